@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "framework/WinTypes.h"
+
 // The application log: one writer, called from every thread. Entries are
 // tab-separated lines in text files of the log folder; a new file is begun
 // whenever the current one passes the maximum size.
@@ -19,9 +21,14 @@ enum LogLevel : int {
 void WriteAppLog(const QString& prefix, const QString& className, const QString& method,
                  const QString& description, const QString& details, LogLevel level);
 
+// Opens a new file (named by the current local time) when none is open; true
+// when a file is open afterwards.
 bool OpenAppLog();
+// Appends text to the open file (opening one when needed) and rolls over.
 void AppendAppLog(const QString& text);
+// Flushes and closes the open file, if any.
 void CloseAppLog();
+// Shutdown: appends an empty text, closes the file and disables the log.
 void FinishAppLog();
 
 // Set-up of the process-wide log state (called by the application's
@@ -35,3 +42,8 @@ int GetAppLogLevel();
 bool IsAppLogEnabled();
 // The path of the open log file, or empty.
 QString CurrentAppLogPath();
+
+// The clock that stamps entries and names files: local time. Tests replace it
+// to name files deterministically; nullptr restores the system clock.
+using AppLogClock = fw::SYSTEMTIME (*)();
+void SetAppLogClock(AppLogClock clock);
