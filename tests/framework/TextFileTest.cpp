@@ -1,0 +1,178 @@
+#include "framework/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "../support/TestEnv.h"
+
+namespace {
+
+QString PathIn(const QString& name) { return QDir(testenv::root()).filePath(name); }
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+TEST(TextFile, WritesCrLfInTheChosenEncodingAndReadsItBack) {
+  const QString text = QString::fromUtf8("[SYSTEM]\nName=\u00e9t\u00e9 \u6e2c\u5b9a\r\nEmpty=");
+  const QStringList lines{QStringLiteral("[SYSTEM]"), QString::fromUtf8("Name=\u00e9t\u00e9 \u6e2c\u5b9a"),
+                          QStringLiteral("Empty=")};
+  struct Case {
+    fw::TextEncoding encoding;
+    QByteArray bytes;
+  } cases[] = {
+      {fw::TextEncoding::Utf8, QByteArray("[SYSTEM]\r\nName=\xc3\xa9t\xc3\xa9 \xe6\xb8\xac\xe5\xae\x9a\r\nEmpty=\r\n")},
+      {fw::TextEncoding::Utf16LE,
+       QByteArray("\xff\xfe[\0S\0Y\0S\0T\0E\0M\0]\0\r\0\n\0N\0a\0m\0e\0=\0\xe9\0t\0\xe9\0 \0\x2c\x6e\x9a\x5b\r\0\n\0E\0m\0p\0t\0y\0=\0\r\0\n\0",
+                  2 + 2 * 31)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.encoding));
+    const QString path = PathIn(QStringLiteral("out.ini"));
+    ASSERT_TRUE(fw::WriteTextFile(path, text, c.encoding));
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+    ASSERT_TRUE(fw::WriteTextLines(path, lines, c.encoding));
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+    QStringList back;
+    fw::TextEncoding found{};
+    ASSERT_TRUE(fw::ReadTextLines(path, &back, &found));
+    EXPECT_EQ(back, lines);
+    EXPECT_EQ(found, c.encoding);
+    EXPECT_EQ(fw::ExistingEncoding(path), c.encoding);
+  }
+}
+
+TEST(TextFile, ReadingAcceptsLineEndsAndEncodingsFromElsewhere) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+    fw::TextEncoding encoding;
+  } cases[] = {
+      {"lf", "a\nb", {"a", "b"}, fw::TextEncoding::Utf8},
+      {"crlf with final end", "a\r\nb\r\n", {"a", "b"}, fw::TextEncoding::Utf8},
+      {"empty lines kept", "a\r\n\r\n\nb", {"a", "", "", "b"}, fw::TextEncoding::Utf8},
+      {"lone cr is text", "a\rb\r\n", {"a\rb"}, fw::TextEncoding::Utf8},
+      {"utf-8 mark skipped", "\xef\xbb\xbfk=v\r\n", {"k=v"}, fw::TextEncoding::Utf8},
+      {"not utf-8 is latin-1", "k=\xe9t\xe9\r\n", {QString::fromUtf8("k=\u00e9t\u00e9")}, fw::TextEncoding::Latin1},
+      {"utf-16 with mark", QByteArray("\xff\xfex\0\n\0y\0", 8), {"x", "y"}, fw::TextEncoding::Utf16LE},
+      {"utf-16 mark only", "\xff\xfe", {}, fw::TextEncoding::Utf16LE},
+      {"empty", "", {}, fw::TextEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = PathIn(QStringLiteral("in.txt"));
+    WriteBytes(path, c.bytes);
+    QStringList lines{QStringLiteral("stale")};
+    fw::TextEncoding found{};
+    ASSERT_TRUE(fw::ReadTextLines(path, &lines, &found));
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(found, c.encoding);
+  }
+  // A UTF-16 file cut in the middle of a character still reads.
+  WriteBytes(PathIn(QStringLiteral("odd.txt")), QByteArray("\xff\xfex\0y", 5));
+  QString text;
+  EXPECT_TRUE(fw::ReadTextFile(PathIn(QStringLiteral("odd.txt")), &text));
+  EXPECT_TRUE(text.startsWith(QLatin1Char('x')));
+
+  QString error;
+  EXPECT_FALSE(fw::ReadTextFile(PathIn(QStringLiteral("missing.txt")), &text, nullptr, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TextFile, ReplacingIsAtomicAndFailuresAreReported) {
+  const QString path = PathIn(QStringLiteral("settings.ini"));
+  ASSERT_TRUE(fw::WriteTextFile(path, QStringLiteral("old")));
+  {
+    // A writer that never commits (a crash half way) leaves the old file.
+    fw::TextWriter writer;
+    ASSERT_TRUE(writer.Open(path, fw::TextWriter::Mode::Replace));
+    writer.WriteLine(u"new, half written");
+    EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+  }
+  EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+  ASSERT_TRUE(fw::WriteTextFile(path, QStringLiteral("new")));
+  EXPECT_EQ(ReadBytes(path), QByteArray("new\r\n"));
+  EXPECT_EQ(QDir(testenv::root()).entryList(QDir::Files), QStringList{QStringLiteral("settings.ini")})
+      << "no temporary file is left behind";
+
+  // A folder where the file should be, and a missing folder: both fail and say why.
+  const QString folder = PathIn(QStringLiteral("folder.ini"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& target : {folder, PathIn(QStringLiteral("nowhere/file.ini"))}) {
+    SCOPED_TRACE(target.toStdString());
+    QString error;
+    EXPECT_FALSE(fw::WriteTextFile(target, QStringLiteral("x"), fw::TextEncoding::Utf8, &error));
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST(TextFile, AppendingWritesTheUtf16MarkOnceAndCreateNewNeverOverwrites) {
+  const QString path = PathIn(QStringLiteral("data.csv"));
+  for (const char* line : {"a,b", "c,d"}) {
+    fw::TextWriter writer(fw::TextEncoding::Utf16LE);
+    ASSERT_TRUE(writer.Open(path, fw::TextWriter::Mode::Append));
+    writer.WriteLine(QString::fromLatin1(line));
+    ASSERT_TRUE(writer.Commit());
+  }
+  QStringList lines;
+  ASSERT_TRUE(fw::ReadTextLines(path, &lines));
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("a,b"), QStringLiteral("c,d")}));
+  EXPECT_EQ(ReadBytes(path).count(QByteArray("\xff\xfe")), 1);
+
+  fw::TextWriter again;
+  EXPECT_FALSE(again.Open(path, fw::TextWriter::Mode::CreateNew));
+  EXPECT_FALSE(again.Commit());
+  EXPECT_EQ(lines.size(), 2);
+  ASSERT_TRUE(fw::ReadTextLines(path, &lines));
+  EXPECT_EQ(lines.size(), 2);
+}
+
+TEST(TextFile, StampedNamesGetASuffixWhenTaken) {
+  const QString folder = testenv::makeDir(QStringLiteral("out.d"));
+  const QString stamped = QDir(folder).filePath(QStringLiteral("Data_20260131_140509.csv"));
+  EXPECT_EQ(fw::FreeFileName(stamped), stamped);
+  WriteBytes(stamped, "x");
+  EXPECT_EQ(fw::FreeFileName(stamped), QDir(folder).filePath(QStringLiteral("Data_20260131_140509_1.csv")));
+  WriteBytes(QDir(folder).filePath(QStringLiteral("Data_20260131_140509_1.csv")), "x");
+  EXPECT_EQ(fw::FreeFileName(stamped), QDir(folder).filePath(QStringLiteral("Data_20260131_140509_2.csv")));
+  // No extension: the suffix goes at the end of the name, never into the folder's dot.
+  const QString bare = QDir(folder).filePath(QStringLiteral("Shot"));
+  WriteBytes(bare, "x");
+  EXPECT_EQ(fw::FreeFileName(bare), QDir(folder).filePath(QStringLiteral("Shot_1")));
+  EXPECT_EQ(ReadBytes(stamped), QByteArray("x"));
+
+  EXPECT_TRUE(fw::ClaimFreeFileName(PathIn(QStringLiteral("missing/x.csv"))).isEmpty());
+
+  // Writers racing for one stamp each get a name of their own.
+  const QString shot = QDir(folder).filePath(QStringLiteral("Screen_20260131_140509.png"));
+  std::mutex m;
+  QSet<QString> names;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      const QString name = fw::ClaimFreeFileName(shot);
+      std::lock_guard<std::mutex> lock(m);
+      names.insert(name);
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(names.size(), 8);
+  EXPECT_FALSE(names.contains(QString()));
+}
+
+}  // namespace
