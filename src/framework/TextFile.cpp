@@ -51,15 +51,18 @@ QString DecodeText(const QByteArray& bytes, TextEncoding* encoding) {
     QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
     return decoder.decode(QByteArrayView(bytes).sliced(2));
   }
-  const QByteArrayView body = bytes.startsWith(kUtf8Bom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+  return Decode8Bit(bytes.startsWith(kUtf8Bom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes), encoding);
+}
+
+QString Decode8Bit(QByteArrayView bytes, TextEncoding* encoding) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(body);
+  QString text = utf8.decode(bytes);
   if (!utf8.hasError()) {
     if (encoding) *encoding = TextEncoding::Utf8;
     return text;
   }
   if (encoding) *encoding = TextEncoding::Latin1;
-  return QString::fromLatin1(body.data(), body.size());
+  return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
 QByteArray EncodeText(QStringView text, TextEncoding encoding) {

@@ -27,6 +27,8 @@ constexpr qint64 kMaxTextFileSize = 256LL * 1024 * 1024;
 
 // Bytes -> text, detecting the encoding as described above.
 QString DecodeText(const QByteArray& bytes, TextEncoding* encoding = nullptr);
+// 8-bit bytes without a mark: UTF-8 when they are valid UTF-8, else Latin-1.
+QString Decode8Bit(QByteArrayView bytes, TextEncoding* encoding = nullptr);
 // Text -> bytes, with the byte-order mark for UTF-16LE. Latin-1 turns
 // characters outside it into '?'. Line ends are left as they are.
 QByteArray EncodeText(QStringView text, TextEncoding encoding);
