@@ -1,0 +1,44 @@
+#pragma once
+
+#include "framework/WinTypes.h"
+
+#include <QString>
+
+// Messages between processes of one user.
+//
+// A published handle's process listens on the Unix-domain socket
+// "wnd-%08X" (the handle number) in the runtime folder. A sender connects,
+// sends one frame and reads a one-word answer:
+//   frame  (32 bytes, little-endian): u32 magic 0x4D575045 ("PEWM"),
+//          u32 kind (1 post, 2 probe), u32 handle, u32 message,
+//          u64 wParam, i64 lParam
+//   answer (4 bytes, little-endian): u32 1 = the window exists (and a post
+//          was queued for it), 0 = it does not
+// Both ends check that the peer runs as the same user (SO_PEERCRED) and the
+// sender checks that the socket file belongs to this user. One process-wide
+// listener thread serves every published handle, so the answer does not wait
+// for the window's own thread.
+namespace fw {
+
+// Starts listening for hwnd (a handle registered in this process) in folder,
+// or in GetRuntimeFolder() when folder is empty. True when published (also
+// when it already was).
+bool PublishHandle(HWND hwnd, const QString& folder = QString());
+// Stops listening and removes the socket. Safe for a handle never published.
+void UnpublishHandle(HWND hwnd);
+bool IsHandlePublished(HWND hwnd);
+
+// Sends a message to a handle published by another process. False when no
+// such window answers within the bound.
+bool PostToForeignHandle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                         const QString& folder = QString());
+// True when a window published under that number answers.
+bool ProbeForeignHandle(HWND hwnd, const QString& folder = QString());
+
+// The socket path of a handle in a folder.
+QString HandleSocketPath(const QString& folder, HWND hwnd);
+
+// How long a sender waits for the other process to answer.
+constexpr int kCrossProcessTimeoutMs = 2000;
+
+}  // namespace fw
