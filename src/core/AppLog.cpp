@@ -91,10 +91,12 @@ void CloseLocked() {
   s.path.clear();
 }
 
-bool OpenLocked() {
+// The file is named by `when` (the time of the entry that needs the file),
+// or by the current time.
+bool OpenLocked(const fw::SYSTEMTIME* when = nullptr) {
   LogState& s = State();
   if (s.fd >= 0) return true;
-  const fw::SYSTEMTIME t = LocalTime();
+  const fw::SYSTEMTIME t = when ? *when : LocalTime();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d_%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
                 t.wMinute, t.wSecond);
@@ -128,10 +130,10 @@ bool WriteAll(int fd, const char* data, qint64 length) {
 
 // The text's line ends become CR LF: a CR LF already present stays one CR LF,
 // and a bare LF gains its CR.
-void AppendLocked(const QByteArray& text) {
+void AppendLocked(const QByteArray& text, const fw::SYSTEMTIME* when = nullptr) {
   if (!g_enabled.load()) return;
   LogState& s = State();
-  if (s.fd < 0 && !OpenLocked()) return;  // the entry is lost; the next one tries again
+  if (s.fd < 0 && !OpenLocked(when)) return;  // the entry is lost; the next one tries again
   s.buffer.append(text);
   s.buffer.replace("\r\n", "\n");
   s.buffer.replace("\n", "\r\n");
@@ -181,7 +183,7 @@ void WriteAppLog(const QString& prefix, const QString& className, const QString&
     entry.append('\t');
     entry.append(details.toUtf8());
     entry.append("\r\n");
-    AppendLocked(entry);
+    AppendLocked(entry, &t);
   } catch (...) {
     // The log never raises anything to its caller.
   }
