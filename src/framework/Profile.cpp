@@ -1,0 +1,116 @@
+#include "framework/Profile.h"
+
+#include "framework/IniCache.h"
+
+#include <QFileInfo>
+
+namespace fw {
+
+namespace {
+
+std::optional<QString> readValue(const QString& section, const QString& key, const QString& file) {
+  SingleLock lock(ini::EngineLock());
+  const auto doc = ini::CurrentDocument(ini::CacheKey(file));
+  return doc->Value(section, key);
+}
+
+QString withoutTrailingSpaces(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1) == u' ') --n;
+  return s.first(n);
+}
+
+}  // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
+                                const QString& file) {
+  if (const auto v = readValue(section, key, file)) return ini::StripQuotes(*v).toString();
+  return withoutTrailingSpaces(def);
+}
+
+DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
+                              QString& out, DWORD size, const QString& file) {
+  out = GetPrivateProfileString(section, key, def, file);
+  if (size == 0) {
+    out.clear();
+  } else if (DWORD(out.size()) > size - 1) {
+    qsizetype n = qsizetype(size - 1);
+    if (n > 0 && out.at(n - 1).isHighSurrogate()) --n;
+    out.truncate(n);
+  }
+  return DWORD(out.size());
+}
+
+int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file) {
+  const auto raw = readValue(section, key, file);
+  if (!raw) return def;
+  const QStringView v = ini::StripQuotes(*raw);
+  if (v.isEmpty()) return def;
+  qsizetype i = 0;
+  bool negative = false;
+  if (v[0] == u'-' || v[0] == u'+') {
+    negative = v[0] == u'-';
+    ++i;
+  }
+  std::uint32_t n = 0;
+  for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i) n = n * 10u + std::uint32_t(v[i].unicode() - u'0');
+  if (negative) n = 0u - n;
+  return int(n);
+}
+
+BOOL WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
+                               const std::optional<QString>& value, const QString& file) {
+  if (section.isNull()) return !key && !value ? TRUE_ : FALSE_;  // nothing to flush
+  if (file.isEmpty() || !ini::IsWritableSection(section)) return FALSE_;
+  if (key && !ini::IsWritableKey(*key)) return FALSE_;
+  if (key && value && !ini::IsWritableValue(*value)) return FALSE_;
+
+  SingleLock lock(ini::EngineLock());
+  const QString cacheKey = ini::CacheKey(file);
+  const QString target = ini::WriteTarget(cacheKey);
+  // Writers of this folder, in every process, take turns for the whole
+  // read-modify-write, so no write is lost to another's.
+  ini::FolderLock folderLock(QFileInfo(target).absolutePath());
+  if (!folderLock.ok()) return FALSE_;
+
+  ini::ReadStatus status;
+  const auto current = ini::CurrentDocument(cacheKey, &status);
+  if (status != ini::ReadStatus::Ok && status != ini::ReadStatus::Missing) return FALSE_;
+  auto doc = std::make_shared<ini::Document>(*current);
+  bool changed;
+  if (!key)
+    changed = doc->DeleteSection(section);
+  else if (!value)
+    changed = doc->DeleteKey(section, *key);
+  else
+    changed = doc->Set(section, *key, *value);
+  if (!changed) return TRUE_;
+
+  const QByteArray bytes = doc->Serialize();
+  ini::FileStamp stamp;
+  if (!ini::ReplaceFile(target, bytes, false, &stamp)) return FALSE_;
+  ini::Remember(cacheKey, std::move(doc), bytes, stamp);
+  return TRUE_;
+}
+
+QStringList GetPrivateProfileSectionNames(const QString& file) {
+  SingleLock lock(ini::EngineLock());
+  return ini::CurrentDocument(ini::CacheKey(file))->SectionNames();
+}
+
+QStringList GetPrivateProfileKeyNames(const QString& section, const QString& file) {
+  QStringList keys;
+  SingleLock lock(ini::EngineLock());
+  for (const auto& [k, v] : ini::CurrentDocument(ini::CacheKey(file))->Entries(section)) keys.append(k);
+  return keys;
+}
+
+QStringList GetPrivateProfileSection(const QString& section, const QString& file) {
+  QStringList lines;
+  SingleLock lock(ini::EngineLock());
+  for (const auto& [k, v] : ini::CurrentDocument(ini::CacheKey(file))->Entries(section))
+    lines.append(k + QLatin1Char('=') + v);
+  return lines;
+}
+
+}  // namespace fw
