@@ -61,6 +61,10 @@ qint64 Process::ProcessId() const { return p_->processId(); }
 
 QByteArray Process::ReadOutput() { return p_->readAllStandardOutput(); }
 
+bool Process::WaitForOutput(DWORD timeoutMs) {
+  return p_->waitForReadyRead(static_cast<int>(timeoutMs));
+}
+
 QByteArray Process::ReadError() { return p_->readAllStandardError(); }
 
 QString Process::ErrorText() const { return p_->errorString(); }

@@ -46,6 +46,8 @@ class Process {
   qint64 ProcessId() const;
   // What the process wrote to its output and error streams so far (capture).
   QByteArray ReadOutput();
+  // Waits up to timeoutMs for more output (capture); true when some came.
+  bool WaitForOutput(DWORD timeoutMs);
   QByteArray ReadError();
   QString ErrorText() const;
 

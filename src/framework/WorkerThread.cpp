@@ -55,7 +55,7 @@ WorkerThread::WorkerThread(QString name) : name_(std::move(name)) {}
 
 WorkerThread::~WorkerThread() {
   if (!state_) return;
-  if (!Stop(kDestroyWaitMs)) {
+  if (!Stop(destroyWaitMs_)) {
     // Stop() has logged the overrun; hand the thread over to itself.
     Stranded& s = stranded();
     {

@@ -63,7 +63,9 @@ class WorkerThread {
   bool Join(DWORD timeoutMs);
   bool IsRunning() const;
 
-  // How long the destructor waits for a thread that was not stopped.
+  // How long the destructor waits for a thread that was not stopped
+  // (default kDestroyWaitMs).
+  void SetDestroyWait(DWORD ms) { destroyWaitMs_ = ms; }
   static constexpr DWORD kDestroyWaitMs = 5000;
 
   // Threads whose objects let go of them while they still ran.
@@ -75,6 +77,7 @@ class WorkerThread {
 
  private:
   QString name_;
+  DWORD destroyWaitMs_ = kDestroyWaitMs;
   std::shared_ptr<State> state_;
 };
 
