@@ -53,7 +53,8 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int def, co
 // last line of its section).
 //   key == std::nullopt:   removes the section (every occurrence) with its keys;
 //   value == std::nullopt: removes the key from the section.
-// An empty QString is a value like any other (it writes "key="). Returns
+// An empty QString is a value like any other (it writes "key="); a null
+// section writes nothing (TRUE only when key and value are nullopt). Returns
 // FALSE when the file cannot be written (no such folder, file too large,
 // another writer holding the folder for seconds), or when a name or value
 // would break the file's structure: a line break or NUL anywhere, "]" in a

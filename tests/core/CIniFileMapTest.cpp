@@ -2,6 +2,7 @@
 
 #include "core/AppLog.h"
 #include "framework/Profile.h"
+#include "framework/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,7 @@ QByteArray get(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-QByteArray utf16le(const QString& text) {
-  QByteArray out("\xFF\xFE", 2);
-  for (QChar c : text) {
-    out.append(char(c.unicode() & 0xFF));
-    out.append(char(c.unicode() >> 8));
-  }
-  return out;
-}
+QByteArray utf16le(const QString& text) { return fw::EncodeText(text, fw::TextEncoding::Utf16LE); }
 
 struct Write {
   const char* section;

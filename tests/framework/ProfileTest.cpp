@@ -1,4 +1,5 @@
 #include "framework/Profile.h"
+#include "framework/TextFile.h"
 
 #include "framework/IniFile.h"
 
@@ -56,14 +57,7 @@ QByteArray get(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-QByteArray utf16le(const QString& text) {
-  QByteArray out("\xFF\xFE", 2);
-  for (QChar c : text) {
-    out.append(char(c.unicode() & 0xFF));
-    out.append(char(c.unicode() >> 8));
-  }
-  return out;
-}
+QByteArray utf16le(const QString& text) { return fw::EncodeText(text, fw::TextEncoding::Utf16LE); }
 
 QString runChild(const QString& mode, const QString& file) {
   QProcess p;
