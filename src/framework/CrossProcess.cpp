@@ -143,6 +143,25 @@ int connectToHandle(const QByteArray& path, Clock::time_point deadline) {
   return fd;
 }
 
+// Sends (or receives) exactly len bytes before the deadline.
+bool transferAll(int fd, unsigned char* buf, size_t len, bool sending, Clock::time_point deadline) {
+  size_t done = 0;
+  while (done < len) {
+    const ssize_t n = sending ? ::send(fd, buf + done, len - done, MSG_NOSIGNAL)
+                              : ::recv(fd, buf + done, len - done, 0);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN && waitFor(fd, sending ? POLLOUT : POLLIN, deadline)) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Sends one frame and reads the answer; true when the answer is 1.
 bool exchange(const Frame& frame, const QString& folderIn) {
   const QString folder = folderIn.isEmpty() ? GetRuntimeFolder() : folderIn;
@@ -152,36 +171,11 @@ bool exchange(const Frame& frame, const QString& folderIn) {
   if (fd < 0) return false;
   unsigned char out[kFrameSize];
   encode(frame, out);
-  size_t sent = 0;
-  while (sent < kFrameSize) {
-    const ssize_t n = ::send(fd, out + sent, kFrameSize - sent, MSG_NOSIGNAL);
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN && waitFor(fd, POLLOUT, deadline)) {
-      continue;
-    } else {
-      ::close(fd);
-      return false;
-    }
-  }
   unsigned char in[kAnswerSize];
-  size_t got = 0;
-  while (got < kAnswerSize) {
-    const ssize_t n = ::recv(fd, in + got, kAnswerSize - got, 0);
-    if (n > 0) {
-      got += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN && waitFor(fd, POLLIN, deadline)) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  const bool answered = transferAll(fd, out, kFrameSize, true, deadline) &&
+                        transferAll(fd, in, kAnswerSize, false, deadline);
   ::close(fd);
-  return got == kAnswerSize && getLe(in, 4) == 1;
+  return answered && getLe(in, 4) == 1;
 }
 
 // The one thread that answers every socket of this process.

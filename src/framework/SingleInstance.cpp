@@ -17,9 +17,12 @@
 
 namespace fw {
 namespace {
+// The executable's name without folder or extension ("PelmoraEfree").
 QString executableName() {
-  if (QCoreApplication::instance()) return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
+  const QString path = QCoreApplication::instance()
+                           ? QCoreApplication::applicationFilePath()
+                           : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  return QFileInfo(path).completeBaseName();
 }
 }  // namespace
 

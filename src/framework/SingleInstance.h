@@ -16,7 +16,7 @@ class SingleInstanceLock {
   ~SingleInstanceLock();
 
   // Takes the lock "<name>.lock" in folder. An empty name means the
-  // executable's file name, an empty folder the runtime folder. True when
+  // executable's name without extension, an empty folder the runtime folder. True when
   // this object now holds it; false at once when another holder has it or
   // the file cannot be made.
   bool Acquire(const QString& name = QString(), const QString& folder = QString());

@@ -14,9 +14,10 @@ class QObject;
 // of the QObject that was registered, and is dropped silently when the handle
 // is gone (also when the target dies between the post and the delivery).
 //
-// Handle numbers are unique on the machine: the low 22 bits of the process id
-// in the high bits and a per-process counter in the low 10 bits (see
-// docs/threads-and-ipc.md). A published handle is reachable from other
+// Handle numbers are unique on the machine: a block id in the high 22 bits
+// (the process id; a process with more than 1024 live targets also uses the
+// ids of threads it keeps for that) and a slot in the low 10 bits (see
+// docs/threads-and-ipc.md). Targets need an event loop on their thread. A published handle is reachable from other
 // processes through a Unix-domain socket "wnd-%08X" in the runtime folder.
 namespace fw {
 
