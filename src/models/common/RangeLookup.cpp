@@ -1,0 +1,39 @@
+#include "models/common/RangeLookup.h"
+
+#include "models/common/NumericText.h"
+
+namespace models {
+
+int LastRowOfFirstRun(std::span<const RangeEntry> rows, int flags) {
+  int result = -1;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const RangeEntry& r = rows[i];
+    if ((r.enableMask & 1) == 0) continue;
+    if (r.groupFlags == flags) {
+      result = static_cast<int>(i);
+    } else if (result >= 0) {
+      break;
+    }
+  }
+  return result;
+}
+
+int FirstEnabledRow(std::span<const RangeEntry> rows, int flags) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if ((rows[i].enableMask & 1) != 0 && rows[i].groupFlags == flags) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int FirstRowWithValue(std::span<const RangeEntry> rows, int flags, float value) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].groupFlags == flags && rows[i].value == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool RangeTextMatches(const QString& text, const QString& command) {
+  return CompareNumericText(text, command) == 0 || text == command;
+}
+
+}  // namespace models

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Value texts that the numeric views of every model show.
+
+// The value with SI prefix: exponents -12 .. 12 in steps of 3 scale the value
+// in single precision and append "p", "n", "u", "m", "k", "M", "G" or "T";
+// any other exponent leaves the value and appends a blank. Decimals 0 to 6
+// choose "%7.0f" .. "%1.6f"; other decimals give the empty text.
+// (1500, 3, 3) gives "1.500k"; (0.5, 2, -3) gives "500.00m".
+QString FormatPrefixedValue(float value, int decimals, int exponent);
+
+// An integration time in seconds as "h:mm:ss.hh" ("%d:%02d:%02d.%02d").
+// The no-data and NaN markers give "---------", the error marker
+// "Error    ". The hundredths are counted in 64 bits, so times of years
+// (up to the 3.6e8 s an instrument reports) come out right; a value that no
+// count can hold (infinite, or beyond 64 bits) gives "---------".
+QString FormatIntegTime(float seconds);

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "models/common/ItemCodec.h"
+#include "models/common/ScaledRange.h"
+
+namespace {
+
+ScalingReader Elements(std::vector<ElementScaling> list) {
+  return [list](int e) {
+    return e >= 0 && e < static_cast<int>(list.size()) ? list[e] : ElementScaling{};
+  };
+}
+
+}  // namespace
+
+TEST(ScaledRange, SensorTerminalDividesBySensorRatio) {
+  ScaledRangeArgs args;
+  args.currentRange = 1.0f;
+  args.terminal = 1;
+  ElementScaling s;
+  s.sensorRatio = 10.0f;
+  s.ctRatio = 5.0f;  // scaling off: CT not applied
+  EXPECT_FLOAT_EQ(GetScaledCurrentRange(args, Elements({s})), 100.0f);
+  s.scaling = true;
+  EXPECT_FLOAT_EQ(GetScaledCurrentRange(args, Elements({s})), 500.0f);
+  args.terminal = 0;
+  EXPECT_FLOAT_EQ(GetScaledCurrentRange(args, Elements({s})), 5.0f);
+}
+
+TEST(ScaledRange, VoltageAndFactorFollowTheScalingSwitch) {
+  ScaledRangeArgs args;
+  args.voltageRange = 300.0f;
+  ElementScaling s;
+  s.vtRatio = 2.0f;
+  s.scalingFactor = 3.0f;
+  EXPECT_FLOAT_EQ(GetScaledVoltageRange(args, Elements({s})), 300.0f);
+  EXPECT_FLOAT_EQ(GetScalingFactor(args, Elements({s})), 1.0f);
+  s.scaling = true;
+  EXPECT_FLOAT_EQ(GetScaledVoltageRange(args, Elements({s})), 600.0f);
+  EXPECT_FLOAT_EQ(GetScalingFactor(args, Elements({s})), 3.0f);
+}
+
+TEST(ScaledRange, WiringUnitTakesTheLargestElement) {
+  std::vector<ElementScaling> list(6);
+  const float vt[] = {2.0f, 7.0f, 3.0f, 100.0f};
+  for (int e = 0; e < 4; ++e) {
+    list[e].scaling = true;
+    list[e].vtRatio = vt[e];
+  }
+  ScaledRangeArgs args;
+  args.voltageRange = 10.0f;
+  args.currentRange = 5.0f;
+  // P3W4 from element 0 covers elements 0 to 2 (not element 3).
+  EXPECT_FLOAT_EQ(GetScaledPowerRangeOfWiring(args, 3, Elements(list)), 10.0f * 7.0f * 5.0f);
+  EXPECT_FLOAT_EQ(GetScaledVoltageRangeOfWiring(args, 3, Elements(list)), 70.0f);
+  // P1W3 covers two elements; P1W2 answers the element itself.
+  EXPECT_FLOAT_EQ(GetScaledVoltageRangeOfWiring(args, 1, Elements(list)), 70.0f);
+  args.element = 2;
+  EXPECT_FLOAT_EQ(GetScaledVoltageRangeOfWiring(args, 0, Elements(list)), 30.0f);
+  EXPECT_FLOAT_EQ(GetScaledPowerRangeOfWiring(args, 0, Elements(list)), 30.0f * 5.0f);
+}
+
+TEST(ItemCodecFields, ElementAndOrderFields) {
+  EXPECT_EQ(models::ParseElementField(u"SIGMA", 4), 4);
+  EXPECT_EQ(models::ParseElementField(u"SIGM", 4), 4);
+  EXPECT_EQ(models::ParseElementField(u"SIGMC", 4), 6);
+  EXPECT_EQ(models::ParseElementField(u"3", 4), 2);
+  EXPECT_EQ(models::ParseElementField(u"x", 4), -1);
+  bool harmonic = true;
+  EXPECT_EQ(models::ParseOrderField(u"TOT", &harmonic), 0);
+  EXPECT_FALSE(harmonic);
+  EXPECT_EQ(models::ParseOrderField(u"DC", &harmonic), 1);
+  EXPECT_TRUE(harmonic);
+  EXPECT_EQ(models::ParseOrderField(u"5", &harmonic), 6);
+
+  EXPECT_EQ(models::FormatElementField(0, 6), QStringLiteral("1"));
+  EXPECT_EQ(models::FormatElementField(7, 6), QStringLiteral("SIGMB"));
+  EXPECT_EQ(models::FormatElementField(12, 6), QStringLiteral("SIGMC"));
+  EXPECT_EQ(models::FormatOrderField(0, 500), QStringLiteral("TOT"));
+  EXPECT_EQ(models::FormatOrderField(1, 500), QStringLiteral("DC"));
+  EXPECT_EQ(models::FormatOrderField(501, 500), QStringLiteral("500"));
+  EXPECT_EQ(models::FormatOrderField(502, 500), QString());  // beyond the order list
+}
