@@ -1,0 +1,119 @@
+#include "brimlink/TcpTransport.h"
+
+#include <cerrno>
+#include <chrono>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "brimlink/brimlink.h"
+
+namespace brimlink {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+int ConnectFailure(int error) {
+  switch (error) {
+    case ECONNREFUSED:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case EADDRNOTAVAIL:
+      return BLK_ERR_NO_DEVICE;
+    case ETIMEDOUT:
+      return BLK_ERR_TIMEOUT;
+    default:
+      return BLK_ERR_IO;
+  }
+}
+
+}  // namespace
+
+int ConnectTcp(std::uint32_t ip, std::uint16_t port, int timeoutMs, int& code, int& osError) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    osError = errno;
+    code = BLK_ERR_IO;
+    return -1;
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(ip);
+  int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+  if (rc < 0 && errno == EINPROGRESS) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      pollfd p{fd, POLLOUT, 0};
+      const int n = ::poll(&p, 1, RemainingMs(deadline));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ::close(fd);
+        osError = n == 0 ? ETIMEDOUT : errno;
+        code = n == 0 ? BLK_ERR_TIMEOUT : BLK_ERR_IO;
+        return -1;
+      }
+      break;
+    }
+    int error = 0;
+    socklen_t len = sizeof error;
+    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
+    if (error != 0) {
+      errno = error;
+      rc = -1;
+    } else {
+      rc = 0;
+    }
+  }
+  if (rc < 0) {
+    osError = errno;
+    code = ConnectFailure(osError);
+    ::close(fd);
+    return -1;
+  }
+  code = BLK_OK;
+  osError = 0;
+  return fd;
+}
+
+int TcpTransport::Open(const TcpAddress& address, int timeoutMs, std::unique_ptr<Transport>& out, int& osError) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int code = BLK_OK;
+  const int fd = ConnectTcp(address.ip, address.port, timeoutMs, code, osError);
+  if (fd < 0) return code;
+  auto link = std::make_unique<TcpTransport>(fd);
+  if (address.login) {
+    // The login: the user line and the password line; the instrument
+    // answers "OK" or closes the connection.
+    const std::string login = address.user + "\n" + address.password + "\n";
+    int rc = link->Write(login.data(), login.size(), RemainingMs(deadline));
+    std::string answer;
+    while (rc == BLK_OK && answer.find('\n') == std::string::npos && answer.size() < 256)
+      rc = link->Read(answer, 256 - answer.size(), RemainingMs(deadline));
+    osError = link->osError();
+    if (rc == BLK_ERR_TIMEOUT) return BLK_ERR_TIMEOUT;
+    std::string line = answer.substr(0, answer.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line != "OK") return BLK_ERR_LOGIN;
+  }
+  osError = 0;
+  out = std::move(link);
+  return BLK_OK;
+}
+
+ssize_t TcpTransport::WriteSome(const char* data, std::size_t size) {
+  return ::send(fd(), data, size, MSG_NOSIGNAL);
+}
+
+}  // namespace brimlink

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "brimlink/AddressText.h"
+#include "brimlink/FdTransport.h"
+
+namespace brimlink {
+
+// Ethernet: a TCP connection (wire 8 raw, wire 4 with the login).
+class TcpTransport : public FdTransport {
+ public:
+  using FdTransport::FdTransport;
+
+  // Connects (and logs in for wire 4) within timeoutMs in all. Returns
+  // BLK_OK with the transport in out, or a failure code with the operating
+  // system's error number in osError.
+  static int Open(const TcpAddress& address, int timeoutMs, std::unique_ptr<Transport>& out, int& osError);
+
+ protected:
+  ssize_t WriteSome(const char* data, std::size_t size) override;
+};
+
+// Connects a non-blocking TCP socket to ip:port (host order) within
+// timeoutMs; returns the socket or -1 with code set (BLK_ERR_NO_DEVICE,
+// BLK_ERR_TIMEOUT, BLK_ERR_IO) and osError.
+int ConnectTcp(std::uint32_t ip, std::uint16_t port, int timeoutMs, int& code, int& osError);
+
+}  // namespace brimlink

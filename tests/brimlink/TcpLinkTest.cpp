@@ -1,0 +1,246 @@
+// The library over TCP against an in-test instrument: replies and their
+// terminators, the login, time-outs, dropped links, stale replies, closing
+// from another thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "ScriptedServer.h"
+#include "brimlink/brimlink.h"
+
+namespace {
+
+using namespace std::chrono;
+using testsrv::Conn;
+using testsrv::LineSession;
+using testsrv::ScriptedServer;
+
+std::string Receive(int id, int size = 8192, int* rc = nullptr) {
+  std::string buf(static_cast<std::size_t>(size), '\0');
+  int count = 0;
+  const int r = BlkReceive(id, buf.data(), size, &count);
+  if (rc) *rc = r;
+  return r == BLK_OK ? buf.substr(0, static_cast<std::size_t>(count)) : std::string();
+}
+
+int Open(const ScriptedServer& s, int timeoutUnits = 10) {
+  int id = -1;
+  EXPECT_EQ(BLK_OK, BlkInitializeEx(8, s.address().c_str(), &id, 50));
+  EXPECT_GE(id, 0);
+  EXPECT_EQ(BLK_OK, BlkSetTerm(id, 2, 1));
+  EXPECT_EQ(BLK_OK, BlkSetTimeout(id, timeoutUnits));
+  return id;
+}
+
+TEST(TcpLink, QueryRoundTripKeepsTheTerminatorInTheCount) {
+  testsrv::LineLog log;
+  ScriptedServer s(LineSession([](const std::string& cmd) -> std::optional<std::string> {
+    if (cmd == "*IDN?") return "MAKER,QX7303,91K000001,F1.01";
+    if (cmd == "ONE?") return "1";
+    return std::nullopt;
+  }, &log));
+  ASSERT_TRUE(s.ok());
+  const int id = Open(s);
+  ASSERT_EQ(BLK_OK, BlkSend(id, "*IDN?"));
+  EXPECT_EQ("MAKER,QX7303,91K000001,F1.01\n", Receive(id));
+  ASSERT_EQ(BLK_OK, BlkSend(id, ":COMM:HEAD OFF"));
+  ASSERT_EQ(BLK_OK, BlkSend(id, "ONE?"));
+  EXPECT_EQ("1\n", Receive(id));
+  int wire = 0;
+  EXPECT_EQ(BLK_OK, BlkGetWireInfo(id, &wire));
+  EXPECT_EQ(8, wire);
+  EXPECT_EQ(BLK_OK, BlkFinish(id));
+  EXPECT_EQ((std::vector<std::string>{"*IDN?", ":COMM:HEAD OFF", "ONE?"}), log.Lines());
+  EXPECT_EQ(BLK_ERR_INVALID_ID, BlkSend(id, "*IDN?"));
+  EXPECT_EQ(BLK_ERR_INVALID_ID, BlkGetLastError(id));
+}
+
+TEST(TcpLink, LoginSendsUserAndPasswordLinesAndNeedsOk) {
+  struct Case {
+    const char* address;
+    const char* expectUser;
+    const char* expectPassword;
+    bool accept;
+    int result;
+  };
+  const Case cases[] = {
+      {"%s,anonymous,40617395", "anonymous", "40617395", true, BLK_OK},
+      {"%s,5025,admin,secret", "admin", "secret", true, BLK_OK},
+      {"%s,anonymous,", "anonymous", "", true, BLK_OK},
+      {"%s,anonymous,wrong", "anonymous", "wrong", false, BLK_ERR_LOGIN},
+  };
+  for (const Case& c : cases) {
+    std::string user, password;
+    ScriptedServer s([&](Conn& conn) {
+      conn.ReadLine(user);
+      conn.ReadLine(password);
+      if (c.accept) {
+        conn.Write("OK\n");
+        std::string line;
+        while (conn.ReadLine(line))
+          if (line == "*IDN?") conn.Write("M,QX8501,S1,F1\n");
+      }
+      // refused: the connection is closed
+    });
+    ASSERT_TRUE(s.ok());
+    char address[128];
+    std::snprintf(address, sizeof address, c.address, s.address().c_str());
+    int id = -1;
+    EXPECT_EQ(c.result, BlkInitializeEx(4, address, &id, 20)) << address;
+    if (c.result == BLK_OK) {
+      EXPECT_EQ(BLK_OK, BlkSend(id, "*IDN?"));
+      EXPECT_EQ("M,QX8501,S1,F1\n", Receive(id));
+      BlkFinish(id);
+    } else {
+      EXPECT_EQ(-1, id);
+      EXPECT_EQ(c.result, BlkGetLastError(id));
+    }
+    s.Stop();
+    EXPECT_EQ(c.expectUser, user) << address;
+    EXPECT_EQ(c.expectPassword, password) << address;
+  }
+}
+
+TEST(TcpLink, TimeOutIsRetryableAndALateReplyIsReadByTheNextReceive) {
+  ScriptedServer s([](Conn& c) {
+    std::string line;
+    c.ReadLine(line);
+    c.Pause(350);
+    c.Write("LATE\n");
+    c.ReadLine(line);
+  });
+  ASSERT_TRUE(s.ok());
+  const int id = Open(s, 1);  // 100 ms
+  ASSERT_EQ(BLK_OK, BlkSend(id, "SLOW?"));
+  const auto t0 = steady_clock::now();
+  int rc = 0;
+  Receive(id, 8192, &rc);
+  const auto waited = steady_clock::now() - t0;
+  EXPECT_EQ(BLK_ERR_TIMEOUT, rc);
+  EXPECT_EQ(1, BlkGetLastError(id) & 1);
+  EXPECT_GE(waited, milliseconds(90));
+  EXPECT_LT(waited, milliseconds(300));
+  std::string reply;
+  for (int i = 0; i < 10 && reply.empty(); ++i) reply = Receive(id);
+  EXPECT_EQ("LATE\n", reply);
+  BlkFinish(id);
+}
+
+TEST(TcpLink, AReplyThatArrivesAfterGivingUpNeverAnswersTheNextCommand) {
+  ScriptedServer s([](Conn& c) {
+    std::string line;
+    c.ReadLine(line);  // FIRST?
+    c.Pause(250);
+    c.Write("STALE\n");
+    c.ReadLine(line);  // SECOND?
+    c.Write("FRESH\n");
+    c.ReadLine(line);
+  });
+  ASSERT_TRUE(s.ok());
+  const int id = Open(s, 1);
+  ASSERT_EQ(BLK_OK, BlkSend(id, "FIRST?"));
+  int rc = 0;
+  Receive(id, 8192, &rc);
+  EXPECT_EQ(BLK_ERR_TIMEOUT, rc);
+  std::this_thread::sleep_for(milliseconds(400));  // the stale reply is in
+  ASSERT_EQ(BLK_OK, BlkSend(id, "SECOND?"));
+  EXPECT_EQ("FRESH\n", Receive(id));
+  BlkFinish(id);
+}
+
+TEST(TcpLink, DroppedLinkFailsAtOnceAndIsNotRetryable) {
+  ScriptedServer s([](Conn& c) {
+    std::string line;
+    c.ReadLine(line);
+    c.Close();
+  });
+  ASSERT_TRUE(s.ok());
+  const int id = Open(s, 300);  // 30 s: the drop must not wait for it
+  ASSERT_EQ(BLK_OK, BlkSend(id, "*IDN?"));
+  const auto t0 = steady_clock::now();
+  int rc = 0;
+  Receive(id, 8192, &rc);
+  EXPECT_EQ(BLK_ERR_CLOSED, rc);
+  EXPECT_EQ(0, BlkGetLastError(id) & 1);
+  EXPECT_LT(steady_clock::now() - t0, seconds(2));
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_NE(BLK_OK, BlkSend(id, "*IDN?"));
+  BlkFinish(id);
+}
+
+TEST(TcpLink, ReplyLongerThanTheBufferIsCutAndTheNextReplyStaysInStep) {
+  ScriptedServer s(LineSession([](const std::string& cmd) -> std::optional<std::string> {
+    if (cmd == "LONG?") return std::string(100, 'x');
+    return "SHORT";
+  }));
+  ASSERT_TRUE(s.ok());
+  const int id = Open(s);
+  ASSERT_EQ(BLK_OK, BlkSend(id, "LONG?"));
+  EXPECT_EQ(std::string(16, 'x'), Receive(id, 16));
+  ASSERT_EQ(BLK_OK, BlkSend(id, "NEXT?"));
+  EXPECT_EQ("SHORT\n", Receive(id));
+  BlkFinish(id);
+}
+
+TEST(TcpLink, FinishFromAnotherThreadEndsABlockedReceive) {
+  ScriptedServer s([](Conn& c) {
+    std::string line;
+    while (c.ReadLine(line)) {
+    }
+  });
+  ASSERT_TRUE(s.ok());
+  const int id = Open(s, 300);
+  ASSERT_EQ(BLK_OK, BlkSend(id, "NEVER?"));
+  int rc = BLK_OK;
+  const auto t0 = steady_clock::now();
+  std::thread reader([&] { Receive(id, 8192, &rc); });
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_EQ(BLK_OK, BlkFinish(id));
+  reader.join();
+  EXPECT_EQ(BLK_ERR_CLOSED, rc);
+  EXPECT_LT(steady_clock::now() - t0, seconds(5));
+}
+
+TEST(TcpLink, DevicesOnDifferentIdsRunInParallel) {
+  auto session = LineSession([](const std::string& cmd) -> std::optional<std::string> {
+    if (cmd == "SLOW?") {
+      std::this_thread::sleep_for(milliseconds(300));
+      return "S";
+    }
+    return "F";
+  });
+  ScriptedServer a(session), b(session);
+  ASSERT_TRUE(a.ok() && b.ok());
+  const int ida = Open(a), idb = Open(b);
+  std::thread slow([&] {
+    BlkSend(ida, "SLOW?");
+    EXPECT_EQ("S\n", Receive(ida));
+  });
+  std::this_thread::sleep_for(milliseconds(50));
+  const auto t0 = steady_clock::now();
+  ASSERT_EQ(BLK_OK, BlkSend(idb, "FAST?"));
+  EXPECT_EQ("F\n", Receive(idb));
+  EXPECT_LT(steady_clock::now() - t0, milliseconds(200));
+  slow.join();
+  BlkFinish(ida);
+  BlkFinish(idb);
+}
+
+TEST(TcpLink, OpenFailuresAreReported) {
+  int id = 7;
+  // Nothing listens there (the address is within the tests' own range).
+  EXPECT_EQ(BLK_ERR_NO_DEVICE, BlkInitializeEx(8, "127.21.250.254", &id, 10));
+  EXPECT_EQ(-1, id);
+  EXPECT_EQ(BLK_ERR_NO_DEVICE, BlkGetLastError(-1));
+  for (const char* bad : {"", "127.0.0", "127.0.0.256", "127.0.0.1,0", "localhost", "127.0.0.1,5025,x"}) {
+    EXPECT_EQ(BLK_ERR_PARAM, BlkInitializeEx(8, bad, &id, 10)) << bad;
+  }
+  EXPECT_EQ(BLK_ERR_PARAM, BlkInitializeEx(4, "127.0.0.1", &id, 10));
+  EXPECT_EQ(BLK_ERR_PARAM, BlkInitializeEx(99, "127.0.0.1", &id, 10));
+  EXPECT_EQ(BLK_ERR_INVALID_ID, BlkSetTerm(-1, 2, 1));
+  EXPECT_EQ(BLK_ERR_INVALID_ID, BlkFinish(123456));
+}
+
+}  // namespace
