@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+#include "framework/CriticalSection.h"
+#include "framework/WinTypes.h"
+
+// Fields of the application that several parts of the program read and
+// write from any thread. Flags shared across threads are atomics; the one
+// text is guarded by a mutex. The application object, the configuration
+// store and the main window fill them; the instrument side reads them.
+class AppState {
+ public:
+  static AppState& Get();
+
+  // --- Instrument traffic -------------------------------------------------
+  // True when failed instrument commands are retried (20 tries, 5 while the
+  // measurement thread waits for an update); false: every command is tried
+  // once. Parts that need single tries for a while (searches, the auto-range
+  // step, closing an instrument) take a CommRetryPause rather than writing
+  // the flag, so that overlapping pauses of several threads end correctly.
+  std::atomic<bool> CommRetryEnabled{true};
+  // True once a communication failure has been reported to the main window;
+  // later failures are not reported again until the measurement start or
+  // the main window's handler clears it. Set with SetRetrying.
+  std::atomic<bool> CommFailureReported{false};
+
+  // Sets CommFailureReported and returns its previous value (true: someone
+  // else already reported this burst of failures).
+  bool SetRetrying(bool reported) { return CommFailureReported.exchange(reported); }
+
+  // --- Main window -------------------------------------------------------
+  // The main window's handle (0 when there is none, as in batch mode).
+  std::atomic<fw::HWND> MainWindow{0};
+  // The main window's measurement state: 1 while measurement runs
+  // continuously, 3 during a single update, 0 otherwise.
+  std::atomic<int> MeasureState{0};
+  // The instrument's update interval in milliseconds, recorded by the
+  // measurement thread at its start (the update wait polls at this period).
+  std::atomic<unsigned> MeasureUpdateInterval{0};
+
+  // --- Searches ----------------------------------------------------------
+  // Set by the search wait dialog's Abort; the search loops poll it.
+  std::atomic<bool> SearchCancelRequested{false};
+  // Baud index of the RS-232 selection (0 to 3: 9600, 19200, 38400, 57600).
+  std::atomic<int> SearchBaudIndex{0};
+  // The simulator program was started by this run (demo mode).
+  std::atomic<bool> SimulatorStarted{false};
+
+  // --- Settings read at start-up ([SYSTEM] and [DEBUG]) -------------------
+  // [SYSTEM] EmulateModeExclusion: non-zero treats instruments in an
+  // emulation mode as unknown.
+  std::atomic<int> EmulateModeExclusion{0};
+  // [DEBUG] IntegSleep: milliseconds to wait after ":INTEG:STAR" and
+  // ":INTEG:RES" while measuring.
+  std::atomic<int> IntegSleep{300};
+
+  // Full path of the application settings file (set by the configuration
+  // store when it knows its folders; empty before).
+  QString SettingsFilePath() const;
+  void SetSettingsFilePath(const QString& path);
+
+  // --- Locks -------------------------------------------------------------
+  // The process-wide lock table; element 0 is CommLock, held by each
+  // instrument command primitive for one command and its reply.
+  static constexpr int kLockCount = 14;
+  fw::CriticalSection LockTable[kLockCount];
+  fw::CriticalSection& CommLock() { return LockTable[0]; }
+
+  // Pause bookkeeping behind CommRetryPause.
+  void PauseCommRetry();
+  void ResumeCommRetry();
+
+ private:
+  AppState() = default;
+  mutable std::mutex mutex_;
+  QString settingsFilePath_;
+  int retryPauses_ = 0;  // guarded by mutex_
+};
+
+// Clears CommRetryEnabled for the life of the object. Pauses may overlap
+// (several threads, nested calls): the flag comes back only when the last
+// pause ends.
+class CommRetryPause {
+ public:
+  CommRetryPause() { AppState::Get().PauseCommRetry(); }
+  ~CommRetryPause() { AppState::Get().ResumeCommRetry(); }
+  CommRetryPause(const CommRetryPause&) = delete;
+  CommRetryPause& operator=(const CommRetryPause&) = delete;
+};

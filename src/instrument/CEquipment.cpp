@@ -1,0 +1,333 @@
+// The instrument object: construction, opening, reopening and closing the
+// device, and the base answers of the model operations this layer asks.
+#include "instrument/CEquipment.h"
+
+#include <mutex>
+
+#include "brimlink/AddressText.h"
+#include "brimlink/brimlink.h"
+#include "core/AppState.h"
+#include "core/CQxException.h"
+#include "instrument/EquipmentInternal.h"
+#include "instrument/ModelIdentTable.h"
+
+using namespace eqdetail;
+
+namespace {
+
+// The password of the simulator's login.
+constexpr char kSimulatorPassword[] = "40617395";
+
+std::mutex g_factoryMutex;
+CEquipment::ModelFactory g_factory;
+
+QString IpText(std::uint32_t ip) {
+  return QString::asprintf("%d.%d.%d.%d", static_cast<int>(ip >> 24), static_cast<int>((ip >> 16) & 255),
+                           static_cast<int>((ip >> 8) & 255), static_cast<int>(ip & 255));
+}
+
+bool NeedsVersionCheck(int kind) { return (kind >= 6 && kind <= 15) || kind == 17 || kind == 18; }
+
+}  // namespace
+
+CEquipment::CEquipment() : BlockBuffer(kBlockBufferSize) { TextBuffer.reserve(kTextBufferSize); }
+
+CEquipment::~CEquipment() {
+  try {
+    if (DeviceId >= 0) {
+      // Closing at destruction tries every command once.
+      CommRetryPause pause;
+      EqDisconnect(false);
+    } else {
+      EqDisconnect(false);
+    }
+  } catch (...) {
+  }
+}
+
+void CEquipment::SetModelFactory(ModelFactory factory) {
+  std::lock_guard lock(g_factoryMutex);
+  g_factory = std::move(factory);
+}
+
+void CEquipment::CloseDevice() {
+  if (DeviceId < 0) return;
+  BlkSetRen(DeviceId, 0);
+  BlkFinish(DeviceId);
+  DeviceId = -1;
+}
+
+int CEquipment::BuildAddress(const ConnectionSetting& cs, bool simulatorAnyWire, bool reopening, int& wire,
+                             QByteArray& address) const {
+  if (cs.IP == kSimulatorIp && (simulatorAnyWire || cs.WireKind == 1)) {
+    wire = BLK_WIRE_TCP_LOGIN;
+    address = QString::asprintf("%d.%d.%d.%d,%d,anonymous,%s", 127, 0, 0, 1, cs.SimPort, kSimulatorPassword).toLatin1();
+    return 0;
+  }
+  switch (cs.WireKind) {
+    case 0:
+      if (cs.Wire == 3) {
+        wire = BLK_WIRE_USB_ID;
+        address = QByteArray::number(cs.USB);
+        return 0;
+      } else {
+        wire = (reopening && UsbWireInfo == 12) ? 12 : 7;
+        char encoded[256];
+        if (BlkEncodeSerialNumber(encoded, sizeof encoded, cs.Serial.toLatin1().constData()) != 0) return -2;
+        address = encoded;
+        return 0;
+      }
+    case 1:
+      wire = (cs.ModelKind == 8 || cs.ModelKind == 15) ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP;
+      address = IpText(cs.IP).toLatin1();
+      if (wire == BLK_WIRE_TCP_LOGIN) address += ",anonymous,";
+      return 0;
+    case 2:
+      wire = BLK_WIRE_GPIB;
+      address = QByteArray::number(cs.Gpib + 1);
+      return 0;
+    case 3: {
+      const int index = AppState::Get().SearchBaudIndex.load();
+      const int baudCode = (index >= 0 && index <= 3) ? 3 + index : 3;
+      wire = BLK_WIRE_RS232;
+      address = QString::asprintf("%d,%d,0,2", cs.Port + 1, baudCode).toLatin1();
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
+int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
+  // An object still holding a device lets it go before it opens another.
+  CloseDevice();
+  savedCommRead_ = false;
+  try {
+    int wire = 0;
+    QByteArray address;
+    const int built = BuildAddress(cs, true, false, wire, address);
+    if (built == -1) throw CQxException(QStringLiteral("Connect : Communication Kind Error"));
+    if (built == -2) throw CQxException(QStringLiteral("Connect : USB-TMC Error"));
+    int id = -1;
+    if (BlkInitializeEx(wire, address.constData(), &id, 50) != 0 || id < 0) {
+      if (id >= 0) BlkFinish(id);
+      throw CQxException(QStringLiteral("Connect : BlkInitialize Error"));
+    }
+    DeviceId = id;
+    UsbWireInfo = 0;
+    if (wire == BLK_WIRE_USBTMC) {
+      if (BlkGetWireInfo(id, &UsbWireInfo) != 0) throw CQxException(QStringLiteral("Connect : BlkGetWireInfo Error"));
+      Log(QString(), "EqConnect", QStringLiteral("BlkGetWireInfo"), QString::asprintf("USB wire = %d", UsbWireInfo),
+          LogDebug);
+    }
+    if (BlkSetTerm(id, 2, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTerm Error"));
+    if (BlkSetTimeout(id, 30) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTimeout Error"));
+    if (cs.SettingsOnly) {
+      Connected = true;
+      return 0;
+    }
+    if (BlkSetTimeout(id, 300) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTimeout Error"));
+    QString statusError;
+    QueryStatusError(statusError);
+    QString unchanged, modules;
+    QueryEquipment(IdentReply, unchanged, OptionText, modules, true);
+    SplitIdentification(IdentReply, Maker, Model, Serial, Firmware);
+    QString display;
+    if (GetEquipmentKind(Model, display) != cs.ModelKind) throw CQxException(QStringLiteral("Connect : Equipment Error"));
+    if (checkSerial) {
+      if (Serial != cs.Serial) throw CQxException(QStringLiteral("Connect : Serial Error"));
+      Connected = true;
+      return 0;
+    }
+    if (NeedsVersionCheck(cs.ModelKind)) {
+      std::unique_ptr<CEquipment> model;
+      {
+        std::lock_guard lock(g_factoryMutex);
+        if (g_factory) model = g_factory(cs.ModelKind);
+      }
+      if (!model) model = std::make_unique<CEquipment>();  // no driver yet: the base answer
+      bool accepted = model->CheckEquipmentVersion(Firmware, unchanged, cs.ModelKind);
+      if (accepted && cs.ModelKind == 17) accepted = model->IsConnectEnable(Firmware, OptionText, modules, cs.ModelKind);
+      if (!accepted) throw CQxException(QStringLiteral("Connect : IsConnectEnable Error"));
+    }
+    QueryCommHeader(&SavedCommHeader);
+    QueryCommVerbose(&SavedCommVerbose);
+    QueryCommOverlap(&SavedCommOverlap);
+    savedCommRead_ = true;
+    SetCommOverlap(96);
+    SetCommHeader(0);
+    SetCommVerbose(0);
+    if (BlkSetRen(id, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetRen Error"));
+    Connected = true;
+    CreateInUseMarker(IpText(cs.IP), cs.Serial, QString::fromLatin1(GetModelKindName(cs.ModelKind)));
+    return 0;
+  } catch (const CQxException& e) {
+    CloseDevice();
+    Connected = false;
+    Log(QString(), "EqConnect", QStringLiteral("Exception"), e.message, LogError);
+  } catch (const std::exception& e) {
+    CloseDevice();
+    Connected = false;
+    Log(QString(), "EqConnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+  }
+  return -1;
+}
+
+int CEquipment::EqReconnect(ConnectionSetting cs) {
+  Log(QString(), "EqReconnect", QStringLiteral("Start"), QString(), LogDebug);
+  // A device that an earlier reconnect left open is closed, not leaked.
+  CloseDevice();
+  try {
+    int wire = 0;
+    QByteArray address;
+    const int built = BuildAddress(cs, true, true, wire, address);
+    if (built == -1) throw CQxException(QStringLiteral("Connect : Communication Kind Error"));
+    if (built == -2) throw CQxException(QStringLiteral("Connect : USB-TMC Error"));
+    Log(QString(), "EqReconnect", QStringLiteral("BlkInitializeEx"),
+        QString::asprintf("wire = %d, address = %s", wire,
+                          brimlink::MaskAddress(address.toStdString()).c_str()),
+        LogInformation);
+    int id = -1;
+    if (BlkInitializeEx(wire, address.constData(), &id, 50) != 0 || id < 0) {
+      Log(QString(), "EqReconnect", QStringLiteral("BlkInitialize"), QStringLiteral("Error"), LogDebug);
+      if (wire == BLK_WIRE_GPIB) return -9;
+      throw CQxException(QStringLiteral("Connect : BlkInitialize Error"));
+    }
+    DeviceId = id;
+    if (BlkSetTerm(id, 2, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTerm Error"));
+    if (BlkSetTimeout(id, 30) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTimeout Error"));
+    if (cs.SettingsOnly) {
+      Connected = true;
+      return 0;
+    }
+    QString identification;
+    if (wire == BLK_WIRE_GPIB) {
+      BlkDeviceClear(id);
+      const int r = QueryEquipment(identification, false);
+      if (r != 0) {
+        const int detail = BlkGetDetailLastError(id);
+        Log(QString(), "EqReconnect", QStringLiteral("[GPIB]QueryEquipment"),
+            QString::asprintf("Error BlkGetDetailLastError(%d)", detail), LogDebug);
+        return detail == 14 ? r : -9;
+      }
+    }
+    if (wire == BLK_WIRE_USBTMC || wire == BLK_WIRE_USBTMC_ALT || wire == BLK_WIRE_USB_ID) BlkDeviceClear(id);
+    int r = 0;
+    for (int i = 0; i < 10; ++i) r = QueryEquipment(identification, false);
+    if (r != 0) {
+      Log(QString(), "EqReconnect", QStringLiteral("QueryEquipment Serious Error"), QString(), LogDebug);
+      return -9;
+    }
+    SetCommOverlap(96);
+    SetCommHeader(0);
+    SetCommVerbose(0);
+    if (BlkSetRen(id, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetRen Error"));
+    Log(QString(), "EqReconnect", QStringLiteral("OK"), QString(), LogDebug);
+    Connected = true;
+    return 0;
+  } catch (const CQxException& e) {
+    if (DeviceId >= 0) Log(QString(), "EqReconnect", QStringLiteral("BlkSetRen BlkFinish error1"), QString(), LogDebug);
+    CloseDevice();
+    Log(QString(), "EqReconnect", QStringLiteral("Exception"), e.message, LogError);
+  } catch (const std::exception& e) {
+    if (DeviceId >= 0) Log(QString(), "EqReconnect", QStringLiteral("BlkSetRen BlkFinish error2"), QString(), LogDebug);
+    CloseDevice();
+    Log(QString(), "EqReconnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+  }
+  return -1;
+}
+
+int CEquipment::EqDisconnect(bool keepSettings) {
+  Log(QString(), "EqDisconnect", QStringLiteral("Start"), QString(), LogDebug);
+  int result = 0;
+  try {
+    if (DeviceId >= 0) {
+      // Only values that were read from this instrument are written back.
+      if (!keepSettings && savedCommRead_) {
+        SetCommOverlap(SavedCommOverlap);
+        SetCommHeader(SavedCommHeader);
+        SetCommVerbose(SavedCommVerbose);
+      }
+      BlkSetRen(DeviceId, 0);
+      const int id = DeviceId;
+      DeviceId = -1;
+      if (BlkFinish(id) != 0) throw CQxException(QStringLiteral("EqDisconnect : BlkFinish Error"));
+      DeleteInUseMarker();
+    }
+    Log(QString(), "EqDisconnect", QStringLiteral("Normal"), QString(), LogDebug);
+    DeviceId = -1;
+    Connected = false;
+  } catch (const CQxException& e) {
+    Log(QString(), "EqDisconnect", QStringLiteral("Exception"), e.message, LogError);
+    result = -1;
+  } catch (const std::exception& e) {
+    Log(QString(), "EqDisconnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    result = -1;
+  }
+  if (result != 0) {
+    // The device is closed all the same, so its marker goes too.
+    CloseDevice();
+    DeleteInUseMarker();
+    Connected = false;
+  }
+  Log(QString(), "EqDisconnect", QStringLiteral("End"), QString(), LogDebug);
+  return result;
+}
+
+int CEquipment::Remote(ConnectionSetting cs, bool remote) {
+  try {
+    if (!remote) {
+      if (DeviceId >= 0) {
+        BlkSetRen(DeviceId, 0);
+        const int id = DeviceId;
+        DeviceId = -1;
+        if (BlkFinish(id) != 0) throw CQxException(QStringLiteral("Remote : BlkFinish Error"));
+      }
+      Log(QString(), "Remote", QStringLiteral("Normal"), QString(), LogDebug);
+      Connected = false;
+      return 0;
+    }
+    CloseDevice();
+    savedCommRead_ = false;
+    int wire = 0;
+    QByteArray address;
+    const int built = BuildAddress(cs, false, false, wire, address);
+    if (built == -1) throw CQxException(QStringLiteral("Remote : Communication Kind Error"));
+    if (built == -2) throw CQxException(QStringLiteral("Remote : USB-TMC Error"));
+    int id = -1;
+    if (BlkInitializeEx(wire, address.constData(), &id, 50) != 0 || id < 0)
+      throw CQxException(QStringLiteral("Remote : BlkInitialize Error"));
+    DeviceId = id;
+    if (BlkSetRen(id, 1) != 0) throw CQxException(QStringLiteral("Remote : BlkSetRen Error"));
+    QueryCommHeader(&SavedCommHeader);
+    QueryCommVerbose(&SavedCommVerbose);
+    QueryCommOverlap(&SavedCommOverlap);
+    savedCommRead_ = true;
+    Connected = true;
+    return 0;
+  } catch (const CQxException& e) {
+    Log(QString(), "Remote", QStringLiteral("Exception"), e.message, LogError);
+  } catch (const std::exception& e) {
+    Log(QString(), "Remote", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+  }
+  CloseDevice();
+  Connected = false;
+  return -1;
+}
+
+bool CEquipment::IsConnectEnable(const QString&, const QString&, const QString&, int) { return true; }
+
+bool CEquipment::CheckEquipmentVersion(const QString& firmware, const QString&, int kind) {
+  Log(QString(), "CheckEquipmentVersion", QStringLiteral("No version check"),
+      QString::asprintf("kind %d, firmware %s: accepted unchecked", kind, firmware.toLatin1().constData()),
+      LogInformation);
+  return true;
+}
+
+bool CEquipment::IsLittleEndianEnable() { return false; }
+
+bool CEquipment::IsMeasureEndEnable() { return false; }
+
+bool CEquipment::IsMeasureEndFlag() { return false; }
+
+void CEquipment::SetConnectMode(int mode) { ConnectMode = mode; }

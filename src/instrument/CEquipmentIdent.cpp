@@ -1,0 +1,220 @@
+// Model identification: "*IDN?" and "*OPT?" replies, the identification
+// table, emulation modes and the command-set switch.
+#include "brimlink/brimlink.h"
+#include "core/AppState.h"
+#include "core/CQxException.h"
+#include "framework/Numbers.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentInternal.h"
+#include "instrument/ModelIdentTable.h"
+
+using namespace eqdetail;
+
+int CEquipment::Initialize(int) {
+  try {
+    QueryEquipment(IdentReply, true);
+    SplitIdentification(IdentReply, Maker, Model, Serial, Firmware);
+    QueryOption(OptionText);
+    return 0;
+  } catch (const CQxException& e) {
+    Log(QString(), "Initialize", QStringLiteral("Exception"), e.message, LogError);
+  } catch (const std::exception& e) {
+    Log(QString(), "Initialize", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+  }
+  return 1;
+}
+
+int CEquipment::IdentifyInstrument(QString& identification, QString& unchanged, QString& modules, bool throwOnError) {
+  int result = Query(DeviceId, QStringLiteral("*IDN?"), identification, true);
+  if (result != 0) {
+    if (throwOnError) throw CQxException(QStringLiteral("*IDN? Error"));
+    return result;
+  }
+  unchanged = identification;
+  ChangeRealEquipment(identification);
+  const ModelIdentRow* matched = nullptr;
+  for (const ModelIdentRow& row : ModelIdentTable) {
+    if (identification.contains(QLatin1String(row.Identification))) {
+      matched = &row;
+      break;
+    }
+  }
+  if (!matched || matched->Elements != 0) return result;
+  result = Query(DeviceId, QStringLiteral(":INP:MODU?"), modules, true);
+  if (result != 0) {
+    if (throwOnError) throw CQxException(QStringLiteral("*IDN? - QueryModule::Error"));
+    return result;
+  }
+  int count = 0;
+  for (const QString& field : modules.split(QLatin1Char(',')))
+    if (fw::atoi(field) != 0) ++count;
+  for (const ModelIdentRow& row : ModelIdentTable) {
+    if (row.ModelKind != matched->ModelKind || row.Elements != count) continue;
+    identification.replace(QLatin1String(matched->Identification), QLatin1String(row.Identification));
+    Log(QString(), "QueryEquipment", QStringLiteral("Change to equipment name with element number"), identification,
+        LogDebug);
+    break;
+  }
+  return result;
+}
+
+int CEquipment::QueryEquipment(QString& identification, QString& unchanged, QString& option, QString& modules,
+                               bool throwOnError) {
+  const int result = IdentifyInstrument(identification, unchanged, modules, throwOnError);
+  if (result != 0) return result;
+  QueryOption(option);
+  return result;
+}
+
+int CEquipment::QueryEquipment(QString& identification, QString& unchanged, bool throwOnError) {
+  QString modules;
+  return IdentifyInstrument(identification, unchanged, modules, throwOnError);
+}
+
+int CEquipment::QueryEquipment(QString& identification, bool throwOnError) {
+  QString scratch;
+  return QueryEquipment(identification, scratch, throwOnError);
+}
+
+int CEquipment::ChangeRealEquipment(QString& identification, bool) {
+  QString maker, model, serial, firmware;
+  SplitIdentification(identification, maker, model, serial, firmware);
+  if (!firmware.contains(QLatin1String("EM"))) return 0;
+  const EmulationModelRow* row = nullptr;
+  for (const EmulationModelRow& r : EmulationModelTable) {
+    if (model.contains(QLatin1String(r.Token))) {
+      row = &r;
+      break;
+    }
+  }
+  if (!row) return 0;
+  const QLatin1String token(row->Token);
+  if (AppState::Get().EmulateModeExclusion.load() != 0) {
+    Log(QString(), "ChangeRealEquipment", QStringLiteral("Exclusion"), model, LogDebug);
+    identification.replace(token, QLatin1String("EMULATE"));
+    return 0;
+  }
+  const int rc = BlkSetTimeout(DeviceId, 30);
+  if (rc != 0) return rc;
+  QString reply;
+  int result = 0;
+  {
+    CommRetryPause once;
+    result = Query(DeviceId, QStringLiteral(":SYST:MOD?"), reply, true);
+  }
+  if (result == 0) {
+    const qsizetype open = reply.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : reply.indexOf(QLatin1Char('"'), open + 1);
+    if (close > open + 1) {
+      const QString original = reply.mid(open + 1, close - open - 1);
+      identification.replace(token, original);
+      Log(QString(), "ChangeRealEquipment", QStringLiteral("Change to original equipment name"),
+          QStringLiteral("%1 -> %2").arg(token, original), LogDebug);
+    }
+    return 0;
+  }
+  Log(QString(), "ChangeRealEquipment", QStringLiteral("Not support [:SYST:MOD?]"), model, LogDebug);
+  return Set(DeviceId, QStringLiteral(":SYST:ECL"));
+}
+
+int CEquipment::ConvertEquipmentName(const QString& identification, QString& series) {
+  series.clear();
+  QString maker, model, serial, firmware;
+  SplitIdentification(identification, maker, model, serial, firmware);
+  for (int i = 0; i < kEmulationModelRows; ++i) {
+    if (model.contains(QLatin1String(EmulationModelTable[i].Token))) {
+      series = QLatin1String(EmulationModelTable[i].Series);
+      return i;
+    }
+  }
+  return -1;
+}
+
+int CEquipment::QueryOption(QString& option) {
+  if (Query(DeviceId, QStringLiteral("*OPT?"), option, true) != 0) throw CQxException(QStringLiteral("*OPT? Error"));
+  return 0;
+}
+
+int CEquipment::ResetCommandType(QString& identification) {
+  QString maker, model, serial, firmware;
+  SplitIdentification(identification, maker, model, serial, firmware);
+  const bool olderModel = model.startsWith(QLatin1String("531401")) || model.startsWith(QLatin1String("531502")) ||
+                          model.startsWith(QLatin1String("531503"));
+  if (!olderModel || !firmware.contains(QLatin1String("EM"))) return 0;
+  for (int round = 0; round < 2; ++round) {
+    QString reply;
+    if (Query(DeviceId, QStringLiteral(":SYST:COMM:COMM?"), reply, true) != 0)
+      throw CQxException(QStringLiteral(":SYST:COMM:COMM? Error"));
+    if (reply.contains(QLatin1String("QX400"))) {
+      QueryEquipment(identification, true);
+      return 0;
+    }
+    if (Set(DeviceId, QStringLiteral(":SYST:COMM:COMM QX400")) != 0)
+      throw CQxException(QStringLiteral(":SYST:COMM:COMM Error"));
+  }
+  return 1;
+}
+
+void CEquipment::SplitIdentification(const QString& reply, QString& maker, QString& model, QString& serial,
+                                     QString& firmware) {
+  maker.clear();
+  model.clear();
+  serial.clear();
+  firmware.clear();
+  QString* outputs[4] = {&maker, &model, &serial, &firmware};
+  qsizetype start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const qsizetype comma = reply.indexOf(QLatin1Char(','), start);
+    if (comma < 0) {
+      *outputs[i] = reply.mid(start);
+      return;
+    }
+    *outputs[i] = reply.mid(start, comma - start);
+    start = comma + 1;
+  }
+}
+
+void CEquipment::SplitOption(const QString& option, QString& extension, QString& g5, QString& da) {
+  extension.clear();
+  g5.clear();
+  da.clear();
+  if (option.contains(QLatin1String("EX1"))) extension = QStringLiteral("EX1");
+  if (option.contains(QLatin1String("EX2"))) extension = QStringLiteral("EX2");
+  if (option.contains(QLatin1String("G5"))) g5 = QStringLiteral("G5");
+  if (option.contains(QLatin1String("DA4"))) da = QStringLiteral("DA4");
+  if (option.contains(QLatin1String("DA12"))) da = QStringLiteral("DA12");
+}
+
+int CEquipment::GetEquipmentKind() const {
+  for (const ModelIdentRow& row : ModelIdentTable)
+    if (IdentReply.contains(QLatin1String(row.Identification))) return row.ModelKind;
+  return -1;
+}
+
+int CEquipment::GetEquipmentKind(const QString& model, QString& display) {
+  for (const ModelIdentRow& row : ModelIdentTable) {
+    if (model.startsWith(QLatin1String(row.Identification))) {
+      display = QLatin1String(row.DisplayName);
+      return row.ModelKind;
+    }
+  }
+  return -1;
+}
+
+int CEquipment::GetModelFilterIndex(int kind) {
+  switch (kind) {
+    case 8: return 0;
+    case 7: return 1;
+    case 6: return 2;
+    case 4: case 5: return 3;
+    case 2: case 3: return 4;
+    case 15: return 5;
+    case 14: return 6;
+    case 13: return 7;
+    case 11: case 12: return 8;
+    case 9: case 10: return 9;
+    case 17: return 10;
+    case 18: return 11;
+    default: return -1;
+  }
+}

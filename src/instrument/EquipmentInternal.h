@@ -1,0 +1,41 @@
+#pragma once
+
+// Helpers shared by the files that implement CEquipment.
+
+#include <QString>
+
+#include "core/AppLog.h"
+#include "framework/WinTypes.h"
+
+namespace eqdetail {
+
+// The level that a log entry asked with log = false gets: above every
+// configured level, so it is never written.
+constexpr LogLevel kNeverLogged = static_cast<LogLevel>(5);
+
+inline void Log(const QString& prefix, const char* method, const QString& description, const QString& details,
+                LogLevel level) {
+  WriteAppLog(prefix, QStringLiteral("CEquipment"), QString::fromLatin1(method), description, details, level);
+}
+
+// Holds CommLock for one primitive. Window messages that the primitive
+// reports while holding it are posted when the outermost holder of this
+// thread lets go, so no lock is held across a post.
+class CommLockScope {
+ public:
+  CommLockScope();
+  ~CommLockScope();
+  CommLockScope(const CommLockScope&) = delete;
+  CommLockScope& operator=(const CommLockScope&) = delete;
+};
+
+// Posts to the main window now, or when this thread's CommLockScope ends.
+void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
+
+// Milliseconds of a monotonic clock.
+fw::DWORD TickMs();
+
+// Sleeps ms milliseconds.
+void SleepMs(int ms);
+
+}  // namespace eqdetail

@@ -1,0 +1,27 @@
+#pragma once
+
+// The identification tables: which instrument an "*IDN?" reply names, and
+// the model tokens of the instruments' emulation modes.
+
+struct ModelIdentRow {
+  const char* Identification;  // text searched in the reply
+  const char* DisplayName;
+  int ModelKind;
+  int Elements;  // 0: ask the instrument for its number of input modules
+};
+
+constexpr int kModelIdentRows = 48;
+// Searched in row order: longer texts that contain shorter ones come first.
+extern const ModelIdentRow ModelIdentTable[kModelIdentRows];
+
+struct EmulationModelRow {
+  const char* Token;
+  const char* Series;
+};
+
+constexpr int kEmulationModelRows = 33;
+extern const EmulationModelRow EmulationModelTable[kEmulationModelRows];
+
+// The model name of a ModelKind (the names of the kinds 0 to 18; "" for 19
+// and anything else).
+const char* GetModelKindName(int kind);

@@ -1,0 +1,240 @@
+// Opening, preparing, reopening and closing instruments served by QXSim.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <random>
+
+#include <unistd.h>
+
+#include "InstrumentTestSupport.h"
+#include "SimProcess.h"
+#include "core/AppState.h"
+#include "instrument/CEquipment.h"
+
+namespace {
+
+using insttest::Probe;
+using insttest::SimulatorRecord;
+using testsim::SimProcess;
+
+TEST(Connect, SimulatorConnectionPreparesTheInstrumentAndDisconnectRestoresIt) {
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  CEquipment eq;
+  // A 127.0.0.1 record opens the simulator whatever its interface.
+  ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14, 0), false));
+  EXPECT_TRUE(eq.Connected);
+  EXPECT_GE(eq.DeviceId, 0);
+  EXPECT_EQ(QStringLiteral("PELMORA"), eq.Maker);
+  EXPECT_EQ(QStringLiteral("QX7303E"), eq.Model);
+  EXPECT_EQ(QStringLiteral("Simulator"), eq.Serial);
+  EXPECT_EQ(QStringLiteral("F2.41"), eq.Firmware);
+  EXPECT_EQ(QStringLiteral("G6,DT,FQ,DA,MTR,AUX"), eq.OptionText);
+  // The power-on state was kept: header and verbose on, overlap 0.
+  EXPECT_EQ(1, eq.SavedCommHeader);
+  EXPECT_EQ(1, eq.SavedCommVerbose);
+  EXPECT_EQ(0, eq.SavedCommOverlap);
+  Probe probe(sim.simPort());
+  ASSERT_TRUE(probe.ok());
+  EXPECT_EQ("0", probe.Ask(":COMM:HEAD?"));
+  EXPECT_EQ("0", probe.Ask(":COMM:VERB?"));
+  EXPECT_EQ("96", probe.Ask(":COMM:OVER?"));
+
+  EXPECT_EQ(0, eq.EqDisconnect(false));
+  EXPECT_FALSE(eq.Connected);
+  EXPECT_EQ(-1, eq.DeviceId);
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
+  EXPECT_EQ(":COMMUNICATE:VERBOSE 1", probe.Ask(":COMM:VERB?"));
+  EXPECT_EQ(":COMMUNICATE:OVERLAP 0", probe.Ask(":COMM:OVER?"));
+  // Closing a closed object only logs.
+  EXPECT_EQ(0, eq.EqDisconnect(false));
+}
+
+TEST(Connect, KeepSettingsLeavesThePreparedState) {
+  SimProcess sim({QStringLiteral("/EQ:QX7303")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 7), false));
+  EXPECT_EQ(0, eq.EqDisconnect(true));
+  Probe probe(sim.simPort());
+  EXPECT_EQ("0", probe.Ask(":COMM:HEAD?"));
+  EXPECT_EQ("96", probe.Ask(":COMM:OVER?"));
+}
+
+TEST(Connect, SerialCheckTouchesNothingAndRefusesAnotherInstrument) {
+  testlog::Start();
+  SimProcess sim({QStringLiteral("/EQ:QX9600")});
+  ASSERT_TRUE(sim.ready());
+  Probe probe(sim.simPort());
+  {
+    CEquipment eq;
+    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 17), true));
+    EXPECT_TRUE(eq.Connected);
+    EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
+    // Nothing was read, so nothing is written back.
+    EXPECT_EQ(0, eq.EqDisconnect(false));
+    EXPECT_EQ(":COMMUNICATE:OVERLAP 0", probe.Ask(":COMM:OVER?"));
+  }
+  CEquipment other;
+  auto record = SimulatorRecord(sim.simPort(), 17);
+  record.Serial = QStringLiteral("91K000001");
+  EXPECT_EQ(-1, other.EqConnect(record, true));
+  EXPECT_FALSE(other.Connected);
+  EXPECT_EQ(-1, other.DeviceId);
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Serial Error")));
+}
+
+TEST(Connect, AnotherModelThanRegisteredIsRefused) {
+  testlog::Start();
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  EXPECT_EQ(-1, eq.EqConnect(SimulatorRecord(sim.simPort(), 7), false));
+  EXPECT_EQ(-1, eq.DeviceId);
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Equipment Error")));
+  // The instrument was not prepared.
+  Probe probe(sim.simPort());
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
+}
+
+TEST(Connect, RefusedLoginFailsAndThePasswordNeverReachesTheLog) {
+  testlog::Start();
+  const QString ini = testenv::configDir() + QStringLiteral("/QXSim/QXSim.ini");
+  QDir().mkpath(QFileInfo(ini).path());
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Login]\nPassword=11112222\n");
+  f.close();
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  const auto record = SimulatorRecord(sim.simPort(), 14);
+  EXPECT_EQ(-1, eq.EqConnect(record, false));
+  EXPECT_EQ(-1, eq.EqReconnect(record));
+  EXPECT_EQ(-1, eq.DeviceId);
+  const QString log = testlog::Text();
+  EXPECT_TRUE(log.contains(QStringLiteral("Connect : BlkInitialize Error")));
+  EXPECT_TRUE(log.contains(QStringLiteral("wire = 4, address = 127.0.0.1,%1,anonymous,****").arg(sim.simPort())))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("40617395")));
+}
+
+// Networked instruments: QXSim serves them on port 5025 of addresses of
+// this test's own (127.21.x.y, chosen at random, retried when taken).
+std::unique_ptr<SimProcess> StartNetworked(const QString& models, int count, std::uint32_t& first) {
+  std::mt19937 rng(static_cast<unsigned>(::getpid()) * 7919u + static_cast<unsigned>(time(nullptr)));
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    int third = 1 + static_cast<int>(rng() % 240);
+    if (third == 250) third = 251;
+    const int fourth = 1 + static_cast<int>(rng() % 240);
+    first = insttest::Ip(127, 21, third, fourth);
+    auto sim = std::make_unique<SimProcess>(
+        QStringList{QStringLiteral("/EQ:") + models, QStringLiteral("/EQCOUNT:%1").arg(count),
+                    QStringLiteral("/BIND:127.21.%1.%2").arg(third).arg(fourth)});
+    if (sim->ready()) return sim;
+  }
+  return nullptr;
+}
+
+TEST(Connect, NetworkedInstrumentsOpenByTheirOwnWire) {
+  std::uint32_t first = 0;
+  auto sim = StartNetworked(QStringLiteral("QX8502,QX7303"), 2, first);
+  ASSERT_TRUE(sim);
+  ConnectionSetting qx8500;
+  qx8500.WireKind = 1;
+  qx8500.ModelKind = 8;
+  qx8500.IP = first;  // wire 4, "a.b.c.d,anonymous,"
+  CEquipment a;
+  ASSERT_EQ(0, a.EqConnect(qx8500, false));
+  EXPECT_EQ(QStringLiteral("531302"), a.Model);
+  EXPECT_EQ(QStringLiteral("NET0001"), a.Serial);
+  ConnectionSetting qx7300;
+  qx7300.WireKind = 1;
+  qx7300.ModelKind = 7;
+  qx7300.IP = first + 1;  // wire 8, the bare address
+  CEquipment b;
+  ASSERT_EQ(0, b.EqConnect(qx7300, false));
+  EXPECT_EQ(QStringLiteral("QX7303"), b.Model);
+  EXPECT_EQ(QStringLiteral("NET0002"), b.Serial);
+  EXPECT_EQ(0, a.EqDisconnect(false));
+  EXPECT_EQ(0, b.EqDisconnect(false));
+}
+
+TEST(Connect, EmulationModeIsUndoneWhileConnecting) {
+  SimProcess sim({QStringLiteral("/EQ:QX7303E"), QStringLiteral("/EMULATE:QX7300")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14), false));
+  EXPECT_EQ(QStringLiteral("QX7303E"), eq.Model);
+  EXPECT_TRUE(eq.Firmware.contains(QLatin1String("EM")));
+  EXPECT_EQ(14, eq.GetEquipmentKind());
+}
+
+TEST(Connect, ReconnectAfterADroppedLinkAndWhenNothingAnswers) {
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  const auto record = SimulatorRecord(sim.simPort(), 14);
+  ASSERT_EQ(0, eq.EqConnect(record, false));
+  const int oldId = eq.DeviceId;
+  ASSERT_EQ(0, eq.Set(eq.DeviceId, QStringLiteral(":SIMulator:FAULt DROP,1")));
+  QString reply;
+  {
+    CommRetryPause once;
+    EXPECT_EQ(1, eq.Query(eq.DeviceId, QStringLiteral("*IDN?"), reply));
+  }
+  EXPECT_EQ(0, eq.EqReconnect(record));
+  EXPECT_TRUE(eq.Connected);
+  EXPECT_NE(oldId, eq.DeviceId);
+  EXPECT_EQ(BLK_ERR_INVALID_ID, BlkSetTimeout(oldId, 1));  // the old device is closed
+  EXPECT_EQ(0, eq.Query(eq.DeviceId, QStringLiteral("*IDN?"), reply));
+  EXPECT_EQ(QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"), reply);
+  EXPECT_EQ(0, eq.EqDisconnect(false));
+
+  auto nowhere = record;
+  nowhere.SimPort = 1;  // nothing listens there
+  EXPECT_EQ(-1, eq.EqReconnect(nowhere));
+  EXPECT_FALSE(eq.Connected);
+}
+
+TEST(Connect, RemoteOpensForAWhileAndLocalCloses) {
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  const auto record = SimulatorRecord(sim.simPort(), 14);
+  ASSERT_EQ(0, eq.Remote(record, true));
+  EXPECT_TRUE(eq.Connected);
+  EXPECT_EQ(1, eq.SavedCommHeader);
+  EXPECT_EQ(0, eq.Remote(record, false));
+  EXPECT_FALSE(eq.Connected);
+  EXPECT_EQ(-1, eq.DeviceId);
+}
+
+TEST(Connect, DestroyingAConnectedObjectRestoresTheInstrumentAndTheRetrySwitch) {
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready());
+  {
+    CEquipment eq;
+    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14), false));
+  }
+  EXPECT_TRUE(AppState::Get().CommRetryEnabled);
+  Probe probe(sim.simPort());
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
+}
+
+TEST(Connect, SettingsOnlyOpensWithoutIdentifying) {
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  auto record = SimulatorRecord(sim.simPort(), 7);  // even a wrong kind: nothing is asked
+  record.SettingsOnly = true;
+  ASSERT_EQ(0, eq.EqConnect(record, false));
+  EXPECT_TRUE(eq.Connected);
+  EXPECT_TRUE(eq.Model.isEmpty());
+  Probe probe(sim.simPort());
+  EXPECT_EQ("0", probe.Ask(":SIMulator:COUNt?"));  // no command reached the instrument
+}
+
+}  // namespace
