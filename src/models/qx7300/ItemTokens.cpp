@@ -1,0 +1,36 @@
+#include "models/qx7300/ItemTokens.h"
+
+#include <QStringList>
+
+namespace qx7300 {
+
+models::ItemCode ParseItemToken(QString reply, int kind, bool harmonicOnly,
+                                const Capabilities& caps) {
+  models::ItemCode item{-1, -1, 0};
+  if (reply == QLatin1String("NONE")) return models::ItemCode{};
+  const QStringList fields = reply.split(QLatin1Char(','));
+  item.function = FindFunctionByToken(fields[0], kind, harmonicOnly, caps.options);
+  if (fields.size() > 1) item.element = models::ParseElementField(fields[1], caps.elementCount);
+  if (fields.size() > 2) {
+    bool harmonic = false;
+    item.order = models::ParseOrderField(fields[2], &harmonic);
+    if (harmonic) item.function = ToHarmonicFunction(item.function, kind);
+  }
+  return item;
+}
+
+QString FormatItemToken(int kind, int function, int element, int order, const Capabilities& caps) {
+  const QString none = QStringLiteral("NONE");
+  if (function < 0) return none;
+  bool noElement = false;
+  const QString token = GetFunctionToken(function, kind, &noElement, true, caps.options);
+  if (token.isEmpty()) return none;
+  if (noElement) return token;
+  const QString elementText = models::FormatElementField(element, caps.elementCount);
+  if (order < 0) return token + QLatin1Char(',') + elementText;
+  const QString orderText = models::FormatOrderField(order, caps.maxHarmonicOrder);
+  if (orderText.isEmpty()) return QString();
+  return token + QLatin1Char(',') + elementText + QLatin1Char(',') + orderText;
+}
+
+}  // namespace qx7300
