@@ -1,0 +1,102 @@
+#include "sim/Faults.h"
+
+#include <QList>
+
+namespace sim {
+namespace {
+
+bool toNumber(const QByteArray& text, qint64* out) {
+  bool ok = false;
+  const qint64 v = text.trimmed().toLongLong(&ok);
+  if (!ok || v < 0) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+bool Faults::arm(const QByteArray& spec, qint64 counter) {
+  const QList<QByteArray> parts = spec.trimmed().split(',');
+  const QByteArray kind = parts.value(0).trimmed().toUpper();
+  qint64 a = -1, b = -1;
+  if (parts.size() > 3) return false;
+  if (parts.size() > 1 && !toNumber(parts[1], &a)) return false;
+  if (parts.size() > 2 && !toNumber(parts[2], &b)) return false;
+  if (kind == "NONE") {
+    if (parts.size() > 1) return false;
+    clear();
+  } else if (kind == "FAIL" || kind == "DROP") {
+    if (b >= 0 || a == 0) return false;
+    (kind == "FAIL" ? failAt_ : dropAt_) = counter + (a < 0 ? 1 : a);
+  } else if (kind == "DELAY") {
+    if (a < 0 || a > 600000) return false;
+    delayMs_ = int(a);
+    delayCount_ = b < 0 ? 0 : int(qMin<qint64>(b, 1 << 30));
+    if (delayMs_ == 0) delayCount_ = 0;
+  } else if (kind == "SHORT") {
+    if (a <= 0) return false;
+    shortBytes_ = a;
+    shortCount_ = b < 0 ? 1 : int(qMin<qint64>(b, 1 << 30));
+  } else if (kind == "OVERSIZE") {
+    oversize_ = a < 0 ? 999999999 : qMin<qint64>(a, 999999999);
+    oversizeCount_ = b < 0 ? 1 : int(qMin<qint64>(b, 1 << 30));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Faults::Action Faults::onCommand(qint64 counter) {
+  if (dropAt_ && counter == dropAt_) {
+    dropAt_ = 0;
+    return Action::Drop;
+  }
+  if (failAt_ && counter == failAt_) {
+    failAt_ = 0;
+    return Action::Fail;
+  }
+  return Action::None;
+}
+
+int Faults::takeReplyDelay() {
+  if (delayMs_ <= 0) return 0;
+  const int ms = delayMs_;
+  if (delayCount_ > 0 && --delayCount_ == 0) delayMs_ = 0;
+  return ms;
+}
+
+qint64 Faults::blockAnnounce(qint64 n, qint64* sentBytes) {
+  *sentBytes = n;
+  if (shortCount_ > 0) {
+    if (--shortCount_ == 0) {
+      const qint64 cut = shortBytes_;
+      shortBytes_ = 0;
+      *sentBytes = qMax<qint64>(0, n - cut);
+    } else {
+      *sentBytes = qMax<qint64>(0, n - shortBytes_);
+    }
+    return n;
+  }
+  if (oversizeCount_ > 0) {
+    const qint64 len = oversize_;
+    if (--oversizeCount_ == 0) oversize_ = 0;
+    return len;
+  }
+  return n;
+}
+
+QByteArray Faults::describe(qint64 counter) const {
+  QList<QByteArray> parts;
+  if (failAt_) parts.append("FAIL," + QByteArray::number(failAt_ - counter));
+  if (dropAt_) parts.append("DROP," + QByteArray::number(dropAt_ - counter));
+  if (delayMs_)
+    parts.append("DELAY," + QByteArray::number(delayMs_) + ',' + QByteArray::number(delayCount_));
+  if (shortCount_)
+    parts.append("SHORT," + QByteArray::number(shortBytes_) + ',' + QByteArray::number(shortCount_));
+  if (oversizeCount_)
+    parts.append("OVERSIZE," + QByteArray::number(oversize_) + ',' +
+                 QByteArray::number(oversizeCount_));
+  return parts.isEmpty() ? QByteArray("NONE") : parts.join(';');
+}
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+
+// Injected faults of one simulated instrument. Counting is by the
+// instrument's command counter (simulator commands excluded), so a fault armed
+// for "the n-th command" hits the n-th command after the arming one, whichever
+// session sends it.
+namespace sim {
+
+class Faults {
+ public:
+  enum class Action { None, Fail, Drop };
+
+  // Parses and arms "<kind>[,<a>[,<b>]]" relative to the current counter.
+  // False (nothing armed) for a malformed spec.
+  bool arm(const QByteArray& spec, qint64 counter);
+  void clear() { *this = Faults(); }
+  // What happens to the command whose number is counter.
+  Action onCommand(qint64 counter);
+  // Delay in ms for the next reply line (0: none); consumes one count.
+  int takeReplyDelay();
+  // Announced length for the next block reply of real size n (consumes one
+  // count of SHORT/OVERSIZE); *sentBytes = bytes of data actually sent.
+  qint64 blockAnnounce(qint64 n, qint64* sentBytes);
+  // "FAIL,3;DELAY,200,0" or "NONE".
+  QByteArray describe(qint64 counter) const;
+
+ private:
+  qint64 failAt_ = 0;
+  qint64 dropAt_ = 0;
+  int delayMs_ = 0;
+  int delayCount_ = 0;  // 0 with delayMs_ > 0: until cleared
+  qint64 shortBytes_ = 0;
+  int shortCount_ = 0;
+  qint64 oversize_ = 0;
+  int oversizeCount_ = 0;
+};
+
+}  // namespace sim

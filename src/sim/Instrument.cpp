@@ -1,0 +1,395 @@
+#include "sim/Instrument.h"
+
+#include <cstdio>
+
+#include "sim/BlockReply.h"
+
+namespace sim {
+namespace {
+
+constexpr int kMaxErrors = 30;
+constexpr qint64 kMaxSimBlock = 16 << 20;
+const char* const kFilterWords[] = {"RISE", "FALL", "BOTH", "NEV"};
+
+// ON/OFF/1/0 (any number: non-zero is on). False when the text is none.
+bool parseBool(const QByteArray& text, bool* value) {
+  const QByteArray t = text.trimmed().toUpper();
+  if (t == "ON") {
+    *value = true;
+  } else if (t == "OFF") {
+    *value = false;
+  } else {
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return false;
+    *value = v != 0.0;
+  }
+  return true;
+}
+
+bool parseInt(const QByteArray& text, qint64 min, qint64 max, qint64* value) {
+  bool ok = false;
+  const QByteArray t = text.trimmed();
+  qint64 v = t.toLongLong(&ok);
+  if (!ok) {
+    // A real number is rounded, as the instruments do.
+    const double d = t.toDouble(&ok);
+    if (!ok || d < double(min) - 0.5 || d > double(max) + 0.5) return false;
+    v = qint64(d < 0 ? d - 0.5 : d + 0.5);
+  }
+  if (v < min || v > max) return false;
+  *value = v;
+  return true;
+}
+
+QByteArray boolText(bool v) { return v ? "1" : "0"; }
+
+bool isNumber(const QByteArray& text) {
+  bool ok = false;
+  text.toDouble(&ok);
+  return ok;
+}
+
+}  // namespace
+
+Instrument::Instrument(int index, const InstrumentConfig& config, QObject* parent)
+    : QObject(parent), index_(index), profile_(config.profile) {
+  elements_ = config.elements > 0 ? config.elements : profile_->defaultElements;
+  elements_ = qBound(profile_->minElements, elements_, profile_->maxElements);
+  options_ = config.hasOptions ? config.options : profile_->options;
+  for (int i = 0; i < elements_; ++i)
+    modules_.append(config.modules.isEmpty() ? profile_->moduleCode
+                                             : config.modules.value(i, config.modules.last()));
+  for (int i = 0; i < profile_->commandSets.size(); ++i)
+    if (profile_->commandSets[i].name.compare(config.commandSet, Qt::CaseInsensitive) == 0)
+      commandSet_ = i;
+  strict_ = config.strict;
+  for (int& f : filters_) f = 0;  // RISE
+  for (const QByteArray& spec : config.faults) faults_.arm(spec, 0);
+  installCommonCommands();
+  updateTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&updateTimer_, &QTimer::timeout, this, &Instrument::onUpdate);
+  setUpdatePeriod(config.updateMs);
+}
+
+void Instrument::setUpdatePeriod(int ms) {
+  updateTimer_.start(qBound(10, ms, 600000));
+}
+
+void Instrument::onUpdate() {
+  if (filters_[1] == 3) return;  // NEV: the update event is never registered
+  eesr_ |= 1u;
+  emit eventRaised();
+}
+
+void Instrument::pushError(int code, const QByteArray& text) {
+  if (errors_.size() >= kMaxErrors) {
+    errors_.last() = {-350, "Queue overflow"};
+    return;
+  }
+  errors_.append({code, text});
+}
+
+QByteArray Instrument::makeBlock(const QByteArray& data) {
+  qint64 sent = data.size();
+  const qint64 announced = faults_.blockAnnounce(data.size(), &sent);
+  return MakeBlock(data.left(sent), announced);
+}
+
+QByteArray Instrument::identification(const SessionInfo& session) const {
+  const CommandSet& set = profile_->commandSets[commandSet_];
+  QByteArray firmware = profile_->firmware;
+  if (commandSet_ > 0) firmware += "EM";
+  return "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
+}
+
+void Instrument::resetSettings() { store_.clear(); }
+
+Instrument::Outcome Instrument::execute(CommandContext& ctx) {
+  const ScpiCommand& cmd = ctx.cmd;
+  const bool simCommand = !cmd.common && !cmd.nodes.isEmpty() && cmd.nodes[0].shortForm == "SIM";
+  if (!simCommand) {
+    ++commandCount_;
+    switch (faults_.onCommand(commandCount_)) {
+      case Faults::Action::Drop:
+        return Outcome::Drop;
+      case Faults::Action::Fail:
+        pushError(-300, "Device-specific error");
+        return Outcome::Fail;
+      case Faults::Action::None:
+        break;
+    }
+  }
+  if (!cmd.parseError.isEmpty()) {
+    pushError(cmd.errorCode, cmd.parseError);
+    return Outcome::Done;
+  }
+  const CommandEntry* entry = modelCommands_.find(cmd);
+  if (!entry) entry = commands_.find(cmd);
+  if (entry) {
+    const Handler& h = cmd.query ? entry->query : entry->set;
+    if (h)
+      h(ctx);
+    else if (cmd.query)
+      pushError(-113, "Undefined header");  // a set-only command asked as a query
+    else
+      pushError(-109, "Missing parameter");  // a query-only command given as a set
+    return Outcome::Done;
+  }
+  executeStore(ctx);
+  return Outcome::Done;
+}
+
+bool Instrument::storeKnows(const ScpiCommand& cmd) const {
+  return store_.contains(cmd.key) || profile_->defaults.contains(cmd.key);
+}
+
+void Instrument::reportUnknown(CommandContext& ctx) {
+  ++unknownCount_;
+  if (firstUnknown_.isEmpty()) firstUnknown_ = ctx.cmd.text.left(200);
+  pushError(-113, "Undefined header");
+  std::fprintf(stderr, "UNKNOWN %d %s\n", index_ + 1, ctx.cmd.text.left(200).constData());
+  std::fflush(stderr);
+}
+
+void Instrument::executeStore(CommandContext& ctx) {
+  const ScpiCommand& cmd = ctx.cmd;
+  if (strict_ && !storeKnows(cmd)) {
+    reportUnknown(ctx);
+    return;
+  }
+  if (cmd.query) {
+    if (!cmd.args.isEmpty()) {
+      const QByteArray withArgs = cmd.key + ' ' + cmd.argText().toUpper();
+      if (store_.contains(withArgs)) return ctx.reply(store_.value(withArgs));
+      if (profile_->defaults.contains(withArgs)) return ctx.reply(profile_->defaults.value(withArgs));
+    }
+    if (store_.contains(cmd.key)) return ctx.reply(store_.value(cmd.key));
+    ctx.reply(profile_->defaults.value(cmd.key, "0"));
+    return;
+  }
+  if (cmd.args.isEmpty()) return;  // an action ("STOP"): nothing to remember
+  // Character data come back in upper case, strings and numbers as sent.
+  ScpiCommand normal = cmd;
+  for (qsizetype i = 0; i < normal.args.size(); ++i)
+    if (!normal.argIsString[i] && !isNumber(normal.args[i])) normal.args[i] = normal.args[i].toUpper();
+  store_.insert(cmd.key, normal.argText());
+}
+
+void Instrument::installCommonCommands() {
+  CommandTable& t = commands_;
+  auto bad = [](CommandContext& c) { c.error(-224, "Illegal parameter value"); };
+  auto arg = [](CommandContext& c, QByteArray* out) {
+    if (c.cmd.args.isEmpty()) {
+      c.error(-109, "Missing parameter");
+      return false;
+    }
+    *out = c.cmd.args[0];
+    return true;
+  };
+  auto boolSetting = [=](bool Instrument::*member) {
+    return std::make_pair(
+        Handler([=](CommandContext& c) {
+          QByteArray a;
+          bool v = false;
+          if (!arg(c, &a)) return;
+          if (!parseBool(a, &v)) return bad(c);
+          c.instrument.*member = v;
+        }),
+        Handler([=](CommandContext& c) { c.reply(boolText(c.instrument.*member)); }));
+  };
+  auto intSetting = [=](int Instrument::*member, qint64 min, qint64 max) {
+    return std::make_pair(
+        Handler([=](CommandContext& c) {
+          QByteArray a;
+          qint64 v = 0;
+          if (!arg(c, &a)) return;
+          if (!parseInt(a, min, max, &v)) return bad(c);
+          c.instrument.*member = int(v);
+        }),
+        Handler([=](CommandContext& c) { c.reply(QByteArray::number(c.instrument.*member)); }));
+  };
+  auto addPair = [&](const QByteArray& key, const std::pair<Handler, Handler>& p) {
+    t.add(key, p.first, p.second);
+  };
+
+  // Common commands.
+  t.add("*IDN", nullptr, [](CommandContext& c) { c.replyRaw(c.instrument.identification(c.session)); });
+  t.add("*OPT", nullptr, [](CommandContext& c) { c.replyRaw(c.instrument.options_); });
+  t.add("*RST", [](CommandContext& c) { c.instrument.resetSettings(); }, nullptr);
+  t.add("*CLS",
+        [](CommandContext& c) {
+          c.instrument.errors_.clear();
+          c.instrument.eesr_ = 0;
+          c.instrument.esr_ = 0;
+        },
+        nullptr);
+  t.add("*OPC", [](CommandContext&) {}, [](CommandContext& c) { c.replyRaw("1"); });
+  t.add("*WAI", [](CommandContext&) {}, nullptr);
+  t.add("*TST", nullptr, [](CommandContext& c) { c.replyRaw("0"); });
+  t.add("*ESR", nullptr, [](CommandContext& c) {
+    c.replyRaw(QByteArray::number(c.instrument.esr_));
+    c.instrument.esr_ = 0;
+  });
+  t.add("*STB", nullptr, [](CommandContext& c) {
+    const Instrument& i = c.instrument;
+    int stb = i.errors_.isEmpty() ? 0 : 4;
+    if (i.eesr_ & quint32(i.eese_)) stb |= 8;
+    if (i.esr_ & i.ese_) stb |= 32;
+    c.replyRaw(QByteArray::number(stb));
+  });
+  {
+    auto ese = intSetting(&Instrument::ese_, 0, 255);
+    t.add("*ESE", ese.first, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.ese_)); });
+    auto sre = intSetting(&Instrument::sre_, 0, 255);
+    t.add("*SRE", sre.first, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.sre_)); });
+  }
+
+  // Communication settings.
+  addPair("COMM:HEAD", boolSetting(&Instrument::header_));
+  addPair("COMM:VERB", boolSetting(&Instrument::verbose_));
+  addPair("COMM:OVER", intSetting(&Instrument::overlap_, 0, 65535));
+  t.add("COMM:WAIT",
+        [=](CommandContext& c) {
+          QByteArray a;
+          qint64 mask = 0;
+          if (!arg(c, &a)) return;
+          if (!parseInt(a, 0, 65535, &mask)) return bad(c);
+          if (mask) c.waitForEvent(quint32(mask));
+        },
+        nullptr);
+
+  // Status registers.
+  t.add("STAT:EESR", nullptr, [](CommandContext& c) {
+    c.reply(QByteArray::number(c.instrument.eesr_));
+    c.instrument.eesr_ = 0;
+  });
+  t.add("STAT:COND", nullptr, [](CommandContext& c) { c.reply("0"); });
+  addPair("STAT:EESE", intSetting(&Instrument::eese_, 0, 65535));
+  addPair("STAT:QMES", boolSetting(&Instrument::qmes_));
+  auto filterIndex = [](CommandContext& c, int* n) {
+    *n = c.cmd.suffixOr1(1);
+    if (*n < 1 || *n > 16) {
+      c.error(-114, "Header suffix out of range");
+      return false;
+    }
+    return true;
+  };
+  const Handler filterSet = [=](CommandContext& c) {
+    int n = 0;
+    QByteArray a;
+    if (!filterIndex(c, &n) || !arg(c, &a)) return;
+    const QByteArray word = a.trimmed().toUpper();
+    const QByteArray longWords[] = {"RISE", "FALL", "BOTH", "NEVER"};
+    for (int i = 0; i < 4; ++i) {
+      if (word == kFilterWords[i] || word == longWords[i]) {
+        c.instrument.filters_[n] = i;
+        return;
+      }
+    }
+    bad(c);
+  };
+  const Handler filterQuery = [=](CommandContext& c) {
+    int n = 0;
+    if (filterIndex(c, &n)) c.reply(kFilterWords[c.instrument.filters_[n]]);
+  };
+  t.add("STAT:FILT", filterSet, filterQuery);
+  t.add("STAT:FILT#", filterSet, filterQuery);
+  t.add("STAT:ERR", nullptr, [](CommandContext& c) {
+    Instrument& i = c.instrument;
+    QPair<int, QByteArray> e{0, "No error"};
+    if (!i.errors_.isEmpty()) e = i.errors_.takeFirst();
+    QByteArray text = QByteArray::number(e.first);
+    if (i.qmes_) text += ",\"" + e.second + '"';
+    c.reply(text);
+  });
+  t.add("SYST:ECL", [](CommandContext& c) { c.instrument.errors_.clear(); }, nullptr);
+
+  // Identification helpers: the real model and the command set.
+  t.add("SYST:MOD", nullptr, [](CommandContext& c) {
+    c.reply('"' + c.instrument.profile_->realModel(c.instrument.elements_) + '"');
+  });
+  t.add("SYST:COMM:COMM",
+        [=](CommandContext& c) {
+          QByteArray a;
+          if (!arg(c, &a)) return;
+          const QList<CommandSet>& sets = c.instrument.profile_->commandSets;
+          for (int i = 0; i < sets.size(); ++i) {
+            if (sets[i].name.compare(a.trimmed(), Qt::CaseInsensitive) == 0) {
+              c.instrument.commandSet_ = i;
+              return;
+            }
+          }
+          bad(c);
+        },
+        [](CommandContext& c) {
+          c.reply(c.instrument.profile_->commandSets[c.instrument.commandSet_].name);
+        });
+
+  // Input modules.
+  t.add("INP:MODU", nullptr, [=](CommandContext& c) {
+    const Instrument& i = c.instrument;
+    const int slotCount = i.profile_->moduleSlots > 0 ? i.profile_->moduleSlots : i.elements_;
+    auto code = [&](int slot) { return slot < i.elements_ ? i.modules_[slot] : 0; };
+    if (c.cmd.args.isEmpty()) {
+      QList<QByteArray> fields;
+      for (int s = 0; s < slotCount; ++s) fields.append(QByteArray::number(code(s)));
+      return c.reply(fields.join(','));
+    }
+    qint64 n = 0;
+    if (!parseInt(c.cmd.args[0], 1, slotCount, &n)) return bad(c);
+    c.reply(QByteArray::number(code(int(n) - 1)));
+  });
+  t.add("SYST:ELEM#:SER", nullptr, [=](CommandContext& c) {
+    const Instrument& i = c.instrument;
+    const int n = c.cmd.suffixOr1(1);
+    if (!i.profile_->moduleSerials || n < 1 || n > 7) return c.error(-113, "Undefined header");
+    c.reply(n <= i.elements_ ? "\"M" + QByteArray::number(1000000 + n) + '"' : QByteArray("\"\""));
+  });
+
+  // Simulator commands (test hooks).
+  t.add("SIM:FAUL",
+        [=](CommandContext& c) {
+          if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+          if (!c.instrument.faults_.arm(c.cmd.argText(), c.instrument.commandCount_)) bad(c);
+        },
+        [](CommandContext& c) { c.replyRaw(c.instrument.faults_.describe(c.instrument.commandCount_)); });
+  t.add("SIM:STR",
+        [=](CommandContext& c) {
+          QByteArray a;
+          if (!arg(c, &a)) return;
+          if (!parseBool(a, &c.instrument.strict_)) bad(c);
+        },
+        [](CommandContext& c) { c.replyRaw(boolText(c.instrument.strict_)); });
+  t.add("SIM:UNKN", nullptr, [](CommandContext& c) {
+    const Instrument& i = c.instrument;
+    QByteArray text = QByteArray::number(i.unknownCount_);
+    if (!i.firstUnknown_.isEmpty()) {
+      QByteArray first = i.firstUnknown_;
+      first.replace("\"", "\"\"");
+      text += ",\"" + first + '"';
+    }
+    c.replyRaw(text);
+  });
+  t.add("SIM:UPD",
+        [=](CommandContext& c) {
+          QByteArray a;
+          qint64 ms = 0;
+          if (!arg(c, &a)) return;
+          if (!parseInt(a, 10, 600000, &ms)) return bad(c);
+          c.instrument.setUpdatePeriod(int(ms));
+        },
+        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updatePeriod())); });
+  t.add("SIM:BLOC", nullptr, [=](CommandContext& c) {
+    qint64 n = 0;
+    if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+    if (!parseInt(c.cmd.args[0], 0, kMaxSimBlock, &n)) return bad(c);
+    QByteArray data(n, Qt::Uninitialized);
+    for (qint64 k = 0; k < n; ++k) data[k] = char(k & 0xff);
+    c.replyBlock(data);
+  });
+  t.add("SIM:COUN", nullptr,
+        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.commandCount_)); });
+}
+
+}  // namespace sim

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include "sim/CommandTable.h"
+#include "sim/Faults.h"
+#include "sim/ModelProfile.h"
+
+// One simulated instrument: its identity, communication settings, status
+// registers, error queue, the settings store and its update clock. Every
+// session connected to it shares this state.
+namespace sim {
+
+class TrafficLog;
+
+// Who sends a command (the identification differs by listener).
+struct SessionInfo {
+  QByteArray serial;  // "Simulator" on the simulator ports
+  QByteArray peer;    // for the traffic log
+};
+
+struct InstrumentConfig {
+  const ModelProfile* profile = nullptr;
+  int elements = 0;               // 0: the profile's default
+  QByteArray options;             // empty with hasOptions false: the profile's
+  bool hasOptions = false;
+  QList<int> modules;             // empty: the profile's code for every element
+  QByteArray commandSet;          // empty: native
+  int updateMs = 500;
+  bool strict = false;
+  QList<QByteArray> faults;       // armed at start
+};
+
+class Instrument : public QObject {
+  Q_OBJECT
+ public:
+  Instrument(int index, const InstrumentConfig& config, QObject* parent = nullptr);
+
+  // Outcome of one command for the session.
+  enum class Outcome { Done, Fail, Drop };
+  // Executes one parsed command; replies and a wait request go into ctx.
+  Outcome execute(CommandContext& ctx);
+
+  int index() const { return index_; }
+  const ModelProfile& profile() const { return *profile_; }
+  int elements() const { return elements_; }
+  bool header() const { return header_; }
+  bool verbose() const { return verbose_; }
+  quint32 eventRegister() const { return eesr_; }
+  bool strict() const { return strict_; }
+  int unknownCount() const { return unknownCount_; }
+  qint64 commandCount() const { return commandCount_; }
+  Faults& faults() { return faults_; }
+
+  void pushError(int code, const QByteArray& text);
+  // The block as sent, after SHORT/OVERSIZE.
+  QByteArray makeBlock(const QByteArray& data);
+  int takeReplyDelay() { return faults_.takeReplyDelay(); }
+
+  // The identification reply for a session.
+  QByteArray identification(const SessionInfo& session) const;
+  // Extra commands (model work registers its own).
+  CommandTable& modelCommands() { return modelCommands_; }
+
+  void setUpdatePeriod(int ms);
+  int updatePeriod() const { return updateTimer_.interval(); }
+
+ signals:
+  // The extended event register gained bits (sessions waiting on
+  // ":COMM:WAIT" look again).
+  void eventRaised();
+
+ private:
+  void onUpdate();
+  void installCommonCommands();
+  void resetSettings();
+  bool storeKnows(const ScpiCommand& cmd) const;
+  void executeStore(CommandContext& ctx);
+  void reportUnknown(CommandContext& ctx);
+  int currentSet() const;
+
+  int index_;
+  const ModelProfile* profile_;
+  int elements_;
+  QByteArray options_;
+  QList<int> modules_;
+  int commandSet_ = 0;
+  bool strict_ = false;
+  int unknownCount_ = 0;
+  QByteArray firstUnknown_;
+  qint64 commandCount_ = 0;
+
+  bool header_ = true;
+  bool verbose_ = true;
+  int overlap_ = 0;
+  quint32 eesr_ = 0;
+  int eese_ = 0;
+  int filters_[17] = {};
+  bool qmes_ = true;
+  int esr_ = 0;
+  int ese_ = 0;
+  int sre_ = 0;
+  QList<QPair<int, QByteArray>> errors_;
+
+  QHash<QByteArray, QByteArray> store_;
+  CommandTable commands_;
+  CommandTable modelCommands_;
+  Faults faults_;
+  QTimer updateTimer_;
+};
+
+}  // namespace sim

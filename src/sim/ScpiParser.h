@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// Parsing of the instruments' command language: a program message (one line,
+// possibly holding a binary block) is split at ";" into commands; each command
+// has a header (common "*XXX" or a colon path with optional numeric suffixes),
+// an optional "?" and parameters separated by ",". Header words are reduced to
+// their short form so that short and long spellings meet in one key.
+namespace sim {
+
+struct HeaderNode {
+  QByteArray shortForm;  // upper case, without suffix
+  QByteArray longForm;   // upper case, without suffix
+  int suffix = -1;       // numeric suffix, -1 when none was given
+};
+
+struct ScpiCommand {
+  QByteArray text;           // the command as received, without its terminator
+  bool common = false;       // "*IDN?" and the like
+  bool query = false;
+  QList<HeaderNode> nodes;   // the resolved path (one node for a common command)
+  QByteArray key;            // "STAT:FILT1", "*IDN": short forms, suffixes as sent
+  QByteArray pattern;        // key with every given suffix replaced by "#"
+  QList<QByteArray> args;    // parameters; strings unquoted, blocks replaced by their data
+  QList<bool> argIsString;   // per parameter: was a quoted string
+  bool hasBlock = false;     // a definite-length block was among the parameters
+  QByteArray parseError;     // non-empty: the command could not be parsed
+  int errorCode = 0;         // error number for parseError
+  bool lastInMessage = false;
+
+  // The n-th node's suffix, 1 when none was given (SCPI's default).
+  int suffixOr1(int node) const;
+  // The parameters as one text ("a,b"), strings re-quoted.
+  QByteArray argText() const;
+  // Header for a reply: ":COMM:HEAD" or, verbose, ":COMMUNICATE:HEADER".
+  QByteArray replyHeader(bool verbose) const;
+};
+
+// Splits one program message into commands, resolving relative headers
+// against the path of the previous command as SCPI does.
+QList<ScpiCommand> ParseMessage(const QByteArray& message);
+
+// Splits received bytes into program messages. Text lines end with LF (a CR
+// before it is dropped); a definite-length block "#<d><len><data>" inside a
+// line is taken whole, whatever bytes it holds, and a message whose block ends
+// the received data is complete without a terminator.
+class MessageReader {
+ public:
+  static constexpr qsizetype kMaxLine = 1 << 20;         // text bytes of one line
+  static constexpr qsizetype kMaxBlock = 16 << 20;       // data bytes of one block
+
+  enum class Result { None, Message, TooLong };
+
+  void append(const QByteArray& bytes) { buffer_.append(bytes); }
+  // Next complete message into *message. TooLong: a line or block over the
+  // limits was (or is being) thrown away; report it once.
+  Result next(QByteArray* message);
+  qsizetype buffered() const { return buffer_.size(); }
+
+ private:
+  QByteArray buffer_;
+  qsizetype discardBytes_ = 0;   // bytes of an oversized block still to drop
+  bool discardLine_ = false;     // dropping up to the next LF
+};
+
+}  // namespace sim

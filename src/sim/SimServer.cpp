@@ -1,0 +1,61 @@
+#include "sim/SimServer.h"
+
+namespace sim {
+
+SimServer::SimServer(QObject* parent) : QObject(parent) {}
+
+int SimServer::unknownCommands() const {
+  int n = 0;
+  for (const Instrument* i : instruments_) n += i->unknownCount();
+  return n;
+}
+
+bool SimServer::listen(const QHostAddress& address, quint16 port, int instrument,
+                       const SessionSetup& setup, QString* error) {
+  auto* server = new QTcpServer(this);
+  if (!server->listen(address, port)) {
+    *error = QStringLiteral("cannot listen on %1:%2: %3")
+                 .arg(address.toString())
+                 .arg(port)
+                 .arg(server->errorString());
+    delete server;
+    return false;
+  }
+  Instrument* inst = instruments_[instrument];
+  connect(server, &QTcpServer::newConnection, this, [this, server, inst, setup] {
+    while (QTcpSocket* socket = server->nextPendingConnection())
+      new Session(socket, inst, setup, &log_, this);
+  });
+  servers_.append(server);
+  addresses_.append({address, server->serverPort(), instrument});
+  return true;
+}
+
+bool SimServer::start(const ServerOptions& options, QString* error) {
+  for (int i = 0; i < options.instruments.size(); ++i)
+    instruments_.append(new Instrument(i, options.instruments[i], this));
+  bool ok = true;
+  for (int i = 0; ok && i < instruments_.size(); ++i) {
+    SessionSetup setup;
+    setup.login = LoginMode::Password;
+    setup.password = options.password;
+    setup.serial = "Simulator";
+    const quint16 port = options.firstPort ? quint16(options.firstPort + i) : 0;
+    ok = listen(QHostAddress(QHostAddress::LocalHost), port, i, setup, error);
+  }
+  for (int i = 0; ok && options.network && i < instruments_.size(); ++i) {
+    SessionSetup setup;
+    setup.login = instruments_[i]->profile().networkLogin ? LoginMode::NetworkAnonymous
+                                                          : LoginMode::None;
+    setup.serial = "NET" + QByteArray::number(i + 1).rightJustified(4, '0');
+    ok = listen(QHostAddress(options.networkBase + quint32(i)), options.netPort, i, setup, error);
+  }
+  if (!ok) {
+    qDeleteAll(servers_);
+    servers_.clear();
+    addresses_.clear();
+  }
+  return ok;
+}
+
+}  // namespace sim

@@ -1,0 +1,85 @@
+// QXSim: the instrument simulator that demo mode starts and the end-to-end
+// tests talk to. See docs/simulator.md.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "framework/Locale.h"
+#include "sim/CommandLine.h"
+#include "sim/SimServer.h"
+#include "sim/SimSettings.h"
+#include "sim/SimWindow.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+void printLine(const QByteArray& line) {
+  std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void printError(const QString& text) {
+  std::fprintf(stderr, "ERROR %s\n", text.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  fw::InitNumericLocale();
+
+  sim::Options options;
+  QString error;
+  if (!sim::ParseCommandLine(app.arguments().mid(1), &options, &error)) {
+    printError(error);
+    return 2;
+  }
+  options.server.password = sim::SimulatorPassword();
+  if (!options.dataFile.isEmpty() && !QFileInfo(options.dataFile).isReadable())
+    std::fprintf(stderr, "WARNING data file not readable, generating data: %s\n",
+                 options.dataFile.toLocal8Bit().constData());
+
+  sim::SimServer server;
+  if (!options.logFile.isEmpty() && !server.trafficLog().openFile(options.logFile)) {
+    printError(QStringLiteral("cannot open the traffic log %1").arg(options.logFile));
+    return 2;
+  }
+  server.trafficLog().setStderr(options.debug);
+  if (!server.start(options.server, &error)) {
+    printError(error);
+    return 3;
+  }
+
+  // SIGTERM and SIGINT end the event loop like WM_CLOSE.
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+  }
+
+  sim::SimWindow window;
+  QObject::connect(&window, &sim::SimWindow::closed, &app, [] { QCoreApplication::quit(); });
+  if (options.hwnd && !window.ReportReady(options.hwnd))
+    std::fprintf(stderr, "WARNING the ready message did not reach window %08X\n", options.hwnd);
+
+  for (const sim::ListenerAddress& l : server.listeners())
+    printLine("LISTEN " + l.address.toString().toLatin1() + ':' + QByteArray::number(l.port));
+  printLine("READY");
+
+  app.exec();
+  return server.unknownCommands() > 0 ? 4 : 0;
+}

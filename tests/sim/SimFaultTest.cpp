@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "SimHarness.h"
+
+using simtest::Client;
+using simtest::SimRun;
+
+namespace {
+
+struct Fixture {
+  explicit Fixture(QStringList extra = {}) {
+    started = sim.start(QStringList{"/EQ:QX9600", "/PORT:0"} + extra) && client.connectAndLogin(sim.port());
+    if (started) client.send(":COMM:HEAD OFF");
+  }
+  SimRun sim;
+  Client client;
+  bool started = false;
+};
+
+}  // namespace
+
+TEST(SimFaults, FailedCommandIsNeitherCarriedOutNorAnswered) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":SIMulator:FAULt FAIL,2");
+  EXPECT_EQ(c.query(":SIM:FAUL?"), "FAIL,2");
+  c.send(":COMM:OVER 7");  // 1st
+  c.send(":COMM:OVER 9");  // 2nd: fails
+  EXPECT_EQ(c.query(":COMM:OVER?"), "7");
+  c.send(":SIM:FAUL FAIL;*IDN?");  // the next command fails: a query without reply
+  EXPECT_EQ(c.query(":STAT:ERR?"), "-300,\"Device-specific error\"");
+  EXPECT_EQ(c.query(":STAT:ERR?"), "-300,\"Device-specific error\"");
+  EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
+}
+
+TEST(SimFaults, DelayedRepliesArriveLateAndInOrder) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":SIM:FAUL DELAY,300,1");
+  QElapsedTimer t;
+  t.start();
+  c.send("*OPC?");
+  c.send("*TST?");  // held behind the delayed reply
+  EXPECT_EQ(c.readLine(), "1");
+  EXPECT_GE(t.elapsed(), 280);
+  EXPECT_EQ(c.readLine(), "0");
+  t.restart();
+  EXPECT_EQ(c.query("*OPC?"), "1");
+  EXPECT_LT(t.elapsed(), 250);  // the count is used up
+}
+
+TEST(SimFaults, BlockFaultsChangeWhatTheBlockCarries) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":SIM:BLOC? 100");
+  QByteArray good = c.readFor(300);
+  ASSERT_EQ(good.size(), 5 + 100 + 1);
+  EXPECT_TRUE(good.startsWith("#3100"));
+  EXPECT_EQ(good[5 + 99], char(99));
+  EXPECT_TRUE(good.endsWith('\n'));
+
+  c.send(":SIM:FAUL SHORT,10");
+  c.send(":SIM:BLOC? 100");
+  const QByteArray shortBlock = c.readFor(300);
+  EXPECT_TRUE(shortBlock.startsWith("#3100"));
+  EXPECT_EQ(shortBlock.size(), 5 + 90 + 1);
+
+  c.send(":SIM:FAUL OVERSIZE,50000000");
+  c.send(":SIM:BLOC? 100");
+  const QByteArray big = c.readFor(300);
+  EXPECT_TRUE(big.startsWith("#850000000"));
+  EXPECT_EQ(big.size(), 10 + 100 + 1);
+
+  c.send(":SIM:BLOC? 4");  // one shot each
+  EXPECT_EQ(c.readFor(300), QByteArray("#14\x00\x01\x02\x03\n", 8));
+}
+
+TEST(SimFaults, DroppedLinkClosesOnlyThatConnection) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":SIM:FAUL DROP,2");
+  EXPECT_EQ(c.query("*OPC?"), "1");
+  c.send("*IDN?");
+  EXPECT_TRUE(c.closedWithin(3000));
+  EXPECT_TRUE(c.socket.readAll().isEmpty());
+  Client again;
+  ASSERT_TRUE(again.connectAndLogin(f.sim.port()));
+  EXPECT_TRUE(again.query("*IDN?").startsWith("PELMORA,QX9600,"));
+}
+
+TEST(SimFaults, FaultsArmedOnTheCommandLineHitEveryInstrument) {
+  SimRun sim;
+  ASSERT_TRUE(sim.start({"/EQ:QX7300", "/EQCOUNT:2", "/PORT:0", "/FAULT:FAIL,1", "/FAULT:DELAY,200"}));
+  for (int i = 0; i < 2; ++i) {
+    Client c;
+    ASSERT_TRUE(c.connectAndLogin(sim.port(i)));
+    c.send("*IDN?");  // the first command fails
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(c.query("*OPC?"), "1");
+    EXPECT_GE(t.elapsed(), 180);
+    EXPECT_EQ(c.query(":SIM:FAUL?"), "DELAY,200,0");
+  }
+}
+
+TEST(SimFaults, MalformedFaultSpecsAreRefused) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  for (const char* spec : {"BOOM", "FAIL,0", "FAIL,x", "DELAY", "SHORT,0", "NONE,1", "DELAY,1,2,3"}) {
+    c.send(QByteArray(":SIM:FAUL ") + spec);
+    EXPECT_EQ(c.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"") << spec;
+  }
+  EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
+}
