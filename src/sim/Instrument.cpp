@@ -67,6 +67,7 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   for (int& f : filters_) f = 0;  // RISE
   for (const QByteArray& spec : config.faults) faults_.arm(spec, 0);
   installCommonCommands();
+  if (profile_->install) profile_->install(*this);
   updateTimer_.setTimerType(Qt::PreciseTimer);
   connect(&updateTimer_, &QTimer::timeout, this, &Instrument::onUpdate);
   setUpdatePeriod(config.updateMs);

@@ -10,6 +10,8 @@
 // settings. Model work adds defaults and command tables per profile.
 namespace sim {
 
+class Instrument;
+
 // A model token per element count: "QX730%dE" (the count replaces %d) or a
 // list "531401|531502|531503" indexed by count - 1 (the last entry repeats).
 struct TokenSpec {
@@ -38,6 +40,9 @@ struct ModelProfile {
   bool networkLogin = false;   // networked instrument opened with the login
   QList<CommandSet> commandSets;  // [0] native
   QHash<QByteArray, QByteArray> defaults;  // key ("RATE") -> reply value
+  // Installs the model's own commands (Instrument::modelCommands) and state
+  // when an instrument of this profile is made; null: none yet.
+  void (*install)(Instrument&) = nullptr;
 
   QByteArray realModel(int elements) const { return commandSets.value(0).model.token(elements); }
 };

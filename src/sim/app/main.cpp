@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     return 3;
   }
 
+  // A reader of stdout or stderr that went away must not end the simulator.
+  std::signal(SIGPIPE, SIG_IGN);
   // SIGTERM and SIGINT end the event loop like WM_CLOSE.
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
