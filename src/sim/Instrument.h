@@ -94,7 +94,7 @@ class Instrument : public QObject {
   QByteArray firstUnknown_;
   qint64 commandCount_ = 0;
 
-  bool header_ = true;
+  bool header_ = false;
   bool verbose_ = true;
   int overlap_ = 0;
   quint32 eesr_ = 0;

@@ -9,14 +9,9 @@ using simtest::SimRun;
 
 namespace {
 
-struct Fixture {
-  explicit Fixture(QStringList extra = {}) {
-    started = sim.start(QStringList{"/EQ:QX9600", "/PORT:0"} + extra) && client.connectAndLogin(sim.port());
-    if (started) client.send(":COMM:HEAD OFF");
-  }
-  SimRun sim;
-  Client client;
-  bool started = false;
+// One QX9600, logged in, header off.
+struct Fixture : simtest::LoggedIn {
+  explicit Fixture(const QStringList& extra = {}) : LoggedIn("QX9600", extra) {}
 };
 
 }  // namespace

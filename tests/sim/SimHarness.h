@@ -156,4 +156,16 @@ class Client {
   QTcpSocket socket;
 };
 
+// One simulated instrument of the given model, logged in, replies without
+// header. started tells whether all of that worked.
+struct LoggedIn {
+  explicit LoggedIn(const QString& model, const QStringList& extra = {}) {
+    started = sim.start(QStringList{"/EQ:" + model, "/PORT:0"} + extra) && client.connectAndLogin(sim.port());
+    if (started) client.send(":COMM:HEAD OFF");
+  }
+  SimRun sim;
+  Client client;
+  bool started = false;
+};
+
 }  // namespace simtest

@@ -157,7 +157,9 @@ TEST(SimProfiles, ModuleAnswersPerElementAndOverall) {
   EXPECT_EQ(q9600.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"");
   Client q7300;
   ASSERT_TRUE(q7300.connectAndLogin(sim.port(1)));
-  EXPECT_EQ(q7300.query(":INP:MODU? 3"), ":INPUT:MODULE 531903");  // header and verbose on at start
+  // No header at start: the module list is read before a client switches it off.
+  EXPECT_EQ(q7300.query(":INP:MODU? 3"), "531903");
+  EXPECT_EQ(q7300.query(":COMM:HEAD?;VERB?"), "0;1");
 }
 
 TEST(SimProfiles, CompatibilityCommandSetsChangeTheIdentification) {

@@ -10,15 +10,9 @@ using simtest::SimRun;
 
 namespace {
 
-// One QX7300 with the given extra options, logged in, header off.
-struct Fixture {
-  explicit Fixture(QStringList extra = {}) {
-    started = sim.start(QStringList{"/EQ:QX7300", "/PORT:0"} + extra) && client.connectAndLogin(sim.port());
-    if (started) client.send(":COMM:HEAD OFF");
-  }
-  SimRun sim;
-  Client client;
-  bool started = false;
+// One QX7300, logged in, header off.
+struct Fixture : simtest::LoggedIn {
+  explicit Fixture(const QStringList& extra = {}) : LoggedIn("QX7300", extra) {}
 };
 
 }  // namespace
