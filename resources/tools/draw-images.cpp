@@ -1,0 +1,208 @@
+// Draws the program's placeholder art: one PNG per row of ImageTable.h into
+// resources/images/, and the resource list resources/images.qrc.
+// Built and run by resources/tools/make-images.sh.
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "framework/ui/ImageTable.h"
+
+namespace {
+
+struct Row {
+  int id;
+  bool bitmap;
+  int w, h;
+  QString what;
+};
+
+const QColor kMagenta(255, 0, 255);
+const QColor kPanelGreen(0x89, 0xCA, 0x9F);
+
+QFont glyphFont(int px) {
+  QFont f(QStringLiteral("Liberation Sans"));
+  f.setPixelSize(px);
+  f.setBold(true);
+  return f;
+}
+
+void roundedTile(QPainter& p, const QRect& r, const QColor& fill, const QString& glyph) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(fill.darker(160));
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), r.width() / 5.0, r.height() / 5.0);
+  p.setPen(Qt::white);
+  p.setFont(glyphFont(qMax(7, r.height() * 2 / 3)));
+  p.drawText(r, Qt::AlignCenter, glyph);
+}
+
+void triangle(QPainter& p, const QRectF& r, bool up, const QColor& c) {
+  QPainterPath path;
+  if (up) {
+    path.moveTo(r.center().x(), r.top());
+    path.lineTo(r.right(), r.bottom());
+    path.lineTo(r.left(), r.bottom());
+  } else {
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right(), r.top());
+    path.lineTo(r.center().x(), r.bottom());
+  }
+  path.closeSubpath();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.fillPath(path, c);
+}
+
+void checkBox(QPainter& p, const QRect& r, bool ticked, bool grey) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(r.adjusted(1, 1, -1, -1), grey ? QColor(220, 220, 220) : Qt::white);
+  p.setPen(QColor(80, 80, 80));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(1, 1, -2, -2));
+  if (ticked) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(20, 20, 20), 2));
+    const QRectF b = QRectF(r).adjusted(3, 3, -3, -3);
+    p.drawPolyline(QPolygonF({QPointF(b.left(), b.center().y()), QPointF(b.left() + b.width() / 3, b.bottom()),
+                              QPointF(b.right(), b.top())}));
+  }
+}
+
+QColor colourOf(int id) {
+  static const QColor palette[] = {QColor(52, 101, 164), QColor(78, 154, 6),  QColor(196, 160, 0),
+                                   QColor(117, 80, 123), QColor(206, 92, 0),  QColor(32, 128, 128),
+                                   QColor(164, 0, 0),    QColor(85, 87, 83)};
+  return palette[id % 8];
+}
+
+QImage draw(const Row& row) {
+  QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
+  QPainter p(&img);
+  const QRect r(0, 0, row.w, row.h);
+  const QString& what = row.what;
+  if (what.contains(QLatin1String("title strip")) || what.contains(QLatin1String("caption strip"))) {
+    QLinearGradient g(0, 0, 0, row.h);
+    const QColor base = what.contains(QLatin1String("title")) ? kPanelGreen : QColor(120, 150, 200);
+    g.setColorAt(0, base.lighter(125));
+    g.setColorAt(1, base.darker(125));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(base.darker(170));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  } else if (what.contains(QLatin1String("bar header"))) {
+    QLinearGradient g(0, 0, row.w, 0);
+    g.setColorAt(0, colourOf(row.id).darker(130));
+    g.setColorAt(1, colourOf(row.id).lighter(140));
+    p.fillRect(r, g);
+  } else if (what.contains(QLatin1String("two down")) || what.contains(QLatin1String("two up"))) {
+    const bool up = what.contains(QLatin1String("up"));
+    triangle(p, QRectF(3, 2, 10, 5), up, QColor(40, 40, 40));
+    triangle(p, QRectF(3, 9, 10, 5), up, QColor(40, 40, 40));
+  } else if (what.contains(QLatin1String("triangle"))) {
+    if (what.contains(QLatin1String("left"))) {
+      p.setRenderHint(QPainter::Antialiasing, true);
+      QPainterPath path;
+      path.moveTo(12, 3);
+      path.lineTo(12, 13);
+      path.lineTo(5, 8);
+      path.closeSubpath();
+      p.fillPath(path, QColor(40, 40, 40));
+      p.fillRect(QRect(3, 3, 2, 10), QColor(40, 40, 40));
+    } else {
+      triangle(p, QRectF(3, 5, 10, 6), what.contains(QLatin1String("up")), QColor(40, 40, 40));
+    }
+  } else if (what.contains(QLatin1String("move up")) || what.contains(QLatin1String("up arrow")) ||
+             what.contains(QLatin1String("move down")) || what.contains(QLatin1String("down arrow"))) {
+    const bool up = what.contains(QLatin1String("up"));
+    const QColor c = what.contains(QLatin1String("arrow")) ? QColor(30, 90, 50) : QColor(40, 70, 140);
+    triangle(p, up ? QRectF(2, 2, 12, 7) : QRectF(2, 7, 12, 7), up, c);
+    p.fillRect(up ? QRect(6, 9, 4, 5) : QRect(6, 2, 4, 5), c);
+  } else if (what.contains(QLatin1String("star"))) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+      const double a = -M_PI / 2 + i * M_PI / 5;
+      const double rad = (i % 2 ? 3.2 : 7.5);
+      star << QPointF(8 + rad * std::cos(a), 8.5 + rad * std::sin(a));
+    }
+    p.setPen(QColor(150, 110, 0));
+    p.setBrush(QColor(255, 205, 40));
+    p.drawPolygon(star);
+  } else if (what.startsWith(QLatin1String("badge"))) {
+    const QString digit = what.mid(6, 1);
+    roundedTile(p, r, what.contains(QLatin1String("green")) ? QColor(40, 160, 60) : QColor(140, 140, 140), digit);
+  } else if (what.startsWith(QLatin1String("check box"))) {
+    checkBox(p, r, what.contains(QLatin1String("ticked")), false);
+  } else if (what.contains(QLatin1String("three check"))) {
+    img.fill(kMagenta);
+    checkBox(p, QRect(0, 0, 13, 13), false, false);
+    checkBox(p, QRect(13, 0, 13, 13), true, false);
+    checkBox(p, QRect(26, 0, 13, 13), true, true);
+  } else if (what.contains(QLatin1String("header check"))) {
+    img.fill(kMagenta);
+    checkBox(p, QRect(0, 0, 15, 15), false, false);
+    checkBox(p, QRect(15, 0, 15, 15), true, false);
+  } else if (what.startsWith(QLatin1String("motor mode"))) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.setBrush(QColor(200, 210, 225));
+    p.drawRoundedRect(QRectF(14, 18, 44, 36), 6, 6);
+    p.fillRect(QRect(58, 33, 22, 6), QColor(90, 90, 90));
+    p.setPen(QColor(30, 30, 30));
+    p.setFont(glyphFont(11));
+    const QString label = what.contains(QLatin1String("no motor")) ? QStringLiteral("---")
+                          : what.contains(QLatin1String("MTR1"))   ? QStringLiteral("M1-") + what.right(1)
+                                                                   : QStringLiteral("M2-") + what.right(1);
+    p.drawText(QRect(14, 18, 44, 36), Qt::AlignCenter, label);
+  } else if (what.startsWith(QLatin1String("legend"))) {
+    p.fillRect(r.adjusted(1, 1, -1, -1), what.contains(QLatin1String("green")) ? QColor(40, 170, 60) : Qt::white);
+    p.setPen(QColor(80, 80, 80));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+  } else if (what.startsWith(QLatin1String("element"))) {
+    roundedTile(p, r, colourOf(row.id), what.right(1));
+  } else if (what == QLatin1String("add") || what == QLatin1String("delete")) {
+    roundedTile(p, r, what == QLatin1String("add") ? QColor(40, 150, 60) : QColor(180, 40, 40),
+                what == QLatin1String("add") ? QStringLiteral("+") : QStringLiteral("x"));
+  } else if (what == QLatin1String("help")) {
+    roundedTile(p, r, QColor(52, 101, 164), QStringLiteral("?"));
+  } else {
+    // A tile in a colour of its id with the subject's first letter.
+    roundedTile(p, r, colourOf(row.id), what.left(1).toUpper());
+  }
+  p.end();
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: draw-images <resources folder>\n");
+    return 2;
+  }
+  const QString root = QString::fromLocal8Bit(argv[1]);
+  std::vector<Row> rows;
+#define PE_ROW(id, bitmap, w, h, what) rows.push_back(Row{id, (bitmap) != 0, w, h, QStringLiteral(what)});
+  PE_IMAGE_TABLE(PE_ROW)
+#undef PE_ROW
+  QFile qrc(root + QStringLiteral("/images.qrc"));
+  if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+  QTextStream out(&qrc);
+  out << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/images\">\n";
+  for (const Row& row : rows) {
+    const QString name = QString::asprintf("%c%d.png", row.bitmap ? 'b' : 'i', row.id);
+    if (!draw(row).save(root + QStringLiteral("/images/") + name)) return 1;
+    out << "  <file alias=\"" << name << "\">images/" << name << "</file>\n";
+  }
+  out << "</qresource>\n</RCC>\n";
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QIcon>
+
+#include "framework/ui/Wnd.h"
+
+// fw::Button: push buttons, check boxes, radio buttons and group boxes, by
+// style (BS_*). A click by the user (or Click()) sends BN_CLICKED; SetCheck
+// from code sends nothing. Auto check boxes and auto radio buttons change
+// their own state when clicked; BS_CHECKBOX and BS_RADIOBUTTON leave that to
+// the handler. Radio buttons of one dialog group (from a WS_GROUP button up
+// to the next WS_GROUP control) are exclusive. BS_OWNERDRAW calls DrawItem.
+namespace fw {
+
+class Button : public Wnd {
+ public:
+  QString GetClassName() const override { return QStringLiteral("Button"); }
+  int GetCheck() const;
+  void SetCheck(int check);
+  // Pushed look of a push button.
+  void SetState(BOOL highlight);
+  UINT GetState() const;
+  UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+  // Switches between BS_PUSHBUTTON and BS_DEFPUSHBUTTON (and other type bits).
+  void SetButtonStyle(UINT style, BOOL redraw = TRUE_);
+  void SetIcon(const QIcon& icon);
+  void SetIcon(int iconId);
+  // As a user's click: the state changes and BN_CLICKED is sent.
+  void Click();
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent, DWORD style) override;
+  void SetText(const QString& text) override;
+  QString Text() const override;
+  void OnPaint() override;
+  bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) override;
+
+ private:
+  QString m_text;
+};
+
+// The button type bits of a style (BS_TYPEMASK).
+inline DWORD ButtonType(DWORD style) { return style & BS_TYPEMASK; }
+inline bool IsRadioStyle(DWORD style) {
+  return ButtonType(style) == BS_RADIOBUTTON || ButtonType(style) == BS_AUTORADIOBUTTON;
+}
+
+}  // namespace fw

@@ -1,0 +1,82 @@
+#pragma once
+
+// The program's picture ids and the size and subject of the art drawn for
+// each (resources/images/, made by resources/tools/draw-images.cpp).
+// Icons are i<id>.png, bitmaps b<id>.png. Pictures that are not listed yet
+// have no art: loading them fails as a missing resource does.
+//
+// Fields: id, bitmap (1) or icon (0), width, height, subject.
+#define PE_IMAGE_TABLE(X)                                                   \
+  X(113, 1, 96, 72, "motor mode picture: no motor")                         \
+  X(114, 1, 96, 72, "motor mode picture: MTR1 choice 1")                    \
+  X(115, 1, 96, 72, "motor mode picture: MTR2 choice 1")                    \
+  X(116, 1, 96, 72, "motor mode picture: MTR1 choice 2")                    \
+  X(117, 1, 96, 72, "motor mode picture: MTR2 choice 2")                    \
+  X(118, 1, 96, 72, "motor mode picture: MTR1 choice 3")                    \
+  X(119, 1, 96, 72, "motor mode picture: MTR2 choice 3")                    \
+  X(120, 1, 96, 72, "motor mode picture: MTR1 choice 0")                    \
+  X(121, 1, 96, 72, "motor mode picture: MTR2 choice 0")                    \
+  X(133, 0, 13, 13, "steps")                                                \
+  X(144, 0, 13, 13, "arrows")                                               \
+  X(145, 0, 13, 13, "help")                                                 \
+  X(172, 0, 16, 16, "one down triangle")                                    \
+  X(173, 0, 16, 16, "two down triangles")                                   \
+  X(174, 0, 16, 16, "one up triangle")                                      \
+  X(175, 0, 16, 16, "two up triangles")                                     \
+  X(176, 0, 16, 16, "left triangle with bar")                               \
+  X(230, 0, 16, 16, "move up")                                              \
+  X(231, 0, 16, 16, "move down")                                            \
+  X(241, 1, 240, 40, "connect bar header")                                  \
+  X(242, 1, 240, 40, "measure bar header")                                  \
+  X(245, 1, 240, 40, "file bar header")                                     \
+  X(246, 1, 240, 40, "setting bar header")                                  \
+  X(257, 0, 24, 24, "analyze mode")                                         \
+  X(258, 0, 24, 24, "connect mode")                                         \
+  X(259, 0, 24, 24, "exit mode")                                            \
+  X(260, 0, 24, 24, "measure mode")                                         \
+  X(263, 0, 24, 24, "file mode")                                            \
+  X(264, 0, 24, 24, "setting mode")                                         \
+  X(267, 1, 240, 40, "exit bar header")                                     \
+  X(270, 1, 16, 16, "check box, empty")                                     \
+  X(271, 1, 16, 16, "check box, ticked")                                    \
+  X(272, 1, 39, 13, "strip of three check images")                          \
+  X(299, 0, 16, 16, "viewer settings on")                                   \
+  X(300, 0, 16, 16, "viewer settings off")                                  \
+  X(352, 0, 16, 16, "line queued")                                          \
+  X(361, 0, 400, 24, "pane caption strip")                                  \
+  X(362, 0, 400, 24, "pane caption strip, second kind")                     \
+  X(363, 1, 30, 15, "header check images: unchecked, checked")              \
+  X(365, 0, 16, 16, "language editor")                                      \
+  X(383, 1, 24, 24, "expand all")                                           \
+  X(385, 0, 32, 32, "demonstration")                                        \
+  X(386, 0, 16, 16, "add")                                                  \
+  X(387, 0, 16, 16, "delete")                                               \
+  X(397, 0, 290, 28, "setting panel title strip")                           \
+  X(426, 1, 240, 40, "analyze bar header")                                  \
+  X(440, 0, 24, 24, "all elements")                                         \
+  X(465, 0, 16, 16, "favourite star")                                       \
+  X(466, 0, 16, 16, "next (down arrow)")                                    \
+  X(467, 0, 16, 16, "previous (up arrow)")                                  \
+  X(483, 0, 12, 12, "badge 1, grey")                                        \
+  X(484, 0, 12, 12, "badge 2, green")                                       \
+  X(485, 0, 12, 12, "badge 2, grey")                                        \
+  X(486, 0, 12, 12, "badge 3, green")                                       \
+  X(487, 0, 12, 12, "badge 3, grey")                                        \
+  X(488, 0, 12, 12, "badge 4, green")                                       \
+  X(489, 0, 12, 12, "badge 4, grey")                                        \
+  X(490, 0, 12, 12, "badge 5, green")                                       \
+  X(491, 0, 12, 12, "badge 5, grey")                                        \
+  X(492, 0, 12, 12, "badge 6, green")                                       \
+  X(493, 0, 12, 12, "badge 6, grey")                                        \
+  X(494, 0, 12, 12, "badge 1, green")                                       \
+  X(501, 0, 24, 24, "element 1")                                            \
+  X(502, 0, 24, 24, "element 2")                                            \
+  X(503, 0, 24, 24, "element 3")                                            \
+  X(504, 0, 24, 24, "element 4")                                            \
+  X(538, 0, 24, 24, "graph position")                                       \
+  X(552, 0, 12, 12, "legend: valid (green square)")                         \
+  X(553, 0, 12, 12, "legend: invalid (white square)")                       \
+  X(576, 0, 12, 12, "badge 7, grey")                                        \
+  X(577, 0, 12, 12, "badge 7, green")                                       \
+  X(607, 0, 16, 16, "module without an icon")                               \
+  X(610, 0, 16, 16, "open folder")

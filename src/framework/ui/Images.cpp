@@ -1,0 +1,76 @@
+#include "framework/ui/Images.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <algorithm>
+
+// The art is compiled in (ImageResources.cpp, made by rcc from
+// resources/images.qrc); a static library keeps it only when referenced.
+int qInitResources_pe_images();
+
+namespace fw {
+namespace {
+
+void ensureResources() {
+  static const bool done = [] {
+    qInitResources_pe_images();
+    return true;
+  }();
+  (void)done;
+}
+
+#define PE_IMAGE_ROW(id, bitmap, w, h, what)                                                      \
+  ImageEntry{id, (bitmap) ? ImageKind::Bitmap : ImageKind::Icon,                                 \
+             (bitmap) ? ":/images/b" #id ".png" : ":/images/i" #id ".png", w, h, what},
+
+}  // namespace
+
+const std::vector<ImageEntry>& ImageTable() {
+  static const std::vector<ImageEntry> table = [] {
+    std::vector<ImageEntry> rows{PE_IMAGE_TABLE(PE_IMAGE_ROW)};
+    std::sort(rows.begin(), rows.end(), [](const ImageEntry& a, const ImageEntry& b) { return a.id < b.id; });
+    return rows;
+  }();
+  return table;
+}
+
+const ImageEntry* FindImage(int id) {
+  const auto& table = ImageTable();
+  auto it = std::lower_bound(table.begin(), table.end(), id, [](const ImageEntry& e, int v) { return e.id < v; });
+  return it != table.end() && it->id == id ? &*it : nullptr;
+}
+
+QImage LoadImageResource(int id) {
+  const ImageEntry* e = FindImage(id);
+  if (!e) return QImage();
+  ensureResources();
+  QImage image(QString::fromLatin1(e->path));
+  if (image.isNull()) return image;
+  return e->kind == ImageKind::Bitmap ? image.convertToFormat(QImage::Format_RGB32)
+                                      : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage LoadIconImage(int id, int width, int height) {
+  QImage image = LoadImageResource(id);
+  if (image.isNull() || width <= 0 || height <= 0 || image.size() == QSize(width, height)) return image;
+  return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QIcon LoadIcon(int id) {
+  const QImage image = LoadImageResource(id);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+QImage MaskColor(const QImage& image, COLORREF transparent) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = qRgb(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent));
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+  }
+  return out;
+}
+
+}  // namespace fw

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/ui/UiTypes.h"
+
+// fw::Menu: pop-up (context) menus and menu resources.
+//
+// TrackPopupMenu shows the menu at a screen point; the chosen command goes
+// to the owner as WM_COMMAND (id, 0), or is returned with TPM_RETURNCMD.
+// A pop-up menu never waits on a person where nobody can answer: a test
+// hook chooses the command; headless, the menu is dismissed (0).
+namespace fw {
+
+class Wnd;
+
+constexpr UINT MF_STRING = 0x0;
+constexpr UINT MF_ENABLED = 0x0;
+constexpr UINT MF_UNCHECKED = 0x0;
+constexpr UINT MF_BYCOMMAND = 0x0;
+constexpr UINT MF_GRAYED = 0x1;
+constexpr UINT MF_DISABLED = 0x2;
+constexpr UINT MF_CHECKED = 0x8;
+constexpr UINT MF_POPUP = 0x10;
+constexpr UINT MF_BYPOSITION = 0x400;
+constexpr UINT MF_SEPARATOR = 0x800;
+
+constexpr UINT TPM_LEFTALIGN = 0x0;
+constexpr UINT TPM_LEFTBUTTON = 0x0;
+constexpr UINT TPM_RIGHTBUTTON = 0x2;
+constexpr UINT TPM_CENTERALIGN = 0x4;
+constexpr UINT TPM_RIGHTALIGN = 0x8;
+constexpr UINT TPM_NONOTIFY = 0x80;
+constexpr UINT TPM_RETURNCMD = 0x100;
+
+// A menu resource: items with flags, command ids, texts and sub-menus.
+struct MenuItemTemplate {
+  UINT flags = MF_STRING;
+  UINT id = 0;
+  const char* text = nullptr;
+  std::vector<MenuItemTemplate> items;  // MF_POPUP
+};
+struct MenuTemplate {
+  int id = 0;
+  std::vector<MenuItemTemplate> items;
+};
+void RegisterMenuTemplate(const MenuTemplate& tpl);
+
+class Menu {
+ public:
+  Menu() = default;
+  Menu(const Menu&) = delete;
+  Menu& operator=(const Menu&) = delete;
+
+  BOOL CreatePopupMenu();
+  // From a registered menu resource.
+  BOOL LoadMenu(int id);
+  BOOL DestroyMenu();
+  BOOL AppendMenu(UINT flags, UINT id = 0, const QString& text = QString());
+  // MF_POPUP: the sub-menu is moved into this menu.
+  BOOL AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text);
+  Menu* GetSubMenu(int position) const;
+  int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+  UINT GetMenuItemID(int position) const;
+  QString GetMenuString(UINT item, UINT flags) const;
+  BOOL ModifyMenuText(UINT item, UINT flags, const QString& text);
+  UINT CheckMenuItem(UINT item, UINT check);  // previous MF_CHECKED state, or -1
+  UINT EnableMenuItem(UINT item, UINT enable);  // previous state, or -1
+  UINT GetMenuState(UINT item, UINT flags) const;
+  BOOL DeleteMenu(UINT item, UINT flags);
+
+  // Returns the command with TPM_RETURNCMD (0 when dismissed), else TRUE_
+  // when a command was sent to the owner.
+  BOOL TrackPopupMenu(UINT flags, int x, int y, Wnd* owner);
+
+  struct Item {
+    UINT flags = 0;
+    UINT id = 0;
+    QString text;
+    std::unique_ptr<Menu> sub;
+  };
+  const std::vector<Item>& GetItems() const { return m_items; }
+
+ private:
+  Item* find(UINT item, UINT flags);
+  const Item* find(UINT item, UINT flags) const;
+  std::vector<Item> m_items;
+  bool m_created = false;
+};
+
+// Test hook: sees the menu being tracked and returns the chosen command
+// (0 = dismissed). nullptr removes it.
+using PopupMenuHook = std::function<UINT(const Menu& menu, POINT at)>;
+void SetPopupMenuHook(PopupMenuHook hook);
+
+}  // namespace fw

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/ui/DataExchange.h"
+#include "framework/ui/DialogTemplate.h"
+#include "framework/ui/Wnd.h"
+
+class QButtonGroup;
+
+// fw::TemplateWnd: a window whose controls come from a dialog template, the
+// common part of Dialog and FormView.
+//
+// Creating it from a template creates every item in template order (which
+// is the tab order). The C++ object of a control is, in this order: the
+// object bound to its id (DDX_Control or BindControl: a member of the
+// dialog, of any class derived from the kind's class), the per-dialog
+// factory of its id (SetControlFactory), the registered class of a Custom
+// item (RegisterControlClass), or a plain object of the kind's class
+// (Static, Button, Edit, ComboBox, SpinButton, ProgressCtrl) that the window
+// owns. GetDlgItem(id) finds any of them.
+namespace fw {
+
+class Button;
+
+// Items hidden when the window is created (controls are visible otherwise).
+constexpr DWORD DLG_HIDDEN = WS_POPUP;
+
+using ControlFactory = std::function<std::unique_ptr<Wnd>()>;
+// Process-wide classes for Custom template items (a list view, a tree...).
+void RegisterControlClass(const QString& className, ControlFactory factory);
+
+class TemplateWnd : public Wnd {
+ public:
+  TemplateWnd();
+  ~TemplateWnd() override;
+
+  const DlgTemplate* GetTemplate() const { return m_template; }
+  int GetTemplateId() const { return m_template ? m_template->id : m_templateId; }
+
+  // Copies controls into members (TRUE_) or members into controls (FALSE_)
+  // over the exchange table. A text that is not a number for a number member
+  // shows a message, puts the focus on the control and returns FALSE_.
+  BOOL UpdateData(BOOL saveAndValidate = TRUE_);
+  // Declares the exchange table and the bound controls (DataExchange.h).
+  virtual void DoDataExchange(DataExchange* pDX);
+
+  // The object for control id, chosen before creation.
+  void BindControl(int id, Wnd& control);
+  void SetControlFactory(int id, ControlFactory factory);
+
+  void SetDlgItemText(int id, const QString& text);
+  UINT GetDlgItemText(int id, QString& text) const;
+  QString GetDlgItemText(int id) const;
+  void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE_);
+  UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE_) const;
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  // Checks `check` and unchecks the other radio buttons first..last.
+  void CheckRadioButton(int first, int last, int check);
+  // The checked id among first..last, 0 when none.
+  int GetCheckedRadioButton(int first, int last) const;
+  BOOL EnableDlgItem(int id, BOOL enable) const;
+  void GotoDlgCtrl(Wnd* control);
+  LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // The controls in template order.
+  const std::vector<Wnd*>& GetControls() const { return m_controls; }
+  // The radio buttons of the group that starts with id (template order, up
+  // to the next control with WS_GROUP).
+  std::vector<Button*> GetRadioGroup(int id) const;
+
+ protected:
+  // Builds the window and its controls. As the template says: a child
+  // window with WS_CHILD, else a top-level dialog window (fixed size,
+  // centred over its owner).
+  enum class Placement { AsTemplate, TopLevel, Child };
+  BOOL CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placement placement = Placement::AsTemplate);
+  void SetTemplateId(int id) { m_templateId = id; }
+  // A child window for WS_CHILD templates, else a dialog window.
+  QWidget* CreateWidget(QWidget* parent, DWORD style) override;
+  bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) override;
+  // Enter and Escape that reach the window: the focused push button, else
+  // the default button (IDOK when none); Escape sends IDCANCEL.
+  void HandleDialogKey(int key);
+
+ private:
+  void declareOnce();
+  Wnd* makeControl(const DlgItem& item, DWORD& style);
+  bool exchange(const ExchangeEntry& e, bool save);
+
+  friend class DataExchange;
+  const DlgTemplate* m_template = nullptr;
+  int m_templateId = 0;
+  bool m_declared = false;
+  std::vector<ExchangeEntry> m_exchange;
+  std::map<int, Wnd*> m_bound;
+  std::map<int, ControlFactory> m_factories;
+  std::vector<std::unique_ptr<Wnd>> m_owned;
+  std::vector<Wnd*> m_controls;
+  std::vector<QButtonGroup*> m_groups;
+};
+
+}  // namespace fw

@@ -1,0 +1,886 @@
+#include "framework/ui/Wnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <atomic>
+
+#include "framework/IpcLog.h"
+#include "framework/ui/GdiObjects.h"
+
+namespace fw {
+namespace {
+
+// One event being handled by a Wnd: what Default() runs.
+struct EventScope {
+  Wnd* wnd = nullptr;
+  QEvent* event = nullptr;
+  const std::function<bool(QEvent*)>* base = nullptr;
+  bool defaultDone = false;
+  bool baseResult = false;
+  // Key presses: Default() in OnKeyDown/OnChar only lets the key go on.
+  bool deferred = false;
+  bool defaultWanted = false;
+};
+
+thread_local std::vector<EventScope*> t_events;
+thread_local std::vector<MSG> t_messages;
+
+struct MessageScope {
+  MessageScope(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    t_messages.push_back(MSG{hwnd, message, wParam, lParam, POINT{}});
+  }
+  ~MessageScope() { t_messages.pop_back(); }
+};
+
+PreTranslateHook& preTranslateHook() {
+  static PreTranslateHook hook;
+  return hook;
+}
+
+std::atomic<HWND> g_mainWnd{0};
+
+UINT mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  UINT f = 0;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+UINT virtualKey(const QKeyEvent* k) {
+  const int key = k->key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+// The character a key press types, 0 for none.
+UINT typedChar(const QKeyEvent* k) {
+  const QString text = k->text();
+  if (!text.isEmpty()) {
+    const UINT c = text.at(0).unicode();
+    if (c == 0x7F) return 0;  // Delete types nothing
+    return c;
+  }
+  switch (k->key()) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Escape: return 0x1B;
+    default: break;
+  }
+  if ((k->modifiers() & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
+    return static_cast<UINT>(1 + (k->key() - Qt::Key_A));
+  return 0;
+}
+
+// PreTranslateMessage: mouse and key input of any window, first to the
+// target window and its parents, then to the application's hook.
+class PreTranslateFilter : public QObject {
+ public:
+  static void ensureInstalled() {
+    static PreTranslateFilter* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new PreTranslateFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+  }
+
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    UINT message = 0;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        const auto b = static_cast<QMouseEvent*>(e)->button();
+        message = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        break;
+      }
+      case QEvent::MouseButtonRelease: {
+        const auto b = static_cast<QMouseEvent*>(e)->button();
+        message = b == Qt::RightButton ? WM_RBUTTONUP : b == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+        break;
+      }
+      case QEvent::MouseButtonDblClick:
+        message = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+        break;
+      case QEvent::MouseMove: message = WM_MOUSEMOVE; break;
+      case QEvent::KeyPress: message = WM_KEYDOWN; break;
+      case QEvent::KeyRelease: message = WM_KEYUP; break;
+      default: return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(obj);
+    if (!widget) return false;
+    // Propagation hands the same event to each parent; look at it once.
+    const auto stamp = static_cast<QInputEvent*>(e)->timestamp();
+    if (e == m_lastEvent && e->type() == m_lastType && stamp == m_lastStamp) return m_lastResult;
+    m_lastEvent = e;
+    m_lastType = e->type();
+    m_lastStamp = stamp;
+    m_lastResult = false;
+
+    Wnd* target = Wnd::FromWidgetOrAncestor(widget);
+    MSG msg;
+    msg.message = message;
+    if (target) msg.hwnd = target->GetSafeHwnd();
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+      msg.wParam = virtualKey(static_cast<QKeyEvent*>(e));
+    } else {
+      auto* m = static_cast<QMouseEvent*>(e);
+      QPoint p = m->position().toPoint();
+      if (target && target->GetWidget() && target->GetWidget() != widget)
+        p = widget->mapTo(target->GetWidget(), p);
+      msg.wParam = mouseFlags(m->buttons(), m->modifiers());
+      msg.lParam = MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
+      msg.pt = FromQPoint(m->globalPosition().toPoint());
+    }
+    // Walk by handle: a window may go away inside its own PreTranslateMessage.
+    HWND hwnd = target ? target->GetSafeHwnd() : 0;
+    while (Wnd* w = Wnd::FromHandle(hwnd)) {
+      Wnd* parent = w->GetParent();
+      const HWND parentHwnd = parent ? parent->GetSafeHwnd() : 0;
+      bool eaten = false;
+      try {
+        eaten = w->PreTranslateMessage(&msg) != 0;
+      } catch (...) {
+        ReportDispatchException(std::current_exception(), message);
+      }
+      if (eaten) return m_lastResult = true;
+      hwnd = parentHwnd;
+    }
+    if (const PreTranslateHook& hook = preTranslateHook()) {
+      try {
+        if (hook(&msg)) return m_lastResult = true;
+      } catch (...) {
+        ReportDispatchException(std::current_exception(), message);
+      }
+    }
+    return false;
+  }
+
+ private:
+  const QEvent* m_lastEvent = nullptr;
+  QEvent::Type m_lastType = QEvent::None;
+  quint64 m_lastStamp = 0;
+  bool m_lastResult = false;
+};
+
+}  // namespace
+
+// ---- Free functions -----------------------------------------------------------
+
+const MSG* GetCurrentMessage() { return t_messages.empty() ? nullptr : &t_messages.back(); }
+
+UINT GetCurrentSenderId() {
+  for (auto it = t_messages.rbegin(); it != t_messages.rend(); ++it) {
+    if (it->message == WM_COMMAND) return LOWORD(it->wParam);
+    if (it->message == WM_NOTIFY)
+      return it->lParam ? static_cast<UINT>(reinterpret_cast<const NMHDR*>(it->lParam)->idFrom)
+                        : static_cast<UINT>(it->wParam);
+  }
+  return 0;
+}
+
+void SetPreTranslateHook(PreTranslateHook hook) { preTranslateHook() = std::move(hook); }
+
+void MessageBeep() { QApplication::beep(); }
+
+void SetMainWnd(Wnd* wnd) { g_mainWnd.store(wnd ? wnd->GetSafeHwnd() : 0); }
+
+Wnd* GetMainWnd() { return Wnd::FromHandle(g_mainWnd.load()); }
+
+// ---- WndHost ------------------------------------------------------------------
+
+void WndHost::hostDestroyed(QWidget*) {
+  if (Wnd* w = m_wnd) {
+    m_wnd = nullptr;
+    w->widgetGone(true);
+  }
+}
+
+bool WndHost::routeEvent(QWidget*, QEvent* e, const std::function<bool(QEvent*)>& base, bool& result) {
+  if (!m_wnd) return false;
+  return m_wnd->dispatchEvent(e, base, result);
+}
+
+// ---- Wnd ----------------------------------------------------------------------
+
+Wnd::Wnd() = default;
+
+Wnd::~Wnd() {
+  if (m_widget) {
+    QWidget* w = m_widget.data();
+    detachSubtree();
+    widgetGone(false);
+    w->hide();
+    w->deleteLater();
+  }
+}
+
+Wnd* Wnd::FromWidget(const QWidget* widget) {
+  auto* host = dynamic_cast<const WndHost*>(widget);
+  return host ? host->wnd() : nullptr;
+}
+
+Wnd* Wnd::FromWidgetOrAncestor(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (Wnd* wnd = FromWidget(w)) return wnd;
+  return nullptr;
+}
+
+Wnd* Wnd::FromHandle(HWND hwnd) { return dynamic_cast<Wnd*>(fw::FromHandle(hwnd)); }
+
+QWidget* Wnd::CreateWidget(QWidget* parent, DWORD) { return new WndWidget<QWidget>(this, parent); }
+
+void Wnd::AttachWidget(QWidget* widget, DWORD style, int id) {
+  m_widget = widget;
+  m_style = style;
+  m_id = id;
+  if (auto* host = dynamic_cast<WndHost*>(widget)) host->m_wnd = this;
+  widget->setMouseTracking(true);
+  RegisterHandle(widget);
+  PreTranslateFilter::ensureInstalled();
+}
+
+BOOL Wnd::Create(DWORD style, const RECT& rect, Wnd* parent, UINT id, const QString& text) {
+  if (m_widget) return FALSE_;
+  QWidget* parentWidget = parent ? parent->ContainerWidget() : nullptr;
+  const bool child = (style & WS_CHILD) != 0;
+  if (child && !parentWidget) return FALSE_;
+  QWidget* owner = child ? parentWidget : (parentWidget ? parentWidget->window() : nullptr);
+  QWidget* w = CreateWidget(owner, style);
+  if (!w) return FALSE_;
+  if (!child) w->setWindowFlag(Qt::Window, true);
+  AttachWidget(w, style, static_cast<int>(id));
+  if (!text.isNull()) SetText(text);
+  w->setEnabled(!(style & WS_DISABLED));
+  MoveWindow(rect, FALSE_);
+  int rc = 0;
+  Guarded(WM_CREATE, [&] { rc = OnCreate(); });
+  if (rc == -1) {
+    DestroyWindow();
+    return FALSE_;
+  }
+  if (!m_widget) return FALSE_;
+  if (style & WS_VISIBLE)
+    m_widget->show();
+  else
+    m_widget->hide();
+  return TRUE_;
+}
+
+void Wnd::detachSubtree() {
+  if (!m_widget) return;
+  const auto children = m_widget->findChildren<QWidget*>();
+  for (QWidget* child : children) {
+    auto* host = dynamic_cast<WndHost*>(child);
+    if (host && host->m_wnd) {
+      Wnd* w = host->m_wnd;
+      host->m_wnd = nullptr;
+      w->widgetGone(true);
+    }
+  }
+}
+
+void Wnd::widgetGone(bool callHandlers) {
+  if (!m_widget) return;
+  if (callHandlers) Guarded(WM_DESTROY, [this] { OnDestroy(); });
+  if (auto* host = dynamic_cast<WndHost*>(m_widget.data())) host->m_wnd = nullptr;
+  for (auto& [id, timer] : m_timers) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  m_timers.clear();
+  m_widget = nullptr;
+  UnregisterHandle();
+  // Last: may delete this.
+  if (callHandlers) Guarded(WM_NULL, [this] { PostNcDestroy(); });
+}
+
+BOOL Wnd::DestroyWindow() {
+  if (!m_widget) return FALSE_;
+  QWidget* w = m_widget;
+  Guarded(WM_DESTROY, [this] { OnDestroy(); });
+  if (!m_widget) return TRUE_;  // destroyed inside OnDestroy
+  detachSubtree();
+  if (auto* host = dynamic_cast<WndHost*>(w)) host->m_wnd = nullptr;
+  for (auto& [id, timer] : m_timers) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  m_timers.clear();
+  m_widget = nullptr;
+  UnregisterHandle();
+  w->hide();
+  // Deferred: the window may be going away inside one of its own events.
+  w->deleteLater();
+  Guarded(WM_NULL, [this] { PostNcDestroy(); });
+  return TRUE_;
+}
+
+void Wnd::ModifyStyle(DWORD remove, DWORD add) {
+  const DWORD old = m_style;
+  m_style = (m_style & ~remove) | add;
+  if (old != m_style && m_widget) StyleChanged(old, m_style);
+}
+
+void Wnd::StyleChanged(DWORD oldStyle, DWORD newStyle) {
+  if ((oldStyle ^ newStyle) & WS_DISABLED) m_widget->setEnabled(!(newStyle & WS_DISABLED));
+  if ((oldStyle ^ newStyle) & WS_VISIBLE) m_widget->setVisible((newStyle & WS_VISIBLE) != 0);
+}
+
+Wnd* Wnd::GetParent() const {
+  if (!m_widget) return nullptr;
+  return FromWidgetOrAncestor(m_widget->parentWidget());
+}
+
+Wnd* Wnd::GetTopLevelParent() const {
+  if (!m_widget) return nullptr;
+  return FromWidgetOrAncestor(m_widget->window());
+}
+
+Wnd* Wnd::GetDlgItem(int id) const {
+  if (!m_widget) return nullptr;
+  // Direct children first (the controls of a dialog), then deeper ones.
+  const auto direct = ContainerWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* c : direct)
+    if (Wnd* w = FromWidget(c); w && w->m_id == id) return w;
+  const auto all = m_widget->findChildren<QWidget*>();
+  for (QWidget* c : all)
+    if (Wnd* w = FromWidget(c); w && w != this && w->m_id == id) return w;
+  return nullptr;
+}
+
+void Wnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+  MoveWindow(RECT{x, y, x + width, y + height}, repaint);
+}
+
+void Wnd::MoveWindow(const RECT& rect, BOOL repaint) {
+  if (!m_widget) return;
+  const QSize old = m_widget->size();
+  const QRect r = ToQRect(AdjustMoveRect(rect));
+  m_widget->setGeometry(QRect(r.topLeft(), QSize(qMax(0, r.width()), qMax(0, r.height()))));
+  // A hidden window hears about its new size now, not when it is shown.
+  if (!m_widget->isVisible() && old != m_widget->size()) {
+    QResizeEvent ev(m_widget->size(), old);
+    QCoreApplication::sendEvent(m_widget, &ev);
+    m_widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
+  if (repaint) m_widget->update();
+}
+
+void Wnd::GetClientRect(RECT* rect) const {
+  if (!rect) return;
+  const QWidget* c = m_widget;
+  *rect = c ? RECT{0, 0, c->width(), c->height()} : RECT{};
+}
+
+void Wnd::GetWindowRect(RECT* rect) const {
+  if (!rect) return;
+  if (!m_widget) {
+    *rect = RECT{};
+    return;
+  }
+  const QPoint tl = m_widget->mapToGlobal(QPoint(0, 0));
+  *rect = RECT{tl.x(), tl.y(), tl.x() + m_widget->width(), tl.y() + m_widget->height()};
+}
+
+void Wnd::ScreenToClient(POINT* p) const {
+  if (!p || !m_widget) return;
+  *p = FromQPoint(m_widget->mapFromGlobal(ToQPoint(*p)));
+}
+
+void Wnd::ScreenToClient(RECT* r) const {
+  if (!r || !m_widget) return;
+  const QPoint d = m_widget->mapFromGlobal(QPoint(0, 0));
+  OffsetRect(*r, d.x(), d.y());
+}
+
+void Wnd::ClientToScreen(POINT* p) const {
+  if (!p || !m_widget) return;
+  *p = FromQPoint(m_widget->mapToGlobal(ToQPoint(*p)));
+}
+
+void Wnd::ClientToScreen(RECT* r) const {
+  if (!r || !m_widget) return;
+  const QPoint d = m_widget->mapToGlobal(QPoint(0, 0));
+  OffsetRect(*r, d.x(), d.y());
+}
+
+BOOL Wnd::ShowWindow(int cmd) {
+  if (!m_widget) return FALSE_;
+  const BOOL was = m_widget->isVisible();
+  const bool topLevel = m_widget->isWindow();
+  switch (cmd) {
+    case SW_HIDE: m_widget->hide(); break;
+    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: m_widget->showMinimized(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      if (topLevel || m_widget->isMaximized() || m_widget->isMinimized())
+        m_widget->showNormal();
+      else
+        m_widget->show();
+      break;
+    default: m_widget->show(); break;
+  }
+  if (m_widget) {
+    if (m_widget->isVisible())
+      m_style |= WS_VISIBLE;
+    else
+      m_style &= ~WS_VISIBLE;
+  }
+  return was;
+}
+
+BOOL Wnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
+
+BOOL Wnd::EnableWindow(BOOL enable) {
+  if (!m_widget) return FALSE_;
+  const BOOL wasDisabled = !m_widget->isEnabled();
+  m_widget->setEnabled(enable != 0);
+  if (enable)
+    m_style &= ~WS_DISABLED;
+  else
+    m_style |= WS_DISABLED;
+  return wasDisabled;
+}
+
+BOOL Wnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
+
+void Wnd::SetWindowText(const QString& text) {
+  if (m_widget) SetText(text);
+}
+
+QString Wnd::GetWindowText() const { return m_widget ? Text() : QString(); }
+
+void Wnd::SetText(const QString& text) { m_widget->setWindowTitle(text); }
+
+QString Wnd::Text() const { return m_widget->windowTitle(); }
+
+void Wnd::SetFont(const Font* font, BOOL redraw) {
+  if (!m_widget || !font) return;
+  m_widget->setFont(font->qfont());
+  if (redraw) m_widget->update();
+}
+
+void Wnd::SetRedraw(BOOL redraw) {
+  if (m_widget) m_widget->setUpdatesEnabled(redraw != 0);
+}
+
+void Wnd::Invalidate(BOOL) {
+  if (m_widget) m_widget->update();
+}
+
+void Wnd::InvalidateRect(const RECT* rect, BOOL) {
+  if (!m_widget) return;
+  if (rect)
+    m_widget->update(ToQRect(*rect));
+  else
+    m_widget->update();
+}
+
+void Wnd::UpdateWindow() {
+  if (m_widget && m_widget->isVisible()) m_widget->repaint();
+}
+
+Wnd* Wnd::SetFocus() {
+  Wnd* old = GetFocus();
+  if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
+  return old;
+}
+
+Wnd* Wnd::GetFocus() { return FromWidgetOrAncestor(QApplication::focusWidget()); }
+
+void Wnd::SetBackgroundColor(COLORREF color) {
+  if (!m_widget) return;
+  QPalette pal = m_widget->palette();
+  pal.setColor(QPalette::Window, ToQColor(color));
+  m_widget->setPalette(pal);
+  m_widget->setAutoFillBackground(true);
+}
+
+void Wnd::SetTextColor(COLORREF color) {
+  if (!m_widget) return;
+  QPalette pal = m_widget->palette();
+  pal.setColor(QPalette::WindowText, ToQColor(color));
+  pal.setColor(QPalette::ButtonText, ToQColor(color));
+  pal.setColor(QPalette::Text, ToQColor(color));
+  m_widget->setPalette(pal);
+}
+
+// ---- Messages -------------------------------------------------------------------
+
+bool Wnd::Guarded(UINT message, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (...) {
+    ReportDispatchException(std::current_exception(), message);
+    return false;
+  }
+}
+
+LRESULT Wnd::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  MessageScope scope(GetSafeHwnd(), message, wParam, lParam);
+  return WindowProc(message, wParam, lParam);
+}
+
+LRESULT Wnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  Guarded(message, [&] { result = dispatchMessage(message, wParam, lParam); });
+  return result;
+}
+
+BOOL Wnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return fw::PostMessage(GetSafeHwnd(), message, wParam, lParam) ? TRUE_ : FALSE_;
+}
+
+UINT_PTR Wnd::SetTimer(UINT_PTR id, UINT elapse) {
+  if (!m_widget) return 0;
+  QTimer*& timer = m_timers[id];
+  if (!timer) {
+    timer = new QTimer(m_widget);
+    const HWND hwnd = GetSafeHwnd();
+    QObject::connect(timer, &QTimer::timeout, timer, [hwnd, id] {
+      if (Wnd* w = Wnd::FromHandle(hwnd)) w->SendMessage(WM_TIMER, id, 0);
+    });
+  }
+  timer->start(static_cast<int>(elapse));
+  return id;
+}
+
+BOOL Wnd::KillTimer(UINT_PTR id) {
+  auto it = m_timers.find(id);
+  if (it == m_timers.end()) return FALSE_;
+  it->second->stop();
+  it->second->deleteLater();
+  m_timers.erase(it);
+  return TRUE_;
+}
+
+LRESULT Wnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  MessageScope scope(GetSafeHwnd(), message, wParam, lParam);
+  if (auto it = m_messageMap.find(message); it != m_messageMap.end()) return it->second(wParam, lParam);
+  switch (message) {
+    case WM_COMMAND:
+      if (OnCommand(wParam, lParam)) return 0;
+      break;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (OnNotify(wParam, lParam, &result)) return result;
+      break;
+    }
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(static_cast<HWND>(lParam))); return 0;
+    case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(static_cast<HWND>(lParam))); return 0;
+    default: break;
+  }
+  return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT Wnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
+
+BOOL Wnd::PreTranslateMessage(MSG*) { return FALSE_; }
+
+BOOL Wnd::OnCommand(WPARAM wParam, LPARAM) {
+  const UINT id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  for (const CommandEntry& e : m_commandMap) {
+    if (id >= e.first && id <= e.last && code == e.code) {
+      auto fn = e.fn;  // the map may change inside the handler
+      fn(id);
+      return TRUE_;
+    }
+  }
+  return FALSE_;
+}
+
+BOOL Wnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (!header) return FALSE_;
+  const UINT id = static_cast<UINT>(header->idFrom);
+  for (const NotifyEntry& e : m_notifyMap) {
+    if (id >= e.first && id <= e.last && header->code == e.code) {
+      LRESULT local = 0;
+      auto fn = e.fn;
+      fn(id, header, result ? result : &local);
+      return TRUE_;
+    }
+  }
+  return FALSE_;
+}
+
+void Wnd::NotifyParent(UINT code) {
+  if (auto it = m_reflectCommands.find(code); it != m_reflectCommands.end()) {
+    auto fn = it->second;
+    Guarded(WM_COMMAND, fn);
+    return;
+  }
+  Wnd* parent = GetParent();
+  if (!parent) return;
+  parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(m_id), code),
+                      static_cast<LPARAM>(GetSafeHwnd()));
+}
+
+LRESULT Wnd::NotifyParent(NMHDR* header) {
+  if (!header) return 0;
+  header->hwndFrom = GetSafeHwnd();
+  header->idFrom = static_cast<UINT_PTR>(m_id);
+  if (auto it = m_reflectNotifies.find(header->code); it != m_reflectNotifies.end()) {
+    LRESULT result = 0;
+    auto fn = it->second;
+    MessageScope scope(GetSafeHwnd(), WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+    Guarded(WM_NOTIFY, [&] { fn(header, &result); });
+    return result;
+  }
+  Wnd* parent = GetParent();
+  if (!parent) return 0;
+  const bool focusLoss = header->code == NM_KILLFOCUS;
+  if (focusLoss && parent->m_killFocusDepth > 0) return 0;
+  const HWND parentHwnd = parent->GetSafeHwnd();
+  if (focusLoss) ++parent->m_killFocusDepth;
+  const LRESULT r = parent->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+  if (focusLoss)
+    if (Wnd* p = FromHandle(parentHwnd)) --p->m_killFocusDepth;
+  return r;
+}
+
+void Wnd::NotifyParentFocusLoss(UINT code) {
+  Wnd* parent = GetParent();
+  if (!parent || parent->m_killFocusDepth > 0) return;
+  const HWND parentHwnd = parent->GetSafeHwnd();
+  ++parent->m_killFocusDepth;
+  NotifyParent(code);
+  if (Wnd* p = FromHandle(parentHwnd)) --p->m_killFocusDepth;
+}
+
+// ---- Events ---------------------------------------------------------------------
+
+void Wnd::Default() {
+  if (t_events.empty()) return;
+  EventScope* scope = t_events.back();
+  if (scope->wnd != this) return;
+  if (scope->deferred) {
+    scope->defaultWanted = true;
+    return;
+  }
+  if (scope->defaultDone) return;
+  scope->defaultDone = true;
+  scope->baseResult = DefaultEvent(scope->event, *scope->base);
+}
+
+bool Wnd::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) { return base(e); }
+
+bool Wnd::dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, bool& result) {
+  const auto type = e->type();
+  UINT message = 0;
+  std::function<void()> handler;
+  switch (type) {
+    case QEvent::Paint:
+      message = WM_PAINT;
+      handler = [this] { OnPaint(); };
+      break;
+    case QEvent::Resize: {
+      auto* r = static_cast<QResizeEvent*>(e);
+      const UINT kind = m_widget->isMinimized() ? SIZE_MINIMIZED
+                        : m_widget->isMaximized() ? SIZE_MAXIMIZED
+                                                  : SIZE_RESTORED;
+      message = WM_SIZE;
+      handler = [this, kind, s = r->size()] { OnSize(kind, s.width(), s.height()); };
+      break;
+    }
+    case QEvent::Move: {
+      message = WM_MOVE;
+      handler = [this, p = m_widget->pos()] { OnMove(p.x(), p.y()); };
+      break;
+    }
+    case QEvent::Show:
+    case QEvent::Hide:
+      message = WM_SHOWWINDOW;
+      handler = [this, show = type == QEvent::Show] { OnShowWindow(show, 0); };
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      const UINT flags = mouseFlags(m->buttons(), m->modifiers());
+      const POINT p = FromQPoint(m->position().toPoint());
+      const bool right = m->button() == Qt::RightButton;
+      if (m->button() != Qt::LeftButton && !right) return false;
+      if (type == QEvent::MouseButtonPress) {
+        message = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        handler = right ? std::function<void()>([this, flags, p] { OnRButtonDown(flags, p); })
+                        : std::function<void()>([this, flags, p] { OnLButtonDown(flags, p); });
+      } else if (type == QEvent::MouseButtonRelease) {
+        message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+        handler = right ? std::function<void()>([this, flags, p] { OnRButtonUp(flags, p); })
+                        : std::function<void()>([this, flags, p] { OnLButtonUp(flags, p); });
+      } else {
+        message = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+        handler = right ? std::function<void()>([this, flags, p] { OnRButtonDblClk(flags, p); })
+                        : std::function<void()>([this, flags, p] { OnLButtonDblClk(flags, p); });
+      }
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      message = WM_MOUSEMOVE;
+      handler = [this, flags = mouseFlags(m->buttons(), m->modifiers()), p = FromQPoint(m->position().toPoint())] {
+        OnMouseMove(flags, p);
+      };
+      break;
+    }
+    case QEvent::Wheel: {
+      auto* w = static_cast<QWheelEvent*>(e);
+      message = WM_MOUSEWHEEL;
+      handler = [this, flags = mouseFlags(w->buttons(), w->modifiers()), d = w->angleDelta().y(),
+                 p = FromQPoint(w->globalPosition().toPoint())] { OnMouseWheel(flags, static_cast<short>(d), p); };
+      break;
+    }
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      const UINT vk = virtualKey(k);
+      const UINT ch = typedChar(k);
+      const UINT flags = k->isAutoRepeat() ? 0x4000u : 0u;
+      EventScope scope;
+      scope.wnd = this;
+      scope.event = e;
+      scope.base = &base;
+      scope.deferred = true;
+      t_events.push_back(&scope);
+      Guarded(WM_KEYDOWN, [&] { OnKeyDown(vk, 1, flags); });
+      bool pass = scope.defaultWanted;
+      if (pass && ch) {
+        scope.defaultWanted = false;
+        Guarded(WM_CHAR, [&] { OnChar(ch, 1, flags); });
+        pass = scope.defaultWanted;
+      }
+      t_events.pop_back();
+      if (pass) {
+        result = DefaultEvent(e, base);
+      } else {
+        e->accept();
+        result = true;
+      }
+      return true;
+    }
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      message = WM_KEYUP;
+      handler = [this, vk = virtualKey(k)] { OnKeyUp(vk, 1, 0); };
+      break;
+    }
+    case QEvent::FocusIn:
+      message = WM_SETFOCUS;
+      handler = [this] { OnSetFocus(nullptr); };
+      break;
+    case QEvent::FocusOut: {
+      // A pop-up (menu, combo list) does not take the focus from a window.
+      const auto reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
+      message = WM_KILLFOCUS;
+      handler = [this] { OnKillFocus(FromWidgetOrAncestor(QApplication::focusWidget())); };
+      break;
+    }
+    case QEvent::Close: {
+      // Closing is the window's decision (OnClose); Qt never closes it itself.
+      e->ignore();
+      const HWND hwnd = GetSafeHwnd();
+      if (Wnd* w = FromHandle(hwnd)) w->SendMessage(WM_CLOSE, 0, 0);
+      result = true;
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      auto* c = static_cast<QContextMenuEvent*>(e);
+      message = WM_CONTEXTMENU;
+      handler = [this, p = FromQPoint(c->globalPos())] { OnContextMenu(this, p); };
+      break;
+    }
+    default:
+      return false;
+  }
+
+  EventScope scope;
+  scope.wnd = this;
+  scope.event = e;
+  scope.base = &base;
+  t_events.push_back(&scope);
+  Guarded(message, handler);
+  t_events.pop_back();
+  if (scope.defaultDone) {
+    result = scope.baseResult;
+  } else {
+    e->accept();
+    result = true;
+  }
+  return true;
+}
+
+int Wnd::OnCreate() { return 0; }
+void Wnd::OnPaint() { Default(); }
+void Wnd::OnSize(UINT, int, int) { Default(); }
+void Wnd::OnMove(int, int) { Default(); }
+void Wnd::OnShowWindow(BOOL, UINT) { Default(); }
+void Wnd::OnLButtonDown(UINT, POINT) { Default(); }
+void Wnd::OnLButtonUp(UINT, POINT) { Default(); }
+void Wnd::OnLButtonDblClk(UINT, POINT) { Default(); }
+void Wnd::OnRButtonDown(UINT, POINT) { Default(); }
+void Wnd::OnRButtonUp(UINT, POINT) { Default(); }
+void Wnd::OnRButtonDblClk(UINT, POINT) { Default(); }
+void Wnd::OnMouseMove(UINT, POINT) { Default(); }
+BOOL Wnd::OnMouseWheel(UINT, short, POINT) {
+  Default();
+  return TRUE_;
+}
+void Wnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void Wnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void Wnd::OnChar(UINT, UINT, UINT) { Default(); }
+void Wnd::OnSetFocus(Wnd*) { Default(); }
+void Wnd::OnKillFocus(Wnd*) { Default(); }
+void Wnd::OnTimer(UINT_PTR) {}
+void Wnd::OnClose() { DestroyWindow(); }
+void Wnd::OnDestroy() {}
+void Wnd::PostNcDestroy() {}
+void Wnd::OnContextMenu(Wnd*, POINT) { Default(); }
+void Wnd::OnHScroll(UINT, UINT, Wnd*) {}
+void Wnd::OnVScroll(UINT, UINT, Wnd*) {}
+void Wnd::DrawItem(DRAWITEMSTRUCT*) {}
+
+}  // namespace fw

@@ -1,0 +1,340 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/WindowHandles.h"
+#include "framework/ui/UiConstants.h"
+#include "framework/ui/UiTypes.h"
+
+class QEvent;
+class QTimer;
+
+// fw::Wnd, the window every dialog, control, view and frame of the program is
+// written on.
+//
+// A Wnd is a C++ object whose Qt widget is created later (Create, or from a
+// dialog template) and may be destroyed before the object (DestroyWindow), as
+// the program's windows have always behaved: a panel object exists before
+// its window, a default instance never gets one. While it has a widget the
+// Wnd is registered in the handle table, so fw::PostMessage to GetSafeHwnd()
+// reaches WindowProc on the UI thread.
+//
+// Everything that reaches program code from Qt passes one dispatcher:
+// widget events become the On* handlers (OnPaint, OnSize, OnLButtonDown,
+// OnKeyDown, OnChar, OnKillFocus...), control notifications become WM_COMMAND
+// and WM_NOTIFY messages to the parent's WindowProc, which looks them up in
+// its message map by (control id, notification code). An exception a handler
+// lets through is caught there and reported through fw::ReportDispatchException
+// (IpcLog.h); it never reaches Qt's event loop.
+//
+// The default processing of an event (what the Qt widget would have done) runs
+// when the handler calls Default() or the base class's handler; a handler that
+// does not call it replaces the default, as an override always has.
+namespace fw {
+
+class Font;
+class Wnd;
+
+// The message being dispatched on this thread by the window layer
+// (WM_COMMAND, WM_NOTIFY, WM_TIMER, sent messages), or null. During a
+// notification handler LOWORD(GetCurrentMessage()->wParam) is the sender's id.
+const MSG* GetCurrentMessage();
+// The control id of the sender of the WM_COMMAND or WM_NOTIFY being handled,
+// 0 outside a notification.
+UINT GetCurrentSenderId();
+
+// Answers "default processing" for the rest of the program's modules: the
+// application can hook every PreTranslateMessage walk (mouse and key input of
+// any window), after the windows themselves declined. Return true to eat the
+// input. UI thread only.
+using PreTranslateHook = std::function<bool(MSG* msg)>;
+void SetPreTranslateHook(PreTranslateHook hook);
+
+// Internal: a Qt widget that carries a Wnd. Every widget a Wnd creates
+// derives from this through WndWidget<>.
+class WndHost {
+ public:
+  virtual ~WndHost() = default;
+  Wnd* wnd() const { return m_wnd; }
+
+ protected:
+  friend class Wnd;
+  void hostDestroyed(QWidget* self);
+  bool routeEvent(QWidget* self, QEvent* e, const std::function<bool(QEvent*)>& base, bool& result);
+  Wnd* m_wnd = nullptr;
+};
+
+// The Qt widget of a Wnd: a Qt widget class with its events routed through
+// the Wnd. One fw control class = one WndWidget<QtClass> (or a subclass of it
+// for the few virtuals a control must catch, such as a combo's pop-up).
+template <class Base>
+class WndWidget : public Base, public WndHost {
+ public:
+  WndWidget(Wnd* wnd, QWidget* parent) : Base(parent) { m_wnd = wnd; }
+  ~WndWidget() override { hostDestroyed(this); }
+
+ protected:
+  bool event(QEvent* e) override {
+    bool result = false;
+    if (routeEvent(this, e, [this](QEvent* ev) { return Base::event(ev); }, result)) return result;
+    return Base::event(e);
+  }
+};
+
+class Wnd : public MessageTarget {
+ public:
+  Wnd();
+  ~Wnd() override;
+
+  // ---- Identity ------------------------------------------------------------
+  QWidget* GetWidget() const { return m_widget.data(); }
+  // The Wnd of exactly this widget, or null.
+  static Wnd* FromWidget(const QWidget* widget);
+  // The Wnd of this widget or of its nearest ancestor that has one.
+  static Wnd* FromWidgetOrAncestor(const QWidget* widget);
+  // The local window of a handle, or null.
+  static Wnd* FromHandle(HWND hwnd);
+  // For log entries: the class name the window reports (overridden by
+  // classes that log under their own name).
+  virtual QString GetClassName() const { return QStringLiteral("Wnd"); }
+
+  // ---- Creation and destruction --------------------------------------------
+  // Creates the window: a child of parent when style has WS_CHILD, else a
+  // top-level window owned by parent. rect is in the parent's client
+  // coordinates (screen for top-level windows).
+  virtual BOOL Create(DWORD style, const RECT& rect, Wnd* parent, UINT id,
+                      const QString& text = QString());
+  // Destroys the window now (OnDestroy, then PostNcDestroy); the object stays.
+  virtual BOOL DestroyWindow();
+
+  DWORD GetStyle() const { return m_style; }
+  // Changes the stored style; the bits a control can change at run time
+  // (WS_DISABLED, WS_VISIBLE, ES_READONLY...) take effect (StyleChanged).
+  void ModifyStyle(DWORD remove, DWORD add);
+  int GetDlgCtrlID() const { return m_id; }
+  void SetDlgCtrlID(int id) { m_id = id; }
+  Wnd* GetParent() const;
+  Wnd* GetTopLevelParent() const;
+  // The child window with this control id (direct children first, then
+  // deeper), or null.
+  Wnd* GetDlgItem(int id) const;
+
+  // ---- Geometry (pixels; client rectangles start at 0, 0) -------------------
+  void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE_);
+  void MoveWindow(const RECT& rect, BOOL repaint = TRUE_);
+  void GetClientRect(RECT* rect) const;
+  // In screen coordinates, as always; ScreenToClient of the parent gives the
+  // rectangle in the parent's client area.
+  void GetWindowRect(RECT* rect) const;
+  void ScreenToClient(POINT* point) const;
+  void ScreenToClient(RECT* rect) const;
+  void ClientToScreen(POINT* point) const;
+  void ClientToScreen(RECT* rect) const;
+
+  // ---- State ----------------------------------------------------------------
+  BOOL ShowWindow(int cmd);
+  BOOL IsWindowVisible() const;
+  BOOL EnableWindow(BOOL enable = TRUE_);
+  BOOL IsWindowEnabled() const;
+  void SetWindowText(const QString& text);
+  QString GetWindowText() const;
+  void GetWindowText(QString& text) const { text = GetWindowText(); }
+  int GetWindowTextLength() const { return static_cast<int>(GetWindowText().size()); }
+  void SetFont(const Font* font, BOOL redraw = TRUE_);
+  // Suspends (FALSE_) and resumes (TRUE_) painting.
+  void SetRedraw(BOOL redraw = TRUE_);
+  void Invalidate(BOOL erase = TRUE_);
+  void InvalidateRect(const RECT* rect, BOOL erase = TRUE_);
+  // Paints pending invalid areas now.
+  void UpdateWindow();
+  Wnd* SetFocus();
+  static Wnd* GetFocus();
+  // Background colour of the client area (the dialog brush of a colour
+  // request) and text colour of the window's own text.
+  void SetBackgroundColor(COLORREF color);
+  void SetTextColor(COLORREF color);
+
+  // ---- Messages and timers --------------------------------------------------
+  // Delivers now, on the calling (UI) thread, through WindowProc.
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Queues for this window (any thread may use fw::PostMessage with the
+  // handle instead).
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Starts or restarts timer id; WM_TIMER (OnTimer) every elapse ms.
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse);
+  BOOL KillTimer(UINT_PTR id);
+
+  // The message dispatcher: message-map entries, then WM_COMMAND (OnCommand),
+  // WM_NOTIFY (OnNotify), WM_TIMER (OnTimer), WM_CLOSE (OnClose), scroll
+  // messages, then DefWindowProc. Overrides handle their private messages and
+  // pass the rest to the base.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Sees mouse and key input of this window and its children before they do;
+  // TRUE_ eats it. Called from the target window up to its top-level window.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  // Command and notification maps; TRUE_ when handled.
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+  // A control tells its parent (WM_COMMAND with its id and the code), unless
+  // its own reflected entry handles it. Kill-focus notifications are not
+  // delivered while a kill-focus handler of the same parent is running (a
+  // handler that shows a message box must not run again inside it).
+  void NotifyParent(UINT code);
+  // The same with a WM_NOTIFY record; hwndFrom and idFrom are filled in.
+  LRESULT NotifyParent(NMHDR* header);
+  // A kill-focus notification (EN_KILLFOCUS, CBN_KILLFOCUS...), with the
+  // re-entry rule above.
+  void NotifyParentFocusLoss(UINT code);
+
+  // ---- Event handlers --------------------------------------------------------
+  virtual int OnCreate();  // -1 fails Create
+  virtual void OnPaint();
+  virtual void OnSize(UINT type, int cx, int cy);
+  virtual void OnMove(int x, int y);
+  virtual void OnShowWindow(BOOL show, UINT status);
+  virtual void OnLButtonDown(UINT flags, POINT point);
+  virtual void OnLButtonUp(UINT flags, POINT point);
+  virtual void OnLButtonDblClk(UINT flags, POINT point);
+  virtual void OnRButtonDown(UINT flags, POINT point);
+  virtual void OnRButtonUp(UINT flags, POINT point);
+  virtual void OnRButtonDblClk(UINT flags, POINT point);
+  virtual void OnMouseMove(UINT flags, POINT point);
+  virtual BOOL OnMouseWheel(UINT flags, short delta, POINT screenPoint);
+  virtual void OnKeyDown(UINT vk, UINT repeat, UINT flags);
+  virtual void OnKeyUp(UINT vk, UINT repeat, UINT flags);
+  // A character typed (after OnKeyDown let the key through): printable
+  // characters, backspace (8), tab (9), Enter (13), Escape (27) and
+  // Ctrl+letter as 1..26 (Ctrl+C 3, Ctrl+V 22, Ctrl+X 24).
+  virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+  virtual void OnSetFocus(Wnd* oldWnd);
+  virtual void OnKillFocus(Wnd* newWnd);
+  virtual void OnTimer(UINT_PTR id);
+  virtual void OnClose();
+  virtual void OnDestroy();
+  // Last call for a window whose widget is gone; self-deleting windows
+  // (frames, views) delete themselves here.
+  virtual void PostNcDestroy();
+  virtual void OnContextMenu(Wnd* wnd, POINT screenPoint);
+  virtual void OnHScroll(UINT code, UINT pos, Wnd* bar);
+  virtual void OnVScroll(UINT code, UINT pos, Wnd* bar);
+  // Owner drawing of a control created with an owner-draw style.
+  virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+  // Runs the default processing of the event being handled (once).
+  void Default();
+
+ protected:
+  // ---- Message maps: call in the constructor -------------------------------
+  // ON_BN_CLICKED(id, f), ON_EN_KILLFOCUS(id, f), ON_CBN_SELCHANGE(id, f)...:
+  //   MapCommand(id, BN_CLICKED, &C::f)
+  template <class T>
+  void MapCommand(UINT id, UINT code, void (T::*fn)()) {
+    T* self = static_cast<T*>(this);
+    m_commandMap.push_back({id, id, code, [self, fn](UINT) { (self->*fn)(); }});
+  }
+  // ON_CONTROL_RANGE(code, first, last, f): f receives the sender's id.
+  template <class T>
+  void MapCommandRange(UINT first, UINT last, UINT code, void (T::*fn)(UINT)) {
+    T* self = static_cast<T*>(this);
+    m_commandMap.push_back({first, last, code, [self, fn](UINT id) { (self->*fn)(id); }});
+  }
+  // ON_NOTIFY(code, id, f)
+  template <class T>
+  void MapNotify(UINT id, UINT code, void (T::*fn)(NMHDR*, LRESULT*)) {
+    T* self = static_cast<T*>(this);
+    m_notifyMap.push_back({id, id, code, [self, fn](UINT, NMHDR* h, LRESULT* r) { (self->*fn)(h, r); }});
+  }
+  // ON_NOTIFY_RANGE(code, first, last, f)
+  template <class T>
+  void MapNotifyRange(UINT first, UINT last, UINT code, void (T::*fn)(UINT, NMHDR*, LRESULT*)) {
+    T* self = static_cast<T*>(this);
+    m_notifyMap.push_back(
+        {first, last, code, [self, fn](UINT id, NMHDR* h, LRESULT* r) { (self->*fn)(id, h, r); }});
+  }
+  // ON_MESSAGE(message, f)
+  template <class T>
+  void MapMessage(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM)) {
+    T* self = static_cast<T*>(this);
+    m_messageMap[message] = [self, fn](WPARAM w, LPARAM l) { return (self->*fn)(w, l); };
+  }
+  // ON_CONTROL_REFLECT(code, f): a control handles its own notification;
+  // the parent does not get it.
+  template <class T>
+  void MapReflectCommand(UINT code, void (T::*fn)()) {
+    T* self = static_cast<T*>(this);
+    m_reflectCommands[code] = [self, fn]() { (self->*fn)(); };
+  }
+  // ON_NOTIFY_REFLECT(code, f)
+  template <class T>
+  void MapReflectNotify(UINT code, void (T::*fn)(NMHDR*, LRESULT*)) {
+    T* self = static_cast<T*>(this);
+    m_reflectNotifies[code] = [self, fn](NMHDR* h, LRESULT* r) { (self->*fn)(h, r); };
+  }
+
+  // ---- For window classes ----------------------------------------------------
+  // Makes the Qt widget of this window; the default is a plain widget.
+  virtual QWidget* CreateWidget(QWidget* parent, DWORD style);
+  // Where child windows go (a frame's client area).
+  virtual QWidget* ContainerWidget() const { return m_widget.data(); }
+  // The rectangle a MoveWindow really gives the window (a drop-down combo
+  // keeps its closed height and takes the rest as the height of its list).
+  virtual RECT AdjustMoveRect(const RECT& rect) { return rect; }
+  // Applies style bits that changed (ModifyStyle).
+  virtual void StyleChanged(DWORD oldStyle, DWORD newStyle);
+  virtual void SetText(const QString& text);
+  virtual QString Text() const;
+  // The default processing of an event: the Qt widget's own handling. A
+  // control adds the notifications its default processing sends (an edit's
+  // EN_KILLFOCUS after its focus-loss handling).
+  virtual bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base);
+  // Attaches a widget made outside CreateWidget (frames wrapping Qt parts).
+  void AttachWidget(QWidget* widget, DWORD style, int id);
+  // Runs fn as a dispatch of message: exceptions are reported, not thrown.
+  bool Guarded(UINT message, const std::function<void()>& fn);
+
+ private:
+  friend class WndHost;
+  struct CommandEntry {
+    UINT first, last, code;
+    std::function<void(UINT)> fn;
+  };
+  struct NotifyEntry {
+    UINT first, last, code;
+    std::function<void(UINT, NMHDR*, LRESULT*)> fn;
+  };
+
+  void widgetGone(bool callHandlers);
+  void detachSubtree();
+  bool dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, bool& result);
+  LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  QPointer<QWidget> m_widget;
+  DWORD m_style = 0;
+  int m_id = 0;
+  int m_killFocusDepth = 0;
+  std::map<UINT_PTR, QTimer*> m_timers;
+  std::vector<CommandEntry> m_commandMap;
+  std::vector<NotifyEntry> m_notifyMap;
+  std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
+  std::map<UINT, std::function<void()>> m_reflectCommands;
+  std::map<UINT, std::function<void(NMHDR*, LRESULT*)>> m_reflectNotifies;
+};
+
+// Message beep for rejected input.
+void MessageBeep();
+
+// The program's main window (set by the application; owner of message
+// boxes and modal dialogs without another owner).
+void SetMainWnd(Wnd* wnd);
+Wnd* GetMainWnd();
+
+}  // namespace fw
