@@ -83,3 +83,34 @@ TEST(ItemCodecFields, ElementAndOrderFields) {
   EXPECT_EQ(models::FormatOrderField(501, 500), QStringLiteral("500"));
   EXPECT_EQ(models::FormatOrderField(502, 500), QString());  // beyond the order list
 }
+
+#include "models/common/DataLayout.h"
+
+TEST(DataLayout, OffsetsByDataTypeStayInsideTheLayout) {
+  models::DataLayout t(71);
+  for (int i = 0; i < 71; ++i) t[i] = 1000 + i;
+  EXPECT_EQ(models::DataOffset(t, 0, 2, 5), 5 + 1026);
+  EXPECT_EQ(models::DataOffset(t, 1, 0, 0), 1031);
+  EXPECT_EQ(models::DataOffset(t, 2, 5, 1), 1 + 1005);
+  EXPECT_EQ(models::DataOffset(t, 2, 6, 1), 1 + 1007);  // the word after the elements is skipped
+  EXPECT_EQ(models::DataOffset(t, 3, 0, 9), 1010);
+  EXPECT_EQ(models::DataOffset(t, 4, 0, 10), 1021);
+  EXPECT_EQ(models::DataOffset(t, 4, 0, 11), 1022);
+  EXPECT_EQ(models::DataOffset(t, 4, 2, 3), 3 + 1016);
+  EXPECT_EQ(models::DataOffset(t, 6, 0, 3), 1023);
+  EXPECT_EQ(models::DataOffset(t, 7, 0, 3), 0);
+  // Indexes from a file or block that lie outside the layout read nothing.
+  EXPECT_EQ(models::DataOffset(t, 1, 40, 0), 0);
+  EXPECT_EQ(models::DataOffset(t, 0, -25, 0), 0);
+  EXPECT_EQ(models::DataOffset({}, 3, 0, 0), 0);
+}
+
+TEST(DataLayout, EachInstrumentReadsItsOwnControllersLayout) {
+  models::SetDataLayoutSource([](int registry) {
+    return registry == 2 ? models::DataLayout(71, 500) : models::DataLayout{};
+  });
+  EXPECT_EQ(models::DataLayoutOf(2).size(), 71u);
+  EXPECT_TRUE(models::DataLayoutOf(0).empty());
+  models::SetDataLayoutSource(nullptr);
+  EXPECT_TRUE(models::DataLayoutOf(2).empty());
+}

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "models/common/DigitTable.h"
+#include "models/common/IniValues.h"
 #include "models/common/NumericText.h"
 #include "models/common/SpecialValues.h"
 #include "models/common/UnitValue.h"

@@ -1,0 +1,23 @@
+#include "models/common/IniValues.h"
+
+#include "core/CIniFileMap.h"
+#include "framework/Profile.h"
+
+QString IntToText(int value) { return QString::asprintf("%d", value); }
+
+QString RealToText(double value) { return QString::asprintf("%f", value); }
+
+QString StrToText(const QString& text) { return text; }
+
+QString KeyWithIndex(const QString& key, int index) {
+  return key + QString::asprintf("%d", index);
+}
+
+void WriteIniString(CIniFileMap* map, const QString& section, const QString& key,
+                    const QString& value, const QString& file) {
+  if (map) {
+    map->WriteProfileString(section, key, value, file);
+  } else {
+    fw::WritePrivateProfileString(section, key, value, file);
+  }
+}
