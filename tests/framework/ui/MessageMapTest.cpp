@@ -1,0 +1,203 @@
+// Message maps: notifications for user actions only, the sender's id during
+// dispatch, exceptions caught at the dispatcher, the focus-loss guard,
+// timers and private messages posted from other threads.
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "UiTestSupport.h"
+#include "framework/IpcLog.h"
+
+using namespace uitest;
+
+TEST(UiMessageMap, CodeChangesNotifyNothingWhileUserActionsDo) {
+  HostWindow host;
+  ScalingPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  auto* combo = static_cast<fw::ComboBox*>(panel.GetDlgItem(1532));
+  // Everything the program does to its own controls stays silent.
+  combo->AddString(QStringLiteral("KS65"));
+  combo->AddString(QStringLiteral("KS250"));
+  combo->SetCurSel(1);
+  combo->ResetContent();
+  combo->AddString(QStringLiteral("KS65"));
+  combo->AddString(QStringLiteral("KS250"));
+  combo->SelectString(-1, QStringLiteral("KS6"));
+  panel.CheckRadioButton(1066, 1067, 1067);
+  panel.SetDlgItemText(1061, QStringLiteral("5"));
+  panel.ScalingIndex = 0;
+  panel.PresetIndex = 0;
+  panel.UpdateData(fw::FALSE_);
+  EXPECT_TRUE(panel.handled.empty());
+
+  // The user picks the next preset with the keyboard, then clicks ON.
+  userKey(combo->GetWidget(), Qt::Key_Down);
+  ASSERT_EQ(panel.handled.size(), 1u);
+  EXPECT_EQ(panel.handled[0].handler, QStringLiteral("OnSelChangeCTPreset"));
+  EXPECT_EQ(panel.handled[0].sender, 1532u);
+  EXPECT_EQ(combo->GetCurSel(), 1);
+
+  userClick(panel.GetDlgItem(1067)->GetWidget());
+  ASSERT_EQ(panel.handled.size(), 3u);
+  // OnClickedScalingOn calls OnClickedScaling: both see the sender 1067.
+  EXPECT_EQ(panel.handled[1].handler, QStringLiteral("OnClickedScalingOn"));
+  EXPECT_EQ(panel.handled[1].sender, 1067u);
+  EXPECT_EQ(panel.handled[2].handler, QStringLiteral("OnClickedScaling"));
+  EXPECT_EQ(panel.handled[2].sender, 1067u);
+  EXPECT_EQ(fw::GetCurrentSenderId(), 0u);  // outside dispatch
+}
+
+namespace {
+std::atomic<int> g_reported{0};
+std::atomic<unsigned> g_reportedMessage{0};
+void recordException(std::exception_ptr, unsigned int message) {
+  ++g_reported;
+  g_reportedMessage = message;
+}
+struct ExceptionCapture {
+  ExceptionCapture() {
+    g_reported = 0;
+    fw::SetDispatchExceptionHandler(&recordException);
+  }
+  ~ExceptionCapture() { fw::SetDispatchExceptionHandler(nullptr); }
+};
+}  // namespace
+
+TEST(UiMessageMap, AnExceptionFromAHandlerIsReportedAndDispatchGoesOn) {
+  ExceptionCapture capture;
+  HostWindow host;
+  ScalingPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  panel.onScaling = [] { throw std::runtime_error("equipment gone"); };
+  userClick(panel.GetDlgItem(1066)->GetWidget());
+  EXPECT_EQ(g_reported.load(), 1);
+  EXPECT_EQ(g_reportedMessage.load(), fw::WM_COMMAND);
+  // The window still works: the next click is dispatched and reported again.
+  userClick(panel.GetDlgItem(1067)->GetWidget());
+  EXPECT_EQ(g_reported.load(), 2);
+  EXPECT_EQ(panel.handled.size(), 3u);
+}
+
+namespace {
+class ThrowingPainter : public fw::Wnd {
+ public:
+  void OnPaint() override { throw 42; }
+};
+}  // namespace
+
+TEST(UiMessageMap, AnExceptionFromAnEventHandlerNeverReachesQt) {
+  ExceptionCapture capture;
+  ThrowingPainter w;
+  ASSERT_TRUE(w.Create(fw::WS_VISIBLE, fw::RECT{0, 0, 50, 50}, nullptr, 0));
+  w.GetWidget()->grab();
+  EXPECT_EQ(g_reported.load(), 1);
+  EXPECT_EQ(g_reportedMessage.load(), fw::WM_PAINT);
+}
+
+TEST(UiMessageMap, AFocusLossHandlerThatShowsABoxDoesNotRunAgainInsideIt) {
+  HostWindow host;
+  ScalingPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  activate(host.GetWidget());
+  fw::Wnd* vt = panel.GetDlgItem(1061);
+  fw::Wnd* ct = panel.GetDlgItem(1074);
+  fw::Wnd* factor = panel.GetDlgItem(1079);
+  // As a rejected value does: the handler takes the focus back and shows a box.
+  panel.onKillFocus = [&] {
+    vt->SetFocus();
+    fw::MessageBox(QStringLiteral("Please input a value from 0.0001 to 99999.9999."), QString(), fw::MB_ICONERROR,
+                   &panel);
+  };
+  // While the box is up the focus moves again (the box takes it).
+  MessageBoxScript script([&](const fw::MessageBoxRequest&) {
+    factor->SetFocus();
+    return fw::IDOK;
+  });
+  vt->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return fw::Wnd::GetFocus() == vt; }));
+  ct->SetFocus();
+  pump();
+  int runs = 0;
+  for (const Handled& h : panel.handled)
+    if (h.handler == QStringLiteral("OnKillFocusVTRatio")) ++runs;
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(fw::TakeMessageBoxRecords().size(), 1u);
+  // Once the handler has returned, the next focus loss is handled again.
+  vt->SetFocus();
+  pump();
+  ct->SetFocus();
+  pump();
+  runs = 0;
+  for (const Handled& h : panel.handled)
+    if (h.handler == QStringLiteral("OnKillFocusVTRatio")) ++runs;
+  EXPECT_EQ(runs, 2);
+}
+
+namespace {
+class Receiver : public fw::Wnd {
+ public:
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
+    if (message == fw::WM_RELOAD_SETTINGS) {
+      seen.push_back({wParam, lParam});
+      onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+      return 1;
+    }
+    return fw::Wnd::WindowProc(message, wParam, lParam);
+  }
+  void OnTimer(fw::UINT_PTR id) override {
+    ticks.push_back(id);
+    if (ticks.size() == 3) KillTimer(id);
+  }
+  std::vector<std::pair<fw::WPARAM, fw::LPARAM>> seen;
+  std::vector<fw::UINT_PTR> ticks;
+  bool onUiThread = false;
+};
+}  // namespace
+
+TEST(UiMessageMap, APrivateMessagePostedFromAnotherThreadReachesWindowProc) {
+  Receiver r;
+  ASSERT_TRUE(r.Create(0, fw::RECT{0, 0, 10, 10}, nullptr, 0));
+  const fw::HWND hwnd = r.GetSafeHwnd();
+  ASSERT_NE(hwnd, 0u);
+  std::thread worker([hwnd] { fw::PostMessage(hwnd, fw::WM_RELOAD_SETTINGS, 7, -9); });
+  worker.join();
+  ASSERT_TRUE(pumpUntil([&] { return !r.seen.empty(); }));
+  EXPECT_EQ(r.seen[0].first, 7u);
+  EXPECT_EQ(r.seen[0].second, -9);
+  EXPECT_TRUE(r.onUiThread);
+  // Once the window is gone, posts to its handle are dropped.
+  r.DestroyWindow();
+  EXPECT_FALSE(fw::PostMessage(hwnd, fw::WM_RELOAD_SETTINGS, 0, 0));
+}
+
+TEST(UiMessageMap, TimersTickByIdUntilKilled) {
+  Receiver r;
+  ASSERT_TRUE(r.Create(0, fw::RECT{0, 0, 10, 10}, nullptr, 0));
+  r.SetTimer(5, 5);
+  ASSERT_TRUE(pumpUntil([&] { return r.ticks.size() >= 3; }));
+  pump(60);
+  EXPECT_EQ(r.ticks, (std::vector<fw::UINT_PTR>{5, 5, 5}));
+  EXPECT_FALSE(r.KillTimer(5));
+}
+
+TEST(UiMessageMap, EnterAndEscapeReachTheInnermostDialogAsCommands) {
+  HostWindow host;
+  ScalingPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  struct Probe : fw::Dialog {
+    using fw::Dialog::Dialog;
+    void OnOK() override { ++ok; }
+    void OnCancel() override { ++cancel; }
+    int ok = 0, cancel = 0;
+  };
+  Probe probe(Template402(), &host);
+  ASSERT_TRUE(probe.Create());
+  userKey(probe.GetDlgItem(1061)->GetWidget(), Qt::Key_Return, QStringLiteral("\r"));
+  userKey(probe.GetDlgItem(1074)->GetWidget(), Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_EQ(probe.ok, 1);
+  EXPECT_EQ(probe.cancel, 1);
+}
