@@ -78,7 +78,17 @@ DC::DC() {
   m_state.fontPtr = GetStockFont(DEFAULT_GUI_FONT);
 }
 
-DC::~DC() { EndSurface(); }
+DC::~DC() {
+  EndSurface();
+  if (m_bitmapPtr && m_bitmapPtr != &m_defaultBitmap) m_bitmapPtr->m_selectedInto = nullptr;
+}
+
+void DC::BitmapGone(Bitmap* bitmap) {
+  if (bitmap != m_bitmapPtr) return;
+  EndSurface();
+  m_bitmapPtr = &m_defaultBitmap;
+  BeginSurface(&m_defaultBitmap.image());
+}
 
 void DC::BeginSurface(QImage* image) {
   EndSurface();
@@ -109,6 +119,7 @@ bool DC::CreateCompatibleDC(DC*) {
 
 bool DC::DeleteDC() {
   EndSurface();
+  if (m_bitmapPtr && m_bitmapPtr != &m_defaultBitmap) m_bitmapPtr->m_selectedInto = nullptr;
   m_bitmapPtr = nullptr;
   return true;
 }
@@ -155,7 +166,9 @@ Font* DC::SelectObject(Font* font) {
 Bitmap* DC::SelectObject(Bitmap* bitmap) {
   if (!m_memory || !bitmap) return nullptr;
   Bitmap* old = m_bitmapPtr;
+  if (old && old != &m_defaultBitmap) old->m_selectedInto = nullptr;
   m_bitmapPtr = bitmap;
+  if (bitmap != &m_defaultBitmap) bitmap->m_selectedInto = this;
   BeginSurface(&bitmap->image());
   return old;
 }

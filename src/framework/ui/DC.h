@@ -182,6 +182,8 @@ class DC {
   // The surface (null for a memory DC without a bitmap).
   QImage* GetImage() { return m_surface; }
   QPainter* GetPainter() { return m_painter.get(); }
+  // A selected bitmap is going away: stop drawing on it.
+  void BitmapGone(Bitmap* bitmap);
 
  protected:
   // Starts drawing on an image (PaintDC, ClientDC, memory DC bitmaps).

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "framework/ui/DC.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/UiConstants.h"
@@ -156,6 +157,10 @@ bool Font::GetLogFont(LOGFONT* lf) const {
   if (!lf || !m_created) return false;
   *lf = m_lf;
   return true;
+}
+
+Bitmap::~Bitmap() {
+  if (m_selectedInto) m_selectedInto->BitmapGone(this);
 }
 
 bool Bitmap::CreateBitmap(int width, int height) {

@@ -138,6 +138,11 @@ QFont DialogFont();
 class Bitmap : public GdiObject {
  public:
   Bitmap() = default;
+  // A bitmap that dies while selected into a DC leaves that DC drawing on
+  // nothing (instead of on freed memory).
+  ~Bitmap() override;
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
   // Black bitmap of that size (32-bit).
   bool CreateBitmap(int width, int height);
   bool CreateCompatibleBitmap(DC* dc, int width, int height);
@@ -152,7 +157,9 @@ class Bitmap : public GdiObject {
   const QImage& image() const { return m_image; }
 
  private:
+  friend class DC;
   QImage m_image;
+  DC* m_selectedInto = nullptr;
 };
 
 // Stock objects.

@@ -1,0 +1,208 @@
+// Drawing rules of fw::DC, checked pixel by pixel on memory DCs.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "UiTestSupport.h"
+#include "framework/ui/DC.h"
+
+namespace {
+
+constexpr fw::COLORREF kWhite = fw::RGB(255, 255, 255);
+constexpr fw::COLORREF kRed = fw::RGB(255, 0, 0);
+constexpr fw::COLORREF kBlue = fw::RGB(0, 0, 255);
+
+// A memory DC over a white bitmap.
+struct Canvas {
+  explicit Canvas(int w = 40, int h = 30) {
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateBitmap(w, h);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, w, h, kWhite);
+  }
+  fw::COLORREF at(int x, int y) { return dc.GetPixel(x, y); }
+  // The string of a row: '#' pen colour, '.' white, 'o' anything else.
+  std::string row(int y, int x0, int x1, fw::COLORREF pen) {
+    std::string s;
+    for (int x = x0; x < x1; ++x) s += at(x, y) == pen ? '#' : at(x, y) == kWhite ? '.' : 'o';
+    return s;
+  }
+  // Bounding box of the pixels that are not white.
+  QRect inked() {
+    QRect box;
+    const QImage& img = bitmap.image();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) box |= QRect(x, y, 1, 1);
+    return box;
+  }
+  fw::DC dc;
+  fw::Bitmap bitmap;
+};
+
+}  // namespace
+
+TEST(UiDc, LinesStopOnePixelBeforeTheirEnd) {
+  struct Case {
+    int x0, y0, x1, y1;
+    int lastX, lastY;  // last pixel drawn
+  } cases[] = {{2, 5, 10, 5, 9, 5}, {10, 6, 2, 6, 3, 6}, {4, 2, 4, 9, 4, 8}, {1, 1, 6, 6, 5, 5}, {8, 1, 3, 6, 4, 5}};
+  for (const Case& c : cases) {
+    Canvas canvas;
+    fw::Pen pen(fw::PS_SOLID, 1, kRed);
+    canvas.dc.SelectObject(&pen);
+    canvas.dc.MoveTo(c.x0, c.y0);
+    canvas.dc.LineTo(c.x1, c.y1);
+    EXPECT_EQ(canvas.at(c.x0, c.y0), kRed) << c.x0 << "," << c.y0;
+    EXPECT_EQ(canvas.at(c.lastX, c.lastY), kRed) << c.x1 << "," << c.y1;
+    EXPECT_EQ(canvas.at(c.x1, c.y1), kWhite) << c.x1 << "," << c.y1;
+    EXPECT_EQ(canvas.dc.GetCurrentPosition().x, c.x1);
+  }
+}
+
+TEST(UiDc, RectanglesCoverLeftToRightMinusOne) {
+  Canvas canvas;
+  fw::Pen pen(fw::PS_SOLID, 1, kRed);
+  fw::Brush brush(kBlue);
+  canvas.dc.SelectObject(&pen);
+  canvas.dc.SelectObject(&brush);
+  canvas.dc.Rectangle(2, 3, 8, 7);
+  EXPECT_EQ(canvas.row(3, 0, 10, kRed), "..######..");
+  EXPECT_EQ(canvas.row(4, 0, 10, kRed), "..#oooo#..");
+  EXPECT_EQ(canvas.row(6, 0, 10, kRed), "..######..");
+  EXPECT_EQ(canvas.row(7, 0, 10, kRed), "..........");
+  EXPECT_EQ(canvas.inked(), QRect(QPoint(2, 3), QPoint(7, 6)));
+
+  // Without a pen the filled area is one pixel smaller on the right and bottom.
+  Canvas bare;
+  bare.dc.SelectStockObject(fw::NULL_PEN);
+  bare.dc.SelectObject(&brush);
+  bare.dc.Rectangle(2, 3, 8, 7);
+  EXPECT_EQ(bare.inked(), QRect(QPoint(2, 3), QPoint(6, 5)));
+
+  // FillRect and FrameRect use the exclusive right and bottom too.
+  Canvas fill;
+  fill.dc.FillRect(fw::RECT{1, 1, 4, 3}, &brush);
+  EXPECT_EQ(fill.inked(), QRect(1, 1, 3, 2));
+}
+
+TEST(UiDc, TheDottedPenIsThreeOnThreeOffWithGapsInTheBackgroundColourWhileOpaque) {
+  Canvas canvas(30, 4);
+  fw::Pen dotted(fw::PS_DOT, 1, kRed);
+  canvas.dc.SelectObject(&dotted);
+  canvas.dc.SetBkColor(kBlue);
+  canvas.dc.MoveTo(0, 1);
+  canvas.dc.LineTo(20, 1);
+  EXPECT_EQ(canvas.row(1, 0, 21, kRed), "###ooo###ooo###ooo##.");
+  EXPECT_EQ(canvas.at(4, 1), kBlue);
+
+  canvas.dc.SetBkMode(fw::TRANSPARENT);
+  canvas.dc.MoveTo(0, 2);
+  canvas.dc.LineTo(20, 2);
+  EXPECT_EQ(canvas.row(2, 0, 21, kRed), "###...###...###...##.");
+
+  // Along a polyline the pattern continues from segment to segment.
+  canvas.dc.SetBkMode(fw::TRANSPARENT);
+  const fw::POINT pts[] = {{0, 3}, {4, 3}, {12, 3}};
+  canvas.dc.Polyline(pts, 3);
+  EXPECT_EQ(canvas.row(3, 0, 13, kRed), "###...###...#"[0] ? "###...###..." + std::string(".") : "");
+}
+
+TEST(UiDc, TextOutPlacesTheTopLeftOfTheTextCellAndFillsItWhileOpaque) {
+  Canvas canvas(120, 60);
+  fw::Font font;
+  font.CreateFont(-16, 0, 0, 0, fw::FW_NORMAL, 0, 0, 0, fw::DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("Arial"));
+  canvas.dc.SelectObject(&font);
+  canvas.dc.SetBkColor(kBlue);
+  const fw::SIZE cell = canvas.dc.GetTextExtent(QStringLiteral("Wg"));
+  canvas.dc.TextOut(10, 20, QStringLiteral("Wg"));
+  // Opaque: the whole cell, and nothing outside it.
+  EXPECT_EQ(canvas.inked(), QRect(10, 20, cell.cx, cell.cy));
+  EXPECT_EQ(canvas.at(10, 20), kBlue);
+
+  // Transparent text stays inside the same cell; right/bottom alignment
+  // puts the cell's right/bottom edge at the point.
+  Canvas clear(120, 60);
+  clear.dc.SelectObject(&font);
+  clear.dc.SetBkMode(fw::TRANSPARENT);
+  clear.dc.SetTextAlign(fw::TA_RIGHT | fw::TA_BOTTOM);
+  clear.dc.TextOut(100, 50, QStringLiteral("Wg"));
+  const QRect ink = clear.inked();
+  EXPECT_TRUE(QRect(100 - cell.cx, 50 - cell.cy, cell.cx, cell.cy).contains(ink)) << ink.x() << "," << ink.y();
+  EXPECT_GT(ink.width(), cell.cx / 2);
+}
+
+TEST(UiDc, FontsAreSizedByPixelHeight) {
+  struct Case {
+    int height;
+  } cases[] = {{-11}, {-13}, {-20}, {14}, {24}};
+  for (const Case& c : cases) {
+    fw::Font font;
+    font.CreateFont(c.height, 0, 0, 0, fw::FW_BOLD, 0, 0, 0, fw::DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("Arial"));
+    fw::DC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&font);
+    fw::TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    if (c.height < 0) {
+      EXPECT_EQ(font.qfont().pixelSize(), -c.height);  // character height
+    } else {
+      EXPECT_LE(tm.tmHeight, c.height);  // cell height
+      EXPECT_GE(tm.tmHeight, c.height - 2);
+    }
+    EXPECT_EQ(font.qfont().family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(font.qfont().bold());
+  }
+}
+
+TEST(UiDc, MemoryDcsCopyAndMaskTheirBitmaps) {
+  fw::DC source;
+  source.CreateCompatibleDC(nullptr);
+  fw::Bitmap picture;
+  picture.CreateCompatibleBitmap(&source, 4, 2);
+  source.SelectObject(&picture);
+  source.FillSolidRect(0, 0, 4, 2, fw::RGB(255, 0, 255));  // magenta = transparent
+  source.SetPixel(1, 0, kRed);
+  source.SetPixel(2, 1, kBlue);
+
+  Canvas copy(10, 10);
+  copy.dc.BitBlt(5, 5, 4, 2, &source, 0, 0, fw::SRCCOPY);
+  EXPECT_EQ(copy.at(6, 5), kRed);
+  EXPECT_EQ(copy.at(5, 5), fw::RGB(255, 0, 255));
+
+  Canvas masked(10, 10);
+  masked.dc.TransparentBlt(0, 0, 4, 2, &source, 0, 0, 4, 2, fw::RGB(255, 0, 255));
+  EXPECT_EQ(masked.at(1, 0), kRed);
+  EXPECT_EQ(masked.at(2, 1), kBlue);
+  EXPECT_EQ(masked.inked(), QRect(QPoint(1, 0), QPoint(2, 1)));
+
+  // The viewport origin moves everything drawn afterwards.
+  Canvas shifted(10, 10);
+  shifted.dc.SetViewportOrg(3, 4);
+  shifted.dc.SetPixel(0, 0, kRed);
+  EXPECT_EQ(shifted.at(0, 0), kRed);  // logical coordinates
+  EXPECT_EQ(shifted.inked(), QRect(3, 4, 1, 1));
+}
+
+namespace {
+class PaintedWnd : public fw::Wnd {
+ public:
+  void OnPaint() override {
+    fw::PaintDC dc(this);
+    fw::Pen pen(fw::PS_SOLID, 1, fw::RGB(0, 128, 0));
+    dc.SelectObject(&pen);
+    dc.SelectStockObject(fw::NULL_BRUSH);
+    dc.Rectangle(0, 0, 20, 10);
+  }
+};
+}  // namespace
+
+TEST(UiDc, APaintDcShowsItsPictureInTheWindow) {
+  PaintedWnd w;
+  ASSERT_TRUE(w.Create(fw::WS_VISIBLE, fw::RECT{0, 0, 30, 20}, nullptr, 0));
+  const QImage shot = w.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shot.pixel(0, 0) & 0xFFFFFF, 0x008000u);
+  EXPECT_EQ(shot.pixel(19, 9) & 0xFFFFFF, 0x008000u);
+  EXPECT_NE(shot.pixel(20, 9) & 0xFFFFFF, 0x008000u);
+  EXPECT_NE(shot.pixel(5, 5) & 0xFFFFFF, 0x008000u);
+}
