@@ -144,6 +144,8 @@ class CEqQX7300 : public CEquipment {
   bool IsMotorFunctionName(const QString& name) const;
   bool IsUpdateRateAuto() const;
   bool IsOption326() const { return Integrate.Independent != 0; }  // independent integration
+  // The synchronized-measurement role as stored (0 "MAST", 1 "SLAV").
+  int GetSyncMeasure() const { return MeasureCalc.Synchronize; }
 
   // Answers that are the same on every QX7300.
   bool IsSettingFileEnable() const { return true; }
@@ -222,7 +224,10 @@ class CEqQX7300 : public CEquipment {
   void GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringList>>& current,
                      QList<QStringList>& sensor) const;
 
-  // The wiring table and the sigma units of the present wiring.
+  // The wiring table and the sigma units of the present wiring. The
+  // present wiring text is the table's entry at the input group's Wiring
+  // (the table is built first when it is empty); empty when that position
+  // lies outside the table.
   int CreateWiringTable();
   QString PresentWiring();
   void GetSigmaFirstElements(int out[3]);
@@ -271,4 +276,7 @@ class CEqQX7300 : public CEquipment {
   // several threads format values, so it is guarded.
   std::map<int, int> valueTextCache_;
   std::mutex valueTextLock_;
+  // The sigma and value-text operations build the wiring table on first use
+  // from whatever thread asks; building and reading it are guarded.
+  std::mutex wiringLock_;
 };

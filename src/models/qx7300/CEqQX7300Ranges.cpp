@@ -86,6 +86,7 @@ void CEqQX7300::GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringLi
 }
 
 int CEqQX7300::CreateWiringTable() {
+  std::lock_guard<std::mutex> guard(wiringLock_);
   WiringTable = qx7300::BuildWiringTable(GetElementNum(0));
   WriteAppLog(QString(), QStringLiteral("CEqQX7300"), QStringLiteral("CreateWiringTable"), QString(),
               QString(), LogDebug);
@@ -97,7 +98,12 @@ int CEqQX7300::CreateWiringTable() {
 }
 
 QString CEqQX7300::PresentWiring() {
-  if (WiringTable.isEmpty()) CreateWiringTable();
+  {
+    std::lock_guard<std::mutex> guard(wiringLock_);
+    if (!WiringTable.isEmpty()) return qx7300::PresentWiringText(WiringTable, Input.Wiring);
+  }
+  CreateWiringTable();
+  std::lock_guard<std::mutex> guard(wiringLock_);
   return qx7300::PresentWiringText(WiringTable, Input.Wiring);
 }
 

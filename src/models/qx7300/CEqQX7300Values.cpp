@@ -14,8 +14,9 @@ namespace {
 constexpr int kScaleVoltage = 0x200000;
 constexpr int kScaleCurrent = 0x400000;
 constexpr int kScalePower = 0x600000;
-constexpr int kMotorRow = 0x2000000;
-constexpr int kAuxRow = 0x4000000;
+// Motor and AUX rows carry the option bits of their functions.
+constexpr int kMotorRow = qx7300::kOptMotor;
+constexpr int kAuxRow = qx7300::kOptAux;
 
 // One row of a value-text table: digit mode and scale flags.
 struct TextRow {
