@@ -1,0 +1,310 @@
+#include "core/CConfigData.h"
+
+#include "core/AppLog.h"
+#include "core/AppState.h"
+#include "core/CIniFileMap.h"
+#include "framework/Folders.h"
+#include "framework/Numbers.h"
+#include "framework/Profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSystem = QStringLiteral("SYSTEM");
+const QString kFileSetup = QStringLiteral("FILESETUP");
+const QString kMakerFolder = QStringLiteral("Ostrinel");
+
+// Message box answers and flags the store uses.
+constexpr unsigned kTypeMask = 0xF;
+constexpr unsigned kYesNo = 0x4;
+constexpr int kIdOk = 1;
+constexpr int kIdNo = 7;
+
+QString withSeparator(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Creates one folder level; an existing folder is no error, a failure is
+// met later by whoever writes there.
+void createFolder(const QString& folder) { QDir().mkdir(folder); }
+
+// The file pane's manuals: the program's own, the demo manual and four
+// manuals of each supported model family. Each is looked for as
+// "<language sign>_<name>" in the Manuals folder.
+const char* const kManualNames[CConfigData::kManualCount] = {
+    "PelmoraEfree_UsersManual.pdf",     "PelmoraEfree_Alterations.pdf",   "PelmoraEfree_DemoManual.pdf",
+    "QX7300_GettingStarted.pdf",        "QX7300_UsersManual.pdf",         "QX7300_Features.pdf",
+    "QX7300_CommunicationInterface.pdf", "QX9600_GettingStarted.pdf",     "QX9600_UsersManual.pdf",
+    "QX9600_Features.pdf",              "QX9600_CommunicationInterface.pdf", "QX8500_GettingStarted.pdf",
+    "QX8500_UsersManual.pdf",           "QX8500_Features.pdf",            "QX8500_CommunicationInterface.pdf",
+    "QX600_GettingStarted.pdf",         "QX600_UsersManual.pdf",          "QX600_Features.pdf",
+    "QX600_CommunicationInterface.pdf",
+};
+
+bool canRead(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly);
+}
+
+bool hasKey(const QString& section, const QString& key, const QString& file) {
+  for (const QString& k : fw::GetPrivateProfileKeyNames(section, file))
+    if (k.compare(key, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+CConfigData::CConfigData() {
+  for (auto& r : DisplayRates) r.store(0);
+}
+
+CConfigData::~CConfigData() { ClearEquipments(); }
+
+// ---------------------------------------------------------------------------
+// Folders and file names
+// ---------------------------------------------------------------------------
+
+void CConfigData::InitFolders() {
+  const QString exe = QCoreApplication::instance()
+                          ? QCoreApplication::applicationFilePath()
+                          : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  InitFolders(exe);
+}
+
+void CConfigData::InitFolders(const QString& programFile) {
+  const QFileInfo program(programFile);
+  ProgramName = program.completeBaseName();
+  ProgramFolder = withSeparator(program.absolutePath());
+  LanguageFolder = ProgramFolder + QStringLiteral("Language/");
+  ManualFolder = ProgramFolder + QStringLiteral("Manuals/");
+
+  // The roaming application data of this platform is the XDG config home.
+  // Without it, the program's own folder stands in for the drive.
+  QString appData = fw::GetAppDataFolder();
+  appData = appData.isEmpty() ? ProgramFolder + kMakerFolder + QLatin1Char('/')
+                              : withSeparator(appData) + kMakerFolder + QLatin1Char('/');
+  createFolder(appData);
+  appData += ProgramName + QLatin1Char('/');
+  createFolder(appData);
+
+  auto setNames = [this](const QString& folder) {
+    MeasureLayoutPath = folder + ProgramName + QStringLiteral(".mvl");
+    AnalyzeLayoutPath = folder + ProgramName + QStringLiteral(".avl");
+    SettingsFilePath = folder + ProgramName + QStringLiteral(".ini");
+    LastConditionFilePath = folder + ProgramName + QStringLiteral("_Last.ini");
+    LogFolder = folder + QStringLiteral("LOG/");
+  };
+  auto setUpLogFolder = [this]() {
+    QString spec;
+    fw::GetPrivateProfileString(kSystem, QStringLiteral("SpecLogFolder"), QString(), spec, 260, SettingsFilePath);
+    if (!spec.isEmpty()) {
+      QDir().mkpath(spec);
+      if (QFileInfo(spec).isDir()) LogFolder = spec;
+    }
+    createFolder(LogFolder);
+  };
+
+  // Portable settings: a program-named INI file with a Version beside the
+  // program keeps settings, layouts and log next to the program, as long as
+  // its log folder can be had there.
+  bool portable = false;
+  const QString portableIni = ProgramFolder + ProgramName + QStringLiteral(".ini");
+  if (QFileInfo(portableIni).isFile() &&
+      !fw::GetPrivateProfileString(kSystem, QStringLiteral("Version"), QString(), portableIni).isEmpty()) {
+    setNames(ProgramFolder);
+    MoveFileComments();
+    setUpLogFolder();
+    portable = QFileInfo(LogFolder).isDir();
+  }
+  if (!portable) {
+    setNames(appData);
+    MoveFileComments();
+    setUpLogFolder();
+  }
+
+  SampleFolder = ProgramFolder + QStringLiteral("Samples");
+
+  QString docs = fw::GetDocumentsFolder();
+  const bool haveDocuments = !docs.isEmpty();
+  if (haveDocuments) {
+    docs = withSeparator(docs) + kMakerFolder + QLatin1Char('/');
+    QDir().mkpath(docs);
+  } else {
+    docs = ProgramFolder + kMakerFolder + QLatin1Char('/');
+    createFolder(docs);
+  }
+  docs += ProgramName + QLatin1Char('/');
+  createFolder(docs);
+  DataFolder = docs + QStringLiteral("DATA");
+  createFolder(DataFolder);
+  if (haveDocuments) {
+    UserLanguageFolder = docs + QStringLiteral("Language");
+    createFolder(UserLanguageFolder);
+    LayoutFolder = DataFolder;
+  }
+  SimDataFolder = docs + QStringLiteral("SIMDATA/");
+
+  // The instrument side reads its settings from the same file.
+  AppState::Get().SetSettingsFilePath(SettingsFilePath);
+}
+
+void CConfigData::MoveFileComments() {
+  for (const QString& file : {SettingsFilePath, LastConditionFilePath}) {
+    // Only a [SYSTEM] Comment that is there moves; a file without one keeps
+    // its [FILESETUP] Comment (and a missing file is not created).
+    if (file.isEmpty() || !hasKey(kSystem, QStringLiteral("Comment"), file)) continue;
+    QString comment;
+    fw::GetPrivateProfileString(kSystem, QStringLiteral("Comment"), QString(), comment, 1026, file);
+    if (fw::WritePrivateProfileString(kFileSetup, QStringLiteral("Comment"), comment, file))
+      fw::WritePrivateProfileString(kSystem, QStringLiteral("Comment"), std::nullopt, file);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// System settings
+// ---------------------------------------------------------------------------
+
+void CConfigData::ReadConfigData() {
+  LoadLanguageList();
+  systemsettings::Read(Settings, SettingsFilePath);
+  for (auto& r : DisplayRates) r.store(100);
+  systemsettings::ReadDisplayRates(DisplayRateSetting, SettingsFilePath);
+  systemsettings::ReadDebug(DebugSetting, SettingsFilePath);
+  AppState::Get().EmulateModeExclusion = DebugSetting.EmulateModeExclusion;
+  AppState::Get().IntegSleep = DebugSetting.IntegSleep;
+  LoadLanguageFile(Settings.CurrentLanguageFile);
+
+  NoSavedEquipment = true;
+  ReadEquipmentSection(QString());
+  if (GetEquipmentCount() > 0) NoSavedEquipment = false;
+
+  LoadMeasureViewSettings(QString(), true);
+  LoadAnalyzeViewSettings(QString(), true);
+}
+
+void CConfigData::WriteConfigData() {
+  {
+    CIniFileMap map;
+    const QString& f = SettingsFilePath;
+    map.WriteProfileString(kSystem, QStringLiteral("Version"), QStringLiteral("1.01"), f);
+    map.WriteProfileString(kSystem, QStringLiteral("ConnectMsg"), QString::number(Settings.ConnectMsg), f);
+    // The language keys belong to the language selection; without it the
+    // keys a previous run wrote stay as they are.
+    if (LanguageHooks.SelectedLanguageName)
+      map.WriteProfileString(kSystem, QStringLiteral("LanguageSelected"), LanguageHooks.SelectedLanguageName(*this), f);
+    if (LanguageHooks.LoadLanguageList)
+      map.WriteProfileString(kSystem, QStringLiteral("LanguageFile"), Settings.CurrentLanguageFile, f);
+    map.WriteProfileString(kSystem, QStringLiteral("Simulator"), QStringLiteral("PelmoraEfree"), f);
+    map.WriteProfileString(kSystem, QStringLiteral("CalcConstVal"), systemsettings::JoinCalcConst(Settings.CalcConstVal),
+                           f);
+    map.Unload();
+  }
+  WriteFileSetup(QString());
+}
+
+void CConfigData::LoadWaveDataTimes() { systemsettings::LoadWaveDataTimes(Settings, SettingsFilePath); }
+
+void CConfigData::LoadFileLocation(const QString& file) {
+  QString location;
+  fw::GetPrivateProfileString(kFileSetup, QStringLiteral("Location"), DataFolder, location, 260, TargetFile(file));
+  if (!location.isEmpty() && QFileInfo(location).isDir()) FileLocation = location;
+}
+
+void CConfigData::WriteFileSetup(const QString& file) {
+  const QString target = TargetFile(file);
+  CIniFileMap map;
+  map.WriteProfileString(kFileSetup, QStringLiteral("Location"), FileLocation, target);
+  map.WriteProfileString(kFileSetup, QStringLiteral("AutoNaming"), AutoNaming == 1 ? QStringLiteral("1") : QStringLiteral("0"),
+                         target);
+  for (int i = 0; i < 10; ++i)
+    map.WriteProfileString(kFileSetup, QStringLiteral("ColumnWidth%1").arg(i + 1), QString::number(ColumnWidths[i]), target);
+  map.Unload();
+}
+
+void CConfigData::LoadManualNames(const QString& languageFile) {
+  QString sign = LanguageHooks.SelectedLanguageSign ? LanguageHooks.SelectedLanguageSign(*this) : QString();
+  if (sign.isEmpty()) sign = QStringLiteral("EN");
+  for (int i = 0; i < kManualCount; ++i) {
+    const QString name = QString::fromLatin1(kManualNames[i]);
+    ManualFiles[i] = sign + QLatin1Char('_') + name;
+    if (!canRead(ManualFolder + ManualFiles[i])) ManualFiles[i] = QStringLiteral("EN_") + name;
+  }
+  for (QString& m : ManualFiles)
+    if (!canRead(ManualFolder + m)) m.clear();
+
+  const QString manual = QStringLiteral("MANUAL");
+  auto page = [&](const char* key) { return fw::GetPrivateProfileInt(manual, QString::fromLatin1(key), 1, languageFile); };
+  ManualPages[0] = page("ManualUsersConnectPage");
+  ManualPages[1] = page("ManualUsersSettingPage");
+  ManualPages[2] = page("ManualUsersMeasurePage");
+  ManualPages[3] = 0;
+  ManualPages[4] = page("ManualUsersFilePage");
+  ManualPages[5] = page("ManualUsersExitPage");
+}
+
+QString CConfigData::ReadDsFWVersion() const {
+  QString v;
+  fw::GetPrivateProfileString(QStringLiteral("DEBUG"), QStringLiteral("DsFWVersion"), QString(), v, 260, SettingsFilePath);
+  return v;
+}
+
+bool CConfigData::LastIniExists() const { return !LastConditionFilePath.isEmpty() && canRead(LastConditionFilePath); }
+
+// ---------------------------------------------------------------------------
+// Language services
+// ---------------------------------------------------------------------------
+
+void CConfigData::LoadLanguageList() {
+  if (LanguageHooks.LoadLanguageList) LanguageHooks.LoadLanguageList(*this);
+}
+
+void CConfigData::LoadLanguageFile(const QString& file) {
+  if (LanguageHooks.LoadLanguageFile) LanguageHooks.LoadLanguageFile(*this, file);
+}
+
+void CConfigData::SaveLanguageSelection(const QString& file) {
+  if (!LanguageHooks.SelectedLanguageName) return;
+  CIniFileMap map;
+  map.WriteProfileString(kSystem, QStringLiteral("LanguageSelected"), LanguageHooks.SelectedLanguageName(*this), file);
+  map.WriteProfileString(kSystem, QStringLiteral("LanguageFile"), Settings.CurrentLanguageFile, file);
+  map.Unload();
+}
+
+// ---------------------------------------------------------------------------
+// Application services
+// ---------------------------------------------------------------------------
+
+int CConfigData::MeasureEquipmentIndex() const { return AppHooks.MeasureEquipment ? AppHooks.MeasureEquipment() : 0; }
+
+int CConfigData::AnalyzeEquipmentIndex() const { return AppHooks.AnalyzeEquipment ? AppHooks.AnalyzeEquipment() : 0; }
+
+int CConfigData::ShowAppMessage(int textId, unsigned flags, QWidget* owner) const {
+  if (AppHooks.ShowMessageBoxById) return AppHooks.ShowMessageBoxById(textId, flags, owner);
+  // No one to ask: the box is logged, and a question gets the answer that
+  // changes nothing.
+  WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("ShowMessageBoxById"), QStringLiteral("Message"),
+              QString::number(textId), LogWarning);
+  return (flags & kTypeMask) == kYesNo ? kIdNo : kIdOk;
+}
+
+// ---------------------------------------------------------------------------
+// INI helpers
+// ---------------------------------------------------------------------------
+
+float GetProfileFloat(const QString& section, const QString& key, const QString& def, const QString& file) {
+  return float(GetProfileDouble(section, key, def, file));
+}
+
+double GetProfileDouble(const QString& section, const QString& key, const QString& def, const QString& file) {
+  QString text;
+  fw::GetPrivateProfileString(section, key, def, text, 200, file);
+  return fw::atof(text);
+}
+
+bool GetProfileBool(const QString& section, const QString& key, int def, const QString& file) {
+  return fw::GetPrivateProfileInt(section, key, def, file) != 0;
+}

@@ -1,0 +1,232 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+#include "core/ConfigHooks.h"
+#include "core/EquipmentEntry.h"
+#include "core/SystemSettings.h"
+#include "core/ViewSettings.h"
+
+struct ConnectionSetting;
+class QWidget;
+
+// The program's configuration store: folders and file names, the [SYSTEM]
+// and [DEBUG] settings of the application settings file, the equipment
+// registry with its model objects, the view settings of both sides and the
+// operations that carry all of it to and from INI files.
+//
+// One object for the whole run, owned by the application. Built and read at
+// start-up on the user-interface thread; afterwards its scalar settings are
+// read from any thread without a lock (they change only through the user
+// interface). The registry changes only on the user-interface thread and
+// the connect worker while no measurement runs; other threads copy entries
+// out.
+class CConfigData {
+ public:
+  CConfigData();
+  virtual ~CConfigData();
+  CConfigData(const CConfigData&) = delete;
+  CConfigData& operator=(const CConfigData&) = delete;
+
+  // ======================================================================
+  // Folders, file names and system settings
+  // ======================================================================
+
+  // Sets the folder and file members for the running program (the program
+  // file is the executable; `programFile` names another one, for tests) and
+  // creates the folders the program writes to.
+  void InitFolders();
+  void InitFolders(const QString& programFile);
+  // Reads the application settings file: the language list and texts,
+  // [SYSTEM] and [DEBUG], the EQUIPMENT sections and both sides' view
+  // settings with their window layouts.
+  void ReadConfigData();
+  // Writes [SYSTEM] Version, ConnectMsg, the language keys, Simulator,
+  // CalcConstVal and the [FILESETUP] section.
+  void WriteConfigData();
+  // [SYSTEM] Comment of the settings and last-condition files moves to
+  // [FILESETUP] Comment.
+  void MoveFileComments();
+  void LoadWaveDataTimes();
+  // [FILESETUP] Location into FileLocation when it names an existing folder
+  // (file empty: the application settings file).
+  void LoadFileLocation(const QString& file);
+  // [FILESETUP] Location, AutoNaming, ColumnWidth1..10 (file empty: the
+  // application settings file).
+  void WriteFileSetup(const QString& file);
+  // The manual file names of the selected language (falling back to the
+  // English ones, empty when neither exists) and the help pages of the
+  // language file's [MANUAL] section.
+  void LoadManualNames(const QString& languageFile);
+  // [DEBUG] DsFWVersion of the application settings file.
+  QString ReadDsFWVersion() const;
+  // True when the last-condition file exists and can be read.
+  bool LastIniExists() const;
+  // The file name `file` stands for: the application settings file when
+  // empty, else the file itself.
+  QString TargetFile(const QString& file) const { return file.isEmpty() ? SettingsFilePath : file; }
+
+  // Language services (provided through LanguageHooks; nothing happens while
+  // they are not set).
+  void LoadLanguageList();
+  void LoadLanguageFile(const QString& file);
+  // "SYSTEM" "LanguageSelected" and "LanguageFile" into an INI file.
+  void SaveLanguageSelection(const QString& file);
+
+  // ======================================================================
+  // Equipment registry and factory
+  // ======================================================================
+
+  bool GetEquipmentEntry(int index, EquipmentEntry& out) const;
+  bool GetEquipmentInfo(int index, ConnectionSetting& out) const;
+  int GetEquipmentCount() const;
+  // Registers `setting` under index, with its model object and holder when
+  // createObjects is set; an entry already there is replaced and its objects
+  // deleted. False (nothing changed) for a WireKind outside 0 to 3 with
+  // objects requested.
+  bool CreateEquipment(int index, const ConnectionSetting& setting, bool createObjects);
+  // An entry with its two objects for a temporary USB connection, outside the
+  // registry; the caller owns both objects.
+  static bool CreateUsbEquipment(const ConnectionSetting& setting, EquipmentEntry& out);
+  void ClearEquipments();
+  // Replaces the registry by the file's EQUIPMENT sections (no objects);
+  // file empty: the application settings file.
+  void ReadEquipmentSection(const QString& file);
+  void WriteEquipmentSection(const QString& file);
+  // Registers the [DEBUG] forced model.
+  void ReadDebugEquipments();
+  bool ReadSyncMeasure(const QString& file) const;
+  bool IsSyncMeasure() const;
+  bool IsAnyEquipmentConnected() const;
+  int GetMaxNumericItems() const;
+
+  // ======================================================================
+  // Settings files and the equipment transfer file
+  // ======================================================================
+
+  // Writes the transfer file from the instrument of index 0 (file empty:
+  // only the item maps into the application settings file).
+  void EquipmentToFile(const QString& file);
+  // Sends the transfer file to the instrument of `index`; true on success.
+  bool FileToEquipment(int index, const QString& file, bool showMessages);
+  // True when the file is a settings file of a QX9600 written before
+  // program version 1.51.
+  static void IsOldQX9600File(const QString& file, bool& out);
+
+  // ======================================================================
+  // Window layout sections
+  // ======================================================================
+
+  bool WriteViewLayout(const QString& file, int n);
+  bool ReadViewLayout(const QString& file, int n);
+  void DeleteViewLayout(const QString& file);
+  void CopyViewLayouts(const QString& file);
+  bool WriteAnalyzeViewLayout(const QString& file, int n);
+  bool ReadAnalyzeViewLayout(const QString& file, int n);
+  void DeleteAnalyzeViewLayout(const QString& file);
+  void CopyAnalyzeViewLayouts(const QString& file);
+
+  // ======================================================================
+  // Element range values of the measure-side instrument
+  // ======================================================================
+
+  bool GetElementVoltageRange(int element, float* out);
+  bool GetElementCurrentRange(int element, float* out);
+  void GetMaxVoltageRange(int firstElement, float* out, int wiring);
+  void GetMaxCurrentRange(int firstElement, float* out, int wiring);
+
+  // ======================================================================
+  // View settings sections
+  // ======================================================================
+
+  bool LoadMeasureViewSettings(const QString& path, bool withLayout, QWidget* owner = nullptr);
+  bool LoadAnalyzeViewSettings(const QString& path, bool withLayout, QWidget* owner = nullptr);
+  bool LoadMeasureViewStyle(int kind, const QString& path, QWidget* owner = nullptr);
+  bool LoadAnalyzeViewStyle(int kind, const QString& path, QWidget* owner = nullptr);
+  bool LoadMeasureLayoutFile(const QString& path);
+  bool LoadAnalyzeLayoutFile(const QString& path);
+  void SaveMeasureViewSettings(const QString& path);
+  void SaveAnalyzeViewSettings(const QString& path);
+  bool LoadDisplaySettings(const QString& path);
+  static int ReadFunctionColumn(const QString& section, int column, bool oldColumns, const QString& file);
+  int* GetCopyResult() { return &CopyResult; }
+
+  // ======================================================================
+  // Members
+  // ======================================================================
+
+  // Folders and file names. Folders that end with a separator say so.
+  QString ProgramFolder;         // folder of the program file, with separator
+  QString SettingsFilePath;      // the application settings file
+  QString LastConditionFilePath;  // the last-condition file
+  QString DataFolder;            // measurement data and settings files
+  QString LogFolder;             // application log, with separator
+  QString LanguageFolder;        // the program's language files, with separator
+  QString ManualFolder;          // the manuals, with separator
+  QString MeasureLayoutPath;     // measure view layout file (".mvl")
+  QString AnalyzeLayoutPath;     // analyze view layout file (".avl")
+  QString SimDataFolder;         // the simulator's data in demo mode, with separator
+  QString SampleFolder;          // sample settings and layout files
+  QString UserLanguageFolder;    // the user's language files
+  QString LayoutFolder;          // first folder of the layout save and load dialogs
+
+  SystemSettings Settings;
+  DisplayRateSettings DisplayRateSetting;
+  DebugSettings DebugSetting;
+  // Current display interval of the six paced view kinds, ms; written by the
+  // measurement data thread while others read.
+  std::atomic<int> DisplayRates[6];
+
+  // View settings of the measure side and of the analyze side.
+  ViewSettingSet MeasureViews;
+  ViewSettingSet AnalyzeViews;
+
+  EquipmentRegistryMap EquipmentRegistry;
+
+  // [FILESETUP]
+  QString FileLocation;    // the folder the file pane offers
+  int AutoNaming = 0;      // 1 when on
+  int ColumnWidths[10] = {};
+  QString FileComment;     // the comment of the settings file being saved or loaded
+
+  static constexpr int kManualCount = 19;
+  QString ManualFiles[kManualCount];
+  // Help start pages: connect, setting, measure, analyze, file, exit.
+  int ManualPages[6] = {};
+
+  // Numeric-item and trend-item assignment (item -> equipment index).
+  std::map<int, int> NumericItemMap;
+  std::map<int, int> TrendItemMap;
+
+  int CopyResult = 0;   // option word of the batch copy and setting copy dialogs
+  int ToolBarText = 0;  // the main window's toolbar text option
+
+  // The setting tree's column widths and item expanded states ([SETTINGINFO]).
+  std::vector<int> TreeColumnWidths;
+  std::vector<bool> TreeExpandStates;
+
+  // Set while the start-up reading finds no saved instrument: the connect
+  // pane then offers no "same condition as last execution".
+  std::atomic<bool> NoSavedEquipment{false};
+
+  ConfigLanguageHooks LanguageHooks;
+  ConfigAppHooks AppHooks;
+
+  // The program name (file name of the program without extension).
+  QString ProgramName;
+
+  // Through AppHooks: the equipment index the measure and analyze views
+  // show, and a message box by application text id.
+  int MeasureEquipmentIndex() const;
+  int AnalyzeEquipmentIndex() const;
+  int ShowAppMessage(int textId, unsigned flags, QWidget* owner = nullptr) const;
+};
+
+// INI helpers shared by the settings readers.
+float GetProfileFloat(const QString& section, const QString& key, const QString& def, const QString& file);
+double GetProfileDouble(const QString& section, const QString& key, const QString& def, const QString& file);
+bool GetProfileBool(const QString& section, const QString& key, int def, const QString& file);

@@ -1,0 +1,162 @@
+// Element range values: the voltage and current range of an element of the
+// instrument on the measure side, in the units the operator sees (scaled by
+// the transformer and sensor ratios), for the views that scale their axes.
+
+#include "core/CConfigData.h"
+
+#include "core/ConfigModelAccess.h"
+#include "instrument/CEquipment.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace cfgfield;
+
+constexpr int kSensorModule531903 = 531903;
+
+bool separateElementScaling(ConfigModelAccess& m, CEquipment& eq) { return m.IsPFFunctionName(eq); }
+
+// The value of the entry whose index is `current`, else the first entry's.
+float pickRange(const std::vector<float>& values, const std::vector<int>& indexes, int current) {
+  if (values.empty()) return 0.0f;
+  for (std::size_t i = 0; i < indexes.size() && i < values.size(); ++i)
+    if (indexes[i] == current) return values[i];
+  return values.front();
+}
+
+// The newest snapshot's entry at offset + k, when the snapshots carry ranges
+// and the entry lies inside the snapshot.
+bool snapshotValue(const CConfigData& cfg, int index, int offset, int k, float& out) {
+  if (!cfg.AppHooks.NewestSnapshot) return false;
+  std::vector<float> values;
+  bool hasRange = false;
+  if (!cfg.AppHooks.NewestSnapshot(index, values, hasRange) || !hasRange) return false;
+  const long long at = static_cast<long long>(offset) + k;
+  if (offset < 0 || at >= static_cast<long long>(values.size())) return false;
+  out = values[std::size_t(at)];
+  return true;
+}
+
+bool scalingOn(ConfigModelAccess& m, CEquipment& eq, int element) {
+  ConfigGroupValues v(1u << Scaling, element + 1);
+  m.GetGroup(eq, ConfigGroup::Scaling, v);
+  return v[Scaling] != 0;
+}
+
+double scalingRatio(ConfigModelAccess& m, CEquipment& eq, int element, int field) {
+  ConfigGroupValues v(1u << field, element + 1);
+  m.GetGroup(eq, ConfigGroup::Scaling, v);
+  return v[field];
+}
+
+// Element numbers that the ratio fields of the QX410 family can name.
+bool validElement(int element) { return element >= 0 && element < 8; }
+
+}  // namespace
+
+bool CConfigData::GetElementVoltageRange(int element, float* out) {
+  const int index = MeasureEquipmentIndex();
+  EquipmentEntry entry;
+  if (!GetEquipmentEntry(index, entry) || !entry.Equipment || !validElement(element)) return false;
+  CEquipment& eq = *entry.Equipment;
+  ConfigModelAccess& m = ConfigModelAccess::Get();
+
+  float r = 0.0f;
+  if (float v = 0.0f; snapshotValue(*this, index, m.GetDataOffset(eq, 0, element, 0), 2, v)) {
+    r = std::fabs(v);
+  } else {
+    ConfigGroupValues range(0xFFFF, element + 1);
+    m.GetGroup(eq, ConfigGroup::Range, range);
+    std::vector<float> values;
+    std::vector<int> indexes;
+    m.GetVoltageRangeList(eq, values, indexes);
+    r = pickRange(values, indexes, int(range[Voltage]));
+  }
+  const bool on = scalingOn(m, eq, element);
+  const int vtField = separateElementScaling(m, eq) ? 4 + element : VTRatio;
+  const float vt = float(scalingRatio(m, eq, element, vtField));
+  *out = on ? r * vt : r;
+  return true;
+}
+
+bool CConfigData::GetElementCurrentRange(int element, float* out) {
+  const int index = MeasureEquipmentIndex();
+  EquipmentEntry entry;
+  if (!GetEquipmentEntry(index, entry) || !entry.Equipment || !validElement(element)) return false;
+  CEquipment& eq = *entry.Equipment;
+  ConfigModelAccess& m = ConfigModelAccess::Get();
+
+  float r = 0.0f;
+  bool external = false;
+  const int offset = m.GetDataOffset(eq, 1, element, 0);
+  if (float sensor = 0.0f, v = 0.0f;
+      snapshotValue(*this, index, offset, 1, sensor) && snapshotValue(*this, index, offset, 2, v)) {
+    external = int(sensor) == 1;
+    r = std::fabs(v);
+  } else {
+    ConfigGroupValues range(0xFFFF, element + 1);
+    m.GetGroup(eq, ConfigGroup::Range, range);
+    external = int(range[CurrentExt]) == 1;
+    std::vector<float> values;
+    std::vector<int> indexes;
+    switch (entry.EqID) {
+      case modelkind::QX600: case modelkind::QX7300: case modelkind::QX8500: case modelkind::QX600E:
+      case modelkind::QX7300E: case modelkind::QX8500E: case modelkind::QX9600: case modelkind::QX7300R:
+        m.GetElementCurrentRangeList(eq, element, values, indexes, external);
+        break;
+      default: m.GetCurrentRangeList(eq, values, indexes, external); break;
+    }
+    r = pickRange(values, indexes, int(range[Current]));
+  }
+  const bool perElement = separateElementScaling(m, eq);
+  const bool on = scalingOn(m, eq, element);
+  const float ct = float(scalingRatio(m, eq, element, perElement ? 8 + element : CTRatio));
+  const float sf = float(scalingRatio(m, eq, element, perElement ? 16 + element : SFRatio));
+  const float f = on ? ct : 1.0f;
+  float d = 1.0f;
+  if (external) {
+    d = (entry.EqID == modelkind::QX9600 && m.GetSensorIndex(eq, element) == kSensorModule531903) ? sf : sf / 1000.0f;
+    // A sensor without a ratio would put the range at infinity: it counts as
+    // direct input.
+    if (d == 0.0f) d = 1.0f;
+  }
+  *out = r / d * f;
+  return true;
+}
+
+namespace {
+
+int elementsOfWiring(int wiring) {
+  switch (wiring) {
+    case 0: return 1;
+    case 1: case 2: return 2;
+    case 3: case 4: return 3;
+    default: return 2;
+  }
+}
+
+template <typename Get>
+void maxRange(int first, float* out, int wiring, Get get) {
+  *out = 0.0f;
+  const int count = elementsOfWiring(wiring);
+  if (count == 1) {
+    get(first, out);
+    return;
+  }
+  for (int e = first; e < first + count; ++e) {
+    float v = 0.0f;
+    if (!get(e, &v)) break;
+    *out = std::max(*out, v);
+  }
+}
+
+}  // namespace
+
+void CConfigData::GetMaxVoltageRange(int firstElement, float* out, int wiring) {
+  maxRange(firstElement, out, wiring, [this](int e, float* v) { return GetElementVoltageRange(e, v); });
+}
+
+void CConfigData::GetMaxCurrentRange(int firstElement, float* out, int wiring) {
+  maxRange(firstElement, out, wiring, [this](int e, float* v) { return GetElementCurrentRange(e, v); });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class CEquipment;
+
+// The model objects of the equipment registry, by ModelKind. Each model
+// driver registers the creator of its kinds; a kind without a registered
+// driver gets no model object (the registry then treats the entry as one
+// without a model object).
+//
+// The table is filled once at start-up by RegisterModelDrivers(), before any
+// instrument is registered, and is read-only afterwards.
+using ModelDriverCreator = std::function<std::unique_ptr<CEquipment>(int modelKind)>;
+
+// Makes `create` the driver of `modelKind` (0 to 18); replaces an earlier
+// one. Kinds outside 0 to 18 are ignored.
+void RegisterModelDriver(int modelKind, ModelDriverCreator create);
+// Forgets every driver (for tests).
+void ClearModelDrivers();
+bool HasModelDriver(int modelKind);
+// A new model object of the kind, or null when no driver serves it.
+std::unique_ptr<CEquipment> CreateModelObject(int modelKind);
+
+// Registers every model driver of the program: one call per driver. Defined
+// by the program itself (the one place that links every driver) and called
+// once at start-up.
+void RegisterModelDrivers();

@@ -1,0 +1,263 @@
+// The equipment registry of the configuration store: entries by equipment
+// index, the model objects and holders they own, and the EQUIPMENT sections
+// of INI files.
+
+#include "core/CConfigData.h"
+
+#include "core/CIniFileMap.h"
+#include "core/ConfigModelAccess.h"
+#include "core/EquipmentFactory.h"
+#include "framework/Profile.h"
+#include "instrument/CCommBase.h"
+#include "instrument/CCommUsb.h"
+#include "instrument/CEquipment.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/Ipv4Text.h"
+
+#include <arpa/inet.h>
+
+#include <climits>
+
+namespace {
+
+QString equipmentSection(int n) { return QStringLiteral("EQUIPMENT%1").arg(n); }
+
+bool validIndex(int index) { return index >= 0 && index < kMaxEquipments; }
+
+EquipmentEntry entryFromSetting(const ConnectionSetting& s) {
+  EquipmentEntry e;
+  e.Enable = s.Enable;
+  e.EqID = s.ModelKind;
+  e.Kind = s.WireKind;
+  e.Wire = s.Wire;
+  e.Serial = s.Serial;
+  e.Model = s.Model;
+  e.DHCP = s.DHCP;
+  e.USB = s.USB;
+  e.IP = s.IP;
+  e.SubnetMask = s.SubnetMask;
+  e.Gateway = s.Gateway;
+  e.Gpib = s.Gpib;
+  e.Port = s.Port;
+  e.BaudRate = s.BaudRate;
+  e.SimPort = s.SimPort;
+  return e;
+}
+
+void deleteObjects(EquipmentEntry& e) {
+  delete e.Comm;
+  delete e.Equipment;
+  e.Comm = nullptr;
+  e.Equipment = nullptr;
+}
+
+// The address and identity keys of one EQUIPMENT section, after EqID, Kind
+// and Wire.
+void readEntryKeys(EquipmentEntry& e, const QString& section, const QString& file) {
+  fw::GetPrivateProfileString(section, QStringLiteral("Serial"), QStringLiteral("00000"), e.Serial, 260, file);
+  e.Model = fw::GetPrivateProfileString(section, QStringLiteral("Model"), QStringLiteral("QXxxxx"), file);
+  e.DHCP = fw::GetPrivateProfileInt(section, QStringLiteral("DHCP"), 0, file) != 0;
+  e.USB = fw::GetPrivateProfileInt(section, QStringLiteral("USB"), 1, file);
+  const QString ip = fw::GetPrivateProfileString(section, QStringLiteral("IP"), QString(), file);
+  e.IP = 0;
+  std::uint32_t network = 0;
+  if (!ip.isEmpty() && TextToAddress(ip.toLatin1().constData(), &network)) e.IP = ntohl(network);
+  e.Gpib = fw::GetPrivateProfileInt(section, QStringLiteral("Gpib"), 1, file) - 1;
+  e.Port = fw::GetPrivateProfileInt(section, QStringLiteral("Port"), 1, file);
+  e.BaudRate = fw::GetPrivateProfileInt(section, QStringLiteral("BaudRate"), 0, file);
+  e.SimPort = fw::GetPrivateProfileInt(section, QStringLiteral("SimPort"), 0, file);
+  e.Enable = true;
+  e.Comm = nullptr;
+  e.Equipment = nullptr;
+}
+
+}  // namespace
+
+bool CConfigData::GetEquipmentEntry(int index, EquipmentEntry& out) const {
+  const auto it = EquipmentRegistry.find(index);
+  if (it == EquipmentRegistry.end()) return false;
+  out = it->second;
+  return true;
+}
+
+bool CConfigData::GetEquipmentInfo(int index, ConnectionSetting& out) const {
+  const auto it = EquipmentRegistry.find(index);
+  if (it == EquipmentRegistry.end()) return false;
+  const EquipmentEntry& e = it->second;
+  out.Enable = e.Enable;
+  out.ModelKind = e.EqID;
+  out.WireKind = e.Kind;
+  out.Wire = e.Wire;
+  out.Serial = e.Serial;
+  out.Model = e.Model;
+  out.DHCP = e.DHCP;
+  out.USB = e.USB;
+  out.IP = e.IP;
+  out.SubnetMask = e.SubnetMask;
+  out.Gateway = e.Gateway;
+  out.Gpib = e.Gpib;
+  out.Port = e.Port;
+  out.BaudRate = e.BaudRate;
+  out.SimPort = e.SimPort;
+  if (e.Equipment) {
+    out.Connected = e.Equipment->Connected.load();
+    out.Identification = e.Equipment->IdentReply;
+    out.Option = e.Equipment->OptionText;
+  } else {
+    out.Connected = false;
+    out.Identification.clear();
+    out.Option.clear();
+  }
+  return true;
+}
+
+int CConfigData::GetEquipmentCount() const { return int(EquipmentRegistry.size()); }
+
+bool CConfigData::CreateEquipment(int index, const ConnectionSetting& setting, bool createObjects) {
+  // Callers walk the indexes 0 to GetEquipmentCount() - 1; a key outside
+  // 0 to 3 would never be found again.
+  if (!validIndex(index)) return false;
+  EquipmentEntry entry = entryFromSetting(setting);
+  if (createObjects) {
+    std::unique_ptr<CEquipment> model = CreateModelObject(setting.ModelKind);
+    std::unique_ptr<CCommBase> holder = CCommBase::Create(index, setting);
+    if (!holder) return false;  // WireKind outside 0 to 3: the model object goes with `model`
+    entry.Equipment = model.release();
+    entry.Comm = holder.release();
+  }
+  const auto it = EquipmentRegistry.find(index);
+  if (it != EquipmentRegistry.end()) {
+    deleteObjects(it->second);
+    it->second = entry;
+  } else {
+    EquipmentRegistry.emplace(index, entry);
+  }
+  return true;
+}
+
+bool CConfigData::CreateUsbEquipment(const ConnectionSetting& setting, EquipmentEntry& out) {
+  out.EqID = setting.ModelKind;
+  out.Kind = setting.WireKind;
+  out.Serial = setting.Serial;
+  out.Model = setting.Model;
+  out.Enable = setting.Enable;
+  out.DHCP = setting.DHCP;
+  out.IP = setting.IP;
+  out.Gpib = setting.Gpib;
+  out.Port = setting.Port;
+  out.BaudRate = setting.BaudRate;
+  out.SimPort = setting.SimPort;
+  out.Comm = nullptr;
+  out.Equipment = nullptr;
+  if (setting.ModelKind > 18) return false;
+  std::unique_ptr<CEquipment> model = CreateModelObject(setting.ModelKind);
+  out.Comm = new CCommUsb(0, setting.ModelKind);
+  out.Equipment = model.release();
+  return true;
+}
+
+void CConfigData::ClearEquipments() {
+  for (auto& [index, entry] : EquipmentRegistry) deleteObjects(entry);
+  EquipmentRegistry.clear();
+}
+
+void CConfigData::ReadEquipmentSection(const QString& file) {
+  const QString source = TargetFile(file);
+  ClearEquipments();
+  for (int n = 1; n <= kMaxEquipments; ++n) {
+    const QString section = equipmentSection(n);
+    EquipmentEntry e;
+    e.EqID = fw::GetPrivateProfileInt(section, QStringLiteral("EqID"), modelkind::None, source);
+    e.Kind = fw::GetPrivateProfileInt(section, QStringLiteral("Kind"), wirekind::None, source);
+    e.Wire = fw::GetPrivateProfileInt(section, QStringLiteral("Wire"), 0, source);
+    // "None" ends the list; so does a model or interface number that no
+    // instrument has (a damaged or foreign file).
+    if (e.EqID < 0 || e.EqID >= modelkind::None || e.Kind < 0 || e.Kind >= wirekind::None) break;
+    readEntryKeys(e, section, source);
+    EquipmentRegistry.emplace(n - 1, e);
+  }
+}
+
+void CConfigData::WriteEquipmentSection(const QString& file) {
+  const QString target = TargetFile(file);
+  CIniFileMap map;
+  for (int n = 1; n <= kMaxEquipments; ++n) map.WriteProfileString(equipmentSection(n), std::nullopt, std::nullopt, target);
+  int count = 0;
+  for (const auto& [index, e] : EquipmentRegistry) {
+    if (++count > kMaxEquipments) break;
+    if (!e.Enable) continue;
+    const QString section = equipmentSection(count);
+    auto put = [&](const char* key, const QString& value) {
+      map.WriteProfileString(section, QString::fromLatin1(key), value, target);
+    };
+    put("EqID", QString::number(e.EqID));
+    put("Kind", QString::number(e.Kind));
+    put("Wire", QString::number(e.Wire));
+    put("Enable", QString::number(e.Enable ? 1 : 0));
+    put("Serial", e.Serial);
+    put("Model", e.Model);
+    put("DHCP", QString::number(e.DHCP ? 1 : 0));
+    put("USB", QString::number(e.USB));
+    const std::uint32_t network = htonl(e.IP);
+    put("IP", AddressToString(&network));
+    put("Gpib", QString::number(e.Gpib + 1));
+    put("Port", QString::number(e.Port));
+    put("BaudRate", QString::number(e.BaudRate));
+    put("SimPort", QString::number(e.SimPort));
+  }
+  map.Unload();
+}
+
+void CConfigData::ReadDebugEquipments() {
+  // The count comes from the file: at most the four sections there are.
+  const int count = qBound(0, DebugSetting.EqNumber, kMaxEquipments);
+  for (int i = 0; i < count; ++i) {
+    const QString section = equipmentSection(i + 1);
+    EquipmentEntry e;
+    e.EqID = DebugSetting.Equipment;
+    e.Kind = wirekind::Ethernet;
+    e.Wire = fw::GetPrivateProfileInt(section, QStringLiteral("Wire"), 0, SettingsFilePath);
+    readEntryKeys(e, section, SettingsFilePath);
+    EquipmentRegistry.emplace(i, e);  // an index already registered keeps its entry
+    ConnectionSetting setting;
+    if (GetEquipmentInfo(i, setting) && !CreateEquipment(i, setting, true)) break;
+  }
+}
+
+bool CConfigData::ReadSyncMeasure(const QString& file) const {
+  const QString source = TargetFile(file);
+  for (int n = 1; n <= kMaxEquipments; ++n)
+    if (fw::GetPrivateProfileInt(equipmentSection(n), QStringLiteral("SyncMeasure"), 0, source) != 0) return true;
+  return false;
+}
+
+bool CConfigData::IsSyncMeasure() const {
+  for (int i = 0; i < kMaxEquipments; ++i) {
+    const auto it = EquipmentRegistry.find(i);
+    if (it != EquipmentRegistry.end() && it->second.Equipment &&
+        ConfigModelAccess::Get().GetSyncMeasure(*it->second.Equipment) != 0)
+      return true;
+  }
+  return false;
+}
+
+bool CConfigData::IsAnyEquipmentConnected() const {
+  for (int i = 0; i < kMaxEquipments; ++i) {
+    const auto it = EquipmentRegistry.find(i);
+    if (it != EquipmentRegistry.end() && it->second.Enable && it->second.Equipment && it->second.Equipment->Connected)
+      return true;
+  }
+  return false;
+}
+
+int CConfigData::GetMaxNumericItems() const {
+  int smallest = INT_MAX;
+  for (int i = 0; i < kMaxEquipments; ++i) {
+    const auto it = EquipmentRegistry.find(i);
+    if (it == EquipmentRegistry.end()) continue;
+    const EquipmentEntry& e = it->second;
+    if (e.Enable && e.Equipment && e.Equipment->Connected)
+      smallest = qMin(smallest, ConfigModelAccess::Get().GetNumNormItemMax(*e.Equipment));
+  }
+  return smallest;
+}

@@ -1,0 +1,86 @@
+#include "core/SettingsFile.h"
+
+#include "core/CConfigData.h"
+#include "framework/Numbers.h"
+#include "framework/Profile.h"
+#include "instrument/ModelIdentTable.h"
+
+namespace {
+
+QString section(const char* word, int n) { return QString::fromLatin1(word) + QString::number(n + 1); }
+
+QString readText(const char* word, int n, const char* key, const QString& file) {
+  QString v;
+  fw::GetPrivateProfileString(section(word, n), QString::fromLatin1(key), QString(), v, 260, file);
+  return v;
+}
+
+// The identification row of the model EQUIPMENT<n+1> names, or null.
+const ModelIdentRow* equipmentModelRow(int n, const QString& file) {
+  const QString model = fw::GetPrivateProfileString(section("EQUIPMENT", n), QStringLiteral("Model"), QString(), file);
+  for (const ModelIdentRow& row : ModelIdentTable)
+    if (model.compare(QString::fromLatin1(row.DisplayName), Qt::CaseInsensitive) == 0) return &row;
+  return nullptr;
+}
+
+bool isQX9600Element(int n, int e, const QString& file) {
+  const ModelIdentRow* row = equipmentModelRow(n, file);
+  return row && row->ModelKind == modelkind::QX9600 && e >= 0 && e < row->Elements;
+}
+
+}  // namespace
+
+QString ReadEqModel(int n, const QString& file) { return readText("EQVERSION", n, "EqModel", file); }
+QString ReadEqOption(int n, const QString& file) { return readText("EQVERSION", n, "Option", file); }
+QString ReadEqSerial(int n, const QString& file) { return readText("EQVERSION", n, "EqSerial", file); }
+
+int ReadEqType(int n, const QString& file) {
+  return fw::GetPrivateProfileInt(section("EQVERSION", n), QStringLiteral("EqType"), modelkind::None, file);
+}
+
+int ReadEquipmentModel(int n, const QString& file) {
+  const ModelIdentRow* row = equipmentModelRow(n, file);
+  return row ? row->Elements : 0;
+}
+
+int ReadInputModule(int n, int e, const QString& file) {
+  if (!isQX9600Element(n, e, file)) return -1;
+  return fw::GetPrivateProfileInt(section("EQINPUT", n), QStringLiteral("Module%1").arg(e + 1), -1, file);
+}
+
+QString ReadInputModuleSerial(int n, int e, const QString& file) {
+  if (!isQX9600Element(n, e, file)) return QString();
+  QString v;
+  fw::GetPrivateProfileString(section("EQINPUT", n), QStringLiteral("ModuleSerial%1").arg(e + 1), QString(), v, 256, file);
+  return v;
+}
+
+QString ReadFileComment(const QString& file) {
+  QString comment;
+  fw::GetPrivateProfileString(QStringLiteral("FILESETUP"), QStringLiteral("Comment"), QString(), comment, 1026, file);
+  if (comment.isEmpty())
+    fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Comment"), QString(), comment, 1026, file);
+  comment.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  return comment;
+}
+
+QString CommentToLine(const QString& text) {
+  QString s = text;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\t"));
+  return s;
+}
+
+QString ReplaceTabs(const QString& text) {
+  QString s = text;
+  s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  return s;
+}
+
+void CConfigData::IsOldQX9600File(const QString& file, bool& out) {
+  out = false;
+  if (ReadEqType(0, file) != modelkind::QX9600) return;
+  const QString appVersion = fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("AppVersion"), QString(), file);
+  const qsizetype at = appVersion.indexOf(QStringLiteral("Version"));
+  const double version = at < 0 ? 0.0 : fw::atof(appVersion.mid(at + 7));
+  out = version < 1.51;
+}

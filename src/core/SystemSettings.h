@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+
+// The [SYSTEM] and [DEBUG] values of the application settings file that the
+// configuration store reads at start-up, and the readers other parts share.
+
+// Rows of the wave-acquisition time table: one per model section of the
+// application settings file.
+enum WaveDataModel : int {
+  WaveDataQX8500 = 0,
+  WaveDataQX7300 = 1,
+  WaveDataQX600 = 2,
+  WaveDataQX410 = 3,
+  WaveDataQX420 = 4,
+  WaveDataQX9600 = 5,
+  WaveDataModelCount = 6,
+};
+
+// Columns of the wave-acquisition time table: the instrument's interface.
+enum WaveDataInterface : int {
+  WaveDataUSB = 0,
+  WaveDataLAN = 1,
+  WaveDataGPIB = 2,
+  WaveDataRS232 = 3,
+  WaveDataInterfaceCount = 4,
+};
+
+constexpr int kWaveDataElements = 11;
+constexpr int kCalcConstCount = 5;
+
+struct SystemSettings {
+  int IsAdmin = 0;                 // 1 when [SYSTEM] User equals the administrator word
+  QString Version;                 // [SYSTEM] Version
+  QString CurrentLanguageFile;     // language file in use; empty: the built-in texts
+  int SelectedLanguage = 0;        // position of the selected language entry
+  int LogLevel = 0;                // most detailed level the application log writes
+  int ConnectMsg = 0;              // bit 0: the connect pane's hint box is not shown again
+  int DemoActive = 0;              // the program runs in demo mode (copy of StartDemo)
+  int SearchOption = 0;            // device search options; 3 in demo mode
+  int CreateBinary = 0;            // the measurement recording writes binary data files
+  int StartDemo = 0;               // start in demo mode with the simulator
+  QString CalcConstVal[kCalcConstCount];  // calculator constants K1 to K5, as texts
+  int MeasureWarningRange = 0;
+  int MeasureWarningMessage = 0;
+  int MeasureWarningMessageMask = 0;
+  int GetWaveDataTime = 0;         // default waveform acquisition time, ms
+  int WaveDataTimes[WaveDataModelCount][WaveDataInterfaceCount][kWaveDataElements] = {};
+};
+
+// The display-rate keys of [SYSTEM]: read at start-up and again by the main
+// window whenever measurement starts.
+struct DisplayRateSettings {
+  int MeasureNextMargin = 0;
+  int MeasureMinDispRate = 0;
+  int MeasureMaxDispRate = 0;
+  int MeasureDispRateStrideUp = 0;
+  int MeasureDispRateStrideDown = 0;
+  int MeasureStoreRangeTop = 0;
+  int MeasureStoreRangeBottom = 0;
+  int CpuDispAdjustRate = 0;
+  int CpuMaxDispRate = 0;
+};
+
+// [SYSTEM] EmulateModeExclusion and the [DEBUG] integers.
+struct DebugSettings {
+  int EmulateModeExclusion = 0;
+  int Equipment = 0;  // ModelKind forced by the debug registration
+  int EqNumber = 0;   // number of EQUIPMENT sections the debug registration reads
+  int IntegSleep = 0;
+  int DisplayOut = 0;
+  int TrendCompNum = 0;
+  int PingCommandNumber = 0;
+  int PingCommandTimeout = 0;
+};
+
+namespace systemsettings {
+
+// The built-in administrator word and simulator password. Each is read from
+// the application settings file ([SYSTEM] AdministratorWord and
+// SimulatorPassword) with this value as the default, and neither is ever
+// written to the log.
+QString AdministratorWord(const QString& settingsFile);
+QString SimulatorPassword(const QString& settingsFile);
+
+// Reads the [SYSTEM] keys from User to SearchOption with the administrator
+// rule, and the wave-acquisition time tables, from `file`. The language
+// fields are left as they are.
+void Read(SystemSettings& s, const QString& file);
+void ReadDisplayRates(DisplayRateSettings& d, const QString& file);
+void ReadDebug(DebugSettings& d, const QString& file);
+
+// The wave-acquisition time tables of the six model sections.
+void LoadWaveDataTimes(SystemSettings& s, const QString& file);
+// One list "a,b,c" into `out`: element i is the i-th comma-separated part
+// (its leading number, never below 0); an element the list lacks, or whose
+// part is empty, is 1.
+void ParseWaveDataTimes(const QString& list, int (&out)[kWaveDataElements]);
+
+// "a,b,c,d,e" into the five calculator constants: a missing part is empty,
+// parts after the fifth are ignored.
+void SplitCalcConst(const QString& text, QString (&out)[kCalcConstCount]);
+QString JoinCalcConst(const QString (&in)[kCalcConstCount]);
+
+}  // namespace systemsettings
