@@ -95,6 +95,8 @@ class FakeModelAccess : public ConfigModelAccess {
       if (c.set && c.group == g) out.push_back(c);
     return out;
   }
+  int syncMeasure = 0;
+  int GetSyncMeasure(CEquipment&) override { return syncMeasure; }
   int GetDAOutputNum(CEquipment&) override { return daOutputs; }
   void SplitOption(CEquipment&, QString& a, QString& b, QString& c) override {
     a = optionParts[0];

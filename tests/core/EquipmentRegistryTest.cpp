@@ -1,0 +1,265 @@
+#include "core/CConfigData.h"
+#include "core/EquipmentFactory.h"
+#include "instrument/CCommBase.h"
+#include "instrument/CCommEther.h"
+#include "instrument/CCommRs232.h"
+#include "instrument/CEquipment.h"
+#include "instrument/ConnectionSetting.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "ConfigTestSupport.h"
+
+using namespace configtest;
+
+namespace {
+
+// A model object that counts its destruction.
+int g_modelsAlive = 0;
+struct CountedModel : CEquipment {
+  CountedModel() { ++g_modelsAlive; }
+  ~CountedModel() override { --g_modelsAlive; }
+};
+
+class EquipmentRegistry : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_modelsAlive = 0;
+    ClearModelDrivers();
+    RegisterModelDriver(7, [](int) { return std::unique_ptr<CEquipment>(new CountedModel); });
+    initStore(cfg);
+  }
+  void TearDown() override { ClearModelDrivers(); }
+
+  static ConnectionSetting setting(int kind, int wire) {
+    ConnectionSetting s;
+    s.Enable = true;
+    s.ModelKind = kind;
+    s.WireKind = wire;
+    s.Serial = "91K000001";
+    s.Model = "QX7304";
+    s.IP = 0xC0A80A14;  // 192.168.10.20
+    s.SimPort = 50001;
+    s.Gpib = 4;
+    s.Port = 2;
+    s.BaudRate = 3;
+    s.SubnetMask = 0xFFFFFF00;
+    return s;
+  }
+
+  CConfigData cfg;
+};
+
+TEST_F(EquipmentRegistry, CreateEquipmentBuildsTheModelAndTheHolderOfTheWire) {
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  EquipmentEntry e;
+  ASSERT_TRUE(cfg.GetEquipmentEntry(0, e));
+  ASSERT_NE(e.Equipment, nullptr);
+  auto* ether = dynamic_cast<CCommEther*>(e.Comm);
+  ASSERT_NE(ether, nullptr);
+  EXPECT_EQ(ether->IP, 0xC0A80A14u);
+  EXPECT_EQ(ether->SimPort, 50001);
+  EXPECT_EQ(e.SubnetMask, 0xFFFFFF00u);
+
+  ASSERT_TRUE(cfg.CreateEquipment(1, setting(7, 3), true));
+  ASSERT_TRUE(cfg.GetEquipmentEntry(1, e));
+  auto* serial = dynamic_cast<CCommRs232*>(e.Comm);
+  ASSERT_NE(serial, nullptr);
+  EXPECT_EQ(g_modelsAlive, 2);
+  cfg.ClearEquipments();
+  EXPECT_EQ(g_modelsAlive, 0);
+  EXPECT_EQ(cfg.GetEquipmentCount(), 0);
+}
+
+TEST_F(EquipmentRegistry, AKindWithoutADriverIsRegisteredWithoutAModelObject) {
+  for (int kind : {17, 16, 19, 25}) {
+    ASSERT_TRUE(cfg.CreateEquipment(0, setting(kind, 0), true)) << kind;
+    EquipmentEntry e;
+    ASSERT_TRUE(cfg.GetEquipmentEntry(0, e));
+    EXPECT_EQ(e.Equipment, nullptr) << kind;
+    EXPECT_NE(e.Comm, nullptr) << kind;
+    ConnectionSetting info;
+    info.Identification = "stale";
+    ASSERT_TRUE(cfg.GetEquipmentInfo(0, info));
+    EXPECT_FALSE(info.Connected);
+    EXPECT_TRUE(info.Identification.isEmpty());
+  }
+}
+
+TEST_F(EquipmentRegistry, ReplacingAnEntryDeletesItsObjectsAndABadWireChangesNothing) {
+  ASSERT_TRUE(cfg.CreateEquipment(2, setting(7, 1), true));
+  EXPECT_EQ(g_modelsAlive, 1);
+  EXPECT_FALSE(cfg.CreateEquipment(2, setting(7, 4), true));
+  EXPECT_EQ(g_modelsAlive, 1) << "the model made for the refused entry is gone, the old one stays";
+  EquipmentEntry e;
+  ASSERT_TRUE(cfg.GetEquipmentEntry(2, e));
+  EXPECT_NE(e.Equipment, nullptr);
+
+  ASSERT_TRUE(cfg.CreateEquipment(2, setting(7, 1), false));
+  EXPECT_EQ(g_modelsAlive, 0);
+  ASSERT_TRUE(cfg.GetEquipmentEntry(2, e));
+  EXPECT_EQ(e.Equipment, nullptr);
+  EXPECT_EQ(e.Comm, nullptr);
+  EXPECT_FALSE(cfg.CreateEquipment(4, setting(7, 1), false)) << "indexes are 0 to 3";
+  EXPECT_FALSE(cfg.GetEquipmentEntry(3, e));
+}
+
+TEST_F(EquipmentRegistry, GetEquipmentInfoCarriesTheEntryAndTheModelsState) {
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  EquipmentEntry e;
+  cfg.GetEquipmentEntry(0, e);
+  e.Equipment->Connected = true;
+  e.Equipment->IdentReply = "OSTRINEL,QX7304,91K000001,F1.00";
+  e.Equipment->OptionText = "G5,DA";
+  ConnectionSetting info;
+  ASSERT_TRUE(cfg.GetEquipmentInfo(0, info));
+  EXPECT_TRUE(info.Connected);
+  EXPECT_EQ(info.Identification, e.Equipment->IdentReply);
+  EXPECT_EQ(info.Option, "G5,DA");
+  EXPECT_EQ(info.Serial, "91K000001");
+  EXPECT_EQ(info.Gpib, 4);
+  EXPECT_EQ(info.SubnetMask, 0xFFFFFF00u);
+  EXPECT_TRUE(cfg.IsAnyEquipmentConnected());
+  EXPECT_FALSE(cfg.GetEquipmentInfo(1, info));
+}
+
+TEST_F(EquipmentRegistry, UsbEntriesForATemporaryConnectionStayOutsideTheRegistry) {
+  EquipmentEntry out;
+  out.USB = 77;
+  ASSERT_TRUE(CConfigData::CreateUsbEquipment(setting(7, 1), out));
+  EXPECT_EQ(cfg.GetEquipmentCount(), 0);
+  ASSERT_NE(out.Comm, nullptr);
+  EXPECT_EQ(out.Comm->GetWireKind(), 0) << "always a USB holder";
+  EXPECT_EQ(out.USB, 77) << "left as it was";
+  delete out.Comm;
+  delete out.Equipment;
+  EXPECT_FALSE(CConfigData::CreateUsbEquipment(setting(19, 0), out));
+  EXPECT_EQ(out.Comm, nullptr);
+}
+
+TEST_F(EquipmentRegistry, SectionsRoundTripWithTheirGaps) {
+  ConnectionSetting a = setting(7, 1), b = setting(8, 0), c = setting(17, 2);
+  b.Enable = false;
+  c.Serial = "C3";
+  c.IP = 0;
+  ASSERT_TRUE(cfg.CreateEquipment(0, a, false));
+  ASSERT_TRUE(cfg.CreateEquipment(1, b, false));
+  ASSERT_TRUE(cfg.CreateEquipment(2, c, false));
+  const QString file = path("equipment.cfg");
+  writeIni("equipment.cfg", {"[EQUIPMENT4]", "EqID=7", "Kind=1"});  // stale: removed by the writer
+  cfg.WriteEquipmentSection(file);
+
+  EXPECT_EQ(ini(file, "EQUIPMENT1", "EqID"), "7");
+  EXPECT_EQ(ini(file, "EQUIPMENT1", "Enable"), "1");
+  EXPECT_EQ(ini(file, "EQUIPMENT1", "IP"), "192.168.10.20");
+  EXPECT_EQ(ini(file, "EQUIPMENT1", "Gpib"), "5");
+  EXPECT_EQ(ini(file, "EQUIPMENT2", "EqID"), "<none>") << "a disabled entry leaves a gap";
+  EXPECT_EQ(ini(file, "EQUIPMENT3", "Serial"), "C3");
+  EXPECT_EQ(ini(file, "EQUIPMENT4", "EqID"), "<none>");
+  EXPECT_EQ(fw::GetPrivateProfileKeyNames("EQUIPMENT1", file),
+            QStringList({"EqID", "Kind", "Wire", "Enable", "Serial", "Model", "DHCP", "USB", "IP", "Gpib", "Port",
+                         "BaudRate", "SimPort"}));
+
+  CConfigData back;
+  back.ReadEquipmentSection(file);
+  ASSERT_EQ(back.GetEquipmentCount(), 1) << "the gap ends the list";
+  EquipmentEntry e;
+  ASSERT_TRUE(back.GetEquipmentEntry(0, e));
+  EXPECT_TRUE(e.Enable);
+  EXPECT_EQ(e.EqID, 7);
+  EXPECT_EQ(e.Kind, 1);
+  EXPECT_EQ(e.Serial, "91K000001");
+  EXPECT_EQ(e.Model, "QX7304");
+  EXPECT_EQ(e.IP, 0xC0A80A14u);
+  EXPECT_EQ(e.Gpib, 4);
+  EXPECT_EQ(e.Port, 2);
+  EXPECT_EQ(e.BaudRate, 3);
+  EXPECT_EQ(e.SimPort, 50001);
+  EXPECT_EQ(e.Equipment, nullptr);
+  EXPECT_EQ(e.SubnetMask, 0u) << "no file holds the mask";
+}
+
+TEST_F(EquipmentRegistry, ReadingStopsAtNoneAndTakesDefaults) {
+  const QString file = writeIni("read.cfg", {"[EQUIPMENT1]", "EqID=6", "Kind=3", "Enable=0", "IP=not.an.address",
+                                             "[EQUIPMENT2]", "EqID=19", "Kind=1",  //
+                                             "[EQUIPMENT3]", "EqID=7", "Kind=1"});
+  cfg.ReadEquipmentSection(file);
+  ASSERT_EQ(cfg.GetEquipmentCount(), 1);
+  EquipmentEntry e;
+  cfg.GetEquipmentEntry(0, e);
+  EXPECT_TRUE(e.Enable) << "the Enable key is not read";
+  EXPECT_EQ(e.IP, 0u);
+  EXPECT_EQ(e.Serial, "00000");
+  EXPECT_EQ(e.Model, "QXxxxx");
+  EXPECT_EQ(e.USB, 1);
+  EXPECT_EQ(e.Gpib, 0) << "a missing Gpib key is index 0";
+  EXPECT_EQ(e.Port, 1);
+
+  struct Case {
+    const char* what;
+    QStringList lines;
+  } ends[] = {
+      {"Kind 4", {"[EQUIPMENT1]", "EqID=7", "Kind=4"}},
+      {"no section", {}},
+      {"a model number no instrument has", {"[EQUIPMENT1]", "EqID=42", "Kind=1"}},
+      {"an interface number out of range", {"[EQUIPMENT1]", "EqID=7", "Kind=-3"}},
+  };
+  for (const Case& c : ends) {
+    cfg.ReadEquipmentSection(writeIni("end.cfg", c.lines));
+    EXPECT_EQ(cfg.GetEquipmentCount(), 0) << c.what;
+  }
+}
+
+TEST_F(EquipmentRegistry, ReadingReplacesTheRegistryAndDeletesItsObjects) {
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  cfg.ReadEquipmentSection(path("missing.ini"));
+  EXPECT_EQ(g_modelsAlive, 0);
+  EXPECT_EQ(cfg.GetEquipmentCount(), 0);
+}
+
+TEST_F(EquipmentRegistry, DebugEquipmentsForceTheModelAndEthernet) {
+  QFile::remove(cfg.SettingsFilePath);
+  QFile f(cfg.SettingsFilePath);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[EQUIPMENT1]\r\nEqID=2\r\nKind=3\r\nIP=127.0.0.1\r\nSimPort=50002\r\n[EQUIPMENT2]\r\nEqID=19\r\n");
+  f.close();
+  cfg.DebugSetting.Equipment = 7;
+  cfg.DebugSetting.EqNumber = 99;  // bounded by the four sections
+  cfg.ReadDebugEquipments();
+  ASSERT_EQ(cfg.GetEquipmentCount(), 4) << "no section ends the loop";
+  EquipmentEntry e;
+  cfg.GetEquipmentEntry(0, e);
+  EXPECT_EQ(e.EqID, 7);
+  EXPECT_EQ(e.Kind, 1);
+  EXPECT_EQ(e.IP, 0x7F000001u);
+  EXPECT_EQ(e.SimPort, 50002);
+  EXPECT_NE(e.Equipment, nullptr);
+  EXPECT_NE(dynamic_cast<CCommEther*>(e.Comm), nullptr);
+  EXPECT_EQ(g_modelsAlive, 4);
+}
+
+TEST_F(EquipmentRegistry, SyncMeasureAndNumericItemLimits) {
+  EXPECT_EQ(cfg.GetMaxNumericItems(), INT_MAX);
+  const QString file = writeIni("sync.cfg", {"[EQUIPMENT3]", "SyncMeasure=1"});
+  EXPECT_TRUE(cfg.ReadSyncMeasure(file));
+  EXPECT_FALSE(cfg.ReadSyncMeasure(writeIni("nosync.cfg", {"[EQUIPMENT1]", "SyncMeasure=0"})));
+
+  FakeModelAccess access;
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  ASSERT_TRUE(cfg.CreateEquipment(1, setting(7, 1), true));
+  EquipmentEntry e0, e1;
+  cfg.GetEquipmentEntry(0, e0);
+  cfg.GetEquipmentEntry(1, e1);
+  EXPECT_EQ(cfg.GetMaxNumericItems(), INT_MAX) << "nothing connected";
+  e0.Equipment->Connected = true;
+  e1.Equipment->Connected = true;
+  access.itemMax = 900;
+  EXPECT_EQ(cfg.GetMaxNumericItems(), 900);
+  EXPECT_FALSE(cfg.IsSyncMeasure());
+  access.syncMeasure = 1;
+  EXPECT_TRUE(cfg.IsSyncMeasure());
+}
+
+}  // namespace
