@@ -12,7 +12,8 @@
 namespace fw {
 namespace {
 
-// A button that changes its own check state only when it is an auto style.
+// A button that changes its own check state only when it is an auto style,
+// and takes clicks anywhere in its rectangle (not only on its text).
 template <class Base>
 class CheckableWidget : public WndWidget<Base> {
  public:
@@ -22,6 +23,7 @@ class CheckableWidget : public WndWidget<Base> {
   void nextCheckState() override {
     if (m_auto) Base::nextCheckState();
   }
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 
  private:
   bool m_auto;

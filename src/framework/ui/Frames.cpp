@@ -301,6 +301,10 @@ QWidget* MDIChildWnd::CreateWidget(QWidget* parent, DWORD) {
   m_client = new PaneContainer(sub);
   sub->setWidget(m_client);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  // No toolkit logo in the frame's corner: the program sets its own icon.
+  QPixmap blank(16, 16);
+  blank.fill(Qt::transparent);
+  sub->setWindowIcon(QIcon(blank));
   if (auto* area = qobject_cast<QMdiArea*>(parent)) area->addSubWindow(sub);
   return sub;
 }
@@ -466,7 +470,11 @@ BOOL DockPane::CreatePane(FrameWnd* frame, const QString& title, UINT id, Area a
   return TRUE_;
 }
 
-void DockPane::SetContent(Wnd* content) { m_content = content ? content->GetSafeHwnd() : 0; }
+void DockPane::SetContent(Wnd* content) {
+  m_content = content ? content->GetSafeHwnd() : 0;
+  // The pane is at least as large as what it shows.
+  if (content && content->GetWidget() && m_body) m_body->setMinimumSize(content->GetWidget()->size());
+}
 
 Wnd* DockPane::GetContent() const { return Wnd::FromHandle(m_content); }
 

@@ -201,3 +201,45 @@ TEST(UiMessageMap, EnterAndEscapeReachTheInnermostDialogAsCommands) {
   EXPECT_EQ(probe.ok, 1);
   EXPECT_EQ(probe.cancel, 1);
 }
+
+namespace {
+// Eats the letter X typed anywhere in the panel, as panels relay input to
+// their tooltips before the controls see it.
+class FilteringPanel : public ScalingPanel {
+ public:
+  using ScalingPanel::ScalingPanel;
+  fw::BOOL PreTranslateMessage(fw::MSG* msg) override {
+    seen.push_back(msg->message);
+    return msg->message == fw::WM_KEYDOWN && msg->wParam == 'X' ? fw::TRUE_ : fw::FALSE_;
+  }
+  std::vector<fw::UINT> seen;
+};
+}  // namespace
+
+TEST(UiMessageMap, PreTranslateMessageSeesInputOfChildrenFirstAndMayEatIt) {
+  HostWindow host;
+  FilteringPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  std::vector<fw::MSG> hooked;
+  fw::SetPreTranslateHook([&](fw::MSG* msg) {
+    hooked.push_back(*msg);
+    return false;
+  });
+  QWidget* edit = panel.GetDlgItem(1061)->GetWidget();
+  userKey(edit, Qt::Key_X, QStringLiteral("x"));
+  userKey(edit, Qt::Key_7, QStringLiteral("7"));
+  EXPECT_EQ(panel.GetDlgItemText(1061), QStringLiteral("7"));
+  userClick(panel.GetDlgItem(1067)->GetWidget());
+  fw::SetPreTranslateHook(nullptr);
+  EXPECT_EQ(panel.IsDlgButtonChecked(1067), static_cast<fw::UINT>(fw::BST_CHECKED));
+  // Each input reached the panel once; the application's hook saw what the
+  // windows let through, addressed to the control.
+  EXPECT_EQ(std::count(panel.seen.begin(), panel.seen.end(), fw::WM_KEYDOWN), 2);
+  EXPECT_EQ(std::count(panel.seen.begin(), panel.seen.end(), fw::WM_LBUTTONDOWN), 1);
+  auto press = std::find_if(hooked.begin(), hooked.end(), [](const fw::MSG& m) { return m.message == fw::WM_LBUTTONDOWN; });
+  ASSERT_NE(press, hooked.end());
+  EXPECT_EQ(press->hwnd, panel.GetDlgItem(1067)->GetSafeHwnd());
+  EXPECT_EQ(std::count_if(hooked.begin(), hooked.end(),
+                          [](const fw::MSG& m) { return m.message == fw::WM_KEYDOWN && m.wParam == 'X'; }),
+            0);
+}

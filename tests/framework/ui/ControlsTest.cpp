@@ -1,0 +1,169 @@
+// The common controls: character filters, combo lists, spin buttons,
+// progress bars, check boxes, and pictures by id.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/Images.h"
+#include "framework/ui/ProgressCtrl.h"
+#include "framework/ui/SpinButton.h"
+
+using namespace uitest;
+
+namespace {
+
+// A numeric edit as the program's float edits are written: digits,
+// backspace, one point and a leading sign; a beep for anything else.
+class FloatEdit : public fw::Edit {
+ public:
+  void OnChar(fw::UINT ch, fw::UINT repeat, fw::UINT flags) override {
+    const QString text = GetWindowText();
+    const bool ok = (ch >= '0' && ch <= '9') || ch == 8 || (ch == '.' && !text.contains(QLatin1Char('.'))) ||
+                    ((ch == '-' || ch == '+') && text.isEmpty());
+    if (!ok) {
+      ++rejected;
+      fw::MessageBeep();
+      return;
+    }
+    fw::Edit::OnChar(ch, repeat, flags);
+  }
+  int rejected = 0;
+};
+
+const fw::DlgTemplate kControls{940, fw::WS_CHILD, 200, 100, nullptr,
+                                {{50, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 0, 0, 60, 12},
+                                 {51, fw::CtlKind::Edit, fw::ES_NUMBER | fw::WS_TABSTOP, nullptr, 0, 14, 60, 12},
+                                 {52, fw::CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::CBS_SORT, nullptr, 0, 28, 60, 60},
+                                 {53, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 70, 0, 40, 12},
+                                 {54, fw::CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_SETBUDDYINT | fw::UDS_ALIGNRIGHT,
+                                  nullptr, 110, 0, 10, 12},
+                                 {55, fw::CtlKind::Progress, 0, nullptr, 70, 20, 100, 10},
+                                 {56, fw::CtlKind::CheckBox, fw::BS_CHECKBOX, "manual", 70, 40, 60, 10},
+                                 {57, fw::CtlKind::CheckBox, 0, "auto", 70, 52, 60, 10}}};
+
+class ControlsDialog : public fw::Dialog {
+ public:
+  explicit ControlsDialog(fw::Wnd* parent) : fw::Dialog(kControls, parent) {
+    MapCommand(50, fw::EN_CHANGE, &ControlsDialog::OnChange);
+    MapCommand(56, fw::BN_CLICKED, &ControlsDialog::OnManual);
+    MapNotify(54, fw::UDN_DELTAPOS, &ControlsDialog::OnDelta);
+  }
+  void DoDataExchange(fw::DataExchange* pDX) override { fw::DDX_Control(pDX, 50, value); }
+  void OnChange() { ++changes; }
+  void OnManual() { ++manualClicks; }
+  void OnDelta(fw::NMHDR* hdr, fw::LRESULT* result) {
+    deltas.push_back(reinterpret_cast<fw::NMUPDOWN*>(hdr)->iDelta);
+    *result = refuseSteps ? 1 : 0;
+  }
+  FloatEdit value;
+  int changes = 0;
+  int manualClicks = 0;
+  std::vector<int> deltas;
+  bool refuseSteps = false;
+};
+
+}  // namespace
+
+TEST(UiControls, EditsFilterTypedCharactersButNotTextSetByCode) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  QWidget* value = dlg.GetDlgItem(50)->GetWidget();
+  userType(value, QStringLiteral("-1a2.5.x"));
+  EXPECT_EQ(dlg.GetDlgItemText(50), QStringLiteral("-12.5"));
+  EXPECT_EQ(dlg.value.rejected, 3);
+  EXPECT_EQ(dlg.changes, 5);  // one EN_CHANGE per accepted character
+  userKey(value, Qt::Key_Backspace, QStringLiteral("\b"));
+  EXPECT_EQ(dlg.GetDlgItemText(50), QStringLiteral("-12."));
+  EXPECT_EQ(dlg.changes, 6);
+  dlg.SetDlgItemText(50, QStringLiteral("abc"));  // the program may put anything, silently
+  EXPECT_EQ(dlg.GetDlgItemText(50), QStringLiteral("abc"));
+  EXPECT_EQ(dlg.changes, 6);
+
+  QWidget* digits = dlg.GetDlgItem(51)->GetWidget();
+  userType(digits, QStringLiteral("4x2"));
+  EXPECT_EQ(dlg.GetDlgItemText(51), QStringLiteral("42"));
+}
+
+TEST(UiControls, CombosSortFindAndKeepNoSelectionUntilOneIsMade) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  auto* combo = static_cast<fw::ComboBox*>(dlg.GetDlgItem(52));
+  for (const char* s : {"KS250", "ks1250", "Others", "KS65"}) combo->AddString(QString::fromLatin1(s));
+  EXPECT_EQ(combo->GetCurSel(), fw::CB_ERR);
+  EXPECT_EQ(combo->GetLBText(0), QStringLiteral("ks1250"));
+  EXPECT_EQ(combo->GetLBText(3), QStringLiteral("Others"));
+  EXPECT_EQ(combo->FindStringExact(-1, QStringLiteral("OTHERS")), 3);
+  EXPECT_EQ(combo->FindString(0, QStringLiteral("ks")), 1);  // searching after item 0
+  EXPECT_EQ(combo->FindStringExact(-1, QStringLiteral("KS6")), fw::CB_ERR);
+  combo->SetItemData(2, 65);
+  EXPECT_EQ(combo->GetItemData(2), 65u);
+  EXPECT_EQ(combo->SetCurSel(9), fw::CB_ERR);
+  EXPECT_EQ(combo->GetCurSel(), fw::CB_ERR);
+  EXPECT_EQ(combo->DeleteString(0), 3);
+  QString text;
+  EXPECT_EQ(combo->GetLBText(7, text), fw::CB_ERR);
+}
+
+TEST(UiControls, SpinArrowsAskTheParentThenStepTheBuddy) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  auto* spin = static_cast<fw::SpinButton*>(dlg.GetDlgItem(54));
+  // The initial range runs from 100 down to 0: the up arrow decreases.
+  spin->SetPos(5);
+  spin->ClickArrow(true);
+  EXPECT_EQ(spin->GetPos(), 4);
+  EXPECT_EQ(dlg.GetDlgItemText(53), QStringLiteral("4"));
+  spin->SetRange32(0, 10);
+  spin->SetPos(10);
+  spin->ClickArrow(true);  // at the end: asked, but clamped
+  EXPECT_EQ(spin->GetPos(), 10);
+  dlg.refuseSteps = true;
+  spin->ClickArrow(false);
+  EXPECT_EQ(spin->GetPos(), 10);
+  EXPECT_EQ(dlg.deltas, (std::vector<int>{-1, 1, -1}));
+}
+
+TEST(UiControls, ProgressBarsFollowTheirMessages) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  auto* bar = static_cast<fw::ProgressCtrl*>(dlg.GetDlgItem(55));
+  bar->SendMessage(fw::PBM_SETRANGE32, 1, 100);
+  bar->SendMessage(fw::PBM_SETSTEP, 2, 0);
+  EXPECT_EQ(bar->SendMessage(fw::PBM_SETPOS, 50, 0), 1);  // the old position (clamped to the range)
+  bar->SendMessage(fw::PBM_STEPIT, 0, 0);
+  EXPECT_EQ(bar->GetPos(), 52);
+  bar->SetPos(99);
+  bar->StepIt();  // past the end: starts again at the bottom
+  EXPECT_EQ(bar->GetPos(), 2);
+}
+
+TEST(UiControls, OnlyAutoCheckBoxesToggleThemselves) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  userClick(dlg.GetDlgItem(56)->GetWidget());
+  userClick(dlg.GetDlgItem(57)->GetWidget());
+  EXPECT_EQ(dlg.manualClicks, 1);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(56), static_cast<fw::UINT>(fw::BST_UNCHECKED));
+  EXPECT_EQ(dlg.IsDlgButtonChecked(57), static_cast<fw::UINT>(fw::BST_CHECKED));
+}
+
+TEST(UiImages, EveryPictureIdLoadsItsArtAtItsSize) {
+  ASSERT_FALSE(fw::ImageTable().empty());
+  for (const fw::ImageEntry& e : fw::ImageTable()) {
+    const QImage image = fw::LoadImageResource(e.id);
+    ASSERT_FALSE(image.isNull()) << e.id;
+    EXPECT_EQ(image.size(), QSize(e.width, e.height)) << e.id;
+  }
+  EXPECT_TRUE(fw::LoadImageResource(1).isNull());
+  fw::Bitmap missing;
+  EXPECT_FALSE(missing.LoadBitmap(1));
+  // The check strip's magenta background becomes transparent.
+  const QImage masked = fw::MaskColor(fw::LoadImageResource(272), fw::RGB(255, 0, 255));
+  EXPECT_EQ(qAlpha(masked.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(masked.pixel(6, 6)), 255);
+}
