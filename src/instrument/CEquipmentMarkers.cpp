@@ -41,8 +41,10 @@ QString MarkerFolder() {
 }
 
 // A text that becomes part of a file name keeps letters, digits, '-' and
-// '.'; everything else (separators, blanks, '_' which divides the name's
-// fields) becomes '-', and it is cut to 64 characters.
+// '.'; everything else (path separators, blanks, '_' which divides the
+// name's fields) becomes '-', and it is cut to 64 characters. Without a
+// separator no part can leave the folder, and the name always begins with
+// the address's digits.
 QString SafeNamePart(const QString& text) {
   QString out;
   for (QChar c : text.left(64)) {
@@ -50,7 +52,6 @@ QString SafeNamePart(const QString& text) {
     const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.';
     out.append(plain ? c : QLatin1Char('-'));
   }
-  while (out.startsWith(QLatin1Char('.'))) out[0] = QLatin1Char('-');
   return out.isEmpty() ? QStringLiteral("-") : out;
 }
 

@@ -193,6 +193,10 @@ class LineLog {
     std::lock_guard lock(m_);
     return lines_;
   }
+  void RemoveLast(const std::string& line) {
+    std::lock_guard lock(m_);
+    if (!lines_.empty() && lines_.back() == line) lines_.pop_back();
+  }
 
  private:
   mutable std::mutex m_;

@@ -19,9 +19,19 @@ using insttest::Probe;
 using insttest::SimulatorRecord;
 using testsim::SimProcess;
 
+// Puts the instrument into a state of its own before the program meets it:
+// header and verbose on, overlap 3.
+void OwnState(Probe& probe) {
+  ASSERT_TRUE(probe.ok());
+  probe.Tell(":COMM:HEAD ON;VERB ON;OVER 3");
+  ASSERT_EQ(":COMMUNICATE:OVERLAP 3", probe.Ask(":COMM:OVER?"));
+}
+
 TEST(Connect, SimulatorConnectionPreparesTheInstrumentAndDisconnectRestoresIt) {
   SimProcess sim({QStringLiteral("/EQ:QX7303E")});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  Probe probe(sim.simPort());
+  OwnState(probe);
   CEquipment eq;
   // A 127.0.0.1 record opens the simulator whatever its interface.
   ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14, 0), false));
@@ -32,22 +42,20 @@ TEST(Connect, SimulatorConnectionPreparesTheInstrumentAndDisconnectRestoresIt) {
   EXPECT_EQ(QStringLiteral("Simulator"), eq.Serial);
   EXPECT_EQ(QStringLiteral("F2.41"), eq.Firmware);
   EXPECT_EQ(QStringLiteral("G6,DT,FQ,DA,MTR,AUX"), eq.OptionText);
-  // The power-on state was kept: header and verbose on, overlap 0.
+  // The instrument's own state was kept.
   EXPECT_EQ(1, eq.SavedCommHeader);
   EXPECT_EQ(1, eq.SavedCommVerbose);
-  EXPECT_EQ(0, eq.SavedCommOverlap);
-  Probe probe(sim.simPort());
-  ASSERT_TRUE(probe.ok());
-  EXPECT_EQ("0", probe.Ask(":COMM:HEAD?"));
-  EXPECT_EQ("0", probe.Ask(":COMM:VERB?"));
-  EXPECT_EQ("96", probe.Ask(":COMM:OVER?"));
+  EXPECT_EQ(3, eq.SavedCommOverlap);
+  EXPECT_EQ("0", probe.AskUntil(":COMM:HEAD?", "0"));
+  EXPECT_EQ("0", probe.AskUntil(":COMM:VERB?", "0"));
+  EXPECT_EQ("96", probe.AskUntil(":COMM:OVER?", "96"));
 
   EXPECT_EQ(0, eq.EqDisconnect(false));
   EXPECT_FALSE(eq.Connected);
   EXPECT_EQ(-1, eq.DeviceId);
-  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
-  EXPECT_EQ(":COMMUNICATE:VERBOSE 1", probe.Ask(":COMM:VERB?"));
-  EXPECT_EQ(":COMMUNICATE:OVERLAP 0", probe.Ask(":COMM:OVER?"));
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
+  EXPECT_EQ(":COMMUNICATE:VERBOSE 1", probe.AskUntil(":COMM:VERB?", ":COMMUNICATE:VERBOSE 1"));
+  EXPECT_EQ(":COMMUNICATE:OVERLAP 3", probe.AskUntil(":COMM:OVER?", ":COMMUNICATE:OVERLAP 3"));
   // Closing a closed object only logs.
   EXPECT_EQ(0, eq.EqDisconnect(false));
 }
@@ -55,30 +63,32 @@ TEST(Connect, SimulatorConnectionPreparesTheInstrumentAndDisconnectRestoresIt) {
 TEST(Connect, KeepSettingsLeavesThePreparedState) {
   SimProcess sim({QStringLiteral("/EQ:QX7303")});
   ASSERT_TRUE(sim.ready());
+  Probe probe(sim.simPort());
+  OwnState(probe);
   CEquipment eq;
   ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 7), false));
   EXPECT_EQ(0, eq.EqDisconnect(true));
-  Probe probe(sim.simPort());
-  EXPECT_EQ("0", probe.Ask(":COMM:HEAD?"));
-  EXPECT_EQ("96", probe.Ask(":COMM:OVER?"));
+  EXPECT_EQ("0", probe.AskUntil(":COMM:HEAD?", "0"));
+  EXPECT_EQ("96", probe.AskUntil(":COMM:OVER?", "96"));
 }
 
 TEST(Connect, SerialCheckTouchesNothingAndRefusesAnotherInstrument) {
   testlog::Start();
-  SimProcess sim({QStringLiteral("/EQ:QX9600")});
+  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
   ASSERT_TRUE(sim.ready());
   Probe probe(sim.simPort());
+  OwnState(probe);
   {
     CEquipment eq;
-    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 17), true));
+    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14), true));
     EXPECT_TRUE(eq.Connected);
-    EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
+    EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskSettled(":COMM:HEAD?"));
     // Nothing was read, so nothing is written back.
     EXPECT_EQ(0, eq.EqDisconnect(false));
-    EXPECT_EQ(":COMMUNICATE:OVERLAP 0", probe.Ask(":COMM:OVER?"));
+    EXPECT_EQ(":COMMUNICATE:OVERLAP 3", probe.AskSettled(":COMM:OVER?"));
   }
   CEquipment other;
-  auto record = SimulatorRecord(sim.simPort(), 17);
+  auto record = SimulatorRecord(sim.simPort(), 14);
   record.Serial = QStringLiteral("91K000001");
   EXPECT_EQ(-1, other.EqConnect(record, true));
   EXPECT_FALSE(other.Connected);
@@ -90,13 +100,14 @@ TEST(Connect, AnotherModelThanRegisteredIsRefused) {
   testlog::Start();
   SimProcess sim({QStringLiteral("/EQ:QX7303E")});
   ASSERT_TRUE(sim.ready());
+  Probe probe(sim.simPort());
+  OwnState(probe);
   CEquipment eq;
   EXPECT_EQ(-1, eq.EqConnect(SimulatorRecord(sim.simPort(), 7), false));
   EXPECT_EQ(-1, eq.DeviceId);
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Equipment Error")));
   // The instrument was not prepared.
-  Probe probe(sim.simPort());
-  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskSettled(":COMM:HEAD?"));
 }
 
 TEST(Connect, RefusedLoginFailsAndThePasswordNeverReachesTheLog) {
@@ -202,6 +213,8 @@ TEST(Connect, ReconnectAfterADroppedLinkAndWhenNothingAnswers) {
 TEST(Connect, RemoteOpensForAWhileAndLocalCloses) {
   SimProcess sim({QStringLiteral("/EQ:QX7303E")});
   ASSERT_TRUE(sim.ready());
+  Probe probe(sim.simPort());
+  OwnState(probe);
   CEquipment eq;
   const auto record = SimulatorRecord(sim.simPort(), 14);
   ASSERT_EQ(0, eq.Remote(record, true));
@@ -215,13 +228,14 @@ TEST(Connect, RemoteOpensForAWhileAndLocalCloses) {
 TEST(Connect, DestroyingAConnectedObjectRestoresTheInstrumentAndTheRetrySwitch) {
   SimProcess sim({QStringLiteral("/EQ:QX7303E")});
   ASSERT_TRUE(sim.ready());
+  Probe probe(sim.simPort());
+  OwnState(probe);
   {
     CEquipment eq;
     ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14), false));
   }
   EXPECT_TRUE(AppState::Get().CommRetryEnabled);
-  Probe probe(sim.simPort());
-  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.Ask(":COMM:HEAD?"));
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
 }
 
 TEST(Connect, SettingsOnlyOpensWithoutIdentifying) {
@@ -234,7 +248,20 @@ TEST(Connect, SettingsOnlyOpensWithoutIdentifying) {
   EXPECT_TRUE(eq.Connected);
   EXPECT_TRUE(eq.Model.isEmpty());
   Probe probe(sim.simPort());
-  EXPECT_EQ("0", probe.Ask(":SIMulator:COUNt?"));  // no command reached the instrument
+  EXPECT_EQ("0", probe.AskSettled(":SIMulator:COUNt?"));  // no command reached the instrument
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Connect, ModuleCountNamesTheModel) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX9603")});
+  ASSERT_TRUE(sim.ready());
+  CEquipment eq;
+  ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim.simPort(), 17), false));
+  EXPECT_EQ(QStringLiteral("QX9603"), eq.Model);
+  EXPECT_TRUE(eq.IdentReply.contains(QStringLiteral(",QX9603,")));
 }
 
 }  // namespace

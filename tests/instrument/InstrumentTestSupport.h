@@ -109,6 +109,22 @@ class Probe {
     return s;
   }
   void Tell(const std::string& command) { BlkSend(id_, command.c_str()); }
+  // The instrument's state as this session sees it once the commands of
+  // other sessions, still on their way, are carried out: asks until the
+  // expected reply comes (or 3 s pass) and returns the last reply.
+  std::string AskUntil(const std::string& query, const std::string& expected) {
+    QElapsedTimer t;
+    t.start();
+    std::string reply;
+    while ((reply = Ask(query)) != expected && t.elapsed() < 3000) QThread::msleep(10);
+    return reply;
+  }
+  // The same for a state that must not change: gives commands still on
+  // their way 300 ms to arrive first.
+  std::string AskSettled(const std::string& query) {
+    QThread::msleep(300);
+    return Ask(query);
+  }
 
  private:
   int id_ = -1;
@@ -137,6 +153,14 @@ class ScriptedInstrument {
     return n;
   }
   bool ok() const { return server_.ok(); }
+  // Waits until every command sent so far has reached the instrument (a
+  // query that is answered after them), and forgets that query again.
+  void Sync(CEquipment& eq) {
+    Reply("*OPC?", "1");
+    QString reply;
+    eq.Query(eq.DeviceId, QStringLiteral("*OPC?"), reply);
+    log_.RemoveLast("*OPC?");
+  }
 
   // Opens a raw device to the instrument and hands it to eq.
   bool Attach(CEquipment& eq, int timeoutUnits = 10) {

@@ -1,0 +1,184 @@
+// Model identification against an instrument of the test's own: every row
+// of the identification table, the module count, emulation modes and the
+// command-set switch, and the text splitters.
+#include <gtest/gtest.h>
+
+#include "InstrumentTestSupport.h"
+#include "core/CQxException.h"
+#include "instrument/ModelIdentTable.h"
+
+namespace {
+
+using insttest::ScriptedInstrument;
+
+TEST(Identification, EveryRowOfTheTableIsRecognised) {
+  ScriptedInstrument inst;
+  ASSERT_TRUE(inst.ok());
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  inst.Reply("*OPT?", "G5,DT");
+  inst.Reply(":INP:MODU?", "0,0,0,0,0,0,0");
+  for (int r = 0; r < kModelIdentRows; ++r) {
+    const ModelIdentRow& row = ModelIdentTable[r];
+    inst.Reply("*IDN?", std::string("MAKER,") + row.Identification + ",S123,F1.00");
+    ASSERT_EQ(0, eq.Initialize(1)) << r;
+    EXPECT_EQ(QLatin1String(row.Identification), eq.Model) << r;
+    QString display;
+    EXPECT_EQ(row.ModelKind, CEquipment::GetEquipmentKind(eq.Model, display)) << r;
+    EXPECT_EQ(QLatin1String(row.DisplayName), display) << r;
+    EXPECT_EQ(row.ModelKind, eq.GetEquipmentKind()) << r;
+    EXPECT_EQ(QStringLiteral("G5,DT"), eq.OptionText);
+  }
+  // Only the row that asks for its modules sent the module query.
+  EXPECT_EQ(1, inst.Count(":INP:MODU?"));
+}
+
+TEST(Identification, ModulesGiveTheElementCountOfTheModelField) {
+  struct Case {
+    const char* modules;
+    const char* model;
+  };
+  const Case cases[] = {
+      {"531901,531901,0,531901,531901,0,0", "QX9604"},
+      {"0,0,0,0,0,0,0", "QX9600"},
+      {"531901,531901,531901,531901,531901,531901,531901", "QX9607"},
+      {"1,2,3,4,5,6,7,8", "QX9600"},  // more modules than any row: unchanged
+  };
+  for (const Case& c : cases) {
+    ScriptedInstrument inst;
+    inst.Reply("*IDN?", "MAKER,QX9600,91K000001,F2.10");
+    inst.Reply(":INP:MODU?", c.modules);
+    CEquipment eq;
+    ASSERT_TRUE(inst.Attach(eq));
+    QString identification, unchanged;
+    ASSERT_EQ(0, eq.QueryEquipment(identification, unchanged, true));
+    EXPECT_EQ(QStringLiteral("MAKER,%1,91K000001,F2.10").arg(QLatin1String(c.model)), identification) << c.modules;
+    EXPECT_EQ(QStringLiteral("MAKER,QX9600,91K000001,F2.10"), unchanged);
+    QString display;
+    EXPECT_EQ(17, CEquipment::GetEquipmentKind(QString::fromLatin1(c.model), display));
+  }
+}
+
+TEST(Identification, FailedQueriesThrowWhenAskedTo) {
+  ScriptedInstrument inst;  // answers nothing
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq, 1));
+  CommRetryPause once;
+  QString identification;
+  EXPECT_THROW(eq.QueryEquipment(identification, true), CQxException);
+  EXPECT_EQ(1, eq.QueryEquipment(identification, false));
+  QString option;
+  EXPECT_THROW(eq.QueryOption(option), CQxException);
+  EXPECT_EQ(1, eq.Initialize(1));
+  inst.Reply("*IDN?", "MAKER,QX9600,S,F");
+  try {
+    eq.QueryEquipment(identification, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const CQxException& e) {
+    EXPECT_EQ(QStringLiteral("*IDN? - QueryModule::Error"), e.message);
+  }
+}
+
+TEST(Identification, EmulationModeIsUndoneOrExcluded) {
+  insttest::AppStateGuard guard;
+  ScriptedInstrument inst;
+  inst.Reply("*IDN?", "MAKER,QX7303,S1,F2.41EM");
+  inst.Reply(":SYST:MOD?", "\"QX7303E\"");
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  QString identification, unchanged;
+  ASSERT_EQ(0, eq.QueryEquipment(identification, unchanged, true));
+  EXPECT_EQ(QStringLiteral("MAKER,QX7303E,S1,F2.41EM"), identification);
+  EXPECT_EQ(QStringLiteral("MAKER,QX7303,S1,F2.41EM"), unchanged);
+  QString series;
+  EXPECT_EQ(14, eq.ConvertEquipmentName(unchanged, series));
+  EXPECT_EQ(QStringLiteral("QX7300"), series);
+
+  AppState::Get().EmulateModeExclusion = 1;
+  ASSERT_EQ(0, eq.QueryEquipment(identification, unchanged, true));
+  EXPECT_EQ(QStringLiteral("MAKER,EMULATE,S1,F2.41EM"), identification);
+  QString maker, model, serial, firmware;
+  eq.SplitIdentification(identification, maker, model, serial, firmware);
+  QString display;
+  EXPECT_EQ(-1, CEquipment::GetEquipmentKind(model, display));
+  EXPECT_EQ(1, inst.Count(":SYST:MOD?"));  // not asked while excluded
+}
+
+TEST(Identification, InstrumentWithoutModelQueryIsClearedOnce) {
+  testlog::Start();
+  ScriptedInstrument inst;
+  inst.Reply("*IDN?", "MAKER,QX423,S1,F1.20EM");
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  QString identification = QStringLiteral("MAKER,QX423,S1,F1.20EM");
+  // ":SYST:MOD?" goes unanswered (the switch's 3 s wait, tried once).
+  EXPECT_EQ(0, eq.ChangeRealEquipment(identification));
+  inst.Sync(eq);
+  EXPECT_EQ(1, inst.Count(":SYST:MOD?"));
+  EXPECT_EQ(1, inst.Count(":SYST:ECL"));
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Not support [:SYST:MOD?]")));
+  EXPECT_TRUE(AppState::Get().CommRetryEnabled);
+}
+
+TEST(Identification, OlderCommandSetIsSwitchedToTheCurrentOne) {
+  ScriptedInstrument inst;
+  std::string set = "QX100";
+  inst.Handle([&](const std::string& cmd) -> std::optional<std::string> {
+    if (cmd == ":SYST:COMM:COMM?") return set;
+    if (cmd == ":SYST:COMM:COMM QX400") set = "QX400";
+    if (cmd == "*IDN?") return set == "QX400" ? "MAKER,QX410,S1,F1.20" : "MAKER,531401,S1,F2.00EM";
+    return std::nullopt;
+  });
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  QString identification = QStringLiteral("MAKER,531401,S1,F2.00EM");
+  EXPECT_EQ(0, eq.ResetCommandType(identification));
+  EXPECT_EQ(QStringLiteral("MAKER,QX410,S1,F1.20"), identification);
+
+  // Not in a compatibility mode: nothing is asked.
+  QString native = QStringLiteral("MAKER,531401,S1,F2.00");
+  EXPECT_EQ(0, eq.ResetCommandType(native));
+  EXPECT_EQ(2, inst.Count(":SYST:COMM:COMM?"));
+
+  // An instrument that never switches: 1 after two rounds.
+  inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    if (cmd == ":SYST:COMM:COMM?") return "QX100";
+    return std::nullopt;
+  });
+  QString stuck = QStringLiteral("MAKER,531502,S1,F2.00EM");
+  EXPECT_EQ(1, eq.ResetCommandType(stuck));
+}
+
+TEST(Identification, SplittersFillTheirOutputsInOrder) {
+  CEquipment eq;
+  struct Case {
+    const char* reply;
+    const char* fields[4];
+  };
+  const Case cases[] = {
+      {"MAKER,QX7303E,91K000001,F2.41", {"MAKER", "QX7303E", "91K000001", "F2.41"}},
+      {"MAKER,QX7303E", {"MAKER", "QX7303E", "", ""}},
+      {"A,B,C,D,E", {"A", "B", "C", "D"}},
+      {"ALONE", {"ALONE", "", "", ""}},
+      {"", {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    QString f[4] = {QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
+    eq.SplitIdentification(QString::fromLatin1(c.reply), f[0], f[1], f[2], f[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(QLatin1String(c.fields[i]), f[i]) << c.reply << " field " << i;
+  }
+  QString extension, g5, da;
+  eq.SplitOption(QStringLiteral("EX1,EX2,G5,DA4,DA12"), extension, g5, da);
+  EXPECT_EQ(QStringLiteral("EX2"), extension);
+  EXPECT_EQ(QStringLiteral("G5"), g5);
+  EXPECT_EQ(QStringLiteral("DA12"), da);
+  eq.SplitOption(QStringLiteral("DT,FQ"), extension, g5, da);
+  EXPECT_TRUE(extension.isEmpty() && g5.isEmpty() && da.isEmpty());
+}
+
+TEST(Identification, ModelFilterIndexOfEveryKind) {
+  const int expected[20] = {-1, -1, 4, 4, 3, 3, 2, 1, 0, 9, 9, 8, 8, 7, 6, 5, -1, 10, 11, -1};
+  for (int kind = 0; kind < 20; ++kind) EXPECT_EQ(expected[kind], CEquipment::GetModelFilterIndex(kind)) << kind;
+}
+
+}  // namespace

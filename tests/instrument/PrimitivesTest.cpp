@@ -1,0 +1,301 @@
+// The command primitives against QXSim: retries, reports to the main window,
+// time-outs and dropped links, block reads in both byte orders.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "InstrumentTestSupport.h"
+#include "SimProcess.h"
+#include "framework/Messages.h"
+
+namespace {
+
+using namespace std::chrono;
+using insttest::MainWindowRecorder;
+using insttest::Message;
+using testsim::SimProcess;
+
+class LittleEndianModel : public CEquipment {
+ public:
+  bool IsLittleEndianEnable() override { return true; }
+};
+
+// A connected QX7300E whose replies are waited for 100 ms at a time.
+class Primitives : public ::testing::Test {
+ protected:
+  void SetUp() override { Connect(eq_); }
+  void Connect(CEquipment& eq) {
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+    ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim_.simPort(), 14), false));
+    BlkSetTimeout(eq.DeviceId, 1);
+  }
+  void Fault(const char* spec) { ASSERT_EQ(0, eq_.Set(eq_.DeviceId, QStringLiteral(":SIMulator:FAULt %1").arg(spec))); }
+  int Received() {
+    QString count;
+    eq_.Query(eq_.DeviceId, QStringLiteral(":SIMulator:COUNt?"), count);
+    return count.toInt();
+  }
+
+  insttest::AppStateGuard guard_;
+  SimProcess sim_{{QStringLiteral("/EQ:QX7303E")}};
+  CEquipment eq_;
+};
+
+TEST_F(Primitives, ReceiveRetriesTwentyFiveOrOneTimesAndReportsTheAttempts) {
+  MainWindowRecorder window;
+  struct Case {
+    bool waitMeasure;
+    bool retry;
+    int attempts;
+    bool posted;
+    fw::WPARAM wParam;
+  };
+  const Case cases[] = {{false, true, 20, true, 0}, {true, true, 5, true, 3}, {false, false, 1, false, 0}};
+  for (const Case& c : cases) {
+    AppState::Get().CommFailureReported = false;
+    window.Clear();
+    eq_.InWaitMeasure = c.waitMeasure;
+    Fault("FAIL,1");  // the next command is neither carried out nor answered
+    const int before = Received();
+    QString reply;
+    {
+      std::optional<CommRetryPause> once;
+      if (!c.retry) once.emplace();
+      EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+    }
+    eq_.InWaitMeasure = false;
+    EXPECT_EQ(before + 1, Received()) << "the command is sent once; only the reply is waited for again";
+    EXPECT_EQ(1, eq_.LastLibraryError & 1);
+    const auto messages = window.Drain();
+    if (c.posted) {
+      ASSERT_EQ(1u, messages.size()) << c.attempts;
+      EXPECT_EQ(fw::WM_COMM_RETRY, messages[0].message);
+      EXPECT_EQ(c.wParam, messages[0].wParam);
+      EXPECT_EQ(c.attempts, messages[0].lParam);
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+    // The link is in step again for the next command.
+    EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+    EXPECT_EQ(QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"), reply);
+  }
+}
+
+TEST_F(Primitives, ADroppedLinkIsReportedOncePerBurstAndNothingHangs) {
+  MainWindowRecorder window;
+  AppState::Get().MeasureState = 1;
+  Fault("DROP,1");
+  const auto t0 = steady_clock::now();
+  QString reply;
+  EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral(":NUM:VAL?"), reply));
+  EXPECT_EQ(1, eq_.Set(eq_.DeviceId, QStringLiteral(":INP:MODE RMS")));
+  EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+  EXPECT_LT(steady_clock::now() - t0, seconds(2));
+  EXPECT_EQ(0, eq_.LastLibraryError & 1);
+  auto messages = window.Drain();
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_EQ(fw::WM_COMM_RETRY, messages[0].message);
+  EXPECT_EQ(0u, messages[0].wParam);
+  EXPECT_EQ(1, messages[0].lParam);  // not retried: the link is gone
+  EXPECT_TRUE(AppState::Get().CommFailureReported);
+
+  // Once the main window has dealt with it, the next failure is reported.
+  window.Clear();
+  AppState::Get().CommFailureReported = false;
+  EXPECT_EQ(1, eq_.Set(eq_.DeviceId, QStringLiteral(":INP:MODE RMS")));
+  EXPECT_EQ(1, eq_.Set(eq_.DeviceId, QStringLiteral(":INP:MODE RMS")));
+  messages = window.Drain();
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_EQ(fw::WM_EQUIPMENT_EXCEPTION, messages[0].message);
+  EXPECT_EQ(0u, messages[0].wParam);
+
+  // Inside the measurement wait every failure is reported.
+  window.Clear();
+  eq_.InWaitMeasure = true;
+  EXPECT_EQ(1, eq_.Set(eq_.DeviceId, QStringLiteral(":INP:MODE RMS")));
+  EXPECT_EQ(1, eq_.Set(eq_.DeviceId, QStringLiteral(":INP:MODE RMS")));
+  eq_.InWaitMeasure = false;
+  messages = window.Drain();
+  ASSERT_EQ(2u, messages.size());
+  for (const Message& m : messages) {
+    EXPECT_EQ(fw::WM_EQUIPMENT_EXCEPTION, m.message);
+    EXPECT_EQ(3u, m.wParam);
+  }
+}
+
+TEST_F(Primitives, WithoutAMainWindowNothingIsPosted) {
+  AppState::Get().MeasureState = 1;
+  Fault("DROP,1");
+  QString reply;
+  EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+  EXPECT_FALSE(AppState::Get().CommFailureReported);
+}
+
+TEST_F(Primitives, ASlowReplyIsTimedAndAMissingOneTimesOut) {
+  Fault("DELAY,150,1");
+  BlkSetTimeout(eq_.DeviceId, 5);
+  QString reply;
+  fw::DWORD elapsed = 0;
+  EXPECT_EQ(0, eq_.QueryEx(eq_.DeviceId, QStringLiteral("*IDN?"), reply, &elapsed));
+  EXPECT_GE(elapsed, 140u);
+  EXPECT_LT(elapsed, 2000u);
+  BlkSetTimeout(eq_.DeviceId, 1);
+  Fault("FAIL,1");
+  CommRetryPause once;
+  const auto t0 = steady_clock::now();
+  EXPECT_EQ(1, eq_.QueryEx(eq_.DeviceId, QStringLiteral("*IDN?"), reply, &elapsed));
+  EXPECT_LT(steady_clock::now() - t0, milliseconds(1000));
+  EXPECT_EQ(1, eq_.LastLibraryError & 1);
+}
+
+TEST_F(Primitives, BlocksAreReadInBothByteOrders) {
+  testlog::Start();
+  std::vector<float> words(1024);
+  ASSERT_EQ(0, eq_.GetBin(QStringLiteral(":SIMulator:BLOCk? 4096"), words, 4096));
+  // Big-endian instrument: bytes 0 1 2 3 form the word 0x00010203.
+  EXPECT_EQ(0x00010203u, std::bit_cast<std::uint32_t>(words[0]));
+  EXPECT_EQ(0xFCFDFEFFu, std::bit_cast<std::uint32_t>(words[1023]));
+  EXPECT_FALSE(testlog::Text().contains(QStringLiteral("buffer size over")));
+
+  LittleEndianModel little;
+  Connect(little);
+  std::vector<float> raw(1024);
+  ASSERT_EQ(0, little.GetBin(QStringLiteral(":SIMulator:BLOCk? 4096"), raw, 4096));
+  EXPECT_EQ(0x03020100u, std::bit_cast<std::uint32_t>(raw[0]));
+  EXPECT_EQ(0xFFFEFDFCu, std::bit_cast<std::uint32_t>(raw[1023]));
+  // The data and their trailing byte did not fit: the vector grew for them.
+  EXPECT_EQ(1025u, raw.size());
+  EXPECT_EQ(1, testlog::Count(QStringLiteral("buffer size over")));
+}
+
+TEST_F(Primitives, StructuresComeWholeWithTheirLength) {
+  int length = 0;
+  auto setup = eq_.GetStructure(QStringLiteral(":SIMulator:BLOCk? 48640"), &length);
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(48640, length);
+  EXPECT_EQ(0, setup[0]);
+  EXPECT_EQ(255, setup[255]);
+  EXPECT_EQ(48639 % 256, setup[48639]);
+  EXPECT_EQ('\n', setup[48640]);
+  auto numeric = eq_.GetCommNumeric(QStringLiteral(":SIMulator:BLOCk? 10"), &length);
+  ASSERT_TRUE(numeric);
+  EXPECT_EQ(10, length);
+}
+
+TEST_F(Primitives, OversizedAndShortBlocksFailInsteadOfHanging) {
+  testlog::Start();
+  CommRetryPause once;
+  std::vector<float> words(16);
+  int length = 0;
+  const auto t0 = steady_clock::now();
+  Fault("OVERSIZE,999999999");
+  EXPECT_EQ(1, eq_.GetBin(QStringLiteral(":SIMulator:BLOCk? 64"), words, 64));
+  Fault("OVERSIZE,16777217");
+  EXPECT_FALSE(eq_.GetStructure(QStringLiteral(":SIMulator:BLOCk? 64"), &length));
+  Fault("SHORT,10");
+  EXPECT_FALSE(eq_.GetCommNumeric(QStringLiteral(":SIMulator:BLOCk? 64"), &length));
+  Fault("SHORT,10");
+  EXPECT_EQ(1, eq_.GetBin(QStringLiteral(":SIMulator:BLOCk? 64"), words, 64));
+  EXPECT_LT(steady_clock::now() - t0, seconds(3));
+  const QString log = testlog::Text();
+  EXPECT_TRUE(log.contains(QStringLiteral("GetStructure : BlkReceiveBlockHeader Error")));
+  EXPECT_TRUE(log.contains(QStringLiteral("GetCommNumeric : BlkReceiveBlockData Error")));
+  EXPECT_TRUE(log.contains(QStringLiteral("ReceiveBin : BlkReceiveBlockData Error")));
+  // Afterwards the link is in step.
+  QString reply;
+  EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+  EXPECT_EQ(QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"), reply);
+}
+
+TEST_F(Primitives, SuppressedLoggingLastsUntilTheNextQuery) {
+  testlog::Start();
+  eq_.SuppressCommLog = true;
+  EXPECT_EQ(0, eq_.Set(eq_.DeviceId, QStringLiteral(":HIDDEN:SET 1")));
+  EXPECT_TRUE(eq_.SuppressCommLog);
+  QString reply;
+  EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral(":HIDDEN:SET?"), reply));
+  EXPECT_FALSE(eq_.SuppressCommLog);
+  EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral(":SHOWN?"), reply));
+  const QString log = testlog::Text();
+  EXPECT_FALSE(log.contains(QStringLiteral(":HIDDEN:SET")));
+  EXPECT_TRUE(log.contains(QStringLiteral(":SHOWN?")));
+}
+
+TEST_F(Primitives, IntegrationStartWaitsOnlyWhileMeasuring) {
+  AppState::Get().IntegSleep = 300;
+  for (int state : {1, 0}) {
+    AppState::Get().MeasureState = state;
+    const auto t0 = steady_clock::now();
+    EXPECT_EQ(0, eq_.Set(eq_.DeviceId, QStringLiteral(":integ:star")));
+    const auto took = steady_clock::now() - t0;
+    if (state == 1)
+      EXPECT_GE(took, milliseconds(290));
+    else
+      EXPECT_LT(took, milliseconds(250));
+  }
+}
+
+TEST_F(Primitives, CommandsOfSeveralThreadsNeverMix) {
+  BlkSetTimeout(eq_.DeviceId, 50);
+  std::atomic<int> wrong{0};
+  auto worker = [&](const QString& command, const QString& expected) {
+    for (int i = 0; i < 100; ++i) {
+      QString reply;
+      if (eq_.Query(eq_.DeviceId, command, reply) != 0 || reply != expected) ++wrong;
+    }
+  };
+  std::thread a(worker, QStringLiteral("*IDN?"), QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"));
+  std::thread b(worker, QStringLiteral("*OPT?"), QStringLiteral("G6,DT,FQ,DA,MTR,AUX"));
+  a.join();
+  b.join();
+  EXPECT_EQ(0, wrong.load());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BlockWords, BigEndianWordsBecomeFloatsAndTheVectorIsNeverOverrun) {
+  insttest::ScriptedInstrument inst;
+  inst.Reply(":NUM:VAL?", std::string("#18\x3F\x80\x00\x00\x40\x00\x00\x00", 11));
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  std::vector<float> words(2);
+  ASSERT_EQ(0, eq.GetBin(QStringLiteral(":NUM:VAL?"), words, 8));
+  EXPECT_EQ(1.0f, words[0]);
+  EXPECT_EQ(2.0f, words[1]);
+  // A capacity larger than the vector is held to the vector's own size.
+  std::vector<float> one(1, 9.0f);
+  ASSERT_EQ(0, eq.GetBin(QStringLiteral(":NUM:VAL?"), one, 4096));
+  ASSERT_EQ(1u, one.size());
+  EXPECT_EQ(1.0f, one[0]);
+}
+
+TEST(BlockWords, ALengthBelowOneIsAnError) {
+  testlog::Start();
+  insttest::ScriptedInstrument inst;
+  inst.Reply(":NUM:VAL?", "#10");
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  CommRetryPause once;
+  std::vector<float> words(4);
+  EXPECT_EQ(1, eq.GetBin(QStringLiteral(":NUM:VAL?"), words, 16));
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("ReceiveBin : BlkReceiveBlockHeader Length Error")));
+}
+
+TEST(BlockWords, CommandsThatAreNotOneLineAreRefused) {
+  insttest::ScriptedInstrument inst;
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  EXPECT_EQ(1, eq.Set(eq.DeviceId, QStringLiteral(":A 1\n:B 2")));
+  EXPECT_EQ(1, eq.Set(eq.DeviceId, QString(8192, QLatin1Char('x'))));
+  EXPECT_EQ(0, eq.Set(eq.DeviceId, QString(8191, QLatin1Char('x'))));
+  inst.Sync(eq);
+  ASSERT_EQ(1u, inst.Lines().size());
+  EXPECT_EQ(8191u, inst.Lines()[0].size());
+}
+
+}  // namespace
