@@ -242,10 +242,9 @@ bool WndHost::routeEvent(QWidget*, QEvent* e, const std::function<bool(QEvent*)>
 Wnd::Wnd() = default;
 
 Wnd::~Wnd() {
-  if (m_widget) {
-    QWidget* w = m_widget.data();
+  if (QWidget* w = m_widget.data()) {
     detachSubtree();
-    widgetGone(false);
+    releaseWidget();
     w->hide();
     w->deleteLater();
   }
@@ -316,9 +315,7 @@ void Wnd::detachSubtree() {
   }
 }
 
-void Wnd::widgetGone(bool callHandlers) {
-  if (!m_widget) return;
-  if (callHandlers) Guarded(WM_DESTROY, [this] { OnDestroy(); });
+void Wnd::releaseWidget() {
   if (auto* host = dynamic_cast<WndHost*>(m_widget.data())) host->m_wnd = nullptr;
   for (auto& [id, timer] : m_timers) {
     timer->stop();
@@ -327,6 +324,12 @@ void Wnd::widgetGone(bool callHandlers) {
   m_timers.clear();
   m_widget = nullptr;
   UnregisterHandle();
+}
+
+void Wnd::widgetGone(bool callHandlers) {
+  if (!m_widget) return;
+  if (callHandlers) Guarded(WM_DESTROY, [this] { OnDestroy(); });
+  releaseWidget();
   // Last: may delete this.
   if (callHandlers) Guarded(WM_NULL, [this] { PostNcDestroy(); });
 }
@@ -337,14 +340,7 @@ BOOL Wnd::DestroyWindow() {
   Guarded(WM_DESTROY, [this] { OnDestroy(); });
   if (!m_widget) return TRUE_;  // destroyed inside OnDestroy
   detachSubtree();
-  if (auto* host = dynamic_cast<WndHost*>(w)) host->m_wnd = nullptr;
-  for (auto& [id, timer] : m_timers) {
-    timer->stop();
-    timer->deleteLater();
-  }
-  m_timers.clear();
-  m_widget = nullptr;
-  UnregisterHandle();
+  releaseWidget();
   w->hide();
   // Deferred: the window may be going away inside one of its own events.
   w->deleteLater();

@@ -313,6 +313,7 @@ class Wnd : public MessageTarget {
   };
 
   void widgetGone(bool callHandlers);
+  void releaseWidget();
   void detachSubtree();
   bool dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, bool& result);
   LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
