@@ -17,13 +17,18 @@ function(pe_apply_common target)
   target_compile_options(${target} PRIVATE ${PE_WARNINGS})
 endfunction()
 
-# pe_add_library(<name> [DEPS <targets...>])
-# A static library made of every source in the calling folder (recursively).
+# pe_add_library(<name> [DEPS <targets...>] [EXCLUDE <regex>])
+# A static library made of every source in the calling folder (recursively),
+# without the files whose path matches EXCLUDE (sources of build tools that
+# live beside the library).
 function(pe_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+  if(ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

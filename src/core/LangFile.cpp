@@ -1,0 +1,237 @@
+#include "core/LangFile.h"
+
+#include "core/AppLog.h"
+#include "core/CIniFileMap.h"
+#include "framework/Profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kClass = QStringLiteral("CConfigData");
+const QString kSystem = QStringLiteral("SYSTEM");
+const QString kMenuKeyPrefix = QStringLiteral("HelpMenuChangeLanguage");
+const QString kDemoKeyPrefix = QStringLiteral("DemoItemTitle");
+const char* const kManualKeys[5] = {"ManualUsersConnectPage", "ManualUsersSettingPage", "ManualUsersMeasurePage",
+                                    "ManualUsersFilePage", "ManualUsersExitPage"};
+
+// A value read is at most 1025 characters; longer values are cut there.
+constexpr fw::DWORD kValueBuffer = 1026;
+
+QString ReadValue(const QString& section, const QString& key, const QString& file) {
+  QString value;
+  fw::GetPrivateProfileString(section, key, QString(), value, kValueBuffer, file);
+  return value;
+}
+
+QString Quoted(const QString& text) { return u'"' + text + u'"'; }
+
+// The key of a language menu text: the entry's name without its blanks.
+QString MenuTextKey(const QString& language) {
+  QString name = language;
+  name.remove(u' ');
+  return kMenuKeyPrefix + name;
+}
+
+// The wait cursor for the length of a load, on the user-interface thread of a
+// program with a graphical application object only.
+class WaitCursor {
+ public:
+  WaitCursor() {
+    QCoreApplication* app = QCoreApplication::instance();
+    active_ = qobject_cast<QGuiApplication*>(app) != nullptr && QThread::currentThread() == app->thread();
+    if (active_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (active_) QGuiApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool active_ = false;
+};
+
+struct IniWrite {
+  QString section, key, value;
+};
+
+// Writes a new language file: the keys go, in order and through the batch INI
+// writer, into a UTF-16LE file beside the target that is renamed over the
+// target only when complete. A failure leaves an existing file as it was.
+bool WriteLanguageDocument(const QString& path, const std::vector<IniWrite>& writes) {
+  const QFileInfo target(path);
+  const QString temp = target.absoluteDir().filePath(u'.' + target.fileName() + QStringLiteral(".part"));
+  auto fail = [&](const QString& why) {
+    QFile::remove(temp);
+    WriteAppLog(QString(), kClass, QStringLiteral("SaveLanguageFile"), why, path, LogError);
+    return false;
+  };
+
+  {
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\xFF\xFE", 2) != 2 || !file.flush())
+      return fail(QStringLiteral("Create Error"));
+  }
+  {
+    CIniFileMap map;
+    for (const IniWrite& w : writes) {
+      if (!map.WriteProfileString(w.section, w.key, w.value, temp))
+        return fail(QStringLiteral("Write Error ") + w.section + u' ' + w.key);
+    }
+    if (!map.Unload()) return fail(QStringLiteral("Write Error"));
+  }
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    return fail(QStringLiteral("Rename Error"));
+  return true;
+}
+
+// Editor texts may hold what a file line cannot: line ends of any kind become
+// the line feed that the escapes carry, and NUL characters are dropped.
+QString Storable(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  text.remove(QChar(u'\0'));
+  return text;
+}
+
+bool SaveDefaultFile(const QString& folder, const QString& fileName, const QString& language, const QString& sign,
+                     bool english) {
+  std::vector<IniWrite> writes;
+  writes.reserve(kLangTextRowCount + 3);
+  writes.push_back({kSystem, QStringLiteral("LanguageDefault"), QStringLiteral("1")});
+  writes.push_back({kSystem, QStringLiteral("Language"), language});
+  writes.push_back({kSystem, QStringLiteral("LanguageSign"), sign});
+  for (const LangTextRow& row : LangTextTable) {
+    const QString text = QString::fromUtf16(english ? row.English : row.Japanese);
+    writes.push_back({LangSectionName(row.Group), LangKeyName(row.Id), EscapeLangText(Quoted(text))});
+  }
+  return WriteLanguageDocument(QDir(folder).filePath(fileName), writes);
+}
+
+}  // namespace
+
+QString EscapeLangText(QString text) {
+  text.replace(u'\n', QStringLiteral("\\n"));
+  text.replace(u'\t', QStringLiteral("\\t"));
+  text.replace(QStringLiteral("\\ "), QStringLiteral("\\\\ "));
+  text.replace(QStringLiteral(" \" "), QStringLiteral(" \\\" "));
+  return text;
+}
+
+QString UnescapeLangText(QString value) {
+  value.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+  value.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+  value.replace(QStringLiteral("\\\\ "), QStringLiteral("\\ "));
+  value.replace(QStringLiteral(" \\\" "), QStringLiteral(" \" "));
+  return value;
+}
+
+bool IsDefaultLanguageFile(const QString& path) {
+  return fw::GetPrivateProfileInt(kSystem, QStringLiteral("LanguageDefault"), 0, path) != 0;
+}
+
+LangTextMap ReadLanguageFile(const QString& path, const LanguageList& languages) {
+  LangTextMap map;
+  for (const LangTextRow& row : LangTextTable) {
+    const QString original = QString::fromUtf16(row.English);
+    QString current =
+        path.isEmpty() ? QString() : UnescapeLangText(ReadValue(LangSectionName(row.Group), LangKeyName(row.Id), path));
+    // A value of blanks would blank out a caption: it counts as no value.
+    if (current.trimmed().isEmpty()) current = original;
+    map.emplace(MakeLangKey(row.Group, row.Id), LangText{original, current});
+  }
+  if (path.isEmpty()) {
+    for (const auto& [position, entry] : languages)
+      map.emplace(MakeLangKey(kLangGroupHelpMenu, kLangMenuTextBase + static_cast<int>(position)),
+                  LangText{entry.Language, entry.Language});
+    return map;
+  }
+
+  const QString demo = LangSectionName(kLangGroupDemo);
+  for (int n = 1; n <= kLangDemoTitleMax; ++n) {
+    const QString title = UnescapeLangText(ReadValue(demo, kDemoKeyPrefix + QString::number(n), path));
+    if (title.isEmpty()) break;
+    map.emplace(MakeLangKey(kLangGroupDemo, kLangDemoTitleBase + n), LangText{title, title});
+  }
+
+  const QString helpMenu = LangSectionName(kLangGroupHelpMenu);
+  for (const auto& [position, entry] : languages) {
+    const QString value = ReadValue(helpMenu, MenuTextKey(entry.Language), path);
+    map.emplace(MakeLangKey(kLangGroupHelpMenu, kLangMenuTextBase + static_cast<int>(position)),
+                LangText{entry.Language, value.isEmpty() ? entry.Language : value});
+  }
+  return map;
+}
+
+bool LoadLanguageFile(const QString& path, bool queryOnly, const LanguageList& languages, LangTextStore& store) {
+  WaitCursor wait;
+  const bool isDefault = !path.isEmpty() && IsDefaultLanguageFile(path);
+  if (queryOnly) return isDefault;
+  store.Replace(ReadLanguageFile(path, languages));
+  return isDefault;
+}
+
+bool SaveDefaultLanguageFiles(const QString& folder) {
+  const bool english =
+      SaveDefaultFile(folder, kEnglishLanguageFile, QStringLiteral("English"), QStringLiteral("EN"), true);
+  const bool japanese =
+      SaveDefaultFile(folder, kJapaneseLanguageFile, QStringLiteral("Japanese"), QStringLiteral("JA"), false);
+  return english && japanese;
+}
+
+bool SaveLanguageFile(const QString& path, const LanguageFileContext& context, LangTextStore& store) {
+  if (path.isEmpty()) return SaveDefaultLanguageFiles(context.LanguageFolder);
+
+  // A default file is never overwritten by an editor file, whatever its
+  // LanguageDefault value beyond 0 (the reader takes every such file as a
+  // default one).
+  if (QFileInfo::exists(path) && IsDefaultLanguageFile(path)) {
+    WriteAppLog(QString(), kClass, QStringLiteral("SaveLanguageFile"), QStringLiteral("Original language file"), path,
+                LogWarning);
+    return false;
+  }
+
+  const std::shared_ptr<const LangTextMap> texts = store.Snapshot();
+  std::vector<IniWrite> writes;
+  writes.reserve(texts->size() + 8);
+  writes.push_back({kSystem, QStringLiteral("Language"), context.Language});
+  writes.push_back({kSystem, QStringLiteral("LanguageSign"), context.LanguageSign});
+  const QString helpMenu = LangSectionName(kLangGroupHelpMenu);
+  const QString demo = LangSectionName(kLangGroupDemo);
+  for (const auto& [key, text] : *texts) {
+    const int group = LangKeyGroup(key);
+    const int id = LangKeyId(key);
+    const QString value = Quoted(Storable(text.Current));
+    if (group == kLangGroupHelpMenu && id >= kLangMenuTextBase) {
+      const auto entry = context.Languages.find(static_cast<unsigned>(id - kLangMenuTextBase));
+      if (entry == context.Languages.end()) continue;
+      // Menu texts are written as they are: the reader does not unescape them.
+      writes.push_back({helpMenu, MenuTextKey(entry->second.Language), value});
+    } else if (group == kLangGroupDemo && id > kLangDemoTitleBase) {
+      writes.push_back({demo, kDemoKeyPrefix + QString::number(id - kLangDemoTitleBase), EscapeLangText(value)});
+    } else {
+      const QString section = LangSectionName(group);
+      const QString name = LangKeyName(id);
+      if (section.isEmpty() || name.isEmpty()) continue;
+      writes.push_back({section, name, EscapeLangText(value)});
+    }
+  }
+  writes.push_back({kSystem, QStringLiteral("LanguageDefault"), QStringLiteral("0")});
+  const QString manual = LangSectionName(kLangGroupManual);
+  for (int i = 0; i < 5; ++i)
+    writes.push_back({manual, QString::fromLatin1(kManualKeys[i]), QString::number(context.ManualPages[i])});
+
+  if (!WriteLanguageDocument(path, writes)) return false;
+  LoadLanguageFile(path, false, context.Languages, store);
+  return true;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+// The language texts: every caption, menu item, column head and message the
+// user sees is looked up by a numeric key in one text table. The table holds
+// the built-in English texts, overlaid by the texts of the selected language
+// file (core/LangFile.h).
+
+// (group << 16) | id. The group (0 to 21) names the file section
+// (LangSectionTable), the id the file key (LangKeyTable). Compared as an
+// unsigned number, so the table is ordered by group, then id.
+using LangKey = std::uint32_t;
+
+constexpr LangKey MakeLangKey(int group, int id) {
+  return (static_cast<LangKey>(group) << 16) | (static_cast<LangKey>(id) & 0xFFFFu);
+}
+constexpr int LangKeyGroup(LangKey key) { return static_cast<int>(key >> 16); }
+constexpr int LangKeyId(LangKey key) { return static_cast<int>(key & 0xFFFFu); }
+
+// The value kept per key.
+struct LangText {
+  QString Original;  // the built-in text, or for generated entries the text they were made from
+  QString Current;   // the text in use; after a load never empty when Original is not
+};
+
+// Ordered by key; an insert of a key already present keeps the first value.
+using LangTextMap = std::map<LangKey, LangText>;
+
+// Groups with a fixed role.
+enum LangGroup : int {
+  kLangGroupHelpMenu = 15,
+  kLangGroupMessage = 17,
+  kLangGroupSystem = 19,
+  kLangGroupManual = 20,
+  kLangGroupDemo = 21,
+};
+
+// Generated entries (not in LangTextTable): demo item title n (1 .. 100) has
+// id kLangDemoTitleBase + n in the DEMO group; the language menu text of
+// language list position p has id kLangMenuTextBase + p in the HELPMENU group.
+constexpr int kLangDemoTitleBase = 1041;
+constexpr int kLangDemoTitleMax = 100;
+constexpr int kLangMenuTextBase = 1043;
+
+// ---------------------------------------------------------------------------
+// Built-in tables (core/LangTextTableData.cpp)
+// ---------------------------------------------------------------------------
+
+struct LangTextRow {
+  int Group;
+  int Id;
+  const char16_t* English;   // the built-in text, and the source of "English.lang"
+  const char16_t* Japanese;  // used only to write "Japanese.lang"
+};
+
+constexpr int kLangSectionCount = 22;
+constexpr int kLangKeyCount = 1044;
+constexpr int kLangTextRowCount = 904;
+
+// Section name of each group.
+extern const char* const LangSectionTable[kLangSectionCount];
+// Key name of each id; ids without a table row have an empty name.
+extern const char* const LangKeyTable[kLangKeyCount];
+// The built-in rows in ascending group order.
+extern const LangTextRow LangTextTable[kLangTextRowCount];
+
+// The names as text; empty for a group or id outside the tables.
+QString LangSectionName(int group);
+QString LangKeyName(int id);
+
+// The table made of the built-in English texts alone (Original == Current).
+LangTextMap BuiltInLangTextMap();
+
+// ---------------------------------------------------------------------------
+// The text table in use
+// ---------------------------------------------------------------------------
+
+// Holds the table the program shows. Any thread reads it; the user-interface
+// thread replaces it when a language file is loaded and edits it from the
+// language editor. Each change builds a new table and swaps it in whole, so a
+// reader always sees one consistent table (never a half-loaded one) and a
+// snapshot taken before a change stays valid and unchanged.
+class LangTextStore {
+ public:
+  LangTextStore();
+  LangTextStore(const LangTextStore&) = delete;
+  LangTextStore& operator=(const LangTextStore&) = delete;
+
+  // The store the whole program uses.
+  static LangTextStore& Instance();
+
+  // The text of (group, id): Current when it is not empty, else Original;
+  // the empty string when the table has no such key.
+  QString GetLangText(int group, int id) const;
+  QString GetLangText(LangKey key) const;
+
+  // The table as it is now; it never changes afterwards.
+  std::shared_ptr<const LangTextMap> Snapshot() const;
+
+  // Puts a whole new table in place.
+  void Replace(LangTextMap map);
+
+  // The language editor's writes: sets Current of entries that exist; keys
+  // the table lacks are ignored (the editor never adds or removes keys).
+  // Returns how many entries were set.
+  int SetCurrentTexts(const std::vector<std::pair<LangKey, QString>>& texts);
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const LangTextMap> map_;
+};
+
+// LangTextStore::Instance().GetLangText(group, id).
+QString GetLangText(int group, int id);
