@@ -98,6 +98,13 @@ int CEquipment::BuildAddress(const ConnectionSetting& cs, bool simulatorAnyWire,
   }
 }
 
+void CEquipment::AddressOrThrow(const ConnectionSetting& cs, bool simulatorAnyWire, bool reopening,
+                                const char* prefix, int& wire, QByteArray& address) const {
+  const int built = BuildAddress(cs, simulatorAnyWire, reopening, wire, address);
+  if (built == -1) throw CQxException(QString::fromLatin1(prefix) + QStringLiteral(" : Communication Kind Error"));
+  if (built == -2) throw CQxException(QString::fromLatin1(prefix) + QStringLiteral(" : USB-TMC Error"));
+}
+
 int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
   // An object still holding a device lets it go before it opens another.
   CloseDevice();
@@ -105,9 +112,7 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
   try {
     int wire = 0;
     QByteArray address;
-    const int built = BuildAddress(cs, true, false, wire, address);
-    if (built == -1) throw CQxException(QStringLiteral("Connect : Communication Kind Error"));
-    if (built == -2) throw CQxException(QStringLiteral("Connect : USB-TMC Error"));
+    AddressOrThrow(cs, true, false, "Connect", wire, address);
     int id = -1;
     if (BlkInitializeEx(wire, address.constData(), &id, 50) != 0 || id < 0) {
       if (id >= 0) BlkFinish(id);
@@ -180,9 +185,7 @@ int CEquipment::EqReconnect(ConnectionSetting cs) {
   try {
     int wire = 0;
     QByteArray address;
-    const int built = BuildAddress(cs, true, true, wire, address);
-    if (built == -1) throw CQxException(QStringLiteral("Connect : Communication Kind Error"));
-    if (built == -2) throw CQxException(QStringLiteral("Connect : USB-TMC Error"));
+    AddressOrThrow(cs, true, true, "Connect", wire, address);
     Log(QString(), "EqReconnect", QStringLiteral("BlkInitializeEx"),
         QString::asprintf("wire = %d, address = %s", wire,
                           brimlink::MaskAddress(address.toStdString()).c_str()),
@@ -291,9 +294,7 @@ int CEquipment::Remote(ConnectionSetting cs, bool remote) {
     savedCommRead_ = false;
     int wire = 0;
     QByteArray address;
-    const int built = BuildAddress(cs, false, false, wire, address);
-    if (built == -1) throw CQxException(QStringLiteral("Remote : Communication Kind Error"));
-    if (built == -2) throw CQxException(QStringLiteral("Remote : USB-TMC Error"));
+    AddressOrThrow(cs, false, false, "Remote", wire, address);
     int id = -1;
     if (BlkInitializeEx(wire, address.constData(), &id, 50) != 0 || id < 0)
       throw CQxException(QStringLiteral("Remote : BlkInitialize Error"));

@@ -173,6 +173,11 @@ class CEquipment {
   // Closes the device (remote off, finish) when it is open; id becomes -1.
   void CloseDevice();
   int RetryCount() const;
+  int QueryTimed(int id, const QString& command, QString& reply, fw::DWORD* elapsed, bool log, const char* method);
+  // The wire and address of a record; a failure throws "<prefix> : ..." with
+  // the text of its kind.
+  void AddressOrThrow(const ConnectionSetting& setting, bool simulatorAnyWire, bool reopening, const char* prefix,
+                      int& wire, QByteArray& address) const;
   void ReportSendFailure();
   void ReportReceiveFailure(int attempts, bool checkRetryEnabled);
   std::unique_ptr<unsigned char[]> ReadStructure(const QString& command, int* length, const char* method);

@@ -111,28 +111,8 @@ void CEquipment::ReportReceiveFailure(int attempts, bool checkRetryEnabled) {
     PostToMainWindow(fw::WM_COMM_RETRY, 0, attempts);
 }
 
-int CEquipment::Query(int id, const QString& command, QString& reply, bool log) {
-  int result = 1;
-  try {
-    CommLockScope lock;
-    reply.clear();
-    try {
-      if (SendData(id, command, static_cast<int>(command.size()), log) != 0)
-        throw CQxException(QStringLiteral("Query : SendData Error"));
-      result = ReceiveAsciiData(id, &reply, log);
-    } catch (const CQxException& e) {
-      Log(Serial, "Query", QStringLiteral("Exception"), e.message, LogError);
-      result = 1;
-    }
-  } catch (const std::exception& e) {
-    Log(Serial, "Query", QStringLiteral("Exception"), ExceptionText(e), LogError);
-    result = 1;
-  }
-  SuppressCommLog.store(false);
-  return result;
-}
-
-int CEquipment::QueryEx(int id, const QString& command, QString& reply, fw::DWORD* elapsed, bool log) {
+int CEquipment::QueryTimed(int id, const QString& command, QString& reply, fw::DWORD* elapsed, bool log,
+                           const char* method) {
   int result = 1;
   if (elapsed) *elapsed = 0;
   try {
@@ -141,19 +121,27 @@ int CEquipment::QueryEx(int id, const QString& command, QString& reply, fw::DWOR
     const fw::DWORD start = TickMs();
     try {
       if (SendData(id, command, static_cast<int>(command.size()), log) != 0)
-        throw CQxException(QStringLiteral("QueryEx : SendData Error"));
+        throw CQxException(QString::fromLatin1(method) + QStringLiteral(" : SendData Error"));
       result = ReceiveAsciiData(id, &reply, log);
       if (elapsed) *elapsed = TickMs() - start;
     } catch (const CQxException& e) {
-      Log(Serial, "QueryEx", QStringLiteral("Exception"), e.message, LogError);
+      Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
       result = 1;
     }
   } catch (const std::exception& e) {
-    Log(Serial, "QueryEx", QStringLiteral("Exception"), ExceptionText(e), LogError);
+    Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);
     result = 1;
   }
   SuppressCommLog.store(false);
   return result;
+}
+
+int CEquipment::Query(int id, const QString& command, QString& reply, bool log) {
+  return QueryTimed(id, command, reply, nullptr, log, "Query");
+}
+
+int CEquipment::QueryEx(int id, const QString& command, QString& reply, fw::DWORD* elapsed, bool log) {
+  return QueryTimed(id, command, reply, elapsed, log, "QueryEx");
 }
 
 int CEquipment::Set(int id, const QString& command) {
