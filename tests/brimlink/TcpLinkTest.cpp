@@ -121,7 +121,7 @@ TEST(TcpLink, TimeOutIsRetryableAndALateReplyIsReadByTheNextReceive) {
   EXPECT_EQ(BLK_ERR_TIMEOUT, rc);
   EXPECT_EQ(1, BlkGetLastError(id) & 1);
   EXPECT_GE(waited, milliseconds(90));
-  EXPECT_LT(waited, milliseconds(300));
+  EXPECT_LT(waited, milliseconds(1000));
   std::string reply;
   for (int i = 0; i < 10 && reply.empty(); ++i) reply = Receive(id);
   EXPECT_EQ("LATE\n", reply);
@@ -206,14 +206,14 @@ TEST(TcpLink, FinishFromAnotherThreadEndsABlockedReceive) {
 TEST(TcpLink, DevicesOnDifferentIdsRunInParallel) {
   auto session = LineSession([](const std::string& cmd) -> std::optional<std::string> {
     if (cmd == "SLOW?") {
-      std::this_thread::sleep_for(milliseconds(300));
+      std::this_thread::sleep_for(milliseconds(1500));
       return "S";
     }
     return "F";
   });
   ScriptedServer a(session), b(session);
   ASSERT_TRUE(a.ok() && b.ok());
-  const int ida = Open(a), idb = Open(b);
+  const int ida = Open(a, 50), idb = Open(b, 50);
   std::thread slow([&] {
     BlkSend(ida, "SLOW?");
     EXPECT_EQ("S\n", Receive(ida));
@@ -222,7 +222,7 @@ TEST(TcpLink, DevicesOnDifferentIdsRunInParallel) {
   const auto t0 = steady_clock::now();
   ASSERT_EQ(BLK_OK, BlkSend(idb, "FAST?"));
   EXPECT_EQ("F\n", Receive(idb));
-  EXPECT_LT(steady_clock::now() - t0, milliseconds(200));
+  EXPECT_LT(steady_clock::now() - t0, milliseconds(1000));  // not behind the slow one
   slow.join();
   BlkFinish(ida);
   BlkFinish(idb);

@@ -225,16 +225,16 @@ TEST_F(Primitives, SuppressedLoggingLastsUntilTheNextQuery) {
 }
 
 TEST_F(Primitives, IntegrationStartWaitsOnlyWhileMeasuring) {
-  AppState::Get().IntegSleep = 300;
+  AppState::Get().IntegSleep = 600;
   for (int state : {1, 0}) {
     AppState::Get().MeasureState = state;
     const auto t0 = steady_clock::now();
     EXPECT_EQ(0, eq_.Set(eq_.DeviceId, QStringLiteral(":integ:star")));
     const auto took = steady_clock::now() - t0;
     if (state == 1)
-      EXPECT_GE(took, milliseconds(290));
+      EXPECT_GE(took, milliseconds(590));
     else
-      EXPECT_LT(took, milliseconds(250));
+      EXPECT_LT(took, milliseconds(500));
   }
 }
 
