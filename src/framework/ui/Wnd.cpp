@@ -399,6 +399,27 @@ void Wnd::MoveWindow(const RECT& rect, BOOL repaint) {
   if (repaint) m_widget->update();
 }
 
+BOOL Wnd::SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flags) {
+  if (!m_widget) return FALSE_;
+  const QRect g = m_widget->geometry();
+  RECT r{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+  if (!(flags & SWP_NOMOVE)) OffsetRect(r, x - r.left, y - r.top);
+  if (!(flags & SWP_NOSIZE)) {
+    r.right = r.left + cx;
+    r.bottom = r.top + cy;
+  }
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) MoveWindow(r, !(flags & SWP_NOREDRAW));
+  if (!(flags & SWP_NOZORDER)) {
+    if (after && after->GetWidget() && after->GetWidget()->parentWidget() == m_widget->parentWidget())
+      m_widget->stackUnder(after->GetWidget());
+    else
+      m_widget->raise();
+  }
+  if (flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+  return TRUE_;
+}
+
 void Wnd::GetClientRect(RECT* rect) const {
   if (!rect) return;
   const QWidget* c = m_widget;
@@ -515,6 +536,42 @@ void Wnd::UpdateWindow() {
   if (m_widget && m_widget->isVisible()) m_widget->repaint();
 }
 
+BOOL Wnd::RedrawWindow(const RECT* rect, UINT flags) {
+  if (!m_widget) return FALSE_;
+  InvalidateRect(rect);
+  if (flags & RDW_UPDATENOW) UpdateWindow();
+  return TRUE_;
+}
+
+BOOL Wnd::LockWindowUpdate() {
+  if (!m_widget) return FALSE_;
+  m_widget->setUpdatesEnabled(false);
+  return TRUE_;
+}
+
+void Wnd::UnlockWindowUpdate() {
+  if (m_widget) m_widget->setUpdatesEnabled(true);
+}
+
+BOOL Wnd::SetForegroundWindow() {
+  if (!m_widget) return FALSE_;
+  m_widget->window()->raise();
+  m_widget->window()->activateWindow();
+  return TRUE_;
+}
+
+void Wnd::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void Wnd::EndWaitCursor() {
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+WaitCursor::~WaitCursor() {
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
 Wnd* Wnd::SetFocus() {
   Wnd* old = GetFocus();
   if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
@@ -604,6 +661,7 @@ LRESULT Wnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_CLOSE: OnClose(); return 0;
+    case WM_SETREDRAW: SetRedraw(wParam ? TRUE_ : FALSE_); return 0;
     case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(static_cast<HWND>(lParam))); return 0;
     case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(static_cast<HWND>(lParam))); return 0;
     default: break;

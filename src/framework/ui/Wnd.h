@@ -129,6 +129,8 @@ class Wnd : public MessageTarget {
   // ---- Geometry (pixels; client rectangles start at 0, 0) -------------------
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE_);
   void MoveWindow(const RECT& rect, BOOL repaint = TRUE_);
+  // Position, size, z-order (after: null = top) and visibility by SWP_* flags.
+  BOOL SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flags);
   void GetClientRect(RECT* rect) const;
   // In screen coordinates, as always; ScreenToClient of the parent gives the
   // rectangle in the parent's client area.
@@ -154,6 +156,15 @@ class Wnd : public MessageTarget {
   void InvalidateRect(const RECT* rect, BOOL erase = TRUE_);
   // Paints pending invalid areas now.
   void UpdateWindow();
+  // Invalidates (the whole window) and with RDW_UPDATENOW paints at once.
+  BOOL RedrawWindow(const RECT* rect = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+  // No painting of the window (and its children) until unlocked.
+  BOOL LockWindowUpdate();
+  void UnlockWindowUpdate();
+  BOOL SetForegroundWindow();
+  // The wait cursor over the whole program (nested calls count).
+  void BeginWaitCursor();
+  void EndWaitCursor();
   Wnd* SetFocus();
   static Wnd* GetFocus();
   // Background colour of the client area (the dialog brush of a colour
@@ -173,7 +184,7 @@ class Wnd : public MessageTarget {
 
   // The message dispatcher: message-map entries, then WM_COMMAND (OnCommand),
   // WM_NOTIFY (OnNotify), WM_TIMER (OnTimer), WM_CLOSE (OnClose), scroll
-  // messages, then DefWindowProc. Overrides handle their private messages and
+  // messages, WM_SETREDRAW (SetRedraw), then DefWindowProc. Overrides handle their private messages and
   // pass the rest to the base.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -328,6 +339,15 @@ class Wnd : public MessageTarget {
   std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
   std::map<UINT, std::function<void()>> m_reflectCommands;
   std::map<UINT, std::function<void(NMHDR*, LRESULT*)>> m_reflectNotifies;
+};
+
+// The wait cursor for a scope ("with the wait cursor").
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // Message beep for rejected input.

@@ -83,6 +83,29 @@ TEST(UiMessageMap, AnExceptionFromAHandlerIsReportedAndDispatchGoesOn) {
 }
 
 namespace {
+std::vector<QString> g_logged;
+void captureLog(const QString&, const QString& cls, const QString& method, const QString& description,
+                const QString& details, int level) {
+  g_logged.push_back(QStringList{cls, method, description, details, QString::number(level)}.join(QLatin1Char('|')));
+}
+}  // namespace
+
+TEST(UiMessageMap, WithoutAnInstalledReporterTheExceptionIsLogged) {
+  g_logged.clear();
+  fw::SetIpcLogSink(&captureLog);
+  HostWindow host;
+  ScalingPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  panel.onScaling = [] { throw std::runtime_error("equipment gone"); };
+  userClick(panel.GetDlgItem(1066)->GetWidget());
+  fw::SetIpcLogSink(nullptr);
+  ASSERT_EQ(g_logged.size(), 1u);
+  EXPECT_TRUE(g_logged[0].contains(QStringLiteral("Exception")));
+  EXPECT_TRUE(g_logged[0].contains(QStringLiteral("equipment gone")));
+  EXPECT_TRUE(g_logged[0].endsWith(QStringLiteral("|2")));  // level Error
+}
+
+namespace {
 class ThrowingPainter : public fw::Wnd {
  public:
   void OnPaint() override { throw 42; }
