@@ -132,6 +132,32 @@ TEST(ConfigSystemSettings, TheSecretsNeverReachTheLog) {
   EXPECT_FALSE(all.contains("40617395"));
 }
 
+TEST(ConfigSystemSettings, ForeignAndDamagedFilesReadAsDefaults) {
+  CConfigData junk;
+  initStore(junk);
+  QFile f(junk.SettingsFilePath);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  QByteArray bytes;
+  for (int i = 0; i < 4096; ++i) bytes.append(char((i * 7919) & 0xFF));
+  f.write(bytes);
+  f.close();
+  junk.ReadConfigData();
+  EXPECT_EQ(junk.Settings.LogLevel, 2);
+  EXPECT_EQ(junk.GetEquipmentCount(), 0);
+  EXPECT_TRUE(junk.NoSavedEquipment);
+
+  // A file cut off in the middle of its second section.
+  CConfigData cut;
+  readStore(cut, {"[SYSTEM]", "LogLevel=4", "[EQUIPMENT1]", "EqID=7", "Ki"});
+  EXPECT_EQ(cut.Settings.LogLevel, 4);
+  EXPECT_EQ(cut.GetEquipmentCount(), 0) << "an entry without its interface is none";
+
+  CConfigData saved;
+  readStore(saved, {"[EQUIPMENT1]", "EqID=7", "Kind=1"});
+  EXPECT_EQ(saved.GetEquipmentCount(), 1);
+  EXPECT_FALSE(saved.NoSavedEquipment);
+}
+
 TEST(ConfigSystemSettings, ConnectMsgKeepsBitZeroAndCalcConstIsSplitIntoFive) {
   CConfigData cfg;
   readStore(cfg, {"[SYSTEM]", "ConnectMsg=3", "CalcConstVal=2.5,x,,4"});
