@@ -4,6 +4,8 @@
 
 #include "UiTestSupport.h"
 #include "framework/ui/GdiObjects.h"
+#include "framework/ui/ImageList.h"
+#include "framework/ui/ToolTipCtrl.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/ProgressCtrl.h"
 #include "framework/ui/SpinButton.h"
@@ -166,4 +168,39 @@ TEST(UiImages, EveryPictureIdLoadsItsArtAtItsSize) {
   const QImage masked = fw::MaskColor(fw::LoadImageResource(272), fw::RGB(255, 0, 255));
   EXPECT_EQ(qAlpha(masked.pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(masked.pixel(6, 6)), 255);
+}
+
+TEST(UiImages, ImageListsCutStripsAndDropTheMaskColour) {
+  fw::ImageList list;
+  ASSERT_TRUE(list.Create(272, 13, 1, fw::RGB(255, 0, 255)));
+  EXPECT_EQ(list.GetImageCount(), 3);
+  EXPECT_EQ(list.GetIconSize().cx, 13);
+  EXPECT_EQ(qAlpha(list.GetImage(0).pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(list.GetImage(2).pixel(6, 6)), 255);
+  EXPECT_TRUE(list.GetImage(3).isNull());
+  EXPECT_FALSE(list.Create(1, 13, 1, fw::RGB(255, 0, 255)));  // no such picture
+}
+
+TEST(UiControls, TooltipsFollowTheMouseOverTheirTools) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  fw::ToolTipCtrl tips;
+  ASSERT_TRUE(tips.Create(&dlg));
+  const fw::RECT zone{0, 0, 20, 20};
+  tips.AddTool(&dlg, QStringLiteral("Entry"), &zone, 1);
+  auto move = [&](int x, int y) {
+    fw::MSG msg;
+    msg.hwnd = dlg.GetSafeHwnd();
+    msg.message = fw::WM_MOUSEMOVE;
+    msg.lParam = fw::MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y));
+    tips.RelayEvent(&msg);
+  };
+  move(5, 5);
+  EXPECT_EQ(tips.GetShownText(), QStringLiteral("Entry"));
+  move(50, 5);
+  EXPECT_TRUE(tips.GetShownText().isEmpty());
+  tips.UpdateTipText(QString(), &dlg, 1);
+  move(5, 5);
+  EXPECT_TRUE(tips.GetShownText().isEmpty());
 }
