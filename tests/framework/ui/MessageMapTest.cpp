@@ -3,6 +3,8 @@
 // timers and private messages posted from other threads.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QThread>
 
 #include <atomic>
@@ -49,6 +51,44 @@ TEST(UiMessageMap, CodeChangesNotifyNothingWhileUserActionsDo) {
   EXPECT_EQ(panel.handled[2].handler, QStringLiteral("OnClickedScaling"));
   EXPECT_EQ(panel.handled[2].sender, 1067u);
   EXPECT_EQ(fw::GetCurrentSenderId(), 0u);  // outside dispatch
+}
+
+TEST(UiMessageMap, ChoosingFromTheOpenComboListNotifiesOpenCloseAndOneSelectionChange) {
+  HostWindow host;
+  ScalingPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  std::vector<fw::UINT> codes;
+  struct Probe : fw::Dialog {
+    using fw::Dialog::Dialog;
+    fw::BOOL OnCommand(fw::WPARAM w, fw::LPARAM l) override {
+      if (fw::LOWORD(w) == 1532) codes->push_back(fw::HIWORD(w));
+      return fw::Dialog::OnCommand(w, l);
+    }
+    std::vector<fw::UINT>* codes = nullptr;
+  } probe(Template402(), &host);
+  probe.codes = &codes;
+  ASSERT_TRUE(probe.Create());
+  activate(host.GetWidget());
+  auto* combo = static_cast<fw::ComboBox*>(probe.GetDlgItem(1532));
+  for (const char* s : {"KS65", "KS250", "KS1250"}) combo->AddString(QString::fromLatin1(s));
+  auto* qcombo = qobject_cast<QComboBox*>(combo->GetWidget());
+  qcombo->showPopup();
+  QAbstractItemView* list = qcombo->view();
+  ASSERT_TRUE(pumpUntil([&] { return list->isVisible(); }));
+  // The user clicks the third item of the open list.
+  const QPointF at = list->visualRect(list->model()->index(2, 0)).center();
+  const QPointF global = list->viewport()->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &release);
+  pump();
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  // Closing and the selection change come in either order, as they always could.
+  ASSERT_EQ(codes.size(), 3u);
+  EXPECT_EQ(codes[0], fw::CBN_DROPDOWN);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), fw::CBN_SELCHANGE), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), fw::CBN_CLOSEUP), 1);
 }
 
 namespace {
