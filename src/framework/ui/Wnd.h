@@ -50,10 +50,9 @@ const MSG* GetCurrentMessage();
 // 0 outside a notification.
 UINT GetCurrentSenderId();
 
-// Answers "default processing" for the rest of the program's modules: the
-// application can hook every PreTranslateMessage walk (mouse and key input of
-// any window), after the windows themselves declined. Return true to eat the
-// input. UI thread only.
+// The application's own look at mouse and key input of any window, after
+// the windows' PreTranslateMessage (target first, then its parents) declined
+// it. Return true to eat the input. UI thread only.
 using PreTranslateHook = std::function<bool(MSG* msg)>;
 void SetPreTranslateHook(PreTranslateHook hook);
 
