@@ -167,12 +167,7 @@ void Button::OnPaint() {
 
 bool Button::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
   const bool result = base(e);
-  if (GetStyle() & BS_NOTIFY) {
-    if (e->type() == QEvent::FocusOut)
-      NotifyParentFocusLoss(BN_KILLFOCUS);
-    else if (e->type() == QEvent::FocusIn)
-      NotifyParent(BN_SETFOCUS);
-  }
+  if (GetStyle() & BS_NOTIFY) NotifyFocusChange(e, BN_SETFOCUS, BN_KILLFOCUS);
   return result;
 }
 

@@ -256,10 +256,7 @@ int ComboBox::GetDroppedWidth() const {
 
 bool ComboBox::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
   const bool result = base(e);
-  if (e->type() == QEvent::FocusOut)
-    NotifyParentFocusLoss(CBN_KILLFOCUS);
-  else if (e->type() == QEvent::FocusIn)
-    NotifyParent(CBN_SETFOCUS);
+  NotifyFocusChange(e, CBN_SETFOCUS, CBN_KILLFOCUS);
   return result;
 }
 

@@ -42,22 +42,6 @@ bool patternOn(const std::vector<int>& pattern, int phase) {
   return true;
 }
 
-QString stripPrefix(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&')) {
-      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-        out += QLatin1Char('&');
-        ++i;
-      }
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 QPainter::CompositionMode compositionOf(DWORD rop) {
   switch (rop) {
     case SRCAND: return QPainter::RasterOp_SourceAndDestination;
@@ -584,7 +568,7 @@ int DC::DrawText(const QString& textIn, RECT* rect, UINT format) {
   if (!rect) return 0;
   const QFont font = m_painter ? m_painter->font() : (m_state.font.IsCreated() ? m_state.font.qfont() : DialogFont());
   const QFontMetrics fm(font);
-  QString text = (format & DT_NOPREFIX) ? textIn : stripPrefix(textIn);
+  QString text = (format & DT_NOPREFIX) ? textIn : StripMnemonics(textIn);
   if (format & DT_EXPANDTABS) text.replace(QLatin1Char('\t'), QStringLiteral("        "));
   const int width = rect->right - rect->left;
   const int lineHeight = fm.height();

@@ -223,10 +223,7 @@ bool Edit::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
     return base(e);
   }
   const bool result = base(e);
-  if (e->type() == QEvent::FocusOut)
-    NotifyParentFocusLoss(EN_KILLFOCUS);
-  else if (e->type() == QEvent::FocusIn)
-    NotifyParent(EN_SETFOCUS);
+  NotifyFocusChange(e, EN_SETFOCUS, EN_KILLFOCUS);
   return result;
 }
 

@@ -45,21 +45,8 @@ void Static::SetText(const QString& text) {
     label->update();
     return;
   }
-  // '&' marks a mnemonic unless SS_NOPREFIX; "&&" is a literal ampersand.
-  QString shown = text;
-  if (!(GetStyle() & SS_NOPREFIX)) {
-    shown.clear();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text[i] == QLatin1Char('&')) {
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-          shown += QLatin1Char('&');
-          ++i;
-        }
-        continue;
-      }
-      shown += text[i];
-    }
-  }
+  // '&' marks a mnemonic unless SS_NOPREFIX.
+  const QString shown = (GetStyle() & SS_NOPREFIX) ? text : StripMnemonics(text);
   label->setText(shown);
 }
 

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include "framework/WinTypes.h"
 
@@ -70,6 +71,10 @@ void UnionRect(RECT& out, const RECT& a, const RECT& b);
 inline bool EqualRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
+
+// A window or drawn text without its mnemonic marks: "&x" shows x, "&&"
+// shows one ampersand.
+QString StripMnemonics(const QString& text);
 
 inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 inline RECT FromQRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }

@@ -745,6 +745,13 @@ void Wnd::NotifyParentFocusLoss(UINT code) {
   if (Wnd* p = FromHandle(parentHwnd)) --p->m_killFocusDepth;
 }
 
+void Wnd::NotifyFocusChange(const QEvent* e, UINT setCode, UINT killCode) {
+  if (e->type() == QEvent::FocusOut)
+    NotifyParentFocusLoss(killCode);
+  else if (e->type() == QEvent::FocusIn)
+    NotifyParent(setCode);
+}
+
 // ---- Events ---------------------------------------------------------------------
 
 void Wnd::Default() {

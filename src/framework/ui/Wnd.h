@@ -204,6 +204,9 @@ class Wnd : public MessageTarget {
   // A kill-focus notification (EN_KILLFOCUS, CBN_KILLFOCUS...), with the
   // re-entry rule above.
   void NotifyParentFocusLoss(UINT code);
+  // After a control's default handling of a focus event: setCode on gaining
+  // the focus, killCode (by NotifyParentFocusLoss) on losing it.
+  void NotifyFocusChange(const QEvent* e, UINT setCode, UINT killCode);
 
   // ---- Event handlers --------------------------------------------------------
   virtual int OnCreate();  // -1 fails Create

@@ -75,3 +75,15 @@ TEST(UiWnd, ChildrenHearOfTheirEndOnceWhenTheParentGoes) {
   EXPECT_EQ(child.finished, 1);
   EXPECT_EQ(child.GetWidget(), nullptr);
 }
+
+TEST(UiWnd, RectangleHelpersTreatRightAndBottomAsExclusive) {
+  fw::RECT out;
+  EXPECT_TRUE(fw::IntersectRect(out, fw::RECT{0, 0, 10, 10}, fw::RECT{5, 5, 20, 20}));
+  EXPECT_TRUE(fw::EqualRect(out, fw::RECT{5, 5, 10, 10}));
+  EXPECT_FALSE(fw::IntersectRect(out, fw::RECT{0, 0, 10, 10}, fw::RECT{10, 0, 20, 10}));  // touching only
+  EXPECT_TRUE(fw::IsRectEmpty(out));
+  fw::UnionRect(out, fw::RECT{0, 0, 0, 0}, fw::RECT{2, 3, 4, 5});
+  EXPECT_TRUE(fw::EqualRect(out, fw::RECT{2, 3, 4, 5}));
+  EXPECT_FALSE(fw::PtInRect(fw::RECT{0, 0, 10, 10}, fw::POINT{10, 5}));
+  EXPECT_EQ(fw::StripMnemonics(QStringLiteral("&Load && Save")), QStringLiteral("Load & Save"));
+}
