@@ -1,6 +1,6 @@
 #!/bin/sh
-# Redraws the placeholder art from src/framework/ui/ImageTable.h and compiles
-# it into src/framework/ui/ImageResources.cpp (Qt's resource compiler).
+# Redraws the placeholder art from src/framework/ui/ImageTable.h .
+# The build compiles them in.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 repo=$(cd "$here/.." && pwd)
@@ -10,6 +10,4 @@ c++ -std=c++20 -fPIC -O1 -I"$repo/src" $(pkg-config --cflags Qt6Gui) \
   "$here/tools/draw-images.cpp" -o "$tmp/draw-images" $(pkg-config --libs Qt6Gui)
 rm -f "$here"/images/*.png
 "$tmp/draw-images" "$here"
-rcc=/usr/lib/qt6/libexec/rcc
-[ -x "$rcc" ] || rcc=$(command -v rcc)
-"$rcc" -name pe_images "$here/images.qrc" -o "$repo/src/framework/ui/ImageResources.cpp"
+# The build compiles images.qrc itself (src/framework/CMakeLists.txt).

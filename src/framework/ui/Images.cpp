@@ -7,14 +7,14 @@
 
 // The art is compiled in (ImageResources.cpp, made by rcc from
 // resources/images.qrc); a static library keeps it only when referenced.
-int qInitResources_pe_images();
+int qInitResources_images();
 
 namespace fw {
 namespace {
 
 void ensureResources() {
   static const bool done = [] {
-    qInitResources_pe_images();
+    qInitResources_images();
     return true;
   }();
   (void)done;
