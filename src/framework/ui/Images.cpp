@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-// The art is compiled in (ImageResources.cpp, made by rcc from
+// The art is compiled in (the build runs rcc over
 // resources/images.qrc); a static library keeps it only when referenced.
 int qInitResources_images();
 
