@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdint>
 #include <vector>
+
+#include <sys/prctl.h>
 
 #include "support/TestEnv.h"
 
@@ -29,6 +32,8 @@ class SimProcess {
     all << QStringLiteral("/PORT:0");
     process_.setArguments(all);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+    // A test process that dies (crash, time-out) takes its simulator along.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start();
     if (!process_.waitForStarted(10000)) return;
     QElapsedTimer t;
