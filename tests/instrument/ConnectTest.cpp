@@ -258,6 +258,9 @@ namespace {
 TEST(Connect, ModuleCountNamesTheModel) {
   testsim::SimProcess sim({QStringLiteral("/EQ:QX9603")});
   ASSERT_TRUE(sim.ready());
+  // Even with the header left on, the first module counts.
+  Probe probe(sim.simPort());
+  OwnState(probe);
   CEquipment eq;
   ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim.simPort(), 17), false));
   EXPECT_EQ(QStringLiteral("QX9603"), eq.Model);

@@ -43,6 +43,7 @@ TEST(Identification, ModulesGiveTheElementCountOfTheModelField) {
       {"0,0,0,0,0,0,0", "QX9600"},
       {"531901,531901,531901,531901,531901,531901,531901", "QX9607"},
       {"1,2,3,4,5,6,7,8", "QX9600"},  // more modules than any row: unchanged
+      {":INPUT:MODULE 531901,531901,0,0,0,0,0", "QX9602"},  // header still on
   };
   for (const Case& c : cases) {
     ScriptedInstrument inst;
