@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
 #include <random>
 
 #include <unistd.h>
@@ -27,14 +28,24 @@ void OwnState(Probe& probe) {
   ASSERT_EQ(":COMMUNICATE:OVERLAP 3", probe.Ask(":COMM:OVER?"));
 }
 
-TEST(Connect, SimulatorConnectionPreparesTheInstrumentAndDisconnectRestoresIt) {
-  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
-  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
-  Probe probe(sim.simPort());
-  OwnState(probe);
+// An instrument in a state of its own, for tests of what connecting does
+// to it, with a separate session to look at it.
+class PreparedInstrument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+    probe_ = std::make_unique<Probe>(sim_.simPort());
+    OwnState(*probe_);
+  }
+  SimProcess sim_{{QStringLiteral("/EQ:QX7303E")}};
+  std::unique_ptr<Probe> probe_;
+};
+
+TEST_F(PreparedInstrument, SimulatorConnectionPreparesTheInstrumentAndDisconnectRestoresIt) {
   CEquipment eq;
   // A 127.0.0.1 record opens the simulator whatever its interface.
-  ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14, 0), false));
+  ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim_.simPort(), 14, 0), false));
   EXPECT_TRUE(eq.Connected);
   EXPECT_GE(eq.DeviceId, 0);
   EXPECT_EQ(QStringLiteral("PELMORA"), eq.Maker);
@@ -46,49 +57,40 @@ TEST(Connect, SimulatorConnectionPreparesTheInstrumentAndDisconnectRestoresIt) {
   EXPECT_EQ(1, eq.SavedCommHeader);
   EXPECT_EQ(1, eq.SavedCommVerbose);
   EXPECT_EQ(3, eq.SavedCommOverlap);
-  EXPECT_EQ("0", probe.AskUntil(":COMM:HEAD?", "0"));
-  EXPECT_EQ("0", probe.AskUntil(":COMM:VERB?", "0"));
-  EXPECT_EQ("96", probe.AskUntil(":COMM:OVER?", "96"));
+  EXPECT_EQ("0", probe_->AskUntil(":COMM:HEAD?", "0"));
+  EXPECT_EQ("0", probe_->AskUntil(":COMM:VERB?", "0"));
+  EXPECT_EQ("96", probe_->AskUntil(":COMM:OVER?", "96"));
 
   EXPECT_EQ(0, eq.EqDisconnect(false));
   EXPECT_FALSE(eq.Connected);
   EXPECT_EQ(-1, eq.DeviceId);
-  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
-  EXPECT_EQ(":COMMUNICATE:VERBOSE 1", probe.AskUntil(":COMM:VERB?", ":COMMUNICATE:VERBOSE 1"));
-  EXPECT_EQ(":COMMUNICATE:OVERLAP 3", probe.AskUntil(":COMM:OVER?", ":COMMUNICATE:OVERLAP 3"));
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
+  EXPECT_EQ(":COMMUNICATE:VERBOSE 1", probe_->AskUntil(":COMM:VERB?", ":COMMUNICATE:VERBOSE 1"));
+  EXPECT_EQ(":COMMUNICATE:OVERLAP 3", probe_->AskUntil(":COMM:OVER?", ":COMMUNICATE:OVERLAP 3"));
   // Closing a closed object only logs.
   EXPECT_EQ(0, eq.EqDisconnect(false));
 }
 
-TEST(Connect, KeepSettingsLeavesThePreparedState) {
-  SimProcess sim({QStringLiteral("/EQ:QX7303")});
-  ASSERT_TRUE(sim.ready());
-  Probe probe(sim.simPort());
-  OwnState(probe);
+TEST_F(PreparedInstrument, KeepSettingsLeavesThePreparedState) {
   CEquipment eq;
-  ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 7), false));
+  ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim_.simPort(), 14), false));
   EXPECT_EQ(0, eq.EqDisconnect(true));
-  EXPECT_EQ("0", probe.AskUntil(":COMM:HEAD?", "0"));
-  EXPECT_EQ("96", probe.AskUntil(":COMM:OVER?", "96"));
+  EXPECT_EQ("0", probe_->AskUntil(":COMM:HEAD?", "0"));
+  EXPECT_EQ("96", probe_->AskUntil(":COMM:OVER?", "96"));
 }
 
-TEST(Connect, SerialCheckTouchesNothingAndRefusesAnotherInstrument) {
-  testlog::Start();
-  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
-  ASSERT_TRUE(sim.ready());
-  Probe probe(sim.simPort());
-  OwnState(probe);
+TEST_F(PreparedInstrument, SerialCheckTouchesNothingAndRefusesAnotherInstrument) {
   {
     CEquipment eq;
-    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14), true));
+    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim_.simPort(), 14), true));
     EXPECT_TRUE(eq.Connected);
-    EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskSettled(":COMM:HEAD?"));
+    EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskSettled(":COMM:HEAD?"));
     // Nothing was read, so nothing is written back.
     EXPECT_EQ(0, eq.EqDisconnect(false));
-    EXPECT_EQ(":COMMUNICATE:OVERLAP 3", probe.AskSettled(":COMM:OVER?"));
+    EXPECT_EQ(":COMMUNICATE:OVERLAP 3", probe_->AskSettled(":COMM:OVER?"));
   }
   CEquipment other;
-  auto record = SimulatorRecord(sim.simPort(), 14);
+  auto record = SimulatorRecord(sim_.simPort(), 14);
   record.Serial = QStringLiteral("91K000001");
   EXPECT_EQ(-1, other.EqConnect(record, true));
   EXPECT_FALSE(other.Connected);
@@ -96,18 +98,13 @@ TEST(Connect, SerialCheckTouchesNothingAndRefusesAnotherInstrument) {
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Serial Error")));
 }
 
-TEST(Connect, AnotherModelThanRegisteredIsRefused) {
-  testlog::Start();
-  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
-  ASSERT_TRUE(sim.ready());
-  Probe probe(sim.simPort());
-  OwnState(probe);
+TEST_F(PreparedInstrument, AnotherModelThanRegisteredIsRefused) {
   CEquipment eq;
-  EXPECT_EQ(-1, eq.EqConnect(SimulatorRecord(sim.simPort(), 7), false));
+  EXPECT_EQ(-1, eq.EqConnect(SimulatorRecord(sim_.simPort(), 7), false));
   EXPECT_EQ(-1, eq.DeviceId);
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Equipment Error")));
   // The instrument was not prepared.
-  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskSettled(":COMM:HEAD?"));
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskSettled(":COMM:HEAD?"));
 }
 
 TEST(Connect, RefusedLoginFailsAndThePasswordNeverReachesTheLog) {
@@ -210,13 +207,9 @@ TEST(Connect, ReconnectAfterADroppedLinkAndWhenNothingAnswers) {
   EXPECT_FALSE(eq.Connected);
 }
 
-TEST(Connect, RemoteOpensForAWhileAndLocalCloses) {
-  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
-  ASSERT_TRUE(sim.ready());
-  Probe probe(sim.simPort());
-  OwnState(probe);
+TEST_F(PreparedInstrument, RemoteOpensForAWhileAndLocalCloses) {
   CEquipment eq;
-  const auto record = SimulatorRecord(sim.simPort(), 14);
+  const auto record = SimulatorRecord(sim_.simPort(), 14);
   ASSERT_EQ(0, eq.Remote(record, true));
   EXPECT_TRUE(eq.Connected);
   EXPECT_EQ(1, eq.SavedCommHeader);
@@ -225,17 +218,13 @@ TEST(Connect, RemoteOpensForAWhileAndLocalCloses) {
   EXPECT_EQ(-1, eq.DeviceId);
 }
 
-TEST(Connect, DestroyingAConnectedObjectRestoresTheInstrumentAndTheRetrySwitch) {
-  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
-  ASSERT_TRUE(sim.ready());
-  Probe probe(sim.simPort());
-  OwnState(probe);
+TEST_F(PreparedInstrument, DestroyingAConnectedObjectRestoresTheInstrumentAndTheRetrySwitch) {
   {
     CEquipment eq;
-    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim.simPort(), 14), false));
+    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim_.simPort(), 14), false));
   }
   EXPECT_TRUE(AppState::Get().CommRetryEnabled);
-  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe.AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
+  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
 }
 
 TEST(Connect, SettingsOnlyOpensWithoutIdentifying) {
