@@ -8,6 +8,7 @@
 
 #include "core/ConfigHooks.h"
 #include "core/EquipmentEntry.h"
+#include "core/LanguageList.h"
 #include "core/SystemSettings.h"
 #include "core/ViewSettings.h"
 
@@ -212,6 +213,9 @@ class CConfigData {
   // Set while the start-up reading finds no saved instrument: the connect
   // pane then offers no "same condition as last execution".
   std::atomic<bool> NoSavedEquipment{false};
+
+  // The languages the language menus offer (filled through LanguageHooks).
+  LanguageList Languages;
 
   ConfigLanguageHooks LanguageHooks;
   ConfigAppHooks AppHooks;

@@ -1,0 +1,38 @@
+#include "core/CConfigData.h"
+#include "core/ConfigLanguage.h"
+#include "core/LangFile.h"
+
+#include <gtest/gtest.h>
+
+#include "ConfigTestSupport.h"
+
+using namespace configtest;
+
+namespace {
+
+TEST(ConfigLanguage, TheStartUpReadingSelectsAndLoadsTheSavedLanguage) {
+  CConfigData cfg;
+  initStore(cfg);
+  UseLanguageServices(cfg);
+  QDir().mkpath(cfg.LanguageFolder);
+  ASSERT_TRUE(SaveDefaultLanguageFiles(cfg.LanguageFolder));
+  const QString japanese = cfg.LanguageFolder + "Japanese.lang";
+  fw::WritePrivateProfileString("SYSTEM", "LanguageFile", japanese, cfg.SettingsFilePath);
+  fw::WritePrivateProfileString("SYSTEM", "LanguageSelected", "Japanese", cfg.SettingsFilePath);
+  QDir().mkpath(cfg.ManualFolder);
+  QFile(cfg.ManualFolder + "JA_PelmoraEfree_UsersManual.pdf").open(QIODevice::WriteOnly);
+
+  cfg.ReadConfigData();
+  EXPECT_EQ(cfg.Settings.SelectedLanguage, 1);
+  EXPECT_EQ(cfg.Settings.CurrentLanguageFile, japanese);
+  EXPECT_EQ(cfg.ManualFiles[0], "JA_PelmoraEfree_UsersManual.pdf") << "manuals follow the loaded language";
+  EXPECT_NE(GetLangText(17, 945), "File version is different.");
+
+  cfg.Settings.SelectedLanguage = 0;
+  cfg.Settings.CurrentLanguageFile = cfg.LanguageFolder + "English.lang";
+  cfg.WriteConfigData();
+  EXPECT_EQ(ini(cfg.SettingsFilePath, "SYSTEM", "LanguageSelected"), "English");
+  EXPECT_EQ(ini(cfg.SettingsFilePath, "SYSTEM", "LanguageFile"), cfg.LanguageFolder + "English.lang");
+}
+
+}  // namespace
