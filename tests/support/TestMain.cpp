@@ -21,6 +21,8 @@ class IsolationListener : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // No test may ever search or probe outside loopback.
+  ::setenv("BRIMLINK_LOOPBACK_ONLY", "1", 1);
   testing::InitGoogleMock(&argc, argv);
   testenv::enterTest();  // a private world for the process, before Qt starts
   QApplication app(argc, argv);
