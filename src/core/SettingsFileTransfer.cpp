@@ -315,30 +315,33 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
       throw TransferFailure{};
     }
 
-    ConfigGroupValues setup(bit(MeasureMode) | bit(Wiring) | bit(UpdateRate) | bit(SyncSrc) | bit(Math) | bit(MaxHold), 1);
-    setup[MeasureMode] = number("EQMEASUREMODE1", "MeasureMode", 0);
-    setup[Wiring] = number("EQSETUP1", "Wiring", 0);
-    setup[UpdateRate] = number("EQSETUP1", "UpdateRate", 0);
-    setup[SyncSrc] = number("EQSETUP1", "SyncSrc", 0);
-    setup[Math] = number("EQSETUP1", "Math", 0);
-    setup[MaxHold] = number("EQSETUP1", "MaxHold", 0);
-    setup[Null] = number("EQSETUP1", "Null", 0);
-    set(ConfigGroup::Setup, setup);
+    // One group call from plain integer keys: each key's field is flagged
+    // unless it only goes with the record.
+    struct Key {
+      const char* section;
+      const char* key;
+      int field;
+      int def;
+      bool flagged = true;
+    };
+    auto send = [&](ConfigGroup g, int selector, std::initializer_list<Key> keys, unsigned mask = 0) {
+      ConfigGroupValues v(mask, selector);
+      for (const Key& k : keys) {
+        v[k.field] = number(k.section, k.key, k.def);
+        if (k.flagged && mask == 0) v.Mask |= bit(k.field);
+      }
+      set(g, v);
+    };
 
-    ConfigGroupValues averaging(bit(Averaging) | bit(AverageType) | bit(AverageCount), 0);
-    averaging[Averaging] = number("EQAVERAGING1", "Averaging", 0);
-    averaging[AverageType] = number("EQAVERAGING1", "Type", 0);
-    averaging[AverageCount] = number("EQAVERAGING1", "Count", 0);
-    set(ConfigGroup::Averaging, averaging);
-
-    ConfigGroupValues filter(bit(LineFilter) | bit(FreqFilter), 1);
-    filter[LineFilter] = number("EQFILTER1", "LineFilter", 0);
-    filter[FreqFilter] = number("EQFILTER1", "FreqFilter", 0);
-    set(ConfigGroup::Filter, filter);
-
-    ConfigGroupValues scaling(bit(Scaling), 1);
-    scaling[Scaling] = number("EQSCALING1", "Scaling", 0);
-    set(ConfigGroup::Scaling, scaling);
+    send(ConfigGroup::Setup, 1,
+         {{"EQMEASUREMODE1", "MeasureMode", MeasureMode, 0}, {"EQSETUP1", "Wiring", Wiring, 0},
+          {"EQSETUP1", "UpdateRate", UpdateRate, 0}, {"EQSETUP1", "SyncSrc", SyncSrc, 0},
+          {"EQSETUP1", "Math", Math, 0}, {"EQSETUP1", "MaxHold", MaxHold, 0}, {"EQSETUP1", "Null", Null, 0, false}});
+    send(ConfigGroup::Averaging, 0,
+         {{"EQAVERAGING1", "Averaging", Averaging, 0}, {"EQAVERAGING1", "Type", AverageType, 0},
+          {"EQAVERAGING1", "Count", AverageCount, 0}});
+    send(ConfigGroup::Filter, 1, {{"EQFILTER1", "LineFilter", LineFilter, 0}, {"EQFILTER1", "FreqFilter", FreqFilter, 0}});
+    send(ConfigGroup::Scaling, 1, {{"EQSCALING1", "Scaling", Scaling, 0}});
     const std::pair<const char*, int> ratios[] = {{"VTRatio", VTRatio}, {"CTRatio", CTRatio}, {"SFRatio", SFRatio},
                                                   {"SCRatio", SCRatio}};
     for (const auto& [name, field] : ratios) {
@@ -371,15 +374,9 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
         set(ConfigGroup::Display, v);
       }
     }
-    ConfigGroupValues displayMode(bit(DispSetting) | bit(DispMode) | bit(Resolution), -1);
-    displayMode[DispSetting] = dispSetting;
-    displayMode[DispMode] = number("EQDISPLAY1", "DispMode", 0);
-    displayMode[Resolution] = number("EQDISPLAY1", "Resolution", 0);
-    set(ConfigGroup::Display, displayMode);
-
-    ConfigGroupValues memory(bit(MemoryFile), 0);
-    memory[MemoryFile] = number("EQMEMORY1", "File", 0);
-    set(ConfigGroup::Memory, memory);
+    send(ConfigGroup::Display, -1,
+         {{"EQDISPLAY1", "DispSetting", DispSetting, 0}, {"EQDISPLAY1", "DispMode", DispMode, 0},
+          {"EQDISPLAY1", "Resolution", Resolution, 0}});
 
     ConfigGroupValues harmonics(bit(HarmOrder) | bit(PLLSource) | bit(THD), 0);
     harmonics[HarmOrder] = number("EQHARMONICS1", "Order", 0);
@@ -408,37 +405,22 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
       set(ConfigGroup::DAOutput, output);
     }
 
-    ConfigGroupValues utility(bit(CrestFactor), 0);
-    utility[CrestFactor] = number("EQUTILITY1", "CrestFactor", 0);
-    set(ConfigGroup::Utility, utility);
-
-    ConfigGroupValues range(bit(Voltage) | bit(Current) | bit(CurrentExt), 1);
-    range[Voltage] = number("EQRANGE1", "Voltage", 0);
-    range[Current] = number("EQRANGE1", "Current", 0);
-    range[CurrentExt] = number("EQRANGE1", "CurrentExt", 0);
-    set(ConfigGroup::Range, range);
-    ConfigGroupValues autoRange(bit(VoltageAuto) | bit(CurrentAuto), 1);
-    autoRange[VoltageAuto] = number("EQRANGE1", "VoltageAuto", 0);
-    autoRange[CurrentAuto] = number("EQRANGE1", "CurrentAuto", 0);
-    set(ConfigGroup::Range, autoRange);
-    ConfigGroupValues input(0xFFFF, 1);
-    input[Config] = number("EQRANGE1", "Config", 0);
-    input[VolJump] = number("EQRANGE1", "VolJump", 0);
-    input[CurJump] = number("EQRANGE1", "CurJump", 0);
-    input[ExtJump] = number("EQRANGE1", "ExtJump", 0);
-    input[VolEnable] = number("EQRANGE1", "VolEnable", 1);
-    input[CurEnable] = number("EQRANGE1", "CurEnable", 1);
-    input[ExtEnable] = number("EQRANGE1", "ExtEnable", 1);
-    set(ConfigGroup::Input, input);
+    send(ConfigGroup::Utility, 0, {{"EQUTILITY1", "CrestFactor", CrestFactor, 0}});
+    send(ConfigGroup::Range, 1,
+         {{"EQRANGE1", "Voltage", Voltage, 0}, {"EQRANGE1", "Current", Current, 0}, {"EQRANGE1", "CurrentExt", CurrentExt, 0}});
+    send(ConfigGroup::Range, 1, {{"EQRANGE1", "VoltageAuto", VoltageAuto, 0}, {"EQRANGE1", "CurrentAuto", CurrentAuto, 0}});
+    send(ConfigGroup::Input, 1,
+         {{"EQRANGE1", "Config", Config, 0}, {"EQRANGE1", "VolJump", VolJump, 0}, {"EQRANGE1", "CurJump", CurJump, 0},
+          {"EQRANGE1", "ExtJump", ExtJump, 0}, {"EQRANGE1", "VolEnable", VolEnable, 1},
+          {"EQRANGE1", "CurEnable", CurEnable, 1}, {"EQRANGE1", "ExtEnable", ExtEnable, 1}},
+         0xFFFF);
 
     ConfigGroupValues integrate(bit(IntegMode) | bit(IntegTimer), 0);
     integrate[IntegMode] = number("EQINTEGRATION1", "IntegMode", 0);
     ints(text("EQINTEGRATION1", "IntegTimer", "0,0,0"), integrate.Values[IntegTimer], 3);
     set(ConfigGroup::Integrate, integrate);
 
-    ConfigGroupValues wave(1u, 0);
-    wave[0] = number("EQWAVE1", "Observation", 0);
-    set(ConfigGroup::Wave, wave);
+    send(ConfigGroup::Wave, 0, {{"EQWAVE1", "Observation", 0, 0}});
 
     // Items until the first whose three numbers are all negative; no more
     // than the instrument holds.
