@@ -50,6 +50,11 @@ void CEquipment::SetModelFactory(ModelFactory factory) {
   g_factory = std::move(factory);
 }
 
+std::unique_ptr<CEquipment> CEquipment::CreateModel(int modelKind) {
+  std::lock_guard lock(g_factoryMutex);
+  return g_factory ? g_factory(modelKind) : nullptr;
+}
+
 void CEquipment::CloseDevice() {
   if (DeviceId < 0) return;
   BlkSetRen(DeviceId, 0);

@@ -3,13 +3,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "framework/WinTypes.h"
 #include "instrument/ConnectionSetting.h"
+#include "instrument/SettingRecords.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/common/FunctionListItem.h"
+#include "models/common/QuantityRow.h"
+#include "models/common/RangeEntry.h"
+#include "models/common/ScaledRange.h"
+
+class CIniFileMap;
 
 // One instrument: the open device of the communication library, the
 // instrument's identification texts and the state of the connection, the
@@ -189,4 +200,482 @@ class CEquipment {
 
   QStringList ownMarkers_;     // marker names this object created
   bool savedCommRead_ = false;  // the Saved* values were read from this instrument
+
+  // ==========================================================================
+  // The model interface. Every model class overrides these operations; the
+  // bodies here are the base answers, which callers read as "the model does
+  // not have the feature" (an empty list, 0 or false, "TIME", an empty text).
+  // The operations are listed in their fixed order; those of the connection
+  // layer above (Initialize, the identification and common commands,
+  // IsConnectEnable, CheckEquipmentVersion, IsLittleEndianEnable,
+  // IsMeasureEndEnable, IsMeasureEndFlag, SetConnectMode) hold their places
+  // in that order and are named where they stand. Other names under which
+  // parts of the program know an operation are given as "alias" comments.
+  // Constant answers are const and safe from any thread; operations that
+  // talk to the instrument do so through the primitives under CommLock.
+  // ==========================================================================
+ public:
+  // ---- Lifetime, start-up and whole-setting operations --------------------
+  // (the destructor; Initialize)
+  virtual int CreateWiringTable();
+  virtual int SetCommSetting(ConnectionSetting* setting);
+  virtual int GetCommSetting(ConnectionSetting* setting);
+  virtual int InitializeColor(int equipmentIndex, int flag);
+  virtual int InitializeSetting(int flag);
+  virtual int ResetTrendParam(int trendItem, int function, int element, int order);
+  virtual int TrendToNumeric(int flag);
+  virtual int ResetNumericListParam(int listItem, int function, int element);
+  virtual int SetNumericListParam();
+  virtual int Load();
+  virtual int Save();
+  virtual bool IsSettingFileEnable() const;
+  // (SetConnectMode)
+
+  // ---- Capability flags ---------------------------------------------------
+  virtual bool IsCompatibleSetting15() const;  // alias IsCompatibleSetting
+  virtual bool IsIntegReserveDisable() const;
+  virtual bool IsIntegTimerExtend() const;
+  virtual bool IsIntegDARatedTimeEnable() const;
+  virtual bool IsIntegWPTypeEnable() const;
+  virtual bool IsCapability20() const;  // alias IsElementModeEnable
+  virtual bool IsMeasureSyncEnable() const;
+  virtual bool IsMeasureSyncStore() const;
+  virtual bool IsTrendItemExtend() const;
+  virtual bool IsTrendItemExtend2() const;
+  virtual bool IsMotorAuxChannel() const;
+  virtual bool IsMotorAuxChannel2() const;
+  virtual bool IsVectorExtend() const;
+  virtual bool IsBarRangeEnable() const;
+  virtual bool IsSingleElementSelect() const;
+  virtual bool IsModeBarAltImage() const;
+  virtual bool IsVectorDrawExtend() const;
+  virtual bool IsModeBarHelpImage() const;
+
+  // ---- Item limits and counts ---------------------------------------------
+  virtual bool IsNumericItemExtend() const;
+  virtual int GetNumNormItemMax() const;
+  // Always GetNumNormItemMax() + 1 (through the virtual call).
+  virtual int GetNumNormItemNum() const;
+  virtual int GetNumNormItemLimit() const;
+  virtual int GetWavePointNum() const;
+
+  // ---- More capability flags ----------------------------------------------
+  virtual bool IsNullEnable() const;
+  virtual bool IsCapability39() const;  // aliases IsSigmaSelectEnable, IsCapabilityListTrend
+  virtual bool IsHarmonicDCEnable() const;
+  virtual bool IsVectorViewEnable() const;
+  virtual bool IsWaveViewEnable() const;
+  virtual bool GetLoadFlag() const;
+  virtual void SetLoadFlag(int flag);
+  virtual bool IsCycleByCycleEnable() const;
+  virtual bool IsPFFunctionName() const;
+
+  // ---- Model-kind predicates (of the argument, not of this object) --------
+  virtual bool IsKindQX7300Family(int kind) const;
+  virtual bool IsKindQX7300(int kind) const;
+  virtual bool IsKindQX7300ER(int kind) const;
+  virtual bool IsKindQX7300R(int kind) const;
+  virtual bool IsKindQX7300OrQX9600(int kind) const;
+  virtual bool IsKindQX7300BaseOrQX9600(int kind) const;
+  virtual bool IsKindQX7300EROrQX9600(int kind) const;
+
+  // ---- Element, order and model constants ---------------------------------
+  virtual int GetUserFunctionMax() const;
+  virtual int SystemEClear();
+  // The element count; with displayRows n + n / 2 (the sigma rows too).
+  virtual int GetElementNum(bool displayRows) const;
+  virtual int GetElementCount() const;
+  virtual int GetSigmaNum() const;
+  virtual int IsElementValid(int index, bool flag) const;
+  virtual int ElementToDisplay(int element) const;
+  virtual int DisplayToElement(int number) const;
+  virtual int GetMaxHarmonicOrder() const;
+  virtual int GetDisplayNum() const;
+  virtual int GetFileNum() const;
+  virtual int GetDAOutputNum() const;
+  virtual float GetCrestFactorMax() const;
+  virtual int GetMatrixMode() const;
+  virtual int GetFunctionTableIndex() const;
+  virtual int GetHarmonicOrderMin() const;
+  virtual int GetValueConst70() const;  // alias GetCapabilityLevel
+  virtual int GetValueConst71() const;
+  virtual int GetBarOrderMax() const;
+
+  // ---- Options --------------------------------------------------------------
+  virtual bool IsHarmonicsEnable() const;
+  virtual bool IsOptionG5() const;
+  virtual bool IsDualHarmonicsEnable() const;
+  virtual bool IsOptionG7() const;
+  virtual bool IsDAOutputEnable() const;
+  virtual bool IsOptionEX() const;
+  virtual bool IsOptionQX8500B() const;
+  virtual bool IsDeltaEnable() const;
+  virtual bool IsAddFrequencyEnable() const;
+  virtual bool IsOptionCC() const;
+  virtual bool IsOptionQX8500C() const;
+  virtual bool IsOptionEC() const;
+  virtual bool IsAuxEnable() const;
+  virtual bool IsAuxEnable2() const;
+  virtual bool IsHighSpeedEnable() const;
+  virtual bool IsMotorEnable() const;
+  virtual bool IsMotorEnable2() const;
+  virtual bool IsMotorOrAuxEnable() const;
+  virtual bool IsMultiMotor() const;
+  virtual bool IsOptionPD() const;
+  virtual bool IsOption93() const;  // aliases IsFirmwareAD, IsAdFirmware
+  virtual bool IsEmulationMode() const;
+
+  // ---- Connect checks and further model facts -------------------------------
+  // (IsConnectEnable, CheckEquipmentVersion)
+  virtual int GetMotorNum() const;
+  virtual int GetAuxNum() const;
+  virtual void SetAuxFlag(int flag);
+  // (IsLittleEndianEnable)
+  virtual bool IsNotKindQX7300R() const;
+  virtual bool IsOption102() const;  // alias IsDataStreamEnable
+  virtual QString GetTimeFunctionName() const;
+  virtual bool IsMotorHarmonicsEnable() const;
+  virtual bool IsMotorFunctionName(const QString& name) const;
+
+  // ---- Setting-group get operations (0 on success) --------------------------
+  virtual int GetSetup(SetupGroup* record);
+  virtual int GetAveraging(AveragingGroup* record);
+  virtual int GetFilter(FilterGroup* record);
+  virtual int GetScaling(ScalingGroup* record);
+  virtual int GetDisplay(DisplayGroup* record, int page);
+  virtual int GetMemory(MemoryGroup* record);
+  virtual int GetHarmonics(HarmonicsGroup* record);
+  virtual int GetDAOutput(DAOutputGroup* record);
+  virtual int GetUtility(UtilityGroup* record);
+  virtual int GetRange(RangeGroup* record);
+  virtual int GetNumeric(NumericGroup* record);
+  virtual int GetIntegrate(IntegrateGroup* record);
+  virtual bool UpdateIntegStatus(int element);
+  virtual int GetInput(InputGroup* record);
+  virtual int GetCommunicate(CommunicateGroup* record);
+  virtual int GetWave(WaveGroup* record);
+  virtual int GetMotorRange(MotorRangeGroup* record);
+  virtual int GetAuxRange(AuxRangeGroup* record);
+  virtual bool IsUpdateRateAuto() const;
+  virtual void QueryUpdateRate();
+
+  // ---- Setting-group set operations (0 on success) --------------------------
+  virtual int SetSetup(SetupGroup* record);
+  virtual int SetAveraging(AveragingGroup* record);
+  virtual int SetFilter(FilterGroup* record);
+  virtual int SetScaling(ScalingGroup* record);
+  virtual int SetDisplay(DisplayGroup* record, int page);
+  virtual int SetMemory(MemoryGroup* record);
+  virtual int SetHarmonics(HarmonicsGroup* record);
+  virtual int SetDAOutput(DAOutputGroup* record);
+  virtual int SetUtility(UtilityGroup* record);
+  virtual int SetRange(RangeGroup* record);
+  virtual int SetNumeric(NumericGroup* record);
+  // The numeric setup block (16-bit words); items first to last - 1 are new.
+  virtual int SetNumericSetup(std::uint16_t* block, int first, int last);
+  virtual int SetIntegrate(IntegrateGroup* record);
+  virtual int SetInput(InputGroup* record);
+  virtual int SetCommunicate(CommunicateGroup* record);
+  virtual int SetWave(WaveGroup* record);
+  virtual int SetMotorRange(MotorRangeGroup* record);
+  virtual int SetAuxRange(AuxRangeGroup* record);
+
+  // ---- Acquisition (0 on success) -------------------------------------------
+  virtual int SetHold(int on);
+  virtual int SetNumericHold(int on);
+  virtual int SetNumericFormat(int format);  // 0 "ASC", 1 "FLO"
+  virtual int QueryWaveHold(int* on);
+  virtual int SetWaveHold(int on);
+  virtual int SetWaveFormat(int format);
+  virtual int SetWaveByteOrder();
+  virtual int SetWaveStartEndPoint();
+  virtual int SetWaveTrace(int trace);
+  virtual int SetWaveMeasureMode(int mode);
+  virtual int SetNumericByteOrder();
+  virtual int QueryNumListVal(std::vector<float>* out, int listItem, int count);
+  virtual int QueryNumVal(std::vector<float>* out);
+  virtual int QueryWaveVal(std::vector<float>* out);
+  virtual int QueryWaveNum(int* count);
+  virtual int QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex);
+  virtual int QueryHspeedValueMax(std::vector<float>* out, int item);
+  virtual int QueryHspeedValueMin(std::vector<float>* out, int item);
+  virtual int QueryHspeedValue(std::vector<float>* out, int item);
+  virtual bool IsCapability163() const;
+  virtual bool IsCapability164() const;
+  virtual int SetListNumber();
+  virtual int UpdateRangeFromData(std::vector<float>* block, int flag);
+  virtual int QueryCycleVal(std::vector<float>* out);
+
+  // ---- Commands common to all models --------------------------------------
+  // (QueryEquipment x 3, ChangeRealEquipment, ConvertEquipmentName,
+  // QueryOption, ResetCommandType, QueryCommHeader, SetCommHeader,
+  // QueryCommVerbose, SetCommVerbose, QueryCommOverlap, SetCommOverlap,
+  // QueryStatusError, QuerStatusEESR, SetStatusFilter, SetStatusClear,
+  // SetInitialize, SetCommWait, WaitMeasure)
+
+  // ---- Names and lists (append to the caller's list) ------------------------
+  virtual void GetWiringName(QStringList& out) const;
+  virtual void GetItemName189(QStringList& out) const;  // alias GetUpdateRateNameList
+  virtual void GetItemName190(QStringList& out) const;  // alias GetSyncSourceNameList
+  virtual void GetRangeNameList(std::vector<RangeEntry>& out, int* current) const;
+  virtual void GetItemName192(QStringList& out) const;  // alias GetAverageTypeNameList
+  virtual void GetItemName193(QStringList& out) const;  // alias GetAverageCountNameList
+  // aliases GetBarFunctionList (selector 0x10000 matrix rows, 32 trend functions)
+  virtual void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const;
+  // The plotted functions' names and units (aliases GetHarmonicItemNames,
+  // GetBarFunctionNames, GetOrderFunctionNames).
+  virtual void GetFunctionName(QStringList& names, QStringList& units) const;
+  // aliases GetHarmonicItemNameList, GetBarFunctionList, GetElementNameList,
+  // GetOrderFunctionRecords
+  virtual void GetQuantityList(std::vector<QuantityRow>& out) const;
+  virtual void GetItemNameList(QStringList& names, QStringList& tokens, int display, int filter) const;
+  virtual void GetElementSigmaNameList(QStringList& out, bool withSigma) const;
+  // Base: GetElementSigmaNameList with the same arguments.
+  virtual void GetWiringSigmaName(QStringList& out, bool withSigma);
+  virtual void GetSigmaNameList(QStringList& out, bool withSigma) const;
+  virtual int GetElementIndex(int element) const;
+  virtual int GetElementIndexByCount(int n) const;
+  virtual void GetOrderNameList(QStringList& out, bool withTotal) const;
+  // Position of the name in the order-name list with "Total"; -1 when none
+  // (alias GetOrderNamePosition).
+  virtual int GetFunctionIndex(const QString& name) const;
+  virtual void GetFileName(QStringList& out) const;
+  virtual void GetElementUIName(QStringList& out) const;
+  virtual void GetItemName207(QStringList& out) const;  // alias GetThdFormulaNameList
+  virtual void GetSensorList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, int crestFactorIndex) const;
+  virtual void GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const;
+  virtual void GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool external) const;
+  // The first element of object `index` (an element, or a wiring unit after
+  // the elements); *wiring = the unit's wiring code. Base: 0, *wiring 0.
+  virtual int GetElementRange(int index, int* wiring);
+  virtual void ParseWiring(int* groupA, int* groupB, int* groupC);
+  virtual int GetElementRangeNext(std::uint16_t* index, int* wiring);
+
+  // ---- Display values, tables and constants ---------------------------------
+  // Base: text "---------", NaN.
+  virtual double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text,
+                                 int dataSide, int recordIndex);
+  virtual void GetRangeConfigList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                                  int crestFactorIndex, int external, int indexKind) const;
+  virtual void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                                          bool external) const;
+  virtual int GetFunctionIndex217() const;  // alias GetBarStartOrderMin
+  virtual int GetFunctionIndex218() const;  // aliases GetBarStartOrderMax, GetFixedFunctionIndexA
+  virtual int GetFunctionIndex219() const;  // aliases GetBarEndOrderMin, GetFixedFunctionIndexB
+  virtual int GetFunctionIndex220() const;  // aliases GetBarEndOrderMax, GetFixedFunctionIndexC
+  virtual int GetFunctionIndex221() const;
+  virtual int GetFunctionIndex222() const;  // alias GetFixedFunctionIndexD
+  virtual int GetFunctionIndex223() const;  // alias GetFixedFunctionIndexE
+  virtual int GetFunctionIndex224() const;  // alias GetHarmonicValueCount
+  // The function-table row of basic function `index` 0 to 8 (aliases
+  // GetUpdateRateCode, GetUpdateRateName, GetMatrixFunctionIndex).
+  virtual int GetListItemColumn(int index) const;
+  virtual void GetUpdateRateRange(double* min, double* max, double* step) const;
+  virtual int GetDataOffset(int type, int element, int kind) const;
+
+  // ---- File mapping and identification texts --------------------------------
+  // `progress`: the window that shows the progress texts (0 none).
+  virtual bool FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
+                               fw::HWND progress);
+  virtual void EquipmentToFile(int index, const QString& path);
+  virtual void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path);
+  virtual bool CheckUserFunction(int index, const QString& expression) const;
+  // codeToIndex: function code -> position; ids: the available function codes in list order.
+  virtual void GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const;
+  virtual void ResetItem(int flag);
+  virtual int GetMotorChannel(int channel) const;
+  virtual QString GetMotorChannelName(int channel) const;
+  // The unit text of a wave channel (aliases GetChannelUnit, GetMotorChannelUnit).
+  virtual void GetMotorChannelNameList(QString& out, int channel) const;
+  // True for the motor and aux channel names (aliases IsMotorAuxChannelName, IsMotorChannelName).
+  virtual bool GetMotorChannelUIName(const QString& label) const;
+  virtual int GetCrestFactor() const;
+  virtual int GetElementValue239(int index) const;
+  // The wave time per division in seconds (alias GetWaveTdivValue).
+  virtual double GetUpdateRateValue() const;
+  // (SplitIdentification, SplitOption)
+  // The display text of a measured value. Base: the value formatter's text
+  // with 5 digits.
+  virtual QString GetValueText(float value, int function, ScaledRangeArgs args, int flags);
+  // Base: SplitOption into three texts joined as "%s,%s,%s".
+  virtual void GetOptionText(const QString& option, QString* out);
+
+  // ---- Panel parameter operations (record, element, 0, 0) -------------------
+  // A get fills the selected fields and returns 0; a set sends the selected
+  // fields that changed and returns 0, -1 when it wrote nothing for that
+  // element, or the failing command's code. The base touches nothing.
+  virtual int GetMotorAuxParam(MotorAuxParam* record, int element, int arg3, int arg4);
+  virtual int GetDisplay400Param(Display400Param* record, int element, int arg3, int arg4);
+  virtual int GetWiringParam(WiringParam* record, int element, int arg3, int arg4);
+  virtual int GetDeltaParam(DeltaParam* record, int element, int arg3, int arg4);
+  virtual int GetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4);
+  virtual int GetMotorParam(MotorParam* record, int element, int arg3, int arg4);
+  virtual int GetAuxParam(AuxParam* record, int element, int arg3, int arg4);
+  virtual int GetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4);
+  virtual int GetMeasureParam(MeasureParam* record, int element, int arg3, int arg4);
+  virtual int GetWaveParam(WaveParam* record, int element, int arg3, int arg4);
+  virtual int GetEventParam(EventParam* record, int element, int arg3, int arg4);
+  virtual int GetUDefParam(UDefParam* record, int element, int arg3, int arg4);
+  virtual int GetScalingParam(ScalingParam* record, int element, int arg3, int arg4);
+  virtual int GetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4);
+  virtual int GetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4);
+  virtual int GetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4);
+  virtual int GetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4);
+  virtual int GetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4);
+  virtual int GetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4);
+  virtual int GetDisplayParam(DisplayParam* record, int element, int arg3, int arg4);
+  virtual int GetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4);
+  virtual int GetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4);
+  virtual int GetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4);
+  virtual int GetAveragingParam(AveragingParam* record, int element, int arg3, int arg4);
+  virtual int GetFilterParam(FilterParam* record, int element, int arg3, int arg4);
+  virtual int GetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4);
+  virtual int GetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4);
+  virtual int GetUtilityParam(UtilityParam* record, int element, int arg3, int arg4);
+  virtual int GetRangeParam(RangeParam* record, int element, int arg3, int arg4);
+  virtual int SetMotorAuxParam(MotorAuxParam* record, int element, int arg3, int arg4);
+  virtual int SetDisplay400Param(Display400Param* record, int element, int arg3, int arg4);
+  virtual int SetWiringParam(WiringParam* record, int element, int arg3, int arg4);
+  virtual int SetDeltaParam(DeltaParam* record, int element, int arg3, int arg4);
+  virtual int SetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4);
+  virtual int SetMotorParam(MotorParam* record, int element, int arg3, int arg4);
+  virtual int SetAuxParam(AuxParam* record, int element, int arg3, int arg4);
+  virtual int SetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4);
+  virtual int SetMeasureParam(MeasureParam* record, int element, int arg3, int arg4);
+  virtual int SetWaveParam(WaveParam* record, int element, int arg3, int arg4);
+  virtual int SetEventParam(EventParam* record, int element, int arg3, int arg4);
+  virtual int SetUDefParam(UDefParam* record, int element, int arg3, int arg4);
+  virtual int SetScalingParam(ScalingParam* record, int element, int arg3, int arg4);
+  virtual int SetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4);
+  virtual int SetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4);
+  virtual int SetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4);
+  virtual int SetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4);
+  virtual int SetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4);
+  virtual int SetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4);
+  virtual int SetDisplayParam(DisplayParam* record, int element, int arg3, int arg4);
+  virtual int SetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4);
+  virtual int SetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4);
+  virtual int SetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4);
+  virtual int SetAveragingParam(AveragingParam* record, int element, int arg3, int arg4);
+  virtual int SetFilterParam(FilterParam* record, int element, int arg3, int arg4);
+  virtual int SetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4);
+  virtual int SetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4);
+  virtual int SetUtilityParam(UtilityParam* record, int element, int arg3, int arg4);
+  virtual int SetRangeParam(RangeParam* record, int element, int arg3, int arg4);
+
+  // ---- Copying, data and range operations ------------------------------------
+  // Called on the source: reads the group's record here and applies it to
+  // the model object of the target registry index (settingKey -1: every group).
+  virtual int CopyData(int targetRegistryIndex, int settingKey);
+  virtual int GetDataSize(int step, int traceSize, int rateClass) const;
+  virtual int GetMeasureStep() const;
+  // Integration-state sizes (aliases GetIntegStateBits, GetIntegStatusBit).
+  virtual int GetWaveDataSize() const;
+  // aliases GetElementIntegStateBits, GetElementIntegStatusBit
+  virtual int GetTraceDataSize(int trace) const;
+  virtual int GetUpdateRateClass() const;
+  virtual int GetTraceValue(int trace) const;  // alias GetElementIntegState
+  virtual void QueryNullAverageState(int type, int flag);
+  // The synchronized-measurement role (aliases SetSimulatorPort, SetSyncMode).
+  virtual void SetSyncMeasure(int role);
+  virtual int GetSyncMeasure() const;  // aliases GetSimulatorPort, GetSyncMode
+  virtual int GetFunctionIndex313() const;  // aliases GetVoltageRangeFunctionIndex, GetUrangeFunctionIndex
+  virtual int GetFunctionIndex314() const;  // aliases GetCurrentRangeFunctionIndex, GetIrangeFunctionIndex
+  virtual int GetFunctionIndex315() const;  // aliases GetPeakFunctionIndex1, GetTSDateFunctionIndex
+  virtual int GetFunctionIndex316() const;  // aliases GetPeakFunctionIndex2, GetTSTimeFunctionIndex
+  virtual int GetFunctionIndex317() const;  // aliases GetPeakFunctionIndex3, GetTSSubsecFunctionIndex
+  virtual int GetHarmFunctionIndex(const QString& name) const;
+  virtual QString GetHarmFunctionName(int index) const;
+  virtual QString GetBasicFunctionName(int index) const;
+  virtual int GetFunctionIndexByName(const QString& name) const;
+  virtual QString GetValueFormat(float value, int function, int order) const;
+  // The option bits of a function-table row, 0 outside the table (alias
+  // GetFunctionOptionBits).
+  virtual int GetFunctionNameByIndex(int row) const;
+  virtual bool IsCapability324() const;  // aliases IsFundamentalPhaseTextEnable, IsCapabilityVector
+  virtual bool IsPhaseDiffEnable() const;
+  virtual bool IsOption326() const;  // alias IsIndependentIntegration
+  // elements: seven records.
+  virtual int GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux);
+  virtual bool GetPrimeStatus(int equipmentIndex, std::vector<float>* block, RangeGroup* elements);
+  virtual bool GetHspeedStatus(int equipmentIndex, std::vector<float>* block, int* status1, int* status2,
+                               int* status3, int* status4, int* status5);
+  // (IsMeasureEndEnable, IsMeasureEndFlag)
+  virtual bool IsUpdateRateSpecial() const;
+  // Appends one rating text per element; true when they differ (alias GetModuleLabels).
+  virtual bool GetCurrentRangeText(QStringList& out) const;
+  virtual int GetSensorIndex(int element) const;
+  virtual int GetModuleType(int element) const;
+  virtual int ConvertModuleType(int code) const;
+  virtual int GetModuleTypeList(std::vector<int>& out) const;
+  virtual QString GetModuleName(int index) const;
+  virtual bool CheckModule(int index, const QString& text);
+  virtual bool IsWiringPanelEnable() const;
+  // voltage [crest factor][range], current [group][crest factor][range],
+  // external [crest factor][range].
+  virtual void GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringList>>& current,
+                             QList<QStringList>& external) const;
+
+  // ---- Network drive, status set-up, reconnect and disconnect ---------------
+  // Quoted texts are sent with inner double quotes doubled; a text with a
+  // control character is refused (-1, nothing sent). The password is never
+  // written to the log.
+  virtual int QueryIpAddress(QString* out);
+  virtual int QueryFtpServer(QString* out);
+  virtual int SetFtpServer(const QString& text);
+  virtual int QueryLoginName(QString* out);
+  virtual int SetLoginName(const QString& text);
+  virtual int SetPassword(const QString& text);
+  virtual int QueryNetTimeout(int* out);
+  virtual int SetNetTimeout(int seconds);
+  virtual int NetDriveConnect();
+  virtual int NetDriveDisconnect();
+  virtual bool IsCapability352() const;
+  virtual bool SetStatusFilterAll();
+  virtual bool Reconnect(ConnectionSetting& setting, bool* timedOut);
+  virtual int Disconnect();
+
+  // ---- Range look-ups that shared group code reaches through this class -----
+  virtual int GetCurrentRangeMax(bool external, int element) const;
+  virtual int GetCurrentRangeMin(bool external, int element) const;
+  virtual int GetCurrentRangeByValue(float value, bool* external, int flag, int element) const;
+  virtual int GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const;
+  virtual int GetVoltageRangeMax(int element) const;
+  virtual int GetVoltageRangeMin(int element) const;
+  virtual int GetVoltageRangeByValue(float value) const;
+  virtual int GetVoltageRangeByName(const QString& token) const;
+
+  // ---- Operations on the model interface ------------------------------------
+  // A new model object of the kind from the factory; null when none serves it.
+  static std::unique_ptr<CEquipment> CreateModel(int modelKind);
+  // The text as a quoted command argument: inner double quotes doubled. False
+  // (and *quoted untouched) for a text with a control character, which would
+  // end or change the command.
+  static bool QuoteText(const QString& text, QString* quoted);
+  // Formats an option text as the model class of `modelKind` does, with a
+  // temporary object of that class (this object's own formatting for kinds
+  // without a class of their own).
+  void GetOptionTextByKind(int modelKind, const QString& option, QString* out);
+  // The value formatter of the measured-value views (digits, value, wide
+  // range), used by the base GetValueText. Set by the views at start-up.
+  using ValueTextFormatter = std::function<QString(int digits, float value, bool wide)>;
+  static void SetValueTextFormatter(ValueTextFormatter formatter);
+
+  // Copies of the identification texts.
+  QString GetModel() const { return Model; }
+  QString GetSerial() const { return Serial; }
+  QString GetOption() const { return OptionText; }
+  QString GetFirmware() const { return Firmware; }
+
+  // ---- Item bookkeeping and status set-up of the models ---------------------
+  int SettingInitialized = 0;  // alias ItemsInitialized: InitializeSetting has run
+  int TrendItemFirst = 0;      // aliases TrendItemStart, TrendItemBase: the first trend item
+  int TimeItemNumber = 0;      // alias TrendItemEnd: the item after the trend items (the time item)
+  int VectorItemStart = 0;     // aliases TimeItemEnd, ExtraItemEnd: the first fundamental item
+  int VectorItemEnd = 0;       // the end of the items
+  int NumericListBase = 0;     // the numeric-list base index
+  int StatusEnable = 0;        // the event status enable value
+  // The transition filters of FILT1, FILT2, FILT8 and FILT16: 0 "RISE",
+  // 1 "FALL", 2 "BOTH", 3 "NEV".
+  std::array<int, 4> StatusFilter{};
 };

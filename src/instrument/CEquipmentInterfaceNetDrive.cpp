@@ -1,0 +1,175 @@
+// The network-drive commands every model but the QX410 family sends in this
+// form, the IP address query, option texts by model kind and the quoting of
+// texts that go into commands.
+#include "framework/Numbers.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentInternal.h"
+
+using namespace eqdetail;
+
+namespace {
+
+// The text of a quoted reply ("name" or "na""me"): the characters after the
+// opening quote up to the closing one, a doubled quote read as one.
+QString UnquoteReply(const QString& reply) {
+  QString out;
+  for (qsizetype i = 1; i < reply.size(); ++i) {
+    const QChar c = reply[i];
+    if (c == QLatin1Char('"')) {
+      if (i + 1 < reply.size() && reply[i + 1] == QLatin1Char('"')) {
+        out += c;
+        ++i;
+        continue;
+      }
+      break;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Reads up to four integers separated by commas, as "%d,%d,%d,%d" does:
+// reading stops at the first part that is not a number; missing ones are 0.
+QString DottedAddress(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  const char* p = bytes.constData();
+  int parts[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const char* end = p;
+    const long long v = fw::strtoll(p, &end, 10);
+    if (end == p) break;
+    parts[i] = static_cast<int>(v);
+    p = end;
+    if (i < 3) {
+      if (*p != ',') break;
+      ++p;
+    }
+  }
+  return QString::asprintf("%d.%d.%d.%d", parts[0], parts[1], parts[2], parts[3]);
+}
+
+}  // namespace
+
+bool CEquipment::QuoteText(const QString& text, QString* quoted) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+  }
+  if (quoted) {
+    QString q = text;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    *quoted = q;
+  }
+  return true;
+}
+
+void CEquipment::GetOptionTextByKind(int modelKind, const QString& option, QString* out) {
+  const bool ownClass = modelKind == 6 || modelKind == 13 || modelKind == 7 || modelKind == 14 || modelKind == 18 ||
+                        modelKind == 8 || modelKind == 15 || modelKind == 17;
+  if (ownClass) {
+    if (std::unique_ptr<CEquipment> model = CreateModel(modelKind)) {
+      model->GetOptionText(option, out);
+      return;
+    }
+  }
+  GetOptionText(option, out);
+}
+
+int CEquipment::QueryIpAddress(QString* out) {
+  if (!OptionText.contains(QStringLiteral("C7"))) return 0;
+  QString reply;
+  const int result = Query(DeviceId, QStringLiteral(":ETH:TCP:IPAD?"), reply);
+  if (result != 0) return result;
+  const qsizetype blank = reply.indexOf(QLatin1Char(' '));
+  if (blank >= 0) reply = reply.mid(blank + 1);
+  if (out) *out = DottedAddress(reply);
+  return 0;
+}
+
+int CEquipment::QueryFtpServer(QString* out) {
+  QString reply;
+  const int result = Query(DeviceId, QStringLiteral(":ETH:NETD:FTPS?"), reply);
+  if (result != 0) return result;
+  if (out) *out = UnquoteReply(reply);
+  return 0;
+}
+
+int CEquipment::SetFtpServer(const QString& text) {
+  QString quoted;
+  if (!QuoteText(text, &quoted)) {
+    Log(Serial, "SetFtpServer", QStringLiteral("Error"), QStringLiteral("control character in the server name"),
+        LogError);
+    return -1;
+  }
+  const int result = Set(DeviceId, QStringLiteral(":ETH:NETD:FTPS \"%1\"").arg(quoted));
+  if (result != 0) return result;
+  QString back;
+  const int read = QueryFtpServer(&back);
+  if (read != 0) return read;
+  return back.compare(text, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
+int CEquipment::QueryLoginName(QString* out) {
+  QString reply;
+  const int result = Query(DeviceId, QStringLiteral(":ETH:NETD:LOG?"), reply);
+  if (result != 0) return result;
+  if (out) *out = UnquoteReply(reply);
+  return 0;
+}
+
+int CEquipment::SetLoginName(const QString& text) {
+  QString quoted;
+  if (!QuoteText(text, &quoted)) {
+    Log(Serial, "SetLoginName", QStringLiteral("Error"), QStringLiteral("control character in the login name"),
+        LogError);
+    return -1;
+  }
+  const int result = Set(DeviceId, QStringLiteral(":ETH:NETD:LOG \"%1\"").arg(quoted));
+  if (result != 0) return result;
+  QString back;
+  const int read = QueryLoginName(&back);
+  if (read != 0) return read;
+  return back.compare(text, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
+int CEquipment::SetPassword(const QString& text) {
+  QString quoted;
+  if (!QuoteText(text, &quoted)) {
+    Log(Serial, "SetPassword", QStringLiteral("Error"), QStringLiteral("control character in the password"),
+        LogError);
+    return -1;
+  }
+  // Sent without a log entry of the command: the password never reaches the
+  // log, and the command buffer does not keep it.
+  const QString command = QStringLiteral(":ETH:NETD:PASS \"%1\"").arg(quoted);
+  int result = 1;
+  try {
+    CommLockScope lock;
+    result = SendData(DeviceId, command, static_cast<int>(command.size()), false) == 0 ? 0 : 1;
+    TextBuffer.clear();
+  } catch (...) {
+    result = 1;
+  }
+  if (result != 0) Log(Serial, "SetPassword", QStringLiteral("Exception"), QStringLiteral("Set : SendData Error"), LogError);
+  return result;
+}
+
+int CEquipment::QueryNetTimeout(int* out) {
+  QString reply;
+  const int result = Query(DeviceId, QStringLiteral(":ETH:NETD:TIME?"), reply);
+  if (result != 0) return result;
+  if (out) *out = fw::atoi(reply);
+  return 0;
+}
+
+int CEquipment::SetNetTimeout(int seconds) {
+  const int result = Set(DeviceId, QString::asprintf(":ETH:NETD:TIME %d", seconds));
+  if (result != 0) return result;
+  int back = 0;
+  const int read = QueryNetTimeout(&back);
+  if (read != 0) return read;
+  return back == seconds ? 0 : 1;
+}
+
+int CEquipment::NetDriveConnect() { return Set(DeviceId, QStringLiteral(":ETH:NETD:CONN")); }
+
+int CEquipment::NetDriveDisconnect() { return Set(DeviceId, QStringLiteral(":ETH:NETD:DISC")); }

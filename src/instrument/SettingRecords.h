@@ -1,0 +1,589 @@
+#pragma once
+
+// The setting-parameter records that the setting panels, the parameter tree
+// and CEquipment::CopyData exchange with the model objects, one record per
+// panel group. Every record begins with its field mask: bit n selects field
+// n (fields numbered from 1, bit 0 unused), -1 selects every field. A get
+// fills the selected fields (and the record's available-fields word, where
+// it has one); a set applies the selected fields.
+//
+// Construction leaves every field in a defined state: masks and words 0,
+// texts empty, every ParamItem of kind 0 with current 0 and no choices. A
+// get that fails part-way therefore never leaves a value that was not
+// written by someone.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "framework/WinTypes.h"
+#include "instrument/ParamItem.h"
+#include "models/common/RangeEntry.h"
+
+// The setting groups as the panel registry, the batch copy and
+// CEquipment::CopyData number them (-1 in CopyData: every group).
+enum class SettingKey : int {
+  Wiring = 0,
+  Utility = 1,
+  Range = 2,
+  Scaling = 3,
+  SyncSrc = 4,
+  Filter = 5,
+  UpdateRate = 6,
+  Averag = 7,
+  Integration = 8,
+  UDefFunction = 9,
+  Harmonics = 10,
+  HarmGroup = 11,
+  DAOutput = 12,
+  Display = 13,
+  Wave = 14,
+  Delta = 15,
+  Measure = 16,
+  Frequency = 17,
+  Efficiency = 18,
+  Motor = 19,
+  Aux = 20,
+  Display400 = 21,
+  UDefEvent = 22,
+  MotorAux = 23,
+};
+constexpr int kSettingKeyCount = 24;
+
+// The panel groups g of the parameter get and set operations of
+// CEquipment, in the order of those operations. Not to be converted to or
+// from SettingKey by arithmetic: the two numberings are unrelated.
+enum class ParamGroup : int {
+  MotorAux = 0,
+  Display400 = 1,
+  Wiring = 2,
+  Delta = 3,
+  Efficiency = 4,
+  Motor = 5,
+  Aux = 6,
+  DAOutput = 7,
+  Measure = 8,
+  Wave = 9,
+  Event = 10,
+  UDef = 11,
+  Scaling = 12,
+  Integration = 13,
+  DisplayVector = 14,
+  DisplayBar = 15,
+  DisplayTrend = 16,
+  DisplayWave = 17,
+  DisplayNumeric = 18,
+  Display = 19,
+  Frequency = 20,
+  HarmGroup = 21,
+  Harmonics = 22,
+  Averaging = 23,
+  Filter = 24,
+  UpdateRate = 25,
+  SyncSrc = 26,
+  Utility = 27,
+  Range = 28,
+};
+constexpr int kParamGroupCount = 29;
+
+// The mask bit of field n.
+constexpr int FieldBit(int n) { return 1 << n; }
+
+// ---- g 0: the Motor/AUX settings of one motor unit (MTR1 or MTR2) ---------
+
+// The sensor details of one motor channel (speed or torque).
+struct MotorSensorDetail {
+  ParamItem Pole, SyncSpeedSource, LinearA, LinearB, CalcP1X, CalcP1Y, CalcP2X, CalcP2Y, PulseCount, RatedUpper,
+      RatedFreqUpper, RatedLower, RatedFreqLower, PulseRangeUpper, PulseRangeLower;
+};
+
+// The sensor details of one auxiliary channel.
+struct AuxSensorDetail {
+  ParamItem LinearA, LinearB, CalcP1X, CalcP1Y, CalcP2X, CalcP2Y, PulseRangeUpper, PulseRangeLower;
+};
+
+// Arrays of two are indexed by the motor of the unit (0 the first motor),
+// arrays of four by the auxiliary channel of the unit; MtrConfig and
+// EAngleState hold both units (0 MTR1, 1 MTR2) in every record.
+struct MotorAuxParam {
+  static constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  // Word 0 the common fields, 1 the first motor, 2 the second motor, 3 + k
+  // auxiliary channel k; bit n selects field n.
+  std::array<std::uint64_t, 7> Mask{};
+  bool MotorOption = false;   // written by every get
+  bool MotorOption2 = false;  // written by every get
+  std::array<ParamItem, 2> MtrConfig, EAngleState;
+  std::array<ParamItem, 2> SpeedScaling;
+  std::array<QString, 2> SpeedUnit;
+  std::array<ParamItem, 2> TorqueScaling;
+  std::array<QString, 2> TorqueUnit;
+  std::array<ParamItem, 2> PmScaling;
+  std::array<QString, 2> PmUnit;
+  std::array<ParamItem, 2> SpeedSenseType, TorqueSenseType, SpeedAutoRange, TorqueAutoRange, SpeedRange, TorqueRange,
+      SpeedLineFilter, TorqueLineFilter, SyncSource, SpeedNoiseFilter, TorqueNoiseFilter;
+  // First motor speed, first motor torque, second motor speed, second motor torque.
+  std::array<MotorSensorDetail, 4> SensorDetail;
+  ParamItem EAngleCorrection, EAngleEnterTarget, HarmTrigger;
+  std::array<int, 7> HarmGroupOfElement{};  // 0 group 1, 1 group 2
+  std::array<QString, 4> AuxName;
+  std::array<ParamItem, 4> AuxScaling;
+  std::array<QString, 4> AuxUnit;
+  std::array<ParamItem, 4> AuxAutoRange, AuxRange;
+  std::array<ParamItem, 2> AuxLineFilter;
+  std::array<ParamItem, 4> AuxSenseType, AuxNoiseFilter;
+  std::array<AuxSensorDetail, 4> AuxDetail;
+};
+
+// ---- g 1: the display settings of the QX410 family --------------------------
+struct Display400Param {
+  int Mask = 0;
+  ParamItem DisplayMode;  // 1: IntChoice 0 Normal, 1 Harmonics
+  ParamItem FunctionA;    // 3: FunctionChoice
+  ParamItem ElementA;     // 4
+  ParamItem OrderA;       // 5
+  ParamItem FunctionB;    // 7
+  ParamItem ElementB;     // 8
+  ParamItem FunctionC;    // 10
+  ParamItem ElementC;     // 11
+  ParamItem FunctionD;    // 13
+  ParamItem ElementD;     // 14
+  ParamItem Resolution;   // 15: IntChoice 0 High, 1 Low
+};
+
+// ---- g 2: wiring ----------------------------------------------------------------
+struct WiringParam {
+  int Mask = 0;
+  int AvailableFields = 0;  // written by every get
+  int ElementCount = 0;     // written by every get
+  QString PatternText;      // "P1W2,P3W4,..." of the sigma groups; written by every get
+  ParamItem SigmaAPattern;       // 2
+  ParamItem SigmaAElement;       // 3
+  ParamItem SigmaBPattern;       // 5
+  ParamItem SigmaBElement;       // 6
+  ParamItem SigmaCPattern;       // 8
+  ParamItem SigmaCElement;       // 9
+  ParamItem ElementIndependent;  // 10
+  ParamItem WiringCompensation;  // 11 (per element)
+};
+
+// ---- g 3: delta computation ------------------------------------------------------
+struct DeltaParam {
+  int Mask = 0;
+  int Available = 0;      // written by every get
+  int ElementCount = 0;   // 1, written by every get
+  QString WiringPattern;  // 1, written by every get
+  QString WiringA;        // 3: "1P2W" ... or "---"
+  ParamItem DeltaTypeA;   // 4
+  QString WiringB;        // 6
+  ParamItem DeltaTypeB;   // 7
+  QString WiringC;        // 9
+  ParamItem DeltaTypeC;   // 10
+  ParamItem DeltaMode;    // 11
+};
+
+// ---- g 4: efficiency -------------------------------------------------------------
+struct EfficiencyParam {
+  int Mask = 0;
+  int Available = 0;  // written by every get
+  int Enabled = 0;    // bit n: field n may be changed (-1 after a get)
+  int ElementCount = 0;
+  QString WiringPattern;
+  ParamItem Eta1Numerator, Eta1Denominator;  // 3, 4
+  ParamItem Eta2Numerator, Eta2Denominator;  // 6, 7
+  ParamItem Eta3Numerator, Eta3Denominator;  // 9, 10
+  ParamItem Eta4Numerator, Eta4Denominator;  // 12, 13
+  std::array<ParamItem, 4> Udef1Items;       // 15 to 18
+  std::array<ParamItem, 4> Udef2Items;       // 20 to 23
+  ParamItem Compensation;                    // 24: kind 1
+};
+
+// ---- g 5: motor evaluation (one motor input pair) -------------------------------------
+
+// The pulse and linear-scale items of one motor input (index 0 speed, 1
+// torque). Item j has field number 23 + j in the mask.
+struct MotorPulseItems {
+  ParamItem Pole, SyncSpeedSource, LinearScaleA, LinearScaleB, LinearScaleP1X, LinearScaleP1Y, LinearScaleP2X,
+      LinearScaleP2Y, PulseNumber, RatedUpper, RatedFreqUpper, RatedLower, RatedFreqLower, RangeUpper, RangeLower;
+};
+
+struct MotorParam {
+  static constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  std::uint64_t Mask = 0;  // 64 bits: the low word first, bit n = field n
+  std::uint8_t MotorEnable = 0;        // written by every get
+  std::uint8_t LinearScaleEnable = 0;  // written by every get
+  std::uint8_t EAngleEnable = 0;       // written by every get
+  ParamItem SpeedScaling;   // 1
+  QString SpeedUnit;        // 2
+  ParamItem TorqueScaling;  // 3
+  QString TorqueUnit;       // 4
+  ParamItem PMScaling;      // 5
+  QString PMUnit;           // 6
+  ParamItem SenseTypeSpeed, SenseTypeTorque, AnalogAutoRangeSpeed, AnalogAutoRangeTorque, AnalogRangeSpeed,
+      AnalogRangeTorque, LineFilter, SyncSource;  // 7 to 14
+  std::array<MotorPulseItems, 2> PulseItems;      // 23 + j
+  ParamItem EAngleState;            // 18
+  ParamItem EAngleCorrectionValue;  // 19
+  ParamItem EAngleAutoEnterTarget;  // 22
+};
+
+// ---- g 6: auxiliary inputs AUX1 and AUX2 ---------------------------------------------
+
+// A, B, P1[X], P1[Y], P2[X], P2[Y] (fields 14 to 19) and two further items.
+struct AuxChannelParam {
+  ParamItem A, B, P1X, P1Y, P2X, P2Y, Extra1, Extra2;
+};
+
+struct AuxParam {
+  int Mask = 0;
+  std::array<QString, 2> Name;        // 1, 2
+  std::array<ParamItem, 2> Scaling;   // 3, 4
+  std::array<QString, 2> Unit;        // 5, 6
+  std::array<ParamItem, 2> AutoRange; // 7, 8
+  std::array<ParamItem, 2> Range;     // 9, 10
+  ParamItem LineFilter;               // 11 (both channels)
+  std::array<AuxChannelParam, 2> Channel;
+};
+
+// ---- g 7: D/A outputs ------------------------------------------------------------------
+struct DAChannelParam {
+  ParamItem Function;   // 1: current = index into FunctionList
+  ParamItem Element;    // 2
+  ParamItem Order;      // 3: choice texts in channel 1 only
+  ParamItem RangeMode;  // 4: choice texts in channel 1 only
+  ParamItem Max;        // 5: real
+  ParamItem Min;        // 6: real
+};
+
+struct DAFunctionEntry {
+  QString Name;
+  bool HasElement = false;
+  bool HasOrder = false;
+};
+
+struct DAOutputParam {
+  int Mask = 0;
+  int Available = 0;  // written by every get
+  std::array<DAChannelParam, 20> Channel;
+  std::vector<DAFunctionEntry> FunctionList;  // "None" first
+  int ChannelCount = 0;
+};
+
+// ---- g 8: measure ----------------------------------------------------------------------------
+struct MeasureParam {
+  int Mask = 0;
+  ParamItem SFormula;           // 1
+  ParamItem SQFormula;          // 2
+  ParamItem Phase;              // 3
+  ParamItem PcFormula;          // 4
+  ParamItem P1;                 // 5: real
+  ParamItem P2;                 // 6: real
+  ParamItem SamplingFrequency;  // 7
+  ParamItem MaxHold;            // 8: kind 1
+  int Available = 0;            // written by every get
+};
+
+// ---- g 9: wave -------------------------------------------------------------------------------
+struct WaveParam {
+  int Mask = 0;
+  ParamItem TimeDiv;        // 1
+  ParamItem TriggerMode;    // 2
+  ParamItem TriggerSource;  // 3
+  ParamItem TriggerSlope;   // 4
+  ParamItem TriggerLevel;   // 5: real, percent
+  int TriggerLocked = 0;    // written by every get
+};
+
+// ---- g 10: user-defined events ---------------------------------------------------------------
+struct EventEntry {
+  int State = 0;
+  QString Name, Tlabel, Flabel, ConditionString;
+  ParamItem ConditionType;  // "Range", "Condition" (choices in event 1 only)
+};
+
+struct EventExpression {
+  ParamItem ConditionItemFunction, ConditionItemElement, ConditionItemOrder, ConditionOperand1, ConditionOperand2,
+      ConditionLimit1, ConditionLimit2;
+};
+
+struct EventCombination {
+  ParamItem ConditionInverse;                // kind 1
+  std::array<ParamItem, 8> ConditionEvent;   // condition items (the models use seven)
+  std::array<ParamItem, 8> ConditionLogic;   // operators (the models use six)
+};
+
+struct EventItemRow {
+  QString Label;
+  std::uint8_t HasElement = 0;
+  std::uint8_t HasOrder = 0;
+};
+
+struct EventParam {
+  int Mask = 0;            // the events' own fields
+  int ExpressionMask = 0;  // the expression and condition fields
+  std::array<EventEntry, 8> Events;
+  std::array<EventExpression, 8> Expressions;
+  std::array<EventCombination, 8> Combinations;
+  std::vector<EventItemRow> ItemRows;
+};
+
+// ---- g 11: user-defined functions -------------------------------------------------------------
+struct UDefItem {
+  int State = 0;       // 1: 0 off, 1 on
+  QString Number;      // "1" to "20", filled by the get
+  QString Name;        // 3
+  QString Unit;        // 4
+  QString Expression;  // 2
+};
+
+struct UDefParam {
+  std::uint32_t Mask = 0;
+  std::uint32_t Available = 0;  // written by every get
+  std::vector<UDefItem> Items;
+};
+
+// ---- g 12: scaling (per element) ----------------------------------------------------------------
+struct ScalingParam {
+  int Mask = 0;
+  ParamItem ScalingOn;      // 1: kind 1
+  ParamItem VTRatio;        // 2: real
+  ParamItem CTRatio;        // 3: real
+  ParamItem ScalingFactor;  // 4: real
+  ParamItem CTPreset;       // 5: list
+};
+
+// ---- g 13: integration ---------------------------------------------------------------------------
+struct IntegrationParam {
+  int Mask = 0;
+  int Available = 0;               // written by every get
+  std::uint8_t IndependentOn = 0;  // written by every get
+  ParamItem Independent;           // 1: kind 1
+  ParamItem Mode;                  // 2
+  ParamItem AutoCal;               // 3: kind 1
+  ParamItem Timer;                 // 4: kind 10
+  // Lowest hours, minutes, seconds, highest hours, minutes, seconds.
+  std::array<int, 6> TimerLimits{};
+  ParamItem ReserveStart;  // 5 date, 6 time: kind 8 or 9
+  ParamItem ReserveEnd;    // 7 date, 8 time
+  ParamItem WPType;        // 9 (per element)
+  ParamItem QMode;         // 10 (per element)
+  ParamItem DaTimer;       // 11: kind 10
+  std::array<int, 6> DaTimerLimits{};
+  fw::SYSTEMTIME Clock;  // 12: the instrument's date and time
+  int State = 0;         // written by every get: the settings are locked
+};
+
+// ---- g 14 to 18: display sub-pages (copy 1 area 1, copy 2 area 2) ---------------------------------
+struct DisplayVectorParam {
+  int Mask = 0;
+  int Available = 0;
+  ParamItem Format1, Numeric1, Format2, Numeric2;  // 1, 2
+  ParamItem Group1, Group2;                        // 3
+};
+
+struct DisplayBarParam {
+  int Mask = 0;
+  ParamItem Format1, StartOrder1, EndOrder1;  // 1, 2, 3
+  int Available = 0;
+  ParamItem Format2, StartOrder2, EndOrder2;
+  ParamItem Group1, Group2;  // 4
+};
+
+struct DisplayTrendParam {
+  int Mask = 0;
+  ParamItem Format1, TimeDiv1, Interpolate1, Graticule1, ScaleValue1, WaveLabel1;  // 1, 2, 4, 5, 6, 7
+  int Available = 0;
+  ParamItem Format2, TimeDiv2, Interpolate2, Graticule2, ScaleValue2, WaveLabel2;
+  ParamItem Group1, Group2;      // 8
+  ParamItem Numeric1, Numeric2;  // 9
+};
+
+struct DisplayWaveParam {
+  int Mask = 0;
+  ParamItem Format1, TimeDiv1;                    // 1, 2
+  ParamItem TriggerMode, TriggerSource, TriggerSlope;  // 3, 4, 5 (both areas)
+  ParamItem TriggerLevel;                         // 6: real, percent
+  ParamItem Interpolate1, Graticule1, ScaleValue1, WaveLabel1;  // 7 to 10
+  int TriggerLock = 0;  // written by every get
+  int Available = 0;
+  ParamItem Format2, TimeDiv2, Interpolate2, Graticule2, ScaleValue2, WaveLabel2;
+  ParamItem Group1, Group2;  // 11
+};
+
+struct DisplayNumericParam {
+  int Mask = 0;
+  ParamItem Format1, PageNo1;  // 1, 2
+  ParamItem Format2, PageNo2;
+};
+
+// ---- g 19: display modes ------------------------------------------------------------------------------
+struct DisplayParam {
+  int Mask = 0;
+  int PageBits = 0;     // written by every get: bit 0 Numeric ... bit 3 Bar, bit 4 Vector
+  int ModeIconSet = 0;  // written by every get
+  ParamItem Mode1;       // 2: the mode names of area 1
+  ParamItem Mode1Kinds;  // IntChoice per mode: the display-kind code
+  ParamItem Mode2;       // 3: area 2; an empty list: no second area
+  ParamItem Mode2Kinds;
+};
+
+// ---- g 20: frequency measurement ------------------------------------------------------------------------
+struct FrequencyParam {
+  int Mask = 0;
+  int FrequencyDisabled = 0;  // written by the model; the panel does not read it
+  int ItemCount = 0;          // written by every get: 3 or 2
+  ParamItem Frequency1, Frequency2, Frequency3;  // 1, 2, 3
+};
+
+// ---- g 21: harmonic groups ---------------------------------------------------------------------------------
+struct HarmGroupSettings {
+  ParamItem PllSource, MinOrder, MaxOrder, ThdFormula, FftPoints;
+};
+
+struct HarmGroupParam {
+  int Mask = 0;
+  std::array<ParamItem, 7> ElementGroup;   // 2 to 8: IntChoice 1 and 2
+  std::array<HarmGroupSettings, 2> Group;  // 11 to 20, alternating group 1, group 2
+  int GroupLock = 0;                       // written by every get
+};
+
+// ---- g 22: harmonics ----------------------------------------------------------------------------------------
+struct HarmonicsParam {
+  int Mask = 0;
+  int Available = 0;  // written by every get
+  ParamItem PllSource, MinOrder, MaxOrder, ThdFormula;  // 1 to 4
+};
+
+// ---- g 23: averaging ----------------------------------------------------------------------------------------
+struct AveragingParam {
+  int Mask = 0;
+  ParamItem AveragingState;  // 1: kind 1
+  ParamItem AveragingType;   // 2
+  ParamItem AveragingCount;  // 3
+};
+
+// ---- g 24: filters (per element) ------------------------------------------------------------------------------
+struct FilterParam {
+  int Mask = 0;
+  int TypedInputMask = 0;  // written by every get: bit n, the list of field n takes a typed value
+  ParamItem LineFilter;        // 1
+  ParamItem LineFilterLimits;  // typed line filter value, kHz
+  ParamItem FreqFilter;        // 2
+  ParamItem FreqFilterLimits;
+  int FreqFilterListOnly = 0;  // the frequency filter is chosen from its list only
+  ParamItem LFAdvancedSet;     // 3
+  ParamItem LFType;            // 4
+  ParamItem LFTypeExtra;       // not read by the panels
+  ParamItem LFAAFilter;        // 5
+  ParamItem LFDLFNormal;       // 6
+  ParamItem LFDLFNormalLimits;
+  ParamItem LFDLFHarmonics;    // 7
+  ParamItem LFDLFHarmonicsLimits;
+  ParamItem FFAdvancedSet;     // 8
+  ParamItem FFHPFilter;        // 9
+  ParamItem FFHPFilterLimits;
+  ParamItem FFRectifierVol;    // 10
+  ParamItem FFRectifierCur;    // 11
+  ParamItem FFRectifierExtra;  // not read by the panels
+  ParamItem FFLevelVol;        // 12
+  ParamItem FFLevelVolLimits;
+  ParamItem FFLevelCur;        // 13
+  ParamItem FFLevelCurLimits;
+  ParamItem FF2HPFilter;       // 15
+  ParamItem FF2HPFilterLimits;
+  ParamItem FF2LevelVol;       // 16
+  ParamItem FF2LevelVolLimits;
+  ParamItem FF2LevelCur;       // 17
+  ParamItem FF2LevelCurLimits;
+};
+
+// ---- g 25: update rate and trigger --------------------------------------------------------------------------------
+struct UpdateRateParam {
+  int Mask = 0;
+  ParamItem UpdateRate;  // 1
+  int SensorInput = 0;   // per element: the current comes from the external sensor input
+  int Reserved = 0;      // written 0 by the gets
+  ParamItem Timeout;           // 2
+  ParamItem VoltageRectifier;  // 5
+  ParamItem CurrentRectifier;  // 8
+  ParamItem SensorRectifier;   // 11
+  ParamItem VoltageLevel;      // 6: real, percent
+  ParamItem CurrentLevel;      // 9
+  ParamItem SensorLevel;       // 12
+  ParamItem FreqFilter;        // 13
+  ParamItem SyncSrc;           // 14
+  ParamItem SignalSelect;      // 15
+  ParamItem UpdateMode;        // 16
+  ParamItem MeasureMethod;     // 17
+  ParamItem Response;          // 18
+  ParamItem TriggerMode;       // 20
+  ParamItem TriggerSource;     // 21
+  ParamItem TriggerSlope;      // 22
+  ParamItem TriggerLevel;      // 23: real, percent
+};
+
+// ---- g 26: synchronization source (per element) ------------------------------------------------------------------------
+struct SyncSrcParam {
+  int Mask = 0;
+  ParamItem SyncSource;  // 1
+  int DetailFlag = 0;    // written by every get
+  int SensorFlag = 0;    // written by every get for the element
+  ParamItem VoltageRectifier;  // 5
+  ParamItem CurrentRectifier;  // 8
+  ParamItem SensorRectifier;   // 11
+  ParamItem VoltageLevel;      // 6
+  ParamItem CurrentLevel;      // 9
+  ParamItem SensorLevel;       // 12
+};
+
+// ---- g 27: utility -----------------------------------------------------------------------------------------------------------
+struct UtilityParam {
+  int Mask = 0;
+  int Available = 0;           // written by every get
+  ParamItem CrestFactor;       // 1: IntChoice 3 and 6
+  std::uint8_t CF6A = 0;       // crest factor 6A chosen
+  std::uint8_t CF6AEnabled = 0;  // the model offers 6A; written by every get
+  ParamItem Math;              // 3
+};
+
+// ---- g 28: ranges (per element) ---------------------------------------------------------------------------------------------------
+struct RangeParam {
+  int Mask = 0;
+  int CurrentAuto = 0;   // 2
+  int Terminal = 0;      // 3: 1 the external current sensor input
+  int CurrentRange = 0;  // 4: row id of the current range
+  int VoltageAuto = 0;   // 6
+  int VoltageRange = 0;  // 7: row id of the voltage range
+  QString CurrentRangeLabel;  // written with 4
+  QString VoltageRangeLabel;  // written with 7
+  int CurrentRangeUnit = 0;   // written with 4
+  int VoltageRangeUnit = 0;   // written with 7
+  int CurrentMode = 0;        // 11
+  int VoltageMode = 0;        // 12
+  int CurrentJump = 0;        // 8: peak-over-jump target row, -1 OFF
+  int ExSensorJump = 0;       // 9
+  int VoltageJump = 0;        // 10
+  ParamItem CurrentSensorRatio;  // 13: real
+  ParamItem SensorPreset;        // 14: ordinary elements
+  ParamItem ProbePreset;         // 14: current-sensor elements
+  std::vector<RangeEntry> VoltageRows;
+  std::vector<int> VoltageIndexes;
+  std::map<int, std::vector<RangeEntry>> CurrentRows;  // by element
+  std::map<int, std::vector<int>> CurrentIndexes;      // by element
+  QStringList CurrentEnable;   // 8: command tokens of the enabled ranges
+  QStringList ExSensorEnable;  // 9
+  QStringList VoltageEnable;   // 10
+  std::array<int, 16> ModuleCode{};  // element e at position e, written by every get
+  ParamItem CurrentModeList;
+  ParamItem VoltageModeList;
+  ParamItem CurrentRangeList;    // built with 4
+  ParamItem CurrentRangeTokens;  // built with 4, parallel to CurrentRangeList
+  std::vector<int> CurrentRangeIndexes;
+  ParamItem CrestFactor;                 // 15
+  std::uint8_t ExpandMode = 0;           // crest factor 6A chosen
+  std::uint8_t ExpandModeAvailable = 0;  // 6A offered
+  ParamItem RangeLinkage;                // 16
+};
