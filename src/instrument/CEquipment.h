@@ -420,7 +420,8 @@ class CEquipment {
   virtual void GetRangeNameList(std::vector<RangeEntry>& out, int* current) const;
   virtual void GetItemName192(QStringList& out) const;  // alias GetAverageTypeNameList
   virtual void GetItemName193(QStringList& out) const;  // alias GetAverageCountNameList
-  // aliases GetBarFunctionList (selector 0x10000 matrix rows, 32 trend functions)
+  // Selector 0x10000 the matrix rows, 32 the trend functions (with flag 1
+  // the numeric functions), 0x8000041 / 0x8000040 the harmonic list rows.
   virtual void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const;
   // The plotted functions' names and units (aliases GetHarmonicItemNames,
   // GetBarFunctionNames, GetOrderFunctionNames).

@@ -85,50 +85,48 @@ int CEquipment::QueryIpAddress(QString* out) {
   return 0;
 }
 
-int CEquipment::QueryFtpServer(QString* out) {
+namespace {
+
+// A query whose reply is a quoted text.
+int QueryQuoted(CEquipment& eq, const char* command, QString* out) {
   QString reply;
-  const int result = Query(DeviceId, QStringLiteral(":ETH:NETD:FTPS?"), reply);
+  const int result = eq.Query(eq.DeviceId, QString::fromLatin1(command), reply);
   if (result != 0) return result;
   if (out) *out = UnquoteReply(reply);
   return 0;
 }
+
+// Sends `command "text"` and reads the text back with `query`: 1 when the
+// instrument kept another text (case ignored), -1 for a text that cannot be
+// sent (nothing is sent then).
+int SetQuoted(CEquipment& eq, const char* method, const char* command, const QString& text,
+              int (CEquipment::*query)(QString*)) {
+  QString quoted;
+  if (!CEquipment::QuoteText(text, &quoted)) {
+    Log(eq.Serial, method, QStringLiteral("Error"), QStringLiteral("control character in the text"), LogError);
+    return -1;
+  }
+  const int result = eq.Set(eq.DeviceId, QString::fromLatin1(command) + QStringLiteral(" \"") + quoted +
+                                             QLatin1Char('"'));
+  if (result != 0) return result;
+  QString back;
+  const int read = (eq.*query)(&back);
+  if (read != 0) return read;
+  return back.compare(text, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int CEquipment::QueryFtpServer(QString* out) { return QueryQuoted(*this, ":ETH:NETD:FTPS?", out); }
 
 int CEquipment::SetFtpServer(const QString& text) {
-  QString quoted;
-  if (!QuoteText(text, &quoted)) {
-    Log(Serial, "SetFtpServer", QStringLiteral("Error"), QStringLiteral("control character in the server name"),
-        LogError);
-    return -1;
-  }
-  const int result = Set(DeviceId, QStringLiteral(":ETH:NETD:FTPS \"%1\"").arg(quoted));
-  if (result != 0) return result;
-  QString back;
-  const int read = QueryFtpServer(&back);
-  if (read != 0) return read;
-  return back.compare(text, Qt::CaseInsensitive) == 0 ? 0 : 1;
+  return SetQuoted(*this, "SetFtpServer", ":ETH:NETD:FTPS", text, &CEquipment::QueryFtpServer);
 }
 
-int CEquipment::QueryLoginName(QString* out) {
-  QString reply;
-  const int result = Query(DeviceId, QStringLiteral(":ETH:NETD:LOG?"), reply);
-  if (result != 0) return result;
-  if (out) *out = UnquoteReply(reply);
-  return 0;
-}
+int CEquipment::QueryLoginName(QString* out) { return QueryQuoted(*this, ":ETH:NETD:LOG?", out); }
 
 int CEquipment::SetLoginName(const QString& text) {
-  QString quoted;
-  if (!QuoteText(text, &quoted)) {
-    Log(Serial, "SetLoginName", QStringLiteral("Error"), QStringLiteral("control character in the login name"),
-        LogError);
-    return -1;
-  }
-  const int result = Set(DeviceId, QStringLiteral(":ETH:NETD:LOG \"%1\"").arg(quoted));
-  if (result != 0) return result;
-  QString back;
-  const int read = QueryLoginName(&back);
-  if (read != 0) return read;
-  return back.compare(text, Qt::CaseInsensitive) == 0 ? 0 : 1;
+  return SetQuoted(*this, "SetLoginName", ":ETH:NETD:LOG", text, &CEquipment::QueryLoginName);
 }
 
 int CEquipment::SetPassword(const QString& text) {
