@@ -662,6 +662,12 @@ class CEquipment {
   using ValueTextFormatter = std::function<QString(int digits, float value, bool wide)>;
   static void SetValueTextFormatter(ValueTextFormatter formatter);
 
+  // The motor and aux channels follow the layout of the models with both
+  // channel kinds: ((no motor and no aux option) or IsMotorAuxChannel) and
+  // IsMotorAuxChannel2.
+  bool HasMotorAuxLayout() const {
+    return ((!IsMotorEnable() && !IsAuxEnable()) || IsMotorAuxChannel()) && IsMotorAuxChannel2();
+  }
   // Copies of the identification texts.
   QString GetModel() const { return Model; }
   QString GetSerial() const { return Serial; }

@@ -30,6 +30,7 @@ TEST(InterfaceBaseAnswers, FlagsAndConstants) {
       {"IsTrendItemExtend2", [](CEquipment& e) { return e.IsTrendItemExtend2(); }, 0},
       {"IsMotorAuxChannel", [](CEquipment& e) { return e.IsMotorAuxChannel(); }, 0},
       {"IsMotorAuxChannel2", [](CEquipment& e) { return e.IsMotorAuxChannel2(); }, 0},
+      {"HasMotorAuxLayout", [](CEquipment& e) { return e.HasMotorAuxLayout(); }, 0},
       {"IsVectorExtend", [](CEquipment& e) { return e.IsVectorExtend(); }, 0},
       {"IsBarRangeEnable", [](CEquipment& e) { return e.IsBarRangeEnable(); }, 0},
       {"IsSingleElementSelect", [](CEquipment& e) { return e.IsSingleElementSelect(); }, 0},
@@ -418,6 +419,28 @@ TEST(InterfaceBaseAnswers, BaseOperationsForwardThroughTheInterface) {
   QString options;
   m.GetOptionText("anything", &options);
   EXPECT_EQ("EX2,,DA4", options);
+}
+
+TEST(InterfaceBaseAnswers, MotorAuxLayoutFollowsTheOptionsAndChannelFlags) {
+  struct Model : CEquipment {
+    bool motor = false, aux = false, channel = false, channel2 = true;
+    bool IsMotorEnable() const override { return motor; }
+    bool IsAuxEnable() const override { return aux; }
+    bool IsMotorAuxChannel() const override { return channel; }
+    bool IsMotorAuxChannel2() const override { return channel2; }
+  };
+  struct Case {
+    bool motor, aux, channel, channel2, layout;
+  };
+  for (const Case& c : {Case{false, false, false, true, true}, Case{true, false, false, true, false},
+                        Case{false, true, true, true, true}, Case{false, false, true, false, false}}) {
+    Model m;
+    m.motor = c.motor;
+    m.aux = c.aux;
+    m.channel = c.channel;
+    m.channel2 = c.channel2;
+    EXPECT_EQ(c.layout, m.HasMotorAuxLayout());
+  }
 }
 
 TEST(InterfaceBaseAnswers, OptionTextJoinsTheThreeOptionGroups) {
