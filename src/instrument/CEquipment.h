@@ -21,6 +21,7 @@
 #include "models/common/ScaledRange.h"
 
 class CIniFileMap;
+struct ManualSearchParams;
 
 // One instrument: the open device of the communication library, the
 // instrument's identification texts and the state of the connection, the
@@ -148,6 +149,28 @@ class CEquipment {
   // The marker file name for an instrument (serial and host name made safe).
   static QString InUseMarkerName(const QString& ipText, const QString& serial, const QString& modelName,
                                  const QString& hostName);
+
+  // ---- Device search (SearchEquipment.cpp, SearchDevices.cpp, SearchEther.cpp,
+  // ManualSearch.cpp; docs/search.md) -----------------------------------------
+  // Called on a scratch object (the plain base class) from any one thread;
+  // no device is left open when they return. Address lists hold entries of
+  // 64 bytes; `capacity` is the room left from the position given.
+  bool SearchEquipment(std::vector<ConnectionSetting>& list, int wireKind, bool readSettings, unsigned maxCount);
+  bool SearchEquipmentManual(std::vector<ConnectionSetting>& list, int wireKind, ManualSearchParams params,
+                             fw::HWND window);
+  static bool hasNonQX8500Model(ManualSearchParams params);
+  static bool isDuplicateEquipment(const std::vector<ConnectionSetting>& list, const ConnectionSetting& record);
+  int BlkSearchDevicesUSB(char (*list)[64], int* wires, int capacity, int* count);
+  int BlkSearchDevicesUSB8500(char (*list)[64], int capacity, int* count, int first, int last);
+  int BlkSearchDevicesGPIB(char (*list)[64], int capacity, int* count, int first, int last);
+  int BlkSearchDevicesRS232Ex(char (*list)[64], int capacity, int* count, int first, int last);
+  void BlkSearchDevicesSimulator(std::vector<ConnectionSetting>& list, unsigned maxCount, QString firstModel,
+                                 QString firstOption);
+  QString createMaskOption();
+  int BlkSearchDevicesEther(char (*list)[64], int count, int capacity, int* added, std::uint32_t start,
+                            std::uint32_t end);
+  bool OnNoLaunch_EtherEquipment(QStringList& candidates, const std::vector<std::uint32_t>& known,
+                                 std::uint32_t start, std::uint32_t end);
 
   // ---- Temporary model objects for the version check ---------------------
   // Builds the model object of a kind (null: no driver for it yet). Set by
