@@ -103,16 +103,12 @@ class CEqQX7300 : public CEquipment {
   // measured-data layout read by GetDataOffset is that index's.
   int RegistryIndex = -1;
 
-  // ---- Kinds --------------------------------------------------------------
-  static bool IsKindQX7300ER(int kind) { return kind == 14 || kind == 18; }
-  static bool IsKindQX7300R(int kind) { return kind == 18; }
-
   // ---- Capabilities and options ------------------------------------------
   bool IsNumericItemExtend() const { return NumericItemExtendFlag != 0; }
   int GetNumNormItemMax() const { return IsNumericItemExtend() ? 900 : 200; }
   int GetNumNormItemLimit() const { return IsNumericItemExtend() ? 1000 : 255; }
   int GetWavePointNum() const { return CWave::kPoints; }
-  unsigned char GetLoadFlag() const { return LoadFlag; }
+  bool GetLoadFlag() const override { return LoadFlag != 0; }
   void SetLoadFlag(unsigned char value) { LoadFlag = value; }
   int GetElementNum(int flag) const;
   int GetElementCount() const { return GetElementNum(0); }
@@ -205,7 +201,7 @@ class CEqQX7300 : public CEquipment {
   bool GetCurrentRangeText(QStringList& out) const;
   int GetSensorIndex(int value) const;
   int GetModuleType(int element) const;
-  static int ConvertModuleType(int rating) { return rating == 50 ? 0 : 1; }
+  int ConvertModuleType(int rating) const override { return rating == 50 ? 0 : 1; }
   int GetModuleTypeList(std::vector<int>& out) const;
   bool IsWiringPanelEnable() const;
 
