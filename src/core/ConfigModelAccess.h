@@ -13,12 +13,11 @@ class CEquipment;
 // need, and the range and scaling values of the element range look-ups.
 //
 // The store never calls a model object directly for these; it goes through
-// the one ConfigModelAccess installed for the process. The installed object
-// is the model interface's adapter: it forwards each operation to the model
-// object's operation of the same name. The default object answers what a
-// model object without that operation answers (the base answers), so the
-// store works with model objects that lack them; tests install an object
-// of their own to see and script the calls.
+// the one ConfigModelAccess of the process. The default object forwards each
+// operation to the model object's operation of the same name (the group
+// values into and out of the model's group records); the answers of this
+// class's own bodies are the model interface's base answers. Tests install
+// an object of their own to see and script the calls.
 
 // The setting groups the store reads and applies.
 enum class ConfigGroup {
