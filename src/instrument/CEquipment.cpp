@@ -8,15 +8,13 @@
 #include "brimlink/brimlink.h"
 #include "core/AppState.h"
 #include "core/CQxException.h"
+#include "core/SystemSettings.h"
 #include "instrument/EquipmentInternal.h"
 #include "instrument/ModelIdentTable.h"
 
 using namespace eqdetail;
 
 namespace {
-
-// The password of the simulator's login.
-constexpr char kSimulatorPassword[] = "40617395";
 
 std::mutex g_factoryMutex;
 CEquipment::ModelFactory g_factory;
@@ -66,7 +64,10 @@ int CEquipment::BuildAddress(const ConnectionSetting& cs, bool simulatorAnyWire,
                              QByteArray& address) const {
   if (cs.IP == kSimulatorIp && (simulatorAnyWire || cs.WireKind == 1)) {
     wire = BLK_WIRE_TCP_LOGIN;
-    address = QString::asprintf("%d.%d.%d.%d,%d,anonymous,%s", 127, 0, 0, 1, cs.SimPort, kSimulatorPassword).toLatin1();
+    // The simulator's password is a setting (its default is the simulator's
+    // own); it never reaches the log, which masks address texts.
+    const QString password = systemsettings::SimulatorPassword(AppState::Get().SettingsFilePath());
+    address = (QString::asprintf("%d.%d.%d.%d,%d,anonymous,", 127, 0, 0, 1, cs.SimPort) + password).toLatin1();
     return 0;
   }
   switch (cs.WireKind) {
