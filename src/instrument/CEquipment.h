@@ -196,6 +196,10 @@ class CEquipment {
   std::atomic<bool> InWaitMeasure{false};    // the measurement thread waits in WaitMeasure
   std::atomic<int> LastLibraryError{0};
   int UsbWireInfo = 0;  // wire the library reports for a serial-addressed USB device
+  // The registry index (0 to 3) this model object was created for, -1 for a
+  // temporary object; whoever registers the object sets it. The data layout
+  // read by GetDataOffset is that index's.
+  int RegistryIndex = -1;
 
  protected:
   // The last command sent, then the last reply received.

@@ -25,7 +25,7 @@ int StateCode(int state) {
 }  // namespace
 
 CEqQX7300::CEqQX7300() {
-  for (int e = 0; e < GetElementNum(0) && e < 6; ++e) {
+  for (int e = 0; e < GetElementNum(false) && e < 6; ++e) {
     Input.Elements[e].LineFilterChoices.insert(qx7300::StandardLineFilterChoices().begin(),
                                                qx7300::StandardLineFilterChoices().end());
   }
@@ -35,13 +35,12 @@ CEqQX7300::CEqQX7300() {
 
 CEqQX7300::~CEqQX7300() = default;
 
-int CEqQX7300::GetElementNum(int flag) const {
-  if ((flag & 0xff) != 0) return ElementCount + ElementCount / 2;
-  return ElementCount;
+int CEqQX7300::GetElementNum(bool displayRows) const {
+  return displayRows ? ElementCount + ElementCount / 2 : ElementCount;
 }
 
 int CEqQX7300::GetSigmaNum() const {
-  switch (GetElementNum(0)) {
+  switch (GetElementNum(false)) {
     case 2: case 3: return 1;
     case 4: case 5: return 2;
     case 6: return 3;
@@ -49,8 +48,8 @@ int CEqQX7300::GetSigmaNum() const {
   }
 }
 
-bool CEqQX7300::IsElementValid(int index, int flag) const {
-  return index >= 0 && index < GetElementNum(flag);
+int CEqQX7300::IsElementValid(int index, bool flag) const {
+  return index >= 0 && index < GetElementNum(flag) ? 1 : 0;
 }
 
 bool CEqQX7300::IsLittleEndianEnable() { return IsKindQX7300R(GetEquipmentKind()); }
@@ -137,7 +136,7 @@ int CEqQX7300::GetFunctionNameByIndex(int row) const { return qx7300::GetFunctio
 bool CEqQX7300::GetCurrentRangeText(QStringList& out) const {
   int runs = 0;
   int previous = 0;
-  for (int e = 0; e < GetElementNum(0) && e < 6; ++e) {
+  for (int e = 0; e < GetElementNum(false) && e < 6; ++e) {
     const int rating = Input.Elements[e].Module;
     out.append(QString::asprintf("%dA", rating));
     if (e == 0 || rating != previous) ++runs;
@@ -147,22 +146,22 @@ bool CEqQX7300::GetCurrentRangeText(QStringList& out) const {
 }
 
 int CEqQX7300::GetSensorIndex(int value) const {
-  if (value == -1 && GetElementNum(0) >= 1) return Input.Elements[0].Module;
+  if (value == -1 && GetElementNum(false) >= 1) return Input.Elements[0].Module;
   return -1;
 }
 
 int CEqQX7300::GetModuleType(int element) const {
-  if (element < 0 || element >= GetElementNum(0) || element >= 6) return -1;
+  if (element < 0 || element >= GetElementNum(false) || element >= 6) return -1;
   return ConvertModuleType(Input.Elements[element].Module);
 }
 
 int CEqQX7300::GetModuleTypeList(std::vector<int>& out) const {
-  for (int e = 0; e < GetElementNum(0); ++e) out.push_back(GetModuleType(e));
-  return GetElementNum(0);
+  for (int e = 0; e < GetElementNum(false); ++e) out.push_back(GetModuleType(e));
+  return GetElementNum(false);
 }
 
 bool CEqQX7300::IsWiringPanelEnable() const {
-  const int n = GetElementNum(0);
+  const int n = GetElementNum(false);
   if (n >= 3) return true;
   return n == 2 && Input.Elements[0].Module == Input.Elements[1].Module;
 }
@@ -179,7 +178,7 @@ qx7300::Options CEqQX7300::FunctionOptions() const {
 
 qx7300::Capabilities CEqQX7300::ItemCapabilities() const {
   qx7300::Capabilities caps;
-  caps.elementCount = GetElementNum(0);
+  caps.elementCount = GetElementNum(false);
   caps.maxHarmonicOrder = GetMaxHarmonicOrder();
   caps.options = FunctionOptions();
   return caps;

@@ -46,8 +46,9 @@ struct RangeMask {
 // count and options (learned at identification), one member per setting
 // group, the wiring table and the image of the whole setup block.
 //
-// The operations below that the instrument interface does not declare yet
-// carry their interface names; they become overrides as the interface grows.
+// Every operation that carries the name of a CEquipment operation overrides
+// it (marked override, so the compiler holds the signatures together); the
+// others are the model's own.
 class CEqQX7300 : public CEquipment {
  public:
   using CAoutput = qx7300::CAoutput;
@@ -99,132 +100,151 @@ class CEqQX7300 : public CEquipment {
   QStringList WiringTable;              // wiring texts valid for the element count
   std::array<QString, 3> DeltaTexts;    // kept by the delta panel descriptor
   std::vector<std::uint8_t> SystemSetup = std::vector<std::uint8_t>(kSystemSetupSize);
-  // The registry index the equipment factory created this object for; the
-  // measured-data layout read by GetDataOffset is that index's.
-  int RegistryIndex = -1;
+  // The registry index is CEquipment::RegistryIndex (set by the registry).
 
-  // ---- Capabilities and options ------------------------------------------
-  bool IsNumericItemExtend() const { return NumericItemExtendFlag != 0; }
-  int GetNumNormItemMax() const { return IsNumericItemExtend() ? 900 : 200; }
-  int GetNumNormItemLimit() const { return IsNumericItemExtend() ? 1000 : 255; }
-  int GetWavePointNum() const { return CWave::kPoints; }
+  // ---- Connect check --------------------------------------------------------
+  // Accepts the instrument's firmware (at least 2.33; 0.71 on a QX7300R) and,
+  // on the QX7300E and QX7300R, only the instrument's own command mode
+  // (unless [DEBUG] NeglectEmulationMode of the application settings is
+  // set); otherwise shows why in a message box and answers false. Sets the
+  // numeric-item-extend, AD and EM flags of this (temporary) object.
+  bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
+  // The firmware number: the digits and points after the leading letter, read
+  // as a number ("F2.40.1" -> 2.4; none -> 0.0), and the lowest accepted one.
+  static double FirmwareVersion(const QString& firmware);
+  double MinimumFirmwareVersion(int kind) const;
+
+  // ---- Capabilities and options ---------------------------------------------
+  // Every operation below that carries a CEquipment name overrides it; the
+  // model kind predicates are CEquipment's own (of the argument).
+  bool IsNumericItemExtend() const override { return NumericItemExtendFlag != 0; }
+  int GetNumNormItemMax() const override { return IsNumericItemExtend() ? 900 : 200; }
+  int GetNumNormItemLimit() const override { return IsNumericItemExtend() ? 1000 : 255; }
+  int GetWavePointNum() const override { return CWave::kPoints; }
   bool GetLoadFlag() const override { return LoadFlag != 0; }
-  void SetLoadFlag(unsigned char value) { LoadFlag = value; }
-  int GetElementNum(int flag) const;
-  int GetElementCount() const { return GetElementNum(0); }
-  int GetSigmaNum() const;
-  bool IsElementValid(int index, int flag) const;
-  int GetMaxHarmonicOrder() const { return MaxHarmonicOrder; }
-  int GetMatrixMode() const { return 5; }
-  int GetBarOrderMax() const { return 500; }
-  bool IsHarmonicsEnable() const { return IsOptionG5() || IsDualHarmonicsEnable(); }
-  bool IsOptionG5() const { return OptionG5 != 0; }
-  bool IsDualHarmonicsEnable() const { return OptionG6 != 0; }
-  bool IsOptionG7() const { return OptionG7 != 0; }
-  bool IsDAOutputEnable() const { return OptionDA != 0; }
-  bool IsOptionEX() const { return OptionEX != 0; }
-  bool IsDeltaEnable() const { return OptionDT != 0; }
-  bool IsAddFrequencyEnable() const { return OptionFQ != 0; }
-  bool IsOptionCC() const { return OptionCC != 0; }
-  bool IsOptionEC() const { return OptionEC != 0; }
-  bool IsAuxEnable() const { return OptionAUX != 0; }
-  bool IsHighSpeedEnable() const { return OptionHS != 0; }
-  bool IsMotorEnable() const { return OptionMTR != 0; }
-  bool IsMotorOrAuxEnable() const { return IsMotorEnable() || IsAuxEnable(); }
-  bool IsOptionPD() const { return OptionPD != 0; }
-  bool IsOption93() const { return FlagAD != 0; }  // the AD firmware
-  bool IsEmulationMode() const { return FlagEM != 0; }
+  // Any nonzero value sets the flag.
+  void SetLoadFlag(int flag) override { LoadFlag = flag != 0 ? 1 : 0; }
+  // The element count; with displayRows also the sigma rows (n + n / 2).
+  int GetElementNum(bool displayRows) const override;
+  int GetElementCount() const override { return GetElementNum(false); }
+  int GetSigmaNum() const override;
+  // 1 when 0 <= index < GetElementNum(flag), else 0.
+  int IsElementValid(int index, bool flag) const override;
+  int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
+  int GetMatrixMode() const override { return 5; }
+  int GetBarOrderMax() const override { return 500; }
+  bool IsHarmonicsEnable() const override { return IsOptionG5() || IsDualHarmonicsEnable(); }
+  bool IsOptionG5() const override { return OptionG5 != 0; }
+  bool IsDualHarmonicsEnable() const override { return OptionG6 != 0; }
+  bool IsOptionG7() const override { return OptionG7 != 0; }
+  bool IsDAOutputEnable() const override { return OptionDA != 0; }
+  bool IsOptionEX() const override { return OptionEX != 0; }
+  bool IsDeltaEnable() const override { return OptionDT != 0; }
+  bool IsAddFrequencyEnable() const override { return OptionFQ != 0; }
+  bool IsOptionCC() const override { return OptionCC != 0; }
+  bool IsOptionEC() const override { return OptionEC != 0; }
+  bool IsAuxEnable() const override { return OptionAUX != 0; }
+  bool IsHighSpeedEnable() const override { return OptionHS != 0; }
+  bool IsMotorEnable() const override { return OptionMTR != 0; }
+  bool IsMotorOrAuxEnable() const override { return IsMotorEnable() || IsAuxEnable(); }
+  bool IsOptionPD() const override { return OptionPD != 0; }
+  bool IsOption93() const override { return FlagAD != 0; }  // the AD firmware
+  bool IsEmulationMode() const override { return FlagEM != 0; }
   bool IsLittleEndianEnable() override;
-  bool IsNotKindQX7300R() const { return !IsKindQX7300R(GetEquipmentKind()); }
-  bool IsMotorHarmonicsEnable() const { return IsMotorEnable() && IsHarmonicsEnable(); }
-  bool IsMotorFunctionName(const QString& name) const;
-  bool IsUpdateRateAuto() const;
-  bool IsOption326() const { return Integrate.Independent != 0; }  // independent integration
+  bool IsNotKindQX7300R() const override { return !IsKindQX7300R(GetEquipmentKind()); }
+  bool IsMotorHarmonicsEnable() const override { return IsMotorEnable() && IsHarmonicsEnable(); }
+  bool IsMotorFunctionName(const QString& name) const override;
+  bool IsUpdateRateAuto() const override;
+  bool IsOption326() const override { return Integrate.Independent != 0; }  // independent integration
   // The synchronized-measurement role as stored (0 "MAST", 1 "SLAV").
-  int GetSyncMeasure() const { return MeasureCalc.Synchronize; }
+  int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
 
   // Answers that are the same on every QX7300.
-  bool IsSettingFileEnable() const { return true; }
-  bool IsCompatibleSetting15() const { return true; }  // alias IsCompatibleSetting
-  bool IsIntegTimerExtend() const { return true; }
-  bool IsIntegDARatedTimeEnable() const { return true; }
-  bool IsIntegWPTypeEnable() const { return true; }
-  bool IsCapability20() const { return true; }  // alias IsElementModeEnable
-  bool IsMeasureSyncEnable() const { return true; }
-  bool IsMeasureSyncStore() const { return true; }
-  bool IsTrendItemExtend() const { return true; }
-  bool IsTrendItemExtend2() const { return true; }
-  bool IsMotorAuxChannel() const { return true; }
-  bool IsMotorAuxChannel2() const { return true; }
-  bool IsVectorExtend() const { return true; }
-  bool IsBarRangeEnable() const { return true; }
-  bool IsVectorDrawExtend() const { return true; }
-  bool IsModeBarHelpImage() const { return true; }
-  bool IsNullEnable() const { return true; }
-  bool IsPhaseDiffEnable() const { return true; }
-  bool IsCapability324() const { return false; }  // alias IsFundamentalPhaseTextEnable
-  int GetFunctionTableIndex() const { return 1; }
-  int GetValueConst70() const { return 2; }  // alias GetCapabilityLevel
+  bool IsSettingFileEnable() const override { return true; }
+  bool IsCompatibleSetting15() const override { return true; }  // alias IsCompatibleSetting
+  bool IsIntegTimerExtend() const override { return true; }
+  bool IsIntegDARatedTimeEnable() const override { return true; }
+  bool IsIntegWPTypeEnable() const override { return true; }
+  bool IsCapability20() const override { return true; }  // alias IsElementModeEnable
+  bool IsMeasureSyncEnable() const override { return true; }
+  bool IsMeasureSyncStore() const override { return true; }
+  bool IsTrendItemExtend() const override { return true; }
+  bool IsTrendItemExtend2() const override { return true; }
+  bool IsMotorAuxChannel() const override { return true; }
+  bool IsMotorAuxChannel2() const override { return true; }
+  bool IsVectorExtend() const override { return true; }
+  bool IsBarRangeEnable() const override { return true; }
+  bool IsVectorDrawExtend() const override { return true; }
+  bool IsModeBarHelpImage() const override { return true; }
+  bool IsNullEnable() const override { return true; }
+  bool IsPhaseDiffEnable() const override { return true; }
+  bool IsCapability324() const override { return false; }  // alias IsFundamentalPhaseTextEnable
+  int GetFunctionTableIndex() const override { return 1; }
+  int GetValueConst70() const override { return 2; }  // alias GetCapabilityLevel
   // Fixed function rows (bar order bounds, harmonic values per row).
-  int GetFunctionIndex218() const { return 491; }
-  int GetFunctionIndex219() const { return 11; }
-  int GetFunctionIndex220() const { return 501; }
-  int GetFunctionIndex222() const { return 501; }
-  int GetFunctionIndex223() const { return 10; }
-  int GetFunctionIndex224() const { return 502; }
-  int GetFunctionIndex313() const { return 119; }  // "Urange"
-  int GetFunctionIndex314() const { return 120; }  // "Irange"
+  int GetFunctionIndex218() const override { return 491; }
+  int GetFunctionIndex219() const override { return 11; }
+  int GetFunctionIndex220() const override { return 501; }
+  int GetFunctionIndex222() const override { return 501; }
+  int GetFunctionIndex223() const override { return 10; }
+  int GetFunctionIndex224() const override { return 502; }
+  int GetFunctionIndex313() const override { return 119; }  // "Urange"
+  int GetFunctionIndex314() const override { return 120; }  // "Irange"
 
   // The function-table row of basic function n (alias GetUpdateRateCode):
   // 0, 5, 10, 11, 12, 13, 14, 15, 16; -1 outside 0 to 8.
-  int GetListItemColumn(int index) const;
+  int GetListItemColumn(int index) const override;
   // First and third 0.05; second the update rate in seconds / 10 x 1000.
-  void GetUpdateRateRange(double* first, double* second, double* third) const;
-  int GetCrestFactor() const { return Input.CrestFactor; }
+  void GetUpdateRateRange(double* first, double* second, double* third) const override;
+  int GetCrestFactor() const override { return Input.CrestFactor; }
   // The waveform display's time per division in seconds (alias
   // GetWaveTdivValue); 0.0 outside the table.
-  double GetUpdateRateValue() const;
-  int GetDataSize(int type, int stateCode, int rateClass) const;
-  int GetMeasureStep() const;
+  double GetUpdateRateValue() const override;
+  int GetDataSize(int type, int stateCode, int rateClass) const override;
+  int GetMeasureStep() const override;
   // Integration state codes: reset 1, ready 2, start 4, stop, error and
   // time-up 8 (aliases GetIntegStateBits, GetElementIntegStateBits,
   // GetElementIntegState).
-  int GetWaveDataSize() const;
-  int GetTraceDataSize(int element) const;
-  int GetUpdateRateClass() const;
-  int GetTraceValue(int element) const;
-  int GetHarmFunctionIndex(const QString& name) const;
-  QString GetHarmFunctionName(int index) const;
-  QString GetBasicFunctionName(int index) const;
-  int GetFunctionIndexByName(const QString& name) const;
-  int GetFunctionNameByIndex(int row) const;  // alias GetFunctionOptionBits
-  bool GetCurrentRangeText(QStringList& out) const;
-  int GetSensorIndex(int value) const;
-  int GetModuleType(int element) const;
+  int GetWaveDataSize() const override;
+  int GetTraceDataSize(int element) const override;
+  int GetUpdateRateClass() const override;
+  int GetTraceValue(int element) const override;
+  int GetHarmFunctionIndex(const QString& name) const override;
+  QString GetHarmFunctionName(int index) const override;
+  QString GetBasicFunctionName(int index) const override;
+  int GetFunctionIndexByName(const QString& name) const override;
+  int GetFunctionNameByIndex(int row) const override;  // alias GetFunctionOptionBits
+  bool GetCurrentRangeText(QStringList& out) const override;
+  int GetSensorIndex(int value) const override;
+  int GetModuleType(int element) const override;
   int ConvertModuleType(int rating) const override { return rating == 50 ? 0 : 1; }
-  int GetModuleTypeList(std::vector<int>& out) const;
-  bool IsWiringPanelEnable() const;
+  int GetModuleTypeList(std::vector<int>& out) const override;
+  bool IsWiringPanelEnable() const override;
 
   // ---- Tables (range, function, item, value texts) ------------------------
   qx7300::Options FunctionOptions() const;
   qx7300::Capabilities ItemCapabilities() const;
 
-  int GetCurrentRangeMax(int sensorFlag, int element) const;
-  int GetCurrentRangeMin(int sensorFlag, int element) const;
-  int GetCurrentRangeByValue(float value, int* sensorOut, int sensorFlag, int element) const;
-  int GetCurrentRangeByName(QString range, int* sensorOut, int kind, int element) const;
-  int GetVoltageRangeMax(int element) const;
-  int GetVoltageRangeMin(int element) const;
-  int GetVoltageRangeByValue(float value) const;
-  int GetVoltageRangeByName(QString range) const;
+  // The range lookups (rows of the range tables). `external` selects the
+  // external-sensor rows; the ByValue and ByName lookups report in
+  // *external whether they looked in the sensor rows (flag or kind 1, or a
+  // kind 9 text naming "EXT").
+  int GetCurrentRangeMax(bool external, int element) const override;
+  int GetCurrentRangeMin(bool external, int element) const override;
+  int GetCurrentRangeByValue(float value, bool* external, int flag, int element) const override;
+  int GetCurrentRangeByName(const QString& range, bool* external, int kind, int element) const override;
+  int GetVoltageRangeMax(int element) const override;
+  int GetVoltageRangeMin(int element) const override;
+  int GetVoltageRangeByValue(float value) const override;
+  int GetVoltageRangeByName(const QString& range) const override;
   void GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringList>>& current,
-                     QList<QStringList>& sensor) const;
+                     QList<QStringList>& sensor) const override;
 
   // The wiring table and the sigma units of the present wiring. The
   // present wiring text is the table's entry at the input group's Wiring
   // (the table is built first when it is empty); empty when that position
   // lies outside the table.
-  int CreateWiringTable();
+  int CreateWiringTable() override;
   QString PresentWiring();
   void GetSigmaFirstElements(int out[3]);
   int GetSigmaOfElement(int element);
@@ -234,37 +254,43 @@ class CEqQX7300 : public CEquipment {
   int GetSetupFunctionCode(int function, int kind) const;
 
   // Range lists of the present crest factor (append).
-  void GetVoltageRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes) const;
-  void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& entries,
-                                  std::vector<int>& indexes, bool sensor) const;
+  void GetVoltageRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes) const override;
+  void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& entries, std::vector<int>& indexes,
+                                  bool sensor) const override;
   void GetCurrentRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes,
-                           bool sensor) const;
+                           bool sensor) const override;
   void GetSensorRangeText(int row, int element, int flag, QString* text, int* unit) const;
   void BuildRangeMask(RangeMask& mask, int element) const;
-  short GetElementRange(short index, int* wiring);
-  short GetElementRangeNext(short* index, int* wiring);
-  void ParseWiring(int* first, int* second, int* third);
+  // The first element of object `index` (an element, or a sigma unit after
+  // the elements) and its wiring code; the Next form takes the unit number
+  // and advances it by the element count.
+  int GetElementRange(int index, int* wiring) override;
+  int GetElementRangeNext(std::uint16_t* index, int* wiring) override;
+  void ParseWiring(int* first, int* second, int* third) override;
 
   // Value texts.
-  QString GetValueFormat(float value, int function, int order) const;
-  void GetOrderNameList(QStringList& out, bool withTotal) const;
-  int GetFunctionIndex(const QString& name) const;  // alias GetOrderNamePosition
-  QString GetValueText(float value, int function, ScaledRangeArgs args, int kind);
+  QString GetValueFormat(float value, int function, int order) const override;
+  void GetOrderNameList(QStringList& out, bool withTotal) const override;
+  int GetFunctionIndex(const QString& name) const override;  // alias GetOrderNamePosition
+  QString GetValueText(float value, int function, ScaledRangeArgs args, int kind) override;
   // An element's scaling settings (defaults for an index outside 0 to 5),
   // and a reader of them for the scaled-range operations.
   ElementScaling ElementScalingOf(int element) const;
   ScalingReader ScalingOfElements() const;
 
-  // Function, element and wiring name lists (append).
-  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, bool withRange) const;
-  void GetFunctionName(QStringList& names, QStringList& units) const;  // alias GetHarmonicItemNames
-  void GetQuantityList(std::vector<QuantityRow>& out) const;            // alias GetHarmonicItemNameList
-  void GetElementSigmaNameList(QStringList& out, bool withSigma) const;
-  void GetSigmaNameList(QStringList& out, bool withSigma) const { GetElementSigmaNameList(out, withSigma); }
-  void GetWiringSigmaName(QStringList& out, bool withSigma);
-  int GetElementIndex(int index) const { return index < 0 ? 0 : index; }
-  int GetElementIndexByCount(int index) const { return index < 0 ? 0 : index; }
-  int GetDataOffset(int type, int index, int base) const;
+  // Function, element and wiring name lists (append). GetFunctionList's
+  // flag (nonzero) adds the range rows "Urange" and "Irange" to selector 0x20.
+  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
+  void GetFunctionName(QStringList& names, QStringList& units) const override;  // alias GetHarmonicItemNames
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;  // alias GetHarmonicItemNameList
+  void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetSigmaNameList(QStringList& out, bool withSigma) const override {
+    GetElementSigmaNameList(out, withSigma);
+  }
+  void GetWiringSigmaName(QStringList& out, bool withSigma) override;
+  int GetElementIndex(int index) const override { return index < 0 ? 0 : index; }
+  int GetElementIndexByCount(int index) const override { return index < 0 ? 0 : index; }
+  int GetDataOffset(int type, int index, int base) const override;
 
  private:
   // The value-text list: harmonic-table position -> function of that

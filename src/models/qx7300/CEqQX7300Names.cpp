@@ -46,8 +46,9 @@ int CEqQX7300::GetSetupFunctionCode(int function, int kind) const {
   return qx7300::GetSetupFunctionCode(function, kind, FunctionOptions());
 }
 
-void CEqQX7300::GetFunctionList(std::vector<FunctionListItem>& out, int selector, bool withRange) const {
+void CEqQX7300::GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const {
   const qx7300::Options options = FunctionOptions();
+  const bool withRange = flag != 0;
   switch (selector) {
     case 0x20: {
       const auto& list = qx7300::FunctionList(0);
@@ -148,7 +149,7 @@ void CEqQX7300::GetQuantityList(std::vector<QuantityRow>& out) const {
 }
 
 void CEqQX7300::GetElementSigmaNameList(QStringList& out, bool withSigma) const {
-  qx7300::GetElementSigmaNameList(GetElementNum(0), out, withSigma);
+  qx7300::GetElementSigmaNameList(GetElementNum(false), out, withSigma);
 }
 
 void CEqQX7300::GetWiringSigmaName(QStringList& out, bool withSigma) {

@@ -44,24 +44,32 @@ void MaskFromEnableList(int& word, const std::vector<RangeEntry>& list, const QS
 
 }  // namespace
 
-int CEqQX7300::GetCurrentRangeMax(int sensorFlag, int element) const {
+int CEqQX7300::GetCurrentRangeMax(bool external, int element) const {
   return qx7300::GetCurrentRangeMax(GetCrestFactor(), IsOptionEX(), ModuleOf(Input, element),
-                                    sensorFlag);
+                                    external ? 1 : 0);
 }
 
-int CEqQX7300::GetCurrentRangeMin(int sensorFlag, int element) const {
+int CEqQX7300::GetCurrentRangeMin(bool external, int element) const {
   return qx7300::GetCurrentRangeMin(GetCrestFactor(), IsOptionEX(), ModuleOf(Input, element),
-                                    sensorFlag);
+                                    external ? 1 : 0);
 }
 
-int CEqQX7300::GetCurrentRangeByValue(float value, int* sensorOut, int sensorFlag, int element) const {
-  return qx7300::GetCurrentRangeByValue(GetCrestFactor(), ModuleOf(Input, element), value, sensorOut,
-                                        sensorFlag);
+// The tables' lookups select the sensor rows for sensor flag 1 only; the
+// flag reported back says whether they did.
+int CEqQX7300::GetCurrentRangeByValue(float value, bool* external, int flag, int element) const {
+  int sensor = 0;
+  const int row =
+      qx7300::GetCurrentRangeByValue(GetCrestFactor(), ModuleOf(Input, element), value, &sensor, flag);
+  if (external) *external = sensor == 1;
+  return row;
 }
 
-int CEqQX7300::GetCurrentRangeByName(QString range, int* sensorOut, int kind, int element) const {
-  return qx7300::GetCurrentRangeByName(GetCrestFactor(), ModuleOf(Input, element), range, sensorOut,
-                                       kind);
+int CEqQX7300::GetCurrentRangeByName(const QString& range, bool* external, int kind, int element) const {
+  int sensor = 0;
+  const int row =
+      qx7300::GetCurrentRangeByName(GetCrestFactor(), ModuleOf(Input, element), range, &sensor, kind);
+  if (external) *external = sensor == 1;
+  return row;
 }
 
 int CEqQX7300::GetVoltageRangeMax(int /*element*/) const {
@@ -76,7 +84,7 @@ int CEqQX7300::GetVoltageRangeByValue(float value) const {
   return qx7300::GetVoltageRangeByValue(GetCrestFactor(), value);
 }
 
-int CEqQX7300::GetVoltageRangeByName(QString range) const {
+int CEqQX7300::GetVoltageRangeByName(const QString& range) const {
   return qx7300::GetVoltageRangeByName(GetCrestFactor(), range);
 }
 
@@ -87,7 +95,7 @@ void CEqQX7300::GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringLi
 
 int CEqQX7300::CreateWiringTable() {
   std::lock_guard<std::mutex> guard(wiringLock_);
-  WiringTable = qx7300::BuildWiringTable(GetElementNum(0));
+  WiringTable = qx7300::BuildWiringTable(GetElementNum(false));
   WriteAppLog(QString(), QStringLiteral("CEqQX7300"), QStringLiteral("CreateWiringTable"), QString(),
               QString(), LogDebug);
   for (const QString& text : WiringTable) {
@@ -180,14 +188,18 @@ void CEqQX7300::BuildRangeMask(RangeMask& mask, int element) const {
   MaskFromEnableList(mask.voltage, list, e->VoltageEnable);
 }
 
-short CEqQX7300::GetElementRange(short index, int* wiring) {
-  return static_cast<short>(qx7300::GetElementRange(PresentWiring(), GetElementNum(0), index, wiring));
+int CEqQX7300::GetElementRange(int index, int* wiring) {
+  int code = 0;
+  const int first = qx7300::GetElementRange(PresentWiring(), GetElementNum(false), index, &code);
+  if (wiring) *wiring = code;
+  return first;
 }
 
-short CEqQX7300::GetElementRangeNext(short* index, int* wiring) {
-  const int n = GetElementNum(0);
-  const short result = GetElementRange(static_cast<short>(n + *index), wiring);
-  *index = static_cast<short>(*index + n);
+int CEqQX7300::GetElementRangeNext(std::uint16_t* index, int* wiring) {
+  const int n = GetElementNum(false);
+  const int unit = index ? *index : 0;
+  const int result = GetElementRange(n + unit, wiring);
+  if (index) *index = static_cast<std::uint16_t>(unit + n);
   return result;
 }
 

@@ -193,7 +193,7 @@ QString CEqQX7300::GetValueText(float v, int f, ScaledRangeArgs a, int kind) {
   if (row.mode < 0) return QString();
 
   int w = 0;
-  a.element = GetElementRange(static_cast<short>(a.element), &w);
+  a.element = GetElementRange(a.element, &w);
   const ScalingReader scaling = ScalingOfElements();
   float voltage = GetScaledVoltageRange(a, scaling);
   float current = GetScaledCurrentRange(a, scaling);

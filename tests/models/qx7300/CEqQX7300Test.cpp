@@ -18,9 +18,8 @@ std::unique_ptr<CEqQX7300> Identified(const char* model) {
 
 TEST(CEqQX7300, FreshObjectKnowsNothingOfTheInstrument) {
   CEqQX7300 eq;
-  EXPECT_EQ(eq.GetElementNum(0), 6);
-  EXPECT_EQ(eq.GetElementNum(1), 9);
-  EXPECT_EQ(eq.GetElementNum(0x100), 6);  // only the low byte counts
+  EXPECT_EQ(eq.GetElementNum(false), 6);
+  EXPECT_EQ(eq.GetElementNum(true), 9);
   EXPECT_EQ(eq.GetElementCount(), 6);
   EXPECT_EQ(eq.GetSigmaNum(), 3);
   EXPECT_EQ(eq.GetNumNormItemMax(), 200);
@@ -28,10 +27,10 @@ TEST(CEqQX7300, FreshObjectKnowsNothingOfTheInstrument) {
   EXPECT_EQ(eq.GetMaxHarmonicOrder(), 500);
   EXPECT_EQ(eq.GetCrestFactor(), 3);
   EXPECT_EQ(eq.GetWavePointNum(), 1602);
-  EXPECT_EQ(eq.GetLoadFlag(), 0);
-  EXPECT_TRUE(eq.IsElementValid(8, 1));
-  EXPECT_FALSE(eq.IsElementValid(6, 0));
-  EXPECT_FALSE(eq.IsElementValid(-1, 0));
+  EXPECT_FALSE(eq.GetLoadFlag());
+  EXPECT_EQ(eq.IsElementValid(8, true), 1);
+  EXPECT_EQ(eq.IsElementValid(6, false), 0);
+  EXPECT_EQ(eq.IsElementValid(-1, false), 0);
   const std::function<bool()> options[] = {
       [&] { return eq.IsHarmonicsEnable(); },    [&] { return eq.IsOptionG5(); },
       [&] { return eq.IsDualHarmonicsEnable(); }, [&] { return eq.IsOptionG7(); },

@@ -105,17 +105,24 @@ TEST(RangeLists, SensorRangesAreLabelledInAmperesOfTheSensor) {
 TEST(RangeLists, LookupsUseTheElementsModule) {
   CEqQX7300 eq;
   eq.Input.Elements[3].Module = 5;
-  int sensor = -1;
+  bool sensor = true;
   EXPECT_EQ(eq.GetCurrentRangeByName(QStringLiteral("5.0E+00"), &sensor, 0, 0), 2);
+  EXPECT_FALSE(sensor);
   EXPECT_EQ(eq.GetCurrentRangeByName(QStringLiteral("5.0E+00"), &sensor, 0, 3), 15);
   EXPECT_EQ(eq.GetCurrentRangeByName(QStringLiteral("EXT,1.00E+00"), &sensor, 9, 3), 21);
-  EXPECT_EQ(sensor, 1);
-  EXPECT_EQ(eq.GetCurrentRangeMax(0, 3), 15);
-  EXPECT_EQ(eq.GetCurrentRangeMin(0, 3), 7);
-  EXPECT_EQ(eq.GetCurrentRangeMax(1, 3), 15);  // no EX option
+  EXPECT_TRUE(sensor);
+  EXPECT_EQ(eq.GetCurrentRangeMax(false, 3), 15);
+  EXPECT_EQ(eq.GetCurrentRangeMin(false, 3), 7);
+  EXPECT_EQ(eq.GetCurrentRangeMax(true, 3), 15);  // no EX option
   eq.OptionEX = 1;
-  EXPECT_EQ(eq.GetCurrentRangeMax(1, 3), 24);
+  EXPECT_EQ(eq.GetCurrentRangeMax(true, 3), 24);
   EXPECT_EQ(eq.GetCurrentRangeByValue(0.01f, &sensor, 0, 3), 7);
+  EXPECT_FALSE(sensor);
+  // Only flag 1 selects the sensor rows, and only then is the answer external.
+  EXPECT_EQ(eq.GetCurrentRangeByValue(0.05f, &sensor, 1, 0), 17);
+  EXPECT_TRUE(sensor);
+  EXPECT_EQ(eq.GetCurrentRangeByValue(0.05f, &sensor, 2, 0), 0);
+  EXPECT_FALSE(sensor);
   EXPECT_EQ(eq.GetCurrentRangeByValue(0.01f, &sensor, 0, 9), 0);  // unknown element: 50 A rows
   EXPECT_EQ(eq.GetVoltageRangeByName(QStringLiteral("600")), 10);
 }
@@ -145,7 +152,7 @@ TEST(ElementRange, SigmaIndexesOfThePresentWiring) {
   EXPECT_EQ(eq.GetElementRange(7, &wiring), 4);
   EXPECT_EQ(wiring, 1);
   EXPECT_EQ(eq.GetElementRange(8, &wiring), 6);
-  short index = 0;
+  std::uint16_t index = 0;
   EXPECT_EQ(eq.GetElementRangeNext(&index, &wiring), 1);
   EXPECT_EQ(index, 6);
   int first[3];

@@ -1,0 +1,11 @@
+#include "models/qx7300/RegisterQX7300.h"
+
+#include "core/EquipmentEntry.h"
+#include "core/EquipmentFactory.h"
+#include "models/qx7300/CEqQX7300.h"
+
+void RegisterQX7300Driver() {
+  for (const int kind : {int(modelkind::QX7300), int(modelkind::QX7300E), int(modelkind::QX7300R)}) {
+    RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX7300>(); });
+  }
+}
