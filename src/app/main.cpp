@@ -1,0 +1,90 @@
+// main of PelmoraEfree: reads the switches before any application object
+// exists, then builds the Qt application object the start needs and hands
+// over to CPelmoraApp.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/CPelmoraApp.h"
+#include "core/EquipmentFactory.h"
+#include "framework/Locale.h"
+#include "framework/ui/MessageBox.h"
+#include "shell/CCommandLineInfoEx.h"
+
+namespace {
+
+// Exit codes besides the batch result codes (0, 100 to 103).
+constexpr int kExitSecondInstance = 1;
+constexpr int kExitNoWindow = 2;
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A display a person may look at: a window system, and Qt not told to draw
+// offscreen.
+bool HasDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::strcmp(platform, "offscreen") == 0) return false;
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+int RunBatch(int argc, char** argv, const CCommandLineInfoEx& commandLine) {
+  // Nothing may wait for a person in a batch run.
+  fw::SetWindowlessMode(true);
+  std::unique_ptr<QCoreApplication> app;
+  if (HasDisplay()) {
+    // A display that cannot be reached falls back to drawing offscreen
+    // (the error box is then logged) instead of ending the run.
+    if (!IsSet("QT_QPA_PLATFORM")) {
+      QByteArray platforms;
+      if (IsSet("WAYLAND_DISPLAY")) platforms += "wayland;";
+      if (IsSet("DISPLAY")) platforms += "xcb;";
+      platforms += "offscreen";
+      ::setenv("QT_QPA_PLATFORM", platforms.constData(), 1);
+    }
+    app = std::make_unique<QApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  fw::InitNumericLocale();
+  RegisterModelDrivers();
+  CPelmoraApp theApp;
+  theApp.InitInstance(commandLine);
+  theApp.ExitInstance();
+  return theApp.SecondInstance ? kExitSecondInstance : theApp.BatchResultCode;
+}
+
+int RunWindowed(int argc, char** argv, const CCommandLineInfoEx& commandLine) {
+  if (!HasDisplay() && !IsSet("QT_QPA_PLATFORM")) {
+    std::fprintf(stderr, "PelmoraEfree: no display to open the window on\n");
+    return kExitNoWindow;
+  }
+  QApplication app(argc, argv);
+  fw::InitNumericLocale();
+  RegisterModelDrivers();
+  CPelmoraApp theApp;
+  if (!theApp.InitInstance(commandLine)) {
+    theApp.ExitInstance();
+    return kExitSecondInstance;
+  }
+  std::fprintf(stderr, "PelmoraEfree: the windowed program is not available yet\n");
+  theApp.ExitInstance();
+  return kExitNoWindow;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+  CCommandLineInfoEx commandLine;
+  commandLine.ParseCommandLine(words);
+  return commandLine.IsBatch() ? RunBatch(argc, argv, commandLine) : RunWindowed(argc, argv, commandLine);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "framework/WinTypes.h"
+
+class CConfigData;
+class ConnectProgressProxy;
+class ConnectProgressSink;
+
+// What the instrument side, the workers and the panels reach of the
+// application object without depending on it: the configuration store of
+// the run and the few application members the connect operations share.
+// One object per process; every member is safe from any thread.
+class AppServices {
+ public:
+  static AppServices& Get();
+
+  // The configuration store of the run (null while no application object
+  // or test has set one). The registry inside it follows the store's own
+  // threading rules.
+  CConfigData* Config() const { return config_.load(); }
+  void SetConfig(CConfigData* config) { config_.store(config); }
+
+  // The settings file the file pane loaded last (connect mode 1 applies it).
+  QString LoadedConfigFile() const;
+  void SetLoadedConfigFile(const QString& path);
+
+  // Where the connect pane shows the progress bar of each registry key, in
+  // the parent window's client coordinates.
+  fw::RECT ConnectProgressRect(int key) const;
+  void SetConnectProgressRect(int key, const fw::RECT& rect);
+
+  // The progress of the instrument being connected, or null; set and
+  // cleared by the connect operations on their own thread, stepped by the
+  // model drivers while they load.
+  std::atomic<ConnectProgressProxy*> ConnectProgress{nullptr};
+
+  // Where connect progress is shown (the connect pane installs its windows;
+  // null in the batch mode and wherever nobody watches: nothing is shown).
+  std::shared_ptr<ConnectProgressSink> ProgressSink() const;
+  void SetProgressSink(std::shared_ptr<ConnectProgressSink> sink);
+
+  // Writes the setting tree's [SETTINGINFO] section into a file; set by the
+  // setting panel host (not set: nothing is written).
+  void SetSaveSettingInfo(std::function<void(const QString& file)> save);
+  void SaveSettingInfo(const QString& file) const;
+
+  // Set by whoever posts WM_EQUIPMENT_EXCEPTION to the main window, cleared
+  // by the main window once it has handled the message: one failure burst,
+  // one message.
+  std::atomic<bool> EquipmentExceptionPosted{false};
+  // Posts WM_EQUIPMENT_EXCEPTION (wParam kind, lParam 0) to the main window
+  // when one exists and no such message is pending; true when posted.
+  bool PostEquipmentException(fw::WPARAM kind);
+
+ private:
+  AppServices() = default;
+  std::atomic<CConfigData*> config_{nullptr};
+  mutable std::mutex mutex_;
+  std::shared_ptr<ConnectProgressSink> sink_;  // guarded by mutex_
+  QString loadedConfigFile_;                  // guarded by mutex_
+  fw::RECT progressRects_[4] = {};            // guarded by mutex_
+  std::function<void(const QString&)> saveSettingInfo_;  // guarded by mutex_
+};

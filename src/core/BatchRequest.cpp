@@ -1,0 +1,79 @@
+#include "core/BatchRequest.h"
+
+#include <QDateTime>
+
+#include <arpa/inet.h>
+
+#include "framework/Numbers.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/Ipv4Text.h"
+
+namespace batch {
+namespace {
+
+// Row index = ModelKind. Rows beginning with "#" match only a name that
+// itself begins with "#" (the comparison is exact).
+const char* const kModelTable[20] = {
+    "#QX110", "#QX130", "QX410",  "QX410HC", "QX422",  "QX423",   "QX600",   "QX7300",  "QX8500", "QX410E",
+    "QX410EH", "QX422E", "QX423E", "#QX600E", "QX7300E", "QX8500E", "#RG2600", "QX9600", "QX7300R", "",
+};
+
+constexpr int kUnknownModelKind = 9;
+constexpr int kMaxAddressText = 65;
+
+}  // namespace
+
+int ModelKind(const QString& name) {
+  for (int i = 0; i < 20; ++i)
+    if (name == QLatin1String(kModelTable[i])) return i;
+  return kUnknownModelKind;
+}
+
+bool BuildTarget(ConnectionSetting& target, const QString& modelName, const QString& lan, const QString& gpib,
+                 const QString& usb) {
+  target.Enable = true;
+  target.Connected = false;
+  target.SettingsOnly = false;
+  target.ModelKind = ModelKind(modelName);
+  if (!lan.isEmpty()) {
+    target.WireKind = 1;
+    target.IP = lan.size() <= kMaxAddressText ? ntohl(TextToAddressValue(lan.toLatin1())) : 0;
+    return true;
+  }
+  if (!gpib.isEmpty()) {
+    target.WireKind = 2;
+    target.Gpib = fw::atoi(gpib) - 1;
+    return true;
+  }
+  if (!usb.isEmpty()) {
+    target.WireKind = 0;
+    if (target.ModelKind == 8 || target.ModelKind == 15) {
+      target.USB = fw::atoi(usb);
+      target.Wire = 3;
+    } else {
+      target.Serial = usb;
+      target.Wire = 7;
+    }
+    return true;
+  }
+  return false;
+}
+
+QString ResultLine(int step, int code, const QString& time) {
+  switch (step) {
+    case StepInit: return QStringLiteral("INIT:") + time;
+    case StepRun: return QStringLiteral("RUN:") + time;
+    case StepEnd: return QStringLiteral("END:") + time;
+    default: return QString::asprintf("ERROR:(%d)", code) + time;
+  }
+}
+
+QString ResultTime() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  return QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                           t.second());
+}
+
+}  // namespace batch

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "framework/WinTypes.h"
+
+// The state of one connect progress bar.
+struct ConnectProgressState {
+  int lower = 0;
+  int upper = 100;
+  int pos = 0;
+  int step = 10;
+  QString text;  // the caption of the last step with a text
+};
+
+// Where the progress of a connect is shown. The connecting thread calls
+// these in order for one registry key at a time; an implementation never
+// touches a window there and never waits for the user-interface thread (it
+// posts, and the window side applies the change on its own thread).
+class ConnectProgressSink {
+ public:
+  virtual ~ConnectProgressSink() = default;
+  // A bar for `key` appears in `rect` of the parent window, with a control id.
+  virtual void ProgressCreated(int key, fw::HWND parent, const fw::RECT& rect, int controlId) = 0;
+  virtual void ProgressChanged(int key, const ConnectProgressState& state) = 0;
+  virtual void ProgressDestroyed(int key) = 0;
+};

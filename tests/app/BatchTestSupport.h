@@ -1,0 +1,148 @@
+#pragma once
+
+// What the batch tests share: settings and parameter files in the test's
+// world, the program run as a separate process while its result file is
+// watched, a window that receives the result messages, and the run's log.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+#include "framework/WindowHandles.h"
+#include "support/TestEnv.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace batchtest {
+
+inline QString path(const QString& name) { return QDir(testenv::root()).filePath(name); }
+
+inline QString writeFile(const QString& name, const QStringList& lines) {
+  const QString file = path(name);
+  QFile f(file);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+  return file;
+}
+
+// A settings file whose instrument section asks for an overlap value.
+inline QString settingsFile(const QString& name = QStringLiteral("setting.cfg")) {
+  return writeFile(name, {"[SYSTEM]", "Version=1.01", "[EQTEST1]", "Value=64"});
+}
+
+// A result line without its time: "INIT:", "RUN:", "END:", "ERROR:(n)";
+// "<bad time>" when the time is not "%Y/%m/%d %H:%M:%S".
+inline QString stepOf(const QString& line) {
+  static const QRegularExpression form(QStringLiteral("^(INIT:|RUN:|END:|ERROR:\\(\\d+\\))(\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d)$"));
+  const QRegularExpressionMatch m = form.match(line);
+  return m.hasMatch() ? m.captured(1) : QStringLiteral("<bad line: ") + line + QLatin1Char('>');
+}
+
+// The whole application log of the runs in this test's world.
+inline QString appLog() {
+  QString all;
+  QDirIterator it(testenv::configDir(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+  QStringList files;
+  while (it.hasNext()) files << it.next();
+  files.sort();
+  for (const QString& f : files) {
+    QFile file(f);
+    if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
+  }
+  return all;
+}
+
+// A window of the test process that records the result messages.
+class ResultWindow : public QObject, public fw::MessageTarget {
+ public:
+  struct Message {
+    fw::UINT message;
+    fw::WPARAM wParam;
+    fw::LPARAM lParam;
+  };
+  ResultWindow() { RegisterHandle(this); }
+  ~ResultWindow() override { UnregisterHandle(); }
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({message, wParam, lParam});
+    return 0;
+  }
+  // "code/step" of every message received so far.
+  QStringList Received() {
+    std::lock_guard lock(mutex_);
+    QStringList out;
+    for (const Message& m : messages_)
+      out << QString::asprintf("%u:%llu/%lld", m.message, static_cast<unsigned long long>(m.wParam),
+                               static_cast<long long>(m.lParam));
+    return out;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Message> messages_;
+};
+
+struct ProgramRun {
+  int exitCode = -1;
+  bool finished = false;
+  QStringList steps;  // every result line seen while the program ran, as stepOf
+  bool fileExists = false;
+  QString lastLine;
+  QString stderrText;
+};
+
+// Runs the program with the arguments and watches the result file: every
+// line it holds on the way is recorded once. Messages to this process's
+// windows are delivered meanwhile.
+inline ProgramRun runProgram(const QStringList& args, const QString& resultFile, int timeoutMs = 60000) {
+  ProgramRun run;
+  QProcess p;
+  p.setProgram(testenv::binDir() + QStringLiteral("/PelmoraEfree"));
+  p.setArguments(args);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start();
+  if (!p.waitForStarted(10000)) return run;
+  QElapsedTimer t;
+  t.start();
+  QString seen;
+  auto look = [&] {
+    QFile f(resultFile);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QString line = QString::fromUtf8(f.readAll());
+    if (!line.isEmpty() && line != seen) run.steps << stepOf(line);
+    if (!line.isEmpty()) seen = line;
+  };
+  while (p.state() != QProcess::NotRunning && t.elapsed() < timeoutMs) {
+    look();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    p.waitForFinished(10);
+  }
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(5000);
+    return run;
+  }
+  look();
+  // Posted messages still on their way to this thread.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  run.finished = p.exitStatus() == QProcess::NormalExit;
+  run.exitCode = p.exitCode();
+  run.fileExists = QFile::exists(resultFile);
+  run.lastLine = seen;
+  run.stderrText = QString::fromLocal8Bit(p.readAllStandardError());
+  return run;
+}
+
+}  // namespace batchtest

@@ -1,0 +1,330 @@
+// Connecting, saving and disconnecting the registered instruments, against
+// two simulated instruments and a model driver of the tests' own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "../instrument/SimProcess.h"
+#include "ConfigTestSupport.h"
+#include "ConnectTestModel.h"
+#include "core/AppServices.h"
+#include "core/CConfigData.h"
+#include "framework/ui/MessageBox.h"
+#include "framework/ui/ProgressCtrl.h"
+#include "framework/ui/Wnd.h"
+#include "instrument/CEquipment.h"
+#include "instrument/ConnectProgressProxy.h"
+#include "instrument/ConnectProgressWindows.h"
+#include "instrument/ConnectRegistry.h"
+#include "instrument/ConnectionSetting.h"
+
+using connecttest::Script;
+
+namespace {
+
+// Every progress event, as text: "create <key> <id> <l,t,r,b>",
+// "pos <key> <pos> <text>", "destroy <key>".
+class RecordingSink : public ConnectProgressSink {
+ public:
+  void ProgressCreated(int key, fw::HWND, const fw::RECT& r, int id) override {
+    add(QString::asprintf("create %d %d %d,%d,%d,%d", key, id, r.left, r.top, r.right, r.bottom));
+  }
+  void ProgressChanged(int key, const ConnectProgressState& s) override {
+    add(QString::asprintf("pos %d %d ", key, s.pos) + s.text);
+  }
+  void ProgressDestroyed(int key) override { add(QString::asprintf("destroy %d", key)); }
+  QStringList Events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  QStringList EventsOf(int key) {
+    QStringList out;
+    for (const QString& e : Events())
+      if (e.section(QLatin1Char(' '), 1, 1) == QString::number(key)) out << e;
+    return out;
+  }
+
+ private:
+  void add(const QString& e) {
+    std::lock_guard lock(mutex_);
+    events_ << e;
+  }
+  std::mutex mutex_;
+  QStringList events_;
+};
+
+// Runs fn on a worker, as the connect pane does, while this thread serves
+// the user interface (message boxes, posted progress).
+template <class Fn>
+bool OnWorker(Fn fn) {
+  std::atomic<bool> done{false};
+  bool result = false;
+  std::thread worker([&] {
+    result = fn();
+    done = true;
+  });
+  QElapsedTimer timer;
+  timer.start();
+  while (!done && timer.elapsed() < 90000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  worker.join();
+  return result;
+}
+
+class ConnectRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+    configtest::initStore(cfg_);
+    AppServices::Get().SetConfig(&cfg_);
+    AppServices::Get().SetProgressSink(sink_);
+    AppServices::Get().SetConnectProgressRect(0, {10, 20, 110, 40});
+  }
+  void TearDown() override {
+    cfg_.ClearEquipments();
+    AppServices::Get().SetConfig(nullptr);
+    AppServices::Get().SetProgressSink(nullptr);
+    AppServices::Get().SetSaveSettingInfo(nullptr);
+    AppServices::Get().SetLoadedConfigFile(QString());
+    fw::SetMessageBoxHook(nullptr);
+  }
+
+  // Registers the i-th simulated instrument under a key, without objects.
+  void Register(int key, int kind, int simIndex, const QString& serial = QStringLiteral("Simulator")) {
+    ConnectionSetting cs;
+    cs.Enable = true;
+    cs.ModelKind = kind;
+    cs.WireKind = 1;
+    cs.IP = kSimulatorIp;
+    cs.SimPort = sim_.simPort(simIndex);
+    cs.Serial = serial;
+    ASSERT_TRUE(cfg_.CreateEquipment(key, cs, false));
+  }
+  CEquipment* Model(int key) {
+    const auto it = cfg_.EquipmentRegistry.find(key);
+    return it == cfg_.EquipmentRegistry.end() ? nullptr : it->second.Equipment;
+  }
+  QString Ini(const QString& file, const char* section, const char* key) { return configtest::ini(file, section, key); }
+
+  connecttest::Drivers drivers_{7, 17};
+  testsim::SimProcess sim_{{QStringLiteral("/EQ:QX7300,QX9603"), QStringLiteral("/EQCOUNT:2")}};
+  CConfigData cfg_;
+  std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
+};
+
+}  // namespace
+
+TEST_F(ConnectRegistryTest, ConnectSkipsARegistryGapAndLoadsEveryInstrumentWithItsProgressBar) {
+  Register(0, 7, 0);
+  Register(2, 17, 1);  // key 1 missing
+
+  EXPECT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+
+  for (int key : {0, 2}) {
+    ASSERT_NE(Model(key), nullptr) << key;
+    EXPECT_TRUE(Model(key)->Connected) << key;
+    EXPECT_EQ(Model(key)->ConnectState, 1) << key;
+  }
+  EXPECT_EQ(cfg_.EquipmentRegistry.count(1), 0u);
+  for (const char* call : {"7 Initialize", "7 Load", "7 InitializeSetting", "17 Load", "17 InitializeSetting"})
+    EXPECT_TRUE(Script::Get().Called(call)) << call;
+  EXPECT_FALSE(Script::Get().Called("7 Save"));
+
+  // The connected instruments are recorded by key + 1.
+  EXPECT_EQ(Ini(cfg_.SettingsFilePath, "EQVERSION1", "EqModel").toStdString(), Model(0)->Model.toStdString());
+  EXPECT_EQ(Ini(cfg_.SettingsFilePath, "EQVERSION3", "EqSerial").toStdString(), "Simulator");
+  EXPECT_EQ(Ini(cfg_.SettingsFilePath, "EQVERSION2", "EqModel").toStdString(), "<none>");
+
+  // One bar per instrument while it loads: id 100 + key, from 1 in steps of
+  // 2, the driver's text, full at the end, then gone.
+  const QStringList bar0 = sink_->EventsOf(0);
+  ASSERT_FALSE(bar0.isEmpty());
+  EXPECT_EQ(bar0.first().toStdString(), "create 0 100 10,20,110,40");
+  EXPECT_TRUE(bar0.contains(QStringLiteral("pos 0 3 Input Load"))) << bar0.join(" | ").toStdString();
+  EXPECT_EQ(bar0.last().toStdString(), "destroy 0");
+  EXPECT_EQ(bar0[bar0.size() - 2].section(QLatin1Char(' '), 0, 2).toStdString(), "pos 0 100");
+  EXPECT_EQ(sink_->EventsOf(2).first().section(QLatin1Char(' '), 0, 2).toStdString(), "create 2 102");
+  EXPECT_TRUE(sink_->EventsOf(1).isEmpty());
+  EXPECT_EQ(AppServices::Get().ConnectProgress.load(), nullptr);
+}
+
+TEST_F(ConnectRegistryTest, AFailingLoadDisconnectsEveryInstrumentAndRewritesTheLastCondition) {
+  Register(0, 7, 0);
+  Register(2, 17, 1);
+  Script::Get().loadResult[17] = 1;
+  {
+    QFile old(cfg_.LastConditionFilePath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[OLD]\r\nx=1\r\n");
+  }
+
+  EXPECT_FALSE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+
+  EXPECT_EQ(Model(2)->ConnectState, 2);
+  EXPECT_FALSE(Model(2)->Connected);
+  EXPECT_EQ(Model(0)->ConnectState, 1);
+  EXPECT_FALSE(Model(0)->Connected);  // disconnected again after the loop, with its save
+  EXPECT_TRUE(Script::Get().Called("7 EquipmentToFile 0"));
+  EXPECT_TRUE(Script::Get().Called("7 Save"));
+  EXPECT_FALSE(Script::Get().Called("17 Save"));
+
+  // The last-condition file is the new one, complete, and nothing is left beside it.
+  EXPECT_EQ(Ini(cfg_.LastConditionFilePath, "OLD", "x").toStdString(), "<none>");
+  EXPECT_EQ(Ini(cfg_.LastConditionFilePath, "EQTEST1", "Kind").toStdString(), "7");
+  EXPECT_FALSE(QFile::exists(cfg_.LastConditionFilePath + QStringLiteral(".new")));
+  // The failed instrument's bar is removed too.
+  EXPECT_EQ(sink_->EventsOf(2).last().toStdString(), "destroy 2");
+}
+
+TEST_F(ConnectRegistryTest, SaveAndDisconnectAllStopsAtTheFirstMissingKey) {
+  Register(0, 7, 0);
+  Register(2, 17, 1);
+  ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+  AppServices::Get().SetSaveSettingInfo([](const QString& file) {
+    fw::WritePrivateProfileString(QStringLiteral("SETTINGINFO"), QStringLiteral("Saved"), QStringLiteral("1"), file);
+  });
+
+  EXPECT_TRUE(ConnectRegistry::SaveAndDisconnectAll(false));
+
+  EXPECT_FALSE(Model(0)->Connected);
+  EXPECT_TRUE(Script::Get().Called("7 Save"));
+  EXPECT_TRUE(Model(2)->Connected);  // behind the gap
+  EXPECT_FALSE(Script::Get().Called("17 Save"));
+  EXPECT_EQ(Ini(cfg_.LastConditionFilePath, "EQTEST1", "Kind").toStdString(), "7");
+  EXPECT_EQ(Ini(cfg_.LastConditionFilePath, "SETTINGINFO", "Saved").toStdString(), "1");
+
+  // Without a last-condition file name the instruments write into the
+  // application settings file.
+  ConnectRegistry::DisconnectAll();
+  EXPECT_TRUE(Model(0) && !Model(0)->Connected);
+  ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+  cfg_.LastConditionFilePath.clear();
+  ConnectRegistry::SaveAndDisconnectAll(false);
+  EXPECT_EQ(Ini(cfg_.SettingsFilePath, "EQTEST1", "Kind").toStdString(), "7");
+}
+
+TEST_F(ConnectRegistryTest, TheBatchConnectLoadsWhateverIdentificationSaidAndDisconnectsWithoutSavingOnFailure) {
+  struct Case {
+    const char* name;
+    int initialize;  // scripted Initialize result
+    int load;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"identification failed", 1, 0, true},
+      {"load failed", 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script::Get().Reset();
+    Script::Get().initializeResult[7] = c.initialize;
+    Script::Get().loadResult[7] = c.load;
+    Register(0, 7, 0);
+    EXPECT_EQ(ConnectRegistry::Connect(1), c.ok);
+    EXPECT_TRUE(Script::Get().Called("7 Load"));
+    EXPECT_EQ(Script::Get().Called("7 CreateWiringTable"), c.ok);
+    EXPECT_EQ(Model(0)->ConnectState, c.ok ? 1 : 2);
+    EXPECT_EQ(Model(0)->Connected.load(), c.ok);
+    EXPECT_FALSE(Script::Get().Called("7 Save"));
+    EXPECT_TRUE(sink_->Events().isEmpty());  // no progress in the batch variant
+    ConnectRegistry::DisconnectAll();
+  }
+  EXPECT_FALSE(QFile::exists(cfg_.LastConditionFilePath));
+}
+
+TEST_F(ConnectRegistryTest, SettingsFileModesCheckTheFileThenApplyIt) {
+  Script::Get().settingFiles = false;
+  Register(0, 7, 0);
+  ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+  ConnectRegistry::DisconnectAll();
+
+  // Mode 2 without a last-condition file applies the application settings
+  // file, whose instrument record the first connect wrote.
+  fw::WritePrivateProfileString(QStringLiteral("EQTEST1"), QStringLiteral("Value"), QStringLiteral("64"),
+                                cfg_.SettingsFilePath);
+  ASSERT_FALSE(cfg_.LastIniExists());
+  EXPECT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeLastCondition, 1, 0); }));
+  EXPECT_TRUE(Script::Get().Called("7 FileToEquipment 0 0 " + cfg_.SettingsFilePath.toStdString()));
+  QString value;
+  ASSERT_EQ(Model(0)->Query(Model(0)->DeviceId, QStringLiteral(":TEST:VALUE?"), value), 0);
+  EXPECT_EQ(value.trimmed().toStdString(), "64");
+  ConnectRegistry::DisconnectAll();
+
+  // Mode 1 with a loaded file of another model: the warning comes from the
+  // worker through the message-box service, answered on this thread, and
+  // the instrument is not loaded.
+  std::vector<fw::MessageBoxRequest> boxes;
+  fw::SetMessageBoxHook([&](const fw::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return fw::IDOK;
+  });
+  const QString other = configtest::writeIni(QStringLiteral("other.cfg"), {"[EQVERSION1]", "EqModel=QX9999"});
+  AppServices::Get().SetLoadedConfigFile(other);
+  Script::Get().calls.clear();
+  EXPECT_FALSE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeConfigFile, 1, 0); }));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].fromWorker);
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("QX9999")));
+  EXPECT_EQ(Model(0)->ConnectState, 2);
+  EXPECT_FALSE(Model(0)->Connected);
+  EXPECT_FALSE(Script::Get().Called("7 Load"));
+}
+
+TEST_F(ConnectRegistryTest, PreConnectAndCommSettingsOpenOnlyForAMoment) {
+  Register(0, 7, 0);
+  EXPECT_TRUE(ConnectRegistry::PreConnect());
+  EXPECT_EQ(Model(0)->ConnectState, 1);
+  EXPECT_FALSE(Model(0)->Connected);
+
+  Register(0, 7, 0, QStringLiteral("OTHER"));  // another instrument's serial
+  EXPECT_FALSE(ConnectRegistry::PreConnect());
+  EXPECT_EQ(Model(0)->ConnectState, 2);
+
+  ConnectionSetting cs;
+  cs.ModelKind = 7;
+  cs.WireKind = 1;
+  cs.IP = kSimulatorIp;
+  cs.SimPort = sim_.simPort(0);
+  cs.SettingsOnly = true;
+  EXPECT_TRUE(ConnectRegistry::AccessCommSetting(&cs, true));
+  EXPECT_TRUE(Script::Get().Called("7 GetCommSetting"));
+  // A kind without a driver has nothing to open the device with.
+  cs.ModelKind = 5;
+  EXPECT_FALSE(ConnectRegistry::AccessCommSetting(&cs, true));
+}
+
+TEST(ConnectProgressWindows, TheBarIsMadeAndMovedOnTheUserInterfaceThreadOnly) {
+  fw::Wnd parent;
+  ASSERT_TRUE(parent.Create(0, fw::RECT{0, 0, 400, 200}, nullptr, 0, QStringLiteral("pane")));
+  auto windows = std::make_shared<ConnectProgressWindows>();
+  std::unique_ptr<ConnectProgressProxy> bar;
+  std::thread worker([&] {
+    bar = std::make_unique<ConnectProgressProxy>(windows, 1, parent.GetSafeHwnd(), fw::RECT{10, 50, 210, 70}, 101);
+    bar->SetRange32(1, 100);
+    bar->SetPos(1);
+    bar->SetStep(2);
+    bar->StepWithText(QStringLiteral("Display Load"));
+    bar->StepWithText(QStringLiteral("Input Load"));
+  });
+  worker.join();
+  EXPECT_EQ(windows->Bar(1), nullptr);  // nothing happened on the worker
+
+  QCoreApplication::processEvents();
+  fw::ProgressCtrl* ctrl = windows->Bar(1);
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_EQ(ctrl->GetPos(), 5);
+  EXPECT_EQ(ctrl->GetDlgCtrlID(), 101);
+  ASSERT_NE(ctrl->GetWidget(), nullptr);
+  EXPECT_EQ(ctrl->GetWidget()->parentWidget(), parent.GetWidget());
+  EXPECT_EQ(ctrl->GetWidget()->geometry(), QRect(10, 50, 200, 20));
+
+  std::thread([&] { bar.reset(); }).join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windows->Bar(1), nullptr);
+}
