@@ -10,10 +10,21 @@ namespace testnet {
 inline constexpr const char* kSimulatorTests = "127.20.0.0/16";
 // Servers started by the communication library's tests.
 inline constexpr const char* kLibraryTests = "127.21.0.0/16";
+// Networked instruments of the batch-mode tests (one address per test).
+inline constexpr const char* kBatchTests = "127.22.100.0/24";
 
 // Search prefixes: one /24 per searching test.
 inline constexpr const char* kSearchPrefixes[] = {
     "127.21.250",  // the library's Ethernet search over port 5025
+    // The device searches (tests/search, tests/search_fixedports).
+    "127.22.1",    // the automatic Ethernet search: sweep, both paths, in-use check
+    "127.22.2",    // the manual Ethernet search: direct values, the login retry
+    "127.22.3",    // echo requests of the sweep
+    "127.22.5",    // cancel during the sweep
+    "127.22.9",    // the simulator after the Ethernet search (fixed ports)
+    // The large-range question names 127.22.200.1 to 127.22.239.17 and probes
+    // nothing; 127.22.200.0 to 127.22.239.255 stays unused.
+    "127.22.200",
 };
 
 }  // namespace testnet

@@ -1,0 +1,215 @@
+// The address lists of USB, GP-IB and RS-232, and the simulator's
+// instruments: the library's USB search and the probes that open each
+// candidate, ask "*IDN?" and close it again.
+#include <QStringList>
+
+#include <cstring>
+#include <exception>
+
+#include "brimlink/AddressText.h"
+#include "brimlink/brimlink.h"
+#include "core/AppState.h"
+#include "core/CQxException.h"
+#include "core/SystemSettings.h"
+#include "framework/Numbers.h"
+#include "instrument/CEquipment.h"
+#include "instrument/SearchInternal.h"
+#include "instrument/SearchSettings.h"
+
+using namespace searchdetail;
+
+namespace {
+
+// The columns in which the probe searches differ.
+struct ProbeKind {
+  const char* method;
+  int wire;
+  int openTimeout;
+  int commandTimeout;
+  bool remoteOff;  // BlkSetRen(id, 0) before closing
+  const char* unavailable;  // what the log says when the wire has no driver here
+};
+
+// Probes the candidates in order and writes the address texts of those
+// that answer "*IDN?" into list (at most capacity). Returns 1 when none
+// answered, else 0; *count is the number written on every way out.
+int Probe(CEquipment& eq, const ProbeKind& kind, const std::vector<QByteArray>& candidates, char (*list)[kEntrySize],
+          int capacity, int* count) {
+  int n = 0;
+  AppState& app = AppState::Get();
+  try {
+    for (const QByteArray& text : candidates) {
+      if (app.SearchCancelRequested.exchange(false)) break;
+      if (n >= capacity) break;
+      eq.DeviceId = -1;
+      Log(kind.method, QStringLiteral("BlkInitialize"), QString::fromLatin1(text), LogDebug);
+      try {
+        int id = -1;
+        const int rc = BlkInitializeEx(kind.wire, text.constData(), &id, kind.openTimeout);
+        if (rc == BLK_ERR_NOT_SUPPORTED) {
+          // No driver for this wire on this system: no other candidate can
+          // answer either.
+          Log(kind.method, QStringLiteral("Interface unavailable"), QString::fromLatin1(kind.unavailable),
+              LogInformation);
+          break;
+        }
+        if (rc != 0 || id < 0) continue;
+        eq.DeviceId = id;
+        if (BlkSetTerm(id, 2, 1) != 0) {
+          CloseScratch(eq);
+          continue;
+        }
+        BlkSetTimeout(id, kind.commandTimeout);
+        QString ident;
+        if (eq.QueryEquipment(ident, true) == 0 && n < capacity) PutEntry(list[n++], text);
+        if (kind.remoteOff) BlkSetRen(id, 0);
+        CloseScratch(eq);
+      } catch (const CQxException&) {
+        CloseScratch(eq);
+      }
+    }
+  } catch (...) {
+    CloseScratch(eq);
+    Log(kind.method, QStringLiteral("Exception"), QString(), LogError);
+  }
+  if (count) *count = n;
+  return n == 0 ? 1 : 0;
+}
+
+std::vector<QByteArray> Numbers(int first, int last) {
+  std::vector<QByteArray> out;
+  for (long long v = first; v <= last; ++v) out.push_back(QByteArray::number(v));
+  return out;
+}
+
+}  // namespace
+
+int CEquipment::BlkSearchDevicesUSB(char (*list)[64], int* wires, int capacity, int* count) {
+  const char* method = "BlkSearchDevicesUSB";
+  Log(method, QStringLiteral("Start"), QString(), LogDebug);
+  int n = 0;
+  try {
+    std::vector<char> records(static_cast<std::size_t>(kUsbCapacity) * BLK_DEVICE_RECORD, '\0');
+    int found = 0;
+    if (BlkSearchDevicesEx(BLK_WIRE_USBTMC, records.data(), kUsbCapacity, &found, 0) != 0) found = 0;
+    Log(method, QString::asprintf("wire=%d, num=%d", BLK_WIRE_USBTMC, found), QString(), LogDebug);
+    for (int j = 0; j < found && j < kUsbCapacity; ++j) {
+      const char* record = records.data() + static_cast<std::ptrdiff_t>(j) * BLK_DEVICE_RECORD;
+      if (record[0] == '?') continue;
+      if (n >= capacity) break;
+      PutEntry(list[n], QByteArray(record, static_cast<qsizetype>(strnlen(record, kEntrySize - 1))));
+      wires[n] = BLK_WIRE_USBTMC;
+      ++n;
+      char serial[256] = "";
+      if (BlkDecodeSerialNumber(serial, sizeof serial, list[n - 1]) != 0)
+        throw CQxException(QStringLiteral("CEquipment : BlkSearchDevicesUSB Error"));
+      std::uint16_t vendor = 0;
+      std::uint16_t product = 0;
+      std::memcpy(&vendor, record + 64, sizeof vendor);
+      std::memcpy(&product, record + 66, sizeof product);
+      Log(method, QStringLiteral("BlkSearchDevicesEx USB Result"),
+          QString::asprintf("Index = %d, Serial = %s, Vendor = %d, Product = %d", j, serial, vendor, product),
+          LogDebug);
+    }
+  } catch (const CQxException& e) {
+    Log(method, QStringLiteral("Exception"), e.message, LogError);
+  } catch (...) {
+    Log(method, QStringLiteral("Exception"), QString(), LogError);
+  }
+  if (count) *count = n;
+  return n == 0 ? 1 : 0;
+}
+
+int CEquipment::BlkSearchDevicesUSB8500(char (*list)[64], int capacity, int* count, int first, int last) {
+  Log("BlkSearchDevicesUSB8500", QStringLiteral("Start"), QString(), LogDebug);
+  static const ProbeKind kind{"BlkSearchDevicesUSB8500", BLK_WIRE_USB_ID, 50, 30, true,
+                              "USB ids are not probed: USB instruments are reached by serial number on this system"};
+  return Probe(*this, kind, Numbers(first, last), list, capacity, count);
+}
+
+int CEquipment::BlkSearchDevicesGPIB(char (*list)[64], int capacity, int* count, int first, int last) {
+  Log("BlkSearchDevicesGPIB", QStringLiteral("Start"), QString(), LogDebug);
+  static const ProbeKind kind{"BlkSearchDevicesGPIB", BLK_WIRE_GPIB, 50, 30, true,
+                              "GP-IB addresses are not probed: no GP-IB interface driver exists on this system"};
+  return Probe(*this, kind, Numbers(first, last), list, capacity, count);
+}
+
+int CEquipment::BlkSearchDevicesRS232Ex(char (*list)[64], int capacity, int* count, int first, int last) {
+  Log("BlkSearchDevicesRS232Ex", QStringLiteral("Start"), QString(), LogDebug);
+  static const ProbeKind kind{"BlkSearchDevicesRS232Ex", BLK_WIRE_RS232, 50, 10, false, ""};
+  const int baud = BaudCode(AppState::Get().SearchBaudIndex.load());
+  constexpr int kRecords = 10;
+  std::vector<char> records(static_cast<std::size_t>(kRecords) * BLK_DEVICE_RECORD, '\0');
+  int found = 0;
+  if (BlkSearchDevicesEx(BLK_WIRE_RS232, records.data(), kRecords, &found, 0) != 0) found = 0;
+  std::vector<QByteArray> candidates;
+  for (int j = 0; j < found && j < kRecords; ++j) {
+    const char* record = records.data() + static_cast<std::ptrdiff_t>(j) * BLK_DEVICE_RECORD;
+    const int port = fw::atoi(QByteArray(record, static_cast<qsizetype>(strnlen(record, kEntrySize - 1))));
+    if (port < first || port > last) continue;
+    candidates.push_back(QString::asprintf("%d,%d,0,2", port, baud).toLatin1());
+  }
+  return Probe(*this, kind, candidates, list, capacity, count);
+}
+
+void CEquipment::BlkSearchDevicesSimulator(std::vector<ConnectionSetting>& list, unsigned maxCount,
+                                           QString firstModel, QString firstOption) {
+  const char* method = "BlkSearchDevicesSimulator";
+  Log(method, QStringLiteral("Start"), QString(), LogDebug);
+  const int searchOption = CurrentSearchSettings().SearchOption;
+  const QString password = systemsettings::SimulatorPassword(AppState::Get().SettingsFilePath());
+  FirstNames first{firstModel, firstOption};
+  try {
+    for (int k = 0; k < 4 && list.size() < static_cast<std::size_t>(maxCount); ++k) {
+      const int port = 50001 + k;
+      const QString address = QStringLiteral("127.0.0.1,%1,anonymous,%2").arg(port).arg(password);
+      DeviceId = -1;
+      Log(method, QStringLiteral("BlkInitialize"), brimlink::MaskAddressText(address), LogDebug);
+      int id = -1;
+      BlkInitializeEx(BLK_WIRE_TCP_LOGIN, address.toLatin1().constData(), &id, 50);
+      DeviceId = id;
+      if (BlkSetTerm(id, 2, 1) != 0) {
+        CloseScratch(*this);
+        continue;
+      }
+      BlkSetTimeout(id, 30);
+      QString ident;
+      QString option;
+      QueryEquipment(ident, true);
+      QueryOption(option);
+      CloseScratch(*this);
+
+      QString maker, model, serial, firmware;
+      SplitIdentification(ident, maker, model, serial, firmware);
+      QString display;
+      const int kind = GetEquipmentKind(model, display);
+      if (kind == -1) continue;
+      ConnectionSetting record;
+      record.Enable = false;
+      record.Connected = false;
+      record.ModelKind = kind;
+      record.WireKind = 1;
+      record.Serial = QStringLiteral("Simulator");
+      record.Model = display;
+      record.Identification = ident;
+      GetOptionTextByKind(kind, option, &record.Option);
+      record.InterfaceMask = 2;
+      record.DHCP = false;
+      record.IP = kSimulatorIp;
+      record.SubnetMask = 0xFFFFFF00u;
+      record.Gateway = 0;
+      record.Gpib = 0;
+      record.BaudRate = 0;
+      record.SimPort = port;
+      if (first.model.isEmpty()) first.model = record.Model;
+      if (first.option.isEmpty()) first.option = record.Option;
+      record.Enable = SelectionFlag(searchOption, list.empty(), record, first);
+      list.push_back(record);
+    }
+  } catch (const CQxException&) {
+    CloseScratch(*this);
+  } catch (...) {
+    CloseScratch(*this);
+    Log(method, QStringLiteral("Exception"), QString(), LogError);
+  }
+}

@@ -1,0 +1,451 @@
+// The automatic device search and the entry sequence every search shares:
+// open each address, identify the instrument, close it, build its record.
+#include <QStringList>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "brimlink/AddressText.h"
+#include "brimlink/brimlink.h"
+#include "core/AppState.h"
+#include "core/CQxException.h"
+#include "framework/Numbers.h"
+#include "instrument/CEquipment.h"
+#include "instrument/Ipv4Text.h"
+#include "instrument/SearchInternal.h"
+#include "instrument/SearchSettings.h"
+
+namespace searchdetail {
+
+QByteArray AddressList::text(int i) const {
+  const char* row = bytes_.data() + static_cast<std::ptrdiff_t>(i) * kEntrySize;
+  return QByteArray(row, static_cast<qsizetype>(strnlen(row, kEntrySize - 1)));
+}
+
+void AddressList::set(int i, const QByteArray& text) { PutEntry(rows()[i], text); }
+
+void PutEntry(char (&entry)[kEntrySize], const QByteArray& text) {
+  std::memset(entry, 0, kEntrySize);
+  std::memcpy(entry, text.constData(), static_cast<std::size_t>(qMin<qsizetype>(text.size(), kEntrySize - 1)));
+}
+
+void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QStringLiteral("CEquipment"), QString::fromLatin1(method), description, details, level);
+}
+
+bool ParseAddress(const QByteArray& text, std::uint32_t& hostOrder) {
+  std::uint32_t network = 0;
+  if (text.isEmpty() || TextToAddress(text.constData(), &network) != 1) return false;
+  // TextToAddress takes what the platform's conversion takes; the searches
+  // want exactly four decimal octets.
+  std::uint32_t strict = 0;
+  if (!brimlink::ParseIpv4(text.toStdString(), strict)) return false;
+  hostOrder = ntohl(network);
+  return true;
+}
+
+QString DottedText(std::uint32_t v) {
+  return QString::asprintf("%u.%u.%u.%u", v >> 24, (v >> 16) & 255u, (v >> 8) & 255u, v & 255u);
+}
+
+bool NetworkRange(const QString& maskText, std::uint32_t& first, std::uint32_t& last) {
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+  if (!ParseAddress(QString::asprintf("%s.%d", maskText.toLatin1().constData(), 1).toLatin1(), a) ||
+      !ParseAddress(QString::asprintf("%s.%d", maskText.toLatin1().constData(), 255).toLatin1(), b))
+    return false;
+  first = a;
+  last = b;
+  return true;
+}
+
+int BaudCode(int baudIndex) { return (baudIndex >= 0 && baudIndex <= 3) ? 3 + baudIndex : 3; }
+
+void CloseScratch(CEquipment& eq) {
+  if (eq.DeviceId < 0) return;
+  BlkFinish(eq.DeviceId);
+  eq.DeviceId = -1;
+}
+
+bool SelectionFlag(int searchOption, bool listEmpty, const ConnectionSetting& record, const FirstNames& first) {
+  switch (searchOption) {
+    case 2:
+      return true;
+    case 1:
+    case 3:
+      return record.Model == first.model && record.Option == first.option;
+    default:
+      return listEmpty;
+  }
+}
+
+namespace {
+
+// How far one open-and-identify attempt came.
+enum class Step { Done, Open, Term, Ident, Reset };
+
+struct Attempt {
+  Step step = Step::Done;
+  int lastError = 0;  // the library's code of the failure
+  QString message;    // the identification's own failure text
+};
+
+// Opens the address, sets terminator and time-out, clears the status and
+// identifies the instrument; closes it again on success. On failure the
+// device may still be open (the caller closes it).
+Attempt Identify(CEquipment& eq, int wire, const QByteArray& text, int timeout, QString& ident, QString& option) {
+  Attempt a;
+  int id = -1;
+  eq.LastLibraryError.store(0);
+  const int rc = BlkInitializeEx(wire, text.constData(), &id, timeout);
+  if (rc != 0 || id < 0) {
+    if (id >= 0) BlkFinish(id);
+    a.step = Step::Open;
+    a.lastError = rc;
+    return a;
+  }
+  eq.DeviceId = id;
+  if (BlkSetTerm(id, 2, 1) != 0) {
+    a.step = Step::Term;
+    a.lastError = BlkGetLastError(id);
+    return a;
+  }
+  BlkSetTimeout(id, 30);
+  try {
+    eq.SetStatusClear();
+    eq.QueryEquipment(ident, true);
+    eq.QueryOption(option);
+  } catch (const CQxException& e) {
+    a.step = Step::Ident;
+    a.lastError = eq.LastLibraryError.load();
+    a.message = e.message;
+    return a;
+  }
+  if (eq.ResetCommandType(ident) != 0) {
+    a.step = Step::Reset;
+    return a;
+  }
+  BlkFinish(id);
+  eq.DeviceId = -1;
+  return a;
+}
+
+// The instrument closed the plain socket: a port that wants the login
+// takes the first line it gets as the user name and drops the link when
+// the second is no password.
+bool LinkDropped(const Attempt& a) {
+  return a.step == Step::Ident && (a.lastError == BLK_ERR_CLOSED || a.lastError == BLK_ERR_IO);
+}
+
+[[noreturn]] void Fail(const EntryLoop& loop, const char* what) {
+  throw CQxException(QString::fromLatin1(loop.method) + QStringLiteral(" : ") + QString::fromLatin1(what));
+}
+
+void ThrowAttempt(const EntryLoop& loop, const Attempt& a) {
+  switch (a.step) {
+    case Step::Done:
+      return;
+    case Step::Open:
+      Fail(loop, "BlkInitialize Error");
+    case Step::Term:
+      Fail(loop, "BlkSetTerm Error");
+    case Step::Ident:
+      throw CQxException(a.message);
+    case Step::Reset:
+      Fail(loop, "ResetCommandType Error");
+  }
+}
+
+bool KindAccepted(int kind) { return kind >= 2 && kind <= 18 && kind != 16; }
+
+}  // namespace
+
+void RunEntries(CEquipment& eq, AddressList& addresses, int count, std::vector<ConnectionSetting>& list,
+                const EntryLoop& loop, FirstNames& first) {
+  const char* method = loop.method;
+  AppState& app = AppState::Get();
+  for (int i = 0; i < count && i < addresses.capacity(); ++i) {
+    if (!loop.manual && app.SearchCancelRequested.exchange(false)) break;
+    ConnectionSetting record;
+    eq.DeviceId = -1;
+    bool capReached = false;
+    try {
+      const QByteArray address = addresses.text(i);
+      const bool usb = loop.wireKind == 0;
+      const int usbWire = usb ? addresses.wires()[i] : 0;
+      const bool added = loop.wireKind == 1 && i >= loop.addedFrom;
+      if (usb && !loop.manual) {
+        char serial[256] = "";
+        if (BlkDecodeSerialNumber(serial, sizeof serial, address.constData()) != 0) serial[0] = '\0';
+        Log(method, QStringLiteral("BlkInitializeEx"),
+            QString::asprintf("BlkInitializeEx(%d,%s(%s))", usbWire, address.constData(), serial), LogDebug);
+      } else {
+        Log(method, QStringLiteral("BlkInitializeEx"),
+            QString::asprintf("BlkInitializeEx(%d,%s)", usb ? 3 : loop.interfaceWire, address.constData()), LogDebug);
+      }
+
+      if (loop.rangeCheck) {
+        std::uint32_t ip = 0;
+        if (ParseAddress(address, ip) && (ip < loop.rangeFrom || ip > loop.rangeTo))
+          Fail(loop, "IP Address Range Error");
+      }
+
+      QString ident;
+      QString option;
+      Attempt attempt;
+      if (usb) {
+        attempt = Identify(eq, usbWire, address, 50, ident, option);
+      } else if (loop.wireKind == 1) {
+        const QByteArray login = address + ",anonymous,";
+        attempt = Identify(eq, added ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP, added ? login : address, loop.etherTimeout,
+                           ident, option);
+        // Instruments of the QX8500 series want the login on their socket.
+        const bool retry =
+            !added && loop.loginRetry && (LinkDropped(attempt) || (loop.manual && attempt.step == Step::Open));
+        if (retry) {
+          CloseScratch(eq);
+          Log(method, QStringLiteral("BlkInitializeEx"),
+              QString::asprintf("Retry BlkInitializeEx(%d,%s)", BLK_WIRE_TCP_LOGIN, address.constData()), LogDebug);
+          ident.clear();
+          option.clear();
+          attempt = Identify(eq, BLK_WIRE_TCP_LOGIN, login, loop.etherTimeout, ident, option);
+        }
+      } else {
+        attempt = Identify(eq, loop.interfaceWire, address, 50, ident, option);
+      }
+      ThrowAttempt(loop, attempt);
+
+      QString maker, model, serial, firmware;
+      eq.SplitIdentification(ident, maker, model, serial, firmware);
+      QString display;
+      const int kind = CEquipment::GetEquipmentKind(model, display);
+      if (kind == -1) Fail(loop, "GetEquipmentKind Error");
+      if (!KindAccepted(kind)) Fail(loop, "Other Error");
+      const bool idAddressed = kind == 8 || kind == 15;
+      if (kind == 17 && !loop.manual && (firmware.endsWith(QLatin1String("BA")) || firmware.endsWith(QLatin1String("BB"))))
+        Fail(loop, "FW Version Error");
+
+      record.ModelKind = kind;
+      record.Model = display;
+      record.Identification = ident;
+      eq.GetOptionTextByKind(kind, option, &record.Option);
+      record.WireKind = loop.wireKind;
+      switch (loop.wireKind) {
+        case 0: {
+          if (idAddressed) {
+            record.Serial = serial;
+            record.USB = fw::atoi(address);
+          } else {
+            char decoded[256] = "";
+            if (BlkDecodeSerialNumber(decoded, sizeof decoded, address.constData()) != 0)
+              Fail(loop, "BlkDecodeSerialNumber Error");
+            record.Serial = QString::fromLatin1(decoded);
+          }
+          record.Wire = usbWire;
+          record.DHCP = false;
+          record.IP = 0;
+          record.SubnetMask = 0;
+          record.Gateway = 0;
+          record.Gpib = 0;
+          record.Port = 0;
+          record.BaudRate = 0;
+          break;
+        }
+        case 1: {
+          record.Serial = serial;
+          record.IP = ntohl(TextToAddressValue(address));
+          record.Port = 0;
+          record.SimPort = 0;
+          break;
+        }
+        case 2: {
+          record.Serial = serial;
+          record.IP = 0;
+          record.SubnetMask = 0;
+          record.Gateway = 0;
+          record.Gpib = fw::atoi(address) - 1;
+          record.Port = 0;
+          break;
+        }
+        default: {
+          record.Serial = serial;
+          record.IP = 0;
+          record.SubnetMask = 0;
+          record.Gateway = 0;
+          record.Gpib = 0;
+          const QByteArray port = address.left(address.indexOf(',') < 0 ? address.size() : address.indexOf(','));
+          record.Port = fw::atoi(port) - 1;
+          // The record keeps the index the address was built from; an index
+          // outside 0 to 3 was sent as 9600 baud, which is index 0.
+          const int index = app.SearchBaudIndex.load();
+          record.BaudRate = (index >= 0 && index <= 3) ? index : 0;
+          break;
+        }
+      }
+
+      if (loop.wireKind == 1 && CEquipment::isDuplicateEquipment(list, record)) {
+        Log(method, QStringLiteral("BlkSearchDevices"),
+            QString::asprintf("Duplicate IP=%s Serial=%s", address.constData(), record.Serial.toLatin1().constData()),
+            LogError);
+        Fail(loop, "Duplicate Equipment");
+      }
+
+      if (loop.readSettings) {
+        record.SettingsOnly = true;
+        if (const CommSettingReader reader = CurrentCommSettingReader()) {
+          reader(eq, &record, true);
+        } else {
+          Log(method, QStringLiteral("AccessCommSetting"), QStringLiteral("no reader installed"), LogDebug);
+        }
+        CloseScratch(eq);
+      }
+
+      if (first.model.isEmpty()) first.model = record.Model;
+      if (first.option.isEmpty()) first.option = record.Option;
+      record.Enable = SelectionFlag(loop.searchOption, list.empty(), record, first);
+      record.Connected = false;
+      list.push_back(record);
+      if (list.size() >= static_cast<std::size_t>(loop.maxCount)) {
+        Log(method, QStringLiteral("Search Limit"),
+            QString::asprintf("EqList=%d(Max:%u)", static_cast<int>(list.size()), loop.maxCount), LogDebug);
+        capReached = true;
+      }
+    } catch (const CQxException& e) {
+      CloseScratch(eq);
+      Log(method, QStringLiteral("Exception"), e.message, LogError);
+    } catch (...) {
+      CloseScratch(eq);
+      Log(method, QStringLiteral("Exception"), QString(), LogError);
+    }
+    if (capReached) break;
+  }
+}
+
+}  // namespace searchdetail
+
+using namespace searchdetail;
+
+bool CEquipment::isDuplicateEquipment(const std::vector<ConnectionSetting>& list, const ConnectionSetting& record) {
+  for (const ConnectionSetting& r : list)
+    if (r.Model == record.Model && r.IP == record.IP && r.Serial == record.Serial) return true;
+  return false;
+}
+
+bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireKind, bool readSettings,
+                                 unsigned maxCount) {
+  const char* method = "SearchEquipment";
+  Log(method, QStringLiteral("Start"), QString(), LogDebug);
+  list.clear();
+  // Every command of the identification is tried once, on every way out.
+  CommRetryPause once;
+  AppState& app = AppState::Get();
+  try {
+    const SearchSettings settings = CurrentSearchSettings();
+    const int etherTimeout = searchsettings::EtherInitializeTimeout();
+
+    // Ethernet: the network of the sweep and of the library's search.
+    QString mask;
+    std::uint32_t netFirst = 0, netLast = 0;
+    std::uint32_t sweepStart = 1, sweepEnd = 0;  // nothing to sweep
+    if (wireKind == 1) {
+      const QString override = searchsettings::QX8500Ip();
+      mask = createMaskOption();
+      if (!mask.isEmpty() && !NetworkRange(mask, netFirst, netLast)) {
+        Log(method, QStringLiteral("MaskOption"), QStringLiteral("not the first three octets of a network: ") + mask,
+            LogError);
+        mask.clear();
+      }
+      if (!mask.isEmpty()) {
+        if (override.isEmpty()) {
+          sweepStart = netFirst;
+          sweepEnd = netLast;
+        } else if (ParseAddress(override.toLatin1(), sweepStart)) {
+          sweepEnd = sweepStart;
+        } else {
+          Log(method, QStringLiteral("QX8500Ip"), QStringLiteral("not an address: ") + override, LogError);
+          sweepStart = 1;
+          sweepEnd = 0;
+        }
+      }
+    }
+
+    AddressList addresses(kAutoCapacity);
+    int count = 0;
+    int added = 0;
+    bool failed = false;
+    int interfaceWire = 0;
+    switch (wireKind) {
+      case 0: {
+        BlkSearchDevicesUSB(addresses.rows(), addresses.wires(), kUsbCapacity, &count);
+        int ids = 0;
+        BlkSearchDevicesUSB8500(addresses.rowsFrom(count), kUsbCapacity - count, &ids, 1, 4);
+        for (int j = count; j < count + ids; ++j) addresses.wires()[j] = BLK_WIRE_USB_ID;
+        count += ids;
+        failed = count == 0;
+        break;
+      }
+      case 1: {
+        interfaceWire = BLK_WIRE_TCP;
+        // The library's search probes the network of the sweep; without one,
+        // the networks of the host's interfaces.
+        BlkSetEtherSearchRange(mask.isEmpty() ? 0 : netFirst, mask.isEmpty() ? 0 : netLast);
+        const int rc = BlkSearchDevices(BLK_WIRE_TCP, addresses.rows()[0], kAutoCapacity, &count, 0);
+        if (rc != 0) count = 0;
+        if (mask.isEmpty()) {
+          failed = rc != 0;
+        } else {
+          const int rcEther = BlkSearchDevicesEther(addresses.rows(), count, kAutoCapacity, &added, sweepStart,
+                                                    sweepEnd);
+          count += added;
+          failed = count == 0 && rcEther != 0;
+          app.SearchCancelRequested = false;
+          ListInUseMarkers(addresses.rows(), count);
+        }
+        break;
+      }
+      case 2:
+        interfaceWire = BLK_WIRE_GPIB;
+        failed = BlkSearchDevicesGPIB(addresses.rows(), kAutoCapacity, &count, 1, 30) != 0;
+        break;
+      case 3:
+        interfaceWire = BLK_WIRE_RS232;
+        failed = BlkSearchDevicesRS232Ex(addresses.rows(), kAutoCapacity, &count, 1, 10) != 0;
+        break;
+      default:
+        Log(method, QStringLiteral("Interface"), QString::asprintf("no interface %d", wireKind), LogError);
+        failed = true;
+        break;
+    }
+    if (failed) {
+      if (settings.SearchOption != 3) throw CQxException(QStringLiteral("SearchEquipment : BlkSearchDevices Error"));
+      count = 0;
+    }
+    Log(method, QStringLiteral("BlkSearchDevices"), QString::asprintf("Number=%d", count), LogDebug);
+
+    EntryLoop loop;
+    loop.method = method;
+    loop.wireKind = wireKind;
+    loop.interfaceWire = interfaceWire;
+    loop.searchOption = settings.SearchOption;
+    loop.etherTimeout = etherTimeout;
+    loop.addedFrom = count - added;
+    loop.loginRetry = wireKind == 1;
+    loop.readSettings = readSettings;
+    loop.maxCount = maxCount;
+    FirstNames first;
+    RunEntries(*this, addresses, count, list, loop, first);
+
+    if (wireKind == 1 && settings.SearchOption == 3 && list.size() < static_cast<std::size_t>(maxCount))
+      BlkSearchDevicesSimulator(list, maxCount, first.model, first.option);
+    Log(method, QStringLiteral("End"), QString(), LogDebug);
+    return true;
+  } catch (const CQxException& e) {
+    CloseScratch(*this);
+    Log(method, QStringLiteral("Exception"), e.message, LogError);
+  } catch (...) {
+    CloseScratch(*this);
+    Log(method, QStringLiteral("Exception"), QString(), LogError);
+  }
+  return false;
+}

@@ -1,0 +1,107 @@
+// USB searches over a fake USB-TMC tree whose device nodes are
+// pseudo-terminals playing the instruments.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+#include "SearchSupport.h"
+
+using namespace searchtest;
+
+namespace {
+
+class UsbSearch : public SearchFixture {
+ protected:
+  // USB-TMC interface n of a USB device; serial "" leaves the serial number
+  // out (the device cannot be addressed); instrument null leaves the node out.
+  void AddUsbTmc(int n, const QByteArray& serial, const PtyInstrument* instrument) {
+    const QString sys = testenv::makeDir(QStringLiteral("sys"));
+    const QString usbDev = sys + QStringLiteral("/devices/usb1/1-%1").arg(n + 1);
+    const QString intf = usbDev + QStringLiteral("/1-%1:1.0").arg(n + 1);
+    QDir().mkpath(intf);
+    Write(usbDev + "/idVendor", "0b21\n");
+    Write(usbDev + "/idProduct", QByteArray::number(0x25 + n, 16).rightJustified(4, '0') + "\n");
+    if (!serial.isEmpty()) Write(usbDev + "/serial", serial + "\n");
+    const QString cls = sys + QStringLiteral("/class/usbmisc/usbtmc%1").arg(n);
+    QDir().mkpath(cls);
+    ASSERT_TRUE(QFile::link(intf, cls + "/device"));
+    if (instrument) {
+      ASSERT_TRUE(QFile::link(QString::fromStdString(instrument->slave()), dev_ + QStringLiteral("/usbtmc%1").arg(n)));
+    }
+  }
+  static void Write(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+};
+
+TEST_F(UsbSearch, SerialAddressedDevicesAreListedAndUsbIdsFindNothing) {
+  PtyInstrument power("PELMORA,QX7304,ignored,F2.41", "G6");
+  PtyInstrument qx8500("PELMORA,531304,91M777,F6.11AD", "G5");
+  ASSERT_TRUE(power.ok() && qx8500.ok());
+  AddUsbTmc(0, "91K000001", &power);
+  AddUsbTmc(1, "", &power);                  // no serial number: not usable
+  AddUsbTmc(2, "QX 8500", &qx8500);          // encoded "SN:QX%208500"
+  CEquipment eq;
+  std::vector<ConnectionSetting> list;
+  ASSERT_TRUE(Search(eq, list, 0));
+  ASSERT_EQ(2u, list.size());
+
+  const ConnectionSetting& a = list[0];
+  EXPECT_EQ(0, a.WireKind);
+  EXPECT_EQ(7, a.Wire);
+  EXPECT_EQ(QStringLiteral("91K000001"), a.Serial);  // from the address, not the reply
+  EXPECT_EQ(QStringLiteral("QX7304"), a.Model);
+  EXPECT_EQ(0, a.USB);
+
+  // A QX8500 is handled as addressed by id: its serial number is the
+  // reply's; it keeps the wire it was found on.
+  const ConnectionSetting& b = list[1];
+  EXPECT_EQ(8, b.ModelKind);
+  EXPECT_EQ(QStringLiteral("91M777"), b.Serial);
+  EXPECT_EQ(7, b.Wire);
+
+  const QString log = testlog::Text();
+  EXPECT_TRUE(log.contains(QStringLiteral("BlkInitializeEx(7,SN:91K000001(91K000001))")));
+  EXPECT_TRUE(log.contains(QStringLiteral("BlkInitializeEx(7,SN:QX%208500(QX 8500))")));
+  EXPECT_TRUE(log.contains(QStringLiteral("wire=7, num=3")));
+  EXPECT_TRUE(log.contains(QStringLiteral("USB instruments are reached by serial number on this system")));
+}
+
+TEST_F(UsbSearch, ManualSearchProbesOnlyWhatTheTickedModelsNeed) {
+  PtyInstrument power("PELMORA,QX7304,ignored,F2.41");
+  ASSERT_TRUE(power.ok());
+  AddUsbTmc(0, "91K000001", &power);
+  CEquipment eq;
+  std::vector<ConnectionSetting> list;
+  ManualSearchParams p;
+  p.InterfaceMask = 1;
+  p.ModelMask = 0xFFF;
+  // A first direct value of 0 searches nothing.
+  p.Usb.Direct[1] = 5;
+  ASSERT_TRUE(Manual(eq, list, 0, p));
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(power.Lines().empty());
+
+  // Only QX8500 models: only USB id 5 is tried, no serial-addressed search.
+  p.ModelMask = 0x21;
+  p.Usb.Direct[0] = 5;
+  Manual(eq, list, 0, p);
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(power.Lines().empty());
+  QString log = testlog::Text();
+  EXPECT_TRUE(log.contains(QStringLiteral("BlkInitialize\t5")));
+  EXPECT_FALSE(log.contains(QStringLiteral("wire=7")));
+
+  // Other models: the serial-addressed devices, each logged with wire 3.
+  p.ModelMask = 0x2;
+  ASSERT_TRUE(Manual(eq, list, 0, p));
+  ASSERT_EQ(1u, list.size());
+  EXPECT_EQ(QStringLiteral("91K000001"), list[0].Serial);
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("BlkInitializeEx(3,SN:91K000001)")));
+}
+
+}  // namespace
