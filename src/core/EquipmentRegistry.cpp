@@ -122,6 +122,8 @@ bool CConfigData::CreateEquipment(int index, const ConnectionSetting& setting, b
     std::unique_ptr<CEquipment> model = CreateModelObject(setting.ModelKind);
     std::unique_ptr<CCommBase> holder = CCommBase::Create(index, setting);
     if (!holder) return false;  // WireKind outside 0 to 3: the model object goes with `model`
+    // The model reads the measurement layout of its own registry slot.
+    if (model) model->RegistryIndex = index;
     entry.Equipment = model.release();
     entry.Comm = holder.release();
   }
