@@ -85,6 +85,28 @@ bool LookUp(CConfigData& cfg, int key, const char* method, CEquipment*& model) {
   return true;
 }
 
+// What every form of connect does first for a key: the key's record with the
+// interface given, a fresh model object and holder, then the device opened
+// (Failed: it did not open, ConnectState 2).
+enum class KeyStep { Next, Stop, Failed, Open };
+
+KeyStep OpenKey(CConfigData& cfg, int key, int wireKind, bool checkSerial, const char* method,
+                ConnectionSetting& record, CEquipment*& model) {
+  if (!cfg.GetEquipmentInfo(key, record)) return KeyStep::Next;
+  record.WireKind = wireKind;
+  if (!cfg.CreateEquipment(key, record, true)) return KeyStep::Stop;
+  if (!LookUp(cfg, key, method, model)) return KeyStep::Stop;
+  if (!model) return KeyStep::Next;
+  model->ConnectState = 0;
+  if (!record.Enable) return KeyStep::Next;
+  record.SettingsOnly = false;
+  if (model->EqConnect(record, checkSerial) != 0) {
+    model->ConnectState = 2;
+    return KeyStep::Failed;
+  }
+  return KeyStep::Open;
+}
+
 }  // namespace
 
 bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
@@ -95,20 +117,11 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   try {
     for (int i = 0; i < kMaxEquipments; ++i) {
       ConnectionSetting record;
-      if (!cfg->GetEquipmentInfo(i, record)) continue;
-      record.WireKind = wireKind;
-      if (!cfg->CreateEquipment(i, record, true)) break;
       CEquipment* model = nullptr;
-      if (!LookUp(*cfg, i, "Connect", model)) break;
-      if (!model) continue;
-      model->ConnectState = 0;
-      if (!record.Enable) continue;
-      record.SettingsOnly = false;
-      if (model->EqConnect(record, false) != 0) {
-        ok = false;
-        model->ConnectState = 2;
-        continue;
-      }
+      const KeyStep step = OpenKey(*cfg, i, wireKind, false, "Connect", record, model);
+      if (step == KeyStep::Stop) break;
+      if (step == KeyStep::Failed) ok = false;
+      if (step != KeyStep::Open) continue;
       model->SetStatusClear();
       progress = std::make_unique<ProgressScope>(i, parent);
       model->ConnectState = 1;
@@ -163,20 +176,11 @@ bool ConnectRegistry::Connect(int wireKind) {
   try {
     for (int i = 0; i < kMaxEquipments; ++i) {
       ConnectionSetting record;
-      if (!cfg->GetEquipmentInfo(i, record)) continue;
-      record.WireKind = wireKind;
-      if (!cfg->CreateEquipment(i, record, true)) break;
       CEquipment* model = nullptr;
-      if (!LookUp(*cfg, i, "Connect", model)) break;
-      if (!model) continue;
-      model->ConnectState = 0;
-      if (!record.Enable) continue;
-      record.SettingsOnly = false;
-      if (model->EqConnect(record, false) != 0) {
-        ok = false;
-        model->ConnectState = 2;
-        continue;
-      }
+      const KeyStep step = OpenKey(*cfg, i, wireKind, false, "Connect", record, model);
+      if (step == KeyStep::Stop) break;
+      if (step == KeyStep::Failed) ok = false;
+      if (step != KeyStep::Open) continue;
       model->Initialize(1);  // its result is not looked at: Load decides
       AppServices::Get().ConnectProgress = nullptr;
       if (model->Load() != 0) {
@@ -202,20 +206,11 @@ bool ConnectRegistry::PreConnect() {
   try {
     for (int i = 0; i < kMaxEquipments; ++i) {
       ConnectionSetting record;
-      if (!cfg->GetEquipmentInfo(i, record)) continue;
-      record.WireKind = 1;
-      if (!cfg->CreateEquipment(i, record, true)) break;
       CEquipment* model = nullptr;
-      if (!LookUp(*cfg, i, "PreConnect", model)) break;
-      if (!model) continue;
-      model->ConnectState = 0;
-      if (!record.Enable) continue;
-      record.SettingsOnly = false;
-      if (model->EqConnect(record, true) != 0) {
-        ok = false;
-        model->ConnectState = 2;
-        continue;
-      }
+      const KeyStep step = OpenKey(*cfg, i, 1, true, "PreConnect", record, model);
+      if (step == KeyStep::Stop) break;
+      if (step == KeyStep::Failed) ok = false;
+      if (step != KeyStep::Open) continue;
       model->ConnectState = 1;
       model->EqDisconnect(true);
     }

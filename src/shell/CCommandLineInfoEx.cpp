@@ -16,22 +16,6 @@ bool take(const QString& param, QLatin1String keyword, QString& value) {
 
 }  // namespace
 
-std::uint32_t CCommandLineInfoEx::ParseHexHandle(const QString& value) {
-  std::uint32_t result = 0;
-  for (const QChar c : value.toLower()) {
-    const char16_t u = c.unicode();
-    int digit;
-    if (u >= u'0' && u <= u'9')
-      digit = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-      digit = u - u'a' + 10;
-    else
-      break;
-    result = result * 16u + static_cast<std::uint32_t>(digit);
-  }
-  return result;
-}
-
 bool CCommandLineInfoEx::IsFlag(const QString& word) const {
   if (!CCommandLineInfo::IsFlag(word)) return false;
   const QString rest = word.mid(1);

@@ -35,7 +35,23 @@ class CCommandLineInfoEx : public CCommandLineInfo {
   // The HWND switch's value: hexadecimal digits read after converting to
   // lower case, in 32 bits, up to the first other character (no prefix is
   // skipped: "0x1A" gives 0).
-  static std::uint32_t ParseHexHandle(const QString& value);
+  // (Inline, so that the application object can read handles without
+  // linking the shell.)
+  static std::uint32_t ParseHexHandle(const QString& value) {
+    std::uint32_t result = 0;
+    for (const QChar c : value.toLower()) {
+      const char16_t u = c.unicode();
+      std::uint32_t digit;
+      if (u >= u'0' && u <= u'9')
+        digit = static_cast<std::uint32_t>(u - u'0');
+      else if (u >= u'a' && u <= u'f')
+        digit = static_cast<std::uint32_t>(u - u'a' + 10);
+      else
+        break;
+      result = result * 16u + digit;
+    }
+    return result;
+  }
 
   QString m_strParam;
   QString m_strConfig;

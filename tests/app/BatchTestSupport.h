@@ -15,33 +15,26 @@
 #include <QStringList>
 
 #include <mutex>
-#include <ostream>
 #include <vector>
 
+#include "../core/ConfigTestSupport.h"
 #include "framework/WindowHandles.h"
 #include "support/TestEnv.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace batchtest {
 
-inline QString path(const QString& name) { return QDir(testenv::root()).filePath(name); }
+using configtest::path;
 
-inline QString writeFile(const QString& name, const QStringList& lines) {
-  const QString file = path(name);
-  QFile f(file);
-  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-  return file;
-}
+inline QString writeFile(const QString& name, const QStringList& lines) { return configtest::writeIni(name, lines); }
 
-// A settings file whose instrument section asks for an overlap value.
+// A settings file whose instrument section asks the instrument for a value.
 inline QString settingsFile(const QString& name = QStringLiteral("setting.cfg")) {
   return writeFile(name, {"[SYSTEM]", "Version=1.01", "[EQTEST1]", "Value=64"});
 }
 
 // A result line without its time: "INIT:", "RUN:", "END:", "ERROR:(n)";
-// "<bad time>" when the time is not "%Y/%m/%d %H:%M:%S".
+// "<bad line: ...>" when it is not one of those followed by the time as
+// "%Y/%m/%d %H:%M:%S" (and nothing else, no line end).
 inline QString stepOf(const QString& line) {
   static const QRegularExpression form(QStringLiteral("^(INIT:|RUN:|END:|ERROR:\\(\\d+\\))(\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d)$"));
   const QRegularExpressionMatch m = form.match(line);
