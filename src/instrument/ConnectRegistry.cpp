@@ -133,10 +133,8 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
           file = AppServices::Get().LoadedConfigFile();
         else
           file = cfg->LastIniExists() ? cfg->LastConditionFilePath : cfg->SettingsFilePath;
-        // Both checks run: each shows its own warnings.
-        const bool same = CheckEquipmentInformation(*model, i, file);
-        const bool modules = model->CheckModule(i, file);
-        loaded = same && modules;
+        // The first check that fails (and warns) ends the connect of this instrument.
+        loaded = CheckEquipmentInformation(*model, i, file) && model->CheckModule(i, file);
       }
       if (loaded) loaded = model->Load() == 0 && model->InitializeSetting(1) == 0;
       if (!loaded) {
