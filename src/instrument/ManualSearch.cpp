@@ -69,6 +69,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
     int result = 0;
     int interfaceWire = 0;
     bool rangeCheck = false;
+    int addedFrom = INT_MAX;
     std::uint32_t rangeFrom = 0, rangeTo = 0;
     switch (wireKind) {
       case 0: {
@@ -101,17 +102,19 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
         } else {
           Ordered(params.Ether.From, params.Ether.To, rangeFrom, rangeTo);
           rangeCheck = params.Mode[1] == 1;
-          result = BlkSetEtherSearchRange(rangeFrom, rangeTo);
-          if (result == 0) result = BlkSearchDevices(BLK_WIRE_TCP, addresses.rows()[0], kManualCapacity, &count, 0);
-          if (result != 0) count = 0;
+          result = LibraryEtherSearch(rangeFrom, rangeTo, addresses, kManualCapacity, &count);
+          int added = 0;
           if (qx8500) {
             if (rangeTo - rangeFrom < kManualEtherConfirmRange || ConfirmLargeRange(window)) {
-              int added = 0;
               result = BlkSearchDevicesEther(addresses.rows(), count, kManualCapacity, &added, rangeFrom, rangeTo);
               count += added;
             }
           }
-          ListInUseMarkers(addresses.rows(), count);
+          // What the QX8500 search added answered the login already: it is
+          // opened with it (the plain socket is the same port here).
+          addedFrom = count - added;
+          RemoveInUse(addresses, 0, count - added);
+          RemoveInUse(addresses, count - added, added);
         }
         break;
       }
@@ -157,6 +160,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
     loop.searchOption = settings.SearchOption;
     loop.etherTimeout = etherTimeout;
     loop.loginRetry = wireKind == 1 && qx8500;
+    loop.addedFrom = addedFrom;
     loop.rangeCheck = rangeCheck;
     loop.rangeFrom = rangeFrom;
     loop.rangeTo = rangeTo;

@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "brimlink/AddressText.h"
 #include "brimlink/brimlink.h"
@@ -61,6 +63,24 @@ bool NetworkRange(const QString& maskText, std::uint32_t& first, std::uint32_t& 
 }
 
 int BaudCode(int baudIndex) { return (baudIndex >= 0 && baudIndex <= 3) ? 3 + baudIndex : 3; }
+
+int LibraryEtherSearch(std::uint32_t first, std::uint32_t last, AddressList& addresses, int capacity, int* count) {
+  // The library keeps one range for the process: a search on another
+  // thread must not change it between setting it and searching.
+  static std::mutex rangeMutex;
+  std::lock_guard lock(rangeMutex);
+  *count = 0;
+  int rc = BlkSetEtherSearchRange(first, last);
+  if (rc == 0) rc = BlkSearchDevices(BLK_WIRE_TCP, addresses.rows()[0], capacity, count, 0);
+  if (rc != 0) *count = 0;
+  return rc;
+}
+
+void RemoveInUse(AddressList& addresses, int from, int count) {
+  // The marker check looks at up to 127 entries at a time.
+  for (int done = 0; done < count; done += kAutoCapacity)
+    CEquipment::ListInUseMarkers(addresses.rowsFrom(from + done), std::min(kAutoCapacity, count - done));
+}
 
 void CloseScratch(CEquipment& eq) {
   if (eq.DeviceId < 0) return;
@@ -389,9 +409,8 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
         interfaceWire = BLK_WIRE_TCP;
         // The library's search probes the network of the sweep; without one,
         // the networks of the host's interfaces.
-        BlkSetEtherSearchRange(mask.isEmpty() ? 0 : netFirst, mask.isEmpty() ? 0 : netLast);
-        const int rc = BlkSearchDevices(BLK_WIRE_TCP, addresses.rows()[0], kAutoCapacity, &count, 0);
-        if (rc != 0) count = 0;
+        const int rc = LibraryEtherSearch(mask.isEmpty() ? 0 : netFirst, mask.isEmpty() ? 0 : netLast, addresses,
+                                          kAutoCapacity, &count);
         if (mask.isEmpty()) {
           failed = rc != 0;
         } else {
@@ -400,7 +419,11 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
           count += added;
           failed = count == 0 && rcEther != 0;
           app.SearchCancelRequested = false;
-          ListInUseMarkers(addresses.rows(), count);
+          // Instruments in use elsewhere are emptied; the two parts of the
+          // list are packed each on its own, so that the added entries stay
+          // where the login part begins and no entry changes its wire.
+          RemoveInUse(addresses, 0, count - added);
+          RemoveInUse(addresses, count - added, added);
         }
         break;
       }

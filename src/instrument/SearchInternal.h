@@ -58,6 +58,15 @@ bool NetworkRange(const QString& maskText, std::uint32_t& first, std::uint32_t& 
 // The RS-232 baud code of the search's baud index: 3 to 6 for 0 to 3, else 3.
 int BaudCode(int baudIndex);
 
+// The library's own Ethernet search over first to last (0, 0: the networks
+// of the host's interfaces) into the list; *count is 0 on failure.
+int LibraryEtherSearch(std::uint32_t first, std::uint32_t last, AddressList& addresses, int capacity, int* count);
+
+// Empties the entries from..from+count-1 that name an instrument in use
+// elsewhere (in-use markers) and packs the rest to the front of that part;
+// the emptied entries stay at its end.
+void RemoveInUse(AddressList& addresses, int from, int count);
+
 // Closes the scratch object's device when it is open.
 void CloseScratch(CEquipment& eq);
 
@@ -80,7 +89,7 @@ struct EntryLoop {
   int searchOption = 0;
   int etherTimeout = 300;
   // Ethernet: entries from this index on were added by the QX8500 search
-  // and open with the login (INT_MAX: none).
+  // and open with the login at once (INT_MAX: none).
   int addedFrom = INT_MAX;
   // Ethernet: an entry whose plain socket fails is tried with the login.
   bool loginRetry = false;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <thread>
+
 #include "../brimlink/ScriptedServer.h"
 #include "SearchSupport.h"
 #include "framework/ui/MessageBox.h"
@@ -14,12 +16,17 @@ using namespace searchtest;
 namespace {
 
 // An instrument of the QX8500 series that answers only after the socket
-// wire's login (user "anonymous", empty password).
+// wire's login (user "anonymous", empty password); without it, it stays
+// silent.
 testsrv::Session LoginOnlyInstrument(const std::string& ident) {
   return [ident](testsrv::Conn& c) {
     std::string user, password, line;
     if (!c.ReadLine(user, 5000) || !c.ReadLine(password, 5000)) return;
-    if (user != "anonymous" || !password.empty()) return;
+    if (user != "anonymous" || !password.empty()) {
+      while (c.ReadLine(line, 5000)) {
+      }
+      return;
+    }
     c.Write("OK\n");
     while (c.ReadLine(line, 5000)) {
       if (line == "*IDN?") c.Write(ident + "\n");
@@ -35,11 +42,12 @@ void Silent(testsrv::Conn& c) {
   }
 }
 
-QStringList Addresses(const std::vector<ConnectionSetting>& list) {
+// The records' addresses, in list order.
+std::string Addresses(const std::vector<ConnectionSetting>& list) {
   QStringList out;
   for (const ConnectionSetting& r : list)
     out << QString::asprintf("%u.%u.%u.%u", r.IP >> 24, (r.IP >> 16) & 255, (r.IP >> 8) & 255, r.IP & 255);
-  return out;
+  return out.join(QLatin1Char(' ')).toStdString();
 }
 
 class EtherSearch : public SearchFixture {};
@@ -55,10 +63,14 @@ TEST_F(EtherSearch, SweepOfTheNetworkFindsTheInstrumentsAndOnlyThem) {
 
   CEquipment eq;
   std::vector<ConnectionSetting> list;
-  ASSERT_TRUE(Search(eq, list, 1));
+  // As the wait dialog runs it: on a worker thread.
+  bool found = false;
+  std::thread worker([&] { found = Search(eq, list, 1); });
+  worker.join();
+  ASSERT_TRUE(found);
   // The library's search first, in address order, then what the QX8500
   // search added.
-  ASSERT_EQ((QStringList{"127.22.1.10", "127.22.1.11", "127.22.1.12", "127.22.1.20"}), Addresses(list));
+  ASSERT_EQ("127.22.1.10 127.22.1.11 127.22.1.12 127.22.1.20", Addresses(list));
   const struct {
     const char* model;
     const char* serial;
@@ -88,7 +100,7 @@ TEST_F(EtherSearch, SweepOfTheNetworkFindsTheInstrumentsAndOnlyThem) {
   ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
   marker.close();
   ASSERT_TRUE(Search(eq, list, 1));
-  EXPECT_EQ((QStringList{"127.22.1.10", "127.22.1.11", "127.22.1.20"}), Addresses(list));
+  EXPECT_EQ("127.22.1.10 127.22.1.11 127.22.1.20", Addresses(list));
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("SearchEquipment : BlkInitialize Error")));
 }
 
@@ -103,7 +115,7 @@ TEST_F(EtherSearch, CancelDuringTheSweepStillIdentifiesTheLibraryEntries) {
   CEquipment eq;
   std::vector<ConnectionSetting> list;
   ASSERT_TRUE(Search(eq, list, 1));
-  EXPECT_EQ((QStringList{"127.22.5.10"}), Addresses(list));
+  EXPECT_EQ("127.22.5.10", Addresses(list));
   EXPECT_FALSE(AppState::Get().SearchCancelRequested.load());
   const QString log = testlog::Text();
   EXPECT_FALSE(log.contains(QStringLiteral("Reply Address")));
@@ -130,7 +142,7 @@ TEST_F(EtherSearch, ManualDirectValuesSkipEmptyAndOwnAddressesAndDuplicates) {
   CEquipment eq;
   std::vector<ConnectionSetting> list;
   ASSERT_TRUE(Manual(eq, list, 1, p));
-  EXPECT_EQ((QStringList{"127.22.2.10"}), Addresses(list));
+  EXPECT_EQ("127.22.2.10", Addresses(list));
   QString log = testlog::Text();
   EXPECT_FALSE(log.contains(QStringLiteral("127.22.2.0")));
   EXPECT_FALSE(log.contains(QStringLiteral("BlkInitializeEx(8,127.22.2.11)")));
@@ -140,20 +152,20 @@ TEST_F(EtherSearch, ManualDirectValuesSkipEmptyAndOwnAddressesAndDuplicates) {
   p.Ether.Direct[1] = Ip(127, 22, 2, 10);
   p.Ether.Direct[3] = 0;
   ASSERT_TRUE(Manual(eq, list, 1, p));
-  EXPECT_EQ((QStringList{"127.22.2.10"}), Addresses(list));
+  EXPECT_EQ("127.22.2.10", Addresses(list));
   log = testlog::Text();
   EXPECT_TRUE(log.contains(QStringLiteral("Duplicate IP=127.22.2.10 Serial=NET0001")));
   EXPECT_TRUE(log.contains(QStringLiteral("SearchEquipmentManual : Duplicate Equipment")));
 }
 
 TEST_F(EtherSearch, ManualSearchTriesTheLoginOnlyWhenTheQX8500IsTicked) {
-  Simulator sim({"/EQ:QX8500", "/BIND:127.22.2.20", "/PORT:0"});
+  Simulator sim({"/EQ:QX8500", "/BIND:127.22.4.20", "/PORT:0"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   SetHostIpSource([](std::uint32_t&, std::uint32_t&) { return false; });
   ManualSearchParams p;
   p.InterfaceMask = 2;
   p.ModelMask = 0x2;  // QX7300 only
-  p.Ether.Direct[0] = Ip(127, 22, 2, 20);
+  p.Ether.Direct[0] = Ip(127, 22, 4, 20);
   CEquipment eq;
   std::vector<ConnectionSetting> list;
   ASSERT_TRUE(Manual(eq, list, 1, p));
@@ -164,7 +176,32 @@ TEST_F(EtherSearch, ManualSearchTriesTheLoginOnlyWhenTheQX8500IsTicked) {
   ASSERT_TRUE(Manual(eq, list, 1, p));
   ASSERT_EQ(1u, list.size());
   EXPECT_EQ(QStringLiteral("QX8504"), list[0].Model);
-  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Retry BlkInitializeEx(4,127.22.2.20)")));
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Retry BlkInitializeEx(4,127.22.4.20)")));
+}
+
+TEST_F(EtherSearch, ManualRangeFindsBothKindsWhenTheQX8500IsTicked) {
+  Simulator sim({"/EQ:QX7300,QX8500", "/EQCOUNT:2", "/BIND:127.22.6.10", "/PORT:0"});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  testsrv::ScriptedServer login(LoginOnlyInstrument("PELMORA,QX8502E,LOGIN1,F6.20"), 5025, Ip(127, 22, 6, 20));
+  ASSERT_TRUE(login.ok());
+  ManualSearchParams p;
+  p.InterfaceMask = 2;
+  p.ModelMask = 0x2;  // QX7300 only: no sweep, no login
+  p.Mode[1] = 1;
+  p.Ether.From = Ip(127, 22, 6, 40);
+  p.Ether.To = Ip(127, 22, 6, 1);
+  CEquipment eq;
+  std::vector<ConnectionSetting> list;
+  ASSERT_TRUE(Manual(eq, list, 1, p));
+  EXPECT_EQ("127.22.6.10", Addresses(list));
+  EXPECT_FALSE(testlog::Text().contains(QStringLiteral("Reply Address")));
+
+  p.ModelMask = 0x2 | 0x20;  // and the QX8500E
+  ASSERT_TRUE(Manual(eq, list, 1, p));
+  EXPECT_EQ("127.22.6.10 127.22.6.11 127.22.6.20", Addresses(list));
+  const QString log = testlog::Text();
+  EXPECT_TRUE(log.contains(QStringLiteral("Start Addr = 7F160601, End Addr = 7F160628")));
+  EXPECT_FALSE(log.contains(QStringLiteral("Reply Address   : 127.22.6.41")));
 }
 
 TEST_F(EtherSearch, LargeQX8500RangeAsksFirstAndNoSkipsTheSweep) {

@@ -18,9 +18,11 @@ inline constexpr const char* kSearchPrefixes[] = {
     "127.21.250",  // the library's Ethernet search over port 5025
     // The device searches (tests/search, tests/search_fixedports).
     "127.22.1",    // the automatic Ethernet search: sweep, both paths, in-use check
-    "127.22.2",    // the manual Ethernet search: direct values, the login retry
+    "127.22.2",    // the manual Ethernet search: direct values
     "127.22.3",    // echo requests of the sweep
+    "127.22.4",    // the manual Ethernet search: the login retry
     "127.22.5",    // cancel during the sweep
+    "127.22.6",    // the manual Ethernet search over a range
     "127.22.9",    // the simulator after the Ethernet search (fixed ports)
     // The large-range question names 127.22.200.1 to 127.22.239.17 and probes
     // nothing; 127.22.200.0 to 127.22.239.255 stays unused.
