@@ -59,6 +59,6 @@ void AppServices::SaveSettingInfo(const QString& file) const {
 bool AppServices::PostEquipmentException(fw::WPARAM kind) {
   const fw::HWND main = AppState::Get().MainWindow.load();
   if (main == 0) return false;
-  if (EquipmentExceptionPosted.exchange(true)) return false;
+  if (AppState::Get().CommFailureReported.exchange(true)) return false;
   return fw::PostMessage(main, fw::WM_EQUIPMENT_EXCEPTION, kind, 0);
 }

@@ -51,12 +51,10 @@ class AppServices {
   void SetSaveSettingInfo(std::function<void(const QString& file)> save);
   void SaveSettingInfo(const QString& file) const;
 
-  // Set by whoever posts WM_EQUIPMENT_EXCEPTION to the main window, cleared
-  // by the main window once it has handled the message: one failure burst,
-  // one message.
-  std::atomic<bool> EquipmentExceptionPosted{false};
   // Posts WM_EQUIPMENT_EXCEPTION (wParam kind, lParam 0) to the main window
-  // when one exists and no such message is pending; true when posted.
+  // when one exists and no such message is pending (AppState's
+  // CommFailureReported, which the main window clears once it has handled
+  // the message: one failure burst, one message); true when posted.
   bool PostEquipmentException(fw::WPARAM kind);
 
  private:

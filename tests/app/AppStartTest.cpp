@@ -53,7 +53,7 @@ TEST(AppStart, FrameworkReportsAndEquipmentFailuresOfWindowHandlersReachTheProgr
     app.ExitInstance();
   }
   AppState::Get().MainWindow = 0;
-  AppServices::Get().EquipmentExceptionPosted = false;
+  AppState::Get().CommFailureReported = false;
 
   EXPECT_EQ(mainWindow.Received(), QStringList{QString::asprintf("%u:0/0", fw::WM_EQUIPMENT_EXCEPTION)});
   const QString log = appLog();
