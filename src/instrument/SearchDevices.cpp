@@ -20,65 +20,9 @@ using namespace searchdetail;
 
 namespace {
 
-// The columns in which the probe searches differ.
-struct ProbeKind {
-  const char* method;
-  int wire;
-  int openTimeout;
-  int commandTimeout;
-  bool remoteOff;  // BlkSetRen(id, 0) before closing
-  const char* unavailable;  // what the log says when the wire has no driver here
-};
-
-// Probes the candidates in order and writes the address texts of those
-// that answer "*IDN?" into list (at most capacity). Returns 1 when none
-// answered, else 0; *count is the number written on every way out.
-int Probe(CEquipment& eq, const ProbeKind& kind, const std::vector<QByteArray>& candidates, char (*list)[kEntrySize],
-          int capacity, int* count) {
-  int n = 0;
-  AppState& app = AppState::Get();
-  try {
-    for (const QByteArray& text : candidates) {
-      if (app.SearchCancelRequested.exchange(false)) break;
-      if (n >= capacity) break;
-      eq.DeviceId = -1;
-      Log(kind.method, QStringLiteral("BlkInitialize"), QString::fromLatin1(text), LogDebug);
-      try {
-        int id = -1;
-        const int rc = BlkInitializeEx(kind.wire, text.constData(), &id, kind.openTimeout);
-        if (rc == BLK_ERR_NOT_SUPPORTED) {
-          // No driver for this wire on this system: no other candidate can
-          // answer either.
-          Log(kind.method, QStringLiteral("Interface unavailable"), QString::fromLatin1(kind.unavailable),
-              LogInformation);
-          break;
-        }
-        if (rc != 0 || id < 0) continue;
-        eq.DeviceId = id;
-        if (BlkSetTerm(id, 2, 1) != 0) {
-          CloseScratch(eq);
-          continue;
-        }
-        BlkSetTimeout(id, kind.commandTimeout);
-        QString ident;
-        if (eq.QueryEquipment(ident, true) == 0 && n < capacity) PutEntry(list[n++], text);
-        if (kind.remoteOff) BlkSetRen(id, 0);
-        CloseScratch(eq);
-      } catch (const CQxException&) {
-        CloseScratch(eq);
-      }
-    }
-  } catch (...) {
-    CloseScratch(eq);
-    Log(kind.method, QStringLiteral("Exception"), QString(), LogError);
-  }
-  if (count) *count = n;
-  return n == 0 ? 1 : 0;
-}
-
-std::vector<QByteArray> Numbers(int first, int last) {
-  std::vector<QByteArray> out;
-  for (long long v = first; v <= last; ++v) out.push_back(QByteArray::number(v));
+std::vector<ProbeCandidate> Numbers(int first, int last) {
+  std::vector<ProbeCandidate> out;
+  for (long long v = first; v <= last; ++v) out.push_back({QByteArray::number(v), QByteArray::number(v)});
   return out;
 }
 
@@ -122,34 +66,35 @@ int CEquipment::BlkSearchDevicesUSB(char (*list)[64], int* wires, int capacity, 
 
 int CEquipment::BlkSearchDevicesUSB8500(char (*list)[64], int capacity, int* count, int first, int last) {
   Log("BlkSearchDevicesUSB8500", QStringLiteral("Start"), QString(), LogDebug);
-  static const ProbeKind kind{"BlkSearchDevicesUSB8500", BLK_WIRE_USB_ID, 50, 30, true,
+  static const ProbeKind kind{"BlkSearchDevicesUSB8500", BLK_WIRE_USB_ID, 50, 30, true, true,
                               "USB ids are not probed: USB instruments are reached by serial number on this system"};
-  return Probe(*this, kind, Numbers(first, last), list, capacity, count);
+  return ProbeCandidates(*this, kind, Numbers(first, last), list, capacity, count);
 }
 
 int CEquipment::BlkSearchDevicesGPIB(char (*list)[64], int capacity, int* count, int first, int last) {
   Log("BlkSearchDevicesGPIB", QStringLiteral("Start"), QString(), LogDebug);
-  static const ProbeKind kind{"BlkSearchDevicesGPIB", BLK_WIRE_GPIB, 50, 30, true,
+  static const ProbeKind kind{"BlkSearchDevicesGPIB", BLK_WIRE_GPIB, 50, 30, true, true,
                               "GP-IB addresses are not probed: no GP-IB interface driver exists on this system"};
-  return Probe(*this, kind, Numbers(first, last), list, capacity, count);
+  return ProbeCandidates(*this, kind, Numbers(first, last), list, capacity, count);
 }
 
 int CEquipment::BlkSearchDevicesRS232Ex(char (*list)[64], int capacity, int* count, int first, int last) {
   Log("BlkSearchDevicesRS232Ex", QStringLiteral("Start"), QString(), LogDebug);
-  static const ProbeKind kind{"BlkSearchDevicesRS232Ex", BLK_WIRE_RS232, 50, 10, false, ""};
+  static const ProbeKind kind{"BlkSearchDevicesRS232Ex", BLK_WIRE_RS232, 50, 10, false, true, ""};
   const int baud = BaudCode(AppState::Get().SearchBaudIndex.load());
   constexpr int kRecords = 10;
   std::vector<char> records(static_cast<std::size_t>(kRecords) * BLK_DEVICE_RECORD, '\0');
   int found = 0;
   if (BlkSearchDevicesEx(BLK_WIRE_RS232, records.data(), kRecords, &found, 0) != 0) found = 0;
-  std::vector<QByteArray> candidates;
+  std::vector<ProbeCandidate> candidates;
   for (int j = 0; j < found && j < kRecords; ++j) {
     const char* record = records.data() + static_cast<std::ptrdiff_t>(j) * BLK_DEVICE_RECORD;
     const int port = fw::atoi(QByteArray(record, static_cast<qsizetype>(strnlen(record, kEntrySize - 1))));
     if (port < first || port > last) continue;
-    candidates.push_back(QString::asprintf("%d,%d,0,2", port, baud).toLatin1());
+    const QByteArray text = QString::asprintf("%d,%d,0,2", port, baud).toLatin1();
+    candidates.push_back({text, text});
   }
-  return Probe(*this, kind, candidates, list, capacity, count);
+  return ProbeCandidates(*this, kind, candidates, list, capacity, count);
 }
 
 void CEquipment::BlkSearchDevicesSimulator(std::vector<ConnectionSetting>& list, unsigned maxCount,

@@ -100,6 +100,49 @@ bool SelectionFlag(int searchOption, bool listEmpty, const ConnectionSetting& re
   }
 }
 
+int ProbeCandidates(CEquipment& eq, const ProbeKind& kind, const std::vector<ProbeCandidate>& candidates,
+                    char (*list)[kEntrySize], int capacity, int* count) {
+  int n = 0;
+  AppState& app = AppState::Get();
+  try {
+    for (const ProbeCandidate& candidate : candidates) {
+      if (kind.clearCancel ? app.SearchCancelRequested.exchange(false) : app.SearchCancelRequested.load()) break;
+      if (n >= capacity) break;
+      eq.DeviceId = -1;
+      Log(kind.method, QStringLiteral("BlkInitialize"), QString::fromLatin1(candidate.open), LogDebug);
+      try {
+        int id = -1;
+        const int rc = BlkInitializeEx(kind.wire, candidate.open.constData(), &id, kind.openTimeout);
+        if (rc == BLK_ERR_NOT_SUPPORTED) {
+          // No driver for this wire on this system: no other candidate can
+          // answer either.
+          Log(kind.method, QStringLiteral("Interface unavailable"), QString::fromLatin1(kind.unavailable),
+              LogInformation);
+          break;
+        }
+        if (rc != 0 || id < 0) continue;
+        eq.DeviceId = id;
+        if (BlkSetTerm(id, 2, 1) != 0) {
+          CloseScratch(eq);
+          continue;
+        }
+        BlkSetTimeout(id, kind.commandTimeout);
+        QString ident;
+        if (eq.QueryEquipment(ident, true) == 0) PutEntry(list[n++], candidate.entry);
+        if (kind.remoteOff) BlkSetRen(id, 0);
+        CloseScratch(eq);
+      } catch (const CQxException&) {
+        CloseScratch(eq);
+      }
+    }
+  } catch (...) {
+    CloseScratch(eq);
+    Log(kind.method, QStringLiteral("Exception"), QString(), LogError);
+  }
+  if (count) *count = n;
+  return n == 0 ? 1 : 0;
+}
+
 namespace {
 
 // How far one open-and-identify attempt came.

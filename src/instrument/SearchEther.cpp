@@ -81,31 +81,12 @@ int CEquipment::BlkSearchDevicesEther(char (*list)[64], int count, int capacity,
     QStringList candidates;
     OnNoLaunch_EtherEquipment(candidates, known, start, end);
     if (candidates.isEmpty()) throw CQxException(QStringLiteral("BlkSearchDevicesEther : Equipment None"));
-    AppState& app = AppState::Get();
-    for (const QString& candidate : candidates) {
-      if (app.SearchCancelRequested.load()) break;
-      // The caller's list holds no more.
-      if (count + n >= capacity) break;
-      const QByteArray address = (candidate + QStringLiteral(",anonymous,")).toLatin1().left(80);
-      DeviceId = -1;
-      Log(method, QStringLiteral("BlkInitialize"), QString::fromLatin1(address), LogDebug);
-      try {
-        int id = -1;
-        if (BlkInitializeEx(BLK_WIRE_TCP_LOGIN, address.constData(), &id, 10) != 0 || id < 0) continue;
-        DeviceId = id;
-        if (BlkSetTerm(id, 2, 1) != 0) {
-          CloseScratch(*this);
-          continue;
-        }
-        BlkSetTimeout(id, 30);
-        QString ident;
-        if (QueryEquipment(ident, true) == 0) PutEntry(list[count + n++], candidate.toLatin1());
-        BlkSetRen(id, 0);
-        CloseScratch(*this);
-      } catch (const CQxException&) {
-        CloseScratch(*this);
-      }
-    }
+    std::vector<ProbeCandidate> probes;
+    for (const QString& candidate : candidates)
+      probes.push_back({(candidate + QStringLiteral(",anonymous,")).toLatin1().left(80), candidate.toLatin1()});
+    // The cancel request stays set: the calling search clears it.
+    static const ProbeKind kind{method, BLK_WIRE_TCP_LOGIN, 10, 30, true, false, ""};
+    ProbeCandidates(*this, kind, probes, list + count, capacity - count, &n);
   } catch (const CQxException&) {
     CloseScratch(*this);
   } catch (...) {

@@ -70,6 +70,29 @@ void RemoveInUse(AddressList& addresses, int from, int count);
 // Closes the scratch object's device when it is open.
 void CloseScratch(CEquipment& eq);
 
+// The columns in which the probe searches differ.
+struct ProbeKind {
+  const char* method;
+  int wire;
+  int openTimeout;
+  int commandTimeout;
+  bool remoteOff;           // BlkSetRen(id, 0) before closing
+  bool clearCancel;         // a cancel request stops the probe and is cleared (else left set)
+  const char* unavailable;  // what the log says when the wire has no driver here
+};
+
+struct ProbeCandidate {
+  QByteArray open;   // the address text that opens it
+  QByteArray entry;  // what the list receives when it answers
+};
+
+// Opens the candidates one after another, asks "*IDN?" and closes them
+// again; the entries of those that answer go to list (at most capacity).
+// Returns 1 when none answered, else 0; *count is the number written on
+// every way out.
+int ProbeCandidates(CEquipment& eq, const ProbeKind& kind, const std::vector<ProbeCandidate>& candidates,
+                    char (*list)[kEntrySize], int capacity, int* count);
+
 // First accepted model name and option text of one search.
 struct FirstNames {
   QString model;
