@@ -57,7 +57,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
   list.clear();
   CommRetryPause once;
   AppState& app = AppState::Get();
-  try {
+  return RunSearch(*this, method, [&] {
     const SearchSettings settings = CurrentSearchSettings();
     const int etherTimeout = searchsettings::EtherInitializeTimeout();
     const int baud = BaudCode(app.SearchBaudIndex.load());
@@ -169,14 +169,5 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
 
     if (wireKind == 1 && (settings.IsAdmin == 1 || settings.DemoActive != 0))
       BlkSearchDevicesSimulator(list, UINT_MAX, first.model, first.option);
-    Log(method, QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  } catch (const CQxException& e) {
-    CloseScratch(*this);
-    Log(method, QStringLiteral("Exception"), e.message, LogError);
-  } catch (...) {
-    CloseScratch(*this);
-    Log(method, QStringLiteral("Exception"), QString(), LogError);
-  }
-  return false;
+  });
 }

@@ -82,6 +82,21 @@ void RemoveInUse(AddressList& addresses, int from, int count) {
     CEquipment::ListInUseMarkers(addresses.rowsFrom(from + done), std::min(kAutoCapacity, count - done));
 }
 
+bool RunSearch(CEquipment& eq, const char* method, const std::function<void()>& body) {
+  try {
+    body();
+    Log(method, QStringLiteral("End"), QString(), LogDebug);
+    return true;
+  } catch (const CQxException& e) {
+    CloseScratch(eq);
+    Log(method, QStringLiteral("Exception"), e.message, LogError);
+  } catch (...) {
+    CloseScratch(eq);
+    Log(method, QStringLiteral("Exception"), QString(), LogError);
+  }
+  return false;
+}
+
 void CloseScratch(CEquipment& eq) {
   if (eq.DeviceId < 0) return;
   BlkFinish(eq.DeviceId);
@@ -403,7 +418,7 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
   // Every command of the identification is tried once, on every way out.
   CommRetryPause once;
   AppState& app = AppState::Get();
-  try {
+  return RunSearch(*this, method, [&] {
     const SearchSettings settings = CurrentSearchSettings();
     const int etherTimeout = searchsettings::EtherInitializeTimeout();
 
@@ -504,14 +519,5 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
 
     if (wireKind == 1 && settings.SearchOption == 3 && list.size() < static_cast<std::size_t>(maxCount))
       BlkSearchDevicesSimulator(list, maxCount, first.model, first.option);
-    Log(method, QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  } catch (const CQxException& e) {
-    CloseScratch(*this);
-    Log(method, QStringLiteral("Exception"), e.message, LogError);
-  } catch (...) {
-    CloseScratch(*this);
-    Log(method, QStringLiteral("Exception"), QString(), LogError);
-  }
-  return false;
+  });
 }

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/AppLog.h"
@@ -66,6 +67,10 @@ int LibraryEtherSearch(std::uint32_t first, std::uint32_t last, AddressList& add
 // elsewhere (in-use markers) and packs the rest to the front of that part;
 // the emptied entries stay at its end.
 void RemoveInUse(AddressList& addresses, int from, int count);
+
+// Runs the body of a search: "End" logged and true when it ran to its end;
+// an exception fails the whole search (device closed, logged, false).
+bool RunSearch(CEquipment& eq, const char* method, const std::function<void()>& body);
 
 // Closes the scratch object's device when it is open.
 void CloseScratch(CEquipment& eq);
