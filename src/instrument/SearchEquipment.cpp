@@ -371,11 +371,9 @@ void RunEntries(CEquipment& eq, AddressList& addresses, int count, std::vector<C
 
       if (loop.readSettings) {
         record.SettingsOnly = true;
-        if (const CommSettingReader reader = CurrentCommSettingReader()) {
-          reader(eq, &record, true);
-        } else {
-          Log(method, QStringLiteral("AccessCommSetting"), QStringLiteral("no reader installed"), LogDebug);
-        }
+        // Its result is not used: a record whose settings could not be read
+        // is still offered.
+        CurrentCommSettingReader()(eq, &record, true);
         CloseScratch(eq);
       }
 

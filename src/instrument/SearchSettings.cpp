@@ -2,9 +2,12 @@
 
 #include <mutex>
 
+#include "core/AppServices.h"
 #include "core/AppState.h"
+#include "core/CConfigData.h"
 #include "core/SystemSettings.h"
 #include "framework/Profile.h"
+#include "instrument/ConnectRegistry.h"
 
 namespace {
 
@@ -35,11 +38,17 @@ SearchSettings CurrentSearchSettings() {
     source = g_source;
   }
   if (source) return source();
-  const QString file = SettingsFile();
   SystemSettings system;
-  systemsettings::Read(system, file);
   DebugSettings debug;
-  systemsettings::ReadDebug(debug, file);
+  if (const CConfigData* config = AppServices::Get().Config()) {
+    // The store of the run: read at start-up, changed by the user interface.
+    system = config->Settings;
+    debug = config->DebugSetting;
+  } else {
+    const QString file = SettingsFile();
+    systemsettings::Read(system, file);
+    systemsettings::ReadDebug(debug, file);
+  }
   SearchSettings s;
   s.SearchOption = system.SearchOption;
   s.IsAdmin = system.IsAdmin;
@@ -56,7 +65,8 @@ void SetCommSettingReader(CommSettingReader reader) {
 
 CommSettingReader CurrentCommSettingReader() {
   std::lock_guard lock(g_mutex);
-  return g_reader;
+  if (g_reader) return g_reader;
+  return [](CEquipment&, ConnectionSetting* record, bool read) { return ConnectRegistry::AccessCommSetting(record, read); };
 }
 
 namespace searchsettings {

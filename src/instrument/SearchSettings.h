@@ -9,13 +9,13 @@ struct ConnectionSetting;
 
 // What the device searches read of the program's settings.
 //
-// The values the configuration store reads at start-up come through a
-// source the application installs (it copies them out of its store); until
-// one is installed they are read from the application settings file
-// (AppState::SettingsFilePath) at every search, with the store's rules. The
+// The values the configuration store reads at start-up come from the store
+// of the run (AppServices::Config); without one, from the application
+// settings file (AppState::SettingsFilePath) with the store's rules. A
+// source installed with SetSearchSettingsSource replaces both (tests). The
 // keys the searches read themselves at every search ([DEBUG]
 // EtherInitializeTimeout and QX8500Ip, [SYSTEM] MaskOption) are always read
-// from that file.
+// from the settings file.
 struct SearchSettings {
   int SearchOption = 0;         // [SYSTEM] SearchOption; 3 while demo mode starts
   int IsAdmin = 0;              // the administrator rule of [SYSTEM] User
@@ -41,9 +41,9 @@ QString MaskOption();
 }  // namespace searchsettings
 
 // Reading an instrument's own communication settings into its record (the
-// automatic search with its read-settings flag): the connection layer
-// installs the operation that opens the instrument for its settings only.
-// Without one, the record is returned as the search built it (logged).
+// automatic search with its read-settings flag): the connection layer's
+// ConnectRegistry::AccessCommSetting, unless another reader is installed
+// (tests; nullptr restores it).
 using CommSettingReader = std::function<bool(CEquipment& scratch, ConnectionSetting* record, bool read)>;
 void SetCommSettingReader(CommSettingReader reader);
 CommSettingReader CurrentCommSettingReader();
