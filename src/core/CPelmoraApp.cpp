@@ -1,24 +1,38 @@
-// The application object: start-up (single instance, batch test,
-// initializeAppl) and shutdown (ExitInstance, FinishApplication).
+// The application object: start-up (single instance, batch test, the
+// windowed program's order of steps, the demo start with the simulator) and
+// shutdown (ExitInstance, FinishApplication).
 #include "core/CPelmoraApp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <exception>
+#include <new>
 
 #include <sys/utsname.h>
 
 #include "core/AppLog.h"
 #include "core/AppServices.h"
+#include "core/AppState.h"
+#include "core/CAboutDlg.h"
+#include "core/CPelmoraDoc.h"
 #include "core/CQxException.h"
 #include "core/ConfigLanguage.h"
 #include "core/ShowMessageBox.h"
+#include "core/ViewManagerClasses.h"
+#include "core/ViewManagerFrame.h"
 #include "framework/IpcLog.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
+#include "framework/Process.h"
 #include "framework/WindowHandles.h"
+#include "framework/WorkerThread.h"
+#include "framework/ui/Frames.h"
 #include "instrument/ConnectRegistry.h"
+#include "instrument/SearchSettings.h"
+#include "measurement/CCPUCheckThread.h"
 #include "shell/CCommandLineInfoEx.h"
 
 namespace {
@@ -29,6 +43,20 @@ const QString kClass = QStringLiteral("CPelmoraApp");
 
 // The program file's version (the about box says 1.71).
 constexpr int kFileVersion[4] = {1, 7, 1, 0};
+
+// The simulated models by the demo entry's model index.
+const char* const SimulatorModelTable[] = {"QX410", "QX410HC", "QX422", "QX423", "QX600",
+                                           "QX7300", "QX8500", "RG2600", "QX9600", "##END##"};
+constexpr int kSimulatorModelCount = 9;
+
+// How long the shutdown gives the simulator to end on its close message
+// before it is ended (it must not keep the instrument ports after the
+// program is gone).
+constexpr fw::DWORD kSimulatorEndWaitMs = 5000;
+
+constexpr fw::UINT ID_FILE_NEW = 0xE100;
+constexpr fw::UINT ID_FILE_OPEN = 0xE101;
+constexpr fw::UINT ID_APP_ABOUT = 0xE140;
 
 void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
@@ -61,12 +89,25 @@ void ReportDispatchedException(std::exception_ptr error, unsigned int message) {
 CPelmoraApp::CPelmoraApp() {
   g_app = this;
   AppServices::Get().SetConfig(&ConfigData);
+  ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment; };
+  ConfigData.AppHooks.AnalyzeEquipment = [this] { return AnalyzeEquipment; };
+  ConfigData.AppHooks.ShowMessageBoxById = [this](int textId, unsigned flags, QWidget* owner) {
+    return ShowMessageBoxById(textId, flags, owner ? fw::Wnd::FromWidgetOrAncestor(owner) : nullptr);
+  };
 }
 
 CPelmoraApp::~CPelmoraApp() {
+  stopHelpThread();
+  endSimulator();
+  // The documents go before the frames they live in.
+  for (auto& tpl : templates_) tpl.reset();
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->DestroyWindow();
+  frameWithoutWindow_.reset();
   if (g_app == this) {
     fw::SetIpcLogSink(nullptr);
     fw::SetDispatchExceptionHandler(nullptr);
+    fw::SetPreTranslateHook(nullptr);
+    SetSearchSettingsSource(nullptr);
     g_app = nullptr;
   }
   if (AppServices::Get().Config() == &ConfigData) AppServices::Get().SetConfig(nullptr);
@@ -74,8 +115,8 @@ CPelmoraApp::~CPelmoraApp() {
 
 CPelmoraApp* CPelmoraApp::Get() { return g_app; }
 
-int CPelmoraApp::ShowMessageBox(const QString& text, fw::UINT flags, fw::Wnd* parent) {
-  return ::ShowMessageBox(text, flags, parent);
+ViewManagerFrame* CPelmoraApp::GetMainFrame() const {
+  return dynamic_cast<ViewManagerFrame*>(fw::Wnd::FromHandle(m_hMainWnd));
 }
 
 bool CPelmoraApp::InitInstance(const CCommandLineInfoEx& commandLine) {
@@ -103,9 +144,110 @@ bool CPelmoraApp::InitInstance(const CCommandLineInfoEx& commandLine) {
     RunBatch();
     return false;
   }
+  return initWindowed(commandLine);
+}
 
-  // The windowed program: its frames and views come with the main window.
+bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
+  if (!createDocTemplate(true)) return false;
   initializeAppl();
+
+  // The searches read the store's start-up values from here on.
+  SetSearchSettingsSource([this] {
+    SearchSettings s;
+    s.SearchOption = ConfigData.Settings.SearchOption;
+    s.IsAdmin = ConfigData.Settings.IsAdmin;
+    s.DemoActive = ConfigData.Settings.DemoActive;
+    s.PingCommandNumber = ConfigData.DebugSetting.PingCommandNumber;
+    s.PingCommandTimeout = ConfigData.DebugSetting.PingCommandTimeout;
+    return s;
+  });
+  fw::SetPreTranslateHook([this](fw::MSG* msg) { return PreTranslateMessage(msg); });
+
+  const ViewManagerClasses& classes = GetViewManagerClasses();
+  ViewManagerFrame* frame = nullptr;
+  try {
+    frame = classes.MainFrame ? classes.MainFrame() : nullptr;
+  } catch (const std::bad_alloc&) {
+    frame = nullptr;
+  }
+  if (!frame) {
+    Log("InitInstance", QStringLiteral("new CMainFrame Error"), QString(), LogError);
+    return false;
+  }
+  if (frame->LoadFrame(128, fw::WS_OVERLAPPEDWINDOW | ViewManagerFrame::FWS_ADDTOTITLE)) {
+    m_hMainWnd = frame->GetSafeHwnd();
+    fw::SetMainWnd(frame);
+    AppState::Get().MainWindow = m_hMainWnd;
+    // The simulator reports to this window from its own process.
+    if (!frame->Publish())
+      Log("InitInstance", QStringLiteral("Publish Error"), QString::asprintf("%08X", m_hMainWnd), LogError);
+  } else {
+    Log("InitInstance", QStringLiteral("LoadFrame Error"), QString(), LogError);
+    frameWithoutWindow_.reset(frame);
+  }
+
+  if (!startSimurator()) return false;
+
+  // The shell command: with no file, a new document of the only template
+  // registered so far, the connect view. A file named on the command line
+  // must exist (the document reads nothing from it).
+  if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen && !commandLine.m_strFileName.isEmpty() &&
+      !QFileInfo(commandLine.m_strFileName).isFile()) {
+    Log("InitInstance", QStringLiteral("ProcessShellCommand Error"), commandLine.m_strFileName, LogError);
+    ShowMessageBox(QStringLiteral("The file %1 cannot be opened.").arg(commandLine.m_strFileName),
+                   fw::MB_OK | fw::MB_ICONSTOP);
+    return false;
+  }
+  fw::DocTemplate* connect = GetTemplate(TemplateConnect);
+  if (!connect || !connect->OpenDocumentFile(QString(), fw::TRUE_)) {
+    Log("InitInstance", QStringLiteral("ProcessShellCommand Error"), QString(), LogError);
+    return false;
+  }
+  if (!createDocTemplate(false)) return false;
+  CloseOtherGraphView(AppModeConnect);
+
+  if (ViewManagerFrame* shown = GetMainFrame()) {
+    shown->ShowWindow(fw::SW_SHOWMAXIMIZED);
+    shown->UpdateWindow();
+    shown->SetWindowText(QStringLiteral("PelmoraEfree"));
+  }
+  ResetLanguage(false);
+  CCPUCheckThread::CheckCPUSpec();
+
+  // The separators of the user's locale (the process's numbers stay "C").
+  const QLocale locale = QLocale::system();
+  DecimalSeparator = locale.decimalPoint();
+  if (DecimalSeparator.isEmpty()) DecimalSeparator = QStringLiteral(".");
+  // The locale has no list separator of its own: where the decimal symbol
+  // is a comma, lists are separated by semicolons.
+  ListSeparator = DecimalSeparator == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
+  return true;
+}
+
+bool CPelmoraApp::createDocTemplate(bool connectOnly) {
+  Log("createDocTemplate", QStringLiteral("Start"), QString(), LogInformation);
+  const ViewManagerClasses& classes = GetViewManagerClasses();
+  auto make = [&](int slot) {
+    const ViewManagerClasses::Template& c = classes.Templates[slot];
+    // A slot without its view class still gets a (blank) view, so that
+    // every document has a frame the view manager can find and close.
+    fw::ViewFactory view = c.View ? c.View : fw::ViewFactory([] { return new fw::View; });
+    templates_[slot] = std::make_unique<fw::DocTemplate>(
+        TemplateResourceId(slot), [] { return new CPelmoraDoc; }, c.Frame, std::move(view));
+  };
+  try {
+    if (connectOnly) {
+      make(TemplateConnect);
+      return true;
+    }
+    make(TemplateSetting);
+    for (int i = 0; i < ModeViewCount; ++i) make(TemplateMeasure0 + i);
+    for (int i = 0; i < ModeViewCount; ++i) make(TemplateAnalyze0 + i);
+    make(TemplateFile);
+    make(TemplateExit);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return true;
 }
 
@@ -145,16 +287,85 @@ void CPelmoraApp::initializeAppl() {
   };
   for (const QString& line : lines)
     WriteAppLog(QString(), kClass, QStringLiteral("initializeAppl"), line, QString(), LogInformation);
+  ResetLanguage(true);
+}
+
+bool CPelmoraApp::startSimurator() {
+  Log("startSimurator", QStringLiteral("Start"), QString(), LogInformation);
+  const SystemSettings& s = ConfigData.Settings;
+  if (s.StartDemo == 0) {
+    Log("startSimurator", QStringLiteral("Demo Off"), QString(), LogInformation);
+    return true;
+  }
+  QDir().mkpath(ConfigData.SimDataFolder);
+
+  const ViewManagerClasses& classes = GetViewManagerClasses();
+  DemoStartChoice choice;
+  const int answer = classes.DemoStart ? classes.DemoStart(s.StartDemo, choice) : fw::IDCANCEL;
+  if (answer != fw::IDOK) return false;
+
+  // An entry whose model is not one the simulator knows starts nothing.
+  if (choice.ModelIndex < 0 || choice.ModelIndex >= kSimulatorModelCount) {
+    Log("startSimurator", QStringLiteral("Fail"), QString::asprintf("model index %d", choice.ModelIndex),
+        LogInformation);
+    return true;
+  }
+  const QString program = ConfigData.ProgramFolder + QStringLiteral("QXSim");
+  QStringList args;
+  args << QStringLiteral("/EQ:") + QString::fromLatin1(SimulatorModelTable[choice.ModelIndex])
+       << QStringLiteral("/DATA:\"%1\"").arg(choice.DataFile);
+  if (choice.EquipmentCount >= 2) args << QString::asprintf("/EQCOUNT:%d", choice.EquipmentCount);
+  args << QString::asprintf("/HWD:%08X", m_hMainWnd);
+  if (s.LogLevel == 4) args << QStringLiteral("/DEBUG");
+  SimulatorCommandLine = QStringList{program} + args;
+
+  if (s.SearchOption == 3) ConnectInterface = 1;
+
+  SimulatorProcess = std::make_unique<fw::Process>();
+  const bool started = SimulatorProcess->Start(program, args, ConfigData.ProgramFolder);
+  Log("startSimurator", started ? QStringLiteral("Success") : QStringLiteral("Fail"),
+      SimulatorCommandLine.join(QLatin1Char(' ')), LogInformation);
+  return true;
+}
+
+void CPelmoraApp::endSimulator() {
+  if (SimulatorWindow != 0) fw::PostMessage(SimulatorWindow, fw::WM_CLOSE, 0, 0);
+  SimulatorWindow = 0;
+  if (!SimulatorProcess) return;
+  if (SimulatorProcess->IsRunning() && !SimulatorProcess->Wait(kSimulatorEndWaitMs)) {
+    Log("ExitInstance", QStringLiteral("Simulator"), QStringLiteral("did not end on WM_CLOSE"), LogWarning);
+    SimulatorProcess->Terminate(2000);
+  }
+  SimulatorProcess.reset();
 }
 
 int CPelmoraApp::ExitInstance() {
   FinishApplication();
   SingleInstanceMutex.Release();
-  if (demoAtStart_ && SimulatorWindow != 0) fw::PostMessage(SimulatorWindow, fw::WM_CLOSE, 0, 0);
+  if (demoAtStart_) {
+    endSimulator();
+    if (const ViewManagerClasses& classes = GetViewManagerClasses(); classes.DeleteDemoDataFiles)
+      classes.DeleteDemoDataFiles();
+  }
+  // A start-up that ended early leaves the main window open; it goes now,
+  // and the documents with it.
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->DestroyWindow();
+  for (auto& tpl : templates_) tpl.reset();
+  frameWithoutWindow_.reset();
+  if (AppState::Get().MainWindow.load() == m_hMainWnd) AppState::Get().MainWindow = 0;
+  m_hMainWnd = 0;
+  fw::SetPreTranslateHook(nullptr);
   return 0;
 }
 
+void CPelmoraApp::stopHelpThread() {
+  if (!helpThread_) return;
+  helpThread_->Stop(10000);
+  helpThread_.reset();
+}
+
 void CPelmoraApp::FinishApplication() {
+  stopHelpThread();
   if (!FinishPending) return;
   if (foldersReady_) {
     Log("FinishApplication", QStringLiteral("Disconnect"), QString(), LogDebug);
@@ -170,4 +381,30 @@ void CPelmoraApp::FinishApplication() {
                 LogInformation);
     FinishAppLog();
   }
+}
+
+bool CPelmoraApp::OnCmdMsg(fw::UINT id) {
+  switch (id) {
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN: OnFileNew(); return true;
+    default: return false;
+  }
+}
+
+void CPelmoraApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+void CPelmoraApp::OnFileNew() {
+  if (fw::DocTemplate* tpl = GetTemplate(TemplateConnect)) tpl->OpenDocumentFile(QString(), fw::TRUE_);
+}
+
+void CPelmoraApp::EndSession() {
+  Log("EndSession", QStringLiteral("Session end"), QString(), LogInformation);
+  if (ViewManagerFrame* frame = GetMainFrame())
+    frame->DestroyWindow();
+  else
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }

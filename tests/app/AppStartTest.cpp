@@ -17,6 +17,7 @@
 #include "framework/Messages.h"
 #include "framework/SingleInstance.h"
 #include "shell/CCommandLineInfoEx.h"
+#include "shell/ShellWindowClasses.h"
 
 using namespace batchtest;
 
@@ -36,12 +37,14 @@ TEST(AppStart, ASecondStartEndsAtOnceAndChangesNothing) {
 
 TEST(AppStart, FrameworkReportsAndEquipmentFailuresOfWindowHandlersReachTheProgram) {
   ResultWindow mainWindow;
-  AppState::Get().MainWindow = mainWindow.GetSafeHwnd();
+  RegisterWindowClasses();
   {
     CPelmoraApp app;
     app.SetProgramFile(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
     CCommandLineInfoEx windowed;
     ASSERT_TRUE(app.InitInstance(windowed));
+    // The reports go to the window the program knows as its main window.
+    AppState::Get().MainWindow = mainWindow.GetSafeHwnd();
 
     fw::IpcLog(QStringLiteral("WorkerThread"), QStringLiteral("Stop"), QStringLiteral("stranded"), QString(),
                fw::IpcLogWarning);

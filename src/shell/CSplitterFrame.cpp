@@ -1,0 +1,24 @@
+#include "shell/CSplitterFrame.h"
+
+#include "framework/Messages.h"
+#include "shell/CChildFrame.h"
+
+CSplitterFrame::CSplitterFrame(fw::ViewFactory itemView) : itemView_(std::move(itemView)) {}
+
+fw::BOOL CSplitterFrame::OnCreateClient(fw::CreateContext* ctx) {
+  CChildFrame::DisableFrameClose(*this);
+  if (QWidget* w = GetWidget()) w->setMinimumSize(100, 150);
+  if (!ctx || !ctx->viewFactory) return fw::FALSE_;
+  if (!splitter_.CreateStatic(this, 2, 1)) return fw::FALSE_;
+  fw::View* head = ctx->viewFactory();
+  if (!head || !splitter_.CreateView(0, 0, head, fw::SIZE{128, 50}, ctx)) return fw::FALSE_;
+  fw::View* item = itemView_ ? itemView_() : new fw::View;
+  if (!item || !splitter_.CreateView(1, 0, item, fw::SIZE{0, 0}, ctx)) return fw::FALSE_;
+  SetActiveView(head);
+  return fw::TRUE_;
+}
+
+fw::LRESULT CSplitterFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_QUERY_SPLITTER_FRAME) return 1;
+  return fw::MDIChildWnd::WindowProc(message, wParam, lParam);
+}

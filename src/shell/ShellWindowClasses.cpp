@@ -1,0 +1,58 @@
+#include "shell/ShellWindowClasses.h"
+
+#include "core/ViewManagerClasses.h"
+#include "framework/ui/TemplateWnd.h"
+#include "shell/CAnalyzeSplitterFrame.h"
+#include "shell/CChildFrame.h"
+#include "shell/CDemoStartDlg.h"
+#include "shell/CHelpThread.h"
+#include "shell/CMainFrame.h"
+#include "shell/CModePlaceholderView.h"
+#include "shell/CSearchScroll.h"
+#include "shell/CSplitterFrame.h"
+
+namespace {
+
+fw::ViewFactory Placeholder(int mode) {
+  return [mode] { return new CModePlaceholderView(mode); };
+}
+
+}  // namespace
+
+void RegisterWindowClasses() {
+  ViewManagerClasses& c = GetViewManagerClasses();
+  c.MainFrame = [] { return new CMainFrame; };
+
+  const fw::FrameFactory child = [] { return new CChildFrame; };
+  for (auto& t : c.Templates) t.Frame = child;
+  c.Templates[TemplateConnect].View = Placeholder(AppModeConnect);
+  c.Templates[TemplateSetting].View = Placeholder(AppModeSetting);
+  for (int i = 0; i < ModeViewCount; ++i) {
+    c.Templates[TemplateMeasure0 + i].View = Placeholder(AppModeMeasure);
+    c.Templates[TemplateAnalyze0 + i].View = Placeholder(AppModeAnalyze);
+  }
+  c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
+    return new CSplitterFrame(Placeholder(AppModeMeasure));
+  };
+  c.Templates[TemplateAnalyze0 + ModeViewNumericList].Frame = [] {
+    return new CAnalyzeSplitterFrame(Placeholder(AppModeAnalyze));
+  };
+  c.Templates[TemplateFile].View = Placeholder(AppModeFile);
+  // The exit slot keeps the application's exit pane.
+
+  c.DemoStart = [](int kind, DemoStartChoice& choice) {
+    CDemoStartDlg dialog(kind, nullptr);
+    const int answer = static_cast<int>(dialog.DoModal());
+    if (answer != fw::IDOK) return answer;
+    if (dialog.ChosenRow < 0 || dialog.ChosenRow >= static_cast<int>(dialog.Entries.size())) return int(fw::IDCANCEL);
+    const DemoEntry& entry = dialog.Entries[static_cast<size_t>(dialog.ChosenRow)];
+    choice.DataFile = entry.DataPath;
+    choice.EquipmentCount = entry.EquipmentCount;
+    choice.ModelIndex = entry.ModelIndex;
+    return answer;
+  };
+  c.DeleteDemoDataFiles = [] { CDemoStartDlg(0, nullptr).DeleteDemoDataFiles(); };
+  c.ShowManual = &CHelpThread::Run;
+
+  fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
+}

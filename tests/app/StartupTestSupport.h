@@ -1,0 +1,138 @@
+#pragma once
+
+// What the start-up tests share: the application settings file of the
+// test's world, the windowed start inside the test process (the program
+// folder is the build's, read only), scripted dialogs and boxes, event
+// pumping and the screenshot folder.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/AppState.h"
+#include "core/CPelmoraApp.h"
+#include "framework/Profile.h"
+#include "framework/ui/Dialog.h"
+#include "framework/ui/MessageBox.h"
+#include "shell/CCommandLineInfoEx.h"
+#include "shell/ShellWindowClasses.h"
+#include "support/TestEnv.h"
+
+namespace startuptest {
+
+// The application settings file the program reads in the test's world.
+inline QString settingsPath() {
+  return testenv::configDir() + QStringLiteral("/Ostrinel/PelmoraEfree/PelmoraEfree.ini");
+}
+
+inline void writeSettings(const QStringList& lines) {
+  const QString file = settingsPath();
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  QFile f(file);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+// Demo mode on, with an administrator word of the test's own.
+inline QStringList demoSettings() {
+  return {"[SYSTEM]", "AdministratorWord=start-test", "User=start-test", "StartDemo=1"};
+}
+
+inline QString ini(const char* section, const char* key) {
+  return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
+                                     QStringLiteral("<none>"), settingsPath());
+}
+
+// Processes events until done() or the deadline; true when done.
+inline bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+inline void pump(int ms = 30) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The whole application log of the test's world.
+inline QString appLog() {
+  QString all;
+  QDirIterator it(testenv::configDir(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+  QStringList files;
+  while (it.hasNext()) files << it.next();
+  files.sort();
+  for (const QString& f : files) {
+    QFile file(f);
+    if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
+  }
+  return all;
+}
+
+// Screenshots go into the build folder, beside the test programs' folder.
+inline QString screenshotDir() {
+  const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")).absolutePath();
+  QDir().mkpath(dir);
+  return dir;
+}
+
+// Dialogs and boxes answered by script for the life of the object; every
+// box is recorded.
+class Script {
+ public:
+  using Modal = std::function<std::optional<fw::INT_PTR>(fw::Dialog&)>;
+  explicit Script(Modal modal = nullptr) {
+    fw::TakeModalRecords();
+    fw::TakeMessageBoxRecords();
+    fw::SetModalHook(std::move(modal));
+    fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return fw::DefaultMessageBoxAnswer(r.type);
+    });
+  }
+  ~Script() {
+    fw::SetModalHook(nullptr);
+    fw::SetMessageBoxHook(nullptr);
+  }
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+  std::vector<fw::MessageBoxRequest> boxes;
+};
+
+// The application of the test, started as the program starts without
+// switches (the program folder is the build's, where QXSim lies).
+class WindowedApp {
+ public:
+  WindowedApp() {
+    RegisterWindowClasses();
+    app.SetProgramFile(testenv::binDir() + QStringLiteral("/PelmoraEfree"));
+  }
+  ~WindowedApp() {
+    if (!exited) app.ExitInstance();
+    AppState::Get().SimulatorStarted = false;
+  }
+  bool Start() { return app.InitInstance(commandLine); }
+  void Exit() {
+    exited = true;
+    app.ExitInstance();
+  }
+
+  CCommandLineInfoEx commandLine;
+  CPelmoraApp app;
+  bool exited = false;
+};
+
+}  // namespace startuptest
