@@ -175,6 +175,15 @@ TEST(Startup, CancellingTheDemoStartEndsTheProgramWithoutASimulatorAndStillSaves
   EXPECT_EQ(ini("SYSTEM", "StartDemo"), QStringLiteral("1"));
 }
 
+TEST(Startup, WithoutTheAdministratorWordTheDemoSettingIsIgnored) {
+  writeSettings({"[SYSTEM]", "AdministratorWord=start-test", "User=operation", "StartDemo=1"});
+  Script script;
+  WindowedApp w;
+  ASSERT_TRUE(w.Start());
+  EXPECT_TRUE(fw::TakeModalRecords().empty());
+  EXPECT_EQ(w.app.SimulatorProcess, nullptr);
+}
+
 TEST(Startup, ASecondStartEndsAtOnceAndTheFirstProgramRunsOnUntilItsSessionEnds) {
   const QString program = testenv::binDir() + QStringLiteral("/PelmoraEfree");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "../core/ConfigTestSupport.h"
 #include "core/AppState.h"
 #include "core/CPelmoraApp.h"
 #include "framework/Profile.h"
@@ -50,6 +52,27 @@ inline QString ini(const char* section, const char* key) {
   return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
                                      QStringLiteral("<none>"), settingsPath());
 }
+
+// Sets an environment variable for the life of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const QString& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = QByteArray(old);
+    ::setenv(name, QFile::encodeName(value).constData(), 1);
+  }
+  ~EnvVar() {
+    if (old_.isNull())
+      ::unsetenv(name_);
+    else
+      ::setenv(name_, old_.constData(), 1);
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* name_;
+  QByteArray old_;
+};
 
 // Processes events until done() or the deadline; true when done.
 inline bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
