@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "support/LineBuffer.h"
+
 namespace testpty {
 
 class Pty {
@@ -41,13 +43,7 @@ class Pty {
   }
 
   bool ReadLine(std::string& line, int timeoutMs = 5000) {
-    for (;;) {
-      const std::size_t lf = buf_.find('\n');
-      if (lf != std::string::npos) {
-        line = buf_.substr(0, lf);
-        buf_.erase(0, lf + 1);
-        return true;
-      }
+    while (!testlines::TakeLine(buf_, line)) {
       pollfd p{master_, POLLIN, 0};
       if (::poll(&p, 1, timeoutMs) <= 0) return false;
       char chunk[4096];
@@ -55,6 +51,7 @@ class Pty {
       if (n <= 0) return false;
       buf_.append(chunk, static_cast<std::size_t>(n));
     }
+    return true;
   }
   bool Write(const std::string& s) { return ::write(master_, s.data(), s.size()) == static_cast<ssize_t>(s.size()); }
 

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LineBuffer.h"
+
 namespace testsrv {
 
 // One accepted connection, seen from the instrument's side.
@@ -34,15 +36,9 @@ class Conn {
 
   // Reads one line (without its LF); false on close, stop or time-out.
   bool ReadLine(std::string& line, int timeoutMs = 60000) {
-    for (;;) {
-      const std::size_t lf = buf_.find('\n');
-      if (lf != std::string::npos) {
-        line = buf_.substr(0, lf);
-        buf_.erase(0, lf + 1);
-        return true;
-      }
+    while (!testlines::TakeLine(buf_, line))
       if (!Fill(timeoutMs)) return false;
-    }
+    return true;
   }
   // Reads exactly n bytes.
   bool ReadExact(std::string& out, std::size_t n, int timeoutMs = 10000) {

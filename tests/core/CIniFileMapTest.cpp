@@ -7,25 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "../support/TestEnv.h"
+#include "../support/TestFiles.h"
 
 namespace {
 
 QString path(const QString& name) { return QDir(testenv::root()).filePath(name); }
 
-void put(const QString& file, const QByteArray& bytes) {
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray get(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using testfiles::get;
+using testfiles::put;
 
 QByteArray utf16le(const QString& text) { return fw::EncodeText(text, fw::TextEncoding::Utf16LE); }
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "../instrument/SimProcess.h"
+#include "support/SimProcess.h"
 #include "ConfigTestSupport.h"
 #include "ConnectTestModel.h"
 #include "core/AppServices.h"

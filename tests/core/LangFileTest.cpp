@@ -6,25 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 
 #include "../support/TestEnv.h"
+#include "../support/TestFiles.h"
 
 namespace {
 
 QString folder() { return testenv::makeDir(QStringLiteral("lang")); }
 QString path(const QString& name) { return QDir(folder()).filePath(name); }
 
-void put(const QString& file, const QByteArray& bytes) {
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray get(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using testfiles::get;
+using testfiles::put;
 
 // A language file as the program writes them: UTF-16LE with its mark, CR LF.
 QByteArray utf16File(const QString& text) { return fw::EncodeText(fw::ToCrLf(text), fw::TextEncoding::Utf16LE); }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <mutex>
@@ -11,21 +11,14 @@
 #include <vector>
 
 #include "../support/TestEnv.h"
+#include "../support/TestFiles.h"
 
 namespace {
 
 QString PathIn(const QString& name) { return QDir(testenv::root()).filePath(name); }
 
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
+using testfiles::get;
+using testfiles::put;
 
 TEST(TextFile, WritesCrLfInTheChosenEncodingAndReadsItBack) {
   const QString text = QString::fromUtf8("[SYSTEM]\nName=\u00e9t\u00e9 \u6e2c\u5b9a\r\nEmpty=");
@@ -44,9 +37,9 @@ TEST(TextFile, WritesCrLfInTheChosenEncodingAndReadsItBack) {
     SCOPED_TRACE(static_cast<int>(c.encoding));
     const QString path = PathIn(QStringLiteral("out.ini"));
     ASSERT_TRUE(fw::WriteTextFile(path, text, c.encoding));
-    EXPECT_EQ(ReadBytes(path), c.bytes);
+    EXPECT_EQ(get(path), c.bytes);
     ASSERT_TRUE(fw::WriteTextLines(path, lines, c.encoding));
-    EXPECT_EQ(ReadBytes(path), c.bytes);
+    EXPECT_EQ(get(path), c.bytes);
     QStringList back;
     fw::TextEncoding found{};
     ASSERT_TRUE(fw::ReadTextLines(path, &back, &found));
@@ -76,7 +69,7 @@ TEST(TextFile, ReadingAcceptsLineEndsAndEncodingsFromElsewhere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = PathIn(QStringLiteral("in.txt"));
-    WriteBytes(path, c.bytes);
+    put(path, c.bytes);
     QStringList lines{QStringLiteral("stale")};
     fw::TextEncoding found{};
     ASSERT_TRUE(fw::ReadTextLines(path, &lines, &found));
@@ -84,7 +77,7 @@ TEST(TextFile, ReadingAcceptsLineEndsAndEncodingsFromElsewhere) {
     EXPECT_EQ(found, c.encoding);
   }
   // A UTF-16 file cut in the middle of a character still reads.
-  WriteBytes(PathIn(QStringLiteral("odd.txt")), QByteArray("\xff\xfex\0y", 5));
+  put(PathIn(QStringLiteral("odd.txt")), QByteArray("\xff\xfex\0y", 5));
   QString text;
   EXPECT_TRUE(fw::ReadTextFile(PathIn(QStringLiteral("odd.txt")), &text));
   EXPECT_TRUE(text.startsWith(QLatin1Char('x')));
@@ -102,11 +95,11 @@ TEST(TextFile, ReplacingIsAtomicAndFailuresAreReported) {
     fw::TextWriter writer;
     ASSERT_TRUE(writer.Open(path, fw::TextWriter::Mode::Replace));
     writer.WriteLine(u"new, half written");
-    EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+    EXPECT_EQ(get(path), QByteArray("old\r\n"));
   }
-  EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+  EXPECT_EQ(get(path), QByteArray("old\r\n"));
   ASSERT_TRUE(fw::WriteTextFile(path, QStringLiteral("new")));
-  EXPECT_EQ(ReadBytes(path), QByteArray("new\r\n"));
+  EXPECT_EQ(get(path), QByteArray("new\r\n"));
   EXPECT_EQ(QDir(testenv::root()).entryList(QDir::Files), QStringList{QStringLiteral("settings.ini")})
       << "no temporary file is left behind";
 
@@ -133,7 +126,7 @@ TEST(TextFile, AppendingWritesTheUtf16MarkOnceAndCreateNewNeverOverwrites) {
   QStringList lines;
   ASSERT_TRUE(fw::ReadTextLines(path, &lines));
   EXPECT_EQ(lines, (QStringList{QStringLiteral("a,b"), QStringLiteral("c,d")}));
-  EXPECT_EQ(ReadBytes(path).count(QByteArray("\xff\xfe")), 1);
+  EXPECT_EQ(get(path).count(QByteArray("\xff\xfe")), 1);
 
   fw::TextWriter again;
   EXPECT_FALSE(again.Open(path, fw::TextWriter::Mode::CreateNew));
@@ -147,15 +140,15 @@ TEST(TextFile, StampedNamesGetASuffixWhenTaken) {
   const QString folder = testenv::makeDir(QStringLiteral("out.d"));
   const QString stamped = QDir(folder).filePath(QStringLiteral("Data_20260131_140509.csv"));
   EXPECT_EQ(fw::FreeFileName(stamped), stamped);
-  WriteBytes(stamped, "x");
+  put(stamped, "x");
   EXPECT_EQ(fw::FreeFileName(stamped), QDir(folder).filePath(QStringLiteral("Data_20260131_140509_1.csv")));
-  WriteBytes(QDir(folder).filePath(QStringLiteral("Data_20260131_140509_1.csv")), "x");
+  put(QDir(folder).filePath(QStringLiteral("Data_20260131_140509_1.csv")), "x");
   EXPECT_EQ(fw::FreeFileName(stamped), QDir(folder).filePath(QStringLiteral("Data_20260131_140509_2.csv")));
   // No extension: the suffix goes at the end of the name, never into the folder's dot.
   const QString bare = QDir(folder).filePath(QStringLiteral("Shot"));
-  WriteBytes(bare, "x");
+  put(bare, "x");
   EXPECT_EQ(fw::FreeFileName(bare), QDir(folder).filePath(QStringLiteral("Shot_1")));
-  EXPECT_EQ(ReadBytes(stamped), QByteArray("x"));
+  EXPECT_EQ(get(stamped), QByteArray("x"));
 
   EXPECT_TRUE(fw::ClaimFreeFileName(PathIn(QStringLiteral("missing/x.csv"))).isEmpty());
 

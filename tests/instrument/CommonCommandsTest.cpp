@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "InstrumentTestSupport.h"
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "core/CQxException.h"
 #include "framework/Messages.h"
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "InstrumentTestSupport.h"
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 namespace {
 

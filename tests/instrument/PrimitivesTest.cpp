@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "InstrumentTestSupport.h"
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "framework/Messages.h"
 
 namespace {

@@ -55,7 +55,7 @@ class EtherSearch : public SearchFixture {};
 TEST_F(EtherSearch, SweepOfTheNetworkFindsTheInstrumentsAndOnlyThem) {
   UseNetwork("127.22.1");
   Set("SYSTEM", "SearchOption", QStringLiteral("2"));
-  Simulator sim({"/EQ:QX7300,QX8500,QX9600", "/EQCOUNT:3", "/BIND:127.22.1.10", "/PORT:0"});
+  testsim::SimProcess sim({"/EQ:QX7300,QX8500,QX9600", "/EQCOUNT:3", "/BIND:127.22.1.10"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   testsrv::ScriptedServer login(LoginOnlyInstrument("PELMORA,QX8502E,LOGIN1,F6.20"), 5025, Ip(127, 22, 1, 20));
   testsrv::ScriptedServer silent(Silent, 5025, Ip(127, 22, 1, 30));
@@ -106,7 +106,7 @@ TEST_F(EtherSearch, SweepOfTheNetworkFindsTheInstrumentsAndOnlyThem) {
 
 TEST_F(EtherSearch, CancelDuringTheSweepStillIdentifiesTheLibraryEntries) {
   UseNetwork("127.22.5");
-  Simulator sim({"/EQ:QX7300", "/BIND:127.22.5.10", "/PORT:0"});
+  testsim::SimProcess sim({"/EQ:QX7300", "/BIND:127.22.5.10"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   testsrv::ScriptedServer login(LoginOnlyInstrument("PELMORA,QX8502E,LOGIN1,F6.20"), 5025, Ip(127, 22, 5, 20));
   ASSERT_TRUE(login.ok());
@@ -124,7 +124,7 @@ TEST_F(EtherSearch, CancelDuringTheSweepStillIdentifiesTheLibraryEntries) {
 }
 
 TEST_F(EtherSearch, ManualDirectValuesSkipEmptyAndOwnAddressesAndDuplicates) {
-  Simulator sim({"/EQ:QX7300,QX8500", "/EQCOUNT:2", "/BIND:127.22.2.10", "/PORT:0"});
+  testsim::SimProcess sim({"/EQ:QX7300,QX8500", "/EQCOUNT:2", "/BIND:127.22.2.10"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   // The host's own address is the QX8500's.
   SetHostIpSource([](std::uint32_t& address, std::uint32_t& mask) {
@@ -159,7 +159,7 @@ TEST_F(EtherSearch, ManualDirectValuesSkipEmptyAndOwnAddressesAndDuplicates) {
 }
 
 TEST_F(EtherSearch, ManualSearchTriesTheLoginOnlyWhenTheQX8500IsTicked) {
-  Simulator sim({"/EQ:QX8500", "/BIND:127.22.4.20", "/PORT:0"});
+  testsim::SimProcess sim({"/EQ:QX8500", "/BIND:127.22.4.20"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   SetHostIpSource([](std::uint32_t&, std::uint32_t&) { return false; });
   ManualSearchParams p;
@@ -180,7 +180,7 @@ TEST_F(EtherSearch, ManualSearchTriesTheLoginOnlyWhenTheQX8500IsTicked) {
 }
 
 TEST_F(EtherSearch, ManualRangeFindsBothKindsWhenTheQX8500IsTicked) {
-  Simulator sim({"/EQ:QX7300,QX8500", "/EQCOUNT:2", "/BIND:127.22.6.10", "/PORT:0"});
+  testsim::SimProcess sim({"/EQ:QX7300,QX8500", "/EQCOUNT:2", "/BIND:127.22.6.10"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   testsrv::ScriptedServer login(LoginOnlyInstrument("PELMORA,QX8502E,LOGIN1,F6.20"), 5025, Ip(127, 22, 6, 20));
   ASSERT_TRUE(login.ok());

@@ -3,18 +3,13 @@
 // What the search tests share: a fixture that gives every test a settings
 // file, empty device trees and the loopback guard, and refuses to run an
 // Ethernet search whose network is not a loopback prefix the tests own;
-// instruments on pseudo-terminals; QXSim on its fixed ports.
+// instruments on pseudo-terminals; QXSim (support/SimProcess.h).
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
 
 #include <atomic>
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/prctl.h>
 
 #include "../brimlink/Pty.h"
 #include "../brimlink/TestLog.h"
@@ -37,6 +30,7 @@
 #include "instrument/ManualSearch.h"
 #include "instrument/SearchSettings.h"
 #include "support/NetPrefixes.h"
+#include "support/SimProcess.h"
 #include "support/TestEnv.h"
 
 namespace searchtest {
@@ -192,44 +186,6 @@ class PtyInstrument {
   mutable std::mutex mutex_;
   std::function<void(const std::string&)> hook_;
   std::vector<std::string> lines_;
-};
-
-// QXSim on the fixed simulator ports (50001 and up) or, with extra
-// arguments, wherever they say.
-class Simulator {
- public:
-  explicit Simulator(const QStringList& args) {
-    process_.setProgram(testenv::binDir() + QStringLiteral("/QXSim"));
-    process_.setArguments(args);
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process_.start();
-    if (!process_.waitForStarted(10000)) return;
-    QElapsedTimer t;
-    t.start();
-    QByteArray pending;
-    while (t.elapsed() < 15000 && !ready_) {
-      if (!process_.waitForReadyRead(200) && process_.state() != QProcess::Running) break;
-      pending += process_.readAllStandardOutput();
-      ready_ = pending.contains("READY\n");
-    }
-  }
-  ~Simulator() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  Simulator(const Simulator&) = delete;
-  Simulator& operator=(const Simulator&) = delete;
-  bool ready() const { return ready_; }
-  QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
-
- private:
-  QProcess process_;
-  bool ready_ = false;
 };
 
 }  // namespace searchtest

@@ -12,7 +12,8 @@ namespace {
 class SimulatorSearch : public SearchFixture {};
 
 TEST_F(SimulatorSearch, ListsOneRecordPerRunningInstrumentUpToTheCap) {
-  Simulator sim({"/EQ:QX7300,QX9600", "/EQCOUNT:2"});
+  testsim::SimProcess sim;  // on the fixed ports
+  sim.start({"/EQ:QX7300,QX9600", "/EQCOUNT:2"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   CEquipment eq;
   std::vector<ConnectionSetting> list;
@@ -62,7 +63,8 @@ TEST_F(SimulatorSearch, NoSimulatorRunningGivesNoRecordAtOnce) {
 }
 
 TEST_F(SimulatorSearch, DemoModeListsTheSimulatorAfterAnEmptyNetwork) {
-  Simulator sim({"/EQ:QX7300"});
+  testsim::SimProcess sim;  // on the fixed ports
+  sim.start({"/EQ:QX7300"});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   UseNetwork("127.22.9");
   CEquipment eq;

@@ -5,7 +5,7 @@
 #include "SimHarness.h"
 
 using simtest::Client;
-using simtest::SimRun;
+using testsim::SimProcess;
 
 namespace {
 
@@ -85,16 +85,16 @@ TEST(SimFaults, DroppedLinkClosesOnlyThatConnection) {
   EXPECT_TRUE(c.closedWithin(3000));
   EXPECT_TRUE(c.socket.readAll().isEmpty());
   Client again;
-  ASSERT_TRUE(again.connectAndLogin(f.sim.port()));
+  ASSERT_TRUE(again.connectAndLogin(f.sim.simPort()));
   EXPECT_TRUE(again.query("*IDN?").startsWith("PELMORA,QX9600,"));
 }
 
 TEST(SimFaults, FaultsArmedOnTheCommandLineHitEveryInstrument) {
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/EQCOUNT:2", "/PORT:0", "/FAULT:FAIL,1", "/FAULT:DELAY,200"}));
   for (int i = 0; i < 2; ++i) {
     Client c;
-    ASSERT_TRUE(c.connectAndLogin(sim.port(i)));
+    ASSERT_TRUE(c.connectAndLogin(sim.simPort(i)));
     c.send("*IDN?");  // the first command fails
     QElapsedTimer t;
     t.start();

@@ -8,7 +8,7 @@
 #include "framework/WindowHandles.h"
 
 using simtest::Client;
-using simtest::SimRun;
+using testsim::SimProcess;
 
 namespace {
 
@@ -42,14 +42,14 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
 TEST(SimLifecycle, ReportsReadyToThePublishedWindowAndEndsOnClose) {
   OwnerWindow owner;
   ASSERT_TRUE(owner.Publish());
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", hexHandle(owner.GetSafeHwnd())}));
   ASSERT_TRUE(spinUntil([&] { return owner.simHandle != 0; }, 10000));
   EXPECT_EQ(owner.readyValue, 1);
   EXPECT_NE(owner.simHandle, owner.GetSafeHwnd());
   EXPECT_TRUE(fw::IsWindow(owner.simHandle));
   Client client;  // the instruments serve while it runs
-  ASSERT_TRUE(client.connectAndLogin(sim.port()));
+  ASSERT_TRUE(client.connectAndLogin(sim.simPort()));
 
   ASSERT_TRUE(fw::PostMessage(owner.simHandle, fw::WM_CLOSE, 0, 0));
   EXPECT_EQ(sim.waitExit(), 0);
@@ -60,7 +60,7 @@ TEST(SimLifecycle, ReportsReadyToThePublishedWindowAndEndsOnClose) {
 TEST(SimLifecycle, EndsWhenTheWindowThatStartedItIsGone) {
   auto owner = std::make_unique<OwnerWindow>();
   ASSERT_TRUE(owner->Publish());
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", hexHandle(owner->GetSafeHwnd())}));
   ASSERT_TRUE(spinUntil([&] { return owner->simHandle != 0; }, 10000));
   owner.reset();  // the program died without closing it
@@ -68,13 +68,13 @@ TEST(SimLifecycle, EndsWhenTheWindowThatStartedItIsGone) {
 }
 
 TEST(SimLifecycle, WithoutAWindowItRunsUntilTerminated) {
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", "/HWD:00000000", "/DATA:\"/no/such/file.demo\""}));
   Client client;
-  ASSERT_TRUE(client.connectAndLogin(sim.port()));
-  EXPECT_EQ(sim.proc.state(), QProcess::Running);
+  ASSERT_TRUE(client.connectAndLogin(sim.simPort()));
+  EXPECT_EQ(sim.process().state(), QProcess::Running);
   EXPECT_EQ(sim.stop(), 0);
-  EXPECT_TRUE(sim.proc.readAllStandardError().contains("WARNING data file"));
+  EXPECT_TRUE(sim.process().readAllStandardError().contains("WARNING data file"));
 }
 
 TEST(SimLifecycle, BadCommandLinesEndWithAnError) {
@@ -91,17 +91,17 @@ TEST(SimLifecycle, BadCommandLinesEndWithAnError) {
       {"/EQ:QX7300", "/PORT:65535", "/EQCOUNT:2"},
   };
   for (const QStringList& args : cases) {
-    SimRun sim;
+    SimProcess sim;
     EXPECT_FALSE(sim.start(args)) << args.join(' ').toStdString();
     EXPECT_EQ(sim.waitExit(), 2) << args.join(' ').toStdString();
-    EXPECT_TRUE(sim.proc.readAllStandardError().startsWith("ERROR ")) << args.join(' ').toStdString();
+    EXPECT_TRUE(sim.process().readAllStandardError().startsWith("ERROR ")) << args.join(' ').toStdString();
   }
 }
 
 TEST(SimLifecycle, TakenPortEndsWithExitCode3) {
-  SimRun first;
+  SimProcess first;
   ASSERT_TRUE(first.start({"/EQ:QX7300", "/PORT:0"}));
-  SimRun second;
-  EXPECT_FALSE(second.start({"/EQ:QX7300", QString("/PORT:%1").arg(first.port())}));
+  SimProcess second;
+  EXPECT_FALSE(second.start({"/EQ:QX7300", QString("/PORT:%1").arg(first.simPort())}));
   EXPECT_EQ(second.waitExit(), 3);
 }

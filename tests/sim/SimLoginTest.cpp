@@ -4,12 +4,13 @@
 #include <QFile>
 
 #include "SimHarness.h"
+#include "support/TestEnv.h"
 
 using simtest::Client;
-using simtest::SimRun;
+using testsim::SimProcess;
 
 TEST(SimLogin, AcceptsTheSimulatorPasswordAndRefusesEverythingElse) {
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0"}));
   struct Case {
     QByteArray user, password;
@@ -24,7 +25,7 @@ TEST(SimLogin, AcceptsTheSimulatorPasswordAndRefusesEverythingElse) {
   };
   for (const Case& c : cases) {
     Client client;
-    ASSERT_TRUE(client.connectTo("127.0.0.1", sim.port()));
+    ASSERT_TRUE(client.connectTo("127.0.0.1", sim.simPort()));
     EXPECT_EQ(client.login(c.user, c.password), c.accepted) << c.user.constData() << "/" << c.password.constData();
     if (c.accepted)
       EXPECT_TRUE(client.query("*IDN?").startsWith("PELMORA,QX7304,"));
@@ -34,10 +35,10 @@ TEST(SimLogin, AcceptsTheSimulatorPasswordAndRefusesEverythingElse) {
 }
 
 TEST(SimLogin, CommandsBeforeLoginAreNeverCarriedOut) {
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0"}));
   Client client;
-  ASSERT_TRUE(client.connectTo("127.0.0.1", sim.port()));
+  ASSERT_TRUE(client.connectTo("127.0.0.1", sim.simPort()));
   client.send("*IDN?");
   client.send("*IDN?");
   EXPECT_TRUE(client.closedWithin(3000));
@@ -50,13 +51,13 @@ TEST(SimLogin, PasswordComesFromTheSettingsFile) {
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[Login]\nPassword=secret77\n");
   ini.close();
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", "/LOG:" + testenv::root() + "/traffic.log"}));
   Client refused;
-  ASSERT_TRUE(refused.connectTo("127.0.0.1", sim.port()));
+  ASSERT_TRUE(refused.connectTo("127.0.0.1", sim.simPort()));
   EXPECT_FALSE(refused.login("anonymous", "40617395"));
   Client accepted;
-  ASSERT_TRUE(accepted.connectTo("127.0.0.1", sim.port()));
+  ASSERT_TRUE(accepted.connectTo("127.0.0.1", sim.simPort()));
   EXPECT_TRUE(accepted.login("anonymous", "secret77"));
   EXPECT_FALSE(accepted.query("*IDN?").isEmpty());
   EXPECT_EQ(sim.stop(), 0);

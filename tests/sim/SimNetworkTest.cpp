@@ -3,16 +3,16 @@
 #include "SimHarness.h"
 
 using simtest::Client;
-using simtest::SimRun;
+using testsim::SimProcess;
 
 // Networked instruments on addresses of 127.20.0.0/16 (this folder's own).
 TEST(SimNetwork, InstrumentsServePort5025OfTheirOwnAddress) {
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX7300,QX8500", "/PORT:0", "/BIND:127.20.1.10"}));
-  ASSERT_EQ(sim.listeners.size(), 4);
-  EXPECT_EQ(sim.listeners[2].address, "127.20.1.10");
-  EXPECT_EQ(sim.listeners[2].port, 5025);
-  EXPECT_EQ(sim.listeners[3].address, "127.20.1.11");
+  ASSERT_EQ(sim.listeners().size(), 4);
+  EXPECT_EQ(sim.listeners()[2].address, "127.20.1.10");
+  EXPECT_EQ(sim.listeners()[2].port, 5025);
+  EXPECT_EQ(sim.listeners()[3].address, "127.20.1.11");
 
   // Wire 8: a raw socket, no login.
   Client raw;
@@ -38,7 +38,7 @@ TEST(SimNetwork, InstrumentsServePort5025OfTheirOwnAddress) {
   // Both ways reach the same instrument state.
   login.send(":COMM:HEAD OFF;:RATE 50MS");
   Client sim8500;
-  ASSERT_TRUE(sim8500.connectAndLogin(sim.port(1)));
+  ASSERT_TRUE(sim8500.connectAndLogin(sim.simPort(1)));
   EXPECT_EQ(sim8500.query(":RATE?"), "50MS");
   EXPECT_EQ(sim8500.query("*IDN?"), "PELMORA,531304,Simulator,F6.11AD");
 }
@@ -46,9 +46,9 @@ TEST(SimNetwork, InstrumentsServePort5025OfTheirOwnAddress) {
 TEST(SimNetwork, RefusesAddressesOutsideLoopbackAndTheSimulatorAddress) {
   for (const QString& bind : {QString("/BIND:127.0.0.1"), QString("/BIND:10.0.0.1"), QString("/BIND:127.255.255.255"),
                               QString("/BIND:localhost")}) {
-    SimRun sim;
+    SimProcess sim;
     EXPECT_FALSE(sim.start({"/EQ:QX7300", "/EQCOUNT:2", "/PORT:0", bind})) << bind.toStdString();
     EXPECT_EQ(sim.waitExit(), 2) << bind.toStdString();
-    EXPECT_TRUE(sim.proc.readAllStandardError().startsWith("ERROR ")) << bind.toStdString();
+    EXPECT_TRUE(sim.process().readAllStandardError().startsWith("ERROR ")) << bind.toStdString();
   }
 }

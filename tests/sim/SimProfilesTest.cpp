@@ -3,7 +3,7 @@
 #include "SimHarness.h"
 
 using simtest::Client;
-using simtest::SimRun;
+using testsim::SimProcess;
 
 namespace {
 
@@ -104,13 +104,13 @@ TEST(SimProfiles, EveryModelIdentifiesAsItsKindWithAnAcceptedFirmware) {
   for (qsizetype first = 0; first < total; first += 4) {
     QStringList names;
     for (qsizetype i = first; i < qMin<qsizetype>(first + 4, total); ++i) names << cases[i].eq;
-    SimRun sim;
+    SimProcess sim;
     ASSERT_TRUE(sim.start({"/EQ:" + names.join(','), "/PORT:0"})) << names.join(',').toStdString();
     for (int i = 0; i < names.size(); ++i) {
       const Case& c = cases[first + i];
       SCOPED_TRACE(c.eq.toStdString());
       Client client;
-      ASSERT_TRUE(client.connectAndLogin(sim.port(i)));
+      ASSERT_TRUE(client.connectAndLogin(sim.simPort(i)));
       const QByteArray idn = client.query("*IDN?");
       const QList<QByteArray> fields = idn.split(',');
       ASSERT_EQ(fields.size(), 4) << idn.constData();
@@ -132,21 +132,21 @@ TEST(SimProfiles, EveryModelIdentifiesAsItsKindWithAnAcceptedFirmware) {
 }
 
 TEST(SimProfiles, ModelsWithoutATableRowStayUnrecognised) {
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:RG2600,QX600E", "/PORT:0"}));
   for (int i = 0; i < 2; ++i) {
     Client client;
-    ASSERT_TRUE(client.connectAndLogin(sim.port(i)));
+    ASSERT_TRUE(client.connectAndLogin(sim.simPort(i)));
     int elements = 0;
     EXPECT_EQ(kindOf(client.query("*IDN?"), &elements), -1);
   }
 }
 
 TEST(SimProfiles, ModuleAnswersPerElementAndOverall) {
-  SimRun sim;
+  SimProcess sim;
   ASSERT_TRUE(sim.start({"/EQ:QX9603,QX7300", "/PORT:0", "/MODULES:531901,531903"}));
   Client q9600;
-  ASSERT_TRUE(q9600.connectAndLogin(sim.port(0)));
+  ASSERT_TRUE(q9600.connectAndLogin(sim.simPort(0)));
   q9600.send(":COMM:HEAD OFF");
   EXPECT_EQ(q9600.query(":INP:MODU?"), "531901,531903,531903,0,0,0,0");
   EXPECT_EQ(q9600.query(":INP:MODU? 2"), "531903");
@@ -156,26 +156,26 @@ TEST(SimProfiles, ModuleAnswersPerElementAndOverall) {
   q9600.send(":INP:MODU? 8");  // no such slot: an error, no reply
   EXPECT_EQ(q9600.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"");
   Client q7300;
-  ASSERT_TRUE(q7300.connectAndLogin(sim.port(1)));
+  ASSERT_TRUE(q7300.connectAndLogin(sim.simPort(1)));
   // No header at start: the module list is read before a client switches it off.
   EXPECT_EQ(q7300.query(":INP:MODU? 3"), "531903");
   EXPECT_EQ(q7300.query(":COMM:HEAD?;VERB?"), "0;1");
 }
 
 TEST(SimProfiles, CompatibilityCommandSetsChangeTheIdentification) {
-  SimRun e7300;
+  SimProcess e7300;
   ASSERT_TRUE(e7300.start({"/EQ:QX7304E", "/PORT:0", "/EMULATE:QX7300"}));
   Client c;
-  ASSERT_TRUE(c.connectAndLogin(e7300.port()));
+  ASSERT_TRUE(c.connectAndLogin(e7300.simPort()));
   c.send(":COMM:HEAD OFF");
   EXPECT_EQ(c.query("*IDN?"), "PELMORA,QX7304,Simulator,F2.41EM");
   EXPECT_EQ(c.query(":SYST:MOD?"), "\"QX7304E\"");
   EXPECT_EQ(c.query(":SYST:COMM:COMM?"), "QX7300");
 
-  SimRun q423;
+  SimProcess q423;
   ASSERT_TRUE(q423.start({"/EQ:QX423", "/PORT:0", "/EMULATE:QX100"}));
   Client d;
-  ASSERT_TRUE(d.connectAndLogin(q423.port()));
+  ASSERT_TRUE(d.connectAndLogin(q423.simPort()));
   d.send(":COMM:HEAD OFF");
   EXPECT_EQ(d.query("*IDN?"), "PELMORA,531503,Simulator,F1.20EM");
   d.send(":SYST:COMM:COMM QX400");

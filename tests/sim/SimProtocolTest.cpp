@@ -6,7 +6,7 @@
 #include "SimHarness.h"
 
 using simtest::Client;
-using simtest::SimRun;
+using testsim::SimProcess;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST(SimProtocol, StrictModeReportsUnknownCommands) {
   c.send(":SIM:STR ON");
   EXPECT_EQ(c.query(":FOO:BAR?"), "3");  // set before: known now
   EXPECT_EQ(f.sim.stop(), 4);            // the run says it saw unknown commands
-  EXPECT_TRUE(f.sim.proc.readAllStandardError().contains("UNKNOWN 1 :FOO:BAR?"));
+  EXPECT_TRUE(f.sim.process().readAllStandardError().contains("UNKNOWN 1 :FOO:BAR?"));
 }
 
 TEST(SimProtocol, OversizedAndMalformedInputNeverBreaksTheSession) {
@@ -142,7 +142,7 @@ TEST(SimProtocol, OversizedAndMalformedInputNeverBreaksTheSession) {
   EXPECT_EQ(c.query(":STAT:ERR?"), "-223,\"Too much data\"");
   // A second client works while the first one goes away abruptly.
   Client other;
-  ASSERT_TRUE(other.connectAndLogin(f.sim.port()));
+  ASSERT_TRUE(other.connectAndLogin(f.sim.simPort()));
   c.send(":COMM:WAIT 1");
   c.socket.abort();
   EXPECT_TRUE(other.query("*IDN?").startsWith("PELMORA,"));

@@ -7,7 +7,7 @@
 #include "core/EquipmentFactory.h"
 #include "framework/Profile.h"
 #include "framework/ui/MessageBox.h"
-#include "instrument/SimProcess.h"
+#include "support/SimProcess.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RegisterQX7300.h"
 #include "support/TestEnv.h"
