@@ -53,17 +53,28 @@ double scalingRatio(ConfigModelAccess& m, CEquipment& eq, int element, int field
 // Element numbers that the ratio fields of the QX410 family can name.
 bool validElement(int element) { return element >= 0 && element < 8; }
 
+// The instrument on the measure side, when it has a model driver and the
+// element is one the ratio fields can name.
+struct MeasureSide {
+  int index = 0;
+  EquipmentEntry entry;
+
+  bool Find(const CConfigData& cfg, int element) {
+    index = cfg.MeasureEquipmentIndex();
+    return cfg.GetEquipmentEntry(index, entry) && entry.Equipment && validElement(element);
+  }
+};
+
 }  // namespace
 
 bool CConfigData::GetElementVoltageRange(int element, float* out) {
-  const int index = MeasureEquipmentIndex();
-  EquipmentEntry entry;
-  if (!GetEquipmentEntry(index, entry) || !entry.Equipment || !validElement(element)) return false;
-  CEquipment& eq = *entry.Equipment;
+  MeasureSide side;
+  if (!side.Find(*this, element)) return false;
+  CEquipment& eq = *side.entry.Equipment;
   ConfigModelAccess& m = ConfigModelAccess::Get();
 
   float r = 0.0f;
-  if (float v = 0.0f; snapshotValue(*this, index, m.GetDataOffset(eq, 0, element, 0), 2, v)) {
+  if (float v = 0.0f; snapshotValue(*this, side.index, m.GetDataOffset(eq, 0, element, 0), 2, v)) {
     r = std::fabs(v);
   } else {
     ConfigGroupValues range(0xFFFF, element + 1);
@@ -81,17 +92,16 @@ bool CConfigData::GetElementVoltageRange(int element, float* out) {
 }
 
 bool CConfigData::GetElementCurrentRange(int element, float* out) {
-  const int index = MeasureEquipmentIndex();
-  EquipmentEntry entry;
-  if (!GetEquipmentEntry(index, entry) || !entry.Equipment || !validElement(element)) return false;
-  CEquipment& eq = *entry.Equipment;
+  MeasureSide side;
+  if (!side.Find(*this, element)) return false;
+  CEquipment& eq = *side.entry.Equipment;
   ConfigModelAccess& m = ConfigModelAccess::Get();
 
   float r = 0.0f;
   bool external = false;
   const int offset = m.GetDataOffset(eq, 1, element, 0);
   if (float sensor = 0.0f, v = 0.0f;
-      snapshotValue(*this, index, offset, 1, sensor) && snapshotValue(*this, index, offset, 2, v)) {
+      snapshotValue(*this, side.index, offset, 1, sensor) && snapshotValue(*this, side.index, offset, 2, v)) {
     external = int(sensor) == 1;
     r = std::fabs(v);
   } else {
@@ -100,7 +110,7 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
     external = int(range[CurrentExt]) == 1;
     std::vector<float> values;
     std::vector<int> indexes;
-    switch (entry.EqID) {
+    switch (side.entry.EqID) {
       case modelkind::QX600: case modelkind::QX7300: case modelkind::QX8500: case modelkind::QX600E:
       case modelkind::QX7300E: case modelkind::QX8500E: case modelkind::QX9600: case modelkind::QX7300R:
         m.GetElementCurrentRangeList(eq, element, values, indexes, external);
@@ -116,7 +126,9 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
   const float f = on ? ct : 1.0f;
   float d = 1.0f;
   if (external) {
-    d = (entry.EqID == modelkind::QX9600 && m.GetSensorIndex(eq, element) == kSensorModule531903) ? sf : sf / 1000.0f;
+    const bool module531903 =
+        side.entry.EqID == modelkind::QX9600 && m.GetSensorIndex(eq, element) == kSensorModule531903;
+    d = module531903 ? sf : sf / 1000.0f;
     // A sensor without a ratio would put the range at infinity: it counts as
     // direct input.
     if (d == 0.0f) d = 1.0f;

@@ -107,62 +107,73 @@ KeyStep OpenKey(CConfigData& cfg, int key, int wireKind, bool checkSerial, const
   return KeyStep::Open;
 }
 
+// Opens the keys in order (OpenKey; a Stop ends the walk) and hands each
+// instrument that opened to `opened(key, model)`, which returns false when
+// that instrument then failed. False when any instrument failed or an
+// exception ended the walk (logged under `method`).
+template <typename Opened>
+bool OpenEach(CConfigData& cfg, int wireKind, bool checkSerial, const char* method, Opened&& opened) {
+  bool ok = true;
+  try {
+    for (int i = 0; i < kMaxEquipments; ++i) {
+      ConnectionSetting record;
+      CEquipment* model = nullptr;
+      const KeyStep step = OpenKey(cfg, i, wireKind, checkSerial, method, record, model);
+      if (step == KeyStep::Stop) break;
+      if (step == KeyStep::Failed) ok = false;
+      if (step == KeyStep::Open && !opened(i, *model)) ok = false;
+    }
+  } catch (...) {
+    ok = false;
+    Log(method, QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
+  }
+  return ok;
+}
+
 }  // namespace
 
 bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
-  bool ok = true;
   std::unique_ptr<ProgressScope> progress;
-  try {
-    for (int i = 0; i < kMaxEquipments; ++i) {
-      ConnectionSetting record;
-      CEquipment* model = nullptr;
-      const KeyStep step = OpenKey(*cfg, i, wireKind, false, "Connect", record, model);
-      if (step == KeyStep::Stop) break;
-      if (step == KeyStep::Failed) ok = false;
-      if (step != KeyStep::Open) continue;
-      model->SetStatusClear();
-      progress = std::make_unique<ProgressScope>(i, parent);
-      model->ConnectState = 1;
-      model->SetConnectMode(mode);
-      bool loaded = model->Initialize(1) == 0;
-      QString file;
-      if (loaded && (mode == ModeConfigFile || mode == ModeLastCondition)) {
-        if (mode == ModeConfigFile)
-          file = AppServices::Get().LoadedConfigFile();
-        else
-          file = cfg->LastIniExists() ? cfg->LastConditionFilePath : cfg->SettingsFilePath;
-        // The first check that fails (and warns) ends the connect of this instrument.
-        loaded = CheckEquipmentInformation(*model, i, file) && model->CheckModule(i, file);
-      }
-      if (loaded) loaded = model->Load() == 0 && model->InitializeSetting(1) == 0;
-      if (!loaded) {
-        model->EqDisconnect(false);
-        model->ConnectState = 2;
-        ok = false;
-        progress->Finish(true);
-        progress.reset();
-        continue;
-      }
-      if (mode == ModeConfigFile || mode == ModeLastCondition) {
-        if (!model->FileToEquipment(i, i, file, false, 0))
-          Log("Connect", QStringLiteral("FileToEquipment Error"), file, LogError);
-      }
-      model->SetStatusClear();
-      model->SystemEClear();
-      const QString section = QString::asprintf("EQVERSION%d", i + 1);
-      fw::WritePrivateProfileString(section, QStringLiteral("EqModel"), model->Model, cfg->SettingsFilePath);
-      fw::WritePrivateProfileString(section, QStringLiteral("Option"), model->OptionText, cfg->SettingsFilePath);
-      fw::WritePrivateProfileString(section, QStringLiteral("EqSerial"), model->Serial, cfg->SettingsFilePath);
+  const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
+    model.SetStatusClear();
+    progress = std::make_unique<ProgressScope>(i, parent);
+    model.ConnectState = 1;
+    model.SetConnectMode(mode);
+    bool loaded = model.Initialize(1) == 0;
+    QString file;
+    if (loaded && (mode == ModeConfigFile || mode == ModeLastCondition)) {
+      if (mode == ModeConfigFile)
+        file = AppServices::Get().LoadedConfigFile();
+      else
+        file = cfg->LastIniExists() ? cfg->LastConditionFilePath : cfg->SettingsFilePath;
+      // The first check that fails (and warns) ends the connect of this instrument.
+      loaded = CheckEquipmentInformation(model, i, file) && model.CheckModule(i, file);
+    }
+    if (loaded) loaded = model.Load() == 0 && model.InitializeSetting(1) == 0;
+    if (!loaded) {
+      model.EqDisconnect(false);
+      model.ConnectState = 2;
       progress->Finish(true);
       progress.reset();
+      return false;
     }
-  } catch (...) {
-    ok = false;
-    Log("Connect", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
+    if (mode == ModeConfigFile || mode == ModeLastCondition) {
+      if (!model.FileToEquipment(i, i, file, false, 0))
+        Log("Connect", QStringLiteral("FileToEquipment Error"), file, LogError);
+    }
+    model.SetStatusClear();
+    model.SystemEClear();
+    const QString section = QString::asprintf("EQVERSION%d", i + 1);
+    fw::WritePrivateProfileString(section, QStringLiteral("EqModel"), model.Model, cfg->SettingsFilePath);
+    fw::WritePrivateProfileString(section, QStringLiteral("Option"), model.OptionText, cfg->SettingsFilePath);
+    fw::WritePrivateProfileString(section, QStringLiteral("EqSerial"), model.Serial, cfg->SettingsFilePath);
+    progress->Finish(true);
     progress.reset();
-  }
+    return true;
+  });
+  progress.reset();  // an exception left it standing
   if (!ok) SaveAndDisconnectAll(false);
   return ok;
 }
@@ -170,29 +181,17 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
 bool ConnectRegistry::Connect(int wireKind) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
-  bool ok = true;
-  try {
-    for (int i = 0; i < kMaxEquipments; ++i) {
-      ConnectionSetting record;
-      CEquipment* model = nullptr;
-      const KeyStep step = OpenKey(*cfg, i, wireKind, false, "Connect", record, model);
-      if (step == KeyStep::Stop) break;
-      if (step == KeyStep::Failed) ok = false;
-      if (step != KeyStep::Open) continue;
-      model->Initialize(1);  // its result is not looked at: Load decides
-      AppServices::Get().ConnectProgress = nullptr;
-      if (model->Load() != 0) {
-        ok = false;
-        model->ConnectState = 2;
-      } else {
-        model->CreateWiringTable();
-        model->ConnectState = 1;
-      }
+  const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [](int, CEquipment& model) {
+    model.Initialize(1);  // its result is not looked at: Load decides
+    AppServices::Get().ConnectProgress = nullptr;
+    if (model.Load() != 0) {
+      model.ConnectState = 2;
+      return false;
     }
-  } catch (...) {
-    ok = false;
-    Log("Connect", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
-  }
+    model.CreateWiringTable();
+    model.ConnectState = 1;
+    return true;
+  });
   if (!ok) DisconnectAll();
   return ok;
 }
@@ -200,23 +199,11 @@ bool ConnectRegistry::Connect(int wireKind) {
 bool ConnectRegistry::PreConnect() {
   CConfigData* cfg = Store("PreConnect");
   if (!cfg) return false;
-  bool ok = true;
-  try {
-    for (int i = 0; i < kMaxEquipments; ++i) {
-      ConnectionSetting record;
-      CEquipment* model = nullptr;
-      const KeyStep step = OpenKey(*cfg, i, 1, true, "PreConnect", record, model);
-      if (step == KeyStep::Stop) break;
-      if (step == KeyStep::Failed) ok = false;
-      if (step != KeyStep::Open) continue;
-      model->ConnectState = 1;
-      model->EqDisconnect(true);
-    }
-  } catch (...) {
-    ok = false;
-    Log("PreConnect", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
-  }
-  return ok;
+  return OpenEach(*cfg, 1, true, "PreConnect", [](int, CEquipment& model) {
+    model.ConnectState = 1;
+    model.EqDisconnect(true);
+    return true;
+  });
 }
 
 bool ConnectRegistry::AccessCommSetting(ConnectionSetting* record, bool read) {

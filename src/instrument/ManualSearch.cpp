@@ -53,13 +53,8 @@ bool CEquipment::hasNonQX8500Model(ManualSearchParams params) { return (params.M
 bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int wireKind, ManualSearchParams params,
                                        fw::HWND window) {
   const char* method = "SearchEquipmentManual";
-  Log(method, QStringLiteral("Start"), QString(), LogDebug);
-  list.clear();
-  CommRetryPause once;
   AppState& app = AppState::Get();
-  return RunSearch(*this, method, [&] {
-    const SearchSettings settings = CurrentSearchSettings();
-    const int etherTimeout = searchsettings::EtherInitializeTimeout();
+  return RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
     const int baud = BaudCode(app.SearchBaudIndex.load());
     const bool qx8500 = (params.ModelMask & kManualQX8500Models) != 0;
     const bool others = hasNonQX8500Model(params);

@@ -82,17 +82,17 @@ void RemoveInUse(AddressList& addresses, int from, int count) {
     CEquipment::ListInUseMarkers(addresses.rowsFrom(from + done), std::min(kAutoCapacity, count - done));
 }
 
-bool RunSearch(CEquipment& eq, const char* method, const std::function<void()>& body) {
+bool RunSearch(CEquipment& eq, const char* method, std::vector<ConnectionSetting>& list,
+               const std::function<void(const SearchSettings& settings, int etherTimeout)>& body) {
+  Log(method, QStringLiteral("Start"), QString(), LogDebug);
+  list.clear();
+  CommRetryPause once;
   try {
-    body();
+    body(CurrentSearchSettings(), searchsettings::EtherInitializeTimeout());
     Log(method, QStringLiteral("End"), QString(), LogDebug);
     return true;
-  } catch (const CQxException& e) {
-    CloseScratch(eq);
-    Log(method, QStringLiteral("Exception"), e.message, LogError);
   } catch (...) {
-    CloseScratch(eq);
-    Log(method, QStringLiteral("Exception"), QString(), LogError);
+    CloseAfterException(eq, method);
   }
   return false;
 }
@@ -101,6 +101,18 @@ void CloseScratch(CEquipment& eq) {
   if (eq.DeviceId < 0) return;
   BlkFinish(eq.DeviceId);
   eq.DeviceId = -1;
+}
+
+void CloseAfterException(CEquipment& eq, const char* method) {
+  CloseScratch(eq);
+  QString text;
+  try {
+    throw;
+  } catch (const CQxException& e) {
+    text = e.message;
+  } catch (...) {
+  }
+  Log(method, QStringLiteral("Exception"), text, LogError);
 }
 
 bool SelectionFlag(int searchOption, bool listEmpty, const ConnectionSetting& record, const FirstNames& first) {
@@ -387,12 +399,8 @@ void RunEntries(CEquipment& eq, AddressList& addresses, int count, std::vector<C
             QString::asprintf("EqList=%d(Max:%u)", static_cast<int>(list.size()), loop.maxCount), LogDebug);
         capReached = true;
       }
-    } catch (const CQxException& e) {
-      CloseScratch(eq);
-      Log(method, QStringLiteral("Exception"), e.message, LogError);
     } catch (...) {
-      CloseScratch(eq);
-      Log(method, QStringLiteral("Exception"), QString(), LogError);
+      CloseAfterException(eq, method);
     }
     if (capReached) break;
   }
@@ -411,15 +419,8 @@ bool CEquipment::isDuplicateEquipment(const std::vector<ConnectionSetting>& list
 bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireKind, bool readSettings,
                                  unsigned maxCount) {
   const char* method = "SearchEquipment";
-  Log(method, QStringLiteral("Start"), QString(), LogDebug);
-  list.clear();
-  // Every command of the identification is tried once, on every way out.
-  CommRetryPause once;
   AppState& app = AppState::Get();
-  return RunSearch(*this, method, [&] {
-    const SearchSettings settings = CurrentSearchSettings();
-    const int etherTimeout = searchsettings::EtherInitializeTimeout();
-
+  return RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
     // Ethernet: the network of the sweep and of the library's search.
     QString mask;
     std::uint32_t netFirst = 0, netLast = 0;

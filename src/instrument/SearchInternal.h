@@ -15,6 +15,7 @@
 #include "instrument/ConnectionSetting.h"
 
 class CEquipment;
+struct SearchSettings;
 
 namespace searchdetail {
 
@@ -68,12 +69,20 @@ int LibraryEtherSearch(std::uint32_t first, std::uint32_t last, AddressList& add
 // the emptied entries stay at its end.
 void RemoveInUse(AddressList& addresses, int from, int count);
 
-// Runs the body of a search: "End" logged and true when it ran to its end;
-// an exception fails the whole search (device closed, logged, false).
-bool RunSearch(CEquipment& eq, const char* method, const std::function<void()>& body);
+// Runs a search: "Start" logged, the list emptied, every command of the
+// identification tried once on every way out, then the body with the search
+// settings and the Ethernet open time-out as they stand. "End" logged and
+// true when it ran to its end; an exception fails the whole search (device
+// closed, logged, false).
+bool RunSearch(CEquipment& eq, const char* method, std::vector<ConnectionSetting>& list,
+               const std::function<void(const SearchSettings& settings, int etherTimeout)>& body);
 
 // Closes the scratch object's device when it is open.
 void CloseScratch(CEquipment& eq);
+
+// In a catch handler: closes the scratch object's device and logs the
+// exception under `method` (a CQxException with its message).
+void CloseAfterException(CEquipment& eq, const char* method);
 
 // The columns in which the probe searches differ.
 struct ProbeKind {
