@@ -109,6 +109,8 @@ TEST(Startup, OnlyTheExitPaneClosesTheProgramAndTheEndWritesSystemAndClosesTheLo
   ASSERT_NE(exitPane, nullptr);
   EXPECT_EQ(exitPane->GetDlgItemText(1402), QStringLiteral("PelmoraEfree. Do you finish an application?"));
   EXPECT_EQ(exitPane->GetDlgItemText(1003), QStringLiteral("Yes"));
+  pump(50);
+  EXPECT_TRUE(frame->GetWidget()->grab().save(screenshotDir() + QStringLiteral("/exit-pane.png")));
 
   // Leaving the exit mode without Yes changes nothing.
   frame->AssistantBar().PressButton(CMainFrame::kStepConnect);
@@ -159,6 +161,7 @@ TEST(Startup, CancellingTheDemoStartEndsTheProgramWithoutASimulatorAndStillSaves
   writeSettings(demoSettings());
   Script script([](fw::Dialog& dialog) -> std::optional<fw::INT_PTR> {
     EXPECT_EQ(dialog.GetTemplateId(), 383);
+    EXPECT_TRUE(dialog.GetWidget()->grab().save(screenshotDir() + QStringLiteral("/demo-start.png")));
     return fw::IDCANCEL;
   });
   WindowedApp w;
@@ -218,4 +221,19 @@ TEST(Startup, ASecondStartEndsAtOnceAndTheFirstProgramRunsOnUntilItsSessionEnds)
   EXPECT_EQ(first.exitCode(), 0);
   EXPECT_TRUE(appLog().trimmed().endsWith(QStringLiteral("Pelmora\tStop")));
   EXPECT_EQ(ini("SYSTEM", "Simulator"), QStringLiteral("PelmoraEfree"));
+}
+
+TEST(Startup, TheAboutCommandOfTheMainWindowShowsTheProgramsVersion) {
+  QString caption, version;
+  Script script([&](fw::Dialog& dialog) -> std::optional<fw::INT_PTR> {
+    caption = dialog.GetWindowText();
+    version = dialog.GetDlgItemText(1760);
+    return fw::IDOK;
+  });
+  WindowedApp w;
+  ASSERT_TRUE(w.Start());
+  constexpr fw::UINT ID_APP_ABOUT = 0xE140;
+  w.app.GetMainFrame()->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+  EXPECT_EQ(caption, QStringLiteral("About PelmoraEfree"));
+  EXPECT_EQ(version, QStringLiteral("PelmoraEfree Version 1.71"));
 }
