@@ -3,6 +3,7 @@
 // shutdown (ExitInstance, FinishApplication).
 #include "core/CPelmoraApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -403,6 +404,9 @@ void CPelmoraApp::OnFileNew() {
 
 void CPelmoraApp::EndSession() {
   Log("EndSession", QStringLiteral("Session end"), QString(), LogInformation);
+  // A dialog waiting for the operator (the demo start) is closed as its
+  // close button would close it.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   if (ViewManagerFrame* frame = GetMainFrame())
     frame->DestroyWindow();
   else

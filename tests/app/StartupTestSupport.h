@@ -18,7 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "../core/ConfigTestSupport.h"
+#include "../framework/ui/UiTestSupport.h"
+#include "BatchTestSupport.h"
 #include "core/AppState.h"
 #include "core/CPelmoraApp.h"
 #include "framework/Profile.h"
@@ -29,6 +30,11 @@
 #include "support/TestEnv.h"
 
 namespace startuptest {
+
+using batchtest::appLog;
+using uitest::pump;
+using uitest::pumpUntil;
+using uitest::screenshotDir;
 
 // The application settings file the program reads in the test's world.
 inline QString settingsPath() {
@@ -73,44 +79,6 @@ class EnvVar {
   const char* name_;
   QByteArray old_;
 };
-
-// Processes events until done() or the deadline; true when done.
-inline bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-inline void pump(int ms = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// The whole application log of the test's world.
-inline QString appLog() {
-  QString all;
-  QDirIterator it(testenv::configDir(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
-  QStringList files;
-  while (it.hasNext()) files << it.next();
-  files.sort();
-  for (const QString& f : files) {
-    QFile file(f);
-    if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
-  }
-  return all;
-}
-
-// Screenshots go into the build folder, beside the test programs' folder.
-inline QString screenshotDir() {
-  const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")).absolutePath();
-  QDir().mkpath(dir);
-  return dir;
-}
 
 // Dialogs and boxes answered by script for the life of the object; every
 // box is recorded.
