@@ -3,7 +3,7 @@
 // window of the caller.
 #include <gtest/gtest.h>
 
-#include "../instrument/SimProcess.h"
+#include "support/SimProcess.h"
 #include "BatchTestSupport.h"
 #include "framework/Messages.h"
 

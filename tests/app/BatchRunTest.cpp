@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../core/ConnectTestModel.h"
-#include "../instrument/SimProcess.h"
+#include "support/SimProcess.h"
 #include "BatchTestSupport.h"
 #include "brimlink/brimlink.h"
 #include "core/BatchRequest.h"
