@@ -8,23 +8,28 @@
 
 namespace fw {
 
-// The list's opening and closing are notifications of their own.
+// The list's opening and closing are notifications of their own. They go to
+// the combo only while it still owns the widget: a combo being destroyed
+// hides its widget after it has let go of it, and that closes the list too.
 class ComboWidget : public WndWidget<QComboBox> {
  public:
-  ComboWidget(ComboBox* wnd, QWidget* parent) : WndWidget<QComboBox>(wnd, parent), m_combo(wnd) {}
+  ComboWidget(ComboBox* wnd, QWidget* parent) : WndWidget<QComboBox>(wnd, parent) {}
   void showPopup() override {
-    const HWND hwnd = m_combo->GetSafeHwnd();
-    if (!m_combo->m_silent) m_combo->NotifyParent(CBN_DROPDOWN);
-    if (!Wnd::FromHandle(hwnd)) return;
+    if (ComboBox* owner = combo()) {
+      const HWND hwnd = owner->GetSafeHwnd();
+      if (!owner->m_silent) owner->NotifyParent(CBN_DROPDOWN);
+      if (!Wnd::FromHandle(hwnd)) return;
+    }
     QComboBox::showPopup();
   }
   void hidePopup() override {
     QComboBox::hidePopup();
-    if (!m_combo->m_silent) m_combo->NotifyParent(CBN_CLOSEUP);
+    if (ComboBox* owner = combo(); owner && !owner->m_silent) owner->NotifyParent(CBN_CLOSEUP);
   }
 
  private:
-  ComboBox* m_combo;
+  // Only a ComboBox attaches this widget; null once it has released it.
+  ComboBox* combo() const { return static_cast<ComboBox*>(wnd()); }
 };
 
 namespace {
