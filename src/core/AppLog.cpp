@@ -38,7 +38,6 @@ struct LogState {
   int fd = -1;
   qint64 size = 0;
   QString path;
-  QByteArray buffer;
 };
 
 LogState& State() {
@@ -111,7 +110,6 @@ bool OpenLocked(const fw::SYSTEMTIME* when = nullptr) {
   s.size = (::fstat(fd, &st) == 0) ? static_cast<qint64>(st.st_size) : 0;
   s.fd = fd;
   s.path = path;
-  s.buffer.clear();
   return true;
 }
 
@@ -134,12 +132,11 @@ void AppendLocked(const QByteArray& text, const fw::SYSTEMTIME* when = nullptr) 
   if (!g_enabled.load()) return;
   LogState& s = State();
   if (s.fd < 0 && !OpenLocked(when)) return;  // the entry is lost; the next one tries again
-  s.buffer.append(text);
-  s.buffer.replace("\r\n", "\n");
-  s.buffer.replace("\n", "\r\n");
-  const bool ok = WriteAll(s.fd, s.buffer.constData(), s.buffer.size());
-  if (ok) s.size += s.buffer.size();
-  s.buffer.clear();
+  QByteArray bytes = text;
+  bytes.replace("\r\n", "\n");
+  bytes.replace("\n", "\r\n");
+  const bool ok = WriteAll(s.fd, bytes.constData(), bytes.size());
+  if (ok) s.size += bytes.size();
   if (!ok) {
     CloseLocked();
     return;
@@ -217,7 +214,8 @@ void CloseAppLog() {
 void FinishAppLog() {
   try {
     fw::SingleLock lock(LogLock());
-    AppendLocked(QByteArray());
+    // Every entry is already on disk: closing is all that is left (opening
+    // a file here would leave an empty one after a roll-over).
     CloseLocked();
     g_enabled = false;
   } catch (...) {
@@ -234,7 +232,6 @@ void InitAppLog(int level, const QString& folder, const QString& prefix, qint64 
     s.folder = folder;
     s.prefix = prefix;
     s.maxSize = maxSize;
-    s.buffer.clear();
     if (level >= 5) return;
     // A folder that cannot be made or written leaves the log off, silently.
     if (folder.isEmpty() || !QDir().mkpath(folder)) return;

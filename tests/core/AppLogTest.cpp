@@ -142,6 +142,15 @@ TEST_F(AppLogTest, RollsOverOnlyWhenStrictlyAboveTheMaximum) {
   EXPECT_TRUE(Read(LogFiles()[1]).startsWith("2026/01/31 14:05:42.120\t"));
 }
 
+TEST_F(AppLogTest, FinishAfterARollOverLeavesNoEmptyFile) {
+  InitAppLog(2, folder_, QStringLiteral("Pelmora"), 1);
+  WriteAppLog({}, QStringLiteral("C"), QStringLiteral("M"), QStringLiteral("entry"), {}, LogInformation);
+  ASSERT_TRUE(CurrentAppLogPath().isEmpty()) << "the entry passed the maximum";
+  g_second = 42;
+  FinishAppLog();
+  EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("Pelmora_20260131_140509.log")});
+}
+
 TEST_F(AppLogTest, UnwritableFolderTurnsTheLogOffSilently) {
   // A regular file where the folder should be: nothing can be created there
   // (also when the tests run as root).
