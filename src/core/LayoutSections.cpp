@@ -14,6 +14,7 @@
 #include "framework/Profile.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <vector>
 
@@ -64,12 +65,12 @@ bool writeLayout(const QString& word, const QString& layoutFile, const QString& 
 }
 
 // Sections of instrument n -> layout file. False when the file cannot be
-// written or an entry's State is missing (the file then holds the entries
-// before it).
+// written (the old file then stays as it was) or an entry's State is missing
+// (the file then holds the entries before it).
 bool readLayout(const QString& word, const QString& layoutFile, const QString& ini, int n) {
   if (n < 0 || n >= kMaxEquipments) return false;
-  QFile f(layoutFile);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QSaveFile f(layoutFile);
+  if (!f.open(QIODevice::WriteOnly)) return false;
   bool complete = true;
   try {
     fw::Archive ar(f, fw::Archive::Store);
@@ -89,9 +90,9 @@ bool readLayout(const QString& word, const QString& layoutFile, const QString& i
         ar.WriteInt32(fw::GetPrivateProfileInt(layoutSection(word, n, 1), QString::fromLatin1(key), 0, ini));
     ar.Close();
   } catch (const fw::ArchiveException&) {
-    return false;
+    return false;  // the new file is dropped
   }
-  return complete;
+  return f.commit() && complete;
 }
 
 void deleteLayouts(const QString& word, const QString& ini) {

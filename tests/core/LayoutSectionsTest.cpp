@@ -7,6 +7,9 @@
 
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "ConfigTestSupport.h"
 
 using namespace configtest;
@@ -103,6 +106,26 @@ TEST_F(LayoutSections, AMissingStateEndsTheLayoutFileThere) {
   EXPECT_EQ(readLayoutFile(cfg.MeasureLayoutPath), std::vector<std::int32_t>({0, 1}));
   EXPECT_FALSE(cfg.ReadViewLayout(path("missing.cfg"), 1));
   EXPECT_TRUE(readLayoutFile(cfg.MeasureLayoutPath).empty());
+}
+
+TEST_F(LayoutSections, AFailedWriteLeavesTheOldLayoutFile) {
+  const QString file = path("layout.cfg");
+  writeLayoutFile(cfg.MeasureLayoutPath, sampleLayout(40, true));
+  ASSERT_TRUE(cfg.WriteViewLayout(file, 0));
+  writeLayoutFile(cfg.MeasureLayoutPath, sampleLayout(9, true));
+  // Files of this process cannot grow beyond 16 bytes for a moment (as on a
+  // full disk; also when the tests run as root).
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool read = cfg.ReadViewLayout(file, 0);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(readLayoutFile(cfg.MeasureLayoutPath), sampleLayout(9, true));
 }
 
 TEST_F(LayoutSections, CopyTakesOnlyTheStoredInstrumentsAndRestoresTheCurrentOne) {
