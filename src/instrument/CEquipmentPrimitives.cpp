@@ -363,6 +363,8 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity) {
           got = true;
           break;
         }
+        // A dropped link or a broken block is not tried again.
+        if ((BlkGetLastError(DeviceId) & 1) == 0) break;
         Log(Serial, "ReceiveBin", QString::asprintf("ReceiveBin-BlkReceiveBlockData Retry(%d)", k + 1), QString(),
             LogDebug);
         SleepMs(kRetryPauseMs);

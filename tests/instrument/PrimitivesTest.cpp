@@ -286,6 +286,27 @@ TEST(BlockWords, ALengthBelowOneIsAnError) {
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("ReceiveBin : BlkReceiveBlockHeader Length Error")));
 }
 
+TEST(BlockWords, ALinkDroppedInsideABlockIsNotTriedAgain) {
+  testlog::Start();
+  // The instrument sends half of an announced block and closes the link.
+  testsrv::ScriptedServer server([](testsrv::Conn& c) {
+    std::string line;
+    if (c.ReadLine(line)) c.Write(std::string("#18\x3F\x80\x00\x00", 6));
+  });
+  int id = -1;
+  ASSERT_EQ(0, BlkInitializeEx(8, server.address().c_str(), &id, 50));
+  BlkSetTerm(id, 2, 1);
+  BlkSetTimeout(id, 10);
+  CEquipment eq;
+  eq.DeviceId = id;
+  ASSERT_TRUE(AppState::Get().CommRetryEnabled.load());
+  std::vector<float> words(2);
+  EXPECT_EQ(1, eq.GetBin(QStringLiteral(":NUM:VAL?"), words, 8));
+  const QString log = testlog::Text();
+  EXPECT_TRUE(log.contains(QStringLiteral("ReceiveBin : BlkReceiveBlockData Error")));
+  EXPECT_FALSE(log.contains(QStringLiteral("ReceiveBin-BlkReceiveBlockData Retry")));
+}
+
 TEST(BlockWords, CommandsThatAreNotOneLineAreRefused) {
   insttest::ScriptedInstrument inst;
   CEquipment eq;
