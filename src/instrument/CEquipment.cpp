@@ -151,11 +151,7 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
       return 0;
     }
     if (NeedsVersionCheck(cs.ModelKind)) {
-      std::unique_ptr<CEquipment> model;
-      {
-        std::lock_guard lock(g_factoryMutex);
-        if (g_factory) model = g_factory(cs.ModelKind);
-      }
+      std::unique_ptr<CEquipment> model = CreateModel(cs.ModelKind);
       if (!model) model = std::make_unique<CEquipment>();  // no driver yet: the base answer
       bool accepted = model->CheckEquipmentVersion(Firmware, unchanged, cs.ModelKind);
       if (accepted && cs.ModelKind == 17) accepted = model->IsConnectEnable(Firmware, OptionText, modules, cs.ModelKind);
