@@ -48,7 +48,7 @@ constexpr int kFileVersion[4] = {1, 7, 1, 0};
 // The simulated models by the demo entry's model index.
 const char* const SimulatorModelTable[] = {"QX410", "QX410HC", "QX422", "QX423", "QX600",
                                            "QX7300", "QX8500", "RG2600", "QX9600", "##END##"};
-constexpr int kSimulatorModelCount = 9;
+static_assert(sizeof(SimulatorModelTable) / sizeof(SimulatorModelTable[0]) == CPelmoraApp::kSimulatorModelCount + 1);
 
 // How long the shutdown gives the simulator to end on its close message
 // before it is ended (it must not keep the instrument ports after the
@@ -112,6 +112,11 @@ CPelmoraApp::~CPelmoraApp() {
     g_app = nullptr;
   }
   if (AppServices::Get().Config() == &ConfigData) AppServices::Get().SetConfig(nullptr);
+}
+
+const char* CPelmoraApp::SimulatorModelName(int index) {
+  if (index < 0 || index >= kSimulatorModelCount) return "";
+  return SimulatorModelTable[index];
 }
 
 CPelmoraApp* CPelmoraApp::Get() { return g_app; }
@@ -313,7 +318,7 @@ bool CPelmoraApp::startSimurator() {
   }
   const QString program = ConfigData.ProgramFolder + QStringLiteral("QXSim");
   QStringList args;
-  args << QStringLiteral("/EQ:") + QString::fromLatin1(SimulatorModelTable[choice.ModelIndex])
+  args << QStringLiteral("/EQ:") + QString::fromLatin1(SimulatorModelName(choice.ModelIndex))
        << QStringLiteral("/DATA:\"%1\"").arg(choice.DataFile);
   if (choice.EquipmentCount >= 2) args << QString::asprintf("/EQCOUNT:%d", choice.EquipmentCount);
   args << QString::asprintf("/HWD:%08X", m_hMainWnd);

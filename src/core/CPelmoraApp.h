@@ -51,6 +51,11 @@ class CPelmoraApp {
   // The application object of the run, or null.
   static CPelmoraApp* Get();
 
+  // The simulated models by a demo entry's model index (0 to 8); "" outside
+  // the table. Plain text, so that dialog templates can hold it.
+  static constexpr int kSimulatorModelCount = 9;
+  static const char* SimulatorModelName(int index);
+
   // The program file the folders are derived from (empty: the running
   // executable). Tests point it into their own world.
   void SetProgramFile(const QString& file) { programFile_ = file; }

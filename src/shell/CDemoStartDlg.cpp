@@ -7,14 +7,10 @@
 
 namespace {
 
-// The simulator's models, in the order of its model table.
-const char* const kModels[CDemoStartDlg::kRowCount] = {"QX410",  "QX410HC", "QX422",  "QX423", "QX600",
-                                                      "QX7300", "QX8500",  "RG2600", "QX9600"};
-
 fw::DlgItem RowButton(int row) {
   const int column = row % 2;
   const int line = row / 2;
-  return {CDemoStartDlg::kFirstRowButton + row, fw::CtlKind::PushButton, fw::WS_TABSTOP, kModels[row],
+  return {CDemoStartDlg::kFirstRowButton + row, fw::CtlKind::PushButton, fw::WS_TABSTOP, CPelmoraApp::SimulatorModelName(row),
           17 + column * 154, 70 + line * 38, 146, 30};
 }
 
@@ -47,7 +43,7 @@ QString DemoFolder() {
 }  // namespace
 
 CDemoStartDlg::CDemoStartDlg(int kind, fw::Wnd* parent) : fw::Dialog(383, parent), Kind(kind) {
-  for (int i = 0; i < kRowCount; ++i) Entries.push_back({QString::fromLatin1(kModels[i]), QString(), 1, i});
+  for (int i = 0; i < kRowCount; ++i) Entries.push_back({QString::fromLatin1(CPelmoraApp::SimulatorModelName(i)), QString(), 1, i});
 }
 
 fw::BOOL CDemoStartDlg::OnInitDialog() {
