@@ -19,10 +19,7 @@ namespace {
 std::mutex g_factoryMutex;
 CEquipment::ModelFactory g_factory;
 
-QString IpText(std::uint32_t ip) {
-  return QString::asprintf("%d.%d.%d.%d", static_cast<int>(ip >> 24), static_cast<int>((ip >> 16) & 255),
-                           static_cast<int>((ip >> 8) & 255), static_cast<int>(ip & 255));
-}
+QString IpText(std::uint32_t ip) { return QString::fromStdString(brimlink::Ipv4Text(ip)); }
 
 bool NeedsVersionCheck(int kind) { return (kind >= 6 && kind <= 15) || kind == 17 || kind == 18; }
 

@@ -9,6 +9,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include "brimlink/AddressText.h"
 #include "core/AppLog.h"
 
 namespace {
@@ -21,9 +22,7 @@ void Log(const QString& description) {
               LogDebug);
 }
 
-QString Dotted(std::uint32_t v) {
-  return QString::asprintf("%u.%u.%u.%u", v >> 24, (v >> 16) & 255u, (v >> 8) & 255u, v & 255u);
-}
+QString Dotted(std::uint32_t v) { return QString::fromStdString(brimlink::Ipv4Text(v)); }
 
 // The interfaces themselves, not the resolution of the host name: a host
 // name often resolves to a loopback address (127.0.1.1 on many systems),

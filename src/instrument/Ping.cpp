@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "brimlink/AddressText.h"
 #include "core/AppLog.h"
 #include "framework/Process.h"
 #include "instrument/SearchSettings.h"
@@ -37,10 +38,7 @@ QString PingProgram() {
   return QStandardPaths::findExecutable(QStringLiteral("ping"));
 }
 
-QString Dotted(std::uint32_t networkOrder) {
-  const std::uint32_t v = ntohl(networkOrder);
-  return QString::asprintf("%u.%u.%u.%u", v >> 24, (v >> 16) & 255u, (v >> 8) & 255u, v & 255u);
-}
+QString Dotted(std::uint32_t networkOrder) { return QString::fromStdString(brimlink::Ipv4Text(ntohl(networkOrder))); }
 
 std::vector<int> PingBySocket(const std::vector<PingRequest>& requests) {
   std::vector<int> results(requests.size(), 2);

@@ -47,9 +47,7 @@ bool ParseAddress(const QByteArray& text, std::uint32_t& hostOrder) {
   return true;
 }
 
-QString DottedText(std::uint32_t v) {
-  return QString::asprintf("%u.%u.%u.%u", v >> 24, (v >> 16) & 255u, (v >> 8) & 255u, v & 255u);
-}
+QString DottedText(std::uint32_t v) { return QString::fromStdString(brimlink::Ipv4Text(v)); }
 
 bool NetworkRange(const QString& maskText, std::uint32_t& first, std::uint32_t& last) {
   std::uint32_t a = 0;
