@@ -26,6 +26,25 @@ QByteArray printable(const QByteArray& text) {
   return out;
 }
 
+// A received command line with every password argument replaced by "****":
+// a header that names a password ("...:PASS", "...:PASSword") keeps its
+// header, and what follows up to the next ';' is hidden.
+QByteArray withoutSecrets(const QByteArray& line) {
+  QByteArray out;
+  const QList<QByteArray> parts = line.split(';');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.append(';');
+    const QByteArray& part = parts[i];
+    const qsizetype space = part.indexOf(' ');
+    const QByteArray header = space < 0 ? part : part.left(space);
+    if (space >= 0 && header.toUpper().contains("PASS"))
+      out.append(header + " ****");
+    else
+      out.append(part);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool TrafficLog::openFile(const QString& path) {
@@ -37,7 +56,7 @@ void TrafficLog::write(int instrument, const QByteArray& peer, char direction, c
   if (!enabled()) return;
   const QByteArray line = QDateTime::currentDateTime().toString("HH:mm:ss.zzz").toLatin1() + " [" +
                           QByteArray::number(instrument + 1) + "] " + peer + ' ' + direction + ' ' +
-                          printable(text) + '\n';
+                          printable(direction == '>' ? withoutSecrets(text) : text) + '\n';
   if (file_.isOpen()) {
     file_.write(line);
     file_.flush();

@@ -60,6 +60,7 @@ TEST(SimLogin, PasswordComesFromTheSettingsFile) {
   ASSERT_TRUE(accepted.connectTo("127.0.0.1", sim.simPort()));
   EXPECT_TRUE(accepted.login("anonymous", "secret77"));
   EXPECT_FALSE(accepted.query("*IDN?").isEmpty());
+  EXPECT_FALSE(accepted.query(":ETH:NETD:PASS \"hunter22\";*IDN?").isEmpty());
   EXPECT_EQ(sim.stop(), 0);
   QFile log(testenv::root() + "/traffic.log");
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -70,4 +71,6 @@ TEST(SimLogin, PasswordComesFromTheSettingsFile) {
   EXPECT_TRUE(text.contains("< PELMORA,QX7304,Simulator,F2.41"));
   EXPECT_FALSE(text.contains("secret77"));  // the password never reaches the log
   EXPECT_FALSE(text.contains("40617395"));
+  EXPECT_TRUE(text.contains("> :ETH:NETD:PASS ****;*IDN?"));
+  EXPECT_FALSE(text.contains("hunter22"));  // nor a password the program sends
 }
