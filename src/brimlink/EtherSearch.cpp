@@ -1,4 +1,5 @@
 #include "brimlink/EtherSearch.h"
+#include "brimlink/Deadline.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,17 +22,10 @@
 namespace brimlink {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Sockets open at once during a probe.
 constexpr std::size_t kBatch = 256;
 
 bool IsLoopback(std::uint32_t ip) { return (ip >> 24) == 127; }
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
 
 struct Probe {
   std::uint32_t ip = 0;

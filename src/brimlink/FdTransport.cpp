@@ -1,4 +1,5 @@
 #include "brimlink/FdTransport.h"
+#include "brimlink/Deadline.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -14,16 +15,9 @@
 namespace brimlink {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Input dropped by one DiscardInput at most: what is waiting is bounded, a
 // peer that never stops sending is not drained for ever.
 constexpr std::size_t kMaxDiscard = 64u * 1024u * 1024u;
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "brimlink/TcpTransport.h"
+#include "brimlink/Deadline.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,13 +15,6 @@
 
 namespace brimlink {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
 
 int ConnectFailure(int error) {
   switch (error) {
