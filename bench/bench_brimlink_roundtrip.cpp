@@ -15,7 +15,7 @@
 #include <string>
 
 #include "brimlink/brimlink.h"
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 #include "instrument/CEquipment.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // profile write per key (each reads, changes and rewrites the whole file).
 // Argument 0 writes a new file; argument 1 rewrites every value of a file
 // that already holds all the keys.
-#include "core/CIniFileMap.h"
+#include "base/CIniFileMap.h"
 #include "framework/Profile.h"
 
 #include <benchmark/benchmark.h>

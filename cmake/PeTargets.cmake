@@ -5,53 +5,57 @@ if(PE_WERROR)
   list(APPEND PE_WARNINGS -Werror)
 endif()
 
-# One precompiled header of Qt's headers, reused by every target.
+# Precompiled headers: each target makes its own from a short list of the
+# headers nearly every file includes (a header of all of Qt costs more to
+# load than it saves). Targets with windows add the widget headers.
 set(PE_PCH_HEADERS
-  <QtCore/QtCore>
-  <QtGui/QtGui>
-  <QtWidgets/QtWidgets>
-  <QtNetwork/QtNetwork>
-  <vector> <string> <memory> <functional> <atomic> <mutex>)
+  <QString> <QStringList> <QByteArray> <QList> <QMap> <QHash>
+  <vector> <string> <memory> <functional> <atomic> <mutex> <map>)
+set(PE_PCH_UI_HEADERS <QWidget> <QPainter>)
+
+# pe_apply_pch(<target> [UI])
+function(pe_apply_pch target)
+  cmake_parse_arguments(ARG "UI" "" "" ${ARGN})
+  if(ARG_UI)
+    target_precompile_headers(${target} PRIVATE ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
+  else()
+    target_precompile_headers(${target} PRIVATE ${PE_PCH_HEADERS})
+  endif()
+endfunction()
 
 function(pe_apply_common target)
   target_compile_options(${target} PRIVATE ${PE_WARNINGS})
 endfunction()
 
-# pe_add_library(<name> [DEPS <targets...>] [EXCLUDE <regex>])
-# A static library made of every source in the calling folder (recursively),
-# without the files whose path matches EXCLUDE (sources of build tools that
-# live beside the library).
+# pe_add_library(<name> [UI] SOURCES <files...> [DEPS <targets...>])
+# A static library of the named sources of the calling folder, linked with
+# the named libraries (lower layers only: scripts/check-layers). UI: a
+# library with windows.
 function(pe_add_library name)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
-    "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
-  if(ARG_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
-  endif()
-  add_library(${name} STATIC ${srcs})
+  cmake_parse_arguments(ARG "UI" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   pe_apply_common(${name})
-  if(TARGET pe_pch)
-    target_precompile_headers(${name} REUSE_FROM pe_pch)
+  if(ARG_UI)
+    pe_apply_pch(${name} UI)
+  else()
+    pe_apply_pch(${name})
   endif()
 endfunction()
 
 # pe_add_test(<name> [DEPS <targets...>] [PROPERTIES <ctest props...>])
-# A GoogleTest program of every source in the calling folder, linked with the
+# A GoogleTest program of every source directly in the calling folder, linked with the
 # shared test main, each test registered with CTest as its own process.
 function(pe_add_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+  file(GLOB srcs CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE pe_testsupport ${ARG_DEPS})
   pe_apply_common(${name})
-  if(TARGET pe_pch)
-    target_precompile_headers(${name} REUSE_FROM pe_pch)
-  endif()
+  pe_apply_pch(${name} UI)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

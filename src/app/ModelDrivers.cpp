@@ -1,8 +1,7 @@
 // The one place that links the model drivers into the program.
-#include "core/EquipmentFactory.h"
+#include "instrument/EquipmentFactory.h"
+#include "models/qx7300/RegisterQX7300.h"
 
 void RegisterModelDrivers() {
-  // No model driver with its settings-file mapping is part of the program
-  // yet: every kind gets no model object, so a registry entry connects to
-  // nothing (a batch run ends with code 101).
+  RegisterQX7300Driver();
 }

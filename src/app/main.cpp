@@ -17,11 +17,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "core/CPelmoraApp.h"
-#include "core/EquipmentFactory.h"
+#include "app/CPelmoraApp.h"
+#include "instrument/EquipmentFactory.h"
 #include "framework/Locale.h"
 #include "framework/ui/MessageBox.h"
-#include "shell/CCommandLineInfoEx.h"
+#include "core/CCommandLineInfoEx.h"
 #include "shell/ShellWindowClasses.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "brimlink/SerialPort.h"
 #include "brimlink/TcpTransport.h"
 #include "brimlink/UsbTmc.h"
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 
 namespace {
 

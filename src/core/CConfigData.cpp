@@ -1,8 +1,8 @@
 #include "core/CConfigData.h"
 
-#include "core/AppLog.h"
-#include "core/AppState.h"
-#include "core/CIniFileMap.h"
+#include "base/AppLog.h"
+#include "base/AppState.h"
+#include "base/CIniFileMap.h"
 #include "framework/Folders.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
@@ -17,12 +17,6 @@ namespace {
 const QString kSystem = QStringLiteral("SYSTEM");
 const QString kFileSetup = QStringLiteral("FILESETUP");
 const QString kMakerFolder = QStringLiteral("Ostrinel");
-
-// Message box answers and flags the store uses.
-constexpr unsigned kTypeMask = 0xF;
-constexpr unsigned kYesNo = 0x4;
-constexpr int kIdOk = 1;
-constexpr int kIdNo = 7;
 
 QString withSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -281,15 +275,6 @@ void CConfigData::SaveLanguageSelection(const QString& file) {
 int CConfigData::MeasureEquipmentIndex() const { return AppHooks.MeasureEquipment ? AppHooks.MeasureEquipment() : 0; }
 
 int CConfigData::AnalyzeEquipmentIndex() const { return AppHooks.AnalyzeEquipment ? AppHooks.AnalyzeEquipment() : 0; }
-
-int CConfigData::ShowAppMessage(int textId, unsigned flags, QWidget* owner) const {
-  if (AppHooks.ShowMessageBoxById) return AppHooks.ShowMessageBoxById(textId, flags, owner);
-  // No one to ask: the box is logged, and a question gets the answer that
-  // changes nothing.
-  WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("ShowMessageBoxById"), QStringLiteral("Message"),
-              QString::number(textId), LogWarning);
-  return (flags & kTypeMask) == kYesNo ? kIdNo : kIdOk;
-}
 
 // ---------------------------------------------------------------------------
 // INI helpers

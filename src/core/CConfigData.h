@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "core/ConfigHooks.h"
-#include "core/EquipmentEntry.h"
+#include "instrument/EquipmentEntry.h"
 #include "core/LanguageList.h"
-#include "core/SystemSettings.h"
+#include "base/SystemSettings.h"
 #include "core/ViewSettings.h"
 
 struct ConnectionSetting;
-class QWidget;
+namespace fw {
+class Wnd;
+}
 
 // The program's configuration store: folders and file names, the [SYSTEM]
 // and [DEBUG] settings of the application settings file, the equipment
@@ -144,10 +146,10 @@ class CConfigData {
   // View settings sections
   // ======================================================================
 
-  bool LoadMeasureViewSettings(const QString& path, bool withLayout, QWidget* owner = nullptr);
-  bool LoadAnalyzeViewSettings(const QString& path, bool withLayout, QWidget* owner = nullptr);
-  bool LoadMeasureViewStyle(int kind, const QString& path, QWidget* owner = nullptr);
-  bool LoadAnalyzeViewStyle(int kind, const QString& path, QWidget* owner = nullptr);
+  bool LoadMeasureViewSettings(const QString& path, bool withLayout, fw::Wnd* owner = nullptr);
+  bool LoadAnalyzeViewSettings(const QString& path, bool withLayout, fw::Wnd* owner = nullptr);
+  bool LoadMeasureViewStyle(int kind, const QString& path, fw::Wnd* owner = nullptr);
+  bool LoadAnalyzeViewStyle(int kind, const QString& path, fw::Wnd* owner = nullptr);
   bool LoadMeasureLayoutFile(const QString& path);
   bool LoadAnalyzeLayoutFile(const QString& path);
   void SaveMeasureViewSettings(const QString& path);
@@ -224,10 +226,9 @@ class CConfigData {
   QString ProgramName;
 
   // Through AppHooks: the equipment index the measure and analyze views
-  // show, and a message box by application text id.
+  // show.
   int MeasureEquipmentIndex() const;
   int AnalyzeEquipmentIndex() const;
-  int ShowAppMessage(int textId, unsigned flags, QWidget* owner = nullptr) const;
 };
 
 // INI helpers shared by the settings readers.

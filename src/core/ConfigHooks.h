@@ -6,7 +6,6 @@
 #include <vector>
 
 class CConfigData;
-class QWidget;
 
 // Services that the configuration store calls but other parts of the
 // program provide. Each is a settable function; an empty one means the
@@ -33,10 +32,6 @@ struct ConfigAppHooks {
   // not set).
   std::function<int()> MeasureEquipment;
   std::function<int()> AnalyzeEquipment;
-  // Shows the message box of an application text id with the flags
-  // (MB_ICONSTOP, MB_YESNO ...) and returns the button pressed. Not set: the
-  // box is logged and the answer is the flags' default button.
-  std::function<int(int textId, unsigned flags, QWidget* owner)> ShowMessageBoxById;
   // The newest measurement snapshot of an equipment index, copied under the
   // measurement data lock: false when the store of snapshots is empty;
   // `hasRangeData` tells whether the snapshots carry range data.

@@ -4,9 +4,9 @@
 
 #include "core/CConfigData.h"
 
-#include "core/CIniFileMap.h"
+#include "base/CIniFileMap.h"
 #include "core/ConfigModelAccess.h"
-#include "core/EquipmentFactory.h"
+#include "instrument/EquipmentFactory.h"
 #include "framework/Profile.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommUsb.h"

@@ -1,14 +1,15 @@
 #include "core/LangFile.h"
 
-#include "core/AppLog.h"
-#include "core/CIniFileMap.h"
+#include "base/BusyCursor.h"
+
+#include "base/AppLog.h"
+#include "base/CIniFileMap.h"
 #include "framework/Profile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <cstdio>
@@ -41,25 +42,6 @@ QString MenuTextKey(const QString& language) {
   name.remove(u' ');
   return kMenuKeyPrefix + name;
 }
-
-// The wait cursor for the length of a load, on the user-interface thread of a
-// program with a graphical application object only.
-class WaitCursor {
- public:
-  WaitCursor() {
-    QCoreApplication* app = QCoreApplication::instance();
-    active_ = qobject_cast<QGuiApplication*>(app) != nullptr && QThread::currentThread() == app->thread();
-    if (active_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (active_) QGuiApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool active_ = false;
-};
 
 struct IniWrite {
   QString section, key, value;
@@ -174,7 +156,7 @@ LangTextMap ReadLanguageFile(const QString& path, const LanguageList& languages)
 }
 
 bool LoadLanguageFile(const QString& path, bool queryOnly, const LanguageList& languages, LangTextStore& store) {
-  WaitCursor wait;
+  BusyCursor wait;
   const bool isDefault = !path.isEmpty() && IsDefaultLanguageFile(path);
   if (queryOnly) return isDefault;
   store.Replace(ReadLanguageFile(path, languages));

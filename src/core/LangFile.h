@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LangText.h"
+#include "base/LangText.h"
 #include "core/LanguageList.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/LanguageList.h"
 
-#include "core/CIniFileMap.h"
+#include "base/CIniFileMap.h"
 #include "framework/Profile.h"
 
 #include <QDir>

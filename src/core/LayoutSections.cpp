@@ -9,7 +9,7 @@
 
 #include "core/CConfigData.h"
 
-#include "core/CIniFileMap.h"
+#include "base/CIniFileMap.h"
 #include "framework/Archive.h"
 #include "framework/Profile.h"
 

@@ -3,13 +3,15 @@
 // instrument. Every instrument section carries the suffix 1, whatever the
 // target.
 
+#include "base/AppInterface.h"
+#include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 
-#include "core/AppLog.h"
-#include "core/CIniFileMap.h"
+#include "base/AppLog.h"
+#include "base/CIniFileMap.h"
 #include "core/ConfigModelAccess.h"
 #include "core/ConfigText.h"
-#include "core/CQxException.h"
+#include "base/CQxException.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "instrument/CEquipment.h"
@@ -224,17 +226,17 @@ void CConfigData::EquipmentToFile(const QString& file) {
     log(method, QStringLiteral("End"), QString(), LogDebug);
   } catch (const CQxException&) {
     log(method, QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowAppMessage(kTextSaveFailed, kIconStop);
+    ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), kIconStop);
   } catch (const std::exception&) {
     log(method, QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowAppMessage(kTextSaveFailed, kIconStop);
+    ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), kIconStop);
   }
 }
 
 bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessages) {
   const QString method = QStringLiteral("FileToEquipment");
   const QString source = TargetFile(file);
-  auto message = [&](int id, unsigned flags) { return showMessages ? ShowAppMessage(id, flags) : 0; };
+  auto message = [&](int id, unsigned flags) { return showMessages ? ShowMessageBox(CAppInterface::AppText(id), flags) : 0; };
 
   const double version = fw::atof(fw::GetPrivateProfileString(kSystem, QStringLiteral("Version"), QStringLiteral("1.01"), source));
   if (version > 1.01) {
@@ -284,7 +286,7 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
       return false;
     }
     if (integ == kIntegStop) {
-      if (ShowAppMessage(kTextResetIntegration, kYesNo | kIconQuestion) != kIdYes) return false;
+      if (ShowMessageBox(CAppInterface::AppText(kTextResetIntegration), kYesNo | kIconQuestion) != kIdYes) return false;
       m.SetGroup(eq, ConfigGroup::Integrate, ConfigGroupValues(bit(IntegReset), 0));
     }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "views/BarViewSetting.h"
-#include "views/MatrixViewSetting.h"
-#include "views/NumericListViewSetting.h"
-#include "views/NumericViewSetting.h"
-#include "views/TrendViewSetting.h"
-#include "views/VectorViewSetting.h"
-#include "views/WaveViewSetting.h"
+#include "core/BarViewSetting.h"
+#include "core/MatrixViewSetting.h"
+#include "core/NumericListViewSetting.h"
+#include "core/NumericViewSetting.h"
+#include "core/TrendViewSetting.h"
+#include "core/VectorViewSetting.h"
+#include "core/WaveViewSetting.h"
 
 constexpr int kViewEquipments = 4;
 

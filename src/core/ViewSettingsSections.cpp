@@ -6,16 +6,18 @@
 // index 0 and the name followed by index + 1 for the others; the analyze
 // side puts "ANALYZE" in front of every section name.
 
+#include "base/AppInterface.h"
+#include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 
-#include "core/CIniFileMap.h"
+#include "base/CIniFileMap.h"
 #include "core/ConfigModelAccess.h"
 #include "core/ConfigText.h"
 #include "core/SettingsFile.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "instrument/CEquipment.h"
-#include "views/ViewSettingDefaults.h"
+#include "core/ViewSettingDefaults.h"
 
 #include <QFileInfo>
 
@@ -262,10 +264,10 @@ class ViewSettingsIo {
 
   // False (and the message shown) when the file is from a newer program;
   // `oldNumbering` tells whether it is older than 1.01.
-  bool CheckVersion(const Reader& r, QWidget* owner, bool* oldNumbering) const {
+  bool CheckVersion(const Reader& r, fw::Wnd* owner, bool* oldNumbering) const {
     const double version = fw::atof(fw::GetPrivateProfileString(kSystem, QStringLiteral("Version"), QStringLiteral("1.01"), r.file));
     if (version > 1.01) {
-      cfg_.ShowAppMessage(kAppTextVersion, kIconError, owner);
+      ShowMessageBox(CAppInterface::AppText(kAppTextVersion), kIconError, owner);
       return false;
     }
     if (oldNumbering) *oldNumbering = version >= 1.00 && version < 1.01;
@@ -311,7 +313,7 @@ class ViewSettingsIo {
     }
   }
 
-  bool LoadStyle(int kind, const QString& path, QWidget* owner) {
+  bool LoadStyle(int kind, const QString& path, fw::Wnd* owner) {
     const Reader r{Source(path)};
     if (!CheckVersion(r, owner, nullptr)) return false;
     ReadCalcConst(r);
@@ -486,7 +488,7 @@ class ViewSettingsIo {
     cfg_.CopyResult = fw::atoi(r.Text(kSettingInfo, "CopyResult", QStringLiteral("1")));
   }
 
-  bool Load(const QString& path, bool withLayout, QWidget* owner) {
+  bool Load(const QString& path, bool withLayout, fw::Wnd* owner) {
     const Reader r{Source(path)};
     bool oldNumbering = false;
     if (!CheckVersion(r, owner, &oldNumbering)) return false;
@@ -737,19 +739,19 @@ class ViewSettingsIo {
   ViewSettingSet& set_;
 };
 
-bool CConfigData::LoadMeasureViewSettings(const QString& path, bool withLayout, QWidget* owner) {
+bool CConfigData::LoadMeasureViewSettings(const QString& path, bool withLayout, fw::Wnd* owner) {
   return ViewSettingsIo(*this, false).Load(path, withLayout, owner);
 }
 
-bool CConfigData::LoadAnalyzeViewSettings(const QString& path, bool withLayout, QWidget* owner) {
+bool CConfigData::LoadAnalyzeViewSettings(const QString& path, bool withLayout, fw::Wnd* owner) {
   return ViewSettingsIo(*this, true).Load(path, withLayout, owner);
 }
 
-bool CConfigData::LoadMeasureViewStyle(int kind, const QString& path, QWidget* owner) {
+bool CConfigData::LoadMeasureViewStyle(int kind, const QString& path, fw::Wnd* owner) {
   return ViewSettingsIo(*this, false).LoadStyle(kind, path, owner);
 }
 
-bool CConfigData::LoadAnalyzeViewStyle(int kind, const QString& path, QWidget* owner) {
+bool CConfigData::LoadAnalyzeViewStyle(int kind, const QString& path, fw::Wnd* owner) {
   return ViewSettingsIo(*this, true).LoadStyle(kind, path, owner);
 }
 

@@ -6,9 +6,9 @@
 
 #include "brimlink/AddressText.h"
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
-#include "core/CQxException.h"
-#include "core/SystemSettings.h"
+#include "base/AppState.h"
+#include "base/CQxException.h"
+#include "base/SystemSettings.h"
 #include "instrument/EquipmentInternal.h"
 #include "instrument/ModelIdentTable.h"
 

@@ -15,10 +15,10 @@
 #include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
-#include "models/common/FunctionListItem.h"
-#include "models/common/QuantityRow.h"
-#include "models/common/RangeEntry.h"
-#include "models/common/ScaledRange.h"
+#include "instrument/FunctionListItem.h"
+#include "instrument/QuantityRow.h"
+#include "instrument/RangeEntry.h"
+#include "instrument/ScaledRange.h"
 
 class CIniFileMap;
 struct ManualSearchParams;

@@ -1,8 +1,8 @@
 // Commands every model shares: the communication settings header, verbose
 // and overlap, the status registers, clear and reset, and the wait for the
 // next measurement update.
-#include "core/AppState.h"
-#include "core/CQxException.h"
+#include "base/AppState.h"
+#include "base/CQxException.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"

@@ -1,8 +1,8 @@
 // Model identification: "*IDN?" and "*OPT?" replies, the identification
 // table, emulation modes and the command-set switch.
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
-#include "core/CQxException.h"
+#include "base/AppState.h"
+#include "base/CQxException.h"
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"

@@ -13,7 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/AppState.h"
+#include "base/AppState.h"
 #include "framework/Profile.h"
 #include "instrument/CEquipment.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
-#include "core/CQxException.h"
+#include "base/AppState.h"
+#include "base/CQxException.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"

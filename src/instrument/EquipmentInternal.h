@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 #include "framework/WinTypes.h"
 
 namespace eqdetail {

@@ -10,7 +10,7 @@
 #include <netinet/in.h>
 
 #include "brimlink/AddressText.h"
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 
 namespace {
 

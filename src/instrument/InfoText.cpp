@@ -6,9 +6,9 @@
 
 #include <mutex>
 
+#include "base/ShowMessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
-#include "framework/ui/MessageBox.h"
 #include "instrument/CEquipment.h"
 
 namespace {
@@ -17,8 +17,7 @@ std::mutex g_lookupMutex;
 InfoTextLookup g_lookup;
 
 void Warn(int id, const QString& detail) {
-  fw::MessageBox(InfoText(id) + QStringLiteral("\n(") + detail + QLatin1Char(')'), QString(),
-                 fw::MB_OK | fw::MB_ICONWARNING);
+  ShowMessageBox(InfoText(id) + QStringLiteral("\n(") + detail + QLatin1Char(')'), fw::MB_OK | fw::MB_ICONWARNING);
 }
 
 // The firmware number after its leading letter ("F6.11" -> 6.11).

@@ -9,11 +9,10 @@
 #include <algorithm>
 
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
-#include "core/CQxException.h"
-#include "core/LangText.h"
-#include "framework/ui/MessageBox.h"
-#include "framework/ui/UiConstants.h"
+#include "base/AppState.h"
+#include "base/ShowMessageBox.h"
+#include "base/CQxException.h"
+#include "base/LangText.h"
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"
 #include "instrument/Ipv4Text.h"
@@ -36,14 +35,14 @@ int Clamp(std::uint32_t v, int low, int high) {
 // The question before a QX8500 sweep over a large range. The language text
 // carries one "%d"; a text that does not is replaced by the built-in one, so
 // that no language file can make the program format with its text.
-bool ConfirmLargeRange(fw::HWND window) {
+bool ConfirmLargeRange() {
   static const QString kBuiltIn =
       QStringLiteral("Search range of Ethernet exceeds the reviews %d.\nAre you sure you want to search?");
   QString text = GetLangText(17, 935);
   static const QRegularExpression anyPercent(QStringLiteral("%"));
   if (text.count(anyPercent) != 1 || text.count(QStringLiteral("%d")) != 1) text = kBuiltIn;
   text.replace(QStringLiteral("%d"), QString::number(kManualEtherConfirmRange));
-  return fw::MessageBox(text, QString(), fw::MB_YESNO | fw::MB_ICONQUESTION, window) == fw::IDYES;
+  return ShowMessageBox(text, fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES;
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ bool ConfirmLargeRange(fw::HWND window) {
 bool CEquipment::hasNonQX8500Model(ManualSearchParams params) { return (params.ModelMask & kManualOtherModels) != 0; }
 
 bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int wireKind, ManualSearchParams params,
-                                       fw::HWND window) {
+                                       fw::HWND /*window*/) {
   const char* method = "SearchEquipmentManual";
   AppState& app = AppState::Get();
   return RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
@@ -100,7 +99,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
           result = LibraryEtherSearch(rangeFrom, rangeTo, addresses, kManualCapacity, &count);
           int added = 0;
           if (qx8500) {
-            if (rangeTo - rangeFrom < kManualEtherConfirmRange || ConfirmLargeRange(window)) {
+            if (rangeTo - rangeFrom < kManualEtherConfirmRange || ConfirmLargeRange()) {
               result = BlkSearchDevicesEther(addresses.rows(), count, kManualCapacity, &added, rangeFrom, rangeTo);
               count += added;
             }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/WinTypes.h"
-#include "models/common/RangeEntry.h"
+#include "instrument/RangeEntry.h"
 
 // One editable field of a setting-parameter record, as the setting panels
 // and the model objects exchange it: how the field is edited (kind), the

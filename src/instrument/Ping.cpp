@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "brimlink/AddressText.h"
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 #include "framework/Process.h"
 #include "instrument/SearchSettings.h"
 

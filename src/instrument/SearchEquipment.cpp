@@ -10,8 +10,8 @@
 
 #include "brimlink/AddressText.h"
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
-#include "core/CQxException.h"
+#include "base/AppState.h"
+#include "base/CQxException.h"
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "instrument/Ipv4Text.h"

@@ -9,8 +9,8 @@
 
 #include "brimlink/LibrarySettings.h"
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
-#include "core/CQxException.h"
+#include "base/AppState.h"
+#include "base/CQxException.h"
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"
 #include "instrument/Ping.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 #include "instrument/ConnectionSetting.h"
 
 class CEquipment;

@@ -2,12 +2,9 @@
 
 #include <mutex>
 
-#include "core/AppServices.h"
-#include "core/AppState.h"
-#include "core/CConfigData.h"
-#include "core/SystemSettings.h"
+#include "base/AppState.h"
+#include "base/SystemSettings.h"
 #include "framework/Profile.h"
-#include "instrument/ConnectRegistry.h"
 
 namespace {
 
@@ -38,17 +35,13 @@ SearchSettings CurrentSearchSettings() {
     source = g_source;
   }
   if (source) return source();
+  // Without a source (the application installs the store of the run): the
+  // settings file.
   SystemSettings system;
   DebugSettings debug;
-  if (const CConfigData* config = AppServices::Get().Config()) {
-    // The store of the run: read at start-up, changed by the user interface.
-    system = config->Settings;
-    debug = config->DebugSetting;
-  } else {
-    const QString file = SettingsFile();
-    systemsettings::Read(system, file);
-    systemsettings::ReadDebug(debug, file);
-  }
+  const QString file = SettingsFile();
+  systemsettings::Read(system, file);
+  systemsettings::ReadDebug(debug, file);
   SearchSettings s;
   s.SearchOption = system.SearchOption;
   s.IsAdmin = system.IsAdmin;
@@ -66,7 +59,9 @@ void SetCommSettingReader(CommSettingReader reader) {
 CommSettingReader CurrentCommSettingReader() {
   std::lock_guard lock(g_mutex);
   if (g_reader) return g_reader;
-  return [](CEquipment&, ConnectionSetting* record, bool read) { return ConnectRegistry::AccessCommSetting(record, read); };
+  // Without a reader (the application installs the registry's) no record
+  // can be read or written.
+  return [](CEquipment&, ConnectionSetting*, bool) { return false; };
 }
 
 namespace searchsettings {

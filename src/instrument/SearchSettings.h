@@ -41,9 +41,9 @@ QString MaskOption();
 }  // namespace searchsettings
 
 // Reading an instrument's own communication settings into its record (the
-// automatic search with its read-settings flag): the connection layer's
-// ConnectRegistry::AccessCommSetting, unless another reader is installed
-// (tests; nullptr restores it).
+// automatic search with its read-settings flag): the reader the application
+// installs (the connect registry's AccessCommSetting), or a test's; without
+// one (nullptr) no record is read.
 using CommSettingReader = std::function<bool(CEquipment& scratch, ConnectionSetting* record, bool read)>;
 void SetCommSettingReader(CommSettingReader reader);
 CommSettingReader CurrentCommSettingReader();

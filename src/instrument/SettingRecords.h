@@ -22,7 +22,7 @@
 
 #include "framework/WinTypes.h"
 #include "instrument/ParamItem.h"
-#include "models/common/RangeEntry.h"
+#include "instrument/RangeEntry.h"
 
 // The setting groups as the panel registry, the batch copy and
 // CEquipment::CopyData number them (-1 in CopyData: every group).

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "core/AppLog.h"
-#include "core/AppState.h"
-#include "core/CPelmoraApp.h"
+#include "base/AppLog.h"
+#include "base/AppState.h"
+#include "base/AppInterface.h"
 #include "framework/Profile.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool CCPUCheckThread::CheckCPUSpec(int processors) {
   const int minCore = fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("CpuMinCore"), 1,
                                                AppState::Get().SettingsFilePath());
   const bool enabled = processors > minCore;
-  if (CPelmoraApp* app = CPelmoraApp::Get()) app->CpuCheckEnabled = enabled;
+  if (CAppInterface* app = CAppInterface::Get()) app->CpuCheckEnabled = enabled;
   Log(QStringLiteral("Check"),
       QString::asprintf("%s(Core = %d)", enabled ? "true" : "false", processors), LogInformation);
   Log(QStringLiteral("End"), QString(), LogDebug);

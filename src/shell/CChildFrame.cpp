@@ -2,7 +2,8 @@
 
 #include <QMdiSubWindow>
 
-#include "core/CPelmoraApp.h"
+#include "base/AppInterface.h"
+#include "core/ViewManager.h"
 #include "framework/Messages.h"
 
 void CChildFrame::DisableFrameClose(fw::MDIChildWnd& frame) {
@@ -16,7 +17,7 @@ void CChildFrame::DisableFrameClose(fw::MDIChildWnd& frame) {
 
 fw::BOOL CChildFrame::OnCreateClient(fw::CreateContext* ctx) {
   DisableFrameClose(*this);
-  CPelmoraApp* app = CPelmoraApp::Get();
+  CAppInterface* app = CAppInterface::Get();
   const int mode = app ? app->CurrentMode : AppModeConnect;
   bool maximize = false;
   switch (mode) {

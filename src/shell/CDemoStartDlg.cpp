@@ -2,15 +2,17 @@
 
 #include <QDir>
 
-#include "core/CPelmoraApp.h"
-#include "core/LangText.h"
+#include "base/AppInterface.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "base/LangText.h"
 
 namespace {
 
 fw::DlgItem RowButton(int row) {
   const int column = row % 2;
   const int line = row / 2;
-  return {CDemoStartDlg::kFirstRowButton + row, fw::CtlKind::PushButton, fw::WS_TABSTOP, CPelmoraApp::SimulatorModelName(row),
+  return {CDemoStartDlg::kFirstRowButton + row, fw::CtlKind::PushButton, fw::WS_TABSTOP, CAppInterface::SimulatorModelName(row),
           17 + column * 154, 70 + line * 38, 146, 30};
 }
 
@@ -36,14 +38,14 @@ const fw::DlgTemplate kDemoStart383{
 const fw::DialogTemplateRegistrar kDemoStart383Registrar(kDemoStart383);
 
 QString DemoFolder() {
-  CPelmoraApp* app = CPelmoraApp::Get();
-  return app ? app->ConfigData.SimDataFolder : QString();
+  const CConfigData* config = AppServices::Get().Config();
+  return config ? config->SimDataFolder : QString();
 }
 
 }  // namespace
 
 CDemoStartDlg::CDemoStartDlg(int kind, fw::Wnd* parent) : fw::Dialog(383, parent), Kind(kind) {
-  for (int i = 0; i < kRowCount; ++i) Entries.push_back({QString::fromLatin1(CPelmoraApp::SimulatorModelName(i)), QString(), 1, i});
+  for (int i = 0; i < kRowCount; ++i) Entries.push_back({QString::fromLatin1(CAppInterface::SimulatorModelName(i)), QString(), 1, i});
 }
 
 fw::BOOL CDemoStartDlg::OnInitDialog() {
@@ -54,7 +56,7 @@ fw::BOOL CDemoStartDlg::OnInitDialog() {
 
 void CDemoStartDlg::UpdateTexts(bool) {
   const QString exitText = GetLangText(21, 1041);
-  if (!exitText.isEmpty()) SetDlgItemText(fw::IDCANCEL, CPelmoraApp::WithProgramName(exitText));
+  if (!exitText.isEmpty()) SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(exitText));
   for (int row = 0; row < static_cast<int>(Entries.size()) && row < kRowCount; ++row) {
     const QString title = GetLangText(21, 1042 + row);
     SetDlgItemText(kFirstRowButton + row, title.isEmpty() ? Entries[static_cast<size_t>(row)].Title : title);

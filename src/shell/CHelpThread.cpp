@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 #include "framework/Process.h"
 
 void CHelpThread::Run(const QString& manualPath, int page, fw::WorkerControl& control) {

@@ -5,10 +5,13 @@
 #include <QMetaObject>
 #include <QToolBar>
 
-#include "core/AppLog.h"
-#include "core/AppState.h"
-#include "core/CPelmoraApp.h"
-#include "core/LangText.h"
+#include "base/AppLog.h"
+#include "base/AppState.h"
+#include "base/AppInterface.h"
+#include "core/ViewManager.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/ui/Images.h"
 
@@ -79,9 +82,9 @@ void CMainFrame::UpdateCaptions(int onCreate) {
 }
 
 void CMainFrame::UpdateStepButtons() {
-  CPelmoraApp* app = CPelmoraApp::Get();
-  const bool connected = app && app->ConfigData.IsAnyEquipmentConnected();
-  const bool debugEquipment = app && app->ConfigData.DebugSetting.Equipment != kNoDebugEquipment;
+  const CConfigData* config = AppServices::Get().Config();
+  const bool connected = config && config->IsAnyEquipmentConnected();
+  const bool debugEquipment = config && config->DebugSetting.Equipment != kNoDebugEquipment;
   for (const Step& s : kSteps) {
     bool enabled = true;
     if (s.mode == AppModeMeasure || s.mode == AppModeFile) enabled = connected;
@@ -95,7 +98,7 @@ void CMainFrame::showModeStep(int mode) {
 }
 
 void CMainFrame::ClickedAssist(int mode) {
-  CPelmoraApp* app = CPelmoraApp::Get();
+  CAppInterface* app = CAppInterface::Get();
   if (!app) return;
   auto log = [](const QString& description, const QString& details, LogLevel level) {
     WriteAppLog(QString(), QStringLiteral("CFormViewAssistant"), QStringLiteral("ClickedAssist"), description,
@@ -135,7 +138,7 @@ fw::LRESULT CMainFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPAR
   switch (message) {
     case fw::WM_DEMO_STARTED: {
       Log("WindowProc", QStringLiteral("===StartDemo==="), QString(), LogInformation);
-      if (CPelmoraApp* app = CPelmoraApp::Get()) app->SimulatorWindow = static_cast<fw::HWND>(wParam);
+      if (CAppInterface* app = CAppInterface::Get()) app->SimulatorWindow = static_cast<fw::HWND>(wParam);
       AppState::Get().SimulatorStarted = lParam != 0;
       SetWindowText(QStringLiteral("PelmoraEfree") + QStringLiteral("(DEMO)"));
       return 1;
@@ -167,14 +170,14 @@ fw::BOOL CMainFrame::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
     }
   }
   if (ViewManagerFrame::OnCommand(wParam, lParam)) return fw::TRUE_;
-  CPelmoraApp* app = CPelmoraApp::Get();
+  CAppInterface* app = CAppInterface::Get();
   return app && app->OnCmdMsg(id) ? fw::TRUE_ : fw::FALSE_;
 }
 
 void CMainFrame::OnClose() {
   // Only the exit pane closes the program; any other close request is
   // ignored.
-  CPelmoraApp* app = CPelmoraApp::Get();
+  CAppInterface* app = CAppInterface::Get();
   if (!app || !app->ExitConfirmed.load()) return;
   {
     fw::WaitCursor wait;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/ViewManagerFrame.h"
+#include "shell/ViewManagerFrame.h"
 #include "framework/ui/Frames.h"
 
 // The main window: the MDI frame with the mode steps at its left edge,

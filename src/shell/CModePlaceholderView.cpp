@@ -1,6 +1,6 @@
 #include "shell/CModePlaceholderView.h"
 
-#include "core/LangText.h"
+#include "base/LangText.h"
 #include "core/ViewManager.h"
 #include "framework/Messages.h"
 #include "framework/ui/DC.h"

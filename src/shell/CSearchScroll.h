@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/CWaitSearchStrip.h"
+#include "panes/CWaitSearchStrip.h"
 
 // The animated strip of the search wait dialog: a row of pictures that
 // moves to the left, 30 pixels every half second, behind a fixed picture in

@@ -1,6 +1,6 @@
 #include "shell/ShellWindowClasses.h"
 
-#include "core/ViewManagerClasses.h"
+#include "shell/ViewManagerClasses.h"
 #include "framework/ui/TemplateWnd.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"

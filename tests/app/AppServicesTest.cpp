@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/ShowMessageBox.h"
 #include "StartupTestSupport.h"
-#include "core/AppLog.h"
-#include "core/LangText.h"
-#include "core/ViewManagerClasses.h"
+#include "base/AppLog.h"
+#include "base/LangText.h"
+#include "shell/ViewManagerClasses.h"
 
 using namespace startuptest;
 
@@ -46,7 +47,7 @@ TEST(AppServices, TextsByIdFollowTheLanguageAndTheFinishQuestionNamesTheProgram)
   LangTextStore::Instance().SetCurrentTexts({{MakeLangKey(17, 943), original}});
 
   Script script;
-  app.ShowMessageBoxById(20008, fw::MB_OK | fw::MB_ICONINFORMATION);
+  ShowMessageBox(CAppInterface::AppText(20008), fw::MB_OK | fw::MB_ICONINFORMATION);
   ASSERT_EQ(script.boxes.size(), 1u);
   EXPECT_EQ(script.boxes[0].text, QStringLiteral("Searching for equipment.\nPlease wait for a moment."));
   EXPECT_EQ(script.boxes[0].caption, QStringLiteral("PelmoraEfree"));

@@ -9,14 +9,14 @@
 #include <stdexcept>
 
 #include "BatchTestSupport.h"
-#include "core/AppServices.h"
-#include "core/AppState.h"
-#include "core/CPelmoraApp.h"
-#include "core/CQxException.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "app/CPelmoraApp.h"
+#include "base/CQxException.h"
 #include "framework/IpcLog.h"
 #include "framework/Messages.h"
 #include "framework/SingleInstance.h"
-#include "shell/CCommandLineInfoEx.h"
+#include "core/CCommandLineInfoEx.h"
 #include "shell/ShellWindowClasses.h"
 
 using namespace batchtest;

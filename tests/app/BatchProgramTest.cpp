@@ -54,15 +54,14 @@ TEST(BatchProgram, ATargetThatCannotBeReachedEndsAfterTheFirstStep) {
       writeFile(QStringLiteral("param.ini"), {"[CONFIG]", "FILE=" + path("setting.cfg"), "[RESULT]",
                                               "FILE=" + path("result.txt"), "[EQUIPMENT]", "QX=QX7300", "[INTERFACE]",
                                               "LAN=", "GPIB=", "USB="});
-  // The program registers no model driver with a settings-file mapping, so
-  // every target ends at a registry entry without a model object (101).
+  // Every target here ends before anything is sent (101).
   const Case cases[] = {
       {"no interface value in the parameter file", {"/PARAM:" + noInterface}, {"INIT:", "ERROR:(100)"}, 100, "## /PARAM"},
       {"an instrument that does not answer",
        {cfg, "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250"},
        {"INIT:", "ERROR:(101)"},
        101,
-       "Equipment Information Error"},
+       "Connect Error"},
       {"GP-IB", {cfg, "/EQUIPMENT:QX7300", "/INTERFACE:gpib=1"}, {"INIT:", "ERROR:(101)"}, 101,
        "## /INTERFACE : gpib=1"},
       {"an unknown model", {cfg, "/EQUIPMENT:QX0000", "/INTERFACE:LAN=127.22.100.250"}, {"INIT:", "ERROR:(101)"}, 101,
@@ -76,9 +75,11 @@ TEST(BatchProgram, ANetworkedInstrumentOnLoopbackIsTakenAsFarAsAModelDriverExist
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   expectRun({"QX7300 on 127.22.100.1",
              {"/CONFIG:" + settingsFile(), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.1", "/Sx1234"},
-             {"INIT:", "ERROR:(101)"},
-             101,
-             "Equipment Information Error"});
+             // The QX7300 driver connects; its settings-file mapping is
+             // not there yet, so the transfer fails (102).
+             {"INIT:", "RUN:", "ERROR:(102)"},
+             102,
+             "Equipment Setting Error"});
   const QString log = appLog();
   EXPECT_TRUE(log.contains(QStringLiteral("## ProductID : Sx1")));
   EXPECT_TRUE(log.contains(QStringLiteral("Write Status(1)(LastError=0)")));

@@ -13,11 +13,11 @@
 #include "BatchTestSupport.h"
 #include "brimlink/brimlink.h"
 #include "core/BatchRequest.h"
-#include "core/CPelmoraApp.h"
+#include "app/CPelmoraApp.h"
 #include "framework/Messages.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/ConnectionSetting.h"
-#include "shell/CCommandLineInfoEx.h"
+#include "core/CCommandLineInfoEx.h"
 
 using namespace batchtest;
 using connecttest::Script;

@@ -10,10 +10,10 @@
 #include <csignal>
 
 #include "StartupTestSupport.h"
-#include "core/AppLog.h"
-#include "core/CAssistantExit.h"
-#include "core/CPelmoraDoc.h"
-#include "core/LangText.h"
+#include "base/AppLog.h"
+#include "panes/CAssistantExit.h"
+#include "app/CPelmoraDoc.h"
+#include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/Button.h"

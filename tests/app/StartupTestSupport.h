@@ -20,12 +20,12 @@
 
 #include "../framework/ui/UiTestSupport.h"
 #include "BatchTestSupport.h"
-#include "core/AppState.h"
-#include "core/CPelmoraApp.h"
+#include "base/AppState.h"
+#include "app/CPelmoraApp.h"
 #include "framework/Profile.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/MessageBox.h"
-#include "shell/CCommandLineInfoEx.h"
+#include "core/CCommandLineInfoEx.h"
 #include "shell/ShellWindowClasses.h"
 #include "support/TestEnv.h"
 

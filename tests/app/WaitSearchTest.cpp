@@ -12,9 +12,9 @@
 #include <atomic>
 
 #include "StartupTestSupport.h"
-#include "core/AppLog.h"
-#include "core/CDlgWaitCmd.h"
-#include "core/CWaitSearch.h"
+#include "base/AppLog.h"
+#include "panes/CDlgWaitCmd.h"
+#include "panes/CWaitSearch.h"
 #include "framework/ui/Button.h"
 
 using namespace startuptest;

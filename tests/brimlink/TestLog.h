@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "support/TestEnv.h"
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 
 namespace testlog {
 

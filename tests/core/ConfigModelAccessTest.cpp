@@ -1,6 +1,8 @@
 // The store against a model object itself (no scripted access): the group
 // values reach the model's records and come back from them.
 
+#include "base/ShowMessageBox.h"
+#include "support/TestEnv.h"
 #include "core/CConfigData.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +99,9 @@ TEST(ConfigModelAccess, TheTransferFileTravelsThroughTheModelsRecords) {
 
   model->state = 3;  // stopped: the question is answered No without a message box service
   model->calls.clear();
+  SetMessageBoxHandler(nullptr);
   EXPECT_FALSE(cfg.FileToEquipment(0, f, false));
+  testenv::installWindowMessageBoxes();
   EXPECT_TRUE(model->calls.isEmpty());
 }
 

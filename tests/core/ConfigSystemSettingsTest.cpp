@@ -1,6 +1,6 @@
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 #include "core/CConfigData.h"
-#include "core/SystemSettings.h"
+#include "base/SystemSettings.h"
 
 #include <gtest/gtest.h>
 

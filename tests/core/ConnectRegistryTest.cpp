@@ -14,15 +14,13 @@
 #include "support/SimProcess.h"
 #include "ConfigTestSupport.h"
 #include "ConnectTestModel.h"
-#include "core/AppServices.h"
+#include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/ui/MessageBox.h"
-#include "framework/ui/ProgressCtrl.h"
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
-#include "instrument/ConnectProgressProxy.h"
-#include "instrument/ConnectProgressWindows.h"
-#include "instrument/ConnectRegistry.h"
+#include "base/ConnectProgressProxy.h"
+#include "core/ConnectRegistry.h"
 #include "instrument/ConnectionSetting.h"
 
 using connecttest::Script;
@@ -297,34 +295,4 @@ TEST_F(ConnectRegistryTest, PreConnectAndCommSettingsOpenOnlyForAMoment) {
   // A kind without a driver has nothing to open the device with.
   cs.ModelKind = 5;
   EXPECT_FALSE(ConnectRegistry::AccessCommSetting(&cs, true));
-}
-
-TEST(ConnectProgressWindows, TheBarIsMadeAndMovedOnTheUserInterfaceThreadOnly) {
-  fw::Wnd parent;
-  ASSERT_TRUE(parent.Create(0, fw::RECT{0, 0, 400, 200}, nullptr, 0, QStringLiteral("pane")));
-  auto windows = std::make_shared<ConnectProgressWindows>();
-  std::unique_ptr<ConnectProgressProxy> bar;
-  std::thread worker([&] {
-    bar = std::make_unique<ConnectProgressProxy>(windows, 1, parent.GetSafeHwnd(), fw::RECT{10, 50, 210, 70}, 101);
-    bar->SetRange32(1, 100);
-    bar->SetPos(1);
-    bar->SetStep(2);
-    bar->StepWithText(QStringLiteral("Display Load"));
-    bar->StepWithText(QStringLiteral("Input Load"));
-  });
-  worker.join();
-  EXPECT_EQ(windows->Bar(1), nullptr);  // nothing happened on the worker
-
-  QCoreApplication::processEvents();
-  fw::ProgressCtrl* ctrl = windows->Bar(1);
-  ASSERT_NE(ctrl, nullptr);
-  EXPECT_EQ(ctrl->GetPos(), 5);
-  EXPECT_EQ(ctrl->GetDlgCtrlID(), 101);
-  ASSERT_NE(ctrl->GetWidget(), nullptr);
-  EXPECT_EQ(ctrl->GetWidget()->parentWidget(), parent.GetWidget());
-  EXPECT_EQ(ctrl->GetWidget()->geometry(), QRect(10, 50, 200, 20));
-
-  std::thread([&] { bar.reset(); }).join();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(windows->Bar(1), nullptr);
 }

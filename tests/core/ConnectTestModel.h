@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/AppServices.h"
-#include "core/EquipmentFactory.h"
+#include "base/AppServices.h"
+#include "instrument/EquipmentFactory.h"
 #include "framework/Profile.h"
 #include "instrument/CEquipment.h"
-#include "instrument/ConnectProgressProxy.h"
+#include "base/ConnectProgressProxy.h"
 
 namespace connecttest {
 

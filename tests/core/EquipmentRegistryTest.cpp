@@ -1,5 +1,5 @@
 #include "core/CConfigData.h"
-#include "core/EquipmentFactory.h"
+#include "instrument/EquipmentFactory.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommEther.h"
 #include "instrument/CCommRs232.h"

@@ -1,3 +1,4 @@
+#include "support/FakeApp.h"
 #include "core/CConfigData.h"
 #include "core/SettingsFile.h"
 
@@ -68,10 +69,7 @@ class TransferFile : public testing::Test {
     }
     access.optionParts[0] = "G5";
     access.optionParts[2] = "DA";
-    cfg.AppHooks.ShowMessageBoxById = [this](int id, unsigned flags, QWidget*) {
-      messages.push_back(id);
-      return answer(id, flags);
-    };
+    app.answer = [this](int id, unsigned flags) { return answer(id, flags); };
   }
 
   // The transfer file the source writes, with the given instrument answers.
@@ -103,10 +101,11 @@ class TransferFile : public testing::Test {
 
   std::function<int(int, unsigned)> answer = [](int, unsigned) { return 1; };
   FakeModelAccess access;
+  FakeApp app;
   CConfigData cfg;
   CEquipment* source = nullptr;
   CEquipment* target = nullptr;
-  std::vector<int> messages;
+  std::vector<int>& messages = app.messages;
 };
 
 TEST_F(TransferFile, InstrumentOnesSettingsAreWrittenWithSuffixOne) {

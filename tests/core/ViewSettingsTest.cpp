@@ -1,3 +1,4 @@
+#include "support/FakeApp.h"
 #include "core/CConfigData.h"
 #include "core/SettingsFile.h"
 #include "framework/Archive.h"
@@ -17,10 +18,7 @@ class ViewSettings : public testing::Test {
   void SetUp() override {
     initStore(cfg);
     model = addModel(cfg, 0);
-    cfg.AppHooks.ShowMessageBoxById = [this](int id, unsigned, QWidget*) {
-      messages.push_back(id);
-      return 1;
-    };
+
   }
 
   // The numeric item calls the store made, as (mask, selector, f, e, o).
@@ -34,9 +32,10 @@ class ViewSettings : public testing::Test {
   }
 
   FakeModelAccess access;
+  FakeApp app;
   CConfigData cfg;
   CEquipment* model = nullptr;
-  std::vector<int> messages;
+  std::vector<int>& messages = app.messages;
 };
 
 TEST_F(ViewSettings, AFileThatNamesNothingGivesTheDefaults) {

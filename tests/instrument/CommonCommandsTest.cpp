@@ -6,7 +6,7 @@
 
 #include "InstrumentTestSupport.h"
 #include "support/SimProcess.h"
-#include "core/CQxException.h"
+#include "base/CQxException.h"
 #include "framework/Messages.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "InstrumentTestSupport.h"
 #include "support/SimProcess.h"
-#include "core/AppState.h"
+#include "base/AppState.h"
 #include "instrument/CEquipment.h"
 
 namespace {

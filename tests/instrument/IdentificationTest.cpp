@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InstrumentTestSupport.h"
-#include "core/CQxException.h"
+#include "base/CQxException.h"
 #include "instrument/ModelIdentTable.h"
 
 namespace {

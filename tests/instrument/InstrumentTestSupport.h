@@ -21,7 +21,7 @@
 #include "../brimlink/ScriptedServer.h"
 #include "../brimlink/TestLog.h"
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
+#include "base/AppState.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/AppLog.h"
-#include "core/AppState.h"
-#include "core/CPelmoraApp.h"
+#include "base/AppLog.h"
+#include "base/AppState.h"
+#include "support/FakeApp.h"
 #include "measurement/CCPUCheckThread.h"
 #include "support/TestEnv.h"
 
@@ -16,7 +16,7 @@ TEST(CPUCheck, TheCheckPassesOnlyWithMoreProcessorsThanTheSettingAsksFor) {
   AppState::Get().SetSettingsFilePath(settings);
   const QString logFolder = testenv::makeDir(QStringLiteral("log")) + QLatin1Char('/');
   InitAppLog(0, logFolder);
-  CPelmoraApp app;
+  FakeApp app;
   struct Case {
     const char* setting;  // [SYSTEM] line, empty: no key (1)
     int processors;

@@ -9,7 +9,7 @@
 #include "../brimlink/ScriptedServer.h"
 #include "SearchSupport.h"
 #include "framework/ui/MessageBox.h"
-#include "framework/ui/UiConstants.h"
+#include "framework/UiConstants.h"
 
 using namespace searchtest;
 

@@ -23,7 +23,7 @@
 #include "../brimlink/TestLog.h"
 #include "brimlink/AddressText.h"
 #include "brimlink/brimlink.h"
-#include "core/AppState.h"
+#include "base/AppState.h"
 #include "framework/Profile.h"
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 
 #include "SearchSupport.h"
-#include "core/SystemSettings.h"
+#include "base/SystemSettings.h"
 
 using namespace searchtest;
 

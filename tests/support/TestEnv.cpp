@@ -1,5 +1,8 @@
 #include "TestEnv.h"
 
+#include "base/ShowMessageBox.h"
+#include "framework/ui/MessageBox.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -60,6 +63,12 @@ void leaveTest() {
     g_world->remove();
     g_world.reset();
   }
+}
+
+void installWindowMessageBoxes() {
+  SetMessageBoxHandler([](const QString& text, const QString& caption, fw::UINT flags, fw::Wnd* owner) {
+    return fw::MessageBox(text, caption, flags, owner);
+  });
 }
 
 }  // namespace testenv

@@ -20,6 +20,11 @@ QString binDir();
 // The tests' fixture folder in the source tree (read only).
 QString fixturesDir();
 
+// Every library's message boxes reach the window layer's box, whose test
+// hook the tests script, as the application installs it (the shared main
+// calls it once; FakeApp again when it goes).
+void installWindowMessageBoxes();
+
 // Called by the shared main; tests do not call these.
 void enterTest();
 void leaveTest();

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   testenv::enterTest();  // a private world for the process, before Qt starts
   QApplication app(argc, argv);
   fw::InitNumericLocale();
+  testenv::installWindowMessageBoxes();
   testing::UnitTest::GetInstance()->listeners().Append(new IsolationListener);
   return RUN_ALL_TESTS();
 }

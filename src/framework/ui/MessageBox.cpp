@@ -39,16 +39,7 @@ bool onUiThread() {
 }
 
 // The buttons of a box type, in their order on the box.
-std::vector<int> buttonsOf(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-  }
-}
+std::vector<int> buttonsOf(UINT type) { return MessageBoxButtons(type); }
 
 void logBox(const MessageBoxRequest& r, int answer, const QString& how) {
   IpcLog(QStringLiteral("MessageBox"), QStringLiteral("Show"), r.text,
@@ -144,23 +135,6 @@ void ensureShutdownHook() {
 }
 
 }  // namespace
-
-int DefaultMessageBoxAnswer(UINT type) {
-  const std::vector<int> buttons = buttonsOf(type);
-  const size_t index = ((type & MB_DEFMASK) >> 8);
-  return buttons[index < buttons.size() ? index : 0];
-}
-
-int CancelMessageBoxAnswer(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDOK;
-  }
-}
 
 void SetMessageBoxCaption(const QString& caption) {
   std::lock_guard<std::mutex> lock(g_mutex);

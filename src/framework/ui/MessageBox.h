@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/ui/UiConstants.h"
+#include "framework/UiConstants.h"
 #include "framework/ui/UiTypes.h"
 
 // Message boxes and prompts: one service for the whole program.
@@ -42,12 +42,6 @@ struct MessageBoxRecord {
   QString how;
   bool onUiThread = false;  // the box (or hook) ran on the UI thread
 };
-
-// The button that Enter would press: the MB_DEFBUTTONn button of the set.
-int DefaultMessageBoxAnswer(UINT type);
-// The answer when the box is dismissed without a choice: IDCANCEL when the
-// set has Cancel, IDNO for Yes/No, IDABORT for Abort/Retry/Ignore, else IDOK.
-int CancelMessageBoxAnswer(UINT type);
 
 // Shows a box; any thread. The caption is the program's caption when empty
 // (SetMessageBoxCaption).

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/WindowHandles.h"
-#include "framework/ui/UiConstants.h"
+#include "framework/UiConstants.h"
 #include "framework/ui/UiTypes.h"
 
 class QEvent;

@@ -1,6 +1,6 @@
 #include "models/common/IniValues.h"
 
-#include "core/CIniFileMap.h"
+#include "base/CIniFileMap.h"
 #include "framework/Profile.h"
 
 QString IntToText(int value) { return QString::asprintf("%d", value); }

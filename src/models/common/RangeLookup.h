@@ -3,7 +3,7 @@
 #include <QString>
 #include <span>
 
-#include "models/common/RangeEntry.h"
+#include "instrument/RangeEntry.h"
 
 // Walks over range tables that several model drivers share. Each model's own
 // lookups choose the group flags; these walks only apply them.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "instrument/CEquipment.h"
-#include "models/common/FunctionListItem.h"
-#include "models/common/QuantityRow.h"
-#include "models/common/RangeEntry.h"
-#include "models/common/ScaledRange.h"
+#include "instrument/FunctionListItem.h"
+#include "instrument/QuantityRow.h"
+#include "instrument/RangeEntry.h"
+#include "instrument/ScaledRange.h"
 #include "models/qx7300/CAoutput.h"
 #include "models/qx7300/CAux.h"
 #include "models/qx7300/CCommunicate.h"

@@ -1,8 +1,8 @@
-#include "core/AppState.h"
-#include "core/LangText.h"
+#include "base/AppState.h"
+#include "base/ShowMessageBox.h"
+#include "base/LangText.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
-#include "framework/ui/MessageBox.h"
 #include "models/common/TextFill.h"
 #include "models/qx7300/CEqQX7300.h"
 
@@ -24,7 +24,7 @@ QString KindName(int kind) {
 
 bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
 
-void Refuse(const QString& text) { fw::MessageBox(text, QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION); }
+void Refuse(const QString& text) { ShowMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION); }
 
 }  // namespace
 

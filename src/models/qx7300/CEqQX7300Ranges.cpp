@@ -1,4 +1,4 @@
-#include "core/AppLog.h"
+#include "base/AppLog.h"
 #include "models/common/NumericText.h"
 #include "models/common/UnitValue.h"
 #include "models/qx7300/CEqQX7300.h"

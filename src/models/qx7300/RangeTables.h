@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "models/common/RangeEntry.h"
+#include "instrument/RangeEntry.h"
 
 // The QX7300's voltage and current range tables and the lookups over them.
 // Every range index that a group, a setup block or a panel stores is a row of

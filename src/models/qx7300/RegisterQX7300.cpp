@@ -1,7 +1,7 @@
 #include "models/qx7300/RegisterQX7300.h"
 
-#include "core/EquipmentEntry.h"
-#include "core/EquipmentFactory.h"
+#include "instrument/EquipmentEntry.h"
+#include "instrument/EquipmentFactory.h"
 #include "models/qx7300/CEqQX7300.h"
 
 void RegisterQX7300Driver() {

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "core/CIniFileMap.h"
+#include "base/CIniFileMap.h"
 #include "framework/Profile.h"
 #include "models/common/IniValues.h"
 #include "support/TestEnv.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "models/common/ItemCodec.h"
-#include "models/common/ScaledRange.h"
+#include "instrument/ScaledRange.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "core/AppState.h"
-#include "core/EquipmentFactory.h"
+#include "base/AppState.h"
+#include "instrument/EquipmentFactory.h"
 #include "framework/Profile.h"
 #include "framework/ui/MessageBox.h"
 #include "support/SimProcess.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/EquipmentFactory.h"
+#include "instrument/EquipmentFactory.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RegisterQX7300.h"
 

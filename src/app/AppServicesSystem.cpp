@@ -1,0 +1,198 @@
+// Application services: the folder chooser, the help thread, serial ports,
+// the host's address, the USB check, the program version of a file, the
+// workers of the measurement engine and the shared parameter block.
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include <dlfcn.h>
+
+#include "brimlink/SerialPort.h"
+#include "base/AppLog.h"
+#include "base/AppState.h"
+#include "app/CPelmoraApp.h"
+#include "base/LangText.h"
+#include "shell/ViewManagerClasses.h"
+#include "framework/Folders.h"
+#include "framework/Numbers.h"
+#include "framework/Profile.h"
+#include "framework/WorkerThread.h"
+#include "framework/ui/MessageBox.h"
+#include "framework/ui/Wnd.h"
+#include "instrument/CEquipment.h"
+#include "instrument/HostIp.h"
+
+namespace {
+
+const QString kClass = QStringLiteral("CPelmoraApp");
+
+// A path this long no longer names a folder the chooser can start from.
+constexpr int kMaxPath = 260;
+
+// The rows of the shared parameter block: section, key and width in bytes.
+struct ShareParameterRow {
+  const char* section;
+  const char* key;
+  int width;
+};
+const ShareParameterRow kShareParameterRows[] = {
+    {"SYSTEM", "LogLevel", 4},     {"SYSTEM", "SearchOption", 4}, {"SYSTEM", "CreateBinary", 4},
+    {"SYSTEM", "EquipmentNum", 4}, {"SYSTEM", "ConfigType", 4},
+};
+
+constexpr int kShareLock = 13;  // LockTable element of the block copy
+
+QString AddressText(std::uint32_t a) {
+  return QString::asprintf("%u.%u.%u.%u", (a >> 24) & 0xFF, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+}
+
+}  // namespace
+
+bool CPelmoraApp::SelectFolder(fw::HWND owner, QString& path) {
+  // Nobody can choose without a display (tests, the batch mode).
+  if (fw::IsHeadless()) return false;
+  QString start = path.size() > kMaxPath ? QString() : path;
+  if (start.isEmpty()) start = fw::GetDocumentsFolder();
+  try {
+    fw::Wnd* ownerWnd = fw::Wnd::FromHandle(owner);
+    QFileDialog dialog(ownerWnd ? ownerWnd->GetWidget() : nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setDirectory(start);
+    dialog.setWindowTitle(GetLangText(12, 857));
+    dialog.setLabelText(QFileDialog::LookIn, GetLangText(12, 858));
+    dialog.setLabelText(QFileDialog::Accept, GetLangText(16, 912));
+    dialog.setLabelText(QFileDialog::Reject, GetLangText(16, 913));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || !QFileInfo(chosen.first()).isDir()) return false;
+    path = QDir::toNativeSeparators(chosen.first());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void CPelmoraApp::OpenManual(const QString& path, int page) {
+  if (HelpThreadFlags.load() & 1u) return;
+  stopHelpThread();
+  auto show = GetViewManagerClasses().ShowManual;
+  helpThread_ = std::make_unique<fw::WorkerThread>(QStringLiteral("CHelpThread"));
+  helpThread_->Start([this, path, page, show](fw::WorkerControl& control) {
+    HelpThreadFlags |= 1u;
+    if (show) show(path, page, control);
+    HelpThreadFlags &= ~1u;
+  });
+}
+
+void CPelmoraApp::EnumSerialPorts(std::vector<int>& ports) {
+  ports.clear();
+  // The library's COM numbers: pinned ports and the serial devices present
+  // (built-in UARTs, USB adapters). Only COM1 to COM9 are offered.
+  for (const auto& [com, device] : brimlink::SerialPortTable()) {
+    if (com < 1 || com > 9) continue;
+    if (!QFileInfo::exists(QString::fromStdString(device))) continue;
+    ports.push_back(com);
+  }
+}
+
+bool CPelmoraApp::GetHostIpInfo(HostIpInfo& record) {
+  auto log = [](const QString& text) {
+    WriteAppLog(QString(), kClass, QStringLiteral("GetHostIpInfo"), text, QString(), LogDebug);
+  };
+  log(QStringLiteral("Start"));
+  log(QStringLiteral("Get OwnIP Address Start"));
+  HostIpInfo found = record;
+  const bool ok = ::GetHostIpInfo(found);
+  if (ok) {
+    record.HostAddress = found.HostAddress;
+    record.SubnetMask = found.SubnetMask;
+    log(QStringLiteral("Host IP address: ") + AddressText(found.HostAddress));
+    log(QStringLiteral("Host Sub Net Mask: ") + AddressText(found.SubnetMask));
+  }
+  log(QStringLiteral("End"));
+  return ok;
+}
+
+bool CPelmoraApp::CheckUsbDevice() {
+  // Only the program's own library, from the program folder, is loaded.
+  const QString library = ConfigData.ProgramFolder + QStringLiteral("libCheckQDVUSB.so");
+  if (ConfigData.ProgramFolder.isEmpty() || !QFileInfo(library).isFile()) return false;
+  void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  bool present = false;
+  if (void* symbol = ::dlsym(handle, "CheckQDVUSBDevice")) {
+    using CheckFunction = int (*)();
+    CheckFunction check;
+    std::memcpy(&check, &symbol, sizeof check);
+    present = check() == 1;
+  }
+  ::dlclose(handle);
+  return present;
+}
+
+double CPelmoraApp::GetAppVersion(const QString& path) {
+  QString text;
+  fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("AppVersion"), QString(), text, 256, path);
+  if (text.isEmpty()) return 0;
+  const qsizetype at = text.indexOf(QStringLiteral("Version"));
+  return fw::atof(text.mid(at + 8));
+}
+
+// The measurement engine's threads: until that engine exists there is no
+// thread to start or stop.
+void CPelmoraApp::StartAutoRange(int, fw::Wnd*) {}
+void CPelmoraApp::RefreshAutoRange() {}
+void CPelmoraApp::StopAutoRange(int) {}
+void CPelmoraApp::StopMeasureDataThread() {}
+void CPelmoraApp::StartCpuCheckThread() {}
+void CPelmoraApp::StopCpuCheckThread() {}
+
+void CPelmoraApp::RefreshEquipmentUpdateRates() {
+  const int count = ConfigData.GetEquipmentCount();
+  for (int key = 0; key < count; ++key) {
+    const auto it = ConfigData.EquipmentRegistry.find(key);
+    if (it != ConfigData.EquipmentRegistry.end() && it->second.Equipment) it->second.Equipment->QueryUpdateRate();
+  }
+}
+
+void CPelmoraApp::ReadShareParameter() {
+  const std::shared_ptr<fw::Event> send = ShareParamSend;
+  if (!send || !ShareParameterView) return;
+  if (!send->Wait(50)) return;
+  unsigned char block[kShareParameterSize];
+  for (int i = 0; i < kShareParameterSize; ++i) block[i] = ShareParameterView[i];
+  if (const std::shared_ptr<fw::Event> recv = ShareParamRecv) recv->Set();
+  {
+    std::lock_guard lock(AppState::Get().LockTable[kShareLock]);
+    std::memcpy(ShareParameter, block, sizeof block);
+  }
+  int level = 0;
+  if (GetShareParameter(QStringLiteral("SYSTEM"), QStringLiteral("LogLevel"), level)) SetAppLogLevel(level);
+}
+
+bool CPelmoraApp::GetShareParameter(const QString& section, const QString& key, int& value) {
+  std::lock_guard lock(AppState::Get().LockTable[kShareLock]);
+  int offset = 0;
+  for (const ShareParameterRow& row : kShareParameterRows) {
+    if (section == QLatin1String(row.section) && key == QLatin1String(row.key)) {
+      const unsigned char* p = ShareParameter + offset;
+      switch (row.width) {
+        case 1: value = p[0]; break;
+        case 2: value = static_cast<std::int16_t>(p[0] | (p[1] << 8)); break;
+        default:
+          value = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                            (static_cast<std::uint32_t>(p[2]) << 16) |
+                                            (static_cast<std::uint32_t>(p[3]) << 24));
+          break;
+      }
+      return true;
+    }
+    offset += row.width;
+  }
+  return false;
+}

@@ -1,0 +1,235 @@
+// The windowless batch mode of the application object: the request checks,
+// the run and the result file and message.
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+#include <exception>
+
+#include "base/AppLog.h"
+#include "base/ShowMessageBox.h"
+#include "core/BatchRequest.h"
+#include "app/CPelmoraApp.h"
+#include "base/CQxException.h"
+#include "framework/Messages.h"
+#include "framework/Profile.h"
+#include "framework/WindowHandles.h"
+#include "framework/ui/MessageBox.h"
+#include "instrument/CEquipment.h"
+#include "core/ConnectRegistry.h"
+#include "instrument/ConnectionSetting.h"
+#include "core/CCommandLineInfoEx.h"
+
+namespace {
+
+const QString kClass = QStringLiteral("CPelmoraApp");
+const QString kRun = QStringLiteral("UpdateEquipmentParameter");
+
+// Values of the parameter file are read into a buffer of this many
+// characters (at most one less arrive).
+constexpr fw::DWORD kValueBuffer = 260;
+
+void LogRun(const QString& text, LogLevel level) { WriteAppLog(QString(), kClass, kRun, text, QString(), level); }
+
+QString ReadValue(const char* section, const char* key, const QString& file) {
+  QString value;
+  fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QString(), value, kValueBuffer,
+                              file);
+  return value;
+}
+
+// A path of the parameter file: read whole, so that a path too long for the
+// buffer is refused instead of cut to one that names another file.
+bool ReadPath(const char* section, const char* key, const QString& file, QString& out) {
+  out = fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QString(), file);
+  return out.size() < static_cast<qsizetype>(kValueBuffer);
+}
+
+bool IsReadableFile(const QString& path) {
+  const QFileInfo info(path);
+  return info.isFile() && info.isReadable();
+}
+
+// The request error that ends the run before anything is connected.
+struct BadRequest {
+  QString text;
+};
+
+}  // namespace
+
+QString CPelmoraApp::getBatchFilePath(const QString& path, bool driveRequired) const {
+  if (QDir::isAbsolutePath(path)) return path;
+  if (driveRequired) return QString();
+  return ConfigData.ProgramFolder + path;
+}
+
+bool CPelmoraApp::parseBatchTarget(ConnectionSetting& target, const QString& paramPath) const {
+  QString model, lan, gpib, usb;
+  if (!paramPath.isEmpty()) {
+    model = ReadValue("EQUIPMENT", "QX", paramPath);
+    lan = ReadValue("INTERFACE", "LAN", paramPath);
+    gpib = ReadValue("INTERFACE", "GPIB", paramPath);
+    usb = ReadValue("INTERFACE", "USB", paramPath);
+  } else {
+    model = EquipmentName;
+    if (InterfaceKind.compare(QLatin1String("LAN"), Qt::CaseInsensitive) == 0) lan = InterfaceValue;
+    if (InterfaceKind.compare(QLatin1String("GPIB"), Qt::CaseInsensitive) == 0) gpib = InterfaceValue;
+    if (InterfaceKind.compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0) usb = InterfaceValue;
+  }
+  return batch::BuildTarget(target, model, lan, gpib, usb);
+}
+
+QString CPelmoraApp::checkBatchRequest() {
+  if (!ParamPath.isEmpty()) {
+    ParamPath = getBatchFilePath(ParamPath, true);
+    if (ParamPath.isEmpty()) return QStringLiteral("[/PARAM] Error");
+    const bool configFits = ReadPath("CONFIG", "FILE", ParamPath, ConfigPath);
+    const bool resultFits = ReadPath("RESULT", "FILE", ParamPath, ResultPath);
+    if (!resultFits) ResultPath.clear();
+    const QString hwnd = ReadValue("HWND", "HWND", ParamPath);
+    if (!hwnd.isEmpty()) {
+      ResultWindow = CCommandLineInfoEx::ParseHexHandle(hwnd);
+      if (!fw::IsWindow(ResultWindow)) ResultWindow = 0;
+    }
+    if (ConfigPath.isEmpty() || !configFits) return QStringLiteral("[CONFIG] Error");
+    ConfigPath = getBatchFilePath(ConfigPath, false);
+    // A settings file that is not there would send every default.
+    if (ConfigPath.isEmpty() || !IsReadableFile(ConfigPath)) return QStringLiteral("[CONFIG] Error");
+    // A result file is always named absolutely, also beside a result window.
+    if (!resultFits || ((ResultWindow == 0 || !ResultPath.isEmpty()) && getBatchFilePath(ResultPath, true).isEmpty()))
+      return QStringLiteral("[RESULT] Error");
+    return QString();
+  }
+  if (ConfigPath.isEmpty()) return QStringLiteral("[/CONFIG] Error");
+  ConfigPath = getBatchFilePath(ConfigPath, false);
+  if (ConfigPath.isEmpty() || !IsReadableFile(ConfigPath)) return QStringLiteral("[/CONFIG] Error");
+  if (EquipmentName.isEmpty()) return QStringLiteral("[/EQUIPMENT] Error");
+  if (InterfaceKind.isEmpty() || InterfaceValue.isEmpty()) return QStringLiteral("[/INTERFACE] Error");
+  if ((ResultWindow == 0 || !ResultPath.isEmpty()) && getBatchFilePath(ResultPath, true).isEmpty())
+    return QStringLiteral("[/RESULT] Error");
+  return QString();
+}
+
+void CPelmoraApp::reportBadRequest(const QString& text) {
+  LogRun(text, LogError);
+  // The caller learns the outcome before any box is shown, so a box that
+  // waits for a person never holds the result back.
+  BatchResultCode = batch::CodeBadRequest;
+  WriteResult(batch::StepError);
+  // The one box of the batch mode: shown when there is a display to show it
+  // on (otherwise logged and answered at once).
+  const bool windowless = fw::IsWindowlessMode();
+  fw::SetWindowlessMode(false);
+  ShowMessageBox(text, fw::MB_ICONERROR, nullptr);
+  fw::SetWindowlessMode(windowless);
+}
+
+void CPelmoraApp::RunBatch() {
+  BatchResultCode = batch::CodeOk;
+  try {
+    initializeAppl();
+    LogRun(QStringLiteral("## ProductID : ") + ProductId, LogInformation);
+    LogRun(QStringLiteral("## /PARAM : ") + ParamPath, LogInformation);
+    LogRun(QStringLiteral("## /CONFIG : ") + ConfigPath, LogInformation);
+    LogRun(QStringLiteral("## /EQUIPMENT : ") + EquipmentName, LogInformation);
+    LogRun(QStringLiteral("## /INTERFACE : ") + InterfaceKind + QLatin1Char('=') + InterfaceValue, LogInformation);
+    LogRun(QString::asprintf("## /HWND : %08X", ResultWindow), LogInformation);
+    LogRun(QStringLiteral("## /RESULT : ") + ResultPath, LogInformation);
+
+    if (!fw::IsWindow(ResultWindow))
+      ResultWindow = 0;
+    else
+      ResultPath.clear();  // a result window replaces the result file
+
+    const QString error = checkBatchRequest();
+    if (!error.isEmpty()) throw BadRequest{error};
+    UpdateEquipmentParameter();
+  } catch (const BadRequest& e) {
+    reportBadRequest(e.text);
+  } catch (...) {
+    QString text;
+    try {
+      throw;
+    } catch (const CQxException& e) {
+      text = e.message;
+    } catch (const std::exception& e) {
+      text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    WriteAppLog(QString(), kClass, kRun, QStringLiteral("Exception"), text, LogError);
+    BatchResultCode = batch::CodeBadRequest;
+    WriteResult(batch::StepError);
+  }
+}
+
+bool CPelmoraApp::UpdateEquipmentParameter() {
+  WriteResult(batch::StepInit);
+  if (BatchStartDelayMs > 0) QThread::msleep(static_cast<unsigned long>(BatchStartDelayMs));
+
+  ConnectionSetting target;
+  // ParamPath is set only in the parameter-file form.
+  if (!parseBatchTarget(target, ParamPath)) {
+    BatchResultCode = batch::CodeNoTarget;
+    WriteResult(batch::StepError);
+    return false;
+  }
+  ConfigData.ClearEquipments();
+  ConfigData.CreateEquipment(0, target, false);
+
+  // A LAN text that is no address names no instrument; opening "0.0.0.0"
+  // would reach this computer instead.
+  const bool noAddress = target.WireKind == 1 && target.IP == 0;
+  if (noAddress || !ConnectRegistry::Connect(target.WireKind)) {
+    WriteAppLog(QString(), kClass, kRun, QStringLiteral("Connect Error"),
+                noAddress ? QStringLiteral("no IPv4 address") : QString(), LogError);
+    BatchResultCode = batch::CodeConnect;
+    WriteResult(batch::StepError);
+    return false;
+  }
+
+  EquipmentEntry entry;
+  if (!ConfigData.GetEquipmentEntry(0, entry) || !entry.Equipment) {
+    LogRun(QStringLiteral("Equipment Information Error"), LogError);
+    BatchResultCode = batch::CodeConnect;
+    WriteResult(batch::StepError);
+    return false;
+  }
+
+  WriteResult(batch::StepRun);
+  ConfigData.LoadMeasureViewSettings(ConfigPath, false);
+  const bool sent = entry.Equipment->FileToEquipment(0, 0, ConfigPath, false, 0);
+  if (!sent) {
+    LogRun(QStringLiteral("Equipment Setting Error"), LogError);
+    BatchResultCode = batch::CodeSetting;
+  }
+  ConnectRegistry::DisconnectAll();
+  LogRun(QStringLiteral("Normal End"), LogInformation);
+  WriteResult(sent ? batch::StepEnd : batch::StepError);
+  return true;
+}
+
+void CPelmoraApp::WriteResult(int step) {
+  WriteAppLog(QString(), kClass, QStringLiteral("WriteResult"),
+              QString::asprintf("Write Status(%d)(LastError=%d)", step, BatchResultCode), QString(), LogInformation);
+  if (!ResultPath.isEmpty()) {
+    bool written = false;
+    // Only a path named absolutely is written: a relative one would land
+    // wherever the program happened to be started.
+    if (QDir::isAbsolutePath(ResultPath)) {
+      // The line replaces the previous one in one step, so a caller that
+      // reads the file meanwhile sees the old line or the new one, never an
+      // empty file.
+      QSaveFile file(ResultPath);
+      file.setDirectWriteFallback(true);
+      if (file.open(QIODevice::WriteOnly)) {
+        file.write(batch::ResultLine(step, BatchResultCode, batch::ResultTime()).toUtf8());
+        written = file.commit();
+      }
+    }
+    if (!written) WriteAppLog(QString(), kClass, QStringLiteral("WriteResult"), QString(), QString(), LogError);
+  }
+  if (ResultWindow != 0)
+    fw::PostMessage(ResultWindow, fw::WM_BATCH_RESULT, static_cast<fw::WPARAM>(BatchResultCode),
+                    static_cast<fw::LPARAM>(step));
+}

@@ -1,0 +1,426 @@
+// The application object: start-up (single instance, batch test, the
+// windowed program's order of steps, the demo start with the simulator) and
+// shutdown (ExitInstance, FinishApplication).
+#include "app/CPelmoraApp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QThread>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <exception>
+#include <new>
+
+#include <sys/utsname.h>
+
+#include "base/AppLog.h"
+#include "base/BusyCursor.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "panes/CAboutDlg.h"
+#include "app/CPelmoraDoc.h"
+#include "base/CQxException.h"
+#include "core/ConfigLanguage.h"
+#include "base/ShowMessageBox.h"
+#include "framework/ui/MessageBox.h"
+#include "shell/ViewManagerClasses.h"
+#include "shell/ViewManagerFrame.h"
+#include "framework/IpcLog.h"
+#include "framework/Messages.h"
+#include "framework/Numbers.h"
+#include "framework/Process.h"
+#include "framework/WindowHandles.h"
+#include "framework/WorkerThread.h"
+#include "framework/ui/Frames.h"
+#include "core/ConnectRegistry.h"
+#include "instrument/SearchSettings.h"
+#include "measurement/CCPUCheckThread.h"
+#include "core/CCommandLineInfoEx.h"
+
+namespace {
+
+const QString kClass = QStringLiteral("CPelmoraApp");
+
+// The program file's version (the about box says 1.71).
+constexpr int kFileVersion[4] = {1, 7, 1, 0};
+
+// How long the shutdown gives the simulator to end on its close message
+// before it is ended (it must not keep the instrument ports after the
+// program is gone).
+constexpr fw::DWORD kSimulatorEndWaitMs = 5000;
+
+constexpr fw::UINT ID_FILE_NEW = 0xE100;
+constexpr fw::UINT ID_FILE_OPEN = 0xE101;
+constexpr fw::UINT ID_APP_ABOUT = 0xE140;
+
+void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
+}
+
+// The framework's threads, handles and message boxes write to the program log.
+void ForwardIpcLog(const QString& prefix, const QString& className, const QString& method, const QString& description,
+                   const QString& details, int level) {
+  WriteAppLog(prefix, className, method, description, details, static_cast<LogLevel>(level));
+}
+
+// What a window handler let through: a CQxException is an equipment failure
+// and is reported to the main window as one; anything else is logged.
+void ReportDispatchedException(std::exception_ptr error, unsigned int message) {
+  const QString where = QString::asprintf(" (message %u)", message);
+  try {
+    std::rethrow_exception(error);
+  } catch (const CQxException& e) {
+    Log("DispatchException", QStringLiteral("Exception"), e.message + where, LogError);
+    AppServices::Get().PostEquipmentException(0);
+  } catch (const std::exception& e) {
+    Log("DispatchException", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()) + where, LogError);
+  } catch (...) {
+    Log("DispatchException", QStringLiteral("Exception"), QStringLiteral("unknown") + where, LogError);
+  }
+}
+
+}  // namespace
+
+CPelmoraApp::CPelmoraApp() {
+  CurrentMode = AppModeConnect;
+  // The wait cursor of long steps below the windows.
+  SetBusyCursorHandler(
+      [] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!qobject_cast<QGuiApplication*>(app) || QThread::currentThread() != app->thread()) return false;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return true;
+      },
+      [] { QGuiApplication::restoreOverrideCursor(); });
+  // Every library's message boxes are the window layer's.
+  SetMessageBoxHandler([](const QString& text, const QString& caption, fw::UINT flags, fw::Wnd* owner) {
+    return fw::MessageBox(text, caption, flags, owner);
+  });
+  AppServices::Get().SetConfig(&ConfigData);
+  ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment; };
+  ConfigData.AppHooks.AnalyzeEquipment = [this] { return AnalyzeEquipment; };
+  // The instrument side reads the connection records through the registry.
+  SetCommSettingReader([](CEquipment&, ConnectionSetting* record, bool read) {
+    return ConnectRegistry::AccessCommSetting(record, read);
+  });
+}
+
+CPelmoraApp::~CPelmoraApp() {
+  stopHelpThread();
+  endSimulator();
+  // The documents go before the frames they live in.
+  for (auto& tpl : templates_) tpl.reset();
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->DestroyWindow();
+  frameWithoutWindow_.reset();
+  if (CAppInterface::Get() == this) {
+    fw::SetIpcLogSink(nullptr);
+    fw::SetDispatchExceptionHandler(nullptr);
+    fw::SetPreTranslateHook(nullptr);
+    SetSearchSettingsSource(nullptr);
+    SetCommSettingReader(nullptr);
+    ReleaseCurrent();
+  }
+  if (AppServices::Get().Config() == &ConfigData) AppServices::Get().SetConfig(nullptr);
+}
+
+CPelmoraApp* CPelmoraApp::Get() { return dynamic_cast<CPelmoraApp*>(CAppInterface::Get()); }
+
+ViewManagerFrame* CPelmoraApp::GetMainFrame() const {
+  return dynamic_cast<ViewManagerFrame*>(fw::Wnd::FromHandle(m_hMainWnd));
+}
+
+bool CPelmoraApp::InitInstance(const CCommandLineInfoEx& commandLine) {
+  fw::SetIpcLogSink(&ForwardIpcLog);
+  fw::SetDispatchExceptionHandler(&ReportDispatchedException);
+
+  // One program at a time: a second start ends here, changing nothing.
+  const QString name = programFile_.isEmpty() ? QString() : QFileInfo(programFile_).completeBaseName();
+  if (!SingleInstanceMutex.Acquire(name)) {
+    FinishPending = false;
+    SecondInstance = true;
+    return false;
+  }
+
+  CommandLine = &commandLine;
+  if (commandLine.IsBatch()) {
+    ProductId = commandLine.m_strProductID;
+    ParamPath = commandLine.m_strParam;
+    ConfigPath = commandLine.m_strConfig;
+    EquipmentName = commandLine.m_strEquipment;
+    InterfaceKind = commandLine.m_strInterface;
+    InterfaceValue = commandLine.m_strInterfaceAddress;
+    ResultWindow = commandLine.m_nHwnd;
+    ResultPath = commandLine.m_strResult;
+    RunBatch();
+    return false;
+  }
+  return initWindowed(commandLine);
+}
+
+bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
+  if (!createDocTemplate(true)) return false;
+  initializeAppl();
+
+  // The searches read the store's start-up values from here on.
+  SetSearchSettingsSource([this] {
+    SearchSettings s;
+    s.SearchOption = ConfigData.Settings.SearchOption;
+    s.IsAdmin = ConfigData.Settings.IsAdmin;
+    s.DemoActive = ConfigData.Settings.DemoActive;
+    s.PingCommandNumber = ConfigData.DebugSetting.PingCommandNumber;
+    s.PingCommandTimeout = ConfigData.DebugSetting.PingCommandTimeout;
+    return s;
+  });
+  fw::SetPreTranslateHook([this](fw::MSG* msg) { return PreTranslateMessage(msg); });
+
+  const ViewManagerClasses& classes = GetViewManagerClasses();
+  ViewManagerFrame* frame = nullptr;
+  try {
+    frame = classes.MainFrame ? classes.MainFrame() : nullptr;
+  } catch (const std::bad_alloc&) {
+    frame = nullptr;
+  }
+  if (!frame) {
+    Log("InitInstance", QStringLiteral("new CMainFrame Error"), QString(), LogError);
+    return false;
+  }
+  if (frame->LoadFrame(128, fw::WS_OVERLAPPEDWINDOW | ViewManagerFrame::FWS_ADDTOTITLE)) {
+    m_hMainWnd = frame->GetSafeHwnd();
+    fw::SetMainWnd(frame);
+    AppState::Get().MainWindow = m_hMainWnd;
+    // The simulator reports to this window from its own process.
+    if (!frame->Publish())
+      Log("InitInstance", QStringLiteral("Publish Error"), QString::asprintf("%08X", m_hMainWnd), LogError);
+  } else {
+    Log("InitInstance", QStringLiteral("LoadFrame Error"), QString(), LogError);
+    frameWithoutWindow_.reset(frame);
+  }
+
+  if (!startSimurator()) return false;
+
+  // The shell command: with no file, a new document of the only template
+  // registered so far, the connect view. A file named on the command line
+  // must exist (the document reads nothing from it).
+  if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen && !commandLine.m_strFileName.isEmpty() &&
+      !QFileInfo(commandLine.m_strFileName).isFile()) {
+    Log("InitInstance", QStringLiteral("ProcessShellCommand Error"), commandLine.m_strFileName, LogError);
+    ShowMessageBox(QStringLiteral("The file %1 cannot be opened.").arg(commandLine.m_strFileName),
+                   fw::MB_OK | fw::MB_ICONSTOP);
+    return false;
+  }
+  fw::DocTemplate* connect = GetTemplate(TemplateConnect);
+  if (!connect || !connect->OpenDocumentFile(QString(), fw::TRUE_)) {
+    Log("InitInstance", QStringLiteral("ProcessShellCommand Error"), QString(), LogError);
+    return false;
+  }
+  if (!createDocTemplate(false)) return false;
+  CloseOtherGraphView(AppModeConnect);
+
+  if (ViewManagerFrame* shown = GetMainFrame()) {
+    shown->ShowWindow(fw::SW_SHOWMAXIMIZED);
+    shown->UpdateWindow();
+    shown->SetWindowText(QStringLiteral("PelmoraEfree"));
+  }
+  ResetLanguage(false);
+  CCPUCheckThread::CheckCPUSpec();
+
+  // The separators of the user's locale (the process's numbers stay "C").
+  const QLocale locale = QLocale::system();
+  DecimalSeparator = locale.decimalPoint();
+  if (DecimalSeparator.isEmpty()) DecimalSeparator = QStringLiteral(".");
+  // The locale has no list separator of its own: where the decimal symbol
+  // is a comma, lists are separated by semicolons.
+  ListSeparator = DecimalSeparator == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
+  return true;
+}
+
+bool CPelmoraApp::createDocTemplate(bool connectOnly) {
+  Log("createDocTemplate", QStringLiteral("Start"), QString(), LogInformation);
+  const ViewManagerClasses& classes = GetViewManagerClasses();
+  auto make = [&](int slot) {
+    const ViewManagerClasses::Template& c = classes.Templates[slot];
+    // A slot without its view class still gets a (blank) view, so that
+    // every document has a frame the view manager can find and close.
+    fw::ViewFactory view = c.View ? c.View : fw::ViewFactory([] { return new fw::View; });
+    templates_[slot] = std::make_unique<fw::DocTemplate>(
+        TemplateResourceId(slot), [] { return new CPelmoraDoc; }, c.Frame, std::move(view));
+  };
+  try {
+    if (connectOnly) {
+      make(TemplateConnect);
+      return true;
+    }
+    make(TemplateSetting);
+    for (int i = 0; i < ModeViewCount; ++i) make(TemplateMeasure0 + i);
+    for (int i = 0; i < ModeViewCount; ++i) make(TemplateAnalyze0 + i);
+    make(TemplateFile);
+    make(TemplateExit);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void CPelmoraApp::initializeAppl() {
+  utsname info{};
+  if (::uname(&info) == 0) {
+    const QByteArray release(info.release);
+    const QList<QByteArray> parts = release.split('.');
+    for (int i = 0; i < 3 && i < parts.size(); ++i) OsVersion[i] = fw::atoi(parts[i]);
+  }
+
+  if (programFile_.isEmpty())
+    ConfigData.InitFolders();
+  else
+    ConfigData.InitFolders(programFile_);
+  foldersReady_ = true;
+  UseLanguageServices(ConfigData);
+  ConfigData.ReadConfigData();
+  const SystemSettings& s = ConfigData.Settings;
+  demoAtStart_ = s.StartDemo != 0;
+
+  InitAppLog(s.LogLevel, ConfigData.LogFolder, QStringLiteral("Pelmora"), 10485760);
+  WriteAppLog(QString(), kClass, QStringLiteral("initializeAppl"), ConfigData.ProgramName, QStringLiteral("Start"),
+              LogInformation);
+  const QString rule = QStringLiteral("==================================================");
+  const QString lines[] = {
+      rule,
+      QString::asprintf("= OS Version[%d %d %d %d]", OsVersion[0], OsVersion[1], OsVersion[2], OsVersion[3]),
+      QString::asprintf("= File Version[%d.%d.%d.%d]", kFileVersion[0], kFileVersion[1], kFileVersion[2],
+                        kFileVersion[3]),
+      QString::asprintf("= CreateBinaryData[%d]", s.CreateBinary),
+      QString::asprintf("= StartDemo[%d]", s.StartDemo),
+      QString::asprintf("= MeasureWarningRange[%d]", s.MeasureWarningRange),
+      QString::asprintf("= MeasureWarningMessage[%d]", s.MeasureWarningMessage),
+      QString::asprintf("= MeasureWarningMaskCount[%d]", s.MeasureWarningMessageMask),
+      rule,
+  };
+  for (const QString& line : lines)
+    WriteAppLog(QString(), kClass, QStringLiteral("initializeAppl"), line, QString(), LogInformation);
+  ResetLanguage(true);
+}
+
+bool CPelmoraApp::startSimurator() {
+  Log("startSimurator", QStringLiteral("Start"), QString(), LogInformation);
+  const SystemSettings& s = ConfigData.Settings;
+  if (s.StartDemo == 0) {
+    Log("startSimurator", QStringLiteral("Demo Off"), QString(), LogInformation);
+    return true;
+  }
+  QDir().mkpath(ConfigData.SimDataFolder);
+
+  const ViewManagerClasses& classes = GetViewManagerClasses();
+  DemoStartChoice choice;
+  const int answer = classes.DemoStart ? classes.DemoStart(s.StartDemo, choice) : fw::IDCANCEL;
+  if (answer != fw::IDOK) return false;
+
+  // An entry whose model is not one the simulator knows starts nothing.
+  if (choice.ModelIndex < 0 || choice.ModelIndex >= kSimulatorModelCount) {
+    Log("startSimurator", QStringLiteral("Fail"), QString::asprintf("model index %d", choice.ModelIndex),
+        LogInformation);
+    return true;
+  }
+  const QString program = ConfigData.ProgramFolder + QStringLiteral("QXSim");
+  QStringList args;
+  args << QStringLiteral("/EQ:") + QString::fromLatin1(SimulatorModelName(choice.ModelIndex))
+       << QStringLiteral("/DATA:\"%1\"").arg(choice.DataFile);
+  if (choice.EquipmentCount >= 2) args << QString::asprintf("/EQCOUNT:%d", choice.EquipmentCount);
+  args << QString::asprintf("/HWD:%08X", m_hMainWnd);
+  if (s.LogLevel == 4) args << QStringLiteral("/DEBUG");
+  SimulatorCommandLine = QStringList{program} + args;
+
+  if (s.SearchOption == 3) ConnectInterface = 1;
+
+  SimulatorProcess = std::make_unique<fw::Process>();
+  const bool started = SimulatorProcess->Start(program, args, ConfigData.ProgramFolder);
+  Log("startSimurator", started ? QStringLiteral("Success") : QStringLiteral("Fail"),
+      SimulatorCommandLine.join(QLatin1Char(' ')), LogInformation);
+  return true;
+}
+
+void CPelmoraApp::endSimulator() {
+  if (SimulatorWindow != 0) fw::PostMessage(SimulatorWindow, fw::WM_CLOSE, 0, 0);
+  SimulatorWindow = 0;
+  if (!SimulatorProcess) return;
+  if (SimulatorProcess->IsRunning() && !SimulatorProcess->Wait(kSimulatorEndWaitMs)) {
+    Log("ExitInstance", QStringLiteral("Simulator"), QStringLiteral("did not end on WM_CLOSE"), LogWarning);
+    SimulatorProcess->Terminate(2000);
+  }
+  SimulatorProcess.reset();
+}
+
+int CPelmoraApp::ExitInstance() {
+  FinishApplication();
+  SingleInstanceMutex.Release();
+  if (demoAtStart_) {
+    endSimulator();
+    if (const ViewManagerClasses& classes = GetViewManagerClasses(); classes.DeleteDemoDataFiles)
+      classes.DeleteDemoDataFiles();
+  }
+  // A start-up that ended early leaves the main window open; it goes now,
+  // and the documents with it.
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->DestroyWindow();
+  for (auto& tpl : templates_) tpl.reset();
+  frameWithoutWindow_.reset();
+  if (AppState::Get().MainWindow.load() == m_hMainWnd) AppState::Get().MainWindow = 0;
+  m_hMainWnd = 0;
+  fw::SetPreTranslateHook(nullptr);
+  return 0;
+}
+
+void CPelmoraApp::stopHelpThread() {
+  if (!helpThread_) return;
+  helpThread_->Stop(10000);
+  helpThread_.reset();
+}
+
+void CPelmoraApp::FinishApplication() {
+  stopHelpThread();
+  if (!FinishPending) return;
+  if (foldersReady_) {
+    Log("FinishApplication", QStringLiteral("Disconnect"), QString(), LogDebug);
+    ConnectRegistry::SaveAndDisconnectAll(false);
+    Log("FinishApplication", QStringLiteral("WriteConfigData"), QString(), LogDebug);
+    ConfigData.WriteConfigData();
+  }
+  Log("FinishApplication", QStringLiteral("ClearEquipmentParam"), QString(), LogDebug);
+  ConfigData.ClearEquipments();
+  FinishPending = false;
+  if (GetAppLogLevel() < 5) {
+    WriteAppLog(QString(), kClass, QStringLiteral("ExitInstance"), QStringLiteral("Pelmora"), QStringLiteral("Stop"),
+                LogInformation);
+    FinishAppLog();
+  }
+}
+
+bool CPelmoraApp::OnCmdMsg(fw::UINT id) {
+  switch (id) {
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN: OnFileNew(); return true;
+    default: return false;
+  }
+}
+
+void CPelmoraApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+void CPelmoraApp::OnFileNew() {
+  if (fw::DocTemplate* tpl = GetTemplate(TemplateConnect)) tpl->OpenDocumentFile(QString(), fw::TRUE_);
+}
+
+void CPelmoraApp::EndSession() {
+  Log("EndSession", QStringLiteral("Session end"), QString(), LogInformation);
+  // A dialog waiting for the operator (the demo start) is closed as its
+  // close button would close it.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  if (ViewManagerFrame* frame = GetMainFrame())
+    frame->DestroyWindow();
+  else
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}

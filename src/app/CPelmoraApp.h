@@ -1,0 +1,259 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/AppInterface.h"
+#include "core/CConfigData.h"
+#include "core/ViewManager.h"
+#include "framework/Event.h"
+#include "framework/SingleInstance.h"
+#include "framework/WinTypes.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/UiTypes.h"
+
+class CCommandLineInfoEx;
+class ViewManagerFrame;
+struct ConnectionSetting;
+struct HostIpInfo;
+
+namespace fw {
+class DocTemplate;
+class Process;
+class View;
+class Wnd;
+class WorkerThread;
+}  // namespace fw
+
+// The application object: one per run, made by main once the command line
+// has been read and the Qt application object exists. Its start-up decides
+// between a second instance (ends at once), the windowless batch mode (runs
+// and ends) and the windowed program (builds the main window, runs the demo
+// start and the simulator, opens the connect view); its shutdown saves the
+// configuration, disconnects the instruments and closes the log.
+//
+// It owns the configuration store and makes it the store of the run
+// (AppServices) for as long as it lives, the document templates of every
+// view (the view manager, ViewManager.cpp) and the services of
+// AppServicesTexts.cpp and AppServicesSystem.cpp. User-interface thread
+// only, except where a member says otherwise.
+class CPelmoraApp : public CAppInterface {
+ public:
+  CPelmoraApp();
+  ~CPelmoraApp() override;
+  CPelmoraApp(const CPelmoraApp&) = delete;
+  CPelmoraApp& operator=(const CPelmoraApp&) = delete;
+
+  // The application object of the run, or null.
+  static CPelmoraApp* Get();
+
+  // The program file the folders are derived from (empty: the running
+  // executable). Tests point it into their own world.
+  void SetProgramFile(const QString& file) { programFile_ = file; }
+
+  // ---- Start-up and shutdown (CPelmoraApp.cpp) ------------------------------
+  // Start-up with the parsed command line. True only for the windowed
+  // program, whose main window is then shown; false when the program ends
+  // (second instance, batch run, a start-up step that failed or the demo
+  // start cancelled). ExitInstance is called in every case.
+  bool InitInstance(const CCommandLineInfoEx& commandLine);
+  // Shutdown; returns 0.
+  int ExitInstance();
+  // Configuration, log and banner.
+  void initializeAppl();
+  // Registers the connect template only (connectOnly) or all the others;
+  // false when a template cannot be made (those made before stay).
+  bool createDocTemplate(bool connectOnly);
+  // Demo mode: the demo start dialog and the simulator; false when the
+  // operator ends the program in the dialog.
+  bool startSimurator();
+  // Disconnects and saves, writes [SYSTEM], clears the registry and closes
+  // the log; does its work once.
+  void FinishApplication() override;
+  // A command that reached the application (the main frame passes on what
+  // it does not handle): ID_APP_ABOUT, ID_FILE_NEW, ID_FILE_OPEN. True when
+  // handled.
+  bool OnCmdMsg(fw::UINT id) override;
+  void OnAppAbout();
+  void OnFileNew();
+  // The session ends (the system asks the program to end: SIGTERM, SIGINT,
+  // SIGHUP): the main window closes without the exit pane's question, and
+  // the shutdown still saves everything.
+  void EndSession();
+
+  // ---- Windowless batch mode (BatchMode.cpp) -----------------------------
+  // The request checks and the run; the result code is BatchResultCode.
+  void RunBatch();
+  // An absolute path is returned unchanged; a relative one gives the empty
+  // text when an absolute one is required, else the program folder + path.
+  QString getBatchFilePath(const QString& path, bool driveRequired) const;
+  // Fills the target from the parameter file, or from the switches when
+  // paramPath is empty; false when no interface value is given.
+  bool parseBatchTarget(ConnectionSetting& target, const QString& paramPath) const;
+  // Connects, sends the settings file, disconnects; true when the transfer
+  // was attempted.
+  bool UpdateEquipmentParameter();
+  // Writes the result line of the step and posts WM_BATCH_RESULT.
+  void WriteResult(int step);
+
+  // ---- View manager (ViewManager.cpp) ------------------------------------
+  // Opens the views of a mode (slot < 0: all slots of measure or analyze);
+  // returns the main frame's answer to WM_MODE_SWITCHED, or the mode for 5
+  // and modes above 6.
+  fw::LRESULT SwitchMode(int mode, int slot = -1) override;
+  // Closes the setting views (mode 1) or one measure or analyze slot.
+  void CloseModeViews(int mode, int slot);
+  // The n-th view of the first document of the mode's template that has
+  // one, or null.
+  fw::View* GetModeView(int mode, int slot, int n = 0) const;
+  // Closes the views of every mode but the given one.
+  void CloseOtherGraphView(int mode) override;
+  void SetSettingEquipment();
+  void SetMeasureEquipment(int index);
+  void SetAnalyzeEquipment(int index);
+  // The application's look at mouse presses of every window (installed as
+  // the framework's pre-translate hook); never eats the press.
+  bool PreTranslateMessage(fw::MSG* msg);
+  // The template of a slot (TemplateSlot), or null when not registered.
+  fw::DocTemplate* GetTemplate(int slot) const;
+  // The main frame while it has its window, or null (batch mode, before
+  // start-up made it, after it closed).
+  ViewManagerFrame* GetMainFrame() const;
+
+  // ---- Texts (AppServicesTexts.cpp) ---------------------------------------
+  // The text of an application text id in the current language; false (out
+  // unchanged) when the id has none. Any thread.
+  bool GetAppText(QString& out, int id) const override;
+  // Rebuilds the application texts; unless mapOnly also relabels the main
+  // window and tells the open views (WM_LANGUAGE_CHANGED).
+  void ResetLanguage(bool mapOnly);
+
+  // ---- Files and system (AppServicesSystem.cpp) --------------------------
+  // The folder chooser: true with the chosen folder in path; false (path
+  // unchanged) when cancelled.
+  bool SelectFolder(fw::HWND owner, QString& path);
+  // Shows a manual through the help thread.
+  void OpenManual(const QString& path, int page);
+  // The COM numbers 1 to 9 of the serial ports present, ascending.
+  void EnumSerialPorts(std::vector<int>& ports);
+  // The host's IPv4 address and subnet mask into the record's third and
+  // fourth fields; false when there is none.
+  bool GetHostIpInfo(HostIpInfo& record);
+  // True when the USB check library of the program folder reports a USB
+  // instrument bound to the instrument driver.
+  bool CheckUsbDevice();
+  // The program version written into an INI file's [SYSTEM] AppVersion
+  // ("PelmoraEfree Version 1.71" gives 1.71); 0 when there is none.
+  double GetAppVersion(const QString& path);
+
+  // ---- Worker threads and instruments (AppServicesSystem.cpp) ------------
+  // The long-running workers of the measurement engine; these do nothing
+  // until that engine's threads exist.
+  void StartAutoRange(int user, fw::Wnd* window);
+  void RefreshAutoRange();
+  void StopAutoRange(int user) override;
+  void StopMeasureDataThread();
+  void StartCpuCheckThread();
+  void StopCpuCheckThread() override;
+  // QueryUpdateRate of every registered model object.
+  void RefreshEquipmentUpdateRates();
+  // The shared run-time parameter block: takes a new block when its sender
+  // signalled one (the main frame's poller calls this every second) and
+  // applies its log level.
+  void ReadShareParameter();
+  // A value of the block copy by section and key; false when no row has
+  // them. Any thread.
+  bool GetShareParameter(const QString& section, const QString& key, int& value);
+
+  CConfigData& GetConfigData() { return ConfigData; }
+
+  // ---- Members --------------------------------------------------------------
+  // The batch request, copied from the command line.
+  QString ParamPath, ConfigPath, EquipmentName, InterfaceKind, InterfaceValue, ResultPath, ProductId;
+  fw::HWND ResultWindow = 0;  // receives WM_BATCH_RESULT
+  int BatchResultCode = 0;
+  // Milliseconds the batch run waits after its first result step (the
+  // caller's time to see it).
+  int BatchStartDelayMs = 1000;
+
+  // FinishApplication does its work only while this is set.
+  bool FinishPending = true;
+  // Another instance of the program was running: this one ended at once.
+  bool SecondInstance = false;
+  // View manager: bit n set when SwitchMode opened slot n.
+  unsigned OpenMeasureViews = 0;
+  unsigned OpenAnalyzeViews = 0;
+  // The setting views are hidden instead of closed, and shown again.
+  bool KeepSettingViews = false;
+  // Equipment index shown by the setting window, the measure views and the
+  // analyze views.
+  int SettingEquipment = 0;
+  int MeasureEquipment = 0;
+  int AnalyzeEquipment = 0;
+
+  // The connect pane's interface choice (0 USB, 1 Ethernet, 2 GP-IB, 3
+  // RS-232); the demo start presets Ethernet.
+  int ConnectInterface = 0;
+
+  // The simulator process this program started in demo mode.
+  std::unique_ptr<fw::Process> SimulatorProcess;
+  // The command line the simulator was started with (for the log and the
+  // tests): program and arguments.
+  QStringList SimulatorCommandLine;
+
+  // One bit per running worker thread.
+  std::atomic<unsigned> ThreadRunFlags{0};
+  // Bit 0 while the help thread works.
+  std::atomic<unsigned> HelpThreadFlags{0};
+
+  // The user locale's list separator and decimal symbol (CSV writers).
+  QString ListSeparator, DecimalSeparator;
+
+  // The shared parameter block: the mapping's 80 bytes and its two events
+  // (set by the main frame that creates them), and the copy the program
+  // reads (LockTable element 13).
+  static constexpr int kShareParameterSize = 80;
+  const volatile unsigned char* ShareParameterView = nullptr;
+  std::shared_ptr<fw::Event> ShareParamSend;
+  std::shared_ptr<fw::Event> ShareParamRecv;
+  unsigned char ShareParameter[kShareParameterSize] = {};
+
+  CConfigData ConfigData;
+  const CCommandLineInfoEx* CommandLine = nullptr;
+
+  // The operating system's version as logged at start-up: the kernel
+  // release's major, minor and patch numbers, and 0.
+  int OsVersion[4] = {};
+
+ private:
+  // The first failing request check's text, or empty.
+  QString checkBatchRequest();
+  void reportBadRequest(const QString& text);
+  // The start of the windowed program after initializeAppl.
+  bool initWindowed(const CCommandLineInfoEx& commandLine);
+  // Closes the frames of every document of a template (hide: hides them).
+  void closeTemplate(fw::DocTemplate* tpl, bool hide);
+  void stopHelpThread();
+  void endSimulator();
+
+  fw::SingleInstanceLock SingleInstanceMutex;
+  QString programFile_;
+  bool foldersReady_ = false;
+  bool demoAtStart_ = false;
+  // The main frame: its window's handle once LoadFrame made it (the frame
+  // deletes itself when its window goes); a frame whose LoadFrame failed
+  // has no window and is owned here.
+  fw::HWND m_hMainWnd = 0;
+  std::unique_ptr<ViewManagerFrame> frameWithoutWindow_;
+  std::unique_ptr<fw::DocTemplate> templates_[TemplateCount];
+  std::unique_ptr<fw::WorkerThread> helpThread_;
+  // ResourceTextMap: application texts by id, rebuilt by ResetLanguage and
+  // read from any thread.
+  mutable std::mutex textMutex_;
+  std::map<int, QString> ResourceTextMap;
+};

@@ -1,0 +1,232 @@
+// The view manager: the application's document templates by mode and slot,
+// opening, closing and finding views, and moving the measure and analyze
+// views to another instrument.
+#include "core/ViewManager.h"
+
+#include <exception>
+
+#include "base/AppLog.h"
+#include "app/CPelmoraApp.h"
+#include "shell/ViewManagerClasses.h"
+#include "shell/ViewManagerFrame.h"
+#include "framework/Messages.h"
+#include "framework/WindowHandles.h"
+#include "instrument/CEquipment.h"
+
+namespace {
+
+const QString kClass = QStringLiteral("CPelmoraApp");
+
+void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
+}
+
+// The template slot of a mode and view slot, or -1.
+int SlotOf(int mode, int slot) {
+  switch (mode) {
+    case AppModeConnect: return TemplateConnect;
+    case AppModeSetting: return TemplateSetting;
+    case AppModeMeasure: return slot >= 0 && slot < ModeViewCount ? TemplateMeasure0 + slot : -1;
+    case AppModeAnalyze: return slot >= 0 && slot < ModeViewCount ? TemplateAnalyze0 + slot : -1;
+    case AppModeFile: return TemplateFile;
+    case AppModeExit: return TemplateExit;
+    default: return -1;
+  }
+}
+
+// The frame of the first view of every document of a template.
+std::vector<fw::HWND> FramesOf(fw::DocTemplate* tpl) {
+  std::vector<fw::HWND> frames;
+  if (!tpl) return frames;
+  for (fw::Document* doc : tpl->GetDocuments())
+    if (fw::Wnd* frame = fw::GetViewFrame(doc->GetView(0))) frames.push_back(frame->GetSafeHwnd());
+  return frames;
+}
+
+}  // namespace
+
+fw::DocTemplate* CPelmoraApp::GetTemplate(int slot) const {
+  return slot >= 0 && slot < TemplateCount ? templates_[slot].get() : nullptr;
+}
+
+fw::View* CPelmoraApp::GetModeView(int mode, int slot, int n) const {
+  fw::DocTemplate* tpl = GetTemplate(SlotOf(mode, slot));
+  if (!tpl || n < 0) return nullptr;
+  for (fw::Document* doc : tpl->GetDocuments())
+    if (fw::View* view = doc->GetView(n)) return view;
+  return nullptr;
+}
+
+fw::LRESULT CPelmoraApp::SwitchMode(int mode, int slot) {
+  if (mode < 0 || mode == 5 || mode > AppModeExit) return mode;
+  auto open = [this](int templateSlot) {
+    fw::DocTemplate* tpl = GetTemplate(templateSlot);
+    return tpl && tpl->OpenDocumentFile(QString(), fw::TRUE_) != nullptr;
+  };
+  switch (mode) {
+    case AppModeConnect: open(TemplateConnect); break;
+    case AppModeFile: open(TemplateFile); break;
+    case AppModeExit: open(TemplateExit); break;
+    case AppModeSetting:
+      if (KeepSettingViews) {
+        if (fw::DocTemplate* tpl = GetTemplate(TemplateSetting))
+          for (fw::Document* doc : tpl->GetDocuments())
+            if (fw::View* view = doc->GetView(0))
+              if (fw::Wnd* parent = view->GetParent()) parent->ShowWindow(fw::SW_SHOWMAXIMIZED);
+      } else {
+        open(TemplateSetting);
+      }
+      break;
+    case AppModeMeasure: {
+      const bool harmonics = AllEquipmentsSupportHarmonics();
+      const bool noVector = NoEquipmentSupportsVector();
+      const bool noWave = NoEquipmentSupportsWave();
+      for (int i = 0; i < ModeViewCount; ++i) {
+        if (slot >= 0 && slot != i) continue;
+        bool allowed = true;
+        if (i == ModeViewNumericList || i == ModeViewBar) allowed = harmonics;
+        if (i == ModeViewVector) allowed = harmonics && !noVector;
+        if (i == ModeViewWave) allowed = !noWave || harmonics;
+        if (allowed && open(TemplateMeasure0 + i)) OpenMeasureViews |= 1u << i;
+      }
+      break;
+    }
+    case AppModeAnalyze:
+      for (int i = 0; i < ModeViewCount; ++i) {
+        if (slot >= 0 && slot != i) continue;
+        if (open(TemplateAnalyze0 + i)) OpenAnalyzeViews |= 1u << i;
+      }
+      break;
+    default: break;
+  }
+  ViewManagerFrame* frame = GetMainFrame();
+  if (!frame) return 0;
+  frame->ResetModeToolBars();
+  return frame->SendMessage(fw::WM_MODE_SWITCHED, 0, mode);
+}
+
+void CPelmoraApp::closeTemplate(fw::DocTemplate* tpl, bool hide) {
+  // The frames are collected first: closing one may remove its document.
+  for (fw::HWND h : FramesOf(tpl)) {
+    fw::Wnd* frame = fw::Wnd::FromHandle(h);
+    if (!frame) continue;
+    if (hide)
+      frame->ShowWindow(fw::SW_HIDE);
+    else
+      frame->SendMessage(fw::WM_CLOSE, 0, 0);
+  }
+}
+
+void CPelmoraApp::CloseModeViews(int mode, int slot) {
+  if (mode == AppModeSetting) {
+    closeTemplate(GetTemplate(TemplateSetting), false);
+    return;
+  }
+  if ((mode != AppModeMeasure && mode != AppModeAnalyze) || slot < 0 || slot >= ModeViewCount) return;
+  closeTemplate(GetTemplate(SlotOf(mode, slot)), false);
+  if (mode == AppModeMeasure)
+    OpenMeasureViews &= ~(1u << slot);
+  else
+    OpenAnalyzeViews &= ~(1u << slot);
+}
+
+void CPelmoraApp::CloseOtherGraphView(int mode) {
+  try {
+    std::vector<fw::DocTemplate*> toClose;
+    for (int m = AppModeConnect; m <= AppModeExit; ++m) {
+      if (m == 5 || m == mode) continue;
+      if (m == AppModeSetting && KeepSettingViews) {
+        closeTemplate(GetTemplate(TemplateSetting), true);
+        continue;
+      }
+      if (m == AppModeMeasure || m == AppModeAnalyze) {
+        for (int i = 0; i < ModeViewCount; ++i) toClose.push_back(GetTemplate(SlotOf(m, i)));
+      } else {
+        toClose.push_back(GetTemplate(SlotOf(m, 0)));
+      }
+    }
+    for (fw::DocTemplate* tpl : toClose) closeTemplate(tpl, false);
+  } catch (const std::exception&) {
+    Log("CloseOtherGraphView", QStringLiteral("Exception"), QString(), LogError);
+  }
+}
+
+void CPelmoraApp::SetSettingEquipment() {
+  Log("SetSettingEquipment", QStringLiteral("EqChange"), QString::asprintf("Equipment %d -> %d", SettingEquipment, 0),
+      LogDebug);
+  SettingEquipment = 0;
+  if (fw::View* view = GetModeView(AppModeSetting, 0, 0)) view->SendMessage(fw::WM_EQUIPMENT_CHANGED, 0, 0);
+}
+
+namespace {
+
+// The measure (analyze) side of the equipment change: what differs
+// between the two sides.
+struct EquipmentSide {
+  const char* method;
+  int mode;
+  int* current;
+  const QString* layoutPath;
+  void (ViewManagerFrame::*saveLayout)(const QString&);
+  void (ViewManagerFrame::*loadLayout)(const QString&);
+  bool (CConfigData::*writeLayout)(const QString&, int);
+  bool (CConfigData::*readLayout)(const QString&, int);
+};
+
+void ChangeEquipment(CPelmoraApp& app, const EquipmentSide& side, int index) {
+  const int old = *side.current;
+  Log(side.method, QStringLiteral("EqChange"), QString::asprintf("Equipment %d -> %d", old, index), LogDebug);
+  if (index == old) return;
+  ViewManagerFrame* frame = app.GetMainFrame();
+  if (frame) (frame->*side.saveLayout)(*side.layoutPath);
+  (app.ConfigData.*side.writeLayout)(app.ConfigData.SettingsFilePath, old);
+  *side.current = index;
+
+  bool told = false;
+  auto tell = [&](fw::View* view) {
+    if (!view) return;
+    fw::PostMessage(view->GetSafeHwnd(), fw::WM_EQUIPMENT_CHANGED, static_cast<fw::WPARAM>(old), index);
+    told = true;
+  };
+  for (int i = 0; i < ModeViewCount; ++i) tell(app.GetModeView(side.mode, i, 0));
+  tell(app.GetModeView(side.mode, ModeViewNumericList, 1));
+
+  if (told || app.CurrentMode == side.mode) {
+    (app.ConfigData.*side.readLayout)(app.ConfigData.SettingsFilePath, index);
+    if (frame) (frame->*side.loadLayout)(*side.layoutPath);
+  }
+}
+
+}  // namespace
+
+void CPelmoraApp::SetMeasureEquipment(int index) {
+  ChangeEquipment(*this,
+                  {"SetMeasureEquipment", AppModeMeasure, &MeasureEquipment, &ConfigData.MeasureLayoutPath,
+                   &ViewManagerFrame::SaveMeasureLayout, &ViewManagerFrame::LoadMeasureLayout,
+                   &CConfigData::WriteViewLayout, &CConfigData::ReadViewLayout},
+                  index);
+}
+
+void CPelmoraApp::SetAnalyzeEquipment(int index) {
+  ChangeEquipment(*this,
+                  {"SetAnalyzeEquipment", AppModeAnalyze, &AnalyzeEquipment, &ConfigData.AnalyzeLayoutPath,
+                   &ViewManagerFrame::SaveAnalyzeLayout, &ViewManagerFrame::LoadAnalyzeLayout,
+                   &CConfigData::WriteAnalyzeViewLayout, &CConfigData::ReadAnalyzeViewLayout},
+                  index);
+}
+
+bool CPelmoraApp::PreTranslateMessage(fw::MSG* msg) {
+  if (!msg) return false;
+  const fw::UINT m = msg->message;
+  if (m != fw::WM_LBUTTONDOWN && m != fw::WM_RBUTTONDOWN && m != fw::WM_NCLBUTTONDOWN && m != fw::WM_NCRBUTTONDOWN)
+    return false;
+  ViewManagerFrame* frame = GetMainFrame();
+  if (!frame) return false;
+  if (CurrentMode == AppModeSetting) {
+    frame->HideSettingPage(msg);
+  } else if (CurrentMode == AppModeMeasure || CurrentMode == AppModeAnalyze) {
+    const fw::HWND bar = frame->ModeBarWindow(CurrentMode);
+    if (bar != 0 && msg->hwnd != bar) frame->ResetModeBarPopup(CurrentMode);
+  }
+  return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+#include "framework/WinTypes.h"
+
+// What the windows, panes and workers beneath the application object reach
+// of it: the few fields they read and write and the services they call. The
+// application object derives from this class and makes itself the one of the
+// run for as long as it lives, so that no lower library depends on it.
+class CAppInterface {
+ public:
+  CAppInterface(const CAppInterface&) = delete;
+  CAppInterface& operator=(const CAppInterface&) = delete;
+
+  // The application object of the run, or null.
+  static CAppInterface* Get();
+
+  // The simulated models by a demo entry's model index (0 to 8); "" outside
+  // the table. Plain text, so that dialog templates can hold it.
+  static constexpr int kSimulatorModelCount = 9;
+  static const char* SimulatorModelName(int index);
+
+  // A text whose one "%s" takes the program name "PelmoraEfree"; a text
+  // with no placeholder, or with any other, is returned as it stands (a
+  // language file never supplies a format).
+  static QString WithProgramName(const QString& format);
+
+  // The text of an application text id in the current language: empty when
+  // the id has none or no application object exists.
+  static QString AppText(int id);
+
+  // ---- Services of the application object ---------------------------------
+  // Opens the views of a mode (slot < 0: all slots of measure or analyze).
+  virtual fw::LRESULT SwitchMode(int mode, int slot = -1) = 0;
+  // Closes the views of every mode but the given one.
+  virtual void CloseOtherGraphView(int mode) = 0;
+  virtual void StopAutoRange(int user) = 0;
+  virtual void StopCpuCheckThread() = 0;
+  // Disconnects and saves; does its work once.
+  virtual void FinishApplication() = 0;
+  // A command the main frame does not handle; true when handled.
+  virtual bool OnCmdMsg(fw::UINT id) = 0;
+  // The text of an application text id in the current language; false (out
+  // unchanged) when the id has none. Any thread.
+  virtual bool GetAppText(QString& out, int id) const = 0;
+
+  // ---- Fields --------------------------------------------------------------
+  // The mode the assistant is in (AppMode).
+  int CurrentMode = 0;
+  // Set by the exit pane: the main window may close.
+  std::atomic<bool> ExitConfirmed{false};
+  // The simulator's window in demo mode (from its ready message).
+  fw::HWND SimulatorWindow = 0;
+  // The processor-core check passed; the processor-load thread runs only
+  // then. Any thread.
+  std::atomic<bool> CpuCheckEnabled{true};
+  // Kept by the processor-load thread.
+  std::atomic<bool> CpuLoadAccepted{true};
+
+ protected:
+  // Becomes the application object of the run; the destructor gives the
+  // place up.
+  CAppInterface();
+  virtual ~CAppInterface();
+  // Gives up the place of the run's application object early (a destructor
+  // whose members still go after it).
+  void ReleaseCurrent();
+};

@@ -1,0 +1,64 @@
+#include "base/AppServices.h"
+
+#include "base/AppState.h"
+#include "base/ConnectProgressSink.h"
+#include "framework/Messages.h"
+#include "framework/WindowHandles.h"
+
+AppServices& AppServices::Get() {
+  static AppServices services;
+  return services;
+}
+
+QString AppServices::LoadedConfigFile() const {
+  std::lock_guard lock(mutex_);
+  return loadedConfigFile_;
+}
+
+void AppServices::SetLoadedConfigFile(const QString& path) {
+  std::lock_guard lock(mutex_);
+  loadedConfigFile_ = path;
+}
+
+fw::RECT AppServices::ConnectProgressRect(int key) const {
+  if (key < 0 || key >= 4) return {};
+  std::lock_guard lock(mutex_);
+  return progressRects_[key];
+}
+
+void AppServices::SetConnectProgressRect(int key, const fw::RECT& rect) {
+  if (key < 0 || key >= 4) return;
+  std::lock_guard lock(mutex_);
+  progressRects_[key] = rect;
+}
+
+std::shared_ptr<ConnectProgressSink> AppServices::ProgressSink() const {
+  std::lock_guard lock(mutex_);
+  return sink_;
+}
+
+void AppServices::SetProgressSink(std::shared_ptr<ConnectProgressSink> sink) {
+  std::lock_guard lock(mutex_);
+  sink_ = std::move(sink);
+}
+
+void AppServices::SetSaveSettingInfo(std::function<void(const QString&)> save) {
+  std::lock_guard lock(mutex_);
+  saveSettingInfo_ = std::move(save);
+}
+
+void AppServices::SaveSettingInfo(const QString& file) const {
+  std::function<void(const QString&)> save;
+  {
+    std::lock_guard lock(mutex_);
+    save = saveSettingInfo_;
+  }
+  if (save) save(file);
+}
+
+bool AppServices::PostEquipmentException(fw::WPARAM kind) {
+  const fw::HWND main = AppState::Get().MainWindow.load();
+  if (main == 0) return false;
+  if (AppState::Get().CommFailureReported.exchange(true)) return false;
+  return fw::PostMessage(main, fw::WM_EQUIPMENT_EXCEPTION, kind, 0);
+}

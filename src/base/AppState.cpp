@@ -1,0 +1,28 @@
+#include "base/AppState.h"
+
+AppState& AppState::Get() {
+  // Never destroyed: workers that end during the exit still find it.
+  static AppState* state = new AppState;
+  return *state;
+}
+
+QString AppState::SettingsFilePath() const {
+  std::lock_guard lock(mutex_);
+  return settingsFilePath_;
+}
+
+void AppState::SetSettingsFilePath(const QString& path) {
+  std::lock_guard lock(mutex_);
+  settingsFilePath_ = path;
+}
+
+void AppState::PauseCommRetry() {
+  std::lock_guard lock(mutex_);
+  ++retryPauses_;
+  CommRetryEnabled.store(false);
+}
+
+void AppState::ResumeCommRetry() {
+  std::lock_guard lock(mutex_);
+  if (retryPauses_ > 0 && --retryPauses_ == 0) CommRetryEnabled.store(true);
+}

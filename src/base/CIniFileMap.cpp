@@ -1,0 +1,235 @@
+#include "base/CIniFileMap.h"
+
+#include "base/AppLog.h"
+#include "framework/IniCache.h"
+#include "framework/IniFile.h"
+#include "framework/Profile.h"
+
+#include <QFileInfo>
+
+#include <unistd.h>
+
+using namespace fw::ini;
+
+namespace {
+
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+int lineEnd(const QString& t, int pos) {
+  while (pos < t.size() && !isLineEnd(t.at(pos))) ++pos;
+  return pos;
+}
+
+// The start of the line after the one ending at `end` (one CR LF, LF or CR).
+int nextLine(const QString& t, int end) {
+  if (end < t.size() && t.at(end) == u'\r') ++end;
+  if (end < t.size() && t.at(end) == u'\n') ++end;
+  return end;
+}
+
+}  // namespace
+
+CIniFileMap::CIniFileMap() = default;
+
+CIniFileMap::~CIniFileMap() { Unload(); }
+
+fw::BOOL CIniFileMap::WriteProfileString(const QString& section, const std::optional<QString>& key,
+                                         const std::optional<QString>& value, const QString& file) {
+  if (!Load(file) || !open_) return fw::WritePrivateProfileString(section, key, value, file);
+  if (!key || !value) {
+    // The removal is made by the profile writer on the file itself; what
+    // this map holds goes to disk first, so the removal comes after the
+    // writes before it instead of being undone by them at Unload.
+    Unload();
+    return fw::WritePrivateProfileString(section, key, value, file);
+  }
+  if (section.isNull() || !IsWritableSection(section) || !IsWritableKey(*key) || !IsWritableValue(*value))
+    return fw::FALSE_;
+  Write w{section, *key, *value};
+  apply(w);
+  writes_.push_back(std::move(w));
+  return fw::TRUE_;
+}
+
+void CIniFileMap::apply(const Write& w) {
+  if (indexStale_) UpdateMap(w.section, true);
+  int s = -1;
+  const int p = findKey(w.section, w.key, s);
+  const auto shift = [this](int from, int delta) {
+    for (auto it = sectionIndex_.begin(); it != sectionIndex_.end(); ++it)
+      if (*it >= from) *it += delta;
+  };
+  const auto endWithLineEnd = [this] {
+    if (!text_.isEmpty() && !isLineEnd(text_.back())) text_ += QLatin1String("\r\n");
+  };
+  const QString keyLine = w.key + QLatin1Char('=') + w.value + QLatin1String("\r\n");
+
+  if (s < 0) {
+    // A text whose last line has no line end gets one first, or the header
+    // would be glued to that line.
+    endWithLineEnd();
+    const int at = int(text_.size());
+    text_ += QLatin1Char('[') + w.section + QLatin1String("]\r\n") + keyLine;
+    sectionIndex_.insert(Fold(Trim(w.section)), at);
+  } else if (p < 0) {
+    int at = nextLine(text_, lineEnd(text_, s));
+    while (at < text_.size()) {
+      const int end = lineEnd(text_, at);
+      if (ClassifyLine(QStringView(text_).sliced(at, end - at)).kind == LineKind::Section) break;
+      at = nextLine(text_, end);
+    }
+    if (at == text_.size()) {
+      endWithLineEnd();
+      at = int(text_.size());
+    }
+    text_.insert(at, keyLine);
+    shift(at, int(keyLine.size()));
+  } else {
+    int end = lineEnd(text_, p);
+    while (end < text_.size() && isLineEnd(text_.at(end))) ++end;
+    const QString replacement = w.value + QLatin1String("\r\n");
+    text_.replace(p, end - p, replacement);
+    shift(p, int(replacement.size()) - (end - p));
+  }
+}
+
+bool CIniFileMap::Load(const QString& file) {
+  if (file.isEmpty()) return false;
+  const QString name = CacheKey(file);
+  if (name == fileName_) return true;
+  if (!fileName_.isEmpty()) Unload();
+  release();
+  fileName_ = name;
+
+  QByteArray bytes;
+  FileStamp stamp;
+  switch (ReadFile(name, bytes, stamp)) {
+    case ReadStatus::Ok:
+      if (!QFileInfo(name).isWritable()) return fail(QStringLiteral("Create File Error"));
+      existed_ = true;
+      break;
+    case ReadStatus::Missing: {
+      // Created at Unload; its folder must exist and take new files.
+      const QString folder = QFileInfo(WriteTarget(name)).absolutePath();
+      if (!QFileInfo(folder).isDir() || ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return fail(QStringLiteral("Create File Error"));
+      break;
+    }
+    case ReadStatus::TooLarge:
+      return fail(QStringLiteral("File Size Error"));
+    case ReadStatus::NotAFile:
+    case ReadStatus::Failed:
+      return fail(QStringLiteral("Create File Error"));
+  }
+  DecodedText decoded = Decode(bytes);
+  encoding_ = decoded.encoding;
+  droppedZeros_ = decoded.droppedTrailingZeros;
+  text_ = std::move(decoded.text);
+  loadedText_ = text_;
+  loadedBytes_ = std::move(bytes);
+  open_ = true;
+  return true;
+}
+
+bool CIniFileMap::fail(const QString& description) {
+  WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Load"), description, fileName_, LogError);
+  WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Load"), QStringLiteral("Exception"),
+              QString(), LogError);
+  text_.clear();
+  loadedText_.clear();
+  loadedBytes_.clear();
+  open_ = false;
+  return false;
+}
+
+bool CIniFileMap::Unload() {
+  if (fileName_.isEmpty()) return true;
+  bool ok = true;
+  if (open_ && (text_ != loadedText_ || droppedZeros_)) {
+    try {
+      ok = writeBack();
+      if (!ok)
+        WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Unload"),
+                    QStringLiteral("FlushViewMMF"), fileName_, LogError);
+    } catch (...) {
+      WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Unload"), QStringLiteral("Exception"),
+                  QString(), LogError);
+      ok = false;
+    }
+  }
+  release();
+  return ok;
+}
+
+bool CIniFileMap::writeBack() {
+  fw::SingleLock lock(EngineLock());
+  const QString target = WriteTarget(fileName_);
+  FolderLock folderLock(QFileInfo(target).absolutePath());
+  if (!folderLock.ok()) return false;
+
+  QByteArray now;
+  FileStamp stamp;
+  const ReadStatus status = ReadFile(fileName_, now, stamp);
+  if (status != ReadStatus::Ok && status != ReadStatus::Missing) return false;
+  const bool exists = status == ReadStatus::Ok;
+  if (exists != existed_ || now != loadedBytes_) {
+    // Someone else wrote the file since Load: apply this map's writes to the
+    // file as it is now.
+    DecodedText current = Decode(now);
+    encoding_ = exists ? current.encoding : Encoding::Utf8;
+    text_ = std::move(current.text);
+    indexStale_ = true;
+    for (const Write& w : writes_) apply(w);
+  }
+  const bool ok = ReplaceFile(target, Encode(text_, encoding_), true, nullptr);
+  Forget(fileName_);
+  return ok;
+}
+
+void CIniFileMap::release() {
+  fileName_.clear();
+  open_ = false;
+  existed_ = false;
+  encoding_ = Encoding::Utf8;
+  text_.clear();
+  loadedText_.clear();
+  loadedBytes_.clear();
+  droppedZeros_ = false;
+  sectionIndex_.clear();
+  indexStale_ = true;
+  writes_.clear();
+}
+
+void CIniFileMap::UpdateMap(const QString& /*section*/, bool /*replace*/) {
+  sectionIndex_.clear();
+  int pos = 0;
+  while (pos < text_.size()) {
+    const int end = lineEnd(text_, pos);
+    const LineInfo info = ClassifyLine(QStringView(text_).sliced(pos, end - pos));
+    if (info.kind == LineKind::Section) {
+      const QString folded = Fold(info.name);
+      if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, pos);
+    }
+    pos = nextLine(text_, end);
+  }
+  indexStale_ = false;
+}
+
+int CIniFileMap::findKey(const QString& section, const QString& key, int& sectionPos) const {
+  sectionPos = -1;
+  const auto it = sectionIndex_.constFind(Fold(Trim(section)));
+  if (it == sectionIndex_.constEnd()) return -1;
+  sectionPos = *it;
+  const QStringView wanted = Trim(key);
+  int pos = nextLine(text_, lineEnd(text_, sectionPos));
+  while (pos < text_.size()) {
+    const int end = lineEnd(text_, pos);
+    const LineInfo info = ClassifyLine(QStringView(text_).sliced(pos, end - pos));
+    // Only the first occurrence of a section is searched: any header ends it.
+    if (info.kind == LineKind::Section) return -1;
+    if (info.kind == LineKind::Key && info.name.compare(wanted, Qt::CaseInsensitive) == 0)
+      return pos + int(info.equalsPos) + 1;
+    pos = nextLine(text_, end);
+  }
+  return -1;
+}

@@ -1,0 +1,297 @@
+#include "core/ConnectRegistry.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "base/CQxException.h"
+#include "framework/Profile.h"
+#include "instrument/CCommBase.h"
+#include "instrument/CEquipment.h"
+#include "base/ConnectProgressProxy.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/InfoText.h"
+
+namespace {
+
+const QString kClass = QStringLiteral("CEquipment");
+
+void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
+}
+
+CConfigData* Store(const char* method) {
+  CConfigData* cfg = AppServices::Get().Config();
+  if (!cfg) Log(method, QStringLiteral("Error"), QStringLiteral("no configuration store"), LogError);
+  return cfg;
+}
+
+// The text of whatever an operation let through.
+QString ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const CQxException& e) {
+    return e.message;
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+  }
+  return QString();
+}
+
+// Makes a registry key's progress bar the one the model drivers step, and
+// removes it again when it goes.
+class ProgressScope {
+ public:
+  ProgressScope(int key, fw::HWND parent) {
+    bar_ = std::make_unique<ConnectProgressProxy>(AppServices::Get().ProgressSink(), key, parent,
+                                                  AppServices::Get().ConnectProgressRect(key), 100 + key);
+    bar_->SetRange32(1, 100);
+    bar_->SetPos(1);
+    bar_->SetStep(2);
+    AppServices::Get().ConnectProgress = bar_.get();
+  }
+  ~ProgressScope() { Finish(false); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+  // Full bar (when asked), then gone.
+  void Finish(bool full) {
+    if (!bar_) return;
+    if (full) bar_->SetPos(100);
+    AppServices::Get().ConnectProgress = nullptr;
+    bar_.reset();
+  }
+
+ private:
+  std::unique_ptr<ConnectProgressProxy> bar_;
+};
+
+// The entry of a key after CreateEquipment; false (logged, the loop ends)
+// when the key vanished.
+bool LookUp(CConfigData& cfg, int key, const char* method, CEquipment*& model) {
+  const auto it = cfg.EquipmentRegistry.find(key);
+  if (it == cfg.EquipmentRegistry.end()) {
+    Log(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return false;
+  }
+  model = it->second.Equipment;
+  if (!model) Log(method, QStringLiteral("Error null"), QStringLiteral("GetEquipmentParam"), LogError);
+  return true;
+}
+
+// What every form of connect does first for a key: the key's record with the
+// interface given, a fresh model object and holder, then the device opened
+// (Failed: it did not open, ConnectState 2).
+enum class KeyStep { Next, Stop, Failed, Open };
+
+KeyStep OpenKey(CConfigData& cfg, int key, int wireKind, bool checkSerial, const char* method,
+                ConnectionSetting& record, CEquipment*& model) {
+  if (!cfg.GetEquipmentInfo(key, record)) return KeyStep::Next;
+  record.WireKind = wireKind;
+  if (!cfg.CreateEquipment(key, record, true)) return KeyStep::Stop;
+  if (!LookUp(cfg, key, method, model)) return KeyStep::Stop;
+  if (!model) return KeyStep::Next;
+  model->ConnectState = 0;
+  if (!record.Enable) return KeyStep::Next;
+  record.SettingsOnly = false;
+  if (model->EqConnect(record, checkSerial) != 0) {
+    model->ConnectState = 2;
+    return KeyStep::Failed;
+  }
+  return KeyStep::Open;
+}
+
+// Opens the keys in order (OpenKey; a Stop ends the walk) and hands each
+// instrument that opened to `opened(key, model)`, which returns false when
+// that instrument then failed. False when any instrument failed or an
+// exception ended the walk (logged under `method`).
+template <typename Opened>
+bool OpenEach(CConfigData& cfg, int wireKind, bool checkSerial, const char* method, Opened&& opened) {
+  bool ok = true;
+  try {
+    for (int i = 0; i < kMaxEquipments; ++i) {
+      ConnectionSetting record;
+      CEquipment* model = nullptr;
+      const KeyStep step = OpenKey(cfg, i, wireKind, checkSerial, method, record, model);
+      if (step == KeyStep::Stop) break;
+      if (step == KeyStep::Failed) ok = false;
+      if (step == KeyStep::Open && !opened(i, *model)) ok = false;
+    }
+  } catch (...) {
+    ok = false;
+    Log(method, QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
+  CConfigData* cfg = Store("Connect");
+  if (!cfg) return false;
+  std::unique_ptr<ProgressScope> progress;
+  const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
+    model.SetStatusClear();
+    progress = std::make_unique<ProgressScope>(i, parent);
+    model.ConnectState = 1;
+    model.SetConnectMode(mode);
+    bool loaded = model.Initialize(1) == 0;
+    QString file;
+    if (loaded && (mode == ModeConfigFile || mode == ModeLastCondition)) {
+      if (mode == ModeConfigFile)
+        file = AppServices::Get().LoadedConfigFile();
+      else
+        file = cfg->LastIniExists() ? cfg->LastConditionFilePath : cfg->SettingsFilePath;
+      // The first check that fails (and warns) ends the connect of this instrument.
+      loaded = CheckEquipmentInformation(model, i, file) && model.CheckModule(i, file);
+    }
+    if (loaded) loaded = model.Load() == 0 && model.InitializeSetting(1) == 0;
+    if (!loaded) {
+      model.EqDisconnect(false);
+      model.ConnectState = 2;
+      progress->Finish(true);
+      progress.reset();
+      return false;
+    }
+    if (mode == ModeConfigFile || mode == ModeLastCondition) {
+      if (!model.FileToEquipment(i, i, file, false, 0))
+        Log("Connect", QStringLiteral("FileToEquipment Error"), file, LogError);
+    }
+    model.SetStatusClear();
+    model.SystemEClear();
+    const QString section = QString::asprintf("EQVERSION%d", i + 1);
+    fw::WritePrivateProfileString(section, QStringLiteral("EqModel"), model.Model, cfg->SettingsFilePath);
+    fw::WritePrivateProfileString(section, QStringLiteral("Option"), model.OptionText, cfg->SettingsFilePath);
+    fw::WritePrivateProfileString(section, QStringLiteral("EqSerial"), model.Serial, cfg->SettingsFilePath);
+    progress->Finish(true);
+    progress.reset();
+    return true;
+  });
+  progress.reset();  // an exception left it standing
+  if (!ok) SaveAndDisconnectAll(false);
+  return ok;
+}
+
+bool ConnectRegistry::Connect(int wireKind) {
+  CConfigData* cfg = Store("Connect");
+  if (!cfg) return false;
+  const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [](int, CEquipment& model) {
+    model.Initialize(1);  // its result is not looked at: Load decides
+    AppServices::Get().ConnectProgress = nullptr;
+    if (model.Load() != 0) {
+      model.ConnectState = 2;
+      return false;
+    }
+    model.CreateWiringTable();
+    model.ConnectState = 1;
+    return true;
+  });
+  if (!ok) DisconnectAll();
+  return ok;
+}
+
+bool ConnectRegistry::PreConnect() {
+  CConfigData* cfg = Store("PreConnect");
+  if (!cfg) return false;
+  return OpenEach(*cfg, 1, true, "PreConnect", [](int, CEquipment& model) {
+    model.ConnectState = 1;
+    model.EqDisconnect(true);
+    return true;
+  });
+}
+
+bool ConnectRegistry::AccessCommSetting(ConnectionSetting* record, bool read) {
+  if (!record) return false;
+  EquipmentEntry scratch;
+  if (!CConfigData::CreateUsbEquipment(*record, scratch)) {
+    delete scratch.Comm;
+    delete scratch.Equipment;
+    return false;
+  }
+  std::unique_ptr<CCommBase> holder(scratch.Comm);
+  std::unique_ptr<CEquipment> model(scratch.Equipment);
+  // A kind without a model driver has no object to open the device with.
+  if (!model) {
+    Log("AccessCommSetting", QStringLiteral("Error null"), QString::asprintf("kind %d", record->ModelKind), LogError);
+    return false;
+  }
+  bool opened = false;
+  try {
+    opened = model->EqConnect(*record, false) == 0;
+    if (opened) {
+      if (read)
+        model->GetCommSetting(record);
+      else
+        model->SetCommSetting(record);
+      model->EqDisconnect(true);
+    }
+  } catch (...) {
+    Log("AccessCommSetting", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
+  }
+  return opened;
+}
+
+bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
+  CConfigData* cfg = Store("SaveAndDisconnectAll");
+  if (!cfg) return true;
+  bool first = true;
+  QString target;       // the file the instruments write
+  QString replacement;  // a new last-condition file, renamed into place at the end
+  for (int i = 0; i < kMaxEquipments; ++i) {
+    const auto it = cfg->EquipmentRegistry.find(i);
+    if (it == cfg->EquipmentRegistry.end()) break;
+    CEquipment* model = it->second.Equipment;
+    if (!it->second.Enable || !model || !model->Connected) continue;
+    try {
+      if (model->IsSettingFileEnable()) {
+        if (first) {
+          first = false;
+          // The last-condition file is rebuilt beside the old one and
+          // replaces it only once it is complete, so a failure on the way
+          // never leaves the operator without the previous one.
+          if (!cfg->LastConditionFilePath.isEmpty()) {
+            replacement = cfg->LastConditionFilePath + QStringLiteral(".new");
+            QFile::remove(replacement);
+            target = replacement;
+          } else {
+            target = cfg->SettingsFilePath;
+          }
+          model->EquipmentToFile(i, target);
+          cfg->SaveMeasureViewSettings(replacement);
+          cfg->SaveAnalyzeViewSettings(replacement);
+          AppServices::Get().SaveSettingInfo(replacement);
+        } else {
+          model->EquipmentToFile(i, target);
+        }
+      }
+      model->Save();
+    } catch (...) {
+      Log("SaveAndDisconnectAll", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
+    }
+    model->EqDisconnect(keepCommSettings);
+  }
+  if (!replacement.isEmpty() && QFile::exists(replacement)) {
+    if (std::rename(QFile::encodeName(replacement).constData(),
+                    QFile::encodeName(cfg->LastConditionFilePath).constData()) != 0)
+      Log("SaveAndDisconnectAll", QStringLiteral("Error"), QStringLiteral("rename ") + replacement, LogError);
+  }
+  return true;
+}
+
+bool ConnectRegistry::DisconnectAll() {
+  CConfigData* cfg = Store("DisconnectAll");
+  if (!cfg) return true;
+  for (int i = 0; i < kMaxEquipments; ++i) {
+    const auto it = cfg->EquipmentRegistry.find(i);
+    if (it == cfg->EquipmentRegistry.end()) break;
+    CEquipment* model = it->second.Equipment;
+    if (it->second.Enable && model && model->Connected) model->EqDisconnect(false);
+  }
+  return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "base/ConnectProgressSink.h"
+
+namespace fw {
+class ProgressCtrl;
+}
+
+// Connect progress shown as progress bars in a window: each change is posted
+// to the user-interface thread, which creates, moves and removes the bars as
+// children of the parent window given for the key. A parent that is gone by
+// then gets no bar. Bars are only ever touched on the user-interface thread,
+// also when this object goes away on another thread.
+class ConnectProgressWindows : public ConnectProgressSink {
+ public:
+  ConnectProgressWindows();
+  ~ConnectProgressWindows() override;
+
+  void ProgressCreated(int key, fw::HWND parent, const fw::RECT& rect, int controlId) override;
+  void ProgressChanged(int key, const ConnectProgressState& state) override;
+  void ProgressDestroyed(int key) override;
+
+  // The bar of a key, or null; user-interface thread only.
+  fw::ProgressCtrl* Bar(int key) const;
+
+  struct Bars {
+    std::map<int, std::unique_ptr<fw::ProgressCtrl>> byKey;
+  };
+
+ private:
+  std::shared_ptr<Bars> bars_;
+};
