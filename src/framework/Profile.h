@@ -18,8 +18,10 @@
 //   lines (blank lines, comments, lines without "=" or "]") are skipped by
 //   readers and kept by writers.
 // - Files that begin with the UTF-16LE byte-order mark are read and written
-//   as UTF-16LE; other files are read as UTF-8, or as Latin-1 when they are
-//   not valid UTF-8, and are written as UTF-8. Lines are written with CR LF.
+//   as UTF-16LE; other files are read as UTF-8, or as Windows-1252 when they
+//   are not valid UTF-8, and are written in the encoding they were read in
+//   (a Windows-1252 file whose new text that code page cannot hold becomes
+//   UTF-8). Lines are written with CR LF.
 // - A missing, empty, unreadable or binary file, or one above 64 MiB, reads
 //   as a file without sections: every read gives its default.
 // - Writes are write-through: once WritePrivateProfileString returns, every
