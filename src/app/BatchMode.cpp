@@ -178,11 +178,16 @@ bool CPelmoraApp::UpdateEquipmentParameter() {
   ConfigData.CreateEquipment(0, target, false);
 
   // A LAN text that is no address names no instrument; opening "0.0.0.0"
-  // would reach this computer instead.
-  const bool noAddress = target.WireKind == 1 && target.IP == 0;
-  if (noAddress || !ConnectRegistry::Connect(target.WireKind)) {
+  // would reach this computer instead. A GP-IB number outside the addresses
+  // names none either.
+  const bool noIp = target.WireKind == 1 && target.IP == 0;
+  const bool noGpib = target.WireKind == 2 && target.Gpib < 0;
+  if (noIp || noGpib || !ConnectRegistry::Connect(target.WireKind)) {
     WriteAppLog(QString(), kClass, kRun, QStringLiteral("Connect Error"),
-                noAddress ? QStringLiteral("no IPv4 address") : QString(), LogError);
+                noIp     ? QStringLiteral("no IPv4 address")
+                : noGpib ? QStringLiteral("no GP-IB address")
+                         : QString(),
+                LogError);
     BatchResultCode = batch::CodeConnect;
     WriteResult(batch::StepError);
     return false;

@@ -20,6 +20,7 @@ const char* const kModelTable[20] = {
 
 constexpr int kUnknownModelKind = 9;
 constexpr int kMaxAddressText = 65;
+constexpr int kMaxGpibAddress = 30;
 
 }  // namespace
 
@@ -42,7 +43,11 @@ bool BuildTarget(ConnectionSetting& target, const QString& modelName, const QStr
   }
   if (!gpib.isEmpty()) {
     target.WireKind = 2;
-    target.Gpib = fw::atoi(gpib) - 1;
+    // GP-IB addresses run from 1 to 30; any other number (also one beyond
+    // the int range, which atoi clamps) names no instrument and gets the
+    // index -1, which the run refuses to open.
+    const int address = fw::atoi(gpib);
+    target.Gpib = address >= 1 && address <= kMaxGpibAddress ? address - 1 : -1;
     return true;
   }
   if (!usb.isEmpty()) {

@@ -25,7 +25,7 @@ int ModelKind(const QString& name);
 // Fills the target for a model name and the interface values, tried in the
 // order LAN, GPIB, USB (the first non-empty one wins); false when all are
 // empty. A LAN text of more than 65 characters, or one that is no dotted
-// IPv4 address, gives IP 0.
+// IPv4 address, gives IP 0; a GP-IB number outside 1 to 30 gives Gpib -1.
 bool BuildTarget(ConnectionSetting& target, const QString& modelName, const QString& lan, const QString& gpib,
                  const QString& usb);
 

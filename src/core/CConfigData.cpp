@@ -231,7 +231,9 @@ void CConfigData::LoadManualNames(const QString& languageFile) {
     if (!canRead(ManualFolder + m)) m.clear();
 
   const QString manual = QStringLiteral("MANUAL");
-  auto page = [&](const char* key) { return fw::GetPrivateProfileInt(manual, QString::fromLatin1(key), 1, languageFile); };
+  // One read of a language file that may have been written moments ago.
+  const fw::ProfileSnapshot file(languageFile);
+  auto page = [&](const char* key) { return file.GetInt(manual, QString::fromLatin1(key), 1); };
   ManualPages[0] = page("ManualUsersConnectPage");
   ManualPages[1] = page("ManualUsersSettingPage");
   ManualPages[2] = page("ManualUsersMeasurePage");

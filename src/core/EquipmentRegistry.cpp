@@ -62,7 +62,11 @@ void readEntryKeys(EquipmentEntry& e, const QString& section, const QString& fil
   e.IP = 0;
   std::uint32_t network = 0;
   if (!ip.isEmpty() && TextToAddress(ip.toLatin1().constData(), &network)) e.IP = ntohl(network);
-  e.Gpib = fw::GetPrivateProfileInt(section, QStringLiteral("Gpib"), 1, file) - 1;
+  // A number outside the GP-IB addresses 1 to 30 reads as the default
+  // address, as a missing key does (the value wraps like any profile
+  // integer, so it may be anything an int holds).
+  const int gpib = fw::GetPrivateProfileInt(section, QStringLiteral("Gpib"), 1, file);
+  e.Gpib = gpib >= 1 && gpib <= 30 ? gpib - 1 : 0;
   e.Port = fw::GetPrivateProfileInt(section, QStringLiteral("Port"), 1, file);
   e.BaudRate = fw::GetPrivateProfileInt(section, QStringLiteral("BaudRate"), 0, file);
   e.SimPort = fw::GetPrivateProfileInt(section, QStringLiteral("SimPort"), 0, file);
@@ -202,7 +206,7 @@ void CConfigData::WriteEquipmentSection(const QString& file) {
     put("USB", QString::number(e.USB));
     const std::uint32_t network = htonl(e.IP);
     put("IP", AddressToString(&network));
-    put("Gpib", QString::number(e.Gpib + 1));
+    put("Gpib", QString::number(static_cast<long long>(e.Gpib) + 1));
     put("Port", QString::number(e.Port));
     put("BaudRate", QString::number(e.BaudRate));
     put("SimPort", QString::number(e.SimPort));

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,14 @@ const char* const kManualKeys[5] = {"ManualUsersConnectPage", "ManualUsersSettin
 // A value read is at most 1025 characters; longer values are cut there.
 constexpr fw::DWORD kValueBuffer = 1026;
 
-QString ReadValue(const QString& section, const QString& key, const QString& file) {
+QString ReadValue(const fw::ProfileSnapshot& file, const QString& section, const QString& key) {
   QString value;
-  fw::GetPrivateProfileString(section, key, QString(), value, kValueBuffer, file);
+  file.GetString(section, key, QString(), value, kValueBuffer);
   return value;
+}
+
+bool IsDefaultFile(const fw::ProfileSnapshot& file) {
+  return file.GetInt(kSystem, QStringLiteral("LanguageDefault"), 0) != 0;
 }
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
@@ -118,21 +123,23 @@ QString UnescapeLangText(QString value) {
   return value;
 }
 
-bool IsDefaultLanguageFile(const QString& path) {
-  return fw::GetPrivateProfileInt(kSystem, QStringLiteral("LanguageDefault"), 0, path) != 0;
-}
+bool IsDefaultLanguageFile(const QString& path) { return IsDefaultFile(fw::ProfileSnapshot(path)); }
 
-LangTextMap ReadLanguageFile(const QString& path, const LanguageList& languages) {
+namespace {
+
+// The texts of one version of the file: a load asks for some thousand keys,
+// and a file written moments ago would be read whole for each of them.
+LangTextMap ReadLanguageTexts(const fw::ProfileSnapshot* file, const LanguageList& languages) {
   LangTextMap map;
   for (const LangTextRow& row : LangTextTable) {
     const QString original = QString::fromUtf16(row.English);
     QString current =
-        path.isEmpty() ? QString() : UnescapeLangText(ReadValue(LangSectionName(row.Group), LangKeyName(row.Id), path));
+        !file ? QString() : UnescapeLangText(ReadValue(*file, LangSectionName(row.Group), LangKeyName(row.Id)));
     // A value of blanks would blank out a caption: it counts as no value.
     if (current.trimmed().isEmpty()) current = original;
     map.emplace(MakeLangKey(row.Group, row.Id), LangText{original, current});
   }
-  if (path.isEmpty()) {
+  if (!file) {
     for (const auto& [position, entry] : languages)
       map.emplace(MakeLangKey(kLangGroupHelpMenu, kLangMenuTextBase + static_cast<int>(position)),
                   LangText{entry.Language, entry.Language});
@@ -141,25 +148,36 @@ LangTextMap ReadLanguageFile(const QString& path, const LanguageList& languages)
 
   const QString demo = LangSectionName(kLangGroupDemo);
   for (int n = 1; n <= kLangDemoTitleMax; ++n) {
-    const QString title = UnescapeLangText(ReadValue(demo, kDemoKeyPrefix + QString::number(n), path));
+    const QString title = UnescapeLangText(ReadValue(*file, demo, kDemoKeyPrefix + QString::number(n)));
     if (title.isEmpty()) break;
     map.emplace(MakeLangKey(kLangGroupDemo, kLangDemoTitleBase + n), LangText{title, title});
   }
 
   const QString helpMenu = LangSectionName(kLangGroupHelpMenu);
   for (const auto& [position, entry] : languages) {
-    const QString value = ReadValue(helpMenu, MenuTextKey(entry.Language), path);
+    const QString value = ReadValue(*file, helpMenu, MenuTextKey(entry.Language));
     map.emplace(MakeLangKey(kLangGroupHelpMenu, kLangMenuTextBase + static_cast<int>(position)),
                 LangText{entry.Language, value.isEmpty() ? entry.Language : value});
   }
   return map;
 }
 
+}  // namespace
+
+LangTextMap ReadLanguageFile(const QString& path, const LanguageList& languages) {
+  if (path.isEmpty()) return ReadLanguageTexts(nullptr, languages);
+  const fw::ProfileSnapshot file(path);
+  return ReadLanguageTexts(&file, languages);
+}
+
 bool LoadLanguageFile(const QString& path, bool queryOnly, const LanguageList& languages, LangTextStore& store) {
   BusyCursor wait;
-  const bool isDefault = !path.isEmpty() && IsDefaultLanguageFile(path);
+  // One version of the file answers both the question and the texts.
+  const std::optional<fw::ProfileSnapshot> file =
+      path.isEmpty() ? std::nullopt : std::optional<fw::ProfileSnapshot>(std::in_place, path);
+  const bool isDefault = file && IsDefaultFile(*file);
   if (queryOnly) return isDefault;
-  store.Replace(ReadLanguageFile(path, languages));
+  store.Replace(ReadLanguageTexts(file ? &*file : nullptr, languages));
   return isDefault;
 }
 

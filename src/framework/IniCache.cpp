@@ -21,6 +21,7 @@ struct Entry {
 struct Cache {
   QHash<QString, Entry> entries;
   quint64 clock = 0;
+  quint64 fileReads = 0;
 };
 
 Cache& cache() {
@@ -76,6 +77,7 @@ std::shared_ptr<const Document> CurrentDocument(const QString& key, ReadStatus* 
 
   QByteArray bytes;
   FileStamp stamp;
+  ++c.fileReads;
   const ReadStatus st = ReadFile(key, bytes, stamp);
   if (status) *status = st;
   if (st != ReadStatus::Ok) {
@@ -104,5 +106,10 @@ void Remember(const QString& key, std::shared_ptr<const Document> doc, const QBy
 }
 
 void Forget(const QString& key) { cache().entries.remove(key); }
+
+quint64 FileReads() {
+  SingleLock lock(EngineLock());
+  return cache().fileReads;
+}
 
 }  // namespace fw::ini

@@ -31,4 +31,8 @@ void Remember(const QString& key, std::shared_ptr<const Document> doc, const QBy
               const FileStamp& stamp);
 void Forget(const QString& key);
 
+// How many times the cache has read a file whole, since the start (tests
+// count the reads a load costs).
+quint64 FileReads();
+
 }  // namespace fw::ini

@@ -12,9 +12,12 @@ namespace fw::ini {
 
 // How a file's bytes are encoded. Files that begin with FF FE (the language
 // files) stay UTF-16LE; files with a UTF-8 byte-order mark keep it; every
-// other file is read as UTF-8, or as Latin-1 when its bytes are not valid
-// UTF-8, and is written as UTF-8.
-enum class Encoding { Utf8, Utf8Bom, Latin1, Utf16Le };
+// other file is read as UTF-8, or as Windows-1252 (the code page of Western
+// Windows installations) when its bytes are not valid UTF-8. A Windows-1252
+// file is written back in that code page, byte for byte where its text did
+// not change, unless the text no longer fits it: then it becomes UTF-8.
+// Other files are written as UTF-8.
+enum class Encoding { Utf8, Utf8Bom, Windows1252, Utf16Le };
 
 struct DecodedText {
   QString text;

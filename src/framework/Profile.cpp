@@ -8,10 +8,13 @@ namespace fw {
 
 namespace {
 
-std::optional<QString> readValue(const QString& section, const QString& key, const QString& file) {
+std::shared_ptr<const ini::Document> currentDocument(const QString& file) {
   SingleLock lock(ini::EngineLock());
-  const auto doc = ini::CurrentDocument(ini::CacheKey(file));
-  return doc->Value(section, key);
+  return ini::CurrentDocument(ini::CacheKey(file));
+}
+
+std::optional<QString> readValue(const QString& section, const QString& key, const QString& file) {
+  return currentDocument(file)->Value(section, key);
 }
 
 QString withoutTrailingSpaces(const QString& s) {
@@ -20,17 +23,13 @@ QString withoutTrailingSpaces(const QString& s) {
   return s.first(n);
 }
 
-}  // namespace
-
-QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
-                                const QString& file) {
-  if (const auto v = readValue(section, key, file)) return ini::StripQuotes(*v).toString();
+QString stringOf(const std::optional<QString>& raw, const QString& def) {
+  if (raw) return ini::StripQuotes(*raw).toString();
   return withoutTrailingSpaces(def);
 }
 
-DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
-                              QString& out, DWORD size, const QString& file) {
-  out = GetPrivateProfileString(section, key, def, file);
+DWORD toBuffer(const QString& value, QString& out, DWORD size) {
+  out = value;
   if (size == 0) {
     out.clear();
   } else if (DWORD(out.size()) > size - 1) {
@@ -41,8 +40,7 @@ DWORD GetPrivateProfileString(const QString& section, const QString& key, const 
   return DWORD(out.size());
 }
 
-int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file) {
-  const auto raw = readValue(section, key, file);
+int intOf(const std::optional<QString>& raw, int def) {
   if (!raw) return def;
   const QStringView v = ini::StripQuotes(*raw);
   if (v.isEmpty()) return def;
@@ -56,6 +54,37 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int def, co
   for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i) n = n * 10u + std::uint32_t(v[i].unicode() - u'0');
   if (negative) n = 0u - n;
   return int(n);
+}
+
+}  // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
+                                const QString& file) {
+  return stringOf(readValue(section, key, file), def);
+}
+
+DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
+                              QString& out, DWORD size, const QString& file) {
+  return toBuffer(GetPrivateProfileString(section, key, def, file), out, size);
+}
+
+int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file) {
+  return intOf(readValue(section, key, file), def);
+}
+
+ProfileSnapshot::ProfileSnapshot(const QString& file) : doc_(currentDocument(file)) {}
+
+QString ProfileSnapshot::GetString(const QString& section, const QString& key, const QString& def) const {
+  return stringOf(doc_->Value(section, key), def);
+}
+
+DWORD ProfileSnapshot::GetString(const QString& section, const QString& key, const QString& def, QString& out,
+                                 DWORD size) const {
+  return toBuffer(GetString(section, key, def), out, size);
+}
+
+int ProfileSnapshot::GetInt(const QString& section, const QString& key, int def) const {
+  return intOf(doc_->Value(section, key), def);
 }
 
 BOOL WritePrivateProfileString(const QString& section, const std::optional<QString>& key,

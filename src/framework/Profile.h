@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The profile (INI file) functions every part of the program reads and
@@ -17,8 +18,10 @@
 //   lines (blank lines, comments, lines without "=" or "]") are skipped by
 //   readers and kept by writers.
 // - Files that begin with the UTF-16LE byte-order mark are read and written
-//   as UTF-16LE; other files are read as UTF-8, or as Latin-1 when they are
-//   not valid UTF-8, and are written as UTF-8. Lines are written with CR LF.
+//   as UTF-16LE; other files are read as UTF-8, or as Windows-1252 when they
+//   are not valid UTF-8, and are written in the encoding they were read in
+//   (a Windows-1252 file whose new text that code page cannot hold becomes
+//   UTF-8). Lines are written with CR LF.
 // - A missing, empty, unreadable or binary file, or one above 64 MiB, reads
 //   as a file without sections: every read gives its default.
 // - Writes are write-through: once WritePrivateProfileString returns, every
@@ -28,6 +31,10 @@
 // - Every function is thread-safe. Parsed files are cached and re-read when
 //   the file changes on disk, also when it changes twice within one second.
 // - A relative file name is taken relative to the current folder.
+namespace fw::ini {
+class Document;
+}
+
 namespace fw {
 
 // The value of the key, with one pair of enclosing quotes (double or single,
@@ -61,6 +68,23 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int def, co
 // section name, "=" in a key or a key beginning with "[".
 BOOL WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file);
+
+// One version of a file for many reads. Each call above confirms that the
+// file is still the cached version, and a file written in the last two
+// seconds can only be confirmed by reading it whole; a load of hundreds of
+// keys reads the file once through a snapshot instead. The file is read (or
+// its cached version confirmed) when the snapshot is made; every lookup then
+// answers from that version exactly as the function of the same name would.
+class ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(const QString& file);
+  QString GetString(const QString& section, const QString& key, const QString& def) const;
+  DWORD GetString(const QString& section, const QString& key, const QString& def, QString& out, DWORD size) const;
+  int GetInt(const QString& section, const QString& key, int def) const;
+
+ private:
+  std::shared_ptr<const ini::Document> doc_;
+};
 
 // The names of the sections, in file order, each once.
 QStringList GetPrivateProfileSectionNames(const QString& file);

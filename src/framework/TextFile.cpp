@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace fw {
 namespace {
 
@@ -114,11 +116,33 @@ bool ReadTextFile(const QString& path, QString* text, TextEncoding* encoding, QS
     SetError(error, f.errorString());
     return false;
   }
-  const QByteArray bytes = f.read(kMaxTextFileSize + 1);
-  if (f.error() != QFileDevice::NoError) {
-    SetError(error, f.errorString());
+  // The buffer is sized from the file (one byte more, so its end shows at
+  // once), not from the maximum: a buffer of the maximum for every small
+  // file costs time and fails where address space is scarce. A file whose
+  // size is unknown (a pipe, a file of /proc) or that grows while it is read
+  // gets more room step by step, never more than the maximum plus one byte.
+  const qint64 expected = f.size();
+  if (expected > kMaxTextFileSize) {
+    SetError(error, QStringLiteral("File too large"));
     return false;
   }
+  QByteArray bytes;
+  qint64 got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > kMaxTextFileSize) break;
+      const qint64 room = bytes.isEmpty() ? std::max<qint64>(expected + 1, 4096) : bytes.size() * 2;
+      bytes.resize(std::min(room, kMaxTextFileSize + 1));
+    }
+    const qint64 n = f.read(bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      SetError(error, f.errorString());
+      return false;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.truncate(got);
   if (bytes.size() > kMaxTextFileSize) {
     SetError(error, QStringLiteral("File too large"));
     return false;

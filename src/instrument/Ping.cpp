@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,11 @@
 #include "instrument/SearchSettings.h"
 
 namespace {
+
+// The command sweep's longest wait for one group (unless the configured wait
+// is longer), and the step in which it looks for ended commands.
+constexpr qint64 kCommandWaitMaxMs = 2000;
+constexpr fw::DWORD kCommandPollMs = 10;
 
 void Log(const char* description, const char* details) {
   WriteAppLog(QString(), QStringLiteral("CPing"), QStringLiteral("Ping"), QString::fromLatin1(description),
@@ -70,11 +76,15 @@ std::vector<int> PingBySocket(const std::vector<PingRequest>& requests) {
     bySequence[sequence] = i;
     ++pending;
   }
+  // The replies are waited for kReplyWaitMs after the last request went out,
+  // and then for as long as they keep coming (none for kReplyQuietMs ends
+  // the wait), but never beyond kReplyWaitMaxMs: a loaded host answers late
+  // and slowly even on loopback. Replies already queued are always taken.
   QElapsedTimer clock;
   clock.start();
+  qint64 until = icmpecho::kReplyWaitMs;
   while (pending > 0) {
-    const qint64 left = icmpecho::kReplyWaitMs - clock.elapsed();
-    if (left <= 0) break;
+    const qint64 left = std::max<qint64>(until - clock.elapsed(), 0);
     pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
@@ -98,6 +108,8 @@ std::vector<int> PingBySocket(const std::vector<PingRequest>& requests) {
     // A reply to an earlier batch, or from an address this batch did not ask.
     if (it == bySequence.end() || from.sin_addr.s_addr != requests[it->second].address) continue;
     const bool ok = icmpecho::CheckReply(buffer, static_cast<std::size_t>(got), identifier, sequence) == 0;
+    until = std::min<qint64>(std::max<qint64>(until, clock.elapsed() + icmpecho::kReplyQuietMs),
+                             icmpecho::kReplyWaitMaxMs);
     results[it->second] = ok ? 0 : 1;
     Log("socket", ok ? "end(ok)" : "end(error)");
     bySequence.erase(it);
@@ -112,12 +124,11 @@ std::vector<int> PingByCommand(const std::vector<PingRequest>& requests) {
   const int number = settings.PingCommandNumber < 1 ? 1 : settings.PingCommandNumber;
   const int waitMs = settings.PingCommandTimeout < 1 ? 1 : settings.PingCommandTimeout;
   // The command's own reply time-out is the wait times 100 ms; the sweep
-  // waits only for the wait itself and then ends the process.
+  // waits as said below and then ends the process.
   const int replySeconds = (waitMs * 100 + 999) / 1000;
   const QString program = PingProgram();
   std::vector<int> results(requests.size(), 1);
   std::vector<std::unique_ptr<fw::Process>> processes(requests.size());
-  std::vector<qint64> started(requests.size(), 0);
   QElapsedTimer clock;
   clock.start();
   for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -141,20 +152,50 @@ std::vector<int> PingByCommand(const std::vector<PingRequest>& requests) {
       Log("command", "end(error)");
       continue;
     }
-    started[i] = clock.elapsed();
     processes[i] = std::move(process);
+  }
+  // A command's own wait runs from its first output, the header line the
+  // ping command writes as its request goes out; before that it is still
+  // starting, which takes long on a loaded host. After its own wait the
+  // group is waited for while commands keep ending (none for the wait ends
+  // it), but never beyond the bound: on a loaded host the commands answer
+  // and end late, and one after another. A command that never writes
+  // before it ends is waited for up to the bound.
+  std::vector<bool> waiting(requests.size(), false);
+  std::vector<qint64> sent(requests.size(), -1);
+  for (std::size_t i = 0; i < requests.size(); ++i) waiting[i] = processes[i] != nullptr;
+  const qint64 waitStart = clock.elapsed();
+  const qint64 bound = waitStart + std::max<qint64>(waitMs, kCommandWaitMaxMs);
+  qint64 lastEnd = waitStart;
+  for (;;) {
+    const qint64 now = clock.elapsed();
+    std::size_t oldest = requests.size();
+    bool inOwnWait = false;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      if (!waiting[i]) continue;
+      fw::Process* process = processes[i].get();
+      if (sent[i] < 0 && process->WaitForOutput(0)) sent[i] = now;
+      if (process->Wait(0)) {
+        // A command that ended answers with its exit code: 0 only when a
+        // reply came.
+        const bool replied = process->ExitCode() == 0;
+        Log("command", replied ? "end(ok)" : "end(error)");
+        results[i] = replied ? 0 : 1;
+        waiting[i] = false;
+        lastEnd = now;
+        continue;
+      }
+      if (oldest == requests.size()) oldest = i;
+      if (sent[i] < 0 || now < sent[i] + waitMs) inOwnWait = true;
+    }
+    if (oldest == requests.size()) break;
+    if (now >= bound || (!inOwnWait && now >= lastEnd + waitMs)) break;
+    processes[oldest]->Wait(kCommandPollMs);
   }
   for (std::size_t i = 0; i < requests.size(); ++i) {
     fw::Process* process = processes[i].get();
     if (!process) continue;
-    const qint64 left = started[i] + waitMs - clock.elapsed();
-    if (process->Wait(static_cast<fw::DWORD>(left > 0 ? left : 0))) {
-      // A command that ended in time answers with its exit code: 0 only
-      // when a reply came.
-      const bool replied = process->ExitCode() == 0;
-      Log("command", replied ? "end(ok)" : "end(error)");
-      results[i] = replied ? 0 : 1;
-    } else {
+    if (waiting[i]) {
       process->Terminate(500);
       Log("command", "end(timeout)");
       results[i] = 2;

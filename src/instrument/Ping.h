@@ -30,9 +30,11 @@ class CPing {
 
   // Several echoes at once, result i for request i (same meanings). On the
   // socket every request is sent first and the replies are collected for
-  // 50 ms; without a socket one ping command per request runs at the same
-  // time, each waited for at most [DEBUG] PingCommandTimeout and then ended.
-  // All requests use the same socket (or none).
+  // 50 ms, and after that while they keep coming (at most 1 s in all);
+  // without a socket one ping command per request runs at the same time,
+  // each waited for [DEBUG] PingCommandTimeout from its first output (its
+  // request going out), and after that while commands keep ending (at most
+  // 2 s in all), and then ended. All requests use the same socket (or none).
   std::vector<int> PingMany(const std::vector<PingRequest>& requests);
 };
 
@@ -40,7 +42,9 @@ namespace icmpecho {
 
 constexpr int kRequestSize = 40;  // 8 header bytes and 32 data bytes
 constexpr int kDataSize = 32;
-constexpr int kReplyWaitMs = 50;
+constexpr int kReplyWaitMs = 50;       // after the last request
+constexpr int kReplyQuietMs = 100;     // without a reply, after that, ends the wait
+constexpr int kReplyWaitMaxMs = 1000;  // the whole wait at most
 
 // The Internet checksum (RFC 1071) of the bytes.
 std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t length);

@@ -122,6 +122,8 @@ TEST_F(BatchRun, EveryFailureOfTheRunEndsWithItsCodeAndOnlyTheMessage) {
       {"an unknown model is another instrument", "QX0000", "LAN=127.22.100.3", true, 101, {"0/1", "101/4"},
        "Connect : Equipment Error"},
       {"a LAN text that is no address", "QX7300", "LAN=127.22.100", true, 101, {"0/1", "101/4"}, "no IPv4 address"},
+      {"a GP-IB number beyond the int range", "QX7300", "GPIB=-3000000000", true, 101, {"0/1", "101/4"},
+       "no GP-IB address"},
   };
   int seen = 0;
   for (const Case& c : cases) {
@@ -189,9 +191,19 @@ TEST(BatchTarget, ModelNamesAndInterfaceValuesMakeTheTargetRecord) {
   EXPECT_EQ(t.IP, 0xC0A8000Au);
   EXPECT_TRUE(t.Enable);
 
-  ASSERT_TRUE(batch::BuildTarget(t = {}, QStringLiteral("QX7300"), QString(), QStringLiteral("1"), QString()));
-  EXPECT_EQ(t.WireKind, 2);
-  EXPECT_EQ(t.Gpib, 0);
+  // GP-IB addresses 1 to 30 give their index; any other number, however
+  // large, gives -1 (no address).
+  struct Gpib {
+    const char* text;
+    int index;
+  };
+  for (const Gpib& g : {Gpib{"1", 0}, Gpib{"30", 29}, Gpib{"0", -1}, Gpib{"31", -1}, Gpib{"x", -1},
+                        Gpib{"-3000000000", -1}, Gpib{"-2147483648", -1}, Gpib{"2147483648", -1}}) {
+    ASSERT_TRUE(batch::BuildTarget(t = {}, QStringLiteral("QX7300"), QString(), QString::fromLatin1(g.text),
+                                   QString()));
+    EXPECT_EQ(t.WireKind, 2);
+    EXPECT_EQ(t.Gpib, g.index) << g.text;
+  }
 
   ASSERT_TRUE(batch::BuildTarget(t = {}, QStringLiteral("QX8500"), QString(), QString(), QStringLiteral("12")));
   EXPECT_EQ(t.WireKind, 0);

@@ -197,6 +197,17 @@ TEST_F(EquipmentRegistry, ReadingStopsAtNoneAndTakesDefaults) {
   EXPECT_EQ(e.Gpib, 0) << "a missing Gpib key is index 0";
   EXPECT_EQ(e.Port, 1);
 
+  // A Gpib number that is no GP-IB address reads as the missing key does,
+  // also one that wraps to the edge of the int range.
+  for (const char* gpib : {"0", "31", "-5", "2147483648", "-2147483649", "4294967296"}) {
+    cfg.ReadEquipmentSection(writeIni("gpib.cfg", {"[EQUIPMENT1]", "EqID=7", "Kind=2", QStringLiteral("Gpib=") + gpib}));
+    ASSERT_TRUE(cfg.GetEquipmentEntry(0, e));
+    EXPECT_EQ(e.Gpib, 0) << gpib;
+  }
+  cfg.ReadEquipmentSection(writeIni("gpib.cfg", {"[EQUIPMENT1]", "EqID=7", "Kind=2", "Gpib=30"}));
+  ASSERT_TRUE(cfg.GetEquipmentEntry(0, e));
+  EXPECT_EQ(e.Gpib, 29);
+
   struct Case {
     const char* what;
     QStringList lines;

@@ -1,5 +1,6 @@
 #include "core/LangFile.h"
 
+#include "framework/IniCache.h"
 #include "framework/Profile.h"
 #include "framework/TextFile.h"
 
@@ -109,6 +110,21 @@ TEST(LanguageFile, DefaultFilesHoldTheWholeTableAndReadBackUnchanged) {
   for (const LangTextRow& row : LangTextTable)
     EXPECT_EQ(fromJapanese.at(MakeLangKey(row.Group, row.Id)).Current, QString::fromUtf16(row.Japanese))
         << row.Group << "/" << row.Id;
+}
+
+TEST(LanguageFile, ALoadReadsAFileWrittenMomentsAgoOnce) {
+  // A file written less than two seconds ago is confirmed only by reading it
+  // whole; reading the some thousand keys one by one would read it as often.
+  ASSERT_TRUE(SaveDefaultLanguageFiles(folder()));
+  const QString japanese = path(kJapaneseLanguageFile);
+  for (int load = 0; load < 2; ++load) {
+    LangTextStore store;
+    const quint64 before = fw::ini::FileReads();
+    EXPECT_TRUE(LoadLanguageFile(japanese, false, Languages({"English", "Japanese"}), store));
+    EXPECT_LE(fw::ini::FileReads() - before, 1u) << "load " << load;
+    const LangTextRow& last = LangTextTable[kLangTextRowCount - 1];
+    EXPECT_EQ(store.GetLangText(last.Group, last.Id), QString::fromUtf16(last.Japanese));
+  }
 }
 
 TEST(LanguageFile, TheProgramFolderShipsBothDefaultFilesAsUtf16WithMark) {

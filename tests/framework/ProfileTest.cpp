@@ -103,7 +103,10 @@ TEST(Profile, ReadsFilesOfEveryEncodingAndShape) {
       {"UTF-8 with mark", "\xEF\xBB\xBF[A]\r\nk=" + jp.toUtf8() + "\r\n", "A", "k", jp},
       {"UTF-16LE with mark", utf16le("[A]\r\nk=" + jp + "\r\n"), "A", "k", jp},
       {"UTF-16LE cut in a character", utf16le("[A]\r\nk=ab").append('\x63'), "A", "k", "ab"},
-      {"Latin-1 when not UTF-8", "[A]\r\nk=caf\xE9 cr\xE8me\r\n", "A", "k", QString::fromUtf8("café crème")},
+      {"Windows-1252 when not UTF-8", "[A]\r\nk=caf\xE9 cr\xE8me \x80\x92\x9F\xA0\r\n", "A", "k",
+       QString::fromUtf8("café crème €’Ÿ\u00A0")},
+      {"Windows-1252's undefined bytes", "[A]\r\nk=\x81\x8D\x8F\x90\x9D\xFF\r\n", "A", "k",
+       QString::fromUtf8("\u0081\u008D\u008F\u0090\u009Dÿ")},
       {"UTF-8 cut in a character", "[A]\r\nk=\xE6\x97\xA5\xE6\x9C", "A", "k", QString::fromUtf8("日")},
       {"trailing zero bytes", QByteArray("[A]\r\nk=1", 8) + QByteArray(64, '\0'), "A", "k", "1"},
       {"empty file", "", "A", "k", "<def>"},
@@ -209,10 +212,39 @@ TEST(Profile, KeepsUtf16FilesAndWritesOthersAsUtf8) {
   EXPECT_TRUE(fw::WritePrivateProfileString("SYSTEM", "Language", jp, empty));
   EXPECT_EQ(get(empty), utf16le("[SYSTEM]\r\nLanguage=" + jp + "\r\n"));
 
-  const QString latin = path("latin.ini");
-  put(latin, "[A]\r\nk=caf\xE9\r\n");
-  EXPECT_TRUE(fw::WritePrivateProfileString("A", "j", "1", latin));
-  EXPECT_EQ(get(latin), QString::fromUtf8("[A]\r\nk=café\r\nj=1\r\n").toUtf8());
+}
+
+TEST(Profile, KeepsTheBytesOfWindows1252FilesUntilATextDoesNotFit) {
+  // Every byte from 0x80 to 0xFF reads as a character of its own and is
+  // written back as the same byte.
+  QByteArray high;
+  for (int b = 0x80; b <= 0xFF; ++b) high.append(static_cast<char>(b));
+  const QByteArray original = "[A]\r\nall=" + high + "\r\n";
+  const QString file = path("cp1252.ini");
+  put(file, original);
+  const QString all = fw::GetPrivateProfileString("A", "all", "", file);
+  ASSERT_EQ(all.size(), 128);
+  EXPECT_EQ(all.front(), QChar(0x20AC));
+  EXPECT_EQ(all.at(1), QChar(0x81));
+  EXPECT_EQ(all.at(0x12), QChar(0x2019));
+  EXPECT_EQ(all.back(), QChar(0xFF));
+
+  EXPECT_TRUE(fw::WritePrivateProfileString("A", "j", "1", file));
+  EXPECT_EQ(get(file), original + "j=1\r\n");
+  const QString price = QString::fromUtf8("5 € – café");
+  EXPECT_TRUE(fw::WritePrivateProfileString("A", "price", price, file));
+  EXPECT_EQ(get(file), original + "j=1\r\nprice=5 \x80 \x96 caf\xE9\r\n");
+
+  // A character outside the code page turns the whole file into UTF-8, text kept.
+  const QString jp = QString::fromUtf8("言語");
+  EXPECT_TRUE(fw::WritePrivateProfileString("A", "j", jp, file));
+  EXPECT_EQ(get(file), ("[A]\r\nall=" + all + "\r\nj=" + jp + "\r\nprice=" + price + "\r\n").toUtf8());
+
+  // So do bytes that would read back as UTF-8: "Ã©" stays "Ã©".
+  put(file, "[A]\r\nk=\xE9\r\nm=\xC3\xA9\r\n");
+  EXPECT_TRUE(fw::WritePrivateProfileString("A", "k", "e", file));
+  EXPECT_EQ(fw::GetPrivateProfileString("A", "m", "", file), QString::fromUtf8("Ã©"));
+  EXPECT_EQ(get(file), QString::fromUtf8("[A]\r\nk=e\r\nm=Ã©\r\n").toUtf8());
 }
 
 TEST(Profile, DeletesKeysAndSections) {

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../support/TestEnv.h"
 #include "../support/TestFiles.h"
@@ -85,6 +92,56 @@ TEST(TextFile, ReadingAcceptsLineEndsAndEncodingsFromElsewhere) {
   QString error;
   EXPECT_FALSE(fw::ReadTextFile(PathIn(QStringLiteral("missing.txt")), &text, nullptr, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Address space the process has mapped now, in bytes (0 when unknown).
+qint64 MappedBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+  return 0;
+}
+
+TEST(TextFile, ReadingNeedsRoomForTheFileNotForTheLargestOneAccepted) {
+  const QString small = PathIn(QStringLiteral("small.ini"));
+  put(small, "[SYSTEM]\r\nA=1\r\n");
+  // A sparse file one byte over the maximum costs no disk space.
+  const QString huge = PathIn(QStringLiteral("huge.ini"));
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(fw::kMaxTextFileSize + 1));
+  }
+  const qint64 mapped = MappedBytes();
+  ASSERT_GT(mapped, 0);
+  // A child process gets half the maximum as spare address space: enough for
+  // every read below, too little for a buffer of the maximum.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlim_t limit = static_cast<rlim_t>(mapped + fw::kMaxTextFileSize / 2);
+    const rlimit as{limit, limit};
+    int code = 0;
+    try {
+      QString text;
+      QString error;
+      if (::setrlimit(RLIMIT_AS, &as) != 0)
+        code = 10;
+      else if (!fw::ReadTextFile(small, &text) || text != QStringLiteral("[SYSTEM]\r\nA=1\r\n"))
+        code = 11;
+      else if (!fw::ReadTextFile(QStringLiteral("/proc/self/status"), &text) || !text.contains(u"VmSize:"))
+        code = 12;  // a file whose size the system does not tell
+      else if (fw::ReadTextFile(huge, &text, nullptr, &error) || error != QStringLiteral("File too large"))
+        code = 13;
+    } catch (...) {
+      code = 14;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(TextFile, ReplacingIsAtomicAndFailuresAreReported) {
