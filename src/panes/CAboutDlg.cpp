@@ -20,11 +20,11 @@ const fw::DialogTemplateRegistrar kAbout100Registrar(kAbout100);
 
 CAboutDlg::CAboutDlg(fw::Wnd* parent) : fw::Dialog(100, parent) {}
 
-fw::BOOL CAboutDlg::OnInitDialog() {
+bool CAboutDlg::OnInitDialog() {
   fw::Dialog::OnInitDialog();
   SetWindowText(QStringLiteral("About PelmoraEfree"));
   SetDlgItemText(1473, QStringLiteral("PelmoraEfree version information"));
   SetDlgItemText(1760, QStringLiteral("PelmoraEfree Version 1.71"));
   SetDlgItemText(1761, QStringLiteral("Copyright (C) Ostrinel. All rights reserved."));
-  return fw::TRUE_;
+  return true;
 }

@@ -7,5 +7,5 @@ class CAboutDlg : public fw::Dialog {
  public:
   explicit CAboutDlg(fw::Wnd* parent = nullptr);
   QString GetClassName() const override { return QStringLiteral("CAboutDlg"); }
-  fw::BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
 };

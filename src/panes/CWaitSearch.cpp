@@ -55,7 +55,7 @@ fw::INT_PTR CWaitSearch::DoModal() {
   return result;
 }
 
-fw::BOOL CWaitSearch::OnInitDialog() {
+bool CWaitSearch::OnInitDialog() {
   fw::Dialog::OnInitDialog();
   SetDlgItemText(1494, text_);
   const QString abort = GetLangText(16, 924);
@@ -83,7 +83,7 @@ fw::BOOL CWaitSearch::OnInitDialog() {
     strip->AddFrame(fw::LoadIconImage(515));
     strip->Start();
   }
-  return fw::TRUE_;
+  return true;
 }
 
 void CWaitSearch::runSearch() {

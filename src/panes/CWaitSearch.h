@@ -34,7 +34,7 @@ class CWaitSearch : public fw::Dialog {
   // Runs the dialog; returns once the search has ended and its results are
   // complete.
   fw::INT_PTR DoModal() override;
-  fw::BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
   void OnTimer(fw::UINT_PTR id) override;

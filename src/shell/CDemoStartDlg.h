@@ -27,8 +27,8 @@ class CDemoStartDlg : public fw::Dialog {
   CDemoStartDlg(int kind, fw::Wnd* parent);
   QString GetClassName() const override { return QStringLiteral("CDemoStartDlg"); }
 
-  fw::BOOL OnInitDialog() override;
-  fw::BOOL OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+  bool OnInitDialog() override;
+  bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   // The exit button's caption and the row titles in the current language.
   void UpdateTexts(bool initial);
   // Deletes the extracted demo files ("~$demodata...") of the demo folder.

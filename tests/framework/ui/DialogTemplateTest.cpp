@@ -72,7 +72,7 @@ TEST(UiDialogTemplate, Template402ControlsSitAtTheirDialogUnitRectangles) {
   panel.CTText = QStringLiteral("2.5000");
   panel.FactorText = QStringLiteral("1.0000");
   panel.PresetIndex = 2;
-  panel.UpdateData(fw::FALSE_);
+  panel.UpdateData(false);
   host.ShowWindow(fw::SW_SHOW);
   pump(50);
   const QImage shot = panel.GetWidget()->grab().toImage();
