@@ -14,9 +14,10 @@ const fw::DlgTemplate kAbout100{
         {1761, fw::CtlKind::Static, fw::SS_LEFT, "", 12, 32, 210, 8},
         {fw::IDOK, fw::CtlKind::DefPushButton, fw::WS_GROUP | fw::WS_TABSTOP, "OK", 178, 42, 50, 14},
     }};
-const fw::DialogTemplateRegistrar kAbout100Registrar(kAbout100);
 
 }  // namespace
+
+const fw::DlgTemplate& CAboutDlg::Template() { return kAbout100; }
 
 CAboutDlg::CAboutDlg(fw::Wnd* parent) : fw::Dialog(100, parent) {}
 

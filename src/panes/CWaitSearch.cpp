@@ -27,12 +27,13 @@ const fw::DlgTemplate kWaitSearch394{
         {1495, fw::CtlKind::Custom, 0, nullptr, 7, 31, 186, 22, "CSearchScroll"},
         {1754, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Abort", 75, 58, 50, 14},
     }};
-const fw::DialogTemplateRegistrar kWaitSearch394Registrar(kWaitSearch394);
 
 constexpr fw::UINT_PTR kOwnerTimer = 1;
 constexpr fw::UINT kOwnerTimerMs = 100;
 
 }  // namespace
+
+const fw::DlgTemplate& CWaitSearch::Template() { return kWaitSearch394; }
 
 CWaitSearch::CWaitSearch(fw::Wnd* parent, const QString& text, bool showAbort, bool byMask)
     : fw::Dialog(394, parent), parent_(parent), text_(text), showAbort_(showAbort), byMask_(byMask) {

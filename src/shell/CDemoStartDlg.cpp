@@ -35,7 +35,6 @@ const fw::DlgTemplate kDemoStart383{
         RowButton(8),
         {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exit PelmoraPlus", 97, 395, 140, 20},
     }};
-const fw::DialogTemplateRegistrar kDemoStart383Registrar(kDemoStart383);
 
 QString DemoFolder() {
   const CConfigData* config = AppServices::Get().Config();
@@ -43,6 +42,8 @@ QString DemoFolder() {
 }
 
 }  // namespace
+
+const fw::DlgTemplate& CDemoStartDlg::Template() { return kDemoStart383; }
 
 CDemoStartDlg::CDemoStartDlg(int kind, fw::Wnd* parent) : fw::Dialog(383, parent), Kind(kind) {
   for (int i = 0; i < kRowCount; ++i) Entries.push_back({QString::fromLatin1(CAppInterface::SimulatorModelName(i)), QString(), 1, i});

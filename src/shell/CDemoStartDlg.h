@@ -25,6 +25,8 @@ class CDemoStartDlg : public fw::Dialog {
  public:
   // kind: the [SYSTEM] StartDemo value.
   CDemoStartDlg(int kind, fw::Wnd* parent);
+  // The dialog's template (RegisterWindowClasses registers it).
+  static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CDemoStartDlg"); }
 
   bool OnInitDialog() override;

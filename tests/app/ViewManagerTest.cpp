@@ -66,6 +66,7 @@ class ViewManager : public testing::Test {
  protected:
   void SetUp() override {
     Heard().clear();
+    RegisterPaneDialogTemplates();
     RegisterWindowClasses();
     saved_ = GetViewManagerClasses();
     ViewManagerClasses& c = GetViewManagerClasses();

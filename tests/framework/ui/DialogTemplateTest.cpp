@@ -155,7 +155,7 @@ TEST(UiDialogTemplate, FactoriesChooseTheClassOfAControlBeforeItExists) {
 
 TEST(UiDialogTemplate, TemplatesAreFoundByIdAndMissingOnesFailCleanly) {
   static const fw::DlgTemplate tpl{902, 0, 80, 40, "Registered", {}};
-  static const fw::DialogTemplateRegistrar registrar(tpl);
+  fw::RegisterDialogTemplate(tpl);
   EXPECT_EQ(fw::FindDialogTemplate(902), &tpl);
   fw::Dialog missing(12345);
   EXPECT_EQ(missing.DoModal(), -1);
