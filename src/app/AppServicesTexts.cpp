@@ -4,13 +4,13 @@
 
 #include <exception>
 
-#include "base/AppLog.h"
 #include "app/CPelmoraApp.h"
+#include "base/AppLog.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
-#include "shell/ViewManagerFrame.h"
 #include "framework/Messages.h"
 #include "framework/ui/Frames.h"
+#include "shell/ViewManagerFrame.h"
 
 namespace {
 
@@ -22,6 +22,7 @@ struct ResourceTextRow {
   int group;
   int id;
 };
+// clang-format off
 const ResourceTextRow ResourceTextTable[] = {
     {10040, 0, 14},
     {10041, 0, 15},
@@ -95,6 +96,7 @@ const ResourceTextRow ResourceTextTable[] = {
     {2022, 17, 1007},
     {2025, 17, 1008},
 };
+// clang-format on
 
 constexpr int kFinishQuestionId = 1402;
 
@@ -108,7 +110,7 @@ QString RowText(const ResourceTextRow& row, const QString& text) {
 bool CPelmoraApp::GetAppText(QString& out, int id) const {
   {
     std::lock_guard lock(textMutex_);
-    if (const auto it = ResourceTextMap.find(id); it != ResourceTextMap.end()) {
+    if (const auto it = resourceTextMap_.find(id); it != resourceTextMap_.end()) {
       out = it->second;
       return true;
     }
@@ -138,7 +140,7 @@ void CPelmoraApp::ResetLanguage(bool mapOnly) {
     }
     {
       std::lock_guard lock(textMutex_);
-      ResourceTextMap = std::move(texts);
+      resourceTextMap_ = std::move(texts);
     }
     if (frame) {
       locked = frame->LockWindowUpdate();

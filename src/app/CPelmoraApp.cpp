@@ -6,28 +6,26 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
-#include <QThread>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QThread>
 
 #include <exception>
 #include <new>
 
 #include <sys/utsname.h>
 
+#include "app/CPelmoraDoc.h"
 #include "base/AppLog.h"
-#include "base/BusyCursor.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
-#include "panes/CAboutDlg.h"
-#include "app/CPelmoraDoc.h"
+#include "base/BusyCursor.h"
 #include "base/CQxException.h"
-#include "core/ConfigLanguage.h"
 #include "base/ShowMessageBox.h"
-#include "framework/ui/MessageBox.h"
-#include "shell/ViewManagerClasses.h"
-#include "shell/ViewManagerFrame.h"
+#include "core/CCommandLineInfoEx.h"
+#include "core/ConfigLanguage.h"
+#include "core/ConnectRegistry.h"
 #include "framework/IpcLog.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
@@ -35,10 +33,12 @@
 #include "framework/WindowHandles.h"
 #include "framework/WorkerThread.h"
 #include "framework/ui/Frames.h"
-#include "core/ConnectRegistry.h"
+#include "framework/ui/MessageBox.h"
 #include "instrument/SearchSettings.h"
 #include "measurement/CCPUCheckThread.h"
-#include "core/CCommandLineInfoEx.h"
+#include "panes/CAboutDlg.h"
+#include "shell/ViewManagerClasses.h"
+#include "shell/ViewManagerFrame.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ CPelmoraApp::~CPelmoraApp() {
 CPelmoraApp* CPelmoraApp::Get() { return dynamic_cast<CPelmoraApp*>(CAppInterface::Get()); }
 
 ViewManagerFrame* CPelmoraApp::GetMainFrame() const {
-  return dynamic_cast<ViewManagerFrame*>(fw::Wnd::FromHandle(m_hMainWnd));
+  return dynamic_cast<ViewManagerFrame*>(fw::Wnd::FromHandle(mainWnd_));
 }
 
 bool CPelmoraApp::InitInstance(const CCommandLineInfoEx& commandLine) {
@@ -138,7 +138,7 @@ bool CPelmoraApp::InitInstance(const CCommandLineInfoEx& commandLine) {
 
   // One program at a time: a second start ends here, changing nothing.
   const QString name = programFile_.isEmpty() ? QString() : QFileInfo(programFile_).completeBaseName();
-  if (!SingleInstanceMutex.Acquire(name)) {
+  if (!singleInstance_.Acquire(name)) {
     FinishPending = false;
     SecondInstance = true;
     return false;
@@ -188,12 +188,12 @@ bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
     return false;
   }
   if (frame->LoadFrame(128, fw::WS_OVERLAPPEDWINDOW | ViewManagerFrame::FWS_ADDTOTITLE)) {
-    m_hMainWnd = frame->GetSafeHwnd();
+    mainWnd_ = frame->GetSafeHwnd();
     fw::SetMainWnd(frame);
-    AppState::Get().MainWindow = m_hMainWnd;
+    AppState::Get().MainWindow = mainWnd_;
     // The simulator reports to this window from its own process.
     if (!frame->Publish())
-      Log("InitInstance", QStringLiteral("Publish Error"), QString::asprintf("%08X", m_hMainWnd), LogError);
+      Log("InitInstance", QStringLiteral("Publish Error"), QString::asprintf("%08X", mainWnd_), LogError);
   } else {
     Log("InitInstance", QStringLiteral("LoadFrame Error"), QString(), LogError);
     frameWithoutWindow_.reset(frame);
@@ -328,7 +328,7 @@ bool CPelmoraApp::startSimurator() {
   args << QStringLiteral("/EQ:") + QString::fromLatin1(SimulatorModelName(choice.ModelIndex))
        << QStringLiteral("/DATA:\"%1\"").arg(choice.DataFile);
   if (choice.EquipmentCount >= 2) args << QString::asprintf("/EQCOUNT:%d", choice.EquipmentCount);
-  args << QString::asprintf("/HWD:%08X", m_hMainWnd);
+  args << QString::asprintf("/HWD:%08X", mainWnd_);
   if (s.LogLevel == 4) args << QStringLiteral("/DEBUG");
   SimulatorCommandLine = QStringList{program} + args;
 
@@ -354,7 +354,7 @@ void CPelmoraApp::endSimulator() {
 
 int CPelmoraApp::ExitInstance() {
   FinishApplication();
-  SingleInstanceMutex.Release();
+  singleInstance_.Release();
   if (demoAtStart_) {
     endSimulator();
     if (const ViewManagerClasses& classes = GetViewManagerClasses(); classes.DeleteDemoDataFiles)
@@ -365,8 +365,8 @@ int CPelmoraApp::ExitInstance() {
   if (ViewManagerFrame* frame = GetMainFrame()) frame->DestroyWindow();
   for (auto& tpl : templates_) tpl.reset();
   frameWithoutWindow_.reset();
-  if (AppState::Get().MainWindow.load() == m_hMainWnd) AppState::Get().MainWindow = 0;
-  m_hMainWnd = 0;
+  if (AppState::Get().MainWindow.load() == mainWnd_) AppState::Get().MainWindow = 0;
+  mainWnd_ = 0;
   fw::SetPreTranslateHook(nullptr);
   return 0;
 }

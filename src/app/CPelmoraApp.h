@@ -13,8 +13,8 @@
 #include "core/ViewManager.h"
 #include "framework/Event.h"
 #include "framework/SingleInstance.h"
-#include "framework/WinTypes.h"
 #include "framework/UiConstants.h"
+#include "framework/WinTypes.h"
 #include "framework/ui/UiTypes.h"
 
 class CCommandLineInfoEx;
@@ -241,19 +241,19 @@ class CPelmoraApp : public CAppInterface {
   void stopHelpThread();
   void endSimulator();
 
-  fw::SingleInstanceLock SingleInstanceMutex;
+  fw::SingleInstanceLock singleInstance_;
   QString programFile_;
   bool foldersReady_ = false;
   bool demoAtStart_ = false;
   // The main frame: its window's handle once LoadFrame made it (the frame
   // deletes itself when its window goes); a frame whose LoadFrame failed
   // has no window and is owned here.
-  fw::HWND m_hMainWnd = 0;
+  fw::HWND mainWnd_ = 0;
   std::unique_ptr<ViewManagerFrame> frameWithoutWindow_;
   std::unique_ptr<fw::DocTemplate> templates_[TemplateCount];
   std::unique_ptr<fw::WorkerThread> helpThread_;
-  // ResourceTextMap: application texts by id, rebuilt by ResetLanguage and
+  // resourceTextMap_: application texts by id, rebuilt by ResetLanguage and
   // read from any thread.
   mutable std::mutex textMutex_;
-  std::map<int, QString> ResourceTextMap;
+  std::map<int, QString> resourceTextMap_;
 };

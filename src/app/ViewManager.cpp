@@ -5,13 +5,13 @@
 
 #include <exception>
 
-#include "base/AppLog.h"
 #include "app/CPelmoraApp.h"
-#include "shell/ViewManagerClasses.h"
-#include "shell/ViewManagerFrame.h"
+#include "base/AppLog.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "shell/ViewManagerClasses.h"
+#include "shell/ViewManagerFrame.h"
 
 namespace {
 

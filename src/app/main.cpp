@@ -18,10 +18,10 @@
 #include <unistd.h>
 
 #include "app/CPelmoraApp.h"
-#include "instrument/EquipmentFactory.h"
+#include "core/CCommandLineInfoEx.h"
 #include "framework/Locale.h"
 #include "framework/ui/MessageBox.h"
-#include "core/CCommandLineInfoEx.h"
+#include "instrument/EquipmentFactory.h"
 #include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 

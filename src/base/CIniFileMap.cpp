@@ -1,13 +1,13 @@
 #include "base/CIniFileMap.h"
 
+#include <QFileInfo>
+
+#include <unistd.h>
+
 #include "base/AppLog.h"
 #include "framework/IniCache.h"
 #include "framework/IniFile.h"
 #include "framework/Profile.h"
-
-#include <QFileInfo>
-
-#include <unistd.h>
 
 using namespace fw::ini;
 
@@ -34,7 +34,7 @@ CIniFileMap::CIniFileMap() = default;
 CIniFileMap::~CIniFileMap() { Unload(); }
 
 bool CIniFileMap::WriteProfileString(const QString& section, const std::optional<QString>& key,
-                                         const std::optional<QString>& value, const QString& file) {
+                                     const std::optional<QString>& value, const QString& file) {
   if (!Load(file) || !open_) return fw::WritePrivateProfileString(section, key, value, file);
   if (!key || !value) {
     // The removal is made by the profile writer on the file itself; what
@@ -43,8 +43,7 @@ bool CIniFileMap::WriteProfileString(const QString& section, const std::optional
     Unload();
     return fw::WritePrivateProfileString(section, key, value, file);
   }
-  if (section.isNull() || !IsWritableSection(section) || !IsWritableKey(*key) || !IsWritableValue(*value))
-    return false;
+  if (section.isNull() || !IsWritableSection(section) || !IsWritableKey(*key) || !IsWritableValue(*value)) return false;
   Write w{section, *key, *value};
   apply(w);
   writes_.push_back(std::move(w));
@@ -115,11 +114,9 @@ bool CIniFileMap::Load(const QString& file) {
         return fail(QStringLiteral("Create File Error"));
       break;
     }
-    case ReadStatus::TooLarge:
-      return fail(QStringLiteral("File Size Error"));
+    case ReadStatus::TooLarge: return fail(QStringLiteral("File Size Error"));
     case ReadStatus::NotAFile:
-    case ReadStatus::Failed:
-      return fail(QStringLiteral("Create File Error"));
+    case ReadStatus::Failed: return fail(QStringLiteral("Create File Error"));
   }
   DecodedText decoded = Decode(bytes);
   encoding_ = decoded.encoding;
@@ -133,8 +130,8 @@ bool CIniFileMap::Load(const QString& file) {
 
 bool CIniFileMap::fail(const QString& description) {
   WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Load"), description, fileName_, LogError);
-  WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Load"), QStringLiteral("Exception"),
-              QString(), LogError);
+  WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Load"), QStringLiteral("Exception"), QString(),
+              LogError);
   text_.clear();
   loadedText_.clear();
   loadedBytes_.clear();
@@ -149,8 +146,8 @@ bool CIniFileMap::Unload() {
     try {
       ok = writeBack();
       if (!ok)
-        WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Unload"),
-                    QStringLiteral("FlushViewMMF"), fileName_, LogError);
+        WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Unload"), QStringLiteral("FlushViewMMF"),
+                    fileName_, LogError);
     } catch (...) {
       WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Unload"), QStringLiteral("Exception"),
                   QString(), LogError);

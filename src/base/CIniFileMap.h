@@ -1,14 +1,14 @@
 #pragma once
 
-#include "framework/IniText.h"
-#include "framework/WinTypes.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+#include "framework/IniText.h"
+#include "framework/WinTypes.h"
 
 // The batch writer of settings files. A settings file is written key by key
 // (a model driver alone writes several hundred keys); writing each key with
@@ -49,7 +49,7 @@ class CIniFileMap {
   // this map has written what it holds, and its result is returned. FALSE for
   // a name or value the profile writer would refuse.
   bool WriteProfileString(const QString& section, const std::optional<QString>& key,
-                              const std::optional<QString>& value, const QString& file);
+                          const std::optional<QString>& value, const QString& file);
 
   // Loads the file (called by WriteProfileString). True when it is already
   // the loaded one; another loaded file is unloaded first. A missing file

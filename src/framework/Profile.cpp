@@ -1,8 +1,8 @@
 #include "framework/Profile.h"
 
-#include "framework/IniCache.h"
-
 #include <QFileInfo>
+
+#include "framework/IniCache.h"
 
 namespace fw {
 
@@ -58,13 +58,12 @@ int intOf(const std::optional<QString>& raw, int def) {
 
 }  // namespace
 
-QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
-                                const QString& file) {
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def, const QString& file) {
   return stringOf(readValue(section, key, file), def);
 }
 
-DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
-                              QString& out, DWORD size, const QString& file) {
+DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def, QString& out, DWORD size,
+                              const QString& file) {
   return toBuffer(GetPrivateProfileString(section, key, def, file), out, size);
 }
 

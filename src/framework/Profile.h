@@ -1,12 +1,12 @@
 #pragma once
 
-#include "framework/WinTypes.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+#include "framework/WinTypes.h"
 
 // The profile (INI file) functions every part of the program reads and
 // writes its settings files, layout files and language files with.
@@ -40,14 +40,13 @@ namespace fw {
 // The value of the key, with one pair of enclosing quotes (double or single,
 // the same at both ends) removed, or `def` (without trailing spaces) when the
 // section or the key is missing.
-QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
-                                const QString& file);
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def, const QString& file);
 
 // The same, for a caller's buffer of `size` characters: `out` receives at
 // most size - 1 characters (a character pair is never split); returns the
 // number of characters in `out`.
-DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
-                              QString& out, DWORD size, const QString& file);
+DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def, QString& out, DWORD size,
+                              const QString& file);
 
 // The value read as an integer: `def` when the key is missing or its value
 // empty; otherwise an optional sign and the leading decimal digits (0 when

@@ -99,8 +99,7 @@ int CEquipment::SetCommWait(int value) {
   return 1;
 }
 
-int CEquipment::WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::DWORD* elapsed,
-                            fw::DWORD timeoutMs) {
+int CEquipment::WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::DWORD* elapsed, fw::DWORD timeoutMs) {
   fw::DWORD status = 0;
   if (eesr) *eesr = 0;
   if (elapsed) *elapsed = 0;

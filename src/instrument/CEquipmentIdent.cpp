@@ -1,8 +1,8 @@
 // Model identification: "*IDN?" and "*OPT?" replies, the identification
 // table, emulation modes and the command-set switch.
-#include "brimlink/brimlink.h"
 #include "base/AppState.h"
 #include "base/CQxException.h"
+#include "brimlink/brimlink.h"
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
@@ -208,13 +208,17 @@ int CEquipment::GetModelFilterIndex(int kind) {
     case 8: return 0;
     case 7: return 1;
     case 6: return 2;
-    case 4: case 5: return 3;
-    case 2: case 3: return 4;
+    case 4:
+    case 5: return 3;
+    case 2:
+    case 3: return 4;
     case 15: return 5;
     case 14: return 6;
     case 13: return 7;
-    case 11: case 12: return 8;
-    case 9: case 10: return 9;
+    case 11:
+    case 12: return 8;
+    case 9:
+    case 10: return 9;
     case 17: return 10;
     case 18: return 11;
     default: return -1;

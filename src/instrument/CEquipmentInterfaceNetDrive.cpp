@@ -104,8 +104,8 @@ int SetQuoted(CEquipment& eq, const char* method, const char* command, const QSt
     Log(eq.Serial, method, QStringLiteral("Error"), QStringLiteral("control character in the text"), LogError);
     return -1;
   }
-  const int result = eq.Set(eq.DeviceId, QString::fromLatin1(command) + QStringLiteral(" \"") + quoted +
-                                             QLatin1Char('"'));
+  const int result =
+      eq.Set(eq.DeviceId, QString::fromLatin1(command) + QStringLiteral(" \"") + quoted + QLatin1Char('"'));
   if (result != 0) return result;
   QString back;
   const int read = (eq.*query)(&back);
@@ -130,8 +130,7 @@ int CEquipment::SetLoginName(const QString& text) {
 int CEquipment::SetPassword(const QString& text) {
   QString quoted;
   if (!QuoteText(text, &quoted)) {
-    Log(Serial, "SetPassword", QStringLiteral("Error"), QStringLiteral("control character in the password"),
-        LogError);
+    Log(Serial, "SetPassword", QStringLiteral("Error"), QStringLiteral("control character in the password"), LogError);
     return -1;
   }
   // Sent without a log entry of the command: the password never reaches the
@@ -145,7 +144,8 @@ int CEquipment::SetPassword(const QString& text) {
   } catch (...) {
     result = 1;
   }
-  if (result != 0) Log(Serial, "SetPassword", QStringLiteral("Exception"), QStringLiteral("Set : SendData Error"), LogError);
+  if (result != 0)
+    Log(Serial, "SetPassword", QStringLiteral("Exception"), QStringLiteral("Set : SendData Error"), LogError);
   return result;
 }
 

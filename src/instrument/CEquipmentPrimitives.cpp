@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "brimlink/brimlink.h"
 #include "base/AppState.h"
 #include "base/CQxException.h"
+#include "brimlink/brimlink.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
@@ -80,7 +80,7 @@ struct RetryPolicy {
   const char* method;       // of the log entries
   const char* retryFormat;  // the entry before the next attempt; %d: the attempts made
   LogLevel retryLevel;
-  bool logLastingError;     // a failure that is not tried again is logged with its error
+  bool logLastingError;  // a failure that is not tried again is logged with its error
 };
 
 struct RetryOutcome {
@@ -226,7 +226,8 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
       throw CQxException(QStringLiteral("SendData : Command Text Error"));
     }
     TextBuffer = text;
-    if (!SuppressCommLog.load()) Log(Serial, "SendData", QStringLiteral("BlkSend"), text, log ? LogDebug : kNeverLogged);
+    if (!SuppressCommLog.load())
+      Log(Serial, "SendData", QStringLiteral("BlkSend"), text, log ? LogDebug : kNeverLogged);
     const QByteArray bytes = text.toLatin1();
     AppState& app = AppState::Get();
     QString expectedState;

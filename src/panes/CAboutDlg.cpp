@@ -13,7 +13,8 @@ const fw::DlgTemplate kAbout100{
         {1760, fw::CtlKind::Static, fw::SS_LEFT, "PelmoraEfree Version", 12, 20, 160, 8},
         {1761, fw::CtlKind::Static, fw::SS_LEFT, "", 12, 32, 210, 8},
         {fw::IDOK, fw::CtlKind::DefPushButton, fw::WS_GROUP | fw::WS_TABSTOP, "OK", 178, 42, 50, 14},
-    }};
+    },
+};
 
 }  // namespace
 

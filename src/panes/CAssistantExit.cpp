@@ -16,7 +16,8 @@ const fw::DlgTemplate kExit146{
     {
         {1402, fw::CtlKind::Static, fw::SS_LEFT, "", 20, 20, 310, 24},
         {1003, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Yes", 20, 52, 60, 16},
-    }};
+    },
+};
 
 }  // namespace
 

@@ -6,13 +6,13 @@
 
 #include "base/AppLog.h"
 #include "base/AppState.h"
-#include "panes/CDlgWaitThread.h"
-#include "panes/CWaitSearchStrip.h"
 #include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "panes/CDlgWaitThread.h"
+#include "panes/CWaitSearchStrip.h"
 
 namespace {
 
@@ -23,10 +23,12 @@ const fw::DlgTemplate kWaitSearch394{
     78,
     nullptr,
     {
-        {1494, fw::CtlKind::Static, fw::SS_CENTER, "Searching for equipment.\nPlease wait for a moment.", 7, 7, 186, 20},
+        {1494, fw::CtlKind::Static, fw::SS_CENTER, "Searching for equipment.\nPlease wait for a moment.", 7, 7, 186,
+         20},
         {1495, fw::CtlKind::Custom, 0, nullptr, 7, 31, 186, 22, "CSearchScroll"},
         {1754, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Abort", 75, 58, 50, 14},
-    }};
+    },
+};
 
 constexpr fw::UINT_PTR kOwnerTimer = 1;
 constexpr fw::UINT kOwnerTimerMs = 100;
@@ -50,8 +52,7 @@ fw::INT_PTR CWaitSearch::DoModal() {
   const fw::INT_PTR result = fw::Dialog::DoModal();
   // Where nobody can see the dialog it ends at once; the search still runs
   // to its end here, with the events (message boxes of the search) served.
-  while (searching_.load())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  while (searching_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
   worker_.Join(10000);
   return result;
 }

@@ -4,16 +4,16 @@
 
 #include "base/AppInterface.h"
 #include "base/AppServices.h"
-#include "core/CConfigData.h"
 #include "base/LangText.h"
+#include "core/CConfigData.h"
 
 namespace {
 
 fw::DlgItem RowButton(int row) {
-  const int column = row % 2;
-  const int line = row / 2;
-  return {CDemoStartDlg::kFirstRowButton + row, fw::CtlKind::PushButton, fw::WS_TABSTOP, CAppInterface::SimulatorModelName(row),
-          17 + column * 154, 70 + line * 38, 146, 30};
+  const int x = 17 + (row % 2) * 154;
+  const int y = 70 + (row / 2) * 38;
+  const char* name = CAppInterface::SimulatorModelName(row);
+  return {CDemoStartDlg::kFirstRowButton + row, fw::CtlKind::PushButton, fw::WS_TABSTOP, name, x, y, 146, 30};
 }
 
 const fw::DlgTemplate kDemoStart383{
@@ -34,7 +34,8 @@ const fw::DlgTemplate kDemoStart383{
         RowButton(7),
         RowButton(8),
         {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exit PelmoraPlus", 97, 395, 140, 20},
-    }};
+    },
+};
 
 QString DemoFolder() {
   const CConfigData* config = AppServices::Get().Config();
@@ -46,7 +47,8 @@ QString DemoFolder() {
 const fw::DlgTemplate& CDemoStartDlg::Template() { return kDemoStart383; }
 
 CDemoStartDlg::CDemoStartDlg(int kind, fw::Wnd* parent) : fw::Dialog(383, parent), Kind(kind) {
-  for (int i = 0; i < kRowCount; ++i) Entries.push_back({QString::fromLatin1(CAppInterface::SimulatorModelName(i)), QString(), 1, i});
+  for (int i = 0; i < kRowCount; ++i)
+    Entries.push_back({QString::fromLatin1(CAppInterface::SimulatorModelName(i)), QString(), 1, i});
 }
 
 bool CDemoStartDlg::OnInitDialog() {

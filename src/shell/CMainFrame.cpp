@@ -5,13 +5,13 @@
 #include <QMetaObject>
 #include <QToolBar>
 
-#include "base/AppLog.h"
-#include "base/AppState.h"
 #include "base/AppInterface.h"
-#include "core/ViewManager.h"
+#include "base/AppLog.h"
 #include "base/AppServices.h"
-#include "core/CConfigData.h"
+#include "base/AppState.h"
 #include "base/LangText.h"
+#include "core/CConfigData.h"
+#include "core/ViewManager.h"
 #include "framework/Messages.h"
 #include "framework/ui/Images.h"
 
@@ -101,8 +101,8 @@ void CMainFrame::ClickedAssist(int mode) {
   CAppInterface* app = CAppInterface::Get();
   if (!app) return;
   auto log = [](const QString& description, const QString& details, LogLevel level) {
-    WriteAppLog(QString(), QStringLiteral("CFormViewAssistant"), QStringLiteral("ClickedAssist"), description,
-                details, level);
+    WriteAppLog(QString(), QStringLiteral("CFormViewAssistant"), QStringLiteral("ClickedAssist"), description, details,
+                level);
   };
   log(QStringLiteral("Start"), QString(), LogDebug);
   log(QString::asprintf("Assistant Move %d -> %d", app->CurrentMode, mode), QString(), LogInformation);
@@ -129,8 +129,8 @@ void CMainFrame::ClickedAssist(int mode) {
 }
 
 void CMainFrame::EquipmentException(int kind, int fromReconnect) {
-  Log("EquipmentException", QStringLiteral("Exception"), QString::asprintf("type %d, reconnect %d", kind, fromReconnect),
-      LogError);
+  Log("EquipmentException", QStringLiteral("Exception"),
+      QString::asprintf("type %d, reconnect %d", kind, fromReconnect), LogError);
   AppState::Get().CommFailureReported = false;
 }
 
@@ -143,19 +143,13 @@ fw::LRESULT CMainFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPAR
       SetWindowText(QStringLiteral("PelmoraEfree") + QStringLiteral("(DEMO)"));
       return 1;
     }
-    case fw::WM_EQUIPMENT_EXCEPTION:
-      EquipmentException(static_cast<int>(wParam), 0);
-      return 1;
+    case fw::WM_EQUIPMENT_EXCEPTION: EquipmentException(static_cast<int>(wParam), 0); return 1;
     case fw::WM_COMM_RETRY:
       Log("WindowProc", QString::asprintf("Retry Count=%d", static_cast<int>(lParam)), QString(), LogError);
       EquipmentException(static_cast<int>(wParam), 0);
       return 1;
-    case fw::WM_MODE_SWITCHED:
-      showModeStep(static_cast<int>(lParam));
-      return 1;
-    case fw::WM_UPDATE_ASSISTANT:
-      UpdateStepButtons();
-      return 1;
+    case fw::WM_MODE_SWITCHED: showModeStep(static_cast<int>(lParam)); return 1;
+    case fw::WM_UPDATE_ASSISTANT: UpdateStepButtons(); return 1;
     default: break;
   }
   return ViewManagerFrame::WindowProc(message, wParam, lParam);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "shell/ViewManagerFrame.h"
 #include "framework/ui/Frames.h"
+#include "shell/ViewManagerFrame.h"
 
 // The main window: the MDI frame with the mode steps at its left edge,
 // the receiver of the program's private messages (the simulator's ready

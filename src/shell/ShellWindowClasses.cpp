@@ -1,6 +1,5 @@
 #include "shell/ShellWindowClasses.h"
 
-#include "shell/ViewManagerClasses.h"
 #include "framework/ui/TemplateWnd.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
@@ -10,6 +9,7 @@
 #include "shell/CModePlaceholderView.h"
 #include "shell/CSearchScroll.h"
 #include "shell/CSplitterFrame.h"
+#include "shell/ViewManagerClasses.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <stdexcept>
 
 #include "BatchTestSupport.h"
+#include "app/CPelmoraApp.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
-#include "app/CPelmoraApp.h"
 #include "base/CQxException.h"
+#include "core/CCommandLineInfoEx.h"
 #include "framework/IpcLog.h"
 #include "framework/Messages.h"
 #include "framework/SingleInstance.h"
-#include "core/CCommandLineInfoEx.h"
 #include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 
@@ -26,9 +26,8 @@ TEST(AppStart, ASecondStartEndsAtOnceAndChangesNothing) {
   fw::SingleInstanceLock running;
   ASSERT_TRUE(running.Acquire(QStringLiteral("PelmoraEfree")));
   const QString result = path(QStringLiteral("result.txt"));
-  const ProgramRun run = runProgram({"/CONFIG:" + settingsFile(), "/EQUIPMENT:QX7300",
-                                     "/INTERFACE:LAN=127.22.100.250", "/RESULT:" + result},
-                                    result);
+  const ProgramRun run = runProgram(
+      {"/CONFIG:" + settingsFile(), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250", "/RESULT:" + result}, result);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(run.fileExists);

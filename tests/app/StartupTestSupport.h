@@ -20,12 +20,12 @@
 
 #include "../framework/ui/UiTestSupport.h"
 #include "BatchTestSupport.h"
-#include "base/AppState.h"
 #include "app/CPelmoraApp.h"
+#include "base/AppState.h"
+#include "core/CCommandLineInfoEx.h"
 #include "framework/Profile.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/MessageBox.h"
-#include "core/CCommandLineInfoEx.h"
 #include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 #include "support/TestEnv.h"
@@ -56,8 +56,8 @@ inline QStringList demoSettings() {
 }
 
 inline QString ini(const char* section, const char* key) {
-  return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                     QStringLiteral("<none>"), settingsPath());
+  return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"),
+                                     settingsPath());
 }
 
 // Sets an environment variable for the life of the object.

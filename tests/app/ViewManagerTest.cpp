@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "StartupTestSupport.h"
-#include "shell/ViewManagerClasses.h"
 #include "framework/Messages.h"
 #include "framework/ui/Frames.h"
 #include "instrument/CEquipment.h"
 #include "shell/CMainFrame.h"
 #include "shell/CSplitterFrame.h"
+#include "shell/ViewManagerClasses.h"
 
 using namespace startuptest;
 
@@ -140,10 +140,8 @@ TEST_F(ViewManager, MeasureViewsOpenAsTheRegisteredInstrumentsSupportThemAnalyze
     unsigned measureSlots;
   };
   const Case cases[] = {
-      {"no instrument", 0, false, false, false, 0x5F},
-      {"no harmonics, no waves", 1, false, false, false, 0x0D},
-      {"no harmonics, waves", 1, false, false, true, 0x4D},
-      {"harmonics and vectors", 1, true, true, false, 0x7F},
+      {"no instrument", 0, false, false, false, 0x5F},        {"no harmonics, no waves", 1, false, false, false, 0x0D},
+      {"no harmonics, waves", 1, false, false, true, 0x4D},   {"harmonics and vectors", 1, true, true, false, 0x7F},
       {"harmonics, no vectors", 1, true, false, false, 0x5F},
   };
   for (const Case& c : cases) {
@@ -215,9 +213,9 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
   app().SwitchMode(AppModeMeasure, ModeViewNumericList);
   app().SetMeasureEquipment(2);
   pump();
-  EXPECT_EQ(Heard(), (QStringList{QStringLiteral("save ") + layout, QStringLiteral("load ") + layout,
-                                  QStringLiteral("measure1 equipment 1->2"),
-                                  QStringLiteral("measure1item equipment 1->2")}));
+  EXPECT_EQ(Heard(),
+            (QStringList{QStringLiteral("save ") + layout, QStringLiteral("load ") + layout,
+                         QStringLiteral("measure1 equipment 1->2"), QStringLiteral("measure1item equipment 1->2")}));
 }
 
 TEST_F(ViewManager, APressOutsideTheMeasureBarResetsItsPopup) {

@@ -13,10 +13,10 @@
 
 #include "StartupTestSupport.h"
 #include "base/AppLog.h"
+#include "framework/ui/Button.h"
 #include "panes/CDlgWaitCmd.h"
 #include "panes/CWaitSearch.h"
 #include "panes/PaneDialogTemplates.h"
-#include "framework/ui/Button.h"
 
 using namespace startuptest;
 

@@ -17,16 +17,16 @@ namespace {
 template <class Base>
 class CheckableWidget : public WndWidget<Base> {
  public:
-  CheckableWidget(Wnd* wnd, QWidget* parent, bool autoCheck) : WndWidget<Base>(wnd, parent), m_auto(autoCheck) {}
+  CheckableWidget(Wnd* wnd, QWidget* parent, bool autoCheck) : WndWidget<Base>(wnd, parent), autoCheck_(autoCheck) {}
 
  protected:
   void nextCheckState() override {
-    if (m_auto) Base::nextCheckState();
+    if (autoCheck_) Base::nextCheckState();
   }
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 
  private:
-  bool m_auto;
+  bool autoCheck_;
 };
 
 }  // namespace
@@ -70,7 +70,7 @@ QWidget* Button::CreateWidget(QWidget* parent, DWORD style) {
 }
 
 void Button::SetText(const QString& text) {
-  m_text = text;
+  text_ = text;
   QWidget* w = GetWidget();
   if (auto* box = qobject_cast<QGroupBox*>(w))
     box->setTitle(text);
@@ -78,7 +78,7 @@ void Button::SetText(const QString& text) {
     b->setText(text);
 }
 
-QString Button::Text() const { return m_text; }
+QString Button::Text() const { return text_; }
 
 int Button::GetCheck() const {
   auto* b = qobject_cast<QAbstractButton*>(GetWidget());
@@ -97,9 +97,9 @@ void Button::SetCheck(int check) {
   auto* b = qobject_cast<QAbstractButton*>(GetWidget());
   if (!b) return;
   if (auto* c = qobject_cast<QCheckBox*>(b)) {
-    c->setCheckState(check == BST_CHECKED ? Qt::Checked
+    c->setCheckState(check == BST_CHECKED                            ? Qt::Checked
                      : check == BST_INDETERMINATE && c->isTristate() ? Qt::PartiallyChecked
-                                                                      : Qt::Unchecked);
+                                                                     : Qt::Unchecked);
     return;
   }
   if (!b->isCheckable()) return;
@@ -119,7 +119,7 @@ UINT Button::GetState() const {
   auto* b = qobject_cast<QAbstractButton*>(GetWidget());
   if (!b) return 0;
   UINT state = static_cast<UINT>(GetCheck());
-  if (b->isDown()) state |= 0x4;  // BST_PUSHED
+  if (b->isDown()) state |= 0x4;    // BST_PUSHED
   if (b->hasFocus()) state |= 0x8;  // BST_FOCUS
   return state;
 }

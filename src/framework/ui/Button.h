@@ -36,7 +36,7 @@ class Button : public Wnd {
   bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) override;
 
  private:
-  QString m_text;
+  QString text_;
 };
 
 // The button type bits of a style (BS_TYPEMASK).

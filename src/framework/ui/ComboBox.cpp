@@ -17,14 +17,14 @@ class ComboWidget : public WndWidget<QComboBox> {
   void showPopup() override {
     if (ComboBox* owner = combo()) {
       const HWND hwnd = owner->GetSafeHwnd();
-      if (!owner->m_silent) owner->NotifyParent(CBN_DROPDOWN);
+      if (!owner->silent_) owner->NotifyParent(CBN_DROPDOWN);
       if (!Wnd::FromHandle(hwnd)) return;
     }
     QComboBox::showPopup();
   }
   void hidePopup() override {
     QComboBox::hidePopup();
-    if (ComboBox* owner = combo(); owner && !owner->m_silent) owner->NotifyParent(CBN_CLOSEUP);
+    if (ComboBox* owner = combo(); owner && !owner->silent_) owner->NotifyParent(CBN_CLOSEUP);
   }
 
  private:
@@ -58,16 +58,16 @@ QWidget* ComboBox::CreateWidget(QWidget* parent, DWORD style) {
     });
   }
   QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int) {
-    if (!m_silent) NotifyParent(CBN_SELCHANGE);
+    if (!silent_) NotifyParent(CBN_SELCHANGE);
   });
   return combo;
 }
 
 RECT ComboBox::AdjustMoveRect(const RECT& rect) {
-  m_droppedHeight = qMax(0, Height(rect) - kComboClosedHeight);
+  droppedHeight_ = qMax(0, Height(rect) - kComboClosedHeight);
   if (auto* combo = comboOf(GetWidget())) {
     const int itemHeight = qMax(1, combo->fontMetrics().height() + 2);
-    combo->setMaxVisibleItems(qMax(1, m_droppedHeight / itemHeight));
+    combo->setMaxVisibleItems(qMax(1, droppedHeight_ / itemHeight));
   }
   return RECT{rect.left, rect.top, rect.right, rect.top + kComboClosedHeight};
 }
@@ -75,7 +75,7 @@ RECT ComboBox::AdjustMoveRect(const RECT& rect) {
 void ComboBox::SetText(const QString& text) {
   auto* combo = comboOf(GetWidget());
   if (!combo) return;
-  Silent s(m_silent);
+  Silent s(silent_);
   if (combo->isEditable()) combo->setEditText(text);
 }
 
@@ -90,8 +90,7 @@ int ComboBox::AddString(const QString& text) {
   int index = combo->count();
   if (GetStyle() & CBS_SORT) {
     index = 0;
-    while (index < combo->count() && QString::compare(combo->itemText(index), text, Qt::CaseInsensitive) <= 0)
-      ++index;
+    while (index < combo->count() && QString::compare(combo->itemText(index), text, Qt::CaseInsensitive) <= 0) ++index;
   }
   return InsertString(index, text);
 }
@@ -99,7 +98,7 @@ int ComboBox::AddString(const QString& text) {
 int ComboBox::InsertString(int index, const QString& text) {
   auto* combo = comboOf(GetWidget());
   if (!combo || index > combo->count()) return CB_ERR;
-  Silent s(m_silent);
+  Silent s(silent_);
   const bool noSelection = combo->currentIndex() < 0;
   const QString editText = combo->isEditable() ? combo->currentText() : QString();
   if (index < 0) index = combo->count();
@@ -115,7 +114,7 @@ int ComboBox::InsertString(int index, const QString& text) {
 int ComboBox::DeleteString(int index) {
   auto* combo = comboOf(GetWidget());
   if (!combo || index < 0 || index >= combo->count()) return CB_ERR;
-  Silent s(m_silent);
+  Silent s(silent_);
   combo->removeItem(index);
   return combo->count();
 }
@@ -123,7 +122,7 @@ int ComboBox::DeleteString(int index) {
 void ComboBox::ResetContent() {
   auto* combo = comboOf(GetWidget());
   if (!combo) return;
-  Silent s(m_silent);
+  Silent s(silent_);
   combo->clear();
   if (combo->isEditable()) combo->setEditText(QString());
 }
@@ -141,7 +140,7 @@ int ComboBox::GetCurSel() const {
 int ComboBox::SetCurSel(int index) {
   auto* combo = comboOf(GetWidget());
   if (!combo) return CB_ERR;
-  Silent s(m_silent);
+  Silent s(silent_);
   if (index < 0 || index >= combo->count()) {
     combo->setCurrentIndex(-1);
     if (combo->isEditable()) combo->setEditText(QString());
@@ -187,8 +186,8 @@ static int findFrom(const QComboBox* combo, int start, const QString& text, bool
   for (int k = 0; k < n; ++k) {
     const int i = (start + 1 + k) % n;
     const QString item = combo->itemText(i);
-    const bool hit = exact ? QString::compare(item, text, Qt::CaseInsensitive) == 0
-                           : item.startsWith(text, Qt::CaseInsensitive);
+    const bool hit =
+        exact ? QString::compare(item, text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
     if (hit) return i;
   }
   return CB_ERR;
@@ -239,7 +238,7 @@ bool ComboBox::GetDroppedState() const {
 void ComboBox::ShowDropDown(bool show) {
   auto* combo = comboOf(GetWidget());
   if (!combo) return;
-  Silent s(m_silent);
+  Silent s(silent_);
   if (show)
     combo->showPopup();
   else

@@ -20,11 +20,11 @@ class ComboBox : public Wnd {
   QString GetClassName() const override { return QStringLiteral("ComboBox"); }
   int AddString(const QString& text);
   int InsertString(int index, const QString& text);  // -1 = at the end
-  int DeleteString(int index);  // remaining count, or CB_ERR
+  int DeleteString(int index);                       // remaining count, or CB_ERR
   void ResetContent();
   int GetCount() const;
   int GetCurSel() const;
-  int SetCurSel(int index);  // the index, or CB_ERR (-1 clears the selection)
+  int SetCurSel(int index);                       // the index, or CB_ERR (-1 clears the selection)
   int GetLBText(int index, QString& text) const;  // length, or CB_ERR
   QString GetLBText(int index) const;
   int GetLBTextLen(int index) const;
@@ -41,7 +41,7 @@ class ComboBox : public Wnd {
   int SetDroppedWidth(int width);
   int GetDroppedWidth() const;
   // The height of the dropped list (from the creation height).
-  int GetDroppedHeight() const { return m_droppedHeight; }
+  int GetDroppedHeight() const { return droppedHeight_; }
 
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
@@ -52,8 +52,8 @@ class ComboBox : public Wnd {
 
  private:
   friend class ComboWidget;
-  int m_silent = 0;
-  int m_droppedHeight = 0;
+  int silent_ = 0;
+  int droppedHeight_ = 0;
 };
 
 }  // namespace fw

@@ -11,7 +11,7 @@
 // A dialog declares its table in DoDataExchange, in the familiar form:
 //
 //   void CSettingScaling::DoDataExchange(fw::DataExchange* pDX) {
-//     fw::DDX_Control(pDX, 1535, m_titleStrip);   // custom control class for 1535
+//     fw::DDX_Control(pDX, 1535, titleStrip_);   // custom control class for 1535
 //     fw::DDX_Radio(pDX, 1066, ScalingIndex);     // radio group starting at 1066
 //     fw::DDX_Text(pDX, 1061, VTText);
 //     fw::DDX_CBIndex(pDX, 1532, PresetIndex);
@@ -28,13 +28,13 @@ class Wnd;
 class TemplateWnd;
 
 enum class ExchangeKind {
-  Check,     // int: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
-  Radio,     // int: index of the checked button of the group, -1 for none
-  CBIndex,   // int: combo list index, -1 for none
-  CBString,  // QString: combo text (editable combos; a list selects the first item with that prefix)
-  Text,      // QString: window text
-  TextInt,   // int: window text as a decimal number
-  TextDouble // double: window text as a number
+  Check,      // int: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+  Radio,      // int: index of the checked button of the group, -1 for none
+  CBIndex,    // int: combo list index, -1 for none
+  CBString,   // QString: combo text (editable combos; a list selects the first item with that prefix)
+  Text,       // QString: window text
+  TextInt,    // int: window text as a decimal number
+  TextDouble  // double: window text as a number
 };
 
 struct ExchangeEntry {

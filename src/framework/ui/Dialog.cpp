@@ -35,16 +35,14 @@ std::vector<ModalRecord> TakeModalRecords() {
   return out;
 }
 
-Dialog::Dialog(int templateId, Wnd* parent) : m_parentWnd(parent) { SetTemplateId(templateId); }
+Dialog::Dialog(int templateId, Wnd* parent) : parentWnd_(parent) { SetTemplateId(templateId); }
 
-Dialog::Dialog(const DlgTemplate& tpl, Wnd* parent) : m_ctorTemplate(&tpl), m_parentWnd(parent) {
-  SetTemplateId(tpl.id);
-}
+Dialog::Dialog(const DlgTemplate& tpl, Wnd* parent) : ctorTemplate_(&tpl), parentWnd_(parent) { SetTemplateId(tpl.id); }
 
 bool Dialog::createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal) {
-  m_modal = modal;
-  m_ended = false;
-  m_result = IDCANCEL;
+  modal_ = modal;
+  ended_ = false;
+  result_ = IDCANCEL;
   if (!CreateFromTemplate(tpl, parent, modal ? Placement::TopLevel : Placement::AsTemplate)) return false;
   bool focusDefault = true;
   Guarded(WM_INITDIALOG, [&] { focusDefault = OnInitDialog(); });
@@ -61,7 +59,7 @@ bool Dialog::createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal) {
 }
 
 bool Dialog::Create(const DlgTemplate& tpl, Wnd* parent) {
-  m_parentWnd = parent;
+  parentWnd_ = parent;
   if (!createWindow(tpl, parent, false)) return false;
   if (!(tpl.style & WS_CHILD) && (tpl.style & WS_VISIBLE)) ShowWindow(SW_SHOW);
   return true;
@@ -78,14 +76,14 @@ bool Dialog::Create(int templateId, Wnd* parent) {
 }
 
 bool Dialog::Create() {
-  if (m_ctorTemplate) return Create(*m_ctorTemplate, m_parentWnd);
-  return Create(GetTemplateId(), m_parentWnd);
+  if (ctorTemplate_) return Create(*ctorTemplate_, parentWnd_);
+  return Create(GetTemplateId(), parentWnd_);
 }
 
 INT_PTR Dialog::DoModal() {
-  const DlgTemplate* tpl = m_ctorTemplate ? m_ctorTemplate : FindDialogTemplate(GetTemplateId());
+  const DlgTemplate* tpl = ctorTemplate_ ? ctorTemplate_ : FindDialogTemplate(GetTemplateId());
   if (!tpl || GetWidget()) return -1;
-  Wnd* owner = m_parentWnd ? m_parentWnd : GetMainWnd();
+  Wnd* owner = parentWnd_ ? parentWnd_ : GetMainWnd();
   if (!createWindow(*tpl, owner, true)) return -1;
   auto* dialog = qobject_cast<QDialog*>(GetWidget());
   if (dialog) dialog->setWindowModality(Qt::ApplicationModal);
@@ -93,7 +91,7 @@ INT_PTR Dialog::DoModal() {
   ModalRecord rec;
   rec.templateId = tpl->id;
   rec.className = GetClassName();
-  if (!m_ended) {
+  if (!ended_) {
     ModalHook hook;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
@@ -102,33 +100,33 @@ INT_PTR Dialog::DoModal() {
     if (hook) {
       std::optional<INT_PTR> answer;
       Guarded(WM_NULL, [&] { answer = hook(*this); });
-      if (!m_ended && answer) EndDialog(static_cast<int>(*answer));
-      if (m_ended) {
+      if (!ended_ && answer) EndDialog(static_cast<int>(*answer));
+      if (ended_) {
         rec.how = QStringLiteral("hook");
-        rec.result = m_result;
+        rec.result = result_;
         record(rec);
       }
     }
   }
-  if (!m_ended && IsHeadless()) {
+  if (!ended_ && IsHeadless()) {
     EndDialog(IDCANCEL);
     rec.how = QStringLiteral("default");
-    rec.result = m_result;
+    rec.result = result_;
     record(rec);
     IpcLog(GetClassName(), QStringLiteral("DoModal"), QStringLiteral("no display"),
            QString::asprintf("template %d answered %d", tpl->id, IDCANCEL), IpcLogInformation);
   }
-  if (!m_ended && dialog) dialog->exec();
+  if (!ended_ && dialog) dialog->exec();
   DestroyWindow();
-  m_modal = false;
-  return m_result;
+  modal_ = false;
+  return result_;
 }
 
 void Dialog::EndDialog(int result) {
-  m_result = result;
-  m_ended = true;
+  result_ = result;
+  ended_ = true;
   auto* dialog = qobject_cast<QDialog*>(GetWidget());
-  if (m_modal && dialog) {
+  if (modal_ && dialog) {
     if (dialog->isVisible()) dialog->done(result);
   } else {
     ShowWindow(SW_HIDE);

@@ -37,7 +37,7 @@ class Dialog : public TemplateWnd {
   // With the template given to the constructor.
   bool Create();
   void EndDialog(int result);
-  bool IsModal() const { return m_modal; }
+  bool IsModal() const { return modal_; }
 
   // Default: UpdateData(false), true (the focus goes to the first control
   // that takes it). Return false after setting the focus yourself.
@@ -54,11 +54,11 @@ class Dialog : public TemplateWnd {
 
  private:
   bool createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal);
-  const DlgTemplate* m_ctorTemplate = nullptr;
-  Wnd* m_parentWnd = nullptr;
-  bool m_modal = false;
-  bool m_ended = false;
-  INT_PTR m_result = IDCANCEL;
+  const DlgTemplate* ctorTemplate_ = nullptr;
+  Wnd* parentWnd_ = nullptr;
+  bool modal_ = false;
+  bool ended_ = false;
+  INT_PTR result_ = IDCANCEL;
 };
 
 // ---- Modal test hook ----------------------------------------------------------

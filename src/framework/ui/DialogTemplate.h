@@ -37,23 +37,23 @@ RECT DialogItemRect(int x, int y, int cx, int cy);
 // variant (BS_*, ES_*, CBS_*, SS_* bits); when a class's type bits are 0 the
 // usual variant is taken: auto check box, auto radio button, drop-down list.
 enum class CtlKind {
-  Static,         // SS_LEFT unless the style says otherwise
+  Static,  // SS_LEFT unless the style says otherwise
   GroupBox,
   PushButton,
   DefPushButton,  // the dialog's default button (Enter)
   CheckBox,
-  RadioButton,    // WS_GROUP on the first button of each group
+  RadioButton,  // WS_GROUP on the first button of each group
   Edit,
   ComboBox,
-  Spin,           // up-down arrows beside a buddy edit
+  Spin,  // up-down arrows beside a buddy edit
   Progress,
-  Custom,         // created by a registered class name (className)
+  Custom,  // created by a registered class name (className)
 };
 
 struct DlgItem {
   int id = 0;
   CtlKind kind = CtlKind::Static;
-  DWORD style = 0;  // WS_TABSTOP, WS_GROUP, WS_DISABLED, control bits...
+  DWORD style = 0;             // WS_TABSTOP, WS_GROUP, WS_DISABLED, control bits...
   const char* text = nullptr;  // UTF-8, may be null
   int x = 0, y = 0, cx = 0, cy = 0;
   const char* className = nullptr;  // CtlKind::Custom only

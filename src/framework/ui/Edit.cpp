@@ -26,7 +26,7 @@ void applyStyle(QWidget* w, DWORD style) {
     text->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     text->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     text->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap
-                                                                   : QPlainTextEdit::WidgetWidth);
+                                                                  : QPlainTextEdit::WidgetWidth);
   }
 }
 
@@ -37,7 +37,7 @@ QWidget* Edit::CreateWidget(QWidget* parent, DWORD style) {
   if (style & ES_MULTILINE) {
     auto* text = new WndWidget<QPlainTextEdit>(this, parent);
     QObject::connect(text, &QPlainTextEdit::textChanged, text, [this] {
-      if (m_silent) return;
+      if (silent_) return;
       NotifyParent(EN_UPDATE);
       NotifyParent(EN_CHANGE);
     });
@@ -62,7 +62,7 @@ void Edit::StyleChanged(DWORD oldStyle, DWORD newStyle) {
 }
 
 void Edit::SetText(const QString& text) {
-  ++m_silent;
+  ++silent_;
   if (auto* line = lineOf(GetWidget())) {
     line->setText(text);
     line->setCursorPosition(0);
@@ -71,7 +71,7 @@ void Edit::SetText(const QString& text) {
     t.remove(QLatin1Char('\r'));
     plain->setPlainText(t);
   }
-  --m_silent;
+  --silent_;
 }
 
 QString Edit::Text() const {
@@ -122,12 +122,12 @@ void Edit::GetSel(int& start, int& end) const {
 }
 
 void Edit::ReplaceSel(const QString& text, bool) {
-  ++m_silent;
+  ++silent_;
   if (auto* line = lineOf(GetWidget()))
     line->insert(text);
   else if (auto* plain = textOf(GetWidget()))
     plain->insertPlainText(text);
-  --m_silent;
+  --silent_;
 }
 
 void Edit::LimitText(int max) {
@@ -145,23 +145,31 @@ bool Edit::SetReadOnly(bool readOnly) {
 }
 
 void Edit::Cut() {
-  if (auto* line = lineOf(GetWidget())) line->cut();
-  else if (auto* plain = textOf(GetWidget())) plain->cut();
+  if (auto* line = lineOf(GetWidget()))
+    line->cut();
+  else if (auto* plain = textOf(GetWidget()))
+    plain->cut();
 }
 
 void Edit::Copy() {
-  if (auto* line = lineOf(GetWidget())) line->copy();
-  else if (auto* plain = textOf(GetWidget())) plain->copy();
+  if (auto* line = lineOf(GetWidget()))
+    line->copy();
+  else if (auto* plain = textOf(GetWidget()))
+    plain->copy();
 }
 
 void Edit::Paste() {
-  if (auto* line = lineOf(GetWidget())) line->paste();
-  else if (auto* plain = textOf(GetWidget())) plain->paste();
+  if (auto* line = lineOf(GetWidget()))
+    line->paste();
+  else if (auto* plain = textOf(GetWidget()))
+    plain->paste();
 }
 
 void Edit::Clear() {
-  if (auto* line = lineOf(GetWidget())) line->del();
-  else if (auto* plain = textOf(GetWidget())) plain->textCursor().removeSelectedText();
+  if (auto* line = lineOf(GetWidget()))
+    line->del();
+  else if (auto* plain = textOf(GetWidget()))
+    plain->textCursor().removeSelectedText();
 }
 
 bool Edit::Undo() {
@@ -204,8 +212,8 @@ bool Edit::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
     auto* k = static_cast<QKeyEvent*>(e);
     const QString text = k->text();
     const QChar c = text.isEmpty() ? QChar() : text.at(0);
-    const bool printable = !text.isEmpty() && c.unicode() >= 0x20 && c.unicode() != 0x7F &&
-                           !(k->modifiers() & Qt::ControlModifier);
+    const bool printable =
+        !text.isEmpty() && c.unicode() >= 0x20 && c.unicode() != 0x7F && !(k->modifiers() & Qt::ControlModifier);
     if (printable && (GetStyle() & ES_NUMBER) && !c.isDigit()) {
       MessageBeep();
       e->accept();

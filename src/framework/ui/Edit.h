@@ -45,7 +45,7 @@ class Edit : public Wnd {
 
  private:
   bool multiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }
-  int m_silent = 0;
+  int silent_ = 0;
 };
 
 }  // namespace fw

@@ -58,7 +58,7 @@ RECT clientRectOf(Wnd* wnd) {
 View::View() = default;
 
 View::~View() {
-  if (m_document) m_document->RemoveView(this);
+  if (document_) document_->RemoveView(this);
 }
 
 bool View::CreateView(Wnd* parent, UINT id, Document* document) {
@@ -84,7 +84,7 @@ void View::OnPaint() {
 }
 
 void View::OnDestroy() {
-  if (m_document) m_document->RemoveView(this);
+  if (document_) document_->RemoveView(this);
 }
 
 void View::PostNcDestroy() { delete this; }
@@ -93,10 +93,10 @@ void View::PostNcDestroy() { delete this; }
 
 FormView::FormView(int templateId) { SetTemplateId(templateId); }
 
-FormView::FormView(const DlgTemplate& tpl) : m_formTemplate(&tpl) { SetTemplateId(tpl.id); }
+FormView::FormView(const DlgTemplate& tpl) : formTemplate_(&tpl) { SetTemplateId(tpl.id); }
 
 bool FormView::CreateView(Wnd* parent, UINT id, Document* document) {
-  const DlgTemplate* tpl = m_formTemplate ? m_formTemplate : FindDialogTemplate(GetTemplateId());
+  const DlgTemplate* tpl = formTemplate_ ? formTemplate_ : FindDialogTemplate(GetTemplateId());
   if (!tpl) {
     IpcLog(GetClassName(), QStringLiteral("CreateView"), QStringLiteral("no template"),
            QString::number(GetTemplateId()), IpcLogError);
@@ -116,57 +116,57 @@ void FormView::OnInitialUpdate() { UpdateData(false); }
 Document::Document() = default;
 
 Document::~Document() {
-  for (View* v : m_views) v->m_document = nullptr;
+  for (View* v : views_) v->document_ = nullptr;
 }
 
 bool Document::OnNewDocument() { return true; }
 
 void Document::OnCloseDocument() {
-  m_closing = true;
+  closing_ = true;
   // Close every frame of the document; the views leave as their windows go.
   std::vector<HWND> frames;
-  for (View* v : m_views)
+  for (View* v : views_)
     if (Wnd* f = GetViewFrame(v)) frames.push_back(f->GetSafeHwnd());
   for (HWND h : frames)
     if (Wnd* f = Wnd::FromHandle(h)) f->DestroyWindow();
-  for (View* v : m_views) v->m_document = nullptr;
-  m_views.clear();
-  if (m_template)
-    m_template->removeDocument(this);
+  for (View* v : views_) v->document_ = nullptr;
+  views_.clear();
+  if (template_)
+    template_->removeDocument(this);
   else
     delete this;
 }
 
 void Document::UpdateAllViews(View* sender, LPARAM hint, void* hintObject) {
-  const std::vector<View*> views = m_views;
+  const std::vector<View*> views = views_;
   for (View* v : views)
     if (v != sender) v->OnUpdate(sender, hint, hintObject);
 }
 
 void Document::AddView(View* view) {
-  if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end()) return;
-  if (view->m_document && view->m_document != this) view->m_document->RemoveView(view);
-  view->m_document = this;
-  m_views.push_back(view);
+  if (!view || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+  if (view->document_ && view->document_ != this) view->document_->RemoveView(view);
+  view->document_ = this;
+  views_.push_back(view);
 }
 
 void Document::RemoveView(View* view) {
-  auto it = std::find(m_views.begin(), m_views.end(), view);
-  if (it == m_views.end()) return;
-  m_views.erase(it);
-  view->m_document = nullptr;
+  auto it = std::find(views_.begin(), views_.end(), view);
+  if (it == views_.end()) return;
+  views_.erase(it);
+  view->document_ = nullptr;
   // The document goes with its last view.
-  if (m_views.empty() && !m_closing) {
-    m_closing = true;
-    if (m_template)
-      m_template->removeDocument(this);
+  if (views_.empty() && !closing_) {
+    closing_ = true;
+    if (template_)
+      template_->removeDocument(this);
     else
       delete this;
   }
 }
 
 View* Document::GetView(int n) const {
-  return n >= 0 && n < static_cast<int>(m_views.size()) ? m_views[static_cast<size_t>(n)] : nullptr;
+  return n >= 0 && n < static_cast<int>(views_.size()) ? views_[static_cast<size_t>(n)] : nullptr;
 }
 
 // ---- FrameWnd -----------------------------------------------------------------------
@@ -176,12 +176,12 @@ FrameWnd::~FrameWnd() = default;
 
 QWidget* FrameWnd::CreateWidget(QWidget* parent, DWORD) {
   auto* main = new WndWidget<QMainWindow>(this, parent);
-  m_client = new PaneContainer(main);
-  main->setCentralWidget(m_client);
+  client_ = new PaneContainer(main);
+  main->setCentralWidget(client_);
   return main;
 }
 
-QWidget* FrameWnd::ContainerWidget() const { return m_client; }
+QWidget* FrameWnd::ContainerWidget() const { return client_; }
 
 bool FrameWnd::CreateFrame(const QString& title, const RECT& rect, Wnd* parent, CreateContext* ctx) {
   if (!Create(WS_OVERLAPPEDWINDOW, rect, parent, 0, title)) return false;
@@ -205,7 +205,7 @@ bool FrameWnd::OnCreateClient(CreateContext* ctx) {
 }
 
 View* FrameWnd::GetActiveView() const {
-  if (auto* v = dynamic_cast<View*>(Wnd::FromHandle(m_activeView))) return v;
+  if (auto* v = dynamic_cast<View*>(Wnd::FromHandle(activeView_))) return v;
   if (!GetWidget()) return nullptr;
   const auto children = GetWidget()->findChildren<QWidget*>();
   for (QWidget* c : children)
@@ -215,7 +215,7 @@ View* FrameWnd::GetActiveView() const {
 
 void FrameWnd::SetActiveView(View* view) {
   View* old = GetActiveView();
-  m_activeView = view ? view->GetSafeHwnd() : 0;
+  activeView_ = view ? view->GetSafeHwnd() : 0;
   if (old && old != view) old->OnActivateView(false, view, old);
   if (view) view->OnActivateView(true, view, old);
 }
@@ -237,49 +237,49 @@ bool FrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void FrameWnd::PostNcDestroy() {
-  if (m_autoDelete) delete this;
+  if (autoDelete_) delete this;
 }
 
 // ---- MDIFrameWnd ----------------------------------------------------------------------
 
 QWidget* MDIFrameWnd::CreateWidget(QWidget* parent, DWORD) {
   auto* main = new WndWidget<QMainWindow>(this, parent);
-  m_mdi = new QMdiArea(main);
-  m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  m_mdi->setBackground(QColor(171, 171, 171));
-  main->setCentralWidget(m_mdi);
+  mdi_ = new QMdiArea(main);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setBackground(QColor(171, 171, 171));
+  main->setCentralWidget(mdi_);
   return main;
 }
 
-QWidget* MDIFrameWnd::ContainerWidget() const { return m_mdi; }
+QWidget* MDIFrameWnd::ContainerWidget() const { return mdi_; }
 
 bool MDIFrameWnd::CreateFrame(const QString& title, const RECT& rect, Wnd* parent, CreateContext*) {
   return Create(WS_OVERLAPPEDWINDOW, rect, parent, 0, title);
 }
 
 MDIChildWnd* MDIFrameWnd::MDIGetActive() const {
-  if (!m_mdi) return nullptr;
-  return dynamic_cast<MDIChildWnd*>(Wnd::FromWidget(m_mdi->currentSubWindow()));
+  if (!mdi_) return nullptr;
+  return dynamic_cast<MDIChildWnd*>(Wnd::FromWidget(mdi_->currentSubWindow()));
 }
 
 void MDIFrameWnd::MDIActivate(MDIChildWnd* child) {
-  if (!m_mdi || !child) return;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(child->GetWidget())) m_mdi->setActiveSubWindow(sub);
+  if (!mdi_ || !child) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(child->GetWidget())) mdi_->setActiveSubWindow(sub);
 }
 
 void MDIFrameWnd::MDICascade() {
-  if (m_mdi) m_mdi->cascadeSubWindows();
+  if (mdi_) mdi_->cascadeSubWindows();
 }
 
 void MDIFrameWnd::MDITile() {
-  if (m_mdi) m_mdi->tileSubWindows();
+  if (mdi_) mdi_->tileSubWindows();
 }
 
 std::vector<MDIChildWnd*> MDIFrameWnd::GetChildFrames() const {
   std::vector<MDIChildWnd*> out;
-  if (!m_mdi) return out;
-  for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+  if (!mdi_) return out;
+  for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
     if (auto* child = dynamic_cast<MDIChildWnd*>(Wnd::FromWidget(sub))) out.push_back(child);
   return out;
 }
@@ -298,8 +298,8 @@ bool MDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 QWidget* MDIChildWnd::CreateWidget(QWidget* parent, DWORD) {
   auto* sub = new WndWidget<QMdiSubWindow>(this, nullptr);
-  m_client = new PaneContainer(sub);
-  sub->setWidget(m_client);
+  client_ = new PaneContainer(sub);
+  sub->setWidget(client_);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   // No toolkit logo in the frame's corner: the program sets its own icon.
   QPixmap blank(16, 16);
@@ -344,7 +344,7 @@ void MDIChildWnd::MDIRestore() {
 QWidget* SplitterWnd::CreateWidget(QWidget* parent, DWORD) {
   auto* splitter = new WndWidget<QSplitter>(this, parent);
   splitter->setChildrenCollapsible(false);
-  splitter->setOrientation(m_rows > 1 ? Qt::Vertical : Qt::Horizontal);
+  splitter->setOrientation(rows_ > 1 ? Qt::Vertical : Qt::Horizontal);
   return splitter;
 }
 
@@ -354,18 +354,18 @@ bool SplitterWnd::CreateStatic(Wnd* parent, int rows, int cols, UINT id) {
            QString::asprintf("%d x %d", rows, cols), IpcLogError);
     return false;
   }
-  m_rows = rows;
-  m_cols = cols;
+  rows_ = rows;
+  cols_ = cols;
   const int n = rows * cols;
-  m_panes.assign(static_cast<size_t>(n), 0);
-  m_ideal.assign(static_cast<size_t>(n), 0);
-  m_min.assign(static_cast<size_t>(n), 0);
+  panes_.assign(static_cast<size_t>(n), 0);
+  ideal_.assign(static_cast<size_t>(n), 0);
+  min_.assign(static_cast<size_t>(n), 0);
   return Create(WS_CHILD | WS_VISIBLE, clientRectOf(parent), parent, id);
 }
 
 bool SplitterWnd::CreateView(int row, int col, View* view, SIZE initial, CreateContext* ctx) {
   auto* splitter = qobject_cast<QSplitter*>(GetWidget());
-  if (!splitter || !view || row < 0 || row >= m_rows || col < 0 || col >= m_cols) return false;
+  if (!splitter || !view || row < 0 || row >= rows_ || col < 0 || col >= cols_) return false;
   const UINT id = AFX_IDW_PANE_FIRST + static_cast<UINT>(row * 16 + col);
   if (!view->CreateView(this, id, ctx ? ctx->document : nullptr)) {
     delete view;
@@ -373,61 +373,61 @@ bool SplitterWnd::CreateView(int row, int col, View* view, SIZE initial, CreateC
   }
   const int i = index(row, col);
   splitter->insertWidget(i, view->GetWidget());
-  m_panes[static_cast<size_t>(i)] = view->GetSafeHwnd();
-  m_ideal[static_cast<size_t>(i)] = m_rows > 1 ? initial.cy : initial.cx;
+  panes_[static_cast<size_t>(i)] = view->GetSafeHwnd();
+  ideal_[static_cast<size_t>(i)] = rows_ > 1 ? initial.cy : initial.cx;
   RecalcLayout();
   return true;
 }
 
 Wnd* SplitterWnd::GetPane(int row, int col) const {
-  if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return nullptr;
-  return Wnd::FromHandle(m_panes[static_cast<size_t>(index(row, col))]);
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return nullptr;
+  return Wnd::FromHandle(panes_[static_cast<size_t>(index(row, col))]);
 }
 
 void SplitterWnd::SetRowInfo(int row, int ideal, int minimum) {
-  if (m_rows <= 1 || row < 0 || row >= m_rows) return;
-  m_ideal[static_cast<size_t>(row)] = ideal;
-  m_min[static_cast<size_t>(row)] = minimum;
+  if (rows_ <= 1 || row < 0 || row >= rows_) return;
+  ideal_[static_cast<size_t>(row)] = ideal;
+  min_[static_cast<size_t>(row)] = minimum;
 }
 
 void SplitterWnd::SetColumnInfo(int col, int ideal, int minimum) {
-  if (m_rows > 1 || col < 0 || col >= m_cols) return;
-  m_ideal[static_cast<size_t>(col)] = ideal;
-  m_min[static_cast<size_t>(col)] = minimum;
+  if (rows_ > 1 || col < 0 || col >= cols_) return;
+  ideal_[static_cast<size_t>(col)] = ideal;
+  min_[static_cast<size_t>(col)] = minimum;
 }
 
 void SplitterWnd::GetRowInfo(int row, int& current, int& minimum) const {
   current = minimum = 0;
   auto* splitter = qobject_cast<QSplitter*>(GetWidget());
-  if (!splitter || m_rows <= 1 || row < 0 || row >= m_rows) return;
+  if (!splitter || rows_ <= 1 || row < 0 || row >= rows_) return;
   const QList<int> sizes = splitter->sizes();
   current = row < sizes.size() ? sizes[row] : 0;
-  minimum = m_min[static_cast<size_t>(row)];
+  minimum = min_[static_cast<size_t>(row)];
 }
 
 void SplitterWnd::GetColumnInfo(int col, int& current, int& minimum) const {
   current = minimum = 0;
   auto* splitter = qobject_cast<QSplitter*>(GetWidget());
-  if (!splitter || m_rows > 1 || col < 0 || col >= m_cols) return;
+  if (!splitter || rows_ > 1 || col < 0 || col >= cols_) return;
   const QList<int> sizes = splitter->sizes();
   current = col < sizes.size() ? sizes[col] : 0;
-  minimum = m_min[static_cast<size_t>(col)];
+  minimum = min_[static_cast<size_t>(col)];
 }
 
 void SplitterWnd::RecalcLayout() {
   auto* splitter = qobject_cast<QSplitter*>(GetWidget());
   if (!splitter || splitter->count() == 0) return;
-  const bool vertical = m_rows > 1;
+  const bool vertical = rows_ > 1;
   QList<int> sizes;
   int used = 0;
   for (int i = 0; i < splitter->count(); ++i) {
     const size_t k = static_cast<size_t>(i);
-    const int size = k < m_ideal.size() ? qMax(m_ideal[k], m_min[k]) : 0;
-    if (QWidget* w = splitter->widget(i); w && k < m_min.size()) {
+    const int size = k < ideal_.size() ? qMax(ideal_[k], min_[k]) : 0;
+    if (QWidget* w = splitter->widget(i); w && k < min_.size()) {
       if (vertical)
-        w->setMinimumHeight(m_min[k]);
+        w->setMinimumHeight(min_[k]);
       else
-        w->setMinimumWidth(m_min[k]);
+        w->setMinimumWidth(min_[k]);
     }
     sizes << size;
     used += size;
@@ -449,8 +449,8 @@ LRESULT SplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 QWidget* DockPane::CreateWidget(QWidget* parent, DWORD) {
   auto* dock = new WndWidget<QDockWidget>(this, parent);
-  m_body = new PaneContainer(dock);
-  dock->setWidget(m_body);
+  body_ = new PaneContainer(dock);
+  dock->setWidget(body_);
   dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   return dock;
 }
@@ -471,12 +471,12 @@ bool DockPane::CreatePane(FrameWnd* frame, const QString& title, UINT id, Area a
 }
 
 void DockPane::SetContent(Wnd* content) {
-  m_content = content ? content->GetSafeHwnd() : 0;
+  content_ = content ? content->GetSafeHwnd() : 0;
   // The pane is at least as large as what it shows.
-  if (content && content->GetWidget() && m_body) m_body->setMinimumSize(content->GetWidget()->size());
+  if (content && content->GetWidget() && body_) body_->setMinimumSize(content->GetWidget()->size());
 }
 
-Wnd* DockPane::GetContent() const { return Wnd::FromHandle(m_content); }
+Wnd* DockPane::GetContent() const { return Wnd::FromHandle(content_); }
 
 void DockPane::SetTitle(const QString& title) { SetWindowText(title); }
 
@@ -497,7 +497,7 @@ bool ToolBar::CreateToolBar(FrameWnd* frame, UINT id, const QString& title) {
   bar->setWindowTitle(title);
   bar->setObjectName(QStringLiteral("toolbar%1").arg(id));
   main->addToolBar(static_cast<QToolBar*>(bar));
-  m_frame = frame->GetSafeHwnd();
+  frame_ = frame->GetSafeHwnd();
   return true;
 }
 
@@ -515,7 +515,7 @@ void ToolBar::AddButton(UINT commandId, int iconId, const QString& text, bool ch
   QAction* a = iconId ? bar->addAction(LoadIcon(iconId), text) : bar->addAction(text);
   a->setData(commandId);
   a->setCheckable(checkable);
-  const HWND frame = m_frame;
+  const HWND frame = frame_;
   QObject::connect(a, &QAction::triggered, bar, [frame, commandId] {
     if (Wnd* f = Wnd::FromHandle(frame)) f->SendMessage(WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
   });
@@ -554,12 +554,12 @@ int ToolBar::GetButtonCount() const {
 // ---- DocTemplate -------------------------------------------------------------------------
 
 DocTemplate::DocTemplate(int resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view)
-    : m_resourceId(resourceId), m_document(std::move(document)), m_frame(std::move(frame)), m_view(std::move(view)) {}
+    : resourceId_(resourceId), document_(std::move(document)), frame_(std::move(frame)), view_(std::move(view)) {}
 
 DocTemplate::~DocTemplate() {
   CloseAllDocuments();
-  for (Document* d : m_documents) {
-    d->m_template = nullptr;
+  for (Document* d : documents_) {
+    d->template_ = nullptr;
     delete d;
   }
 }
@@ -568,21 +568,21 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible) {
   auto* main = dynamic_cast<MDIFrameWnd*>(GetMainWnd());
   if (!main) {
     IpcLog(QStringLiteral("DocTemplate"), QStringLiteral("OpenDocumentFile"), QStringLiteral("no main frame"),
-           QString::number(m_resourceId), IpcLogError);
+           QString::number(resourceId_), IpcLogError);
     return nullptr;
   }
-  Document* doc = m_document ? m_document() : new Document;
-  doc->m_template = this;
+  Document* doc = document_ ? document_() : new Document;
+  doc->template_ = this;
   doc->SetPathName(path);
-  doc->SetTitle(m_title.isEmpty() ? QStringLiteral("Untitled") : m_title);
-  m_documents.push_back(doc);
+  doc->SetTitle(title_.isEmpty() ? QStringLiteral("Untitled") : title_);
+  documents_.push_back(doc);
 
-  FrameWnd* made = m_frame ? m_frame() : new MDIChildWnd;
+  FrameWnd* made = frame_ ? frame_() : new MDIChildWnd;
   auto* child = dynamic_cast<MDIChildWnd*>(made);
-  CreateContext ctx{doc, this, m_view};
+  CreateContext ctx{doc, this, view_};
   if (!child || !child->CreateChild(main, doc->GetTitle(), &ctx)) {
     if (made && !made->GetWidget()) delete made;
-    if (std::find(m_documents.begin(), m_documents.end(), doc) != m_documents.end()) removeDocument(doc);
+    if (std::find(documents_.begin(), documents_.end(), doc) != documents_.end()) removeDocument(doc);
     return nullptr;
   }
   const HWND frameHwnd = child->GetSafeHwnd();
@@ -600,16 +600,16 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible) {
 }
 
 void DocTemplate::CloseAllDocuments() {
-  const std::vector<Document*> docs = m_documents;
+  const std::vector<Document*> docs = documents_;
   for (Document* d : docs)
-    if (std::find(m_documents.begin(), m_documents.end(), d) != m_documents.end()) d->OnCloseDocument();
+    if (std::find(documents_.begin(), documents_.end(), d) != documents_.end()) d->OnCloseDocument();
 }
 
 void DocTemplate::removeDocument(Document* doc) {
-  auto it = std::find(m_documents.begin(), m_documents.end(), doc);
-  if (it == m_documents.end()) return;
-  m_documents.erase(it);
-  doc->m_template = nullptr;
+  auto it = std::find(documents_.begin(), documents_.end(), doc);
+  if (it == documents_.end()) return;
+  documents_.erase(it);
+  doc->template_ = nullptr;
   delete doc;
 }
 

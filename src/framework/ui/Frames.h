@@ -47,7 +47,7 @@ class View : public TemplateWnd {
   // Creates the view's window as a child of parent (a frame's client area or
   // a splitter pane) and attaches it to the document.
   virtual bool CreateView(Wnd* parent, UINT id, Document* document);
-  Document* GetDocument() const { return m_document; }
+  Document* GetDocument() const { return document_; }
   // The frame the view lives in (nearest FrameWnd above it).
   FrameWnd* GetParentFrame() const;
 
@@ -66,7 +66,7 @@ class View : public TemplateWnd {
 
  private:
   friend class Document;
-  Document* m_document = nullptr;
+  Document* document_ = nullptr;
 };
 
 // A view whose controls come from a dialog template (panes built like
@@ -84,7 +84,7 @@ class FormView : public View {
   void OnPaint() override { Default(); }
 
  private:
-  const DlgTemplate* m_formTemplate = nullptr;
+  const DlgTemplate* formTemplate_ = nullptr;
 };
 
 class Document {
@@ -101,22 +101,22 @@ class Document {
   void UpdateAllViews(View* sender, LPARAM hint = 0, void* hintObject = nullptr);
   void AddView(View* view);
   void RemoveView(View* view);
-  const std::vector<View*>& GetViews() const { return m_views; }
+  const std::vector<View*>& GetViews() const { return views_; }
   // The n-th view (0-based), or null.
   View* GetView(int n) const;
-  DocTemplate* GetDocTemplate() const { return m_template; }
-  const QString& GetTitle() const { return m_title; }
-  virtual void SetTitle(const QString& title) { m_title = title; }
-  const QString& GetPathName() const { return m_path; }
-  void SetPathName(const QString& path) { m_path = path; }
+  DocTemplate* GetDocTemplate() const { return template_; }
+  const QString& GetTitle() const { return title_; }
+  virtual void SetTitle(const QString& title) { title_ = title; }
+  const QString& GetPathName() const { return path_; }
+  void SetPathName(const QString& path) { path_ = path; }
 
  private:
   friend class DocTemplate;
-  std::vector<View*> m_views;
-  DocTemplate* m_template = nullptr;
-  QString m_title;
-  QString m_path;
-  bool m_closing = false;
+  std::vector<View*> views_;
+  DocTemplate* template_ = nullptr;
+  QString title_;
+  QString path_;
+  bool closing_ = false;
 };
 
 // ---- Frames --------------------------------------------------------------------------
@@ -143,17 +143,17 @@ class FrameWnd : public Wnd {
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Frames made with new delete themselves when their window goes; a frame
   // held elsewhere (a member, the stack) says no.
-  void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
+  void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
 
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
   QWidget* ContainerWidget() const override;
   void PostNcDestroy() override;
-  QWidget* m_client = nullptr;  // the area views and splitters fill
+  QWidget* client_ = nullptr;  // the area views and splitters fill
 
  private:
-  HWND m_activeView = 0;
-  bool m_autoDelete = true;
+  HWND activeView_ = 0;
+  bool autoDelete_ = true;
 };
 
 class MDIChildWnd;
@@ -169,7 +169,7 @@ class MDIFrameWnd : public FrameWnd {
   void MDITile();
   std::vector<MDIChildWnd*> GetChildFrames() const;
   FrameWnd* GetActiveFrame() override;
-  QMdiArea* GetMdiArea() const { return m_mdi; }
+  QMdiArea* GetMdiArea() const { return mdi_; }
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
@@ -177,7 +177,7 @@ class MDIFrameWnd : public FrameWnd {
   QWidget* ContainerWidget() const override;
 
  private:
-  QMdiArea* m_mdi = nullptr;
+  QMdiArea* mdi_ = nullptr;
 };
 
 class MDIChildWnd : public FrameWnd {
@@ -206,8 +206,8 @@ class SplitterWnd : public Wnd {
   // Creates the view of pane (row, col) with an initial size.
   bool CreateView(int row, int col, View* view, SIZE initial, CreateContext* ctx);
   Wnd* GetPane(int row, int col) const;
-  int GetRowCount() const { return m_rows; }
-  int GetColumnCount() const { return m_cols; }
+  int GetRowCount() const { return rows_; }
+  int GetColumnCount() const { return cols_; }
   void SetRowInfo(int row, int ideal, int minimum);
   void SetColumnInfo(int col, int ideal, int minimum);
   void GetRowInfo(int row, int& current, int& minimum) const;
@@ -219,12 +219,12 @@ class SplitterWnd : public Wnd {
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
 
  private:
-  int index(int row, int col) const { return m_rows > 1 ? row : col; }
-  int m_rows = 1;
-  int m_cols = 1;
-  std::vector<HWND> m_panes;
-  std::vector<int> m_ideal;
-  std::vector<int> m_min;
+  int index(int row, int col) const { return rows_ > 1 ? row : col; }
+  int rows_ = 1;
+  int cols_ = 1;
+  std::vector<HWND> panes_;
+  std::vector<int> ideal_;
+  std::vector<int> min_;
 };
 
 // A dockable pane of a frame holding one window (a dialog bar, a tree).
@@ -240,11 +240,11 @@ class DockPane : public Wnd {
 
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
-  QWidget* ContainerWidget() const override { return m_body; }
+  QWidget* ContainerWidget() const override { return body_; }
 
  private:
-  QWidget* m_body = nullptr;
-  HWND m_content = 0;
+  QWidget* body_ = nullptr;
+  HWND content_ = 0;
 };
 
 // A tool bar of a frame: each button sends WM_COMMAND (id, 0) to the frame.
@@ -268,7 +268,7 @@ class ToolBar : public Wnd {
 
  private:
   class QAction* action(UINT commandId) const;
-  HWND m_frame = 0;
+  HWND frame_ = 0;
 };
 
 // ---- Document templates ----------------------------------------------------------------
@@ -283,24 +283,24 @@ class DocTemplate {
   DocTemplate(const DocTemplate&) = delete;
   DocTemplate& operator=(const DocTemplate&) = delete;
 
-  int GetResourceId() const { return m_resourceId; }
+  int GetResourceId() const { return resourceId_; }
   // A new document with its frame (an MDI child of the main MDI frame) and
   // view; path empty = a new document. Returns null on failure.
   virtual Document* OpenDocumentFile(const QString& path, bool makeVisible = true);
-  const std::vector<Document*>& GetDocuments() const { return m_documents; }
+  const std::vector<Document*>& GetDocuments() const { return documents_; }
   void CloseAllDocuments();
   // The frame title of its documents.
-  void SetTitle(const QString& title) { m_title = title; }
+  void SetTitle(const QString& title) { title_ = title; }
 
  private:
   friend class Document;
   void removeDocument(Document* doc);
-  int m_resourceId;
-  DocumentFactory m_document;
-  FrameFactory m_frame;
-  ViewFactory m_view;
-  QString m_title;
-  std::vector<Document*> m_documents;
+  int resourceId_;
+  DocumentFactory document_;
+  FrameFactory frame_;
+  ViewFactory view_;
+  QString title_;
+  std::vector<Document*> documents_;
 };
 
 // The frame of a view as the view manager finds it: the view's parent

@@ -32,16 +32,16 @@ class ImageList {
   int Add(const QImage& strip, COLORREF mask);
   int Add(const QImage& icon);  // one image with its own alpha
   bool Remove(int index);
-  int GetImageCount() const { return static_cast<int>(m_images.size()); }
-  SIZE GetIconSize() const { return SIZE{m_cx, m_cy}; }
+  int GetImageCount() const { return static_cast<int>(images_.size()); }
+  SIZE GetIconSize() const { return SIZE{cx_, cy_}; }
   const QImage& GetImage(int index) const;
   bool Draw(DC* dc, int index, POINT at, UINT style = ILD_NORMAL) const;
 
  private:
-  int m_cx = 0;
-  int m_cy = 0;
-  UINT m_flags = 0;
-  std::vector<QImage> m_images;
+  int cx_ = 0;
+  int cy_ = 0;
+  UINT flags_ = 0;
+  std::vector<QImage> images_;
 };
 
 }  // namespace fw

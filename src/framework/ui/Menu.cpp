@@ -68,8 +68,8 @@ void SetPopupMenuHook(PopupMenuHook hook) {
 }
 
 bool Menu::CreatePopupMenu() {
-  m_items.clear();
-  m_created = true;
+  items_.clear();
+  created_ = true;
   return true;
 }
 
@@ -87,30 +87,30 @@ bool Menu::LoadMenu(int id) {
 }
 
 bool Menu::DestroyMenu() {
-  const bool was = m_created;
-  m_items.clear();
-  m_created = false;
+  const bool was = created_;
+  items_.clear();
+  created_ = false;
   return was;
 }
 
 bool Menu::AppendMenu(UINT flags, UINT id, const QString& text) {
-  m_items.push_back(Item{flags & ~MF_POPUP, id, text, nullptr});
+  items_.push_back(Item{flags & ~MF_POPUP, id, text, nullptr});
   return true;
 }
 
 bool Menu::AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text) {
-  m_items.push_back(Item{flags | MF_POPUP, 0xFFFFFFFFu, text, std::move(subMenu)});
+  items_.push_back(Item{flags | MF_POPUP, 0xFFFFFFFFu, text, std::move(subMenu)});
   return true;
 }
 
 Menu* Menu::GetSubMenu(int position) const {
   if (position < 0 || position >= GetMenuItemCount()) return nullptr;
-  return m_items[static_cast<size_t>(position)].sub.get();
+  return items_[static_cast<size_t>(position)].sub.get();
 }
 
 UINT Menu::GetMenuItemID(int position) const {
   if (position < 0 || position >= GetMenuItemCount()) return 0xFFFFFFFFu;
-  const Item& item = m_items[static_cast<size_t>(position)];
+  const Item& item = items_[static_cast<size_t>(position)];
   if (item.flags & MF_POPUP) return 0xFFFFFFFFu;
   return (item.flags & MF_SEPARATOR) ? 0 : item.id;
 }
@@ -120,8 +120,8 @@ Menu::Item* Menu::find(UINT item, UINT flags) {
 }
 
 const Menu::Item* Menu::find(UINT item, UINT flags) const {
-  if (flags & MF_BYPOSITION) return item < m_items.size() ? &m_items[item] : nullptr;
-  for (const Item& i : m_items) {
+  if (flags & MF_BYPOSITION) return item < items_.size() ? &items_[item] : nullptr;
+  for (const Item& i : items_) {
     if (!(i.flags & (MF_POPUP | MF_SEPARATOR)) && i.id == item) return &i;
     if (i.sub)
       if (const Item* found = i.sub->find(item, flags)) return found;
@@ -164,13 +164,13 @@ UINT Menu::GetMenuState(UINT item, UINT flags) const {
 
 bool Menu::DeleteMenu(UINT item, UINT flags) {
   if (flags & MF_BYPOSITION) {
-    if (item >= m_items.size()) return false;
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(item));
+    if (item >= items_.size()) return false;
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(item));
     return true;
   }
-  for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+  for (auto it = items_.begin(); it != items_.end(); ++it) {
     if (!(it->flags & (MF_POPUP | MF_SEPARATOR)) && it->id == item) {
-      m_items.erase(it);
+      items_.erase(it);
       return true;
     }
     if (it->sub && it->sub->DeleteMenu(item, flags)) return true;

@@ -65,11 +65,11 @@ class Menu {
   // MF_POPUP: the sub-menu is moved into this menu.
   bool AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text);
   Menu* GetSubMenu(int position) const;
-  int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+  int GetMenuItemCount() const { return static_cast<int>(items_.size()); }
   UINT GetMenuItemID(int position) const;
   QString GetMenuString(UINT item, UINT flags) const;
   bool ModifyMenuText(UINT item, UINT flags, const QString& text);
-  UINT CheckMenuItem(UINT item, UINT check);  // previous MF_CHECKED state, or -1
+  UINT CheckMenuItem(UINT item, UINT check);    // previous MF_CHECKED state, or -1
   UINT EnableMenuItem(UINT item, UINT enable);  // previous state, or -1
   UINT GetMenuState(UINT item, UINT flags) const;
   bool DeleteMenu(UINT item, UINT flags);
@@ -84,13 +84,13 @@ class Menu {
     QString text;
     std::unique_ptr<Menu> sub;
   };
-  const std::vector<Item>& GetItems() const { return m_items; }
+  const std::vector<Item>& GetItems() const { return items_; }
 
  private:
   Item* find(UINT item, UINT flags);
   const Item* find(UINT item, UINT flags) const;
-  std::vector<Item> m_items;
-  bool m_created = false;
+  std::vector<Item> items_;
+  bool created_ = false;
 };
 
 // Test hook: sees the menu being tracked and returns the chosen command

@@ -90,20 +90,18 @@ void RegisterControlClass(const QString& className, ControlFactory factory) {
 // ---- DataExchange ---------------------------------------------------------------
 
 void DataExchange::AddControl(int id, Wnd* control) {
-  if (m_pDlgWnd && control) m_pDlgWnd->m_bound[id] = control;
+  if (m_pDlgWnd && control) m_pDlgWnd->bound_[id] = control;
 }
 
 void DataExchange::AddEntry(int id, ExchangeKind kind, void* member) {
-  if (m_pDlgWnd && member) m_pDlgWnd->m_exchange.push_back(ExchangeEntry{id, kind, member});
+  if (m_pDlgWnd && member) m_pDlgWnd->exchange_.push_back(ExchangeEntry{id, kind, member});
 }
 
 void DDX_Control(DataExchange* pDX, int id, Wnd& control) { pDX->AddControl(id, &control); }
 void DDX_Check(DataExchange* pDX, int id, int& value) { pDX->AddEntry(id, ExchangeKind::Check, &value); }
 void DDX_Radio(DataExchange* pDX, int id, int& value) { pDX->AddEntry(id, ExchangeKind::Radio, &value); }
 void DDX_CBIndex(DataExchange* pDX, int id, int& value) { pDX->AddEntry(id, ExchangeKind::CBIndex, &value); }
-void DDX_CBString(DataExchange* pDX, int id, QString& value) {
-  pDX->AddEntry(id, ExchangeKind::CBString, &value);
-}
+void DDX_CBString(DataExchange* pDX, int id, QString& value) { pDX->AddEntry(id, ExchangeKind::CBString, &value); }
 void DDX_Text(DataExchange* pDX, int id, QString& value) { pDX->AddEntry(id, ExchangeKind::Text, &value); }
 void DDX_Text(DataExchange* pDX, int id, int& value) { pDX->AddEntry(id, ExchangeKind::TextInt, &value); }
 void DDX_Text(DataExchange* pDX, int id, double& value) { pDX->AddEntry(id, ExchangeKind::TextDouble, &value); }
@@ -116,21 +114,21 @@ TemplateWnd::~TemplateWnd() = default;
 void TemplateWnd::DoDataExchange(DataExchange*) {}
 
 void TemplateWnd::declareOnce() {
-  if (m_declared) return;
-  m_declared = true;
+  if (declared_) return;
+  declared_ = true;
   DataExchange dx(this);
   DoDataExchange(&dx);
 }
 
-void TemplateWnd::BindControl(int id, Wnd& control) { m_bound[id] = &control; }
+void TemplateWnd::BindControl(int id, Wnd& control) { bound_[id] = &control; }
 
-void TemplateWnd::SetControlFactory(int id, ControlFactory factory) { m_factories[id] = std::move(factory); }
+void TemplateWnd::SetControlFactory(int id, ControlFactory factory) { factories_[id] = std::move(factory); }
 
 Wnd* TemplateWnd::makeControl(const DlgItem& item, DWORD& style) {
   style = itemStyle(item);
-  if (auto it = m_bound.find(item.id); it != m_bound.end()) return it->second;
+  if (auto it = bound_.find(item.id); it != bound_.end()) return it->second;
   std::unique_ptr<Wnd> made;
-  if (auto it = m_factories.find(item.id); it != m_factories.end() && it->second) made = it->second();
+  if (auto it = factories_.find(item.id); it != factories_.end() && it->second) made = it->second();
   if (!made && item.kind == CtlKind::Custom && item.className) {
     if (ControlFactory f = findClass(QString::fromUtf8(item.className))) made = f();
     if (!made)
@@ -139,23 +137,22 @@ Wnd* TemplateWnd::makeControl(const DlgItem& item, DWORD& style) {
   }
   if (!made) made = defaultControl(item.kind);
   Wnd* w = made.get();
-  m_owned.push_back(std::move(made));
+  owned_.push_back(std::move(made));
   return w;
 }
 
 bool TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placement placement) {
   if (GetWidget()) return false;
-  m_template = &tpl;
-  m_templateId = tpl.id;
+  template_ = &tpl;
+  templateId_ = tpl.id;
   declareOnce();
   // Objects made for a previous window of this dialog are gone with it.
-  m_owned.clear();
-  m_controls.clear();
-  m_groups.clear();
+  owned_.clear();
+  controls_.clear();
+  groups_.clear();
 
   DWORD style = tpl.style;
-  const bool child = placement == Placement::Child ||
-                     (placement == Placement::AsTemplate && (style & WS_CHILD) != 0);
+  const bool child = placement == Placement::Child || (placement == Placement::AsTemplate && (style & WS_CHILD) != 0);
   if (child) {
     style |= WS_CHILD | WS_VISIBLE;
   } else {
@@ -191,14 +188,14 @@ bool TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placem
              QString::number(item.id), IpcLogError);
       continue;
     }
-    m_controls.push_back(control);
+    controls_.push_back(control);
     // Radio groups: from a WS_GROUP control up to the next one.
     if (itemStyleBits & WS_GROUP) group = nullptr;
     if (auto* button = dynamic_cast<Button*>(control); button && IsRadioStyle(itemStyleBits)) {
       if (!group) {
         group = new QButtonGroup(self);
         group->setExclusive(true);
-        m_groups.push_back(group);
+        groups_.push_back(group);
       }
       if (auto* ab = qobject_cast<QAbstractButton*>(button->GetWidget())) group->addButton(ab);
     }
@@ -212,7 +209,7 @@ bool TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placem
 std::vector<Button*> TemplateWnd::GetRadioGroup(int id) const {
   std::vector<Button*> out;
   bool inGroup = false;
-  for (Wnd* c : m_controls) {
+  for (Wnd* c : controls_) {
     if (!inGroup) {
       if (c->GetDlgCtrlID() != id) continue;
       inGroup = true;
@@ -322,7 +319,7 @@ bool TemplateWnd::exchange(const ExchangeEntry& e, bool save) {
 bool TemplateWnd::UpdateData(bool saveAndValidate) {
   declareOnce();
   if (!GetWidget()) return false;
-  for (const ExchangeEntry& e : m_exchange)
+  for (const ExchangeEntry& e : exchange_)
     if (!exchange(e, saveAndValidate)) return false;
   return true;
 }
@@ -427,7 +424,7 @@ void TemplateWnd::HandleDialogKey(int key) {
       return;
     }
   }
-  for (Wnd* c : m_controls) {
+  for (Wnd* c : controls_) {
     if (ButtonType(c->GetStyle()) == BS_DEFPUSHBUTTON && dynamic_cast<Button*>(c) && c->IsWindowEnabled() &&
         c->IsWindowVisible()) {
       static_cast<Button*>(c)->Click();

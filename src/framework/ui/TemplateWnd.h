@@ -38,8 +38,8 @@ class TemplateWnd : public Wnd {
   TemplateWnd();
   ~TemplateWnd() override;
 
-  const DlgTemplate* GetTemplate() const { return m_template; }
-  int GetTemplateId() const { return m_template ? m_template->id : m_templateId; }
+  const DlgTemplate* GetTemplate() const { return template_; }
+  int GetTemplateId() const { return template_ ? template_->id : templateId_; }
 
   // Copies controls into members (true) or members into controls (false)
   // over the exchange table. A text that is not a number for a number member
@@ -67,7 +67,7 @@ class TemplateWnd : public Wnd {
   void GotoDlgCtrl(Wnd* control);
   LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // The controls in template order.
-  const std::vector<Wnd*>& GetControls() const { return m_controls; }
+  const std::vector<Wnd*>& GetControls() const { return controls_; }
   // The radio buttons of the group that starts with id (template order, up
   // to the next control with WS_GROUP).
   std::vector<Button*> GetRadioGroup(int id) const;
@@ -78,7 +78,7 @@ class TemplateWnd : public Wnd {
   // centred over its owner).
   enum class Placement { AsTemplate, TopLevel, Child };
   bool CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placement placement = Placement::AsTemplate);
-  void SetTemplateId(int id) { m_templateId = id; }
+  void SetTemplateId(int id) { templateId_ = id; }
   // A child window for WS_CHILD templates, else a dialog window.
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
   bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) override;
@@ -92,15 +92,15 @@ class TemplateWnd : public Wnd {
   bool exchange(const ExchangeEntry& e, bool save);
 
   friend class DataExchange;
-  const DlgTemplate* m_template = nullptr;
-  int m_templateId = 0;
-  bool m_declared = false;
-  std::vector<ExchangeEntry> m_exchange;
-  std::map<int, Wnd*> m_bound;
-  std::map<int, ControlFactory> m_factories;
-  std::vector<std::unique_ptr<Wnd>> m_owned;
-  std::vector<Wnd*> m_controls;
-  std::vector<QButtonGroup*> m_groups;
+  const DlgTemplate* template_ = nullptr;
+  int templateId_ = 0;
+  bool declared_ = false;
+  std::vector<ExchangeEntry> exchange_;
+  std::map<int, Wnd*> bound_;
+  std::map<int, ControlFactory> factories_;
+  std::vector<std::unique_ptr<Wnd>> owned_;
+  std::vector<Wnd*> controls_;
+  std::vector<QButtonGroup*> groups_;
 };
 
 }  // namespace fw

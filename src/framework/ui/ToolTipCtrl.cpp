@@ -8,41 +8,41 @@ namespace fw {
 
 bool ToolTipCtrl::Create(Wnd* owner, DWORD) {
   if (!owner || !owner->GetSafeHwnd()) return false;
-  m_owner = owner->GetSafeHwnd();
-  m_tools.clear();
+  owner_ = owner->GetSafeHwnd();
+  tools_.clear();
   return true;
 }
 
 bool ToolTipCtrl::DestroyWindow() {
   Pop();
-  const bool had = m_owner != 0;
-  m_owner = 0;
-  m_tools.clear();
+  const bool had = owner_ != 0;
+  owner_ = 0;
+  tools_.clear();
   return had;
 }
 
 ToolTipCtrl::Tool* ToolTipCtrl::find(Wnd* wnd, UINT id) {
   const HWND h = wnd ? wnd->GetSafeHwnd() : 0;
-  for (Tool& t : m_tools)
+  for (Tool& t : tools_)
     if (t.hwnd == h && t.id == id) return &t;
   return nullptr;
 }
 
 bool ToolTipCtrl::AddTool(Wnd* wnd, const QString& text, const RECT* rect, UINT id) {
-  if (!m_owner || !wnd || !wnd->GetSafeHwnd()) return false;
+  if (!owner_ || !wnd || !wnd->GetSafeHwnd()) return false;
   if (Tool* t = find(wnd, id)) {
     t->text = text;
     return true;
   }
-  m_tools.push_back(Tool{wnd->GetSafeHwnd(), id, rect == nullptr, rect ? *rect : RECT{}, text});
+  tools_.push_back(Tool{wnd->GetSafeHwnd(), id, rect == nullptr, rect ? *rect : RECT{}, text});
   return true;
 }
 
 void ToolTipCtrl::DelTool(Wnd* wnd, UINT id) {
   const HWND h = wnd ? wnd->GetSafeHwnd() : 0;
-  for (auto it = m_tools.begin(); it != m_tools.end(); ++it) {
+  for (auto it = tools_.begin(); it != tools_.end(); ++it) {
     if (it->hwnd == h && it->id == id) {
-      m_tools.erase(it);
+      tools_.erase(it);
       return;
     }
   }
@@ -50,18 +50,18 @@ void ToolTipCtrl::DelTool(Wnd* wnd, UINT id) {
 
 void ToolTipCtrl::UpdateTipText(const QString& text, Wnd* wnd, UINT id) {
   if (Tool* t = find(wnd, id)) t->text = text;
-  if (!m_shown.isEmpty() && text.isEmpty()) Pop();
+  if (!shown_.isEmpty() && text.isEmpty()) Pop();
 }
 
 QString ToolTipCtrl::GetText(Wnd* wnd, UINT id) const {
   const HWND h = wnd ? wnd->GetSafeHwnd() : 0;
-  for (const Tool& t : m_tools)
+  for (const Tool& t : tools_)
     if (t.hwnd == h && t.id == id) return t.text;
   return QString();
 }
 
 void ToolTipCtrl::RelayEvent(const MSG* msg) {
-  if (!msg || !m_active) return;
+  if (!msg || !active_) return;
   if (msg->message != WM_MOUSEMOVE) {
     if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN) Pop();
     return;
@@ -69,7 +69,7 @@ void ToolTipCtrl::RelayEvent(const MSG* msg) {
   Wnd* target = Wnd::FromHandle(msg->hwnd);
   const POINT p{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
   const Tool* hit = nullptr;
-  for (const Tool& t : m_tools) {
+  for (const Tool& t : tools_) {
     if (t.hwnd != msg->hwnd) continue;
     if (t.whole || PtInRect(t.rect, p)) {
       hit = &t;
@@ -80,14 +80,14 @@ void ToolTipCtrl::RelayEvent(const MSG* msg) {
     Pop();
     return;
   }
-  if (hit->text == m_shown) return;
-  m_shown = hit->text;
-  QToolTip::showText(target->GetWidget()->mapToGlobal(QPoint(p.x, p.y + 18)), m_shown, target->GetWidget());
+  if (hit->text == shown_) return;
+  shown_ = hit->text;
+  QToolTip::showText(target->GetWidget()->mapToGlobal(QPoint(p.x, p.y + 18)), shown_, target->GetWidget());
 }
 
 void ToolTipCtrl::Pop() {
-  if (m_shown.isEmpty()) return;
-  m_shown.clear();
+  if (shown_.isEmpty()) return;
+  shown_.clear();
   QToolTip::hideText();
 }
 

@@ -23,13 +23,13 @@ class ToolTipCtrl {
   void DelTool(Wnd* wnd, UINT id = 0);
   void UpdateTipText(const QString& text, Wnd* wnd, UINT id = 0);
   QString GetText(Wnd* wnd, UINT id = 0) const;
-  int GetToolCount() const { return static_cast<int>(m_tools.size()); }
-  void Activate(bool active) { m_active = active; }
+  int GetToolCount() const { return static_cast<int>(tools_.size()); }
+  void Activate(bool active) { active_ = active; }
   void RelayEvent(const MSG* msg);
   // Hides the tip now.
   void Pop();
   // The text shown now (empty when hidden).
-  const QString& GetShownText() const { return m_shown; }
+  const QString& GetShownText() const { return shown_; }
 
  private:
   struct Tool {
@@ -40,10 +40,10 @@ class ToolTipCtrl {
     QString text;
   };
   Tool* find(Wnd* wnd, UINT id);
-  HWND m_owner = 0;
-  bool m_active = true;
-  std::vector<Tool> m_tools;
-  QString m_shown;
+  HWND owner_ = 0;
+  bool active_ = true;
+  std::vector<Tool> tools_;
+  QString shown_;
 };
 
 }  // namespace fw

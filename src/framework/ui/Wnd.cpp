@@ -147,11 +147,11 @@ class PreTranslateFilter : public QObject {
     if (!widget) return false;
     // Propagation hands the same event to each parent; look at it once.
     const auto stamp = static_cast<QInputEvent*>(e)->timestamp();
-    if (e == m_lastEvent && e->type() == m_lastType && stamp == m_lastStamp) return m_lastResult;
-    m_lastEvent = e;
-    m_lastType = e->type();
-    m_lastStamp = stamp;
-    m_lastResult = false;
+    if (e == lastEvent_ && e->type() == lastType_ && stamp == lastStamp_) return lastResult_;
+    lastEvent_ = e;
+    lastType_ = e->type();
+    lastStamp_ = stamp;
+    lastResult_ = false;
 
     Wnd* target = Wnd::FromWidgetOrAncestor(widget);
     MSG msg;
@@ -162,8 +162,7 @@ class PreTranslateFilter : public QObject {
     } else {
       auto* m = static_cast<QMouseEvent*>(e);
       QPoint p = m->position().toPoint();
-      if (target && target->GetWidget() && target->GetWidget() != widget)
-        p = widget->mapTo(target->GetWidget(), p);
+      if (target && target->GetWidget() && target->GetWidget() != widget) p = widget->mapTo(target->GetWidget(), p);
       msg.wParam = mouseFlags(m->buttons(), m->modifiers());
       msg.lParam = MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
       msg.pt = FromQPoint(m->globalPosition().toPoint());
@@ -179,12 +178,12 @@ class PreTranslateFilter : public QObject {
       } catch (...) {
         ReportDispatchException(std::current_exception(), message);
       }
-      if (eaten) return m_lastResult = true;
+      if (eaten) return lastResult_ = true;
       hwnd = parentHwnd;
     }
     if (const PreTranslateHook& hook = preTranslateHook()) {
       try {
-        if (hook(&msg)) return m_lastResult = true;
+        if (hook(&msg)) return lastResult_ = true;
       } catch (...) {
         ReportDispatchException(std::current_exception(), message);
       }
@@ -193,10 +192,10 @@ class PreTranslateFilter : public QObject {
   }
 
  private:
-  const QEvent* m_lastEvent = nullptr;
-  QEvent::Type m_lastType = QEvent::None;
-  quint64 m_lastStamp = 0;
-  bool m_lastResult = false;
+  const QEvent* lastEvent_ = nullptr;
+  QEvent::Type lastType_ = QEvent::None;
+  quint64 lastStamp_ = 0;
+  bool lastResult_ = false;
 };
 
 }  // namespace
@@ -226,15 +225,15 @@ Wnd* GetMainWnd() { return Wnd::FromHandle(g_mainWnd.load()); }
 // ---- WndHost ------------------------------------------------------------------
 
 void WndHost::hostDestroyed(QWidget*) {
-  if (Wnd* w = m_wnd) {
-    m_wnd = nullptr;
+  if (Wnd* w = wnd_) {
+    wnd_ = nullptr;
     w->widgetGone(true);
   }
 }
 
 bool WndHost::routeEvent(QWidget*, QEvent* e, const std::function<bool(QEvent*)>& base, bool& result) {
-  if (!m_wnd) return false;
-  return m_wnd->dispatchEvent(e, base, result);
+  if (!wnd_) return false;
+  return wnd_->dispatchEvent(e, base, result);
 }
 
 // ---- Wnd ----------------------------------------------------------------------
@@ -242,7 +241,7 @@ bool WndHost::routeEvent(QWidget*, QEvent* e, const std::function<bool(QEvent*)>
 Wnd::Wnd() = default;
 
 Wnd::~Wnd() {
-  if (QWidget* w = m_widget.data()) {
+  if (QWidget* w = widget_.data()) {
     detachSubtree();
     releaseWidget();
     w->hide();
@@ -266,17 +265,17 @@ Wnd* Wnd::FromHandle(HWND hwnd) { return dynamic_cast<Wnd*>(fw::FromHandle(hwnd)
 QWidget* Wnd::CreateWidget(QWidget* parent, DWORD) { return new WndWidget<QWidget>(this, parent); }
 
 void Wnd::AttachWidget(QWidget* widget, DWORD style, int id) {
-  m_widget = widget;
-  m_style = style;
-  m_id = id;
-  if (auto* host = dynamic_cast<WndHost*>(widget)) host->m_wnd = this;
+  widget_ = widget;
+  style_ = style;
+  id_ = id;
+  if (auto* host = dynamic_cast<WndHost*>(widget)) host->wnd_ = this;
   widget->setMouseTracking(true);
   RegisterHandle(widget);
   PreTranslateFilter::ensureInstalled();
 }
 
 bool Wnd::Create(DWORD style, const RECT& rect, Wnd* parent, UINT id, const QString& text) {
-  if (m_widget) return false;
+  if (widget_) return false;
   QWidget* parentWidget = parent ? parent->ContainerWidget() : nullptr;
   const bool child = (style & WS_CHILD) != 0;
   if (child && !parentWidget) return false;
@@ -294,40 +293,40 @@ bool Wnd::Create(DWORD style, const RECT& rect, Wnd* parent, UINT id, const QStr
     DestroyWindow();
     return false;
   }
-  if (!m_widget) return false;
+  if (!widget_) return false;
   if (style & WS_VISIBLE)
-    m_widget->show();
+    widget_->show();
   else
-    m_widget->hide();
+    widget_->hide();
   return true;
 }
 
 void Wnd::detachSubtree() {
-  if (!m_widget) return;
-  const auto children = m_widget->findChildren<QWidget*>();
+  if (!widget_) return;
+  const auto children = widget_->findChildren<QWidget*>();
   for (QWidget* child : children) {
     auto* host = dynamic_cast<WndHost*>(child);
-    if (host && host->m_wnd) {
-      Wnd* w = host->m_wnd;
-      host->m_wnd = nullptr;
+    if (host && host->wnd_) {
+      Wnd* w = host->wnd_;
+      host->wnd_ = nullptr;
       w->widgetGone(true);
     }
   }
 }
 
 void Wnd::releaseWidget() {
-  if (auto* host = dynamic_cast<WndHost*>(m_widget.data())) host->m_wnd = nullptr;
-  for (auto& [id, timer] : m_timers) {
+  if (auto* host = dynamic_cast<WndHost*>(widget_.data())) host->wnd_ = nullptr;
+  for (auto& [id, timer] : timers_) {
     timer->stop();
     timer->deleteLater();
   }
-  m_timers.clear();
-  m_widget = nullptr;
+  timers_.clear();
+  widget_ = nullptr;
   UnregisterHandle();
 }
 
 void Wnd::widgetGone(bool callHandlers) {
-  if (!m_widget) return;
+  if (!widget_) return;
   if (callHandlers) Guarded(WM_DESTROY, [this] { OnDestroy(); });
   releaseWidget();
   // Last: may delete this.
@@ -335,10 +334,10 @@ void Wnd::widgetGone(bool callHandlers) {
 }
 
 bool Wnd::DestroyWindow() {
-  if (!m_widget) return false;
-  QWidget* w = m_widget;
+  if (!widget_) return false;
+  QWidget* w = widget_;
   Guarded(WM_DESTROY, [this] { OnDestroy(); });
-  if (!m_widget) return true;  // destroyed inside OnDestroy
+  if (!widget_) return true;  // destroyed inside OnDestroy
   detachSubtree();
   releaseWidget();
   w->hide();
@@ -349,35 +348,35 @@ bool Wnd::DestroyWindow() {
 }
 
 void Wnd::ModifyStyle(DWORD remove, DWORD add) {
-  const DWORD old = m_style;
-  m_style = (m_style & ~remove) | add;
-  if (old != m_style && m_widget) StyleChanged(old, m_style);
+  const DWORD old = style_;
+  style_ = (style_ & ~remove) | add;
+  if (old != style_ && widget_) StyleChanged(old, style_);
 }
 
 void Wnd::StyleChanged(DWORD oldStyle, DWORD newStyle) {
-  if ((oldStyle ^ newStyle) & WS_DISABLED) m_widget->setEnabled(!(newStyle & WS_DISABLED));
-  if ((oldStyle ^ newStyle) & WS_VISIBLE) m_widget->setVisible((newStyle & WS_VISIBLE) != 0);
+  if ((oldStyle ^ newStyle) & WS_DISABLED) widget_->setEnabled(!(newStyle & WS_DISABLED));
+  if ((oldStyle ^ newStyle) & WS_VISIBLE) widget_->setVisible((newStyle & WS_VISIBLE) != 0);
 }
 
 Wnd* Wnd::GetParent() const {
-  if (!m_widget) return nullptr;
-  return FromWidgetOrAncestor(m_widget->parentWidget());
+  if (!widget_) return nullptr;
+  return FromWidgetOrAncestor(widget_->parentWidget());
 }
 
 Wnd* Wnd::GetTopLevelParent() const {
-  if (!m_widget) return nullptr;
-  return FromWidgetOrAncestor(m_widget->window());
+  if (!widget_) return nullptr;
+  return FromWidgetOrAncestor(widget_->window());
 }
 
 Wnd* Wnd::GetDlgItem(int id) const {
-  if (!m_widget) return nullptr;
+  if (!widget_) return nullptr;
   // Direct children first (the controls of a dialog), then deeper ones.
   const auto direct = ContainerWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* c : direct)
-    if (Wnd* w = FromWidget(c); w && w->m_id == id) return w;
-  const auto all = m_widget->findChildren<QWidget*>();
+    if (Wnd* w = FromWidget(c); w && w->id_ == id) return w;
+  const auto all = widget_->findChildren<QWidget*>();
   for (QWidget* c : all)
-    if (Wnd* w = FromWidget(c); w && w != this && w->m_id == id) return w;
+    if (Wnd* w = FromWidget(c); w && w != this && w->id_ == id) return w;
   return nullptr;
 }
 
@@ -386,22 +385,22 @@ void Wnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
 }
 
 void Wnd::MoveWindow(const RECT& rect, bool repaint) {
-  if (!m_widget) return;
-  const QSize old = m_widget->size();
+  if (!widget_) return;
+  const QSize old = widget_->size();
   const QRect r = ToQRect(AdjustMoveRect(rect));
-  m_widget->setGeometry(QRect(r.topLeft(), QSize(qMax(0, r.width()), qMax(0, r.height()))));
+  widget_->setGeometry(QRect(r.topLeft(), QSize(qMax(0, r.width()), qMax(0, r.height()))));
   // A hidden window hears about its new size now, not when it is shown.
-  if (!m_widget->isVisible() && old != m_widget->size()) {
-    QResizeEvent ev(m_widget->size(), old);
-    QCoreApplication::sendEvent(m_widget, &ev);
-    m_widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+  if (!widget_->isVisible() && old != widget_->size()) {
+    QResizeEvent ev(widget_->size(), old);
+    QCoreApplication::sendEvent(widget_, &ev);
+    widget_->setAttribute(Qt::WA_PendingResizeEvent, false);
   }
-  if (repaint) m_widget->update();
+  if (repaint) widget_->update();
 }
 
 bool Wnd::SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flags) {
-  if (!m_widget) return false;
-  const QRect g = m_widget->geometry();
+  if (!widget_) return false;
+  const QRect g = widget_->geometry();
   RECT r{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
   if (!(flags & SWP_NOMOVE)) OffsetRect(r, x - r.left, y - r.top);
   if (!(flags & SWP_NOSIZE)) {
@@ -410,10 +409,10 @@ bool Wnd::SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flag
   }
   if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) MoveWindow(r, !(flags & SWP_NOREDRAW));
   if (!(flags & SWP_NOZORDER)) {
-    if (after && after->GetWidget() && after->GetWidget()->parentWidget() == m_widget->parentWidget())
-      m_widget->stackUnder(after->GetWidget());
+    if (after && after->GetWidget() && after->GetWidget()->parentWidget() == widget_->parentWidget())
+      widget_->stackUnder(after->GetWidget());
     else
-      m_widget->raise();
+      widget_->raise();
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
@@ -422,141 +421,141 @@ bool Wnd::SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flag
 
 void Wnd::GetClientRect(RECT* rect) const {
   if (!rect) return;
-  const QWidget* c = m_widget;
+  const QWidget* c = widget_;
   *rect = c ? RECT{0, 0, c->width(), c->height()} : RECT{};
 }
 
 void Wnd::GetWindowRect(RECT* rect) const {
   if (!rect) return;
-  if (!m_widget) {
+  if (!widget_) {
     *rect = RECT{};
     return;
   }
-  const QPoint tl = m_widget->mapToGlobal(QPoint(0, 0));
-  *rect = RECT{tl.x(), tl.y(), tl.x() + m_widget->width(), tl.y() + m_widget->height()};
+  const QPoint tl = widget_->mapToGlobal(QPoint(0, 0));
+  *rect = RECT{tl.x(), tl.y(), tl.x() + widget_->width(), tl.y() + widget_->height()};
 }
 
 void Wnd::ScreenToClient(POINT* p) const {
-  if (!p || !m_widget) return;
-  *p = FromQPoint(m_widget->mapFromGlobal(ToQPoint(*p)));
+  if (!p || !widget_) return;
+  *p = FromQPoint(widget_->mapFromGlobal(ToQPoint(*p)));
 }
 
 void Wnd::ScreenToClient(RECT* r) const {
-  if (!r || !m_widget) return;
-  const QPoint d = m_widget->mapFromGlobal(QPoint(0, 0));
+  if (!r || !widget_) return;
+  const QPoint d = widget_->mapFromGlobal(QPoint(0, 0));
   OffsetRect(*r, d.x(), d.y());
 }
 
 void Wnd::ClientToScreen(POINT* p) const {
-  if (!p || !m_widget) return;
-  *p = FromQPoint(m_widget->mapToGlobal(ToQPoint(*p)));
+  if (!p || !widget_) return;
+  *p = FromQPoint(widget_->mapToGlobal(ToQPoint(*p)));
 }
 
 void Wnd::ClientToScreen(RECT* r) const {
-  if (!r || !m_widget) return;
-  const QPoint d = m_widget->mapToGlobal(QPoint(0, 0));
+  if (!r || !widget_) return;
+  const QPoint d = widget_->mapToGlobal(QPoint(0, 0));
   OffsetRect(*r, d.x(), d.y());
 }
 
 bool Wnd::ShowWindow(int cmd) {
-  if (!m_widget) return false;
-  const bool was = m_widget->isVisible();
-  const bool topLevel = m_widget->isWindow();
+  if (!widget_) return false;
+  const bool was = widget_->isVisible();
+  const bool topLevel = widget_->isWindow();
   switch (cmd) {
-    case SW_HIDE: m_widget->hide(); break;
-    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
+    case SW_HIDE: widget_->hide(); break;
+    case SW_SHOWMAXIMIZED: widget_->showMaximized(); break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: m_widget->showMinimized(); break;
+    case SW_MINIMIZE: widget_->showMinimized(); break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-      if (topLevel || m_widget->isMaximized() || m_widget->isMinimized())
-        m_widget->showNormal();
+      if (topLevel || widget_->isMaximized() || widget_->isMinimized())
+        widget_->showNormal();
       else
-        m_widget->show();
+        widget_->show();
       break;
-    default: m_widget->show(); break;
+    default: widget_->show(); break;
   }
-  if (m_widget) {
-    if (m_widget->isVisible())
-      m_style |= WS_VISIBLE;
+  if (widget_) {
+    if (widget_->isVisible())
+      style_ |= WS_VISIBLE;
     else
-      m_style &= ~WS_VISIBLE;
+      style_ &= ~WS_VISIBLE;
   }
   return was;
 }
 
-bool Wnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
+bool Wnd::IsWindowVisible() const { return widget_ && widget_->isVisible(); }
 
 bool Wnd::EnableWindow(bool enable) {
-  if (!m_widget) return false;
-  const bool wasDisabled = !m_widget->isEnabled();
-  m_widget->setEnabled(enable);
+  if (!widget_) return false;
+  const bool wasDisabled = !widget_->isEnabled();
+  widget_->setEnabled(enable);
   if (enable)
-    m_style &= ~WS_DISABLED;
+    style_ &= ~WS_DISABLED;
   else
-    m_style |= WS_DISABLED;
+    style_ |= WS_DISABLED;
   return wasDisabled;
 }
 
-bool Wnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
+bool Wnd::IsWindowEnabled() const { return widget_ && widget_->isEnabled(); }
 
 void Wnd::SetWindowText(const QString& text) {
-  if (m_widget) SetText(text);
+  if (widget_) SetText(text);
 }
 
-QString Wnd::GetWindowText() const { return m_widget ? Text() : QString(); }
+QString Wnd::GetWindowText() const { return widget_ ? Text() : QString(); }
 
-void Wnd::SetText(const QString& text) { m_widget->setWindowTitle(text); }
+void Wnd::SetText(const QString& text) { widget_->setWindowTitle(text); }
 
-QString Wnd::Text() const { return m_widget->windowTitle(); }
+QString Wnd::Text() const { return widget_->windowTitle(); }
 
 void Wnd::SetFont(const Font* font, bool redraw) {
-  if (!m_widget || !font) return;
-  m_widget->setFont(font->qfont());
-  if (redraw) m_widget->update();
+  if (!widget_ || !font) return;
+  widget_->setFont(font->qfont());
+  if (redraw) widget_->update();
 }
 
 void Wnd::SetRedraw(bool redraw) {
-  if (m_widget) m_widget->setUpdatesEnabled(redraw);
+  if (widget_) widget_->setUpdatesEnabled(redraw);
 }
 
 void Wnd::Invalidate(bool) {
-  if (m_widget) m_widget->update();
+  if (widget_) widget_->update();
 }
 
 void Wnd::InvalidateRect(const RECT* rect, bool) {
-  if (!m_widget) return;
+  if (!widget_) return;
   if (rect)
-    m_widget->update(ToQRect(*rect));
+    widget_->update(ToQRect(*rect));
   else
-    m_widget->update();
+    widget_->update();
 }
 
 void Wnd::UpdateWindow() {
-  if (m_widget && m_widget->isVisible()) m_widget->repaint();
+  if (widget_ && widget_->isVisible()) widget_->repaint();
 }
 
 bool Wnd::RedrawWindow(const RECT* rect, UINT flags) {
-  if (!m_widget) return false;
+  if (!widget_) return false;
   InvalidateRect(rect);
   if (flags & RDW_UPDATENOW) UpdateWindow();
   return true;
 }
 
 bool Wnd::LockWindowUpdate() {
-  if (!m_widget) return false;
-  m_widget->setUpdatesEnabled(false);
+  if (!widget_) return false;
+  widget_->setUpdatesEnabled(false);
   return true;
 }
 
 void Wnd::UnlockWindowUpdate() {
-  if (m_widget) m_widget->setUpdatesEnabled(true);
+  if (widget_) widget_->setUpdatesEnabled(true);
 }
 
 bool Wnd::SetForegroundWindow() {
-  if (!m_widget) return false;
-  m_widget->window()->raise();
-  m_widget->window()->activateWindow();
+  if (!widget_) return false;
+  widget_->window()->raise();
+  widget_->window()->activateWindow();
   return true;
 }
 
@@ -574,27 +573,27 @@ WaitCursor::~WaitCursor() {
 
 Wnd* Wnd::SetFocus() {
   Wnd* old = GetFocus();
-  if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
   return old;
 }
 
 Wnd* Wnd::GetFocus() { return FromWidgetOrAncestor(QApplication::focusWidget()); }
 
 void Wnd::SetBackgroundColor(COLORREF color) {
-  if (!m_widget) return;
-  QPalette pal = m_widget->palette();
+  if (!widget_) return;
+  QPalette pal = widget_->palette();
   pal.setColor(QPalette::Window, ToQColor(color));
-  m_widget->setPalette(pal);
-  m_widget->setAutoFillBackground(true);
+  widget_->setPalette(pal);
+  widget_->setAutoFillBackground(true);
 }
 
 void Wnd::SetTextColor(COLORREF color) {
-  if (!m_widget) return;
-  QPalette pal = m_widget->palette();
+  if (!widget_) return;
+  QPalette pal = widget_->palette();
   pal.setColor(QPalette::WindowText, ToQColor(color));
   pal.setColor(QPalette::ButtonText, ToQColor(color));
   pal.setColor(QPalette::Text, ToQColor(color));
-  m_widget->setPalette(pal);
+  widget_->setPalette(pal);
 }
 
 // ---- Messages -------------------------------------------------------------------
@@ -625,10 +624,10 @@ bool Wnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 UINT_PTR Wnd::SetTimer(UINT_PTR id, UINT elapse) {
-  if (!m_widget) return 0;
-  QTimer*& timer = m_timers[id];
+  if (!widget_) return 0;
+  QTimer*& timer = timers_[id];
   if (!timer) {
-    timer = new QTimer(m_widget);
+    timer = new QTimer(widget_);
     const HWND hwnd = GetSafeHwnd();
     QObject::connect(timer, &QTimer::timeout, timer, [hwnd, id] {
       if (Wnd* w = Wnd::FromHandle(hwnd)) w->SendMessage(WM_TIMER, id, 0);
@@ -639,17 +638,17 @@ UINT_PTR Wnd::SetTimer(UINT_PTR id, UINT elapse) {
 }
 
 bool Wnd::KillTimer(UINT_PTR id) {
-  auto it = m_timers.find(id);
-  if (it == m_timers.end()) return false;
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return false;
   it->second->stop();
   it->second->deleteLater();
-  m_timers.erase(it);
+  timers_.erase(it);
   return true;
 }
 
 LRESULT Wnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   MessageScope scope(GetSafeHwnd(), message, wParam, lParam);
-  if (auto it = m_messageMap.find(message); it != m_messageMap.end()) return it->second(wParam, lParam);
+  if (auto it = messageMap_.find(message); it != messageMap_.end()) return it->second(wParam, lParam);
   switch (message) {
     case WM_COMMAND:
       if (OnCommand(wParam, lParam)) return 0;
@@ -676,7 +675,7 @@ bool Wnd::PreTranslateMessage(MSG*) { return false; }
 bool Wnd::OnCommand(WPARAM wParam, LPARAM) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
-  for (const CommandEntry& e : m_commandMap) {
+  for (const CommandEntry& e : commandMap_) {
     if (id >= e.first && id <= e.last && code == e.code) {
       auto fn = e.fn;  // the map may change inside the handler
       fn(id);
@@ -690,7 +689,7 @@ bool Wnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
   if (!header) return false;
   const UINT id = static_cast<UINT>(header->idFrom);
-  for (const NotifyEntry& e : m_notifyMap) {
+  for (const NotifyEntry& e : notifyMap_) {
     if (id >= e.first && id <= e.last && header->code == e.code) {
       LRESULT local = 0;
       auto fn = e.fn;
@@ -702,22 +701,21 @@ bool Wnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
 }
 
 void Wnd::NotifyParent(UINT code) {
-  if (auto it = m_reflectCommands.find(code); it != m_reflectCommands.end()) {
+  if (auto it = reflectCommands_.find(code); it != reflectCommands_.end()) {
     auto fn = it->second;
     Guarded(WM_COMMAND, fn);
     return;
   }
   Wnd* parent = GetParent();
   if (!parent) return;
-  parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(m_id), code),
-                      static_cast<LPARAM>(GetSafeHwnd()));
+  parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id_), code), static_cast<LPARAM>(GetSafeHwnd()));
 }
 
 LRESULT Wnd::NotifyParent(NMHDR* header) {
   if (!header) return 0;
   header->hwndFrom = GetSafeHwnd();
-  header->idFrom = static_cast<UINT_PTR>(m_id);
-  if (auto it = m_reflectNotifies.find(header->code); it != m_reflectNotifies.end()) {
+  header->idFrom = static_cast<UINT_PTR>(id_);
+  if (auto it = reflectNotifies_.find(header->code); it != reflectNotifies_.end()) {
     LRESULT result = 0;
     auto fn = it->second;
     MessageScope scope(GetSafeHwnd(), WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
@@ -727,22 +725,22 @@ LRESULT Wnd::NotifyParent(NMHDR* header) {
   Wnd* parent = GetParent();
   if (!parent) return 0;
   const bool focusLoss = header->code == NM_KILLFOCUS;
-  if (focusLoss && parent->m_killFocusDepth > 0) return 0;
+  if (focusLoss && parent->killFocusDepth_ > 0) return 0;
   const HWND parentHwnd = parent->GetSafeHwnd();
-  if (focusLoss) ++parent->m_killFocusDepth;
+  if (focusLoss) ++parent->killFocusDepth_;
   const LRESULT r = parent->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
   if (focusLoss)
-    if (Wnd* p = FromHandle(parentHwnd)) --p->m_killFocusDepth;
+    if (Wnd* p = FromHandle(parentHwnd)) --p->killFocusDepth_;
   return r;
 }
 
 void Wnd::NotifyParentFocusLoss(UINT code) {
   Wnd* parent = GetParent();
-  if (!parent || parent->m_killFocusDepth > 0) return;
+  if (!parent || parent->killFocusDepth_ > 0) return;
   const HWND parentHwnd = parent->GetSafeHwnd();
-  ++parent->m_killFocusDepth;
+  ++parent->killFocusDepth_;
   NotifyParent(code);
-  if (Wnd* p = FromHandle(parentHwnd)) --p->m_killFocusDepth;
+  if (Wnd* p = FromHandle(parentHwnd)) --p->killFocusDepth_;
 }
 
 void Wnd::NotifyFocusChange(const QEvent* e, UINT setCode, UINT killCode) {
@@ -780,16 +778,16 @@ bool Wnd::dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, boo
       break;
     case QEvent::Resize: {
       auto* r = static_cast<QResizeEvent*>(e);
-      const UINT kind = m_widget->isMinimized() ? SIZE_MINIMIZED
-                        : m_widget->isMaximized() ? SIZE_MAXIMIZED
-                                                  : SIZE_RESTORED;
+      const UINT kind = widget_->isMinimized()   ? SIZE_MINIMIZED
+                        : widget_->isMaximized() ? SIZE_MAXIMIZED
+                                                 : SIZE_RESTORED;
       message = WM_SIZE;
       handler = [this, kind, s = r->size()] { OnSize(kind, s.width(), s.height()); };
       break;
     }
     case QEvent::Move: {
       message = WM_MOVE;
-      handler = [this, p = m_widget->pos()] { OnMove(p.x(), p.y()); };
+      handler = [this, p = widget_->pos()] { OnMove(p.x(), p.y()); };
       break;
     }
     case QEvent::Show:
@@ -894,8 +892,7 @@ bool Wnd::dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, boo
       handler = [this, p = FromQPoint(c->globalPos())] { OnContextMenu(this, p); };
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
 
   EventScope scope;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/WindowHandles.h"
 #include "framework/UiConstants.h"
+#include "framework/WindowHandles.h"
 #include "framework/ui/UiTypes.h"
 
 class QEvent;
@@ -61,13 +61,13 @@ void SetPreTranslateHook(PreTranslateHook hook);
 class WndHost {
  public:
   virtual ~WndHost() = default;
-  Wnd* wnd() const { return m_wnd; }
+  Wnd* wnd() const { return wnd_; }
 
  protected:
   friend class Wnd;
   void hostDestroyed(QWidget* self);
   bool routeEvent(QWidget* self, QEvent* e, const std::function<bool(QEvent*)>& base, bool& result);
-  Wnd* m_wnd = nullptr;
+  Wnd* wnd_ = nullptr;
 };
 
 // The Qt widget of a Wnd: a Qt widget class with its events routed through
@@ -76,13 +76,15 @@ class WndHost {
 template <class Base>
 class WndWidget : public Base, public WndHost {
  public:
-  WndWidget(Wnd* wnd, QWidget* parent) : Base(parent) { m_wnd = wnd; }
+  WndWidget(Wnd* wnd, QWidget* parent) : Base(parent) { wnd_ = wnd; }
   ~WndWidget() override { hostDestroyed(this); }
 
  protected:
   bool event(QEvent* e) override {
     bool result = false;
-    if (routeEvent(this, e, [this](QEvent* ev) { return Base::event(ev); }, result)) return result;
+    if (routeEvent(
+            this, e, [this](QEvent* ev) { return Base::event(ev); }, result))
+      return result;
     return Base::event(e);
   }
 };
@@ -93,7 +95,7 @@ class Wnd : public MessageTarget {
   ~Wnd() override;
 
   // ---- Identity ------------------------------------------------------------
-  QWidget* GetWidget() const { return m_widget.data(); }
+  QWidget* GetWidget() const { return widget_.data(); }
   // The Wnd of exactly this widget, or null.
   static Wnd* FromWidget(const QWidget* widget);
   // The Wnd of this widget or of its nearest ancestor that has one.
@@ -108,17 +110,16 @@ class Wnd : public MessageTarget {
   // Creates the window: a child of parent when style has WS_CHILD, else a
   // top-level window owned by parent. rect is in the parent's client
   // coordinates (screen for top-level windows).
-  virtual bool Create(DWORD style, const RECT& rect, Wnd* parent, UINT id,
-                      const QString& text = QString());
+  virtual bool Create(DWORD style, const RECT& rect, Wnd* parent, UINT id, const QString& text = QString());
   // Destroys the window now (OnDestroy, then PostNcDestroy); the object stays.
   virtual bool DestroyWindow();
 
-  DWORD GetStyle() const { return m_style; }
+  DWORD GetStyle() const { return style_; }
   // Changes the stored style; the bits a control can change at run time
   // (WS_DISABLED, WS_VISIBLE, ES_READONLY...) take effect (StyleChanged).
   void ModifyStyle(DWORD remove, DWORD add);
-  int GetDlgCtrlID() const { return m_id; }
-  void SetDlgCtrlID(int id) { m_id = id; }
+  int GetDlgCtrlID() const { return id_; }
+  void SetDlgCtrlID(int id) { id_ = id; }
   Wnd* GetParent() const;
   Wnd* GetTopLevelParent() const;
   // The child window with this control id (direct children first, then
@@ -252,52 +253,51 @@ class Wnd : public MessageTarget {
   template <class T>
   void MapCommand(UINT id, UINT code, void (T::*fn)()) {
     T* self = static_cast<T*>(this);
-    m_commandMap.push_back({id, id, code, [self, fn](UINT) { (self->*fn)(); }});
+    commandMap_.push_back({id, id, code, [self, fn](UINT) { (self->*fn)(); }});
   }
   // ON_CONTROL_RANGE(code, first, last, f): f receives the sender's id.
   template <class T>
   void MapCommandRange(UINT first, UINT last, UINT code, void (T::*fn)(UINT)) {
     T* self = static_cast<T*>(this);
-    m_commandMap.push_back({first, last, code, [self, fn](UINT id) { (self->*fn)(id); }});
+    commandMap_.push_back({first, last, code, [self, fn](UINT id) { (self->*fn)(id); }});
   }
   // ON_NOTIFY(code, id, f)
   template <class T>
   void MapNotify(UINT id, UINT code, void (T::*fn)(NMHDR*, LRESULT*)) {
     T* self = static_cast<T*>(this);
-    m_notifyMap.push_back({id, id, code, [self, fn](UINT, NMHDR* h, LRESULT* r) { (self->*fn)(h, r); }});
+    notifyMap_.push_back({id, id, code, [self, fn](UINT, NMHDR* h, LRESULT* r) { (self->*fn)(h, r); }});
   }
   // ON_NOTIFY_RANGE(code, first, last, f)
   template <class T>
   void MapNotifyRange(UINT first, UINT last, UINT code, void (T::*fn)(UINT, NMHDR*, LRESULT*)) {
     T* self = static_cast<T*>(this);
-    m_notifyMap.push_back(
-        {first, last, code, [self, fn](UINT id, NMHDR* h, LRESULT* r) { (self->*fn)(id, h, r); }});
+    notifyMap_.push_back({first, last, code, [self, fn](UINT id, NMHDR* h, LRESULT* r) { (self->*fn)(id, h, r); }});
   }
   // ON_MESSAGE(message, f)
   template <class T>
   void MapMessage(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM)) {
     T* self = static_cast<T*>(this);
-    m_messageMap[message] = [self, fn](WPARAM w, LPARAM l) { return (self->*fn)(w, l); };
+    messageMap_[message] = [self, fn](WPARAM w, LPARAM l) { return (self->*fn)(w, l); };
   }
   // ON_CONTROL_REFLECT(code, f): a control handles its own notification;
   // the parent does not get it.
   template <class T>
   void MapReflectCommand(UINT code, void (T::*fn)()) {
     T* self = static_cast<T*>(this);
-    m_reflectCommands[code] = [self, fn]() { (self->*fn)(); };
+    reflectCommands_[code] = [self, fn]() { (self->*fn)(); };
   }
   // ON_NOTIFY_REFLECT(code, f)
   template <class T>
   void MapReflectNotify(UINT code, void (T::*fn)(NMHDR*, LRESULT*)) {
     T* self = static_cast<T*>(this);
-    m_reflectNotifies[code] = [self, fn](NMHDR* h, LRESULT* r) { (self->*fn)(h, r); };
+    reflectNotifies_[code] = [self, fn](NMHDR* h, LRESULT* r) { (self->*fn)(h, r); };
   }
 
   // ---- For window classes ----------------------------------------------------
   // Makes the Qt widget of this window; the default is a plain widget.
   virtual QWidget* CreateWidget(QWidget* parent, DWORD style);
   // Where child windows go (a frame's client area).
-  virtual QWidget* ContainerWidget() const { return m_widget.data(); }
+  virtual QWidget* ContainerWidget() const { return widget_.data(); }
   // The rectangle a MoveWindow really gives the window (a drop-down combo
   // keeps its closed height and takes the rest as the height of its list).
   virtual RECT AdjustMoveRect(const RECT& rect) { return rect; }
@@ -331,16 +331,16 @@ class Wnd : public MessageTarget {
   bool dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, bool& result);
   LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  QPointer<QWidget> m_widget;
-  DWORD m_style = 0;
-  int m_id = 0;
-  int m_killFocusDepth = 0;
-  std::map<UINT_PTR, QTimer*> m_timers;
-  std::vector<CommandEntry> m_commandMap;
-  std::vector<NotifyEntry> m_notifyMap;
-  std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
-  std::map<UINT, std::function<void()>> m_reflectCommands;
-  std::map<UINT, std::function<void(NMHDR*, LRESULT*)>> m_reflectNotifies;
+  QPointer<QWidget> widget_;
+  DWORD style_ = 0;
+  int id_ = 0;
+  int killFocusDepth_ = 0;
+  std::map<UINT_PTR, QTimer*> timers_;
+  std::vector<CommandEntry> commandMap_;
+  std::vector<NotifyEntry> notifyMap_;
+  std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> messageMap_;
+  std::map<UINT, std::function<void()>> reflectCommands_;
+  std::map<UINT, std::function<void(NMHDR*, LRESULT*)>> reflectNotifies_;
 };
 
 // The wait cursor for a scope ("with the wait cursor").

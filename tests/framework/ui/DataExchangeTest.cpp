@@ -55,10 +55,18 @@ class NumberDialog : public fw::Dialog {
   int count = 0;
   double ratio = 0;
 };
-const fw::DlgTemplate kNumbers{910, fw::WS_CHILD, 120, 60, nullptr,
-                               {{40, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "on", 0, 0, 40, 10},
-                                {41, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 0, 12, 40, 12},
-                                {42, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 0, 26, 40, 12}}};
+const fw::DlgTemplate kNumbers{
+    910,
+    fw::WS_CHILD,
+    120,
+    60,
+    nullptr,
+    {
+        {40, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "on", 0, 0, 40, 10},
+        {41, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 0, 12, 40, 12},
+        {42, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 0, 26, 40, 12},
+    },
+};
 }  // namespace
 
 TEST(UiDataExchange, NumbersAreWrittenAndReadInCConventions) {

@@ -103,11 +103,19 @@ TEST(UiDialogTemplate, TabOrderIsTemplateOrder) {
 }
 
 TEST(UiDialogTemplate, RadioGroupsRunFromOneGroupStyleToTheNext) {
-  static const fw::DlgTemplate tpl{900, fw::WS_CHILD, 100, 60, nullptr,
-                                   {{10, fw::CtlKind::RadioButton, fw::WS_GROUP, "a", 0, 0, 30, 10},
-                                    {11, fw::CtlKind::RadioButton, 0, "b", 0, 10, 30, 10},
-                                    {20, fw::CtlKind::RadioButton, fw::WS_GROUP, "c", 40, 0, 30, 10},
-                                    {21, fw::CtlKind::RadioButton, 0, "d", 40, 10, 30, 10}}};
+  static const fw::DlgTemplate tpl{
+      900,
+      fw::WS_CHILD,
+      100,
+      60,
+      nullptr,
+      {
+          {10, fw::CtlKind::RadioButton, fw::WS_GROUP, "a", 0, 0, 30, 10},
+          {11, fw::CtlKind::RadioButton, 0, "b", 0, 10, 30, 10},
+          {20, fw::CtlKind::RadioButton, fw::WS_GROUP, "c", 40, 0, 30, 10},
+          {21, fw::CtlKind::RadioButton, 0, "d", 40, 10, 30, 10},
+      },
+  };
   HostWindow host;
   fw::Dialog dlg(tpl, &host);
   ASSERT_TRUE(dlg.Create());
@@ -132,11 +140,18 @@ class CountingEdit : public fw::Edit {
 }  // namespace
 
 TEST(UiDialogTemplate, FactoriesChooseTheClassOfAControlBeforeItExists) {
-  static const fw::DlgTemplate tpl{901, fw::WS_CHILD, 100, 60, nullptr,
-                                   {{30, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 0, 0, 40, 12},
-                                    {31, fw::CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_SETBUDDYINT | fw::UDS_ALIGNRIGHT,
-                                     nullptr, 40, 0, 10, 12},
-                                    {32, fw::CtlKind::Custom, 0, nullptr, 0, 20, 40, 12, "pe.test.counting"}}};
+  static const fw::DlgTemplate tpl{
+      901,
+      fw::WS_CHILD,
+      100,
+      60,
+      nullptr,
+      {
+          {30, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 0, 0, 40, 12},
+          {31, fw::CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_SETBUDDYINT | fw::UDS_ALIGNRIGHT, nullptr, 40, 0, 10, 12},
+          {32, fw::CtlKind::Custom, 0, nullptr, 0, 20, 40, 12, "pe.test.counting"},
+      },
+  };
   fw::RegisterControlClass(QStringLiteral("pe.test.counting"), [] { return std::make_unique<CountingEdit>(); });
   HostWindow host;
   fw::Dialog dlg(tpl, &host);

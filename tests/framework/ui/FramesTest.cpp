@@ -18,7 +18,7 @@ constexpr fw::UINT kCmdRefresh = 32900;
 // A graph-like view: a grid and a trace, drawn with the GDI rules.
 class TraceView : public fw::View {
  public:
-  explicit TraceView(fw::COLORREF colour) : m_colour(colour) { MapCommand(kCmdRefresh, 0, &TraceView::OnRefresh); }
+  explicit TraceView(fw::COLORREF colour) : colour_(colour) { MapCommand(kCmdRefresh, 0, &TraceView::OnRefresh); }
   QString GetClassName() const override { return QStringLiteral("TraceView"); }
   void OnDraw(fw::DC* dc) override {
     fw::RECT rc;
@@ -35,10 +35,11 @@ class TraceView : public fw::View {
       dc->MoveTo(0, y);
       dc->LineTo(rc.right, y);
     }
-    fw::Pen trace(fw::PS_SOLID, 1, m_colour);
+    fw::Pen trace(fw::PS_SOLID, 1, colour_);
     dc->SelectObject(&trace);
     dc->MoveTo(0, rc.bottom / 2);
-    for (int x = 0; x < rc.right; x += 4) dc->LineTo(x, rc.bottom / 2 + static_cast<int>(std::sin(x / 15.0) * rc.bottom / 3));
+    for (int x = 0; x < rc.right; x += 4)
+      dc->LineTo(x, rc.bottom / 2 + static_cast<int>(std::sin(x / 15.0) * rc.bottom / 3));
     dc->SetTextColor(fw::RGB(255, 255, 255));
     dc->TextOut(4, 4, QStringLiteral("U1 [V]"));
   }
@@ -46,20 +47,20 @@ class TraceView : public fw::View {
   int refreshed = 0;
 
  private:
-  fw::COLORREF m_colour;
+  fw::COLORREF colour_;
 };
 
 // A child frame split into two rows, as the numeric-list frame is.
 class SplitFrame : public fw::MDIChildWnd {
  public:
   bool OnCreateClient(fw::CreateContext* ctx) override {
-    if (!m_splitter.CreateStatic(this, 2, 1)) return false;
-    if (!m_splitter.CreateView(0, 0, new TraceView(fw::RGB(255, 220, 0)), fw::SIZE{0, 80}, ctx)) return false;
-    if (!m_splitter.CreateView(1, 0, new TraceView(fw::RGB(0, 220, 255)), fw::SIZE{0, 80}, ctx)) return false;
-    SetActiveView(static_cast<fw::View*>(m_splitter.GetPane(0, 0)));
+    if (!splitter_.CreateStatic(this, 2, 1)) return false;
+    if (!splitter_.CreateView(0, 0, new TraceView(fw::RGB(255, 220, 0)), fw::SIZE{0, 80}, ctx)) return false;
+    if (!splitter_.CreateView(1, 0, new TraceView(fw::RGB(0, 220, 255)), fw::SIZE{0, 80}, ctx)) return false;
+    SetActiveView(static_cast<fw::View*>(splitter_.GetPane(0, 0)));
     return true;
   }
-  fw::SplitterWnd m_splitter;
+  fw::SplitterWnd splitter_;
 };
 
 // The scaling panel's template as a form view.
@@ -127,11 +128,19 @@ TEST(UiFrames, DocumentTemplatesOpenViewsInMdiChildFrames) {
   // A docking pane with a panel in it.
   fw::DockPane pane;
   ASSERT_TRUE(pane.CreatePane(&main.frame, QStringLiteral("Assistant"), 59500, fw::DockPane::Left));
-  static const fw::DlgTemplate assistant{930, fw::WS_CHILD, 80, 120, nullptr,
-                                         {{1, fw::CtlKind::GroupBox, 0, "Mode", 4, 4, 72, 60},
-                                          {2, fw::CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Connect", 10, 16, 60, 10},
-                                          {3, fw::CtlKind::RadioButton, 0, "Setting", 10, 30, 60, 10},
-                                          {4, fw::CtlKind::RadioButton, 0, "Measure", 10, 44, 60, 10}}};
+  static const fw::DlgTemplate assistant{
+      930,
+      fw::WS_CHILD,
+      80,
+      120,
+      nullptr,
+      {
+          {1, fw::CtlKind::GroupBox, 0, "Mode", 4, 4, 72, 60},
+          {2, fw::CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Connect", 10, 16, 60, 10},
+          {3, fw::CtlKind::RadioButton, 0, "Setting", 10, 30, 60, 10},
+          {4, fw::CtlKind::RadioButton, 0, "Measure", 10, 44, 60, 10},
+      },
+  };
   fw::Dialog panel(assistant, &pane);
   ASSERT_TRUE(panel.Create());
   pane.SetContent(&panel);

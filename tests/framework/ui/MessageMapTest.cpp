@@ -299,7 +299,8 @@ TEST(UiMessageMap, PreTranslateMessageSeesInputOfChildrenFirstAndMayEatIt) {
   // windows let through, addressed to the control.
   EXPECT_EQ(std::count(panel.seen.begin(), panel.seen.end(), fw::WM_KEYDOWN), 2);
   EXPECT_EQ(std::count(panel.seen.begin(), panel.seen.end(), fw::WM_LBUTTONDOWN), 1);
-  auto press = std::find_if(hooked.begin(), hooked.end(), [](const fw::MSG& m) { return m.message == fw::WM_LBUTTONDOWN; });
+  auto press =
+      std::find_if(hooked.begin(), hooked.end(), [](const fw::MSG& m) { return m.message == fw::WM_LBUTTONDOWN; });
   ASSERT_NE(press, hooked.end());
   EXPECT_EQ(press->hwnd, panel.GetDlgItem(1067)->GetSafeHwnd());
   EXPECT_EQ(std::count_if(hooked.begin(), hooked.end(),

@@ -7,11 +7,19 @@ using namespace uitest;
 
 namespace {
 
-const fw::DlgTemplate kAsk{920, fw::DS_MODALFRAME, 160, 70, "Comment",
-                           {{1001, fw::CtlKind::Static, 0, "Comment", 7, 7, 60, 8},
-                            {1002, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 7, 18, 146, 14},
-                            {fw::IDOK, fw::CtlKind::DefPushButton, fw::WS_TABSTOP, "OK", 49, 48, 50, 14},
-                            {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 103, 48, 50, 14}}};
+const fw::DlgTemplate kAsk{
+    920,
+    fw::DS_MODALFRAME,
+    160,
+    70,
+    "Comment",
+    {
+        {1001, fw::CtlKind::Static, 0, "Comment", 7, 7, 60, 8},
+        {1002, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 7, 18, 146, 14},
+        {fw::IDOK, fw::CtlKind::DefPushButton, fw::WS_TABSTOP, "OK", 49, 48, 50, 14},
+        {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 103, 48, 50, 14},
+    },
+};
 
 class CommentDialog : public fw::Dialog {
  public:
