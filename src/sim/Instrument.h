@@ -38,6 +38,11 @@ struct InstrumentConfig {
 class Instrument : public QObject {
   Q_OBJECT
  public:
+  // What the settings store holds at most: distinct headers beyond those the
+  // profile defines, and bytes of headers and values together.
+  static constexpr qsizetype kMaxStoredHeaders = 20000;
+  static constexpr qint64 kMaxStoredBytes = 64 << 20;
+
   Instrument(int index, const InstrumentConfig& config, QObject* parent = nullptr);
 
   // Outcome of one command for the session.
@@ -107,6 +112,7 @@ class Instrument : public QObject {
   QList<QPair<int, QByteArray>> errors_;
 
   QHash<QByteArray, QByteArray> store_;
+  qint64 storeBytes_ = 0;
   CommandTable commands_;
   CommandTable modelCommands_;
   Faults faults_;

@@ -31,6 +31,9 @@ Session::Session(QTcpSocket* socket, Instrument* instrument, const SessionSetup&
   info_.peer = (socket->peerAddress().toString() + ':' + QString::number(socket->peerPort())).toLatin1();
   state_ = setup.login == LoginMode::None ? State::Commands : State::User;
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  // The socket keeps only this much unread, so that a held session's input
+  // stays in the kernel and TCP holds the client back.
+  socket->setReadBufferSize(kSocketReadBuffer);
   connect(socket, &QTcpSocket::readyRead, this, &Session::onReadyRead);
   connect(socket, &QTcpSocket::disconnected, this, [this] { close(false, "disconnected"); });
   connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
@@ -121,11 +124,14 @@ void Session::pump() {
   pumping_ = true;
   while (state_ == State::Commands && !delaying_ && !waitMask_) {
     if (pending_.isEmpty()) {
-      if (socket_ && socket_->bytesAvailable() > 0 && reader_.buffered() < kMaxPendingInput)
-        reader_.append(socket_->readAll());
       QByteArray message;
       const MessageReader::Result r = reader_.next(&message);
-      if (r == MessageReader::Result::None) break;
+      if (r == MessageReader::Result::None) {
+        // Input left in the socket while the session was held comes now.
+        if (!socket_ || socket_->bytesAvailable() == 0) break;
+        reader_.append(socket_->readAll());
+        continue;
+      }
       if (r == MessageReader::Result::TooLong) {
         instrument_->pushError(-223, "Too much data");
         log_->write(instrument_->index(), info_.peer, '-', "message over the size limit dropped");

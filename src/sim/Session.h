@@ -38,6 +38,7 @@ class Session : public QObject {
   static constexpr qsizetype kMaxLoginLine = 256;
   static constexpr qint64 kMaxPendingOutput = 64 << 20;
   static constexpr qsizetype kMaxPendingInput = 40 << 20;
+  static constexpr qint64 kSocketReadBuffer = 1 << 20;
 
   Session(QTcpSocket* socket, Instrument* instrument, const SessionSetup& setup, TrafficLog* log,
           QObject* parent = nullptr);
