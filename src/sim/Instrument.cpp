@@ -1,11 +1,11 @@
 #include "sim/Instrument.h"
 
 #include <cstdio>
+#include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-#include "sim/BlockReply.h"
 #include "sim/Numbers.h"
 
 namespace sim {
@@ -62,12 +62,6 @@ void Instrument::pushError(int code, const QByteArray& text) {
     return;
   }
   errors_.append({code, text});
-}
-
-QByteArray Instrument::makeBlock(const QByteArray& data) {
-  qint64 sent = data.size();
-  const qint64 announced = faults_.blockAnnounce(data.size(), &sent);
-  return MakeBlock(data.left(sent), announced);
 }
 
 QByteArray Instrument::identification(const SessionInfo& session) const {
@@ -380,9 +374,16 @@ void Instrument::installCommonCommands() {
     qint64 n = 0;
     if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
     if (!ParseInteger(c.cmd.args[0], 0, kMaxSimBlock, &n)) return bad(c);
-    QByteArray data(n, Qt::Uninitialized);
-    for (qint64 k = 0; k < n; ++k) data[k] = char(k & 0xff);
-    c.replyBlock(data);
+    c.replyBlock(n, [](char* data, qint64 size) {
+      // One period of the pattern, then copies of what is there.
+      const qint64 period = qMin<qint64>(size, 256);
+      for (qint64 k = 0; k < period; ++k) data[k] = char(k);
+      for (qint64 done = period; done < size;) {
+        const qint64 n = qMin(done, size - done);
+        std::memcpy(data + done, data, size_t(n));
+        done += n;
+      }
+    });
   });
   t.add("SIM:COUN", nullptr,
         [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.commandCount_)); });

@@ -62,8 +62,6 @@ class Instrument : public QObject {
   Faults& faults() { return faults_; }
 
   void pushError(int code, const QByteArray& text);
-  // The block as sent, after SHORT/OVERSIZE.
-  QByteArray makeBlock(const QByteArray& data);
   int takeReplyDelay() { return faults_.takeReplyDelay(); }
 
   // The identification reply for a session.

@@ -115,7 +115,7 @@ TEST(SimLimits, AHeldSessionStopsTakingInputAtItsBound) {
   ASSERT_TRUE(held.open(quint16(f.sim.simPort())));
   // Held until bit 0, which the update no longer sets.
   ASSERT_TRUE(held.sendAll(":STAT:FILT1 NEV;*CLS;:COMM:WAIT 1\n"));
-  const qint64 allowed = sim::Session::kMaxPendingInput + sim::Session::kSocketReadBuffer + MaxReceiveBuffer() +
+  const qint64 allowed = sim::Session::kMaxPendingInput + sim::Session::kReadChunk + MaxReceiveBuffer() +
                          (4 << 20);
   const qint64 cap = allowed + (16 << 20);
   const std::string line = std::string(65535, ' ') + '\n';  // blank lines: quick to handle later
