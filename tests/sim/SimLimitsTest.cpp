@@ -36,6 +36,15 @@ qint64 MaxReceiveBuffer() {
   return fields.size() == 3 ? fields[2].toLongLong() : qint64(64) << 20;
 }
 
+// The simulator's resident memory in bytes.
+qint64 ResidentBytes(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
 // A plain socket: the client must see when the server stops taking bytes,
 // which a buffering socket class hides.
 class RawClient {
@@ -62,14 +71,30 @@ class RawClient {
     }
     return true;
   }
-  // Sends bytes without waiting: how many the kernel took (0 when none).
+  // Sends bytes without waiting: how many the kernel took (0 when none,
+  // -1 when the connection failed).
   qint64 sendSome(const std::string& bytes) {
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
     return n > 0 ? n : 0;
   }
   bool waitWritable(int timeoutMs) {
     pollfd p{fd_, POLLOUT, 0};
     return ::poll(&p, 1, timeoutMs) > 0;
+  }
+  // Sends text over and over (from *at on) until the server has taken
+  // nothing for a second or cap bytes went out; the bytes sent, -1 when the
+  // connection failed.
+  qint64 sendUntilHeldBack(const std::string& text, qint64 cap, std::size_t* at) {
+    qint64 sent = 0;
+    while (sent < cap) {
+      const qint64 n = sendSome(text.substr(*at));
+      if (n < 0) return -1;
+      sent += n;
+      *at = (*at + std::size_t(n)) % text.size();
+      if (n == 0 && !waitWritable(1000)) break;
+    }
+    return sent;
   }
   bool readUntil(const std::string& text, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
@@ -119,16 +144,8 @@ TEST(SimLimits, AHeldSessionStopsTakingInputAtItsBound) {
                          (4 << 20);
   const qint64 cap = allowed + (16 << 20);
   const std::string line = std::string(65535, ' ') + '\n';  // blank lines: quick to handle later
-  qint64 sent = 0;
   std::size_t at = 0;
-  // Writes until the server has taken nothing for a second (or far more
-  // than it may take).
-  while (sent < cap) {
-    const qint64 n = held.sendSome(line.substr(at));
-    sent += n;
-    at = (at + std::size_t(n)) % line.size();
-    if (n == 0 && !held.waitWritable(1000)) break;
-  }
+  const qint64 sent = held.sendUntilHeldBack(line, cap, &at);
   EXPECT_LT(sent, allowed) << "the held session took " << sent << " bytes";
   // Released, it handles everything it was sent and goes on.
   Client other;
@@ -136,6 +153,30 @@ TEST(SimLimits, AHeldSessionStopsTakingInputAtItsBound) {
   other.send(":STAT:FILT1 RISE");
   ASSERT_TRUE(held.sendAll(line.substr(at) + "*OPC?\n"));
   EXPECT_TRUE(held.readUntil("1\n", 60000));
+}
+
+TEST(SimLimits, AClientThatReadsNoRepliesIsHeldBackNotBufferedNorDropped) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  RawClient greedy;
+  ASSERT_TRUE(greedy.open(quint16(f.sim.simPort())));
+  // Each query asks for 1 MiB; none of it is read.
+  const std::string query = ":SIM:BLOC? 1048576\n";
+  std::string queries;
+  while (queries.size() < (64u << 10)) queries += query;
+  const qint64 allowed = sim::Session::kMaxPendingInput + sim::Session::kReadChunk + MaxReceiveBuffer() +
+                         (4 << 20);
+  std::size_t at = 0;
+  const qint64 sent = greedy.sendUntilHeldBack(queries, allowed + (16 << 20), &at);
+  EXPECT_GT(sent, 0) << "the connection was dropped";
+  EXPECT_LT(sent, allowed);
+  // The replies wait in the kernel, not in the simulator.
+  EXPECT_LT(ResidentBytes(f.sim.process().processId()), qint64(256) << 20);
+  // The session is still there and answers.
+  ASSERT_TRUE(greedy.readUntil("#71048576", 10000));
+  Client other;
+  ASSERT_TRUE(other.connectAndLogin(quint16(f.sim.simPort())));
+  EXPECT_TRUE(other.query("*IDN?").startsWith("PELMORA,"));
 }
 
 TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
