@@ -193,12 +193,12 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
 
   // The same instrument: only logged.
   app().SetMeasureEquipment(0);
-  pump();
+  deliverPosted();
   EXPECT_TRUE(Heard().isEmpty());
 
   // No measure view and another mode: saved, not restored.
   app().SetMeasureEquipment(1);
-  pump();
+  deliverPosted();
   EXPECT_EQ(Heard(), QStringList{QStringLiteral("save ") + layout});
   EXPECT_EQ(app().MeasureEquipment, 1);
 
@@ -206,7 +206,7 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
   Heard().clear();
   app().SwitchMode(AppModeMeasure, ModeViewNumericList);
   app().SetMeasureEquipment(2);
-  pump();
+  deliverPosted();
   EXPECT_EQ(Heard(), (QStringList{QStringLiteral("save ") + layout, QStringLiteral("load ") + layout,
                                   QStringLiteral("measure1 equipment 1->2"),
                                   QStringLiteral("measure1item equipment 1->2")}));
