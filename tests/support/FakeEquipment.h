@@ -6,7 +6,7 @@
 //
 //   FakeEquipment eq(QStringLiteral("eq1"));
 //   RangeParam range;
-//   range.VoltageRange.SetCurrent(3);
+//   range.VoltageRange = 3;
 //   eq.Answer(range, 2);                  // a get for element 2 copies this record in
 //   eq.OnGet<ScalingGroup>([](ScalingGroup& r, int element) { r.RatioValue = 2; return 0; });
 //   eq.Result("SetRangeParam", -1);       // every SetRangeParam answers -1
