@@ -212,7 +212,7 @@ bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
     return false;
   }
   fw::DocTemplate* connect = GetTemplate(TemplateConnect);
-  if (!connect || !connect->OpenDocumentFile(QString(), fw::TRUE_)) {
+  if (!connect || !connect->OpenDocumentFile(QString(), true)) {
     Log("InitInstance", QStringLiteral("ProcessShellCommand Error"), QString(), LogError);
     return false;
   }
@@ -411,7 +411,7 @@ void CPelmoraApp::OnAppAbout() {
 }
 
 void CPelmoraApp::OnFileNew() {
-  if (fw::DocTemplate* tpl = GetTemplate(TemplateConnect)) tpl->OpenDocumentFile(QString(), fw::TRUE_);
+  if (fw::DocTemplate* tpl = GetTemplate(TemplateConnect)) tpl->OpenDocumentFile(QString(), true);
 }
 
 void CPelmoraApp::EndSession() {

@@ -2,7 +2,7 @@
 
 #include "app/CPelmoraApp.h"
 
-fw::BOOL CPelmoraDoc::OnNewDocument() { return fw::Document::OnNewDocument(); }
+bool CPelmoraDoc::OnNewDocument() { return fw::Document::OnNewDocument(); }
 
 void CPelmoraDoc::SetTitle(const QString&) { fw::Document::SetTitle(QString()); }
 

@@ -9,7 +9,7 @@
 // view sets it by application text id.
 class CPelmoraDoc : public fw::Document {
  public:
-  fw::BOOL OnNewDocument() override;
+  bool OnNewDocument() override;
   // Ignores the text: the title stays empty.
   void SetTitle(const QString& title) override;
   void SetModifiedFlag(bool modified = true) { modified_ = modified; }

@@ -61,7 +61,7 @@ fw::LRESULT CPelmoraApp::SwitchMode(int mode, int slot) {
   if (mode < 0 || mode == 5 || mode > AppModeExit) return mode;
   auto open = [this](int templateSlot) {
     fw::DocTemplate* tpl = GetTemplate(templateSlot);
-    return tpl && tpl->OpenDocumentFile(QString(), fw::TRUE_) != nullptr;
+    return tpl && tpl->OpenDocumentFile(QString(), true) != nullptr;
   };
   switch (mode) {
     case AppModeConnect: open(TemplateConnect); break;

@@ -22,6 +22,7 @@
 #include "framework/Locale.h"
 #include "framework/ui/MessageBox.h"
 #include "core/CCommandLineInfoEx.h"
+#include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 
 namespace {
@@ -133,6 +134,7 @@ int RunWindowed(int argc, char** argv, const CCommandLineInfoEx& commandLine) {
   QApplication::setQuitOnLastWindowClosed(false);
   fw::InitNumericLocale();
   RegisterModelDrivers();
+  RegisterPaneDialogTemplates();
   RegisterWindowClasses();
   CPelmoraApp theApp;
   SessionEnd sessionEnd(theApp);

@@ -33,7 +33,7 @@ CIniFileMap::CIniFileMap() = default;
 
 CIniFileMap::~CIniFileMap() { Unload(); }
 
-fw::BOOL CIniFileMap::WriteProfileString(const QString& section, const std::optional<QString>& key,
+bool CIniFileMap::WriteProfileString(const QString& section, const std::optional<QString>& key,
                                          const std::optional<QString>& value, const QString& file) {
   if (!Load(file) || !open_) return fw::WritePrivateProfileString(section, key, value, file);
   if (!key || !value) {
@@ -44,11 +44,11 @@ fw::BOOL CIniFileMap::WriteProfileString(const QString& section, const std::opti
     return fw::WritePrivateProfileString(section, key, value, file);
   }
   if (section.isNull() || !IsWritableSection(section) || !IsWritableKey(*key) || !IsWritableValue(*value))
-    return fw::FALSE_;
+    return false;
   Write w{section, *key, *value};
   apply(w);
   writes_.push_back(std::move(w));
-  return fw::TRUE_;
+  return true;
 }
 
 void CIniFileMap::apply(const Write& w) {

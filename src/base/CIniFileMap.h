@@ -48,7 +48,7 @@ class CIniFileMap {
   // (removal of a section or of a key) is handed to the profile writer, after
   // this map has written what it holds, and its result is returned. FALSE for
   // a name or value the profile writer would refuse.
-  fw::BOOL WriteProfileString(const QString& section, const std::optional<QString>& key,
+  bool WriteProfileString(const QString& section, const std::optional<QString>& key,
                               const std::optional<QString>& value, const QString& file);
 
   // Loads the file (called by WriteProfileString). True when it is already

@@ -87,12 +87,12 @@ int ProfileSnapshot::GetInt(const QString& section, const QString& key, int def)
   return intOf(doc_->Value(section, key), def);
 }
 
-BOOL WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
+bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file) {
-  if (section.isNull()) return !key && !value ? TRUE_ : FALSE_;  // nothing to flush
-  if (file.isEmpty() || !ini::IsWritableSection(section)) return FALSE_;
-  if (key && !ini::IsWritableKey(*key)) return FALSE_;
-  if (key && value && !ini::IsWritableValue(*value)) return FALSE_;
+  if (section.isNull()) return !key && !value;  // nothing to flush
+  if (file.isEmpty() || !ini::IsWritableSection(section)) return false;
+  if (key && !ini::IsWritableKey(*key)) return false;
+  if (key && value && !ini::IsWritableValue(*value)) return false;
 
   SingleLock lock(ini::EngineLock());
   const QString cacheKey = ini::CacheKey(file);
@@ -100,11 +100,11 @@ BOOL WritePrivateProfileString(const QString& section, const std::optional<QStri
   // Writers of this folder, in every process, take turns for the whole
   // read-modify-write, so no write is lost to another's.
   ini::FolderLock folderLock(QFileInfo(target).absolutePath());
-  if (!folderLock.ok()) return FALSE_;
+  if (!folderLock.ok()) return false;
 
   ini::ReadStatus status;
   const auto current = ini::CurrentDocument(cacheKey, &status);
-  if (status != ini::ReadStatus::Ok && status != ini::ReadStatus::Missing) return FALSE_;
+  if (status != ini::ReadStatus::Ok && status != ini::ReadStatus::Missing) return false;
   auto doc = std::make_shared<ini::Document>(*current);
   bool changed;
   if (!key)
@@ -113,13 +113,13 @@ BOOL WritePrivateProfileString(const QString& section, const std::optional<QStri
     changed = doc->DeleteKey(section, *key);
   else
     changed = doc->Set(section, *key, *value);
-  if (!changed) return TRUE_;
+  if (!changed) return true;
 
   const QByteArray bytes = doc->Serialize();
   ini::FileStamp stamp;
-  if (!ini::ReplaceFile(target, bytes, false, &stamp)) return FALSE_;
+  if (!ini::ReplaceFile(target, bytes, false, &stamp)) return false;
   ini::Remember(cacheKey, std::move(doc), bytes, stamp);
-  return TRUE_;
+  return true;
 }
 
 QStringList GetPrivateProfileSectionNames(const QString& file) {

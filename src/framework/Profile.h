@@ -66,7 +66,7 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int def, co
 // another writer holding the folder for seconds), or when a name or value
 // would break the file's structure: a line break or NUL anywhere, "]" in a
 // section name, "=" in a key or a key beginning with "[".
-BOOL WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
+bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file);
 
 // One version of a file for many reads. Each call above confirms that the

@@ -6,7 +6,6 @@
 // written in. They carry no platform meaning; they only fix widths.
 namespace fw {
 
-using BOOL = int;
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -18,9 +17,6 @@ using LRESULT = std::intptr_t;
 // A window handle: a number unique on the machine for a published window
 // (see WindowHandles.h); 0 is no window.
 using HWND = std::uint32_t;
-
-constexpr BOOL TRUE_ = 1;
-constexpr BOOL FALSE_ = 0;
 
 // Inclusive left/top, exclusive right/bottom, as the drawing code expects.
 struct RECT {

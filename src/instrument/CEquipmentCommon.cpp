@@ -12,13 +12,6 @@ using namespace eqdetail;
 
 namespace {
 
-// The value of a reply that may repeat its header: the text after the first
-// blank when there is one.
-int ReplyValue(const QString& reply) {
-  const qsizetype blank = reply.indexOf(QLatin1Char(' '));
-  return fw::atoi(blank >= 0 ? reply.mid(blank + 1) : reply);
-}
-
 const QString kException = QStringLiteral("Exception");
 
 }  // namespace
@@ -27,7 +20,7 @@ int CEquipment::QueryCommValue(const char* command, int* value) {
   QString reply;
   if (Query(DeviceId, QString::fromLatin1(command), reply, true) != 0)
     throw CQxException(QString::fromLatin1(command) + QStringLiteral(" Error"));
-  if (value) *value = ReplyValue(reply);
+  if (value) *value = fw::atoi(StripReplyHeader(reply));
   return 0;
 }
 

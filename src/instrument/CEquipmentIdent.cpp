@@ -45,13 +45,10 @@ int CEquipment::IdentifyInstrument(QString& identification, QString& unchanged, 
     if (throwOnError) throw CQxException(QStringLiteral("*IDN? - QueryModule::Error"));
     return result;
   }
-  // A reply that repeats its header (the instrument's header switch is still
-  // as the operator left it) carries the fields after the first blank; the
-  // header must not hide the first module.
-  const qsizetype blank = modules.indexOf(QLatin1Char(' '));
-  const QString fields = blank >= 0 ? modules.mid(blank + 1) : modules;
+  // The header switch is still as the operator left it: a header the reply
+  // repeats must not hide the first module.
   int count = 0;
-  for (const QString& field : fields.split(QLatin1Char(',')))
+  for (const QString& field : StripReplyHeader(modules).split(QLatin1Char(',')))
     if (fw::atoi(field) != 0) ++count;
   for (const ModelIdentRow& row : ModelIdentTable) {
     if (row.ModelKind != matched->ModelKind || row.Elements != count) continue;

@@ -79,9 +79,7 @@ int CEquipment::QueryIpAddress(QString* out) {
   QString reply;
   const int result = Query(DeviceId, QStringLiteral(":ETH:TCP:IPAD?"), reply);
   if (result != 0) return result;
-  const qsizetype blank = reply.indexOf(QLatin1Char(' '));
-  if (blank >= 0) reply = reply.mid(blank + 1);
-  if (out) *out = DottedAddress(reply);
+  if (out) *out = DottedAddress(StripReplyHeader(reply));
   return 0;
 }
 

@@ -60,6 +60,11 @@ fw::DWORD TickMs() {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+QString StripReplyHeader(const QString& reply) {
+  const qsizetype blank = reply.indexOf(QLatin1Char(' '));
+  return blank >= 0 ? reply.mid(blank + 1) : reply;
+}
+
 }  // namespace eqdetail
 
 using namespace eqdetail;
@@ -68,6 +73,57 @@ namespace {
 
 // Pause between two attempts of a failed transfer.
 constexpr int kRetryPauseMs = 5;
+
+// How one step of a transfer is tried again.
+struct RetryPolicy {
+  int limit;                // attempts at the most
+  const char* method;       // of the log entries
+  const char* retryFormat;  // the entry before the next attempt; %d: the attempts made
+  LogLevel retryLevel;
+  bool logLastingError;     // a failure that is not tried again is logged with its error
+};
+
+struct RetryOutcome {
+  bool ok = false;
+  int attempts = 0;  // made, the failed last one included
+};
+
+// Runs attempt() until it succeeds, policy.limit times at the most. After a
+// failure the link's last error tells a transient failure (bit 0 set) from a
+// lasting one (a dropped link, a broken block), which ends the tries at
+// once. A transient failure may still have done its work (recovered() says
+// so); otherwise a log entry and a short pause come before the next attempt,
+// also after the last one.
+template <class Attempt, class Recovered>
+RetryOutcome RunWithRetries(const QString& serial, int id, const RetryPolicy& policy, Attempt attempt,
+                            Recovered recovered) {
+  RetryOutcome outcome;
+  while (outcome.attempts < policy.limit) {
+    if (attempt()) {
+      outcome.ok = true;
+      return outcome;
+    }
+    const int e = BlkGetLastError(id);
+    ++outcome.attempts;
+    if ((e & 1) == 0) {
+      if (policy.logLastingError)
+        Log(serial, policy.method, QString::asprintf("BlkGetLastError(%d)", e), QString(), LogError);
+      break;
+    }
+    if (recovered()) {
+      outcome.ok = true;
+      return outcome;
+    }
+    Log(serial, policy.method, QString::asprintf(policy.retryFormat, outcome.attempts), QString(), policy.retryLevel);
+    SleepMs(kRetryPauseMs);
+  }
+  return outcome;
+}
+
+template <class Attempt>
+RetryOutcome RunWithRetries(const QString& serial, int id, const RetryPolicy& policy, Attempt attempt) {
+  return RunWithRetries(serial, id, policy, attempt, [] { return false; });
+}
 
 bool IsIntegCommand(const QString& command, QString& expectedState) {
   if (command.compare(QLatin1String(":INTEG:STAR"), Qt::CaseInsensitive) == 0) {
@@ -175,31 +231,25 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
     AppState& app = AppState::Get();
     QString expectedState;
     const bool integ = IsIntegCommand(text, expectedState);
-    const int n = RetryCount();
     int rc = 0;
-    for (int k = 0; k < n;) {
-      rc = BlkSend(id, bytes.constData());
-      const bool measuring = app.MeasureState.load() == 1;
-      if (measuring && integ) SleepMs(app.IntegSleep.load());
-      if (rc == 0) return 0;
-      const int e = BlkGetLastError(id);
-      if ((e & 1) == 0) {
-        ++k;
-        Log(Serial, "SendData", QString::asprintf("BlkGetLastError(%d)", e), QString(), LogError);
-        break;
-      }
-      if (measuring && integ) {
-        // The instrument may have carried the command out although the send
-        // timed out: its integration state tells.
-        QString state;
-        if (BlkSend(id, ":INTEG:STAT?") == 0 && ReceiveAsciiData(id, &state, true) == 0 &&
-            state.compare(expectedState, Qt::CaseInsensitive) == 0)
-          return 0;
-      }
-      ++k;
-      Log(Serial, "SendData", QString::asprintf("BlkSend Retry(%d)", k), QString(), LogDebug);
-      SleepMs(kRetryPauseMs);
-    }
+    bool measuring = false;
+    const RetryOutcome sent = RunWithRetries(
+        Serial, id, {RetryCount(), "SendData", "BlkSend Retry(%d)", LogDebug, true},
+        [&] {
+          rc = BlkSend(id, bytes.constData());
+          measuring = app.MeasureState.load() == 1;
+          if (measuring && integ) SleepMs(app.IntegSleep.load());
+          return rc == 0;
+        },
+        [&] {
+          if (!measuring || !integ) return false;
+          // The instrument may have carried the command out although the send
+          // timed out: its integration state tells.
+          QString state;
+          return BlkSend(id, ":INTEG:STAT?") == 0 && ReceiveAsciiData(id, &state, true) == 0 &&
+                 state.compare(expectedState, Qt::CaseInsensitive) == 0;
+        });
+    if (sent.ok) return 0;
     const int last = BlkGetLastError(id);
     Log(Serial, "SendData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)[%d]", last, id), LogError);
     LastLibraryError.store(last);
@@ -216,27 +266,12 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
 int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
   try {
     TextBuffer.clear();
-    const int n = RetryCount();
-    int k = 0;
     char buffer[kTextBufferSize];
     int count = 0;
-    bool ok = false;
-    while (k < n) {
-      if (BlkReceive(id, buffer, kTextBufferSize, &count) == 0) {
-        ok = true;
-        break;
-      }
-      const int e = BlkGetLastError(id);
-      if ((e & 1) == 0) {
-        ++k;
-        Log(Serial, "ReceiveAsciiData", QString::asprintf("BlkGetLastError(%d)", e), QString(), LogError);
-        break;
-      }
-      ++k;
-      Log(Serial, "ReceiveAsciiData", QString::asprintf("BlkSend Retry(%d)", k), QString(), LogInformation);
-      SleepMs(kRetryPauseMs);
-    }
-    if (ok) {
+    const RetryOutcome received =
+        RunWithRetries(Serial, id, {RetryCount(), "ReceiveAsciiData", "BlkSend Retry(%d)", LogInformation, true},
+                       [&] { return BlkReceive(id, buffer, kTextBufferSize, &count) == 0; });
+    if (received.ok) {
       QString text = QString::fromLatin1(buffer, qBound(0, count, kTextBufferSize));
       text.chop(1);  // the terminator
       TextBuffer = text;
@@ -247,7 +282,7 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
     }
     const int last = BlkGetLastError(id);
     LastLibraryError.store(last);
-    ReportReceiveFailure(k, true);
+    ReportReceiveFailure(received.attempts, true);
     Log(Serial, "ReceiveAsciiData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)", last), LogError);
     throw CQxException(QStringLiteral("ReceiveAsciiData : BlkReceive Error"));
   } catch (const CQxException& e) {
@@ -275,24 +310,19 @@ int CEquipment::GetBin(const QString& command, std::vector<float>& data, int cap
   try {
     CommLockScope lock;
     const std::size_t size0 = data.size();
-    const int n = RetryCount();
-    int k = 0;
-    while (k < n) {
-      if (SendData(DeviceId, command, static_cast<int>(command.size()), true) == 0 && ReceiveBin(data, capacity) == 0)
-        return 0;
-      const int e = BlkGetLastError(DeviceId);
-      if ((e & 1) == 0) {
-        ++k;
-        Log(Serial, "GetBin", QString::asprintf("BlkGetLastError(%d)", e), QString(), LogError);
-        break;
-      }
-      data.assign(size0, 0.0f);
-      ++k;
-      Log(Serial, "GetBin", QString::asprintf("BlkSend Retry(%d)", k), QString(), LogDebug);
-      SleepMs(kRetryPauseMs);
-    }
+    const RetryOutcome got = RunWithRetries(
+        Serial, DeviceId, {RetryCount(), "GetBin", "BlkSend Retry(%d)", LogDebug, true},
+        [&] {
+          return SendData(DeviceId, command, static_cast<int>(command.size()), true) == 0 &&
+                 ReceiveBin(data, capacity) == 0;
+        },
+        [&] {
+          data.assign(size0, 0.0f);
+          return false;
+        });
+    if (got.ok) return 0;
     LastLibraryError.store(BlkGetLastError(DeviceId));
-    if (k > 0) ReportReceiveFailure(k, false);
+    if (got.attempts > 0) ReportReceiveFailure(got.attempts, false);
     Log(Serial, "GetBin", QStringLiteral("Exception"), QStringLiteral("GetBin : GetBin Error"), LogError);
   } catch (const std::exception& e) {
     Log(Serial, "GetBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
@@ -302,21 +332,15 @@ int CEquipment::GetBin(const QString& command, std::vector<float>& data, int cap
 
 int CEquipment::ReceiveBin(std::vector<float>& data, int capacity) {
   try {
-    const int n = AppState::Get().CommRetryEnabled.load() ? 20 : 1;
+    // The block keeps its full count of attempts also during the wait for a
+    // measurement.
+    const int limit = AppState::Get().CommRetryEnabled.load() ? 20 : 1;
     Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockHeader"), QStringLiteral("Start"), LogDebug);
     int length = 0;
-    bool headerOk = false;
-    for (int k = 0; k < n; ++k) {
-      if (BlkReceiveBlockHeader(DeviceId, &length) == 0) {
-        headerOk = true;
-        break;
-      }
-      if ((BlkGetLastError(DeviceId) & 1) == 0) break;
-      Log(Serial, "ReceiveBin", QString::asprintf("ReceiveBin-BlkReceiveBlockHeader Retry(%d)", k + 1), QString(),
-          LogDebug);
-      SleepMs(kRetryPauseMs);
-    }
-    if (!headerOk) throw CQxException(QStringLiteral("ReceiveBin : BlkReceiveBlockHeader Error"));
+    const RetryOutcome header = RunWithRetries(
+        Serial, DeviceId, {limit, "ReceiveBin", "ReceiveBin-BlkReceiveBlockHeader Retry(%d)", LogDebug, false},
+        [&] { return BlkReceiveBlockHeader(DeviceId, &length) == 0; });
+    if (!header.ok) throw CQxException(QStringLiteral("ReceiveBin : BlkReceiveBlockHeader Error"));
     // A length the program cannot take is refused before anything is sized
     // for it.
     if (length < 1 || length > BLK_MAX_BLOCK)
@@ -352,24 +376,17 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity) {
     int r = length;
     int end = 0;
     while (!end) {
-      bool got = false;
-      for (int k = 0; k < n; ++k) {
-        int read = 0;
-        if (BlkReceiveBlockData(DeviceId, target + p, r, &read, &end) == 0 && (read > 0 || end)) {
-          Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockData"),
-              QString::asprintf("BufPos=%d RequestSize=%d ReadSize=%d End=%d", p, r, read, end), LogDebug);
-          r -= read;
-          p += read;
-          got = true;
-          break;
-        }
-        // A dropped link or a broken block is not tried again.
-        if ((BlkGetLastError(DeviceId) & 1) == 0) break;
-        Log(Serial, "ReceiveBin", QString::asprintf("ReceiveBin-BlkReceiveBlockData Retry(%d)", k + 1), QString(),
-            LogDebug);
-        SleepMs(kRetryPauseMs);
-      }
-      if (!got) throw CQxException(QStringLiteral("ReceiveBin : BlkReceiveBlockData Error"));
+      const RetryOutcome got = RunWithRetries(
+          Serial, DeviceId, {limit, "ReceiveBin", "ReceiveBin-BlkReceiveBlockData Retry(%d)", LogDebug, false}, [&] {
+            int read = 0;
+            if (BlkReceiveBlockData(DeviceId, target + p, r, &read, &end) != 0 || (read == 0 && !end)) return false;
+            Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockData"),
+                QString::asprintf("BufPos=%d RequestSize=%d ReadSize=%d End=%d", p, r, read, end), LogDebug);
+            r -= read;
+            p += read;
+            return true;
+          });
+      if (!got.ok) throw CQxException(QStringLiteral("ReceiveBin : BlkReceiveBlockData Error"));
     }
 
     if (!little) {

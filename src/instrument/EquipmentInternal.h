@@ -32,6 +32,12 @@ class CommLockScope {
 // Posts to the main window now, or when this thread's CommLockScope ends.
 void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
 
+// The value part of a reply that may repeat its header (the instrument's
+// header switch is as the operator left it): the text after the first
+// blank, or the whole reply when it has none. ":COMM:HEAD 1" and "1" both
+// give "1".
+QString StripReplyHeader(const QString& reply);
+
 // Milliseconds of a monotonic clock.
 fw::DWORD TickMs();
 

@@ -14,17 +14,18 @@ const fw::DlgTemplate kAbout100{
         {1761, fw::CtlKind::Static, fw::SS_LEFT, "", 12, 32, 210, 8},
         {fw::IDOK, fw::CtlKind::DefPushButton, fw::WS_GROUP | fw::WS_TABSTOP, "OK", 178, 42, 50, 14},
     }};
-const fw::DialogTemplateRegistrar kAbout100Registrar(kAbout100);
 
 }  // namespace
 
+const fw::DlgTemplate& CAboutDlg::Template() { return kAbout100; }
+
 CAboutDlg::CAboutDlg(fw::Wnd* parent) : fw::Dialog(100, parent) {}
 
-fw::BOOL CAboutDlg::OnInitDialog() {
+bool CAboutDlg::OnInitDialog() {
   fw::Dialog::OnInitDialog();
   SetWindowText(QStringLiteral("About PelmoraEfree"));
   SetDlgItemText(1473, QStringLiteral("PelmoraEfree version information"));
   SetDlgItemText(1760, QStringLiteral("PelmoraEfree Version 1.71"));
   SetDlgItemText(1761, QStringLiteral("Copyright (C) Ostrinel. All rights reserved."));
-  return fw::TRUE_;
+  return true;
 }

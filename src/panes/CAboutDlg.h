@@ -6,6 +6,8 @@
 class CAboutDlg : public fw::Dialog {
  public:
   explicit CAboutDlg(fw::Wnd* parent = nullptr);
+  // The box's template (RegisterPaneDialogTemplates registers it).
+  static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CAboutDlg"); }
-  fw::BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
 };

@@ -17,9 +17,10 @@ const fw::DlgTemplate kExit146{
         {1402, fw::CtlKind::Static, fw::SS_LEFT, "", 20, 20, 310, 24},
         {1003, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Yes", 20, 52, 60, 16},
     }};
-const fw::DialogTemplateRegistrar kExit146Registrar(kExit146);
 
 }  // namespace
+
+const fw::DlgTemplate& CAssistantExit::Template() { return kExit146; }
 
 CAssistantExit::CAssistantExit() : fw::FormView(kExit146) {
   MapCommand(1003, fw::BN_CLICKED, &CAssistantExit::OnBnClickedButtonYes);

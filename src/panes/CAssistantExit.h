@@ -8,6 +8,8 @@
 class CAssistantExit : public fw::FormView {
  public:
   CAssistantExit();
+  // The pane's form (RegisterPaneDialogTemplates registers it).
+  static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CAssistantExit"); }
 
   // The question (17/925 with the program name) and the Yes button (16/915).

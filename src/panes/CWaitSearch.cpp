@@ -27,12 +27,13 @@ const fw::DlgTemplate kWaitSearch394{
         {1495, fw::CtlKind::Custom, 0, nullptr, 7, 31, 186, 22, "CSearchScroll"},
         {1754, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Abort", 75, 58, 50, 14},
     }};
-const fw::DialogTemplateRegistrar kWaitSearch394Registrar(kWaitSearch394);
 
 constexpr fw::UINT_PTR kOwnerTimer = 1;
 constexpr fw::UINT kOwnerTimerMs = 100;
 
 }  // namespace
+
+const fw::DlgTemplate& CWaitSearch::Template() { return kWaitSearch394; }
 
 CWaitSearch::CWaitSearch(fw::Wnd* parent, const QString& text, bool showAbort, bool byMask)
     : fw::Dialog(394, parent), parent_(parent), text_(text), showAbort_(showAbort), byMask_(byMask) {
@@ -55,7 +56,7 @@ fw::INT_PTR CWaitSearch::DoModal() {
   return result;
 }
 
-fw::BOOL CWaitSearch::OnInitDialog() {
+bool CWaitSearch::OnInitDialog() {
   fw::Dialog::OnInitDialog();
   SetDlgItemText(1494, text_);
   const QString abort = GetLangText(16, 924);
@@ -83,7 +84,7 @@ fw::BOOL CWaitSearch::OnInitDialog() {
     strip->AddFrame(fw::LoadIconImage(515));
     strip->Start();
   }
-  return fw::TRUE_;
+  return true;
 }
 
 void CWaitSearch::runSearch() {

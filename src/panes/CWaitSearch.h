@@ -29,12 +29,14 @@ class CWaitSearch : public fw::Dialog {
  public:
   CWaitSearch(fw::Wnd* parent, const QString& text, bool showAbort, bool byMask);
   ~CWaitSearch() override;
+  // The dialog's template (RegisterPaneDialogTemplates registers it).
+  static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CWaitSearch"); }
 
   // Runs the dialog; returns once the search has ended and its results are
   // complete.
   fw::INT_PTR DoModal() override;
-  fw::BOOL OnInitDialog() override;
+  bool OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
   void OnTimer(fw::UINT_PTR id) override;

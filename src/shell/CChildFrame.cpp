@@ -15,7 +15,7 @@ void CChildFrame::DisableFrameClose(fw::MDIChildWnd& frame) {
   sub->setSystemMenu(nullptr);
 }
 
-fw::BOOL CChildFrame::OnCreateClient(fw::CreateContext* ctx) {
+bool CChildFrame::OnCreateClient(fw::CreateContext* ctx) {
   DisableFrameClose(*this);
   CAppInterface* app = CAppInterface::Get();
   const int mode = app ? app->CurrentMode : AppModeConnect;

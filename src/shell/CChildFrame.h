@@ -9,7 +9,7 @@
 class CChildFrame : public fw::MDIChildWnd {
  public:
   QString GetClassName() const override { return QStringLiteral("CChildFrame"); }
-  fw::BOOL OnCreateClient(fw::CreateContext* ctx) override;
+  bool OnCreateClient(fw::CreateContext* ctx) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
 
   // Removes the frame's own close button and the close item of its window

@@ -35,7 +35,6 @@ const fw::DlgTemplate kDemoStart383{
         RowButton(8),
         {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exit PelmoraPlus", 97, 395, 140, 20},
     }};
-const fw::DialogTemplateRegistrar kDemoStart383Registrar(kDemoStart383);
 
 QString DemoFolder() {
   const CConfigData* config = AppServices::Get().Config();
@@ -44,14 +43,16 @@ QString DemoFolder() {
 
 }  // namespace
 
+const fw::DlgTemplate& CDemoStartDlg::Template() { return kDemoStart383; }
+
 CDemoStartDlg::CDemoStartDlg(int kind, fw::Wnd* parent) : fw::Dialog(383, parent), Kind(kind) {
   for (int i = 0; i < kRowCount; ++i) Entries.push_back({QString::fromLatin1(CAppInterface::SimulatorModelName(i)), QString(), 1, i});
 }
 
-fw::BOOL CDemoStartDlg::OnInitDialog() {
+bool CDemoStartDlg::OnInitDialog() {
   fw::Dialog::OnInitDialog();
   UpdateTexts(true);
-  return fw::TRUE_;
+  return true;
 }
 
 void CDemoStartDlg::UpdateTexts(bool) {
@@ -63,13 +64,13 @@ void CDemoStartDlg::UpdateTexts(bool) {
   }
 }
 
-fw::BOOL CDemoStartDlg::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
+bool CDemoStartDlg::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
   const int id = fw::LOWORD(wParam);
   if (fw::HIWORD(wParam) == fw::BN_CLICKED && id >= kFirstRowButton &&
       id < kFirstRowButton + static_cast<int>(Entries.size())) {
     ChosenRow = id - kFirstRowButton;
     EndDialog(fw::IDOK);
-    return fw::TRUE_;
+    return true;
   }
   return fw::Dialog::OnCommand(wParam, lParam);
 }

@@ -25,10 +25,12 @@ class CDemoStartDlg : public fw::Dialog {
  public:
   // kind: the [SYSTEM] StartDemo value.
   CDemoStartDlg(int kind, fw::Wnd* parent);
+  // The dialog's template (RegisterWindowClasses registers it).
+  static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CDemoStartDlg"); }
 
-  fw::BOOL OnInitDialog() override;
-  fw::BOOL OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+  bool OnInitDialog() override;
+  bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   // The exit button's caption and the row titles in the current language.
   void UpdateTexts(bool initial);
   // Deletes the extracted demo files ("~$demodata...") of the demo folder.

@@ -161,17 +161,17 @@ fw::LRESULT CMainFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPAR
   return ViewManagerFrame::WindowProc(message, wParam, lParam);
 }
 
-fw::BOOL CMainFrame::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
+bool CMainFrame::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
   const fw::UINT id = fw::LOWORD(wParam);
   for (const Step& s : kSteps) {
     if (s.command == id) {
       ClickedAssist(s.mode);
-      return fw::TRUE_;
+      return true;
     }
   }
-  if (ViewManagerFrame::OnCommand(wParam, lParam)) return fw::TRUE_;
+  if (ViewManagerFrame::OnCommand(wParam, lParam)) return true;
   CAppInterface* app = CAppInterface::Get();
-  return app && app->OnCmdMsg(id) ? fw::TRUE_ : fw::FALSE_;
+  return app && app->OnCmdMsg(id);
 }
 
 void CMainFrame::OnClose() {

@@ -21,7 +21,7 @@ class CMainFrame : public ViewManagerFrame {
   bool LoadFrame(fw::UINT resourceId, fw::DWORD style) override;
   void UpdateCaptions(int onCreate) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
-  fw::BOOL OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+  bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
 
   // The assistant's mode switch and step enabling.
   void ClickedAssist(int mode);

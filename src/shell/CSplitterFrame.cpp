@@ -5,17 +5,17 @@
 
 CSplitterFrame::CSplitterFrame(fw::ViewFactory itemView) : itemView_(std::move(itemView)) {}
 
-fw::BOOL CSplitterFrame::OnCreateClient(fw::CreateContext* ctx) {
+bool CSplitterFrame::OnCreateClient(fw::CreateContext* ctx) {
   CChildFrame::DisableFrameClose(*this);
   if (QWidget* w = GetWidget()) w->setMinimumSize(100, 150);
-  if (!ctx || !ctx->viewFactory) return fw::FALSE_;
-  if (!splitter_.CreateStatic(this, 2, 1)) return fw::FALSE_;
+  if (!ctx || !ctx->viewFactory) return false;
+  if (!splitter_.CreateStatic(this, 2, 1)) return false;
   fw::View* head = ctx->viewFactory();
-  if (!head || !splitter_.CreateView(0, 0, head, fw::SIZE{128, 50}, ctx)) return fw::FALSE_;
+  if (!head || !splitter_.CreateView(0, 0, head, fw::SIZE{128, 50}, ctx)) return false;
   fw::View* item = itemView_ ? itemView_() : new fw::View;
-  if (!item || !splitter_.CreateView(1, 0, item, fw::SIZE{0, 0}, ctx)) return fw::FALSE_;
+  if (!item || !splitter_.CreateView(1, 0, item, fw::SIZE{0, 0}, ctx)) return false;
   SetActiveView(head);
-  return fw::TRUE_;
+  return true;
 }
 
 fw::LRESULT CSplitterFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {

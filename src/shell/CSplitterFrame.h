@@ -9,7 +9,7 @@ class CSplitterFrame : public fw::MDIChildWnd {
  public:
   explicit CSplitterFrame(fw::ViewFactory itemView = nullptr);
   QString GetClassName() const override { return QStringLiteral("CSplitterFrame"); }
-  fw::BOOL OnCreateClient(fw::CreateContext* ctx) override;
+  bool OnCreateClient(fw::CreateContext* ctx) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
   fw::SplitterWnd& Splitter() { return splitter_; }
 

@@ -54,5 +54,6 @@ void RegisterWindowClasses() {
   c.DeleteDemoDataFiles = [] { CDemoStartDlg(0, nullptr).DeleteDemoDataFiles(); };
   c.ShowManual = &CHelpThread::Run;
 
+  fw::RegisterDialogTemplate(CDemoStartDlg::Template());
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
 }

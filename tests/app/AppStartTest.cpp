@@ -17,6 +17,7 @@
 #include "framework/Messages.h"
 #include "framework/SingleInstance.h"
 #include "core/CCommandLineInfoEx.h"
+#include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 
 using namespace batchtest;
@@ -37,6 +38,7 @@ TEST(AppStart, ASecondStartEndsAtOnceAndChangesNothing) {
 
 TEST(AppStart, FrameworkReportsAndEquipmentFailuresOfWindowHandlersReachTheProgram) {
   ResultWindow mainWindow;
+  RegisterPaneDialogTemplates();
   RegisterWindowClasses();
   {
     CPelmoraApp app;

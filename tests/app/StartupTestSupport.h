@@ -26,6 +26,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/MessageBox.h"
 #include "core/CCommandLineInfoEx.h"
+#include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 #include "support/TestEnv.h"
 
@@ -108,6 +109,7 @@ class Script {
 class WindowedApp {
  public:
   WindowedApp() {
+    RegisterPaneDialogTemplates();
     RegisterWindowClasses();
     app.SetProgramFile(testenv::binDir() + QStringLiteral("/PelmoraEfree"));
   }

@@ -55,6 +55,7 @@ class ViewManager : public testing::Test {
  protected:
   void SetUp() override {
     Heard().clear();
+    RegisterPaneDialogTemplates();
     RegisterWindowClasses();
     saved_ = GetViewManagerClasses();
     ViewManagerClasses& c = GetViewManagerClasses();

@@ -16,6 +16,7 @@
 #include "base/AppLog.h"
 #include "panes/CDlgWaitCmd.h"
 #include "panes/CWaitSearch.h"
+#include "panes/PaneDialogTemplates.h"
 #include "framework/ui/Button.h"
 
 using namespace startuptest;
@@ -47,9 +48,16 @@ int ManualSearchStarts(const QString& logFolder) {
   return static_cast<int>(all.count(start));
 }
 
+// The search wait dialog is made by its id: its template is registered as
+// start-up registers it.
+class WaitSearch : public testing::Test {
+ protected:
+  void SetUp() override { RegisterPaneDialogTemplates(); }
+};
+
 }  // namespace
 
-TEST(WaitSearch, TheDialogSearchesOnAWorkerAndClosesByItselfWithAbortShownOnlyWhenAsked) {
+TEST_F(WaitSearch, TheDialogSearchesOnAWorkerAndClosesByItselfWithAbortShownOnlyWhenAsked) {
   for (const bool showAbort : {true, false}) {
     bool abortVisible = !showAbort;
     QString text;
@@ -69,7 +77,7 @@ TEST(WaitSearch, TheDialogSearchesOnAWorkerAndClosesByItselfWithAbortShownOnlyWh
   }
 }
 
-TEST(WaitSearch, AbortDuringAMaskSearchStopsAfterTheInterfaceBeingSearched) {
+TEST_F(WaitSearch, AbortDuringAMaskSearchStopsAfterTheInterfaceBeingSearched) {
   // Nothing on this machine's serial ports is touched.
   const EnvVar sys("BRIMLINK_SYSFS_ROOT", testenv::makeDir(QStringLiteral("sys")));
   const EnvVar dev("BRIMLINK_DEV_ROOT", testenv::makeDir(QStringLiteral("dev")));
@@ -106,7 +114,7 @@ TEST(WaitSearch, AbortDuringAMaskSearchStopsAfterTheInterfaceBeingSearched) {
   FinishAppLog();
 }
 
-TEST(WaitSearch, AnOwnersEndRightAfterTheStartClosesTheDialogAtItsFirstTick) {
+TEST_F(WaitSearch, AnOwnersEndRightAfterTheStartClosesTheDialogAtItsFirstTick) {
   CPelmoraApp app;
   app.ResetLanguage(true);
   QString text;
@@ -130,7 +138,7 @@ TEST(WaitSearch, AnOwnersEndRightAfterTheStartClosesTheDialogAtItsFirstTick) {
   EXPECT_EQ(text, kSearching);
 }
 
-TEST(WaitSearch, AnOwnersWorkRunsOnAWorkerWhileTheDialogShowsAndItsAbortIsOnlyARequest) {
+TEST_F(WaitSearch, AnOwnersWorkRunsOnAWorkerWhileTheDialogShowsAndItsAbortIsOnlyARequest) {
   CPelmoraApp app;
   bool abortSeen = false;
   Script script([&](fw::Dialog& dialog) {

@@ -111,8 +111,8 @@ void Button::SetCheck(int check) {
   if (exclusive && check == BST_UNCHECKED) group->setExclusive(true);
 }
 
-void Button::SetState(BOOL highlight) {
-  if (auto* b = qobject_cast<QAbstractButton*>(GetWidget())) b->setDown(highlight != 0);
+void Button::SetState(bool highlight) {
+  if (auto* b = qobject_cast<QAbstractButton*>(GetWidget())) b->setDown(highlight);
 }
 
 UINT Button::GetState() const {
@@ -124,7 +124,7 @@ UINT Button::GetState() const {
   return state;
 }
 
-void Button::SetButtonStyle(UINT style, BOOL redraw) {
+void Button::SetButtonStyle(UINT style, bool redraw) {
   ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
   if (auto* push = qobject_cast<QPushButton*>(GetWidget())) push->setDefault(ButtonType(style) == BS_DEFPUSHBUTTON);
   if (redraw && GetWidget()) GetWidget()->update();

@@ -18,11 +18,11 @@ class Button : public Wnd {
   int GetCheck() const;
   void SetCheck(int check);
   // Pushed look of a push button.
-  void SetState(BOOL highlight);
+  void SetState(bool highlight);
   UINT GetState() const;
   UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
   // Switches between BS_PUSHBUTTON and BS_DEFPUSHBUTTON (and other type bits).
-  void SetButtonStyle(UINT style, BOOL redraw = TRUE_);
+  void SetButtonStyle(UINT style, bool redraw = true);
   void SetIcon(const QIcon& icon);
   void SetIcon(int iconId);
   // As a user's click: the state changes and BN_CLICKED is sent.

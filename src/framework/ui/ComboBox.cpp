@@ -210,33 +210,33 @@ int ComboBox::SelectString(int start, const QString& prefix) {
   return index;
 }
 
-BOOL ComboBox::LimitText(int max) {
+bool ComboBox::LimitText(int max) {
   auto* combo = comboOf(GetWidget());
-  if (!combo || !combo->isEditable()) return FALSE_;
+  if (!combo || !combo->isEditable()) return false;
   combo->lineEdit()->setMaxLength(max <= 0 ? 32767 : max);
-  return TRUE_;
+  return true;
 }
 
-BOOL ComboBox::SetEditSel(int start, int end) {
+bool ComboBox::SetEditSel(int start, int end) {
   auto* combo = comboOf(GetWidget());
-  if (!combo || !combo->isEditable()) return FALSE_;
+  if (!combo || !combo->isEditable()) return false;
   QLineEdit* line = combo->lineEdit();
   if (start < 0) {
     line->deselect();
-    return TRUE_;
+    return true;
   }
   const int len = static_cast<int>(line->text().size());
   if (end < 0 || end > len) end = len;
   line->setSelection(qMin(start, len), end - qMin(start, len));
-  return TRUE_;
+  return true;
 }
 
-BOOL ComboBox::GetDroppedState() const {
+bool ComboBox::GetDroppedState() const {
   auto* combo = comboOf(GetWidget());
   return combo && combo->view() && combo->view()->isVisible();
 }
 
-void ComboBox::ShowDropDown(BOOL show) {
+void ComboBox::ShowDropDown(bool show) {
   auto* combo = comboOf(GetWidget());
   if (!combo) return;
   Silent s(m_silent);

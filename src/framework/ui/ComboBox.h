@@ -34,10 +34,10 @@ class ComboBox : public Wnd {
   int FindString(int start, const QString& prefix) const;
   int FindStringExact(int start, const QString& text) const;
   int SelectString(int start, const QString& prefix);
-  BOOL LimitText(int max);
-  BOOL SetEditSel(int start, int end);
-  BOOL GetDroppedState() const;
-  void ShowDropDown(BOOL show = TRUE_);
+  bool LimitText(int max);
+  bool SetEditSel(int start, int end);
+  bool GetDroppedState() const;
+  void ShowDropDown(bool show = true);
   int SetDroppedWidth(int width);
   int GetDroppedWidth() const;
   // The height of the dropped list (from the creation height).

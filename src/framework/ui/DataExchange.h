@@ -19,8 +19,8 @@
 //
 // The framework runs DoDataExchange once, before the controls are created:
 // DDX_Control entries choose the C++ object of a control (the factory map),
-// the others form the table of (id, member, kind). UpdateData(TRUE_) then
-// copies controls into members, UpdateData(FALSE_) members into controls,
+// the others form the table of (id, member, kind). UpdateData(true) then
+// copies controls into members, UpdateData(false) members into controls,
 // in table order. Neither notifies any handler.
 namespace fw {
 
@@ -47,8 +47,8 @@ class DataExchange {
  public:
   explicit DataExchange(TemplateWnd* dialog) : m_pDlgWnd(dialog) {}
   TemplateWnd* m_pDlgWnd;
-  // FALSE_ while the table is declared; kept for code that tests it.
-  BOOL m_bSaveAndValidate = FALSE_;
+  // false while the table is declared; kept for code that tests it.
+  bool m_bSaveAndValidate = false;
 
   void AddControl(int id, Wnd* control);
   void AddEntry(int id, ExchangeKind kind, void* member);

@@ -41,12 +41,12 @@ Dialog::Dialog(const DlgTemplate& tpl, Wnd* parent) : m_ctorTemplate(&tpl), m_pa
   SetTemplateId(tpl.id);
 }
 
-BOOL Dialog::createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal) {
+bool Dialog::createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal) {
   m_modal = modal;
   m_ended = false;
   m_result = IDCANCEL;
-  if (!CreateFromTemplate(tpl, parent, modal ? Placement::TopLevel : Placement::AsTemplate)) return FALSE_;
-  BOOL focusDefault = TRUE_;
+  if (!CreateFromTemplate(tpl, parent, modal ? Placement::TopLevel : Placement::AsTemplate)) return false;
+  bool focusDefault = true;
   Guarded(WM_INITDIALOG, [&] { focusDefault = OnInitDialog(); });
   if (focusDefault && GetWidget()) {
     for (Wnd* c : GetControls()) {
@@ -57,27 +57,27 @@ BOOL Dialog::createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal) {
       }
     }
   }
-  return GetWidget() ? TRUE_ : FALSE_;
+  return GetWidget() != nullptr;
 }
 
-BOOL Dialog::Create(const DlgTemplate& tpl, Wnd* parent) {
+bool Dialog::Create(const DlgTemplate& tpl, Wnd* parent) {
   m_parentWnd = parent;
-  if (!createWindow(tpl, parent, false)) return FALSE_;
+  if (!createWindow(tpl, parent, false)) return false;
   if (!(tpl.style & WS_CHILD) && (tpl.style & WS_VISIBLE)) ShowWindow(SW_SHOW);
-  return TRUE_;
+  return true;
 }
 
-BOOL Dialog::Create(int templateId, Wnd* parent) {
+bool Dialog::Create(int templateId, Wnd* parent) {
   const DlgTemplate* tpl = FindDialogTemplate(templateId);
   if (!tpl) {
     IpcLog(GetClassName(), QStringLiteral("Create"), QStringLiteral("no template"), QString::number(templateId),
            IpcLogError);
-    return FALSE_;
+    return false;
   }
   return Create(*tpl, parent);
 }
 
-BOOL Dialog::Create() {
+bool Dialog::Create() {
   if (m_ctorTemplate) return Create(*m_ctorTemplate, m_parentWnd);
   return Create(GetTemplateId(), m_parentWnd);
 }
@@ -135,25 +135,25 @@ void Dialog::EndDialog(int result) {
   }
 }
 
-BOOL Dialog::OnInitDialog() {
-  UpdateData(FALSE_);
-  return TRUE_;
+bool Dialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
 }
 
 void Dialog::OnOK() {
-  if (!UpdateData(TRUE_)) return;
+  if (!UpdateData(true)) return;
   EndDialog(IDOK);
 }
 
 void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 
-BOOL Dialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (TemplateWnd::OnCommand(wParam, lParam)) return TRUE_;
-  if (HIWORD(wParam) != BN_CLICKED) return FALSE_;
+bool Dialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (TemplateWnd::OnCommand(wParam, lParam)) return true;
+  if (HIWORD(wParam) != BN_CLICKED) return false;
   switch (LOWORD(wParam)) {
-    case IDOK: OnOK(); return TRUE_;
-    case IDCANCEL: OnCancel(); return TRUE_;
-    default: return FALSE_;
+    case IDOK: OnOK(); return true;
+    case IDCANCEL: OnCancel(); return true;
+    default: return false;
   }
 }
 

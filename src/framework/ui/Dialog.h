@@ -32,28 +32,28 @@ class Dialog : public TemplateWnd {
   QString GetClassName() const override { return QStringLiteral("Dialog"); }
 
   virtual INT_PTR DoModal();
-  BOOL Create(int templateId, Wnd* parent = nullptr);
-  BOOL Create(const DlgTemplate& tpl, Wnd* parent = nullptr);
+  bool Create(int templateId, Wnd* parent = nullptr);
+  bool Create(const DlgTemplate& tpl, Wnd* parent = nullptr);
   // With the template given to the constructor.
-  BOOL Create();
+  bool Create();
   void EndDialog(int result);
   bool IsModal() const { return m_modal; }
 
-  // Default: UpdateData(FALSE_), TRUE_ (the focus goes to the first control
-  // that takes it). Return FALSE_ after setting the focus yourself.
-  virtual BOOL OnInitDialog();
-  // Default: UpdateData(TRUE_) and, when it succeeds, EndDialog(IDOK).
+  // Default: UpdateData(false), true (the focus goes to the first control
+  // that takes it). Return false after setting the focus yourself.
+  virtual bool OnInitDialog();
+  // Default: UpdateData(true) and, when it succeeds, EndDialog(IDOK).
   virtual void OnOK();
   // Default: EndDialog(IDCANCEL).
   virtual void OnCancel();
 
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void OnClose() override;
 
  private:
-  BOOL createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal);
+  bool createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal);
   const DlgTemplate* m_ctorTemplate = nullptr;
   Wnd* m_parentWnd = nullptr;
   bool m_modal = false;

@@ -71,13 +71,11 @@ struct DlgTemplate {
 
 // Process-wide table of templates by id, for code that creates a dialog
 // from an id it was given (a registry row, a stored choice). The template
-// must outlive the program (a static).
+// must outlive the program (a static). Each library registers its templates
+// from one function that start-up calls (RegisterPaneDialogTemplates...),
+// not from static initialisers: a static library leaves out an object file
+// that nothing names, and its initialisers with it.
 void RegisterDialogTemplate(const DlgTemplate& tpl);
 const DlgTemplate* FindDialogTemplate(int id);
-
-// Registers at static initialisation: put one beside a template's definition.
-struct DialogTemplateRegistrar {
-  explicit DialogTemplateRegistrar(const DlgTemplate& tpl) { RegisterDialogTemplate(tpl); }
-};
 
 }  // namespace fw

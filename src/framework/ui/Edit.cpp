@@ -80,7 +80,7 @@ QString Edit::Text() const {
   return QString();
 }
 
-void Edit::SetSel(int start, int end, BOOL) {
+void Edit::SetSel(int start, int end, bool) {
   if (auto* line = lineOf(GetWidget())) {
     if (start < 0) {
       line->deselect();
@@ -121,7 +121,7 @@ void Edit::GetSel(int& start, int& end) const {
   }
 }
 
-void Edit::ReplaceSel(const QString& text, BOOL) {
+void Edit::ReplaceSel(const QString& text, bool) {
   ++m_silent;
   if (auto* line = lineOf(GetWidget()))
     line->insert(text);
@@ -139,9 +139,9 @@ int Edit::GetLimitText() const {
   return 0;
 }
 
-BOOL Edit::SetReadOnly(BOOL readOnly) {
+bool Edit::SetReadOnly(bool readOnly) {
   ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
-  return TRUE_;
+  return true;
 }
 
 void Edit::Cut() {
@@ -164,16 +164,16 @@ void Edit::Clear() {
   else if (auto* plain = textOf(GetWidget())) plain->textCursor().removeSelectedText();
 }
 
-BOOL Edit::Undo() {
+bool Edit::Undo() {
   if (auto* line = lineOf(GetWidget())) {
     line->undo();
-    return TRUE_;
+    return true;
   }
   if (auto* plain = textOf(GetWidget())) {
     plain->undo();
-    return TRUE_;
+    return true;
   }
-  return FALSE_;
+  return false;
 }
 
 int Edit::GetLineCount() const {
@@ -194,7 +194,7 @@ LRESULT Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) ReplaceSel(*reinterpret_cast<const QString*>(lParam));
       return 0;
     case EM_LIMITTEXT: LimitText(static_cast<int>(wParam)); return 0;
-    case EM_SETREADONLY: SetReadOnly(wParam ? TRUE_ : FALSE_); return 1;
+    case EM_SETREADONLY: SetReadOnly(wParam != 0); return 1;
     default: return Wnd::WindowProc(message, wParam, lParam);
   }
 }

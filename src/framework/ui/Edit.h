@@ -17,19 +17,19 @@ class Edit : public Wnd {
  public:
   QString GetClassName() const override { return QStringLiteral("Edit"); }
   // (0, -1) selects everything, (-1, ...) removes the selection.
-  void SetSel(int start, int end, BOOL noScroll = FALSE_);
+  void SetSel(int start, int end, bool noScroll = false);
   void GetSel(int& start, int& end) const;
-  void ReplaceSel(const QString& text, BOOL canUndo = FALSE_);
+  void ReplaceSel(const QString& text, bool canUndo = false);
   // Maximum number of characters (0 = no practical limit).
   void LimitText(int max = 0);
   void SetLimitText(int max) { LimitText(max); }
   int GetLimitText() const;
-  BOOL SetReadOnly(BOOL readOnly = TRUE_);
+  bool SetReadOnly(bool readOnly = true);
   void Cut();
   void Copy();
   void Paste();
   void Clear();
-  BOOL Undo();
+  bool Undo();
   int GetLineCount() const;
 
   // EM_SETSEL, EM_GETSEL, EM_SCROLLCARET, EM_REPLACESEL (lParam: const

@@ -61,10 +61,10 @@ View::~View() {
   if (m_document) m_document->RemoveView(this);
 }
 
-BOOL View::CreateView(Wnd* parent, UINT id, Document* document) {
-  if (!Create(WS_CHILD | WS_VISIBLE, clientRectOf(parent), parent, id)) return FALSE_;
+bool View::CreateView(Wnd* parent, UINT id, Document* document) {
+  if (!Create(WS_CHILD | WS_VISIBLE, clientRectOf(parent), parent, id)) return false;
   if (document) document->AddView(this);
-  return TRUE_;
+  return true;
 }
 
 FrameWnd* View::GetParentFrame() const {
@@ -76,7 +76,7 @@ FrameWnd* View::GetParentFrame() const {
 void View::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 void View::OnUpdate(View*, LPARAM, void*) { Invalidate(); }
 void View::OnDraw(DC*) {}
-void View::OnActivateView(BOOL, View*, View*) {}
+void View::OnActivateView(bool, View*, View*) {}
 
 void View::OnPaint() {
   PaintDC dc(this);
@@ -95,21 +95,21 @@ FormView::FormView(int templateId) { SetTemplateId(templateId); }
 
 FormView::FormView(const DlgTemplate& tpl) : m_formTemplate(&tpl) { SetTemplateId(tpl.id); }
 
-BOOL FormView::CreateView(Wnd* parent, UINT id, Document* document) {
+bool FormView::CreateView(Wnd* parent, UINT id, Document* document) {
   const DlgTemplate* tpl = m_formTemplate ? m_formTemplate : FindDialogTemplate(GetTemplateId());
   if (!tpl) {
     IpcLog(GetClassName(), QStringLiteral("CreateView"), QStringLiteral("no template"),
            QString::number(GetTemplateId()), IpcLogError);
-    return FALSE_;
+    return false;
   }
-  if (!CreateFromTemplate(*tpl, parent, Placement::Child)) return FALSE_;
+  if (!CreateFromTemplate(*tpl, parent, Placement::Child)) return false;
   SetDlgCtrlID(static_cast<int>(id));
   MoveWindow(clientRectOf(parent));
   if (document) document->AddView(this);
-  return TRUE_;
+  return true;
 }
 
-void FormView::OnInitialUpdate() { UpdateData(FALSE_); }
+void FormView::OnInitialUpdate() { UpdateData(false); }
 
 // ---- Document -----------------------------------------------------------------------
 
@@ -119,7 +119,7 @@ Document::~Document() {
   for (View* v : m_views) v->m_document = nullptr;
 }
 
-BOOL Document::OnNewDocument() { return TRUE_; }
+bool Document::OnNewDocument() { return true; }
 
 void Document::OnCloseDocument() {
   m_closing = true;
@@ -183,25 +183,25 @@ QWidget* FrameWnd::CreateWidget(QWidget* parent, DWORD) {
 
 QWidget* FrameWnd::ContainerWidget() const { return m_client; }
 
-BOOL FrameWnd::CreateFrame(const QString& title, const RECT& rect, Wnd* parent, CreateContext* ctx) {
-  if (!Create(WS_OVERLAPPEDWINDOW, rect, parent, 0, title)) return FALSE_;
+bool FrameWnd::CreateFrame(const QString& title, const RECT& rect, Wnd* parent, CreateContext* ctx) {
+  if (!Create(WS_OVERLAPPEDWINDOW, rect, parent, 0, title)) return false;
   if (ctx && !OnCreateClient(ctx)) {
     DestroyWindow();
-    return FALSE_;
+    return false;
   }
-  return TRUE_;
+  return true;
 }
 
-BOOL FrameWnd::OnCreateClient(CreateContext* ctx) {
-  if (!ctx || !ctx->viewFactory) return TRUE_;
+bool FrameWnd::OnCreateClient(CreateContext* ctx) {
+  if (!ctx || !ctx->viewFactory) return true;
   View* view = ctx->viewFactory();
-  if (!view) return FALSE_;
+  if (!view) return false;
   if (!view->CreateView(this, AFX_IDW_PANE_FIRST, ctx->document)) {
     delete view;
-    return FALSE_;
+    return false;
   }
   SetActiveView(view);
-  return TRUE_;
+  return true;
 }
 
 View* FrameWnd::GetActiveView() const {
@@ -216,8 +216,8 @@ View* FrameWnd::GetActiveView() const {
 void FrameWnd::SetActiveView(View* view) {
   View* old = GetActiveView();
   m_activeView = view ? view->GetSafeHwnd() : 0;
-  if (old && old != view) old->OnActivateView(FALSE_, view, old);
-  if (view) view->OnActivateView(TRUE_, view, old);
+  if (old && old != view) old->OnActivateView(false, view, old);
+  if (view) view->OnActivateView(true, view, old);
 }
 
 Document* FrameWnd::GetActiveDocument() const {
@@ -231,8 +231,8 @@ void FrameWnd::SetMessageText(const QString& text) {
   if (auto* main = qobject_cast<QMainWindow*>(GetWidget())) main->statusBar()->showMessage(text);
 }
 
-BOOL FrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (View* v = GetActiveView(); v && v->OnCommand(wParam, lParam)) return TRUE_;
+bool FrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (View* v = GetActiveView(); v && v->OnCommand(wParam, lParam)) return true;
   return Wnd::OnCommand(wParam, lParam);
 }
 
@@ -254,7 +254,7 @@ QWidget* MDIFrameWnd::CreateWidget(QWidget* parent, DWORD) {
 
 QWidget* MDIFrameWnd::ContainerWidget() const { return m_mdi; }
 
-BOOL MDIFrameWnd::CreateFrame(const QString& title, const RECT& rect, Wnd* parent, CreateContext*) {
+bool MDIFrameWnd::CreateFrame(const QString& title, const RECT& rect, Wnd* parent, CreateContext*) {
   return Create(WS_OVERLAPPEDWINDOW, rect, parent, 0, title);
 }
 
@@ -289,8 +289,8 @@ FrameWnd* MDIFrameWnd::GetActiveFrame() {
   return child ? static_cast<FrameWnd*>(child) : this;
 }
 
-BOOL MDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (MDIChildWnd* child = MDIGetActive(); child && child->OnCommand(wParam, lParam)) return TRUE_;
+bool MDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (MDIChildWnd* child = MDIGetActive(); child && child->OnCommand(wParam, lParam)) return true;
   return Wnd::OnCommand(wParam, lParam);
 }
 
@@ -309,16 +309,16 @@ QWidget* MDIChildWnd::CreateWidget(QWidget* parent, DWORD) {
   return sub;
 }
 
-BOOL MDIChildWnd::CreateChild(MDIFrameWnd* frame, const QString& title, CreateContext* ctx) {
-  if (!frame || !frame->GetMdiArea()) return FALSE_;
+bool MDIChildWnd::CreateChild(MDIFrameWnd* frame, const QString& title, CreateContext* ctx) {
+  if (!frame || !frame->GetMdiArea()) return false;
   const QSize area = frame->GetMdiArea()->size();
   const RECT rect{0, 0, qMax(200, area.width() * 2 / 3), qMax(150, area.height() * 2 / 3)};
-  if (!Create(WS_CHILD, rect, frame, 0, title)) return FALSE_;
+  if (!Create(WS_CHILD, rect, frame, 0, title)) return false;
   if (ctx && !OnCreateClient(ctx)) {
     DestroyWindow();
-    return FALSE_;
+    return false;
   }
-  return TRUE_;
+  return true;
 }
 
 MDIFrameWnd* MDIChildWnd::GetMDIFrame() const {
@@ -348,11 +348,11 @@ QWidget* SplitterWnd::CreateWidget(QWidget* parent, DWORD) {
   return splitter;
 }
 
-BOOL SplitterWnd::CreateStatic(Wnd* parent, int rows, int cols, UINT id) {
+bool SplitterWnd::CreateStatic(Wnd* parent, int rows, int cols, UINT id) {
   if (rows < 1 || cols < 1 || (rows > 1 && cols > 1)) {
     IpcLog(GetClassName(), QStringLiteral("CreateStatic"), QStringLiteral("one row or one column per splitter"),
            QString::asprintf("%d x %d", rows, cols), IpcLogError);
-    return FALSE_;
+    return false;
   }
   m_rows = rows;
   m_cols = cols;
@@ -363,20 +363,20 @@ BOOL SplitterWnd::CreateStatic(Wnd* parent, int rows, int cols, UINT id) {
   return Create(WS_CHILD | WS_VISIBLE, clientRectOf(parent), parent, id);
 }
 
-BOOL SplitterWnd::CreateView(int row, int col, View* view, SIZE initial, CreateContext* ctx) {
+bool SplitterWnd::CreateView(int row, int col, View* view, SIZE initial, CreateContext* ctx) {
   auto* splitter = qobject_cast<QSplitter*>(GetWidget());
-  if (!splitter || !view || row < 0 || row >= m_rows || col < 0 || col >= m_cols) return FALSE_;
+  if (!splitter || !view || row < 0 || row >= m_rows || col < 0 || col >= m_cols) return false;
   const UINT id = AFX_IDW_PANE_FIRST + static_cast<UINT>(row * 16 + col);
   if (!view->CreateView(this, id, ctx ? ctx->document : nullptr)) {
     delete view;
-    return FALSE_;
+    return false;
   }
   const int i = index(row, col);
   splitter->insertWidget(i, view->GetWidget());
   m_panes[static_cast<size_t>(i)] = view->GetSafeHwnd();
   m_ideal[static_cast<size_t>(i)] = m_rows > 1 ? initial.cy : initial.cx;
   RecalcLayout();
-  return TRUE_;
+  return true;
 }
 
 Wnd* SplitterWnd::GetPane(int row, int col) const {
@@ -455,9 +455,9 @@ QWidget* DockPane::CreateWidget(QWidget* parent, DWORD) {
   return dock;
 }
 
-BOOL DockPane::CreatePane(FrameWnd* frame, const QString& title, UINT id, Area area) {
+bool DockPane::CreatePane(FrameWnd* frame, const QString& title, UINT id, Area area) {
   auto* main = frame ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
-  if (!main || GetWidget()) return FALSE_;
+  if (!main || GetWidget()) return false;
   QWidget* dock = CreateWidget(main, WS_CHILD | WS_VISIBLE);
   AttachWidget(dock, WS_CHILD | WS_VISIBLE, static_cast<int>(id));
   dock->setWindowTitle(title);
@@ -467,7 +467,7 @@ BOOL DockPane::CreatePane(FrameWnd* frame, const QString& title, UINT id, Area a
   if (area == Top) where = Qt::TopDockWidgetArea;
   if (area == Bottom) where = Qt::BottomDockWidgetArea;
   main->addDockWidget(where, static_cast<QDockWidget*>(dock));
-  return TRUE_;
+  return true;
 }
 
 void DockPane::SetContent(Wnd* content) {
@@ -489,16 +489,16 @@ QWidget* ToolBar::CreateWidget(QWidget* parent, DWORD) {
   return bar;
 }
 
-BOOL ToolBar::CreateToolBar(FrameWnd* frame, UINT id, const QString& title) {
+bool ToolBar::CreateToolBar(FrameWnd* frame, UINT id, const QString& title) {
   auto* main = frame ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
-  if (!main || GetWidget()) return FALSE_;
+  if (!main || GetWidget()) return false;
   QWidget* bar = CreateWidget(main, WS_CHILD | WS_VISIBLE);
   AttachWidget(bar, WS_CHILD | WS_VISIBLE, static_cast<int>(id));
   bar->setWindowTitle(title);
   bar->setObjectName(QStringLiteral("toolbar%1").arg(id));
   main->addToolBar(static_cast<QToolBar*>(bar));
   m_frame = frame->GetSafeHwnd();
-  return TRUE_;
+  return true;
 }
 
 QAction* ToolBar::action(UINT commandId) const {
@@ -564,7 +564,7 @@ DocTemplate::~DocTemplate() {
   }
 }
 
-Document* DocTemplate::OpenDocumentFile(const QString& path, BOOL makeVisible) {
+Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible) {
   auto* main = dynamic_cast<MDIFrameWnd*>(GetMainWnd());
   if (!main) {
     IpcLog(QStringLiteral("DocTemplate"), QStringLiteral("OpenDocumentFile"), QStringLiteral("no main frame"),

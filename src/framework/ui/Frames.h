@@ -46,7 +46,7 @@ class View : public TemplateWnd {
 
   // Creates the view's window as a child of parent (a frame's client area or
   // a splitter pane) and attaches it to the document.
-  virtual BOOL CreateView(Wnd* parent, UINT id, Document* document);
+  virtual bool CreateView(Wnd* parent, UINT id, Document* document);
   Document* GetDocument() const { return m_document; }
   // The frame the view lives in (nearest FrameWnd above it).
   FrameWnd* GetParentFrame() const;
@@ -57,7 +57,7 @@ class View : public TemplateWnd {
   virtual void OnUpdate(View* sender, LPARAM hint, void* hintObject);
   // Draws the view (from OnPaint).
   virtual void OnDraw(DC* dc);
-  virtual void OnActivateView(BOOL activate, View* activateView, View* deactiveView);
+  virtual void OnActivateView(bool activate, View* activateView, View* deactiveView);
 
  protected:
   void OnPaint() override;
@@ -76,8 +76,8 @@ class FormView : public View {
   explicit FormView(int templateId);
   explicit FormView(const DlgTemplate& tpl);
   QString GetClassName() const override { return QStringLiteral("FormView"); }
-  BOOL CreateView(Wnd* parent, UINT id, Document* document) override;
-  // Default: UpdateData(FALSE_).
+  bool CreateView(Wnd* parent, UINT id, Document* document) override;
+  // Default: UpdateData(false).
   void OnInitialUpdate() override;
 
  protected:
@@ -94,8 +94,8 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // A new, empty document; default TRUE_.
-  virtual BOOL OnNewDocument();
+  // A new, empty document; default true.
+  virtual bool OnNewDocument();
   // The document goes away (its frames are closed).
   virtual void OnCloseDocument();
   void UpdateAllViews(View* sender, LPARAM hint = 0, void* hintObject = nullptr);
@@ -128,9 +128,9 @@ class FrameWnd : public Wnd {
   QString GetClassName() const override { return QStringLiteral("FrameWnd"); }
 
   // A top-level frame window with a title.
-  virtual BOOL CreateFrame(const QString& title, const RECT& rect, Wnd* parent = nullptr, CreateContext* ctx = nullptr);
+  virtual bool CreateFrame(const QString& title, const RECT& rect, Wnd* parent = nullptr, CreateContext* ctx = nullptr);
   // Builds the client area: by default one view from the context.
-  virtual BOOL OnCreateClient(CreateContext* ctx);
+  virtual bool OnCreateClient(CreateContext* ctx);
   View* GetActiveView() const;
   void SetActiveView(View* view);
   // The active frame: itself, or the active MDI child of an MDI frame.
@@ -140,7 +140,7 @@ class FrameWnd : public Wnd {
   void SetTitle(const QString& title);
   void SetMessageText(const QString& text);  // status line
   // Commands go to the active view first, then to the frame's own map.
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Frames made with new delete themselves when their window goes; a frame
   // held elsewhere (a member, the stack) says no.
   void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
@@ -161,7 +161,7 @@ class MDIChildWnd;
 class MDIFrameWnd : public FrameWnd {
  public:
   QString GetClassName() const override { return QStringLiteral("MDIFrameWnd"); }
-  BOOL CreateFrame(const QString& title, const RECT& rect, Wnd* parent = nullptr,
+  bool CreateFrame(const QString& title, const RECT& rect, Wnd* parent = nullptr,
                    CreateContext* ctx = nullptr) override;
   MDIChildWnd* MDIGetActive() const;
   void MDIActivate(MDIChildWnd* child);
@@ -170,7 +170,7 @@ class MDIFrameWnd : public FrameWnd {
   std::vector<MDIChildWnd*> GetChildFrames() const;
   FrameWnd* GetActiveFrame() override;
   QMdiArea* GetMdiArea() const { return m_mdi; }
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
@@ -185,7 +185,7 @@ class MDIChildWnd : public FrameWnd {
   QString GetClassName() const override { return QStringLiteral("MDIChildWnd"); }
   // A child frame inside the MDI frame's area, with its client area built
   // by OnCreateClient.
-  virtual BOOL CreateChild(MDIFrameWnd* frame, const QString& title, CreateContext* ctx);
+  virtual bool CreateChild(MDIFrameWnd* frame, const QString& title, CreateContext* ctx);
   MDIFrameWnd* GetMDIFrame() const;
   void MDIActivate();
   void MDIMaximize();
@@ -202,9 +202,9 @@ class MDIChildWnd : public FrameWnd {
 class SplitterWnd : public Wnd {
  public:
   QString GetClassName() const override { return QStringLiteral("SplitterWnd"); }
-  BOOL CreateStatic(Wnd* parent, int rows, int cols, UINT id = AFX_IDW_PANE_FIRST);
+  bool CreateStatic(Wnd* parent, int rows, int cols, UINT id = AFX_IDW_PANE_FIRST);
   // Creates the view of pane (row, col) with an initial size.
-  BOOL CreateView(int row, int col, View* view, SIZE initial, CreateContext* ctx);
+  bool CreateView(int row, int col, View* view, SIZE initial, CreateContext* ctx);
   Wnd* GetPane(int row, int col) const;
   int GetRowCount() const { return m_rows; }
   int GetColumnCount() const { return m_cols; }
@@ -232,7 +232,7 @@ class DockPane : public Wnd {
  public:
   enum Area { Left = 1, Right = 2, Top = 4, Bottom = 8 };
   QString GetClassName() const override { return QStringLiteral("DockPane"); }
-  BOOL CreatePane(FrameWnd* frame, const QString& title, UINT id, Area area);
+  bool CreatePane(FrameWnd* frame, const QString& title, UINT id, Area area);
   // The window shown in the pane (created with the pane as parent).
   void SetContent(Wnd* content);
   Wnd* GetContent() const;
@@ -251,7 +251,7 @@ class DockPane : public Wnd {
 class ToolBar : public Wnd {
  public:
   QString GetClassName() const override { return QStringLiteral("ToolBar"); }
-  BOOL CreateToolBar(FrameWnd* frame, UINT id, const QString& title = QString());
+  bool CreateToolBar(FrameWnd* frame, UINT id, const QString& title = QString());
   // iconId 0: text only.
   void AddButton(UINT commandId, int iconId, const QString& text, bool checkable = false);
   void AddSeparator();
@@ -286,7 +286,7 @@ class DocTemplate {
   int GetResourceId() const { return m_resourceId; }
   // A new document with its frame (an MDI child of the main MDI frame) and
   // view; path empty = a new document. Returns null on failure.
-  virtual Document* OpenDocumentFile(const QString& path, BOOL makeVisible = TRUE_);
+  virtual Document* OpenDocumentFile(const QString& path, bool makeVisible = true);
   const std::vector<Document*>& GetDocuments() const { return m_documents; }
   void CloseAllDocuments();
   // The frame title of its documents.

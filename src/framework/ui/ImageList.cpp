@@ -6,23 +6,23 @@
 
 namespace fw {
 
-BOOL ImageList::Create(int cx, int cy, UINT flags, int, int) {
-  if (cx <= 0 || cy <= 0) return FALSE_;
+bool ImageList::Create(int cx, int cy, UINT flags, int, int) {
+  if (cx <= 0 || cy <= 0) return false;
   m_cx = cx;
   m_cy = cy;
   m_flags = flags;
   m_images.clear();
-  return TRUE_;
+  return true;
 }
 
-BOOL ImageList::Create(int bitmapId, int cx, int grow, COLORREF mask) {
+bool ImageList::Create(int bitmapId, int cx, int grow, COLORREF mask) {
   const QImage strip = LoadImageResource(bitmapId);
-  if (strip.isNull() || !Create(cx, strip.height(), ILC_MASK | ILC_COLOR24, 0, grow)) return FALSE_;
-  return Add(strip, mask) >= 0 ? TRUE_ : FALSE_;
+  if (strip.isNull() || !Create(cx, strip.height(), ILC_MASK | ILC_COLOR24, 0, grow)) return false;
+  return Add(strip, mask) >= 0;
 }
 
-BOOL ImageList::DeleteImageList() {
-  const BOOL had = m_cx > 0;
+bool ImageList::DeleteImageList() {
+  const bool had = m_cx > 0;
   m_images.clear();
   m_cx = m_cy = 0;
   return had;
@@ -45,14 +45,14 @@ int ImageList::Add(const QImage& icon) {
   return GetImageCount() - 1;
 }
 
-BOOL ImageList::Remove(int index) {
+bool ImageList::Remove(int index) {
   if (index == -1) {
     m_images.clear();
-    return TRUE_;
+    return true;
   }
-  if (index < 0 || index >= GetImageCount()) return FALSE_;
+  if (index < 0 || index >= GetImageCount()) return false;
   m_images.erase(m_images.begin() + index);
-  return TRUE_;
+  return true;
 }
 
 const QImage& ImageList::GetImage(int index) const {
@@ -60,10 +60,10 @@ const QImage& ImageList::GetImage(int index) const {
   return index >= 0 && index < GetImageCount() ? m_images[static_cast<size_t>(index)] : none;
 }
 
-BOOL ImageList::Draw(DC* dc, int index, POINT at, UINT) const {
-  if (!dc || index < 0 || index >= GetImageCount()) return FALSE_;
+bool ImageList::Draw(DC* dc, int index, POINT at, UINT) const {
+  if (!dc || index < 0 || index >= GetImageCount()) return false;
   dc->DrawImage(at.x, at.y, m_images[static_cast<size_t>(index)]);
-  return TRUE_;
+  return true;
 }
 
 }  // namespace fw

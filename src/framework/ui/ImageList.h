@@ -22,20 +22,20 @@ constexpr UINT ILD_TRANSPARENT = 0x0001;
 
 class ImageList {
  public:
-  BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+  bool Create(int cx, int cy, UINT flags, int initial, int grow);
   // From a picture id: a strip of images cx wide, with that mask colour.
-  BOOL Create(int bitmapId, int cx, int grow, COLORREF mask);
-  BOOL DeleteImageList();
+  bool Create(int bitmapId, int cx, int grow, COLORREF mask);
+  bool DeleteImageList();
   // Adds every cx-wide image of the strip; returns the index of the first,
   // or -1.
   int Add(const Bitmap* bitmap, COLORREF mask);
   int Add(const QImage& strip, COLORREF mask);
   int Add(const QImage& icon);  // one image with its own alpha
-  BOOL Remove(int index);
+  bool Remove(int index);
   int GetImageCount() const { return static_cast<int>(m_images.size()); }
   SIZE GetIconSize() const { return SIZE{m_cx, m_cy}; }
   const QImage& GetImage(int index) const;
-  BOOL Draw(DC* dc, int index, POINT at, UINT style = ILD_NORMAL) const;
+  bool Draw(DC* dc, int index, POINT at, UINT style = ILD_NORMAL) const;
 
  private:
   int m_cx = 0;

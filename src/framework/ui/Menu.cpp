@@ -67,40 +67,40 @@ void SetPopupMenuHook(PopupMenuHook hook) {
   g_hook = std::move(hook);
 }
 
-BOOL Menu::CreatePopupMenu() {
+bool Menu::CreatePopupMenu() {
   m_items.clear();
   m_created = true;
-  return TRUE_;
+  return true;
 }
 
-BOOL Menu::LoadMenu(int id) {
+bool Menu::LoadMenu(int id) {
   const MenuTemplate* tpl = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = menuTemplates().find(id);
     if (it != menuTemplates().end()) tpl = it->second;
   }
-  if (!tpl) return FALSE_;
+  if (!tpl) return false;
   CreatePopupMenu();
   fill(*this, tpl->items);
-  return TRUE_;
+  return true;
 }
 
-BOOL Menu::DestroyMenu() {
-  const BOOL was = m_created;
+bool Menu::DestroyMenu() {
+  const bool was = m_created;
   m_items.clear();
   m_created = false;
   return was;
 }
 
-BOOL Menu::AppendMenu(UINT flags, UINT id, const QString& text) {
+bool Menu::AppendMenu(UINT flags, UINT id, const QString& text) {
   m_items.push_back(Item{flags & ~MF_POPUP, id, text, nullptr});
-  return TRUE_;
+  return true;
 }
 
-BOOL Menu::AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text) {
+bool Menu::AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text) {
   m_items.push_back(Item{flags | MF_POPUP, 0xFFFFFFFFu, text, std::move(subMenu)});
-  return TRUE_;
+  return true;
 }
 
 Menu* Menu::GetSubMenu(int position) const {
@@ -134,11 +134,11 @@ QString Menu::GetMenuString(UINT item, UINT flags) const {
   return i ? i->text : QString();
 }
 
-BOOL Menu::ModifyMenuText(UINT item, UINT flags, const QString& text) {
+bool Menu::ModifyMenuText(UINT item, UINT flags, const QString& text) {
   Item* i = find(item, flags);
-  if (!i) return FALSE_;
+  if (!i) return false;
   i->text = text;
-  return TRUE_;
+  return true;
 }
 
 UINT Menu::CheckMenuItem(UINT item, UINT check) {
@@ -162,23 +162,23 @@ UINT Menu::GetMenuState(UINT item, UINT flags) const {
   return i ? (i->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR)) : 0xFFFFFFFFu;
 }
 
-BOOL Menu::DeleteMenu(UINT item, UINT flags) {
+bool Menu::DeleteMenu(UINT item, UINT flags) {
   if (flags & MF_BYPOSITION) {
-    if (item >= m_items.size()) return FALSE_;
+    if (item >= m_items.size()) return false;
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(item));
-    return TRUE_;
+    return true;
   }
   for (auto it = m_items.begin(); it != m_items.end(); ++it) {
     if (!(it->flags & (MF_POPUP | MF_SEPARATOR)) && it->id == item) {
       m_items.erase(it);
-      return TRUE_;
+      return true;
     }
-    if (it->sub && it->sub->DeleteMenu(item, flags)) return TRUE_;
+    if (it->sub && it->sub->DeleteMenu(item, flags)) return true;
   }
-  return FALSE_;
+  return false;
 }
 
-BOOL Menu::TrackPopupMenu(UINT flags, int x, int y, Wnd* owner) {
+UINT Menu::TrackPopupMenu(UINT flags, int x, int y, Wnd* owner) {
   PopupMenuHook hook;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -199,9 +199,9 @@ BOOL Menu::TrackPopupMenu(UINT flags, int x, int y, Wnd* owner) {
       at.rx() -= size.width();
     if (QAction* a = menu.exec(at)) chosen = ids.count(a) ? ids[a] : 0;
   }
-  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+  if (flags & TPM_RETURNCMD) return chosen;
   if (chosen && owner) owner->SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
-  return chosen ? TRUE_ : FALSE_;
+  return chosen ? 1 : 0;
 }
 
 }  // namespace fw

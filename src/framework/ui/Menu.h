@@ -57,26 +57,26 @@ class Menu {
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
 
-  BOOL CreatePopupMenu();
+  bool CreatePopupMenu();
   // From a registered menu resource.
-  BOOL LoadMenu(int id);
-  BOOL DestroyMenu();
-  BOOL AppendMenu(UINT flags, UINT id = 0, const QString& text = QString());
+  bool LoadMenu(int id);
+  bool DestroyMenu();
+  bool AppendMenu(UINT flags, UINT id = 0, const QString& text = QString());
   // MF_POPUP: the sub-menu is moved into this menu.
-  BOOL AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text);
+  bool AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text);
   Menu* GetSubMenu(int position) const;
   int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
   UINT GetMenuItemID(int position) const;
   QString GetMenuString(UINT item, UINT flags) const;
-  BOOL ModifyMenuText(UINT item, UINT flags, const QString& text);
+  bool ModifyMenuText(UINT item, UINT flags, const QString& text);
   UINT CheckMenuItem(UINT item, UINT check);  // previous MF_CHECKED state, or -1
   UINT EnableMenuItem(UINT item, UINT enable);  // previous state, or -1
   UINT GetMenuState(UINT item, UINT flags) const;
-  BOOL DeleteMenu(UINT item, UINT flags);
+  bool DeleteMenu(UINT item, UINT flags);
 
-  // Returns the command with TPM_RETURNCMD (0 when dismissed), else TRUE_
-  // when a command was sent to the owner.
-  BOOL TrackPopupMenu(UINT flags, int x, int y, Wnd* owner);
+  // Returns the command with TPM_RETURNCMD (0 when dismissed), else 1 when
+  // a command was sent to the owner and 0 when none was chosen.
+  UINT TrackPopupMenu(UINT flags, int x, int y, Wnd* owner);
 
   struct Item {
     UINT flags = 0;

@@ -143,8 +143,8 @@ Wnd* TemplateWnd::makeControl(const DlgItem& item, DWORD& style) {
   return w;
 }
 
-BOOL TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placement placement) {
-  if (GetWidget()) return FALSE_;
+bool TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placement placement) {
+  if (GetWidget()) return false;
   m_template = &tpl;
   m_templateId = tpl.id;
   declareOnce();
@@ -173,7 +173,7 @@ BOOL TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placem
   }
   if (!Wnd::Create(style, rect, parent, static_cast<UINT>(tpl.id),
                    tpl.caption ? QString::fromUtf8(tpl.caption) : QString()))
-    return FALSE_;
+    return false;
   QWidget* self = GetWidget();
   self->setFont(DialogFont());
   if (!child) self->setFixedSize(self->size());
@@ -206,7 +206,7 @@ BOOL TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placem
       spin->SetBuddy(previous);
     previous = control;
   }
-  return TRUE_;
+  return true;
 }
 
 std::vector<Button*> TemplateWnd::GetRadioGroup(int id) const {
@@ -319,12 +319,12 @@ bool TemplateWnd::exchange(const ExchangeEntry& e, bool save) {
   return true;
 }
 
-BOOL TemplateWnd::UpdateData(BOOL saveAndValidate) {
+bool TemplateWnd::UpdateData(bool saveAndValidate) {
   declareOnce();
-  if (!GetWidget()) return FALSE_;
+  if (!GetWidget()) return false;
   for (const ExchangeEntry& e : m_exchange)
-    if (!exchange(e, saveAndValidate != 0)) return FALSE_;
-  return TRUE_;
+    if (!exchange(e, saveAndValidate)) return false;
+  return true;
 }
 
 void TemplateWnd::SetDlgItemText(int id, const QString& text) {
@@ -343,16 +343,16 @@ QString TemplateWnd::GetDlgItemText(int id) const {
   return text;
 }
 
-void TemplateWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
+void TemplateWnd::SetDlgItemInt(int id, UINT value, bool isSigned) {
   SetDlgItemText(id, isSigned ? QString::number(static_cast<int>(value)) : QString::number(value));
 }
 
-UINT TemplateWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
+UINT TemplateWnd::GetDlgItemInt(int id, bool* translated, bool isSigned) const {
   const QByteArray text = GetDlgItemText(id).trimmed().toLatin1();
   const char* end = nullptr;
   const long long n = fw::strtoll(text.constData(), &end);
   const bool ok = !text.isEmpty() && end && *end == '\0' && (isSigned || n >= 0);
-  if (translated) *translated = ok ? TRUE_ : FALSE_;
+  if (translated) *translated = ok;
   return ok ? static_cast<UINT>(n) : 0;
 }
 
@@ -377,9 +377,9 @@ int TemplateWnd::GetCheckedRadioButton(int first, int last) const {
   return 0;
 }
 
-BOOL TemplateWnd::EnableDlgItem(int id, BOOL enable) const {
+bool TemplateWnd::EnableDlgItem(int id, bool enable) const {
   Wnd* w = GetDlgItem(id);
-  return w ? w->EnableWindow(enable) : FALSE_;
+  return w ? w->EnableWindow(enable) : false;
 }
 
 void TemplateWnd::GotoDlgCtrl(Wnd* control) {

@@ -41,10 +41,10 @@ class TemplateWnd : public Wnd {
   const DlgTemplate* GetTemplate() const { return m_template; }
   int GetTemplateId() const { return m_template ? m_template->id : m_templateId; }
 
-  // Copies controls into members (TRUE_) or members into controls (FALSE_)
+  // Copies controls into members (true) or members into controls (false)
   // over the exchange table. A text that is not a number for a number member
-  // shows a message, puts the focus on the control and returns FALSE_.
-  BOOL UpdateData(BOOL saveAndValidate = TRUE_);
+  // shows a message, puts the focus on the control and returns false.
+  bool UpdateData(bool saveAndValidate = true);
   // Declares the exchange table and the bound controls (DataExchange.h).
   virtual void DoDataExchange(DataExchange* pDX);
 
@@ -55,15 +55,15 @@ class TemplateWnd : public Wnd {
   void SetDlgItemText(int id, const QString& text);
   UINT GetDlgItemText(int id, QString& text) const;
   QString GetDlgItemText(int id) const;
-  void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE_);
-  UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE_) const;
+  void SetDlgItemInt(int id, UINT value, bool isSigned = true);
+  UINT GetDlgItemInt(int id, bool* translated = nullptr, bool isSigned = true) const;
   void CheckDlgButton(int id, UINT check);
   UINT IsDlgButtonChecked(int id) const;
   // Checks `check` and unchecks the other radio buttons first..last.
   void CheckRadioButton(int first, int last, int check);
   // The checked id among first..last, 0 when none.
   int GetCheckedRadioButton(int first, int last) const;
-  BOOL EnableDlgItem(int id, BOOL enable) const;
+  bool EnableDlgItem(int id, bool enable) const;
   void GotoDlgCtrl(Wnd* control);
   LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // The controls in template order.
@@ -77,7 +77,7 @@ class TemplateWnd : public Wnd {
   // window with WS_CHILD, else a top-level dialog window (fixed size,
   // centred over its owner).
   enum class Placement { AsTemplate, TopLevel, Child };
-  BOOL CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placement placement = Placement::AsTemplate);
+  bool CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placement placement = Placement::AsTemplate);
   void SetTemplateId(int id) { m_templateId = id; }
   // A child window for WS_CHILD templates, else a dialog window.
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;

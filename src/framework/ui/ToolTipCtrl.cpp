@@ -6,16 +6,16 @@
 
 namespace fw {
 
-BOOL ToolTipCtrl::Create(Wnd* owner, DWORD) {
-  if (!owner || !owner->GetSafeHwnd()) return FALSE_;
+bool ToolTipCtrl::Create(Wnd* owner, DWORD) {
+  if (!owner || !owner->GetSafeHwnd()) return false;
   m_owner = owner->GetSafeHwnd();
   m_tools.clear();
-  return TRUE_;
+  return true;
 }
 
-BOOL ToolTipCtrl::DestroyWindow() {
+bool ToolTipCtrl::DestroyWindow() {
   Pop();
-  const BOOL had = m_owner != 0;
+  const bool had = m_owner != 0;
   m_owner = 0;
   m_tools.clear();
   return had;
@@ -28,14 +28,14 @@ ToolTipCtrl::Tool* ToolTipCtrl::find(Wnd* wnd, UINT id) {
   return nullptr;
 }
 
-BOOL ToolTipCtrl::AddTool(Wnd* wnd, const QString& text, const RECT* rect, UINT id) {
-  if (!m_owner || !wnd || !wnd->GetSafeHwnd()) return FALSE_;
+bool ToolTipCtrl::AddTool(Wnd* wnd, const QString& text, const RECT* rect, UINT id) {
+  if (!m_owner || !wnd || !wnd->GetSafeHwnd()) return false;
   if (Tool* t = find(wnd, id)) {
     t->text = text;
-    return TRUE_;
+    return true;
   }
   m_tools.push_back(Tool{wnd->GetSafeHwnd(), id, rect == nullptr, rect ? *rect : RECT{}, text});
-  return TRUE_;
+  return true;
 }
 
 void ToolTipCtrl::DelTool(Wnd* wnd, UINT id) {

@@ -16,15 +16,15 @@ class Wnd;
 
 class ToolTipCtrl {
  public:
-  BOOL Create(Wnd* owner, DWORD style = 0);
-  BOOL DestroyWindow();
+  bool Create(Wnd* owner, DWORD style = 0);
+  bool DestroyWindow();
   // A tool: the window itself (rect null) or a rectangle of it with an id.
-  BOOL AddTool(Wnd* wnd, const QString& text, const RECT* rect = nullptr, UINT id = 0);
+  bool AddTool(Wnd* wnd, const QString& text, const RECT* rect = nullptr, UINT id = 0);
   void DelTool(Wnd* wnd, UINT id = 0);
   void UpdateTipText(const QString& text, Wnd* wnd, UINT id = 0);
   QString GetText(Wnd* wnd, UINT id = 0) const;
   int GetToolCount() const { return static_cast<int>(m_tools.size()); }
-  void Activate(BOOL active) { m_active = active != 0; }
+  void Activate(bool active) { m_active = active; }
   void RelayEvent(const MSG* msg);
   // Hides the tip now.
   void Pop();

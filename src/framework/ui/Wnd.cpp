@@ -275,31 +275,31 @@ void Wnd::AttachWidget(QWidget* widget, DWORD style, int id) {
   PreTranslateFilter::ensureInstalled();
 }
 
-BOOL Wnd::Create(DWORD style, const RECT& rect, Wnd* parent, UINT id, const QString& text) {
-  if (m_widget) return FALSE_;
+bool Wnd::Create(DWORD style, const RECT& rect, Wnd* parent, UINT id, const QString& text) {
+  if (m_widget) return false;
   QWidget* parentWidget = parent ? parent->ContainerWidget() : nullptr;
   const bool child = (style & WS_CHILD) != 0;
-  if (child && !parentWidget) return FALSE_;
+  if (child && !parentWidget) return false;
   QWidget* owner = child ? parentWidget : (parentWidget ? parentWidget->window() : nullptr);
   QWidget* w = CreateWidget(owner, style);
-  if (!w) return FALSE_;
+  if (!w) return false;
   if (!child) w->setWindowFlag(Qt::Window, true);
   AttachWidget(w, style, static_cast<int>(id));
   if (!text.isNull()) SetText(text);
   w->setEnabled(!(style & WS_DISABLED));
-  MoveWindow(rect, FALSE_);
+  MoveWindow(rect, false);
   int rc = 0;
   Guarded(WM_CREATE, [&] { rc = OnCreate(); });
   if (rc == -1) {
     DestroyWindow();
-    return FALSE_;
+    return false;
   }
-  if (!m_widget) return FALSE_;
+  if (!m_widget) return false;
   if (style & WS_VISIBLE)
     m_widget->show();
   else
     m_widget->hide();
-  return TRUE_;
+  return true;
 }
 
 void Wnd::detachSubtree() {
@@ -334,18 +334,18 @@ void Wnd::widgetGone(bool callHandlers) {
   if (callHandlers) Guarded(WM_NULL, [this] { PostNcDestroy(); });
 }
 
-BOOL Wnd::DestroyWindow() {
-  if (!m_widget) return FALSE_;
+bool Wnd::DestroyWindow() {
+  if (!m_widget) return false;
   QWidget* w = m_widget;
   Guarded(WM_DESTROY, [this] { OnDestroy(); });
-  if (!m_widget) return TRUE_;  // destroyed inside OnDestroy
+  if (!m_widget) return true;  // destroyed inside OnDestroy
   detachSubtree();
   releaseWidget();
   w->hide();
   // Deferred: the window may be going away inside one of its own events.
   w->deleteLater();
   Guarded(WM_NULL, [this] { PostNcDestroy(); });
-  return TRUE_;
+  return true;
 }
 
 void Wnd::ModifyStyle(DWORD remove, DWORD add) {
@@ -381,11 +381,11 @@ Wnd* Wnd::GetDlgItem(int id) const {
   return nullptr;
 }
 
-void Wnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+void Wnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
   MoveWindow(RECT{x, y, x + width, y + height}, repaint);
 }
 
-void Wnd::MoveWindow(const RECT& rect, BOOL repaint) {
+void Wnd::MoveWindow(const RECT& rect, bool repaint) {
   if (!m_widget) return;
   const QSize old = m_widget->size();
   const QRect r = ToQRect(AdjustMoveRect(rect));
@@ -399,8 +399,8 @@ void Wnd::MoveWindow(const RECT& rect, BOOL repaint) {
   if (repaint) m_widget->update();
 }
 
-BOOL Wnd::SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flags) {
-  if (!m_widget) return FALSE_;
+bool Wnd::SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flags) {
+  if (!m_widget) return false;
   const QRect g = m_widget->geometry();
   RECT r{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
   if (!(flags & SWP_NOMOVE)) OffsetRect(r, x - r.left, y - r.top);
@@ -417,7 +417,7 @@ BOOL Wnd::SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flag
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
-  return TRUE_;
+  return true;
 }
 
 void Wnd::GetClientRect(RECT* rect) const {
@@ -458,9 +458,9 @@ void Wnd::ClientToScreen(RECT* r) const {
   OffsetRect(*r, d.x(), d.y());
 }
 
-BOOL Wnd::ShowWindow(int cmd) {
-  if (!m_widget) return FALSE_;
-  const BOOL was = m_widget->isVisible();
+bool Wnd::ShowWindow(int cmd) {
+  if (!m_widget) return false;
+  const bool was = m_widget->isVisible();
   const bool topLevel = m_widget->isWindow();
   switch (cmd) {
     case SW_HIDE: m_widget->hide(); break;
@@ -485,12 +485,12 @@ BOOL Wnd::ShowWindow(int cmd) {
   return was;
 }
 
-BOOL Wnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
+bool Wnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
 
-BOOL Wnd::EnableWindow(BOOL enable) {
-  if (!m_widget) return FALSE_;
-  const BOOL wasDisabled = !m_widget->isEnabled();
-  m_widget->setEnabled(enable != 0);
+bool Wnd::EnableWindow(bool enable) {
+  if (!m_widget) return false;
+  const bool wasDisabled = !m_widget->isEnabled();
+  m_widget->setEnabled(enable);
   if (enable)
     m_style &= ~WS_DISABLED;
   else
@@ -498,7 +498,7 @@ BOOL Wnd::EnableWindow(BOOL enable) {
   return wasDisabled;
 }
 
-BOOL Wnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
+bool Wnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
 
 void Wnd::SetWindowText(const QString& text) {
   if (m_widget) SetText(text);
@@ -510,21 +510,21 @@ void Wnd::SetText(const QString& text) { m_widget->setWindowTitle(text); }
 
 QString Wnd::Text() const { return m_widget->windowTitle(); }
 
-void Wnd::SetFont(const Font* font, BOOL redraw) {
+void Wnd::SetFont(const Font* font, bool redraw) {
   if (!m_widget || !font) return;
   m_widget->setFont(font->qfont());
   if (redraw) m_widget->update();
 }
 
-void Wnd::SetRedraw(BOOL redraw) {
-  if (m_widget) m_widget->setUpdatesEnabled(redraw != 0);
+void Wnd::SetRedraw(bool redraw) {
+  if (m_widget) m_widget->setUpdatesEnabled(redraw);
 }
 
-void Wnd::Invalidate(BOOL) {
+void Wnd::Invalidate(bool) {
   if (m_widget) m_widget->update();
 }
 
-void Wnd::InvalidateRect(const RECT* rect, BOOL) {
+void Wnd::InvalidateRect(const RECT* rect, bool) {
   if (!m_widget) return;
   if (rect)
     m_widget->update(ToQRect(*rect));
@@ -536,28 +536,28 @@ void Wnd::UpdateWindow() {
   if (m_widget && m_widget->isVisible()) m_widget->repaint();
 }
 
-BOOL Wnd::RedrawWindow(const RECT* rect, UINT flags) {
-  if (!m_widget) return FALSE_;
+bool Wnd::RedrawWindow(const RECT* rect, UINT flags) {
+  if (!m_widget) return false;
   InvalidateRect(rect);
   if (flags & RDW_UPDATENOW) UpdateWindow();
-  return TRUE_;
+  return true;
 }
 
-BOOL Wnd::LockWindowUpdate() {
-  if (!m_widget) return FALSE_;
+bool Wnd::LockWindowUpdate() {
+  if (!m_widget) return false;
   m_widget->setUpdatesEnabled(false);
-  return TRUE_;
+  return true;
 }
 
 void Wnd::UnlockWindowUpdate() {
   if (m_widget) m_widget->setUpdatesEnabled(true);
 }
 
-BOOL Wnd::SetForegroundWindow() {
-  if (!m_widget) return FALSE_;
+bool Wnd::SetForegroundWindow() {
+  if (!m_widget) return false;
   m_widget->window()->raise();
   m_widget->window()->activateWindow();
-  return TRUE_;
+  return true;
 }
 
 void Wnd::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -620,8 +620,8 @@ LRESULT Wnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-BOOL Wnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return fw::PostMessage(GetSafeHwnd(), message, wParam, lParam) ? TRUE_ : FALSE_;
+bool Wnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return fw::PostMessage(GetSafeHwnd(), message, wParam, lParam);
 }
 
 UINT_PTR Wnd::SetTimer(UINT_PTR id, UINT elapse) {
@@ -638,13 +638,13 @@ UINT_PTR Wnd::SetTimer(UINT_PTR id, UINT elapse) {
   return id;
 }
 
-BOOL Wnd::KillTimer(UINT_PTR id) {
+bool Wnd::KillTimer(UINT_PTR id) {
   auto it = m_timers.find(id);
-  if (it == m_timers.end()) return FALSE_;
+  if (it == m_timers.end()) return false;
   it->second->stop();
   it->second->deleteLater();
   m_timers.erase(it);
-  return TRUE_;
+  return true;
 }
 
 LRESULT Wnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -661,7 +661,7 @@ LRESULT Wnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_CLOSE: OnClose(); return 0;
-    case WM_SETREDRAW: SetRedraw(wParam ? TRUE_ : FALSE_); return 0;
+    case WM_SETREDRAW: SetRedraw(wParam != 0); return 0;
     case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(static_cast<HWND>(lParam))); return 0;
     case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(static_cast<HWND>(lParam))); return 0;
     default: break;
@@ -671,34 +671,34 @@ LRESULT Wnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Wnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
 
-BOOL Wnd::PreTranslateMessage(MSG*) { return FALSE_; }
+bool Wnd::PreTranslateMessage(MSG*) { return false; }
 
-BOOL Wnd::OnCommand(WPARAM wParam, LPARAM) {
+bool Wnd::OnCommand(WPARAM wParam, LPARAM) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   for (const CommandEntry& e : m_commandMap) {
     if (id >= e.first && id <= e.last && code == e.code) {
       auto fn = e.fn;  // the map may change inside the handler
       fn(id);
-      return TRUE_;
+      return true;
     }
   }
-  return FALSE_;
+  return false;
 }
 
-BOOL Wnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+bool Wnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
-  if (!header) return FALSE_;
+  if (!header) return false;
   const UINT id = static_cast<UINT>(header->idFrom);
   for (const NotifyEntry& e : m_notifyMap) {
     if (id >= e.first && id <= e.last && header->code == e.code) {
       LRESULT local = 0;
       auto fn = e.fn;
       fn(id, header, result ? result : &local);
-      return TRUE_;
+      return true;
     }
   }
-  return FALSE_;
+  return false;
 }
 
 void Wnd::NotifyParent(UINT code) {
@@ -918,7 +918,7 @@ int Wnd::OnCreate() { return 0; }
 void Wnd::OnPaint() { Default(); }
 void Wnd::OnSize(UINT, int, int) { Default(); }
 void Wnd::OnMove(int, int) { Default(); }
-void Wnd::OnShowWindow(BOOL, UINT) { Default(); }
+void Wnd::OnShowWindow(bool, UINT) { Default(); }
 void Wnd::OnLButtonDown(UINT, POINT) { Default(); }
 void Wnd::OnLButtonUp(UINT, POINT) { Default(); }
 void Wnd::OnLButtonDblClk(UINT, POINT) { Default(); }
@@ -926,9 +926,9 @@ void Wnd::OnRButtonDown(UINT, POINT) { Default(); }
 void Wnd::OnRButtonUp(UINT, POINT) { Default(); }
 void Wnd::OnRButtonDblClk(UINT, POINT) { Default(); }
 void Wnd::OnMouseMove(UINT, POINT) { Default(); }
-BOOL Wnd::OnMouseWheel(UINT, short, POINT) {
+bool Wnd::OnMouseWheel(UINT, short, POINT) {
   Default();
-  return TRUE_;
+  return true;
 }
 void Wnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void Wnd::OnKeyUp(UINT, UINT, UINT) { Default(); }

@@ -108,10 +108,10 @@ class Wnd : public MessageTarget {
   // Creates the window: a child of parent when style has WS_CHILD, else a
   // top-level window owned by parent. rect is in the parent's client
   // coordinates (screen for top-level windows).
-  virtual BOOL Create(DWORD style, const RECT& rect, Wnd* parent, UINT id,
+  virtual bool Create(DWORD style, const RECT& rect, Wnd* parent, UINT id,
                       const QString& text = QString());
   // Destroys the window now (OnDestroy, then PostNcDestroy); the object stays.
-  virtual BOOL DestroyWindow();
+  virtual bool DestroyWindow();
 
   DWORD GetStyle() const { return m_style; }
   // Changes the stored style; the bits a control can change at run time
@@ -126,10 +126,10 @@ class Wnd : public MessageTarget {
   Wnd* GetDlgItem(int id) const;
 
   // ---- Geometry (pixels; client rectangles start at 0, 0) -------------------
-  void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE_);
-  void MoveWindow(const RECT& rect, BOOL repaint = TRUE_);
+  void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+  void MoveWindow(const RECT& rect, bool repaint = true);
   // Position, size, z-order (after: null = top) and visibility by SWP_* flags.
-  BOOL SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flags);
+  bool SetWindowPos(const Wnd* after, int x, int y, int cx, int cy, UINT flags);
   void GetClientRect(RECT* rect) const;
   // In screen coordinates, as always; ScreenToClient of the parent gives the
   // rectangle in the parent's client area.
@@ -140,27 +140,27 @@ class Wnd : public MessageTarget {
   void ClientToScreen(RECT* rect) const;
 
   // ---- State ----------------------------------------------------------------
-  BOOL ShowWindow(int cmd);
-  BOOL IsWindowVisible() const;
-  BOOL EnableWindow(BOOL enable = TRUE_);
-  BOOL IsWindowEnabled() const;
+  bool ShowWindow(int cmd);
+  bool IsWindowVisible() const;
+  bool EnableWindow(bool enable = true);
+  bool IsWindowEnabled() const;
   void SetWindowText(const QString& text);
   QString GetWindowText() const;
   void GetWindowText(QString& text) const { text = GetWindowText(); }
   int GetWindowTextLength() const { return static_cast<int>(GetWindowText().size()); }
-  void SetFont(const Font* font, BOOL redraw = TRUE_);
-  // Suspends (FALSE_) and resumes (TRUE_) painting.
-  void SetRedraw(BOOL redraw = TRUE_);
-  void Invalidate(BOOL erase = TRUE_);
-  void InvalidateRect(const RECT* rect, BOOL erase = TRUE_);
+  void SetFont(const Font* font, bool redraw = true);
+  // Suspends (false) and resumes (true) painting.
+  void SetRedraw(bool redraw = true);
+  void Invalidate(bool erase = true);
+  void InvalidateRect(const RECT* rect, bool erase = true);
   // Paints pending invalid areas now.
   void UpdateWindow();
   // Invalidates (the whole window) and with RDW_UPDATENOW paints at once.
-  BOOL RedrawWindow(const RECT* rect = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+  bool RedrawWindow(const RECT* rect = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   // No painting of the window (and its children) until unlocked.
-  BOOL LockWindowUpdate();
+  bool LockWindowUpdate();
   void UnlockWindowUpdate();
-  BOOL SetForegroundWindow();
+  bool SetForegroundWindow();
   // The wait cursor over the whole program (nested calls count).
   void BeginWaitCursor();
   void EndWaitCursor();
@@ -176,10 +176,10 @@ class Wnd : public MessageTarget {
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // Queues for this window (any thread may use fw::PostMessage with the
   // handle instead).
-  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // Starts or restarts timer id; WM_TIMER (OnTimer) every elapse ms.
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse);
-  BOOL KillTimer(UINT_PTR id);
+  bool KillTimer(UINT_PTR id);
 
   // The message dispatcher: message-map entries, then WM_COMMAND (OnCommand),
   // WM_NOTIFY (OnNotify), WM_TIMER (OnTimer), WM_CLOSE (OnClose), scroll
@@ -188,11 +188,11 @@ class Wnd : public MessageTarget {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Sees mouse and key input of this window and its children before they do;
-  // TRUE_ eats it. Called from the target window up to its top-level window.
-  virtual BOOL PreTranslateMessage(MSG* msg);
-  // Command and notification maps; TRUE_ when handled.
-  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-  virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // returning true eats it. Called from the target window up to its top-level window.
+  virtual bool PreTranslateMessage(MSG* msg);
+  // Command and notification maps; true when handled.
+  virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   // A control tells its parent (WM_COMMAND with its id and the code), unless
   // its own reflected entry handles it. Kill-focus notifications are not
@@ -213,7 +213,7 @@ class Wnd : public MessageTarget {
   virtual void OnPaint();
   virtual void OnSize(UINT type, int cx, int cy);
   virtual void OnMove(int x, int y);
-  virtual void OnShowWindow(BOOL show, UINT status);
+  virtual void OnShowWindow(bool show, UINT status);
   virtual void OnLButtonDown(UINT flags, POINT point);
   virtual void OnLButtonUp(UINT flags, POINT point);
   virtual void OnLButtonDblClk(UINT flags, POINT point);
@@ -221,7 +221,7 @@ class Wnd : public MessageTarget {
   virtual void OnRButtonUp(UINT flags, POINT point);
   virtual void OnRButtonDblClk(UINT flags, POINT point);
   virtual void OnMouseMove(UINT flags, POINT point);
-  virtual BOOL OnMouseWheel(UINT flags, short delta, POINT screenPoint);
+  virtual bool OnMouseWheel(UINT flags, short delta, POINT screenPoint);
   virtual void OnKeyDown(UINT vk, UINT repeat, UINT flags);
   virtual void OnKeyUp(UINT vk, UINT repeat, UINT flags);
   // A character typed (after OnKeyDown let the key through): printable

@@ -16,7 +16,7 @@ TEST(UiDataExchange, UpdateDataRoundTripsEveryKindOfMember) {
   panel.ScalingIndex = 1;
   panel.VTText = QStringLiteral("12.5000");
   panel.PresetIndex = 2;
-  ASSERT_TRUE(panel.UpdateData(fw::FALSE_));
+  ASSERT_TRUE(panel.UpdateData(false));
   EXPECT_EQ(panel.IsDlgButtonChecked(1066), static_cast<fw::UINT>(fw::BST_UNCHECKED));
   EXPECT_EQ(panel.IsDlgButtonChecked(1067), static_cast<fw::UINT>(fw::BST_CHECKED));
   EXPECT_EQ(panel.GetDlgItemText(1061), QStringLiteral("12.5000"));
@@ -26,7 +26,7 @@ TEST(UiDataExchange, UpdateDataRoundTripsEveryKindOfMember) {
   userClick(panel.GetDlgItem(1066)->GetWidget());
   panel.SetDlgItemText(1074, QStringLiteral("3"));
   combo->SetCurSel(0);
-  ASSERT_TRUE(panel.UpdateData(fw::TRUE_));
+  ASSERT_TRUE(panel.UpdateData(true));
   EXPECT_EQ(panel.ScalingIndex, 0);
   EXPECT_EQ(panel.CTText, QStringLiteral("3"));
   EXPECT_EQ(panel.PresetIndex, 0);
@@ -34,11 +34,11 @@ TEST(UiDataExchange, UpdateDataRoundTripsEveryKindOfMember) {
   // -1 leaves no radio button of the group checked, and reads back as -1.
   panel.ScalingIndex = -1;
   panel.PresetIndex = -1;
-  panel.UpdateData(fw::FALSE_);
+  panel.UpdateData(false);
   EXPECT_EQ(panel.GetCheckedRadioButton(1066, 1067), 0);
   EXPECT_EQ(combo->GetCurSel(), -1);
   panel.ScalingIndex = 5;
-  panel.UpdateData(fw::TRUE_);
+  panel.UpdateData(true);
   EXPECT_EQ(panel.ScalingIndex, -1);
 }
 
@@ -68,12 +68,12 @@ TEST(UiDataExchange, NumbersAreWrittenAndReadInCConventions) {
   dlg.checked = fw::BST_CHECKED;
   dlg.count = -42;
   dlg.ratio = 0.1;
-  dlg.UpdateData(fw::FALSE_);
+  dlg.UpdateData(false);
   EXPECT_EQ(dlg.GetDlgItemText(41), QStringLiteral("-42"));
   EXPECT_EQ(dlg.GetDlgItemText(42), QStringLiteral("0.1"));
   dlg.SetDlgItemText(42, QStringLiteral(" 2.5e3 "));
   dlg.CheckDlgButton(40, fw::BST_UNCHECKED);
-  ASSERT_TRUE(dlg.UpdateData(fw::TRUE_));
+  ASSERT_TRUE(dlg.UpdateData(true));
   EXPECT_DOUBLE_EQ(dlg.ratio, 2500.0);
   EXPECT_EQ(dlg.checked, fw::BST_UNCHECKED);
 }
@@ -84,10 +84,10 @@ TEST(UiDataExchange, ATextThatIsNotANumberFailsWithAMessageAndKeepsTheMember) {
   ASSERT_TRUE(dlg.Create());
   MessageBoxScript script([](const fw::MessageBoxRequest&) { return fw::IDOK; });
   dlg.count = 7;
-  dlg.UpdateData(fw::FALSE_);
+  dlg.UpdateData(false);
   for (const char* bad : {"12x", "", "1,5", "99999999999"}) {
     dlg.SetDlgItemText(41, QString::fromLatin1(bad));
-    EXPECT_FALSE(dlg.UpdateData(fw::TRUE_)) << bad;
+    EXPECT_FALSE(dlg.UpdateData(true)) << bad;
     EXPECT_EQ(dlg.count, 7) << bad;
   }
   const auto boxes = fw::TakeMessageBoxRecords();

@@ -72,7 +72,7 @@ TEST(UiDialogTemplate, Template402ControlsSitAtTheirDialogUnitRectangles) {
   panel.CTText = QStringLiteral("2.5000");
   panel.FactorText = QStringLiteral("1.0000");
   panel.PresetIndex = 2;
-  panel.UpdateData(fw::FALSE_);
+  panel.UpdateData(false);
   host.ShowWindow(fw::SW_SHOW);
   deliverPosted();
   const QImage shot = panel.GetWidget()->grab().toImage();
@@ -155,7 +155,7 @@ TEST(UiDialogTemplate, FactoriesChooseTheClassOfAControlBeforeItExists) {
 
 TEST(UiDialogTemplate, TemplatesAreFoundByIdAndMissingOnesFailCleanly) {
   static const fw::DlgTemplate tpl{902, 0, 80, 40, "Registered", {}};
-  static const fw::DialogTemplateRegistrar registrar(tpl);
+  fw::RegisterDialogTemplate(tpl);
   EXPECT_EQ(fw::FindDialogTemplate(902), &tpl);
   fw::Dialog missing(12345);
   EXPECT_EQ(missing.DoModal(), -1);

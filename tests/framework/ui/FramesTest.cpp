@@ -52,12 +52,12 @@ class TraceView : public fw::View {
 // A child frame split into two rows, as the numeric-list frame is.
 class SplitFrame : public fw::MDIChildWnd {
  public:
-  fw::BOOL OnCreateClient(fw::CreateContext* ctx) override {
-    if (!m_splitter.CreateStatic(this, 2, 1)) return fw::FALSE_;
-    if (!m_splitter.CreateView(0, 0, new TraceView(fw::RGB(255, 220, 0)), fw::SIZE{0, 80}, ctx)) return fw::FALSE_;
-    if (!m_splitter.CreateView(1, 0, new TraceView(fw::RGB(0, 220, 255)), fw::SIZE{0, 80}, ctx)) return fw::FALSE_;
+  bool OnCreateClient(fw::CreateContext* ctx) override {
+    if (!m_splitter.CreateStatic(this, 2, 1)) return false;
+    if (!m_splitter.CreateView(0, 0, new TraceView(fw::RGB(255, 220, 0)), fw::SIZE{0, 80}, ctx)) return false;
+    if (!m_splitter.CreateView(1, 0, new TraceView(fw::RGB(0, 220, 255)), fw::SIZE{0, 80}, ctx)) return false;
     SetActiveView(static_cast<fw::View*>(m_splitter.GetPane(0, 0)));
-    return fw::TRUE_;
+    return true;
   }
   fw::SplitterWnd m_splitter;
 };

@@ -34,7 +34,7 @@ TEST(UiMessageMap, CodeChangesNotifyNothingWhileUserActionsDo) {
   panel.SetDlgItemText(1061, QStringLiteral("5"));
   panel.ScalingIndex = 0;
   panel.PresetIndex = 0;
-  panel.UpdateData(fw::FALSE_);
+  panel.UpdateData(false);
   EXPECT_TRUE(panel.handled.empty());
 
   // The user picks the next preset with the keyboard, then clicks ON.
@@ -61,7 +61,7 @@ TEST(UiMessageMap, ChoosingFromTheOpenComboListNotifiesOpenCloseAndOneSelectionC
   std::vector<fw::UINT> codes;
   struct Probe : fw::Dialog {
     using fw::Dialog::Dialog;
-    fw::BOOL OnCommand(fw::WPARAM w, fw::LPARAM l) override {
+    bool OnCommand(fw::WPARAM w, fw::LPARAM l) override {
       if (fw::LOWORD(w) == 1532) codes->push_back(fw::HIWORD(w));
       return fw::Dialog::OnCommand(w, l);
     }
@@ -278,9 +278,9 @@ namespace {
 class FilteringPanel : public ScalingPanel {
  public:
   using ScalingPanel::ScalingPanel;
-  fw::BOOL PreTranslateMessage(fw::MSG* msg) override {
+  bool PreTranslateMessage(fw::MSG* msg) override {
     seen.push_back(msg->message);
-    return msg->message == fw::WM_KEYDOWN && msg->wParam == 'X' ? fw::TRUE_ : fw::FALSE_;
+    return msg->message == fw::WM_KEYDOWN && msg->wParam == 'X';
   }
   std::vector<fw::UINT> seen;
 };

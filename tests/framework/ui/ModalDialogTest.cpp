@@ -18,7 +18,7 @@ class CommentDialog : public fw::Dialog {
   explicit CommentDialog(fw::Wnd* parent = nullptr) : fw::Dialog(kAsk, parent) {}
   QString GetClassName() const override { return QStringLiteral("CCommentDlg"); }
   void DoDataExchange(fw::DataExchange* pDX) override { fw::DDX_Text(pDX, 1002, comment); }
-  fw::BOOL OnInitDialog() override {
+  bool OnInitDialog() override {
     ++initialised;
     return fw::Dialog::OnInitDialog();
   }

@@ -56,7 +56,7 @@ TEST(UiWnd, DestroyingTheWindowKeepsTheObjectAndItsControls) {
   EXPECT_NE(panel.GetSafeHwnd(), 0u);
   EXPECT_EQ(panel.GetDlgItem(1061), &panel.VTEdit);
   panel.VTText = QStringLiteral("3.0000");
-  EXPECT_TRUE(panel.UpdateData(fw::FALSE_));
+  EXPECT_TRUE(panel.UpdateData(false));
   EXPECT_EQ(panel.VTEdit.GetWindowText(), QStringLiteral("3.0000"));
 }
 
