@@ -5,21 +5,34 @@ if(PE_WERROR)
   list(APPEND PE_WARNINGS -Werror)
 endif()
 
-# Precompiled headers: each target makes its own from a short list of the
+# Precompiled headers: two, made once and reused by every target, of the
 # headers nearly every file includes (a header of all of Qt costs more to
-# load than it saves). Targets with windows add the widget headers.
+# load than it saves): one for the libraries without windows, one with the
+# widget headers for the window libraries and the tests. Each holder links
+# as little of Qt as its users all link, so that every user's definitions
+# include the holder's.
 set(PE_PCH_HEADERS
   <QString> <QStringList> <QByteArray> <QList> <QMap> <QHash>
   <vector> <string> <memory> <functional> <atomic> <mutex> <map>)
 set(PE_PCH_UI_HEADERS <QWidget> <QPainter>)
 
+function(pe_make_pch_holders)
+  file(WRITE "${CMAKE_BINARY_DIR}/pe_pch.cpp" "// precompiled header holder\n")
+  add_library(pe_pch_core STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
+  target_link_libraries(pe_pch_core PUBLIC Qt6::Core)
+  target_precompile_headers(pe_pch_core PRIVATE ${PE_PCH_HEADERS})
+  add_library(pe_pch_ui STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
+  target_link_libraries(pe_pch_ui PUBLIC Qt6::Widgets)
+  target_precompile_headers(pe_pch_ui PRIVATE ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
+endfunction()
+
 # pe_apply_pch(<target> [UI])
 function(pe_apply_pch target)
   cmake_parse_arguments(ARG "UI" "" "" ${ARGN})
   if(ARG_UI)
-    target_precompile_headers(${target} PRIVATE ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM pe_pch_ui)
   else()
-    target_precompile_headers(${target} PRIVATE ${PE_PCH_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM pe_pch_core)
   endif()
 endfunction()
 

@@ -3,6 +3,7 @@
 #include "base/AppLog.h"
 #include "base/AppState.h"
 #include "base/CIniFileMap.h"
+#include "core/SettingsFileFields.h"
 #include "framework/Folders.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
@@ -203,19 +204,14 @@ void CConfigData::WriteConfigData() {
 void CConfigData::LoadWaveDataTimes() { systemsettings::LoadWaveDataTimes(Settings, SettingsFilePath); }
 
 void CConfigData::LoadFileLocation(const QString& file) {
-  QString location;
-  fw::GetPrivateProfileString(kFileSetup, QStringLiteral("Location"), DataFolder, location, 260, TargetFile(file));
-  if (!location.isEmpty() && QFileInfo(location).isDir()) FileLocation = location;
+  inifields::FieldReader reader(TargetFile(file), {260, 0}, inifields::kFileLocation);
+  inifields::FileSetupFields(reader, *this);
 }
 
 void CConfigData::WriteFileSetup(const QString& file) {
-  const QString target = TargetFile(file);
   CIniFileMap map;
-  map.WriteProfileString(kFileSetup, QStringLiteral("Location"), FileLocation, target);
-  map.WriteProfileString(kFileSetup, QStringLiteral("AutoNaming"), AutoNaming == 1 ? QStringLiteral("1") : QStringLiteral("0"),
-                         target);
-  for (int i = 0; i < 10; ++i)
-    map.WriteProfileString(kFileSetup, QStringLiteral("ColumnWidth%1").arg(i + 1), QString::number(ColumnWidths[i]), target);
+  inifields::FieldWriter writer(map, TargetFile(file));
+  inifields::FileSetupFields(writer, *this);
   map.Unload();
 }
 

@@ -155,7 +155,6 @@ class CConfigData {
   void SaveMeasureViewSettings(const QString& path);
   void SaveAnalyzeViewSettings(const QString& path);
   bool LoadDisplaySettings(const QString& path);
-  static int ReadFunctionColumn(const QString& section, int column, bool oldColumns, const QString& file);
   int* GetCopyResult() { return &CopyResult; }
 
   // ======================================================================

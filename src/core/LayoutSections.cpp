@@ -10,6 +10,7 @@
 #include "core/CConfigData.h"
 
 #include "base/CIniFileMap.h"
+#include "core/IniFields.h"
 #include "framework/Archive.h"
 #include "framework/Profile.h"
 
@@ -20,46 +21,96 @@
 
 namespace {
 
+using namespace inifields;
+
 constexpr int kEntries = 7;
 const char* const kPlacementKeys[10] = {"Flags",          "ShowCmd",         "MinPositionX",    "MinPositionY",
                                         "MaxPositionX",   "MaxPositionY",    "NormalPositionL", "NormalPositionT",
                                         "NormalPositionR", "NormalPositionB"};
 const char* const kSplitKeys[4] = {"Split1X", "Split1Y", "Split2X", "Split2Y"};
+// The most words a layout file has.
+constexpr std::size_t kMaxWords = kEntries * (1 + std::size(kPlacementKeys)) + std::size(kSplitKeys);
+// The State of an entry the sections lack.
+constexpr int kNoState = -1;
 
 const QString kMeasureWord = QStringLiteral("VIEWLAYOUT");
 const QString kAnalyzeWord = QStringLiteral("ANALYZEVIEWLAYOUT");
 
 QString layoutSection(const QString& word, int n, int v) { return word + QString::number(10 * n + v + 1); }
 
+// The words of a layout file, and the writer's place in them.
+struct LayoutWords {
+  std::vector<std::int32_t> words;
+  std::size_t at = 0;
+};
+
+// The next word under `key`, into `value`. False where the record ends: the
+// writer has no more words, or the reader finds no State.
+template <class IO>
+bool word(IO& io, LayoutWords& r, const char* key, int def, int& value) {
+  value = def;
+  if constexpr (IO::kReading) {
+    io.Int(key, value, def);
+    if (def == kNoState && value == kNoState) return false;
+    r.words.push_back(value);
+  } else {
+    if (r.at == r.words.size()) return false;
+    value = r.words[r.at++];
+    io.Int(key, value, def);
+  }
+  return true;
+}
+
+// The sections of instrument n in the order of the layout file's words.
+// True when the record is complete. The writer stops where the layout file
+// ends (a file that ends before its splitter values is one saved while the
+// numeric list view was closed) and marks the closed entries with HideView
+// once every entry is there; readers never take HideView.
+template <class IO>
+bool Fields(IO& io, LayoutWords& r, const QString& prefix, int n) {
+  std::vector<int> closed;
+  int value = 0;
+  for (int v = 0; v < kEntries; ++v) {
+    io.Section(layoutSection(prefix, n, v));
+    int state = kNoState;
+    if (!word(io, r, "State", kNoState, state)) return false;
+    if (state >= 0) {
+      closed.push_back(v);
+      continue;
+    }
+    for (const char* key : kPlacementKeys)
+      if (!word(io, r, key, 0, value)) return false;
+  }
+  if constexpr (!IO::kReading) {
+    QString hidden = QStringLiteral("1");
+    for (int v : closed) {
+      io.Section(layoutSection(prefix, n, v));
+      io.Text("HideView", hidden, QString());
+    }
+  }
+  io.Section(layoutSection(prefix, n, 1));
+  for (const char* key : kSplitKeys)
+    if (!word(io, r, key, 0, value)) return false;
+  return true;
+}
+
 // Layout file -> sections of instrument n. False when the layout file cannot
 // be read; a file that ends early leaves what was read and is still true.
-bool writeLayout(const QString& word, const QString& layoutFile, const QString& ini, int n) {
+bool writeLayout(const QString& prefix, const QString& layoutFile, const QString& ini, int n) {
   if (n < 0 || n >= kMaxEquipments) return false;
   QFile f(layoutFile);
   if (!f.open(QIODevice::ReadOnly)) return false;
-  CIniFileMap map;
-  auto put = [&](int v, const char* key, std::int32_t value) {
-    map.WriteProfileString(layoutSection(word, n, v), QString::fromLatin1(key), QString::number(value), ini);
-  };
-  std::vector<int> closed;
+  LayoutWords r;
   try {
     fw::Archive ar(f, fw::Archive::Load);
-    for (int v = 0; v < kEntries; ++v) {
-      const std::int32_t state = ar.ReadInt32();
-      put(v, "State", state);
-      if (state < 0) {
-        for (const char* key : kPlacementKeys) put(v, key, ar.ReadInt32());
-      } else {
-        closed.push_back(v);
-      }
-    }
-    // HideView marks the closed entries; a file that ends before its
-    // splitter values is one saved while the numeric list view was closed.
-    for (int v : closed) map.WriteProfileString(layoutSection(word, n, v), QStringLiteral("HideView"), QStringLiteral("1"), ini);
-    for (const char* key : kSplitKeys) put(1, key, ar.ReadInt32());
+    std::uint32_t w = 0;
+    while (r.words.size() < kMaxWords && ar.TryReadUInt32(w)) r.words.push_back(std::int32_t(w));
   } catch (const fw::ArchiveException&) {
-    // A damaged file: the keys written so far stay.
+    // A damaged file: the words read so far are written.
   }
+  CIniFileMap map;
+  FieldWriter writer(map, ini);
+  Fields(writer, r, prefix, n);
   map.Unload();
   return true;
 }
@@ -67,27 +118,16 @@ bool writeLayout(const QString& word, const QString& layoutFile, const QString& 
 // Sections of instrument n -> layout file. False when the file cannot be
 // written (the old file then stays as it was) or an entry's State is missing
 // (the file then holds the entries before it).
-bool readLayout(const QString& word, const QString& layoutFile, const QString& ini, int n) {
+bool readLayout(const QString& prefix, const QString& layoutFile, const QString& ini, int n) {
   if (n < 0 || n >= kMaxEquipments) return false;
   QSaveFile f(layoutFile);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  bool complete = true;
+  LayoutWords r;
+  FieldReader reader(ini);
+  const bool complete = Fields(reader, r, prefix, n);
   try {
     fw::Archive ar(f, fw::Archive::Store);
-    for (int v = 0; v < kEntries && complete; ++v) {
-      const QString section = layoutSection(word, n, v);
-      const int state = fw::GetPrivateProfileInt(section, QStringLiteral("State"), -1, ini);
-      if (state == -1) {
-        complete = false;
-        break;
-      }
-      ar.WriteInt32(state);
-      if (state < 0)
-        for (const char* key : kPlacementKeys) ar.WriteInt32(fw::GetPrivateProfileInt(section, QString::fromLatin1(key), 0, ini));
-    }
-    if (complete)
-      for (const char* key : kSplitKeys)
-        ar.WriteInt32(fw::GetPrivateProfileInt(layoutSection(word, n, 1), QString::fromLatin1(key), 0, ini));
+    for (std::int32_t w : r.words) ar.WriteInt32(w);
     ar.Close();
   } catch (const fw::ArchiveException&) {
     return false;  // the new file is dropped
@@ -95,9 +135,9 @@ bool readLayout(const QString& word, const QString& layoutFile, const QString& i
   return f.commit() && complete;
 }
 
-void deleteLayouts(const QString& word, const QString& ini) {
+void deleteLayouts(const QString& prefix, const QString& ini) {
   for (int n = 0; n < kMaxEquipments; ++n)
-    for (int v = 0; v < kEntries; ++v) fw::WritePrivateProfileString(layoutSection(word, n, v), std::nullopt, std::nullopt, ini);
+    for (int v = 0; v < kEntries; ++v) fw::WritePrivateProfileString(layoutSection(prefix, n, v), std::nullopt, std::nullopt, ini);
 }
 
 }  // namespace

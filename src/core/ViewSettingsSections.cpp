@@ -12,22 +12,15 @@
 
 #include "base/CIniFileMap.h"
 #include "core/ConfigModelAccess.h"
-#include "core/ConfigText.h"
 #include "core/SettingsFile.h"
-#include "framework/Numbers.h"
-#include "framework/Profile.h"
-#include "instrument/CEquipment.h"
+#include "core/SettingsFileFields.h"
 #include "core/ViewSettingDefaults.h"
-
-#include <QFileInfo>
-
-#include <cstring>
+#include "instrument/CEquipment.h"
 
 namespace {
 
-const QString kSystem = QStringLiteral("SYSTEM");
-const QString kFileSetup = QStringLiteral("FILESETUP");
-const QString kSettingInfo = QStringLiteral("SETTINGINFO");
+using namespace inifields;
+
 // The file name the connect pane's "New Connection" loads from: it names no
 // file, so every value takes its default.
 const QString kDummy = QStringLiteral("dummy");
@@ -41,204 +34,254 @@ constexpr int kAppTextVersion = 501;
 constexpr int kSetupBlockSize = 6026;
 constexpr int kSetupBlockItems = 1000;
 
+// The view sections' texts are read up to 258 characters, their real
+// numbers up to 198.
+constexpr TextSizes kViewTextSizes{259, 199};
+
+// Parts of the view-setting lists: the keys a style load takes, the others,
+// and the numeric keys that the display settings take.
+constexpr unsigned kStyle = 1, kContent = 2, kDisplayCopy = 4;
+
 QString sectionName(const QString& prefix, const char* base, int index) {
   QString s = prefix + QString::fromLatin1(base);
   if (index > 0) s += QString::number(index + 1);
   return s;
 }
 
-QString key(const char* base, int n) { return QString::fromLatin1(base) + QString::number(n); }
+// ----- the field lists of the view records ----------------------------------
 
-// The INI reads of one file, with the value formats of the view sections.
-struct Reader {
-  QString file;
+template <class IO>
+void colorsAndFont(IO& io, int& font, int& text, int& back) {
+  io.Int("Font", font, 3);
+  if constexpr (IO::kReading) font = WidenFontValue(font);
+  io.Int("TextColor", text, 0);
+  io.Int("BackColor", back, 16777215);
+}
 
-  int Int(const QString& section, const QString& k, int def) const {
-    return fw::GetPrivateProfileInt(section, k, def, file);
-  }
-  int Int(const QString& section, const char* k, int def) const { return Int(section, QString::fromLatin1(k), def); }
-  int Flag(const QString& section, const QString& k, int def) const { return Int(section, k, def) != 0 ? 1 : 0; }
-  int Flag(const QString& section, const char* k, int def) const { return Flag(section, QString::fromLatin1(k), def); }
-  double Real(const QString& section, const QString& k, const char* def) const {
-    QString text;
-    fw::GetPrivateProfileString(section, k, QString::fromLatin1(def), text, 199, file);
-    return fw::atof(text);
-  }
-  QString Text(const QString& section, const QString& k, const QString& def) const {
-    QString text;
-    fw::GetPrivateProfileString(section, k, def, text, 259, file);
-    return text;
-  }
-  QString Text(const QString& section, const char* k, const QString& def) const {
-    return Text(section, QString::fromLatin1(k), def);
-  }
+template <class IO, std::size_t N>
+void columnWidths(IO& io, int (&widths)[N]) {
+  for (std::size_t n = 0; n < N; ++n) io.Int(Key("ColWidth", int(n) + 1), widths[n], -1);
+}
+
+// What the numeric record's defaults and key numbers depend on.
+struct NumericDefaults {
+  QString dataFolder;       // SavePath
+  int qxid = 0;             // QXID: every registered instrument
+  bool oldColumns = false;  // a settings file of an older QX9600 program
 };
 
-// Line breaks cannot stand in an INI value; a text written as one line keeps
-// its breaks as tabs.
-QString oneLine(const QString& text) {
-  QString s = CommentToLine(text);
-  s.replace(QLatin1Char('\r'), QLatin1Char('\t'));
-  s.replace(QLatin1Char('\n'), QLatin1Char('\t'));
-  return s;
+// The key number of function column c (from 0), 0 when the file has no such
+// key: files of older QX9600 programs lack the column numbered 23.
+int functionColumnNumber(int c, bool oldColumns) {
+  if (!oldColumns) return c + 1;
+  if (c == 22) return 0;
+  return c > 22 ? c : c + 1;
 }
 
-// The INI writes of one file through one batch writer.
-struct Writer {
-  CIniFileMap& map;
-  QString file;
-
-  void Text(const QString& section, const QString& k, const QString& value) {
-    map.WriteProfileString(section, k, oneLine(value), file);
+template <class IO>
+void Fields(IO& io, NumericViewSetting& v, const NumericDefaults& d) {
+  if (io.Walks(kContent | kDisplayCopy)) io.Int("Items", v.Items, 0);
+  if (io.Walks(kStyle | kDisplayCopy)) {
+    colorsAndFont(io, v.Font, v.TextColor, v.BackColor);
+    QString savePath = v.SavePath;
+    io.Text("SavePath", savePath, d.dataFolder);
+    if (IO::kReading && FolderExists(savePath)) v.SavePath = savePath;
   }
-  void Int(const QString& section, const QString& k, int value) { Text(section, k, QString::number(value)); }
-  void Int(const QString& section, const char* k, int value) { Int(section, QString::fromLatin1(k), value); }
-  void Flag(const QString& section, const QString& k, int value) { Int(section, k, value != 0 ? 1 : 0); }
-  void Flag(const QString& section, const char* k, int value) { Flag(section, QString::fromLatin1(k), value); }
-  void Real(const QString& section, const QString& k, const char* format, double value) {
-    Text(section, k, QString::asprintf(format, value));
+  if (io.Walks(kStyle)) {
+    io.Text("FileName", v.FileName, QStringLiteral("DEFAULT"));
+    io.Int("LineCount", v.LineCount, 100000);
+    io.Flag("AutoNaming", v.AutoNaming, 1);
+    io.Int("AutoSaving", v.AutoSaving, 1);
+    const int read = io.Ints("UpdateRate", {&v.UpdateRate[0], &v.UpdateRate[1]}, "0,0");
+    if constexpr (IO::kReading) {
+      if (read != 2) {
+        v.UpdateRate[0] = 0;
+        v.UpdateRate[1] = 1;
+      }
+      if (v.UpdateRate[1] == 0) v.UpdateRate[1] = 1;
+    }
+    io.Int("StopTimer", v.StopTimer, 0);
+    io.Text("Comment", v.Comment, QString());
   }
-};
-
-bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
-
-// ----- style keys -----------------------------------------------------------
-
-void readNumericStyle(const Reader& r, const QString& sec, NumericViewSetting& v, const QString& dataFolder) {
-  v.Font = WidenFontValue(r.Int(sec, "Font", 3));
-  v.TextColor = r.Int(sec, "TextColor", 0);
-  v.BackColor = r.Int(sec, "BackColor", 16777215);
-  const QString savePath = r.Text(sec, "SavePath", dataFolder);
-  if (folderExists(savePath)) v.SavePath = savePath;
-  v.FileName = r.Text(sec, "FileName", QStringLiteral("DEFAULT"));
-  v.LineCount = r.Int(sec, "LineCount", 100000);
-  v.AutoNaming = r.Flag(sec, "AutoNaming", 1);
-  v.AutoSaving = r.Int(sec, "AutoSaving", 1);
-  int rate[2] = {0, 0};
-  if (ScanIntList(r.Text(sec, "UpdateRate", QStringLiteral("0,0")), rate, 2) != 2) {
-    rate[0] = 0;
-    rate[1] = 1;
+  if (io.Walks(kContent)) {
+    io.Int("FuctionMode", v.FuctionMode, -1);
+    for (int c = 0; c < 26; ++c) {
+      const int number = IO::kReading ? functionColumnNumber(c, d.oldColumns) : c + 1;
+      if (number == 0) v.FuctionColum[c] = -1;
+      else io.Int(Key("FuctionColum", number), v.FuctionColum[c], -1);
+    }
+    io.Flag("ElementMode", v.ElementMode, 1);
+    io.Int("Element", v.Element, -1);
+    io.Int("Sigmat", v.Sigmat, -1);
+    io.Flag("OrderMode", v.OrderMode, 1);
+    io.Int("StartOrder", v.StartOrder, 0);
+    io.Int("EndOrder", v.EndOrder, v.StartOrder);
+    io.Flag("QXIDMode", v.QXIDMode, 0);
+    io.Int("QXID", v.QXID, d.qxid);
+    io.Int("StartPosition", v.StartPosition, 1);
   }
-  if (rate[1] == 0) rate[1] = 1;
-  v.UpdateRate[0] = rate[0];
-  v.UpdateRate[1] = rate[1];
-  v.StopTimer = r.Int(sec, "StopTimer", 0);
-  v.Comment = r.Text(sec, "Comment", QString());
-  for (int n = 0; n < 12; ++n) v.ColWidth[n] = r.Int(sec, key("ColWidth", n + 1), -1);
+  if (io.Walks(kStyle)) columnWidths(io, v.ColWidth);
 }
 
-void readColorsAndFont(const Reader& r, const QString& sec, int& font, int& text, int& back) {
-  font = WidenFontValue(r.Int(sec, "Font", 3));
-  text = r.Int(sec, "TextColor", 0);
-  back = r.Int(sec, "BackColor", 16777215);
-}
-
-void readListStyle(const Reader& r, const QString& sec, NumericListViewSetting& v) {
-  readColorsAndFont(r, sec, v.Font, v.TextColor, v.BackColor);
-  for (int n = 0; n < 8; ++n) v.ColWidth[n] = r.Int(sec, key("ColWidth", n + 1), -1);
-}
-
-void readMatrixStyle(const Reader& r, const QString& sec, MatrixViewSetting& v) {
-  readColorsAndFont(r, sec, v.Font, v.TextColor, v.BackColor);
-  for (int n = 0; n < 12; ++n) v.ColWidth[n] = r.Int(sec, key("ColWidth", n + 1), -1);
-}
-
-template <typename Graph>
-void readGraphStyle(const Reader& r, const QString& sec, Graph& v) {
-  v.AutoRange = r.Flag(sec, "AutoRange", 1);
-  v.Graticule = r.Int(sec, "Graticule", 1);
-  v.YScale = r.Flag(sec, "YScale", 1);
-}
-
-// ----- the rest of each section --------------------------------------------
-
-void readListLines(const Reader& r, const QString& sec, NumericListViewSetting& v) {
-  v.Fuction = r.Int(sec, "Fuction", 1);
-  v.Element = r.Int(sec, "Element", 1);
-  v.QXID = r.Int(sec, "QXID", 1);
-  for (int n = 0; n < 5; ++n) {
-    v.FuncTrace[n] = r.Flag(sec, key("FuncTrace", n + 1), n < 3 ? 1 : 0);
-    v.FuncFunction[n] = r.Int(sec, key("FuncFunction", n + 1), n);
-    v.FuncElement[n] = r.Int(sec, key("FuncElement", n + 1), 0);
+template <class IO>
+void Fields(IO& io, NumericListViewSetting& v) {
+  if (io.Walks(kStyle)) colorsAndFont(io, v.Font, v.TextColor, v.BackColor);
+  if (io.Walks(kContent)) {
+    io.Int("Fuction", v.Fuction, 1);
+    io.Int("Element", v.Element, 1);
+    io.Int("QXID", v.QXID, 1);
   }
-  for (int n = 0; n < 2; ++n) {
-    v.OrderTrace[n] = r.Flag(sec, key("OrderTrace", n + 1), 1);
-    v.OrderFunction[n] = r.Int(sec, key("OrderFunction", n + 1), n);
-    v.OrderElement[n] = r.Int(sec, key("OrderElement", n + 1), 0);
+  if (io.Walks(kStyle)) columnWidths(io, v.ColWidth);
+  if (io.Walks(kContent)) {
+    for (int n = 0; n < 5; ++n) {
+      io.Flag(Key("FuncTrace", n + 1), v.FuncTrace[n], n < 3 ? 1 : 0);
+      io.Int(Key("FuncFunction", n + 1), v.FuncFunction[n], n);
+      io.Int(Key("FuncElement", n + 1), v.FuncElement[n], 0);
+    }
+    for (int n = 0; n < 2; ++n) {
+      io.Flag(Key("OrderTrace", n + 1), v.OrderTrace[n], 1);
+      io.Int(Key("OrderFunction", n + 1), v.OrderFunction[n], n);
+      io.Int(Key("OrderElement", n + 1), v.OrderElement[n], 0);
+    }
   }
-  v.OrderDataIndex[0] = v.OrderDataIndex[1] = -1;
 }
 
-void readWaveChannels(const Reader& r, const QString& sec, WaveViewSetting& v) {
-  v.Windows = r.Int(sec, "Windows", 0);
+template <class IO>
+void Fields(IO& io, MatrixViewSetting& v) {
+  if (io.Walks(kStyle)) colorsAndFont(io, v.Font, v.TextColor, v.BackColor);
+  if (io.Walks(kContent)) io.Int("QXID", v.QXID, 1);
+  if (io.Walks(kStyle)) columnWidths(io, v.ColWidth);
+  if (io.Walks(kContent)) io.Int("MeasureMode", v.MeasureMode, 0);
+}
+
+// The keys the wave and trend graphs share.
+template <class IO, class Graph>
+void graphFields(IO& io, Graph& v) {
+  if (io.Walks(kStyle)) io.Flag("AutoRange", v.AutoRange, 1);
+  if (io.Walks(kContent)) io.Int("Windows", v.Windows, 0);
+  if (io.Walks(kStyle)) {
+    io.Int("Graticule", v.Graticule, 1);
+    io.Flag("YScale", v.YScale, 1);
+  }
+}
+
+// A wave section without its first channel's colour asks the instrument for
+// the default colours.
+const char* const kWaveColor = "Color";
+
+template <class IO>
+void Fields(IO& io, WaveViewSetting& v) {
+  graphFields(io, v);
+  if (!io.Walks(kContent)) return;
   for (int c = 0; c < kWaveChannels; ++c) {
     const int n = c + 1;
-    v.Ch[c] = r.Flag(sec, key("Ch", n), n <= 2 ? 1 : 0);
-    v.QXID[c] = r.Int(sec, key("QXID", n), 0);
-    v.Upper[c] = r.Real(sec, key("Upper", n), "1.000");
-    v.Lower[c] = r.Real(sec, key("Lower", n), "-1.000");
-    v.Position[c] = float(r.Real(sec, key("Position", n), "0.000"));
-    v.Color[c] = r.Int(sec, key("Color", n), DefaultTraceColor(c));
-    v.Window[c] = r.Int(sec, key("Window", n), 0);
-    v.VZoom[c] = float(r.Real(sec, key("VZoom", n), "1.00"));
+    io.Flag(Key("Ch", n), v.Ch[c], n <= 2 ? 1 : 0);
+    io.Int(Key("QXID", n), v.QXID[c], 0);
+    io.Real(Key("Upper", n), v.Upper[c], "1.000", "%.3f");
+    io.Real(Key("Lower", n), v.Lower[c], "-1.000", "%.3f");
+    io.Real(Key("Position", n), v.Position[c], "0.000", "%.4f");
+    io.Int(Key(kWaveColor, n), v.Color[c], DefaultTraceColor(c));
+    io.Int(Key("Window", n), v.Window[c], 0);
+    io.Real(Key("VZoom", n), v.VZoom[c], "1.00", "%.4f");
   }
 }
 
-void readTrendTraces(const Reader& r, const QString& sec, TrendViewSetting& v) {
-  v.Windows = r.Int(sec, "Windows", 0);
+template <class IO>
+void Fields(IO& io, TrendViewSetting& v) {
+  graphFields(io, v);
+  if (!io.Walks(kContent)) return;
   for (int t = 0; t < kTrendTraces; ++t) {
     const int n = t + 1;
-    v.Trace[t] = r.Flag(sec, key("Trace", n), n <= 3 ? 1 : 0);
-    v.Function[t] = r.Int(sec, key("Function", n), t);
-    v.Element[t] = r.Int(sec, key("Element", n), 0);
-    v.Order[t] = r.Int(sec, key("Order", n), 0);
-    v.QXID[t] = r.Int(sec, key("QXID", n), 0);
-    v.Upper[t] = r.Real(sec, key("Upper", n), "1.000");
-    v.Lower[t] = r.Real(sec, key("Lower", n), "-1.000");
-    v.Color[t] = r.Int(sec, key("Color", n), DefaultTraceColor(t));
-    v.Window[t] = r.Int(sec, key("Window", n), 0);
+    io.Flag(Key("Trace", n), v.Trace[t], n <= 3 ? 1 : 0);
+    io.Int(Key("Function", n), v.Function[t], t);
+    io.Int(Key("Element", n), v.Element[t], 0);
+    io.Int(Key("Order", n), v.Order[t], 0);
+    io.Int(Key("QXID", n), v.QXID[t], 0);
+    io.Real(Key("Upper", n), v.Upper[t], "1.000", "%.3f");
+    io.Real(Key("Lower", n), v.Lower[t], "-1.000", "%.3f");
+    io.Int(Key("Color", n), v.Color[t], DefaultTraceColor(t));
+    io.Int(Key("Window", n), v.Window[t], 0);
   }
 }
 
-void readBarTraces(const Reader& r, const QString& sec, BarViewSetting& v) {
+// The bar view's order bounds: the instrument's, or fixed ones without an
+// instrument.
+struct OrderLimits {
+  unsigned lowStart = 0, highStart = 40, lowEnd = 10, highEnd = 50;
+};
+
+template <class IO>
+void Fields(IO& io, BarViewSetting& v, const OrderLimits& limits) {
+  if (!io.Walks(kContent)) return;
   for (int t = 0; t < kBarTraces; ++t) {
     const int n = t + 1;
-    v.Trace[t] = r.Flag(sec, key("Trace", n), n <= 2 ? 1 : 0);
-    v.Function[t] = r.Int(sec, key("Function", n), t);
-    v.Element[t] = r.Int(sec, key("Element", n), 0);
-    v.VZoom[t] = float(r.Real(sec, key("VZoom", n), "1.00"));
-    v.YScaleType[t] = r.Int(sec, key("YScaleType", n), 0);
-    v.Color[t] = r.Int(sec, key("Color", n), DefaultTraceColor(t));
+    io.Flag(Key("Trace", n), v.Trace[t], n <= 2 ? 1 : 0);
+    io.Int(Key("Function", n), v.Function[t], t);
+    io.Int(Key("Element", n), v.Element[t], 0);
+    io.Real(Key("VZoom", n), v.VZoom[t], "1.00", "%.4f");
+    io.Int(Key("YScaleType", n), v.YScaleType[t], 0);
+    io.Int(Key("Color", n), v.Color[t], DefaultTraceColor(t));
   }
+  io.Int("StartOrder", v.StartOrder, int(limits.lowStart));
+  io.Int("EndOrder", v.EndOrder, int(limits.highEnd));
 }
 
-void readVectorTraces(const Reader& r, const QString& sec, VectorViewSetting& v) {
-  for (int t = 0; t < kVectorTraces; ++t) {
-    const int n = t + 1;
-    v.Trace[t] = r.Flag(sec, key("Trace", n), n == 1 ? 1 : 0);
-    v.Object[t] = r.Int(sec, key("Object", n), 0);
-    v.UMag[t] = float(r.Real(sec, key("UMag", n), "1.00"));
-    v.IMag[t] = float(r.Real(sec, key("IMag", n), "1.00"));
+template <class IO>
+void Fields(IO& io, VectorViewSetting& v) {
+  if (io.Walks(kContent)) {
+    for (int t = 0; t < kVectorTraces; ++t) {
+      const int n = t + 1;
+      io.Flag(Key("Trace", n), v.Trace[t], n == 1 ? 1 : 0);
+      io.Int(Key("Object", n), v.Object[t], 0);
+      io.Real(Key("UMag", n), v.UMag[t], "1.00", "%.3f");
+      io.Real(Key("IMag", n), v.IMag[t], "1.00", "%.3f");
+    }
+    io.Int("Window", v.Window, 0);
   }
-  v.Window = r.Int(sec, "Window", 0);
+  if (io.Walks(kStyle)) io.Flag("Numeric", v.Numeric, 1);
 }
 
-// The bar view's order bounds against the instrument's limits.
-void clampBarOrders(const Reader& r, const QString& sec, BarViewSetting& v, CEquipment* model) {
-  ConfigModelAccess& m = ConfigModelAccess::Get();
-  const unsigned lowStart = model ? unsigned(m.GetFunctionIndex217(*model)) : 0u;
-  const unsigned highStart = model ? unsigned(m.GetFunctionIndex218(*model)) : 40u;
-  const unsigned lowEnd = model ? unsigned(m.GetFunctionIndex219(*model)) : 10u;
-  const unsigned highEnd = model ? unsigned(m.GetFunctionIndex220(*model)) : 50u;
-  unsigned start = unsigned(r.Int(sec, "StartOrder", int(lowStart)));
-  unsigned end = unsigned(r.Int(sec, "EndOrder", int(highEnd)));
-  if (start > end) std::swap(start, end);
-  if (start < lowStart || start > highStart) start = lowStart;
-  if (end < lowEnd || end > highEnd) end = highEnd;
-  if (end - start < 10) end = start + 9;
-  v.StartOrder = int(start);
-  v.EndOrder = int(end);
+// The NUMERIC section's numeric items: the instrument's, not the view's.
+template <class IO>
+void itemCountField(IO& io, int& count) {
+  io.template Value<AtoiForm>("NumNormItemNum", count, "0");
 }
+
+template <class IO>
+void itemField(IO& io, int number, int (&item)[3]) {
+  io.Ints(Key("NumNormItem", number), {&item[0], &item[1], &item[2]}, "-1,-1,-1");
+}
+
+// The settings file's comment is stored on one line with its quotes doubled
+// and read as it stands.
+struct CommentForm {
+  static constexpr bool kAnyLength = true;
+  static void Read(const QString& text, QString& value) { value = text; }
+  static QString Write(const QString& value) {
+    QString comment = CommentToLine(value);
+    comment.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return comment;
+  }
+};
+
+// The settings file's comment and the copy dialogs' options.
+template <class IO>
+void fileInfoFields(IO& io, CConfigData& cfg) {
+  io.Section(QStringLiteral("FILESETUP"));
+  io.template Value<CommentForm>("Comment", cfg.FileComment, "");
+  io.Section(QStringLiteral("SETTINGINFO"));
+  io.template Value<AtoiForm>("CopyResult", cfg.CopyResult, "1");
+}
+
+template <class IO>
+void toolBarFields(IO& io, const QString& prefix, int& toolBarText) {
+  io.Section(prefix + QStringLiteral("VIEWLAYOUT0"));
+  io.template Value<AtoiForm>("ToolBarText", toolBarText, "1");
+}
+
+// The record kinds in the order a settings file has them.
+constexpr ViewSettingKind kFileOrder[] = {ViewKindNumeric, ViewKindNumericList, ViewKindMatrix, ViewKindWave,
+                                          ViewKindTrend,   ViewKindBar,         ViewKindVector};
 
 }  // namespace
 
@@ -262,22 +305,21 @@ class ViewSettingsIo {
   // file at all for "dummy".
   QString Source(const QString& path) const { return path == kDummy ? kNoFile : cfg_.TargetFile(path); }
 
-  // False (and the message shown) when the file is from a newer program;
-  // `oldNumbering` tells whether it is older than 1.01.
-  bool CheckVersion(const Reader& r, fw::Wnd* owner, bool* oldNumbering) const {
-    const double version = fw::atof(fw::GetPrivateProfileString(kSystem, QStringLiteral("Version"), QStringLiteral("1.01"), r.file));
-    if (version > 1.01) {
-      ShowMessageBox(CAppInterface::AppText(kAppTextVersion), kIconError, owner);
-      return false;
-    }
-    if (oldNumbering) *oldNumbering = version >= 1.00 && version < 1.01;
-    return true;
+  static FieldReader Reader(const QString& file, unsigned parts = kStyle | kContent) {
+    return FieldReader(file, kViewTextSizes, parts);
   }
 
-  void ReadCalcConst(const Reader& r) {
-    systemsettings::SplitCalcConst(
-        fw::GetPrivateProfileString(kSystem, QStringLiteral("CalcConstVal"), QStringLiteral("1,1,1,1,1"), r.file),
-        cfg_.Settings.CalcConstVal);
+  // The file's header; false (and the message shown) when the file is from
+  // a newer program.
+  static bool ReadHeader(const QString& file, fw::Wnd* owner, FileHeader& header) {
+    header = ReadFileHeader(file);
+    if (!header.IsNewer()) return true;
+    ShowMessageBox(CAppInterface::AppText(kAppTextVersion), kIconError, owner);
+    return false;
+  }
+
+  void TakeCalcConst(const FileHeader& header) {
+    systemsettings::SplitCalcConst(header.CalcConstVal, cfg_.Settings.CalcConstVal);
   }
 
   CEquipment* Model(int index) const {
@@ -293,61 +335,76 @@ class ViewSettingsIo {
 
   QString Sec(const char* base, int index = 0) const { return sectionName(prefix_, base, index); }
 
-  void ReadStyle(const Reader& r, int kind) {
+  // The bar view's order bounds for instrument i.
+  OrderLimits BarLimits(int i) const {
+    OrderLimits limits;
+    if (CEquipment* model = Model(i)) {
+      ConfigModelAccess& m = ConfigModelAccess::Get();
+      limits = {unsigned(m.GetFunctionIndex217(*model)), unsigned(m.GetFunctionIndex218(*model)),
+                unsigned(m.GetFunctionIndex219(*model)), unsigned(m.GetFunctionIndex220(*model))};
+    }
+    return limits;
+  }
+
+  // The records of one kind, walked by a reader or a writer.
+  template <class IO>
+  void Walk(IO& io, int kind, const NumericDefaults& numeric = {}) {
     switch (kind) {
-      case ViewKindNumeric: readNumericStyle(r, Sec("NUMERIC"), set_.Numeric, cfg_.DataFolder); break;
-      case ViewKindNumericList:
-        for (int i = 0; i < kViewEquipments; ++i) readListStyle(r, Sec("NUMERICLIST", i), set_.NumericList[i]);
+      case ViewKindNumeric:
+        io.Section(Sec("NUMERIC"));
+        Fields(io, set_.Numeric, numeric);
         break;
-      case ViewKindMatrix:
-        for (int i = 0; i < kViewEquipments; ++i) readMatrixStyle(r, Sec("NUMERICMATRIX", i), set_.Matrix[i]);
+      case ViewKindNumericList: WalkEach(io, "NUMERICLIST", set_.NumericList); break;
+      case ViewKindMatrix: WalkEach(io, "NUMERICMATRIX", set_.Matrix); break;
+      case ViewKindWave: WalkEach(io, "WAVE", set_.Wave); break;
+      case ViewKindTrend:
+        io.Section(Sec("TREND"));
+        Fields(io, set_.Trend);
         break;
-      case ViewKindTrend: readGraphStyle(r, Sec("TREND"), set_.Trend); break;
-      case ViewKindVector:
-        for (int i = 0; i < kViewEquipments; ++i) set_.Vector[i].Numeric = r.Flag(Sec("VECTOR", i), "Numeric", 1);
+      case ViewKindBar:
+        for (int i = 0; i < kViewEquipments; ++i) {
+          io.Section(Sec("BAR", i));
+          Fields(io, set_.Bar[i], barLimits_[i]);
+        }
         break;
-      case ViewKindWave:
-        for (int i = 0; i < kViewEquipments; ++i) readGraphStyle(r, Sec("WAVE", i), set_.Wave[i]);
-        break;
+      case ViewKindVector: WalkEach(io, "VECTOR", set_.Vector); break;
       default: break;
     }
   }
 
+  template <class IO, class Record>
+  void WalkEach(IO& io, const char* base, Record (&records)[kViewEquipments]) {
+    for (int i = 0; i < kViewEquipments; ++i) {
+      io.Section(Sec(base, i));
+      Fields(io, records[i]);
+    }
+  }
+
+  NumericDefaults NumericReadDefaults(bool oldColumns) const {
+    const int registered = qBound(0, cfg_.GetEquipmentCount(), kMaxEquipments);
+    return {cfg_.DataFolder, (1 << registered) - 1, oldColumns};
+  }
+
   bool LoadStyle(int kind, const QString& path, fw::Wnd* owner) {
-    const Reader r{Source(path)};
-    if (!CheckVersion(r, owner, nullptr)) return false;
-    ReadCalcConst(r);
-    ReadStyle(r, kind);
+    const QString file = Source(path);
+    FileHeader header;
+    if (!ReadHeader(file, owner, header)) return false;
+    TakeCalcConst(header);
+    FieldReader r = Reader(file, kStyle);
+    Walk(r, kind, NumericReadDefaults(false));
     return true;
   }
 
-  // The "NUMERIC" keys after the style ones, into `v`.
-  void ReadNumericSelection(const Reader& r, const QString& sec, NumericViewSetting& v, bool oldColumns) {
-    v.MeasureStarted = 0;
-    v.ChangeFlags = 0;
-    v.Items = r.Int(sec, "Items", 0);
-    v.FuctionMode = r.Int(sec, "FuctionMode", -1);
-    for (int n = 0; n < 26; ++n) v.FuctionColum[n] = CConfigData::ReadFunctionColumn(sec, n, oldColumns, r.file);
-    v.ElementMode = r.Flag(sec, "ElementMode", 1);
-    v.Element = r.Int(sec, "Element", -1);
-    v.Sigmat = r.Int(sec, "Sigmat", -1);
-    v.OrderMode = r.Flag(sec, "OrderMode", 1);
-    v.StartOrder = r.Int(sec, "StartOrder", 0);
-    v.EndOrder = r.Int(sec, "EndOrder", v.StartOrder);
-    v.QXIDMode = r.Flag(sec, "QXIDMode", 0);
-    const int registered = qBound(0, cfg_.GetEquipmentCount(), kMaxEquipments);
-    v.QXID = r.Int(sec, "QXID", (1 << registered) - 1);
-    v.StartPosition = r.Int(sec, "StartPosition", 1);
-  }
-
   // The numeric items of the file go to each instrument.
-  void SendNumericItems(const Reader& r, bool oldNumbering) {
+  void SendNumericItems(const QString& file, bool oldNumbering) {
     ConfigModelAccess& m = ConfigModelAccess::Get();
-    const QString sec = Sec("NUMERIC");
+    FieldReader r = Reader(file);
+    r.Section(Sec("NUMERIC"));
     for (int i = 0; i < kMaxEquipments; ++i) {
       CEquipment* model = Model(i);
       if (!model) continue;
-      int count = fw::atoi(r.Text(sec, "NumNormItemNum", QStringLiteral("0")));
+      int count = 0;
+      itemCountField(r, count);
       if (count == 0) continue;
       const bool extend = m.IsNumericItemExtend(*model);
       const int limit = m.GetNumNormItemLimit(*model);
@@ -378,7 +435,7 @@ class ViewSettingsIo {
           else if (j > max && j <= limit) number = j - max + 200;
         }
         int item[3] = {-1, -1, -1};
-        ScanIntList(r.Text(sec, key("NumNormItem", number), QStringLiteral("-1,-1,-1")), item, 3);
+        itemField(r, number, item);
         if (block) {
           if (p >= kSetupBlockItems) continue;
           const int gap = p <= 254 ? 0 : p <= 595 ? 18 : p <= 744 ? 20 : 22;
@@ -394,11 +451,31 @@ class ViewSettingsIo {
     }
   }
 
-  void ReadLists(const Reader& r) {
+  // The instrument's numeric items into the NUMERIC section.
+  void WriteNumericItems(FieldWriter& w) {
+    CEquipment* model = Model(cfg_.MeasureEquipmentIndex());
+    if (!model) return;
+    ConfigModelAccess& m = ConfigModelAccess::Get();
+    ConfigGroupValues countRecord(1u << cfgfield::NumericCount, 0);
+    m.GetGroup(*model, ConfigGroup::Numeric, countRecord);
+    // The count is the instrument's; no more items than it can hold.
+    int count = qBound(0, int(countRecord[cfgfield::NumericCount]), qMax(0, m.GetNumNormItemLimit(*model)));
+    itemCountField(w, count);
+    for (int p = 0; p < count; ++p) {
+      ConfigGroupValues g(1u << cfgfield::NumericItem, p);
+      m.GetGroup(*model, ConfigGroup::Numeric, g);
+      const double* v = g.Values[cfgfield::NumericItem];
+      int item[3] = {int(v[0]), int(v[1]), int(v[2])};
+      itemField(w, p + 1, item);
+    }
+  }
+
+  // The numeric list's element against the instruments.
+  void CheckLists() {
     ConfigModelAccess& m = ConfigModelAccess::Get();
     for (int i = 0; i < kViewEquipments; ++i) {
       NumericListViewSetting& v = set_.NumericList[i];
-      readListLines(r, Sec("NUMERICLIST", i), v);
+      v.OrderDataIndex[0] = v.OrderDataIndex[1] = -1;
       if (CEquipment* model = Model(i)) {
         const int elements = m.GetElementNum(*model, false);
         int bit = 0;
@@ -412,29 +489,22 @@ class ViewSettingsIo {
     }
   }
 
-  void ReadMatrices(const Reader& r) {
+  void AskWaveColors(const FieldReader& file) {
     for (int i = 0; i < kViewEquipments; ++i) {
-      const QString sec = Sec("NUMERICMATRIX", i);
-      set_.Matrix[i].QXID = r.Int(sec, "QXID", 1);
-      set_.Matrix[i].MeasureMode = r.Int(sec, "MeasureMode", 0);
-    }
-  }
-
-  void ReadWaves(const Reader& r, bool askColors) {
-    for (int i = 0; i < kViewEquipments; ++i) {
-      const QString sec = Sec("WAVE", i);
-      readWaveChannels(r, sec, set_.Wave[i]);
-      if (askColors && r.Int(sec, "Color1", -1) < 0)
+      FieldReader r = file;
+      r.Section(Sec("WAVE", i));
+      int color = -1;
+      r.Int(Key(kWaveColor, 1), color, -1);
+      if (color < 0)
         if (CEquipment* model = Model(i)) ConfigModelAccess::Get().InitializeColor(*model, i, analyze_ ? 1 : 0);
     }
   }
 
-  void ReadTrend(const Reader& r, CEquipment& first) {
+  void CheckTrend(CEquipment& first) {
     ConfigModelAccess& m = ConfigModelAccess::Get();
     std::vector<ConfigFunctionRow> functions;
     m.GetFunctionList(first, functions, 32, 1);
     TrendViewSetting& v = set_.Trend;
-    readTrendTraces(r, Sec("TREND"), v);
     const bool harmonics = m.IsHarmonicsEnable(first);
     const int registered = cfg_.GetEquipmentCount();
     for (int t = 0; t < kTrendTraces; ++t) {
@@ -447,16 +517,22 @@ class ViewSettingsIo {
     }
   }
 
-  void ReadBars(const Reader& r) {
+  // The bar traces' elements and order bounds against the instruments.
+  void CheckBars() {
     for (int i = 0; i < kViewEquipments; ++i) {
-      const QString sec = Sec("BAR", i);
       BarViewSetting& v = set_.Bar[i];
-      readBarTraces(r, sec, v);
-      CEquipment* model = Model(i);
-      if (model)
+      if (CEquipment* model = Model(i))
         for (int t = 0; t < kBarTraces; ++t)
           if (!ConfigModelAccess::Get().IsElementValid(*model, v.Element[t], true)) v.Element[t] = 0;
-      clampBarOrders(r, sec, v, model);
+      const OrderLimits& limits = barLimits_[i];
+      unsigned start = unsigned(v.StartOrder);
+      unsigned end = unsigned(v.EndOrder);
+      if (start > end) std::swap(start, end);
+      if (start < limits.lowStart || start > limits.highStart) start = limits.lowStart;
+      if (end < limits.lowEnd || end > limits.highEnd) end = limits.highEnd;
+      if (end - start < 10) end = start + 9;
+      v.StartOrder = int(start);
+      v.EndOrder = int(end);
     }
   }
 
@@ -475,55 +551,51 @@ class ViewSettingsIo {
     }
   }
 
-  void ReadVectors(const Reader& r) {
-    for (int i = 0; i < kViewEquipments; ++i) readVectorTraces(r, Sec("VECTOR", i), set_.Vector[i]);
-  }
-
-  void ReadFileSetup(const Reader& r) {
-    const QString location = r.Text(kFileSetup, "Location", cfg_.DataFolder);
-    if (folderExists(location)) cfg_.FileLocation = location;
-    cfg_.AutoNaming = r.Int(kFileSetup, "AutoNaming", 1) != 0 ? 1 : 0;
-    for (int n = 0; n < 10; ++n) cfg_.ColumnWidths[n] = r.Int(kFileSetup, key("ColumnWidth", n + 1), -1);
-    cfg_.FileComment = fw::GetPrivateProfileString(kFileSetup, QStringLiteral("Comment"), QString(), r.file);
-    cfg_.CopyResult = fw::atoi(r.Text(kSettingInfo, "CopyResult", QStringLiteral("1")));
-  }
-
-  bool Load(const QString& path, bool withLayout, fw::Wnd* owner) {
-    const Reader r{Source(path)};
-    bool oldNumbering = false;
-    if (!CheckVersion(r, owner, &oldNumbering)) return false;
-    bool oldColumns = false;
-    CConfigData::IsOldQX9600File(r.file, oldColumns);
-    ReadCalcConst(r);
-    CEquipment* first = FirstModel();
-    if (!first) return false;
-
-    ReadStyle(r, ViewKindNumeric);
-    ReadNumericSelection(r, Sec("NUMERIC"), set_.Numeric, oldColumns);
-    if (!analyze_) SendNumericItems(r, oldNumbering);
-    ReadStyle(r, ViewKindNumericList);
-    ReadLists(r);
-    ReadStyle(r, ViewKindMatrix);
-    ReadMatrices(r);
-    ReadStyle(r, ViewKindWave);
-    ReadWaves(r, true);
-    ReadStyle(r, ViewKindTrend);
-    ReadTrend(r, *first);
+  // The records after the numeric one, with their checks against the
+  // instruments (LoadDisplaySettings shares them).
+  void ReadViews(FieldReader& r, CEquipment& first, bool askColors) {
+    Walk(r, ViewKindNumericList);
+    CheckLists();
+    Walk(r, ViewKindMatrix);
+    Walk(r, ViewKindWave);
+    if (askColors) AskWaveColors(r);
+    Walk(r, ViewKindTrend);
+    CheckTrend(first);
     if (!analyze_) {
       const int registered = qMin(cfg_.GetEquipmentCount(), kMaxEquipments);
       for (int i = 0; i < registered; ++i)
         if (CEquipment* model = Model(i)) ConfigModelAccess::Get().TrendToNumeric(*model, i);
     }
-    ReadBars(r);
+    for (int i = 0; i < kViewEquipments; ++i) barLimits_[i] = BarLimits(i);
+    Walk(r, ViewKindBar);
+    CheckBars();
     RebuildHarmonicItems();
     if (!analyze_)
       if (CEquipment* model = Model(cfg_.MeasureEquipmentIndex())) ConfigModelAccess::Get().SetNumericListParam(*model);
-    ReadStyle(r, ViewKindVector);
-    ReadVectors(r);
-    ReadFileSetup(r);
+    Walk(r, ViewKindVector);
+  }
+
+  bool Load(const QString& path, bool withLayout, fw::Wnd* owner) {
+    const QString file = Source(path);
+    FileHeader header;
+    if (!ReadHeader(file, owner, header)) return false;
+    const bool oldNumbering = header.VersionNumber() >= 1.00 && header.VersionNumber() < 1.01;
+    bool oldColumns = false;
+    CConfigData::IsOldQX9600File(file, oldColumns);
+    TakeCalcConst(header);
+    CEquipment* first = FirstModel();
+    if (!first) return false;
+
+    FieldReader r = Reader(file);
+    set_.Numeric.MeasureStarted = 0;
+    set_.Numeric.ChangeFlags = 0;
+    Walk(r, ViewKindNumeric, NumericReadDefaults(oldColumns));
+    if (!analyze_) SendNumericItems(file, oldNumbering);
+    ReadViews(r, *first, true);
+    FileSetupFields(r, cfg_);
+    fileInfoFields(r, cfg_);
     if (withLayout) LoadLayoutFile(path);
-    const QString toolbar = prefix_ + QStringLiteral("VIEWLAYOUT0");
-    cfg_.ToolBarText = fw::atoi(r.Text(toolbar, "ToolBarText", QStringLiteral("1")));
+    toolBarFields(r, prefix_, cfg_.ToolBarText);
     return true;
   }
 
@@ -549,167 +621,26 @@ class ViewSettingsIo {
   }
 
   void Save(const QString& path) {
-    ConfigModelAccess& m = ConfigModelAccess::Get();
     const QString target = cfg_.TargetFile(path);
-    const int configType = fw::GetPrivateProfileInt(kSystem, QStringLiteral("ConfigType"), 0, target);
+    FileHeader header = ReadFileHeader(target);
+    header.Version = kFileVersion;
+    header.ConfigType |= 1;
+    header.Simulator = kProgramName;
+    header.AppVersion = kProgramVersion;
+    header.CalcConstVal = systemsettings::JoinCalcConst(cfg_.Settings.CalcConstVal);
     {
       CIniFileMap map;
-      Writer w{map, target};
-      w.Text(kSystem, QStringLiteral("Version"), QStringLiteral("1.01"));
-      w.Int(kSystem, "ConfigType", configType | 1);
-      w.Text(kSystem, QStringLiteral("Simulator"), QStringLiteral("PelmoraEfree"));
-      w.Text(kSystem, QStringLiteral("AppVersion"), QStringLiteral("PelmoraEfree Version 1.71"));
-      w.Text(kSystem, QStringLiteral("CalcConstVal"), systemsettings::JoinCalcConst(cfg_.Settings.CalcConstVal));
-
-      const QString num = Sec("NUMERIC");
-      const NumericViewSetting& n = set_.Numeric;
-      w.Int(num, "Items", n.Items);
-      w.Int(num, "Font", n.Font);
-      w.Int(num, "TextColor", n.TextColor);
-      w.Int(num, "BackColor", n.BackColor);
-      w.Text(num, QStringLiteral("SavePath"), n.SavePath);
-      w.Text(num, QStringLiteral("FileName"), n.FileName);
-      w.Int(num, "LineCount", n.LineCount);
-      w.Flag(num, "AutoNaming", n.AutoNaming);
-      w.Int(num, "AutoSaving", n.AutoSaving);
-      w.Text(num, QStringLiteral("UpdateRate"), QStringLiteral("%1,%2").arg(n.UpdateRate[0]).arg(n.UpdateRate[1]));
-      w.Int(num, "StopTimer", n.StopTimer);
-      w.Text(num, QStringLiteral("Comment"), n.Comment);
-      w.Int(num, "FuctionMode", n.FuctionMode);
-      for (int c = 0; c < 26; ++c) w.Int(num, key("FuctionColum", c + 1), n.FuctionColum[c]);
-      w.Flag(num, "ElementMode", n.ElementMode);
-      w.Int(num, "Element", n.Element);
-      w.Int(num, "Sigmat", n.Sigmat);
-      w.Flag(num, "OrderMode", n.OrderMode);
-      w.Int(num, "StartOrder", n.StartOrder);
-      w.Int(num, "EndOrder", n.EndOrder);
-      w.Flag(num, "QXIDMode", n.QXIDMode);
-      w.Int(num, "QXID", n.QXID);
-      w.Int(num, "StartPosition", n.StartPosition);
-      for (int c = 0; c < 12; ++c) w.Int(num, key("ColWidth", c + 1), n.ColWidth[c]);
-
-      if (CEquipment* model = Model(cfg_.MeasureEquipmentIndex())) {
-        ConfigGroupValues countRecord(1u << cfgfield::NumericCount, 0);
-        m.GetGroup(*model, ConfigGroup::Numeric, countRecord);
-        // The count is the instrument's; no more items than it can hold.
-        const int count = qBound(0, int(countRecord[cfgfield::NumericCount]), qMax(0, m.GetNumNormItemLimit(*model)));
-        w.Int(num, "NumNormItemNum", count);
-        for (int p = 0; p < count; ++p) {
-          ConfigGroupValues item(1u << cfgfield::NumericItem, p);
-          m.GetGroup(*model, ConfigGroup::Numeric, item);
-          const double* v = item.Values[cfgfield::NumericItem];
-          w.Text(num, key("NumNormItem", p + 1), QStringLiteral("%1,%2,%3").arg(int(v[0])).arg(int(v[1])).arg(int(v[2])));
-        }
+      FieldWriter w(map, target);
+      Fields(w, header);
+      for (ViewSettingKind kind : kFileOrder) {
+        Walk(w, kind);
+        if (kind == ViewKindNumeric) WriteNumericItems(w);
       }
-
-      for (int i = 0; i < kViewEquipments; ++i) {
-        const QString sec = Sec("NUMERICLIST", i);
-        const NumericListViewSetting& v = set_.NumericList[i];
-        w.Int(sec, "Font", v.Font);
-        w.Int(sec, "TextColor", v.TextColor);
-        w.Int(sec, "BackColor", v.BackColor);
-        w.Int(sec, "Fuction", v.Fuction);
-        w.Int(sec, "Element", v.Element);
-        w.Int(sec, "QXID", v.QXID);
-        for (int c = 0; c < 8; ++c) w.Int(sec, key("ColWidth", c + 1), v.ColWidth[c]);
-        for (int t = 0; t < 5; ++t) {
-          w.Flag(sec, key("FuncTrace", t + 1), v.FuncTrace[t]);
-          w.Int(sec, key("FuncFunction", t + 1), v.FuncFunction[t]);
-          w.Int(sec, key("FuncElement", t + 1), v.FuncElement[t]);
-        }
-        for (int t = 0; t < 2; ++t) {
-          w.Flag(sec, key("OrderTrace", t + 1), v.OrderTrace[t]);
-          w.Int(sec, key("OrderFunction", t + 1), v.OrderFunction[t]);
-          w.Int(sec, key("OrderElement", t + 1), v.OrderElement[t]);
-        }
-      }
-      for (int i = 0; i < kViewEquipments; ++i) {
-        const QString sec = Sec("NUMERICMATRIX", i);
-        const MatrixViewSetting& v = set_.Matrix[i];
-        w.Int(sec, "Font", v.Font);
-        w.Int(sec, "TextColor", v.TextColor);
-        w.Int(sec, "BackColor", v.BackColor);
-        w.Int(sec, "QXID", v.QXID);
-        for (int c = 0; c < 12; ++c) w.Int(sec, key("ColWidth", c + 1), v.ColWidth[c]);
-        w.Int(sec, "MeasureMode", v.MeasureMode);
-      }
-      for (int i = 0; i < kViewEquipments; ++i) {
-        const QString sec = Sec("WAVE", i);
-        const WaveViewSetting& v = set_.Wave[i];
-        w.Flag(sec, "AutoRange", v.AutoRange);
-        w.Int(sec, "Windows", v.Windows);
-        w.Int(sec, "Graticule", v.Graticule);
-        w.Flag(sec, "YScale", v.YScale);
-        for (int c = 0; c < kWaveChannels; ++c) {
-          const int k = c + 1;
-          w.Flag(sec, key("Ch", k), v.Ch[c]);
-          w.Int(sec, key("QXID", k), v.QXID[c]);
-          w.Real(sec, key("Upper", k), "%.3f", v.Upper[c]);
-          w.Real(sec, key("Lower", k), "%.3f", v.Lower[c]);
-          w.Real(sec, key("Position", k), "%.4f", v.Position[c]);
-          w.Int(sec, key("Color", k), v.Color[c]);
-          w.Int(sec, key("Window", k), v.Window[c]);
-          w.Real(sec, key("VZoom", k), "%.4f", v.VZoom[c]);
-        }
-      }
-      {
-        const QString sec = Sec("TREND");
-        const TrendViewSetting& v = set_.Trend;
-        w.Flag(sec, "AutoRange", v.AutoRange);
-        w.Int(sec, "Windows", v.Windows);
-        w.Int(sec, "Graticule", v.Graticule);
-        w.Flag(sec, "YScale", v.YScale);
-        for (int t = 0; t < kTrendTraces; ++t) {
-          const int k = t + 1;
-          w.Flag(sec, key("Trace", k), v.Trace[t]);
-          w.Int(sec, key("Function", k), v.Function[t]);
-          w.Int(sec, key("Element", k), v.Element[t]);
-          w.Int(sec, key("Order", k), v.Order[t]);
-          w.Int(sec, key("QXID", k), v.QXID[t]);
-          w.Real(sec, key("Upper", k), "%.3f", v.Upper[t]);
-          w.Real(sec, key("Lower", k), "%.3f", v.Lower[t]);
-          w.Int(sec, key("Color", k), v.Color[t]);
-          w.Int(sec, key("Window", k), v.Window[t]);
-        }
-      }
-      for (int i = 0; i < kViewEquipments; ++i) {
-        const QString sec = Sec("BAR", i);
-        const BarViewSetting& v = set_.Bar[i];
-        for (int t = 0; t < kBarTraces; ++t) {
-          const int k = t + 1;
-          w.Flag(sec, key("Trace", k), v.Trace[t]);
-          w.Int(sec, key("Function", k), v.Function[t]);
-          w.Int(sec, key("Element", k), v.Element[t]);
-          w.Real(sec, key("VZoom", k), "%.4f", v.VZoom[t]);
-          w.Int(sec, key("YScaleType", k), v.YScaleType[t]);
-          w.Int(sec, key("Color", k), v.Color[t]);
-        }
-        w.Int(sec, "StartOrder", v.StartOrder);
-        w.Int(sec, "EndOrder", v.EndOrder);
-      }
-      for (int i = 0; i < kViewEquipments; ++i) {
-        const QString sec = Sec("VECTOR", i);
-        const VectorViewSetting& v = set_.Vector[i];
-        for (int t = 0; t < kVectorTraces; ++t) {
-          const int k = t + 1;
-          w.Flag(sec, key("Trace", k), v.Trace[t]);
-          w.Int(sec, key("Object", k), v.Object[t]);
-          w.Real(sec, key("UMag", k), "%.3f", v.UMag[t]);
-          w.Real(sec, key("IMag", k), "%.3f", v.IMag[t]);
-        }
-        w.Int(sec, "Window", v.Window);
-        w.Flag(sec, "Numeric", v.Numeric);
-      }
-      w.Text(kFileSetup, QStringLiteral("Location"), cfg_.FileLocation);
-      w.Int(kFileSetup, "AutoNaming", cfg_.AutoNaming == 1 ? 1 : 0);
-      for (int c = 0; c < 10; ++c) w.Int(kFileSetup, key("ColumnWidth", c + 1), cfg_.ColumnWidths[c]);
+      FileSetupFields(w, cfg_);
       map.Unload();
     }
-
-    QString comment = CommentToLine(cfg_.FileComment);
-    comment.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    fw::WritePrivateProfileString(kFileSetup, QStringLiteral("Comment"), oneLine(comment), target);
-    fw::WritePrivateProfileString(kSettingInfo, QStringLiteral("CopyResult"), QString::number(cfg_.CopyResult), target);
+    FieldWriter plain(target);
+    fileInfoFields(plain, cfg_);
 
     const int current = analyze_ ? cfg_.AnalyzeEquipmentIndex() : cfg_.MeasureEquipmentIndex();
     if (analyze_) cfg_.WriteAnalyzeViewLayout(target, current);
@@ -728,8 +659,7 @@ class ViewSettingsIo {
         cfg_.CopyViewLayouts(path);
       }
     }
-    fw::WritePrivateProfileString(prefix_ + QStringLiteral("VIEWLAYOUT0"), QStringLiteral("ToolBarText"),
-                                  QString::number(cfg_.ToolBarText), target);
+    toolBarFields(plain, prefix_, cfg_.ToolBarText);
   }
 
  private:
@@ -737,6 +667,8 @@ class ViewSettingsIo {
   bool analyze_;
   QString prefix_;
   ViewSettingSet& set_;
+  // The bar views' order bounds while a file is read.
+  OrderLimits barLimits_[kViewEquipments];
 };
 
 bool CConfigData::LoadMeasureViewSettings(const QString& path, bool withLayout, fw::Wnd* owner) {
@@ -767,34 +699,13 @@ bool CConfigData::LoadDisplaySettings(const QString& path) {
   if (path.isEmpty()) return false;
   // The measure-side sections of the file, into the analyze records.
   ViewSettingsIo io(*this, true, QString(), AnalyzeViews);
-  const Reader r{io.Source(path)};
-  io.ReadCalcConst(r);
+  const QString file = io.Source(path);
+  io.TakeCalcConst(ReadFileHeader(file));
   CEquipment* first = io.FirstModel();
   if (!first) return false;
-  const QString num = QStringLiteral("NUMERIC");
-  NumericViewSetting& n = AnalyzeViews.Numeric;
-  n.Items = r.Int(num, "Items", 0);
-  readColorsAndFont(r, num, n.Font, n.TextColor, n.BackColor);
-  const QString savePath = r.Text(num, "SavePath", DataFolder);
-  if (folderExists(savePath)) n.SavePath = savePath;
-  for (int kind : {ViewKindNumericList, ViewKindMatrix, ViewKindWave, ViewKindTrend, ViewKindVector})
-    io.ReadStyle(r, kind);
-  io.ReadLists(r);
-  io.ReadMatrices(r);
-  io.ReadWaves(r, false);
-  io.ReadTrend(r, *first);
-  io.ReadBars(r);
-  io.RebuildHarmonicItems();
-  io.ReadVectors(r);
+  FieldReader numeric = ViewSettingsIo::Reader(file, kDisplayCopy);
+  io.Walk(numeric, ViewKindNumeric, io.NumericReadDefaults(false));
+  FieldReader r = ViewSettingsIo::Reader(file);
+  io.ReadViews(r, *first, false);
   return true;
-}
-
-int CConfigData::ReadFunctionColumn(const QString& section, int column, bool oldColumns, const QString& file) {
-  int number = column + 1;
-  if (oldColumns) {
-    // Files of older QX9600 programs lack the column numbered 23.
-    if (column == 22) return -1;
-    if (column > 22) number = column;
-  }
-  return fw::GetPrivateProfileInt(section, QStringLiteral("FuctionColum%1").arg(number), -1, file);
 }

@@ -10,5 +10,7 @@ namespace sim {
 // differ only when a fault is injected).
 QByteArray MakeBlock(const QByteArray& data, qint64 announcedLength);
 inline QByteArray MakeBlock(const QByteArray& data) { return MakeBlock(data, data.size()); }
+// The header "#<d><len>" of a block that announces announcedLength bytes.
+QByteArray BlockHeader(qint64 announcedLength);
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "sim/OutBuffer.h"
 #include "sim/ScpiParser.h"
 
 // Commands with behaviour of their own. A handler is registered under the
@@ -17,11 +18,15 @@ namespace sim {
 class Instrument;
 struct SessionInfo;
 
-// What executing one command produces.
+// What executing one command produces. Replies go straight into the
+// session's output, joined with ";" to the replies of earlier commands of the
+// same message.
 class CommandContext {
  public:
-  CommandContext(Instrument& instrument, const ScpiCommand& command, const SessionInfo& session)
-      : instrument(instrument), cmd(command), session(session) {}
+  // parts counts the replies of the message so far.
+  CommandContext(Instrument& instrument, const ScpiCommand& command, const SessionInfo& session, OutBuffer& out,
+                 int& parts)
+      : instrument(instrument), cmd(command), session(session), out_(out), parts_(parts) {}
 
   Instrument& instrument;
   const ScpiCommand& cmd;
@@ -30,16 +35,32 @@ class CommandContext {
   // A query's value; the header is added when ":COMM:HEAD" is on.
   void reply(const QByteArray& value);
   // A reply exactly as given (common and simulator commands).
-  void replyRaw(const QByteArray& text) { replies.append(text); }
+  void replyRaw(const QByteArray& text);
   // A definite-length block; the instrument's block faults apply.
   void replyBlock(const QByteArray& data);
+  // A definite-length block of n data bytes that fill(char* data, qint64 n)
+  // writes where they are sent from (large data are made in place, never
+  // copied); the instrument's block faults apply.
+  template <class Fill>
+  void replyBlock(qint64 n, Fill&& fill) {
+    qint64 sent = n;
+    char* data = beginBlock(n, &sent);
+    fill(data, n);
+    out_.truncate(out_.size() - (n - sent));
+  }
   void error(int code, const char* text);
   // Hold the session's next commands until one of mask's bits is set in the
   // extended event register.
   void waitForEvent(quint32 mask) { waitMask = mask; }
 
-  QList<QByteArray> replies;
   quint32 waitMask = 0;
+
+ private:
+  void startReply();
+  char* beginBlock(qint64 n, qint64* sent);
+
+  OutBuffer& out_;
+  int& parts_;
 };
 
 using Handler = std::function<void(CommandContext&)>;

@@ -27,7 +27,8 @@ bool Faults::arm(const QByteArray& spec, qint64 counter) {
     clear();
   } else if (kind == "FAIL" || kind == "DROP") {
     if (b >= 0 || a == 0) return false;
-    (kind == "FAIL" ? failAt_ : dropAt_) = counter + (a < 0 ? 1 : a);
+    // Far enough to never come, short of overflowing the counter.
+    (kind == "FAIL" ? failAt_ : dropAt_) = counter + (a < 0 ? 1 : qMin<qint64>(a, qint64(1) << 62));
   } else if (kind == "DELAY") {
     if (a < 0 || a > 600000) return false;
     delayMs_ = int(a);

@@ -1,8 +1,12 @@
 #include "sim/Instrument.h"
 
 #include <cstdio>
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
-#include "sim/BlockReply.h"
+#include "sim/Numbers.h"
 
 namespace sim {
 namespace {
@@ -10,37 +14,6 @@ namespace {
 constexpr int kMaxErrors = 30;
 constexpr qint64 kMaxSimBlock = 16 << 20;
 const char* const kFilterWords[] = {"RISE", "FALL", "BOTH", "NEV"};
-
-// ON/OFF/1/0 (any number: non-zero is on). False when the text is none.
-bool parseBool(const QByteArray& text, bool* value) {
-  const QByteArray t = text.trimmed().toUpper();
-  if (t == "ON") {
-    *value = true;
-  } else if (t == "OFF") {
-    *value = false;
-  } else {
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return false;
-    *value = v != 0.0;
-  }
-  return true;
-}
-
-bool parseInt(const QByteArray& text, qint64 min, qint64 max, qint64* value) {
-  bool ok = false;
-  const QByteArray t = text.trimmed();
-  qint64 v = t.toLongLong(&ok);
-  if (!ok) {
-    // A real number is rounded, as the instruments do.
-    const double d = t.toDouble(&ok);
-    if (!ok || d < double(min) - 0.5 || d > double(max) + 0.5) return false;
-    v = qint64(d < 0 ? d - 0.5 : d + 0.5);
-  }
-  if (v < min || v > max) return false;
-  *value = v;
-  return true;
-}
 
 QByteArray boolText(bool v) { return v ? "1" : "0"; }
 
@@ -91,12 +64,6 @@ void Instrument::pushError(int code, const QByteArray& text) {
   errors_.append({code, text});
 }
 
-QByteArray Instrument::makeBlock(const QByteArray& data) {
-  qint64 sent = data.size();
-  const qint64 announced = faults_.blockAnnounce(data.size(), &sent);
-  return MakeBlock(data.left(sent), announced);
-}
-
 QByteArray Instrument::identification(const SessionInfo& session) const {
   const CommandSet& set = profile_->commandSets[commandSet_];
   QByteArray firmware = profile_->firmware;
@@ -104,7 +71,17 @@ QByteArray Instrument::identification(const SessionInfo& session) const {
   return "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
 }
 
-void Instrument::resetSettings() { store_.clear(); }
+void Instrument::resetSettings() {
+  // Back to the profile: every stored value goes, and the headers the
+  // profile does not define with them.
+  const bool large = storeBytes_ > (1 << 20);
+  store_ = {};
+  storeBytes_ = 0;
+#if defined(__GLIBC__)
+  // Give a large store's memory back to the system rather than keep it.
+  if (large) malloc_trim(0);
+#endif
+}
 
 Instrument::Outcome Instrument::execute(CommandContext& ctx) {
   const ScpiCommand& cmd = ctx.cmd;
@@ -174,7 +151,19 @@ void Instrument::executeStore(CommandContext& ctx) {
   ScpiCommand normal = cmd;
   for (qsizetype i = 0; i < normal.args.size(); ++i)
     if (!normal.argIsString[i] && !isNumber(normal.args[i])) normal.args[i] = normal.args[i].toUpper();
-  store_.insert(cmd.key, normal.argText());
+  const QByteArray value = normal.argText();
+  const auto old = store_.constFind(cmd.key);
+  const qint64 oldBytes = old == store_.cend() ? 0 : cmd.key.size() + old->size();
+  const qint64 bytes = storeBytes_ - oldBytes + cmd.key.size() + value.size();
+  // Bounded: a client inventing headers cannot grow the instrument without
+  // end. Headers the profile defines are always taken.
+  const bool newHeader = old == store_.cend() && !profile_->defaults.contains(cmd.key);
+  if ((newHeader && store_.size() >= kMaxStoredHeaders) || bytes > kMaxStoredBytes) {
+    pushError(-225, "Out of memory");
+    return;
+  }
+  store_.insert(cmd.key, value);
+  storeBytes_ = bytes;
 }
 
 void Instrument::installCommonCommands() {
@@ -194,7 +183,7 @@ void Instrument::installCommonCommands() {
           QByteArray a;
           bool v = false;
           if (!arg(c, &a)) return;
-          if (!parseBool(a, &v)) return bad(c);
+          if (!ParseBoolean(a, &v)) return bad(c);
           c.instrument.*member = v;
         }),
         Handler([=](CommandContext& c) { c.reply(boolText(c.instrument.*member)); }));
@@ -205,7 +194,7 @@ void Instrument::installCommonCommands() {
           QByteArray a;
           qint64 v = 0;
           if (!arg(c, &a)) return;
-          if (!parseInt(a, min, max, &v)) return bad(c);
+          if (!ParseInteger(a, min, max, &v)) return bad(c);
           c.instrument.*member = int(v);
         }),
         Handler([=](CommandContext& c) { c.reply(QByteArray::number(c.instrument.*member)); }));
@@ -255,7 +244,7 @@ void Instrument::installCommonCommands() {
           QByteArray a;
           qint64 mask = 0;
           if (!arg(c, &a)) return;
-          if (!parseInt(a, 0, 65535, &mask)) return bad(c);
+          if (!ParseInteger(a, 0, 65535, &mask)) return bad(c);
           if (mask) c.waitForEvent(quint32(mask));
         },
         nullptr);
@@ -338,7 +327,7 @@ void Instrument::installCommonCommands() {
       return c.reply(fields.join(','));
     }
     qint64 n = 0;
-    if (!parseInt(c.cmd.args[0], 1, slotCount, &n)) return bad(c);
+    if (!ParseInteger(c.cmd.args[0], 1, slotCount, &n)) return bad(c);
     c.reply(QByteArray::number(code(int(n) - 1)));
   });
   t.add("SYST:ELEM#:SER", nullptr, [=](CommandContext& c) {
@@ -359,7 +348,7 @@ void Instrument::installCommonCommands() {
         [=](CommandContext& c) {
           QByteArray a;
           if (!arg(c, &a)) return;
-          if (!parseBool(a, &c.instrument.strict_)) bad(c);
+          if (!ParseBoolean(a, &c.instrument.strict_)) bad(c);
         },
         [](CommandContext& c) { c.replyRaw(boolText(c.instrument.strict_)); });
   t.add("SIM:UNKN", nullptr, [](CommandContext& c) {
@@ -377,17 +366,24 @@ void Instrument::installCommonCommands() {
           QByteArray a;
           qint64 ms = 0;
           if (!arg(c, &a)) return;
-          if (!parseInt(a, 10, 600000, &ms)) return bad(c);
+          if (!ParseInteger(a, 10, 600000, &ms)) return bad(c);
           c.instrument.setUpdatePeriod(int(ms));
         },
         [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updatePeriod())); });
   t.add("SIM:BLOC", nullptr, [=](CommandContext& c) {
     qint64 n = 0;
     if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
-    if (!parseInt(c.cmd.args[0], 0, kMaxSimBlock, &n)) return bad(c);
-    QByteArray data(n, Qt::Uninitialized);
-    for (qint64 k = 0; k < n; ++k) data[k] = char(k & 0xff);
-    c.replyBlock(data);
+    if (!ParseInteger(c.cmd.args[0], 0, kMaxSimBlock, &n)) return bad(c);
+    c.replyBlock(n, [](char* data, qint64 size) {
+      // One period of the pattern, then copies of what is there.
+      const qint64 period = qMin<qint64>(size, 256);
+      for (qint64 k = 0; k < period; ++k) data[k] = char(k);
+      for (qint64 done = period; done < size;) {
+        const qint64 n = qMin(done, size - done);
+        std::memcpy(data + done, data, size_t(n));
+        done += n;
+      }
+    });
   });
   t.add("SIM:COUN", nullptr,
         [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.commandCount_)); });

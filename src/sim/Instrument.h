@@ -38,6 +38,11 @@ struct InstrumentConfig {
 class Instrument : public QObject {
   Q_OBJECT
  public:
+  // What the settings store holds at most: distinct headers beyond those the
+  // profile defines, and bytes of headers and values together.
+  static constexpr qsizetype kMaxStoredHeaders = 20000;
+  static constexpr qint64 kMaxStoredBytes = 64 << 20;
+
   Instrument(int index, const InstrumentConfig& config, QObject* parent = nullptr);
 
   // Outcome of one command for the session.
@@ -57,8 +62,6 @@ class Instrument : public QObject {
   Faults& faults() { return faults_; }
 
   void pushError(int code, const QByteArray& text);
-  // The block as sent, after SHORT/OVERSIZE.
-  QByteArray makeBlock(const QByteArray& data);
   int takeReplyDelay() { return faults_.takeReplyDelay(); }
 
   // The identification reply for a session.
@@ -107,6 +110,7 @@ class Instrument : public QObject {
   QList<QPair<int, QByteArray>> errors_;
 
   QHash<QByteArray, QByteArray> store_;
+  qint64 storeBytes_ = 0;
   CommandTable commands_;
   CommandTable modelCommands_;
   Faults faults_;

@@ -214,100 +214,120 @@ QList<ScpiCommand> ParseMessage(const QByteArray& message) {
   return commands;
 }
 
+void MessageReader::startMessage(qsizetype at) {
+  head_ = at;
+  scan_ = at;
+  blockBytes_ = 0;
+  quote_ = 0;
+}
+
+void MessageReader::compact() {
+  if (head_ == buffer_.size()) {
+    // Everything handed out: keep the room for the next message unless a
+    // big block made it large.
+    if (buffer_.capacity() > kMaxLine)
+      buffer_.clear();
+    else
+      buffer_.resize(0);
+    head_ = scan_ = 0;
+  } else if (head_ > 65536 && head_ > buffer_.size() / 2) {
+    buffer_.remove(0, head_);
+    scan_ -= head_;
+    head_ = 0;
+  }
+}
+
 MessageReader::Result MessageReader::next(QByteArray* message) {
   for (;;) {
-    if (discardBytes_ > 0) {
-      const qsizetype n = qMin<qsizetype>(discardBytes_, buffer_.size());
-      buffer_.remove(0, n);
-      discardBytes_ -= n;
-      if (discardBytes_ > 0) return Result::None;
-      discardLine_ = true;  // the rest of that command's line goes too
-    }
-    if (discardLine_) {
-      const qsizetype lf = buffer_.indexOf('\n');
-      if (lf < 0) {
-        buffer_.clear();
+    const qsizetype size = buffer_.size();
+    if (inBlock_) {
+      // Block data are passed over without looking at them.
+      const qsizetype n = qMin(skip_, size - scan_);
+      scan_ += n;
+      skip_ -= n;
+      if (discarding_) head_ = scan_;
+      if (skip_ > 0) {
+        compact();
         return Result::None;
       }
-      buffer_.remove(0, lf + 1);
-      discardLine_ = false;
-    }
-    qsizetype pos = 0;
-    qsizetype blockBytes = 0;
-    char quote = 0;
-    bool waitingForBlock = false;
-    bool rescan = false;
-    while (pos < buffer_.size()) {
-      const char c = buffer_[pos];
-      if (c == '\n') {
-        QByteArray line = buffer_.left(pos);
-        buffer_.remove(0, pos + 1);
-        while (line.endsWith('\r')) line.chop(1);
-        if (line.trimmed().isEmpty()) {  // empty line: look further
-          rescan = true;
-          break;
-        }
-        *message = line;
+      inBlock_ = false;
+      if (!discarding_ && scan_ == size) {
+        // The block ends the received data: the message is complete.
+        *message = buffer_.mid(head_, scan_ - head_);
+        startMessage(scan_);
+        compact();
         return Result::Message;
       }
-      if (quote) {
-        if (c == quote) quote = 0;
-        ++pos;
+      continue;
+    }
+    if (scan_ >= size) {
+      if (discarding_) head_ = scan_;
+      compact();
+      return Result::None;
+    }
+    const char c = buffer_[scan_];
+    if (c == '\n') {
+      const qsizetype start = head_;
+      qsizetype end = scan_;
+      const bool dropped = discarding_;
+      ++scanned_;
+      discarding_ = false;
+      startMessage(scan_ + 1);
+      if (dropped) continue;
+      while (end > start && buffer_[end - 1] == '\r') --end;
+      bool blank = true;
+      for (qsizetype i = start; blank && i < end; ++i) blank = isBlank(buffer_[i]) || buffer_[i] == '\n';
+      if (blank) continue;  // empty line: look further
+      *message = buffer_.mid(start, end - start);
+      compact();
+      return Result::Message;
+    }
+    if (quote_) {
+      if (c == quote_) quote_ = 0;
+    } else if (c == '"' || c == '\'') {
+      quote_ = c;
+    } else if (c == '#' && (scan_ + 1 == size || (buffer_[scan_ + 1] >= '1' && buffer_[scan_ + 1] <= '9'))) {
+      const int n = scan_ + 1 == size ? 9 : buffer_[scan_ + 1] - '0';
+      if (scan_ + 2 + n > size) {
+        // The length is not all here: look at the header again when more
+        // comes (at most eleven bytes).
+        if (discarding_) head_ = scan_;
+        compact();
+        return Result::None;
+      }
+      qsizetype len = 0;
+      bool digits = true;
+      for (int i = 0; digits && i < n; ++i) {
+        const char d = buffer_[scan_ + 2 + i];
+        digits = isDigit(d);
+        len = len * 10 + (d - '0');
+      }
+      if (digits) {
+        scanned_ += 2 + n;
+        scan_ += 2 + n;
+        inBlock_ = true;
+        skip_ = len;
+        if (!discarding_ && len > kMaxBlock) {
+          // Dropped as it comes, then the rest of its line.
+          discarding_ = true;
+          head_ = scan_;
+          compact();
+          return Result::TooLong;
+        }
+        if (!discarding_) blockBytes_ += 2 + n + len;
         continue;
       }
-      if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '#' && pos + 1 < buffer_.size() && buffer_[pos + 1] >= '1' &&
-                 buffer_[pos + 1] <= '9') {
-        const int n = buffer_[pos + 1] - '0';
-        if (pos + 2 + n > buffer_.size()) {
-          waitingForBlock = true;
-          break;
-        }
-        qsizetype len = 0;
-        bool digits = true;
-        for (int i = 0; i < n; ++i) {
-          const char d = buffer_[pos + 2 + i];
-          if (!isDigit(d)) {
-            digits = false;
-            break;
-          }
-          len = len * 10 + (d - '0');
-        }
-        if (digits) {
-          const qsizetype dataStart = pos + 2 + n;
-          if (len > kMaxBlock) {
-            const qsizetype have = buffer_.size() - dataStart;
-            const qsizetype drop = qMin(have, len);
-            buffer_.remove(0, dataStart + drop);
-            discardBytes_ = len - drop;
-            if (discardBytes_ == 0) discardLine_ = true;
-            return Result::TooLong;
-          }
-          if (dataStart + len > buffer_.size()) {
-            waitingForBlock = true;
-            break;
-          }
-          pos = dataStart + len;
-          blockBytes += 2 + n + len;
-          if (pos == buffer_.size()) {
-            *message = buffer_;
-            buffer_.clear();
-            return Result::Message;
-          }
-          continue;
-        }
-      }
-      ++pos;
     }
-    if (rescan) continue;
-    const qsizetype textBytes = (waitingForBlock ? pos : buffer_.size()) - blockBytes;
-    if (textBytes > kMaxLine) {
-      buffer_.clear();
-      discardLine_ = true;
+    ++scan_;
+    ++scanned_;
+    if (!discarding_ && scan_ - head_ - blockBytes_ > kMaxLine) {
+      // Dropped up to its LF; a block that follows on that line is passed
+      // over whole, so none of its bytes is taken for a command.
+      discarding_ = true;
+      head_ = scan_;
+      compact();
       return Result::TooLong;
     }
-    return Result::None;
   }
 }
 

@@ -53,16 +53,30 @@ class MessageReader {
 
   enum class Result { None, Message, TooLong };
 
+  void append(const char* bytes, qsizetype size) { buffer_.append(bytes, size); }
   void append(const QByteArray& bytes) { buffer_.append(bytes); }
   // Next complete message into *message. TooLong: a line or block over the
   // limits was (or is being) thrown away; report it once.
   Result next(QByteArray* message);
-  qsizetype buffered() const { return buffer_.size(); }
+  // Received bytes not yet handed out as messages or dropped.
+  qsizetype buffered() const { return buffer_.size() - head_; }
+  // Bytes looked at so far (each received byte about once however it is cut
+  // into pieces).
+  qint64 scannedBytes() const { return scanned_; }
 
  private:
+  void startMessage(qsizetype at);
+  void compact();
+
   QByteArray buffer_;
-  qsizetype discardBytes_ = 0;   // bytes of an oversized block still to drop
-  bool discardLine_ = false;     // dropping up to the next LF
+  qsizetype head_ = 0;           // start of the message being scanned
+  qsizetype scan_ = 0;           // next byte to look at
+  qsizetype blockBytes_ = 0;     // block bytes (header and data) in the message so far
+  qsizetype skip_ = 0;           // block data bytes still to pass over
+  bool inBlock_ = false;         // passing over block data
+  char quote_ = 0;               // inside a quoted string
+  bool discarding_ = false;      // dropping up to the next LF (block data included)
+  qint64 scanned_ = 0;
 };
 
 }  // namespace sim

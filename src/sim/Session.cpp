@@ -1,9 +1,22 @@
 #include "sim/Session.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "sim/TrafficLog.h"
 
 namespace sim {
 namespace {
+
+// Parsed messages kept per session: polling programs repeat a few lines.
+constexpr qsizetype kParsedMessages = 64;
+constexpr qsizetype kMaxParsedMessage = 256;
 
 // Compares without stopping at the first difference, so the time taken does
 // not tell how much of a guess was right.
@@ -21,67 +34,114 @@ QByteArray withoutCr(QByteArray line) {
   return line;
 }
 
+QByteArray peerText(int fd) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET) return "?";
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text);
+  return QByteArray(text) + ':' + QByteArray::number(ntohs(sa.sin_port));
+}
+
 }  // namespace
 
-Session::Session(QTcpSocket* socket, Instrument* instrument, const SessionSetup& setup,
-                 TrafficLog* log, QObject* parent)
-    : QObject(parent), socket_(socket), instrument_(instrument), setup_(setup), log_(log) {
-  socket->setParent(this);
+Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log,
+                 QObject* parent)
+    : QObject(parent),
+      fd_(fd),
+      readNotifier_(fd, QSocketNotifier::Read),
+      writeNotifier_(fd, QSocketNotifier::Write),
+      instrument_(instrument),
+      setup_(setup),
+      log_(log) {
+  const int flags = ::fcntl(fd_, F_GETFL);
+  ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+  ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+  const int one = 1;
+  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   info_.serial = setup.serial;
-  info_.peer = (socket->peerAddress().toString() + ':' + QString::number(socket->peerPort())).toLatin1();
+  info_.peer = peerText(fd_);
   state_ = setup.login == LoginMode::None ? State::Commands : State::User;
-  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-  connect(socket, &QTcpSocket::readyRead, this, &Session::onReadyRead);
-  connect(socket, &QTcpSocket::disconnected, this, [this] { close(false, "disconnected"); });
-  connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-    if (socket_ && socket_->state() != QAbstractSocket::ConnectedState) close(false, "disconnected");
-  });
+  writeNotifier_.setEnabled(false);
+  connect(&readNotifier_, &QSocketNotifier::activated, this, &Session::onReadable);
+  connect(&writeNotifier_, &QSocketNotifier::activated, this, &Session::onWritable);
   connect(instrument, &Instrument::eventRaised, this, &Session::onEvent);
   if (state_ == State::User) {
     loginTimer_.setSingleShot(true);
-    connect(&loginTimer_, &QTimer::timeout, this, [this] { close(false, "login timed out"); });
+    connect(&loginTimer_, &QTimer::timeout, this, [this] { close("login timed out"); });
     loginTimer_.start(kLoginTimeoutMs);
   }
   log_->write(instrument_->index(), info_.peer, '-', "connected");
-  if (socket->bytesAvailable() > 0) QTimer::singleShot(0, this, &Session::onReadyRead);
 }
 
-void Session::close(bool abort, const char* why) {
+Session::~Session() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void Session::close(const char* why) {
   if (state_ == State::Closed) return;
   state_ = State::Closed;
   loginTimer_.stop();
+  readNotifier_.setEnabled(false);
+  writeNotifier_.setEnabled(false);
   log_->write(instrument_->index(), info_.peer, '-', why);
-  if (socket_) {
-    socket_->disconnect(this);
-    if (abort)
-      socket_->abort();
-    else
-      socket_->disconnectFromHost();
-  }
+  ::close(fd_);
+  fd_ = -1;
   deleteLater();
 }
 
-void Session::onReadyRead() {
-  if (state_ == State::Closed || !socket_) return;
-  if (state_ != State::Commands) {
-    loginBuffer_.append(socket_->readAll());
-    handleLogin();
-    if (state_ != State::Commands) return;
+void Session::onReadable() {
+  if (state_ == State::Closed || state_ == State::Closing) return;
+  char chunk[kReadChunk];
+  const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+  if (n < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+    return close("disconnected");
   }
-  // While a delay or a wait holds the session, leave the bytes in the socket
-  // (the client then feels the back-pressure) once a good amount is queued.
-  if (reader_.buffered() < kMaxPendingInput) reader_.append(socket_->readAll());
+  if (n == 0) {
+    // The client sent its last bytes: carry out what is complete, send the
+    // replies, then close.
+    peerClosed_ = true;
+    pump();
+    if (state_ == State::Closed) return;
+    if (out_.isEmpty()) return close("disconnected");
+    state_ = State::Closing;
+    return updateNotifiers();
+  }
+  if (state_ != State::Commands) {
+    loginBuffer_.append(chunk, n);
+    handleLogin();
+  } else {
+    reader_.append(chunk, n);
+  }
   pump();
+  updateNotifiers();
+}
+
+void Session::onWritable() {
+  flush();
+  if (!out_.isEmpty() || state_ == State::Closed) return;
+  if (state_ == State::Closing) return close("disconnected");
+  pump();
+  updateNotifiers();
+}
+
+void Session::updateNotifiers() {
+  if (state_ == State::Closed) return;
+  writeNotifier_.setEnabled(!out_.isEmpty());
+  // While the session is held its input stays in the kernel once a good
+  // amount is queued here, and the client feels the back-pressure.
+  readNotifier_.setEnabled(!peerClosed_ && state_ != State::Closing && reader_.buffered() < kMaxPendingInput);
 }
 
 void Session::handleLogin() {
   for (;;) {
     const qsizetype lf = loginBuffer_.indexOf('\n');
     if (lf < 0) {
-      if (loginBuffer_.size() > kMaxLoginLine) close(false, "login refused (line too long)");
+      if (loginBuffer_.size() > kMaxLoginLine) close("login refused (line too long)");
       return;
     }
-    if (lf > kMaxLoginLine) return close(false, "login refused (line too long)");
+    if (lf > kMaxLoginLine) return close("login refused (line too long)");
     const QByteArray line = withoutCr(loginBuffer_.left(lf));
     if (state_ == State::User) {
       if (setup_.login == LoginMode::NetworkAnonymous &&
@@ -105,24 +165,34 @@ void Session::handleLogin() {
         setup_.login == LoginMode::Password ? setup_.password : QByteArray();
     const bool ok = user_ == "anonymous" && sameSecret(line, expected);
     loginBuffer_.remove(0, lf + 1);
-    if (!ok) return close(false, "login refused");
+    if (!ok) return close("login refused");
     loginTimer_.stop();
     state_ = State::Commands;
     log_->write(instrument_->index(), info_.peer, '-', "login accepted");
-    send("OK\n");
+    sendLine("OK\n");
     reader_.append(loginBuffer_);
     loginBuffer_.clear();
     return;
   }
 }
 
+bool Session::runnable() const {
+  return state_ == State::Commands && !delaying_ && !waitMask_ && out_.isEmpty();
+}
+
+QList<ScpiCommand> Session::parse(const QByteArray& message) {
+  if (message.size() > kMaxParsedMessage) return ParseMessage(message);
+  const auto it = parsed_.constFind(message);
+  if (it != parsed_.cend()) return *it;
+  if (parsed_.size() >= kParsedMessages) parsed_.clear();
+  return *parsed_.insert(message, ParseMessage(message));
+}
+
 void Session::pump() {
   if (pumping_) return;  // re-entered from a signal while executing
   pumping_ = true;
-  while (state_ == State::Commands && !delaying_ && !waitMask_) {
-    if (pending_.isEmpty()) {
-      if (socket_ && socket_->bytesAvailable() > 0 && reader_.buffered() < kMaxPendingInput)
-        reader_.append(socket_->readAll());
+  while (runnable()) {
+    if (nextCommand_ >= pending_.size()) {
       QByteArray message;
       const MessageReader::Result r = reader_.next(&message);
       if (r == MessageReader::Result::None) break;
@@ -131,57 +201,80 @@ void Session::pump() {
         log_->write(instrument_->index(), info_.peer, '-', "message over the size limit dropped");
         continue;
       }
-      log_->write(instrument_->index(), info_.peer, '>', message);
-      pending_ = ParseMessage(message);
+      if (log_->enabled()) log_->write(instrument_->index(), info_.peer, '>', message);
+      pending_ = parse(message);
+      nextCommand_ = 0;
+      messageStart_ = out_.size();
+      replyParts_ = 0;
       continue;
     }
-    const ScpiCommand cmd = pending_.takeFirst();
-    executeOne(cmd);
+    executeOne(pending_.at(nextCommand_++));
   }
   pumping_ = false;
 }
 
 void Session::executeOne(const ScpiCommand& cmd) {
-  CommandContext ctx(*instrument_, cmd, info_);
+  CommandContext ctx(*instrument_, cmd, info_, out_, replyParts_);
   const Instrument::Outcome outcome = instrument_->execute(ctx);
   if (outcome == Instrument::Outcome::Drop) {
     log_->write(instrument_->index(), info_.peer, '-', "fault: link dropped at " + cmd.text.left(80));
-    pending_.clear();
-    return close(true, "dropped");
+    return close("dropped");
   }
   if (outcome == Instrument::Outcome::Fail)
     log_->write(instrument_->index(), info_.peer, '-', "fault: command failed: " + cmd.text.left(80));
-  replyParts_.append(ctx.replies);
+  if (out_.size() > kMaxPendingOutput) return close("replies of one message over the output limit");
   if (ctx.waitMask && !(instrument_->eventRegister() & ctx.waitMask)) waitMask_ = ctx.waitMask;
   if (cmd.lastInMessage) finishMessage();
 }
 
 void Session::finishMessage() {
-  if (replyParts_.isEmpty()) return;
-  const QByteArray line = replyParts_.join(';') + '\n';
-  replyParts_.clear();
+  if (replyParts_ == 0) return;
+  const qsizetype size = out_.size() - messageStart_;
+  out_.append('\n');
   const int delay = instrument_->takeReplyDelay();
-  if (delay <= 0) return send(line);
+  if (delay <= 0) {
+    if (log_->enabled())
+      log_->write(instrument_->index(), info_.peer, '<', QByteArray(out_.data() + messageStart_, size));
+    return flush();
+  }
+  const QByteArray line(out_.data() + messageStart_, size + 1);
+  out_.truncate(messageStart_);
   delaying_ = true;
   QTimer::singleShot(delay, this, [this, line] {
     delaying_ = false;
-    if (state_ == State::Closed) return;
-    send(line);
+    if (state_ != State::Commands) return;
+    sendLine(line);
     pump();
+    updateNotifiers();
   });
 }
 
-void Session::send(const QByteArray& line) {
-  if (!socket_ || state_ == State::Closed) return;
+void Session::sendLine(const QByteArray& line) {
+  if (state_ == State::Closed) return;
   log_->write(instrument_->index(), info_.peer, '<', line.endsWith('\n') ? line.chopped(1) : line);
-  socket_->write(line);
-  if (socket_->bytesToWrite() > kMaxPendingOutput) close(true, "client does not read its replies");
+  out_.append(line);
+  flush();
+}
+
+void Session::flush() {
+  while (!out_.isEmpty() && state_ != State::Closed) {
+    const ssize_t n = ::send(fd_, out_.data(), size_t(out_.size()), MSG_NOSIGNAL);
+    if (n > 0) {
+      out_.consume(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;  // the write notifier goes on
+    return close("disconnected");
+  }
+  if (state_ != State::Closed) writeNotifier_.setEnabled(!out_.isEmpty());
 }
 
 void Session::onEvent() {
   if (!waitMask_ || !(instrument_->eventRegister() & waitMask_)) return;
   waitMask_ = 0;
   pump();
+  updateNotifiers();
 }
 
 }  // namespace sim

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "sim/Instrument.h"
+#include "sim/OutBuffer.h"
 #include "sim/ScpiParser.h"
 
 // One client connection to a simulated instrument: the login (when the
@@ -15,6 +16,11 @@
 // messages, execution in order, and the reply lines. A session handles its
 // commands strictly one after the other: a delayed reply or ":COMM:WAIT"
 // holds everything behind it. It deletes itself when the connection ends.
+//
+// It works on the socket descriptor itself: one read when the socket has
+// input, each reply line sent at once, and only what the kernel does not
+// take waits for the socket to drain (the session runs no command meanwhile,
+// so a client that reads nothing is held back by TCP, not buffered).
 namespace sim {
 
 class TrafficLog;
@@ -36,35 +42,53 @@ class Session : public QObject {
  public:
   static constexpr int kLoginTimeoutMs = 10000;
   static constexpr qsizetype kMaxLoginLine = 256;
+  // The replies of one message may not exceed this.
   static constexpr qint64 kMaxPendingOutput = 64 << 20;
+  // A held session reads no more once this much input waits.
   static constexpr qsizetype kMaxPendingInput = 40 << 20;
+  // Bytes taken from the socket per read.
+  static constexpr qsizetype kReadChunk = 64 << 10;
 
-  Session(QTcpSocket* socket, Instrument* instrument, const SessionSetup& setup, TrafficLog* log,
+  // Takes over fd, a connected TCP socket.
+  Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log,
           QObject* parent = nullptr);
+  ~Session() override;
 
  private:
-  enum class State { User, Password, Commands, Closed };
+  enum class State { User, Password, Commands, Closing, Closed };
 
-  void onReadyRead();
+  void onReadable();
+  void onWritable();
   void handleLogin();
+  bool runnable() const;
   void pump();
+  QList<ScpiCommand> parse(const QByteArray& message);
   void executeOne(const ScpiCommand& cmd);
   void finishMessage();
-  void send(const QByteArray& line);
+  void sendLine(const QByteArray& line);
+  void flush();
+  void updateNotifiers();
   void onEvent();
-  void close(bool abort, const char* why);
+  void close(const char* why);
 
-  QPointer<QTcpSocket> socket_;
+  int fd_;
+  QSocketNotifier readNotifier_;
+  QSocketNotifier writeNotifier_;
   Instrument* instrument_;
   SessionSetup setup_;
   TrafficLog* log_;
   SessionInfo info_;
   State state_;
+  bool peerClosed_ = false;
   QByteArray loginBuffer_;
   QByteArray user_;
   MessageReader reader_;
   QList<ScpiCommand> pending_;
-  QList<QByteArray> replyParts_;
+  qsizetype nextCommand_ = 0;
+  QHash<QByteArray, QList<ScpiCommand>> parsed_;  // recent messages, parsed
+  OutBuffer out_;
+  qsizetype messageStart_ = 0;  // where the replies of the running message begin in out_
+  int replyParts_ = 0;          // replies of the running message so far
   bool delaying_ = false;
   quint32 waitMask_ = 0;
   bool pumping_ = false;

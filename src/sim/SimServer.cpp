@@ -1,6 +1,20 @@
 #include "sim/SimServer.h"
 
 namespace sim {
+namespace {
+
+// A listener that hands each accepted connection over as a descriptor:
+// sessions work on the socket themselves.
+class DescriptorServer : public QTcpServer {
+ public:
+  using QTcpServer::QTcpServer;
+  std::function<void(int)> accepted;
+
+ protected:
+  void incomingConnection(qintptr fd) override { accepted(int(fd)); }
+};
+
+}  // namespace
 
 SimServer::SimServer(QObject* parent) : QObject(parent) {}
 
@@ -12,7 +26,7 @@ int SimServer::unknownCommands() const {
 
 bool SimServer::listen(const QHostAddress& address, quint16 port, int instrument,
                        const SessionSetup& setup, QString* error) {
-  auto* server = new QTcpServer(this);
+  auto* server = new DescriptorServer(this);
   if (!server->listen(address, port)) {
     *error = QStringLiteral("cannot listen on %1:%2: %3")
                  .arg(address.toString())
@@ -22,10 +36,7 @@ bool SimServer::listen(const QHostAddress& address, quint16 port, int instrument
     return false;
   }
   Instrument* inst = instruments_[instrument];
-  connect(server, &QTcpServer::newConnection, this, [this, server, inst, setup] {
-    while (QTcpSocket* socket = server->nextPendingConnection())
-      new Session(socket, inst, setup, &log_, this);
-  });
+  server->accepted = [this, inst, setup](int fd) { new Session(fd, inst, setup, &log_, this); };
   servers_.append(server);
   addresses_.append({address, server->serverPort(), instrument});
   return true;

@@ -14,6 +14,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CSplitterFrame.h"
 #include "shell/ViewManagerClasses.h"
+#include "support/FakeEquipment.h"
 
 using namespace startuptest;
 
@@ -46,18 +47,6 @@ class RecordingFrame : public CMainFrame {
   void LoadMeasureLayout(const QString& path) override { Heard() << QStringLiteral("load ") + path; }
   fw::HWND ModeBarWindow(int mode) const override { return mode == AppModeMeasure ? kMeasureBar : 0; }
   void ResetModeBarPopup(int mode) override { Heard() << QStringLiteral("popup reset %1").arg(mode); }
-};
-
-// An instrument that answers the view questions as told.
-class CapabilityModel : public CEquipment {
- public:
-  CapabilityModel(bool harmonics, bool vector, bool wave) : h_(harmonics), v_(vector), w_(wave) {}
-  bool IsHarmonicsEnable() const override { return h_; }
-  bool IsVectorViewEnable() const override { return v_; }
-  bool IsWaveViewEnable() const override { return w_; }
-
- private:
-  bool h_, v_, w_;
 };
 
 // The program's window classes with recording views and frame, for the
@@ -94,7 +83,11 @@ class ViewManager : public testing::Test {
   void Register(int key, bool harmonics, bool vector, bool wave) {
     EquipmentEntry entry;
     entry.Enable = true;
-    entry.Equipment = new CapabilityModel(harmonics, vector, wave);
+    auto* model = new FakeEquipment;
+    model->Value("IsHarmonicsEnable", harmonics);
+    model->Value("IsVectorViewEnable", vector);
+    model->Value("IsWaveViewEnable", wave);
+    entry.Equipment = model;
     w_.app.ConfigData.EquipmentRegistry[key] = entry;
   }
   // Slots of a mode whose template holds a document, as a bit mask.
@@ -199,12 +192,12 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
 
   // The same instrument: only logged.
   app().SetMeasureEquipment(0);
-  pump();
+  deliverPosted();
   EXPECT_TRUE(Heard().isEmpty());
 
   // No measure view and another mode: saved, not restored.
   app().SetMeasureEquipment(1);
-  pump();
+  deliverPosted();
   EXPECT_EQ(Heard(), QStringList{QStringLiteral("save ") + layout});
   EXPECT_EQ(app().MeasureEquipment, 1);
 
@@ -212,7 +205,7 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
   Heard().clear();
   app().SwitchMode(AppModeMeasure, ModeViewNumericList);
   app().SetMeasureEquipment(2);
-  pump();
+  deliverPosted();
   EXPECT_EQ(Heard(),
             (QStringList{QStringLiteral("save ") + layout, QStringLiteral("load ") + layout,
                          QStringLiteral("measure1 equipment 1->2"), QStringLiteral("measure1item equipment 1->2")}));

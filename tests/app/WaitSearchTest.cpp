@@ -17,6 +17,7 @@
 #include "panes/CDlgWaitCmd.h"
 #include "panes/CWaitSearch.h"
 #include "panes/PaneDialogTemplates.h"
+#include "support/WaitUntil.h"
 
 using namespace startuptest;
 
@@ -149,7 +150,8 @@ TEST_F(WaitSearch, AnOwnersWorkRunsOnAWorkerWhileTheDialogShowsAndItsAbortIsOnly
   CDlgWaitCmd wait;
   wait.Run(true, [&] {
     onWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
-    QThread::msleep(300);
+    // Works until the operator's abort request reaches it.
+    testwait::Until([] { return AppState::Get().SearchCancelRequested.load(); }, std::chrono::seconds(30));
   });
   EXPECT_TRUE(onWorker.load());
   EXPECT_TRUE(abortSeen);

@@ -75,3 +75,57 @@ TEST(SimMessageReader, OversizedLinesAndBlocksAreDroppedAndReadingGoesOn) {
   EXPECT_EQ(r.next(&m), MessageReader::Result::None);
   EXPECT_EQ(r.buffered(), 0);  // dropped as it comes, not stored
 }
+
+TEST(SimMessageReader, AnyCuttingIntoPiecesGivesTheSameMessages) {
+  const QByteArray overLong(MessageReader::kMaxLine + 5, 'a');
+  struct Case {
+    QByteArray stream;
+    QList<QByteArray> messages;
+    int tooLong;
+  };
+  const Case cases[] = {
+      {"*IDN?\r\n\n:A 1;:B \"x\ny\"\n", {"*IDN?", ":A 1;:B \"x", "y\""}, 0},
+      {":A #15\n\nxyz\n:B #210;\n;;;;;;;;\n*OPC?\n", {":A #15\n\nxyz", ":B #210;\n;;;;;;;;", "*OPC?"}, 0},
+      // After an over-long line the block that follows on it is dropped whole:
+      // its LF does not end the line, none of its bytes runs as a command.
+      {overLong + " #213\n:SIM:FAUL D\n:C 1\n*IDN?\n", {"*IDN?"}, 1},
+      {":X \"" + overLong + "#13\n:Y\n*OPC?\n", {":Y", "*OPC?"}, 1},  // inside a string, '#' is text
+      {":X " + overLong + " #9000000003\n:Y 2\n*OPC?\n", {"*OPC?"}, 1},
+      {":X #9016777217" + QByteArray(16777217, '\n') + ";:Y\n*IDN?\n", {"*IDN?"}, 1},
+  };
+  for (const Case& k : cases) {
+    for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(256), k.stream.size()}) {
+      if (piece < 7 && k.stream.size() > 4 * MessageReader::kMaxLine) continue;  // keeps the test quick
+      MessageReader r;
+      QList<QByteArray> messages;
+      int tooLong = 0;
+      for (qsizetype at = 0; at < k.stream.size(); at += piece) {
+        r.append(k.stream.mid(at, piece));
+        QByteArray m;
+        for (MessageReader::Result res; (res = r.next(&m)) != MessageReader::Result::None;) {
+          if (res == MessageReader::Result::TooLong)
+            ++tooLong;
+          else
+            messages.append(m);
+        }
+      }
+      EXPECT_EQ(messages, k.messages) << k.stream.left(40).constData() << " in pieces of " << piece;
+      EXPECT_EQ(tooLong, k.tooLong) << k.stream.left(40).constData() << " in pieces of " << piece;
+      EXPECT_EQ(r.buffered(), 0);
+    }
+  }
+}
+
+TEST(SimMessageReader, ALineArrivingInSmallPiecesIsScannedOnce) {
+  const QByteArray line = ":X " + QByteArray(MessageReader::kMaxLine - 100, 'q') + '\n';
+  MessageReader r;
+  QByteArray m;
+  int messages = 0;
+  for (qsizetype at = 0; at < line.size(); at += 256) {
+    r.append(line.mid(at, 256));
+    while (r.next(&m) == MessageReader::Result::Message) ++messages;
+  }
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(m.size(), line.size() - 1);
+  EXPECT_LE(r.scannedBytes(), 2 * line.size());
+}

@@ -38,6 +38,9 @@ void printError(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The plain UNIX event dispatcher: QXSim needs nothing of glib's, and
+  // glib's loop wakes itself through an eventfd on every reply.
+  qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   fw::InitNumericLocale();
 

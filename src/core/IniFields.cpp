@@ -1,0 +1,121 @@
+#include "core/IniFields.h"
+
+#include "base/CIniFileMap.h"
+#include "core/ConfigText.h"
+#include "framework/Numbers.h"
+#include "framework/Profile.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace inifields {
+
+namespace {
+
+template <class T>
+QString joined(std::initializer_list<T*> values, QString (*format)(T)) {
+  QStringList parts;
+  for (T* v : values) parts << format(*v);
+  return parts.join(QLatin1Char(','));
+}
+
+template <class T>
+int scanned(std::initializer_list<T*> values, const QString& text, int (*scan)(const QString&, T*, int)) {
+  std::vector<T> numbers;
+  for (T* v : values) numbers.push_back(*v);
+  const int read = scan(text, numbers.data(), int(numbers.size()));
+  std::size_t k = 0;
+  for (T* v : values) *v = numbers[k++];
+  return read;
+}
+
+}  // namespace
+
+QString OneLine(const QString& text) {
+  QString s = text;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\t"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\t'));
+  s.replace(QLatin1Char('\n'), QLatin1Char('\t'));
+  return s;
+}
+
+void AtoiForm::Read(const QString& text, int& value) { value = fw::atoi(text); }
+
+// ---- reading ----------------------------------------------------------------
+
+QString FieldReader::Read(const Key& key, const QString& def, int size) const {
+  if (size <= 0) return fw::GetPrivateProfileString(section_, key.name, def, file_);
+  QString text;
+  fw::GetPrivateProfileString(section_, key.name, def, text, fw::DWORD(size), file_);
+  return text;
+}
+
+void FieldReader::Int(const Key& key, int& value, int def) {
+  value = fw::GetPrivateProfileInt(section_, key.name, def, file_);
+}
+
+void FieldReader::Flag(const Key& key, int& value, int def) {
+  Int(key, value, def);
+  value = value != 0 ? 1 : 0;
+}
+
+void FieldReader::Real(const Key& key, double& value, const char* def, const char*) {
+  value = fw::atof(Read(key, QString::fromLatin1(def), sizes_.real));
+}
+
+void FieldReader::Real(const Key& key, float& value, const char* def, const char* format) {
+  double v = 0.0;
+  Real(key, v, def, format);
+  value = float(v);
+}
+
+void FieldReader::Text(const Key& key, QString& value, const QString& def) { value = Read(key, def, sizes_.text); }
+
+int FieldReader::Ints(const Key& key, std::initializer_list<int*> values, const char* def) {
+  return scanned(values, Read(key, QString::fromLatin1(def), sizes_.text), ScanIntList);
+}
+
+int FieldReader::Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char*) {
+  return scanned(values, Read(key, QString::fromLatin1(def), sizes_.text), ScanDoubleList);
+}
+
+// ---- writing ----------------------------------------------------------------
+
+void FieldWriter::Write(const Key& key, const QString& text) {
+  if (map_) map_->WriteProfileString(section_, key.name, OneLine(text), file_);
+  else fw::WritePrivateProfileString(section_, key.name, OneLine(text), file_);
+}
+
+void FieldWriter::ClearSection() {
+  if (map_) map_->WriteProfileString(section_, std::nullopt, std::nullopt, file_);
+  else fw::WritePrivateProfileString(section_, std::nullopt, std::nullopt, file_);
+}
+
+void FieldWriter::Int(const Key& key, int& value, int) { Write(key, QString::number(value)); }
+
+void FieldWriter::Flag(const Key& key, int& value, int) { Write(key, value != 0 ? QStringLiteral("1") : QStringLiteral("0")); }
+
+void FieldWriter::Real(const Key& key, double& value, const char*, const char* format) {
+  Write(key, QString::asprintf(format, value));
+}
+
+void FieldWriter::Real(const Key& key, float& value, const char*, const char* format) {
+  Write(key, QString::asprintf(format, double(value)));
+}
+
+void FieldWriter::Text(const Key& key, QString& value, const QString&) { Write(key, value); }
+
+int FieldWriter::Ints(const Key& key, std::initializer_list<int*> values, const char*) {
+  Write(key, joined<int>(values, [](int v) { return QString::number(v); }));
+  return int(values.size());
+}
+
+int FieldWriter::Reals(const Key& key, std::initializer_list<double*> values, const char*, const char* format) {
+  QStringList parts;
+  for (double* v : values) parts << QString::asprintf(format, *v);
+  Write(key, parts.join(QLatin1Char(',')));
+  return int(values.size());
+}
+
+}  // namespace inifields

@@ -1,0 +1,141 @@
+#pragma once
+
+// One list of fields per record. A record that is read from and written to
+// INI files has one function template
+//
+//   template <class IO> void Fields(IO& io, Record& r);
+//
+// that names each of its keys once, with the key's default and the form of
+// its value, in the order a new file gets them. FieldReader walks the list
+// to fill the record from a file, FieldWriter to put the record into a file,
+// so reading and writing can never disagree on a key. A step that belongs
+// to one direction only (a value checked after it is read, a key that is
+// only ever read) tests IO::kReading. A walk may cover a part of the list:
+// the list marks its parts with `io.Walks(part)` and the walker is built
+// with the parts it takes.
+
+#include <QString>
+
+#include <initializer_list>
+#include <type_traits>
+
+class CIniFileMap;
+
+namespace inifields {
+
+// A key name: a literal, or a base name and a number ("ColWidth", 3 is
+// "ColWidth3").
+struct Key {
+  QString name;
+  Key(const char* text) : name(QString::fromLatin1(text)) {}  // NOLINT: keys are spelt as literals
+  Key(QString text) : name(std::move(text)) {}                // NOLINT
+  Key(const char* base, int number) : name(QString::fromLatin1(base) + QString::number(number)) {}
+};
+
+// Every part of a list.
+constexpr unsigned kAllParts = ~0u;
+
+// Longest texts a reader takes, as buffer sizes with the terminating zero
+// (0: any length): `text` for texts and number lists, `real` for single
+// real numbers.
+struct TextSizes {
+  int text = 0;
+  int real = 0;
+};
+
+// Reads the fields of one file.
+class FieldReader {
+ public:
+  static constexpr bool kReading = true;
+
+  explicit FieldReader(QString file, TextSizes sizes = {}, unsigned parts = kAllParts)
+      : file_(std::move(file)), sizes_(sizes), parts_(parts) {}
+
+  const QString& File() const { return file_; }
+  bool Walks(unsigned part) const { return (parts_ & part) != 0; }
+  void Section(const QString& name) { section_ = name; }
+  // A writer removes the section's keys before it writes the section anew.
+  void ClearSection() {}
+
+  // An integer as the profile functions read it (`def` when the key is
+  // missing or empty).
+  void Int(const Key& key, int& value, int def);
+  // 1 for any number but 0.
+  void Flag(const Key& key, int& value, int def);
+  // A real number written with the printf `format`; read as C's atof reads
+  // the text (`def` when the key is missing).
+  void Real(const Key& key, double& value, const char* def, const char* format);
+  void Real(const Key& key, float& value, const char* def, const char* format);
+  void Text(const Key& key, QString& value, const QString& def);
+  // "%d,%d,..." into the integers given; the numbers read (the others keep
+  // their values).
+  int Ints(const Key& key, std::initializer_list<int*> values, const char* def);
+  // "%lf,%lf,..." into the reals given; the numbers read.
+  int Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char* format);
+  // A value in a form of its own: `Form::Read(text, value)` and
+  // `Form::Write(value)`; a form with `kAnyLength` takes texts of any length.
+  template <class Form, class T>
+  void Value(const Key& key, T& value, const char* def) {
+    int size = sizes_.text;
+    if constexpr (requires { Form::kAnyLength; }) size = 0;
+    Form::Read(Read(key, QString::fromLatin1(def), size), value);
+  }
+
+ private:
+  QString Read(const Key& key, const QString& def, int size) const;
+
+  QString file_;
+  TextSizes sizes_;
+  unsigned parts_;
+  QString section_;
+};
+
+// Writes the fields into one file, through a batch writer when one is given
+// (the caller unloads it) or else key by key through the profile writer.
+// Texts never hold line breaks in a file: CR LF, CR and LF become tabs.
+class FieldWriter {
+ public:
+  static constexpr bool kReading = false;
+
+  FieldWriter(CIniFileMap& map, QString file, unsigned parts = kAllParts)
+      : map_(&map), file_(std::move(file)), parts_(parts) {}
+  explicit FieldWriter(QString file, unsigned parts = kAllParts) : file_(std::move(file)), parts_(parts) {}
+
+  const QString& File() const { return file_; }
+  bool Walks(unsigned part) const { return (parts_ & part) != 0; }
+  void Section(const QString& name) { section_ = name; }
+  void ClearSection();
+
+  void Int(const Key& key, int& value, int def);
+  void Flag(const Key& key, int& value, int def);
+  void Real(const Key& key, double& value, const char* def, const char* format);
+  void Real(const Key& key, float& value, const char* def, const char* format);
+  void Text(const Key& key, QString& value, const QString& def);
+  int Ints(const Key& key, std::initializer_list<int*> values, const char* def);
+  int Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char* format);
+  template <class Form, class T>
+  void Value(const Key& key, T& value, const char*) {
+    Write(key, Form::Write(value));
+  }
+
+ private:
+  void Write(const Key& key, const QString& text);
+
+  CIniFileMap* map_ = nullptr;
+  QString file_;
+  unsigned parts_;
+  QString section_;
+};
+
+// A text with its line breaks as tabs (a text stored on one line).
+QString OneLine(const QString& text);
+
+// Forms of Value.
+// An integer read as C's atoi reads the text (an empty value is 0, not the
+// default).
+struct AtoiForm {
+  static void Read(const QString& text, int& value);
+  static QString Write(int value) { return QString::number(value); }
+};
+
+}  // namespace inifields

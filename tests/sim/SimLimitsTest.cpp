@@ -1,0 +1,209 @@
+// What a client cannot do to a simulated instrument: hand it numbers that are
+// no numbers, make a held session swallow unlimited input, or grow the
+// settings store without end.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "SimHarness.h"
+#include "sim/Instrument.h"
+#include "sim/Session.h"
+
+using simtest::Client;
+
+namespace {
+
+struct Fixture : simtest::LoggedIn {
+  explicit Fixture(const QStringList& extra = {}) : LoggedIn("QX7300", extra) {}
+};
+
+// The kernel's largest TCP receive buffer: what the server's socket may hold
+// besides what the simulator has read.
+qint64 MaxReceiveBuffer() {
+  QFile f(QStringLiteral("/proc/sys/net/ipv4/tcp_rmem"));
+  if (!f.open(QIODevice::ReadOnly)) return 64 << 20;
+  const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+  return fields.size() == 3 ? fields[2].toLongLong() : qint64(64) << 20;
+}
+
+// The simulator's resident memory in bytes.
+qint64 ResidentBytes(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+// A plain socket: the client must see when the server stops taking bytes,
+// which a buffering socket class hides.
+class RawClient {
+ public:
+  ~RawClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool open(quint16 port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int sndbuf = 128 << 10;
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) return false;
+    return sendAll("anonymous\n40617395\n") && readUntil("OK\n", 5000);
+  }
+  bool sendAll(const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      done += std::size_t(n);
+    }
+    return true;
+  }
+  // Sends bytes without waiting: how many the kernel took (0 when none,
+  // -1 when the connection failed).
+  qint64 sendSome(const std::string& bytes) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    return n > 0 ? n : 0;
+  }
+  bool waitWritable(int timeoutMs) {
+    pollfd p{fd_, POLLOUT, 0};
+    return ::poll(&p, 1, timeoutMs) > 0;
+  }
+  // Sends text over and over (from *at on) until the server has taken
+  // nothing for a second or cap bytes went out; the bytes sent, -1 when the
+  // connection failed.
+  qint64 sendUntilHeldBack(const std::string& text, qint64 cap, std::size_t* at) {
+    qint64 sent = 0;
+    while (sent < cap) {
+      const qint64 n = sendSome(text.substr(*at));
+      if (n < 0) return -1;
+      sent += n;
+      *at = (*at + std::size_t(n)) % text.size();
+      if (n == 0 && !waitWritable(1000)) break;
+    }
+    return sent;
+  }
+  bool readUntil(const std::string& text, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (received_.find(text) == std::string::npos) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, int(deadline.remainingTime())) <= 0) return false;
+      char chunk[4096];
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return false;
+      received_.append(chunk, std::size_t(n));
+    }
+    received_.clear();
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string received_;
+};
+
+}  // namespace
+
+TEST(SimLimits, NonNumbersAndValuesOutOfRangeAreRefusedWithAnError) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send("*ESE 16;:COMM:OVER 5");
+  for (const char* command : {"*ESE nan", "*ESE inf", "*ESE 255.6", ":COMM:HEAD nan", ":COMM:OVER -nan",
+                              ":STAT:EESE 9e18", ":SIM:BLOC? nan", ":INP:MODU? inf"}) {
+    c.send(command);
+    EXPECT_EQ(c.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"") << command;
+  }
+  EXPECT_EQ(c.query("*ESE?;:COMM:HEAD?;:COMM:OVER?"), "16;0;5");
+  // Real numbers within the range are still rounded.
+  c.send("*ESE 254.5;:STAT:QMES 0.25");
+  EXPECT_EQ(c.query("*ESE?;:STAT:QMES?;:STAT:ERR?"), "255;1;0,\"No error\"");
+}
+
+TEST(SimLimits, AHeldSessionStopsTakingInputAtItsBound) {
+  Fixture f({"/UPDATE:50"});
+  ASSERT_TRUE(f.started);
+  RawClient held;
+  ASSERT_TRUE(held.open(quint16(f.sim.simPort())));
+  // Held until bit 0, which the update no longer sets.
+  ASSERT_TRUE(held.sendAll(":STAT:FILT1 NEV;*CLS;:COMM:WAIT 1\n"));
+  const qint64 allowed = sim::Session::kMaxPendingInput + sim::Session::kReadChunk + MaxReceiveBuffer() +
+                         (4 << 20);
+  const qint64 cap = allowed + (16 << 20);
+  const std::string line = std::string(65535, ' ') + '\n';  // blank lines: quick to handle later
+  std::size_t at = 0;
+  const qint64 sent = held.sendUntilHeldBack(line, cap, &at);
+  EXPECT_LT(sent, allowed) << "the held session took " << sent << " bytes";
+  // Released, it handles everything it was sent and goes on.
+  Client other;
+  ASSERT_TRUE(other.connectAndLogin(quint16(f.sim.simPort())));
+  other.send(":STAT:FILT1 RISE");
+  ASSERT_TRUE(held.sendAll(line.substr(at) + "*OPC?\n"));
+  EXPECT_TRUE(held.readUntil("1\n", 60000));
+}
+
+TEST(SimLimits, AClientThatReadsNoRepliesIsHeldBackNotBufferedNorDropped) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  RawClient greedy;
+  ASSERT_TRUE(greedy.open(quint16(f.sim.simPort())));
+  // Each query asks for 1 MiB; none of it is read.
+  const std::string query = ":SIM:BLOC? 1048576\n";
+  std::string queries;
+  while (queries.size() < (64u << 10)) queries += query;
+  const qint64 allowed = sim::Session::kMaxPendingInput + sim::Session::kReadChunk + MaxReceiveBuffer() +
+                         (4 << 20);
+  std::size_t at = 0;
+  const qint64 sent = greedy.sendUntilHeldBack(queries, allowed + (16 << 20), &at);
+  EXPECT_GT(sent, 0) << "the connection was dropped";
+  EXPECT_LT(sent, allowed);
+  // The replies wait in the kernel, not in the simulator.
+  EXPECT_LT(ResidentBytes(f.sim.process().processId()), qint64(256) << 20);
+  // The session is still there and answers.
+  ASSERT_TRUE(greedy.readUntil("#71048576", 10000));
+  Client other;
+  ASSERT_TRUE(other.connectAndLogin(quint16(f.sim.simPort())));
+  EXPECT_TRUE(other.query("*IDN?").startsWith("PELMORA,"));
+}
+
+TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  const qsizetype n = sim::Instrument::kMaxStoredHeaders;
+  QByteArray many;
+  for (qsizetype i = 0; i <= n; ++i) many += ":T:H" + QByteArray::number(i) + " 1\n";
+  c.sendRaw(many);
+  EXPECT_EQ(c.query(":STAT:ERR?", 30000), "-225,\"Out of memory\"");
+  EXPECT_EQ(c.query(":STAT:ERR?"), "0,\"No error\"");
+  const QByteArray last = ":T:H" + QByteArray::number(n);
+  EXPECT_EQ(c.query(last + "?"), "0");  // refused
+  c.send(":T:H0 5");  // a header held already takes new values
+  EXPECT_EQ(c.query(":T:H0?;:STAT:ERR?"), "5;0,\"No error\"");
+  c.send("*RST");
+  c.send(last + " 7");
+  EXPECT_EQ(c.query(last + "?;:T:H0?;:STAT:ERR?"), "7;0;0,\"No error\"");
+
+  // The values' bytes are bounded as well.
+  c.send("*RST");
+  const qsizetype blockSize = 15 << 20;
+  const QByteArray block = "#8" + QByteArray::number(blockSize) + QByteArray(blockSize, 'b');
+  const qsizetype fit = sim::Instrument::kMaxStoredBytes / blockSize;
+  for (qsizetype i = 0; i <= fit; ++i) c.sendRaw(":BIG:B" + QByteArray::number(i) + ' ' + block + '\n');
+  EXPECT_EQ(c.query(":STAT:ERR?", 30000), "-225,\"Out of memory\"");
+  EXPECT_EQ(c.query(":BIG:B" + QByteArray::number(fit) + "?"), "0");
+  EXPECT_EQ(c.query(":BIG:B0?", 30000).size(), blockSize);
+}
