@@ -14,23 +14,22 @@ class ConfigRangeValues : public testing::Test {
  protected:
   void SetUp() override {
     cfg.AppHooks.MeasureEquipment = [] { return 1; };
-    addModel(cfg, 1, 7);
-    access.onGet = [this](ConfigGroup g, ConfigGroupValues& v) {
-      using namespace cfgfield;
-      if (g == ConfigGroup::Scaling) {
-        v[Scaling] = scaling;
-        v[VTRatio] = 2.0;
-        v[CTRatio] = 10.0;
-        v[SFRatio] = sensorRatio;
-        v[4 + v.Selector - 1] = 3.0;  // the QX410 family's VT field of the element
-      }
-      if (g == ConfigGroup::Range) {
-        v[Voltage] = voltageIndex;
-        v[Current] = 2;
-        v[CurrentExt] = external;
-      }
+    model = addModel(cfg, 1, 7);
+    model->OnGet<ScalingGroup>([this](ScalingGroup& r, int) {
+      using namespace groupmask;
+      r.Scaling = scaling;
+      if (r.Mask == kRatios[0]) r.RatioValue = 2.0;
+      if (r.Mask == kRatios[1]) r.RatioValue = 10.0;
+      if (r.Mask == kRatios[2]) r.RatioValue = sensorRatio;
+      if (r.Mask == ElementVTRatio(r.Element - 1)) r.RatioValue = 3.0;  // the QX410 family's VT field of the element
       return 0;
-    };
+    });
+    model->OnGet<RangeGroup>([this](RangeGroup& r, int) {
+      r.VoltageRange = voltageIndex;
+      r.CurrentRange = 2;
+      r.CurrentSensor = external;
+      return 0;
+    });
   }
 
   void snapshot(std::vector<float> values) {
@@ -44,6 +43,7 @@ class ConfigRangeValues : public testing::Test {
 
   FakeModelAccess access;
   CConfigData cfg;
+  ScriptedModel* model = nullptr;
   int scaling = 0, voltageIndex = 0, external = 0;
   double sensorRatio = 10.0;
 };
@@ -118,7 +118,8 @@ TEST_F(ConfigRangeValues, MaximaFollowTheWiringAndStopAtTheFirstFailure) {
   // Element after element: each asks for the newest snapshot once.
   std::vector<float> answers = {150, 300, 100};
   int asked = 0;
-  access.onGet = nullptr;
+  model->OnGet<ScalingGroup>(nullptr);
+  model->OnGet<RangeGroup>(nullptr);
   cfg.AppHooks.NewestSnapshot = [&](int, std::vector<float>& out, bool& hasRange) {
     out = {0, 0, answers[std::size_t(asked++ % 3)]};
     hasRange = true;
