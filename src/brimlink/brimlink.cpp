@@ -17,6 +17,7 @@
 #include "brimlink/LibrarySettings.h"
 #include "brimlink/SerialPort.h"
 #include "brimlink/TcpTransport.h"
+#include "brimlink/TransportRegistry.h"
 #include "brimlink/UsbTmc.h"
 #include "base/AppLog.h"
 
@@ -161,17 +162,19 @@ int BlkInitializeEx(int wire, const char* address, int* id, int timeout) {
   if (!id) return Fail(BLK_ERR_PARAM);
   *id = -1;
   if (!address) return Fail(BLK_ERR_PARAM);
-  if (Unavailable(wire)) {
-    LogUnavailable("BlkInitializeEx", wire);
-    return Fail(BLK_ERR_NOT_SUPPORTED);
-  }
   const int units = timeout < 1 ? 1 : (timeout > 864000 ? 864000 : timeout);
   const std::string text(address);
   std::unique_ptr<brimlink::Transport> link;
   int osError = 0;
   int rc = BLK_ERR_PARAM;
   int termMode = 2;
-  if (wire == BLK_WIRE_TCP || wire == BLK_WIRE_TCP_LOGIN) {
+  // A transport that a test registered under this text stands in for the wire.
+  if (const std::optional<int> registered = brimlink::OpenRegisteredTransport(text, link)) {
+    rc = *registered;
+  } else if (Unavailable(wire)) {
+    LogUnavailable("BlkInitializeEx", wire);
+    return Fail(BLK_ERR_NOT_SUPPORTED);
+  } else if (wire == BLK_WIRE_TCP || wire == BLK_WIRE_TCP_LOGIN) {
     brimlink::TcpAddress a;
     if (brimlink::ParseTcpAddress(wire, text, a)) rc = brimlink::TcpTransport::Open(a, units * 100, link, osError);
   } else if (wire == BLK_WIRE_USBTMC || wire == BLK_WIRE_USBTMC_ALT) {

@@ -20,7 +20,6 @@
 #include "core/CCommandLineInfoEx.h"
 
 using namespace batchtest;
-using connecttest::Script;
 
 namespace {
 
@@ -95,7 +94,7 @@ TEST_F(BatchRun, AnAcceptedSettingsFileIsSentToTheNetworkedInstrument) {
   QFile file(result);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(stepOf(QString::fromUtf8(file.readAll())), QStringLiteral("END:"));  // one line, no line end
-  EXPECT_TRUE(Script::Get().Called("7 FileToEquipment 0 0 " + cfg.fileName().toStdString()));
+  EXPECT_TRUE(drivers_.Called("7 FileToEquipment 0 0 " + cfg.fileName()));
   EXPECT_EQ(Ask("127.22.100.2", ":TEST:VALUE?"), "64");
   EXPECT_TRUE(appLog().contains(QStringLiteral("Normal End")));
 }
@@ -128,8 +127,10 @@ TEST_F(BatchRun, EveryFailureOfTheRunEndsWithItsCodeAndOnlyTheMessage) {
   int seen = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Script::Get().Reset();
-    Script::Get().fileAccepted = c.fileAccepted;
+    drivers_.ClearLog();
+    drivers_.Prepare([accepted = c.fileAccepted](connecttest::ConnectModel& m, int) {
+      m.Result(QStringLiteral("FileToEquipment"), accepted ? 1 : 0);
+    });
     // The window and the result file are both switches: only the message.
     EXPECT_EQ(Run({"/CONFIG:" + cfg, QStringLiteral("/EQUIPMENT:") + c.equipment,
                    QStringLiteral("/INTERFACE:") + c.interface, "/HWND:" + Hwnd(), "/RESULT:" + result}),

@@ -65,7 +65,7 @@ TEST(Startup, TheMainWindowOpensMaximisedWithTheConnectViewAndNoSimulatorWhenDem
   EXPECT_TRUE(appLog().contains(QStringLiteral("[CPelmoraApp::startSimurator]\t(Information)\tDemo Off")));
   EXPECT_TRUE(script.boxes.empty());
 
-  pump(100);
+  deliverPosted();
   EXPECT_TRUE(window->grab().save(screenshotDir() + QStringLiteral("/main-window.png")));
 }
 
@@ -95,7 +95,7 @@ TEST(Startup, OnlyTheExitPaneClosesTheProgramAndTheEndWritesSystemAndClosesTheLo
   // The title bar's close button and a posted close leave the window open.
   frame->GetWidget()->close();
   fw::PostMessage(main, fw::WM_CLOSE, 0, 0);
-  pump(100);
+  deliverPosted();
   ASSERT_EQ(Frame(w.app), frame);
   EXPECT_TRUE(frame->GetWidget()->isVisible());
   EXPECT_TRUE(w.app.FinishPending);
@@ -109,7 +109,7 @@ TEST(Startup, OnlyTheExitPaneClosesTheProgramAndTheEndWritesSystemAndClosesTheLo
   ASSERT_NE(exitPane, nullptr);
   EXPECT_EQ(exitPane->GetDlgItemText(1402), QStringLiteral("PelmoraEfree. Do you finish an application?"));
   EXPECT_EQ(exitPane->GetDlgItemText(1003), QStringLiteral("Yes"));
-  pump(50);
+  deliverPosted();
   EXPECT_TRUE(frame->GetWidget()->grab().save(screenshotDir() + QStringLiteral("/exit-pane.png")));
 
   // Leaving the exit mode without Yes changes nothing.
@@ -209,7 +209,7 @@ TEST(Startup, ASecondStartEndsAtOnceAndTheFirstProgramRunsOnUntilItsSessionEnds)
   EXPECT_LT(t.elapsed(), 5000);
   EXPECT_EQ(second.exitCode(), 1);
 
-  pump(200);
+  // The second start has ended, having changed nothing.
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_EQ(appLog(), logBefore);
   EXPECT_FALSE(QFile::exists(settingsPath()));

@@ -32,7 +32,7 @@
 namespace startuptest {
 
 using batchtest::appLog;
-using uitest::pump;
+using uitest::deliverPosted;
 using uitest::pumpUntil;
 using uitest::screenshotDir;
 

@@ -12,6 +12,7 @@
 #include "framework/Messages.h"
 #include "framework/ui/Frames.h"
 #include "instrument/CEquipment.h"
+#include "support/FakeEquipment.h"
 #include "shell/CMainFrame.h"
 #include "shell/CSplitterFrame.h"
 
@@ -48,18 +49,6 @@ class RecordingFrame : public CMainFrame {
   void ResetModeBarPopup(int mode) override { Heard() << QStringLiteral("popup reset %1").arg(mode); }
 };
 
-// An instrument that answers the view questions as told.
-class CapabilityModel : public CEquipment {
- public:
-  CapabilityModel(bool harmonics, bool vector, bool wave) : h_(harmonics), v_(vector), w_(wave) {}
-  bool IsHarmonicsEnable() const override { return h_; }
-  bool IsVectorViewEnable() const override { return v_; }
-  bool IsWaveViewEnable() const override { return w_; }
-
- private:
-  bool h_, v_, w_;
-};
-
 // The program's window classes with recording views and frame, for the
 // life of the fixture.
 class ViewManager : public testing::Test {
@@ -93,7 +82,11 @@ class ViewManager : public testing::Test {
   void Register(int key, bool harmonics, bool vector, bool wave) {
     EquipmentEntry entry;
     entry.Enable = true;
-    entry.Equipment = new CapabilityModel(harmonics, vector, wave);
+    auto* model = new FakeEquipment;
+    model->Value("IsHarmonicsEnable", harmonics);
+    model->Value("IsVectorViewEnable", vector);
+    model->Value("IsWaveViewEnable", wave);
+    entry.Equipment = model;
     w_.app.ConfigData.EquipmentRegistry[key] = entry;
   }
   // Slots of a mode whose template holds a document, as a bit mask.
@@ -200,12 +193,12 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
 
   // The same instrument: only logged.
   app().SetMeasureEquipment(0);
-  pump();
+  deliverPosted();
   EXPECT_TRUE(Heard().isEmpty());
 
   // No measure view and another mode: saved, not restored.
   app().SetMeasureEquipment(1);
-  pump();
+  deliverPosted();
   EXPECT_EQ(Heard(), QStringList{QStringLiteral("save ") + layout});
   EXPECT_EQ(app().MeasureEquipment, 1);
 
@@ -213,7 +206,7 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
   Heard().clear();
   app().SwitchMode(AppModeMeasure, ModeViewNumericList);
   app().SetMeasureEquipment(2);
-  pump();
+  deliverPosted();
   EXPECT_EQ(Heard(), (QStringList{QStringLiteral("save ") + layout, QStringLiteral("load ") + layout,
                                   QStringLiteral("measure1 equipment 1->2"),
                                   QStringLiteral("measure1item equipment 1->2")}));

@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "StartupTestSupport.h"
+#include "support/WaitUntil.h"
 #include "base/AppLog.h"
 #include "panes/CDlgWaitCmd.h"
 #include "panes/CWaitSearch.h"
@@ -141,7 +142,8 @@ TEST(WaitSearch, AnOwnersWorkRunsOnAWorkerWhileTheDialogShowsAndItsAbortIsOnlyAR
   CDlgWaitCmd wait;
   wait.Run(true, [&] {
     onWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
-    QThread::msleep(300);
+    // Works until the operator's abort request reaches it.
+    testwait::Until([] { return AppState::Get().SearchCancelRequested.load(); }, std::chrono::seconds(30));
   });
   EXPECT_TRUE(onWorker.load());
   EXPECT_TRUE(abortSeen);

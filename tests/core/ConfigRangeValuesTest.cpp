@@ -4,27 +4,47 @@
 
 #include <cmath>
 
-#include "ConfigTestSupport.h"
-
-using namespace configtest;
+#include "support/FakeEquipment.h"
 
 namespace {
 
+// Bits of the scaling group's ratio fields: VT, CT and sensor ratio; the
+// QX410 family's VT ratio of element e (from 0) is bit 4 + e.
+constexpr int kVTBit = 7, kCTBit = 11, kSFBit = 15, kElementVTBit = 4;
+
+std::vector<RangeEntry> rows(std::initializer_list<float> values) {
+  std::vector<RangeEntry> out;
+  for (float v : values) {
+    RangeEntry e;
+    e.value = v;
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The instrument on the measure side (registry index 1): a fake whose range
+// and scaling groups answer from the fixture's fields.
 class ConfigRangeValues : public testing::Test {
  protected:
   void SetUp() override {
     cfg.AppHooks.MeasureEquipment = [] { return 1; };
-    model = addModel(cfg, 1, 7);
-    model->OnGet<ScalingGroup>([this](ScalingGroup& r, int) {
-      using namespace groupmask;
+    EquipmentEntry e;
+    e.Enable = true;
+    e.EqID = 7;
+    e.Kind = 1;
+    e.Equipment = eq = new FakeEquipment;
+    cfg.EquipmentRegistry[1] = e;
+    eq->OnGet<ScalingGroup>([this](ScalingGroup& r, int element) {
       r.Scaling = scaling;
-      if (r.Mask == kRatios[0]) r.RatioValue = 2.0;
-      if (r.Mask == kRatios[1]) r.RatioValue = 10.0;
-      if (r.Mask == kRatios[2]) r.RatioValue = sensorRatio;
-      if (r.Mask == ElementVTRatio(r.Element - 1)) r.RatioValue = 3.0;  // the QX410 family's VT field of the element
+      int bit = 1;
+      while (bit < 32 && !(r.Mask & (1 << bit))) ++bit;
+      if (bit == kVTBit) r.RatioValue = 2.0;
+      if (bit == kCTBit) r.RatioValue = 10.0;
+      if (bit == kSFBit) r.RatioValue = sensorRatio;
+      if (bit == kElementVTBit + element - 1) r.RatioValue = 3.0;
       return 0;
     });
-    model->OnGet<RangeGroup>([this](RangeGroup& r, int) {
+    eq->OnGet<RangeGroup>([this](RangeGroup& r, int) {
       r.VoltageRange = voltageIndex;
       r.CurrentRange = 2;
       r.CurrentSensor = external;
@@ -41,15 +61,15 @@ class ConfigRangeValues : public testing::Test {
     };
   }
 
-  FakeModelAccess access;
   CConfigData cfg;
-  ScriptedModel* model = nullptr;
+  FakeEquipment* eq = nullptr;  // owned by the registry
   int scaling = 0, voltageIndex = 0, external = 0;
   double sensorRatio = 10.0;
 };
 
 TEST_F(ConfigRangeValues, WhileMeasuringTheSnapshotGivesTheRange) {
-  access.dataOffsets = {{0, 4}, {1, 8}};
+  eq->Value("GetDataOffset", 4, 0);
+  eq->Value("GetDataOffset", 8, 1);
   snapshot({0, 0, 0, 0, 0, 0, -600.0f, 0, 0, 1.0f, 5.0f});
   float v = 0;
   ASSERT_TRUE(cfg.GetElementVoltageRange(2, &v));
@@ -61,18 +81,15 @@ TEST_F(ConfigRangeValues, WhileMeasuringTheSnapshotGivesTheRange) {
   ASSERT_TRUE(cfg.GetElementCurrentRange(0, &v));
   EXPECT_FLOAT_EQ(v, 500.0f) << "sensor flag 1 at offset + 1: range 5 / (10 / 1000)";
 
-  access.dataOffsets = {{0, 40}};
-  access.voltageRanges = {15, 30};
-  access.voltageIndexes = {0, 1};
+  eq->Value("GetDataOffset", 40, 0);
+  eq->SetVoltageRanges(rows({15, 30}), {0, 1});
   ASSERT_TRUE(cfg.GetElementVoltageRange(0, &v));
   EXPECT_FLOAT_EQ(v, 15.0f) << "an offset beyond the snapshot falls back to the settings";
 }
 
 TEST_F(ConfigRangeValues, WithoutSnapshotsTheRangeSettingsPickTheValue) {
-  access.voltageRanges = {15, 30, 60};
-  access.voltageIndexes = {4, 5, 6};
-  access.currentRanges = {1, 2, 5};
-  access.currentIndexes = {0, 1, 2};
+  eq->SetVoltageRanges(rows({15, 30, 60}), {4, 5, 6});
+  eq->SetCurrentRanges(rows({1, 2, 5}), {0, 1, 2});
   float v = 0;
   voltageIndex = 5;
   ASSERT_TRUE(cfg.GetElementVoltageRange(0, &v));
@@ -94,7 +111,7 @@ TEST_F(ConfigRangeValues, WithoutSnapshotsTheRangeSettingsPickTheValue) {
   for (const Case& c : cases) {
     scaling = c.scaling;
     external = c.external;
-    access.sensorIndex = c.sensorIndex;
+    eq->Value("GetSensorIndex", c.sensorIndex);
     cfg.EquipmentRegistry[1].EqID = c.kind;
     ASSERT_TRUE(cfg.GetElementCurrentRange(0, &v)) << c.what;
     EXPECT_FLOAT_EQ(v, c.want) << c.what;
@@ -105,9 +122,8 @@ TEST_F(ConfigRangeValues, WithoutSnapshotsTheRangeSettingsPickTheValue) {
 }
 
 TEST_F(ConfigRangeValues, TheQX410FamilyScalesEachElementByItsOwnField) {
-  access.pfNames = true;
-  access.voltageRanges = {100};
-  access.voltageIndexes = {0};
+  eq->Value("IsPFFunctionName", 1);
+  eq->SetVoltageRanges(rows({100}), {0});
   scaling = 1;
   float v = 0;
   ASSERT_TRUE(cfg.GetElementVoltageRange(1, &v));
@@ -118,8 +134,6 @@ TEST_F(ConfigRangeValues, MaximaFollowTheWiringAndStopAtTheFirstFailure) {
   // Element after element: each asks for the newest snapshot once.
   std::vector<float> answers = {150, 300, 100};
   int asked = 0;
-  model->OnGet<ScalingGroup>(nullptr);
-  model->OnGet<RangeGroup>(nullptr);
   cfg.AppHooks.NewestSnapshot = [&](int, std::vector<float>& out, bool& hasRange) {
     out = {0, 0, answers[std::size_t(asked++ % 3)]};
     hasRange = true;

@@ -23,8 +23,6 @@
 #include "core/ConnectRegistry.h"
 #include "instrument/ConnectionSetting.h"
 
-using connecttest::Script;
-
 namespace {
 
 // Every progress event, as text: "create <key> <id> <l,t,r,b>",
@@ -110,6 +108,8 @@ class ConnectRegistryTest : public ::testing::Test {
   }
   QString Ini(const QString& file, const char* section, const char* key) { return configtest::ini(file, section, key); }
 
+  bool Called(const char* line) const { return drivers_.Called(QString::fromUtf8(line)); }
+
   connecttest::Drivers drivers_{7, 17};
   testsim::SimProcess sim_{{QStringLiteral("/EQ:QX7300,QX9603"), QStringLiteral("/EQCOUNT:2")}};
   CConfigData cfg_;
@@ -131,8 +131,8 @@ TEST_F(ConnectRegistryTest, ConnectSkipsARegistryGapAndLoadsEveryInstrumentWithI
   }
   EXPECT_EQ(cfg_.EquipmentRegistry.count(1), 0u);
   for (const char* call : {"7 Initialize", "7 Load", "7 InitializeSetting", "17 Load", "17 InitializeSetting"})
-    EXPECT_TRUE(Script::Get().Called(call)) << call;
-  EXPECT_FALSE(Script::Get().Called("7 Save"));
+    EXPECT_TRUE(Called(call)) << call;
+  EXPECT_FALSE(Called("7 Save"));
 
   // The connected instruments are recorded by key + 1.
   EXPECT_EQ(Ini(cfg_.SettingsFilePath, "EQVERSION1", "EqModel").toStdString(), Model(0)->Model.toStdString());
@@ -155,7 +155,9 @@ TEST_F(ConnectRegistryTest, ConnectSkipsARegistryGapAndLoadsEveryInstrumentWithI
 TEST_F(ConnectRegistryTest, AFailingLoadDisconnectsEveryInstrumentAndRewritesTheLastCondition) {
   Register(0, 7, 0);
   Register(2, 17, 1);
-  Script::Get().loadResult[17] = 1;
+  drivers_.Prepare([](connecttest::ConnectModel& m, int kind) {
+    if (kind == 17) m.Result(QStringLiteral("Load"), 1);
+  });
   {
     QFile old(cfg_.LastConditionFilePath);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -168,9 +170,9 @@ TEST_F(ConnectRegistryTest, AFailingLoadDisconnectsEveryInstrumentAndRewritesThe
   EXPECT_FALSE(Model(2)->Connected);
   EXPECT_EQ(Model(0)->ConnectState, 1);
   EXPECT_FALSE(Model(0)->Connected);  // disconnected again after the loop, with its save
-  EXPECT_TRUE(Script::Get().Called("7 EquipmentToFile 0"));
-  EXPECT_TRUE(Script::Get().Called("7 Save"));
-  EXPECT_FALSE(Script::Get().Called("17 Save"));
+  EXPECT_TRUE(Called("7 EquipmentToFile 0"));
+  EXPECT_TRUE(Called("7 Save"));
+  EXPECT_FALSE(Called("17 Save"));
 
   // The last-condition file is the new one, complete, and nothing is left beside it.
   EXPECT_EQ(Ini(cfg_.LastConditionFilePath, "OLD", "x").toStdString(), "<none>");
@@ -191,9 +193,9 @@ TEST_F(ConnectRegistryTest, SaveAndDisconnectAllStopsAtTheFirstMissingKey) {
   EXPECT_TRUE(ConnectRegistry::SaveAndDisconnectAll(false));
 
   EXPECT_FALSE(Model(0)->Connected);
-  EXPECT_TRUE(Script::Get().Called("7 Save"));
+  EXPECT_TRUE(Called("7 Save"));
   EXPECT_TRUE(Model(2)->Connected);  // behind the gap
-  EXPECT_FALSE(Script::Get().Called("17 Save"));
+  EXPECT_FALSE(Called("17 Save"));
   EXPECT_EQ(Ini(cfg_.LastConditionFilePath, "EQTEST1", "Kind").toStdString(), "7");
   EXPECT_EQ(Ini(cfg_.LastConditionFilePath, "SETTINGINFO", "Saved").toStdString(), "1");
 
@@ -220,16 +222,18 @@ TEST_F(ConnectRegistryTest, TheBatchConnectLoadsWhateverIdentificationSaidAndDis
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Script::Get().Reset();
-    Script::Get().initializeResult[7] = c.initialize;
-    Script::Get().loadResult[7] = c.load;
+    drivers_.ClearLog();
+    drivers_.Prepare([c](connecttest::ConnectModel& m, int) {
+      m.Result(QStringLiteral("Initialize"), c.initialize);
+      m.Result(QStringLiteral("Load"), c.load);
+    });
     Register(0, 7, 0);
     EXPECT_EQ(ConnectRegistry::Connect(1), c.ok);
-    EXPECT_TRUE(Script::Get().Called("7 Load"));
-    EXPECT_EQ(Script::Get().Called("7 CreateWiringTable"), c.ok);
+    EXPECT_TRUE(Called("7 Load"));
+    EXPECT_EQ(Called("7 CreateWiringTable"), c.ok);
     EXPECT_EQ(Model(0)->ConnectState, c.ok ? 1 : 2);
     EXPECT_EQ(Model(0)->Connected.load(), c.ok);
-    EXPECT_FALSE(Script::Get().Called("7 Save"));
+    EXPECT_FALSE(Called("7 Save"));
     EXPECT_TRUE(sink_->Events().isEmpty());  // no progress in the batch variant
     ConnectRegistry::DisconnectAll();
   }
@@ -237,7 +241,7 @@ TEST_F(ConnectRegistryTest, TheBatchConnectLoadsWhateverIdentificationSaidAndDis
 }
 
 TEST_F(ConnectRegistryTest, SettingsFileModesCheckTheFileThenApplyIt) {
-  Script::Get().settingFiles = false;
+  drivers_.Prepare([](connecttest::ConnectModel& m, int) { m.Value(QStringLiteral("IsSettingFileEnable"), 0); });
   Register(0, 7, 0);
   ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
   ConnectRegistry::DisconnectAll();
@@ -248,7 +252,7 @@ TEST_F(ConnectRegistryTest, SettingsFileModesCheckTheFileThenApplyIt) {
                                 cfg_.SettingsFilePath);
   ASSERT_FALSE(cfg_.LastIniExists());
   EXPECT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeLastCondition, 1, 0); }));
-  EXPECT_TRUE(Script::Get().Called("7 FileToEquipment 0 0 " + cfg_.SettingsFilePath.toStdString()));
+  EXPECT_TRUE(drivers_.Called("7 FileToEquipment 0 0 " + cfg_.SettingsFilePath));
   QString value;
   ASSERT_EQ(Model(0)->Query(Model(0)->DeviceId, QStringLiteral(":TEST:VALUE?"), value), 0);
   EXPECT_EQ(value.trimmed().toStdString(), "64");
@@ -264,14 +268,14 @@ TEST_F(ConnectRegistryTest, SettingsFileModesCheckTheFileThenApplyIt) {
   });
   const QString other = configtest::writeIni(QStringLiteral("other.cfg"), {"[EQVERSION1]", "EqModel=QX9999"});
   AppServices::Get().SetLoadedConfigFile(other);
-  Script::Get().calls.clear();
+  drivers_.ClearLog();
   EXPECT_FALSE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeConfigFile, 1, 0); }));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].fromWorker);
   EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("QX9999")));
   EXPECT_EQ(Model(0)->ConnectState, 2);
   EXPECT_FALSE(Model(0)->Connected);
-  EXPECT_FALSE(Script::Get().Called("7 Load"));
+  EXPECT_FALSE(Called("7 Load"));
 }
 
 TEST_F(ConnectRegistryTest, PreConnectAndCommSettingsOpenOnlyForAMoment) {
@@ -291,7 +295,7 @@ TEST_F(ConnectRegistryTest, PreConnectAndCommSettingsOpenOnlyForAMoment) {
   cs.SimPort = sim_.simPort(0);
   cs.SettingsOnly = true;
   EXPECT_TRUE(ConnectRegistry::AccessCommSetting(&cs, true));
-  EXPECT_TRUE(Script::Get().Called("7 GetCommSetting"));
+  EXPECT_TRUE(Called("7 GetCommSetting"));
   // A kind without a driver has nothing to open the device with.
   cs.ModelKind = 5;
   EXPECT_FALSE(ConnectRegistry::AccessCommSetting(&cs, true));

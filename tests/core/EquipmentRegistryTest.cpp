@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "ConfigTestSupport.h"
+#include "support/FakeEquipment.h"
 
 using namespace configtest;
 
@@ -18,7 +19,7 @@ namespace {
 
 // A model object that counts its destruction.
 int g_modelsAlive = 0;
-struct CountedModel : CEquipment {
+struct CountedModel : FakeEquipment {
   CountedModel() { ++g_modelsAlive; }
   ~CountedModel() override { --g_modelsAlive; }
 };
@@ -257,19 +258,22 @@ TEST_F(EquipmentRegistry, SyncMeasureAndNumericItemLimits) {
   EXPECT_TRUE(cfg.ReadSyncMeasure(file));
   EXPECT_FALSE(cfg.ReadSyncMeasure(writeIni("nosync.cfg", {"[EQUIPMENT1]", "SyncMeasure=0"})));
 
-  FakeModelAccess access;
   ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
   ASSERT_TRUE(cfg.CreateEquipment(1, setting(7, 1), true));
   EquipmentEntry e0, e1;
   cfg.GetEquipmentEntry(0, e0);
   cfg.GetEquipmentEntry(1, e1);
+  auto* m0 = static_cast<FakeEquipment*>(e0.Equipment);
+  auto* m1 = static_cast<FakeEquipment*>(e1.Equipment);
+  m0->Value("GetNumNormItemMax", 1200);
+  m1->Value("GetNumNormItemMax", 900);
   EXPECT_EQ(cfg.GetMaxNumericItems(), INT_MAX) << "nothing connected";
-  e0.Equipment->Connected = true;
-  e1.Equipment->Connected = true;
-  access.itemMax = 900;
-  EXPECT_EQ(cfg.GetMaxNumericItems(), 900);
+  m0->Connected = true;
+  EXPECT_EQ(cfg.GetMaxNumericItems(), 1200);
+  m1->Connected = true;
+  EXPECT_EQ(cfg.GetMaxNumericItems(), 900) << "the smallest of the connected instruments";
   EXPECT_FALSE(cfg.IsSyncMeasure());
-  access.syncMeasure = 1;
+  m1->Value("GetSyncMeasure", 1);
   EXPECT_TRUE(cfg.IsSyncMeasure());
 }
 

@@ -5,8 +5,9 @@
 #include <QElapsedTimer>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
+
+#include "support/WaitUntil.h"
 
 TEST(Event, AutoResetIsConsumedByOneWaitManualResetStaysUntilReset) {
   fw::Event autoEvent;  // default: auto-reset, not signalled
@@ -30,11 +31,13 @@ TEST(Event, TimedWaitEndsAfterItsBoundAndASetWakesItEarly) {
   EXPECT_FALSE(event.Wait(80));
   EXPECT_GE(t.elapsed(), 75);
 
+  std::atomic<bool> waiting{false};
   std::thread setter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    testwait::Until([&] { return waiting.load(); });
     event.Set();
   });
   t.restart();
+  waiting = true;
   EXPECT_TRUE(event.Wait(10000));
   EXPECT_LT(t.elapsed(), 5000);
   setter.join();
@@ -42,12 +45,13 @@ TEST(Event, TimedWaitEndsAfterItsBoundAndASetWakesItEarly) {
 
 TEST(Event, OneSetOfAnAutoResetEventReleasesExactlyOneOfTwoWaiters) {
   fw::Event event;
-  std::atomic<int> woken{0};
+  std::atomic<int> woken{0}, waiting{0};
   auto waiter = [&] {
+    ++waiting;
     if (event.Wait(600)) ++woken;
   };
   std::thread a(waiter), b(waiter);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testwait::Until([&] { return waiting == 2; });
   event.Set();
   a.join();
   b.join();
@@ -63,10 +67,12 @@ TEST(Event, WaitForAnyReturnsTheSignalledOneAndConsumesIt) {
   EXPECT_EQ(fw::WaitForAny({&first, &second, &manual}, 0), 1);
   EXPECT_FALSE(second.IsSet());
 
+  std::atomic<bool> waiting{false};
   std::thread setter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    testwait::Until([&] { return waiting.load(); });
     manual.Set();
   });
+  waiting = true;
   EXPECT_EQ(fw::WaitForAny({&first, &second, &manual}, 10000), 2);
   setter.join();
   EXPECT_TRUE(manual.IsSet()) << "a manual-reset event stays signalled";

@@ -10,15 +10,19 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/WaitUntil.h"
+
 TEST(WorkerThread, StopEndsASleepingWorkerPromptlyWithinItsBound) {
   fw::WorkerThread worker(QStringLiteral("poller"));
   std::atomic<int> rounds{0};
+  std::atomic<bool> sleeping{false};
   ASSERT_TRUE(worker.Start([&](fw::WorkerControl& ctl) {
+    sleeping = true;
     while (!ctl.SleepOrStop(10000)) ++rounds;
   }));
   EXPECT_TRUE(worker.IsRunning());
   EXPECT_FALSE(worker.Start([] {})) << "one thread per object at a time";
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(testwait::Until([&] { return sleeping.load(); }));
 
   QElapsedTimer t;
   t.start();
@@ -38,11 +42,12 @@ TEST(WorkerThread, StopEndsASleepingWorkerPromptlyWithinItsBound) {
 TEST(WorkerThread, WorkerOverrunningItsBoundOutlivesItsObjectSafely) {
   std::atomic<bool> sawStop{false};
   std::atomic<bool> done{false};
+  std::atomic<bool> released{false};
   auto worker = std::make_unique<fw::WorkerThread>(QStringLiteral("stubborn"));
   worker->SetDestroyWait(20);
   ASSERT_TRUE(worker->Start([&](fw::WorkerControl& ctl) {
     // Ignores the stop request for a while (a blocking call, say) ...
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    testwait::Until([&] { return released.load(); }, std::chrono::seconds(30));
     // ... then still uses its control after the object is gone.
     sawStop = ctl.StopRequested() && ctl.SleepOrStop(10000);
     done = true;
@@ -52,6 +57,7 @@ TEST(WorkerThread, WorkerOverrunningItsBoundOutlivesItsObjectSafely) {
   worker.reset();
   EXPECT_FALSE(done.load());
   EXPECT_EQ(fw::WorkerThread::StrandedCount(), 1);
+  released = true;
 
   EXPECT_TRUE(fw::WorkerThread::WaitStranded(5000));
   EXPECT_TRUE(done.load());

@@ -6,6 +6,7 @@
 
 #include "InstrumentTestSupport.h"
 #include "support/SimProcess.h"
+#include "support/WaitUntil.h"
 #include "base/CQxException.h"
 #include "framework/Messages.h"
 
@@ -59,10 +60,9 @@ TEST(CommonCommands, CommandTextsAndFailures) {
   EXPECT_EQ(0, eq.SetInitialize());
   EXPECT_EQ(0, eq.SetCommWait(1));
   EXPECT_EQ(0, eq.SetCommOverlap(0));
-  inst.Sync(eq);
   EXPECT_EQ((std::vector<std::string>{":COMM:HEAD ON", ":COMM:VERB OFF", ":COMM:OVER 96", ":STAT:FILT1 BOTH",
                                       ":STAT:FILT16 NEV", "*CLS", "*RST", ":COMM:WAIT 1", ":COMM:OVER 0"}),
-            inst.Lines());
+            inst.Commands());
   inst.Reply(":STAT:ERR?", "0,\"No error\"");
   inst.Reply(":STAT:EESR?", "5");
   QString error;
@@ -147,7 +147,7 @@ TEST(CommonCommands, WaitMeasureWithoutEndDetectionWaitsOnTheInstrument) {
   EXPECT_EQ(1u, eesr);
   EXPECT_EQ((std::vector<std::string>{":COMM:WAIT 1", ":STAT:EESR?", ":COMM:WAIT 1", ":STAT:EESR?", ":COMM:WAIT 1",
                                       ":STAT:EESR?"}),
-            inst.Lines());
+            inst.Commands());
   EXPECT_EQ(0, testlog::Count(QStringLiteral("Timeout")));
 }
 
@@ -160,15 +160,20 @@ TEST(CommonCommands, WaitMeasurePastItsTimeOutUntilStoppedWhenTheModelAsks) {
   eq.endFlag = true;
   ASSERT_TRUE(inst.Attach(eq));
   AppState::Get().MeasureUpdateInterval = 20;
-  std::atomic<bool> stop{false};
+  // Stopped once it has polled for well past its 100 ms time-out (polls are
+  // at least 20 ms apart).
+  constexpr int kPolls = 10;
+  std::atomic<bool> stop{false}, done{false};
   std::thread stopper([&] {
-    std::this_thread::sleep_for(milliseconds(400));
+    testwait::Until([&] { return done || inst.Count(":STAT:EESR?") >= kPolls; }, seconds(30));
     stop = true;
   });
   fw::DWORD eesr = 0, elapsed = 0;
   EXPECT_EQ(0, eq.WaitMeasure(&eesr, &stop, &elapsed, 100));
+  done = true;
   stopper.join();
-  EXPECT_GE(elapsed, 390u);
+  EXPECT_GE(inst.Count(":STAT:EESR?"), kPolls);
+  EXPECT_GE(elapsed, 100u);
   EXPECT_EQ(1, testlog::Count(QStringLiteral("Continue...")));
   EXPECT_EQ(0, testlog::Count(QStringLiteral("Query EESR Timeout")));
 }

@@ -79,34 +79,6 @@ TEST_F(PreparedInstrument, KeepSettingsLeavesThePreparedState) {
   EXPECT_EQ("96", probe_->AskUntil(":COMM:OVER?", "96"));
 }
 
-TEST_F(PreparedInstrument, SerialCheckTouchesNothingAndRefusesAnotherInstrument) {
-  {
-    CEquipment eq;
-    ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim_.simPort(), 14), true));
-    EXPECT_TRUE(eq.Connected);
-    EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskSettled(":COMM:HEAD?"));
-    // Nothing was read, so nothing is written back.
-    EXPECT_EQ(0, eq.EqDisconnect(false));
-    EXPECT_EQ(":COMMUNICATE:OVERLAP 3", probe_->AskSettled(":COMM:OVER?"));
-  }
-  CEquipment other;
-  auto record = SimulatorRecord(sim_.simPort(), 14);
-  record.Serial = QStringLiteral("91K000001");
-  EXPECT_EQ(-1, other.EqConnect(record, true));
-  EXPECT_FALSE(other.Connected);
-  EXPECT_EQ(-1, other.DeviceId);
-  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Serial Error")));
-}
-
-TEST_F(PreparedInstrument, AnotherModelThanRegisteredIsRefused) {
-  CEquipment eq;
-  EXPECT_EQ(-1, eq.EqConnect(SimulatorRecord(sim_.simPort(), 7), false));
-  EXPECT_EQ(-1, eq.DeviceId);
-  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Equipment Error")));
-  // The instrument was not prepared.
-  EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskSettled(":COMM:HEAD?"));
-}
-
 TEST(Connect, RefusedLoginFailsAndThePasswordNeverReachesTheLog) {
   testlog::Start();
   const QString ini = testenv::configDir() + QStringLiteral("/QXSim/QXSim.ini");
@@ -227,19 +199,6 @@ TEST_F(PreparedInstrument, DestroyingAConnectedObjectRestoresTheInstrumentAndThe
   EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
 }
 
-TEST(Connect, SettingsOnlyOpensWithoutIdentifying) {
-  SimProcess sim({QStringLiteral("/EQ:QX7303E")});
-  ASSERT_TRUE(sim.ready());
-  CEquipment eq;
-  auto record = SimulatorRecord(sim.simPort(), 7);  // even a wrong kind: nothing is asked
-  record.SettingsOnly = true;
-  ASSERT_EQ(0, eq.EqConnect(record, false));
-  EXPECT_TRUE(eq.Connected);
-  EXPECT_TRUE(eq.Model.isEmpty());
-  Probe probe(sim.simPort());
-  EXPECT_EQ("0", probe.AskSettled(":SIMulator:COUNt?"));  // no command reached the instrument
-}
-
 }  // namespace
 
 namespace {
@@ -254,6 +213,63 @@ TEST(Connect, ModuleCountNamesTheModel) {
   ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim.simPort(), 17), false));
   EXPECT_EQ(QStringLiteral("QX9603"), eq.Model);
   EXPECT_TRUE(eq.IdentReply.contains(QStringLiteral(",QX9603,")));
+}
+
+}  // namespace
+
+namespace {
+
+// What the connect sequence sends, at an instrument of the test's own (in
+// process; only questions may reach it when nothing is to be prepared).
+bool OnlyQuestions(const std::vector<std::string>& commands) {
+  for (const std::string& c : commands)
+    if (c.empty() || c.back() != '?') return false;
+  return true;
+}
+
+TEST(ConnectScript, SerialCheckOnlyAsksAndRefusesAnotherInstrument) {
+  testlog::Start();
+  insttest::ScriptedInstrument inst;
+  inst.Identify("QX7303E", "S1");
+  {
+    CEquipment eq;
+    ASSERT_EQ(0, eq.EqConnect(inst.Record(14, QStringLiteral("S1")), true));
+    EXPECT_TRUE(eq.Connected);
+    // Nothing was read, so nothing is written back.
+    EXPECT_EQ(0, eq.EqDisconnect(false));
+  }
+  EXPECT_EQ(1, inst.Count("*IDN?"));
+  EXPECT_TRUE(OnlyQuestions(inst.Commands())) << ::testing::PrintToString(inst.Commands());
+
+  CEquipment other;
+  EXPECT_EQ(-1, other.EqConnect(inst.Record(14, QStringLiteral("91K000001")), true));
+  EXPECT_FALSE(other.Connected);
+  EXPECT_EQ(-1, other.DeviceId);
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Serial Error")));
+}
+
+TEST(ConnectScript, AnotherModelThanRegisteredIsRefusedUnprepared) {
+  testlog::Start();
+  insttest::ScriptedInstrument inst;
+  inst.Identify("QX7303E");
+  CEquipment eq;
+  EXPECT_EQ(-1, eq.EqConnect(inst.Record(7), false));
+  EXPECT_EQ(-1, eq.DeviceId);
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Equipment Error")));
+  EXPECT_EQ(1, inst.Count("*IDN?"));
+  EXPECT_TRUE(OnlyQuestions(inst.Commands())) << ::testing::PrintToString(inst.Commands());
+}
+
+TEST(ConnectScript, SettingsOnlyOpensWithoutIdentifying) {
+  insttest::ScriptedInstrument inst;
+  CEquipment eq;
+  auto record = inst.Record(7);
+  record.SettingsOnly = true;  // even a wrong kind: nothing is asked
+  ASSERT_EQ(0, eq.EqConnect(record, false));
+  EXPECT_TRUE(eq.Connected);
+  EXPECT_TRUE(eq.Model.isEmpty());
+  EXPECT_EQ(1, inst.Opens());
+  EXPECT_TRUE(inst.Commands().empty());
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ using insttest::ScriptedInstrument;
 
 TEST(Identification, EveryRowOfTheTableIsRecognised) {
   ScriptedInstrument inst;
-  ASSERT_TRUE(inst.ok());
   CEquipment eq;
   ASSERT_TRUE(inst.Attach(eq));
   inst.Reply("*OPT?", "G5,DT");
@@ -112,9 +111,8 @@ TEST(Identification, InstrumentWithoutModelQueryIsClearedOnce) {
   CEquipment eq;
   ASSERT_TRUE(inst.Attach(eq));
   QString identification = QStringLiteral("MAKER,QX423,S1,F1.20EM");
-  // ":SYST:MOD?" goes unanswered (the switch's 3 s wait, tried once).
+  // ":SYST:MOD?" goes unanswered (tried once).
   EXPECT_EQ(0, eq.ChangeRealEquipment(identification));
-  inst.Sync(eq);
   EXPECT_EQ(1, inst.Count(":SYST:MOD?"));
   EXPECT_EQ(1, inst.Count(":SYST:ECL"));
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Not support [:SYST:MOD?]")));

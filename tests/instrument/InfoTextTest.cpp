@@ -134,7 +134,7 @@ TEST(InfoText, IpAddressOnlyWithTheEthernetOption) {
   QString address = QStringLiteral("unchanged");
   EXPECT_EQ(0, eq.QueryIpAddress(&address));
   EXPECT_EQ("unchanged", address);
-  EXPECT_TRUE(inst.Lines().empty());
+  EXPECT_TRUE(inst.Commands().empty());
 
   eq.OptionText = QStringLiteral("EX1,C7");
   const struct {
@@ -170,12 +170,11 @@ TEST(InfoText, NetworkDriveCommandsAndReadBacks) {
   EXPECT_EQ(1, eq.SetLoginName(QStringLiteral("admin")));
   EXPECT_EQ(0, eq.NetDriveConnect());
   EXPECT_EQ(0, eq.NetDriveDisconnect());
-  inst.Sync(eq);
   const std::vector<std::string> expected = {":ETH:NETD:TIME 30", ":ETH:NETD:TIME?", ":ETH:NETD:TIME 20",
                                              ":ETH:NETD:TIME?",    ":ETH:NETD:TIME?", ":ETH:NETD:FTPS \"ftp.example\"",
                                              ":ETH:NETD:FTPS?",    ":ETH:NETD:LOG \"admin\"", ":ETH:NETD:LOG?",
                                              ":ETH:NETD:CONN",     ":ETH:NETD:DISC"};
-  EXPECT_EQ(expected, inst.Lines());
+  EXPECT_EQ(expected, inst.Commands());
 }
 
 // Texts from the user go into the quoted argument as text, never as command
@@ -193,9 +192,8 @@ TEST(InfoText, QuotedTextsCannotChangeTheCommand) {
   EXPECT_EQ(-1, eq.SetFtpServer(QStringLiteral("x\";:SYST:ECL;\n")));
   EXPECT_EQ(-1, eq.SetLoginName(QString(QChar(0x1B))));
   EXPECT_EQ(-1, eq.SetPassword(QStringLiteral("p\tw")));
-  inst.Sync(eq);
   const std::vector<std::string> expected = {":ETH:NETD:LOG \"a\"\"b\"", ":ETH:NETD:LOG?", ":ETH:NETD:LOG?"};
-  EXPECT_EQ(expected, inst.Lines());
+  EXPECT_EQ(expected, inst.Commands());
 
   QString quoted;
   EXPECT_TRUE(CEquipment::QuoteText(QStringLiteral("say \"hi\""), &quoted));
@@ -210,11 +208,9 @@ TEST(InfoText, ThePasswordNeverReachesTheLog) {
   eq.Serial = QStringLiteral("S123");
   ASSERT_TRUE(inst.Attach(eq));
   EXPECT_EQ(0, eq.SetPassword(QStringLiteral("Secret\"42")));
-  inst.Sync(eq);
-  ASSERT_EQ(1u, inst.Lines().size());
-  EXPECT_EQ(":ETH:NETD:PASS \"Secret\"\"42\"", inst.Lines()[0]);
+  ASSERT_EQ(1u, inst.Commands().size());
+  EXPECT_EQ(":ETH:NETD:PASS \"Secret\"\"42\"", inst.Commands()[0]);
   EXPECT_EQ(0, eq.NetDriveConnect());  // other commands are logged as usual
-  inst.Sync(eq);
   const QString log = testlog::Text();
   EXPECT_TRUE(log.contains(QStringLiteral(":ETH:NETD:CONN")));
   EXPECT_FALSE(log.contains(QStringLiteral("Secret")));

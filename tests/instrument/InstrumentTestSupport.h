@@ -1,8 +1,9 @@
 #pragma once
 
 // What the instrument tests share: a recorder for the main window's
-// messages, the log, records of the simulator, and a link of a test's own
-// to the simulated instrument for looking at its state.
+// messages, the log, records of the simulator, a link of a test's own to
+// the simulated instrument for looking at its state, and an instrument of
+// the test's own in process.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "../brimlink/ScriptedServer.h"
 #include "../brimlink/TestLog.h"
 #include "brimlink/brimlink.h"
+#include "support/ScriptedTransport.h"
 #include "base/AppState.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
@@ -48,16 +49,15 @@ class MainWindowRecorder : public QObject, public fw::MessageTarget {
     messages_.push_back({message, wParam, lParam});
     return 0;
   }
-  // Delivers what was posted so far (posts arrive through the event loop).
-  std::vector<Message> Drain(int settleMs = 100) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < settleMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // Delivers what was posted so far: the primitives post before they
+  // return, so every message is in this thread's queue by now.
+  std::vector<Message> Drain() {
+    QCoreApplication::sendPostedEvents();
     std::lock_guard lock(mutex_);
     return messages_;
   }
   void Clear() {
-    Drain(20);
+    Drain();
     std::lock_guard lock(mutex_);
     messages_.clear();
   }
@@ -119,79 +119,40 @@ class Probe {
     while ((reply = Ask(query)) != expected && t.elapsed() < 3000) QThread::msleep(10);
     return reply;
   }
-  // The same for a state that must not change: gives commands still on
-  // their way 300 ms to arrive first.
-  std::string AskSettled(const std::string& query) {
-    QThread::msleep(300);
-    return Ask(query);
-  }
 
  private:
   int id_ = -1;
 };
 
-// An instrument of the test's own on a loopback address: each command line
-// is answered from a table (no entry: no reply) or by a handler; every line
-// is recorded. The object under test is given the open device id.
-class ScriptedInstrument {
+// An instrument of the test's own, in process (support/ScriptedTransport.h):
+// each command is logged and answered from the script at once.
+class ScriptedInstrument : public ScriptedTransport {
  public:
-  ScriptedInstrument()
-      : server_(testsrv::LineSession([this](const std::string& line) { return Answer(line); }, &log_)) {}
-
-  void Reply(const std::string& command, const std::string& reply) {
-    std::lock_guard lock(mutex_);
-    replies_[command] = reply;
-  }
-  void Handle(std::function<std::optional<std::string>(const std::string&)> handler) {
-    std::lock_guard lock(mutex_);
-    handler_ = std::move(handler);
-  }
-  std::vector<std::string> Lines() const { return log_.Lines(); }
-  int Count(const std::string& command) const {
-    int n = 0;
-    for (const std::string& l : log_.Lines()) n += l == command;
-    return n;
-  }
-  bool ok() const { return server_.ok(); }
-  // Waits until every command sent so far has reached the instrument (a
-  // query that is answered after them), and forgets that query again.
-  void Sync(CEquipment& eq) {
-    Reply("*OPC?", "1");
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral("*OPC?"), reply);
-    log_.RemoveLast("*OPC?");
-  }
-
-  // Opens a raw device to the instrument and hands it to eq.
+  // Opens a device to it and hands it to eq.
   bool Attach(CEquipment& eq, int timeoutUnits = 10) {
-    int id = -1;
-    if (BlkInitializeEx(8, server_.address().c_str(), &id, 50) != 0) return false;
-    BlkSetTerm(id, 2, 1);
-    BlkSetTimeout(id, timeoutUnits);
-    eq.DeviceId = id;
-    return true;
+    eq.DeviceId = Open(timeoutUnits);
+    return eq.DeviceId >= 0;
   }
-
- private:
-  std::optional<std::string> Answer(const std::string& line) {
-    std::function<std::optional<std::string>(const std::string&)> handler;
-    {
-      std::lock_guard lock(mutex_);
-      handler = handler_;
-      if (!handler) {
-        const auto it = replies_.find(line);
-        if (it == replies_.end()) return std::nullopt;
-        return it->second;
-      }
-    }
-    return handler(line);
+  // The network record of it that the program opens by wire 8 (the bare
+  // address): EqConnect of the record reaches this script.
+  ConnectionSetting Record(int modelKind, const QString& serial = QStringLiteral("S1")) const {
+    ConnectionSetting cs;
+    cs.ModelKind = modelKind;
+    cs.WireKind = 1;
+    cs.IP = ip();
+    cs.Serial = serial;
+    return cs;
   }
-
-  std::mutex mutex_;
-  std::map<std::string, std::string> replies_;
-  std::function<std::optional<std::string>(const std::string&)> handler_;
-  testsrv::LineLog log_;
-  testsrv::ScriptedServer server_;
+  // Answers the questions of the connect sequence as an instrument in a
+  // state of its own: header and verbose on, overlap 3.
+  void Identify(const std::string& model, const std::string& serial = "S1") {
+    Reply("*IDN?", "MAKER," + model + "," + serial + ",F2.41");
+    Reply("*OPT?", "G6,DT");
+    Reply(":STAT:ERR?", "0,\"No error\"");
+    Reply(":COMM:HEAD?", ":COMMUNICATE:HEADER 1");
+    Reply(":COMM:VERB?", ":COMMUNICATE:VERBOSE 1");
+    Reply(":COMM:OVER?", ":COMMUNICATE:OVERLAP 3");
+  }
 };
 
 // Restores the process-wide fields a test changed.

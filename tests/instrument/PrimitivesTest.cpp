@@ -1,5 +1,6 @@
-// The command primitives against QXSim: retries, reports to the main window,
-// time-outs and dropped links, block reads in both byte orders.
+// The command primitives against an instrument of the test's own: retries,
+// reports to the main window, time-outs and dropped links, block reads in
+// both byte orders.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,31 +17,33 @@ namespace {
 using namespace std::chrono;
 using insttest::MainWindowRecorder;
 using insttest::Message;
-using testsim::SimProcess;
+using insttest::ScriptedInstrument;
 
 class LittleEndianModel : public CEquipment {
  public:
   bool IsLittleEndianEnable() override { return true; }
 };
 
-// A connected QX7300E whose replies are waited for 100 ms at a time.
+const QString kIdentification = QStringLiteral("MAKER,QX7303E,S1,F2.41");
+
+// Bytes 0, 1, 2, ... 255, 0, 1, ...: the data of the test's blocks.
+std::string Counting(int n) {
+  std::string data(static_cast<std::size_t>(n), '\0');
+  for (int i = 0; i < n; ++i) data[static_cast<std::size_t>(i)] = static_cast<char>(i % 256);
+  return data;
+}
+
+// An open instrument whose replies are waited for 100 ms at a time.
 class Primitives : public ::testing::Test {
  protected:
-  void SetUp() override { Connect(eq_); }
-  void Connect(CEquipment& eq) {
-    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
-    ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim_.simPort(), 14), false));
-    BlkSetTimeout(eq.DeviceId, 1);
-  }
-  void Fault(const char* spec) { ASSERT_EQ(0, eq_.Set(eq_.DeviceId, QStringLiteral(":SIMulator:FAULt %1").arg(spec))); }
-  int Received() {
-    QString count;
-    eq_.Query(eq_.DeviceId, QStringLiteral(":SIMulator:COUNt?"), count);
-    return count.toInt();
+  void SetUp() override {
+    inst_.Reply("*IDN?", kIdentification.toStdString());
+    inst_.Reply("*OPT?", "G6,DT");
+    ASSERT_TRUE(inst_.Attach(eq_, 1));
   }
 
   insttest::AppStateGuard guard_;
-  SimProcess sim_{{QStringLiteral("/EQ:QX7303E")}};
+  ScriptedInstrument inst_;
   CEquipment eq_;
 };
 
@@ -58,8 +61,8 @@ TEST_F(Primitives, ReceiveRetriesTwentyFiveOrOneTimesAndReportsTheAttempts) {
     AppState::Get().CommFailureReported = false;
     window.Clear();
     eq_.InWaitMeasure = c.waitMeasure;
-    Fault("FAIL,1");  // the next command is neither carried out nor answered
-    const int before = Received();
+    inst_.NoReplyTo(1);
+    const int before = inst_.Count("*IDN?");
     QString reply;
     {
       std::optional<CommRetryPause> once;
@@ -67,7 +70,7 @@ TEST_F(Primitives, ReceiveRetriesTwentyFiveOrOneTimesAndReportsTheAttempts) {
       EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
     }
     eq_.InWaitMeasure = false;
-    EXPECT_EQ(before + 1, Received()) << "the command is sent once; only the reply is waited for again";
+    EXPECT_EQ(before + 1, inst_.Count("*IDN?")) << "the command is sent once; only the reply is waited for again";
     EXPECT_EQ(1, eq_.LastLibraryError & 1);
     const auto messages = window.Drain();
     if (c.posted) {
@@ -80,14 +83,14 @@ TEST_F(Primitives, ReceiveRetriesTwentyFiveOrOneTimesAndReportsTheAttempts) {
     }
     // The link is in step again for the next command.
     EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
-    EXPECT_EQ(QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"), reply);
+    EXPECT_EQ(kIdentification, reply);
   }
 }
 
 TEST_F(Primitives, ADroppedLinkIsReportedOncePerBurstAndNothingHangs) {
   MainWindowRecorder window;
   AppState::Get().MeasureState = 1;
-  Fault("DROP,1");
+  inst_.DropLink(1);
   const auto t0 = steady_clock::now();
   QString reply;
   EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral(":NUM:VAL?"), reply));
@@ -128,14 +131,14 @@ TEST_F(Primitives, ADroppedLinkIsReportedOncePerBurstAndNothingHangs) {
 
 TEST_F(Primitives, WithoutAMainWindowNothingIsPosted) {
   AppState::Get().MeasureState = 1;
-  Fault("DROP,1");
+  inst_.DropLink(1);
   QString reply;
   EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
   EXPECT_FALSE(AppState::Get().CommFailureReported);
 }
 
 TEST_F(Primitives, ASlowReplyIsTimedAndAMissingOneTimesOut) {
-  Fault("DELAY,150,1");
+  inst_.DelayReply(150);
   BlkSetTimeout(eq_.DeviceId, 5);
   QString reply;
   fw::DWORD elapsed = 0;
@@ -143,7 +146,7 @@ TEST_F(Primitives, ASlowReplyIsTimedAndAMissingOneTimesOut) {
   EXPECT_GE(elapsed, 140u);
   EXPECT_LT(elapsed, 2000u);
   BlkSetTimeout(eq_.DeviceId, 1);
-  Fault("FAIL,1");
+  inst_.NoReplyTo(1);
   CommRetryPause once;
   const auto t0 = steady_clock::now();
   EXPECT_EQ(1, eq_.QueryEx(eq_.DeviceId, QStringLiteral("*IDN?"), reply, &elapsed));
@@ -153,17 +156,18 @@ TEST_F(Primitives, ASlowReplyIsTimedAndAMissingOneTimesOut) {
 
 TEST_F(Primitives, BlocksAreReadInBothByteOrders) {
   testlog::Start();
+  inst_.ReplyBlock(":NUM:VAL?", Counting(4096));
   std::vector<float> words(1024);
-  ASSERT_EQ(0, eq_.GetBin(QStringLiteral(":SIMulator:BLOCk? 4096"), words, 4096));
+  ASSERT_EQ(0, eq_.GetBin(QStringLiteral(":NUM:VAL?"), words, 4096));
   // Big-endian instrument: bytes 0 1 2 3 form the word 0x00010203.
   EXPECT_EQ(0x00010203u, std::bit_cast<std::uint32_t>(words[0]));
   EXPECT_EQ(0xFCFDFEFFu, std::bit_cast<std::uint32_t>(words[1023]));
   EXPECT_FALSE(testlog::Text().contains(QStringLiteral("buffer size over")));
 
   LittleEndianModel little;
-  Connect(little);
+  ASSERT_TRUE(inst_.Attach(little));
   std::vector<float> raw(1024);
-  ASSERT_EQ(0, little.GetBin(QStringLiteral(":SIMulator:BLOCk? 4096"), raw, 4096));
+  ASSERT_EQ(0, little.GetBin(QStringLiteral(":NUM:VAL?"), raw, 4096));
   EXPECT_EQ(0x03020100u, std::bit_cast<std::uint32_t>(raw[0]));
   EXPECT_EQ(0xFFFEFDFCu, std::bit_cast<std::uint32_t>(raw[1023]));
   // The data and their trailing byte did not fit: the vector grew for them.
@@ -172,15 +176,17 @@ TEST_F(Primitives, BlocksAreReadInBothByteOrders) {
 }
 
 TEST_F(Primitives, StructuresComeWholeWithTheirLength) {
+  inst_.ReplyBlock(":SYST:SET?", Counting(48640));
+  inst_.ReplyBlock(":NUM:VAL?", Counting(10));
   int length = 0;
-  auto setup = eq_.GetStructure(QStringLiteral(":SIMulator:BLOCk? 48640"), &length);
+  auto setup = eq_.GetStructure(QStringLiteral(":SYST:SET?"), &length);
   ASSERT_TRUE(setup);
   EXPECT_EQ(48640, length);
   EXPECT_EQ(0, setup[0]);
   EXPECT_EQ(255, setup[255]);
   EXPECT_EQ(48639 % 256, setup[48639]);
   EXPECT_EQ('\n', setup[48640]);
-  auto numeric = eq_.GetCommNumeric(QStringLiteral(":SIMulator:BLOCk? 10"), &length);
+  auto numeric = eq_.GetCommNumeric(QStringLiteral(":NUM:VAL?"), &length);
   ASSERT_TRUE(numeric);
   EXPECT_EQ(10, length);
 }
@@ -190,16 +196,17 @@ TEST_F(Primitives, OversizedAndShortBlocksFailInsteadOfHanging) {
   CommRetryPause once;
   std::vector<float> words(16);
   int length = 0;
-  const auto t0 = steady_clock::now();
-  Fault("OVERSIZE,999999999");
-  EXPECT_EQ(1, eq_.GetBin(QStringLiteral(":SIMulator:BLOCk? 64"), words, 64));
-  Fault("OVERSIZE,16777217");
-  EXPECT_FALSE(eq_.GetStructure(QStringLiteral(":SIMulator:BLOCk? 64"), &length));
-  Fault("SHORT,10");
-  EXPECT_FALSE(eq_.GetCommNumeric(QStringLiteral(":SIMulator:BLOCk? 64"), &length));
-  Fault("SHORT,10");
-  EXPECT_EQ(1, eq_.GetBin(QStringLiteral(":SIMulator:BLOCk? 64"), words, 64));
-  EXPECT_LT(steady_clock::now() - t0, seconds(3));
+  // Headers that claim more than the library takes, and a block whose data
+  // stop after 10 of its 64 bytes ("#264" and 10 bytes).
+  inst_.Reply(":HUGE?", "#9999999999");
+  inst_.Reply(":OVER?", "#816777217");
+  inst_.ReplyBlock(":NUM:VAL?", Counting(64));
+  EXPECT_EQ(1, eq_.GetBin(QStringLiteral(":HUGE?"), words, 64));
+  EXPECT_FALSE(eq_.GetStructure(QStringLiteral(":OVER?"), &length));
+  inst_.CutReply(14);
+  EXPECT_FALSE(eq_.GetCommNumeric(QStringLiteral(":NUM:VAL?"), &length));
+  inst_.CutReply(14);
+  EXPECT_EQ(1, eq_.GetBin(QStringLiteral(":NUM:VAL?"), words, 64));
   const QString log = testlog::Text();
   EXPECT_TRUE(log.contains(QStringLiteral("GetStructure : BlkReceiveBlockHeader Error")));
   EXPECT_TRUE(log.contains(QStringLiteral("GetCommNumeric : BlkReceiveBlockData Error")));
@@ -207,11 +214,13 @@ TEST_F(Primitives, OversizedAndShortBlocksFailInsteadOfHanging) {
   // Afterwards the link is in step.
   QString reply;
   EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
-  EXPECT_EQ(QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"), reply);
+  EXPECT_EQ(kIdentification, reply);
 }
 
 TEST_F(Primitives, SuppressedLoggingLastsUntilTheNextQuery) {
   testlog::Start();
+  inst_.Reply(":HIDDEN:SET?", "1");
+  inst_.Reply(":SHOWN?", "1");
   eq_.SuppressCommLog = true;
   EXPECT_EQ(0, eq_.Set(eq_.DeviceId, QStringLiteral(":HIDDEN:SET 1")));
   EXPECT_TRUE(eq_.SuppressCommLog);
@@ -238,13 +247,20 @@ TEST_F(Primitives, IntegrationStartWaitsOnlyWhileMeasuring) {
   }
 }
 
-TEST_F(Primitives, CommandsOfSeveralThreadsNeverMix) {
-  BlkSetTimeout(eq_.DeviceId, 50);
+// Two threads on one link of a real instrument: a reply takes long enough
+// on the wire for the other thread's command to come between a command and
+// its reply, unless the primitives keep the pair together.
+TEST(PrimitivesOnTheWire, CommandsOfSeveralThreadsNeverMix) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  CEquipment eq;
+  ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim.simPort(), 14), false));
+  BlkSetTimeout(eq.DeviceId, 50);
   std::atomic<int> wrong{0};
   auto worker = [&](const QString& command, const QString& expected) {
     for (int i = 0; i < 100; ++i) {
       QString reply;
-      if (eq_.Query(eq_.DeviceId, command, reply) != 0 || reply != expected) ++wrong;
+      if (eq.Query(eq.DeviceId, command, reply) != 0 || reply != expected) ++wrong;
     }
   };
   std::thread a(worker, QStringLiteral("*IDN?"), QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"));
@@ -259,7 +275,7 @@ TEST_F(Primitives, CommandsOfSeveralThreadsNeverMix) {
 namespace {
 
 TEST(BlockWords, BigEndianWordsBecomeFloatsAndTheVectorIsNeverOverrun) {
-  insttest::ScriptedInstrument inst;
+  ScriptedInstrument inst;
   inst.Reply(":NUM:VAL?", std::string("#18\x3F\x80\x00\x00\x40\x00\x00\x00", 11));
   CEquipment eq;
   ASSERT_TRUE(inst.Attach(eq));
@@ -276,7 +292,7 @@ TEST(BlockWords, BigEndianWordsBecomeFloatsAndTheVectorIsNeverOverrun) {
 
 TEST(BlockWords, ALengthBelowOneIsAnError) {
   testlog::Start();
-  insttest::ScriptedInstrument inst;
+  ScriptedInstrument inst;
   inst.Reply(":NUM:VAL?", "#10");
   CEquipment eq;
   ASSERT_TRUE(inst.Attach(eq));
@@ -289,16 +305,11 @@ TEST(BlockWords, ALengthBelowOneIsAnError) {
 TEST(BlockWords, ALinkDroppedInsideABlockIsNotTriedAgain) {
   testlog::Start();
   // The instrument sends half of an announced block and closes the link.
-  testsrv::ScriptedServer server([](testsrv::Conn& c) {
-    std::string line;
-    if (c.ReadLine(line)) c.Write(std::string("#18\x3F\x80\x00\x00", 6));
-  });
-  int id = -1;
-  ASSERT_EQ(0, BlkInitializeEx(8, server.address().c_str(), &id, 50));
-  BlkSetTerm(id, 2, 1);
-  BlkSetTimeout(id, 10);
+  ScriptedInstrument inst;
+  inst.ReplyBlock(":NUM:VAL?", std::string("\x3F\x80\x00\x00\x40\x00\x00\x00", 8));
+  inst.CutReply(6, true);
   CEquipment eq;
-  eq.DeviceId = id;
+  ASSERT_TRUE(inst.Attach(eq));
   ASSERT_TRUE(AppState::Get().CommRetryEnabled.load());
   std::vector<float> words(2);
   EXPECT_EQ(1, eq.GetBin(QStringLiteral(":NUM:VAL?"), words, 8));
@@ -308,15 +319,14 @@ TEST(BlockWords, ALinkDroppedInsideABlockIsNotTriedAgain) {
 }
 
 TEST(BlockWords, CommandsThatAreNotOneLineAreRefused) {
-  insttest::ScriptedInstrument inst;
+  ScriptedInstrument inst;
   CEquipment eq;
   ASSERT_TRUE(inst.Attach(eq));
   EXPECT_EQ(1, eq.Set(eq.DeviceId, QStringLiteral(":A 1\n:B 2")));
   EXPECT_EQ(1, eq.Set(eq.DeviceId, QString(8192, QLatin1Char('x'))));
   EXPECT_EQ(0, eq.Set(eq.DeviceId, QString(8191, QLatin1Char('x'))));
-  inst.Sync(eq);
-  ASSERT_EQ(1u, inst.Lines().size());
-  EXPECT_EQ(8191u, inst.Lines()[0].size());
+  ASSERT_EQ(1u, inst.Commands().size());
+  EXPECT_EQ(8191u, inst.Commands()[0].size());
 }
 
 }  // namespace

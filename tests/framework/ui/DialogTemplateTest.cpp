@@ -74,7 +74,7 @@ TEST(UiDialogTemplate, Template402ControlsSitAtTheirDialogUnitRectangles) {
   panel.PresetIndex = 2;
   panel.UpdateData(fw::FALSE_);
   host.ShowWindow(fw::SW_SHOW);
-  pump(50);
+  deliverPosted();
   const QImage shot = panel.GetWidget()->grab().toImage();
   EXPECT_EQ(shot.size(), QSize(300, 187));
   EXPECT_TRUE(shot.save(screenshotDir() + QStringLiteral("/template-402.png")));

@@ -138,7 +138,7 @@ TEST(UiFrames, DocumentTemplatesOpenViewsInMdiChildFrames) {
   panel.CheckRadioButton(2, 4, 4);
 
   main.frame.MDITile();
-  pump(50);
+  deliverPosted();
   const QImage shot = main.frame.GetWidget()->grab().toImage();
   EXPECT_TRUE(shot.save(screenshotDir() + QStringLiteral("/main-window-mdi.png")));
 
@@ -148,7 +148,7 @@ TEST(UiFrames, DocumentTemplatesOpenViewsInMdiChildFrames) {
   EXPECT_EQ(main.frame.GetChildFrames().size(), 1u);
   formTemplate.CloseAllDocuments();
   EXPECT_TRUE(formTemplate.GetDocuments().empty());
-  pump();
+  deliverPosted();
 }
 
 TEST(UiFrames, OpeningAViewWithoutAMainFrameFailsCleanly) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "UiTestSupport.h"
+#include "support/WaitUntil.h"
 
 using namespace uitest;
 
@@ -73,13 +74,14 @@ TEST(UiMessageBox, WithoutAPersonABoxIsAnsweredWithItsDefaultButton) {
 TEST(UiMessageBox, AWorkerWaitingForABoxIsReleasedAtShutdown) {
   MessageBoxScript script([](const fw::MessageBoxRequest&) { return fw::IDYES; });
   std::atomic<int> answer{0};
-  std::atomic<bool> done{false};
+  std::atomic<bool> asking{false}, done{false};
   // The UI thread does not process events: the box cannot come up.
   std::thread worker([&] {
+    asking = true;
     answer = fw::MessageBox(QStringLiteral("q"), QString(), fw::MB_YESNOCANCEL);
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(testwait::Until([&] { return asking.load(); }));
   EXPECT_FALSE(done.load());
   const auto start = std::chrono::steady_clock::now();
   fw::ShutdownMessageBoxes();
@@ -91,7 +93,7 @@ TEST(UiMessageBox, AWorkerWaitingForABoxIsReleasedAtShutdown) {
   late.join();
   EXPECT_EQ(answer.load(), fw::IDNO);
   fw::ResetMessageBoxShutdown();
-  pump();  // the queued request still runs on the UI thread; its answer is dropped
+  deliverPosted();  // the queued request still runs on the UI thread; its answer is dropped
 }
 
 TEST(UiMessageBox, CancelAnswersFollowTheButtonSet) {

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <stdexcept>
@@ -82,7 +83,7 @@ TEST(UiMessageMap, ChoosingFromTheOpenComboListNotifiesOpenCloseAndOneSelectionC
   QCoreApplication::sendEvent(list->viewport(), &press);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(list->viewport(), &release);
-  pump();
+  deliverPosted();
   EXPECT_EQ(combo->GetCurSel(), 2);
   // Closing and the selection change come in either order, as they always could.
   ASSERT_EQ(codes.size(), 3u);
@@ -183,7 +184,7 @@ TEST(UiMessageMap, AFocusLossHandlerThatShowsABoxDoesNotRunAgainInsideIt) {
   vt->SetFocus();
   ASSERT_TRUE(pumpUntil([&] { return fw::Wnd::GetFocus() == vt; }));
   ct->SetFocus();
-  pump();
+  deliverPosted();
   int runs = 0;
   for (const Handled& h : panel.handled)
     if (h.handler == QStringLiteral("OnKillFocusVTRatio")) ++runs;
@@ -191,9 +192,9 @@ TEST(UiMessageMap, AFocusLossHandlerThatShowsABoxDoesNotRunAgainInsideIt) {
   EXPECT_EQ(fw::TakeMessageBoxRecords().size(), 1u);
   // Once the handler has returned, the next focus loss is handled again.
   vt->SetFocus();
-  pump();
+  deliverPosted();
   ct->SetFocus();
-  pump();
+  deliverPosted();
   runs = 0;
   for (const Handled& h : panel.handled)
     if (h.handler == QStringLiteral("OnKillFocusVTRatio")) ++runs;
@@ -242,7 +243,13 @@ TEST(UiMessageMap, TimersTickByIdUntilKilled) {
   ASSERT_TRUE(r.Create(0, fw::RECT{0, 0, 10, 10}, nullptr, 0));
   r.SetTimer(5, 5);
   ASSERT_TRUE(pumpUntil([&] { return r.ticks.size() >= 3; }));
-  pump(60);
+  // A witness timer of the same period ticks several times more: a live
+  // timer 5 would have ticked again meanwhile.
+  int witnessTicks = 0;
+  QTimer witness;
+  QObject::connect(&witness, &QTimer::timeout, [&] { ++witnessTicks; });
+  witness.start(5);
+  ASSERT_TRUE(pumpUntil([&] { return witnessTicks >= 6; }));
   EXPECT_EQ(r.ticks, (std::vector<fw::UINT_PTR>{5, 5, 5}));
   EXPECT_FALSE(r.KillTimer(5));
 }

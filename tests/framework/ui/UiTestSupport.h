@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared pieces of the window-layer tests: user input as Qt delivers it,
-// event pumping with a deadline, the screenshot folder, and a scaling panel
+// event pumping with a deadline or until the posted events have run, the screenshot folder, and a scaling panel
 // built on the real template 402 with its message map and exchange table.
 
 #include <QApplication>
@@ -35,10 +35,12 @@ inline bool pumpUntil(const std::function<bool()>& done, int ms = 3000) {
   return true;
 }
 
-inline void pump(int ms = 20) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Runs every event already posted to this thread (posted messages, layout
+// and paint requests, deferred deletes) without waiting for more.
+inline void deliverPosted() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
 }
 
 // A left click at the widget's centre, as the user makes it.

@@ -68,7 +68,7 @@ TEST(UiWnd, ChildrenHearOfTheirEndOnceWhenTheParentGoes) {
   EXPECT_EQ(parent.GetDlgItem(7), &child);
   EXPECT_EQ(child.GetParent(), &parent);
   parent.DestroyWindow();
-  pump();
+  deliverPosted();
   EXPECT_EQ(parent.destroyed, 1);
   EXPECT_EQ(parent.finished, 1);
   EXPECT_EQ(child.destroyed, 1);

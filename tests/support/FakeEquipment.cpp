@@ -1,0 +1,204 @@
+#include "FakeEquipment.h"
+
+#include "base/CQxException.h"
+
+void FakeCallLog::Add(const QString& line) {
+  std::lock_guard lock(mutex_);
+  lines_ << line;
+}
+
+QStringList FakeCallLog::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+void FakeCallLog::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+FakeEquipment::FakeEquipment(QString n) : name(std::move(n)) {}
+
+void FakeEquipment::Result(const QString& op, int code) {
+  std::lock_guard lock(mutex_);
+  results_[op] = code;
+}
+
+void FakeEquipment::Throw(const QString& op, const QString& message) {
+  std::lock_guard lock(mutex_);
+  throws_[op] = message;
+}
+
+void FakeEquipment::Value(const QString& op, int answer, std::optional<int> key) {
+  std::lock_guard lock(mutex_);
+  values_[{op, key ? *key : kEveryElement}] = answer;
+}
+
+void FakeEquipment::SetVoltageRanges(std::vector<RangeEntry> rows, std::vector<int> indexes) {
+  std::lock_guard lock(mutex_);
+  voltageRows_ = std::move(rows);
+  voltageIndexes_ = std::move(indexes);
+}
+
+void FakeEquipment::SetCurrentRanges(std::vector<RangeEntry> rows, std::vector<int> indexes) {
+  std::lock_guard lock(mutex_);
+  currentRows_ = std::move(rows);
+  currentIndexes_ = std::move(indexes);
+}
+
+void FakeEquipment::SetFunctions(std::vector<FunctionListItem> items) {
+  std::lock_guard lock(mutex_);
+  functions_ = std::move(items);
+}
+
+std::vector<std::uint16_t> FakeEquipment::SentNumericSetup() const {
+  std::lock_guard lock(mutex_);
+  return numericSetup_;
+}
+
+void FakeEquipment::LogRecord(const char* op, const QString& mask, int element, int a3, int a4) {
+  QString line = QStringLiteral("%1 mask=%2 element=%3").arg(QLatin1String(op), mask).arg(element);
+  if (a3 != 0 || a4 != 0) line += QStringLiteral(" args=%1,%2").arg(a3).arg(a4);
+  log_->Add(Line(line));
+}
+
+std::optional<int> FakeEquipment::Scripted(const QString& op) {
+  std::lock_guard lock(mutex_);
+  if (const auto t = throws_.find(op); t != throws_.end()) throw CQxException(t->second);
+  if (const auto r = results_.find(op); r != results_.end()) return r->second;
+  return std::nullopt;
+}
+
+int FakeEquipment::Act(const QString& op, const QString& args, const std::function<int()>& base) {
+  log_->Add(Line(args.isEmpty() ? op : op + QLatin1Char(' ') + args));
+  if (const std::optional<int> scripted = Scripted(op)) return *scripted;
+  return base();
+}
+
+int FakeEquipment::Answered(const char* op, int fallback, std::optional<int> key) const {
+  std::lock_guard lock(mutex_);
+  const QString opName = QLatin1String(op);
+  if (key) {
+    if (const auto it = values_.find({opName, *key}); it != values_.end()) return it->second;
+  }
+  const auto it = values_.find({opName, kEveryElement});
+  return it == values_.end() ? fallback : it->second;
+}
+
+// ---- Actions ----------------------------------------------------------------
+
+int FakeEquipment::Initialize(int flag) {
+  return Act(QStringLiteral("Initialize"), QString(), [&] { return CEquipment::Initialize(flag); });
+}
+int FakeEquipment::Load() {
+  return Act(QStringLiteral("Load"), QString(), [&] { return CEquipment::Load(); });
+}
+int FakeEquipment::Save() {
+  return Act(QStringLiteral("Save"), QString(), [&] { return CEquipment::Save(); });
+}
+int FakeEquipment::InitializeSetting(int flag) {
+  return Act(QStringLiteral("InitializeSetting"), QString(), [&] { return CEquipment::InitializeSetting(flag); });
+}
+int FakeEquipment::CreateWiringTable() {
+  return Act(QStringLiteral("CreateWiringTable"), QString(), [&] { return CEquipment::CreateWiringTable(); });
+}
+int FakeEquipment::GetCommSetting(ConnectionSetting* setting) {
+  return Act(QStringLiteral("GetCommSetting"), QString(), [&] { return CEquipment::GetCommSetting(setting); });
+}
+int FakeEquipment::InitializeColor(int equipmentIndex, int flag) {
+  return Act(QStringLiteral("InitializeColor"), QStringLiteral("%1 %2").arg(equipmentIndex).arg(flag),
+             [&] { return CEquipment::InitializeColor(equipmentIndex, flag); });
+}
+int FakeEquipment::TrendToNumeric(int flag) {
+  return Act(QStringLiteral("TrendToNumeric"), QString::number(flag), [&] { return CEquipment::TrendToNumeric(flag); });
+}
+int FakeEquipment::SetNumericListParam() {
+  return Act(QStringLiteral("SetNumericListParam"), QString(), [&] { return CEquipment::SetNumericListParam(); });
+}
+int FakeEquipment::SetNumericSetup(std::uint16_t* block, int first, int last) {
+  {
+    std::lock_guard lock(mutex_);
+    numericSetup_.clear();
+    if (block && first >= 0 && last >= first) numericSetup_.assign(block + first, block + last + 1);
+  }
+  return Act(QStringLiteral("SetNumericSetup"), QStringLiteral("%1 %2").arg(first).arg(last),
+             [&] { return CEquipment::SetNumericSetup(block, first, last); });
+}
+int FakeEquipment::CopyData(int targetRegistryIndex, int settingKey) {
+  return Act(QStringLiteral("CopyData"), QStringLiteral("%1 %2").arg(targetRegistryIndex).arg(settingKey),
+             [&] { return CEquipment::CopyData(targetRegistryIndex, settingKey); });
+}
+void FakeEquipment::EquipmentToFile(int index, const QString& path) {
+  Act(QStringLiteral("EquipmentToFile"), QString::number(index), [&] {
+    CEquipment::EquipmentToFile(index, path);
+    return 0;
+  });
+}
+bool FakeEquipment::FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
+                                    fw::HWND progress) {
+  return Act(QStringLiteral("FileToEquipment"), QStringLiteral("%1 %2 %3").arg(registryKey).arg(fileIndex).arg(path),
+             [&] { return CEquipment::FileToEquipment(registryKey, fileIndex, path, showMessages, progress) ? 1 : 0; }) != 0;
+}
+
+// ---- Queries ----------------------------------------------------------------
+
+bool FakeEquipment::IsSettingFileEnable() const {
+  return Answered("IsSettingFileEnable", CEquipment::IsSettingFileEnable()) != 0;
+}
+int FakeEquipment::GetSyncMeasure() const { return Answered("GetSyncMeasure", CEquipment::GetSyncMeasure()); }
+int FakeEquipment::GetNumNormItemMax() const { return Answered("GetNumNormItemMax", CEquipment::GetNumNormItemMax()); }
+int FakeEquipment::GetNumNormItemLimit() const {
+  return Answered("GetNumNormItemLimit", CEquipment::GetNumNormItemLimit());
+}
+bool FakeEquipment::IsNumericItemExtend() const {
+  return Answered("IsNumericItemExtend", CEquipment::IsNumericItemExtend()) != 0;
+}
+bool FakeEquipment::IsNotKindQX7300R() const { return Answered("IsNotKindQX7300R", CEquipment::IsNotKindQX7300R()) != 0; }
+int FakeEquipment::GetDAOutputNum() const { return Answered("GetDAOutputNum", CEquipment::GetDAOutputNum()); }
+int FakeEquipment::GetElementNum(bool displayRows) const {
+  return Answered("GetElementNum", CEquipment::GetElementNum(displayRows));
+}
+int FakeEquipment::IsElementValid(int index, bool flag) const {
+  return Answered("IsElementValid", CEquipment::IsElementValid(index, flag), index);
+}
+bool FakeEquipment::IsHarmonicsEnable() const { return Answered("IsHarmonicsEnable", CEquipment::IsHarmonicsEnable()) != 0; }
+bool FakeEquipment::IsVectorViewEnable() const {
+  return Answered("IsVectorViewEnable", CEquipment::IsVectorViewEnable()) != 0;
+}
+bool FakeEquipment::IsWaveViewEnable() const { return Answered("IsWaveViewEnable", CEquipment::IsWaveViewEnable()) != 0; }
+bool FakeEquipment::IsPFFunctionName() const { return Answered("IsPFFunctionName", CEquipment::IsPFFunctionName()) != 0; }
+int FakeEquipment::GetSensorIndex(int element) const {
+  return Answered("GetSensorIndex", CEquipment::GetSensorIndex(element), element);
+}
+int FakeEquipment::GetDataOffset(int type, int element, int kind) const {
+  return Answered("GetDataOffset", CEquipment::GetDataOffset(type, element, kind), type);
+}
+int FakeEquipment::GetFunctionIndex217() const { return Answered("GetFunctionIndex217", CEquipment::GetFunctionIndex217()); }
+int FakeEquipment::GetFunctionIndex218() const { return Answered("GetFunctionIndex218", CEquipment::GetFunctionIndex218()); }
+int FakeEquipment::GetFunctionIndex219() const { return Answered("GetFunctionIndex219", CEquipment::GetFunctionIndex219()); }
+int FakeEquipment::GetFunctionIndex220() const { return Answered("GetFunctionIndex220", CEquipment::GetFunctionIndex220()); }
+
+void FakeEquipment::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
+  std::lock_guard lock(mutex_);
+  rows.insert(rows.end(), voltageRows_.begin(), voltageRows_.end());
+  indexes.insert(indexes.end(), voltageIndexes_.begin(), voltageIndexes_.end());
+}
+void FakeEquipment::GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool) const {
+  std::lock_guard lock(mutex_);
+  rows.insert(rows.end(), currentRows_.begin(), currentRows_.end());
+  indexes.insert(indexes.end(), currentIndexes_.begin(), currentIndexes_.end());
+}
+void FakeEquipment::GetElementCurrentRangeList(int, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                                               bool external) const {
+  GetCurrentRangeList(rows, indexes, external);
+}
+void FakeEquipment::GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const {
+  {
+    std::lock_guard lock(mutex_);
+    if (functions_) {
+      out.insert(out.end(), functions_->begin(), functions_->end());
+      return;
+    }
+  }
+  CEquipment::GetFunctionList(out, selector, flag);
+}

@@ -1,0 +1,382 @@
+#pragma once
+
+// A scripted model object: the one stand-in for an instrument's model
+// object in tests of the layers above the instrument (the configuration
+// store, the measurement engine, the panels). It talks to no instrument.
+//
+//   FakeEquipment eq(QStringLiteral("eq1"));
+//   RangeParam range;
+//   range.VoltageRange = 3;
+//   eq.Answer(range, 2);                  // a get for element 2 copies this record in
+//   eq.OnGet<ScalingGroup>([](ScalingGroup& r, int element) { r.RatioValue = 2; return 0; });
+//   eq.Result("SetRangeParam", -1);       // every SetRangeParam answers -1
+//   eq.Throw("GetSetup");                 // every GetSetup throws CQxException
+//   eq.Value("GetElementNum", 4);         // a query answers 4 (by argument: Value(op, answer, key))
+//   ... the code under test ...
+//   EXPECT_EQ(eq.Log(), QStringList({"eq1 GetRangeParam mask=0x4 element=2",
+//                                    "eq1 SetRangeParam mask=0x80 element=2"}));
+//   RangeParam sent = eq.Sent<RangeParam>().back();
+//
+// Records: every Get*/Set* of a setting record (the panel parameter records
+// and the group records of GetSetup and its kin) is logged with its mask,
+// its element and, when not 0, its further two arguments. A get copies the
+// record answered for that element (else the one answered for every
+// element) over the caller's, keeping the caller's mask and selector; a set
+// keeps a copy of the record it was given. The element of a group record is
+// its own selector (Element, ElementNumber, ItemIndex, Channel; the page of
+// the display group).
+// Actions (Initialize, Load, Save, InitializeSetting, CreateWiringTable,
+// GetCommSetting, InitializeColor, TrendToNumeric, SetNumericListParam,
+// SetNumericSetup, CopyData, EquipmentToFile, FileToEquipment) are logged
+// with their arguments and answer the scripted Result (a bool action: the
+// Result != 0), else the base class's answer.
+// Queries (element counts, flags, bounds, offsets, range and function
+// lists) are not logged; they answer the scripted Value, else the base
+// class's answer.
+//
+// Thread-safe: a worker may call the object while the test reads its log.
+// Several objects can write one log (ShareLog); FakeDrivers registers the
+// fake as the model driver of some kinds while it lives.
+
+#include <QString>
+#include <QStringList>
+
+#include <any>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentFactory.h"
+
+// The lines of one or several fakes, in call order.
+class FakeCallLog {
+ public:
+  void Add(const QString& line);
+  QStringList Lines() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  QStringList lines_;
+};
+
+class FakeEquipment : public CEquipment {
+ public:
+  explicit FakeEquipment(QString name = QString());
+
+  // ---- Script ----
+  // A get of R for `element` (every element when none is given) answers
+  // with this record.
+  template <class R>
+  void Answer(const R& record, std::optional<int> element = std::nullopt) {
+    std::lock_guard lock(mutex_);
+    records_[{std::type_index(typeid(R)), element ? *element : kEveryElement}] = record;
+  }
+  // A get of R is answered by fn(record, element), whose result the get
+  // returns unless a Result is scripted. Takes the place of answered records.
+  template <class R>
+  void OnGet(std::function<int(R& record, int element)> fn) {
+    std::lock_guard lock(mutex_);
+    getters_[std::type_index(typeid(R))] = std::move(fn);
+  }
+  // Every later call of the operation returns `code` / throws CQxException.
+  void Result(const QString& op, int code);
+  void Throw(const QString& op, const QString& message = QStringLiteral("scripted failure"));
+  // What a query answers; `key` is the query's first argument where it has
+  // one (element, type, index).
+  void Value(const QString& op, int answer, std::optional<int> key = std::nullopt);
+  // The lists the range and function queries answer (appended to the caller's).
+  void SetVoltageRanges(std::vector<RangeEntry> rows, std::vector<int> indexes);
+  void SetCurrentRanges(std::vector<RangeEntry> rows, std::vector<int> indexes);
+  void SetFunctions(std::vector<FunctionListItem> items);
+
+  // ---- What happened ----
+  QStringList Log() const { return log_->Lines(); }
+  void ClearLog() { log_->Clear(); }
+  // Writes into `other`'s log from now on.
+  void ShareLog(const FakeEquipment& other) { log_ = other.log_; }
+  void UseLog(std::shared_ptr<FakeCallLog> log) { log_ = std::move(log); }
+  // The records the sets of R received, oldest first.
+  template <class R>
+  std::vector<R> Sent() const {
+    std::lock_guard lock(mutex_);
+    std::vector<R> out;
+    for (const std::any& a : sent_)
+      if (const R* r = std::any_cast<R>(&a)) out.push_back(*r);
+    return out;
+  }
+  // The words the last SetNumericSetup received (first to last).
+  std::vector<std::uint16_t> SentNumericSetup() const;
+
+  const QString name;
+
+  // ---- Model interface ----
+#define PE_FAKE_PARAM(Name)                                                                                \
+  int Get##Name(Name* r, int element, int a3, int a4) override { return Get("Get" #Name, r, element, a3, a4); } \
+  int Set##Name(Name* r, int element, int a3, int a4) override { return Put("Set" #Name, r, element, a3, a4); }
+  PE_FAKE_PARAM(MotorAuxParam)
+  PE_FAKE_PARAM(Display400Param)
+  PE_FAKE_PARAM(WiringParam)
+  PE_FAKE_PARAM(DeltaParam)
+  PE_FAKE_PARAM(EfficiencyParam)
+  PE_FAKE_PARAM(MotorParam)
+  PE_FAKE_PARAM(AuxParam)
+  PE_FAKE_PARAM(DAOutputParam)
+  PE_FAKE_PARAM(MeasureParam)
+  PE_FAKE_PARAM(WaveParam)
+  PE_FAKE_PARAM(EventParam)
+  PE_FAKE_PARAM(UDefParam)
+  PE_FAKE_PARAM(ScalingParam)
+  PE_FAKE_PARAM(IntegrationParam)
+  PE_FAKE_PARAM(DisplayVectorParam)
+  PE_FAKE_PARAM(DisplayBarParam)
+  PE_FAKE_PARAM(DisplayTrendParam)
+  PE_FAKE_PARAM(DisplayWaveParam)
+  PE_FAKE_PARAM(DisplayNumericParam)
+  PE_FAKE_PARAM(DisplayParam)
+  PE_FAKE_PARAM(FrequencyParam)
+  PE_FAKE_PARAM(HarmGroupParam)
+  PE_FAKE_PARAM(HarmonicsParam)
+  PE_FAKE_PARAM(AveragingParam)
+  PE_FAKE_PARAM(FilterParam)
+  PE_FAKE_PARAM(UpdateRateParam)
+  PE_FAKE_PARAM(SyncSrcParam)
+  PE_FAKE_PARAM(UtilityParam)
+  PE_FAKE_PARAM(RangeParam)
+#undef PE_FAKE_PARAM
+
+#define PE_FAKE_GROUP(Name, Record)                                                                    \
+  int Get##Name(Record* r) override { return Get("Get" #Name, r, SelectorOf(*r), 0, 0); }              \
+  int Set##Name(Record* r) override { return Put("Set" #Name, r, SelectorOf(*r), 0, 0); }
+  PE_FAKE_GROUP(Setup, SetupGroup)
+  PE_FAKE_GROUP(Averaging, AveragingGroup)
+  PE_FAKE_GROUP(Filter, FilterGroup)
+  PE_FAKE_GROUP(Scaling, ScalingGroup)
+  PE_FAKE_GROUP(Memory, MemoryGroup)
+  PE_FAKE_GROUP(Harmonics, HarmonicsGroup)
+  PE_FAKE_GROUP(DAOutput, DAOutputGroup)
+  PE_FAKE_GROUP(Utility, UtilityGroup)
+  PE_FAKE_GROUP(Range, RangeGroup)
+  PE_FAKE_GROUP(Numeric, NumericGroup)
+  PE_FAKE_GROUP(Integrate, IntegrateGroup)
+  PE_FAKE_GROUP(Input, InputGroup)
+  PE_FAKE_GROUP(Communicate, CommunicateGroup)
+  PE_FAKE_GROUP(Wave, WaveGroup)
+  PE_FAKE_GROUP(MotorRange, MotorRangeGroup)
+  PE_FAKE_GROUP(AuxRange, AuxRangeGroup)
+#undef PE_FAKE_GROUP
+  int GetDisplay(DisplayGroup* r, int page) override { return Get("GetDisplay", r, page, 0, 0); }
+  int SetDisplay(DisplayGroup* r, int page) override { return Put("SetDisplay", r, page, 0, 0); }
+
+  int Initialize(int flag) override;
+  int Load() override;
+  int Save() override;
+  int InitializeSetting(int flag) override;
+  int CreateWiringTable() override;
+  int GetCommSetting(ConnectionSetting* setting) override;
+  int InitializeColor(int equipmentIndex, int flag) override;
+  int TrendToNumeric(int flag) override;
+  int SetNumericListParam() override;
+  int SetNumericSetup(std::uint16_t* block, int first, int last) override;
+  int CopyData(int targetRegistryIndex, int settingKey) override;
+  void EquipmentToFile(int index, const QString& path) override;
+  bool FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
+                       fw::HWND progress) override;
+
+  bool IsSettingFileEnable() const override;
+  int GetSyncMeasure() const override;
+  int GetNumNormItemMax() const override;
+  int GetNumNormItemLimit() const override;
+  bool IsNumericItemExtend() const override;
+  bool IsNotKindQX7300R() const override;
+  int GetDAOutputNum() const override;
+  int GetElementNum(bool displayRows) const override;
+  int IsElementValid(int index, bool flag) const override;
+  bool IsHarmonicsEnable() const override;
+  bool IsVectorViewEnable() const override;
+  bool IsWaveViewEnable() const override;
+  bool IsPFFunctionName() const override;
+  int GetSensorIndex(int element) const override;
+  int GetDataOffset(int type, int element, int kind) const override;
+  int GetFunctionIndex217() const override;
+  int GetFunctionIndex218() const override;
+  int GetFunctionIndex219() const override;
+  int GetFunctionIndex220() const override;
+  void GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const override;
+  void GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool external) const override;
+  void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                                  bool external) const override;
+  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
+
+ protected:
+  // Logs "op args", then throws or answers what was scripted, else base().
+  int Act(const QString& op, const QString& args, const std::function<int()>& base);
+  // The scripted Value of a query, else `fallback`.
+  int Answered(const char* op, int fallback, std::optional<int> key = std::nullopt) const;
+
+ private:
+  static constexpr int kEveryElement = INT_MIN;
+
+  template <class R>
+  int Get(const char* op, R* r, int element, int a3, int a4);
+  template <class R>
+  int Put(const char* op, R* r, int element, int a3, int a4);
+  void LogRecord(const char* op, const QString& mask, int element, int a3, int a4);
+  // Throws when the operation is scripted to; the scripted result, if any.
+  std::optional<int> Scripted(const QString& op);
+  QString Line(const QString& text) const { return name.isEmpty() ? text : name + QLatin1Char(' ') + text; }
+
+  // The selector field of a group record, if it has one.
+  template <class R>
+  static int* SelectorField(R&) {
+    return nullptr;
+  }
+  static int* SelectorField(SetupGroup& r) { return &r.Element; }
+  static int* SelectorField(FilterGroup& r) { return &r.Element; }
+  static int* SelectorField(ScalingGroup& r) { return &r.Element; }
+  static int* SelectorField(RangeGroup& r) { return &r.ElementNumber; }
+  static int* SelectorField(NumericGroup& r) { return &r.ItemIndex; }
+  static int* SelectorField(DAOutputGroup& r) { return &r.Channel; }
+  static int* SelectorField(IntegrateGroup& r) { return &r.Element; }
+  template <class R>
+  static int SelectorOf(R& r) {
+    const int* field = SelectorField(r);
+    return field ? *field : 0;
+  }
+  template <class R>
+  static QString MaskText(const R& r);
+  // Puts the caller's mask and selector back into an answered record.
+  template <class R>
+  static void KeepKeys(R& r, R& caller);
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<FakeCallLog> log_ = std::make_shared<FakeCallLog>();
+  std::map<std::pair<std::type_index, int>, std::any> records_;
+  std::map<std::type_index, std::any> getters_;
+  std::vector<std::any> sent_;
+  std::map<QString, int> results_;
+  std::map<QString, QString> throws_;
+  std::map<std::pair<QString, int>, int> values_;
+  std::vector<RangeEntry> voltageRows_, currentRows_;
+  std::vector<int> voltageIndexes_, currentIndexes_;
+  std::optional<std::vector<FunctionListItem>> functions_;
+  std::vector<std::uint16_t> numericSetup_;
+};
+
+template <class R>
+QString FakeEquipment::MaskText(const R& r) {
+  auto hex = [](auto v) {
+    using U = std::make_unsigned_t<decltype(v)>;
+    return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(static_cast<U>(v)), 16);
+  };
+  if constexpr (std::is_same_v<R, MotorAuxParam>) {
+    QStringList words;
+    for (std::uint64_t w : r.Mask) words << hex(w);
+    return words.join(QLatin1Char(','));
+  } else if constexpr (std::is_same_v<R, EventParam>) {
+    return hex(r.Mask) + QLatin1Char('/') + hex(r.ExpressionMask);
+  } else if constexpr (std::is_same_v<R, RangeGroup>) {
+    return hex(r.FieldMask);
+  } else {
+    return hex(r.Mask);
+  }
+}
+
+template <class R>
+void FakeEquipment::KeepKeys(R& r, R& caller) {
+  if constexpr (std::is_same_v<R, RangeGroup>) {
+    r.FieldMask = caller.FieldMask;
+  } else {
+    r.Mask = caller.Mask;
+  }
+  if constexpr (std::is_same_v<R, EventParam>) r.ExpressionMask = caller.ExpressionMask;
+  if (int* field = SelectorField(r)) *field = *SelectorField(caller);
+}
+
+template <class R>
+int FakeEquipment::Get(const char* op, R* r, int element, int a3, int a4) {
+  LogRecord(op, MaskText(*r), element, a3, a4);
+  const std::optional<int> scripted = Scripted(QLatin1String(op));
+  std::function<int(R&, int)> fn;
+  {
+    std::lock_guard lock(mutex_);
+    const auto getter = getters_.find(std::type_index(typeid(R)));
+    if (getter != getters_.end()) {
+      fn = std::any_cast<std::function<int(R&, int)>>(getter->second);
+    } else {
+      auto it = records_.find({std::type_index(typeid(R)), element});
+      if (it == records_.end()) it = records_.find({std::type_index(typeid(R)), kEveryElement});
+      if (it != records_.end()) {
+        R caller = *r;
+        *r = std::any_cast<const R&>(it->second);
+        KeepKeys(*r, caller);
+      }
+    }
+  }
+  const int result = fn ? fn(*r, element) : 0;  // outside the lock: fn may use the fake
+  return scripted ? *scripted : result;
+}
+
+template <class R>
+int FakeEquipment::Put(const char* op, R* r, int element, int a3, int a4) {
+  LogRecord(op, MaskText(*r), element, a3, a4);
+  {
+    std::lock_guard lock(mutex_);
+    sent_.emplace_back(*r);
+  }
+  const std::optional<int> scripted = Scripted(QLatin1String(op));
+  return scripted ? *scripted : 0;
+}
+
+// Registers FakeEquipment (or a class derived from it, constructed from a
+// name) as the model driver of the kinds while it lives. Each object is
+// named by its kind, writes the drivers' one log and is prepared by the
+// setup, if any, when it is made.
+template <class Model = FakeEquipment>
+class FakeDrivers {
+ public:
+  using Setup = std::function<void(Model&, int kind)>;
+
+  explicit FakeDrivers(std::initializer_list<int> kinds, Setup setup = {}) : state_(std::make_shared<State>()) {
+    state_->setup = std::move(setup);
+    for (int kind : kinds)
+      RegisterModelDriver(kind, [state = state_](int k) {
+        auto model = std::make_unique<Model>(QString::number(k));
+        model->UseLog(state->log);
+        std::lock_guard lock(state->mutex);
+        if (state->setup) state->setup(*model, k);
+        return std::unique_ptr<CEquipment>(std::move(model));
+      });
+  }
+  ~FakeDrivers() {
+    ClearModelDrivers();
+    CEquipment::SetModelFactory(nullptr);
+  }
+  FakeDrivers(const FakeDrivers&) = delete;
+  FakeDrivers& operator=(const FakeDrivers&) = delete;
+
+  // Replaces the setup of the objects made from now on.
+  void Prepare(Setup setup) {
+    std::lock_guard lock(state_->mutex);
+    state_->setup = std::move(setup);
+  }
+  QStringList Log() const { return state_->log->Lines(); }
+  bool Called(const QString& line) const { return Log().contains(line); }
+  void ClearLog() { state_->log->Clear(); }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    Setup setup;
+    std::shared_ptr<FakeCallLog> log = std::make_shared<FakeCallLog>();
+  };
+  std::shared_ptr<State> state_;
+};
