@@ -1,9 +1,9 @@
 #pragma once
 
 // Shared pieces of the configuration store's tests: INI files written from
-// text, a scripted model object that logs the setting groups the store sets
-// and answers its gets from a script, and a scripted model access for the
-// store's other questions.
+// text, scripted model objects (support/FakeEquipment.h) in the registry for
+// the setting groups, and a scripted model access for the store's other
+// questions.
 
 #include "core/CConfigData.h"
 #include "core/ConfigModelAccess.h"
@@ -18,10 +18,9 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
+#include "../support/FakeEquipment.h"
 #include "../support/TestEnv.h"
 
 // Readable texts in failure messages.
@@ -50,86 +49,6 @@ inline void initStore(CConfigData& cfg) {
   const QString programDir = testenv::makeDir(QStringLiteral("program"));
   cfg.InitFolders(QDir(programDir).filePath(QStringLiteral("PelmoraEfree")));
 }
-
-// A model object whose setting-group operations answer from a script and
-// keep the records of every set.
-class ScriptedModel : public CEquipment {
- public:
-  template <class R>
-  using Script = std::function<int(R& record, int page)>;
-
-  // A get (a set) of R is answered by fn(record, page); unset: 0, the record
-  // as it is.
-  template <class R>
-  void OnGet(Script<R> fn) {
-    std::get<Script<R>>(getScripts_) = std::move(fn);
-  }
-  template <class R>
-  void OnSet(Script<R> fn) {
-    std::get<Script<R>>(setScripts_) = std::move(fn);
-  }
-  // The records the sets of R received, oldest first.
-  template <class R>
-  std::vector<R> Sent() const {
-    return std::get<std::vector<R>>(sent_);
-  }
-  // The pages of the display sets, oldest first.
-  std::vector<int> displayPages;
-  // How many group calls there were, gets and sets.
-  int calls = 0;
-  void ClearCalls() {
-    calls = 0;
-    std::apply([](auto&... log) { (log.clear(), ...); }, sent_);
-    displayPages.clear();
-  }
-
-#define PE_SCRIPTED_GROUP(Name, Record)                          \
-  int Get##Name(Record* r) override { return get(*r); }         \
-  int Set##Name(Record* r) override { return set(*r); }
-  PE_SCRIPTED_GROUP(Setup, SetupGroup)
-  PE_SCRIPTED_GROUP(Averaging, AveragingGroup)
-  PE_SCRIPTED_GROUP(Filter, FilterGroup)
-  PE_SCRIPTED_GROUP(Scaling, ScalingGroup)
-  PE_SCRIPTED_GROUP(Memory, MemoryGroup)
-  PE_SCRIPTED_GROUP(Harmonics, HarmonicsGroup)
-  PE_SCRIPTED_GROUP(DAOutput, DAOutputGroup)
-  PE_SCRIPTED_GROUP(Utility, UtilityGroup)
-  PE_SCRIPTED_GROUP(Range, RangeGroup)
-  PE_SCRIPTED_GROUP(Numeric, NumericGroup)
-  PE_SCRIPTED_GROUP(Integrate, IntegrateGroup)
-  PE_SCRIPTED_GROUP(Input, InputGroup)
-  PE_SCRIPTED_GROUP(Wave, WaveGroup)
-#undef PE_SCRIPTED_GROUP
-  int GetDisplay(DisplayGroup* r, int page) override { return get(*r, page); }
-  int SetDisplay(DisplayGroup* r, int page) override { return set(*r, page); }
-
- private:
-  template <class... R>
-  struct Tables {
-    using Scripts = std::tuple<Script<R>...>;
-    using Logs = std::tuple<std::vector<R>...>;
-  };
-  using Groups = Tables<SetupGroup, AveragingGroup, FilterGroup, ScalingGroup, DisplayGroup, MemoryGroup, HarmonicsGroup,
-                        DAOutputGroup, UtilityGroup, RangeGroup, NumericGroup, IntegrateGroup, InputGroup, WaveGroup>;
-
-  template <class R>
-  int get(R& r, int page = 0) {
-    ++calls;
-    const Script<R>& script = std::get<Script<R>>(getScripts_);
-    return script ? script(r, page) : 0;
-  }
-  template <class R>
-  int set(R& r, int page = 0) {
-    ++calls;
-    std::get<std::vector<R>>(sent_).push_back(r);
-    if constexpr (std::is_same_v<R, DisplayGroup>) displayPages.push_back(page);
-    const Script<R>& script = std::get<Script<R>>(setScripts_);
-    return script ? script(r, page) : 0;
-  }
-
-  Groups::Scripts getScripts_, setScripts_;
-  Groups::Logs sent_;
-};
 
 // Answers the store's other questions of the model objects from a script.
 // Installed for the life of the object.
@@ -207,8 +126,9 @@ class FakeModelAccess : public ConfigModelAccess {
 };
 
 // Registers a scripted model object under `index` (the registry owns it).
-inline ScriptedModel* addModel(CConfigData& cfg, int index, int kind = 7) {
-  auto* model = new ScriptedModel();
+template <class Model = FakeEquipment>
+Model* addModel(CConfigData& cfg, int index, int kind = 7) {
+  auto* model = new Model();
   EquipmentEntry e;
   e.Enable = true;
   e.EqID = kind;

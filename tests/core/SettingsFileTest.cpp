@@ -101,7 +101,6 @@ class TransferFile : public testing::Test {
     });
     const QString file = path("EquipmentSetting.cfg");
     cfg.EquipmentToFile(file);
-    source->ClearCalls();
     return file;
   }
 
@@ -109,8 +108,8 @@ class TransferFile : public testing::Test {
   FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
-  ScriptedModel* source = nullptr;
-  ScriptedModel* target = nullptr;
+  FakeEquipment* source = nullptr;
+  FakeEquipment* target = nullptr;
   std::vector<int>& messages = app.messages;
 };
 
@@ -178,7 +177,6 @@ TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
     EXPECT_FALSE(cfg.FileToEquipment(2, f, true)) << c.what;
     EXPECT_EQ(messages, c.messages) << c.what;
     EXPECT_TRUE(target->Sent<SetupGroup>().empty()) << c.what;
-    target->ClearCalls();
     EXPECT_FALSE(cfg.FileToEquipment(2, f, false)) << c.what;
     EXPECT_EQ(messages, c.messages) << c.what << ": no box when messages are off";
   }
@@ -186,7 +184,7 @@ TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
   // A group the instrument refuses ends the transfer with the load failure.
   const QString f = writeTransfer();
   messages.clear();
-  target->OnSet<FilterGroup>([](FilterGroup&, int) { return 1; });
+  target->Result("SetFilter", 1);
   EXPECT_FALSE(cfg.FileToEquipment(2, f, true));
   EXPECT_EQ(messages, std::vector<int>({503}));
   EXPECT_TRUE(target->Sent<ScalingGroup>().empty());
@@ -197,7 +195,6 @@ TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
 TEST_F(TransferFile, IntegrationStateDecidesWhetherSettingsMayChange) {
   const QString f = writeTransfer();
   auto withState = [this](int state) {
-    target->ClearCalls();
     target->OnGet<IntegrateGroup>([state](IntegrateGroup& r, int) {
       r.State = state;
       return 0;
@@ -261,7 +258,8 @@ TEST_F(TransferFile, AnEmptyFileNameOnlyCarriesTheItemMapsThroughTheApplicationF
   cfg.NumericItemMap.clear();
   EXPECT_TRUE(cfg.FileToEquipment(2, QString(), true));
   EXPECT_EQ(cfg.NumericItemMap, (std::map<int, int>{{5, 3}}));
-  EXPECT_EQ(source->calls + target->calls, 0);
+  EXPECT_TRUE(source->Log().isEmpty());
+  EXPECT_TRUE(target->Log().isEmpty());
 }
 
 }  // namespace

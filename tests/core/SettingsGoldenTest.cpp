@@ -228,11 +228,11 @@ class SettingsGolden : public testing::Test {
   FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
-  ScriptedModel* models[kMaxEquipments] = {};
+  FakeEquipment* models[kMaxEquipments] = {};
 };
 
 // The instrument's numeric items that the view settings file carries.
-void scriptNumericItems(ScriptedModel& model) {
+void scriptNumericItems(FakeEquipment& model) {
   model.OnGet<NumericGroup>([](NumericGroup& r, int) {
     if (r.Mask & groupmask::kNumericCount) r.ItemCount = 3;
     if (r.Mask & groupmask::kNumericItem)
@@ -266,7 +266,6 @@ TEST_F(SettingsGolden, ViewSettingsFilesOfBothSides) {
     clearStore();
     side.analyze ? cfg.DeleteAnalyzeViewLayout(QString()) : cfg.DeleteViewLayout(QString());
     QFile::remove(layoutPath);
-    for (ScriptedModel* m : models) m->ClearCalls();
     ASSERT_TRUE(load(goldenCopy(side.golden)));
     const QString again = path(QStringLiteral("again-") + side.golden);
     save(again);
@@ -322,7 +321,7 @@ struct TransferInput {
 };
 
 // Answers every group of the transfer file from TransferInput.
-void scriptTransfer(ScriptedModel& m, FakeModelAccess& access) {
+void scriptTransfer(FakeEquipment& m, FakeModelAccess& access) {
   using namespace groupmask;
   using In = TransferInput;
   access.daOutputs = In::kOutputs;
@@ -388,7 +387,7 @@ int mask(const R& r) {
 // The records one group's sets received, one line each: the mask in hex,
 // then the values `fields` picks.
 template <class R, class Fields>
-QStringList sent(const ScriptedModel& m, Fields fields) {
+QStringList sent(const FakeEquipment& m, Fields fields) {
   QStringList out;
   for (const R& r : m.Sent<R>()) {
     QStringList values;
@@ -401,12 +400,12 @@ QStringList sent(const ScriptedModel& m, Fields fields) {
 TEST_F(SettingsGolden, EquipmentTransferFile) {
   using namespace groupmask;
   using In = TransferInput;
-  ScriptedModel& source = *models[0];
-  ScriptedModel& target = *models[2];
+  FakeEquipment& source = *models[0];
+  FakeEquipment& target = *models[2];
   scriptTransfer(source, access);
   access.optionParts[0] = "G5";
   access.optionParts[2] = "DA20";
-  for (ScriptedModel* m : {&source, &target}) {
+  for (FakeEquipment* m : {&source, &target}) {
     m->Model = "QX7304";
     m->Serial = "91K123";
     m->Firmware = "F2.01";
@@ -469,7 +468,11 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
                                           double(r.Order),        double(r.DisplayMode), double(r.Resolution)};
                                }),
             display);
-  EXPECT_EQ(target.displayPages, (std::vector<int>{-1, 1, 1, 1, 1, -1}));
+  EXPECT_EQ(target.Log().filter("SetDisplay"),
+            QStringList({"SetDisplay mask=0x1 element=-1", "SetDisplay mask=0xe element=1", "SetDisplay mask=0x30 element=1",
+                         "SetDisplay mask=0x180 element=1", "SetDisplay mask=0xc00 element=1",
+                         "SetDisplay mask=0x6001 element=-1"}))
+      << "the page of each display record";
   EXPECT_TRUE(target.Sent<MemoryGroup>().empty()) << "the memory file is not sent";
   EXPECT_EQ(sent<HarmonicsGroup>(target,
                                  [](const HarmonicsGroup& r) {

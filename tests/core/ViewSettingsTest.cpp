@@ -30,7 +30,7 @@ class ViewSettings : public testing::Test {
   FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
-  ScriptedModel* model = nullptr;
+  FakeEquipment* model = nullptr;
   std::vector<int>& messages = app.messages;
 };
 
@@ -262,7 +262,15 @@ TEST_F(ViewSettings, ANewerFileIsRefusedAndNoModelReadsNothing) {
 TEST_F(ViewSettings, NumericItemsGoToTheInstrumentOneByOne) {
   const QString f = writeIni("items.cfg", {"[NUMERIC]", "NumNormItemNum=3", "NumNormItem1=1,2,3", "NumNormItem2=4,5,6",
                                            "NumNormItem3=7,8,9"});
-  model->OnSet<NumericGroup>([](NumericGroup& r, int) { return r.ItemIndex == 1 && r.Mask == 2 ? 1 : 0; });
+  // An instrument that refuses item 1.
+  struct RefusingItem : FakeEquipment {
+    int SetNumeric(NumericGroup* r) override {
+      const int result = FakeEquipment::SetNumeric(r);
+      return r->Mask == 2 && r->ItemIndex == 1 ? 1 : result;
+    }
+  };
+  cfg.ClearEquipments();
+  model = addModel<RefusingItem>(cfg, 0);
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
   const auto sets = numericSets();
   ASSERT_EQ(sets.size(), 3u) << "the count, item 0, then the failing item 1 ends the items";
