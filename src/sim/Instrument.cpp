@@ -65,10 +65,17 @@ void Instrument::pushError(int code, const QByteArray& text) {
 }
 
 QByteArray Instrument::identification(const SessionInfo& session) const {
-  const CommandSet& set = profile_->commandSets[commandSet_];
-  QByteArray firmware = profile_->firmware;
-  if (commandSet_ > 0) firmware += "EM";
-  return "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
+  // Made again only when the command set or the listener changes (programs
+  // ask for it often).
+  if (identificationSet_ != commandSet_ || identificationSerial_ != session.serial) {
+    const CommandSet& set = profile_->commandSets[commandSet_];
+    QByteArray firmware = profile_->firmware;
+    if (commandSet_ > 0) firmware += "EM";
+    identification_ = "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
+    identificationSet_ = commandSet_;
+    identificationSerial_ = session.serial;
+  }
+  return identification_;
 }
 
 void Instrument::resetSettings() {

@@ -109,6 +109,10 @@ class Instrument : public QObject {
   int sre_ = 0;
   QList<QPair<int, QByteArray>> errors_;
 
+  mutable QByteArray identification_;
+  mutable int identificationSet_ = -1;
+  mutable QByteArray identificationSerial_;
+
   QHash<QByteArray, QByteArray> store_;
   qint64 storeBytes_ = 0;
   CommandTable commands_;

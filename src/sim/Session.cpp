@@ -93,7 +93,7 @@ void Session::close(const char* why) {
 void Session::onReadable() {
   if (state_ == State::Closed || state_ == State::Closing) return;
   char chunk[kReadChunk];
-  const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+  const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
   if (n < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
     return close("disconnected");
