@@ -223,7 +223,10 @@ void Session::executeOne(const ScpiCommand& cmd) {
   if (outcome == Instrument::Outcome::Fail)
     log_->write(instrument_->index(), info_.peer, '-', "fault: command failed: " + cmd.text.left(80));
   if (out_.size() > kMaxPendingOutput) return close("replies of one message over the output limit");
-  if (ctx.waitMask && !(instrument_->eventRegister() & ctx.waitMask)) waitMask_ = ctx.waitMask;
+  if (ctx.waitMask && !(instrument_->eventRegister() & ctx.waitMask)) {
+    waitMask_ = ctx.waitMask;
+    instrument_->wakeAtNextUpdate();
+  }
   if (cmd.lastInMessage) finishMessage();
 }
 
@@ -271,7 +274,8 @@ void Session::flush() {
 }
 
 void Session::onEvent() {
-  if (!waitMask_ || !(instrument_->eventRegister() & waitMask_)) return;
+  if (!waitMask_) return;
+  if (!(instrument_->eventRegister() & waitMask_)) return instrument_->wakeAtNextUpdate();
   waitMask_ = 0;
   pump();
   updateNotifiers();
