@@ -6,9 +6,10 @@
 //     same child process runs,
 //   - 64 KiB and 1 MiB block replies read through brimlink from QXSim and
 //     from the minimal server,
-// and prints every figure as a share of the limit of the same round (median
-// of the rounds), the blocks also as a share of the minimal server's rate.
-// Only 127.0.0.1 is used; it takes about 15 s. Run from the build folder:
+// and prints every figure as a share of the limit measured right before and
+// after it (median of the rounds), the blocks also as a share of the minimal
+// server's rate. Only 127.0.0.1 is used; it takes about 15 s. Run from the
+// build folder:
 //   build/bench/bench_loopback_limit [rounds]
 // QXSim is taken from $PE_BIN_DIR or ../bin beside this program.
 #include <arpa/inet.h>
@@ -42,7 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSliceMs = 250;
+constexpr int kSliceMs = 100;
 const char kQuery[] = "*IDN?";
 // As long as QXSim's answer to kQuery, so both servers move the same bytes.
 const char kAnswer[] = "PELMORA,QX7303,Simulator,F2.41\n";
@@ -323,7 +324,7 @@ std::string BinDir(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   ServerProcess servers;  // before any thread of this process exists
   if (!servers.ok()) {
     std::perror("fork");
@@ -356,16 +357,25 @@ int main(int argc, char** argv) {
       {"1 MiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block1m, buffer); }, 1048576, {}},
   };
   for (Figure& f : figures) Rate(f.op);  // warm-up
-  for (int r = 0; r < rounds; ++r)
-    for (Figure& f : figures) f.rates.push_back(Rate(f.op));
+  // The limit is measured between every two other figures, and each figure
+  // is set against the mean of the limit just before and just after it, so
+  // that a change of the machine's load between slices cancels out.
+  std::vector<std::vector<double>> shares(figures.size());
+  double before = Rate(figures[0].op);
+  figures[0].rates.push_back(before);
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 1; i < figures.size(); ++i) {
+      const double rate = Rate(figures[i].op);
+      const double after = Rate(figures[0].op);
+      figures[i].rates.push_back(rate);
+      figures[0].rates.push_back(after);
+      shares[i].push_back(rate / ((before + after) / 2));
+      before = after;
+    }
+  }
+  shares[0].assign(1, 1.0);
 
-  // Each round's figure against the same round's limit (or minimal server).
-  auto share = [&](const Figure& f, const Figure& base) {
-    std::vector<double> s;
-    for (int r = 0; r < rounds; ++r) s.push_back(f.rates[std::size_t(r)] / base.rates[std::size_t(r)]);
-    return Median(s) * 100;
-  };
-  std::printf("%d rounds of %d ms each, medians\n", rounds, kSliceMs);
+  std::printf("%d rounds, slices of %d ms, medians\n", rounds, kSliceMs);
   std::printf("%-32s %12s %10s %10s %12s\n", "figure", "per second", "MB/s", "of limit", "of minimal");
   for (std::size_t i = 0; i < figures.size(); ++i) {
     const Figure& f = figures[i];
@@ -375,9 +385,13 @@ int main(int argc, char** argv) {
       std::printf(" %10.0f", rate * f.bytes / 1e6);
     else
       std::printf(" %10s", "");
-    std::printf(" %9.1f%%", share(f, figures[0]));
-    if (f.bytes > 0 && i + 1 < figures.size() && figures[i + 1].bytes == f.bytes)
-      std::printf(" %11.1f%%", share(f, figures[i + 1]));
+    std::printf(" %9.1f%%", Median(shares[i]) * 100);
+    // QXSim's blocks against the minimal server's, each round's pair.
+    if (f.bytes > 0 && i + 1 < figures.size() && figures[i + 1].bytes == f.bytes) {
+      std::vector<double> s;
+      for (int r = 0; r < rounds; ++r) s.push_back(f.rates[std::size_t(r)] / figures[i + 1].rates[std::size_t(r)]);
+      std::printf(" %11.1f%%", Median(s) * 100);
+    }
     std::printf("\n");
   }
   BlkFinish(simId);
