@@ -42,9 +42,26 @@ void Device::DropAll() {
   skipRest_ = false;
   blockLeft_ = -1;
   link_->DiscardInput();
+  outOfStep_ = replyOpen_ = nonQuerySent_ = false;
 }
 
-int Device::Fill(std::size_t max) { return link_->Read(in_, std::max<std::size_t>(max, 1), timeoutMs_); }
+int Device::Fill(std::size_t max) {
+  max = std::max<std::size_t>(max, 1);
+  const int rc = justSent_ ? link_->ReadReply(in_, max, timeoutMs_) : link_->Read(in_, max, timeoutMs_);
+  justSent_ = false;
+  // Whatever failed, what is still to come cannot be trusted to be in step.
+  if (rc != BLK_OK) outOfStep_ = true;
+  return rc;
+}
+
+void Device::DrainIfNeeded(bool query) {
+  // A reply that came too late for an earlier command, or output a command
+  // should not have produced, must not be read as the answer to this one.
+  // A message without "?" cannot produce a reply, and a query's reply read
+  // to its end with nothing left over leaves nothing behind: then there is
+  // nothing to drop and the drain is skipped.
+  if (outOfStep_ || replyOpen_ || (query && nonQuerySent_)) DropAll();
+}
 
 bool Device::SkipToTerminator() {
   const char term = termMode_ == 1 ? '\r' : '\n';
@@ -58,12 +75,27 @@ bool Device::SkipToTerminator() {
 }
 
 int Device::Send(const char* data, std::size_t size, bool withTerminator) {
-  // A reply that came too late for an earlier command must not be read as
-  // the answer to this one.
-  DropAll();
-  std::string message(data, size);
-  if (withTerminator && sendTerm_ && termMode_ != 0) message.push_back(termMode_ == 1 ? '\r' : '\n');
-  return link_->Write(message.data(), message.size(), timeoutMs_);
+  const bool query = size > 0 && std::memchr(data, '?', size) != nullptr;
+  DrainIfNeeded(query);
+  int rc = BLK_OK;
+  if (withTerminator && sendTerm_ && termMode_ != 0) {
+    message_.assign(data, size);
+    message_.push_back(termMode_ == 1 ? '\r' : '\n');
+    rc = link_->Write(message_.data(), message_.size(), timeoutMs_);
+    if (message_.capacity() > kReadChunk) std::string().swap(message_);
+  } else {
+    rc = link_->Write(data, size, timeoutMs_);
+  }
+  if (rc != BLK_OK) {
+    outOfStep_ = true;  // part of the message may have gone out
+    return rc;
+  }
+  if (query)
+    replyOpen_ = true;
+  else
+    nonQuerySent_ = true;
+  justSent_ = true;
+  return BLK_OK;
 }
 
 int Device::Receive(char* buffer, int size, int* count) {
@@ -88,6 +120,7 @@ int Device::Receive(char* buffer, int size, int* count) {
         std::memcpy(buffer, Head(), n);
         Consume(n);
         *count = static_cast<int>(n);
+        ReplyRead();
         return BLK_OK;
       }
     }
@@ -97,8 +130,10 @@ int Device::Receive(char* buffer, int size, int* count) {
       Consume(n);
       *count = static_cast<int>(n);
       // A reply longer than the buffer is cut; its rest is dropped so that
-      // the next reply starts in step.
+      // the next reply starts in step. Without a terminator the end of a
+      // reply is not known.
       if (termMode_ != 0) skipRest_ = !SkipToTerminator();
+      outOfStep_ = true;
       return BLK_OK;
     }
     const int rc = Fill(kReadChunk);
@@ -118,12 +153,14 @@ int Device::ReceiveBlockHeader(int* length) {
       const std::size_t avail = Avail();
       if (avail >= 1 && Head()[0] != '#') {
         DropAll();
+        outOfStep_ = true;
         return BLK_ERR_PROTOCOL;
       }
       if (avail >= 2) {
         const char d = Head()[1];
         if (d < '1' || d > '9') {  // "#0" (no length) is not a definite-length block
           DropAll();
+          outOfStep_ = true;
           return BLK_ERR_PROTOCOL;
         }
         const std::size_t digits = static_cast<std::size_t>(d - '0');
@@ -133,6 +170,7 @@ int Device::ReceiveBlockHeader(int* length) {
             const char c = Head()[2 + i];
             if (c < '0' || c > '9') {
               DropAll();
+              outOfStep_ = true;
               return BLK_ERR_PROTOCOL;
             }
             value = value * 10 + (c - '0');
@@ -141,6 +179,7 @@ int Device::ReceiveBlockHeader(int* length) {
             // Refused before anything is allocated for it; what follows of
             // the block is dropped.
             DropAll();
+            outOfStep_ = true;
             return BLK_ERR_BLOCK_TOO_LARGE;
           }
           Consume(2 + digits);
@@ -181,6 +220,7 @@ int Device::ReceiveBlockData(void* buffer, int size, int* read, int* end) {
   if (blockLeft_ == 0) {
     blockLeft_ = -1;
     *end = 1;
+    ReplyRead();
   }
   return BLK_OK;
 }
@@ -205,7 +245,18 @@ int Device::Clear() {
   pos_ = 0;
   skipRest_ = false;
   blockLeft_ = -1;
+  // A reply on its way is not stopped by the clear: the next send drains.
+  outOfStep_ = true;
   return link_->Clear();
+}
+
+void Device::ReplyRead() {
+  // Read to its end: in step again when nothing is left over (bytes after
+  // it answer no command).
+  if (Avail() == 0)
+    replyOpen_ = false;
+  else
+    outOfStep_ = true;
 }
 
 void Device::Shutdown() { link_->Shutdown(); }

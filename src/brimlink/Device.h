@@ -41,11 +41,17 @@ class Device {
   void Consume(std::size_t n);
   void DropAll();
   // Reads more input (at most max bytes) within the time-out.
-  int Fill(std::size_t max);
+  int Fill(std::size_t max);  // a failure puts the link out of step
   // Drops input up to and including the next terminator, if it is there.
   bool SkipToTerminator();
 
+  // A reply was read to its end.
+  void ReplyRead();
+  // Drops what is waiting when the link may be out of step.
+  void DrainIfNeeded(bool query);
+
   std::unique_ptr<Transport> link_;
+  std::string message_;  // the message with its terminator, kept between sends
   std::string in_;       // received and not yet handed out, from pos_
   std::size_t pos_ = 0;
   int timeoutMs_;
@@ -53,6 +59,14 @@ class Device {
   bool sendTerm_ = true;
   bool skipRest_ = false;       // the rest of a cut reply is still to be dropped
   long long blockLeft_ = -1;    // data and trailing bytes of the block being read; -1 none
+  // Whether input can be waiting that answers no command still to be read.
+  // In step, a send skips the drain (a read that would find nothing); a
+  // time-out, a cut reply, a block error, a device clear or bytes left after
+  // a reply put the link out of step, and the next send drains.
+  bool outOfStep_ = false;
+  bool replyOpen_ = false;      // a query went out and its reply is not read to its end
+  bool nonQuerySent_ = false;   // a message without "?" went out: the next query drains
+  bool justSent_ = false;       // nothing read since the last send: the first read waits first
 };
 
 }  // namespace brimlink

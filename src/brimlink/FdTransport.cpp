@@ -100,34 +100,50 @@ int FdTransport::Write(const char* data, std::size_t size, int timeoutMs) {
   return BLK_OK;
 }
 
+ssize_t FdTransport::ReadSome(char* data, std::size_t size) { return ::read(fd_, data, size); }
+
+int FdTransport::TakeRead(ssize_t n, const char* chunk, std::string& out) {
+  if (shut_.load()) return BLK_ERR_CLOSED;
+  if (n > 0) {
+    out.append(chunk, static_cast<std::size_t>(n));
+    return BLK_OK;
+  }
+  if (n == 0) {
+    osError_ = 0;
+    peerClosed_ = true;
+    return BLK_ERR_CLOSED;
+  }
+  if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return -1;
+  return FailureCode(errno);
+}
+
 int FdTransport::Read(std::string& out, std::size_t max, int timeoutMs) {
   if (max == 0) return BLK_ERR_PARAM;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   char chunk[65536];
   for (;;) {
     if (shut_.load()) return BLK_ERR_CLOSED;
-    const ssize_t n = ::read(fd_, chunk, max < sizeof chunk ? max : sizeof chunk);
-    if (n > 0) {
-      out.append(chunk, static_cast<std::size_t>(n));
-      return BLK_OK;
-    }
-    if (n == 0) {
-      osError_ = 0;
-      peerClosed_ = true;
-      return BLK_ERR_CLOSED;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return FailureCode(errno);
-    const int rc = Wait(POLLIN, RemainingMs(deadline));
-    if (rc != BLK_OK) return rc;
+    const int rc = TakeRead(ReadSome(chunk, max < sizeof chunk ? max : sizeof chunk), chunk, out);
+    if (rc >= 0) return rc;
+    const int wait = Wait(POLLIN, RemainingMs(deadline));
+    if (wait != BLK_OK) return wait;
   }
+}
+
+int FdTransport::ReadReply(std::string& out, std::size_t max, int timeoutMs) {
+  if (max == 0) return BLK_ERR_PARAM;
+  // One wait, then the read: a read first would only find nothing.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const int rc = Wait(POLLIN, timeoutMs);
+  if (rc != BLK_OK) return rc;
+  return Read(out, max, RemainingMs(deadline));
 }
 
 void FdTransport::DiscardInput() {
   char chunk[65536];
   std::size_t dropped = 0;
   while (dropped < kMaxDiscard && !shut_.load()) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    const ssize_t n = ReadSome(chunk, sizeof chunk);
     if (n > 0) {
       dropped += static_cast<std::size_t>(n);
       continue;

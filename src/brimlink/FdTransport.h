@@ -21,6 +21,7 @@ class FdTransport : public Transport {
 
   int Write(const char* data, std::size_t size, int timeoutMs) override;
   int Read(std::string& out, std::size_t max, int timeoutMs) override;
+  int ReadReply(std::string& out, std::size_t max, int timeoutMs) override;
   void DiscardInput() override;
   void Shutdown() override;
 
@@ -28,8 +29,14 @@ class FdTransport : public Transport {
 
  protected:
   // One write attempt (sockets use send() so a dropped peer never raises
-  // SIGPIPE in the program).
+  // SIGPIPE in the program). Never waits.
   virtual ssize_t WriteSome(const char* data, std::size_t size);
+  // One read attempt. Never waits.
+  virtual ssize_t ReadSome(char* data, std::size_t size);
+  // Takes n bytes read into chunk (n > 0), the end of the stream (0) or a
+  // failed read (errno): BLK_OK when bytes were appended to out, else the
+  // code to return; -1 when the read should wait and try again.
+  int TakeRead(ssize_t n, const char* chunk, std::string& out);
   // Waits for events on the descriptor: BLK_OK when ready, BLK_ERR_TIMEOUT,
   // or BLK_ERR_CLOSED after Shutdown.
   int Wait(short events, int timeoutMs);

@@ -5,10 +5,12 @@
 #include <chrono>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "brimlink/brimlink.h"
@@ -106,8 +108,37 @@ int TcpTransport::Open(const TcpAddress& address, int timeoutMs, std::unique_ptr
   return BLK_OK;
 }
 
+TcpTransport::TcpTransport(int fd) : FdTransport(fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 ssize_t TcpTransport::WriteSome(const char* data, std::size_t size) {
-  return ::send(fd(), data, size, MSG_NOSIGNAL);
+  return ::send(fd(), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+ssize_t TcpTransport::ReadSome(char* data, std::size_t size) { return ::recv(fd(), data, size, MSG_DONTWAIT); }
+
+int TcpTransport::ReadReply(std::string& out, std::size_t max, int timeoutMs) {
+  if (max == 0) return BLK_ERR_PARAM;
+  if (isShut()) return BLK_ERR_CLOSED;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  if (timeoutMs != receiveTimeoutMs_ && timeoutMs > 0) {
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    if (::setsockopt(fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0) receiveTimeoutMs_ = timeoutMs;
+  }
+  if (timeoutMs != receiveTimeoutMs_) return FdTransport::ReadReply(out, max, timeoutMs);
+  char chunk[65536];
+  const ssize_t n = ::recv(fd(), chunk, max < sizeof chunk ? max : sizeof chunk, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && RemainingMs(deadline) == 0) return BLK_ERR_TIMEOUT;
+  const int rc = TakeRead(n, chunk, out);
+  // Interrupted (or woken early): the bounded wait goes on.
+  return rc >= 0 ? rc : Read(out, max, RemainingMs(deadline));
+}
+
+void TcpTransport::Shutdown() {
+  FdTransport::Shutdown();
+  ::shutdown(fd(), SHUT_RDWR);
 }
 
 }  // namespace brimlink

@@ -8,17 +8,29 @@
 namespace brimlink {
 
 // Ethernet: a TCP connection (wire 8 raw, wire 4 with the login).
+//
+// The socket itself blocks: every transfer but one passes MSG_DONTWAIT, and
+// the first read of a reply is one recv() bounded by SO_RCVTIMEO, so a round
+// trip costs a send and a recv. Shutdown shuts the socket down, which wakes
+// that recv.
 class TcpTransport : public FdTransport {
  public:
-  using FdTransport::FdTransport;
+  explicit TcpTransport(int fd);
 
   // Connects (and logs in for wire 4) within timeoutMs in all. Returns
   // BLK_OK with the transport in out, or a failure code with the operating
   // system's error number in osError.
   static int Open(const TcpAddress& address, int timeoutMs, std::unique_ptr<Transport>& out, int& osError);
 
+  int ReadReply(std::string& out, std::size_t max, int timeoutMs) override;
+  void Shutdown() override;
+
  protected:
   ssize_t WriteSome(const char* data, std::size_t size) override;
+  ssize_t ReadSome(char* data, std::size_t size) override;
+
+ private:
+  int receiveTimeoutMs_ = -1;  // SO_RCVTIMEO as set last
 };
 
 // Connects a non-blocking TCP socket to ip:port (host order) within

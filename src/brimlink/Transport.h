@@ -18,6 +18,9 @@ class Transport {
   // Waits up to timeoutMs for bytes and appends at most max of them to out.
   // BLK_OK means at least one byte was appended.
   virtual int Read(std::string& out, std::size_t max, int timeoutMs) = 0;
+  // As Read, for the first bytes of a reply to what was just sent: nothing
+  // can be there yet, so a link may wait before it tries to read.
+  virtual int ReadReply(std::string& out, std::size_t max, int timeoutMs) { return Read(out, max, timeoutMs); }
   // Drops whatever has arrived and not been read, without waiting.
   virtual void DiscardInput() = 0;
   // Device clear (the default drops pending input).

@@ -8,88 +8,56 @@
 class CEquipment;
 
 // What the configuration store asks of a model object beyond its connection
-// members: the registry's questions, the setting groups the equipment
-// transfer file carries, the numeric items and bounds the view settings
-// need, and the range and scaling values of the element range look-ups.
+// members and its setting groups: the registry's questions, the numeric
+// items and bounds the view settings need, and the range lists of the
+// element range look-ups. The setting groups travel in the model's own group
+// records, straight to the model object's Get and Set operations.
 //
 // The store never calls a model object directly for these; it goes through
 // the one ConfigModelAccess of the process. The default object forwards each
-// operation to the model object's operation of the same name (the group
-// values into and out of the model's group records); the answers of this
-// class's own bodies are the model interface's base answers. Tests install
-// an object of their own to see and script the calls.
+// operation to the model object's operation of the same name; the answers
+// of this class's own bodies are the model interface's base answers. Tests
+// install an object of their own to see and script the calls.
 
-// The setting groups the store reads and applies.
-enum class ConfigGroup {
-  Setup,
-  Averaging,
-  Filter,
-  Scaling,
-  Display,
-  Memory,
-  Harmonics,
-  DAOutput,
-  Utility,
-  Range,
-  Input,
-  Integrate,
-  Wave,
-  Numeric,
-};
-
-// A group record as the store sees it: the field mask (bit n = field n), a
-// selector (the element, display page, D/A output or numeric item the call
-// is for) and the field values by mask bit. A field of several numbers (the
-// integration timer, a display item) holds them in [bit][0..2]. The fields
-// of each group, by bit (cfgfield below), are the store's side of the
-// contract; the adapter maps them onto the model's records.
-struct ConfigGroupValues {
-  unsigned Mask = 0;
-  int Selector = 0;
-  double Values[32][3] = {};
-
-  ConfigGroupValues() = default;
-  ConfigGroupValues(unsigned mask, int selector) : Mask(mask), Selector(selector) {}
-  double& operator[](int bit) { return Values[bit][0]; }
-  double operator[](int bit) const { return Values[bit][0]; }
-};
-
-// Field bits of the groups.
-namespace cfgfield {
-// Setup (selector: element from 1). Null goes with the record, never flagged.
-constexpr int MeasureMode = 0, Wiring = 1, UpdateRate = 2, SyncSrc = 3, Math = 4, MaxHold = 8, Null = 31;
-// Averaging
-constexpr int Averaging = 0, AverageType = 1, AverageCount = 2;
-// Filter (selector: element)
-constexpr int LineFilter = 0, FreqFilter = 1;
-// Scaling (selector: element). The ratio fields of most models; the QX410
-// family has one ratio field per element: VT 4 + e, CT 8 + e, SF 16 + e.
-constexpr int Scaling = 0, VTRatio = 7, CTRatio = 11, SFRatio = 15, SCRatio = 19;
-// Display (selector: page, -1 for the page-independent fields). Item n of a
-// page uses the bits DisplayItemBits[n - 1].
-constexpr int DispSetting = 0, DispMode = 13, Resolution = 14;
-constexpr int DisplayItemBits[4][3] = {{1, 2, 3}, {4, 5, -1}, {7, 8, -1}, {10, 11, -1}};
-// Memory
-constexpr int MemoryFile = 0;
-// Harmonics: the PLL source and element share one bit ([2][0] and [2][1]).
-constexpr int HarmElement = 0, HarmOrder = 1, PLLSource = 2, THD = 3;
-// D/A output: rated time hours, minutes, seconds; an output's two values
-// (selector: output number, from 0).
-constexpr int RatedHour = 2, RatedMinute = 3, RatedSecond = 4, OutputNumber = 5, OutputValue1 = 6, OutputValue2 = 7;
-// Utility
-constexpr int CrestFactor = 0;
-// Range (selector: element from 1)
-constexpr int Voltage = 0, VoltageAuto = 1, Current = 2, CurrentExt = 3, CurrentAuto = 4;
-// Input
-constexpr int Config = 0, VolEnable = 1, CurEnable = 2, ExtEnable = 3, VolJump = 4, CurJump = 5, ExtJump = 6;
-// Integrate: the timer holds hours, minutes, seconds in [1][0..2]; the state
-// is the integration state: 0 reset, 1 ready, 2 started, 3 stopped,
-// 4 error, 5 time-up.
-constexpr int IntegMode = 0, IntegTimer = 1, IntegReset = 4, IntegState = 5;
-// Numeric: the item's function, element and order in [bit][0..2]
-// (selector: item index from 0).
-constexpr int NumericCount = 0, NumericItem = 1, ListCount = 2, ListItem = 3;
-}  // namespace cfgfield
+// Field masks of the group records (SettingRecordsGroups.h) as the store
+// sets and asks them: the models' own bits.
+namespace groupmask {
+constexpr int kAll = -1;        // every field
+constexpr int kGroup = 0xFFFF;  // every field of a group asked whole
+// Setup (element from 1): measure mode, wiring, update rate, sync source,
+// math, max hold. Null goes with the record, never flagged.
+constexpr int kSetupFields = 0x11F;
+constexpr int kAveragingFields = 0x7;
+constexpr int kFilterFields = 0x3;
+// Scaling (element from 1): on/off; the ratio fields of most models, VT,
+// CT, SF and SC (the ratio itself travels in RatioValue).
+constexpr int kScaling = 0x1;
+constexpr int kRatios[4] = {0x80, 0x800, 0x8000, 0x80000};
+// The QX410 family has one ratio field per element e (from 0).
+constexpr int ElementVTRatio(int e) { return 1 << (4 + e); }
+constexpr int ElementCTRatio(int e) { return 1 << (8 + e); }
+constexpr int ElementSFRatio(int e) { return 1 << (16 + e); }
+// Display: the page-independent fields go with page -1; item n of a page
+// is kDisplayItems[n - 1] (function, element and, for the first, order).
+constexpr int kPageless = -1;
+constexpr int kDispSetting = 0x1, kDispMode = 0x2000, kResolution = 0x4000;
+constexpr int kDisplayItems[4] = {0xE, 0x30, 0x180, 0xC00};
+// Harmonics: order, PLL source and element, THD formula.
+constexpr int kHarmonicsFields = 0xE;
+// D/A output: the rated time; an output's number and its two values.
+constexpr int kRatedTime = 0x1C, kOutputNumber = 0x20, kOutputValues = 0xC0;
+constexpr int kCrestFactor = 0x1;
+// Range (element from 1).
+constexpr int kVoltageRange = 0x1, kVoltageAuto = 0x2, kCurrentRange = 0x4, kCurrentSensor = 0x8, kCurrentAuto = 0x10;
+// Integrate: the whole instrument is element -1. The state is 0 reset,
+// 1 ready, 2 started, 3 stopped, 4 error, 5 time-up.
+constexpr int kWholeInstrument = -1;
+constexpr int kIntegMode = 0x1, kIntegTimer = 0x2, kIntegReset = 0x10, kIntegState = 0x20;
+constexpr int kTimeDiv = 0x1;
+// Numeric: the count and an item (ItemIndex from 0) of the numeric items
+// and of the numeric list.
+constexpr int kNumericCount = 0x1, kNumericItem = 0x2, kListCount = 0x4, kListItem = 0x8;
+}  // namespace groupmask
 
 // One row of a model's function list, as far as the store reads it.
 struct ConfigFunctionRow {
@@ -110,9 +78,7 @@ class ConfigModelAccess {
   virtual int GetSyncMeasure(CEquipment&) { return 0; }
   virtual int GetNumNormItemMax(CEquipment&) { return 200; }
 
-  // ---- Setting groups: 0 on success
-  virtual int GetGroup(CEquipment&, ConfigGroup, ConfigGroupValues&) { return 0; }
-  virtual int SetGroup(CEquipment&, ConfigGroup, const ConfigGroupValues&) { return 0; }
+  // ---- The transfer file
   virtual int GetDAOutputNum(CEquipment&) { return 1; }
   // Splits the model's option text into its three parts.
   virtual void SplitOption(CEquipment& eq, QString& extension, QString& g5, QString& da);

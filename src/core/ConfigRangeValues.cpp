@@ -11,8 +11,6 @@
 
 namespace {
 
-using namespace cfgfield;
-
 constexpr int kSensorModule531903 = 531903;
 
 bool separateElementScaling(ConfigModelAccess& m, CEquipment& eq) { return m.IsPFFunctionName(eq); }
@@ -38,16 +36,26 @@ bool snapshotValue(const CConfigData& cfg, int index, int offset, int k, float& 
   return true;
 }
 
-bool scalingOn(ConfigModelAccess& m, CEquipment& eq, int element) {
-  ConfigGroupValues v(1u << Scaling, element + 1);
-  m.GetGroup(eq, ConfigGroup::Scaling, v);
-  return v[Scaling] != 0;
+// The scaling record of an element (from 0) with the fields of `mask`.
+ScalingGroup scaling(CEquipment& eq, int element, int mask) {
+  ScalingGroup r;
+  r.Mask = mask;
+  r.Element = element + 1;
+  eq.GetScaling(&r);
+  return r;
 }
 
-double scalingRatio(ConfigModelAccess& m, CEquipment& eq, int element, int field) {
-  ConfigGroupValues v(1u << field, element + 1);
-  m.GetGroup(eq, ConfigGroup::Scaling, v);
-  return v[field];
+bool scalingOn(CEquipment& eq, int element) { return scaling(eq, element, groupmask::kScaling).Scaling != 0; }
+
+double scalingRatio(CEquipment& eq, int element, int mask) { return scaling(eq, element, mask).RatioValue; }
+
+// The range settings of an element (from 0).
+RangeGroup rangeSettings(CEquipment& eq, int element) {
+  RangeGroup r;
+  r.FieldMask = groupmask::kGroup;
+  r.ElementNumber = element + 1;
+  eq.GetRange(&r);
+  return r;
 }
 
 // Element numbers that the ratio fields of the QX410 family can name.
@@ -77,16 +85,15 @@ bool CConfigData::GetElementVoltageRange(int element, float* out) {
   if (float v = 0.0f; snapshotValue(*this, side.index, m.GetDataOffset(eq, 0, element, 0), 2, v)) {
     r = std::fabs(v);
   } else {
-    ConfigGroupValues range(0xFFFF, element + 1);
-    m.GetGroup(eq, ConfigGroup::Range, range);
+    const RangeGroup range = rangeSettings(eq, element);
     std::vector<float> values;
     std::vector<int> indexes;
     m.GetVoltageRangeList(eq, values, indexes);
-    r = pickRange(values, indexes, int(range[Voltage]));
+    r = pickRange(values, indexes, range.VoltageRange);
   }
-  const bool on = scalingOn(m, eq, element);
-  const int vtField = separateElementScaling(m, eq) ? 4 + element : VTRatio;
-  const float vt = float(scalingRatio(m, eq, element, vtField));
+  const bool on = scalingOn(eq, element);
+  const int vtMask = separateElementScaling(m, eq) ? groupmask::ElementVTRatio(element) : groupmask::kRatios[0];
+  const float vt = float(scalingRatio(eq, element, vtMask));
   *out = on ? r * vt : r;
   return true;
 }
@@ -105,9 +112,8 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
     external = int(sensor) == 1;
     r = std::fabs(v);
   } else {
-    ConfigGroupValues range(0xFFFF, element + 1);
-    m.GetGroup(eq, ConfigGroup::Range, range);
-    external = int(range[CurrentExt]) == 1;
+    const RangeGroup range = rangeSettings(eq, element);
+    external = range.CurrentSensor == 1;
     std::vector<float> values;
     std::vector<int> indexes;
     switch (side.entry.EqID) {
@@ -117,12 +123,14 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
         break;
       default: m.GetCurrentRangeList(eq, values, indexes, external); break;
     }
-    r = pickRange(values, indexes, int(range[Current]));
+    r = pickRange(values, indexes, range.CurrentRange);
   }
   const bool perElement = separateElementScaling(m, eq);
-  const bool on = scalingOn(m, eq, element);
-  const float ct = float(scalingRatio(m, eq, element, perElement ? 8 + element : CTRatio));
-  const float sf = float(scalingRatio(m, eq, element, perElement ? 16 + element : SFRatio));
+  const bool on = scalingOn(eq, element);
+  const float ct =
+      float(scalingRatio(eq, element, perElement ? groupmask::ElementCTRatio(element) : groupmask::kRatios[1]));
+  const float sf =
+      float(scalingRatio(eq, element, perElement ? groupmask::ElementSFRatio(element) : groupmask::kRatios[2]));
   const float f = on ? ct : 1.0f;
   float d = 1.0f;
   if (external) {

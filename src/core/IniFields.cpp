@@ -14,13 +14,6 @@ namespace inifields {
 namespace {
 
 template <class T>
-QString joined(std::initializer_list<T*> values, QString (*format)(T)) {
-  QStringList parts;
-  for (T* v : values) parts << format(*v);
-  return parts.join(QLatin1Char(','));
-}
-
-template <class T>
 int scanned(std::initializer_list<T*> values, const QString& text, int (*scan)(const QString&, T*, int)) {
   std::vector<T> numbers;
   for (T* v : values) numbers.push_back(*v);
@@ -107,7 +100,9 @@ void FieldWriter::Real(const Key& key, float& value, const char*, const char* fo
 void FieldWriter::Text(const Key& key, QString& value, const QString&) { Write(key, value); }
 
 int FieldWriter::Ints(const Key& key, std::initializer_list<int*> values, const char*) {
-  Write(key, joined<int>(values, [](int v) { return QString::number(v); }));
+  QStringList parts;
+  for (int* v : values) parts << QString::number(*v);
+  Write(key, parts.join(QLatin1Char(',')));
   return int(values.size());
 }
 

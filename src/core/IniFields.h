@@ -10,14 +10,14 @@
 // to fill the record from a file, FieldWriter to put the record into a file,
 // so reading and writing can never disagree on a key. A step that belongs
 // to one direction only (a value checked after it is read, a key that is
-// only ever read) tests IO::kReading. A walk may cover a part of the list:
-// the list marks its parts with `io.Walks(part)` and the walker is built
-// with the parts it takes.
+// only ever read) tests IO::kReading. A walk may cover a slice of the list:
+// the list marks its slices with `io.Walks(slice)` and the walker is built
+// with the slices it takes.
 
 #include <QString>
 
 #include <initializer_list>
-#include <type_traits>
+#include <utility>
 
 class CIniFileMap;
 
@@ -32,8 +32,8 @@ struct Key {
   Key(const char* base, int number) : name(QString::fromLatin1(base) + QString::number(number)) {}
 };
 
-// Every part of a list.
-constexpr unsigned kAllParts = ~0u;
+// Every slice of a list.
+constexpr unsigned kAllSlices = ~0u;
 
 // Longest texts a reader takes, as buffer sizes with the terminating zero
 // (0: any length): `text` for texts and number lists, `real` for single
@@ -43,17 +43,30 @@ struct TextSizes {
   int real = 0;
 };
 
+// What both walkers share: the file, the slices of a list they walk, and
+// the section of the keys that follow.
+class FieldWalk {
+ public:
+  const QString& File() const { return file_; }
+  bool Walks(unsigned slice) const { return (slices_ & slice) != 0; }
+  void Section(const QString& name) { section_ = name; }
+
+ protected:
+  FieldWalk(QString file, unsigned slices) : file_(std::move(file)), slices_(slices) {}
+
+  QString file_;
+  unsigned slices_;
+  QString section_;
+};
+
 // Reads the fields of one file.
-class FieldReader {
+class FieldReader : public FieldWalk {
  public:
   static constexpr bool kReading = true;
 
-  explicit FieldReader(QString file, TextSizes sizes = {}, unsigned parts = kAllParts)
-      : file_(std::move(file)), sizes_(sizes), parts_(parts) {}
+  explicit FieldReader(QString file, TextSizes sizes = {}, unsigned slices = kAllSlices)
+      : FieldWalk(std::move(file), slices), sizes_(sizes) {}
 
-  const QString& File() const { return file_; }
-  bool Walks(unsigned part) const { return (parts_ & part) != 0; }
-  void Section(const QString& name) { section_ = name; }
   // A writer removes the section's keys before it writes the section anew.
   void ClearSection() {}
 
@@ -84,26 +97,20 @@ class FieldReader {
  private:
   QString Read(const Key& key, const QString& def, int size) const;
 
-  QString file_;
   TextSizes sizes_;
-  unsigned parts_;
-  QString section_;
 };
 
 // Writes the fields into one file, through a batch writer when one is given
 // (the caller unloads it) or else key by key through the profile writer.
 // Texts never hold line breaks in a file: CR LF, CR and LF become tabs.
-class FieldWriter {
+class FieldWriter : public FieldWalk {
  public:
   static constexpr bool kReading = false;
 
-  FieldWriter(CIniFileMap& map, QString file, unsigned parts = kAllParts)
-      : map_(&map), file_(std::move(file)), parts_(parts) {}
-  explicit FieldWriter(QString file, unsigned parts = kAllParts) : file_(std::move(file)), parts_(parts) {}
+  FieldWriter(CIniFileMap& map, QString file, unsigned slices = kAllSlices)
+      : FieldWalk(std::move(file), slices), map_(&map) {}
+  explicit FieldWriter(QString file, unsigned slices = kAllSlices) : FieldWalk(std::move(file), slices) {}
 
-  const QString& File() const { return file_; }
-  bool Walks(unsigned part) const { return (parts_ & part) != 0; }
-  void Section(const QString& name) { section_ = name; }
   void ClearSection();
 
   void Int(const Key& key, int& value, int def);
@@ -122,9 +129,6 @@ class FieldWriter {
   void Write(const Key& key, const QString& text);
 
   CIniFileMap* map_ = nullptr;
-  QString file_;
-  unsigned parts_;
-  QString section_;
 };
 
 // A text with its line breaks as tabs (a text stored on one line).

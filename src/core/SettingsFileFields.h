@@ -23,7 +23,7 @@ namespace inifields {
 // `limit` entries, each starting as `fresh`, and ends the list before the
 // first entry for which `ends` is true.
 template <class IO, class T, class Walk, class Ends>
-void List(IO& io, std::vector<T>& list, int limit, const T& fresh, Walk walk, Ends ends) {
+void List(IO&, std::vector<T>& list, int limit, const T& fresh, Walk walk, Ends ends) {
   if constexpr (IO::kReading) list.assign(std::size_t(std::max(limit, 0)), fresh);
   for (std::size_t i = 0; i < list.size(); ++i) {
     walk(list[i], int(i) + 1);
@@ -81,7 +81,7 @@ inline FileHeader ReadFileHeader(const QString& file) {
 
 // ---- [FILESETUP] -------------------------------------------------------------
 
-// Parts of the [FILESETUP] list: the file pane's folder, and the rest.
+// Slices of the [FILESETUP] list: the file pane's folder, and the rest.
 constexpr unsigned kFileLocation = 1, kFileColumns = 2;
 
 // The file pane's folder (taken only when it names an existing folder), its

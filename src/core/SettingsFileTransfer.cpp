@@ -9,20 +9,17 @@
 
 #include "base/AppLog.h"
 #include "base/CIniFileMap.h"
-#include "core/ConfigModelAccess.h"
-#include "core/ConfigText.h"
 #include "base/CQxException.h"
-#include "framework/Numbers.h"
-#include "framework/Profile.h"
+#include "core/ConfigModelAccess.h"
+#include "core/SettingsFileFields.h"
 #include "instrument/CEquipment.h"
 
 #include <exception>
 
 namespace {
 
-using namespace cfgfield;
+using namespace inifields;
 
-const QString kSystem = QStringLiteral("SYSTEM");
 const QString kClass = QStringLiteral("CConfigData");
 
 constexpr unsigned kIconStop = 0x10;
@@ -40,32 +37,239 @@ constexpr int kIntegReady = 1;
 constexpr int kIntegStart = 2;
 constexpr int kIntegStop = 3;
 
-// Bounds of the lists a file or an instrument gives: no instrument has more
-// numeric items, D/A outputs or item assignments than these.
-constexpr int kMaxItems = 1000;
+// No instrument has more D/A outputs than this.
 constexpr int kMaxDAOutputs = 32;
 
 // A failing step of sending a transfer file.
 struct TransferFailure {};
 
-unsigned bit(int field) { return 1u << field; }
-
 void log(const QString& method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), kClass, method, description, details, level);
 }
 
-QString joinInts(const double* v, int count) {
-  QStringList parts;
-  for (int i = 0; i < count; ++i) parts << QString::number(int(v[i]));
-  return parts.join(QLatin1Char(','));
+// The settings of an instrument as the transfer file holds them.
+struct TransferSettings {
+  QString Model, Serial, Firmware, Option;
+  SetupGroup Setup;
+  AveragingGroup Averaging;
+  FilterGroup Filter;
+  ScalingGroup Scaling;
+  double Ratios[4][3] = {};  // the ratio fields of groupmask::kRatios, elements 1 to 3
+  DisplayGroup Display;       // the page-independent fields
+  DisplayGroup Items[2][4];   // the items of the normal page and of the harmonics page
+  MemoryGroup Memory;
+  HarmonicsGroup Harmonics;
+  DAOutputGroup Rated;
+  std::vector<DAOutputGroup> Outputs;
+  UtilityGroup Utility;
+  RangeGroup Range;
+  InputGroup Input;
+  IntegrateGroup Integrate;
+  WaveGroup Wave;
+  std::vector<NumericGroup> Numeric, List;  // the numeric items and the numeric list items
+};
+
+const char* const kRatioKeys[4] = {"VTRatio", "CTRatio", "SFRatio", "SCRatio"};
+
+// A list of numeric items: until the first item whose three numbers are all
+// negative, no more than `limit`.
+template <class IO>
+void itemFields(IO& io, std::vector<NumericGroup>& items, int limit) {
+  NumericGroup fresh;
+  fresh.Function = fresh.Element = fresh.Order = -1;
+  List(
+      io, items, limit, fresh,
+      [&](NumericGroup& r, int n) { io.Ints(Key("Items", n), {&r.Function, &r.Element, &r.Order}, "-1,-1,-1"); },
+      [](const NumericGroup& r) { return r.Function < 0 && r.Element < 0 && r.Order < 0; });
 }
 
-// The number a TRENDQXID item assigns: the item is written "%d,%d" (item,
-// instrument), so the instrument is the number after the comma; an old
-// single number is the instrument itself.
-int trendItemValue(const QString& text) {
-  const qsizetype comma = text.indexOf(QLatin1Char(','));
-  return fw::atoi(comma < 0 ? text : text.mid(comma + 1));
+// The sections of instrument 1. A reader takes as many D/A outputs as
+// `s.Outputs` holds and numeric items up to `itemLimit`.
+template <class IO>
+void Fields(IO& io, TransferSettings& s, int itemLimit) {
+  io.Section(QStringLiteral("EQVERSION1"));
+  io.Text("EqModel", s.Model, QString());
+  io.Text("EqSerial", s.Serial, QString());
+  io.Text("Firmware", s.Firmware, QString());
+  io.Text("Option", s.Option, QString());
+
+  io.Section(QStringLiteral("EQMEASUREMODE1"));
+  io.Int("MeasureMode", s.Setup.MeasureMode, 0);
+  io.Section(QStringLiteral("EQSETUP1"));
+  io.Int("Wiring", s.Setup.Wiring, 0);
+  io.Int("UpdateRate", s.Setup.UpdateRate, 0);
+  io.Int("SyncSrc", s.Setup.SyncSrc, 0);
+  io.Int("Math", s.Setup.MathChoice, 0);
+  io.Int("MaxHold", s.Setup.MaxHold, 0);
+  // Null is taken from a file that has it; the program never writes it.
+  if constexpr (IO::kReading) io.Int("Null", s.Setup.NullState, 0);
+
+  io.Section(QStringLiteral("EQAVERAGING1"));
+  io.Int("Averaging", s.Averaging.AverageState, 0);
+  io.Int("Type", s.Averaging.AverageType, 0);
+  io.Int("Count", s.Averaging.AverageCount, 0);
+
+  io.Section(QStringLiteral("EQFILTER1"));
+  io.Int("LineFilter", s.Filter.LineFilter, 0);
+  io.Int("FreqFilter", s.Filter.FreqFilter, 0);
+
+  io.Section(QStringLiteral("EQSCALING1"));
+  io.Int("Scaling", s.Scaling.Scaling, 0);
+  for (int r = 0; r < 4; ++r)
+    io.Reals(kRatioKeys[r], {&s.Ratios[r][0], &s.Ratios[r][1], &s.Ratios[r][2]}, "1.0,1.0,1.0", "%lf");
+
+  io.Section(QStringLiteral("EQDISPLAY1"));
+  io.Int("DispSetting", s.Display.HarmonicMode, 0);
+  io.Int("DispMode", s.Display.DisplayMode, 0);
+  io.Int("Resolution", s.Display.Resolution, 0);
+  for (int page = 0; page < 2; ++page)
+    for (int item = 0; item < 4; ++item) {
+      DisplayGroup& d = s.Items[page][item];
+      // Only the first item has an order; the others are written -1 there.
+      int noOrder = -1;
+      io.Ints(Key(page == 0 ? "DisplayItem" : "DisplayItemH", item + 1),
+              {&d.Function, &d.Element, item == 0 ? &d.Order : &noOrder}, "0,0,0");
+    }
+
+  io.Section(QStringLiteral("EQMEMORY1"));
+  io.Int("File", s.Memory.Panel, 0);
+
+  io.Section(QStringLiteral("EQHARMONICS1"));
+  io.Int("Element", s.Harmonics.Element, 0);
+  io.Int("Order", s.Harmonics.Order, 0);
+  io.Int("PLLSource", s.Harmonics.PllSource, 0);
+  io.Int("PLLElement", s.Harmonics.PllElement, 0);
+  io.Int("THD", s.Harmonics.ThdFormula, 0);
+
+  io.Section(QStringLiteral("EQDAOUTPUT1"));
+  io.Ints("RatedTime", {&s.Rated.RatedHour, &s.Rated.RatedMinute, &s.Rated.RatedSecond}, "0,0,0");
+  for (std::size_t o = 0; o < s.Outputs.size(); ++o)
+    io.Ints(Key("OutputItem", int(o) + 1), {&s.Outputs[o].Function, &s.Outputs[o].Element}, "0,0");
+
+  io.Section(QStringLiteral("EQUTILITY1"));
+  io.Int("CrestFactor", s.Utility.CrestFactor, 0);
+
+  io.Section(QStringLiteral("EQRANGE1"));
+  io.Int("Voltage", s.Range.VoltageRange, 0);
+  io.Int("VoltageAuto", s.Range.VoltageAuto, 0);
+  io.Int("Current", s.Range.CurrentRange, 0);
+  io.Int("CurrentExt", s.Range.CurrentSensor, 0);
+  io.Int("CurrentAuto", s.Range.CurrentAuto, 0);
+  io.Int("Config", s.Input.RangeConfig, 0);
+  io.Int("VolEnable", s.Input.VoltageRanges, 1);
+  io.Int("CurEnable", s.Input.CurrentRanges, 1);
+  io.Int("ExtEnable", s.Input.SensorRanges, 1);
+  io.Int("VolJump", s.Input.VoltageSkip, 0);
+  io.Int("CurJump", s.Input.CurrentSkip, 0);
+  io.Int("ExtJump", s.Input.SensorSkip, 0);
+
+  io.Section(QStringLiteral("EQINTEGRATION1"));
+  io.Int("IntegMode", s.Integrate.Mode, 0);
+  io.Ints("IntegTimer", {&s.Integrate.TimerHour, &s.Integrate.TimerMinute, &s.Integrate.TimerSecond}, "0,0,0");
+
+  io.Section(QStringLiteral("EQWAVE1"));
+  io.Int("Observation", s.Wave.TimeDivIndex, 0);
+
+  io.Section(QStringLiteral("EQNUMERIC1"));
+  itemFields(io, s.Numeric, itemLimit);
+  io.Section(QStringLiteral("EQNUMERICLIST1"));
+  itemFields(io, s.List, itemLimit);
+}
+
+// A group record with its mask (and element, where it has one) set.
+template <class Record>
+Record ask(int mask) {
+  Record r;
+  r.Mask = mask;
+  return r;
+}
+
+// The numeric items of one list: the count, then each item.
+std::vector<NumericGroup> numericItems(CEquipment& eq, int countMask, int itemMask) {
+  NumericGroup count = ask<NumericGroup>(countMask);
+  eq.GetNumeric(&count);
+  std::vector<NumericGroup> items(std::size_t(qBound(0, count.ItemCount, kMaxItems)));
+  for (std::size_t p = 0; p < items.size(); ++p) {
+    items[p].Mask = itemMask;
+    items[p].ItemIndex = int(p);
+    eq.GetNumeric(&items[p]);
+  }
+  return items;
+}
+
+// The option text a transfer file carries: extension, G5 and D/A parts.
+QString optionText(CEquipment& eq, ConfigModelAccess& m) {
+  QString ext, g5, da;
+  m.SplitOption(eq, ext, g5, da);
+  return QStringLiteral("%1,%2,%3").arg(ext, g5, da);
+}
+
+// The instrument's settings, asked group by group.
+TransferSettings fromEquipment(CEquipment& eq, ConfigModelAccess& m) {
+  using namespace groupmask;
+  TransferSettings s;
+  s.Model = eq.Model;
+  s.Serial = eq.Serial;
+  s.Firmware = eq.Firmware;
+  s.Option = optionText(eq, m);
+
+  s.Setup = ask<SetupGroup>(kAll);
+  s.Setup.Element = 1;
+  eq.GetSetup(&s.Setup);
+  s.Averaging = ask<AveragingGroup>(kGroup);
+  eq.GetAveraging(&s.Averaging);
+  s.Filter = ask<FilterGroup>(kGroup);
+  s.Filter.Element = 1;
+  eq.GetFilter(&s.Filter);
+  s.Scaling = ask<ScalingGroup>(kScaling);
+  s.Scaling.Element = 1;
+  eq.GetScaling(&s.Scaling);
+  s.Display = ask<DisplayGroup>(kGroup);
+  eq.GetDisplay(&s.Display, kPageless);
+  s.Memory = ask<MemoryGroup>(kGroup);
+  eq.GetMemory(&s.Memory);
+  s.Harmonics = ask<HarmonicsGroup>(kGroup);
+  eq.GetHarmonics(&s.Harmonics);
+  s.Rated = ask<DAOutputGroup>(kRatedTime);
+  eq.GetDAOutput(&s.Rated);
+  s.Utility = ask<UtilityGroup>(kGroup);
+  eq.GetUtility(&s.Utility);
+  s.Range.FieldMask = kGroup;
+  s.Range.ElementNumber = 1;
+  eq.GetRange(&s.Range);
+  s.Input = ask<InputGroup>(kGroup);
+  eq.GetInput(&s.Input);
+  s.Integrate = ask<IntegrateGroup>(kIntegMode | kIntegTimer);
+  s.Integrate.Element = kWholeInstrument;
+  eq.GetIntegrate(&s.Integrate);
+  s.Wave = ask<WaveGroup>(kGroup);
+  eq.GetWave(&s.Wave);
+
+  for (int r = 0; r < 4; ++r)
+    for (int e = 1; e <= 3; ++e) {
+      ScalingGroup ratio = ask<ScalingGroup>(kRatios[r]);
+      ratio.Element = e;
+      eq.GetScaling(&ratio);
+      s.Ratios[r][e - 1] = ratio.RatioValue;
+    }
+  for (int page = 0; page < 2; ++page)
+    for (int item = 0; item < 4; ++item) {
+      // An item the instrument does not fill stays -1.
+      DisplayGroup& d = s.Items[page][item];
+      d.Mask = kDisplayItems[item];
+      d.Function = d.Element = -1;
+      if (item == 0) d.Order = -1;
+      eq.GetDisplay(&d, page);
+    }
+  s.Outputs.resize(std::size_t(qBound(0, m.GetDAOutputNum(eq), kMaxDAOutputs)));
+  for (std::size_t o = 0; o < s.Outputs.size(); ++o) {
+    s.Outputs[o].Mask = kOutputValues;
+    s.Outputs[o].Channel = int(o);
+    eq.GetDAOutput(&s.Outputs[o]);
+  }
+  s.Numeric = numericItems(eq, kNumericCount, kNumericItem);
+  s.List = numericItems(eq, kListCount, kListItem);
+  return s;
 }
 
 }  // namespace
@@ -76,25 +280,8 @@ void CConfigData::EquipmentToFile(const QString& file) {
   const QString target = TargetFile(file);
   try {
     CIniFileMap map;
-    auto put = [&](const char* section, const QString& key, const QString& value) {
-      map.WriteProfileString(QString::fromLatin1(section), key, value, target);
-    };
-    auto putKey = [&](const char* section, const char* key, const QString& value) {
-      put(section, QString::fromLatin1(key), value);
-    };
-    auto putInt = [&](const char* section, const char* key, double value) {
-      putKey(section, key, QString::number(int(value)));
-    };
-
-    map.WriteProfileString(QStringLiteral("NUMERICQXID"), std::nullopt, std::nullopt, target);
-    map.WriteProfileString(QStringLiteral("TRENDQXID"), std::nullopt, std::nullopt, target);
-    int i = 0;
-    for (const auto& [item, equipment] : NumericItemMap)
-      put("NUMERICQXID", QStringLiteral("Items%1").arg(++i), QStringLiteral("%1,%2").arg(item).arg(equipment));
-    i = 0;
-    for (const auto& [item, equipment] : TrendItemMap)
-      put("TRENDQXID", QStringLiteral("Items%1").arg(++i), QStringLiteral("%1,%2").arg(item).arg(equipment));
-
+    FieldWriter writer(map, target);
+    ItemMapFields(writer, NumericItemMap, TrendItemMap);
     if (file.isEmpty()) {
       map.Unload();
       log(method, QStringLiteral("End"), QString(), LogDebug);
@@ -107,121 +294,16 @@ void CConfigData::EquipmentToFile(const QString& file) {
       return;
     }
     CEquipment& eq = *entry.Equipment;
-    ConfigModelAccess& m = ConfigModelAccess::Get();
 
-    const int configType = fw::GetPrivateProfileInt(kSystem, QStringLiteral("ConfigType"), 0, target);
-    putKey("SYSTEM", "Version", QStringLiteral("1.01"));
-    putInt("SYSTEM", "ConfigType", configType | 2);
-    putKey("SYSTEM", "EquipmentNum", QStringLiteral("1"));
-    putKey("SYSTEM", "Simulator", QStringLiteral("PelmoraEfree"));
-    putKey("SYSTEM", "CalcConstVal", systemsettings::JoinCalcConst(Settings.CalcConstVal));
-    putKey("EQVERSION1", "EqModel", eq.Model);
-    putKey("EQVERSION1", "EqSerial", eq.Serial);
-    putKey("EQVERSION1", "Firmware", eq.Firmware);
-    QString ext, g5, da;
-    m.SplitOption(eq, ext, g5, da);
-    putKey("EQVERSION1", "Option", QStringLiteral("%1,%2,%3").arg(ext, g5, da));
-
-    auto get = [&](ConfigGroup g, unsigned mask, int selector) {
-      ConfigGroupValues v(mask, selector);
-      m.GetGroup(eq, g, v);
-      return v;
-    };
-    const ConfigGroupValues setup = get(ConfigGroup::Setup, 0xFFFFFFFFu, 1);
-    const ConfigGroupValues averaging = get(ConfigGroup::Averaging, 0xFFFF, 0);
-    const ConfigGroupValues filter = get(ConfigGroup::Filter, 0xFFFF, 1);
-    const ConfigGroupValues scaling = get(ConfigGroup::Scaling, bit(Scaling), 1);
-    const ConfigGroupValues display = get(ConfigGroup::Display, 0xFFFF, -1);
-    const ConfigGroupValues memory = get(ConfigGroup::Memory, 0xFFFF, 0);
-    const ConfigGroupValues harmonics = get(ConfigGroup::Harmonics, 0xFFFF, 0);
-    const ConfigGroupValues rated = get(ConfigGroup::DAOutput, 0x1C, 0);
-    const ConfigGroupValues utility = get(ConfigGroup::Utility, 0xFFFF, 0);
-    const ConfigGroupValues range = get(ConfigGroup::Range, 0xFFFF, 1);
-    const ConfigGroupValues input = get(ConfigGroup::Input, 0xFFFF, 0);
-    const ConfigGroupValues integrate = get(ConfigGroup::Integrate, 0x3, 0);
-    const ConfigGroupValues wave = get(ConfigGroup::Wave, 0xFFFF, 0);
-
-    putInt("EQMEASUREMODE1", "MeasureMode", setup[MeasureMode]);
-    putInt("EQSETUP1", "Wiring", setup[Wiring]);
-    putInt("EQSETUP1", "UpdateRate", setup[UpdateRate]);
-    putInt("EQSETUP1", "SyncSrc", setup[SyncSrc]);
-    putInt("EQSETUP1", "Math", setup[Math]);
-    putInt("EQSETUP1", "MaxHold", setup[MaxHold]);
-    putInt("EQAVERAGING1", "Averaging", averaging[Averaging]);
-    putInt("EQAVERAGING1", "Type", averaging[AverageType]);
-    putInt("EQAVERAGING1", "Count", averaging[AverageCount]);
-    putInt("EQFILTER1", "LineFilter", filter[LineFilter]);
-    putInt("EQFILTER1", "FreqFilter", filter[FreqFilter]);
-    putInt("EQSCALING1", "Scaling", scaling[Scaling]);
-    const std::pair<const char*, int> ratios[] = {{"VTRatio", VTRatio}, {"CTRatio", CTRatio}, {"SFRatio", SFRatio},
-                                                  {"SCRatio", SCRatio}};
-    for (const auto& [name, field] : ratios) {
-      QStringList values;
-      for (int e = 1; e <= 3; ++e) values << QString::asprintf("%lf", get(ConfigGroup::Scaling, bit(field), e)[field]);
-      putKey("EQSCALING1", name, values.join(QLatin1Char(',')));
-    }
-    putInt("EQDISPLAY1", "DispSetting", display[DispSetting]);
-    putInt("EQDISPLAY1", "DispMode", display[DispMode]);
-    putInt("EQDISPLAY1", "Resolution", display[Resolution]);
-    for (int page = 0; page < 2; ++page) {
-      for (int item = 0; item < 4; ++item) {
-        const int* bits = DisplayItemBits[item];
-        unsigned mask = 0;
-        ConfigGroupValues v(0, page);
-        for (int k = 0; k < 3; ++k)
-          if (bits[k] >= 0) {
-            mask |= bit(bits[k]);
-            v[bits[k]] = -1;
-          }
-        v.Mask = mask;
-        m.GetGroup(eq, ConfigGroup::Display, v);
-        double values[3] = {-1, -1, -1};
-        for (int k = 0; k < 3; ++k)
-          if (bits[k] >= 0) values[k] = v[bits[k]];
-        put("EQDISPLAY1", QStringLiteral("%1%2").arg(page == 0 ? "DisplayItem" : "DisplayItemH").arg(item + 1),
-            joinInts(values, 3));
-      }
-    }
-    putInt("EQMEMORY1", "File", memory[MemoryFile]);
-    putInt("EQHARMONICS1", "Element", harmonics[HarmElement]);
-    putInt("EQHARMONICS1", "Order", harmonics[HarmOrder]);
-    putInt("EQHARMONICS1", "PLLSource", harmonics.Values[PLLSource][0]);
-    putInt("EQHARMONICS1", "PLLElement", harmonics.Values[PLLSource][1]);
-    putInt("EQHARMONICS1", "THD", harmonics[THD]);
-    const double ratedTime[3] = {rated[RatedHour], rated[RatedMinute], rated[RatedSecond]};
-    putKey("EQDAOUTPUT1", "RatedTime", joinInts(ratedTime, 3));
-    const int outputs = qBound(0, m.GetDAOutputNum(eq), kMaxDAOutputs);
-    for (int o = 0; o < outputs; ++o) {
-      const ConfigGroupValues v = get(ConfigGroup::DAOutput, bit(OutputValue1) | bit(OutputValue2), o);
-      const double pair[2] = {v[OutputValue1], v[OutputValue2]};
-      put("EQDAOUTPUT1", QStringLiteral("OutputItem%1").arg(o + 1), joinInts(pair, 2));
-    }
-    putInt("EQUTILITY1", "CrestFactor", utility[CrestFactor]);
-    putInt("EQRANGE1", "Voltage", range[Voltage]);
-    putInt("EQRANGE1", "VoltageAuto", range[VoltageAuto]);
-    putInt("EQRANGE1", "Current", range[Current]);
-    putInt("EQRANGE1", "CurrentExt", range[CurrentExt]);
-    putInt("EQRANGE1", "CurrentAuto", range[CurrentAuto]);
-    putInt("EQRANGE1", "Config", input[Config]);
-    putInt("EQRANGE1", "VolEnable", input[VolEnable]);
-    putInt("EQRANGE1", "CurEnable", input[CurEnable]);
-    putInt("EQRANGE1", "ExtEnable", input[ExtEnable]);
-    putInt("EQRANGE1", "VolJump", input[VolJump]);
-    putInt("EQRANGE1", "CurJump", input[CurJump]);
-    putInt("EQRANGE1", "ExtJump", input[ExtJump]);
-    putInt("EQINTEGRATION1", "IntegMode", integrate[IntegMode]);
-    putKey("EQINTEGRATION1", "IntegTimer", joinInts(integrate.Values[IntegTimer], 3));
-    putInt("EQWAVE1", "Observation", wave[0]);
-
-    const std::pair<const char*, std::pair<int, int>> lists[] = {{"EQNUMERIC1", {NumericCount, NumericItem}},
-                                                                 {"EQNUMERICLIST1", {ListCount, ListItem}}};
-    for (const auto& [section, fields] : lists) {
-      const auto [countField, itemField] = fields;
-      const int count = qBound(0, int(get(ConfigGroup::Numeric, bit(countField), 0)[countField]), kMaxItems);
-      for (int p = 0; p < count; ++p)
-        put(section, QStringLiteral("Items%1").arg(p + 1),
-            joinInts(get(ConfigGroup::Numeric, bit(itemField), p).Values[itemField], 3));
-    }
+    FileHeader header = ReadFileHeader(target);
+    header.Version = kFileVersion;
+    header.ConfigType |= 2;
+    header.EquipmentNum = QStringLiteral("1");
+    header.Simulator = kProgramName;
+    header.CalcConstVal = systemsettings::JoinCalcConst(Settings.CalcConstVal);
+    Fields(writer, header);
+    TransferSettings settings = fromEquipment(eq, ConfigModelAccess::Get());
+    Fields(writer, settings, 0);
     map.Unload();
     log(method, QStringLiteral("End"), QString(), LogDebug);
   } catch (const CQxException&) {
@@ -233,38 +315,120 @@ void CConfigData::EquipmentToFile(const QString& file) {
   }
 }
 
+namespace {
+
+// Sends the settings of a transfer file to the instrument, group by group;
+// a group the instrument refuses ends the transfer.
+void toEquipment(CEquipment& eq, ConfigModelAccess& m, int index, TransferSettings& s) {
+  using namespace groupmask;
+  auto set = [](int result) {
+    if (result != 0) throw TransferFailure{};
+  };
+  s.Setup.Mask = kSetupFields;
+  s.Setup.Element = 1;
+  set(eq.SetSetup(&s.Setup));
+  s.Averaging.Mask = kAveragingFields;
+  set(eq.SetAveraging(&s.Averaging));
+  s.Filter.Mask = kFilterFields;
+  s.Filter.Element = 1;
+  set(eq.SetFilter(&s.Filter));
+  s.Scaling.Mask = kScaling;
+  s.Scaling.Element = 1;
+  set(eq.SetScaling(&s.Scaling));
+  for (int r = 0; r < 4; ++r)
+    for (int e = 1; e <= 3; ++e) {
+      if (!m.IsElementValid(eq, e - 1, false)) continue;
+      ScalingGroup ratio = ask<ScalingGroup>(kRatios[r]);
+      ratio.Element = e;
+      ratio.RatioValue = s.Ratios[r][e - 1];
+      set(eq.SetScaling(&ratio));
+    }
+
+  // The page the file shows first, with its items; then the fields of
+  // every page.
+  const int page = s.Display.HarmonicMode;
+  if (page == 0 || page == 1) {
+    DisplayGroup pageRecord = ask<DisplayGroup>(kDispSetting);
+    pageRecord.HarmonicMode = page;
+    set(eq.SetDisplay(&pageRecord, kPageless));
+    for (int item = 0; item < 4; ++item) {
+      DisplayGroup& d = s.Items[page][item];
+      d.Mask = kDisplayItems[item];
+      set(eq.SetDisplay(&d, page));
+    }
+  }
+  s.Display.Mask = kDispSetting | kDispMode | kResolution;
+  set(eq.SetDisplay(&s.Display, kPageless));
+
+  HarmonicsGroup harmonics = ask<HarmonicsGroup>(kHarmonicsFields);
+  harmonics.Order = s.Harmonics.Order;
+  harmonics.PllSource = s.Harmonics.PllSource;
+  harmonics.PllElement = s.Harmonics.PllElement;
+  harmonics.ThdFormula = s.Harmonics.ThdFormula;
+  set(eq.SetHarmonics(&harmonics));
+
+  s.Rated.Mask = kRatedTime;
+  set(eq.SetDAOutput(&s.Rated));
+  for (std::size_t o = 0; o < s.Outputs.size(); ++o) {
+    s.Outputs[o].Mask = kOutputNumber | kOutputValues;
+    s.Outputs[o].Channel = int(o);
+    set(eq.SetDAOutput(&s.Outputs[o]));
+  }
+
+  s.Utility.Mask = kCrestFactor;
+  set(eq.SetUtility(&s.Utility));
+  RangeGroup ranges;
+  ranges.FieldMask = kVoltageRange | kCurrentRange | kCurrentSensor;
+  ranges.ElementNumber = 1;
+  ranges.VoltageRange = s.Range.VoltageRange;
+  ranges.CurrentRange = s.Range.CurrentRange;
+  ranges.CurrentSensor = s.Range.CurrentSensor;
+  set(eq.SetRange(&ranges));
+  RangeGroup autoRanges;
+  autoRanges.FieldMask = kVoltageAuto | kCurrentAuto;
+  autoRanges.ElementNumber = 1;
+  autoRanges.VoltageAuto = s.Range.VoltageAuto;
+  autoRanges.CurrentAuto = s.Range.CurrentAuto;
+  set(eq.SetRange(&autoRanges));
+  s.Input.Mask = kGroup;
+  set(eq.SetInput(&s.Input));
+
+  s.Integrate.Mask = kIntegMode | kIntegTimer;
+  s.Integrate.Element = kWholeInstrument;
+  set(eq.SetIntegrate(&s.Integrate));
+  s.Wave.Mask = kTimeDiv;
+  set(eq.SetWave(&s.Wave));
+
+  auto sendItems = [&](std::vector<NumericGroup>& items, int countMask, int itemMask) {
+    for (std::size_t p = 0; p < items.size(); ++p) {
+      items[p].Mask = itemMask;
+      items[p].ItemIndex = int(p);
+      set(eq.SetNumeric(&items[p]));
+    }
+    NumericGroup count = ask<NumericGroup>(countMask);
+    count.ItemCount = int(items.size());
+    set(eq.SetNumeric(&count));
+  };
+  sendItems(s.Numeric, kNumericCount, kNumericItem);
+  m.TrendToNumeric(eq, index);
+  sendItems(s.List, kListCount, kListItem);
+}
+
+}  // namespace
+
 bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessages) {
   const QString method = QStringLiteral("FileToEquipment");
   const QString source = TargetFile(file);
   auto message = [&](int id, unsigned flags) { return showMessages ? ShowMessageBox(CAppInterface::AppText(id), flags) : 0; };
 
-  const double version = fw::atof(fw::GetPrivateProfileString(kSystem, QStringLiteral("Version"), QStringLiteral("1.01"), source));
-  if (version > 1.01) {
+  const FileHeader header = ReadFileHeader(source);
+  if (header.IsNewer()) {
     message(kTextFileVersion, kIconStop);
     return false;
   }
-  systemsettings::SplitCalcConst(
-      fw::GetPrivateProfileString(kSystem, QStringLiteral("CalcConstVal"), QStringLiteral("1,1,1,1,1"), source),
-      Settings.CalcConstVal);
-
-  // Both lists end at the first missing or negative entry, and never hold
-  // more entries than there are items.
-  NumericItemMap.clear();
-  for (int i = 1; i <= kMaxItems; ++i) {
-    int pair[2] = {-1, -1};
-    ScanIntList(fw::GetPrivateProfileString(QStringLiteral("NUMERICQXID"), QStringLiteral("Items%1").arg(i),
-                                            QStringLiteral("-1,-1"), source),
-                pair, 2);
-    if (pair[0] < 0 || pair[1] < 0) break;
-    NumericItemMap[pair[0]] = pair[1];
-  }
-  TrendItemMap.clear();
-  for (int i = 1; i <= kMaxItems; ++i) {
-    const int value = trendItemValue(fw::GetPrivateProfileString(QStringLiteral("TRENDQXID"), QStringLiteral("Items%1").arg(i),
-                                                                 QStringLiteral("-1"), source));
-    if (value < 0) break;
-    TrendItemMap[i - 1] = value;
-  }
+  systemsettings::SplitCalcConst(header.CalcConstVal, Settings.CalcConstVal);
+  FieldReader reader(source);
+  ItemMapFields(reader, NumericItemMap, TrendItemMap);
   if (file.isEmpty()) return true;
 
   EquipmentEntry entry;
@@ -278,174 +442,28 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
   try {
     // A stopped integration must be reset before settings change; a running
     // one is left alone.
-    ConfigGroupValues state(bit(IntegState), 0);
-    if (m.GetGroup(eq, ConfigGroup::Integrate, state) != 0) return false;
-    const int integ = int(state[IntegState]);
-    if (integ == kIntegReady || integ == kIntegStart) {
+    IntegrateGroup state = ask<IntegrateGroup>(groupmask::kIntegState);
+    state.Element = groupmask::kWholeInstrument;
+    if (eq.GetIntegrate(&state) != 0) return false;
+    if (state.State == kIntegReady || state.State == kIntegStart) {
       log(method, QStringLiteral("Integration running"), QString(), LogWarning);
       return false;
     }
-    if (integ == kIntegStop) {
+    if (state.State == kIntegStop) {
       if (ShowMessageBox(CAppInterface::AppText(kTextResetIntegration), kYesNo | kIconQuestion) != kIdYes) return false;
-      m.SetGroup(eq, ConfigGroup::Integrate, ConfigGroupValues(bit(IntegReset), 0));
+      IntegrateGroup reset = ask<IntegrateGroup>(groupmask::kIntegReset);
+      reset.Element = groupmask::kWholeInstrument;
+      eq.SetIntegrate(&reset);
     }
 
-    auto text = [&](const char* section, const char* key, const char* def) {
-      return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(def),
-                                         source);
-    };
-    auto number = [&](const char* section, const char* key, int def) {
-      return fw::GetPrivateProfileInt(QString::fromLatin1(section), QString::fromLatin1(key), def, source);
-    };
-    auto set = [&](ConfigGroup g, const ConfigGroupValues& v) {
-      if (m.SetGroup(eq, g, v) != 0) throw TransferFailure{};
-    };
-    auto ints = [&](const QString& t, double* out, int count) {
-      int v[3] = {0, 0, 0};
-      ScanIntList(t, v, count);
-      for (int k = 0; k < count; ++k) out[k] = v[k];
-    };
-
-    if (text("EQVERSION1", "EqModel", "") != eq.Model) {
+    TransferSettings settings;
+    settings.Outputs.resize(std::size_t(qBound(0, m.GetDAOutputNum(eq), kMaxDAOutputs)));
+    Fields(reader, settings, qBound(0, m.GetNumNormItemLimit(eq), kMaxItems));
+    if (settings.Model != eq.Model || settings.Option != optionText(eq, m)) {
       message(kTextEquipmentVersion, kIconStop);
       throw TransferFailure{};
     }
-    QString ext, g5, da;
-    m.SplitOption(eq, ext, g5, da);
-    if (text("EQVERSION1", "Option", "") != QStringLiteral("%1,%2,%3").arg(ext, g5, da)) {
-      message(kTextEquipmentVersion, kIconStop);
-      throw TransferFailure{};
-    }
-
-    // One group call from plain integer keys: each key's field is flagged
-    // unless it only goes with the record.
-    struct Key {
-      const char* section;
-      const char* key;
-      int field;
-      int def;
-      bool flagged = true;
-    };
-    auto send = [&](ConfigGroup g, int selector, std::initializer_list<Key> keys, unsigned mask = 0) {
-      ConfigGroupValues v(mask, selector);
-      for (const Key& k : keys) {
-        v[k.field] = number(k.section, k.key, k.def);
-        if (k.flagged && mask == 0) v.Mask |= bit(k.field);
-      }
-      set(g, v);
-    };
-
-    send(ConfigGroup::Setup, 1,
-         {{"EQMEASUREMODE1", "MeasureMode", MeasureMode, 0}, {"EQSETUP1", "Wiring", Wiring, 0},
-          {"EQSETUP1", "UpdateRate", UpdateRate, 0}, {"EQSETUP1", "SyncSrc", SyncSrc, 0},
-          {"EQSETUP1", "Math", Math, 0}, {"EQSETUP1", "MaxHold", MaxHold, 0}, {"EQSETUP1", "Null", Null, 0, false}});
-    send(ConfigGroup::Averaging, 0,
-         {{"EQAVERAGING1", "Averaging", Averaging, 0}, {"EQAVERAGING1", "Type", AverageType, 0},
-          {"EQAVERAGING1", "Count", AverageCount, 0}});
-    send(ConfigGroup::Filter, 1, {{"EQFILTER1", "LineFilter", LineFilter, 0}, {"EQFILTER1", "FreqFilter", FreqFilter, 0}});
-    send(ConfigGroup::Scaling, 1, {{"EQSCALING1", "Scaling", Scaling, 0}});
-    const std::pair<const char*, int> ratios[] = {{"VTRatio", VTRatio}, {"CTRatio", CTRatio}, {"SFRatio", SFRatio},
-                                                  {"SCRatio", SCRatio}};
-    for (const auto& [name, field] : ratios) {
-      double values[3] = {1.0, 1.0, 1.0};
-      ScanDoubleList(text("EQSCALING1", name, "1.0,1.0,1.0"), values, 3);
-      for (int e = 1; e <= 3; ++e) {
-        if (!m.IsElementValid(eq, e - 1, false)) continue;
-        ConfigGroupValues ratio(bit(field), e);
-        ratio[field] = values[e - 1];
-        set(ConfigGroup::Scaling, ratio);
-      }
-    }
-
-    const int dispSetting = number("EQDISPLAY1", "DispSetting", 0);
-    for (int page = 0; page < 2; ++page) {
-      if (page != dispSetting) continue;
-      ConfigGroupValues pageRecord(bit(DispSetting), -1);
-      pageRecord[DispSetting] = page;
-      set(ConfigGroup::Display, pageRecord);
-      for (int item = 0; item < 4; ++item) {
-        const QString key = QStringLiteral("%1%2").arg(page == 0 ? "DisplayItem" : "DisplayItemH").arg(item + 1);
-        double values[3] = {0, 0, 0};
-        ints(fw::GetPrivateProfileString(QStringLiteral("EQDISPLAY1"), key, QStringLiteral("0,0,0"), source), values, 3);
-        ConfigGroupValues v(0, page);
-        for (int k = 0; k < 3; ++k)
-          if (DisplayItemBits[item][k] >= 0) {
-            v.Mask |= bit(DisplayItemBits[item][k]);
-            v[DisplayItemBits[item][k]] = values[k];
-          }
-        set(ConfigGroup::Display, v);
-      }
-    }
-    send(ConfigGroup::Display, -1,
-         {{"EQDISPLAY1", "DispSetting", DispSetting, 0}, {"EQDISPLAY1", "DispMode", DispMode, 0},
-          {"EQDISPLAY1", "Resolution", Resolution, 0}});
-
-    ConfigGroupValues harmonics(bit(HarmOrder) | bit(PLLSource) | bit(THD), 0);
-    harmonics[HarmOrder] = number("EQHARMONICS1", "Order", 0);
-    harmonics.Values[PLLSource][0] = number("EQHARMONICS1", "PLLSource", 0);
-    harmonics.Values[PLLSource][1] = number("EQHARMONICS1", "PLLElement", 0);
-    harmonics[THD] = number("EQHARMONICS1", "THD", 0);
-    set(ConfigGroup::Harmonics, harmonics);
-
-    double ratedTime[3] = {0, 0, 0};
-    ints(text("EQDAOUTPUT1", "RatedTime", "0,0,0"), ratedTime, 3);
-    ConfigGroupValues rated(bit(RatedHour) | bit(RatedMinute) | bit(RatedSecond), 0);
-    rated[RatedHour] = ratedTime[0];
-    rated[RatedMinute] = ratedTime[1];
-    rated[RatedSecond] = ratedTime[2];
-    set(ConfigGroup::DAOutput, rated);
-    const int outputs = qBound(0, m.GetDAOutputNum(eq), kMaxDAOutputs);
-    for (int o = 0; o < outputs; ++o) {
-      double pair[2] = {0, 0};
-      ints(fw::GetPrivateProfileString(QStringLiteral("EQDAOUTPUT1"), QStringLiteral("OutputItem%1").arg(o + 1),
-                                       QStringLiteral("0,0"), source),
-           pair, 2);
-      ConfigGroupValues output(bit(OutputNumber) | bit(OutputValue1) | bit(OutputValue2), o);
-      output[OutputNumber] = o;
-      output[OutputValue1] = pair[0];
-      output[OutputValue2] = pair[1];
-      set(ConfigGroup::DAOutput, output);
-    }
-
-    send(ConfigGroup::Utility, 0, {{"EQUTILITY1", "CrestFactor", CrestFactor, 0}});
-    send(ConfigGroup::Range, 1,
-         {{"EQRANGE1", "Voltage", Voltage, 0}, {"EQRANGE1", "Current", Current, 0}, {"EQRANGE1", "CurrentExt", CurrentExt, 0}});
-    send(ConfigGroup::Range, 1, {{"EQRANGE1", "VoltageAuto", VoltageAuto, 0}, {"EQRANGE1", "CurrentAuto", CurrentAuto, 0}});
-    send(ConfigGroup::Input, 1,
-         {{"EQRANGE1", "Config", Config, 0}, {"EQRANGE1", "VolJump", VolJump, 0}, {"EQRANGE1", "CurJump", CurJump, 0},
-          {"EQRANGE1", "ExtJump", ExtJump, 0}, {"EQRANGE1", "VolEnable", VolEnable, 1},
-          {"EQRANGE1", "CurEnable", CurEnable, 1}, {"EQRANGE1", "ExtEnable", ExtEnable, 1}},
-         0xFFFF);
-
-    ConfigGroupValues integrate(bit(IntegMode) | bit(IntegTimer), 0);
-    integrate[IntegMode] = number("EQINTEGRATION1", "IntegMode", 0);
-    ints(text("EQINTEGRATION1", "IntegTimer", "0,0,0"), integrate.Values[IntegTimer], 3);
-    set(ConfigGroup::Integrate, integrate);
-
-    send(ConfigGroup::Wave, 0, {{"EQWAVE1", "Observation", 0, 0}});
-
-    // Items until the first whose three numbers are all negative; no more
-    // than the instrument holds.
-    const int limit = qBound(0, m.GetNumNormItemLimit(eq), kMaxItems);
-    auto sendItems = [&](const char* section, int countField, int itemField) {
-      int sent = 0;
-      for (; sent < limit; ++sent) {
-        int item[3] = {-1, -1, -1};
-        ScanIntList(fw::GetPrivateProfileString(QString::fromLatin1(section), QStringLiteral("Items%1").arg(sent + 1),
-                                                QStringLiteral("-1,-1,-1"), source),
-                    item, 3);
-        if (item[0] < 0 && item[1] < 0 && item[2] < 0) break;
-        ConfigGroupValues v(bit(itemField), sent);
-        for (int k = 0; k < 3; ++k) v.Values[itemField][k] = item[k];
-        set(ConfigGroup::Numeric, v);
-      }
-      ConfigGroupValues count(bit(countField), 0);
-      count[countField] = sent;
-      set(ConfigGroup::Numeric, count);
-    };
-    sendItems("EQNUMERIC1", NumericCount, NumericItem);
-    m.TrendToNumeric(eq, index);
-    sendItems("EQNUMERICLIST1", ListCount, ListItem);
+    toEquipment(eq, m, index, settings);
     return true;
   } catch (const TransferFailure&) {
     log(method, QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);

@@ -38,7 +38,7 @@ constexpr int kSetupBlockItems = 1000;
 // numbers up to 198.
 constexpr TextSizes kViewTextSizes{259, 199};
 
-// Parts of the view-setting lists: the keys a style load takes, the others,
+// Slices of the view-setting lists: the keys a style load takes, the others,
 // and the numeric keys that the display settings take.
 constexpr unsigned kStyle = 1, kContent = 2, kDisplayCopy = 4;
 
@@ -305,8 +305,8 @@ class ViewSettingsIo {
   // file at all for "dummy".
   QString Source(const QString& path) const { return path == kDummy ? kNoFile : cfg_.TargetFile(path); }
 
-  static FieldReader Reader(const QString& file, unsigned parts = kStyle | kContent) {
-    return FieldReader(file, kViewTextSizes, parts);
+  static FieldReader Reader(const QString& file, unsigned slices = kStyle | kContent) {
+    return FieldReader(file, kViewTextSizes, slices);
   }
 
   // The file's header; false (and the message shown) when the file is from
@@ -422,9 +422,10 @@ class ViewSettingsIo {
       if (block) {
         put16(0, count);
       } else {
-        ConfigGroupValues g(1u << cfgfield::NumericCount, 0);
-        g[cfgfield::NumericCount] = count;
-        m.SetGroup(*model, ConfigGroup::Numeric, g);
+        NumericGroup g;
+        g.Mask = groupmask::kNumericCount;
+        g.ItemCount = count;
+        model->SetNumeric(&g);
       }
       const int max = m.GetNumNormItemMax(*model);
       for (int j = 1; j <= count; ++j) {
@@ -442,9 +443,13 @@ class ViewSettingsIo {
           const int at = 4 + 6 * p + gap;
           for (int k = 0; k < 3; ++k) put16(at + 2 * k, item[k]);
         } else {
-          ConfigGroupValues g(1u << cfgfield::NumericItem, p);
-          for (int k = 0; k < 3; ++k) g.Values[cfgfield::NumericItem][k] = item[k];
-          if (m.SetGroup(*model, ConfigGroup::Numeric, g) != 0) break;
+          NumericGroup g;
+          g.Mask = groupmask::kNumericItem;
+          g.ItemIndex = p;
+          g.Function = item[0];
+          g.Element = item[1];
+          g.Order = item[2];
+          if (model->SetNumeric(&g) != 0) break;
         }
       }
       if (block) m.SetNumericSetup(*model, buffer, 0, count);
@@ -455,17 +460,18 @@ class ViewSettingsIo {
   void WriteNumericItems(FieldWriter& w) {
     CEquipment* model = Model(cfg_.MeasureEquipmentIndex());
     if (!model) return;
-    ConfigModelAccess& m = ConfigModelAccess::Get();
-    ConfigGroupValues countRecord(1u << cfgfield::NumericCount, 0);
-    m.GetGroup(*model, ConfigGroup::Numeric, countRecord);
+    NumericGroup countRecord;
+    countRecord.Mask = groupmask::kNumericCount;
+    model->GetNumeric(&countRecord);
     // The count is the instrument's; no more items than it can hold.
-    int count = qBound(0, int(countRecord[cfgfield::NumericCount]), qMax(0, m.GetNumNormItemLimit(*model)));
+    int count = qBound(0, countRecord.ItemCount, qMax(0, ConfigModelAccess::Get().GetNumNormItemLimit(*model)));
     itemCountField(w, count);
     for (int p = 0; p < count; ++p) {
-      ConfigGroupValues g(1u << cfgfield::NumericItem, p);
-      m.GetGroup(*model, ConfigGroup::Numeric, g);
-      const double* v = g.Values[cfgfield::NumericItem];
-      int item[3] = {int(v[0]), int(v[1]), int(v[2])};
+      NumericGroup g;
+      g.Mask = groupmask::kNumericItem;
+      g.ItemIndex = p;
+      model->GetNumeric(&g);
+      int item[3] = {g.Function, g.Element, g.Order};
       itemField(w, p + 1, item);
     }
   }

@@ -41,19 +41,43 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   for (const QByteArray& spec : config.faults) faults_.arm(spec, 0);
   installCommonCommands();
   if (profile_->install) profile_->install(*this);
-  updateTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&updateTimer_, &QTimer::timeout, this, &Instrument::onUpdate);
+  clock_.start();
+  updateWake_.setSingleShot(true);
+  updateWake_.setTimerType(Qt::PreciseTimer);
+  connect(&updateWake_, &QTimer::timeout, this, [this] {
+    syncUpdate();
+    emit eventRaised();
+  });
   setUpdatePeriod(config.updateMs);
 }
 
-void Instrument::setUpdatePeriod(int ms) {
-  updateTimer_.start(qBound(10, ms, 600000));
+// The update event comes at the end of every period since the period was
+// set. It is worked out when the register is looked at rather than by a
+// timer, so an instrument nobody waits on never wakes the simulator.
+void Instrument::syncUpdate() {
+  const qint64 periods = (clock_.elapsed() - updateStart_) / updateMs_;
+  if (periods == updatePeriods_) return;
+  updatePeriods_ = periods;
+  if (filters_[1] != 3) eesr_ |= 1u;  // NEV: the update event is never registered
 }
 
-void Instrument::onUpdate() {
-  if (filters_[1] == 3) return;  // NEV: the update event is never registered
-  eesr_ |= 1u;
-  emit eventRaised();
+void Instrument::setUpdatePeriod(int ms) {
+  syncUpdate();
+  updateMs_ = qBound(10, ms, 600000);
+  updateStart_ = clock_.elapsed();
+  updatePeriods_ = 0;
+  if (updateWake_.isActive()) wakeAtNextUpdate();
+}
+
+void Instrument::wakeAtNextUpdate() {
+  syncUpdate();
+  const qint64 next = updateStart_ + (updatePeriods_ + 1) * updateMs_;
+  updateWake_.start(int(qMax<qint64>(0, next - clock_.elapsed())));
+}
+
+quint32 Instrument::eventRegister() {
+  syncUpdate();
+  return eesr_;
 }
 
 void Instrument::pushError(int code, const QByteArray& text) {
@@ -65,10 +89,17 @@ void Instrument::pushError(int code, const QByteArray& text) {
 }
 
 QByteArray Instrument::identification(const SessionInfo& session) const {
-  const CommandSet& set = profile_->commandSets[commandSet_];
-  QByteArray firmware = profile_->firmware;
-  if (commandSet_ > 0) firmware += "EM";
-  return "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
+  // Made again only when the command set or the listener changes (programs
+  // ask for it often).
+  if (identificationSet_ != commandSet_ || identificationSerial_ != session.serial) {
+    const CommandSet& set = profile_->commandSets[commandSet_];
+    QByteArray firmware = profile_->firmware;
+    if (commandSet_ > 0) firmware += "EM";
+    identification_ = "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
+    identificationSet_ = commandSet_;
+    identificationSerial_ = session.serial;
+  }
+  return identification_;
 }
 
 void Instrument::resetSettings() {
@@ -210,6 +241,7 @@ void Instrument::installCommonCommands() {
   t.add("*CLS",
         [](CommandContext& c) {
           c.instrument.errors_.clear();
+          c.instrument.syncUpdate();
           c.instrument.eesr_ = 0;
           c.instrument.esr_ = 0;
         },
@@ -222,9 +254,9 @@ void Instrument::installCommonCommands() {
     c.instrument.esr_ = 0;
   });
   t.add("*STB", nullptr, [](CommandContext& c) {
-    const Instrument& i = c.instrument;
+    Instrument& i = c.instrument;
     int stb = i.errors_.isEmpty() ? 0 : 4;
-    if (i.eesr_ & quint32(i.eese_)) stb |= 8;
+    if (i.eventRegister() & quint32(i.eese_)) stb |= 8;
     if (i.esr_ & i.ese_) stb |= 32;
     c.replyRaw(QByteArray::number(stb));
   });
@@ -251,7 +283,7 @@ void Instrument::installCommonCommands() {
 
   // Status registers.
   t.add("STAT:EESR", nullptr, [](CommandContext& c) {
-    c.reply(QByteArray::number(c.instrument.eesr_));
+    c.reply(QByteArray::number(c.instrument.eventRegister()));
     c.instrument.eesr_ = 0;
   });
   t.add("STAT:COND", nullptr, [](CommandContext& c) { c.reply("0"); });
@@ -273,6 +305,7 @@ void Instrument::installCommonCommands() {
     const QByteArray longWords[] = {"RISE", "FALL", "BOTH", "NEVER"};
     for (int i = 0; i < 4; ++i) {
       if (word == kFilterWords[i] || word == longWords[i]) {
+        if (n == 1) c.instrument.syncUpdate();  // updates so far under the old filter
         c.instrument.filters_[n] = i;
         return;
       }

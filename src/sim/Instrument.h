@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "sim/CommandTable.h"
@@ -55,7 +56,7 @@ class Instrument : public QObject {
   int elements() const { return elements_; }
   bool header() const { return header_; }
   bool verbose() const { return verbose_; }
-  quint32 eventRegister() const { return eesr_; }
+  quint32 eventRegister();
   bool strict() const { return strict_; }
   int unknownCount() const { return unknownCount_; }
   qint64 commandCount() const { return commandCount_; }
@@ -70,7 +71,9 @@ class Instrument : public QObject {
   CommandTable& modelCommands() { return modelCommands_; }
 
   void setUpdatePeriod(int ms);
-  int updatePeriod() const { return updateTimer_.interval(); }
+  int updatePeriod() const { return updateMs_; }
+  // A session waits for an event: eventRaised comes with the next update.
+  void wakeAtNextUpdate();
 
  signals:
   // The extended event register gained bits (sessions waiting on
@@ -78,7 +81,7 @@ class Instrument : public QObject {
   void eventRaised();
 
  private:
-  void onUpdate();
+  void syncUpdate();
   void installCommonCommands();
   void resetSettings();
   bool storeKnows(const ScpiCommand& cmd) const;
@@ -109,12 +112,20 @@ class Instrument : public QObject {
   int sre_ = 0;
   QList<QPair<int, QByteArray>> errors_;
 
+  mutable QByteArray identification_;
+  mutable int identificationSet_ = -1;
+  mutable QByteArray identificationSerial_;
+
   QHash<QByteArray, QByteArray> store_;
   qint64 storeBytes_ = 0;
   CommandTable commands_;
   CommandTable modelCommands_;
   Faults faults_;
-  QTimer updateTimer_;
+  QElapsedTimer clock_;
+  int updateMs_ = 500;
+  qint64 updateStart_ = 0;    // when the period was set (clock_)
+  qint64 updatePeriods_ = 0;  // periods ended since then, as last seen
+  QTimer updateWake_;         // only while a session waits
 };
 
 }  // namespace sim

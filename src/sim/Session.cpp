@@ -93,7 +93,7 @@ void Session::close(const char* why) {
 void Session::onReadable() {
   if (state_ == State::Closed || state_ == State::Closing) return;
   char chunk[kReadChunk];
-  const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+  const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
   if (n < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
     return close("disconnected");
@@ -223,7 +223,10 @@ void Session::executeOne(const ScpiCommand& cmd) {
   if (outcome == Instrument::Outcome::Fail)
     log_->write(instrument_->index(), info_.peer, '-', "fault: command failed: " + cmd.text.left(80));
   if (out_.size() > kMaxPendingOutput) return close("replies of one message over the output limit");
-  if (ctx.waitMask && !(instrument_->eventRegister() & ctx.waitMask)) waitMask_ = ctx.waitMask;
+  if (ctx.waitMask && !(instrument_->eventRegister() & ctx.waitMask)) {
+    waitMask_ = ctx.waitMask;
+    instrument_->wakeAtNextUpdate();
+  }
   if (cmd.lastInMessage) finishMessage();
 }
 
@@ -271,7 +274,8 @@ void Session::flush() {
 }
 
 void Session::onEvent() {
-  if (!waitMask_ || !(instrument_->eventRegister() & waitMask_)) return;
+  if (!waitMask_) return;
+  if (!(instrument_->eventRegister() & waitMask_)) return instrument_->wakeAtNextUpdate();
   waitMask_ = 0;
   pump();
   updateNotifiers();

@@ -49,7 +49,8 @@ QByteArray withoutSecrets(const QByteArray& line) {
 
 bool TrafficLog::openFile(const QString& path) {
   file_.setFileName(path);
-  return file_.open(QIODevice::Append | QIODevice::Text);
+  toFile_ = file_.open(QIODevice::Append | QIODevice::Text);
+  return toFile_;
 }
 
 void TrafficLog::write(int instrument, const QByteArray& peer, char direction, const QByteArray& text) {
@@ -57,7 +58,7 @@ void TrafficLog::write(int instrument, const QByteArray& peer, char direction, c
   const QByteArray line = QDateTime::currentDateTime().toString("HH:mm:ss.zzz").toLatin1() + " [" +
                           QByteArray::number(instrument + 1) + "] " + peer + ' ' + direction + ' ' +
                           printable(direction == '>' ? withoutSecrets(text) : text) + '\n';
-  if (file_.isOpen()) {
+  if (toFile_) {
     file_.write(line);
     file_.flush();
   }

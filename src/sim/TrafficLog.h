@@ -14,13 +14,14 @@ class TrafficLog {
   // Appends to path; false when it cannot be opened.
   bool openFile(const QString& path);
   void setStderr(bool on) { toStderr_ = on; }
-  bool enabled() const { return file_.isOpen() || toStderr_; }
+  bool enabled() const { return toFile_ || toStderr_; }
 
   // direction: '>' received, '<' sent, '-' an event.
   void write(int instrument, const QByteArray& peer, char direction, const QByteArray& text);
 
  private:
   QFile file_;
+  bool toFile_ = false;
   bool toStderr_ = false;
 };
 

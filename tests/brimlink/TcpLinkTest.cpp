@@ -3,6 +3,7 @@
 // from another thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -148,6 +149,69 @@ TEST(TcpLink, AReplyThatArrivesAfterGivingUpNeverAnswersTheNextCommand) {
   ASSERT_EQ(BLK_OK, BlkSend(id, "SECOND?"));
   EXPECT_EQ("FRESH\n", Receive(id));
   BlkFinish(id);
+}
+
+// Whatever put the link out of step, bytes that arrive afterwards (the rest
+// of an earlier reply, output nobody asked for) never answer the next query.
+TEST(TcpLink, OutOfStepInputNeverAnswersTheNextQuery) {
+  enum class Action { Receive, ReceiveCut, BlockHeader, DeviceClear, None };
+  struct Case {
+    const char* name;
+    const char* first;    // what the client sends first
+    std::string initial;  // written at once in answer to it
+    Action action;        // what the client does with it
+    int expect;           // the result of that
+    std::string late;     // written once the client is done with it
+  };
+  const Case cases[] = {
+      {"time-out", "FIRST?", "", Action::Receive, BLK_ERR_TIMEOUT, "STALE\n"},
+      {"cut reply", "FIRST?", std::string(20, 'x'), Action::ReceiveCut, BLK_OK, "TAIL\nSTALE\n"},
+      {"block error", "FIRST?", "#0", Action::BlockHeader, BLK_ERR_PROTOCOL, "abc\nSTALE\n"},
+      {"device clear", "FIRST?", "", Action::DeviceClear, BLK_OK, "STALE\n"},
+      {"unsolicited output after a non-query", "SET 1", "", Action::None, BLK_OK, "JUNK\n"},
+      {"bytes left after a reply", "FIRST?", "R1\nEXTRA\n", Action::Receive, BLK_OK, "STALE\n"},
+  };
+  for (const Case& k : cases) {
+    std::atomic<bool> clientDone{false}, lateWritten{false};
+    ScriptedServer s([&](Conn& c) {
+      std::string line;
+      if (!c.ReadLine(line) || !c.Write(k.initial)) return;
+      for (int i = 0; i < 1000 && !clientDone.load(); ++i) c.Pause(5);
+      c.Write(k.late);
+      lateWritten.store(true);
+      while (c.ReadLine(line))
+        if (line == "SECOND?") c.Write("FRESH\n");
+    });
+    ASSERT_TRUE(s.ok());
+    const int id = Open(s, 1);
+    ASSERT_EQ(BLK_OK, BlkSend(id, k.first)) << k.name;
+    int rc = BLK_OK;
+    int length = 0;
+    switch (k.action) {
+      case Action::Receive:
+        Receive(id, 8192, &rc);
+        break;
+      case Action::ReceiveCut:
+        Receive(id, 8, &rc);
+        break;
+      case Action::BlockHeader:
+        rc = BlkReceiveBlockHeader(id, &length);
+        break;
+      case Action::DeviceClear:
+        rc = BlkDeviceClear(id);
+        break;
+      case Action::None:
+        break;
+    }
+    EXPECT_EQ(k.expect, rc) << k.name;
+    clientDone.store(true);
+    for (int i = 0; i < 1000 && !lateWritten.load(); ++i) std::this_thread::sleep_for(milliseconds(5));
+    ASSERT_TRUE(lateWritten.load()) << k.name;
+    BlkSetTimeout(id, 20);
+    ASSERT_EQ(BLK_OK, BlkSend(id, "SECOND?")) << k.name;
+    EXPECT_EQ("FRESH\n", Receive(id)) << k.name;
+    BlkFinish(id);
+  }
 }
 
 TEST(TcpLink, DroppedLinkFailsAtOnceAndIsNotRetryable) {

@@ -1,5 +1,5 @@
 // The store against a model object itself (no scripted access): the group
-// values reach the model's records and come back from them.
+// records of the transfer file reach the model object and come back from it.
 
 #include "base/ShowMessageBox.h"
 #include "support/TestEnv.h"

@@ -1,8 +1,9 @@
 #pragma once
 
 // Shared pieces of the configuration store's tests: INI files written from
-// text, and a scripted model access that records what the store asks of the
-// instruments and answers from a script.
+// text, scripted model objects (support/FakeEquipment.h) in the registry for
+// the setting groups, and a scripted model access for the store's other
+// questions.
 
 #include "core/CConfigData.h"
 #include "core/ConfigModelAccess.h"
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <vector>
 
+#include "../support/FakeEquipment.h"
 #include "../support/TestEnv.h"
 
 // Readable texts in failure messages.
@@ -48,25 +50,13 @@ inline void initStore(CConfigData& cfg) {
   cfg.InitFolders(QDir(programDir).filePath(QStringLiteral("PelmoraEfree")));
 }
 
-// One group call the store made.
-struct GroupCall {
-  bool set = false;
-  ConfigGroup group{};
-  ConfigGroupValues values;
-};
-
-// Answers from a script and records every group call. Installed for the
-// life of the object.
+// Answers the store's other questions of the model objects from a script.
+// Installed for the life of the object.
 class FakeModelAccess : public ConfigModelAccess {
  public:
   FakeModelAccess() { ConfigModelAccess::Install(this); }
   ~FakeModelAccess() override { ConfigModelAccess::Install(nullptr); }
 
-  std::vector<GroupCall> calls;
-  // Fills a get; returns the result. Unset: 0 and the record as it is.
-  std::function<int(ConfigGroup, ConfigGroupValues&)> onGet;
-  // Result of a set (after it is recorded).
-  std::function<int(ConfigGroup, const ConfigGroupValues&)> onSet;
   int elements = 3;
   std::function<bool(int)> elementValid = [](int) { return true; };
   bool extend = false, notQX7300R = false, harmonics = false, pfNames = false;
@@ -81,20 +71,6 @@ class FakeModelAccess : public ConfigModelAccess {
   int setupBlockCount = -1;
   QStringList events;  // "TrendToNumeric 0", "InitializeColor 1 0", ...
 
-  int GetGroup(CEquipment&, ConfigGroup g, ConfigGroupValues& v) override {
-    calls.push_back({false, g, v});
-    return onGet ? onGet(g, v) : 0;
-  }
-  int SetGroup(CEquipment&, ConfigGroup g, const ConfigGroupValues& v) override {
-    calls.push_back({true, g, v});
-    return onSet ? onSet(g, v) : 0;
-  }
-  std::vector<GroupCall> sets(ConfigGroup g) const {
-    std::vector<GroupCall> out;
-    for (const auto& c : calls)
-      if (c.set && c.group == g) out.push_back(c);
-    return out;
-  }
   int syncMeasure = 0;
   int GetSyncMeasure(CEquipment&) override { return syncMeasure; }
   int GetDAOutputNum(CEquipment&) override { return daOutputs; }
@@ -149,15 +125,17 @@ class FakeModelAccess : public ConfigModelAccess {
   int GetSensorIndex(CEquipment&, int) override { return sensorIndex; }
 };
 
-// Registers a plain model object under `index` (the registry owns it).
-inline CEquipment* addModel(CConfigData& cfg, int index, int kind = 7) {
+// Registers a scripted model object under `index` (the registry owns it).
+template <class Model = FakeEquipment>
+Model* addModel(CConfigData& cfg, int index, int kind = 7) {
+  auto* model = new Model();
   EquipmentEntry e;
   e.Enable = true;
   e.EqID = kind;
   e.Kind = 1;
-  e.Equipment = new CEquipment();
+  e.Equipment = model;
   cfg.EquipmentRegistry[index] = e;
-  return e.Equipment;
+  return model;
 }
 
 }  // namespace configtest

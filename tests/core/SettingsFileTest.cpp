@@ -72,30 +72,35 @@ class TransferFile : public testing::Test {
     app.answer = [this](int id, unsigned flags) { return answer(id, flags); };
   }
 
-  // The transfer file the source writes, with the given instrument answers.
+  // The transfer file the source writes, with these instrument answers.
   QString writeTransfer() {
-    access.onGet = [](ConfigGroup g, ConfigGroupValues& v) {
-      using namespace cfgfield;
-      switch (g) {
-        case ConfigGroup::Setup: v[Wiring] = 3; v[UpdateRate] = 5; break;
-        case ConfigGroup::Scaling: v[Scaling] = 1; v[VTRatio] = 10.0 * v.Selector; break;
-        case ConfigGroup::Display:
-          if (v.Selector == 0 && (v.Mask & (1u << 1))) v[1] = 4, v[2] = 5, v[3] = 6;
-          break;
-        case ConfigGroup::Integrate: v.Values[IntegTimer][0] = 1; v.Values[IntegTimer][2] = 30; break;
-        case ConfigGroup::Numeric:
-          if (v.Mask & (1u << NumericCount)) v[NumericCount] = 3;
-          if (v.Mask & (1u << NumericItem))
-            for (int k = 0; k < 3; ++k) v.Values[NumericItem][k] = v.Selector * 10 + k;
-          break;
-        default: break;
-      }
+    using namespace groupmask;
+    source->OnGet<SetupGroup>([](SetupGroup& r, int) {
+      r.Wiring = 3;
+      r.UpdateRate = 5;
       return 0;
-    };
+    });
+    source->OnGet<ScalingGroup>([](ScalingGroup& r, int) {
+      r.Scaling = 1;
+      if (r.Mask == kRatios[0]) r.RatioValue = 10.0 * r.Element;
+      return 0;
+    });
+    source->OnGet<DisplayGroup>([](DisplayGroup& r, int page) {
+      if (page == 0 && r.Mask == kDisplayItems[0]) r.Function = 4, r.Element = 5, r.Order = 6;
+      return 0;
+    });
+    source->OnGet<IntegrateGroup>([](IntegrateGroup& r, int) {
+      r.TimerHour = 1;
+      r.TimerSecond = 30;
+      return 0;
+    });
+    source->OnGet<NumericGroup>([](NumericGroup& r, int) {
+      if (r.Mask & kNumericCount) r.ItemCount = 3;
+      if (r.Mask & kNumericItem) r.Function = r.ItemIndex * 10, r.Element = r.ItemIndex * 10 + 1, r.Order = r.ItemIndex * 10 + 2;
+      return 0;
+    });
     const QString file = path("EquipmentSetting.cfg");
     cfg.EquipmentToFile(file);
-    access.onGet = nullptr;
-    access.calls.clear();
     return file;
   }
 
@@ -103,8 +108,8 @@ class TransferFile : public testing::Test {
   FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
-  CEquipment* source = nullptr;
-  CEquipment* target = nullptr;
+  FakeEquipment* source = nullptr;
+  FakeEquipment* target = nullptr;
   std::vector<int>& messages = app.messages;
 };
 
@@ -139,19 +144,19 @@ TEST_F(TransferFile, SendingTheFileAppliesItsGroupsAndItemMaps) {
   EXPECT_EQ(cfg.NumericItemMap, (std::map<int, int>{{3, 1}}));
   EXPECT_EQ(cfg.TrendItemMap, (std::map<int, int>{{0, 2}, {1, 3}})) << "the instrument after the comma";
 
-  const auto setups = access.sets(ConfigGroup::Setup);
+  const auto setups = target->Sent<SetupGroup>();
   ASSERT_EQ(setups.size(), 1u);
-  EXPECT_EQ(setups[0].values.Mask, 0x11Fu);
-  EXPECT_EQ(setups[0].values[cfgfield::Wiring], 3);
-  const auto numeric = access.sets(ConfigGroup::Numeric);
+  EXPECT_EQ(setups[0].Mask, 0x11F);
+  EXPECT_EQ(setups[0].Wiring, 3);
+  const auto numeric = target->Sent<NumericGroup>();
   ASSERT_GE(numeric.size(), 4u);
   for (int p = 0; p < 3; ++p) {
-    EXPECT_EQ(numeric[std::size_t(p)].values.Mask, 2u);
-    EXPECT_EQ(numeric[std::size_t(p)].values.Selector, p);
-    EXPECT_EQ(numeric[std::size_t(p)].values.Values[cfgfield::NumericItem][2], p * 10 + 2);
+    EXPECT_EQ(numeric[std::size_t(p)].Mask, 2);
+    EXPECT_EQ(numeric[std::size_t(p)].ItemIndex, p);
+    EXPECT_EQ(numeric[std::size_t(p)].Order, p * 10 + 2);
   }
-  EXPECT_EQ(numeric[3].values.Mask, 1u);
-  EXPECT_EQ(numeric[3].values[cfgfield::NumericCount], 3);
+  EXPECT_EQ(numeric[3].Mask, 1);
+  EXPECT_EQ(numeric[3].ItemCount, 3);
   EXPECT_TRUE(access.events.contains("TrendToNumeric 2"));
 }
 
@@ -171,8 +176,7 @@ TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
     messages.clear();
     EXPECT_FALSE(cfg.FileToEquipment(2, f, true)) << c.what;
     EXPECT_EQ(messages, c.messages) << c.what;
-    EXPECT_TRUE(access.sets(ConfigGroup::Setup).empty()) << c.what;
-    access.calls.clear();
+    EXPECT_TRUE(target->Sent<SetupGroup>().empty()) << c.what;
     EXPECT_FALSE(cfg.FileToEquipment(2, f, false)) << c.what;
     EXPECT_EQ(messages, c.messages) << c.what << ": no box when messages are off";
   }
@@ -180,10 +184,10 @@ TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
   // A group the instrument refuses ends the transfer with the load failure.
   const QString f = writeTransfer();
   messages.clear();
-  access.onSet = [](ConfigGroup g, const ConfigGroupValues&) { return g == ConfigGroup::Filter ? 1 : 0; };
+  target->Result("SetFilter", 1);
   EXPECT_FALSE(cfg.FileToEquipment(2, f, true));
   EXPECT_EQ(messages, std::vector<int>({503}));
-  EXPECT_TRUE(access.sets(ConfigGroup::Scaling).empty());
+  EXPECT_TRUE(target->Sent<ScalingGroup>().empty());
 
   EXPECT_FALSE(cfg.FileToEquipment(3, f, true)) << "no instrument there";
 }
@@ -191,11 +195,10 @@ TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
 TEST_F(TransferFile, IntegrationStateDecidesWhetherSettingsMayChange) {
   const QString f = writeTransfer();
   auto withState = [this](int state) {
-    access.calls.clear();
-    access.onGet = [state](ConfigGroup g, ConfigGroupValues& v) {
-      if (g == ConfigGroup::Integrate) v[cfgfield::IntegState] = state;
+    target->OnGet<IntegrateGroup>([state](IntegrateGroup& r, int) {
+      r.State = state;
       return 0;
-    };
+    });
   };
   withState(2);  // running: left alone, no question
   EXPECT_FALSE(cfg.FileToEquipment(2, f, true));
@@ -205,13 +208,13 @@ TEST_F(TransferFile, IntegrationStateDecidesWhetherSettingsMayChange) {
   answer = [](int, unsigned) { return 7; };
   EXPECT_FALSE(cfg.FileToEquipment(2, f, true));
   EXPECT_EQ(messages, std::vector<int>({603}));
-  EXPECT_TRUE(access.sets(ConfigGroup::Integrate).empty());
+  EXPECT_TRUE(target->Sent<IntegrateGroup>().empty());
 
   answer = [](int, unsigned) { return 6; };
   EXPECT_TRUE(cfg.FileToEquipment(2, f, true));
-  const auto integ = access.sets(ConfigGroup::Integrate);
+  const auto integ = target->Sent<IntegrateGroup>();
   ASSERT_FALSE(integ.empty());
-  EXPECT_EQ(integ[0].values.Mask, 1u << cfgfield::IntegReset);
+  EXPECT_EQ(integ[0].Mask, groupmask::kIntegReset);
 }
 
 TEST_F(TransferFile, FileValuesDriveDisplayScalingAndItemLists) {
@@ -226,25 +229,25 @@ TEST_F(TransferFile, FileValuesDriveDisplayScalingAndItemLists) {
   EXPECT_EQ(cfg.NumericItemMap, (std::map<int, int>{{3, 1}}));
   EXPECT_EQ(cfg.TrendItemMap, (std::map<int, int>{{0, 1}, {1, 0}})) << "an old single number, then text reading 0";
 
-  const auto display = access.sets(ConfigGroup::Display);
+  const auto display = target->Sent<DisplayGroup>();
   ASSERT_EQ(display.size(), 1u) << "DispSetting 2 sends no page and no items";
-  EXPECT_EQ(display[0].values.Mask, 0x6001u);
+  EXPECT_EQ(display[0].Mask, 0x6001);
 
   std::vector<double> ct;
-  for (const auto& c : access.sets(ConfigGroup::Scaling))
-    if (c.values.Mask == (1u << cfgfield::CTRatio)) ct.push_back(c.values[cfgfield::CTRatio]);
+  for (const ScalingGroup& r : target->Sent<ScalingGroup>())
+    if (r.Mask == groupmask::kRatios[1]) ct.push_back(r.RatioValue);
   EXPECT_EQ(ct, std::vector<double>({2.5, 3.5})) << "element 3 is not valid";
 
-  const auto outputs = access.sets(ConfigGroup::DAOutput);
+  const auto outputs = target->Sent<DAOutputGroup>();
   ASSERT_EQ(outputs.size(), 3u);
-  EXPECT_EQ(outputs[2].values.Selector, 1);
-  EXPECT_EQ(outputs[2].values[cfgfield::OutputValue1], 5);
-  EXPECT_EQ(outputs[2].values[cfgfield::OutputValue2], 0) << "a missing number reads 0";
+  EXPECT_EQ(outputs[2].Channel, 1);
+  EXPECT_EQ(outputs[2].Function, 5);
+  EXPECT_EQ(outputs[2].Element, 0) << "a missing number reads 0";
 
-  const auto numeric = access.sets(ConfigGroup::Numeric);
+  const auto numeric = target->Sent<NumericGroup>();
   ASSERT_EQ(numeric.size(), 3u) << "one item, its count, then the empty list's count";
-  EXPECT_EQ(numeric[1].values[cfgfield::NumericCount], 1);
-  EXPECT_EQ(numeric[2].values.Mask, 1u << cfgfield::ListCount);
+  EXPECT_EQ(numeric[1].ItemCount, 1);
+  EXPECT_EQ(numeric[2].Mask, groupmask::kListCount);
 }
 
 TEST_F(TransferFile, AnEmptyFileNameOnlyCarriesTheItemMapsThroughTheApplicationFile) {
@@ -255,7 +258,8 @@ TEST_F(TransferFile, AnEmptyFileNameOnlyCarriesTheItemMapsThroughTheApplicationF
   cfg.NumericItemMap.clear();
   EXPECT_TRUE(cfg.FileToEquipment(2, QString(), true));
   EXPECT_EQ(cfg.NumericItemMap, (std::map<int, int>{{5, 3}}));
-  EXPECT_TRUE(access.calls.empty());
+  EXPECT_TRUE(source->Log().isEmpty());
+  EXPECT_TRUE(target->Log().isEmpty());
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+#include <array>
+
 #include "ConfigTestSupport.h"
 
 using namespace configtest;
@@ -72,14 +74,17 @@ struct Filler {
     for (T& x : a) x = T(next() % 400) * T(0.125) - T(20);
   }
   int font() { return (next() % 40 + 6) << 16 | next() % 16; }
+  void look(int& font, int& text, int& back) {
+    font = this->font();
+    text = next();
+    back = next();
+  }
 };
 
 void fillViews(ViewSettingSet& s, Filler& f) {
   NumericViewSetting& n = s.Numeric;
   n.Items = 3;
-  n.Font = f.font();
-  n.TextColor = f.next();
-  n.BackColor = f.next();
+  f.look(n.Font, n.TextColor, n.BackColor);
   n.SavePath = QStringLiteral("/");
   n.FileName = QStringLiteral("run 7");
   n.LineCount = f.next();
@@ -103,9 +108,7 @@ void fillViews(ViewSettingSet& s, Filler& f) {
   f.ints(n.ColWidth);
   for (int i = 0; i < kViewEquipments; ++i) {
     NumericListViewSetting& l = s.NumericList[i];
-    l.Font = f.font();
-    l.TextColor = f.next();
-    l.BackColor = f.next();
+    f.look(l.Font, l.TextColor, l.BackColor);
     l.Fuction = f.next();
     l.Element = 1 << i;
     l.QXID = i;
@@ -118,9 +121,7 @@ void fillViews(ViewSettingSet& s, Filler& f) {
     f.ints(l.OrderElement);
 
     MatrixViewSetting& m = s.Matrix[i];
-    m.Font = f.font();
-    m.TextColor = f.next();
-    m.BackColor = f.next();
+    f.look(m.Font, m.TextColor, m.BackColor);
     m.QXID = f.next();
     f.ints(m.ColWidth);
     m.MeasureMode = f.next() % 32;
@@ -191,7 +192,7 @@ class SettingsGolden : public testing::Test {
  protected:
   void SetUp() override {
     initStore(cfg);
-    for (int i = 0; i < kMaxEquipments; ++i) addModel(cfg, i);
+    for (int i = 0; i < kMaxEquipments; ++i) models[i] = addModel(cfg, i);
     access.harmonics = true;  // trend functions are taken as written
     cfg.LanguageHooks.SelectedLanguageName = [](const CConfigData&) { return QStringLiteral("English"); };
     cfg.Settings.CurrentLanguageFile = QStringLiteral("EN.lng");
@@ -227,18 +228,17 @@ class SettingsGolden : public testing::Test {
   FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
+  FakeEquipment* models[kMaxEquipments] = {};
 };
 
 // The instrument's numeric items that the view settings file carries.
-void scriptNumericItems(FakeModelAccess& access) {
-  access.onGet = [](ConfigGroup g, ConfigGroupValues& v) {
-    using namespace cfgfield;
-    if (g != ConfigGroup::Numeric) return 0;
-    if (v.Mask & (1u << NumericCount)) v[NumericCount] = 3;
-    if (v.Mask & (1u << NumericItem))
-      for (int k = 0; k < 3; ++k) v.Values[NumericItem][k] = 100 * v.Selector + 10 * k + 1;
+void scriptNumericItems(FakeEquipment& model) {
+  model.OnGet<NumericGroup>([](NumericGroup& r, int) {
+    if (r.Mask & groupmask::kNumericCount) r.ItemCount = 3;
+    if (r.Mask & groupmask::kNumericItem)
+      r.Function = 100 * r.ItemIndex + 1, r.Element = 100 * r.ItemIndex + 11, r.Order = 100 * r.ItemIndex + 21;
     return 0;
-  };
+  });
 }
 
 TEST_F(SettingsGolden, ViewSettingsFilesOfBothSides) {
@@ -256,7 +256,7 @@ TEST_F(SettingsGolden, ViewSettingsFilesOfBothSides) {
       return side.analyze ? cfg.LoadAnalyzeViewSettings(f, true) : cfg.LoadMeasureViewSettings(f, true);
     };
     fillStore();
-    scriptNumericItems(access);
+    scriptNumericItems(*models[0]);
     writeLayoutFile(layoutPath, side.analyze ? 700 : 500);
     const QString written = path(QStringLiteral("written-") + side.golden);
     save(written);
@@ -266,18 +266,19 @@ TEST_F(SettingsGolden, ViewSettingsFilesOfBothSides) {
     clearStore();
     side.analyze ? cfg.DeleteAnalyzeViewLayout(QString()) : cfg.DeleteViewLayout(QString());
     QFile::remove(layoutPath);
-    access.calls.clear();
     ASSERT_TRUE(load(goldenCopy(side.golden)));
     const QString again = path(QStringLiteral("again-") + side.golden);
     save(again);
     EXPECT_EQ(testfiles::get(again), testfiles::get(goldenPath(side.golden)));
     if (!side.analyze) {
-      const auto sets = access.sets(ConfigGroup::Numeric);
-      ASSERT_EQ(sets.size(), 4u * kMaxEquipments) << "each instrument: the count, then the three items";
-      EXPECT_EQ(sets[0].values[cfgfield::NumericCount], 3);
-      for (int p = 0; p < 3; ++p)
-        for (int k = 0; k < 3; ++k)
-          EXPECT_EQ(sets[std::size_t(p + 1)].values.Values[cfgfield::NumericItem][k], 100 * p + 10 * k + 1);
+      const auto sets = models[3]->Sent<NumericGroup>();
+      ASSERT_EQ(sets.size(), 4u) << "the count, then the three items";
+      EXPECT_EQ(sets[0].ItemCount, 3);
+      for (int p = 0; p < 3; ++p) {
+        const NumericGroup& r = sets[std::size_t(p + 1)];
+        EXPECT_EQ((std::array<int, 3>{r.Function, r.Element, r.Order}),
+                  (std::array<int, 3>{100 * p + 1, 100 * p + 11, 100 * p + 21}));
+      }
     }
   }
 }
@@ -307,24 +308,9 @@ TEST_F(SettingsGolden, LayoutSectionsOfOneInstrument) {
 
 // ---- the equipment transfer file -------------------------------------------
 
-// What the instrument answers for each group, by the store's field bits.
+// What the instrument answers for each group.
 struct TransferInput {
-  int setup[6] = {2, 3, 5, 1, 4, 1};  // MeasureMode, Wiring, UpdateRate, SyncSrc, Math, MaxHold
-  int averaging[3] = {1, 2, 64};
-  int filter[2] = {1, 2};
-  int scaling = 1;
-  int display[3] = {1, 2, 1};  // DispSetting, DispMode, Resolution
-  int memory = 7;
-  int harmonics[5] = {2, 50, 3, 1, 1};  // Element, Order, PLL source, PLL element, THD
-  int rated[3] = {1, 30, 15};
-  int crest = 6;
-  int range[5] = {4, 1, 7, 1, 0};               // Voltage, VoltageAuto, Current, CurrentExt, CurrentAuto
-  int input[7] = {1, 0x3F, 0x7, 0, 2, 3, 1};    // Config, VolEnable ... ExtJump
-  int integMode = 2;
-  int integTimer[3] = {10, 20, 30};
-  int wave = 9;
   static constexpr int kOutputs = 3;
-
   // Ratio field r (VT, CT, SF, SC) of element e (from 1).
   static double ratio(int r, int e) { return 1.5 * e + 10.25 * r; }
   // Display item values of page p, item i (from 0).
@@ -334,81 +320,95 @@ struct TransferInput {
   static int numericCount(int list) { return list == 0 ? 4 : 2; }
 };
 
-void scriptTransfer(FakeModelAccess& access, const TransferInput& in) {
-  access.daOutputs = TransferInput::kOutputs;
-  access.onGet = [in](ConfigGroup g, ConfigGroupValues& v) {
-    using namespace cfgfield;
-    auto put = [&](std::initializer_list<int> fields, const int* values) {
-      int k = 0;
-      for (int field : fields) v[field] = values[k++];
-    };
-    switch (g) {
-      case ConfigGroup::Setup: put({MeasureMode, Wiring, UpdateRate, SyncSrc, Math, MaxHold}, in.setup); break;
-      case ConfigGroup::Averaging: put({Averaging, AverageType, AverageCount}, in.averaging); break;
-      case ConfigGroup::Filter: put({LineFilter, FreqFilter}, in.filter); break;
-      case ConfigGroup::Scaling: {
-        v[Scaling] = in.scaling;
-        const int ratios[4] = {VTRatio, CTRatio, SFRatio, SCRatio};
-        for (int r = 0; r < 4; ++r)
-          if (v.Mask & (1u << ratios[r])) v[ratios[r]] = TransferInput::ratio(r, v.Selector);
-        break;
-      }
-      case ConfigGroup::Display:
-        if (v.Selector < 0) {
-          put({DispSetting, DispMode, Resolution}, in.display);
-        } else {
-          for (int i = 0; i < 4; ++i)
-            if (v.Mask & (1u << DisplayItemBits[i][0]))
-              for (int k = 0; k < 3; ++k)
-                if (DisplayItemBits[i][k] >= 0) v[DisplayItemBits[i][k]] = TransferInput::displayValue(v.Selector, i, k);
-        }
-        break;
-      case ConfigGroup::Memory: v[MemoryFile] = in.memory; break;
-      case ConfigGroup::Harmonics:
-        v[HarmElement] = in.harmonics[0];
-        v[HarmOrder] = in.harmonics[1];
-        v.Values[PLLSource][0] = in.harmonics[2];
-        v.Values[PLLSource][1] = in.harmonics[3];
-        v[THD] = in.harmonics[4];
-        break;
-      case ConfigGroup::DAOutput:
-        if (v.Mask & (1u << RatedHour)) put({RatedHour, RatedMinute, RatedSecond}, in.rated);
-        if (v.Mask & (1u << OutputValue1)) {
-          v[OutputValue1] = TransferInput::output(v.Selector, 0);
-          v[OutputValue2] = TransferInput::output(v.Selector, 1);
-        }
-        break;
-      case ConfigGroup::Utility: v[CrestFactor] = in.crest; break;
-      case ConfigGroup::Range: put({Voltage, VoltageAuto, Current, CurrentExt, CurrentAuto}, in.range); break;
-      case ConfigGroup::Input: put({Config, VolEnable, CurEnable, ExtEnable, VolJump, CurJump, ExtJump}, in.input); break;
-      case ConfigGroup::Integrate:
-        v[IntegMode] = in.integMode;
-        for (int k = 0; k < 3; ++k) v.Values[IntegTimer][k] = in.integTimer[k];
-        v[IntegState] = 0;
-        break;
-      case ConfigGroup::Wave: v[0] = in.wave; break;
-      case ConfigGroup::Numeric:
-        for (int list = 0; list < 2; ++list) {
-          const int count = list == 0 ? NumericCount : ListCount, item = list == 0 ? NumericItem : ListItem;
-          if (v.Mask & (1u << count)) v[count] = TransferInput::numericCount(list);
-          if (v.Mask & (1u << item))
-            for (int k = 0; k < 3; ++k) v.Values[item][k] = TransferInput::numeric(list, v.Selector, k);
-        }
-        break;
-    }
-    return 0;
+// Answers every group of the transfer file from TransferInput.
+void scriptTransfer(FakeEquipment& m, FakeModelAccess& access) {
+  using namespace groupmask;
+  using In = TransferInput;
+  access.daOutputs = In::kOutputs;
+  auto answer = [&m]<class R>(void (*fill)(R&, int)) {
+    m.OnGet<R>([fill](R& r, int page) {
+      fill(r, page);
+      return 0;
+    });
   };
+  answer(+[](SetupGroup& r, int) {
+    r.MeasureMode = 2, r.Wiring = 3, r.UpdateRate = 5, r.SyncSrc = 1, r.MathChoice = 4, r.MaxHold = 1;
+  });
+  answer(+[](AveragingGroup& r, int) { r.AverageState = 1, r.AverageType = 2, r.AverageCount = 64; });
+  answer(+[](FilterGroup& r, int) { r.LineFilter = 1, r.FreqFilter = 2; });
+  answer(+[](ScalingGroup& r, int) {
+    r.Scaling = 1;
+    for (int k = 0; k < 4; ++k)
+      if (r.Mask == kRatios[k]) r.RatioValue = In::ratio(k, r.Element);
+  });
+  answer(+[](DisplayGroup& r, int page) {
+    if (page == kPageless) r.HarmonicMode = 1, r.DisplayMode = 2, r.Resolution = 1;
+    for (int i = 0; i < 4; ++i)
+      if (page >= 0 && r.Mask == kDisplayItems[i]) {
+        r.Function = In::displayValue(page, i, 0);
+        r.Element = In::displayValue(page, i, 1);
+        if (i == 0) r.Order = In::displayValue(page, i, 2);
+      }
+  });
+  answer(+[](MemoryGroup& r, int) { r.Panel = 7; });
+  answer(+[](HarmonicsGroup& r, int) { r.Element = 2, r.Order = 50, r.PllSource = 3, r.PllElement = 1, r.ThdFormula = 1; });
+  answer(+[](DAOutputGroup& r, int) {
+    if (r.Mask & kRatedTime) r.RatedHour = 1, r.RatedMinute = 30, r.RatedSecond = 15;
+    if (r.Mask & kOutputValues) r.Function = In::output(r.Channel, 0), r.Element = In::output(r.Channel, 1);
+  });
+  answer(+[](UtilityGroup& r, int) { r.CrestFactor = 6; });
+  answer(+[](RangeGroup& r, int) {
+    r.VoltageRange = 4, r.VoltageAuto = 1, r.CurrentRange = 7, r.CurrentSensor = 1, r.CurrentAuto = 0;
+  });
+  answer(+[](InputGroup& r, int) {
+    r.RangeConfig = 1, r.VoltageRanges = 0x3F, r.CurrentRanges = 0x7, r.SensorRanges = 0;
+    r.VoltageSkip = 2, r.CurrentSkip = 3, r.SensorSkip = 1;
+  });
+  answer(+[](IntegrateGroup& r, int) { r.Mode = 2, r.TimerHour = 10, r.TimerMinute = 20, r.TimerSecond = 30; });
+  answer(+[](WaveGroup& r, int) { r.TimeDivIndex = 9; });
+  answer(+[](NumericGroup& r, int) {
+    for (int list = 0; list < 2; ++list) {
+      if (r.Mask == (list == 0 ? kNumericCount : kListCount)) r.ItemCount = In::numericCount(list);
+      if (r.Mask == (list == 0 ? kNumericItem : kListItem)) {
+        r.Function = In::numeric(list, r.ItemIndex, 0);
+        r.Element = In::numeric(list, r.ItemIndex, 1);
+        r.Order = In::numeric(list, r.ItemIndex, 2);
+      }
+    }
+  });
+}
+
+int mask(const RangeGroup& r) { return r.FieldMask; }
+template <class R>
+int mask(const R& r) {
+  return r.Mask;
+}
+
+// The records one group's sets received, one line each: the mask in hex,
+// then the values `fields` picks.
+template <class R, class Fields>
+QStringList sent(const FakeEquipment& m, Fields fields) {
+  QStringList out;
+  for (const R& r : m.Sent<R>()) {
+    QStringList values;
+    for (double v : fields(r)) values << QString::number(v);
+    out << QString::number(mask(r), 16) + QStringLiteral(": ") + values.join(QLatin1Char(','));
+  }
+  return out;
 }
 
 TEST_F(SettingsGolden, EquipmentTransferFile) {
-  const TransferInput in;
-  scriptTransfer(access, in);
+  using namespace groupmask;
+  using In = TransferInput;
+  FakeEquipment& source = *models[0];
+  FakeEquipment& target = *models[2];
+  scriptTransfer(source, access);
   access.optionParts[0] = "G5";
   access.optionParts[2] = "DA20";
-  for (int i : {0, 2}) {
-    cfg.EquipmentRegistry[i].Equipment->Model = "QX7304";
-    cfg.EquipmentRegistry[i].Equipment->Serial = "91K123";
-    cfg.EquipmentRegistry[i].Equipment->Firmware = "F2.01";
+  for (FakeEquipment* m : {&source, &target}) {
+    m->Model = "QX7304";
+    m->Serial = "91K123";
+    m->Firmware = "F2.01";
   }
   cfg.NumericItemMap = {{3, 1}, {8, 2}};
   cfg.TrendItemMap = {{0, 2}, {1, 0}};
@@ -422,105 +422,113 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
   cfg.NumericItemMap.clear();
   cfg.TrendItemMap.clear();
   cfg.Settings.CalcConstVal[1] = "1";
-  access.onGet = nullptr;
-  access.calls.clear();
   ASSERT_TRUE(cfg.FileToEquipment(2, goldenCopy("EquipmentTransfer.cfg"), true));
   EXPECT_TRUE(app.messages.empty());
   EXPECT_EQ(cfg.NumericItemMap, (std::map<int, int>{{3, 1}, {8, 2}}));
   EXPECT_EQ(cfg.TrendItemMap, (std::map<int, int>{{0, 2}, {1, 0}}));
   EXPECT_EQ(cfg.Settings.CalcConstVal[1], "0.5");
 
-  using namespace cfgfield;
-  // The set calls of one group as "mask/selector: v, v, ..." by the fields given.
-  auto sent = [&](ConfigGroup g, std::initializer_list<int> fields) {
-    QStringList out;
-    for (const GroupCall& c : access.sets(g)) {
-      QStringList values;
-      for (int field : fields)
-        if (c.values.Mask & (1u << field)) values << QString::number(c.values[field]);
-      out << QStringLiteral("%1/%2: %3").arg(c.values.Mask, 0, 16).arg(c.values.Selector).arg(values.join(", "));
-    }
-    return out;
-  };
-  EXPECT_EQ(sent(ConfigGroup::Setup, {MeasureMode, Wiring, UpdateRate, SyncSrc, Math, MaxHold}),
-            QStringList({"11f/1: 2, 3, 5, 1, 4, 1"}));
-  EXPECT_EQ(access.sets(ConfigGroup::Setup)[0].values[Null], 0);
-  EXPECT_EQ(sent(ConfigGroup::Averaging, {Averaging, AverageType, AverageCount}), QStringList({"7/0: 1, 2, 64"}));
-  EXPECT_EQ(sent(ConfigGroup::Filter, {LineFilter, FreqFilter}), QStringList({"3/1: 1, 2"}));
-  QStringList scaling{"1/1: 1"};
-  const int ratios[4] = {VTRatio, CTRatio, SFRatio, SCRatio};
+  using V = std::vector<double>;
+  EXPECT_EQ(sent<SetupGroup>(target, [](const SetupGroup& r) {
+              return V{double(r.Element), double(r.MeasureMode), double(r.Wiring), double(r.UpdateRate),
+                       double(r.SyncSrc), double(r.MathChoice), double(r.MaxHold), double(r.NullState)};
+            }),
+            QStringList({"11f: 1,2,3,5,1,4,1,0"}));
+  EXPECT_EQ(sent<AveragingGroup>(target,
+                                 [](const AveragingGroup& r) {
+                                   return V{double(r.AverageState), double(r.AverageType), double(r.AverageCount)};
+                                 }),
+            QStringList({"7: 1,2,64"}));
+  EXPECT_EQ(sent<FilterGroup>(target,
+                              [](const FilterGroup& r) {
+                                return V{double(r.Element), double(r.LineFilter), double(r.FreqFilter)};
+                              }),
+            QStringList({"3: 1,1,2"}));
+  QStringList scaling{"1: 1,1,0"};
   for (int r = 0; r < 4; ++r)
     for (int e = 1; e <= 3; ++e)
-      scaling << QStringLiteral("%1/%2: %3").arg(1u << ratios[r], 0, 16).arg(e).arg(TransferInput::ratio(r, e));
-  EXPECT_EQ(sent(ConfigGroup::Scaling, {Scaling, VTRatio, CTRatio, SFRatio, SCRatio}), scaling);
-  // DispSetting 1: the page, its four items, then the page-independent fields.
-  QStringList display{"1/-1: 1"};
-  for (int i = 0; i < 4; ++i) {
-    QStringList values;
-    unsigned mask = 0;
-    for (int k = 0; k < 3; ++k)
-      if (DisplayItemBits[i][k] >= 0) {
-        mask |= 1u << DisplayItemBits[i][k];
-        values << QString::number(TransferInput::displayValue(1, i, k));
-      }
-    display << QStringLiteral("%1/1: %2").arg(mask, 0, 16).arg(values.join(", "));
-  }
-  display << "6001/-1: 1, 2, 1";
-  EXPECT_EQ(sent(ConfigGroup::Display, {DispSetting, 1, 2, 3, 4, 5, 7, 8, 10, 11, DispMode, Resolution}), display);
-  EXPECT_TRUE(access.sets(ConfigGroup::Memory).empty()) << "the memory file is not sent";
-  const auto harmonics = access.sets(ConfigGroup::Harmonics);
-  ASSERT_EQ(harmonics.size(), 1u);
-  EXPECT_EQ(harmonics[0].values.Mask, 0xEu);
-  EXPECT_EQ(harmonics[0].values[HarmOrder], 50);
-  EXPECT_EQ(harmonics[0].values.Values[PLLSource][0], 3);
-  EXPECT_EQ(harmonics[0].values.Values[PLLSource][1], 1);
-  EXPECT_EQ(harmonics[0].values[THD], 1);
-  QStringList outputs{"1c/0: 1, 30, 15"};
-  for (int o = 0; o < TransferInput::kOutputs; ++o)
-    outputs << QStringLiteral("e0/%1: %1, %2, %3").arg(o).arg(TransferInput::output(o, 0)).arg(TransferInput::output(o, 1));
-  EXPECT_EQ(sent(ConfigGroup::DAOutput, {RatedHour, RatedMinute, RatedSecond, OutputNumber, OutputValue1, OutputValue2}),
+      scaling << QStringLiteral("%1: %2,0,%3").arg(kRatios[r], 0, 16).arg(e).arg(In::ratio(r, e));
+  EXPECT_EQ(sent<ScalingGroup>(target,
+                               [](const ScalingGroup& r) {
+                                 return V{double(r.Element), double(r.Scaling), r.RatioValue};
+                               }),
+            scaling);
+  // DispSetting 1: the page, its four items, then the fields of every page.
+  QStringList display{"1: 1,0,0,0,0,0"};
+  for (int i = 0; i < 4; ++i)
+    display << QStringLiteral("%1: 0,%2,%3,%4,0,0")
+                   .arg(kDisplayItems[i], 0, 16)
+                   .arg(In::displayValue(1, i, 0))
+                   .arg(In::displayValue(1, i, 1))
+                   .arg(i == 0 ? In::displayValue(1, i, 2) : 0);
+  display << "6001: 1,0,0,0,2,1";
+  EXPECT_EQ(sent<DisplayGroup>(target,
+                               [](const DisplayGroup& r) {
+                                 return V{double(r.HarmonicMode), double(r.Function), double(r.Element),
+                                          double(r.Order),        double(r.DisplayMode), double(r.Resolution)};
+                               }),
+            display);
+  EXPECT_EQ(target.Log().filter("SetDisplay"),
+            QStringList({"SetDisplay mask=0x1 element=-1", "SetDisplay mask=0xe element=1", "SetDisplay mask=0x30 element=1",
+                         "SetDisplay mask=0x180 element=1", "SetDisplay mask=0xc00 element=1",
+                         "SetDisplay mask=0x6001 element=-1"}))
+      << "the page of each display record";
+  EXPECT_TRUE(target.Sent<MemoryGroup>().empty()) << "the memory file is not sent";
+  EXPECT_EQ(sent<HarmonicsGroup>(target,
+                                 [](const HarmonicsGroup& r) {
+                                   return V{double(r.Element), double(r.Order), double(r.PllSource),
+                                            double(r.PllElement), double(r.ThdFormula)};
+                                 }),
+            QStringList({"e: 0,50,3,1,1"}));
+  QStringList outputs{"1c: 0,1,30,15,0,0"};
+  for (int o = 0; o < In::kOutputs; ++o)
+    outputs << QStringLiteral("e0: %1,0,0,0,%2,%3").arg(o).arg(In::output(o, 0)).arg(In::output(o, 1));
+  EXPECT_EQ(sent<DAOutputGroup>(target,
+                                [](const DAOutputGroup& r) {
+                                  return V{double(r.Channel),     double(r.RatedHour), double(r.RatedMinute),
+                                           double(r.RatedSecond), double(r.Function),  double(r.Element)};
+                                }),
             outputs);
-  EXPECT_EQ(sent(ConfigGroup::Utility, {CrestFactor}), QStringList({"1/0: 6"}));
-  EXPECT_EQ(sent(ConfigGroup::Range, {Voltage, VoltageAuto, Current, CurrentExt, CurrentAuto}),
-            QStringList({"d/1: 4, 7, 1", "12/1: 1, 0"}));
-  EXPECT_EQ(sent(ConfigGroup::Input, {Config, VolEnable, CurEnable, ExtEnable, VolJump, CurJump, ExtJump}),
-            QStringList({"ffff/1: 1, 63, 7, 0, 2, 3, 1"}));
-  const auto integrate = access.sets(ConfigGroup::Integrate);
-  ASSERT_EQ(integrate.size(), 1u);
-  EXPECT_EQ(integrate[0].values.Mask, 0x3u);
-  EXPECT_EQ(integrate[0].values[IntegMode], 2);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(integrate[0].values.Values[IntegTimer][k], in.integTimer[k]);
-  EXPECT_EQ(sent(ConfigGroup::Wave, {0}), QStringList({"1/0: 9"}));
+  EXPECT_EQ(sent<UtilityGroup>(target, [](const UtilityGroup& r) { return V{double(r.CrestFactor)}; }),
+            QStringList({"1: 6"}));
+  EXPECT_EQ(sent<RangeGroup>(target,
+                             [](const RangeGroup& r) {
+                               return V{double(r.ElementNumber), double(r.VoltageRange), double(r.VoltageAuto),
+                                        double(r.CurrentRange),  double(r.CurrentSensor), double(r.CurrentAuto)};
+                             }),
+            QStringList({"d: 1,4,0,7,1,0", "12: 1,0,1,0,0,0"}));
+  EXPECT_EQ(sent<InputGroup>(target,
+                             [](const InputGroup& r) {
+                               return V{double(r.RangeConfig),  double(r.VoltageRanges), double(r.CurrentRanges),
+                                        double(r.SensorRanges), double(r.VoltageSkip),   double(r.CurrentSkip),
+                                        double(r.SensorSkip)};
+                             }),
+            QStringList({"ffff: 1,63,7,0,2,3,1"}));
+  EXPECT_EQ(sent<IntegrateGroup>(target,
+                                 [](const IntegrateGroup& r) {
+                                   return V{double(r.Element), double(r.Mode), double(r.TimerHour),
+                                            double(r.TimerMinute), double(r.TimerSecond)};
+                                 }),
+            QStringList({"3: -1,2,10,20,30"}));
+  EXPECT_EQ(sent<WaveGroup>(target, [](const WaveGroup& r) { return V{double(r.TimeDivIndex)}; }), QStringList({"1: 9"}));
   QStringList numeric;
   for (int list = 0; list < 2; ++list) {
-    const int count = TransferInput::numericCount(list);
-    const int item = list == 0 ? NumericItem : ListItem, countField = list == 0 ? NumericCount : ListCount;
+    const int count = In::numericCount(list);
     for (int p = 0; p < count; ++p)
-      numeric << QStringLiteral("%1/%2: %3,%4,%5")
-                     .arg(1u << item, 0, 16)
+      numeric << QStringLiteral("%1: %2,0,%3,%4,%5")
+                     .arg(list == 0 ? kNumericItem : kListItem, 0, 16)
                      .arg(p)
-                     .arg(TransferInput::numeric(list, p, 0))
-                     .arg(TransferInput::numeric(list, p, 1))
-                     .arg(TransferInput::numeric(list, p, 2));
-    numeric << QStringLiteral("%1/0: %2").arg(1u << countField, 0, 16).arg(count);
+                     .arg(In::numeric(list, p, 0))
+                     .arg(In::numeric(list, p, 1))
+                     .arg(In::numeric(list, p, 2));
+    numeric << QStringLiteral("%1: 0,%2,0,0,0").arg(list == 0 ? kNumericCount : kListCount, 0, 16).arg(count);
   }
-  QStringList numericSent;
-  for (const GroupCall& c : access.sets(ConfigGroup::Numeric)) {
-    const int field = c.values.Mask == 2 ? NumericItem : c.values.Mask == 8 ? ListItem : -1;
-    if (field >= 0)
-      numericSent << QStringLiteral("%1/%2: %3,%4,%5")
-                         .arg(c.values.Mask, 0, 16)
-                         .arg(c.values.Selector)
-                         .arg(c.values.Values[field][0])
-                         .arg(c.values.Values[field][1])
-                         .arg(c.values.Values[field][2]);
-    else
-      numericSent << QStringLiteral("%1/%2: %3")
-                         .arg(c.values.Mask, 0, 16)
-                         .arg(c.values.Selector)
-                         .arg(c.values[c.values.Mask == 1 ? NumericCount : ListCount]);
-  }
-  EXPECT_EQ(numericSent, numeric);
+  EXPECT_EQ(sent<NumericGroup>(target,
+                               [](const NumericGroup& r) {
+                                 return V{double(r.ItemIndex), double(r.ItemCount), double(r.Function),
+                                          double(r.Element),   double(r.Order)};
+                               }),
+            numeric);
 }
 
 }  // namespace

@@ -18,23 +18,19 @@ class ViewSettings : public testing::Test {
   void SetUp() override {
     initStore(cfg);
     model = addModel(cfg, 0);
-
   }
 
-  // The numeric item calls the store made, as (mask, selector, f, e, o).
+  // The numeric item sets the store made, as (mask, item, f, e, o).
   std::vector<std::array<int, 5>> numericSets() const {
     std::vector<std::array<int, 5>> out;
-    for (const auto& c : access.sets(ConfigGroup::Numeric)) {
-      const double* v = c.values.Values[cfgfield::NumericItem];
-      out.push_back({int(c.values.Mask), c.values.Selector, int(v[0]), int(v[1]), int(v[2])});
-    }
+    for (const NumericGroup& r : model->Sent<NumericGroup>()) out.push_back({r.Mask, r.ItemIndex, r.Function, r.Element, r.Order});
     return out;
   }
 
   FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
-  CEquipment* model = nullptr;
+  FakeEquipment* model = nullptr;
   std::vector<int>& messages = app.messages;
 };
 
@@ -266,7 +262,15 @@ TEST_F(ViewSettings, ANewerFileIsRefusedAndNoModelReadsNothing) {
 TEST_F(ViewSettings, NumericItemsGoToTheInstrumentOneByOne) {
   const QString f = writeIni("items.cfg", {"[NUMERIC]", "NumNormItemNum=3", "NumNormItem1=1,2,3", "NumNormItem2=4,5,6",
                                            "NumNormItem3=7,8,9"});
-  access.onSet = [](ConfigGroup, const ConfigGroupValues& v) { return v.Selector == 1 && v.Mask == 2 ? 1 : 0; };
+  // An instrument that refuses item 1.
+  struct RefusingItem : FakeEquipment {
+    int SetNumeric(NumericGroup* r) override {
+      const int result = FakeEquipment::SetNumeric(r);
+      return r->Mask == 2 && r->ItemIndex == 1 ? 1 : result;
+    }
+  };
+  cfg.ClearEquipments();
+  model = addModel<RefusingItem>(cfg, 0);
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
   const auto sets = numericSets();
   ASSERT_EQ(sets.size(), 3u) << "the count, item 0, then the failing item 1 ends the items";

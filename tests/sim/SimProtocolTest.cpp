@@ -107,8 +107,8 @@ TEST(SimProtocol, ErrorQueueStatusAndClearCommands) {
   EXPECT_EQ(c.query(":STAT:ERR?"), "0,\"No error\"");
   c.send(":STAT:FILT99 RISE");
   QThread::msleep(200);
-  c.send("*CLS");
-  EXPECT_EQ(c.query(":STAT:ERR?;:STAT:EESR?"), "0,\"No error\";0");
+  // In one message: no update can come between the clear and the queries.
+  EXPECT_EQ(c.query("*CLS;:STAT:ERR?;:STAT:EESR?"), "0,\"No error\";0");
 }
 
 TEST(SimProtocol, StrictModeReportsUnknownCommands) {

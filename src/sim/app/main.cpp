@@ -11,6 +11,7 @@
 
 #include "framework/Locale.h"
 #include "sim/CommandLine.h"
+#include "sim/EpollDispatcher.h"
 #include "sim/SimServer.h"
 #include "sim/SimSettings.h"
 #include "sim/SimWindow.h"
@@ -38,9 +39,10 @@ void printError(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The plain UNIX event dispatcher: QXSim needs nothing of glib's, and
-  // glib's loop wakes itself through an eventfd on every reply.
-  qputenv("QT_NO_GLIB", "1");
+  // An event loop of its own (sim::EpollDispatcher): QXSim needs sockets and
+  // timers only, and glib's loop would wake itself through an eventfd on
+  // every reply.
+  QCoreApplication::setEventDispatcher(new sim::EpollDispatcher);
   QCoreApplication app(argc, argv);
   fw::InitNumericLocale();
 

@@ -1,0 +1,400 @@
+// How close QXSim and the brimlink library come to what loopback TCP allows.
+// In one run, interleaved over several rounds, it measures:
+//   - a plain C ping-pong between this program and a child process of its
+//     own (the limit),
+//   - brimlink query round trips to QXSim and to a minimal server that the
+//     same child process runs,
+//   - 64 KiB and 1 MiB block replies read through brimlink from QXSim and
+//     from the minimal server,
+// and prints every figure as a share of the limit measured right before and
+// after it (median of the rounds), the blocks also as a share of the minimal
+// server's rate. Only 127.0.0.1 is used; it takes about 15 s. Run from the
+// build folder:
+//   build/bench/bench_loopback_limit [rounds]
+// QXSim is taken from $PE_BIN_DIR or ../bin beside this program.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brimlink/brimlink.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSliceMs = 100;
+const char kQuery[] = "*IDN?";
+// As long as QXSim's answer to kQuery, so both servers move the same bytes.
+const char kAnswer[] = "PELMORA,QX7303,Simulator,F2.41\n";
+
+int ListenLoopback(std::uint16_t* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+    std::perror("listen");
+    std::exit(1);
+  }
+  *port = ntohs(sa.sin_port);
+  return fd;
+}
+
+int ConnectLoopback(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    std::perror("connect");
+    std::exit(1);
+  }
+  return fd;
+}
+
+bool SendAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    data += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
+// Serves one connection with blocking recv and send: every line is answered
+// at once, ":SIM:BLOC? <n>" with an n-byte block, anything else with kAnswer.
+void ServeLines(int fd) {
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::string in;
+  std::vector<std::string> blocks;  // made once per size
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    in.append(chunk, std::size_t(n));
+    for (std::size_t lf; (lf = in.find('\n')) != std::string::npos; in.erase(0, lf + 1)) {
+      if (in.compare(0, 11, ":SIM:BLOC? ") != 0) {
+        if (!SendAll(fd, kAnswer, sizeof kAnswer - 1)) return;
+        continue;
+      }
+      const std::size_t size = std::strtoul(in.c_str() + 11, nullptr, 10);
+      const std::string len = std::to_string(size);
+      const std::string head = "#" + std::to_string(len.size()) + len;
+      std::string* block = nullptr;
+      for (std::string& b : blocks)
+        if (b.size() == head.size() + size + 1) block = &b;
+      if (!block) {
+        std::string b = head;
+        for (std::size_t k = 0; k < size; ++k) b.push_back(char(k & 0xff));
+        b.push_back('\n');
+        blocks.push_back(std::move(b));
+        block = &blocks.back();
+      }
+      if (!SendAll(fd, block->data(), block->size())) return;
+    }
+  }
+}
+
+// The other end of the ping-pong: each received piece answered with kAnswer.
+void ServePingPong(int fd) {
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  char buf[256];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0 || !SendAll(fd, kAnswer, sizeof kAnswer - 1)) break;
+  }
+}
+
+// The ping-pong server and the minimal server run in a child process of
+// their own, as QXSim does: between two processes a round trip also pays
+// for switching address spaces, which threads of one process never do.
+class ServerProcess {
+ public:
+  ServerProcess() {
+    const int pingListen = ListenLoopback(&pingPort_);
+    const int minimalListen = ListenLoopback(&minimalPort_);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      std::thread([pingListen] {
+        for (;;) {
+          const int fd = ::accept4(pingListen, nullptr, nullptr, SOCK_CLOEXEC);
+          if (fd < 0) return;
+          std::thread([fd] { ServePingPong(fd); ::close(fd); }).detach();
+        }
+      }).detach();
+      for (;;) {
+        const int fd = ::accept4(minimalListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) ::_exit(0);
+        std::thread([fd] { ServeLines(fd); ::close(fd); }).detach();
+      }
+    }
+    ::close(pingListen);
+    ::close(minimalListen);
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+  bool ok() const { return pid_ > 0; }
+  std::uint16_t pingPort() const { return pingPort_; }
+  std::uint16_t minimalPort() const { return minimalPort_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::uint16_t pingPort_ = 0;
+  std::uint16_t minimalPort_ = 0;
+};
+
+// The limit: this program's client against ServePingPong, passing the same
+// bytes as a query and its answer, blocking send and recv on both sides.
+class PingPong {
+ public:
+  explicit PingPong(std::uint16_t port) : fd_(ConnectLoopback(port)) {}
+  ~PingPong() { ::close(fd_); }
+  bool RoundTrip() {
+    static const char query[] = "*IDN?\n";
+    if (!SendAll(fd_, query, sizeof query - 1)) return false;
+    char buf[256];
+    std::size_t got = 0;
+    while (got < sizeof kAnswer - 1) {
+      const ssize_t n = ::recv(fd_, buf + got, sizeof buf - got, 0);
+      if (n <= 0) return false;
+      got += std::size_t(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+// QXSim on a free port of 127.0.0.1, with a settings folder of its own so
+// that its password is the default one.
+class SimChild {
+ public:
+  explicit SimChild(const std::string& program) {
+    char folder[] = "/tmp/bench_loopback_XXXXXX";
+    if (::mkdtemp(folder)) folder_ = folder;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder_};
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string a0 = program, a1 = "/EQ:QX7303", a2 = "/PORT:0";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (pid_ > 0 && text.find("READY\n") == std::string::npos && Clock::now() < deadline) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 500) <= 0) continue;
+      char chunk[512];
+      const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      text.append(chunk, std::size_t(n));
+    }
+    ::close(out[0]);
+    const std::size_t at = text.find("LISTEN 127.0.0.1:");
+    if (at != std::string::npos && text.find("READY\n") != std::string::npos)
+      port_ = std::uint16_t(std::atoi(text.c_str() + at + 17));
+  }
+  ~SimChild() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+    if (!folder_.empty()) {
+      std::string dir = folder_ + "/QXSim";
+      ::unlink((dir + "/QXSim.ini").c_str());
+      ::rmdir(dir.c_str());
+      ::rmdir(folder_.c_str());
+    }
+  }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::uint16_t port_ = 0;
+  std::string folder_;
+};
+
+int OpenDevice(int wire, const std::string& address) {
+  int id = -1;
+  if (BlkInitializeEx(wire, address.c_str(), &id, 50) != BLK_OK) {
+    std::fprintf(stderr, "cannot open %s\n", address.c_str());
+    std::exit(1);
+  }
+  BlkSetTerm(id, 2, 1);
+  BlkSetTimeout(id, 50);
+  return id;
+}
+
+bool QueryRoundTrip(int id) {
+  char buf[256];
+  int count = 0;
+  return BlkSend(id, kQuery) == BLK_OK && BlkReceive(id, buf, sizeof buf, &count) == BLK_OK &&
+         count == int(sizeof kAnswer - 1);
+}
+
+bool BlockRoundTrip(int id, const std::string& command, std::vector<char>& buffer) {
+  int length = 0;
+  if (BlkSend(id, command.c_str()) != BLK_OK || BlkReceiveBlockHeader(id, &length) != BLK_OK) return false;
+  if (buffer.size() < std::size_t(length) + 1) buffer.resize(std::size_t(length) + 1);
+  int pos = 0, end = 0;
+  while (!end) {
+    int read = 0;
+    if (BlkReceiveBlockData(id, buffer.data() + pos, length + 1 - pos, &read, &end) != BLK_OK) return false;
+    pos += read;
+  }
+  return pos == length + 1 && buffer[std::size_t(length) - 1] == char((length - 1) & 0xff);
+}
+
+// Operations per second of op over one slice.
+double Rate(const std::function<bool()>& op) {
+  const auto start = Clock::now();
+  const auto stop = start + std::chrono::milliseconds(kSliceMs);
+  long count = 0;
+  do {
+    if (!op()) {
+      std::fprintf(stderr, "a round trip failed\n");
+      std::exit(1);
+    }
+    ++count;
+  } while (Clock::now() < stop);
+  return double(count) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string BinDir(const char* argv0) {
+  if (const char* env = std::getenv("PE_BIN_DIR"); env && *env) return env;
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv0);
+  path.erase(path.rfind('/') + 1);
+  return path + "../bin";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  ServerProcess servers;  // before any thread of this process exists
+  if (!servers.ok()) {
+    std::perror("fork");
+    return 1;
+  }
+  SimChild sim(BinDir(argv[0]) + "/QXSim");
+  if (!sim.port()) {
+    std::fprintf(stderr, "QXSim did not start (PE_BIN_DIR or ../bin)\n");
+    return 1;
+  }
+  PingPong limit(servers.pingPort());
+  const int simId = OpenDevice(4, "127.0.0.1," + std::to_string(sim.port()) + ",anonymous,40617395");
+  const int minId = OpenDevice(8, "127.0.0.1," + std::to_string(servers.minimalPort()));
+  std::vector<char> buffer;
+  const std::string block64k = ":SIM:BLOC? 65536", block1m = ":SIM:BLOC? 1048576";
+
+  struct Figure {
+    const char* name;
+    std::function<bool()> op;
+    double bytes;  // per operation, for blocks
+    std::vector<double> rates;
+  };
+  std::vector<Figure> figures = {
+      {"loopback ping-pong (limit)", [&] { return limit.RoundTrip(); }, 0, {}},
+      {"brimlink -> QXSim", [&] { return QueryRoundTrip(simId); }, 0, {}},
+      {"brimlink -> minimal server", [&] { return QueryRoundTrip(minId); }, 0, {}},
+      {"64 KiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block64k, buffer); }, 65536, {}},
+      {"64 KiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block64k, buffer); }, 65536, {}},
+      {"1 MiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block1m, buffer); }, 1048576, {}},
+      {"1 MiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block1m, buffer); }, 1048576, {}},
+  };
+  for (Figure& f : figures) Rate(f.op);  // warm-up
+  // The limit is measured between every two other figures, and each figure
+  // is set against the mean of the limit just before and just after it, so
+  // that a change of the machine's load between slices cancels out.
+  std::vector<std::vector<double>> shares(figures.size());
+  double before = Rate(figures[0].op);
+  figures[0].rates.push_back(before);
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 1; i < figures.size(); ++i) {
+      const double rate = Rate(figures[i].op);
+      const double after = Rate(figures[0].op);
+      figures[i].rates.push_back(rate);
+      figures[0].rates.push_back(after);
+      shares[i].push_back(rate / ((before + after) / 2));
+      before = after;
+    }
+  }
+  shares[0].assign(1, 1.0);
+
+  std::printf("%d rounds, slices of %d ms, medians\n", rounds, kSliceMs);
+  std::printf("%-32s %12s %10s %10s %12s\n", "figure", "per second", "MB/s", "of limit", "of minimal");
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const Figure& f = figures[i];
+    const double rate = Median(f.rates);
+    std::printf("%-32s %12.0f", f.name, rate);
+    if (f.bytes > 0)
+      std::printf(" %10.0f", rate * f.bytes / 1e6);
+    else
+      std::printf(" %10s", "");
+    std::printf(" %9.1f%%", Median(shares[i]) * 100);
+    // QXSim's blocks against the minimal server's, each round's pair.
+    if (f.bytes > 0 && i + 1 < figures.size() && figures[i + 1].bytes == f.bytes) {
+      std::vector<double> s;
+      for (int r = 0; r < rounds; ++r) s.push_back(f.rates[std::size_t(r)] / figures[i + 1].rates[std::size_t(r)]);
+      std::printf(" %11.1f%%", Median(s) * 100);
+    }
+    std::printf("\n");
+  }
+  BlkFinish(simId);
+  BlkFinish(minId);
+  return 0;
+}

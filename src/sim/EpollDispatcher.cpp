@@ -1,0 +1,197 @@
+#include "sim/EpollDispatcher.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+namespace sim {
+
+EpollDispatcher::EpollDispatcher(QObject* parent) : QAbstractEventDispatcher(parent) {
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = wake_;
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev);
+}
+
+EpollDispatcher::~EpollDispatcher() {
+  ::close(wake_);
+  ::close(epoll_);
+}
+
+qint64 EpollDispatcher::nowMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void EpollDispatcher::updateWatch(int fd) {
+  const auto it = watches_.find(fd);
+  if (it == watches_.end()) return;
+  Watch& w = it->second;
+  const quint32 want = (w.read ? quint32(EPOLLIN) : 0u) | (w.write ? quint32(EPOLLOUT) : 0u) |
+                       (w.exception ? quint32(EPOLLPRI) : 0u);
+  if (want == w.events) {
+    if (!want) watches_.erase(it);
+    return;
+  }
+  epoll_event ev{};
+  ev.events = want;
+  ev.data.fd = fd;
+  if (!want) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, &ev);
+    watches_.erase(it);
+    return;
+  }
+  // A descriptor closed while watched left epoll by itself; one reused
+  // under the same number may still be in it.
+  if (w.events == 0) {
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0 && errno == EEXIST)
+      ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
+  } else if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev) < 0 && errno == ENOENT) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+  }
+  w.events = want;
+}
+
+void EpollDispatcher::registerSocketNotifier(QSocketNotifier* notifier) {
+  const int fd = int(notifier->socket());
+  Watch& w = watches_[fd];
+  switch (notifier->type()) {
+    case QSocketNotifier::Read:
+      w.read = notifier;
+      break;
+    case QSocketNotifier::Write:
+      w.write = notifier;
+      break;
+    case QSocketNotifier::Exception:
+      w.exception = notifier;
+      break;
+  }
+  updateWatch(fd);
+}
+
+void EpollDispatcher::unregisterSocketNotifier(QSocketNotifier* notifier) {
+  const int fd = int(notifier->socket());
+  const auto it = watches_.find(fd);
+  if (it == watches_.end()) return;
+  Watch& w = it->second;
+  if (w.read == notifier) w.read = nullptr;
+  if (w.write == notifier) w.write = nullptr;
+  if (w.exception == notifier) w.exception = nullptr;
+  updateWatch(fd);
+}
+
+void EpollDispatcher::registerTimer(int timerId, qint64 interval, Qt::TimerType timerType, QObject* object) {
+  timers_.push_back({timerId, interval, timerType, object, nowMs() + interval});
+}
+
+bool EpollDispatcher::unregisterTimer(int timerId) {
+  const auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == timerId; });
+  if (it == timers_.end()) return false;
+  timers_.erase(it);
+  return true;
+}
+
+bool EpollDispatcher::unregisterTimers(QObject* object) {
+  const auto before = timers_.size();
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.object == object; }),
+                timers_.end());
+  return timers_.size() != before;
+}
+
+QList<QAbstractEventDispatcher::TimerInfo> EpollDispatcher::registeredTimers(QObject* object) const {
+  QList<TimerInfo> list;
+  for (const Timer& t : timers_)
+    if (t.object == object) list.append(TimerInfo(t.id, int(t.interval), t.type));
+  return list;
+}
+
+int EpollDispatcher::remainingTime(int timerId) {
+  for (const Timer& t : timers_)
+    if (t.id == timerId) return int(qMax<qint64>(0, t.due - nowMs()));
+  return -1;
+}
+
+void EpollDispatcher::wakeUp() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+void EpollDispatcher::interrupt() {
+  interrupted_.store(true);
+  wakeUp();
+}
+
+int EpollDispatcher::waitMs() const {
+  if (timers_.empty()) return -1;
+  qint64 due = timers_.front().due;
+  for (const Timer& t : timers_) due = qMin(due, t.due);
+  return int(qBound(qint64(0), due - nowMs(), qint64(24) * 3600 * 1000));
+}
+
+bool EpollDispatcher::activateTimers() {
+  if (timers_.empty()) return false;
+  const qint64 now = nowMs();
+  std::vector<int> due;
+  for (const Timer& t : timers_)
+    if (t.due <= now) due.push_back(t.id);
+  for (int id : due) {
+    // A timer may be stopped, or another one started, by the one before.
+    const auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
+    if (it == timers_.end()) continue;
+    it->due += qMax<qint64>(it->interval, 1);
+    if (it->due <= now) it->due = now + it->interval;
+    QObject* object = it->object;
+    QTimerEvent event(id);
+    QCoreApplication::sendEvent(object, &event);
+  }
+  return !due.empty();
+}
+
+bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
+  interrupted_.store(false);
+  emit awake();
+  QCoreApplication::sendPostedEvents();
+  const bool wait = (flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load();
+  // Events posted meanwhile have written to the eventfd: no sleep then.
+  if (wait) emit aboutToBlock();
+  epoll_event events[64];
+  int n = ::epoll_wait(epoll_, events, 64, wait ? waitMs() : 0);
+  if (n < 0) n = 0;  // interrupted by a signal: go round again
+  if (wait) emit awake();
+  bool any = false;
+  for (int i = 0; i < n && !interrupted_.load(); ++i) {
+    const int fd = events[i].data.fd;
+    const quint32 ev = events[i].events;
+    if (fd == wake_) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
+      continue;
+    }
+    // Looked up again for each notifier: the one before may have removed it.
+    auto fire = [&](QSocketNotifier* Watch::*which) {
+      const auto it = watches_.find(fd);
+      if (it == watches_.end() || !(it->second.*which)) return;
+      QEvent event(QEvent::SockAct);
+      QCoreApplication::sendEvent(it->second.*which, &event);
+      any = true;
+    };
+    if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) fire(&Watch::read);
+    if (ev & (EPOLLOUT | EPOLLHUP | EPOLLERR)) fire(&Watch::write);
+    if (ev & EPOLLPRI) fire(&Watch::exception);
+  }
+  if (!interrupted_.load() && !(flags & QEventLoop::X11ExcludeTimers)) any = activateTimers() || any;
+  return any;
+}
+
+}  // namespace sim
