@@ -1,6 +1,8 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-set(PE_WARNINGS -Wall -Wextra)
+# Designated initializers leave the members they skip at their defaults on
+# purpose (the setting-group tables name only what a row needs).
+set(PE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 if(PE_WERROR)
   list(APPEND PE_WARNINGS -Werror)
 endif()

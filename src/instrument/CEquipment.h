@@ -680,6 +680,10 @@ class CEquipment {
   // (and *quoted untouched) for a text with a control character, which would
   // end or change the command.
   static bool QuoteText(const QString& text, QString* quoted);
+  // The text of a quoted reply ("name" or "na""me"): the characters after the
+  // opening quote up to the closing one, a doubled quote read as one; a reply
+  // under two characters is the empty text.
+  static QString UnquoteText(QStringView reply);
   // Formats an option text as the model class of `modelKind` does, with a
   // temporary object of that class (this object's own formatting for kinds
   // without a class of their own).

@@ -9,25 +9,6 @@ using namespace eqdetail;
 
 namespace {
 
-// The text of a quoted reply ("name" or "na""me"): the characters after the
-// opening quote up to the closing one, a doubled quote read as one.
-QString UnquoteReply(const QString& reply) {
-  QString out;
-  for (qsizetype i = 1; i < reply.size(); ++i) {
-    const QChar c = reply[i];
-    if (c == QLatin1Char('"')) {
-      if (i + 1 < reply.size() && reply[i + 1] == QLatin1Char('"')) {
-        out += c;
-        ++i;
-        continue;
-      }
-      break;
-    }
-    out += c;
-  }
-  return out;
-}
-
 // Reads up to four integers separated by commas, as "%d,%d,%d,%d" does:
 // reading stops at the first part that is not a number; missing ones are 0.
 QString DottedAddress(const QString& text) {
@@ -49,6 +30,23 @@ QString DottedAddress(const QString& text) {
 }
 
 }  // namespace
+
+QString CEquipment::UnquoteText(QStringView reply) {
+  QString out;
+  for (qsizetype i = 1; i < reply.size(); ++i) {
+    const QChar c = reply[i];
+    if (c == QLatin1Char('"')) {
+      if (i + 1 < reply.size() && reply[i + 1] == QLatin1Char('"')) {
+        out += c;
+        ++i;
+        continue;
+      }
+      break;
+    }
+    out += c;
+  }
+  return out;
+}
 
 bool CEquipment::QuoteText(const QString& text, QString* quoted) {
   for (const QChar c : text) {
@@ -90,7 +88,7 @@ int QueryQuoted(CEquipment& eq, const char* command, QString* out) {
   QString reply;
   const int result = eq.Query(eq.DeviceId, QString::fromLatin1(command), reply);
   if (result != 0) return result;
-  if (out) *out = UnquoteReply(reply);
+  if (out) *out = CEquipment::UnquoteText(reply);
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "ScriptedServer.h"
-#include "TestLog.h"
+#include "support/TestLog.h"
 #include "brimlink/brimlink.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "Pty.h"
 #include "support/TestEnv.h"
-#include "TestLog.h"
+#include "support/TestLog.h"
 #include "brimlink/brimlink.h"
 
 namespace {

@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "../brimlink/TestLog.h"
+#include "support/TestLog.h"
 #include "brimlink/brimlink.h"
+#include "support/MainWindowRecorder.h"
 #include "support/ScriptedTransport.h"
 #include "base/AppState.h"
 #include "framework/WindowHandles.h"
@@ -29,43 +30,8 @@
 
 namespace insttest {
 
-struct Message {
-  fw::UINT message;
-  fw::WPARAM wParam;
-  fw::LPARAM lParam;
-};
-
-// Stands in for the main window: registered as AppState's main window
-// while it lives.
-class MainWindowRecorder : public QObject, public fw::MessageTarget {
- public:
-  MainWindowRecorder() { AppState::Get().MainWindow = RegisterHandle(this); }
-  ~MainWindowRecorder() override {
-    AppState::Get().MainWindow = 0;
-    UnregisterHandle();
-  }
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    std::lock_guard lock(mutex_);
-    messages_.push_back({message, wParam, lParam});
-    return 0;
-  }
-  // Delivers what was posted so far: the primitives post before they
-  // return, so every message is in this thread's queue by now.
-  std::vector<Message> Drain() {
-    QCoreApplication::sendPostedEvents();
-    std::lock_guard lock(mutex_);
-    return messages_;
-  }
-  void Clear() {
-    Drain();
-    std::lock_guard lock(mutex_);
-    messages_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<Message> messages_;
-};
+using testsupport::MainWindowRecorder;
+using testsupport::Message;
 
 // The record the program builds for a simulated instrument.
 inline ConnectionSetting SimulatorRecord(int simPort, int modelKind, int wireKind = 1) {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../brimlink/Pty.h"
-#include "../brimlink/TestLog.h"
+#include "support/TestLog.h"
 #include "brimlink/AddressText.h"
 #include "brimlink/brimlink.h"
 #include "base/AppState.h"

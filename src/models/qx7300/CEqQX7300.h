@@ -13,6 +13,7 @@
 #include "instrument/QuantityRow.h"
 #include "instrument/RangeEntry.h"
 #include "instrument/ScaledRange.h"
+#include "models/common/GroupOps.h"
 #include "models/qx7300/CAoutput.h"
 #include "models/qx7300/CAux.h"
 #include "models/qx7300/CCommunicate.h"
@@ -49,7 +50,7 @@ struct RangeMask {
 // Every operation that carries the name of a CEquipment operation overrides
 // it (marked override, so the compiler holds the signatures together); the
 // others are the model's own.
-class CEqQX7300 : public CEquipment {
+class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
  public:
   using CAoutput = qx7300::CAoutput;
   using CAux = qx7300::CAux;
@@ -252,6 +253,13 @@ class CEqQX7300 : public CEquipment {
   QString FormatItemToken(int kind, int function, int element, int order) const;
   int FindFunctionIndex(QString name, int kind, bool harmonicOnly) const;
   int GetSetupFunctionCode(int function, int kind) const;
+  // The item codec of the setting groups' item fields.
+  models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override {
+    return ParseItemToken(text, list, harmonicOnly);
+  }
+  QString FormatItem(int list, int function, int element, int order) const override {
+    return FormatItemToken(list, function, element, order);
+  }
 
   // Range lists of the present crest factor (append).
   void GetVoltageRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes) const override;

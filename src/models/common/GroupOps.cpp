@@ -1,0 +1,155 @@
+#include "models/common/GroupOps.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "core/IniFields.h"
+
+namespace groups {
+
+void ThrowValue(const char* name, const QString& field, const QString& value) {
+  throw ValueError(QString::fromLatin1(name) + QStringLiteral("::Parameter Error"), field, value);
+}
+
+void Throw(const char* name, const char* suffix) {
+  throw CQxException(QString::fromLatin1(name) + QString::fromLatin1(suffix));
+}
+
+namespace {
+
+// The next conversion of a template: the text before it is copied; answers
+// the conversion spec ("%1.3e") and its letter, or an empty spec at the end.
+QByteArray NextSpec(const char*& p, QString& out, char* conversion) {
+  while (*p != '\0') {
+    if (*p == '%') {
+      if (p[1] == '%') {
+        out += QLatin1Char('%');
+        p += 2;
+        continue;
+      }
+      const char* start = p++;
+      while (*p != '\0' && std::strchr("-+ #0123456789.l", *p) != nullptr) ++p;
+      if (*p == '\0') throw std::logic_error("command template ends inside a conversion");
+      *conversion = *p++;
+      return QByteArray(start, static_cast<int>(p - start));
+    }
+    out += QLatin1Char(*p++);
+  }
+  return {};
+}
+
+}  // namespace
+
+QString FormatCommand(const char* tmpl, const std::vector<Arg>& args) {
+  QString out;
+  const char* p = tmpl;
+  std::size_t next = 0;
+  for (;;) {
+    char conversion = 0;
+    const QByteArray spec = NextSpec(p, out, &conversion);
+    if (spec.isEmpty()) break;
+    if (next >= args.size()) throw std::logic_error("command template takes more arguments than given");
+    const Arg& arg = args[next++];
+    char buffer[128];
+    switch (conversion) {
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'x':
+      case 'X':
+        if (arg.kind != Arg::Int) throw std::logic_error("integer conversion of a non-integer argument");
+        std::snprintf(buffer, sizeof buffer, spec.constData(), arg.i);
+        out += QString::fromLatin1(buffer);
+        break;
+      case 'f':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+        if (arg.kind != Arg::Real) throw std::logic_error("real conversion of a non-real argument");
+        std::snprintf(buffer, sizeof buffer, spec.constData(), arg.d);
+        out += QString::fromLatin1(buffer);
+        break;
+      case 's':
+        if (arg.kind != Arg::Text) throw std::logic_error("text conversion of a non-text argument");
+        out += arg.s;
+        break;
+      default:
+        throw std::logic_error("unknown conversion in a command template");
+    }
+  }
+  if (next != args.size()) throw std::logic_error("command template takes fewer arguments than given");
+  return out;
+}
+
+QString QuotedArg(const char* name, const QString& text, const char* field) {
+  QString quoted;
+  if (!CEquipment::QuoteText(text, &quoted)) ThrowValue(name, QString::fromLatin1(field), text);
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int Guard(const char* className, const char* method, Post post, const std::function<void()>& body) {
+  try {
+    body();
+    return 0;
+  } catch (const CQxException& e) {
+    WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), QStringLiteral("Exception"),
+                e.message, LogError);
+    if (post == Post::Yes) AppServices::Get().PostEquipmentException(0);
+  } catch (...) {
+    WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), QStringLiteral("Exception"),
+                QString(), LogError);
+  }
+  return 1;
+}
+
+void LogSkipped(const char* className, const char* method, const ValueError& e) {
+  WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), QStringLiteral("Skipped"),
+              e.message + QStringLiteral(": ") + e.field + QLatin1Char('=') + e.value, LogWarning);
+}
+
+namespace {
+void LogStep(const char* shortName, const char* method, const char* description, const char* details) {
+  WriteAppLog(QString(), QString::fromLatin1(shortName), QString::fromLatin1(method),
+              QString::fromLatin1(description), QString::fromLatin1(details), LogDebug);
+}
+}  // namespace
+
+void ToFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
+            const QString& section, CIniFileMap* map, const std::function<void(inifields::FieldWriter&)>& walk) {
+  LogStep(shortName, "EquipmentToFile", "Start", "");
+  if (!optionPresent) {
+    LogStep(shortName, "EquipmentToFile", "End", reason);
+    return;
+  }
+  if (map != nullptr) {
+    inifields::FieldWriter writer(*map, file);
+    writer.Section(section);
+    walk(writer);
+  } else {
+    inifields::FieldWriter writer(file);
+    writer.Section(section);
+    walk(writer);
+  }
+  LogStep(shortName, "EquipmentToFile", "End", "");
+}
+
+void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
+              const QString& section, const std::function<void(inifields::FieldReader&)>& walk) {
+  LogStep(shortName, "FileToEquipment", "Start", "");
+  if (!optionPresent) {
+    LogStep(shortName, "FileToEquipment", "End", reason);
+    return;
+  }
+  inifields::FieldReader reader(file);
+  reader.Section(section);
+  walk(reader);
+  LogStep(shortName, "FileToEquipment", "End", "");
+}
+
+}  // namespace groups

@@ -1,0 +1,419 @@
+#pragma once
+
+// The walkers of the setting groups. Every model keeps its instrument's
+// settings in groups (input, display, harmonics, ...); each group is the only
+// code that knows its area's commands. A group describes each of its
+// commands once, as a `Setting` row (operation names, query and set
+// templates, the record fields the command carries, index range, option
+// gate and hooks), and these walkers do the rest the same way for every
+// group and model:
+//
+//   Query   gate, index check, send the query (each index for index 0),
+//           read the reply into the fields;
+//   Set     gate, index check, format every command first (a field value
+//           with no place in the instrument's lists throws before anything
+//           is sent), send, read back with the query;
+//   Guard   the catch of Load and Save: log, post the communication failure
+//           to the main window once, answer 1;
+//   SaveMasked  Save by mask bits in the group's order; a field value that
+//           came from a file or another instrument and has no place here is
+//           skipped with a warning, the rest goes on.
+//
+// The records a group reads and writes are plain structs; operations that
+// several models share are free functions over such records, so another
+// model's group embeds the record and calls the same function.
+//
+// Settings-file keys use the field-list walkers of core/IniFields.h
+// (`ToFile`/`FromFile` below add the group's log lines and option gate);
+// setup-block fields use BlockReader/BlockWriter (models/common/SetupBlock.h).
+
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include "base/CQxException.h"
+#include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
+#include "models/common/ItemCodec.h"
+
+class CIniFileMap;
+
+namespace inifields {
+class FieldReader;
+class FieldWriter;
+}  // namespace inifields
+
+namespace groups {
+
+// A field value that has no place in the instrument's lists: a choice
+// position beyond its tokens, a range row, terminal or page outside its
+// list, a text with a control character. Thrown by a set before it sends;
+// a Save that meets it skips that setting (it came from a settings file or
+// another instrument) instead of reporting a communication failure.
+class ValueError : public CQxException {
+ public:
+  ValueError(const QString& text, QString field, QString value)
+      : CQxException(text), field(std::move(field)), value(std::move(value)) {}
+  QString field;
+  QString value;
+};
+
+// Throws name + "::Parameter Error" as a ValueError (a set's field value).
+[[noreturn]] void ThrowValue(const char* name, const QString& field, const QString& value);
+// Throws name + suffix as a plain CQxException.
+[[noreturn]] void Throw(const char* name, const char* suffix);
+
+// The model's item-token codec, which item fields use: a model object that
+// has one implements this beside CEquipment.
+class ItemTokenCodec {
+ public:
+  virtual ~ItemTokenCodec() = default;
+  // Function position (-1 none), element, order of an item text of a list.
+  virtual models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const = 0;
+  // The item text of (function position, element, order) of a list.
+  virtual QString FormatItem(int list, int function, int element, int order) const = 0;
+};
+
+// The instrument a group talks to: the model object and its device id.
+struct Ctx {
+  Ctx(CEquipment& eq, int id) : eq(eq), id(id), items(dynamic_cast<const ItemTokenCodec*>(&eq)) {}
+  CEquipment& eq;
+  int id;
+  const ItemTokenCodec* items;
+};
+
+// A measurement item of a record: function (list position + 1, 0 none),
+// element, order.
+struct ItemRef {
+  int& function;
+  int& element;
+  int& order;
+};
+
+// One value of a command, with where it lives in the record R (entry k of
+// an indexed setting is index k + 1).
+template <class R>
+struct Field {
+  enum Kind { Int, Real, OnOff, Choice, NumericChoice, Text, Item };
+  Kind kind = Int;
+  int& (*i)(R&, int) = nullptr;
+  double& (*d)(R&, int) = nullptr;
+  QString& (*s)(R&, int) = nullptr;
+  ItemRef (*item)(R&, int) = nullptr;
+  Tokens tokens{};
+  int list = 0;            // item list of the codec
+  bool harmonicOnly = false;  // items: only the list's harmonic rows
+  const char* name = "";   // named in a skipped-value warning
+};
+
+template <class R>
+Field<R> IntField(int& (*at)(R&, int), const char* name = "") {
+  return {.kind = Field<R>::Int, .i = at, .name = name};
+}
+template <class R>
+Field<R> RealField(double& (*at)(R&, int), const char* name = "") {
+  return {.kind = Field<R>::Real, .d = at, .name = name};
+}
+template <class R>
+Field<R> OnOffField(int& (*at)(R&, int), const char* name = "") {
+  return {.kind = Field<R>::OnOff, .i = at, .name = name};
+}
+// A position in a token list; `numeric`: replies compared as numbers.
+template <class R>
+Field<R> ChoiceField(int& (*at)(R&, int), Tokens tokens, const char* name = "", bool numeric = false) {
+  return {.kind = numeric ? Field<R>::NumericChoice : Field<R>::Choice, .i = at, .tokens = tokens, .name = name};
+}
+template <class R>
+Field<R> TextField(QString& (*at)(R&, int), const char* name = "") {
+  return {.kind = Field<R>::Text, .s = at, .name = name};
+}
+template <class R>
+Field<R> ItemField(ItemRef (*at)(R&, int), int list, const char* name = "", bool harmonicOnly = false) {
+  return {.kind = Field<R>::Item, .item = at, .list = list, .harmonicOnly = harmonicOnly, .name = name};
+}
+
+// How a query's reply reaches the fields.
+enum class Form {
+  Value,  // the whole reply into the one field, by the field's kind
+  Ints,   // "%d,%d,...": fewer numbers than fields leave the rest and answer 1
+  List,   // comma list: every field 0 first, the k-th part into the k-th field
+};
+
+// The index a setting takes: none (max 0), or 1 to max, where index 0 means
+// every index when `all` is set. An index outside throws the operation's
+// "::Parameter Error" (or "::Element Num Error" for element indexes) text.
+template <class R>
+struct Index {
+  int max = 0;
+  int (*maxOf)(const CEquipment&, const R&) = nullptr;  // instead of max
+  bool all = true;
+  bool element = false;
+};
+
+template <class R>
+struct Setting {
+  const char* queryName = nullptr;  // begins its error texts ("QueryRate")
+  const char* setName = nullptr;    // null: query only
+  const char* query = nullptr;      // template, "%d" takes the index
+  const char* set = nullptr;        // template: index first, then the fields in order
+  std::vector<Field<R>> fields;
+  Form form = Form::Value;
+  Index<R> index{};
+  bool (*gate)(const CEquipment&) = nullptr;  // the option the setting needs
+  const char* setError = "::SendData Error";  // suffix of a failed send
+  const char* queryError = "::Error";
+  // Hooks, in the group's own file:
+  // checks the fields before anything is sent (throws ValueError);
+  void (*check)(const Ctx&, R&, int index) = nullptr;
+  // reads the reply its own way (answers the query's result);
+  int (*parse)(const Ctx&, R&, int entry, const QString& reply) = nullptr;
+  // forms the set command its own way (throws ValueError);
+  QString (*command)(const Ctx&, R&, int index) = nullptr;
+  // runs after the read-back (couplings, reloads).
+  void (*after)(const Ctx&, R&, int index) = nullptr;
+};
+
+// ---- Formatting -------------------------------------------------------
+
+// One argument of a command template.
+struct Arg {
+  enum Kind { Int, Real, Text } kind;
+  int i = 0;
+  double d = 0.0;
+  QString s;
+  Arg(int v) : kind(Int), i(v) {}              // NOLINT: arguments convert
+  Arg(double v) : kind(Real), d(v) {}          // NOLINT
+  Arg(QString v) : kind(Text), s(std::move(v)) {}  // NOLINT
+  Arg(const char* v) : kind(Text), s(QString::fromLatin1(v)) {}  // NOLINT
+};
+
+// A command from a printf-style template: each conversion takes the next
+// argument ("%d" an integer, "%f", "%e", "%1.3e" ... a real, "%s" a text),
+// always in the C locale. A template that does not fit its arguments is a
+// programming error (std::logic_error).
+QString FormatCommand(const char* tmpl, const std::vector<Arg>& args);
+
+// The text as a quoted command argument, inner double quotes doubled; a
+// control character throws name + "::Parameter Error" (a ValueError).
+QString QuotedArg(const char* name, const QString& text, const char* field = "");
+
+// ---- Log and post -----------------------------------------------------
+
+enum class Post { Yes, No };
+
+// Runs the body of a Load or Save: answers 0, or on an exception logs it
+// (prefix "", the class, the method, "Exception", the text) and, for a
+// CQxException with Post::Yes, posts the communication failure to the main
+// window when none is pending; answers 1.
+int Guard(const char* className, const char* method, Post post, const std::function<void()>& body);
+
+// The warning of a field value that was skipped.
+void LogSkipped(const char* className, const char* method, const ValueError& e);
+
+// ---- Walkers ----------------------------------------------------------
+
+namespace detail {
+template <class R>
+int MaxIndex(const Ctx& c, const R& r, const Setting<R>& s) {
+  return s.index.maxOf ? s.index.maxOf(c.eq, r) : s.index.max;
+}
+
+// Index 0 (where allowed) or 1 to max; otherwise the operation's text.
+template <class R>
+void CheckIndex(const Setting<R>& s, const char* name, int index, int max) {
+  if (index == 0 && s.index.all) return;
+  if (static_cast<unsigned>(index) - 1u >= static_cast<unsigned>(max))
+    Throw(name, s.index.element ? "::Element Num Error" : "::Parameter Error");
+}
+
+template <class R>
+int ParseValue(const Ctx& c, R& r, const Field<R>& f, int entry, const QString& reply) {
+  switch (f.kind) {
+    case Field<R>::Int: f.i(r, entry) = ReplyInt(reply); break;
+    case Field<R>::Real: f.d(r, entry) = ReplyReal(reply); break;
+    case Field<R>::OnOff: f.i(r, entry) = ReplyOnOff(reply); break;
+    case Field<R>::Choice: f.i(r, entry) = ReplyToken(reply, f.tokens); break;
+    case Field<R>::NumericChoice: f.i(r, entry) = ReplyNumericToken(reply, f.tokens); break;
+    case Field<R>::Text: f.s(r, entry) = UnquoteReply(reply); break;
+    case Field<R>::Item: {
+      ItemRef item = f.item(r, entry);
+      if (reply.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 || c.items == nullptr) {
+        item.function = 0, item.element = -1, item.order = -1;
+      } else {
+        const models::ItemCode code = c.items->ParseItem(reply, f.list, f.harmonicOnly);
+        item.function = code.function + 1, item.element = code.element, item.order = code.order;
+      }
+      break;
+    }
+  }
+  return 0;
+}
+
+template <class R>
+int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& reply) {
+  if (s.parse) return s.parse(c, r, entry, reply);
+  switch (s.form) {
+    case Form::Value:
+      return ParseValue(c, r, s.fields.front(), entry, reply);
+    case Form::Ints: {
+      // Read into copies first: the fields after the last number read keep
+      // their values.
+      std::vector<int> values(s.fields.size());
+      std::vector<int*> targets;
+      for (int& v : values) targets.push_back(&v);
+      const int read = ReplyInts(reply, targets);
+      for (int k = 0; k < read; ++k) s.fields[static_cast<std::size_t>(k)].i(r, entry) = values[static_cast<std::size_t>(k)];
+      return read < static_cast<int>(s.fields.size()) ? 1 : 0;
+    }
+    case Form::List: {
+      const QStringList parts = reply.split(QLatin1Char(','));
+      for (std::size_t k = 0; k < s.fields.size(); ++k) {
+        const Field<R>& f = s.fields[k];
+        const QString part = static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
+        if (f.kind == Field<R>::Real) {
+          f.d(r, entry) = part.isNull() ? 0.0 : ReplyReal(part);
+        } else if (f.kind == Field<R>::Int) {
+          f.i(r, entry) = part.isNull() ? 0 : ReplyInt(part);
+        } else {
+          ParseValue(c, r, f, entry, part);
+        }
+      }
+      return 0;
+    }
+  }
+  return 0;
+}
+
+template <class R>
+Arg ValueArg(const Ctx& c, R& r, const Setting<R>& s, const Field<R>& f, int entry) {
+  switch (f.kind) {
+    case Field<R>::Int: return f.i(r, entry);
+    case Field<R>::Real: return f.d(r, entry);
+    case Field<R>::OnOff: return f.i(r, entry) == 1 ? "ON" : "OFF";
+    case Field<R>::Choice:
+    case Field<R>::NumericChoice: {
+      const int position = f.i(r, entry);
+      const char* token = TokenAt(f.tokens, position);
+      if (token == nullptr) ThrowValue(s.setName, QString::fromLatin1(f.name), QString::number(position));
+      return token;
+    }
+    case Field<R>::Text: return QuotedArg(s.setName, f.s(r, entry), f.name);
+    case Field<R>::Item: {
+      ItemRef item = f.item(r, entry);
+      if (item.function == 0 || c.items == nullptr) return "NONE";
+      QString text = c.items->FormatItem(f.list, item.function - 1, item.element, item.order);
+      // An item the instrument's lists cannot express (an order beyond its
+      // highest harmonic) has no text.
+      if (text.isEmpty())
+        ThrowValue(s.setName, QString::fromLatin1(f.name),
+                   QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order));
+      return text;
+    }
+  }
+  return 0;
+}
+
+template <class R>
+QString SetCommand(const Ctx& c, R& r, const Setting<R>& s, int index, bool indexed) {
+  if (s.check) s.check(c, r, index);
+  if (s.command) return s.command(c, r, index);
+  std::vector<Arg> args;
+  const int entry = indexed ? index - 1 : 0;
+  if (indexed) args.emplace_back(index);
+  for (const Field<R>& f : s.fields) args.push_back(ValueArg(c, r, s, f, entry));
+  return FormatCommand(s.set, args);
+}
+}  // namespace detail
+
+// The query operation of a setting: 0, or 1 where the reply form says so.
+// Throws queryName + "::Error" when the exchange fails.
+template <class R>
+int Query(const Ctx& c, R& r, const Setting<R>& s, int index = 0) {
+  if (s.gate && !s.gate(c.eq)) return 0;
+  const int max = detail::MaxIndex(c, r, s);
+  const bool indexed = max > 0 || s.index.maxOf != nullptr;
+  if (indexed) detail::CheckIndex(s, s.queryName, index, max);
+  int result = 0;
+  auto one = [&](int i) {
+    const QString command = indexed ? FormatCommand(s.query, {i}) : QString::fromLatin1(s.query);
+    QString reply;
+    if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
+    result = detail::Parse(c, r, s, indexed ? i - 1 : 0, reply);
+  };
+  if (!indexed) {
+    one(0);
+  } else if (index == 0) {
+    for (int i = 1; i <= max; ++i) one(i);
+  } else {
+    one(index);
+  }
+  return result;
+}
+
+// The set operation of a setting: sends the fields' values, then reads them
+// back. With index 0 every index is sent in turn, then all are read back at
+// once. `skip`: (Save's own use) an index whose value has no place is left
+// out with a warning logged for `className` instead of throwing.
+template <class R>
+int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skipFor = nullptr) {
+  if (s.gate && !s.gate(c.eq)) return 0;
+  const int max = detail::MaxIndex(c, r, s);
+  const bool indexed = max > 0 || s.index.maxOf != nullptr;
+  if (indexed) detail::CheckIndex(s, s.setName, index, max);
+  std::vector<QString> commands;
+  auto form = [&](int i) {
+    try {
+      commands.push_back(detail::SetCommand(c, r, s, i, indexed));
+    } catch (const ValueError& e) {
+      if (skipFor == nullptr) throw;
+      LogSkipped(skipFor, "Save", e);
+    }
+  };
+  if (indexed && index == 0) {
+    for (int i = 1; i <= max; ++i) form(i);
+  } else {
+    form(index);
+  }
+  for (const QString& command : commands) {
+    if (c.eq.Set(c.id, command) != 0) Throw(s.setName, s.setError);
+  }
+  Query(c, r, s, index);
+  if (s.after) s.after(c, r, index);
+  return 0;
+}
+
+// One step of a Save: the setting whose set operation any of the bits
+// selects.
+template <class R>
+struct SaveStep {
+  unsigned bits;
+  const Setting<R>* setting;
+};
+
+// Calls the set operation of every step the mask selects, in order, with
+// the index; a value with no place is skipped (warning, read back) and the
+// rest goes on. Throws what a set throws otherwise (run it inside Guard).
+template <class R>
+void SaveMasked(const Ctx& c, R& r, std::initializer_list<SaveStep<R>> steps, int index, unsigned mask,
+                const char* className) {
+  for (const SaveStep<R>& step : steps) {
+    if ((mask & step.bits) != 0) Set(c, r, *step.setting, index, className);
+  }
+}
+
+// ---- Settings file ----------------------------------------------------
+
+// EquipmentToFile of a group: logs Start, writes the fields through the
+// walk (skipped with the reason text logged when the option is missing),
+// logs End. The writer goes through the INI map when one is given.
+void ToFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
+            const QString& section, CIniFileMap* map, const std::function<void(inifields::FieldWriter&)>& walk);
+// FileToEquipment of a group: logs Start, reads through the walk (nothing
+// when the option is missing), logs End. Sends nothing.
+void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
+              const QString& section, const std::function<void(inifields::FieldReader&)>& walk);
+
+}  // namespace groups

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+#include <span>
+
+// How the setting groups read the instrument's replies. An unexpected reply
+// never throws: every form has its fallback.
+namespace groups {
+
+// One token of a command's token list and the text a panel shows for it
+// (null: the token itself).
+struct Token {
+  const char* token;
+  const char* text = nullptr;
+};
+using Tokens = std::span<const Token>;
+
+// The leading decimal integer of the reply (after blanks, with its sign);
+// 0 when there is none.
+int ReplyInt(QStringView reply);
+// The leading decimal floating-point number; 0.0 when there is none.
+double ReplyReal(QStringView reply);
+// "%d,%d,..." into the integers given, in order: the count read (reading
+// stops at the first part that is not a number; those fields keep their
+// values).
+int ReplyInts(QStringView reply, std::span<int* const> fields);
+inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
+  return ReplyInts(reply, std::span<int* const>(fields.begin(), fields.size()));
+}
+// The reply split at each ",": the k-th part read as a real (or integer)
+// into the k-th field; every field is 0 first, so missing parts read as 0;
+// extra parts are ignored.
+void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
+void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
+// The position of the first token equal to the whole reply without regard
+// to case; 0 when none matches.
+int ReplyToken(QStringView reply, Tokens tokens);
+// As ReplyToken, but tokens are compared as numbers ("100.0E-03" matches
+// "0.1"), through CompareNumericText.
+int ReplyNumericToken(QStringView reply, Tokens tokens);
+// "ON" or "1" (case-blind) give 1, anything else 0.
+int ReplyOnOff(QStringView reply);
+// A quoted reply ("name", "na""me"): the text between the quotes, a doubled
+// quote read as one. A reply under two characters is the empty text; a
+// missing closing quote ends the text at the reply's end.
+QString UnquoteReply(QStringView reply);
+
+// The number of tokens; the token at a position, or null outside the list.
+const char* TokenAt(Tokens tokens, int position);
+
+}  // namespace groups

@@ -1,0 +1,75 @@
+#pragma once
+
+// The fields of the instrument's setup-block image (host byte order) that a
+// setting group copies in and out. A group names its fields once:
+//
+//   template <class IO> void BlockFields(IO& io, Record& r) {
+//     io.I16(0x8DEE + 32 * k, r.Mode);
+//     io.F32(0x8DF0 + 32 * k, r.RateMax);
+//   }
+//
+// BlockReader fills the record from the image (LoadSetup), BlockWriter
+// fills the image from the record (SaveSetup). A step that converts one way
+// only tests IO::kReading. An offset outside the image is a programming
+// error (std::out_of_range).
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace groups {
+
+class BlockReader {
+ public:
+  static constexpr bool kReading = true;
+  explicit BlockReader(std::span<const std::uint8_t> image) : image_(image) {}
+
+  void I8(std::size_t offset, int& value) const;    // sign-extended
+  void U8(std::size_t offset, int& value) const;
+  void I16(std::size_t offset, int& value) const;   // sign-extended
+  void U16(std::size_t offset, int& value) const;
+  void U16(std::size_t offset, std::uint16_t& value) const;
+  void I32(std::size_t offset, int& value) const;
+  void U32(std::size_t offset, int& value) const;   // the 32 bits as they are
+  void U32(std::size_t offset, std::uint16_t& value) const;  // the low 16 bits
+  void F32(std::size_t offset, double& value) const;  // widened
+  void F64(std::size_t offset, double& value) const;
+  // A zero-terminated Latin-1 text of at most `size` bytes with its zero.
+  void Text(std::size_t offset, std::size_t size, QString& value) const;
+
+  // Plain reads for conversions.
+  std::int32_t Word16(std::size_t offset) const;  // sign-extended
+  std::uint32_t Word32(std::size_t offset) const;
+
+ private:
+  const std::uint8_t* At(std::size_t offset, std::size_t width) const;
+  std::span<const std::uint8_t> image_;
+};
+
+class BlockWriter {
+ public:
+  static constexpr bool kReading = false;
+  explicit BlockWriter(std::span<std::uint8_t> image) : image_(image) {}
+
+  void I8(std::size_t offset, const int& value);   // the low 8 bits
+  void U8(std::size_t offset, const int& value);
+  void I16(std::size_t offset, const int& value);  // the low 16 bits
+  void U16(std::size_t offset, const int& value);
+  void U16(std::size_t offset, const std::uint16_t& value);
+  void I32(std::size_t offset, const int& value);
+  void U32(std::size_t offset, const int& value);
+  void U32(std::size_t offset, const std::uint16_t& value);  // zero-extended
+  void F32(std::size_t offset, const double& value);  // rounded to single precision
+  void F64(std::size_t offset, const double& value);
+  // Latin-1 (other characters as '?'), cut to size - 1 bytes, then a zero;
+  // the rest of the field is left as it was.
+  void Text(std::size_t offset, std::size_t size, const QString& value);
+
+ private:
+  std::uint8_t* At(std::size_t offset, std::size_t width);
+  std::span<std::uint8_t> image_;
+};
+
+}  // namespace groups

@@ -1,0 +1,87 @@
+// The reply forms and command formatting of the setting-group walkers.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "models/common/GroupOps.h"
+#include "models/common/SetupBlock.h"
+
+namespace {
+
+using namespace groups;
+
+TEST(GroupReply, FormsAndTheirFallbacks) {
+  EXPECT_EQ(ReplyInt(u"12abc"), 12);
+  EXPECT_EQ(ReplyInt(u" -3"), -3);
+  EXPECT_EQ(ReplyInt(u"abc"), 0);
+  EXPECT_EQ(ReplyReal(u"1.5E+02"), 150.0);
+  EXPECT_EQ(ReplyReal(u""), 0.0);
+
+  int a = 9, b = 9, c = 9;
+  EXPECT_EQ(ReplyInts(u"1,2,3", {&a, &b, &c}), 3);
+  EXPECT_EQ(c, 3);
+  a = b = c = 9;
+  EXPECT_EQ(ReplyInts(u"4,x,6", {&a, &b, &c}), 1);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 9);
+
+  double x = 7, y = 7;
+  ReplyRealList(u"2.5", {&x, &y});
+  EXPECT_EQ(x, 2.5);
+  EXPECT_EQ(y, 0.0);
+  ReplyRealList(u"1,2,3", {&x, &y});
+  EXPECT_EQ(y, 2.0);
+
+  const Token tokens[] = {{"FIX"}, {"MAN"}, {"100.0E-03"}};
+  EXPECT_EQ(ReplyToken(u"man", tokens), 1);
+  EXPECT_EQ(ReplyToken(u"MANUAL", tokens), 0);
+  EXPECT_EQ(ReplyNumericToken(u"0.1", tokens), 2);
+
+  EXPECT_EQ(ReplyOnOff(u"ON"), 1);
+  EXPECT_EQ(ReplyOnOff(u"1"), 1);
+  EXPECT_EQ(ReplyOnOff(u"OFF"), 0);
+  EXPECT_EQ(ReplyOnOff(u"2"), 0);
+
+  EXPECT_EQ(UnquoteReply(u"\"na\"\"me\""), QStringLiteral("na\"me"));
+  EXPECT_EQ(UnquoteReply(u"\""), QString());
+  EXPECT_EQ(UnquoteReply(u""), QString());
+}
+
+TEST(GroupFormat, TemplatesTakeTheirArgumentsInTheCLocale) {
+  EXPECT_EQ(FormatCommand(":AOUT:NORM:RATE%d %1.3e,%1.3e", {3, 100.0, -0.5}),
+            QStringLiteral(":AOUT:NORM:RATE3 1.000e+02,-5.000e-01"));
+  EXPECT_EQ(FormatCommand(":X %e", {1e5}), QStringLiteral(":X 1.000000e+05"));
+  EXPECT_EQ(FormatCommand(":X %f;%.4f", {0.25, 2.0}), QStringLiteral(":X 0.250000;2.0000"));
+  EXPECT_EQ(FormatCommand(":X%d %s", {2, "ON"}), QStringLiteral(":X2 ON"));
+  EXPECT_EQ(FormatCommand(":X 100%%", {}), QStringLiteral(":X 100%"));
+  EXPECT_THROW(FormatCommand(":X %d", {}), std::logic_error);
+  EXPECT_THROW(FormatCommand(":X %d", {1.0}), std::logic_error);
+  EXPECT_THROW(FormatCommand(":X", {1}), std::logic_error);
+}
+
+TEST(GroupFormat, QuotedTextsDoubleQuotesAndRefuseControlCharacters) {
+  EXPECT_EQ(QuotedArg("SetName", QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+  try {
+    QuotedArg("SetName", QStringLiteral("a\nb"), "Name");
+    ADD_FAILURE();
+  } catch (const ValueError& e) {
+    EXPECT_EQ(e.message, QStringLiteral("SetName::Parameter Error"));
+    EXPECT_EQ(e.field, QStringLiteral("Name"));
+  }
+}
+
+TEST(SetupBlock, TextsAreCutToFitWithTheirZero) {
+  std::vector<std::uint8_t> image(16, 0xAA);
+  BlockWriter(image).Text(2, 4, QStringLiteral("abcdef"));
+  EXPECT_EQ(image[5], 0);
+  EXPECT_EQ(image[6], 0xAA);
+  QString back;
+  BlockReader(image).Text(2, 4, back);
+  EXPECT_EQ(back, QStringLiteral("abc"));
+  BlockWriter(image).Text(0, 3, QString(QChar(0x263A)));  // outside Latin-1
+  BlockReader(image).Text(0, 3, back);
+  EXPECT_EQ(back, QStringLiteral("?"));
+  EXPECT_THROW(BlockWriter(image).I16(15, 1), std::out_of_range);
+}
+
+}  // namespace
