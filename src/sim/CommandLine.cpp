@@ -26,7 +26,7 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
   qint64 count = 0;
   qint64 elements = 0;
   bool hasOptions = false;
-  QByteArray optionText;
+  QList<QByteArray> optionTexts;  // one "*OPT?" per instrument, the last repeats
   QList<int> modules;
   QByteArray commandSet;
   qint64 updateMs = 500;
@@ -82,8 +82,9 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
     } else if (name == "ELEMENTS") {
       if (!toInt(value, 1, 7, &elements)) return bad(arg);
     } else if (name == "OPT") {
+      // Options are comma lists themselves: "|" separates the instruments.
       hasOptions = true;
-      optionText = value.toLatin1();
+      optionTexts = value.toLatin1().split('|');
     } else if (name == "MODULES") {
       modules.clear();
       for (const QString& code : value.split(',')) {
@@ -120,7 +121,7 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
       return false;
     }
     config.hasOptions = hasOptions;
-    config.options = optionText;
+    if (hasOptions) config.options = optionTexts.value(i, optionTexts.last());
     config.modules = modules;
     if (!commandSet.isEmpty()) {
       bool found = false;

@@ -108,6 +108,7 @@ void Instrument::resetSettings() {
   const bool large = storeBytes_ > (1 << 20);
   store_ = {};
   storeBytes_ = 0;
+  for (const auto& hook : resetHooks_) hook();
 #if defined(__GLIBC__)
   // Give a large store's memory back to the system rather than keep it.
   if (large) malloc_trim(0);
@@ -159,6 +160,13 @@ void Instrument::reportUnknown(CommandContext& ctx) {
   pushError(-113, "Undefined header");
   std::fprintf(stderr, "UNKNOWN %d %s\n", index_ + 1, ctx.cmd.text.left(200).constData());
   std::fflush(stderr);
+}
+
+void Instrument::refuse(CommandContext& ctx) {
+  if (strict_)
+    reportUnknown(ctx);
+  else
+    pushError(-113, "Undefined header");
 }
 
 void Instrument::executeStore(CommandContext& ctx) {

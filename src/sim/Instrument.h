@@ -69,6 +69,17 @@ class Instrument : public QObject {
   QByteArray identification(const SessionInfo& session) const;
   // Extra commands (model work registers its own).
   CommandTable& modelCommands() { return modelCommands_; }
+  // "*OPT?" of this instrument and the input module code of element
+  // (1-based; 0 beyond the elements), for the model's option gates and
+  // wiring rules.
+  const QByteArray& options() const { return options_; }
+  int moduleCode(int element) const { return element >= 1 && element <= elements_ ? modules_[element - 1] : 0; }
+  // Runs on "*RST" after the store is emptied (model state back to its
+  // defaults).
+  void addResetHook(std::function<void()> hook) { resetHooks_.append(std::move(hook)); }
+  // Refuses a command the instrument does not have (an option it lacks):
+  // error -113; in strict mode it also counts as unknown.
+  void refuse(CommandContext& ctx);
 
   void setUpdatePeriod(int ms);
   int updatePeriod() const { return updateMs_; }
@@ -120,6 +131,7 @@ class Instrument : public QObject {
   qint64 storeBytes_ = 0;
   CommandTable commands_;
   CommandTable modelCommands_;
+  QList<std::function<void()>> resetHooks_;
   Faults faults_;
   QElapsedTimer clock_;
   int updateMs_ = 500;

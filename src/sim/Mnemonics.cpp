@@ -17,6 +17,20 @@ constexpr const char* kMnemonics[] = {
     "STARt",       "STATus",    "STOP",       "STReam",     "STRict",    "SYSTem",
     "UNKNown",     "UPDate",    "VALue",      "VERBose",    "VOLTage",   "WAIT",
     "WIRing",      "WAVeform",
+    // Setting groups of the QX7300.
+    "ANAMing",     "AUTO",      "AVALue",     "BAR",        "BVALue",    "CALCulate",
+    "CAPTured",    "CFACtor",   "CHANnel",    "COLumn",     "CONFig",    "CONVert",
+    "CT",          "CURSor",    "CUSTom",     "DM",         "EXTSensor", "FAUTo",
+    "FILE",        "FORMat",    "FREE",       "FUNCtion",   "GRATicule", "IMAG",
+    "INDependent", "INTerpolate", "IRTime",   "ITEM",       "LEVel",     "LINE",
+    "LINKage",     "LIST",      "LSCale",     "MAPPing",    "MAXCount",  "NAME",
+    "NULL",        "OBJect",    "ORDer",      "PAGE",       "PATH",      "PERPage",
+    "PLLSource",   "PM",        "POINt",      "POJump",     "POSition",  "POVer",
+    "PT",          "RECord",    "RECTifier",  "SAMPling",   "SCALing",   "SFACtor",
+    "SLOPe",       "SOURce",    "SPEed",      "SRATio",     "SVALue",    "SYNChronize",
+    "TARGet",      "TDIV",      "TERMinal",   "THD",        "TLABel",    "TORQue",
+    "TOTal",       "TRACe",     "TRENd",      "TRIGger",    "UMAG",      "UNIT",
+    "VECTor",      "VZoom",
 };
 
 struct Table {

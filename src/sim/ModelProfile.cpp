@@ -1,5 +1,7 @@
 #include "sim/ModelProfile.h"
 
+#include "sim/Qx7300.h"
+
 namespace sim {
 
 QByteArray TokenSpec::token(int elements) const {
@@ -37,6 +39,7 @@ QList<ModelProfile> build() {
   const char* k7300Options = "G6,DT,FQ,DA,MTR,AUX";
 
   ModelProfile p = make("QX7300", 7, "QX730%d", 1, 6, 4, "F2.41", k7300Options);
+  p.install = &InstallQx7300;
   all.append(p);
   for (const char* name : {"QX7300E", "QX7300R"}) {
     const bool r = name[6] == 'R';
@@ -45,6 +48,7 @@ QList<ModelProfile> build() {
     p.commandSets[0].name = "QX7300E";
     addSet(p, "QX7300", "QX730%d", 6);
     addSet(p, "QX7100", "531101");
+    p.install = &InstallQx7300;
     all.append(p);
   }
 

@@ -27,7 +27,8 @@ TEST(SimProtocol, SettingsAreAnsweredWithTheLastValueSet) {
   const Case cases[] = {
       {":COMM:OVER 96", ":COMM:OVER?", "96"},
       {":COMMunicate:OVERlap 0", ":comm:over?", "0"},
-      {":INPut:VOLTage:RANGe:ELEMent2 300", ":INP:VOLT:RANG:ELEM2?", "300"},
+      // A model setting answers in its own reply form.
+      {":INPut:VOLTage:RANGe:ELEMent2 300", ":INP:VOLT:RANG:ELEM2?", "300.0E+00"},
       {":RATE 100ms", ":RATE?", "100MS"},
       {":DISP:MODE num", ":DISPLAY:MODE?", "NUM"},
       {":ETH:NETD:LOG \"us\"\"er\"", ":ETH:NETD:LOG?", "\"us\"\"er\""},

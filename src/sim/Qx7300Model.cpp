@@ -1,0 +1,359 @@
+#include "sim/Qx7300Model.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "sim/Instrument.h"
+#include "sim/Numbers.h"
+
+namespace sim::qx7300 {
+namespace {
+
+// Range groups as the instrument writes the ranges, per crest factor.
+const RangeGroup kVoltage3 = {"1.5E+00",   "3.0E+00",   "6.0E+00",   "10.0E+00",  "15.0E+00",  "30.0E+00",
+                              "60.0E+00",  "100.0E+00", "150.0E+00", "300.0E+00", "600.0E+00", "1.0000E+03"};
+const RangeGroup kVoltage6 = {"750.0E-03",  "1.50E+00",   "3.00E+00",   "5.00E+00",   "7.50E+00",   "15.00E+00",
+                              "30.00E+00",  "50.00E+00",  "75.00E+00",  "150.00E+00", "300.00E+00", "500.00E+00"};
+const RangeGroup kDirect50A3 = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00", "50.0E+00"};
+const RangeGroup kDirect50A6 = {"500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00", "25.0E+00"};
+const RangeGroup kDirect5A3 = {"10.0E-03",  "20.0E-03", "50.0E-03", "100.0E-03", "200.0E-03",
+                               "500.0E-03", "1.00E+00", "2.00E+00", "5.00E+00"};
+const RangeGroup kDirect5A6 = {"5.0E-03",   "10.0E-03",  "25.0E-03",  "50.0E-03", "100.0E-03",
+                               "250.0E-03", "500.0E-03", "1.000E+00", "2.500E+00"};
+const RangeGroup kSensor3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03",
+                             "1.00E+00", "2.00E+00",  "5.00E+00",  "10.00E+00"};
+const RangeGroup kSensor6 = {"25.0E-03",  "50.0E-03",  "100.0E-03", "250.0E-03",
+                             "500.0E-03", "1.000E+00", "2.500E+00", "5.000E+00"};
+
+void refuseValue(CommandContext& c) { c.error(-224, "Illegal parameter value"); }
+
+bool toReal(const QByteArray& text, double* v) {
+  bool ok = false;
+  *v = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(*v);
+}
+
+QByteArray format(const char* fmt, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, v);
+  return buf;
+}
+
+// The pattern with every subset of its "#" suffixes left out: the
+// instrument takes a missing suffix as 1.
+QList<QByteArray> patternForms(const QByteArray& pattern) {
+  const int hashes = int(pattern.count('#'));
+  QList<QByteArray> forms;
+  for (int drop = 0; drop < (1 << hashes); ++drop) {
+    QByteArray form;
+    int k = 0;
+    for (char ch : pattern) {
+      if (ch == '#' && (drop >> k++) & 1) continue;
+      form.append(ch);
+    }
+    forms.append(form);
+  }
+  return forms;
+}
+
+}  // namespace
+
+Model::Model(Instrument& inst) : instrument(inst) {
+  for (const QByteArray& o : inst.options().split(','))
+    if (!o.trimmed().isEmpty()) options_.insert(o.trimmed().toUpper());
+  reset();
+}
+
+int Model::elements() const { return instrument.elements(); }
+int Model::kind() const { return instrument.profile().kind; }
+int Model::moduleCode(int element) const { return instrument.moduleCode(element); }
+
+QByteArray Model::value(const QByteArray& name, int index, const QByteArray& fallback) const {
+  return values_.value(name + '|' + QByteArray::number(index), fallback);
+}
+
+void Model::setValue(const QByteArray& name, int index, const QByteArray& reply) {
+  values_.insert(name + '|' + QByteArray::number(index), reply);
+}
+
+const RangeGroup& Model::rangeGroup(RangeKind kind, int element) const {
+  const bool six = crest6();
+  switch (kind) {
+    case RangeKind::Voltage:
+      return six ? kVoltage6 : kVoltage3;
+    case RangeKind::Sensor:
+      return six ? kSensor6 : kSensor3;
+    case RangeKind::Direct:
+      break;
+  }
+  // The 5 A module has ranges of its own; every other module those of 50 A.
+  if (moduleCode(element) == 5) return six ? kDirect5A6 : kDirect5A3;
+  return six ? kDirect50A6 : kDirect50A3;
+}
+
+QByteArray Model::wiringText() const {
+  QList<QByteArray> tokens;
+  for (int code : units) tokens.append(kWiringKinds[code].token);
+  return tokens.join(',');
+}
+
+QList<int> Model::unitOf(int element) const {
+  int first = 1;
+  for (int code : units) {
+    const int n = kWiringKinds[code].elements;
+    if (element >= first && element < first + n) {
+      QList<int> members;
+      for (int e = first; e < first + n; ++e) members.append(e);
+      return members;
+    }
+    first += n;
+  }
+  return {element};
+}
+
+bool Model::independent() const { return value("INP:IND", 0, "0") == "1"; }
+
+QList<int> Model::rangeTargets(int element) const { return independent() ? QList<int>{element} : unitOf(element); }
+
+void Model::reset() {
+  values_.clear();
+  crestFactor = "3";
+  for (ElementRanges& r : ranges) r = ElementRanges{};
+  units = QList<int>(elements(), 0);  // every element on its own ("P1W2")
+}
+
+// ---- Registration ----
+
+void RegisterHandlers(Instrument& instrument, const QByteArray& pattern, Handler set, Handler query) {
+  for (const QByteArray& form : patternForms(pattern)) instrument.modelCommands().add(form, set, query);
+}
+
+bool Admit(Model& model, CommandContext& c, const Gate& gate) {
+  if (gate && !gate(model)) {
+    model.instrument.refuse(c);
+    return false;
+  }
+  return true;
+}
+
+bool IndexOf(const Model& model, CommandContext& c, int node, const Count& max, int* index) {
+  *index = 0;
+  if (node < 0 || !max) return true;
+  *index = c.cmd.suffixOr1(node);
+  if (*index < 1 || *index > max(model)) {
+    c.error(-114, "Header suffix out of range");
+    return false;
+  }
+  return true;
+}
+
+void Register(Model& model, const Setting& s) {
+  const QByteArray name = s.name.isEmpty() ? s.pattern : s.name;
+  Model* m = &model;
+  Handler query;
+  if (s.queryable) {
+    query = [m, s, name](CommandContext& c) {
+      int index = 0;
+      if (!Admit(*m, c, s.gate) || !IndexOf(*m, c, s.indexNode, s.maxIndex, &index)) return;
+      c.reply(m->value(name, index, s.fallback));
+    };
+  }
+  Handler set;
+  if (s.parse) {
+    set = [m, s, name](CommandContext& c) {
+      int index = 0;
+      if (!Admit(*m, c, s.gate) || !IndexOf(*m, c, s.indexNode, s.maxIndex, &index)) return;
+      if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+      QByteArray reply;
+      if (!s.parse(*m, c.cmd, &reply)) return refuseValue(c);
+      const QByteArray before = m->value(name, index, s.fallback);
+      const QList<int> targets = s.unitWide ? m->rangeTargets(index) : QList<int>{index};
+      for (int t : targets) m->setValue(name, t, reply);
+      if (s.after) s.after(*m, index, before, reply);
+    };
+  }
+  RegisterHandlers(model.instrument, s.pattern, set, query);
+}
+
+// ---- Values ----
+
+QByteArray Quoted(const QByteArray& text) {
+  QByteArray inner = text;
+  inner.replace("\"", "\"\"");
+  return '"' + inner + '"';
+}
+
+bool SameNumber(const QByteArray& a, const QByteArray& b) {
+  double x = 0, y = 0;
+  if (!toReal(a, &x) || !toReal(b, &y)) return false;
+  return std::fabs(x - y) <= 1e-9 * qMax(std::fabs(x), std::fabs(y));
+}
+
+Parse TokenValue(QList<QByteArray> tokens) {
+  return TokenValue(Tokens([tokens](const Model&) { return tokens; }));
+}
+
+Parse TokenValue(Tokens tokens) {
+  return [tokens](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 1 || cmd.argIsString[0]) return false;
+    const QByteArray word = cmd.args[0].trimmed().toUpper();
+    for (const QByteArray& t : tokens(m)) {
+      if (word == t) {
+        *reply = t;
+        return true;
+      }
+    }
+    return false;
+  };
+}
+
+Parse NumberToken(QList<QByteArray> tokens) {
+  return [tokens](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 1 || cmd.argIsString[0]) return false;
+    const QByteArray word = cmd.args[0].trimmed().toUpper();
+    for (const QByteArray& t : tokens) {
+      if (word == t || SameNumber(word, t)) {
+        *reply = t;
+        return true;
+      }
+    }
+    return false;
+  };
+}
+
+Parse BoolValue() {
+  return [](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    bool v = false;
+    if (cmd.args.size() != 1 || !ParseBoolean(cmd.args[0], &v)) return false;
+    *reply = v ? "1" : "0";
+    return true;
+  };
+}
+
+Parse IntValue(qint64 min, qint64 max) { return IntList(1, min, max); }
+
+Parse IntList(int count, qint64 min, qint64 max) {
+  return [=](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != count) return false;
+    QList<QByteArray> parts;
+    for (const QByteArray& a : cmd.args) {
+      qint64 v = 0;
+      if (!ParseInteger(a, min, max, &v)) return false;
+      parts.append(QByteArray::number(v));
+    }
+    *reply = parts.join(',');
+    return true;
+  };
+}
+
+Parse RealValue(const char* fmt, double min, double max) {
+  return [=](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    double v = 0;
+    if (cmd.args.size() != 1 || !toReal(cmd.args[0], &v) || v < min || v > max) return false;
+    *reply = format(fmt, v);
+    return true;
+  };
+}
+
+Parse RealList(int count, const char* fmt) {
+  return [=](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != count) return false;
+    QList<QByteArray> parts;
+    for (const QByteArray& a : cmd.args) {
+      double v = 0;
+      if (!toReal(a, &v)) return false;
+      parts.append(format(fmt, v));
+    }
+    *reply = parts.join(',');
+    return true;
+  };
+}
+
+Parse TextValue(int maxLength) {
+  return [=](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 1 || !cmd.argIsString[0] || cmd.args[0].size() > maxLength) return false;
+    for (char ch : cmd.args[0])
+      if (static_cast<unsigned char>(ch) < 0x20) return false;
+    *reply = Quoted(cmd.args[0]);
+    return true;
+  };
+}
+
+Parse ItemValue() {
+  return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.isEmpty() || cmd.args.size() > 3) return false;
+    QList<QByteArray> f;
+    for (qsizetype i = 0; i < cmd.args.size(); ++i) {
+      if (cmd.argIsString[i]) return false;
+      f.append(cmd.args[i].trimmed().toUpper());
+    }
+    if (f[0] == "NONE") {
+      if (f.size() != 1) return false;
+      *reply = "NONE";
+      return true;
+    }
+    // A function token: letters, digits and "_", starting with a letter.
+    if (f[0].isEmpty() || f[0][0] < 'A' || f[0][0] > 'Z') return false;
+    for (char ch : f[0])
+      if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_')) return false;
+    if (f.size() >= 2) {
+      if (f[1] == "SIGM") f[1] = "SIGMA";
+      const QList<QByteArray> sums = SumGroupTokens(m.sumGroups());
+      qint64 e = 0;
+      if (!sums.contains(f[1]) && !ParseInteger(f[1], 1, m.elements(), &e)) return false;
+      if (!sums.contains(f[1])) f[1] = QByteArray::number(e);
+    }
+    if (f.size() == 3) {
+      qint64 order = 0;
+      if (f[2] != "TOT" && f[2] != "DC") {
+        if (!ParseInteger(f[2], 1, 500, &order)) return false;
+        f[2] = QByteArray::number(order);
+      }
+    }
+    *reply = f.join(',');
+    return true;
+  };
+}
+
+Parse TimeValue(QList<int> allowed) {
+  return [allowed](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 3) return false;
+    qint64 h = 0, mi = 0, s = 0;
+    if (!ParseInteger(cmd.args[0], 0, 10000, &h) || !ParseInteger(cmd.args[1], 0, 59, &mi) ||
+        !ParseInteger(cmd.args[2], 0, 59, &s))
+      return false;
+    if (!allowed.isEmpty() && !allowed.contains(int((h * 60 + mi) * 60 + s))) return false;
+    *reply = QByteArray::number(h) + ',' + QByteArray::number(mi) + ',' + QByteArray::number(s);
+    return true;
+  };
+}
+
+Parse OffOrNumber(const char* fmt, double min, double max) {
+  return [=](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 1) return false;
+    if (cmd.args[0].trimmed().toUpper() == "OFF") {
+      *reply = "OFF";
+      return true;
+    }
+    double v = 0;
+    if (!toReal(cmd.args[0], &v) || v < min || v > max) return false;
+    *reply = format(fmt, v);
+    return true;
+  };
+}
+
+QList<QByteArray> ElementSignals(int elements) {
+  QList<QByteArray> out;
+  for (int e = 1; e <= elements; ++e) {
+    out.append("U" + QByteArray::number(e));
+    out.append("I" + QByteArray::number(e));
+  }
+  return out;
+}
+
+QList<QByteArray> SumGroupTokens(int groups) {
+  const QList<QByteArray> all = {"SIGMA", "SIGMB", "SIGMC"};
+  return all.mid(0, groups);
+}
+
+}  // namespace sim::qx7300

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <functional>
+
+#include "sim/CommandTable.h"
+
+// The state of one simulated QX7300 (plain, E or R kind) that its model
+// commands share, and the small language its command tables are written in:
+// a setting is a header pattern, where its index comes from, which values it
+// takes (each parser turns a value into the reply the query gives back), its
+// default reply and the option it needs. The command groups of the QX7300
+// each install their table through these pieces (Qx7300Settings.cpp for the
+// setting groups; further groups add files of their own).
+namespace sim {
+
+class Instrument;
+
+namespace qx7300 {
+
+// Wiring kinds in their fixed order: token and elements per unit.
+struct WiringKind {
+  const char* token;
+  int elements;
+};
+inline constexpr WiringKind kWiringKinds[] = {
+    {"P1W2", 1}, {"P1W3", 2}, {"P3W3", 2}, {"P3W4", 3}, {"V3A3", 3},
+};
+
+// Range rows of one group, as the commands write them, in range order.
+using RangeGroup = QList<QByteArray>;
+
+// Per element range state. Ranges are positions within their group, so a
+// crest-factor change moves every range to the same position of the other
+// crest factor's group (1.5 V at 3 becomes 0.75 V at 6).
+struct ElementRanges {
+  int voltage = 0;
+  int direct = 0;  // direct current range
+  int sensor = 0;  // external-sensor range
+  bool voltageAuto = false;
+  bool currentAuto = false;
+  bool sensorTerminal = false;
+  // Enabled ranges (range configuration); empty: all.
+  QList<int> voltageEnable, currentEnable, sensorEnable;
+  // Peak-over jump range; -1: off.
+  int voltageJump = -1, currentJump = -1, sensorJump = -1;
+};
+
+enum class RangeKind { Voltage, Direct, Sensor };
+
+class Model {
+ public:
+  static constexpr int kMaxElements = 6;
+
+  explicit Model(Instrument& instrument);
+
+  Instrument& instrument;
+
+  int elements() const;
+  int kind() const;
+  // QX7300E or QX7300R: the AUTO-rate filter, rectifier, level and FFT
+  // point commands exist only there.
+  bool kindER() const { return kind() == 14 || kind() == 18; }
+  bool option(const char* name) const { return options_.contains(QByteArray(name)); }
+  bool harmonics() const { return option("G5") || option("G6"); }
+  int moduleCode(int element) const;
+  // The number of sum groups (ΣA, ΣB, ΣC) the element count allows.
+  int sumGroups() const { return qMin(3, elements() / 2); }
+
+  // Generic settings: the reply text of a setting (its storage name) at an
+  // index, or the default.
+  QByteArray value(const QByteArray& name, int index, const QByteArray& fallback) const;
+  void setValue(const QByteArray& name, int index, const QByteArray& reply);
+
+  // Crest factor as set: "3", "6" or "A6".
+  QByteArray crestFactor = "3";
+  bool crest6() const { return crestFactor != "3"; }
+  ElementRanges ranges[kMaxElements + 1];  // [1..6]
+  const RangeGroup& rangeGroup(RangeKind kind, int element) const;
+
+  // Wiring: the kind code of each unit, in element order.
+  QList<int> units;
+  QByteArray wiringText() const;
+  // The elements (1-based) of the unit that holds element.
+  QList<int> unitOf(int element) const;
+  // Elements a per-element range, terminal or synchronization set reaches:
+  // the element alone with independent setting on, else its whole unit.
+  QList<int> rangeTargets(int element) const;
+  bool independent() const;
+
+  // Back to the defaults ("*RST").
+  void reset();
+
+ private:
+  QSet<QByteArray> options_;
+  QHash<QByteArray, QByteArray> values_;
+};
+
+// ---- The table language ----
+
+// Turns the parameters of a set into the reply its query gives; false:
+// refused with -224.
+using Parse = std::function<bool(const Model&, const ScpiCommand&, QByteArray* reply)>;
+// Whether the instrument has the command at all (an option, the kind).
+using Gate = std::function<bool(const Model&)>;
+using Count = std::function<int(const Model&)>;
+using Tokens = std::function<QList<QByteArray>(const Model&)>;
+// Runs after a set was stored (couplings), with the reply before the set.
+using After = std::function<void(Model&, int index, const QByteArray& before, const QByteArray& reply)>;
+
+struct Setting {
+  QByteArray pattern;        // canonical header, "#" for each numeric suffix ("AUX#:NAME")
+  QByteArray name;           // storage name; empty: the pattern (two headers may share one)
+  int indexNode = -1;        // node whose suffix is the index; -1: none
+  Count maxIndex;            // highest index (from 1); null: no index
+  QByteArray fallback;       // default reply
+  Parse parse;               // null: query only
+  bool queryable = true;     // false: set only
+  Gate gate;                 // null: always there
+  bool unitWide = false;     // a set reaches rangeTargets(index)
+  After after;
+};
+
+// Registers a setting's handlers in the instrument's model commands; a
+// pattern suffix may also be left out (SCPI's default suffix 1).
+void Register(Model& model, const Setting& setting);
+// Registers one handler pair under the pattern and its suffix-less forms.
+void RegisterHandlers(Instrument& instrument, const QByteArray& pattern, Handler set, Handler query);
+
+// Common steps of hand-written handlers: false when the command was refused
+// (the option is missing) or its index is out of range (error queued).
+bool Admit(Model& model, CommandContext& c, const Gate& gate);
+bool IndexOf(const Model& model, CommandContext& c, int node, const Count& max, int* index);
+
+// Value parsers.
+Parse TokenValue(QList<QByteArray> tokens);
+Parse TokenValue(Tokens tokens);
+// Tokens that are numbers ("100.0E+00"): a value is matched by its number,
+// else by its text.
+Parse NumberToken(QList<QByteArray> tokens);
+Parse BoolValue();
+Parse IntValue(qint64 min, qint64 max);
+// A real number, answered in printf format fmt.
+Parse RealValue(const char* fmt, double min = -1e30, double max = 1e30);
+// count integers or reals joined by commas.
+Parse IntList(int count, qint64 min, qint64 max);
+Parse RealList(int count, const char* fmt);
+// A quoted text, answered quoted with inner quotes doubled.
+Parse TextValue(int maxLength = 64);
+// A measurement item: "NONE" or function[,element[,order]].
+Parse ItemValue();
+// A time "h,m,s"; allowed (when set) limits it to these seconds.
+Parse TimeValue(QList<int> allowed = {});
+// "OFF" or a number in [min, max], answered in fmt.
+Parse OffOrNumber(const char* fmt, double min, double max);
+
+QByteArray Quoted(const QByteArray& text);
+bool SameNumber(const QByteArray& a, const QByteArray& b);
+
+// Token lists that depend on the element count.
+QList<QByteArray> ElementSignals(int elements);                 // U1, I1, ... Un, In
+QList<QByteArray> SumGroupTokens(int groups);                     // SIGMA, SIGMB, SIGMC
+
+}  // namespace qx7300
+}  // namespace sim
