@@ -1,0 +1,93 @@
+// Every setting group against the simulator in strict mode: a fully
+// equipped QX7306E and a bare QX7301 in one process. Each group's Load,
+// then its Save of everything, must reach the instrument with no command it
+// does not know or refuses.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/AppState.h"
+#include "instrument/ConnectionSetting.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "support/SimProcess.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+constexpr const char* kAllOptions = "G6,DT,FQ,DA,EX,AUX,HS,MTR,CC,EC,PD";
+
+struct Instrument {
+  int elements;
+  bool options;
+};
+
+class GroupsAgainstSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
+    sim_.start({QStringLiteral("/EQ:QX7306E,QX7301"), QStringLiteral("/STRICT"),
+                QStringLiteral("/OPT:%1|").arg(QLatin1String(kAllOptions)), QStringLiteral("/PORT:0")});
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+  }
+  void TearDown() override { AppState::Get().SetSettingsFilePath(QString()); }
+
+  // The model object connected to instrument i, with the element count and
+  // options the simulator gives it.
+  void Connect(CEqQX7300& eq, int i, const Instrument& shape) {
+    ConnectionSetting record;
+    record.ModelKind = i == 0 ? 14 : 7;
+    record.WireKind = 1;
+    record.IP = kSimulatorIp;
+    record.Serial = QStringLiteral("Simulator");
+    record.SimPort = sim_.simPort(i);
+    ASSERT_EQ(eq.EqConnect(record, false), 0);
+    eq.ElementCount = shape.elements;
+    const unsigned char on = shape.options ? 1 : 0;
+    eq.OptionG6 = eq.OptionDT = eq.OptionFQ = eq.OptionDA = eq.OptionEX = eq.OptionAUX = eq.OptionHS = on;
+    eq.OptionMTR = eq.OptionCC = eq.OptionEC = eq.OptionPD = on;
+  }
+
+  // Unknown or refused commands so far, and the first of them.
+  static std::string Unknown(CEqQX7300& eq) {
+    QString reply;
+    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
+    return reply.toStdString();
+  }
+
+  testsim::SimProcess sim_;
+};
+
+struct Group {
+  const char* name;
+  std::function<int(CEqQX7300&, int)> load;
+  std::function<int(CEqQX7300&, int)> saveAll;
+};
+
+const std::vector<Group>& Groups() {
+  static const std::vector<Group> groups = {
+      {"Aoutput", [](CEqQX7300& e, int id) { return e.Aoutput.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Aoutput.Save(e, id, 0, -1); }},
+  };
+  return groups;
+}
+
+TEST_F(GroupsAgainstSim, EveryGroupLoadsAndSavesWithoutAnUnknownCommand) {
+  const Instrument shapes[] = {{6, true}, {1, false}};
+  for (int i = 0; i < 2; ++i) {
+    CEqQX7300 eq;
+    Connect(eq, i, shapes[i]);
+    if (HasFatalFailure()) return;
+    for (const Group& g : Groups()) {
+      EXPECT_EQ(g.load(eq, eq.DeviceId), 0) << g.name << " instrument " << i;
+      EXPECT_EQ(g.saveAll(eq, eq.DeviceId), 0) << g.name << " instrument " << i;
+      EXPECT_EQ(Unknown(eq), "0") << g.name << " instrument " << i;
+    }
+    eq.EqDisconnect(false);
+  }
+}
+
+}  // namespace
