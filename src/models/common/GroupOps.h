@@ -33,6 +33,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "base/CQxException.h"
@@ -144,7 +145,7 @@ Field<R> ItemField(ItemRef (*at)(R&, int), int list, const char* name = "", bool
 
 // The field as the live half of a pair with `kept` (see Field::kept).
 template <class R>
-Field<R> Paired(Field<R> live, int& (*kept)(R&, int)) {
+Field<R> Paired(Field<R> live, std::type_identity_t<int& (*)(R&, int)> kept) {
   live.kept = kept;
   return live;
 }

@@ -77,10 +77,12 @@ int ParseHspeedItem(const Ctx& c, NR& r, int entry, const QString& reply) {
 }
 
 // Motor and AUX items exist only with their options: such an item is left
-// out (the empty command).
+// out (the empty command). The codec names an item of a missing option
+// "NONE", which would clear the instrument's item instead.
 QString HspeedItemCommand(const Ctx& c, NR& r, int index) {
-  const QString text =
-      ItemText(c, "SetHspeedItem", r.HspeedItems[static_cast<std::size_t>(index - 1)], kHspeedKind, false);
+  const Item& item = r.HspeedItems[static_cast<std::size_t>(index - 1)];
+  const QString text = ItemText(c, "SetHspeedItem", item, kHspeedKind, false);
+  if (!IsNone(item) && text == QLatin1String("NONE")) return {};
   if (text.contains(QLatin1String("AUX")) && !c.eq.IsAuxEnable()) return {};
   if ((text.contains(QLatin1String("SPE")) || text.contains(QLatin1String("TORQ"))) && !c.eq.IsMotorEnable())
     return {};

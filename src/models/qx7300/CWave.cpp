@@ -63,7 +63,7 @@ const Setting<R> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .par
 bool TraceAvailable(const CEquipment& eq, int trace) {
   const char* token = groups::TokenAt(kTraceTokens, trace);
   if (token == nullptr) return true;  // the set refuses it
-  const QLatin1String t(token);
+  const QString t = QString::fromLatin1(token);
   if (t.contains(QLatin1String("AUX")) && !eq.IsAuxEnable()) return false;
   if ((t.contains(QLatin1String("SPE")) || t.contains(QLatin1String("TORQ"))) && !eq.IsMotorEnable()) return false;
   return true;

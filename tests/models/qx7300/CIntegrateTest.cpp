@@ -31,7 +31,7 @@ class IntegrateTest : public grouptest::GroupTest {
   Commands Sets() const {
     Commands sets;
     for (const std::string& s : Sent())
-      if (s.back() != '?') sets.push_back(s);
+      if (s.find('?') == std::string::npos) sets.push_back(s);
     return sets;
   }
   void RateAuto(bool on) { eq.Rate.UpdateRateAutoOnOff = on ? 256 : 0; }
@@ -49,7 +49,7 @@ TEST_F(IntegrateTest, LoadReadsTheSwitchThenElementAfterElementThenModeSettings)
   inst.Reply(":INTEG:QMOD:ELEM2?", "RMEAN");
   inst.Reply(":INTEG:ACAL?", "1");
   inst.Reply(":INTEG:MODE?", "RCON");
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?( \\d)?", "");
   g.Timers[1].Second = 9;
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent(), (Commands{":INTEG:IND?", ":INTEG:STAT? 1", ":INTEG:RTIM1:STAR?", ":INTEG:RTIM1:END?",
@@ -118,10 +118,9 @@ TEST_F(IntegrateTest, ElementZeroFansOutAndAnElementBeyondTheCountFails) {
   EXPECT_TRUE(Sent().empty());  // the timer comes before the auto calibration
   EXPECT_EQ(testlog::Count(QStringLiteral("SetTimer::Element Num Error")), 1);
   EXPECT_EQ(testlog::Count(QStringLiteral("CEqQX7300::CIntegrate")), 1);
-  EXPECT_EQ(Posts(), 1);
-  EXPECT_EQ(g.Save(eq, id, 3, 0x200), 1);  // a second failure: no second post
+  EXPECT_EQ(g.Save(eq, id, 3, 0x200), 1);  // a second failure before the first was handled
   EXPECT_EQ(testlog::Count(QStringLiteral("SetWPType::Element Num Error")), 1);
-  EXPECT_EQ(Posts(), 0);
+  EXPECT_EQ(Posts(), 1);
 
   for (auto op : {ig::QueryRtime, ig::SetRtime, ig::QueryTimer, ig::QueryWPType})
     EXPECT_THROW(op(eq, id, g, 3), CQxException);

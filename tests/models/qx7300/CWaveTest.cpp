@@ -77,6 +77,8 @@ TEST_F(WaveTest, SaveSendsEverySettingWhateverTheMaskAndGatesMotorAndAuxTraces) 
 }
 
 TEST_F(WaveTest, SaveFailurePostsNothingLoadFailurePostsOnce) {
+  // Without the link's own retry report only the group's post tells.
+  const CommRetryPause pause;
   inst.ReplyMatching(".*", "0");
   inst.NoReplyTo(2);  // the format read-back
   EXPECT_EQ(g.Save(eq, id, -1), 1);
