@@ -28,10 +28,12 @@
 // setup-block fields use BlockReader/BlockWriter (models/common/SetupBlock.h).
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "base/CQxException.h"
@@ -107,6 +109,12 @@ struct Field {
   int list = 0;            // item list of the codec
   bool harmonicOnly = false;  // items: only the list's harmonic rows
   const char* name = "";   // named in a skipped-value warning
+  // A live/kept pair (integer and choice fields): `i` is the live value,
+  // what the instrument reports now; `kept` is the user's value, which
+  // stays while the instrument overrides the setting (the automatic update
+  // rate). A reply goes into the live value, and into the kept one unless
+  // the setting's `liveOnly` answers true. Sets send the live value.
+  int& (*kept)(R&, int) = nullptr;
 };
 
 template <class R>
@@ -135,6 +143,18 @@ Field<R> ItemField(ItemRef (*at)(R&, int), int list, const char* name = "", bool
   return {.kind = Field<R>::Item, .item = at, .list = list, .harmonicOnly = harmonicOnly, .name = name};
 }
 
+// The field as the live half of a pair with `kept` (see Field::kept).
+template <class R>
+Field<R> Paired(Field<R> live, std::type_identity_t<int& (*)(R&, int)> kept) {
+  live.kept = kept;
+  return live;
+}
+
+// A pair after its kept value came from a settings file or a setup block:
+// the live value follows it, or is 0 while the instrument overrides the
+// setting (`liveOnly`).
+inline void TakeKept(int& live, int kept, bool liveOnly) { live = liveOnly ? 0 : kept; }
+
 // How a query's reply reaches the fields.
 enum class Form {
   Value,  // the whole reply into the one field, by the field's kind
@@ -145,10 +165,12 @@ enum class Form {
 // The index a setting takes: none (max 0), or 1 to max, where index 0 means
 // every index when `all` is set. An index outside throws the operation's
 // "::Parameter Error" (or "::Element Num Error" for element indexes) text.
+// With `maxOf`, `max` (when given) is the number of entries the record
+// holds, which a `queryAll` reply fills.
 template <class R>
 struct Index {
   int max = 0;
-  int (*maxOf)(const CEquipment&, const R&) = nullptr;  // instead of max
+  int (*maxOf)(const CEquipment&, const R&) = nullptr;  // instead of max for the check
   bool all = true;
   bool element = false;
 };
@@ -165,12 +187,21 @@ struct Setting {
   bool (*gate)(const CEquipment&) = nullptr;  // the option the setting needs
   const char* setError = "::SendData Error";  // suffix of a failed send
   const char* queryError = "::Error";
+  // Index 0 as one query whose comma-separated reply holds index 1, 2, ...
+  // in turn (parts beyond the record's entries are ignored; missing parts
+  // leave their entries as they were).
+  const char* queryAll = nullptr;
+  // While it answers true a reply leaves the kept values of pairs alone
+  // (see Field::kept).
+  bool (*liveOnly)(const CEquipment&) = nullptr;
   // Hooks, in the group's own file:
   // checks the fields before anything is sent (throws ValueError);
   void (*check)(const Ctx&, R&, int index) = nullptr;
   // reads the reply its own way (answers the query's result);
   int (*parse)(const Ctx&, R&, int entry, const QString& reply) = nullptr;
-  // forms the set command its own way (throws ValueError);
+  // forms the set command its own way (throws ValueError); the empty text
+  // sends nothing for that index (a value the instrument lacks the option
+  // for): a single index then ends without its read-back;
   QString (*command)(const Ctx&, R&, int index) = nullptr;
   // runs after the read-back (couplings, reloads).
   void (*after)(const Ctx&, R&, int index) = nullptr;
@@ -287,6 +318,19 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
   return 0;
 }
 
+// Parse, then the kept values of the entry's pairs follow their live ones
+// unless the setting holds them.
+template <class R>
+int Store(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& reply) {
+  const int result = Parse(c, r, s, entry, reply);
+  if (s.liveOnly == nullptr || !s.liveOnly(c.eq)) {
+    for (const Field<R>& f : s.fields) {
+      if (f.kept != nullptr) f.kept(r, entry) = f.i(r, entry);
+    }
+  }
+  return result;
+}
+
 template <class R>
 Arg ValueArg(const Ctx& c, R& r, const Setting<R>& s, const Field<R>& f, int entry) {
   switch (f.kind) {
@@ -341,10 +385,17 @@ int Query(const Ctx& c, R& r, const Setting<R>& s, int index = 0) {
     const QString command = indexed ? FormatCommand(s.query, {i}) : QString::fromLatin1(s.query);
     QString reply;
     if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
-    result = detail::Parse(c, r, s, indexed ? i - 1 : 0, reply);
+    result = detail::Store(c, r, s, indexed ? i - 1 : 0, reply);
   };
   if (!indexed) {
     one(0);
+  } else if (index == 0 && s.queryAll != nullptr) {
+    QString reply;
+    if (c.eq.Query(c.id, QString::fromLatin1(s.queryAll), reply) != 0) Throw(s.queryName, s.queryError);
+    const QStringList parts = reply.split(QLatin1Char(','));
+    const int entries = s.index.max > 0 ? s.index.max : max;
+    for (qsizetype k = 0; k < parts.size() && k < entries; ++k)
+      result = detail::Store(c, r, s, static_cast<int>(k), parts[k]);
   } else if (index == 0) {
     for (int i = 1; i <= max; ++i) one(i);
   } else {
@@ -364,9 +415,15 @@ int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skip
   const bool indexed = max > 0 || s.index.maxOf != nullptr;
   if (indexed) detail::CheckIndex(s, s.setName, index, max);
   std::vector<QString> commands;
+  bool leftOut = false;
   auto form = [&](int i) {
     try {
-      commands.push_back(detail::SetCommand(c, r, s, i, indexed));
+      QString command = detail::SetCommand(c, r, s, i, indexed);
+      if (command.isEmpty()) {
+        leftOut = true;
+      } else {
+        commands.push_back(std::move(command));
+      }
     } catch (const ValueError& e) {
       if (skipFor == nullptr) throw;
       LogSkipped(skipFor, "Save", e);
@@ -377,6 +434,7 @@ int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skip
   } else {
     form(index);
   }
+  if (leftOut && commands.empty() && !(indexed && index == 0)) return 0;
   for (const QString& command : commands) {
     if (c.eq.Set(c.id, command) != 0) Throw(s.setName, s.setError);
   }

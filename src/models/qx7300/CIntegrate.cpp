@@ -1,0 +1,475 @@
+#include "models/qx7300/CIntegrate.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SetupBlock.h"
+#include "models/qx7300/CEqQX7300.h"
+
+namespace qx7300 {
+
+namespace {
+
+using R = IntegrateRecord;
+using groups::Ctx;
+using groups::Setting;
+
+constexpr const char* kClass = CIntegrate::kClassName;
+constexpr int kHighSpeedDisplayMode = 17;  // "HSP" of the display-mode list
+
+const groups::Token kModeTokens[] = {{"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"},
+                                     {"RCON", "R-Continuous"}};
+const groups::Token kStateTokens[] = {{"RES"}, {"READ"}, {"STAR"}, {"STOP"}, {"ERR"}, {"TIM"}};
+const groups::Token kWPTypeTokens[] = {{"CHAR", "Charge"}, {"SOLD", "Sold"}};
+const groups::Token kQModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
+
+const CEqQX7300* Model(const CEquipment& eq) { return dynamic_cast<const CEqQX7300*>(&eq); }
+
+// While the update rate is automatic the instrument overrides mode, auto
+// calibration and watt-hour types; the user's values are kept.
+bool RateAuto(const CEquipment& eq) {
+  const CEqQX7300* model = Model(eq);
+  return model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
+}
+
+bool HighSpeedDisplay(const CEquipment& eq) {
+  const CEqQX7300* model = Model(eq);
+  return model != nullptr && model->Display.Mode == kHighSpeedDisplayMode;
+}
+
+int Elements(const CEquipment& eq) { return std::min(eq.GetElementNum(false), R::kElements); }
+int ElementsOf(const CEquipment& eq, const R&) { return Elements(eq); }
+
+const groups::Index<R> kPerElement{.max = R::kElements, .maxOf = ElementsOf, .element = true};
+
+const Setting<R> kIndependent{.queryName = "QueryIndependent",
+                              .setName = "SetIndependent",
+                              .query = ":INTEG:IND?",
+                              .set = ":INTEG:IND %d",
+                              .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Independent; })}};
+
+const Setting<R> kAutoCal{
+    .queryName = "QueryAutoCal",
+    .setName = "SetAutoCal",
+    .query = ":INTEG:ACAL?",
+    .set = ":INTEG:ACAL %d",
+    .fields = {groups::Paired(groups::IntField<R>([](R& r, int) -> int& { return r.AutoCal; }, "AutoCal"),
+                              [](R& r, int) -> int& { return r.SavedAutoCal; })},
+    .liveOnly = RateAuto};
+
+const Setting<R> kMode{
+    .queryName = "QueryMode",
+    .setName = "SetMode",
+    .query = ":INTEG:MODE?",
+    .set = ":INTEG:MODE %s",
+    .fields = {groups::Paired(groups::ChoiceField<R>([](R& r, int) -> int& { return r.Mode; }, kModeTokens, "Mode"),
+                              [](R& r, int) -> int& { return r.SavedMode; })},
+    .liveOnly = RateAuto};
+
+const Setting<R> kWPType{
+    .queryName = "QueryWPType",
+    .setName = "SetWPType",
+    .query = ":INTEG:WPTY:ELEM%d?",
+    .set = ":INTEG:WPTY:ELEM%d %s",
+    .fields = {groups::Paired(groups::ChoiceField<R>([](R& r, int k) -> int& { return r.WPType[static_cast<std::size_t>(k)]; },
+                                                     kWPTypeTokens, "WPType"),
+                              [](R& r, int k) -> int& { return r.SavedWPType[static_cast<std::size_t>(k)]; })},
+    .index = kPerElement,
+    .queryError = " Error",
+    .queryAll = ":INTEG:WPTY?",
+    .liveOnly = RateAuto};
+
+const Setting<R> kQMode{
+    .queryName = "QueryQMode",
+    .setName = "SetQMode",
+    .query = ":INTEG:QMOD:ELEM%d?",
+    .set = ":INTEG:QMOD:ELEM%d %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.QMode[static_cast<std::size_t>(k)]; },
+                                      kQModeTokens, "QMode")},
+    .index = kPerElement,
+    .queryError = " Error",
+    .queryAll = ":INTEG:QMOD?"};
+
+void CheckElement(const CEquipment& eq, const char* name, int element) {
+  if (element < 1 || element > Elements(eq)) groups::Throw(name, "::Element Num Error");
+}
+
+QString Ask(CEquipment& eq, int id, const QString& command, const char* failure) {
+  QString reply;
+  if (eq.Query(id, command, reply) != 0) throw CQxException(QString::fromLatin1(failure));
+  return reply;
+}
+
+void Send(CEquipment& eq, int id, const QString& command, const char* failure) {
+  if (eq.Set(id, command) != 0) throw CQxException(QString::fromLatin1(failure));
+}
+
+// "y,m,d,h,m,s": missing fields read as 0.
+void ParseDateTime(const QString& reply, fw::SYSTEMTIME& t) {
+  int v[6] = {};
+  groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
+  t.wYear = static_cast<fw::WORD>(v[0]), t.wMonth = static_cast<fw::WORD>(v[1]), t.wDay = static_cast<fw::WORD>(v[2]);
+  t.wHour = static_cast<fw::WORD>(v[3]), t.wMinute = static_cast<fw::WORD>(v[4]);
+  t.wSecond = static_cast<fw::WORD>(v[5]);
+}
+
+QString DateTimeArgs(const fw::SYSTEMTIME& t) {
+  return groups::FormatCommand("%d,%d,%d,%d,%d,%d", {int{t.wYear}, int{t.wMonth}, int{t.wDay}, int{t.wHour},
+                                                      int{t.wMinute}, int{t.wSecond}});
+}
+
+// Seconds of a local calendar time; a year before 1900 counts as 0.
+std::int64_t CalendarTime(const fw::SYSTEMTIME& t) {
+  if (t.wYear < 1900) return 0;
+  std::tm tm{};
+  tm.tm_year = t.wYear - 1900;
+  tm.tm_mon = t.wMonth - 1;
+  tm.tm_mday = t.wDay;
+  tm.tm_hour = t.wHour;
+  tm.tm_min = t.wMinute;
+  tm.tm_sec = t.wSecond;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+fw::SYSTEMTIME LocalNow() {
+  const QDateTime now = QDateTime::currentDateTime();
+  fw::SYSTEMTIME t;
+  t.wYear = static_cast<fw::WORD>(now.date().year());
+  t.wMonth = static_cast<fw::WORD>(now.date().month());
+  t.wDay = static_cast<fw::WORD>(now.date().day());
+  t.wHour = static_cast<fw::WORD>(now.time().hour());
+  t.wMinute = static_cast<fw::WORD>(now.time().minute());
+  t.wSecond = static_cast<fw::WORD>(now.time().second());
+  return t;
+}
+
+int StateOf(const QString& token) { return groups::ReplyToken(token, kStateTokens); }
+
+bool IsOn(const R& r) { return r.Independent == 1; }
+
+// After the independent switch: the real-time points and timers of every
+// element (independent) or of the one setting they share.
+void Reread(CEquipment& eq, int id, R& r) {
+  const int last = IsOn(r) ? Elements(eq) : 1;
+  for (int e = 1; e <= last; ++e) {
+    integrate::QueryRtime(eq, id, r, e);
+    integrate::QueryTimer(eq, id, r, e);
+  }
+}
+
+// Start (kind 0), stop (1) or reset (2) of the whole instrument or of the
+// selected elements.
+int Command(CEquipment& eq, int id, R& r, int kind, const char* command, const char* failure,
+            const InstrumentClock& clock) {
+  QString text = QString::fromLatin1(command);
+  const int count = Elements(eq);
+  if (!IsOn(r)) {
+    if (const int code = integrate::CheckIntegrationCommand(eq, id, r, 1, kind, clock)) return code;
+    if (kind == 0) eq.SetStatusClear();
+  } else {
+    QStringList selected;
+    for (int e = 1; e <= count; ++e) {
+      if (r.Selected[static_cast<std::size_t>(e - 1)] == 0) continue;
+      if (const int code = integrate::CheckIntegrationCommand(eq, id, r, e, kind, clock)) return code;
+      selected << QString::number(e);
+    }
+    if (selected.isEmpty()) return 0;
+    text += QLatin1Char(' ') + selected.join(QLatin1Char(','));
+  }
+  Send(eq, id, text, failure);
+
+  int result = kIntegOk;
+  if (kind == 0) {
+    QString error;
+    eq.QueryStatusError(error);
+    const int number = groups::ReplyInt(error.section(QLatin1Char(','), 0, 0));
+    if (number == 846 || number == 887) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      eq.SystemEClear();
+      result = number == 846 ? kIntegPeakOver : kIntegInstrumentError887;
+    } else if (number == 88) {
+      result = kIntegInstrumentError88;
+    }
+  }
+  if (!IsOn(r)) {
+    integrate::QueryState(eq, id, r, 1);
+  } else {
+    for (int e = 1; e <= count; ++e) integrate::QueryState(eq, id, r, e);
+  }
+  return result;
+}
+
+// The fields of one element in the setup block, both ways; the 32-bit
+// date, time and timer words carry 16-bit values.
+template <class IO>
+void ElementBlock(IO& io, R& r, int k) {
+  const std::size_t at = 80 * static_cast<std::size_t>(k);
+  const auto k2 = static_cast<std::size_t>(k);
+  fw::SYSTEMTIME* points[2] = {&r.RealTimeStart[k2], &r.RealTimeEnd[k2]};
+  for (int p = 0; p < 2; ++p) {
+    fw::SYSTEMTIME& t = *points[p];
+    const std::size_t base = (p == 0 ? 27252 : 27284) + at;
+    fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
+    for (std::size_t w = 0; w < 6; ++w) io.U32(base + 4 * w, *words[w]);
+  }
+  R::Timer& timer = r.Timers[k2];
+  io.U32(27236 + at, timer.Hour);
+  io.U32(27240 + at, timer.Minute);
+  io.U32(27244 + at, timer.Second);
+  io.I16(27748 + 2 * k2, r.SavedWPType[k2]);
+  io.I16(27728 + 2 * k2, r.QMode[k2]);
+}
+
+constexpr std::size_t kRateAutoOffset = 3668;  // the update-rate group's AUTO word
+
+// The settings-file keys: element i's keys end in i (0 to 5), always six.
+template <class IO>
+void IniFields(IO& io, R& r) {
+  auto word = [&io](const inifields::Key& key, fw::WORD& value) {
+    int v = value;
+    io.Int(key, v, 0);
+    if constexpr (IO::kReading) value = static_cast<fw::WORD>(v);
+  };
+  io.Int("AutoCal", r.SavedAutoCal, 0);
+  io.Int("AutoMode", r.SavedMode, 0);
+  for (int i = 0; i < R::kElements; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if constexpr (IO::kReading) r.RealTimeStart[k] = r.RealTimeEnd[k] = fw::SYSTEMTIME{};
+    for (int p = 0; p < 2; ++p) {
+      fw::SYSTEMTIME& t = p == 0 ? r.RealTimeStart[k] : r.RealTimeEnd[k];
+      const QString n = QString::number(p) + QString::number(i);
+      word(QStringLiteral("RTimeYear") + n, t.wYear);
+      word(QStringLiteral("RTimeMonth") + n, t.wMonth);
+      word(QStringLiteral("RTimeDay") + n, t.wDay);
+      word(QStringLiteral("RTimeHour") + n, t.wHour);
+      word(QStringLiteral("RTimeMinute") + n, t.wMinute);
+      word(QStringLiteral("RTimeSecond") + n, t.wSecond);
+    }
+  }
+  for (int i = 0; i < R::kElements; ++i) {
+    R::Timer& timer = r.Timers[static_cast<std::size_t>(i)];
+    word({"TimerHour", i}, timer.Hour);
+    word({"TimerMinute", i}, timer.Minute);
+    word({"TimerSecond", i}, timer.Second);
+  }
+  io.Int("Independent", r.Independent, 0);
+  for (int i = 0; i < R::kElements; ++i) io.Int({"WPType", i}, r.SavedWPType[static_cast<std::size_t>(i)], 0);
+  for (int i = 0; i < R::kElements; ++i) io.Int({"QMode", i}, r.QMode[static_cast<std::size_t>(i)], 0);
+  for (int i = 0; i < R::kElements; ++i) io.Int({"State", i}, r.State[static_cast<std::size_t>(i)], 0);
+}
+
+// The live values after their kept ones came from a file or a block.
+void TakeKeptValues(R& r, bool rateAuto) {
+  groups::TakeKept(r.AutoCal, r.SavedAutoCal, rateAuto);
+  groups::TakeKept(r.Mode, r.SavedMode, rateAuto);
+  for (std::size_t k = 0; k < r.WPType.size(); ++k) groups::TakeKept(r.WPType[k], r.SavedWPType[k], rateAuto);
+}
+
+}  // namespace
+
+namespace integrate {
+
+int QueryIndependent(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kIndependent); }
+
+int SetIndependent(CEquipment& eq, int id, R& r, bool reread) {
+  if (HighSpeedDisplay(eq)) return 0;
+  groups::Set(Ctx(eq, id), r, kIndependent);
+  if (reread) Reread(eq, id, r);
+  return 0;
+}
+
+int QueryState(CEquipment& eq, int id, R& r, int element) {
+  if (element < 0 || element > Elements(eq)) groups::Throw("QueryState", "::Element Num Error");
+  if (element != 0 && IsOn(r)) {
+    const QString reply = Ask(eq, id, groups::FormatCommand(":INTEG:STAT? %d", {element}), "QueryState Error");
+    r.State[static_cast<std::size_t>(element - 1)] = StateOf(reply);
+    return 0;
+  }
+  const QString reply = Ask(eq, id, QStringLiteral(":INTEG:STAT?"), "QueryState Error");
+  if (IsOn(r)) {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    for (qsizetype k = 0; k < parts.size() && k < R::kElements; ++k)
+      r.State[static_cast<std::size_t>(k)] = StateOf(parts[k]);
+  } else {
+    for (std::size_t k = 0; k < std::size(kStateTokens); ++k) {
+      if (reply.compare(QLatin1String(kStateTokens[k].token), Qt::CaseInsensitive) == 0) {
+        r.State.fill(static_cast<int>(k));
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
+int QueryAutoCal(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kAutoCal); }
+int SetAutoCal(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kAutoCal); }
+int QueryMode(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kMode); }
+int SetMode(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kMode); }
+
+int QueryRtime(CEquipment& eq, int id, R& r, int element) {
+  CheckElement(eq, "QueryRtime", element);
+  const auto k = static_cast<std::size_t>(element - 1);
+  ParseDateTime(Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR?", {element}), "QueryRtime::Error"),
+                r.RealTimeStart[k]);
+  ParseDateTime(Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:END?", {element}), "QueryRtime::Error"),
+                r.RealTimeEnd[k]);
+  return 0;
+}
+
+int SetRtime(CEquipment& eq, int id, R& r, int element) {
+  CheckElement(eq, "SetRtime", element);
+  const auto k = static_cast<std::size_t>(element - 1);
+  Send(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR %s", {element, DateTimeArgs(r.RealTimeStart[k])}),
+       "SetRtime::SendData Error");
+  Send(eq, id, groups::FormatCommand(":INTEG:RTIM%d:END %s", {element, DateTimeArgs(r.RealTimeEnd[k])}),
+       "SetRtime::SendData Error");
+  return QueryRtime(eq, id, r, element);
+}
+
+int QueryTimer(CEquipment& eq, int id, R& r, int element) {
+  CheckElement(eq, "QueryTimer", element);
+  int v[3] = {};
+  groups::ReplyIntList(Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {element}), "QueryTimer::Error"),
+                       {&v[0], &v[1], &v[2]});
+  R::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
+  timer.Hour = static_cast<std::uint16_t>(v[0]);
+  timer.Minute = static_cast<std::uint16_t>(v[1]);
+  timer.Second = static_cast<std::uint16_t>(v[2]);
+  return 0;
+}
+
+int SetTimer(CEquipment& eq, int id, R& r, int element) {
+  CheckElement(eq, "SetTimer", element);
+  const R::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
+  Send(eq, id,
+       groups::FormatCommand(":INTEG:TIM%d %d,%d,%d", {element, int{timer.Hour}, int{timer.Minute}, int{timer.Second}}),
+       "SetTimer::SendData Error");
+  return QueryTimer(eq, id, r, element);
+}
+
+int QueryWPType(CEquipment& eq, int id, R& r, int element) { return groups::Query(Ctx(eq, id), r, kWPType, element); }
+int SetWPType(CEquipment& eq, int id, R& r, int element) { return groups::Set(Ctx(eq, id), r, kWPType, element); }
+int QueryQMode(CEquipment& eq, int id, R& r, int element) { return groups::Query(Ctx(eq, id), r, kQMode, element); }
+int SetQMode(CEquipment& eq, int id, R& r, int element) { return groups::Set(Ctx(eq, id), r, kQMode, element); }
+
+int CheckIntegrationCommand(CEquipment& eq, int id, R& r, int element, int kind, const InstrumentClock& clock) {
+  CheckElement(eq, "CheckIntegrationCommand", element);
+  QueryState(eq, id, r, element);
+  const auto k = static_cast<std::size_t>(element - 1);
+  const int state = r.State[k];
+  if (kind == 2) return state == R::Started ? kIntegResetRunning : kIntegOk;
+  if (kind == 1) return state == R::Started || state == R::Ready ? kIntegOk : kIntegNotRunning;
+
+  const bool realTime = r.Mode == 2 || r.Mode == 3;  // "RNOR", "RCON"
+  const bool continuous = r.Mode == 1 || r.Mode == 3;  // "CONT", "RCON"
+  const std::int64_t end = CalendarTime(r.RealTimeEnd[k]);
+  if (realTime && CalendarTime(r.RealTimeStart[k]) >= end) return kIntegRealTimeOrder;
+  if (state == R::TimeUp) return kIntegTimeUp;
+  if (state == R::Started || state == R::Ready) return kIntegRunning;
+  fw::DWORD eesr = 0;
+  eq.QuerStatusEESR(&eesr, nullptr, true);
+  if ((eesr & 0x8000u) != 0) return kIntegPeakOver;
+  const R::Timer& timer = r.Timers[k];
+  if (continuous && timer.Hour == 0 && timer.Minute == 0 && timer.Second == 0) return kIntegZeroTimer;
+  fw::SYSTEMTIME now;
+  if (!clock || clock(now) != 0) now = LocalNow();
+  if (realTime && CalendarTime(now) > end) return kIntegPastEnd;
+  return kIntegOk;
+}
+
+int Start(CEquipment& eq, int id, R& r, const InstrumentClock& clock) {
+  return Command(eq, id, r, 0, ":INTEG:STAR", "Start SendData Error", clock);
+}
+int Stop(CEquipment& eq, int id, R& r) { return Command(eq, id, r, 1, ":INTEG:STOP", "Stop SendData Error", {}); }
+int Reset(CEquipment& eq, int id, R& r) { return Command(eq, id, r, 2, ":INTEG:RES", "Reset SendData Error", {}); }
+
+int Load(CEquipment& eq, int id, R& r) {
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    QueryIndependent(eq, id, r);
+    for (int e = 1; e <= Elements(eq); ++e) {
+      QueryState(eq, id, r, e);
+      QueryRtime(eq, id, r, e);
+      QueryTimer(eq, id, r, e);
+      QueryWPType(eq, id, r, e);
+      QueryQMode(eq, id, r, e);
+    }
+    QueryAutoCal(eq, id, r);
+    QueryMode(eq, id, r);
+  });
+}
+
+int Save(CEquipment& eq, int id, R& r, int element, int mask) {
+  const Ctx c(eq, id);
+  const auto bits = static_cast<unsigned>(mask);
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    // A per-element setting goes to the one element, or to each in turn.
+    auto each = [&](const auto& set) {
+      if (element != 0) {
+        set(element);
+      } else {
+        for (int e = 1; e <= Elements(eq); ++e) set(e);
+      }
+    };
+    if (bits & 0x2) SetIndependent(eq, id, r, false);
+    if (bits & 0x1e0) each([&](int e) { SetRtime(eq, id, r, e); });
+    if (bits & 0x10) each([&](int e) { SetTimer(eq, id, r, e); });
+    if (bits & 0x8) groups::Set(c, r, kAutoCal, 0, kClass);
+    if (bits & 0x4) groups::Set(c, r, kMode, 0, kClass);
+    if (bits & 0x200) each([&](int e) { groups::Set(c, r, kWPType, e, kClass); });
+    if (bits & 0x400) each([&](int e) { groups::Set(c, r, kQMode, e, kClass); });
+    if (bits & 0x2) Reread(eq, id, r);
+  });
+}
+
+int SaveSetup(CEquipment& eq, R& r, std::span<std::uint8_t> block) {
+  groups::BlockWriter io(block);
+  io.I16(27234, r.Independent);
+  io.I16(27740, r.SavedAutoCal);
+  io.I16(27232, r.SavedMode);
+  for (int k = 0; k < Elements(eq); ++k) ElementBlock(io, r, k);
+  return 0;
+}
+
+int LoadSetup(CEquipment& eq, int id, R& r, std::span<const std::uint8_t> block) {
+  groups::BlockReader io(block);
+  const bool rateAuto = io.Word16(kRateAutoOffset) != 0;
+  // The state query's form follows the independent switch, so the block's
+  // switch is taken before the states are read.
+  io.I16(27234, r.Independent);
+  io.I16(27740, r.SavedAutoCal);
+  io.I16(27232, r.SavedMode);
+  for (int k = 0; k < Elements(eq); ++k) {
+    QueryState(eq, id, r, k + 1);
+    ElementBlock(io, r, k);
+  }
+  groups::TakeKept(r.AutoCal, r.SavedAutoCal, rateAuto);
+  groups::TakeKept(r.Mode, r.SavedMode, rateAuto);
+  for (int k = 0; k < Elements(eq); ++k) {
+    const auto k2 = static_cast<std::size_t>(k);
+    groups::TakeKept(r.WPType[k2], r.SavedWPType[k2], rateAuto);
+  }
+  return 0;
+}
+
+void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CIntegrate", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+}
+
+void FileToEquipment(CEquipment& eq, R& r, const QString& file, const QString& section) {
+  groups::FromFile("CIntegrate", true, "", file, section, [&](inifields::FieldReader& io) {
+    IniFields(io, r);
+    TakeKeptValues(r, RateAuto(eq));
+  });
+}
+
+}  // namespace integrate
+
+}  // namespace qx7300

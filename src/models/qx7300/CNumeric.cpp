@@ -1,0 +1,368 @@
+#include "models/qx7300/CNumeric.h"
+
+#include <functional>
+#include <vector>
+
+#include "core/IniFields.h"
+#include "framework/Numbers.h"
+#include "framework/Profile.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SetupBlock.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/FunctionLists.h"
+
+namespace qx7300 {
+
+namespace {
+
+using NR = NumericRecord;
+using Item = NumericRecord::Item;
+using groups::Ctx;
+using groups::Setting;
+
+constexpr const char* kClass = CNumeric::kClassName;
+// Item kinds of the codec: numeric items, high-speed items, list items.
+constexpr int kNormalKind = 0;
+constexpr int kHspeedKind = 1;
+constexpr int kListKind = 3;
+
+const groups::Token kFormatTokens[] = {{"ASC", "ASCII"}, {"FLO", "FLOAT"}};
+
+bool HasHspeed(const CEquipment& eq) { return eq.IsHighSpeedEnable(); }
+bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+
+bool IsNone(const Item& item) { return item.function < 0 && item.element < 0 && item.order < 0; }
+
+Item ParseItem(const Ctx& c, const QString& reply, int kind, bool harmonicOnly = false) {
+  if (c.items == nullptr) return Item{};
+  return c.items->ParseItem(reply, kind, harmonicOnly);
+}
+
+// The item text of a set command; an item the codec cannot express is a
+// value with no place here.
+QString ItemText(const Ctx& c, const char* setName, const Item& item, int kind, bool withOrder) {
+  if (IsNone(item) || c.items == nullptr) return QStringLiteral("NONE");
+  const QString text = c.items->FormatItem(kind, item.function, item.element, withOrder ? item.order : -1);
+  if (text.isEmpty())
+    groups::ThrowValue(setName, QStringLiteral("Item"),
+                       QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order));
+  return text;
+}
+
+const Setting<NR> kFormat{.queryName = "QueryFormat",
+                          .setName = "SetFormat",
+                          .query = ":NUM:FORM?",
+                          .set = ":NUM:FORM %s",
+                          .fields = {groups::ChoiceField<NR>([](NR& r, int) -> int& { return r.Format; },
+                                                             kFormatTokens, "Format")},
+                          .setError = "::Error"};
+
+void CheckHspeedNumber(const Ctx&, NR& r, int) {
+  if (r.HspeedNumber < 0 || r.HspeedNumber > NR::kHspeedItems)
+    groups::ThrowValue("SetHspeedNumber", QStringLiteral("HspeedNumber"), QString::number(r.HspeedNumber));
+}
+
+const Setting<NR> kHspeedNumber{.queryName = "QueryHspeedNumber",
+                                .setName = "SetHspeedNumber",
+                                .query = ":NUM:HSP:NUM?",
+                                .set = ":NUM:HSP:NUM %d",
+                                .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.HspeedNumber; })},
+                                .gate = HasHspeed,
+                                .setError = "::Error",
+                                .check = CheckHspeedNumber};
+
+int ParseHspeedItem(const Ctx& c, NR& r, int entry, const QString& reply) {
+  r.HspeedItems[static_cast<std::size_t>(entry)] = ParseItem(c, reply, kHspeedKind);
+  return 0;
+}
+
+// Motor and AUX items exist only with their options: such an item is left
+// out (the empty command). The codec names an item of a missing option
+// "NONE", which would clear the instrument's item instead.
+QString HspeedItemCommand(const Ctx& c, NR& r, int index) {
+  const Item& item = r.HspeedItems[static_cast<std::size_t>(index - 1)];
+  const QString text = ItemText(c, "SetHspeedItem", item, kHspeedKind, false);
+  if (!IsNone(item) && text == QLatin1String("NONE")) return {};
+  if (text.contains(QLatin1String("AUX")) && !c.eq.IsAuxEnable()) return {};
+  if ((text.contains(QLatin1String("SPE")) || text.contains(QLatin1String("TORQ"))) && !c.eq.IsMotorEnable())
+    return {};
+  return groups::FormatCommand(":NUM:HSP:ITEM%d %s", {index, text});
+}
+
+const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
+                              .setName = "SetHspeedItem",
+                              .query = ":NUM:HSP:ITEM%d?",
+                              .set = ":NUM:HSP:ITEM%d %s",
+                              .index = {.max = NR::kHspeedItems},
+                              .gate = HasHspeed,
+                              .setError = "::Error",
+                              .parse = ParseHspeedItem,
+                              .command = HspeedItemCommand};
+
+QString ListNumberCommand(const Ctx&, NR& r, int) {
+  return r.ListNumber == 0 ? QStringLiteral(":NUM:LIST:NUM ALL")
+                           : groups::FormatCommand(":NUM:LIST:NUM %d", {r.ListNumber});
+}
+
+const Setting<NR> kListNumber{.queryName = "QueryListNumber",
+                              .setName = "SetListNumber",
+                              .query = ":NUM:LIST:NUM?",
+                              .set = ":NUM:LIST:NUM %d",
+                              .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListNumber; })},
+                              .gate = HasHarmonics,
+                              .setError = "::Error",
+                              .command = ListNumberCommand};
+
+// The order query fails with the list-count query's text, as the
+// instrument's other drivers report it.
+const Setting<NR> kListOrder{.queryName = "QueryListNumber",
+                             .setName = "SetListOrder",
+                             .query = ":NUM:LIST:ORD?",
+                             .set = ":NUM:LIST:ORD %d",
+                             .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListOrder; })},
+                             .gate = HasHarmonics,
+                             .setError = "::Error"};
+
+int ParseListItem(const Ctx& c, CNumeric& r, int entry, const QString& reply) {
+  r.ListItems[static_cast<std::size_t>(entry)] = ParseItem(c, reply, kListKind);
+  return 0;
+}
+
+QString ListItemCommand(const Ctx& c, CNumeric& r, int index) {
+  return groups::FormatCommand(
+      ":NUM:LIST:ITEM%d %s",
+      {index, ItemText(c, "SetListItem", r.ListItems[static_cast<std::size_t>(index - 1)], kListKind, false)});
+}
+
+const Setting<CNumeric> kListItem{.queryName = "QueryListItem",
+                                  .setName = "SetListItem",
+                                  .query = ":NUM:LIST:ITEM%d?",
+                                  .set = ":NUM:LIST:ITEM%d %s",
+                                  .index = {.max = NR::kListItems},
+                                  .gate = HasHarmonics,
+                                  .setError = "::Error",
+                                  .parse = ParseListItem,
+                                  .command = ListItemCommand};
+
+void Send(CEquipment& eq, int id, const QString& command, const char* failure) {
+  if (eq.Set(id, command) != 0) throw CQxException(QString::fromLatin1(failure));
+}
+
+// A function of the harmonic rows (their own option bits).
+bool IsHarmonicFunction(int function) {
+  const auto& list = FunctionList(kNormalKind);
+  if (function < 0 || static_cast<std::size_t>(function) >= list.size()) return false;
+  return (list[static_cast<std::size_t>(function)].options & (kOptHarmonics | kOptDualHarmonics)) != 0;
+}
+
+// Where numeric item n (1 to 1000) lies in the setup block.
+std::size_t NormalItemOffset(int n) {
+  struct Area {
+    int first;
+    std::size_t offset;
+  };
+  static constexpr Area kAreas[] = {{890, 16906}, {746, 13252}, {597, 47744}, {256, 27872}, {1, 39784}};
+  for (const Area& a : kAreas) {
+    if (n >= a.first) return a.offset + 6 * static_cast<std::size_t>(n - a.first);
+  }
+  return kAreas[4].offset;
+}
+
+// The block fields of the shared record and the list items, both ways:
+// items as function + 1 (0 none) and element; the order is not kept.
+template <class IO>
+void BlockFields(IO& io, CNumeric& r) {
+  auto item = [&io](std::size_t at, Item& it) {
+    int function = it.function + 1;
+    io.I16(at, function);
+    io.I16(at + 2, it.element);
+    if constexpr (IO::kReading) it.function = function - 1, it.order = 0;
+  };
+  io.I16(12928, r.Format);
+  for (std::size_t k = 0; k < NR::kHspeedItems; ++k) item(47624 + 4 * k, r.HspeedItems[k]);
+  io.I16(47616, r.HspeedNumber);
+  io.I16(42884, r.ListNumber);
+  io.I16(42888, r.ListOrder);
+  for (std::size_t k = 0; k < NR::kListItems; ++k) item(42892 + 4 * k, r.ListItems[k]);
+  io.I16(39780, r.NormalNumber);
+}
+
+template <class IO>
+void IniFields(IO& io, NR& r, int itemLimit) {
+  io.Int("Format", r.Format, 0);
+  io.Int("NormalNumber", r.NormalNumber, itemLimit);
+  io.Int("HspeedNumber", r.HspeedNumber, NR::kHspeedItems);
+  for (int i = 0; i < NR::kHspeedItems; ++i) {
+    Item& it = r.HspeedItems[static_cast<std::size_t>(i)];
+    io.Int({"HspeedFunction", i}, it.function, -1);
+    io.Int({"HspeedElement", i}, it.element, -1);
+    io.Int({"HspeedOrder", i}, it.order, -1);
+  }
+  io.Int("ListNumber", r.ListNumber, NR::kListItems);
+  io.Int("ListMaxOrder", r.ListOrder, 100);
+}
+
+}  // namespace
+
+namespace numeric {
+
+int QueryFormat(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kFormat); }
+int SetFormat(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kFormat); }
+
+int QueryNumericNumber(CEquipment& eq, int id, NR& r) {
+  QString reply;
+  if (eq.Query(id, QStringLiteral(":NUM:NORM:NUM?"), reply) != 0) groups::Throw("QueryNumericNumber", "::Error");
+  r.NormalNumber = eq.GetNumNormItemLimit();
+  return SetNumericNumber(eq, id, r);
+}
+
+int SetNumericNumber(CEquipment& eq, int id, NR& r) {
+  Send(eq, id,
+       r.NormalNumber == 0 ? QStringLiteral(":NUM:NORM:NUM ALL")
+                           : groups::FormatCommand(":NUM:NORM:NUM %d", {r.NormalNumber}),
+       "SetNumericNumber::Error");
+  return 0;
+}
+
+int QueryHspeedNumber(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kHspeedNumber); }
+int SetHspeedNumber(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kHspeedNumber); }
+int QueryHspeedItem(CEquipment& eq, int id, NR& r, int index) {
+  return groups::Query(Ctx(eq, id), r, kHspeedItem, index);
+}
+int SetHspeedItem(CEquipment& eq, int id, NR& r, int index) { return groups::Set(Ctx(eq, id), r, kHspeedItem, index); }
+int QueryListNumber(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kListNumber); }
+int SetListNumber(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kListNumber); }
+int QueryListOrder(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kListOrder); }
+int SetListOrder(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kListOrder); }
+
+void EquipmentToFile(NR& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CNumeric", true, "", file, section, map,
+                 [&r](inifields::FieldWriter& io) { IniFields(io, r, NR::kNormalItems); });
+}
+
+void FileToEquipment(CEquipment& eq, NR& r, const QString& file, const QString& section) {
+  groups::FromFile("CNumeric", true, "", file, section, [&](inifields::FieldReader& io) {
+    const int limit = eq.GetNumNormItemLimit();
+    IniFields(io, r, limit);
+    // Files of version 1.00 knew only the short item numbering.
+    const double version =
+        fw::atof(fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"),
+                                             file));
+    if (version >= 1.00 && version < 1.01 && eq.IsNumericItemExtend()) r.NormalNumber = limit;
+  });
+}
+
+}  // namespace numeric
+
+int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, bool keepHarmonic) {
+  const int limit = eq.GetNumNormItemLimit();
+  if (index < 0 || index > limit) groups::Throw("QueryNumericItem", "::Parameter Error");
+  const Ctx c(eq, id);
+  // `mayReplace`: an item on a missing element is sent back once; its
+  // read-back does not send again.
+  std::function<void(int, bool, bool)> one = [&](int n, bool harmonic, bool mayReplace) {
+    QString reply;
+    if (eq.Query(id, groups::FormatCommand(":NUM:NORM:ITEM%d?", {n}), reply) != 0)
+      groups::Throw("QueryNumericItem", "::Error");
+    Item& item = NormalItems[static_cast<std::size_t>(n - 1)];
+    const Item earlier = item;
+    const Item parsed = ParseItem(c, reply, kNormalKind, harmonic && IsHarmonicFunction(earlier.function));
+    if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) {
+      item = Item{0, 0, 0};
+      if (mayReplace) {
+        Send(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d %s", {n, ItemText(c, "SetNumericItem", item, kNormalKind, true)}),
+             "SetNumericItem::Error");
+        one(n, false, false);
+      }
+      return;
+    }
+    item = parsed;
+    if (earlier.function >= 0 && parsed.function >= 0 && parsed.function != earlier.function &&
+        ToHarmonicFunction(parsed.function, kNormalKind) == earlier.function) {
+      item.function = earlier.function;  // a harmonic item the instrument names by its plain function
+    } else if (parsed.function < 0 &&
+               (earlier.function == eq.GetFunctionIndex313() || earlier.function == eq.GetFunctionIndex314())) {
+      item = earlier;  // the range items have no token of their own
+    }
+  };
+  if (index == 0) {
+    for (int n = 1; n <= limit; ++n) one(n, false, true);
+  } else {
+    one(index, keepHarmonic, true);
+  }
+  return 0;
+}
+
+int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
+  const int limit = eq.GetNumNormItemLimit();
+  if (index < 0 || index > limit) groups::Throw("SetNumericItem", "::Parameter Error");
+  const Ctx c(eq, id);
+  auto command = [&](int n) {
+    return groups::FormatCommand(
+        ":NUM:NORM:ITEM%d %s",
+        {n, ItemText(c, "SetNumericItem", NormalItems[static_cast<std::size_t>(n - 1)], kNormalKind, true)});
+  };
+  std::vector<QString> commands;
+  if (index == 0) {
+    for (int n = 1; n <= limit; ++n) commands.push_back(command(n));
+  } else {
+    commands.push_back(command(index));
+  }
+  for (const QString& text : commands) Send(eq, id, text, "SetNumericItem::Error");
+  return QueryNumericItem(eq, id, index, false);
+}
+
+int CNumeric::QueryListItem(CEquipment& eq, int id, int index) { return groups::Query(Ctx(eq, id), *this, kListItem, index); }
+int CNumeric::SetListItem(CEquipment& eq, int id, int index) { return groups::Set(Ctx(eq, id), *this, kListItem, index); }
+
+int CNumeric::Load(CEquipment& eq, int id) {
+  NR& r = *this;
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    numeric::QueryFormat(eq, id, r);
+    numeric::QueryHspeedItem(eq, id, r, 0);
+    numeric::QueryHspeedNumber(eq, id, r);
+    numeric::QueryListNumber(eq, id, r);
+    numeric::QueryListOrder(eq, id, r);
+    QueryListItem(eq, id, 0);
+    numeric::QueryNumericNumber(eq, id, r);
+    QueryNumericItem(eq, id, 0, false);
+  });
+}
+
+int CNumeric::Save(CEquipment& eq, int id, int) {
+  const Ctx c(eq, id);
+  NR& r = *this;
+  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+    groups::Set(c, r, kFormat, 0, kClass);
+    for (int n = 1; n <= kHspeedItems; ++n) groups::Set(c, r, kHspeedItem, n, kClass);
+    groups::Set(c, r, kHspeedNumber, 0, kClass);
+    groups::Set(c, r, kListNumber, 0, kClass);
+    groups::Set(c, r, kListOrder, 0, kClass);
+    for (int n = 1; n <= kListItems; ++n) groups::Set(c, *this, kListItem, n, kClass);
+    numeric::SetNumericNumber(eq, id, r);
+  });
+}
+
+int CNumeric::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
+  groups::BlockWriter io(block);
+  BlockFields(io, *this);
+  return 0;
+}
+
+int CNumeric::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
+  const auto& model = dynamic_cast<const CEqQX7300&>(eq);
+  groups::BlockReader io(block);
+  BlockFields(io, *this);
+  for (int n = 1; n <= eq.GetNumNormItemLimit(); ++n) {
+    const std::size_t at = NormalItemOffset(n);
+    const int code = io.Word16(at);
+    const int function = code > 0 && code < kSetupFunctionCodes
+                             ? model.FindFunctionIndex(SetupFunctionName(code, kNormalKind), kNormalKind, false)
+                             : -1;
+    NormalItems[static_cast<std::size_t>(n - 1)] =
+        function >= 0 ? Item{function, io.Word16(at + 2), io.Word16(at + 4) + 1} : Item{};
+  }
+  return 0;
+}
+
+}  // namespace qx7300
