@@ -213,13 +213,13 @@ void measure(Model& m) {
 
 void motor(Model& m) {
   const Gate mtr = HasOption("MTR");
-  const Tokens signals = [](const Model& m) { return ElementSignals(m.elements()); };
+  const Tokens elementSignals = [](const Model& m) { return ElementSignals(m.elements()); };
   const QList<QByteArray> ranges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
   AddPlain(m, "MOT:FILT:LINE", "OFF", NumberToken({"OFF", "100.0E+00", "1.0E+03"}), mtr);
   AddPlain(m, "MOT:PM:SCAL", "1.0000", RealValue("%.4f", -99999.9999, 99999.9999), mtr);
   AddPlain(m, "MOT:PM:UNIT", "\"\"", TextValue(kTextLength), mtr);
   AddPlain(m, "MOT:POLE", "1", IntValue(1, 99), mtr);
-  AddPlain(m, "MOT:SSP", "U1", TokenValue(signals), mtr);
+  AddPlain(m, "MOT:SSP", "U1", TokenValue(elementSignals), mtr);
   AddPlain(m, "MOT:SYNC", "U1", TokenValue(Tokens([](const Model& m) {
              return ElementSignals(m.elements()) + QList<QByteArray>{"EXT", "NONE"};
            })),
@@ -243,7 +243,7 @@ void motor(Model& m) {
   AddPlain(m, "MOT:TORQ:RATE:LOW", "0.0000E+00,0.0000E+00", RealList(2, kReal), mtr);
   // The electrical angle is measured from the harmonics.
   const Gate angle = both(mtr, kHarmonics);
-  AddPlain(m, "MOT:EANG:CORR:AENT:TARG", "U1", TokenValue(signals), angle);
+  AddPlain(m, "MOT:EANG:CORR:AENT:TARG", "U1", TokenValue(elementSignals), angle);
   AddPlain(m, "MOT:EANG:CORR:VAL", "0.00", RealValue("%.2f", -180, 180), angle);
   AddPlain(m, "MOT:EANG:STAT", "0", BoolValue(), angle);
 }
