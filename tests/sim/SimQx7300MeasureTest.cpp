@@ -246,7 +246,7 @@ TEST(SimQx7300Measure, HooksPutElementsInErrorRaiseEventsAndFailTheNextStart) {
     EXPECT_EQ(c.query(":INTEG:STAT?;:SIM:INTEG:FAIL?"), "RES,RES,RES;0") << code;
     c.send(":INTEG:STAR 1");
     EXPECT_EQ(c.query(":INTEG:STAT?"), "STAR,RES,RES") << code;
-    c.send(":INTEG:STOP;:INTEG:RES");
+    c.send(":INTEG:STOP 1;:INTEG:RES 1");
   }
   EXPECT_EQ(lastError(c), kNoError);
 }
