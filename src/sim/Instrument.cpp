@@ -80,6 +80,12 @@ quint32 Instrument::eventRegister() {
   return eesr_;
 }
 
+void Instrument::raiseEvents(quint32 bits) {
+  syncUpdate();
+  eesr_ |= bits;
+  emit eventRaised();
+}
+
 void Instrument::pushError(int code, const QByteArray& text) {
   if (errors_.size() >= kMaxErrors) {
     errors_.last() = {-350, "Queue overflow"};

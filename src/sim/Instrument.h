@@ -63,6 +63,9 @@ class Instrument : public QObject {
   Faults& faults() { return faults_; }
 
   void pushError(int code, const QByteArray& text);
+  // Sets bits of the extended event register (model events, test hooks);
+  // sessions waiting on ":COMM:WAIT" look again.
+  void raiseEvents(quint32 bits);
   int takeReplyDelay() { return faults_.takeReplyDelay(); }
 
   // The identification reply for a session.

@@ -31,6 +31,13 @@ constexpr const char* kMnemonics[] = {
     "TARGet",      "TDIV",      "TERMinal",   "THD",        "TLABel",    "TORQue",
     "TOTal",       "TRACe",     "TRENd",      "TRIGger",    "UMAG",      "UNIT",
     "VECTor",      "VZoom",
+    // Integration, output items, computation, motor, rate and clock.
+    "ACALibrate",  "ADVance",   "AENTer",     "CLOCk",      "CORRection", "DATE",
+    "EANGle",      "EFFiciency", "END",       "ETA",        "EVENt",      "EXPRession",
+    "FLABel",      "IEC",       "INVerse",    "LENGth",     "LIMit",      "LOWer",
+    "MHOLd",       "PHASe",     "POLE",       "PRANge",     "PULSe",      "QMODe",
+    "RTIMe",       "SFORmula",  "SQFormula",  "SRATe",      "SSPeed",     "STRing",
+    "TIME",        "TIMer",     "TYPE",       "UDEF",       "UPPer",      "WPTYpe",
 };
 
 struct Table {

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "sim/Instrument.h"
+#include "sim/Qx7300Integration.h"
+#include "sim/Qx7300Measure.h"
 #include "sim/Qx7300Model.h"
+#include "sim/Qx7300Output.h"
 #include "sim/Qx7300Settings.h"
 
 namespace sim {
@@ -14,6 +17,11 @@ void InstallQx7300(Instrument& instrument) {
   auto model = std::make_shared<qx7300::Model>(instrument);
   instrument.addResetHook([model] { model->reset(); });
   qx7300::InstallSettingGroups(*model);
+  // After the setting groups: the sampling clock's reply under an AUTO rate
+  // replaces the plain one.
+  qx7300::InstallMeasureGroups(*model);
+  qx7300::InstallOutputGroups(*model);
+  qx7300::InstallIntegrationGroups(*model);
   // Further QX7300 command groups install here, on the same model.
 }
 

@@ -1,5 +1,8 @@
 #include "sim/Qx7300Model.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <cmath>
 #include <cstdio>
 
@@ -62,6 +65,15 @@ Model::Model(Instrument& inst) : instrument(inst) {
   for (const QByteArray& o : inst.options().split(','))
     if (!o.trimmed().isEmpty()) options_.insert(o.trimmed().toUpper());
   reset();
+  const QDateTime now = QDateTime::currentDateTime();
+  setClock(QDateTime(now.date(), now.time(), QTimeZone::utc()).toSecsSinceEpoch());
+}
+
+qint64 Model::clockSeconds() const { return clockBase_ + clockRun_.elapsed() / 1000; }
+
+void Model::setClock(qint64 seconds) {
+  clockBase_ = seconds;
+  clockRun_.start();
 }
 
 int Model::elements() const { return instrument.elements(); }
@@ -155,7 +167,8 @@ void Register(Model& model, const Setting& s) {
     query = [m, s, name](CommandContext& c) {
       int index = 0;
       if (!Admit(*m, c, s.gate) || !IndexOf(*m, c, s.indexNode, s.maxIndex, &index)) return;
-      c.reply(m->value(name, index, s.fallback));
+      const QByteArray stored = m->value(name, index, s.fallback);
+      c.reply(s.live ? s.live(*m, stored) : stored);
     };
   }
   Handler set;
@@ -173,6 +186,26 @@ void Register(Model& model, const Setting& s) {
     };
   }
   RegisterHandlers(model.instrument, s.pattern, set, query);
+}
+
+void AddPlain(Model& model, const QByteArray& pattern, const QByteArray& fallback, Parse parse, Gate gate) {
+  AddIndexed(model, pattern, -1, {}, fallback, std::move(parse), std::move(gate));
+}
+
+void AddIndexed(Model& model, const QByteArray& pattern, int node, Count max, const QByteArray& fallback, Parse parse,
+                Gate gate) {
+  Setting s;
+  s.pattern = pattern;
+  s.indexNode = node;
+  s.maxIndex = std::move(max);
+  s.fallback = fallback;
+  s.parse = std::move(parse);
+  s.gate = std::move(gate);
+  Register(model, s);
+}
+
+Gate HasOption(const char* name) {
+  return [name](const Model& m) { return m.option(name); };
 }
 
 // ---- Values ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -95,9 +96,22 @@ class Model {
   // Back to the defaults ("*RST").
   void reset();
 
+  // The update rate is AUTO (":RATE AUTO", E and R kinds): the settings that
+  // cannot take effect then answer their live value.
+  bool rateAuto() const { return value("RATE", 0, {}) == "AUTO"; }
+
+  // The instrument's clock: seconds since 1970-01-01 00:00:00 of a calendar
+  // without time zone. It starts at the computer's local time and runs on in
+  // real time; tests set or advance it. "*RST" leaves it.
+  qint64 clockSeconds() const;
+  void setClock(qint64 seconds);
+  void advanceClock(qint64 seconds) { setClock(clockSeconds() + seconds); }
+
  private:
   QSet<QByteArray> options_;
   QHash<QByteArray, QByteArray> values_;
+  qint64 clockBase_ = 0;
+  QElapsedTimer clockRun_;  // since clockBase_
 };
 
 // ---- The table language ----
@@ -123,6 +137,9 @@ struct Setting {
   Gate gate;                 // null: always there
   bool unitWide = false;     // a set reaches rangeTargets(index)
   After after;
+  // The reply of a query from the stored one (a live value that differs from
+  // the kept one); null: the stored reply.
+  std::function<QByteArray(const Model&, const QByteArray& stored)> live;
 };
 
 // Registers a setting's handlers in the instrument's model commands; a
@@ -135,6 +152,9 @@ void RegisterHandlers(Instrument& instrument, const QByteArray& pattern, Handler
 // (the option is missing) or its index is out of range (error queued).
 bool Admit(Model& model, CommandContext& c, const Gate& gate);
 bool IndexOf(const Model& model, CommandContext& c, int node, const Count& max, int* index);
+
+// The instrument has the "*OPT?" option name.
+Gate HasOption(const char* name);
 
 // Value parsers.
 Parse TokenValue(QList<QByteArray> tokens);
@@ -159,6 +179,12 @@ Parse TimeValue(QList<int> allowed = {});
 Parse OffOrNumber(const char* fmt, double min, double max);
 
 QByteArray Quoted(const QByteArray& text);
+
+// Registration shorthands over one model: a setting without index, and one
+// whose index is the suffix of node (1 to max).
+void AddPlain(Model& model, const QByteArray& pattern, const QByteArray& fallback, Parse parse, Gate gate = {});
+void AddIndexed(Model& model, const QByteArray& pattern, int node, Count max, const QByteArray& fallback, Parse parse,
+                Gate gate = {});
 bool SameNumber(const QByteArray& a, const QByteArray& b);
 
 // Token lists that depend on the element count.

@@ -29,7 +29,7 @@ TEST(SimProtocol, SettingsAreAnsweredWithTheLastValueSet) {
       {":COMMunicate:OVERlap 0", ":comm:over?", "0"},
       // A model setting answers in its own reply form.
       {":INPut:VOLTage:RANGe:ELEMent2 300", ":INP:VOLT:RANG:ELEM2?", "300.0E+00"},
-      {":RATE 100ms", ":RATE?", "100MS"},
+      {":STOR:RATE 100ms", ":STOR:RATE?", "100MS"},  // a header no table defines
       {":DISP:MODE num", ":DISPLAY:MODE?", "NUM"},
       {":ETH:NETD:LOG \"us\"\"er\"", ":ETH:NETD:LOG?", "\"us\"\"er\""},
       {":STAT:FILT2 BOTH", ":STAT:FILT2?", "BOTH"},
@@ -47,7 +47,7 @@ TEST(SimProtocol, SettingsAreAnsweredWithTheLastValueSet) {
   EXPECT_EQ(c.query(":STAT:FILT1 FALL;FILT1?;FILT2?;*OPC?"), "FALL;BOTH;1");
   // *RST forgets settings but keeps the communication settings.
   c.send("*RST");
-  EXPECT_EQ(c.query(":RATE?;:COMM:HEAD?"), "0;0");
+  EXPECT_EQ(c.query(":STOR:RATE?;:COMM:HEAD?"), "0;0");
 }
 
 TEST(SimProtocol, RepliesCarryTheHeaderInShortOrLongForm) {
