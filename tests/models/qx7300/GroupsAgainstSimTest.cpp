@@ -58,6 +58,13 @@ class GroupsAgainstSim : public ::testing::Test {
     return reply.toStdString();
   }
 
+  // The instrument's first queued error ("0,..." when none).
+  static std::string Error(CEqQX7300& eq) {
+    QString reply;
+    eq.Query(eq.DeviceId, QStringLiteral(":STAT:ERR?"), reply);
+    return reply.toStdString();
+  }
+
   testsim::SimProcess sim_;
 };
 
@@ -71,6 +78,12 @@ const std::vector<Group>& Groups() {
   static const std::vector<Group> groups = {
       {"Aoutput", [](CEqQX7300& e, int id) { return e.Aoutput.Load(e, id); },
        [](CEqQX7300& e, int id) { return e.Aoutput.Save(e, id, 0, -1); }},
+      {"Integrate", [](CEqQX7300& e, int id) { return e.Integrate.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Integrate.Save(e, id, 0, -1); }},
+      {"Numeric", [](CEqQX7300& e, int id) { return e.Numeric.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Numeric.Save(e, id, -1); }},
+      {"Wave", [](CEqQX7300& e, int id) { return e.Wave.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Wave.Save(e, id, -1); }},
   };
   return groups;
 }
@@ -85,6 +98,7 @@ TEST_F(GroupsAgainstSim, EveryGroupLoadsAndSavesWithoutAnUnknownCommand) {
       EXPECT_EQ(g.load(eq, eq.DeviceId), 0) << g.name << " instrument " << i;
       EXPECT_EQ(g.saveAll(eq, eq.DeviceId), 0) << g.name << " instrument " << i;
       EXPECT_EQ(Unknown(eq), "0") << g.name << " instrument " << i;
+      EXPECT_EQ(Error(eq).substr(0, 2), "0,") << g.name << " instrument " << i << ": " << Error(eq);
     }
     eq.EqDisconnect(false);
   }
