@@ -173,6 +173,9 @@ struct Index {
   int (*maxOf)(const CEquipment&, const R&) = nullptr;  // instead of max for the check
   bool all = true;
   bool element = false;
+  // When given, the templates take the index as the text names[index - 1]
+  // ("%s": item "A" for index 7) instead of its number.
+  Tokens names{};
 };
 
 template <class R>
@@ -247,6 +250,14 @@ void LogSkipped(const char* className, const char* method, const ValueError& e);
 // ---- Walkers ----------------------------------------------------------
 
 namespace detail {
+// The index as its template takes it: its number or its name.
+template <class R>
+Arg IndexArg(const Setting<R>& s, int index) {
+  if (s.index.names.empty()) return index;
+  const char* name = TokenAt(s.index.names, index - 1);
+  return name != nullptr ? name : "";
+}
+
 template <class R>
 int MaxIndex(const Ctx& c, const R& r, const Setting<R>& s) {
   return s.index.maxOf ? s.index.maxOf(c.eq, r) : s.index.max;
@@ -366,7 +377,7 @@ QString SetCommand(const Ctx& c, R& r, const Setting<R>& s, int index, bool inde
   if (s.command) return s.command(c, r, index);
   std::vector<Arg> args;
   const int entry = indexed ? index - 1 : 0;
-  if (indexed) args.emplace_back(index);
+  if (indexed) args.push_back(IndexArg(s, index));
   for (const Field<R>& f : s.fields) args.push_back(ValueArg(c, r, s, f, entry));
   return FormatCommand(s.set, args);
 }
@@ -382,7 +393,7 @@ int Query(const Ctx& c, R& r, const Setting<R>& s, int index = 0) {
   if (indexed) detail::CheckIndex(s, s.queryName, index, max);
   int result = 0;
   auto one = [&](int i) {
-    const QString command = indexed ? FormatCommand(s.query, {i}) : QString::fromLatin1(s.query);
+    const QString command = indexed ? FormatCommand(s.query, {detail::IndexArg(s, i)}) : QString::fromLatin1(s.query);
     QString reply;
     if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
     result = detail::Store(c, r, s, indexed ? i - 1 : 0, reply);

@@ -1,5 +1,8 @@
 #include "models/qx7300/CMeasureCalc.h"
 
+#include "models/common/GroupOps.h"
+#include "models/qx7300/CEqQX7300.h"
+
 namespace qx7300 {
 namespace {
 
@@ -50,6 +53,33 @@ std::vector<CMeasureCalc::EfficiencyItem> BuildEfficiencyItemList(int elementCou
 
 std::vector<CMeasureCalc::EfficiencyItem> BuildUdefItemList(int elementCount, bool motor) {
   return Build(elementCount, motor, true);
+}
+
+}  // namespace qx7300
+
+// ---- Re-reads other groups make after their own sets ------------------------
+
+namespace qx7300 {
+namespace {
+
+const groups::Token kSamplingTokens[] = {{"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
+
+}  // namespace
+
+int CMeasureCalc::QuerySampling(CEquipment& eq, int id) {
+  QString reply;
+  if (eq.Query(id, QStringLiteral(":MEAS:SAMP?"), reply) != 0) groups::Throw("QuerySampling", "::Error");
+  const int before = Sampling;
+  Sampling = 0;
+  for (int k = 0; k < static_cast<int>(std::size(kSamplingTokens)); ++k) {
+    if (reply.compare(QLatin1String(kSamplingTokens[k].token), Qt::CaseInsensitive) != 0) continue;
+    Sampling = k;
+    const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+    const bool autoRate = model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
+    SavedSampling = autoRate && before == 0 ? 0 : k;
+    break;
+  }
+  return 0;
 }
 
 }  // namespace qx7300
