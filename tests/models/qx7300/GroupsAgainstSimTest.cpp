@@ -78,6 +78,10 @@ const std::vector<Group>& Groups() {
   static const std::vector<Group> groups = {
       {"Aoutput", [](CEqQX7300& e, int id) { return e.Aoutput.Load(e, id); },
        [](CEqQX7300& e, int id) { return e.Aoutput.Save(e, id, 0, -1); }},
+      {"Harmonics", [](CEqQX7300& e, int id) { return e.Harmonics.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Harmonics.Save(e, id, 0, -1); }},
+      {"Hspeed", [](CEqQX7300& e, int id) { return e.Hspeed.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Hspeed.Save(e, id, e.Display, -1); }},
       {"Integrate", [](CEqQX7300& e, int id) { return e.Integrate.Load(e, id); },
        [](CEqQX7300& e, int id) { return e.Integrate.Save(e, id, 0, -1); }},
       {"Numeric", [](CEqQX7300& e, int id) { return e.Numeric.Load(e, id); },
