@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <span>
+
 #include "framework/WinTypes.h"
 
 class CEquipment;
@@ -39,7 +42,7 @@ class CSystem : public SystemRecord {
   // Nothing to load, send or put into the setup block.
   int Load(CEquipment&, int) { return 0; }
   int Save(CEquipment&, int) { return 0; }
-  int SaveSetup(CEquipment&, int) { return 0; }
+  int SaveSetup(CEquipment&, int, std::span<std::uint8_t>) { return 0; }
   // Section "EQSYSTEM" + n holds no keys: both only log Start and End.
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section);

@@ -117,7 +117,9 @@ TEST_F(SystemTest, SettingsFileHoldsNoKeysOfTheGroup) {
   EXPECT_EQ(g.SystemTime.wYear, 2024);
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(g.Save(eq, id), 0);
-  EXPECT_EQ(g.SaveSetup(eq, id), 0);
+  std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0xAA);
+  EXPECT_EQ(g.SaveSetup(eq, id, block), 0);
+  EXPECT_EQ(block, std::vector<std::uint8_t>(CEqQX7300::kSystemSetupSize, 0xAA));
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(testlog::Count(QStringLiteral("CSystem")), 4);
 }
