@@ -182,7 +182,7 @@ template <class R>
 struct Setting {
   const char* queryName = nullptr;  // begins its error texts ("QueryRate")
   const char* setName = nullptr;    // null: query only
-  const char* query = nullptr;      // template, "%d" takes the index
+  const char* query = nullptr;      // template, "%d" takes the index; null: a set without read back
   const char* set = nullptr;        // template: index first, then the fields in order
   std::vector<Field<R>> fields;
   Form form = Form::Value;
@@ -449,7 +449,8 @@ int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skip
   for (const QString& command : commands) {
     if (c.eq.Set(c.id, command) != 0) Throw(s.setName, s.setError);
   }
-  Query(c, r, s, index);
+  // A command without a query form (a clear, a trigger) is not read back.
+  if (s.query != nullptr) Query(c, r, s, index);
   if (s.after) s.after(c, r, index);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "models/qx7300/CEqQX7300.h"
 
+#include "base/AppLog.h"
+#include "base/CQxException.h"
 #include "models/qx7300/FunctionLists.h"
 
 namespace {
@@ -31,6 +33,17 @@ CEqQX7300::CEqQX7300() {
   }
   MeasureCalc.EfficiencyItemList = qx7300::BuildEfficiencyItemList(ElementCount, IsMotorEnable());
   MeasureCalc.UdefItemList = qx7300::BuildUdefItemList(ElementCount, IsMotorEnable());
+  // The other groups' queries that follow a change (see GroupRereads). Each
+  // group adds its own here as it gains them:
+  //   rateAutoElement: input element QueryFreqFilterA, QuerySyncRectifierVoltage,
+  //     QuerySyncRectifierCurrent, QuerySyncRectifierExtSensor, QuerySynchronize;
+  //   rateElement: input element QuerySynchronize;
+  //   rateAfter: measure QuerySampling; display QueryWaveTriggerMode; high-speed
+  //     QueryTriggerMode; integration QueryMode, QueryWPType (all elements),
+  //     QueryAutoCal; harmonics QueryConfig (all elements), then QueryPllSource,
+  //     QueryOrder, QueryThd of group 2; display QueryWaveTdiv;
+  //   sampling: measure QuerySampling;
+  //   averageState: measure QueryAverageState; nullState: input QueryNull.
 }
 
 CEqQX7300::~CEqQX7300() = default;
@@ -50,6 +63,21 @@ int CEqQX7300::GetSigmaNum() const {
 
 int CEqQX7300::IsElementValid(int index, bool flag) const {
   return index >= 0 && index < GetElementNum(flag) ? 1 : 0;
+}
+
+int CEqQX7300::SystemEClear() {
+  try {
+    return System.SystemEClear(*this, DeviceId);
+  } catch (const CQxException& e) {
+    WriteAppLog(QString(), QStringLiteral("CEqQX7300"), QStringLiteral("SystemEClear"), QStringLiteral("Exception"),
+                e.message, LogError);
+    return 1;
+  }
+}
+
+void CEqQX7300::QueryNullAverageState(int type, int flag) {
+  if ((type == 0 || type == 1) && Rereads.averageState) Rereads.averageState(*this, DeviceId, flag);
+  if ((type == 0 || type == 2) && Rereads.nullState) Rereads.nullState(*this, DeviceId, flag);
 }
 
 bool CEqQX7300::IsLittleEndianEnable() { return IsKindQX7300R(GetEquipmentKind()); }

@@ -28,6 +28,7 @@
 #include "models/qx7300/CMotor.h"
 #include "models/qx7300/CNumeric.h"
 #include "models/qx7300/CRate.h"
+#include "models/qx7300/CSystem.h"
 #include "models/qx7300/CWave.h"
 #include "models/qx7300/ItemTokens.h"
 
@@ -66,6 +67,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   using CMotor = qx7300::CMotor;
   using CNumeric = qx7300::CNumeric;
   using CRate = qx7300::CRate;
+  using CSystem = qx7300::CSystem;
   using CWave = qx7300::CWave;
 
   static constexpr int kSystemSetupSize = 48640;
@@ -97,11 +99,28 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   CMotor Motor;
   CNumeric Numeric;
   CRate Rate;
+  CSystem System;                       // the instrument clock as last read
   CWave Wave;
   QStringList WiringTable;              // wiring texts valid for the element count
   std::array<QString, 3> DeltaTexts;    // kept by the delta panel descriptor
   std::vector<std::uint8_t> SystemSetup = std::vector<std::uint8_t>(kSystemSetupSize);
   // The registry index is CEquipment::RegistryIndex (set by the registry).
+
+  // Queries of other groups that operations of this object run: a new
+  // update rate or motor line filter makes them stale, and the NULL and
+  // averaging states are re-read on request. The constructor names them,
+  // in the order they run; `arg` is the element number of a per-element
+  // query, else the operation's own argument. An empty entry is skipped.
+  using GroupQuery = void (*)(CEqQX7300& eq, int id, int arg);
+  struct GroupRereads {
+    std::vector<GroupQuery> rateAutoElement;  // new rate AUTO: per element, after the time-out
+    std::vector<GroupQuery> rateElement;      // any other rate: per element
+    std::vector<GroupQuery> rateAfter;        // then, once
+    GroupQuery sampling = nullptr;            // after the motor line filter
+    GroupQuery averageState = nullptr;        // QueryNullAverageState: the averaging state
+    GroupQuery nullState = nullptr;           // QueryNullAverageState: the NULL state
+  };
+  GroupRereads Rereads;
 
   // ---- Connect check --------------------------------------------------------
   // Accepts the instrument's firmware (at least 2.33; 0.71 on a QX7300R) and,
@@ -157,6 +176,12 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   bool IsMotorFunctionName(const QString& name) const override;
   bool IsUpdateRateAuto() const override;
   bool IsOption326() const override { return Integrate.Independent != 0; }  // independent integration
+  // Clears the instrument's error queue (":SYST:ECL"); a failure is logged
+  // and answers 1.
+  int SystemEClear() override;
+  // Type 0 or 1 re-reads the averaging state, type 0 or 2 the NULL state
+  // (averaging first); the flag is passed on.
+  void QueryNullAverageState(int type, int flag) override;
   // The synchronized-measurement role as stored (0 "MAST", 1 "SLAV").
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
 

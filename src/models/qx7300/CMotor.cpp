@@ -1,0 +1,690 @@
+#include "models/qx7300/CMotor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SetupBlock.h"
+#include "models/qx7300/CEqQX7300.h"
+
+namespace qx7300 {
+
+namespace {
+
+using R = CMotor;
+using groups::Ctx;
+using groups::Setting;
+using groups::Tokens;
+
+constexpr const char* kClass = CMotor::kClassName;
+constexpr int kMaxElements = 6;
+
+const groups::Token kLineFilterTokens[] = {{"OFF", "OFF"}, {"100.0E+00", "100Hz"}, {"1.0E+03", "1kHz"}};
+const groups::Token kRangeTokens[] = {
+    {"1.0E+00", "1V"}, {"2.0E+00", "2V"}, {"5.0E+00", "5V"}, {"10.0E+00", "10V"}, {"20.0E+00", "20V"}};
+const groups::Token kTypeTokens[] = {{"ANAL", "Analog"}, {"PULS", "Pulse"}};
+
+// The inputs of the elements, voltage before current; an element count's
+// list is the first 2n of them.
+const groups::Token kInputTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"},
+                                      {"U4"}, {"I4"}, {"U5"}, {"I5"}, {"U6"}, {"I6"}};
+
+int Elements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 0, kMaxElements); }
+
+Tokens InputTokens(const CEquipment& eq) { return Tokens(kInputTokens).first(2 * static_cast<std::size_t>(Elements(eq))); }
+
+// The synchronization sources of each element count: its inputs, then
+// "EXT" and "NONE".
+Tokens SyncTokens(const CEquipment& eq) {
+  static const auto lists = [] {
+    std::array<std::vector<groups::Token>, kMaxElements + 1> all;
+    for (std::size_t n = 0; n < all.size(); ++n) {
+      all[n].assign(std::begin(kInputTokens), std::begin(kInputTokens) + static_cast<std::ptrdiff_t>(2 * n));
+      all[n].push_back({"EXT", "Ext Clk"});
+      all[n].push_back({"NONE", "None"});
+    }
+    return all;
+  }();
+  return lists[static_cast<std::size_t>(Elements(eq))];
+}
+
+bool HasMotor(const CEquipment& eq) { return eq.IsMotorEnable(); }
+bool HasMotorHarmonics(const CEquipment& eq) { return eq.IsMotorEnable() && eq.IsHarmonicsEnable(); }
+
+// A choice field whose list follows the element count: read from and sent
+// with the present count's list; a position beyond it throws `setName`'s
+// "::Parameter Error".
+int ParseListed(int& field, Tokens list, const QString& reply) {
+  field = groups::ReplyToken(reply, list);
+  return 0;
+}
+QString ListedCommand(const char* tmpl, const char* setName, const char* name, int position, Tokens list) {
+  const char* token = groups::TokenAt(list, position);
+  if (token == nullptr) groups::ThrowValue(setName, QLatin1String(name), QString::number(position));
+  return groups::FormatCommand(tmpl, {token});
+}
+
+// Field accessors.
+template <int R::*F>
+int& IntAt(R& r, int) { return r.*F; }
+template <double R::*F>
+double& RealAt(R& r, int) { return r.*F; }
+template <QString R::*F>
+QString& TextAt(R& r, int) { return r.*F; }
+template <std::size_t N, std::array<double, N> R::*F, std::size_t K>
+double& EntryAt(R& r, int) { return (r.*F)[K]; }
+
+template <int R::*F>
+groups::Field<R> Int(const char* name) { return groups::IntField<R>(&IntAt<F>, name); }
+template <double R::*F>
+groups::Field<R> Real(const char* name) { return groups::RealField<R>(&RealAt<F>, name); }
+template <QString R::*F>
+groups::Field<R> Text(const char* name) { return groups::TextField<R>(&TextAt<F>, name); }
+template <int R::*F>
+groups::Field<R> Choice(Tokens tokens, const char* name, bool numeric = false) {
+  return groups::ChoiceField<R>(&IntAt<F>, tokens, name, numeric);
+}
+
+void RereadSampling(const Ctx& c, R&, int) {
+  auto& model = dynamic_cast<CEqQX7300&>(c.eq);
+  if (model.Rereads.sampling) model.Rereads.sampling(model, c.id, 0);
+}
+
+// ---- The commands -------------------------------------------------------
+
+const Setting<R> kEangleTarget{
+    .queryName = "QueryEangleCorrAenterTarget",
+    .setName = "SetEangleCorrAenterTarget",
+    .query = ":MOT:EANG:CORR:AENT:TARG?",
+    .set = ":MOT:EANG:CORR:AENT:TARG %s",
+    .gate = HasMotorHarmonics,
+    .setError = "::Error",
+    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
+      return ParseListed(r.EangleCorrAentTarget, InputTokens(c.eq), reply);
+    },
+    .command = [](const Ctx& c, R& r, int) {
+      return ListedCommand(":MOT:EANG:CORR:AENT:TARG %s", "SetEangleCorrAenterTarget", "EangleCorrAentTarget",
+                           r.EangleCorrAentTarget, InputTokens(c.eq));
+    }};
+const Setting<R> kEangleValue{.queryName = "QueryEangleCorrValue",
+                              .setName = "SetEangleCorrValue",
+                              .query = ":MOT:EANG:CORR:VAL?",
+                              .set = ":MOT:EANG:CORR:VAL %.2f",
+                              .fields = {Real<&R::EangleCorrValue>("EangleCorrValue")},
+                              .gate = HasMotorHarmonics};
+const Setting<R> kEangleState{.queryName = "QueryEangleState",
+                              .setName = "SetEangleState",
+                              .query = ":MOT:EANG:STAT?",
+                              .set = ":MOT:EANG:STAT %d",
+                              .fields = {Int<&R::EangleState>("EangleState")},
+                              .gate = HasMotorHarmonics};
+const Setting<R> kLineFilter{.queryName = "QueryLineFilter",
+                             .setName = "SetLineFilter",
+                             .query = ":MOT:FILT:LINE?",
+                             .set = ":MOT:FILT:LINE %s",
+                             .fields = {Choice<&R::LineFilter>(kLineFilterTokens, "LineFilter")},
+                             .gate = HasMotor,
+                             .after = RereadSampling};
+const Setting<R> kPmScaling{.queryName = "QueryPmScaling",
+                            .setName = "SetPmScaling",
+                            .query = ":MOT:PM:SCAL?",
+                            .set = ":MOT:PM:SCAL %.4lf",
+                            .fields = {Real<&R::PmScaling>("PmScaling")},
+                            .gate = HasMotor};
+const Setting<R> kPmUnit{.queryName = "QueryPmUnit",
+                         .setName = "SetPmUnit",
+                         .query = ":MOT:PM:UNIT?",
+                         .set = ":MOT:PM:UNIT %s",
+                         .fields = {Text<&R::PmUnit>("PmUnit")},
+                         .gate = HasMotor};
+const Setting<R> kPole{.queryName = "QueryPole",
+                       .setName = "SetPole",
+                       .query = ":MOT:POLE?",
+                       .set = ":MOT:POLE %d",
+                       .fields = {Int<&R::Pole>("Pole")},
+                       .gate = HasMotor};
+
+const Setting<R> kSpeedAuto{.queryName = "QuerySpeedAuto",
+                            .setName = "SetSpeedAuto",
+                            .query = ":MOT:SPE:AUTO?",
+                            .set = ":MOT:SPE:AUTO %d",
+                            .fields = {Int<&R::SpeedAuto>("SpeedAuto")},
+                            .gate = HasMotor};
+const Setting<R> kSpeedLscaleA{.queryName = "QuerySpeedLscaleAvalue",
+                               .setName = "SetSpeedLscaleAvalue",
+                               .query = ":MOT:SPE:LSC:AVAL?",
+                               .set = ":MOT:SPE:LSC:AVAL %e",
+                               .fields = {Real<&R::SpeedLscaleAvalue>("SpeedLscaleAvalue")},
+                               .gate = HasMotor};
+const Setting<R> kSpeedLscaleB{.queryName = "QuerySpeedLscaleBvalue",
+                               .setName = "SetSpeedLscaleBvalue",
+                               .query = ":MOT:SPE:LSC:BVAL?",
+                               .set = ":MOT:SPE:LSC:BVAL %e",
+                               .fields = {Real<&R::SpeedLscaleBvalue>("SpeedLscaleBvalue")},
+                               .gate = HasMotor};
+
+// The calibration points P1X, P1Y, P2X, P2Y of the linear scalings.
+template <std::array<double, 4> R::*F, std::size_t K>
+Setting<R> CalcPoint(const char* queryName, const char* setName, const char* query, const char* set) {
+  return {.queryName = queryName,
+          .setName = setName,
+          .query = query,
+          .set = set,
+          .fields = {groups::RealField<R>(&EntryAt<4, F, K>, "LscaleCalculate")},
+          .gate = HasMotor,
+          .setError = "::Error"};
+}
+const Setting<R> kSpeedCalc[4] = {
+    CalcPoint<&R::SpeedLscaleCalculate, 0>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                          ":MOT:SPE:LSC:CALC:P1X?", ":MOT:SPE:LSC:CALC:P1X %e"),
+    CalcPoint<&R::SpeedLscaleCalculate, 1>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                          ":MOT:SPE:LSC:CALC:P1Y?", ":MOT:SPE:LSC:CALC:P1Y %e"),
+    CalcPoint<&R::SpeedLscaleCalculate, 2>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                          ":MOT:SPE:LSC:CALC:P2X?", ":MOT:SPE:LSC:CALC:P2X %e"),
+    CalcPoint<&R::SpeedLscaleCalculate, 3>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                          ":MOT:SPE:LSC:CALC:P2Y?", ":MOT:SPE:LSC:CALC:P2Y %e")};
+const Setting<R> kTorqueCalc[4] = {
+    CalcPoint<&R::TorqueLscaleCalculate, 0>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                           ":MOT:TORQ:LSC:CALC:P1X?", ":MOT:TORQ:LSC:CALC:P1X %e"),
+    CalcPoint<&R::TorqueLscaleCalculate, 1>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                           ":MOT:TORQ:LSC:CALC:P1Y?", ":MOT:TORQ:LSC:CALC:P1Y %e"),
+    CalcPoint<&R::TorqueLscaleCalculate, 2>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                           ":MOT:TORQ:LSC:CALC:P2X?", ":MOT:TORQ:LSC:CALC:P2X %e"),
+    CalcPoint<&R::TorqueLscaleCalculate, 3>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                           ":MOT:TORQ:LSC:CALC:P2Y?", ":MOT:TORQ:LSC:CALC:P2Y %e")};
+
+const Setting<R> kSpeedPulseRange{
+    .queryName = "QuerySpeedPulseRange",
+    .setName = "SetSpeedPulseRange",
+    .query = ":MOT:SPE:PRAN?",
+    .set = ":MOT:SPE:PRAN %.4f,%.4f",
+    .fields = {groups::RealField<R>(&EntryAt<2, &R::SpeedPulseRange, 0>, "SpeedPulseRange"),
+               groups::RealField<R>(&EntryAt<2, &R::SpeedPulseRange, 1>, "SpeedPulseRange")},
+    .form = groups::Form::List,
+    .gate = HasMotor};
+const Setting<R> kSpeedPulse{.queryName = "QuerySpeedPulse",
+                             .setName = "SetSpeedPulse",
+                             .query = ":MOT:SPE:PULS?",
+                             .set = ":MOT:SPE:PULS %d",
+                             .fields = {Int<&R::SpeedPulse>("SpeedPulse")},
+                             .gate = HasMotor};
+const Setting<R> kSpeedRange{.queryName = "QuerySpeedRange",
+                             .setName = "SetSpeedRange",
+                             .query = ":MOT:SPE:RANG?",
+                             .set = ":MOT:SPE:RANG %s",
+                             .fields = {Choice<&R::SpeedRange>(kRangeTokens, "SpeedRange", true)},
+                             .gate = HasMotor};
+const Setting<R> kSpeedScaling{.queryName = "QuerySpeedScaling",
+                               .setName = "SetSpeedScaling",
+                               .query = ":MOT:SPE:SCAL?",
+                               .set = ":MOT:SPE:SCAL %.4f",
+                               .fields = {Real<&R::SpeedScaling>("SpeedScaling")},
+                               .gate = HasMotor};
+const Setting<R> kSpeedType{.queryName = "QuerySpeedType",
+                            .setName = "SetSpeedType",
+                            .query = ":MOT:SPE:TYPE?",
+                            .set = ":MOT:SPE:TYPE %s",
+                            .fields = {Choice<&R::SpeedType>(kTypeTokens, "SpeedType")},
+                            .gate = HasMotor};
+const Setting<R> kSpeedUnit{.queryName = "QuerySpeedUnit",
+                            .setName = "SetSpeedUnit",
+                            .query = ":MOT:SPE:UNIT?",
+                            .set = ":MOT:SPE:UNIT %s",
+                            .fields = {Text<&R::SpeedUnit>("SpeedUnit")},
+                            .gate = HasMotor};
+// A failed send of the sync speed reports the speed type's text.
+const Setting<R> kSyncSpeed{
+    .queryName = "QuerySyncSpeed",
+    .setName = "SetSpeedType",
+    .query = ":MOT:SSP?",
+    .set = ":MOT:SSP %s",
+    .gate = HasMotor,
+    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
+      return ParseListed(r.SyncSpeed, InputTokens(c.eq), reply);
+    },
+    .command = [](const Ctx& c, R& r, int) {
+      return ListedCommand(":MOT:SSP %s", "SetSyncSpeed", "SyncSpeed", r.SyncSpeed, InputTokens(c.eq));
+    }};
+const Setting<R> kSynchronize{
+    .queryName = "QuerySynchronize",
+    .setName = "SetSynchronize",
+    .query = ":MOT:SYNC?",
+    .set = ":MOT:SYNC %s",
+    .gate = HasMotor,
+    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
+      return ParseListed(r.Synchronize, SyncTokens(c.eq), reply);
+    },
+    .command = [](const Ctx& c, R& r, int) {
+      return ListedCommand(":MOT:SYNC %s", "SetSynchronize", "Synchronize", r.Synchronize, SyncTokens(c.eq));
+    }};
+
+const Setting<R> kTorqueAuto{.queryName = "QueryTorqueAuto",
+                             .setName = "SetTorqueAuto",
+                             .query = ":MOT:TORQ:AUTO?",
+                             .set = ":MOT:TORQ:AUTO %d",
+                             .fields = {Int<&R::TorqueAuto>("TorqueAuto")},
+                             .gate = HasMotor};
+// A failed send of the torque A value reports the speed A value's text.
+const Setting<R> kTorqueLscaleA{.queryName = "QueryTorqueLscaleAvalue",
+                                .setName = "SetSpeedLscaleAvalue",
+                                .query = ":MOT:TORQ:LSC:AVAL?",
+                                .set = ":MOT:TORQ:LSC:AVAL %e",
+                                .fields = {Real<&R::TorqueLscaleAvalue>("TorqueLscaleAvalue")},
+                                .gate = HasMotor};
+const Setting<R> kTorqueLscaleB{.queryName = "QueryTorqueLscaleBvalue",
+                                .setName = "SetTorqueLscaleBvalue",
+                                .query = ":MOT:TORQ:LSC:BVAL?",
+                                .set = ":MOT:TORQ:LSC:BVAL %e",
+                                .fields = {Real<&R::TorqueLscaleBvalue>("TorqueLscaleBvalue")},
+                                .gate = HasMotor};
+const Setting<R> kTorquePulseRange{
+    .queryName = "QueryTorquePulseRange",
+    .setName = "SetTorquePulseRange",
+    .query = ":MOT:TORQ:PRAN?",
+    .set = ":MOT:TORQ:PRAN %.4f,%.4f",
+    .fields = {groups::RealField<R>(&EntryAt<2, &R::TorquePulseRange, 0>, "TorquePulseRange"),
+               groups::RealField<R>(&EntryAt<2, &R::TorquePulseRange, 1>, "TorquePulseRange")},
+    .form = groups::Form::List,
+    .gate = HasMotor};
+const Setting<R> kTorqueRange{.queryName = "QueryTorqueRange",
+                              .setName = "SetTorqueRange",
+                              .query = ":MOT:TORQ:RANG?",
+                              .set = ":MOT:TORQ:RANG %s",
+                              .fields = {Choice<&R::TorqueRange>(kRangeTokens, "TorqueRange", true)},
+                              .gate = HasMotor};
+// The torque-rate limits: two commands each way, one operation. The sends
+// are read back together after both.
+const Setting<R> kRateUpper{
+    .queryName = "QueryTorqueRate",
+    .setName = "SetTorqueRate",
+    .query = ":MOT:TORQ:RATE:UPP?",
+    .fields = {Real<&R::TorqueRateUpper>("TorqueRateUpper"), Real<&R::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
+    .form = groups::Form::List,
+    .gate = HasMotor};
+const Setting<R> kRateLower{
+    .queryName = "QueryTorqueRate",
+    .setName = "SetTorqueRate",
+    .query = ":MOT:TORQ:RATE:LOW?",
+    .fields = {Real<&R::TorqueRateLower>("TorqueRateLower"), Real<&R::TorqueRateFreqLower>("TorqueRateFreqLower")},
+    .form = groups::Form::List,
+    .gate = HasMotor};
+const Setting<R> kRateUpperSend{
+    .setName = "SetTorqueRate",
+    .set = ":MOT:TORQ:RATE:UPP %.4lf,%.4lf",
+    .fields = {Real<&R::TorqueRateUpper>("TorqueRateUpper"), Real<&R::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
+    .gate = HasMotor};
+const Setting<R> kRateLowerSend{
+    .setName = "SetTorqueRate",
+    .set = ":MOT:TORQ:RATE:LOW %.4lf,%.4lf",
+    .fields = {Real<&R::TorqueRateLower>("TorqueRateLower"), Real<&R::TorqueRateFreqLower>("TorqueRateFreqLower")},
+    .gate = HasMotor};
+const Setting<R> kTorqueScaling{.queryName = "QueryTorqueScaling",
+                                .setName = "SetTorqueScaling",
+                                .query = ":MOT:TORQ:SCAL?",
+                                .set = ":MOT:TORQ:SCAL %.4lf",
+                                .fields = {Real<&R::TorqueScaling>("TorqueScaling")},
+                                .gate = HasMotor};
+const Setting<R> kTorqueType{.queryName = "QueryTorqueType",
+                             .setName = "SetTorqueType",
+                             .query = ":MOT:TORQ:TYPE?",
+                             .set = ":MOT:TORQ:TYPE %s",
+                             .fields = {Choice<&R::TorqueType>(kTypeTokens, "TorqueType")},
+                             .gate = HasMotor};
+const Setting<R> kTorqueUnit{.queryName = "QueryTorqueUnit",
+                             .setName = "SetTorqueUnit",
+                             .query = ":MOT:TORQ:UNIT?",
+                             .set = ":MOT:TORQ:UNIT %s",
+                             .fields = {Text<&R::TorqueUnit>("TorqueUnit")},
+                             .gate = HasMotor};
+
+// A calibration point: 1 to 4, and for the query 0 for all four in turn.
+int QueryPoint(const Ctx& c, R& r, const Setting<R> (&points)[4], int point) {
+  if (!HasMotor(c.eq)) return 0;
+  if (point < 0 || point > 4) groups::Throw(points[0].queryName, "::Parameter Error");
+  if (point != 0) return groups::Query(c, r, points[point - 1]);
+  for (const Setting<R>& s : points) groups::Query(c, r, s);
+  return 0;
+}
+int SetPoint(const Ctx& c, R& r, const Setting<R> (&points)[4], int point) {
+  if (!HasMotor(c.eq)) return 0;
+  if (point < 1 || point > 4) groups::Throw(points[0].setName, "::Parameter Error");
+  return groups::Set(c, r, points[point - 1]);
+}
+
+// ---- Save ---------------------------------------------------------------
+
+constexpr std::uint64_t Bit(int n) { return std::uint64_t{1} << n; }
+
+// Which input a step belongs to where both inputs share its bit.
+enum class Input { Any, Speed, Torque };
+
+struct Step {
+  std::uint64_t bits;
+  Input input;
+  const Setting<R>* setting;  // null: the torque-rate pair
+};
+
+const Step kSaveSteps[] = {
+    {Bit(22), Input::Any, &kEangleTarget},
+    {Bit(19), Input::Any, &kEangleValue},
+    {Bit(18), Input::Any, &kEangleState},
+    {Bit(13), Input::Any, &kLineFilter},
+    {Bit(5), Input::Any, &kPmScaling},
+    {Bit(6), Input::Any, &kPmUnit},
+    {Bit(23), Input::Any, &kPole},
+    {Bit(25), Input::Speed, &kSpeedLscaleA},
+    {Bit(26), Input::Speed, &kSpeedLscaleB},
+    {Bit(27), Input::Speed, &kSpeedCalc[0]},
+    {Bit(28), Input::Speed, &kSpeedCalc[1]},
+    {Bit(29), Input::Speed, &kSpeedCalc[2]},
+    {Bit(30), Input::Speed, &kSpeedCalc[3]},
+    {Bit(36) | Bit(37), Input::Any, &kSpeedPulseRange},
+    {Bit(31), Input::Any, &kSpeedPulse},
+    {Bit(9), Input::Any, &kSpeedAuto},
+    {Bit(11), Input::Any, &kSpeedRange},
+    {Bit(1), Input::Any, &kSpeedScaling},
+    {Bit(7), Input::Any, &kSpeedType},
+    {Bit(2), Input::Any, &kSpeedUnit},
+    {Bit(24), Input::Any, &kSyncSpeed},
+    {Bit(14), Input::Any, &kSynchronize},
+    {Bit(25), Input::Torque, &kTorqueLscaleA},
+    {Bit(26), Input::Torque, &kTorqueLscaleB},
+    {Bit(27), Input::Torque, &kTorqueCalc[0]},
+    {Bit(28), Input::Torque, &kTorqueCalc[1]},
+    {Bit(29), Input::Torque, &kTorqueCalc[2]},
+    {Bit(30), Input::Torque, &kTorqueCalc[3]},
+    {Bit(36) | Bit(37), Input::Any, &kTorquePulseRange},
+    {Bit(10), Input::Any, &kTorqueAuto},
+    {Bit(12), Input::Any, &kTorqueRange},
+    {Bit(32) | Bit(34), Input::Any, nullptr},
+    {Bit(33) | Bit(35), Input::Any, nullptr},
+    {Bit(3), Input::Any, &kTorqueScaling},
+    {Bit(8), Input::Any, &kTorqueType},
+    {Bit(4), Input::Any, &kTorqueUnit},
+};
+
+bool InputSelected(Input input, int channel, std::uint64_t mask) {
+  const bool both = channel == CMotor::kBoth && mask == CMotor::kAllFields;
+  switch (input) {
+    case Input::Any: return true;
+    case Input::Speed: return channel == CMotor::kSpeed || both;
+    case Input::Torque: return channel == CMotor::kTorque || both;
+  }
+  return false;
+}
+
+// ---- Setup block ----------------------------------------------------------
+
+constexpr std::size_t kSpeedRangeOffset = 2756;
+constexpr std::size_t kTorqueRangeOffset = 2758;
+constexpr std::size_t kSynchronizeOffset = 2932;
+constexpr int kImageExt = 12;
+constexpr int kImageNone = 13;
+
+// A value scaled into an image integer, cut toward zero (and to the int
+// range). A product a rounding error away from a whole number is that
+// number: 0.3 x 10000 is 3000, not 2999, so values survive the round trip.
+int Scaled(double value, double factor) {
+  double v = value * factor;
+  if (std::isnan(v)) return 0;
+  const double whole = std::round(v);
+  if (std::abs(v - whole) <= 1e-9 * std::max(1.0, std::abs(v))) v = whole;
+  return static_cast<int>(std::clamp(std::trunc(v), double{std::numeric_limits<int>::min()},
+                                     double{std::numeric_limits<int>::max()}));
+}
+
+// The fields that go into the image as they are (ranges, scaled values and
+// the synchronization source are converted by hand).
+template <class IO>
+void PlainBlockFields(IO& io, R& r) {
+  io.I16(2752, r.SpeedAuto);
+  io.I16(2754, r.TorqueAuto);
+  io.I16(2760, r.LineFilter);
+  io.I16(2768, r.SpeedType);
+  io.I16(2770, r.TorqueType);
+  io.F64(2776, r.SpeedLscaleAvalue);
+  io.F64(2784, r.SpeedLscaleBvalue);
+  for (std::size_t k = 0; k < 4; ++k) io.F64(2792 + 8 * k, r.SpeedLscaleCalculate[k]);
+  io.F64(2824, r.TorqueLscaleAvalue);
+  io.F64(2832, r.TorqueLscaleBvalue);
+  for (std::size_t k = 0; k < 4; ++k) io.F64(2840 + 8 * k, r.TorqueLscaleCalculate[k]);
+  io.Text(2900, 10, r.SpeedUnit);
+  io.Text(2910, 10, r.TorqueUnit);
+  io.Text(2920, 10, r.PmUnit);
+  io.I16(2930, r.SyncSpeed);
+  io.I32(2936, r.SpeedPulse);
+  io.I32(2940, r.Pole);
+  io.I16(2980, r.EangleState);
+  io.I16(2982, r.EangleCorrAentTarget);
+}
+
+// Image integers and their record values: value = integer / divisor.
+struct ScaledField {
+  std::size_t offset;
+  double R::*real;
+  std::size_t entry;  // of the pulse ranges; the others use `real`
+  std::array<double, 2> R::*pair;
+  double divisor;
+};
+
+const ScaledField kScaledFields[] = {
+    {2872, nullptr, 1, &R::SpeedPulseRange, 10000.0}, {2876, nullptr, 0, &R::SpeedPulseRange, 10000.0},
+    {2880, nullptr, 1, &R::TorquePulseRange, 10000.0}, {2884, nullptr, 0, &R::TorquePulseRange, 10000.0},
+    {2888, &R::SpeedScaling, 0, nullptr, 10000.0},      {2892, &R::TorqueScaling, 0, nullptr, 10000.0},
+    {2896, &R::PmScaling, 0, nullptr, 10000.0},         {2948, &R::TorqueRateUpper, 0, nullptr, 10000.0},
+    {2952, &R::TorqueRateLower, 0, nullptr, 10000.0},   {2956, &R::TorqueRateFreqUpper, 0, nullptr, 1.0},
+    {2960, &R::TorqueRateFreqLower, 0, nullptr, 1.0},   {2976, &R::EangleCorrValue, 0, nullptr, 100.0},
+};
+
+double& ScaledValue(R& r, const ScaledField& f) { return f.real ? r.*f.real : (r.*f.pair)[f.entry]; }
+
+// Settings-file units: inner double quotes doubled.
+struct UnitForm {
+  static constexpr bool kAnyLength = true;
+  static void Read(const QString& text, QString& value) {
+    value = text;
+    value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  }
+  static QString Write(const QString& value) {
+    QString text = value;
+    return text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  }
+};
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  io.Int("LineFilter", r.LineFilter, 0);
+  io.Real("PmScaling", r.PmScaling, "1.0", "%f");
+  io.template Value<UnitForm>("PmUnit", r.PmUnit, "");
+  io.Int("Pole", r.Pole, 1);
+  io.Int("SpeedAuto", r.SpeedAuto, 0);
+  for (int k = 0; k < 2; ++k) io.Real({"SpeedPulseRange", k}, r.SpeedPulseRange[static_cast<std::size_t>(k)], "0.0", "%f");
+  io.Int("SpeedPulse", r.SpeedPulse, 0);
+  io.Int("SpeedRange", r.SpeedRange, 0);
+  io.Real("SpeedScaling", r.SpeedScaling, "1.0", "%f");
+  io.Int("SpeedType", r.SpeedType, 0);
+  io.template Value<UnitForm>("SpeedUnit", r.SpeedUnit, "");
+  io.Int("SyncSpeed", r.SyncSpeed, 0);
+  io.Int("Synchronize", r.Synchronize, 0);
+  io.Int("TorqueAuto", r.TorqueAuto, 0);
+  for (int k = 0; k < 2; ++k)
+    io.Real({"TorquePulseRange", k}, r.TorquePulseRange[static_cast<std::size_t>(k)], "0.0", "%f");
+  io.Int("TorqueRange", r.TorqueRange, 0);
+  io.Real("TorqueRateUpper", r.TorqueRateUpper, "0.0", "%f");
+  io.Real("TorqueRateLower", r.TorqueRateLower, "0.0", "%f");
+  io.Real("TorqueRateFreqUpper", r.TorqueRateFreqUpper, "0.0", "%f");
+  io.Real("TorqueRateFreqLower", r.TorqueRateFreqLower, "0.0", "%f");
+  io.Real("TorqueScaling", r.TorqueScaling, "0.0", "%f");
+  io.Int("TorqueType", r.TorqueType, 0);
+  io.template Value<UnitForm>("TorqueUnit", r.TorqueUnit, "");
+  io.Int("EangleCorrAentTarget", r.EangleCorrAentTarget, 0);
+  io.Real("EangleCorrValue", r.EangleCorrValue, "0.0", "%f");
+  io.Int("EangleState", r.EangleState, 0);
+  io.Real("SpeedLscaleAvalue", r.SpeedLscaleAvalue, "0.0", "%f");
+  io.Real("SpeedLscaleBvalue", r.SpeedLscaleBvalue, "0.0", "%f");
+  for (int k = 1; k <= 4; ++k)
+    io.Real({"SpeedLscaleCalculate", k}, r.SpeedLscaleCalculate[static_cast<std::size_t>(k - 1)], "0.0", "%f");
+  io.Real("TorqueLscaleAvalue", r.TorqueLscaleAvalue, "0.0", "%f");
+  io.Real("TorqueLscaleBvalue", r.TorqueLscaleBvalue, "0.0", "%f");
+  for (int k = 1; k <= 4; ++k)
+    io.Real({"TorqueLscaleCalculate", k}, r.TorqueLscaleCalculate[static_cast<std::size_t>(k - 1)], "0.0", "%f");
+}
+
+}  // namespace
+
+// ---- Operations -------------------------------------------------------------
+
+#define PE_MOTOR_QUERY(Name, row) \
+  int CMotor::Name(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, row); }
+#define PE_MOTOR_SET(Name, row) \
+  int CMotor::Name(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, row); }
+
+PE_MOTOR_QUERY(QueryEangleCorrAenterTarget, kEangleTarget)
+PE_MOTOR_SET(SetEangleCorrAenterTarget, kEangleTarget)
+PE_MOTOR_QUERY(QueryEangleCorrValue, kEangleValue)
+PE_MOTOR_SET(SetEangleCorrValue, kEangleValue)
+PE_MOTOR_QUERY(QueryEangleState, kEangleState)
+PE_MOTOR_SET(SetEangleState, kEangleState)
+PE_MOTOR_QUERY(QueryLineFilter, kLineFilter)
+PE_MOTOR_QUERY(QueryPmScaling, kPmScaling)
+PE_MOTOR_QUERY(QueryPmUnit, kPmUnit)
+PE_MOTOR_SET(SetPmUnit, kPmUnit)
+PE_MOTOR_QUERY(QueryPole, kPole)
+PE_MOTOR_QUERY(QuerySpeedAuto, kSpeedAuto)
+PE_MOTOR_QUERY(QuerySpeedLscaleAvalue, kSpeedLscaleA)
+PE_MOTOR_QUERY(QuerySpeedLscaleBvalue, kSpeedLscaleB)
+PE_MOTOR_QUERY(QuerySpeedPulseRange, kSpeedPulseRange)
+PE_MOTOR_QUERY(QuerySpeedPulse, kSpeedPulse)
+PE_MOTOR_QUERY(QuerySpeedRange, kSpeedRange)
+PE_MOTOR_SET(SetSpeedRange, kSpeedRange)
+PE_MOTOR_QUERY(QuerySpeedScaling, kSpeedScaling)
+PE_MOTOR_QUERY(QuerySpeedType, kSpeedType)
+PE_MOTOR_QUERY(QuerySpeedUnit, kSpeedUnit)
+PE_MOTOR_SET(SetSpeedUnit, kSpeedUnit)
+PE_MOTOR_QUERY(QuerySyncSpeed, kSyncSpeed)
+PE_MOTOR_QUERY(QuerySynchronize, kSynchronize)
+PE_MOTOR_QUERY(QueryTorqueAuto, kTorqueAuto)
+PE_MOTOR_QUERY(QueryTorqueLscaleAvalue, kTorqueLscaleA)
+PE_MOTOR_QUERY(QueryTorqueLscaleBvalue, kTorqueLscaleB)
+PE_MOTOR_QUERY(QueryTorquePulseRange, kTorquePulseRange)
+PE_MOTOR_QUERY(QueryTorqueRange, kTorqueRange)
+PE_MOTOR_SET(SetTorqueRange, kTorqueRange)
+PE_MOTOR_QUERY(QueryTorqueScaling, kTorqueScaling)
+PE_MOTOR_QUERY(QueryTorqueType, kTorqueType)
+PE_MOTOR_QUERY(QueryTorqueUnit, kTorqueUnit)
+PE_MOTOR_SET(SetTorqueUnit, kTorqueUnit)
+
+#undef PE_MOTOR_QUERY
+#undef PE_MOTOR_SET
+
+int CMotor::QuerySpeedLscaleCalculate(CEquipment& eq, int id, int point) {
+  return QueryPoint(Ctx(eq, id), *this, kSpeedCalc, point);
+}
+int CMotor::SetSpeedLscaleCalculate(CEquipment& eq, int id, int point) {
+  return SetPoint(Ctx(eq, id), *this, kSpeedCalc, point);
+}
+int CMotor::QueryTorqueLscaleCalculate(CEquipment& eq, int id, int point) {
+  return QueryPoint(Ctx(eq, id), *this, kTorqueCalc, point);
+}
+int CMotor::SetTorqueLscaleCalculate(CEquipment& eq, int id, int point) {
+  return SetPoint(Ctx(eq, id), *this, kTorqueCalc, point);
+}
+
+int CMotor::QueryTorqueRate(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  groups::Query(c, *this, kRateUpper);
+  return groups::Query(c, *this, kRateLower);
+}
+
+int CMotor::SetTorqueRate(CEquipment& eq, int id) {
+  if (!HasMotor(eq)) return 0;
+  const Ctx c(eq, id);
+  groups::Set(c, *this, kRateUpperSend);
+  groups::Set(c, *this, kRateLowerSend);
+  return QueryTorqueRate(eq, id);
+}
+
+int CMotor::Load(CEquipment& eq, int id) {
+  if (!HasMotor(eq)) return 0;
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    for (const Setting<R>* s : {&kEangleTarget, &kEangleValue, &kEangleState, &kLineFilter, &kPmScaling, &kPmUnit,
+                                &kPole, &kSpeedAuto, &kSpeedLscaleA, &kSpeedLscaleB})
+      groups::Query(c, *this, *s);
+    QueryPoint(c, *this, kSpeedCalc, 0);
+    for (const Setting<R>* s : {&kSpeedPulseRange, &kSpeedPulse, &kSpeedRange, &kSpeedScaling, &kSpeedType,
+                                &kSpeedUnit, &kSyncSpeed, &kSynchronize, &kTorqueAuto, &kTorqueLscaleA,
+                                &kTorqueLscaleB})
+      groups::Query(c, *this, *s);
+    QueryPoint(c, *this, kTorqueCalc, 0);
+    groups::Query(c, *this, kTorquePulseRange);
+    groups::Query(c, *this, kTorqueRange);
+    QueryTorqueRate(eq, id);
+    for (const Setting<R>* s : {&kTorqueScaling, &kTorqueType, &kTorqueUnit}) groups::Query(c, *this, *s);
+  });
+}
+
+int CMotor::Save(CEquipment& eq, int id, int channel, std::uint64_t mask) {
+  if (!HasMotor(eq)) return 0;
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    for (const Step& step : kSaveSteps) {
+      if ((mask & step.bits) == 0 || !InputSelected(step.input, channel, mask)) continue;
+      if (step.setting != nullptr)
+        groups::Set(c, *this, *step.setting, 0, kClass);
+      else
+        SetTorqueRate(eq, id);
+    }
+  });
+}
+
+int CMotor::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
+  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+    groups::BlockWriter io(block);
+    PlainBlockFields(io, *this);
+    for (const ScaledField& f : kScaledFields) io.I32(f.offset, Scaled(ScaledValue(*this, f), f.divisor));
+    // The image counts ranges down from 5; a position outside the list has
+    // no code, and the image keeps what it held.
+    for (auto [offset, position, name] : {std::tuple{kSpeedRangeOffset, SpeedRange, "SpeedRange"},
+                                          std::tuple{kTorqueRangeOffset, TorqueRange, "TorqueRange"}}) {
+      if (groups::TokenAt(kRangeTokens, position) != nullptr)
+        io.I16(offset, 5 - position);
+      else
+        groups::LogSkipped(kClass, "SaveSetup",
+                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QLatin1String(name),
+                                              QString::number(position)));
+    }
+    // "EXT" and "NONE" have fixed codes whatever the element count.
+    const int n = eq.GetElementNum(false);
+    io.I16(kSynchronizeOffset, Synchronize == 2 * n ? kImageExt : Synchronize == 2 * n + 1 ? kImageNone : Synchronize);
+  });
+}
+
+int CMotor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
+  const groups::BlockReader io(block);
+  PlainBlockFields(io, *this);
+  for (const ScaledField& f : kScaledFields)
+    ScaledValue(*this, f) = static_cast<double>(static_cast<std::int32_t>(io.Word32(f.offset))) / f.divisor;
+  SpeedRange = 5 - io.Word16(kSpeedRangeOffset);
+  TorqueRange = 5 - io.Word16(kTorqueRangeOffset);
+  const int n = eq.GetElementNum(false);
+  const int sync = io.Word16(kSynchronizeOffset);
+  Synchronize = sync == kImageExt ? 2 * n : sync == kImageNone ? 2 * n + 1 : sync;
+  return 0;
+}
+
+void CMotor::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CMotor", HasMotor(eq), "Not -MV", file, section, map,
+                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CMotor::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+  groups::FromFile("CMotor", HasMotor(eq), "Not -MV", file, section,
+                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+}
+
+}  // namespace qx7300
