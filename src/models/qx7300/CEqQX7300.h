@@ -157,7 +157,9 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   bool IsMotorFunctionName(const QString& name) const override;
   bool IsUpdateRateAuto() const override;
   bool IsOption326() const override { return Integrate.Independent != 0; }  // independent integration
-  // The synchronized-measurement role as stored (0 "MAST", 1 "SLAV").
+  // The synchronized-measurement role as stored (0 "MAST", 1 "SLAV");
+  // the set stores it and sends it (throws "SetSynchronize::Error").
+  void SetSyncMeasure(int role) override;
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
 
   // Answers that are the same on every QX7300.
