@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -37,14 +38,14 @@ struct PcParamRecord {
 // One user-defined event: a range test of a measured item against up to two
 // limits, or a logical combination of other events.
 struct MeasureEvent {
-  std::array<int, 7> ConditionEvent{};   // operands: event number - 1
-  std::array<int, 6> ConditionLogic{};   // 0 "AND", 1 "OR", 2 none
+  std::array<int, 7> ConditionEvent{};  // operands: event number - 1
+  std::array<int, 6> ConditionLogic{};  // 0 "AND", 1 "OR", 2 none
   int ConditionInverse = 0;
   models::ItemCode ConditionItem{0, 0, 0};  // as the item codec gives it (function -1: none)
   std::array<double, 2> ConditionLimit{};
   std::array<int, 2> ConditionOperand{};  // index into the comparison list
   QString ConditionString;
-  int ConditionType = 0;                  // 0 range test, 1 condition
+  int ConditionType = 0;  // 0 range test, 1 condition
   QString Flabel;
   QString Name;
   int State = 0;
@@ -72,17 +73,17 @@ struct FunctionsRecord {
 // computation groups carry the same).
 struct MeasureCalcRecord : AveragingRecord, MaxHoldRecord, PcParamRecord, EventsRecord, FunctionsRecord {
   int CompEfficiency = 0;
-  int DeltaMode = 0;                         // 0 "RMS" .. 4 "AC"
-  std::array<int, 3> DeltaModeSigma{};       // sum groups A, B, C
-  std::array<std::array<int, 2>, 4> EfficiencyEta{};    // numerator, denominator: index into EfficiencyItemList
-  std::array<std::array<int, 4>, 2> EfficiencyUdef{};   // index into UdefItemList
+  int DeltaMode = 0;                                   // 0 "RMS" .. 4 "AC"
+  std::array<int, 3> DeltaModeSigma{};                 // sum groups A, B, C
+  std::array<std::array<int, 2>, 4> EfficiencyEta{};   // numerator, denominator: index into EfficiencyItemList
+  std::array<std::array<int, 4>, 2> EfficiencyUdef{};  // index into UdefItemList
   std::array<int, 3> Frequency{};
   int SFormula = 0;
   int SQFormula = 0;
   int Phase = 0;
   int PcIec = 0;
-  int Synchronize = 0;                       // 0 "MAST", 1 "SLAV"
-  int SavedSampling = 0;                     // kept for the settings file and the setup block
+  int Synchronize = 0;    // 0 "MAST", 1 "SLAV"
+  int SavedSampling = 0;  // kept for the settings file and the setup block
 };
 
 // The shared operations. Query and set operations throw their error texts;
@@ -161,10 +162,10 @@ class CMeasureCalc : public MeasureCalcRecord {
     int Flags = 0;
   };
 
-  int Sampling = 0;                          // live
+  int Sampling = 0;  // live
   std::vector<EfficiencyItem> EfficiencyItemList;
   std::vector<EfficiencyItem> UdefItemList;
-  std::vector<int> EventFunctionCodes;       // the function codes the event panel offers, in its order
+  std::vector<int> EventFunctionCodes;  // the function codes the event panel offers, in its order
 
   // ---- Group operations ------------------------------------------------
   int Load(CEquipment& eq, int id);

@@ -17,12 +17,16 @@ constexpr const char* kClass = CMeasureCalc::kClassName;
 
 const groups::Token kAveTypeTokens[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
 const groups::Token kDeltaModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
-const groups::Token kSigmaModeTokens[] = {
-    {"OFF", "---"}, {"DIFF", "Difference"}, {"P3W3_V3A3", "3P3W->3V3A"}, {"ST_DT", "Star->Delta"}, {"DT_ST", "Delta->Star"}};
+const groups::Token kSigmaModeTokens[] = {{"OFF", "---"},
+                                          {"DIFF", "Difference"},
+                                          {"P3W3_V3A3", "3P3W->3V3A"},
+                                          {"ST_DT", "Star->Delta"},
+                                          {"DT_ST", "Delta->Star"}};
 const char* const kSumGroups[] = {"SIGMA", "SIGMB", "SIGMC"};
 const groups::Token kPcTokens[] = {{"1976", "IEC76-1(1976)"}, {"1993", "IEC76-1(1993)"}};
 const groups::Token kPhaseTokens[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
-const groups::Token kSamplingTokens[] = {{"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
+const groups::Token kSamplingTokens[] = {
+    {"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
 const groups::Token kSFormulaTokens[] = {{"RMS", "Urms*Irms"},
                                          {"MEAN", "Umean*Imean"},
                                          {"DC", "Udc*Idc"},
@@ -421,9 +425,7 @@ int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) { return groups::Query(C
 int CMeasureCalc::SetSFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSFormula); }
 int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQFormula); }
 int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQFormula); }
-int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kSynchronize);
-}
+int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSynchronize); }
 int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSynchronize); }
 
 // ---- Load and Save --------------------------------------------------------
@@ -570,9 +572,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         if (any(bit(1))) set(events, kEventState, index);
         if (any(bit(3))) set(events, kEventTlabel, index);
         break;
-      default:
-        set(*this, kSynchronize);
-        break;
+      default: set(*this, kSynchronize); break;
     }
   });
 }

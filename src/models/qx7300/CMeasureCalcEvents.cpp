@@ -99,7 +99,8 @@ int ParseItem(const Ctx& c, E& r, int entry, const QString& reply) {
 QString ItemCommand(const Ctx& c, E& r, int index) {
   const models::ItemCode& item = r.Events[static_cast<std::size_t>(index - 1)].ConditionItem;
   QString text = QStringLiteral("NONE");
-  if (item.function >= 0 && c.items) text = c.items->FormatItem(kEventItemList, item.function, item.element, item.order);
+  if (item.function >= 0 && c.items)
+    text = c.items->FormatItem(kEventItemList, item.function, item.element, item.order);
   // An order beyond the instrument's highest harmonic has no text.
   if (text.isEmpty())
     groups::ThrowValue("SetEventExpressionItem", QStringLiteral("Event%1ConditionItem").arg(index),
@@ -116,8 +117,9 @@ std::vector<QString> LimitCommands(const Ctx&, E& r, int index) {
     if (token == nullptr)
       groups::ThrowValue("SetEventExpressionLimit", QStringLiteral("Event%1ConditionOperand%2").arg(index).arg(limit),
                          QString::number(operand));
-    commands.push_back(groups::FormatCommand(":MEAS:EVEN%d:EXPR:LIM%d %s,%.4e",
-                                             {index, limit, token, ev.ConditionLimit[static_cast<std::size_t>(limit - 1)]}));
+    commands.push_back(
+        groups::FormatCommand(":MEAS:EVEN%d:EXPR:LIM%d %s,%.4e",
+                              {index, limit, token, ev.ConditionLimit[static_cast<std::size_t>(limit - 1)]}));
   }
   return commands;
 }
@@ -236,17 +238,16 @@ const Setting<E> kEventFlabel{
     .index = kEvents,
     .setError = "::Error"};
 
-const Setting<E> kEventType{
-    .queryName = "QueryEventExpressionType",
-    .setName = "SetEventExpressionType",
-    .query = ":MEAS:EVEN%d:EXPR:TYPE?",
-    .set = ":MEAS:EVEN%d:EXPR:TYPE %s",
-    .fields = {groups::ChoiceField<E>(
-        [](E& r, int k) -> int& { return r.Events[static_cast<std::size_t>(k)].ConditionType; }, kTypeTokens,
-        "ConditionType")},
-    .index = kEvents,
-    .setError = "::Error",
-    .readBack = TypeBack};
+const Setting<E> kEventType{.queryName = "QueryEventExpressionType",
+                            .setName = "SetEventExpressionType",
+                            .query = ":MEAS:EVEN%d:EXPR:TYPE?",
+                            .set = ":MEAS:EVEN%d:EXPR:TYPE %s",
+                            .fields = {groups::ChoiceField<E>(
+                                [](E& r, int k) -> int& { return r.Events[static_cast<std::size_t>(k)].ConditionType; },
+                                kTypeTokens, "ConditionType")},
+                            .index = kEvents,
+                            .setError = "::Error",
+                            .readBack = TypeBack};
 
 const Setting<E> kEventCondition{.queryName = "QueryEventExpressionCondition",
                                  .setName = "SetEventExpressionCondition",
@@ -302,8 +303,7 @@ const Setting<F> kFunctionName{
     .query = ":MEAS:FUNC%d:NAME?",
     .set = ":MEAS:FUNC%d:NAME %s",
     .fields = {groups::TextField<F>(
-        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionName; },
-        "FunctionName")},
+        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionName; }, "FunctionName")},
     .index = kFunctions,
     .setError = "::Error"};
 
@@ -323,35 +323,78 @@ const Setting<F> kFunctionUnit{
     .query = ":MEAS:FUNC%d:UNIT?",
     .set = ":MEAS:FUNC%d:UNIT %s",
     .fields = {groups::TextField<F>(
-        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionUnit; },
-        "FunctionUnit")},
+        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionUnit; }, "FunctionUnit")},
     .index = kFunctions,
     .setError = "::Error"};
 
 }  // namespace rows
 
-int QueryEventState(CEquipment& eq, int id, E& r, int event) { return groups::Query(Ctx(eq, id), r, rows::kEventState, event); }
-int SetEventState(CEquipment& eq, int id, E& r, int event) { return groups::Set(Ctx(eq, id), r, rows::kEventState, event); }
-int QueryEventName(CEquipment& eq, int id, E& r, int event) { return groups::Query(Ctx(eq, id), r, rows::kEventName, event); }
-int SetEventName(CEquipment& eq, int id, E& r, int event) { return groups::Set(Ctx(eq, id), r, rows::kEventName, event); }
-int QueryEventTlabel(CEquipment& eq, int id, E& r, int event) { return groups::Query(Ctx(eq, id), r, rows::kEventTlabel, event); }
-int SetEventTlabel(CEquipment& eq, int id, E& r, int event) { return groups::Set(Ctx(eq, id), r, rows::kEventTlabel, event); }
-int QueryEventFlabel(CEquipment& eq, int id, E& r, int event) { return groups::Query(Ctx(eq, id), r, rows::kEventFlabel, event); }
-int SetEventFlabel(CEquipment& eq, int id, E& r, int event) { return groups::Set(Ctx(eq, id), r, rows::kEventFlabel, event); }
-int QueryEventExpressionType(CEquipment& eq, int id, E& r, int event) { return groups::Query(Ctx(eq, id), r, rows::kEventType, event); }
-int SetEventExpressionType(CEquipment& eq, int id, E& r, int event) { return groups::Set(Ctx(eq, id), r, rows::kEventType, event); }
-int QueryEventExpressionInverse(CEquipment& eq, int id, E& r, int event) { return groups::Query(Ctx(eq, id), r, rows::kEventInverse, event); }
-int SetEventExpressionInverse(CEquipment& eq, int id, E& r, int event) { return groups::Set(Ctx(eq, id), r, rows::kEventInverse, event); }
-int QueryEventExpressionItem(CEquipment& eq, int id, E& r, int event) { return groups::Query(Ctx(eq, id), r, rows::kEventItem, event); }
-int SetEventExpressionItem(CEquipment& eq, int id, E& r, int event) { return groups::Set(Ctx(eq, id), r, rows::kEventItem, event); }
-int QueryFunctionExpression(CEquipment& eq, int id, F& r, int function) { return groups::Query(Ctx(eq, id), r, rows::kFunctionExpression, function); }
-int SetFunctionExpression(CEquipment& eq, int id, F& r, int function) { return groups::Set(Ctx(eq, id), r, rows::kFunctionExpression, function); }
-int QueryFunctionName(CEquipment& eq, int id, F& r, int function) { return groups::Query(Ctx(eq, id), r, rows::kFunctionName, function); }
-int SetFunctionName(CEquipment& eq, int id, F& r, int function) { return groups::Set(Ctx(eq, id), r, rows::kFunctionName, function); }
-int QueryFunctionState(CEquipment& eq, int id, F& r, int function) { return groups::Query(Ctx(eq, id), r, rows::kFunctionState, function); }
-int SetFunctionState(CEquipment& eq, int id, F& r, int function) { return groups::Set(Ctx(eq, id), r, rows::kFunctionState, function); }
-int QueryFunctionUnit(CEquipment& eq, int id, F& r, int function) { return groups::Query(Ctx(eq, id), r, rows::kFunctionUnit, function); }
-int SetFunctionUnit(CEquipment& eq, int id, F& r, int function) { return groups::Set(Ctx(eq, id), r, rows::kFunctionUnit, function); }
+int QueryEventState(CEquipment& eq, int id, E& r, int event) {
+  return groups::Query(Ctx(eq, id), r, rows::kEventState, event);
+}
+int SetEventState(CEquipment& eq, int id, E& r, int event) {
+  return groups::Set(Ctx(eq, id), r, rows::kEventState, event);
+}
+int QueryEventName(CEquipment& eq, int id, E& r, int event) {
+  return groups::Query(Ctx(eq, id), r, rows::kEventName, event);
+}
+int SetEventName(CEquipment& eq, int id, E& r, int event) {
+  return groups::Set(Ctx(eq, id), r, rows::kEventName, event);
+}
+int QueryEventTlabel(CEquipment& eq, int id, E& r, int event) {
+  return groups::Query(Ctx(eq, id), r, rows::kEventTlabel, event);
+}
+int SetEventTlabel(CEquipment& eq, int id, E& r, int event) {
+  return groups::Set(Ctx(eq, id), r, rows::kEventTlabel, event);
+}
+int QueryEventFlabel(CEquipment& eq, int id, E& r, int event) {
+  return groups::Query(Ctx(eq, id), r, rows::kEventFlabel, event);
+}
+int SetEventFlabel(CEquipment& eq, int id, E& r, int event) {
+  return groups::Set(Ctx(eq, id), r, rows::kEventFlabel, event);
+}
+int QueryEventExpressionType(CEquipment& eq, int id, E& r, int event) {
+  return groups::Query(Ctx(eq, id), r, rows::kEventType, event);
+}
+int SetEventExpressionType(CEquipment& eq, int id, E& r, int event) {
+  return groups::Set(Ctx(eq, id), r, rows::kEventType, event);
+}
+int QueryEventExpressionInverse(CEquipment& eq, int id, E& r, int event) {
+  return groups::Query(Ctx(eq, id), r, rows::kEventInverse, event);
+}
+int SetEventExpressionInverse(CEquipment& eq, int id, E& r, int event) {
+  return groups::Set(Ctx(eq, id), r, rows::kEventInverse, event);
+}
+int QueryEventExpressionItem(CEquipment& eq, int id, E& r, int event) {
+  return groups::Query(Ctx(eq, id), r, rows::kEventItem, event);
+}
+int SetEventExpressionItem(CEquipment& eq, int id, E& r, int event) {
+  return groups::Set(Ctx(eq, id), r, rows::kEventItem, event);
+}
+int QueryFunctionExpression(CEquipment& eq, int id, F& r, int function) {
+  return groups::Query(Ctx(eq, id), r, rows::kFunctionExpression, function);
+}
+int SetFunctionExpression(CEquipment& eq, int id, F& r, int function) {
+  return groups::Set(Ctx(eq, id), r, rows::kFunctionExpression, function);
+}
+int QueryFunctionName(CEquipment& eq, int id, F& r, int function) {
+  return groups::Query(Ctx(eq, id), r, rows::kFunctionName, function);
+}
+int SetFunctionName(CEquipment& eq, int id, F& r, int function) {
+  return groups::Set(Ctx(eq, id), r, rows::kFunctionName, function);
+}
+int QueryFunctionState(CEquipment& eq, int id, F& r, int function) {
+  return groups::Query(Ctx(eq, id), r, rows::kFunctionState, function);
+}
+int SetFunctionState(CEquipment& eq, int id, F& r, int function) {
+  return groups::Set(Ctx(eq, id), r, rows::kFunctionState, function);
+}
+int QueryFunctionUnit(CEquipment& eq, int id, F& r, int function) {
+  return groups::Query(Ctx(eq, id), r, rows::kFunctionUnit, function);
+}
+int SetFunctionUnit(CEquipment& eq, int id, F& r, int function) {
+  return groups::Set(Ctx(eq, id), r, rows::kFunctionUnit, function);
+}
 
 int QueryEventExpressionCondition(CEquipment& eq, int id, E& r, int event) {
   QueryConditions(Ctx(eq, id), r, event);

@@ -19,7 +19,7 @@ constexpr const char* kClass = CMeasureCalc::kClassName;
 // The block names an efficiency item by its position in the six-element
 // lists, which are the same on every instrument; the record by its position
 // in the instrument's own list.
-const char* const kEfficiencyCodes[] = {"OFF", "P1", "P2", "P3", "P4", "P5", "P6",
+const char* const kEfficiencyCodes[] = {"OFF", "P1", "P2", "P3", "P4",    "P5",   "P6",
                                         "PA",  "PB", "PC", "PM", "UDEF1", "UDEF2"};
 const char* const kUdefCodes[] = {"NONE", "P1", "P2", "P3", "P4", "P5", "P6", "PA", "PB", "PC", "PM"};
 
@@ -63,8 +63,8 @@ int ScaledParam(double value) {
   const double scaled = value * 10000.0;
   const double nearest = std::round(scaled);
   const double kept = std::abs(scaled - nearest) < 1e-6 ? nearest : std::trunc(scaled);
-  return static_cast<int>(std::clamp(kept, double(std::numeric_limits<int>::min()),
-                                     double(std::numeric_limits<int>::max())));
+  return static_cast<int>(
+      std::clamp(kept, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 // The live sampling clock of a kept one: under the automatic update rate
@@ -97,12 +97,29 @@ int BlockCode(const std::vector<CMeasureCalc::EfficiencyItem>& list, const char*
       if (list[static_cast<std::size_t>(position)].Token == QLatin1String(codes[k])) return static_cast<int>(k);
     }
   }
-  groups::LogSkipped(kClass, "Save",
-                     groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), field, QString::number(position)));
+  groups::LogSkipped(
+      kClass, "Save",
+      groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), field, QString::number(position)));
   return -1;
 }
 
 // ---- Settings file ---------------------------------------------------------
+
+// The profile reader takes a value between a pair of quotes (" or ') as
+// the text inside them; such a text is written in one more pair of double
+// quotes so that it comes back whole.
+QString KeepEnclosingQuotes(const QString& text) {
+  if (text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+      text.back() == text.front())
+    return QLatin1Char('"') + text + QLatin1Char('"');
+  return text;
+}
+
+// Expressions and the condition text: written as they are.
+struct PlainText {
+  static void Read(const QString& text, QString& value) { value = text; }
+  static QString Write(const QString& value) { return KeepEnclosingQuotes(value); }
+};
 
 // Names, labels and units are written with their double quotes doubled and
 // read back undoubled, so a quote survives a save and a load.
@@ -114,7 +131,7 @@ struct DoubledQuotes {
   static QString Write(const QString& value) {
     QString text = value;
     text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return text;
+    return KeepEnclosingQuotes(text);
   }
 };
 
@@ -143,16 +160,19 @@ void IniFields(IO& io, MeasureCalcRecord& r) {
       QString k = QStringLiteral("Event%1").arg(e) + QLatin1String(word);
       return n > 0 ? k + QString::number(n) : k;
     };
-    for (int k = 1; k <= 7; ++k) io.Int(key("ConditionEvent", k), ev.ConditionEvent[static_cast<std::size_t>(k - 1)], 0);
-    for (int k = 1; k <= 6; ++k) io.Int(key("ConditionLogic", k), ev.ConditionLogic[static_cast<std::size_t>(k - 1)], 0);
+    for (int k = 1; k <= 7; ++k)
+      io.Int(key("ConditionEvent", k), ev.ConditionEvent[static_cast<std::size_t>(k - 1)], 0);
+    for (int k = 1; k <= 6; ++k)
+      io.Int(key("ConditionLogic", k), ev.ConditionLogic[static_cast<std::size_t>(k - 1)], 0);
     io.Int(key("ConditionInverse"), ev.ConditionInverse, 0);
     io.Int(key("ConditionItemFunction"), ev.ConditionItem.function, 0);
     io.Int(key("ConditionItemElement"), ev.ConditionItem.element, 0);
     io.Int(key("ConditionItemOrder"), ev.ConditionItem.order, 0);
     for (int k = 1; k <= 2; ++k)
       io.Real(key("ConditionLimit", k), ev.ConditionLimit[static_cast<std::size_t>(k - 1)], "0.0", "%f");
-    for (int k = 1; k <= 2; ++k) io.Int(key("ConditionOperand", k), ev.ConditionOperand[static_cast<std::size_t>(k - 1)], 0);
-    io.Text(key("ConditionString"), ev.ConditionString, QString());
+    for (int k = 1; k <= 2; ++k)
+      io.Int(key("ConditionOperand", k), ev.ConditionOperand[static_cast<std::size_t>(k - 1)], 0);
+    io.template Value<PlainText>(key("ConditionString"), ev.ConditionString, "");
     io.Int(key("ConditionType"), ev.ConditionType, 0);
     io.Int(key("State"), ev.State, 0);
     io.template Value<DoubledQuotes>(key("Flabel"), ev.Flabel, "");
@@ -162,7 +182,7 @@ void IniFields(IO& io, MeasureCalcRecord& r) {
   for (int k = 1; k <= 3; ++k) io.Int({"Frequency", k}, r.Frequency[static_cast<std::size_t>(k - 1)], 0);
   for (int n = 1; n <= FunctionsRecord::kFunctionCount; ++n) {
     UserFunction& f = r.Functions[static_cast<std::size_t>(n - 1)];
-    io.Text({"FunctionExpression", n}, f.FunctionExpression, QString());
+    io.template Value<PlainText>(Key("FunctionExpression", n), f.FunctionExpression, "");
     io.Int({"FunctionState", n}, f.FunctionState, 0);
     io.template Value<DoubledQuotes>(Key("FunctionName", n), f.FunctionName, "");
     io.template Value<DoubledQuotes>(Key("FunctionUnit", n), f.FunctionUnit, "");
@@ -185,8 +205,7 @@ constexpr inifields::TextSizes kFileSizes{.text = 260, .real = 200};
 namespace measurecalc {
 
 void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map, MeasureCalcRecord& r) {
-  groups::ToFile("CMeasureCalc", true, "", file, section, map,
-                 [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+  groups::ToFile("CMeasureCalc", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
 }
 
 void FileToEquipment(const QString& file, const QString& section, MeasureCalcRecord& r) {
@@ -244,8 +263,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
   io.I16(kSQFormulaAt, SQFormula);
   io.I16(kPhaseAt, Phase);
   io.I16(kPcIecAt, PcIec);
-  for (std::size_t k = 0; k < 2; ++k)
-    PcParam[k] = static_cast<std::int32_t>(io.Word32(kPcParamAt + 4 * k)) / 10000.0;
+  for (std::size_t k = 0; k < 2; ++k) PcParam[k] = static_cast<std::int32_t>(io.Word32(kPcParamAt + 4 * k)) / 10000.0;
   io.I16(kSynchronizeAt, Synchronize);
 
   io.I16(kSamplingAt, SavedSampling);
@@ -266,7 +284,8 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
     io.I16(at + 0x2E, ev.ConditionOperand[1]);
     io.F64(at + 0x30, ev.ConditionLimit[0]);
     io.F64(at + 0x38, ev.ConditionLimit[1]);
-    for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k) ev.ConditionLogic[k] = CodeToLogic(io.Word16(at + 0x40 + 2 * k));
+    for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
+      ev.ConditionLogic[k] = CodeToLogic(io.Word16(at + 0x40 + 2 * k));
     for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);
     io.I16(at + 0x60, ev.ConditionInverse);
     io.Text(at + 0x64, 72, ev.ConditionString);
@@ -335,7 +354,8 @@ int CMeasureCalc::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
       io.I16(at + 0x2E, ev.ConditionOperand[1]);
       io.F64(at + 0x30, ev.ConditionLimit[0]);
       io.F64(at + 0x38, ev.ConditionLimit[1]);
-      for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k) io.I16(at + 0x40 + 2 * k, LogicToCode(ev.ConditionLogic[k]));
+      for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
+        io.I16(at + 0x40 + 2 * k, LogicToCode(ev.ConditionLogic[k]));
       for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);
       io.I16(at + 0x60, ev.ConditionInverse);
       io.Text(at + 0x64, 72, ev.ConditionString);
