@@ -140,13 +140,14 @@ void ToFile(const char* shortName, bool optionPresent, const char* reason, const
 }
 
 void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
-              const QString& section, const std::function<void(inifields::FieldReader&)>& walk) {
+              const QString& section, const std::function<void(inifields::FieldReader&)>& walk,
+              inifields::TextSizes sizes) {
   LogStep(shortName, "FileToEquipment", "Start", "");
   if (!optionPresent) {
     LogStep(shortName, "FileToEquipment", "End", reason);
     return;
   }
-  inifields::FieldReader reader(file);
+  inifields::FieldReader reader(file, sizes);
   reader.Section(section);
   walk(reader);
   LogStep(shortName, "FileToEquipment", "End", "");

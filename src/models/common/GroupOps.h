@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "base/CQxException.h"
+#include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
@@ -208,6 +209,14 @@ struct Setting {
   QString (*command)(const Ctx&, R&, int index) = nullptr;
   // runs after the read-back (couplings, reloads).
   void (*after)(const Ctx&, R&, int index) = nullptr;
+  // forms several commands for one index, sent in order (instead of
+  // `command`; throws ValueError before any of them is sent);
+  std::vector<QString> (*commands)(const Ctx&, R&, int index) = nullptr;
+  // reads back its own way instead of with the row's query (a set whose
+  // instrument answers a change elsewhere, or that reads nothing back).
+  void (*readBack)(const Ctx&, R&, int index) = nullptr;
+  // The operation a failed send names, where it is not setName.
+  const char* sendName = nullptr;
 };
 
 // ---- Formatting -------------------------------------------------------
@@ -381,6 +390,14 @@ QString SetCommand(const Ctx& c, R& r, const Setting<R>& s, int index, bool inde
   for (const Field<R>& f : s.fields) args.push_back(ValueArg(c, r, s, f, entry));
   return FormatCommand(s.set, args);
 }
+
+// The commands of one index: the row's several, or its one.
+template <class R>
+std::vector<QString> SetCommands(const Ctx& c, R& r, const Setting<R>& s, int index, bool indexed) {
+  if (!s.commands) return {SetCommand(c, r, s, index, indexed)};
+  if (s.check) s.check(c, r, index);
+  return s.commands(c, r, index);
+}
 }  // namespace detail
 
 // The query operation of a setting: 0, or 1 where the reply form says so.
@@ -429,11 +446,13 @@ int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skip
   bool leftOut = false;
   auto form = [&](int i) {
     try {
-      QString command = detail::SetCommand(c, r, s, i, indexed);
-      if (command.isEmpty()) {
-        leftOut = true;
-      } else {
-        commands.push_back(std::move(command));
+      // An empty command is an index the row leaves out (nothing to send).
+      for (QString& command : detail::SetCommands(c, r, s, i, indexed)) {
+        if (command.isEmpty()) {
+          leftOut = true;
+        } else {
+          commands.push_back(std::move(command));
+        }
       }
     } catch (const ValueError& e) {
       if (skipFor == nullptr) throw;
@@ -447,10 +466,14 @@ int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skip
   }
   if (leftOut && commands.empty() && !(indexed && index == 0)) return 0;
   for (const QString& command : commands) {
-    if (c.eq.Set(c.id, command) != 0) Throw(s.setName, s.setError);
+    if (c.eq.Set(c.id, command) != 0) Throw(s.sendName ? s.sendName : s.setName, s.setError);
   }
-  // A command without a query form (a clear, a trigger) is not read back.
-  if (s.query != nullptr) Query(c, r, s, index);
+  if (s.readBack) {
+    s.readBack(c, r, index);
+  } else if (s.query != nullptr) {
+    // A command without a query form (a clear, a trigger) is not read back.
+    Query(c, r, s, index);
+  }
   if (s.after) s.after(c, r, index);
   return 0;
 }
@@ -483,7 +506,10 @@ void ToFile(const char* shortName, bool optionPresent, const char* reason, const
             const QString& section, CIniFileMap* map, const std::function<void(inifields::FieldWriter&)>& walk);
 // FileToEquipment of a group: logs Start, reads through the walk (nothing
 // when the option is missing), logs End. Sends nothing.
+// `sizes`: the longest texts and reals the reader takes (any length by
+// default).
 void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
-              const QString& section, const std::function<void(inifields::FieldReader&)>& walk);
+              const QString& section, const std::function<void(inifields::FieldReader&)>& walk,
+              inifields::TextSizes sizes = {});
 
 }  // namespace groups

@@ -182,7 +182,9 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // Type 0 or 1 re-reads the averaging state, type 0 or 2 the NULL state
   // (averaging first); the flag is passed on.
   void QueryNullAverageState(int type, int flag) override;
-  // The synchronized-measurement role as stored (0 "MAST", 1 "SLAV").
+  // The synchronized-measurement role as stored (0 "MAST", 1 "SLAV");
+  // the set stores it and sends it (throws "SetSynchronize::Error").
+  void SetSyncMeasure(int role) override;
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
 
   // Answers that are the same on every QX7300.
