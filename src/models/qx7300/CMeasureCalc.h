@@ -6,6 +6,8 @@
 
 #include "models/common/ItemCodec.h"
 
+class CEquipment;
+
 namespace qx7300 {
 
 // Computation settings: delta and efficiency computation, frequency items,
@@ -66,6 +68,18 @@ class CMeasureCalc {
   std::vector<EfficiencyItem> UdefItemList;
   int SavedSampling = 0;                     // kept for the settings file and the setup block
   std::vector<int> EventFunctionCodes;       // the function codes the event panel offers, in its order
+
+  // ---- Re-reads other groups make after their own sets ----------------------
+  // The sampling clock (":MEAS:SAMP?"): the live value takes the matched
+  // position (0 when none matches); the kept value takes it too, except that
+  // it keeps 0 ("AUTO") while the update rate is AUTO and the clock was AUTO
+  // before; no match leaves the kept value. Throws "QuerySampling::Error".
+  int QuerySampling(CEquipment& eq, int id);
+  // The delta modes of sum groups A, B and C (":MEAS:DM:<group>?"): nothing
+  // without the delta option or a wiring that allows delta computation; a
+  // group the element count does not reach (2, 4, 6) is 0 without a query.
+  // Throws "QueryDeltaSigmaMode::Error".
+  int QueryDeltaSigmaMode(CEquipment& eq, int id);
 };
 
 // The efficiency choices for an element count: "OFF", "P1" .. "Pn", the sum
