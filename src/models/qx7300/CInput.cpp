@@ -1,6 +1,5 @@
 #include "models/qx7300/CInput.h"
 
-#include "base/AppLog.h"
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
