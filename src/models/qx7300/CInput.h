@@ -1,15 +1,26 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "models/qx7300/CInputElement.h"
+
+class CEquipment;
+class CIniFileMap;
 
 namespace qx7300 {
 
 // Input settings: the six element entries first, then the crest factor,
 // wiring, independent setting, NULL function and peak-over information.
+// Load, the setup-block copies and the settings file drive the element
+// entries as well. N below is the instrument's element count.
 class CInput {
  public:
+  static constexpr const char* kClassName = "CEqQX7300::CInput";
+
   CInput() {
     for (int e = 0; e < 6; ++e) Elements[e].Element = e + 1;
   }
@@ -35,6 +46,59 @@ class CInput {
   std::array<int, 6> NullConditionCurrent{};
   int PeakOver = 0;
   int PreviousIndependent = 0;
+
+  // Re-reads the harmonics group's assignment of one element (1 to 6) after
+  // the wiring or the independent setting changed; the model installs the
+  // harmonics group's query. Null: nothing is re-read.
+  static inline int (*HarmonicsConfigQuery)(CEquipment& eq, int id, int element) = nullptr;
+
+  // ---- Group operations -------------------------------------------------
+  int Load(CEquipment& eq, int id);
+  // Mask bits: 0x2 crest factor, 0x400 independent setting, any of 0x36c wiring.
+  int Save(CEquipment& eq, int id, int mask);
+  // The setup-block image with the element entries; SaveSetup catches and
+  // logs without posting (1), LoadSetup asks the instrument for what the
+  // block does not hold (its failures propagate).
+  int SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> block);
+  int LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block);
+  // Section "EQINPUT" + n: the six element entries' keys, then the group's.
+  // FileToEquipment reads the group's keys only.
+  void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);
+  void FileToEquipment(CEquipment& eq, const QString& file, const QString& section);
+
+  // ---- Query and set operations -------------------------------------------
+  int QueryCrestFactor(CEquipment& eq, int id);
+  // Sends "A6" for the expanded 6; then re-reads every element's ranges.
+  int SetCrestFactor(CEquipment& eq, int id);
+  int QueryIndependent(CEquipment& eq, int id);  // N > 1 only
+  // Turning the independent setting off re-reads every element.
+  int SetIndependent(CEquipment& eq, int id);
+  // The status of the query; a failure throws only when `throwOnError`.
+  int QueryNull(CEquipment& eq, int id, bool throwOnError);
+  int SetNull(CEquipment& eq, int id);
+  // 1 when a unit token is none of the five wiring kinds; nothing is sent
+  // on a one-element instrument (the wiring words become 0).
+  int QueryWiring(CEquipment& eq, int id);
+  // Sends the wiring table's text at Wiring, then re-reads the wiring, the
+  // sum-group delta modes and every element.
+  int SetWiring(CEquipment& eq, int id);
+  int QueryNullTargetMode(CEquipment& eq, int id);
+  int SetNullTargetMode(CEquipment& eq, int id);
+  int QueryNullTargetSpeed(CEquipment& eq, int id);   // MTR
+  int QueryNullTargetTorque(CEquipment& eq, int id);  // MTR
+  int QueryNullTargetAux(CEquipment& eq, int id, int index);  // AUX, 1 or 2
+  int SetNullTargetAux(CEquipment& eq, int id, int index);
+  int QueryNullTargetVoltage(CEquipment& eq, int id, int element);  // 1 to N
+  // Element 0: every element's target from element 1's ("UALL"), no read-back.
+  int SetNullTargetVoltage(CEquipment& eq, int id, int element);
+  int QueryNullTargetCurrent(CEquipment& eq, int id, int element);
+  int SetNullTargetCurrent(CEquipment& eq, int id, int element);
+  int QueryNullConditionSpeed(CEquipment& eq, int id);   // MTR
+  int QueryNullConditionTorque(CEquipment& eq, int id);  // MTR
+  int QueryNullConditionAux(CEquipment& eq, int id, int index);  // AUX, 1 or 2
+  int QueryNullConditionVoltage(CEquipment& eq, int id, int element);
+  int QueryNullConditionCurrent(CEquipment& eq, int id, int element);
+  int QueryPeakOver(CEquipment& eq, int id);
 };
 
 }  // namespace qx7300

@@ -1,10 +1,969 @@
 #include "models/qx7300/CInputElement.h"
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/IniFields.h"
+#include "instrument/RangeEntry.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SetupBlock.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/RangeTables.h"
+
 namespace qx7300 {
 
 const std::set<double>& StandardLineFilterChoices() {
   static const std::set<double> choices = {0, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 300, 1000};
   return choices;
+}
+
+QString EnableListText(const QStringList& list) {
+  return list.isEmpty() ? QStringLiteral("ALL") : list.join(QLatin1Char(','));
+}
+
+QStringList EnableListFromText(const QString& text) {
+  // An empty text stands for no restriction, as "ALL" does: one empty range
+  // would be sent back as an empty (refused) configuration.
+  if (text.isEmpty() || text == QLatin1String("ALL")) return {};
+  return text.split(QLatin1Char(','));
+}
+
+namespace {
+
+using R = CInputElement;
+using J = InputJumpRecord;
+using groups::Ctx;
+using groups::Setting;
+
+constexpr const char* kClass = CInputElement::kClassName;
+
+const groups::Token kTerminalTokens[] = {{"DIR"}, {"SENS"}};
+const groups::Token kDisplayTokens[] = {{"DIR"}, {"MEAS"}};
+const groups::Token kFreqFilterTokens[] = {{"OFF"}, {"100.0E+00"}, {"1.0E+03"}};
+const groups::Token kFreqFilterATokens[] = {{"OFF", "OFF"},           {"100.0E+00", "100Hz"},
+                                            {"200.0E+00", "200Hz"},   {"400.0E+00", "400Hz"},
+                                            {"800.0E+00", "800Hz"},   {"1.6000E+03", "1.6kHz"},
+                                            {"3.2000E+03", "3.2kHz"}, {"6.4000E+03", "6.4kHz"},
+                                            {"12.8000E+03", "12.8kHz"}, {"25.6000E+03", "25.6kHz"}};
+// The frequencies of the AUTO-rate filter positions as the setup block holds them.
+constexpr int kFreqFilterAHertz[] = {0, 100, 200, 400, 800, 1600, 3200, 6400, 12800, 25600};
+
+bool HasEX(const CEquipment& eq) { return eq.IsOptionEX(); }
+bool IsER(const CEquipment& eq) { return eq.IsKindQX7300ER(eq.GetEquipmentKind()); }
+
+// Every command carries the entry's element, passed as the walker's index:
+// an element outside 1 to 6 throws "X::Element Num Error" before sending.
+template <class Rec>
+constexpr groups::Index<Rec> kElement{.max = 6, .all = false, .element = true};
+
+int ExactOnOff(const QString& reply) { return reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0; }
+
+// The synchronization sources of an element count n: "U1", "I1", ...,
+// "Un", "In", "EXT", "NONE"; the other positions of the 15 have no token.
+QString SyncToken(int n, int position) {
+  if (position < 0) return {};
+  if (position < 2 * n) return QString::asprintf(position % 2 == 0 ? "U%d" : "I%d", position / 2 + 1);
+  if (position == 2 * n) return QStringLiteral("EXT");
+  if (position == 2 * n + 1) return QStringLiteral("NONE");
+  return {};
+}
+
+// A range row with a command value (not the table's terminating row, not
+// outside the table).
+bool VoltageRowValid(int row) { return row >= 0 && row < kVoltageRows && !VoltageRow(row).command.isEmpty(); }
+bool CurrentRowValid(int row) { return row >= 0 && row < kCurrentRows && !CurrentRow(row).command.isEmpty(); }
+
+[[noreturn]] void ThrowIndex(const char* text, const char* field, int value) {
+  throw groups::ValueError(QString::fromLatin1(text), QString::fromLatin1(field), QString::number(value));
+}
+
+// ---- Reply parsers and command formers of the table rows ------------------
+
+int ParseExactOnOff(int& field, const QString& reply) {
+  field = ExactOnOff(reply);
+  return 0;
+}
+
+int ParseVoltageRange(const Ctx& c, R& r, int, const QString& reply) {
+  r.VoltageRange = c.eq.GetVoltageRangeByName(reply);
+  r.VoltageRangeValue = static_cast<double>(VoltageRow(r.VoltageRange).value);
+  return 0;
+}
+
+QString VoltageRangeCommand(const Ctx&, R& r, int element) {
+  if (!VoltageRowValid(r.VoltageRange)) groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
+  return groups::FormatCommand(":INP:VOLT:RANG:ELEM%1d %s", {element, VoltageRow(r.VoltageRange).command});
+}
+
+int ParseCurrentRange(const Ctx& c, R& r, int, const QString& reply) {
+  const qsizetype comma = reply.indexOf(QLatin1Char(','));
+  const QString text = comma >= 0 ? reply.mid(comma + 1) : reply;
+  bool external = false;
+  r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
+  r.CurrentRangeValue = groups::ReplyReal(text);
+  return 0;
+}
+
+QString CurrentRangeCommand(const Ctx&, R& r, int element) {
+  if (!CurrentRowValid(r.CurrentRange)) groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
+  return groups::FormatCommand(r.Terminal == 0 ? ":INP:CURR:RANG:ELEM%1d %s" : ":INP:CURR:RANG:ELEM%1d EXT,%s",
+                               {element, CurrentRow(r.CurrentRange).command});
+}
+
+QString TerminalCommand(const Ctx&, R& r, int element) {
+  const char* token = groups::TokenAt(kTerminalTokens, r.Terminal);
+  if (token == nullptr) ThrowIndex("SetTerminal::Parameter Error", "Terminal", r.Terminal);
+  return groups::FormatCommand(":INP:CURR:TERM:ELEM%1d %s", {element, token});
+}
+
+// The settings that follow the terminal, read back after it changed.
+void AfterTerminal(const Ctx& c, R& r, int) {
+  r.GetCurrentType(c.eq);
+  r.QueryCurrentRange(c.eq, c.id);
+  r.QueryCurrentRangeAuto(c.eq, c.id);
+  r.QueryCurrentEnable(c.eq, c.id);
+  r.QueryCurrentJump(c.eq, c.id);
+  r.QueryExSensorEnable(c.eq, c.id);
+  r.QueryExSensorJump(c.eq, c.id);
+}
+
+template <QStringList R::*List>
+int ParseEnable(const Ctx&, R& r, int, const QString& reply) {
+  r.*List = EnableListFromText(reply);
+  return 0;
+}
+
+template <QStringList R::*List>
+QString EnableCommand(const char* tmpl, R& r, int element) {
+  return groups::FormatCommand(tmpl, {element, EnableListText(r.*List)});
+}
+
+// Jumps: "0" and "OFF" (exactly) are off; anything else is looked up.
+template <int J::*Field, int Kind>
+int ParseJump(const Ctx& c, J& r, int, const QString& reply) {
+  if (reply == QLatin1String("0") || reply == QLatin1String("OFF")) {
+    r.*Field = -1;
+  } else if (Kind < 0) {
+    r.*Field = c.eq.GetVoltageRangeByName(reply);
+  } else {
+    bool external = false;
+    r.*Field = c.eq.GetCurrentRangeByName(reply, &external, Kind, r.Element - 1);
+  }
+  return 0;
+}
+
+QString JumpCommand(const char* tmpl, const char* indexError, const char* field, int row, bool voltage, int element) {
+  if (row == -1) return groups::FormatCommand(tmpl, {element, "OFF"});
+  if (!(voltage ? VoltageRowValid(row) : CurrentRowValid(row))) ThrowIndex(indexError, field, row);
+  return groups::FormatCommand(tmpl, {element, voltage ? VoltageRow(row).command : CurrentRow(row).command});
+}
+
+int ParseLineFilter(const Ctx&, R& r, int, const QString& reply) {
+  if (reply == QLatin1String("OFF")) {
+    r.LineFilter = 0;
+    r.LineFilterValue = 0.0;
+    return 0;
+  }
+  r.LineFilterChoices = StandardLineFilterChoices();
+  r.LineFilterValue = groups::ReplyReal(reply);
+  const auto at = r.LineFilterChoices.insert(r.LineFilterValue / 1000.0).first;
+  r.LineFilter = static_cast<int>(std::distance(r.LineFilterChoices.begin(), at));
+  return 0;
+}
+
+QString LineFilterCommand(const Ctx&, R& r, int element) {
+  if (r.LineFilter == 0) return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d OFF", {element});
+  return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d %e", {element, r.LineFilterValue});
+}
+
+void AfterLineFilter(const Ctx& c, R&, int) {
+  if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->MeasureCalc.QuerySampling(c.eq, c.id);
+}
+
+int ParseSynchronize(const Ctx& c, R& r, int, const QString& reply) {
+  const int n = c.eq.GetElementNum(false);
+  r.Synchronize = 0;
+  for (int k = 0; k < 15; ++k) {
+    const QString token = SyncToken(n, k);
+    if (!token.isEmpty() && reply.compare(token, Qt::CaseInsensitive) == 0) {
+      r.Synchronize = k;
+      break;
+    }
+  }
+  return 0;
+}
+
+QString SynchronizeCommand(const Ctx& c, R& r, int element) {
+  const QString token = SyncToken(c.eq.GetElementNum(false), r.Synchronize);
+  if (token.isEmpty()) groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(r.Synchronize));
+  return groups::FormatCommand(":INP:SYNC:ELEM%1d %s", {element, token});
+}
+
+// ---- The table ------------------------------------------------------------
+
+const Setting<R> kModule{.queryName = "QueryModule",
+                         .query = ":INP:MODU? %d",
+                         .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Module; })},
+                         .index = kElement<R>};
+
+const Setting<R> kTerminal{
+    .queryName = "QueryTerminal",
+    .setName = ":INP:CURR:TERM",  // the send failure reads ":INP:CURR:TERM Error"
+    .query = ":INP:CURR:TERM:ELEM%d?",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Terminal; }, kTerminalTokens, "Terminal")},
+    .index = kElement<R>,
+    .setError = " Error",
+    .command = TerminalCommand,
+    .after = AfterTerminal};
+
+const Setting<R> kVoltageRange{.queryName = "QueryVoltageRange",
+                               .setName = "SetVoltageRange",
+                               .query = ":INP:VOLT:RANG:ELEM%1d?",
+                               .index = kElement<R>,
+                               .parse = ParseVoltageRange,
+                               .command = VoltageRangeCommand,
+                               .after = [](const Ctx& c, R& r, int) { r.QueryVoltageRangeAuto(c.eq, c.id); }};
+
+const Setting<R> kVoltageRangeAuto{
+    .queryName = "QueryVoltageRangeAuto",
+    .setName = "SetVoltageRangeAuto",
+    .query = ":INP:VOLT:AUTO:ELEM%1d?",
+    .set = ":INP:VOLT:AUTO:ELEM%1d %s",
+    .fields = {groups::OnOffField<R>([](R& r, int) -> int& { return r.VoltageRangeAuto; })},
+    .index = kElement<R>,
+    .parse = [](const Ctx&, R& r, int, const QString& reply) { return ParseExactOnOff(r.VoltageRangeAuto, reply); }};
+
+const Setting<R> kVoltageEnable{
+    .queryName = "QueryVoltageEnable",
+    .setName = "SetVoltageEnable",
+    .query = ":INP:VOLT:CONF:ELEM%1d?",
+    .index = kElement<R>,
+    .setError = " Error",
+    .queryError = " Error",
+    .parse = ParseEnable<&R::VoltageEnable>,
+    .command = [](const Ctx&, R& r, int e) { return EnableCommand<&R::VoltageEnable>(":INP:VOLT:CONF:ELEM%1d %s", r, e); }};
+
+const Setting<J> kVoltageJump{.queryName = "QueryVoltageJump",
+                              .setName = "SetVoltageJump",
+                              .query = ":INP:VOLT:POJ:ELEM%1d?",
+                              .index = kElement<J>,
+                              .setError = " Error",
+                              .queryError = " Error",
+                              .parse = ParseJump<&J::VoltageJump, -1>,
+                              .command = [](const Ctx&, J& r, int e) {
+                                return JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error",
+                                                   "VoltageJump", r.VoltageJump, true, e);
+                              }};
+
+const Setting<R> kCurrentRange{.queryName = "QueryCurrentRange",
+                               .setName = "SetCurrentRange",
+                               .query = ":INP:CURR:RANG:ELEM%1d?",
+                               .index = kElement<R>,
+                               .parse = ParseCurrentRange,
+                               .command = CurrentRangeCommand,
+                               .after = [](const Ctx& c, R& r, int) { r.QueryCurrentRangeAuto(c.eq, c.id); }};
+
+const Setting<R> kCurrentRangeAuto{
+    .queryName = "QueryCurrentRangeAuto",
+    .setName = "SetCurrentRangeAuto",
+    .query = ":INP:CURR:AUTO:ELEM%1d?",
+    .set = ":INP:CURR:AUTO:ELEM%1d %s",
+    .fields = {groups::OnOffField<R>([](R& r, int) -> int& { return r.CurrentRangeAuto; })},
+    .index = kElement<R>,
+    .parse = [](const Ctx&, R& r, int, const QString& reply) { return ParseExactOnOff(r.CurrentRangeAuto, reply); }};
+
+const Setting<R> kCurrentEnable{
+    .queryName = "QueryCurrentEnable",
+    .setName = "SetCurrentEnable",
+    .query = ":INP:CURR:CONF:ELEM%1d?",
+    .index = kElement<R>,
+    .setError = " Error",
+    .queryError = " Error",
+    .parse = ParseEnable<&R::CurrentEnable>,
+    .command = [](const Ctx&, R& r, int e) { return EnableCommand<&R::CurrentEnable>(":INP:CURR:CONF:ELEM%1d %s", r, e); }};
+
+const Setting<J> kCurrentJump{.queryName = "QueryCurrentJump",
+                              .setName = "SetCurrentJump",
+                              .query = ":INP:CURR:POJ:ELEM%1d?",
+                              .index = kElement<J>,
+                              .setError = " Error",
+                              .queryError = " Error",
+                              .parse = ParseJump<&J::CurrentJump, 0>,
+                              .command = [](const Ctx&, J& r, int e) {
+                                return JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error",
+                                                   "CurrentJump", r.CurrentJump, false, e);
+                              }};
+
+const Setting<R> kExSensorEnable{
+    .queryName = "QueryExSensorEnable",
+    .setName = "SetExSensorEnable",
+    .query = ":INP:CURR:EXTS:CONF:ELEM%1d?",
+    .index = kElement<R>,
+    .gate = HasEX,
+    .setError = " Error",
+    .queryError = " Error",
+    .parse = ParseEnable<&R::ExSensorEnable>,
+    .command = [](const Ctx&, R& r, int e) {
+      return EnableCommand<&R::ExSensorEnable>(":INP:CURR:EXTS:CONF:ELEM%1d %s", r, e);
+    }};
+
+const Setting<J> kExSensorJump{.queryName = "QueryExSensorJump",
+                               .setName = "SetExSensorJump",
+                               .query = ":INP:CURR:EXTS:POJ:ELEM%1d?",
+                               .index = kElement<J>,
+                               .gate = HasEX,
+                               .setError = " Error",
+                               .queryError = " Error",
+                               .parse = ParseJump<&J::ExSensorJump, 1>,
+                               .command = [](const Ctx&, J& r, int e) {
+                                 return JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error",
+                                                    "ExSensorJump", r.ExSensorJump, false, e);
+                               }};
+
+const Setting<R> kCurrentSensorRatio{
+    .queryName = "QueryCurrentSensorRatio",
+    .setName = "SetScaling",  // its send failure reads "SetScaling::SendData Error"
+    .query = ":INP:CURR:SRAT:ELEM%1d?",
+    .set = ":INP:CURR:SRAT:ELEM%1d %.4f",
+    .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.CurrentSensorRatio; })},
+    .index = kElement<R>,
+    .gate = HasEX};
+
+const Setting<R> kExSensorDisplay{
+    .queryName = "QueryExSensorDisplay",
+    .query = ":INP:CURR:EXTS:DISP?",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.ExSensorDisplay; }, kDisplayTokens)},
+    .gate = HasEX};
+
+const Setting<R> kLineFilter{.queryName = "QueryLineFilter",
+                             .setName = "SetLineFilter",
+                             .query = ":INP:FILT:LINE:ELEM%1d?",
+                             .index = kElement<R>,
+                             .parse = ParseLineFilter,
+                             .command = LineFilterCommand,
+                             .after = AfterLineFilter};
+
+const Setting<R> kFreqFilter{
+    .queryName = "QueryFreqFilter",
+    .setName = "SetFreqFilter",
+    .query = ":INP:FILT:FREQ:ELEM%1d?",
+    .set = ":INP:FILT:FREQ:ELEM%1d %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FreqFilter; }, kFreqFilterTokens, "FreqFilter")},
+    .index = kElement<R>};
+
+const Setting<R> kFreqFilterA{.queryName = "QueryFreqFilterA",
+                              .setName = "SetFreqFilterA",
+                              .query = ":INP:FILT:FAUT:ELEM%1d?",
+                              .set = ":INP:FILT:FAUT:ELEM%1d %s",
+                              .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.SyncSourceFilter; },
+                                                                kFreqFilterATokens, "SyncSourceFilter")},
+                              .index = kElement<R>,
+                              .gate = IsER};
+
+const Setting<R> kScaling{.queryName = "QueryScaling",
+                          .setName = "SetScaling",
+                          .query = ":INP:SCAL:STAT:ELEM%1d?",
+                          .set = ":INP:SCAL:STAT:ELEM%1d %d",
+                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Scaling; })},
+                          .index = kElement<R>};
+
+template <double R::*Field>
+Setting<R> Ratio(const char* queryName, const char* setName, const char* query, const char* set) {
+  return {.queryName = queryName,
+          .setName = setName,
+          .query = query,
+          .set = set,
+          .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.*Field; })},
+          .index = kElement<R>};
+}
+
+const Setting<R> kPtRatio =
+    Ratio<&R::PtRatio>("QueryPtRatio", "SetPtRatio", ":INP:SCAL:PT:ELEM%1d?", ":INP:SCAL:PT:ELEM%1d %.4f");
+const Setting<R> kCtRatio =
+    Ratio<&R::CtRatio>("QueryCtRatio", "SetCtRatio", ":INP:SCAL:CT:ELEM%1d?", ":INP:SCAL:CT:ELEM%1d %.4f");
+const Setting<R> kScalingFactor = Ratio<&R::ScalingFactor>("QueryScalingFactor", "SetScalingFactor",
+                                                           ":INP:SCAL:SFAC:ELEM%1d?", ":INP:SCAL:SFAC:ELEM%1d %.4f");
+
+const Setting<R> kSynchronize{.queryName = "QuerySynchronize",
+                              .setName = "SetSynchronize",
+                              .query = ":INP:SYNC:ELEM%1d?",
+                              .index = kElement<R>,
+                              .parse = ParseSynchronize,
+                              .command = SynchronizeCommand};
+
+// The rectifiers: the set reads the rectifier, then the level of its kind back.
+template <int R::*Field>
+Setting<R> Rectifier(const char* queryName, const char* setName, const char* query, const char* set,
+                     void (*after)(const Ctx&, R&, int), bool (*gate)(const CEquipment&)) {
+  return {.queryName = queryName,
+          .setName = setName,
+          .query = query,
+          .set = set,
+          .fields = {groups::OnOffField<R>([](R& r, int) -> int& { return r.*Field; })},
+          .index = kElement<R>,
+          .gate = gate,
+          .parse = [](const Ctx&, R& r, int, const QString& reply) { return ParseExactOnOff(r.*Field, reply); },
+          .after = after};
+}
+
+const Setting<R> kRectifierVoltage = Rectifier<&R::VoltageSyncSource>(
+    "QuerySyncRectifierVoltage", "SetSyncRectifierVoltage", ":INP:SYNC:RECT:VOLT:ELEM%1d?",
+    ":INP:SYNC:RECT:VOLT:ELEM%1d %s", [](const Ctx& c, R& r, int) { r.QuerySyncLevelVoltage(c.eq, c.id); }, IsER);
+const Setting<R> kRectifierCurrent = Rectifier<&R::CurrentSyncSource>(
+    "QuerySyncRectifierCurrent", "SetSyncRectifierCurrent", ":INP:SYNC:RECT:CURR:ELEM%1d?",
+    ":INP:SYNC:RECT:CURR:ELEM%1d %s", [](const Ctx& c, R& r, int) { r.QuerySyncLevelCurrent(c.eq, c.id); }, IsER);
+// The external sensor's gates come before and after the element check (ExSensorGate).
+const Setting<R> kRectifierExtSensor = Rectifier<&R::SensorSyncSource>(
+    "QuerySyncRectifierExtSensor", "SetSyncRectifierExtSensor", ":INP:SYNC:RECT:EXTS:ELEM%1d?",
+    ":INP:SYNC:RECT:EXTS:ELEM%1d %s", [](const Ctx& c, R& r, int) { r.QuerySyncLevelExtSensor(c.eq, c.id); },
+    nullptr);
+
+template <double R::*Field>
+Setting<R> Level(const char* queryName, const char* setName, const char* query, const char* set,
+                 bool (*gate)(const CEquipment&)) {
+  return {.queryName = queryName,
+          .setName = setName,
+          .query = query,
+          .set = set,
+          .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.*Field; })},
+          .index = kElement<R>,
+          .gate = gate};
+}
+
+const Setting<R> kLevelVoltage = Level<&R::SyncLevelVoltage>(
+    "QuerySyncLevelVoltage", "SetSyncLevelVoltage", ":INP:SYNC:LEV:VOLT:ELEM%1d?", ":INP:SYNC:LEV:VOLT:ELEM%1d %.1f", IsER);
+const Setting<R> kLevelCurrent = Level<&R::SyncLevelCurrent>(
+    "QuerySyncLevelCurrent", "SetSyncLevelCurrent", ":INP:SYNC:LEV:CURR:ELEM%1d?", ":INP:SYNC:LEV:CURR:ELEM%1d %.1f", IsER);
+const Setting<R> kLevelExtSensor =
+    Level<&R::SyncLevelExtSensor>("QuerySyncLevelExtSensor", "SetSyncLevelExtSensor", ":INP:SYNC:LEV:EXTS:ELEM%1d?",
+                                  ":INP:SYNC:LEV:EXTS:ELEM%1d %.1f", nullptr);
+
+// The external sensor's synchronization settings: the kind gate, then the
+// element check, then the EX option. False: nothing is to be sent.
+bool ExSensorGate(const CEquipment& eq, const char* name, int element) {
+  if (!IsER(eq)) return false;
+  if (static_cast<unsigned>(element - 1) >= 6u) groups::Throw(name, "::Element Num Error");
+  return HasEX(eq);
+}
+
+// A level set: sends the level in effect, reads it back, and files the value
+// sent.
+int SetLevel(const Ctx& c, R& r, const Setting<R>& s, double R::*level, double R::*filed) {
+  if (s.gate != nullptr ? !s.gate(c.eq) : !ExSensorGate(c.eq, s.setName, r.Element)) return 0;
+  const double sent = r.*level;
+  groups::Set(c, r, s, r.Element);
+  r.*filed = sent;
+  return 0;
+}
+
+int SetLevelOf(const Ctx& c, R& r, int kind) {
+  switch (kind) {
+    case 0: return SetLevel(c, r, kLevelVoltage, &R::SyncLevelVoltage, &R::VoltageSyncSourceLevel);
+    case 1: return SetLevel(c, r, kLevelCurrent, &R::SyncLevelCurrent, &R::CurrentSyncSourceLevel);
+    default: return SetLevel(c, r, kLevelExtSensor, &R::SyncLevelExtSensor, &R::SensorSyncSourceLevel);
+  }
+}
+
+int SetRectifierExtSensor(const Ctx& c, R& r) {
+  if (!ExSensorGate(c.eq, kRectifierExtSensor.setName, r.Element)) return 0;
+  return groups::Set(c, r, kRectifierExtSensor, r.Element);
+}
+
+// ---- Settings-file keys ---------------------------------------------------
+
+struct EnableForm {
+  static void Read(const QString& text, QStringList& value) { value = EnableListFromText(text); }
+  static QString Write(const QStringList& value) { return EnableListText(value); }
+};
+
+// The element's keys: each name followed by the element number.
+template <class IO>
+void IniFields(IO& io, R& r) {
+  const int n = r.Element;
+  if constexpr (!IO::kReading) io.Int({"Element", n}, r.Element, 0);
+  io.Int({"Terminal", n}, r.Terminal, 0);
+  io.Int({"Module", n}, r.Module, 50);
+  io.Int({"LineFilter", n}, r.LineFilter, 0);
+  io.Int({"FreqFilter", n}, r.FreqFilter, 0);
+  io.Int({"VoltageRange", n}, r.VoltageRange, 0);
+  io.Real({"VoltageRangeValue", n}, r.VoltageRangeValue, "0.0", "%f");
+  io.Int({"VoltageRangeAuto", n}, r.VoltageRangeAuto, 0);
+  io.Int({"VoltageMRange", n}, r.VoltageMRange, 0);
+  io.Real({"VoltageMRangeValue", n}, r.VoltageMRangeValue, "0.0", "%f");
+  io.Int({"CurrentRange", n}, r.CurrentRange, 0);
+  io.Real({"CurrentRangeValue", n}, r.CurrentRangeValue, "0.0", "%f");
+  io.Int({"CurrentRangeAuto", n}, r.CurrentRangeAuto, 0);
+  io.Int({"CurrentMRange", n}, r.CurrentMRange, 0);
+  io.Real({"CurrentMRangeValue", n}, r.CurrentMRangeValue, "0.0", "%f");
+  io.Int({"Scaling", n}, r.Scaling, 0);
+  io.Real({"PtRatio", n}, r.PtRatio, "1.0", "%f");
+  io.Real({"CtRatio", n}, r.CtRatio, "1.0", "%f");
+  io.Real({"ScalingFactor", n}, r.ScalingFactor, "1.0", "%f");
+  io.Real({"CurrentSensorRatio", n}, r.CurrentSensorRatio, "1.0", "%f");
+  io.Int({"Synchronize", n}, r.Synchronize, 0);
+  io.Int({"ExSensorJump", n}, r.ExSensorJump, 0);
+  io.Int({"CurrentJump", n}, r.CurrentJump, 0);
+  io.Int({"VoltageJump", n}, r.VoltageJump, 0);
+  io.Int({"ExtSensor", n}, r.ExtSensor, 0);
+  io.Real({"LineFilterValue", n}, r.LineFilterValue, "0.1", "%f");
+  io.Int({"SyncSourceFilter", n}, r.SyncSourceFilter, 0);
+  io.Int({"VoltageSyncSource", n}, r.VoltageSyncSource, 0);
+  io.Int({"CurrentSyncSource", n}, r.CurrentSyncSource, 0);
+  io.Int({"SensorSyncSource", n}, r.SensorSyncSource, 0);
+  io.Real({"VoltageSyncSourceLevel", n}, r.VoltageSyncSourceLevel, "0.0", "%f");
+  io.Real({"CurrentSyncSourceLevel", n}, r.CurrentSyncSourceLevel, "0.0", "%f");
+  io.Real({"SensorSyncSourceLevel", n}, r.SensorSyncSourceLevel, "0.0", "%f");
+  io.template Value<EnableForm>({"CurrentEnable", n}, r.CurrentEnable, "");
+  io.template Value<EnableForm>({"ExSensorEnable", n}, r.ExSensorEnable, "");
+  io.template Value<EnableForm>({"VoltageEnable", n}, r.VoltageEnable, "");
+}
+
+// ---- Setup-block image ----------------------------------------------------
+
+std::size_t VoltageRecord(int i) { return 208 + 128 * static_cast<std::size_t>(i); }
+std::size_t CurrentRecord(int i) { return 272 + 128 * static_cast<std::size_t>(i); }
+std::size_t ElementRecord(int i) { return 976 + 296 * static_cast<std::size_t>(i); }
+constexpr std::size_t kExSensorDisplayWord = 74;
+constexpr std::size_t kSyncRereadWord = 3668;
+constexpr int kFlagWords = 31;
+
+// Truncated toward zero, held inside the 32-bit word.
+int Truncate(double value) {
+  if (!(value == value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+// The position (from 1) of a range row in a list; 0 when it is not there.
+int PositionOf(const std::vector<RangeEntry>& list, int row) {
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (list[k].row == row) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+struct Lists {
+  std::vector<RangeEntry> voltage, direct, sensor;
+};
+
+Lists ListsOf(const CEquipment& eq, int element) {
+  Lists l;
+  std::vector<int> indexes;
+  eq.GetVoltageRangeList(l.voltage, indexes);
+  eq.GetElementCurrentRangeList(element - 1, l.direct, indexes, false);
+  eq.GetElementCurrentRangeList(element - 1, l.sensor, indexes, true);
+  return l;
+}
+
+void WriteFlags(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list, const QStringList& enabled) {
+  const int count = std::min(static_cast<int>(list.size()), kFlagWords);
+  for (int k = 0; k < kFlagWords; ++k) {
+    const bool on = k < count && (enabled.isEmpty() || enabled.contains(list[static_cast<std::size_t>(k)].command));
+    io.I16(at + 2 * static_cast<std::size_t>(k), on ? 1 : 0);
+  }
+}
+
+QStringList ReadFlags(const groups::BlockReader& io, std::size_t at, const std::vector<RangeEntry>& list) {
+  const int count = std::min(static_cast<int>(list.size()), kFlagWords);
+  QStringList enabled;
+  bool all = true;
+  for (int k = 0; k < count; ++k) {
+    if (io.Word16(at + 2 * static_cast<std::size_t>(k)) == 1) {
+      enabled.append(list[static_cast<std::size_t>(k)].command);
+    } else {
+      all = false;
+    }
+  }
+  return all ? QStringList() : enabled;
+}
+
+void WriteJump(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list, int row) {
+  const int position = row == -1 ? 0 : PositionOf(list, row);
+  io.I16(at, row == -1 ? 0 : position > 0 ? position : row);
+}
+
+}  // namespace
+
+// ---- Shared jump queries ----------------------------------------------------
+
+namespace inputelement {
+int QueryVoltageJump(CEquipment& eq, int id, J& r) { return groups::Query(Ctx(eq, id), r, kVoltageJump, r.Element); }
+int QueryCurrentJump(CEquipment& eq, int id, J& r) { return groups::Query(Ctx(eq, id), r, kCurrentJump, r.Element); }
+int QueryExSensorJump(CEquipment& eq, int id, J& r) { return groups::Query(Ctx(eq, id), r, kExSensorJump, r.Element); }
+}  // namespace inputelement
+
+// ---- Operations ---------------------------------------------------------------
+
+#define PE_QUERY(Name, Setting) \
+  int CInputElement::Name(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, Setting, Element); }
+#define PE_SET(Name, Setting) \
+  int CInputElement::Name(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, Setting, Element); }
+
+PE_QUERY(QueryModule, kModule)
+PE_QUERY(QueryTerminal, kTerminal)
+PE_SET(SetTerminal, kTerminal)
+PE_QUERY(QueryVoltageRange, kVoltageRange)
+PE_SET(SetVoltageRange, kVoltageRange)
+PE_QUERY(QueryVoltageRangeAuto, kVoltageRangeAuto)
+PE_SET(SetVoltageRangeAuto, kVoltageRangeAuto)
+PE_QUERY(QueryVoltageEnable, kVoltageEnable)
+PE_SET(SetVoltageEnable, kVoltageEnable)
+PE_QUERY(QueryCurrentRange, kCurrentRange)
+PE_SET(SetCurrentRange, kCurrentRange)
+PE_QUERY(QueryCurrentRangeAuto, kCurrentRangeAuto)
+PE_SET(SetCurrentRangeAuto, kCurrentRangeAuto)
+PE_QUERY(QueryCurrentEnable, kCurrentEnable)
+PE_SET(SetCurrentEnable, kCurrentEnable)
+PE_QUERY(QueryExSensorEnable, kExSensorEnable)
+PE_SET(SetExSensorEnable, kExSensorEnable)
+PE_QUERY(QueryCurrentSensorRatio, kCurrentSensorRatio)
+PE_QUERY(QueryLineFilter, kLineFilter)
+PE_SET(SetLineFilter, kLineFilter)
+PE_QUERY(QueryFreqFilter, kFreqFilter)
+PE_SET(SetFreqFilter, kFreqFilter)
+PE_QUERY(QueryFreqFilterA, kFreqFilterA)
+PE_SET(SetFreqFilterA, kFreqFilterA)
+PE_QUERY(QueryScaling, kScaling)
+PE_SET(SetScaling, kScaling)
+PE_QUERY(QueryPtRatio, kPtRatio)
+PE_QUERY(QueryCtRatio, kCtRatio)
+PE_QUERY(QueryScalingFactor, kScalingFactor)
+PE_QUERY(QuerySynchronize, kSynchronize)
+PE_SET(SetSynchronize, kSynchronize)
+PE_QUERY(QuerySyncRectifierVoltage, kRectifierVoltage)
+PE_SET(SetSyncRectifierVoltage, kRectifierVoltage)
+PE_QUERY(QuerySyncRectifierCurrent, kRectifierCurrent)
+PE_SET(SetSyncRectifierCurrent, kRectifierCurrent)
+PE_QUERY(QuerySyncLevelVoltage, kLevelVoltage)
+PE_QUERY(QuerySyncLevelCurrent, kLevelCurrent)
+
+#undef PE_QUERY
+#undef PE_SET
+
+int CInputElement::SetVoltageJump(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), static_cast<J&>(*this), kVoltageJump, Element);
+}
+int CInputElement::SetCurrentJump(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), static_cast<J&>(*this), kCurrentJump, Element);
+}
+int CInputElement::SetExSensorJump(CEquipment& eq, int id) {
+  if (!HasEX(eq)) return 0;
+  groups::Set(Ctx(eq, id), static_cast<J&>(*this), kExSensorJump, Element);
+  return QueryCurrentRange(eq, id);
+}
+int CInputElement::SetCurrentSensorRatio(CEquipment& eq, int id, int) {
+  return groups::Set(Ctx(eq, id), *this, kCurrentSensorRatio, Element);
+}
+int CInputElement::QueryExSensorDisplay(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kExSensorDisplay); }
+int CInputElement::SetPtRatio(CEquipment& eq, int id, int) { return groups::Set(Ctx(eq, id), *this, kPtRatio, Element); }
+int CInputElement::SetCtRatio(CEquipment& eq, int id, int) { return groups::Set(Ctx(eq, id), *this, kCtRatio, Element); }
+int CInputElement::SetScalingFactor(CEquipment& eq, int id, int) {
+  return groups::Set(Ctx(eq, id), *this, kScalingFactor, Element);
+}
+int CInputElement::QuerySyncRectifierExtSensor(CEquipment& eq, int id) {
+  if (!ExSensorGate(eq, kRectifierExtSensor.queryName, Element)) return 0;
+  return groups::Query(Ctx(eq, id), *this, kRectifierExtSensor, Element);
+}
+int CInputElement::SetSyncRectifierExtSensor(CEquipment& eq, int id) { return SetRectifierExtSensor(Ctx(eq, id), *this); }
+int CInputElement::QuerySyncLevelExtSensor(CEquipment& eq, int id) {
+  if (!ExSensorGate(eq, kLevelExtSensor.queryName, Element)) return 0;
+  return groups::Query(Ctx(eq, id), *this, kLevelExtSensor, Element);
+}
+int CInputElement::SetSyncLevelVoltage(CEquipment& eq, int id) { return SetLevelOf(Ctx(eq, id), *this, 0); }
+int CInputElement::SetSyncLevelCurrent(CEquipment& eq, int id) { return SetLevelOf(Ctx(eq, id), *this, 1); }
+int CInputElement::SetSyncLevelExtSensor(CEquipment& eq, int id) { return SetLevelOf(Ctx(eq, id), *this, 2); }
+
+int CInputElement::GetCurrentType(const CEquipment& eq, int) const {
+  const bool crest3 = eq.GetCrestFactor() == 3;
+  if (Terminal == 0) return (Module == 50 ? 0 : 2) + (crest3 ? 0 : 3);
+  if (Terminal == 1) return crest3 ? 1 : 4;
+  groups::Throw("GetCurrentType", "::Terminal Error");
+}
+
+int CInputElement::Load(CEquipment& eq, int id, int) {
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    QueryModule(eq, id);
+    QueryTerminal(eq, id);
+    QueryCurrentRangeAuto(eq, id);
+    QueryCurrentEnable(eq, id);
+    QueryExSensorEnable(eq, id);
+    QueryExSensorJump(eq, id);
+    QueryCurrentJump(eq, id);
+    QueryCurrentRange(eq, id);
+    QueryCurrentSensorRatio(eq, id);
+    QueryFreqFilter(eq, id);
+    QueryLineFilter(eq, id);
+    QueryScaling(eq, id);
+    QueryPtRatio(eq, id);
+    QueryCtRatio(eq, id);
+    QueryScalingFactor(eq, id);
+    QuerySynchronize(eq, id);
+    QueryVoltageRangeAuto(eq, id);
+    QueryVoltageEnable(eq, id);
+    QueryVoltageJump(eq, id);
+    QueryVoltageRange(eq, id);
+    QueryExSensorDisplay(eq, id);
+    QueryFreqFilterA(eq, id);
+    QuerySyncRectifierVoltage(eq, id);
+    QuerySyncRectifierCurrent(eq, id);
+    QuerySyncRectifierExtSensor(eq, id);
+    QuerySyncLevelVoltage(eq, id);
+    QuerySyncLevelCurrent(eq, id);
+    QuerySyncLevelExtSensor(eq, id);
+  });
+}
+
+int CInputElement::Save(CEquipment& eq, int id, int part, unsigned mask) {
+  if (part < 0 || part > 5) return 0;
+  const Ctx c(eq, id);
+  const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+  const bool autoRate = model != nullptr && model->UpdateRateAuto != 0;
+  auto runs = [&](int block) { return part == 0 || part == block; };
+  auto on = [&](unsigned bits) { return (mask & bits) != 0; };
+  // A value with no place in the instrument's lists (it came from a file or
+  // another instrument) is skipped with a warning; the rest goes on.
+  auto set = [&](const auto& s) { groups::Set(c, *this, s, Element, kClass); };
+  auto setJump = [&](const Setting<J>& s) { groups::Set(c, static_cast<J&>(*this), s, Element, kClass); };
+  auto synchronization = [&] {
+    if (on(0x20)) SetSyncRectifierVoltage(eq, id);
+    if (on(0x100)) SetSyncRectifierCurrent(eq, id);
+    if (on(0x800)) SetSyncRectifierExtSensor(eq, id);
+    if (on(0x40)) SetSyncLevelVoltage(eq, id);
+    if (on(0x200)) SetSyncLevelCurrent(eq, id);
+    if (on(0x1000)) SetSyncLevelExtSensor(eq, id);
+  };
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    if (runs(1)) {
+      if (on(0x2)) set(kLineFilter);
+      if (on(0x4)) set(autoRate ? kFreqFilterA : kFreqFilter);
+    }
+    if (runs(2)) {
+      // The range sets read the auto-range state back; a whole save sends
+      // the auto-range states it was given.
+      const int voltageAuto = VoltageRangeAuto;
+      const int currentAuto = CurrentRangeAuto;
+      if (on(0x80)) set(kVoltageRange);
+      if (on(0x40)) {
+        if (part == 0) VoltageRangeAuto = voltageAuto;
+        set(kVoltageRangeAuto);
+      }
+      if (on(0x10)) set(kCurrentRange);
+      if (on(0x4)) {
+        if (part == 0) CurrentRangeAuto = currentAuto;
+        set(kCurrentRangeAuto);
+      }
+      if (on(0x2000)) set(kCurrentSensorRatio);
+      if (on(0x400)) {
+        set(kVoltageEnable);
+        setJump(kVoltageJump);
+        QueryVoltageRange(eq, id);
+      }
+      if (on(0x100)) {
+        set(kCurrentEnable);
+        setJump(kCurrentJump);
+        QueryCurrentRange(eq, id);
+      }
+      if (on(0x200) && HasEX(eq)) {
+        set(kExSensorEnable);
+        setJump(kExSensorJump);
+        QueryCurrentRange(eq, id);
+      }
+      if (on(0x8)) set(kTerminal);
+    }
+    if (runs(3)) {
+      if (on(0x2)) set(kScaling);
+      if (on(0x4)) set(kPtRatio);
+      if (on(0x8)) set(kCtRatio);
+      if (on(0x10)) set(kScalingFactor);
+    }
+    if (runs(4)) {
+      if (on(0x2)) set(kSynchronize);
+      synchronization();
+    }
+    if (runs(5)) {
+      synchronization();
+      if (on(0x2000)) set(kFreqFilterA);
+    }
+  });
+}
+
+void CInputElement::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) {
+  if (map != nullptr) {
+    inifields::FieldWriter io(*map, file);
+    io.Section(section);
+    IniFields(io, *this);
+  } else {
+    inifields::FieldWriter io(file);
+    io.Section(section);
+    IniFields(io, *this);
+  }
+}
+
+void CInputElement::FileToEquipment(const QString& file, const QString& section) {
+  inifields::FieldReader io(file, {.text = 8192});
+  io.Section(section);
+  IniFields(io, *this);
+  LineFilterChoices = StandardLineFilterChoices();
+  LineFilterChoices.insert(LineFilterValue / 1000.0);
+  // The level sets send the levels in effect: the filed levels become them,
+  // so a save after the file load sends what the file holds.
+  SyncLevelVoltage = VoltageSyncSourceLevel;
+  SyncLevelCurrent = CurrentSyncSourceLevel;
+  SyncLevelExtSensor = SensorSyncSourceLevel;
+}
+
+void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) const {
+  const int i = Element - 1;
+  if (i < 0 || i >= 6) return;
+  const Lists lists = ListsOf(eq, Element);
+  const std::size_t v = VoltageRecord(i), cr = CurrentRecord(i), e = ElementRecord(i);
+  const int n = eq.GetElementNum(false);
+  groups::BlockWriter io(block);
+
+  io.I16(v + 24, VoltageRangeAuto);
+  if (const int p = PositionOf(lists.voltage, VoltageRange); p > 0) io.I16(v + 26, p);
+  io.I16(v + 32, LineFilter != 0 ? 1 : 0);
+  io.I16(v + 34, FreqFilter);
+  io.I32(v + 56, LineFilter != 0 ? Truncate(LineFilterValue) : 100);
+
+  io.I16(cr + 22, Terminal);
+  io.I16(cr + 24, CurrentRangeAuto);
+  if (Terminal == 0) {
+    if (const int p = PositionOf(lists.direct, CurrentRange); p > 0) io.I16(cr + 28, p);
+  } else if (Terminal == 1) {
+    if (const int p = PositionOf(lists.sensor, CurrentRange); p > 0) io.I16(cr + 30, p);
+  }
+  io.I32(cr + 40, Truncate(CurrentSensorRatio * 10000.0));
+
+  io.I16(e, Synchronize == 2 * n ? 12 : Synchronize == 2 * n + 1 ? 13 : Synchronize);
+  io.I16(e + 2, Scaling);
+  io.I32(e + 4, Truncate(PtRatio * 10000.0));
+  io.I32(e + 8, Truncate(CtRatio * 10000.0));
+  io.I32(e + 12, Truncate(ScalingFactor * 10000.0));
+  WriteFlags(io, e + 18, lists.voltage, VoltageEnable);
+  WriteFlags(io, e + 82, lists.direct, CurrentEnable);
+  WriteFlags(io, e + 146, lists.sensor, ExSensorEnable);
+  WriteJump(io, e + 208, lists.voltage, VoltageJump);
+  WriteJump(io, e + 210, lists.direct, CurrentJump);
+  WriteJump(io, e + 212, lists.sensor, ExSensorJump);
+  if (SyncSourceFilter >= 0 && SyncSourceFilter < static_cast<int>(std::size(kFreqFilterAHertz))) {
+    io.I32(e + 220, kFreqFilterAHertz[SyncSourceFilter]);
+  } else {
+    groups::LogSkipped(kClass, "SaveSetup",
+                       groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QStringLiteral("SyncSourceFilter"),
+                                          QString::number(SyncSourceFilter)));
+  }
+  io.I32(e + 224, Truncate(VoltageSyncSourceLevel * 10.0));
+  io.I32(e + 228, Truncate(CurrentSyncSourceLevel * 10.0));
+  io.I32(e + 232, Truncate(SensorSyncSourceLevel * 10.0));
+}
+
+void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block,
+                              const std::function<void()>& afterSync) {
+  const int i = Element - 1;
+  if (i < 0 || i >= 6) return;
+  QueryModule(eq, id);
+  const Lists lists = ListsOf(eq, Element);
+  const std::size_t v = VoltageRecord(i), cr = CurrentRecord(i), e = ElementRecord(i);
+  const int n = eq.GetElementNum(false);
+  const groups::BlockReader io(block);
+
+  io.I16(cr + 22, Terminal);
+  io.I16(cr + 24, CurrentRangeAuto);
+  io.I16(v + 24, VoltageRangeAuto);
+  io.I16(v + 34, FreqFilter);
+  io.I16(e + 2, Scaling);
+
+  VoltageEnable = ReadFlags(io, e + 18, lists.voltage);
+  CurrentEnable = ReadFlags(io, e + 82, lists.direct);
+  ExSensorEnable = ReadFlags(io, e + 146, lists.sensor);
+
+  const auto voltageRow = [&](const QString& command) { return eq.GetVoltageRangeByName(command); };
+  const auto currentRow = [&](int kind) {
+    return [&eq, kind, this](const QString& command) {
+      bool external = false;
+      return eq.GetCurrentRangeByName(command, &external, kind, Element - 1);
+    };
+  };
+  // Jumps: 0 is off; a position outside the list is off and flags the load.
+  const auto readJump = [&](std::size_t at, const std::vector<RangeEntry>& list, auto lookup, int& field) {
+    const int p = io.Word16(at);
+    if (p == 0) {
+      field = -1;
+    } else if (p >= 1 && p <= static_cast<int>(list.size())) {
+      field = lookup(list[static_cast<std::size_t>(p - 1)].command);
+    } else {
+      field = -1;
+      eq.SetLoadFlag(1);
+    }
+  };
+  readJump(e + 208, lists.voltage, voltageRow, VoltageJump);
+  readJump(e + 210, lists.direct, currentRow(0), CurrentJump);
+  readJump(e + 212, lists.sensor, currentRow(1), ExSensorJump);
+
+  // Ranges: a position outside the list (below 1 or beyond it) takes the
+  // first entry and flags the load; an empty list leaves the fields.
+  const auto readRange = [&](std::size_t at, const std::vector<RangeEntry>& list, auto lookup, int& row,
+                             double& value) {
+    if (list.empty()) {
+      eq.SetLoadFlag(1);
+      return;
+    }
+    int p = io.Word16(at);
+    if (p < 1 || p > static_cast<int>(list.size())) {
+      p = 1;
+      eq.SetLoadFlag(1);
+    }
+    const QString& command = list[static_cast<std::size_t>(p - 1)].command;
+    row = lookup(command);
+    value = groups::ReplyReal(command);
+  };
+  readRange(v + 26, lists.voltage, voltageRow, VoltageRange, VoltageRangeValue);
+  if (Terminal == 0) {
+    readRange(cr + 28, lists.direct, currentRow(0), CurrentRange, CurrentRangeValue);
+  } else if (Terminal == 1) {
+    readRange(cr + 30, lists.sensor, currentRow(1), CurrentRange, CurrentRangeValue);
+  } else {
+    eq.SetLoadFlag(1);
+  }
+
+  LineFilterChoices = StandardLineFilterChoices();
+  if (io.Word16(v + 32) == 0) {
+    LineFilter = 0;
+    LineFilterValue = 0.0;
+  } else {
+    LineFilterValue = static_cast<double>(static_cast<std::int32_t>(io.Word32(v + 56)));
+    const auto at = LineFilterChoices.insert(LineFilterValue / 1000.0).first;
+    LineFilter = static_cast<int>(std::distance(LineFilterChoices.begin(), at));
+  }
+
+  CurrentSensorRatio = static_cast<std::int32_t>(io.Word32(cr + 40)) / 10000.0;
+  PtRatio = static_cast<std::int32_t>(io.Word32(e + 4)) / 10000.0;
+  CtRatio = static_cast<std::int32_t>(io.Word32(e + 8)) / 10000.0;
+  ScalingFactor = static_cast<std::int32_t>(io.Word32(e + 12)) / 10000.0;
+  const int sync = io.Word16(e);
+  Synchronize = sync == 12 ? 2 * n : sync == 13 ? 2 * n + 1 : sync;
+  io.I16(kExSensorDisplayWord, ExSensorDisplay);
+  if (io.Word16(kSyncRereadWord) != 0) QuerySynchronize(eq, id);
+  if (afterSync) afterSync();
+
+  if (io.Word16(e + 218) == 0) {
+    SyncSourceFilter = 0;
+  } else {
+    const int hertz = static_cast<std::int32_t>(io.Word32(e + 220));
+    SyncSourceFilter = 0;
+    for (int k = 0; k < static_cast<int>(std::size(kFreqFilterAHertz)); ++k)
+      if (kFreqFilterAHertz[k] == hertz) SyncSourceFilter = k;
+  }
+
+  QuerySyncRectifierVoltage(eq, id);
+  QuerySyncRectifierCurrent(eq, id);
+  QuerySyncRectifierExtSensor(eq, id);
+
+  SyncLevelVoltage = VoltageSyncSourceLevel = static_cast<std::int32_t>(io.Word32(e + 224)) / 10.0;
+  SyncLevelCurrent = CurrentSyncSourceLevel = static_cast<std::int32_t>(io.Word32(e + 228)) / 10.0;
+  SyncLevelExtSensor = SensorSyncSourceLevel = static_cast<std::int32_t>(io.Word32(e + 232)) / 10.0;
 }
 
 }  // namespace qx7300

@@ -1,19 +1,53 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <cstdint>
+#include <functional>
 #include <set>
+#include <span>
+
+class CEquipment;
+class CIniFileMap;
 
 namespace qx7300 {
 
+// The peak-over jump ranges of one input element, with the element number
+// every command carries. Other models' element entries keep the same fields
+// and call the same jump queries.
+struct InputJumpRecord {
+  int Element = 0;       // element number 1 to 6, formatted into every command
+  int ExSensorJump = 0;  // current table row among the sensor ranges, -1 = off
+  int CurrentJump = 0;   // current table row, -1 = off
+  int VoltageJump = 0;   // voltage table row, -1 = off
+};
+
+// The jump queries: a reply "0" or "OFF" (exactly) is -1, any other reply is
+// the row the equipment's range look-up gives for it. The external-sensor
+// jump needs the EX option (nothing sent without it). Failures throw
+// "QueryVoltageJump Error", "QueryCurrentJump Error", "QueryExSensorJump Error".
+namespace inputelement {
+int QueryVoltageJump(CEquipment& eq, int id, InputJumpRecord& r);
+int QueryCurrentJump(CEquipment& eq, int id, InputJumpRecord& r);
+int QueryExSensorJump(CEquipment& eq, int id, InputJumpRecord& r);
+}  // namespace inputelement
+
 // The settings of one input element. Range fields hold rows of the model's
-// voltage and current range tables.
-class CInputElement {
+// voltage and current range tables. Every command carries the entry's own
+// Element; operations with an element check throw "X::Element Num Error"
+// for an Element outside 1 to 6 before sending. The external-sensor
+// operations need the EX option, the AUTO-rate filter, rectifier and level
+// operations the QX7300E or QX7300R; without them they send nothing and
+// answer 0.
+class CInputElement : public InputJumpRecord {
  public:
-  int Element = 0;                 // element number 1 to 6, formatted into every command
+  static constexpr const char* kClassName = "CEqQX7300::CInputElement";
+
   int Terminal = 0;                // 0 "DIR", 1 "SENS" (external current sensor)
   int Module = 50;                 // 50 or 5: the module's highest direct current range
   int LineFilter = 0;              // 0 off, else position in LineFilterChoices
-  int FreqFilter = 0;
+  int FreqFilter = 0;              // "OFF", "100.0E+00", "1.0E+03"
   int VoltageRange = 0;
   double VoltageRangeValue = 0.0;
   int VoltageRangeAuto = 0;
@@ -29,30 +63,116 @@ class CInputElement {
   double CtRatio = 1.0;
   double ScalingFactor = 1.0;
   double CurrentSensorRatio = 1.0;
-  int Synchronize = 0;
-  int ExSensorJump = 0;            // current table row, -1 = off
-  int CurrentJump = 0;             // current table row, -1 = off
-  int VoltageJump = 0;             // voltage table row, -1 = off
+  int Synchronize = 0;             // "U1", "I1", ... "Un", "In", "EXT", "NONE" of the element count n
   int ExtSensor = 0;               // file only
   double LineFilterValue = 0.0;    // hertz; 0.0 when the filter is off
   int ExSensorDisplay = 0;         // 0 "DIR", 1 "MEAS"
-  int SyncSourceFilter = 0;
-  int VoltageSyncSource = 0;
+  int SyncSourceFilter = 0;        // frequency filter while the update rate is AUTO
+  int VoltageSyncSource = 0;       // synchronization-source rectifiers, 1 on
   int CurrentSyncSource = 0;
   int SensorSyncSource = 0;
-  double SyncLevelVoltage = 0.0;
+  double SyncLevelVoltage = 0.0;   // levels in effect: as last read, sent by the level sets
   double SyncLevelCurrent = 0.0;
   double SyncLevelExtSensor = 0.0;
-  double VoltageSyncSourceLevel = 0.0;
+  double VoltageSyncSourceLevel = 0.0;  // filed copies: what the level sets last sent
   double CurrentSyncSourceLevel = 0.0;
   double SensorSyncSourceLevel = 0.0;
   std::set<double> LineFilterChoices;  // kHz; the model fills the standard cut-offs
   QStringList CurrentEnable;           // command values of enabled ranges; empty = all
   QStringList ExSensorEnable;
   QStringList VoltageEnable;
+
+  // ---- Group operations -------------------------------------------------
+  int Load(CEquipment& eq, int id, int unused = 0);
+  // Part 1 filters, 2 ranges and range configuration, 3 scaling, 4
+  // synchronization source, 5 the AUTO-rate settings; 0 all five in turn.
+  int Save(CEquipment& eq, int id, int part, unsigned mask);
+  // Keys of the element ("VoltageRange" + Element ...) in the input section.
+  void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map);
+  void FileToEquipment(const QString& file, const QString& section);
+  // The current-range group of the element (0 to 5) from the terminal, the
+  // module and the crest factor; throws "GetCurrentType::Terminal Error".
+  int GetCurrentType(const CEquipment& eq, int unused = 0) const;
+
+  // ---- Ranges, range configuration, external sensor ----------------------
+  int QueryModule(CEquipment& eq, int id);
+  int QueryTerminal(CEquipment& eq, int id);
+  // The terminal step of Save: sends "DIR" or "SENS", then reads the
+  // terminal and the current settings that follow it back.
+  int SetTerminal(CEquipment& eq, int id);
+  int QueryVoltageRange(CEquipment& eq, int id);
+  int SetVoltageRange(CEquipment& eq, int id);
+  int QueryVoltageRangeAuto(CEquipment& eq, int id);
+  int SetVoltageRangeAuto(CEquipment& eq, int id);
+  int QueryVoltageEnable(CEquipment& eq, int id);
+  int SetVoltageEnable(CEquipment& eq, int id);
+  int QueryVoltageJump(CEquipment& eq, int id) { return inputelement::QueryVoltageJump(eq, id, *this); }
+  // The jump steps of Save: "OFF" for -1, else the row's command value; a
+  // row outside the table throws "SetVoltageJump Index Error" before sending.
+  int SetVoltageJump(CEquipment& eq, int id);
+  int QueryCurrentRange(CEquipment& eq, int id);
+  int SetCurrentRange(CEquipment& eq, int id);
+  int QueryCurrentRangeAuto(CEquipment& eq, int id);
+  int SetCurrentRangeAuto(CEquipment& eq, int id);
+  int QueryCurrentEnable(CEquipment& eq, int id);
+  int SetCurrentEnable(CEquipment& eq, int id);
+  int QueryCurrentJump(CEquipment& eq, int id) { return inputelement::QueryCurrentJump(eq, id, *this); }
+  int SetCurrentJump(CEquipment& eq, int id);
+  int QueryExSensorEnable(CEquipment& eq, int id);
+  int SetExSensorEnable(CEquipment& eq, int id);
+  int QueryExSensorJump(CEquipment& eq, int id) { return inputelement::QueryExSensorJump(eq, id, *this); }
+  int SetExSensorJump(CEquipment& eq, int id);
+  int QueryCurrentSensorRatio(CEquipment& eq, int id);
+  int SetCurrentSensorRatio(CEquipment& eq, int id, int unused = 0);
+  int QueryExSensorDisplay(CEquipment& eq, int id);
+
+  // ---- Filters, scaling, synchronization ---------------------------------
+  int QueryLineFilter(CEquipment& eq, int id);
+  int SetLineFilter(CEquipment& eq, int id);
+  int QueryFreqFilter(CEquipment& eq, int id);
+  int SetFreqFilter(CEquipment& eq, int id);
+  int QueryFreqFilterA(CEquipment& eq, int id);
+  int SetFreqFilterA(CEquipment& eq, int id);
+  int QueryScaling(CEquipment& eq, int id);
+  int SetScaling(CEquipment& eq, int id);
+  int QueryPtRatio(CEquipment& eq, int id);
+  int SetPtRatio(CEquipment& eq, int id, int unused = 0);
+  int QueryCtRatio(CEquipment& eq, int id);
+  int SetCtRatio(CEquipment& eq, int id, int unused = 0);
+  int QueryScalingFactor(CEquipment& eq, int id);
+  int SetScalingFactor(CEquipment& eq, int id, int unused = 0);
+  int QuerySynchronize(CEquipment& eq, int id);
+  int SetSynchronize(CEquipment& eq, int id);
+  int QuerySyncRectifierVoltage(CEquipment& eq, int id);
+  int SetSyncRectifierVoltage(CEquipment& eq, int id);
+  int QuerySyncRectifierCurrent(CEquipment& eq, int id);
+  int SetSyncRectifierCurrent(CEquipment& eq, int id);
+  int QuerySyncRectifierExtSensor(CEquipment& eq, int id);
+  int SetSyncRectifierExtSensor(CEquipment& eq, int id);
+  int QuerySyncLevelVoltage(CEquipment& eq, int id);
+  int SetSyncLevelVoltage(CEquipment& eq, int id);
+  int QuerySyncLevelCurrent(CEquipment& eq, int id);
+  int SetSyncLevelCurrent(CEquipment& eq, int id);
+  int QuerySyncLevelExtSensor(CEquipment& eq, int id);
+  int SetSyncLevelExtSensor(CEquipment& eq, int id);
+
+  // ---- Setup-block image (the input group's SaveSetup and LoadSetup) -----
+  // Writes the element's records (index Element - 1) into the image.
+  void SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) const;
+  // Reads them back after QueryModule; `afterSync` runs right after the
+  // synchronization source was taken (and re-read when the block asks).
+  void LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block,
+                 const std::function<void()>& afterSync);
 };
 
 // The 13 standard line-filter cut-offs in kHz, 0 standing for off.
 const std::set<double>& StandardLineFilterChoices();
+
+// The range configuration as the instrument and the settings file write it:
+// "ALL" for the empty list, else the texts joined with ",".
+QString EnableListText(const QStringList& list);
+// The inverse: "ALL" (exactly) and the empty text give the empty list (all
+// ranges), anything else its pieces between the commas.
+QStringList EnableListFromText(const QString& text);
 
 }  // namespace qx7300

@@ -63,6 +63,11 @@ namespace qx7300 {
 namespace {
 
 const groups::Token kSamplingTokens[] = {{"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
+const groups::Token kSigmaDeltaTokens[] = {{"OFF", "---"},
+                                           {"DIFF", "Difference"},
+                                           {"P3W3_V3A3", "3P3W->3V3A"},
+                                           {"ST_DT", "Star->Delta"},
+                                           {"DT_ST", "Delta->Star"}};
 
 }  // namespace
 
@@ -78,6 +83,21 @@ int CMeasureCalc::QuerySampling(CEquipment& eq, int id) {
     const bool autoRate = model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
     SavedSampling = autoRate && before == 0 ? 0 : k;
     break;
+  }
+  return 0;
+}
+
+int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id) {
+  if (!eq.IsDeltaEnable() || !eq.IsWiringPanelEnable()) return 0;
+  static const char* const kGroups[3] = {"SIGMA", "SIGMB", "SIGMC"};
+  const int n = eq.GetElementNum(false);
+  for (int g = 0; g < 3; ++g) {
+    DeltaModeSigma[static_cast<std::size_t>(g)] = 0;
+    if (n < 2 * (g + 1)) continue;
+    QString reply;
+    if (eq.Query(id, groups::FormatCommand(":MEAS:DM:%s?", {kGroups[g]}), reply) != 0)
+      groups::Throw("QueryDeltaSigmaMode", "::Error");
+    DeltaModeSigma[static_cast<std::size_t>(g)] = groups::ReplyToken(reply, kSigmaDeltaTokens);
   }
   return 0;
 }

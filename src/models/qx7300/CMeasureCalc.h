@@ -226,6 +226,11 @@ class CMeasureCalc : public MeasureCalcRecord {
   // it keeps 0 ("AUTO") while the update rate is AUTO and the clock was AUTO
   // before; no match leaves the kept value. Throws "QuerySampling::Error".
   int QuerySampling(CEquipment& eq, int id);
+  // The delta modes of sum groups A, B and C (":MEAS:DM:<group>?"): nothing
+  // without the delta option or a wiring that allows delta computation; a
+  // group the element count does not reach (2, 4, 6) is 0 without a query.
+  // Throws "QueryDeltaSigmaMode::Error".
+  int QueryDeltaSigmaMode(CEquipment& eq, int id);
 };
 
 // The efficiency choices for an element count: "OFF", "P1" .. "Pn", the sum

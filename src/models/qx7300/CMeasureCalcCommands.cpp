@@ -85,8 +85,7 @@ QString DeltaSigmaCommand(const Ctx&, M& r, int index) {
 // Read back only when every sum group was sent.
 void DeltaSigmaBack(const Ctx& c, M& r, int) {
   if (SumGroupCount(c.eq, r) < 3) return;
-  // sampling and delta-sigma queries are added beside this
-  // r.QueryDeltaSigmaMode(c.eq, c.id);
+  r.QueryDeltaSigmaMode(c.eq, c.id);
 }
 
 // ---- Efficiency ---------------------------------------------------------
@@ -196,9 +195,7 @@ QString SQFormulaCommand(const Ctx& c, M& r, int) {
 // ---- Sampling -----------------------------------------------------------
 
 void SamplingBack(const Ctx& c, M& r, int) {
-  // sampling and delta-sigma queries are added beside this
-  // r.QuerySampling(c.eq, c.id);
-  (void)c, (void)r;
+  r.QuerySampling(c.eq, c.id);
 }
 
 }  // namespace
@@ -440,8 +437,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, ave, kAveType);
     groups::Query(c, ave, kAveCount);
     groups::Query(c, *this, kDeltaMode);
-    // sampling and delta-sigma queries are added beside this
-    // QueryDeltaSigmaMode(eq, id);
+    QueryDeltaSigmaMode(eq, id);
     for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kEta, n);
     for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kUdef, n);
     for (int n = 1; n <= EventsRecord::kEventCount; ++n) {
@@ -468,8 +464,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, static_cast<PcParamRecord&>(*this), kPcParam, 1);
     groups::Query(c, static_cast<PcParamRecord&>(*this), kPcParam, 2);
     groups::Query(c, *this, kPhase);
-    // sampling and delta-sigma queries are added beside this
-    // QuerySampling(eq, id);
+    QuerySampling(eq, id);
     groups::Query(c, *this, kSFormula);
     groups::Query(c, *this, kSQFormula);
     groups::Query(c, *this, kSynchronize);

@@ -1,0 +1,533 @@
+#include "models/qx7300/CInput.h"
+
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SetupBlock.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Wiring.h"
+
+namespace qx7300 {
+
+namespace {
+
+using R = CInput;
+using groups::Ctx;
+using groups::Setting;
+
+constexpr const char* kClass = CInput::kClassName;
+
+const groups::Token kTargetModeTokens[] = {{"ALL"}, {"SEL"}};
+const groups::Token kTargetTokens[] = {{"ON"}, {"HOLD"}, {"OFF"}};
+
+int ElementCount(const CEquipment& eq) { return eq.GetElementNum(false); }
+bool SeveralElements(const CEquipment& eq) { return ElementCount(eq) > 1; }
+bool HasMTR(const CEquipment& eq) {
+  const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+  return model != nullptr && model->OptionMTR != 0;
+}
+bool HasAUX(const CEquipment& eq) {
+  const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+  return model != nullptr && model->OptionAUX != 0;
+}
+
+const groups::Index<R> kAuxIndex{.max = 2, .all = false};
+const groups::Index<R> kElementIndex{.maxOf = [](const CEquipment& eq, const R&) { return ElementCount(eq); },
+                                     .all = false};
+
+// ---- Element re-reads after a set -------------------------------------------
+
+void RangeReload(CEquipment& eq, int id, CInputElement& e) {
+  e.QueryVoltageRange(eq, id);
+  e.QueryVoltageRangeAuto(eq, id);
+  e.QueryCurrentRange(eq, id);
+  e.QueryCurrentRangeAuto(eq, id);
+  e.QueryVoltageEnable(eq, id);
+  e.QueryVoltageJump(eq, id);
+  e.QueryCurrentEnable(eq, id);
+  e.QueryCurrentJump(eq, id);
+  e.QueryExSensorEnable(eq, id);
+  e.QueryExSensorJump(eq, id);
+}
+
+void ReloadRanges(CEquipment& eq, int id, R& r) {
+  const int n = std::min(ElementCount(eq), 6);
+  for (int e = 0; e < n; ++e) RangeReload(eq, id, r.Elements[static_cast<std::size_t>(e)]);
+}
+
+void ReloadElements(CEquipment& eq, int id, R& r) {
+  const int n = std::min(ElementCount(eq), 6);
+  for (int e = 0; e < n; ++e) {
+    CInputElement& entry = r.Elements[static_cast<std::size_t>(e)];
+    entry.QueryTerminal(eq, id);
+    RangeReload(eq, id, entry);
+    entry.QuerySynchronize(eq, id);
+    if (CInput::HarmonicsConfigQuery != nullptr) CInput::HarmonicsConfigQuery(eq, id, e + 1);
+  }
+}
+
+// ---- The table ------------------------------------------------------------
+
+const Setting<R> kCrestFactor{
+    .queryName = "QueryCrestFactor",
+    .setName = "SetCrestFactor",
+    .query = ":INP:CFAC?",
+    .parse =
+        [](const Ctx&, R& r, int, const QString& reply) {
+          const bool expanded = reply == QLatin1String("A6");
+          r.CrestFactor = expanded ? 6 : groups::ReplyInt(reply);
+          r.ExpandMode = expanded ? 1 : 0;
+          return 0;
+        },
+    .command =
+        [](const Ctx&, R& r, int) {
+          if (r.CrestFactor == 6 && r.ExpandMode == 1) return QStringLiteral(":INP:CFAC A6");
+          return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
+        },
+    .after = [](const Ctx& c, R& r, int) { ReloadRanges(c.eq, c.id, r); }};
+
+const Setting<R> kIndependent{.queryName = "QueryIndependent",
+                              .setName = "SetIndependent",
+                              .query = ":INP:IND?",
+                              .set = ":INP:IND %d",
+                              .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Independent; })},
+                              .gate = SeveralElements,
+                              .after =
+                                  [](const Ctx& c, R& r, int) {
+                                    if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);
+                                  }};
+
+// The wiring reply: the table position of the whole text, then the units'
+// codes over the elements in turn.
+int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
+  c.eq.CreateWiringTable();
+  r.Wiring = 0;
+  if (const auto* model = dynamic_cast<const CEqQX7300*>(&c.eq)) {
+    for (qsizetype k = 0; k < model->WiringTable.size(); ++k) {
+      if (model->WiringTable[k].compare(reply, Qt::CaseInsensitive) == 0) {
+        r.Wiring = static_cast<int>(k);
+        break;
+      }
+    }
+  }
+  // An empty or missing token is no unit: it and every element after it
+  // get code 0.
+  std::size_t element = 0;
+  for (const QString& token : reply.split(QLatin1Char(','))) {
+    if (element >= r.WiringElement.size() || token.isEmpty()) break;
+    int code = -1;
+    for (int k = 0; k < kWiringKinds; ++k)
+      if (token.compare(WiringToken(k), Qt::CaseInsensitive) == 0) code = k;
+    if (code < 0) return 1;
+    for (int k = 0; k < WiringElements(code) && element < r.WiringElement.size(); ++k) r.WiringElement[element++] = code;
+  }
+  while (element < r.WiringElement.size()) r.WiringElement[element++] = 0;
+  return 0;
+}
+
+const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?", .parse = ParseWiring};
+
+const Setting<R> kNullTargetMode{
+    .queryName = "QueryNullTargetMode",
+    .setName = "SetNullTargetMode",
+    .query = ":INP:NULL:TARG:MODE?",
+    .set = ":INP:NULL:TARG:MODE %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NullTargetMode; }, kTargetModeTokens,
+                                      "NullTargetMode")}};
+
+const Setting<R> kNullTargetSpeed{
+    .queryName = "QueryNullTargetSpeed",
+    .query = ":INP:NULL:TARG:SPE?",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NullTargetSpeed; }, kTargetTokens)},
+    .gate = HasMTR};
+
+const Setting<R> kNullTargetTorque{
+    .queryName = "QueryNullTargetTorque",
+    .query = ":INP:NULL:TARG:TORQ?",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NullTargetTorque; }, kTargetTokens)},
+    .gate = HasMTR};
+
+const Setting<R> kNullTargetAux{
+    .queryName = "QueryNullTargetAux",
+    .setName = "SetNullTargetAux",
+    .query = ":INP:NULL:TARG:AUX%d?",
+    .set = ":INP:NULL:TARG:AUX%d %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.NullTargetAux[static_cast<std::size_t>(k)]; },
+                                      kTargetTokens, "NullTargetAux")},
+    .index = kAuxIndex,
+    .gate = HasAUX};
+
+const Setting<R> kNullTargetVoltage{
+    .queryName = "QueryNullTargetVoltage",
+    .setName = "SetNullTargetVoltage",
+    .query = ":INP:NULL:TARG:U%d?",
+    .set = ":INP:NULL:TARG:U%d %s",
+    .fields = {groups::ChoiceField<R>(
+        [](R& r, int k) -> int& { return r.NullTargetVoltage[static_cast<std::size_t>(k)]; }, kTargetTokens,
+        "NullTargetVoltage")},
+    .index = kElementIndex};
+
+const Setting<R> kNullTargetCurrent{
+    .queryName = "QueryNullTargetCurrent",
+    .setName = "SetNullTargetCurrent",
+    .query = ":INP:NULL:TARG:I%d?",
+    .set = ":INP:NULL:TARG:I%d %s",
+    .fields = {groups::ChoiceField<R>(
+        [](R& r, int k) -> int& { return r.NullTargetCurrent[static_cast<std::size_t>(k)]; }, kTargetTokens,
+        "NullTargetCurrent")},
+    .index = kElementIndex};
+
+const Setting<R> kNullConditionSpeed{
+    .queryName = "QueryNullConditionSpeed",
+    .query = ":INP:NULL:COND:SPE?",
+    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NullConditionSpeed; })},
+    .gate = HasMTR};
+
+const Setting<R> kNullConditionTorque{
+    .queryName = "QueryNullConditionTorque",
+    .query = ":INP:NULL:COND:TORQ?",
+    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NullConditionTorque; })},
+    .gate = HasMTR};
+
+const Setting<R> kNullConditionAux{
+    .queryName = "QueryNullConditionAux",
+    .query = ":INP:NULL:COND:AUX%d?",
+    .fields = {groups::IntField<R>([](R& r, int k) -> int& { return r.NullConditionAux[static_cast<std::size_t>(k)]; })},
+    .index = kAuxIndex,
+    .gate = HasAUX};
+
+const Setting<R> kNullConditionVoltage{
+    .queryName = "QueryNullConditionVoltage",
+    .query = ":INP:NULL:COND:U%d?",
+    .fields = {groups::IntField<R>(
+        [](R& r, int k) -> int& { return r.NullConditionVoltage[static_cast<std::size_t>(k)]; })},
+    .index = kElementIndex};
+
+const Setting<R> kNullConditionCurrent{
+    .queryName = "QueryNullConditionCurrent",
+    .query = ":INP:NULL:COND:I%d?",
+    .fields = {groups::IntField<R>(
+        [](R& r, int k) -> int& { return r.NullConditionCurrent[static_cast<std::size_t>(k)]; })},
+    .index = kElementIndex};
+
+const Setting<R> kPeakOver{.queryName = "QueryPeakOver",
+                           .query = ":INP:POV?",
+                           .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.PeakOver; })}};
+
+// Index 0 of a NULL target set: element 1's target for every element, not
+// read back.
+int SetAllTargets(const Ctx& c, R& r, const Setting<R>& s, const char* tmpl, int element) {
+  if (element != 0) return groups::Set(c, r, s, element);
+  const int target = s.fields.front().i(r, 0);
+  const char* token = groups::TokenAt(kTargetTokens, target);
+  if (token == nullptr) groups::ThrowValue(s.setName, QString::fromLatin1(s.fields.front().name), QString::number(target));
+  if (c.eq.Set(c.id, groups::FormatCommand(tmpl, {token})) != 0) groups::Throw(s.setName, s.setError);
+  return 0;
+}
+
+// The wiring set; `skipFor`: (Save) a position outside the wiring table is
+// skipped with a warning instead of throwing.
+int SetWiringOf(const Ctx& c, R& r, const char* skipFor) {
+  auto& model = dynamic_cast<CEqQX7300&>(c.eq);
+  const QString text = model.PresentWiring();
+  if (text.isEmpty()) {
+    const groups::ValueError e(QStringLiteral("SetWiring::Parameter Error"), QStringLiteral("Wiring"),
+                               QString::number(r.Wiring));
+    if (skipFor == nullptr) throw e;
+    groups::LogSkipped(skipFor, "Save", e);
+  } else if (c.eq.Set(c.id, groups::FormatCommand(":INP:WIR %s", {text})) != 0) {
+    groups::Throw("SetWiring", "::SendData Error");
+  }
+  r.QueryWiring(c.eq, c.id);
+  model.MeasureCalc.QueryDeltaSigmaMode(c.eq, c.id);
+  ReloadElements(c.eq, c.id, r);
+  return 0;
+}
+
+// ---- Settings-file keys -----------------------------------------------------
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  int expand = r.ExpandMode;
+  io.Int("CrestFactor", r.CrestFactor, 3);
+  io.Int("ExpandMode", expand, 0);
+  if constexpr (IO::kReading) r.ExpandMode = static_cast<unsigned char>(expand);
+  io.Int("Independent", r.Independent, 0);
+  io.Int("Null", r.Null, 0);
+  for (int e = 0; e < 6; ++e) io.Int({"WiringElement", e + 1}, r.WiringElement[static_cast<std::size_t>(e)], 0);
+  io.Int("Wiring", r.Wiring, 0);
+  io.Int("NullTargetMode", r.NullTargetMode, 0);
+  io.Int("NullTargetSpeed", r.NullTargetSpeed, 0);
+  io.Int("NullTargetTorque", r.NullTargetTorque, 0);
+  for (int k = 0; k < 2; ++k) io.Int({"NullTargetAux", k + 1}, r.NullTargetAux[static_cast<std::size_t>(k)], 0);
+  for (int e = 0; e < 6; ++e)
+    io.Int({"NullTargetVoltage", e + 1}, r.NullTargetVoltage[static_cast<std::size_t>(e)], 0);
+  for (int e = 0; e < 6; ++e)
+    io.Int({"NullTargetCurrent", e + 1}, r.NullTargetCurrent[static_cast<std::size_t>(e)], 0);
+  io.Int("PeakOver", r.PeakOver, 0);
+}
+
+// ---- Setup-block words ------------------------------------------------------
+
+constexpr std::size_t kCrestWord = 0;
+constexpr std::size_t kExpandWord = 2;
+constexpr std::size_t kWiringCodeWords = 4;   // + 2e: wiring code + 1
+constexpr std::size_t kUnitBitWords = 16;     // + 2e: 1 << unit
+constexpr std::size_t kUnitMarkWord = 28;
+constexpr std::size_t kIndependentWord = 30;
+constexpr std::size_t kSigmaWords = 40;       // + 2e: sigma unit number from 1, 0 none
+constexpr std::size_t kSigmaCodeWords = 64;   // + 2k: sigma unit k's code
+constexpr std::size_t kNullWord = 39424;
+constexpr std::size_t kNullModeWord = 39426;
+constexpr std::size_t kNullVoltageWords = 39428;
+constexpr std::size_t kNullCurrentWords = 39440;
+constexpr std::size_t kNullMotorAuxWords = 39452;
+
+std::size_t Word(std::size_t base, int k) { return base + 2 * static_cast<std::size_t>(k); }
+
+// A NULL target from its block word: w - 1, or "OFF" for 0.
+int TargetFromWord(int w) { return w == 0 ? 2 : w - 1; }
+
+}  // namespace
+
+// ---- Operations ---------------------------------------------------------------
+
+int CInput::QueryCrestFactor(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kCrestFactor); }
+int CInput::SetCrestFactor(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCrestFactor); }
+int CInput::QueryIndependent(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIndependent); }
+int CInput::SetIndependent(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kIndependent); }
+
+int CInput::QueryNull(CEquipment& eq, int id, bool throwOnError) {
+  QString reply;
+  const int status = eq.Query(id, QStringLiteral(":INP:NULL:STAT?"), reply);
+  if (status != 0 && throwOnError) groups::Throw("QueryNull", "::Error");
+  Null = reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0;
+  return status;
+}
+
+int CInput::SetNull(CEquipment& eq, int id) {
+  if (eq.Set(id, groups::FormatCommand(":INP:NULL:STAT %s", {Null == 1 ? "ON" : "OFF"})) != 0)
+    groups::Throw("SetNull", "::SendData Error");
+  QueryNull(eq, id, true);
+  return 0;
+}
+
+int CInput::QueryWiring(CEquipment& eq, int id) {
+  if (ElementCount(eq) == 1) {
+    WiringElement.fill(0);
+    Wiring = 0;
+    return 0;
+  }
+  return groups::Query(Ctx(eq, id), *this, kWiring);
+}
+
+int CInput::SetWiring(CEquipment& eq, int id) { return SetWiringOf(Ctx(eq, id), *this, nullptr); }
+
+int CInput::QueryNullTargetMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNullTargetMode); }
+int CInput::SetNullTargetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kNullTargetMode); }
+int CInput::QueryNullTargetSpeed(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNullTargetSpeed); }
+int CInput::QueryNullTargetTorque(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNullTargetTorque); }
+int CInput::QueryNullTargetAux(CEquipment& eq, int id, int index) {
+  return groups::Query(Ctx(eq, id), *this, kNullTargetAux, index);
+}
+int CInput::SetNullTargetAux(CEquipment& eq, int id, int index) {
+  return groups::Set(Ctx(eq, id), *this, kNullTargetAux, index);
+}
+int CInput::QueryNullTargetVoltage(CEquipment& eq, int id, int element) {
+  return groups::Query(Ctx(eq, id), *this, kNullTargetVoltage, element);
+}
+int CInput::SetNullTargetVoltage(CEquipment& eq, int id, int element) {
+  return SetAllTargets(Ctx(eq, id), *this, kNullTargetVoltage, ":INP:NULL:TARG:UALL %s", element);
+}
+int CInput::QueryNullTargetCurrent(CEquipment& eq, int id, int element) {
+  return groups::Query(Ctx(eq, id), *this, kNullTargetCurrent, element);
+}
+int CInput::SetNullTargetCurrent(CEquipment& eq, int id, int element) {
+  return SetAllTargets(Ctx(eq, id), *this, kNullTargetCurrent, ":INP:NULL:TARG:IALL %s", element);
+}
+int CInput::QueryNullConditionSpeed(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kNullConditionSpeed);
+}
+int CInput::QueryNullConditionTorque(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kNullConditionTorque);
+}
+int CInput::QueryNullConditionAux(CEquipment& eq, int id, int index) {
+  return groups::Query(Ctx(eq, id), *this, kNullConditionAux, index);
+}
+int CInput::QueryNullConditionVoltage(CEquipment& eq, int id, int element) {
+  return groups::Query(Ctx(eq, id), *this, kNullConditionVoltage, element);
+}
+int CInput::QueryNullConditionCurrent(CEquipment& eq, int id, int element) {
+  return groups::Query(Ctx(eq, id), *this, kNullConditionCurrent, element);
+}
+int CInput::QueryPeakOver(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPeakOver); }
+
+int CInput::Load(CEquipment& eq, int id) {
+  const int result = groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    QueryCrestFactor(eq, id);
+    QueryIndependent(eq, id);
+    QueryNull(eq, id, true);
+    QueryWiring(eq, id);
+    QueryNullTargetMode(eq, id);
+    QueryNullTargetSpeed(eq, id);
+    QueryNullTargetTorque(eq, id);
+    QueryNullTargetAux(eq, id, 1);
+    QueryNullTargetAux(eq, id, 2);
+    for (int e = 1; e <= ElementCount(eq); ++e) {
+      QueryNullTargetVoltage(eq, id, e);
+      QueryNullTargetCurrent(eq, id, e);
+    }
+    QueryPeakOver(eq, id);
+  });
+  if (result != 0) return result;
+  // Each entry reports its own failure; the later entries are not read.
+  const int n = std::min(ElementCount(eq), 6);
+  for (int e = 0; e < n; ++e)
+    if (Elements[static_cast<std::size_t>(e)].Load(eq, id, n) != 0) return 1;
+  return 0;
+}
+
+int CInput::Save(CEquipment& eq, int id, int mask) {
+  const auto bits = static_cast<unsigned>(mask);
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    if ((bits & 0x2) != 0) groups::Set(c, *this, kCrestFactor, 0, kClass);
+    if ((bits & 0x400) != 0) groups::Set(c, *this, kIndependent, 0, kClass);
+    if ((bits & 0x36c) != 0) SetWiringOf(c, *this, kClass);
+  });
+}
+
+int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
+  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+    for (CInputElement& e : Elements) e.SaveSetup(eq, block);
+    groups::BlockWriter io(block);
+    const int n = ElementCount(eq);
+    io.I16(kCrestWord, CrestFactor != 3 ? 1 : 0);
+    io.I16(kExpandWord, ExpandMode != 0 ? 1 : 0);
+
+    // A wiring code outside the five kinds (from a file) is not written and
+    // counts as a unit of its own element.
+    auto code = [&](int e) {
+      const int c = WiringElement[static_cast<std::size_t>(e)];
+      return c >= 0 && c < kWiringKinds ? c : 0;
+    };
+    for (int e = 0; e < 6; ++e) {
+      const int c = WiringElement[static_cast<std::size_t>(e)];
+      if (c >= 0 && c < kWiringKinds) {
+        io.I16(Word(kWiringCodeWords, e), c + 1);
+      } else {
+        groups::LogSkipped(kClass, "SaveSetup",
+                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                              QStringLiteral("WiringElement%1").arg(e + 1), QString::number(c)));
+      }
+    }
+    // Sigma membership: the unit's number from 1 in each of its elements'
+    // words; the walks stop at the sixth element.
+    for (int e = 0, counter = 1; e < 6;) {
+      const int c = code(e);
+      if (c == 0) {
+        io.I16(Word(kSigmaWords, e), 0);
+        ++e;
+        continue;
+      }
+      const int size = WiringElements(c);
+      for (int k = 0; k < size && e + k < 6; ++k) io.I16(Word(kSigmaWords, e + k), counter);
+      e += size;
+      ++counter;
+    }
+    // Wiring units: one bit per unit in its elements' words, and each sigma
+    // unit's code.
+    for (int k = 0; k < 4; ++k) io.I16(Word(kSigmaCodeWords, k), 0);
+    for (int e = 0, u = 0, k = 0; e < 6;) {
+      const int c = code(e);
+      if (c != 0 && e < n) {
+        const int size = WiringElements(c);
+        for (int j = 0; j < size && e + j < 6; ++j) io.I16(Word(kUnitBitWords, e + j), 1 << u);
+        if (k < 4) io.I16(Word(kSigmaCodeWords, k), c + 1);
+        e += size;
+        ++u;
+        ++k;
+      } else {
+        io.I16(Word(kUnitBitWords, e), 1 << u);
+        ++e;
+        ++u;
+      }
+    }
+    io.I16(kUnitMarkWord, 1);
+    io.I16(kIndependentWord, Independent);
+  });
+}
+
+int CInput::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block) {
+  const groups::BlockReader io(block);
+  const int n = std::min(ElementCount(eq), 6);
+  CrestFactor = io.Word16(kCrestWord) != 0 ? 6 : 3;
+  ExpandMode = io.Word16(kExpandWord) == 1 ? 1 : 0;
+  for (int e = 1; e <= n; ++e) {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    Elements[k].LoadSetup(eq, id, block, [&] {
+      WiringElement[k] = io.Word16(Word(kWiringCodeWords, e - 1)) - 1;
+      NullTargetVoltage[k] = TargetFromWord(io.Word16(Word(kNullVoltageWords, e - 1)));
+      NullTargetCurrent[k] = TargetFromWord(io.Word16(Word(kNullCurrentWords, e - 1)));
+      QueryNullConditionVoltage(eq, id, e);
+      QueryNullConditionCurrent(eq, id, e);
+    });
+  }
+  Independent = io.Word16(kIndependentWord);
+  Null = io.Word16(kNullWord);
+
+  // The wiring text from the units' sigma numbers and codes.
+  QString text;
+  for (int e = 0; e < n; ++e) {
+    const int sigma = io.Word16(Word(kSigmaWords, e));
+    if (e > 0 && sigma != 0 && sigma == io.Word16(Word(kSigmaWords, e - 1))) continue;
+    const int b = io.Word16(Word(kWiringCodeWords, e));
+    if (!text.isEmpty()) text += QLatin1Char(',');
+    if (b >= 1 && b <= kWiringKinds) {
+      text += WiringToken(b - 1);
+    } else {
+      text += WiringToken(0);
+      eq.SetLoadFlag(1);
+    }
+  }
+  eq.CreateWiringTable();
+  Wiring = 0;
+  if (const auto* model = dynamic_cast<const CEqQX7300*>(&eq)) {
+    for (qsizetype k = 0; k < model->WiringTable.size(); ++k) {
+      if (model->WiringTable[k].compare(text, Qt::CaseInsensitive) == 0) {
+        Wiring = static_cast<int>(k);
+        break;
+      }
+    }
+  }
+
+  NullTargetMode = io.Word16(kNullModeWord) == 12 ? 0 : 1;
+  const int first = TargetFromWord(io.Word16(Word(kNullMotorAuxWords, 0)));
+  const int second = TargetFromWord(io.Word16(Word(kNullMotorAuxWords, 1)));
+  if (HasMTR(eq)) {
+    NullTargetSpeed = first;
+    NullTargetTorque = second;
+  }
+  if (HasAUX(eq)) {
+    NullTargetAux[0] = first;
+    NullTargetAux[1] = second;
+  }
+  QueryNullConditionSpeed(eq, id);
+  QueryNullConditionTorque(eq, id);
+  QueryNullConditionAux(eq, id, 1);
+  QueryNullConditionAux(eq, id, 2);
+  QueryPeakOver(eq, id);
+  return 0;
+}
+
+void CInput::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CInput", true, "", file, section, map, [&](inifields::FieldWriter& io) {
+    for (CInputElement& e : Elements) e.EquipmentToFile(file, section, map);
+    IniFields(io, *this);
+  });
+}
+
+void CInput::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  groups::FromFile("CInput", true, "", file, section, [&](inifields::FieldReader& io) { IniFields(io, *this); });
+}
+
+}  // namespace qx7300
