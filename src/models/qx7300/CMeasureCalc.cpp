@@ -1,5 +1,10 @@
 #include "models/qx7300/CMeasureCalc.h"
 
+#include <iterator>
+
+#include "models/common/GroupOps.h"
+#include "models/qx7300/CEqQX7300.h"
+
 namespace qx7300 {
 namespace {
 
@@ -50,6 +55,24 @@ std::vector<CMeasureCalc::EfficiencyItem> BuildEfficiencyItemList(int elementCou
 
 std::vector<CMeasureCalc::EfficiencyItem> BuildUdefItemList(int elementCount, bool motor) {
   return Build(elementCount, motor, true);
+}
+
+int CMeasureCalc::QuerySampling(CEquipment& eq, int id) {
+  static const groups::Token kSampling[] = {
+      {"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
+  QString reply;
+  if (eq.Query(id, QStringLiteral(":MEAS:SAMP?"), reply) != 0) groups::Throw("QuerySampling", "::Error");
+  const int before = Sampling;
+  Sampling = 0;
+  for (int k = 0; k < static_cast<int>(std::size(kSampling)); ++k) {
+    if (reply.compare(QLatin1String(kSampling[k].token), Qt::CaseInsensitive) != 0) continue;
+    const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+    const bool rateAuto = model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
+    Sampling = k;
+    SavedSampling = rateAuto && before == 0 ? 0 : k;
+    break;
+  }
+  return 0;
 }
 
 }  // namespace qx7300

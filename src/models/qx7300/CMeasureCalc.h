@@ -6,6 +6,8 @@
 
 #include "models/common/ItemCodec.h"
 
+class CEquipment;
+
 namespace qx7300 {
 
 // Computation settings: delta and efficiency computation, frequency items,
@@ -66,6 +68,13 @@ class CMeasureCalc {
   std::vector<EfficiencyItem> UdefItemList;
   int SavedSampling = 0;                     // kept for the settings file and the setup block
   std::vector<int> EventFunctionCodes;       // the function codes the event panel offers, in its order
+
+  // Reads the sampling clock (":MEAS:SAMP?") into the live value; the kept
+  // value follows it, except that it stays "AUTO" while the update rate is
+  // AUTO and the live value was "AUTO". A reply outside the list leaves the
+  // live value 0 and the kept value as it was. Throws
+  // "QuerySampling::Error". The line-filter sets call it after sending.
+  int QuerySampling(CEquipment& eq, int id);
 };
 
 // The efficiency choices for an element count: "OFF", "P1" .. "Pn", the sum
