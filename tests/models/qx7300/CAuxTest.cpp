@@ -269,27 +269,31 @@ TEST_F(AuxTest, AControlCharacterInATextIsRefusedBeforeSending) {
 }
 
 TEST_F(AuxTest, AFailureStopsLoadAndSaveWithOneLogLineAndOnePost) {
+  CommRetryPause pause;  // the link itself reports nothing: the post is the group's
   inst.ReplyMatching(".*\\?", "0");
   inst.NoReplyTo(3);  // ":AUX1:SCAL?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 3u);
   EXPECT_EQ(testlog::Count(QStringLiteral("QueryScaling::Error")), 1);
   EXPECT_EQ(testlog::Count(QStringLiteral("CEqQX7300::CAux")), 1);
-  EXPECT_EQ(Reports(), 1);
+  EXPECT_EQ(Posts(), 1);
 
   // A second failure before the main window handled the first: no new post.
   inst.ClearLog();
   inst.NoReplyTo(2);  // the read-back of AUX1's scaling
   EXPECT_EQ(g.Save(eq, id, 1, 0x8 | 0x10), 1);
   EXPECT_EQ(Sent(), (Commands{":AUX1:SCAL 0.0000", ":AUX1:SCAL?"}));  // AUX2 is not tried
-  EXPECT_EQ(Posts(), 0);
+  EXPECT_EQ(Posts(), 1);                                              // counted from the start
 
-  // A send that fails: the link is gone after the first point.
+  // A send that fails, once the main window has handled the first report:
+  // the link is gone after the first point.
+  AppState::Get().CommFailureReported = false;
   inst.ClearLog();
   inst.DropLink(1);
   EXPECT_EQ(g.Save(eq, id, 1, 0x10000), 1);
   EXPECT_EQ(Sent(), (Commands{":AUX1:LSC:CALC:P1X 0.000000e+00"}));
   EXPECT_EQ(testlog::Count(QStringLiteral("SetCalculate::Error")), 1);
+  EXPECT_EQ(Posts(), 2);
 }
 
 TEST_F(AuxTest, SettingsFileKeysRoundTrip) {

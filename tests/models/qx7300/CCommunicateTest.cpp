@@ -63,6 +63,7 @@ TEST_F(CommunicateTest, SaveSendsAllThreeWhateverTheMaskWithHeaderAndVerboseOff)
 }
 
 TEST_F(CommunicateTest, AFailureIsLoggedButNeverPosted) {
+  CommRetryPause pause;  // the link itself reports nothing: only a group could
   inst.ReplyMatching(".*\\?", "0");
   inst.NoReplyTo(2);  // ":COMM:OVER?"
   EXPECT_EQ(g.Load(eq, id), 1);
@@ -88,6 +89,11 @@ TEST_F(CommunicateTest, AFailureIsLoggedButNeverPosted) {
   EXPECT_EQ(g.Save(eq, id, -1), 1);
   EXPECT_EQ(testlog::Count(QStringLiteral("QueryHeader::Error")), 1);
   EXPECT_EQ(Posts(), 0);
+
+  // Another group's failure under the same conditions is posted (the count
+  // is from the start).
+  EXPECT_EQ(eq.Cursor.Load(eq, id), 1);  // the link is gone
+  EXPECT_EQ(Posts(), 1);
 }
 
 TEST_F(CommunicateTest, SettingsFileKeysRoundTrip) {

@@ -173,13 +173,14 @@ TEST_F(CursorTest, ATraceOrPathWithNoPlaceInItsListIsRefusedOrSkipped) {
 }
 
 TEST_F(CursorTest, AFailureStopsLoadAndSaveWithOneLogLineAndOnePost) {
+  CommRetryPause pause;  // the link itself reports nothing: the post is the group's
   inst.ReplyMatching(".*\\?", "0");
   inst.NoReplyTo(2);  // ":CURS:WAVE:PATH?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 2u);
   EXPECT_EQ(testlog::Count(QStringLiteral("QueryWavePath::Error")), 1);
   EXPECT_EQ(testlog::Count(QStringLiteral("CEqQX7300::CCursor")), 1);
-  EXPECT_EQ(Reports(), 1);
+  EXPECT_EQ(Posts(), 1);
 
   // A failed send in step 4 leaves the later steps unsent; the first report
   // is still pending.
@@ -189,7 +190,7 @@ TEST_F(CursorTest, AFailureStopsLoadAndSaveWithOneLogLineAndOnePost) {
   EXPECT_EQ(Sent().size(), 9u);
   EXPECT_EQ(Sent().back(), ":CURS:WAVE:POS1 0.000000");
   EXPECT_EQ(testlog::Count(QStringLiteral("SetWavePosition::SendData Error")), 1);
-  EXPECT_EQ(Posts(), 0);
+  EXPECT_EQ(Posts(), 1);  // counted from the start
 }
 
 TEST_F(CursorTest, SettingsFileKeysRoundTrip) {
