@@ -55,6 +55,7 @@ std::vector<CMeasureCalc::EfficiencyItem> BuildUdefItemList(int elementCount, bo
   return Build(elementCount, motor, true);
 }
 
+
 }  // namespace qx7300
 
 // ---- Re-reads other groups make after their own sets ------------------------

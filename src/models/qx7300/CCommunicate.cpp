@@ -1,0 +1,93 @@
+#include "models/qx7300/CCommunicate.h"
+
+#include "base/AppLog.h"
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+
+namespace qx7300 {
+
+namespace {
+
+using R = CommunicateRecord;
+using groups::Ctx;
+using groups::Setting;
+
+constexpr const char* kClass = CCommunicate::kClassName;
+
+// Header and verbose replies would change the form of every reply the
+// program reads: those two always go out as 0.
+QString Off(const char* command) { return QString::fromLatin1(command) + QStringLiteral(" 0"); }
+
+const Setting<R> kHeader{.queryName = "QueryHeader",
+                         .setName = "SetHeader",
+                         .query = ":COMM:HEAD?",
+                         .set = ":COMM:HEAD %d",
+                         .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Header; })},
+                         .command = [](const Ctx&, R&, int) { return Off(":COMM:HEAD"); }};
+const Setting<R> kOverlap{.queryName = "QueryOverlap",
+                          .setName = "SetOverlap",
+                          .query = ":COMM:OVER?",
+                          .set = ":COMM:OVER %d",
+                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Overlap; })}};
+const Setting<R> kVerbose{.queryName = "QueryVerbose",
+                          .setName = "SetVerbose",
+                          .query = ":COMM:VERB?",
+                          .set = ":COMM:VERB %d",
+                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Verbose; })},
+                          .command = [](const Ctx&, R&, int) { return Off(":COMM:VERB"); }};
+const Setting<R> kStatus{.queryName = "QueryStatus",
+                         .query = ":COMM:STAT?",
+                         .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Status; })}};
+
+// A header or verbose value other than 0 is not sent; the log keeps it.
+void LogNotSent(const char* key, int value) {
+  if (value == 0) return;
+  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Not sent"),
+              QStringLiteral("%1=%2, sent 0").arg(QString::fromLatin1(key)).arg(value), LogWarning);
+}
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  io.Int("Overlap", r.Overlap, 0);
+  io.Int("Header", r.Header, 0);
+  io.Int("Verbose", r.Verbose, 0);
+  io.Int("Status", r.Status, 0);
+}
+
+}  // namespace
+
+namespace communicate {
+
+int QueryHeader(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kHeader); }
+int QueryOverlap(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kOverlap); }
+int QueryVerbose(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kVerbose); }
+
+int Load(CEquipment& eq, int id, R& r) {
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Load", groups::Post::No, [&] {
+    for (const Setting<R>* s : {&kHeader, &kOverlap, &kVerbose, &kStatus}) groups::Query(c, r, *s);
+  });
+}
+
+int Save(CEquipment& eq, int id, R& r, int) {
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+    LogNotSent("Header", r.Header);
+    groups::Set(c, r, kHeader);
+    groups::Set(c, r, kOverlap);
+    LogNotSent("Verbose", r.Verbose);
+    groups::Set(c, r, kVerbose);
+  });
+}
+
+void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CCommunicate", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+}
+
+void FileToEquipment(R& r, const QString& file, const QString& section) {
+  groups::FromFile("CCommunicate", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); });
+}
+
+}  // namespace communicate
+
+}  // namespace qx7300
