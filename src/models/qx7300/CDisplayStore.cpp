@@ -340,7 +340,10 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     io.I16(kWaveTraceLabelOffset, WaveTraceLabel);
     io.I16(kWaveScaleValueOffset, WaveScaleValue);
     io.I16(kWaveTdivOffset, WaveTdiv);
-    io.I32(kTriggerLevelOffset, static_cast<int>(WaveTriggerLevel * 10));
+    // Tenths, cut toward zero; a level no 32-bit word holds (from a file)
+    // leaves the block's own.
+    const double tenths = WaveTriggerLevel * 10;
+    if (tenths > -2147483648.0 && tenths < 2147483648.0) io.I32(kTriggerLevelOffset, static_cast<int>(tenths));
     io.I16(kTriggerModeOffset, SavedWaveTriggerMode);
     io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
     io.I16(kTriggerSourceOffset,
