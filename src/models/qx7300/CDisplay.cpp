@@ -1,0 +1,215 @@
+// The display group: the display mode, Load and Save of every page.
+#include "models/qx7300/CDisplay.h"
+
+#include "models/qx7300/CDisplayRows.h"
+#include "models/qx7300/CEqQX7300.h"
+
+namespace qx7300 {
+
+namespace display {
+
+namespace {
+
+constexpr ModeRow kModeRows[] = {
+    {"NUM", "Numeric", 0, 1, 0},         {"WAVE", "Wave", 0, 2, 0},
+    {"TREN", "Trend", 0, 3, 0},          {"BAR", "Bar", 'H', 4, 0},
+    {"VECT", "Vector", 'H', 5, 0},       {"NWAV", "Numeric+Wave", 0, 1, 2},
+    {"NTR", "Numeric+Trend", 0, 1, 3},   {"NBAR", "Numeric+Bar", 'H', 1, 4},
+    {"NVEC", "Numeric+Vector", 'H', 1, 5}, {"WNUM", "Wave+Numeric", 0, 2, 1},
+    {"WTR", "Wave+Trend", 0, 2, 3},      {"WBAR", "Wave+Bar", 'H', 2, 4},
+    {"WVEC", "Wave+Vector", 'H', 2, 5},  {"TNUM", "Trend+Numeric", 0, 3, 1},
+    {"TWAV", "Trend+Wave", 0, 3, 2},     {"TBAR", "Trend+Bar", 'H', 3, 4},
+    {"TVEC", "Trend+Vector", 'H', 3, 5}, {"HSP", "HiSpeed", 'S', 6, 0},
+};
+
+constexpr groups::Token kModeTokens[] = {
+    {"NUM", "Numeric"},         {"WAVE", "Wave"},           {"TREN", "Trend"},
+    {"BAR", "Bar"},             {"VECT", "Vector"},         {"NWAV", "Numeric+Wave"},
+    {"NTR", "Numeric+Trend"},   {"NBAR", "Numeric+Bar"},    {"NVEC", "Numeric+Vector"},
+    {"WNUM", "Wave+Numeric"},   {"WTR", "Wave+Trend"},      {"WBAR", "Wave+Bar"},
+    {"WVEC", "Wave+Vector"},    {"TNUM", "Trend+Numeric"},  {"TWAV", "Trend+Wave"},
+    {"TBAR", "Trend+Bar"},      {"TVEC", "Trend+Vector"},   {"HSP", "HiSpeed"},
+};
+
+// A mode is taken only when the instrument has its option: a reply naming a
+// page it cannot show stays "NUM".
+int ParseMode(const groups::Ctx& c, R& r, int, const QString& reply) {
+  r.Mode = 0;
+  for (std::size_t k = 0; k < std::size(kModeRows); ++k) {
+    const ModeRow& row = kModeRows[k];
+    if (reply.compare(QLatin1String(row.token), Qt::CaseInsensitive) != 0) continue;
+    if (row.option == 'H' && !c.eq.IsHarmonicsEnable()) continue;
+    if (row.option == 'S' && !c.eq.IsHighSpeedEnable()) continue;
+    r.Mode = static_cast<int>(k);
+    break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::span<const ModeRow> DisplayModeTable() { return kModeRows; }
+
+const groups::Setting<R> kMode{
+    .queryName = "QueryMode",
+    .setName = "SetMode",
+    .query = ":DISP:MODE?",
+    .set = ":DISP:MODE %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Mode; }, kModeTokens, "Mode")},
+    .parse = ParseMode};
+
+bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+
+bool IsUpdateRateAutoOn(const CEquipment& eq) {
+  const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+  return model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
+}
+
+TriggerView MakeTriggerView(const CEquipment& eq, CDisplay& d, CHspeed& hs) {
+  return TriggerView{d, hs, IsUpdateRateAutoOn(eq)};
+}
+
+QString Ask(const groups::Ctx& c, const char* name, const QString& command) {
+  QString reply;
+  if (c.eq.Query(c.id, command, reply) != 0) groups::Throw(name, "::Error");
+  return reply;
+}
+
+}  // namespace display
+
+using namespace display;  // NOLINT: the group's own rows
+
+int CDisplay::QueryMode(CEquipment& eq, int id) { return groups::Query(groups::Ctx(eq, id), *this, kMode); }
+int CDisplay::SetMode(CEquipment& eq, int id) { return groups::Set(groups::Ctx(eq, id), *this, kMode); }
+
+int CDisplay::Load(CEquipment& eq, int id, CHspeed& hs) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryMode(eq, id);
+
+    QueryBarFormat(eq, id);
+    QueryBarOrder(eq, id);
+    for (int bar = 1; bar <= 3; ++bar) {
+      QueryBarItem(eq, id, bar);
+      QueryBarScalingMode(eq, id, bar);
+      QueryBarScalingVertical(eq, id, bar);
+      QueryBarScalingXaxis(eq, id, bar);
+      QueryBarScalingValue(eq, id, bar);
+    }
+
+    QueryNumericFormat(eq, id);
+    const int items = NumericFormat == 0 ? 48 : NumericFormat == 1 ? 96 : NumericFormat == 2 ? 192 : 0;
+    for (int index = 1; index <= items; ++index) QueryNumericItem(eq, id, NumericFormat, index);
+    QueryNumericPage(eq, id, NumericFormat);
+    QueryNumericListItem(eq, id, 1);
+    QueryNumericListItem(eq, id, 2);
+    QueryNumericCustomPerPage(eq, id);
+    QueryNumericCustomTotal(eq, id);
+
+    QueryTrendFormat(eq, id);
+    QueryTrendTdiv(eq, id);
+    for (int trend = 1; trend <= kTrendItems; ++trend) {
+      QueryTrendItem(eq, id, trend);
+      QueryTrendScaleMode(eq, id, trend);
+      QueryTrendScaleValue(eq, id, trend);
+      QueryTrendTrace(eq, id, trend);
+    }
+
+    QueryVectorFormat(eq, id);
+    QueryVectorNumeric(eq, id);
+    for (int vector = 1; vector <= 2; ++vector) {
+      QueryVectorMag(eq, id, vector);
+      QueryVectorObject(eq, id, vector);
+    }
+
+    QueryWaveFormat(eq, id);
+    QueryWaveGraticule(eq, id);
+    QueryWaveInterpolate(eq, id);
+    QueryWaveMappingMode(eq, id);
+    QueryWaveMapping(eq, id);
+    QueryWavePosition(eq, id);
+    QueryWaveScaleValue(eq, id);
+    QueryWaveTdiv(eq, id);
+    QueryWaveTraceLabel(eq, id);
+
+    QueryWaveTriggerLevel(eq, id, hs);
+    QueryWaveTriggerMode(eq, id, hs);
+    QueryWaveTriggerSlope(eq, id, hs);
+    QueryTriggerSource(eq, id, hs);
+
+    QueryWaveItem(eq, id);
+    QueryWaveVzoom(eq, id);
+  });
+}
+
+int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
+  const groups::Ctx c(eq, id);
+  const unsigned bits = static_cast<unsigned>(mask);
+  const auto in = [part](int p) { return part == kAllPages || part == p; };
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    // A format change makes the instrument move to another page; a file's
+    // page is the one to send, so it is kept from before the format went.
+    const int pageAtStart = NumericPage;
+    TriggerView trigger = MakeTriggerView(eq, *this, hs);
+
+    if (in(kModePart)) groups::SaveMasked<R>(c, *this, {{0x4 | 0x8, &kMode}}, 0, bits, kClassName);
+
+    if (in(kBarPart)) {
+      groups::SaveMasked<R>(c, *this, {{0x2, &kBarFormat}}, 0, bits, kClassName);
+      groups::SaveMasked<BarOrderRecord>(c, *this, {{0x4 | 0x8, &kBarOrder}}, 0, bits, kClassName);
+    }
+
+    if (in(kNumericPart)) {
+      groups::SaveMasked<R>(c, *this, {{0x2, &kNumericFormat}}, 0, bits, kClassName);
+      if ((bits & 0x4) != 0) {
+        if (part == kAllPages) NumericPage = pageAtStart;
+        try {
+          SetNumericPage(eq, id, NumericFormat);
+        } catch (const groups::ValueError& e) {
+          // A format with no place in the list (from a file): the page
+          // cannot be named; the instrument keeps its own.
+          groups::LogSkipped(kClassName, "Save", e);
+        }
+      }
+    }
+
+    if (in(kTrendPart)) {
+      groups::SaveMasked<R>(c, *this,
+                            {{0x2, &kTrendFormat},
+                             {0x4, &kTrendTdiv},
+                             {0x20, &kWaveGraticule},
+                             {0x10, &kWaveInterpolate},
+                             {0x40, &kWaveScaleValue},
+                             {0x80, &kWaveTraceLabel}},
+                            0, bits, kClassName);
+    }
+
+    if (in(kVectorPart)) {
+      groups::SaveMasked<R>(c, *this, {{0x2, &kVectorFormat}, {0x4, &kVectorNumeric}}, 0, bits, kClassName);
+    }
+
+    if (in(kWavePart)) {
+      groups::SaveMasked<R>(c, *this,
+                            {{0x2, &kWaveFormat},
+                             {0x100, &kWaveGraticule},
+                             {0x80, &kWaveInterpolate},
+                             {0x200, &kWaveScaleValue},
+                             {0x4, &kWaveTdiv},
+                             {0x400, &kWaveTraceLabel}},
+                            0, bits, kClassName);
+      groups::SaveMasked<TriggerView>(
+          c, trigger,
+          {{0x40, &kTriggerLevel}, {0x8, &kTriggerMode}, {0x20, &kTriggerSlope}, {0x10, &kTriggerSource}}, 0, bits,
+          kClassName);
+    }
+
+    if (in(kWaveMeasurePart)) {
+      groups::SaveMasked<R>(c, *this, {{0x2, &kWaveTdiv}}, 0, bits, kClassName);
+      groups::SaveMasked<TriggerView>(
+          c, trigger,
+          {{0x20, &kTriggerLevel}, {0x4, &kTriggerMode}, {0x10, &kTriggerSlope}, {0x8, &kTriggerSource}}, 0, bits,
+          kClassName);
+    }
+  });
+}
+
+}  // namespace qx7300

@@ -1,0 +1,397 @@
+// The display group's bar, numeric, trend and vector pages.
+#include "models/qx7300/CDisplay.h"
+#include "models/qx7300/CDisplayRows.h"
+
+namespace qx7300 {
+
+namespace display {
+
+namespace {
+
+using groups::Ctx;
+using groups::Setting;
+using Item = CDisplay::Item;
+
+constexpr int kNumericList = 0;  // the numeric functions of the item codec
+constexpr int kBarList = 2;      // the harmonic-list item names
+
+// Items come as the codec gives them, function position from 0.
+Item ParseItemReply(const Ctx& c, const QString& reply, int list) {
+  return c.items != nullptr ? c.items->ParseItem(reply, list, false) : Item{};
+}
+
+// ---- Bar page ----------------------------------------------------------
+
+constexpr groups::Token kBarFormatTokens[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
+constexpr groups::Token kBarScalingModeTokens[] = {{"FIX"}, {"MAN"}};
+constexpr groups::Token kBarVerticalTokens[] = {{"LIN"}, {"LOG"}};
+constexpr groups::Token kBarXaxisTokens[] = {{"BOTT"}, {"CENT"}};
+
+const groups::Index<R> kBars{.max = 3};
+
+int ParseBarOrder(const Ctx&, BarOrderRecord& r, int, const QString& reply) {
+  // Parts that do not come keep the instrument's usual range 0 to 10.
+  r.BarOrderStart = 0;
+  r.BarOrderEnd = 10;
+  const QStringList parts = reply.split(QLatin1Char(','));
+  if (!parts.isEmpty()) r.BarOrderStart = groups::ReplyInt(parts[0]);
+  if (parts.size() > 1) r.BarOrderEnd = groups::ReplyInt(parts[1]);
+  return 0;
+}
+
+const Setting<R> kBarItem{.queryName = "QueryBarItem",
+                          .query = ":DISP:BAR:ITEM%d?",
+                          .index = kBars,
+                          .gate = HasHarmonics,
+                          .parse = [](const Ctx& c, R& r, int k, const QString& reply) {
+                            r.BarItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kBarList);
+                            return 0;
+                          }};
+
+const Setting<R> kBarScalingMode{
+    .queryName = "QueryBarScalingMode",
+    .query = ":DISP:BAR:ITEM%d:SCAL:MODE?",
+    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.BarScalingMode[static_cast<std::size_t>(k)]; },
+                                      kBarScalingModeTokens)},
+    .index = kBars,
+    .gate = HasHarmonics};
+
+const Setting<R> kBarScalingVertical{
+    .queryName = "QueryBarScalingVertical",
+    .query = ":DISP:BAR:ITEM%d:SCAL:VERT?",
+    .fields = {groups::ChoiceField<R>(
+        [](R& r, int k) -> int& { return r.BarScalingVertical[static_cast<std::size_t>(k)]; }, kBarVerticalTokens)},
+    .index = kBars,
+    .gate = HasHarmonics};
+
+const Setting<R> kBarScalingXaxis{
+    .queryName = "QueryBarScalingXaxis",
+    .query = ":DISP:BAR:ITEM%d:SCAL:XAX?",
+    .fields = {groups::ChoiceField<R>(
+        [](R& r, int k) -> int& { return r.BarScalingXaxis[static_cast<std::size_t>(k)]; }, kBarXaxisTokens)},
+    .index = kBars,
+    .gate = HasHarmonics};
+
+const Setting<R> kBarScalingValue{
+    .queryName = "QueryBarScalingValue",
+    .query = ":DISP:BAR:ITEM%d:SCAL:VAL?",
+    .fields = {groups::RealField<R>(
+        [](R& r, int k) -> double& { return r.BarScalingValue[static_cast<std::size_t>(k)]; })},
+    .index = kBars,
+    .gate = HasHarmonics};
+
+// ---- Numeric page ------------------------------------------------------
+
+constexpr groups::Token kNumericFormatTokens[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"MATR"},
+                                                  {"ALL"},  {"SING"}, {"DUAL"},  {"CUST"}};
+
+int ParseNumericItem(const Ctx& c, R& r, int k, const QString& reply) {
+  r.NumericItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kNumericList);
+  return 0;
+}
+
+// One row per format that has items: VAL4, VAL8, VAL16.
+const Setting<R> kNumericItemRows[3] = {
+    {.queryName = "QueryNumericItem", .query = ":DISP:NUM:NORM:VAL4:ITEM%d?", .index = {.max = 48},
+     .parse = ParseNumericItem},
+    {.queryName = "QueryNumericItem", .query = ":DISP:NUM:NORM:VAL8:ITEM%d?", .index = {.max = 96},
+     .parse = ParseNumericItem},
+    {.queryName = "QueryNumericItem", .query = ":DISP:NUM:NORM:VAL16:ITEM%d?", .index = {.max = 192},
+     .parse = ParseNumericItem},
+};
+
+const Setting<R> kNumericListItem{.queryName = "QueryNumericListItem",
+                                  .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
+                                  .index = {.max = 2},
+                                  .gate = HasHarmonics,
+                                  .parse = [](const Ctx& c, R& r, int k, const QString& reply) {
+                                    r.NumericListItem[static_cast<std::size_t>(k)] =
+                                        ParseItemReply(c, reply, kNumericList);
+                                    return 0;
+                                  }};
+
+const Setting<R> kNumericCustomPerPage{
+    .queryName = "QueryNumericCustomPerPage",
+    .query = ":DISP:NUM:CUST:PERP?",
+    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NumericCustomPerPage; })}};
+
+const Setting<R> kNumericCustomTotal{
+    .queryName = "QueryNumericCustomTotal",
+    .query = ":DISP:NUM:CUST:TOT?",
+    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NumericCustomTotal; })}};
+
+// The page command of a format: formats 0 to 4 under their format token,
+// CUST its own; SING and DUAL have no page (null).
+bool PageHeader(int format, QString& header) {
+  if (format >= 0 && format <= 4) {
+    header = groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE", {kNumericFormatTokens[format].token});
+    return true;
+  }
+  if (format == 7) {
+    header = QStringLiteral(":DISP:NUM:CUST:PAGE");
+    return true;
+  }
+  return false;
+}
+
+// ---- Trend page --------------------------------------------------------
+
+constexpr groups::Token kTrendFormatTokens[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
+constexpr groups::Token kTrendScaleModeTokens[] = {{"AUTO"}, {"MAN"}};
+constexpr int kTrendTdivSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400};
+
+const groups::Index<R> kTrends{.max = CDisplay::kTrendItems};
+
+int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
+  int h = 0, m = 0, s = 0;
+  if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
+  const int seconds = (h * 60 + m) * 60 + s;
+  r.TrendTdiv = 0;
+  for (std::size_t k = 0; k < std::size(kTrendTdivSeconds); ++k) {
+    if (kTrendTdivSeconds[k] == seconds) {
+      r.TrendTdiv = static_cast<int>(k);
+      break;
+    }
+  }
+  return 0;
+}
+
+QString TrendTdivCommand(const Ctx&, R& r, int) {
+  if (r.TrendTdiv < 0 || r.TrendTdiv >= static_cast<int>(std::size(kTrendTdivSeconds)))
+    groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
+  const int seconds = kTrendTdivSeconds[r.TrendTdiv];
+  return groups::FormatCommand(":DISP:TREN:TDIV %d,%d,%d", {seconds / 3600, seconds % 3600 / 60, seconds % 60});
+}
+
+const Setting<R> kTrendItem{.queryName = "QueryTrendItem",
+                            .query = ":DISP:TREN:ITEM%d:FUNC?",
+                            .index = kTrends,
+                            .parse = [](const Ctx& c, R& r, int k, const QString& reply) {
+                              r.TrendItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kNumericList);
+                              return 0;
+                            }};
+
+const Setting<R> kTrendScaleMode{
+    .queryName = "QueryTrendScaleMode",
+    .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
+    .fields = {groups::ChoiceField<R>(
+        [](R& r, int k) -> int& { return r.TrendScaleMode[static_cast<std::size_t>(k)]; }, kTrendScaleModeTokens)},
+    .index = kTrends};
+
+const Setting<R> kTrendScaleValue{
+    .queryName = "QueryTrendScaleValue",
+    .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
+    .fields = {groups::RealField<R>([](R& r, int k) -> double& { return r.TrendScaleValue[static_cast<std::size_t>(k)][0]; }),
+               groups::RealField<R>([](R& r, int k) -> double& { return r.TrendScaleValue[static_cast<std::size_t>(k)][1]; })},
+    .form = groups::Form::List,
+    .index = kTrends};
+
+const Setting<R> kTrendTrace{
+    .queryName = "QueryTrendTrace",
+    .query = ":DISP:TREN:T%d?",
+    .fields = {groups::IntField<R>([](R& r, int k) -> int& { return r.TrendTrace[static_cast<std::size_t>(k)]; })},
+    .index = kTrends};
+
+// ---- Vector page -------------------------------------------------------
+
+constexpr groups::Token kVectorFormatTokens[] = {{"SING", "Single"}, {"DUAL", "Dual"}};
+constexpr groups::Token kVectorObjectTokens[] = {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"SIGMA"}, {"SIGMB"}, {"SIGMC"}};
+
+const groups::Index<R> kVectors{.max = 2};
+
+const Setting<R> kVectorObject{
+    .queryName = "QueryVectorObject",
+    .query = ":DISP:VECT:ITEM%d:OBJ?",
+    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.VectorObject[static_cast<std::size_t>(k)]; },
+                                      kVectorObjectTokens)},
+    .index = kVectors,
+    .gate = HasHarmonics};
+
+// The voltage and the current magnification are two queries under one
+// operation name.
+const Setting<R> kVectorUMag{
+    .queryName = "QueryVectorMag",
+    .query = ":DISP:VECT:ITEM%d:UMAG?",
+    .fields = {groups::RealField<R>([](R& r, int k) -> double& { return r.VectorMag[static_cast<std::size_t>(k)][0]; })},
+    .index = kVectors,
+    .gate = HasHarmonics};
+const Setting<R> kVectorIMag{
+    .queryName = "QueryVectorMag",
+    .query = ":DISP:VECT:ITEM%d:IMAG?",
+    .fields = {groups::RealField<R>([](R& r, int k) -> double& { return r.VectorMag[static_cast<std::size_t>(k)][1]; })},
+    .index = kVectors,
+    .gate = HasHarmonics};
+
+}  // namespace
+
+const Setting<R> kBarFormat{
+    .queryName = "QueryBarFormat",
+    .setName = "SetBarFormat",
+    .query = ":DISP:BAR:FORM?",
+    .set = ":DISP:BAR:FORM %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.BarFormat; }, kBarFormatTokens, "BarFormat")},
+    .gate = HasHarmonics};
+
+const Setting<BarOrderRecord> kBarOrder{
+    .queryName = "QueryBarOrder",
+    .setName = "SetBarOrder",
+    .query = ":DISP:BAR:ORD?",
+    .set = ":DISP:BAR:ORD %d,%d",
+    .fields = {groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderStart; }),
+               groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderEnd; })},
+    .gate = HasHarmonics,
+    .parse = ParseBarOrder};
+
+const Setting<R> kNumericFormat{
+    .queryName = "QueryNumericFormat",
+    .setName = "SetNumericFormat",
+    .query = ":DISP:NUM:NORM:FORM?",
+    .set = ":DISP:NUM:NORM:FORM %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NumericFormat; }, kNumericFormatTokens,
+                                      "NumericFormat")},
+    // The instrument may move to another page with the format.
+    .after = [](const Ctx& c, R& r, int) {
+      r.QueryNumericPage(c.eq, c.id, r.NumericFormat);
+      r.QueryNumericCustomPerPage(c.eq, c.id);
+      r.QueryNumericCustomTotal(c.eq, c.id);
+    }};
+
+const Setting<R> kTrendFormat{
+    .queryName = "QueryTrendFormat",
+    .setName = "SetTrendFormat",
+    .query = ":DISP:TREN:FORM?",
+    .set = ":DISP:TREN:FORM %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.TrendFormat; }, kTrendFormatTokens,
+                                      "TrendFormat")}};
+
+const Setting<R> kTrendTdiv{.queryName = "QueryTrendTdiv",
+                            .setName = "SetTrendTdiv",
+                            .query = ":DISP:TREN:TDIV?",
+                            .set = ":DISP:TREN:TDIV %d,%d,%d",
+                            .parse = ParseTrendTdiv,
+                            .command = TrendTdivCommand};
+
+const Setting<R> kVectorFormat{
+    .queryName = "QueryVectorFormat",
+    .setName = "SetVectorFormat",
+    .query = ":DISP:VECT:FORM?",
+    .set = ":DISP:VECT:FORM %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.VectorFormat; }, kVectorFormatTokens,
+                                      "VectorFormat")},
+    .gate = HasHarmonics};
+
+const Setting<R> kVectorNumeric{
+    .queryName = "QueryVectorNumeric",
+    .setName = "SetVectorNumeric",
+    .query = ":DISP:VECT:NUM?",
+    .set = ":DISP:VECT:NUM %d",
+    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.VectorNumeric; })},
+    .gate = HasHarmonics,
+    .setError = "::Error"};
+
+int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r) { return groups::Query(Ctx(eq, id), r, kBarOrder); }
+
+}  // namespace display
+
+using namespace display;  // NOLINT: the group's own rows
+using groups::Ctx;
+
+// ---- Bar page ------------------------------------------------------------
+
+int CDisplay::QueryBarFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kBarFormat); }
+int CDisplay::QueryBarItem(CEquipment& eq, int id, int bar) { return groups::Query(Ctx(eq, id), *this, kBarItem, bar); }
+int CDisplay::QueryBarScalingMode(CEquipment& eq, int id, int bar) {
+  return groups::Query(Ctx(eq, id), *this, kBarScalingMode, bar);
+}
+int CDisplay::QueryBarScalingVertical(CEquipment& eq, int id, int bar) {
+  return groups::Query(Ctx(eq, id), *this, kBarScalingVertical, bar);
+}
+int CDisplay::QueryBarScalingXaxis(CEquipment& eq, int id, int bar) {
+  return groups::Query(Ctx(eq, id), *this, kBarScalingXaxis, bar);
+}
+int CDisplay::QueryBarScalingValue(CEquipment& eq, int id, int bar) {
+  return groups::Query(Ctx(eq, id), *this, kBarScalingValue, bar);
+}
+
+// ---- Numeric page --------------------------------------------------------
+
+int CDisplay::QueryNumericFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNumericFormat); }
+
+int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int index) {
+  if (format < 0 || format > 2) groups::Throw("QueryNumericItem", "::Parameter Error");
+  return groups::Query(Ctx(eq, id), *this, kNumericItemRows[format], index);
+}
+
+int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
+  QString header;
+  if (!PageHeader(format, header)) {
+    if (format == 5 || format == 6) return 0;
+    groups::Throw("QueryNumericPage", "::Parameter Error");
+  }
+  NumericPage = groups::ReplyInt(Ask(Ctx(eq, id), "QueryNumericPage", header + QLatin1Char('?')));
+  return 0;
+}
+
+int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
+  QString header;
+  if (!PageHeader(format, header)) {
+    if (format == 5 || format == 6) return 0;
+    // A format beyond the list names no page command.
+    groups::ThrowValue("SetNumericPage", QStringLiteral("NumericFormat"), QString::number(format));
+  }
+  if (eq.Set(id, header + groups::FormatCommand(" %d", {NumericPage})) != 0) groups::Throw("SetNumericPage", "::Error");
+  return QueryNumericPage(eq, id, format);
+}
+
+int CDisplay::QueryNumericListItem(CEquipment& eq, int id, int index) {
+  return groups::Query(Ctx(eq, id), *this, kNumericListItem, index);
+}
+int CDisplay::QueryNumericCustomPerPage(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kNumericCustomPerPage);
+}
+int CDisplay::QueryNumericCustomTotal(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kNumericCustomTotal);
+}
+
+// ---- Trend page ----------------------------------------------------------
+
+int CDisplay::QueryTrendFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrendFormat); }
+int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrendTdiv); }
+int CDisplay::QueryTrendItem(CEquipment& eq, int id, int trend) {
+  return groups::Query(Ctx(eq, id), *this, kTrendItem, trend);
+}
+int CDisplay::QueryTrendScaleMode(CEquipment& eq, int id, int trend) {
+  return groups::Query(Ctx(eq, id), *this, kTrendScaleMode, trend);
+}
+int CDisplay::QueryTrendScaleValue(CEquipment& eq, int id, int trend) {
+  return groups::Query(Ctx(eq, id), *this, kTrendScaleValue, trend);
+}
+int CDisplay::QueryTrendTrace(CEquipment& eq, int id, int trend) {
+  return groups::Query(Ctx(eq, id), *this, kTrendTrace, trend);
+}
+
+// ---- Vector page ---------------------------------------------------------
+
+int CDisplay::QueryVectorFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kVectorFormat); }
+int CDisplay::QueryVectorNumeric(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kVectorNumeric); }
+int CDisplay::SetVectorNumeric(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kVectorNumeric); }
+int CDisplay::QueryVectorObject(CEquipment& eq, int id, int vector) {
+  return groups::Query(Ctx(eq, id), *this, kVectorObject, vector);
+}
+
+int CDisplay::QueryVectorMag(CEquipment& eq, int id, int vector) {
+  const Ctx c(eq, id);
+  // The voltage value is stored before the current one is asked.
+  if (vector != 0) {
+    groups::Query(c, *this, kVectorUMag, vector);
+    return groups::Query(c, *this, kVectorIMag, vector);
+  }
+  if (!HasHarmonics(eq)) return 0;
+  for (int v = 1; v <= 2; ++v) {
+    groups::Query(c, *this, kVectorUMag, v);
+    groups::Query(c, *this, kVectorIMag, v);
+  }
+  return 0;
+}
+
+}  // namespace qx7300

@@ -1,0 +1,355 @@
+// The display group in settings files and in the setup-block image.
+#include "core/IniFields.h"
+#include "models/common/SetupBlock.h"
+#include "models/qx7300/CDisplay.h"
+#include "models/qx7300/CDisplayRows.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/FunctionLists.h"
+
+namespace qx7300 {
+
+namespace {
+
+using Item = CDisplay::Item;
+
+// ---- Settings file ---------------------------------------------------------
+
+template <class IO>
+void ItemKeys(IO& io, const char* function, const char* element, const char* order, int k, Item& item, int def) {
+  io.Int({function, k}, item.function, def);
+  io.Int({element, k}, item.element, def);
+  io.Int({order, k}, item.order, def);
+}
+
+// The keys in the order a new file gets them: mode, bar, numeric, trend,
+// vector, waveform. Numeric, list and trend items absent from a file are no
+// item (-1); every other absent key reads 0.
+template <class IO>
+void IniFields(IO& io, CDisplay& r) {
+  io.Int("Mode", r.Mode, 0);
+
+  io.Int("BarFormat", r.BarFormat, 0);
+  io.Int({"BarOrder", 1}, r.BarOrderStart, 0);
+  io.Int({"BarOrder", 2}, r.BarOrderEnd, 0);
+  for (int k = 0; k < 3; ++k)
+    ItemKeys(io, "MeasBarFunction", "MeasBarElement", "MeasBarOrder", k, r.BarItem[static_cast<std::size_t>(k)], 0);
+  for (int k = 0; k < 3; ++k) {
+    const auto b = static_cast<std::size_t>(k);
+    io.Int({"MeasBarScalingMode", k}, r.BarScalingMode[b], 0);
+    io.Int({"MeasBarScalingVert", k}, r.BarScalingVertical[b], 0);
+    io.Int({"MeasBarScalingXaxis", k}, r.BarScalingXaxis[b], 0);
+    io.Real({"MeasBarScalingValue", k}, r.BarScalingValue[b], "0.0", "%f");
+  }
+
+  io.Int("MathNumericFormat", r.NumericFormat, 0);
+  for (int k = 0; k < CDisplay::kNumericItems; ++k)
+    ItemKeys(io, "MathNumericFunction", "MathNumericElement", "MathNumericOrder", k,
+             r.NumericItem[static_cast<std::size_t>(k)], -1);
+  io.Int("MathNumericPage", r.NumericPage, 0);
+  for (int k = 0; k < 2; ++k)
+    ItemKeys(io, "MathNumericListFunction", "MathNumericListElement", "MathNumericListOrder", k,
+             r.NumericListItem[static_cast<std::size_t>(k)], -1);
+  io.Int("MathNumericCustomPerPage", r.NumericCustomPerPage, 0);
+  io.Int("MathNumericCustomTotal", r.NumericCustomTotal, 0);
+
+  io.Int("TrendFormat", r.TrendFormat, 0);
+  io.Int("TrendTdiv", r.TrendTdiv, 0);
+  for (int k = 0; k < CDisplay::kTrendItems; ++k)
+    ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", k, r.TrendItem[static_cast<std::size_t>(k)], -1);
+  for (int k = 1; k <= CDisplay::kTrendItems; ++k)
+    io.Int({"TrendScaleMode", k}, r.TrendScaleMode[static_cast<std::size_t>(k - 1)], 0);
+  for (int k = 1; k <= CDisplay::kTrendItems; ++k) {
+    CDisplay::Pair& v = r.TrendScaleValue[static_cast<std::size_t>(k - 1)];
+    io.Real({"TrendScaleValue0", k}, v[0], "0.0", "%f");
+    io.Real({"TrendScaleValue1", k}, v[1], "0.0", "%f");
+  }
+  for (int k = 1; k <= CDisplay::kTrendItems; ++k)
+    io.Int({"TrendTrace", k}, r.TrendTrace[static_cast<std::size_t>(k - 1)], 0);
+
+  io.Int("VectorFormat", r.VectorFormat, 0);
+  io.Int("VectorNumeric", r.VectorNumeric, 0);
+  for (int k = 0; k < 2; ++k) io.Int({"VectorObject", k}, r.VectorObject[static_cast<std::size_t>(k)], 0);
+  for (int k = 0; k < 2; ++k) {
+    CDisplay::Pair& m = r.VectorMag[static_cast<std::size_t>(k)];
+    io.Real({"VectorMag0", k}, m[0], "0.0", "%f");
+    io.Real({"VectorMag1", k}, m[1], "0.0", "%f");
+  }
+
+  io.Int("WaveFormat", r.WaveFormat, 0);
+  io.Int("WaveGraticule", r.WaveGraticule, 0);
+  io.Int("WaveLabel", r.WaveTraceLabel, 0);
+  io.Int("WaveInterpolate", r.WaveInterpolate, 0);
+  io.Int("WaveSValue", r.WaveScaleValue, 0);
+  io.Int("WaveMapMode", r.WaveMappingMode, 0);
+  for (int k = 1; k <= CDisplay::kWaveTraces; ++k)
+    io.Int({"WaveMapItem", k}, r.WaveMapping[static_cast<std::size_t>(k - 1)], 0);
+  for (int e = 1; e <= 6; ++e) {
+    CDisplay::Pair& p = r.WavePosition[static_cast<std::size_t>(e - 1)];
+    io.Real({"WavePosition0", e}, p[0], "0.0", "%f");
+    io.Real({"WavePosition1", e}, p[1], "0.0", "%f");
+  }
+  io.Int("WaveTdiv", r.WaveTdiv, 0);
+  // The key's spelling is what existing files hold.
+  io.Real("WaveTriggerLavel", r.WaveTriggerLevel, "0.0", "%f");
+  // Files keep the user's mode, not the one an automatic rate forces.
+  io.Int("WaveTriggerMode", r.SavedWaveTriggerMode, 0);
+  io.Int("WaveTriggerSlope", r.WaveTriggerSlope, 0);
+  io.Int("WaveTriggerSource", r.WaveTriggerSource, 0);
+  for (int k = 1; k <= CDisplay::kWaveTraces; ++k)
+    io.Int({"WaveItem", k}, r.WaveItem[static_cast<std::size_t>(k - 1)], 0);
+  for (int e = 1; e <= 6; ++e) {
+    CDisplay::Pair& z = r.WaveVzoom[static_cast<std::size_t>(e - 1)];
+    io.Real({"WaveVZoom0", e}, z[0], "0.0", "%f");
+    io.Real({"WaveVZoom1", e}, z[1], "0.0", "%f");
+  }
+}
+
+// ---- Setup block -------------------------------------------------------------
+
+constexpr std::size_t kModeOffset = 0x0E00;
+
+constexpr std::size_t kBarFormatOffset = 25762;
+constexpr std::size_t kBarScalingOffset = 25772;  // + 56 per bar
+constexpr std::size_t kBarOrderOffset = 26004;
+
+constexpr std::size_t kNumericFormatOffset = 12944;
+constexpr std::size_t kNumericFirstItemOffset = 12948;  // + 4 per format VAL4 .. MATR
+constexpr std::size_t kNumericItemOffset = 12964;       // + 1152 per format, + 6 per item
+constexpr std::size_t kNumericAllPageOffset = 17606;
+constexpr std::size_t kCustomTotalOffset = 17680;
+constexpr std::size_t kCustomPerPageOffset = 17684;
+constexpr std::size_t kCustomFirstItemOffset = 17688;
+constexpr int kItemsPerRow[4] = {4, 8, 16, 9};  // VAL4, VAL8, VAL16, MATR
+// The item number the block stores for each page of the ALL format.
+constexpr int kNumericAllPageTable[13] = {0, 9, 20, 28, 37, 57, 65, 74, 83, 92, 100, 109, 117};
+
+constexpr std::size_t kTrendFormatOffset = 26178;
+constexpr std::size_t kTrendOffset = 26184;  // + 48 per trend
+constexpr std::size_t kTrendTdivOffset = 26952;
+
+constexpr std::size_t kVectorFormatOffset = 26114;
+constexpr std::size_t kVectorNumericOffset = 26116;
+constexpr std::size_t kVectorMagOffset = 26124;  // + 16 per vector
+
+constexpr std::size_t kElementOffset = 244;  // + 128 per element
+constexpr std::size_t kMotorTraceOffset = 2944;
+constexpr std::size_t kAuxTraceOffset = 3246;
+constexpr std::size_t kUpdateRateAutoOffset = 3668;
+constexpr std::size_t kWaveTdivOffset = 25472;
+constexpr std::size_t kTriggerModeOffset = 25480;
+constexpr std::size_t kTriggerSourceOffset = 25482;
+constexpr std::size_t kTriggerSlopeOffset = 25486;
+constexpr std::size_t kTriggerLevelOffset = 25488;
+constexpr std::size_t kWaveFormatOffset = 25568;
+constexpr std::size_t kWaveInterpolateOffset = 25570;
+constexpr std::size_t kWaveGraticuleOffset = 25574;
+constexpr std::size_t kWaveScaleValueOffset = 25578;
+constexpr std::size_t kWaveTraceLabelOffset = 25580;
+constexpr std::size_t kWaveMappingModeOffset = 25590;
+constexpr std::size_t kWaveMappingOffset = 25592;  // + 4 per trace
+
+constexpr int kSourceExtCode = 12;  // EXT in the block, whatever the element count
+
+std::size_t At(std::size_t base, int k, std::size_t stride) { return base + static_cast<std::size_t>(k) * stride; }
+
+// An item of the block (setup function code, element, order - 1): a code
+// the numeric function list does not hold is no item, and a nonzero one
+// marks the load.
+Item BlockItem(CEquipment& eq, const CEqQX7300& model, const groups::BlockReader& io, std::size_t at) {
+  const int code = io.Word16(at);
+  int found = -1;
+  if (code >= 0 && code < kSetupFunctionCodes) {
+    const QString name = SetupFunctionName(code, 0);
+    if (!name.isEmpty()) found = model.FindFunctionIndex(name, 0, false);
+  }
+  if (found >= 0) return Item{found, io.Word16(at + 2), io.Word16(at + 4) + 1};
+  if (code != 0) eq.SetLoadFlag(1);
+  return Item{};
+}
+
+void CopyTrigger(const CDisplay& d, CHspeed& hs) {
+  hs.TriggerLevel = d.WaveTriggerLevel;
+  hs.TriggerMode = d.WaveTriggerMode;
+  hs.TriggerSlope = d.WaveTriggerSlope;
+  hs.TriggerSource = d.WaveTriggerSource;
+}
+
+}  // namespace
+
+void CDisplay::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CDisplay", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CDisplay::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+  groups::FromFile("CDisplay", true, "", file, section, [&](inifields::FieldReader& io) {
+    IniFields(io, *this);
+    // The mode in effect follows the update rate at reading time.
+    WaveTriggerMode = display::IsUpdateRateAutoOn(eq) ? 2 : SavedWaveTriggerMode;
+  });
+}
+
+int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std::uint8_t> block) {
+  const auto& model = dynamic_cast<const CEqQX7300&>(eq);
+  const groups::BlockReader io(block);
+  const int n = eq.GetElementNum(false);
+
+  io.I16(kModeOffset, Mode);
+
+  io.I16(kBarFormatOffset, BarFormat);
+  io.I32(kBarOrderOffset, BarOrderStart);
+  io.I32(kBarOrderOffset + 4, BarOrderEnd);
+  for (int b = 0; b < 3; ++b) {
+    const auto k = static_cast<std::size_t>(b);
+    const std::size_t at = At(kBarScalingOffset, b, 56);
+    BarItem[k] = Item{-1, 0, 0};
+    io.I16(at, BarScalingMode[k]);
+    io.I16(at + 2, BarScalingVertical[k]);
+    io.I16(at + 4, BarScalingXaxis[k]);
+    io.F32(at + 8, BarScalingValue[k]);
+  }
+
+  io.I16(kNumericFormatOffset, NumericFormat);
+  if (NumericFormat >= 0 && NumericFormat <= 3) {
+    for (int k = 0; k < kNumericItems; ++k)
+      NumericItem[static_cast<std::size_t>(k)] =
+          BlockItem(eq, model, io, kNumericItemOffset + 1152 * static_cast<std::size_t>(NumericFormat) + 6 * static_cast<std::size_t>(k));
+  }
+  if (NumericFormat >= 0 && NumericFormat <= 3) {
+    const int first = static_cast<int>(io.Word32(At(kNumericFirstItemOffset, NumericFormat, 4)));
+    NumericPage = (first - 1) / kItemsPerRow[NumericFormat] + 1;
+  } else if (NumericFormat == 4) {
+    const int item = io.Word16(kNumericAllPageOffset);
+    NumericPage = 0;
+    for (int i = 0; i < 13; ++i) {
+      if (kNumericAllPageTable[i] >= item) {
+        NumericPage = i;
+        break;
+      }
+    }
+  } else if (NumericFormat == 5 || NumericFormat == 6) {
+    NumericPage = 0;
+  } else if (NumericFormat == 7) {
+    // A per-page count below 1 would divide by nothing: it counts as one.
+    const int perPage = std::max(1, static_cast<int>(io.Word32(kCustomPerPageOffset)));
+    NumericPage = (static_cast<int>(io.Word32(kCustomFirstItemOffset)) - 1) / perPage + 1;
+  }
+  NumericListItem.fill(Item{-1, 0, 0});
+  io.I32(kCustomPerPageOffset, NumericCustomPerPage);
+  io.I32(kCustomTotalOffset, NumericCustomTotal);
+
+  io.I16(kTrendFormatOffset, TrendFormat);
+  io.I16(kTrendTdivOffset, TrendTdiv);
+  for (int j = 0; j < kTrendItems; ++j) {
+    const auto k = static_cast<std::size_t>(j);
+    const std::size_t at = At(kTrendOffset, j, 48);
+    TrendItem[k] = BlockItem(eq, model, io, at + 12);
+    io.I16(at + 18, TrendScaleMode[k]);
+    io.F32(at + 20, TrendScaleValue[k][0]);
+    io.F32(at + 32, TrendScaleValue[k][1]);
+    io.I16(at, TrendTrace[k]);
+  }
+
+  io.I16(kVectorFormatOffset, VectorFormat);
+  io.I16(kVectorNumericOffset, VectorNumeric);
+  for (int v = 0; v < 2; ++v) {
+    const auto k = static_cast<std::size_t>(v);
+    const std::size_t at = At(kVectorMagOffset, v, 16);
+    VectorMag[k][0] = static_cast<std::int32_t>(io.Word32(at)) / 1000.0;
+    VectorMag[k][1] = static_cast<std::int32_t>(io.Word32(at + 4)) / 1000.0;
+    VectorObject[k] = 0;
+  }
+
+  io.I16(kWaveFormatOffset, WaveFormat);
+  io.I16(kWaveGraticuleOffset, WaveGraticule);
+  io.I16(kWaveTraceLabelOffset, WaveTraceLabel);
+  io.I16(kWaveInterpolateOffset, WaveInterpolate);
+  io.I16(kWaveScaleValueOffset, WaveScaleValue);
+  io.I16(kWaveMappingModeOffset, WaveMappingMode);
+  for (int row = 0; row < kWaveTraces; ++row) {
+    const auto k = static_cast<std::size_t>(row);
+    io.I32(At(kWaveMappingOffset, row, 4), WaveMapping[k]);
+    WaveItem[k] = -1;
+    if (!display::IsWaveTraceAvailable(eq, row)) continue;
+    std::size_t at = 0;
+    if (row < 12) {
+      at = At(kElementOffset, row / 2, 128) + (row % 2 == 0 ? 2 : 66);
+    } else if (row < 14) {
+      at = kMotorTraceOffset + 2 * static_cast<std::size_t>(row - 12);
+    } else {
+      at = kAuxTraceOffset + 2 * static_cast<std::size_t>(row - 14);
+    }
+    io.I16(at, WaveItem[k]);
+  }
+  for (int e = 0; e < n && e < 6; ++e) {
+    const auto k = static_cast<std::size_t>(e);
+    const std::size_t at = At(kElementOffset, e, 128);
+    WavePosition[k][0] = static_cast<std::int32_t>(io.Word32(at + 8)) / 1000.0;
+    WavePosition[k][1] = static_cast<std::int32_t>(io.Word32(at + 72)) / 1000.0;
+    // A code beyond the factor table names no factor: the one held stays.
+    const int zoomU = io.Word16(at);
+    const int zoomI = io.Word16(at + 64);
+    if (zoomU >= 0 && zoomU < display::kVzoomCodes) WaveVzoom[k][0] = display::VzoomFactor(zoomU);
+    if (zoomI >= 0 && zoomI < display::kVzoomCodes) WaveVzoom[k][1] = display::VzoomFactor(zoomI);
+  }
+  io.I16(kWaveTdivOffset, WaveTdiv);
+  QueryWaveTdiv(eq, id);
+  WaveTriggerLevel = static_cast<std::int32_t>(io.Word32(kTriggerLevelOffset)) / 10.0;
+  const int blockMode = io.Word16(kTriggerModeOffset);
+  WaveTriggerMode = io.Word16(kUpdateRateAutoOffset) != 0 ? 2 : blockMode;
+  SavedWaveTriggerMode = blockMode;
+  io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
+  const int source = io.Word16(kTriggerSourceOffset);
+  WaveTriggerSource = source < kSourceExtCode ? source : source + 2 * n - kSourceExtCode;
+  CopyTrigger(*this, hs);
+  return 0;
+}
+
+int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t> block) {
+  return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
+    groups::BlockWriter io(block);
+    const int n = eq.GetElementNum(false);
+
+    io.I16(kModeOffset, Mode);
+
+    io.I16(kBarFormatOffset, BarFormat);
+    io.I32(kBarOrderOffset, BarOrderStart);
+    io.I32(kBarOrderOffset + 4, BarOrderEnd);
+
+    io.I16(kNumericFormatOffset, NumericFormat);
+    io.I32(kCustomPerPageOffset, NumericCustomPerPage);
+    io.I32(kCustomTotalOffset, NumericCustomTotal);
+    if (NumericFormat >= 0 && NumericFormat <= 3) {
+      const int perRow = kItemsPerRow[NumericFormat];
+      io.I32(At(kNumericFirstItemOffset, NumericFormat, 4), NumericPage * perRow - (perRow - 1));
+    } else if (NumericFormat == 4) {
+      // A page beyond the ALL table names no item: the block keeps its own.
+      if (NumericPage >= 0 && NumericPage < 13) io.I16(kNumericAllPageOffset, kNumericAllPageTable[NumericPage]);
+    } else if (NumericFormat == 7) {
+      io.I32(kCustomFirstItemOffset, (NumericPage - 1) * NumericCustomPerPage + 1);
+    }
+
+    io.I16(kTrendFormatOffset, TrendFormat);
+    io.I16(kTrendTdivOffset, TrendTdiv);
+
+    io.I16(kVectorFormatOffset, VectorFormat);
+    io.I16(kVectorNumericOffset, VectorNumeric);
+
+    io.I16(kWaveFormatOffset, WaveFormat);
+    io.I16(kWaveGraticuleOffset, WaveGraticule);
+    io.I16(kWaveInterpolateOffset, WaveInterpolate);
+    io.I16(kWaveTraceLabelOffset, WaveTraceLabel);
+    io.I16(kWaveScaleValueOffset, WaveScaleValue);
+    io.I16(kWaveTdivOffset, WaveTdiv);
+    // Tenths, cut toward zero; a level no 32-bit word holds (from a file)
+    // leaves the block's own.
+    const double tenths = WaveTriggerLevel * 10;
+    if (tenths > -2147483648.0 && tenths < 2147483648.0) io.I32(kTriggerLevelOffset, static_cast<int>(tenths));
+    io.I16(kTriggerModeOffset, SavedWaveTriggerMode);
+    io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
+    io.I16(kTriggerSourceOffset,
+           WaveTriggerSource < 2 * n ? WaveTriggerSource : WaveTriggerSource - 2 * n + kSourceExtCode);
+    CopyTrigger(*this, hs);
+  });
+}
+
+}  // namespace qx7300

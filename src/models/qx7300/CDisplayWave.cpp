@@ -1,0 +1,312 @@
+// The display group's waveform page and the waveform trigger.
+#include "models/qx7300/CDisplay.h"
+#include "models/qx7300/CDisplayRows.h"
+
+namespace qx7300 {
+
+namespace display {
+
+namespace {
+
+using groups::Ctx;
+using groups::Setting;
+using T = TriggerView;
+
+constexpr const char* kTraceTokens[kWaveTraces] = {"U1", "I1", "U2", "I2", "U3",  "I3",   "U4",   "I4",
+                                                   "U5", "I5", "U6", "I6", "SPE", "TORQ", "AUX1", "AUX2"};
+
+constexpr double kVzoomFactors[kVzoomCodes] = {0.1,  0.2,  0.25, 0.4,  0.5,  0.75, 0.8, 1,  1.14, 1.25, 1.33,
+                                               1.41, 1.5,  1.6,  1.77, 2,    2.28, 2.66, 2.83, 3.2, 3.54, 4,
+                                               5,    8,    10,   12.5, 16,   20,   25,   40,   50,  100};
+
+constexpr groups::Token kWaveFormatTokens[] = {
+    {"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}, {"HEX", "Hexa"}};
+constexpr groups::Token kGraticuleTokens[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
+constexpr groups::Token kInterpolateTokens[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
+constexpr groups::Token kMappingModeTokens[] = {{"AUTO"}, {"FIX"}, {"USER"}};
+constexpr groups::Token kWaveTdivTokens[] = {
+    {"50.0E-06", "0.05ms"},    {"100.0E-06", "0.1ms"},    {"200.0E-06", "0.2ms"},  {"500.0E-06", "0.5ms"},
+    {"1.00E-03", "1ms"},       {"2.00E-03", "2ms"},       {"5.00E-03", "5ms"},     {"10.00E-03", "10ms"},
+    {"20.00E-03", "20ms"},     {"50.00E-03", "50ms"},     {"100.00E-03", "100ms"}, {"200.00E-03", "200ms"},
+    {"500.00E-03", "500ms"},   {"1.00000E+00", "1s"},     {"2.00000E+00", "2s"}};
+constexpr groups::Token kTriggerModeTokens[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {"OFF", "OFF"}};
+constexpr groups::Token kTriggerSlopeTokens[] = {{"RISE", "Rise"}, {"FALL", "Fall"}, {"BOTH", "Both"}};
+
+// The trigger-source lookups walk this many positions; those after EXT
+// name nothing.
+constexpr int kSourcePositions = 14;
+
+const Setting<R> kWaveMappingMode{
+    .queryName = "QueryWaveMappingMode",
+    .query = ":DISP:WAVE:MAPP:MODE?",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveMappingMode; }, kMappingModeTokens)}};
+
+// Position and zoom: the voltage and the current value of an element are
+// two queries under one operation name.
+const groups::Index<R> kElements{.max = 6, .all = false};
+
+int ParsePositionU(const Ctx&, R& r, int e, const QString& reply) {
+  r.WavePosition[static_cast<std::size_t>(e)][0] = groups::ReplyReal(reply);
+  return 0;
+}
+int ParsePositionI(const Ctx&, R& r, int e, const QString& reply) {
+  r.WavePosition[static_cast<std::size_t>(e)][1] = groups::ReplyReal(reply);
+  return 0;
+}
+int ParseVzoomU(const Ctx&, R& r, int e, const QString& reply) {
+  r.WaveVzoom[static_cast<std::size_t>(e)][0] = groups::ReplyReal(reply);
+  return 0;
+}
+int ParseVzoomI(const Ctx&, R& r, int e, const QString& reply) {
+  r.WaveVzoom[static_cast<std::size_t>(e)][1] = groups::ReplyReal(reply);
+  return 0;
+}
+
+const Setting<R> kPositionU{.queryName = "QueryWavePosition", .query = ":DISP:WAVE:POS:U%d?", .index = kElements,
+                            .parse = ParsePositionU};
+const Setting<R> kPositionI{.queryName = "QueryWavePosition", .query = ":DISP:WAVE:POS:I%d?", .index = kElements,
+                            .parse = ParsePositionI};
+const Setting<R> kVzoomU{.queryName = "QueryWaveVzoom", .query = ":DISP:WAVE:VZ:U%d?", .index = kElements,
+                         .parse = ParseVzoomU};
+const Setting<R> kVzoomI{.queryName = "QueryWaveVzoom", .query = ":DISP:WAVE:VZ:I%d?", .index = kElements,
+                         .parse = ParseVzoomI};
+
+// ---- Trigger -------------------------------------------------------------
+
+int ParseTriggerLevel(const Ctx&, T& t, int, const QString& reply) {
+  t.d.WaveTriggerLevel = groups::ReplyReal(reply);
+  t.hs.TriggerLevel = t.d.WaveTriggerLevel;
+  return 0;
+}
+
+// While the update rate is automatic the instrument does not trigger: the
+// mode in effect is "OFF" whatever it reports, and the user's mode stays in
+// the saved copies that files and the setup block receive.
+int ParseTriggerMode(const Ctx&, T& t, int, const QString& reply) {
+  const QString mode = t.autoRate ? QStringLiteral("OFF") : reply;
+  t.d.WaveTriggerMode = 0;
+  for (std::size_t k = 0; k < std::size(kTriggerModeTokens); ++k) {
+    if (mode.compare(QLatin1String(kTriggerModeTokens[k].token), Qt::CaseInsensitive) != 0) continue;
+    t.d.WaveTriggerMode = static_cast<int>(k);
+    if (!t.autoRate) t.d.SavedWaveTriggerMode = t.hs.SavedTriggerMode = static_cast<int>(k);
+    break;
+  }
+  t.hs.TriggerMode = t.d.WaveTriggerMode;
+  return 0;
+}
+
+int ParseTriggerSlope(const Ctx&, T& t, int, const QString& reply) {
+  t.d.WaveTriggerSlope = groups::ReplyToken(reply, kTriggerSlopeTokens);
+  t.hs.TriggerSlope = t.d.WaveTriggerSlope;
+  return 0;
+}
+
+int ParseTriggerSource(const Ctx& c, T& t, int, const QString& reply) {
+  const int n = c.eq.GetElementNum(false);
+  t.d.WaveTriggerSource = 0;
+  for (int k = 0; k < kSourcePositions; ++k) {
+    const char* token = TriggerSourceToken(k, n);
+    if (token != nullptr && reply.compare(QLatin1String(token), Qt::CaseInsensitive) == 0) {
+      t.d.WaveTriggerSource = k;
+      break;
+    }
+  }
+  t.hs.TriggerSource = t.d.WaveTriggerSource;
+  return 0;
+}
+
+QString TriggerSourceCommand(const Ctx& c, T& t, int) {
+  const char* token = TriggerSourceToken(t.d.WaveTriggerSource, c.eq.GetElementNum(false));
+  if (token == nullptr)
+    groups::ThrowValue("SetTriggerSource", QStringLiteral("WaveTriggerSource"),
+                       QString::number(t.d.WaveTriggerSource));
+  return groups::FormatCommand(":DISP:WAVE:TRIG:SOUR %s", {token});
+}
+
+// The on/off or window of each available trace, -1 for the others.
+void QueryTraces(const Ctx& c, const char* name, const char* tmpl, std::array<int, kWaveTraces>& out) {
+  for (int k = 0; k < kWaveTraces; ++k) {
+    out[static_cast<std::size_t>(k)] = -1;
+    if (!IsWaveTraceAvailable(c.eq, k)) continue;
+    out[static_cast<std::size_t>(k)] = groups::ReplyInt(Ask(c, name, groups::FormatCommand(tmpl, {kTraceTokens[k]})));
+  }
+}
+
+}  // namespace
+
+const char* WaveTraceToken(int row) { return row >= 0 && row < kWaveTraces ? kTraceTokens[row] : nullptr; }
+
+bool IsWaveTraceAvailable(const CEquipment& eq, int row) {
+  if (row >= 0 && row < 12) return row / 2 + 1 <= eq.GetElementNum(false);
+  if (row == 12 || row == 13) return eq.IsMotorEnable();
+  if (row == 14 || row == 15) return eq.IsAuxEnable();
+  return false;
+}
+
+const char* TriggerSourceToken(int position, int elements) {
+  if (elements < 1 || elements > 6 || position < 0) return nullptr;
+  if (position < 2 * elements) return kTraceTokens[position];
+  return position == 2 * elements ? "EXT" : nullptr;
+}
+
+double VzoomFactor(int code) { return code >= 0 && code < kVzoomCodes ? kVzoomFactors[code] : 0.0; }
+
+const Setting<R> kWaveFormat{
+    .queryName = "QueryWaveFormat",
+    .setName = "SetWaveFormat",
+    .query = ":DISP:WAVE:FORM?",
+    .set = ":DISP:WAVE:FORM %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveFormat; }, kWaveFormatTokens, "WaveFormat")}};
+
+const Setting<R> kWaveGraticule{
+    .queryName = "QueryWaveGraticule",
+    .setName = "SetWaveGraticule",
+    .query = ":DISP:WAVE:GRAT?",
+    .set = ":DISP:WAVE:GRAT %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveGraticule; }, kGraticuleTokens,
+                                      "WaveGraticule")}};
+
+const Setting<R> kWaveInterpolate{
+    .queryName = "QueryWaveInterpolate",
+    .setName = "SetWaveInterpolate",
+    .query = ":DISP:WAVE:INT?",
+    .set = ":DISP:WAVE:INT %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveInterpolate; }, kInterpolateTokens,
+                                      "WaveInterpolate")}};
+
+const Setting<R> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
+                                 .setName = "SetWaveScaleValue",
+                                 .query = ":DISP:WAVE:SVAL?",
+                                 .set = ":DISP:WAVE:SVAL %d",
+                                 .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.WaveScaleValue; })}};
+
+const Setting<R> kWaveTdiv{
+    .queryName = "QueryWaveTdiv",
+    .setName = "SetWaveTdiv",
+    .query = ":DISP:WAVE:TDIV?",
+    .set = ":DISP:WAVE:TDIV %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveTdiv; }, kWaveTdivTokens, "WaveTdiv")}};
+
+const Setting<R> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
+                                 .setName = "SetWaveTraceLabel",
+                                 .query = ":DISP:WAVE:TLAB?",
+                                 .set = ":DISP:WAVE:TLAB %d",
+                                 .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.WaveTraceLabel; })}};
+
+const Setting<T> kTriggerLevel{
+    .queryName = "QueryWaveTriggerLevel",
+    .setName = "SetWaveTriggerLevel",
+    .query = ":DISP:WAVE:TRIG:LEV?",
+    .set = ":DISP:WAVE:TRIG:LEV %f",
+    .fields = {groups::RealField<T>([](T& t, int) -> double& { return t.d.WaveTriggerLevel; })},
+    .parse = ParseTriggerLevel};
+
+const Setting<T> kTriggerMode{
+    .queryName = "QueryWaveTriggerMode",
+    .setName = "SetWaveTriggerMode",
+    .query = ":DISP:WAVE:TRIG:MODE?",
+    .set = ":DISP:WAVE:TRIG:MODE %s",
+    .fields = {groups::ChoiceField<T>([](T& t, int) -> int& { return t.d.WaveTriggerMode; }, kTriggerModeTokens,
+                                      "WaveTriggerMode")},
+    .parse = ParseTriggerMode};
+
+const Setting<T> kTriggerSlope{
+    .queryName = "QueryWaveTriggerSlope",
+    .setName = "SetWaveTriggerSlope",
+    .query = ":DISP:WAVE:TRIG:SLOP?",
+    .set = ":DISP:WAVE:TRIG:SLOP %s",
+    .fields = {groups::ChoiceField<T>([](T& t, int) -> int& { return t.d.WaveTriggerSlope; }, kTriggerSlopeTokens,
+                                      "WaveTriggerSlope")},
+    .parse = ParseTriggerSlope};
+
+const Setting<T> kTriggerSource{.queryName = "QueryTriggerSource",
+                                .setName = "SetTriggerSource",
+                                .query = ":DISP:WAVE:TRIG:SOUR?",
+                                .set = ":DISP:WAVE:TRIG:SOUR %s",
+                                .parse = ParseTriggerSource,
+                                .command = TriggerSourceCommand};
+
+}  // namespace display
+
+using namespace display;  // NOLINT: the group's own rows
+using groups::Ctx;
+
+int CDisplay::QueryWaveFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveFormat); }
+int CDisplay::QueryWaveGraticule(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveGraticule); }
+int CDisplay::SetWaveGraticule(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveGraticule); }
+int CDisplay::QueryWaveInterpolate(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kWaveInterpolate);
+}
+int CDisplay::SetWaveInterpolate(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveInterpolate); }
+int CDisplay::QueryWaveMappingMode(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kWaveMappingMode);
+}
+int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveScaleValue); }
+int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveScaleValue); }
+int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveTdiv); }
+int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveTdiv); }
+int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveTraceLabel); }
+int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveTraceLabel); }
+
+int CDisplay::QueryWaveMapping(CEquipment& eq, int id) {
+  QueryTraces(Ctx(eq, id), "QueryWaveMapping", ":DISP:WAVE:MAPP:%s?", WaveMapping);
+  return 0;
+}
+
+int CDisplay::QueryWaveItem(CEquipment& eq, int id) {
+  QueryTraces(Ctx(eq, id), "QueryWaveItem", ":DISP:WAVE:%s?", WaveItem);
+  return 0;
+}
+
+int CDisplay::QueryWavePosition(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  for (int e = 1; e <= eq.GetElementNum(false) && e <= 6; ++e) {
+    groups::Query(c, *this, kPositionU, e);
+    groups::Query(c, *this, kPositionI, e);
+  }
+  return 0;
+}
+
+int CDisplay::QueryWaveVzoom(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  for (int e = 1; e <= eq.GetElementNum(false) && e <= 6; ++e) {
+    groups::Query(c, *this, kVzoomU, e);
+    groups::Query(c, *this, kVzoomI, e);
+  }
+  return 0;
+}
+
+int CDisplay::QueryWaveTriggerLevel(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, kTriggerLevel);
+}
+int CDisplay::SetWaveTriggerLevel(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, kTriggerLevel);
+}
+int CDisplay::QueryWaveTriggerMode(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, kTriggerMode);
+}
+int CDisplay::SetWaveTriggerMode(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, kTriggerMode);
+}
+int CDisplay::QueryWaveTriggerSlope(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, kTriggerSlope);
+}
+int CDisplay::SetWaveTriggerSlope(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, kTriggerSlope);
+}
+int CDisplay::QueryTriggerSource(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, kTriggerSource);
+}
+int CDisplay::SetTriggerSource(CEquipment& eq, int id, CHspeed& hs) {
+  TriggerView t = MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, kTriggerSource);
+}
+
+}  // namespace qx7300
