@@ -61,7 +61,8 @@ void ReloadElements(CEquipment& eq, int id, R& r) {
     entry.QueryTerminal(eq, id);
     RangeReload(eq, id, entry);
     entry.QuerySynchronize(eq, id);
-    if (CInput::HarmonicsConfigQuery != nullptr) CInput::HarmonicsConfigQuery(eq, id, e + 1);
+    // The harmonics group's assignment follows the wiring unit.
+    if (auto* model = dynamic_cast<CEqQX7300*>(&eq)) model->Harmonics.QueryConfig(eq, id, e + 1);
   }
 }
 

@@ -47,11 +47,6 @@ class CInput {
   int PeakOver = 0;
   int PreviousIndependent = 0;
 
-  // Re-reads the harmonics group's assignment of one element (1 to 6) after
-  // the wiring or the independent setting changed; the model installs the
-  // harmonics group's query. Null: nothing is re-read.
-  static inline int (*HarmonicsConfigQuery)(CEquipment& eq, int id, int element) = nullptr;
-
   // ---- Group operations -------------------------------------------------
   int Load(CEquipment& eq, int id);
   // Mask bits: 0x2 crest factor, 0x400 independent setting, any of 0x36c wiring.

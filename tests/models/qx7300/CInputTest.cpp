@@ -18,15 +18,8 @@ class InputTest : public grouptest::GroupTest {
   void SetUp() override {
     GroupTest::SetUp();
     eq.IdentReply = QStringLiteral("PELMORA,QX7306E,91K000000,F2.41");
-    // The harmonics group's assignment query, as the model installs it.
-    Input::HarmonicsConfigQuery = [](CEquipment& e, int device, int element) {
-      QString reply;
-      return e.Query(device, QStringLiteral(":HARM:CONF:ELEM%1?").arg(element), reply);
-    };
-  }
-  void TearDown() override {
-    Input::HarmonicsConfigQuery = nullptr;
-    GroupTest::TearDown();
+    // The harmonics group's assignment is re-read with the dual harmonics.
+    eq.OptionG6 = 1;
   }
   Commands Sets() const {
     Commands sets;
@@ -186,7 +179,7 @@ TEST_F(InputTest, WiringSetRereadsWiringDeltaModesAndElements) {
 
 TEST_F(InputTest, SaveCallsTheSetsItsMaskSelects) {
   eq.ElementCount = 2;
-  Input::HarmonicsConfigQuery = nullptr;
+  eq.OptionG6 = 0;
   inst.ReplyMatching(".*\\?", "0");
   struct Case {
     int mask;
@@ -310,7 +303,7 @@ class InputBlockTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    Input::HarmonicsConfigQuery = nullptr;
+    eq.OptionG6 = 0;
     inst.ReplyMatching(":INP:MODU\\? \\d", "50");
     inst.ReplyMatching(".*\\?", "0");
   }

@@ -185,12 +185,14 @@ TEST_F(MeasureCalcTest, SumGroupDeltaGoesAsFarAsTheElementsReach) {
                         {6, {":MEAS:DM:SIGMA DIFF", ":MEAS:DM:SIGMB ST_DT", ":MEAS:DM:SIGMC DT_ST"}}};
   for (const Case& c : cases) {
     eq.ElementCount = c.elements;
+    g.DeltaModeSigma = {1, 3, 4};  // the read-back of six elements stores the replies
     inst.ClearLog();
     g.SetDeltaSigmaMode(eq, id);
     EXPECT_EQ(Sets(), c.sets) << c.elements;
   }
   // Only three elements: never a read-back.
   eq.ElementCount = 3;
+  g.DeltaModeSigma = {1, 3, 4};
   inst.ClearLog();
   g.SetDeltaSigmaMode(eq, id);
   EXPECT_EQ(Sent(), (Commands{":MEAS:DM:SIGMA DIFF"}));

@@ -78,6 +78,29 @@ const std::vector<Group>& Groups() {
   static const std::vector<Group> groups = {
       {"Aoutput", [](CEqQX7300& e, int id) { return e.Aoutput.Load(e, id); },
        [](CEqQX7300& e, int id) { return e.Aoutput.Save(e, id, 0, -1); }},
+      {"Aux", [](CEqQX7300& e, int id) { return e.Aux.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Aux.Save(e, id, 0, -1); }},
+      {"Communicate", [](CEqQX7300& e, int id) { return e.Communicate.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Communicate.Save(e, id, -1); }},
+      {"Cursor", [](CEqQX7300& e, int id) { return e.Cursor.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Cursor.Save(e, id, -1); }},
+      {"Display", [](CEqQX7300& e, int id) { return e.Display.Load(e, id, e.Hspeed); },
+       [](CEqQX7300& e, int id) { return e.Display.Save(e, id, e.Hspeed, 0, -1); }},
+      {"Input", [](CEqQX7300& e, int id) { return e.Input.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.Input.Save(e, id, -1); }},
+      {"InputElement", [](CEqQX7300& e, int id) {
+         int failed = 0;
+         for (int k = 0; k < e.ElementCount; ++k) failed |= e.Input.Elements[static_cast<std::size_t>(k)].Load(e, id);
+         return failed;
+       },
+       [](CEqQX7300& e, int id) {
+         int failed = 0;
+         for (int k = 0; k < e.ElementCount; ++k)
+           failed |= e.Input.Elements[static_cast<std::size_t>(k)].Save(e, id, 0, ~0u);
+         return failed;
+       }},
+      {"MeasureCalc", [](CEqQX7300& e, int id) { return e.MeasureCalc.Load(e, id); },
+       [](CEqQX7300& e, int id) { return e.MeasureCalc.Save(e, id, 0, 0, -1); }},
       {"Harmonics", [](CEqQX7300& e, int id) { return e.Harmonics.Load(e, id); },
        [](CEqQX7300& e, int id) { return e.Harmonics.Save(e, id, 0, -1); }},
       {"Hspeed", [](CEqQX7300& e, int id) { return e.Hspeed.Load(e, id); },
