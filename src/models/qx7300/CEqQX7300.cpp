@@ -33,17 +33,39 @@ CEqQX7300::CEqQX7300() {
   }
   MeasureCalc.EfficiencyItemList = qx7300::BuildEfficiencyItemList(ElementCount, IsMotorEnable());
   MeasureCalc.UdefItemList = qx7300::BuildUdefItemList(ElementCount, IsMotorEnable());
-  // The other groups' queries that follow a change (see GroupRereads). Each
-  // group adds its own here as it gains them:
-  //   rateAutoElement: input element QueryFreqFilterA, QuerySyncRectifierVoltage,
-  //     QuerySyncRectifierCurrent, QuerySyncRectifierExtSensor, QuerySynchronize;
-  //   rateElement: input element QuerySynchronize;
-  //   rateAfter: measure QuerySampling; display QueryWaveTriggerMode; high-speed
-  //     QueryTriggerMode; integration QueryMode, QueryWPType (all elements),
-  //     QueryAutoCal; harmonics QueryConfig (all elements), then QueryPllSource,
-  //     QueryOrder, QueryThd of group 2; display QueryWaveTdiv;
-  //   sampling: measure QuerySampling;
-  //   averageState: measure QueryAverageState; nullState: input QueryNull.
+  // The other groups' queries that follow a change of the update rate, of
+  // the motor line filter, and the state re-reads (see GroupRereads).
+  using E = CEqQX7300;
+  Rereads.rateAutoElement = {
+      [](E& eq, int id, int e) { eq.Input.Elements[static_cast<std::size_t>(e - 1)].QueryFreqFilterA(eq, id); },
+      [](E& eq, int id, int e) { eq.Input.Elements[static_cast<std::size_t>(e - 1)].QuerySyncRectifierVoltage(eq, id); },
+      [](E& eq, int id, int e) { eq.Input.Elements[static_cast<std::size_t>(e - 1)].QuerySyncRectifierCurrent(eq, id); },
+      [](E& eq, int id, int e) {
+        eq.Input.Elements[static_cast<std::size_t>(e - 1)].QuerySyncRectifierExtSensor(eq, id);
+      },
+      [](E& eq, int id, int e) { eq.Input.Elements[static_cast<std::size_t>(e - 1)].QuerySynchronize(eq, id); },
+  };
+  Rereads.rateElement = {
+      [](E& eq, int id, int e) { eq.Input.Elements[static_cast<std::size_t>(e - 1)].QuerySynchronize(eq, id); },
+  };
+  Rereads.rateAfter = {
+      [](E& eq, int id, int) { eq.MeasureCalc.QuerySampling(eq, id); },
+      [](E& eq, int id, int) { eq.Display.QueryWaveTriggerMode(eq, id, eq.Hspeed); },
+      [](E& eq, int id, int) { eq.Hspeed.QueryTriggerMode(eq, id); },
+      [](E& eq, int id, int) { qx7300::integrate::QueryMode(eq, id, eq.Integrate); },
+      [](E& eq, int id, int) { qx7300::integrate::QueryWPType(eq, id, eq.Integrate, 0); },
+      [](E& eq, int id, int) { qx7300::integrate::QueryAutoCal(eq, id, eq.Integrate); },
+      [](E& eq, int id, int) {
+        for (int e = 1; e <= eq.GetElementNum(false); ++e) eq.Harmonics.QueryConfig(eq, id, e);
+      },
+      [](E& eq, int id, int) { eq.Harmonics.QueryPllSource(eq, id, 2); },
+      [](E& eq, int id, int) { eq.Harmonics.QueryOrder(eq, id, 2); },
+      [](E& eq, int id, int) { eq.Harmonics.QueryThd(eq, id, 2); },
+      [](E& eq, int id, int) { eq.Display.QueryWaveTdiv(eq, id); },
+  };
+  Rereads.sampling = [](E& eq, int id, int) { eq.MeasureCalc.QuerySampling(eq, id); };
+  Rereads.averageState = [](E& eq, int id, int flag) { eq.MeasureCalc.QueryAverageState(eq, id, flag != 0); };
+  Rereads.nullState = [](E& eq, int id, int flag) { eq.Input.QueryNull(eq, id, flag != 0); };
 }
 
 CEqQX7300::~CEqQX7300() = default;

@@ -236,8 +236,10 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
     EXPECT_EQ(g.Save(eq, id, c.channel, c.mask), 0);
     EXPECT_EQ(Sets(), c.sets) << c.channel << " " << c.mask;
   }
-  // Every set is read back, the torque-rate pair by its two queries.
-  EXPECT_EQ(Sent().size(), 76u);
+  // Every set is read back, the torque-rate pair by its two queries, and the
+  // line filter is followed by the sampling clock.
+  EXPECT_EQ(Sent().size(), 77u);
+  EXPECT_EQ(inst.Count(":MEAS:SAMP?"), 1);
 }
 
 TEST_F(MotorTest, AValueWithNoPlaceIsSkippedBySaveAndRefusedBySet) {

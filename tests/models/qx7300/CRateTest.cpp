@@ -118,6 +118,22 @@ TEST_F(RateTest, ANewRateRereadsWhatDependsOnIt) {
   EXPECT_EQ(g.UpdateRateAutoOnOff, 0);
 }
 
+TEST_F(RateTest, TheModelRereadsTheGroupsThatFollowTheRate) {
+  Kind("QX7301E");
+  eq.ElementCount = 1;
+  eq.OptionG6 = 1;
+  inst.ReplyMatching(".*\\?.*", "0");
+  inst.Reply(":RATE?", "2.00E+00");
+  g.UpdateRate = 5;
+  EXPECT_EQ(g.SetUpdateRate(eq, id), 0);
+  Commands heads;
+  for (const std::string& s : Sent()) heads.push_back(s.substr(0, s.find_first_of(" 0123456789?")));
+  EXPECT_EQ(heads, (Commands{":RATE", ":RATE", ":INP:SYNC:ELEM", ":MEAS:SAMP", ":DISP:WAVE:TRIG:MODE", ":INTEG:MODE",
+                             ":INTEG:WPTY", ":INTEG:ACAL", ":HARM:CONF:ELEM", ":HARM", ":HARM", ":HARM",
+                             ":DISP:WAVE:TDIV"}))
+      << ::testing::PrintToString(Sent());
+}
+
 TEST_F(RateTest, AutoOnAKindWithoutItSendsNothingAndReadsTheRateBack) {
   eq.Rereads.rateAfter = {Reread<6>};
   inst.Reply(":RATE?", "1.00E+00");
