@@ -4,6 +4,7 @@
 // does not know or refuses.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -131,6 +132,85 @@ TEST_F(GroupsAgainstSim, EveryGroupLoadsAndSavesWithoutAnUnknownCommand) {
       EXPECT_EQ(Unknown(eq), "0") << g.name << " instrument " << i;
       EXPECT_EQ(Error(eq).substr(0, 2), "0,") << g.name << " instrument " << i << ": " << Error(eq);
     }
+    eq.EqDisconnect(false);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The measurement-side groups keep what the instrument holds: a Load, a
+// Save of everything and a Load again give the same record, and so does a
+// fresh model reading the record's settings file. Records are compared by
+// the settings file they write.
+class MeasureGroupsAgainstSim : public GroupsAgainstSim {
+ protected:
+  void SetUp() override {
+    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
+    sim_.start({QStringLiteral("/EQ:QX7306E,QX7306"), QStringLiteral("/STRICT"),
+                QStringLiteral("/OPT:%1").arg(QLatin1String(kAllOptions)), QStringLiteral("/PORT:0")});
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+  }
+
+  static void Options(CEqQX7300& eq) {
+    eq.ElementCount = 6;
+    eq.OptionG6 = eq.OptionDT = eq.OptionFQ = eq.OptionDA = eq.OptionEX = eq.OptionAUX = eq.OptionHS = 1;
+    eq.OptionMTR = eq.OptionCC = eq.OptionEC = eq.OptionPD = 1;
+  }
+
+  static QByteArray Written(CEqQX7300& eq, const QString& name) {
+    const QString file = testenv::makeDir(QStringLiteral("records")) + QLatin1Char('/') + name;
+    QFile::remove(file);
+    eq.Integrate.EquipmentToFile(file, QStringLiteral("EQINTEGRATE1"), nullptr);
+    eq.Numeric.EquipmentToFile(file, QStringLiteral("EQNUMERIC1"), nullptr);
+    eq.Wave.EquipmentToFile(file, QStringLiteral("EQWAVE1"), nullptr);
+    eq.MeasureCalc.EquipmentToFile(eq, file, QStringLiteral("EQMEASURE1"), nullptr);
+    eq.Motor.EquipmentToFile(eq, file, QStringLiteral("EQMOTOR1"), nullptr);
+    eq.Rate.EquipmentToFile(eq, file, QStringLiteral("EQRATE1"), nullptr);
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  static void Read(CEqQX7300& eq, const QString& name) {
+    const QString file = testenv::makeDir(QStringLiteral("records")) + QLatin1Char('/') + name;
+    eq.Rate.FileToEquipment(eq, file, QStringLiteral("EQRATE1"));
+    eq.Integrate.FileToEquipment(eq, file, QStringLiteral("EQINTEGRATE1"));
+    eq.Numeric.FileToEquipment(eq, file, QStringLiteral("EQNUMERIC1"));
+    eq.Wave.FileToEquipment(file, QStringLiteral("EQWAVE1"));
+    eq.MeasureCalc.FileToEquipment(eq, file, QStringLiteral("EQMEASURE1"));
+    eq.Motor.FileToEquipment(eq, file, QStringLiteral("EQMOTOR1"));
+  }
+
+  static int LoadAll(CEqQX7300& e) {
+    const int id = e.DeviceId;
+    return e.Rate.Load(e, id) | e.Integrate.Load(e, id) | e.Numeric.Load(e, id) | e.Wave.Load(e, id) |
+           e.MeasureCalc.Load(e, id) | e.Motor.Load(e, id);
+  }
+  static int SaveAll(CEqQX7300& e) {
+    const int id = e.DeviceId;
+    return e.Rate.Save(e, id, -1) | e.Integrate.Save(e, id, 0, -1) | e.Numeric.Save(e, id, -1) |
+           e.Wave.Save(e, id, -1) | e.MeasureCalc.Save(e, id, 0, 0, -1) | e.Motor.Save(e, id, 0, ~std::uint64_t{0});
+  }
+};
+
+TEST_F(MeasureGroupsAgainstSim, LoadSaveLoadAndTheSettingsFileKeepTheRecord) {
+  for (int i = 0; i < 2; ++i) {
+    CEqQX7300 eq;
+    Connect(eq, i, {6, true});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadAll(eq), 0) << i;
+    const QByteArray loaded = Written(eq, QStringLiteral("loaded%1.ini").arg(i));
+    ASSERT_FALSE(loaded.isEmpty());
+    EXPECT_EQ(SaveAll(eq), 0) << i;
+    EXPECT_EQ(LoadAll(eq), 0) << i;
+    EXPECT_EQ(Written(eq, QStringLiteral("again%1.ini").arg(i)), loaded) << i;
+    EXPECT_EQ(Unknown(eq), "0") << i;
+
+    CEqQX7300 fresh;
+    Options(fresh);
+    Read(fresh, QStringLiteral("loaded%1.ini").arg(i));
+    EXPECT_EQ(Written(fresh, QStringLiteral("fresh%1.ini").arg(i)), loaded) << i;
     eq.EqDisconnect(false);
   }
 }
