@@ -216,3 +216,52 @@ TEST_F(MeasureGroupsAgainstSim, LoadSaveLoadAndTheSettingsFileKeepTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the instrument couples, seen through the input groups.
+TEST_F(GroupsAgainstSim, RangeSetsFollowTheInstrumentsCouplings) {
+  CEqQX7300 eq;
+  Connect(eq, 0, {6, true});
+  if (HasFatalFailure()) return;
+  const int id = eq.DeviceId;
+  eq.CreateWiringTable();
+  ASSERT_EQ(eq.Input.Load(eq, id), 0);
+  auto& e1 = eq.Input.Elements[0];
+
+  // A range set turns auto range off.
+  e1.VoltageRangeAuto = 1;
+  e1.SetVoltageRangeAuto(eq, id);
+  ASSERT_EQ(e1.VoltageRangeAuto, 1);
+  e1.VoltageRange = 2;
+  e1.SetVoltageRange(eq, id);
+  e1.QueryVoltageRangeAuto(eq, id);
+  EXPECT_EQ(e1.VoltageRangeAuto, 0);
+
+  // Under a common setting, a range set on element 1 of a three-phase
+  // four-wire unit reaches elements 2 and 3.
+  eq.Input.Independent = 0;
+  eq.Input.SetIndependent(eq, id);
+  eq.Input.Wiring = static_cast<int>(eq.WiringTable.indexOf(QStringLiteral("P3W4,P1W2,P1W3")));
+  ASSERT_GE(eq.Input.Wiring, 0) << eq.WiringTable.join(QLatin1Char('|')).toStdString();
+  eq.Input.SetWiring(eq, id);
+  e1.VoltageRange = 3;
+  e1.SetVoltageRange(eq, id);
+  for (int k = 1; k < 4; ++k) eq.Input.Elements[static_cast<std::size_t>(k)].QueryVoltageRange(eq, id);
+  EXPECT_EQ(eq.Input.Elements[1].VoltageRange, 3);
+  EXPECT_EQ(eq.Input.Elements[2].VoltageRange, 3);
+  EXPECT_NE(eq.Input.Elements[3].VoltageRange, 3);
+
+  // A crest-factor change reloads the ranges: the same row at crest factor
+  // 6 is half the value.
+  const double at3 = e1.VoltageRangeValue;
+  ASSERT_GT(at3, 0.0);
+  eq.Input.CrestFactor = 6;
+  eq.Input.SetCrestFactor(eq, id);
+  EXPECT_EQ(eq.Input.CrestFactor, 6);
+  EXPECT_DOUBLE_EQ(e1.VoltageRangeValue, at3 / 2);
+  EXPECT_EQ(Unknown(eq), "0");
+  EXPECT_EQ(Error(eq).substr(0, 2), "0,") << Error(eq);
+}
+
+}  // namespace
