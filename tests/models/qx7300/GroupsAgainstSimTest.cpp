@@ -265,3 +265,56 @@ TEST_F(GroupsAgainstSim, RangeSetsFollowTheInstrumentsCouplings) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace integ = qx7300::integrate;
+
+// Integration start, stop and reset against the simulated instrument: what
+// its state refuses is never sent, and the errors the instrument reports
+// after a start become their reasons.
+TEST_F(GroupsAgainstSim, IntegrationCommandsFollowTheInstrumentsStates) {
+  CEqQX7300 eq;
+  Connect(eq, 0, {6, true});
+  if (HasFatalFailure()) return;
+  const int id = eq.DeviceId;
+  auto& r = eq.Integrate;
+  ASSERT_EQ(r.Load(eq, id), 0);
+  auto sim = [&](const char* command) { eq.Set(id, QString::fromLatin1(command)); };
+
+  EXPECT_EQ(integ::Reset(eq, id, r), 0);
+  EXPECT_EQ(integ::Start(eq, id, r), 0);
+  EXPECT_EQ(r.State[0], qx7300::IntegrateRecord::Started);
+  EXPECT_EQ(integ::Start(eq, id, r), qx7300::kIntegRunning);
+  EXPECT_EQ(integ::Reset(eq, id, r), qx7300::kIntegResetRunning);
+  EXPECT_EQ(integ::Stop(eq, id, r), 0);
+  EXPECT_EQ(integ::Stop(eq, id, r), qx7300::kIntegNotRunning);
+  EXPECT_EQ(integ::Reset(eq, id, r), 0);
+
+  const struct {
+    const char* arm;
+    int reason;
+  } failures[] = {{":SIMulator:INTEGrate:FAIL 846", qx7300::kIntegPeakOver},
+                  {":SIMulator:INTEGrate:FAIL 887", qx7300::kIntegInstrumentError887},
+                  {":SIMulator:INTEGrate:FAIL 88", qx7300::kIntegInstrumentError88},
+                  {":SIMulator:EVENt 32768", qx7300::kIntegPeakOver}};
+  for (const auto& f : failures) {
+    sim(f.arm);
+    EXPECT_EQ(integ::Start(eq, id, r), f.reason) << f.arm;
+    integ::Stop(eq, id, r);
+    integ::Reset(eq, id, r);
+  }
+
+  // Independent elements: only the selected ones start.
+  r.Independent = 1;
+  integ::SetIndependent(eq, id, r, true);
+  r.Selected = {1, 0, 1, 0, 0, 0};
+  EXPECT_EQ(integ::Start(eq, id, r), 0);
+  for (int e = 1; e <= 3; ++e) integ::QueryState(eq, id, r, e);
+  EXPECT_EQ(r.State[0], qx7300::IntegrateRecord::Started);
+  EXPECT_EQ(r.State[1], qx7300::IntegrateRecord::Reset);
+  EXPECT_EQ(r.State[2], qx7300::IntegrateRecord::Started);
+  EXPECT_EQ(Unknown(eq), "0");
+}
+
+}  // namespace
