@@ -2,8 +2,10 @@
 // the bare round trips it is made of: each Load against QXSim (a QX7306E
 // with every option, numeric display VAL16) is timed and divided by its
 // number of exchanges times the round trip of one stored-setting query
-// measured in the same run through the same library path. Target: at most
-// 1.5. Run from the build folder: bench/bench_group_load.
+// measured in the same run through the same library path (":INP:CFAC?" for
+// the display and input groups, ":RATE?" for the measurement-side groups:
+// rate, integration, numeric with 1000 items, wave, computation, motor).
+// Target: at most 1.5. Run from the build folder: bench/bench_group_load.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "base/AppState.h"
 #include "instrument/ConnectionSetting.h"
@@ -49,7 +52,7 @@ bool Connect(CEqQX7300& eq, int port) {
   eq.ElementCount = 6;
   eq.OptionG6 = eq.OptionDT = eq.OptionFQ = eq.OptionDA = eq.OptionEX = eq.OptionAUX = eq.OptionHS = 1;
   eq.OptionMTR = eq.OptionCC = eq.OptionEC = eq.OptionPD = 1;
-  QString reply;
+  eq.NumericItemExtendFlag = 1;  // numeric items up to 1000
   eq.Set(eq.DeviceId, QStringLiteral(":COMM:HEAD OFF"));
   eq.Set(eq.DeviceId, QStringLiteral(":DISP:NUM:NORM:FORM VAL16"));
   return true;
@@ -58,6 +61,7 @@ bool Connect(CEqQX7300& eq, int port) {
 struct Load {
   const char* name;
   std::function<int(CEqQX7300&)> run;
+  const char* reference;  // the round trip it is measured against
 };
 
 // Commands the simulator logged (lines "... > command").
@@ -74,15 +78,23 @@ int LoggedCommands(const QString& file) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const Load loads[] = {
-      {"CDisplay::Load", [](CEqQX7300& e) { return e.Display.Load(e, e.DeviceId, e.Hspeed); }},
-      {"CInput::Load", [](CEqQX7300& e) { return e.Input.Load(e, e.DeviceId); }},
+      {"CDisplay::Load", [](CEqQX7300& e) { return e.Display.Load(e, e.DeviceId, e.Hspeed); }, ":INP:CFAC?"},
+      {"CInput::Load", [](CEqQX7300& e) { return e.Input.Load(e, e.DeviceId); }, ":INP:CFAC?"},
+      {"measurement-side groups Load",
+       [](CEqQX7300& e) {
+         const int id = e.DeviceId;
+         return e.Rate.Load(e, id) | e.Integrate.Load(e, id) | e.Numeric.Load(e, id) | e.Wave.Load(e, id) |
+                e.MeasureCalc.Load(e, id) | e.Motor.Load(e, id);
+       },
+       ":RATE?"},
   };
+  constexpr int kLoads = static_cast<int>(std::size(loads));
 
   // The exchanges of each Load, counted in the traffic log of a simulator of
   // their own (logging slows it, so nothing is timed there).
   QTemporaryDir dir;
-  int exchanges[2] = {0, 0};
-  for (int k = 0; k < 2; ++k) {
+  int exchanges[kLoads] = {};
+  for (int k = 0; k < kLoads; ++k) {
     const QString log = dir.filePath(QStringLiteral("traffic%1.log").arg(k));
     QProcess sim;
     CEqQX7300 eq;
@@ -106,17 +118,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  constexpr int kRoundTrips = 2000;
+  constexpr int kRoundTrips = 500;
   constexpr int kRepeats = 5;
-  QString reply;
-  for (int i = 0; i < 200; ++i) eq.Query(eq.DeviceId, QStringLiteral(":INP:CFAC?"), reply, false);
   QElapsedTimer timer;
-  timer.start();
-  for (int i = 0; i < kRoundTrips; ++i) eq.Query(eq.DeviceId, QStringLiteral(":INP:CFAC?"), reply, false);
-  const double roundTrip = double(timer.nsecsElapsed()) / kRoundTrips;
-  std::printf("round trip of one query: %.1f us\n", roundTrip / 1000.0);
+  // The round trip of one query through the library, as the loads send it.
+  auto roundTripOf = [&](const char* command) {
+    QString reply;
+    const QString text = QString::fromLatin1(command);
+    for (int i = 0; i < 200; ++i) eq.Query(eq.DeviceId, text, reply);
+    // The best of a few batches, as for the loads.
+    double ns = -1;
+    for (int r = 0; r < kRepeats; ++r) {
+      timer.restart();
+      for (int i = 0; i < kRoundTrips; ++i) eq.Query(eq.DeviceId, text, reply);
+      const double batch = double(timer.nsecsElapsed()) / kRoundTrips;
+      if (ns < 0 || batch < ns) ns = batch;
+    }
+    std::printf("round trip of %s: %.1f us\n", command, ns / 1000.0);
+    return ns;
+  };
   int worst = 0;
-  for (int k = 0; k < 2; ++k) {
+  for (int k = 0; k < kLoads; ++k) {
+    const double roundTrip = roundTripOf(loads[k].reference);
     qint64 best = -1;
     for (int r = 0; r < kRepeats; ++r) {
       timer.restart();
