@@ -125,7 +125,7 @@ class CIntegrate : public IntegrateRecord {
     return integrate::LoadSetup(eq, id, *this, block);
   }
   // Section "EQINTEGRATE" + n of a settings file.
-  void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) {
+  void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
     integrate::EquipmentToFile(*this, file, section, map);
   }
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {

@@ -94,7 +94,7 @@ class CNumeric : public NumericRecord {
   // from the block's item areas but never written there.
   int SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> block);
   int LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block);
-  void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) {
+  void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
     numeric::EquipmentToFile(*this, file, section, map);
   }
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {

@@ -62,10 +62,12 @@ class CWave : public WaveRecord {
   int SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> block);
   int LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block);
   // Section "EQWAVE" + n of a settings file.
-  void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) {
+  void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
     wave::EquipmentToFile(*this, file, section, map);
   }
-  void FileToEquipment(const QString& file, const QString& section) { wave::FileToEquipment(*this, file, section); }
+  void FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+    wave::FileToEquipment(*this, file, section);
+  }
 };
 
 }  // namespace qx7300

@@ -171,7 +171,7 @@ TEST_F(IntegrateTest, UnderTheAutomaticRateAQueryKeepsTheUsersValue) {
 
   // The file holds the kept values.
   const QString file = IniFile();
-  g.EquipmentToFile(file, QStringLiteral("EQINTEGRATE1"), nullptr);
+  g.EquipmentToFile(eq, file, QStringLiteral("EQINTEGRATE1"), nullptr);
   EXPECT_EQ(fw::GetPrivateProfileInt(QStringLiteral("EQINTEGRATE1"), QStringLiteral("AutoMode"), -1, file), 2);
   EXPECT_EQ(fw::GetPrivateProfileInt(QStringLiteral("EQINTEGRATE1"), QStringLiteral("WPType0"), -1, file), 0);
 
@@ -186,7 +186,7 @@ TEST_F(IntegrateTest, KeptValuesFromAFileOrABlockLeaveTheLiveOnesZeroUnderTheAut
   const QString file = IniFile();
   const QString s = QStringLiteral("EQINTEGRATE2");
   g.SavedMode = 3, g.SavedAutoCal = 1, g.SavedWPType[4] = 1;
-  g.EquipmentToFile(file, s, nullptr);
+  g.EquipmentToFile(eq, file, s, nullptr);
   std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0);
   g.SaveSetup(eq, id, block);
   groups::BlockWriter(block).I16(27748 + 2, 1);  // element 2's kept watt-hour type
@@ -372,7 +372,7 @@ TEST_F(IntegrateTest, SettingsFileKeysCarrySixElementsWhateverTheCount) {
   g.RealTimeEnd[5].wSecond = 59;
   g.Timers[3] = {27182, 7, 8};
   g.SavedWPType[5] = 1, g.QMode[4] = 4, g.State[2] = 5;
-  g.EquipmentToFile(file, s, nullptr);
+  g.EquipmentToFile(eq, file, s, nullptr);
   const auto key = [&](const char* k) { return fw::GetPrivateProfileString(s, QString::fromLatin1(k), QString(), file); };
   EXPECT_EQ(key("RTimeYear00"), QStringLiteral("2024"));
   EXPECT_EQ(key("RTimeYear10"), QStringLiteral("2025"));

@@ -190,7 +190,7 @@ TEST_F(NumericTest, SettingsFileKeysDefaultsAndTheOldVersionsCount) {
   const QString s = QStringLiteral("EQNUMERIC1");
   g.Format = 1, g.NormalNumber = 12, g.HspeedNumber = 5, g.ListNumber = 0, g.ListOrder = 50;
   g.HspeedItems[29] = {3, 1, 0};
-  g.EquipmentToFile(file, s, nullptr);
+  g.EquipmentToFile(eq, file, s, nullptr);
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("HspeedFunction29"), QString(), file), QStringLiteral("3"));
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("ListMaxOrder"), QString(), file), QStringLiteral("50"));
 

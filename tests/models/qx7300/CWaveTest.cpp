@@ -114,7 +114,7 @@ TEST_F(WaveTest, SettingsFileKeysRoundTripAndDefaults) {
   const QString file = testenv::makeDir(QStringLiteral("ini")) + QStringLiteral("/w.ini");
   const QString s = QStringLiteral("EQWAVE1");
   g.Format = 1, g.SamplingRate = 1.5e5, g.Trace = 15, g.Start = -3, g.End = 800, g.Length = 7;
-  g.EquipmentToFile(file, s, nullptr);
+  g.EquipmentToFile(eq, file, s, nullptr);
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("SamplingRate"), QString(), file),
             QStringLiteral("150000.000000"));
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("Trace"), QString(), file), QStringLiteral("15"));

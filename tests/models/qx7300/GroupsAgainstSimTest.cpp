@@ -162,9 +162,9 @@ class MeasureGroupsAgainstSim : public GroupsAgainstSim {
   static QByteArray Written(CEqQX7300& eq, const QString& name) {
     const QString file = testenv::makeDir(QStringLiteral("records")) + QLatin1Char('/') + name;
     QFile::remove(file);
-    eq.Integrate.EquipmentToFile(file, QStringLiteral("EQINTEGRATE1"), nullptr);
-    eq.Numeric.EquipmentToFile(file, QStringLiteral("EQNUMERIC1"), nullptr);
-    eq.Wave.EquipmentToFile(file, QStringLiteral("EQWAVE1"), nullptr);
+    eq.Integrate.EquipmentToFile(eq, file, QStringLiteral("EQINTEGRATE1"), nullptr);
+    eq.Numeric.EquipmentToFile(eq, file, QStringLiteral("EQNUMERIC1"), nullptr);
+    eq.Wave.EquipmentToFile(eq, file, QStringLiteral("EQWAVE1"), nullptr);
     eq.MeasureCalc.EquipmentToFile(eq, file, QStringLiteral("EQMEASURE1"), nullptr);
     eq.Motor.EquipmentToFile(eq, file, QStringLiteral("EQMOTOR1"), nullptr);
     eq.Rate.EquipmentToFile(eq, file, QStringLiteral("EQRATE1"), nullptr);
@@ -177,7 +177,7 @@ class MeasureGroupsAgainstSim : public GroupsAgainstSim {
     eq.Rate.FileToEquipment(eq, file, QStringLiteral("EQRATE1"));
     eq.Integrate.FileToEquipment(eq, file, QStringLiteral("EQINTEGRATE1"));
     eq.Numeric.FileToEquipment(eq, file, QStringLiteral("EQNUMERIC1"));
-    eq.Wave.FileToEquipment(file, QStringLiteral("EQWAVE1"));
+    eq.Wave.FileToEquipment(eq, file, QStringLiteral("EQWAVE1"));
     eq.MeasureCalc.FileToEquipment(eq, file, QStringLiteral("EQMEASURE1"));
     eq.Motor.FileToEquipment(eq, file, QStringLiteral("EQMOTOR1"));
   }
