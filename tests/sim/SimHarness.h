@@ -4,6 +4,8 @@
 // the way an instrument client does (a small client of its own, not the
 // program's communication library). Header-only so that other test folders
 // can use it.
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
@@ -93,5 +95,23 @@ struct LoggedIn {
   Client client;
   bool started = false;
 };
+
+// The error queue's reply when it is empty, and its first entry.
+inline const QByteArray kNoError = "0,\"No error\"";
+inline QByteArray lastError(Client& c) { return c.query(":STAT:ERR?"); }
+
+// A set (none when empty), then a query and the reply it must give; after
+// the table the error queue must be empty.
+struct Exchange {
+  QByteArray set, query, reply;
+};
+
+inline void expectExchanges(Client& c, const QList<Exchange>& cases) {
+  for (const Exchange& k : cases) {
+    if (!k.set.isEmpty()) c.send(k.set);
+    EXPECT_EQ(c.query(k.query), k.reply) << k.set.constData() << " / " << k.query.constData();
+  }
+  EXPECT_EQ(lastError(c), kNoError);
+}
 
 }  // namespace simtest

@@ -5,6 +5,10 @@
 #include "SimHarness.h"
 
 using simtest::Client;
+using simtest::Exchange;
+using simtest::expectExchanges;
+using simtest::kNoError;
+using simtest::lastError;
 using simtest::LoggedIn;
 
 // The QX7300 profiles' integration, output, computation, motor, rate and
@@ -12,21 +16,6 @@ using simtest::LoggedIn;
 namespace {
 
 const QString kAllOptions = QStringLiteral("/OPT:G6,DT,DA,MTR,AUX,HS,EX");
-const QByteArray kNoError = "0,\"No error\"";
-
-QByteArray lastError(Client& c) { return c.query(":STAT:ERR?"); }
-
-struct Exchange {
-  QByteArray set, query, reply;
-};
-
-void expectExchanges(Client& c, const QList<Exchange>& cases) {
-  for (const Exchange& k : cases) {
-    if (!k.set.isEmpty()) c.send(k.set);
-    EXPECT_EQ(c.query(k.query), k.reply) << k.set.constData() << " / " << k.query.constData();
-  }
-  EXPECT_EQ(lastError(c), kNoError);
-}
 
 }  // namespace
 

@@ -4,25 +4,15 @@
 #include "sim/CommandLine.h"
 
 using simtest::Client;
+using simtest::Exchange;
+using simtest::expectExchanges;
+using simtest::kNoError;
+using simtest::lastError;
 using simtest::LoggedIn;
 
 namespace {
 
 const QString kAllOptions = QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX,HS,EX");
-
-QByteArray lastError(Client& c) { return c.query(":STAT:ERR?"); }
-
-struct Exchange {
-  QByteArray set, query, reply;
-};
-
-void expectExchanges(Client& c, const QList<Exchange>& cases) {
-  for (const Exchange& k : cases) {
-    if (!k.set.isEmpty()) c.send(k.set);
-    EXPECT_EQ(c.query(k.query), k.reply) << k.set.constData() << " / " << k.query.constData();
-  }
-  EXPECT_EQ(lastError(c), "0,\"No error\"");
-}
 
 }  // namespace
 

@@ -392,6 +392,37 @@ int CMeasureCalc::SetAverageType(CEquipment& eq, int id) {
 }
 int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaMode); }
 int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaMode); }
+// The re-reads other groups make after their own sets.
+int CMeasureCalc::QuerySampling(CEquipment& eq, int id) {
+  QString reply;
+  if (eq.Query(id, QStringLiteral(":MEAS:SAMP?"), reply) != 0) groups::Throw("QuerySampling", "::Error");
+  const int before = Sampling;
+  Sampling = 0;
+  for (int k = 0; k < static_cast<int>(std::size(kSamplingTokens)); ++k) {
+    if (reply.compare(QLatin1String(kSamplingTokens[k].token), Qt::CaseInsensitive) != 0) continue;
+    Sampling = k;
+    const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+    const bool autoRate = model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
+    SavedSampling = autoRate && before == 0 ? 0 : k;
+    break;
+  }
+  return 0;
+}
+
+int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id) {
+  if (!HasDelta(eq)) return 0;
+  const int reached = SumGroupCount(eq, *this);
+  for (int g = 0; g < 3; ++g) {
+    DeltaModeSigma[static_cast<std::size_t>(g)] = 0;
+    if (g >= reached) continue;
+    QString reply;
+    if (eq.Query(id, groups::FormatCommand(":MEAS:DM:%s?", {kSumGroups[g]}), reply) != 0)
+      groups::Throw("QueryDeltaSigmaMode", "::Error");
+    DeltaModeSigma[static_cast<std::size_t>(g)] = groups::ReplyToken(reply, kSigmaModeTokens);
+  }
+  return 0;
+}
+
 int CMeasureCalc::SetDeltaSigmaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaSigma); }
 int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int number) {
   return groups::Query(Ctx(eq, id), *this, kEta, number);

@@ -197,6 +197,32 @@ void IniFields(IO& io, MeasureCalcRecord& r) {
   io.Int("Sampling", r.SavedSampling, 0);
 }
 
+// The block fields both directions copy as they are.
+template <class IO>
+void BlockFields(IO& io, CMeasureCalc& r) {
+  io.I16(kAveStateAt, r.AveState);
+  io.I16(kAveTypeAt, r.AveType);
+  // Each averaging type has a count of its own; the other one stays.
+  io.I16(r.AveType != 0 ? kAveCountLinAt : kAveCountExpAt, r.AveCount);
+  io.I16(kDeltaModeAt, r.DeltaMode);
+  for (std::size_t k = 0; k < 3; ++k) io.I16(kFrequencyAt + 2 * k, r.Frequency[k]);
+  for (std::size_t n = 0; n < r.Functions.size(); ++n) {
+    auto& f = r.Functions[n];
+    const std::size_t at = kFunctionAt + kFunctionStride * n;
+    io.I16(at, f.FunctionState);
+    io.Text(at + 0x04, 10, f.FunctionName);
+    io.Text(at + 0x0E, 64, f.FunctionExpression);
+    io.Text(at + 0x4E, 10, f.FunctionUnit);
+  }
+  io.I16(kMaxHoldAt, r.MaxHold);
+  io.I16(kSFormulaAt, r.SFormula);
+  io.I16(kSQFormulaAt, r.SQFormula);
+  io.I16(kPhaseAt, r.Phase);
+  io.I16(kPcIecAt, r.PcIec);
+  io.I16(kSynchronizeAt, r.Synchronize);
+  io.I16(kSamplingAt, r.SavedSampling);
+}
+
 // The reader's longest texts: 259 characters, reals 199.
 constexpr inifields::TextSizes kFileSizes{.text = 260, .real = 200};
 
@@ -230,12 +256,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
   EfficiencyItemList = BuildEfficiencyItemList(eq.GetElementNum(false), eq.IsMotorEnable());
   UdefItemList = BuildUdefItemList(eq.GetElementNum(false), eq.IsMotorEnable());
   const groups::BlockReader io(block);
-
-  io.I16(kAveStateAt, AveState);
-  io.I16(kAveTypeAt, AveType);
-  io.I16(AveType != 0 ? kAveCountLinAt : kAveCountExpAt, AveCount);
-
-  io.I16(kDeltaModeAt, DeltaMode);
+  BlockFields(io, *this);
   for (std::size_t k = 0; k < 3; ++k) DeltaModeSigma[k] = SwapDeltaCode(io.Word16(kDeltaSigmaAt + 2 * k));
 
   for (std::size_t k = 0; k < 4; ++k) {
@@ -246,27 +267,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
     for (std::size_t j = 0; j < 4; ++j)
       EfficiencyUdef[u][j] = ListPosition(UdefItemList, kUdefCodes, io.Word16(kUdefAt + 8 * u + 2 * j), eq);
   }
-
-  for (std::size_t k = 0; k < 3; ++k) io.I16(kFrequencyAt + 2 * k, Frequency[k]);
-
-  for (std::size_t n = 0; n < Functions.size(); ++n) {
-    UserFunction& f = Functions[n];
-    const std::size_t at = kFunctionAt + kFunctionStride * n;
-    io.I16(at, f.FunctionState);
-    io.Text(at + 0x04, 10, f.FunctionName);
-    io.Text(at + 0x0E, 64, f.FunctionExpression);
-    io.Text(at + 0x4E, 10, f.FunctionUnit);
-  }
-
-  io.I16(kMaxHoldAt, MaxHold);
-  io.I16(kSFormulaAt, SFormula);
-  io.I16(kSQFormulaAt, SQFormula);
-  io.I16(kPhaseAt, Phase);
-  io.I16(kPcIecAt, PcIec);
   for (std::size_t k = 0; k < 2; ++k) PcParam[k] = static_cast<std::int32_t>(io.Word32(kPcParamAt + 4 * k)) / 10000.0;
-  io.I16(kSynchronizeAt, Synchronize);
-
-  io.I16(kSamplingAt, SavedSampling);
   Sampling = LiveSampling(SavedSampling, io.Word16(kRateAutoAt) != 0);
 
   for (std::size_t e = 0; e < Events.size(); ++e) {
@@ -297,7 +298,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
 int CMeasureCalc::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   return groups::Guard(kClass, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
-    io.I16(kDeltaModeAt, DeltaMode);
+    BlockFields(io, *this);
     for (std::size_t k = 0; k < 3; ++k) io.I16(kDeltaSigmaAt + 2 * k, SwapDeltaCode(DeltaModeSigma[k]));
 
     for (std::size_t k = 0; k < 4; ++k) {
@@ -314,30 +315,7 @@ int CMeasureCalc::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
         if (code >= 0) io.I16(kUdefAt + 8 * u + 2 * j, code);
       }
     }
-
-    for (std::size_t k = 0; k < 3; ++k) io.I16(kFrequencyAt + 2 * k, Frequency[k]);
-    for (std::size_t n = 0; n < Functions.size(); ++n) {
-      const UserFunction& f = Functions[n];
-      const std::size_t at = kFunctionAt + kFunctionStride * n;
-      io.I16(at, f.FunctionState);
-      io.Text(at + 0x04, 10, f.FunctionName);
-      io.Text(at + 0x0E, 64, f.FunctionExpression);
-      io.Text(at + 0x4E, 10, f.FunctionUnit);
-    }
-    io.I16(kMaxHoldAt, MaxHold);
-    io.I16(kSFormulaAt, SFormula);
-    io.I16(kSQFormulaAt, SQFormula);
-
-    // Each averaging type has a count of its own; the other one stays.
-    io.I16(AveType != 0 ? kAveCountLinAt : kAveCountExpAt, AveCount);
-    io.I16(kAveStateAt, AveState);
-    io.I16(kAveTypeAt, AveType);
-
-    io.I16(kPhaseAt, Phase);
-    io.I16(kPcIecAt, PcIec);
     for (std::size_t k = 0; k < 2; ++k) io.I32(kPcParamAt + 4 * k, ScaledParam(PcParam[k]));
-    io.I16(kSamplingAt, SavedSampling);
-    io.I16(kSynchronizeAt, Synchronize);
 
     for (std::size_t e = 0; e < Events.size(); ++e) {
       const MeasureEvent& ev = Events[e];
