@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "instrument/CEquipment.h"
@@ -326,6 +327,31 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   int GetElementIndex(int index) const override { return index < 0 ? 0 : index; }
   int GetElementIndexByCount(int index) const override { return index < 0 ? 0 : index; }
   int GetDataOffset(int type, int index, int base) const override;
+
+  // ---- Setup blocks ---------------------------------------------------------
+  // The whole setup as one image (kSystemSetupSize bytes, big-endian on the
+  // wire, kept in host order here) and the numeric items as a second one.
+  // QuerySystemSetup reads through the given equipment (0, or 1 with the
+  // block untouched); SetSystemSetup sends a wire-order copy through this
+  // object and leaves `block` in host order; swapSystemSetup reverses every
+  // multi-byte field in place.
+  static int QuerySystemSetup(CEquipment& eq, int id, std::vector<std::uint8_t>& block);
+  int SetSystemSetup(CEquipment& eq, int id, const std::vector<std::uint8_t>& block);
+  static int swapSystemSetup(std::span<std::uint8_t> block);
+  static int QueryNumericSetup(CEquipment& eq, int id, std::vector<std::uint16_t>& words);
+  // Corrects the group words of three-element wirings to the wiring codes
+  // of the element positions; true when it changed the image.
+  bool adjustSetupModules(std::span<std::uint8_t> block) const;
+  // (setup-block section end)
+
+  // ---- Connect, load and save -----------------------------------------------
+  // (connect section end)
+
+  // ---- Measured data ----------------------------------------------------------
+  // (measured-data section end)
+
+  // ---- Group records and settings files --------------------------------------
+  // (group-records section end)
 
  private:
   // The value-text list: harmonic-table position -> function of that
