@@ -1,7 +1,15 @@
 // The one place that links the model drivers into the program.
+#include <memory>
+
+#include "instrument/CEqRG2600.h"
+#include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/qx7300/RegisterQX7300.h"
 
 void RegisterModelDrivers() {
   RegisterQX7300Driver();
+  // The power scope answers the model interface as the base does.
+  RegisterModelDriver(int(modelkind::RG2600), [](int) -> std::unique_ptr<CEquipment> {
+    return std::make_unique<CEqRG2600>();
+  });
 }
