@@ -126,6 +126,7 @@ Instrument::Outcome Instrument::execute(CommandContext& ctx) {
   const bool simCommand = !cmd.common && !cmd.nodes.isEmpty() && cmd.nodes[0].shortForm == "SIM";
   if (!simCommand) {
     ++commandCount_;
+    ++heard_[cmd.query ? cmd.pattern + '?' : cmd.pattern];
     switch (faults_.onCommand(commandCount_)) {
       case Faults::Action::Drop:
         return Outcome::Drop;
@@ -432,8 +433,12 @@ void Instrument::installCommonCommands() {
       }
     });
   });
-  t.add("SIM:COUN", nullptr,
-        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.commandCount_)); });
+  // Without an argument every command so far; with a header pattern (short
+  // forms, "#" for suffixes, "?" for the query) the commands of that header.
+  t.add("SIM:COUN", nullptr, [](CommandContext& c) {
+    if (c.cmd.args.isEmpty()) return c.replyRaw(QByteArray::number(c.instrument.commandCount_));
+    c.replyRaw(QByteArray::number(c.instrument.heard_.value(c.cmd.args[0].toUpper())));
+  });
 }
 
 }  // namespace sim

@@ -113,6 +113,7 @@ class Instrument : public QObject {
   int unknownCount_ = 0;
   QByteArray firstUnknown_;
   qint64 commandCount_ = 0;
+  QHash<QByteArray, int> heard_;  // commands received, by header pattern
 
   bool header_ = false;
   bool verbose_ = true;

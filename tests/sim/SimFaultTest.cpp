@@ -114,3 +114,17 @@ TEST(SimFaults, MalformedFaultSpecsAreRefused) {
   }
   EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
 }
+
+TEST(SimFaults, TheCommandCountNamesTheHeadersHeard) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  const int before = c.query(":SIM:COUN?").toInt();
+  c.send(":COMM:OVER 7");
+  c.send(":COMMunicate:OVERlap 9");
+  EXPECT_EQ(c.query(":COMM:OVER?"), "9");
+  EXPECT_EQ(c.query(":SIM:COUN? \"COMM:OVER\""), "2");  // both spellings, sets only
+  EXPECT_EQ(c.query(":SIM:COUN? \"comm:over?\""), "1");
+  EXPECT_EQ(c.query(":SIM:COUN? \"SYST:SET?\""), "0");
+  EXPECT_EQ(c.query(":SIM:COUN?").toInt(), before + 3);  // the simulator's own commands do not count
+}
