@@ -342,6 +342,14 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // Corrects the group words of three-element wirings to the wiring codes
   // of the element positions; true when it changed the image.
   bool adjustSetupModules(std::span<std::uint8_t> block) const;
+  // Reprograms the numeric items in one block: items first to last - 1 of
+  // `block` (laid out as the numeric setup block, host order, the model's
+  // item numbering) are new, the others come from the numeric group; the
+  // group's items are then taken back from the instrument's whole setup.
+  // `block` must hold the block's words; it is left holding what was sent,
+  // in host order. 0 when done (nothing is done on a QX7300R), the send
+  // result when sending failed, 1 when the read-back failed.
+  int SetNumericSetup(std::uint16_t* block, int first, int last) override;
   // (setup-block section end)
 
   // ---- Connect, load and save -----------------------------------------------
