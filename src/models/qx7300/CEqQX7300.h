@@ -396,6 +396,15 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // order of the block's words 0, 1, 2, 4, 3. Answers true.
   bool GetHspeedStatus(int equipmentIndex, std::vector<float>* block, int* status1, int* status2, int* status3,
                        int* status4, int* status5) override;
+
+  // Integration: the settings of the record's element (or of every element
+  // with element -1) both ways, and start, stop and reset; 0 done, 1 after a
+  // failure (logged). UpdateIntegStatus reads the element's state (element
+  // -1: element 1, or every element with independent integration) into
+  // IntegrationStatus: true, false after a failure; element 0 does nothing.
+  int GetIntegrate(IntegrateGroup* record) override;
+  int SetIntegrate(IntegrateGroup* record) override;
+  bool UpdateIntegStatus(int element) override;
   // (measured-data section end)
 
   // ---- Group records and settings files --------------------------------------
