@@ -41,6 +41,12 @@ class AppState {
   // The instrument's update interval in milliseconds, recorded by the
   // measurement thread at its start (the update wait polls at this period).
   std::atomic<unsigned> MeasureUpdateInterval{0};
+  // The integration status the main window shows: 0 reset, 4 running
+  // (ready or started), 5 stopped, 6 ended (timer run out, error, or a stop
+  // in a real-time mode): it needs a reset. The instrument drivers set it
+  // from the instrument's integration state; the main window's integration
+  // commands and the measurement thread set it too.
+  std::atomic<int> IntegrationStatus{0};
 
   // --- Searches ----------------------------------------------------------
   // Set by the search wait dialog's Abort; the search loops poll it.

@@ -72,8 +72,10 @@ class CEquipment {
   // The command's text immediately followed by length bytes of data.
   int SendBin(const QString& command, const void* data, int length);
   // Sends a query and reads a block of 4-byte words into data (capacity in
-  // bytes). 0 block read, 1 failure.
-  int GetBin(const QString& command, std::vector<float>& data, int capacity);
+  // bytes). 0 block read, 1 failure. *received (when given) = the number of
+  // data bytes the block held: a block shorter than asked for is read
+  // without failure, the words it did not hold keep their values.
+  int GetBin(const QString& command, std::vector<float>& data, int capacity, int* received = nullptr);
   // Sends a query and reads a block as raw bytes: the data, their trailing
   // byte and zero padding; *length = number of data bytes. Null on failure.
   std::unique_ptr<unsigned char[]> GetStructure(const QString& command, int* length);
@@ -81,7 +83,7 @@ class CEquipment {
   // Inner operations (no lock of their own; they run inside the locked ones).
   int SendData(int id, const QString& command, int length, bool log);
   int ReceiveAsciiData(int id, QString* reply, bool log);
-  int ReceiveBin(std::vector<float>& data, int capacity);
+  int ReceiveBin(std::vector<float>& data, int capacity, int* received = nullptr);
 
   // ---- Identification ---------------------------------------------------
   virtual int Initialize(int flag);

@@ -307,7 +307,8 @@ int CEquipment::SendBin(const QString& command, const void* data, int length) {
   return 1;
 }
 
-int CEquipment::GetBin(const QString& command, std::vector<float>& data, int capacity) {
+int CEquipment::GetBin(const QString& command, std::vector<float>& data, int capacity, int* received) {
+  if (received) *received = 0;
   try {
     CommLockScope lock;
     const std::size_t size0 = data.size();
@@ -315,7 +316,7 @@ int CEquipment::GetBin(const QString& command, std::vector<float>& data, int cap
         Serial, DeviceId, {RetryCount(), "GetBin", "BlkSend Retry(%d)", LogDebug, true},
         [&] {
           return SendData(DeviceId, command, static_cast<int>(command.size()), true) == 0 &&
-                 ReceiveBin(data, capacity) == 0;
+                 ReceiveBin(data, capacity, received) == 0;
         },
         [&] {
           data.assign(size0, 0.0f);
@@ -331,7 +332,8 @@ int CEquipment::GetBin(const QString& command, std::vector<float>& data, int cap
   return 1;
 }
 
-int CEquipment::ReceiveBin(std::vector<float>& data, int capacity) {
+int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received) {
+  if (received) *received = 0;
   try {
     // The block keeps its full count of attempts also during the wait for a
     // measurement.
@@ -346,6 +348,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity) {
     // for it.
     if (length < 1 || length > BLK_MAX_BLOCK)
       throw CQxException(QStringLiteral("ReceiveBin : BlkReceiveBlockHeader Length Error"));
+    const int dataLength = length;
     length += 1;  // the trailing terminator byte
 
     // The caller's vector is never written beyond its own size, whatever
@@ -400,6 +403,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity) {
       }
     }
     Log(Serial, "ReceiveBin", QStringLiteral("Convert End"), QString(), LogDebug);
+    if (received) *received = qMin(dataLength, p);
     return 0;
   } catch (const CQxException& e) {
     Log(Serial, "ReceiveBin", QStringLiteral("Error"),

@@ -42,21 +42,21 @@ int DataOffset(std::span<const std::int32_t> layout, int type, int index, int ba
   bool ok = true;
   int result = 0;
   switch (type) {
-    case 0: result = base + word(24LL + index, &ok); break;
-    case 1: result = base + word(31LL + index, &ok); break;
+    case 0: result = base + word(layout::kVoltageRange + static_cast<long long>(index), &ok); break;
+    case 1: result = base + word(layout::kCurrentRange + static_cast<long long>(index), &ok); break;
     case 2: result = base + word(index <= 5 ? index : index + 1LL, &ok); break;
-    case 3: result = word(10, &ok); break;
+    case 3: result = word(layout::kNumericItem, &ok); break;
     case 4:
       if (base == 10) {
-        result = word(21, &ok);
+        result = word(layout::kHarmonicExtra, &ok);
       } else if (base == 11) {
-        result = word(22, &ok);
+        result = word(layout::kHarmonicExtra + 1, &ok);
       } else {
-        result = base + word(14LL + index, &ok);
+        result = base + word(layout::kHarmonic + static_cast<long long>(index), &ok);
       }
       break;
     case 5:
-    case 6: result = word(23, &ok); break;
+    case 6: result = word(layout::kHarmonicList, &ok); break;
     default: return 0;
   }
   return ok ? result : 0;

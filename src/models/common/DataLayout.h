@@ -12,6 +12,30 @@
 namespace models {
 
 using DataLayout = std::vector<std::int32_t>;
+
+// The words of a layout: each holds the position in the value array where
+// its group of values starts (a group that is not laid out keeps whatever
+// the word held). Arrays run over consecutive words; words 11 to 13 are not
+// used.
+namespace layout {
+constexpr int kElementValue = 0;    // [7]: elements 1 to 7
+constexpr int kSigmaValue = 7;      // [3]: sigma units A to C
+constexpr int kNumericItem = 10;
+constexpr int kHarmonic = 14;       // [7]
+constexpr int kHarmonicExtra = 21;  // [2]
+constexpr int kHarmonicList = 23;
+constexpr int kVoltageRange = 24;   // [7]: auto flag, reserved, range value
+constexpr int kCurrentRange = 31;   // [7]: auto flag, external sensor flag, range value
+constexpr int kUpdateCounter = 38;
+constexpr int kModuleStatus = 39;
+constexpr int kElementStatus = 40;  // [7]
+constexpr int kSigmaStatus = 47;    // [3]
+constexpr int kMotor = 50;          // [8]: records of three words, the range value last
+constexpr int kAux = 58;            // [8]: as the motor records
+constexpr int kElementWord = 66;    // [7]: one word per element (the integration state)
+constexpr int kHighSpeed = 73;      // five high-speed status words
+constexpr int kWords = 74;
+}  // namespace layout
 using DataLayoutSource = std::function<DataLayout(int registryIndex)>;
 
 // Installed by the measurement engine; answers a copy of the layout of the

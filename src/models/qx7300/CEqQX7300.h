@@ -356,6 +356,63 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // (connect section end)
 
   // ---- Measured data ----------------------------------------------------------
+  // Hold, data formats (0 "ASC", 1 "FLO"), byte orders, trace and span, as
+  // the measurement thread sets them at its start: 0 sent; 1 after a failure,
+  // logged under the operation's name and not reported to the main window.
+  // A motor or AUX trace the instrument lacks the option for is not sent (0);
+  // the numeric byte order is sent only to a QX7300R.
+  int SetHold(int on) override;
+  int SetNumericHold(int on) override;
+  int SetNumericFormat(int format) override;
+  int SetWaveHold(int on) override;
+  int SetWaveFormat(int format) override;
+  int SetWaveByteOrder() override;
+  int SetNumericByteOrder() override;
+  int SetWaveTrace(int trace) override;
+  // The waveform span 0 to 1601 (the wave group's start, end and length).
+  int SetWaveStartEndPoint() override;
+  // The numeric group's list item count to the instrument; a failure throws.
+  int SetListNumber() override;
+  // Queries: 0 read; 1 after a failure (logged). A float block is read into
+  // the emptied vector, sized for the values asked for and one more word; a
+  // failed read, or a block holding fewer values than asked for, leaves the
+  // vector empty and fails. The harmonic list query does nothing (0) on an
+  // instrument without harmonics; the high-speed queries take items 0 to 30.
+  int QueryWaveHold(int* on) override;
+  int QueryWaveNum(int* count) override;
+  int QueryNumVal(std::vector<float>* out) override;
+  int QueryNumListVal(std::vector<float>* out, int listItem, int count) override;
+  int QueryWaveVal(std::vector<float>* out) override;
+  int QueryHspeedValue(std::vector<float>* out, int item) override;
+  int QueryHspeedValueMax(std::vector<float>* out, int item) override;
+  int QueryHspeedValueMin(std::vector<float>* out, int item) override;
+  // Reads a prime block of count values, then takes its range records.
+  int QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex) override;
+  // The elements' range settings from the range records of a prime block
+  // (at the positions of this instrument's data layout); answers 0.
+  int UpdateRangeFromData(std::vector<float>* block, int flag) override;
+  // Reads its own prime block: the present ranges of every element (taken
+  // into the element's settings only while its auto range is on), the motor
+  // and AUX ranges, the integration states and IntegrationStatus. 0, or 1
+  // after a failure.
+  int GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux) override;
+  // The same from a block the measurement thread read, at the positions of
+  // the data layout of `equipmentIndex`; the element, motor and AUX ranges
+  // are always taken. Answers true.
+  bool GetPrimeStatus(int equipmentIndex, std::vector<float>* block, RangeGroup* elements) override;
+  // The five high-speed status words of such a block, as integers, in the
+  // order of the block's words 0, 1, 2, 4, 3. Answers true.
+  bool GetHspeedStatus(int equipmentIndex, std::vector<float>* block, int* status1, int* status2, int* status3,
+                       int* status4, int* status5) override;
+
+  // Integration: the settings of the record's element (or of every element
+  // with element -1) both ways, and start, stop and reset; 0 done, 1 after a
+  // failure (logged). UpdateIntegStatus reads the element's state (element
+  // -1: element 1, or every element with independent integration) into
+  // IntegrationStatus: true, false after a failure; element 0 does nothing.
+  int GetIntegrate(IntegrateGroup* record) override;
+  int SetIntegrate(IntegrateGroup* record) override;
+  bool UpdateIntegStatus(int element) override;
   // (measured-data section end)
 
   // ---- Group records and settings files --------------------------------------

@@ -59,18 +59,8 @@ int IgnoreLength(const Ctx&, R& r, int, const QString&) {
 
 const Setting<R> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .parse = IgnoreLength};
 
-// Motor and AUX traces exist only with their options.
-bool TraceAvailable(const CEquipment& eq, int trace) {
-  const char* token = groups::TokenAt(kTraceTokens, trace);
-  if (token == nullptr) return true;  // the set refuses it
-  const QString t = QString::fromLatin1(token);
-  if (t.contains(QLatin1String("AUX")) && !eq.IsAuxEnable()) return false;
-  if ((t.contains(QLatin1String("SPE")) || t.contains(QLatin1String("TORQ"))) && !eq.IsMotorEnable()) return false;
-  return true;
-}
-
 int SetTraceFor(const Ctx& c, R& r, const char* skipFor) {
-  if (!TraceAvailable(c.eq, r.Trace)) return 0;
+  if (!wave::TraceAvailable(c.eq, r.Trace)) return 0;
   return groups::Set(c, r, kTrace, 0, skipFor);
 }
 
@@ -96,6 +86,17 @@ void BlockFields(IO& io, R& r) {
 }  // namespace
 
 namespace wave {
+
+const char* TraceToken(int trace) { return groups::TokenAt(kTraceTokens, trace); }
+
+bool TraceAvailable(const CEquipment& eq, int trace) {
+  const char* token = TraceToken(trace);
+  if (token == nullptr) return true;  // the set refuses it
+  const QString t = QString::fromLatin1(token);
+  if (t.contains(QLatin1String("AUX")) && !eq.IsAuxEnable()) return false;
+  if ((t.contains(QLatin1String("SPE")) || t.contains(QLatin1String("TORQ"))) && !eq.IsMotorEnable()) return false;
+  return true;
+}
 
 int QueryFormat(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kFormat); }
 int SetFormat(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kFormat); }

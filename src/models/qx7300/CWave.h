@@ -29,6 +29,11 @@ struct WaveRecord {
 // reports the failure once (1); Save catches and logs but reports nothing:
 // the wave output is fetched again on the next read anyway.
 namespace wave {
+// The command token of trace 0 to 15 ("U1" ... "AUX2"); null outside them.
+const char* TraceToken(int trace);
+// Motor and AUX traces exist only with their options (true for an index
+// outside the list: its set is refused anyway).
+bool TraceAvailable(const CEquipment& eq, int trace);
 int QueryFormat(CEquipment& eq, int id, WaveRecord& r);
 int SetFormat(CEquipment& eq, int id, WaveRecord& r);
 int QuerySampleRate(CEquipment& eq, int id, WaveRecord& r);

@@ -1,0 +1,254 @@
+// The QX7300's integration operations of the instrument interface: the
+// integration record both ways (with start, stop and reset) and the
+// integration status from the instrument's state.
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "instrument/SettingRecordsGroups.h"
+#include "models/common/GroupOps.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/IntegrationStatus.h"
+
+namespace {
+
+using qx7300::IntegrateRecord;
+
+constexpr const char* kClass = "CEqQX7300";
+
+enum IntegrateBits : unsigned {
+  kMode = 0x1,
+  kTimer = 0x2,
+  kStart = 0x4,
+  kStop = 0x8,
+  kReset = 0x10,
+  kState = 0x20,
+  kAutoCal = 0x40,
+  kRealTime = 0x80,
+  kRatedTime = 0x100,
+  kIndependent = 0x200,
+  kSelect = 0x400,
+  kWPType = 0x800,
+  kQMode = 0x1000,
+  kClock = 0x2000,
+};
+
+int IntegElements(const CEqQX7300& eq) { return std::clamp(eq.GetElementNum(false), 0, IntegrateRecord::kElements); }
+
+// The elements a record addresses: every element for -1, else its element
+// (any value outside 1 to 6 meaning element 1).
+std::vector<int> ElementsOf(const CEqQX7300& eq, const IntegrateGroup& r) {
+  std::vector<int> elements;
+  if (r.Element == -1) {
+    for (int e = 1; e <= IntegElements(eq); ++e) elements.push_back(e);
+  } else {
+    elements.push_back(r.Element >= 1 && r.Element <= IntegrateRecord::kElements ? r.Element : 1);
+  }
+  return elements;
+}
+
+bool Has(const IntegrateGroup& r, unsigned bit) { return (static_cast<unsigned>(r.Mask) & bit) != 0; }
+std::size_t At(int element) { return static_cast<std::size_t>(element - 1); }
+
+// The record's values of one element: its arrays when it addresses every
+// element, else its single values.
+struct ElementValues {
+  IntegrateGroup& r;
+  bool all;
+  int& Hours(int e) { return all ? r.TimerHours[At(e)] : r.TimerHour; }
+  int& Minutes(int e) { return all ? r.TimerMinutes[At(e)] : r.TimerMinute; }
+  int& Seconds(int e) { return all ? r.TimerSeconds[At(e)] : r.TimerSecond; }
+  std::array<int, 12>& RealTime(int e) { return all ? r.RealTimes[At(e)] : r.RealTime; }
+  int& WPType(int e) { return all ? r.WPTypes[At(e)] : r.WPType; }
+  int& QMode(int e) { return all ? r.QModes[At(e)] : r.QMode; }
+};
+
+std::array<fw::WORD*, 12> RealTimeWords(IntegrateRecord& g, int e) {
+  fw::SYSTEMTIME& s = g.RealTimeStart[At(e)];
+  fw::SYSTEMTIME& t = g.RealTimeEnd[At(e)];
+  return {&s.wYear, &s.wMonth, &s.wDay, &s.wHour, &s.wMinute, &s.wSecond,
+          &t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
+}
+
+// The group's timer and real-time points of element e into the record: its
+// arrays, and its single values when e is the element they stand for.
+void CopyTimer(IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
+  const IntegrateRecord::Timer& t = g.Timers[At(e)];
+  r.TimerHours[At(e)] = t.Hour, r.TimerMinutes[At(e)] = t.Minute, r.TimerSeconds[At(e)] = t.Second;
+  if (single) r.TimerHour = t.Hour, r.TimerMinute = t.Minute, r.TimerSecond = t.Second;
+}
+
+void CopyRealTime(IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
+  const std::array<fw::WORD*, 12> words = RealTimeWords(g, e);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    r.RealTimes[At(e)][i] = *words[i];
+    if (single) r.RealTime[i] = *words[i];
+  }
+}
+
+// Copies the record's per-element values of the group (the states read
+// first with 0x20).
+void GetElementValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& elements) {
+  IntegrateRecord& g = eq.Integrate;
+  ElementValues v{r, r.Element == -1};
+  for (int e : elements) {
+    const bool single = e == elements.front();
+    if (Has(r, kTimer)) CopyTimer(g, r, e, single);
+    if (Has(r, kRealTime)) CopyRealTime(g, r, e, single);
+    if (Has(r, kState)) {
+      qx7300::integrate::QueryState(eq, eq.DeviceId, g, e);
+      r.States[At(e)] = g.State[At(e)];
+      if (single) r.State = g.State[At(e)];
+    }
+    if (Has(r, kSelect)) r.ElementSelect[At(e)] = g.Selected[At(e)];
+    if (Has(r, kWPType)) v.WPType(e) = g.WPType[At(e)];
+    if (Has(r, kQMode)) v.QMode(e) = g.QMode[At(e)];
+  }
+}
+
+// After a start the instrument may have changed ranges: every element's,
+// the motor's and the AUX inputs' range settings are read again.
+void RereadRanges(CEqQX7300& eq) {
+  const int id = eq.DeviceId;
+  for (int k = 0; k < IntegElements(eq); ++k) {
+    qx7300::CInputElement& element = eq.Input.Elements[static_cast<std::size_t>(k)];
+    element.QueryVoltageRangeAuto(eq, id);
+    element.QueryCurrentRangeAuto(eq, id);
+    element.QueryVoltageRange(eq, id);
+    element.QueryCurrentRange(eq, id);
+  }
+  if (eq.IsMotorEnable()) {
+    eq.Motor.QuerySpeedAuto(eq, id);
+    eq.Motor.QueryTorqueAuto(eq, id);
+    eq.Motor.QuerySpeedRange(eq, id);
+    eq.Motor.QueryTorqueRange(eq, id);
+  }
+  if (eq.IsAuxEnable()) {
+    for (int input = 1; input <= qx7300::AuxRecord::kInputCount; ++input) {
+      qx7300::aux::QueryAuto(eq, id, eq.Aux, input);
+      qx7300::aux::QueryRange(eq, id, eq.Aux, input);
+    }
+  }
+}
+
+// The per-element settings of SetIntegrate (timer, real-time points, WP
+// type, Q mode) and those of the whole instrument between them, in their
+// order: stored, sent and, for timer and real time, copied back. `result`
+// takes the result of each operation that runs.
+void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& elements, int& result) {
+  namespace integ = qx7300::integrate;
+  IntegrateRecord& g = eq.Integrate;
+  const int id = eq.DeviceId;
+  ElementValues v{r, r.Element == -1};
+  const bool realTimeMode = g.Mode == 2 || g.Mode == 3;
+  for (int e : elements) {
+    if (!Has(r, kTimer)) break;
+    g.Timers[At(e)] = {static_cast<std::uint16_t>(v.Hours(e)), static_cast<std::uint16_t>(v.Minutes(e)),
+                       static_cast<std::uint16_t>(v.Seconds(e))};
+    result = integ::SetTimer(eq, id, g, e);
+  }
+  if (Has(r, kTimer)) CopyTimer(g, r, elements.front(), true);
+  if (Has(r, kRatedTime) && eq.IsDAOutputEnable()) {
+    eq.Aoutput.IrTime.wHour = static_cast<fw::WORD>(r.DARatedHour);
+    eq.Aoutput.IrTime.wMinute = static_cast<fw::WORD>(r.DARatedMinute);
+    eq.Aoutput.IrTime.wSecond = static_cast<fw::WORD>(r.DARatedSecond);
+    result = qx7300::aoutput::SetIRTime(eq, id, eq.Aoutput);
+  }
+  if (Has(r, kRealTime) && realTimeMode) {
+    for (int e : elements) {
+      const std::array<fw::WORD*, 12> words = RealTimeWords(g, e);
+      for (std::size_t i = 0; i < words.size(); ++i) *words[i] = static_cast<fw::WORD>(v.RealTime(e)[i]);
+      result = integ::SetRtime(eq, id, g, e);
+    }
+    CopyRealTime(g, r, elements.front(), true);
+  }
+  if (Has(r, kAutoCal)) {
+    g.AutoCal = r.AutoCal;
+    result = integ::SetAutoCal(eq, id, g);
+  }
+  if (Has(r, kIndependent)) {
+    g.Independent = r.Independent;
+    result = integ::SetIndependent(eq, id, g, false);
+  }
+  for (int e : elements) {
+    if (Has(r, kSelect)) g.Selected[At(e)] = r.ElementSelect[At(e)];
+  }
+  for (int e : elements) {
+    if (!Has(r, kWPType)) break;
+    g.WPType[At(e)] = v.WPType(e);
+    result = integ::SetWPType(eq, id, g, e);
+  }
+  for (int e : elements) {
+    if (!Has(r, kQMode)) break;
+    g.QMode[At(e)] = v.QMode(e);
+    result = integ::SetQMode(eq, id, g, e);
+  }
+}
+
+}  // namespace
+
+int CEqQX7300::GetIntegrate(IntegrateGroup* record) {
+  if (record == nullptr) return 1;
+  IntegrateGroup& r = *record;
+  return groups::Guard(kClass, "GetIntegrate", groups::Post::No, [&] {
+    if (Has(r, kMode)) r.Mode = Integrate.Mode;
+    if (Has(r, kRatedTime)) {
+      r.DARatedHour = Aoutput.IrTime.wHour;
+      r.DARatedMinute = Aoutput.IrTime.wMinute;
+      r.DARatedSecond = Aoutput.IrTime.wSecond;
+    }
+    if (Has(r, kAutoCal)) r.AutoCal = Integrate.AutoCal;
+    if (Has(r, kIndependent)) r.Independent = Integrate.Independent;
+    GetElementValues(*this, r, ElementsOf(*this, r));
+    if (Has(r, kClock) && System.QuerySystemTime(*this, DeviceId) == 0) r.SystemTime = System.SystemTime;
+  });
+}
+
+int CEqQX7300::SetIntegrate(IntegrateGroup* record) {
+  if (record == nullptr) return 1;
+  IntegrateGroup& r = *record;
+  int result = 0;
+  const int caught = groups::Guard(kClass, "SetIntegrate", groups::Post::No, [&] {
+    namespace integ = qx7300::integrate;
+    if (Has(r, kMode)) {
+      Integrate.Mode = r.Mode;
+      result = integ::SetMode(*this, DeviceId, Integrate);
+    }
+    SetRecordValues(*this, r, ElementsOf(*this, r), result);
+    if (Has(r, kStart)) {
+      result = integ::Start(*this, DeviceId, Integrate);
+      RereadRanges(*this);
+    }
+    if (Has(r, kStop)) result = integ::Stop(*this, DeviceId, Integrate);
+    if (Has(r, kReset)) result = integ::Reset(*this, DeviceId, Integrate);
+  });
+  return caught != 0 ? 1 : result;
+}
+
+bool CEqQX7300::UpdateIntegStatus(int element) {
+  if (element == 0) return true;
+  const int caught = groups::Guard(kClass, "UpdateIntegStatus", groups::Post::No, [&] {
+    std::vector<int> elements{element};
+    if (element == -1) {
+      elements = {1};
+      for (int e = 2; Integrate.Independent != 0 && e <= IntegElements(*this); ++e) elements.push_back(e);
+    }
+    for (int e : elements) {
+      const auto k = static_cast<std::size_t>(std::max(e, 1) - 1);
+      const IntegrateRecord::Timer timer = k < Integrate.Timers.size() ? Integrate.Timers[k] : IntegrateRecord::Timer{};
+      // A normal integration with a timer may have run out since the last
+      // look.
+      if (Integrate.Mode == 0 && (timer.Hour != 0 || timer.Minute != 0 || timer.Second != 0)) {
+        qx7300::integrate::QueryState(*this, DeviceId, Integrate, e);
+        if (Integrate.State[k] == IntegrateRecord::TimeUp) AppState::Get().IntegrationStatus = 6;
+      }
+      qx7300::integrate::QueryState(*this, DeviceId, Integrate, e);
+      qx7300::ShowIntegrationState(Integrate.State[k], Integrate.Mode, false);
+    }
+  });
+  return caught == 0;
+}
