@@ -416,6 +416,36 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // (measured-data section end)
 
   // ---- Group records and settings files --------------------------------------
+  // The group records: a Get copies what the groups last read (GetSetup
+  // asks the NULL conditions first, GetWave the time per division); a Set
+  // stores each flagged field into its group and sends it. 0 done, 1 a
+  // failure (logged; SetNumeric also reports it to the main window once).
+  int GetSetup(SetupGroup* record) override;
+  int SetSetup(SetupGroup* record) override;
+  int GetAveraging(AveragingGroup* record) override;
+  int SetAveraging(AveragingGroup* record) override;
+  int GetFilter(FilterGroup* record) override;
+  int SetFilter(FilterGroup* record) override;
+  int GetScaling(ScalingGroup* record) override;
+  int SetScaling(ScalingGroup* record) override;
+  int GetRange(RangeGroup* record) override;
+  // Mask -1 re-reads the element's four range settings (a failure throws);
+  // a stepped range outside the element's bounds is not sent.
+  int SetRange(RangeGroup* record) override;
+  int GetNumeric(NumericGroup* record) override;
+  int SetNumeric(NumericGroup* record) override;
+  int GetUtility(UtilityGroup* record) override;
+  // 0x2 resets the instrument and sends the numeric items back.
+  int SetUtility(UtilityGroup* record) override;
+  int GetWave(WaveGroup* record) override;
+  int SetWave(WaveGroup* record) override;
+  int GetMotorRange(MotorRangeGroup* record) override;
+  int SetMotorRange(MotorRangeGroup* record) override;
+  int GetAuxRange(AuxRangeGroup* record) override;
+  int SetAuxRange(AuxRangeGroup* record) override;
+  // The update rate in seconds of a rate index on this kind (AUTO 0.05; 0.0
+  // for an index with no rate).
+  double UpdateRateSeconds(int index) const;
   // (group-records section end)
 
  private:
