@@ -353,6 +353,37 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // (setup-block section end)
 
   // ---- Connect, load and save -----------------------------------------------
+  // Identifies the edition, element count and options (every option, AD and
+  // EM flag starts cleared), sets up the status registers, stops and resets
+  // a running integration, releases the hold and leaves the high-speed
+  // display. 0 done; 1 after a failed command (logged, reported once); the
+  // base identification's nonzero result as it is.
+  int Initialize(int flag) override;
+  // The steps of Initialize. IdentifiedKind: the QX7300 row of the
+  // identification reply (element count taken from it), or 19 when none.
+  int IdentifiedKind();
+  void ReadOptions(int kind);
+  void SetStatusRegisters();
+  void StopIntegration();
+  void LeaveHighSpeedDisplay();
+  // Fills every group from the instrument: from one setup block where the
+  // edition has it, else (and when the block cannot be read) command by
+  // command; the update-rate group first either way, since the others read
+  // its AUTO state. 0 done; the first failing group's result after a failed
+  // block read; 1 after an exception. The QX7300R answers 0 and logs each
+  // group that failed.
+  int Load() override;
+  // Logs the start and sets the device's time-out to 10; sends nothing.
+  int Save() override;
+  // The steps of Load. LoadByCommands: every group's own load (`checked`:
+  // the first nonzero result ends it and is returned); LoadFromSetup: the
+  // groups' parts of SystemSetup, corrected and sent back first when its
+  // group words disagree with the wiring; LoadRateSetup: the update-rate
+  // fields of the block (a rate code with no rate gives the first rate and
+  // sets the load flag).
+  int LoadByCommands(bool checked);
+  void LoadFromSetup();
+  int LoadRateSetup(std::span<const std::uint8_t> block);
   // (connect section end)
 
   // ---- Measured data ----------------------------------------------------------
