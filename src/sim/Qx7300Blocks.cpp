@@ -159,6 +159,17 @@ Codec scaled(double factor, const char* fmt) {
           }};
 }
 Codec integer() { return scaled(1, "%.0f"); }
+// An integer kept as value + delta (a trace number from 1 kept from 0).
+Codec shifted(int delta) {
+  return {[delta](const Model&, const QByteArray& reply) -> std::optional<double> {
+            const auto v = number(reply);
+            if (!v) return std::nullopt;
+            return *v + delta;
+          },
+          [delta](const Model&, double v, const QByteArray&) -> std::optional<QByteArray> {
+            return QByteArray::number(truncated(v) - delta);
+          }};
+}
 
 // Part k of a comma list ("1,100": the lowest and the highest order).
 Codec part(int k, Codec inner) {
@@ -175,7 +186,7 @@ Codec part(int k, Codec inner) {
 }
 
 // "OFF" as 0, else the number (times factor).
-[[maybe_unused]] Codec offOrScaled(double factor, const char* fmt) {
+Codec offOrScaled(double factor, const char* fmt) {
   const Codec inner = scaled(factor, fmt);
   return {[inner](const Model& m, const QByteArray& reply) -> std::optional<double> {
             if (reply == "OFF") return 0;
@@ -347,7 +358,7 @@ const Gate kKindER = [](const Model& m) { return m.kindER(); };
 const Gate kHarmonics = [](const Model& m) { return m.harmonics(); };
 
 // Traces in their block order: U1, I1 ... U6, I6, SPE, TORQ, AUX1, AUX2.
-[[maybe_unused]] QList<QByteArray> blockTraces() {
+QList<QByteArray> blockTraces() {
   return ElementSignals(6) + QList<QByteArray>{"SPE", "TORQ", "AUX1", "AUX2"};
 }
 
@@ -596,6 +607,380 @@ void rate(Projection& p) {
   });
 }
 
+
+// ---- AUX inputs and motor ----
+
+void aux(Projection& p) {
+  const Gate a = option("AUX");
+  const QList<QByteArray> ranges = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.00E+00",
+                                    "2.00E+00", "5.00E+00",  "10.00E+00", "20.00E+00"};
+  for (int k = 0; k < 2; ++k) {
+    const int n = k + 1;
+    const char* const reals[] = {"AUX#:LSC:AVAL",     "AUX#:LSC:BVAL",     "AUX#:LSC:CALC:P1X",
+                                 "AUX#:LSC:CALC:P1Y", "AUX#:LSC:CALC:P2X", "AUX#:LSC:CALC:P2Y"};
+    const char* const fallbacks[] = {"1.0000E+00", "0.0000E+00"};
+    for (int i = 0; i < 6; ++i)
+      p.setting(0x0c10 + 48 * k + 8 * i, Kind::F64, reals[i], n, fallbacks[i == 0 ? 0 : 1], scaled(1, "%.4E"), a);
+    p.setting(0x0c70 + 2 * k, Kind::I16, "AUX#:AUTO", n, "0", flag(), a);
+    // Ranges count down: 20 V is 1, 50 mV is 9.
+    QList<int> values;
+    for (int i = 0; i < 9; ++i) values.append(9 - i);
+    p.setting(0x0c74 + 2 * k, Kind::I16, "AUX#:RANG", n, "50.0E-03", codes(ranges, values), a);
+    p.setting(0x0c78 + 4 * k, Kind::I32, "AUX#:SCAL", n, "1.0000", scaled(10000, "%.4f"), a);
+    p.text(0x0c80 + 10 * k, 10, "AUX#:NAME", n, a);
+    p.text(0x0c94 + 10 * k, 10, "AUX#:UNIT", n, a);
+    p.setting(0x0ca8 + 2 * k, Kind::I16, "AUX#:FILT:LINE", n, "OFF", positions({"OFF", "100.0E+00", "1.0E+03"}), a);
+  }
+  const QList<QByteArray> targets = {"ON", "HOLD", "OFF"};
+  p.setting(0x9a1c, Kind::I16, "INP:NULL:TARG:AUX#", 1, "ON", positions(targets, 1), a);
+  p.setting(0x9a1e, Kind::I16, "INP:NULL:TARG:AUX#", 2, "ON", positions(targets, 1), a);
+}
+
+void motor(Projection& p) {
+  const Gate mtr = option("MTR");
+  const QList<QByteArray> ranges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
+  const Tokens elementSignals = [](const Model& m) { return ElementSignals(m.elements()); };
+  for (int k = 0; k < 2; ++k) {
+    const QByteArray in = k == 0 ? "MOT:SPE:" : "MOT:TORQ:";
+    p.setting(2752 + 2 * k, Kind::I16, in + "AUTO", 0, "0", flag(), mtr);
+    p.setting(2756 + 2 * k, Kind::I16, in + "RANG", 0, ranges[0], codes(ranges, {5, 4, 3, 2, 1}), mtr);
+    p.setting(2768 + 2 * k, Kind::I16, in + "TYPE", 0, "ANAL", positions({"ANAL", "PULS"}), mtr);
+    const char* const reals[] = {"LSC:AVAL", "LSC:BVAL", "LSC:CALC:P1X", "LSC:CALC:P1Y", "LSC:CALC:P2X",
+                                 "LSC:CALC:P2Y"};
+    for (int i = 0; i < 6; ++i)
+      p.setting(2776 + 48 * k + 8 * i, Kind::F64, in + reals[i], 0, "0.0000E+00", scaled(1, "%.4E"), mtr);
+    // Pulse range: the second value first.
+    p.setting(2872 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00", part(1, scaled(10000, "%.4E")), mtr);
+    p.setting(2876 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
+    p.setting(2888 + 4 * k, Kind::I32, in + "SCAL", 0, k == 0 ? "1.0000" : "0.0000", scaled(10000, "%.4f"), mtr);
+    p.text(2900 + 10 * k, 10, in + "UNIT", 0, mtr);
+  }
+  p.setting(2760, Kind::I16, "MOT:FILT:LINE", 0, "OFF", positions({"OFF", "100.0E+00", "1.0E+03"}), mtr);
+  p.setting(2896, Kind::I32, "MOT:PM:SCAL", 0, "1.0000", scaled(10000, "%.4f"), mtr);
+  p.text(2920, 10, "MOT:PM:UNIT", 0, mtr);
+  p.setting(2930, Kind::I16, "MOT:SSP", 0, "U1", positions(elementSignals), mtr);
+  p.setting(2932, Kind::I16, "MOT:SYNC", 0, "U1", sourceCodes(), mtr);
+  p.setting(2936, Kind::I32, "MOT:SPE:PULS", 0, "0", integer(), mtr);
+  p.setting(2940, Kind::I32, "MOT:POLE", 0, "1", integer(), mtr);
+  p.setting(2948, Kind::I32, "MOT:TORQ:RATE:UPP", 0, "0.0000E+00,0.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
+  p.setting(2952, Kind::I32, "MOT:TORQ:RATE:LOW", 0, "0.0000E+00,0.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
+  p.setting(2956, Kind::I32, "MOT:TORQ:RATE:UPP", 0, "0.0000E+00,0.0000E+00", part(1, scaled(1, "%.4E")), mtr);
+  p.setting(2960, Kind::I32, "MOT:TORQ:RATE:LOW", 0, "0.0000E+00,0.0000E+00", part(1, scaled(1, "%.4E")), mtr);
+  const Gate angle = both(mtr, kHarmonics);
+  p.setting(2976, Kind::I32, "MOT:EANG:CORR:VAL", 0, "0.00", scaled(100, "%.2f"), angle);
+  p.setting(2980, Kind::I16, "MOT:EANG:STAT", 0, "0", flag(), angle);
+  p.setting(2982, Kind::I16, "MOT:EANG:CORR:AENT:TARG", 0, "U1", positions(elementSignals), angle);
+}
+
+// ---- Computation ----
+
+// Efficiency items in the block's fixed order; a code the instrument lacks
+// leaves the setting as it was.
+Codec efficiencyCodes(bool udef) {
+  QList<QByteArray> all = {udef ? "NONE" : "OFF", "P1", "P2", "P3", "P4", "P5", "P6", "PA", "PB", "PC", "PM"};
+  if (!udef) all << "UDEF1" << "UDEF2";
+  const Codec inner = positions(all);
+  return {inner.encode, [inner](const Model& m, double v, const QByteArray& reply) -> std::optional<QByteArray> {
+            const auto token = inner.decode(m, v, reply);
+            if (!token) return std::nullopt;
+            const QByteArray t = *token;
+            const bool has = t == "NONE" || t == "OFF" || t.startsWith("UDEF") ||
+                             (t == "PM" ? m.option("MTR")
+                              : t[1] >= 'A' ? t[1] - 'A' < m.sumGroups()
+                                            : t[1] - '0' <= m.elements());
+            if (!has) return std::nullopt;
+            return t;
+          }};
+}
+
+// An event condition "3,AND,5": events from 0 in the eight words at
+// events, the operators (1 AND, 2 OR, 0 the end) in the words at logic.
+void eventCondition(Projection& p, int logic, int events, int n) {
+  const QByteArray name = "MEAS:EVEN#:EXPR:COND";
+  for (int i = 0; i < 8; ++i) {
+    p.add(logic + 2 * i, Kind::I16, [=](const Model& m) {
+      const QList<QByteArray> f = m.value(name, n, "1").split(',');
+      const QByteArray op = f.value(2 * i + 1);
+      return op == "AND" ? 1.0 : op == "OR" ? 2.0 : 0.0;
+    });
+    p.add(events + 2 * i, Kind::I16, [=](const Model& m) {
+      const QList<QByteArray> f = m.value(name, n, "1").split(',');
+      return 2 * i < f.size() ? f[2 * i].toInt() - 1.0 : 0.0;
+    });
+  }
+  p.combined.push_back([=](Model& m, const QByteArray& b) {
+    QList<QByteArray> f;
+    for (int i = 0; i < 7; ++i) {
+      const qint64 event = readInt(b, events + 2 * i, 2);
+      if (event < 0 || event > 7) return;
+      f.append(QByteArray::number(event + 1));
+      const qint64 op = i < 6 ? readInt(b, logic + 2 * i, 2) : 0;
+      if (op != 1 && op != 2) break;
+      f.append(op == 1 ? "AND" : "OR");
+    }
+    m.setValue(name, n, f.join(','));
+  });
+}
+
+void measure(Projection& p) {
+  for (int k = 0; k < 4; ++k) {
+    p.setting(0x0060 + 4 * k, Kind::I16, "MEAS:EFF:ETA#", k + 1, "OFF,OFF", part(0, efficiencyCodes(false)));
+    p.setting(0x0062 + 4 * k, Kind::I16, "MEAS:EFF:ETA#", k + 1, "OFF,OFF", part(1, efficiencyCodes(false)));
+  }
+  for (int u = 0; u < 2; ++u)
+    for (int j = 0; j < 4; ++j)
+      p.setting(0x0070 + 8 * u + 2 * j, Kind::I16, "MEAS:EFF:UDEF#", u + 1, "NONE,NONE,NONE,NONE",
+                part(j, efficiencyCodes(true)));
+  const Gate frequencyItems = [](const Model& m) { return !m.kindER() && !m.option("FQ"); };
+  for (int k = 0; k < 3; ++k)
+    p.setting(0x00b0 + 2 * k, Kind::I16, "MEAS:FREQ:ITEM#", k + 1, "U1",
+              positions(Tokens([](const Model& m) { return ElementSignals(m.elements()); })), frequencyItems);
+  p.setting(0x0e44, Kind::I16, "MEAS:MHOL", 0, "0", flag());
+  // Averaging: the count sits in the field of the present type, the other
+  // type's count keeps its bytes.
+  p.setting(0x0e80, Kind::I16, "MEAS:AVER:STAT", 0, "0", flag());
+  p.setting(0x0e82, Kind::I16, "MEAS:AVER:TYPE", 0, "EXP", positions({"EXP", "LIN"}));
+  for (int linear = 0; linear < 2; ++linear)
+    p.add(0x0e84 + 2 * linear, Kind::I16, [linear](const Model& m) -> std::optional<double> {
+      if ((m.value("MEAS:AVER:TYPE", 0, "EXP") == "LIN") != bool(linear)) return std::nullopt;
+      return number(m.value("MEAS:AVER:COUN", 0, "2"));
+    });
+  p.combined.push_back([](Model& m, const QByteArray& b) {
+    const bool linear = readInt(b, 0x0e82, 2) != 0;
+    const qint64 count = readInt(b, linear ? 0x0e86 : 0x0e84, 2);
+    if (count >= (linear ? 8 : 2) && count <= 64) m.setValue("MEAS:AVER:COUN", 0, QByteArray::number(count));
+  });
+  const QList<QByteArray> sums = SumGroupTokens(3);
+  for (int g = 0; g < 3; ++g)
+    p.setting(0x31c0 + 2 * g, Kind::I16, "MEAS:DM:" + sums[g], 0, "OFF",
+              positions({"OFF", "DIFF", "P3W3_V3A3", "DT_ST", "ST_DT"}),
+              [g](const Model& m) { return m.sumGroups() > g; });
+  p.setting(0x31c6, Kind::I16, "MEAS:DM:MODE", 0, "RMS", positions({"RMS", "MEAN", "DC", "RMEAN", "AC"}),
+            option("DT"));
+  p.setting(0x31c8, Kind::I16, "MEAS:SFOR", 0, "RMS", positions({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
+  p.setting(0x31ca, Kind::I16, "MEAS:PHAS", 0, "180", positions({"180", "360"}));
+  p.setting(0x31cc, Kind::I16, "MEAS:PC:IEC", 0, "1976", positions({"1976", "1993"}));
+  p.setting(0x31d0, Kind::I32, "MEAS:PC:P#", 1, "0.0000E+00", scaled(10000, "%.4E"));
+  p.setting(0x31d4, Kind::I32, "MEAS:PC:P#", 2, "0.0000E+00", scaled(10000, "%.4E"));
+  p.setting(0x31d8, Kind::I16, "MEAS:SYNC", 0, "MAST", positions({"MAST", "SLAV"}));
+  p.setting(0x31da, Kind::I16, "MEAS:SQF", 0, "TYPE1", positions(Tokens([](const Model& m) {
+              QList<QByteArray> types = {"TYPE1", "TYPE2"};
+              if (m.harmonics()) types.append("TYPE3");
+              return types;
+            })));
+  // The sampling clock as set, also while an AUTO rate overrides it.
+  p.setting(0x31dc, Kind::I16, "MEAS:SAMP", 0, "AUTO", positions({"AUTO", "CLKA", "CLKB", "CLKC"}));
+
+  for (int j = 0; j < 20; ++j) {
+    const int o = 0x0eb8 + 128 * j;
+    p.setting(o, Kind::I16, "MEAS:FUNC#:STAT", j + 1, "0", flag());
+    p.text(o + 0x04, 10, "MEAS:FUNC#:NAME", j + 1);
+    p.text(o + 0x0e, 64, "MEAS:FUNC#:EXPR", j + 1);
+    p.text(o + 0x4e, 10, "MEAS:FUNC#:UNIT", j + 1);
+  }
+  const QList<QByteArray> comparisons = {"OFF", "EQ", "NEQ", "GR", "GEQ", "LESS", "LEQ"};
+  for (int e = 0; e < 8; ++e) {
+    const int o = 0x22c0 + 192 * e, n = e + 1;
+    p.setting(o, Kind::I16, "MEAS:EVEN#:STAT", n, "0", flag());
+    p.setting(o + 0x02, Kind::I16, "MEAS:EVEN#:EXPR:TYPE", n, "RANG", positions({"RANG", "COND"}));
+    p.text(o + 0x04, 10, "MEAS:EVEN#:NAME", n);
+    p.text(o + 0x0e, 10, "MEAS:EVEN#:TLAB", n);
+    p.text(o + 0x18, 10, "MEAS:EVEN#:FLAB", n);
+    p.item(o + 0x24, o + 0x26, o + 0x28, Kind::I32, "MEAS:EVEN#:EXPR:ITEM", n);
+    for (int l = 0; l < 2; ++l) {
+      const QByteArray limit = "MEAS:EVEN#:EXPR:LIM" + QByteArray::number(l + 1);
+      p.setting(o + 0x2c + 2 * l, Kind::I16, limit, n, "OFF,0.0000E+00", part(0, positions(comparisons)));
+      p.setting(o + 0x30 + 8 * l, Kind::F64, limit, n, "OFF,0.0000E+00", part(1, scaled(1, "%.4E")));
+    }
+    eventCondition(p, o + 0x40, o + 0x50, n);
+    p.setting(o + 0x60, Kind::I16, "MEAS:EVEN#:EXPR:INV", n, "0", flag());
+  }
+}
+
+// ---- Integration ----
+
+void integration(Projection& p) {
+  p.setting(0x6a60, Kind::I16, "INTEG:MODE", 0, "NORM", positions({"NORM", "CONT", "RNOR", "RCON"}));
+  p.setting(0x6a62, Kind::I16, "INTEG:IND", 0, "0", flag());
+  for (int k = 0; k < 6; ++k) {
+    const int o = 0x6a64 + 80 * k, e = k + 1;
+    const Gate in = element(e);
+    for (int i = 0; i < 3; ++i) p.setting(o + 4 * i, Kind::I32, "INTEG:TIM#", e, "0,0,0", part(i, integer()), in);
+    for (int i = 0; i < 6; ++i) {
+      p.setting(o + 16 + 4 * i, Kind::I32, "INTEG:RTIM#:STAR", e, "0,0,0,0,0,0", part(i, integer()), in);
+      p.setting(o + 48 + 4 * i, Kind::I32, "INTEG:RTIM#:END", e, "0,0,0,0,0,0", part(i, integer()), in);
+    }
+    p.setting(0x6c50 + 2 * k, Kind::I16, "INTEG:QMOD:ELEM#", e, "RMS",
+              positions({"RMS", "MEAN", "DC", "RMEAN", "AC"}), in);
+    p.setting(0x6c64 + 2 * k, Kind::I16, "INTEG:WPTY:ELEM#", e, "CHAR", positions({"CHAR", "SOLD"}), in);
+  }
+  p.setting(0x6c5c, Kind::I16, "INTEG:ACAL", 0, "0", flag());
+}
+
+// ---- Numeric and waveform output, D/A output ----
+
+// A list or high-speed item: function number in the list + 1 (0: none) and
+// element from 0 with the sum groups after the elements.
+void outputItem(Projection& p, int offset, const QByteArray& name, int index, QList<QByteArray> functions,
+                Gate gate) {
+  auto codes = [=](const Model& m) -> QPair<int, int> {
+    const QList<QByteArray> f = m.value(name, index, "NONE").split(',');
+    const int function = int(functions.indexOf(f[0])) + 1;
+    int element = 0;
+    if (f.size() >= 2) {
+      const qsizetype sum = SumGroupTokens(3).indexOf(f[1]);
+      element = sum >= 0 ? m.elements() + int(sum) : f[1].toInt() - 1;
+    }
+    return {function, element};
+  };
+  p.add(offset, Kind::I16, [codes](const Model& m) { return double(codes(m).first); },
+        [=](Model& m, double v, const QByteArray& b) {
+          const qint64 function = truncated(v), element = readInt(b, offset + 2, 2);
+          QByteArray reply = "NONE";
+          if (function >= 1 && function <= functions.size()) {
+            reply = functions[function - 1];
+            const bool single = reply == "SPE" || reply == "TORQ" || reply == "PM" || reply.startsWith("AUX");
+            if (!single) {
+              if (element >= 0 && element < m.elements())
+                reply += ',' + QByteArray::number(element + 1);
+              else if (element >= m.elements() && element < m.elements() + m.sumGroups())
+                reply += ',' + SumGroupTokens(3)[element - m.elements()];
+              else
+                reply = "NONE";
+            }
+          }
+          m.setValue(name, index, reply);
+        },
+        gate);
+  p.add(offset + 2, Kind::I16, [codes](const Model& m) { return double(codes(m).second); }, {}, gate);
+}
+
+void output(Projection& p) {
+  p.setting(0x3280, Kind::I16, "NUM:FORM", 0, "ASC", positions({"ASC", "FLO"}));
+  p.setting(0x9b64, Kind::I16, "NUM:NORM:NUM", 0, "1000", integer());
+  p.setting(0xa784, Kind::I16, "NUM:LIST:NUM", 0, "64", integer(), kHarmonics);
+  p.setting(0xa788, Kind::I16, "NUM:LIST:ORD", 0, "100", integer(), kHarmonics);
+  const QList<QByteArray> listFunctions = {"U",  "I",  "P",  "S",  "Q",  "LAMB", "PHI",  "PHIU", "PHII",
+                                           "Z",  "RS", "XS", "RP", "XP", "UHDF", "IHDF", "PHDF"};
+  for (int k = 0; k < 64; ++k) outputItem(p, 0xa78c + 4 * k, "NUM:LIST:ITEM#", k + 1, listFunctions, kHarmonics);
+  const Gate hs = option("HS");
+  p.setting(0xba00, Kind::I16, "NUM:HSP:NUM", 0, "30", integer(), hs);
+  const QList<QByteArray> hsFunctions = {"U", "I", "P", "SPE", "TORQ", "PM", "AUX1", "AUX2"};
+  for (int k = 0; k < 30; ++k) outputItem(p, 0xba08 + 4 * k, "NUM:HSP:ITEM#", k + 1, hsFunctions, hs);
+
+  p.setting(0xa8a4, Kind::I16, "WAV:TRAC", 0, "U1", positions(blockTraces()));
+  p.setting(0xa8a6, Kind::I16, "WAV:FORM", 0, "ASC", positions({"ASC", "FLO"}));
+  p.setting(0xa8ac, Kind::I32, "WAV:STAR", 0, "0", integer());
+  p.setting(0xa8b0, Kind::I32, "WAV:END", 0, "0", integer());
+
+  const Gate da = option("DA");
+  for (int k = 0; k < 20; ++k) {
+    const int o = 0x8de8 + 32 * k;
+    p.item(o, o + 2, o + 4, Kind::I16, "AOUT:NORM:CHAN#", k + 1, da);
+    p.setting(o + 6, Kind::I16, "AOUT:NORM:MODE#", k + 1, "FIX", positions({"FIX", "MAN"}), da);
+    p.setting(o + 8, Kind::F32, "AOUT:NORM:RATE#", k + 1, "0.000E+00,0.000E+00", part(0, scaled(1, "%.3E")), da);
+    p.setting(o + 20, Kind::F32, "AOUT:NORM:RATE#", k + 1, "0.000E+00,0.000E+00", part(1, scaled(1, "%.3E")), da);
+  }
+  for (int i = 0; i < 3; ++i)
+    p.setting(0x9074 + 4 * i, Kind::I32, "AOUT:NORM:IRT", 0, "0,0,0", part(i, integer()), da);
+}
+
+// ---- Cursors, harmonics, high-speed capture ----
+
+void cursors(Projection& p) {
+  p.setting(0x6960, Kind::I16, "CURS:WAVE:STAT", 0, "0", flag());
+  p.setting(0x6962, Kind::I16, "CURS:WAVE:PATH", 0, "MAX", positions({"MAX", "MIN", "MID"}));
+  p.setting(0x6978, Kind::I16, "CURS:WAVE:LINK", 0, "0", flag());
+  p.setting(0x6988, Kind::I16, "CURS:BAR:STAT", 0, "0", flag(), kHarmonics);
+  p.setting(0x6994, Kind::I16, "CURS:BAR:LINK", 0, "0", flag(), kHarmonics);
+  p.setting(0x6998, Kind::I16, "CURS:TREN:STAT", 0, "0", flag());
+  p.setting(0x69a8, Kind::I16, "CURS:TREN:LINK", 0, "0", flag());
+  for (int k = 0; k < 2; ++k) {
+    p.setting(0x6964 + 2 * k, Kind::I16, "CURS:WAVE:TRAC#", k + 1, "U1", positions(blockTraces()));
+    p.setting(0x697c + 4 * k, Kind::I32, "CURS:WAVE:POS#", k + 1, "0.0000E+00", scaled(1, "%.4E"));
+    p.setting(0x698c + 4 * k, Kind::I32, "CURS:BAR:POS#", k + 1, "0.0000E+00", scaled(1, "%.4E"), kHarmonics);
+    p.setting(0x699c + 2 * k, Kind::I16, "CURS:TREN:TRAC#", k + 1, "1", shifted(-1));
+    p.setting(0x69a0 + 4 * k, Kind::I32, "CURS:TREN:POS#", k + 1, "0.0000E+00", scaled(1, "%.4E"));
+  }
+}
+
+void harmonics(Projection& p) {
+  for (int g = 0; g < 2; ++g) {
+    const int n = g + 1;
+    p.setting(0x69e4 + 2 * g, Kind::I16, "HARM#:PLLS", n, "U1", sourceCodes(), kHarmonics);
+    p.setting(0x69fc + 2 * g, Kind::I16, "HARM#:ORD", n, "1,100", part(0, integer()), kHarmonics);
+    p.setting(0x6a00 + 4 * g, Kind::I32, "HARM#:ORD", n, "1,100", part(1, integer()), kHarmonics);
+    p.setting(0x6a08 + 2 * g, Kind::I16, "HARM#:THD", n, "TOT", positions({"TOT", "FUND"}), kHarmonics);
+  }
+  for (int e = 1; e <= 6; ++e)
+    p.setting(0x69f0 + 2 * (e - 1), Kind::I16, "HARM:CONF:ELEM#", e, "1", positions({"1", "2"}),
+              both(option("G6"), element(e)));
+  // FFT points of group 1: 3 for 1024 points, anything else 8192.
+  p.add(
+      0x6a2c, Kind::I16, [](const Model& m) { return m.value("HARM#:POIN", 1, "8192") == "1024" ? 3.0 : 0.0; },
+      [](Model& m, double v, const QByteArray&) { m.setValue("HARM#:POIN", 1, truncated(v) == 3 ? "1024" : "8192"); },
+      both(kHarmonics, kKindER));
+}
+
+void highSpeed(Projection& p) {
+  const Gate hs = option("HS");
+  p.setting(0x7736, Kind::I16, "HSP:REC:FILE:ANAM", 0, "OFF", positions({"OFF", "NUMB", "DATE"}), hs);
+  p.text(0x773a, 258, "HSP:REC:FILE:NAME", 0, hs);
+  p.add(
+      0xb604, Kind::I32, [](const Model& m) { return number(m.value("HSP:COUN", 0, "INF")).value_or(0); },
+      [](Model& m, double v, const QByteArray&) {
+        const qint64 n = truncated(v);
+        if (n >= 0 && n <= 99999999) m.setValue("HSP:COUN", 0, n == 0 ? QByteArray("INF") : QByteArray::number(n));
+      },
+      hs);
+  p.add(0xb60c, Kind::I32, [](const Model& m) { return number(m.value("HSP:MAXC", 0, "0")); }, {}, hs);
+  const QList<QByteArray> measures = {"RMS", "MEAN", "DC", "RMEAN"};
+  for (int e = 1; e <= 6; ++e) {
+    const Gate in = both(hs, element(e));
+    p.setting(0xb614 + 4 * (e - 1), Kind::I16, "HSP:MEAS:U#", e, "RMS", positions(measures), in);
+    p.setting(0xb616 + 4 * (e - 1), Kind::I16, "HSP:MEAS:I#", e, "RMS", positions(measures), in);
+    p.setting(0xb970 + 4 * (e - 1), Kind::I32, "HSP:FILT:LINE:ELEM#", e, "OFF", offOrScaled(1, "%.4E"), in);
+  }
+  // The high-speed filter: on/off, and its frequency x 1000.
+  p.add(0xb634, Kind::I16, [](const Model& m) { return m.value("HSP:FILT:HS", 0, "OFF") == "OFF" ? 0.0 : 1.0; }, {},
+        hs);
+  p.setting(0xb638, Kind::I32, "HSP:FILT:HS", 0, "OFF", offOrScaled(1000, "%.4E"), hs);
+  p.combined.push_back([hs](Model& m, const QByteArray& b) {
+    if (hs(m) && readInt(b, 0xb634, 2) == 0) m.setValue("HSP:FILT:HS", 0, "OFF");
+  });
+  p.setting(0xb640, Kind::I16, "HSP:EXTS", 0, "0", flag(), hs);
+  p.setting(0xb642, Kind::I16, "HSP:REC:STAT", 0, "0", flag(), hs);
+  const char* const quantities[] = {"U", "I", "P"};
+  for (int q = 0; q < 3; ++q) {
+    for (int i = 0; i < 9; ++i) {
+      const int o = 0xb65c + 24 * q + 2 * i;
+      const QByteArray base = QByteArray("HSP:REC:ITEM:") + quantities[q];
+      if (i < 6)
+        p.setting(o, Kind::I16, base + '#', i + 1, "0", flag(), both(hs, element(i + 1)));
+      else
+        p.setting(o, Kind::I16, base + char('A' + i - 6), 0, "0", flag(),
+                  both(hs, [g = i - 6](const Model& m) { return m.sumGroups() > g; }));
+    }
+  }
+  const char* const motor[] = {"SPE", "TORQ", "PM"};
+  for (int k = 0; k < 3; ++k)
+    p.setting(0xb6a4 + 24 * k, Kind::I16, QByteArray("HSP:REC:ITEM:") + motor[k], 0, "0", flag(),
+              both(hs, option("MTR")));
+  p.setting(0xb6ec, Kind::I16, "HSP:REC:ITEM:AUX#", 1, "0", flag(), both(hs, option("AUX")));
+  p.setting(0xb704, Kind::I16, "HSP:REC:ITEM:AUX#", 2, "0", flag(), both(hs, option("AUX")));
+  p.setting(0xb944, Kind::I16, "HSP:REC:FILE:CONV:AUTO", 0, "0", flag(), hs);
+  p.setting(0xb948, Kind::I16, "HSP:DISP:PAGE", 0, "1", integer(), hs);
+  p.setting(0xb94a, Kind::I16, "HSP:DISP:COL:NUM", 0, "4", positions({"4", "6"}), hs);
+  p.add(0xb94e, Kind::I16, [](const Model& m) { return number(m.value("HSP:POV", 0, "0")); }, {}, hs);
+  const Tokens columns = [](const Model& m) {
+    QList<QByteArray> out = {"NONE"};
+    for (int e = 1; e <= m.elements(); ++e) out.append(QByteArray::number(e));
+    return out + SumGroupTokens(m.sumGroups());
+  };
+  for (int c = 0; c < 6; ++c)
+    p.setting(0xb952 + 2 * c, Kind::I16, "HSP:DISP:COL:ITEM#", c + 1, "NONE", positions(columns, -1), hs);
+}
+
 // ---- Numeric items ----
 
 // Where item i (from 0) lies in the system block.
@@ -832,6 +1217,14 @@ void InstallSetupBlocks(Model& model) {
   input(p);
   rate(p);
   display(p);
+  aux(p);
+  motor(p);
+  measure(p);
+  integration(p);
+  output(p);
+  cursors(p);
+  harmonics(p);
+  highSpeed(p);
   // Last: the items' stretches share bytes with the display's item lists.
   numericItems(p);
   model.instrument.addResetHook([blocks] {
