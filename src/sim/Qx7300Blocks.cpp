@@ -561,16 +561,17 @@ void input(Projection& p) {
       p.setting(s + 0xe0 + 4 * q, Kind::I32, QByteArray("INP:SYNC:LEV:") + quantities[q] + ":ELEM#", e, "0.0",
                 scaled(10, "%.1f"), q == 2 ? both(er, option("EX")) : er);
   }
-  // NULL: on/off and targets (12 in the mode word: every target).
-  const QList<QByteArray> targets = {"ON", "HOLD", "OFF"};
+  // NULL: on/off, the mode (12: every target) and the targets as 1 ON,
+  // 2 HOLD, 3 OFF (0 reads OFF as well).
+  const Codec targets = codes({"ON", "HOLD", "OFF", "OFF"}, {1, 2, 3, 0});
   p.setting(0x9a00, Kind::I16, "INP:NULL:STAT", 0, "0", flag());
   p.setting(0x9a02, Kind::I16, "INP:NULL:TARG:MODE", 0, "ALL", codes({"ALL", "SEL"}, {12, 1}));
   for (int e = 1; e <= 6; ++e) {
-    p.setting(0x9a04 + 2 * (e - 1), Kind::I16, "INP:NULL:TARG:U#", e, "ON", positions(targets, 1), element(e));
-    p.setting(0x9a10 + 2 * (e - 1), Kind::I16, "INP:NULL:TARG:I#", e, "ON", positions(targets, 1), element(e));
+    p.setting(0x9a04 + 2 * (e - 1), Kind::I16, "INP:NULL:TARG:U#", e, "ON", targets, element(e));
+    p.setting(0x9a10 + 2 * (e - 1), Kind::I16, "INP:NULL:TARG:I#", e, "ON", targets, element(e));
   }
-  p.setting(0x9a1c, Kind::I16, "INP:NULL:TARG:SPE", 0, "ON", positions(targets, 1), option("MTR"));
-  p.setting(0x9a1e, Kind::I16, "INP:NULL:TARG:TORQ", 0, "ON", positions(targets, 1), option("MTR"));
+  p.setting(0x9a1c, Kind::I16, "INP:NULL:TARG:SPE", 0, "ON", targets, option("MTR"));
+  p.setting(0x9a1e, Kind::I16, "INP:NULL:TARG:TORQ", 0, "ON", targets, option("MTR"));
 }
 
 // ---- Update rate ----
@@ -631,9 +632,9 @@ void aux(Projection& p) {
     p.text(0x0c94 + 10 * k, 10, "AUX#:UNIT", n, a);
     p.setting(0x0ca8 + 2 * k, Kind::I16, "AUX#:FILT:LINE", n, "OFF", positions({"OFF", "100.0E+00", "1.0E+03"}), a);
   }
-  const QList<QByteArray> targets = {"ON", "HOLD", "OFF"};
-  p.setting(0x9a1c, Kind::I16, "INP:NULL:TARG:AUX#", 1, "ON", positions(targets, 1), a);
-  p.setting(0x9a1e, Kind::I16, "INP:NULL:TARG:AUX#", 2, "ON", positions(targets, 1), a);
+  const Codec targets = codes({"ON", "HOLD", "OFF", "OFF"}, {1, 2, 3, 0});
+  p.setting(0x9a1c, Kind::I16, "INP:NULL:TARG:AUX#", 1, "ON", targets, a);
+  p.setting(0x9a1e, Kind::I16, "INP:NULL:TARG:AUX#", 2, "ON", targets, a);
 }
 
 void motor(Projection& p) {
