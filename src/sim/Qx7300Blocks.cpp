@@ -565,7 +565,11 @@ void input(Projection& p) {
   // 2 HOLD, 3 OFF (0 reads OFF as well).
   const Codec targets = codes({"ON", "HOLD", "OFF", "OFF"}, {1, 2, 3, 0});
   p.setting(0x9a00, Kind::I16, "INP:NULL:STAT", 0, "0", flag());
-  p.setting(0x9a02, Kind::I16, "INP:NULL:TARG:MODE", 0, "ALL", codes({"ALL", "SEL"}, {12, 1}));
+  p.setting(0x9a02, Kind::I16, "INP:NULL:TARG:MODE", 0, "ALL",
+            {[](const Model&, const QByteArray& reply) -> std::optional<double> { return reply == "ALL" ? 12 : 1; },
+             [](const Model&, double v, const QByteArray&) -> std::optional<QByteArray> {
+               return QByteArray(truncated(v) == 12 ? "ALL" : "SEL");
+             }});
   for (int e = 1; e <= 6; ++e) {
     p.setting(0x9a04 + 2 * (e - 1), Kind::I16, "INP:NULL:TARG:U#", e, "ON", targets, element(e));
     p.setting(0x9a10 + 2 * (e - 1), Kind::I16, "INP:NULL:TARG:I#", e, "ON", targets, element(e));
