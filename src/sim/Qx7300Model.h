@@ -112,7 +112,8 @@ class Model {
   // real time; tests set or advance it. "*RST" leaves it.
   qint64 clockSeconds() const;
   void setClock(qint64 seconds);
-  void advanceClock(qint64 seconds) { setClock(clockSeconds() + seconds); }
+  // Moves the clock on without losing the part of a second it has run.
+  void advanceClock(qint64 seconds) { clockBase_ += seconds; }
   // The same clock in milliseconds (the update counter steps on it).
   qint64 clockMilliseconds() const { return clockBase_ * 1000 + clockRun_.elapsed(); }
 

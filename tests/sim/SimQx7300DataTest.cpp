@@ -195,3 +195,163 @@ TEST(SimQx7300Data, PrimeBlockFollowsTheOptionsKindAndMask) {
     EXPECT_EQ(lastError(c), kNoError);
   }
 }
+
+TEST(SimQx7300Data, CounterStepsOncePerUpdatePeriodOfTheClock) {
+  LoggedIn f("QX7304E", {"/OPT:"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":RATE 20");
+  const auto counter = [&] { return query(c, ":NUM:PRIM? 0").value(0, 0xDEAD); };
+  const quint32 c0 = counter();
+  EXPECT_EQ(counter(), c0);
+  c.send(":SIM:CLOC:ADV 20");
+  EXPECT_EQ(counter(), c0 + 1);
+  c.send(":SIM:CLOC:ADV 60");
+  EXPECT_EQ(counter(), c0 + 4);
+  EXPECT_EQ(c.query(":WAV:DAT?"), QByteArray::number(c0 + 4));
+  // After 0xFFFF the counter starts at 0 again.
+  c.send(":SIM:CLOC:ADV " + QByteArray::number((0xFFFF - (c0 + 4)) * 20));
+  EXPECT_EQ(counter(), 0xFFFFu);
+  c.send(":SIM:CLOC:ADV 20");
+  EXPECT_EQ(counter(), 0u);
+  // A faster rate steps faster from its set on.
+  c.send(":RATE 5");
+  counter();
+  c.send(":SIM:CLOC:ADV 20");
+  EXPECT_EQ(counter(), 4u);
+  EXPECT_EQ(lastError(c), kNoError);
+}
+
+TEST(SimQx7300Data, HoldsFreezeValuesAndWaveformsApart) {
+  LoggedIn f("QX7304E", {"/OPT:"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":RATE 20;:NUM:FORM FLO;:WAV:FORM FLO;:WAV:END 99;:INTEG:STAR");
+  setItems(c, {"URMS,1", "TIME,1", "WH,1"});
+  const QByteArray prime = ":NUM:PRIM? " + QByteArray::number(0x1 | 0x400);
+  for (const QByteArray& hold : {QByteArray(":HOLD"), QByteArray(":NUM:HOLD")}) {
+    SCOPED_TRACE(hold.constData());
+    c.send(hold + " 1");
+    const QList<quint32> held = query(c, prime);
+    c.send(":SIM:CLOC:ADV 60");
+    EXPECT_EQ(query(c, prime), held);
+    EXPECT_EQ(c.query(hold + "?"), "1");
+    c.send(hold + " OFF");
+    const QList<quint32> live = query(c, prime);
+    ASSERT_EQ(live.size(), held.size());
+    EXPECT_EQ(live[0], held[0] + 3);  // the counter
+    // TIME,1 after the 49 fixed words and element 1's 17.
+    EXPECT_NEAR(asFloat(live[49 + 17 + 1]), asFloat(held[49 + 17 + 1]) + 60, 2);
+  }
+
+  // The waveform hold keeps samples and data number while the values go on.
+  c.send(":WAV:HOLD ON");
+  EXPECT_EQ(c.query(":WAV:HOLD?"), "1");
+  const QByteArray number = c.query(":WAV:DAT?");
+  const QList<quint32> samples = query(c, ":WAV:SEND?");
+  const quint32 counter = query(c, prime)[0];
+  c.send(":SIM:CLOC:ADV 40");
+  EXPECT_EQ(c.query(":WAV:DAT?"), number);
+  EXPECT_EQ(query(c, ":WAV:SEND?"), samples);
+  EXPECT_EQ(query(c, prime)[0], counter + 2);
+  c.send(":WAV:HOLD 0");
+  EXPECT_EQ(c.query(":WAV:DAT?"), QByteArray::number(number.toInt() + 2));
+  EXPECT_NE(query(c, ":WAV:SEND?"), samples);
+  EXPECT_EQ(lastError(c), kNoError);
+}
+
+TEST(SimQx7300Data, WaveformSpanAndTracesFollowTheSettingsAndOptions) {
+  struct Case {
+    QString options;
+    QByteArray trace;
+    bool taken;
+    double peak;  // largest magnitude over the samples
+  };
+  const QList<Case> cases = {
+      {"/OPT:", "U2", true, 141.4},   {"/OPT:", "I1", true, 7.1},       {"/OPT:", "U3", false, 0},
+      {"/OPT:", "SPE", false, 0},     {"/OPT:", "AUX1", false, 0},      {"/OPT:MTR", "SPE", true, 5820},
+      {"/OPT:MTR", "TORQ", true, 10}, {"/OPT:MTR", "AUX2", false, 0},   {"/OPT:AUX", "AUX2", true, 0.5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE((k.options + ' ' + k.trace).toStdString());
+    LoggedIn f("QX7302", {k.options});
+    ASSERT_TRUE(f.started);
+    Client& c = f.client;
+    c.send(":WAV:FORM FLO;:WAV:STAR 100;:WAV:END 1601;:WAV:TRAC " + k.trace);
+    EXPECT_EQ(lastError(c), k.taken ? kNoError : "-224,\"Illegal parameter value\"");
+    EXPECT_EQ(c.query(":WAV:TRAC?"), k.taken ? k.trace : "U1");
+    const QList<quint32> w = query(c, ":WAV:SEND?");
+    ASSERT_EQ(w.size(), 1502);
+    if (!k.taken) continue;
+    float peak = 0;
+    for (quint32 v : w) peak = qMax(peak, std::fabs(asFloat(v)));
+    EXPECT_NEAR(peak, k.peak, k.peak * 0.06);
+  }
+}
+
+// The values of a six-element instrument wired P3W4, P3W3, P1W2 agree with
+// each other as measured quantities do.
+TEST(SimQx7300Data, ValuesArePhysicallyConsistent) {
+  LoggedIn f("QX7306E", {"/OPT:G6"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":NUM:FORM FLO;:RATE 20;:INP:WIR P3W4,P3W3,P1W2");
+  struct Column {
+    QByteArray element;
+    QList<int> powerOf;  // elements whose P a sum group adds; empty: an element
+    QList<int> apparentOf;
+    double factor;       // of the summed S
+  };
+  const QList<Column> columns = {
+      {"1", {}, {}, 1},
+      {"2", {}, {}, 1},
+      {"3", {}, {}, 1},
+      {"4", {}, {}, 1},
+      {"5", {}, {}, 1},
+      {"6", {}, {}, 1},
+      {"SIGMA", {1, 2, 3}, {1, 2, 3}, 1},
+      {"SIGMB", {4, 5}, {4, 5}, std::sqrt(3.0) / 2},
+  };
+  const QList<QByteArray> functions = {"URMS", "IRMS", "P", "S", "Q", "LAMB", "PHI"};
+  QList<QByteArray> items;
+  for (const Column& col : columns)
+    for (const QByteArray& fn : functions) items.append(fn + ',' + col.element);
+  items << "PHI_U1U2,1" << "PHI_U1U3,1" << "PHI_U1I1,1" << "PHI_U1U2,SIGMB" << "UK,1,1" << "UK,1,3" << "UK,1,5"
+        << "IK,2,2" << "IK,2,3";
+  setItems(c, items);
+  const QList<float> v = itemValues(c);
+  ASSERT_EQ(v.size(), items.size());
+  const auto at = [&](int column, int function) { return double(v[column * functions.size() + function]); };
+  constexpr double kRad = 3.14159265358979323846 / 180;
+  for (int k = 0; k < columns.size(); ++k) {
+    SCOPED_TRACE(columns[k].element.constData());
+    const double u = at(k, 0), i = at(k, 1), p = at(k, 2), s = at(k, 3), q = at(k, 4), lambda = at(k, 5),
+                 phi = at(k, 6) * kRad;
+    EXPECT_GT(p, 0);
+    EXPECT_NEAR(p, s * std::cos(phi), 1e-4 * s);
+    EXPECT_NEAR(q, s * std::sin(phi), 1e-4 * s);
+    EXPECT_NEAR(lambda, std::cos(phi), 1e-5);
+    if (columns[k].powerOf.isEmpty()) {
+      EXPECT_NEAR(s, u * i, 1e-5 * s);  // so P = U·I·cos φ
+      continue;
+    }
+    double sumP = 0, sumS = 0, sumU = 0;
+    for (int e : columns[k].powerOf) sumP += at(e - 1, 2);
+    for (int e : columns[k].apparentOf) {
+      sumS += at(e - 1, 3);
+      sumU += at(e - 1, 0);
+    }
+    EXPECT_NEAR(p, sumP, 1e-5 * s);
+    EXPECT_NEAR(s, columns[k].factor * sumS, 1e-5 * s);
+    EXPECT_NEAR(u, sumU / columns[k].apparentOf.size(), 1e-4 * u);
+  }
+  const int extra = int(columns.size() * functions.size());
+  EXPECT_NEAR(v[extra], 120, 1e-3);       // U2 lags U1 by 120 degrees
+  EXPECT_NEAR(v[extra + 1], -120, 1e-3);  // and U3 by 240
+  EXPECT_NEAR(v[extra + 2], 30, 1e-3);
+  EXPECT_NEAR(v[extra + 3], 60, 1e-3);    // line voltages RT and ST
+  EXPECT_GT(v[extra + 4], v[extra + 5]);  // harmonics fall with the order
+  EXPECT_GT(v[extra + 5], v[extra + 6]);
+  EXPECT_GT(v[extra + 7], v[extra + 8]);
+  EXPECT_EQ(lastError(c), kNoError);
+}
