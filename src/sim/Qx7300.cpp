@@ -4,6 +4,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Qx7300Blocks.h"
+#include "sim/Qx7300Data.h"
 #include "sim/Qx7300Integration.h"
 #include "sim/Qx7300Measure.h"
 #include "sim/Qx7300Model.h"
@@ -24,6 +25,7 @@ void InstallQx7300(Instrument& instrument) {
   qx7300::InstallOutputGroups(*model);
   qx7300::InstallIntegrationGroups(*model);
   qx7300::InstallSetupBlocks(*model);
+  qx7300::InstallDataGroups(*model);
   // Further QX7300 command groups install here, on the same model.
 }
 

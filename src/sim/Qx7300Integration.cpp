@@ -92,14 +92,29 @@ struct Integration {
       x.runSince = point(e, "STAR");
     }
     if (x.state == Running) {
+      // A run that ends keeps the time it ran (the integration time).
       if (realTime()) {
-        if (now >= point(e, "END")) x.state = TimeUp;
+        if (now >= point(e, "END")) {
+          x.state = TimeUp;
+          x.ranBefore += qMax<qint64>(0, point(e, "END") - x.runSince);
+        }
       } else if (mode() == "NORM") {
         const qint64 timer = timerSeconds(e);
-        if (timer > 0 && x.ranBefore + now - x.runSince >= timer) x.state = TimeUp;
+        if (timer > 0 && x.ranBefore + now - x.runSince >= timer) {
+          x.state = TimeUp;
+          x.ranBefore = timer;
+        }
       }
     }
     return x.state;
+  }
+
+  // The state code and run time the measured data report.
+  IntegrationReading reading(int e) {
+    static const int codes[] = {0, 1, 2, 3, 5, 4};  // by State: ERR is 5, TIM 4
+    const State s = settle(e);
+    const Element& x = elements[e];
+    return {codes[s], x.ranBefore + (s == Running ? m.clockSeconds() - x.runSince : 0)};
   }
 
   void reset() {
@@ -236,6 +251,7 @@ void integrationSettings(Model& m) {
 void integrationRun(Model& m) {
   auto run = std::make_shared<Integration>(m);
   m.instrument.addResetHook([run] { run->reset(); });
+  m.integration = [run](int e) { return run->reading(e); };
   Instrument& inst = m.instrument;
   RegisterHandlers(inst, "INTEG:STAR", [run](CommandContext& c) { run->start(c); }, nullptr);
   RegisterHandlers(inst, "INTEG:STOP", [run](CommandContext& c) { run->stop(c); }, nullptr);

@@ -53,6 +53,13 @@ struct ElementRanges {
 
 enum class RangeKind { Voltage, Direct, Sensor };
 
+// The integration of one element as the measured data report it: state code
+// (0 RES, 1 READ, 2 STAR, 3 STOP, 4 TIM, 5 ERR) and the seconds it has run.
+struct IntegrationReading {
+  int state = 0;
+  qint64 seconds = 0;
+};
+
 class Model {
  public:
   static constexpr int kMaxElements = 6;
@@ -105,7 +112,14 @@ class Model {
   // real time; tests set or advance it. "*RST" leaves it.
   qint64 clockSeconds() const;
   void setClock(qint64 seconds);
-  void advanceClock(qint64 seconds) { setClock(clockSeconds() + seconds); }
+  // Moves the clock on without losing the part of a second it has run.
+  void advanceClock(qint64 seconds) { clockBase_ += seconds; }
+  // The same clock in milliseconds (the update counter steps on it).
+  qint64 clockMilliseconds() const { return clockBase_ * 1000 + clockRun_.elapsed(); }
+
+  // The integration of an element (1-based) now; the integration commands
+  // provide it.
+  std::function<IntegrationReading(int element)> integration;
 
  private:
   QSet<QByteArray> options_;

@@ -1,0 +1,316 @@
+#include "sim/Qx7300Data.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/Instrument.h"
+#include "sim/Numbers.h"
+#include "sim/Qx7300Model.h"
+#include "sim/Qx7300Signals.h"
+
+namespace sim::qx7300 {
+namespace {
+
+// The counter word runs from 0 to 0xFFFF and then starts again at 0.
+constexpr qint64 kCounterWrap = 0x10000;
+constexpr int kListValues = 2 + Signals::kMaxOrder;  // total, DC, orders
+constexpr int kHighSpeedSamples = 30;
+constexpr int kElementWords = 17;
+constexpr int kStatusWords = Model::kMaxElements * 7 + 3 * 5;
+constexpr int kHighSpeedWords = 5;
+
+// Request bits of the prime block.
+constexpr qint64 kElementBit = 0x1;     // to 0x20, elements 1 to 6
+constexpr qint64 kSigmaBit = 0x40;      // to 0x100, ΣA to ΣC
+constexpr qint64 kItemsBit = 0x400;
+constexpr qint64 kHarmonicBit = 0x1000;  // to 0x20000, elements 1 to 6
+constexpr qint64 kPllBit = 0x40000;
+constexpr qint64 kStatusBit = 0x80000;
+constexpr qint64 kListBit = 0x100000;
+
+// The functions of the element and sum-group words, and of the per-element
+// harmonic words, in word order.
+const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
+                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
+                                              "UTIF", "ITIF", "HVF",  "HCF",  "KFAC"};
+
+quint32 floatWord(double v) { return std::isnan(v) ? kNoData : std::bit_cast<quint32>(float(v)); }
+quint32 intWord(qint64 v) { return quint32(qint32(v)); }
+// A range value as the range table writes it, rounded to single precision.
+quint32 rangeWord(const QByteArray& text) { return std::bit_cast<quint32>(std::strtof(text.constData(), nullptr)); }
+quint32 flagWord(bool on) { return floatWord(on ? 1.0 : 0.0); }
+
+double itemValue(const Signals& s, const QByteArray& item) {
+  const QList<QByteArray> f = item.split(',');
+  return s.item(f.value(0), f.value(1), f.value(2));
+}
+
+void sendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) {
+  c.replyBlock(qint64(words.size()) * 4, [&](char* data, qint64) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (lsbf)
+        qToLittleEndian(words[i], data + 4 * i);
+      else
+        qToBigEndian(words[i], data + 4 * i);
+    }
+  });
+}
+
+// Values as the output format says: a float block in the byte order of
+// order, or text.
+void sendValues(CommandContext& c, const Model& m, const QList<double>& values, const char* format,
+                const char* order) {
+  if (m.value(format, 0, "ASC") != "FLO") {
+    QByteArray text;
+    char buf[32];
+    for (qsizetype i = 0; i < values.size(); ++i) {
+      if (i) text.append(',');
+      if (std::isnan(values[i])) {
+        text.append("NAN");
+      } else {
+        std::snprintf(buf, sizeof buf, "%.5E", values[i]);
+        text.append(buf);
+      }
+    }
+    return c.reply(text);
+  }
+  std::vector<quint32> words;
+  words.reserve(size_t(values.size()));
+  for (double v : values) words.push_back(floatWord(v));
+  sendWords(c, words, m.value(order, 0, "MSBF") == "LSBF");
+}
+
+// An optional integer parameter in [0, max]; false (error queued) when it
+// is not one.
+bool optionalNumber(CommandContext& c, qint64 max, qint64* value) {
+  *value = 0;
+  if (c.cmd.args.isEmpty()) return true;
+  if (c.cmd.args.size() == 1 && !c.cmd.argIsString[0] && ParseInteger(c.cmd.args[0], 0, max, value)) return true;
+  c.error(-224, "Illegal parameter value");
+  return false;
+}
+
+// The update counter, the holds and what they freeze.
+struct Data {
+  explicit Data(Model& model) : m(model) {}
+
+  Model& m;
+  qint64 updates = 0;  // updates up to epochMs
+  qint64 epochMs = 0;
+  int periodMs = 0;
+  std::optional<Moment> numericHold, waveHold;
+
+  // One step per update period on the instrument clock, so a test that
+  // moves the clock moves the counter. A new period counts from its set.
+  qint64 update() {
+    const qint64 now = m.clockMilliseconds();
+    const int period = qMax(1, m.instrument.updatePeriod());
+    if (now < epochMs) epochMs = now;  // the clock was set back
+    if (periodMs > 0) {
+      const qint64 steps = (now - epochMs) / periodMs;
+      updates += steps;
+      epochMs += steps * periodMs;
+    }
+    if (period != periodMs) {
+      periodMs = period;
+      epochMs = now;
+    }
+    return updates;
+  }
+
+  Moment now() {
+    Moment x;
+    x.update = update();
+    if (m.integration)
+      for (int e = 1; e <= m.elements(); ++e) x.integration[e] = m.integration(e);
+    return x;
+  }
+  Moment numeric() { return numericHold ? *numericHold : now(); }
+  Moment wave() { return waveHold ? *waveHold : now(); }
+
+  // ":HOLD" or ":NUM:HOLD" freeze the values, ":WAV:HOLD" the waveform, at
+  // the update they were set in.
+  void syncHolds() {
+    const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
+    if (!held)
+      numericHold.reset();
+    else if (!numericHold)
+      numericHold = now();
+    if (m.value("WAV:HOLD", 0, "0") != "1")
+      waveHold.reset();
+    else if (!waveHold)
+      waveHold = now();
+  }
+
+  // ---- Blocks ----
+
+  void normalValues(CommandContext& c) {
+    const Signals s(m, numeric());
+    const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
+    QList<double> values;
+    values.reserve(n);
+    for (int i = 1; i <= n; ++i) values.append(itemValue(s, m.value("NUM:NORM:ITEM#", i, "NONE")));
+    sendValues(c, m, values, "NUM:FORM", "NUM:BYT");
+  }
+
+  // The list items' values: item k, or every item up to the list count.
+  QList<double> listValues(const Signals& s, int k) const {
+    const int maxOrder = m.value("NUM:LIST:ORD", 0, "100").toInt();
+    const int count = m.value("NUM:LIST:NUM", 0, "64").toInt();
+    QList<double> values;
+    for (int i = k ? k : 1; i <= (k ? k : count); ++i)
+      values += s.listValues(m.value("NUM:LIST:ITEM#", i, "NONE"), maxOrder);
+    return values;
+  }
+
+  void listQuery(CommandContext& c) {
+    if (!Admit(m, c, [](const Model& m) { return m.harmonics(); })) return;
+    qint64 k = 0;
+    if (!optionalNumber(c, 64, &k)) return;
+    if (!c.cmd.args.isEmpty() && k < 1) return c.error(-224, "Illegal parameter value");
+    sendValues(c, m, listValues(Signals(m, numeric()), int(k)), "NUM:FORM", "NUM:BYT");
+  }
+
+  // High-speed values: 30 samples of each item; the maxima and minima
+  // enclose each sample.
+  void highSpeed(CommandContext& c, int which) {
+    if (!Admit(m, c, HasOption("HS"))) return;
+    qint64 n = 0;
+    if (!optionalNumber(c, kHighSpeedSamples, &n)) return;
+    const Signals s(m, numeric());
+    const int items = m.value("NUM:HSP:NUM", 0, "30").toInt();
+    QList<double> values;
+    for (int i = 1; i <= items; ++i) {
+      const double base = itemValue(s, m.value("NUM:HSP:ITEM#", i, "NONE"));
+      for (int k = 0; k < kHighSpeedSamples; ++k) {
+        const double v = base * (1 + 0.01 * std::sin(2 * 3.14159265358979323846 * k / kHighSpeedSamples));
+        values.append(v + which * 0.005 * std::fabs(base));
+      }
+    }
+    sendValues(c, m, values, "NUM:FORM", "NUM:BYT");
+  }
+
+  void rangeRecord(std::vector<quint32>& w, bool present, bool autoOn, bool sensor, const QByteArray& range) {
+    w.push_back(present ? flagWord(autoOn) : 0);
+    w.push_back(present ? flagWord(sensor) : 0);
+    w.push_back(present ? rangeWord(range) : 0);
+  }
+
+  void prime(CommandContext& c) {
+    qint64 mask = 0;
+    if (!optionalNumber(c, 0x7FFFFFFF, &mask)) return;
+    const Moment x = numeric();
+    const Signals s(m, x);
+    std::vector<quint32> w;
+    w.push_back(intWord(x.update % kCounterWrap));
+    for (int e = 1; e <= Model::kMaxElements; ++e) {
+      const ElementRanges& r = m.ranges[e];
+      const RangeGroup& g = m.rangeGroup(RangeKind::Voltage, e);
+      rangeRecord(w, e <= m.elements(), r.voltageAuto, false, g.value(r.voltage));
+    }
+    for (int e = 1; e <= Model::kMaxElements; ++e) {
+      const ElementRanges& r = m.ranges[e];
+      const QByteArray range = r.sensorTerminal ? m.rangeGroup(RangeKind::Sensor, e).value(r.sensor)
+                                                : m.rangeGroup(RangeKind::Direct, e).value(r.direct);
+      rangeRecord(w, e <= m.elements(), r.currentAuto, r.sensorTerminal, range);
+    }
+    const bool motor = m.option("MTR"), aux = m.option("AUX");
+    if (motor) {
+      for (const char* input : {"SPE", "TORQ"}) {
+        const QByteArray p = "MOT:" + QByteArray(input) + ':';
+        rangeRecord(w, true, m.value(p + "AUTO", 0, "0") == "1", false, m.value(p + "RANG", 0, "1.0E+00"));
+      }
+    }
+    if (aux) {
+      for (int a = 1; a <= 2; ++a)
+        rangeRecord(w, true, m.value("AUX#:AUTO", a, "0") == "1", false, m.value("AUX#:RANG", a, "50.0E-03"));
+    }
+    if (!motor && !aux) w.insert(w.end(), 6, quint32(0));
+    for (int e = 1; e <= Model::kMaxElements; ++e) w.push_back(intWord(x.integration[e].state));
+
+    const auto values = [&](const QList<QByteArray>& functions, const QByteArray& element) {
+      for (const QByteArray& f : functions) w.push_back(floatWord(s.item(f, element, {})));
+    };
+    for (int e = 1; e <= Model::kMaxElements; ++e)
+      if (mask & (kElementBit << (e - 1))) values(kElementFunctions, QByteArray::number(e));
+    for (int g = 0; g < 3; ++g)
+      if (mask & (kSigmaBit << g)) values(kElementFunctions, "SIGM" + QByteArray(1, char('A' + g)));
+    if (mask & kItemsBit) {
+      const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
+      for (int i = 1; i <= n; ++i) w.push_back(floatWord(itemValue(s, m.value("NUM:NORM:ITEM#", i, "NONE"))));
+    }
+    if (m.harmonics()) {
+      for (int e = 1; e <= Model::kMaxElements; ++e)
+        if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, QByteArray::number(e));
+      if (mask & kPllBit) values({"FPLL", "FPLL2"}, {});
+    }
+    // Nothing to report in the status words: no over-range, no error.
+    if (mask & kStatusBit) w.insert(w.end(), kStatusWords, quint32(0));
+    if (m.harmonics() && (mask & kListBit))
+      for (double v : listValues(s, 0)) w.push_back(floatWord(v));
+    if (m.kindER()) {
+      // Which parts of the data this update renewed: power, motor, AUX,
+      // waveform, harmonics (1 renewed, 0 none of that kind).
+      w.push_back(1);
+      w.push_back(motor ? 1 : 0);
+      w.push_back(aux ? 1 : 0);
+      w.push_back(1);
+      w.push_back(m.harmonics() ? 1 : 0);
+    }
+    sendWords(c, w, m.value("NUM:BYT", 0, "MSBF") == "LSBF");
+  }
+
+  void waveSend(CommandContext& c) {
+    const Signals s(m, wave());
+    const QByteArray trace = m.value("WAV:TRAC", 0, "U1");
+    const int start = m.value("WAV:STAR", 0, "0").toInt();
+    const int end = m.value("WAV:END", 0, "0").toInt();
+    QList<double> values;
+    for (int p = qMin(start, end); p <= qMax(start, end); ++p) values.append(s.sample(trace, p));
+    sendValues(c, m, values, "WAV:FORM", "WAV:BYT");
+  }
+};
+
+void holdSetting(Model& m, const std::shared_ptr<Data>& d, const QByteArray& pattern) {
+  Setting s;
+  s.pattern = pattern;
+  s.fallback = "0";
+  s.parse = BoolValue();
+  s.after = [d](Model&, int, const QByteArray&, const QByteArray&) { d->syncHolds(); };
+  Register(m, s);
+}
+
+}  // namespace
+
+void InstallDataGroups(Model& model) {
+  auto d = std::make_shared<Data>(model);
+  Instrument& inst = model.instrument;
+  inst.addResetHook([d] { d->syncHolds(); });
+
+  const QList<QByteArray> orders = {"MSBF", "LSBF"};
+  AddPlain(model, "NUM:BYT", "MSBF", TokenValue(orders));
+  AddPlain(model, "WAV:BYT", "MSBF", TokenValue(orders));
+  holdSetting(model, d, "HOLD");
+  holdSetting(model, d, "NUM:HOLD");
+  holdSetting(model, d, "WAV:HOLD");
+
+  RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
+  RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listQuery(c); });
+  RegisterHandlers(inst, "NUM:HSP:VAL", nullptr, [d](CommandContext& c) { d->highSpeed(c, 0); });
+  RegisterHandlers(inst, "NUM:HSP:MAX", nullptr, [d](CommandContext& c) { d->highSpeed(c, 1); });
+  RegisterHandlers(inst, "NUM:HSP:MIN", nullptr, [d](CommandContext& c) { d->highSpeed(c, -1); });
+  RegisterHandlers(inst, "NUM:PRIM", nullptr, [d](CommandContext& c) { d->prime(c); });
+  RegisterHandlers(inst, "WAV:SEND", nullptr, [d](CommandContext& c) { d->waveSend(c); });
+  RegisterHandlers(inst, "WAV:DAT", nullptr,
+                   [d](CommandContext& c) { c.reply(QByteArray::number(d->wave().update % kCounterWrap)); });
+}
+
+}  // namespace sim::qx7300

@@ -1,0 +1,512 @@
+#include "sim/Qx7300Signals.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+
+namespace sim::qx7300 {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRad = kPi / 180.0;
+constexpr double kFrequency = 50.0;
+// Rectified mean over rms of a sine.
+const double kRectified = 2.0 * std::sqrt(2.0) / kPi;
+// Highest order the waveforms carry (the higher ones are too small to see).
+constexpr int kWaveOrders = 25;
+
+// The harmonic content every element sees, relative to the fundamental:
+// falling with the order, stronger in the current than in the voltage.
+struct Spectrum {
+  double u[Signals::kMaxOrder + 1] = {};
+  double i[Signals::kMaxOrder + 1] = {};
+  double uNorm = 0, iNorm = 0;  // rms of the whole over the fundamental
+  double uDistortion = 0, iDistortion = 0;  // rms of the orders 2 up, same
+  double uTif = 0, iTif = 0, hvf = 0, hcf = 0, kFactor = 0;
+
+  Spectrum() {
+    double uu = 0, ii = 0, uw = 0, iw = 0, uf = 0, cf = 0, hk = 0;
+    for (int h = 1; h <= Signals::kMaxOrder; ++h) {
+      u[h] = h == 1 ? 1.0 : 0.04 / h;
+      i[h] = h == 1 ? 1.0 : 0.25 / h;
+      if (h >= 2) {
+        uu += u[h] * u[h];
+        ii += i[h] * i[h];
+      }
+      uw += h * h * u[h] * u[h];
+      iw += h * h * i[h] * i[h];
+      if (h >= 2 && h <= 13) {
+        uf += u[h] * u[h] / h;
+        cf += i[h] * i[h] / h;
+      }
+      hk += h * h * i[h] * i[h];
+    }
+    uDistortion = std::sqrt(uu);
+    iDistortion = std::sqrt(ii);
+    uNorm = std::sqrt(1 + uu);
+    iNorm = std::sqrt(1 + ii);
+    uTif = std::sqrt(uw) / uNorm;
+    iTif = std::sqrt(iw) / iNorm;
+    hvf = std::sqrt(uf) * 100;
+    hcf = std::sqrt(cf) * 100;
+    kFactor = hk / (1 + ii);
+  }
+};
+
+const Spectrum& spectrum() {
+  static const Spectrum s;
+  return s;
+}
+
+QByteArray listFunction(const QByteArray& f) {
+  static const QHash<QByteArray, QByteArray> map = {{"U", "UK"}, {"I", "IK"},   {"P", "PK"},      {"S", "SK"},
+                                                    {"Q", "QK"}, {"LAMB", "LAMBDAK"}, {"PHI", "PHIK"}};
+  return map.value(f, f);
+}
+
+bool isHarmonic(const QByteArray& f) {
+  static const QSet<QByteArray> set = {"UK",   "IK", "PK", "SK", "QK", "LAMBDAK", "PHIK", "PHIU", "PHII",
+                                       "Z",    "RS", "XS", "RP", "XP", "UHDF",    "IHDF", "PHDF"};
+  return set.contains(f);
+}
+
+bool isSummary(const QByteArray& f) {
+  static const QSet<QByteArray> set = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
+                                       "UTIF", "ITIF", "HVF",  "HCF",  "KFAC"};
+  return set.contains(f);
+}
+
+bool isUnitAngle(const QByteArray& f) { return f.startsWith("PHI_"); }
+bool isDelta(const QByteArray& f) {
+  static const QSet<QByteArray> set = {"DU1", "DU2", "DU3", "DUS", "DI", "DP1", "DP2", "DP3", "DPS"};
+  return set.contains(f);
+}
+bool isMotor(const QByteArray& f) {
+  return f == "SPE" || f == "TORQ" || f == "SYNC" || f == "SLIP" || f == "PM";
+}
+
+// "F1" to "F20", "EV1" to "EV8", "ETA1" to "ETA4": the number, else 0.
+int numbered(const QByteArray& f, const char* prefix, int max) {
+  if (!f.startsWith(prefix)) return 0;
+  bool ok = false;
+  const int n = f.mid(qsizetype(qstrlen(prefix))).toInt(&ok);
+  return ok && n >= 1 && n <= max ? n : 0;
+}
+
+// Order field: -1 total, 0 DC, else the order; -2 when it is none of them.
+int orderOf(const QByteArray& order) {
+  if (order.isEmpty() || order == "TOT") return -1;
+  if (order == "DC") return 0;
+  bool ok = false;
+  const int k = order.toInt(&ok);
+  return ok && k >= 1 && k <= Signals::kMaxOrder ? k : -2;
+}
+
+double signedRoot(double sign, double square) { return (sign < 0 ? -1.0 : 1.0) * std::sqrt(qMax(0.0, square)); }
+
+}  // namespace
+
+Signals::Signals(const Model& model, const Moment& moment) : model_(model), moment_(moment) {
+  const Spectrum& sp = spectrum();
+  const double c = double(moment.update);
+  int first = 1;
+  int groups = 0;
+  for (qsizetype unit = 0; unit < model.units.size(); ++unit) {
+    const int kind = model.units[unit];
+    const int n = kWiringKinds[kind].elements;
+    // One load per wiring unit: every element of a unit sees the same
+    // magnitudes, so the unit is balanced.
+    const double phase = 100.0 * (1 + 0.01 * std::sin(0.3 * c + first));
+    const double current = 5.0 * (1 + 0.02 * std::sin(0.2 * c + 2 * first));
+    const double load = 30.0 - 10.0 * double(unit % 3);
+    const bool line = kind == 2 || kind == 4;  // three-wire: line voltages
+    for (int k = 0; k < n && first + k <= model.elements(); ++k) {
+      Element& x = elements_[first + k];
+      x.present = true;
+      x.unit = int(unit);
+      x.position = k;
+      x.u = line ? std::sqrt(3.0) * phase : phase;
+      x.i = current;
+      switch (kind) {
+        case 0:  // P1W2
+          x.uDeg = 0;
+          x.iDeg = -load;
+          break;
+        case 1:  // P1W3: the two halves are opposite
+          x.uDeg = 180.0 * k;
+          x.iDeg = 180.0 * k - load;
+          break;
+        case 3:  // P3W4: phase voltages 120 degrees apart
+          x.uDeg = -120.0 * k;
+          x.iDeg = -120.0 * k - load;
+          break;
+        default: {  // P3W3, V3A3: the line voltages RT, ST (and RS) with the currents R, S (and T)
+          static const double uDeg[] = {-30, -90, 30};
+          static const double iDeg[] = {0, -120, 120};
+          x.uDeg = uDeg[k];
+          x.iDeg = iDeg[k] - load;
+        }
+      }
+      x.u1 = x.u / sp.uNorm;
+      x.i1 = x.i / sp.iNorm;
+      const double d = (x.uDeg - x.iDeg) * kRad;
+      for (int h = 1; h <= kMaxOrder; ++h) x.p += x.u1 * sp.u[h] * x.i1 * sp.i[h] * std::cos(h * d);
+      x.s = x.u * x.i;
+      x.q = signedRoot(std::sin(d), x.s * x.s - x.p * x.p);
+    }
+    if (n >= 2 && groups < model.sumGroups() && first + n - 1 <= model.elements()) {
+      Group& g = groups_[groups++];
+      g.present = true;
+      g.kind = kind;
+      double sumS = 0, sumQ = 0;
+      for (int k = 0; k < n; ++k) {
+        const Element& x = elements_[first + k];
+        g.members.append(first + k);
+        g.u += x.u / n;
+        g.i += x.i / n;
+        sumS += x.s;
+        // Three-wire units sum the two wattmeters of their first elements.
+        if (!(line && k == 2)) {
+          g.power.append(first + k);
+          g.p += x.p;
+          sumQ += x.q;
+        }
+      }
+      g.s = sumS * (kind == 2 ? std::sqrt(3.0) / 2 : kind == 4 ? std::sqrt(3.0) / 3 : 1.0);
+      g.q = signedRoot(sumQ, g.s * g.s - g.p * g.p);
+    }
+    first += n;
+  }
+}
+
+bool Signals::available(const QByteArray& f) const {
+  const bool harmonics = model_.harmonics();
+  if (isHarmonic(f) || isSummary(f) || isUnitAngle(f) || f == "FPLL") return harmonics;
+  if (f == "FPLL2") return model_.option("G6");
+  if (isDelta(f)) return model_.option("DT");
+  if (isMotor(f)) return model_.option("MTR");
+  if (f == "EAU" || f == "EAI") return model_.option("MTR") && harmonics;
+  if (f == "AUX1" || f == "AUX2") return model_.option("AUX");
+  return true;
+}
+
+double Signals::item(const QByteArray& f, const QByteArray& element, const QByteArray& order) const {
+  if (f.isEmpty() || f == "NONE" || !available(f)) return kNone;
+  // Functions without element.
+  if (f == "FPLL" || f == "FPLL2") return kFrequency;
+  if (const int n = numbered(f, "ETA", 4)) return efficiency(n);
+  if (numbered(f, "F", 20)) return kNone;  // user-defined functions are not evaluated
+  if (numbered(f, "EV", 8)) return 0;      // no event occurs
+  if (f == "SPE") return speed();
+  if (f == "TORQ") return torque();
+  const double sync = 120.0 * kFrequency / qMax(1, model_.value("MOT:POLE", 0, "1").toInt());
+  if (f == "SYNC") return sync;
+  if (f == "SLIP") return (sync - speed()) / sync * 100;
+  if (f == "PM") return 2 * kPi * speed() / 60 * torque();
+  if (f == "AUX1") return 1.0;
+  if (f == "AUX2") return 0.5;
+  if (element.startsWith("SIGM")) {
+    const int g = element.size() == 5 ? element[4] - 'A' : -1;
+    return g >= 0 && g < 3 && groups_[g].present ? groupValue(f, g, order) : kNone;
+  }
+  const int e = element.isEmpty() ? 1 : element.toInt();
+  if (e < 1 || e > Model::kMaxElements || !elements_[e].present) return kNone;
+  return elementValue(f, e, order);
+}
+
+double Signals::angle(double degrees) const {
+  double a = std::fmod(degrees, 360.0);
+  if (model_.value("MEAS:PHAS", 0, "180") == "360") return a < 0 ? a + 360 : a;
+  if (a > 180) a -= 360;
+  if (a <= -180) a += 360;
+  return a;
+}
+
+double Signals::speed() const {
+  const double sync = 120.0 * kFrequency / qMax(1, model_.value("MOT:POLE", 0, "1").toInt());
+  return sync * (1 - 0.03 * (1 + 0.1 * std::sin(0.4 * double(moment_.update))));
+}
+
+double Signals::torque() const { return 10.0 * (1 + 0.02 * std::sin(0.25 * double(moment_.update))); }
+
+double Signals::elementValue(const QByteArray& f, int e, const QByteArray& order) const {
+  const Element& x = elements_[e];
+  const qint64 t = moment_.integration[e].seconds;
+  if (f == "URMS" || f == "UMN" || f == "UAC") return x.u;
+  if (f == "IRMS" || f == "IMN" || f == "IAC") return x.i;
+  if (f == "UDC" || f == "IDC") return 0;
+  if (f == "URMN") return x.u * kRectified;
+  if (f == "IRMN") return x.i * kRectified;
+  if (f == "P" || f == "PC") return x.p;
+  if (f == "S") return x.s;
+  if (f == "Q") return x.q;
+  if (f == "LAMB") return x.p / x.s;
+  if (f == "PHI") return angle(std::atan2(x.q, x.p) / kRad);
+  if (f == "FU" || f == "FI") return kFrequency;
+  if (f == "UPP") return std::sqrt(2.0) * x.u;
+  if (f == "UMP") return -std::sqrt(2.0) * x.u;
+  if (f == "IPP") return std::sqrt(2.0) * x.i;
+  if (f == "IMP") return -std::sqrt(2.0) * x.i;
+  if (f == "CFU" || f == "CFI") return std::sqrt(2.0);
+  if (f == "PPP") return x.p + x.s;
+  if (f == "PMP") return x.p - x.s;
+  if (f == "TIME") return double(t);
+  if (f == "WH") return integrated(x.p, t);
+  if (f == "WHP") return integrated(qMax(0.0, x.p), t);
+  if (f == "WHM") return integrated(qMin(0.0, x.p), t);
+  if (f == "AH" || f == "AHP") return integrated(x.i, t);
+  if (f == "AHM") return 0;
+  if (f == "WS") return integrated(x.s, t);
+  if (f == "WQ") return integrated(x.q, t);
+  if (f == "EAU") return angle(x.uDeg);
+  if (f == "EAI") return angle(x.iDeg);
+  if (isHarmonic(f)) {
+    const int k = orderOf(order);
+    return k < -1 ? kNone : harmonic(f, e, k);
+  }
+  if (isSummary(f)) return summary(f, e);
+  if (isUnitAngle(f) || isDelta(f)) {
+    QList<int> members;
+    for (int m = 1; m <= Model::kMaxElements; ++m)
+      if (elements_[m].present && elements_[m].unit == x.unit) members.append(m);
+    return unitValue(f, members);
+  }
+  return kNone;
+}
+
+double Signals::groupValue(const QByteArray& f, int index, const QByteArray& order) const {
+  const Group& g = groups_[index];
+  const qint64 t = moment_.integration[g.members.first()].seconds;
+  if (f == "URMS" || f == "UMN" || f == "UAC") return g.u;
+  if (f == "IRMS" || f == "IMN" || f == "IAC") return g.i;
+  if (f == "UDC" || f == "IDC") return 0;
+  if (f == "URMN") return g.u * kRectified;
+  if (f == "IRMN") return g.i * kRectified;
+  if (f == "P" || f == "PC") return g.p;
+  if (f == "S") return g.s;
+  if (f == "Q") return g.q;
+  if (f == "LAMB") return g.p / g.s;
+  if (f == "PHI") return angle(std::atan2(g.q, g.p) / kRad);
+  if (f == "TIME") return double(t);
+  if (f == "WH") return integrated(g.p, t);
+  if (f == "WHP") return integrated(qMax(0.0, g.p), t);
+  if (f == "WHM") return integrated(qMin(0.0, g.p), t);
+  if (f == "AH" || f == "AHP") return integrated(g.i * g.members.size(), t);
+  if (f == "AHM") return 0;
+  if (f == "WS") return integrated(g.s, t);
+  if (f == "WQ") return integrated(g.q, t);
+  if (isHarmonic(f)) {
+    const int k = orderOf(order);
+    return k < -1 ? kNone : groupHarmonic(f, index, k);
+  }
+  if (isUnitAngle(f) || isDelta(f)) return unitValue(f, g.members);
+  return kNone;
+}
+
+double Signals::harmonic(const QByteArray& f, int e, int k) const {
+  const Element& x = elements_[e];
+  if (k == -1) {
+    if (f == "UK") return x.u;
+    if (f == "IK") return x.i;
+    if (f == "PK") return x.p;
+    if (f == "SK") return x.s;
+    if (f == "QK") return x.q;
+    if (f == "LAMBDAK") return x.p / x.s;
+    if (f == "PHIK") return angle(std::atan2(x.q, x.p) / kRad);
+    return kNone;
+  }
+  if (k == 0) return f == "UK" || f == "IK" || f == "PK" || f == "SK" || f == "QK" ? 0 : kNone;
+  const Spectrum& sp = spectrum();
+  const double uk = x.u1 * sp.u[k], ik = x.i1 * sp.i[k];
+  const double dDeg = k * (x.uDeg - x.iDeg);
+  const double c = std::cos(dDeg * kRad), s = std::sin(dDeg * kRad);
+  if (f == "UK") return uk;
+  if (f == "IK") return ik;
+  if (f == "PK") return uk * ik * c;
+  if (f == "SK") return uk * ik;
+  if (f == "QK") return uk * ik * s;
+  if (f == "LAMBDAK") return c;
+  if (f == "PHIK") return angle(dDeg);
+  if (f == "PHIU") return angle((k - 1) * x.uDeg);
+  if (f == "PHII") return angle((k - 1) * x.iDeg);
+  const double z = uk / ik;
+  if (f == "Z") return z;
+  if (f == "RS") return z * c;
+  if (f == "XS") return z * s;
+  if (f == "RP") return std::fabs(c) < 1e-9 ? kNone : z / c;
+  if (f == "XP") return std::fabs(s) < 1e-9 ? kNone : z / s;
+  if (f == "UHDF") return sp.u[k] * 100;
+  if (f == "IHDF") return sp.i[k] * 100;
+  if (f == "PHDF") {
+    const double p1 = x.u1 * x.i1 * std::cos((x.uDeg - x.iDeg) * kRad);
+    return std::fabs(p1) < 1e-12 ? kNone : uk * ik * c / p1 * 100;
+  }
+  return kNone;
+}
+
+double Signals::groupHarmonic(const QByteArray& f, int index, int k) const {
+  const Group& g = groups_[index];
+  if (k == -1) {
+    if (f == "UK") return g.u;
+    if (f == "IK") return g.i;
+    if (f == "PK") return g.p;
+    if (f == "SK") return g.s;
+    if (f == "QK") return g.q;
+    if (f == "LAMBDAK") return g.p / g.s;
+    if (f == "PHIK") return angle(std::atan2(g.q, g.p) / kRad);
+    return kNone;
+  }
+  if (k == 0) return f == "UK" || f == "IK" || f == "PK" || f == "SK" || f == "QK" ? 0 : kNone;
+  double u = 0, i = 0, p = 0, s = 0, q = 0;
+  for (int e : g.members) {
+    u += harmonic("UK", e, k) / g.members.size();
+    i += harmonic("IK", e, k) / g.members.size();
+    s += harmonic("SK", e, k);
+  }
+  for (int e : g.power) {
+    p += harmonic("PK", e, k);
+    q += harmonic("QK", e, k);
+  }
+  s *= g.kind == 2 ? std::sqrt(3.0) / 2 : g.kind == 4 ? std::sqrt(3.0) / 3 : 1.0;
+  q = signedRoot(q, s * s - p * p);
+  if (f == "UK") return u;
+  if (f == "IK") return i;
+  if (f == "PK") return p;
+  if (f == "SK") return s;
+  if (f == "QK") return q;
+  if (f == "LAMBDAK") return p / s;
+  if (f == "PHIK") return angle(std::atan2(q, p) / kRad);
+  return kNone;
+}
+
+double Signals::summary(const QByteArray& f, int e) const {
+  const Spectrum& sp = spectrum();
+  if (f == "UTHD") return sp.uDistortion * 100;
+  if (f == "ITHD") return sp.iDistortion * 100;
+  if (f == "UTHF") return sp.uDistortion / sp.uNorm * 100;
+  if (f == "ITHF") return sp.iDistortion / sp.iNorm * 100;
+  if (f == "UTIF") return sp.uTif;
+  if (f == "ITIF") return sp.iTif;
+  if (f == "HVF") return sp.hvf;
+  if (f == "HCF") return sp.hcf;
+  if (f == "KFAC") return sp.kFactor;
+  if (f == "PTHD") {
+    double higher = 0;
+    for (int k = 2; k <= kMaxOrder; ++k) higher += harmonic("PK", e, k);
+    const double p1 = harmonic("PK", e, 1);
+    return std::fabs(p1) < 1e-12 ? kNone : higher / p1 * 100;
+  }
+  return kNone;
+}
+
+double Signals::unitValue(const QByteArray& f, const QList<int>& members) const {
+  const auto member = [&](int k) -> const Element* {
+    return k < members.size() ? &elements_[members[k]] : nullptr;
+  };
+  const Element* a = member(0);
+  const Element* b = member(1);
+  const Element* c = member(2);
+  // Angles: how far the second quantity lags the first.
+  if (f == "PHI_U1U2") return b ? angle(a->uDeg - b->uDeg) : kNone;
+  if (f == "PHI_U1U3") return c ? angle(a->uDeg - c->uDeg) : kNone;
+  if (f == "PHI_U1I1") return angle(a->uDeg - a->iDeg);
+  if (f == "PHI_U2I2") return b ? angle(b->uDeg - b->iDeg) : kNone;
+  if (f == "PHI_U3I3") return c ? angle(c->uDeg - c->iDeg) : kNone;
+  // Delta computation: the voltages between the elements' phases, the sum
+  // of the currents and the elements' powers.
+  const auto between = [](const Element* x, const Element* y) {
+    if (!x || !y) return kNone;
+    const double re = x->u * std::cos(x->uDeg * kRad) - y->u * std::cos(y->uDeg * kRad);
+    const double im = x->u * std::sin(x->uDeg * kRad) - y->u * std::sin(y->uDeg * kRad);
+    return std::hypot(re, im);
+  };
+  if (members.size() < 2) return kNone;
+  if (f == "DU1") return between(a, b);
+  if (f == "DU2") return between(b, c);
+  if (f == "DU3") return between(c, a);
+  if (f == "DUS") {
+    return c ? (between(a, b) + between(b, c) + between(c, a)) / 3 : between(a, b);
+  }
+  if (f == "DI") {
+    double re = 0, im = 0;
+    for (int e : members) {
+      re += elements_[e].i * std::cos(elements_[e].iDeg * kRad);
+      im += elements_[e].i * std::sin(elements_[e].iDeg * kRad);
+    }
+    return std::hypot(re, im);
+  }
+  if (f == "DP1") return a->p;
+  if (f == "DP2") return b->p;
+  if (f == "DP3") return c ? c->p : kNone;
+  if (f == "DPS") {
+    double p = 0;
+    for (int e : members) p += elements_[e].p;
+    return p;
+  }
+  return kNone;
+}
+
+double Signals::powerOf(const QByteArray& token) const {
+  if (token == "PM") return item("PM", {}, {});
+  if (token == "PA" || token == "PB" || token == "PC") {
+    const int g = token[1] - 'A';
+    return groups_[g].present ? groups_[g].p : kNone;
+  }
+  if (const int n = numbered(token, "UDEF", 2)) {
+    double sum = 0;
+    bool any = false;
+    for (const QByteArray& part : model_.value("MEAS:EFF:UDEF#", n, "NONE,NONE,NONE,NONE").split(',')) {
+      if (part == "NONE") continue;
+      sum += powerOf(part);
+      any = true;
+    }
+    return any ? sum : kNone;
+  }
+  if (const int e = numbered(token, "P", Model::kMaxElements)) return elements_[e].present ? elements_[e].p : kNone;
+  return kNone;
+}
+
+double Signals::efficiency(int n) const {
+  const QList<QByteArray> f = model_.value("MEAS:EFF:ETA#", n, "OFF,OFF").split(',');
+  if (f.size() != 2 || f[0] == "OFF" || f[1] == "OFF") return kNone;
+  const double den = powerOf(f[1]);
+  if (std::isnan(den) || den == 0) return kNone;
+  return powerOf(f[0]) / den * 100;
+}
+
+QList<double> Signals::listValues(const QByteArray& item, int maxOrder) const {
+  QList<double> out(2 + kMaxOrder, kNone);
+  const QList<QByteArray> f = item.split(',');
+  if (f[0] == "NONE" || f.size() < 2) return out;
+  const QByteArray function = listFunction(f[0]);
+  out[0] = this->item(function, f[1], "TOT");
+  out[1] = this->item(function, f[1], "DC");
+  for (int k = 1; k <= qMin(maxOrder, int(kMaxOrder)); ++k) out[1 + k] = this->item(function, f[1], QByteArray::number(k));
+  return out;
+}
+
+double Signals::sample(const QByteArray& trace, int point) const {
+  // The 1602 points span two periods; each update the waveform moves on
+  // by 7 degrees, so a held waveform shows it stands still.
+  const double t = double(point) / (kWavePoints - 1) * 2.0 / kFrequency;
+  const double phase = 2 * kPi * kFrequency * t + double(moment_.update % 360) * 7 * kRad;
+  if (trace == "SPE") return speed() * (1 + 0.005 * std::sin(2 * phase));
+  if (trace == "TORQ") return torque() * (1 + 0.01 * std::sin(2 * phase));
+  if (trace == "AUX1") return 1.0;
+  if (trace == "AUX2") return 0.5;
+  if (trace.size() < 2 || (trace[0] != 'U' && trace[0] != 'I')) return 0;
+  const int e = trace.mid(1).toInt();
+  if (e < 1 || e > Model::kMaxElements || !elements_[e].present) return 0;
+  const Element& x = elements_[e];
+  const bool voltage = trace[0] == 'U';
+  const Spectrum& sp = spectrum();
+  double v = 0;
+  for (int h = 1; h <= kWaveOrders; ++h) {
+    const double amplitude = std::sqrt(2.0) * (voltage ? x.u1 * sp.u[h] : x.i1 * sp.i[h]);
+    v += amplitude * std::sin(h * (phase + (voltage ? x.uDeg : x.iDeg) * kRad));
+  }
+  return v;
+}
+
+}  // namespace sim::qx7300

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <limits>
+
+#include "sim/Qx7300Model.h"
+
+// The measured values of a simulated QX7300, worked out by one rule (see
+// docs/simulator.md, "QX7300 measured data"): every element sees a sine
+// system of 50 Hz with falling harmonics, wired as the wiring units say, so
+// that the per-element powers, the sums of the wiring units, the harmonic
+// tables and the waveforms agree with each other.
+namespace sim::qx7300 {
+
+// The float pattern the instrument sends where it has no value (9.91E+37).
+inline constexpr quint32 kNoData = 0x7E951BEE;
+// No value, inside the simulator.
+inline constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// What the values depend on besides the settings: the update (counted from
+// the start, not wrapped) and the elements' integration at that update.
+struct Moment {
+  qint64 update = 0;
+  IntegrationReading integration[Model::kMaxElements + 1];
+};
+
+class Signals {
+ public:
+  static constexpr int kMaxOrder = 500;
+  // Points of one waveform output.
+  static constexpr int kWavePoints = 1602;
+
+  Signals(const Model& model, const Moment& moment);
+
+  // The value of a measurement item: function token, element ("1" to "6",
+  // "SIGMA" to "SIGMC" or empty) and order ("TOT", "DC", "1" to "500" or
+  // empty); kNone where the instrument has none (missing option, missing
+  // element or sum group, a function it cannot compute).
+  double item(const QByteArray& function, const QByteArray& element, const QByteArray& order) const;
+  // The 502 values of a list item ("U,1", "PHI,SIGMA"): total, DC and the
+  // orders 1 to 500; orders above maxOrder have none.
+  QList<double> listValues(const QByteArray& item, int maxOrder) const;
+  // Sample point (0 to 1601) of a waveform trace ("U1", "I3", "SPE",
+  // "TORQ", "AUX1", "AUX2").
+  double sample(const QByteArray& trace, int point) const;
+
+ private:
+  struct Element {
+    bool present = false;
+    int unit = -1;
+    int position = 0;        // within its unit
+    double u = 0, i = 0;     // rms values
+    double u1 = 0, i1 = 0;   // fundamental rms values
+    double uDeg = 0, iDeg = 0;  // fundamental angles from the unit's reference
+    double p = 0, s = 0, q = 0;
+  };
+  struct Group {
+    bool present = false;
+    int kind = 0;
+    QList<int> members;  // elements of the wiring unit
+    QList<int> power;    // the elements whose powers it sums
+    double u = 0, i = 0, p = 0, s = 0, q = 0;
+  };
+
+  double elementValue(const QByteArray& f, int e, const QByteArray& order) const;
+  double groupValue(const QByteArray& f, int g, const QByteArray& order) const;
+  double harmonic(const QByteArray& f, int e, int order) const;
+  double groupHarmonic(const QByteArray& f, int g, int order) const;
+  double summary(const QByteArray& f, int e) const;
+  double unitValue(const QByteArray& f, const QList<int>& members) const;
+  double efficiency(int n) const;
+  double powerOf(const QByteArray& token) const;
+  double angle(double degrees) const;
+  double speed() const;
+  double torque() const;
+  double integrated(double value, qint64 seconds) const { return value * double(seconds) / 3600.0; }
+  bool available(const QByteArray& f) const;
+
+  const Model& model_;
+  Moment moment_;
+  Element elements_[Model::kMaxElements + 1];
+  Group groups_[3];
+};
+
+}  // namespace sim::qx7300
