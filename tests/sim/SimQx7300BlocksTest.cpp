@@ -281,7 +281,7 @@ TEST(SimQx7300Blocks, NumericItemsAreOneStoreAcrossTheGaps) {
   EXPECT_EQ(lastError(c), kNoError);
 }
 
-TEST(SimQx7300Blocks, UnnamedBytesWrongLengthsResetAndTheRKind) {
+TEST(SimQx7300Blocks, UnnamedBytesWrongLengthsResetAndTheKinds) {
   LoggedIn f("QX7304E", {kAllOptions});
   ASSERT_TRUE(f.started);
   Client& c = f.client;
@@ -312,6 +312,18 @@ TEST(SimQx7300Blocks, UnnamedBytesWrongLengthsResetAndTheRKind) {
   EXPECT_EQ(word(again, 0x0000), 0);
   EXPECT_EQ(word(again, 0x6ce0 + 6 * 44), 0);
   EXPECT_EQ(lastError(c), kNoError);
+
+  // The plain kind has no AUTO rate: it takes the rate code whatever the
+  // AUTO word says.
+  LoggedIn plain("QX7304", {kAllOptions});
+  ASSERT_TRUE(plain.started);
+  block = readBlock(plain.client, ":SYST:SET?");
+  ASSERT_EQ(block.size(), kSystemSize);
+  setWord(block, 0x0e54, 1);
+  setWord(block, 0x0e40, 14);
+  sendBlock(plain.client, ":SYST:SET", block);
+  EXPECT_EQ(plain.client.query(":RATE?"), "1.00E+00");
+  EXPECT_EQ(lastError(plain.client), kNoError);
 
   LoggedIn r("QX7304R", {kAllOptions, "/STRICT"});
   ASSERT_TRUE(r.started);

@@ -180,8 +180,8 @@ int CEqQX7300::SetNumericSetup(std::uint16_t* block, int first, int last) {
     }
     if (const int sentResult = SendBin(QString::asprintf(":NUM:SET #6%06d", 2 * words), wire.data(), 2 * words))
       return sentResult;
-    // The numeric block is only read to let the instrument settle; a failed
-    // read gives it a second instead.
+    // The numeric block read back is not used; when the instrument cannot
+    // give it yet, it gets a second before its whole setup is read.
     std::vector<std::uint16_t> settled;
     if (QueryNumericSetup(*this, DeviceId, settled) != 0) std::this_thread::sleep_for(std::chrono::seconds(1));
     std::vector<std::uint8_t> setup(static_cast<std::size_t>(kSystemSetupSize));
