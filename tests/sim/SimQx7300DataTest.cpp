@@ -100,6 +100,13 @@ TEST(SimQx7300Data, BlocksCarryTheRequestedCountsInTheirByteOrder) {
   EXPECT_EQ(query(c, ":NUM:PRIM? 0", true).size(), 60);
   EXPECT_EQ(c.query(":NUM:BYT?;:WAV:BYT?"), "LSBF;LSBF");
 
+  // As text with ":NUM:FORM ASC".
+  c.send(":NUM:FORM ASC");
+  const QList<QByteArray> text = c.query(":NUM:NORM:VAL?").split(',');
+  ASSERT_EQ(text.size(), 5);
+  EXPECT_EQ(text[1], "NAN");
+  EXPECT_NEAR(text[0].toFloat(), asFloat(words(numeric)[0]), 1e-3);  // "%.5E"
+
   // Out of range: list item 65, high-speed selector 31; no reply.
   c.send(":NUM:LIST:VAL? 65");
   EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"");
