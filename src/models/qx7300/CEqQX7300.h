@@ -477,6 +477,19 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // The update rate in seconds of a rate index on this kind (AUTO 0.05; 0.0
   // for an index with no rate).
   double UpdateRateSeconds(int index) const;
+  // The settings files: the sections of instrument index + 1 read into the
+  // groups and sent (as one setup block where the instrument takes it),
+  // and written from the groups. FileToEquipment answers false on a
+  // refusal or failure, and also when the setup block could not be sent.
+  bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND parent) override;
+  void EquipmentToFile(int index, const QString& file) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
+  // The option codes this model knows, in its own order ("G6,DA,MTR").
+  void GetOptionText(const QString& option, QString* out) override;
+  bool CheckUserFunction(int number, const QString& expression) const override;
+  void GetAvailableFunctionList(std::map<int, int>& indexMap, std::vector<int>& list) const override;
+  // Clears the numeric items from `first` to GetNumNormItemMax() - 1.
+  void ResetItem(int first) override;
   // (group-records section end)
 
  private:

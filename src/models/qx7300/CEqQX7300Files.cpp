@@ -1,0 +1,435 @@
+// The QX7300's settings files: the groups' sections read into the model
+// and sent to the instrument, or written from the model; the option codes
+// the files compare; and the small operations of the settings dialogs
+// (user-defined function check, available functions, numeric item reset).
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/CIniFileMap.h"
+#include "base/CQxException.h"
+#include "base/ShowMessageBox.h"
+#include "core/CConfigData.h"
+#include "framework/Profile.h"
+#include "framework/UiConstants.h"
+#include "instrument/EquipmentEntry.h"
+#include "instrument/ExpressionChecker.h"
+#include "models/common/GroupOps.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/FunctionLists.h"
+
+namespace {
+
+constexpr const char* kClass = "CEqQX7300";
+constexpr double kNewestFileVersion = 1.01;
+constexpr int kTextFileVersion = 501;
+constexpr int kTextEquipmentVersion = 502;
+constexpr int kTextSaveFailed = 504;
+constexpr int kTextResetIntegration = 603;
+
+// Integration states of the integration group's list.
+constexpr int kIntegReady = 1;
+constexpr int kIntegStart = 2;
+constexpr int kIntegStop = 3;
+
+void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), description, details, level);
+}
+
+QString SectionName(const char* prefix, int n) { return QString::asprintf("%s%d", prefix, n); }
+
+int Elements(const CEqQX7300& eq) { return std::clamp(eq.GetElementNum(false), 0, 6); }
+
+// The version and equipment refusals end the transfer through this.
+struct UserRefusal {};
+
+// ---- The group sections ------------------------------------------------------
+
+// One group's section: reading it into the group, writing the group into
+// the setup block, sending it by commands, and writing it to a file.
+struct GroupSection {
+  const char* prefix;
+  std::function<void(CEqQX7300&, const QString& file, const QString& section)> read;
+  std::function<void(CEqQX7300&, int id, std::span<std::uint8_t> block)> toBlock;
+  std::function<void(CEqQX7300&, int id)> send;
+  std::function<void(CEqQX7300&, const QString& file, const QString& section, CIniFileMap* map)> write;
+};
+
+// The sections in the order both directions handle them. Groups whose
+// operations take another group are given it here.
+template <class G>
+GroupSection Section(const char* prefix, G CEqQX7300::*group, std::function<void(CEqQX7300&, int)> send) {
+  return {prefix,
+          [group](CEqQX7300& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
+          [group](CEqQX7300& eq, int id, std::span<std::uint8_t> b) { (eq.*group).SaveSetup(eq, id, b); },
+          std::move(send),
+          [group](CEqQX7300& eq, const QString& f, const QString& s, CIniFileMap* m) {
+            (eq.*group).EquipmentToFile(eq, f, s, m);
+          }};
+}
+
+const std::vector<GroupSection>& Sections() {
+  using E = CEqQX7300;
+  static const std::vector<GroupSection> sections = {
+      {"EQINPUT",
+       [](E& eq, const QString& f, const QString& s) {
+         eq.Input.FileToEquipment(eq, f, s);
+         for (int e = 0; e < Elements(eq); ++e) eq.Input.Elements[static_cast<std::size_t>(e)].FileToEquipment(f, s);
+       },
+       [](E& eq, int id, std::span<std::uint8_t> b) { eq.Input.SaveSetup(eq, id, b); },
+       [](E& eq, int id) {
+         eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
+         for (int e = 0; e < Elements(eq); ++e) eq.Input.Elements[static_cast<std::size_t>(e)].Save(eq, id, 0, ~0u);
+         eq.Input.Save(eq, id, 0x1000);
+       },
+       [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
+      Section("EQMOTOR", &E::Motor, [](E& eq, int id) { eq.Motor.Save(eq, id, 0, ~std::uint64_t{0}); }),
+      Section("EQRATE", &E::Rate, [](E& eq, int id) { eq.Rate.Save(eq, id, -1); }),
+      Section("EQSYSTEM", &E::System, [](E&, int) {}),
+      Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { eq.Aoutput.Save(eq, id, 0, -1); }),
+      Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { eq.Communicate.Save(eq, id, -1); }),
+      Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { eq.Cursor.Save(eq, id, -1); }),
+      {"EQDISPLAY", [](E& eq, const QString& f, const QString& s) { eq.Display.FileToEquipment(eq, f, s); },
+       [](E& eq, int id, std::span<std::uint8_t> b) { eq.Display.SaveSetup(eq, id, eq.Hspeed, b); },
+       [](E& eq, int id) { eq.Display.Save(eq, id, eq.Hspeed, 0, -1); },
+       [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Display.EquipmentToFile(eq, f, s, m); }},
+      Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { eq.Harmonics.Save(eq, id, 0, -1); }),
+      Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { eq.Integrate.Save(eq, id, 0, -1); }),
+      Section("EQMEASURE", &E::MeasureCalc, [](E& eq, int id) { eq.MeasureCalc.Save(eq, id, 0, 0, -1); }),
+      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { eq.Numeric.Save(eq, id, -1); }),
+      Section("EQWAVE", &E::Wave, [](E& eq, int id) { eq.Wave.Save(eq, id, -1); }),
+      Section("EQAUX", &E::Aux, [](E& eq, int id) { eq.Aux.Save(eq, id, 0, -1); }),
+      {"EQHSPEED", [](E& eq, const QString& f, const QString& s) { eq.Hspeed.FileToEquipment(eq, f, s); },
+       [](E& eq, int id, std::span<std::uint8_t> b) { eq.Hspeed.SaveSetup(eq, id, eq.Display, b); },
+       [](E& eq, int id) { eq.Hspeed.Save(eq, id, eq.Display, -1); },
+       [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Hspeed.EquipmentToFile(eq, f, s, m); }},
+  };
+  return sections;
+}
+
+// The settings the setup block leaves to their own commands; a failure of
+// one is logged (and reported once) and the others still go out.
+void SendAfterBlock(CEqQX7300& eq, int id) {
+  auto step = [&](const std::function<void()>& body) { groups::Guard(kClass, "FileToEquipment", groups::Post::Yes, body); };
+  step([&] { eq.MeasureCalc.SetDeltaSigmaMode(eq, id); });
+  step([&] { eq.Input.SetNull(eq, id); });
+  for (int e = 0; e < Elements(eq); ++e) {
+    qx7300::CInputElement& el = eq.Input.Elements[static_cast<std::size_t>(e)];
+    step([&] { el.SetSyncRectifierVoltage(eq, id); });
+    step([&] { el.SetSyncRectifierCurrent(eq, id); });
+    step([&] { el.SetSyncRectifierExtSensor(eq, id); });
+    if (eq.IsUpdateRateAuto()) step([&] { el.SetFreqFilterA(eq, id); });
+  }
+  eq.Rate.Save(eq, id, 2);
+}
+
+// True when no element's integration stands in the way: a running one is
+// left alone (false), a stopped one is reset when the operator agrees.
+bool IntegrationAllowsLoad(CEqQX7300& eq) {
+  IntegrateGroup states;
+  states.Mask = 0x20;
+  states.Element = -1;
+  if (eq.GetIntegrate(&states) != 0) return false;
+  std::array<std::uint8_t, 7> selection{};
+  const int n = Elements(eq);
+  for (int e = 1; e <= n; ++e) {
+    IntegrateGroup one;
+    one.Mask = 0x400;
+    one.Element = e;
+    if (eq.GetIntegrate(&one) != 0) return false;
+    selection[static_cast<std::size_t>(e - 1)] = one.ElementSelect[static_cast<std::size_t>(e - 1)];
+  }
+  for (int e = 1; e <= n; ++e) {
+    const int state = states.States[static_cast<std::size_t>(e - 1)];
+    if (state == kIntegReady || state == kIntegStart) {
+      Log("FileToEquipment", QStringLiteral("Integration running"), QString::number(e), LogWarning);
+      return false;
+    }
+  }
+  for (int e = 1; e <= n; ++e) {
+    if (states.States[static_cast<std::size_t>(e - 1)] != kIntegStop) continue;
+    if (ShowMessageBox(CAppInterface::AppText(kTextResetIntegration), fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+      return false;
+    IntegrateGroup reset;
+    reset.Mask = 0x410;
+    reset.Element = e;
+    reset.ElementSelect = selection;
+    reset.ElementSelect[static_cast<std::size_t>(e - 1)] = 1;
+    eq.SetIntegrate(&reset);
+  }
+  return true;
+}
+
+QString SettingsFile(const QString& file) {
+  if (!file.isEmpty()) return file;
+  CConfigData* cfg = AppServices::Get().Config();
+  return cfg ? cfg->SettingsFilePath : QString();
+}
+
+bool RegistryEntry(int index, EquipmentEntry& entry) {
+  CConfigData* cfg = AppServices::Get().Config();
+  return cfg && cfg->GetEquipmentEntry(index, entry) && entry.Equipment;
+}
+
+void Message(bool interactive, int text, fw::UINT flags) {
+  if (interactive) ShowMessageBox(CAppInterface::AppText(text), flags);
+}
+
+}  // namespace
+
+// ---- File to instrument ------------------------------------------------------------
+
+bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
+  Log("FileToEquipment", QStringLiteral("Start"), QString(), LogDebug);
+  const QString source = SettingsFile(file);
+  const QString version =
+      fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"), source);
+  if (version.trimmed().toDouble() > kNewestFileVersion) {
+    Message(interactive, kTextFileVersion, fw::MB_ICONERROR);
+    return false;
+  }
+  if (file.isEmpty()) {
+    Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
+    return true;
+  }
+  EquipmentEntry entry;
+  if (!RegistryEntry(index, entry)) {
+    Log("FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return false;
+  }
+  if (!IntegrationAllowsLoad(*this)) return false;
+  bool sent = true;
+  try {
+    const QString versionSection = SectionName("EQVERSION", fileIndex + 1);
+    if (fw::GetPrivateProfileString(versionSection, QStringLiteral("EqModel"), QString(), file) != Model ||
+        fw::GetPrivateProfileString(versionSection, QStringLiteral("Option"), QString(), file) != OptionText) {
+      Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
+      throw UserRefusal{};
+    }
+    // (The platform's timer resolution is already fine enough for the
+    // transfer's command pacing.)
+    const int id = DeviceId;
+    const int n = index + 1;
+    if (IsNotKindQX7300R() && QuerySystemSetup(*this, id, SystemSetup) == 0) {
+      for (const GroupSection& s : Sections()) {
+        s.read(*this, file, SectionName(s.prefix, n));
+        s.toBlock(*this, id, SystemSetup);
+      }
+      adjustSetupModules(SystemSetup);
+      sent = SetSystemSetup(*this, id, SystemSetup) == 0;
+      SendAfterBlock(*this, id);
+    } else {
+      for (const GroupSection& s : Sections()) {
+        s.read(*this, file, SectionName(s.prefix, n));
+        s.send(*this, id);
+      }
+    }
+  } catch (const UserRefusal&) {
+    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
+    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
+    return false;
+  } catch (const std::exception&) {
+    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
+    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
+    return false;
+  } catch (const CQxException&) {
+    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
+    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
+    return false;
+  }
+  Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
+  return sent;
+}
+
+// ---- Instrument to file -------------------------------------------------------------
+
+namespace {
+
+QString DottedAddress(std::uint32_t ip) {
+  return QString::asprintf("%u.%u.%u.%u", (ip >> 24) & 0xFF, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
+}
+
+void WriteEquipmentSection(CIniFileMap& map, const QString& file, int n, const EquipmentEntry& e, bool sync) {
+  const QString section = SectionName("EQUIPMENT", n);
+  auto put = [&](const char* key, const QString& value) {
+    map.WriteProfileString(section, QString::fromLatin1(key), value, file);
+  };
+  put("EqID", QString::number(e.EqID));
+  put("Kind", QString::number(e.Kind));
+  put("Wire", QString::number(e.Wire));
+  put("Enable", QString::number(e.Enable ? 1 : 0));
+  put("Serial", e.Serial);
+  put("Model", e.Model);
+  put("DHCP", QString::number(e.DHCP ? 1 : 0));
+  put("USB", QString::number(e.USB));
+  put("IP", DottedAddress(e.IP));
+  put("Gpib", QString::number(static_cast<long long>(e.Gpib) + 1));
+  put("Port", QString::number(e.Port));
+  put("BaudRate", QString::number(e.BaudRate));
+  put("SimPort", QString::number(e.SimPort));
+  put("SyncMeasure", QString::number(sync ? 1 : 0));
+}
+
+}  // namespace
+
+void CEqQX7300::EquipmentToFile(int index, const QString& file) {
+  Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
+  const QString target = SettingsFile(file);
+  if (file.isEmpty()) {
+    Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+    return;
+  }
+  EquipmentEntry entry;
+  if (!RegistryEntry(index, entry)) {
+    Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  const int n = index + 1;
+  try {
+    // Every key goes into one text that is written to the file once.
+    CIniFileMap map;
+    const int configType =
+        fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, target) | 0x2;
+    const QString system = QStringLiteral("SYSTEM");
+    map.WriteProfileString(system, QStringLiteral("Version"), QStringLiteral("1.01"), target);
+    map.WriteProfileString(system, QStringLiteral("ConfigType"), QString::number(configType), target);
+    map.WriteProfileString(system, QStringLiteral("EquipmentNum"), QString::number(n), target);
+    WriteEquipmentSection(map, target, n, entry, GetSyncMeasure() != 0);
+    EquipmentToFile_EqVersion(&map, index, target);
+    for (const GroupSection& s : Sections()) s.write(*this, target, SectionName(s.prefix, n), &map);
+    if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
+  } catch (const CQxException&) {
+    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
+    ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), fw::MB_ICONERROR);
+    return;
+  } catch (const std::exception&) {
+    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
+    ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), fw::MB_ICONERROR);
+    return;
+  }
+  Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+}
+
+void CEqQX7300::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
+  EquipmentEntry entry;
+  if (!RegistryEntry(index, entry)) {
+    Log("EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  const QString section = SectionName("EQVERSION", index + 1);
+  auto put = [&](const char* key, const QString& value) {
+    if (map)
+      map->WriteProfileString(section, QString::fromLatin1(key), value, file);
+    else
+      fw::WritePrivateProfileString(section, QString::fromLatin1(key), value, file);
+  };
+  put("EqModel", Model);
+  put("EqType", QString::number(entry.EqID));
+  put("EqSerial", Serial);
+  put("Firmware", Firmware);
+  put("Option", OptionText);
+}
+
+// ---- Options, user functions, items --------------------------------------------------
+
+void CEqQX7300::GetOptionText(const QString& option, QString* out) {
+  static const char* const kCodes[] = {"G5", "G6", "DT", "FQ", "DA", "MTR", "AUX"};
+  out->clear();
+  for (const char* code : kCodes) {
+    if (!option.contains(QString::fromLatin1(code))) continue;
+    if (!out->isEmpty()) *out += QLatin1Char(',');
+    *out += QString::fromLatin1(code);
+  }
+}
+
+namespace {
+
+ExpressionFunctionRow NameRow(char kind, int code, const QByteArray& name, std::uint32_t mask, std::uint32_t form) {
+  ExpressionFunctionRow row;
+  row.kind = static_cast<std::int16_t>(kind);
+  row.code = static_cast<std::int16_t>(code);
+  std::strncpy(row.name, name.constData(), sizeof row.name - 1);
+  row.argumentMask = mask;
+  row.argumentCount = form;
+  return row;
+}
+
+// The names an expression may use: every function token of the numeric
+// function list (its row number as the code, with the measurement bit),
+// the mathematical functions and the operators. Longer names stand first,
+// so a name is never read as a shorter one it begins with.
+std::vector<ExpressionFunctionRow> BuildUserFunctionTable() {
+  constexpr std::uint32_t kSixElements = 0x3F;
+  constexpr std::uint32_t kThreeSigmas = 0xE000;
+  constexpr std::uint32_t kOrders = 0x3E00000;
+  constexpr std::uint32_t kMath = 0x100000;
+  std::vector<ExpressionFunctionRow> rows;
+  auto known = [&](const QByteArray& name) {
+    return std::any_of(rows.begin(), rows.end(), [&](const ExpressionFunctionRow& r) { return name == r.name; });
+  };
+  const std::vector<qx7300::FunctionRow>& list = qx7300::FunctionList(0);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const QByteArray token = list[i].token.toUpper().toLatin1();
+    if (token.isEmpty() || token == "NONE" || token.size() >= 18 || known(token)) continue;
+    const int code = 0x100 | static_cast<int>(i);
+    const int flags = list[i].flags;
+    const std::uint32_t elements = (flags & qx7300::kTakesElement) != 0 ? kSixElements | kThreeSigmas : 0;
+    if ((flags & qx7300::kTakesOrder) != 0)
+      rows.push_back(NameRow('g', code, token, elements | kOrders, 3));
+    else
+      rows.push_back(NameRow('f', code, token, elements, elements != 0 ? 2 : 1));
+  }
+  const std::pair<const char*, int> math[] = {{"ABS", 0x2090}, {"NEG", 0x2091}, {"SQRT", 0x2092}, {"SQR", 0x2093},
+                                              {"LOG10", 0x2094}, {"LOG", 0x2095}, {"EXP", 0x2097}};
+  for (const auto& [name, code] : math)
+    if (!known(name)) rows.push_back(NameRow('f', code, name, kMath, 0));
+  std::stable_sort(rows.begin(), rows.end(), [](const ExpressionFunctionRow& a, const ExpressionFunctionRow& b) {
+    return std::strlen(a.name) > std::strlen(b.name);
+  });
+  for (const char* op : {"(", ")"}) rows.push_back(NameRow('c', 0x2000 + op[0], op, 0, 0));
+  for (const char* op : {"*", "+", "-", "/"}) rows.push_back(NameRow(0x40, 0x2000 + op[0], op, 0, 0));
+  for (const char* op : {",", " "}) rows.push_back(NameRow(':', 0x2000 + op[0], op, 0, 0));
+  return rows;
+}
+
+}  // namespace
+
+bool CEqQX7300::CheckUserFunction(int number, const QString& expression) const {
+  static const std::vector<ExpressionFunctionRow> table = BuildUserFunctionTable();
+  if (number < 0) return false;
+  ExpressionChecker checker;
+  checker.Initialize();
+  checker.MaxOrder = 500;
+  checker.SlotCount = 20;
+  checker.ElementCount = 6;
+  checker.SigmaCount = 3;
+  checker.SetFunctionTable(table);
+  return checker.CheckExpression(static_cast<unsigned>(number), expression.toLatin1().constData()) == 0;
+}
+
+void CEqQX7300::GetAvailableFunctionList(std::map<int, int>& indexMap, std::vector<int>& list) const {
+  const qx7300::Options options = FunctionOptions();
+  const std::vector<qx7300::FunctionRow>& rows = qx7300::FunctionList(0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!qx7300::IsAvailable(rows[i].options, options)) continue;
+    indexMap[static_cast<int>(i)] = static_cast<int>(list.size());
+    list.push_back(static_cast<int>(i));
+  }
+}
+
+void CEqQX7300::ResetItem(int first) {
+  const int last = std::min(GetNumNormItemMax(), static_cast<int>(Numeric.NormalItems.size()));
+  for (int i = std::max(first, 0); i < last; ++i) Numeric.NormalItems[static_cast<std::size_t>(i)] = models::ItemCode{};
+}
