@@ -181,14 +181,20 @@ int CAoutput::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block
     const int found = code >= 0 && code < kSetupFunctionCodes
                           ? model.FindFunctionIndex(SetupFunctionName(code, kDaItemList), kDaItemList, false)
                           : -1;
-    if (found >= 0) {
-      const int element = io.Word16(at + 2);
+    // The block numbers the sum groups 6, 7, 8; -1 is a function without
+    // element. An element or order with no place here empties the channel.
+    const int word = io.Word16(at + 2);
+    const int element = word < elements ? word : word + elements - 6;
+    const int order = io.Word16(at + 4) + 1;
+    const bool inside = element >= -1 && element < eq.GetElementNum(true) && (word < elements || word >= 6) &&
+                        order >= 0 && order <= eq.GetMaxHarmonicOrder() + 1;
+    if (found >= 0 && inside) {
       ch.Function = found + 1;
-      ch.Element = element < elements ? element : element + elements - 6;
-      ch.Order = io.Word16(at + 4) + 1;
+      ch.Element = element;
+      ch.Order = order;
     } else {
       ch.Function = 0, ch.Element = -1, ch.Order = -1;
-      if (code != 0) eq.SetLoadFlag(1);
+      if (code != 0 || found >= 0) eq.SetLoadFlag(1);
     }
     io.I16(at + 6, ch.Mode);
     io.F32(at + 8, ch.RateMax);

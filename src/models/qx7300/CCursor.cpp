@@ -258,9 +258,30 @@ int CCursor::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   return 0;
 }
 
-int CCursor::LoadSetup(CEquipment&, int, std::span<const std::uint8_t> block) {
+int CCursor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   groups::BlockReader io(block);
   BlockFields(io, *this);
+  // A waveform path or a trace with no place in its list is none (0), and
+  // the load says so through its flag. Trend traces are item numbers from
+  // 1; the trend path is no position in a list.
+  struct Bound {
+    std::size_t offset;
+    int R::Entry::*field;
+    int entry;
+    int first;
+    int count;
+  };
+  const Bound bounds[] = {{0x6962, &R::Entry::Path, R::kWave, 0, kPathCount},
+                          {0x6964, &R::Entry::Trace1, R::kWave, 0, kTraceCount},
+                          {0x6966, &R::Entry::Trace2, R::kWave, 0, kTraceCount},
+                          {0x699C, &R::Entry::Trace1, R::kTrend, 1, kTraceCount},
+                          {0x699E, &R::Entry::Trace2, R::kTrend, 1, kTraceCount}};
+  for (const Bound& b : bounds) {
+    const int value = io.Word16(b.offset) + b.first;
+    if (value >= b.first && value < b.first + b.count) continue;
+    Entries[std::size_t(b.entry)].*b.field = 0;
+    eq.SetLoadFlag(1);
+  }
   return 0;
 }
 

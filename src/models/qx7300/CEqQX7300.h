@@ -384,6 +384,22 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   int LoadByCommands(bool checked);
   void LoadFromSetup();
   int LoadRateSetup(std::span<const std::uint8_t> block);
+  // Channels U1, I1, ... of the elements, then the motor and AUX inputs:
+  // the position in the channel name table ("U1" .. "I6", "Speed",
+  // "Torque", "AUX1", "AUX2"), the name (empty outside the table), the unit
+  // (alias GetChannelUnit), and whether a name is a motor or AUX channel's
+  // (alias IsMotorAuxChannelName).
+  int GetMotorChannel(int channel) const override;
+  QString GetMotorChannelName(int channel) const override;
+  void GetMotorChannelNameList(QString& out, int channel) const override;
+  bool GetMotorChannelUIName(const QString& label) const override;
+  // The status registers and the NULL target set up before measurement;
+  // false (nothing further sent) when a register command fails. The input
+  // group's failures are thrown.
+  bool SetStatusFilterAll() override;
+  // The instrument signals the end of a measurement: a waveform display
+  // mode with the NORM trigger.
+  bool IsMeasureEndEnable() override;
   // (connect section end)
 
   // ---- Measured data ----------------------------------------------------------

@@ -257,17 +257,17 @@ TEST_F(AoutputTest, SettingsFileKeysRoundTrip) {
 }
 
 TEST_F(AoutputTest, SetupBlockFieldsAndTheirInverse) {
-  const models::ItemCode p = eq.ParseItemToken(QStringLiteral("P,SIGMB"), 4, false);
+  const models::ItemCode p = eq.ParseItemToken(QStringLiteral("P,SIGMA"), 4, false);
   ASSERT_GE(p.function, 0);
   g.IrTime.wHour = 3;
-  g.Channels[0] = {p.function + 1, 4, 0, 1, 1.5, -0.1};  // P of sum group B on three elements
+  g.Channels[0] = {p.function + 1, 3, 0, 1, 1.5, -0.1};  // P of sum group A on three elements
   g.Channels[1] = {0, -1, -1, 0, 0.0, 0.0};             // no item
   std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0xAA);
   g.SaveSetup(eq, id, block);
   const groups::BlockReader io(block);
   EXPECT_EQ(io.Word32(0x9074), 3u);
   EXPECT_GT(io.Word16(0x8DE8), 0);
-  EXPECT_EQ(io.Word16(0x8DEA), 7);  // sum group B is element 7 in the block
+  EXPECT_EQ(io.Word16(0x8DEA), 6);  // sum group A is element 6 in the block
   EXPECT_EQ(io.Word16(0x8DEC), -1);
   EXPECT_EQ(io.Word16(0x8DEE), 1);
   EXPECT_EQ(io.Word16(0x8DE8 + 32), 0);  // no item: the empty name's code 0
@@ -280,7 +280,7 @@ TEST_F(AoutputTest, SetupBlockFieldsAndTheirInverse) {
   other.Aoutput.LoadSetup(other, 0, block);
   const auto& c0 = other.Aoutput.Channels[0];
   EXPECT_EQ(c0.Function, p.function + 1);
-  EXPECT_EQ(c0.Element, 4);
+  EXPECT_EQ(c0.Element, 3);
   EXPECT_EQ(c0.Order, 0);
   EXPECT_EQ(c0.RateMax, 1.5);
   EXPECT_EQ(c0.RateMin, static_cast<double>(-0.1f));

@@ -266,7 +266,7 @@ TEST_F(CursorTest, SetupBlockFieldsAndTheirInverse) {
   EXPECT_EQ(o[Cursor::kBar].Link, 1);
 }
 
-TEST_F(CursorTest, APathOrTraceOutsideItsListIsLeftInTheBlockAndTheGroup) {
+TEST_F(CursorTest, APathOrTraceOutsideItsListIsLeftInTheBlockAndIsNoneInTheGroup) {
   std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0);
   groups::BlockWriter(block).I16(0x6962, 1);
   groups::BlockWriter(block).I16(0x6964, 5);
@@ -280,10 +280,12 @@ TEST_F(CursorTest, APathOrTraceOutsideItsListIsLeftInTheBlockAndTheGroup) {
   groups::BlockWriter(block).I16(0x6966, 16);
   wave.Path = 1;
   wave.Trace2 = 2;
+  eq.LoadFlag = 0;
   g.LoadSetup(eq, id, block);
-  EXPECT_EQ(wave.Path, 1);
-  EXPECT_EQ(wave.Trace2, 2);
+  EXPECT_EQ(wave.Path, 0);
+  EXPECT_EQ(wave.Trace2, 0);
   EXPECT_EQ(wave.Trace1, 5);
+  EXPECT_TRUE(eq.GetLoadFlag());
   EXPECT_EQ(testlog::Count(QStringLiteral("Skipped")), 4);
 }
 
