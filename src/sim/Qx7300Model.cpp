@@ -64,6 +64,9 @@ QList<QByteArray> patternForms(const QByteArray& pattern) {
 Model::Model(Instrument& inst) : instrument(inst) {
   for (const QByteArray& o : inst.options().split(','))
     if (!o.trimmed().isEmpty()) options_.insert(o.trimmed().toUpper());
+  // The E and R kinds carry the delta computation, the added frequency
+  // items and high-speed capture as standard, whatever "*OPT?" lists.
+  if (kindER()) options_ += QSet<QByteArray>{"DT", "FQ", "HS"};
   reset();
   const QDateTime now = QDateTime::currentDateTime();
   setClock(QDateTime(now.date(), now.time(), QTimeZone::utc()).toSecsSinceEpoch());

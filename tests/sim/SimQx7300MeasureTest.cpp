@@ -95,7 +95,7 @@ TEST(SimQx7300Measure, StrictModeRefusesWhatTheInstrumentLacks) {
   };
   const Case cases[] = {
       {":MEAS:FREQ:ITEM1?", {false, false, true}},  // every frequency is measured anyway
-      {":MEAS:DM:MODE?", {true, false, false}},
+      {":MEAS:DM:MODE?", {true, true, false}},  // the E kind has the delta computation as standard
       {":MOT:POLE?", {false, true, false}},
       {":MOT:EANG:STAT?", {false, true, false}},
       {":NUM:HSP:NUM?", {false, true, false}},

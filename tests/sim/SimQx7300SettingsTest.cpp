@@ -242,7 +242,7 @@ TEST(SimQx7300Settings, CommandsOfMissingOptionsAreRefused) {
   const Case cases[] = {
       {":AOUT:NORM:MODE1?", false, true, false},
       {":AUX1:NAME?", false, true, false},
-      {":HSP:STAT?", false, true, false},
+      {":HSP:STAT?", false, true, true},  // high-speed capture is standard on the E kind
       {":HSP:REC:ITEM:TORQ?", false, true, false},
       {":DISP:WAVE:SPE?", false, true, false},
       {":INP:NULL:TARG:AUX2?", false, true, false},
