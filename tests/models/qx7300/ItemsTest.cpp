@@ -203,6 +203,34 @@ TEST_F(ItemsTest, ListItemsBeyondTheSixtyFourSlotsAreLoggedAndLeftOut) {
   EXPECT_EQ(testlog::Count(QStringLiteral("List Items Dropped")), 2);
 }
 
+TEST_F(ItemsTest, AFailedItemCommandIsReportedOnceByInitializeSettingOnly) {
+  model.OptionG5 = 1;
+  inst.DropLink(1);  // every command from here on fails
+  EXPECT_EQ(model.TrendToNumeric(0), 1);
+  EXPECT_EQ(model.ResetNumericListParam(0, 0, 0), 1);
+  EXPECT_EQ(Posts(), 0);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX7300::TrendToNumeric]\t(Error      )\tException")), 1);
+  EXPECT_EQ(model.InitializeSetting(0), 1);
+  EXPECT_EQ(model.InitializeSetting(0), 1);
+  EXPECT_EQ(Posts(), 1);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX7300::InitializeSetting]\t(Error      )\tException")), 2);
+}
+
+TEST_F(ItemsTest, TrendToNumericProgramsTheTracesOfOneInstrument) {
+  auto& trend = cfg.MeasureViews.Trend;
+  for (int t = 0; t < kTrendTraces; ++t) trend.QXID[t] = 1;
+  trend.QXID[4] = 0;
+  trend.Function[4] = 2;  // a position in the available functions
+  std::map<int, int> indexMap;
+  std::vector<int> available;
+  model.GetAvailableFunctionList(indexMap, available);
+  EXPECT_EQ(model.TrendToNumeric(0), 0);
+  const int item = model.GetNumNormItemNum() + 4;
+  EXPECT_EQ(SentMatching(":NUM:NORM:ITEM\\d+ .*"), 1);
+  EXPECT_EQ(SentMatching((":NUM:NORM:ITEM" + std::to_string(item) + " .*").c_str()), 1);
+  EXPECT_EQ(model.Numeric.NormalItems[std::size_t(item - 1)].function, available[2]);
+}
+
 TEST_F(ItemsTest, ItemCommandFailuresAreLoggedAndOnlyInitializeSettingReports) {
   model.TrendItemFirst = model.GetNumNormItemNum();
   EXPECT_EQ(model.ResetTrendParam(100, 0, 0, 0), 1);  // past the item limit
