@@ -400,6 +400,22 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   // The instrument signals the end of a measurement: a waveform display
   // mode with the NORM trigger.
   bool IsMeasureEndEnable() override;
+  // The measurement items after a connection: on a plain connection with
+  // `preset` the numeric view's default items first (presetNumericItems:
+  // one numeric image per instrument on the E, item by item on the R; 0 or
+  // the first failing send's result), then the wiring table, the item
+  // count, the sixteen trend items, the integration-time item and the
+  // numeric-list items. The list holds 64 items: more are logged and left
+  // out. 0 done, the preset's result, or 1 after a failure (logged and
+  // reported once); the other item operations below only log a failure.
+  int InitializeSetting(int preset) override;
+  int presetNumericItems();
+  // One trend item; the trend items of the traces showing instrument
+  // `qxid`; one list item (index from 0); every list item of the measure side.
+  int ResetTrendParam(int trace, int function, int element, int order) override;
+  int TrendToNumeric(int qxid) override;
+  int ResetNumericListParam(int index, int function, int element) override;
+  int SetNumericListParam() override;
   // (connect section end)
 
   // ---- Measured data ----------------------------------------------------------
