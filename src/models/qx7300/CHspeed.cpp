@@ -42,6 +42,16 @@ bool HasHsMotor(const CEquipment& eq) { return eq.IsHighSpeedEnable() && eq.IsMo
 int Elements(const CEquipment& eq) { return eq.GetElementNum(false); }
 std::size_t At(int k) { return static_cast<std::size_t>(k); }
 
+// The record items an instrument of n elements has: its elements (items 1
+// to n) and its sum groups (items 7 on, "A" to "C"). Items 1 to n + n / 2
+// would name elements beyond n on two to five elements.
+std::vector<int> RecordItems(int n) {
+  std::vector<int> items;
+  for (int e = 1; e <= n; ++e) items.push_back(e);
+  for (int g = 0; g < n / 2; ++g) items.push_back(7 + g);
+  return items;
+}
+
 // ---- Replies of their own ----------------------------------------------
 
 int ParseCount(const Ctx&, R& r, int, const QString& reply) {
@@ -575,7 +585,7 @@ int CHspeed::Load(CEquipment& eq, int id, int, int) {
       groups::Query(c, *this, *s);
     for (int item = 1; item <= 2; ++item) groups::Query(c, *this, kItemAux, item);
     // The sum-group items too, as Save sends them.
-    for (int item = 1; item <= n + n / 2; ++item) {
+    for (const int item : RecordItems(n)) {
       groups::Query(c, *this, kItemVoltage, item);
       groups::Query(c, *this, kItemCurrent, item);
       groups::Query(c, *this, kItemPower, item);
@@ -606,7 +616,7 @@ int CHspeed::Save(CEquipment& eq, int id, CDisplay&, int) {
     send(kConvertAuto, Gate::None);
     send(kFileName, Gate::None);
     for (int item = 1; item <= 2; ++item) send(kItemAux, Gate::Status, item);
-    for (int item = 1; item <= n + n / 2; ++item) {
+    for (const int item : RecordItems(n)) {
       send(kItemVoltage, Gate::Status, item);
       send(kItemCurrent, Gate::Status, item);
       send(kItemPower, Gate::Status, item);
