@@ -71,7 +71,8 @@ TEST_F(HspeedTest, LoadQueriesInItsOrderWithTheItemsSaveSends) {
                         ":HSP:REC:FILE:FREE?", ":HSP:REC:FILE:NAME?", ":HSP:REC:FILE:PATH?", ":HSP:REC:FILE:STAT?",
                         ":HSP:REC:ITEM:AUX1?", ":HSP:REC:ITEM:AUX2?"})
     expected.push_back(q);
-  for (const char* item : {"1", "2", "3", "4", "5", "6"}) {  // items 1 to n + n / 2, as Save sends them
+  // The four elements and the two sum groups they form, as Save sends them.
+  for (const char* item : {"1", "2", "3", "4", "A", "B"}) {
     for (const char* kind : {"U", "I", "P"}) expected.push_back(std::string(":HSP:REC:ITEM:") + kind + item + "?");
   }
   for (const char* q : {":HSP:REC:ITEM:SPE?", ":HSP:REC:ITEM:TORQ?", ":HSP:REC:ITEM:PM?", ":HSP:REC:STAT?",
@@ -183,7 +184,7 @@ TEST_F(HspeedTest, SaveSendsEverySettingInOrderWhateverTheMask) {
                         ":HSP:REC:FILE:ANAM OFF", ":HSP:REC:FILE:CONV:AUTO 0", ":HSP:REC:FILE:NAME \"\"",
                         ":HSP:REC:ITEM:AUX1 0", ":HSP:REC:ITEM:AUX2 0", ":HSP:REC:ITEM:U1 0", ":HSP:REC:ITEM:I1 0",
                         ":HSP:REC:ITEM:P1 0", ":HSP:REC:ITEM:U2 0", ":HSP:REC:ITEM:I2 0", ":HSP:REC:ITEM:P2 0",
-                        ":HSP:REC:ITEM:U3 0", ":HSP:REC:ITEM:I3 0", ":HSP:REC:ITEM:P3 0", ":HSP:REC:ITEM:SPE 0",
+                        ":HSP:REC:ITEM:UA 0", ":HSP:REC:ITEM:IA 0", ":HSP:REC:ITEM:PA 0", ":HSP:REC:ITEM:SPE 0",
                         ":HSP:REC:ITEM:TORQ 0", ":HSP:REC:ITEM:PM 0", ":HSP:REC:STAT 0", ":HSP:TRIG:LEV 0.0",
                         ":HSP:TRIG:MODE AUTO", ":HSP:TRIG:SLOP RISE", ":HSP:TRIG:SOUR U1"};
   EXPECT_EQ(Sets(), all);
