@@ -251,8 +251,13 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
         return Result::None;
       }
       inBlock_ = false;
-      if (!discarding_ && scan_ == size) {
-        // The block ends the received data: the message is complete.
+      // A block ends its command: unless a separator or the line end
+      // follows, what comes next is the next message.
+      const bool ends = scan_ == size || !(buffer_[scan_] == '\n' || buffer_[scan_] == '\r' ||
+                                           buffer_[scan_] == ';' || buffer_[scan_] == ',' || isBlank(buffer_[scan_]));
+      if (!discarding_ && ends) {
+        // The block ends the received data or its command: the message is
+        // complete.
         *message = buffer_.mid(head_, scan_ - head_);
         startMessage(scan_);
         compact();

@@ -60,6 +60,21 @@ TEST(SimMessageReader, SplitsLinesDropsEmptyOnesAndKeepsBlocksWhole) {
   EXPECT_EQ(r.next(&m), MessageReader::Result::None);
 }
 
+TEST(SimMessageReader, ABlockEndsItsCommandWhenTheNextOneFollowsAtOnce) {
+  MessageReader r;
+  QByteArray m;
+  // A client that sends a block without a terminator and then its next
+  // command: two messages. A separator after the block continues the line.
+  r.append(":A #12xy:B?\n:C #11z;:D 1\n");
+  ASSERT_EQ(r.next(&m), MessageReader::Result::Message);
+  EXPECT_EQ(m, ":A #12xy");
+  ASSERT_EQ(r.next(&m), MessageReader::Result::Message);
+  EXPECT_EQ(m, ":B?");
+  ASSERT_EQ(r.next(&m), MessageReader::Result::Message);
+  EXPECT_EQ(m, ":C #11z;:D 1");
+  EXPECT_EQ(r.next(&m), MessageReader::Result::None);
+}
+
 TEST(SimMessageReader, OversizedLinesAndBlocksAreDroppedAndReadingGoesOn) {
   MessageReader r;
   QByteArray m;
