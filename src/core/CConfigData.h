@@ -12,6 +12,12 @@
 #include "base/SystemSettings.h"
 #include "core/ViewSettings.h"
 
+class CIniFileMap;
+
+// The connection keys of one EQUIPMENT<n> section of a settings file
+// (EqID to SimPort), written through the map into `file`.
+void WriteEquipmentKeys(CIniFileMap& map, const QString& section, const QString& file, const EquipmentEntry& e);
+
 struct ConnectionSetting;
 namespace fw {
 class Wnd;

@@ -184,6 +184,26 @@ void CConfigData::ReadEquipmentSection(const QString& file) {
   }
 }
 
+void WriteEquipmentKeys(CIniFileMap& map, const QString& section, const QString& file, const EquipmentEntry& e) {
+  auto put = [&](const char* key, const QString& value) {
+    map.WriteProfileString(section, QString::fromLatin1(key), value, file);
+  };
+  put("EqID", QString::number(e.EqID));
+  put("Kind", QString::number(e.Kind));
+  put("Wire", QString::number(e.Wire));
+  put("Enable", QString::number(e.Enable ? 1 : 0));
+  put("Serial", e.Serial);
+  put("Model", e.Model);
+  put("DHCP", QString::number(e.DHCP ? 1 : 0));
+  put("USB", QString::number(e.USB));
+  const std::uint32_t network = htonl(e.IP);
+  put("IP", AddressToString(&network));
+  put("Gpib", QString::number(static_cast<long long>(e.Gpib) + 1));
+  put("Port", QString::number(e.Port));
+  put("BaudRate", QString::number(e.BaudRate));
+  put("SimPort", QString::number(e.SimPort));
+}
+
 void CConfigData::WriteEquipmentSection(const QString& file) {
   const QString target = TargetFile(file);
   CIniFileMap map;
@@ -193,23 +213,7 @@ void CConfigData::WriteEquipmentSection(const QString& file) {
     if (++count > kMaxEquipments) break;
     if (!e.Enable) continue;
     const QString section = equipmentSection(count);
-    auto put = [&](const char* key, const QString& value) {
-      map.WriteProfileString(section, QString::fromLatin1(key), value, target);
-    };
-    put("EqID", QString::number(e.EqID));
-    put("Kind", QString::number(e.Kind));
-    put("Wire", QString::number(e.Wire));
-    put("Enable", QString::number(e.Enable ? 1 : 0));
-    put("Serial", e.Serial);
-    put("Model", e.Model);
-    put("DHCP", QString::number(e.DHCP ? 1 : 0));
-    put("USB", QString::number(e.USB));
-    const std::uint32_t network = htonl(e.IP);
-    put("IP", AddressToString(&network));
-    put("Gpib", QString::number(static_cast<long long>(e.Gpib) + 1));
-    put("Port", QString::number(e.Port));
-    put("BaudRate", QString::number(e.BaudRate));
-    put("SimPort", QString::number(e.SimPort));
+    WriteEquipmentKeys(map, section, target, e);
   }
   map.Unload();
 }

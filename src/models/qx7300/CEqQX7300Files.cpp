@@ -257,29 +257,10 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
 
 namespace {
 
-QString DottedAddress(std::uint32_t ip) {
-  return QString::asprintf("%u.%u.%u.%u", (ip >> 24) & 0xFF, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
-}
-
 void WriteEquipmentSection(CIniFileMap& map, const QString& file, int n, const EquipmentEntry& e, bool sync) {
   const QString section = SectionName("EQUIPMENT", n);
-  auto put = [&](const char* key, const QString& value) {
-    map.WriteProfileString(section, QString::fromLatin1(key), value, file);
-  };
-  put("EqID", QString::number(e.EqID));
-  put("Kind", QString::number(e.Kind));
-  put("Wire", QString::number(e.Wire));
-  put("Enable", QString::number(e.Enable ? 1 : 0));
-  put("Serial", e.Serial);
-  put("Model", e.Model);
-  put("DHCP", QString::number(e.DHCP ? 1 : 0));
-  put("USB", QString::number(e.USB));
-  put("IP", DottedAddress(e.IP));
-  put("Gpib", QString::number(static_cast<long long>(e.Gpib) + 1));
-  put("Port", QString::number(e.Port));
-  put("BaudRate", QString::number(e.BaudRate));
-  put("SimPort", QString::number(e.SimPort));
-  put("SyncMeasure", QString::number(sync ? 1 : 0));
+  WriteEquipmentKeys(map, section, file, e);
+  map.WriteProfileString(section, QStringLiteral("SyncMeasure"), QString::number(sync ? 1 : 0), file);
 }
 
 }  // namespace
