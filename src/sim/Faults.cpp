@@ -38,6 +38,10 @@ bool Faults::arm(const QByteArray& spec, qint64 counter) {
     if (a <= 0) return false;
     shortBytes_ = a;
     shortCount_ = b < 0 ? 1 : int(qMin<qint64>(b, 1 << 30));
+  } else if (kind == "TRUNC") {
+    if (a <= 0) return false;
+    truncBytes_ = a;
+    truncCount_ = b < 0 ? 1 : int(qMin<qint64>(b, 1 << 30));
   } else if (kind == "OVERSIZE") {
     oversize_ = a < 0 ? 999999999 : qMin<qint64>(a, 999999999);
     oversizeCount_ = b < 0 ? 1 : int(qMin<qint64>(b, 1 << 30));
@@ -78,6 +82,12 @@ qint64 Faults::blockAnnounce(qint64 n, qint64* sentBytes) {
     }
     return n;
   }
+  if (truncCount_ > 0) {
+    const qint64 cut = truncBytes_;
+    if (--truncCount_ == 0) truncBytes_ = 0;
+    *sentBytes = qMax<qint64>(0, n - cut);
+    return *sentBytes;
+  }
   if (oversizeCount_ > 0) {
     const qint64 len = oversize_;
     if (--oversizeCount_ == 0) oversize_ = 0;
@@ -94,6 +104,8 @@ QByteArray Faults::describe(qint64 counter) const {
     parts.append("DELAY," + QByteArray::number(delayMs_) + ',' + QByteArray::number(delayCount_));
   if (shortCount_)
     parts.append("SHORT," + QByteArray::number(shortBytes_) + ',' + QByteArray::number(shortCount_));
+  if (truncCount_)
+    parts.append("TRUNC," + QByteArray::number(truncBytes_) + ',' + QByteArray::number(truncCount_));
   if (oversizeCount_)
     parts.append("OVERSIZE," + QByteArray::number(oversize_) + ',' +
                  QByteArray::number(oversizeCount_));

@@ -33,6 +33,8 @@ class Faults {
   int delayCount_ = 0;  // 0 with delayMs_ > 0: until cleared
   qint64 shortBytes_ = 0;
   int shortCount_ = 0;
+  qint64 truncBytes_ = 0;
+  int truncCount_ = 0;
   qint64 oversize_ = 0;
   int oversizeCount_ = 0;
 };

@@ -65,6 +65,10 @@ TEST(SimFaults, BlockFaultsChangeWhatTheBlockCarries) {
   EXPECT_TRUE(shortBlock.startsWith("#3100"));
   EXPECT_EQ(shortBlock.size(), 5 + 90 + 1);
 
+  c.send(":SIM:FAUL TRUNC,10");
+  c.send(":SIM:BLOC? 100");
+  EXPECT_EQ(c.readFor(300), QByteArray("#290") + good.mid(5, 90) + '\n');
+
   c.send(":SIM:FAUL OVERSIZE,50000000");
   c.send(":SIM:BLOC? 100");
   const QByteArray big = c.readFor(300);
