@@ -359,8 +359,12 @@ int CNumeric::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block
     const int function = code > 0 && code < kSetupFunctionCodes
                              ? model.FindFunctionIndex(SetupFunctionName(code, kNormalKind), kNormalKind, false)
                              : -1;
+    // The block numbers the sigma groups from 6; the model from the
+    // element count.
+    int element = io.Word16(at + 2);
+    if (element >= 6) element += eq.GetElementNum(false) - 6;
     NormalItems[static_cast<std::size_t>(n - 1)] =
-        function >= 0 ? Item{function, io.Word16(at + 2), io.Word16(at + 4) + 1} : Item{};
+        function >= 0 ? Item{function, element, io.Word16(at + 4) + 1} : Item{};
   }
   return 0;
 }
