@@ -63,7 +63,9 @@ struct GroupSection {
   const char* prefix;
   std::function<void(CEqQX7300&, const QString& file, const QString& section)> read;
   std::function<void(CEqQX7300&, int id, std::span<std::uint8_t> block)> toBlock;
-  std::function<void(CEqQX7300&, int id)> send;
+  // Sending by commands; the file and section are there for a group that
+  // must read part of its section again after sending the rest.
+  std::function<void(CEqQX7300&, int id, const QString& file, const QString& section)> send;
   std::function<void(CEqQX7300&, const QString& file, const QString& section, CIniFileMap* map)> write;
 };
 
@@ -74,7 +76,7 @@ GroupSection Section(const char* prefix, G CEqQX7300::*group, std::function<void
   return {prefix,
           [group](CEqQX7300& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
           [group](CEqQX7300& eq, int id, std::span<std::uint8_t> b) { (eq.*group).SaveSetup(eq, id, b); },
-          std::move(send),
+          [send = std::move(send)](CEqQX7300& eq, int id, const QString&, const QString&) { send(eq, id); },
           [group](CEqQX7300& eq, const QString& f, const QString& s, CIniFileMap* m) {
             (eq.*group).EquipmentToFile(eq, f, s, m);
           }};
@@ -89,9 +91,15 @@ const std::vector<GroupSection>& Sections() {
          for (int e = 0; e < Elements(eq); ++e) eq.Input.Elements[static_cast<std::size_t>(e)].FileToEquipment(f, s);
        },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Input.SaveSetup(eq, id, b); },
-       [](E& eq, int id) {
+       [](E& eq, int id, const QString& f, const QString& s) {
          eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
-         for (int e = 0; e < Elements(eq); ++e) eq.Input.Elements[static_cast<std::size_t>(e)].Save(eq, id, 0, ~0u);
+         // A new crest factor re-reads every element's ranges from the
+         // instrument: the elements take their section again after it.
+         for (int e = 0; e < Elements(eq); ++e) {
+           qx7300::CInputElement& element = eq.Input.Elements[static_cast<std::size_t>(e)];
+           element.FileToEquipment(f, s);
+           element.Save(eq, id, 0, ~0u);
+         }
          eq.Input.Save(eq, id, 0x1000);
        },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
@@ -103,7 +111,7 @@ const std::vector<GroupSection>& Sections() {
       Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { eq.Cursor.Save(eq, id, -1); }),
       {"EQDISPLAY", [](E& eq, const QString& f, const QString& s) { eq.Display.FileToEquipment(eq, f, s); },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Display.SaveSetup(eq, id, eq.Hspeed, b); },
-       [](E& eq, int id) { eq.Display.Save(eq, id, eq.Hspeed, 0, -1); },
+       [](E& eq, int id, const QString&, const QString&) { eq.Display.Save(eq, id, eq.Hspeed, 0, -1); },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Display.EquipmentToFile(eq, f, s, m); }},
       Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { eq.Harmonics.Save(eq, id, 0, -1); }),
       Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { eq.Integrate.Save(eq, id, 0, -1); }),
@@ -113,7 +121,7 @@ const std::vector<GroupSection>& Sections() {
       Section("EQAUX", &E::Aux, [](E& eq, int id) { eq.Aux.Save(eq, id, 0, -1); }),
       {"EQHSPEED", [](E& eq, const QString& f, const QString& s) { eq.Hspeed.FileToEquipment(eq, f, s); },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Hspeed.SaveSetup(eq, id, eq.Display, b); },
-       [](E& eq, int id) { eq.Hspeed.Save(eq, id, eq.Display, -1); },
+       [](E& eq, int id, const QString&, const QString&) { eq.Hspeed.Save(eq, id, eq.Display, -1); },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Hspeed.EquipmentToFile(eq, f, s, m); }},
   };
   return sections;
@@ -232,8 +240,9 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
       SendAfterBlock(*this, id);
     } else {
       for (const GroupSection& s : Sections()) {
-        s.read(*this, file, SectionName(s.prefix, n));
-        s.send(*this, id);
+        const QString section = SectionName(s.prefix, n);
+        s.read(*this, file, section);
+        s.send(*this, id, file, section);
       }
     }
   } catch (const UserRefusal&) {
