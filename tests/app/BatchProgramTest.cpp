@@ -4,8 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "support/SimProcess.h"
+#include "../sim/SimHarness.h"
 #include "BatchTestSupport.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "core/ConnectRegistry.h"
 #include "framework/Messages.h"
+#include "framework/Profile.h"
+#include "instrument/CEquipment.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/EquipmentFactory.h"
+#include "support/WaitUntil.h"
 
 using namespace batchtest;
 
@@ -75,8 +85,8 @@ TEST(BatchProgram, ANetworkedInstrumentOnLoopbackIsTakenAsFarAsAModelDriverExist
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   expectRun({"QX7300 on 127.22.100.1",
              {"/CONFIG:" + settingsFile(), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.1", "/Sx1234"},
-             // The QX7300 driver connects; its settings-file mapping is
-             // not there yet, so the transfer fails (102).
+             // The QX7300 driver connects; the file names no instrument
+             // (no version section), so the transfer is refused (102).
              {"INIT:", "RUN:", "ERROR:(102)"},
              102,
              "Equipment Setting Error"});
@@ -114,4 +124,56 @@ TEST(BatchProgram, TheResultMessageReachesAPublishedWindowOfTheCaller) {
   run = runProgram({"/PARAM:" + param}, result);
   EXPECT_EQ(window.Received().mid(3), (QStringList{step + "0/1", step + "101/4"}));
   EXPECT_EQ(run.steps, (QStringList{"INIT:", "ERROR:(101)"}));
+}
+
+// A settings file written from one simulated QX7306E, sent by the batch
+// run to a second one on its own address: every setting arrives; a file
+// whose options differ from the instrument's is refused.
+TEST(BatchProgram, ASettingsFileReachesAQX7300EAndAMismatchedOneIsRefused) {
+  testsim::SimProcess sim;
+  ASSERT_TRUE(sim.start({QStringLiteral("/EQ:QX7306E,QX7306E"), QStringLiteral("/OPT:G6,MTR,AUX|G6,MTR,AUX"),
+                         QStringLiteral("/BIND:127.22.100.20"), QStringLiteral("/PORT:0")}))
+      << sim.errors().toStdString();
+  simtest::Client source, target;
+  ASSERT_TRUE(source.connectAndLogin(quint16(sim.simPort(0))));
+  ASSERT_TRUE(target.connectAndLogin(quint16(sim.simPort(1))));
+  const QByteArray shown = ":INP:CFAC?;:INP:WIR?;:INP:VOLT:RANG:ELEM1?;:RATE?;:DISP:MODE?;:HARM1:ORD?";
+  ASSERT_EQ(source.query(":COMM:HEAD OFF;:INP:CFAC 6;:INP:WIR P3W4,P3W4;:INP:VOLT:RANG:ELEM1 7.5;:RATE 200E-3;"
+                         ":DISP:MODE WAVE;:HARM1:ORD 2,50;:STAT:ERR?"),
+            simtest::kNoError);
+  target.send(":COMM:HEAD OFF");
+  ASSERT_NE(target.query(shown), source.query(shown));
+
+  // The file, written by the program's own driver from the source.
+  const QString cfgFile = path(QStringLiteral("qx7306e.cfg"));
+  {
+    CConfigData cfg;
+    cfg.InitFolders(path(QStringLiteral("writer/PelmoraEfree")));
+    AppServices::Get().SetConfig(&cfg);
+    RegisterModelDrivers();
+    ConnectionSetting cs;
+    cs.Enable = true;
+    cs.ModelKind = 14;
+    cs.WireKind = 1;
+    cs.IP = kSimulatorIp;
+    cs.SimPort = sim.simPort(0);
+    cs.Serial = QStringLiteral("Simulator");
+    ASSERT_TRUE(cfg.CreateEquipment(0, cs, false));
+    ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
+    cfg.ClearEquipments();
+    AppServices::Get().SetConfig(nullptr);
+    ClearModelDrivers();
+  }
+  const QString option = fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
+  ASSERT_FALSE(option.isEmpty());
+
+  const QStringList args = {"/CONFIG:" + cfgFile, "/EQUIPMENT:QX7300E", "/INTERFACE:LAN=127.22.100.21"};
+  expectRun({"QX7306E on 127.22.100.21", args, {"INIT:", "RUN:", "END:"}, 0, "Pelmora\tStop"});
+  EXPECT_EQ(target.query(shown), source.query(shown));
+  EXPECT_EQ(target.query(":COMM:HEAD?;:STAT:ERR?"), "0;" + simtest::kNoError);
+
+  fw::WritePrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), option + QStringLiteral(",DA"),
+                                cfgFile);
+  expectRun({"differing options", args, {"INIT:", "RUN:", "ERROR:(102)"}, 102, "Equipment Setting Error"});
 }

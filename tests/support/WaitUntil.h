@@ -4,6 +4,9 @@
 // sleep. (Threads with windows or posted messages to serve use
 // uitest::pumpUntil, which serves events while it waits.)
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -19,6 +22,22 @@ inline bool Until(const std::function<bool()>& done, std::chrono::milliseconds b
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Runs fn on a worker, as the program's panes run instrument work, while
+// this thread serves posted events until the worker is done; returns fn's
+// result.
+template <class Fn>
+auto OnWorker(Fn fn) {
+  std::atomic<bool> done{false};
+  decltype(fn()) result{};
+  std::thread worker([&] {
+    result = fn();
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  worker.join();
+  return result;
 }
 
 }  // namespace testwait
