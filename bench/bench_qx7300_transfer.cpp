@@ -1,0 +1,139 @@
+// How long a QX7306E with every option takes to load its settings and to
+// take a settings file, by setup block and command by command, and to
+// write its settings file. Each figure is the best of a few runs against
+// QXSim on loopback; the block paths are also given as a ratio to the
+// command path measured in the same run.
+// Targets: block paths under 200 ms and at most a fifth of the command
+// path; EquipmentToFile under 100 ms.
+// Run from the build folder: bench/bench_qx7300_transfer.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "core/ConnectRegistry.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/EquipmentFactory.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/RegisterQX7300.h"
+
+namespace {
+
+constexpr int kRepeats = 5;
+
+// QXSim on a free port; 0 when it did not come up.
+int StartSim(QProcess& sim) {
+  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../bin/QXSim");
+  sim.start(program, QStringList{"/EQ:QX7306E", "/PORT:0", "/OPT:G6,DT,FQ,DA,AUX,HS,MTR"});
+  int port = 0;
+  QDeadlineTimer deadline(15000);
+  while (port == 0 && !deadline.hasExpired() && sim.waitForReadyRead(1000)) {
+    while (sim.canReadLine()) {
+      const QByteArray line = sim.readLine().trimmed();
+      if (line.startsWith("LISTEN 127.0.0.1:")) port = line.mid(17).toInt();
+    }
+  }
+  return port;
+}
+
+// Runs fn on a worker while this thread serves posted events, as the
+// program's panes do.
+bool OnWorker(const std::function<bool()>& fn) {
+  std::atomic<bool> done{false};
+  bool result = false;
+  std::thread worker([&] {
+    result = fn();
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  worker.join();
+  return result;
+}
+
+// The best of kRepeats runs of fn, in milliseconds.
+double BestMs(const std::function<void()>& fn) {
+  QElapsedTimer timer;
+  double best = -1;
+  for (int r = 0; r < kRepeats; ++r) {
+    timer.restart();
+    fn();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (best < 0 || ms < best) best = ms;
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  QProcess sim;
+  const int port = StartSim(sim);
+  if (port == 0) {
+    std::fprintf(stderr, "cannot start QXSim\n");
+    return 1;
+  }
+  CConfigData cfg;
+  cfg.InitFolders(dir.filePath(QStringLiteral("PelmoraEfree")));
+  AppServices::Get().SetConfig(&cfg);
+  RegisterQX7300Driver();
+  ConnectionSetting record;
+  record.Enable = true;
+  record.ModelKind = 14;
+  record.WireKind = 1;
+  record.IP = kSimulatorIp;
+  record.SimPort = port;
+  record.Serial = QStringLiteral("Simulator");
+  if (!cfg.CreateEquipment(0, record, false) ||
+      !OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); })) {
+    std::fprintf(stderr, "cannot connect to QXSim\n");
+    return 1;
+  }
+  auto* eq = dynamic_cast<CEqQX7300*>(cfg.EquipmentRegistry.at(0).Equipment);
+  const QString file = dir.filePath(QStringLiteral("qx7306e.cfg"));
+  eq->EquipmentToFile(0, file);
+  // A setup block one byte short sends the next load or file down the
+  // command path, as an instrument that cannot give its block would.
+  auto blockFails = [&] { eq->Set(eq->DeviceId, QStringLiteral(":SIM:FAUL TRUNC,1")); };
+
+  const double loadBlock = BestMs([&] { eq->Load(); });
+  const double loadCommands = BestMs([&] {
+    blockFails();
+    eq->Load();
+  });
+  const double fileBlock = BestMs([&] { eq->FileToEquipment(0, 0, file, false, 0); });
+  const double fileCommands = BestMs([&] {
+    blockFails();
+    eq->FileToEquipment(0, 0, file, false, 0);
+  });
+  const double toFile = BestMs([&] { eq->EquipmentToFile(0, file); });
+
+  bool met = true;
+  auto report = [&](const char* name, double block, double commands) {
+    const double ratio = block / commands;
+    std::printf("%s: block %.1f ms, commands %.1f ms, block / commands %.3f (targets: < 200 ms, <= 0.2)\n", name, block,
+                commands, ratio);
+    met = met && block < 200 && ratio <= 0.2;
+  };
+  report("Load", loadBlock, loadCommands);
+  report("FileToEquipment", fileBlock, fileCommands);
+  std::printf("EquipmentToFile: %.1f ms, %.3f of the block Load (target: < 100 ms)\n", toFile, toFile / loadBlock);
+  met = met && toFile < 100;
+
+  cfg.ClearEquipments();
+  AppServices::Get().SetConfig(nullptr);
+  sim.terminate();
+  sim.waitForFinished(5000);
+  return met ? 0 : 1;
+}
