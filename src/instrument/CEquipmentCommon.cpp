@@ -133,8 +133,10 @@ int CEquipment::WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::
             firstContinue = false;
           }
         }
-        // One poll interval, cut short by a stop.
-        for (fw::DWORD waited = 0; waited < poll && !stopped(); waited += 10)
+        // One poll interval by the clock (sleeps run long on a busy
+        // machine), cut short by a stop.
+        const fw::DWORD pollStart = TickMs();
+        for (fw::DWORD waited = 0; waited < poll && !stopped(); waited = TickMs() - pollStart)
           SleepMs(static_cast<int>(qMin<fw::DWORD>(10, poll - waited)));
       } else {
         SetCommWait(1);
