@@ -170,6 +170,27 @@ QImage draw(const Row& row) {
   } else if (what == QLatin1String("add") || what == QLatin1String("delete")) {
     roundedTile(p, r, what == QLatin1String("add") ? QColor(40, 150, 60) : QColor(180, 40, 40),
                 what == QLatin1String("add") ? QStringLiteral("+") : QStringLiteral("x"));
+  } else if (what.startsWith(QLatin1String("model picture"))) {
+    // A small instrument front: a grey case, a dark screen and the model's
+    // number in light letters.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QColor(90, 90, 95));
+    p.setBrush(QColor(214, 216, 220));
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.fillRect(QRect(3, 3, 27, 12), QColor(30, 50, 70));
+    QString name = what.mid(16).section(QLatin1Char('/'), 0, 0);
+    p.setPen(QColor(170, 230, 255));
+    p.setFont(glyphFont(8));
+    p.drawText(QRect(3, 3, 27, 12), Qt::AlignCenter, name);
+    p.setBrush(colourOf(row.id));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(34, 5, 8, 8));
+  } else if (what.startsWith(QLatin1String("module picture"))) {
+    roundedTile(p, r, QColor(60, 110, 160), what.right(1));
+  } else if (what.startsWith(QLatin1String("instrument group"))) {
+    roundedTile(p, r, QColor(120, 90, 40), QStringLiteral("#") + what.right(1));
+  } else if (what == QLatin1String("remote on")) {
+    roundedTile(p, r, QColor(30, 150, 60), QStringLiteral("R"));
   } else if (what == QLatin1String("help")) {
     roundedTile(p, r, QColor(52, 101, 164), QStringLiteral("?"));
   } else {

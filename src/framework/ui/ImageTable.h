@@ -73,10 +73,34 @@
   X(502, 0, 24, 24, "element 2")                                            \
   X(503, 0, 24, 24, "element 3")                                            \
   X(504, 0, 24, 24, "element 4")                                            \
+  X(516, 0, 16, 16, "remote on")                                            \
   X(538, 0, 24, 24, "graph position")                                       \
   X(552, 0, 12, 12, "legend: valid (green square)")                         \
   X(553, 0, 12, 12, "legend: invalid (white square)")                       \
+  X(563, 0, 47, 18, "model picture QX410")                                  \
+  X(564, 0, 47, 18, "model picture QX410E")                                 \
+  X(565, 0, 47, 18, "model picture QX410EH")                                \
+  X(566, 0, 47, 18, "model picture QX410HC")                                \
+  X(567, 0, 47, 18, "model picture QX422/QX423")                            \
+  X(568, 0, 47, 18, "model picture QX422E/QX423E")                          \
+  X(569, 0, 47, 18, "model picture QX600")                                  \
+  X(570, 0, 47, 18, "model picture QX7300")                                 \
+  X(571, 0, 47, 18, "model picture QX7300E")                                \
+  X(572, 0, 47, 18, "model picture QX8500")                                 \
+  X(573, 0, 47, 18, "model picture QX8500E")                                \
   X(576, 0, 12, 12, "badge 7, grey")                                        \
   X(577, 0, 12, 12, "badge 7, green")                                       \
+  X(596, 0, 26, 18, "module picture 1")                                     \
+  X(597, 0, 26, 18, "module picture 2")                                     \
+  X(598, 0, 26, 18, "module picture 3")                                     \
+  X(599, 0, 26, 18, "module picture 4")                                     \
+  X(600, 0, 26, 18, "module picture 5")                                     \
+  X(601, 0, 26, 18, "module picture 6")                                     \
   X(607, 0, 16, 16, "module without an icon")                               \
-  X(610, 0, 16, 16, "open folder")
+  X(608, 0, 26, 18, "instrument group 1")                                   \
+  X(609, 0, 26, 18, "instrument group 2")                                   \
+  X(610, 0, 16, 16, "open folder")                                          \
+  X(611, 0, 26, 18, "instrument group 3")                                   \
+  X(612, 0, 26, 18, "instrument group 4")                                   \
+  X(617, 0, 47, 18, "model picture QX7300R")                                \
+  X(10105, 0, 47, 18, "model picture QX9600")
