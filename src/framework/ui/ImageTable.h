@@ -19,11 +19,14 @@
   X(133, 0, 13, 13, "steps")                                                \
   X(144, 0, 13, 13, "arrows")                                               \
   X(145, 0, 13, 13, "help")                                                 \
+  X(168, 0, 48, 48, "diagram computer")                                     \
+  X(169, 0, 64, 40, "diagram instrument: other model")                      \
   X(172, 0, 16, 16, "one down triangle")                                    \
   X(173, 0, 16, 16, "two down triangles")                                   \
   X(174, 0, 16, 16, "one up triangle")                                      \
   X(175, 0, 16, 16, "two up triangles")                                     \
   X(176, 0, 16, 16, "left triangle with bar")                               \
+  X(177, 0, 64, 40, "diagram instrument: QX9600")                           \
   X(230, 0, 16, 16, "move up")                                              \
   X(231, 0, 16, 16, "move down")                                            \
   X(241, 1, 240, 40, "connect bar header")                                  \
@@ -42,6 +45,22 @@
   X(272, 1, 39, 13, "strip of three check images")                          \
   X(299, 0, 16, 16, "viewer settings on")                                   \
   X(300, 0, 16, 16, "viewer settings off")                                  \
+  X(310, 0, 64, 40, "diagram instrument: QX410 family")                     \
+  X(311, 0, 64, 40, "diagram instrument: QX422 and QX423")                  \
+  X(321, 0, 20, 10, "diagram cable across, loose")                          \
+  X(322, 0, 12, 40, "diagram cable down 1, loose")                          \
+  X(323, 0, 12, 150, "diagram cable down 2, loose")                         \
+  X(324, 0, 12, 260, "diagram cable down 3, loose")                         \
+  X(325, 0, 12, 40, "diagram cable from computer 1, loose")                 \
+  X(326, 0, 12, 40, "diagram cable from computer 2, loose")                 \
+  X(327, 0, 12, 40, "diagram cable from computer 3, loose")                 \
+  X(328, 0, 20, 10, "diagram cable across, joined")                         \
+  X(329, 0, 12, 40, "diagram cable down 1, joined")                         \
+  X(330, 0, 12, 150, "diagram cable down 2, joined")                        \
+  X(331, 0, 12, 260, "diagram cable down 3, joined")                        \
+  X(332, 0, 12, 40, "diagram cable from computer 1, joined")                \
+  X(333, 0, 12, 40, "diagram cable from computer 2, joined")                \
+  X(334, 0, 12, 40, "diagram cable from computer 3, joined")                \
   X(352, 0, 16, 16, "line queued")                                          \
   X(361, 0, 400, 24, "pane caption strip")                                  \
   X(362, 0, 400, 24, "pane caption strip, second kind")                     \
@@ -54,6 +73,8 @@
   X(397, 0, 290, 28, "setting panel title strip")                           \
   X(426, 1, 240, 40, "analyze bar header")                                  \
   X(440, 0, 24, 24, "all elements")                                         \
+  X(455, 0, 64, 40, "diagram instrument: QX600")                            \
+  X(456, 0, 64, 40, "diagram instrument: QX7300")                           \
   X(465, 0, 16, 16, "favourite star")                                       \
   X(466, 0, 16, 16, "next (down arrow)")                                    \
   X(467, 0, 16, 16, "previous (up arrow)")                                  \
@@ -103,4 +124,5 @@
   X(611, 0, 26, 18, "instrument group 3")                                   \
   X(612, 0, 26, 18, "instrument group 4")                                   \
   X(617, 0, 47, 18, "model picture QX7300R")                                \
+  X(620, 0, 64, 40, "diagram instrument: QX7300R")                          \
   X(10105, 0, 47, 18, "model picture QX9600")
