@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -68,6 +69,14 @@ inline void ClickCell(fw::ListCtrl& list, int item, int column) {
   fw::RECT r;
   list.GetSubItemRect(item, column, fw::LVIR_BOUNDS, &r);
   ClickList(list, fw::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// Saves a picture of a window as <build>/screenshots/<name>.png.
+inline bool SaveScreenshot(fw::Wnd& window, const QString& name) {
+  const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")).absolutePath();
+  QDir().mkpath(dir);
+  QCoreApplication::processEvents();
+  return window.GetWidget() && window.GetWidget()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 class PaneApp : public FakeApp {

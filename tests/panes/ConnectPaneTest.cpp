@@ -51,6 +51,7 @@ TEST(ConnectPane, ConnectsAndDisconnectsANetworkedQX7300) {
   EXPECT_FALSE(QFile::exists(f.cfg.AnalyzeLayoutPath));
   EXPECT_FALSE(pane.List().IsWindowEnabled()) << "no search or ticking while online";
   ASSERT_EQ(CAssistantConnect::NewConnectionRows.size(), 1u);
+  EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-connected")));
 
   f.Click(kOnline);
   ASSERT_TRUE(f.WaitIdle());
@@ -62,6 +63,7 @@ TEST(ConnectPane, ConnectsAndDisconnectsANetworkedQX7300) {
   EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
   EXPECT_EQ(f.app.closed, std::vector<int>{10}) << "the setting views close after a disconnect";
   EXPECT_EQ(pane.WorkersStarted(), 2);
+  EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-disconnected")));
 }
 
 // Nothing answers at the row's address: the pane ends offline, the status
