@@ -81,12 +81,61 @@ QColor colourOf(int id) {
   return palette[id % 8];
 }
 
+// The connection diagram's pictures: the computer, the instruments and the
+// cable pieces (magenta where nothing is drawn), and the pressed Remote
+// button's mark.
+void drawDiagramPiece(QPainter& p, const Row& row, QImage& img) {
+  const QString& what = row.what;
+  const QRect r(0, 0, row.w, row.h);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (what.contains(QLatin1String("computer"))) {
+    img.fill(kMagenta);
+    p.fillRect(QRect(4, 2, 40, 30), QColor(60, 60, 70));
+    p.fillRect(QRect(7, 5, 34, 24), QColor(120, 170, 230));
+    p.fillRect(QRect(20, 32, 8, 6), QColor(90, 90, 90));
+    p.fillRect(QRect(8, 38, 32, 6), QColor(150, 150, 155));
+  } else if (what.contains(QLatin1String("instrument"))) {
+    img.fill(kMagenta);
+    p.fillRect(QRect(1, 2, 62, 36), QColor(210, 214, 220));
+    p.setPen(QColor(70, 70, 80));
+    p.drawRect(QRect(1, 2, 61, 35));
+    p.fillRect(QRect(5, 6, 30, 20), QColor(30, 60, 40));
+    p.fillRect(QRect(7, 8, 26, 16), colourOf(row.id).lighter(150));
+    for (int i = 0; i < 3; ++i) p.fillRect(QRect(40 + 7 * i, 8, 5, 5), QColor(80, 80, 90));
+    p.setPen(Qt::black);
+    p.setFont(glyphFont(8));
+    const QString name = what.mid(what.indexOf(QLatin1Char(':')) + 2);
+    p.drawText(QRect(3, 27, 58, 10), Qt::AlignCenter, name.left(10));
+  } else if (what.contains(QLatin1String("cable"))) {
+    img.fill(kMagenta);
+    const bool joined = what.contains(QLatin1String("joined"));
+    QPen pen(joined ? QColor(20, 150, 40) : QColor(140, 140, 140), 3);
+    if (!joined) pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    if (what.contains(QLatin1String("across")))
+      p.drawLine(0, row.h / 2, row.w - 1, row.h / 2);
+    else
+      p.drawLine(row.w / 2, 0, row.w / 2, row.h - 1);
+  } else {
+    img.fill(QColor(0, 0, 0, 0));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QColor(0, 90, 0));
+    p.setBrush(QColor(0, 200, 0));
+    p.drawEllipse(QRectF(r).adjusted(2.5, 2.5, -2.5, -2.5));
+  }
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
   QPainter p(&img);
   const QRect r(0, 0, row.w, row.h);
   const QString& what = row.what;
+  if (what.startsWith(QLatin1String("diagram")) || what == QLatin1String("remote on")) {
+    drawDiagramPiece(p, row, img);
+    p.end();
+    return img;
+  }
   if (what.contains(QLatin1String("title strip")) || what.contains(QLatin1String("caption strip"))) {
     QLinearGradient g(0, 0, 0, row.h);
     const QColor base = what.contains(QLatin1String("title")) ? kPanelGreen : QColor(120, 150, 200);
@@ -170,6 +219,27 @@ QImage draw(const Row& row) {
   } else if (what == QLatin1String("add") || what == QLatin1String("delete")) {
     roundedTile(p, r, what == QLatin1String("add") ? QColor(40, 150, 60) : QColor(180, 40, 40),
                 what == QLatin1String("add") ? QStringLiteral("+") : QStringLiteral("x"));
+  } else if (what.startsWith(QLatin1String("model picture"))) {
+    // A small instrument front: a grey case, a dark screen and the model's
+    // number in light letters.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QColor(90, 90, 95));
+    p.setBrush(QColor(214, 216, 220));
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.fillRect(QRect(3, 3, 27, 12), QColor(30, 50, 70));
+    QString name = what.mid(16).section(QLatin1Char('/'), 0, 0);
+    p.setPen(QColor(170, 230, 255));
+    p.setFont(glyphFont(8));
+    p.drawText(QRect(3, 3, 27, 12), Qt::AlignCenter, name);
+    p.setBrush(colourOf(row.id));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(34, 5, 8, 8));
+  } else if (what.startsWith(QLatin1String("module picture"))) {
+    roundedTile(p, r, QColor(60, 110, 160), what.right(1));
+  } else if (what.startsWith(QLatin1String("instrument group"))) {
+    roundedTile(p, r, QColor(120, 90, 40), QStringLiteral("#") + what.right(1));
+  } else if (what == QLatin1String("remote on")) {
+    roundedTile(p, r, QColor(30, 150, 60), QStringLiteral("R"));
   } else if (what == QLatin1String("help")) {
     roundedTile(p, r, QColor(52, 101, 164), QStringLiteral("?"));
   } else {

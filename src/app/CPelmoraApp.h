@@ -107,14 +107,17 @@ class CPelmoraApp : public CAppInterface {
   // and modes above 6.
   fw::LRESULT SwitchMode(int mode, int slot = -1) override;
   // Closes the setting views (mode 1) or one measure or analyze slot.
-  void CloseModeViews(int mode, int slot);
+  void CloseModeViews(int mode, int slot) override;
   // The n-th view of the first document of the mode's template that has
   // one, or null.
   fw::View* GetModeView(int mode, int slot, int n = 0) const;
   // Closes the views of every mode but the given one.
   void CloseOtherGraphView(int mode) override;
-  void SetSettingEquipment();
-  void SetMeasureEquipment(int index);
+  void SetSettingEquipment() override;
+  void SetMeasureEquipment(int index) override;
+  void ClearOpenMeasureViews() override { OpenMeasureViews = 0; }
+  void SetConnectCursorFlag(bool on) override;
+  void ClearMeasureData(int value) override;
   void SetAnalyzeEquipment(int index);
   // The application's look at mouse presses of every window (installed as
   // the framework's pre-translate hook); never eats the press.
@@ -140,13 +143,13 @@ class CPelmoraApp : public CAppInterface {
   // Shows a manual through the help thread.
   void OpenManual(const QString& path, int page);
   // The COM numbers 1 to 9 of the serial ports present, ascending.
-  void EnumSerialPorts(std::vector<int>& ports);
+  void EnumSerialPorts(std::vector<int>& ports) override;
   // The host's IPv4 address and subnet mask into the record's third and
   // fourth fields; false when there is none.
   bool GetHostIpInfo(HostIpInfo& record);
   // True when the USB check library of the program folder reports a USB
   // instrument bound to the instrument driver.
-  bool CheckUsbDevice();
+  bool CheckUsbDevice() override;
   // The program version written into an INI file's [SYSTEM] AppVersion
   // ("PelmoraEfree Version 1.71" gives 1.71); 0 when there is none.
   double GetAppVersion(const QString& path);
@@ -195,10 +198,6 @@ class CPelmoraApp : public CAppInterface {
   int SettingEquipment = 0;
   int MeasureEquipment = 0;
   int AnalyzeEquipment = 0;
-
-  // The connect pane's interface choice (0 USB, 1 Ethernet, 2 GP-IB, 3
-  // RS-232); the demo start presets Ethernet.
-  int ConnectInterface = 0;
 
   // The simulator process this program started in demo mode.
   std::unique_ptr<fw::Process> SimulatorProcess;

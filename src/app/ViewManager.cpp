@@ -230,3 +230,11 @@ bool CPelmoraApp::PreTranslateMessage(fw::MSG* msg) {
   }
   return false;
 }
+
+void CPelmoraApp::SetConnectCursorFlag(bool on) {
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->SetCursorFlag(on);
+}
+
+void CPelmoraApp::ClearMeasureData(int value) {
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->ClearMeasureData(value);
+}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 #include "framework/WinTypes.h"
 
@@ -59,6 +60,40 @@ class CAppInterface {
   std::atomic<bool> CpuCheckEnabled{true};
   // Kept by the processor-load thread.
   std::atomic<bool> CpuLoadAccepted{true};
+
+  // ---- The connect pane ------------------------------------------------------
+  // What the pane keeps between its visits (user-interface thread): the
+  // condition radio (0 new connection, 1 as the loaded settings file, 2 as
+  // the last execution), the interface radio (0 USB, 1 Ethernet, 2 GP-IB, 3
+  // RS-232; the demo start presets Ethernet), the synchronized-measurement
+  // check, the list's sort states (0 none, 1 ascending, 2 descending) and
+  // sort column.
+  int ConnectCondition = 0;
+  int ConnectInterface = 0;
+  bool SyncMeasureFlag = false;
+  int ConnectSortStates[3] = {};
+  int ConnectSortColumn = 0;
+  // Set by the main frame after it dropped a lost connection; the next
+  // connect pane consumes it.
+  bool ConnectionLostFlag = false;
+  // Asks the measure bar to rebuild its instrument choice (set after a
+  // connect or disconnect).
+  bool MeasureBarRefreshRequest = false;
+  // Services the pane calls; each does nothing (or answers "none") until
+  // the application implements it.
+  virtual void CloseModeViews(int mode, int slot) { (void)mode, (void)slot; }
+  virtual void SetSettingEquipment() {}
+  virtual void SetMeasureEquipment(int index) { (void)index; }
+  // Forgets which measure views were open (OpenMeasureViews).
+  virtual void ClearOpenMeasureViews() {}
+  virtual bool CheckUsbDevice() { return false; }
+  // The COM numbers of the serial ports present, ascending.
+  virtual void EnumSerialPorts(std::vector<int>& ports) { ports.clear(); }
+  // The main frame's m_CursorFlag: while set, the assistant refuses to
+  // change the mode (a connect or disconnect runs).
+  virtual void SetConnectCursorFlag(bool on) { (void)on; }
+  // ClearMeasureData(value) on the main frame's four measurement controllers.
+  virtual void ClearMeasureData(int value) { (void)value; }
 
  protected:
   // Becomes the application object of the run; the destructor gives the

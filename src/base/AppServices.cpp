@@ -56,6 +56,38 @@ void AppServices::SaveSettingInfo(const QString& file) const {
   if (save) save(file);
 }
 
+void AppServices::SetSettingPanelHooks(SettingPanelHooks hooks) {
+  std::lock_guard lock(mutex_);
+  panelHooks_ = std::move(hooks);
+}
+
+void AppServices::DestroySettingDialogs() const {
+  std::function<void()> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = panelHooks_.destroySettingDialogs;
+  }
+  if (fn) fn();
+}
+
+void AppServices::CreateSettingDialog() const {
+  std::function<void()> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = panelHooks_.createSettingDialog;
+  }
+  if (fn) fn();
+}
+
+void AppServices::LoadSettingInfo(const QString& file) const {
+  std::function<void(const QString&)> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = panelHooks_.loadSettingInfo;
+  }
+  if (fn) fn(file);
+}
+
 bool AppServices::PostEquipmentException(fw::WPARAM kind) {
   const fw::HWND main = AppState::Get().MainWindow.load();
   if (main == 0) return false;

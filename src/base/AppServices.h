@@ -51,6 +51,25 @@ class AppServices {
   void SetSaveSettingInfo(std::function<void(const QString& file)> save);
   void SaveSettingInfo(const QString& file) const;
 
+  // The setting panel host's operations that the connect pane calls after a
+  // connect or disconnect; set by the host (not set: nothing happens).
+  // DestroySettingDialogs destroys every setting panel; CreateSettingDialog
+  // builds the panels for the connected model; LoadSettingInfo reads the
+  // [SETTINGINFO] section of a file (empty: the application settings file).
+  struct SettingPanelHooks {
+    std::function<void()> destroySettingDialogs;
+    std::function<void()> createSettingDialog;
+    std::function<void(const QString& file)> loadSettingInfo;
+  };
+  void SetSettingPanelHooks(SettingPanelHooks hooks);
+  void DestroySettingDialogs() const;
+  void CreateSettingDialog() const;
+  void LoadSettingInfo(const QString& file) const;
+  // The panel host's loaded-once flag: set after the first reload of the
+  // setting panels; the connect pane clears it on a disconnect so that the
+  // next reload behaves as the first.
+  std::atomic<bool> SettingLoadedOnce{false};
+
   // Posts WM_EQUIPMENT_EXCEPTION (wParam kind, lParam 0) to the main window
   // when one exists and no such message is pending (AppState's
   // CommFailureReported, which the main window clears once it has handled
@@ -65,4 +84,5 @@ class AppServices {
   QString loadedConfigFile_;                  // guarded by mutex_
   fw::RECT progressRects_[4] = {};            // guarded by mutex_
   std::function<void(const QString&)> saveSettingInfo_;  // guarded by mutex_
+  SettingPanelHooks panelHooks_;                          // guarded by mutex_
 };

@@ -136,6 +136,12 @@ int TcpTransport::ReadReply(std::string& out, std::size_t max, int timeoutMs) {
   return rc >= 0 ? rc : Read(out, max, RemainingMs(deadline));
 }
 
+int TcpTransport::SetRemote(bool remote) {
+  static constexpr char kOn[] = ":COMMunicate:REMote ON\n";
+  static constexpr char kOff[] = ":COMMunicate:REMote OFF\n";
+  return remote ? Write(kOn, sizeof kOn - 1, timeoutMs_) : Write(kOff, sizeof kOff - 1, timeoutMs_);
+}
+
 void TcpTransport::Shutdown() {
   FdTransport::Shutdown();
   ::shutdown(fd(), SHUT_RDWR);

@@ -23,6 +23,11 @@ class TcpTransport : public FdTransport {
   static int Open(const TcpAddress& address, int timeoutMs, std::unique_ptr<Transport>& out, int& osError);
 
   int ReadReply(std::string& out, std::size_t max, int timeoutMs) override;
+  // A TCP link has no remote line: remote and local travel as the program
+  // message ":COMMunicate:REMote ON" or "OFF" (no reply), within the
+  // device's time-out.
+  int SetRemote(bool remote) override;
+  void SetTimeoutMs(int timeoutMs) override { timeoutMs_ = timeoutMs; }
   void Shutdown() override;
 
  protected:
@@ -31,6 +36,7 @@ class TcpTransport : public FdTransport {
 
  private:
   int receiveTimeoutMs_ = -1;  // SO_RCVTIMEO as set last
+  int timeoutMs_ = 3000;       // the device's time-out
 };
 
 // Connects a non-blocking TCP socket to ip:port (host order) within

@@ -118,6 +118,7 @@ constexpr UINT WM_MEASURE_INTERVAL_CHANGED = 6066;
 constexpr UINT WM_UDEF_EDIT_DONE = 6067;
 constexpr UINT WM_COPY_VIEW_SETTINGS = 6068;  // no historical number
 constexpr UINT WM_SAVE_WAVE_CSV = 6069;       // no historical number
+constexpr UINT WM_CONNECT_DONE = 6070;        // no historical number
 
 // From the simulator.
 constexpr UINT WM_DEMO_STARTED = 7024;

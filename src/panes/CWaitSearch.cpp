@@ -1,5 +1,7 @@
 #include "panes/CWaitSearch.h"
 
+#include <climits>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QWidget>
@@ -102,7 +104,8 @@ void CWaitSearch::runSearch() {
         if (state.SearchCancelRequested.exchange(false)) break;
       }
     } else {
-      scratch.SearchEquipment(Results, Interface, false, 0);
+      // No cap: every instrument found is listed.
+      scratch.SearchEquipment(Results, Interface, false, UINT_MAX);
     }
   } catch (...) {
     // The search reports its own failures; the dialog must close anyway.

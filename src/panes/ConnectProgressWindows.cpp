@@ -18,6 +18,10 @@ void onUiThread(Fn fn) {
 
 ConnectProgressWindows::ConnectProgressWindows() : bars_(std::make_shared<Bars>()) {}
 
+ConnectProgressWindows::ConnectProgressWindows(BarFactory factory) : bars_(std::make_shared<Bars>()) {
+  bars_->factory = std::move(factory);
+}
+
 ConnectProgressWindows::~ConnectProgressWindows() {
   // The last reference goes to the user-interface thread with the bars.
   onUiThread([bars = std::move(bars_)] { bars->byKey.clear(); });
@@ -28,7 +32,8 @@ void ConnectProgressWindows::ProgressCreated(int key, fw::HWND parent, const fw:
     bars->byKey.erase(key);
     fw::Wnd* owner = fw::Wnd::FromHandle(parent);
     if (!owner || !owner->GetWidget()) return;
-    auto bar = std::make_unique<fw::ProgressCtrl>();
+    std::unique_ptr<fw::ProgressCtrl> bar = bars->factory ? bars->factory() : nullptr;
+    if (!bar) bar = std::make_unique<fw::ProgressCtrl>();
     if (!bar->Create(fw::WS_CHILD | fw::WS_VISIBLE, rect, owner, static_cast<fw::UINT>(controlId))) return;
     bars->byKey[key] = std::move(bar);
   });

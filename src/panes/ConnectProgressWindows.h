@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -13,10 +14,14 @@ class ProgressCtrl;
 // to the user-interface thread, which creates, moves and removes the bars as
 // children of the parent window given for the key. A parent that is gone by
 // then gets no bar. Bars are only ever touched on the user-interface thread,
-// also when this object goes away on another thread.
+// also when this object goes away on another thread. The bars are plain
+// progress bars unless the window that installs this gives a factory of its
+// own bar class (called on the user-interface thread).
 class ConnectProgressWindows : public ConnectProgressSink {
  public:
+  using BarFactory = std::function<std::unique_ptr<fw::ProgressCtrl>()>;
   ConnectProgressWindows();
+  explicit ConnectProgressWindows(BarFactory factory);
   ~ConnectProgressWindows() override;
 
   void ProgressCreated(int key, fw::HWND parent, const fw::RECT& rect, int controlId) override;
@@ -28,6 +33,7 @@ class ConnectProgressWindows : public ConnectProgressSink {
 
   struct Bars {
     std::map<int, std::unique_ptr<fw::ProgressCtrl>> byKey;
+    BarFactory factory;
   };
 
  private:

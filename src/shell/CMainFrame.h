@@ -26,6 +26,7 @@ class CMainFrame : public ViewManagerFrame {
   // The assistant's mode switch and step enabling.
   void ClickedAssist(int mode);
   void UpdateStepButtons();
+  void SetCursorFlag(bool on) override { m_CursorFlag = on ? 1 : 0; }
   // A communication failure was reported (kind 0, or 3 inside the
   // measurement wait); the report guard opens again.
   void EquipmentException(int kind, int fromReconnect);

@@ -1,6 +1,7 @@
 #include "shell/ShellWindowClasses.h"
 
 #include "framework/ui/TemplateWnd.h"
+#include "panes/CAssistantConnect.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
 #include "shell/CDemoStartDlg.h"
@@ -25,7 +26,7 @@ void RegisterWindowClasses() {
 
   const fw::FrameFactory child = [] { return new CChildFrame; };
   for (auto& t : c.Templates) t.Frame = child;
-  c.Templates[TemplateConnect].View = Placeholder(AppModeConnect);
+  c.Templates[TemplateConnect].View = [] { return new CAssistantConnect; };
   c.Templates[TemplateSetting].View = Placeholder(AppModeSetting);
   for (int i = 0; i < ModeViewCount; ++i) {
     c.Templates[TemplateMeasure0 + i].View = Placeholder(AppModeMeasure);

@@ -47,4 +47,8 @@ class ViewManagerFrame : public fw::MDIFrameWnd {
   // Setting mode: the setting window's tab control sees a mouse press that
   // goes elsewhere (it hides a popped-out page).
   virtual void HideSettingPage(fw::MSG* msg) { (void)msg; }
+  // The connect pane's lock of the mode steps (m_CursorFlag).
+  virtual void SetCursorFlag(bool on) { (void)on; }
+  // ClearMeasureData(value) on the four measurement controllers.
+  virtual void ClearMeasureData(int value) { (void)value; }
 };

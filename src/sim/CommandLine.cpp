@@ -32,6 +32,8 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
   qint64 updateMs = 500;
   bool strict = false;
   QList<QByteArray> faults;
+  QList<QByteArray> serials;    // per instrument, "|" separated; empty: default
+  QList<QByteArray> firmwares;  // the same for the firmware field
   QString bind;
   auto bad = [&](const QString& arg) {
     *error = QStringLiteral("bad command-line argument: %1").arg(arg);
@@ -56,7 +58,7 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
     } else if (name == "DATA") {
       options->dataFile = value;
     } else if (name == "EQCOUNT") {
-      if (!toInt(value, 1, 4, &count)) return bad(arg);
+      if (!toInt(value, 1, kMaxInstruments, &count)) return bad(arg);
     } else if (name == "HWD") {
       bool ok = false;
       const qulonglong h = value.toULongLong(&ok, 16);
@@ -91,6 +93,14 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
         if (!toInt(code, 0, 999999, &n)) return bad(arg);
         modules.append(int(n));
       }
+    } else if (name == "SERIAL") {
+      serials = value.toLatin1().split('|');
+      for (const QByteArray& s : serials)
+        if (s.contains(',') || s.contains('\n') || s.contains(';')) return bad(arg);
+    } else if (name == "FIRMWARE") {
+      firmwares = value.toLatin1().split('|');
+      for (const QByteArray& f : firmwares)
+        if (f.contains(',') || f.contains('\n') || f.contains(';')) return bad(arg);
     } else if (name == "EMULATE") {
       commandSet = value.toLatin1();
     } else {
@@ -102,7 +112,7 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
     *error = QStringLiteral("missing /EQ:<model>");
     return false;
   }
-  if (count == 0) count = qMin<qint64>(models.size(), 4);
+  if (count == 0) count = qMin<qint64>(models.size(), kMaxInstruments);
   for (int i = 0; i < count; ++i) {
     const QString model = models.value(i, models.last()).trimmed();
     InstrumentConfig config;
@@ -136,6 +146,8 @@ bool ParseCommandLine(const QStringList& args, Options* options, QString* error)
     config.updateMs = int(updateMs);
     config.strict = strict;
     config.faults = faults;
+    config.serial = serials.value(i);
+    config.firmware = firmwares.value(i);
     options->server.instruments.append(config);
   }
   if (options->server.firstPort && options->server.firstPort + count - 1 > 65535) {

@@ -10,6 +10,9 @@
 // options of docs/simulator.md.
 namespace sim {
 
+// Instruments one simulator serves at most (the program's demo passes 1 to 4).
+inline constexpr int kMaxInstruments = 16;
+
 struct Options {
   ServerOptions server;   // everything but the password
   QString dataFile;

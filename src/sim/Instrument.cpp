@@ -30,6 +30,8 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   elements_ = config.elements > 0 ? config.elements : profile_->defaultElements;
   elements_ = qBound(profile_->minElements, elements_, profile_->maxElements);
   options_ = config.hasOptions ? config.options : profile_->options;
+  serial_ = config.serial;
+  firmware_ = config.firmware.isEmpty() ? profile_->firmware : config.firmware;
   for (int i = 0; i < elements_; ++i)
     modules_.append(config.modules.isEmpty() ? profile_->moduleCode
                                              : config.modules.value(i, config.modules.last()));
@@ -99,7 +101,7 @@ QByteArray Instrument::identification(const SessionInfo& session) const {
   // ask for it often).
   if (identificationSet_ != commandSet_ || identificationSerial_ != session.serial) {
     const CommandSet& set = profile_->commandSets[commandSet_];
-    QByteArray firmware = profile_->firmware;
+    QByteArray firmware = firmware_;
     if (commandSet_ > 0) firmware += "EM";
     identification_ = "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
     identificationSet_ = commandSet_;
@@ -286,6 +288,7 @@ void Instrument::installCommonCommands() {
   addPair("COMM:HEAD", boolSetting(&Instrument::header_));
   addPair("COMM:VERB", boolSetting(&Instrument::verbose_));
   addPair("COMM:OVER", intSetting(&Instrument::overlap_, 0, 65535));
+  addPair("COMM:REM", boolSetting(&Instrument::remote_));
   t.add("COMM:WAIT",
         [=](CommandContext& c) {
           QByteArray a;

@@ -34,6 +34,8 @@ struct InstrumentConfig {
   int updateMs = 500;
   bool strict = false;
   QList<QByteArray> faults;       // armed at start
+  QByteArray serial;              // empty: the listener's serial
+  QByteArray firmware;            // empty: the profile's
 };
 
 class Instrument : public QObject {
@@ -86,6 +88,11 @@ class Instrument : public QObject {
 
   void setUpdatePeriod(int ms);
   int updatePeriod() const { return updateMs_; }
+  // Remote (":COMMunicate:REMote ON") or local, as the program set it last.
+  bool remote() const { return remote_; }
+  // The identification serial on the networked listener (empty: the
+  // listener's default).
+  const QByteArray& chosenSerial() const { return serial_; }
   // A session waits for an event: eventRaised comes with the next update.
   void wakeAtNextUpdate();
 
@@ -115,6 +122,9 @@ class Instrument : public QObject {
   qint64 commandCount_ = 0;
   QHash<QByteArray, int> heard_;  // commands received, by header pattern
 
+  bool remote_ = false;
+  QByteArray serial_;
+  QByteArray firmware_;
   bool header_ = false;
   bool verbose_ = true;
   int overlap_ = 0;

@@ -58,7 +58,8 @@ bool SimServer::start(const ServerOptions& options, QString* error) {
     SessionSetup setup;
     setup.login = instruments_[i]->profile().networkLogin ? LoginMode::NetworkAnonymous
                                                           : LoginMode::None;
-    setup.serial = "NET" + QByteArray::number(i + 1).rightJustified(4, '0');
+    setup.serial = instruments_[i]->chosenSerial();
+    if (setup.serial.isEmpty()) setup.serial = "NET" + QByteArray::number(i + 1).rightJustified(4, '0');
     ok = listen(QHostAddress(options.networkBase + quint32(i)), options.netPort, i, setup, error);
   }
   if (!ok) {

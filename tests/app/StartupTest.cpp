@@ -18,6 +18,7 @@
 #include "framework/WindowHandles.h"
 #include "framework/ui/Button.h"
 #include "shell/CMainFrame.h"
+#include "panes/CAssistantConnect.h"
 #include "shell/CModePlaceholderView.h"
 
 using namespace startuptest;
@@ -50,9 +51,8 @@ TEST(Startup, TheMainWindowOpensMaximisedWithTheConnectViewAndNoSimulatorWhenDem
 
   // Only the connect view is open, maximised in its frame, without a title.
   EXPECT_EQ(OpenSlots(w.app), std::vector<int>{TemplateConnect});
-  auto* connect = dynamic_cast<CModePlaceholderView*>(w.app.GetModeView(AppModeConnect, 0));
+  auto* connect = dynamic_cast<CAssistantConnect*>(w.app.GetModeView(AppModeConnect, 0));
   ASSERT_NE(connect, nullptr);
-  EXPECT_EQ(connect->Mode(), AppModeConnect);
   fw::Wnd* child = fw::GetViewFrame(connect);
   ASSERT_NE(child, nullptr);
   EXPECT_TRUE(child->GetWidget()->isMaximized());

@@ -58,6 +58,27 @@ TEST(TcpLink, QueryRoundTripKeepsTheTerminatorInTheCount) {
   EXPECT_EQ(BLK_ERR_INVALID_ID, BlkGetLastError(id));
 }
 
+// A TCP link has no remote line: remote and local go as program messages
+// without a reply, in step with the traffic around them.
+TEST(TcpLink, RemoteAndLocalTravelAsProgramMessages) {
+  testsrv::LineLog log;
+  ScriptedServer s(LineSession([](const std::string& cmd) -> std::optional<std::string> {
+    if (cmd == "ONE?") return "1";
+    return std::nullopt;
+  }, &log));
+  ASSERT_TRUE(s.ok());
+  const int id = Open(s);
+  ASSERT_EQ(BLK_OK, BlkSetRen(id, 1));
+  ASSERT_EQ(BLK_OK, BlkSend(id, "ONE?"));
+  EXPECT_EQ("1\n", Receive(id));
+  ASSERT_EQ(BLK_OK, BlkSetRen(id, 0));
+  ASSERT_EQ(BLK_OK, BlkSend(id, "ONE?"));
+  EXPECT_EQ("1\n", Receive(id));
+  EXPECT_EQ(BLK_OK, BlkFinish(id));
+  EXPECT_EQ((std::vector<std::string>{":COMMunicate:REMote ON", "ONE?", ":COMMunicate:REMote OFF", "ONE?"}),
+            log.Lines());
+}
+
 TEST(TcpLink, LoginSendsUserAndPasswordLinesAndNeedsOk) {
   struct Case {
     const char* address;

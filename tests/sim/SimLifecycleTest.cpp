@@ -83,7 +83,8 @@ TEST(SimLifecycle, BadCommandLinesEndWithAnError) {
   const QStringList cases[] = {
       {"/PORT:0"},
       {"/EQ:QX9999", "/PORT:0"},
-      {"/EQ:QX7300", "/EQCOUNT:5", "/PORT:0"},
+      {"/EQ:QX7300", "/EQCOUNT:17", "/PORT:0"},
+      {"/EQ:QX7300", "/PORT:0", "/SERIAL:A,B"},
       {"/EQ:QX7300", "/PORT:0", "/HWD:XYZ"},
       {"/EQ:QX7300", "/PORT:0", "/NOSUCH:1"},
       {"/EQ:QX7300", "/PORT:0", "plainword"},

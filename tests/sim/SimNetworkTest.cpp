@@ -52,3 +52,47 @@ TEST(SimNetwork, RefusesAddressesOutsideLoopbackAndTheSimulatorAddress) {
     EXPECT_TRUE(sim.process().readAllStandardError().startsWith("ERROR ")) << bind.toStdString();
   }
 }
+
+// Per instrument a chosen serial and firmware (the same serial may repeat at
+// another address), more than four networked instruments, and the remote
+// state that the library's TCP remote message sets.
+TEST(SimNetwork, ChosenSerialFirmwareAndRemoteStatePerInstrument) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"/EQ:QX7300", "/EQCOUNT:6", "/PORT:0", "/BIND:127.20.2.1",
+                         "/SERIAL:A11|B22||A11", "/FIRMWARE:F1.00|F9.99"}));
+  ASSERT_EQ(sim.listeners().size(), 12);
+  const struct {
+    const char* address;
+    const char* idn;
+  } cases[] = {
+      {"127.20.2.1", "PELMORA,QX7304,A11,F1.00"},
+      {"127.20.2.2", "PELMORA,QX7304,B22,F9.99"},
+      {"127.20.2.3", "PELMORA,QX7304,NET0003,F2.41"},
+      {"127.20.2.4", "PELMORA,QX7304,A11,F2.41"},
+      {"127.20.2.6", "PELMORA,QX7304,NET0006,F2.41"},
+  };
+  for (const auto& c : cases) {
+    Client raw;
+    ASSERT_TRUE(raw.connectTo(c.address, 5025)) << c.address;
+    EXPECT_EQ(raw.query("*IDN?"), c.idn) << c.address;
+  }
+  Client simPort;
+  ASSERT_TRUE(simPort.connectAndLogin(sim.simPort(0)));
+  EXPECT_EQ(simPort.query("*IDN?"), "PELMORA,QX7304,Simulator,F1.00");
+
+  Client a, b, other;
+  ASSERT_TRUE(a.connectTo("127.20.2.2", 5025));
+  ASSERT_TRUE(b.connectTo("127.20.2.2", 5025));
+  ASSERT_TRUE(other.connectTo("127.20.2.3", 5025));
+  EXPECT_EQ(b.query(":COMM:REM?"), "0");
+  a.send(":COMMunicate:REMote ON");
+  ASSERT_EQ(a.query("*OPC?"), "1");  // done before the other session asks
+  EXPECT_EQ(b.query(":COMM:REM?"), "1");
+  EXPECT_EQ(other.query(":COMM:REM?"), "0");
+  a.send("*RST");
+  ASSERT_EQ(a.query("*OPC?"), "1");  // done before the other session asks
+  EXPECT_EQ(b.query(":COMM:REM?"), "1");
+  a.send(":COMMunicate:REMote OFF");
+  ASSERT_EQ(a.query("*OPC?"), "1");  // done before the other session asks
+  EXPECT_EQ(b.query(":COMM:REM?"), "0");
+}

@@ -12,6 +12,9 @@ inline constexpr const char* kSimulatorTests = "127.20.0.0/16";
 inline constexpr const char* kLibraryTests = "127.21.0.0/16";
 // Networked instruments of the batch-mode tests (one address per test).
 inline constexpr const char* kBatchTests = "127.22.100.0/24";
+// Networked instruments of the connect pane's tests (one address per test,
+// outside the pane's search prefixes below).
+inline constexpr const char* kConnectPaneTests = "127.23.0.0/24";
 
 // Search prefixes: one /24 per searching test.
 inline constexpr const char* kSearchPrefixes[] = {
@@ -27,6 +30,8 @@ inline constexpr const char* kSearchPrefixes[] = {
     // The large-range question names 127.22.200.1 to 127.22.239.17 and probes
     // nothing; 127.22.200.0 to 127.22.239.255 stays unused.
     "127.22.200",
+    // The connect pane's manual search dialog (tests/panes).
+    "127.23.3",
 };
 
 }  // namespace testnet

@@ -48,6 +48,9 @@ enum class CtlKind {
   Spin,  // up-down arrows beside a buddy edit
   Progress,
   Custom,  // created by a registered class name (className)
+  List,       // report list (ListCtrl)
+  Tab,        // tab control (TabCtrl)
+  IpAddress,  // four-field IPv4 address (IPAddressCtrl)
 };
 
 struct DlgItem {

@@ -19,11 +19,14 @@
   X(133, 0, 13, 13, "steps")                                                \
   X(144, 0, 13, 13, "arrows")                                               \
   X(145, 0, 13, 13, "help")                                                 \
+  X(168, 0, 48, 48, "diagram computer")                                     \
+  X(169, 0, 64, 40, "diagram instrument: other model")                      \
   X(172, 0, 16, 16, "one down triangle")                                    \
   X(173, 0, 16, 16, "two down triangles")                                   \
   X(174, 0, 16, 16, "one up triangle")                                      \
   X(175, 0, 16, 16, "two up triangles")                                     \
   X(176, 0, 16, 16, "left triangle with bar")                               \
+  X(177, 0, 64, 40, "diagram instrument: QX9600")                           \
   X(230, 0, 16, 16, "move up")                                              \
   X(231, 0, 16, 16, "move down")                                            \
   X(241, 1, 240, 40, "connect bar header")                                  \
@@ -42,6 +45,22 @@
   X(272, 1, 39, 13, "strip of three check images")                          \
   X(299, 0, 16, 16, "viewer settings on")                                   \
   X(300, 0, 16, 16, "viewer settings off")                                  \
+  X(310, 0, 64, 40, "diagram instrument: QX410 family")                     \
+  X(311, 0, 64, 40, "diagram instrument: QX422 and QX423")                  \
+  X(321, 0, 20, 10, "diagram cable across, loose")                          \
+  X(322, 0, 12, 40, "diagram cable down 1, loose")                          \
+  X(323, 0, 12, 150, "diagram cable down 2, loose")                         \
+  X(324, 0, 12, 260, "diagram cable down 3, loose")                         \
+  X(325, 0, 12, 40, "diagram cable from computer 1, loose")                 \
+  X(326, 0, 12, 40, "diagram cable from computer 2, loose")                 \
+  X(327, 0, 12, 40, "diagram cable from computer 3, loose")                 \
+  X(328, 0, 20, 10, "diagram cable across, joined")                         \
+  X(329, 0, 12, 40, "diagram cable down 1, joined")                         \
+  X(330, 0, 12, 150, "diagram cable down 2, joined")                        \
+  X(331, 0, 12, 260, "diagram cable down 3, joined")                        \
+  X(332, 0, 12, 40, "diagram cable from computer 1, joined")                \
+  X(333, 0, 12, 40, "diagram cable from computer 2, joined")                \
+  X(334, 0, 12, 40, "diagram cable from computer 3, joined")                \
   X(352, 0, 16, 16, "line queued")                                          \
   X(361, 0, 400, 24, "pane caption strip")                                  \
   X(362, 0, 400, 24, "pane caption strip, second kind")                     \
@@ -54,6 +73,8 @@
   X(397, 0, 290, 28, "setting panel title strip")                           \
   X(426, 1, 240, 40, "analyze bar header")                                  \
   X(440, 0, 24, 24, "all elements")                                         \
+  X(455, 0, 64, 40, "diagram instrument: QX600")                            \
+  X(456, 0, 64, 40, "diagram instrument: QX7300")                           \
   X(465, 0, 16, 16, "favourite star")                                       \
   X(466, 0, 16, 16, "next (down arrow)")                                    \
   X(467, 0, 16, 16, "previous (up arrow)")                                  \
@@ -73,10 +94,35 @@
   X(502, 0, 24, 24, "element 2")                                            \
   X(503, 0, 24, 24, "element 3")                                            \
   X(504, 0, 24, 24, "element 4")                                            \
+  X(516, 0, 16, 16, "remote on")                                            \
   X(538, 0, 24, 24, "graph position")                                       \
   X(552, 0, 12, 12, "legend: valid (green square)")                         \
   X(553, 0, 12, 12, "legend: invalid (white square)")                       \
+  X(563, 0, 47, 18, "model picture QX410")                                  \
+  X(564, 0, 47, 18, "model picture QX410E")                                 \
+  X(565, 0, 47, 18, "model picture QX410EH")                                \
+  X(566, 0, 47, 18, "model picture QX410HC")                                \
+  X(567, 0, 47, 18, "model picture QX422/QX423")                            \
+  X(568, 0, 47, 18, "model picture QX422E/QX423E")                          \
+  X(569, 0, 47, 18, "model picture QX600")                                  \
+  X(570, 0, 47, 18, "model picture QX7300")                                 \
+  X(571, 0, 47, 18, "model picture QX7300E")                                \
+  X(572, 0, 47, 18, "model picture QX8500")                                 \
+  X(573, 0, 47, 18, "model picture QX8500E")                                \
   X(576, 0, 12, 12, "badge 7, grey")                                        \
   X(577, 0, 12, 12, "badge 7, green")                                       \
+  X(596, 0, 26, 18, "module picture 1")                                     \
+  X(597, 0, 26, 18, "module picture 2")                                     \
+  X(598, 0, 26, 18, "module picture 3")                                     \
+  X(599, 0, 26, 18, "module picture 4")                                     \
+  X(600, 0, 26, 18, "module picture 5")                                     \
+  X(601, 0, 26, 18, "module picture 6")                                     \
   X(607, 0, 16, 16, "module without an icon")                               \
-  X(610, 0, 16, 16, "open folder")
+  X(608, 0, 26, 18, "instrument group 1")                                   \
+  X(609, 0, 26, 18, "instrument group 2")                                   \
+  X(610, 0, 16, 16, "open folder")                                          \
+  X(611, 0, 26, 18, "instrument group 3")                                   \
+  X(612, 0, 26, 18, "instrument group 4")                                   \
+  X(617, 0, 47, 18, "model picture QX7300R")                                \
+  X(620, 0, 64, 40, "diagram instrument: QX7300R")                          \
+  X(10105, 0, 47, 18, "model picture QX9600")

@@ -15,8 +15,11 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/GdiObjects.h"
+#include "framework/ui/IPAddressCtrl.h"
+#include "framework/ui/ListCtrl.h"
 #include "framework/ui/MessageBox.h"
 #include "framework/ui/ProgressCtrl.h"
+#include "framework/ui/TabCtrl.h"
 #include "framework/ui/SpinButton.h"
 #include "framework/ui/Static.h"
 
@@ -75,6 +78,9 @@ std::unique_ptr<Wnd> defaultControl(CtlKind kind) {
     case CtlKind::ComboBox: return std::make_unique<ComboBox>();
     case CtlKind::Spin: return std::make_unique<SpinButton>();
     case CtlKind::Progress: return std::make_unique<ProgressCtrl>();
+    case CtlKind::List: return std::make_unique<ListCtrl>();
+    case CtlKind::Tab: return std::make_unique<TabCtrl>();
+    case CtlKind::IpAddress: return std::make_unique<IPAddressCtrl>();
     case CtlKind::Static:
     default: return std::make_unique<Static>();
   }

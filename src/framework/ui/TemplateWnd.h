@@ -20,7 +20,8 @@ class QButtonGroup;
 // dialog, of any class derived from the kind's class), the per-dialog
 // factory of its id (SetControlFactory), the registered class of a Custom
 // item (RegisterControlClass), or a plain object of the kind's class
-// (Static, Button, Edit, ComboBox, SpinButton, ProgressCtrl) that the window
+// (Static, Button, Edit, ComboBox, SpinButton, ProgressCtrl, ListCtrl, TabCtrl,
+// IPAddressCtrl) that the window
 // owns. GetDlgItem(id) finds any of them.
 namespace fw {
 

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "framework/ui/ImageList.h"
+#include "framework/ui/ListCtrl.h"
+#include "framework/ui/ToolTipCtrl.h"
+
+class CListEdit;
+class CListComboEx;
+
+// CListCtrlEx: the program's report list with in-place cell editing, check
+// columns whose ticks the list keeps itself, cell colours from item-data
+// bits, and column auto-sizing. The owner configures it through the public
+// fields after construction and hears from it by posted messages to
+// notifyWnd: WM_LISTEDIT_COMMIT (item, column) after a drop-down choice,
+// WM_LISTEDIT_END (item, column) after a text edit (also a cancelled one),
+// WM_LIST_ITEMCLICK (item, list or 0) after a tick or a state-icon click.
+//
+// Item data: bit 0 set = the row is enabled; bit n (n >= 1) set = cell n is
+// disabled. Data in -256..-1 marks a special row (label drawn left-aligned,
+// no check images); -1 also draws the row dark red.
+class CListCtrlEx : public fw::ListCtrl {
+ public:
+  // listKind values.
+  enum ListKind {
+    kDefault = 0,      // sizing with a temporary measuring column
+    kChecked = 1,      // plain checked list: no measuring column, no editing
+    kFilePane = 2,     // model and module picture columns, row tooltips
+    kUserFunction = 3, // state-icon clicks and Space reported with lParam 0
+    kRedDisabled = 4,  // as 3, disabled cells red
+    kAnalogOut = 5,
+    kMotor = 6,        // disabled cells grey; measuring column
+    kAuxInput = 7,
+    kHarmonicGroup = 8,
+  };
+
+  CListCtrlEx();
+  ~CListCtrlEx() override;
+  QString GetClassName() const override { return QStringLiteral("CListCtrlEx"); }
+
+  // ---- Set by the owner ----
+  fw::Wnd* notifyWnd = nullptr;  // null: no notifications
+  int listKind = kDefault;
+  fw::DWORD checkColumns = 0;    // bit n: column n shows a check image
+  fw::DWORD editColumns = 0;     // bit n: column n takes the text editor
+  int editKind = 0;              // CListEdit kind; 2 also tests per item
+  bool twoClickEdit = false;     // a click on a new row only records it
+  int textLimit = 0;             // kinds 0 and 1; 0 = 1024
+  int iconColumn = -1;           // kind 2: model pictures
+  int moduleColumn = -1;         // kind 2: module pictures
+  std::vector<std::vector<QString>> itemToolTips;    // kind 2, per row
+  std::vector<std::vector<fw::RECT>> itemIconRects;  // kind 2, per row
+  // Image 0 the empty box, image 1 the ticked box (16 x 16, magenta clear).
+  fw::ImageList checkImages;
+
+  // ---- Operations ----
+  void AdjustColumnWidth(int column = -1);
+  // From now on the column is edited with a drop-down of these choices.
+  void SetComboList(int column, const QStringList& choices);
+  // Opens the editor of a cell; true when an editor was asked for.
+  bool EditCell(int item, int column);
+  // The row under a client point and its column; -1 when none.
+  int CellHitTest(fw::POINT point, int* column) const;
+  void ResetToolTips();
+  void ClearToolTipData();
+  void ClearItemToolTips() { ClearToolTipData(); }
+
+  // The tick of a row's check cells (kept per row).
+  bool IsTicked(int item) const { return ticked_.count(item) != 0; }
+  void SetTicked(int item, bool ticked);
+
+  // The open editors (null when none), and whether one is open.
+  CListEdit* GetTextEditor() const { return textEditor_; }
+  CListComboEx* GetComboEditor() const;
+  bool IsEditing() const { return editing_; }
+  bool IsComboShown() const { return comboShown_; }
+
+  // Picture ids of kind 2: a model's display name, a module code (-1 none).
+  static int ModelIconId(const QString& modelName);
+  static int ModuleIconId(const QString& code);
+
+  bool PreTranslateMessage(fw::MSG* msg) override;
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
+  bool OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) override;
+  void DrawItem(fw::DRAWITEMSTRUCT* item) override;
+
+ protected:
+  void OnLButtonDown(fw::UINT flags, fw::POINT point) override;
+  void OnLButtonUp(fw::UINT flags, fw::POINT point) override;
+  void OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
+  void OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
+  void OnDestroy() override;
+
+ private:
+  void OnEndLabelEdit(fw::NMHDR* header, fw::LRESULT* result);
+  CListEdit* ShowTextEditor(int item, int column);
+  CListComboEx* ShowComboEditor(int item, int column, const QStringList& choices, int selection);
+  void UpdateItemToolTip(int item);
+  void ensureToolTip();
+  void deleteTextEditor();
+  void toggleTick(int item);
+  void post(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
+  int columnOffset(int column) const;
+  void drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* qx9600Count);
+  void drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int qx9600Count);
+
+  bool comboShown_ = false;
+  CListEdit* textEditor_ = nullptr;
+  fw::HWND comboHwnd_ = 0;
+  std::set<int> ticked_;
+  std::map<int, QStringList> comboChoices_;
+  int lastClickedItem_ = -1;
+  bool editing_ = false;
+  fw::ToolTipCtrl* toolTip_ = nullptr;
+  bool toolTipsDirty_ = true;
+};

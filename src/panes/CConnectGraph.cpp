@@ -1,0 +1,233 @@
+#include "panes/CConnectGraph.h"
+
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "core/CConfigData.h"
+#include "framework/Messages.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/Images.h"
+#include "instrument/CEquipment.h"
+
+namespace {
+
+constexpr fw::COLORREF kBackground = fw::RGB(255, 255, 255);
+constexpr fw::COLORREF kTransparent = fw::RGB(255, 0, 255);
+constexpr int kComputerIcon = 168;
+
+const char* const kDefaultLabels[CConnectGraph::LabelCount] = {"Serial",  "Model",   "Option", "Version",
+                                                               "Connect", "Address", "Port"};
+
+QString DottedAddress(std::uint32_t ip) {
+  return QString::asprintf("%d.%d.%d.%d", int(ip >> 24 & 0xFF), int(ip >> 16 & 0xFF), int(ip >> 8 & 0xFF),
+                           int(ip & 0xFF));
+}
+
+// The picture of an id with the transparent colour left out; null when the
+// id has no art.
+QImage Picture(int id) {
+  const QImage image = fw::LoadIconImage(id);
+  if (image.isNull()) return image;
+  return fw::MaskColor(image, kTransparent);
+}
+
+bool RussianSelected() {
+  const CConfigData* cfg = AppServices::Get().Config();
+  if (!cfg) return false;
+  const auto it = cfg->Languages.find(unsigned(cfg->Settings.SelectedLanguage));
+  return it != cfg->Languages.end() && it->second.Language == QLatin1String("Russian");
+}
+
+}  // namespace
+
+CConnectGraph::CConnectGraph() { refreshLabels(); }
+
+bool CConnectGraph::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id,
+                           const QString& text) {
+  for (int i = 0; i < 4; ++i) items_[i] = empty_;
+  return fw::Wnd::Create(style | fw::WS_CHILD, rect, parent, id, text);
+}
+
+void CConnectGraph::resetItems(int position) {
+  if (position < 0) {
+    for (int i = 0; i < 4; ++i) items_[i] = empty_;
+  } else {
+    items_[position] = empty_;
+  }
+  Refresh();
+}
+
+void CConnectGraph::refreshLabels() {
+  for (int i = 0; i < LabelCount; ++i) {
+    const QString text = GetLangText(2, 43 + i);
+    labels_[i] = text.isEmpty() ? QString::fromLatin1(kDefaultLabels[i]) : text;
+  }
+  cacheValid_ = false;
+}
+
+void CConnectGraph::SetItem(int position, const ConnectionSetting& item) { items_[position] = item; }
+
+const ConnectionSetting& CConnectGraph::Item(int position) const {
+  const auto it = items_.find(position);
+  return it == items_.end() ? empty_ : it->second;
+}
+
+void CConnectGraph::Refresh() {
+  cacheValid_ = false;
+  if (GetSafeHwnd()) Invalidate(false);
+}
+
+int CConnectGraph::InstrumentIcon(int modelKind, bool fallback) {
+  switch (modelKind) {
+    case 2: case 3: case 9: case 10: return fallback ? 521 : 310;
+    case 4: case 5: case 11: case 12: return fallback ? 522 : 311;
+    case 6: case 13: return fallback ? 523 : 455;
+    case 7: case 14: return fallback ? 524 : 456;
+    case 17: return fallback ? 525 : 177;
+    case 18: return fallback ? 622 : 620;
+    default: return fallback ? 520 : 169;
+  }
+}
+
+void CConnectGraph::CablePieces(int k, bool connected, int pieces[3]) {
+  static const int kLoose[4][3] = {{0, 321, 0}, {325, 321, 322}, {326, 321, 323}, {327, 321, 324}};
+  static const int kJoined[4][3] = {{0, 328, 0}, {332, 328, 329}, {333, 328, 330}, {334, 328, 331}};
+  for (int i = 0; i < 3; ++i) pieces[i] = connected ? kJoined[k][i] : kLoose[k][i];
+}
+
+QStringList CConnectGraph::TextLines(const ConnectionSetting& item) const {
+  auto line = [this](int label, const QString& value) { return labels_[label] + QLatin1Char('\t') + value; };
+  QStringList lines;
+  if (item.Connected) {
+    QString maker, model, serial, firmware;
+    CEquipment splitter;
+    splitter.SplitIdentification(item.Identification, maker, model, serial, firmware);
+    lines << line(LabelModel, item.Model) << line(LabelOption, item.Option) << line(LabelSerial, item.Serial)
+          << line(LabelVersion, firmware);
+    return lines;
+  }
+  if (item.Serial == QLatin1String("Simulator")) {
+    lines << line(LabelModel, item.Model) << line(LabelConnect, QStringLiteral("Ether"))
+          << line(LabelAddress, QStringLiteral("Simulator"));
+    return lines;
+  }
+  lines << line(LabelModel, item.Model);
+  static const char* const kWires[] = {"USB-TMC", "Ether", "GPIB", "RS-232", "-----"};
+  QString wire = item.WireKind >= 0 && item.WireKind <= 4 ? QString::fromLatin1(kWires[item.WireKind]) : QString();
+  if (item.WireKind == 0 && item.Wire == 10) wire = QStringLiteral("USB-VISA");
+  lines << line(LabelConnect, wire);
+  switch (item.WireKind) {
+    case 0:
+      if (item.Wire == 3) lines << line(LabelAddress, QString::number(item.USB));
+      break;
+    case 1:
+      lines << line(LabelAddress, item.SimPort == 0 ? DottedAddress(item.IP) : QStringLiteral("Simulator"));
+      break;
+    case 2:
+      lines << line(LabelAddress, QString::number(item.Gpib + 1));
+      break;
+    case 3:
+      lines << line(LabelPort, QStringLiteral("COM%1").arg(item.Port + 1));
+      break;
+    default:
+      break;
+  }
+  return lines;
+}
+
+void CConnectGraph::OnPaint() {
+  fw::PaintDC dc(this);
+  fw::RECT client;
+  GetClientRect(&client);
+  if (cacheValid_ && !cache_.isNull() && client.left == cacheRect_.left && client.top == cacheRect_.top &&
+      client.right == cacheRect_.right && client.bottom == cacheRect_.bottom) {
+    dc.DrawImage(0, 0, cache_);
+    return;
+  }
+  QImage image(qMax(1, fw::Width(client)), qMax(1, fw::Height(client)), QImage::Format_RGB32);
+  drawDiagram(image);
+  ++drawCount_;
+  cache_ = image;
+  cacheRect_ = client;
+  cacheValid_ = true;
+  dc.DrawImage(0, 0, cache_);
+}
+
+void CConnectGraph::drawDiagram(QImage& image) {
+  fw::DC mem;
+  fw::Bitmap bitmap;
+  bitmap.Attach(image);
+  mem.CreateCompatibleDC(nullptr);
+  fw::Bitmap* old = mem.SelectObject(&bitmap);
+  mem.SetBkMode(fw::OPAQUE);
+  mem.SetBkColor(kBackground);
+  mem.FillSolidRect(0, 0, image.width(), image.height(), kBackground);
+
+  const QImage computer = Picture(kComputerIcon);
+  if (!computer.isNull()) {
+    mem.DrawImage(10, 10, computer);
+    const int W = computer.width();
+    const int H = computer.height();
+
+    fw::LOGFONT lf;
+    lf.lfHeight = 12;
+    lf.lfWeight = fw::FW_NORMAL;
+    lf.lfFaceName = RussianSelected() ? QStringLiteral("MS Shell Dlg 2") : QStringLiteral("MS Shell Dlg");
+    fw::Font font;
+    font.CreateFontIndirect(lf);
+    fw::Font* oldFont = mem.SelectObject(&font);
+    const fw::SIZE zero = mem.GetTextExtent(QStringLiteral("0"));
+    const int cw = zero.cx;
+    const int ch = zero.cy;
+
+    int y = 10;
+    int k = 0;
+    bool stop = false;
+    for (const auto& [position, item] : items_) {
+      if (stop || k >= 4) break;
+      if (!item.Enable) continue;
+      int pieces[3];
+      CablePieces(k, item.Connected, pieces);
+      QImage piece[3];
+      for (int i = 0; i < 3 && !stop; ++i) {
+        if (pieces[i] == 0) continue;
+        piece[i] = Picture(pieces[i]);
+        if (piece[i].isNull()) stop = true;
+      }
+      if (stop) break;
+      const int X = W - 60 * k;
+      const int h1 = piece[0].isNull() ? 0 : piece[0].height();
+      if (!piece[0].isNull()) mem.DrawImage(X, H + 10, piece[0]);
+      if (!piece[1].isNull()) mem.DrawImage(W, k == 0 ? y + 20 : H + h1 - 18, piece[1]);
+      if (!piece[2].isNull()) mem.DrawImage(X, H + 10 + h1, piece[2]);
+
+      QImage picture = Picture(InstrumentIcon(item.ModelKind, false));
+      if (picture.isNull()) picture = Picture(InstrumentIcon(item.ModelKind, true));
+      if (picture.isNull()) break;
+      const int x = W + 20 + (piece[1].isNull() ? 0 : piece[1].width());
+      mem.DrawImage(x, y, picture);
+      const int bottom = y + picture.height();
+      int ty = bottom;
+      for (const QString& text : TextLines(item)) {
+        const int tab = text.indexOf(QLatin1Char('\t'));
+        mem.TextOut(x, ty, text.left(tab));
+        mem.TextOut(x + 10 * cw, ty, QStringLiteral(":"));
+        mem.TextOut(x + 11 * cw, ty, text.mid(tab + 1));
+        ty += ch;
+      }
+      const int textBottom = bottom + 4 * ch;
+      AppServices::Get().SetConnectProgressRect(
+          k, fw::RECT{x, textBottom - 5, x + picture.width(), textBottom + 10});
+      y += picture.height() + 70;
+      ++k;
+    }
+    mem.SelectObject(oldFont);
+  }
+  mem.SelectObject(old);
+  image = bitmap.image();
+}
+
+fw::LRESULT CConnectGraph::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_ERASEBKGND) return 1;
+  return fw::Wnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,168 @@
+// The connection diagram: which instruments it draws where, the progress
+// rectangles it hands to the connect operation, the text beside each
+// instrument, and the cached picture.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "base/AppServices.h"
+#include "framework/ui/Images.h"
+#include "panes/CConnectGraph.h"
+#include "panes/CConnectMessageBox.h"
+#include "framework/ui/Button.h"
+
+namespace {
+
+ConnectionSetting Item(int kind, int wire, bool enable) {
+  ConnectionSetting s;
+  s.Enable = enable;
+  s.ModelKind = kind;
+  s.WireKind = wire;
+  s.Model = QStringLiteral("QX7300");
+  s.Serial = QStringLiteral("91K000001");
+  return s;
+}
+
+struct GraphHost {
+  GraphHost() {
+    parent.Create(0, fw::RECT{0, 0, 700, 900}, nullptr, 0, QStringLiteral("pane"));
+    graph.Create(fw::WS_VISIBLE, fw::RECT{0, 0, 600, 800}, &parent, 1013);
+    parent.ShowWindow(fw::SW_SHOW);
+  }
+  // Paints now (the offscreen platform paints on request).
+  void Paint() {
+    graph.RedrawWindow(nullptr, fw::RDW_INVALIDATE | fw::RDW_UPDATENOW);
+    QCoreApplication::processEvents();
+  }
+  fw::Wnd parent;
+  CConnectGraph graph;
+};
+
+fw::RECT Rect(int key) { return AppServices::Get().ConnectProgressRect(key); }
+
+}  // namespace
+
+// Positions count the drawn instruments, not the item keys: items 0 and 2
+// are drawn first and second, with progress rectangles 0 and 1 one below
+// the other, under their pictures.
+TEST(ConnectGraph, DrawnInstrumentsTakeConsecutivePositionsAndProgressRectangles) {
+  GraphHost host;
+  for (int k = 0; k < 4; ++k) AppServices::Get().SetConnectProgressRect(k, fw::RECT{});
+  host.graph.SetItem(0, Item(7, 1, true));
+  host.graph.SetItem(1, Item(7, 1, false));
+  host.graph.SetItem(2, Item(17, 2, true));
+  host.graph.Refresh();
+  host.Paint();
+  ASSERT_EQ(host.graph.DrawCount(), 1);
+
+  const QImage computer = fw::LoadIconImage(168);
+  const QImage qx7300 = fw::LoadIconImage(CConnectGraph::InstrumentIcon(7, false));
+  const QImage cable = fw::LoadIconImage(321);
+  ASSERT_FALSE(computer.isNull());
+  const fw::RECT r0 = Rect(0), r1 = Rect(1);
+  const int left = computer.width() + 20 + cable.width();
+  EXPECT_EQ(r0.left, left);
+  EXPECT_EQ(r0.right, left + qx7300.width());
+  EXPECT_EQ(r1.left, left);
+  // The second row starts 70 pixels below the first picture.
+  EXPECT_EQ(r1.top - r0.top, qx7300.height() + 70);
+  EXPECT_EQ(r0.bottom - r0.top, 15);
+  EXPECT_GT(r0.top, 10 + qx7300.height());
+  const fw::RECT r2 = Rect(2);
+  EXPECT_EQ(r2.right - r2.left, 0) << "only two instruments were drawn";
+
+  int pieces[3];
+  CConnectGraph::CablePieces(1, false, pieces);
+  EXPECT_EQ(pieces[0], 325);
+  EXPECT_EQ(pieces[2], 322);
+  CConnectGraph::CablePieces(1, true, pieces);
+  EXPECT_EQ(pieces[1], 328);
+}
+
+TEST(ConnectGraph, TextBesideAnInstrument) {
+  CConnectGraph graph;
+  struct Case {
+    const char* name;
+    ConnectionSetting item;
+    QStringList lines;
+  };
+  ConnectionSetting rs232 = Item(2, 3, true);
+  rs232.Model = QStringLiteral("QX410");
+  rs232.Port = 2;
+  ConnectionSetting gpib = Item(7, 2, true);
+  gpib.Gpib = 0;
+  ConnectionSetting ether = Item(7, 1, true);
+  ether.IP = 0x7F170102;
+  ConnectionSetting simulator = Item(7, 1, true);
+  simulator.Serial = QStringLiteral("Simulator");
+  ConnectionSetting usbVisa = Item(7, 0, true);
+  usbVisa.Wire = 10;
+  ConnectionSetting usbId = Item(7, 0, true);
+  usbId.Wire = 3;
+  usbId.USB = 5;
+  ConnectionSetting connected = Item(7, 1, true);
+  connected.Connected = true;
+  connected.Option = QStringLiteral("G6,DT");
+  connected.Identification = QStringLiteral("PELMORA,QX7304,91K000001,F2.41");
+  const Case cases[] = {
+      {"rs232", rs232, {"Model\tQX410", "Connect\tRS-232", "Port\tCOM3"}},
+      {"gpib", gpib, {"Model\tQX7300", "Connect\tGPIB", "Address\t1"}},
+      {"ether", ether, {"Model\tQX7300", "Connect\tEther", "Address\t127.23.1.2"}},
+      {"simulator", simulator, {"Model\tQX7300", "Connect\tEther", "Address\tSimulator"}},
+      {"usb-visa", usbVisa, {"Model\tQX7300", "Connect\tUSB-VISA"}},
+      {"usb id", usbId, {"Model\tQX7300", "Connect\tUSB-TMC", "Address\t5"}},
+      {"connected", connected, {"Model\tQX7300", "Option\tG6,DT", "Serial\t91K000001", "Version\tF2.41"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(graph.TextLines(c.item), c.lines) << c.name;
+}
+
+TEST(ConnectGraph, AnUnchangedRepaintReusesTheCachedPicture) {
+  GraphHost host;
+  host.graph.SetItem(0, Item(7, 1, true));
+  host.graph.Refresh();
+  host.Paint();
+  const int drawn = host.graph.DrawCount();
+  ASSERT_GE(drawn, 1);
+  host.Paint();
+  EXPECT_EQ(host.graph.DrawCount(), drawn);
+  // A changed item draws afresh, so does a new size.
+  host.graph.SetItem(1, Item(6, 1, true));
+  host.graph.Refresh();
+  host.Paint();
+  EXPECT_EQ(host.graph.DrawCount(), drawn + 1);
+  host.graph.MoveWindow(0, 0, 500, 700);
+  host.Paint();
+  EXPECT_EQ(host.graph.DrawCount(), drawn + 2);
+}
+
+TEST(ConnectGraph, NothingSelectedDrawsOnlyTheComputer) {
+  GraphHost host;
+  for (int k = 0; k < 4; ++k) AppServices::Get().SetConnectProgressRect(k, fw::RECT{});
+  host.graph.resetItems(-1);
+  host.Paint();
+  const QImage& picture = host.graph.CachedPicture();
+  ASSERT_FALSE(picture.isNull());
+  const QImage computer = fw::LoadIconImage(168);
+  // Right of the computer the picture stays white.
+  bool white = true;
+  for (int y = 0; y < picture.height() && white; y += 3)
+    for (int x = computer.width() + 12; x < picture.width() && white; x += 3)
+      white = picture.pixel(x, y) == qRgb(255, 255, 255);
+  EXPECT_TRUE(white);
+  EXPECT_EQ(Rect(0).right, 0);
+}
+
+// The connect message box ends with 1 only when OK is pressed with its check
+// set; otherwise the warning comes again.
+TEST(ConnectMessageBox, OkWithoutTheCheckCountsAsCancel) {
+  for (const bool checked : {true, false}) {
+    fw::SetModalHook([checked](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      d.CheckDlgButton(1302, checked ? 1 : 0);
+      if (auto* ok = dynamic_cast<fw::Button*>(d.GetDlgItem(fw::IDOK))) ok->Click();
+      return std::nullopt;
+    });
+    CConnectMessageBox box;
+    EXPECT_EQ(box.DoModal(), checked ? fw::IDOK : fw::IDCANCEL) << checked;
+    fw::SetModalHook(nullptr);
+  }
+}

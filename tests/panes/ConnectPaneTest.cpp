@@ -1,0 +1,150 @@
+// The connect pane connecting and disconnecting instruments with the
+// program's registered QX7300 driver, against QXSim's networked instruments
+// on addresses of 127.23.0.0/16 (tests/support/NetPrefixes.h).
+#include <gtest/gtest.h>
+
+#include "ConnectPaneSupport.h"
+#include "support/SimProcess.h"
+
+using namespace panetest;
+
+namespace {
+
+constexpr int kOnline = 1023;
+
+}  // namespace
+
+TEST(ConnectPane, ConnectsAndDisconnectsANetworkedQX7300) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.0.1")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  PaneFixture f;
+  ConnectionSetting row = NetRow("QX7300", 7, 0x7F170001, "NET0001");
+  row.Enable = true;
+  CAssistantConnect::NewConnectionRows = {row};
+  f.app.ConnectInterface = 1;  // as the Ethernet search that found the row left it
+  // Layout files of an earlier connection: a new connection removes them.
+  for (const QString& path : {f.cfg.MeasureLayoutPath, f.cfg.AnalyzeLayoutPath}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  }
+  CAssistantConnect& pane = f.Open();
+  ASSERT_EQ(pane.List().GetItemCount(), 1);
+  EXPECT_TRUE(pane.List().GetCheck(0));
+  EXPECT_EQ(pane.List().GetItemText(0, 1), QStringLiteral("NET0001[127.23.0.1]"));
+  EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
+
+  f.Click(kOnline);
+  EXPECT_TRUE(f.app.cursorFlag) << "the mode steps are locked while the worker runs";
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_TRUE(pane.Online());
+  EXPECT_FALSE(f.app.cursorFlag);
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
+  EXPECT_EQ(f.Text(kOnline), QStringLiteral("Stop Online Connection"));
+  EXPECT_EQ(f.app.cleared, std::vector<int>{0});
+  const QStringList lines = pane.Graph().TextLines(pane.Graph().Item(0));
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[3], QStringLiteral("Version\tF2.41"));
+  EXPECT_TRUE(pane.Graph().Item(0).Connected);
+  EXPECT_FALSE(Section(f.cfg.SettingsFilePath, QStringLiteral("EQUIPMENT1")).isEmpty());
+  EXPECT_FALSE(Section(f.cfg.SettingsFilePath, QStringLiteral("EQVERSION1")).isEmpty());
+  EXPECT_FALSE(QFile::exists(f.cfg.MeasureLayoutPath));
+  EXPECT_FALSE(QFile::exists(f.cfg.AnalyzeLayoutPath));
+  EXPECT_FALSE(pane.List().IsWindowEnabled()) << "no search or ticking while online";
+  ASSERT_EQ(CAssistantConnect::NewConnectionRows.size(), 1u);
+  EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-connected")));
+
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_FALSE(pane.Online());
+  EXPECT_EQ(f.cfg.GetEquipmentCount(), 0);
+  EXPECT_TRUE(pane.List().GetCheck(0)) << "the rows keep their ticks";
+  EXPECT_FALSE(pane.Graph().Item(0).Connected);
+  EXPECT_EQ(pane.Graph().TextLines(pane.Graph().Item(0)).size(), 3);
+  EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
+  EXPECT_EQ(f.app.closed, std::vector<int>{10}) << "the setting views close after a disconnect";
+  EXPECT_EQ(pane.WorkersStarted(), 2);
+  EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-disconnected")));
+}
+
+// Nothing answers at the row's address: the pane ends offline, the status
+// column says so, and a second press while the first runs starts nothing.
+TEST(ConnectPane, AFailedConnectEndsOfflineAndTwoQuickPressesStartOneWorker) {
+  PaneFixture f;
+  ConnectionSetting row = NetRow("QX7300", 7, 0x7F170009, "NET0009");
+  row.Enable = true;
+  CAssistantConnect::NewConnectionRows = {row};
+  CAssistantConnect& pane = f.Open();
+  f.Click(kOnline);
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_EQ(pane.WorkersStarted(), 1);
+  EXPECT_FALSE(pane.Online());
+  EXPECT_FALSE(f.app.cursorFlag);
+  EXPECT_TRUE(pane.IsWindowEnabled());
+  EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Connect Error"));
+  EXPECT_TRUE(f.app.cleared.empty());
+}
+
+// Online with nothing ticked does nothing.
+TEST(ConnectPane, OnlineWithoutATickedRowStartsNothing) {
+  PaneFixture f;
+  CAssistantConnect::NewConnectionRows = {NetRow("QX7300", 7, 0x7F170009, "NET0009")};
+  CAssistantConnect& pane = f.Open();
+  f.Click(kOnline);
+  EXPECT_FALSE(pane.Busy());
+  EXPECT_EQ(pane.WorkersStarted(), 0);
+}
+
+// Cancelling the baud-rate question of an RS-232 search puts the interface
+// back; choosing a rate searches with it (nothing is found here).
+TEST(ConnectPane, CancellingTheBaudRateRestoresThePreviousInterface) {
+  PaneFixture f;
+  f.app.ConnectInterface = 2;
+  CAssistantConnect& pane = f.Open();
+  std::vector<int> asked;
+  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+    asked.push_back(d.GetTemplateId());
+    return fw::IDCANCEL;
+  });
+  f.Click(1022);
+  EXPECT_EQ(asked, std::vector<int>{359});
+  EXPECT_EQ(pane.Interface(), 2);
+  EXPECT_EQ(f.app.ConnectInterface, 2);
+  EXPECT_EQ(pane.GetCheckedRadioButton(1019, 1022), 1021);
+  EXPECT_TRUE(f.app.messages.empty()) << "no search ran";
+}
+
+// Leaving the mode and coming back restores the rows, their ticks and the
+// sort state.
+TEST(ConnectPane, ReEnteringRestoresRowsTicksAndSort) {
+  PaneFixture f;
+  ConnectionSetting a = NetRow("QX7300", 7, 0x7F170031, "NET0001");
+  ConnectionSetting b = NetRow("QX600", 6, 0x7F170032, "NET0002");
+  b.Enable = true;
+  CAssistantConnect::NewConnectionRows = {a, b};
+  {
+    CAssistantConnect& pane = f.Open();
+    EXPECT_EQ(pane.List().GetItemText(0, 0), QStringLiteral("QX7300"));
+    fw::NMLISTVIEW nm;
+    nm.hdr.hwndFrom = pane.List().GetSafeHwnd();
+    nm.hdr.idFrom = 1018;
+    nm.hdr.code = fw::LVN_COLUMNCLICK;
+    nm.iSubItem = 0;
+    pane.SendMessage(fw::WM_NOTIFY, 1018, reinterpret_cast<fw::LPARAM>(&nm));
+    EXPECT_EQ(pane.List().GetItemText(0, 0), QStringLiteral("QX600"));
+    EXPECT_EQ(pane.Rows()[0].Serial, QStringLiteral("NET0002")) << "rows follow the list order";
+    pane.DestroyWindow();
+    f.pane = nullptr;
+    f.host.DestroyWindow();
+  }
+  EXPECT_EQ(f.app.ConnectSortStates[0], 1);
+  ASSERT_EQ(CAssistantConnect::NewConnectionRows.size(), 2u);
+  CAssistantConnect& again = f.Open();
+  ASSERT_EQ(again.List().GetItemCount(), 2);
+  EXPECT_EQ(again.List().GetItemText(0, 0), QStringLiteral("QX600"));
+  EXPECT_TRUE(again.List().GetCheck(0));
+  EXPECT_FALSE(again.List().GetCheck(1));
+  EXPECT_EQ(again.SortStates()[0], 1);
+  EXPECT_EQ(again.List().GetSortMark(0), fw::HDF_SORTUP);
+}

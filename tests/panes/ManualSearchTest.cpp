@@ -1,0 +1,135 @@
+// The manual search dialog: its input checks (MaskOption and the host
+// address point into this test's own prefix 127.23.3), Return and Close.
+#include <gtest/gtest.h>
+
+#include "ConnectPaneSupport.h"
+#include "framework/Profile.h"
+#include "framework/ui/ComboBox.h"
+#include "instrument/HostIp.h"
+#include "panes/CEquipmentManualSearch.h"
+
+using namespace panetest;
+
+namespace {
+
+constexpr std::uint32_t kNet = 0x7F170300;  // 127.23.3.0
+
+class SerialApp : public PaneFixture {
+ public:
+  SerialApp() {
+    SetHostIpSource([](std::uint32_t& address, std::uint32_t& mask) {
+      address = kNet | 100;
+      mask = 0xFFFFFF00;
+      return true;
+    });
+    fw::WritePrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("MaskOption"), QStringLiteral("127.23.3"),
+                                  cfg.SettingsFilePath);
+  }
+  ~SerialApp() { SetHostIpSource(nullptr); }
+};
+
+ManualSearchParams Params(std::uint32_t interfaces, std::uint32_t models) {
+  ManualSearchParams p;
+  p.InterfaceMask = interfaces;
+  p.ModelMask = models;
+  p.Usb.Direct[0] = p.Usb.From = p.Usb.To = 1;
+  p.Gpib.Direct[0] = p.Gpib.From = p.Gpib.To = 1;
+  p.Ether.Direct[0] = kNet | 5;
+  p.Ether.From = kNet | 1;
+  p.Ether.To = kNet | 255;
+  return p;
+}
+
+}  // namespace
+
+TEST(ManualSearch, WrongInputShowsMessage20009) {
+  struct Case {
+    const char* name;
+    ManualSearchParams params;
+    bool swapComs;  // the RS-232 range selections are put the wrong way round
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* name, std::uint32_t interfaces, std::uint32_t models,
+                 const std::function<void(ManualSearchParams&)>& change, bool swap = false) {
+    ManualSearchParams p = Params(interfaces, models);
+    change(p);
+    cases.push_back({name, p, swap});
+  };
+  add("Ethernet direct address .0", 2, 2, [](ManualSearchParams& p) { p.Ether.Direct[0] = kNet; });
+  add("USB range backwards (QX8500)", 1, 1, [](ManualSearchParams& p) {
+    p.Mode[0] = 1;
+    p.Usb.From = 5;
+    p.Usb.To = 3;
+  });
+  add("Ethernet range from .0", 2, 2, [](ManualSearchParams& p) {
+    p.Mode[1] = 1;
+    p.Ether.From = kNet;
+  });
+  add("Ethernet range backwards", 2, 2, [](ManualSearchParams& p) {
+    p.Mode[1] = 1;
+    p.Ether.From = kNet | 1;
+    p.Ether.To = kNet - 255;
+  });
+  add("GP-IB range backwards", 4, 2, [](ManualSearchParams& p) {
+    p.Mode[2] = 1;
+    p.Gpib.From = 5;
+    p.Gpib.To = 3;
+  });
+  add("RS-232 range backwards", 8, 0x10, [](ManualSearchParams& p) { p.Mode[3] = 1; }, true);
+  add("Ethernet range to .0", 2, 2, [](ManualSearchParams& p) {
+    p.Mode[1] = 1;
+    p.Ether.From = kNet | 1;
+    p.Ether.To = kNet + 256;
+  });
+
+  for (const Case& c : cases) {
+    SerialApp f;
+    f.app.ports = {1, 2};
+    CEquipmentManualSearch dialog;
+    dialog.Params = c.params;
+    int shownFirst = -1, shownSecond = -1;
+    // A search runs no dialog here: any other dialog would be a fault.
+    fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      if (d.GetTemplateId() != 396) return fw::IDCANCEL;
+      auto* from = dynamic_cast<fw::ComboBox*>(d.GetDlgItem(1525));
+      auto* to = dynamic_cast<fw::ComboBox*>(d.GetDlgItem(1526));
+      if (c.swapComs) {
+        from->SetCurSel(1);
+        to->SetCurSel(0);
+      }
+      EXPECT_TRUE(d.GetDlgItem(1025)->IsWindowEnabled()) << c.name;
+      dynamic_cast<fw::Button*>(d.GetDlgItem(1025))->Click();
+      shownFirst = from->GetCurSel();
+      shownSecond = to->GetCurSel();
+      dynamic_cast<fw::Button*>(d.GetDlgItem(fw::IDOK))->Click();
+      return std::nullopt;
+    });
+    EXPECT_EQ(dialog.DoModal(), 8) << c.name;
+    EXPECT_EQ(f.app.messages, std::vector<int>{20009}) << c.name;
+    if (c.swapComs) {
+      EXPECT_EQ(shownFirst, 0) << "the selections are put in order";
+      EXPECT_EQ(shownSecond, 1);
+    }
+  }
+}
+
+// Return neither searches nor closes; Close gives 8 with the parameters
+// stored.
+TEST(ManualSearch, ReturnIsIgnoredAndCloseReturns8) {
+  SerialApp f;
+  CEquipmentManualSearch dialog;
+  dialog.Params = Params(4, 2);
+  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+    if (d.GetTemplateId() != 396) return fw::IDCANCEL;
+    fw::MSG msg;
+    msg.message = fw::WM_KEYDOWN;
+    msg.wParam = fw::VK_RETURN;
+    EXPECT_TRUE(d.PreTranslateMessage(&msg));
+    dynamic_cast<fw::ComboBox*>(d.GetDlgItem(1512))->SetCurSel(6);
+    dynamic_cast<fw::Button*>(d.GetDlgItem(fw::IDOK))->Click();
+    return std::nullopt;
+  });
+  EXPECT_EQ(dialog.DoModal(), 8);
+  EXPECT_EQ(dialog.Params.Gpib.Direct[0], 7u);
+  EXPECT_TRUE(f.app.messages.empty());
+}
