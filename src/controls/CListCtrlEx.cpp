@@ -186,6 +186,11 @@ CListEdit* CListCtrlEx::ShowTextEditor(int item, int column) {
     return nullptr;
   }
   if (textEditor_ && (editKind == 0 || editKind == 1)) textEditor_->LimitText(textLimit == 0 ? 1024 : textLimit);
+  if (textEditor_) {
+    // Focus and selection once the editor is shown: typing replaces the text.
+    textEditor_->SetFocus();
+    textEditor_->SetSel(0, -1);
+  }
   return textEditor_;
 }
 
@@ -214,6 +219,7 @@ CListComboEx* CListCtrlEx::ShowComboEditor(int item, int column, const QStringLi
     return nullptr;
   }
   combo->SetDroppedWidth(GetColumnWidth(column));
+  combo->SetFocus();
   comboHwnd_ = combo->GetSafeHwnd();
   comboShown_ = true;
   return combo;
@@ -269,11 +275,15 @@ void CListCtrlEx::toggleTick(int item) {
 }
 
 void CListCtrlEx::OnLButtonDown(fw::UINT flags, fw::POINT point) {
-  fw::ListCtrl::OnLButtonDown(flags, point);
+  // Whether the row was selected before this click: the list's own handling
+  // selects it, and a first click on a row only selects.
   int column = -1;
   const int item = CellHitTest(point, &column);
-  if (item == -1 || column <= 0) return;
-  if (!(GetItemState(item, fw::LVIS_SELECTED) & fw::LVIS_SELECTED)) {
+  const bool wasSelected = item >= 0 && (GetItemState(item, fw::LVIS_SELECTED) & fw::LVIS_SELECTED) != 0;
+  const fw::HWND self = GetSafeHwnd();
+  fw::ListCtrl::OnLButtonDown(flags, point);
+  if (!fw::Wnd::FromHandle(self) || item == -1 || column <= 0 || item >= GetItemCount()) return;
+  if (!wasSelected) {
     SetItemState(item, fw::LVIS_SELECTED | fw::LVIS_FOCUSED, fw::LVIS_SELECTED | fw::LVIS_FOCUSED);
     return;
   }
