@@ -307,23 +307,23 @@ void CListCtrlEx::OnLButtonUp(fw::UINT flags, fw::POINT point) {
   if ((info.flags & 0x0E) == fw::LVHT_ONITEMSTATEICON) post(fw::WM_LIST_ITEMCLICK, static_cast<fw::WPARAM>(item), 0);
 }
 
-void CListCtrlEx::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
+void CListCtrlEx::scrolled() {
+  // Scrolling ends an open editor: the list takes the focus.
   if (GetFocus() != this) SetFocus();
   if (comboShown_) {
     Invalidate(true);
     comboShown_ = false;
   }
   if (listKind == kFilePane) ResetToolTips();
+}
+
+void CListCtrlEx::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
+  scrolled();
   fw::ListCtrl::OnHScroll(code, pos, bar);
 }
 
 void CListCtrlEx::OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
-  if (GetFocus() != this) SetFocus();
-  if (comboShown_) {
-    Invalidate(true);
-    comboShown_ = false;
-  }
-  if (listKind == kFilePane) ResetToolTips();
+  scrolled();
   fw::ListCtrl::OnVScroll(code, pos, bar);
 }
 
@@ -453,6 +453,12 @@ void CListCtrlEx::UpdateItemToolTip(int item) {
   }
   fw::RECT cell;
   if (!GetSubItemRect(item, moduleColumn, fw::LVIR_LABEL, &cell)) return;
+  // Tools are placed in the window's own coordinates, which the mouse
+  // messages carry; the rows sit below the header.
+  if (QWidget* area = ContainerWidget()) {
+    const QPoint offset = area->mapTo(GetWidget(), QPoint(0, 0));
+    fw::OffsetRect(cell, offset.x(), offset.y());
+  }
   const fw::UINT id = static_cast<fw::UINT>(item + 1);
   toolTip_->DelTool(this, id);
   if (!tip.isEmpty()) toolTip_->AddTool(this, tip, &cell, id);

@@ -80,6 +80,8 @@ class CListCtrlEx : public fw::ListCtrl {
   CListComboEx* GetComboEditor() const;
   bool IsEditing() const { return editing_; }
   bool IsComboShown() const { return comboShown_; }
+  // Kind 2: the row tooltips (null until the mouse first moves over the list).
+  const fw::ToolTipCtrl* GetToolTip() const { return toolTip_; }
 
   // Picture ids of kind 2: a model's display name, a module code (-1 none).
   static int ModelIconId(const QString& modelName);
@@ -105,6 +107,7 @@ class CListCtrlEx : public fw::ListCtrl {
   void ensureToolTip();
   void deleteTextEditor();
   void toggleTick(int item);
+  void scrolled();
   void post(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
   int columnOffset(int column) const;
   void drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* qx9600Count);

@@ -326,3 +326,59 @@ TEST(CListCtrlEx, PicturesOfModelsAndModules) {
   EXPECT_EQ(CListCtrlEx::ModuleIconId(QStringLiteral("531907")), -1);
   EXPECT_EQ(CListCtrlEx::ModuleIconId(QStringLiteral("-1")), -1);
 }
+
+TEST(CListCtrlEx, FilePaneRowsDrawModulePicturesPerInstrumentGroup) {
+  struct Case {
+    const char* models;
+    const char* modules;
+    int pictures;  // module and group pictures drawn, left to right
+  } cases[] = {
+      {"QX9600", "531901;-1;531902", 2},           // "-1" left out
+      {"QX9600", "531901:531902", 2},              // one QX9600: no group pictures
+      {"QX9600;QX9600", "531901:531902", 4},       // group picture before each group
+      {"QX7300", "123;456", 0},                    // no known code: an empty cell
+      {"QX7300", "531903;999", 1},                 // an unknown code after a known one is skipped
+      {"QX7300", "999;531903", 2},                 // ... but stands in as a plain picture when first
+  };
+  for (const Case& c : cases) {
+    ListFixture f(1);
+    f.list.listKind = CListCtrlEx::kFilePane;
+    f.list.iconColumn = 1;
+    f.list.moduleColumn = 2;
+    f.list.SetColumnWidth(2, 300);
+    f.list.itemIconRects.assign(1, std::vector<fw::RECT>(6, fw::RECT{0, 0, 0, 0}));
+    f.list.SetItemData(0, 1);
+    f.list.SetItemText(0, 1, QString::fromLatin1(c.models));
+    f.list.SetItemText(0, 2, QString::fromLatin1(c.modules));
+    f.area()->grab();
+    const auto& rects = f.list.itemIconRects[0];
+    int drawn = 0;
+    for (const fw::RECT& r : rects)
+      if (!fw::IsRectEmpty(r)) ++drawn;
+    EXPECT_EQ(drawn, c.pictures) << c.models << " / " << c.modules;
+    for (int i = 1; i < drawn; ++i) EXPECT_GE(rects[static_cast<size_t>(i)].left, rects[static_cast<size_t>(i - 1)].right);
+  }
+}
+
+TEST(CListCtrlEx, FilePaneRowTooltipsJoinTheRowsKnownLines) {
+  ListFixture f(2);
+  f.list.listKind = CListCtrlEx::kFilePane;
+  f.list.moduleColumn = 2;
+  f.list.itemToolTips = {{QStringLiteral("Model: QX9600"), QStringLiteral("Module: -1"), QStringLiteral("Serial: 12")},
+                         {QStringLiteral("Model: QX7300")}};
+  f.list.SetItemText(0, 2, QStringLiteral("531901;531902"));
+  f.list.SetItemText(1, 2, QStringLiteral("-1"));
+  const auto moveTo = [&](int item) {
+    fw::RECT cell;
+    f.list.GetSubItemRect(item, 2, fw::LVIR_BOUNDS, &cell);
+    const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), f.area()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.area(), &move);
+  };
+  moveTo(0);
+  ASSERT_NE(f.list.GetToolTip(), nullptr);
+  EXPECT_EQ(f.list.GetToolTip()->GetShownText(), QStringLiteral("Model: QX9600\r\nSerial: 12"));
+  moveTo(1);  // no module: no tip
+  EXPECT_EQ(f.list.GetToolTip()->GetShownText(), QString());
+}
