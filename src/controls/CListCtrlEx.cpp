@@ -150,19 +150,24 @@ bool CListCtrlEx::EditCell(int item, int column) {
   return false;
 }
 
+bool CListCtrlEx::cellInView(int item, int column, fw::RECT* row, fw::RECT* client) {
+  if (!GetItemRect(item, row, fw::LVIR_BOUNDS)) return false;
+  *client = fw::RECT{0, 0, 0, 0};
+  if (QWidget* area = ContainerWidget()) *client = fw::RECT{0, 0, area->width(), area->height()};
+  // A cell left of or beyond the visible part scrolls its column's left edge in.
+  const int x = columnOffset(column) + row->left;
+  if (x < 0 || x > client->right) {
+    Scroll(fw::SIZE{x, 0});
+    row->left -= x;
+  }
+  return true;
+}
+
 CListEdit* CListCtrlEx::ShowTextEditor(int item, int column) {
   if (column >= GetColumnCount()) return nullptr;
-  fw::RECT row;
-  if (!GetItemRect(item, &row, fw::LVIR_BOUNDS)) return nullptr;
-  fw::RECT client;
-  GetClientRect(&client);
-  if (QWidget* area = ContainerWidget()) client = fw::RECT{0, 0, area->width(), area->height()};
+  fw::RECT row, client;
+  if (!cellInView(item, column, &row, &client)) return nullptr;
   const int offset = columnOffset(column);
-  const int x = offset + row.left;
-  if (x < 0 || x > client.right) {
-    Scroll(fw::SIZE{x, 0});
-    row.left -= x;
-  }
   fw::RECT r;
   r.top = row.top;
   r.bottom = row.bottom;
@@ -196,16 +201,9 @@ CListEdit* CListCtrlEx::ShowTextEditor(int item, int column) {
 
 CListComboEx* CListCtrlEx::ShowComboEditor(int item, int column, const QStringList& choices, int selection) {
   if (!EnsureVisible(item, false) || column >= GetColumnCount() || GetColumnWidth(column) <= 9) return nullptr;
-  fw::RECT row;
-  if (!GetItemRect(item, &row, fw::LVIR_BOUNDS)) return nullptr;
-  fw::RECT client{0, 0, 0, 0};
-  if (QWidget* area = ContainerWidget()) client = fw::RECT{0, 0, area->width(), area->height()};
+  fw::RECT row, client;
+  if (!cellInView(item, column, &row, &client)) return nullptr;
   const int offset = columnOffset(column);
-  const int x = offset + row.left;
-  if (x < 0 || x > client.right) {
-    Scroll(fw::SIZE{x, 0});
-    row.left -= x;
-  }
   const int rowHeight = fw::Height(row);
   fw::RECT r;
   r.left = row.left + offset + 4;

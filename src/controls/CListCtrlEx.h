@@ -110,6 +110,8 @@ class CListCtrlEx : public fw::ListCtrl {
   void scrolled();
   void post(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
   int columnOffset(int column) const;
+  // The row's rectangle with the cell scrolled into view, and the rows' area.
+  bool cellInView(int item, int column, fw::RECT* row, fw::RECT* client);
   void drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* qx9600Count);
   void drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int qx9600Count);
 
