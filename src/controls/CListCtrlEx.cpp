@@ -150,19 +150,24 @@ bool CListCtrlEx::EditCell(int item, int column) {
   return false;
 }
 
+bool CListCtrlEx::cellInView(int item, int column, fw::RECT* row, fw::RECT* client) {
+  if (!GetItemRect(item, row, fw::LVIR_BOUNDS)) return false;
+  *client = fw::RECT{0, 0, 0, 0};
+  if (QWidget* area = ContainerWidget()) *client = fw::RECT{0, 0, area->width(), area->height()};
+  // A cell left of or beyond the visible part scrolls its column's left edge in.
+  const int x = columnOffset(column) + row->left;
+  if (x < 0 || x > client->right) {
+    Scroll(fw::SIZE{x, 0});
+    row->left -= x;
+  }
+  return true;
+}
+
 CListEdit* CListCtrlEx::ShowTextEditor(int item, int column) {
   if (column >= GetColumnCount()) return nullptr;
-  fw::RECT row;
-  if (!GetItemRect(item, &row, fw::LVIR_BOUNDS)) return nullptr;
-  fw::RECT client;
-  GetClientRect(&client);
-  if (QWidget* area = ContainerWidget()) client = fw::RECT{0, 0, area->width(), area->height()};
+  fw::RECT row, client;
+  if (!cellInView(item, column, &row, &client)) return nullptr;
   const int offset = columnOffset(column);
-  const int x = offset + row.left;
-  if (x < 0 || x > client.right) {
-    Scroll(fw::SIZE{x, 0});
-    row.left -= x;
-  }
   fw::RECT r;
   r.top = row.top;
   r.bottom = row.bottom;
@@ -186,21 +191,19 @@ CListEdit* CListCtrlEx::ShowTextEditor(int item, int column) {
     return nullptr;
   }
   if (textEditor_ && (editKind == 0 || editKind == 1)) textEditor_->LimitText(textLimit == 0 ? 1024 : textLimit);
+  if (textEditor_) {
+    // Focus and selection once the editor is shown: typing replaces the text.
+    textEditor_->SetFocus();
+    textEditor_->SetSel(0, -1);
+  }
   return textEditor_;
 }
 
 CListComboEx* CListCtrlEx::ShowComboEditor(int item, int column, const QStringList& choices, int selection) {
   if (!EnsureVisible(item, false) || column >= GetColumnCount() || GetColumnWidth(column) <= 9) return nullptr;
-  fw::RECT row;
-  if (!GetItemRect(item, &row, fw::LVIR_BOUNDS)) return nullptr;
-  fw::RECT client{0, 0, 0, 0};
-  if (QWidget* area = ContainerWidget()) client = fw::RECT{0, 0, area->width(), area->height()};
+  fw::RECT row, client;
+  if (!cellInView(item, column, &row, &client)) return nullptr;
   const int offset = columnOffset(column);
-  const int x = offset + row.left;
-  if (x < 0 || x > client.right) {
-    Scroll(fw::SIZE{x, 0});
-    row.left -= x;
-  }
   const int rowHeight = fw::Height(row);
   fw::RECT r;
   r.left = row.left + offset + 4;
@@ -214,6 +217,7 @@ CListComboEx* CListCtrlEx::ShowComboEditor(int item, int column, const QStringLi
     return nullptr;
   }
   combo->SetDroppedWidth(GetColumnWidth(column));
+  combo->SetFocus();
   comboHwnd_ = combo->GetSafeHwnd();
   comboShown_ = true;
   return combo;
@@ -269,11 +273,15 @@ void CListCtrlEx::toggleTick(int item) {
 }
 
 void CListCtrlEx::OnLButtonDown(fw::UINT flags, fw::POINT point) {
-  fw::ListCtrl::OnLButtonDown(flags, point);
+  // Whether the row was selected before this click: the list's own handling
+  // selects it, and a first click on a row only selects.
   int column = -1;
   const int item = CellHitTest(point, &column);
-  if (item == -1 || column <= 0) return;
-  if (!(GetItemState(item, fw::LVIS_SELECTED) & fw::LVIS_SELECTED)) {
+  const bool wasSelected = item >= 0 && (GetItemState(item, fw::LVIS_SELECTED) & fw::LVIS_SELECTED) != 0;
+  const fw::HWND self = GetSafeHwnd();
+  fw::ListCtrl::OnLButtonDown(flags, point);
+  if (!fw::Wnd::FromHandle(self) || item == -1 || column <= 0 || item >= GetItemCount()) return;
+  if (!wasSelected) {
     SetItemState(item, fw::LVIS_SELECTED | fw::LVIS_FOCUSED, fw::LVIS_SELECTED | fw::LVIS_FOCUSED);
     return;
   }
@@ -297,23 +305,23 @@ void CListCtrlEx::OnLButtonUp(fw::UINT flags, fw::POINT point) {
   if ((info.flags & 0x0E) == fw::LVHT_ONITEMSTATEICON) post(fw::WM_LIST_ITEMCLICK, static_cast<fw::WPARAM>(item), 0);
 }
 
-void CListCtrlEx::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
+void CListCtrlEx::scrolled() {
+  // Scrolling ends an open editor: the list takes the focus.
   if (GetFocus() != this) SetFocus();
   if (comboShown_) {
     Invalidate(true);
     comboShown_ = false;
   }
   if (listKind == kFilePane) ResetToolTips();
+}
+
+void CListCtrlEx::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
+  scrolled();
   fw::ListCtrl::OnHScroll(code, pos, bar);
 }
 
 void CListCtrlEx::OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
-  if (GetFocus() != this) SetFocus();
-  if (comboShown_) {
-    Invalidate(true);
-    comboShown_ = false;
-  }
-  if (listKind == kFilePane) ResetToolTips();
+  scrolled();
   fw::ListCtrl::OnVScroll(code, pos, bar);
 }
 
@@ -443,6 +451,12 @@ void CListCtrlEx::UpdateItemToolTip(int item) {
   }
   fw::RECT cell;
   if (!GetSubItemRect(item, moduleColumn, fw::LVIR_LABEL, &cell)) return;
+  // Tools are placed in the window's own coordinates, which the mouse
+  // messages carry; the rows sit below the header.
+  if (QWidget* area = ContainerWidget()) {
+    const QPoint offset = area->mapTo(GetWidget(), QPoint(0, 0));
+    fw::OffsetRect(cell, offset.x(), offset.y());
+  }
   const fw::UINT id = static_cast<fw::UINT>(item + 1);
   toolTip_->DelTool(this, id);
   if (!tip.isEmpty()) toolTip_->AddTool(this, tip, &cell, id);

@@ -80,6 +80,8 @@ class CListCtrlEx : public fw::ListCtrl {
   CListComboEx* GetComboEditor() const;
   bool IsEditing() const { return editing_; }
   bool IsComboShown() const { return comboShown_; }
+  // Kind 2: the row tooltips (null until the mouse first moves over the list).
+  const fw::ToolTipCtrl* GetToolTip() const { return toolTip_; }
 
   // Picture ids of kind 2: a model's display name, a module code (-1 none).
   static int ModelIconId(const QString& modelName);
@@ -105,8 +107,11 @@ class CListCtrlEx : public fw::ListCtrl {
   void ensureToolTip();
   void deleteTextEditor();
   void toggleTick(int item);
+  void scrolled();
   void post(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
   int columnOffset(int column) const;
+  // The row's rectangle with the cell scrolled into view, and the rows' area.
+  bool cellInView(int item, int column, fw::RECT* row, fw::RECT* client);
   void drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* qx9600Count);
   void drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int qx9600Count);
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/ConnectProgressProxy.h"
+#include "controls/CProgressCtrlEx.h"
 #include "framework/ui/ProgressCtrl.h"
 #include "framework/ui/Wnd.h"
 #include "panes/ConnectProgressWindows.h"
@@ -41,4 +42,23 @@ TEST(ConnectProgressWindows, TheBarIsMadeAndMovedOnTheUserInterfaceThreadOnly) {
   std::thread([&] { bar.reset(); }).join();
   QCoreApplication::processEvents();
   EXPECT_EQ(windows->Bar(1), nullptr);
+}
+
+TEST(ConnectProgressWindows, ThePaneChoosesTheBarClassAndItShowsTheStepText) {
+  fw::Wnd parent;
+  ASSERT_TRUE(parent.Create(0, fw::RECT{0, 0, 400, 200}, nullptr, 0, QStringLiteral("pane")));
+  auto windows = std::make_shared<ConnectProgressWindows>([] { return std::make_unique<CProgressCtrlEx>(); });
+  auto bar = std::make_unique<ConnectProgressProxy>(windows, 2, parent.GetSafeHwnd(), fw::RECT{10, 50, 210, 70}, 102);
+  bar->SetRange32(1, 100);
+  bar->SetPos(1);
+  bar->SetStep(2);
+  bar->StepWithText(QStringLiteral("Display Load"));
+  QCoreApplication::processEvents();
+  auto* ctrl = dynamic_cast<CProgressCtrlEx*>(windows->Bar(2));
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_EQ(ctrl->ShownText(), QStringLiteral("Display Load"));
+  EXPECT_EQ(ctrl->GetPos(), 3);
+  bar.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windows->Bar(2), nullptr);
 }

@@ -644,19 +644,17 @@ void ListCtrl::sectionResized(int column, int width) {
   if (silent_ || column < 0 || column >= GetColumnCount()) return;
   columns_[static_cast<size_t>(column)].width = width;
   refresh();
-  NMHEADER nm;
-  nm.hdr.hwndFrom = GetSafeHwnd();
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-  nm.hdr.code = HDN_ENDTRACK;
-  nm.iItem = column;
-  SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  notifyHeader(HDN_ENDTRACK, column);
 }
 
-void ListCtrl::dividerDoubleClicked(int column) {
+void ListCtrl::dividerDoubleClicked(int column) { notifyHeader(HDN_DIVIDERDBLCLICK, column); }
+
+// The header's notifications reach the list itself, as from its child.
+void ListCtrl::notifyHeader(UINT code, int column) {
   NMHEADER nm;
   nm.hdr.hwndFrom = GetSafeHwnd();
   nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-  nm.hdr.code = HDN_DIVIDERDBLCLICK;
+  nm.hdr.code = code;
   nm.iItem = column;
   SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
 }

@@ -134,15 +134,7 @@ struct NMLISTVIEW {
 };
 
 // NM_CLICK, NM_DBLCLK, NM_RCLICK.
-struct NMITEMACTIVATE {
-  NMHDR hdr;
-  int iItem = -1;
-  int iSubItem = 0;
-  UINT uNewState = 0;
-  UINT uOldState = 0;
-  UINT uChanged = 0;
-  POINT ptAction;
-  LPARAM lParam = 0;
+struct NMITEMACTIVATE : NMLISTVIEW {
   UINT uKeyFlags = 0;
 };
 
@@ -320,6 +312,7 @@ class ListCtrl : public Wnd {
   void columnClicked(int column);
   void sectionResized(int column, int width);
   void dividerDoubleClicked(int column);
+  void notifyHeader(UINT code, int column);
   void notifyItemChanged(int item, UINT oldState, UINT newState);
   void notifyClick(UINT code, POINT point);
 
