@@ -170,8 +170,8 @@ int ApplyDisplayFields(CEqQX7300& eq, const char* op, int part, int mask, const 
     } else {
       int v = f.item->current;
       if (f.take == Take::ByText) {
-        v = ChoiceInOwnList(*f.item, f.list);
-        if (v < 0) return Refuse(op);
+        v = ChoiceInOwnList(*f.item, f.list, *f.stored);
+        if (v < 0 && v != *f.stored) return Refuse(op);
       } else if (v != *f.stored && (v < 0 || v >= f.list.size())) {
         return Refuse(op);
       }

@@ -264,17 +264,29 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
   const auto rows = OfferedEventRows(FunctionOptions());
   QStringList functionTexts;
   for (const qx7300::FunctionRow* row : rows) functionTexts << row->name;
-  const std::vector<int> codes = Selected(word2, 1) ? RebuildEventFunctionCodes() : std::vector<int>{};
-  auto rowOfCode = [&](int code) -> const qx7300::FunctionRow* {
-    for (const qx7300::FunctionRow* row : rows)
-      if (row->itemNumber == code) return row;
-    return nullptr;
-  };
+  std::vector<int> codes;
+  if (Selected(word2, 1)) {
+    codes = RebuildEventFunctionCodes();
+  } else {
+    for (const qx7300::FunctionRow* row : rows) codes.push_back(row->itemNumber);
+  }
   const int n = GetElementNum(false);
   const int maxOrder = GetMaxHarmonicOrder();
 
+  // Compared in the form the get wrote: a stored code the list lacks is
+  // position 0 there, and so are an element or order the function lacks.
+  auto positionOfCode = [&](int code) {
+    const auto at = std::find(codes.begin(), codes.end(), code);
+    return at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
+  };
+  // The row whose element and order lists the get offered for a code.
+  auto rowOfCode = [&](int code) -> const qx7300::FunctionRow* {
+    const auto position = static_cast<std::size_t>(positionOfCode(code));
+    return position < rows.size() ? rows[position] : nullptr;
+  };
   if (const int failed = field(Selected(word2, 1), Bit(1), [&](int e) {
         const int position = ChoiceInOwnList(expr(e).ConditionItemFunction, functionTexts);
+        if (position == positionOfCode(ev(e).ConditionItem.function)) return 0;
         if (position < 0 || position >= static_cast<int>(codes.size())) return -1;
         return store(ev(e).ConditionItem.function, codes[static_cast<std::size_t>(position)]);
       }))
@@ -282,7 +294,9 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
   if (const int failed = field(Selected(word2, 2), Bit(2), [&](int e) {
         const qx7300::FunctionRow* row = rowOfCode(ev(e).ConditionItem.function);
         const bool takes = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
-        const int position = ChoiceInOwnList(expr(e).ConditionItemElement, ElementChoices(takes, n));
+        const int position =
+            ChoiceInOwnList(expr(e).ConditionItemElement, ElementChoices(takes, n), takes ? ev(e).ConditionItem.element : 0);
+        if (takes && position == std::max(0, ev(e).ConditionItem.element)) return 0;
         if (position < 0) return -1;
         return takes ? store(ev(e).ConditionItem.element, position) : 0;
       }))
@@ -295,6 +309,7 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
         const QString text = item.CurrentText();
         if (!takes) return text == kNoChoice ? 0 : -1;
         const int order = OrderOfText(text, maxOrder);
+        if (order == std::max(0, ev(e).ConditionItem.order)) return 0;
         return order < 0 ? -1 : store(ev(e).ConditionItem.order, order);
       }))
     return failed;

@@ -270,9 +270,9 @@ int CEqQX7300::SetMeasureParam(MeasureParam* r, int, int, int) {
   if (const int failed = listField(1, r->SFormula, kSFormulas.size(), m.SFormula)) return failed;
   if (Selected(mask, 2)) {
     // The third formula needs harmonics: taken by its text.
-    const int v = ChoiceInOwnList(r->SQFormula, SQFormulas(IsHarmonicsEnable()));
-    if (v < 0) return Refuse(kOp);
+    const int v = ChoiceInOwnList(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
     if (v != m.SQFormula) {
+      if (v < 0) return Refuse(kOp);
       m.SQFormula = v;
       if (const int failed = send(2)) return failed;
     }
@@ -410,10 +410,10 @@ int CEqQX7300::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   for (const EfficiencyField& f : kEfficiencyFields) {
     if (!Selected(mask, f.field)) continue;
     // The lists follow the element count and the motor option.
-    const int v = ChoiceInOwnList(EfficiencyItemOf(*r, f), f.term ? terms : items);
-    if (v < 0) return Refuse("SetEfficiencyParam");
     int& stored = EfficiencyStored(MeasureCalc, f);
+    const int v = ChoiceInOwnList(EfficiencyItemOf(*r, f), f.term ? terms : items, stored);
     if (v == stored) continue;
+    if (v < 0) return Refuse("SetEfficiencyParam");
     stored = v;
     if (const int failed = MeasureCalc.Save(*this, DeviceId, 2, f.formula, Bit(f.field))) return failed;
   }
@@ -437,10 +437,10 @@ int CEqQX7300::SetFrequencyParam(FrequencyParam* r, int, int, int) {
   const ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
   for (int i = 0; i < 3; ++i) {
     if (!Selected(r->Mask, i + 1)) continue;
-    const int v = ChoiceInOwnList(*items[i], inputs);
-    if (v < 0) return Refuse("SetFrequencyParam");
     int& stored = MeasureCalc.Frequency[static_cast<std::size_t>(i)];
+    const int v = ChoiceInOwnList(*items[i], inputs, stored);
     if (v == stored) continue;
+    if (v < 0) return Refuse("SetFrequencyParam");
     stored = v;
     if (const int failed = MeasureCalc.Save(*this, DeviceId, 3, 0, Bit(i + 1))) return failed;
   }

@@ -145,15 +145,17 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
   };
   auto byText = [&](int field, const ParamItem& item, const QStringList& own, int& stored, int channel) -> int {
     if (!selected(field)) return 0;
-    const int v = ChoiceInOwnList(item, own);
-    if (v < 0) return Refuse(kOp);
+    const int v = ChoiceInOwnList(item, own, stored);
     if (v == stored) return 0;
+    if (v < 0) return Refuse(kOp);
     stored = v;
     return save(channel, Bit64(field));
   };
 
-  bool autoSent = false;
-  const int speedAuto = m.SpeedAuto, torqueAuto = m.TorqueAuto;
+  // An auto-range change is remembered before its send (the read-back
+  // gives the instrument's answer).
+  const bool autoSent = (selected(9) && r->AnalogAutoRangeSpeed.current != m.SpeedAuto) ||
+                        (selected(10) && r->AnalogAutoRangeTorque.current != m.TorqueAuto);
   int failed = 0;
   if ((failed = real(1, r->SpeedScaling, m.SpeedScaling, block))) return failed;
   if ((failed = text(2, r->SpeedUnit, m.SpeedUnit))) return failed;
@@ -164,9 +166,7 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
   if ((failed = fixed(7, r->SenseTypeSpeed, kSenseTypes, m.SpeedType, block))) return failed;
   if ((failed = fixed(8, r->SenseTypeTorque, kSenseTypes, m.TorqueType, block))) return failed;
   if ((failed = fixed(9, r->AnalogAutoRangeSpeed, kOnOff, m.SpeedAuto, block))) return failed;
-  autoSent |= m.SpeedAuto != speedAuto;
   if ((failed = fixed(10, r->AnalogAutoRangeTorque, kOnOff, m.TorqueAuto, block))) return failed;
-  autoSent |= m.TorqueAuto != torqueAuto;
   // The motor ranges are taken by their text; without the option the
   // member is only stored (nothing is sent).
   if (motor) {
@@ -286,7 +286,8 @@ int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
   auto save = [&](int field) { return Aux.Save(*this, id, aux, Bit(field)); };
   auto& e1 = Aux.Entries[0];
   auto& e2 = Aux.Entries[1];
-  bool autoSent = false;
+  const bool autoSent = (selected(7) && r->AutoRange[0].current != e1.Auto) ||
+                        (selected(8) && r->AutoRange[1].current != e2.Auto);
   int failed = 0;
   auto text = [&](int field, const QString& value, QString& stored) -> int {
     if (!selected(field) || value == stored) return 0;
@@ -312,10 +313,8 @@ int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
   if ((failed = real(4, r->Scaling[1], e2.Scaling))) return failed;
   if ((failed = text(5, r->Unit[0], e1.Unit))) return failed;
   if ((failed = text(6, r->Unit[1], e2.Unit))) return failed;
-  const int auto1 = e1.Auto, auto2 = e2.Auto;
   if ((failed = fixed(7, r->AutoRange[0], kOnOff, e1.Auto))) return failed;
   if ((failed = fixed(8, r->AutoRange[1], kOnOff, e2.Auto))) return failed;
-  autoSent = e1.Auto != auto1 || e2.Auto != auto2;
   if ((failed = fixed(9, r->Range[0], kAuxRanges, e1.Range))) return failed;
   if ((failed = fixed(10, r->Range[1], kAuxRanges, e2.Range))) return failed;
   if ((failed = fixed(11, r->LineFilter, kLineFilters, e1.FilterLine))) return failed;
@@ -391,7 +390,7 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         if (f < 0 || f >= static_cast<int>(r->FunctionList.size())) return -1;
         return static_cast<int>(functions.indexOf(r->FunctionList[static_cast<std::size_t>(f)].Name));
       }
-      case 2: return ChoiceInOwnList(in.Element, elements);
+      case 2: return ChoiceInOwnList(in.Element, elements, stored);
       case 3: return in.Order.current == stored || InRange(in.Order.current, orders) ? in.Order.current : -1;
       default:
         return in.RangeMode.current == stored || InRange(in.RangeMode.current, kRateModes.size()) ? in.RangeMode.current
@@ -407,8 +406,8 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         int* stored[4] = {&ch.Function, &ch.Element, &ch.Order, &ch.Mode};
         int& s = *stored[field - 1];
         const int v = choice(field, c, s);
-        if (v < 0) return Refuse(kOp);
         if (v == s) continue;
+        if (v < 0) return Refuse(kOp);
         s = v;
       } else {
         const DAChannelParam& in = r->Channel[static_cast<std::size_t>(c - 1)];

@@ -48,6 +48,11 @@ int ChoiceInOwnList(const ParamItem& item, const QStringList& own) {
   return static_cast<int>(own.indexOf(text));
 }
 
+int ChoiceInOwnList(const ParamItem& item, const QStringList& own, int stored) {
+  if ((item.current < 0 || item.current >= item.Count()) && item.current == stored) return stored;
+  return ChoiceInOwnList(item, own);
+}
+
 int Refuse(const char* operation) {
   const QString op = QLatin1String(operation);
   WriteAppLog(QString(), QStringLiteral("CEqQX7300"), op, QStringLiteral("Exception"),

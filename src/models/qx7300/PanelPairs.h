@@ -27,6 +27,10 @@ QStringList ElementSigmaTexts(int elements);
 // The position in `own` of the text the record's item selects; -1 when the
 // item's current lies outside its own list or `own` does not offer the text.
 int ChoiceInOwnList(const ParamItem& item, const QStringList& own);
+// The same for a field whose stored value is `stored`: a current outside
+// the item's list that equals the stored value is the value its own get
+// could not place (unchanged, answered as it is).
+int ChoiceInOwnList(const ParamItem& item, const QStringList& own, int stored);
 
 // Logs the refusal of a set ("<operation>::Parameter Error", the model's
 // exception line) and answers 1.
