@@ -1,5 +1,5 @@
 // The display and wave panels' pairs on the scripted instrument.
-#include "GroupFixture.h"
+#include "PanelPairsFixture.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -8,24 +8,11 @@ using grouptest::Commands;
 
 constexpr int Bit(int n) { return 1 << n; }
 
-class DisplayPairsTest : public grouptest::GroupTest {
+class DisplayPairsTest : public grouptest::PanelPairTest {
  protected:
   void SetUp() override {
-    GroupTest::SetUp();
-    eq.DeviceId = id;
-    eq.ElementCount = 4;
-    inst.ReplyMatching(".*\\?", "0");
-  }
-  Commands Sets() const {
-    Commands sets;
-    for (const std::string& s : Sent())
-      if (s.back() != '?') sets.push_back(s);
-    return sets;
-  }
-  static QStringList Texts(const ParamItem& item) {
-    QStringList out;
-    for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
-    return out;
+    PanelPairTest::SetUp();
+    AnswerTheRest();
   }
 };
 

@@ -1,6 +1,6 @@
 // The user-defined function and event panels' pairs on the scripted
 // instrument.
-#include "GroupFixture.h"
+#include "PanelPairsFixture.h"
 #include "models/qx7300/FunctionLists.h"
 #include "support/TestLog.h"
 
@@ -10,24 +10,11 @@ using grouptest::Commands;
 
 constexpr int Bit(int n) { return 1 << n; }
 
-class FunctionsTest : public grouptest::GroupTest {
+class FunctionsTest : public grouptest::PanelPairTest {
  protected:
   void SetUp() override {
-    GroupTest::SetUp();
-    eq.DeviceId = id;
-    eq.ElementCount = 4;
-    inst.ReplyMatching(".*\\?", "0");
-  }
-  Commands Sets() const {
-    Commands sets;
-    for (const std::string& s : Sent())
-      if (s.back() != '?') sets.push_back(s);
-    return sets;
-  }
-  static QStringList Texts(const ParamItem& item) {
-    QStringList out;
-    for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
-    return out;
+    PanelPairTest::SetUp();
+    AnswerTheRest();
   }
   // The first event-list row that needs the motor option.
   static const qx7300::FunctionRow& MotorRow() {

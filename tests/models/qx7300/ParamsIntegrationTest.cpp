@@ -1,6 +1,6 @@
 // The integration, measure, delta, efficiency and frequency panels' pairs
 // on the scripted instrument.
-#include "GroupFixture.h"
+#include "PanelPairsFixture.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -9,26 +9,13 @@ using grouptest::Commands;
 
 constexpr int Bit(int n) { return 1 << n; }
 
-class ComputationTest : public grouptest::GroupTest {
+class ComputationTest : public grouptest::PanelPairTest {
  protected:
   void SetUp() override {
-    GroupTest::SetUp();
-    eq.DeviceId = id;
-    eq.ElementCount = 4;
+    PanelPairTest::SetUp();
     inst.ReplyMatching(":INTEG:TIM\\d\\?|:AOUT:NORM:IRT\\?", "0,0,0");
     inst.ReplyMatching(":INTEG:RTIM\\d:(STAR|END)\\?", "2001,1,1,0,0,0");
-    inst.ReplyMatching(".*\\?", "0");
-  }
-  Commands Sets() const {
-    Commands sets;
-    for (const std::string& s : Sent())
-      if (s.back() != '?') sets.push_back(s);
-    return sets;
-  }
-  static QStringList Texts(const ParamItem& item) {
-    QStringList out;
-    for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
-    return out;
+    AnswerTheRest();
   }
   void Lists() {
     eq.MeasureCalc.EfficiencyItemList = qx7300::BuildEfficiencyItemList(eq.ElementCount, eq.IsMotorEnable());

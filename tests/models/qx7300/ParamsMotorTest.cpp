@@ -2,7 +2,7 @@
 // the lists by element count and options, the sets' commands and order,
 // the block and channel arguments, read-backs after auto range, and
 // records that come from another instrument.
-#include "GroupFixture.h"
+#include "PanelPairsFixture.h"
 #include "models/qx7300/FunctionLists.h"
 #include "support/TestLog.h"
 
@@ -13,25 +13,12 @@ using grouptest::Commands;
 constexpr std::uint64_t Bit64(int n) { return std::uint64_t{1} << n; }
 constexpr int Bit(int n) { return 1 << n; }
 
-class PanelTest : public grouptest::GroupTest {
+class PanelTest : public grouptest::PanelPairTest {
  protected:
   void SetUp() override {
-    GroupTest::SetUp();
+    PanelPairTest::SetUp();
     AllOptions();
-    eq.DeviceId = id;
-    inst.ReplyMatching(".*\\?", "0");
-  }
-  // The set commands sent (read-back queries left out).
-  Commands Sets() const {
-    Commands sets;
-    for (const std::string& s : Sent())
-      if (s.back() != '?') sets.push_back(s);
-    return sets;
-  }
-  static QStringList Texts(const ParamItem& item) {
-    QStringList out;
-    for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
-    return out;
+    AnswerTheRest();
   }
 };
 
