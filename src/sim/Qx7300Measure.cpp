@@ -1,5 +1,6 @@
 #include "sim/Qx7300Measure.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sim/Instrument.h"
@@ -246,6 +247,26 @@ void motor(Model& m) {
   AddPlain(m, "MOT:EANG:CORR:AENT:TARG", "U1", TokenValue(elementSignals), angle);
   AddPlain(m, "MOT:EANG:CORR:VAL", "0.00", RealValue("%.2f", -180, 180), angle);
   AddPlain(m, "MOT:EANG:STAT", "0", BoolValue(), angle);
+  // The correction actions: clearing sets the correction to 0; the
+  // automatic entry measures the target's phase, which this instrument's
+  // signals put at 12.50 degrees for U1 and 5 degrees more for each
+  // following input (I1, U2, I2, ...).
+  Model* model = &m;
+  RegisterHandlers(
+      m.instrument, "MOT:EANG:CORR:CLE",
+      [model, angle](CommandContext& c) {
+        if (Admit(*model, c, angle)) model->setValue("MOT:EANG:CORR:VAL", 0, "0.00");
+      },
+      nullptr);
+  RegisterHandlers(
+      m.instrument, "MOT:EANG:CORR:AENT:EXEC",
+      [model, angle](CommandContext& c) {
+        if (!Admit(*model, c, angle)) return;
+        const QByteArray target = model->value("MOT:EANG:CORR:AENT:TARG", 0, "U1");
+        const int position = std::max(0, static_cast<int>(ElementSignals(model->elements()).indexOf(target)));
+        model->setValue("MOT:EANG:CORR:VAL", 0, QByteArray::number(12.5 + 5.0 * position, 'f', 2));
+      },
+      nullptr);
 }
 
 }  // namespace

@@ -221,6 +221,8 @@ void display(Table& t) {
   t.indexed("DISP:TREN:ITEM#:SCAL:MODE", 2, sixteen, "AUTO", TokenValue({"AUTO", "MAN"}));
   t.indexed("DISP:TREN:ITEM#:SCAL:VAL", 2, sixteen, "1.0000E+00,-1.0000E+00", RealList(2, kReal));
   t.indexed("DISP:TREN:T#", 2, sixteen, "0", BoolValue());
+  // Clearing the trend is an action without a query.
+  RegisterHandlers(m.instrument, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
 
   // Vector page (harmonics).
   t.plain("DISP:VECT:FORM", "SING", TokenValue({"SING", "DUAL"}), kHarmonics);

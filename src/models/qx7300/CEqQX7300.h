@@ -524,6 +524,58 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   void ResetItem(int first) override;
   // (group-records section end)
 
+  // ---- Panel pairs: integration, functions, display, motor ----
+  // The panels' get and set pairs of these groups. A get copies what the
+  // groups hold (the integration panel also reads the instrument clock) and
+  // answers 0. A set applies the selected fields that differ, in the panel's
+  // order: 0 done (or nothing differed), -1 where the panel says so, 1 when a
+  // send failed or the record asked for something this instrument does not
+  // offer (logged as "<operation>::Parameter Error", nothing sent for it).
+  // Records may come from another instrument: lists that follow the element
+  // count, the options or the update rate are matched by the chosen text.
+  int GetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4) override;
+  int SetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4) override;
+  int GetMeasureParam(MeasureParam* record, int element, int arg3, int arg4) override;
+  int SetMeasureParam(MeasureParam* record, int element, int arg3, int arg4) override;
+  int GetDeltaParam(DeltaParam* record, int element, int arg3, int arg4) override;
+  int SetDeltaParam(DeltaParam* record, int element, int arg3, int arg4) override;
+  int GetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4) override;
+  int SetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4) override;
+  int GetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4) override;
+  int SetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4) override;
+  int GetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
+  int SetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
+  int GetEventParam(EventParam* record, int element, int arg3, int arg4) override;
+  int SetEventParam(EventParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayParam(DisplayParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayParam(DisplayParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4) override;
+  int GetWaveParam(WaveParam* record, int element, int arg3, int arg4) override;
+  int SetWaveParam(WaveParam* record, int element, int arg3, int arg4) override;
+  int GetMotorParam(MotorParam* record, int element, int arg3, int arg4) override;
+  int SetMotorParam(MotorParam* record, int element, int arg3, int arg4) override;
+  int GetAuxParam(AuxParam* record, int element, int arg3, int arg4) override;
+  int SetAuxParam(AuxParam* record, int element, int arg3, int arg4) override;
+  int GetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4) override;
+  int SetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4) override;
+  // The sigma names the wiring panel keeps, read under the model's lock.
+  std::array<QString, 3> SigmaNamesOfDelta();
+  // The event panel's function codes (the offered rows of the event
+  // function list, in order), rebuilt under the model's lock; and the code
+  // at a position (the list built first when it is empty; -1 outside it).
+  std::vector<int> RebuildEventFunctionCodes();
+  int EventFunctionCodeAt(int position);
+  // ---- (panel pairs: integration, functions, display, motor section end) ----
+
  private:
   // The value-text list: harmonic-table position -> function of that
   // position's basic name followed by "(k)", filled on first use. Views of

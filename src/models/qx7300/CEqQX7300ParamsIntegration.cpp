@@ -1,0 +1,455 @@
+// The computation panels' pairs: integration, measure, delta, efficiency
+// and frequency.
+#include <QStringList>
+
+#include <algorithm>
+
+#include "base/CQxException.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/PanelPairs.h"
+
+using namespace qx7300::pairs;
+
+namespace {
+
+constexpr int Bit(int n) { return 1 << n; }
+bool Selected(int mask, int field) { return (mask & Bit(field)) != 0; }
+bool InRange(int current, int count) { return current >= 0 && current < count; }
+
+const QStringList kIntegModes = {"Normal", "Continuous", "R-Normal", "R-Continuous"};
+const QStringList kWPTypes = {"Charge", "Sold"};
+const QStringList kQModes = {"RMS", "MEAN", "DC", "RMEAN", "AC"};
+const QStringList kSFormulas = {"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Irms", "Urmean*Irmean"};
+const QStringList kPhases = {"180 Lead/Lag", "360 degrees"};
+const QStringList kPcIecs = {"IEC76-1(1976)", "IEC76-1(1993)"};
+const QStringList kSamplings = {"Auto", "Clock A", "Clock B", "Clock C"};
+
+fw::SYSTEMTIME Duration(int hour, int minute, int second) {
+  fw::SYSTEMTIME t;
+  t.wHour = static_cast<fw::WORD>(hour);
+  t.wMinute = static_cast<fw::WORD>(minute);
+  t.wSecond = static_cast<fw::WORD>(second);
+  return t;
+}
+
+fw::SYSTEMTIME Moment(int year, int month, int day, int hour, int minute, int second) {
+  fw::SYSTEMTIME t = Duration(hour, minute, second);
+  t.wYear = static_cast<fw::WORD>(year);
+  t.wMonth = static_cast<fw::WORD>(month);
+  t.wDay = static_cast<fw::WORD>(day);
+  return t;
+}
+
+// A duration item (the integration timer, the D/A rated time) and its six
+// limit words: lowest 0:0:0, highest 100000:59:59.
+void FillDuration(ParamItem& item, std::array<int, 6>& limits, const fw::SYSTEMTIME& value) {
+  item.kind = 10;
+  item.Clear();
+  item.AddRangePair(value, fw::SYSTEMTIME{}, Duration(10000, 0, 0));
+  limits = {0, 0, 0, 100000, 59, 59};
+}
+
+void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
+  item.kind = kind;
+  item.Clear();
+  item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
+}
+
+bool SameTime(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
+  return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
+}
+bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
+  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
+}
+
+// The delta modes: token, text, and the patterns (1P2W bit 0 .. 3V3A bit 4)
+// a sum group of that pattern offers them for.
+struct DeltaRow {
+  const char* text;
+  int patterns;
+};
+const DeltaRow kDeltaRows[] = {
+    {"---", 0x1}, {"Difference", 0x6}, {"3P3W->3V3A", 0x6}, {"Star->Delta", 0x8}, {"Delta->Star", 0x10}};
+const char* const kPatternNames[] = {"1P2W", "1P3W", "3P3W", "3P4W", "3V3A"};
+
+QStringList DeltaChoices(int patternMask) {
+  QStringList out;
+  for (const DeltaRow& row : kDeltaRows)
+    if ((row.patterns & patternMask) != 0) out << QLatin1String(row.text);
+  return out;
+}
+
+int DeltaRowOf(const QString& text) {
+  for (int i = 0; i < 5; ++i)
+    if (text == QLatin1String(kDeltaRows[i].text)) return i;
+  return -1;
+}
+
+QStringList Texts(const std::vector<qx7300::CMeasureCalc::EfficiencyItem>& items) {
+  QStringList out;
+  for (const auto& item : items) out << item.Text;
+  return out;
+}
+
+// Element 1 to n, or 0 (an element above the count acts as 0).
+int ElementArgument(int element, int count) { return element >= 1 && element <= count ? element : 0; }
+
+}  // namespace
+
+// ---- Integration -----------------------------------------------------------------
+
+int CEqQX7300::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
+  const int n = GetElementNum(false);
+  const int a = ElementArgument(element, n);
+  const int mask = r->Mask;
+  r->Available = ~Bit(1) & (IsDAOutputEnable() ? -1 : ~Bit(11));
+  r->IndependentOn = Integrate.Independent != 0 ? 1 : 0;
+  r->State = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
+  if (Selected(mask, 1)) FillInt(r->Independent, 1, Integrate.Independent, 0, 1);
+  if (Selected(mask, 2)) FillList(r->Mode, kIntegModes, Integrate.Mode);
+  if (Selected(mask, 3)) FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
+  if (Selected(mask, 11)) FillDuration(r->DaTimer, r->DaTimerLimits, Aoutput.IrTime);
+  if (Selected(mask, 12)) {
+    try {
+      System.QuerySystemTime(*this, DeviceId);
+      r->Clock = System.SystemTime;
+    } catch (const CQxException&) {
+      // The clock stays as the record had it.
+    }
+  }
+  if (a != 0) {
+    const auto e = static_cast<std::size_t>(a - 1);
+    if (Selected(mask, 9)) FillList(r->WPType, kWPTypes, Integrate.WPType[e]);
+    if (Selected(mask, 10)) FillList(r->QMode, kQModes, Integrate.QMode[e]);
+  }
+  if (a == 0 && Integrate.Independent != 0) return 0;
+  const auto k = static_cast<std::size_t>((Integrate.Independent != 0 ? a : 1) - 1);
+  if (Selected(mask, 4)) {
+    const auto& t = Integrate.Timers[k];
+    FillDuration(r->Timer, r->TimerLimits, Duration(t.Hour, t.Minute, t.Second));
+  }
+  if (Selected(mask, 5)) FillMoment(r->ReserveStart, 8, Integrate.RealTimeStart[k]);
+  if (Selected(mask, 6)) FillMoment(r->ReserveStart, 9, Integrate.RealTimeStart[k]);
+  if (Selected(mask, 7)) FillMoment(r->ReserveEnd, 8, Integrate.RealTimeEnd[k]);
+  if (Selected(mask, 8)) FillMoment(r->ReserveEnd, 9, Integrate.RealTimeEnd[k]);
+  return 0;
+}
+
+int CEqQX7300::SetIntegrationParam(IntegrationParam* r, int element, int, int) {
+  constexpr const char* kOp = "SetIntegrationParam";
+  const int n = GetElementNum(false);
+  const int a = ElementArgument(element, n);
+  const int mask = r->Mask;
+  const int id = DeviceId;
+  bool sent = false;
+  // Stores and sends one setting; false ends the set.
+  int result = 0;
+  auto save = [&](int index, int bit) {
+    sent = true;
+    result = Integrate.Save(*this, id, index, bit);
+    return result == 0;
+  };
+
+  if (Selected(mask, 1)) {
+    const int v = r->Independent.GetFirstChoice();
+    if (v != Integrate.Independent) {
+      Integrate.Independent = v;
+      if (!save(0, Bit(1))) return result;
+    }
+  }
+  if (Selected(mask, 2) && r->Mode.current != Integrate.Mode) {
+    if (!InRange(r->Mode.current, kIntegModes.size())) return Refuse(kOp);
+    Integrate.Mode = r->Mode.current;
+    if (!save(0, Bit(2))) return result;
+  }
+  if (Selected(mask, 3)) {
+    const int v = r->AutoCal.GetFirstChoice();
+    if (v != Integrate.AutoCal) {
+      Integrate.AutoCal = v;
+      if (!save(0, Bit(3))) return result;
+    }
+  }
+  // The rated time exists only with the D/A output.
+  if (Selected(mask, 11) && IsDAOutputEnable()) {
+    const fw::SYSTEMTIME v = r->DaTimer.GetFirstRange();
+    if (!SameTime(v, Aoutput.IrTime)) {
+      Aoutput.IrTime = v;
+      sent = true;
+      if (const int failed = Aoutput.Save(*this, id, 0, Bit(11))) return failed;
+    }
+  }
+  if (a != 0) {
+    const auto e = static_cast<std::size_t>(a - 1);
+    if (Selected(mask, 9) && r->WPType.current != Integrate.WPType[e]) {
+      if (!InRange(r->WPType.current, kWPTypes.size())) return Refuse(kOp);
+      Integrate.WPType[e] = r->WPType.current;
+      if (!save(a, Bit(9))) return result;
+    }
+    if (Selected(mask, 10) && r->QMode.current != Integrate.QMode[e]) {
+      if (!InRange(r->QMode.current, kQModes.size())) return Refuse(kOp);
+      Integrate.QMode[e] = r->QMode.current;
+      if (!save(a, Bit(10))) return result;
+    }
+  }
+  if (a == 0 && Integrate.Independent != 0) return sent ? 0 : -1;
+  const int k = Integrate.Independent != 0 ? a : 1;
+  const auto k0 = static_cast<std::size_t>(k - 1);
+  if (Selected(mask, 4)) {
+    const fw::SYSTEMTIME v = r->Timer.GetFirstRange();
+    auto& t = Integrate.Timers[k0];
+    if (!SameTime(v, Duration(t.Hour, t.Minute, t.Second))) {
+      t = {v.wHour, v.wMinute, v.wSecond};
+      if (!save(k, Bit(4))) return result;
+    }
+  }
+  struct Part {
+    int field;
+    ParamItem IntegrationParam::*item;
+    std::array<fw::SYSTEMTIME, 6> qx7300::IntegrateRecord::*stored;
+    bool date;
+  };
+  const Part parts[] = {{5, &IntegrationParam::ReserveStart, &qx7300::IntegrateRecord::RealTimeStart, true},
+                        {6, &IntegrationParam::ReserveStart, &qx7300::IntegrateRecord::RealTimeStart, false},
+                        {7, &IntegrationParam::ReserveEnd, &qx7300::IntegrateRecord::RealTimeEnd, true},
+                        {8, &IntegrationParam::ReserveEnd, &qx7300::IntegrateRecord::RealTimeEnd, false}};
+  for (const Part& p : parts) {
+    if (!Selected(mask, p.field)) continue;
+    const fw::SYSTEMTIME v = (r->*p.item).GetFirstRange();
+    fw::SYSTEMTIME& stored = (Integrate.*p.stored)[k0];
+    if (p.date ? SameDate(v, stored) : SameTime(v, stored)) continue;
+    stored = v;
+    if (!save(k, Bit(p.field))) return result;
+  }
+  return sent ? 0 : -1;
+}
+
+// ---- Measure ---------------------------------------------------------------------
+
+namespace {
+QStringList SQFormulas(bool harmonics) {
+  QStringList out = {"Type1", "Type2"};
+  if (harmonics) out << QStringLiteral("Type3");
+  return out;
+}
+}  // namespace
+
+int CEqQX7300::GetMeasureParam(MeasureParam* r, int, int, int) {
+  const int mask = r->Mask;
+  const CMeasureCalc& m = MeasureCalc;
+  r->Available = -1;
+  if (Selected(mask, 1)) FillList(r->SFormula, kSFormulas, m.SFormula);
+  if (Selected(mask, 2)) FillList(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
+  if (Selected(mask, 3)) FillList(r->Phase, kPhases, m.Phase);
+  if (Selected(mask, 4)) FillList(r->PcFormula, kPcIecs, m.PcIec);
+  if (Selected(mask, 5)) FillReal(r->P1, 7, m.PcParam[0], 0.0001, 9.9999);
+  if (Selected(mask, 6)) FillReal(r->P2, 7, m.PcParam[1], 0.0001, 9.9999);
+  if (Selected(mask, 7)) FillList(r->SamplingFrequency, kSamplings, m.Sampling);
+  if (Selected(mask, 8)) FillInt(r->MaxHold, 1, m.MaxHold, 0, 1);
+  return 0;
+}
+
+int CEqQX7300::SetMeasureParam(MeasureParam* r, int, int, int) {
+  constexpr const char* kOp = "SetMeasureParam";
+  const int mask = r->Mask;
+  CMeasureCalc& m = MeasureCalc;
+  auto send = [&](int field) { return m.Save(*this, DeviceId, 5, 0, Bit(field)); };
+  // A list field of a fixed list: its position is the stored value.
+  auto listField = [&](int field, const ParamItem& item, int count, int& stored) -> int {
+    if (!Selected(mask, field) || item.current == stored) return 0;
+    if (!InRange(item.current, count)) return Refuse(kOp);
+    stored = item.current;
+    return send(field);
+  };
+  auto realField = [&](int field, const ParamItem& item, double& stored) -> int {
+    if (!Selected(mask, field)) return 0;
+    const double v = item.GetRealValue();
+    if (v == stored) return 0;
+    stored = v;
+    return send(field);
+  };
+  if (const int failed = listField(1, r->SFormula, kSFormulas.size(), m.SFormula)) return failed;
+  if (Selected(mask, 2)) {
+    // The third formula needs harmonics: taken by its text.
+    const int v = ChoiceInOwnList(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
+    if (v != m.SQFormula) {
+      if (v < 0) return Refuse(kOp);
+      m.SQFormula = v;
+      if (const int failed = send(2)) return failed;
+    }
+  }
+  if (const int failed = listField(3, r->Phase, kPhases.size(), m.Phase)) return failed;
+  if (const int failed = listField(4, r->PcFormula, kPcIecs.size(), m.PcIec)) return failed;
+  if (const int failed = realField(5, r->P1, m.PcParam[0])) return failed;
+  if (const int failed = realField(6, r->P2, m.PcParam[1])) return failed;
+  if (const int failed = listField(7, r->SamplingFrequency, kSamplings.size(), m.Sampling)) return failed;
+  if (Selected(mask, 8)) {
+    const int v = r->MaxHold.GetFirstChoice();
+    if (v != m.MaxHold) {
+      m.MaxHold = v;
+      if (const int failed = send(8)) return failed;
+    }
+  }
+  return 0;
+}
+
+// ---- Delta -------------------------------------------------------------------------
+
+int CEqQX7300::GetDeltaParam(DeltaParam* r, int, int, int) {
+  const int mask = r->Mask;
+  const int n = GetElementNum(false);
+  int available = -1;
+  if (n < 4) available &= ~Bit(6);
+  if (n < 6) available &= ~Bit(9);
+  r->Available = available;
+  r->ElementCount = n;
+  r->WiringPattern = PresentWiring();
+  const std::array<QString, 3> names = SigmaNamesOfDelta();
+  QString* wiring[3] = {&r->WiringA, &r->WiringB, &r->WiringC};
+  ParamItem* modes[3] = {&r->DeltaTypeA, &r->DeltaTypeB, &r->DeltaTypeC};
+  for (QString* w : wiring) *w = QStringLiteral("---");
+  for (int g = 0; g < 3; ++g) {
+    const int nameField = 3 + 3 * g;
+    if (!Selected(mask, nameField) && !Selected(mask, nameField + 1)) continue;
+    const QString& name = names[static_cast<std::size_t>(g)];
+    if (!name.isEmpty()) *wiring[g] = name;
+    int pattern = 0;
+    for (int p = 0; p < 5; ++p)
+      if (*wiring[g] == QLatin1String(kPatternNames[p])) pattern = p;
+    if (!Selected(mask, nameField + 1)) continue;
+    const QStringList choices = DeltaChoices(1 << pattern);
+    int current = 0;
+    const int stored = MeasureCalc.DeltaModeSigma[static_cast<std::size_t>(g)];
+    if (!name.isEmpty() && stored >= 0 && stored < 5)
+      current = std::max(0, static_cast<int>(choices.indexOf(QLatin1String(kDeltaRows[stored].text))));
+    FillList(*modes[g], choices, current);
+  }
+  if (Selected(mask, 11)) FillList(r->DeltaMode, kQModes, MeasureCalc.DeltaMode);
+  return 0;
+}
+
+int CEqQX7300::SetDeltaParam(DeltaParam* r, int, int, int) {
+  constexpr const char* kOp = "SetDeltaParam";
+  const int mask = r->Mask;
+  const int n = GetElementNum(false);
+  const ParamItem* modes[3] = {&r->DeltaTypeA, &r->DeltaTypeB, &r->DeltaTypeC};
+  // The sum groups this element count has: A from 2, B from 4, C at 6.
+  const int groups = std::clamp(n / 2, 0, 3);
+  for (int g = 0; g < 3; ++g) {
+    const int field = 4 + 3 * g;
+    if (!Selected(mask, field) || g >= groups) continue;
+    const int row = DeltaRowOf(modes[g]->CurrentText());
+    if (row < 0) return Refuse(kOp);
+    int& stored = MeasureCalc.DeltaModeSigma[static_cast<std::size_t>(g)];
+    if (row == stored) continue;
+    stored = row;
+    if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, Bit(field))) return failed;
+  }
+  if (Selected(mask, 11) && r->DeltaMode.current != MeasureCalc.DeltaMode) {
+    if (!InRange(r->DeltaMode.current, kQModes.size())) return Refuse(kOp);
+    MeasureCalc.DeltaMode = r->DeltaMode.current;
+    if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, Bit(11))) return failed;
+  }
+  return 0;
+}
+
+// ---- Efficiency --------------------------------------------------------------------
+
+namespace {
+// The efficiency fields: field, formula index (η1 to η4, user-defined item
+// 1 or 2), which list, position in the stored formula.
+struct EfficiencyField {
+  int field;
+  int formula;
+  bool term;
+  int slot;
+};
+const EfficiencyField kEfficiencyFields[] = {
+    {3, 1, false, 0},  {4, 1, false, 1},  {6, 2, false, 0},  {7, 2, false, 1},  {9, 3, false, 0},  {10, 3, false, 1},
+    {12, 4, false, 0}, {13, 4, false, 1}, {15, 1, true, 0},  {16, 1, true, 1},  {17, 1, true, 2},  {18, 1, true, 3},
+    {20, 2, true, 0},  {21, 2, true, 1},  {22, 2, true, 2},  {23, 2, true, 3}};
+
+ParamItem& EfficiencyItemOf(EfficiencyParam& r, const EfficiencyField& f) {
+  if (f.term) return (f.formula == 1 ? r.Udef1Items : r.Udef2Items)[static_cast<std::size_t>(f.slot)];
+  ParamItem* eta[4][2] = {{&r.Eta1Numerator, &r.Eta1Denominator},
+                          {&r.Eta2Numerator, &r.Eta2Denominator},
+                          {&r.Eta3Numerator, &r.Eta3Denominator},
+                          {&r.Eta4Numerator, &r.Eta4Denominator}};
+  return *eta[f.formula - 1][f.slot];
+}
+
+int& EfficiencyStored(qx7300::CMeasureCalc& m, const EfficiencyField& f) {
+  const auto formula = static_cast<std::size_t>(f.formula - 1);
+  const auto slot = static_cast<std::size_t>(f.slot);
+  return f.term ? m.EfficiencyUdef[formula][slot] : m.EfficiencyEta[formula][slot];
+}
+}  // namespace
+
+int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
+  const int mask = r->Mask;
+  r->Available = ~Bit(24);
+  r->Enabled = -1;
+  r->ElementCount = GetElementNum(false);
+  r->WiringPattern = PresentWiring();
+  const QStringList items = Texts(MeasureCalc.EfficiencyItemList);
+  const QStringList terms = Texts(MeasureCalc.UdefItemList);
+  for (const EfficiencyField& f : kEfficiencyFields) {
+    if (!Selected(mask, f.field)) continue;
+    FillList(EfficiencyItemOf(*r, f), f.term ? terms : items, EfficiencyStored(MeasureCalc, f));
+  }
+  if (Selected(mask, 24)) {
+    r->Compensation.kind = 0;
+    r->Compensation.Clear();
+  }
+  return 0;
+}
+
+int CEqQX7300::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
+  const int mask = r->Mask;
+  const QStringList items = Texts(MeasureCalc.EfficiencyItemList);
+  const QStringList terms = Texts(MeasureCalc.UdefItemList);
+  for (const EfficiencyField& f : kEfficiencyFields) {
+    if (!Selected(mask, f.field)) continue;
+    // The lists follow the element count and the motor option.
+    int& stored = EfficiencyStored(MeasureCalc, f);
+    const int v = ChoiceInOwnList(EfficiencyItemOf(*r, f), f.term ? terms : items, stored);
+    if (v == stored) continue;
+    if (v < 0) return Refuse("SetEfficiencyParam");
+    stored = v;
+    if (const int failed = MeasureCalc.Save(*this, DeviceId, 2, f.formula, Bit(f.field))) return failed;
+  }
+  return 0;
+}
+
+// ---- Frequency ---------------------------------------------------------------------
+
+int CEqQX7300::GetFrequencyParam(FrequencyParam* r, int, int, int) {
+  r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
+  r->ItemCount = 3;
+  const QStringList inputs = SignalTexts(GetElementNum(false));
+  ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
+  for (int i = 0; i < 3; ++i)
+    if (Selected(r->Mask, i + 1)) FillList(*items[i], inputs, MeasureCalc.Frequency[static_cast<std::size_t>(i)]);
+  return 0;
+}
+
+int CEqQX7300::SetFrequencyParam(FrequencyParam* r, int, int, int) {
+  const QStringList inputs = SignalTexts(GetElementNum(false));
+  const ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
+  for (int i = 0; i < 3; ++i) {
+    if (!Selected(r->Mask, i + 1)) continue;
+    int& stored = MeasureCalc.Frequency[static_cast<std::size_t>(i)];
+    const int v = ChoiceInOwnList(*items[i], inputs, stored);
+    if (v == stored) continue;
+    if (v < 0) return Refuse("SetFrequencyParam");
+    stored = v;
+    if (const int failed = MeasureCalc.Save(*this, DeviceId, 3, 0, Bit(i + 1))) return failed;
+  }
+  return 0;
+}
+
+// ---- Guarded model lists -------------------------------------------------------------
+
+std::array<QString, 3> CEqQX7300::SigmaNamesOfDelta() {
+  std::lock_guard<std::mutex> guard(wiringLock_);
+  return DeltaTexts;
+}
