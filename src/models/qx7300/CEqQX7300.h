@@ -14,6 +14,7 @@
 #include "instrument/QuantityRow.h"
 #include "instrument/RangeEntry.h"
 #include "instrument/ScaledRange.h"
+#include "models/common/CopySteps.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CAoutput.h"
 #include "models/qx7300/CAux.h"
@@ -575,6 +576,14 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   std::vector<int> RebuildEventFunctionCodes();
   int EventFunctionCodeAt(int position);
   // ---- (panel pairs: integration, functions, display, motor section end) ----
+  // ---- Copy between instruments ----
+  // Reads each panel record of the group (settingKey -1: every group) here
+  // and applies it to the model object of the target registry index, in the
+  // order of CopyTable. 0 when every set succeeded, else the first failing
+  // set result; 1 after an exception; -1 when the target is not there.
+  int CopyData(int targetRegistryIndex, int settingKey) override;
+  static std::span<const copysteps::CopyStep> CopyTable();
+  // ---- (Copy between instruments section end) ----
 
  private:
   // The value-text list: harmonic-table position -> function of that

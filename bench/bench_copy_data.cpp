@@ -1,0 +1,259 @@
+// How close the copy of every setting group from one instrument to another
+// comes to the bare round trips it is made of. Two simulated QX7306E with
+// every option are served in this process (QXSim's instruments on a thread
+// of their own, over 127.0.0.1); the source's settings are moved away from
+// the defaults in every group, the target starts from "*RST". The copy
+// CopyData(target, -1) is timed (best of a few, the target reset and
+// reloaded before each, untimed) and divided by its number of commands,
+// counted in the traffic log of a first run, times the round trip of one
+// stored-setting query measured in the same run through the same library
+// path. Target: at most 1.5. Run from the build folder: bench/bench_copy_data.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "instrument/ConnectionSetting.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "sim/CommandLine.h"
+#include "sim/EpollDispatcher.h"
+#include "sim/SimServer.h"
+#include "sim/SimSettings.h"
+
+namespace {
+
+constexpr const char* kOptions = "G6,DT,FQ,DA,EX,AUX,HS,MTR,CC,EC,PD";
+constexpr int kSource = 0;
+constexpr int kTarget = 1;
+
+// Settings away from the defaults, at least one in each group the copy
+// carries (the E edition measures every frequency: it has no frequency
+// items); sent to the source before it loads. The bench reports any the
+// instrument refused.
+constexpr const char* kSourceSettings[] = {
+    ":INP:CFAC 6",
+    ":INP:IND 1",
+    ":INP:VOLT:AUTO:ELEM1 1",
+    ":INP:CURR:AUTO:ELEM2 1",
+    ":INP:SYNC:ELEM1 I1",
+    ":INP:SYNC:ELEM3 U2",
+    ":INP:SCAL:STAT:ELEM1 1",
+    ":INP:SCAL:PT:ELEM1 2.0000",
+    ":INP:SCAL:CT:ELEM2 3.0000",
+    ":INP:SCAL:SFAC:ELEM3 1.5000",
+    ":INP:FILT:FREQ:ELEM1 100.0E+00",
+    ":MEAS:AVER:STAT 1",
+    ":MEAS:AVER:TYPE LIN",
+    ":MEAS:DM:MODE MEAN",
+    ":MEAS:SFOR MEAN",
+    ":MEAS:PHAS 360",
+    ":MEAS:FUNC1:STAT 1",
+    ":MEAS:FUNC1:NAME \"F1\"",
+    ":MEAS:EVEN1:STAT 1",
+    ":MEAS:EVEN1:NAME \"E1\"",
+    ":MEAS:EFF:ETA1 P1,P2",
+    ":INTEG:MODE CONT",
+    ":INTEG:ACAL 1",
+    ":HARM1:ORD 2,50",
+    ":HARM1:THD FUND",
+    ":HARM1:PLLS I1",
+    ":AOUT:NORM:MODE1 MAN",
+    ":AOUT:NORM:RATE1 1.000E+02,-1.000E+02",
+    ":DISP:WAVE:GRAT FRAM",
+    ":DISP:WAVE:INT LINE",
+    ":DISP:WAVE:FORM DUAL",
+    ":DISP:VECT:FORM DUAL",
+    ":DISP:TREN:FORM DUAL",
+    ":DISP:BAR:FORM DUAL",
+    ":MOT:SPE:SCAL 2.0000",
+    ":MOT:TORQ:SCAL 3.0000",
+    ":MOT:POLE 4",
+    ":MOT:EANG:STAT 1",
+    ":AUX1:SCAL 2.5000",
+    ":AUX2:AUTO 1",
+    ":AUX1:NAME \"AX\"",
+};
+
+// QXSim's instruments served from a thread of this process.
+class InProcessSim {
+ public:
+  ~InProcessSim() { stop(); }
+
+  // Two instruments on free ports; trafficLog empty: no log.
+  bool start(const QString& trafficLog) {
+    sim::Options options;
+    QString error;
+    const QStringList args = {QStringLiteral("/EQ:QX7306E"), QStringLiteral("/EQCOUNT:2"), QStringLiteral("/PORT:0"),
+                              QStringLiteral("/OPT:%1").arg(QLatin1String(kOptions))};
+    if (!sim::ParseCommandLine(args, &options, &error)) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return false;
+    }
+    options.server.password = sim::SimulatorPassword();
+    thread_.setEventDispatcher(new sim::EpollDispatcher);
+    anchor_ = new QObject;
+    anchor_->moveToThread(&thread_);
+    thread_.start();
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        anchor_,
+        [&] {
+          server_ = new sim::SimServer(anchor_);
+          if (!trafficLog.isEmpty() && !server_->trafficLog().openFile(trafficLog)) return;
+          ok = server_->start(options.server, &error);
+          for (const sim::ListenerAddress& l : server_->listeners()) ports_.append(l.port);
+        },
+        Qt::BlockingQueuedConnection);
+    if (!ok) std::fprintf(stderr, "QXSim: %s\n", qPrintable(error));
+    return ok && ports_.size() >= 2;
+  }
+  void stop() {
+    if (!thread_.isRunning()) return;
+    // The listeners go on their own thread; the bare anchor after it ended.
+    QMetaObject::invokeMethod(anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+    delete anchor_;
+  }
+  int port(int i) const { return ports_.value(i); }
+
+ private:
+  QThread thread_;
+  QObject* anchor_ = nullptr;
+  sim::SimServer* server_ = nullptr;
+  QList<int> ports_;
+};
+
+bool Connect(CEqQX7300& eq, int port) {
+  ConnectionSetting record;
+  record.ModelKind = 14;
+  record.WireKind = 1;
+  record.IP = kSimulatorIp;
+  record.Serial = QStringLiteral("Simulator");
+  record.SimPort = port;
+  return eq.EqConnect(record, false) == 0 && eq.Initialize(0) == 0;
+}
+
+// The instrument's queued errors, printed; their number.
+int ReportErrors(CEqQX7300& eq, const char* what) {
+  int n = 0;
+  QString reply;
+  while (eq.Query(eq.DeviceId, QStringLiteral(":STAT:ERR?"), reply) == 0 && !reply.startsWith(QLatin1Char('0'))) {
+    std::printf("%s: %s\n", what, qPrintable(reply));
+    if (++n == 50) break;
+  }
+  return n;
+}
+
+// The two instruments, registered as entries 0 and 1, the target reset.
+struct Pair {
+  CEqQX7300 source, target;
+  CConfigData cfg;
+
+  bool open(const InProcessSim& sim) {
+    if (!Connect(source, sim.port(kSource)) || !Connect(target, sim.port(kTarget))) return false;
+    for (const char* command : kSourceSettings) {
+      source.Set(source.DeviceId, QString::fromLatin1(command));
+      ReportErrors(source, command);
+    }
+    if (source.Load() != 0) return false;
+    cfg.EquipmentRegistry[kSource].Equipment = &source;
+    cfg.EquipmentRegistry[kTarget].Equipment = &target;
+    AppServices::Get().SetConfig(&cfg);
+    return resetTarget();
+  }
+  bool resetTarget() {
+    target.Set(target.DeviceId, QStringLiteral("*RST"));
+    return target.Load() == 0;
+  }
+  ~Pair() {
+    AppServices::Get().SetConfig(nullptr);
+    cfg.EquipmentRegistry.clear();  // the objects are this struct's
+    source.EqDisconnect(false);
+    target.EqDisconnect(false);
+  }
+};
+
+// Commands the simulator logged (lines "... > command").
+int LoggedCommands(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  int n = 0;
+  for (const QByteArray& line : f.readAll().split('\n')) n += line.contains("] ") && line.contains(" > ") ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  constexpr int kRepeats = 5;
+  constexpr int kRoundTrips = 500;
+
+  // The commands of one copy, counted where the traffic is logged (logging
+  // slows the simulator, so nothing is timed there).
+  int commands = 0;
+  {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("traffic.log"));
+    InProcessSim sim;
+    Pair pair;
+    if (!sim.start(log) || !pair.open(sim)) {
+      std::fprintf(stderr, "cannot reach the simulated instruments\n");
+      return 1;
+    }
+    const int before = LoggedCommands(log);
+    const int result = pair.source.CopyData(kTarget, -1);
+    commands = LoggedCommands(log) - before;
+    std::printf("CopyData(-1): result %d, %d commands\n", result, commands);
+    ReportErrors(pair.target, "target refused a copied setting");
+  }
+
+  InProcessSim sim;
+  Pair pair;
+  if (!sim.start(QString()) || !pair.open(sim)) {
+    std::fprintf(stderr, "cannot reach the simulated instruments\n");
+    return 1;
+  }
+  QElapsedTimer timer;
+  // The round trip of one stored-setting query, as the groups send them.
+  CEqQX7300& eq = pair.target;
+  QString reply;
+  const QString query = QStringLiteral(":INP:CFAC?");
+  for (int i = 0; i < 200; ++i) eq.Query(eq.DeviceId, query, reply);
+  double roundTrip = -1;
+  for (int r = 0; r < kRepeats; ++r) {
+    timer.restart();
+    for (int i = 0; i < kRoundTrips; ++i) eq.Query(eq.DeviceId, query, reply);
+    const double batch = double(timer.nsecsElapsed()) / kRoundTrips;
+    if (roundTrip < 0 || batch < roundTrip) roundTrip = batch;
+  }
+  std::printf("round trip of %s: %.1f us\n", qPrintable(query), roundTrip / 1000.0);
+
+  qint64 best = -1;
+  for (int r = 0; r < kRepeats; ++r) {
+    if (!pair.resetTarget()) {
+      std::fprintf(stderr, "the target did not reload\n");
+      return 1;
+    }
+    timer.restart();
+    pair.source.CopyData(kTarget, -1);
+    const qint64 t = timer.nsecsElapsed();
+    if (best < 0 || t < best) best = t;
+  }
+  if (commands == 0) {
+    std::printf("CopyData(-1): %.2f ms and no command: no group was applied, no ratio\n", double(best) / 1e6);
+    return 0;
+  }
+  const double ratio = double(best) / (commands * roundTrip);
+  std::printf("CopyData(-1): %d commands, %.2f ms, ratio to commands x round trip %.2f (target <= 1.5)\n", commands,
+              double(best) / 1e6, ratio);
+  return ratio > 1.5 ? 1 : 0;
+}
