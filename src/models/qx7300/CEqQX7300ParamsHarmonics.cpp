@@ -5,6 +5,7 @@
 #include "instrument/SettingRecords.h"
 #include "models/common/ParamChoice.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/ParamsFill.h"
 #include "models/qx7300/Wiring.h"
 
 namespace {
@@ -19,27 +20,16 @@ constexpr int kMaxOrderBit = 32768;
 constexpr int kThdBit = 131072;
 constexpr int kFftBit = 524288;
 
-bool Has(int mask, int field) { return (mask & FieldBit(field)) != 0; }
+using qx7300::params::FillTexts;
+using qx7300::params::Has;
 
 // The PLL sources of n elements: U1, I1, ... Un, In, then the external clock.
-QStringList PllTexts(int n) {
-  QStringList texts;
-  for (int e = 1; e <= n && e <= 6; ++e) texts << QStringLiteral("U%1").arg(e) << QStringLiteral("I%1").arg(e);
-  texts << QStringLiteral("Ext Clk");
-  return texts;
-}
+QStringList PllTexts(int n) { return qx7300::params::ElementSources(n) << QStringLiteral("Ext Clk"); }
 
 QStringList OrderTexts(int first, int last) {
   QStringList texts;
   for (int k = first; k <= last; ++k) texts << QString::number(k);
   return texts;
-}
-
-void FillTexts(ParamItem& item, const QStringList& texts, int current) {
-  item.kind = 2;
-  item.Clear();
-  for (const QString& t : texts) item.AddText(t);
-  item.current = current;
 }
 
 // An order's choice: the one written as the stored order, else the first.

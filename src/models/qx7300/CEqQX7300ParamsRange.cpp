@@ -3,6 +3,7 @@
 #include "models/common/ParamChoice.h"
 #include "models/common/RangeLookup.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/ParamsFill.h"
 #include "models/qx7300/RangeTables.h"
 #include "models/qx7300/Wiring.h"
 
@@ -16,22 +17,11 @@ constexpr double kRatioMax = 99999.9999;
 constexpr int kPartRanges = 2;
 constexpr int kPartScaling = 3;
 
-bool Has(int mask, int field) { return (mask & FieldBit(field)) != 0; }
+using qx7300::params::FirstReal;
+using qx7300::params::Has;
+using qx7300::params::PanelElement;
 
-// The element a per-element pair works on: 1 to the element count, else 0
-// (no element; a record of a larger instrument names elements this one lacks).
-int PanelElement(const CEquipment& eq, int element) {
-  return element >= 1 && element <= eq.GetElementNum(false) && element <= 6 ? element : 0;
-}
-
-void RealLimits(ParamItem& item, double value) {
-  item.kind = 7;
-  item.Clear();
-  item.AddRealRange(value, kRatioMin, kRatioMax);
-}
-
-// A value field's new value: its first entry, 0 when the list is empty.
-double FirstReal(const ParamItem& item) { return item.Count() > 0 ? item.GetRealValue() : 0.0; }
+void RealLimits(ParamItem& item, double value) { qx7300::params::FillReal(item, value, kRatioMin, kRatioMax); }
 
 }  // namespace
 

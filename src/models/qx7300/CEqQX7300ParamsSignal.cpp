@@ -12,6 +12,7 @@
 #include "models/common/ParamChoice.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/NumericSetupLayout.h"
+#include "models/qx7300/ParamsFill.h"
 #include "models/qx7300/Wiring.h"
 
 namespace {
@@ -29,11 +30,10 @@ constexpr int kTimeoutBit = 0x2;
 constexpr int kAutoRateIndex = 9;
 constexpr int kAutoWord = 256;
 
-bool Has(int mask, int field) { return (mask & FieldBit(field)) != 0; }
-
-int PanelElement(const CEquipment& eq, int element) {
-  return element >= 1 && element <= eq.GetElementNum(false) && element <= 6 ? element : 0;
-}
+using qx7300::params::FillReal;
+using qx7300::params::FillTexts;
+using qx7300::params::Has;
+using qx7300::params::PanelElement;
 
 QStringList RateTexts(bool withAuto) {
   QStringList texts = {QStringLiteral("50ms"), QStringLiteral("100ms"), QStringLiteral("200ms"),
@@ -52,10 +52,7 @@ const QStringList& TimeoutTexts() {
 // The synchronization sources of n elements: U1, I1, ... Un, In, then the
 // external clock and none.
 QStringList SyncSourceTexts(int n) {
-  QStringList texts;
-  for (int e = 1; e <= n && e <= 6; ++e) texts << QStringLiteral("U%1").arg(e) << QStringLiteral("I%1").arg(e);
-  texts << QStringLiteral("Ext Clk") << QStringLiteral("None");
-  return texts;
+  return qx7300::params::ElementSources(n) << QStringLiteral("Ext Clk") << QStringLiteral("None");
 }
 
 struct Labelled {
@@ -78,20 +75,7 @@ void FillLabelled(ParamItem& item, const Labelled (&choices)[N], int current) {
   item.current = current;
 }
 
-void FillTexts(ParamItem& item, const QStringList& texts, int current) {
-  item.kind = 2;
-  item.Clear();
-  for (const QString& t : texts) item.AddText(t);
-  item.current = current;
-}
-
 void FillOnOff(ParamItem& item, int current) { FillTexts(item, {QStringLiteral("OFF"), QStringLiteral("ON")}, current); }
-
-void FillReal(ParamItem& item, double value, double min, double max) {
-  item.kind = 7;
-  item.Clear();
-  item.AddRealRange(value, min, max);
-}
 
 // A line-filter choice's cut-off in kHz ("OFF" is 0).
 double CutOffOf(const QString& text) {

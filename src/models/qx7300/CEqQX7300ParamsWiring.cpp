@@ -5,6 +5,7 @@
 #include "instrument/SettingRecords.h"
 #include "models/common/ParamChoice.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/ParamsFill.h"
 #include "models/qx7300/Wiring.h"
 
 namespace {
@@ -47,7 +48,7 @@ int AvailableWiringFields(int n) {
   return bits;
 }
 
-bool Has(int mask, int field) { return (mask & FieldBit(field)) != 0; }
+using qx7300::params::Has;
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "GroupFixture.h"
@@ -32,6 +34,20 @@ class ParamsTest : public grouptest::GroupTest {
     inst.ReplyMatching(".*\\?", "0");
     inst.ReplyMatching(".*\\? \\d", "0");
   }
+  // The instrument keeps what it is sent: a query answers the value last
+  // set with the same command head (installed before any other script).
+  void Echo() {
+    inst.Handle([this](const std::string& cmd) -> std::optional<std::string> {
+      const std::size_t space = cmd.find(' ');
+      if (cmd.find('?') == std::string::npos && space != std::string::npos) {
+        kept_[cmd.substr(0, space)] = cmd.substr(space + 1);
+      } else if (!cmd.empty() && cmd.back() == '?') {
+        const auto it = kept_.find(cmd.substr(0, cmd.size() - 1));
+        if (it != kept_.end()) return it->second;
+      }
+      return std::nullopt;
+    });
+  }
   // The commands sent that are not queries.
   Commands Sets() const {
     Commands sets;
@@ -39,6 +55,9 @@ class ParamsTest : public grouptest::GroupTest {
       if (s.find('?') == std::string::npos) sets.push_back(s);
     return sets;
   }
+
+ private:
+  std::map<std::string, std::string> kept_;
 };
 
 inline QStringList Texts(const ParamItem& item) {

@@ -95,7 +95,7 @@ TEST_F(ParamsWiringTest, GetOffersTheSigmaUnitsTheElementCountAllows) {
       {1, "P1W2", Bits({2, 3, 5, 6, 8, 9, 10, 11}), {"---"}, {}, {"---"}, 0, 0},
       {2, "P3W3", Bits({5, 6, 8, 9, 11}), {"---", "1P3W", "3P3W"}, {"3P3W", "", ""}, {"Element1", "Element2"}, 2, 0},
       {4, "P1W2,P3W4", Bits({8, 9, 11}), all, {"3P4W", "", ""}, {"Element1", "Element2", "Element3", "Element4"}, 3, 1},
-      {6, "P1W3,P1W2,V3A3,P1W2", Bits({11}), all, {"1P3W", "3V3A", ""},
+      {6, "P1W3,P1W2,V3A3", Bits({11}), all, {"1P3W", "3V3A", ""},
        {"Element1", "Element2", "Element3", "Element4", "Element5", "Element6"}, 1, 0},
   };
   for (const Case& c : cases) {
@@ -249,7 +249,7 @@ TEST_F(ParamsWiringTest, SetStopsAtAFailedWiringAndRefusesAForeignIndependentVal
   EXPECT_EQ(eq.SetWiringParam(&r, 0, 0, 0), 1);
   EXPECT_EQ(Sets(), (Commands{":INP:WIR P1W3,P1W2,P1W2"}));
   EXPECT_EQ(eq.Input.Independent, 0);
-  EXPECT_EQ(Posts(), 1);
+  EXPECT_EQ(Reports(), 1);
 
   // An independent choice this panel does not offer is refused unsent.
   Wire(4, "P1W2,P1W2,P1W2,P1W2");
