@@ -584,6 +584,51 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   int CopyData(int targetRegistryIndex, int settingKey) override;
   static std::span<const copysteps::CopyStep> CopyTable();
   // ---- (Copy between instruments section end) ----
+  // ---- Panel pairs: wiring, range, signal, harmonics ----
+  // The setting panels' Get and Set operations of these groups. A Get reads
+  // what the groups hold (nothing is sent); a Set applies the record's
+  // selected fields that differ, each through its group's Save, and ends at
+  // the first failure with its result. A record may come from another
+  // instrument: lists that depend on the element count, the options or the
+  // edition are matched by choice text, a value this instrument does not
+  // offer is refused (logged, nothing sent, 1), and a field its own Get
+  // reports unavailable is skipped. An element above the element count
+  // acts as element 0.
+  int GetWiringParam(WiringParam* record, int element, int arg3, int arg4) override;
+  // 863 (no wiring of the table, or a chosen first element over different
+  // input modules), 864 (too few elements left), 8640 (already set: the
+  // wiring part ends, a selected independent setting is still applied).
+  int SetWiringParam(WiringParam* record, int element, int arg3, int arg4) override;
+  // The wiring table position of the wiring the record describes, or -863,
+  // -864, -8640 as above.
+  int makeWiringIndex(const WiringParam& record);
+  // Writes the sigma units of `wiringText` into the record's pattern and
+  // element choices and the sigma names (DeltaTexts).
+  void updateSigmaNames(WiringParam& record, const QString& wiringText);
+  // The display names of the wiring patterns of sigma units A, B and C
+  // ("1P3W", ...; empty where the unit is absent), read under the model's lock.
+  std::array<QString, 3> SigmaNames() const;
+  int GetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
+  int SetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
+  int GetScalingParam(ScalingParam* record, int element, int arg3, int arg4) override;
+  int SetScalingParam(ScalingParam* record, int element, int arg3, int arg4) override;
+  int GetFilterParam(FilterParam* record, int element, int arg3, int arg4) override;
+  int SetFilterParam(FilterParam* record, int element, int arg3, int arg4) override;
+  int GetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+  int SetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+  int GetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int SetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int GetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4) override;
+  int SetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4) override;
+  int GetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
+  // Field 2 initializes the instrument, reloads every group and gives the
+  // numeric items back.
+  int SetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
+  int GetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
+  int SetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
+  int GetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4) override;
+  int SetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4) override;
+  // ---- (Panel pairs: wiring, range, signal, harmonics section end) ----
 
  private:
   // The value-text list: harmonic-table position -> function of that
@@ -593,5 +638,5 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   std::mutex valueTextLock_;
   // The sigma and value-text operations build the wiring table on first use
   // from whatever thread asks; building and reading it are guarded.
-  std::mutex wiringLock_;
+  mutable std::mutex wiringLock_;
 };

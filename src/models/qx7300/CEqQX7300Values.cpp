@@ -147,7 +147,7 @@ ScalingReader CEqQX7300::ScalingOfElements() const {
 }
 
 QString CEqQX7300::GetValueFormat(float value, int function, int order) const {
-  return qx7300::GetValueFormat(value, function, order, MeasureCalc, DeltaTexts);
+  return qx7300::GetValueFormat(value, function, order, MeasureCalc, SigmaNames());
 }
 
 void CEqQX7300::GetOrderNameList(QStringList& out, bool withTotal) const {

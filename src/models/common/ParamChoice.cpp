@@ -1,0 +1,26 @@
+#include "models/common/ParamChoice.h"
+
+#include "base/AppLog.h"
+#include "instrument/ParamItem.h"
+
+namespace models {
+
+int FindChoiceByText(const ParamItem& item, const QString& text) {
+  for (int i = 0; i < item.Count(); ++i)
+    if (item.GetChoiceText(i) == text) return i;
+  return -1;
+}
+
+int FindChoiceByText(const ParamItem& item, const QStringList& own) {
+  if (item.current < 0 || item.current >= item.Count()) return -1;
+  return static_cast<int>(own.indexOf(item.GetChoiceText(item.current)));
+}
+
+int RefuseParameter(const char* className, const char* operation, const char* field, const QString& value) {
+  WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(operation),
+              QString::fromLatin1(operation) + QStringLiteral("::Parameter Error"),
+              QString::fromLatin1(field) + QLatin1Char('=') + value, LogError);
+  return 1;
+}
+
+}  // namespace models

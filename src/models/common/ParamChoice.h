@@ -1,0 +1,31 @@
+#pragma once
+
+// What the model objects' Set operations of the setting panels share when a
+// record may come from another instrument (the batch copy hands one model's
+// Get record to another model's Set): a list that depends on the element
+// count, the options or the edition is matched by the selected choice's
+// text in the target's own list, and a value the target does not offer is
+// refused before anything is sent.
+
+#include <QString>
+#include <QStringList>
+
+class ParamItem;
+
+namespace models {
+
+// The position of `text` among the choice texts of `item` (exact text);
+// -1 when no choice carries it.
+int FindChoiceByText(const ParamItem& item, const QString& text);
+
+// The position in `own` of the text of the record's selected choice; -1
+// when the record's `current` lies outside its own list or `own` does not
+// hold that text.
+int FindChoiceByText(const ParamItem& item, const QStringList& own);
+
+// Logs the refusal of a record value as `operation` + "::Parameter Error"
+// (an error line of class `className` naming the field and the value) and
+// answers 1, the result the Set operation ends with.
+int RefuseParameter(const char* className, const char* operation, const char* field, const QString& value);
+
+}  // namespace models

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the QX7300's panel pairs share when they fill and read a record.
+
+#include <QString>
+#include <QStringList>
+
+#include "instrument/CEquipment.h"
+#include "instrument/ParamItem.h"
+
+namespace qx7300::params {
+
+// Field n (from 1) is selected by the mask.
+inline bool Has(int mask, int field) { return (mask & (1 << field)) != 0; }
+
+// The element a per-element pair works on: 1 to the element count, else 0
+// (no element: a record of a larger instrument names elements this one lacks).
+inline int PanelElement(const CEquipment& eq, int element) {
+  return element >= 1 && element <= eq.GetElementNum(false) && element <= 6 ? element : 0;
+}
+
+// A selection list of the texts, `current` selected.
+inline void FillTexts(ParamItem& item, const QStringList& texts, int current) {
+  item.kind = 2;
+  item.Clear();
+  for (const QString& t : texts) item.AddText(t);
+  item.current = current;
+}
+
+// A real value with its limits.
+inline void FillReal(ParamItem& item, double value, double min, double max) {
+  item.kind = 7;
+  item.Clear();
+  item.AddRealRange(value, min, max);
+}
+
+// A value field's new value: its first entry, 0 when the list is empty.
+inline double FirstReal(const ParamItem& item) { return item.Count() > 0 ? item.GetRealValue() : 0.0; }
+
+// The signal sources of n elements: "U1", "I1", ... "Un", "In".
+inline QStringList ElementSources(int n) {
+  QStringList texts;
+  for (int e = 1; e <= n && e <= 6; ++e) texts << QStringLiteral("U%1").arg(e) << QStringLiteral("I%1").arg(e);
+  return texts;
+}
+
+}  // namespace qx7300::params
