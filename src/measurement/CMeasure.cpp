@@ -265,6 +265,11 @@ CMeasureData CMeasure::GetLatestData() const {
   return MeasureDataStore.empty() ? CMeasureData() : MeasureDataStore.back();
 }
 
+std::uint64_t CMeasure::NewestTimeMs() const {
+  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  return MeasureDataStore.empty() ? 0 : TimeToMilliseconds(MeasureDataStore.back().time);
+}
+
 bool CMeasure::NewestValues(std::vector<float>& values) const {
   std::lock_guard lock(Lock(measurelock::kMeasureData));
   if (MeasureDataStore.empty()) return false;

@@ -123,6 +123,9 @@ class CMeasure {
   int GetDataCount() const;
   // A copy of the newest snapshot; empty when none.
   CMeasureData GetLatestData() const;
+  // The newest snapshot's time in milliseconds (TimeToMilliseconds); 0
+  // when the store is empty.
+  std::uint64_t NewestTimeMs() const;
   // The values of the newest snapshot; false when the store is empty.
   bool NewestValues(std::vector<float>& values) const;
   std::vector<CMeasureData> GetWaveStore() const;
