@@ -10,6 +10,7 @@
 
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
+#include "framework/Messages.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
