@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "framework/ui/Frames.h"
+#include "measurement/MeasureFrame.h"
 
 // The main window as the application object sees it: the view manager, the
 // language reset and the application's look at mouse presses ask these of
@@ -47,4 +48,8 @@ class ViewManagerFrame : public fw::MDIFrameWnd {
   // Setting mode: the setting window's tab control sees a mouse press that
   // goes elsewhere (it hides a popped-out page).
   virtual void HideSettingPage(fw::MSG* msg) { (void)msg; }
+
+  // Empties the measured data of the four measurement controllers (flag 1:
+  // their input queues only), as before a measurement or a new connection.
+  void ClearMeasureData(int flag) { MeasureFrame::Get().ClearMeasureData(flag); }
 };
