@@ -39,6 +39,7 @@
 #include "measurement/CMeasureDataThread.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureHooks.h"
+#include "measurement/ValueText.h"
 #include "panes/CAboutDlg.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
@@ -108,6 +109,8 @@ CPelmoraApp::CPelmoraApp() {
   // The models and the store read the measurement controllers' layouts
   // and newest snapshots; the engine's threads mark themselves here.
   InstallMeasurementHooks(ConfigData);
+  // The instruments' base value text is the views' width-5 text.
+  InstallValueTextFormatter();
   MeasureFrame::Get().SetThreadRunFlags(&ThreadRunFlags);
   // The instrument side reads the connection records through the registry.
   SetCommSettingReader([](CEquipment&, ConnectionSetting* record, bool read) {
@@ -137,6 +140,7 @@ CPelmoraApp::~CPelmoraApp() {
   }
   if (AppServices::Get().Config() == &ConfigData) {
     RemoveMeasurementHooks(ConfigData);
+    InstallValueTextFormatter(false);
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
     AppServices::Get().SetConfig(nullptr);
   }
