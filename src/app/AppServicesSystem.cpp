@@ -24,6 +24,7 @@
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"
+#include "measurement/CMeasureDataThread.h"
 
 namespace {
 
@@ -143,12 +144,31 @@ double CPelmoraApp::GetAppVersion(const QString& path) {
   return fw::atof(text.mid(at + 8));
 }
 
-// The measurement engine's threads: until that engine exists there is no
-// thread to start or stop.
+// The auto-range thread comes with its part of the engine: until then
+// there is no thread to start or stop.
 void CPelmoraApp::StartAutoRange(int, fw::Wnd*) {}
 void CPelmoraApp::RefreshAutoRange() {}
 void CPelmoraApp::StopAutoRange(int) {}
-void CPelmoraApp::StopMeasureDataThread() {}
+
+void CPelmoraApp::StartMeasureDataThread() {
+  if (MeasureDataThread) return;
+  MeasureDataThread = std::make_unique<CMeasureDataThread>();
+  MeasureDataThread->Start();
+}
+
+void CPelmoraApp::StopMeasureDataThread() {
+  std::erase_if(lingeringDataThreads_, [](const std::unique_ptr<CMeasureDataThread>& t) { return t->WaitForEnd(0); });
+  if (!MeasureDataThread) return;
+  MeasureDataThread->RequestStop();
+  if (MeasureDataThread->WaitForEnd(MeasureDataThreadStopWaitMs)) {
+    MeasureDataThread.reset();
+    return;
+  }
+  // Never deleted under the running thread: kept until it has ended.
+  WriteAppLog(QString(), kClass, QStringLiteral("StopMeasureDataThread"), QStringLiteral("Time Out"),
+              QStringLiteral("CMeasureDataThread"), LogError);
+  lingeringDataThreads_.push_back(std::move(MeasureDataThread));
+}
 void CPelmoraApp::StartCpuCheckThread() {}
 void CPelmoraApp::StopCpuCheckThread() {}
 

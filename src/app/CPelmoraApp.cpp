@@ -36,6 +36,10 @@
 #include "framework/ui/MessageBox.h"
 #include "instrument/SearchSettings.h"
 #include "measurement/CCPUCheckThread.h"
+#include "measurement/CMeasureDataThread.h"
+#include "measurement/MeasureFrame.h"
+#include "measurement/MeasureHooks.h"
+#include "measurement/ValueText.h"
 #include "panes/CAboutDlg.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
@@ -102,6 +106,12 @@ CPelmoraApp::CPelmoraApp() {
   AppServices::Get().SetConfig(&ConfigData);
   ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment; };
   ConfigData.AppHooks.AnalyzeEquipment = [this] { return AnalyzeEquipment; };
+  // The models and the store read the measurement controllers' layouts
+  // and newest snapshots; the engine's threads mark themselves here.
+  InstallMeasurementHooks(ConfigData);
+  // The instruments' base value text is the views' width-5 text.
+  InstallValueTextFormatter();
+  MeasureFrame::Get().SetThreadRunFlags(&ThreadRunFlags);
   // The instrument side reads the connection records through the registry.
   SetCommSettingReader([](CEquipment&, ConnectionSetting* record, bool read) {
     return ConnectRegistry::AccessCommSetting(record, read);
@@ -110,6 +120,11 @@ CPelmoraApp::CPelmoraApp() {
 
 CPelmoraApp::~CPelmoraApp() {
   stopHelpThread();
+  StopMeasureDataThread();
+  // A data thread that never ended is let go rather than deleted under it.
+  if (MeasureDataThread) (void)MeasureDataThread.release();
+  for (auto& t : lingeringDataThreads_)
+    if (!t->WaitForEnd(0)) (void)t.release();
   endSimulator();
   // The documents go before the frames they live in.
   for (auto& tpl : templates_) tpl.reset();
@@ -123,7 +138,12 @@ CPelmoraApp::~CPelmoraApp() {
     SetCommSettingReader(nullptr);
     ReleaseCurrent();
   }
-  if (AppServices::Get().Config() == &ConfigData) AppServices::Get().SetConfig(nullptr);
+  if (AppServices::Get().Config() == &ConfigData) {
+    RemoveMeasurementHooks(ConfigData);
+    InstallValueTextFormatter(false);
+    MeasureFrame::Get().SetThreadRunFlags(nullptr);
+    AppServices::Get().SetConfig(nullptr);
+  }
 }
 
 CPelmoraApp* CPelmoraApp::Get() { return dynamic_cast<CPelmoraApp*>(CAppInterface::Get()); }

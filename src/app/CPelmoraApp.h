@@ -18,6 +18,7 @@
 #include "framework/ui/UiTypes.h"
 
 class CCommandLineInfoEx;
+class CMeasureDataThread;
 class ViewManagerFrame;
 struct ConnectionSetting;
 struct HostIpInfo;
@@ -160,7 +161,12 @@ class CPelmoraApp : public CAppInterface {
   void StartAutoRange(int user, fw::Wnd* window);
   void RefreshAutoRange();
   void StopAutoRange(int user) override;
+  // Stops the measure mode's data thread: the stop request, then a wait of
+  // at most MeasureDataThreadStopWaitMs; a thread still running then is
+  // logged and its object kept until it has ended.
   void StopMeasureDataThread();
+  // Starts it when it does not run (entering the measure mode).
+  void StartMeasureDataThread();
   void StartCpuCheckThread();
   void StopCpuCheckThread() override;
   // QueryUpdateRate of every registered model object.
@@ -204,6 +210,11 @@ class CPelmoraApp : public CAppInterface {
   // The command line the simulator was started with (for the log and the
   // tests): program and arguments.
   QStringList SimulatorCommandLine;
+
+  // The measure mode's data thread (null when not running), and how long a
+  // stop waits for it.
+  std::unique_ptr<CMeasureDataThread> MeasureDataThread;
+  fw::DWORD MeasureDataThreadStopWaitMs = 60000;
 
   // One bit per running worker thread.
   std::atomic<unsigned> ThreadRunFlags{0};
@@ -251,6 +262,8 @@ class CPelmoraApp : public CAppInterface {
   std::unique_ptr<ViewManagerFrame> frameWithoutWindow_;
   std::unique_ptr<fw::DocTemplate> templates_[TemplateCount];
   std::unique_ptr<fw::WorkerThread> helpThread_;
+  // Data threads whose stop timed out, kept until they have ended.
+  std::vector<std::unique_ptr<CMeasureDataThread>> lingeringDataThreads_;
   // resourceTextMap_: application texts by id, rebuilt by ResetLanguage and
   // read from any thread.
   mutable std::mutex textMutex_;

@@ -202,6 +202,13 @@ class CEquipment {
   // temporary object; whoever registers the object sets it. The data layout
   // read by GetDataOffset is that index's.
   int RegistryIndex = -1;
+  // The measurement engine's numbering of this instrument's updates: the
+  // update counter and the data number stored for the waveform (16-bit,
+  // 0xFFFF wraps to 0) and the count of prime reads; zeroed when a
+  // measurement lays out its data.
+  std::atomic<int> UpdateCounter{0};
+  std::atomic<int> UpdateCounter2{0};
+  std::atomic<int> StoredDataNumber{0};
 
  protected:
   // The last command sent, then the last reply received.

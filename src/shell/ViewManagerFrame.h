@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "framework/ui/Frames.h"
+#include "measurement/MeasureFrame.h"
 
 // The main window as the application object sees it: the view manager, the
 // language reset and the application's look at mouse presses ask these of
@@ -49,6 +50,7 @@ class ViewManagerFrame : public fw::MDIFrameWnd {
   virtual void HideSettingPage(fw::MSG* msg) { (void)msg; }
   // The connect pane's lock of the mode steps (m_CursorFlag).
   virtual void SetCursorFlag(bool on) { (void)on; }
-  // ClearMeasureData(value) on the four measurement controllers.
-  virtual void ClearMeasureData(int value) { (void)value; }
+  // Empties the measured data of the four measurement controllers (flag 1:
+  // their input queues only), as before a measurement or a new connection.
+  virtual void ClearMeasureData(int flag) { MeasureFrame::Get().ClearMeasureData(flag); }
 };

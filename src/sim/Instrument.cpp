@@ -7,6 +7,7 @@
 #endif
 
 #include "sim/Numbers.h"
+#include "sim/UpdateClock.h"
 
 namespace sim {
 namespace {
@@ -43,7 +44,6 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   for (const QByteArray& spec : config.faults) faults_.arm(spec, 0);
   installCommonCommands();
   if (profile_->install) profile_->install(*this);
-  clock_.start();
   updateWake_.setSingleShot(true);
   updateWake_.setTimerType(Qt::PreciseTimer);
   connect(&updateWake_, &QTimer::timeout, this, [this] {
@@ -53,28 +53,67 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   setUpdatePeriod(config.updateMs);
 }
 
-// The update event comes at the end of every period since the period was
-// set. It is worked out when the register is looked at rather than by a
-// timer, so an instrument nobody waits on never wakes the simulator.
+// The update event comes at every tick of the process update clock for the
+// instrument's period. It is worked out when the register or the counter is
+// looked at rather than by a timer, so an instrument nobody waits on never
+// wakes the simulator.
 void Instrument::syncUpdate() {
-  const qint64 periods = (clock_.elapsed() - updateStart_) / updateMs_;
-  if (periods == updatePeriods_) return;
-  updatePeriods_ = periods;
-  if (filters_[1] != 3) eesr_ |= 1u;  // NEV: the update event is never registered
+  const qint64 tick = UpdateClock::instance().tick(updateMs_);
+  if (tick <= lastTick_) return;
+  const qint64 n = tick - lastTick_;
+  lastTick_ = tick;
+  takeUpdates(n);
+}
+
+// n updates happen: withheld ones change nothing; the others step the
+// counter, and the ready bit comes unless each of them was told to skip it.
+void Instrument::takeUpdates(qint64 n) {
+  if (withheld_ < 0) return;
+  const qint64 held = qMin(n, withheld_);
+  withheld_ -= held;
+  n -= held;
+  if (n <= 0) return;
+  updates_ += n;
+  const qint64 skipped = qMin(n, skipReady_);
+  skipReady_ -= skipped;
+  if (n > skipped && filters_[1] != 3) eesr_ |= 1u;  // NEV: the update event is never registered
+  if (updateBitsCount_ > 0) {
+    eesr_ |= updateBits_;
+    updateBitsCount_ = qMax<qint64>(0, updateBitsCount_ - n);
+  }
+}
+
+qint64 Instrument::updateCount() {
+  syncUpdate();
+  return updates_;
+}
+
+void Instrument::advanceUpdates(qint64 ms) {
+  syncUpdate();
+  if (ms < 0) {
+    advanceRestMs_ = 0;
+    return;
+  }
+  advanceRestMs_ += ms;
+  const qint64 n = advanceRestMs_ / updateMs_;
+  advanceRestMs_ %= updateMs_;
+  if (n > 0) {
+    takeUpdates(n);
+    emit eventRaised();
+  }
 }
 
 void Instrument::setUpdatePeriod(int ms) {
   syncUpdate();
   updateMs_ = qBound(10, ms, 600000);
-  updateStart_ = clock_.elapsed();
-  updatePeriods_ = 0;
+  lastTick_ = UpdateClock::instance().tick(updateMs_);
+  advanceRestMs_ = 0;
   if (updateWake_.isActive()) wakeAtNextUpdate();
 }
 
 void Instrument::wakeAtNextUpdate() {
   syncUpdate();
-  const qint64 next = updateStart_ + (updatePeriods_ + 1) * updateMs_;
-  updateWake_.start(int(qMax<qint64>(0, next - clock_.elapsed())));
+  updateWake_.start(int(UpdateClock::instance().msUntil(updateMs_, lastTick_ + 1)));
 }
 
 quint32 Instrument::eventRegister() {
@@ -421,6 +460,53 @@ void Instrument::installCommonCommands() {
           c.instrument.setUpdatePeriod(int(ms));
         },
         [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updatePeriod())); });
+  // Injected update faults. Each acts on the coming updates of the
+  // instrument's clock (the tick still passes for the other instruments).
+  t.add("SIM:UPD:EVEN",
+        [=](CommandContext& c) {
+          qint64 bits = 0, count = 1;
+          if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+          if (c.cmd.args.size() > 2 || !ParseInteger(c.cmd.args[0], 0, 65535, &bits) ||
+              (c.cmd.args.size() == 2 && !ParseInteger(c.cmd.args[1], 0, 1000000, &count)))
+            return bad(c);
+          c.instrument.syncUpdate();
+          c.instrument.updateBits_ = quint32(bits);
+          c.instrument.updateBitsCount_ = bits ? count : 0;
+        },
+        [](CommandContext& c) {
+          const Instrument& i = c.instrument;
+          c.replyRaw(QByteArray::number(i.updateBitsCount_ ? i.updateBits_ : 0) + ',' +
+                     QByteArray::number(i.updateBitsCount_));
+        });
+  t.add("SIM:UPD:SKIP",
+        [=](CommandContext& c) {
+          QByteArray a = "1";
+          qint64 n = 0;
+          if (!c.cmd.args.isEmpty() && !arg(c, &a)) return;
+          if (!ParseInteger(a, 0, 1000000, &n)) return bad(c);
+          c.instrument.syncUpdate();
+          c.instrument.skipReady_ = n;
+        },
+        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.skipReady_)); });
+  t.add("SIM:UPD:WITH",
+        [=](CommandContext& c) {
+          QByteArray a = "1";
+          if (!c.cmd.args.isEmpty() && !arg(c, &a)) return;
+          const QByteArray word = a.trimmed().toUpper();
+          qint64 n = 0;
+          if (word == "ON")
+            n = -1;
+          else if (word != "OFF" && !ParseInteger(a, 0, 1000000, &n))
+            return bad(c);
+          c.instrument.syncUpdate();
+          c.instrument.withheld_ = n;
+        },
+        [](CommandContext& c) {
+          const qint64 n = c.instrument.withheld_;
+          c.replyRaw(n < 0 ? QByteArray("ON") : QByteArray::number(n));
+        });
+  t.add("SIM:UPD:COUN", nullptr,
+        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updateCount())); });
   t.add("SIM:BLOC", nullptr, [=](CommandContext& c) {
     qint64 n = 0;
     if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");

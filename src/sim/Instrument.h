@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include "sim/CommandTable.h"
@@ -95,6 +94,13 @@ class Instrument : public QObject {
   const QByteArray& chosenSerial() const { return serial_; }
   // A session waits for an event: eventRaised comes with the next update.
   void wakeAtNextUpdate();
+  // Updates so far: the number the instrument's update counter word is
+  // built from. It steps at the same tick as the ready bit (bit 0 of the
+  // extended event register) is set.
+  qint64 updateCount();
+  // The instrument's own clock moved on by ms (a test hook of the model):
+  // the updates of that time happen now; a move back happens none.
+  void advanceUpdates(qint64 ms);
 
  signals:
   // The extended event register gained bits (sessions waiting on
@@ -147,11 +153,20 @@ class Instrument : public QObject {
   CommandTable modelCommands_;
   QList<std::function<void()>> resetHooks_;
   Faults faults_;
-  QElapsedTimer clock_;
+  void takeUpdates(qint64 n);
+
   int updateMs_ = 500;
-  qint64 updateStart_ = 0;    // when the period was set (clock_)
-  qint64 updatePeriods_ = 0;  // periods ended since then, as last seen
-  QTimer updateWake_;         // only while a session waits
+  qint64 lastTick_ = 0;        // tick of the process update clock last seen
+  qint64 updates_ = 0;         // updates so far
+  qint64 advanceRestMs_ = 0;   // part of a period the instrument clock moved on
+  // Injected by simulator commands: updates that do not happen (-1: until
+  // released), updates that come without the ready bit, and bits raised
+  // together with the next updates' ready bit.
+  qint64 withheld_ = 0;
+  qint64 skipReady_ = 0;
+  quint32 updateBits_ = 0;
+  qint64 updateBitsCount_ = 0;
+  QTimer updateWake_;  // only while a session waits
 };
 
 }  // namespace sim

@@ -38,6 +38,8 @@ constexpr const char* kMnemonics[] = {
     "MHOLd",       "PHASe",     "POLE",       "PRANge",     "PULSe",      "QMODe",
     "RTIMe",       "SFORmula",  "SQFormula",  "SRATe",      "SSPeed",     "STRing",
     "TIME",        "TIMer",     "TYPE",       "UDEF",       "UPPer",      "WPTYpe",
+    // Injected update faults.
+    "SKIP",        "WITHhold",
 };
 
 struct Table {

@@ -103,28 +103,11 @@ struct Data {
   explicit Data(Model& model) : m(model) {}
 
   Model& m;
-  qint64 updates = 0;  // updates up to epochMs
-  qint64 epochMs = 0;
-  int periodMs = 0;
   std::optional<Moment> numericHold, waveHold;
 
-  // One step per update period on the instrument clock, so a test that
-  // moves the clock moves the counter. A new period counts from its set.
-  qint64 update() {
-    const qint64 now = m.clockMilliseconds();
-    const int period = qMax(1, m.instrument.updatePeriod());
-    if (now < epochMs) epochMs = now;  // the clock was set back
-    if (periodMs > 0) {
-      const qint64 steps = (now - epochMs) / periodMs;
-      updates += steps;
-      epochMs += steps * periodMs;
-    }
-    if (period != periodMs) {
-      periodMs = period;
-      epochMs = now;
-    }
-    return updates;
-  }
+  // The instrument's updates so far: the counter word steps at the tick
+  // that sets the ready bit.
+  qint64 update() { return m.instrument.updateCount(); }
 
   Moment now() {
     Moment x;

@@ -74,6 +74,11 @@ Model::Model(Instrument& inst) : instrument(inst) {
 
 qint64 Model::clockSeconds() const { return clockBase_ + clockRun_.elapsed() / 1000; }
 
+void Model::advanceClock(qint64 seconds) {
+  clockBase_ += seconds;
+  instrument.advanceUpdates(seconds * 1000);
+}
+
 void Model::setClock(qint64 seconds) {
   clockBase_ = seconds;
   clockRun_.start();

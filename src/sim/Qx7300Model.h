@@ -112,10 +112,9 @@ class Model {
   // real time; tests set or advance it. "*RST" leaves it.
   qint64 clockSeconds() const;
   void setClock(qint64 seconds);
-  // Moves the clock on without losing the part of a second it has run.
-  void advanceClock(qint64 seconds) { clockBase_ += seconds; }
-  // The same clock in milliseconds (the update counter steps on it).
-  qint64 clockMilliseconds() const { return clockBase_ * 1000 + clockRun_.elapsed(); }
+  // Moves the clock on without losing the part of a second it has run; the
+  // updates of that time happen at once.
+  void advanceClock(qint64 seconds);
 
   // The integration of an element (1-based) now; the integration commands
   // provide it.

@@ -178,6 +178,42 @@ int FakeEquipment::GetFunctionIndex218() const { return Answered("GetFunctionInd
 int FakeEquipment::GetFunctionIndex219() const { return Answered("GetFunctionIndex219", CEquipment::GetFunctionIndex219()); }
 int FakeEquipment::GetFunctionIndex220() const { return Answered("GetFunctionIndex220", CEquipment::GetFunctionIndex220()); }
 
+bool FakeEquipment::IsMeasureSyncEnable() const {
+  return Answered("IsMeasureSyncEnable", CEquipment::IsMeasureSyncEnable()) != 0;
+}
+bool FakeEquipment::IsMeasureSyncStore() const {
+  return Answered("IsMeasureSyncStore", CEquipment::IsMeasureSyncStore()) != 0;
+}
+bool FakeEquipment::IsMotorEnable() const { return Answered("IsMotorEnable", CEquipment::IsMotorEnable()) != 0; }
+bool FakeEquipment::IsMotorEnable2() const { return Answered("IsMotorEnable2", CEquipment::IsMotorEnable2()) != 0; }
+bool FakeEquipment::IsAuxEnable() const { return Answered("IsAuxEnable", CEquipment::IsAuxEnable()) != 0; }
+bool FakeEquipment::IsMotorAuxChannel() const {
+  return Answered("IsMotorAuxChannel", CEquipment::IsMotorAuxChannel()) != 0;
+}
+bool FakeEquipment::IsMotorAuxChannel2() const {
+  return Answered("IsMotorAuxChannel2", CEquipment::IsMotorAuxChannel2()) != 0;
+}
+bool FakeEquipment::IsUpdateRateAuto() const { return Answered("IsUpdateRateAuto", CEquipment::IsUpdateRateAuto()) != 0; }
+bool FakeEquipment::IsOption326() const { return Answered("IsOption326", CEquipment::IsOption326()) != 0; }
+bool FakeEquipment::IsCapability20() const { return Answered("IsCapability20", CEquipment::IsCapability20()) != 0; }
+int FakeEquipment::GetFunctionIndex313() const { return Answered("GetFunctionIndex313", CEquipment::GetFunctionIndex313()); }
+int FakeEquipment::GetFunctionIndex314() const { return Answered("GetFunctionIndex314", CEquipment::GetFunctionIndex314()); }
+int FakeEquipment::GetMeasureStep() const { return Answered("GetMeasureStep", CEquipment::GetMeasureStep()); }
+int FakeEquipment::GetUpdateRateClass() const { return Answered("GetUpdateRateClass", CEquipment::GetUpdateRateClass()); }
+int FakeEquipment::GetWaveDataSize() const { return Answered("GetWaveDataSize", CEquipment::GetWaveDataSize()); }
+int FakeEquipment::GetTraceDataSize(int trace) const {
+  return Answered("GetTraceDataSize", CEquipment::GetTraceDataSize(trace), trace);
+}
+int FakeEquipment::GetTraceValue(int trace) const {
+  return Answered("GetTraceValue", CEquipment::GetTraceValue(trace), trace);
+}
+int FakeEquipment::GetDataSize(int step, int traceSize, int rateClass) const {
+  return Answered("GetDataSize", CEquipment::GetDataSize(step, traceSize, rateClass), traceSize);
+}
+int FakeEquipment::SetListNumber() {
+  return Act(QStringLiteral("SetListNumber"), QString(), [&] { return CEquipment::SetListNumber(); });
+}
+
 void FakeEquipment::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
   std::lock_guard lock(mutex_);
   rows.insert(rows.end(), voltageRows_.begin(), voltageRows_.end());

@@ -216,6 +216,27 @@ class FakeEquipment : public CEquipment {
                                   bool external) const override;
   void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
 
+  // ---- What the measurement engine asks (queries; SetListNumber is an action) ----
+  bool IsMeasureSyncEnable() const override;
+  bool IsMeasureSyncStore() const override;
+  bool IsMotorEnable() const override;
+  bool IsMotorEnable2() const override;
+  bool IsAuxEnable() const override;
+  bool IsMotorAuxChannel() const override;
+  bool IsMotorAuxChannel2() const override;
+  bool IsUpdateRateAuto() const override;
+  bool IsOption326() const override;
+  bool IsCapability20() const override;
+  int GetFunctionIndex313() const override;
+  int GetFunctionIndex314() const override;
+  int GetMeasureStep() const override;
+  int GetUpdateRateClass() const override;
+  int GetWaveDataSize() const override;
+  int GetTraceDataSize(int trace) const override;
+  int GetTraceValue(int trace) const override;
+  int GetDataSize(int step, int traceSize, int rateClass) const override;
+  int SetListNumber() override;
+
  protected:
   // Logs "op args", then throws or answers what was scripted, else base().
   int Act(const QString& op, const QString& args, const std::function<int()>& base);

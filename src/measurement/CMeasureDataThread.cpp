@@ -1,0 +1,353 @@
+#include "measurement/CMeasureDataThread.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "core/ViewManager.h"
+#include "framework/Messages.h"
+#include "framework/WindowHandles.h"
+#include "framework/WorkerThread.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentEntry.h"
+#include "measurement/CMeasure.h"
+#include "measurement/MeasureViewSlots.h"
+
+namespace {
+
+constexpr fw::DWORD kPauseMs = 5;
+constexpr fw::DWORD kSignalEveryMs = 10;
+constexpr fw::DWORD kDefaultCloseWaitMs = 10000;
+constexpr int kSingleUpdate = 3;
+
+std::atomic<fw::DWORD>& CloseWait() {
+  static std::atomic<fw::DWORD> wait{kDefaultCloseWaitMs};
+  return wait;
+}
+
+void Log(const QString& method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QStringLiteral("CMeasureDataThread"), method, description, details, level);
+}
+
+int RegisteredCount() {
+  CConfigData* config = AppServices::Get().Config();
+  return config ? std::min(config->GetEquipmentCount(), MeasureFrame::kControllers) : 0;
+}
+
+// The icon of a measure view's frame: on time and late.
+struct SlotIcons {
+  int onTime;
+  int late;
+};
+constexpr SlotIcons kIcons[6] = {{0, 0}, {201, 559}, {202, 560}, {203, 561}, {204, 558}, {457, 562}};
+
+unsigned IntervalOf(const DisplayIntervals& d, int slot) {
+  switch (slot) {
+    case 0: return d.Numeric;
+    case 1: return d.Other[0];
+    case 2: return d.Other[1];
+    case 3: return d.Trend;
+    case 4: return d.Other[2];
+    case 5: return d.Other[3];
+    default: return 0;
+  }
+}
+
+bool SameRange(const RangeGroup& a, const RangeGroup& b) {
+  return a.FieldMask == b.FieldMask && a.CurrentAuto == b.CurrentAuto && a.CurrentSensor == b.CurrentSensor &&
+         a.CurrentRange == b.CurrentRange && a.VoltageAuto == b.VoltageAuto && a.VoltageRange == b.VoltageRange &&
+         a.CurrentRangeText == b.CurrentRangeText && a.VoltageRangeText == b.VoltageRangeText &&
+         a.CurrentUnitCode == b.CurrentUnitCode && a.VoltageUnitCode == b.VoltageUnitCode &&
+         a.ElementNumber == b.ElementNumber;
+}
+
+}  // namespace
+
+void CMeasureDataThread::SetCloseWait(fw::DWORD ms) { CloseWait() = ms; }
+
+CMeasureDataThread::CMeasureDataThread() {
+  std::atomic<unsigned>& flags = MeasureFrame::Get().ThreadRunFlags();
+  if (flags.fetch_or(kRunFlag) & kRunFlag)
+    Log(QStringLiteral("Thread"), QStringLiteral("Thread Multiple Start"), QString(), LogError);
+}
+
+CMeasureDataThread::~CMeasureDataThread() {
+  worker_.reset();
+  MeasureFrame::Get().ThreadRunFlags().fetch_and(~kRunFlag);
+}
+
+bool CMeasureDataThread::Start() {
+  if (worker_) return false;
+  worker_ = std::make_unique<fw::WorkerThread>(QStringLiteral("CMeasureDataThread"));
+  return worker_->Start([this](fw::WorkerControl& control) { Run(control); });
+}
+
+void CMeasureDataThread::RequestStop() {
+  if (worker_) worker_->RequestStop();
+}
+
+bool CMeasureDataThread::WaitForEnd(fw::DWORD ms) { return !worker_ || worker_->Join(ms); }
+
+void CMeasureDataThread::pause(fw::DWORD ms) {
+  if (control_) {
+    control_->SleepOrStop(ms);
+  } else {
+    fw::Event never;
+    never.Wait(ms);
+  }
+}
+
+void CMeasureDataThread::Run(fw::WorkerControl& control) {
+  control_ = &control;
+  Log(QStringLiteral("Run"), QStringLiteral("Thread Start"), QString(), LogDebug);
+  previousRange_ = RangeGroup{};
+  currentRange_ = RangeGroup{};
+  firstCpuAdjust_ = true;
+  numericW_ = waveW_ = 0;
+  numericL_ = waveL_ = 0;
+  while (!control.StopRequested()) {
+    std::deque<CMeasureMessage> batch;
+    if (!IsMeasureMessageQueueEmpty()) batch = TakeMeasureMessages();
+    if (!batch.empty()) ProcessBatch(std::move(batch));
+    control.SleepOrStop(kPauseMs);
+  }
+  Log(QStringLiteral("Run"), QStringLiteral("Thread End"), QString(), LogDebug);
+  control_ = nullptr;
+}
+
+void CMeasureDataThread::AdaptDisplayIntervals(DisplayIntervals& d, int n, const DisplayRateSettings& s,
+                                               unsigned updateIntervalMs, bool cpuCheckEnabled, bool cpuLoadOk,
+                                               bool& firstCpuAdjust) {
+  const long long minimum = s.MeasureMinDispRate;
+  const long long maximum = s.MeasureMaxDispRate;
+  auto shorter = [&](unsigned& v) {
+    v = static_cast<unsigned>(std::max(minimum, static_cast<long long>(v) - s.MeasureDispRateStrideUp));
+  };
+  auto longer = [&](unsigned& v) {
+    v = static_cast<unsigned>(std::min(maximum, static_cast<long long>(v) + s.MeasureDispRateStrideDown));
+  };
+  auto all = [&](long long v) {
+    const unsigned u = static_cast<unsigned>(std::max(0LL, v));
+    d.Numeric = d.Trend = u;
+    for (unsigned& o : d.Other) o = u;
+  };
+  if (n < s.MeasureStoreRangeBottom) {
+    if (d.Trend >= d.Numeric && d.Trend >= d.Other[0]) {
+      shorter(d.Trend);
+    } else if (d.Numeric > d.Trend && d.Numeric >= d.Other[0]) {
+      shorter(d.Numeric);
+    } else {
+      for (unsigned& o : d.Other) shorter(o);
+    }
+    if (static_cast<long long>(updateIntervalMs) < s.CpuDispAdjustRate) {
+      const long long pinned = std::min(maximum, static_cast<long long>(s.CpuMaxDispRate));
+      if (!cpuCheckEnabled) {
+        all(pinned);
+      } else if (!cpuLoadOk) {
+        all(pinned);
+        firstCpuAdjust = false;
+      } else if (!firstCpuAdjust) {
+        all(minimum);
+        firstCpuAdjust = true;
+      }
+    }
+  } else if (n > s.MeasureStoreRangeTop) {
+    if (d.Other[0] <= d.Numeric && d.Other[0] <= d.Trend) {
+      for (unsigned& o : d.Other) longer(o);
+    } else if (d.Other[0] <= d.Numeric) {
+      longer(d.Trend);
+    } else if (d.Numeric > d.Trend) {
+      longer(d.Trend);
+    } else {
+      longer(d.Numeric);
+    }
+  }
+}
+
+void CMeasureDataThread::ProcessBatch(std::deque<CMeasureMessage> batch) {
+  const int n = static_cast<int>(batch.size());
+  if (n < 1) return;
+  CConfigData* config = AppServices::Get().Config();
+  const DisplayRateSettings rates = config ? config->DisplayRateSetting : DisplayRateSettings{};
+  MeasureFrame& frame = MeasureFrame::Get();
+  {
+    DisplayIntervals d = frame.Intervals();
+    CAppInterface* app = CAppInterface::Get();
+    AdaptDisplayIntervals(d, n, rates, AppState::Get().MeasureUpdateInterval.load(),
+                          app ? app->CpuCheckEnabled.load() : true, app ? app->CpuLoadAccepted.load() : true,
+                          firstCpuAdjust_);
+    frame.SetIntervals(d);
+    Log(QStringLiteral("Run"), QStringLiteral("Message Size = "), QString::asprintf("%d", n), LogDebug);
+    Log(QStringLiteral("Run"), QStringLiteral("Display Rate ---> "),
+        QString::asprintf("Trend = %u, Numeric = %u, Other = %u", d.Trend, d.Numeric, d.Other[0]), LogDebug);
+  }
+  for (const CMeasureMessage& m : batch) {
+    switch (static_cast<fw::UINT>(m.code)) {
+      case fw::WM_MEASURE_END: {
+        if (AppState::Get().MeasureState.load() != kSingleUpdate) {
+          for (auto& due : frame.NextDue) due = 0;
+          updateMeasureDataToView(numericW_, numericL_);
+          updateMeasureWaveToView(waveW_, waveL_);
+          numericW_ = waveW_ = 0;
+          numericL_ = waveL_ = 0;
+        }
+        ClearMeasureMessages();
+        if (const fw::HWND main = AppState::Get().MainWindow.load())
+          fw::PostMessage(main, fw::WM_MEASURE_END, m.wParam, m.lParam);
+        previousRange_.FieldMask = 0;
+        currentRange_.FieldMask = 0;
+        // The rest of the batch belongs to the run that ended.
+        return;
+      }
+      case fw::WM_MEASURE_WAVE:
+        if (m.lParam != 0) {
+          updateMeasureWaveToView(m.wParam, m.lParam);
+        } else {
+          convertMeasureDataAll(m.code, false);
+          updateMeasureWaveToView(m.wParam, 0);
+          waveW_ = m.wParam;
+          waveL_ = 0;
+        }
+        break;
+      case fw::WM_MEASURE_ERROR:
+      case fw::WM_MEASURE_FAIL:
+      case fw::WM_EQUIPMENT_EXCEPTION:
+      case fw::WM_MEASURE_WARNING: break;
+      case fw::WM_CLOSE_MEASURE_VIEW: closeMeasureView(static_cast<int>(m.wParam)); break;
+      default: {
+        const bool changed = rangeChanged();
+        convertMeasureDataAll(m.code, changed);
+        updateMeasureDataToView(m.wParam, m.lParam);
+        numericW_ = m.wParam;
+        numericL_ = m.lParam;
+        break;
+      }
+    }
+    pause(kPauseMs);
+  }
+}
+
+bool CMeasureDataThread::rangeChanged() {
+  MeasureFrame& frame = MeasureFrame::Get();
+  const int equipment = frame.MeasureBarEquipment.load();
+  EquipmentEntry entry;
+  CConfigData* config = AppServices::Get().Config();
+  if (!config || !config->GetEquipmentEntry(equipment - 1, entry) || !entry.Equipment) return true;
+  currentRange_ = RangeGroup{};
+  currentRange_.FieldMask = 0xFFFF;
+  currentRange_.ElementNumber = frame.MeasureBarElement.load();
+  entry.Equipment->GetRange(&currentRange_);
+  const bool changed = !SameRange(currentRange_, previousRange_);
+  previousRange_ = currentRange_;
+  return changed;
+}
+
+void CMeasureDataThread::convertMeasureDataAll(int code, bool rangeChanged) {
+  const int count = RegisteredCount();
+  for (int k = 0; k < count; ++k)
+    if (CMeasure* m = MeasureFrame::Get().Measure(k)) m->ConvertMeasureData(code, rangeChanged);
+}
+
+void CMeasureDataThread::updateMeasureDataToView(fw::WPARAM wParam, fw::LPARAM lParam) {
+  CConfigData* config = AppServices::Get().Config();
+  const DisplayRateSettings rates = config ? config->DisplayRateSetting : DisplayRateSettings{};
+  const bool displayOut = config && config->DebugSetting.DisplayOut == 1;
+  MeasureFrame& frame = MeasureFrame::Get();
+  const DisplayIntervals d = frame.Intervals();
+  const bool harmonicsAll = AllEquipmentsSupportHarmonics();
+  const bool noVector = NoEquipmentSupportsVector();
+  const std::uint64_t t = frame.Measure(0)->NewestTimeMs();
+  MeasureViewSlots& views = MeasureViewSlots::Get();
+  const MeasureFrame::Services services = frame.GetServices();
+  auto icon = [&](int slot, int id) {
+    if (!displayOut || !services.SetViewIcon) return;
+    auto set = services.SetViewIcon;
+    RunOnUiThread([set, slot, id] { set(slot, id); });
+  };
+  for (int slot = 0; slot <= 5; ++slot) {
+    if ((slot == 1 || slot == 4 || slot == 5) && !harmonicsAll) continue;
+    if (slot == 5 && noVector) continue;
+    if (!views.Exists(slot)) continue;
+    const unsigned interval = IntervalOf(d, slot);
+    std::atomic<std::uint64_t>& nextDue = frame.NextDue[static_cast<std::size_t>(slot)];
+    const bool due = t + static_cast<std::uint64_t>(static_cast<std::int64_t>(rates.MeasureNextMargin)) >=
+                     nextDue.load();
+    if (due) nextDue = t + interval;
+    const bool late = static_cast<long long>(rates.MeasureMinDispRate) < static_cast<long long>(interval);
+    const SlotIcons& ids = kIcons[slot];
+    switch (slot) {
+      case 0:
+        views.Post(0, fw::WM_MEASURE_ELAPSED, wParam, lParam);
+        if (due) {
+          frame.NumericDisplayState = 0;
+          views.Wake(0);
+        } else if (displayOut) {
+          frame.NumericDisplayState = late ? 2 : 0;
+        }
+        break;
+      case 3:
+        if (due) {
+          icon(slot, ids.onTime);
+          views.Post(3, fw::WM_VIEW_UPDATE, wParam, lParam);
+        } else {
+          icon(slot, late ? ids.late : ids.onTime);
+          views.Post(3, fw::WM_TREND_UPDATE, wParam, lParam);
+        }
+        break;
+      default:
+        if (due) {
+          icon(slot, ids.onTime);
+          views.Wake(slot);
+        } else {
+          icon(slot, late ? ids.late : ids.onTime);
+        }
+        break;
+    }
+  }
+}
+
+void CMeasureDataThread::updateMeasureWaveToView(fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (NoEquipmentSupportsWave()) return;
+  MeasureViewSlots& views = MeasureViewSlots::Get();
+  if (!views.Exists(6)) return;
+  if (lParam == 0) {
+    Log(QStringLiteral("updateMeasureWaveToView"), QStringLiteral("Draw"), QString(), LogDebug);
+    views.Wake(6);
+  } else {
+    Log(QStringLiteral("updateMeasureWaveToView"), QStringLiteral("Icon"), QString(), LogDebug);
+    views.Post(6, fw::WM_VIEW_UPDATE, wParam, lParam);
+  }
+}
+
+void CMeasureDataThread::closeMeasureView(int slot) {
+  std::optional<MeasureViewSlot> entry = MeasureViewSlots::Get().Take(slot);
+  if (!entry) return;
+  for (MeasureViewThread& t : entry->threads) {
+    if (!t.thread || !t.event) continue;
+    Log(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("Start"), LogDebug);
+    if (t.runFlag) *t.runFlag = false;
+    const fw::DWORD bound = CloseWait().load();
+    fw::DWORD waited = 0;
+    bool ended = false;
+    while (true) {
+      t.event->Set();
+      if ((ended = t.thread->Join(kSignalEveryMs))) break;
+      waited += kSignalEveryMs;
+      if (waited >= bound) break;
+    }
+    if (!ended) {
+      // The thread ignores its run flag: it keeps its objects until it ends.
+      Log(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("Time Out"), LogError);
+      MeasureViewSlots::Get().KeepRunning(t);
+    }
+    Log(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("End"), LogDebug);
+  }
+  entry.reset();
+  if (auto close = MeasureFrame::Get().GetServices().CloseModeViews)
+    RunOnUiThread([close, slot] { close(AppModeMeasure, slot); });
+  if (slot >= 0 && slot < MeasureFrame::kViewSlots) MeasureFrame::Get().ClosePending[static_cast<std::size_t>(slot)] = false;
+}

@@ -1,0 +1,30 @@
+#include "sim/UpdateClock.h"
+
+#include <QtGlobal>
+
+namespace sim {
+
+UpdateClock& UpdateClock::instance() {
+  static UpdateClock clock;
+  return clock;
+}
+
+UpdateClock::UpdateClock() { clock_.start(); }
+
+qint64 UpdateClock::anchor(int periodMs) {
+  auto it = anchors_.find(periodMs);
+  if (it == anchors_.end()) it = anchors_.insert(periodMs, clock_.elapsed());
+  return *it;
+}
+
+qint64 UpdateClock::tick(int periodMs) {
+  const int p = qMax(1, periodMs);
+  return (clock_.elapsed() - anchor(p)) / p;
+}
+
+qint64 UpdateClock::msUntil(int periodMs, qint64 tick) {
+  const int p = qMax(1, periodMs);
+  return qMax<qint64>(0, anchor(p) + tick * p - clock_.elapsed());
+}
+
+}  // namespace sim

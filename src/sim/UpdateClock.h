@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+
+// The one update clock of the process. Every instrument counts its updates
+// as ticks of this clock, and the ticks of one period fall at the same
+// instants for every instrument at that period: instruments that measure at
+// the same rate update together, so a client that waits for the first
+// instrument's ready bit and then reads the others finds each of them one
+// update further. The phase of a period is fixed when the first instrument
+// of the process takes that period; an instrument that takes it later joins
+// that phase. Used on the simulator's one event-loop thread only.
+namespace sim {
+
+class UpdateClock {
+ public:
+  static UpdateClock& instance();
+
+  // Periods of periodMs that have ended since the period's phase began.
+  qint64 tick(int periodMs);
+  // Milliseconds from now until tick number `tick` of periodMs begins (0 when
+  // it has begun).
+  qint64 msUntil(int periodMs, qint64 tick);
+
+ private:
+  UpdateClock();
+  qint64 anchor(int periodMs);
+
+  QElapsedTimer clock_;
+  QHash<int, qint64> anchors_;  // period -> when its first tick was counted from
+};
+
+}  // namespace sim
