@@ -7,15 +7,14 @@
 // path; EquipmentToFile under 100 ms.
 // Run from the build folder: bench/bench_qx7300_transfer.
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -105,14 +104,10 @@ int main(int argc, char** argv) {
   auto* eq = dynamic_cast<CEqQX7300*>(cfg.EquipmentRegistry.at(0).Equipment);
   const QString file = dir.filePath(QStringLiteral("qx7306e.cfg"));
   eq->EquipmentToFile(0, file);
-  // A settings file the user loads was saved earlier: one just written is
-  // read again in whole on every key, in case it is rewritten within the
-  // same second.
-  {
-    QFile f(file);
-    f.open(QIODevice::ReadWrite);
-    f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
-  }
+  // A settings file the user loads was saved earlier: one written within
+  // the last two seconds is read again in whole on every key, in case it
+  // is rewritten within its timestamp's granularity.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
   // A setup block one byte short sends the next load or file down the
   // command path, as an instrument that cannot give its block would.
   auto blockFails = [&] { eq->Set(eq->DeviceId, QStringLiteral(":SIM:FAUL TRUNC,1")); };
