@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -26,27 +25,13 @@ SimProcess::~SimProcess() {
 }
 
 bool SimProcess::start(const QStringList& args, int timeoutMs) {
-  const QDeadlineTimer deadline(timeoutMs);
-  for (;;) {
-    if (startOnce(args, deadline)) return true;
-    if (process_.state() != QProcess::NotRunning) return false;
-    const QByteArray err = process_.readAllStandardError();
-    if (!err.contains("already in use") || deadline.remainingTime() < 300) {
-      earlyErrors_ = err;
-      return false;
-    }
-    listeners_.clear();
-    QThread::msleep(200);
-  }
-}
-
-bool SimProcess::startOnce(const QStringList& args, const QDeadlineTimer& deadline) {
   process_.setProgram(testenv::binDir() + QStringLiteral("/QXSim"));
   process_.setArguments(args);
   process_.setProcessChannelMode(QProcess::SeparateChannels);
   process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_.start();
-  if (!process_.waitForStarted(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) return false;
+  if (!process_.waitForStarted(timeoutMs)) return false;
+  const QDeadlineTimer deadline(timeoutMs);
   for (;;) {
     while (process_.canReadLine()) {
       const QByteArray line = process_.readLine().trimmed();
@@ -60,20 +45,12 @@ bool SimProcess::startOnce(const QStringList& args, const QDeadlineTimer& deadli
         listeners_.push_back({QString::fromLatin1(where.left(colon)), where.mid(colon + 1).toInt()});
       }
     }
-    if (deadline.hasExpired()) return false;
-    if (process_.state() == QProcess::NotRunning) {
-      process_.waitForFinished(0);
-      return false;
-    }
+    if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return false;
     process_.waitForReadyRead(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
   }
 }
 
-QString SimProcess::errors() {
-  const QByteArray err = earlyErrors_ + process_.readAllStandardError();
-  earlyErrors_.clear();
-  return QString::fromUtf8(err);
-}
+QString SimProcess::errors() { return QString::fromUtf8(process_.readAllStandardError()); }
 
 int SimProcess::simPort(int i) const {
   int n = 0;
