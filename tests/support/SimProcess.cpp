@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -25,13 +26,27 @@ SimProcess::~SimProcess() {
 }
 
 bool SimProcess::start(const QStringList& args, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    if (startOnce(args, deadline)) return true;
+    if (process_.state() != QProcess::NotRunning) return false;
+    // Peeked, not read: a caller may read the refusal itself.
+    process_.setReadChannel(QProcess::StandardError);
+    const QByteArray err = process_.peek(1 << 16);
+    process_.setReadChannel(QProcess::StandardOutput);
+    if (!err.contains("already in use") || deadline.remainingTime() < 300) return false;
+    listeners_.clear();
+    QThread::msleep(200);
+  }
+}
+
+bool SimProcess::startOnce(const QStringList& args, const QDeadlineTimer& deadline) {
   process_.setProgram(testenv::binDir() + QStringLiteral("/QXSim"));
   process_.setArguments(args);
   process_.setProcessChannelMode(QProcess::SeparateChannels);
   process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_.start();
-  if (!process_.waitForStarted(timeoutMs)) return false;
-  const QDeadlineTimer deadline(timeoutMs);
+  if (!process_.waitForStarted(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) return false;
   for (;;) {
     while (process_.canReadLine()) {
       const QByteArray line = process_.readLine().trimmed();
@@ -45,7 +60,11 @@ bool SimProcess::start(const QStringList& args, int timeoutMs) {
         listeners_.push_back({QString::fromLatin1(where.left(colon)), where.mid(colon + 1).toInt()});
       }
     }
-    if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return false;
+    if (deadline.hasExpired()) return false;
+    if (process_.state() == QProcess::NotRunning) {
+      process_.waitForFinished(0);
+      return false;
+    }
     process_.waitForReadyRead(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
   }
 }

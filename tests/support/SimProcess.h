@@ -5,6 +5,7 @@
 // leaves what follows unread. A test process that dies takes its simulator
 // along; the destructor ends one that still runs (SIGTERM, then SIGKILL).
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ class SimProcess {
 
   // Starts it with exactly these arguments (without /PORT: it serves on the
   // fixed ports 50001 and up); true once it printed READY within timeoutMs.
+  // A fixed port that another socket holds for the moment (an outgoing
+  // connection's local port can land on it) is tried again until the
+  // time-out.
   bool start(const QStringList& args, int timeoutMs = 15000);
 
   bool ready() const { return ready_; }
@@ -48,6 +52,7 @@ class SimProcess {
   QProcess& process() { return process_; }
 
  private:
+  bool startOnce(const QStringList& args, const QDeadlineTimer& deadline);
   QProcess process_;
   bool ready_ = false;
   std::vector<Listener> listeners_;
