@@ -1,6 +1,7 @@
 #include "framework/Profile.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include "framework/IniCache.h"
 
@@ -8,9 +9,17 @@ namespace fw {
 
 namespace {
 
+// The versions pinned by this thread's ProfileReadScopes, by cache key.
+thread_local QHash<QString, std::shared_ptr<const ini::Document>> pinned;
+
 std::shared_ptr<const ini::Document> currentDocument(const QString& file) {
+  const QString key = ini::CacheKey(file);
+  if (!pinned.isEmpty()) {
+    const auto it = pinned.constFind(key);
+    if (it != pinned.constEnd()) return it.value();
+  }
   SingleLock lock(ini::EngineLock());
-  return ini::CurrentDocument(ini::CacheKey(file));
+  return ini::CurrentDocument(key);
 }
 
 std::optional<QString> readValue(const QString& section, const QString& key, const QString& file) {
@@ -117,26 +126,44 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
   const QByteArray bytes = doc->Serialize();
   ini::FileStamp stamp;
   if (!ini::ReplaceFile(target, bytes, false, &stamp)) return false;
+  if (const auto it = pinned.find(cacheKey); it != pinned.end()) it.value() = doc;
   ini::Remember(cacheKey, std::move(doc), bytes, stamp);
   return true;
 }
 
+ProfileReadScope::ProfileReadScope(const QString& file) : key_(ini::CacheKey(file)) {
+  // An inner scope of a file already pinned keeps the outer scope's version.
+  if (key_.isEmpty() || pinned.contains(key_)) {
+    key_.clear();
+    return;
+  }
+  std::shared_ptr<const ini::Document> doc;
+  {
+    SingleLock lock(ini::EngineLock());
+    doc = ini::CurrentDocument(key_);
+  }
+  pinned.insert(key_, std::move(doc));
+}
+
+ProfileReadScope::~ProfileReadScope() {
+  if (!key_.isEmpty()) pinned.remove(key_);
+}
+
 QStringList GetPrivateProfileSectionNames(const QString& file) {
-  SingleLock lock(ini::EngineLock());
-  return ini::CurrentDocument(ini::CacheKey(file))->SectionNames();
+  return currentDocument(file)->SectionNames();
 }
 
 QStringList GetPrivateProfileKeyNames(const QString& section, const QString& file) {
   QStringList keys;
-  SingleLock lock(ini::EngineLock());
-  for (const auto& [k, v] : ini::CurrentDocument(ini::CacheKey(file))->Entries(section)) keys.append(k);
+  const auto doc = currentDocument(file);
+  for (const auto& [k, v] : doc->Entries(section)) keys.append(k);
   return keys;
 }
 
 QStringList GetPrivateProfileSection(const QString& section, const QString& file) {
   QStringList lines;
-  SingleLock lock(ini::EngineLock());
-  for (const auto& [k, v] : ini::CurrentDocument(ini::CacheKey(file))->Entries(section))
+  const auto doc = currentDocument(file);
+  for (const auto& [k, v] : doc->Entries(section))
     lines.append(k + QLatin1Char('=') + v);
   return lines;
 }

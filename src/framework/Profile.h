@@ -85,6 +85,24 @@ class ProfileSnapshot {
   std::shared_ptr<const ini::Document> doc_;
 };
 
+// Pins one version of a file for the reads this thread makes while the
+// scope lives: every profile function above reads that file from the version
+// current when the scope began, without confirming it again on each call. A
+// transfer of a whole settings file reads hundreds of keys; the file is
+// checked once instead of once per key. A write this thread makes to the
+// file within the scope pins the file as that write left it; changes from
+// elsewhere are not seen. An inner scope of the same file changes nothing.
+class ProfileReadScope {
+ public:
+  explicit ProfileReadScope(const QString& file);
+  ~ProfileReadScope();
+  ProfileReadScope(const ProfileReadScope&) = delete;
+  ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+
+ private:
+  QString key_;  // empty when this scope pinned nothing
+};
+
 // The names of the sections, in file order, each once.
 QStringList GetPrivateProfileSectionNames(const QString& file);
 // The keys of the section, in file order, each once.

@@ -333,6 +333,33 @@ TEST(Profile, SeesEveryChangeMadeBehindItsBack) {
   EXPECT_EQ(fw::GetPrivateProfileString("S", "k", "<def>", file), "<def>");
 }
 
+TEST(Profile, AReadScopePinsOneVersionForThisThreadOnly) {
+  const QString file = path("pin.ini");
+  put(file, "[S]\r\nk=1\r\nj=1\r\n");
+  {
+    const fw::ProfileReadScope pin(file);
+    put(file, "[S]\r\nk=2\r\nj=2\r\n[T]\r\n");
+    EXPECT_EQ(fw::GetPrivateProfileString("S", "k", "", file), "1");
+    EXPECT_EQ(fw::GetPrivateProfileSectionNames(file), QStringList{"S"});
+    // Another thread reads the file as it is on disk.
+    QString other;
+    std::thread([&] { other = fw::GetPrivateProfileString("S", "k", "", file); }).join();
+    EXPECT_EQ(other, "2");
+    {
+      const fw::ProfileReadScope inner(file);
+      EXPECT_EQ(fw::GetPrivateProfileString("S", "k", "", file), "1");
+    }
+    EXPECT_EQ(fw::GetPrivateProfileString("S", "k", "", file), "1");
+    // This thread's own write is made to the file as it is on disk and is
+    // read back at once.
+    ASSERT_TRUE(fw::WritePrivateProfileString("S", QString("j"), QString("3"), file));
+    EXPECT_EQ(fw::GetPrivateProfileString("S", "j", "", file), "3");
+    EXPECT_EQ(fw::GetPrivateProfileString("S", "k", "", file), "2");
+  }
+  EXPECT_EQ(fw::GetPrivateProfileString("S", "j", "", file), "3");
+  EXPECT_EQ(fw::GetPrivateProfileString("S", "k", "", file), "2");
+}
+
 TEST(Profile, AnotherProcessSeesAWriteAtOnceAndViceVersa) {
   const QString file = path("p.ini");
   for (const char* v : {"first", "second"}) {

@@ -218,6 +218,8 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
     return false;
   }
   if (!IntegrationAllowsLoad(*this)) return false;
+  // The transfer reads every key of the file; the file is confirmed once.
+  const fw::ProfileReadScope pinFile(file);
   bool sent = true;
   try {
     const QString versionSection = SectionName("EQVERSION", fileIndex + 1);
