@@ -497,8 +497,8 @@ void CAssistantConnect::loadRowsFromFile(const QString& file) {
   for (int key = 0; key < kMaxEquipments; ++key) {
     ConnectionSetting record;
     if (!cfg->GetEquipmentInfo(key, record)) continue;
-    if (ReadEqModel(key + 1, path).isEmpty() || ReadEqOption(key + 1, path).isEmpty() ||
-        ReadEqSerial(key + 1, path).isEmpty())
+    // The readers take the instrument index: key 0 is EQVERSION1.
+    if (ReadEqModel(key, path).isEmpty() || ReadEqOption(key, path).isEmpty() || ReadEqSerial(key, path).isEmpty())
       continue;
     rows_.push_back(record);
   }

@@ -40,7 +40,7 @@ constexpr fw::UINT kOwnerTimerMs = 100;
 const fw::DlgTemplate& CWaitSearch::Template() { return kWaitSearch394; }
 
 CWaitSearch::CWaitSearch(fw::Wnd* parent, const QString& text, bool showAbort, bool byMask)
-    : fw::Dialog(394, parent), parent_(parent), text_(text), showAbort_(showAbort), byMask_(byMask) {
+    : fw::Dialog(kWaitSearch394, parent), parent_(parent), text_(text), showAbort_(showAbort), byMask_(byMask) {
   MapCommand(1754, fw::BN_CLICKED, &CWaitSearch::OnAbort);
 }
 
@@ -73,7 +73,7 @@ bool CWaitSearch::OnInitDialog() {
     searching_ = true;
     const fw::HWND self = GetSafeHwnd();
     if (!worker_.Start([this, self] {
-          runSearch();
+          runSearch(self);
           searching_ = false;
           fw::PostMessage(self, fw::WM_WAIT_END, 0, 0);
         })) {
@@ -90,7 +90,7 @@ bool CWaitSearch::OnInitDialog() {
   return true;
 }
 
-void CWaitSearch::runSearch() {
+void CWaitSearch::runSearch(fw::HWND window) {
   AppState& state = AppState::Get();
   state.SearchCancelRequested = false;
   try {
@@ -99,7 +99,7 @@ void CWaitSearch::runSearch() {
       for (int i = 0; i < 4; ++i) {
         if (!(SearchParams.InterfaceMask & (1u << i))) continue;
         std::vector<ConnectionSetting> found;
-        scratch.SearchEquipmentManual(found, i, SearchParams, GetSafeHwnd());
+        scratch.SearchEquipmentManual(found, i, SearchParams, window);
         Results.insert(Results.end(), found.begin(), found.end());
         if (state.SearchCancelRequested.exchange(false)) break;
       }

@@ -59,7 +59,8 @@ class CWaitSearch : public fw::Dialog {
   CDlgWaitThread* OwnerThread = nullptr;
 
  private:
-  void runSearch();
+  // On the worker; window is the dialog's handle, taken before it started.
+  void runSearch(fw::HWND window);
   void stopAnimation();
   // Ends the dialog once nothing runs any more.
   void finish();

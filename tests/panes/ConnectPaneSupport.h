@@ -19,6 +19,7 @@
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Dialog.h"
@@ -112,6 +113,10 @@ class PaneFixture {
   explicit PaneFixture(int searchOption = 0) {
     ClearModelDrivers();
     RegisterQX7300Driver();
+    // The USB search looks into empty device trees of the test, never the
+    // machine's own.
+    BlkSetDeviceRoots(testenv::makeDir(QStringLiteral("sys")).toUtf8().constData(),
+                      testenv::makeDir(QStringLiteral("dev")).toUtf8().constData());
     cfg.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
     cfg.Settings.SearchOption = searchOption;
     AppServices::Get().SetConfig(&cfg);
@@ -136,6 +141,7 @@ class PaneFixture {
     AppServices::Get().SetConfig(nullptr);
     AppServices::Get().SetProgressSink(nullptr);
     AppState::Get().SetSettingsFilePath(QString());
+    BlkSetDeviceRoots(nullptr, nullptr);
     ClearModelDrivers();
   }
 

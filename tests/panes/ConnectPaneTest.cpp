@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ConnectPaneSupport.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "framework/ui/ProgressCtrl.h"
+#include "models/qx7300/CEqQX7300.h"
 #include "support/SimProcess.h"
 
 using namespace panetest;
@@ -11,6 +15,16 @@ using namespace panetest;
 namespace {
 
 constexpr int kOnline = 1023;
+
+// A QX7300E whose loading of the settings always had to repair one.
+class RepairingQX7300 : public CEqQX7300 {
+ public:
+  int Load() override {
+    const int result = CEqQX7300::Load();
+    SetLoadFlag(1);
+    return result;
+  }
+};
 
 }  // namespace
 
@@ -147,4 +161,43 @@ TEST(ConnectPane, ReEnteringRestoresRowsTicksAndSort) {
   EXPECT_FALSE(again.List().GetCheck(1));
   EXPECT_EQ(again.SortStates()[0], 1);
   EXPECT_EQ(again.List().GetSortMark(0), fw::HDF_SORTUP);
+}
+
+// While the instrument answers slowly the connect bar stands over the
+// diagram; a load that repaired a setting warns once after the connect.
+TEST(ConnectPane, ShowsTheBarWhileConnectingAndWarnsOnceOfARepairedLoad) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7300E"), QStringLiteral("/BIND:127.23.0.2"),
+                           QStringLiteral("/FAULT:DELAY,100,40")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  PaneFixture f;
+  RegisterModelDriver(14, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<RepairingQX7300>(); });
+  std::vector<QString> boxes;
+  SetMessageBoxHandler([&boxes](const QString& text, const QString&, fw::UINT flags, fw::Wnd*) {
+    boxes.push_back(text);
+    EXPECT_TRUE(flags & fw::MB_ICONWARNING);
+    return fw::IDOK;
+  });
+  ConnectionSetting row = NetRow("QX7300E", 14, 0x7F170002, "NET0001");
+  row.Enable = true;
+  CAssistantConnect::NewConnectionRows = {row};
+  f.app.ConnectInterface = 1;
+  CAssistantConnect& pane = f.Open();
+  f.Click(kOnline);
+  // The bar of registry key 0 is control 100 of the diagram.
+  ASSERT_TRUE(PumpUntil([&] { return pane.Graph().GetDlgItem(100) != nullptr; }, 30000));
+  PumpUntil([&] {
+    auto* bar = dynamic_cast<fw::ProgressCtrl*>(pane.Graph().GetDlgItem(100));
+    return !bar || bar->GetPos() > 0;
+  }, 5000);
+  EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-connecting")));
+  ASSERT_TRUE(f.WaitIdle());
+  ASSERT_TRUE(pane.Online());
+  EXPECT_EQ(pane.Graph().GetDlgItem(100), nullptr) << "the bar goes with the connect";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], GetLangText(17, 1038));
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Online connection error.")));
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_FALSE(pane.Online());
+  EXPECT_EQ(boxes.size(), 1u) << "a disconnect does not warn";
 }

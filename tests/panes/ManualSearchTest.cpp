@@ -7,6 +7,8 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/HostIp.h"
 #include "panes/CEquipmentManualSearch.h"
+#include "panes/CEquipmentSearchResult.h"
+#include "support/SimProcess.h"
 
 using namespace panetest;
 
@@ -132,4 +134,38 @@ TEST(ManualSearch, ReturnIsIgnoredAndCloseReturns8) {
   EXPECT_EQ(dialog.DoModal(), 8);
   EXPECT_EQ(dialog.Params.Gpib.Direct[0], 7u);
   EXPECT_TRUE(f.app.messages.empty());
+}
+
+// A direct loopback address of the dialog finds the instrument there; the
+// result dialog lists it and its tick comes back as the chosen row.
+TEST(ManualSearch, ADirectAddressFindsItsInstrument) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.3.5")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  SerialApp f;
+  CEquipmentManualSearch dialog;
+  dialog.Params = Params(2, 0xFFFu & ~0x80u);
+  std::vector<int> shown;
+  QStringList listed;
+  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+    shown.push_back(d.GetTemplateId());
+    if (d.GetTemplateId() == 396) {
+      EXPECT_TRUE(SaveScreenshot(d, QStringLiteral("manual-search")));
+      dynamic_cast<fw::Button*>(d.GetDlgItem(1025))->Click();
+      return std::nullopt;
+    }
+    if (d.GetTemplateId() != 395) return std::nullopt;  // the wait dialog
+    auto& result = static_cast<CEquipmentSearchResult&>(d);
+    for (int i = 0; i < result.List().GetItemCount(); ++i) listed << result.List().GetItemText(i, 1);
+    if (result.List().GetItemCount() > 0) ClickCheckBox(result.List(), 0);
+    result.OnOK();
+    return std::nullopt;
+  });
+  EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+  EXPECT_EQ(shown, (std::vector<int>{396, 394, 395}));
+  ASSERT_EQ(listed.size(), 1) << listed.join(' ').toStdString();
+  EXPECT_TRUE(listed[0].startsWith(QStringLiteral("NET0001"))) << listed[0].toStdString();
+  ASSERT_EQ(dialog.ResultRows.size(), 1u);
+  EXPECT_TRUE(dialog.ResultRows[0].selected);
+  EXPECT_EQ(dialog.ResultRows[0].setting.IP, kNet | 5);
+  EXPECT_EQ(dialog.ResultRows[0].setting.Serial, QStringLiteral("NET0001"));
 }

@@ -119,6 +119,7 @@ TEST(SearchResult, RemoteButtonPutsTheInstrumentInRemoteUntilTheDialogCloses) {
       if (list.RowOfItem(i) == 1) ClickCell(list, i, 4);
     EXPECT_EQ(r.Rows[1].remote, 1);
     EXPECT_EQ(watch.query(":COMM:REM?"), "1");
+    EXPECT_TRUE(SaveScreenshot(r, QStringLiteral("search-result-remote")));
     return fw::IDCANCEL;
   });
   EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);

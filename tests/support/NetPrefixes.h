@@ -32,6 +32,10 @@ inline constexpr const char* kSearchPrefixes[] = {
     "127.22.200",
     // The connect pane's manual search dialog (tests/panes).
     "127.23.3",
+    // The connect pane's search on entry (tests/panes_fixedports).
+    "127.23.1",
+    // The connect pane's conditions: instruments found again by serial (tests/panes).
+    "127.23.2",
 };
 
 }  // namespace testnet
