@@ -64,21 +64,23 @@ class ComboWidget : public WndWidget<QComboBox> {
 // drawn by DrawItem.
 class ComboItemDelegate : public QStyledItemDelegate {
  public:
-  ComboItemDelegate(ComboBox* owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner->GetSafeHwnd()) {}
+  explicit ComboItemDelegate(QWidget* combo) : QStyledItemDelegate(combo), combo_(combo) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    auto* owner = dynamic_cast<ComboBox*>(Wnd::FromHandle(owner_));
+    ComboBox* owner = this->owner();
     if (!owner) return;
     const UINT state = (option.state & QStyle::State_Selected) ? ODS_SELECTED : 0u;
     owner->paintItem(painter, option.rect, index.row(), state);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (auto* owner = dynamic_cast<ComboBox*>(Wnd::FromHandle(owner_))) size.setHeight(owner->measuredHeight(index.row()));
+    if (ComboBox* owner = this->owner()) size.setHeight(owner->measuredHeight(index.row()));
     return size;
   }
 
  private:
-  HWND owner_;
+  // The combo whose widget this is, while it still has it.
+  ComboBox* owner() const { return dynamic_cast<ComboBox*>(Wnd::FromWidget(combo_)); }
+  QWidget* combo_;
 };
 
 namespace {
@@ -110,9 +112,9 @@ QWidget* ComboBox::CreateWidget(QWidget* parent, DWORD style) {
     if (!silent_) NotifyParent(CBN_SELCHANGE);
   });
   if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
-    combo->setItemDelegate(new ComboItemDelegate(this, combo));
     // The list pop-up of the native style ignores item delegates' sizes.
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setItemDelegate(new ComboItemDelegate(combo));
   }
   return combo;
 }
