@@ -1,6 +1,7 @@
 #include "controls/CListEditTimer.h"
 
 #include "framework/Messages.h"
+#include "controls/CListEdit.h"
 #include "framework/ui/ListCtrl.h"
 
 // ---- CListEditTimer ------------------------------------------------------------------------
@@ -31,18 +32,7 @@ void CListEditTimer::OnKillFocus(fw::Wnd* newWnd) {
   fw::MaskedEdit::OnKillFocus(newWnd);
   if (sent_) return;
   sent_ = true;
-  const QString text = GetWindowText();
-  fw::NMLVDISPINFO info;
-  info.hdr.code = fw::LVN_ENDLABELEDIT;
-  info.item.mask = fw::LVIF_TEXT;
-  info.item.iItem = item_;
-  info.item.iSubItem = column_;
-  info.item.pszText = cancelled_ ? nullptr : &text;
-  info.item.cchTextMax = cancelled_ ? 0 : static_cast<int>(text.size());
-  fw::Wnd* list = GetParent();
-  if (!list) return;
-  if (newWnd == nullptr || newWnd == this) list->SetFocus();
-  list->NotifyParent(&info.hdr);
+  SendEndOfEdit(*this, item_, column_, cancelled_, newWnd);
 }
 
 // ---- CListDateTimeCtrl ---------------------------------------------------------------------

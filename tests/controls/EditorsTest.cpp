@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 
+#include <limits>
+
 #include "controls/CListComboBox.h"
 #include "controls/CListEditTimer.h"
 #include "controls/CSpinButtonCtrlEx.h"
@@ -188,4 +190,34 @@ TEST(CSpinButtonCtrlEx, StepsTheBuddysValueWithTheStepsDecimals) {
   spin.SetStep(0.05);
   spin.SetValue(-3);
   EXPECT_EQ(buddy.GetWindowText(), QStringLiteral("0.00"));
+}
+
+TEST(ListEditors, OnePictureOfTheFamily) {
+  fw::Wnd owner;
+  owner.Create(0, fw::RECT{0, 0, 360, 150}, nullptr, 0, QStringLiteral("editors"));
+  CListEditTimer timer(0, 1, QStringLiteral("00012:05:30"));
+  ASSERT_TRUE(timer.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER, fw::RECT{10, 10, 130, 32}, &owner, 1));
+  auto* date = new CListDateTimeCtrl(&owner, 0, 2, fw::WM_DATEEDIT_END);
+  ASSERT_TRUE(date->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::DTS_SHORTDATECENTURYFORMAT | fw::DTS_RIGHTALIGN,
+                           fw::RECT{140, 10, 260, 32}, &owner, 100));
+  fw::SYSTEMTIME t;
+  t.wYear = 2024;
+  t.wMonth = 3;
+  t.wDay = 9;
+  date->SetTime(t);
+  CFloatEdit number;
+  ASSERT_TRUE(number.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER, fw::RECT{10, 45, 130, 67}, &owner, 3));
+  number.SetWindowText(QStringLiteral("-12.5"));
+  fw::Edit buddy;
+  ASSERT_TRUE(buddy.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER, fw::RECT{140, 45, 230, 67}, &owner, 4));
+  CSpinButtonCtrlEx spin;
+  ASSERT_TRUE(spin.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{230, 45, 246, 67}, &owner, 5));
+  spin.SetBuddy(&buddy);
+  spin.maximum = 100;
+  spin.SetStep(0.05);
+  spin.SetValue(1.25);
+  EXPECT_EQ(buddy.GetWindowText(), QStringLiteral("1.25"));
+  owner.GetWidget()->show();
+  EXPECT_TRUE(owner.GetWidget()->grab().save(screenshotDir() + QStringLiteral("/list-editors.png")));
+  date->DestroyWindow();
 }

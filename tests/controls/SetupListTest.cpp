@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QPainter>
 
 #include "controls/CListComboBox.h"
 #include "controls/CListEdit.h"
@@ -456,4 +457,52 @@ TEST(SetupListText, ChoicesPowerSymbolsAndDateAndTimeParts) {
   EXPECT_EQ(t.wHour, 7);
   EXPECT_EQ(t.wMinute, 5);
   EXPECT_EQ(t.wSecond, 59);
+}
+
+TEST(CSetupListCtrl, CellsShowSwatchesGreyDisabledTextAndGreenKind24Gaps) {
+  SetupFixture<CSetupListCtrl> f(4, 5);
+  f.list.columnKinds = {0, 7, 6, 24, 3};
+  f.list.backColor = fw::RGB(255, 255, 255);
+  for (int r = 0; r < 4; ++r) {
+    f.list.SetItemText(r, 1, QString::number(fw::RGB(255, 0, 0)));
+    f.list.SetItemText(r, 2, QStringLiteral("MMMMMMMMMMMMMM"));
+    f.list.SetItemText(r, 3, QStringLiteral("Element1"));
+    f.list.SetItemText(r, 4, QStringLiteral("1"));
+  }
+  f.list.SetItemData(1, 0x1);  // only the label enabled
+  const QImage shot = f.area()->grab().toImage();
+  fw::RECT swatch, text, gap, open;
+  f.list.GetSubItemRect(0, 1, fw::LVIR_BOUNDS, &swatch);
+  f.list.GetSubItemRect(1, 2, fw::LVIR_BOUNDS, &text);
+  f.list.GetSubItemRect(1, 3, fw::LVIR_BOUNDS, &gap);
+  f.list.GetSubItemRect(0, 3, fw::LVIR_BOUNDS, &open);
+  EXPECT_EQ(shot.pixelColor((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(gap.right - 3, gap.top + 3), QColor(0, 255, 0));
+  EXPECT_EQ(shot.pixelColor(open.right - 3, open.top + 3), QColor(255, 255, 255));
+  // The disabled cell's text is grey, an enabled one's black.
+  const auto darkest = [&](const fw::RECT& r) {
+    int best = 255;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) best = std::min(best, qGray(shot.pixel(x, y)));
+    return best;
+  };
+  fw::RECT enabled;
+  f.list.GetSubItemRect(0, 2, fw::LVIR_BOUNDS, &enabled);
+  EXPECT_LT(darkest(enabled), 60);
+  EXPECT_GT(darkest(text), 80);
+
+  // One picture of the family: the setup list beside the virtual list.
+  SetupFixture<CVirtualListCtrl> v(12, 4);
+  v.list.columnKinds = {0, 7, 6, 6};
+  v.list.itemEnable.assign(12, 0xFFFFFFFF);
+  v.list.SetFontSize(15);
+  QImage both(f.list.GetWidget()->width() + v.list.GetWidget()->width(), f.list.GetWidget()->height(),
+              QImage::Format_RGB32);
+  both.fill(Qt::white);
+  {
+    QPainter p(&both);
+    p.drawPixmap(0, 0, f.list.GetWidget()->grab());
+    p.drawPixmap(f.list.GetWidget()->width(), 0, v.list.GetWidget()->grab());
+  }
+  EXPECT_TRUE(both.save(screenshotDir() + QStringLiteral("/setup-lists.png")));
 }

@@ -916,9 +916,12 @@ void ListCtrl::drawStateImage(DC& dc, int item) {
 
 void ListCtrl::paintRows(QImage* image) {
   SurfaceDC dc(image);
+  // A list given a font of its own draws its rows in it.
   Font rowFont;
-  rowFont.CreateFontIndirect(logFontOf(GetItemFont()));
-  dc.SelectObject(&rowFont);
+  if (GetItemFont() != GetStockFont(DEFAULT_GUI_FONT)->qfont()) {
+    rowFont.CreateFontIndirect(logFontOf(GetItemFont()));
+    dc.SelectObject(&rowFont);
+  }
   const COLORREF window = IsWindowEnabled() ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
   dc.FillSolidRect(RECT{0, 0, image->width(), image->height()}, window);
   const RECT all{0, 0, image->width(), image->height()};
