@@ -7,6 +7,8 @@
 #include <QDateTimeEdit>
 #include <QPainter>
 
+#include <functional>
+
 #include "controls/CListComboBox.h"
 #include "controls/CListEdit.h"
 #include "controls/CListEditTimer.h"
@@ -24,6 +26,20 @@ struct Call {
   int item = -1;
   int column = -1;
   int choice = -1;
+};
+
+// The window that owns the list; for an owner-data list it answers the cell
+// texts.
+class TextHost : public fw::Wnd {
+ public:
+  bool OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) override {
+    auto* h = reinterpret_cast<fw::NMHDR*>(lParam);
+    if (h->code != fw::LVN_GETDISPINFO) return fw::Wnd::OnNotify(wParam, lParam, result);
+    auto* info = reinterpret_cast<fw::NMLVDISPINFO*>(lParam);
+    if (cellText) info->text = cellText(info->item.iItem, info->item.iSubItem);
+    return true;
+  }
+  std::function<QString(int, int)> cellText;
 };
 
 template <class List>
@@ -88,7 +104,7 @@ struct SetupFixture {
     for (int c = 0; c < list.GetColumnCount(); ++c) out << list.GetItemText(item, c);
     return out;
   }
-  fw::Wnd host;
+  TextHost host;
   List list;
   std::vector<Call> calls;
 };
@@ -411,6 +427,16 @@ TEST(CVirtualListCtrl, OpensNothingWithoutEnableMasksAndReportsChecksAsRowZero) 
   f.list.allowUnlisted = true;
   f.click(2, 1);
   EXPECT_EQ(f.dropDown(), nullptr);  // kind 3 never opens on an unlisted text
+
+  f.host.cellText = [](int, int column) { return column == 1 ? QStringLiteral("a") : QString(); };
+  f.click(2, 1);
+  ASSERT_NE(f.dropDown(), nullptr);
+  f.choose(1);
+  ASSERT_EQ(f.calls.size(), 1u);
+  EXPECT_EQ(f.calls[0].message, fw::WM_LISTEDIT_COMMIT);
+  EXPECT_EQ(f.calls[0].item, 2);
+  EXPECT_EQ(f.calls[0].choice, 1);
+  EXPECT_EQ(f.list.GetItemText(2, 1), QStringLiteral("a"));  // the owner's text stays
 }
 
 TEST(FormatValueByWidth, DecimalsFromTheTypedTextOrTheWidth) {
@@ -496,6 +522,10 @@ TEST(CSetupListCtrl, CellsShowSwatchesGreyDisabledTextAndGreenKind24Gaps) {
   v.list.columnKinds = {0, 7, 6, 6};
   v.list.itemEnable.assign(12, 0xFFFFFFFF);
   v.list.SetFontSize(15);
+  v.host.cellText = [](int item, int column) {
+    return column == 0 ? QStringLiteral("Urms%1").arg(item + 1)
+                       : column == 1 ? QString::number(fw::RGB(0, 40 * (item % 6), 200)) : QStringLiteral("%1.2500").arg(item * column);
+  };
   QImage both(f.list.GetWidget()->width() + v.list.GetWidget()->width(), f.list.GetWidget()->height(),
               QImage::Format_RGB32);
   both.fill(Qt::white);
