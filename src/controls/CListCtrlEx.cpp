@@ -1,5 +1,6 @@
 #include "controls/CListCtrlEx.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QWidget>
@@ -78,6 +79,57 @@ void CListCtrlEx::SetTicked(int item, bool ticked) {
   Invalidate(false);
 }
 
+// ---- Shared by the lists -------------------------------------------------------------------
+
+int ColumnOffset(const fw::ListCtrl& list, int column) {
+  int x = 0;
+  for (int c = 0; c < column; ++c) x += list.GetColumnWidth(c);
+  return x;
+}
+
+int ListSubItemHitTest(const fw::ListCtrl& list, fw::POINT point, int* column) {
+  if (column) *column = 0;
+  if (!(list.GetStyle() & fw::LVS_REPORT)) return list.HitTest(point);
+  const int top = list.GetTopIndex();
+  const int last = std::min(top + list.GetCountPerPage(), list.GetItemCount());
+  for (int item = top; item < last; ++item) {
+    fw::RECT row;
+    list.GetItemRect(item, &row, fw::LVIR_BOUNDS);
+    if (!fw::PtInRect(row, point)) continue;
+    int left = row.left;
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
+      const int w = list.GetColumnWidth(c);
+      if (point.x >= left && point.x <= left + w) {
+        if (column) *column = c;
+        return item;
+      }
+      left += w;
+    }
+  }
+  return -1;
+}
+
+bool ScrollCellIntoView(fw::ListCtrl& list, int item, int column, fw::RECT* row, fw::RECT* client) {
+  if (!list.GetItemRect(item, row, fw::LVIR_BOUNDS)) return false;
+  *client = fw::RECT{0, 0, 0, 0};
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(list.GetWidget()))
+    *client = fw::RECT{0, 0, area->viewport()->width(), area->viewport()->height()};
+  const int x = ColumnOffset(list, column) + row->left;
+  if (x < 0 || x > client->right) {
+    list.Scroll(fw::SIZE{x, 0});
+    row->left -= x;
+  }
+  return true;
+}
+
+void DeleteEditorLater(fw::Wnd* editor) {
+  if (!editor) return;
+  std::shared_ptr<fw::Wnd> owned(editor);
+  if (owned->GetWidget()) owned->ShowWindow(fw::SW_HIDE);
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [owned] { (void)owned; }, Qt::QueuedConnection);
+}
+
 // ---- Column sizes ---------------------------------------------------------------------------
 
 void CListCtrlEx::AdjustColumnWidth(int column) {
@@ -116,11 +168,7 @@ void CListCtrlEx::AdjustColumnWidth(int column) {
 
 void CListCtrlEx::SetComboList(int column, const QStringList& choices) { comboChoices_[column] = choices; }
 
-int CListCtrlEx::columnOffset(int column) const {
-  int x = 0;
-  for (int c = 0; c < column; ++c) x += GetColumnWidth(c);
-  return x;
-}
+int CListCtrlEx::columnOffset(int column) const { return ColumnOffset(*this, column); }
 
 bool CListCtrlEx::EditCell(int item, int column) {
   if (twoClickEdit && item != lastClickedItem_) {
@@ -151,16 +199,7 @@ bool CListCtrlEx::EditCell(int item, int column) {
 }
 
 bool CListCtrlEx::cellInView(int item, int column, fw::RECT* row, fw::RECT* client) {
-  if (!GetItemRect(item, row, fw::LVIR_BOUNDS)) return false;
-  *client = fw::RECT{0, 0, 0, 0};
-  if (QWidget* area = ContainerWidget()) *client = fw::RECT{0, 0, area->width(), area->height()};
-  // A cell left of or beyond the visible part scrolls its column's left edge in.
-  const int x = columnOffset(column) + row->left;
-  if (x < 0 || x > client->right) {
-    Scroll(fw::SIZE{x, 0});
-    row->left -= x;
-  }
-  return true;
+  return ScrollCellIntoView(*this, item, column, row, client);
 }
 
 CListEdit* CListCtrlEx::ShowTextEditor(int item, int column) {
@@ -224,14 +263,9 @@ CListComboEx* CListCtrlEx::ShowComboEditor(int item, int column, const QStringLi
 }
 
 void CListCtrlEx::deleteTextEditor() {
-  if (!textEditor_) return;
-  // The editor may be inside its own handler (its focus loss ends the edit):
-  // hide it now and delete it once that handler has returned.
-  std::shared_ptr<CListEdit> editor(textEditor_);
+  CListEdit* editor = textEditor_;
   textEditor_ = nullptr;
-  if (editor->GetWidget()) editor->ShowWindow(fw::SW_HIDE);
-  if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, [editor] { (void)editor; }, Qt::QueuedConnection);
+  DeleteEditorLater(editor);
 }
 
 void CListCtrlEx::OnEndLabelEdit(fw::NMHDR* header, fw::LRESULT* result) {
@@ -247,23 +281,11 @@ void CListCtrlEx::OnEndLabelEdit(fw::NMHDR* header, fw::LRESULT* result) {
 // ---- Mouse and keys -------------------------------------------------------------------------
 
 int CListCtrlEx::CellHitTest(fw::POINT point, int* column) const {
-  const int top = GetTopIndex();
-  const int last = std::min(top + GetCountPerPage(), GetItemCount());
-  for (int item = top; item < last; ++item) {
-    fw::RECT row;
-    GetItemRect(item, &row, fw::LVIR_BOUNDS);
-    if (!fw::PtInRect(row, point)) continue;
-    int left = row.left;
-    for (int c = 0; c < GetColumnCount(); ++c) {
-      const int w = GetColumnWidth(c);
-      if (point.x >= left && point.x <= left + w) {
-        if (column) *column = c;
-        return item;
-      }
-      left += w;
-    }
-  }
-  return -1;
+  int c = 0;
+  const int item = ListSubItemHitTest(*this, point, &c);
+  // The column is only reported for a hit.
+  if (item >= 0 && column) *column = c;
+  return item;
 }
 
 void CListCtrlEx::toggleTick(int item) {

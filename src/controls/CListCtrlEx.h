@@ -14,6 +14,22 @@
 class CListEdit;
 class CListComboEx;
 
+// Shared by the program's report lists and their in-place editors.
+
+// The row under a client point, walking the visible rows and the columns
+// from the row's left edge; *column is the column (0 when none), -1 when no
+// row and column match. Outside report view the plain hit test.
+int ListSubItemHitTest(const fw::ListCtrl& list, fw::POINT point, int* column);
+// The row rectangle of a cell whose column has been scrolled into view
+// (a column left of or beyond the visible part scrolls its left edge in),
+// and the rows' area.
+bool ScrollCellIntoView(fw::ListCtrl& list, int item, int column, fw::RECT* row, fw::RECT* client);
+// The left edge of a column from the row's left edge.
+int ColumnOffset(const fw::ListCtrl& list, int column);
+// An in-place editor that is done: hidden now, deleted once the handler
+// running at the moment (often its own focus loss) has returned.
+void DeleteEditorLater(fw::Wnd* editor);
+
 // CListCtrlEx: the program's report list with in-place cell editing, check
 // columns whose ticks the list keeps itself, cell colours from item-data
 // bits, and column auto-sizing. The owner configures it through the public

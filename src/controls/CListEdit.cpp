@@ -90,18 +90,22 @@ void CListEdit::OnKillFocus(fw::Wnd* newWnd) {
   fw::Edit::OnKillFocus(newWnd);
   if (sent_) return;
   sent_ = true;
-  const QString text = GetWindowText();
+  SendEndOfEdit(*this, item_, column_, cancelled_, newWnd);
+}
+
+void SendEndOfEdit(fw::Wnd& editor, int item, int column, bool cancelled, fw::Wnd* newWnd) {
+  const QString text = editor.GetWindowText();
   fw::NMLVDISPINFO info;
   info.hdr.code = fw::LVN_ENDLABELEDIT;
   info.item.mask = fw::LVIF_TEXT;
-  info.item.iItem = item_;
-  info.item.iSubItem = column_;
-  info.item.pszText = cancelled_ ? nullptr : &text;
-  info.item.cchTextMax = cancelled_ ? 0 : static_cast<int>(text.size());
-  fw::Wnd* list = GetParent();
+  info.item.iItem = item;
+  info.item.iSubItem = column;
+  info.item.pszText = cancelled ? nullptr : &text;
+  info.item.cchTextMax = cancelled ? 0 : static_cast<int>(text.size());
+  fw::Wnd* list = editor.GetParent();
   if (!list) return;
   // The list takes the focus unless the user gave it to another window.
-  if (newWnd == nullptr || newWnd == this) list->SetFocus();
+  if (newWnd == nullptr || newWnd == &editor) list->SetFocus();
   // The list's parent hears of it as a notification of the list, which the
   // list reflects to itself.
   list->NotifyParent(&info.hdr);

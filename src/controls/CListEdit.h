@@ -44,3 +44,8 @@ class CListEdit : public fw::Edit {
   bool cancelled_ = false;
   bool sent_ = false;
 };
+
+// The end of a cell edit: the editor's text (none when cancelled) goes to its
+// list as the reflected LVN_ENDLABELEDIT record; the list takes the focus
+// unless newWnd, the window taking it, is another one.
+void SendEndOfEdit(fw::Wnd& editor, int item, int column, bool cancelled, fw::Wnd* newWnd);

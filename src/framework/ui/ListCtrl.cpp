@@ -33,7 +33,15 @@ class SurfaceDC : public DC {
   ~SurfaceDC() override { EndSurface(); }
 };
 
-QFont listFont() { return GetStockFont(DEFAULT_GUI_FONT)->qfont(); }
+// The LOGFONT of a Qt font, to select the list's font into a DC.
+LOGFONT logFontOf(const QFont& font) {
+  LOGFONT lf;
+  lf.lfHeight = -(font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).ascent());
+  lf.lfWeight = font.weight();
+  lf.lfItalic = font.italic() ? 1 : 0;
+  lf.lfFaceName = font.family();
+  return lf;
+}
 
 UINT alignFormat(int format) {
   switch (format & LVCFMT_JUSTIFYMASK) {
@@ -131,6 +139,15 @@ class ListWidget : public WndWidget<QAbstractScrollArea> {
 
   void scrollContentsBy(int, int) override { viewport()->update(); }
 
+  // A new font changes the row height: the rows and bars are measured again.
+  void changeEvent(QEvent* e) override {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+      header_->setFont(font());
+      relayout();
+    }
+  }
+
   void paintEvent(QPaintEvent*) override {
     QImage image(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     list_->paintRows(&image);
@@ -156,11 +173,39 @@ ListCtrl::~ListCtrl() = default;
 
 ListWidget* ListCtrl::listWidget() const { return dynamic_cast<ListWidget*>(GetWidget()); }
 
+QFont ListCtrl::GetItemFont() const {
+  if (QWidget* w = GetWidget()) return w->font();
+  return GetStockFont(DEFAULT_GUI_FONT)->qfont();
+}
+
+bool ListCtrl::SetItemCount(int count) {
+  if (count < 0) return false;
+  const size_t n = static_cast<size_t>(count);
+  if (n < rows_.size()) {
+    rows_.resize(n);
+    if (selectionMark_ >= count) selectionMark_ = -1;
+  } else {
+    rows_.resize(n);
+  }
+  refresh();
+  return true;
+}
+
+QString ListCtrl::displayText(int item, int column) const {
+  NMLVDISPINFO info;
+  info.hdr.code = LVN_GETDISPINFO;
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = item;
+  info.item.iSubItem = column;
+  const_cast<ListCtrl*>(this)->NotifyParent(&info.hdr);
+  return info.item.pszText ? *info.item.pszText : info.text;
+}
+
 QWidget* ListCtrl::CreateWidget(QWidget* parent, DWORD style) {
   auto* w = new ListWidget(this, parent);
   w->header()->setVisible((style & LVS_NOCOLUMNHEADER) == 0);
   w->header()->setSectionsClickable((style & LVS_NOSORTHEADER) == 0);
-  w->setFont(listFont());
+  w->setFont(GetStockFont(DEFAULT_GUI_FONT)->qfont());
   // The columns inserted before the window existed.
   syncHeaderInto(w);
   return w;
@@ -249,7 +294,7 @@ int ListCtrl::GetColumnWidth(int column) const {
 }
 
 int ListCtrl::titleWidth(int column) const {
-  const QFontMetrics fm(listFont());
+  const QFontMetrics fm(GetItemFont());
   const QString title = column >= 0 && column < GetColumnCount() ? columns_[static_cast<size_t>(column)].title : QString();
   int w = fm.horizontalAdvance(title) + 2 * kTextMargin;
   if (column >= 0 && columns_[static_cast<size_t>(column)].sortMark) w += 14;
@@ -257,11 +302,15 @@ int ListCtrl::titleWidth(int column) const {
 }
 
 int ListCtrl::contentWidth(int column) const {
-  const QFontMetrics fm(listFont());
+  const QFontMetrics fm(GetItemFont());
   int w = 0;
-  for (const Row& r : rows_)
-    if (static_cast<size_t>(column) < r.texts.size())
-      w = std::max(w, fm.horizontalAdvance(r.texts[static_cast<size_t>(column)]));
+  if (IsOwnerData()) {
+    for (int i = 0; i < GetItemCount(); ++i) w = std::max(w, fm.horizontalAdvance(displayText(i, column)));
+  } else {
+    for (const Row& r : rows_)
+      if (static_cast<size_t>(column) < r.texts.size())
+        w = std::max(w, fm.horizontalAdvance(r.texts[static_cast<size_t>(column)]));
+  }
   w += 2 * kTextMargin;
   if (column == 0 && hasStateImages()) w += kStateImageWidth;
   return w;
@@ -370,6 +419,7 @@ bool ListCtrl::SetItemText(int item, int column, const QString& text) {
 
 QString ListCtrl::GetItemText(int item, int column) const {
   if (item < 0 || item >= GetItemCount() || column < 0) return QString();
+  if (IsOwnerData()) return column < std::max(1, GetColumnCount()) ? displayText(item, column) : QString();
   const auto& texts = rows_[static_cast<size_t>(item)].texts;
   return static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : QString();
 }
@@ -464,7 +514,7 @@ bool ListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData) {
 
 // ---- Geometry ---------------------------------------------------------------------
 
-int ListCtrl::GetRowHeight() const { return std::max(kMinRowHeight, QFontMetrics(listFont()).height() + 4); }
+int ListCtrl::GetRowHeight() const { return std::max(kMinRowHeight, QFontMetrics(GetItemFont()).height() + 4); }
 
 int ListCtrl::GetTopIndex() const {
   auto* w = listWidget();
@@ -595,7 +645,7 @@ int ListCtrl::SubItemHitTest(LVHITTESTINFO* info) const {
   return item;
 }
 
-int ListCtrl::GetStringWidth(const QString& text) const { return QFontMetrics(listFont()).horizontalAdvance(text); }
+int ListCtrl::GetStringWidth(const QString& text) const { return QFontMetrics(GetItemFont()).horizontalAdvance(text); }
 
 ImageList* ListCtrl::SetImageList(ImageList* list, int which) {
   ImageList*& slot = which == LVSIL_STATE ? stateImages_ : smallImages_;
@@ -674,6 +724,17 @@ void ListCtrl::notifyItemChanged(int item, UINT oldState, UINT newState) {
 void ListCtrl::userToggleCheck(int item) {
   if (item < 0 || item >= GetItemCount()) return;
   const UINT old = fullState(item);
+  // The parent may refuse the change.
+  NMLISTVIEW changing;
+  changing.hdr.code = LVN_ITEMCHANGING;
+  changing.iItem = item;
+  changing.uOldState = old & LVIS_STATEIMAGEMASK;
+  changing.uNewState = INDEXTOSTATEIMAGEMASK(rows_[static_cast<size_t>(item)].checked ? 1 : 2);
+  changing.uChanged = LVIF_STATE;
+  changing.lParam = static_cast<LPARAM>(GetItemData(item));
+  const HWND self = GetSafeHwnd();
+  if (NotifyParent(&changing.hdr) != 0) return;
+  if (!FromHandle(self) || item >= GetItemCount()) return;
   rows_[static_cast<size_t>(item)].checked = !rows_[static_cast<size_t>(item)].checked;
   refresh();
   notifyItemChanged(item, old, fullState(item));
@@ -855,6 +916,12 @@ void ListCtrl::drawStateImage(DC& dc, int item) {
 
 void ListCtrl::paintRows(QImage* image) {
   SurfaceDC dc(image);
+  // A list given a font of its own draws its rows in it.
+  Font rowFont;
+  if (GetItemFont() != GetStockFont(DEFAULT_GUI_FONT)->qfont()) {
+    rowFont.CreateFontIndirect(logFontOf(GetItemFont()));
+    dc.SelectObject(&rowFont);
+  }
   const COLORREF window = IsWindowEnabled() ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
   dc.FillSolidRect(RECT{0, 0, image->width(), image->height()}, window);
   const RECT all{0, 0, image->width(), image->height()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -20,6 +21,16 @@
 // a header click sends LVN_COLUMNCLICK; clicks send NM_CLICK, NM_DBLCLK and
 // NM_RCLICK with the row and column under the mouse. Setting checks, states,
 // texts or the selection from code sends nothing.
+//
+// Owner data (LVS_OWNERDATA): the list keeps only a row count
+// (SetItemCount) and the rows' states; every cell text it needs is asked
+// for with LVN_GETDISPINFO (the owner writes NMLVDISPINFO::text).
+//
+// Check boxes: before a user's click or Space changes a row's check box the
+// parent gets LVN_ITEMCHANGING (state-image bits in uOldState/uNewState); a
+// non-zero answer keeps the box as it was.
+//
+// Fonts: the rows take the list's font (SetFont); the row height follows it.
 //
 // Drawing: with LVS_OWNERDRAWFIXED every row is drawn by DrawItem (ODT_LISTVIEW,
 // rcItem the row's bounds); the list then draws the check box of a
@@ -43,6 +54,7 @@ constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_EDITLABELS = 0x0200;
 constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+constexpr DWORD LVS_OWNERDATA = 0x1000;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 
@@ -151,10 +163,12 @@ struct LVITEM {
   LPARAM lParam = 0;
 };
 
-// LVN_ENDLABELEDIT and the in-place editors' commit records.
+// LVN_ENDLABELEDIT and the in-place editors' commit records; the cell
+// requests of an owner-data list (LVN_GETDISPINFO), answered in text.
 struct NMLVDISPINFO {
   NMHDR hdr;
   LVITEM item;
+  QString text;
 };
 
 struct NMCUSTOMDRAW {
@@ -217,6 +231,10 @@ class ListCtrl : public Wnd {
 
   // ---- Items ----
   int GetItemCount() const { return static_cast<int>(rows_.size()); }
+  // LVS_OWNERDATA: the number of rows (their states kept where they stay).
+  bool SetItemCount(int count);
+  bool SetItemCountEx(int count) { return SetItemCount(count); }
+  bool IsOwnerData() const { return (GetStyle() & LVS_OWNERDATA) != 0; }
   // Inserts at index (clamped to the count); returns the index, -1 on failure.
   int InsertItem(int index, const QString& text);
   int InsertItem(UINT mask, int index, const QString& text, UINT state, UINT stateMask, int image, LPARAM data);
@@ -252,6 +270,8 @@ class ListCtrl : public Wnd {
   int SubItemHitTest(LVHITTESTINFO* info) const;
   // Width of a text in the list's font.
   int GetStringWidth(const QString& text) const;
+  // The font the rows are drawn in (the list's font, else the stock one).
+  QFont GetItemFont() const;
 
   // ---- Image lists (the list does not own them) ----
   ImageList* SetImageList(ImageList* list, int which);
@@ -287,6 +307,7 @@ class ListCtrl : public Wnd {
   };
 
   ListWidget* listWidget() const;
+  QString displayText(int item, int column) const;
   void refresh();
   void syncHeaderInto(ListWidget* w);
   int contentWidth(int column) const;

@@ -1,0 +1,343 @@
+// The report list's owner data, check-box veto, reflected notifications,
+// hit-test flags and font; the date picker, the masked edit and the
+// owner-drawn and subclassed combos.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+
+#include "UiTestSupport.h"
+#include "framework/ui/ComboBox.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/DateTimeCtrl.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/ListCtrl.h"
+#include "framework/ui/MaskedEdit.h"
+
+using namespace uitest;
+
+namespace {
+
+class Host : public fw::Wnd {
+ public:
+  Host() { Create(0, fw::RECT{0, 0, 500, 320}, nullptr, 0, QStringLiteral("host")); }
+  bool OnNotify(fw::WPARAM, fw::LPARAM lParam, fw::LRESULT* result) override {
+    auto* h = reinterpret_cast<fw::NMHDR*>(lParam);
+    codes.push_back(h->code);
+    if (h->code == fw::LVN_GETDISPINFO) {
+      auto* info = reinterpret_cast<fw::NMLVDISPINFO*>(lParam);
+      ++dispInfoCalls;
+      info->text = QStringLiteral("r%1c%2").arg(info->item.iItem).arg(info->item.iSubItem);
+    } else if (h->code == fw::LVN_ITEMCHANGING) {
+      *result = vetoChecks ? 1 : 0;
+    } else if (h->code == fw::DTN_DATETIMECHANGE) {
+      lastTime = reinterpret_cast<fw::NMDATETIMECHANGE*>(lParam)->st;
+    }
+    return true;
+  }
+  bool OnCommand(fw::WPARAM wParam, fw::LPARAM) override {
+    commands.push_back(fw::HIWORD(wParam));
+    return true;
+  }
+  std::vector<fw::UINT> codes;
+  std::vector<fw::UINT> commands;
+  int dispInfoCalls = 0;
+  bool vetoChecks = false;
+  fw::SYSTEMTIME lastTime;
+  int count(fw::UINT code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
+};
+
+QWidget* viewportOf(fw::ListCtrl& list) { return static_cast<QAbstractScrollArea*>(list.GetWidget())->viewport(); }
+
+void clickAt(QWidget* w, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+// A list that answers its own notifications, as a reflecting control does.
+class ReflectingList : public fw::ListCtrl {
+ public:
+  ReflectingList() {
+    MapReflectNotify(fw::NM_CLICK, &ReflectingList::OnClick);
+    MapReflectNotify(fw::NM_CUSTOMDRAW, &ReflectingList::OnCustomDraw);
+  }
+  void OnClick(fw::NMHDR* h, fw::LRESULT*) {
+    auto* nm = reinterpret_cast<fw::NMITEMACTIVATE*>(h);
+    clicks.push_back({nm->iItem, nm->iSubItem});
+  }
+  void OnCustomDraw(fw::NMHDR* h, fw::LRESULT* result) {
+    auto* cd = reinterpret_cast<fw::NMLVCUSTOMDRAW*>(h);
+    if (cd->nmcd.dwDrawStage != (fw::CDDS_ITEMPREPAINT | fw::CDDS_SUBITEM)) {
+      *result = fw::CDRF_NOTIFYSUBITEMDRAW;
+      return;
+    }
+    if (cd->iSubItem == 1) cd->clrTextBk = fw::RGB(255, 0, 0);
+    *result = fw::CDRF_DODEFAULT;
+  }
+  std::vector<std::pair<int, int>> clicks;
+};
+
+}  // namespace
+
+TEST(ListCtrlAdditions, OwnerDataAsksForEachShownCellAndKeepsRowStates) {
+  Host host;
+  fw::ListCtrl list;
+  ASSERT_TRUE(list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT | fw::LVS_OWNERDATA, fw::RECT{0, 0, 400, 200},
+                          &host, 5));
+  list.InsertColumn(0, QStringLiteral("A"), fw::LVCFMT_LEFT, 80);
+  list.InsertColumn(1, QStringLiteral("B"), fw::LVCFMT_LEFT, 80);
+  list.SetItemCount(900);
+  EXPECT_EQ(list.GetItemCount(), 900);
+  EXPECT_EQ(list.GetItemText(899, 1), QStringLiteral("r899c1"));
+  list.SetItemState(3, fw::LVIS_SELECTED, fw::LVIS_SELECTED);
+  list.SetItemCount(10);
+  EXPECT_EQ(list.GetItemCount(), 10);
+  EXPECT_TRUE(list.GetItemState(3, fw::LVIS_SELECTED));
+  // A paint asks only for the rows on the page.
+  host.dispInfoCalls = 0;
+  list.SetItemCount(900);
+  viewportOf(list)->grab();
+  EXPECT_GT(host.dispInfoCalls, 0);
+  EXPECT_LE(host.dispInfoCalls, 2 * (list.GetCountPerPage() + 1));
+}
+
+TEST(ListCtrlAdditions, ACheckBoxChangeCanBeRefused) {
+  for (bool veto : {false, true}) {
+    Host host;
+    host.vetoChecks = veto;
+    fw::ListCtrl list;
+    ASSERT_TRUE(list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 0, 400, 200}, &host, 5));
+    list.SetExtendedStyle(fw::LVS_EX_CHECKBOXES);
+    list.InsertColumn(0, QStringLiteral("A"), fw::LVCFMT_LEFT, 120);
+    list.InsertItem(0, QStringLiteral("one"));
+    fw::RECT row;
+    list.GetItemRect(0, &row, fw::LVIR_BOUNDS);
+    clickAt(viewportOf(list), QPoint(row.left + 8, (row.top + row.bottom) / 2));
+    EXPECT_EQ(list.GetCheck(0), !veto) << veto;
+    EXPECT_EQ(host.count(fw::LVN_ITEMCHANGING), 1) << veto;
+  }
+}
+
+TEST(ListCtrlAdditions, ClicksAndCustomDrawReachAReflectingListAndNotItsParent) {
+  Host host;
+  ReflectingList list;
+  ASSERT_TRUE(list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 0, 400, 200}, &host, 5));
+  list.InsertColumn(0, QStringLiteral("A"), fw::LVCFMT_LEFT, 100);
+  list.InsertColumn(1, QStringLiteral("B"), fw::LVCFMT_LEFT, 100);
+  list.InsertItem(0, QStringLiteral("one"));
+  list.SetItemText(0, 1, QStringLiteral("x"));
+  fw::RECT cell;
+  list.GetSubItemRect(0, 1, fw::LVIR_BOUNDS, &cell);
+  clickAt(viewportOf(list), QPoint(cell.left + 50, cell.top + 5));
+  ASSERT_EQ(list.clicks.size(), 1u);
+  EXPECT_EQ(list.clicks[0], std::make_pair(0, 1));
+  EXPECT_EQ(host.count(fw::NM_CLICK), 0);
+  const QImage shot = viewportOf(list)->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(cell.right - 3, cell.bottom - 3), QColor(255, 0, 0));
+  EXPECT_EQ(host.count(fw::NM_CUSTOMDRAW), 0);
+}
+
+TEST(ListCtrlAdditions, SubItemHitTestFlagsAndPaging) {
+  Host host;
+  fw::ListCtrl list;
+  ASSERT_TRUE(list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 0, 400, 200}, &host, 5));
+  list.SetExtendedStyle(fw::LVS_EX_CHECKBOXES);
+  list.InsertColumn(0, QStringLiteral("A"), fw::LVCFMT_LEFT, 100);
+  list.InsertColumn(1, QStringLiteral("B"), fw::LVCFMT_LEFT, 100);
+  for (int i = 0; i < 40; ++i) list.InsertItem(i, QStringLiteral("row"));
+  fw::RECT row;
+  list.GetItemRect(0, &row, fw::LVIR_BOUNDS);
+  struct Case {
+    int x;
+    int column;
+    fw::UINT flags;
+  } cases[] = {{row.left + 5, 0, fw::LVHT_ONITEMSTATEICON}, {row.left + 60, 0, fw::LVHT_ONITEMLABEL},
+               {row.left + 150, 1, fw::LVHT_ONITEMLABEL}};
+  for (const Case& c : cases) {
+    fw::LVHITTESTINFO info;
+    info.pt = fw::POINT{c.x, row.top + 3};
+    EXPECT_EQ(list.SubItemHitTest(&info), 0) << c.x;
+    EXPECT_EQ(info.iSubItem, c.column) << c.x;
+    EXPECT_EQ(info.flags & fw::LVHT_ONITEM, c.flags) << c.x;
+  }
+  const int perPage = list.GetCountPerPage();
+  EXPECT_EQ(perPage, viewportOf(list)->height() / list.GetRowHeight());
+  list.EnsureVisible(39, false);
+  EXPECT_EQ(list.GetTopIndex(), 40 - perPage);
+}
+
+TEST(ListCtrlAdditions, RowsFollowANewFont) {
+  Host host;
+  fw::ListCtrl list;
+  ASSERT_TRUE(list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 0, 400, 300}, &host, 5));
+  list.InsertColumn(0, QStringLiteral("A"), fw::LVCFMT_LEFT, 100);
+  for (int i = 0; i < 40; ++i) list.InsertItem(i, QStringLiteral("row"));
+  const int before = list.GetRowHeight();
+  const int perPage = list.GetCountPerPage();
+  fw::LOGFONT lf;
+  lf.lfHeight = -30;
+  lf.lfFaceName = QStringLiteral("Arial");
+  fw::Font big;
+  big.CreateFontIndirect(lf);
+  list.SetFont(&big);
+  EXPECT_GT(list.GetRowHeight(), before + 10);
+  EXPECT_LT(list.GetCountPerPage(), perPage);
+  fw::RECT second;
+  list.GetItemRect(1, &second, fw::LVIR_BOUNDS);
+  EXPECT_EQ(second.top, list.GetRowHeight());
+}
+
+TEST(DateTimeCtrl, ShowsDatesWithCenturyAndTimesAndKeepsTheRange) {
+  Host host;
+  fw::DateTimeCtrl date, time;
+  ASSERT_TRUE(date.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::DTS_SHORTDATECENTURYFORMAT, fw::RECT{0, 0, 120, 22},
+                          &host, 7));
+  ASSERT_TRUE(time.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::DTS_TIMEFORMAT, fw::RECT{0, 30, 120, 52}, &host, 8));
+  fw::SYSTEMTIME t;
+  t.wYear = 2024;
+  t.wMonth = 3;
+  t.wDay = 9;
+  t.wHour = 7;
+  t.wMinute = 5;
+  t.wSecond = 4;
+  ASSERT_TRUE(date.SetTime(t));
+  ASSERT_TRUE(time.SetTime(t));
+  EXPECT_EQ(date.GetDisplayText(), QStringLiteral("2024/03/09"));
+  EXPECT_EQ(time.GetDisplayText(), QStringLiteral("07:05:04"));
+  fw::SYSTEMTIME back;
+  ASSERT_TRUE(time.GetTime(back));
+  EXPECT_EQ(back.wHour, 7);
+  EXPECT_EQ(back.wSecond, 4);
+  EXPECT_EQ(host.count(fw::DTN_DATETIMECHANGE), 0);  // from code: silent
+
+  fw::SYSTEMTIME range[2];
+  range[0] = t;
+  range[1] = t;
+  range[1].wYear = 2025;
+  ASSERT_TRUE(date.SetRange(fw::GDTR_MIN | fw::GDTR_MAX, range));
+  fw::SYSTEMTIME early = t;
+  early.wYear = 2020;
+  date.SetTime(early);
+  date.GetTime(back);
+  EXPECT_EQ(back.wYear, 2024);
+  EXPECT_EQ(date.GetRange(range), fw::GDTR_MIN | fw::GDTR_MAX);
+
+  // The user's step sends the new value.
+  activate(host.GetWidget());
+  date.SetFocus();
+  auto* edit = static_cast<QDateTimeEdit*>(date.GetWidget());
+  edit->setCurrentSection(QDateTimeEdit::YearSection);
+  edit->stepBy(1);
+  EXPECT_EQ(host.count(fw::DTN_DATETIMECHANGE), 1);
+  EXPECT_EQ(host.lastTime.wYear, 2025);
+}
+
+TEST(MaskedEdit, TypingFillsTheInputPositionsAndSkipsTheFixedOnes) {
+  Host host;
+  fw::MaskedEdit edit;
+  ASSERT_TRUE(edit.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{0, 0, 120, 22}, &host, 9));
+  edit.EnableMask(QStringLiteral("DDDDD DD DD"), QStringLiteral("_____:__:__"), QLatin1Char(' '),
+                  QStringLiteral("0123456789"));
+  EXPECT_EQ(edit.GetWindowText(), QStringLiteral("     :  :  "));
+  edit.SetWindowText(QStringLiteral("00012:05:30"));
+  EXPECT_EQ(edit.GetWindowText(), QStringLiteral("00012:05:30"));
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("000120530"));
+  edit.SetWindowText(QStringLiteral("1234567"));
+  EXPECT_EQ(edit.GetWindowText(), QStringLiteral("12345:67:  "));
+
+  activate(host.GetWidget());
+  edit.SetFocus();
+  edit.SetSel(3, 3);
+  userType(edit.GetWidget(), QStringLiteral("98x7"));  // "x" is refused
+  EXPECT_EQ(edit.GetWindowText(), QStringLiteral("12398:77:  "));
+  userKey(edit.GetWidget(), Qt::Key_Backspace, QString(QChar(8)));
+  EXPECT_EQ(edit.GetWindowText(), QStringLiteral("12398: 7:  "));
+  EXPECT_GE(static_cast<int>(std::count(host.commands.begin(), host.commands.end(), fw::EN_CHANGE)), 3);
+}
+
+namespace {
+// An owner-drawn combo that paints every item in the colour of its index.
+class SwatchCombo : public fw::ComboBox {
+ public:
+  void DrawItem(fw::DRAWITEMSTRUCT* item) override {
+    drawn.push_back(static_cast<int>(item->itemID));
+    states.push_back(item->itemState);
+    item->pDC->FillSolidRect(item->rcItem, static_cast<int>(item->itemID) == 1 ? fw::RGB(0, 0, 255) : fw::RGB(0, 200, 0));
+  }
+  void MeasureItem(fw::MEASUREITEMSTRUCT* item) override {
+    measured.push_back(static_cast<int>(item->itemID));
+    item->itemHeight = 20 + 5 * item->itemID;
+  }
+  std::vector<int> drawn, measured;
+  std::vector<fw::UINT> states;
+};
+
+class TypingEdit : public fw::Edit {
+ public:
+  void OnChar(fw::UINT ch, fw::UINT repeat, fw::UINT flags) override {
+    typed.push_back(ch);
+    if (ch != 'x') fw::Edit::OnChar(ch, repeat, flags);
+  }
+  std::vector<fw::UINT> typed;
+};
+}  // namespace
+
+TEST(OwnerDrawnCombo, ItemsAreMeasuredOnceOrPerItemAndDrawnByTheCombo) {
+  for (bool variable : {false, true}) {
+    Host host;
+    SwatchCombo combo;
+    ASSERT_TRUE(combo.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::CBS_DROPDOWNLIST |
+                                 (variable ? fw::CBS_OWNERDRAWVARIABLE : fw::CBS_OWNERDRAWFIXED),
+                             fw::RECT{0, 0, 120, 200}, &host, 11));
+    for (int i = 0; i < 3; ++i) combo.AddString(QString::number(i));
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetItemHeight(0), 20) << variable;
+    EXPECT_EQ(combo.GetItemHeight(2), variable ? 30 : 20) << variable;
+    EXPECT_EQ(combo.measured.size(), variable ? 2u : 1u) << variable;
+    const QImage closed = combo.GetWidget()->grab().toImage();
+    ASSERT_FALSE(combo.drawn.empty());
+    EXPECT_EQ(combo.drawn.back(), 1);
+    EXPECT_TRUE(combo.states.back() & fw::ODS_COMBOBOXEDIT);
+    int blue = 0;
+    for (int x = 0; x < closed.width(); ++x)
+      if (closed.pixelColor(x, closed.height() / 2) == QColor(0, 0, 255)) ++blue;
+    EXPECT_GT(blue, 20) << variable;
+    // The dropped list's items are the combo's drawing too.
+    auto* view = static_cast<QComboBox*>(combo.GetWidget())->view();
+    combo.drawn.clear();
+    combo.ShowDropDown(true);
+    EXPECT_TRUE(pumpUntil([&] { return combo.drawn.size() >= 3u; })) << variable;
+    combo.ShowDropDown(false);
+    EXPECT_EQ(view->sizeHintForRow(2), variable ? 30 : 20) << variable;
+  }
+}
+
+TEST(EditableCombo, ASubclassedEditSeesTheTypingAndKeepsTheText) {
+  Host host;
+  TypingEdit edit;  // outlives the combo's window
+  fw::ComboBox combo;
+  ASSERT_TRUE(combo.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::CBS_DROPDOWN | fw::WS_TABSTOP, fw::RECT{0, 0, 120, 200},
+                           &host, 12));
+  combo.AddString(QStringLiteral("alpha"));
+  combo.SetWindowText(QStringLiteral("ab"));
+  ASSERT_TRUE(combo.SubclassEdit(&edit));
+  EXPECT_EQ(combo.GetEditWnd(), &edit);
+  EXPECT_EQ(edit.GetWindowText(), QStringLiteral("ab"));
+  EXPECT_EQ(edit.GetParent(), &combo);
+  activate(host.GetWidget());
+  edit.SetFocus();
+  edit.SetSel(2, 2);
+  host.commands.clear();
+  userType(edit.GetWidget(), QStringLiteral("cxd"));
+  EXPECT_EQ(edit.typed.size(), 3u);
+  EXPECT_EQ(combo.GetWindowText(), QStringLiteral("abcd"));
+  EXPECT_GE(static_cast<int>(std::count(host.commands.begin(), host.commands.end(), fw::CBN_EDITCHANGE)), 2);
+  EXPECT_FALSE(combo.SubclassEdit(&edit));
+}
