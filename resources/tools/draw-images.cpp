@@ -125,6 +125,51 @@ void drawDiagramPiece(QPainter& p, const Row& row, QImage& img) {
   }
 }
 
+// The setting window's tab pictures: instrument fronts, view layouts, the
+// column menu and copy pictures (48 x 48) and the badges laid over them
+// (23 x 17): blue for instruments, orange for elements.
+void drawTabPicture(QPainter& p, const Row& row) {
+  const QString& what = row.what;
+  const QRect r(0, 0, row.w, row.h);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (what.startsWith(QLatin1String("tab badge"))) {
+    const bool instrument = what.contains(QLatin1String("instrument"));
+    const QString last = what.section(QLatin1Char(' '), -1);
+    const QString label = (instrument ? QStringLiteral("U") : QStringLiteral("E")) +
+                          (last == QLatin1String("all") ? QStringLiteral("*") : last);
+    roundedTile(p, r, instrument ? QColor(40, 90, 170) : QColor(215, 110, 20), label);
+  } else if (what.startsWith(QLatin1String("tab model picture"))) {
+    p.setPen(QColor(80, 80, 90));
+    p.setBrush(QColor(214, 216, 222));
+    p.drawRoundedRect(QRectF(2.5, 18.5, 43, 27), 3, 3);
+    p.fillRect(QRect(6, 22, 22, 15), QColor(30, 50, 70));
+    p.fillRect(QRect(8, 24, 18, 11), colourOf(row.id).lighter(140));
+    for (int i = 0; i < 3; ++i) p.fillRect(QRect(32, 23 + 6 * i, 10, 4), QColor(90, 90, 100));
+    p.setPen(Qt::black);
+    p.setFont(glyphFont(7));
+    p.drawText(QRect(2, 37, 44, 9), Qt::AlignCenter, what.mid(18).section(QLatin1Char('/'), 0, 0));
+  } else if (what.startsWith(QLatin1String("tab view mode"))) {
+    const int mode = what.right(1).toInt();
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 10.5, 39, 33));
+    p.setPen(QPen(colourOf(row.id), 2));
+    for (int i = 0; i <= mode; ++i) p.drawLine(QPointF(8, 16 + 5 * i), QPointF(40 - 3 * i, 16 + 5 * i));
+    p.setPen(Qt::black);
+    p.setFont(glyphFont(9));
+    p.drawText(QRect(0, 0, 48, 10), Qt::AlignCenter, QString::number(mode));
+  } else if (what.contains(QLatin1String("column menu"))) {
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 8.5, 39, 31));
+    for (int i = 1; i < 4; ++i) p.drawLine(QPointF(4.5 + 10 * i, 8.5), QPointF(4.5 + 10 * i, 39.5));
+    p.fillRect(QRect(5, 9, 39, 6), QColor(120, 150, 200));
+  } else {
+    roundedTile(p, QRect(4, 4, 26, 26), QColor(70, 130, 90), QStringLiteral("A"));
+    roundedTile(p, QRect(18, 18, 26, 26), QColor(70, 100, 160), QStringLiteral("B"));
+  }
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
@@ -136,7 +181,9 @@ QImage draw(const Row& row) {
     p.end();
     return img;
   }
-  if (what.contains(QLatin1String("title strip")) || what.contains(QLatin1String("caption strip"))) {
+  if (what.startsWith(QLatin1String("tab "))) {
+    drawTabPicture(p, row);
+  } else if (what.contains(QLatin1String("title strip")) || what.contains(QLatin1String("caption strip"))) {
     QLinearGradient g(0, 0, 0, row.h);
     const QColor base = what.contains(QLatin1String("title")) ? kPanelGreen : QColor(120, 150, 200);
     g.setColorAt(0, base.lighter(125));

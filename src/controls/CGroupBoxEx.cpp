@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/ControlContext.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 
@@ -28,9 +29,10 @@ void CGroupBoxEx::OnPaint() {
   const QString caption = GetWindowText();
   fw::Font font;
   if (style >= 1 && style <= 4) {
-    fw::LOGFONT lf = fw::GetStockFont(fw::DEFAULT_GUI_FONT)->logFont();
-    if (style >= 2) lf.lfHeight = 14;
-    lf.lfWeight = bold ? fw::FW_BOLD : fw::FW_NORMAL;
+    // Style 1 keeps the stock height, the filled styles use 14 pixels.
+    const int stockHeight = fw::GetStockFont(fw::DEFAULT_GUI_FONT)->logFont().lfHeight;
+    fw::LOGFONT lf = CaptionLogFont(style >= 2 ? 14 : stockHeight, bold ? fw::FW_BOLD : fw::FW_NORMAL);
+    lf.lfWidth = fw::GetStockFont(fw::DEFAULT_GUI_FONT)->logFont().lfWidth;
     font.CreateFontIndirect(lf);
     dc.SelectObject(&font);
   }

@@ -1,5 +1,6 @@
 #include "controls/CStaticIcon.h"
 
+#include "controls/ControlContext.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
@@ -35,12 +36,8 @@ fw::RECT CStaticIcon::CaptionRect() const {
       {
         // Centred on the caption's width in the caption font.
         fw::ClientDC dc(const_cast<CStaticIcon*>(this));
-        fw::LOGFONT lf = fw::GetStockFont(fw::DEFAULT_GUI_FONT)->logFont();
-        lf.lfHeight = 12;
-        lf.lfWidth = 0;
-        lf.lfWeight = fw::FW_BOLD;
         fw::Font font;
-        font.CreateFontIndirect(lf);
+        font.CreateFontIndirect(CaptionLogFont(12, fw::FW_BOLD));
         dc.SelectObject(&font);
         const int width = dc.GetTextExtent(text_).cx;
         return fw::RECT{t.left + (t.right - t.left - width) / 2, t.top, t.right, t.bottom};
@@ -59,12 +56,8 @@ void CStaticIcon::OnPaint() {
     dc.DrawImage(r.left, r.top, fw::LoadIconImage(kMarkIcons[i], fw::Width(r), fw::Height(r)));
   }
   if (text_.isEmpty()) return;
-  fw::LOGFONT lf = fw::GetStockFont(fw::DEFAULT_GUI_FONT)->logFont();
-  lf.lfHeight = textStyle_ == 0 ? 18 : 12;
-  lf.lfWidth = 0;
-  lf.lfWeight = fw::FW_BOLD;
   fw::Font font;
-  font.CreateFontIndirect(lf);
+  font.CreateFontIndirect(CaptionLogFont(textStyle_ == 0 ? 18 : 12, fw::FW_BOLD));
   fw::Font* old = dc.SelectObject(&font);
   dc.SetTextColor(textStyle_ == 0 ? fw::RGB(255, 255, 255) : fw::RGB(0, 0, 0));
   dc.SetBkMode(fw::TRANSPARENT);

@@ -174,7 +174,7 @@ bool Bitmap::CreateBitmap(int width, int height) {
 bool Bitmap::CreateCompatibleBitmap(DC*, int width, int height) { return CreateBitmap(width, height); }
 
 bool Bitmap::LoadBitmap(UINT id) {
-  QImage image = LoadImageResource(static_cast<int>(id));
+  QImage image = LoadBitmapImage(static_cast<int>(id));
   if (image.isNull()) return false;
   return Attach(image);
 }

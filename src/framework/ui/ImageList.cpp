@@ -16,7 +16,7 @@ bool ImageList::Create(int cx, int cy, UINT flags, int, int) {
 }
 
 bool ImageList::Create(int bitmapId, int cx, int grow, COLORREF mask) {
-  const QImage strip = LoadImageResource(bitmapId);
+  const QImage strip = LoadBitmapImage(bitmapId);
   if (strip.isNull() || !Create(cx, strip.height(), ILC_MASK | ILC_COLOR24, 0, grow)) return false;
   return Add(strip, mask) >= 0;
 }

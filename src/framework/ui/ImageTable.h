@@ -3,7 +3,9 @@
 // The program's picture ids and the size and subject of the art drawn for
 // each (resources/images/, made by resources/tools/draw-images.cpp).
 // Icons are i<id>.png, bitmaps b<id>.png. Pictures that are not listed yet
-// have no art: loading them fails as a missing resource does.
+// have no art: loading them fails as a missing resource does. An id may name
+// both a bitmap and an icon (426 is the analyze bar header and the badge of
+// instrument 1): a picture is found by its kind and its id.
 //
 // Fields: id, bitmap (1) or icon (0), width, height, subject.
 #define PE_IMAGE_TABLE(X)                                                   \
@@ -125,4 +127,35 @@
   X(612, 0, 26, 18, "instrument group 4")                                   \
   X(617, 0, 47, 18, "model picture QX7300R")                                \
   X(620, 0, 64, 40, "diagram instrument: QX7300R")                          \
+  /* setting window tab pictures and demo editor buttons */                \
+  X(388, 0, 16, 16, "demo editor spare button 1")                         \
+  X(389, 0, 16, 16, "demo editor spare button 2")                         \
+  X(419, 0, 23, 17, "tab badge element 1")                                \
+  X(420, 0, 23, 17, "tab badge element 2")                                \
+  X(421, 0, 23, 17, "tab badge element 3")                                \
+  X(422, 0, 23, 17, "tab badge element 4")                                \
+  X(423, 0, 23, 17, "tab badge element 5")                                \
+  X(424, 0, 23, 17, "tab badge element 6")                                \
+  X(425, 0, 23, 17, "tab badge element all")                              \
+  X(426, 0, 23, 17, "tab badge instrument 1")                             \
+  X(427, 0, 23, 17, "tab badge instrument 2")                             \
+  X(428, 0, 23, 17, "tab badge instrument 3")                             \
+  X(429, 0, 23, 17, "tab badge instrument 4")                             \
+  X(430, 0, 48, 48, "tab model picture QX110/QX130/QX410")                \
+  X(431, 0, 48, 48, "tab model picture QX422/QX423")                      \
+  X(432, 0, 48, 48, "tab model picture QX600")                            \
+  X(433, 0, 48, 48, "tab model picture QX7300")                           \
+  X(434, 0, 48, 48, "tab model picture QX8500/RG2600")                    \
+  X(435, 0, 23, 17, "tab badge instrument all")                           \
+  X(441, 0, 48, 48, "tab view mode picture 3")                            \
+  X(442, 0, 48, 48, "tab view mode picture 4")                            \
+  X(443, 0, 48, 48, "tab view mode picture 5")                            \
+  X(447, 0, 48, 48, "tab view mode picture 0")                            \
+  X(448, 0, 48, 48, "tab view mode picture 1")                            \
+  X(449, 0, 48, 48, "tab view mode picture 2")                            \
+  X(526, 0, 48, 48, "tab picture column menu")                            \
+  X(527, 0, 48, 48, "tab picture settings copy")                          \
+  X(623, 0, 48, 48, "tab model picture QX7300R")                          \
+  X(10101, 0, 48, 48, "tab model picture QX9600")                         \
+  X(10102, 0, 23, 17, "tab badge element 7")                              \
   X(10105, 0, 47, 18, "model picture QX9600")

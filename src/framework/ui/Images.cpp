@@ -29,7 +29,9 @@ void ensureResources() {
 const std::vector<ImageEntry>& ImageTable() {
   static const std::vector<ImageEntry> table = [] {
     std::vector<ImageEntry> rows{PE_IMAGE_TABLE(PE_IMAGE_ROW)};
-    std::sort(rows.begin(), rows.end(), [](const ImageEntry& a, const ImageEntry& b) { return a.id < b.id; });
+    std::sort(rows.begin(), rows.end(), [](const ImageEntry& a, const ImageEntry& b) {
+      return a.id != b.id ? a.id < b.id : a.kind < b.kind;
+    });
     return rows;
   }();
   return table;
@@ -41,8 +43,18 @@ const ImageEntry* FindImage(int id) {
   return it != table.end() && it->id == id ? &*it : nullptr;
 }
 
-QImage LoadImageResource(int id) {
-  const ImageEntry* e = FindImage(id);
+const ImageEntry* FindImage(ImageKind kind, int id) {
+  const auto& table = ImageTable();
+  for (auto it = std::lower_bound(table.begin(), table.end(), id,
+                                  [](const ImageEntry& e, int v) { return e.id < v; });
+       it != table.end() && it->id == id; ++it)
+    if (it->kind == kind) return &*it;
+  return nullptr;
+}
+
+namespace {
+
+QImage loadEntry(const ImageEntry* e) {
   if (!e) return QImage();
   ensureResources();
   QImage image(QString::fromLatin1(e->path));
@@ -51,14 +63,20 @@ QImage LoadImageResource(int id) {
                                       : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+}  // namespace
+
+QImage LoadImageResource(ImageKind kind, int id) { return loadEntry(FindImage(kind, id)); }
+QImage LoadImageResource(int id) { return loadEntry(FindImage(id)); }
+QImage LoadBitmapImage(int id) { return LoadImageResource(ImageKind::Bitmap, id); }
+
 QImage LoadIconImage(int id, int width, int height) {
-  QImage image = LoadImageResource(id);
+  QImage image = LoadImageResource(ImageKind::Icon, id);
   if (image.isNull() || width <= 0 || height <= 0 || image.size() == QSize(width, height)) return image;
   return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QIcon LoadIcon(int id) {
-  const QImage image = LoadImageResource(id);
+  const QImage image = LoadImageResource(ImageKind::Icon, id);
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 

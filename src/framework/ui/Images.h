@@ -24,13 +24,20 @@ struct ImageEntry {
   const char* what;  // what the picture shows
 };
 
-// The table, in id order.
+// The table, in id order (a bitmap before an icon of the same id).
 const std::vector<ImageEntry>& ImageTable();
+// A picture is keyed by its kind and id: bitmap 426 and icon 426 are two
+// pictures.
+const ImageEntry* FindImage(ImageKind kind, int id);
+// The first picture of an id, a bitmap before an icon.
 const ImageEntry* FindImage(int id);
 
-// The picture of an id at its natural size; a null image when the id has no
-// art (as a failed resource load).
+// The picture at its natural size; a null image when it has no art (as a
+// failed resource load).
+QImage LoadImageResource(ImageKind kind, int id);
 QImage LoadImageResource(int id);
+// A bitmap id (LoadBitmap, image list strips).
+QImage LoadBitmapImage(int id);
 // An icon id at the given size (0 = natural size).
 QImage LoadIconImage(int id, int width = 0, int height = 0);
 QIcon LoadIcon(int id);

@@ -157,11 +157,19 @@ TEST(UiControls, OnlyAutoCheckBoxesToggleThemselves) {
 TEST(UiImages, EveryPictureIdLoadsItsArtAtItsSize) {
   ASSERT_FALSE(fw::ImageTable().empty());
   for (const fw::ImageEntry& e : fw::ImageTable()) {
-    const QImage image = fw::LoadImageResource(e.id);
+    const QImage image = fw::LoadImageResource(e.kind, e.id);
     ASSERT_FALSE(image.isNull()) << e.id;
     EXPECT_EQ(image.size(), QSize(e.width, e.height)) << e.id;
   }
   EXPECT_TRUE(fw::LoadImageResource(1).isNull());
+  // One id, two pictures: the analyze bar header and the badge of
+  // instrument 1, each found by its kind.
+  EXPECT_EQ(fw::LoadBitmapImage(426).size(), QSize(240, 40));
+  EXPECT_EQ(fw::LoadIconImage(426).size(), QSize(23, 17));
+  fw::Bitmap header;
+  ASSERT_TRUE(header.LoadBitmap(426));
+  EXPECT_EQ(header.width(), 240);
+  EXPECT_TRUE(fw::LoadIconImage(241).isNull());  // a bitmap id is no icon
   fw::Bitmap missing;
   EXPECT_FALSE(missing.LoadBitmap(1));
   // The check strip's magenta background becomes transparent.
