@@ -56,6 +56,10 @@ void CListComboEx::OnKillFocus(fw::Wnd* newWnd) {
   fw::ComboBox::OnKillFocus(newWnd);
   if (sent_) return;
   sent_ = true;
+  if (!SendsRecord()) {
+    PostMessage(fw::WM_CLOSE);
+    return;
+  }
   const QString text = GetWindowText();
   fw::NMLVDISPINFO info;
   info.hdr.hwndFrom = GetParent() ? GetParent()->GetSafeHwnd() : 0;

@@ -23,6 +23,10 @@ class CListComboEx : public fw::ComboBox {
   bool PreTranslateMessage(fw::MSG* msg) override;
 
  protected:
+  // Whether the focus loss hands a record to the owner: always here (a
+  // cancelled edit as a record without text).
+  virtual bool SendsRecord() const { return true; }
+  int InitialSelection() const { return selection_; }
   int OnCreate() override;
   void OnChar(fw::UINT ch, fw::UINT repeat, fw::UINT flags) override;
   void OnKillFocus(fw::Wnd* newWnd) override;

@@ -262,6 +262,8 @@ constexpr DWORD CBS_SIMPLE = 0x1;
 constexpr DWORD CBS_DROPDOWN = 0x2;
 constexpr DWORD CBS_DROPDOWNLIST = 0x3;
 constexpr DWORD CBS_TYPEMASK = 0x3;
+constexpr DWORD CBS_OWNERDRAWFIXED = 0x10;
+constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x20;
 constexpr DWORD CBS_AUTOHSCROLL = 0x40;
 constexpr DWORD CBS_SORT = 0x100;
 constexpr DWORD CBS_HASSTRINGS = 0x200;
@@ -365,6 +367,8 @@ constexpr UINT VK_F5 = 0x74;
 // Owner drawing.
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODT_STATIC = 5;
+constexpr UINT ODT_COMBOBOX = 3;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 constexpr UINT ODA_DRAWENTIRE = 0x1;
 constexpr UINT ODS_SELECTED = 0x1;
 constexpr UINT ODS_DISABLED = 0x4;

@@ -3,6 +3,14 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+
+#include "framework/ui/DC.h"
+#include "framework/ui/Edit.h"
 
 #include "framework/ui/DialogTemplate.h"
 
@@ -27,9 +35,50 @@ class ComboWidget : public WndWidget<QComboBox> {
     if (ComboBox* owner = combo(); owner && !owner->silent_) owner->NotifyParent(CBN_CLOSEUP);
   }
 
+ protected:
+  // An owner-drawn combo draws its closed field itself: the frame and arrow
+  // from the style, the current item by DrawItem.
+  void paintEvent(QPaintEvent* e) override {
+    ComboBox* owner = combo();
+    if (!owner || !owner->ownerDrawn() || isEditable()) {
+      QComboBox::paintEvent(e);
+      return;
+    }
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    UINT state = ODS_COMBOBOXEDIT | (hasFocus() ? (ODS_SELECTED | ODS_FOCUS) : 0u) | (isEnabled() ? 0u : ODS_DISABLED);
+    owner->paintItem(&p, field, currentIndex(), state);
+  }
+
  private:
   // Only a ComboBox attaches this widget; null once it has released it.
   ComboBox* combo() const { return static_cast<ComboBox*>(wnd()); }
+};
+
+// The dropped list's items of an owner-drawn combo: sized by MeasureItem,
+// drawn by DrawItem.
+class ComboItemDelegate : public QStyledItemDelegate {
+ public:
+  ComboItemDelegate(ComboBox* owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner->GetSafeHwnd()) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    auto* owner = dynamic_cast<ComboBox*>(Wnd::FromHandle(owner_));
+    if (!owner) return;
+    const UINT state = (option.state & QStyle::State_Selected) ? ODS_SELECTED : 0u;
+    owner->paintItem(painter, option.rect, index.row(), state);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (auto* owner = dynamic_cast<ComboBox*>(Wnd::FromHandle(owner_))) size.setHeight(owner->measuredHeight(index.row()));
+    return size;
+  }
+
+ private:
+  HWND owner_;
 };
 
 namespace {
@@ -60,7 +109,90 @@ QWidget* ComboBox::CreateWidget(QWidget* parent, DWORD style) {
   QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int) {
     if (!silent_) NotifyParent(CBN_SELCHANGE);
   });
+  if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+    combo->setItemDelegate(new ComboItemDelegate(this, combo));
+    // The list pop-up of the native style ignores item delegates' sizes.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  }
   return combo;
+}
+
+void ComboBox::MeasureItem(MEASUREITEMSTRUCT* item) {
+  auto* combo = comboOf(GetWidget());
+  item->itemHeight = static_cast<UINT>(combo ? combo->fontMetrics().height() + 2 : 16);
+}
+
+int ComboBox::measuredHeight(int index) {
+  if (auto it = itemHeights_.find(index); it != itemHeights_.end()) return it->second;
+  const bool variable = (GetStyle() & CBS_OWNERDRAWVARIABLE) != 0;
+  if (!variable && fixedHeight_ > 0) return fixedHeight_;
+  MEASUREITEMSTRUCT m;
+  m.CtlType = ODT_COMBOBOX;
+  m.CtlID = static_cast<UINT>(GetDlgCtrlID());
+  m.itemID = static_cast<UINT>(variable ? index : 0);
+  m.itemData = index >= 0 ? GetItemData(index) : 0;
+  Guarded(WM_PAINT, [&] { MeasureItem(&m); });
+  const int h = std::max(1, static_cast<int>(m.itemHeight));
+  if (variable) itemHeights_[index] = h;
+  else fixedHeight_ = h;
+  return h;
+}
+
+int ComboBox::GetItemHeight(int index) const {
+  return const_cast<ComboBox*>(this)->measuredHeight(index);
+}
+
+int ComboBox::SetItemHeight(int index, int height) {
+  if (height <= 0) return CB_ERR;
+  if (index < 0 || !(GetStyle() & CBS_OWNERDRAWVARIABLE)) fixedHeight_ = height;
+  else itemHeights_[index] = height;
+  if (auto* combo = comboOf(GetWidget())) combo->update();
+  return 0;
+}
+
+void ComboBox::paintItem(QPainter* painter, const QRect& rect, int index, UINT state) {
+  if (rect.isEmpty()) return;
+  QImage image(rect.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    struct SurfaceDC : DC {
+      explicit SurfaceDC(QImage* i) { BeginSurface(i); }
+      ~SurfaceDC() override { EndSurface(); }
+    } dc(&image);
+    DRAWITEMSTRUCT di;
+    di.CtlType = ODT_COMBOBOX;
+    di.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    di.itemID = static_cast<UINT>(index);
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = state;
+    di.hwndItem = GetSafeHwnd();
+    di.pDC = &dc;
+    di.rcItem = RECT{0, 0, rect.width(), rect.height()};
+    di.itemData = index >= 0 ? GetItemData(index) : 0;
+    Guarded(WM_PAINT, [&] { DrawItem(&di); });
+  }
+  painter->drawImage(rect.topLeft(), image);
+}
+
+bool ComboBox::SubclassEdit(Edit* edit) {
+  auto* combo = comboOf(GetWidget());
+  if (!combo || !combo->isEditable() || !edit || edit_) return false;
+  if (!edit->CreateAsComboEdit(combo, 1001)) return false;
+  auto* line = qobject_cast<QLineEdit*>(edit->GetWidget());
+  if (!line) return false;
+  const QString text = combo->currentText();
+  combo->setLineEdit(line);
+  combo->setCompleter(nullptr);
+  {
+    Silent s(silent_);
+    combo->setEditText(text);
+  }
+  QObject::connect(line, &QLineEdit::textEdited, combo, [this] {
+    NotifyParent(CBN_EDITUPDATE);
+    NotifyParent(CBN_EDITCHANGE);
+  });
+  edit_ = edit;
+  return true;
 }
 
 RECT ComboBox::AdjustMoveRect(const RECT& rect) {

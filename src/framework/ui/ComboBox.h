@@ -2,6 +2,9 @@
 
 #include "framework/ui/Wnd.h"
 
+class QPainter;
+class QRect;
+
 // fw::ComboBox: drop-down lists (CBS_DROPDOWNLIST) and editable drop-down
 // combos (CBS_DROPDOWN, CBS_SIMPLE), sorted with CBS_SORT.
 //
@@ -11,9 +14,31 @@
 // losing the focus CBN_KILLFOCUS. Filling the list or selecting from code
 // (AddString, ResetContent, SetCurSel, SelectString...) sends nothing.
 //
+// Owner drawing (CBS_OWNERDRAWFIXED, CBS_OWNERDRAWVARIABLE): the combo's
+// DrawItem draws each item of the dropped list (ODT_COMBOBOX, rcItem the
+// item's cell, ODS_SELECTED on the highlighted one) and the closed field
+// (ODS_COMBOBOXEDIT, the current item, -1 when none). MeasureItem gives the
+// item height: once for all items with CBS_OWNERDRAWFIXED, per item with
+// CBS_OWNERDRAWVARIABLE; the default keeps the font's height.
+//
+// An editable combo's edit can be replaced by an fw::Edit of the program's
+// own (SubclassEdit): its OnChar and focus handlers then see the typing.
+//
 // The height given at creation is the height of the dropped list, as it
 // always was: the closed combo keeps kComboClosedHeight pixels.
 namespace fw {
+
+class Edit;
+
+// WM_MEASUREITEM of an owner-drawn combo.
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  UINT_PTR itemData = 0;
+};
 
 class ComboBox : public Wnd {
  public:
@@ -42,6 +67,15 @@ class ComboBox : public Wnd {
   int GetDroppedWidth() const;
   // The height of the dropped list (from the creation height).
   int GetDroppedHeight() const { return droppedHeight_; }
+  // Height of the items (index -1: the closed field) of an owner-drawn combo.
+  int GetItemHeight(int index) const;
+  int SetItemHeight(int index, int height);
+  // Editable combos: edit takes over the combo's edit field (text, typing,
+  // focus). The edit object must outlive the combo's window.
+  bool SubclassEdit(Edit* edit);
+  Edit* GetEditWnd() const { return edit_; }
+
+  virtual void MeasureItem(MEASUREITEMSTRUCT* item);
 
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
@@ -52,7 +86,15 @@ class ComboBox : public Wnd {
 
  private:
   friend class ComboWidget;
+  friend class ComboItemDelegate;
+  bool ownerDrawn() const { return (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+  // Draws one item (index) into rect on a painter.
+  void paintItem(QPainter* painter, const QRect& rect, int index, UINT state);
+  int measuredHeight(int index);
   int silent_ = 0;
+  int fixedHeight_ = -1;
+  std::map<int, int> itemHeights_;
+  Edit* edit_ = nullptr;
   int droppedHeight_ = 0;
 };
 

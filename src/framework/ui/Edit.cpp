@@ -56,6 +56,15 @@ QWidget* Edit::CreateWidget(QWidget* parent, DWORD style) {
   return w;
 }
 
+bool Edit::CreateAsComboEdit(QWidget* combo, int id) {
+  if (GetWidget() || !combo) return false;
+  const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+  QWidget* w = CreateWidget(combo, style);
+  if (!w) return false;
+  AttachWidget(w, style, id);
+  return true;
+}
+
 void Edit::StyleChanged(DWORD oldStyle, DWORD newStyle) {
   Wnd::StyleChanged(oldStyle, newStyle);
   applyStyle(GetWidget(), newStyle);

@@ -31,6 +31,8 @@ class Edit : public Wnd {
   void Clear();
   bool Undo();
   int GetLineCount() const;
+  // Becomes the edit field of an editable combo (ComboBox::SubclassEdit).
+  bool CreateAsComboEdit(QWidget* combo, int id);
 
   // EM_SETSEL, EM_GETSEL, EM_SCROLLCARET, EM_REPLACESEL (lParam: const
   // QString*), EM_LIMITTEXT, EM_SETREADONLY.
