@@ -387,6 +387,8 @@ int TreeCtrl::GetItemLevel(HTREEITEM item) const { return valid(item) ? item->le
 bool TreeCtrl::Expand(HTREEITEM item, UINT code) {
   if (!valid(item)) return false;
   const UINT old = item->state;
+  // An item without children has nothing to open.
+  if (!item->firstChild && code != TVE_COLLAPSE) return false;
   if (code == TVE_EXPAND) item->state |= TVIS_EXPANDED;
   else if (code == TVE_COLLAPSE) item->state &= ~TVIS_EXPANDED;
   else if (code == TVE_TOGGLE) item->state ^= TVIS_EXPANDED;
