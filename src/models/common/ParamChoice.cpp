@@ -16,10 +16,15 @@ int FindChoiceByText(const ParamItem& item, const QStringList& own) {
   return static_cast<int>(own.indexOf(item.GetChoiceText(item.current)));
 }
 
+int FindChoiceByText(const ParamItem& item, const QStringList& own, int stored) {
+  if ((item.current < 0 || item.current >= item.Count()) && item.current == stored) return stored;
+  return FindChoiceByText(item, own);
+}
+
 int RefuseParameter(const char* className, const char* operation, const char* field, const QString& value) {
   WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(operation),
               QString::fromLatin1(operation) + QStringLiteral("::Parameter Error"),
-              QString::fromLatin1(field) + QLatin1Char('=') + value, LogError);
+              field ? QString::fromLatin1(field) + QLatin1Char('=') + value : QString(), LogError);
   return 1;
 }
 

@@ -22,10 +22,15 @@ int FindChoiceByText(const ParamItem& item, const QString& text);
 // when the record's `current` lies outside its own list or `own` does not
 // hold that text.
 int FindChoiceByText(const ParamItem& item, const QStringList& own);
+// The same for a field whose stored value is `stored`: a `current` outside
+// the record's list that equals the stored value is a value the Get could
+// not place in its list; it stays as it is (answered unchanged).
+int FindChoiceByText(const ParamItem& item, const QStringList& own, int stored);
 
 // Logs the refusal of a record value as `operation` + "::Parameter Error"
-// (an error line of class `className` naming the field and the value) and
-// answers 1, the result the Set operation ends with.
-int RefuseParameter(const char* className, const char* operation, const char* field, const QString& value);
+// (an error line of class `className` naming the field and the value, when
+// given) and answers 1, the result the Set operation ends with.
+int RefuseParameter(const char* className, const char* operation, const char* field = nullptr,
+                    const QString& value = QString());
 
 }  // namespace models

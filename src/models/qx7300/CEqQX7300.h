@@ -568,8 +568,6 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   int SetAuxParam(AuxParam* record, int element, int arg3, int arg4) override;
   int GetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4) override;
   int SetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4) override;
-  // The sigma names the wiring panel keeps, read under the model's lock.
-  std::array<QString, 3> SigmaNamesOfDelta();
   // The event panel's function codes (the offered rows of the event
   // function list, in order), rebuilt under the model's lock; and the code
   // at a position (the list built first when it is empty; -1 outside it).

@@ -7,9 +7,10 @@
 
 #include "base/CQxException.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/PanelPairs.h"
+#include "models/qx7300/ParamsFill.h"
 
-using namespace qx7300::pairs;
+using namespace qx7300::params;
+using models::FindChoiceByText;
 namespace display = qx7300::display;
 
 namespace {
@@ -124,7 +125,7 @@ QStringList TimeBaseTexts(const CEqQX7300& eq) {
 }
 
 QStringList TriggerSources(const CEqQX7300& eq) {
-  return SignalTexts(eq.GetElementNum(false)) << QStringLiteral("Ext Clk");
+  return ElementSources(eq.GetElementNum(false)) << QStringLiteral("Ext Clk");
 }
 
 const QStringList kWaveFormats = {"Single", "Dual", "Triad", "Quad", "Hexa"};
@@ -170,7 +171,7 @@ int ApplyDisplayFields(CEqQX7300& eq, const char* op, int part, int mask, const 
     } else {
       int v = f.item->current;
       if (f.take == Take::ByText) {
-        v = ChoiceInOwnList(*f.item, f.list, *f.stored);
+        v = FindChoiceByText(*f.item, f.list, *f.stored);
         if (v < 0 && v != *f.stored) return Refuse(op);
       } else if (v != *f.stored && (v < 0 || v >= f.list.size())) {
         return Refuse(op);
@@ -222,9 +223,9 @@ int CEqQX7300::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   const std::vector<int> formats = OfferedFormats(IsHarmonicsEnable());
   if (Selected(r->Mask, 1)) {
     const auto at = std::find(formats.begin(), formats.end(), Display.NumericFormat);
-    FillList(r->Format1, FormatTexts(formats), at == formats.end() ? 0 : static_cast<int>(at - formats.begin()));
+    FillTexts(r->Format1, FormatTexts(formats), at == formats.end() ? 0 : static_cast<int>(at - formats.begin()));
   }
-  if (Selected(r->Mask, 2)) FillList(r->PageNo1, Numbers(1, PageCount(*this, Display.NumericFormat)), Display.NumericPage - 1);
+  if (Selected(r->Mask, 2)) FillTexts(r->PageNo1, Numbers(1, PageCount(*this, Display.NumericFormat)), Display.NumericPage - 1);
   return 0;
 }
 
@@ -234,7 +235,7 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
     // The stored format is the token's index, which the offered list's
     // position equals only with harmonics.
     const std::vector<int> formats = OfferedFormats(IsHarmonicsEnable());
-    const int position = ChoiceInOwnList(r->Format1, FormatTexts(formats));
+    const int position = FindChoiceByText(r->Format1, FormatTexts(formats));
     if (position < 0) return Refuse(kOp);
     const int format = formats[static_cast<std::size_t>(position)];
     if (format != Display.NumericFormat) {
@@ -261,16 +262,16 @@ int CEqQX7300::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
   CDisplay& d = Display;
   r->Available = ~Bit(11);
   r->TriggerLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  if (Selected(mask, 1)) FillList(r->Format1, kWaveFormats, d.WaveFormat);
-  if (Selected(mask, 2)) FillList(r->TimeDiv1, TimeBaseTexts(*this), d.WaveTdiv);
-  if (Selected(mask, 3)) FillList(r->TriggerMode, kTriggerModes, d.WaveTriggerMode);
-  if (Selected(mask, 4)) FillList(r->TriggerSource, TriggerSources(*this), d.WaveTriggerSource);
-  if (Selected(mask, 5)) FillList(r->TriggerSlope, kTriggerSlopes, d.WaveTriggerSlope);
+  if (Selected(mask, 1)) FillTexts(r->Format1, kWaveFormats, d.WaveFormat);
+  if (Selected(mask, 2)) FillTexts(r->TimeDiv1, TimeBaseTexts(*this), d.WaveTdiv);
+  if (Selected(mask, 3)) FillTexts(r->TriggerMode, kTriggerModes, d.WaveTriggerMode);
+  if (Selected(mask, 4)) FillTexts(r->TriggerSource, TriggerSources(*this), d.WaveTriggerSource);
+  if (Selected(mask, 5)) FillTexts(r->TriggerSlope, kTriggerSlopes, d.WaveTriggerSlope);
   if (Selected(mask, 6)) FillReal(r->TriggerLevel, 7, d.WaveTriggerLevel, -100.0, 100.0);
-  if (Selected(mask, 7)) FillList(r->Interpolate1, kInterpolations, d.WaveInterpolate);
-  if (Selected(mask, 8)) FillList(r->Graticule1, kGraticules, d.WaveGraticule);
-  if (Selected(mask, 9)) FillList(r->ScaleValue1, kOnOff, d.WaveScaleValue);
-  if (Selected(mask, 10)) FillList(r->WaveLabel1, kOnOff, d.WaveTraceLabel);
+  if (Selected(mask, 7)) FillTexts(r->Interpolate1, kInterpolations, d.WaveInterpolate);
+  if (Selected(mask, 8)) FillTexts(r->Graticule1, kGraticules, d.WaveGraticule);
+  if (Selected(mask, 9)) FillTexts(r->ScaleValue1, kOnOff, d.WaveScaleValue);
+  if (Selected(mask, 10)) FillTexts(r->WaveLabel1, kOnOff, d.WaveTraceLabel);
   return 0;
 }
 
@@ -293,10 +294,10 @@ int CEqQX7300::GetWaveParam(WaveParam* r, int, int, int) {
   const int mask = r->Mask;
   CDisplay& d = Display;
   r->TriggerLocked = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  if (Selected(mask, 1)) FillList(r->TimeDiv, TimeBaseTexts(*this), d.WaveTdiv);
-  if (Selected(mask, 2)) FillList(r->TriggerMode, kTriggerModes, d.WaveTriggerMode);
-  if (Selected(mask, 3)) FillList(r->TriggerSource, TriggerSources(*this), d.WaveTriggerSource);
-  if (Selected(mask, 4)) FillList(r->TriggerSlope, kTriggerSlopes, d.WaveTriggerSlope);
+  if (Selected(mask, 1)) FillTexts(r->TimeDiv, TimeBaseTexts(*this), d.WaveTdiv);
+  if (Selected(mask, 2)) FillTexts(r->TriggerMode, kTriggerModes, d.WaveTriggerMode);
+  if (Selected(mask, 3)) FillTexts(r->TriggerSource, TriggerSources(*this), d.WaveTriggerSource);
+  if (Selected(mask, 4)) FillTexts(r->TriggerSlope, kTriggerSlopes, d.WaveTriggerSlope);
   if (Selected(mask, 5)) FillReal(r->TriggerLevel, 7, d.WaveTriggerLevel, -100.0, 100.0);
   return 0;
 }
@@ -317,12 +318,12 @@ int CEqQX7300::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
   const int mask = r->Mask;
   CDisplay& d = Display;
   r->Available = ~(Bit(8) | Bit(9));
-  if (Selected(mask, 1)) FillList(r->Format1, kTrendFormats, d.TrendFormat);
-  if (Selected(mask, 2)) FillList(r->TimeDiv1, kTrendTdivs, d.TrendTdiv);
-  if (Selected(mask, 4)) FillList(r->Interpolate1, kInterpolations, d.WaveInterpolate);
-  if (Selected(mask, 5)) FillList(r->Graticule1, kGraticules, d.WaveGraticule);
-  if (Selected(mask, 6)) FillList(r->ScaleValue1, kOnOff, d.WaveScaleValue);
-  if (Selected(mask, 7)) FillList(r->WaveLabel1, kOnOff, d.WaveTraceLabel);
+  if (Selected(mask, 1)) FillTexts(r->Format1, kTrendFormats, d.TrendFormat);
+  if (Selected(mask, 2)) FillTexts(r->TimeDiv1, kTrendTdivs, d.TrendTdiv);
+  if (Selected(mask, 4)) FillTexts(r->Interpolate1, kInterpolations, d.WaveInterpolate);
+  if (Selected(mask, 5)) FillTexts(r->Graticule1, kGraticules, d.WaveGraticule);
+  if (Selected(mask, 6)) FillTexts(r->ScaleValue1, kOnOff, d.WaveScaleValue);
+  if (Selected(mask, 7)) FillTexts(r->WaveLabel1, kOnOff, d.WaveTraceLabel);
   return 0;
 }
 
@@ -345,9 +346,9 @@ int CEqQX7300::SetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
 int CEqQX7300::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
   const int mask = r->Mask;
   r->Available = ~Bit(4);
-  if (Selected(mask, 1)) FillList(r->Format1, kBarFormats, Display.BarFormat);
-  if (Selected(mask, 2)) FillList(r->StartOrder1, Numbers(0, 490), Display.BarOrderStart);
-  if (Selected(mask, 3)) FillList(r->EndOrder1, Numbers(10, 500), Display.BarOrderEnd - 10);
+  if (Selected(mask, 1)) FillTexts(r->Format1, kBarFormats, Display.BarFormat);
+  if (Selected(mask, 2)) FillTexts(r->StartOrder1, Numbers(0, 490), Display.BarOrderStart);
+  if (Selected(mask, 3)) FillTexts(r->EndOrder1, Numbers(10, 500), Display.BarOrderEnd - 10);
   return 0;
 }
 
@@ -380,8 +381,8 @@ int CEqQX7300::SetDisplayBarParam(DisplayBarParam* r, int, int, int) {
 
 int CEqQX7300::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
   r->Available = ~Bit(3);
-  if (Selected(r->Mask, 1)) FillList(r->Format1, kVectorFormats, Display.VectorFormat);
-  if (Selected(r->Mask, 2)) FillList(r->Numeric1, kOnOff, Display.VectorNumeric);
+  if (Selected(r->Mask, 1)) FillTexts(r->Format1, kVectorFormats, Display.VectorFormat);
+  if (Selected(r->Mask, 2)) FillTexts(r->Numeric1, kOnOff, Display.VectorNumeric);
   return 0;
 }
 

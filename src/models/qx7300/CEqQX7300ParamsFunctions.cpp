@@ -6,9 +6,10 @@
 
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
-#include "models/qx7300/PanelPairs.h"
+#include "models/qx7300/ParamsFill.h"
 
-using namespace qx7300::pairs;
+using namespace qx7300::params;
+using models::FindChoiceByText;
 
 namespace {
 
@@ -193,20 +194,20 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
     const qx7300::FunctionRow* row = position < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(position)] : nullptr;
     const bool takesElement = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
     const bool takesOrder = row != nullptr && (row->flags & qx7300::kTakesOrder) != 0;
-    if (Selected(word2, 1)) FillList(x.ConditionItemFunction, functionTexts, position);
+    if (Selected(word2, 1)) FillTexts(x.ConditionItemFunction, functionTexts, position);
     if (Selected(word2, 2))
-      FillList(x.ConditionItemElement, ElementChoices(takesElement, n), takesElement ? std::max(0, ev.ConditionItem.element) : 0);
+      FillTexts(x.ConditionItemElement, ElementChoices(takesElement, n), takesElement ? std::max(0, ev.ConditionItem.element) : 0);
     if (Selected(word2, 3))
-      FillList(x.ConditionItemOrder, OrderChoices(takesOrder, maxOrder), takesOrder ? std::max(0, ev.ConditionItem.order) : 0);
-    if (Selected(word2, 4)) FillList(x.ConditionOperand1, kLimitConditions, ev.ConditionOperand[0]);
-    if (Selected(word2, 6)) FillList(x.ConditionOperand2, kLimitConditions, ev.ConditionOperand[1]);
+      FillTexts(x.ConditionItemOrder, OrderChoices(takesOrder, maxOrder), takesOrder ? std::max(0, ev.ConditionItem.order) : 0);
+    if (Selected(word2, 4)) FillTexts(x.ConditionOperand1, kLimitConditions, ev.ConditionOperand[0]);
+    if (Selected(word2, 6)) FillTexts(x.ConditionOperand2, kLimitConditions, ev.ConditionOperand[1]);
     if (Selected(word2, 5)) FillReal(x.ConditionLimit1, 7, ev.ConditionLimit[0], -kLimitBound, kLimitBound);
     if (Selected(word2, 7)) FillReal(x.ConditionLimit2, 7, ev.ConditionLimit[1], -kLimitBound, kLimitBound);
     if (Selected(word2, 8)) FillInt(comb.ConditionInverse, 1, ev.ConditionInverse, 0, 1);
     if ((word2 & 0x2AAA00) != 0)  // bits 9, 11, ... 21
-      for (std::size_t j = 0; j < 7; ++j) FillList(comb.ConditionEvent[j], EarlierEvents(e), ev.ConditionEvent[j]);
+      for (std::size_t j = 0; j < 7; ++j) FillTexts(comb.ConditionEvent[j], EarlierEvents(e), ev.ConditionEvent[j]);
     if ((word2 & 0x155400) != 0)  // bits 10, 12, ... 20
-      for (std::size_t j = 0; j < 6; ++j) FillList(comb.ConditionLogic[j], kOperators, ev.ConditionLogic[j]);
+      for (std::size_t j = 0; j < 6; ++j) FillTexts(comb.ConditionLogic[j], kOperators, ev.ConditionLogic[j]);
   }
   return 0;
 }
@@ -285,7 +286,7 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
     return position < rows.size() ? rows[position] : nullptr;
   };
   if (const int failed = field(Selected(word2, 1), Bit(1), [&](int e) {
-        const int position = ChoiceInOwnList(expr(e).ConditionItemFunction, functionTexts);
+        const int position = FindChoiceByText(expr(e).ConditionItemFunction, functionTexts);
         if (position == positionOfCode(ev(e).ConditionItem.function)) return 0;
         if (position < 0 || position >= static_cast<int>(codes.size())) return -1;
         return store(ev(e).ConditionItem.function, codes[static_cast<std::size_t>(position)]);
@@ -295,7 +296,7 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
         const qx7300::FunctionRow* row = rowOfCode(ev(e).ConditionItem.function);
         const bool takes = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
         const int position =
-            ChoiceInOwnList(expr(e).ConditionItemElement, ElementChoices(takes, n), takes ? ev(e).ConditionItem.element : 0);
+            FindChoiceByText(expr(e).ConditionItemElement, ElementChoices(takes, n), takes ? ev(e).ConditionItem.element : 0);
         if (takes && position == std::max(0, ev(e).ConditionItem.element)) return 0;
         if (position < 0) return -1;
         return takes ? store(ev(e).ConditionItem.element, position) : 0;

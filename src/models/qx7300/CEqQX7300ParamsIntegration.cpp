@@ -6,9 +6,10 @@
 
 #include "base/CQxException.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/PanelPairs.h"
+#include "models/qx7300/ParamsFill.h"
 
-using namespace qx7300::pairs;
+using namespace qx7300::params;
+using models::FindChoiceByText;
 
 namespace {
 
@@ -106,7 +107,7 @@ int CEqQX7300::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
   r->IndependentOn = Integrate.Independent != 0 ? 1 : 0;
   r->State = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
   if (Selected(mask, 1)) FillInt(r->Independent, 1, Integrate.Independent, 0, 1);
-  if (Selected(mask, 2)) FillList(r->Mode, kIntegModes, Integrate.Mode);
+  if (Selected(mask, 2)) FillTexts(r->Mode, kIntegModes, Integrate.Mode);
   if (Selected(mask, 3)) FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
   if (Selected(mask, 11)) FillDuration(r->DaTimer, r->DaTimerLimits, Aoutput.IrTime);
   if (Selected(mask, 12)) {
@@ -119,8 +120,8 @@ int CEqQX7300::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
   }
   if (a != 0) {
     const auto e = static_cast<std::size_t>(a - 1);
-    if (Selected(mask, 9)) FillList(r->WPType, kWPTypes, Integrate.WPType[e]);
-    if (Selected(mask, 10)) FillList(r->QMode, kQModes, Integrate.QMode[e]);
+    if (Selected(mask, 9)) FillTexts(r->WPType, kWPTypes, Integrate.WPType[e]);
+    if (Selected(mask, 10)) FillTexts(r->QMode, kQModes, Integrate.QMode[e]);
   }
   if (a == 0 && Integrate.Independent != 0) return 0;
   const auto k = static_cast<std::size_t>((Integrate.Independent != 0 ? a : 1) - 1);
@@ -237,13 +238,13 @@ int CEqQX7300::GetMeasureParam(MeasureParam* r, int, int, int) {
   const int mask = r->Mask;
   const CMeasureCalc& m = MeasureCalc;
   r->Available = -1;
-  if (Selected(mask, 1)) FillList(r->SFormula, kSFormulas, m.SFormula);
-  if (Selected(mask, 2)) FillList(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
-  if (Selected(mask, 3)) FillList(r->Phase, kPhases, m.Phase);
-  if (Selected(mask, 4)) FillList(r->PcFormula, kPcIecs, m.PcIec);
+  if (Selected(mask, 1)) FillTexts(r->SFormula, kSFormulas, m.SFormula);
+  if (Selected(mask, 2)) FillTexts(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
+  if (Selected(mask, 3)) FillTexts(r->Phase, kPhases, m.Phase);
+  if (Selected(mask, 4)) FillTexts(r->PcFormula, kPcIecs, m.PcIec);
   if (Selected(mask, 5)) FillReal(r->P1, 7, m.PcParam[0], 0.0001, 9.9999);
   if (Selected(mask, 6)) FillReal(r->P2, 7, m.PcParam[1], 0.0001, 9.9999);
-  if (Selected(mask, 7)) FillList(r->SamplingFrequency, kSamplings, m.Sampling);
+  if (Selected(mask, 7)) FillTexts(r->SamplingFrequency, kSamplings, m.Sampling);
   if (Selected(mask, 8)) FillInt(r->MaxHold, 1, m.MaxHold, 0, 1);
   return 0;
 }
@@ -270,7 +271,7 @@ int CEqQX7300::SetMeasureParam(MeasureParam* r, int, int, int) {
   if (const int failed = listField(1, r->SFormula, kSFormulas.size(), m.SFormula)) return failed;
   if (Selected(mask, 2)) {
     // The third formula needs harmonics: taken by its text.
-    const int v = ChoiceInOwnList(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
+    const int v = FindChoiceByText(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
     if (v != m.SQFormula) {
       if (v < 0) return Refuse(kOp);
       m.SQFormula = v;
@@ -303,7 +304,7 @@ int CEqQX7300::GetDeltaParam(DeltaParam* r, int, int, int) {
   r->Available = available;
   r->ElementCount = n;
   r->WiringPattern = PresentWiring();
-  const std::array<QString, 3> names = SigmaNamesOfDelta();
+  const std::array<QString, 3> names = SigmaNames();
   QString* wiring[3] = {&r->WiringA, &r->WiringB, &r->WiringC};
   ParamItem* modes[3] = {&r->DeltaTypeA, &r->DeltaTypeB, &r->DeltaTypeC};
   for (QString* w : wiring) *w = QStringLiteral("---");
@@ -321,9 +322,9 @@ int CEqQX7300::GetDeltaParam(DeltaParam* r, int, int, int) {
     const int stored = MeasureCalc.DeltaModeSigma[static_cast<std::size_t>(g)];
     if (!name.isEmpty() && stored >= 0 && stored < 5)
       current = std::max(0, static_cast<int>(choices.indexOf(QLatin1String(kDeltaRows[stored].text))));
-    FillList(*modes[g], choices, current);
+    FillTexts(*modes[g], choices, current);
   }
-  if (Selected(mask, 11)) FillList(r->DeltaMode, kQModes, MeasureCalc.DeltaMode);
+  if (Selected(mask, 11)) FillTexts(r->DeltaMode, kQModes, MeasureCalc.DeltaMode);
   return 0;
 }
 
@@ -394,7 +395,7 @@ int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   const QStringList terms = Texts(MeasureCalc.UdefItemList);
   for (const EfficiencyField& f : kEfficiencyFields) {
     if (!Selected(mask, f.field)) continue;
-    FillList(EfficiencyItemOf(*r, f), f.term ? terms : items, EfficiencyStored(MeasureCalc, f));
+    FillTexts(EfficiencyItemOf(*r, f), f.term ? terms : items, EfficiencyStored(MeasureCalc, f));
   }
   if (Selected(mask, 24)) {
     r->Compensation.kind = 0;
@@ -411,7 +412,7 @@ int CEqQX7300::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
     if (!Selected(mask, f.field)) continue;
     // The lists follow the element count and the motor option.
     int& stored = EfficiencyStored(MeasureCalc, f);
-    const int v = ChoiceInOwnList(EfficiencyItemOf(*r, f), f.term ? terms : items, stored);
+    const int v = FindChoiceByText(EfficiencyItemOf(*r, f), f.term ? terms : items, stored);
     if (v == stored) continue;
     if (v < 0) return Refuse("SetEfficiencyParam");
     stored = v;
@@ -425,31 +426,24 @@ int CEqQX7300::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
 int CEqQX7300::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
   r->ItemCount = 3;
-  const QStringList inputs = SignalTexts(GetElementNum(false));
+  const QStringList inputs = ElementSources(GetElementNum(false));
   ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
   for (int i = 0; i < 3; ++i)
-    if (Selected(r->Mask, i + 1)) FillList(*items[i], inputs, MeasureCalc.Frequency[static_cast<std::size_t>(i)]);
+    if (Selected(r->Mask, i + 1)) FillTexts(*items[i], inputs, MeasureCalc.Frequency[static_cast<std::size_t>(i)]);
   return 0;
 }
 
 int CEqQX7300::SetFrequencyParam(FrequencyParam* r, int, int, int) {
-  const QStringList inputs = SignalTexts(GetElementNum(false));
+  const QStringList inputs = ElementSources(GetElementNum(false));
   const ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
   for (int i = 0; i < 3; ++i) {
     if (!Selected(r->Mask, i + 1)) continue;
     int& stored = MeasureCalc.Frequency[static_cast<std::size_t>(i)];
-    const int v = ChoiceInOwnList(*items[i], inputs, stored);
+    const int v = FindChoiceByText(*items[i], inputs, stored);
     if (v == stored) continue;
     if (v < 0) return Refuse("SetFrequencyParam");
     stored = v;
     if (const int failed = MeasureCalc.Save(*this, DeviceId, 3, 0, Bit(i + 1))) return failed;
   }
   return 0;
-}
-
-// ---- Guarded model lists -------------------------------------------------------------
-
-std::array<QString, 3> CEqQX7300::SigmaNamesOfDelta() {
-  std::lock_guard<std::mutex> guard(wiringLock_);
-  return DeltaTexts;
 }

@@ -7,9 +7,10 @@
 #include "base/CQxException.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
-#include "models/qx7300/PanelPairs.h"
+#include "models/qx7300/ParamsFill.h"
 
-using namespace qx7300::pairs;
+using namespace qx7300::params;
+using models::FindChoiceByText;
 
 namespace {
 
@@ -26,7 +27,7 @@ const QStringList kRateModes = {"Fixed", "Manual"};
 constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;
 constexpr double kRateBound = 9999000000000.0;
 
-QStringList MotorSyncSources(int elements) { return SignalTexts(elements) << QStringLiteral("Ext Clk") << QStringLiteral("None"); }
+QStringList MotorSyncSources(int elements) { return ElementSources(elements) << QStringLiteral("Ext Clk") << QStringLiteral("None"); }
 
 QStringList Poles() {
   QStringList out;
@@ -73,17 +74,17 @@ int CEqQX7300::GetMotorParam(MotorParam* r, int, int, int) {
   if (selected(4)) r->TorqueUnit = m.TorqueUnit;
   if (selected(5)) FillReal(r->PMScaling, 7, m.PmScaling, kScaleLow, kScaleHigh);
   if (selected(6)) r->PMUnit = m.PmUnit;
-  if (selected(7)) FillList(r->SenseTypeSpeed, kSenseTypes, m.SpeedType);
-  if (selected(8)) FillList(r->SenseTypeTorque, kSenseTypes, m.TorqueType);
-  if (selected(9)) FillList(r->AnalogAutoRangeSpeed, kOnOff, m.SpeedAuto);
-  if (selected(10)) FillList(r->AnalogAutoRangeTorque, kOnOff, m.TorqueAuto);
+  if (selected(7)) FillTexts(r->SenseTypeSpeed, kSenseTypes, m.SpeedType);
+  if (selected(8)) FillTexts(r->SenseTypeTorque, kSenseTypes, m.TorqueType);
+  if (selected(9)) FillTexts(r->AnalogAutoRangeSpeed, kOnOff, m.SpeedAuto);
+  if (selected(10)) FillTexts(r->AnalogAutoRangeTorque, kOnOff, m.TorqueAuto);
   // Without the motor option the inputs are the AUX inputs.
   if (selected(11))
-    FillList(r->AnalogRangeSpeed, motor ? kMotorRanges : kAuxRanges, motor ? m.SpeedRange : Aux.Entries[0].Range);
+    FillTexts(r->AnalogRangeSpeed, motor ? kMotorRanges : kAuxRanges, motor ? m.SpeedRange : Aux.Entries[0].Range);
   if (selected(12))
-    FillList(r->AnalogRangeTorque, motor ? kMotorRanges : kAuxRanges, motor ? m.TorqueRange : Aux.Entries[1].Range);
-  if (selected(13)) FillList(r->LineFilter, kLineFilters, motor ? m.LineFilter : Aux.Entries[0].FilterLine);
-  if (selected(14)) FillList(r->SyncSource, MotorSyncSources(n), m.Synchronize);
+    FillTexts(r->AnalogRangeTorque, motor ? kMotorRanges : kAuxRanges, motor ? m.TorqueRange : Aux.Entries[1].Range);
+  if (selected(13)) FillTexts(r->LineFilter, kLineFilters, motor ? m.LineFilter : Aux.Entries[0].FilterLine);
+  if (selected(14)) FillTexts(r->SyncSource, MotorSyncSources(n), m.Synchronize);
 
   for (int block = 0; block < 2; ++block) {
     MotorPulseItems& p = r->PulseItems[static_cast<std::size_t>(block)];
@@ -92,8 +93,8 @@ int CEqQX7300::GetMotorParam(MotorParam* r, int, int, int) {
     for (int j = 0; j < 6; ++j)
       if (selected(25 + j)) FillReal(p.*kLinear[j].item, 11, *values[static_cast<std::size_t>(j)], kLinear[j].low, kLinear[j].high);
     if (speed) {
-      if (selected(23)) FillList(p.Pole, Poles(), m.Pole - 1);
-      if (selected(24)) FillList(p.SyncSpeedSource, SignalTexts(n), m.SyncSpeed);
+      if (selected(23)) FillTexts(p.Pole, Poles(), m.Pole - 1);
+      if (selected(24)) FillTexts(p.SyncSpeedSource, ElementSources(n), m.SyncSpeed);
       if (selected(31)) FillInt(p.PulseNumber, 6, m.SpeedPulse, 1, 9999);
     } else {
       if (selected(32)) FillReal(p.RatedUpper, 7, m.TorqueRateUpper, -10000.0, 10000.0);
@@ -108,7 +109,7 @@ int CEqQX7300::GetMotorParam(MotorParam* r, int, int, int) {
   }
 
   if (selected(18)) FillInt(r->EAngleState, 1, m.EangleState, 0, 1);
-  if (selected(22)) FillList(r->EAngleAutoEnterTarget, SignalTexts(n), m.EangleCorrAentTarget);
+  if (selected(22)) FillTexts(r->EAngleAutoEnterTarget, ElementSources(n), m.EangleCorrAentTarget);
   if (selected(19)) FillReal(r->EAngleCorrectionValue, 7, m.EangleCorrValue, -180.0, 180.0);
   return 0;
 }
@@ -145,7 +146,7 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
   };
   auto byText = [&](int field, const ParamItem& item, const QStringList& own, int& stored, int channel) -> int {
     if (!selected(field)) return 0;
-    const int v = ChoiceInOwnList(item, own, stored);
+    const int v = FindChoiceByText(item, own, stored);
     if (v == stored) return 0;
     if (v < 0) return Refuse(kOp);
     stored = v;
@@ -191,7 +192,7 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
     m.Pole = sp.Pole.current + 1;
     if ((failed = save(block, Bit64(23)))) return failed;
   }
-  if ((failed = byText(24, sp.SyncSpeedSource, SignalTexts(n), m.SyncSpeed, block))) return failed;
+  if ((failed = byText(24, sp.SyncSpeedSource, ElementSources(n), m.SyncSpeed, block))) return failed;
   if (selected(31) && sp.PulseNumber.GetFirstChoice() != m.SpeedPulse) {
     m.SpeedPulse = sp.PulseNumber.GetFirstChoice();
     if ((failed = save(block, Bit64(31)))) return failed;
@@ -230,7 +231,7 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
     m.EangleState = r->EAngleState.GetFirstChoice();
     if ((failed = save(0, Bit64(18)))) return failed;
   }
-  if ((failed = byText(22, r->EAngleAutoEnterTarget, SignalTexts(n), m.EangleCorrAentTarget, 0))) return failed;
+  if ((failed = byText(22, r->EAngleAutoEnterTarget, ElementSources(n), m.EangleCorrAentTarget, 0))) return failed;
   if ((failed = real(19, r->EAngleCorrectionValue, m.EangleCorrValue, 0))) return failed;
 
   // The correction actions (the electrical angle is measured with the
@@ -266,15 +267,15 @@ int CEqQX7300::GetAuxParam(AuxParam* r, int, int, int) {
     if (selected(1 + i)) r->Name[k] = e.Name;
     if (selected(3 + i)) FillReal(r->Scaling[k], 7, e.Scaling, kScaleLow, kScaleHigh);
     if (selected(5 + i)) r->Unit[k] = e.Unit;
-    if (selected(7 + i)) FillList(r->AutoRange[k], kOnOff, e.Auto);
-    if (selected(9 + i)) FillList(r->Range[k], kAuxRanges, e.Range);
+    if (selected(7 + i)) FillTexts(r->AutoRange[k], kOnOff, e.Auto);
+    if (selected(9 + i)) FillTexts(r->Range[k], kAuxRanges, e.Range);
     AuxChannelParam& c = r->Channel[k];
     ParamItem* items[6] = {&c.A, &c.B, &c.P1X, &c.P1Y, &c.P2X, &c.P2Y};
     const double values[6] = {e.Avalue, e.Bvalue, e.Calculate[0], e.Calculate[1], e.Calculate[2], e.Calculate[3]};
     for (int j = 0; j < 6; ++j)
       if (selected(14 + j)) FillReal(*items[j], 11, values[j], kLinear[j].low, kLinear[j].high);
   }
-  if (selected(11)) FillList(r->LineFilter, kLineFilters, Aux.Entries[0].FilterLine);
+  if (selected(11)) FillTexts(r->LineFilter, kLineFilters, Aux.Entries[0].FilterLine);
   return 0;
 }
 
@@ -355,10 +356,10 @@ int CEqQX7300::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   for (std::size_t c = 0; c < r->Channel.size(); ++c) {
     const qx7300::AoutputRecord::Channel& ch = Aoutput.Channels[c];
     DAChannelParam& out = r->Channel[c];
-    if (selected(1)) FillList(out.Function, {}, ch.Function);
-    if (selected(2)) FillList(out.Element, elements, ch.Element);
-    if (selected(3)) FillList(out.Order, c == 0 ? orders : QStringList{}, ch.Order);
-    if (selected(4)) FillList(out.RangeMode, c == 0 ? kRateModes : QStringList{}, ch.Mode);
+    if (selected(1)) FillTexts(out.Function, {}, ch.Function);
+    if (selected(2)) FillTexts(out.Element, elements, ch.Element);
+    if (selected(3)) FillTexts(out.Order, c == 0 ? orders : QStringList{}, ch.Order);
+    if (selected(4)) FillTexts(out.RangeMode, c == 0 ? kRateModes : QStringList{}, ch.Mode);
     if (selected(5)) FillReal(out.Max, 11, ch.RateMax, -kRateBound, kRateBound);
     if (selected(6)) FillReal(out.Min, 11, ch.RateMin, -kRateBound, kRateBound);
   }
@@ -390,7 +391,7 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         if (f < 0 || f >= static_cast<int>(r->FunctionList.size())) return -1;
         return static_cast<int>(functions.indexOf(r->FunctionList[static_cast<std::size_t>(f)].Name));
       }
-      case 2: return ChoiceInOwnList(in.Element, elements, stored);
+      case 2: return FindChoiceByText(in.Element, elements, stored);
       case 3: return in.Order.current == stored || InRange(in.Order.current, orders) ? in.Order.current : -1;
       default:
         return in.RangeMode.current == stored || InRange(in.RangeMode.current, kRateModes.size()) ? in.RangeMode.current

@@ -1,12 +1,14 @@
 #pragma once
 
-// What the QX7300's panel pairs share when they fill and read a record.
+// What the QX7300's panel pairs share when they fill and read a record and
+// when they refuse a value (choices by text: models/common/ParamChoice.h).
 
 #include <QString>
 #include <QStringList>
 
 #include "instrument/CEquipment.h"
 #include "instrument/ParamItem.h"
+#include "models/common/ParamChoice.h"
 
 namespace qx7300::params {
 
@@ -34,6 +36,18 @@ inline void FillReal(ParamItem& item, double value, double min, double max) {
   item.AddRealRange(value, min, max);
 }
 
+// Three entries [value, lower, upper] of the given kind.
+inline void FillReal(ParamItem& item, int kind, double value, double lower, double upper) {
+  item.kind = kind;
+  item.Clear();
+  item.AddRealRange(value, lower, upper);
+}
+inline void FillInt(ParamItem& item, int kind, int value, int lower, int upper) {
+  item.kind = kind;
+  item.Clear();
+  item.AddIntRange(value, lower, upper);
+}
+
 // A value field's new value: its first entry, 0 when the list is empty.
 inline double FirstReal(const ParamItem& item) { return item.Count() > 0 ? item.GetRealValue() : 0.0; }
 
@@ -43,5 +57,20 @@ inline QStringList ElementSources(int n) {
   for (int e = 1; e <= n && e <= 6; ++e) texts << QStringLiteral("U%1").arg(e) << QStringLiteral("I%1").arg(e);
   return texts;
 }
+
+// "Element1" .. "Elementn", then "SigmaA" (n >= 2), "SigmaB" (n >= 4),
+// "SigmaC" (n = 6).
+inline QStringList ElementSigmaTexts(int elements) {
+  const int n = elements < 0 ? 0 : elements > 6 ? 6 : elements;
+  QStringList out;
+  for (int k = 1; k <= n; ++k) out << QStringLiteral("Element%1").arg(k);
+  if (n >= 2) out << QStringLiteral("SigmaA");
+  if (n >= 4) out << QStringLiteral("SigmaB");
+  if (n == 6) out << QStringLiteral("SigmaC");
+  return out;
+}
+
+// Refuses a record value of this model's Set `operation` (logged; 1).
+inline int Refuse(const char* operation) { return models::RefuseParameter("CEqQX7300", operation); }
 
 }  // namespace qx7300::params

@@ -13,23 +13,12 @@
 #include "core/CConfigData.h"
 #include "models/common/CopySteps.h"
 #include "support/FakeEquipment.h"
+#include "support/ProgressLog.h"
 #include "support/TestLog.h"
 
 namespace {
 
 using namespace copysteps;
-
-class ProgressLog : public ConnectProgressSink {
- public:
-  void ProgressCreated(int, fw::HWND, const fw::RECT&, int) override {}
-  void ProgressChanged(int, const ConnectProgressState& state) override {
-    texts.push_back(state.text.toStdString());
-    pos = state.pos;
-  }
-  void ProgressDestroyed(int) override {}
-  std::vector<std::string> texts;
-  int pos = 0;
-};
 
 // Wiring once, range for each element, AUX once without a progress text.
 const std::vector<CopyStep>& Steps() {

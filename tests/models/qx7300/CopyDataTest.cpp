@@ -15,6 +15,7 @@
 #include "models/common/CopySteps.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "support/FakeEquipment.h"
+#include "support/ProgressLog.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -26,22 +27,13 @@ class CopySource : public FakeEquipment {
   bool IsDualHarmonicsEnable() const override { return Answered("IsDualHarmonicsEnable", 0) != 0; }
 };
 
-class ProgressLog : public ConnectProgressSink {
- public:
-  void ProgressCreated(int, fw::HWND, const fw::RECT&, int) override {}
-  void ProgressChanged(int, const ConnectProgressState& state) override {
-    texts.push_back(state.text.toStdString());
-    pos = state.pos;
-  }
-  void ProgressDestroyed(int) override {}
-  // The texts of the steps: every change but the last, the end position.
-  std::vector<std::string> Steps() const {
-    EXPECT_EQ(pos, 100);
-    return texts.empty() ? texts : std::vector<std::string>(texts.begin(), texts.end() - 1);
-  }
-  std::vector<std::string> texts;
-  int pos = 0;
-};
+// The texts of the copy's steps: every change of the bar but the last, the
+// end position.
+std::vector<std::string> Steps(const ProgressLog& progress) {
+  EXPECT_EQ(progress.pos, 100);
+  const auto& texts = progress.texts;
+  return texts.empty() ? texts : std::vector<std::string>(texts.begin(), texts.end() - 1);
+}
 
 constexpr int kTarget = 1;
 
@@ -146,7 +138,7 @@ TEST_F(CopyDataTest, EveryGroupRunsTheTableInOrderWithOneProgressStepEach) {
   EXPECT_EQ(target.Sent<RangeParam>().at(1).VoltageRange, 5);
   // The user-defined functions and events show nothing; the six display
   // records one step.
-  EXPECT_EQ(progress->Steps(),
+  EXPECT_EQ(Steps(*progress),
             (std::vector<std::string>{"Copying Utility", "Copying Wiring", "Copying Range", "Copying SyncSource",
                                       "Copying Delta", "Copying Efficiency", "Copying Integration", "Copying Scaling",
                                       "Copying Filter", "Copying UpdateRate", "Copying Averaging",
@@ -194,7 +186,7 @@ TEST_F(CopyDataTest, TheHarmonicsStepFollowsTheSourcesOptions) {
     const QStringList harmonic = Sets().filter(QStringLiteral("Harm"));
     EXPECT_EQ(harmonic, c.copied ? QStringList{QString::fromLatin1(c.copied) + " mask=0xffffffff element=0"}
                                  : QStringList{});
-    const std::vector<std::string> steps = progress->Steps();
+    const std::vector<std::string> steps = Steps(*progress);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "Copying Harmonics"), c.copied ? 1 : 0);
   }
 }

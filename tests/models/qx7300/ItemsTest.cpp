@@ -12,6 +12,7 @@
 #include "core/CConfigData.h"
 #include "core/ViewSettingDefaults.h"
 #include "models/qx7300/NumericSetupLayout.h"
+#include "support/ProgressLog.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ class ImageModel : public CEqQX7300 {
   }
   std::vector<Words> images;
   std::vector<std::pair<int, int>> ranges;
-};
-
-class ProgressLog : public ConnectProgressSink {
- public:
-  void ProgressCreated(int, fw::HWND, const fw::RECT&, int) override {}
-  void ProgressChanged(int, const ConnectProgressState& state) override {
-    texts.push_back(state.text.toStdString());
-    pos = state.pos;
-  }
-  void ProgressDestroyed(int) override {}
-  std::vector<std::string> texts;
-  int pos = 0;
 };
 
 Item ImageItem(const Words& image, int item) {

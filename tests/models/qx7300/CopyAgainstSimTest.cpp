@@ -1,0 +1,274 @@
+// The copy of panel settings between simulated instruments served by one
+// QXSim: the copy's commands as the target instrument received them (the
+// simulator's traffic log), what the target holds after its own load, and
+// failures of the target's link.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/SettingRecords.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "support/SimProcess.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+
+namespace {
+
+constexpr int kEveryGroup = -1;
+
+// Settings away from the defaults in each group the copy carries, sent to
+// a source of four or more elements before it loads.
+const char* const kChanged[] = {
+    ":INP:CFAC 6",                                             // utility
+    ":INP:WIR P1W3,P1W3",                                      // wiring
+    ":INP:VOLT:RANG:ELEM2 60",                                 // range
+    ":INP:CURR:AUTO:ELEM1 1",                                  //
+    ":INP:SYNC:ELEM1 I1",                                      // synchronization source
+    ":MEAS:DM:MODE MEAN",                                      // delta
+    ":MEAS:EFF:ETA1 P1,P2",                                    // efficiency
+    ":INTEG:MODE CONT",                                        // integration
+    ":INP:SCAL:STAT:ELEM1 1",                                  // scaling
+    ":INP:SCAL:CT:ELEM2 3.0000",                               //
+    ":INP:FILT:FREQ:ELEM1 100.0E+00",                          // filter
+    ":RATE 2.00E+00",                                          // update rate
+    ":MEAS:AVER:STAT 1",                                       // averaging
+    ":MEAS:FUNC1:STAT 1",                                      // user-defined function
+    ":MEAS:EVEN1:STAT 1",                                      // event
+    ":HARM1:ORD 2,50",                                         // harmonics
+    ":AOUT:NORM:MODE1 MAN",                                    // D/A output
+    ":DISP:WAVE:FORM DUAL",                                    // display
+    ":DISP:BAR:FORM DUAL",                                     //
+    ":MEAS:PHAS 360",                                          // measure
+    ":MOT:POLE 4",                                             // motor
+    ":AUX1:SCAL 2.5000",                                       // AUX
+};
+
+class CopyAgainstSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
+    trafficFile_ = testenv::root() + QStringLiteral("/traffic.log");
+    QFile::remove(trafficFile_);
+  }
+  void TearDown() override {
+    AppServices::Get().SetConfig(nullptr);
+    cfg_.EquipmentRegistry.clear();  // the objects are the test's
+    for (auto& eq : eqs_)
+      if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
+    AppState::Get().SetSettingsFilePath(QString());
+  }
+
+  // One QXSim for the instruments of `models` ("/EQ:" list) with `extra`
+  // switches, strict, on free ports, logging its traffic.
+  void Serve(const QString& models, const QStringList& extra = {}) {
+    QStringList args = {QStringLiteral("/EQ:") + models, QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"),
+                        QStringLiteral("/LOG:") + trafficFile_};
+    sim_.start(args + extra);
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+  }
+
+  // Instrument i connected, loaded and registered as entry i.
+  CEqQX7300& Connect(int i, int kind) {
+    auto& eq = eqs_[static_cast<std::size_t>(i)];
+    eq = std::make_unique<CEqQX7300>();
+    ConnectionSetting record;
+    record.ModelKind = kind;
+    record.WireKind = 1;
+    record.IP = kSimulatorIp;
+    record.Serial = QStringLiteral("Simulator");
+    record.SimPort = sim_.simPort(i);
+    EXPECT_EQ(eq->EqConnect(record, false), 0);
+    EXPECT_EQ(eq->Initialize(1), 0);
+    EXPECT_EQ(eq->Load(), 0);
+    cfg_.EquipmentRegistry[i].Equipment = eq.get();
+    AppServices::Get().SetConfig(&cfg_);
+    return *eq;
+  }
+
+  // Moves the instrument's settings away from the defaults, then loads.
+  static void Change(CEqQX7300& eq) {
+    for (const char* command : kChanged) eq.Set(eq.DeviceId, QString::fromLatin1(command));
+    ASSERT_EQ(Unknown(eq), "0");
+    ASSERT_EQ(eq.Load(), 0);
+  }
+
+  // The instrument's first unknown or refused command ("0" when none). Its
+  // answer also means the simulator has logged every command sent before.
+  static std::string Unknown(CEqQX7300& eq) {
+    QString reply;
+    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
+    return reply.toStdString();
+  }
+
+  // From here on, Received() lists only what comes after.
+  void Mark() { mark_ = QFile(trafficFile_).size(); }
+
+  // The commands instrument i received since Mark(), in order, without the
+  // simulator's own commands.
+  QStringList Received(int i) {
+    Unknown(*eqs_[static_cast<std::size_t>(i)]);
+    QFile f(trafficFile_);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(mark_);
+    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
+    QStringList out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
+      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
+      if (!m.captured(2).startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive)) out << m.captured(2);
+    }
+    return out;
+  }
+  // Only the setting commands (no queries).
+  QStringList Sets(int i) {
+    QStringList out;
+    for (const QString& c : Received(i))
+      if (!c.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('?'))) out << c;
+    return out;
+  }
+
+  testsim::SimProcess sim_;
+  std::array<std::unique_ptr<CEqQX7300>, 3> eqs_;
+  CConfigData cfg_;
+  QString trafficFile_;
+  qint64 mark_ = 0;
+};
+
+// The table step a setting command belongs to, by its header (as the
+// groups' command tables write them); -1 for none known.
+int StepOf(const QString& command) {
+  static const std::pair<const char*, int> kHeads[] = {
+      {":INP:CFAC", 0},  {":INP:WIR", 1},   {":INP:VOLT", 2},  {":INP:CURR", 2},  {":INP:SYNC", 3},
+      {":MEAS:DM", 4},   {":MEAS:EFF", 5},  {":INTEG", 6},     {":INP:SCAL", 7},  {":INP:FILT", 8},
+      {":RATE", 9},      {":MEAS:AVER", 10}, {":MEAS:FUNC", 11}, {":MEAS:EVEN", 12}, {":HARM", 13},
+      {":AOUT", 15},     {":DISP", 16},     {":WAV", 17},      {":MEAS:PHAS", 18}, {":MOT", 20},
+      {":AUX", 21},
+  };
+  for (const auto& [head, step] : kHeads)
+    if (command.startsWith(QLatin1String(head), Qt::CaseInsensitive)) return step;
+  return -1;
+}
+
+TEST_F(CopyAgainstSim, EveryGroupRunsInTableOrderAndReadsBackEqualAfterTheTargetsLoad) {
+  // Three instruments with their own options and mixed input modules; the
+  // third is a bystander.
+  Serve(QStringLiteral("QX7304E"), {QStringLiteral("/EQCOUNT:3"), QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX|G6,DT,FQ,DA,MTR,AUX|G5"),
+                                    QStringLiteral("/MODULES:50,50,51,51")});
+  CEqQX7300& source = Connect(0, 14);
+  CEqQX7300& target = Connect(1, 14);
+  Connect(2, 14);
+  Change(source);
+  Mark();
+  EXPECT_EQ(source.CopyData(1, kEveryGroup), 0);
+  EXPECT_EQ(Received(0), QStringList{});  // the source is read from its model object
+  EXPECT_EQ(Received(2), QStringList{});
+  const QStringList sets = Sets(1);
+  ASSERT_FALSE(sets.isEmpty());
+  int last = 0;
+  for (const QString& c : sets) {
+    const int step = StepOf(c);
+    EXPECT_GE(step, last) << c.toStdString() << " after step " << last << "\n" << sets.join('\n').toStdString();
+    last = std::max(last, step);
+  }
+  EXPECT_EQ(last, 21);  // reached the AUX step
+  EXPECT_EQ(Unknown(target), "0");
+
+  ASSERT_EQ(target.Load(), 0);
+  // Whatever was applied reads back as the source has it: a second copy
+  // finds nothing to send.
+  Mark();
+  EXPECT_EQ(source.CopyData(1, kEveryGroup), 0);
+  EXPECT_EQ(Sets(1), QStringList{});
+  SyncSrcParam sync;
+  sync.Mask = -1;
+  target.GetSyncSrcParam(&sync, 1, 0, 0);
+  EXPECT_EQ(sync.SyncSource.CurrentText(), QStringLiteral("I1"));
+  UpdateRateParam rate;
+  rate.Mask = -1;
+  target.GetUpdateRateParam(&rate, 0, 0, 0);
+  EXPECT_EQ(rate.UpdateRate.CurrentText(), QStringLiteral("2s"));
+}
+
+TEST_F(CopyAgainstSim, KeysWithoutAStepAndAMissingTargetSendNothing) {
+  Serve(QStringLiteral("QX7304E"), {QStringLiteral("/EQCOUNT:2")});
+  CEqQX7300& source = Connect(0, 14);
+  Connect(1, 14);
+  Change(source);
+  Mark();
+  EXPECT_EQ(source.CopyData(1, static_cast<int>(SettingKey::Display400)), 0);
+  EXPECT_EQ(source.CopyData(1, static_cast<int>(SettingKey::MotorAux)), 0);
+  EXPECT_EQ(source.CopyData(2, kEveryGroup), -1);
+  EXPECT_EQ(Received(1), QStringList{});
+  EXPECT_EQ(testlog::Count(QStringLiteral("GetEquipmentParam")), 1);
+}
+
+TEST_F(CopyAgainstSim, ACopyOntoAnEqualInstrumentSendsNothing) {
+  Serve(QStringLiteral("QX7306E"), {QStringLiteral("/EQCOUNT:2"), QStringLiteral("/OPT:G6,DT,FQ,DA,EX,AUX,HS,MTR")});
+  CEqQX7300& source = Connect(0, 14);
+  Connect(1, 14);
+  Mark();
+  for (int key = -1; key < kSettingKeyCount; ++key) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(source.CopyData(1, key), 0);
+  }
+  EXPECT_EQ(Received(1), QStringList{});
+}
+
+TEST_F(CopyAgainstSim, ASixElementSourceOntoFourElementsCopiesByText) {
+  Serve(QStringLiteral("QX7306E,QX7304"));
+  CEqQX7300& source = Connect(0, 14);
+  CEqQX7300& target = Connect(1, 7);
+  for (const char* command : {":INP:SYNC:ELEM2 EXT", ":INP:SYNC:ELEM5 I1", ":INP:SYNC:ELEM6 U2", ":RATE AUTO"})
+    source.Set(source.DeviceId, QString::fromLatin1(command));
+  ASSERT_EQ(Unknown(source), "0");
+  ASSERT_EQ(source.Load(), 0);
+  Mark();
+  EXPECT_EQ(source.CopyData(1, kEveryGroup), 1);  // "Auto" is no rate of the plain edition
+  EXPECT_EQ(testlog::Count(QStringLiteral("SetUpdateRateParam::Parameter Error")), 1);
+  const QStringList received = Received(1);
+  EXPECT_TRUE(received.filter(QRegularExpression(QStringLiteral("ELEM[56]\\b"))).isEmpty()) << received.join('\n').toStdString();
+  EXPECT_TRUE(received.filter(QStringLiteral(":RATE "), Qt::CaseInsensitive).isEmpty());
+  EXPECT_EQ(Unknown(target), "0");
+
+  ASSERT_EQ(target.Load(), 0);
+  // Elements 1 to 4 take the source's choices by their text ("Ext Clk" is
+  // the 13th source of six elements, the 9th of four).
+  auto syncText = [](CEqQX7300& eq, int element) {
+    SyncSrcParam r;
+    r.Mask = -1;
+    eq.GetSyncSrcParam(&r, element, 0, 0);
+    return r.SyncSource.CurrentText();
+  };
+  EXPECT_EQ(syncText(target, 2), QStringLiteral("Ext Clk"));
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(syncText(target, e), syncText(source, e)) << e;
+  UpdateRateParam rate;
+  rate.Mask = -1;
+  target.GetUpdateRateParam(&rate, 0, 0, 0);
+  EXPECT_NE(rate.UpdateRate.CurrentText(), QStringLiteral("Auto"));
+}
+
+TEST_F(CopyAgainstSim, ADroppedLinkEndsWithOneWithoutHanging) {
+  Serve(QStringLiteral("QX7304E"), {QStringLiteral("/EQCOUNT:2")});
+  CEqQX7300& source = Connect(0, 14);
+  CEqQX7300& target = Connect(1, 14);
+  Change(source);
+  target.Set(target.DeviceId, QStringLiteral(":SIM:FAUL DROP,1"));
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(source.CopyData(1, kEveryGroup), 1);
+  EXPECT_LT(timer.elapsed(), 30000);
+}
+
+}  // namespace
