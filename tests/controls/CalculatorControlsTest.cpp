@@ -519,15 +519,8 @@ namespace {
 fw::GridProperty* constantK(CDetailCalcCtrl& dlg, int n) { return dlg.Grid().FindItemByData(static_cast<fw::UINT_PTR>(n)); }
 
 void editValue(fw::PropertyGridCtrl& grid, fw::GridProperty* p, const QString& text) {
-  auto* tree = qobject_cast<QTreeWidget*>(grid.GetWidget());
-  const fw::RECT r = grid.GetValueRect(p);
-  QWidget* viewport = tree->viewport();
-  const QPoint at = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) - viewport->pos();
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &e);
-  }
+  QWidget* viewport = userClickValue(grid, p);
+  ASSERT_NE(viewport, nullptr);
   QLineEdit* edit = nullptr;
   pumpUntil([&] { return (edit = viewport->findChild<QLineEdit*>()) && edit->isVisible(); }, 2000);
   ASSERT_NE(edit, nullptr);

@@ -7,6 +7,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
+#include "framework/ui/Menu.h"
 #include "framework/UiConstants.h"
 
 namespace fw {

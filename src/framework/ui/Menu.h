@@ -51,6 +51,10 @@ constexpr UINT TPM_RETURNCMD = 0x100;
 // Owner-drawn menu entries.
 constexpr UINT ODT_MENU = 1;
 constexpr UINT ODS_GRAYED = 0x2;
+// The system colours of menus and captions (GetSysColor).
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_CAPTIONTEXT = 9;
 
 // The size request of an owner-drawn entry (MeasureItem fills width and height).
 struct MEASUREITEMSTRUCT {

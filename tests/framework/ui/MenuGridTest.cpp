@@ -176,19 +176,7 @@ TEST(TabCtrl, OwnerDrawnTabsAreDrawnByTheControlWithTheirIndexStateAndRectangle)
 namespace {
 QTreeWidget* treeOf(fw::PropertyGridCtrl& grid) { return qobject_cast<QTreeWidget*>(grid.GetWidget()); }
 
-// A click on the value cell of a property, as the user makes it.
-void clickValue(fw::PropertyGridCtrl& grid, fw::GridProperty* p) {
-  QTreeWidget* tree = treeOf(grid);
-  const fw::RECT r = grid.GetValueRect(p);
-  ASSERT_FALSE(fw::IsRectEmpty(r));
-  QWidget* viewport = tree->viewport();
-  const QPoint at = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) - viewport->pos();
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &e);
-  }
-}
+void clickValue(fw::PropertyGridCtrl& grid, fw::GridProperty* p) { ASSERT_NE(userClickValue(grid, p), nullptr); }
 
 template <class Editor>
 Editor* openEditor(fw::PropertyGridCtrl& grid) {
