@@ -187,6 +187,9 @@ bool FakeEquipment::IsMeasureSyncStore() const {
 bool FakeEquipment::IsMotorEnable() const { return Answered("IsMotorEnable", CEquipment::IsMotorEnable()) != 0; }
 bool FakeEquipment::IsMotorEnable2() const { return Answered("IsMotorEnable2", CEquipment::IsMotorEnable2()) != 0; }
 bool FakeEquipment::IsAuxEnable() const { return Answered("IsAuxEnable", CEquipment::IsAuxEnable()) != 0; }
+bool FakeEquipment::IsAuxEnable2() const { return Answered("IsAuxEnable2", CEquipment::IsAuxEnable2()) != 0; }
+int FakeEquipment::GetSigmaNum() const { return Answered("GetSigmaNum", CEquipment::GetSigmaNum()); }
+bool FakeEquipment::IsDeltaEnable() const { return Answered("IsDeltaEnable", CEquipment::IsDeltaEnable()) != 0; }
 bool FakeEquipment::IsMotorAuxChannel() const {
   return Answered("IsMotorAuxChannel", CEquipment::IsMotorAuxChannel()) != 0;
 }

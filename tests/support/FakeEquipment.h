@@ -222,6 +222,9 @@ class FakeEquipment : public CEquipment {
   bool IsMotorEnable() const override;
   bool IsMotorEnable2() const override;
   bool IsAuxEnable() const override;
+  bool IsAuxEnable2() const override;
+  int GetSigmaNum() const override;
+  bool IsDeltaEnable() const override;
   bool IsMotorAuxChannel() const override;
   bool IsMotorAuxChannel2() const override;
   bool IsUpdateRateAuto() const override;

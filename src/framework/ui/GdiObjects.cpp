@@ -7,6 +7,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
+#include "framework/ui/Menu.h"
 #include "framework/UiConstants.h"
 
 namespace fw {
@@ -235,6 +236,9 @@ COLORREF GetSysColor(int index) {
     case COLOR_SCROLLBAR: return RGB(200, 200, 200);
     case COLOR_BACKGROUND: return RGB(0, 0, 0);
     case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
+    case COLOR_MENU: return RGB(240, 240, 240);
+    case COLOR_MENUTEXT: return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
     case COLOR_WINDOW: return RGB(255, 255, 255);
     case COLOR_WINDOWFRAME: return RGB(100, 100, 100);
     case COLOR_WINDOWTEXT: return RGB(0, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/UiConstants.h"
 #include "framework/ui/UiTypes.h"
 
 // fw::Menu: pop-up (context) menus and menu resources.
@@ -15,8 +17,15 @@
 // to the owner as WM_COMMAND (id, 0), or is returned with TPM_RETURNCMD.
 // A pop-up menu never waits on a person where nobody can answer: a test
 // hook chooses the command; headless, the menu is dismissed (0).
+//
+// Owner-drawn entries (MF_OWNERDRAW) carry an item data word instead of a
+// text; the menu object that holds them measures and draws them (MeasureItem
+// and DrawItem with ODT_MENU records), the way a class derived from Menu
+// draws its own entries. DrawMenuCheckMark draws the system's check mark for
+// entries that show their check state themselves.
 namespace fw {
 
+class DC;
 class Wnd;
 
 constexpr UINT MF_STRING = 0x0;
@@ -27,6 +36,7 @@ constexpr UINT MF_GRAYED = 0x1;
 constexpr UINT MF_DISABLED = 0x2;
 constexpr UINT MF_CHECKED = 0x8;
 constexpr UINT MF_POPUP = 0x10;
+constexpr UINT MF_OWNERDRAW = 0x100;
 constexpr UINT MF_BYPOSITION = 0x400;
 constexpr UINT MF_SEPARATOR = 0x800;
 
@@ -37,6 +47,28 @@ constexpr UINT TPM_CENTERALIGN = 0x4;
 constexpr UINT TPM_RIGHTALIGN = 0x8;
 constexpr UINT TPM_NONOTIFY = 0x80;
 constexpr UINT TPM_RETURNCMD = 0x100;
+
+// Owner-drawn menu entries.
+constexpr UINT ODT_MENU = 1;
+constexpr UINT ODS_GRAYED = 0x2;
+// The system colours of menus and captions (GetSysColor).
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_CAPTIONTEXT = 9;
+
+// The size request of an owner-drawn entry (MeasureItem fills width and height).
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = ODT_MENU;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  UINT_PTR itemData = 0;
+};
+
+// The system's menu check mark: its cell size, and drawing it into a square.
+SIZE GetMenuCheckMarkDimensions();
+void DrawMenuCheckMark(DC* dc, const RECT& rect, COLORREF color);
 
 // A menu resource: items with flags, command ids, texts and sub-menus.
 struct MenuItemTemplate {
@@ -54,6 +86,7 @@ void RegisterMenuTemplate(const MenuTemplate& tpl);
 class Menu {
  public:
   Menu() = default;
+  virtual ~Menu() = default;
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
 
@@ -73,6 +106,25 @@ class Menu {
   UINT EnableMenuItem(UINT item, UINT enable);  // previous state, or -1
   UINT GetMenuState(UINT item, UINT flags) const;
   bool DeleteMenu(UINT item, UINT flags);
+  // Inserts before the position (MF_BYPOSITION; the end when past it) or
+  // before the entry with that command id. With MF_OWNERDRAW `data` is the
+  // entry's item data and the text stays empty.
+  bool InsertMenu(UINT item, UINT flags, UINT id, const QString& text = QString(), UINT_PTR data = 0);
+  // Replaces an entry's flags, command id and text (or, with MF_OWNERDRAW,
+  // its item data); a sub-menu stays.
+  bool ModifyMenu(UINT item, UINT flags, UINT id, const QString& text = QString(), UINT_PTR data = 0);
+  UINT_PTR GetMenuItemData(UINT item, UINT flags) const;
+  // Takes over every entry of `other`, which is left empty (a menu object
+  // that wraps a menu another object built).
+  void Attach(Menu& other);
+
+  // Owner drawing of this menu's MF_OWNERDRAW entries (defaults: nothing).
+  virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+  virtual void DrawItem(DRAWITEMSTRUCT* item);
+  // The size of an owner-drawn entry as MeasureItem gives it, and its
+  // picture in that size (selected: drawn as under the mouse).
+  SIZE MeasureEntry(int position);
+  QImage RenderEntry(int position, bool selected);
 
   // Returns the command with TPM_RETURNCMD (0 when dismissed), else 1 when
   // a command was sent to the owner and 0 when none was chosen.
@@ -83,6 +135,7 @@ class Menu {
     UINT id = 0;
     QString text;
     std::unique_ptr<Menu> sub;
+    UINT_PTR data = 0;
   };
   const std::vector<Item>& GetItems() const { return items_; }
 

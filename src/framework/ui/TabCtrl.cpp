@@ -2,7 +2,12 @@
 
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
+
+#include "framework/ui/DC.h"
 
 #include <algorithm>
 
@@ -14,6 +19,61 @@ constexpr int kBorder = 2;
 
 }  // namespace
 
+// The row of tabs. Owner-drawn, it draws the tab shapes and lets the control
+// draw each tab's inside; otherwise it is Qt's own.
+class TabBar : public QTabBar {
+ public:
+  TabBar(TabCtrl* tab, QWidget* parent) : QTabBar(parent), tab_(tab) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!(tab_->GetStyle() & TCS_OWNERDRAWFIXED)) {
+      QTabBar::paintEvent(e);
+      return;
+    }
+    QStylePainter shapes(this);
+    for (int i = 0; i < count(); ++i) {
+      QStyleOptionTab option;
+      initStyleOption(&option, i);
+      option.text.clear();
+      option.icon = QIcon();
+      shapes.drawControl(QStyle::CE_TabBarTabShape, option);
+    }
+    shapes.end();
+    Bitmap bitmap;
+    bitmap.CreateBitmap(std::max(1, width()), std::max(1, height()));
+    bitmap.image().fill(Qt::transparent);
+    bitmap.image() = bitmap.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bitmap.image().fill(Qt::transparent);
+    {
+      DC dc;
+      dc.CreateCompatibleDC(nullptr);
+      dc.SelectObject(&bitmap);
+      for (int i = 0; i < count(); ++i) {
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_TAB;
+        item.CtlID = static_cast<UINT>(tab_->GetDlgCtrlID());
+        item.itemID = static_cast<UINT>(i);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = i == currentIndex() ? ODS_SELECTED : 0u;
+        if (!tab_->IsWindowEnabled()) item.itemState |= ODS_DISABLED;
+        item.hwndItem = tab_->GetSafeHwnd();
+        item.pDC = &dc;
+        // The bar lies at the top left of the control: its coordinates are the control's.
+        item.rcItem = FromQRect(tabRect(i).translated(pos()));
+        dc.SetViewportOrg(-pos().x(), -pos().y());
+        tab_->DrawItem(&item);
+      }
+      dc.DeleteDC();
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, bitmap.image());
+  }
+
+ private:
+  TabCtrl* tab_;
+};
+
 // The tab control's widget: a tab bar over a frame; pages are children of
 // the widget itself, placed over the frame.
 class TabWidget : public WndWidget<QWidget> {
@@ -21,7 +81,7 @@ class TabWidget : public WndWidget<QWidget> {
   TabWidget(TabCtrl* tab, QWidget* parent) : WndWidget<QWidget>(tab, parent), tab_(tab) {
     frame_ = new QFrame(this);
     frame_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    bar_ = new QTabBar(this);
+    bar_ = new TabBar(tab, this);
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
     bar_->setFocusPolicy(Qt::TabFocus);

@@ -15,7 +15,14 @@
 // left of the display area and only the selected tab's page is shown, on a
 // user's selection and on SetCurSel alike; a parent that shows its own pages
 // simply does not give any.
+//
+// With TCS_OWNERDRAWFIXED the control draws each tab's frame and hands the
+// inside to DrawItem (ODT_TAB records: the tab's index, its rectangle in the
+// control's client coordinates, ODS_SELECTED on the current tab).
 namespace fw {
+
+constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
+constexpr UINT ODT_TAB = 101;
 
 class TabCtrl : public Wnd {
  public:
@@ -49,6 +56,7 @@ class TabCtrl : public Wnd {
 
  private:
   friend class TabWidget;
+  friend class TabBar;
   void userSelect(int index);
   void showSelectedPage();
 

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -20,6 +21,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/MessageBox.h"
+#include "framework/ui/PropertyGrid.h"
 #include "framework/ui/Static.h"
 
 namespace uitest {
@@ -60,6 +62,23 @@ inline void userKey(QWidget* w, int key, const QString& text = QString(),
   QCoreApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   QCoreApplication::sendEvent(w, &release);
+}
+
+// A left click on the value cell of a grid property, as the user makes it;
+// returns the grid's viewport, where the cell's editor opens (null when the
+// cell is not shown).
+inline QWidget* userClickValue(fw::PropertyGridCtrl& grid, const fw::GridProperty* property) {
+  auto* tree = qobject_cast<QTreeWidget*>(grid.GetWidget());
+  const fw::RECT r = grid.GetValueRect(property);
+  if (!tree || fw::IsRectEmpty(r)) return nullptr;
+  QWidget* viewport = tree->viewport();
+  const QPointF at = QPointF((r.left + r.right) / 2, (r.top + r.bottom) / 2) - viewport->pos();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &e);
+  }
+  return viewport;
 }
 
 inline void userType(QWidget* w, const QString& text) {
