@@ -2,10 +2,12 @@
 
 #include "core/CConfigData.h"
 #include "measurement/CMeasure.h"
+#include "measurement/CMeasureThread.h"
 #include "measurement/MeasureFrame.h"
 #include "models/common/DataLayout.h"
 
 void InstallMeasurementHooks(CConfigData& config) {
+  InstallMeasureThreadFactory();
   models::SetDataLayoutSource([](int registryIndex) {
     const CMeasure* m = MeasureFrame::Get().Measure(registryIndex);
     return m ? m->GetModelLayoutTable() : models::DataLayout{};
@@ -19,6 +21,7 @@ void InstallMeasurementHooks(CConfigData& config) {
 }
 
 void RemoveMeasurementHooks(CConfigData& config) {
+  SetMeasureThreadFactory(nullptr);
   models::SetDataLayoutSource(nullptr);
   config.AppHooks.NewestSnapshot = nullptr;
 }
