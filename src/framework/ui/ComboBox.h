@@ -30,16 +30,6 @@ namespace fw {
 
 class Edit;
 
-// WM_MEASUREITEM of an owner-drawn combo.
-struct MEASUREITEMSTRUCT {
-  UINT CtlType = 0;
-  UINT CtlID = 0;
-  UINT itemID = 0;
-  UINT itemWidth = 0;
-  UINT itemHeight = 0;
-  UINT_PTR itemData = 0;
-};
-
 class ComboBox : public Wnd {
  public:
   QString GetClassName() const override { return QStringLiteral("ComboBox"); }

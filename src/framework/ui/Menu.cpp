@@ -217,6 +217,7 @@ SIZE Menu::MeasureEntry(int position) {
   if (position < 0 || position >= GetMenuItemCount()) return SIZE{};
   const Item& item = items_[static_cast<size_t>(position)];
   MEASUREITEMSTRUCT m;
+  m.CtlType = ODT_MENU;
   m.itemID = item.id;
   m.itemData = item.data;
   MeasureItem(&m);

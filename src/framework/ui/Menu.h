@@ -56,16 +56,6 @@ constexpr int COLOR_MENU = 4;
 constexpr int COLOR_MENUTEXT = 7;
 constexpr int COLOR_CAPTIONTEXT = 9;
 
-// The size request of an owner-drawn entry (MeasureItem fills width and height).
-struct MEASUREITEMSTRUCT {
-  UINT CtlType = ODT_MENU;
-  UINT CtlID = 0;
-  UINT itemID = 0;
-  UINT itemWidth = 0;
-  UINT itemHeight = 0;
-  UINT_PTR itemData = 0;
-};
-
 // The system's menu check mark: its cell size, and drawing it into a square.
 SIZE GetMenuCheckMarkDimensions();
 void DrawMenuCheckMark(DC* dc, const RECT& rect, COLORREF color);

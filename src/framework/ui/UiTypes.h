@@ -105,6 +105,17 @@ struct NMUPDOWN {
   int iDelta = 0;
 };
 
+// The size request of an owner-drawn entry of a combo or a menu (WM_MEASUREITEM;
+// MeasureItem fills width and height).
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  UINT_PTR itemData = 0;
+};
+
 class DC;
 // Owner drawing of a control (DrawItem).
 struct DRAWITEMSTRUCT {
