@@ -15,6 +15,7 @@
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecords.h"
@@ -112,6 +113,20 @@ class CopyAgainstSim : public ::testing::Test {
     return reply.toStdString();
   }
 
+  // What the panels show: an element's synchronization source, the update rate.
+  static QString SyncText(CEqQX7300& eq, int element) {
+    SyncSrcParam r;
+    r.Mask = -1;
+    eq.GetSyncSrcParam(&r, element, 0, 0);
+    return r.SyncSource.CurrentText();
+  }
+  static QString RateText(CEqQX7300& eq) {
+    UpdateRateParam r;
+    r.Mask = -1;
+    eq.GetUpdateRateParam(&r, 0, 0, 0);
+    return r.UpdateRate.CurrentText();
+  }
+
   // From here on, Received() lists only what comes after.
   void Mark() { mark_ = QFile(trafficFile_).size(); }
 
@@ -191,14 +206,8 @@ TEST_F(CopyAgainstSim, EveryGroupRunsInTableOrderAndReadsBackEqualAfterTheTarget
   Mark();
   EXPECT_EQ(source.CopyData(1, kEveryGroup), 0);
   EXPECT_EQ(Sets(1), QStringList{});
-  SyncSrcParam sync;
-  sync.Mask = -1;
-  target.GetSyncSrcParam(&sync, 1, 0, 0);
-  EXPECT_EQ(sync.SyncSource.CurrentText(), QStringLiteral("I1"));
-  UpdateRateParam rate;
-  rate.Mask = -1;
-  target.GetUpdateRateParam(&rate, 0, 0, 0);
-  EXPECT_EQ(rate.UpdateRate.CurrentText(), QStringLiteral("2s"));
+  EXPECT_EQ(SyncText(target, 1), QStringLiteral("I1"));
+  EXPECT_EQ(RateText(target), QStringLiteral("2s"));
 }
 
 TEST_F(CopyAgainstSim, KeysWithoutAStepAndAMissingTargetSendNothing) {
@@ -245,18 +254,29 @@ TEST_F(CopyAgainstSim, ASixElementSourceOntoFourElementsCopiesByText) {
   ASSERT_EQ(target.Load(), 0);
   // Elements 1 to 4 take the source's choices by their text ("Ext Clk" is
   // the 13th source of six elements, the 9th of four).
-  auto syncText = [](CEqQX7300& eq, int element) {
-    SyncSrcParam r;
-    r.Mask = -1;
-    eq.GetSyncSrcParam(&r, element, 0, 0);
-    return r.SyncSource.CurrentText();
-  };
-  EXPECT_EQ(syncText(target, 2), QStringLiteral("Ext Clk"));
-  for (int e = 1; e <= 4; ++e) EXPECT_EQ(syncText(target, e), syncText(source, e)) << e;
-  UpdateRateParam rate;
-  rate.Mask = -1;
-  target.GetUpdateRateParam(&rate, 0, 0, 0);
-  EXPECT_NE(rate.UpdateRate.CurrentText(), QStringLiteral("Auto"));
+  EXPECT_EQ(SyncText(target, 2), QStringLiteral("Ext Clk"));
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(SyncText(target, e), SyncText(source, e)) << e;
+  EXPECT_NE(RateText(target), QStringLiteral("Auto"));
+}
+
+TEST_F(CopyAgainstSim, AFailedWiringSetStillLetsTheRangeRun) {
+  Serve(QStringLiteral("QX7304E"), {QStringLiteral("/EQCOUNT:2")});
+  CEqQX7300& source = Connect(0, 14);
+  CEqQX7300& target = Connect(1, 14);
+  for (const char* command : {":INP:WIR P1W3,P1W3", ":INP:VOLT:RANG:ELEM3 60"})
+    source.Set(source.DeviceId, QString::fromLatin1(command));
+  ASSERT_EQ(source.Load(), 0);
+  // The wiring's read-back after its set goes unanswered; the link waits
+  // one second for it.
+  ASSERT_EQ(BlkSetTimeout(target.DeviceId, 10), 0);
+  target.Set(target.DeviceId, QStringLiteral(":SIM:FAUL FAIL,2"));
+  Mark();
+  EXPECT_EQ(source.CopyData(1, kEveryGroup), 1);
+  const QStringList received = Received(1);
+  ASSERT_GE(received.size(), 2);
+  EXPECT_TRUE(received[0].startsWith(QStringLiteral(":INP:WIR ")));
+  EXPECT_EQ(received[1], QStringLiteral(":INP:WIR?"));
+  EXPECT_FALSE(received.filter(QStringLiteral(":INP:VOLT:RANG:ELEM3 ")).isEmpty()) << received.join('\n').toStdString();
 }
 
 TEST_F(CopyAgainstSim, ADroppedLinkEndsWithOneWithoutHanging) {
