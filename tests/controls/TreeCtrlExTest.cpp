@@ -292,6 +292,11 @@ TEST(CTreeCtrlEx, TypedTextAndEnterCommitWhatTheCellKindAllows) {
       {11, "0", "1.5E3.2", nullptr},
       {11, "0", "1E+3+", nullptr},
       {5, "x", "ab c", "ab c"},
+      // The editable lists keep digits, one point and a leading minus where allowed.
+      {3, "B", "12.5", "12.5"},
+      {3, "B", "-1.2.3x", "1.23"},  // no minus, a second point nor a letter
+      {14, "B", "-1.5", "-1.5"},
+      {14, "B", "1-2--", "12"},  // the minus only at the start
   };
   for (const Case& c : cases) {
     TreeFixture f;

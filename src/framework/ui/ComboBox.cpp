@@ -104,13 +104,17 @@ QWidget* ComboBox::CreateWidget(QWidget* parent, DWORD style) {
   if (combo->isEditable()) {
     combo->setCompleter(nullptr);
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] {
+      typedOver_ = true;
       NotifyParent(CBN_EDITUPDATE);
       NotifyParent(CBN_EDITCHANGE);
     });
   }
   QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int) {
+    typedOver_ = false;
     if (!silent_) NotifyParent(CBN_SELCHANGE);
   });
+  // Choosing the entry already current chooses it again over typed text.
+  QObject::connect(combo, &QComboBox::activated, combo, [this](int) { typedOver_ = false; });
   if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
     // The list pop-up of the native style ignores item delegates' sizes.
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
@@ -190,6 +194,7 @@ bool ComboBox::SubclassEdit(Edit* edit) {
     combo->setEditText(text);
   }
   QObject::connect(line, &QLineEdit::textEdited, combo, [this] {
+    typedOver_ = true;
     NotifyParent(CBN_EDITUPDATE);
     NotifyParent(CBN_EDITCHANGE);
   });
@@ -268,12 +273,14 @@ int ComboBox::GetCount() const {
 
 int ComboBox::GetCurSel() const {
   auto* combo = comboOf(GetWidget());
-  return combo ? combo->currentIndex() : CB_ERR;
+  if (!combo || typedOver_) return CB_ERR;
+  return combo->currentIndex();
 }
 
 int ComboBox::SetCurSel(int index) {
   auto* combo = comboOf(GetWidget());
   if (!combo) return CB_ERR;
+  typedOver_ = false;
   Silent s(silent_);
   if (index < 0 || index >= combo->count()) {
     combo->setCurrentIndex(-1);

@@ -86,6 +86,9 @@ class ComboBox : public Wnd {
   std::map<int, int> itemHeights_;
   Edit* edit_ = nullptr;
   int droppedHeight_ = 0;
+  // The user typed over the chosen entry: none is chosen until one is
+  // chosen again, as GetCurSel reports.
+  bool typedOver_ = false;
 };
 
 }  // namespace fw
