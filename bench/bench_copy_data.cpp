@@ -10,7 +10,6 @@
 // path. Target: at most 1.5. Run from the build folder: bench/bench_copy_data.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QThread>
@@ -18,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BenchSim.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/ConnectionSetting.h"
@@ -181,15 +181,6 @@ struct Pair {
   }
 };
 
-// Commands the simulator logged (lines "... > command").
-int LoggedCommands(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  int n = 0;
-  for (const QByteArray& line : f.readAll().split('\n')) n += line.contains("] ") && line.contains(" > ") ? 1 : 0;
-  return n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,9 +200,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot reach the simulated instruments\n");
       return 1;
     }
-    const int before = LoggedCommands(log);
+    const int before = bench::LoggedCommands(log);
     const int result = pair.source.CopyData(kTarget, -1);
-    commands = LoggedCommands(log) - before;
+    commands = bench::LoggedCommands(log) - before;
     std::printf("CopyData(-1): result %d, %d commands\n", result, commands);
     ReportErrors(pair.target, "target refused a copied setting");
   }
@@ -222,19 +213,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach the simulated instruments\n");
     return 1;
   }
-  QElapsedTimer timer;
   // The round trip of one stored-setting query, as the groups send them.
-  CEqQX7300& eq = pair.target;
-  QString reply;
   const QString query = QStringLiteral(":INP:CFAC?");
-  for (int i = 0; i < 200; ++i) eq.Query(eq.DeviceId, query, reply);
-  double roundTrip = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    timer.restart();
-    for (int i = 0; i < kRoundTrips; ++i) eq.Query(eq.DeviceId, query, reply);
-    const double batch = double(timer.nsecsElapsed()) / kRoundTrips;
-    if (roundTrip < 0 || batch < roundTrip) roundTrip = batch;
-  }
+  const double roundTrip = bench::QueryRoundTrip(pair.target, query, kRepeats, kRoundTrips);
+  QElapsedTimer timer;
   std::printf("round trip of %s: %.1f us\n", qPrintable(query), roundTrip / 1000.0);
 
   qint64 best = -1;

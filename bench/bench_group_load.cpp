@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -18,6 +17,7 @@
 #include <functional>
 #include <iterator>
 
+#include "BenchSim.h"
 #include "base/AppState.h"
 #include "instrument/ConnectionSetting.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -64,15 +64,6 @@ struct Load {
   const char* reference;  // the round trip it is measured against
 };
 
-// Commands the simulator logged (lines "... > command").
-int LoggedCommands(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  int n = 0;
-  for (const QByteArray& line : f.readAll().split('\n')) n += line.contains("] ") && line.contains(" > ") ? 1 : 0;
-  return n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,12 +94,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot reach QXSim\n");
       return 1;
     }
-    const int before = LoggedCommands(log);
+    const int before = bench::LoggedCommands(log);
     loads[k].run(eq);
     eq.EqDisconnect(false);
     sim.terminate();
     sim.waitForFinished(5000);
-    exchanges[k] = LoggedCommands(log) - before;
+    exchanges[k] = bench::LoggedCommands(log) - before;
   }
 
   QProcess sim;
@@ -123,17 +114,8 @@ int main(int argc, char** argv) {
   QElapsedTimer timer;
   // The round trip of one query through the library, as the loads send it.
   auto roundTripOf = [&](const char* command) {
-    QString reply;
-    const QString text = QString::fromLatin1(command);
-    for (int i = 0; i < 200; ++i) eq.Query(eq.DeviceId, text, reply);
     // The best of a few batches, as for the loads.
-    double ns = -1;
-    for (int r = 0; r < kRepeats; ++r) {
-      timer.restart();
-      for (int i = 0; i < kRoundTrips; ++i) eq.Query(eq.DeviceId, text, reply);
-      const double batch = double(timer.nsecsElapsed()) / kRoundTrips;
-      if (ns < 0 || batch < ns) ns = batch;
-    }
+    const double ns = bench::QueryRoundTrip(eq, QString::fromLatin1(command), kRepeats, kRoundTrips);
     std::printf("round trip of %s: %.1f us\n", command, ns / 1000.0);
     return ns;
   };
