@@ -64,6 +64,28 @@ bool SameRange(const RangeGroup& a, const RangeGroup& b) {
          a.CurrentRangeText == b.CurrentRangeText && a.VoltageRangeText == b.VoltageRangeText;
 }
 
+// The harmonic items the numeric list's two order lines and the bar view's
+// three traces of instrument `index` show take effect with the block read
+// now: their (function, element) pairs are latched into the controller's
+// parameter block, three slots per line or trace (the third stays free),
+// and the views' pending requests for them are taken.
+void LatchViewParameters(CMeasure& controller, int index) {
+  CConfigData* config = Config();
+  if (!config || index < 0 || index >= kViewEquipments) return;
+  NumericListViewSetting& list = config->MeasureViews.NumericList[index];
+  BarViewSetting& bar = config->MeasureViews.Bar[index];
+  for (int j = 0; j < 2; ++j) {
+    controller.SetParameter(3 * j, list.OrderFunction[j]);
+    controller.SetParameter(3 * j + 1, list.OrderElement[j]);
+    list.OrderDataIndex[j] = -1;
+  }
+  for (int t = 0; t < kBarTraces; ++t) {
+    controller.SetParameter(6 + 3 * t, bar.Function[t]);
+    controller.SetParameter(6 + 3 * t + 1, bar.Element[t]);
+    bar.RangeState[t] = -1;
+  }
+}
+
 }  // namespace
 
 void InstallMeasureThreadFactory() {
@@ -524,6 +546,8 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
       for (int e = 1; e <= elements; ++e) {
         traceSizes[static_cast<std::size_t>(e - 1)] = eq->GetTraceDataSize(e);
         dataSizes[static_cast<std::size_t>(e - 1)] = eq->GetDataSize(step, traceSizes[static_cast<std::size_t>(e - 1)], rateClass);
+        if (e <= MeasureFrame::kElementStates)
+          frame.ElementIntegrateStates[static_cast<std::size_t>(e - 1)] = eq->GetTraceValue(e);
       }
     } else {
       waveSize = eq->GetWaveDataSize();
@@ -625,6 +649,8 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
     for (int i = 0; i < 5; ++i) blockOrder[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(s[i]);
     data.SetUpdateStatusFromBlock(blockOrder);
   }
+
+  LatchViewParameters(*controller, index);
 
   // A range change of the first element holds back the warnings for a
   // while: the update after a range change may run long.

@@ -49,6 +49,7 @@ void MeasureFrame::Reset() {
   ActiveModeBar = 0;
   TriggerMode = 0;
   ReconnectState = 0;
+  for (auto& s : ElementIntegrateStates) s = 0;
   MeasureWarningFlag = false;
   WaveStatusFlags = 0;
   WarningMaskCount = 0;

@@ -60,6 +60,12 @@ class MeasureFrame {
   std::atomic<int> TriggerMode{0};
   // 1 reconnect dialog up, 2 reconnect failed, 3 failure posted, 0 none.
   std::atomic<int> ReconnectState{0};
+  // The integration state of each element (from 1) of the instrument read
+  // last, refreshed with every prime read of an instrument that integrates
+  // element by element: 0 reset, 1 ready, 2 running, 3 stopped, 4 error,
+  // 5 timer reached.
+  static constexpr int kElementStates = 7;
+  std::array<std::atomic<int>, kElementStates> ElementIntegrateStates{};
 
   // ---- Process-wide measurement flags --------------------------------------------
   std::atomic<bool> MeasureWarningFlag{false};

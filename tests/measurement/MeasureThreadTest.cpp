@@ -298,3 +298,31 @@ TEST_F(MeasureThreadTest, AFailedWaitEndsTheRun) {
   EXPECT_EQ(Count(fw::WM_MEASURE_END), 1);
   EXPECT_EQ(a->primeReads.load(), 0);
 }
+
+// Each prime read latches the harmonic items the numeric list's order lines
+// and the bar's traces show into the controller's parameter block and takes
+// their pending requests; an instrument that integrates element by element
+// leaves each element's integration state in the main frame.
+TEST_F(MeasureThreadTest, APrimeReadLatchesTheViewItemsAndTheElementStates) {
+  ThreadFake* a = AddFake(1, modelkind::QX7300);
+  a->Value("IsOption326", 1);
+  for (int e = 1; e <= 3; ++e) a->Value("GetTraceValue", e + 1, e);
+  AddFake(0, modelkind::QX7300)->QueueUpdates(1);
+  NumericListViewSetting& list = config->MeasureViews.NumericList[1];
+  BarViewSetting& bar = config->MeasureViews.Bar[1];
+  list.OrderFunction[0] = 11, list.OrderElement[0] = 1, list.OrderFunction[1] = 12, list.OrderElement[1] = 2;
+  list.OrderDataIndex[0] = 4, list.OrderDataIndex[1] = 5;
+  for (int t = 0; t < kBarTraces; ++t) bar.Function[t] = 20 + t, bar.Element[t] = t, bar.RangeState[t] = 3;
+  ASSERT_EQ(Measure(0).StartMeasure(3), 0);
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(Measure(1).GetParameters(),
+            (std::array<int, CMeasure::kParameterCount>{11, 1, -1, 12, 2, -1, 20, 0, -1, 21, 1, -1, 22, 2, -1}));
+  EXPECT_EQ(Measure(0).GetParameters()[0], 0) << "instrument 0 latches its own records";
+  EXPECT_EQ(list.OrderDataIndex[0], -1);
+  EXPECT_EQ(list.OrderDataIndex[1], -1);
+  for (int t = 0; t < kBarTraces; ++t) EXPECT_EQ(bar.RangeState[t], -1) << t;
+  const MeasureFrame& frame = MeasureFrame::Get();
+  EXPECT_EQ(frame.ElementIntegrateStates[0].load(), 2);
+  EXPECT_EQ(frame.ElementIntegrateStates[2].load(), 4);
+  EXPECT_EQ(frame.ElementIntegrateStates[3].load(), 0) << "beyond the element count";
+}
