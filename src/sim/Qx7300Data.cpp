@@ -283,7 +283,20 @@ void InstallDataGroups(Model& model) {
   AddPlain(model, "WAV:BYT", "MSBF", TokenValue(orders));
   holdSetting(model, d, "HOLD");
   holdSetting(model, d, "NUM:HOLD");
-  holdSetting(model, d, "WAV:HOLD");
+  // Wave hold: every ":WAV:HOLD 1" takes the waveform of the update it is
+  // sent in, also while the hold is on, so that a client holds each set of
+  // traces it reads at a new acquisition.
+  {
+    Setting hold;
+    hold.pattern = "WAV:HOLD";
+    hold.fallback = "0";
+    hold.parse = BoolValue();
+    hold.after = [d](Model&, int, const QByteArray&, const QByteArray&) {
+      d->waveHold.reset();
+      d->syncHolds();
+    };
+    Register(model, hold);
+  }
 
   RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
   RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listQuery(c); });

@@ -261,8 +261,13 @@ TEST(SimQx7300Data, HoldsFreezeValuesAndWaveformsApart) {
   EXPECT_EQ(c.query(":WAV:DAT?"), number);
   EXPECT_EQ(query(c, ":WAV:SEND?"), samples);
   EXPECT_EQ(query(c, prime)[0], counter + 2);
-  c.send(":WAV:HOLD 0");
+  // Holding again takes the waveform of the present update.
+  c.send(":WAV:HOLD ON");
   EXPECT_EQ(c.query(":WAV:DAT?"), QByteArray::number(number.toInt() + 2));
+  c.send(":SIM:CLOC:ADV 40");
+  EXPECT_EQ(c.query(":WAV:DAT?"), QByteArray::number(number.toInt() + 2));
+  c.send(":WAV:HOLD 0");
+  EXPECT_EQ(c.query(":WAV:DAT?"), QByteArray::number(number.toInt() + 4));
   EXPECT_NE(query(c, ":WAV:SEND?"), samples);
   EXPECT_EQ(lastError(c), kNoError);
 }
