@@ -4,15 +4,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <chrono>
+#include <map>
+#include <set>
 
 #include "SimHarness.h"
+#include "measurement/ViewStubs.h"
+#include "base/AppInterface.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
 #include "framework/Messages.h"
+#include "framework/ui/MessageBox.h"
+#include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
 #include "measurement/CMeasure.h"
@@ -22,6 +29,7 @@
 #include "measurement/MeasureMessageQueue.h"
 #include "measurement/MeasureViewSlots.h"
 #include "models/common/DataLayout.h"
+#include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RegisterQX7300.h"
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
@@ -35,7 +43,7 @@ constexpr int kInstruments = 4;
 class FourInstrumentRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    testlog::Start(LogWarning);
+    testlog::Start(LogError);
     ClearModelDrivers();
     RegisterQX7300Driver();
     cfg.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
@@ -45,9 +53,16 @@ class FourInstrumentRun : public ::testing::Test {
     ClearMeasureMessages();
     MeasureViewSlots::Get().Clear();
     InstallMeasurementHooks(cfg);
+    fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return fw::IDOK;
+    });
   }
   void TearDown() override {
     if (CMeasure* m = MeasureFrame::Get().Measure(0)) m->StopMeasure(2);
+    fw::SetMessageBoxHook(nullptr);
+    for (auto& [slot, stub] : views) *stub.run = false, stub.event->Set();
+    MeasureViewSlots::Get().Clear();
     RemoveMeasurementHooks(cfg);
     models::SetDataLayoutSource(nullptr);
     cfg.ClearEquipments();
@@ -58,14 +73,18 @@ class FourInstrumentRun : public ::testing::Test {
     ClearModelDrivers();
   }
 
-  // Starts four QX7300 on the fixed ports at one rate and connects them.
-  bool StartAndConnect(const QByteArray& rate) {
-    if (!sim.start({QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300")})) return false;
+  // Starts four QX7300 on the fixed ports at one rate and connects them;
+  // `first` goes to the first instrument before the connection loads it.
+  // `simArgs` are further simulator switches.
+  bool StartAndConnect(const QByteArray& rate, const QList<QByteArray>& first = {}, const QStringList& simArgs = {}) {
+    if (!sim.start(QStringList{QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300")} + simArgs)) return false;
     for (int i = 0; i < kInstruments; ++i) {
       clients.emplace_back(std::make_unique<simtest::Client>());
       if (!clients.back()->connectAndLogin(quint16(50001 + i))) return false;
       clients.back()->send(":COMM:HEAD OFF");
       clients.back()->send(":RATE " + rate);
+      if (i == 0)
+        for (const QByteArray& command : first) clients.back()->send(command);
       ConnectionSetting cs;
       cs.Enable = true;
       cs.ModelKind = 7;
@@ -96,6 +115,27 @@ class FourInstrumentRun : public ::testing::Test {
   int Heard(int i, const char* header) {
     return clients[std::size_t(i)]->query(QByteArray(":SIM:COUN? \"") + header + '"').toInt();
   }
+  int Count(fw::UINT code, fw::WPARAM wParam, fw::LPARAM lParam) const {
+    int n = 0;
+    for (const CMeasureMessage& m : messages)
+      n += m.code == static_cast<int>(code) && m.wParam == wParam && m.lParam == lParam;
+    return n;
+  }
+  // Opens a stand-in view in a measure view slot (its update thread counts
+  // the wake-ups).
+  StubUpdateThread& OpenView(int slot) {
+    StubUpdateThread& stub = views[slot];
+    MeasureViewSlot entry;
+    entry.threads.push_back(stub.Entry(QStringLiteral("Stub MeasureUpdateThread")));
+    MeasureViewSlots::Get().Register(slot, entry);
+    return stub;
+  }
+  // Switches exactly these traces of the first instrument's wave view on.
+  void ShowTraces(std::initializer_list<int> traces) {
+    WaveViewSetting& wave = cfg.MeasureViews.Wave[0];
+    std::fill(std::begin(wave.Ch), std::end(wave.Ch), 0);
+    for (int t : traces) wave.Ch[t] = 1;
+  }
   static bool ThreadAlive() {
     return (MeasureFrame::Get().ThreadRunFlags().load() & CMeasureThread::kThreadBit) != 0;
   }
@@ -104,7 +144,11 @@ class FourInstrumentRun : public ::testing::Test {
   testsim::SimProcess sim;
   std::vector<std::unique_ptr<simtest::Client>> clients;
   std::vector<CMeasureMessage> messages;
+  std::map<int, StubUpdateThread> views;
+  std::vector<QString> boxes;
 };
+
+constexpr int kWaveSlot = 6;
 
 }  // namespace
 
@@ -131,8 +175,15 @@ TEST_F(FourInstrumentRun, AContinuousRunReadsEveryInstrumentInCounterOrder) {
       numbers.push_back(Measure(k).GetLatestData().primeNo);
     }
     ASSERT_GE(numbers.size(), 8u);
-    // In counter order (no wrap in so short a run).
-    for (std::size_t i = 1; i < numbers.size(); ++i) EXPECT_GE(numbers[i], numbers[i - 1]);
+    // Each read finds a new update (no wrap in so short a run); an update
+    // missed between two reads is one the engine logged as a gap.
+    for (std::size_t i = 1; i < numbers.size(); ++i) {
+      EXPECT_GT(numbers[i], numbers[i - 1]) << i;
+      if (numbers[i] - numbers[i - 1] > 1) {
+        EXPECT_EQ(testlog::Count(QStringLiteral("Eq%1, Before(%2) Now(%3)").arg(k + 1).arg(numbers[i - 1]).arg(numbers[i])), 1)
+            << i;
+      }
+    }
     EXPECT_EQ(Measure(k).GetLatestData().values.size(), static_cast<std::size_t>(r.itemCount));
   }
 }
@@ -161,3 +212,159 @@ TEST_F(FourInstrumentRun, AStopDuringTheUpdateWaitEndsWithinASecond) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_FALSE(ThreadAlive());
 }
+
+// A single update with the wave view open: one prime read of each
+// instrument, then each switched-on trace of the measure-side instrument
+// once, delivered as one set to the view; the hold is released at the end.
+TEST_F(FourInstrumentRun, ASingleUpdateReadsEachInstrumentOnceThenEachTraceOnce) {
+  ASSERT_TRUE(StartAndConnect("100.0E-03")) << sim.errors().toStdString();
+  ShowTraces({0, 1, 3});
+  StubUpdateThread& wave = OpenView(kWaveSlot);
+  std::vector<int> primes, sends, traces;
+  for (int k = 0; k < kInstruments; ++k) {
+    primes.push_back(Heard(k, "NUM:PRIM?"));
+    sends.push_back(Heard(k, "WAV:SEND?"));
+    traces.push_back(Heard(k, "WAV:TRAC"));
+  }
+  ASSERT_EQ(Measure(0).StartMeasure(3), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_END) >= 1; }));
+  Measure(0).StopMeasure(2);
+  EXPECT_EQ(Count(fw::WM_MEASURE_NUMERIC), 1);
+  for (int k = 0; k < kInstruments; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Heard(k, "NUM:PRIM?") - primes[std::size_t(k)], 1);
+    EXPECT_EQ(Heard(k, "WAV:SEND?") - sends[std::size_t(k)], k == 0 ? 3 : 0);
+    EXPECT_EQ(Heard(k, "WAV:TRAC") - traces[std::size_t(k)], k == 0 ? 3 : 0);
+  }
+  const std::vector<CMeasureData> set = Measure(0).GetWaveStore();
+  ASSERT_EQ(set.size(), 22u);
+  for (int t = 0; t < 22; ++t) EXPECT_EQ(set[std::size_t(t)].values.empty(), t != 0 && t != 1 && t != 3) << t;
+  EXPECT_TRUE(testwait::Until([&] { return *wave.wakes >= 1; })) << "the set reaches the wave view";
+  EXPECT_EQ(clients[0]->query(":WAV:HOLD?"), "0");
+}
+
+// At 200 ms the traces are read as time allows and delivered in complete
+// sets, each from one held acquisition; the stop releases the hold.
+TEST_F(FourInstrumentRun, WavesAt200msArriveInCompleteSetsAndTheHoldIsReleased) {
+  ASSERT_TRUE(StartAndConnect("200.0E-03")) << sim.errors().toStdString();
+  ShowTraces({0, 1, 2, 3, 4, 5});
+  StubUpdateThread& wave = OpenView(kWaveSlot);
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  std::set<int> setNumbers;
+  ASSERT_TRUE(Serve([&] {
+    const std::vector<CMeasureData> set = Measure(0).GetWaveStore();
+    if (set.size() == 22u) {
+      std::set<int> numbers;
+      for (int t = 0; t < 6; ++t) {
+        EXPECT_FALSE(set[std::size_t(t)].values.empty()) << t;
+        numbers.insert(set[std::size_t(t)].dataNo);
+      }
+      EXPECT_EQ(numbers.size(), 1u) << "one set, one acquisition";
+      setNumbers.insert(*numbers.begin());
+    }
+    return setNumbers.size() >= 2 && *wave.wakes >= 2;
+  }, 30000));
+  EXPECT_EQ(clients[0]->query(":WAV:HOLD?"), "1") << "held while a run reads sets";
+  Measure(0).StopMeasure(2);
+  EXPECT_FALSE(ThreadAlive());
+  EXPECT_EQ(clients[0]->query(":WAV:HOLD?"), "0");
+  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 0);
+}
+
+// The first instrument skips one ready bit: the next update's counter words
+// are two further on; the gap is logged and flags the warning.
+TEST_F(FourInstrumentRun, ASkippedUpdateIsLoggedAndSetsTheWarningFlag) {
+  ASSERT_TRUE(StartAndConnect("200.0E-03")) << sim.errors().toStdString();
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  MeasureFrame::Get().MeasureWarningFlag = false;
+  EXPECT_EQ(clients[0]->query(":SIM:UPD:SKIP 1;:SIM:UPD:SKIP?"), "1");
+  ASSERT_TRUE(Serve([] { return MeasureFrame::Get().MeasureWarningFlag.load(); }));
+  Measure(0).StopMeasure(2);
+  const QRegularExpression gap(QStringLiteral("Eq1, Before\\((\\d+)\\) Now\\((\\d+)\\)"));
+  bool two = false;
+  for (auto it = gap.globalMatch(testlog::Text()); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    two = two || m.captured(2).toInt() - m.captured(1).toInt() == 2;
+  }
+  EXPECT_TRUE(two) << "one update skipped";
+  EXPECT_EQ(Count(fw::WM_MEASURE_END), 0) << "a gap does not end the run";
+}
+
+// An update with bit 0x8000 is reported as an equipment exception (1, 0)
+// and logged; the run goes on.
+TEST_F(FourInstrumentRun, Bit8000IsReportedAndTheRunGoesOn) {
+  ASSERT_TRUE(StartAndConnect("100.0E-03")) << sim.errors().toStdString();
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  EXPECT_EQ(clients[0]->query(":SIM:UPD:EVEN 32768,1;:SIM:UPD:EVEN?"), "32768,1");
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_EQUIPMENT_EXCEPTION) >= 1; }));
+  const int after = Count(fw::WM_MEASURE_NUMERIC);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= after + 3; }));
+  EXPECT_TRUE(ThreadAlive());
+  EXPECT_EQ(Count(fw::WM_MEASURE_END), 0);
+  Measure(0).StopMeasure(2);
+  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 1);
+  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION, 1, 0), 1);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CMeasureThread::messageProc]\t(Error      )\tException\tCQxException")), 1);
+}
+
+// In a display mode whose end of measurement the instrument signals, the
+// first instrument withholds its updates: after the time-out the box is
+// shown on the user-interface thread and the thread ends.
+TEST_F(FourInstrumentRun, WithheldUpdatesInAMeasureEndModeShowTheBoxAndEndTheThread) {
+  ASSERT_TRUE(StartAndConnect("100.0E-03", {":DISP:MODE WAVE", ":TRIG:MODE NORM"})) << sim.errors().toStdString();
+  EquipmentEntry first;
+  ASSERT_TRUE(cfg.GetEquipmentEntry(0, first));
+  // The model object as it has the instrument's display: the wave display
+  // with the normal trigger.
+  auto* model = dynamic_cast<CEqQX7300*>(first.Equipment);
+  ASSERT_NE(model, nullptr);
+  model->Display.Mode = 1;
+  model->Display.WaveTriggerMode = 1;
+  ASSERT_TRUE(model->IsMeasureEndEnable());
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 1; }));
+  EXPECT_EQ(clients[0]->query(":SIM:UPD:WITH ON;:SIM:UPD:WITH?"), "ON");
+  // The time-out is 5 s at this rate.
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_END) >= 1 && !boxes.empty(); }, 30000));
+  EXPECT_EQ(boxes, std::vector<QString>{CAppInterface::AppText(521)});
+  // Ended by itself: a short stop finds nothing left running.
+  CMeasure::SetThreadStopWait(5000);
+  Measure(0).StopMeasure(2);
+  CMeasure::SetThreadStopWait(60000);
+  EXPECT_FALSE(ThreadAlive());
+  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 0) << "a silent instrument is no link failure";
+}
+
+// One instrument's prime block turns shorter than its layout mid-run (fewer
+// numeric items, or the whole block a word short): the read is refused as
+// "QueryNumPrime Error" and the run ends, instead of a shifted block being
+// taken as the layout describes it. (Without the harmonic options the
+// instruments send no harmonic list, whose item count could hide a shorter
+// block behind surplus list words.)
+struct BlockChange {
+  const char* name;
+  const char* command;
+};
+class FourInstrumentBlockSize : public FourInstrumentRun, public ::testing::WithParamInterface<BlockChange> {};
+
+TEST_P(FourInstrumentBlockSize, AShortBlockLogsQueryNumPrimeErrorAndEndsTheRun) {
+  ASSERT_TRUE(StartAndConnect("100.0E-03", {}, {QStringLiteral("/OPT:\"\"")})) << sim.errors().toStdString();
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  EXPECT_EQ(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
+  clients[2]->send(GetParam().command);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_END) >= 1; }));
+  EXPECT_GT(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
+  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 1);
+  CMeasure::SetThreadStopWait(5000);
+  Measure(0).StopMeasure(2);
+  CMeasure::SetThreadStopWait(60000);
+  EXPECT_FALSE(ThreadAlive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FourInstrumentBlockSize,
+                         ::testing::Values(BlockChange{"FewerItems", ":NUM:NORM:NUM 10"},
+                                           BlockChange{"OneWordShort", ":SIM:FAUL TRUNC,4,1000"}),
+                         [](const ::testing::TestParamInfo<BlockChange>& i) { return std::string(i.param.name); });
