@@ -1,41 +1,53 @@
 // A measurement over four simulated QX7300 at their fastest rate
-// ("50.0E-03"): the engine's thread reads every update of every instrument
-// and the controllers take them in. Prints the updates expected and
+// ("50.0E-03"), run as the measure mode runs it: the engine's thread reads
+// every update of every instrument, the data thread converts the snapshots
+// and wakes stand-in views (numeric, list, matrix, trend, bar, vector; no
+// wave view) at their display intervals. Prints the updates expected and
 // reported, the updates missed (gaps in each instrument's counter word, and
-// the simulator's updates minus the engine's) and the process's processor
-// time per update.
+// the simulator's updates between the engine's first and last read minus
+// the engine's updates, with the updates before the first read and after
+// the last one shown apart) and the process's processor time per update.
 //
 //   build/bench/bench_measure_run [seconds]     (default 60)
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
+#include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
-#include "framework/Messages.h"
+#include "framework/Event.h"
+#include "framework/WorkerThread.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
 #include "measurement/CMeasure.h"
+#include "measurement/CMeasureDataThread.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureHooks.h"
 #include "measurement/MeasureMessageQueue.h"
+#include "measurement/MeasureViewSlots.h"
 #include "models/qx7300/RegisterQX7300.h"
 
 namespace {
 
 constexpr int kInstruments = 4;
 constexpr double kPeriodMs = 50.0;
+constexpr int kCounterWrap = 0x10000;
 
 double CpuSeconds() {
   rusage u{};
@@ -66,6 +78,64 @@ long long SimUpdates(CEquipment& eq) {
   return reply.trimmed().toLongLong();
 }
 
+// A measure view as the data thread sees it: an update thread that waits
+// on its event and, when woken, takes the newest snapshot of its
+// instrument as a view does.
+struct StubView {
+  std::shared_ptr<fw::Event> event = std::make_shared<fw::Event>();
+  std::shared_ptr<std::atomic<bool>> run = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<std::atomic<long long>> wakes = std::make_shared<std::atomic<long long>>(0);
+  std::shared_ptr<fw::WorkerThread> thread = std::make_shared<fw::WorkerThread>();
+
+  void Open(int slot) {
+    thread->Start([ev = event, run = run, wakes = wakes](fw::WorkerControl&) {
+      while (*run) {
+        if (!ev->Wait(1000)) continue;
+        ++*wakes;
+        (void)MeasureFrame::Get().Measure(0)->GetLatestData();
+      }
+    });
+    MeasureViewSlot entry;
+    entry.threads.push_back(MeasureViewThread{QStringLiteral("Stub MeasureUpdateThread"), event, run, thread, true});
+    MeasureViewSlots::Get().Register(slot, entry);
+  }
+  void Close() {
+    *run = false;
+    event->Set();
+    thread->Join(5000);
+  }
+};
+
+// The counter-word gaps the engine logged per instrument ("Eq<n>,
+// Before(<a>) Now(<b>)"): updates missed between two reads, and reads that
+// found no new update.
+struct Gaps {
+  std::array<long long, kInstruments> missed{};
+  std::array<long long, kInstruments> repeated{};
+};
+
+Gaps LoggedGaps(const QString& folder) {
+  Gaps g;
+  const QRegularExpression line(QStringLiteral("Eq(\\d), Before\\((\\d+)\\) Now\\((\\d+)\\)"));
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto it = line.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const int k = m.captured(1).toInt() - 1;
+      if (k < 0 || k >= kInstruments) continue;
+      const int step = (m.captured(3).toInt() - m.captured(2).toInt() + kCounterWrap) % kCounterWrap;
+      if (step == 0)
+        ++g.repeated[std::size_t(k)];
+      else
+        g.missed[std::size_t(k)] += step - 1;
+    }
+  }
+  return g;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +149,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   QTemporaryDir dir;
+  const QString logFolder = QDir(dir.path()).filePath(QStringLiteral("log"));
+  QDir().mkpath(logFolder);
+  // Warnings only: the engine logs each counter-word gap there.
+  InitAppLog(LogWarning, logFolder);
   CConfigData cfg;
   cfg.InitFolders(QDir(dir.path()).filePath(QStringLiteral("PelmoraEfree")));
   AppServices::Get().SetConfig(&cfg);
@@ -112,53 +186,87 @@ int main(int argc, char** argv) {
   }
   InstallMeasurementHooks(cfg);
 
-  std::array<std::vector<int>, kInstruments> numbers;
-  long long reported = 0;
-  auto drain = [&] {
-    for (const CMeasureMessage& m : TakeMeasureMessages()) {
-      if (m.code != static_cast<int>(fw::WM_MEASURE_NUMERIC)) continue;
-      ++reported;
-      for (int k = 0; k < kInstruments; ++k) {
-        CMeasure& c = *MeasureFrame::Get().Measure(k);
-        while (c.NumericInputCount() > 0) {
-          c.ConvertMeasureData(static_cast<int>(fw::WM_MEASURE_NUMERIC), false);
-          numbers[std::size_t(k)].push_back(c.GetLatestData().primeNo);
-        }
-      }
-    }
-  };
+  // The measure mode: its data thread and the views it wakes.
+  std::array<StubView, 6> views;
+  for (int slot = 0; slot < 6; ++slot) views[std::size_t(slot)].Open(slot);
+  CMeasureDataThread dataThread;
+  dataThread.Start();
 
   const long long simBefore = SimUpdates(*eqs[0]);
   const double cpuBefore = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   CMeasure& first = *MeasureFrame::Get().Measure(0);
+  MeasureFrame::Get().ClearMeasureData(0);
+  MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
   first.StartMeasure(1);
+  // The first snapshot the data thread stores: its update number and the
+  // first instrument's counter word (the simulator's update count).
+  int firstIndex = -1;
+  long long firstWord = 0;
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(firstIndex < 0 ? 1 : 20));
+    if (firstIndex < 0 && first.GetDataCount() > 0) {
+      const CMeasureData d = first.GetLatestData();
+      firstIndex = d.updateIndex;
+      firstWord = d.primeNo;
+    }
   }
   first.StopMeasure(2);
-  drain();
+  // The data thread takes in what the run left queued.
+  const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < drainEnd) {
+    bool queued = false;
+    for (int k = 0; k < kInstruments; ++k) queued = queued || MeasureFrame::Get().Measure(k)->NumericInputCount() > 0;
+    if (!queued) break;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   const double elapsedMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
   const long long simAfter = SimUpdates(*eqs[0]);
+  dataThread.RequestStop();
+  dataThread.WaitForEnd(60000);
+  long long wakes = 0;
+  for (StubView& v : views) {
+    wakes += *v.wakes;
+    v.Close();
+  }
+  MeasureViewSlots::Get().Clear();
+  FinishAppLog();
 
+  // The engine's updates, and per instrument the counter word of its last
+  // read; with the logged gaps that places its first read.
+  const CMeasureData last = first.GetLatestData();
+  const long long reported = first.GetDataCount() > 0 ? last.updateIndex + 1 : 0;
+  const Gaps gaps = LoggedGaps(logFolder);
   std::printf("measured %.1f s at %.0f ms: updates expected %.0f, reported %lld\n", elapsedMs / 1000.0, kPeriodMs,
               elapsedMs / kPeriodMs, reported);
   for (int k = 0; k < kInstruments; ++k) {
-    long long gaps = 0;
-    const std::vector<int>& n = numbers[std::size_t(k)];
-    for (std::size_t i = 1; i < n.size(); ++i) {
-      const int step = (n[i] - n[i - 1] + 0x10000) % 0x10000;
-      if (step > 1) gaps += step - 1;
-    }
-    std::printf("instrument %d: %zu snapshots, %lld updates missed by the counter word\n", k + 1, n.size(), gaps);
+    const CMeasureData newest = MeasureFrame::Get().Measure(k)->GetLatestData();
+    std::printf("instrument %d: last update %d, %lld updates missed by the counter word, %lld read twice\n", k + 1,
+                newest.primeNo, gaps.missed[std::size_t(k)], gaps.repeated[std::size_t(k)]);
   }
-  std::printf("simulator updates %lld, engine updates %lld, missed %lld (target 0)\n", simAfter - simBefore, reported,
-              simAfter - simBefore - reported);
-  std::printf("process CPU time per update: %.3f ms\n", reported > 0 ? cpu * 1000.0 / double(reported) : 0.0);
+  if (reported > 0 && firstIndex >= 0) {
+    // The simulator's updates around the engine's reads: before the first
+    // read (the set-up commands and the preliminary wait), from the first
+    // read to the last, and after the last (the stop).
+    const auto wrap = [](long long v) { return (v % kCounterWrap + kCounterWrap) % kCounterWrap; };
+    const long long firstRead = wrap(firstWord - firstIndex);
+    const long long lastRead = last.primeNo;
+    const long long before = wrap(firstRead - 1 - simBefore);
+    const long long after = wrap(simAfter - lastRead);
+    const long long window = wrap(lastRead - firstRead) + 1;
+    std::printf("simulator updates %lld: %lld before the first read (set-up and the preliminary wait), "
+                "%lld from the first read to the last, %lld after the last read (stop)%s\n",
+                simAfter - simBefore, before, window, after,
+                firstIndex > 0 ? " [first read placed from a later snapshot]" : "");
+    std::printf("simulator minus engine updates from the first read to the last: %lld missed (target 0)\n",
+                window - reported);
+  }
+  std::printf("views woken %lld times; process CPU time per update: %.3f ms\n", wakes,
+              reported > 0 ? cpu * 1000.0 / double(reported) : 0.0);
 
   RemoveMeasurementHooks(cfg);
   cfg.ClearEquipments();

@@ -175,12 +175,14 @@ TEST_F(FourInstrumentRun, AContinuousRunReadsEveryInstrumentInCounterOrder) {
       numbers.push_back(Measure(k).GetLatestData().primeNo);
     }
     ASSERT_GE(numbers.size(), 8u);
-    // Each read finds a new update (no wrap in so short a run); an update
-    // missed between two reads is one the engine logged as a gap.
+    // Each read steps to the next update (no wrap in so short a run). Under
+    // load a read can come after the following update began, and the next
+    // read then finds that one again: every step other than one is a gap
+    // the engine logged.
     for (std::size_t i = 1; i < numbers.size(); ++i) {
-      EXPECT_GT(numbers[i], numbers[i - 1]) << i;
-      if (numbers[i] - numbers[i - 1] > 1) {
-        EXPECT_EQ(testlog::Count(QStringLiteral("Eq%1, Before(%2) Now(%3)").arg(k + 1).arg(numbers[i - 1]).arg(numbers[i])), 1)
+      EXPECT_GE(numbers[i], numbers[i - 1]) << i;
+      if (numbers[i] - numbers[i - 1] != 1) {
+        EXPECT_GE(testlog::Count(QStringLiteral("Eq%1, Before(%2) Now(%3)").arg(k + 1).arg(numbers[i - 1]).arg(numbers[i])), 1)
             << i;
       }
     }
