@@ -245,6 +245,34 @@ void CGraphWindow::PaintTo(fw::DC* dc, int width, int height) {
   }
 }
 
-void CGraphWindow::drawGrid(fw::DC*, const fw::RECT&) {}
-
-void CGraphWindow::placeMessageButton() {}
+void CGraphWindow::drawGrid(fw::DC* dc, const fw::RECT& r) {
+  fw::Pen border(fw::PS_SOLID, 1, gridColor);
+  fw::Pen inner(gridKind == 0 ? fw::PS_DOT : fw::PS_SOLID, 1, gridColor);
+  fw::Pen* old = dc->SelectObject(&border);
+  const int height = r.bottom - r.top;
+  if (yDivisions > 0) {
+    for (int i = 0; i <= yDivisions; ++i) {
+      const int y = r.top + static_cast<int>(static_cast<double>(i) * (height - 1) / yDivisions + 0.5);
+      dc->SelectObject(i == 0 || i == yDivisions ? &border : &inner);
+      dc->MoveTo(r.left, y);
+      dc->LineTo(r.right, y);
+    }
+  }
+  if (xDivisions > 0 && xSpan > 0.0f && std::isfinite(xSpan) && std::isfinite(xOrigin)) {
+    dc->SelectObject(&inner);
+    const double span = xSpan;
+    const double step = span / xDivisions;
+    const double start = step - std::fmod(static_cast<double>(xOrigin), span) + xOrigin;
+    const double end = static_cast<double>(xOrigin) + span;
+    // Lines at the multiples of the step inside the plot; none on its edges
+    // (the step's rounding must not add one at the right edge).
+    for (int i = 0;; ++i) {
+      const double value = start + i * step;
+      if (value >= end - step * 1e-9) break;
+      const int x = static_cast<int>((value - xOrigin) * (r.right - r.left) / span);
+      dc->MoveTo(x, 0);
+      dc->LineTo(x, height);
+    }
+  }
+  dc->SelectObject(old);
+}

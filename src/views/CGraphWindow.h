@@ -115,6 +115,12 @@ class CGraphWindow : public fw::Wnd {
   void SetText(int index, const QString& text);
   // (client height - 40) / 2: the radius the vector view scales to.
   int GetVectorRadius() const;
+  // A wave channel's name without a label: U1, I1 ... I7, repeating every
+  // 14 channels.
+  static QString DefaultChannelName(int channel);
+  // The decimals a time per division needs: the exponent of its "%e" text
+  // when negative (0.05 -> 2), else 0.
+  static int GetDecimalCount(double value);
 
   // ---- Data members (the views' interface) ----
   float xOrigin = 0.0f;
@@ -197,7 +203,7 @@ class CGraphWindow : public fw::Wnd {
   // Where the wave message button goes after the paint (a paint never
   // moves windows): 0 leave, 1 show at buttonPos_, 2 hide.
   int buttonAction_ = 0;
-  fw::POINT buttonPos_{};
+  int messageHeight_ = 0;  // text height of the message of the last paint
   std::atomic<fw::HWND> refreshTarget_{0};
   int paintWidth_ = 0;
   int paintHeight_ = 0;

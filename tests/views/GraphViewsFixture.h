@@ -51,6 +51,44 @@ struct Registry {
   }
 };
 
+// A model with the lists and texts the graph windows ask for.
+class GraphModel : public FakeEquipment {
+ public:
+  using FakeEquipment::FakeEquipment;
+  QStringList elementNames;   // with the sigma names
+  QStringList orderNames;     // "Total", "DC", "1" ...
+  std::vector<int> available;  // function number -> code
+  int integerCodes[3] = {-1, -1, -1};
+  bool special = false;        // IsUpdateRateSpecial
+  double waveTdivSeconds = 0.0;
+  // Scale texts: the value with the flags it was asked with.
+  QString ValueText(float value) const { return QString::number(static_cast<double>(value)) + QStringLiteral("u"); }
+
+  int GetMaxHarmonicOrder() const override { return static_cast<int>(orderNames.size()) - 2; }
+  int GetElementNum(bool) const override { return static_cast<int>(elementNames.size()); }
+  int GetSigmaNum() const override { return 0; }
+  int GetElementIndex(int element) const override { return element; }
+  void GetElementSigmaNameList(QStringList& out, bool) const override { out += elementNames; }
+  void GetOrderNameList(QStringList& out, bool) const override { out += orderNames; }
+  void GetAvailableFunctionList(std::map<int, int>& codes, std::vector<int>& ids) const override {
+    for (int i = 0; i < static_cast<int>(available.size()); ++i) codes[available[i]] = i;
+    ids.insert(ids.end(), available.begin(), available.end());
+  }
+  int GetFunctionIndex315() const override { return integerCodes[0]; }
+  int GetFunctionIndex316() const override { return integerCodes[1]; }
+  int GetFunctionIndex317() const override { return integerCodes[2]; }
+  QString GetValueText(float value, int, ScaledRangeArgs, int) override { return ValueText(value); }
+  bool IsUpdateRateSpecial() const override { return special; }
+  double GetUpdateRateValue() const override { return waveTdivSeconds; }
+  bool GetMotorChannelUIName(const QString& name) const override {
+    return name == QStringLiteral("Speed") || name == QStringLiteral("Torque") || name == QStringLiteral("Aux1") ||
+           name == QStringLiteral("Aux2");
+  }
+  void GetMotorChannelNameList(QString& out, int channel) const override {
+    out = channel < 14 ? (channel % 2 ? QStringLiteral("A") : QStringLiteral("V")) : QStringLiteral("Nm");
+  }
+};
+
 // The window's picture through its own paint.
 inline QImage Grab(CGraphWindow& window) {
   return window.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
