@@ -108,16 +108,6 @@ TEST(TrendGraph, TracesLieOnTheirPaddedScales) {
 
 namespace {
 
-// Text widths of the window's font.
-struct Metrics {
-  fw::DC dc;
-  explicit Metrics(CGraphWindow& w) {
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(&w.font);
-  }
-  int Width(const QString& text) { return dc.GetTextExtent(text).cx; }
-  int Height() { return dc.GetTextExtent(QStringLiteral("-9999.9999")).cy; }
-};
 
 // The colour's ink in a cell spans about the text's width from the cell's
 // left edge.

@@ -38,15 +38,6 @@ struct WaveScene {
   }
 };
 
-struct Metrics {
-  fw::DC dc;
-  explicit Metrics(CGraphWindow& w) {
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(&w.font);
-  }
-  int Width(const QString& text) { return dc.GetTextExtent(text).cx; }
-  int Height() { return dc.GetTextExtent(QStringLiteral("9999.9999")).cy; }
-};
 
 }  // namespace
 
