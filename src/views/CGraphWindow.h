@@ -201,7 +201,7 @@ class CGraphWindow : public fw::Wnd {
   void placeMessageButton();
 
   // Where the wave message button goes after the paint (a paint never
-  // moves windows): 0 leave, 1 show at buttonPos_, 2 hide.
+  // moves windows): 0 leave, 1 show it under the message, 2 hide.
   int buttonAction_ = 0;
   int messageHeight_ = 0;  // text height of the message of the last paint
   std::atomic<fw::HWND> refreshTarget_{0};
