@@ -143,6 +143,7 @@ class ListWidget : public WndWidget<QAbstractScrollArea> {
   void changeEvent(QEvent* e) override {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
+      list_->measuredRowHeight_ = 0;
       header_->setFont(font());
       relayout();
     }
@@ -218,6 +219,7 @@ QWidget* ListCtrl::ContainerWidget() const {
 
 void ListCtrl::StyleChanged(DWORD oldStyle, DWORD newStyle) {
   Wnd::StyleChanged(oldStyle, newStyle);
+  measuredRowHeight_ = 0;
   if (auto* w = listWidget()) {
     w->header()->setVisible((newStyle & LVS_NOCOLUMNHEADER) == 0);
     w->relayout();
@@ -514,7 +516,22 @@ bool ListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData) {
 
 // ---- Geometry ---------------------------------------------------------------------
 
-int ListCtrl::GetRowHeight() const { return std::max(kMinRowHeight, QFontMetrics(GetItemFont()).height() + 4); }
+int ListCtrl::GetRowHeight() const {
+  const int fontHeight = std::max(kMinRowHeight, QFontMetrics(GetItemFont()).height() + 4);
+  if (!(GetStyle() & LVS_OWNERDRAWFIXED)) return fontHeight;
+  if (measuredRowHeight_ <= 0) {
+    MEASUREITEMSTRUCT m;
+    m.CtlType = ODT_LISTVIEW;
+    m.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    m.itemHeight = static_cast<UINT>(fontHeight);
+    auto* self = const_cast<ListCtrl*>(this);
+    self->Guarded(WM_PAINT, [&] { self->MeasureItem(&m); });
+    measuredRowHeight_ = std::max(1, static_cast<int>(m.itemHeight));
+  }
+  return measuredRowHeight_;
+}
+
+void ListCtrl::MeasureItem(MEASUREITEMSTRUCT*) {}
 
 int ListCtrl::GetTopIndex() const {
   auto* w = listWidget();
