@@ -297,6 +297,8 @@ class ListCtrl : public Wnd {
 
  private:
   friend class ListWidget;
+  template <class>
+  friend class RowAreaWidget;
   struct Column {
     QString title;
     int format = LVCFMT_LEFT;
