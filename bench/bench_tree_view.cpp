@@ -3,13 +3,23 @@
 // check boxes), each cell with colours of its own. One iteration paints one
 // page (header, tree rows and their cells); the time per iteration is the
 // time per page. The aim is at most 30 ms per page.
+//
+// The same run also times a reference pass over the same page: the same
+// cells filled in their colours and their texts or check boxes drawn with
+// plain fw::DC calls, with no tree around them. ratio_to_reference is the
+// view's time over that one, a figure that holds on a faster or a slower
+// machine.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <QElapsedTimer>
+
 #include "controls/CTreeViewEx.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
 
 namespace {
@@ -17,6 +27,8 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kChildrenPerGroup = 19;  // 50 groups of 1 + 19 rows
 constexpr int kColumns = 29;
+constexpr int kLabelWidth = 220;
+constexpr int kValueWidth = 64;
 
 class Host : public fw::Wnd {
  public:
@@ -37,6 +49,38 @@ QImage checkBoxes() {
   return strip;
 }
 
+// The reference: the cells of the rows from `first` on, filled in their
+// colours, with their texts (or their check boxes) drawn straight onto a
+// memory DC.
+void paintReferencePage(fw::DC& dc, CTreeViewEx& view, const fw::ImageList& states, fw::HTREEITEM first, int rows) {
+  CTreeCtrlEx& tree = view.Tree();
+  const int rowHeight = tree.GetItemHeight();
+  dc.SelectObject(fw::GetStockFont(fw::DEFAULT_GUI_FONT));
+  dc.SetBkMode(fw::TRANSPARENT);
+  dc.FillSolidRect(0, 0, 1280, 860, fw::RGB(255, 255, 255));
+  fw::HTREEITEM item = first;
+  for (int i = 0; i < rows && item; ++i, item = tree.GetNextVisibleItem(item)) {
+    const auto& colours = view.CellColors()[item];
+    int left = 0;
+    for (int c = 0; c < kColumns && left < 1280; ++c) {
+      const int width = c == 0 ? kLabelWidth : kValueWidth;
+      fw::RECT cell{left, i * rowHeight, left + width, (i + 1) * rowHeight};
+      left += width;
+      const CellColor& colour = colours[static_cast<size_t>(c)];
+      dc.FillSolidRect(cell, colour.back);
+      const QString text = tree.GetSubItemText(item, c);
+      if (text == QString(kTreeCellTicked) || text == QString(kTreeCellUnticked)) {
+        states.Draw(&dc, text == QString(kTreeCellTicked) ? 2 : 1, fw::POINT{cell.left + 2, cell.top},
+                    fw::ILD_TRANSPARENT);
+        continue;
+      }
+      dc.SetTextColor(colour.text);
+      fw::InflateRect(cell, -3, 0);
+      dc.DrawText(text, &cell, (c == 0 ? fw::DT_LEFT : fw::DT_RIGHT) | fw::DT_SINGLELINE | fw::DT_VCENTER);
+    }
+  }
+}
+
 void BM_TreeViewPage(benchmark::State& state) {
   Host host;
   auto* view = new CTreeViewEx;
@@ -45,7 +89,7 @@ void BM_TreeViewPage(benchmark::State& state) {
   for (int c = 0; c < kColumns; ++c) {
     fw::HDITEM item;
     item.mask = fw::HDI_WIDTH | fw::HDI_TEXT;
-    item.cxy = c == 0 ? 220 : 64;
+    item.cxy = c == 0 ? kLabelWidth : kValueWidth;
     item.text = c == 0 ? QStringLiteral("Item") : QStringLiteral("QX%1-E%2").arg(c / 7 + 1).arg(c % 7 + 1);
     view->Header().InsertItem(c, &item);
   }
@@ -84,14 +128,34 @@ void BM_TreeViewPage(benchmark::State& state) {
   std::vector<fw::HTREEITEM> firsts;
   for (fw::HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextVisibleItem(i)) firsts.push_back(i);
   QImage page(1280, 860, QImage::Format_RGB32);
+  fw::Bitmap surface;
+  surface.CreateBitmap(1280, 860);
+  fw::DC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&surface);
   int p = 0;
+  double ms = 0;
+  double referenceMs = 0;
   for (auto _ : state) {
-    tree.SelectSetFirstVisible(firsts[static_cast<size_t>((p % pages) * perPage)]);
+    const fw::HTREEITEM first = firsts[static_cast<size_t>((p % pages) * perPage)];
+    QElapsedTimer t;
+    t.start();
+    tree.SelectSetFirstVisible(first);
     page.fill(Qt::white);
     view->GetWidget()->render(&page);
     benchmark::DoNotOptimize(page.bits());
+    ms += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    state.PauseTiming();
+    t.restart();
+    paintReferencePage(dc, *view, states, first, perPage + 1);
+    referenceMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(surface.image().constBits());
+    state.ResumeTiming();
     ++p;
   }
+  state.counters["ms_per_page"] = p ? ms / p : 0;
+  state.counters["reference_ms_per_page"] = p ? referenceMs / p : 0;
+  state.counters["ratio_to_reference"] = referenceMs > 0 ? ms / referenceMs : 0;
   state.counters["rows_per_page"] = perPage;
   state.counters["pages"] = pages;
   view->DestroyWindow();

@@ -2,6 +2,11 @@
 // 1280 x 860 window, drawn off screen one page at a time (the owner answers
 // every cell it is asked for, the list colours every cell). Reports the
 // milliseconds per page; a page should take at most 30 ms.
+//
+// The same run also times a reference pass over the same page: the same
+// cells filled and their same texts drawn with plain fw::DC calls, with no
+// list around them. ratio_to_reference is the list's time over that one, a
+// figure that holds on a faster or a slower machine.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,12 +17,24 @@
 #include <cstdio>
 
 #include "controls/CSetupListCtrl.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/ListCtrl.h"
 
 namespace {
 
 constexpr int kRows = 900;
 constexpr int kColumns = 12;
+
+constexpr int kColumnWidth = 104;
+
+// The value text of a cell.
+QString cellText(int r, int c) {
+  if (c == 0) return QStringLiteral("Urms%1").arg(r + 1);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", (r * 13 + c * 7) % 1000 / 3.0);
+  return QString::fromLatin1(text);
+}
 
 // The view that owns the list: the value texts of the cells.
 class NumericOwner : public fw::Wnd {
@@ -26,17 +43,28 @@ class NumericOwner : public fw::Wnd {
     auto* h = reinterpret_cast<fw::NMHDR*>(lParam);
     if (h->code != fw::LVN_GETDISPINFO) return false;
     auto* info = reinterpret_cast<fw::NMLVDISPINFO*>(lParam);
-    const int r = info->item.iItem, c = info->item.iSubItem;
-    if (c == 0) {
-      info->text = QStringLiteral("Urms%1").arg(r + 1);
-    } else {
-      char text[32];
-      std::snprintf(text, sizeof text, "%.4f", (r * 13 + c * 7) % 1000 / 3.0);
-      info->text = QString::fromLatin1(text);
-    }
+    info->text = cellText(info->item.iItem, info->item.iSubItem);
     return true;
   }
 };
+
+// The reference: the page's cells filled and their texts drawn right-aligned
+// in the list's font, straight onto a memory DC.
+void paintReferencePage(fw::DC& dc, int top, int rows, int rowHeight) {
+  fw::Font* old = dc.SelectObject(fw::GetStockFont(fw::DEFAULT_GUI_FONT));
+  dc.SetBkMode(fw::TRANSPARENT);
+  dc.SetTextColor(fw::RGB(0, 0, 0));
+  dc.FillSolidRect(0, 0, 1280, 860, fw::RGB(255, 255, 255));
+  for (int i = 0; i < rows && top + i < kRows; ++i) {
+    for (int c = 0; c < kColumns; ++c) {
+      fw::RECT cell{c * kColumnWidth, i * rowHeight, (c + 1) * kColumnWidth, (i + 1) * rowHeight};
+      dc.FillSolidRect(cell, (i + c) % 2 ? fw::RGB(255, 255, 255) : fw::RGB(240, 248, 255));
+      fw::InflateRect(cell, -6, 0);
+      dc.DrawText(cellText(top + i, c), &cell, fw::DT_RIGHT | fw::DT_SINGLELINE | fw::DT_VCENTER);
+    }
+  }
+  dc.SelectObject(old);
+}
 
 void BM_VirtualListPaintPage(benchmark::State& state) {
   NumericOwner owner;
@@ -46,15 +74,22 @@ void BM_VirtualListPaintPage(benchmark::State& state) {
               fw::RECT{0, 0, 1280, 860}, &owner, 1);
   list.columnKinds.assign(kColumns, 6);
   list.columnKinds[0] = 0;
-  for (int c = 0; c < kColumns; ++c) list.InsertColumn(c, QStringLiteral("Item %1").arg(c), fw::LVCFMT_RIGHT, 104);
+  for (int c = 0; c < kColumns; ++c)
+    list.InsertColumn(c, QStringLiteral("Item %1").arg(c), fw::LVCFMT_RIGHT, kColumnWidth);
   list.SetItemCount(kRows);
   list.itemEnable.assign(kRows, 0xFFFFFFFF);
   owner.GetWidget()->show();
   QWidget* widget = list.GetWidget();
   const int perPage = list.GetCountPerPage();
   const int pageStep = perPage * list.GetRowHeight();
+  fw::Bitmap surface;
+  surface.CreateBitmap(1280, 860);
+  fw::DC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&surface);
   int pages = 0;
   double ms = 0;
+  double referenceMs = 0;
   for (auto _ : state) {
     if (list.GetTopIndex() + perPage >= kRows) list.Scroll(fw::SIZE{0, -kRows * list.GetRowHeight()});
     else list.Scroll(fw::SIZE{0, pageStep});
@@ -63,9 +98,17 @@ void BM_VirtualListPaintPage(benchmark::State& state) {
     const QPixmap page = widget->grab();
     ms += static_cast<double>(t.nsecsElapsed()) / 1e6;
     benchmark::DoNotOptimize(page.width());
+    state.PauseTiming();
+    t.restart();
+    paintReferencePage(dc, list.GetTopIndex(), perPage + 1, list.GetRowHeight());
+    referenceMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(surface.image().constBits());
+    state.ResumeTiming();
     ++pages;
   }
   state.counters["ms_per_page"] = pages ? ms / pages : 0;
+  state.counters["reference_ms_per_page"] = pages ? referenceMs / pages : 0;
+  state.counters["ratio_to_reference"] = referenceMs > 0 ? ms / referenceMs : 0;
   state.counters["rows_per_page"] = perPage;
 }
 BENCHMARK(BM_VirtualListPaintPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -153,22 +153,21 @@ void CListCtrlDemo::SetListFont(const fw::Font* font) {
   PlaceButtons();
 }
 
-int CListCtrlDemo::MeasureItem() const { return font_.lfHeight < 0 ? -font_.lfHeight : font_.lfHeight + 1; }
+void CListCtrlDemo::MeasureItem(fw::MEASUREITEMSTRUCT* item) {
+  item->itemHeight = static_cast<fw::UINT>(font_.lfHeight < 0 ? -font_.lfHeight : font_.lfHeight + 1);
+}
 
 void CListCtrlDemo::PlaceButtons() {
-  const int rowHeight = MeasureItem();
-  fw::RECT client;
-  GetClientRect(&client);
   const int top = GetTopIndex();
-  const int perPage = rowHeight > 0 ? std::max(1, fw::Height(client) / rowHeight) : 1;
-  const int last = std::min(GetItemCount(), top + perPage);
+  const int last = std::min(GetItemCount(), top + GetCountPerPage());
   for (auto& [row, button] : buttons_) {
     if (!button || !button->GetSafeHwnd()) continue;
-    if (row < top || row > last) {
+    fw::RECT bounds;
+    if (row < top || row > last || !GetItemRect(row, &bounds, fw::LVIR_BOUNDS)) {
       button->ShowWindow(fw::SW_HIDE);
       continue;
     }
-    button->MoveWindow(0, (row - top) * rowHeight, fw::Width(client), rowHeight, true);
+    button->MoveWindow(0, bounds.top, bounds.right, fw::Height(bounds), true);
     button->ShowWindow(fw::SW_SHOW);
   }
 }

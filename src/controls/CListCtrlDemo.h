@@ -68,7 +68,7 @@ class CListCtrlDemo : public fw::ListCtrl {
   void SetListFont(const fw::Font* font);
   // Row height from the list font: -lfHeight when negative, else
   // lfHeight + 1.
-  int MeasureItem() const;
+  void MeasureItem(fw::MEASUREITEMSTRUCT* item) override;
   // Shows the buttons of the rows on the page (and the one right after the
   // last full row) over their rows and hides the others.
   void PlaceButtons();

@@ -327,24 +327,9 @@ void CListCtrlEx::OnLButtonUp(fw::UINT flags, fw::POINT point) {
   if ((info.flags & 0x0E) == fw::LVHT_ONITEMSTATEICON) post(fw::WM_LIST_ITEMCLICK, static_cast<fw::WPARAM>(item), 0);
 }
 
-void CListCtrlEx::scrolled() {
-  // Scrolling ends an open editor: the list takes the focus.
-  if (GetFocus() != this) SetFocus();
-  if (comboShown_) {
-    Invalidate(true);
-    comboShown_ = false;
-  }
+void CListCtrlEx::OnScrolled() {
+  CEditingListCtrl::OnScrolled();
   if (listKind == kFilePane) ResetToolTips();
-}
-
-void CListCtrlEx::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
-  scrolled();
-  fw::ListCtrl::OnHScroll(code, pos, bar);
-}
-
-void CListCtrlEx::OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
-  scrolled();
-  fw::ListCtrl::OnVScroll(code, pos, bar);
 }
 
 bool CListCtrlEx::PreTranslateMessage(fw::MSG* msg) {

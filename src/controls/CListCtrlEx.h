@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "controls/CEditingListCtrl.h"
 #include "framework/ui/ImageList.h"
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/ToolTipCtrl.h"
@@ -41,7 +42,7 @@ void DeleteEditorLater(fw::Wnd* editor);
 // Item data: bit 0 set = the row is enabled; bit n (n >= 1) set = cell n is
 // disabled. Data in -256..-1 marks a special row (label drawn left-aligned,
 // no check images); -1 also draws the row dark red.
-class CListCtrlEx : public fw::ListCtrl {
+class CListCtrlEx : public CEditingListCtrl {
  public:
   // listKind values.
   enum ListKind {
@@ -95,7 +96,6 @@ class CListCtrlEx : public fw::ListCtrl {
   CListEdit* GetTextEditor() const { return textEditor_; }
   CListComboEx* GetComboEditor() const;
   bool IsEditing() const { return editing_; }
-  bool IsComboShown() const { return comboShown_; }
   // Kind 2: the row tooltips (null until the mouse first moves over the list).
   const fw::ToolTipCtrl* GetToolTip() const { return toolTip_; }
 
@@ -111,8 +111,7 @@ class CListCtrlEx : public fw::ListCtrl {
  protected:
   void OnLButtonDown(fw::UINT flags, fw::POINT point) override;
   void OnLButtonUp(fw::UINT flags, fw::POINT point) override;
-  void OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
-  void OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
+  void OnScrolled() override;
   void OnDestroy() override;
 
  private:
@@ -123,7 +122,6 @@ class CListCtrlEx : public fw::ListCtrl {
   void ensureToolTip();
   void deleteTextEditor();
   void toggleTick(int item);
-  void scrolled();
   void post(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
   int columnOffset(int column) const;
   // The row's rectangle with the cell scrolled into view, and the rows' area.
@@ -131,7 +129,6 @@ class CListCtrlEx : public fw::ListCtrl {
   void drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* qx9600Count);
   void drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int qx9600Count);
 
-  bool comboShown_ = false;
   CListEdit* textEditor_ = nullptr;
   fw::HWND comboHwnd_ = 0;
   std::set<int> ticked_;

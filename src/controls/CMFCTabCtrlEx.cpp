@@ -43,7 +43,11 @@ void registerColumnMenu() {
 
 }  // namespace
 
-CMFCTabCtrlEx::CMFCTabCtrlEx() { registerColumnMenu(); }
+CMFCTabCtrlEx::CMFCTabCtrlEx() {
+  registerColumnMenu();
+  setUnchecked_.LoadBitmap(kSetMark);
+  setChecked_.LoadBitmap(kSetMark);
+}
 
 CMFCTabCtrlEx::~CMFCTabCtrlEx() { destroyAll(); }
 
@@ -252,6 +256,7 @@ void CMFCTabCtrlEx::showColumnMenu() {
   if (!menu.LoadMenu(kColumnMenu)) return;
   fw::Menu* popup = menu.GetSubMenu(0);
   if (!popup) return;
+  popup->SetMenuItemBitmaps(CmdSet, fw::MF_BYCOMMAND, &setUnchecked_, &setChecked_);
   const QString set = GetLangText(3, 499);
   if (!set.isEmpty()) popup->ModifyMenuText(CmdSet, fw::MF_BYCOMMAND, set);
   popup->CheckMenuItem(CmdAuto, (columnMode & ColumnAuto) ? fw::MF_CHECKED : fw::MF_UNCHECKED);

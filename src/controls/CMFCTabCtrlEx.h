@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/CSettingBarChild.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/PictureTabCtrl.h"
 
 // What the setting window's tab strip asks of its host: the pages (made by
@@ -38,6 +39,8 @@ class CMFCTabCtrlEx : public fw::PictureTabCtrl {
   static constexpr int kMaxTabWidth = 56;
   static constexpr fw::COLORREF kTabsAreaColor = 0x7A956D;
   static constexpr int kColumnMenu = 104;
+  // The SET entry's check-column picture, checked or not.
+  static constexpr int kSetMark = 383;
   enum ColumnMode { ColumnAuto = 1, ColumnAll = 2, ColumnLock = 4 };
   enum ColumnCommand { CmdAuto = 32881, CmdAll = 32883, CmdSet = 32886, CmdLock = 32888 };
 
@@ -100,4 +103,6 @@ class CMFCTabCtrlEx : public fw::PictureTabCtrl {
   int columnImage_ = 0;
   int copyImage_ = 0;
   std::vector<std::unique_ptr<CSettingBarChild>> pages_;
+  fw::Bitmap setUnchecked_;
+  fw::Bitmap setChecked_;
 };

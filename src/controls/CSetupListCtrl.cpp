@@ -588,25 +588,6 @@ bool CSetupListCtrl::OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT*
 
 // ---- Scrolling and timers ----------------------------------------------------------------------
 
-void CSetupListCtrl::scrolled() {
-  // Scrolling ends an open editor: the list takes the focus.
-  if (GetFocus() != this) SetFocus();
-  if (comboShown_) {
-    Invalidate(true);
-    comboShown_ = false;
-  }
-}
-
-void CSetupListCtrl::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
-  scrolled();
-  fw::ListCtrl::OnHScroll(code, pos, bar);
-}
-
-void CSetupListCtrl::OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
-  scrolled();
-  fw::ListCtrl::OnVScroll(code, pos, bar);
-}
-
 void CSetupListCtrl::OnTimer(fw::UINT_PTR id) {
   if (virtual_) {
     if (id == kListTimer) KillTimer(id);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/CEditingListCtrl.h"
 #include "controls/SetupListText.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ListCtrl.h"
@@ -40,7 +41,7 @@ using SetupListCallback = std::function<void(fw::Wnd* list, fw::UINT message, fw
 //
 // Committed values are written into the cells here, with the dependent cells
 // kept consistent; the owner hears of them through the callback.
-class CSetupListCtrl : public fw::ListCtrl {
+class CSetupListCtrl : public CEditingListCtrl {
  public:
   CSetupListCtrl();
   ~CSetupListCtrl() override;
@@ -80,7 +81,6 @@ class CSetupListCtrl : public fw::ListCtrl {
   CListEditTimer* GetTimeEditor() const { return timeEditor_; }
   fw::Wnd* GetDropDown() const;
   fw::Wnd* GetDateEditor() const;
-  bool IsComboShown() const { return comboShown_; }
 
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
   bool OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) override;
@@ -91,8 +91,6 @@ class CSetupListCtrl : public fw::ListCtrl {
   // The row's enable mask.
   virtual fw::DWORD RowBits(int item) const;
   void OnLButtonDown(fw::UINT flags, fw::POINT point) override;
-  void OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
-  void OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
   void OnTimer(fw::UINT_PTR id) override;
   void OnDestroy() override;
 
@@ -121,14 +119,12 @@ class CSetupListCtrl : public fw::ListCtrl {
   void applyCommit(int row, int column, int choice);
   void setCells(int row, int first, int last, const QString& text);
   bool elementOnly(int item, const QString& function) const;
-  void scrolled();
   void deleteTextEditors();
   double number(int item, int column) const;
   QString choice(int kind, int index) const;
 
   std::map<int, QStringList> choices_;
   std::vector<bool> enableFlags_;
-  bool comboShown_ = false;
   CListEdit* textEditor_ = nullptr;
   CListEditTimer* timeEditor_ = nullptr;
   fw::HWND dropDown_ = 0;

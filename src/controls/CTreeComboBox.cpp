@@ -3,23 +3,10 @@
 #include <QFontMetrics>
 #include <QLocale>
 
+#include "controls/TreeEditorEnd.h"
 #include "framework/Messages.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
-
-namespace {
-
-fw::NMTVDISPINFO endRecord(fw::Wnd* tree, int id, fw::HTREEITEM item) {
-  fw::NMTVDISPINFO info;
-  info.hdr.hwndFrom = tree ? tree->GetSafeHwnd() : 0;
-  info.hdr.idFrom = static_cast<fw::UINT_PTR>(id);
-  info.hdr.code = fw::TVN_ENDLABELEDIT;
-  info.item.mask = fw::TVIF_TEXT;
-  info.item.hItem = item;
-  return info;
-}
-
-}  // namespace
 
 // ---- CTreeComboBox ------------------------------------------------------------------
 
@@ -76,11 +63,10 @@ void CTreeComboBox::OnKillFocus(fw::Wnd* newWnd) {
   if (sent_) return;
   sent_ = true;
   fw::Wnd* tree = fw::Wnd::FromHandle(tree_);
-  if (!cancelled_ && tree) {
-    fw::NMTVDISPINFO info = endRecord(tree, GetDlgCtrlID(), item_);
+  if (!cancelled_) {
+    fw::NMTVDISPINFO info = TreeEndRecord(tree, GetDlgCtrlID(), item_);
     info.item.lParam = GetCurSel();
-    tree->SendMessage(continue_ ? messageBase_ + 1 : messageBase_, static_cast<fw::WPARAM>(column_),
-                      reinterpret_cast<fw::LPARAM>(&info));
+    SendTreeEnd(tree, messageBase_, continue_, static_cast<fw::WPARAM>(column_), info);
   }
   PostMessage(fw::WM_CLOSE);
 }
@@ -179,24 +165,17 @@ int CTreeComboBoxEdit::OnCreate() {
 }
 
 bool CTreeComboBoxEdit::PreTranslateMessage(fw::MSG* msg) {
-  if (msg->message == fw::WM_KEYDOWN) {
-    switch (msg->wParam) {
-      case fw::VK_TAB:
+  const std::optional<bool> used = HandleTreeEditorKey(
+      msg,
+      [this] {
         continue_ = true;
         end(true);
-        return false;
-      case fw::VK_RETURN:
-        continue_ = true;
-        end(true);
-        return true;
-      case fw::VK_ESCAPE:
+      },
+      [this] {
         cancelled_ = true;
         end(false);
-        return true;
-      default: break;
-    }
-  }
-  return fw::ComboBox::PreTranslateMessage(msg);
+      });
+  return used ? *used : fw::ComboBox::PreTranslateMessage(msg);
 }
 
 bool CTreeComboBoxEdit::acceptsChar(fw::UINT ch) const {
@@ -231,17 +210,10 @@ void CTreeComboBoxEdit::end(bool commit) {
   ended_ = true;
   fw::Wnd* tree = fw::Wnd::FromHandle(tree_);
   const QString text = edit_.GetWidget() ? edit_.GetWindowText() : GetWindowText();
-  fw::NMTVDISPINFO info = endRecord(tree, GetDlgCtrlID(), commit ? item_ : nullptr);
-  if (commit) {
-    info.item.pszText = &text;
-    info.item.cchTextMax = static_cast<int>(text.size());
-    info.item.lParam = userChanged_ ? GetCurSel() : -1;
-  }
+  fw::NMTVDISPINFO info = TreeEndRecord(tree, GetDlgCtrlID(), commit ? item_ : nullptr, commit ? &text : nullptr);
+  if (commit) info.item.lParam = userChanged_ ? GetCurSel() : -1;
   if (tree && fw::Wnd::GetFocus() == &edit_) tree->SetFocus();
-  const bool next = continue_ && !cancelled_;
-  if (tree)
-    tree->SendMessage(next ? messageBase_ + 1 : messageBase_, static_cast<fw::WPARAM>(column_),
-                      reinterpret_cast<fw::LPARAM>(&info));
+  SendTreeEnd(tree, messageBase_, continue_ && !cancelled_, static_cast<fw::WPARAM>(column_), info);
   if (GetWidget()) {
     ShowWindow(fw::SW_HIDE);
     PostMessage(fw::WM_CLOSE);

@@ -70,6 +70,10 @@ std::vector<bool>* TreeExpandStatesOfSettings() {
 CTreeCtrlEx::CTreeCtrlEx() {
   MapReflectNotify(fw::TVN_ENDLABELEDIT, &CTreeCtrlEx::OnEndLabelEdit);
   MapReflectNotify(fw::TVN_ITEMEXPANDED, &CTreeCtrlEx::OnItemExpanded);
+  for (int i = 0; i < 2; ++i) {
+    uncheckedMarks_[i].LoadBitmap(kExpandMark);
+    checkedMarks_[i].LoadBitmap(kExpandMark);
+  }
 }
 
 CTreeCtrlEx::~CTreeCtrlEx() {
@@ -536,6 +540,8 @@ void CTreeCtrlEx::OnRButtonDown(fw::UINT, fw::POINT point) {
   }
   if (entry.Equipment->IsKindQX7300OrQX9600(entry.EqID) || entry.Equipment->IsPFFunctionName())
     popup->AppendMenu(fw::MF_STRING, kCmdLevel5, QStringLiteral("Level 5"));
+  popup->SetMenuItemBitmaps(kCmdExpandAll, fw::MF_BYCOMMAND, &uncheckedMarks_[0], &checkedMarks_[0]);
+  popup->SetMenuItemBitmaps(kCmdCollapseAll, fw::MF_BYCOMMAND, &uncheckedMarks_[1], &checkedMarks_[1]);
   struct Text {
     fw::UINT command;
     int textId;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/TreeEditTypes.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/TreeCtrl.h"
 
 class CTreeEdit;
@@ -33,6 +34,8 @@ class CTreeCtrlEx : public fw::TreeCtrl {
     kCmdLevel5 = 32894,
   };
   static constexpr int kContextMenuId = 464;
+  // The picture beside "Expand All" and "Collapse All", checked or not.
+  static constexpr int kExpandMark = 383;
   static constexpr int kTextEditorId = 1;
   static constexpr int kListEditorId = 100;
   // Width of a cell's check-box zone.
@@ -106,6 +109,9 @@ class CTreeCtrlEx : public fw::TreeCtrl {
   CTreeEdit* textEditor_ = nullptr;
   CTreeEditTimer* timeEditor_ = nullptr;
   int lastEditedColumn_ = 0;
+  // Check-column pictures of "Expand All" (0) and "Collapse All" (1).
+  fw::Bitmap uncheckedMarks_[2];
+  fw::Bitmap checkedMarks_[2];
 };
 
 // The settings' record of which items are expanded (null without settings).

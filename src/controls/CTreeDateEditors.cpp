@@ -1,5 +1,6 @@
 #include "controls/CTreeDateEditors.h"
 
+#include "controls/TreeEditorEnd.h"
 #include "framework/Messages.h"
 
 // ---- CDateTimeCtrlEx ---------------------------------------------------------------
@@ -12,26 +13,21 @@ CDateTimeCtrlEx::~CDateTimeCtrlEx() {
 }
 
 bool CDateTimeCtrlEx::PreTranslateMessage(fw::MSG* msg) {
-  if (msg->message == fw::WM_KEYDOWN) {
-    switch (msg->wParam) {
-      case fw::VK_TAB:
+  const std::optional<bool> used = HandleTreeEditorKey(
+      msg,
+      [this] {
         continue_ = true;
         end(true);
-        return false;
-      case fw::VK_RETURN:
-        continue_ = true;
-        end(true);
-        return true;
-      case fw::VK_ESCAPE:
+      },
+      [this] {
         cancelled_ = true;
         if (!ended_) {
           ended_ = true;
           close();
         }
-        return true;
-      default: typed_ = true; break;
-    }
-  }
+      });
+  if (used) return *used;
+  if (msg->message == fw::WM_KEYDOWN) typed_ = true;
   return fw::DateTimeCtrl::PreTranslateMessage(msg);
 }
 
@@ -56,16 +52,10 @@ void CDateTimeCtrlEx::end(bool commit) {
     fw::SYSTEMTIME picked;
     GetTime(picked);
     fw::Wnd* tree = fw::Wnd::FromHandle(tree_);
-    fw::NMTVDISPINFO info;
-    info.hdr.hwndFrom = tree_;
-    info.hdr.idFrom = static_cast<fw::UINT_PTR>(GetDlgCtrlID());
-    info.hdr.code = fw::TVN_ENDLABELEDIT;
+    fw::NMTVDISPINFO info = TreeEndRecord(tree, GetDlgCtrlID(), item_);
     info.item.mask = fw::TVIF_STATE;
-    info.item.hItem = item_;
     info.item.lParam = reinterpret_cast<fw::LPARAM>(&picked);
-    if (tree)
-      tree->SendMessage(continue_ ? messageBase_ + 1 : messageBase_, static_cast<fw::WPARAM>(column_),
-                        reinterpret_cast<fw::LPARAM>(&info));
+    SendTreeEnd(tree, messageBase_, continue_, static_cast<fw::WPARAM>(column_), info);
   }
   close();
 }
@@ -112,19 +102,5 @@ void CTreeEditTimer::OnKillFocus(fw::Wnd* newWnd) {
   fw::MaskedEdit::OnKillFocus(newWnd);
   if (ended_) return;
   ended_ = true;
-  fw::Wnd* tree = GetParent();
-  if (!tree) return;
-  const QString text = GetWindowText();
-  if (newWnd == nullptr || newWnd == this || newWnd == tree) tree->SetFocus();
-  fw::NMTVDISPINFO info;
-  info.hdr.hwndFrom = tree->GetSafeHwnd();
-  info.hdr.idFrom = static_cast<fw::UINT_PTR>(GetDlgCtrlID());
-  info.hdr.code = fw::TVN_ENDLABELEDIT;
-  info.item.mask = fw::TVIF_TEXT;
-  info.item.hItem = item_;
-  info.item.pszText = cancelled_ ? nullptr : &text;
-  info.item.cchTextMax = cancelled_ ? 0 : static_cast<int>(text.size());
-  const bool next = continue_ && !cancelled_;
-  tree->SendMessage(next ? fw::WM_TIMEEDIT_END_NEXT : fw::WM_TIMEEDIT_END,
-                    static_cast<fw::WPARAM>(tree->GetDlgCtrlID()), reinterpret_cast<fw::LPARAM>(&info));
+  EndTreeTextEdit(this, GetParent(), newWnd, item_, GetWindowText(), cancelled_, continue_, fw::WM_TIMEEDIT_END);
 }

@@ -1,5 +1,6 @@
 #include "controls/CTreeEdit.h"
 
+#include "controls/TreeEditorEnd.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
 #include "measurement/NumberText.h"
@@ -108,18 +109,5 @@ void CTreeEdit::OnKillFocus(fw::Wnd* newWnd) {
     if (charClass == kReal && !text.isEmpty()) text = FormatSignificant(10, fw::atof(text.toLatin1()));
     if (!text.isEmpty()) text += suffix;
   }
-  fw::Wnd* tree = GetParent();
-  if (!tree) return;
-  if (newWnd == nullptr || newWnd == this || newWnd == tree) tree->SetFocus();
-  fw::NMTVDISPINFO info;
-  info.hdr.hwndFrom = tree->GetSafeHwnd();
-  info.hdr.idFrom = static_cast<fw::UINT_PTR>(GetDlgCtrlID());
-  info.hdr.code = fw::TVN_ENDLABELEDIT;
-  info.item.mask = fw::TVIF_TEXT;
-  info.item.hItem = item_;
-  info.item.pszText = cancelled_ ? nullptr : &text;
-  info.item.cchTextMax = cancelled_ ? 0 : static_cast<int>(text.size());
-  const bool next = continue_ && !cancelled_;
-  tree->SendMessage(next ? fw::WM_LISTEDIT_END_NEXT : fw::WM_LISTEDIT_END,
-                    static_cast<fw::WPARAM>(tree->GetDlgCtrlID()), reinterpret_cast<fw::LPARAM>(&info));
+  EndTreeTextEdit(this, GetParent(), newWnd, item_, text, cancelled_, continue_, fw::WM_LISTEDIT_END);
 }

@@ -61,11 +61,16 @@ TEST(CListCtrlDemo, RowsAreAsHighAsTheListFont) {
   } cases[] = {{-53, 53}, {50, 51}};
   for (const Case& c : cases) {
     DemoList demo(3, c.lfHeight);
-    EXPECT_EQ(demo.list.MeasureItem(), c.row);
-    ASSERT_NE(demo.list.Button(1), nullptr);
-    EXPECT_EQ(geometryOf(demo.list.Button(1)).top(), c.row) << c.lfHeight;
-    EXPECT_EQ(geometryOf(demo.list.Button(1)).height(), c.row);
-    EXPECT_EQ(geometryOf(demo.list.Button(2)).top(), 2 * c.row);
+    // The list's own rows, not only the buttons, take the measured height.
+    EXPECT_EQ(demo.list.GetRowHeight(), c.row) << c.lfHeight;
+    for (int row : {1, 2}) {
+      fw::RECT bounds;
+      ASSERT_TRUE(demo.list.GetItemRect(row, &bounds, fw::LVIR_BOUNDS));
+      EXPECT_EQ(bounds.top, row * c.row) << c.lfHeight;
+      EXPECT_EQ(fw::Height(bounds), c.row);
+      ASSERT_NE(demo.list.Button(row), nullptr);
+      EXPECT_EQ(geometryOf(demo.list.Button(row)), fw::ToQRect(bounds)) << c.lfHeight << " row " << row;
+    }
   }
 }
 

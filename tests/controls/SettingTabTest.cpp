@@ -11,6 +11,7 @@
 #include "base/AppServices.h"
 #include "controls/CMFCTabCtrlEx.h"
 #include "core/CConfigData.h"
+#include "framework/ui/Images.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
@@ -243,16 +244,24 @@ TEST(CMFCTabCtrlEx, TheColumnTabOpensTheColumnMenuOnce) {
   strip.tabs.columnMode = CMFCTabCtrlEx::ColumnAll;
   std::vector<std::pair<fw::UINT, bool>> seen;
   int menus = 0;
+  std::vector<fw::UINT> marked;
   fw::SetPopupMenuHook([&](const fw::Menu& menu, fw::POINT) {
     ++menus;
-    for (const auto& item : menu.GetItems())
+    for (const auto& item : menu.GetItems()) {
       if (item.id) seen.push_back({item.id, (item.flags & fw::MF_CHECKED) != 0});
+      if (!item.uncheckedMark.isNull() || !item.checkedMark.isNull()) {
+        EXPECT_EQ(item.uncheckedMark, fw::LoadBitmapImage(CMFCTabCtrlEx::kSetMark));
+        EXPECT_EQ(item.checkedMark, fw::LoadBitmapImage(CMFCTabCtrlEx::kSetMark));
+        marked.push_back(item.id);
+      }
+    }
     return fw::UINT(0);
   });
   strip.press(2);
   fw::SetPopupMenuHook(nullptr);
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(seen, (std::vector<std::pair<fw::UINT, bool>>{{32881, false}, {32883, true}, {32888, false}, {32886, false}}));
+  EXPECT_EQ(marked, std::vector<fw::UINT>{CMFCTabCtrlEx::CmdSet});
   EXPECT_EQ(strip.tabs.PoppedPage(), 2);
   strip.press(2);  // resets without a menu
   EXPECT_EQ(menus, 1);

@@ -18,6 +18,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/ui/ImageList.h"
+#include "framework/ui/Images.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
@@ -532,12 +533,19 @@ TEST(CTreeCtrlEx, TheContextMenuOffersLevel5ForTheModelsThatHaveIt) {
     f.panels.modelKind = c.modelKind;
     f.tree().ShowLevel(3);
     std::vector<fw::UINT> ids;
+    std::vector<fw::UINT> marked;
     fw::UINT checked = 0;
     fw::SetPopupMenuHook([&](const fw::Menu& menu, fw::POINT) -> fw::UINT {
       for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
         ids.push_back(menu.GetMenuItemID(i));
         if (menu.GetMenuState(menu.GetMenuItemID(i), fw::MF_BYCOMMAND) & fw::MF_CHECKED)
           checked = menu.GetMenuItemID(i);
+        const fw::Menu::Item& item = menu.GetItems()[static_cast<size_t>(i)];
+        if (!item.uncheckedMark.isNull() || !item.checkedMark.isNull()) {
+          EXPECT_EQ(item.uncheckedMark, fw::LoadBitmapImage(CTreeCtrlEx::kExpandMark));
+          EXPECT_EQ(item.checkedMark, fw::LoadBitmapImage(CTreeCtrlEx::kExpandMark));
+          marked.push_back(item.id);
+        }
       }
       return c.level5 ? static_cast<fw::UINT>(CTreeCtrlEx::kCmdLevel5) : 0u;
     });
@@ -551,6 +559,7 @@ TEST(CTreeCtrlEx, TheContextMenuOffersLevel5ForTheModelsThatHaveIt) {
     if (c.level5) expected.push_back(CTreeCtrlEx::kCmdLevel5);
     EXPECT_EQ(ids, expected) << c.modelKind;
     EXPECT_EQ(checked, static_cast<fw::UINT>(CTreeCtrlEx::kCmdLevel3)) << c.modelKind;
+    EXPECT_EQ(marked, (std::vector<fw::UINT>{CTreeCtrlEx::kCmdExpandAll, CTreeCtrlEx::kCmdCollapseAll}));
     // The chosen command runs.
     EXPECT_EQ(f.tree().currentLevel, c.level5 ? 5 : 3) << c.modelKind;
   }

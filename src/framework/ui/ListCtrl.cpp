@@ -17,6 +17,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
+#include "framework/ui/RowAreaWidget.h"
 
 namespace fw {
 namespace {
@@ -55,10 +56,9 @@ UINT alignFormat(int format) {
 
 // The list's widget: a scroll area whose viewport shows the rows and whose
 // header is a QHeaderView over a model of the column titles only.
-class ListWidget : public WndWidget<QAbstractScrollArea> {
+class ListWidget : public RowAreaWidget<ListCtrl> {
  public:
-  ListWidget(ListCtrl* list, QWidget* parent) : WndWidget<QAbstractScrollArea>(list, parent), list_(list) {
-    setFocusPolicy(Qt::StrongFocus);
+  ListWidget(ListCtrl* list, QWidget* parent) : RowAreaWidget<ListCtrl>(list, parent), list_(list) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     header_ = new QHeaderView(Qt::Horizontal, this);
     header_->setModel(&titles_);
@@ -114,52 +114,19 @@ class ListWidget : public WndWidget<QAbstractScrollArea> {
   }
 
  protected:
-  bool viewportEvent(QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-      case QEvent::Wheel: {
-        bool result = false;
-        if (routeEvent(
-                this, e, [this](QEvent* ev) { return QAbstractScrollArea::viewportEvent(ev); }, result))
-          return result;
-        break;
-      }
-      default: break;
-    }
-    return QAbstractScrollArea::viewportEvent(e);
-  }
-
   void resizeEvent(QResizeEvent* e) override {
     QAbstractScrollArea::resizeEvent(e);
     relayout();
   }
 
-  void scrollContentsBy(int, int) override { viewport()->update(); }
-
   // A new font changes the row height: the rows and bars are measured again.
   void changeEvent(QEvent* e) override {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
+      list_->measuredRowHeight_ = 0;
       header_->setFont(font());
       relayout();
     }
-  }
-
-  void paintEvent(QPaintEvent*) override {
-    QImage image(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    list_->paintRows(&image);
-    QPainter p(viewport());
-    p.drawImage(0, 0, image);
-  }
-
-  void mousePressEvent(QMouseEvent* e) override { list_->defaultMouse(e); }
-  void mouseReleaseEvent(QMouseEvent* e) override { list_->defaultMouse(e); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { list_->defaultMouse(e); }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!list_->defaultKey(e)) QAbstractScrollArea::keyPressEvent(e);
   }
 
  private:
@@ -218,6 +185,7 @@ QWidget* ListCtrl::ContainerWidget() const {
 
 void ListCtrl::StyleChanged(DWORD oldStyle, DWORD newStyle) {
   Wnd::StyleChanged(oldStyle, newStyle);
+  measuredRowHeight_ = 0;
   if (auto* w = listWidget()) {
     w->header()->setVisible((newStyle & LVS_NOCOLUMNHEADER) == 0);
     w->relayout();
@@ -514,7 +482,22 @@ bool ListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData) {
 
 // ---- Geometry ---------------------------------------------------------------------
 
-int ListCtrl::GetRowHeight() const { return std::max(kMinRowHeight, QFontMetrics(GetItemFont()).height() + 4); }
+int ListCtrl::GetRowHeight() const {
+  const int fontHeight = std::max(kMinRowHeight, QFontMetrics(GetItemFont()).height() + 4);
+  if (!(GetStyle() & LVS_OWNERDRAWFIXED)) return fontHeight;
+  if (measuredRowHeight_ <= 0) {
+    MEASUREITEMSTRUCT m;
+    m.CtlType = ODT_LISTVIEW;
+    m.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    m.itemHeight = static_cast<UINT>(fontHeight);
+    auto* self = const_cast<ListCtrl*>(this);
+    self->Guarded(WM_PAINT, [&] { self->MeasureItem(&m); });
+    measuredRowHeight_ = std::max(1, static_cast<int>(m.itemHeight));
+  }
+  return measuredRowHeight_;
+}
+
+void ListCtrl::MeasureItem(MEASUREITEMSTRUCT*) {}
 
 int ListCtrl::GetTopIndex() const {
   auto* w = listWidget();

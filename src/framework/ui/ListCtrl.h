@@ -33,7 +33,8 @@
 // Fonts: the rows take the list's font (SetFont); the row height follows it.
 //
 // Drawing: with LVS_OWNERDRAWFIXED every row is drawn by DrawItem (ODT_LISTVIEW,
-// rcItem the row's bounds); the list then draws the check box of a
+// rcItem the row's bounds) and is as high as MeasureItem says (asked again
+// after a font or style change; the default keeps the font's height); the list then draws the check box of a
 // LVS_EX_CHECKBOXES row over it. Otherwise the list draws the rows itself and,
 // when the parent asks for it, sends NM_CUSTOMDRAW (NMLVCUSTOMDRAW) for the
 // paint (CDDS_PREPAINT), each row (CDDS_ITEMPREPAINT) and each cell
@@ -262,6 +263,9 @@ class ListCtrl : public Wnd {
   int GetTopIndex() const;
   int GetCountPerPage() const;
   int GetRowHeight() const;
+  // LVS_OWNERDRAWFIXED: the rows' height (ODT_LISTVIEW; itemHeight comes
+  // filled with the font's row height).
+  virtual void MeasureItem(MEASUREITEMSTRUCT* item);
   bool EnsureVisible(int item, bool partialOk);
   // Scrolls by pixels (horizontal) and rows' worth of pixels (vertical).
   bool Scroll(SIZE size);
@@ -293,6 +297,8 @@ class ListCtrl : public Wnd {
 
  private:
   friend class ListWidget;
+  template <class>
+  friend class RowAreaWidget;
   struct Column {
     QString title;
     int format = LVCFMT_LEFT;
@@ -344,6 +350,8 @@ class ListCtrl : public Wnd {
   ImageList* stateImages_ = nullptr;
   ImageList* smallImages_ = nullptr;
   int silent_ = 0;
+  // The owner-drawn rows' height from MeasureItem; 0 until asked.
+  mutable int measuredRowHeight_ = 0;
 };
 
 }  // namespace fw

@@ -1,8 +1,10 @@
 #include "framework/ui/Menu.h"
 
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -92,7 +94,12 @@ void build(QMenu* qmenu, Menu& menu, std::map<QAction*, UINT>& ids, const std::f
     }
     QAction* a = qmenu->addAction(item.text);
     a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-    if (item.flags & MF_CHECKED) {
+    // The entry's own picture for its state stands in the check column
+    // (the menu's icon column) instead of the check mark.
+    const QImage& mark = (item.flags & MF_CHECKED) ? item.checkedMark : item.uncheckedMark;
+    if (!mark.isNull()) {
+      a->setIcon(QIcon(QPixmap::fromImage(mark)));
+    } else if (item.flags & MF_CHECKED) {
       a->setCheckable(true);
       a->setChecked(true);
     }
@@ -203,6 +210,14 @@ UINT_PTR Menu::GetMenuItemData(UINT item, UINT flags) const {
   return i ? i->data : 0;
 }
 
+bool Menu::SetMenuItemBitmaps(UINT item, UINT flags, const Bitmap* unchecked, const Bitmap* checked) {
+  Item* i = find(item, flags);
+  if (!i) return false;
+  i->uncheckedMark = unchecked ? unchecked->image() : QImage();
+  i->checkedMark = checked ? checked->image() : QImage();
+  return true;
+}
+
 void Menu::Attach(Menu& other) {
   if (&other == this) return;
   items_ = std::move(other.items_);
@@ -249,6 +264,15 @@ QImage Menu::RenderEntry(int position, bool selected) {
     dc.DeleteDC();
   }
   return bitmap.image().copy();
+}
+
+QImage Menu::RenderMenu() {
+  QMenu menu;
+  std::map<QAction*, UINT> ids;
+  build(&menu, *this, ids, [](UINT) {});
+  menu.ensurePolished();
+  menu.adjustSize();
+  return menu.grab().toImage();
 }
 
 bool Menu::AppendMenu(UINT flags, std::unique_ptr<Menu> subMenu, const QString& text) {

@@ -23,8 +23,13 @@
 // and DrawItem with ODT_MENU records), the way a class derived from Menu
 // draws its own entries. DrawMenuCheckMark draws the system's check mark for
 // entries that show their check state themselves.
+//
+// A plain entry may carry two pictures of its own for its check column
+// (SetMenuItemBitmaps): one shown while it is unchecked, one while it is
+// checked, each in place of the check mark.
 namespace fw {
 
+class Bitmap;
 class DC;
 class Wnd;
 
@@ -104,6 +109,10 @@ class Menu {
   // its item data); a sub-menu stays.
   bool ModifyMenu(UINT item, UINT flags, UINT id, const QString& text = QString(), UINT_PTR data = 0);
   UINT_PTR GetMenuItemData(UINT item, UINT flags) const;
+  // The entry's check-column pictures (copied): `unchecked` while it is
+  // unchecked, `checked` while it is checked; a null one shows nothing
+  // unchecked and the check mark checked.
+  bool SetMenuItemBitmaps(UINT item, UINT flags, const Bitmap* unchecked, const Bitmap* checked);
   // Takes over every entry of `other`, which is left empty (a menu object
   // that wraps a menu another object built).
   void Attach(Menu& other);
@@ -115,6 +124,8 @@ class Menu {
   // picture in that size (selected: drawn as under the mouse).
   SIZE MeasureEntry(int position);
   QImage RenderEntry(int position, bool selected);
+  // The whole pop-up as it shows on screen, without showing it.
+  QImage RenderMenu();
 
   // Returns the command with TPM_RETURNCMD (0 when dismissed), else 1 when
   // a command was sent to the owner and 0 when none was chosen.
@@ -126,6 +137,8 @@ class Menu {
     QString text;
     std::unique_ptr<Menu> sub;
     UINT_PTR data = 0;
+    QImage uncheckedMark;
+    QImage checkedMark;
   };
   const std::vector<Item>& GetItems() const { return items_; }
 

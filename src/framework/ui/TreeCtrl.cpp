@@ -12,6 +12,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
+#include "framework/ui/RowAreaWidget.h"
 
 namespace fw {
 
@@ -43,10 +44,9 @@ constexpr int kButtonSize = 9;
 
 // The tree's widget: a scroll area whose viewport shows the rows; the
 // vertical scroll bar counts rows.
-class TreeWidget : public WndWidget<QAbstractScrollArea> {
+class TreeWidget : public RowAreaWidget<TreeCtrl> {
  public:
-  TreeWidget(TreeCtrl* tree, QWidget* parent) : WndWidget<QAbstractScrollArea>(tree, parent), tree_(tree) {
-    setFocusPolicy(Qt::StrongFocus);
+  TreeWidget(TreeCtrl* tree, QWidget* parent) : RowAreaWidget<TreeCtrl>(tree, parent), tree_(tree) {
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -74,39 +74,9 @@ class TreeWidget : public WndWidget<QAbstractScrollArea> {
   }
 
  protected:
-  bool viewportEvent(QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-      case QEvent::Wheel: {
-        bool result = false;
-        if (routeEvent(
-                this, e, [this](QEvent* ev) { return QAbstractScrollArea::viewportEvent(ev); }, result))
-          return result;
-        break;
-      }
-      default: break;
-    }
-    return QAbstractScrollArea::viewportEvent(e);
-  }
   void resizeEvent(QResizeEvent* e) override {
     QAbstractScrollArea::resizeEvent(e);
     updateBar();
-  }
-  void scrollContentsBy(int, int) override { viewport()->update(); }
-  void paintEvent(QPaintEvent*) override {
-    QImage image(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    tree_->paintRows(&image);
-    QPainter p(viewport());
-    p.drawImage(0, 0, image);
-  }
-  void mousePressEvent(QMouseEvent* e) override { tree_->defaultMouse(e); }
-  void mouseReleaseEvent(QMouseEvent* e) override { tree_->defaultMouse(e); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { tree_->defaultMouse(e); }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!tree_->defaultKey(e)) QAbstractScrollArea::keyPressEvent(e);
   }
   void focusInEvent(QFocusEvent* e) override {
     QAbstractScrollArea::focusInEvent(e);

@@ -225,6 +225,8 @@ class TreeCtrl : public Wnd {
 
  private:
   friend class TreeWidget;
+  template <class>
+  friend class RowAreaWidget;
   TreeWidget* treeWidget() const;
   bool valid(HTREEITEM item) const;
   void freeNode(TreeNode* node);

@@ -96,6 +96,57 @@ TEST(OwnerDrawnMenu, EntriesKeepIdsDataAndChecksAndAreDrawnByTheirMenu) {
   EXPECT_EQ(menu.GetMenuItemCount(), 0);
 }
 
+namespace {
+fw::Bitmap* solidBitmap(fw::Bitmap& bitmap, const QColor& color) {
+  bitmap.CreateBitmap(24, 24);
+  bitmap.image().fill(color);
+  return &bitmap;
+}
+// Where a colour shows in a picture; empty when nowhere.
+QRect whereShown(const QImage& image, const QColor& color) {
+  QRect found;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == color) found |= QRect(x, y, 1, 1);
+  return found;
+}
+}  // namespace
+
+TEST(MenuCheckBitmaps, AnEntryShowsThePictureOfItsCheckStateInItsOwnRow) {
+  const QColor offColor(0, 200, 0), onColor(200, 0, 200);
+  fw::Bitmap off, on;
+  fw::Menu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(fw::MF_STRING, 21, QStringLiteral("first entry"));
+  menu.AppendMenu(fw::MF_STRING, 22, QStringLiteral("second entry"));
+  ASSERT_TRUE(menu.SetMenuItemBitmaps(22, fw::MF_BYCOMMAND, solidBitmap(off, offColor), solidBitmap(on, onColor)));
+  EXPECT_FALSE(menu.SetMenuItemBitmaps(99, fw::MF_BYCOMMAND, &off, &on));
+  // The entry keeps its own copies.
+  off.image().fill(Qt::black);
+  EXPECT_EQ(menu.GetItems()[1].uncheckedMark.pixelColor(3, 3), offColor);
+  EXPECT_TRUE(menu.GetItems()[0].uncheckedMark.isNull());
+
+  struct Case {
+    fw::UINT check;
+    QColor shown, hidden;
+  } cases[] = {{fw::MF_UNCHECKED, offColor, onColor}, {fw::MF_CHECKED, onColor, offColor}};
+  for (const Case& c : cases) {
+    menu.CheckMenuItem(22, fw::MF_BYCOMMAND | c.check);
+    const QImage image = menu.RenderMenu();
+    ASSERT_FALSE(image.isNull());
+    const QRect mark = whereShown(image, c.shown);
+    EXPECT_GE(mark.width(), 8) << c.check;
+    EXPECT_GE(mark.height(), 8) << c.check;
+    // In the check column of the second row: left of the text, below the middle.
+    EXPECT_LT(mark.right(), image.width() / 3) << c.check;
+    EXPECT_GT(mark.top(), image.height() / 2) << c.check;
+    EXPECT_TRUE(whereShown(image, c.hidden).isEmpty()) << c.check;
+  }
+  // Without pictures a checked entry shows no picture of its own.
+  menu.SetMenuItemBitmaps(22, fw::MF_BYCOMMAND, nullptr, nullptr);
+  EXPECT_TRUE(whereShown(menu.RenderMenu(), onColor).isEmpty());
+}
+
 TEST(MenuButton, SendsClickedOnlyAfterAChosenCommandWhichItCanRead) {
   Parent parent;
   fw::MenuButton button;

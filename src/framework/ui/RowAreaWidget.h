@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "framework/ui/Wnd.h"
+
+namespace fw {
+
+// Internal: the widget of a control that draws its rows itself in a scroll
+// area (the report list, the tree). Mouse and wheel events on the rows pass
+// through the control's message handling first, as those on the widget
+// itself do; what it leaves goes to the control's defaultMouse and
+// defaultKey. The rows are painted off screen by the control's paintRows
+// and shown in one step.
+template <class Control>
+class RowAreaWidget : public WndWidget<QAbstractScrollArea> {
+ public:
+  RowAreaWidget(Control* control, QWidget* parent)
+      : WndWidget<QAbstractScrollArea>(control, parent), control_(control) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  bool viewportEvent(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel: {
+        bool result = false;
+        if (routeEvent(
+                this, e, [this](QEvent* ev) { return QAbstractScrollArea::viewportEvent(ev); }, result))
+          return result;
+        break;
+      }
+      default: break;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+  }
+  void scrollContentsBy(int, int) override { viewport()->update(); }
+  void paintEvent(QPaintEvent*) override {
+    QImage image(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    control_->paintRows(&image);
+    QPainter p(viewport());
+    p.drawImage(0, 0, image);
+  }
+  void mousePressEvent(QMouseEvent* e) override { control_->defaultMouse(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { control_->defaultMouse(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { control_->defaultMouse(e); }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!control_->defaultKey(e)) QAbstractScrollArea::keyPressEvent(e);
+  }
+
+  Control* control_;
+};
+
+}  // namespace fw
