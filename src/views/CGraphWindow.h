@@ -1,0 +1,210 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/Wnd.h"
+#include "instrument/EquipmentEntry.h"
+#include "instrument/FunctionListItem.h"
+
+class GraphHostView;
+struct ViewSettingSet;
+
+// The graph kind, chosen by a bit of the control id the window is created
+// with (tested in this order); the views use 0x100 + i ... for their i-th
+// window.
+enum GraphKind : int { GraphTrend = 0, GraphWave = 1, GraphBar = 2, GraphVector = 3 };
+
+constexpr fw::UINT kGraphIdTrend = 0x100;
+constexpr fw::UINT kGraphIdWave = 0x200;
+constexpr fw::UINT kGraphIdBar = 0x400;
+constexpr fw::UINT kGraphIdVector = 0x800;
+
+// One 32-bit value of a trace: a float, except for the trend's
+// integer-valued functions, where the same word holds a signed integer.
+class GraphWord {
+ public:
+  constexpr GraphWord() = default;
+  constexpr GraphWord(float value) : bits_(std::bit_cast<std::uint32_t>(value)) {}  // NOLINT: implicit on purpose
+  static constexpr GraphWord FromInt(std::int32_t value) {
+    GraphWord w;
+    w.bits_ = static_cast<std::uint32_t>(value);
+    return w;
+  }
+  constexpr float AsFloat() const { return std::bit_cast<float>(bits_); }
+  constexpr std::int32_t AsInt() const { return static_cast<std::int32_t>(bits_); }
+  constexpr bool operator==(const GraphWord&) const = default;
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+// The value stored per trace.
+struct TraceInfo {
+  fw::COLORREF color = 0;  // pen, brush and label colour
+  int penStyle = fw::PS_SOLID;
+  int penWidth = 1;
+  bool visible = false;  // drawn and labelled
+  GraphWord upper;       // Y scale limits (see GraphWord)
+  GraphWord lower;
+  std::array<std::uint8_t, 32> itemArea{};  // the views' own; the window never reads it
+};
+
+// A vector diagram segment, relative to the diagram centre, y upwards.
+struct VectorSegment {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+};
+
+// The child window in which the trend, wave, bar and vector views draw.
+// The views fill the members below while holding the window's lock (Lock,
+// the lock table element of the kind: 7 trend, 6 wave, 8 bar, 9 vector)
+// and call Refresh; the window paints on the UI thread, double-buffered:
+// background, grid (trend and wave), then the graph of its kind, reading
+// the members under the same lock.
+//
+// The kind lock is the innermost lock of the program: no one holding it
+// takes the measurement data lock or the command lock, and a paint sends
+// no instrument command.
+class CGraphWindow : public fw::Wnd {
+ public:
+  static constexpr int kTrendTraces = 16;
+  static constexpr int kTrendValues = 101;  // the most a trend view keeps per trace
+  static constexpr int kWaveChannels = 22;
+  static constexpr int kEquipments = 4;
+  static constexpr int kTextMax = 299;  // characters of a vector text block
+  static constexpr int kVectorSegmentsMax = 10;
+
+  CGraphWindow();
+  ~CGraphWindow() override;
+  QString GetClassName() const override { return QStringLiteral("CGraphWindow"); }
+
+  // Creates the window over rect of parentView. Nonzero on success; 0 when
+  // the window's instrument has no registry entry or model object (logged
+  // "GetEquipmentParam") or when id carries none of the kind bits.
+  // pointCount: samples per channel of a wave window.
+  int Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parentView, fw::UINT id, fw::UINT pointCount);
+  using fw::Wnd::Create;
+
+  void Lock();
+  void Unlock();
+  // Colour and visibility of a trace; a new key gets the scale 100 / -100,
+  // an existing one keeps its scale. Takes the lock. Always true.
+  bool SetTrace(int key, fw::COLORREF color, int unused1, int unused2, bool visible);
+  void ClearTraces();
+  // Asks for a repaint. Any thread: it only posts.
+  void Refresh();
+  void SetMessageText(const QString& text);
+  // Copies up to ten segments {x1, y1, x2, y2} under the vector lock; the
+  // caller's array is not kept.
+  void SetVectorLines(int kind, const int* lines, int count);
+  // index < 0: the centre text, 0-3: a corner text; copied under the vector
+  // lock and cut at 299 characters. Other indexes are ignored.
+  void SetText(int index, const QString& text);
+  // (client height - 40) / 2: the radius the vector view scales to.
+  int GetVectorRadius() const;
+  // A wave channel's name without a label: U1, I1 ... I7, repeating every
+  // 14 channels.
+  static QString DefaultChannelName(int channel);
+  // The decimals a time per division needs: the exponent of its "%e" text
+  // when negative (0.05 -> 2), else 0.
+  static int GetDecimalCount(double value);
+
+  // ---- Data members (the views' interface) ----
+  float xOrigin = 0.0f;
+  float xSpan = 100.0f;
+  unsigned pointCount = 0;
+  std::map<int, TraceInfo> traces;
+  fw::COLORREF backColor = 0x000000;
+  fw::COLORREF gridColor = 0x808080;
+  fw::COLORREF textColor = 0xFFFFFF;
+  int xDivisions = 10;
+  int yDivisions = 10;
+  fw::Wnd* parentView = nullptr;
+  fw::Font font;
+  GraphKind kind = GraphTrend;
+  int gridKind = 2;  // 0 dotted inner grid lines, 1 solid, 2 no grid
+  int autoRange = 0;
+  int scaleTextOn = 0;  // 1: scale, label and corner texts are drawn
+  std::array<std::uint8_t, 32> viewScratch{};
+  // Caches of the model's lists, refilled when their sizes change.
+  std::vector<FunctionListItem> functionList;
+  std::map<int, int> availableCodes;  // function code -> position
+  std::vector<int> availableFunctions;  // function number -> function code
+  std::array<QStringList, kEquipments> elementNames;
+  std::array<QStringList, kEquipments> orderNames;
+  std::array<std::deque<GraphWord>, kTrendTraces> trendData;
+  std::array<std::vector<float>, kWaveChannels> waveData;
+  std::array<QString, kWaveChannels> channelLabels;
+  QString messageText;
+  fw::Wnd* messageButton = nullptr;
+  std::vector<float> barValues;  // 0 Total, 1 DC, 2... orders 1...
+  // Vector window; the texts and segments are written by SetText and
+  // SetVectorLines under the vector lock and read under it.
+  QString centreText;
+  std::array<QString, 4> cornerText;
+  std::array<int, 18> vectorPalette{0,        0xE0E0E0, 0xFFFFFF, 0x00FFFF, 0x00FF00, 0xFF00FF,
+                                    0xFFFF00, 0x0000FF, 0x00A0FF, 0xFFA000, 0xC0C0C0, 0xFF8000,
+                                    0xE0E0FF, 0x00E0E0, 0xFFC000, 0xC0C0C0, 0,        0};
+  fw::RECT circleRect{};
+  int vectorLineKind = 0;
+  std::vector<VectorSegment> vectorLines;
+  int vectorLineCount = 0;
+  bool vectorLinesSet = false;
+  int vectorElement = 0;
+
+  // ---- Shared by the drawing of every kind ----
+  // The instrument the window shows: the analyze or measure side's index
+  // for a window of a graph view, else 0.
+  int EquipmentIndex() const;
+  bool IsAnalyzeWindow() const;
+  // Copies the registry entry of the window's instrument; false (and, with
+  // a method name, the log entry "GetEquipmentParam") when there is none
+  // or it has no model object.
+  bool ResolveEquipment(EquipmentEntry& out, const char* method = nullptr) const;
+  // The view settings of the window's side (analyze or measure), or null
+  // without a configuration store.
+  ViewSettingSet* ViewSettings() const;
+  void OnPaint() override;
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
+  void OnDestroy() override;
+
+  // Draws one whole picture (background, grid, graph) on dc over a client
+  // area of width x height; what OnPaint does into its memory bitmap.
+  void PaintTo(fw::DC* dc, int width, int height);
+  // The client rectangle of the paint in progress (top-left 0, 0).
+  fw::RECT PaintRect() const { return fw::RECT{0, 0, paintWidth_, paintHeight_}; }
+
+ protected:
+  // Each kind's drawing; dc has the client area at (0, 0).
+  void drawGrid(fw::DC* dc, const fw::RECT& r);
+  void drawTrend(fw::DC* dc);
+  void drawTrendText(fw::DC* dc);
+  void drawWave(fw::DC* dc);
+  void drawWaveText(fw::DC* dc);
+  void drawBar(fw::DC* dc);
+  void drawVector(fw::DC* dc);
+
+ private:
+  void placeMessageButton();
+
+  // Where the wave message button goes after the paint (a paint never
+  // moves windows): 0 leave, 1 show at buttonPos_, 2 hide.
+  int buttonAction_ = 0;
+  int messageHeight_ = 0;  // text height of the message of the last paint
+  std::atomic<fw::HWND> refreshTarget_{0};
+  int paintWidth_ = 0;
+  int paintHeight_ = 0;
+};

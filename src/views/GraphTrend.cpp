@@ -1,0 +1,264 @@
+// Trend windows: up to sixteen traces over the last 101 values, with their
+// scale texts and the time per division.
+#include <QStringList>
+
+#include <cmath>
+#include <cstdint>
+
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "instrument/CEquipment.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "views/CGraphWindow.h"
+#include "views/GraphDrawing.h"
+
+namespace {
+
+constexpr int kNoElementFlag = 0x80000;  // a function that takes no element
+
+// The trace's padded scale (5 % beyond each limit).
+struct TrendScale {
+  bool integer = false;
+  float high = 0.0f, low = 0.0f;           // float mode
+  std::int64_t iHigh = 0, iLow = 0;        // integer mode
+};
+
+TrendScale PaddedScale(const TraceInfo& trace, bool integer) {
+  TrendScale s;
+  s.integer = integer;
+  if (!integer) {
+    const float upper = trace.upper.AsFloat(), lower = trace.lower.AsFloat();
+    const float d = (upper - lower) * 0.05f;
+    s.high = upper + d;
+    s.low = lower - d;
+    return s;
+  }
+  const std::int64_t upper = trace.upper.AsInt(), lower = trace.lower.AsInt();
+  const float span = static_cast<float>(upper - lower) * 0.05f;
+  const std::int64_t d = static_cast<std::int64_t>(span);
+  s.iHigh = upper + d;
+  s.iLow = lower - d;
+  // A scale narrower than 20 would get no padding: one step each way.
+  if (s.iHigh != s.iLow && d == 0) {
+    s.iHigh += 1;
+    s.iLow -= 1;
+  }
+  return s;
+}
+
+// The pixel of value number index; false when the value cannot be drawn
+// (NaN).
+bool MapTrendPoint(int index, GraphWord value, const TrendScale& s, const fw::RECT& r, float xOrigin, float xSpan,
+                   fw::POINT* out) {
+  const int h = r.bottom - r.top;
+  if (s.integer) {
+    const double x = (static_cast<double>(index) - xOrigin) * (r.right - r.left) / xSpan;
+    if (!graphdraw::ToPixel(x, &out->x)) return false;
+    if (s.iHigh == s.iLow) {
+      out->y = r.top + (r.bottom - r.top) / 2;
+      return true;
+    }
+    std::int64_t q = (value.AsInt() - s.iLow) * h / (s.iHigh - s.iLow);
+    // Outside the padded scale: one pixel below the plot.
+    if (q < r.top || q > r.bottom) q = -1;
+    out->y = static_cast<int>(h - q);
+    return true;
+  }
+  const float x = (static_cast<float>(index) - xOrigin) * static_cast<float>(r.right - r.left) / xSpan;
+  if (!graphdraw::ToPixel(x, &out->x)) return false;
+  const float v = value.AsFloat();
+  if (std::isnan(v)) return false;
+  if (s.high == s.low) {
+    out->y = r.top + (r.bottom - r.top) / 2;
+    return true;
+  }
+  const float q = (v - s.low) * static_cast<float>(h) / (s.high - s.low);
+  int qi = 0;
+  if (!graphdraw::ToPixel(q, &qi)) return false;
+  out->y = r.bottom - qi - r.top;
+  return true;
+}
+
+QString ReplaceSigmaNames(QString text) {
+  text.replace(QStringLiteral("SIGMA"), QStringLiteral("A"));
+  text.replace(QStringLiteral("SIGMB"), QStringLiteral("B"));
+  text.replace(QStringLiteral("SIGMC"), QStringLiteral("C"));
+  return text;
+}
+
+template <class List>
+bool InRange(const List& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size());
+}
+
+}  // namespace
+
+// Fills the window's caches from a model when they are empty or no longer
+// match it; slot selects the name lists (the instrument index).
+static void RefillCaches(CGraphWindow& w, CEquipment& model, int slot) {
+  if (w.functionList.empty()) model.GetFunctionList(w.functionList, 32, 1);
+  if (w.availableCodes.empty() && w.availableFunctions.empty())
+    model.GetAvailableFunctionList(w.availableCodes, w.availableFunctions);
+  if (slot < 0 || slot >= CGraphWindow::kEquipments) return;
+  if (w.elementNames[slot].size() != model.GetElementNum(false) + model.GetSigmaNum()) {
+    w.elementNames[slot].clear();
+    model.GetElementSigmaNameList(w.elementNames[slot], true);
+  }
+  if (w.orderNames[slot].size() != model.GetMaxHarmonicOrder() + 2) {
+    w.orderNames[slot].clear();
+    model.GetOrderNameList(w.orderNames[slot], true);
+  }
+}
+
+void CGraphWindow::drawTrend(fw::DC* dc) {
+  EquipmentEntry entry;
+  if (!ResolveEquipment(entry, "drawTrend")) return;
+  CEquipment& model = *entry.Equipment;
+  RefillCaches(*this, model, 0);
+  // Integer-valued functions: their limits and values are 32-bit integers.
+  const int integerCodes[3] = {model.GetFunctionIndex315(), model.GetFunctionIndex316(),
+                               model.GetFunctionIndex317()};
+  const ViewSettingSet* settings = ViewSettings();
+  const fw::RECT r = PaintRect();
+  xOrigin = 0.0f;
+  Lock();
+  for (const auto& [key, trace] : traces) {
+    if (!trace.visible || key < 0 || key >= kTrendTraces || trendData[key].empty()) continue;
+    bool integer = false;
+    if (settings && !availableFunctions.empty()) {
+      const int function = settings->Trend.Function[key];
+      if (InRange(availableFunctions, function)) {
+        const int code = availableFunctions[function];
+        integer = code == integerCodes[0] || code == integerCodes[1] || code == integerCodes[2];
+      }
+    }
+    const TrendScale scale = PaddedScale(trace, integer);
+    fw::Pen pen(trace.penStyle, trace.penWidth, trace.color);
+    fw::Pen* old = dc->SelectObject(&pen);
+    graphdraw::TraceRun run(dc, r, trace.penWidth, trace.color, true);
+    const std::deque<GraphWord>& values = trendData[key];
+    for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+      fw::POINT p;
+      if (MapTrendPoint(i, values[i], scale, r, xOrigin, xSpan, &p))
+        run.Add(p);
+      else
+        run.Gap();
+    }
+    dc->SelectObject(old);
+  }
+  Unlock();
+  if (scaleTextOn == 1) drawTrendText(dc);
+}
+
+void CGraphWindow::drawTrendText(fw::DC* dc) {
+  EquipmentEntry windowEntry;
+  if (!ResolveEquipment(windowEntry, "drawTrendText")) return;
+  CEquipment& model = *windowEntry.Equipment;
+  CConfigData* config = AppServices::Get().Config();
+  const ViewSettingSet* settings = ViewSettings();
+  if (!config || !settings) return;
+  const TrendViewSetting& record = settings->Trend;
+  fw::Font* oldFont = dc->SelectObject(&font);
+  const fw::COLORREF oldColor = dc->GetTextColor();
+  const fw::RECT r = PaintRect();
+  const int wShort = dc->GetTextExtent(QStringLiteral("WWWWWW(99)")).cx;
+  const int wLong = dc->GetTextExtent(QStringLiteral("QX9:WWWWWW(99)")).cx;
+  const fw::SIZE probe = dc->GetTextExtent(QStringLiteral("-9999.9999"));
+  const int wValue = probe.cx, h = probe.cy;
+  const int x0 = r.left;
+  int y = r.top;
+  int yBottom = r.bottom - h;
+
+  // The instruments the traces may belong to, with their name lists.
+  const int count = config->GetEquipmentCount();
+  EquipmentEntry entries[kEquipments];
+  for (int k = 0; k < count && k < kEquipments; ++k) {
+    if (!config->GetEquipmentEntry(k, entries[k]) || !entries[k].Equipment) continue;
+    RefillCaches(*this, *entries[k].Equipment, k);
+  }
+  const bool several = count > 1;
+  const int labelWidth = several ? wLong : wShort;
+  const bool eventShift = model.IsKindQX7300OrQX9600(windowEntry.EqID);
+
+  int drawn = 0;
+  Lock();
+  for (const auto& [key, trace] : traces) {
+    if (!trace.visible || key < 0 || key >= kTrendTraces) continue;
+    const int function = record.Function[key];
+    const int qx = record.QXID[key];
+    // A trace whose function or instrument is unknown gets no label.
+    if (!InRange(functionList, function) || qx < 0 || qx >= kEquipments) continue;
+    const FunctionListItem& item = functionList[function];
+    dc->SetTextColor(trace.color);
+    QString element;
+    if (!(item.attributes & kNoElementFlag)) {
+      const int index = model.GetElementIndex(record.Element[key]);
+      if (InRange(elementNames[qx], index)) element = ReplaceSigmaNames(elementNames[qx][index]);
+    }
+    const QString order = InRange(orderNames[qx], record.Order[key]) ? orderNames[qx][record.Order[key]] : QString();
+    const bool bracket = !order.isEmpty() && order != QStringLiteral("Total");
+    QString label = element.isEmpty() ? item.name
+                    : bracket         ? QStringLiteral("%1%2(%3)").arg(item.name, element, order)
+                                      : item.name + element;
+    if (several) label = QStringLiteral("QX%1:").arg(qx + 1) + label;
+
+    QString upperText, lowerText;
+    if (CEquipment* owner = entries[qx].Equipment) {
+      const int code = availableFunctions.empty() ? 0
+                       : InRange(availableFunctions, function) ? availableFunctions[function]
+                                                               : -1;
+      if (code >= 0) {
+        const bool integer = !availableFunctions.empty() &&
+                             (code == model.GetFunctionIndex315() || code == model.GetFunctionIndex316() ||
+                              code == model.GetFunctionIndex317());
+        float upper = integer ? static_cast<float>(trace.upper.AsInt()) : trace.upper.AsFloat();
+        float lower = integer ? static_cast<float>(trace.lower.AsInt()) : trace.lower.AsFloat();
+        if (eventShift && item.name.contains(QStringLiteral("Event"))) {
+          upper += 2;
+          lower += 2;
+        }
+        ScaledRangeArgs args;
+        args.function = code;
+        args.element = record.Element[key];
+        args.order = record.Order[key];
+        upperText = owner->GetValueText(upper, code, args, 0x20);
+        lowerText = owner->GetValueText(lower, code, args, 0x20);
+      }
+    }
+    QString unit = item.unit;
+    if (item.name == QStringLiteral("Irange")) {
+      // An external current sensor gives its range in volts.
+      RangeGroup range;
+      range.FieldMask = 0x1F;
+      range.ElementNumber = record.Element[key] + 1;
+      if (model.GetRange(&range) == 0 && range.CurrentSensor == 1) unit = QStringLiteral("V");
+    }
+    dc->TextOut(x0, y, label);
+    dc->TextOut(x0 + labelWidth, y, upperText);
+    dc->TextOut(x0 + labelWidth + wValue, y, unit);
+    dc->TextOut(x0, yBottom, label);
+    dc->TextOut(x0 + labelWidth, yBottom, lowerText);
+    dc->TextOut(x0 + labelWidth + wValue, yBottom, unit);
+    y += h;
+    yBottom -= h;
+    ++drawn;
+  }
+  Unlock();
+
+  if (drawn > 0) {
+    dc->SetTextColor(0xFFFFFF);
+    QString text;
+    if (model.IsUpdateRateAuto()) {
+      text = QStringLiteral("AUTO");
+    } else {
+      SetupGroup setup;
+      setup.Mask = 4;
+      model.GetSetup(&setup);
+      text = QString::asprintf("%.1f sec/div", static_cast<double>(setup.UpdateRateSec) * 100 / 10);
+    }
+    fw::RECT line{r.left, r.bottom - h, r.right, r.bottom};
+    dc->DrawText(text, &line, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
+  }
+  dc->SelectObject(oldFont);
+  dc->SetTextColor(oldColor);
+}
