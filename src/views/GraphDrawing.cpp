@@ -1,6 +1,7 @@
 #include "views/GraphDrawing.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace graphdraw {
 
@@ -64,6 +65,27 @@ void TraceRun::line(fw::POINT to) {
     dc_->LineTo(b);
   }
   dc_->MoveTo(to);
+}
+
+ScaleTextLines::ScaleTextLines(fw::DC* dc, const fw::RECT& r, int h, int valueX, int unitX)
+    : dc_(dc), r_(r), h_(h), valueX_(valueX), unitX_(unitX), y_(r.top), yBottom_(r.bottom - h) {}
+
+void ScaleTextLines::Add(const QString& name, const QString& upper, const QString& lower, const QString& unit) {
+  for (auto [y, value] : {std::pair{y_, &upper}, {yBottom_, &lower}}) {
+    dc_->TextOut(r_.left, y, name);
+    dc_->TextOut(r_.left + valueX_, y, *value);
+    dc_->TextOut(r_.left + unitX_, y, unit);
+  }
+  y_ += h_;
+  yBottom_ -= h_;
+  ++count_;
+}
+
+void ScaleTextLines::TimeText(const QString& text) {
+  if (count_ == 0) return;
+  dc_->SetTextColor(0xFFFFFF);
+  fw::RECT line{r_.left, r_.bottom - h_, r_.right, r_.bottom};
+  dc_->DrawText(text, &line, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
 }
 
 }  // namespace graphdraw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cmath>
 
 #include "framework/ui/DC.h"
@@ -47,6 +49,26 @@ class TraceRun {
   bool markStart_;
   bool open_ = false;
   fw::POINT last_{};
+};
+
+// The scale texts of a trend or wave window: per trace a line from the top
+// (name, upper limit, unit) and one from the bottom (name, lower limit,
+// unit), each further trace a line further in; then the time per division,
+// white, centred on the bottom line, when any trace was labelled.
+class ScaleTextLines {
+ public:
+  // valueX, unitX: the columns of the limit and the unit; h: line height.
+  ScaleTextLines(fw::DC* dc, const fw::RECT& r, int h, int valueX, int unitX);
+  void Add(const QString& name, const QString& upper, const QString& lower, const QString& unit);
+  int Count() const { return count_; }
+  void TimeText(const QString& text);
+
+ private:
+  fw::DC* dc_;
+  fw::RECT r_;
+  int h_, valueX_, unitX_;
+  int y_, yBottom_;
+  int count_ = 0;
 };
 
 }  // namespace graphdraw

@@ -165,9 +165,6 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
   const int wLong = dc->GetTextExtent(QStringLiteral("QX9:WWWWWW(99)")).cx;
   const fw::SIZE probe = dc->GetTextExtent(QStringLiteral("-9999.9999"));
   const int wValue = probe.cx, h = probe.cy;
-  const int x0 = r.left;
-  int y = r.top;
-  int yBottom = r.bottom - h;
 
   // The instruments the traces may belong to, with their name lists.
   const int count = config->GetEquipmentCount();
@@ -180,7 +177,7 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
   const int labelWidth = several ? wLong : wShort;
   const bool eventShift = model.IsKindQX7300OrQX9600(windowEntry.EqID);
 
-  int drawn = 0;
+  graphdraw::ScaleTextLines lines(dc, r, h, labelWidth, labelWidth + wValue);
   Lock();
   for (const auto& [key, trace] : traces) {
     if (!trace.visible || key < 0 || key >= kTrendTraces) continue;
@@ -233,20 +230,11 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
       range.ElementNumber = record.Element[key] + 1;
       if (model.GetRange(&range) == 0 && range.CurrentSensor == 1) unit = QStringLiteral("V");
     }
-    dc->TextOut(x0, y, label);
-    dc->TextOut(x0 + labelWidth, y, upperText);
-    dc->TextOut(x0 + labelWidth + wValue, y, unit);
-    dc->TextOut(x0, yBottom, label);
-    dc->TextOut(x0 + labelWidth, yBottom, lowerText);
-    dc->TextOut(x0 + labelWidth + wValue, yBottom, unit);
-    y += h;
-    yBottom -= h;
-    ++drawn;
+    lines.Add(label, upperText, lowerText, unit);
   }
   Unlock();
 
-  if (drawn > 0) {
-    dc->SetTextColor(0xFFFFFF);
+  if (lines.Count() > 0) {
     QString text;
     if (model.IsUpdateRateAuto()) {
       text = QStringLiteral("AUTO");
@@ -256,8 +244,7 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
       model.GetSetup(&setup);
       text = QString::asprintf("%.1f sec/div", static_cast<double>(setup.UpdateRateSec) * 100 / 10);
     }
-    fw::RECT line{r.left, r.bottom - h, r.right, r.bottom};
-    dc->DrawText(text, &line, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
+    lines.TimeText(text);
   }
   dc->SelectObject(oldFont);
   dc->SetTextColor(oldColor);

@@ -131,12 +131,9 @@ void CGraphWindow::drawWaveText(fw::DC* dc) {
   const int wName = dc->GetTextExtent(QStringLiteral("Torque1 ")).cx;
   const fw::SIZE probe = dc->GetTextExtent(QStringLiteral("9999.9999"));
   const int wValue = probe.cx, h = probe.cy;
-  const int x0 = r.left;
-  int y = r.top;
-  int yBottom = r.bottom - h;
   const bool wideModel = model.IsKindQX7300OrQX9600(entry.EqID);
 
-  int drawn = 0;
+  graphdraw::ScaleTextLines lines(dc, r, h, wName, wName + wValue);
   Lock();
   for (const auto& [key, trace] : traces) {
     if (!trace.visible || key < 0 || key >= kWaveChannels) continue;
@@ -149,20 +146,11 @@ void CGraphWindow::drawWaveText(fw::DC* dc) {
     const QString lower = FormatValueText(4, trace.lower.AsFloat(), wide);
     QString unit;
     model.GetMotorChannelNameList(unit, key);
-    dc->TextOut(x0, y, name);
-    dc->TextOut(x0 + wName, y, upper);
-    dc->TextOut(x0 + wName + wValue, y, unit);
-    dc->TextOut(x0, yBottom, name);
-    dc->TextOut(x0 + wName, yBottom, lower);
-    dc->TextOut(x0 + wName + wValue, yBottom, unit);
-    y += h;
-    yBottom -= h;
-    ++drawn;
+    lines.Add(name, upper, lower, unit);
   }
   Unlock();
 
-  if (drawn > 0) {
-    dc->SetTextColor(0xFFFFFF);
+  if (lines.Count() > 0) {
     QString text;
     if (model.IsPFFunctionName()) {
       // The observation time over ten divisions, with as many decimals as
@@ -177,8 +165,7 @@ void CGraphWindow::drawWaveText(fw::DC* dc) {
       const double v = model.GetUpdateRateValue() * 1000;
       text = QString::asprintf(v < 0.1 ? "%.2f msec/div" : "%.1f msec/div", v);
     }
-    fw::RECT line{r.left, r.bottom - h, r.right, r.bottom};
-    dc->DrawText(text, &line, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
+    lines.TimeText(text);
   }
   dc->SelectObject(oldFont);
   dc->SetTextColor(oldColor);

@@ -101,15 +101,22 @@ inline int Compare(const QImage& actual, const Picture& ref, const QString& name
   return count;
 }
 
-// The bounding box of the pixels of exactly this colour inside region.
+// The bounding box of the ink of a colour inside region: the pixels whose
+// channels are lit exactly where the colour's are (text edges are blended
+// into the black background; the colours of a picture differ in which
+// channels they light).
 inline QRect Ink(const QImage& image, fw::COLORREF c, QRect region = QRect()) {
   if (region.isNull()) region = image.rect();
   region &= image.rect();
   const QColor colour = Colour(c);
+  const auto same = [](int want, int have) { return (want == 0) == (have == 0); };
   QRect box;
   for (int y = region.top(); y <= region.bottom(); ++y)
-    for (int x = region.left(); x <= region.right(); ++x)
-      if (image.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (same(colour.red(), p.red()) && same(colour.green(), p.green()) && same(colour.blue(), p.blue()))
+        box |= QRect(x, y, 1, 1);
+    }
   return box;
 }
 

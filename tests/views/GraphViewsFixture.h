@@ -89,6 +89,18 @@ class GraphModel : public FakeEquipment {
   }
 };
 
+// Text extents in the window's font.
+struct Metrics {
+  fw::DC dc;
+  explicit Metrics(CGraphWindow& w) {
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&w.font);
+  }
+  int Width(const QString& text) { return dc.GetTextExtent(text).cx; }
+  // The height of a text line.
+  int Height() { return dc.GetTextExtent(QStringLiteral("9999.9999")).cy; }
+};
+
 // The window's picture through its own paint.
 inline QImage Grab(CGraphWindow& window) {
   return window.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
