@@ -57,19 +57,9 @@ struct Geometry {
   int tw = 0, th = 0;
   int width = 0, height = 0;
   fw::RECT p{};
-  int Width(const QString& text) const {
-    CGraphWindow probe;
-    fw::DC dc;
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(&probe.font);
-    return dc.GetTextExtent(text).cx;
-  }
+  int Width(const QString& text) const { return graphink::Extent(text).cx; }
   Geometry() {
-    CGraphWindow probe;
-    fw::DC dc;
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(&probe.font);
-    const fw::SIZE s = dc.GetTextExtent(QStringLiteral("9999.9999WWW"));
+    const fw::SIZE s = graphink::Extent(QStringLiteral("9999.9999WWW"));
     tw = s.cx;
     th = s.cy;
     width = tw + 305;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Text pixels on a black graph background: antialiased glyphs are the text
-// colour scaled by their coverage, so a glyph of a small font may have no
-// pixel of exactly that colour.
+// Text on the graph windows: extents in the windows' font, and text pixels
+// on a black background (antialiased glyphs are the text colour scaled by
+// their coverage, so a glyph of a small font may have no pixel of exactly
+// that colour).
 
 #include <QImage>
 #include <QRect>
@@ -10,9 +11,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/ui/DC.h"
 #include "framework/ui/UiTypes.h"
+#include "views/CGraphWindow.h"
 
 namespace graphink {
+
+// The extent of a text in the graph windows' font.
+inline fw::SIZE Extent(const QString& text) {
+  CGraphWindow window;
+  fw::DC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&window.font);
+  return dc.GetTextExtent(text);
+}
 
 // The pixels inside cell that are the colour c at a coverage of at least a
 // third (each channel within 8 of the scaled colour).

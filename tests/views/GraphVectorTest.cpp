@@ -50,43 +50,25 @@ class VectorModel : public GraphModel {
 
 struct Probe {
   int tw = 0, th = 0;
-  int Width(const QString& text) const {
-    CGraphWindow window;
-    fw::DC dc;
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(&window.font);
-    return dc.GetTextExtent(text).cx;
-  }
+  int Width(const QString& text) const { return graphink::Extent(text).cx; }
   Probe() {
-    CGraphWindow window;
-    fw::DC dc;
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(&window.font);
-    const fw::SIZE s = dc.GetTextExtent(QStringLiteral("9999.9999WWW"));
+    const fw::SIZE s = graphink::Extent(QStringLiteral("9999.9999WWW"));
     tw = s.cx;
     th = s.cy;
   }
 };
 
-// An end-exclusive Bresenham line, pixels kept where keep says.
+// A line of the reference (end-exclusive; dotted: gaps in black), its
+// pixels kept where keep says.
 void Line(golden::Picture& ref, QPoint a, QPoint b, fw::COLORREF c, bool dotted,
           const std::function<bool(int, int)>& keep) {
-  const int dx = std::abs(b.x() - a.x()), sx = a.x() < b.x() ? 1 : -1;
-  const int dy = -std::abs(b.y() - a.y()), sy = a.y() < b.y() ? 1 : -1;
-  int err = dx + dy, x = a.x(), y = a.y(), n = 0;
-  while (!(x == b.x() && y == b.y())) {
-    if (keep(x, y)) ref.Pixel(x, y, !dotted || n % 6 < 3 ? c : 0);
-    ++n;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  constexpr fw::COLORREF kUntouched = 0x123456;
+  golden::Picture line(ref.image.width(), ref.image.height(), kUntouched);
+  line.Line(a.x(), a.y(), b.x(), b.y(), c, dotted, 0);
+  for (int y = 0; y < ref.image.height(); ++y)
+    for (int x = 0; x < ref.image.width(); ++x)
+      if (keep(x, y) && line.image.pixelColor(x, y) != golden::Colour(kUntouched))
+        ref.image.setPixelColor(x, y, line.image.pixelColor(x, y));
 }
 
 // The ring of a one-pixel outline: the ellipse's pixels with a side
