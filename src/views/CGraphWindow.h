@@ -197,6 +197,25 @@ class CGraphWindow : public fw::Wnd {
   void drawBar(fw::DC* dc);
   void drawVector(fw::DC* dc);
 
+  // >>> bar and vector drawing steps (GraphBar.cpp, GraphVector.cpp)
+  // The element range values of the three bar traces, looked up before the
+  // bar lock is taken (the look-ups take the measurement data lock); 1.0
+  // where the store has none.
+  struct BarRanges {
+    float voltage[3] = {1.0f, 1.0f, 1.0f};
+    float current[3] = {1.0f, 1.0f, 1.0f};
+  };
+  BarRanges lookUpBarRanges() const;
+  void getBarScale(int trace, const BarRanges& ranges, double& upper, double& lower);
+  void drawBarGrid(fw::DC* dc);
+  void drawBarLabel(fw::DC* dc);
+  void drawBarText(fw::DC* dc, const fw::RECT& plot, const BarRanges& ranges);
+  void drawVectorFrame(fw::DC* dc);
+  void drawVectorLine(fw::DC* dc, int x1, int y1, int x2, int y2, int ignored, fw::COLORREF color);
+  void drawVectorText(fw::DC* dc, const fw::RECT& frame);
+  void drawTextColumns(fw::DC* dc, int x, int y, int ignored, const QString& text, int corner);
+  // <<< bar and vector drawing steps
+
  private:
   void placeMessageButton();
 

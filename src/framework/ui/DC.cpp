@@ -51,6 +51,11 @@ QPainter::CompositionMode compositionOf(DWORD rop) {
   }
 }
 
+int regionKind(const QRegion& region) {
+  if (region.isEmpty()) return NULLREGION;
+  return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 }  // namespace
 
 DC::DC() {
@@ -111,10 +116,12 @@ bool DC::DeleteDC() {
 void DC::applyState() {
   if (!m_painter) return;
   m_painter->resetTransform();
+  // Removed with NoClip: after setClipping(false) the raster engine ignores
+  // the next complex clip region.
   if (m_state.clipped)
     m_painter->setClipRegion(m_state.clip);
   else
-    m_painter->setClipping(false);
+    m_painter->setClipRegion(QRegion(), Qt::NoClip);
   m_painter->translate(m_state.viewportOrg.x, m_state.viewportOrg.y);
   m_painter->setFont(m_state.font.IsCreated() ? m_state.font.qfont() : DialogFont());
 }
@@ -224,7 +231,18 @@ int DC::IntersectClipRect(int left, int top, int right, int bottom) {
   m_state.clip = m_state.clipped ? m_state.clip.intersected(r) : QRegion(r);
   m_state.clipped = true;
   applyState();
-  return m_state.clip.isEmpty() ? 1 /* NULLREGION */ : 2 /* SIMPLEREGION */;
+  return regionKind(m_state.clip);
+}
+
+int DC::SelectClipRgn(const Rgn* region) {
+  if (!region) {
+    SelectClipRect(nullptr);
+    return SIMPLEREGION;
+  }
+  m_state.clip = region->region();
+  m_state.clipped = true;
+  applyState();
+  return regionKind(m_state.clip);
 }
 
 void DC::SelectClipRect(const RECT* rect) {
@@ -390,9 +408,35 @@ bool DC::Rectangle(int left, int top, int right, int bottom) {
 
 bool DC::Ellipse(int left, int top, int right, int bottom) {
   if (!m_painter) return false;
-  m_painter->setPen(shapePen(m_state.pen));
-  m_painter->setBrush(qbrush());
-  m_painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+  const Pen& pen = m_state.pen;
+  if (pen.style() != PS_SOLID && pen.style() != PS_NULL && pen.style() != PS_INSIDEFRAME) {
+    // Styled outlines are left to Qt's ellipse.
+    m_painter->setPen(shapePen(pen));
+    m_painter->setBrush(qbrush());
+    m_painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    return true;
+  }
+  // The pixel set of the clip region of the same rectangle: the brush fills
+  // it, a one-pixel pen takes the pixels with a side neighbour outside it,
+  // a wider pen that many rings.
+  const QRegion inside = EllipsePixels(left, top, right, bottom);
+  QRegion fill = inside;
+  QRegion ring;
+  if (!penIsNull()) {
+    for (int i = 0; i < pen.width() && !fill.isEmpty(); ++i) {
+      const QRegion shrunk = fill.intersected(fill.translated(1, 0))
+                                 .intersected(fill.translated(-1, 0))
+                                 .intersected(fill.translated(0, 1))
+                                 .intersected(fill.translated(0, -1));
+      ring += fill.subtracted(shrunk);
+      fill = shrunk;
+    }
+  }
+  const QBrush brush = qbrush();
+  if (brush.style() != Qt::NoBrush)
+    for (const QRect& r : fill) m_painter->fillRect(r, brush);
+  const QColor penColor = ToQColor(pen.color());
+  for (const QRect& r : ring) m_painter->fillRect(r, penColor);
   return true;
 }
 

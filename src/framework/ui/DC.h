@@ -22,7 +22,9 @@
 // - TextOut(x, y) places the top-left of the text cell at (x, y) for the
 //   default alignment; the background behind text is filled with the
 //   background colour while the mode is OPAQUE (the initial mode);
-// - fonts by pixel height (Font); the viewport origin shifts everything.
+// - fonts by pixel height (Font); the viewport origin shifts everything;
+// - an ellipse of [l, r) x [t, b) is the pixel set of EllipsePixels, both
+//   when drawn and as a clip region (Rgn, SelectClipRgn).
 namespace fw {
 
 class Wnd;
@@ -131,6 +133,10 @@ class DC {
   int IntersectClipRect(int left, int top, int right, int bottom);
   int IntersectClipRect(const RECT& r) { return IntersectClipRect(r.left, r.top, r.right, r.bottom); }
   void SelectClipRect(const RECT* rect);  // null removes the clip
+  // Replaces the clip with a copy of the region, in device coordinates (the
+  // viewport origin does not move it); null removes the clip. Answers the
+  // region kind (NULLREGION, SIMPLEREGION, COMPLEXREGION).
+  int SelectClipRgn(const Rgn* region);
 
   // ---- Lines and shapes ----
   POINT MoveTo(int x, int y);

@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 
+#include <cmath>
 #include <map>
+#include <utility>
 
 #include "framework/ui/DC.h"
 #include "framework/ui/DialogTemplate.h"
@@ -157,6 +159,62 @@ bool Font::CreatePointFont(int pointSize10, const QString& faceName) {
 bool Font::GetLogFont(LOGFONT* lf) const {
   if (!lf || !m_created) return false;
   *lf = m_lf;
+  return true;
+}
+
+namespace {
+
+// Is the pixel centre at doubled offsets (dx, dy) from the doubled centre
+// inside or on the ellipse of doubled axes w, h? dx^2 h^2 + dy^2 w^2 <= w^2 h^2.
+bool insideEllipse(long long dx, long long dy, long long w, long long h) {
+  using Wide = __int128;
+  return Wide(dx) * dx * h * h + Wide(dy) * dy * w * w <= Wide(w) * w * h * h;
+}
+
+}  // namespace
+
+QRegion EllipsePixels(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const long long w = static_cast<long long>(right) - left, h = static_cast<long long>(bottom) - top;
+  if (w <= 0 || h <= 0) return QRegion();
+  const long long sumX = static_cast<long long>(left) + right;
+  QRegion region;
+  QList<QRect> rows;
+  rows.reserve(static_cast<qsizetype>(h));
+  for (int y = top; y < bottom; ++y) {
+    const long long dy = 2LL * y + 1 - (static_cast<long long>(top) + bottom);
+    // Half-width estimate in doubled units, then settled exactly.
+    const double f = 1.0 - (static_cast<double>(dy) * dy) / (static_cast<double>(h) * h);
+    long long x = static_cast<long long>(std::floor((sumX - 1 - w * std::sqrt(f > 0 ? f : 0.0)) / 2.0));
+    if (x < left) x = left;
+    while (x > left && insideEllipse(2 * (x - 1) + 1 - sumX, dy, w, h)) --x;
+    while (x < right && !insideEllipse(2 * x + 1 - sumX, dy, w, h)) ++x;
+    if (x >= right) continue;
+    const long long last = sumX - 1 - x;  // the mirror of x
+    const QRect row(static_cast<int>(x), y, static_cast<int>(last - x + 1), 1);
+    // Rows of the same span join into one band, as QRegion keeps them.
+    if (!rows.isEmpty() && rows.back().left() == row.left() && rows.back().right() == row.right() &&
+        rows.back().bottom() + 1 == y)
+      rows.back().setBottom(y);
+    else
+      rows.append(row);
+  }
+  region.setRects(rows.constData(), static_cast<int>(rows.size()));
+  return region;
+}
+
+bool Rgn::CreateRectRgn(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  m_region = QRegion(QRect(left, top, right - left, bottom - top));
+  m_created = true;
+  return true;
+}
+
+bool Rgn::CreateEllipticRgn(int left, int top, int right, int bottom) {
+  m_region = EllipsePixels(left, top, right, bottom);
+  m_created = true;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include "framework/ui/UiTypes.h"
@@ -161,6 +162,34 @@ class Bitmap : public GdiObject {
   QImage m_image;
   DC* m_selectedInto = nullptr;
 };
+
+// Region kinds (the answers of SelectClipRgn and IntersectClipRect).
+constexpr int RGN_ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+
+// A set of pixels, used as a clip region. Rectangles hold left..right-1 and
+// top..bottom-1; an ellipse holds the pixels of EllipsePixels below.
+class Rgn : public GdiObject {
+ public:
+  Rgn() = default;
+  bool CreateRectRgn(int left, int top, int right, int bottom);
+  bool CreateRectRgnIndirect(const RECT& r) { return CreateRectRgn(r.left, r.top, r.right, r.bottom); }
+  bool CreateEllipticRgn(int left, int top, int right, int bottom);
+  bool CreateEllipticRgnIndirect(const RECT& r) { return CreateEllipticRgn(r.left, r.top, r.right, r.bottom); }
+  bool PtInRegion(int x, int y) const { return m_region.contains(QPoint(x, y)); }
+  const QRegion& region() const { return m_region; }
+
+ private:
+  QRegion m_region;
+};
+
+// The pixels of the ellipse inscribed in [left, right) x [top, bottom): the
+// pixel (x, y) belongs to it when its centre (x + 1/2, y + 1/2) lies inside
+// or on that ellipse. The set is symmetric, stays inside the rectangle and
+// touches all four sides. Exact integer arithmetic.
+QRegion EllipsePixels(int left, int top, int right, int bottom);
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;

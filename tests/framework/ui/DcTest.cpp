@@ -185,6 +185,132 @@ TEST(UiDc, MemoryDcsCopyAndMaskTheirBitmaps) {
 }
 
 namespace {
+// The rows of a region inside [0, w) x [0, h): '#' in, '.' out.
+std::vector<std::string> rowsOf(const QRegion& region, int w, int h) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < h; ++y) {
+    std::string s;
+    for (int x = 0; x < w; ++x) s += region.contains(QPoint(x, y)) ? '#' : '.';
+    rows.push_back(s);
+  }
+  return rows;
+}
+}  // namespace
+
+TEST(UiDc, AnEllipseHoldsThePixelsWhoseCentresLieOnOrInsideIt) {
+  struct Case {
+    fw::RECT rect;
+    std::vector<std::string> rows;  // over [0, 10) x [0, 8)
+  } cases[] = {
+      {{0, 0, 8, 8},
+       {"..####....", ".######...", "########..", "########..", "########..", "########..", ".######...",
+        "..####...."}},
+      {{1, 2, 8, 7},
+       {"..........", "..........", "..#####...", ".#######..", ".#######..", ".#######..", "..#####...",
+        ".........."}},
+      {{0, 0, 10, 4}, {"..######..", "##########", "##########", "..######..", "..........", "..........",
+                        "..........", ".........."}},
+      // Given right to left and bottom to top: the same set.
+      {{10, 4, 0, 0}, {"..######..", "##########", "##########", "..######..", "..........", "..........",
+                        "..........", ".........."}},
+      {{3, 1, 4, 4}, {"..........", "...#......", "...#......", "...#......", "..........", "..........",
+                       "..........", ".........."}},
+      {{3, 1, 3, 4}, std::vector<std::string>(8, "..........")},
+  };
+  for (const Case& c : cases) {
+    fw::Rgn rgn;
+    ASSERT_TRUE(rgn.CreateEllipticRgnIndirect(c.rect));
+    EXPECT_EQ(rowsOf(rgn.region(), 10, 8), c.rows) << c.rect.left << "," << c.rect.top;
+  }
+
+  // A large circle fills its box [cx - r, cx + r) exactly, is symmetric, and
+  // its outermost column (centres 129.5 px from the middle) holds the rows
+  // whose centres lie within sqrt(129.5^2 + 10.5^2) < 130: cy - 11 .. cy + 10.
+  const int cx = 400, cy = 300, r = 130;
+  const QRegion circle = fw::EllipsePixels(cx - r, cy - r, cx + r, cy + r);
+  EXPECT_EQ(circle.boundingRect(), QRect(cx - r, cy - r, 2 * r, 2 * r));
+  for (int x : {cx - r, cx + r - 1}) {
+    EXPECT_EQ(circle.intersected(QRect(x, 0, 1, 1000)).boundingRect(), QRect(x, cy - 11, 1, 22)) << x;
+    EXPECT_EQ(circle.intersected(QRect(0, x - cx + cy, 1000, 1)).boundingRect(),
+              QRect(cx - 11, x - cx + cy, 22, 1)) << x;
+  }
+  for (int y = cy - r; y < cy + r; ++y)
+    for (int x = cx - r; x < cx + r; ++x)
+      ASSERT_EQ(circle.contains(QPoint(x, y)), circle.contains(QPoint(2 * cx - 1 - x, 2 * cy - 1 - y)))
+          << x << "," << y;
+}
+
+TEST(UiDc, SelectClipRgnReplacesTheClipUntilItIsRemoved) {
+  Canvas canvas(40, 30);
+  fw::Rgn rgn;
+  rgn.CreateEllipticRgn(20, 5, 36, 25);
+  canvas.dc.IntersectClipRect(0, 0, 10, 10);
+  EXPECT_EQ(canvas.dc.SelectClipRgn(&rgn), fw::COMPLEXREGION);
+  rgn.DeleteObject();  // the DC keeps its own copy
+  // The viewport origin moves the drawing, not the region.
+  canvas.dc.SetViewportOrg(5, 5);
+  canvas.dc.FillSolidRect(-5, -5, 40, 30, kRed);
+  QRegion red;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (canvas.at(x - 5, y - 5) == kRed) red += QRect(x, y, 1, 1);
+  EXPECT_EQ(red, fw::EllipsePixels(20, 5, 36, 25));
+
+  // Saved and restored with the DC's state; null removes it.
+  const int saved = canvas.dc.SaveDC();
+  canvas.dc.SelectClipRgn(nullptr);
+  canvas.dc.RestoreDC(saved);
+  canvas.dc.FillSolidRect(-5, -5, 10, 10, kBlue);
+  EXPECT_EQ(canvas.at(-5, -5), kWhite);
+  canvas.dc.SelectClipRgn(nullptr);
+  canvas.dc.FillSolidRect(-5, -5, 10, 10, kBlue);
+  EXPECT_EQ(canvas.at(-5, -5), kBlue);
+
+  // A line drawn through the clip stops at the ellipse.
+  Canvas line(40, 30);
+  fw::Rgn circle;
+  circle.CreateEllipticRgn(10, 5, 30, 25);
+  fw::Pen pen(fw::PS_SOLID, 1, kRed);
+  line.dc.SelectObject(&pen);
+  line.dc.SelectClipRgn(&circle);
+  line.dc.MoveTo(0, 15);
+  line.dc.LineTo(40, 15);
+  EXPECT_EQ(line.row(15, 8, 32, kRed), "..####################..");
+}
+
+TEST(UiDc, EllipseDrawsTheClipRegionsPixelsWithTheOutlineOnItsEdge) {
+  struct Case {
+    int penStyle;
+    bool brush;
+  } cases[] = {{fw::PS_SOLID, true}, {fw::PS_SOLID, false}, {fw::PS_NULL, true}};
+  const fw::RECT box{3, 2, 33, 22};
+  const QRegion set = fw::EllipsePixels(box.left, box.top, box.right, box.bottom);
+  for (const Case& c : cases) {
+    Canvas canvas(40, 30);
+    fw::Pen pen(c.penStyle, 1, kRed);
+    fw::Brush fill(kBlue);
+    canvas.dc.SelectObject(&pen);
+    if (c.brush)
+      canvas.dc.SelectObject(&fill);
+    else
+      canvas.dc.SelectStockObject(fw::NULL_BRUSH);
+    canvas.dc.Ellipse(box);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool in = set.contains(QPoint(x, y));
+        const bool edge = in && !(set.contains(QPoint(x - 1, y)) && set.contains(QPoint(x + 1, y)) &&
+                                  set.contains(QPoint(x, y - 1)) && set.contains(QPoint(x, y + 1)));
+        fw::COLORREF want = kWhite;
+        if (edge && c.penStyle != fw::PS_NULL)
+          want = kRed;
+        else if (in && c.brush)
+          want = kBlue;
+        ASSERT_EQ(canvas.at(x, y), want) << c.penStyle << " " << c.brush << " at " << x << "," << y;
+      }
+  }
+}
+
+namespace {
 class PaintedWnd : public fw::Wnd {
  public:
   void OnPaint() override {
