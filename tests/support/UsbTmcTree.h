@@ -37,10 +37,13 @@ inline void AddUsbTmc(int n, const QByteArray& serial, const std::string& node) 
   if (!serial.isEmpty()) WriteTreeFile(usbDev + "/serial", serial + "\n");
   const QString cls = sys + QStringLiteral("/class/usbmisc/usbtmc%1").arg(n);
   QDir().mkpath(cls);
+  // A tree built again in the same test replaces its links.
+  QFile::remove(cls + "/device");
   ASSERT_TRUE(QFile::link(intf, cls + "/device"));
+  const QString devNode = testenv::makeDir(QStringLiteral("dev")) + QStringLiteral("/usbtmc%1").arg(n);
+  QFile::remove(devNode);
   if (!node.empty()) {
-    ASSERT_TRUE(QFile::link(QString::fromStdString(node),
-                            testenv::makeDir(QStringLiteral("dev")) + QStringLiteral("/usbtmc%1").arg(n)));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(node), devNode));
   }
 }
 
