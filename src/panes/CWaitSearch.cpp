@@ -1,6 +1,7 @@
 #include "panes/CWaitSearch.h"
 
 #include <climits>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -32,12 +33,25 @@ const fw::DlgTemplate kWaitSearch394{
     },
 };
 
+std::mutex g_searchMutex;
+CWaitSearch::InterfaceSearch g_search;  // guarded by g_searchMutex
+
+CWaitSearch::InterfaceSearch CurrentSearch() {
+  std::lock_guard lock(g_searchMutex);
+  return g_search;
+}
+
 constexpr fw::UINT_PTR kOwnerTimer = 1;
 constexpr fw::UINT kOwnerTimerMs = 100;
 
 }  // namespace
 
 const fw::DlgTemplate& CWaitSearch::Template() { return kWaitSearch394; }
+
+void CWaitSearch::SetInterfaceSearch(InterfaceSearch search) {
+  std::lock_guard lock(g_searchMutex);
+  g_search = std::move(search);
+}
 
 CWaitSearch::CWaitSearch(fw::Wnd* parent, const QString& text, bool showAbort, bool byMask)
     : fw::Dialog(kWaitSearch394, parent), parent_(parent), text_(text), showAbort_(showAbort), byMask_(byMask) {
@@ -95,14 +109,20 @@ void CWaitSearch::runSearch(fw::HWND window) {
   state.SearchCancelRequested = false;
   try {
     CEquipment scratch;
+    const InterfaceSearch replaced = CurrentSearch();
     if (byMask_) {
       for (int i = 0; i < 4; ++i) {
         if (!(SearchParams.InterfaceMask & (1u << i))) continue;
         std::vector<ConnectionSetting> found;
-        scratch.SearchEquipmentManual(found, i, SearchParams, window);
+        if (replaced)
+          replaced(i, &SearchParams, found);
+        else
+          scratch.SearchEquipmentManual(found, i, SearchParams, window);
         Results.insert(Results.end(), found.begin(), found.end());
         if (state.SearchCancelRequested.exchange(false)) break;
       }
+    } else if (replaced) {
+      replaced(Interface, nullptr, Results);
     } else {
       // No cap: every instrument found is listed.
       scratch.SearchEquipment(Results, Interface, false, UINT_MAX);

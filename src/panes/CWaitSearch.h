@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "framework/WorkerThread.h"
@@ -57,6 +58,14 @@ class CWaitSearch : public fw::Dialog {
   std::vector<ConnectionSetting> Results;
   // The owner in the thread form, null when the dialog runs its own search.
   CDlgWaitThread* OwnerThread = nullptr;
+
+  // The search of one interface as the dialog runs it: the manual search
+  // with these parameters, or the automatic search when they are null.
+  // Replaceable so that tests can hand the dialog instruments no device
+  // answers as; null restores the device searches.
+  using InterfaceSearch =
+      std::function<void(int interfaceNumber, const ManualSearchParams* manual, std::vector<ConnectionSetting>& found)>;
+  static void SetInterfaceSearch(InterfaceSearch search);
 
  private:
   // On the worker; window is the dialog's handle, taken before it started.

@@ -14,6 +14,7 @@
 #include "Pty.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/UsbTmcTree.h"
 #include "brimlink/brimlink.h"
 
 namespace {
@@ -44,22 +45,6 @@ class LocalDevices : public ::testing::Test {
   void TearDown() override {
     BlkSetDeviceRoots(nullptr, nullptr);
     for (int com = 1; com <= 16; ++com) BlkSetSerialPort(com, nullptr);
-  }
-  // One usbtmc interface of a USB device; serial "" leaves the file out.
-  void AddUsbTmc(int n, const QByteArray& serial, const QByteArray& vendor, const QByteArray& product,
-                 const std::string& nodeTarget) {
-    const QString usbDev = sys_ + QStringLiteral("/devices/usb1/1-%1").arg(n + 1);
-    const QString intf = usbDev + QStringLiteral("/1-%1:1.0").arg(n + 1);
-    QDir().mkpath(intf);
-    WriteText(usbDev + "/idVendor", vendor + "\n");
-    WriteText(usbDev + "/idProduct", product + "\n");
-    if (!serial.isEmpty()) WriteText(usbDev + "/serial", serial + "\n");
-    const QString cls = sys_ + QStringLiteral("/class/usbmisc/usbtmc%1").arg(n);
-    QDir().mkpath(cls);
-    ASSERT_TRUE(QFile::link(intf, cls + "/device"));
-    if (!nodeTarget.empty()) {
-      ASSERT_TRUE(QFile::link(QString::fromStdString(nodeTarget), dev_ + QStringLiteral("/usbtmc%1").arg(n)));
-    }
   }
 
   QString sys_;
@@ -124,9 +109,9 @@ TEST_F(LocalDevices, UsbTmcDevicesAreFoundThroughSysfsAndOpenedBySerialNumber) {
   testpty::Pty pty;
   ASSERT_TRUE(pty.ok());
   pty.HoldSlaveRaw();
-  AddUsbTmc(0, "91K000001", "0b21", "0025", pty.slave());
-  AddUsbTmc(1, "", "0b21", "0026", pty.slave());        // no serial number
-  AddUsbTmc(2, "91K000003", "0b21", "0027", "");         // no device node
+  testusb::AddUsbTmc(0, "91K000001", pty.slave());
+  testusb::AddUsbTmc(1, "", pty.slave());  // no serial number
+  testusb::AddUsbTmc(2, "91K000003", "");  // no device node
   char records[8 * BLK_DEVICE_RECORD];
   int count = 0;
   ASSERT_EQ(BLK_OK, BlkSearchDevicesEx(7, records, 8, &count, 0));

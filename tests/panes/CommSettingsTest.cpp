@@ -12,33 +12,11 @@
 #include "framework/ui/ComboBox.h"
 #include "panes/CCommSettDlg.h"
 #include "search/SearchSupport.h"
+#include "support/UsbTmcTree.h"
 
 using namespace panetest;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
-// USB-TMC interface n with this serial number, its node the instrument's
-// pseudo-terminal (in the trees the fixture points the library at).
-void AddUsbTmc(int n, const QByteArray& serial, const searchtest::PtyInstrument& instrument) {
-  const QString sys = testenv::makeDir(QStringLiteral("sys"));
-  const QString usbDev = sys + QStringLiteral("/devices/usb1/1-%1").arg(n + 1);
-  const QString intf = usbDev + QStringLiteral("/1-%1:1.0").arg(n + 1);
-  QDir().mkpath(intf);
-  WriteFile(usbDev + "/idVendor", "0b21\n");
-  WriteFile(usbDev + "/idProduct", QByteArray::number(0x25 + n, 16).rightJustified(4, '0') + "\n");
-  WriteFile(usbDev + "/serial", serial + "\n");
-  const QString cls = sys + QStringLiteral("/class/usbmisc/usbtmc%1").arg(n);
-  QDir().mkpath(cls);
-  ASSERT_TRUE(QFile::link(intf, cls + "/device"));
-  ASSERT_TRUE(QFile::link(QString::fromStdString(instrument.slave()),
-                          testenv::makeDir(QStringLiteral("dev")) + QStringLiteral("/usbtmc%1").arg(n)));
-}
 
 // The page is the one its tab control shows (the dialog itself is not on
 // screen while the hook runs).
@@ -56,8 +34,8 @@ TEST(CommSettings, PagesFollowTheSearchAndOkRegistersTheEditedRecords) {
   searchtest::PtyInstrument a("PELMORA,QX7304,ignored,F2.41", "G6");
   searchtest::PtyInstrument b("PELMORA,QX7304,ignored,F2.41", "G6");
   ASSERT_TRUE(a.ok() && b.ok());
-  AddUsbTmc(0, "USB0001", a);
-  AddUsbTmc(1, "USB0002", b);
+  testusb::AddUsbTmc(0, "USB0001", a.slave());
+  testusb::AddUsbTmc(1, "USB0002", b.slave());
   // What the instruments hold: the first has all three interfaces with DHCP
   // on, the second only Ethernet with a fixed address.
   SetCommSettingReader([](CEquipment&, ConnectionSetting* record, bool) {

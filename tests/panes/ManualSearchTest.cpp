@@ -8,6 +8,7 @@
 #include "instrument/HostIp.h"
 #include "panes/CEquipmentManualSearch.h"
 #include "panes/CEquipmentSearchResult.h"
+#include "panes/CWaitSearch.h"
 #include "support/SimProcess.h"
 
 using namespace panetest;
@@ -168,4 +169,57 @@ TEST(ManualSearch, ADirectAddressFindsItsInstrument) {
   EXPECT_TRUE(dialog.ResultRows[0].selected);
   EXPECT_EQ(dialog.ResultRows[0].setting.IP, kNet | 5);
   EXPECT_EQ(dialog.ResultRows[0].setting.Serial, QStringLiteral("NET0001"));
+}
+
+// Of what the search finds, the dialog lists only the ticked model
+// families; the QX600E, whose box is never shown, only when the caller set
+// bit 7. A family without a box (RG2600) never. The search is scripted: no
+// device identifies itself as a QX600E.
+TEST(ManualSearch, TheResultKeepsTheTickedModelsAndTheQX600EOnlyWithBit7) {
+  struct Case {
+    const char* name;
+    std::uint32_t models;
+    QStringList listed;  // serial numbers, in the search's order
+  };
+  const Case cases[] = {
+      {"the default models", 0xFFFu & ~0x80u, {QStringLiteral("A7300"), QStringLiteral("A600")}},
+      {"with bit 7", 0xFFFu, {QStringLiteral("A600E"), QStringLiteral("A7300"), QStringLiteral("A600")}},
+      {"the QX7300 only", 0x2u, {QStringLiteral("A7300")}},
+  };
+  struct SearchReset {
+    ~SearchReset() { CWaitSearch::SetInterfaceSearch(nullptr); }
+  } reset;
+  std::vector<int> searched;
+  CWaitSearch::SetInterfaceSearch([&](int interfaceNumber, const ManualSearchParams* manual,
+                                      std::vector<ConnectionSetting>& found) {
+    searched.push_back(manual ? interfaceNumber : -1);
+    static const std::pair<const char*, int> kFound[] = {{"QX600E", 13}, {"QX7300", 7}, {"RG2600", 16}, {"QX600", 6}};
+    for (const auto& [model, kind] : kFound) {
+      ConnectionSetting s = NetRow(model, kind, 0, "");
+      s.WireKind = 0;
+      s.Serial = QStringLiteral("A") + QString::fromLatin1(model).mid(2);
+      found.push_back(s);
+    }
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    searched.clear();
+    SerialApp f;
+    CEquipmentManualSearch dialog;
+    dialog.Params = Params(1, c.models);
+    QStringList listed;
+    fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      if (d.GetTemplateId() == 396) {
+        dynamic_cast<fw::Button*>(d.GetDlgItem(1025))->Click();
+        return std::nullopt;
+      }
+      if (d.GetTemplateId() != 395) return std::nullopt;  // the wait dialog
+      for (const SearchResultRow& row : static_cast<CEquipmentSearchResult&>(d).Rows) listed << row.setting.Serial;
+      return fw::IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(searched, std::vector<int>{0}) << "the manual search of USB alone";
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(dialog.Params.ModelMask, c.models) << "bit 7 is kept as the caller gave it";
+  }
 }

@@ -7,7 +7,9 @@
 #include "framework/Messages.h"
 #include "panes/CEquipmentSearchResult.h"
 #include "../sim/SimHarness.h"
+#include "search/SearchSupport.h"
 #include "support/SimProcess.h"
+#include "support/UsbTmcTree.h"
 #include "support/WaitUntil.h"
 
 using namespace panetest;
@@ -32,6 +34,12 @@ void Tick(CEquipmentSearchResult& d, std::initializer_list<int> rows) {
     if (std::find(rows.begin(), rows.end(), r) == rows.end()) continue;
     ClickCheckBox(list, i);
   }
+}
+
+// Ticks the rows of the instruments with these serial numbers.
+void TickSerials(CEquipmentSearchResult& d, const QStringList& serials) {
+  for (int r = 0; r < int(d.Rows.size()); ++r)
+    if (serials.contains(d.Rows[size_t(r)].setting.Serial)) Tick(d, {r});
 }
 
 }  // namespace
@@ -140,4 +148,69 @@ TEST(SearchResult, AFailedRemoteSwitchLeavesTheRowLocal) {
     return fw::IDCANCEL;
   });
   dialog.DoModal();
+}
+
+// The pane's own search: five instruments on USB are more than the pane
+// lists unasked, so the result dialog decides. What is ticked there becomes
+// the pane's rows, sorted by model with only the first ticked; a cancelled
+// dialog leaves the list empty and counts as finding nothing.
+TEST(SearchResult, APaneSearchFindingFiveInstrumentsListsWhatTheDialogKeeps) {
+  struct Instrument {
+    const char* serial;
+    const char* identification;
+  };
+  const Instrument found[] = {
+      {"USB0001", "PELMORA,QX7304E,x,F2.41"}, {"USB0002", "PELMORA,QX7304,x,F2.41"},
+      {"USB0003", "PELMORA,QX7304,x,F2.41"},  {"USB0004", "PELMORA,QX7301,x,F2.41"},
+      {"USB0005", "PELMORA,QX7304,x,F2.41"},
+  };
+  struct Case {
+    const char* name;
+    QStringList ticked;  // empty: the dialog is cancelled
+    QStringList rows;    // the pane's rows afterwards, in list order
+    std::vector<int> messages;
+  };
+  const Case cases[] = {
+      {"two ticked", {QStringLiteral("USB0002"), QStringLiteral("USB0004")},
+       {QStringLiteral("USB0004"), QStringLiteral("USB0002")}, {}},
+      {"cancelled", {}, {}, {517}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaneFixture f;
+    std::vector<std::unique_ptr<searchtest::PtyInstrument>> instruments;
+    for (int i = 0; i < 5; ++i) {
+      instruments.push_back(std::make_unique<searchtest::PtyInstrument>(found[i].identification, "G6"));
+      ASSERT_TRUE(instruments.back()->ok());
+      testusb::AddUsbTmc(i, found[i].serial, instruments.back()->slave());
+    }
+    f.app.ConnectInterface = 0;
+    CAssistantConnect& pane = f.Open();
+    int listed = -1;
+    std::vector<int> shown;
+    fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      shown.push_back(d.GetTemplateId());
+      if (d.GetTemplateId() != 395) return fw::IDCANCEL;
+      auto& r = static_cast<CEquipmentSearchResult&>(d);
+      listed = r.List().GetItemCount();
+      if (c.ticked.isEmpty()) return fw::IDCANCEL;
+      TickSerials(r, c.ticked);
+      r.OnOK();
+      return fw::IDCANCEL;  // ends a dialog that stayed open
+    });
+    f.Click(1025);
+    EXPECT_EQ(shown, std::vector<int>{395});
+    EXPECT_EQ(listed, 5);
+    QStringList rows;
+    for (const ConnectionSetting& row : pane.Rows()) rows << row.Serial;
+    EXPECT_EQ(rows, c.rows);
+    ASSERT_EQ(pane.List().GetItemCount(), int(c.rows.size()));
+    for (int i = 0; i < pane.List().GetItemCount(); ++i) {
+      EXPECT_EQ(pane.List().GetCheck(i), i == 0) << i;
+      EXPECT_EQ(pane.Rows()[size_t(i)].Enable, i == 0) << i;
+    }
+    EXPECT_EQ(pane.Interface(), 0);
+    EXPECT_EQ(f.app.messages, c.messages);
+    EXPECT_EQ(f.cfg.GetEquipmentCount(), 0);
+  }
 }

@@ -1,50 +1,24 @@
 // USB searches over a fake USB-TMC tree whose device nodes are
 // pseudo-terminals playing the instruments.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <memory>
 
 #include "SearchSupport.h"
+#include "support/UsbTmcTree.h"
 
 using namespace searchtest;
+using testusb::AddUsbTmc;
 
 namespace {
 
-class UsbSearch : public SearchFixture {
- protected:
-  // USB-TMC interface n of a USB device; serial "" leaves the serial number
-  // out (the device cannot be addressed); instrument null leaves the node out.
-  void AddUsbTmc(int n, const QByteArray& serial, const PtyInstrument* instrument) {
-    const QString sys = testenv::makeDir(QStringLiteral("sys"));
-    const QString usbDev = sys + QStringLiteral("/devices/usb1/1-%1").arg(n + 1);
-    const QString intf = usbDev + QStringLiteral("/1-%1:1.0").arg(n + 1);
-    QDir().mkpath(intf);
-    Write(usbDev + "/idVendor", "0b21\n");
-    Write(usbDev + "/idProduct", QByteArray::number(0x25 + n, 16).rightJustified(4, '0') + "\n");
-    if (!serial.isEmpty()) Write(usbDev + "/serial", serial + "\n");
-    const QString cls = sys + QStringLiteral("/class/usbmisc/usbtmc%1").arg(n);
-    QDir().mkpath(cls);
-    ASSERT_TRUE(QFile::link(intf, cls + "/device"));
-    if (instrument) {
-      ASSERT_TRUE(QFile::link(QString::fromStdString(instrument->slave()), dev_ + QStringLiteral("/usbtmc%1").arg(n)));
-    }
-  }
-  static void Write(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-};
+class UsbSearch : public SearchFixture {};
 
 TEST_F(UsbSearch, SerialAddressedDevicesAreListedAndUsbIdsFindNothing) {
   PtyInstrument power("PELMORA,QX7304,ignored,F2.41", "G6");
   PtyInstrument qx8500("PELMORA,531304,91M777,F6.11AD", "G5");
   ASSERT_TRUE(power.ok() && qx8500.ok());
-  AddUsbTmc(0, "91K000001", &power);
-  AddUsbTmc(1, "", &power);                  // no serial number: not usable
-  AddUsbTmc(2, "QX 8500", &qx8500);          // encoded "SN:QX%208500"
+  AddUsbTmc(0, "91K000001", power.slave());
+  AddUsbTmc(1, "", power.slave());           // no serial number: not usable
+  AddUsbTmc(2, "QX 8500", qx8500.slave());   // encoded "SN:QX%208500"
   CEquipment eq;
   std::vector<ConnectionSetting> list;
   ASSERT_TRUE(Search(eq, list, 0));
@@ -74,7 +48,7 @@ TEST_F(UsbSearch, SerialAddressedDevicesAreListedAndUsbIdsFindNothing) {
 TEST_F(UsbSearch, ManualSearchProbesOnlyWhatTheTickedModelsNeed) {
   PtyInstrument power("PELMORA,QX7304,ignored,F2.41");
   ASSERT_TRUE(power.ok());
-  AddUsbTmc(0, "91K000001", &power);
+  AddUsbTmc(0, "91K000001", power.slave());
   CEquipment eq;
   std::vector<ConnectionSetting> list;
   ManualSearchParams p;

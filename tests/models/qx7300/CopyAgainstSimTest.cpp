@@ -14,12 +14,14 @@
 #include <memory>
 
 #include "base/AppServices.h"
+#include "base/ConnectProgressProxy.h"
 #include "base/AppState.h"
 #include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecords.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "support/ProgressLog.h"
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -46,10 +48,11 @@ const char* const kChanged[] = {
     ":MEAS:AVER:STAT 1",                                       // averaging
     ":MEAS:FUNC1:STAT 1",                                      // user-defined function
     ":MEAS:EVEN1:STAT 1",                                      // event
-    ":HARM1:ORD 2,50",                                         // harmonics
+    ":HARM1:ORD 0,50",                                         // harmonics
     ":AOUT:NORM:MODE1 MAN",                                    // D/A output
     ":DISP:WAVE:FORM DUAL",                                    // display
     ":DISP:BAR:FORM DUAL",                                     //
+    ":DISP:WAVE:TDIV 1.00E-03",                                // wave
     ":MEAS:PHAS 360",                                          // measure
     ":MOT:POLE 4",                                             // motor
     ":AUX1:SCAL 2.5000",                                       // AUX
@@ -113,6 +116,13 @@ class CopyAgainstSim : public ::testing::Test {
     return reply.toStdString();
   }
 
+  // The instrument's own answer to the query form of a setting command.
+  static QString Ask(CEqQX7300& eq, const char* command) {
+    QString reply;
+    eq.Query(eq.DeviceId, QString::fromLatin1(command).section(QLatin1Char(' '), 0, 0) + QLatin1Char('?'), reply);
+    return reply.trimmed();
+  }
+
   // What the panels show: an element's synchronization source, the update rate.
   static QString SyncText(CEqQX7300& eq, int element) {
     SyncSrcParam r;
@@ -155,7 +165,7 @@ class CopyAgainstSim : public ::testing::Test {
   }
 
   testsim::SimProcess sim_;
-  std::array<std::unique_ptr<CEqQX7300>, 3> eqs_;
+  std::array<std::unique_ptr<CEqQX7300>, 4> eqs_;
   CConfigData cfg_;
   QString trafficFile_;
   qint64 mark_ = 0;
@@ -185,6 +195,7 @@ TEST_F(CopyAgainstSim, EveryGroupRunsInTableOrderAndReadsBackEqualAfterTheTarget
   CEqQX7300& target = Connect(1, 14);
   Connect(2, 14);
   Change(source);
+  for (const char* command : kChanged) EXPECT_NE(Ask(target, command), Ask(source, command)) << command;
   Mark();
   EXPECT_EQ(source.CopyData(1, kEveryGroup), 0);
   EXPECT_EQ(Received(0), QStringList{});  // the source is read from its model object
@@ -201,6 +212,9 @@ TEST_F(CopyAgainstSim, EveryGroupRunsInTableOrderAndReadsBackEqualAfterTheTarget
   EXPECT_EQ(Unknown(target), "0");
 
   ASSERT_EQ(target.Load(), 0);
+  // Every changed setting arrived: the target instrument answers as the
+  // source does.
+  for (const char* command : kChanged) EXPECT_EQ(Ask(target, command), Ask(source, command)) << command;
   // Whatever was applied reads back as the source has it: a second copy
   // finds nothing to send.
   Mark();
@@ -233,6 +247,72 @@ TEST_F(CopyAgainstSim, ACopyOntoAnEqualInstrumentSendsNothing) {
     EXPECT_EQ(source.CopyData(1, key), 0);
   }
   EXPECT_EQ(Received(1), QStringList{});
+}
+
+TEST_F(CopyAgainstSim, TheHarmonicsRecordFollowsTheSourcesOptions) {
+  // Sources without harmonics, with one and with two harmonic groups; the
+  // target has two groups, both away from the defaults before each copy.
+  Serve(QStringLiteral("QX7304E"), {QStringLiteral("/EQCOUNT:4"), QStringLiteral("/OPT:DT|G5,DT|G6,DT|G6,DT")});
+  CEqQX7300* sources[] = {&Connect(0, 14), &Connect(1, 14), &Connect(2, 14)};
+  CEqQX7300& target = Connect(3, 14);
+  enum Copied { Nothing, Harmonics, Groups };
+  struct Case {
+    int source;  // 0 none, 1 one group, 2 two groups
+    int key;
+    Copied copied;
+  };
+  const Case cases[] = {
+      {0, 10, Harmonics}, {0, 11, Groups},  {0, kEveryGroup, Harmonics},
+      {1, 10, Nothing},   {1, 11, Groups},  {1, kEveryGroup, Groups},
+      {2, 10, Harmonics}, {2, 11, Nothing}, {2, kEveryGroup, Harmonics},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "source " << c.source << " key " << c.key);
+    for (const char* command : {":HARM1:ORD 0,50", ":HARM2:ORD 0,40"})
+      target.Set(target.DeviceId, QString::fromLatin1(command));
+    ASSERT_EQ(Unknown(target), "0");
+    ASSERT_EQ(target.Load(), 0);
+    Mark();
+    const int result = sources[c.source]->CopyData(3, c.key);
+    if (c.key != kEveryGroup) {
+      EXPECT_EQ(result, 0);
+    }
+    // The harmonics record carries group 1 only; the group record both.
+    const QStringList harmonic = Sets(3).filter(QRegularExpression(QStringLiteral("^:HARM\\d:")));
+    const bool first = !harmonic.filter(QStringLiteral(":HARM1:")).isEmpty();
+    const bool second = !harmonic.filter(QStringLiteral(":HARM2:")).isEmpty();
+    EXPECT_EQ(first, c.copied != Nothing) << harmonic.join('\n').toStdString();
+    EXPECT_EQ(second, c.copied == Groups) << harmonic.join('\n').toStdString();
+  }
+}
+
+TEST_F(CopyAgainstSim, TheSixDisplayRecordsTakeOneProgressStep) {
+  Serve(QStringLiteral("QX7304E"), {QStringLiteral("/EQCOUNT:2"), QStringLiteral("/OPT:G5,DT|G5,DT")});
+  CEqQX7300& source = Connect(0, 14);
+  Connect(1, 14);
+  // One change per display record: page, numeric, wave, trend, bar, vector.
+  const char* const changes[] = {":DISP:MODE WAVE", ":DISP:NUM:NORM:FORM VAL8", ":DISP:WAVE:FORM DUAL",
+                                 ":DISP:TREN:FORM DUAL", ":DISP:BAR:FORM DUAL", ":DISP:VECT:FORM DUAL"};
+  for (const char* command : changes) source.Set(source.DeviceId, QString::fromLatin1(command));
+  ASSERT_EQ(Unknown(source), "0");
+  ASSERT_EQ(source.Load(), 0);
+  auto progress = std::make_shared<ProgressLog>();
+  ConnectProgressProxy bar(progress, 0, 0, fw::RECT{}, 100);
+  AppServices::Get().ConnectProgress = &bar;
+  Mark();
+  const int result = source.CopyData(1, static_cast<int>(SettingKey::Display));
+  AppServices::Get().ConnectProgress = nullptr;
+  EXPECT_EQ(result, 0);
+  // One step, then the end position (which repeats the step's text).
+  ASSERT_FALSE(progress->texts.empty());
+  EXPECT_EQ(std::vector<std::string>(progress->texts.begin(), progress->texts.end() - 1),
+            std::vector<std::string>{"Copying Display"});
+  EXPECT_EQ(progress->pos, 100);
+  const QStringList sets = Sets(1);
+  for (const char* command : changes) {
+    const QString head = QString::fromLatin1(command).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
+    EXPECT_EQ(sets.filter(head).size(), 1) << command << "\n" << sets.join('\n').toStdString();
+  }
 }
 
 TEST_F(CopyAgainstSim, ASixElementSourceOntoFourElementsCopiesByText) {
