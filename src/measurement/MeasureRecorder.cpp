@@ -164,6 +164,7 @@ void MeasureRecorder::Open(int equipmentIndex) {
   try {
     file_ = OpenDevice(name);
     if (!file_) {
+      QFile::remove(name);  // the name was claimed empty; nothing was recorded
       fail(QStringLiteral("openMeasureDataFile"), QStringLiteral("Cannot open \"%1\"").arg(name));
       return;
     }

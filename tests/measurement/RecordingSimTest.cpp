@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "RecordFile.h"
 #include "SimHarness.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -40,32 +41,7 @@ constexpr int kNumeric = static_cast<int>(fw::WM_MEASURE_NUMERIC);
 constexpr int kSlots = 22;
 const std::vector<int> kTracesOn = {0, 1, 3};
 
-struct Record {
-  quint32 tag = 0, selector = 0;
-  std::vector<quint32> words;
-};
-
-std::vector<Record> ReadRecords(const QByteArray& bytes, QByteArray* rest) {
-  std::vector<Record> out;
-  qsizetype at = 0;
-  auto word = [&](qsizetype pos) {
-    quint32 w;
-    std::memcpy(&w, bytes.constData() + pos, 4);
-    return w;
-  };
-  while (at + 12 <= bytes.size()) {
-    const quint32 tag = word(at);
-    if (tag != MeasureRecorder::kNumericTag && tag != MeasureRecorder::kWaveTag) break;
-    const quint32 n = word(at + 8);
-    if (at + 12 + qsizetype(n) * 4 > bytes.size()) break;
-    Record r{tag, word(at + 4), {}};
-    for (quint32 i = 0; i < n; ++i) r.words.push_back(word(at + 12 + 4 * i));
-    at += 12 + qsizetype(n) * 4;
-    out.push_back(std::move(r));
-  }
-  *rest = bytes.mid(at);
-  return out;
-}
+using recordfile::Record;
 
 std::vector<quint32> Bits(const std::vector<float>& values) {
   std::vector<quint32> out(values.size());
@@ -215,7 +191,7 @@ TEST_F(RecordingSim, ARecordedRunIsReplayedAsRecorded) {
     ASSERT_TRUE(QFile::exists(Measure().Recorder().SettingsFileName()));
     QFile f(dataFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    records = ReadRecords(f.readAll(), &trailer);
+    records = recordfile::Read(f.readAll(), &trailer);
     ASSERT_NE(Model(), nullptr);
     ASSERT_EQ(trailer.size(), MeasureRecorder::kSetupImageBytes);
     EXPECT_EQ(0, std::memcmp(trailer.constData(), Model()->SystemSetup.data(), std::size_t(trailer.size())));

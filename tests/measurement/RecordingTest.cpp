@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "MeasureTestWorld.h"
+#include "RecordFile.h"
 #include "base/AppState.h"
 #include "framework/Messages.h"
 #include "measurement/MeasureRecorder.h"
@@ -45,32 +46,7 @@ class FillingDevice : public QIODevice {
   std::shared_ptr<QByteArray> taken_;
 };
 
-struct Record {
-  quint32 tag = 0, selector = 0;
-  std::vector<quint32> words;
-};
-
-// The records of a file, and the bytes after the last one.
-std::vector<Record> ReadRecords(const QByteArray& bytes, QByteArray* rest = nullptr) {
-  std::vector<Record> out;
-  qsizetype at = 0;
-  auto word = [&](qsizetype pos) {
-    quint32 w;
-    std::memcpy(&w, bytes.constData() + pos, 4);
-    return w;
-  };
-  while (at + 12 <= bytes.size()) {
-    const quint32 tag = word(at);
-    if (tag != MeasureRecorder::kNumericTag && tag != MeasureRecorder::kWaveTag) break;
-    Record r{tag, word(at + 4), {}};
-    const quint32 n = word(at + 8);
-    at += 12;
-    for (quint32 i = 0; i < n; ++i, at += 4) r.words.push_back(word(at));
-    out.push_back(std::move(r));
-  }
-  if (rest) *rest = bytes.mid(at);
-  return out;
-}
+using recordfile::Record;
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -148,7 +124,7 @@ TEST_F(RecordingTest, OnlyAContinuousStartWithTheSwitchOnRecords) {
   config->Settings.CreateBinary = 0;
   Numeric({2.0f});
   Measure(0).StopMeasure(2);
-  EXPECT_EQ(ReadRecords(ReadAll(Measure(0).Recorder().DataFileName())).size(), 1u);
+  EXPECT_EQ(recordfile::Read(ReadAll(Measure(0).Recorder().DataFileName())).size(), 1u);
 }
 
 // Numeric records carry the controller's request mask and the words bit for
@@ -165,7 +141,7 @@ TEST_F(RecordingTest, RecordsFollowTheConversions) {
   Measure(0).StopMeasure(2);
 
   QByteArray rest;
-  const std::vector<Record> records = ReadRecords(ReadAll(Measure(0).Recorder().DataFileName()), &rest);
+  const std::vector<Record> records = recordfile::Read(ReadAll(Measure(0).Recorder().DataFileName()), &rest);
   ASSERT_EQ(records.size(), 24u);
   EXPECT_EQ(records[0].tag, MeasureRecorder::kNumericTag);
   EXPECT_EQ(records[0].selector, 0x80401u);
@@ -201,7 +177,7 @@ TEST_F(RecordingTest, AQx7300RecordingEndsWithTheSetupImage) {
   Numeric({3.0f});
   Measure(0).StopMeasure(2);
   QByteArray rest;
-  const std::vector<Record> records = ReadRecords(ReadAll(Measure(0).Recorder().DataFileName()), &rest);
+  const std::vector<Record> records = recordfile::Read(ReadAll(Measure(0).Recorder().DataFileName()), &rest);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].words.size(), 2000u);
   EXPECT_EQ(records[1].words, (std::vector<quint32>{0x40400000u}));
@@ -225,8 +201,8 @@ TEST_F(RecordingTest, ASecondStartInTheSameSecondGetsItsOwnPair) {
   EXPECT_EQ(first, dir.filePath(QStringLiteral("20260304050607.fdt")));
   EXPECT_EQ(Measure(0).Recorder().DataFileName(), dir.filePath(QStringLiteral("20260304050607_1.fdt")));
   EXPECT_EQ(Measure(0).Recorder().SettingsFileName(), dir.filePath(QStringLiteral("20260304050607_1.ini")));
-  EXPECT_EQ(ReadRecords(ReadAll(first)).size(), 1u);
-  EXPECT_EQ(ReadRecords(ReadAll(Measure(0).Recorder().DataFileName())).size(), 2u);
+  EXPECT_EQ(recordfile::Read(ReadAll(first)).size(), 1u);
+  EXPECT_EQ(recordfile::Read(ReadAll(Measure(0).Recorder().DataFileName())).size(), 2u);
 }
 
 // A refused write is handled as a failed open: the file is closed without
@@ -254,6 +230,7 @@ TEST_F(RecordingTest, AFailedWriteOrOpenSwitchesRecordingOffAndMeasuringGoesOn) 
     config->EquipmentRegistry[0] = e;
     config->Settings.CreateBinary = 1;
     const int before = testlog::Count(QLatin1String(c.logged));
+    const qsizetype filesBefore = DataFiles().size();
     ASSERT_EQ(Measure(0).StartMeasure(1), 0);
     Numeric(std::vector<float>(2000, 1.0f));
     EXPECT_FALSE(Measure(0).Recorder().IsOpen());
@@ -270,6 +247,9 @@ TEST_F(RecordingTest, AFailedWriteOrOpenSwitchesRecordingOffAndMeasuringGoesOn) 
     EXPECT_EQ(Measure(0).GetDataCount(), 3);
     Measure(0).StopMeasure(2);
     EXPECT_LE(taken->size(), 100) << "no image after a failed write";
+    if (c.room < 0) {
+      EXPECT_EQ(DataFiles().size(), filesBefore) << "a failed open leaves no file";
+    }
     MeasureRecorder::SetDeviceOpener(nullptr);
   }
 }

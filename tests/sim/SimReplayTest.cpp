@@ -87,10 +87,11 @@ std::vector<int> ReplayedRecords(Client& c, int updates, std::vector<quint32>* c
 
 // One record per update, looping; word 0 is the instrument's counter, one
 // step per update across the loop; another mask gets a generated block.
+// Every instrument replays the file.
 TEST(SimReplay, NumericRecordsLoopWithTheInstrumentsCounter) {
   Fdt fdt;
   for (const auto& r : kRecords) fdt.numeric(r);
-  SimProcess sim({"/EQ:QX7300", kSlowUpdates, "/DATA:" + Write("loop", fdt.bytes, kIni)});
+  SimProcess sim({"/EQ:QX7300", "/EQCOUNT:2", kSlowUpdates, "/DATA:" + Write("loop", fdt.bytes, kIni)});
   ASSERT_TRUE(sim.ready());
   Client c;
   ASSERT_TRUE(c.connectAndLogin(quint16(sim.simPort())));
@@ -108,6 +109,9 @@ TEST(SimReplay, NumericRecordsLoopWithTheInstrumentsCounter) {
   ASSERT_EQ(lsbf.size(), 3u);
   EXPECT_EQ(lsbf[1], kRecords[lsbf[0] % 3][1]);
   EXPECT_GT(c.queryBlock(":NUM:PRIM? 1").size(), 12) << "another mask: the generated block";
+  Client second;
+  ASSERT_TRUE(second.connectAndLogin(quint16(sim.simPort(1))));
+  EXPECT_GE(ReplayedRecords(second, 1).front(), 0) << "the second instrument serves a record too";
   EXPECT_EQ(sim.stop(), 0);
   EXPECT_TRUE(sim.errors().contains(QStringLiteral("prime mask 0x1 is not the recorded 0x401")));
 }
