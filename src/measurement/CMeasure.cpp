@@ -89,6 +89,7 @@ CMeasure::~CMeasure() {
   };
   release(thread_);
   for (auto& t : lingering_) release(t);
+  memMapList_.DeleteMemMapList();
 }
 
 void CMeasure::log(const QString& method, const QString& description, const QString& details, int level) const {
@@ -104,6 +105,8 @@ int CMeasure::StartMeasure(int kind) {
     case 3: {
       kind_ = kind;
       ClearMeasureData(0);
+      // Recording: only a continuous start opens the controller's file.
+      if (kind == 1) recorder_.Open(equipmentIndex_);
       const MeasureFrame::Services services = MeasureFrame::Get().GetServices();
       if (services.PauseAutoRange) services.PauseAutoRange();
       if (services.StartCpuCheck) services.StartCpuCheck();
@@ -143,6 +146,10 @@ int CMeasure::StartMeasure(int kind) {
 }
 
 int CMeasure::StopMeasure(int kind) {
+  // Recording: a stop of any kind ends the run's file (after the thread
+  // has ended, for the measurement stop).
+  const bool closeRecording = kind_.load() == 1 || kind_.load() == 3;
+  if (closeRecording && kind != 2) recorder_.Close(equipmentIndex_);
   switch (kind) {
     case 2: {
       reapThreads();
@@ -159,6 +166,7 @@ int CMeasure::StopMeasure(int kind) {
         }
         log(QStringLiteral("removeMeasureThread"), QStringLiteral("MeasureThread"), QStringLiteral("End"), LogDebug);
       }
+      if (closeRecording) recorder_.Close(equipmentIndex_);  // Recording.
       kind_ = 0;
       const MeasureFrame::Services services = MeasureFrame::Get().GetServices();
       if (services.ReleaseAutoRange) services.ReleaseAutoRange();
@@ -352,6 +360,7 @@ void CMeasure::convertNumeric() {
   if (!numericInputQueue_.empty()) {
     MeasureDataStore.push_back(std::move(numericInputQueue_.front()));
     numericInputQueue_.pop_front();
+    recorder_.WriteNumeric(requestMask_.load(), MeasureDataStore.back());  // Recording.
     while (MeasureDataStore.size() > static_cast<std::size_t>(kStoreLimit)) MeasureDataStore.pop_front();
   }
   // This controller's own instrument: its model, its layout.
@@ -490,6 +499,8 @@ void CMeasure::convertWave() {
     }
     waveStore_.push_back(std::move(entry));
   }
+  // Recording: the complete set, traces 0 to 21 in order.
+  for (int t = 0; t < kWaveTraces; ++t) recorder_.WriteWave(t, waveStore_[static_cast<std::size_t>(t)]);
   // What is left of this set and of the sets before it can never complete.
   const std::vector<int> done(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
   std::erase_if(waveInputQueue_, [&](const QueuedWave& q) {

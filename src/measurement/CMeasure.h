@@ -13,6 +13,7 @@
 #include "framework/WinTypes.h"
 #include "measurement/CMeasureData.h"
 #include "measurement/DataLayoutSetup.h"
+#include "measurement/MeasureRecorder.h"
 
 class CEquipment;
 class CMeasure;
@@ -155,6 +156,12 @@ class CMeasure {
   std::array<int, kParameterCount> GetParameters() const;
   void SetParameter(int index, int value);
 
+  // ---- Recording ------------------------------------------------------------
+  // The recording file of this controller (opened by a continuous start)
+  // and the memory-mapped record list nothing fills.
+  MeasureRecorder& Recorder() { return recorder_; }
+  CMemMapList& MemMapList() { return memMapList_; }
+
  private:
   struct QueuedWave {
     int traceNumber = 0;
@@ -195,4 +202,8 @@ class CMeasure {
   std::atomic<bool> numericArrived_{true};
   std::atomic<bool> waveArrived_{true};
   std::atomic<bool> harmonicList_{true};
+
+  // Recording.
+  MeasureRecorder recorder_;
+  CMemMapList memMapList_;
 };

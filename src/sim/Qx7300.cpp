@@ -9,6 +9,7 @@
 #include "sim/Qx7300Measure.h"
 #include "sim/Qx7300Model.h"
 #include "sim/Qx7300Output.h"
+#include "sim/Qx7300Replay.h"
 #include "sim/Qx7300Settings.h"
 
 namespace sim {
@@ -26,6 +27,8 @@ void InstallQx7300(Instrument& instrument) {
   qx7300::InstallIntegrationGroups(*model);
   qx7300::InstallSetupBlocks(*model);
   qx7300::InstallDataGroups(*model);
+  // Replay of a recording: wraps the data and setup-block commands above.
+  qx7300::InstallReplay(*model);
   // Further QX7300 command groups install here, on the same model.
 }
 

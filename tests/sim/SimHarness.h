@@ -81,6 +81,27 @@ class Client {
     return socket.state() == QAbstractSocket::UnconnectedState;
   }
 
+  // Sends a query and reads its definite-length block reply (and the LF);
+  // empty on a time-out or another reply.
+  QByteArray queryBlock(const QByteArray& query, int timeoutMs = 5000) {
+    send(query);
+    QDeadlineTimer deadline(timeoutMs);
+    auto need = [&](qint64 n) {
+      while (socket.bytesAvailable() < n && !deadline.hasExpired()) socket.waitForReadyRead(50);
+      return socket.bytesAvailable() >= n;
+    };
+    if (!need(2)) return {};
+    const QByteArray head = socket.read(2);
+    if (head[0] != '#') return {};
+    const int digits = head[1] - '0';
+    if (!need(digits)) return {};
+    const qint64 len = socket.read(digits).toLongLong();
+    if (!need(len + 1)) return {};
+    QByteArray data = socket.read(len);
+    socket.read(1);  // LF
+    return data;
+  }
+
   QTcpSocket socket;
 };
 

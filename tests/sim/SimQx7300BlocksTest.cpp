@@ -18,25 +18,7 @@ constexpr int kSystemSize = 48640;
 constexpr int kNumericSize = 6026;
 
 // Reads one definite-length block reply (and its LF).
-QByteArray readBlock(Client& c, const QByteArray& query) {
-  c.send(query);
-  QByteArray head;
-  QDeadlineTimer deadline(5000);
-  auto need = [&](qint64 n) {
-    while (c.socket.bytesAvailable() < n && !deadline.hasExpired()) c.socket.waitForReadyRead(50);
-    return c.socket.bytesAvailable() >= n;
-  };
-  if (!need(2)) return {};
-  head = c.socket.read(2);
-  if (head[0] != '#') return {};
-  const int digits = head[1] - '0';
-  if (!need(digits)) return {};
-  const qint64 len = c.socket.read(digits).toLongLong();
-  if (!need(len + 1)) return {};
-  QByteArray data = c.socket.read(len);
-  c.socket.read(1);  // LF
-  return data;
-}
+QByteArray readBlock(Client& c, const QByteArray& query) { return c.queryBlock(query); }
 
 void sendBlock(Client& c, const QByteArray& header, const QByteArray& data) {
   const QByteArray len = QByteArray::number(data.size());

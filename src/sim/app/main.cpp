@@ -12,6 +12,7 @@
 #include "framework/Locale.h"
 #include "sim/CommandLine.h"
 #include "sim/EpollDispatcher.h"
+#include "sim/Replay.h"
 #include "sim/SimServer.h"
 #include "sim/SimSettings.h"
 #include "sim/SimWindow.h"
@@ -53,9 +54,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.server.password = sim::SimulatorPassword();
-  if (!options.dataFile.isEmpty() && !QFileInfo(options.dataFile).isReadable())
-    std::fprintf(stderr, "WARNING data file not readable, generating data: %s\n",
-                 options.dataFile.toLocal8Bit().constData());
+  // Replay of a recording: the instruments take the recorded identity and
+  // serve the recorded data; an unusable file leaves them generating data.
+  if (!options.dataFile.isEmpty()) {
+    QStringList problems;
+    std::shared_ptr<const sim::Recording> recording = sim::Recording::Load(options.dataFile, &problems);
+    if (recording) sim::ApplyRecordedIdentity(*recording, options.server.instruments, &problems);
+    for (const QString& p : problems) std::fprintf(stderr, "WARNING replay: %s\n", p.toLocal8Bit().constData());
+    if (!recording)
+      std::fprintf(stderr, "WARNING data file not usable, generating data: %s\n",
+                   options.dataFile.toLocal8Bit().constData());
+    std::fflush(stderr);
+    sim::SetActiveRecording(std::move(recording));
+  }
 
   sim::SimServer server;
   if (!options.logFile.isEmpty() && !server.trafficLog().openFile(options.logFile)) {

@@ -1,0 +1,108 @@
+// How long QXSim takes to become ready on a 100 MB recording: from the
+// start of the process to its "READY" line, with /DATA: naming a QX7300
+// recording of prime blocks of the largest layout, a wave set every five
+// updates and the setup image, and its ".ini". Reference, measured in the
+// same run: QXSim ready without a recording. Target: under 1 s.
+// Run from the build folder: bench/bench_replay_ready.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kWords = 33460;      // the largest QX7300 prime block
+constexpr int kWaveSamples = 1602;  // two periods of every trace
+constexpr qint64 kTargetBytes = 100LL << 20;
+constexpr int kRuns = 5;
+
+void Word(QByteArray& out, quint32 w) {
+  char b[4];
+  qToLittleEndian(w, b);
+  out.append(b, 4);
+}
+
+bool WriteRecording(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray numeric;
+  Word(numeric, 0x11111111);
+  Word(numeric, 0x1FFFFF);
+  Word(numeric, kWords);
+  for (int i = 0; i < kWords; ++i) Word(numeric, quint32(i));
+  QByteArray waves;
+  for (int slot = 0; slot < 22; ++slot) {
+    Word(waves, 0x22222222);
+    Word(waves, quint32(slot));
+    const int n = slot % 7 == 3 ? 0 : kWaveSamples;
+    Word(waves, quint32(n));
+    for (int i = 0; i < n; ++i) Word(waves, 0x3F800000);
+  }
+  qint64 size = 0;
+  for (int update = 0; size < kTargetBytes - 48640; ++update) {
+    size += f.write(numeric);
+    if (update % 5 == 4) size += f.write(waves);
+  }
+  f.write(QByteArray(48640, '\0'));
+  QFile ini(path.left(path.size() - 4) + QStringLiteral(".ini"));
+  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  ini.write("[EQVERSION1]\r\nEqModel=QX7306E\r\nEqType=14\r\nFirmware=F2.41\r\nOption=G6,DT,FQ,DA,MTR,AUX,HS\r\n");
+  return f.error() == QFile::NoError;
+}
+
+// Milliseconds from the start to "READY"; -1 when it does not come.
+double Ready(const QString& program, const QStringList& args) {
+  QProcess p;
+  QElapsedTimer timer;
+  timer.start();
+  p.start(program, args);
+  QByteArray out;
+  double ms = -1;
+  while (p.waitForReadyRead(10000) || p.canReadLine()) {
+    out += p.readAllStandardOutput();
+    if (out.contains("READY\n")) {
+      ms = double(timer.nsecsElapsed()) / 1e6;
+      break;
+    }
+  }
+  p.terminate();
+  p.waitForFinished(5000);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
+  QTemporaryDir dir;
+  const QString data = QDir(dir.path()).filePath(QStringLiteral("20260101000000.fdt"));
+  if (!QFile::exists(program) || !WriteRecording(data)) {
+    std::printf("FAILED: no QXSim at %s or the recording could not be written\n", qPrintable(program));
+    return 1;
+  }
+  const QStringList plain = {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/PORT:0")};
+  double worst = 0, best = -1, reference = -1;
+  for (int r = 0; r < kRuns; ++r) {
+    const double ms = Ready(program, plain + QStringList{QStringLiteral("/DATA:") + data});
+    const double ref = Ready(program, plain);
+    if (ms < 0 || ref < 0) {
+      std::printf("FAILED: QXSim did not become ready\n");
+      return 1;
+    }
+    worst = qMax(worst, ms);
+    best = best < 0 ? ms : qMin(best, ms);
+    reference = reference < 0 ? ref : qMin(reference, ref);
+  }
+  std::printf("recording: %.1f MB\n", double(QFile(data).size()) / (1 << 20));
+  std::printf("ready with the recording:    best %8.1f ms, worst %8.1f ms (%d runs)\n", best, worst, kRuns);
+  std::printf("ready without a recording:   best %8.1f ms\n", reference);
+  std::printf("ratio (best):                %8.2f\n", best / reference);
+  std::printf("target: under 1 s: %s\n", worst < 1000.0 ? "met" : "NOT MET");
+  return worst < 1000.0 ? 0 : 1;
+}
