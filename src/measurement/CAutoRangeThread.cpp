@@ -83,15 +83,20 @@ bool CAutoRangeThread::RemoveUser(int user, fw::HWND window) {
   if (user < 0 || user >= kUsers) return false;
   std::lock_guard lock(mutex_);
   std::vector<fw::HWND>& set = users_[static_cast<std::size_t>(user)];
-  std::erase(set, window);
-  if (set.empty()) userBits_ &= ~(1 << user);
+  const bool had = std::erase(set, window) > 0;
+  if (set.empty()) {
+    userBits_ &= ~(1 << user);
+    if (had) lastUsers_[static_cast<std::size_t>(user)] = {window};
+  }
   return true;
 }
 
 bool CAutoRangeThread::RemoveUser(int user) {
   if (user < 0 || user >= kUsers) return false;
   std::lock_guard lock(mutex_);
-  users_[static_cast<std::size_t>(user)].clear();
+  std::vector<fw::HWND>& set = users_[static_cast<std::size_t>(user)];
+  if (!set.empty()) lastUsers_[static_cast<std::size_t>(user)] = set;
+  set.clear();
   userBits_ &= ~(1 << user);
   return true;
 }
@@ -222,7 +227,17 @@ int CAutoRangeThread::Run() {
     changed_.notify_all();
     return 0;
   }
-  for (int user = 0; user < kUsers; ++user) postToUsers(fw::WM_MEASURE_END, 0, 1, user);
+  for (int user = 0; user < kUsers; ++user) {
+    std::vector<fw::HWND> windows = Users(user);
+    if (windows.empty()) {
+      // The users that left last (their leaving stopped the thread) hear
+      // of its end too.
+      std::lock_guard lock(mutex_);
+      windows = lastUsers_[static_cast<std::size_t>(user)];
+    }
+    for (fw::HWND window : windows)
+      if (fw::IsWindow(window)) fw::PostMessage(window, fw::WM_MEASURE_END, 0, 1);
+  }
   log(QStringLiteral("Thread End"), QString(), LogDebug);
   {
     std::lock_guard lock(mutex_);

@@ -70,7 +70,8 @@ class CAutoRangeThread {
   // changed) for a user outside 0 to 2 or a null window.
   bool AddUser(int user, fw::HWND window);
   // Takes window out of the user's set; the bit clears once the set is
-  // empty. False for a user outside 0 to 2.
+  // empty (the windows that left last still get the end report). False for
+  // a user outside 0 to 2.
   bool RemoveUser(int user, fw::HWND window);
   // Empties the user's set and clears its bit (false outside 0 to 2).
   bool RemoveUser(int user);
@@ -142,4 +143,7 @@ class CAutoRangeThread {
   std::condition_variable changed_;
   bool wakeRequest_ = false;  // guarded by mutex_
   std::array<std::vector<fw::HWND>, kUsers> users_;
+  // Per user, the windows whose leaving emptied its set: the end report
+  // still reaches them.
+  std::array<std::vector<fw::HWND>, kUsers> lastUsers_;
 };
