@@ -24,7 +24,9 @@
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"
+#include "measurement/CAutoRangeThread.h"
 #include "measurement/CMeasureDataThread.h"
+#include "measurement/MeasureFrame.h"
 
 namespace {
 
@@ -144,11 +146,93 @@ double CPelmoraApp::GetAppVersion(const QString& path) {
   return fw::atof(text.mid(at + 8));
 }
 
-// The auto-range thread comes with its part of the engine: until then
-// there is no thread to start or stop.
-void CPelmoraApp::StartAutoRange(int, fw::Wnd*) {}
-void CPelmoraApp::RefreshAutoRange() {}
-void CPelmoraApp::StopAutoRange(int) {}
+// ---- Auto-range thread ------------------------------------------------------
+// Started and stopped only here, under autoRangeMutex_: the panels, the main
+// frame and a measurement start all reach the one thread through these.
+
+void CPelmoraApp::reapAutoRange() {
+  std::erase_if(lingeringAutoRange_, [](const std::unique_ptr<CAutoRangeThread>& t) { return t->WaitForEnd(0); });
+  // A thread that a failure ended is joined and counts as absent.
+  if (AutoRangeThread && AutoRangeThread->EndedByFailure() && AutoRangeThread->WaitForEnd(0)) AutoRangeThread.reset();
+}
+
+void CPelmoraApp::StartAutoRange(int user, fw::Wnd* window) {
+  if (user < 0 || user >= CAutoRangeThread::kUsers || !window) return;
+  const fw::HWND handle = window->GetSafeHwnd();
+  std::lock_guard lock(autoRangeMutex_);
+  reapAutoRange();
+  if (!AutoRangeThread) {
+    AutoRangeThread = std::make_unique<CAutoRangeThread>();
+    AutoRangeThread->SetPassInterval(AutoRangePassMs);
+    AutoRangeThread->AddUser(user, handle);
+    AutoRangeThread->RefreshChecks();
+    AutoRangeThread->Resume();
+  }
+  AutoRangeThread->AddUser(user, handle);
+}
+
+void CPelmoraApp::RefreshAutoRange() {
+  std::lock_guard lock(autoRangeMutex_);
+  if (AutoRangeThread) AutoRangeThread->RefreshChecks();
+}
+
+void CPelmoraApp::StopAutoRange(int user) {
+  std::lock_guard lock(autoRangeMutex_);
+  if (!AutoRangeThread || !AutoRangeThread->RemoveUser(user)) return;
+  endAutoRangeWhenUnused();
+}
+
+void CPelmoraApp::StopAutoRange(int user, fw::Wnd* window) {
+  if (!window) return;
+  std::lock_guard lock(autoRangeMutex_);
+  if (!AutoRangeThread || !AutoRangeThread->RemoveUser(user, window->GetSafeHwnd())) return;
+  endAutoRangeWhenUnused();
+}
+
+void CPelmoraApp::endAutoRangeWhenUnused() {
+  if (AutoRangeThread->UserBits() != 0) return;
+  AutoRangeThread->RequestStop();
+  if (!AutoRangeThread->WaitForEnd(AutoRangeStopWaitMs)) {
+    // Never deleted under the running thread: kept until it has ended.
+    WriteAppLog(QString(), kClass, QStringLiteral("StopAutoRange"), QStringLiteral("Time Out"),
+                QStringLiteral("CAutoRangeThread"), LogError);
+    lingeringAutoRange_.push_back(std::move(AutoRangeThread));
+  }
+  AutoRangeThread.reset();
+  reapAutoRange();
+}
+
+bool CPelmoraApp::PauseAutoRange() {
+  std::lock_guard lock(autoRangeMutex_);
+  if (!AutoRangeThread) return true;
+  if (AutoRangeThread->Pause(AutoRangePauseWaitMs)) return true;
+  WriteAppLog(QString(), kClass, QStringLiteral("PauseAutoRange"), QStringLiteral("Time Out"),
+              QStringLiteral("CAutoRangeThread"), LogError);
+  return false;
+}
+
+void CPelmoraApp::ReleaseAutoRange() {
+  std::lock_guard lock(autoRangeMutex_);
+  if (AutoRangeThread) AutoRangeThread->Release();
+}
+
+void CPelmoraApp::installAutoRangeServices(bool on) {
+  MeasureFrame::Services services = MeasureFrame::Get().GetServices();
+  services.PauseAutoRange = on ? std::function<void()>([this] { PauseAutoRange(); }) : nullptr;
+  services.ReleaseAutoRange = on ? std::function<void()>([this] { ReleaseAutoRange(); }) : nullptr;
+  MeasureFrame::Get().SetServices(std::move(services));
+  if (on) return;
+  std::lock_guard lock(autoRangeMutex_);
+  if (AutoRangeThread) {
+    AutoRangeThread->RequestStop();
+    lingeringAutoRange_.push_back(std::move(AutoRangeThread));
+  }
+  // Threads that have not ended by now are let go rather than deleted
+  // under them.
+  for (auto& t : lingeringAutoRange_)
+    if (!t->WaitForEnd(AutoRangeExitWaitMs)) (void)t.release();
+  lingeringAutoRange_.clear();
+}
 
 void CPelmoraApp::StartMeasureDataThread() {
   if (MeasureDataThread) return;

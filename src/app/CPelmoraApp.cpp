@@ -35,6 +35,7 @@
 #include "framework/ui/Frames.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/SearchSettings.h"
+#include "measurement/CAutoRangeThread.h"
 #include "measurement/CCPUCheckThread.h"
 #include "measurement/CMeasureDataThread.h"
 #include "measurement/MeasureFrame.h"
@@ -109,6 +110,8 @@ CPelmoraApp::CPelmoraApp() {
   // The models and the store read the measurement controllers' layouts
   // and newest snapshots; the engine's threads mark themselves here.
   InstallMeasurementHooks(ConfigData);
+  // A measurement start pauses the auto-range thread.
+  installAutoRangeServices(true);
   // The instruments' base value text is the views' width-5 text.
   InstallValueTextFormatter();
   MeasureFrame::Get().SetThreadRunFlags(&ThreadRunFlags);
@@ -120,6 +123,7 @@ CPelmoraApp::CPelmoraApp() {
 
 CPelmoraApp::~CPelmoraApp() {
   stopHelpThread();
+  installAutoRangeServices(false);
   StopMeasureDataThread();
   // A data thread that never ended is let go rather than deleted under it.
   if (MeasureDataThread) (void)MeasureDataThread.release();

@@ -17,6 +17,7 @@
 #include "framework/WinTypes.h"
 #include "framework/ui/UiTypes.h"
 
+class CAutoRangeThread;
 class CCommandLineInfoEx;
 class CMeasureDataThread;
 class ViewManagerFrame;
@@ -158,9 +159,20 @@ class CPelmoraApp : public CAppInterface {
   // ---- Worker threads and instruments (AppServicesSystem.cpp) ------------
   // The long-running workers of the measurement engine; these do nothing
   // until that engine's threads exist.
+  // The auto-range thread (user 0 element ranges, 1 motor, 2 auxiliary
+  // inputs; a window set per user): the first user starts it, a user
+  // outside 0 to 2 changes nothing; StopAutoRange(user) takes the whole
+  // user out, StopAutoRange(user, window) only that window; once no user is
+  // left it stops (a stop that times out is logged and the thread kept until
+  // it ends). A thread a failure ended counts as absent.
   void StartAutoRange(int user, fw::Wnd* window);
   void RefreshAutoRange();
   void StopAutoRange(int user) override;
+  void StopAutoRange(int user, fw::Wnd* window);
+  // A measurement's pause of the thread (bounded by AutoRangePauseWaitMs;
+  // false on time-out, logged) and its release.
+  bool PauseAutoRange();
+  void ReleaseAutoRange();
   // Stops the measure mode's data thread: the stop request, then a wait of
   // at most MeasureDataThreadStopWaitMs; a thread still running then is
   // logged and its object kept until it has ended.
@@ -216,6 +228,15 @@ class CPelmoraApp : public CAppInterface {
   std::unique_ptr<CMeasureDataThread> MeasureDataThread;
   fw::DWORD MeasureDataThreadStopWaitMs = 60000;
 
+  // The auto-range thread (null when none) and its waits: the stop, the
+  // pause for a measurement, the end of the application; the time between
+  // its passes.
+  std::unique_ptr<CAutoRangeThread> AutoRangeThread;
+  fw::DWORD AutoRangeStopWaitMs = 300000;
+  fw::DWORD AutoRangePauseWaitMs = 5000;
+  fw::DWORD AutoRangeExitWaitMs = 5000;
+  fw::DWORD AutoRangePassMs = 1000;
+
   // One bit per running worker thread.
   std::atomic<unsigned> ThreadRunFlags{0};
   // Bit 0 while the help thread works.
@@ -262,6 +283,14 @@ class CPelmoraApp : public CAppInterface {
   std::unique_ptr<ViewManagerFrame> frameWithoutWindow_;
   std::unique_ptr<fw::DocTemplate> templates_[TemplateCount];
   std::unique_ptr<fw::WorkerThread> helpThread_;
+  // Auto-range thread: the lock of its operations, threads whose stop timed
+  // out, and the measurement's pause services (installed by the
+  // constructor, taken out with the thread by the destructor).
+  std::mutex autoRangeMutex_;
+  std::vector<std::unique_ptr<CAutoRangeThread>> lingeringAutoRange_;
+  void reapAutoRange();
+  void endAutoRangeWhenUnused();
+  void installAutoRangeServices(bool on);
   // Data threads whose stop timed out, kept until they have ended.
   std::vector<std::unique_ptr<CMeasureDataThread>> lingeringDataThreads_;
   // resourceTextMap_: application texts by id, rebuilt by ResetLanguage and

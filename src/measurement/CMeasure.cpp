@@ -117,7 +117,11 @@ int CMeasure::StartMeasure(int kind) {
           std::lock_guard lock(FactoryLock());
           factory = Factory();
         }
-        if (factory) thread_ = factory(*this);
+        if (factory) {
+          std::unique_ptr<MeasureThreadControl> made = factory(*this);
+          std::lock_guard lock(threadLock_);
+          thread_ = std::move(made);
+        }
         if (thread_) {
           thread_->SetCallback([this](int code, fw::WPARAM w, fw::LPARAM l) { messageProc(code, w, l); });
           thread_->InitializeMeasure();
@@ -157,11 +161,16 @@ int CMeasure::StopMeasure(int kind) {
         log(QStringLiteral("removeMeasureThread"), QStringLiteral("MeasureThread"), QStringLiteral("Start"), LogDebug);
         thread_->RequestStop();
         if (thread_->WaitForEnd(ThreadStopWait().load())) {
-          thread_.reset();
+          std::unique_ptr<MeasureThreadControl> ended;
+          {
+            std::lock_guard lock(threadLock_);
+            ended = std::move(thread_);
+          }
         } else {
           // The thread still runs: its object is kept until it has ended.
           log(QStringLiteral("removeMeasureThread"), QStringLiteral("MeasureThread"), QStringLiteral("Time Out"),
               LogError);
+          std::lock_guard lock(threadLock_);
           lingering_.push_back(std::move(thread_));
         }
         log(QStringLiteral("removeMeasureThread"), QStringLiteral("MeasureThread"), QStringLiteral("End"), LogDebug);
@@ -196,6 +205,13 @@ int CMeasure::ResetMeasure() {
   IntegrateGroup record;
   record.Mask = kIntegrationReset;
   return entry.Equipment->SetIntegrate(&record);
+}
+
+bool CMeasure::MarkReconnectPending() {
+  std::lock_guard lock(threadLock_);
+  if (!thread_) return false;
+  thread_->SetReconnectPending(true);
+  return true;
 }
 
 void CMeasure::reapThreads() {

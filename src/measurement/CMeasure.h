@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,9 @@ class MeasureThreadControl {
   // Waits up to ms for the thread to end; true when it has ended (or never
   // ran).
   virtual bool WaitForEnd(fw::DWORD ms) = 0;
+  // Another thread found the instruments unreachable: the thread
+  // reconnects once its current step fails.
+  virtual void SetReconnectPending(bool on) { (void)on; }
 };
 // Makes the measurement thread of controller 0 (the engine installs it; a
 // test installs a stub). Null: no thread can be made.
@@ -91,6 +95,10 @@ class CMeasure {
   int ResetMeasure();
   // How long StopMeasure(2) waits for the thread (60 s).
   static void SetThreadStopWait(fw::DWORD ms);
+  // Marks this controller's measurement thread, when it has one, for a
+  // reconnect (the auto-range thread after a failure); false when none.
+  // Any thread.
+  bool MarkReconnectPending();
 
   // ---- Stores -------------------------------------------------------------
   // Flag 1: empties the input queues; any other: also the stores, the wave
@@ -177,6 +185,8 @@ class CMeasure {
   void log(const QString& method, const QString& description, const QString& details, int level) const;
 
   std::unique_ptr<MeasureThreadControl> thread_;
+  // thread_ for other threads: set and cleared under threadLock_.
+  mutable std::mutex threadLock_;
   // Threads that did not end within the stop's bound: kept until they have.
   std::vector<std::unique_ptr<MeasureThreadControl>> lingering_;
   std::atomic<int> kind_{0};

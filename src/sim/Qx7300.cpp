@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "sim/Instrument.h"
+#include "sim/Qx7300AutoRange.h"
 #include "sim/Qx7300Blocks.h"
 #include "sim/Qx7300Data.h"
 #include "sim/Qx7300Integration.h"
@@ -27,6 +28,8 @@ void InstallQx7300(Instrument& instrument) {
   qx7300::InstallIntegrationGroups(*model);
   qx7300::InstallSetupBlocks(*model);
   qx7300::InstallDataGroups(*model);
+  // Auto range: after the groups whose auto range switches it follows.
+  qx7300::InstallAutoRange(*model);
   // Replay of a recording: wraps the data and setup-block commands above.
   qx7300::InstallReplay(*model);
   // Further QX7300 command groups install here, on the same model.

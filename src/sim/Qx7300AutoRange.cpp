@@ -1,0 +1,157 @@
+#include "sim/Qx7300AutoRange.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+#include "sim/Instrument.h"
+#include "sim/Qx7300Model.h"
+
+namespace sim::qx7300 {
+namespace {
+
+const QList<QByteArray> kMotorRanges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
+const QList<QByteArray> kAuxRanges = {"50.0E-03",  "100.0E-03", "200.0E-03", "500.0E-03", "1.00E+00",
+                                      "2.00E+00",  "5.00E+00",  "10.00E+00", "20.00E+00"};
+
+// The written form of a value within a list of ranges; empty when the value
+// is none of them.
+QByteArray Matching(const QList<QByteArray>& ranges, const QByteArray& value) {
+  const QByteArray v = value.trimmed().toUpper();
+  for (const QByteArray& r : ranges)
+    if (v == r || SameNumber(v, r)) return r;
+  return {};
+}
+
+// The choices of one instrument: per element (1 to 6) the voltage and the
+// current range, and the four motor and AUX inputs ("MOT:SPE", "MOT:TORQ",
+// "AUX1", "AUX2"); empty: none.
+struct Choices {
+  QByteArray voltage[Model::kMaxElements + 1];
+  QByteArray current[Model::kMaxElements + 1];
+  QHash<QByteArray, QByteArray> inputs;
+
+  void clear() { *this = Choices(); }
+
+  // Moves every input whose auto range is on to its chosen range.
+  void settle(Model& m) const {
+    for (int e = 1; e <= m.elements(); ++e) {
+      ElementRanges& r = m.ranges[e];
+      if (r.voltageAuto && !voltage[e].isEmpty()) {
+        const int p = m.rangeGroup(RangeKind::Voltage, e).indexOf(voltage[e]);
+        if (p >= 0) r.voltage = p;
+      }
+      if (r.currentAuto && !current[e].isEmpty()) {
+        const RangeKind kind = r.sensorTerminal ? RangeKind::Sensor : RangeKind::Direct;
+        const int p = m.rangeGroup(kind, e).indexOf(current[e]);
+        if (p >= 0) (r.sensorTerminal ? r.sensor : r.direct) = p;
+      }
+    }
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
+      if (it.value().isEmpty()) continue;
+      // "MOT:SPE" keeps its settings under "MOT:SPE:AUTO" and "MOT:SPE:RANG";
+      // "AUXn" under "AUX#:AUTO" and "AUX#:RANG" at index n.
+      const bool aux = it.key().startsWith("AUX");
+      const QByteArray base = aux ? QByteArray("AUX#:") : it.key() + ':';
+      const int index = aux ? it.key().mid(3).toInt() : 0;
+      if (m.value(base + "AUTO", index, "0") == "1") m.setValue(base + "RANG", index, it.value());
+    }
+  }
+};
+
+// Runs after the set handler of a command already installed (an auto range
+// switch), with the handler's own query kept.
+void Follow(Model& m, const QByteArray& pattern, const QByteArray& sample, const std::function<void()>& after) {
+  const QList<ScpiCommand> parsed = ParseMessage(sample);
+  const CommandEntry* entry = parsed.isEmpty() ? nullptr : m.instrument.modelCommands().find(parsed.first());
+  if (!entry || !entry->set) return;
+  const Handler set = entry->set;
+  const Handler query = entry->query;
+  RegisterHandlers(
+      m.instrument, pattern,
+      [set, after](CommandContext& c) {
+        set(c);
+        after();
+      },
+      query);
+}
+
+}  // namespace
+
+void InstallAutoRange(Model& model) {
+  auto choices = std::make_shared<Choices>();
+  Model* m = &model;
+  model.instrument.addResetHook([choices] { choices->clear(); });
+  const auto settle = [m, choices] { choices->settle(*m); };
+
+  Follow(model, "INP:VOLT:AUTO:ELEM#", ":INP:VOLT:AUTO:ELEM1 1", settle);
+  Follow(model, "INP:CURR:AUTO:ELEM#", ":INP:CURR:AUTO:ELEM1 1", settle);
+  Follow(model, "MOT:SPE:AUTO", ":MOT:SPE:AUTO 1", settle);
+  Follow(model, "MOT:TORQ:AUTO", ":MOT:TORQ:AUTO 1", settle);
+  Follow(model, "AUX#:AUTO", ":AUX1:AUTO 1", settle);
+
+  // The choice of one input: `slot` gives where it is kept (null: the
+  // command's index is out of range), `ranges` the ranges it can take.
+  using Slot = std::function<QByteArray*(CommandContext&)>;
+  using Ranges = std::function<QList<QByteArray>(CommandContext&)>;
+  const auto choiceCommand = [m, choices](const QByteArray& pattern, Slot slot, Ranges ranges) {
+    RegisterHandlers(
+        m->instrument, pattern,
+        [m, choices, slot, ranges](CommandContext& c) {
+          QByteArray* kept = slot(c);
+          if (!kept) return c.error(-114, "Header suffix out of range");
+          if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
+          if (c.cmd.args[0].trimmed().toUpper() == "OFF") {
+            kept->clear();
+            return;
+          }
+          const QByteArray range = Matching(ranges(c), c.cmd.args[0]);
+          if (range.isEmpty()) return c.error(-224, "Illegal parameter value");
+          *kept = range;
+          choices->settle(*m);
+        },
+        [slot](CommandContext& c) {
+          QByteArray* kept = slot(c);
+          if (!kept) return c.error(-114, "Header suffix out of range");
+          c.replyRaw(kept->isEmpty() ? QByteArray("OFF") : *kept);
+        });
+  };
+  const auto element = [m](CommandContext& c) {
+    const int e = c.cmd.suffixOr1(3);
+    return e >= 1 && e <= m->elements() ? e : 0;
+  };
+  choiceCommand(
+      "SIM:AUTO:VOLT:ELEM#",
+      [choices, element](CommandContext& c) {
+        const int e = element(c);
+        return e ? &choices->voltage[e] : nullptr;
+      },
+      [m, element](CommandContext& c) { return m->rangeGroup(RangeKind::Voltage, element(c)); });
+  choiceCommand(
+      "SIM:AUTO:CURR:ELEM#",
+      [choices, element](CommandContext& c) {
+        const int e = element(c);
+        return e ? &choices->current[e] : nullptr;
+      },
+      [m, element](CommandContext& c) {
+        const int e = element(c);
+        return m->rangeGroup(m->ranges[e].sensorTerminal ? RangeKind::Sensor : RangeKind::Direct, e);
+      });
+  for (const char* input : {"SPE", "TORQ"}) {
+    const QByteArray key = "MOT:" + QByteArray(input);
+    choiceCommand(
+        "SIM:AUTO:" + key, [choices, key](CommandContext&) { return &choices->inputs[key]; },
+        [](CommandContext&) { return kMotorRanges; });
+  }
+  choiceCommand(
+      "SIM:AUTO:AUX#",
+      [choices](CommandContext& c) {
+        const int n = c.cmd.suffixOr1(2);
+        return n == 1 || n == 2 ? &choices->inputs["AUX" + QByteArray::number(n)] : nullptr;
+      },
+      [](CommandContext&) { return kAuxRanges; });
+}
+
+}  // namespace sim::qx7300
