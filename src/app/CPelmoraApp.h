@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,9 @@
 #include "framework/WinTypes.h"
 #include "framework/ui/UiTypes.h"
 
+class CCPUCheckThread;
 class CCommandLineInfoEx;
+class CpuTickSource;
 class CMeasureDataThread;
 class ViewManagerFrame;
 struct ConnectionSetting;
@@ -167,8 +170,16 @@ class CPelmoraApp : public CAppInterface {
   void StopMeasureDataThread();
   // Starts it when it does not run (entering the measure mode).
   void StartMeasureDataThread();
-  void StartCpuCheckThread();
+  // The processor-load thread (any thread, under one lock): the start
+  // makes and runs it only while CpuCheckEnabled is set and none exists; the
+  // stop asks it to end and waits at most CpuCheckThreadStopWaitMs, and a
+  // thread still running then is logged and its object kept until it ended.
+  void StartCpuCheckThread() override;
   void StopCpuCheckThread() override;
+  // ---- Reconnect of a measurement ----
+  // StartAutoRange for user 0 with the main frame (the measurement thread,
+  // once it reconnected).
+  void StartAutoRangeForMainWindow() override;
   // QueryUpdateRate of every registered model object.
   void RefreshEquipmentUpdateRates();
   // The shared run-time parameter block: takes a new block when its sender
@@ -216,6 +227,16 @@ class CPelmoraApp : public CAppInterface {
   std::unique_ptr<CMeasureDataThread> MeasureDataThread;
   fw::DWORD MeasureDataThreadStopWaitMs = 60000;
 
+  // ---- Processor-load thread ----
+  // The thread (null when none runs; under cpuCheckMutex_), how long a stop
+  // waits for it, and where a new one reads the processor's time (unset:
+  // /proc/stat).
+  std::unique_ptr<CCPUCheckThread> CpuCheckThread;
+  fw::DWORD CpuCheckThreadStopWaitMs = 60000;
+  std::function<std::unique_ptr<CpuTickSource>()> CpuTickSourceFactory;
+  // Replaces the USB check library when set (tests).
+  std::function<bool()> UsbDeviceCheck;
+
   // One bit per running worker thread.
   std::atomic<unsigned> ThreadRunFlags{0};
   // Bit 0 while the help thread works.
@@ -262,6 +283,11 @@ class CPelmoraApp : public CAppInterface {
   std::unique_ptr<ViewManagerFrame> frameWithoutWindow_;
   std::unique_ptr<fw::DocTemplate> templates_[TemplateCount];
   std::unique_ptr<fw::WorkerThread> helpThread_;
+  // ---- Processor-load thread ----
+  // The measurement controllers' sampling switch reaches the thread here.
+  void installCpuCheckServices(bool on);
+  std::mutex cpuCheckMutex_;
+  std::vector<std::unique_ptr<CCPUCheckThread>> lingeringCpuThreads_;
   // Data threads whose stop timed out, kept until they have ended.
   std::vector<std::unique_ptr<CMeasureDataThread>> lingeringDataThreads_;
   // resourceTextMap_: application texts by id, rebuilt by ResetLanguage and
