@@ -4,35 +4,16 @@
 // stop during each of the reconnect's waits.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
 
-#include "SimHarness.h"
-#include "base/AppServices.h"
-#include "base/AppState.h"
-#include "core/CConfigData.h"
-#include "core/ConnectRegistry.h"
-#include "framework/Messages.h"
-#include "instrument/ConnectionSetting.h"
-#include "instrument/EquipmentFactory.h"
-#include "measurement/CMeasure.h"
+#include "SimRunWorld.h"
 #include "measurement/CMeasureThread.h"
-#include "measurement/MeasureFrame.h"
-#include "measurement/MeasureHooks.h"
-#include "measurement/MeasureMessageQueue.h"
-#include "measurement/MeasureViewSlots.h"
-#include "models/common/DataLayout.h"
-#include "models/qx7300/RegisterQX7300.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
-#include "support/SimProcess.h"
-#include "support/TestEnv.h"
-#include "support/TestLog.h"
-#include "support/WaitUntil.h"
 
 namespace {
 
@@ -57,34 +38,18 @@ class ReconnectApp : public FakeApp {
   std::atomic<bool> usbPresent{false};
 };
 
-class Reconnect : public ::testing::Test {
+class Reconnect : public SimRunWorld {
  public:
+  Reconnect() : SimRunWorld(LogDebug) {}
   void SetUp() override {
-    testlog::Start(LogDebug);
-    ClearModelDrivers();
-    RegisterQX7300Driver();
-    cfg.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
-    AppServices::Get().SetConfig(&cfg);
-    AppState::Get().SetSettingsFilePath(cfg.SettingsFilePath);
-    MeasureFrame::Get().Reset();
-    ClearMeasureMessages();
-    MeasureViewSlots::Get().Clear();
-    InstallMeasurementHooks(cfg);
+    SimRunWorld::SetUp();
     MeasureFrame::Services services;
     services.PauseAutoRange = [this] { ++pauses; };
     MeasureFrame::Get().SetServices(services);
   }
   void TearDown() override {
-    if (CMeasure* m = MeasureFrame::Get().Measure(0)) m->StopMeasure(2);
+    SimRunWorld::TearDown();
     CMeasureThread::SetReconnectAskWait(10000);
-    RemoveMeasurementHooks(cfg);
-    models::SetDataLayoutSource(nullptr);
-    cfg.ClearEquipments();
-    ClearMeasureMessages();
-    MeasureFrame::Get().Reset();
-    AppServices::Get().SetConfig(nullptr);
-    AppState::Get().SetSettingsFilePath(QString());
-    ClearModelDrivers();
     FinishAppLog();
   }
 
@@ -95,54 +60,20 @@ class Reconnect : public ::testing::Test {
     f.write(lines);
   }
 
-  // n QX7300 at 100 ms, connected; one control client each.
+  // n QX7300 at 100 ms on free ports, connected.
   bool StartAndConnect(int n) {
     QStringList names;
     for (int i = 0; i < n; ++i) names << QStringLiteral("QX7300");
-    if (!sim.start({QStringLiteral("/EQ:") + names.join(QLatin1Char(',')), QStringLiteral("/PORT:0")})) return false;
-    for (int i = 0; i < n; ++i) {
-      clients.emplace_back(std::make_unique<simtest::Client>());
-      if (!Control(i).connectAndLogin(quint16(sim.simPort(i)))) return false;
-      Control(i).send(":COMM:HEAD OFF");
-      Control(i).send(":RATE 100.0E-03");
-      ConnectionSetting cs;
-      cs.Enable = true;
-      cs.ModelKind = 7;
-      cs.WireKind = 1;
-      cs.IP = 0x7F000001;
-      cs.SimPort = sim.simPort(i);
-      cs.Serial = QStringLiteral("Simulator");
-      if (!cfg.CreateEquipment(i, cs, false)) return false;
-    }
-    return testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
+    return SimRunWorld::StartAndConnect({QStringLiteral("/EQ:") + names.join(QLatin1Char(',')), QStringLiteral("/PORT:0")},
+                                        n, "100.0E-03");
   }
-  simtest::Client& Control(int i) { return *clients[std::size_t(i)]; }
   // A control client of instrument i that is logged in (again).
   simtest::Client& Fresh(int i) {
     clients[std::size_t(i)] = std::make_unique<simtest::Client>();
     EXPECT_TRUE(Control(i).connectAndLogin(quint16(sim.simPort(i))));
     return Control(i);
   }
-  int Heard(int i, const char* header) {
-    return Control(i).query(QByteArray(":SIM:COUN? \"") + header + '"').toInt();
-  }
-  static CMeasure& Measure(int k) { return *MeasureFrame::Get().Measure(k); }
-  // Serves the user-interface thread and collects the queue until done()
-  // (bounded).
-  bool Serve(const std::function<bool()>& done, int boundMs = 30000) {
-    const auto end = Clock::now() + milliseconds(boundMs);
-    for (;;) {
-      for (CMeasureMessage& m : TakeMeasureMessages()) messages.push_back(m);
-      if (done()) return true;
-      if (Clock::now() >= end) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-  }
-  int Count(fw::UINT code) const {
-    int n = 0;
-    for (const CMeasureMessage& m : messages) n += m.code == static_cast<int>(code);
-    return n;
-  }
+  bool Serve(const std::function<bool()>& done, int boundMs = 30000) { return SimRunWorld::Serve(done, boundMs); }
   int Asked() {
     int n = 0;
     for (const testsupport::Message& m : mainWindow.Drain()) n += m.message == fw::WM_RECONNECT_PROGRESS_B;
@@ -160,10 +91,6 @@ class Reconnect : public ::testing::Test {
   ReconnectApp app;
   testsupport::MainWindowRecorder mainWindow;
   std::atomic<int> pauses{0};
-  CConfigData cfg;
-  testsim::SimProcess sim;
-  std::vector<std::unique_ptr<simtest::Client>> clients;
-  std::vector<CMeasureMessage> messages;
 };
 
 constexpr const char* kReconnectNG = "[CMeasureThread::ReconnectMeasure]\t(Information)\tReconnect NG";
