@@ -16,6 +16,7 @@
 #include "app/CPelmoraApp.h"
 #include "base/LangText.h"
 #include "shell/ViewManagerClasses.h"
+#include "shell/ViewManagerFrame.h"
 #include "framework/Folders.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
@@ -25,6 +26,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"
 #include "measurement/CAutoRangeThread.h"
+#include "measurement/CCPUCheckThread.h"
 #include "measurement/CMeasureDataThread.h"
 #include "measurement/MeasureFrame.h"
 
@@ -122,6 +124,7 @@ bool CPelmoraApp::GetHostIpInfo(HostIpInfo& record) {
 }
 
 bool CPelmoraApp::CheckUsbDevice() {
+  if (UsbDeviceCheck) return UsbDeviceCheck();
   // Only the program's own library, from the program folder, is loaded.
   const QString library = ConfigData.ProgramFolder + QStringLiteral("libCheckQDVUSB.so");
   if (ConfigData.ProgramFolder.isEmpty() || !QFileInfo(library).isFile()) return false;
@@ -253,8 +256,52 @@ void CPelmoraApp::StopMeasureDataThread() {
               QStringLiteral("CMeasureDataThread"), LogError);
   lingeringDataThreads_.push_back(std::move(MeasureDataThread));
 }
-void CPelmoraApp::StartCpuCheckThread() {}
-void CPelmoraApp::StopCpuCheckThread() {}
+// ---- Processor-load thread ----
+
+void CPelmoraApp::StartCpuCheckThread() {
+  std::lock_guard lock(cpuCheckMutex_);
+  std::erase_if(lingeringCpuThreads_, [](const std::unique_ptr<CCPUCheckThread>& t) { return t->WaitForEnd(0); });
+  if (!CpuCheckEnabled.load() || CpuCheckThread) return;
+  CpuCheckThread = std::make_unique<CCPUCheckThread>(CpuTickSourceFactory ? CpuTickSourceFactory() : nullptr);
+  CpuCheckThread->Start();
+}
+
+void CPelmoraApp::StopCpuCheckThread() {
+  std::lock_guard lock(cpuCheckMutex_);
+  std::erase_if(lingeringCpuThreads_, [](const std::unique_ptr<CCPUCheckThread>& t) { return t->WaitForEnd(0); });
+  if (!CpuCheckThread) return;
+  CpuCheckThread->RequestStop();
+  if (CpuCheckThread->WaitForEnd(CpuCheckThreadStopWaitMs)) {
+    CpuCheckThread.reset();
+    return;
+  }
+  // Never deleted under the running thread: kept until it has ended.
+  WriteAppLog(QString(), kClass, QStringLiteral("StopCpuCheckThread"), QStringLiteral("Time Out"),
+              QStringLiteral("CCPUCheckThread"), LogError);
+  lingeringCpuThreads_.push_back(std::move(CpuCheckThread));
+}
+
+// ---- Reconnect of a measurement ----
+
+void CPelmoraApp::StartAutoRangeForMainWindow() { StartAutoRange(0, GetMainFrame()); }
+
+void CPelmoraApp::installCpuCheckServices(bool on) {
+  MeasureFrame::Services services = MeasureFrame::Get().GetServices();
+  if (on) {
+    services.StartCpuCheck = [this] {
+      std::lock_guard lock(cpuCheckMutex_);
+      if (CpuCheckThread) CpuCheckThread->StartSampling();
+    };
+    services.StopCpuCheck = [this] {
+      std::lock_guard lock(cpuCheckMutex_);
+      if (CpuCheckThread) CpuCheckThread->StopSampling();
+    };
+  } else {
+    services.StartCpuCheck = nullptr;
+    services.StopCpuCheck = nullptr;
+  }
+  MeasureFrame::Get().SetServices(std::move(services));
+}
 
 void CPelmoraApp::RefreshEquipmentUpdateRates() {
   const int count = ConfigData.GetEquipmentCount();

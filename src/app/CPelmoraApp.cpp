@@ -115,6 +115,8 @@ CPelmoraApp::CPelmoraApp() {
   // The instruments' base value text is the views' width-5 text.
   InstallValueTextFormatter();
   MeasureFrame::Get().SetThreadRunFlags(&ThreadRunFlags);
+  // A measurement's start and stop switch the processor-load sampling.
+  installCpuCheckServices(true);
   // The instrument side reads the connection records through the registry.
   SetCommSettingReader([](CEquipment&, ConnectionSetting* record, bool read) {
     return ConnectRegistry::AccessCommSetting(record, read);
@@ -128,6 +130,11 @@ CPelmoraApp::~CPelmoraApp() {
   // A data thread that never ended is let go rather than deleted under it.
   if (MeasureDataThread) (void)MeasureDataThread.release();
   for (auto& t : lingeringDataThreads_)
+    if (!t->WaitForEnd(0)) (void)t.release();
+  // The processor-load thread likewise.
+  StopCpuCheckThread();
+  if (CpuCheckThread) (void)CpuCheckThread.release();
+  for (auto& t : lingeringCpuThreads_)
     if (!t->WaitForEnd(0)) (void)t.release();
   endSimulator();
   // The documents go before the frames they live in.
@@ -146,6 +153,7 @@ CPelmoraApp::~CPelmoraApp() {
     RemoveMeasurementHooks(ConfigData);
     InstallValueTextFormatter(false);
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
+    installCpuCheckServices(false);
     AppServices::Get().SetConfig(nullptr);
   }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,9 @@
 #include "framework/ui/UiTypes.h"
 
 class CAutoRangeThread;
+class CCPUCheckThread;
 class CCommandLineInfoEx;
+class CpuTickSource;
 class CMeasureDataThread;
 class ViewManagerFrame;
 struct ConnectionSetting;
@@ -179,8 +182,16 @@ class CPelmoraApp : public CAppInterface {
   void StopMeasureDataThread();
   // Starts it when it does not run (entering the measure mode).
   void StartMeasureDataThread();
-  void StartCpuCheckThread();
+  // The processor-load thread (any thread, under one lock): the start
+  // makes and runs it only while CpuCheckEnabled is set and none exists; the
+  // stop asks it to end and waits at most CpuCheckThreadStopWaitMs, and a
+  // thread still running then is logged and its object kept until it ended.
+  void StartCpuCheckThread() override;
   void StopCpuCheckThread() override;
+  // ---- Reconnect of a measurement ----
+  // StartAutoRange for user 0 with the main frame (the measurement thread,
+  // once it reconnected).
+  void StartAutoRangeForMainWindow() override;
   // QueryUpdateRate of every registered model object.
   void RefreshEquipmentUpdateRates();
   // The shared run-time parameter block: takes a new block when its sender
@@ -236,6 +247,15 @@ class CPelmoraApp : public CAppInterface {
   fw::DWORD AutoRangePauseWaitMs = 5000;
   fw::DWORD AutoRangeExitWaitMs = 5000;
   fw::DWORD AutoRangePassMs = 1000;
+  // ---- Processor-load thread ----
+  // The thread (null when none runs; under cpuCheckMutex_), how long a stop
+  // waits for it, and where a new one reads the processor's time (unset:
+  // /proc/stat).
+  std::unique_ptr<CCPUCheckThread> CpuCheckThread;
+  fw::DWORD CpuCheckThreadStopWaitMs = 60000;
+  std::function<std::unique_ptr<CpuTickSource>()> CpuTickSourceFactory;
+  // Replaces the USB check library when set (tests).
+  std::function<bool()> UsbDeviceCheck;
 
   // One bit per running worker thread.
   std::atomic<unsigned> ThreadRunFlags{0};
@@ -291,6 +311,11 @@ class CPelmoraApp : public CAppInterface {
   void reapAutoRange();
   void endAutoRangeWhenUnused();
   void installAutoRangeServices(bool on);
+  // ---- Processor-load thread ----
+  // The measurement controllers' sampling switch reaches the thread here.
+  void installCpuCheckServices(bool on);
+  std::mutex cpuCheckMutex_;
+  std::vector<std::unique_ptr<CCPUCheckThread>> lingeringCpuThreads_;
   // Data threads whose stop timed out, kept until they have ended.
   std::vector<std::unique_ptr<CMeasureDataThread>> lingeringDataThreads_;
   // resourceTextMap_: application texts by id, rebuilt by ResetLanguage and

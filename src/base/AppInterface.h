@@ -40,6 +40,14 @@ class CAppInterface {
   virtual void CloseOtherGraphView(int mode) = 0;
   virtual void StopAutoRange(int user) = 0;
   virtual void StopCpuCheckThread() = 0;
+  // ---- Processor-load thread ----
+  // Starts it when the processor check passed and none runs (the measure
+  // mode, a measurement thread back from a reconnect).
+  virtual void StartCpuCheckThread() {}
+  // ---- Reconnect of a measurement ----
+  // The auto-range thread back for the main window (user 0), as the measure
+  // mode starts it; the measurement thread calls this once it reconnected.
+  virtual void StartAutoRangeForMainWindow() {}
   // Disconnects and saves; does its work once.
   virtual void FinishApplication() = 0;
   // A command the main frame does not handle; true when handled.

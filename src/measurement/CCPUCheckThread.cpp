@@ -1,33 +1,203 @@
 #include "measurement/CCPUCheckThread.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <thread>
 
+#include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppState.h"
-#include "base/AppInterface.h"
+#include "base/CQxException.h"
 #include "framework/Profile.h"
+#include "framework/WorkerThread.h"
 
 namespace {
 
-void Log(const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QStringLiteral("CCPUCheckThread"), QStringLiteral("CheckCPUSpec"), description, details,
+// While sampling is off the thread looks again after this long.
+constexpr fw::DWORD kIdleMs = 1000;
+
+void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QStringLiteral("CCPUCheckThread"), QString::fromLatin1(method), description, details,
               level);
 }
 
+int SettingInt(const char* key, int def) {
+  return fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QString::fromLatin1(key), def,
+                                  AppState::Get().SettingsFilePath());
+}
+
 }  // namespace
+
+// ---- The processor's time ----------------------------------------------------------
+
+ProcStatTickSource::ProcStatTickSource(QString path) : path_(std::move(path)) {}
+
+bool ProcStatTickSource::Parse(const QByteArray& text, CpuTicks& out) {
+  for (const QByteArray& line : text.split('\n')) {
+    // The aggregate line is "cpu" followed by blanks; "cpu0" and the like
+    // are single processors.
+    if (!line.startsWith("cpu ") && !line.startsWith("cpu\t")) continue;
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    // user nice system idle [iowait irq softirq steal [guest [guest_nice]]]
+    constexpr int kCounted = 8;
+    std::uint64_t value[kCounted] = {};
+    const int present = static_cast<int>(fields.size()) - 1;
+    if (present < 4) return false;
+    for (int i = 0; i < kCounted && i < present; ++i) {
+      bool ok = false;
+      value[i] = fields[i + 1].toULongLong(&ok);
+      if (!ok) return false;
+    }
+    out.idle = value[3] + value[4];
+    out.total = 0;
+    for (std::uint64_t v : value) out.total += v;
+    return true;
+  }
+  return false;
+}
+
+CpuTicks ProcStatTickSource::Read() {
+  QFile file(path_);
+  if (!file.open(QIODevice::ReadOnly)) throw CQxException(QStringLiteral("Processor Statistics Open Error"));
+  const QByteArray text = file.readAll();
+  CpuTicks ticks;
+  if (!Parse(text, ticks)) throw CQxException(QStringLiteral("Processor Statistics Read Error"));
+  return ticks;
+}
+
+bool CpuLoadBetween(const CpuTicks& previous, const CpuTicks& now, double& load) {
+  // A total that did not move on (or went back) tells nothing about the load.
+  if (now.total <= previous.total) return false;
+  const double total = static_cast<double>(now.total - previous.total);
+  const double idle =
+      now.idle >= previous.idle ? std::min(total, static_cast<double>(now.idle - previous.idle)) : 0.0;
+  load = 100.0 * (1.0 - idle / total);
+  return true;
+}
+
+CpuCheckSettings CpuCheckSettings::Read() {
+  CpuCheckSettings s;
+  s.Top = SettingInt("CpuPerformanceTop", 50);
+  s.Bottom = SettingInt("CpuPerformanceBottom", 15);
+  s.SamplingCount = std::max(1, SettingInt("CpuSamplingCount", 5));
+  s.SamplingInterval = std::max(1, SettingInt("CpuSamplingInterval", 600));
+  s.DecisionMethod = SettingInt("CpuDecisionMethod", 0);
+  return s;
+}
+
+// ---- The start-up check -----------------------------------------------------------
 
 bool CCPUCheckThread::CheckCPUSpec() {
   return CheckCPUSpec(static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 bool CCPUCheckThread::CheckCPUSpec(int processors) {
-  Log(QStringLiteral("Start"), QString(), LogDebug);
-  const int minCore = fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("CpuMinCore"), 1,
-                                               AppState::Get().SettingsFilePath());
+  Log("CheckCPUSpec", QStringLiteral("Start"), QString(), LogDebug);
+  const int minCore = SettingInt("CpuMinCore", 1);
   const bool enabled = processors > minCore;
   if (CAppInterface* app = CAppInterface::Get()) app->CpuCheckEnabled = enabled;
-  Log(QStringLiteral("Check"),
+  Log("CheckCPUSpec", QStringLiteral("Check"),
       QString::asprintf("%s(Core = %d)", enabled ? "true" : "false", processors), LogInformation);
-  Log(QStringLiteral("End"), QString(), LogDebug);
+  Log("CheckCPUSpec", QStringLiteral("End"), QString(), LogDebug);
   return true;
+}
+
+// ---- The thread ----------------------------------------------------------------------
+
+CCPUCheckThread::CCPUCheckThread(std::unique_ptr<CpuTickSource> source)
+    : source_(source ? std::move(source) : std::make_unique<ProcStatTickSource>()) {}
+
+CCPUCheckThread::~CCPUCheckThread() { worker_.reset(); }
+
+bool CCPUCheckThread::Start() {
+  if (worker_) return false;
+  sampling_ = false;
+  {
+    std::lock_guard lock(settingsMutex_);
+    settings_ = CpuCheckSettings::Read();
+  }
+  if (CAppInterface* app = CAppInterface::Get()) app->CpuLoadAccepted = true;
+  worker_ = std::make_unique<fw::WorkerThread>(QStringLiteral("CCPUCheckThread"));
+  return worker_->Start([this](fw::WorkerControl& control) { Run(control); });
+}
+
+void CCPUCheckThread::RequestStop() {
+  if (worker_) worker_->RequestStop();
+}
+
+bool CCPUCheckThread::WaitForEnd(fw::DWORD ms) { return !worker_ || worker_->Join(ms); }
+
+void CCPUCheckThread::StartSampling() {
+  {
+    std::lock_guard lock(settingsMutex_);
+    settings_ = CpuCheckSettings::Read();
+  }
+  if (CAppInterface* app = CAppInterface::Get()) app->CpuLoadAccepted = true;
+  sampling_ = true;
+}
+
+void CCPUCheckThread::StopSampling() { sampling_ = false; }
+
+CpuCheckSettings CCPUCheckThread::Settings() const {
+  std::lock_guard lock(settingsMutex_);
+  return settings_;
+}
+
+void CCPUCheckThread::Run(fw::WorkerControl& control) {
+  Log("Run", QStringLiteral("Thread Start"), QString(), LogDebug);
+  CheckCPUPerformance(control);
+  Log("Run", QStringLiteral("Thread End"), QString(), LogDebug);
+}
+
+void CCPUCheckThread::SetLoadAccepted(bool accepted, double load) {
+  CAppInterface* app = CAppInterface::Get();
+  if (!app || app->CpuLoadAccepted.load() == accepted) return;
+  app->CpuLoadAccepted = accepted;
+  Log("CheckCPUPerformance", QStringLiteral("Check"),
+      QString::asprintf("%s(%.15f)", accepted ? "true" : "false", load), LogDebug);
+}
+
+void CCPUCheckThread::CheckCPUPerformance(fw::WorkerControl& control) {
+  try {
+    CpuTicks previous = source_->Read();
+    while (!control.StopRequested()) {
+      const CpuCheckSettings s = Settings();
+      double sum = 0;
+      int count = 0;
+      int decision = -1;  // 0 high, 1 low
+      double decided = 0;
+      while (decision < 0 && !control.StopRequested() && sampling_.load()) {
+        if (control.SleepOrStop(static_cast<fw::DWORD>(s.SamplingInterval))) break;
+        const CpuTicks now = source_->Read();
+        double load = 0;
+        const bool valid = CpuLoadBetween(previous, now, load);
+        previous = now;
+        if (!valid) continue;
+        if (s.DecisionMethod == 0) {
+          sum += load;
+          if (++count < s.SamplingCount) continue;
+          load = sum / count;
+          sum = 0;
+          count = 0;
+        }
+        if (load > s.Top) {
+          decision = 0;
+        } else if (load < s.Bottom) {
+          decision = 1;
+        }
+        decided = load;
+      }
+      if (decision < 0) {
+        // Sampling is off (or the thread stops): no decision this pass.
+        if (!control.StopRequested() && !sampling_.load()) control.SleepOrStop(kIdleMs);
+        continue;
+      }
+      SetLoadAccepted(decision == 1, decided);
+    }
+  } catch (const CQxException& e) {
+    Log("CheckCPUPerformance", QStringLiteral("Exception"), e.message, LogError);
+    while (!control.SleepOrStop(kIdleMs)) {
+    }
+  }
 }

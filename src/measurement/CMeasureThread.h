@@ -49,9 +49,19 @@ class CMeasureThread : public MeasureThreadControl {
   bool IsStopRequested() const { return stop_.load(); }
   void SetReconnectPending(bool on) { reconnectPending_ = on; }
   bool IsReconnectPending() const { return reconnectPending_.load(); }
-  // Re-establishes the connections after a failure during a run; true
-  // starts a new run. Not available yet: false.
+  // Re-establishes the connections after a failure during a run: every
+  // instrument is disconnected and reconnected in index order once a second
+  // (a pass stops at the first that fails) until all are back; then the
+  // auto-range and processor-load threads are back, the auto-range thread
+  // paused, and the measurement initialised again: true starts a new run.
+  // A serious failure (or, with [DEBUG] ReconnectError, one that lasts the
+  // ask wait) asks the main window (ReconnectState 2 and
+  // WM_RECONNECT_PROGRESS_B); its answer 3 gives up: false. The stop
+  // request ends every wait within a second: false, the request left set.
   virtual bool ReconnectMeasure();
+  // How long a failing reconnect lasts before the operator is asked under
+  // [DEBUG] ReconnectError (10000 ms; tests shorten it).
+  static void SetReconnectAskWait(fw::DWORD ms);
 
   // The body of the thread (public for tests that drive it on their own
   // thread): runs until the measurement ends; 0.
@@ -87,6 +97,8 @@ class CMeasureThread : public MeasureThreadControl {
   bool traceReadable(CEquipment& eq, int trace) const;
   void pickWaveReadTime();
   void log(const QString& method, const QString& description, const QString& details, int level) const;
+  // Sleeps ms or until a stop is requested; true when stopping.
+  bool pauseOrStop(fw::DWORD ms);
 
   CMeasure& owner_;
   Callback callback_;

@@ -125,6 +125,12 @@ void CMainFrame::ClickedAssist(int mode) {
     for (int user = 0; user < 3; ++user) app->StopAutoRange(user);
     app->StopCpuCheckThread();
   }
+  // ---- Processor-load thread ----
+  // The measure mode has its own, fresh one (when the processor check passed).
+  if (mode == AppModeMeasure) {
+    app->StopCpuCheckThread();
+    app->StartCpuCheckThread();
+  }
   log(QStringLiteral("End"), QString(), LogDebug);
 }
 
@@ -147,6 +153,15 @@ fw::LRESULT CMainFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPAR
     case fw::WM_COMM_RETRY:
       Log("WindowProc", QString::asprintf("Retry Count=%d", static_cast<int>(lParam)), QString(), LogError);
       EquipmentException(static_cast<int>(wParam), 0);
+      return 1;
+    // ---- Reconnect of a measurement ----
+    // The measurement thread's reconnect reports its progress (B: it failed
+    // seriously and waits for ReconnectState's answer); the reconnect dialog
+    // that shows them and asks the operator takes them here.
+    case fw::WM_RECONNECT_PROGRESS_A:
+    case fw::WM_RECONNECT_PROGRESS_B:
+      Log("WindowProc", QString::asprintf("Reconnect Progress %s", message == fw::WM_RECONNECT_PROGRESS_A ? "A" : "B"),
+          QString(), LogDebug);
       return 1;
     case fw::WM_MODE_SWITCHED: showModeStep(static_cast<int>(lParam)); return 1;
     case fw::WM_UPDATE_ASSISTANT: UpdateStepButtons(); return 1;

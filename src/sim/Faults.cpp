@@ -45,9 +45,24 @@ bool Faults::arm(const QByteArray& spec, qint64 counter) {
   } else if (kind == "OVERSIZE") {
     oversize_ = a < 0 ? 999999999 : qMin<qint64>(a, 999999999);
     oversizeCount_ = b < 0 ? 1 : int(qMin<qint64>(b, 1 << 30));
+  } else if (kind == "AWAY") {
+    // ---- Away and drop after login ----
+    if (a <= 0 || a > 600000 || b >= 0) return false;
+    awayArmed_ = true;
+    awayUntil_.setRemainingTime(a);
+  } else if (kind == "LOGINDROP") {
+    if (b >= 0) return false;
+    loginDrop_ = true;
+    loginDropCount_ = a < 0 ? 0 : int(qMin<qint64>(a, 1 << 30));
   } else {
     return false;
   }
+  return true;
+}
+
+bool Faults::takeLoginDrop() {
+  if (!loginDrop_) return false;
+  if (loginDropCount_ > 0 && --loginDropCount_ == 0) loginDrop_ = false;
   return true;
 }
 
@@ -109,6 +124,8 @@ QByteArray Faults::describe(qint64 counter) const {
   if (oversizeCount_)
     parts.append("OVERSIZE," + QByteArray::number(oversize_) + ',' +
                  QByteArray::number(oversizeCount_));
+  if (away()) parts.append("AWAY," + QByteArray::number(qMax<qint64>(1, awayUntil_.remainingTime())));
+  if (loginDrop_) parts.append("LOGINDROP," + QByteArray::number(loginDropCount_));
   return parts.isEmpty() ? QByteArray("NONE") : parts.join(';');
 }
 

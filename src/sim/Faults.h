@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 // Injected faults of one simulated instrument. Counting is by the
 // instrument's command counter (simulator commands excluded), so a fault armed
@@ -26,6 +27,15 @@ class Faults {
   // "FAIL,3;DELAY,200,0" or "NONE".
   QByteArray describe(qint64 counter) const;
 
+  // ---- Away and drop after login ----
+  // AWAY,<ms>: for ms from the arming the instrument is away: it refuses
+  // new connections and its open ones are dropped.
+  bool away() const { return awayArmed_ && !awayUntil_.hasExpired(); }
+  // LOGINDROP[,<count>]: a new connection is closed at its first command
+  // (simulator commands aside). Asked once per new connection; true uses up
+  // one count.
+  bool takeLoginDrop();
+
  private:
   qint64 failAt_ = 0;
   qint64 dropAt_ = 0;
@@ -37,6 +47,11 @@ class Faults {
   int truncCount_ = 0;
   qint64 oversize_ = 0;
   int oversizeCount_ = 0;
+  // ---- Away and drop after login ----
+  bool awayArmed_ = false;
+  QDeadlineTimer awayUntil_;
+  bool loginDrop_ = false;
+  int loginDropCount_ = 0;  // 0 with loginDrop_: until cleared
 };
 
 }  // namespace sim

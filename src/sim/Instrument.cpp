@@ -431,7 +431,9 @@ void Instrument::installCommonCommands() {
   t.add("SIM:FAUL",
         [=](CommandContext& c) {
           if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
-          if (!c.instrument.faults_.arm(c.cmd.argText(), c.instrument.commandCount_)) bad(c);
+          if (!c.instrument.faults_.arm(c.cmd.argText(), c.instrument.commandCount_)) return bad(c);
+          // ---- Away ----
+          if (c.instrument.faults_.away()) emit c.instrument.awayStarted();
         },
         [](CommandContext& c) { c.replyRaw(c.instrument.faults_.describe(c.instrument.commandCount_)); });
   t.add("SIM:STR",

@@ -106,6 +106,9 @@ class Instrument : public QObject {
   // The extended event register gained bits (sessions waiting on
   // ":COMM:WAIT" look again).
   void eventRaised();
+  // ---- Away ----
+  // An AWAY fault was armed: every open session closes.
+  void awayStarted();
 
  private:
   void syncUpdate();

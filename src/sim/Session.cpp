@@ -72,6 +72,14 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
     loginTimer_.start(kLoginTimeoutMs);
   }
   log_->write(instrument_->index(), info_.peer, '-', "connected");
+  // ---- Away and drop after login ----
+  // An instrument that is away takes no connection: it is closed at once.
+  connect(instrument, &Instrument::awayStarted, this, [this] { close("dropped: instrument away"); });
+  if (instrument->faults().away()) {
+    close("refused: instrument away");
+    return;
+  }
+  dropAtFirstCommand_ = instrument->faults().takeLoginDrop();
 }
 
 Session::~Session() {
@@ -214,6 +222,11 @@ void Session::pump() {
 }
 
 void Session::executeOne(const ScpiCommand& cmd) {
+  // ---- Drop after login ----
+  if (dropAtFirstCommand_ && (cmd.common || cmd.nodes.isEmpty() || cmd.nodes[0].shortForm != "SIM")) {
+    log_->write(instrument_->index(), info_.peer, '-', "fault: new connection dropped at " + cmd.text.left(80));
+    return close("dropped");
+  }
   CommandContext ctx(*instrument_, cmd, info_, out_, replyParts_);
   const Instrument::Outcome outcome = instrument_->execute(ctx);
   if (outcome == Instrument::Outcome::Drop) {

@@ -93,6 +93,9 @@ class Session : public QObject {
   quint32 waitMask_ = 0;
   bool pumping_ = false;
   QTimer loginTimer_;
+  // ---- Drop after login ----
+  // Closed at its first command (a LOGINDROP fault when it was made).
+  bool dropAtFirstCommand_ = false;
 };
 
 }  // namespace sim

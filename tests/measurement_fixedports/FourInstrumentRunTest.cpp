@@ -2,57 +2,31 @@
 // the engine's thread, controllers and queue as the program runs them.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QRegularExpression>
 
 #include <chrono>
 #include <map>
 #include <set>
 
-#include "SimHarness.h"
-#include "measurement/ViewStubs.h"
+#include "SimRunWorld.h"
 #include "base/AppInterface.h"
-#include "base/AppServices.h"
-#include "base/AppState.h"
-#include "core/CConfigData.h"
-#include "core/ConnectRegistry.h"
-#include "framework/Messages.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/CEquipment.h"
-#include "instrument/ConnectionSetting.h"
-#include "instrument/EquipmentFactory.h"
-#include "measurement/CMeasure.h"
 #include "measurement/CMeasureThread.h"
-#include "measurement/MeasureFrame.h"
-#include "measurement/MeasureHooks.h"
-#include "measurement/MeasureMessageQueue.h"
-#include "measurement/MeasureViewSlots.h"
-#include "models/common/DataLayout.h"
+#include "measurement/ViewStubs.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/RegisterQX7300.h"
-#include "support/SimProcess.h"
-#include "support/TestEnv.h"
-#include "support/TestLog.h"
-#include "support/WaitUntil.h"
 
 namespace {
 
 constexpr int kInstruments = 4;
 
-class FourInstrumentRun : public ::testing::Test {
+class FourInstrumentRun : public SimRunWorld {
  protected:
+  // Error lines are what these runs look for ("QueryNumPrime Error").
+  FourInstrumentRun() : SimRunWorld(LogError) {}
+
   void SetUp() override {
-    testlog::Start(LogError);
-    ClearModelDrivers();
-    RegisterQX7300Driver();
-    cfg.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
-    AppServices::Get().SetConfig(&cfg);
-    AppState::Get().SetSettingsFilePath(cfg.SettingsFilePath);
-    MeasureFrame::Get().Reset();
-    ClearMeasureMessages();
-    MeasureViewSlots::Get().Clear();
-    InstallMeasurementHooks(cfg);
+    SimRunWorld::SetUp();
     fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
       boxes.push_back(r.text);
       return fw::IDOK;
@@ -63,58 +37,17 @@ class FourInstrumentRun : public ::testing::Test {
     fw::SetMessageBoxHook(nullptr);
     for (auto& [slot, stub] : views) *stub.run = false, stub.event->Set();
     MeasureViewSlots::Get().Clear();
-    RemoveMeasurementHooks(cfg);
-    models::SetDataLayoutSource(nullptr);
-    cfg.ClearEquipments();
-    ClearMeasureMessages();
-    MeasureFrame::Get().Reset();
-    AppServices::Get().SetConfig(nullptr);
-    AppState::Get().SetSettingsFilePath(QString());
-    ClearModelDrivers();
+    SimRunWorld::TearDown();
   }
 
   // Starts four QX7300 on the fixed ports at one rate and connects them;
   // `first` goes to the first instrument before the connection loads it.
   // `simArgs` are further simulator switches.
   bool StartAndConnect(const QByteArray& rate, const QList<QByteArray>& first = {}, const QStringList& simArgs = {}) {
-    if (!sim.start(QStringList{QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300")} + simArgs)) return false;
-    for (int i = 0; i < kInstruments; ++i) {
-      clients.emplace_back(std::make_unique<simtest::Client>());
-      if (!clients.back()->connectAndLogin(quint16(50001 + i))) return false;
-      clients.back()->send(":COMM:HEAD OFF");
-      clients.back()->send(":RATE " + rate);
-      if (i == 0)
-        for (const QByteArray& command : first) clients.back()->send(command);
-      ConnectionSetting cs;
-      cs.Enable = true;
-      cs.ModelKind = 7;
-      cs.WireKind = 1;
-      cs.IP = 0x7F000001;
-      cs.SimPort = 50001 + i;
-      cs.Serial = QStringLiteral("Simulator");
-      if (!cfg.CreateEquipment(i, cs, false)) return false;
-    }
-    return testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
+    return SimRunWorld::StartAndConnect(QStringList{QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300")} + simArgs,
+                                        kInstruments, rate, first);
   }
-  static CMeasure& Measure(int k) { return *MeasureFrame::Get().Measure(k); }
-  // Serves the UI thread and collects the queue until done() (bounded).
-  bool Serve(const std::function<bool()>& done, int boundMs = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    for (;;) {
-      for (CMeasureMessage& m : TakeMeasureMessages()) messages.push_back(m);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() >= end) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-  }
-  int Count(fw::UINT code) const {
-    int n = 0;
-    for (const CMeasureMessage& m : messages) n += m.code == static_cast<int>(code);
-    return n;
-  }
-  int Heard(int i, const char* header) {
-    return clients[std::size_t(i)]->query(QByteArray(":SIM:COUN? \"") + header + '"').toInt();
-  }
+  using SimRunWorld::Count;
   int Count(fw::UINT code, fw::WPARAM wParam, fw::LPARAM lParam) const {
     int n = 0;
     for (const CMeasureMessage& m : messages)
@@ -140,10 +73,6 @@ class FourInstrumentRun : public ::testing::Test {
     return (MeasureFrame::Get().ThreadRunFlags().load() & CMeasureThread::kThreadBit) != 0;
   }
 
-  CConfigData cfg;
-  testsim::SimProcess sim;
-  std::vector<std::unique_ptr<simtest::Client>> clients;
-  std::vector<CMeasureMessage> messages;
   std::map<int, StubUpdateThread> views;
   std::vector<QString> boxes;
 };

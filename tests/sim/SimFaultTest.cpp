@@ -132,3 +132,71 @@ TEST(SimFaults, TheCommandCountNamesTheHeadersHeard) {
   EXPECT_EQ(c.query(":SIM:COUN? \"SYST:SET?\""), "0");
   EXPECT_EQ(c.query(":SIM:COUN?").toInt(), before + 3);  // the simulator's own commands do not count
 }
+
+// ---- Away and drop after login ----
+
+TEST(SimFaults, AnInstrumentAwayDropsItsConnectionsAndRefusesNewOnesForItsTime) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client other;
+  ASSERT_TRUE(other.connectAndLogin(f.sim.simPort()));
+  QElapsedTimer t;
+  t.start();
+  f.client.send(":SIM:FAUL AWAY,1500");
+  EXPECT_TRUE(f.client.closedWithin(3000));
+  EXPECT_TRUE(other.closedWithin(3000));
+  bool refused = false;
+  for (;;) {
+    Client c;
+    const bool in = c.connectAndLogin(f.sim.simPort());
+    if (!in) {
+      refused = true;
+      ASSERT_LT(t.elapsed(), 10000) << "still away";
+      continue;
+    }
+    EXPECT_GE(t.elapsed(), 1500);
+    EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
+    EXPECT_TRUE(c.query("*IDN?").startsWith("PELMORA,QX9600,"));
+    break;
+  }
+  EXPECT_TRUE(refused);
+}
+
+TEST(SimFaults, AfterLoginDropsEveryNewConnectionAtItsFirstCommand) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":SIM:FAUL LOGINDROP,2");
+  EXPECT_EQ(c.query(":SIM:FAUL?"), "LOGINDROP,2");
+  EXPECT_EQ(c.query("*OPC?"), "1") << "a connection made before stays";
+  for (int i = 0; i < 2; ++i) {
+    Client fresh;
+    ASSERT_TRUE(fresh.connectAndLogin(f.sim.simPort())) << "the login itself succeeds";
+    EXPECT_EQ(fresh.query(":SIM:COUN?").isEmpty(), false) << "simulator commands aside";
+    fresh.send("*IDN?");
+    EXPECT_TRUE(fresh.closedWithin(3000)) << i;
+    EXPECT_TRUE(fresh.socket.readAll().isEmpty());
+  }
+  EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
+  Client last;
+  ASSERT_TRUE(last.connectAndLogin(f.sim.simPort()));
+  EXPECT_TRUE(last.query("*IDN?").startsWith("PELMORA,QX9600,"));
+  // Without a count until cleared.
+  c.send(":SIM:FAUL LOGINDROP");
+  EXPECT_EQ(c.query(":SIM:FAUL?"), "LOGINDROP,0");
+  c.send(":SIM:FAUL NONE");
+  Client cleared;
+  ASSERT_TRUE(cleared.connectAndLogin(f.sim.simPort()));
+  EXPECT_EQ(cleared.query("*OPC?"), "1");
+}
+
+TEST(SimFaults, MalformedAwayAndLoginDropSpecsAreRefused) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  for (const char* spec : {"AWAY", "AWAY,0", "AWAY,600001", "AWAY,100,1", "LOGINDROP,1,2", "LOGINDROP,x"}) {
+    c.send(QByteArray(":SIM:FAUL ") + spec);
+    EXPECT_EQ(c.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"") << spec;
+  }
+  EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
+}
