@@ -194,9 +194,9 @@ TEST(SimFaults, MalformedAwayAndLoginDropSpecsAreRefused) {
   Fixture f;
   ASSERT_TRUE(f.started);
   Client& c = f.client;
-  for (const char* spec : {"AWAY", "AWAY,0", "AWAY,600001", "AWAY,100,1", "LOGINDROP,1,2", "LOGINDROP,x"}) {
-    c.send(QByteArray(":SIM:FAUL ") + spec);
-    EXPECT_EQ(c.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"") << spec;
+  for (const char* fault : {"AWAY", "AWAY,0", "AWAY,600001", "AWAY,100,1", "LOGINDROP,1,2", "LOGINDROP,x"}) {
+    c.send(QByteArray(":SIM:FAUL ") + fault);
+    EXPECT_EQ(c.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"") << fault;
   }
   EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
 }
