@@ -1,5 +1,8 @@
 #include "sim/SimServer.h"
 
+#include <memory>
+#include <vector>
+
 namespace sim {
 namespace {
 
@@ -24,6 +27,17 @@ int SimServer::unknownCommands() const {
   return n;
 }
 
+namespace {
+
+// The default ports of the simulated instruments (firstPort's default and the
+// ports after it, one per instrument a simulator can hold).
+bool IsDefaultSimulatorPort(quint16 port) {
+  const int first = ServerOptions().firstPort;
+  return port >= first && port < first + 64;
+}
+
+}  // namespace
+
 bool SimServer::listen(const QHostAddress& address, quint16 port, int instrument,
                        const SessionSetup& setup, QString* error) {
   auto* server = new DescriptorServer(this);
@@ -34,6 +48,20 @@ bool SimServer::listen(const QHostAddress& address, quint16 port, int instrument
                  .arg(server->errorString());
     delete server;
     return false;
+  }
+  // A free port is never one of the default simulator ports: a simulator on
+  // free ports must not take the ports a default one (the demo mode's) needs.
+  // The ports passed over stay open until a good one is found, so the system
+  // does not offer them again.
+  std::vector<std::unique_ptr<DescriptorServer>> passedOver;
+  while (port == 0 && IsDefaultSimulatorPort(server->serverPort()) && passedOver.size() < 64) {
+    passedOver.emplace_back(server);
+    server = new DescriptorServer(this);
+    if (!server->listen(address, 0)) {
+      *error = QStringLiteral("cannot listen on %1:0: %2").arg(address.toString(), server->errorString());
+      delete server;
+      return false;
+    }
   }
   Instrument* inst = instruments_[instrument];
   server->accepted = [this, inst, setup](int fd) { new Session(fd, inst, setup, &log_, this); };
