@@ -2,40 +2,64 @@
 
 #include <cstdint>
 
+#include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
 #include "shell/ViewManagerFrame.h"
 
-// The main window: the MDI frame with the mode steps at its left edge,
-// the receiver of the program's private messages (the simulator's ready
-// message, equipment failures, mode switches) and the one place that closes
-// the program, after the exit pane confirmed it.
+// The main window: the MDI frame with the assistant at its left edge, the
+// mode bars and toolbars at its top, the receiver of the program's private
+// messages (the simulator's ready message, equipment failures, measurement
+// reports, mode switches) and the one place that closes the program, after
+// the exit pane confirmed it.
 //
-// The mode steps here are the assistant's buttons in their simplest form:
-// one button per mode, enabled as the assistant enables them, switching
-// the mode through the application's view manager.
+// Its work is split by topic into source files: the core (creation,
+// message routing, keys, closing: CMainFrame.cpp), the bars and toolbars
+// (MainFrameBars.cpp), the assistant (MainFrameAssist.cpp), the view
+// windows and their layouts (MainFrameViews.cpp) and measuring with its
+// failures and reconnect (MainFrameMeasure.cpp). Every topic takes its
+// commands, their states, the private messages and the timers it handles
+// through its own On<Topic>Command / On<Topic>Update / On<Topic>Message /
+// On<Topic>Timer, which the core asks in turn.
 class CMainFrame : public ViewManagerFrame {
  public:
   CMainFrame();
+  ~CMainFrame() override;
   QString GetClassName() const override { return QStringLiteral("CMainFrame"); }
 
+  // ---- Core ----------------------------------------------------------------------
   bool LoadFrame(fw::UINT resourceId, fw::DWORD style) override;
-  void UpdateCaptions(int onCreate) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+  // The state of command `ui.Id()` as the topics see it; false when no topic
+  // owns the command.
+  bool UpdateCommand(fw::CmdUI& ui);
+  void SetCursorFlag(bool on) override { m_CursorFlag = on ? 1 : 0; }
 
+  // Set while the connect pane works or setting panels load: the mode
+  // cannot change meanwhile and the wait cursor shows.
+  std::uint8_t m_CursorFlag = 0;
+
+  // ---- Bars and toolbars ---------------------------------------------------------------
+  // The six mode bars and both toolbar pairs; false when one failed.
+  bool CreateModeBars();
+  // Shows the bar of `mode` (and its toolbar pair); without `keep` also shows
+  // or hides the setting window.
+  void ShowModeBar(int mode, bool keep);
+  void UpdateCaptions(int onCreate) override;
+  void ResetModeToolBars() override;
+  fw::HWND ModeBarWindow(int mode) const override;
+  void ResetModeBarPopup(int mode) override;
+
+  // ---- Assistant -------------------------------------------------------------------------
+  // The assistant bar at the left edge; false when it could not be made.
+  bool CreateAssistantBar();
   // The assistant's mode switch and step enabling.
   void ClickedAssist(int mode);
   void UpdateStepButtons();
-  void SetCursorFlag(bool on) override { m_CursorFlag = on ? 1 : 0; }
-  // A communication failure was reported (kind 0, or 3 inside the
-  // measurement wait); the report guard opens again.
-  void EquipmentException(int kind, int fromReconnect);
+  // Relabels the assistant in the current language.
+  void UpdateAssistantCaptions();
   // The step buttons (for tests: pressed as the user presses them).
   fw::ToolBar& AssistantBar() { return assistant_; }
-
-  // Set while the connect pane works: the mode cannot change meanwhile.
-  std::uint8_t m_CursorFlag = 0;
-
   // Command ids of the mode steps.
   static constexpr fw::UINT kStepConnect = 1000;
   static constexpr fw::UINT kStepSetting = 1002;
@@ -43,11 +67,47 @@ class CMainFrame : public ViewManagerFrame {
   static constexpr fw::UINT kStepFile = 1008;
   static constexpr fw::UINT kStepExit = 1010;
 
+  // ---- View windows and layouts ------------------------------------------------------------
+
+  // ---- Measuring, failures and reconnect ------------------------------------------------------
+  // A communication failure was reported (kind 0, or 3 inside the
+  // measurement wait); the report guard opens again.
+  void EquipmentException(int kind, int fromReconnect);
+
  protected:
   void OnClose() override;
   void OnDestroy() override;
+  void OnTimer(fw::UINT_PTR id) override;
 
  private:
+  // ---- Topic entry points (each defined in its topic's file) ----------------------------
+  // Command: true when handled. Update: true when the topic owns the
+  // command. Message: true when handled, with *result the answer. Timer:
+  // true when the timer was the topic's.
+  bool OnBarsCommand(fw::UINT id);
+  bool OnBarsUpdate(fw::CmdUI& ui);
+  bool OnBarsMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
+  bool OnAssistCommand(fw::UINT id);
+  bool OnAssistUpdate(fw::CmdUI& ui);
+  bool OnAssistMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
+  bool OnViewsCommand(fw::UINT id);
+  bool OnViewsUpdate(fw::CmdUI& ui);
+  bool OnViewsMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
+  bool OnViewsTimer(fw::UINT_PTR id);
+  bool OnMeasureCommand(fw::UINT id);
+  bool OnMeasureUpdate(fw::CmdUI& ui);
+  bool OnMeasureMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
+  bool OnMeasureTimer(fw::UINT_PTR id);
+
+  // ---- Core members ------------------------------------------------------------------------
+
+  // ---- Bars and toolbars members ----------------------------------------------------------
+
+  // ---- Assistant members ----------------------------------------------------------------------
   void showModeStep(int mode);
   fw::ToolBar assistant_;
+
+  // ---- View windows and layouts members -----------------------------------------------------
+
+  // ---- Measuring, failures and reconnect members -------------------------------------------
 };
