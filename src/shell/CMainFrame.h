@@ -49,6 +49,10 @@ class CMainFrame : public ViewManagerFrame {
   void ResetModeToolBars() override;
   fw::HWND ModeBarWindow(int mode) const override;
   void ResetModeBarPopup(int mode) override;
+  // Shows the icons-only (1) or the text (0) toolbar of the measure or
+  // analyze pair; any other choice hides both.
+  void ShowMeasureToolBar(int choice);
+  void ShowAnalyzeToolBar(int choice);
 
   // ---- Assistant -------------------------------------------------------------------------
   // The assistant bar at the left edge; false when it could not be made.
@@ -58,6 +62,8 @@ class CMainFrame : public ViewManagerFrame {
   void UpdateStepButtons();
   // Relabels the assistant in the current language.
   void UpdateAssistantCaptions();
+  // Context help of the current mode (F1, the help button).
+  void AssistantHelp(int kind);
   // The step buttons (for tests: pressed as the user presses them).
   fw::ToolBar& AssistantBar() { return assistant_; }
   // Command ids of the mode steps.
@@ -68,11 +74,25 @@ class CMainFrame : public ViewManagerFrame {
   static constexpr fw::UINT kStepExit = 1010;
 
   // ---- View windows and layouts ------------------------------------------------------------
+  // Ends the worker threads of `view` in measure view slot `slot`; false
+  // when its close was queued to the data thread.
+  bool EndThreadOfView(fw::Wnd* view, int slot);
+  // Every measure view frame in its normal (restored) state.
+  void RestoreMeasureViewFrames();
 
   // ---- Measuring, failures and reconnect ------------------------------------------------------
   // A communication failure was reported (kind 0, or 3 inside the
   // measurement wait); the report guard opens again.
   void EquipmentException(int kind, int fromReconnect);
+  void OnMeasureStart();
+  void OnMeasureStop();
+  void OnMeasureUpdate();
+  // The end of a run without the stop command (measurement end, failure,
+  // the operator's No to the continuity warning).
+  void OnMeasureStop_NoEvent();
+  // Before the assistant leaves the current mode for `mode`: true keeps
+  // the current mode.
+  bool QueryLeaveMode(int mode);
 
  protected:
   void OnClose() override;

@@ -139,3 +139,5 @@ bool CMainFrame::OnAssistMessage(fw::UINT message, fw::WPARAM, fw::LPARAM lParam
   *result = 1;
   return true;
 }
+
+void CMainFrame::AssistantHelp(int) {}

@@ -21,3 +21,7 @@ bool CMainFrame::OnBarsCommand(fw::UINT) { return false; }
 bool CMainFrame::OnBarsUpdate(fw::CmdUI&) { return false; }
 
 bool CMainFrame::OnBarsMessage(fw::UINT, fw::WPARAM, fw::LPARAM, fw::LRESULT*) { return false; }
+
+void CMainFrame::ShowMeasureToolBar(int) {}
+
+void CMainFrame::ShowAnalyzeToolBar(int) {}

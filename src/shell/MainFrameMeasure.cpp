@@ -45,3 +45,13 @@ bool CMainFrame::OnMeasureMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARA
 }
 
 bool CMainFrame::OnMeasureTimer(fw::UINT_PTR) { return false; }
+
+void CMainFrame::OnMeasureStart() {}
+
+void CMainFrame::OnMeasureStop() {}
+
+void CMainFrame::OnMeasureUpdate() {}
+
+void CMainFrame::OnMeasureStop_NoEvent() {}
+
+bool CMainFrame::QueryLeaveMode(int) { return false; }
