@@ -56,7 +56,9 @@ QString CReconnectMeasureDlgEx::WithTime(const QString& text, const QDateTime& t
 bool CReconnectMeasureDlgEx::Open() {
   if (GetWidget()) DestroyWindow();
   closed_ = false;
-  return Create();
+  if (!Create()) return false;
+  ShowWindow(fw::SW_SHOW);
+  return true;
 }
 
 void CReconnectMeasureDlgEx::Close() {
