@@ -44,7 +44,8 @@ void CComboBoxMulti::DrawItem(fw::DRAWITEMSTRUCT* item) {
       paint(fw::GetSysColor(fw::COLOR_HIGHLIGHT), fw::GetSysColor(fw::COLOR_HIGHLIGHT),
             fw::GetSysColor(fw::COLOR_HIGHLIGHTTEXT));
     else
-      paint(fw::GetSysColor(fw::COLOR_WINDOW), fw::GetSysColor(fw::COLOR_WINDOW), fw::GetSysColor(fw::COLOR_WINDOWTEXT));
+      paint(fw::GetSysColor(fw::COLOR_WINDOW), fw::GetSysColor(fw::COLOR_WINDOW),
+            fw::GetSysColor(fw::COLOR_WINDOWTEXT));
   }
   if (item->itemAction & kActionFocus) {
     const int saved = dc->SaveDC();

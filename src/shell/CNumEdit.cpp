@@ -27,8 +27,7 @@ void CNumEdit::OnChar(fw::UINT ch, fw::UINT repeat, fw::UINT flags) {
 }
 
 bool CNumEdit::PreTranslateMessage(fw::MSG* msg) {
-  if (msg->message == fw::WM_KEYDOWN && msg->wParam == fw::VK_RETURN && msg->hwnd == GetSafeHwnd() &&
-      GetWidget()) {
+  if (msg->message == fw::WM_KEYDOWN && msg->wParam == fw::VK_RETURN && msg->hwnd == GetSafeHwnd() && GetWidget()) {
     // Enter goes on as Tab: the focus moves to the next control and the
     // dialog's default button is not pressed.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

@@ -17,32 +17,28 @@ MenuItemTemplate popup(const char* text, std::vector<MenuItemTemplate> items) {
 }
 
 MenuItemTemplate languagePopup() {
-  return popup("&Change Language", {item(CStaticHelp::kCmdEnglish, "English"), item(CStaticHelp::kCmdJapanese, "Japanese")});
+  return popup("&Change Language",
+               {item(CStaticHelp::kCmdEnglish, "English"), item(CStaticHelp::kCmdJapanese, "Japanese")});
 }
 
 const MenuTemplate& helpMenu() {
   static const MenuTemplate tpl{
       CStaticHelp::kMenuHelp,
       {popup("Help",
-             {item(32821, "&User's Manual"),
-              item(32822, "Al&terations of User's Manual"),
+             {item(32821, "&User's Manual"), item(32822, "Al&terations of User's Manual"),
               popup("&Equipment Manual",
-                    {popup("QX9600", {item(33112, "&Getting Started Guide"), item(33113, "&User's Manual"),
-                                      item(33114, "Users Manual-&Features Guide"),
-                                      item(33115, "&Communication Interface")}),
+                    {popup("QX9600",
+                           {item(33112, "&Getting Started Guide"), item(33113, "&User's Manual"),
+                            item(33114, "Users Manual-&Features Guide"), item(33115, "&Communication Interface")}),
                      popup("QX8500E", {item(33106, "&User's Manual"), item(33107, "&Expansion Function"),
                                        item(33108, "&Communication Interface")}),
-                     popup("QX7300R", {item(33102, "&Getting Started Guide"), item(33103, "&User's Manual"),
-                                       item(33104, "Users Manual-&Features Guide"),
-                                       item(33105, "&Communication Interface")}),
+                     popup("QX7300R",
+                           {item(33102, "&Getting Started Guide"), item(33103, "&User's Manual"),
+                            item(33104, "Users Manual-&Features Guide"), item(33105, "&Communication Interface")}),
                      popup("QX600", {item(33100, "&User's Manual"), item(33101, "&Communication Interface")}),
                      popup("QX400E", {item(33109, "&Getting Started Guide"), item(33110, "&User's Manual"),
                                       item(33111, "&Communication Interface")})}),
-              item(32832, "&About..."),
-              separator(),
-              languagePopup(),
-              item(32836, "&Language Editor..."),
-              separator(),
+              item(32832, "&About..."), separator(), languagePopup(), item(32836, "&Language Editor..."), separator(),
               popup("Tools", {item(32897, "NetDrive"), item(32898, "FTP Client"), item(32899, "Network Monitor"),
                               item(32903, "File Reader")})})}};
   return tpl;

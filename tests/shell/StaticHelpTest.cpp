@@ -20,9 +20,12 @@ namespace {
 void AddLines(const fw::Menu& menu, QStringList& out, const QString& indent = QString()) {
   for (const fw::Menu::Item& item : menu.GetItems()) {
     QString line;
-    if (item.flags & fw::MF_SEPARATOR) line = QStringLiteral("-");
-    else if (item.sub) line = item.text + QStringLiteral(" >");
-    else line = QString::number(item.id) + QLatin1Char(' ') + item.text;
+    if (item.flags & fw::MF_SEPARATOR)
+      line = QStringLiteral("-");
+    else if (item.sub)
+      line = item.text + QStringLiteral(" >");
+    else
+      line = QString::number(item.id) + QLatin1Char(' ') + item.text;
     if (item.flags & fw::MF_GRAYED) line += QStringLiteral(" [grey]");
     if (item.flags & fw::MF_CHECKED) line += QStringLiteral(" [check]");
     out << indent + line;
@@ -45,8 +48,10 @@ class Owner : public fw::Wnd {
 // one, Japanese selected, and manual files for manuals 0 and 5 only.
 struct Store {
   Store() {
-    config.Languages[0] = {1, 29000, QStringLiteral("English"), QStringLiteral("EN"), QStringLiteral("/l/English.lang")};
-    config.Languages[1] = {1, 29001, QStringLiteral("Japanese"), QStringLiteral("JA"), QStringLiteral("/l/Japanese.lang")};
+    config.Languages[0] = {1, 29000, QStringLiteral("English"), QStringLiteral("EN"),
+                           QStringLiteral("/l/English.lang")};
+    config.Languages[1] = {1, 29001, QStringLiteral("Japanese"), QStringLiteral("JA"),
+                           QStringLiteral("/l/Japanese.lang")};
     config.Languages[2] = {0, 29002, QStringLiteral("Custom"), QStringLiteral("EN"), QString()};
     config.Settings.SelectedLanguage = 1;
     config.ManualFiles[0] = QStringLiteral("JA_PelmoraEfree Users Manual.pdf");
@@ -86,8 +91,8 @@ TEST(StaticHelp, ARightClickShowsTheHelpMenuWithoutToolsWithTheLanguagesAndGreye
   Owner owner;
   CStaticHelp help;
   help.Owner = &owner;
-  ASSERT_TRUE(help.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_ICON | fw::SS_NOTIFY, fw::RECT{0, 0, 32, 32}, &owner,
-                          1009));
+  ASSERT_TRUE(
+      help.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_ICON | fw::SS_NOTIFY, fw::RECT{0, 0, 32, 32}, &owner, 1009));
   help.MenuTexts = {{32821, QStringLiteral("Manual")},
                     {-1, QStringLiteral("Instruments")},
                     {33113, QStringLiteral("QX9600 manual")},
@@ -153,16 +158,16 @@ TEST(StaticHelp, TheDemoMenuOffersTheDemoManualGreyedWithoutItsFileAndALeftClick
   CStaticHelp help;
   help.Owner = &owner;
   help.Demo = true;
-  ASSERT_TRUE(help.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_ICON | fw::SS_NOTIFY, fw::RECT{0, 0, 32, 32}, &owner,
-                          1009));
+  ASSERT_TRUE(
+      help.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_ICON | fw::SS_NOTIFY, fw::RECT{0, 0, 32, 32}, &owner, 1009));
   MenuScript script(0);
 
   // Without a language file the demo manual's label is empty.
   Press(help.GetWidget(), Qt::RightButton);
   ASSERT_EQ(script.shown, 1);
-  EXPECT_EQ(script.lines, (QStringList{QStringLiteral("32846  [grey]"), QStringLiteral("-"),
-                                       QStringLiteral("&Change Language >"), QStringLiteral("  29000 English"),
-                                       QStringLiteral("  29001 Japanese [check]")}));
+  EXPECT_EQ(script.lines,
+            (QStringList{QStringLiteral("32846  [grey]"), QStringLiteral("-"), QStringLiteral("&Change Language >"),
+                         QStringLiteral("  29000 English"), QStringLiteral("  29001 Japanese [check]")}));
 
   store.config.ManualFiles[18] = QStringLiteral("EN_Demo Manual.pdf");
   Press(help.GetWidget(), Qt::RightButton);
