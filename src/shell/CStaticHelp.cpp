@@ -1,0 +1,180 @@
+#include "shell/CStaticHelp.h"
+
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "core/CConfigData.h"
+#include "core/LanguageList.h"
+
+namespace {
+
+using fw::MenuItemTemplate;
+using fw::MenuTemplate;
+
+MenuItemTemplate item(fw::UINT id, const char* text) { return {fw::MF_STRING, id, text, {}}; }
+MenuItemTemplate separator() { return {fw::MF_SEPARATOR, 0, nullptr, {}}; }
+MenuItemTemplate popup(const char* text, std::vector<MenuItemTemplate> items) {
+  return {fw::MF_POPUP, 0, text, std::move(items)};
+}
+
+MenuItemTemplate languagePopup() {
+  return popup("&Change Language",
+               {item(CStaticHelp::kCmdEnglish, "English"), item(CStaticHelp::kCmdJapanese, "Japanese")});
+}
+
+const MenuTemplate& helpMenu() {
+  static const MenuTemplate tpl{
+      CStaticHelp::kMenuHelp,
+      {popup("Help",
+             {item(32821, "&User's Manual"), item(32822, "Al&terations of User's Manual"),
+              popup("&Equipment Manual",
+                    {popup("QX9600",
+                           {item(33112, "&Getting Started Guide"), item(33113, "&User's Manual"),
+                            item(33114, "Users Manual-&Features Guide"), item(33115, "&Communication Interface")}),
+                     popup("QX8500E", {item(33106, "&User's Manual"), item(33107, "&Expansion Function"),
+                                       item(33108, "&Communication Interface")}),
+                     popup("QX7300R",
+                           {item(33102, "&Getting Started Guide"), item(33103, "&User's Manual"),
+                            item(33104, "Users Manual-&Features Guide"), item(33105, "&Communication Interface")}),
+                     popup("QX600", {item(33100, "&User's Manual"), item(33101, "&Communication Interface")}),
+                     popup("QX400E", {item(33109, "&Getting Started Guide"), item(33110, "&User's Manual"),
+                                      item(33111, "&Communication Interface")})}),
+              item(32832, "&About..."), separator(), languagePopup(), item(32836, "&Language Editor..."), separator(),
+              popup("Tools", {item(32897, "NetDrive"), item(32898, "FTP Client"), item(32899, "Network Monitor"),
+                              item(32903, "File Reader")})})}};
+  return tpl;
+}
+
+const MenuTemplate& demoHelpMenu() {
+  static const MenuTemplate tpl{
+      CStaticHelp::kMenuDemoHelp,
+      {popup("Help", {item(CStaticHelp::kCmdDemoManual, "&Demo Manual"), separator(), languagePopup()})}};
+  return tpl;
+}
+
+}  // namespace
+
+void CStaticHelp::RegisterHelpMenus() {
+  static const bool done = [] {
+    fw::RegisterMenuTemplate(helpMenu());
+    fw::RegisterMenuTemplate(demoHelpMenu());
+    return true;
+  }();
+  (void)done;
+}
+
+CStaticHelp::CStaticHelp() { RegisterHelpMenus(); }
+
+fw::UINT CStaticHelp::ManualCommand(int manualIndex) {
+  // The store's manual list: the program's manual, its alterations, the 16
+  // instrument manuals, the demo manual.
+  if (manualIndex == 0) return kCmdUsersManual;
+  if (manualIndex == 1) return kCmdAlterations;
+  if (manualIndex >= 2 && manualIndex < 18) return kCmdFirstEquipmentManual + static_cast<fw::UINT>(manualIndex - 2);
+  if (manualIndex == 18) return kCmdDemoManual;
+  return 0;
+}
+
+QString CStaticHelp::mappedText(int key) const {
+  const auto it = MenuTexts.find(key);
+  return it == MenuTexts.end() ? QString() : it->second;
+}
+
+void CStaticHelp::buildLanguageItems(fw::Menu& languages) const {
+  const CConfigData* config = AppServices::Get().Config();
+  if (config) {
+    for (const auto& [position, entry] : config->Languages)
+      if (!entry.FileName.isEmpty())
+        languages.AppendMenu(fw::MF_STRING, kLanguageMenuIdBase + position, entry.Language);
+  }
+  languages.DeleteMenu(kCmdEnglish, fw::MF_BYCOMMAND);
+  languages.DeleteMenu(kCmdJapanese, fw::MF_BYCOMMAND);
+  for (int pos = 0; pos < languages.GetMenuItemCount(); ++pos) {
+    const auto it = MenuTexts.find(static_cast<int>(languages.GetMenuItemID(pos)));
+    if (it != MenuTexts.end()) languages.ModifyMenuText(static_cast<fw::UINT>(pos), fw::MF_BYPOSITION, it->second);
+  }
+  if (config && config->Settings.SelectedLanguage >= 0)
+    languages.CheckMenuItem(kLanguageMenuIdBase + static_cast<fw::UINT>(config->Settings.SelectedLanguage),
+                            fw::MF_BYCOMMAND | fw::MF_CHECKED);
+}
+
+void CStaticHelp::greyMissingManuals(fw::Menu& menu) const {
+  const CConfigData* config = AppServices::Get().Config();
+  for (int i = 0; i < CConfigData::kManualCount; ++i) {
+    const fw::UINT command = ManualCommand(i);
+    if ((command == kCmdDemoManual) != Demo) continue;
+    if (!config || config->ManualFiles[i].isEmpty()) menu.EnableMenuItem(command, fw::MF_BYCOMMAND | fw::MF_GRAYED);
+  }
+}
+
+std::unique_ptr<fw::Menu> CStaticHelp::BuildHelpMenu() const {
+  fw::Menu resource;
+  if (!resource.LoadMenu(Demo ? kMenuDemoHelp : kMenuHelp) || !resource.GetSubMenu(0)) return nullptr;
+  auto menu = std::make_unique<fw::Menu>();
+  menu->CreatePopupMenu();
+  menu->Attach(*resource.GetSubMenu(0));
+
+  int popups = 0;
+  for (int pos = 0; pos < menu->GetMenuItemCount(); ++pos) {
+    const fw::Menu::Item& entry = menu->GetItems()[static_cast<size_t>(pos)];
+    const auto at = static_cast<fw::UINT>(pos);
+    if (entry.flags & fw::MF_SEPARATOR) continue;
+    if (!entry.sub) {
+      if (Demo) {
+        if (entry.id == kCmdDemoManual) menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangText(21, 1040));
+      } else if (const auto it = MenuTexts.find(static_cast<int>(entry.id)); it != MenuTexts.end()) {
+        menu->ModifyMenuText(at, fw::MF_BYPOSITION, it->second);
+      }
+      continue;
+    }
+    fw::Menu& sub = *entry.sub;
+    ++popups;
+    // The side tools are not started from the help menu: their pop-up goes,
+    // with the separator before it.
+    if (sub.GetMenuItemCount() > 0 && sub.GetMenuItemID(0) == kCmdToolNetDrive) {
+      menu->DeleteMenu(at, fw::MF_BYPOSITION);
+      if (pos > 0 && (menu->GetItems()[static_cast<size_t>(pos - 1)].flags & fw::MF_SEPARATOR)) {
+        menu->DeleteMenu(at - 1, fw::MF_BYPOSITION);
+        --pos;
+      }
+      --pos;
+      continue;
+    }
+    if (Demo) {
+      menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangText(15, 878));
+      buildLanguageItems(sub);
+      continue;
+    }
+    if (MenuTexts.count(-popups)) menu->ModifyMenuText(at, fw::MF_BYPOSITION, mappedText(-popups));
+    if (popups == 1) {
+      // The equipment manuals: one pop-up per model, whose names stay.
+      for (int model = 0; model < sub.GetMenuItemCount(); ++model) {
+        fw::Menu* manuals = sub.GetSubMenu(model);
+        if (!manuals) continue;
+        for (int m = 0; m < manuals->GetMenuItemCount(); ++m) {
+          const auto it = MenuTexts.find(static_cast<int>(manuals->GetMenuItemID(m)));
+          if (it != MenuTexts.end()) manuals->ModifyMenuText(static_cast<fw::UINT>(m), fw::MF_BYPOSITION, it->second);
+        }
+      }
+    } else if (popups == 2) {
+      buildLanguageItems(sub);
+    }
+  }
+  greyMissingManuals(*menu);
+  return menu;
+}
+
+void CStaticHelp::OnLButtonDown(fw::UINT flags, fw::POINT point) {
+  if (Demo) {
+    if (fw::Wnd* target = commandTarget()) target->PostMessage(fw::WM_COMMAND, kCmdDemoManual, 0);
+  }
+  fw::Static::OnLButtonDown(flags, point);
+}
+
+void CStaticHelp::OnRButtonDown(fw::UINT flags, fw::POINT point) {
+  if (std::unique_ptr<fw::Menu> menu = BuildHelpMenu()) {
+    fw::POINT at = point;
+    ClientToScreen(&at);
+    menu->TrackPopupMenu(fw::TPM_LEFTALIGN | fw::TPM_LEFTBUTTON, at.x, at.y, commandTarget());
+  }
+  fw::Static::OnRButtonDown(flags, point);
+}
