@@ -1,4 +1,4 @@
-#include "shell/CComboBoxEdit.h"
+#include "controls/CComboBoxEdit.h"
 
 bool CComboBoxEdit::AttachNumEdit() {
   if (GetEditWnd() == &numEdit_) return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/ui/ComboBox.h"
-#include "shell/CNumEdit.h"
+#include "controls/CNumEdit.h"
 
 // CComboBoxEdit: an editable combo box whose edit field is a CNumEdit, so
 // that typing in it follows the number filter. The edit field is taken over

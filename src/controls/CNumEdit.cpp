@@ -1,4 +1,4 @@
-#include "shell/CNumEdit.h"
+#include "controls/CNumEdit.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

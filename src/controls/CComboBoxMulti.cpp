@@ -1,4 +1,4 @@
-#include "shell/CComboBoxMulti.h"
+#include "controls/CComboBoxMulti.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/UiTestSupport.h"
-#include "shell/CComboBoxEdit.h"
-#include "shell/CComboBoxMulti.h"
-#include "shell/CNumEdit.h"
+#include "controls/CComboBoxEdit.h"
+#include "controls/CComboBoxMulti.h"
+#include "controls/CNumEdit.h"
 
 namespace {
 
