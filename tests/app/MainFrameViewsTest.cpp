@@ -270,6 +270,8 @@ TEST_F(MainFrameViews, TileLayoutsAToDAndTheHorizontalFallback) {
   EXPECT_EQ(Geometry(AppModeMeasure, ModeViewTrend), QRect(625, 300, 375, 150));
   EXPECT_EQ(Geometry(AppModeMeasure, ModeViewBar), QRect(250, 450, 375, 150));
   EXPECT_EQ(Geometry(AppModeMeasure, ModeViewWave), QRect(625, 450, 375, 150));
+  deliverPosted();
+  EXPECT_TRUE(frame_->GetWidget()->grab().save(screenshotDir() + QStringLiteral("/measure-views-tiled.png")));
 
   // Layout B: r = W - q - t = 376 fills the right column.
   Use({true, false, false});
