@@ -195,7 +195,9 @@ fw::MDIChildWnd* CMainFrame::viewFrame(int mode, int slot) const {
   return view ? dynamic_cast<fw::MDIChildWnd*>(fw::GetViewFrame(view)) : nullptr;
 }
 
-void CMainFrame::ClearViewToggleGuards() { std::fill(std::begin(viewTogglePending_), std::end(viewTogglePending_), false); }
+void CMainFrame::ClearViewToggleGuards() {
+  std::fill(std::begin(viewTogglePending_), std::end(viewTogglePending_), false);
+}
 
 // ---- Commands and their states ---------------------------------------------------------------
 
@@ -308,12 +310,11 @@ bool CMainFrame::OnViewsUpdate(fw::CmdUI& ui) {
     int slot;
   };
   static const SetupCommand kSetup[] = {
-      {32807, AppModeMeasure, 0}, {32844, AppModeMeasure, 0}, {32845, AppModeMeasure, 0},
-      {32815, AppModeMeasure, 1}, {32802, AppModeMeasure, 2}, {32804, AppModeMeasure, 3},
-      {32805, AppModeMeasure, 4}, {32874, AppModeMeasure, 5}, {32803, AppModeMeasure, 6},
-      {32904, AppModeAnalyze, 0}, {32913, AppModeAnalyze, 0}, {32905, AppModeAnalyze, 1},
-      {32906, AppModeAnalyze, 2}, {32908, AppModeAnalyze, 3}, {32909, AppModeAnalyze, 4},
-      {32910, AppModeAnalyze, 5}, {32907, AppModeAnalyze, 6},
+      {32807, AppModeMeasure, 0}, {32844, AppModeMeasure, 0}, {32845, AppModeMeasure, 0}, {32815, AppModeMeasure, 1},
+      {32802, AppModeMeasure, 2}, {32804, AppModeMeasure, 3}, {32805, AppModeMeasure, 4}, {32874, AppModeMeasure, 5},
+      {32803, AppModeMeasure, 6}, {32904, AppModeAnalyze, 0}, {32913, AppModeAnalyze, 0}, {32905, AppModeAnalyze, 1},
+      {32906, AppModeAnalyze, 2}, {32908, AppModeAnalyze, 3}, {32909, AppModeAnalyze, 4}, {32910, AppModeAnalyze, 5},
+      {32907, AppModeAnalyze, 6},
   };
   for (const SetupCommand& c : kSetup) {
     if (c.id != id) continue;
@@ -659,14 +660,14 @@ void CMainFrame::layoutFallback(int mode) {
 }
 
 void CMainFrame::layoutFileCommand(fw::UINT id) {
-  const bool measure = id == kCmdSaveMeasureLayout || id == kCmdLoadMeasureLayoutSamples ||
-                       id == kCmdLoadMeasureLayoutUser;
+  const bool measure =
+      id == kCmdSaveMeasureLayout || id == kCmdLoadMeasureLayoutSamples || id == kCmdLoadMeasureLayoutUser;
   const bool save = id == kCmdSaveMeasureLayout || id == kCmdSaveAnalyzeLayout;
   const bool samples = id == kCmdLoadMeasureLayoutSamples || id == kCmdLoadAnalyzeLayoutSamples;
   const QString filter = measure ? QStringLiteral("Measure View Layout(*.mvl)|*.mvl|All Files (*.*)|*.*||")
                                  : QStringLiteral("Analyze View Layout(*.avl)|*.avl|All Files (*.*)|*.*||");
-  fw::FileDialog dialog(!save, measure ? QStringLiteral("mvl") : QStringLiteral("avl"), QString(),
-                        kLayoutDialogFlags, filter, this);
+  fw::FileDialog dialog(!save, measure ? QStringLiteral("mvl") : QStringLiteral("avl"), QString(), kLayoutDialogFlags,
+                        filter, this);
   if (const CConfigData* config = AppServices::Get().Config())
     dialog.Request().initialDir = samples ? config->ProgramFolder + QStringLiteral("Samples") : config->LayoutFolder;
   if (dialog.DoModal() != fw::IDOK) return;

@@ -463,8 +463,8 @@ TEST_F(MainFrameViews, OlderFormsBadSlotsUnsupportedViewsAndDamagedFilesLoadSafe
 
   // A file with the vector view open, on instruments without vectors.
   const QString vector = TempFile("vector.mvl");
-  WriteFile(vector, open(5, 0, 0, 300, 200) + open(0, 0, 0, 300, 200) + open(1, 0, 0, 300, 200) +
-                        Words({2, 3, 4, 6}) + rows);
+  WriteFile(vector,
+            open(5, 0, 0, 300, 200) + open(0, 0, 0, 300, 200) + open(1, 0, 0, 300, 200) + Words({2, 3, 4, 6}) + rows);
   Use({true, false, false});
   EnterMeasure();
   frame_->LoadMeasureLayout(vector);

@@ -36,11 +36,11 @@ constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
 // What a dialog asks; the hook sees it as it would be shown.
 struct FileDialogRequest {
-  bool open = true;      // false: a save dialog
-  QString defaultExt;    // without the dot
-  QString fileName;      // the name offered at first
-  QString filter;        // in the "|" form
-  QString initialDir;    // the folder it starts in
+  bool open = true;    // false: a save dialog
+  QString defaultExt;  // without the dot
+  QString fileName;    // the name offered at first
+  QString filter;      // in the "|" form
+  QString initialDir;  // the folder it starts in
   QString title;
   DWORD flags = 0;
 };
