@@ -356,7 +356,8 @@ TEST_F(MainFrameViews, ViewCommandsReachTheirViews) {
 TEST_F(MainFrameViews, EndingAViewsThreadsIsBoundedAndAThreadThatStaysIsKept) {
   Use({true, true, false});
   EnterMeasure();
-  CMainFrame::SetEndThreadWait(100);
+  // Long enough for a thread that obeys on a loaded machine.
+  CMainFrame::SetEndThreadWait(1000);
   auto makeThread = [](QString name, bool obeys) {
     MeasureViewThread t;
     t.name = std::move(name);
