@@ -124,6 +124,10 @@ class CPelmoraApp : public CAppInterface {
   void SetConnectCursorFlag(bool on) override;
   void ClearMeasureData(int value) override;
   void SetAnalyzeEquipment(int index);
+  // View windows and layouts: what the main frame's view commands read.
+  unsigned OpenViewMask(int mode) const override;
+  fw::HWND ModeViewWindow(int mode, int slot, int n) const override;
+  int MeasureViewEquipment() const override { return MeasureEquipment; }
   // The application's look at mouse presses of every window (installed as
   // the framework's pre-translate hook); never eats the press.
   bool PreTranslateMessage(fw::MSG* msg);

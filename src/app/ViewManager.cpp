@@ -57,6 +57,17 @@ fw::View* CPelmoraApp::GetModeView(int mode, int slot, int n) const {
   return nullptr;
 }
 
+unsigned CPelmoraApp::OpenViewMask(int mode) const {
+  if (mode == AppModeMeasure) return OpenMeasureViews;
+  if (mode == AppModeAnalyze) return OpenAnalyzeViews;
+  return 0;
+}
+
+fw::HWND CPelmoraApp::ModeViewWindow(int mode, int slot, int n) const {
+  fw::View* view = GetModeView(mode, slot, n);
+  return view ? view->GetSafeHwnd() : 0;
+}
+
 fw::LRESULT CPelmoraApp::SwitchMode(int mode, int slot) {
   if (mode < 0 || mode == 5 || mode > AppModeExit) return mode;
   auto open = [this](int templateSlot) {

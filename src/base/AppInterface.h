@@ -103,6 +103,21 @@ class CAppInterface {
   // ClearMeasureData(value) on the main frame's four measurement controllers.
   virtual void ClearMeasureData(int value) { (void)value; }
 
+  // ---- View windows and layouts (the main frame's view commands) ----------
+  // The open-view mask of the measure (2) or analyze (3) views: bit i set
+  // while slot i is open; 0 for the other modes.
+  virtual unsigned OpenViewMask(int mode) const {
+    (void)mode;
+    return 0;
+  }
+  // The window of view n of a mode's slot; 0 when there is none.
+  virtual fw::HWND ModeViewWindow(int mode, int slot, int n) const {
+    (void)mode, (void)slot, (void)n;
+    return 0;
+  }
+  // The instrument index (from 0) whose data the measure views show.
+  virtual int MeasureViewEquipment() const { return 0; }
+
  protected:
   // Becomes the application object of the run; the destructor gives the
   // place up.

@@ -79,6 +79,49 @@ class CMainFrame : public ViewManagerFrame {
   bool EndThreadOfView(fw::Wnd* view, int slot);
   // Every measure view frame in its normal (restored) state.
   void RestoreMeasureViewFrames();
+  // Shows or hides the measure (analyze) view of `slot`.
+  void ToggleMeasureView(int slot);
+  void ToggleAnalyzeView(int slot);
+  // The frame's tile of the current mode's views (measure, else analyze).
+  void OnTile();
+  // Clears the seven measure toggle guards (the stop command, the mode
+  // steps and the failure handling call it).
+  void ClearViewToggleGuards();
+  // The view slots the registered instruments support, as a bit mask.
+  static unsigned SupportedViewSlots();
+  // The placements of the mode's view frames, their stacking order and the
+  // numeric list's splitter rows, written to and applied from a layout file.
+  void SaveMeasureLayout(const QString& path) override;
+  void SaveAnalyzeLayout(const QString& path) override;
+  void LoadMeasureLayout(const QString& path) override;
+  void LoadAnalyzeLayout(const QString& path) override;
+  // How long EndThreadOfView signals one thread before it gives up on it
+  // (10 s; tests shorten it).
+  static void SetEndThreadWait(fw::DWORD ms);
+  // Set by the measurement start: the wave view was open when the run
+  // started (the wave toggles need it).
+  bool WaveViewOpenAtStart = true;
+  // The numeric setup page chosen last: 0 detail, 1 item setting.
+  int NumericSetupPage = 0;
+  // The "Save Measure Data" menu check.
+  bool SaveMeasureDataFlag = false;
+  // Commands of the view windows.
+  static constexpr fw::UINT kCmdCascade = 32779;
+  static constexpr fw::UINT kCmdTile = 32781;
+  static constexpr fw::UINT kCmdViewSetting = 32799;
+  static constexpr fw::UINT kCmdAnalyzeViewSetting = 33038;
+  static constexpr fw::UINT kCmdWaveCsv = 32820;
+  static constexpr fw::UINT kCmdSaveMeasureData = 32902;
+  static constexpr fw::UINT kCmdHelpF1 = 32835;
+  static constexpr fw::UINT kCmdSaveMeasureLayout = 32817;
+  static constexpr fw::UINT kCmdLoadMeasureLayoutSamples = 33203;
+  static constexpr fw::UINT kCmdLoadMeasureLayoutUser = 33204;
+  static constexpr fw::UINT kCmdSaveAnalyzeLayout = 32911;
+  static constexpr fw::UINT kCmdLoadAnalyzeLayoutSamples = 33200;
+  static constexpr fw::UINT kCmdLoadAnalyzeLayoutUser = 33201;
+  // The toggle command of each slot.
+  static constexpr fw::UINT kMeasureToggle[7] = {32775, 32776, 32777, 32784, 32785, 32852, 32783};
+  static constexpr fw::UINT kAnalyzeToggle[7] = {33021, 33022, 33023, 33025, 33026, 33027, 33024};
 
   // ---- Measuring, failures and reconnect ------------------------------------------------------
   // A communication failure was reported (kind 0, or 3 inside the
@@ -128,6 +171,16 @@ class CMainFrame : public ViewManagerFrame {
   fw::ToolBar assistant_;
 
   // ---- View windows and layouts members -----------------------------------------------------
+  // The frame of view 0 of the mode's slot, or null.
+  fw::MDIChildWnd* viewFrame(int mode, int slot) const;
+  void saveLayout(int mode, const QString& path);
+  void loadLayout(int mode, const QString& path);
+  void layoutFallback(int mode);
+  // The frames stacked in this order, the first on top of them.
+  void restack(const std::vector<fw::MDIChildWnd*>& topDown);
+  void layoutFileCommand(fw::UINT id);
+  void postViewSetup(int mode, int slot, int n, int page);
+  bool viewTogglePending_[7] = {};
 
   // ---- Measuring, failures and reconnect members -------------------------------------------
 };

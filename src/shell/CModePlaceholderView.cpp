@@ -36,5 +36,7 @@ fw::LRESULT CModePlaceholderView::WindowProc(fw::UINT message, fw::WPARAM wParam
     Invalidate();
     return 1;
   }
+  // Nothing runs in a placeholder: a run may start and the mode may be left.
+  if (message == fw::WM_QUERY_MEASURE_START || message == fw::WM_QUERY_LEAVE) return 1;
   return fw::View::WindowProc(message, wParam, lParam);
 }

@@ -240,6 +240,26 @@ void FrameWnd::PostNcDestroy() {
   if (autoDelete_) delete this;
 }
 
+// MDI windows: placement (used by the child frames below).
+namespace {
+
+// Keeps a child frame's normal rectangle as the frame moves and resizes.
+class NormalRectTracker : public QObject {
+ public:
+  NormalRectTracker(MDIChildWnd* child, QObject* parent) : QObject(parent), child_(child) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) child_->NoteNormalRect();
+    return false;
+  }
+
+ private:
+  MDIChildWnd* child_;
+};
+
+RECT RectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+}  // namespace
+
 // ---- MDIFrameWnd ----------------------------------------------------------------------
 
 QWidget* MDIFrameWnd::CreateWidget(QWidget* parent, DWORD) {
@@ -306,6 +326,7 @@ QWidget* MDIChildWnd::CreateWidget(QWidget* parent, DWORD) {
   blank.fill(Qt::transparent);
   sub->setWindowIcon(QIcon(blank));
   if (auto* area = qobject_cast<QMdiArea*>(parent)) area->addSubWindow(sub);
+  sub->installEventFilter(new NormalRectTracker(this, sub));  // MDI windows: placement
   return sub;
 }
 
@@ -337,6 +358,84 @@ void MDIChildWnd::MDIMaximize() {
 
 void MDIChildWnd::MDIRestore() {
   if (QWidget* w = GetWidget()) w->showNormal();
+}
+
+// ---- MDI windows: placement, stacking order, horizontal tile ----------------------------
+
+std::vector<MDIChildWnd*> MDIFrameWnd::GetChildFramesByStacking() const {
+  std::vector<MDIChildWnd*> out;
+  if (!mdi_) return out;
+  const QList<QMdiSubWindow*> bottomUp = mdi_->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = bottomUp.crbegin(); it != bottomUp.crend(); ++it)
+    if (auto* child = dynamic_cast<MDIChildWnd*>(Wnd::FromWidget(*it))) out.push_back(child);
+  return out;
+}
+
+void MDIFrameWnd::MDISetBottom(MDIChildWnd* child) {
+  if (child && child->GetWidget()) child->GetWidget()->lower();
+}
+
+SIZE MDIFrameWnd::GetMdiClientSize() const {
+  if (!mdi_) return SIZE{};
+  const QSize s = mdi_->viewport()->size();
+  return SIZE{s.width(), s.height()};
+}
+
+void MDIFrameWnd::MDITileHorizontal() {
+  std::vector<MDIChildWnd*> tiled;
+  for (MDIChildWnd* child : GetChildFramesByStacking()) {
+    QWidget* w = child->GetWidget();
+    if (w && w->isVisible() && !w->isMinimized()) tiled.push_back(child);
+  }
+  if (tiled.empty()) return;
+  const SIZE client = GetMdiClientSize();
+  const int n = static_cast<int>(tiled.size());
+  const int rowHeight = std::max(1, static_cast<int>(client.cy) / n);
+  for (int i = 0; i < n; ++i) {
+    QWidget* w = tiled[static_cast<size_t>(i)]->GetWidget();
+    if (w->isMaximized()) w->showNormal();
+    // The last row takes what the division left over.
+    const int height = i == n - 1 ? static_cast<int>(client.cy) - rowHeight * i : rowHeight;
+    w->setGeometry(0, rowHeight * i, static_cast<int>(client.cx), height);
+  }
+}
+
+void MDIChildWnd::NoteNormalRect() {
+  QWidget* w = GetWidget();
+  if (!w || w->isMaximized() || w->isMinimized()) return;
+  normalRect_ = RectOf(w->geometry());
+  normalRectSet_ = true;
+}
+
+bool MDIChildWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+  QWidget* w = GetWidget();
+  if (!placement || !w) return false;
+  *placement = WINDOWPLACEMENT{};
+  placement->showCmd = w->isMinimized() ? SW_SHOWMINIMIZED : w->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  const bool normal = !w->isMaximized() && !w->isMinimized();
+  placement->rcNormalPosition = normal || !normalRectSet_ ? RectOf(w->geometry()) : normalRect_;
+  if (w->isMinimized()) placement->ptMinPosition = POINT{w->x(), w->y()};
+  placement->ptMaxPosition = POINT{-1, -1};
+  return true;
+}
+
+bool MDIChildWnd::SetWindowPlacement(const WINDOWPLACEMENT& placement) {
+  QWidget* w = GetWidget();
+  if (!w) return false;
+  if (w->isMaximized() || w->isMinimized()) w->showNormal();
+  const RECT& r = placement.rcNormalPosition;
+  w->setGeometry(r.left, r.top, std::max(0, static_cast<int>(r.right - r.left)),
+                 std::max(0, static_cast<int>(r.bottom - r.top)));
+  normalRect_ = RectOf(w->geometry());
+  normalRectSet_ = true;
+  switch (static_cast<int>(placement.showCmd)) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: w->showMinimized(); break;
+    default: w->show(); break;
+  }
+  return true;
 }
 
 // ---- SplitterWnd ----------------------------------------------------------------------

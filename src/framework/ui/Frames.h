@@ -156,6 +156,20 @@ class FrameWnd : public Wnd {
   bool autoDelete_ = true;
 };
 
+// ---- MDI windows: placement, stacking order, horizontal tile ----------------------------
+
+// A child frame's placement: its show state and its normal (restored)
+// rectangle in the MDI client's coordinates, kept also while the frame is
+// maximised or minimised. length is the record's size, 44 bytes as always.
+struct WINDOWPLACEMENT {
+  UINT length = 44;
+  UINT flags = 0;
+  UINT showCmd = 1;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  POINT ptMinPosition{};
+  POINT ptMaxPosition{};
+  RECT rcNormalPosition{};
+};
+
 class MDIChildWnd;
 
 class MDIFrameWnd : public FrameWnd {
@@ -171,6 +185,19 @@ class MDIFrameWnd : public FrameWnd {
   FrameWnd* GetActiveFrame() override;
   QMdiArea* GetMdiArea() const { return mdi_; }
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  // ---- MDI windows: placement, stacking order, horizontal tile ----
+  // The child frames from the topmost (normally the active one) down.
+  std::vector<MDIChildWnd*> GetChildFramesByStacking() const;
+  // Puts `child` at the bottom of the stacking order (HWND_BOTTOM, no
+  // move, no size).
+  void MDISetBottom(MDIChildWnd* child);
+  // The system's horizontal tile: the visible, not minimised frames
+  // restored and stacked from top to bottom, each the client's full width,
+  // in stacking order (the topmost first).
+  void MDITileHorizontal();
+  // The MDI client's size.
+  SIZE GetMdiClientSize() const;
 
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
@@ -192,8 +219,21 @@ class MDIChildWnd : public FrameWnd {
   void MDIRestore();
   void MDIDestroy() { DestroyWindow(); }
 
+  // ---- MDI windows: placement, stacking order, horizontal tile ----
+  bool GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+  // Puts the frame at rcNormalPosition and shows it as showCmd says.
+  bool SetWindowPlacement(const WINDOWPLACEMENT& placement);
+  // Called as the frame moves or is resized: a normal frame's rectangle
+  // becomes the one it is restored to.
+  void NoteNormalRect();
+
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
+
+ private:
+  // MDI windows: the rectangle the frame is restored to.
+  RECT normalRect_{};
+  bool normalRectSet_ = false;
 };
 
 // A frame's client area split into panes (one row or one column; nest
