@@ -124,6 +124,12 @@ class CPelmoraApp : public CAppInterface {
   void SetConnectCursorFlag(bool on) override;
   void ClearMeasureData(int value) override;
   void SetAnalyzeEquipment(int index);
+  // ---- Assistant: the mode switch's view of the views ----
+  unsigned OpenModeViewBits(int mode) const override {
+    return mode == 2 ? OpenMeasureViews : mode == 3 ? OpenAnalyzeViews : 0;
+  }
+  int ModeEquipment(int mode) const override { return mode == 3 ? AnalyzeEquipment : MeasureEquipment; }
+  unsigned RunningThreadFlags() const override { return ThreadRunFlags.load(); }
   // The application's look at mouse presses of every window (installed as
   // the framework's pre-translate hook); never eats the press.
   bool PreTranslateMessage(fw::MSG* msg);
@@ -179,9 +185,9 @@ class CPelmoraApp : public CAppInterface {
   // Stops the measure mode's data thread: the stop request, then a wait of
   // at most MeasureDataThreadStopWaitMs; a thread still running then is
   // logged and its object kept until it has ended.
-  void StopMeasureDataThread();
+  void StopMeasureDataThread() override;
   // Starts it when it does not run (entering the measure mode).
-  void StartMeasureDataThread();
+  void StartMeasureDataThread() override;
   // The processor-load thread (any thread, under one lock): the start
   // makes and runs it only while CpuCheckEnabled is set and none exists; the
   // stop asks it to end and waits at most CpuCheckThreadStopWaitMs, and a

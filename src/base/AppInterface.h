@@ -103,6 +103,27 @@ class CAppInterface {
   // ClearMeasureData(value) on the main frame's four measurement controllers.
   virtual void ClearMeasureData(int value) { (void)value; }
 
+  // ---- Assistant: what the mode switch asks of the application ----
+  // The measure mode's data thread: started when none runs; stopped with a
+  // bounded wait (a thread that does not end is kept until it has).
+  virtual void StartMeasureDataThread() {}
+  virtual void StopMeasureDataThread() {}
+  // Bit n set when slot n of the measure (2) or analyze (3) views is open.
+  virtual unsigned OpenModeViewBits(int mode) const {
+    (void)mode;
+    return 0;
+  }
+  // The equipment index the measure (2) or analyze (3) views show.
+  virtual int ModeEquipment(int mode) const {
+    (void)mode;
+    return 0;
+  }
+  // One bit per running worker thread.
+  virtual unsigned RunningThreadFlags() const { return 0; }
+  // The numeric setup page a right press on a view frame opens (0 detail,
+  // 1 item settings); the numeric setup commands choose it.
+  int NumericSetupPage = 0;
+
  protected:
   // Becomes the application object of the run; the destructor gives the
   // place up.

@@ -5,6 +5,9 @@
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
 #include "shell/ViewManagerFrame.h"
+// Assistant
+#include "shell/CAssistantBar.h"
+#include "shell/CFormViewAssistant.h"
 
 // The main window: the MDI frame with the assistant at its left edge, the
 // mode bars and toolbars at its top, the receiver of the program's private
@@ -57,19 +60,23 @@ class CMainFrame : public ViewManagerFrame {
   // ---- Assistant -------------------------------------------------------------------------
   // The assistant bar at the left edge; false when it could not be made.
   bool CreateAssistantBar();
-  // The assistant's mode switch and step enabling.
+  // The assistant's mode switch and step enabling (measuring: only the
+  // Measure step can be taken).
   void ClickedAssist(int mode);
-  void UpdateStepButtons();
+  void UpdateStepButtons(bool measuring = false);
   // Relabels the assistant in the current language.
   void UpdateAssistantCaptions();
   // Context help of the current mode (F1, the help button).
   void AssistantHelp(int kind);
-  // The step buttons (for tests: pressed as the user presses them).
-  fw::ToolBar& AssistantBar() { return assistant_; }
+  // The bar and its panel. Tests press a step as the user does:
+  // Assistant().PressControl(kStepExit).
+  CAssistantBar& AssistantBar() { return assistantBar_; }
+  CFormViewAssistant& Assistant() { return assistant_; }
   // Command ids of the mode steps.
   static constexpr fw::UINT kStepConnect = 1000;
   static constexpr fw::UINT kStepSetting = 1002;
   static constexpr fw::UINT kStepMeasure = 1006;
+  static constexpr fw::UINT kStepAnalyze = 1011;
   static constexpr fw::UINT kStepFile = 1008;
   static constexpr fw::UINT kStepExit = 1010;
 
@@ -124,8 +131,9 @@ class CMainFrame : public ViewManagerFrame {
   // ---- Bars and toolbars members ----------------------------------------------------------
 
   // ---- Assistant members ----------------------------------------------------------------------
-  void showModeStep(int mode);
-  fw::ToolBar assistant_;
+  CAssistantBar assistantBar_;
+  CFormViewAssistant assistant_;
+  std::unique_ptr<AssistantHost> assistantHost_;
 
   // ---- View windows and layouts members -----------------------------------------------------
 
