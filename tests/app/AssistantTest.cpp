@@ -313,6 +313,10 @@ TEST_F(Assistant, TheBarIsEightySixPixelsWideAndTheAnalyzeStepIsNeverShown) {
   EXPECT_EQ(Mode(), AppModeConnect);
   // The steps follow the art's sizes, centred, the first 7 pixels down.
   const fw::SIZE step = panel().StepSize();
+  EXPECT_EQ(step.cx, 54);
+  EXPECT_EQ(step.cy, 54);
+  EXPECT_EQ(panel().HelpSize().cx, 31);
+  EXPECT_EQ(panel().Control(A::kHelp)->GetWidget()->width(), 31);
   QWidget* connect = panel().Control(A::kConnect)->GetWidget();
   EXPECT_EQ(connect->size(), QSize(step.cx, step.cy));
   EXPECT_EQ(connect->y(), 7);
