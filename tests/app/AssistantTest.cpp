@@ -18,6 +18,7 @@
 #include "measurement/MeasureViewSlots.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
+#include "shell/CSplitterFrame.h"
 #include "shell/ViewManagerClasses.h"
 #include "support/FakeEquipment.h"
 
@@ -80,6 +81,9 @@ class Assistant : public testing::Test {
     c.Templates[TemplateConnect].View = view(QStringLiteral("connect"));
     c.Templates[TemplateSetting].View = view(QStringLiteral("setting"));
     for (int i = 0; i < ModeViewCount; ++i) c.Templates[TemplateMeasure0 + i].View = view(QStringLiteral("measure%1").arg(i));
+    c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [view] {
+      return new CSplitterFrame(view(QStringLiteral("measure1item")));
+    };
     ASSERT_TRUE(w_.Start());
     frame_ = dynamic_cast<CMainFrame*>(w_.app.GetMainFrame());
     ASSERT_NE(frame_, nullptr);
@@ -365,4 +369,40 @@ TEST_F(Assistant, ARightPressOnAMeasureViewFrameOpensItsSetupOutsideTheNumericZo
   Heard().clear();
   press(connect->GetWidget(), QPoint(5, 5), Qt::RightButton);
   EXPECT_TRUE(Heard().isEmpty());
+}
+
+TEST_F(Assistant, TheNumericListFrameKeepsItsMinimumAndSendsARightPressToItsHead) {
+  Connect(0)->Value(QStringLiteral("IsHarmonicsEnable"), 1);
+  frame_->UpdateStepButtons(false);
+  Press(A::kMeasure);
+  w_.app.SwitchMode(AppModeMeasure, ModeViewNumericList);
+  fw::View* head = w_.app.GetModeView(AppModeMeasure, ModeViewNumericList, 0);
+  ASSERT_NE(head, nullptr);
+  auto* frame = dynamic_cast<CSplitterFrame*>(fw::GetViewFrame(head));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetWidget()->minimumSize(), QSize(100, 150));
+  int height = 0, minimum = 0;
+  frame->Splitter().GetRowInfo(0, height, minimum);
+  EXPECT_EQ(height, 50);
+  auto* sub = qobject_cast<QMdiSubWindow*>(frame->GetWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->showNormal();
+  w_.app.NumericSetupPage = 1;  // the list's setup has one page
+  Heard().clear();
+  QMouseEvent e(QEvent::MouseButtonPress, QPointF(sub->width() / 2, 3), sub->mapToGlobal(QPointF(sub->width() / 2, 3)),
+                Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(sub, &e);
+  deliverPosted();
+  EXPECT_EQ(Heard(), QStringList{QStringLiteral("measure1 setup 0")});
+}
+
+TEST_F(Assistant, TheTooltipsAndHelpTextsFollowTheLanguage) {
+  EXPECT_EQ(panel().HelpMenuTexts().at(32821), GetLangText(15, 868));
+  EXPECT_EQ(panel().HelpMenuTexts().count(32897), 0u) << "no text, no entry";
+  const QString original = GetLangText(1, 27);
+  LangTextStore::Instance().SetCurrentTexts({{MakeLangKey(1, 27), QStringLiteral("Ende")}});
+  w_.app.ResetLanguage(false);
+  EXPECT_EQ(panel().ToolTipText(A::kExit), QStringLiteral("Ende"));
+  EXPECT_EQ(panel().Control(A::kExit)->GetWidget()->toolTip(), QStringLiteral("Ende"));
+  LangTextStore::Instance().SetCurrentTexts({{MakeLangKey(1, 27), original}});
 }
