@@ -213,8 +213,10 @@ void drawStep(QPainter& p, const Row& row) {
     QPainterPath wave;
     for (int x = 0; x <= 34; ++x) {
       const QPointF pt(10 + x, 27 - 11 * std::sin(x * 2 * M_PI / 34));
-      if (x == 0) wave.moveTo(pt);
-      else wave.lineTo(pt);
+      if (x == 0)
+        wave.moveTo(pt);
+      else
+        wave.lineTo(pt);
     }
     p.drawPath(wave);
     p.setPen(QPen(ink, 1.5));

@@ -5,8 +5,8 @@
 
 #include "shell/CFormViewAssistant.h"
 
-bool CAssistantBar::Create(fw::FrameWnd* frame, CFormViewAssistant* panel, AssistantHost* host,
-                           const QString& title, fw::UINT id) {
+bool CAssistantBar::Create(fw::FrameWnd* frame, CFormViewAssistant* panel, AssistantHost* host, const QString& title,
+                           fw::UINT id) {
   if (!frame || !panel || !CreatePane(frame, title, id, Left)) return false;
   frame_ = frame->GetSafeHwnd();
   if (auto* dock = qobject_cast<QDockWidget*>(GetWidget())) {

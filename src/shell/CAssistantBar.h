@@ -14,8 +14,7 @@ class CAssistantBar : public fw::DockPane {
 
   // Creates the bar on the frame's left edge with the panel inside it; the
   // borders are added to the fixed and default widths.
-  bool Create(fw::FrameWnd* frame, CFormViewAssistant* panel, AssistantHost* host, const QString& title,
-              fw::UINT id);
+  bool Create(fw::FrameWnd* frame, CFormViewAssistant* panel, AssistantHost* host, const QString& title, fw::UINT id);
   // Width: the fixed width. Height: as tall as the frame's left dock area
   // and 4 more, or 32767 when stretching.
   fw::SIZE CalcFixedLayout(bool stretch, bool horizontal) const;

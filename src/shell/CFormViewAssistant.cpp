@@ -281,8 +281,8 @@ void CFormViewAssistant::ClickedAssist(int mode) {
     host_->SaveModeLayout(AppModeMeasure);
   }
   if (current == AppModeAnalyze) host_->SaveModeLayout(AppModeAnalyze);
-  if (current != AppModeMeasure && host_->QueryLeaveMode(current) && mode != AppModeConnect &&
-      mode != AppModeSetting && mode != AppModeExit) {
+  if (current != AppModeMeasure && host_->QueryLeaveMode(current) && mode != AppModeConnect && mode != AppModeSetting &&
+      mode != AppModeExit) {
     log(QStringLiteral("IsViewError"));
     return;
   }

@@ -72,13 +72,13 @@ class CMainFrame : public ViewManagerFrame {
   // Assistant().PressControl(kStepExit).
   CAssistantBar& AssistantBar() { return assistantBar_; }
   CFormViewAssistant& Assistant() { return assistant_; }
-  // Command ids of the mode steps.
-  static constexpr fw::UINT kStepConnect = 1000;
-  static constexpr fw::UINT kStepSetting = 1002;
-  static constexpr fw::UINT kStepMeasure = 1006;
-  static constexpr fw::UINT kStepAnalyze = 1011;
-  static constexpr fw::UINT kStepFile = 1008;
-  static constexpr fw::UINT kStepExit = 1010;
+  // Control ids of the mode steps.
+  static constexpr fw::UINT kStepConnect = CFormViewAssistant::kConnect;
+  static constexpr fw::UINT kStepSetting = CFormViewAssistant::kSetting;
+  static constexpr fw::UINT kStepMeasure = CFormViewAssistant::kMeasure;
+  static constexpr fw::UINT kStepAnalyze = CFormViewAssistant::kAnalyze;
+  static constexpr fw::UINT kStepFile = CFormViewAssistant::kFile;
+  static constexpr fw::UINT kStepExit = CFormViewAssistant::kExit;
 
   // ---- View windows and layouts ------------------------------------------------------------
   // Ends the worker threads of `view` in measure view slot `slot`; false

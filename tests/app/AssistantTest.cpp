@@ -80,7 +80,8 @@ class Assistant : public testing::Test {
     auto view = [](QString name) { return [name] { return static_cast<fw::View*>(new RecordingView(name)); }; };
     c.Templates[TemplateConnect].View = view(QStringLiteral("connect"));
     c.Templates[TemplateSetting].View = view(QStringLiteral("setting"));
-    for (int i = 0; i < ModeViewCount; ++i) c.Templates[TemplateMeasure0 + i].View = view(QStringLiteral("measure%1").arg(i));
+    for (int i = 0; i < ModeViewCount; ++i)
+      c.Templates[TemplateMeasure0 + i].View = view(QStringLiteral("measure%1").arg(i));
     c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [view] {
       return new CSplitterFrame(view(QStringLiteral("measure1item")));
     };

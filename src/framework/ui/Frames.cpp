@@ -666,9 +666,11 @@ class MouseActivateFilter : public QObject {
       else
         return false;
     }
+    // WM_xBUTTONDOWN, or WM_xBUTTONDBLCLK two further on.
     UINT message = WM_LBUTTONDOWN;
     if (mouse->button() == Qt::RightButton) message = WM_RBUTTONDOWN;
-    else if (mouse->button() == Qt::MiddleButton) message = 0x0207;  // WM_MBUTTONDOWN
+    if (mouse->button() == Qt::MiddleButton) message = WM_RBUTTONDOWN + 3;
+    if (event->type() == QEvent::MouseButtonDblClick) message += 2;
     Wnd* frame = Wnd::FromWidget(sub);
     if (!frame) return false;
     const QPoint global = mouse->globalPosition().toPoint();
