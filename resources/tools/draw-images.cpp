@@ -174,6 +174,11 @@ void drawTabPicture(QPainter& p, const Row& row) {
 // when the step cannot be taken) with a white pictogram of the mode.
 void drawStep(QPainter& p, const Row& row) {
   const QString& what = row.what;
+  if (what.contains(QLatin1String("arrow"))) {
+    // The arrow from one step down to the next.
+    triangle(p, QRectF(1, 3, row.w - 2, row.h - 6), false, QColor(230, 230, 240));
+    return;
+  }
   const bool off = what.contains(QLatin1String("disabled"));
   QColor base(52, 101, 164);
   if (what.contains(QLatin1String("setting"))) base = QColor(78, 154, 6);

@@ -28,7 +28,7 @@
   X(139, 0, 54, 54, "step file")                                             \
   X(140, 0, 54, 54, "step exit, disabled")                                   \
   X(141, 0, 54, 54, "step exit")                                             \
-  X(144, 0, 13, 13, "arrows")                                               \
+  X(144, 0, 13, 13, "step arrow")                                            \
   X(145, 0, 31, 31, "help")                                                  \
   X(168, 0, 48, 48, "diagram computer")                                     \
   X(169, 0, 64, 40, "diagram instrument: other model")                      \
