@@ -327,6 +327,9 @@ TEST_F(Assistant, TheBarIsEightySixPixelsWideAndTheAnalyzeStepIsNeverShown) {
   EXPECT_EQ(connect->y(), 7);
   EXPECT_EQ(connect->x(), (panel().GetWidget()->width() - step.cx) / 2);
   EXPECT_EQ(panel().ToolTipText(A::kExit), GetLangText(1, 27));
+  // The help button asks the frame for the current mode's help.
+  EXPECT_TRUE(panel().PressControl(A::kHelp));
+  EXPECT_TRUE(Logged("Help\tkind 0, mode 0"));
   deliverPosted();
   EXPECT_TRUE(bar.GetWidget()->grab().save(screenshotDir() + QStringLiteral("/assistant.png")));
 }
