@@ -170,6 +170,89 @@ void drawTabPicture(QPainter& p, const Row& row) {
   }
 }
 
+// A mode step of the assistant: a rounded tile in the mode's colour (grey
+// when the step cannot be taken) with a white pictogram of the mode.
+void drawStep(QPainter& p, const Row& row) {
+  const QString& what = row.what;
+  if (what.contains(QLatin1String("arrow"))) {
+    // The arrow from one step down to the next.
+    triangle(p, QRectF(1, 3, row.w - 2, row.h - 6), false, QColor(230, 230, 240));
+    return;
+  }
+  const bool off = what.contains(QLatin1String("disabled"));
+  QColor base(52, 101, 164);
+  if (what.contains(QLatin1String("setting"))) base = QColor(78, 154, 6);
+  if (what.contains(QLatin1String("measure"))) base = QColor(206, 92, 0);
+  if (what.contains(QLatin1String("analyze"))) base = QColor(117, 80, 123);
+  if (what.contains(QLatin1String("file"))) base = QColor(32, 128, 128);
+  if (what.contains(QLatin1String("exit"))) base = QColor(164, 0, 0);
+  if (off) base = QColor(150, 150, 155);
+  const double s = row.w / 54.0;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.scale(s, s);
+  QLinearGradient g(0, 0, 0, 54);
+  g.setColorAt(0, base.lighter(135));
+  g.setColorAt(1, base.darker(120));
+  p.setPen(QPen(base.darker(160), 1.5));
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(2, 2, 50, 50), 9, 9);
+  const QColor ink = off ? QColor(225, 225, 228) : Qt::white;
+  p.setPen(QPen(ink, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  if (what.contains(QLatin1String("connect"))) {
+    // Two plugs meeting.
+    p.drawLine(QPointF(10, 27), QPointF(20, 27));
+    p.drawLine(QPointF(34, 27), QPointF(44, 27));
+    p.drawRect(QRectF(19, 19, 7, 16));
+    p.drawRect(QRectF(28, 19, 7, 16));
+  } else if (what.contains(QLatin1String("setting"))) {
+    // A wheel with spokes.
+    p.drawEllipse(QPointF(27, 27), 9, 9);
+    for (int i = 0; i < 8; ++i) {
+      const double a = i * M_PI / 4;
+      p.drawLine(QPointF(27 + 12 * std::cos(a), 27 + 12 * std::sin(a)),
+                 QPointF(27 + 16 * std::cos(a), 27 + 16 * std::sin(a)));
+    }
+  } else if (what.contains(QLatin1String("measure"))) {
+    // A wave over an axis.
+    QPainterPath wave;
+    for (int x = 0; x <= 34; ++x) {
+      const QPointF pt(10 + x, 27 - 11 * std::sin(x * 2 * M_PI / 34));
+      if (x == 0)
+        wave.moveTo(pt);
+      else
+        wave.lineTo(pt);
+    }
+    p.drawPath(wave);
+    p.setPen(QPen(ink, 1.5));
+    p.drawLine(QPointF(9, 27), QPointF(45, 27));
+  } else if (what.contains(QLatin1String("analyze"))) {
+    // Bars under a lens.
+    p.drawLine(QPointF(13, 40), QPointF(13, 28));
+    p.drawLine(QPointF(20, 40), QPointF(20, 20));
+    p.drawLine(QPointF(27, 40), QPointF(27, 31));
+    p.drawEllipse(QPointF(35, 20), 7, 7);
+    p.drawLine(QPointF(40, 25), QPointF(45, 31));
+  } else if (what.contains(QLatin1String("file"))) {
+    // A folder.
+    QPainterPath folder;
+    folder.moveTo(11, 16);
+    folder.lineTo(22, 16);
+    folder.lineTo(25, 20);
+    folder.lineTo(43, 20);
+    folder.lineTo(43, 39);
+    folder.lineTo(11, 39);
+    folder.closeSubpath();
+    p.drawPath(folder);
+  } else {
+    // A door and an arrow out of it.
+    p.drawRect(QRectF(12, 12, 16, 30));
+    p.drawLine(QPointF(24, 27), QPointF(43, 27));
+    p.drawLine(QPointF(37, 21), QPointF(43, 27));
+    p.drawLine(QPointF(37, 33), QPointF(43, 27));
+  }
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
@@ -181,7 +264,9 @@ QImage draw(const Row& row) {
     p.end();
     return img;
   }
-  if (what.startsWith(QLatin1String("tab "))) {
+  if (what.startsWith(QLatin1String("step "))) {
+    drawStep(p, row);
+  } else if (what.startsWith(QLatin1String("tab "))) {
     drawTabPicture(p, row);
   } else if (what.contains(QLatin1String("title strip")) || what.contains(QLatin1String("caption strip"))) {
     QLinearGradient g(0, 0, 0, row.h);

@@ -127,7 +127,9 @@ class CPelmoraApp : public CAppInterface {
   // View windows and layouts: what the main frame's view commands read.
   unsigned OpenViewMask(int mode) const override;
   fw::HWND ModeViewWindow(int mode, int slot, int n) const override;
-  int MeasureViewEquipment() const override { return MeasureEquipment; }
+  // ---- Assistant: the mode switch's view of the views ----
+  int ModeEquipment(int mode) const override { return mode == 3 ? AnalyzeEquipment : MeasureEquipment; }
+  unsigned RunningThreadFlags() const override { return ThreadRunFlags.load(); }
   // The application's look at mouse presses of every window (installed as
   // the framework's pre-translate hook); never eats the press.
   bool PreTranslateMessage(fw::MSG* msg);
@@ -183,9 +185,9 @@ class CPelmoraApp : public CAppInterface {
   // Stops the measure mode's data thread: the stop request, then a wait of
   // at most MeasureDataThreadStopWaitMs; a thread still running then is
   // logged and its object kept until it has ended.
-  void StopMeasureDataThread();
+  void StopMeasureDataThread() override;
   // Starts it when it does not run (entering the measure mode).
-  void StartMeasureDataThread();
+  void StartMeasureDataThread() override;
   // The processor-load thread (any thread, under one lock): the start
   // makes and runs it only while CpuCheckEnabled is set and none exists; the
   // stop asks it to end and waits at most CpuCheckThreadStopWaitMs, and a

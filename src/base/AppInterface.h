@@ -115,8 +115,26 @@ class CAppInterface {
     (void)mode, (void)slot, (void)n;
     return 0;
   }
-  // The instrument index (from 0) whose data the measure views show.
-  virtual int MeasureViewEquipment() const { return 0; }
+  // ---- Assistant: what the mode switch asks of the application ----
+  // The measure mode's data thread: started when none runs; stopped with a
+  // bounded wait (a thread that does not end is kept until it has).
+  virtual void StartMeasureDataThread() {}
+  virtual void StopMeasureDataThread() {}
+  // The equipment index the measure (2) or analyze (3) views show.
+  virtual int ModeEquipment(int mode) const {
+    (void)mode;
+    return 0;
+  }
+  // One bit per running worker thread.
+  virtual unsigned RunningThreadFlags() const { return 0; }
+  // The numeric setup page a right press on a view frame opens (0 detail,
+  // 1 item settings); the numeric setup commands choose it.
+  int NumericSetupPage = 0;
+  // Set while an assistant step click is handled: step clicks, the measure
+  // view toggles and the reconnect path's switch do nothing meanwhile.
+  bool StepSwitchGuard = false;
+  // A measure view's open or close toggle is in progress or queued, by slot.
+  bool ViewTogglePending[7] = {};
 
  protected:
   // Becomes the application object of the run; the destructor gives the

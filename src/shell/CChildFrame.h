@@ -15,4 +15,12 @@ class CChildFrame : public fw::MDIChildWnd {
   // Removes the frame's own close button and the close item of its window
   // menu (shared by the splitter frames).
   static void DisableFrameClose(fw::MDIChildWnd& frame);
+  // In measure and analyze mode a right press on the caption or inside the
+  // frame opens its view's setup (WM_OPEN_VIEW_SETUP to the first child,
+  // with `page`) and goes no further.
+  static fw::LRESULT OpenSetupOnRightPress(fw::MDIChildWnd& frame, fw::LPARAM activate, fw::LPARAM page);
+
+  // The view's right-press exclusion zone, in the view's client
+  // coordinates: a right press inside it is a normal press. Empty: none.
+  fw::RECT ExclusionZone;
 };

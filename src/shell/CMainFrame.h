@@ -5,6 +5,9 @@
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
 #include "shell/ViewManagerFrame.h"
+// Assistant
+#include "shell/CAssistantBar.h"
+#include "shell/CFormViewAssistant.h"
 
 // The main window: the MDI frame with the assistant at its left edge, the
 // mode bars and toolbars at its top, the receiver of the program's private
@@ -57,21 +60,25 @@ class CMainFrame : public ViewManagerFrame {
   // ---- Assistant -------------------------------------------------------------------------
   // The assistant bar at the left edge; false when it could not be made.
   bool CreateAssistantBar();
-  // The assistant's mode switch and step enabling.
+  // The assistant's mode switch and step enabling (measuring: only the
+  // Measure step can be taken).
   void ClickedAssist(int mode);
-  void UpdateStepButtons();
+  void UpdateStepButtons(bool measuring = false);
   // Relabels the assistant in the current language.
   void UpdateAssistantCaptions();
   // Context help of the current mode (F1, the help button).
   void AssistantHelp(int kind);
-  // The step buttons (for tests: pressed as the user presses them).
-  fw::ToolBar& AssistantBar() { return assistant_; }
-  // Command ids of the mode steps.
-  static constexpr fw::UINT kStepConnect = 1000;
-  static constexpr fw::UINT kStepSetting = 1002;
-  static constexpr fw::UINT kStepMeasure = 1006;
-  static constexpr fw::UINT kStepFile = 1008;
-  static constexpr fw::UINT kStepExit = 1010;
+  // The bar and its panel. Tests press a step as the user does:
+  // Assistant().PressControl(kStepExit).
+  CAssistantBar& AssistantBar() { return assistantBar_; }
+  CFormViewAssistant& Assistant() { return assistant_; }
+  // Control ids of the mode steps.
+  static constexpr fw::UINT kStepConnect = CFormViewAssistant::kConnect;
+  static constexpr fw::UINT kStepSetting = CFormViewAssistant::kSetting;
+  static constexpr fw::UINT kStepMeasure = CFormViewAssistant::kMeasure;
+  static constexpr fw::UINT kStepAnalyze = CFormViewAssistant::kAnalyze;
+  static constexpr fw::UINT kStepFile = CFormViewAssistant::kFile;
+  static constexpr fw::UINT kStepExit = CFormViewAssistant::kExit;
 
   // ---- View windows and layouts ------------------------------------------------------------
   // Ends the worker threads of `view` in measure view slot `slot`; false
@@ -101,8 +108,6 @@ class CMainFrame : public ViewManagerFrame {
   // Set by the measurement start: the wave view was open when the run
   // started (the wave toggles need it).
   bool WaveViewOpenAtStart = true;
-  // The numeric setup page chosen last: 0 detail, 1 item setting.
-  int NumericSetupPage = 0;
   // The "Save Measure Data" menu check.
   bool SaveMeasureDataFlag = false;
   // Commands of the view windows.
@@ -167,8 +172,9 @@ class CMainFrame : public ViewManagerFrame {
   // ---- Bars and toolbars members ----------------------------------------------------------
 
   // ---- Assistant members ----------------------------------------------------------------------
-  void showModeStep(int mode);
-  fw::ToolBar assistant_;
+  CAssistantBar assistantBar_;
+  CFormViewAssistant assistant_;
+  std::unique_ptr<AssistantHost> assistantHost_;
 
   // ---- View windows and layouts members -----------------------------------------------------
   // The frame of view 0 of the mode's slot, or null.
@@ -180,7 +186,6 @@ class CMainFrame : public ViewManagerFrame {
   void restack(const std::vector<fw::MDIChildWnd*>& topDown);
   void layoutFileCommand(fw::UINT id);
   void postViewSetup(int mode, int slot, int n, int page);
-  bool viewTogglePending_[7] = {};
 
   // ---- Measuring, failures and reconnect members -------------------------------------------
 };

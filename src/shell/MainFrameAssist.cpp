@@ -1,13 +1,8 @@
-// The main window's assistant: the mode steps at its left edge and the
-// mode switch.
-#include <QMainWindow>
-#include <QToolBar>
-
+// The main window's assistant: the bar at its left edge with the mode steps,
+// and what the mode switch asks of the frame.
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
-#include "base/AppState.h"
-#include "base/LangText.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
 #include "framework/Messages.h"
@@ -15,129 +10,81 @@
 
 namespace {
 
-// The steps: command, mode, icon, text key (group 1) and whether the step
-// needs a connected instrument.
-struct Step {
-  fw::UINT command;
-  int mode;
-  int icon;
-  int textId;
-  const char* text;
-};
-const Step kSteps[] = {
-    {CMainFrame::kStepConnect, AppModeConnect, 258, 21, "Connect"},
-    {CMainFrame::kStepSetting, AppModeSetting, 264, 22, "Setting"},
-    {CMainFrame::kStepMeasure, AppModeMeasure, 260, 23, "Measure"},
-    {CMainFrame::kStepFile, AppModeFile, 263, 25, "File"},
-    {CMainFrame::kStepExit, AppModeExit, 259, 27, "Exit"},
-};
+// The frame as the assistant's mode switch sees it.
+class FrameAssistantHost : public AssistantHost {
+ public:
+  explicit FrameAssistantHost(CMainFrame& frame) : frame_(frame) {}
+  bool IsBusy() const override { return frame_.m_CursorFlag != 0; }
+  // The setting window's calculator comes with the setting host; until
+  // then there is nothing to keep.
+  bool LeaveCalculator() override { return true; }
+  bool QueryLeaveMode(int mode) override { return frame_.QueryLeaveMode(mode); }
+  void SaveModeLayout(int mode) override {
+    CConfigData* config = AppServices::Get().Config();
+    CAppInterface* app = CAppInterface::Get();
+    if (!config || !app) return;
+    if (mode == AppModeMeasure) {
+      frame_.SaveMeasureLayout(config->MeasureLayoutPath);
+      config->WriteViewLayout(config->SettingsFilePath, app->ModeEquipment(mode));
+    } else if (mode == AppModeAnalyze) {
+      frame_.SaveAnalyzeLayout(config->AnalyzeLayoutPath);
+      config->WriteAnalyzeViewLayout(config->SettingsFilePath, app->ModeEquipment(mode));
+    }
+  }
+  void EnterModeLayout(int mode) override {
+    CConfigData* config = AppServices::Get().Config();
+    CAppInterface* app = CAppInterface::Get();
+    if (!config || !app) return;
+    if (mode == AppModeMeasure) {
+      config->ReadViewLayout(config->SettingsFilePath, app->ModeEquipment(mode));
+      frame_.LoadMeasureLayout(config->MeasureLayoutPath);
+    } else if (mode == AppModeAnalyze) {
+      config->ReadAnalyzeViewLayout(config->SettingsFilePath, app->ModeEquipment(mode));
+      frame_.LoadAnalyzeLayout(config->AnalyzeLayoutPath);
+    }
+  }
+  // Until the measure bar offers a choice: equipment 1.
+  int MeasureBarEquipment() const override { return 1; }
+  void Help(int kind) override { frame_.AssistantHelp(kind); }
 
-// The [DEBUG] value for no forced debug instrument.
-constexpr int kNoDebugEquipment = 19;
+ private:
+  CMainFrame& frame_;
+};
 
 }  // namespace
 
 bool CMainFrame::CreateAssistantBar() {
-  if (!assistant_.CreateToolBar(this, 130, QStringLiteral("Assistant Area"))) return false;
-  auto* main = qobject_cast<QMainWindow*>(GetWidget());
-  auto* bar = qobject_cast<QToolBar*>(assistant_.GetWidget());
-  if (main && bar) {
-    main->addToolBar(Qt::LeftToolBarArea, bar);
-    bar->setOrientation(Qt::Vertical);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setIconSize(QSize(24, 24));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  }
-  for (const Step& s : kSteps) {
-    const QString text = GetLangText(1, s.textId);
-    assistant_.AddButton(s.command, s.icon, text.isEmpty() ? QString::fromLatin1(s.text) : text, true);
-  }
-  showModeStep(AppModeConnect);
-  UpdateStepButtons();
-  return true;
+  assistantHost_ = std::make_unique<FrameAssistantHost>(*this);
+  assistantBar_.FixedWidth = 80;
+  assistantBar_.FixedHeight = 80;
+  return assistantBar_.Create(this, &assistant_, assistantHost_.get(), QStringLiteral("Assistant Area"), 130);
 }
 
-void CMainFrame::UpdateAssistantCaptions() {
-  for (const Step& s : kSteps) {
-    const QString text = GetLangText(1, s.textId);
-    if (!text.isEmpty()) assistant_.SetButtonText(s.command, text);
-  }
-}
+void CMainFrame::UpdateAssistantCaptions() { assistant_.LoadTexts(false); }
 
-void CMainFrame::UpdateStepButtons() {
-  const CConfigData* config = AppServices::Get().Config();
-  const bool connected = config && config->IsAnyEquipmentConnected();
-  const bool debugEquipment = config && config->DebugSetting.Equipment != kNoDebugEquipment;
-  for (const Step& s : kSteps) {
-    bool enabled = true;
-    if (s.mode == AppModeMeasure || s.mode == AppModeFile) enabled = connected;
-    if (s.mode == AppModeSetting) enabled = connected || debugEquipment;
-    assistant_.EnableButton(s.command, enabled);
-  }
-}
+void CMainFrame::UpdateStepButtons(bool measuring) { assistant_.UpdateStepButtons(measuring); }
 
-void CMainFrame::showModeStep(int mode) {
-  for (const Step& s : kSteps) assistant_.CheckButton(s.command, s.mode == mode);
-}
+void CMainFrame::ClickedAssist(int mode) { assistant_.ClickedAssist(mode); }
 
-void CMainFrame::ClickedAssist(int mode) {
-  CAppInterface* app = CAppInterface::Get();
-  if (!app) return;
-  auto log = [](const QString& description, const QString& details, LogLevel level) {
-    WriteAppLog(QString(), QStringLiteral("CFormViewAssistant"), QStringLiteral("ClickedAssist"), description, details,
-                level);
-  };
-  log(QStringLiteral("Start"), QString(), LogDebug);
-  log(QString::asprintf("Assistant Move %d -> %d", app->CurrentMode, mode), QString(), LogInformation);
-  if (m_CursorFlag) {
-    log(QStringLiteral("m_CursorFlag"), QStringLiteral("true"), LogDebug);
-    return;
-  }
-  if (mode == app->CurrentMode) {
-    log(QStringLiteral("assist"), QStringLiteral("same"), LogDebug);
-    showModeStep(mode);
-    return;
-  }
-  app->CurrentMode = mode;
-  UpdateStepButtons();
-  // The new mode's views first, so the frame is never empty, then the old
-  // mode's views go.
-  app->SwitchMode(mode, -1);
-  app->CloseOtherGraphView(mode);
-  if (mode == AppModeConnect || mode == AppModeFile || mode == AppModeExit) {
-    for (int user = 0; user < 3; ++user) app->StopAutoRange(user);
-    app->StopCpuCheckThread();
-  }
-  // ---- Processor-load thread ----
-  // The measure mode has its own, fresh one (when the processor check passed).
-  if (mode == AppModeMeasure) {
-    app->StopCpuCheckThread();
-    app->StartCpuCheckThread();
-  }
-  log(QStringLiteral("End"), QString(), LogDebug);
-}
-
-bool CMainFrame::OnAssistCommand(fw::UINT id) {
-  for (const Step& s : kSteps) {
-    if (s.command == id) {
-      ClickedAssist(s.mode);
-      return true;
-    }
-  }
-  return false;
-}
+// The steps are the panel's controls; the frame has no step commands.
+bool CMainFrame::OnAssistCommand(fw::UINT) { return false; }
 
 bool CMainFrame::OnAssistUpdate(fw::CmdUI&) { return false; }
 
 bool CMainFrame::OnAssistMessage(fw::UINT message, fw::WPARAM, fw::LPARAM lParam, fw::LRESULT* result) {
   switch (message) {
-    case fw::WM_MODE_SWITCHED: showModeStep(static_cast<int>(lParam)); break;
-    case fw::WM_UPDATE_ASSISTANT: UpdateStepButtons(); break;
+    case fw::WM_MODE_SWITCHED:
+      ShowModeBar(static_cast<int>(lParam), false);
+      assistant_.Invalidate(true);
+      break;
+    case fw::WM_UPDATE_ASSISTANT: UpdateStepButtons(false); break;
     default: return false;
   }
   *result = 1;
   return true;
 }
 
-void CMainFrame::AssistantHelp(int) {}
+void CMainFrame::AssistantHelp(int kind) {
+  WriteAppLog(QString(), QStringLiteral("CMainFrame"), QStringLiteral("AssistantHelp"), QStringLiteral("Help"),
+              QString::asprintf("kind %d, mode %d", kind, assistant_.CurrentStep()), LogDebug);
+}

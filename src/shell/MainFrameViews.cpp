@@ -196,7 +196,7 @@ fw::MDIChildWnd* CMainFrame::viewFrame(int mode, int slot) const {
 }
 
 void CMainFrame::ClearViewToggleGuards() {
-  std::fill(std::begin(viewTogglePending_), std::end(viewTogglePending_), false);
+  if (CAppInterface* app = App()) std::fill(std::begin(app->ViewTogglePending), std::end(app->ViewTogglePending), false);
 }
 
 // ---- Commands and their states ---------------------------------------------------------------
@@ -216,12 +216,12 @@ bool CMainFrame::OnViewsCommand(fw::UINT id) {
     case 32807: postViewSetup(AppModeMeasure, ModeViewNumeric, 0, 0); return true;
     case 32844:
     case 32904:
-      NumericSetupPage = 0;
+      if (CAppInterface* app = App()) app->NumericSetupPage = 0;
       postViewSetup(id == 32844 ? AppModeMeasure : AppModeAnalyze, ModeViewNumeric, 0, 0);
       return true;
     case 32845:
     case 32913:
-      NumericSetupPage = 1;
+      if (CAppInterface* app = App()) app->NumericSetupPage = 1;
       postViewSetup(id == 32845 ? AppModeMeasure : AppModeAnalyze, ModeViewNumeric, 0, 1);
       return true;
     case 32815: postViewSetup(AppModeMeasure, ModeViewNumericList, 0, 0); return true;
@@ -246,7 +246,7 @@ bool CMainFrame::OnViewsCommand(fw::UINT id) {
       // The list's item pane has no setup of its own: the list head's.
       if (target != 0 && target == ViewWindow(mode, ModeViewNumericList, 1))
         target = ViewWindow(mode, ModeViewNumericList, 0);
-      if (target) fw::PostMessage(target, fw::WM_OPEN_VIEW_SETUP, 0, NumericSetupPage);
+      if (target) fw::PostMessage(target, fw::WM_OPEN_VIEW_SETUP, 0, App() ? App()->NumericSetupPage : 0);
       return true;
     }
     case kCmdWaveCsv:
@@ -328,7 +328,7 @@ bool CMainFrame::OnViewsUpdate(fw::CmdUI& ui) {
       bool enabled = false;
       if (ViewOf(AppModeMeasure, ModeViewWave)) {
         const CAppInterface* app = App();
-        if (const CMeasure* m = MeasureFrame::Get().Measure(app ? app->MeasureViewEquipment() : 0)) {
+        if (const CMeasure* m = MeasureFrame::Get().Measure(app ? app->ModeEquipment(2) : 0)) {
           const std::vector<CMeasureData> waves = m->GetWaveStore();
           enabled = std::any_of(waves.begin(), waves.end(), [](const CMeasureData& d) { return !d.empty(); });
         }
@@ -350,8 +350,9 @@ bool CMainFrame::OnViewsTimer(fw::UINT_PTR) { return false; }
 // ---- Toggles -------------------------------------------------------------------------------------
 
 void CMainFrame::ToggleMeasureView(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  bool& pending = viewTogglePending_[slot];
+  CAppInterface* guards = App();
+  if (slot < 0 || slot >= kSlots || !guards || guards->StepSwitchGuard) return;
+  bool& pending = guards->ViewTogglePending[slot];
   if (pending) return;
   pending = true;
   if (Bit(OpenMask(AppModeMeasure), slot)) {

@@ -329,7 +329,7 @@ TEST_F(MainFrameViews, ViewCommandsReachTheirViews) {
   Command(CMainFrame::kCmdWaveCsv);
   deliverPosted();
   EXPECT_EQ(Heard(), (QStringList{"m6 csv", "m0 setup 1", "m3 setup 0", "a0 setup 1"}));
-  EXPECT_EQ(frame_->NumericSetupPage, 1);
+  EXPECT_EQ(CAppInterface::Get()->NumericSetupPage, 1);
 
   // The view setting button: the active frame's view, the list head for
   // its item pane, with the page chosen last.

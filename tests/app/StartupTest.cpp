@@ -102,7 +102,7 @@ TEST(Startup, OnlyTheExitPaneClosesTheProgramAndTheEndWritesSystemAndClosesTheLo
   EXPECT_FALSE(QFile::exists(settingsPath()));
 
   // The exit step opens the exit pane in place of the connect view.
-  frame->AssistantBar().PressButton(CMainFrame::kStepExit);
+  frame->Assistant().PressControl(CMainFrame::kStepExit);
   EXPECT_EQ(w.app.CurrentMode, AppModeExit);
   EXPECT_EQ(OpenSlots(w.app), std::vector<int>{TemplateExit});
   auto* exitPane = dynamic_cast<CAssistantExit*>(w.app.GetModeView(AppModeExit, 0));
@@ -113,9 +113,9 @@ TEST(Startup, OnlyTheExitPaneClosesTheProgramAndTheEndWritesSystemAndClosesTheLo
   EXPECT_TRUE(frame->GetWidget()->grab().save(screenshotDir() + QStringLiteral("/exit-pane.png")));
 
   // Leaving the exit mode without Yes changes nothing.
-  frame->AssistantBar().PressButton(CMainFrame::kStepConnect);
+  frame->Assistant().PressControl(CMainFrame::kStepConnect);
   EXPECT_FALSE(w.app.ExitConfirmed.load());
-  frame->AssistantBar().PressButton(CMainFrame::kStepExit);
+  frame->Assistant().PressControl(CMainFrame::kStepExit);
   exitPane = dynamic_cast<CAssistantExit*>(w.app.GetModeView(AppModeExit, 0));
   ASSERT_NE(exitPane, nullptr);
 
@@ -140,7 +140,7 @@ TEST(Startup, TheExitQuestionFollowsTheLanguageAndShowsATextWithoutPlaceholderAs
   Script script;
   WindowedApp w;
   ASSERT_TRUE(w.Start());
-  Frame(w.app)->AssistantBar().PressButton(CMainFrame::kStepExit);
+  Frame(w.app)->Assistant().PressControl(CMainFrame::kStepExit);
   auto* exitPane = dynamic_cast<CAssistantExit*>(w.app.GetModeView(AppModeExit, 0));
   ASSERT_NE(exitPane, nullptr);
   const QString original = GetLangText(17, 925);

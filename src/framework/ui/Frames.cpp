@@ -1,6 +1,8 @@
 #include "framework/ui/Frames.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -472,6 +474,9 @@ bool SplitterWnd::CreateView(int row, int col, View* view, SIZE initial, CreateC
   }
   const int i = index(row, col);
   splitter->insertWidget(i, view->GetWidget());
+  // As the panes are laid out: the last one takes every change of the
+  // splitter's size, the others keep theirs.
+  for (int k = 0; k < splitter->count(); ++k) splitter->setStretchFactor(k, k == rows_ * cols_ - 1 ? 1 : 0);
   panes_[static_cast<size_t>(i)] = view->GetSafeHwnd();
   ideal_[static_cast<size_t>(i)] = rows_ > 1 ? initial.cy : initial.cx;
   RecalcLayout();
@@ -720,5 +725,74 @@ Wnd* GetViewFrame(View* view) {
   if (parent && parent->SendMessage(WM_QUERY_SPLITTER_FRAME, 0, 0) == 1) return parent->GetParent();
   return parent;
 }
+
+// ---- Mouse activation of MDI child frames ---------------------------------------------
+
+namespace {
+
+POINT g_mouseActivatePoint{};
+
+// Sees every mouse press of the program and asks the enabled MDI child
+// frame it falls in first.
+class MouseActivateFilter : public QObject {
+ public:
+  static MouseActivateFilter& instance() {
+    static auto* filter = [] {
+      auto* f = new MouseActivateFilter;
+      QCoreApplication::instance()->installEventFilter(f);
+      return f;
+    }();
+    return *filter;
+  }
+  static constexpr const char* kEnabled = "pe_mouseActivate";
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    // The innermost sub-window holding the widget (or the widget itself).
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+      if ((sub = qobject_cast<QMdiSubWindow*>(w))) break;
+    }
+    if (!sub || !sub->property(kEnabled).toBool()) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    UINT hit = HTCLIENT;
+    if (widget == sub) {
+      // On the sub-window itself: its caption above the client, else a border.
+      const QWidget* inner = sub->widget();
+      const QPoint at = mouse->position().toPoint();
+      if (inner && at.y() < inner->geometry().top() && at.y() >= 0)
+        hit = HTCAPTION;
+      else
+        return false;
+    }
+    // WM_xBUTTONDOWN, or WM_xBUTTONDBLCLK two further on.
+    UINT message = WM_LBUTTONDOWN;
+    if (mouse->button() == Qt::RightButton) message = WM_RBUTTONDOWN;
+    if (mouse->button() == Qt::MiddleButton) message = WM_RBUTTONDOWN + 3;
+    if (event->type() == QEvent::MouseButtonDblClick) message += 2;
+    Wnd* frame = Wnd::FromWidget(sub);
+    if (!frame) return false;
+    const QPoint global = mouse->globalPosition().toPoint();
+    g_mouseActivatePoint = POINT{global.x(), global.y()};
+    Wnd* main = GetMainWnd();
+    const LRESULT answer = frame->SendMessage(WM_MOUSEACTIVATE, main ? main->GetSafeHwnd() : 0,
+                                              static_cast<LPARAM>((message << 16) | hit));
+    return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
+  }
+};
+
+}  // namespace
+
+void EnableMouseActivate(MDIChildWnd* frame) {
+  QWidget* w = frame ? frame->GetWidget() : nullptr;
+  if (!w) return;
+  MouseActivateFilter::instance();
+  w->setProperty(MouseActivateFilter::kEnabled, true);
+}
+
+POINT MouseActivatePoint() { return g_mouseActivatePoint; }
 
 }  // namespace fw

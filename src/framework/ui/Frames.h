@@ -348,4 +348,21 @@ class DocTemplate {
 // with 1.
 Wnd* GetViewFrame(View* view);
 
+// ---- Mouse activation of MDI child frames ---------------------------------------------
+// A mouse press over an enabled MDI child frame (its caption or any window
+// inside it) is first sent to the frame as WM_MOUSEACTIVATE (wParam: the
+// main window's handle; lParam: the hit test in the low word, the mouse
+// message in the high word). An answer of MA_ACTIVATEANDEAT or
+// MA_NOACTIVATEANDEAT eats the press; any other lets it go on.
+constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+constexpr UINT HTCLIENT = 1;
+constexpr UINT HTCAPTION = 2;
+void EnableMouseActivate(MDIChildWnd* frame);
+// The screen position of the press being asked about.
+POINT MouseActivatePoint();
+
 }  // namespace fw

@@ -18,9 +18,18 @@
   X(119, 1, 96, 72, "motor mode picture: MTR2 choice 3")                    \
   X(120, 1, 96, 72, "motor mode picture: MTR1 choice 0")                    \
   X(121, 1, 96, 72, "motor mode picture: MTR2 choice 0")                    \
-  X(133, 0, 13, 13, "steps")                                                \
-  X(144, 0, 13, 13, "arrows")                                               \
-  X(145, 0, 13, 13, "help")                                                 \
+  X(132, 0, 54, 54, "step connect, disabled")                                \
+  X(133, 0, 54, 54, "step connect")                                          \
+  X(134, 0, 54, 54, "step setting, disabled")                                \
+  X(135, 0, 54, 54, "step setting")                                          \
+  X(136, 0, 54, 54, "step measure, disabled")                                \
+  X(137, 0, 54, 54, "step measure")                                          \
+  X(138, 0, 54, 54, "step file, disabled")                                   \
+  X(139, 0, 54, 54, "step file")                                             \
+  X(140, 0, 54, 54, "step exit, disabled")                                   \
+  X(141, 0, 54, 54, "step exit")                                             \
+  X(144, 0, 13, 13, "step arrow")                                            \
+  X(145, 0, 31, 31, "help")                                                  \
   X(168, 0, 48, 48, "diagram computer")                                     \
   X(169, 0, 64, 40, "diagram instrument: other model")                      \
   X(172, 0, 16, 16, "one down triangle")                                    \
@@ -35,7 +44,7 @@
   X(242, 1, 240, 40, "measure bar header")                                  \
   X(245, 1, 240, 40, "file bar header")                                     \
   X(246, 1, 240, 40, "setting bar header")                                  \
-  X(257, 0, 24, 24, "analyze mode")                                         \
+  X(257, 0, 54, 54, "step analyze, first")                                   \
   X(258, 0, 24, 24, "connect mode")                                         \
   X(259, 0, 24, 24, "exit mode")                                            \
   X(260, 0, 24, 24, "measure mode")                                         \
@@ -97,6 +106,8 @@
   X(503, 0, 24, 24, "element 3")                                            \
   X(504, 0, 24, 24, "element 4")                                            \
   X(516, 0, 16, 16, "remote on")                                            \
+  X(530, 0, 54, 54, "step analyze, disabled")                                \
+  X(531, 0, 54, 54, "step analyze")                                          \
   X(538, 0, 24, 24, "graph position")                                       \
   X(552, 0, 12, 12, "legend: valid (green square)")                         \
   X(553, 0, 12, 12, "legend: invalid (white square)")                       \
