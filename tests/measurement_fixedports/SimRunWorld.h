@@ -77,7 +77,7 @@ class SimRunWorld : public ::testing::Test {
         for (const QByteArray& command : first) Control(i).send(command);
       ConnectionSetting cs;
       cs.Enable = true;
-      cs.ModelKind = 7;
+      cs.ModelKind = modelKind;
       cs.WireKind = 1;
       cs.IP = 0x7F000001;
       cs.SimPort = sim.simPort(i);
@@ -110,6 +110,7 @@ class SimRunWorld : public ::testing::Test {
   }
 
   CConfigData cfg;
+  int modelKind = 7;  // the kind the instruments are registered as
   testsim::SimProcess sim;
   std::vector<std::unique_ptr<simtest::Client>> clients;
   std::vector<CMeasureMessage> messages;
