@@ -255,15 +255,16 @@ TEST_F(FourInstrumentRun, Bit8000IsReportedAndTheRunGoesOn) {
 // first instrument withholds its updates: after the time-out the box is
 // shown on the user-interface thread and the thread ends.
 TEST_F(FourInstrumentRun, WithheldUpdatesInAMeasureEndModeShowTheBoxAndEndTheThread) {
-  ASSERT_TRUE(StartAndConnect("100.0E-03", {":DISP:MODE WAVE", ":TRIG:MODE NORM"})) << sim.errors().toStdString();
+  ASSERT_TRUE(StartAndConnect("100.0E-03", {":DISP:MODE WAVE", ":DISP:WAVE:TRIG:MODE NORM"}))
+      << sim.errors().toStdString();
   EquipmentEntry first;
   ASSERT_TRUE(cfg.GetEquipmentEntry(0, first));
-  // The model object as it has the instrument's display: the wave display
-  // with the normal trigger.
+  // The connection loaded the instrument's display: the wave display with
+  // the normal trigger.
   auto* model = dynamic_cast<CEqQX7300*>(first.Equipment);
   ASSERT_NE(model, nullptr);
-  model->Display.Mode = 1;
-  model->Display.WaveTriggerMode = 1;
+  EXPECT_EQ(model->Display.Mode, 1);
+  EXPECT_EQ(model->Display.WaveTriggerMode, 1);
   ASSERT_TRUE(model->IsMeasureEndEnable());
   ASSERT_EQ(Measure(0).StartMeasure(1), 0);
   ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 1; }));

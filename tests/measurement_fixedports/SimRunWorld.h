@@ -75,6 +75,9 @@ class SimRunWorld : public ::testing::Test {
       Control(i).send(":RATE " + rate);
       if (i == 0)
         for (const QByteArray& command : first) Control(i).send(command);
+      // The reply comes after the commands before it took effect: the
+      // program's connection must load the settings they made.
+      if (Control(i).query(":RATE?").isEmpty()) return false;
       ConnectionSetting cs;
       cs.Enable = true;
       cs.ModelKind = modelKind;
