@@ -47,12 +47,16 @@ struct Walk {
   void Reserved(int words) { Group(nullptr, words); }
 };
 
-// The harmonic-list item count of the instrument's numeric-list view,
-// after copying the items it selected into the set the acquisition uses.
-int ListItems(int equipmentIndex) {
+// The harmonic-list item count, after copying the items selected in the
+// measure-side instrument's numeric-list view into the set the acquisition
+// uses. The drivers program every instrument's list from that same view, so
+// each instrument's block carries this many list items.
+int ListItems() {
   CConfigData* config = AppServices::Get().Config();
-  if (!config || equipmentIndex < 0 || equipmentIndex >= kViewEquipments) return 0;
-  NumericListViewSetting& list = config->MeasureViews.NumericList[equipmentIndex];
+  if (!config) return 0;
+  const int index = config->MeasureEquipmentIndex();
+  if (index < 0 || index >= kViewEquipments) return 0;
+  NumericListViewSetting& list = config->MeasureViews.NumericList[index];
   list.HarmonicItemLayout = list.HarmonicItemSet;
   return static_cast<int>(list.HarmonicItemLayout.size());
 }
@@ -116,8 +120,12 @@ PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry) 
   const bool harmonics = eq->IsHarmonicsEnable();
   const bool m = eq->HasMotorAuxLayout();
   bool listFlag = controller.HarmonicListFlag();
+  // An empty list is not requested: the instruments take a list count of 0
+  // as "every list item", so with the bit they would send all their items
+  // behind a layout that has none.
   auto list = [&](int wordsPerItem, int bit) {
-    w.Group(&layout.HarmonicListPos, ListItems(controller.EquipmentIndex()) * wordsPerItem, bit);
+    const int items = ListItems();
+    w.Group(&layout.HarmonicListPos, items * wordsPerItem, items > 0 ? bit : 0);
     listFlag = true;
   };
 

@@ -135,6 +135,11 @@ const Case kCases[] = {
        EXPECT_EQ(l.HarmonicListPos, 190 + N + 62 + 57);
        EXPECT_EQ(l.HighSpeedPos, 190 + N + 62 + 57 + 2008);
      }},
+    {"QX7300 with harmonics and an empty list requests no list", modelkind::QX7300, "QX7304",
+     {.harmonics = true}, 0xFF5FF, 37 + 153 + N + 62 + 57,
+     [](const DataLayout& l) { EXPECT_EQ(l.HarmonicListPos, 190 + N + 62 + 57); }},
+    {"QX600 with harmonics and an empty list requests no list", modelkind::QX600, "531203", {.harmonics = true},
+     0x1F1F, 19 + 68 + N + 10 + 26, nullptr},
     {"QX7300R adds the high-speed words", modelkind::QX7300R, "QX7304R", {}, 0x805FF, 37 + 153 + N + 57 + 5,
      [](const DataLayout& l) { EXPECT_EQ(l.HighSpeedPos, 190 + N + 57); }},
     {"QX600", modelkind::QX600, "531203", {}, 0x101F, 19 + 68 + N + 26,
@@ -198,11 +203,14 @@ TEST_F(DataLayoutSetupTest, UnnumberedInstrumentsRestartTheEngineCount) {
   EXPECT_EQ(eq->StoredDataNumber.load(), 0);
 }
 
+// Every instrument's list is programmed from the measure-side instrument's
+// list view, so every layout counts that view's items.
 TEST_F(DataLayoutSetupTest, UnlikeInstrumentsKeepTheirOwnRequests) {
   Instrument(0, kCases[0]);   // QX410
   Instrument(1, kCases[10]);  // QX7300E with harmonics and a list
   Instrument(2, kCases[9]);   // QX7300 with MTR and AUX
-  config->MeasureViews.NumericList[1].HarmonicItemSet = {1, 2};  // its own list, not instrument 1's
+  measureEquipment = 2;
+  config->MeasureViews.NumericList[2].HarmonicItemSet = {1, 2};  // the measure-side view's list
   const PrimeRequest first = setupDataLayout(Measure(0), Entry(0));
   const PrimeRequest second = setupDataLayout(Measure(1), Entry(1));
   const PrimeRequest third = setupDataLayout(Measure(2), Entry(2));
@@ -213,4 +221,6 @@ TEST_F(DataLayoutSetupTest, UnlikeInstrumentsKeepTheirOwnRequests) {
   EXPECT_EQ(second.itemCount, Measure(1).GetPrimeRequest().itemCount);
   EXPECT_EQ(Measure(2).GetPrimeRequest().itemCount, third.itemCount);
   EXPECT_EQ(Measure(0).GetDataLayout().ElementValuePos[0], 7) << "the later layouts leave the first alone";
+  EXPECT_EQ(config->MeasureViews.NumericList[2].HarmonicItemLayout.size(), 2u);
+  EXPECT_TRUE(config->MeasureViews.NumericList[1].HarmonicItemLayout.empty());
 }

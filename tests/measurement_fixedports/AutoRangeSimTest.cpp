@@ -8,32 +8,14 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <chrono>
+#include <atomic>
 
-#include "SimHarness.h"
-#include "base/AppServices.h"
-#include "base/AppState.h"
-#include "core/CConfigData.h"
-#include "core/ConnectRegistry.h"
+#include "SimRunWorld.h"
 #include "core/ViewManager.h"
-#include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
-#include "instrument/ConnectionSetting.h"
-#include "instrument/EquipmentFactory.h"
 #include "measurement/CAutoRangeThread.h"
-#include "measurement/CMeasure.h"
-#include "measurement/MeasureFrame.h"
-#include "measurement/MeasureHooks.h"
-#include "measurement/MeasureMessageQueue.h"
-#include "measurement/MeasureViewSlots.h"
-#include "models/common/DataLayout.h"
-#include "models/qx7300/RegisterQX7300.h"
 #include "support/FakeApp.h"
-#include "support/SimProcess.h"
-#include "support/TestEnv.h"
-#include "support/TestLog.h"
-#include "support/WaitUntil.h"
 
 namespace {
 
@@ -54,50 +36,23 @@ class Window : public QObject, public fw::MessageTarget {
   std::atomic<int> reports{0};
 };
 
-class AutoRangeSim : public ::testing::Test {
+class AutoRangeSim : public SimRunWorld {
  protected:
   void SetUp() override {
-    testlog::Start(LogWarning);
-    ClearModelDrivers();
-    RegisterQX7300Driver();
-    cfg.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
-    AppServices::Get().SetConfig(&cfg);
-    AppState::Get().SetSettingsFilePath(cfg.SettingsFilePath);
-    MeasureFrame::Get().Reset();
-    ClearMeasureMessages();
-    MeasureViewSlots::Get().Clear();
-    InstallMeasurementHooks(cfg);
+    SimRunWorld::SetUp();
     app.CurrentMode = AppModeMeasure;
     trafficFile = QDir(testenv::makeDir(QStringLiteral("traffic"))).filePath(QStringLiteral("traffic.log"));
   }
   void TearDown() override {
     thread.RequestStop();
     EXPECT_TRUE(thread.WaitForEnd(20000));
-    if (CMeasure* m = MeasureFrame::Get().Measure(0)) m->StopMeasure(2);
-    RemoveMeasurementHooks(cfg);
-    models::SetDataLayoutSource(nullptr);
-    cfg.ClearEquipments();
-    ClearMeasureMessages();
-    MeasureFrame::Get().Reset();
-    AppServices::Get().SetConfig(nullptr);
-    AppState::Get().SetSettingsFilePath(QString());
-    ClearModelDrivers();
+    SimRunWorld::TearDown();
   }
 
+  // One QX7300 on a free port at 100 ms, its traffic logged.
   bool StartAndConnect() {
-    if (!sim.start({QStringLiteral("/EQ:QX7300"), QStringLiteral("/PORT:0"), "/LOG:" + trafficFile})) return false;
-    if (!client.connectAndLogin(quint16(sim.simPort()))) return false;
-    client.send(":COMM:HEAD OFF");
-    client.send(":RATE 100.0E-03");
-    ConnectionSetting cs;
-    cs.Enable = true;
-    cs.ModelKind = 7;
-    cs.WireKind = 1;
-    cs.IP = 0x7F000001;
-    cs.SimPort = sim.simPort();
-    cs.Serial = QStringLiteral("Simulator");
-    if (!cfg.CreateEquipment(0, cs, false)) return false;
-    return testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
+    return SimRunWorld::StartAndConnect({QStringLiteral("/EQ:QX7300"), QStringLiteral("/PORT:0"), "/LOG:" + trafficFile},
+                                        1, "100.0E-03");
   }
   CEquipment* Model() const {
     EquipmentEntry e;
@@ -110,24 +65,11 @@ class AutoRangeSim : public ::testing::Test {
     static const QRegularExpression read(QStringLiteral(R"(> :NUM:PRIM\? 0$)"), QRegularExpression::MultilineOption);
     return static_cast<int>(QString::fromLatin1(f.readAll()).count(read));
   }
-  bool Serve(const std::function<bool()>& done, int boundMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    for (;;) {
-      for (CMeasureMessage& m : TakeMeasureMessages()) numeric += m.code == static_cast<int>(fw::WM_MEASURE_NUMERIC);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() >= end) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-  }
 
   FakeApp app;
-  CConfigData cfg;
-  testsim::SimProcess sim;
-  simtest::Client client;
   QString trafficFile;
   Window user0;
   CAutoRangeThread thread;
-  int numeric = 0;
 };
 
 }  // namespace
@@ -154,7 +96,7 @@ TEST_F(AutoRangeSim, AMovedRangeIsReportedWithinTwoPassesAndAMeasurementStopsThe
   EXPECT_EQ(user0.Reports(), 0) << "nothing moved yet";
 
   const int before = thread.Passes();
-  client.send(":SIM:AUTO:VOLT:ELEM2 600");
+  Control(0).send(":SIM:AUTO:VOLT:ELEM2 600");
   ASSERT_TRUE(thread.WaitForPasses(before + 2, 20000));
   EXPECT_EQ(user0.Reports(), 1) << "within two passes";
   ASSERT_TRUE(thread.WaitForPasses(before + 4, 20000));
@@ -170,7 +112,7 @@ TEST_F(AutoRangeSim, AMovedRangeIsReportedWithinTwoPassesAndAMeasurementStopsThe
   ASSERT_EQ(measure.StartMeasure(1), 0);
   ASSERT_TRUE(thread.Paused());
   const int reads = StatusReads();
-  ASSERT_TRUE(Serve([&] { return numeric >= 10; }));
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 10; }, 20000));
   EXPECT_EQ(StatusReads(), reads);
   measure.StopMeasure(2);
   ASSERT_TRUE(testwait::Until([&] { return StatusReads() > reads; }, std::chrono::seconds(20)))

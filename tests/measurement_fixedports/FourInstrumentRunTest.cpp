@@ -10,6 +10,7 @@
 
 #include "SimRunWorld.h"
 #include "base/AppInterface.h"
+#include "core/ViewSettingDefaults.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/CEquipment.h"
 #include "measurement/CMeasureThread.h"
@@ -40,12 +41,21 @@ class FourInstrumentRun : public SimRunWorld {
     SimRunWorld::TearDown();
   }
 
-  // Starts four QX7300 on the fixed ports at one rate and connects them;
-  // `first` goes to the first instrument before the connection loads it.
-  // `simArgs` are further simulator switches.
+  // Starts four instruments of `model` on the fixed ports at one rate and
+  // connects them; `first` goes to the first instrument before the
+  // connection loads it. `simArgs` are further simulator switches.
   bool StartAndConnect(const QByteArray& rate, const QList<QByteArray>& first = {}, const QStringList& simArgs = {}) {
-    return SimRunWorld::StartAndConnect(QStringList{QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300")} + simArgs,
+    QStringList models;
+    for (int k = 0; k < kInstruments; ++k) models << model;
+    return SimRunWorld::StartAndConnect(QStringList{QStringLiteral("/EQ:") + models.join(QLatin1Char(','))} + simArgs,
                                         kInstruments, rate, first);
+  }
+  // The harmonic items of the measure-side numeric-list view (function 0 of
+  // element `element` for each), which every instrument's list follows.
+  void ListItems(std::initializer_list<int> elements) {
+    std::set<std::uint32_t>& set = cfg.MeasureViews.NumericList[0].HarmonicItemSet;
+    set.clear();
+    for (int e : elements) set.insert(HarmonicItemKey(0, e));
   }
   using SimRunWorld::Count;
   int Count(fw::UINT code, fw::WPARAM wParam, fw::LPARAM lParam) const {
@@ -73,6 +83,7 @@ class FourInstrumentRun : public SimRunWorld {
     return (MeasureFrame::Get().ThreadRunFlags().load() & CMeasureThread::kThreadBit) != 0;
   }
 
+  QString model = QStringLiteral("QX7300");
   std::map<int, StubUpdateThread> views;
   std::vector<QString> boxes;
 };
@@ -244,15 +255,16 @@ TEST_F(FourInstrumentRun, Bit8000IsReportedAndTheRunGoesOn) {
 // first instrument withholds its updates: after the time-out the box is
 // shown on the user-interface thread and the thread ends.
 TEST_F(FourInstrumentRun, WithheldUpdatesInAMeasureEndModeShowTheBoxAndEndTheThread) {
-  ASSERT_TRUE(StartAndConnect("100.0E-03", {":DISP:MODE WAVE", ":TRIG:MODE NORM"})) << sim.errors().toStdString();
+  ASSERT_TRUE(StartAndConnect("100.0E-03", {":DISP:MODE WAVE", ":DISP:WAVE:TRIG:MODE NORM"}))
+      << sim.errors().toStdString();
   EquipmentEntry first;
   ASSERT_TRUE(cfg.GetEquipmentEntry(0, first));
-  // The model object as it has the instrument's display: the wave display
-  // with the normal trigger.
+  // The connection loaded the instrument's display: the wave display with
+  // the normal trigger.
   auto* model = dynamic_cast<CEqQX7300*>(first.Equipment);
   ASSERT_NE(model, nullptr);
-  model->Display.Mode = 1;
-  model->Display.WaveTriggerMode = 1;
+  EXPECT_EQ(model->Display.Mode, 1);
+  EXPECT_EQ(model->Display.WaveTriggerMode, 1);
   ASSERT_TRUE(model->IsMeasureEndEnable());
   ASSERT_EQ(Measure(0).StartMeasure(1), 0);
   ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 1; }));
@@ -268,23 +280,72 @@ TEST_F(FourInstrumentRun, WithheldUpdatesInAMeasureEndModeShowTheBoxAndEndTheThr
   EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 0) << "a silent instrument is no link failure";
 }
 
-// One instrument's prime block turns shorter than its layout mid-run (fewer
-// numeric items, or the whole block a word short): the read is refused as
-// "QueryNumPrime Error" and the run ends, instead of a shifted block being
-// taken as the layout describes it. (Without the harmonic options the
-// instruments send no harmonic list, whose item count could hide a shorter
-// block behind surplus list words.)
+// With the harmonics on and no list item chosen, the instruments are asked
+// for no list (they take a list count of 0 as every item): each block has
+// exactly its layout's words, also in the QX7300R's byte order, and the
+// run measures on.
+struct Edition {
+  const char* model;
+  int kind;
+  const char* byteOrder;
+};
+class FourInstrumentEdition : public FourInstrumentRun, public ::testing::WithParamInterface<Edition> {};
+
+TEST_P(FourInstrumentEdition, HarmonicsWithAnEmptyListMeasure) {
+  model = QLatin1String(GetParam().model);
+  modelKind = GetParam().kind;
+  ListItems({});
+  ASSERT_TRUE(StartAndConnect("100.0E-03")) << sim.errors().toStdString();
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 5 || Count(fw::WM_MEASURE_END) > 0; }));
+  EXPECT_EQ(Count(fw::WM_MEASURE_END), 0);
+  EXPECT_TRUE(ThreadAlive());
+  Measure(0).StopMeasure(2);
+  EXPECT_EQ(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
+  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 0);
+  EXPECT_TRUE(cfg.MeasureViews.NumericList[0].HarmonicItemLayout.empty());
+  for (int k = 0; k < kInstruments; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Control(k).query(":NUM:BYT?"), GetParam().byteOrder);
+    const PrimeRequest r = Measure(k).GetPrimeRequest();
+    EXPECT_EQ(r.requestMask & 0x1000, 0x1000) << "the harmonic groups are read";
+    EXPECT_EQ(r.requestMask & 0x100000, 0) << "no list is asked for";
+    ASSERT_GT(Measure(k).NumericInputCount(), 0);
+    Measure(k).ConvertMeasureData(static_cast<int>(fw::WM_MEASURE_NUMERIC), false);
+    EXPECT_EQ(Measure(k).GetLatestData().values.size(), static_cast<std::size_t>(r.itemCount));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, FourInstrumentEdition,
+                         ::testing::Values(Edition{"QX7300", 7, "MSBF"}, Edition{"QX7300R", 18, "LSBF"}),
+                         [](const ::testing::TestParamInfo<Edition>& i) { return std::string(i.param.model); });
+
+// One instrument's prime block stops having its layout's size mid-run
+// (fewer numeric items, more list items than laid out, or the whole block a
+// word short): the read is refused as "QueryNumPrime Error" and the run
+// ends, instead of a shifted or cut block being taken as the layout
+// describes it.
 struct BlockChange {
   const char* name;
   const char* command;
+  bool harmonicList;  // harmonics on and one list item; else no harmonics
 };
 class FourInstrumentBlockSize : public FourInstrumentRun, public ::testing::WithParamInterface<BlockChange> {};
 
-TEST_P(FourInstrumentBlockSize, AShortBlockLogsQueryNumPrimeErrorAndEndsTheRun) {
-  ASSERT_TRUE(StartAndConnect("100.0E-03", {}, {QStringLiteral("/OPT:\"\"")})) << sim.errors().toStdString();
+TEST_P(FourInstrumentBlockSize, ABlockOfAnotherSizeLogsQueryNumPrimeErrorAndEndsTheRun) {
+  QStringList simArgs;
+  if (GetParam().harmonicList)
+    ListItems({1});
+  else
+    simArgs << QStringLiteral("/OPT:\"\"");
+  ASSERT_TRUE(StartAndConnect("100.0E-03", {}, simArgs)) << sim.errors().toStdString();
+  if (GetParam().harmonicList) {
+    ASSERT_EQ(clients[2]->query(":NUM:LIST:NUM?"), "1");
+  }
   ASSERT_EQ(Measure(0).StartMeasure(1), 0);
   ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
   EXPECT_EQ(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
+  EXPECT_EQ(Count(fw::WM_MEASURE_END), 0);
   clients[2]->send(GetParam().command);
   ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_END) >= 1; }));
   EXPECT_GT(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
@@ -296,6 +357,7 @@ TEST_P(FourInstrumentBlockSize, AShortBlockLogsQueryNumPrimeErrorAndEndsTheRun) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, FourInstrumentBlockSize,
-                         ::testing::Values(BlockChange{"FewerItems", ":NUM:NORM:NUM 10"},
-                                           BlockChange{"OneWordShort", ":SIM:FAUL TRUNC,4,1000"}),
+                         ::testing::Values(BlockChange{"FewerItems", ":NUM:NORM:NUM 10", false},
+                                           BlockChange{"OneWordShort", ":SIM:FAUL TRUNC,4,1000", false},
+                                           BlockChange{"MoreListItems", ":NUM:LIST:NUM 2", true}),
                          [](const ::testing::TestParamInfo<BlockChange>& i) { return std::string(i.param.name); });

@@ -75,9 +75,12 @@ class SimRunWorld : public ::testing::Test {
       Control(i).send(":RATE " + rate);
       if (i == 0)
         for (const QByteArray& command : first) Control(i).send(command);
+      // The reply comes after the commands before it took effect: the
+      // program's connection must load the settings they made.
+      if (Control(i).query(":RATE?").isEmpty()) return false;
       ConnectionSetting cs;
       cs.Enable = true;
-      cs.ModelKind = 7;
+      cs.ModelKind = modelKind;
       cs.WireKind = 1;
       cs.IP = 0x7F000001;
       cs.SimPort = sim.simPort(i);
@@ -110,6 +113,7 @@ class SimRunWorld : public ::testing::Test {
   }
 
   CConfigData cfg;
+  int modelKind = 7;  // the kind the instruments are registered as
   testsim::SimProcess sim;
   std::vector<std::unique_ptr<simtest::Client>> clients;
   std::vector<CMeasureMessage> messages;

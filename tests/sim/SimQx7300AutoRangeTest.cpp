@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QtEndian>
 
 #include <bit>
@@ -17,32 +16,12 @@ using simtest::LoggedIn;
 // range words of every prime block.
 namespace {
 
-QByteArray readBlock(Client& c, int timeoutMs = 5000) {
-  QDeadlineTimer deadline(timeoutMs);
-  QByteArray buf;
-  const auto need = [&](qsizetype n) {
-    while (buf.size() < n) {
-      if (deadline.hasExpired()) return false;
-      c.socket.waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(50, deadline.remainingTime()))));
-      buf.append(c.socket.read(n - buf.size()));
-    }
-    return true;
-  };
-  if (!need(2) || buf[0] != '#' || buf[1] < '1' || buf[1] > '9') return {};
-  const int digits = buf[1] - '0';
-  if (!need(2 + digits)) return {};
-  const qsizetype len = buf.mid(2, digits).toLongLong();
-  if (!need(2 + digits + len + 1) || buf.back() != '\n') return {};
-  return buf.mid(2 + digits, len);
-}
-
 // The auto flag and the range of the record at `word` of a prime block.
 struct RangeWords {
   float autoFlag = -1, range = -1;
 };
 RangeWords Prime(Client& c, int mask, int word) {
-  c.send(":NUM:PRIM? " + QByteArray::number(mask));
-  const QByteArray block = readBlock(c);
+  const QByteArray block = c.queryBlock(":NUM:PRIM? " + QByteArray::number(mask));
   if (block.size() < 4 * (word + 3)) return {};
   const auto at = [&](int w) { return std::bit_cast<float>(qFromBigEndian<quint32>(block.constData() + 4 * w)); };
   return {at(word), at(word + 2)};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QtEndian>
 
 #include <bit>
@@ -20,27 +19,6 @@ namespace {
 constexpr quint32 kNoData = 0x7E951BEE;
 const QString kAllOptions = QStringLiteral("/OPT:G6,DT,DA,MTR,AUX,HS,EX");
 
-// Reads one definite-length block reply with its LF; empty on a malformed
-// reply or time-out.
-QByteArray readBlock(Client& c, int timeoutMs = 5000) {
-  QDeadlineTimer deadline(timeoutMs);
-  QByteArray buf;
-  const auto need = [&](qsizetype n) {
-    while (buf.size() < n) {
-      if (deadline.hasExpired()) return false;
-      c.socket.waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(50, deadline.remainingTime()))));
-      buf.append(c.socket.read(n - buf.size()));
-    }
-    return true;
-  };
-  if (!need(2) || buf[0] != '#' || buf[1] < '1' || buf[1] > '9') return {};
-  const int digits = buf[1] - '0';
-  if (!need(2 + digits)) return {};
-  const qsizetype len = buf.mid(2, digits).toLongLong();
-  if (!need(2 + digits + len + 1) || buf.back() != '\n') return {};
-  return buf.mid(2 + digits, len);
-}
-
 // The block's 32-bit words, most significant byte first unless lsbf.
 QList<quint32> words(const QByteArray& block, bool lsbf = false) {
   QList<quint32> out;
@@ -50,8 +28,7 @@ QList<quint32> words(const QByteArray& block, bool lsbf = false) {
 }
 
 QList<quint32> query(Client& c, const QByteArray& command, bool lsbf = false) {
-  c.send(command);
-  return words(readBlock(c), lsbf);
+  return words(c.queryBlock(command), lsbf);
 }
 
 float asFloat(quint32 w) { return std::bit_cast<float>(w); }
@@ -90,8 +67,8 @@ TEST(SimQx7300Data, BlocksCarryTheRequestedCountsInTheirByteOrder) {
 
   // Least significant byte first after the byte-order set of the block's
   // own kind only.
-  const QByteArray numeric = (c.send(":NUM:NORM:VAL?"), readBlock(c));
-  const QByteArray wave = (c.send(":WAV:SEND?"), readBlock(c));
+  const QByteArray numeric = c.queryBlock(":NUM:NORM:VAL?");
+  const QByteArray wave = c.queryBlock(":WAV:SEND?");
   c.send(":NUM:BYT LSBF");
   EXPECT_EQ(query(c, ":NUM:NORM:VAL?", true), words(numeric));
   EXPECT_EQ(query(c, ":WAV:SEND?"), words(wave));

@@ -52,10 +52,10 @@ QString Ask(CEqQX7300& eq, const QString& command, const char* error) {
 }
 
 // Reads a float block of `count` values (and room for the block's end byte)
-// into `out`. A failed read, or a block holding fewer values than asked
-// for, empties the vector and throws `error`: a missing value is never
-// taken as 0.
-void ReadFloats(CEqQX7300& eq, const QString& command, std::vector<float>& out, int count, const char* error) {
+// into `out`; answers the block's length in bytes. A failed read, or a
+// block holding fewer values than asked for, empties the vector and throws
+// `error`: a missing value is never taken as 0.
+int ReadFloats(CEqQX7300& eq, const QString& command, std::vector<float>& out, int count, const char* error) {
   const int words = std::max(count, 0) + 1;
   out.assign(static_cast<std::size_t>(words), 0.0f);
   int received = 0;
@@ -63,6 +63,7 @@ void ReadFloats(CEqQX7300& eq, const QString& command, std::vector<float>& out, 
     out.clear();
     throw CQxException(QString::fromLatin1(error));
   }
+  return received;
 }
 
 int SetFormat(CEqQX7300& eq, const char* method, const char* command, int format, const char* error) {
@@ -401,7 +402,15 @@ int CEqQX7300::QueryHspeedValueMin(std::vector<float>* out, int item) {
 int CEqQX7300::QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex) {
   return Guard("QueryNumPrime", [&] {
     if (out == nullptr) throw CQxException(QStringLiteral(":NUM:PRIM? Error"));
-    ReadFloats(*this, groups::FormatCommand(":NUM:PRIM? %d", {selector}), *out, count, ":NUM:PRIM? Error");
+    const int received =
+        ReadFloats(*this, groups::FormatCommand(":NUM:PRIM? %d", {selector}), *out, count, ":NUM:PRIM? Error");
+    // The block has exactly the words laid out for it. A longer one has
+    // groups the layout does not know of: in the instrument's byte order its
+    // tail would be cut off unseen and the rest taken as the layout says.
+    if (received > 4 * std::max(count, 0)) {
+      out->clear();
+      throw CQxException(QStringLiteral(":NUM:PRIM? Error"));
+    }
     UpdateRangeFromData(out, equipmentIndex);
   });
 }

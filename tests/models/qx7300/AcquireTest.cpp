@@ -410,4 +410,30 @@ TEST_F(AcquireTest, PrimeReadTakesTheRangeRecordsOfTheOwnLayout) {
   EXPECT_TRUE(out.empty());
 }
 
+// A block longer than the words asked for is another layout, in either byte
+// order: refused, even by one byte; the exact block is taken.
+TEST_F(AcquireTest, PrimeReadRefusesABlockLongerThanAsked) {
+  struct Case {
+    const char* model;
+    bool little;
+    int extraBytes;
+    int result;
+  } const cases[] = {
+      {"QX7306", false, 0, 0}, {"QX7306", false, 4, 1},  {"QX7306", false, 1, 1},   {"QX7306", false, 2008, 1},
+      {"QX7304R", true, 0, 0}, {"QX7304R", true, 4, 1},  {"QX7304R", true, 2008, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " +" + std::to_string(c.extraBytes));
+    Model(c.model);
+    ASSERT_EQ(eq.IsLittleEndianEnable(), c.little);
+    std::string bytes = Block(40).Bytes(c.little);
+    bytes.append(static_cast<std::size_t>(c.extraBytes), '\x01');
+    inst.ReplyBlock(":NUM:PRIM? 7", bytes);
+    std::vector<float> out;
+    EXPECT_EQ(eq.QueryNumPrime(&out, 40, 7, 0), c.result);
+    EXPECT_EQ(out.size(), c.result == 0 ? 41u : 0u);
+  }
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX7300::QueryNumPrime]\t(Error      )\tException\t:NUM:PRIM? Error")), 5);
+}
+
 }  // namespace
