@@ -158,4 +158,53 @@
   X(623, 0, 48, 48, "tab model picture QX7300R")                          \
   X(10101, 0, 48, 48, "tab model picture QX9600")                         \
   X(10102, 0, 23, 17, "tab badge element 7")                              \
-  X(10105, 0, 47, 18, "model picture QX9600")
+  X(10105, 0, 47, 18, "model picture QX9600") \
+  /* mode bars: status images, labels, range boxes; range readout glyphs, drawn */ \
+  /* tall because the readout squeezes its canvas to a third of its height */ \
+  X(273, 1, 52, 17, "status AVG, dim")                                      \
+  X(274, 1, 52, 17, "status MaxHold, dim")                                  \
+  X(275, 1, 52, 17, "status Scaling, dim")                                  \
+  X(276, 1, 42, 22, "status FREQ, dim")                                     \
+  X(277, 1, 42, 22, "status LINE, dim")                                     \
+  X(278, 1, 52, 17, "status AVG, lit")                                      \
+  X(279, 1, 52, 17, "status MaxHold, lit")                                  \
+  X(280, 1, 52, 17, "status Scaling, lit")                                  \
+  X(282, 1, 42, 22, "status FREQ, lit")                                     \
+  X(283, 1, 42, 22, "status LINE, lit")                                     \
+  X(284, 1, 60, 11, "mode bar label RANGE")                                 \
+  X(285, 1, 74, 24, "range box")                                            \
+  X(286, 1, 74, 24, "range box AUTO")                                       \
+  X(288, 1, 52, 22, "measuring mode DC")                                    \
+  X(291, 1, 52, 22, "measuring mode RMS")                                   \
+  X(295, 1, 50, 11, "mode bar label FILTER")                                \
+  X(296, 1, 12, 40, "readout unit V")                                       \
+  X(297, 1, 20, 40, "readout unit kA")                                      \
+  X(298, 1, 20, 40, "readout unit kV")                                      \
+  X(299, 1, 20, 40, "readout unit mA")                                      \
+  X(300, 1, 20, 40, "readout unit mV")                                      \
+  X(301, 1, 20, 40, "readout unit A")                                       \
+  X(302, 1, 20, 40, "readout unit V")                                       \
+  X(417, 1, 52, 22, "measuring mode blank")                                 \
+  X(418, 1, 52, 22, "measuring mode RMEAN")                                 \
+  X(419, 1, 50, 11, "mode bar label UMODE")                                 \
+  X(420, 1, 50, 11, "mode bar label IMODE")                                 \
+  X(421, 1, 52, 22, "measuring mode MEAN")                                  \
+  X(422, 1, 36, 11, "mode bar label QX")                                    \
+  X(423, 1, 36, 11, "mode bar label EL")                                    \
+  X(424, 1, 52, 17, "status NULL, lit")                                     \
+  X(425, 1, 52, 17, "status NULL, dim")                                     \
+  X(177, 1, 12, 40, "readout digit 0")                                      \
+  X(178, 1, 12, 40, "readout digit 1")                                      \
+  X(179, 1, 12, 40, "readout digit 2")                                      \
+  X(180, 1, 12, 40, "readout digit 3")                                      \
+  X(181, 1, 12, 40, "readout digit 4")                                      \
+  X(182, 1, 12, 40, "readout digit 5")                                      \
+  X(183, 1, 12, 40, "readout digit 6")                                      \
+  X(184, 1, 12, 40, "readout digit 7")                                      \
+  X(185, 1, 12, 40, "readout digit 8")                                      \
+  X(186, 1, 12, 40, "readout digit 9")                                      \
+  X(193, 1, 6, 40, "readout decimal point")                                 \
+  X(198, 1, 30, 40, "readout word Auto")                                    \
+  X(33331, 1, 12, 40, "readout upper dash")                                 \
+  X(33332, 1, 12, 40, "readout lower dash")                                 \
+  X(33334, 1, 20, 40, "readout unit none lit")
