@@ -170,24 +170,25 @@ void CModeBar::UpdateTitle() {
 
 fw::LRESULT CModeBar::OnBarActivate(fw::WPARAM, fw::LPARAM) { return 1; }
 
+void CModeBar::AnswerActivation() {
+  MapMessage(fw::WM_BAR_ACTIVATE, &CModeBar::OnBarActivate);
+  MapMessage(fw::WM_BAR_DEACTIVATE, &CModeBar::OnBarActivate);
+}
+
 CDialogBarConnect::CDialogBarConnect() : CModeBar(kConnect158, 2, "Connect", 241, 258) {
-  MapMessage(fw::WM_BAR_ACTIVATE, &CDialogBarConnect::OnBarActivate);
-  MapMessage(fw::WM_BAR_DEACTIVATE, &CDialogBarConnect::OnBarActivate);
+  AnswerActivation();
 }
 
 CDialogBarSetting::CDialogBarSetting() : CModeBar(kSetting159, 3, "Setting", 246, 264) {
-  MapMessage(fw::WM_BAR_ACTIVATE, &CDialogBarSetting::OnBarActivate);
-  MapMessage(fw::WM_BAR_DEACTIVATE, &CDialogBarSetting::OnBarActivate);
+  AnswerActivation();
 }
 
 CDialogBarFile::CDialogBarFile() : CModeBar(kFile162, 12, "File", 245, 263) {
-  MapMessage(fw::WM_BAR_ACTIVATE, &CDialogBarFile::OnBarActivate);
-  MapMessage(fw::WM_BAR_DEACTIVATE, &CDialogBarFile::OnBarActivate);
+  AnswerActivation();
 }
 
 CDialogBarExit::CDialogBarExit() : CModeBar(kExit165, 13, "Exit", 267, 259) {
-  MapMessage(fw::WM_BAR_ACTIVATE, &CDialogBarExit::OnBarActivate);
-  MapMessage(fw::WM_BAR_DEACTIVATE, &CDialogBarExit::OnBarActivate);
+  AnswerActivation();
 }
 
 // ---- CModeBarTargets ---------------------------------------------------------------

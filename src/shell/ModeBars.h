@@ -63,8 +63,9 @@ class CModeBar : public fw::DialogBar {
 
  protected:
   // WM_BAR_ACTIVATE and WM_BAR_DEACTIVATE of the bars that show nothing
-  // else: answered with 1.
+  // else: answered with 1 (AnswerActivation maps both).
   fw::LRESULT OnBarActivate(fw::WPARAM wParam, fw::LPARAM lParam);
+  void AnswerActivation();
 
  private:
   const fw::DlgTemplate& template_;

@@ -63,6 +63,19 @@ struct Frame {
   fw::MDIFrameWnd frame;
 };
 
+// A measure bar in a frame, with `model` registered as instrument 1.
+template <class Model>
+struct MeasureBarOn {
+  MeasureBarOn() {
+    reg.Add(0, &model);
+    EXPECT_TRUE(bar.Create(&f.frame));
+  }
+  Registry reg;
+  Model model{QStringLiteral("eq1")};
+  Frame f;
+  CDialogBarMeasure bar;
+};
+
 fw::RECT RectIn(const fw::Wnd& bar, const fw::Wnd* child) {
   fw::RECT r{};
   child->GetWindowRect(&r);
@@ -194,13 +207,9 @@ TEST(ModeBars, OneInstrumentPutsTheFrameAtTheSlotASecondMovesItBack) {
 }
 
 TEST(ModeBars, OnlyInstrumentsMeasuredAllAtOnceHideTheModeColumn) {
-  Registry reg;
-  FakeEquipment qx7300(QStringLiteral("eq1"));
+  MeasureBarOn<FakeEquipment> qx7300;  // IsSingleElementSelect false
+  CDialogBarMeasure& bar = qx7300.bar;
   SingleElementModel other(QStringLiteral("eq2"));
-  reg.Add(0, &qx7300);
-  Frame f;
-  CDialogBarMeasure bar;
-  ASSERT_TRUE(bar.Create(&f.frame));
   const int modeLeft = Left(bar, 1376);
   const int boxLeft = Left(bar, 1377);
   const int readoutInset = RectIn(bar, &bar.Readouts[0]).left - boxLeft;
@@ -212,7 +221,7 @@ TEST(ModeBars, OnlyInstrumentsMeasuredAllAtOnceHideTheModeColumn) {
   EXPECT_EQ(RectIn(bar, &bar.Readouts[0]).left - Left(bar, 1377), readoutInset);
   EXPECT_EQ(Left(bar, 1393) - Left(bar, 1377), fw::DluToPixelX(753) - fw::DluToPixelX(552));
 
-  reg.Add(1, &other);
+  qx7300.reg.Add(1, &other);
   bar.SendMessage(fw::WM_BAR_ACTIVATE);
   for (int id : {1832, 1833, 1376, 1379}) EXPECT_TRUE(Visible(bar, id)) << id;
   EXPECT_EQ(Left(bar, 1377) - Left(bar, 1376), bar.ModeColumnWidth());
@@ -220,12 +229,9 @@ TEST(ModeBars, OnlyInstrumentsMeasuredAllAtOnceHideTheModeColumn) {
 }
 
 TEST(ModeBars, AutoRangesShowTheAutoBoxesAndTheUnitCodeLightsItsMark) {
-  Registry reg;
-  FakeEquipment model(QStringLiteral("eq1"));
-  reg.Add(0, &model);
-  Frame f;
-  CDialogBarMeasure bar;
-  ASSERT_TRUE(bar.Create(&f.frame));
+  MeasureBarOn<FakeEquipment> m;
+  CDialogBarMeasure& bar = m.bar;
+  FakeEquipment& model = m.model;
 
   // The AUTO boxes lie on the plain boxes; the readouts' corners on theirs.
   EXPECT_EQ(RectIn(bar, bar.GetDlgItem(1386)).left, Left(bar, 1377));
@@ -264,12 +270,9 @@ TEST(ModeBars, AutoRangesShowTheAutoBoxesAndTheUnitCodeLightsItsMark) {
 }
 
 TEST(ModeBars, StatusImagesFollowTheSettingsAndRangeUpdatesChangeOnlyTheReadouts) {
-  Registry reg;
-  SingleElementModel model(QStringLiteral("eq1"));
-  reg.Add(0, &model);
-  Frame f;
-  CDialogBarMeasure bar;
-  ASSERT_TRUE(bar.Create(&f.frame));
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  SingleElementModel& model = m.model;
 
   SetupGroup setup;
   setup.MeasureMode = 2;  // DC
@@ -446,11 +449,10 @@ TEST(ModeBars, TheTargetZoneTogglesThePopupAndTheSelectionComesFromIt) {
 }
 
 TEST(ModeBars, Screenshot) {
-  Registry reg;
-  SingleElementModel model(QStringLiteral("eq1"));
+  MeasureBarOn<SingleElementModel> m;
+  SingleElementModel& model = m.model;
   FakeEquipment second(QStringLiteral("eq2"));
-  reg.Add(0, &model);
-  reg.Add(1, &second);
+  m.reg.Add(1, &second);
   SetupGroup setup;
   setup.MaxHold = 1;
   model.Answer(setup);
@@ -458,9 +460,7 @@ TEST(ModeBars, Screenshot) {
   averaging.AverageState = 1;
   model.Answer(averaging);
   model.Answer(Ranges("600", false, "500", 3, true));
-  Frame f;
-  CDialogBarMeasure bar;
-  ASSERT_TRUE(bar.Create(&f.frame));
+  CDialogBarMeasure& bar = m.bar;
   bar.SendMessage(fw::WM_BAR_ACTIVATE);
   const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/shell")).absolutePath();
   QDir().mkpath(dir);
