@@ -18,6 +18,7 @@
 #include "framework/ui/Frames.h"
 #include "framework/ui/Images.h"
 #include "shell/ModeBars.h"
+#include "shell/ShellWindowClasses.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 #include "support/TestLog.h"
@@ -151,7 +152,7 @@ void Click(fw::Wnd& bar, fw::POINT at) {
 
 TEST(ModeBars, EachBarIsMadeFromItsTemplateWithItsTitle) {
   Frame f;
-  RegisterModeBarTemplates();
+  RegisterWindowClasses();  // start-up registers the bar templates
   CDialogBarConnect connect;
   CDialogBarSetting setting;
   CDialogBarMeasure measure;
