@@ -31,17 +31,17 @@
   X(177, 0, 64, 40, "diagram instrument: QX9600")                           \
   X(230, 0, 16, 16, "move up")                                              \
   X(231, 0, 16, 16, "move down")                                            \
-  X(241, 1, 240, 40, "connect bar header")                                  \
-  X(242, 1, 240, 40, "measure bar header")                                  \
-  X(245, 1, 240, 40, "file bar header")                                     \
-  X(246, 1, 240, 40, "setting bar header")                                  \
+  X(241, 1, 300, 36, "connect bar header")                                  \
+  X(242, 1, 300, 36, "measure bar header")                                  \
+  X(245, 1, 300, 36, "file bar header")                                     \
+  X(246, 1, 300, 36, "setting bar header")                                  \
   X(257, 0, 24, 24, "analyze mode")                                         \
   X(258, 0, 24, 24, "connect mode")                                         \
   X(259, 0, 24, 24, "exit mode")                                            \
   X(260, 0, 24, 24, "measure mode")                                         \
   X(263, 0, 24, 24, "file mode")                                            \
   X(264, 0, 24, 24, "setting mode")                                         \
-  X(267, 1, 240, 40, "exit bar header")                                     \
+  X(267, 1, 300, 36, "exit bar header")                                     \
   X(270, 1, 16, 16, "check box, empty")                                     \
   X(271, 1, 16, 16, "check box, ticked")                                    \
   X(272, 1, 39, 13, "strip of three check images")                          \
@@ -73,7 +73,7 @@
   X(386, 0, 16, 16, "add")                                                  \
   X(387, 0, 16, 16, "delete")                                               \
   X(397, 0, 290, 28, "setting panel title strip")                           \
-  X(426, 1, 240, 40, "analyze bar header")                                  \
+  X(426, 1, 300, 36, "analyze bar header")                                  \
   X(440, 0, 24, 24, "all elements")                                         \
   X(455, 0, 64, 40, "diagram instrument: QX600")                            \
   X(456, 0, 64, 40, "diagram instrument: QX7300")                           \
