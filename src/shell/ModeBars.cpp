@@ -122,6 +122,9 @@ constexpr fw::COLORREF kFrameFill = fw::RGB(154, 192, 234);
 void RegisterModeBarTemplates() {
   for (const fw::DlgTemplate* tpl : {&kConnect158, &kSetting159, &kMeasure160, &kAnalyze1609, &kFile162, &kExit165})
     fw::RegisterDialogTemplate(*tpl);
+  // A template window made from 1609 without the bar's own slider object
+  // still gets a track bar there.
+  fw::RegisterControlClass(QStringLiteral("msctls_trackbar32"), [] { return std::make_unique<fw::TrackBar>(); });
 }
 
 void SetModeBarPopupFactory(ModeBarPopupFactory factory) { PopupFactory() = std::move(factory); }

@@ -174,6 +174,10 @@ TEST(ModeBars, EachBarIsMadeFromItsTemplateWithItsTitle) {
     EXPECT_FALSE(c.bar->Title.Merged().isNull()) << c.id;
     EXPECT_EQ(c.bar->SendMessage(fw::WM_BAR_DEACTIVATE), 1) << c.id;
   }
+  // A plain window from the analyze template has its slider too.
+  fw::DialogBar plain;
+  ASSERT_TRUE(plain.Create(&f.frame, 1609));
+  EXPECT_NE(dynamic_cast<fw::TrackBar*>(plain.GetDlgItem(1827)), nullptr);
 }
 
 TEST(ModeBars, OneInstrumentPutsTheFrameAtTheSlotASecondMovesItBack) {
