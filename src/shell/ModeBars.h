@@ -118,6 +118,9 @@ class CModeBarTargets : public CModeBar {
   // Where a click opens and closes the pop-up, in client coordinates, as
   // the current layout gives it.
   virtual fw::RECT TargetZone() const = 0;
+  // Hides the pop-up, disables its buttons and sets the state to -1 (also
+  // for the application when a mouse press goes to another window).
+  void HidePopup();
 
   CGroupBoxEx Frame;
   CStaticMeasure EquipmentTarget;
@@ -140,7 +143,6 @@ class CModeBarTargets : public CModeBar {
   // The rectangle of a child window in client coordinates.
   fw::RECT ChildRect(const fw::Wnd* child) const;
   void MoveChild(fw::Wnd* child, int dx);
-  void HidePopup();
   // The bar's own controls, set up before the pop-up is made.
   virtual void SetUpControls() {}
 
