@@ -253,6 +253,106 @@ void drawStep(QPainter& p, const Row& row) {
   }
 }
 
+// ---- Mode bar pictures -----------------------------------------------------
+
+const QColor kModeBarFill(154, 192, 234);  // the mode bars' frame colour
+const QColor kReadoutInk(60, 235, 130);     // lit segments and units
+
+bool isModeBarPicture(const QString& what) {
+  return what.startsWith(QLatin1String("status ")) || what.startsWith(QLatin1String("mode bar label")) ||
+         what.startsWith(QLatin1String("range box")) || what.startsWith(QLatin1String("measuring mode")) ||
+         what.startsWith(QLatin1String("readout "));
+}
+
+// Text drawn three times as tall as wide, so that the readout's squeeze to
+// a third of the height gives it its normal shape.
+void tallText(QPainter& p, const QRect& r, const QString& text, const QColor& c, int px) {
+  p.save();
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.translate(r.left(), r.top());
+  p.scale(1.0, 3.0);
+  p.setPen(c);
+  p.setFont(glyphFont(px));
+  p.drawText(QRectF(0, 0, r.width(), r.height() / 3.0), Qt::AlignCenter, text);
+  p.restore();
+}
+
+// A seven-segment digit in a w x h cell; segments a to g as bits 0 to 6.
+void sevenSegments(QPainter& p, int w, int h, int bits) {
+  const int t = 2, tv = 6;  // stroke across and along (tall: squeezed later)
+  const int l = 2, r = w - 2, top = 4, mid = h / 2, bottom = h - 4;
+  const QRect seg[7] = {
+      QRect(l + t, top, r - l - 2 * t, tv),             // a
+      QRect(r - t, top + tv / 2, t, mid - top - tv / 2),  // b
+      QRect(r - t, mid, t, bottom - mid - tv / 2),      // c
+      QRect(l + t, bottom - tv, r - l - 2 * t, tv),     // d
+      QRect(l, mid, t, bottom - mid - tv / 2),          // e
+      QRect(l, top + tv / 2, t, mid - top - tv / 2),    // f
+      QRect(l + t, mid - tv / 2, r - l - 2 * t, tv),    // g
+  };
+  for (int i = 0; i < 7; ++i)
+    if (bits & (1 << i)) p.fillRect(seg[i], kReadoutInk);
+}
+
+void drawModeBarPicture(QPainter& p, const Row& row, QImage& img) {
+  const QString& what = row.what;
+  const QRect r(0, 0, row.w, row.h);
+  if (what.startsWith(QLatin1String("readout "))) {
+    // White is left out when the readout draws a glyph.
+    img.fill(Qt::white);
+    if (what.startsWith(QLatin1String("readout digit "))) {
+      static const int digits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+      sevenSegments(p, row.w, row.h, digits[what.right(1).toInt()]);
+    } else if (what.contains(QLatin1String("decimal point"))) {
+      p.fillRect(QRect(1, row.h - 10, 3, 6), kReadoutInk);
+    } else if (what.contains(QLatin1String("upper dash"))) {
+      sevenSegments(p, row.w, row.h, 0x01);
+    } else if (what.contains(QLatin1String("lower dash"))) {
+      sevenSegments(p, row.w, row.h, 0x08);
+    } else if (what.contains(QLatin1String("word Auto"))) {
+      tallText(p, r, QStringLiteral("Auto"), kReadoutInk, 10);
+    } else if (what.startsWith(QLatin1String("readout unit ")) && !what.contains(QLatin1String("none"))) {
+      tallText(p, r, what.mid(13), kReadoutInk, row.w > 14 ? 9 : 10);
+    }
+    return;
+  }
+  img.fill(kModeBarFill);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  if (what.startsWith(QLatin1String("mode bar label"))) {
+    p.setPen(QColor(20, 40, 90));
+    p.setFont(glyphFont(9));
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, what.mid(15));
+  } else if (what.startsWith(QLatin1String("range box"))) {
+    p.setPen(QColor(90, 100, 120));
+    p.setBrush(QColor(16, 18, 22));
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    if (what.contains(QLatin1String("AUTO"))) {
+      p.setPen(QColor(255, 170, 40));
+      p.setFont(glyphFont(7));
+      p.drawText(QRect(2, 0, 19, row.h), Qt::AlignCenter, QStringLiteral("AUTO"));
+    }
+  } else if (what.startsWith(QLatin1String("measuring mode"))) {
+    const QString mode = what.mid(15);
+    if (mode == QLatin1String("blank")) return;
+    p.setPen(QColor(30, 60, 120));
+    p.setBrush(QColor(60, 100, 180));
+    p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    p.setPen(Qt::white);
+    p.setFont(glyphFont(11));
+    p.drawText(r, Qt::AlignCenter, mode);
+  } else if (what.startsWith(QLatin1String("status "))) {
+    const bool lit = what.endsWith(QLatin1String("lit"));
+    const QString name = what.mid(7).section(QLatin1Char(','), 0, 0);
+    p.setPen(lit ? QColor(20, 110, 40) : QColor(150, 160, 175));
+    p.setBrush(lit ? QColor(50, 170, 70) : QColor(205, 215, 230));
+    p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    p.setPen(lit ? Qt::white : QColor(140, 150, 165));
+    p.setFont(glyphFont(row.h > 20 ? 11 : 10));
+    p.drawText(r, Qt::AlignCenter, name);
+  }
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
@@ -261,6 +361,11 @@ QImage draw(const Row& row) {
   const QString& what = row.what;
   if (what.startsWith(QLatin1String("diagram")) || what == QLatin1String("remote on")) {
     drawDiagramPiece(p, row, img);
+    p.end();
+    return img;
+  }
+  if (isModeBarPicture(what)) {
+    drawModeBarPicture(p, row, img);
     p.end();
     return img;
   }

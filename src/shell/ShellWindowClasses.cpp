@@ -10,6 +10,7 @@
 #include "shell/CModePlaceholderView.h"
 #include "shell/CSearchScroll.h"
 #include "shell/CSplitterFrame.h"
+#include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
 
 namespace {
@@ -56,5 +57,7 @@ void RegisterWindowClasses() {
   c.ShowManual = &CHelpThread::Run;
 
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
+  // Mode bars
+  RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
 }

@@ -134,7 +134,7 @@ TEST(CTransBitmap, AnIconDrawsOnceAndAMissingOneIsNoIcon) {
   EXPECT_TRUE(missing.LoadIcon(99999));
   EXPECT_FALSE(missing.HasIcon());
   EXPECT_TRUE(missing.LoadBitmap(426));  // the bar header bitmap of the same id
-  EXPECT_EQ(missing.GetWidth(), 240);
+  EXPECT_EQ(missing.GetWidth(), 300);
 }
 
 TEST(CStaticIcon, DrawsTheMarksItsFlagsName) {

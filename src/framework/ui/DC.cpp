@@ -715,9 +715,18 @@ bool DC::StretchBlt(int x, int y, int width, int height, DC* src, int xSrc, int 
       QRect(xSrc + src->m_state.viewportOrg.x, ySrc + src->m_state.viewportOrg.y, srcWidth, srcHeight));
   m_painter->save();
   m_painter->setCompositionMode(compositionOf(rop));
+  // HALFTONE resamples smoothly; the other modes take the nearest pixel.
+  m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_state.stretchMode == HALFTONE);
   m_painter->drawImage(QRect(x, y, width, height), part);
   m_painter->restore();
   return true;
+}
+
+// ---- Stretch mode ----
+int DC::SetStretchBltMode(int mode) {
+  const int old = m_state.stretchMode;
+  m_state.stretchMode = mode;
+  return old;
 }
 
 bool DC::TransparentBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, int srcWidth,

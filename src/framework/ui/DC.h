@@ -70,6 +70,14 @@ constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
 
+// Stretch modes (SetStretchBltMode): how StretchBlt resamples.
+// COLORONCOLOR (the initial mode) copies the nearest source pixel;
+// HALFTONE averages the source pixels, so a stretched picture is smoothed.
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+
 // DrawEdge.
 constexpr UINT BDR_RAISEDOUTER = 0x1;
 constexpr UINT BDR_SUNKENOUTER = 0x2;
@@ -179,6 +187,10 @@ class DC {
   bool BitBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, DWORD rop);
   bool StretchBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, int srcWidth,
                   int srcHeight, DWORD rop);
+  // Stretch mode of StretchBlt; returns the previous mode. Kept by
+  // SaveDC/RestoreDC.
+  int SetStretchBltMode(int mode);
+  int GetStretchBltMode() const { return m_state.stretchMode; }
   // Copies except the pixels of the transparent colour.
   bool TransparentBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, int srcWidth,
                       int srcHeight, COLORREF transparent);
@@ -208,6 +220,7 @@ class DC {
     COLORREF bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
     UINT textAlign = TA_LEFT | TA_TOP;
+    int stretchMode = COLORONCOLOR;  // SetStretchBltMode
     POINT pos;
     POINT viewportOrg;
     bool clipped = false;

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -261,6 +262,54 @@ class NormalRectTracker : public QObject {
 RECT RectOf(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
 }  // namespace
+// ---- FrameWnd: bars docked at the top -------------------------------------------------
+
+bool FrameWnd::DockBarTop(Wnd* bar) {
+  auto* main = qobject_cast<QMainWindow*>(GetWidget());
+  QWidget* w = bar ? bar->GetWidget() : nullptr;
+  if (!main || !w) return false;
+  if (!topBars_) {
+    // The central widget (client area or MDI area) goes below a column of
+    // bars; the column's layout leaves hidden bars out.
+    QWidget* central = main->takeCentralWidget();
+    auto* holder = new QWidget(main);
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    topBars_ = new QWidget(holder);
+    auto* column = new QVBoxLayout(topBars_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    outer->addWidget(topBars_);
+    if (central) outer->addWidget(central, 1);
+    main->setCentralWidget(holder);
+    // Shown now, not at the next pass of the event loop (a layout shows
+    // the widgets it takes in later), so that geometry and visibility hold
+    // as soon as this returns.
+    holder->show();
+    topBars_->show();
+    if (central) central->show();
+  }
+  const bool shown = !w->isHidden();
+  w->setParent(topBars_);
+  if (w->minimumHeight() != w->maximumHeight()) w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  static_cast<QVBoxLayout*>(topBars_->layout())->addWidget(w);
+  w->setVisible(shown);
+  RecalcLayout();
+  return true;
+}
+
+void FrameWnd::RecalcLayout() {
+  if (!topBars_) return;
+  // From the bars up the hints change; from the frame down the geometry.
+  QWidget* holder = topBars_->parentWidget();
+  QLayout* layouts[3] = {GetWidget() ? GetWidget()->layout() : nullptr, holder ? holder->layout() : nullptr,
+                         topBars_->layout()};
+  for (int i = 2; i >= 0; --i)
+    if (layouts[i]) layouts[i]->invalidate();
+  for (QLayout* layout : layouts)
+    if (layout) layout->activate();
+}
 
 // ---- MDIFrameWnd ----------------------------------------------------------------------
 

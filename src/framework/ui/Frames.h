@@ -145,6 +145,17 @@ class FrameWnd : public Wnd {
   // held elsewhere (a member, the stack) says no.
   void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
 
+  // ---- Bars docked at the top ----
+  // Moves a window (a dialog bar, a rebar) into the column of bars between
+  // the frame's tool bars and its client area, below the bars docked
+  // before it. The window keeps its height (a fixed height, else its size
+  // hint) and takes the frame's width; while hidden it takes no room.
+  // False when the frame or the window has no widget.
+  bool DockBarTop(Wnd* bar);
+  // Lays the docked bars and the client area out now, after a bar was
+  // shown or hidden (a bar's show and hide take effect without delay).
+  void RecalcLayout();
+
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
   QWidget* ContainerWidget() const override;
@@ -154,6 +165,7 @@ class FrameWnd : public Wnd {
  private:
   HWND activeView_ = 0;
   bool autoDelete_ = true;
+  QWidget* topBars_ = nullptr;  // DockBarTop's column, made at the first call
 };
 
 // ---- MDI windows: placement, stacking order, horizontal tile ----------------------------

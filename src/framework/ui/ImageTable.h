@@ -40,17 +40,17 @@
   X(177, 0, 64, 40, "diagram instrument: QX9600")                           \
   X(230, 0, 16, 16, "move up")                                              \
   X(231, 0, 16, 16, "move down")                                            \
-  X(241, 1, 240, 40, "connect bar header")                                  \
-  X(242, 1, 240, 40, "measure bar header")                                  \
-  X(245, 1, 240, 40, "file bar header")                                     \
-  X(246, 1, 240, 40, "setting bar header")                                  \
+  X(241, 1, 300, 36, "connect bar header")                                  \
+  X(242, 1, 300, 36, "measure bar header")                                  \
+  X(245, 1, 300, 36, "file bar header")                                     \
+  X(246, 1, 300, 36, "setting bar header")                                  \
   X(257, 0, 54, 54, "step analyze, first")                                   \
   X(258, 0, 24, 24, "connect mode")                                         \
   X(259, 0, 24, 24, "exit mode")                                            \
   X(260, 0, 24, 24, "measure mode")                                         \
   X(263, 0, 24, 24, "file mode")                                            \
   X(264, 0, 24, 24, "setting mode")                                         \
-  X(267, 1, 240, 40, "exit bar header")                                     \
+  X(267, 1, 300, 36, "exit bar header")                                     \
   X(270, 1, 16, 16, "check box, empty")                                     \
   X(271, 1, 16, 16, "check box, ticked")                                    \
   X(272, 1, 39, 13, "strip of three check images")                          \
@@ -82,7 +82,7 @@
   X(386, 0, 16, 16, "add")                                                  \
   X(387, 0, 16, 16, "delete")                                               \
   X(397, 0, 290, 28, "setting panel title strip")                           \
-  X(426, 1, 240, 40, "analyze bar header")                                  \
+  X(426, 1, 300, 36, "analyze bar header")                                  \
   X(440, 0, 24, 24, "all elements")                                         \
   X(455, 0, 64, 40, "diagram instrument: QX600")                            \
   X(456, 0, 64, 40, "diagram instrument: QX7300")                           \
@@ -169,4 +169,53 @@
   X(623, 0, 48, 48, "tab model picture QX7300R")                          \
   X(10101, 0, 48, 48, "tab model picture QX9600")                         \
   X(10102, 0, 23, 17, "tab badge element 7")                              \
-  X(10105, 0, 47, 18, "model picture QX9600")
+  X(10105, 0, 47, 18, "model picture QX9600") \
+  /* mode bars: status images, labels, range boxes; range readout glyphs, drawn */ \
+  /* tall because the readout squeezes its canvas to a third of its height */ \
+  X(273, 1, 52, 17, "status AVG, dim")                                      \
+  X(274, 1, 52, 17, "status MaxHold, dim")                                  \
+  X(275, 1, 52, 17, "status Scaling, dim")                                  \
+  X(276, 1, 42, 22, "status FREQ, dim")                                     \
+  X(277, 1, 42, 22, "status LINE, dim")                                     \
+  X(278, 1, 52, 17, "status AVG, lit")                                      \
+  X(279, 1, 52, 17, "status MaxHold, lit")                                  \
+  X(280, 1, 52, 17, "status Scaling, lit")                                  \
+  X(282, 1, 42, 22, "status FREQ, lit")                                     \
+  X(283, 1, 42, 22, "status LINE, lit")                                     \
+  X(284, 1, 60, 11, "mode bar label RANGE")                                 \
+  X(285, 1, 74, 24, "range box")                                            \
+  X(286, 1, 74, 24, "range box AUTO")                                       \
+  X(288, 1, 52, 22, "measuring mode DC")                                    \
+  X(291, 1, 52, 22, "measuring mode RMS")                                   \
+  X(295, 1, 50, 11, "mode bar label FILTER")                                \
+  X(296, 1, 12, 40, "readout unit V")                                       \
+  X(297, 1, 20, 40, "readout unit kA")                                      \
+  X(298, 1, 20, 40, "readout unit kV")                                      \
+  X(299, 1, 20, 40, "readout unit mA")                                      \
+  X(300, 1, 20, 40, "readout unit mV")                                      \
+  X(301, 1, 20, 40, "readout unit A")                                       \
+  X(302, 1, 20, 40, "readout unit V")                                       \
+  X(417, 1, 52, 22, "measuring mode blank")                                 \
+  X(418, 1, 52, 22, "measuring mode RMEAN")                                 \
+  X(419, 1, 50, 11, "mode bar label UMODE")                                 \
+  X(420, 1, 50, 11, "mode bar label IMODE")                                 \
+  X(421, 1, 52, 22, "measuring mode MEAN")                                  \
+  X(422, 1, 36, 11, "mode bar label QX")                                    \
+  X(423, 1, 36, 11, "mode bar label EL")                                    \
+  X(424, 1, 52, 17, "status NULL, lit")                                     \
+  X(425, 1, 52, 17, "status NULL, dim")                                     \
+  X(177, 1, 12, 40, "readout digit 0")                                      \
+  X(178, 1, 12, 40, "readout digit 1")                                      \
+  X(179, 1, 12, 40, "readout digit 2")                                      \
+  X(180, 1, 12, 40, "readout digit 3")                                      \
+  X(181, 1, 12, 40, "readout digit 4")                                      \
+  X(182, 1, 12, 40, "readout digit 5")                                      \
+  X(183, 1, 12, 40, "readout digit 6")                                      \
+  X(184, 1, 12, 40, "readout digit 7")                                      \
+  X(185, 1, 12, 40, "readout digit 8")                                      \
+  X(186, 1, 12, 40, "readout digit 9")                                      \
+  X(193, 1, 6, 40, "readout decimal point")                                 \
+  X(198, 1, 30, 40, "readout word Auto")                                    \
+  X(33331, 1, 12, 40, "readout upper dash")                                 \
+  X(33332, 1, 12, 40, "readout lower dash")                                 \
+  X(33334, 1, 20, 40, "readout unit none lit")

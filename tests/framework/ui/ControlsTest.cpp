@@ -164,11 +164,11 @@ TEST(UiImages, EveryPictureIdLoadsItsArtAtItsSize) {
   EXPECT_TRUE(fw::LoadImageResource(1).isNull());
   // One id, two pictures: the analyze bar header and the badge of
   // instrument 1, each found by its kind.
-  EXPECT_EQ(fw::LoadBitmapImage(426).size(), QSize(240, 40));
+  EXPECT_EQ(fw::LoadBitmapImage(426).size(), QSize(300, 36));
   EXPECT_EQ(fw::LoadIconImage(426).size(), QSize(23, 17));
   fw::Bitmap header;
   ASSERT_TRUE(header.LoadBitmap(426));
-  EXPECT_EQ(header.width(), 240);
+  EXPECT_EQ(header.width(), 300);
   EXPECT_TRUE(fw::LoadIconImage(241).isNull());  // a bitmap id is no icon
   fw::Bitmap missing;
   EXPECT_FALSE(missing.LoadBitmap(1));

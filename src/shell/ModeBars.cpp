@@ -1,0 +1,593 @@
+#include "shell/ModeBars.h"
+
+#include <QWidget>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "controls/CSettingBarChild.h"
+#include "core/CConfigData.h"
+#include "framework/Messages.h"
+#include "framework/ui/Images.h"
+#include "instrument/CEquipment.h"
+#include "instrument/SettingRecordsGroups.h"
+
+namespace {
+
+using fw::CtlKind;
+constexpr fw::DWORD kBitmap = fw::SS_BITMAP;
+constexpr fw::DWORD kHidden = fw::DLG_HIDDEN;
+
+// ---- Templates ---------------------------------------------------------------
+
+fw::DlgTemplate TitleOnly(int id) {
+  return fw::DlgTemplate{id, fw::WS_CHILD, 512, 25, nullptr, {{1014, CtlKind::Static, 0, nullptr, 2, 3, 200, 22}}};
+}
+
+const fw::DlgTemplate kConnect158 = TitleOnly(158);
+const fw::DlgTemplate kSetting159 = TitleOnly(159);
+const fw::DlgTemplate kFile162 = TitleOnly(162);
+const fw::DlgTemplate kExit165 = TitleOnly(165);
+
+// The measure bar: title, layout slot, frame, targets, the measuring-mode
+// column, the range boxes with their readout placeholders, the filter and
+// status images.
+const fw::DlgTemplate kMeasure160{
+    160,
+    fw::WS_CHILD,
+    892,
+    25,
+    nullptr,
+    {
+        {1014, CtlKind::Static, 0, nullptr, 2, 3, 200, 22},
+        {1470, CtlKind::PushButton, kHidden, nullptr, 321, 3, 82, 20},
+        {1368, CtlKind::GroupBox, 0, nullptr, 432, 1, 448, 22},
+        {1759, CtlKind::Static, kBitmap | kHidden, nullptr, 414, 2, 24, 7},
+        {1381, CtlKind::Static, kHidden, nullptr, 414, 9, 16, 15},
+        {1453, CtlKind::Static, kBitmap, nullptr, 439, 2, 24, 7},
+        {1383, CtlKind::Static, 0, nullptr, 439, 9, 32, 15},
+        {1832, CtlKind::Static, kBitmap, nullptr, 478, 2, 34, 7},
+        {1376, CtlKind::Static, kBitmap, nullptr, 478, 9, 35, 14},
+        {1833, CtlKind::Static, kBitmap, nullptr, 515, 2, 34, 7},
+        {1379, CtlKind::Static, kBitmap, nullptr, 515, 9, 35, 14},
+        {1303, CtlKind::Static, kBitmap, nullptr, 560, 2, 40, 7},
+        {1377, CtlKind::Static, kBitmap, nullptr, 552, 9, 50, 15},
+        {1384, CtlKind::Static, 0, nullptr, 566, 12, 35, 12},
+        {1378, CtlKind::Static, kBitmap, nullptr, 603, 9, 50, 15},
+        {1385, CtlKind::Static, 0, nullptr, 617, 12, 35, 12},
+        {1386, CtlKind::Static, kBitmap, nullptr, 798, 3, 50, 15},
+        {1388, CtlKind::Static, 0, nullptr, 816, 6, 35, 12},
+        {1387, CtlKind::Static, kBitmap, nullptr, 827, 9, 50, 15},
+        {1389, CtlKind::Static, 0, nullptr, 845, 12, 35, 12},
+        {1058, CtlKind::Static, kBitmap, nullptr, 657, 2, 34, 7},
+        {1380, CtlKind::Static, kBitmap, nullptr, 657, 9, 28, 14},
+        {1382, CtlKind::Static, kBitmap, nullptr, 686, 9, 28, 14},
+        {1390, CtlKind::Static, kBitmap, nullptr, 717, 2, 35, 10},
+        {1391, CtlKind::Static, kBitmap, nullptr, 717, 13, 35, 10},
+        {1392, CtlKind::Static, kBitmap, nullptr, 753, 2, 35, 10},
+        {1393, CtlKind::Static, kBitmap, nullptr, 753, 13, 35, 10},
+    }};
+
+// The analyze bar: title, slot, frame, targets and the record slider.
+const fw::DlgTemplate kAnalyze1609{
+    1609,
+    fw::WS_CHILD,
+    885,
+    25,
+    nullptr,
+    {
+        {1014, CtlKind::Static, 0, nullptr, 2, 3, 200, 22},
+        {1470, CtlKind::PushButton, kHidden, nullptr, 321, 3, 82, 20},
+        {1368, CtlKind::GroupBox, 0, nullptr, 432, 1, 441, 22},
+        {1759, CtlKind::Static, kBitmap | kHidden, nullptr, 414, 2, 24, 7},
+        {1381, CtlKind::Static, kHidden, nullptr, 414, 9, 16, 15},
+        {1453, CtlKind::Static, kBitmap, nullptr, 439, 2, 24, 7},
+        {1383, CtlKind::Static, 0, nullptr, 439, 9, 32, 15},
+        {1827, CtlKind::Custom, fw::WS_TABSTOP, nullptr, 483, 7, 300, 15, "msctls_trackbar32"},
+    }};
+
+// The pictures the templates' picture statics show as designed.
+struct DesignedPicture {
+  int staticId;
+  int bitmapId;
+};
+constexpr DesignedPicture kDesignedPictures[] = {
+    {1759, 422}, {1453, 423}, {1832, 419}, {1833, 420}, {1303, 284}, {1377, 285},
+    {1378, 285}, {1386, 286}, {1387, 286}, {1058, 295},
+};
+
+void ShowDesignedPictures(fw::TemplateWnd& bar) {
+  for (const DesignedPicture& p : kDesignedPictures)
+    if (auto* s = dynamic_cast<fw::Static*>(bar.GetDlgItem(p.staticId))) s->SetBitmap(fw::LoadBitmapImage(p.bitmapId));
+}
+
+ModeBarPopupFactory& PopupFactory() {
+  static ModeBarPopupFactory factory;
+  return factory;
+}
+
+CConfigData* Config() { return AppServices::Get().Config(); }
+
+int RegisteredCount() {
+  const CConfigData* config = Config();
+  return config ? config->GetEquipmentCount() : 0;
+}
+
+// The frame's fill and corners (the filled, rounded style).
+constexpr fw::COLORREF kFrameFill = fw::RGB(154, 192, 234);
+
+}  // namespace
+
+void RegisterModeBarTemplates() {
+  for (const fw::DlgTemplate* tpl : {&kConnect158, &kSetting159, &kMeasure160, &kAnalyze1609, &kFile162, &kExit165})
+    fw::RegisterDialogTemplate(*tpl);
+  // A template window made from 1609 without the bar's own slider object
+  // still gets a track bar there.
+  fw::RegisterControlClass(QStringLiteral("msctls_trackbar32"), [] { return std::make_unique<fw::TrackBar>(); });
+}
+
+void SetModeBarPopupFactory(ModeBarPopupFactory factory) { PopupFactory() = std::move(factory); }
+
+const MeasureBarImageRow MeasureBarImageTable[8] = {
+    {1376, {291, 421, 288, 418, 417, 0}},  // voltage measuring mode: RMS, MEAN, DC, RMEAN, blank
+    {1380, {277, 283, 283, 283, 283, 283}},  // line filter: off dim, on lit
+    {1382, {276, 282, 0, 0, 0, 0}},        // frequency filter
+    {1390, {275, 280, 0, 0, 0, 0}},        // scaling
+    {1391, {273, 278, 0, 0, 0, 0}},        // averaging
+    {1392, {274, 279, 0, 0, 0, 0}},        // max hold
+    {1379, {291, 421, 288, 418, 417, 0}},  // current measuring mode
+    {1393, {425, 424, 0, 0, 0, 0}},        // NULL
+};
+
+// ---- CModeBar ----------------------------------------------------------------------
+
+CModeBar::CModeBar(const fw::DlgTemplate& tpl, int titleGroup, const char* fallback, int band, int icon)
+    : template_(tpl), titleGroup_(titleGroup), fallback_(fallback), band_(band), icon_(icon) {}
+
+bool CModeBar::Create(fw::FrameWnd* frame) { return fw::DialogBar::Create(frame, template_); }
+
+void CModeBar::DoDataExchange(fw::DataExchange* pDX) { fw::DDX_Control(pDX, 1014, Title); }
+
+bool CModeBar::OnInitDialog() {
+  fw::DialogBar::OnInitDialog();
+  UpdateTitle();
+  return true;
+}
+
+void CModeBar::UpdateTitle() {
+  QString text = GetLangText(titleGroup_, 13);
+  if (text.isEmpty()) text = QString::fromLatin1(fallback_);
+  titleText_ = text;
+  if (!Title.GetWidget()) return;
+  TextItem item;
+  item.id = band_;
+  item.iconId = icon_;
+  item.iconWidth = 24;
+  item.iconHeight = 24;
+  item.textStyle = 0;
+  item.text = text;
+  Title.GetClientRect(&item.textRect);
+  Title.AddLayer(item);
+}
+
+fw::LRESULT CModeBar::OnBarActivate(fw::WPARAM, fw::LPARAM) { return 1; }
+
+void CModeBar::AnswerActivation() {
+  MapMessage(fw::WM_BAR_ACTIVATE, &CModeBar::OnBarActivate);
+  MapMessage(fw::WM_BAR_DEACTIVATE, &CModeBar::OnBarActivate);
+}
+
+CDialogBarConnect::CDialogBarConnect() : CModeBar(kConnect158, 2, "Connect", 241, 258) {
+  AnswerActivation();
+}
+
+CDialogBarSetting::CDialogBarSetting() : CModeBar(kSetting159, 3, "Setting", 246, 264) {
+  AnswerActivation();
+}
+
+CDialogBarFile::CDialogBarFile() : CModeBar(kFile162, 12, "File", 245, 263) {
+  AnswerActivation();
+}
+
+CDialogBarExit::CDialogBarExit() : CModeBar(kExit165, 13, "Exit", 267, 259) {
+  AnswerActivation();
+}
+
+// ---- CModeBarTargets ---------------------------------------------------------------
+
+CModeBarTargets::~CModeBarTargets() {
+  if (popup_) popup_->DestroyWindow();
+}
+
+void CModeBarTargets::DoDataExchange(fw::DataExchange* pDX) {
+  CModeBar::DoDataExchange(pDX);
+  fw::DDX_Control(pDX, 1368, Frame);
+  fw::DDX_Control(pDX, 1381, EquipmentTarget);
+  fw::DDX_Control(pDX, 1383, ElementTarget);
+}
+
+bool CModeBarTargets::OnInitDialog() {
+  CModeBar::OnInitDialog();
+  ShowDesignedPictures(*this);
+  // The frame: filled, rounded, in the bar's blue.
+  Frame.style = 2;
+  Frame.cornerWidth = 10;
+  Frame.cornerHeight = 10;
+  Frame.frameColor = kFrameFill;
+  Frame.Invalidate(true);
+  EquipmentTarget.backgroundColor = kFrameFill;
+  ElementTarget.backgroundColor = kFrameFill;
+  SetUpControls();
+  // The pop-up: hidden, owned by the bar, its bands as wide as itself.
+  if (const ModeBarPopupFactory& factory = PopupFactory()) popup_ = factory();
+  if (popup_) {
+    if (popup_->CreatePage(this)) {
+      popup_->ShowWindow(fw::SW_HIDE);
+      popup_->SetBandWidth(popup_->GetPanelWidth());
+      popup_->ShowWindow(fw::SW_HIDE);
+    } else {
+      popup_.reset();
+    }
+  }
+  return true;
+}
+
+fw::RECT CModeBarTargets::ChildRect(const fw::Wnd* child) const {
+  fw::RECT r{};
+  if (!child || !child->GetWidget()) return r;
+  child->GetWindowRect(&r);
+  ScreenToClient(&r);
+  return r;
+}
+
+void CModeBarTargets::MoveChild(fw::Wnd* child, int dx) {
+  if (!child || dx == 0) return;
+  const fw::RECT r = ChildRect(child);
+  child->MoveWindow(r.left + dx, r.top, fw::Width(r), fw::Height(r));
+}
+
+void CModeBarTargets::ReadSelection() {
+  Equipment = 0;
+  Element = 0;
+  auto* page = dynamic_cast<ISettingTargetPage*>(popup_.get());
+  if (!page) return;
+  int instrument = 0, element = 0;
+  if (page->FindTarget(popup_->GetSelectedId(), &instrument, &element)) {
+    Equipment = instrument > 0 ? instrument - 1 : 0;
+    Element = element > 0 ? element - 1 : 0;
+  }
+}
+
+void CModeBarTargets::SlotLayout() {
+  fw::Wnd* slot = GetDlgItem(1470);
+  if (!slot || !Frame.GetWidget()) return;
+  if (!laidOut_) {
+    slotRect_ = ChildRect(slot);
+    frameRect_ = ChildRect(&Frame);
+    laidOut_ = true;
+  }
+  // The systems this program runs on all count as major version 5 or
+  // later: one instrument collapses the slot, more expand it only when it
+  // is collapsed.
+  const bool collapse = RegisteredCount() <= 1;
+  const int frameLeft = ChildRect(&Frame).left;
+  int dx = 0;
+  if (collapse) {
+    slot->ShowWindow(fw::SW_HIDE);
+    if (frameLeft != slotRect_.left) dx = slotRect_.left - frameLeft;
+  } else if (frameLeft == slotRect_.left) {
+    slot->ShowWindow(fw::SW_SHOW);
+    dx = frameRect_.left - slotRect_.left;
+  }
+  if (dx != 0) {
+    const auto children = GetWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+      fw::Wnd* child = fw::Wnd::FromWidget(w);
+      if (!child || child == slot || w->isWindow()) continue;
+      if (ChildRect(child).left >= slotRect_.left) MoveChild(child, dx);
+    }
+    // The frame reaches the bar's right and bottom edges.
+    fw::RECT client;
+    GetClientRect(&client);
+    const fw::RECT f = ChildRect(&Frame);
+    Frame.MoveWindow(f.left, f.top, client.right - f.left, client.bottom - f.top);
+    Frame.UpdateLayout();
+  }
+}
+
+void CModeBarTargets::ShowSelection() {
+  EquipmentTarget.CreateMeasureTarget(Equipment, -1);
+  ElementTarget.CreateMeasureTarget(-1, Element);
+  if (auto* page = dynamic_cast<ISettingTargetPage*>(popup_.get())) page->CreateButtons(Equipment, Element);
+}
+
+void CModeBarTargets::HidePopup() {
+  if (!popup_) return;
+  popup_->ShowWindow(fw::SW_HIDE);
+  popup_->EnableButtons(false);
+  popupState_ = -1;
+}
+
+void CModeBarTargets::OnLButtonDown(fw::UINT flags, fw::POINT point) {
+  const fw::RECT zone = TargetZone();
+  if (popup_ && fw::PtInRect(zone, point)) {
+    if (popupState_ == -1) {
+      fw::POINT at{zone.left, zone.bottom};
+      ClientToScreen(&at);
+      popup_->SetWindowPos(nullptr, at.x, at.y, popup_->GetPanelWidth(), popup_->GetPanelHeight(),
+                           fw::SWP_SHOWWINDOW);
+      popup_->EnableButtons(true);
+      popupState_ = 0;
+    } else {
+      HidePopup();
+    }
+  } else {
+    HidePopup();
+  }
+  CModeBar::OnLButtonDown(flags, point);
+}
+
+// ---- CDialogBarMeasure -----------------------------------------------------------
+
+CDialogBarMeasure::CDialogBarMeasure() : CModeBarTargets(kMeasure160, 4, "Measure", 242, 260) {}
+
+void CDialogBarMeasure::DoDataExchange(fw::DataExchange* pDX) {
+  CModeBarTargets::DoDataExchange(pDX);
+  for (int row = 0; row < 8; ++row) fw::DDX_Control(pDX, MeasureBarImageTable[row].staticId, StatusImages[row]);
+}
+
+void CDialogBarMeasure::SetUpControls() {
+  auto rectOf = [this](int id) { return ChildRect(GetDlgItem(id)); };
+  auto place = [this](int id, const fw::RECT& r) {
+    if (fw::Wnd* w = GetDlgItem(id)) w->MoveWindow(r);
+  };
+  auto hide = [this](int id) {
+    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(fw::SW_HIDE);
+  };
+  const fw::RECT voltageBox = rectOf(1377), currentBox = rectOf(1378);
+  // The AUTO boxes take the places of the plain ones, hidden.
+  place(1386, voltageBox);
+  hide(1386);
+  place(1387, currentBox);
+  hide(1387);
+  // The placeholders' bottom-right corners go to their box's.
+  auto intoCorner = [&](int id, const fw::RECT& box) {
+    const fw::RECT r = rectOf(id);
+    place(id, fw::RECT{box.right - fw::Width(r), box.bottom - fw::Height(r), box.right, box.bottom});
+  };
+  intoCorner(1384, voltageBox);
+  intoCorner(1388, voltageBox);
+  intoCorner(1385, currentBox);
+  intoCorner(1389, currentBox);
+  hide(1388);
+  hide(1389);
+
+  static constexpr int kPlaceholders[4] = {1384, 1388, 1385, 1389};
+  for (int i = 0; i < 4; ++i) {
+    CDigitalWindow& readout = Readouts[i];
+    const fw::RECT r = rectOf(kPlaceholders[i]);
+    readout.Create(fw::WS_CHILD | fw::WS_VISIBLE, r, this, static_cast<fw::UINT>(kPlaceholders[i]));
+    readout.glyphBitmaps = {{'A', 198}, {'~', 33331}, {'_', 33332}, {'.', 193}};
+    for (int d = 0; d < 10; ++d) readout.glyphBitmaps['0' + d] = static_cast<fw::UINT>(177 + d);
+    if (i < 2) {
+      readout.kind = 2;
+      readout.mark1Bitmaps = {{1, 296}};
+    } else {
+      readout.kind = 4;
+      readout.mark2Bitmaps = {{1, 301}, {2, 297}, {3, 299}, {4, 302}, {5, 298}, {6, 300}, {7, 33334}, {8, 33334}};
+    }
+  }
+}
+
+fw::RECT CDialogBarMeasure::TargetZone() const {
+  fw::RECT zone = ChildRect(&Frame);
+  zone.right = ChildRect(&StatusImages[0]).left - 1;
+  return zone;
+}
+
+void CDialogBarMeasure::dropCache() {
+  for (CachedImage& c : cache_) c = CachedImage{};
+}
+
+void CDialogBarMeasure::updateControl(int equipment, int element, bool rangesOnly) {
+  EquipmentEntry entry;
+  const CConfigData* config = Config();
+  if (!config || !config->GetEquipmentEntry(equipment, entry) || !entry.Equipment) {
+    WriteAppLog(QString(), QStringLiteral("CDialogBarMeasure"), QStringLiteral("updateControl"),
+                QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  CEquipment* model = entry.Equipment;
+  const int n = element + 1;
+  // The groups' answers are not examined: a record a model does not fill
+  // keeps its preset (a current mode of 4 shows the blank image).
+  SetupGroup setup;
+  setup.Mask = 0x701;
+  setup.Element = n;
+  setup.CurrentMode = 4;
+  model->GetSetup(&setup);
+  RangeGroup range;
+  range.FieldMask = 0xFFFF;
+  range.ElementNumber = n;
+  model->GetRange(&range);
+  AveragingGroup averaging;
+  averaging.Mask = 0xFFFF;
+  model->GetAveraging(&averaging);
+  FilterGroup filter;
+  filter.Mask = 0xFFFF;
+  filter.Element = n;
+  model->GetFilter(&filter);
+  ScalingGroup scaling;
+  scaling.Mask = 1;
+  scaling.Element = n;
+  model->GetScaling(&scaling);
+
+  const QString voltageText = range.VoltageRangeText;
+  const QString currentText = range.CurrentRangeText;
+  Readouts[0].SetDisplayText(voltageText, 1, 0);
+  Readouts[1].SetDisplayText(voltageText, 1, 0);
+  const auto unit = static_cast<fw::BYTE>(range.CurrentUnitCode);
+  Readouts[2].SetDisplayText(currentText, 0, unit);
+  Readouts[3].SetDisplayText(currentText, 0, unit);
+
+  auto show = [this](int id, bool on) {
+    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(on ? fw::SW_SHOW : fw::SW_HIDE);
+  };
+  const bool voltageAuto = range.VoltageAuto != 0, currentAuto = range.CurrentAuto != 0;
+  show(1377, !voltageAuto);
+  Readouts[0].ShowWindow(voltageAuto ? fw::SW_HIDE : fw::SW_SHOW);
+  show(1386, voltageAuto);
+  Readouts[1].ShowWindow(voltageAuto ? fw::SW_SHOW : fw::SW_HIDE);
+  show(1378, !currentAuto);
+  Readouts[2].ShowWindow(currentAuto ? fw::SW_HIDE : fw::SW_SHOW);
+  show(1387, currentAuto);
+  Readouts[3].ShowWindow(currentAuto ? fw::SW_SHOW : fw::SW_HIDE);
+
+  if (!rangesOnly) {
+    dropCache();
+    int lineFilter = filter.LineFilter;
+    if (model->IsModeBarHelpImage()) lineFilter = lineFilter != 0 ? 1 : 0;
+    const int values[8] = {
+        setup.MeasureMode,
+        lineFilter,
+        filter.FreqFilter != 0 ? 1 : 0,
+        scaling.Scaling,
+        averaging.AverageState,
+        setup.MaxHold,
+        model->IsModeBarAltImage() ? setup.MeasureMode : setup.CurrentMode,
+        model->IsNullEnable() ? setup.NullState : 0,
+    };
+    for (int row = 0; row < 8; ++row) {
+      const int value = values[row];
+      const int id = value >= 0 && value < 6 ? MeasureBarImageTable[row].bitmaps[value] : 0;
+      CachedImage& cached = cache_[static_cast<size_t>(row)];
+      cached.id = id;
+      // A bitmap that fails to load shows nothing.
+      cached.image = id != 0 ? fw::LoadBitmapImage(id) : QImage();
+      StatusImages[row].SetBitmap(cached.image);
+    }
+    Equipment = equipment;
+    Element = element;
+    SlotLayout();
+    modeColumn();
+    ShowSelection();
+    Invalidate(true);
+  }
+  show(1470, false);
+}
+
+void CDialogBarMeasure::modeColumn() {
+  const fw::Wnd* modeImage = GetDlgItem(1376);
+  const fw::Wnd* rangeBox = GetDlgItem(1377);
+  if (!modeImage || !rangeBox) return;
+  if (modeColumnWidth_ == 0) modeColumnWidth_ = ChildRect(rangeBox).left - ChildRect(modeImage).left;
+
+  bool wanted = false;
+  if (const CConfigData* config = Config()) {
+    const int count = config->GetEquipmentCount();
+    for (int i = 0; i < count && !wanted; ++i) {
+      EquipmentEntry entry;
+      if (config->GetEquipmentEntry(i, entry) && entry.Equipment && entry.Equipment->IsSingleElementSelect())
+        wanted = true;
+    }
+  }
+  for (int id : {1832, 1833, 1376, 1379})
+    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(wanted ? fw::SW_SHOW : fw::SW_HIDE);
+
+  const bool aligned = ChildRect(modeImage).left == ChildRect(rangeBox).left;
+  int dx = 0;
+  if (wanted && aligned) dx = modeColumnWidth_;
+  if (!wanted && !aligned) dx = -modeColumnWidth_;
+  if (dx == 0) return;
+  static constexpr int kMoved[] = {1303, 1377, 1386, 1384, 1388, 1378, 1387, 1385,
+                                   1389, 1058, 1380, 1382, 1390, 1391, 1392, 1393};
+  // Template controls by id (the readouts share their placeholders' ids).
+  for (fw::Wnd* control : GetControls())
+    for (int id : kMoved)
+      if (control->GetDlgCtrlID() == id) MoveChild(control, dx);
+  for (CDigitalWindow& readout : Readouts) MoveChild(&readout, dx);
+}
+
+fw::LRESULT CDialogBarMeasure::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  switch (message) {
+    case fw::WM_BAR_ACTIVATE: {
+      CAppInterface* app = CAppInterface::Get();
+      if (app && app->MeasureBarRefreshRequest) {
+        if (auto* page = dynamic_cast<ISettingTargetPage*>(Popup())) page->CreateButtons(0, 0);
+        app->MeasureBarRefreshRequest = false;
+      }
+      ReadSelection();
+      updateControl(Equipment, Element, false);
+      return 1;
+    }
+    case fw::WM_RANGE_UPDATED: updateControl(Equipment, Element, true); return 1;
+    case fw::WM_BAR_DEACTIVATE: dropCache(); return 1;
+    case fw::WM_MEASURE_END:
+    case fw::WM_MEASURE_FAIL:
+    case fw::WM_EQUIPMENT_EXCEPTION: return 1;
+    default: break;
+  }
+  return CModeBarTargets::WindowProc(message, wParam, lParam);
+}
+
+// ---- CDialogBarAnalyze -----------------------------------------------------------
+
+std::function<std::vector<fw::HWND>()> CDialogBarAnalyze::AnalyzeViews;
+
+CDialogBarAnalyze::CDialogBarAnalyze() : CModeBarTargets(kAnalyze1609, 11, "Analyze", 426, 257) {}
+
+void CDialogBarAnalyze::DoDataExchange(fw::DataExchange* pDX) {
+  CModeBarTargets::DoDataExchange(pDX);
+  fw::DDX_Control(pDX, 1827, Slider);
+}
+
+fw::RECT CDialogBarAnalyze::TargetZone() const {
+  fw::RECT zone = ChildRect(&Frame);
+  zone.right = zone.left + 98;
+  return zone;
+}
+
+void CDialogBarAnalyze::refresh() {
+  ReadSelection();
+  SlotLayout();
+  ShowSelection();
+  Invalidate(true);
+  if (fw::Wnd* slot = GetDlgItem(1470)) slot->ShowWindow(fw::SW_HIDE);
+}
+
+namespace {
+
+// Sends each message to each analyze view in turn, view by view.
+void SendToAnalyzeViews(std::initializer_list<fw::UINT> messages) {
+  if (!CDialogBarAnalyze::AnalyzeViews) return;
+  for (fw::HWND view : CDialogBarAnalyze::AnalyzeViews())
+    for (fw::UINT message : messages)
+      if (fw::Wnd* w = fw::Wnd::FromHandle(view)) w->SendMessage(message, 0, 0);
+}
+
+}  // namespace
+
+fw::LRESULT CDialogBarAnalyze::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  switch (message) {
+    case fw::WM_BAR_ACTIVATE: refresh(); return 1;
+    case fw::WM_BAR_DEACTIVATE: return 1;
+    case fw::WM_ANALYZE_RANGE: {
+      // The count of recorded records less one; its low 32 bits are the
+      // highest record index.
+      const auto* count = reinterpret_cast<const qint64*>(lParam);
+      const int last = count ? static_cast<int>(static_cast<quint32>(*count & 0xFFFFFFFF)) : 0;
+      Slider.SetRange(0, last, true);
+      Slider.SetPos(0);
+      SendToAnalyzeViews({fw::WM_VIEW_SETUP_CHANGED, fw::WM_VIEW_REFRESH});
+      return 1;
+    }
+    default: break;
+  }
+  return CModeBarTargets::WindowProc(message, wParam, lParam);
+}
+
+void CDialogBarAnalyze::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
+  if (bar == &Slider) SendToAnalyzeViews({fw::WM_VIEW_REFRESH});
+  CModeBarTargets::OnHScroll(code, pos, bar);
+}

@@ -1,0 +1,473 @@
+// The six mode bars: titles, the slot layout, the measuring-mode column,
+// the range readouts and status images of the measure bar, the analyze
+// bar's record slider, and the equipment pop-up.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+
+#include <memory>
+#include <vector>
+
+#include "base/AppServices.h"
+#include "controls/CSettingBarChild.h"
+#include "core/CConfigData.h"
+#include "framework/Messages.h"
+#include "framework/ui/DialogTemplate.h"
+#include "framework/ui/Frames.h"
+#include "framework/ui/Images.h"
+#include "shell/ModeBars.h"
+#include "shell/ShellWindowClasses.h"
+#include "support/FakeApp.h"
+#include "support/FakeEquipment.h"
+#include "support/TestLog.h"
+
+namespace {
+
+// A model whose elements are measured one at a time (the mode column is
+// wanted for it).
+class SingleElementModel : public FakeEquipment {
+ public:
+  using FakeEquipment::FakeEquipment;
+  bool IsSingleElementSelect() const override { return true; }
+  bool IsModeBarAltImage() const override { return altImage; }
+  bool IsModeBarHelpImage() const override { return helpImage; }
+  bool IsNullEnable() const override { return nullEnable; }
+  bool altImage = false;
+  bool helpImage = false;
+  bool nullEnable = false;
+};
+
+struct Registry {
+  CConfigData cfg;
+  Registry() { AppServices::Get().SetConfig(&cfg); }
+  ~Registry() {
+    cfg.EquipmentRegistry.clear();
+    AppServices::Get().SetConfig(nullptr);
+  }
+  void Add(int index, CEquipment* model) {
+    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    e.Enable = true;
+    e.EqID = modelkind::QX7300;
+    e.Equipment = model;
+  }
+};
+
+struct Frame {
+  Frame() {
+    frame.SetAutoDelete(false);
+    EXPECT_TRUE(frame.CreateFrame(QStringLiteral("PelmoraEfree"), fw::RECT{0, 0, 1500, 500}));
+    frame.ShowWindow(fw::SW_SHOW);
+  }
+  ~Frame() { frame.DestroyWindow(); }
+  fw::MDIFrameWnd frame;
+};
+
+// A measure bar in a frame, with `model` registered as instrument 1.
+template <class Model>
+struct MeasureBarOn {
+  MeasureBarOn() {
+    reg.Add(0, &model);
+    EXPECT_TRUE(bar.Create(&f.frame));
+  }
+  Registry reg;
+  Model model{QStringLiteral("eq1")};
+  Frame f;
+  CDialogBarMeasure bar;
+};
+
+fw::RECT RectIn(const fw::Wnd& bar, const fw::Wnd* child) {
+  fw::RECT r{};
+  child->GetWindowRect(&r);
+  bar.ScreenToClient(&r);
+  return r;
+}
+
+int Left(const fw::Wnd& bar, int id) { return RectIn(bar, bar.GetDlgItem(id)).left; }
+bool Visible(const fw::Wnd& bar, int id) { return bar.GetDlgItem(id)->GetWidget()->isVisibleTo(bar.GetWidget()); }
+
+RangeGroup Ranges(const char* volts, bool voltageAuto, const char* amps, int unit, bool currentAuto) {
+  RangeGroup r;
+  r.VoltageRangeText = QString::fromLatin1(volts);
+  r.VoltageAuto = voltageAuto ? 1 : 0;
+  r.CurrentRangeText = QString::fromLatin1(amps);
+  r.CurrentUnitCode = unit;
+  r.CurrentAuto = currentAuto ? 1 : 0;
+  return r;
+}
+
+// Left edges in pixels of template positions.
+const int kSlotLeft = fw::DluToPixelX(321);
+const int kFrameLeft = fw::DluToPixelX(432);
+
+// A stand-in for the equipment pop-up: button 2003 is instrument 2,
+// element 3.
+class FakePopup : public CSettingBarChild, public ISettingTargetPage {
+ public:
+  FakePopup() {
+    pageWidth = 120;
+    pageHeight = 60;
+  }
+  bool FindTarget(int id, int* instrument, int* element) const override {
+    if (id != 2003) return false;
+    *instrument = 2;
+    *element = 3;
+    return true;
+  }
+  void CreateButtons(int equipment, int element) override { rebuilt.push_back({equipment, element}); }
+  void ActivatePage(bool active) override { enabled.push_back(active); }
+  std::vector<std::pair<int, int>> rebuilt;
+  std::vector<bool> enabled;
+};
+
+struct PopupFactory {
+  PopupFactory() {
+    SetModeBarPopupFactory([this] {
+      auto p = std::make_unique<FakePopup>();
+      made = p.get();
+      return std::unique_ptr<CSettingBarChild>(std::move(p));
+    });
+  }
+  ~PopupFactory() { SetModeBarPopupFactory(nullptr); }
+  FakePopup* made = nullptr;
+};
+
+// A click at a point of the bar, delivered as Qt delivers it: to the
+// child under the point, whose parents get it when it does not take it.
+void Click(fw::Wnd& bar, fw::POINT at) {
+  QWidget* top = bar.GetWidget();
+  QWidget* w = top->childAt(at.x, at.y);
+  if (!w) w = top;
+  const QPointF local = w->mapFrom(top, QPointF(at.x, at.y));
+  QMouseEvent press(QEvent::MouseButtonPress, local, w->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, w->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+TEST(ModeBars, EachBarIsMadeFromItsTemplateWithItsTitle) {
+  Frame f;
+  RegisterWindowClasses();  // start-up registers the bar templates
+  CDialogBarConnect connect;
+  CDialogBarSetting setting;
+  CDialogBarMeasure measure;
+  CDialogBarAnalyze analyze;
+  CDialogBarFile file;
+  CDialogBarExit exit;
+  struct Case {
+    CModeBar* bar;
+    int id;
+    const char* title;
+  };
+  // The built-in texts have no (11, 13): the analyze bar keeps its name.
+  for (const Case& c : {Case{&connect, 158, "Connect"}, Case{&setting, 159, "Setting"}, Case{&measure, 160, "Measure"},
+                        Case{&analyze, 1609, "Analyze"}, Case{&file, 162, "File"}, Case{&exit, 165, "Exit"}}) {
+    ASSERT_NE(fw::FindDialogTemplate(c.id), nullptr) << c.id;
+    ASSERT_TRUE(c.bar->Create(&f.frame)) << c.id;
+    EXPECT_EQ(c.bar->GetDlgCtrlID(), c.id);
+    EXPECT_EQ(c.bar->TitleText(), QString::fromLatin1(c.title));
+    EXPECT_FALSE(c.bar->Title.Merged().isNull()) << c.id;
+    EXPECT_EQ(c.bar->SendMessage(fw::WM_BAR_DEACTIVATE), 1) << c.id;
+  }
+  // A plain window from the analyze template has its slider too.
+  fw::DialogBar plain;
+  ASSERT_TRUE(plain.Create(&f.frame, 1609));
+  EXPECT_NE(dynamic_cast<fw::TrackBar*>(plain.GetDlgItem(1827)), nullptr);
+}
+
+TEST(ModeBars, OneInstrumentPutsTheFrameAtTheSlotASecondMovesItBack) {
+  Registry reg;
+  FakeEquipment first(QStringLiteral("eq1")), second(QStringLiteral("eq2"));
+  reg.Add(0, &first);
+  Frame f;
+  CDialogBarMeasure measure;
+  CDialogBarAnalyze analyze;
+  ASSERT_TRUE(measure.Create(&f.frame));
+  ASSERT_TRUE(analyze.Create(&f.frame));
+  for (CModeBarTargets* bar : {static_cast<CModeBarTargets*>(&measure), static_cast<CModeBarTargets*>(&analyze)}) {
+    reg.cfg.EquipmentRegistry.erase(1);
+    const int elementLabel = Left(*bar, 1453);
+    bar->SendMessage(fw::WM_BAR_ACTIVATE);
+    EXPECT_EQ(RectIn(*bar, &bar->Frame).left, kSlotLeft) << bar->GetClassName().toStdString();
+    EXPECT_EQ(Left(*bar, 1453), elementLabel - (kFrameLeft - kSlotLeft));
+    // The frame reaches the bar's right edge.
+    fw::RECT client;
+    bar->GetClientRect(&client);
+    EXPECT_EQ(RectIn(*bar, &bar->Frame).right, client.right);
+    EXPECT_FALSE(Visible(*bar, 1470));
+
+    reg.Add(1, &second);
+    bar->SendMessage(fw::WM_BAR_ACTIVATE);
+    EXPECT_EQ(RectIn(*bar, &bar->Frame).left, kFrameLeft);
+    EXPECT_EQ(Left(*bar, 1453), elementLabel);
+    EXPECT_FALSE(Visible(*bar, 1470));  // the slot is never left visible
+    bar->SendMessage(fw::WM_BAR_ACTIVATE);
+    EXPECT_EQ(RectIn(*bar, &bar->Frame).left, kFrameLeft);
+  }
+}
+
+TEST(ModeBars, OnlyInstrumentsMeasuredAllAtOnceHideTheModeColumn) {
+  MeasureBarOn<FakeEquipment> qx7300;  // IsSingleElementSelect false
+  CDialogBarMeasure& bar = qx7300.bar;
+  SingleElementModel other(QStringLiteral("eq2"));
+  const int modeLeft = Left(bar, 1376);
+  const int boxLeft = Left(bar, 1377);
+  const int readoutInset = RectIn(bar, &bar.Readouts[0]).left - boxLeft;
+
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  EXPECT_EQ(bar.ModeColumnWidth(), boxLeft - modeLeft);
+  for (int id : {1832, 1833, 1376, 1379}) EXPECT_FALSE(Visible(bar, id)) << id;
+  EXPECT_EQ(Left(bar, 1377), Left(bar, 1376));
+  EXPECT_EQ(RectIn(bar, &bar.Readouts[0]).left - Left(bar, 1377), readoutInset);
+  EXPECT_EQ(Left(bar, 1393) - Left(bar, 1377), fw::DluToPixelX(753) - fw::DluToPixelX(552));
+
+  qx7300.reg.Add(1, &other);
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  for (int id : {1832, 1833, 1376, 1379}) EXPECT_TRUE(Visible(bar, id)) << id;
+  EXPECT_EQ(Left(bar, 1377) - Left(bar, 1376), bar.ModeColumnWidth());
+  EXPECT_EQ(RectIn(bar, &bar.Readouts[0]).left - Left(bar, 1377), readoutInset);
+}
+
+TEST(ModeBars, AutoRangesShowTheAutoBoxesAndTheUnitCodeLightsItsMark) {
+  MeasureBarOn<FakeEquipment> m;
+  CDialogBarMeasure& bar = m.bar;
+  FakeEquipment& model = m.model;
+
+  // The AUTO boxes lie on the plain boxes; the readouts' corners on theirs.
+  EXPECT_EQ(RectIn(bar, bar.GetDlgItem(1386)).left, Left(bar, 1377));
+  for (int i : {0, 1}) EXPECT_EQ(RectIn(bar, &bar.Readouts[i]).right, RectIn(bar, bar.GetDlgItem(1377)).right);
+  for (int i : {2, 3})
+    EXPECT_EQ(RectIn(bar, &bar.Readouts[i]).bottom, RectIn(bar, bar.GetDlgItem(1378)).bottom);
+
+  model.Answer(Ranges("600", true, "5", 1, false));
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  EXPECT_TRUE(Visible(bar, 1386));
+  EXPECT_FALSE(Visible(bar, 1377));
+  EXPECT_TRUE(bar.Readouts[1].IsWindowVisible());
+  EXPECT_FALSE(bar.Readouts[0].IsWindowVisible());
+  EXPECT_EQ(bar.Readouts[1].text, QStringLiteral("600"));
+  EXPECT_EQ(bar.Readouts[1].mark1, 1);
+  EXPECT_TRUE(Visible(bar, 1378));
+  EXPECT_FALSE(Visible(bar, 1387));
+  EXPECT_TRUE(bar.Readouts[2].IsWindowVisible());
+
+  // Unit code 3 lights mA; 7 lights nothing (an empty current text leaves
+  // only the unit to see).
+  auto inked = [&](int unit) {
+    model.Answer(Ranges("600", false, "", unit, false));
+    bar.SendMessage(fw::WM_RANGE_UPDATED);
+    const QImage shown = bar.Readouts[2].GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int lit = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) lit += (shown.pixel(x, y) & 0xFFFFFF) != 0;
+    return lit;
+  };
+  EXPECT_EQ(bar.Readouts[2].mark2Bitmaps.at(3), 299u);
+  EXPECT_GT(inked(3), 0);
+  EXPECT_EQ(bar.Readouts[2].mark2, 3);
+  EXPECT_EQ(inked(7), 0);
+  EXPECT_EQ(bar.Readouts[2].mark2, 7);
+}
+
+TEST(ModeBars, StatusImagesFollowTheSettingsAndRangeUpdatesChangeOnlyTheReadouts) {
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  SingleElementModel& model = m.model;
+
+  SetupGroup setup;
+  setup.MeasureMode = 2;  // DC
+  setup.MaxHold = 1;
+  setup.NullState = 1;
+  FilterGroup filter;
+  filter.LineFilter = 3;
+  filter.FreqFilter = 1;
+  AveragingGroup averaging;
+  averaging.AverageState = 1;
+  model.Answer(setup);
+  model.Answer(filter);
+  model.Answer(averaging);
+  model.Answer(Ranges("600", false, "5", 1, false));
+  // The current mode is never reported: it keeps its preset, the blank.
+  model.OnGet<SetupGroup>([setup](SetupGroup& r, int) {
+    const int keep = r.CurrentMode;
+    r.MeasureMode = setup.MeasureMode;
+    r.MaxHold = setup.MaxHold;
+    r.NullState = setup.NullState;
+    r.CurrentMode = keep;
+    return 0;
+  });
+
+  struct Case {
+    bool alt, help, null;
+    int lineFilter;
+    std::vector<int> want;  // in MeasureBarImageTable's order
+  };
+  const Case cases[] = {
+      {false, false, false, 3, {288, 283, 282, 275, 278, 279, 417, 425}},
+      {true, false, true, 3, {288, 283, 282, 275, 278, 279, 288, 424}},
+      {false, false, false, 7, {288, 0, 282, 275, 278, 279, 417, 425}},  // outside the row: none
+      {false, true, false, 7, {288, 283, 282, 275, 278, 279, 417, 425}},  // reduced to 1
+  };
+  for (const Case& c : cases) {
+    model.altImage = c.alt;
+    model.helpImage = c.help;
+    model.nullEnable = c.null;
+    filter.LineFilter = c.lineFilter;
+    model.Answer(filter);
+    model.ClearLog();
+    bar.updateControl(0, 1, false);
+    std::vector<int> shown;
+    for (int row = 0; row < 8; ++row) shown.push_back(bar.CachedBitmap(row));
+    EXPECT_EQ(shown, c.want) << c.alt << c.help << c.null << c.lineFilter;
+  }
+  // Element index 1 reads element 2 of each group.
+  EXPECT_EQ(model.Log(), QStringList({"eq1 GetSetup mask=0x701 element=2", "eq1 GetRange mask=0xffff element=2",
+                                      "eq1 GetAveraging mask=0xffff element=0", "eq1 GetFilter mask=0xffff element=2",
+                                      "eq1 GetScaling mask=0x1 element=2"}));
+
+  // A range update: new readouts, the same status images and layout.
+  const qint64 lineImage = bar.StatusImages[1].GetWidget()->property("pixmap").value<QPixmap>().cacheKey();
+  const int frameLeft = RectIn(bar, &bar.Frame).left;
+  filter.LineFilter = 0;
+  model.Answer(filter);
+  model.Answer(Ranges("300", false, "2", 3, false));
+  bar.SendMessage(fw::WM_RANGE_UPDATED);
+  EXPECT_EQ(bar.Readouts[0].text, QStringLiteral("300"));
+  EXPECT_EQ(bar.Readouts[2].text, QStringLiteral("2"));
+  EXPECT_EQ(bar.CachedBitmap(1), 283);
+  EXPECT_EQ(bar.StatusImages[1].GetWidget()->property("pixmap").value<QPixmap>().cacheKey(), lineImage);
+  EXPECT_EQ(RectIn(bar, &bar.Frame).left, frameLeft);
+
+  // Going away drops the cache.
+  bar.SendMessage(fw::WM_BAR_DEACTIVATE);
+  EXPECT_EQ(bar.CachedBitmap(0), 0);
+}
+
+TEST(ModeBars, AMissingInstrumentLeavesTheMeasureBarAsItWasAndIsLogged) {
+  testlog::Start();
+  Registry reg;
+  Frame f;
+  CDialogBarMeasure bar;
+  ASSERT_TRUE(bar.Create(&f.frame));
+  bar.Readouts[0].SetDisplayText(QStringLiteral("15"), 1, 0);
+  bar.updateControl(2, 0, false);
+  EXPECT_EQ(bar.Readouts[0].text, QStringLiteral("15"));
+  EXPECT_EQ(bar.CachedBitmap(0), 0);
+  EXPECT_EQ(testlog::Count(QStringLiteral("GetEquipmentParam")), 1);
+}
+
+TEST(ModeBars, TheRecordCountSetsTheSliderAndTheAnalyzeViewsFollowIt) {
+  Registry reg;
+  Frame f;
+  CDialogBarAnalyze bar;
+  ASSERT_TRUE(bar.Create(&f.frame));
+
+  // Two views that log what they are sent.
+  class View : public fw::Wnd {
+   public:
+    View(std::vector<QString>& log, QString name) : log_(log), name_(std::move(name)) {
+      Create(0, fw::RECT{0, 0, 10, 10}, nullptr, 0);
+    }
+    fw::LRESULT WindowProc(fw::UINT m, fw::WPARAM w, fw::LPARAM l) override {
+      if (m == fw::WM_VIEW_SETUP_CHANGED) log_.push_back(name_ + QStringLiteral(" setup"));
+      if (m == fw::WM_VIEW_REFRESH) log_.push_back(name_ + QStringLiteral(" refresh"));
+      return fw::Wnd::WindowProc(m, w, l);
+    }
+    std::vector<QString>& log_;
+    QString name_;
+  };
+  std::vector<QString> log;
+  View trend(log, QStringLiteral("trend")), bars(log, QStringLiteral("bar"));
+  CDialogBarAnalyze::AnalyzeViews = [&] { return std::vector<fw::HWND>{trend.GetSafeHwnd(), bars.GetSafeHwnd()}; };
+
+  bar.Slider.SetPos(50);
+  qint64 lastRecord = 9;  // 10 records
+  EXPECT_EQ(bar.SendMessage(fw::WM_ANALYZE_RANGE, 0, reinterpret_cast<fw::LPARAM>(&lastRecord)), 1);
+  EXPECT_EQ(bar.Slider.GetRangeMin(), 0);
+  EXPECT_EQ(bar.Slider.GetRangeMax(), 9);
+  EXPECT_EQ(bar.Slider.GetPos(), 0);
+  EXPECT_EQ(log, (std::vector<QString>{"trend setup", "trend refresh", "bar setup", "bar refresh"}));
+
+  log.clear();
+  bar.Slider.UserMove(4);  // thumb track, thumb position, end: one refresh each
+  EXPECT_EQ(log.size(), 6u);
+  EXPECT_EQ(log.front(), QStringLiteral("trend refresh"));
+  EXPECT_EQ(bar.Slider.GetPos(), 4);
+  CDialogBarAnalyze::AnalyzeViews = nullptr;
+}
+
+TEST(ModeBars, TheTargetZoneTogglesThePopupAndTheSelectionComesFromIt) {
+  FakeApp app;
+  Registry reg;
+  FakeEquipment first(QStringLiteral("eq1")), second(QStringLiteral("eq2"));
+  reg.Add(0, &first);
+  reg.Add(1, &second);
+  PopupFactory factory;
+  Frame f;
+  CDialogBarMeasure bar;
+  ASSERT_TRUE(bar.Create(&f.frame));
+  FakePopup* popup = factory.made;
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(bar.Popup(), popup);
+  EXPECT_FALSE(popup->IsWindowVisible());
+
+  // A new connection asks for new buttons first; the selection (button
+  // 2003: instrument 2, element 3) is then shown and the buttons rebuilt.
+  app.MeasureBarRefreshRequest = true;
+  popup->selected = 2003;
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  EXPECT_FALSE(app.MeasureBarRefreshRequest);
+  EXPECT_EQ(popup->rebuilt, (std::vector<std::pair<int, int>>{{0, 0}, {1, 2}}));
+  EXPECT_EQ(bar.Equipment, 1);
+  EXPECT_EQ(bar.Element, 2);
+  EXPECT_EQ(second.Log().front(), QStringLiteral("eq2 GetSetup mask=0x701 element=3"));
+
+  const fw::RECT zone = bar.TargetZone();
+  EXPECT_EQ(zone.right, Left(bar, 1376) - 1);
+  const fw::POINT inside{zone.left + 5, (zone.top + zone.bottom) / 2};
+  Click(bar, inside);
+  EXPECT_EQ(bar.PopupState(), 0);
+  EXPECT_TRUE(popup->IsWindowVisible());
+  fw::RECT placed;
+  popup->GetWindowRect(&placed);
+  fw::POINT anchor{zone.left, zone.bottom};
+  bar.ClientToScreen(&anchor);
+  EXPECT_EQ(placed.left, anchor.x);
+  EXPECT_EQ(placed.top, anchor.y);
+  EXPECT_EQ(fw::Width(placed), 120);
+  EXPECT_EQ(popup->enabled.back(), true);
+
+  Click(bar, inside);  // a second click closes it
+  EXPECT_EQ(bar.PopupState(), -1);
+  EXPECT_FALSE(popup->IsWindowVisible());
+  EXPECT_EQ(popup->enabled.back(), false);
+
+  Click(bar, inside);
+  Click(bar, fw::POINT{zone.right + 20, (zone.top + zone.bottom) / 2});  // elsewhere on the bar
+  EXPECT_EQ(bar.PopupState(), -1);
+  EXPECT_FALSE(popup->IsWindowVisible());
+}
+
+TEST(ModeBars, Screenshot) {
+  MeasureBarOn<SingleElementModel> m;
+  SingleElementModel& model = m.model;
+  FakeEquipment second(QStringLiteral("eq2"));
+  m.reg.Add(1, &second);
+  SetupGroup setup;
+  setup.MaxHold = 1;
+  model.Answer(setup);
+  AveragingGroup averaging;
+  averaging.AverageState = 1;
+  model.Answer(averaging);
+  model.Answer(Ranges("600", false, "500", 3, true));
+  CDialogBarMeasure& bar = m.bar;
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/shell")).absolutePath();
+  QDir().mkpath(dir);
+  EXPECT_TRUE(bar.GetWidget()->grab().save(dir + QStringLiteral("/measure-bar.png")));
+}
