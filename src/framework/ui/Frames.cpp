@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -479,6 +480,29 @@ void DockPane::SetContent(Wnd* content) {
 Wnd* DockPane::GetContent() const { return Wnd::FromHandle(content_); }
 
 void DockPane::SetTitle(const QString& title) { SetWindowText(title); }
+
+// ---- FrameWnd: bars at the top ------------------------------------------------------------
+
+void FrameWnd::DockBarTop(Wnd* bar) {
+  auto* main = qobject_cast<QMainWindow*>(GetWidget());
+  QWidget* w = bar ? bar->GetWidget() : nullptr;
+  if (!main || !w) return;
+  // The bars stack in one column above the tool bar areas and the client.
+  static const char* kName = "pe_topBars";
+  QWidget* column = main->menuWidget();
+  if (!column || column->objectName() != QLatin1String(kName)) {
+    column = new QWidget(main);
+    column->setObjectName(QLatin1String(kName));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    main->setMenuWidget(column);
+  }
+  const bool visible = !w->isHidden();
+  w->setParent(column);
+  static_cast<QVBoxLayout*>(column->layout())->addWidget(w);
+  w->setVisible(visible);
+}
 
 // ---- ToolBar -----------------------------------------------------------------------------
 

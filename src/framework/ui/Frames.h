@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/ui/CmdUI.h"
 #include "framework/ui/TemplateWnd.h"
 
 class QMdiArea;
@@ -144,6 +145,18 @@ class FrameWnd : public Wnd {
   // Frames made with new delete themselves when their window goes; a frame
   // held elsewhere (a member, the stack) says no.
   void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
+
+  // ---- Command states and bars at the top --------------------------------------------
+  // The state (enable, check, text) of command ui.Id() for its toolbar
+  // buttons and menu items (CommandUpdate.h); true when the frame owns the
+  // command. Default: owns none.
+  virtual bool UpdateCommand(CmdUI& ui) {
+    (void)ui;
+    return false;
+  }
+  // Docks `bar` across the top of the frame, below the bars docked before
+  // it; a hidden bar takes no room.
+  void DockBarTop(Wnd* bar);
 
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
