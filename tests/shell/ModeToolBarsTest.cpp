@@ -4,6 +4,7 @@
 // and the rebar's chevron menu.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
 #include "shell/CReBarEx.h"
+#include "shell/ModeBarCalls.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 
@@ -96,6 +98,32 @@ struct World {
   FakeApp app;
   CConfigData cfg;
   CMainFrame frame;
+};
+
+// A mode bar that records what the frame asks of it.
+class RecordingBar : public fw::Wnd, public ModeBarCalls {
+ public:
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
+    if (message == fw::WM_BAR_ACTIVATE || message == fw::WM_BAR_DEACTIVATE) {
+      messages.push_back(message);
+      return 0;
+    }
+    return fw::Wnd::WindowProc(message, wParam, lParam);
+  }
+  void UpdateBarCaptions() override { ++relabelled; }
+  void ResetBarPopup() override { ++popupResets; }
+  std::vector<fw::UINT> messages;
+  int relabelled = 0;
+  int popupResets = 0;
+};
+
+class RecordingHost : public SettingHostCalls {
+ public:
+  void ShowSettingBar(bool show) override { calls << (show ? "show" : "hide"); }
+  void ReloadSettingDialogs() override { calls << "reload"; }
+  void LeaveSettingMode() override { calls << "leave"; }
+  void UpdatePanelCaptions() override { calls << "captions"; }
+  QStringList calls;
 };
 
 const std::vector<fw::UINT> kMeasureButtonsAfterFirst = {32775, 32776, 32777, 32783, 32784, 32785, 32852,
@@ -334,4 +362,83 @@ TEST(ModeToolBars, TheChevronListsHiddenButtonsWithoutSeparatorsOrLabels) {
   ASSERT_EQ(popups.menus.size(), 1u);
   EXPECT_EQ(popups.menus[0][16].id, 32875u);
   EXPECT_TRUE(popups.menus[0][16].sub.empty());
+}
+
+TEST(ModeBars, OnlyTheModesBarShowsAndEveryBarHearsWhetherItIsActive) {
+  World w;
+  ASSERT_TRUE(w.open());
+  const int modes[] = {0, 1, 2, 3, 4, 6};
+  std::map<int, std::unique_ptr<RecordingBar>> bars;
+  for (int mode : modes) {
+    auto bar = std::make_unique<RecordingBar>();
+    ASSERT_TRUE(bar->Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{0, 0, 200, 40}, &w.frame, 158 + mode));
+    w.frame.SetModeBar(mode, bar.get());
+    bars[mode] = std::move(bar);
+  }
+  RecordingHost host;
+  w.frame.SetSettingHostCalls(&host);
+
+  w.frame.ShowModeBar(AppModeMeasure, false);
+  uitest::deliverPosted();
+  for (int mode : modes) {
+    EXPECT_EQ(visible(bars[mode].get()), mode == AppModeMeasure) << mode;
+    EXPECT_EQ(bars[mode]->messages,
+              std::vector<fw::UINT>({mode == AppModeMeasure ? fw::WM_BAR_ACTIVATE : fw::WM_BAR_DEACTIVATE}))
+        << mode;
+  }
+  EXPECT_TRUE(visible(w.frame.MeasureToolBar(0)));
+  w.frame.ShowModeBar(AppModeSetting, false);
+  w.frame.ShowModeBar(AppModeFile, true);
+  EXPECT_EQ(host.calls, QStringList({"hide", "leave", "show", "reload"}));
+  EXPECT_FALSE(visible(w.frame.MeasureToolBar(0)));
+
+  EXPECT_EQ(w.frame.ModeBarWindow(AppModeMeasure), bars[AppModeMeasure]->GetSafeHwnd());
+  EXPECT_EQ(w.frame.ModeBarWindow(AppModeConnect), fw::HWND(0));
+  w.frame.ResetModeBarPopup(AppModeAnalyze);
+  EXPECT_EQ(bars[AppModeAnalyze]->popupResets, 1);
+  w.frame.UpdateCaptions(0);
+  for (int mode : modes) EXPECT_EQ(bars[mode]->relabelled, 1) << mode;
+  EXPECT_EQ(host.calls.last(), QStringLiteral("captions"));
+  w.frame.SetSettingHostCalls(nullptr);
+  for (int mode : modes) w.frame.SetModeBar(mode, nullptr);
+}
+
+TEST(ModeToolBars, TheAnalyzeChevronLeavesOutItsLabelsAndOffersItsOwnViewMenu) {
+  World w;
+  w.add<NullEquipment>(true, true);
+  ASSERT_TRUE(w.open());
+  w.frame.ShowWindow(fw::SW_SHOW);
+  w.enter(AppModeAnalyze);
+  CReBarEx* rebar = w.frame.AnalyzeReBar();
+  rebar->GetWidget()->setMaximumWidth(60);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return rebar->GetChevronRect(0, nullptr); }));
+  Popups popups;
+  rebar->PushChevron(0);
+  ASSERT_EQ(popups.menus.size(), 1u);
+  const auto& items = popups.menus[0];
+  ASSERT_EQ(items.size(), kMeasureButtonsAfterFirst.size());
+  for (const SeenItem& item : items)
+    for (fw::UINT label : {33020u, 33028u, 33032u}) EXPECT_NE(item.id, label);
+  // The view setup entry (index 17) carries the analyze view commands.
+  ASSERT_FALSE(items[17].sub.empty());
+  EXPECT_EQ(items[17].sub[0].id, 32904u);
+  EXPECT_EQ(items[16].sub.size(), 4u);
+  EXPECT_EQ(items[18].sub.size(), 10u);
+}
+
+TEST(ModeToolBars, RussianGroupLabelsUseTheirOwnFont) {
+  for (const char* language : {"Russian", "English"}) {
+    World w;
+    w.cfg.LanguageHooks.SelectedLanguageName = [language](const CConfigData&) { return QString::fromLatin1(language); };
+    w.add(true, true);
+    ASSERT_TRUE(w.open());
+    CMeasureToolBar* bar = w.frame.MeasureToolBar(1);
+    ASSERT_EQ(bar->LabelCount(), 3);
+    const fw::LOGFONT& lf = bar->LabelFont(0)->logFont();
+    const bool russian = QLatin1String(language) == QLatin1String("Russian");
+    EXPECT_EQ(lf.lfFaceName == QLatin1String("MS Shell Dlg 2"), russian) << language;
+    if (russian) {
+      EXPECT_EQ(lf.lfHeight, -11);
+    }
+  }
 }
