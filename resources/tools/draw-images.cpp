@@ -190,9 +190,11 @@ void drawToolbarStrip(QPainter& p, const Row& row, QImage& img) {
     const QRect cell(i * 32, 0, 32, 32);
     const QString glyph = QString::fromUtf8(kGlyphs[i]);
     if (glyph.isEmpty()) {
-      // Group labels: a thin bracket under the label text.
-      p.setPen(disabled ? QColor(160, 160, 160) : kGroupColours[kGroups[i + 1]]);
-      p.drawLine(cell.left() + 4, cell.bottom() - 4, cell.right() - 4, cell.bottom() - 4);
+      // Group labels: a thin bar under the label text, in the colour of
+      // the group's buttons (drawn without smoothing: no magenta fringe).
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.fillRect(QRect(cell.left() + 4, cell.bottom() - 5, 24, 2),
+                 disabled ? QColor(160, 160, 160) : kGroupColours[kGroups[i + 1]]);
       continue;
     }
     QColor colour = disabled ? QColor(168, 168, 168) : kGroupColours[kGroups[i]];
