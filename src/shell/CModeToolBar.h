@@ -12,6 +12,8 @@
 #include "framework/ui/Static.h"
 #include "framework/ui/ToolBars.h"
 
+class CEquipment;
+
 // The large tool buttons of the measure and analyze modes. Each mode has two
 // of these toolbars: image-only (m_bShowText 0) and captioned (1), the
 // captioned one also with three group labels ("View", "Measure", "Integ")
@@ -101,5 +103,4 @@ class CAnalyzeToolBar : public CModeToolBar {
 };
 
 // The registry's model object at `index`, or null.
-class CEquipment;
 CEquipment* ModeToolBarEquipment(int index);
