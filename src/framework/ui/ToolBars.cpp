@@ -410,8 +410,6 @@ void ToolBarCtrl::UpdateCommandStates(FrameWnd* frame) {
 
 // ---- ReBarCtrl ------------------------------------------------------------------------------
 
-QWidget* ReBarCtrl::CreateWidget(QWidget* parent, DWORD style) { return Wnd::CreateWidget(parent, style); }
-
 bool ReBarCtrl::CreateReBar(Wnd* parent, DWORD style, UINT id) {
   if (!Create(style | WS_CHILD, RECT{0, 0, parent && parent->GetWidget() ? parent->GetWidget()->width() : 0, 0},
               parent, id))

@@ -192,7 +192,6 @@ class ReBarCtrl : public Wnd {
   void RecalcLayout();
 
  protected:
-  QWidget* CreateWidget(QWidget* parent, DWORD style) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnPaint() override;
   void OnLButtonDown(UINT flags, POINT point) override;
