@@ -353,6 +353,46 @@ void drawModeBarPicture(QPainter& p, const Row& row, QImage& img) {
   }
 }
 
+// A toolbar strip of the measure and analyze modes: 23 images of 32 x 32 on
+// magenta, one per button: view kinds, arrangement, measuring, integration,
+// NULL, view setup, snapshot and the caption toggle. Disabled strips are
+// grey; the views an instrument set cannot show are crossed out (waves in
+// the "no waves" strips, harmonics bars where some lack harmonics).
+void drawToolbarStrip(QPainter& p, const Row& row, QImage& img) {
+  img.fill(kMagenta);
+  static const char* const kGlyphs[23] = {"", "N", "L", "M", "W", "T", "B", "V", "C", "Ti", "", "\u25B6",
+                                          "\u25A0", "1", "", "\u25B6", "\u25A0", "R", "S", "0", "VS", "SS", "Tx"};
+  static const int kGroups[23] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 5, 5, 6};
+  static const QColor kGroupColours[7] = {QColor(52, 101, 164), QColor(85, 87, 83),   QColor(78, 154, 6),
+                                          QColor(206, 92, 0),   QColor(117, 80, 123), QColor(32, 128, 128),
+                                          QColor(120, 120, 120)};
+  const QString& what = row.what;
+  const bool disabled = what.contains(QLatin1String("disabled"));
+  const bool captioned = what.contains(QLatin1String("captioned"));
+  for (int i = 0; i < 23; ++i) {
+    const QRect cell(i * 32, 0, 32, 32);
+    const QString glyph = QString::fromUtf8(kGlyphs[i]);
+    if (glyph.isEmpty()) {
+      // Group labels: a thin bar under the label text, in the colour of
+      // the group's buttons (drawn without smoothing: no magenta fringe).
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.fillRect(QRect(cell.left() + 4, cell.bottom() - 5, 24, 2),
+                 disabled ? QColor(160, 160, 160) : kGroupColours[kGroups[i + 1]]);
+      continue;
+    }
+    QColor colour = disabled ? QColor(168, 168, 168) : kGroupColours[kGroups[i]];
+    if (captioned) colour = colour.lighter(115);
+    roundedTile(p, cell.adjusted(3, 3, -3, -3), colour, glyph);
+    const bool crossed = (what.contains(QLatin1String("no waves")) && i == 4) ||
+                         (what.contains(QLatin1String("harmonics on some")) && i == 6);
+    if (crossed) {
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(QPen(QColor(110, 110, 110), 2));
+      p.drawLine(cell.topLeft() + QPoint(5, 5), cell.bottomRight() - QPoint(5, 5));
+    }
+  }
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
@@ -371,6 +411,8 @@ QImage draw(const Row& row) {
   }
   if (what.startsWith(QLatin1String("step "))) {
     drawStep(p, row);
+  } else if (what.startsWith(QLatin1String("toolbar strip"))) {
+    drawToolbarStrip(p, row, img);
   } else if (what.startsWith(QLatin1String("tab "))) {
     drawTabPicture(p, row);
   } else if (what.contains(QLatin1String("title strip")) || what.contains(QLatin1String("caption strip"))) {

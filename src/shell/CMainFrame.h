@@ -9,6 +9,18 @@
 #include "shell/CAssistantBar.h"
 #include "shell/CFormViewAssistant.h"
 
+// ---- Bars and toolbars (declarations) ----
+#include <array>
+#include <map>
+#include <memory>
+
+#include "framework/ui/ToolBars.h"
+#include "shell/ModeBarCalls.h"
+#include "shell/ModeBars.h"
+class CMeasureToolBar;
+class CAnalyzeToolBar;
+class CReBarEx;
+
 // The main window: the MDI frame with the assistant at its left edge, the
 // mode bars and toolbars at its top, the receiver of the program's private
 // messages (the simulator's ready message, equipment failures, measurement
@@ -35,7 +47,7 @@ class CMainFrame : public ViewManagerFrame {
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   // The state of command `ui.Id()` as the topics see it; false when no topic
   // owns the command.
-  bool UpdateCommand(fw::CmdUI& ui);
+  bool UpdateCommand(fw::CmdUI& ui) override;
   void SetCursorFlag(bool on) override { m_CursorFlag = on ? 1 : 0; }
 
   // Set while the connect pane works or setting panels load: the mode
@@ -56,6 +68,31 @@ class CMainFrame : public ViewManagerFrame {
   // analyze pair; any other choice hides both.
   void ShowMeasureToolBar(int choice);
   void ShowAnalyzeToolBar(int choice);
+  // The toolbar pairs with their rebars (false: the pair was not made and
+  // the frame goes on without it).
+  bool CreateMeasureToolBars();
+  bool CreateAnalyzeToolBars();
+  void DestroyMeasureToolBars();
+  void DestroyAnalyzeToolBars();
+  // The disabled strips by what the registered instruments can do.
+  static int MeasureDisabledStrip();
+  static int AnalyzeDisabledStrip();
+  // The mode bar of each AppMode (null where there is none); the frame
+  // shows, hides and activates them.
+  void SetModeBar(int mode, fw::Wnd* bar);
+  fw::Wnd* ModeBar(int mode) const;
+  void SetSettingHostCalls(SettingHostCalls* host) { settingHost_ = host; }
+  // The toolbar pairs (index 0 image-only, 1 captioned), null when absent.
+  CMeasureToolBar* MeasureToolBar(int index) const;
+  CAnalyzeToolBar* AnalyzeToolBar(int index) const;
+  CReBarEx* MeasureReBar() const { return measureReBar_.get(); }
+  CReBarEx* AnalyzeReBar() const { return analyzeReBar_.get(); }
+  int MeasureTextChoice() const { return measureChoice_; }
+  int AnalyzeTextChoice() const { return analyzeChoice_; }
+  // The six command-text maps.
+  enum TextMap { MeasureViewSetupTexts, AnalyzeViewSetupTexts, ViewSaveTexts, NullMenuTexts, MeasureToolbarTexts,
+                 AnalyzeToolbarTexts, TextMapCount };
+  QString MapText(TextMap map, fw::UINT command) const;
 
   // ---- Assistant -------------------------------------------------------------------------
   // The assistant bar at the left edge; false when it could not be made.
@@ -170,6 +207,20 @@ class CMainFrame : public ViewManagerFrame {
   // ---- Core members ------------------------------------------------------------------------
 
   // ---- Bars and toolbars members ----------------------------------------------------------
+  void onToolBarDropDown(const fw::NMTOOLBAR& nm);
+  void resetToolBarPair(int mode);
+  std::array<fw::Wnd*, 7> modeBars_{};
+  // The six mode bars the frame makes (indexed by mode; none for mode 5).
+  std::array<std::unique_ptr<CModeBar>, 7> ownModeBars_;
+  fw::Wnd* currentBar_ = nullptr;
+  SettingHostCalls* settingHost_ = nullptr;
+  std::shared_ptr<CMeasureToolBar> measureBars_[2];
+  std::shared_ptr<CAnalyzeToolBar> analyzeBars_[2];
+  std::shared_ptr<CReBarEx> measureReBar_;
+  std::shared_ptr<CReBarEx> analyzeReBar_;
+  int measureChoice_ = 1;
+  int analyzeChoice_ = 1;
+  std::array<std::map<fw::UINT, QString>, TextMapCount> textMaps_;
 
   // ---- Assistant members ----------------------------------------------------------------------
   CAssistantBar assistantBar_;

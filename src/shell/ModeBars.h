@@ -12,6 +12,7 @@
 #include "controls/CStaticBitmap.h"
 #include "controls/CStaticMeasure.h"
 #include "framework/ui/DialogBar.h"
+#include "shell/ModeBarCalls.h"
 #include "framework/ui/Static.h"
 #include "framework/ui/TrackBar.h"
 #include "views/CDigitalWindow.h"
@@ -43,7 +44,7 @@ void SetModeBarPopupFactory(ModeBarPopupFactory factory);
 
 // What every bar has: the title strip (static 1014) with the mode's band
 // bitmap, icon and language text.
-class CModeBar : public fw::DialogBar {
+class CModeBar : public fw::DialogBar, public ModeBarCalls {
  public:
   CModeBar(const fw::DlgTemplate& tpl, int titleGroup, const char* fallback, int band, int icon);
   QString GetClassName() const override { return QStringLiteral("CModeBar"); }
@@ -58,6 +59,10 @@ class CModeBar : public fw::DialogBar {
   // language has none, over the band bitmap and the icon.
   void UpdateTitle();
   const QString& TitleText() const { return titleText_; }
+  // The main frame's calls: a language change relabels the title; the bars
+  // without a pop-up have none to reset.
+  void UpdateBarCaptions() override { UpdateTitle(); }
+  void ResetBarPopup() override {}
 
   CStaticBitmap Title;
 
@@ -121,6 +126,7 @@ class CModeBarTargets : public CModeBar {
   // Hides the pop-up, disables its buttons and sets the state to -1 (also
   // for the application when a mouse press goes to another window).
   void HidePopup();
+  void ResetBarPopup() override { HidePopup(); }
 
   CGroupBoxEx Frame;
   CStaticMeasure EquipmentTarget;

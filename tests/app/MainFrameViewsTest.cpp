@@ -118,10 +118,13 @@ class MainFrameViews : public testing::Test {
     fw::MDIChildWnd* f = Frame(mode, slot);
     return f ? f->GetWidget()->geometry() : QRect();
   }
-  // Sizes the main window so that the MDI client is width x height.
+  // Sizes the main window so that the MDI client is width x height, with
+  // the measure mode's bars and toolbars shown above it.
   void SizeClient(int width, int height) {
     QWidget* main = frame_->GetWidget();
     main->showNormal();
+    frame_->ShowModeBar(AppModeMeasure, true);
+    deliverPosted();
     for (int i = 0; i < 3; ++i) {
       const fw::SIZE now = frame_->GetMdiClientSize();
       if (now.cx == width && now.cy == height) return;

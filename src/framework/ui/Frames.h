@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/ui/CmdUI.h"
 #include "framework/ui/TemplateWnd.h"
 
 class QMdiArea;
@@ -145,6 +146,14 @@ class FrameWnd : public Wnd {
   // held elsewhere (a member, the stack) says no.
   void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
 
+  // ---- Command states --------------------------------------------
+  // The state (enable, check, text) of command ui.Id() for its toolbar
+  // buttons and menu items (CommandUpdate.h); true when the frame owns the
+  // command. Default: owns none.
+  virtual bool UpdateCommand(CmdUI& ui) {
+    (void)ui;
+    return false;
+  }
   // ---- Bars docked at the top ----
   // Moves a window (a dialog bar, a rebar) into the column of bars between
   // the frame's tool bars and its client area, below the bars docked

@@ -38,6 +38,8 @@
   X(175, 0, 16, 16, "two up triangles")                                     \
   X(176, 0, 16, 16, "left triangle with bar")                               \
   X(177, 0, 64, 40, "diagram instrument: QX9600")                           \
+  X(216, 1, 736, 32, "toolbar strip measure, plain")                        \
+  X(217, 1, 736, 32, "toolbar strip measure, captioned")                    \
   X(230, 0, 16, 16, "move up")                                              \
   X(231, 0, 16, 16, "move down")                                            \
   X(241, 1, 300, 36, "connect bar header")                                  \
@@ -54,6 +56,7 @@
   X(270, 1, 16, 16, "check box, empty")                                     \
   X(271, 1, 16, 16, "check box, ticked")                                    \
   X(272, 1, 39, 13, "strip of three check images")                          \
+  X(293, 1, 736, 32, "toolbar strip measure, disabled, harmonics on some")  \
   X(299, 0, 16, 16, "viewer settings on")                                   \
   X(300, 0, 16, 16, "viewer settings off")                                  \
   X(310, 0, 64, 40, "diagram instrument: QX410 family")                     \
@@ -76,6 +79,7 @@
   X(361, 0, 400, 24, "pane caption strip")                                  \
   X(362, 0, 400, 24, "pane caption strip, second kind")                     \
   X(363, 1, 30, 15, "header check images: unchecked, checked")              \
+  X(364, 1, 736, 32, "toolbar strip measure, disabled")                     \
   X(365, 0, 16, 16, "language editor")                                      \
   X(383, 1, 24, 24, "expand all")                                           \
   X(385, 0, 32, 32, "demonstration")                                        \
@@ -83,6 +87,12 @@
   X(387, 0, 16, 16, "delete")                                               \
   X(397, 0, 290, 28, "setting panel title strip")                           \
   X(426, 1, 300, 36, "analyze bar header")                                  \
+  X(427, 1, 736, 32, "toolbar strip analyze, plain")                        \
+  X(428, 1, 736, 32, "toolbar strip analyze, disabled, harmonics on some")  \
+  X(429, 1, 736, 32, "toolbar strip analyze, disabled")                     \
+  X(430, 1, 736, 32, "toolbar strip analyze, captioned")                    \
+  X(431, 1, 736, 32, "toolbar strip analyze, disabled, no waves")           \
+  X(432, 1, 736, 32, "toolbar strip measure, disabled, no waves")           \
   X(440, 0, 24, 24, "all elements")                                         \
   X(455, 0, 64, 40, "diagram instrument: QX600")                            \
   X(456, 0, 64, 40, "diagram instrument: QX7300")                           \

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "framework/ui/CommandUpdate.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/MessageBox.h"
 #include "framework/ui/Wnd.h"
@@ -356,6 +357,8 @@ bool Menu::DeleteMenu(UINT item, UINT flags) {
 }
 
 UINT Menu::TrackPopupMenu(UINT flags, int x, int y, Wnd* owner) {
+  // The items show the states their commands have now.
+  UpdateMenuCommandStates(*this, owner);
   PopupMenuHook hook;
   {
     std::lock_guard<std::mutex> lock(g_mutex);

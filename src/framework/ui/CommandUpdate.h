@@ -1,0 +1,41 @@
+#pragma once
+
+#include "framework/ui/CmdUI.h"
+#include "framework/ui/UiTypes.h"
+
+// Command states: what a command's elements (toolbar buttons, menu items)
+// show is asked of the frame that owns the command (FrameWnd::UpdateCommand)
+// and applied to them. Toolbars are brought up to date by an idle pass of
+// their frame, menu items just before their menu opens.
+namespace fw {
+
+class FrameWnd;
+class Menu;
+class Wnd;
+
+// A window whose elements show command states (a toolbar).
+class CommandStateTarget {
+ public:
+  virtual ~CommandStateTarget() = default;
+  // Asks `frame` for each of its commands and shows the answers.
+  virtual void UpdateCommandStates(FrameWnd* frame) = 0;
+};
+
+// The state of ui.Id() as the frames above `wnd` see it: the nearest frame
+// (wnd itself when it is one) first, then the frames around it. True when
+// one of them owns the command.
+bool QueryCommandState(Wnd* wnd, CmdUI& ui);
+
+// Every item of the menu and its sub-menus with a command id gets the state
+// the frames of `owner` give it (grayed, checked, text); items nobody owns
+// stay as they are.
+void UpdateMenuCommandStates(Menu& menu, Wnd* owner);
+
+// Every command-state window inside the frame's window is updated.
+void UpdateCommandStates(FrameWnd* frame);
+
+// The idle pass: UpdateCommandStates of the frame every intervalMs while the
+// frame's window lives (again: the interval changes).
+void StartIdleCommandUpdates(FrameWnd* frame, int intervalMs = 200);
+
+}  // namespace fw
