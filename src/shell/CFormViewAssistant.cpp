@@ -23,6 +23,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/MeasureViewSlots.h"
+#include "shell/CStaticHelp.h"
 
 namespace {
 
@@ -127,7 +128,9 @@ bool CFormViewAssistant::CreatePanel(fw::Wnd* parent, AssistantHost* host) {
 }
 
 fw::Wnd* CFormViewAssistant::createHelpButton() {
-  auto help = std::make_unique<fw::Static>();
+  auto help = std::make_unique<CStaticHelp>();
+  help->Owner = this;
+  help->MenuTexts = helpTexts_;
   if (!help->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_ICON | fw::SS_NOTIFY, fw::RECT{0, 0, 31, 31}, this, kHelp))
     return nullptr;
   help->SetIcon(145);
@@ -389,6 +392,8 @@ void CFormViewAssistant::LoadTexts(bool initial) {
       ++n;
     }
   }
+  // The help button's menu takes the same texts.
+  if (auto* help = dynamic_cast<CStaticHelp*>(help_.get())) help->MenuTexts = helpTexts_;
   if (initial) return;
   for (const auto& [id, text] : toolTips_)
     if (fw::Wnd* c = Control(static_cast<fw::UINT>(id)); c && c->GetWidget()) c->GetWidget()->setToolTip(text);
