@@ -347,3 +347,8 @@ bool CPelmoraApp::GetShareParameter(const QString& section, const QString& key, 
   }
   return false;
 }
+
+fw::HWND CPelmoraApp::ModeViewWindow(int mode, int slot) const {
+  fw::View* view = GetModeView(mode, slot, 0);
+  return view ? view->GetSafeHwnd() : 0;
+}

@@ -116,6 +116,7 @@ class CPelmoraApp : public CAppInterface {
   // The n-th view of the first document of the mode's template that has
   // one, or null.
   fw::View* GetModeView(int mode, int slot, int n = 0) const;
+  fw::HWND ModeViewWindow(int mode, int slot) const override;
   // Closes the views of every mode but the given one.
   void CloseOtherGraphView(int mode) override;
   void SetSettingEquipment() override;
@@ -179,7 +180,7 @@ class CPelmoraApp : public CAppInterface {
   // Stops the measure mode's data thread: the stop request, then a wait of
   // at most MeasureDataThreadStopWaitMs; a thread still running then is
   // logged and its object kept until it has ended.
-  void StopMeasureDataThread();
+  void StopMeasureDataThread() override;
   // Starts it when it does not run (entering the measure mode).
   void StartMeasureDataThread();
   // The processor-load thread (any thread, under one lock): the start
@@ -193,7 +194,7 @@ class CPelmoraApp : public CAppInterface {
   // once it reconnected).
   void StartAutoRangeForMainWindow() override;
   // QueryUpdateRate of every registered model object.
-  void RefreshEquipmentUpdateRates();
+  void RefreshEquipmentUpdateRates() override;
   // The shared run-time parameter block: takes a new block when its sender
   // signalled one (the main frame's poller calls this every second) and
   // applies its log level.

@@ -103,6 +103,18 @@ class CAppInterface {
   // ClearMeasureData(value) on the main frame's four measurement controllers.
   virtual void ClearMeasureData(int value) { (void)value; }
 
+  // ---- Main window: measuring and failures ----
+  // The window of the first pane of mode `mode`'s view in `slot` (0 when
+  // that view is not open).
+  virtual fw::HWND ModeViewWindow(int mode, int slot) const {
+    (void)mode, (void)slot;
+    return 0;
+  }
+  // Every registered model re-reads its update rate.
+  virtual void RefreshEquipmentUpdateRates() {}
+  // Stops the measure mode's data thread (bounded).
+  virtual void StopMeasureDataThread() {}
+
  protected:
   // Becomes the application object of the run; the destructor gives the
   // place up.
