@@ -397,8 +397,15 @@ void CMainFrame::goOffline(int kind, int fromReconnect) {
 
 void CMainFrame::showReconnectDialog() {
   if (!reconnectDialog_) reconnectDialog_ = MakeReconnectDialog(this);
-  MeasureFrame::Get().ReconnectState = 1;
+  // The thread may have failed seriously before the dialog came up (its 2
+  // and WM_RECONNECT_PROGRESS_B came first): its question stays asked and
+  // the dialog opens in its failed form.
+  std::atomic<int>& state = MeasureFrame::Get().ReconnectState;
+  int current = state.load();
+  while (current != 2 && !state.compare_exchange_weak(current, 1)) {
+  }
   reconnectDialog_->Show([this] { reconnectDialogClosed(); });
+  if (state.load() == 2) reconnectDialog_->Progress(fw::WM_RECONNECT_PROGRESS_B);
 }
 
 void CMainFrame::reconnectDialogClosed() {

@@ -145,3 +145,24 @@ TEST_F(Failures, AFailedReconnectIsGivenUpByOkAndGoesOfflineSilently) {
   Send(fw::WM_RECONNECT_PROGRESS_A);
   EXPECT_EQ(dialog->LastProgress(), fw::WM_RECONNECT_PROGRESS_B);
 }
+
+// The thread's reconnect failed seriously before the frame heard of the
+// failure: its question is not overwritten, the dialog opens in its failed
+// form, and OK gives up.
+TEST_F(Failures, ASeriousFailureBeforeTheDialogCameUpIsStillAnswered) {
+  Add(0);
+  frame->OnMeasureStart();
+  pending = true;
+  MeasureFrame::Get().ReconnectState = 2;
+  Send(fw::WM_RECONNECT_PROGRESS_B);  // no dialog yet
+  Send(fw::WM_EQUIPMENT_EXCEPTION, 0);
+  ASSERT_TRUE(dialog->IsShown());
+  EXPECT_EQ(MeasureFrame::Get().ReconnectState.load(), 2);
+  EXPECT_EQ(dialog->LastProgress(), fw::WM_RECONNECT_PROGRESS_B);
+  ASSERT_TRUE(dialog->PressOk());
+  EXPECT_EQ(MeasureFrame::Get().ReconnectState.load(), 3);
+  pending = false;
+  Deliver();
+  EXPECT_TRUE(Offline());
+  EXPECT_TRUE(app.messages.empty());
+}

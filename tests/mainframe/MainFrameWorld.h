@@ -27,6 +27,7 @@
 #include "measurement/MeasureMessageQueue.h"
 #include "shell/CMainFrame.h"
 #include "support/FakeApp.h"
+#include "support/SharedReconnectDialog.h"
 #include "support/FakeEquipment.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -113,20 +114,6 @@ class ThreadStub : public MeasureThreadControl {
   std::atomic<bool>* pending_;
 };
 
-// The reconnect dialog the frame makes, shared with the test (the frame
-// deletes its own object when the reconnect ends).
-class SharedDialog : public ReconnectDialog {
- public:
-  explicit SharedDialog(std::shared_ptr<HeadlessReconnectDialog> d) : d_(std::move(d)) {}
-  void Show(std::function<void()> onClosed) override { d_->Show(std::move(onClosed)); }
-  void Progress(fw::UINT message) override { d_->Progress(message); }
-  void Close() override { d_->Close(); }
-  bool IsShown() const override { return d_->IsShown(); }
-
- private:
-  std::shared_ptr<HeadlessReconnectDialog> d_;
-};
-
 class MainFrameWorld : public ::testing::Test {
  public:
   void SetUp() override {
@@ -138,7 +125,7 @@ class MainFrameWorld : public ::testing::Test {
     MeasureFrame::Get().Reset();
     ClearMeasureMessages();
     SetMeasureThreadFactory([this](CMeasure&) { return std::make_unique<ThreadStub>(&pending); });
-    SetReconnectDialogFactory([this](fw::Wnd*) { return std::make_unique<SharedDialog>(dialog); });
+    SetReconnectDialogFactory(SharedReconnectDialog::Factory(dialog));
     CMainFrame::SetStartSettleWait(0);
     frame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(frame->LoadFrame(128, 0));
