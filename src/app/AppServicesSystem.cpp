@@ -347,3 +347,4 @@ bool CPelmoraApp::GetShareParameter(const QString& section, const QString& key, 
   }
   return false;
 }
+

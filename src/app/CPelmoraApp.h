@@ -199,7 +199,7 @@ class CPelmoraApp : public CAppInterface {
   // once it reconnected).
   void StartAutoRangeForMainWindow() override;
   // QueryUpdateRate of every registered model object.
-  void RefreshEquipmentUpdateRates();
+  void RefreshEquipmentUpdateRates() override;
   // The shared run-time parameter block: takes a new block when its sender
   // signalled one (the main frame's poller calls this every second) and
   // applies its log level.

@@ -135,6 +135,9 @@ class CAppInterface {
   bool StepSwitchGuard = false;
   // A measure view's open or close toggle is in progress or queued, by slot.
   bool ViewTogglePending[7] = {};
+  // ---- Main window: measuring and failures ----
+  // Every registered model re-reads its update rate.
+  virtual void RefreshEquipmentUpdateRates() {}
 
  protected:
   // Becomes the application object of the run; the destructor gives the

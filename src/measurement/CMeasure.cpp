@@ -214,6 +214,16 @@ bool CMeasure::MarkReconnectPending() {
   return true;
 }
 
+bool CMeasure::HasMeasureThread() const {
+  std::lock_guard lock(threadLock_);
+  return thread_ != nullptr;
+}
+
+bool CMeasure::IsReconnectPending() const {
+  std::lock_guard lock(threadLock_);
+  return thread_ && thread_->IsReconnectPending();
+}
+
 void CMeasure::reapThreads() {
   std::erase_if(lingering_, [](const std::unique_ptr<MeasureThreadControl>& t) { return t->WaitForEnd(0); });
 }

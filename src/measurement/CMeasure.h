@@ -49,6 +49,7 @@ class MeasureThreadControl {
   // Another thread found the instruments unreachable: the thread
   // reconnects once its current step fails.
   virtual void SetReconnectPending(bool on) { (void)on; }
+  virtual bool IsReconnectPending() const { return false; }
 };
 // Makes the measurement thread of controller 0 (the engine installs it; a
 // test installs a stub). Null: no thread can be made.
@@ -99,6 +100,10 @@ class CMeasure {
   // reconnect (the auto-range thread after a failure); false when none.
   // Any thread.
   bool MarkReconnectPending();
+  // Whether this controller has a measurement thread, and whether that
+  // thread has a reconnect pending. Any thread.
+  bool HasMeasureThread() const;
+  bool IsReconnectPending() const;
 
   // ---- Stores -------------------------------------------------------------
   // Flag 1: empties the input queues; any other: also the stores, the wave

@@ -48,7 +48,7 @@ class CMeasureThread : public MeasureThreadControl {
 
   bool IsStopRequested() const { return stop_.load(); }
   void SetReconnectPending(bool on) { reconnectPending_ = on; }
-  bool IsReconnectPending() const { return reconnectPending_.load(); }
+  bool IsReconnectPending() const override { return reconnectPending_.load(); }
   // Re-establishes the connections after a failure during a run: every
   // instrument is disconnected and reconnected in index order once a second
   // (a pass stops at the first that fails) until all are back; then the

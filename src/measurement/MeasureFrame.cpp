@@ -44,6 +44,7 @@ void MeasureFrame::Reset() {
   SetIntervals(DisplayIntervals{});
   for (auto& t : NextDue) t = 0;
   for (auto& p : ClosePending) p = false;
+  for (auto& f : FirstUpdate) f = false;
   MeasureBarEquipment = 1;
   MeasureBarElement = 1;
   ActiveModeBar = 0;

@@ -48,6 +48,9 @@ class MeasureFrame {
   // Set by the main window while it ends a view's threads; cleared once the
   // data thread has closed the view.
   std::array<std::atomic<bool>, kViewSlots> ClosePending{};
+  // Set by every measurement start; each measure view's worker reads and
+  // clears its slot's flag at its first update of the run.
+  std::array<std::atomic<bool>, kViewSlots> FirstUpdate{};
 
   // ---- Main window fields ------------------------------------------------------
   // The instrument and element (both from 1) of the measure bar's current

@@ -1,13 +1,18 @@
 #include "shell/CMainFrame.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QWidget>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppState.h"
 #include "core/ViewManager.h"
 #include "framework/Messages.h"
+#include "measurement/CMeasure.h"
+#include "measurement/MeasureFrame.h"
+#include "measurement/MeasureMessageQueue.h"
 
 namespace {
 
@@ -17,36 +22,111 @@ void Log(const char* method, const QString& description, const QString& details,
   WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
 }
 
+constexpr fw::UINT kVkF4 = 0x73;
+constexpr fw::UINT kSysKeyDown = 0x0104;
+// The plain main toolbar's control id.
+constexpr fw::UINT kMainToolBarId = 0xE800;
+// The first and last reports of the measurement thread that go on to the
+// data thread's queue.
+constexpr fw::UINT kFirstQueuedReport = fw::WM_MEASURE_NUMERIC;
+constexpr fw::UINT kLastQueuedReport = 4036;
+// The NULL toggle of the measure toolbar.
+constexpr fw::UINT kCmdNullToggle = 32875;
+
+// The power events of the desktop, as the frame logs and answers them.
+struct PowerEvent {
+  fw::WPARAM event;
+  const char* name;
+  const char* text;
+  bool deny;
+};
+constexpr PowerEvent kPowerEvents[] = {
+    {0, "PBT_APMQUERYSUSPEND", "Request for permission to suspend.", true},
+    {2, "PBT_APMQUERYSUSPENDFAILED", "Suspension request denied.", false},
+    {4, "PBT_APMSUSPEND", "System is suspending operation.", false},
+    {6, "PBT_APMRESUMECRITICAL", "Operation resuming after critical suspension.", false},
+    {7, "PBT_APMRESUMESUSPEND", "Operation is resuming from a low-power state. ", false},
+    {9, "PBT_APMBATTERYLOW", "Battery power is low.", false},
+    {10, "PBT_APMPOWERSTATUSCHANGE", "Power status has changed.", false},
+    {11, "PBT_APMOEMEVENT", "OEM-defined event occurred.", false},
+    {18, "PBT_APMRESUMEAUTOMATIC", "Operation is resuming automatically from a low-power state.", false},
+};
+// The query for standby, which has no row of its own.
+constexpr fw::WPARAM kQueryStandby = 1;
+
 }  // namespace
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() {
+  AppState::Get().MeasureState = 0;
+  AppState::Get().IntegrationStatus = 0;
+  MeasureFrame::Get().ReconnectState = 0;
+}
 
 CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::LoadFrame(fw::UINT, fw::DWORD) {
   // The title is never decorated with a document name.
   if (!CreateFrame(QStringLiteral("PelmoraEfree"), fw::RECT{0, 0, 1280, 860})) return false;
-  if (QWidget* w = GetWidget()) w->setMinimumSize(100, 500);
+  // Everyone reaches the frame through the main-window handle.
+  AppState::Get().MainWindow = GetSafeHwnd();
+  if (QWidget* w = GetWidget()) {
+    w->setMinimumSize(kMinTrackWidth, kMinTrackHeight);
+    // Only the exit pane closes the program: the window's own close button
+    // is not offered.
+    w->setWindowFlag(Qt::CustomizeWindowHint, true);
+    w->setWindowFlag(Qt::WindowCloseButtonHint, false);
+  }
   UpdateCaptions(1);
+  // The plain main toolbar: made, then hidden for good.
+  if (!mainToolBar_.CreateToolBar(this, kMainToolBarId, QStringLiteral("Standard"))) return false;
   if (!CreateAssistantBar()) return false;
-  if (!CreateModeBars()) return false;
+  mainToolBar_.ShowWindow(fw::SW_HIDE);
+  // A bar pair that cannot be made leaves the frame without it.
+  if (!CreateModeBars()) Log("OnCreate", QStringLiteral("CreateModeBars"), QStringLiteral("Error"), LogError);
   ShowModeBar(AppModeConnect, true);
+  for (int i = 0; i < MeasureFrame::kControllers; ++i)
+    if (CMeasure* m = MeasureFrame::Get().Measure(i)) m->SetEquipmentIndex(i);
+  // The setting window's host is not part of the program yet: the frame
+  // lives on without a setting window.
+  Log("OnCreate", QStringLiteral("Create Detai Main"), QString(), LogDebug);
+  Log("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("Error"), LogError);
   return true;
 }
 
 fw::LRESULT CMainFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
-  if (message == fw::WM_DEMO_STARTED) {
-    Log("WindowProc", QStringLiteral("===StartDemo==="), QString(), LogInformation);
-    if (CAppInterface* app = CAppInterface::Get()) app->SimulatorWindow = static_cast<fw::HWND>(wParam);
-    AppState::Get().SimulatorStarted = lParam != 0;
-    SetWindowText(QStringLiteral("PelmoraEfree") + QStringLiteral("(DEMO)"));
-    return 1;
-  }
   fw::LRESULT result = 0;
+  if (onCoreMessage(message, wParam, lParam, &result)) return result;
   if (OnMeasureMessage(message, wParam, lParam, &result) || OnAssistMessage(message, wParam, lParam, &result) ||
       OnBarsMessage(message, wParam, lParam, &result) || OnViewsMessage(message, wParam, lParam, &result))
     return result;
+  // A mode switch also reaches the topics (the assistant marks its step).
+  if (message == fw::WM_MODE_SWITCHED) return 1;
   return ViewManagerFrame::WindowProc(message, wParam, lParam);
+}
+
+bool CMainFrame::onCoreMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) {
+  *result = 1;
+  if (message >= kFirstQueuedReport && message <= kLastQueuedReport) {
+    PushMeasureMessage(CMeasureMessage(static_cast<int>(message), wParam, lParam));
+    return true;
+  }
+  switch (message) {
+    case fw::WM_DEMO_STARTED:
+      Log("WindowProc", QStringLiteral("===StartDemo==="), QString(), LogInformation);
+      if (CAppInterface* app = CAppInterface::Get()) app->SimulatorWindow = static_cast<fw::HWND>(wParam);
+      AppState::Get().SimulatorStarted = lParam != 0;
+      SetWindowText(QStringLiteral("PelmoraEfree") + QStringLiteral("(DEMO)"));
+      return true;
+    case fw::WM_RANGE_UPDATED:
+      if (fw::HWND bar = ModeBarWindow(AppModeMeasure)) fw::PostMessage(bar, fw::WM_RANGE_UPDATED, 0, 0);
+      return true;
+    case 3027: return true;
+    case fw::WM_MODE_SWITCHED:
+      ShowModeBar(static_cast<int>(lParam), false);
+      return false;  // the topics see it too
+    case fw::WM_NULL_COMMAND: PostMessage(fw::WM_COMMAND, kCmdNullToggle, 0); return true;
+    default: return false;
+  }
 }
 
 bool CMainFrame::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
@@ -67,6 +147,60 @@ void CMainFrame::OnTimer(fw::UINT_PTR id) {
   ViewManagerFrame::OnTimer(id);
 }
 
+bool CMainFrame::IsSwallowedKey(fw::UINT message, fw::WPARAM key, bool ctrl, bool alt) {
+  // Ctrl+F1 to Ctrl+F4 do nothing.
+  if (message == fw::WM_KEYDOWN && ctrl && key >= fw::VK_F1 && key <= kVkF4) return true;
+  // Alt+1 to Alt+4 do nothing (whatever the kind of message).
+  if (alt && key >= '1' && key <= '4') return true;
+  // Alt+F4 never closes the window.
+  return (message == fw::WM_KEYDOWN || message == kSysKeyDown) && key == kVkF4;
+}
+
+bool CMainFrame::PreTranslateMessage(fw::MSG* msg) {
+  const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+  if (IsSwallowedKey(msg->message, msg->wParam, (mods & Qt::ControlModifier) != 0, (mods & Qt::AltModifier) != 0))
+    return true;
+  // In the setting mode the wheel scrolls the setting page or tree under
+  // the cursor, or nothing.
+  CAppInterface* app = CAppInterface::Get();
+  if (msg->message == fw::WM_MOUSEWHEEL && app && app->CurrentMode == AppModeSetting) {
+    if (wheelRouter_) wheelRouter_->RouteWheel(msg);
+    return true;
+  }
+  return ViewManagerFrame::PreTranslateMessage(msg);
+}
+
+bool CMainFrame::OnSetCursor() {
+  QWidget* w = GetWidget();
+  if (m_CursorFlag) {
+    if (w) w->setCursor(Qt::WaitCursor);
+    return true;
+  }
+  if (w) w->unsetCursor();
+  return false;
+}
+
+fw::LRESULT CMainFrame::OnPowerBroadcast(fw::WPARAM event, fw::LPARAM data) {
+  Log("OnPowerBroadcast",
+      QString::asprintf("nPowerEvent=0x%08x nEventData=0x%08x", static_cast<unsigned>(event),
+                        static_cast<unsigned>(data)),
+      QString(), LogDebug);
+  for (const PowerEvent& e : kPowerEvents) {
+    if (e.event != event) continue;
+    Log(e.name, QString::fromLatin1(e.text), QString(), LogDebug);
+    return e.deny ? kBroadcastQueryDeny : 0;
+  }
+  Log("default", QStringLiteral("Unknown Event"), QString(), LogDebug);
+  return event == kQueryStandby ? kBroadcastQueryDeny : 0;
+}
+
+bool CMainFrame::OnQueryEndSession() { return true; }
+
+void CMainFrame::OnEndSession(bool ending) {
+  // The session's end closes the window without the exit pane.
+  if (ending) DestroyWindow();
+}
+
 void CMainFrame::OnClose() {
   // Only the exit pane closes the program; any other close request is
   // ignored.
@@ -80,6 +214,7 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnDestroy() {
+  endReconnectDialog();
   if (AppState::Get().MainWindow.load() == GetSafeHwnd()) AppState::Get().MainWindow = 0;
   if (fw::GetMainWnd() == this) fw::SetMainWnd(nullptr);
   ViewManagerFrame::OnDestroy();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
+#include "shell/ReconnectDialog.h"
+#include "shell/SettingWheelRouter.h"
 #include "shell/ViewManagerFrame.h"
 // Assistant
 #include "shell/CAssistantBar.h"
@@ -48,7 +51,30 @@ class CMainFrame : public ViewManagerFrame {
   // The state of command `ui.Id()` as the topics see it; false when no topic
   // owns the command.
   bool UpdateCommand(fw::CmdUI& ui) override;
-  void SetCursorFlag(bool on) override { m_CursorFlag = on ? 1 : 0; }
+  void SetCursorFlag(bool on) override {
+    m_CursorFlag = on ? 1 : 0;
+    OnSetCursor();
+  }
+  // Keys the frame never lets through (Ctrl+F1..F4, Alt+1..4, F4 with or
+  // without Alt) and the setting mode's wheel rule; true when swallowed.
+  bool PreTranslateMessage(fw::MSG* msg) override;
+  // The key rule alone: a key message with the Ctrl and Alt states.
+  static bool IsSwallowedKey(fw::UINT message, fw::WPARAM key, bool ctrl, bool alt);
+  // The wait cursor while m_CursorFlag is set (true), else the arrow.
+  bool OnSetCursor();
+  // A power event (the desktop's suspend and resume): logged; a suspend or
+  // standby query is refused (kBroadcastQueryDeny).
+  fw::LRESULT OnPowerBroadcast(fw::WPARAM event, fw::LPARAM data);
+  static constexpr fw::LRESULT kBroadcastQueryDeny = 0x424D5144;
+  // The end of the desktop session: agreed without a question; when the
+  // session ends the window closes without the exit pane.
+  bool OnQueryEndSession();
+  void OnEndSession(bool ending);
+  // The setting host's wheel rule (null: every wheel message of the setting
+  // mode is swallowed).
+  void SetWheelRouter(SettingWheelRouter* router) { wheelRouter_ = router; }
+  static constexpr int kMinTrackWidth = 100;
+  static constexpr int kMinTrackHeight = 500;
 
   // Set while the connect pane works or setting panels load: the mode
   // cannot change meanwhile and the wait cursor shows.
@@ -178,6 +204,23 @@ class CMainFrame : public ViewManagerFrame {
   // Before the assistant leaves the current mode for `mode`: true keeps
   // the current mode.
   bool QueryLeaveMode(int mode);
+  // Asks the open measure views whether a run of `kind` may start and, for
+  // a continuous start, gives every instrument the first one's update
+  // rate; false abandons the start.
+  bool NotifyMasureStart(int previousState, int kind);
+  static constexpr fw::UINT kCmdMeasureStart = 32787;
+  static constexpr fw::UINT kCmdMeasureStop = 32788;
+  static constexpr fw::UINT kCmdMeasureUpdate = 32789;
+  static constexpr fw::UINT kCmdIntegStop = 32793;
+  static constexpr fw::UINT kCmdIntegReset = 32794;
+  // The integration display state: 0 idle, 4 started, 5 stopped, 6 reset
+  // (mirrored in IntegrationStatus).
+  int IntegrateState = 0;
+  // The reconnect dialog while a reconnect runs, else null.
+  ReconnectDialog* ReconnectDialogShown() const { return reconnectDialog_.get(); }
+  bool IsReconnecting() const { return reconnectInProgress_; }
+  // The pause after a continuous start's update-rate alignment (500 ms).
+  static void SetStartSettleWait(int ms);
 
  protected:
   void OnClose() override;
@@ -205,6 +248,10 @@ class CMainFrame : public ViewManagerFrame {
   bool OnMeasureTimer(fw::UINT_PTR id);
 
   // ---- Core members ------------------------------------------------------------------------
+  // The plain main toolbar, hidden after creation.
+  fw::ToolBar mainToolBar_;
+  SettingWheelRouter* wheelRouter_ = nullptr;
+  bool onCoreMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
 
   // ---- Bars and toolbars members ----------------------------------------------------------
   void onToolBarDropDown(const fw::NMTOOLBAR& nm);
@@ -239,4 +286,17 @@ class CMainFrame : public ViewManagerFrame {
   void postViewSetup(int mode, int slot, int n, int page);
 
   // ---- Measuring, failures and reconnect members -------------------------------------------
+  // The integration commands of the measure toolbar (stop, reset).
+  void runIntegrationCommand(fw::UINT id);
+  // Sends (or posts) a message to the first pane of each open measure view;
+  // with `veto`, stops at the first that answers 0 and returns false.
+  bool tellMeasureViews(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, bool post, bool veto);
+  void startOfRun(bool readPacing);
+  void reloadViewsOnTrigger(const char* method);
+  void showReconnectDialog();
+  void reconnectDialogClosed();
+  void endReconnectDialog();
+  void goOffline(int kind, int fromReconnect);
+  std::unique_ptr<ReconnectDialog> reconnectDialog_;
+  bool reconnectInProgress_ = false;
 };

@@ -39,6 +39,9 @@ class RecordingView : public fw::View {
   explicit RecordingView(QString name) : name_(std::move(name)) {}
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
     if (message == fw::WM_OPEN_VIEW_SETUP) Heard() << QStringLiteral("%1 setup %2").arg(name_).arg(lParam);
+    // As every view that has nothing to keep: measuring may start, the
+    // mode may be left.
+    if (message == fw::WM_QUERY_MEASURE_START || message == fw::WM_QUERY_LEAVE) return 1;
     return fw::View::WindowProc(message, wParam, lParam);
   }
 

@@ -1,0 +1,152 @@
+// The main window's core: closing, keys, power events, cursor and the
+// routing of private messages.
+#include <QWidget>
+
+#include "MainFrameWorld.h"
+
+using namespace mainframetest;
+
+namespace {
+
+using FrameCore = MainFrameWorld;
+
+// A frame whose measure bar is a recording window.
+class BarFrame : public CMainFrame {
+ public:
+  fw::HWND ModeBarWindow(int mode) const override { return mode == AppModeMeasure ? bar.GetSafeHwnd() : 0; }
+  mutable ViewStub bar;
+};
+
+}  // namespace
+
+TEST_F(FrameCore, OnlyTheExitPaneClosesTheWindow) {
+  const fw::HWND hwnd = frame->GetSafeHwnd();
+  const int linesBefore = testlog::Text().count(QLatin1Char('\n'));
+  frame->SendMessage(fw::WM_CLOSE, 0, 0);
+  Deliver();
+  EXPECT_TRUE(fw::IsWindow(hwnd));
+  EXPECT_EQ(testlog::Text().count(QLatin1Char('\n')), linesBefore) << "an ignored close logs nothing";
+  EXPECT_TRUE(frame->OnQueryEndSession()) << "the session may always end";
+  app.ExitConfirmed = true;
+  frame->SendMessage(fw::WM_CLOSE, 0, 0);
+  Deliver();
+  EXPECT_FALSE(fw::IsWindow(hwnd));
+  app.ExitConfirmed = false;
+}
+
+TEST_F(FrameCore, TheSessionEndClosesTheWindowWithoutTheExitPane) {
+  const fw::HWND hwnd = frame->GetSafeHwnd();
+  frame->OnEndSession(false);
+  EXPECT_TRUE(fw::IsWindow(hwnd));
+  frame->OnEndSession(true);
+  EXPECT_FALSE(fw::IsWindow(hwnd));
+}
+
+TEST_F(FrameCore, CloseKeysAndTheModeShortcutsAreSwallowed) {
+  struct Key {
+    fw::UINT message;
+    fw::WPARAM key;
+    bool ctrl, alt, swallowed;
+  };
+  constexpr fw::UINT kSysKeyDown = 0x0104;
+  const Key keys[] = {
+      {fw::WM_KEYDOWN, 0x73, false, true, true},   // Alt+F4
+      {kSysKeyDown, 0x73, false, true, true},      // Alt+F4 as a system key
+      {fw::WM_KEYDOWN, 0x73, false, false, true},  // F4
+      {fw::WM_KEYDOWN, 0x70, true, false, true},   // Ctrl+F1
+      {fw::WM_KEYDOWN, 0x72, true, false, true},   // Ctrl+F3
+      {fw::WM_KEYDOWN, 0x74, true, false, false},  // Ctrl+F5
+      {fw::WM_KEYDOWN, 0x70, false, false, false},  // F1 (help)
+      {fw::WM_KEYDOWN, '1', false, true, true},    // Alt+1
+      {fw::WM_KEYUP, '4', false, true, true},      // Alt+4, any message
+      {fw::WM_KEYDOWN, '5', false, true, false},   // Alt+5
+      {fw::WM_KEYDOWN, '1', false, false, false},  // 1
+  };
+  for (const Key& k : keys) {
+    SCOPED_TRACE(testing::Message() << "message " << k.message << " key " << k.key << " ctrl " << k.ctrl << " alt "
+                                    << k.alt);
+    EXPECT_EQ(CMainFrame::IsSwallowedKey(k.message, k.key, k.ctrl, k.alt), k.swallowed);
+  }
+  fw::MSG f4;
+  f4.message = fw::WM_KEYDOWN;
+  f4.wParam = 0x73;
+  EXPECT_TRUE(frame->PreTranslateMessage(&f4));
+}
+
+TEST_F(FrameCore, TheSettingModeWheelGoesThroughTheSettingHostsRule) {
+  struct Router : SettingWheelRouter {
+    void RouteWheel(fw::MSG*) override { ++routed; }
+    int routed = 0;
+  } router;
+  fw::MSG wheel;
+  wheel.message = fw::WM_MOUSEWHEEL;
+  app.CurrentMode = AppModeMeasure;
+  EXPECT_FALSE(frame->PreTranslateMessage(&wheel));
+  app.CurrentMode = AppModeSetting;
+  EXPECT_TRUE(frame->PreTranslateMessage(&wheel)) << "no host: swallowed";
+  frame->SetWheelRouter(&router);
+  EXPECT_TRUE(frame->PreTranslateMessage(&wheel));
+  EXPECT_EQ(router.routed, 1);
+  frame->SetWheelRouter(nullptr);
+  app.CurrentMode = AppModeConnect;
+}
+
+TEST_F(FrameCore, SuspendAndStandbyQueriesAreRefusedAndOtherEventsOnlyLogged) {
+  struct Power {
+    fw::WPARAM event;
+    fw::LRESULT answer;
+    const char* method;
+  };
+  const Power events[] = {
+      {0, CMainFrame::kBroadcastQueryDeny, "PBT_APMQUERYSUSPEND"},
+      {1, CMainFrame::kBroadcastQueryDeny, "default"},
+      {4, 0, "PBT_APMSUSPEND"},
+      {7, 0, "PBT_APMRESUMESUSPEND"},
+      {18, 0, "PBT_APMRESUMEAUTOMATIC"},
+      {99, 0, "default"},
+  };
+  for (const Power& p : events) {
+    SCOPED_TRACE(p.method);
+    EXPECT_EQ(frame->OnPowerBroadcast(p.event, 0x10), p.answer);
+    EXPECT_GE(testlog::Count(QStringLiteral("[CMainFrame::%1]").arg(QLatin1String(p.method))), 1);
+  }
+  EXPECT_EQ(testlog::Count(QStringLiteral("nPowerEvent=0x00000063 nEventData=0x00000010")), 1);
+}
+
+TEST_F(FrameCore, TheFrameHasItsMinimumSizeAndTheWaitCursorWhileBusy) {
+  QWidget* w = frame->GetWidget();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->minimumSize(), QSize(100, 500));
+  frame->SetCursorFlag(true);
+  EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+  frame->SetCursorFlag(false);
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(testlog::Count(QStringLiteral("Create Detail Main")), 1) << "no setting host yet: its failure path";
+}
+
+// The private messages the core routes itself.
+TEST_F(FrameCore, PrivateMessagesGoToTheirReceivers) {
+  Send(fw::WM_DEMO_STARTED, 0, 1);
+  EXPECT_EQ(frame->GetWidget()->windowTitle(), QStringLiteral("PelmoraEfree(DEMO)"));
+  EXPECT_TRUE(AppState::Get().SimulatorStarted.load());
+  AppState::Get().SimulatorStarted = false;
+
+  EXPECT_EQ(Send(4031, 7, 9), 1);
+  const auto queued = TakeMeasureMessages();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued.front().code, 4031);
+  EXPECT_EQ(queued.front().wParam, 7u);
+
+  EXPECT_EQ(Send(fw::WM_NULL_COMMAND), 1);
+  Deliver();
+  EXPECT_EQ(app.commands, std::vector<fw::UINT>({32875}));
+  EXPECT_EQ(Send(3027), 1);
+
+  frame.reset();
+  BarFrame barFrame;
+  ASSERT_TRUE(barFrame.LoadFrame(128, 0));
+  barFrame.SendMessage(fw::WM_RANGE_UPDATED, 3, 4);
+  Deliver();
+  ASSERT_EQ(barFrame.bar.Count(fw::WM_RANGE_UPDATED), 1);
+  EXPECT_EQ(barFrame.bar.got.front().wParam, 0u);
+}

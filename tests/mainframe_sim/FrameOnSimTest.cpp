@@ -1,0 +1,152 @@
+// The main window measuring simulated QX7300s: the commands of a start, a
+// single update and a stop reach the instrument; a lost link is ridden out
+// behind the reconnect dialog; failures that are not take the program
+// offline.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "SimRunWorld.h"
+#include "core/ViewManager.h"
+#include "shell/CMainFrame.h"
+#include "support/FakeApp.h"
+#include "support/SharedReconnectDialog.h"
+
+namespace {
+
+class FrameOnSim : public SimRunWorld {
+ public:
+  FrameOnSim() : SimRunWorld(LogDebug) {}
+  void SetUp() override {
+    SimRunWorld::SetUp();
+    AppState::Get().CommFailureReported = false;
+    SetReconnectDialogFactory(SharedReconnectDialog::Factory(dialog));
+  }
+  void TearDown() override {
+    if (frame) frame->OnMeasureStop();
+    SimRunWorld::TearDown();
+    frame.reset();
+    SetReconnectDialogFactory(nullptr);
+    AppState::Get().MeasureState = 0;
+    AppState::Get().CommFailureReported = false;
+    FinishAppLog();
+  }
+
+  // n QX7300 at 100 ms, connected, and the main window.
+  bool Connect(int n) {
+    QStringList names;
+    for (int i = 0; i < n; ++i) names << QStringLiteral("QX7300");
+    if (!StartAndConnect({QStringLiteral("/EQ:") + names.join(QLatin1Char(',')), QStringLiteral("/PORT:0")}, n,
+                         "100.0E-03"))
+      return false;
+    frame = std::make_unique<CMainFrame>();
+    return frame->LoadFrame(128, 0);
+  }
+  // Serves the user-interface thread until done() (bounded); the end
+  // reports of the measurement go on to the main window as the data
+  // thread passes them.
+  bool Run(const std::function<bool()>& done, int boundMs = 30000) {
+    return Serve(
+        [&] {
+          for (std::size_t i = forwarded_; i < messages.size(); ++i)
+            if (messages[i].code == static_cast<int>(fw::WM_MEASURE_END))
+              fw::PostMessage(frame->GetSafeHwnd(), fw::WM_MEASURE_END, 0, 0);
+          forwarded_ = messages.size();
+          return done();
+        },
+        boundMs);
+  }
+  static int State() { return AppState::Get().MeasureState.load(); }
+  bool Offline() const { return cfg.EquipmentRegistry.empty(); }
+
+  FakeApp app;
+  std::shared_ptr<HeadlessReconnectDialog> dialog = std::make_shared<HeadlessReconnectDialog>();
+  std::unique_ptr<CMainFrame> frame;
+
+ private:
+  std::size_t forwarded_ = 0;
+};
+
+}  // namespace
+
+TEST_F(FrameOnSim, AStartAnUpdateAndAStopReachTheInstrument) {
+  ASSERT_TRUE(Connect(1)) << sim.errors().toStdString();
+  const int clears = Heard(0, "*CLS");
+  frame->OnMeasureStart();
+  EXPECT_EQ(State(), 1);
+  EXPECT_GT(Heard(0, "*CLS"), clears);
+  ASSERT_TRUE(Run([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 3; }));
+  EXPECT_GE(Heard(0, "INTEG:STAT?"), 1);
+
+  frame->OnMeasureStop();
+  ASSERT_TRUE(Run([] { return State() == 0; }));
+  EXPECT_FALSE(Measure(0).HasMeasureThread());
+
+  const int before = Count(fw::WM_MEASURE_NUMERIC);
+  frame->OnMeasureUpdate();
+  EXPECT_EQ(State(), 3);
+  ASSERT_TRUE(Run([] { return State() == 0; })) << "a single update ends by itself";
+  EXPECT_GE(Count(fw::WM_MEASURE_NUMERIC), before + 1);
+  EXPECT_TRUE(app.messages.empty());
+  EXPECT_FALSE(Offline());
+}
+
+// The instrument is away for 3 s in a run: the dialog shows, the run goes
+// on once it is back, and OK closes the dialog for good.
+TEST_F(FrameOnSim, AnInstrumentAwayMidRunIsRiddenOutBehindTheReconnectDialog) {
+  ASSERT_TRUE(Connect(1)) << sim.errors().toStdString();
+  frame->OnMeasureStart();
+  ASSERT_TRUE(Run([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  Control(0).send(":SIM:FAUL AWAY,3000");
+  ASSERT_TRUE(Run([&] { return dialog->IsShown(); }));
+  EXPECT_TRUE(frame->IsReconnecting());
+  const int before = Count(fw::WM_MEASURE_NUMERIC);
+  ASSERT_TRUE(Run([&] { return Count(fw::WM_MEASURE_NUMERIC) >= before + 3; }, 60000)) << "measuring resumes";
+  EXPECT_TRUE(dialog->IsShown()) << "until the operator closes it";
+  ASSERT_TRUE(dialog->PressOk());
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_FALSE(frame->IsReconnecting());
+  EXPECT_EQ(State(), 1);
+  EXPECT_FALSE(Offline());
+  EXPECT_TRUE(app.messages.empty());
+}
+
+// An instrument that takes the login and then never answers fails the
+// reconnect seriously: OK gives up, and the program is offline in the
+// connect mode without the communication box.
+TEST_F(FrameOnSim, AnInstrumentThatDropsAfterItsLoginTakesTheRunOfflineSilently) {
+  ASSERT_TRUE(Connect(1)) << sim.errors().toStdString();
+  app.CurrentMode = AppModeMeasure;
+  frame->OnMeasureStart();
+  ASSERT_TRUE(Run([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  Control(0).send(":SIM:FAUL LOGINDROP");
+  Control(0).send(":SIM:FAUL DROP,1");
+  ASSERT_TRUE(Run([&] { return dialog->LastProgress() == fw::WM_RECONNECT_PROGRESS_B; }, 60000));
+  EXPECT_EQ(MeasureFrame::Get().ReconnectState.load(), 2);
+  ASSERT_TRUE(dialog->PressOk());
+  ASSERT_TRUE(Run([&] { return Offline() && State() == 0; }, 30000));
+  EXPECT_EQ(std::count(app.messages.begin(), app.messages.end(), 514), 0);
+  EXPECT_EQ(app.CurrentMode, AppModeConnect);
+  EXPECT_TRUE(app.ConnectionLostFlag);
+}
+
+// A peak-over report goes offline with its box; a failure while waiting
+// for data outside a run only stops.
+TEST_F(FrameOnSim, APeakOverGoesOfflineAndAWaitFailureOutsideARunOnlyStops) {
+  ASSERT_TRUE(Connect(1)) << sim.errors().toStdString();
+  fw::PostMessage(frame->GetSafeHwnd(), fw::WM_EQUIPMENT_EXCEPTION, 3, 0);
+  ASSERT_TRUE(Run([&] { return !app.messages.empty(); }));
+  EXPECT_EQ(app.messages, std::vector<int>({521}));
+  EXPECT_FALSE(Offline());
+  EXPECT_EQ(Control(0).query("*IDN?").isEmpty(), false);
+
+  frame->OnMeasureStart();
+  ASSERT_TRUE(Run([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  fw::PostMessage(frame->GetSafeHwnd(), fw::WM_EQUIPMENT_EXCEPTION, 1, 0);
+  ASSERT_TRUE(Run([&] { return Offline(); }));
+  EXPECT_EQ(app.messages, std::vector<int>({521, 518}));
+  EXPECT_EQ(State(), 0);
+  EXPECT_FALSE(Measure(0).HasMeasureThread());
+}
