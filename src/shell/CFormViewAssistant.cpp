@@ -1,12 +1,11 @@
 #include "shell/CFormViewAssistant.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/AppInterface.h"

@@ -116,8 +116,15 @@ class CMainFrame : public ViewManagerFrame {
   int MeasureTextChoice() const { return measureChoice_; }
   int AnalyzeTextChoice() const { return analyzeChoice_; }
   // The six command-text maps.
-  enum TextMap { MeasureViewSetupTexts, AnalyzeViewSetupTexts, ViewSaveTexts, NullMenuTexts, MeasureToolbarTexts,
-                 AnalyzeToolbarTexts, TextMapCount };
+  enum TextMap {
+    MeasureViewSetupTexts,
+    AnalyzeViewSetupTexts,
+    ViewSaveTexts,
+    NullMenuTexts,
+    MeasureToolbarTexts,
+    AnalyzeToolbarTexts,
+    TextMapCount
+  };
   QString MapText(TextMap map, fw::UINT command) const;
 
   // ---- Assistant -------------------------------------------------------------------------

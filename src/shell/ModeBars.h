@@ -12,9 +12,9 @@
 #include "controls/CStaticBitmap.h"
 #include "controls/CStaticMeasure.h"
 #include "framework/ui/DialogBar.h"
-#include "shell/ModeBarCalls.h"
 #include "framework/ui/Static.h"
 #include "framework/ui/TrackBar.h"
+#include "shell/ModeBarCalls.h"
 #include "views/CDigitalWindow.h"
 
 class CSettingBarChild;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "StartupTestSupport.h"
+#include "app/RecordingView.h"
 #include "base/AppLog.h"
 #include "base/LangText.h"
 #include "framework/Messages.h"
@@ -23,31 +24,12 @@
 #include "support/FakeEquipment.h"
 
 using namespace startuptest;
+using apptest::Heard;
+using apptest::RecordingView;
 
 namespace {
 
 using A = CFormViewAssistant;
-
-// Setup requests the views received: "<view> setup <page>".
-QStringList& Heard() {
-  static QStringList heard;
-  return heard;
-}
-
-class RecordingView : public fw::View {
- public:
-  explicit RecordingView(QString name) : name_(std::move(name)) {}
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    if (message == fw::WM_OPEN_VIEW_SETUP) Heard() << QStringLiteral("%1 setup %2").arg(name_).arg(lParam);
-    // As every view that has nothing to keep: measuring may start, the
-    // mode may be left.
-    if (message == fw::WM_QUERY_MEASURE_START || message == fw::WM_QUERY_LEAVE) return 1;
-    return fw::View::WindowProc(message, wParam, lParam);
-  }
-
- private:
-  QString name_;
-};
 
 // A model that answers the version-15 compatibility question as told.
 class Model : public FakeEquipment {

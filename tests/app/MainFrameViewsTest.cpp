@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "StartupTestSupport.h"
+#include "app/RecordingView.h"
 #include "framework/Messages.h"
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/Frames.h"
@@ -25,27 +26,10 @@
 #include "support/FakeEquipment.h"
 
 using namespace startuptest;
+using apptest::Heard;
+using apptest::RecordingView;
 
 namespace {
-
-// What the views were sent: "<mode><slot> <message> <lParam>".
-QStringList& Heard() {
-  static QStringList heard;
-  return heard;
-}
-
-class RecordingView : public fw::View {
- public:
-  explicit RecordingView(QString name) : name_(std::move(name)) {}
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    if (message == fw::WM_OPEN_VIEW_SETUP) Heard() << QStringLiteral("%1 setup %2").arg(name_).arg(lParam);
-    if (message == fw::WM_SAVE_WAVE_CSV) Heard() << name_ + QStringLiteral(" csv");
-    return fw::View::WindowProc(message, wParam, lParam);
-  }
-
- private:
-  QString name_;
-};
 
 struct Caps {
   bool harmonics, vector, wave;

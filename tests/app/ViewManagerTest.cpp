@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "StartupTestSupport.h"
+#include "app/RecordingView.h"
 #include "framework/Messages.h"
 #include "framework/ui/Frames.h"
 #include "instrument/CEquipment.h"
@@ -17,28 +18,10 @@
 #include "support/FakeEquipment.h"
 
 using namespace startuptest;
+using apptest::Heard;
+using apptest::RecordingView;
 
 namespace {
-
-// What the views and the frame were told, in order.
-QStringList& Heard() {
-  static QStringList heard;
-  return heard;
-}
-
-class RecordingView : public fw::View {
- public:
-  explicit RecordingView(QString name) : name_(std::move(name)) {}
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    if (message == fw::WM_EQUIPMENT_CHANGED)
-      Heard() << QStringLiteral("%1 equipment %2->%3").arg(name_).arg(wParam).arg(lParam);
-    if (message == fw::WM_LANGUAGE_CHANGED) Heard() << name_ + QStringLiteral(" language");
-    return fw::View::WindowProc(message, wParam, lParam);
-  }
-
- private:
-  QString name_;
-};
 
 class RecordingFrame : public CMainFrame {
  public:
