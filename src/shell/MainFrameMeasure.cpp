@@ -18,6 +18,7 @@
 #include "core/ViewManager.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/CommandUpdate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
@@ -171,6 +172,8 @@ void CMainFrame::OnMeasureStart() {
   frame.ClearMeasureData(0);
   if (CMeasure* m = Controller0()) m->StartMeasure(1);
   WaveViewOpenAtStart = MeasureViewSlots::Get().Exists(ModeViewWave);
+  // The bars show the run at once, before the next idle pass.
+  for (int i = 0; i < 5; ++i) fw::UpdateCommandStates(this);
   reloadViewsOnTrigger("OnMeasureStart");
 }
 

@@ -1,6 +1,8 @@
 // Start, stop and single update of a measurement from the main window, the
 // command states and the end of a run.
 #include "MainFrameWorld.h"
+#include "framework/ui/CommandUpdate.h"
+#include "shell/CModeToolBar.h"
 
 using namespace mainframetest;
 
@@ -68,6 +70,22 @@ TEST_F(MeasureCommands, AStartedRunIsStoppedByTheEndReportOfItsThread) {
   Deliver();
   EXPECT_EQ(numeric.Count(fw::WM_MEASURE_STOPPED), 1);
   EXPECT_EQ(wave.Count(fw::WM_MEASURE_STOPPED), 1);
+}
+
+// The toolbars show a started run at once, without waiting for an idle
+// pass (no events are served between the start and the look).
+TEST_F(MeasureCommands, TheToolbarsShowAStartedRunAtOnce) {
+  Add(0);
+  CMeasureToolBar* bar = frame->MeasureToolBar(0);
+  ASSERT_NE(bar, nullptr);
+  fw::UpdateCommandStates(frame.get());
+  ASSERT_TRUE(bar->IsButtonEnabled(CMainFrame::kCmdMeasureStart));
+  ASSERT_FALSE(bar->IsButtonEnabled(CMainFrame::kCmdMeasureStop));
+  frame->OnMeasureStart();
+  ASSERT_EQ(State(), 1);
+  EXPECT_FALSE(bar->IsButtonEnabled(CMainFrame::kCmdMeasureStart));
+  EXPECT_FALSE(bar->IsButtonEnabled(CMainFrame::kCmdMeasureUpdate));
+  EXPECT_TRUE(bar->IsButtonEnabled(CMainFrame::kCmdMeasureStop));
 }
 
 TEST_F(MeasureCommands, AViewThatRefusesKeepsTheMeasurementFromStarting) {

@@ -1,0 +1,224 @@
+// The whole program's main window on its own settings folder measuring
+// simulated QX7300s, driven as the operator drives it: the connect pane's
+// button, the assistant's steps and the measure toolbar's buttons. Each
+// mode of the window is saved as a picture.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <memory>
+#include <vector>
+
+#include "SimHarness.h"
+#include "StartupTestSupport.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "instrument/EquipmentFactory.h"
+#include "framework/Messages.h"
+#include "framework/ui/Button.h"
+#include "measurement/MeasureFrame.h"
+#include "measurement/MeasureViewSlots.h"
+#include "panes/CAssistantConnect.h"
+#include "shell/CMainFrame.h"
+#include "shell/CModeToolBar.h"
+
+using namespace startuptest;
+
+namespace {
+
+constexpr int kOnline = 1023;  // the connect pane's online button
+
+class MainWindowOnSim : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (frame_ && AppState::Get().MeasureState.load() != 0) {
+      frame_->OnMeasureStop();
+      pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000);
+    }
+    MeasureViewSlots::Get().Clear();
+    CAssistantConnect::NewConnectionRows.clear();
+    if (w_) w_->Exit();
+    w_.reset();
+    ClearModelDrivers();
+  }
+
+  // n simulated QX7300s (instrument i at rates[i]) in the connect pane's
+  // list, and the program started.
+  void Start(const std::vector<QByteArray>& rates) {
+    QStringList names;
+    for (std::size_t i = 0; i < rates.size(); ++i) names << QStringLiteral("QX7300");
+    traffic_ = testenv::makeDir(QStringLiteral("sim")) + QStringLiteral("/traffic.log");
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + names.join(QLatin1Char(',')), QStringLiteral("/PORT:0"),
+                            QStringLiteral("/LOG:") + traffic_}))
+        << sim_.errors().toStdString();
+    CAssistantConnect::NewConnectionRows.clear();
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+      controls_.emplace_back(std::make_unique<simtest::Client>());
+      simtest::Client& c = *controls_.back();
+      ASSERT_TRUE(c.connectAndLogin(quint16(sim_.simPort(int(i)))));
+      c.send(":COMM:HEAD OFF");
+      c.send(":RATE " + rates[i]);
+      ASSERT_FALSE(c.query(":RATE?").isEmpty());
+      ConnectionSetting row;
+      row.Enable = true;
+      row.ModelKind = 7;
+      row.WireKind = 1;
+      row.IP = 0x7F000001;
+      row.SimPort = sim_.simPort(int(i));
+      row.Serial = QStringLiteral("SIM000%1").arg(i + 1);
+      row.Model = QStringLiteral("QX7300");
+      CAssistantConnect::NewConnectionRows.push_back(row);
+    }
+    // The drivers, as the program's start registers them.
+    ClearModelDrivers();
+    RegisterModelDrivers();
+    w_ = std::make_unique<WindowedApp>();
+    w_->app.ConnectInterface = 1;
+    ASSERT_TRUE(w_->Start());
+    frame_ = dynamic_cast<CMainFrame*>(w_->app.GetMainFrame());
+    ASSERT_NE(frame_, nullptr);
+    frame_->GetWidget()->resize(1280, 900);
+    deliverPosted();
+  }
+  // The online button of the connect pane, and the wait for its worker.
+  void Connect() {
+    auto* pane = dynamic_cast<CAssistantConnect*>(w_->app.GetModeView(AppModeConnect, 0));
+    ASSERT_NE(pane, nullptr);
+    auto* online = dynamic_cast<fw::Button*>(pane->GetDlgItem(kOnline));
+    ASSERT_NE(online, nullptr);
+    online->Click();
+    ASSERT_TRUE(pumpUntil([&] { return !pane->Busy(); }, 90000));
+    ASSERT_TRUE(pane->Online());
+    ASSERT_EQ(w_->app.ConfigData.GetEquipmentCount(), int(controls_.size()));
+  }
+  void Step(fw::UINT step) {
+    ASSERT_TRUE(frame_->Assistant().PressControl(step)) << step;
+    deliverPosted();
+  }
+  int Mode() const { return w_->app.CurrentMode; }
+  // A button of the shown measure toolbar, as the operator clicks it once
+  // the idle pass has enabled it.
+  void Toolbar(fw::UINT id) {
+    CMeasureToolBar* bar = frame_->MeasureToolBar(0);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->CommandToIndex(id), 0) << id;
+    ASSERT_TRUE(pumpUntil([&] { return bar->IsButtonEnabled(id); }, 10000)) << id;
+    bar->PressButton(id);
+    deliverPosted();
+  }
+  int Heard(std::size_t i, const char* header) {
+    return controls_[i]->query(QByteArray(":SIM:COUN? \"") + header + '"').toInt();
+  }
+  // The commands the instruments received, as the traffic log lists them.
+  QByteArray Traffic() const {
+    QFile f(traffic_);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static int State() { return AppState::Get().MeasureState.load(); }
+  bool Shot(const char* name) {
+    deliverPosted();
+    const QString dir = screenshotDir() + QStringLiteral("/shell");
+    QDir().mkpath(dir);
+    return frame_->GetWidget()->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + ".png");
+  }
+
+  testsim::SimProcess sim_;
+  std::vector<std::unique_ptr<simtest::Client>> controls_;
+  QString traffic_;
+  Script script_;
+  std::unique_ptr<WindowedApp> w_;
+  CMainFrame* frame_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindowOnSim, MeasuresAQX7300ThroughTheStepsAndTheToolbar) {
+  ASSERT_NO_FATAL_FAILURE(Start({"100.0E-03"}));
+  EXPECT_TRUE(Shot("connect-mode"));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_TRUE(Shot("connect-mode-online"));
+
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepSetting));
+  EXPECT_EQ(Mode(), AppModeSetting);
+  EXPECT_TRUE(Shot("setting-mode"));
+
+  // The measure step clears the instrument's status and asks its
+  // integration state.
+  const qsizetype mark = Traffic().size();
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
+  ASSERT_EQ(Mode(), AppModeMeasure);
+  EXPECT_TRUE(pumpUntil([&] { return Traffic().mid(mark).contains(":INTEG:STAT?"); }, 10000));
+  EXPECT_TRUE(Traffic().mid(mark).contains("*CLS"));
+  EXPECT_TRUE(Shot("measure-mode"));
+
+  // Start: the status is cleared again and the data read until the stop.
+  const int clears = Heard(0, "*CLS");
+  const int blocks = Heard(0, "NUM:PRIM?");
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+  EXPECT_EQ(State(), 1);
+  EXPECT_GT(Heard(0, "*CLS"), clears);
+  EXPECT_TRUE(pumpUntil([&] { return Heard(0, "NUM:PRIM?") >= blocks + 3; }, 15000));
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdTile));
+  EXPECT_TRUE(Shot("measure-mode-running"));
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
+  ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000));
+
+  // A single update ends by itself.
+  const int reads = Heard(0, "NUM:PRIM?");
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureUpdate));
+  ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000)) << "a single update ends by itself";
+  EXPECT_GT(Heard(0, "NUM:PRIM?"), reads);
+
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepFile));
+  EXPECT_EQ(Mode(), AppModeFile);
+  EXPECT_TRUE(Shot("file-mode"));
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepExit));
+  EXPECT_EQ(Mode(), AppModeExit);
+  EXPECT_TRUE(Shot("exit-mode"));
+  // Analyze mode is never entered: its bars as the mode switch shows them.
+  frame_->ShowModeBar(AppModeAnalyze, true);
+  EXPECT_TRUE(Shot("analyze-bars"));
+  frame_->ShowModeBar(AppModeExit, true);
+  EXPECT_TRUE(script_.boxes.empty());
+}
+
+TEST_F(MainWindowOnSim, LeavingAndEnteringMeasureModeRestoresTheLayoutFromItsFile) {
+  ASSERT_NO_FATAL_FAILURE(Start({"100.0E-03"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
+  ASSERT_EQ(Mode(), AppModeMeasure);
+  fw::View* numeric = w_->app.GetModeView(AppModeMeasure, ModeViewNumeric);
+  ASSERT_NE(numeric, nullptr);
+  QWidget* sub = fw::GetViewFrame(numeric)->GetWidget();
+  sub->showNormal();
+  sub->setGeometry(QRect(37, 29, 411, 263));
+  deliverPosted();
+  const QRect placed = sub->geometry();
+
+  const QString layout = w_->app.ConfigData.MeasureLayoutPath;
+  QFile::remove(layout);
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepConnect));
+  ASSERT_EQ(Mode(), AppModeConnect);
+  ASSERT_TRUE(QFile::exists(layout)) << "leaving writes the layout file";
+  ASSERT_EQ(w_->app.GetModeView(AppModeMeasure, ModeViewNumeric), nullptr) << "leaving closes the views";
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
+  ASSERT_EQ(Mode(), AppModeMeasure);
+  numeric = w_->app.GetModeView(AppModeMeasure, ModeViewNumeric);
+  ASSERT_NE(numeric, nullptr);
+  EXPECT_EQ(fw::GetViewFrame(numeric)->GetWidget()->geometry(), placed);
+}
+
+TEST_F(MainWindowOnSim, ASecondInstrumentTakesTheFirstsUpdateRateAtTheStart) {
+  ASSERT_NO_FATAL_FAILURE(Start({"200.0E-03", "500.0E-03"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  const QByteArray first = controls_[0]->query(":RATE?");
+  ASSERT_NE(controls_[1]->query(":RATE?"), first);
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
+  ASSERT_EQ(Mode(), AppModeMeasure);
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+  EXPECT_EQ(State(), 1);
+  EXPECT_EQ(controls_[1]->query(":RATE?"), first);
+  EXPECT_EQ(controls_[0]->query(":RATE?"), first);
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
+  ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000));
+}
