@@ -182,30 +182,50 @@ TEST_F(MainWindowOnSim, MeasuresAQX7300ThroughTheStepsAndTheToolbar) {
   EXPECT_TRUE(script_.boxes.empty());
 }
 
+// Leaving writes the layout file (and keeps it with the instrument's
+// settings); entering takes the kept layout back: an earlier layout kept in
+// place of the one written on leaving is the one that comes back.
 TEST_F(MainWindowOnSim, LeavingAndEnteringMeasureModeRestoresTheLayoutFromItsFile) {
   ASSERT_NO_FATAL_FAILURE(Start({"100.0E-03"}));
   ASSERT_NO_FATAL_FAILURE(Connect());
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
   ASSERT_EQ(Mode(), AppModeMeasure);
-  fw::View* numeric = w_->app.GetModeView(AppModeMeasure, ModeViewNumeric);
-  ASSERT_NE(numeric, nullptr);
-  QWidget* sub = fw::GetViewFrame(numeric)->GetWidget();
-  sub->showNormal();
-  sub->setGeometry(QRect(37, 29, 411, 263));
+  auto numericFrame = [&]() -> QWidget* {
+    fw::View* numeric = w_->app.GetModeView(AppModeMeasure, ModeViewNumeric);
+    return numeric ? fw::GetViewFrame(numeric)->GetWidget() : nullptr;
+  };
+  ASSERT_NE(numericFrame(), nullptr);
+  numericFrame()->showNormal();
+  numericFrame()->setGeometry(QRect(37, 29, 411, 263));
   deliverPosted();
-  const QRect placed = sub->geometry();
+  const QRect earlier = numericFrame()->geometry();
+  const QString saved = testenv::makeDir(QStringLiteral("layouts")) + QStringLiteral("/earlier.mvl");
+  frame_->SaveMeasureLayout(saved);
+  numericFrame()->setGeometry(QRect(120, 80, 500, 300));
+  deliverPosted();
+  ASSERT_NE(numericFrame()->geometry(), earlier);
 
   const QString layout = w_->app.ConfigData.MeasureLayoutPath;
   QFile::remove(layout);
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepConnect));
   ASSERT_EQ(Mode(), AppModeConnect);
   ASSERT_TRUE(QFile::exists(layout)) << "leaving writes the layout file";
-  ASSERT_EQ(w_->app.GetModeView(AppModeMeasure, ModeViewNumeric), nullptr) << "leaving closes the views";
+  ASSERT_EQ(numericFrame(), nullptr) << "leaving closes the views";
+  QFile written(layout);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  QFile earlierFile(saved);
+  ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+  ASSERT_EQ(written.size(), earlierFile.size());
+  ASSERT_NE(written.readAll(), earlierFile.readAll()) << "the file holds the last placement";
+  ASSERT_TRUE(QFile::remove(layout));
+  ASSERT_TRUE(QFile::copy(saved, layout));
+  CConfigData& config = w_->app.ConfigData;
+  ASSERT_TRUE(config.WriteViewLayout(config.SettingsFilePath, w_->app.ModeEquipment(AppModeMeasure)));
+  QFile::remove(layout);
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
   ASSERT_EQ(Mode(), AppModeMeasure);
-  numeric = w_->app.GetModeView(AppModeMeasure, ModeViewNumeric);
-  ASSERT_NE(numeric, nullptr);
-  EXPECT_EQ(fw::GetViewFrame(numeric)->GetWidget()->geometry(), placed);
+  ASSERT_NE(numericFrame(), nullptr);
+  EXPECT_EQ(numericFrame()->geometry(), earlier);
 }
 
 TEST_F(MainWindowOnSim, ASecondInstrumentTakesTheFirstsUpdateRateAtTheStart) {
