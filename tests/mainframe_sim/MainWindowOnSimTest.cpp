@@ -158,7 +158,15 @@ TEST_F(MainWindowOnSim, MeasuresAQX7300ThroughTheStepsAndTheToolbar) {
   EXPECT_EQ(State(), 1);
   EXPECT_GT(Heard(0, "*CLS"), clears);
   EXPECT_TRUE(pumpUntil([&] { return Heard(0, "NUM:PRIM?") >= blocks + 3; }, 15000));
+  // Tile: the numeric list takes the left quarter of the whole height.
+  fw::View* list = w_->app.GetModeView(AppModeMeasure, ModeViewNumericList);
+  ASSERT_NE(list, nullptr);
+  QWidget* listFrame = fw::GetViewFrame(list)->GetWidget();
+  listFrame->showNormal();
+  listFrame->setGeometry(QRect(50, 40, 200, 150));
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdTile));
+  const fw::SIZE client = frame_->GetMdiClientSize();
+  EXPECT_EQ(listFrame->geometry(), QRect(0, 0, int(client.cx) / 4, int(client.cy)));
   EXPECT_TRUE(Shot("measure-mode-running"));
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
   ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000));
