@@ -192,6 +192,11 @@ void CPelmoraApp::StopAutoRange(int user, fw::Wnd* window) {
   endAutoRangeWhenUnused();
 }
 
+void CPelmoraApp::ClearAutoRangeUsers() {
+  std::lock_guard lock(autoRangeMutex_);
+  if (AutoRangeThread) AutoRangeThread->ClearUserWindows();
+}
+
 void CPelmoraApp::endAutoRangeWhenUnused() {
   if (AutoRangeThread->UserBits() != 0) return;
   AutoRangeThread->RequestStop();

@@ -178,6 +178,7 @@ class CPelmoraApp : public CAppInterface {
   void RefreshAutoRange();
   void StopAutoRange(int user) override;
   void StopAutoRange(int user, fw::Wnd* window);
+  void ClearAutoRangeUsers() override;
   // A measurement's pause of the thread (bounded by AutoRangePauseWaitMs;
   // false on time-out, logged) and its release.
   bool PauseAutoRange();

@@ -48,6 +48,10 @@ class CAppInterface {
   // The auto-range thread back for the main window (user 0), as the measure
   // mode starts it; the measurement thread calls this once it reconnected.
   virtual void StartAutoRangeForMainWindow() {}
+  // ---- Lost link: the auto-range thread's windows ----
+  // Its user windows are forgotten (they hear nothing more from it) while
+  // its users stay registered, so their stops still end it.
+  virtual void ClearAutoRangeUsers() {}
   // Disconnects and saves; does its work once.
   virtual void FinishApplication() = 0;
   // A command the main frame does not handle; true when handled.

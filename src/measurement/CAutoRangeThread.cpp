@@ -101,6 +101,12 @@ bool CAutoRangeThread::RemoveUser(int user) {
   return true;
 }
 
+void CAutoRangeThread::ClearUserWindows() {
+  std::lock_guard lock(mutex_);
+  for (auto& set : users_) set.clear();
+  for (auto& set : lastUsers_) set.clear();
+}
+
 std::vector<fw::HWND> CAutoRangeThread::Users(int user) const {
   if (user < 0 || user >= kUsers) return {};
   std::lock_guard lock(mutex_);

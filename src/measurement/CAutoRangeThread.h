@@ -75,6 +75,10 @@ class CAutoRangeThread {
   bool RemoveUser(int user, fw::HWND window);
   // Empties the user's set and clears its bit (false outside 0 to 2).
   bool RemoveUser(int user);
+  // Forgets every user's windows (and the ones that left last) but keeps
+  // the user bits: nothing more is posted to those windows, and the users'
+  // stops still end the thread as usual.
+  void ClearUserWindows();
   int UserBits() const { return userBits_.load(); }
   std::vector<fw::HWND> Users(int user) const;
 

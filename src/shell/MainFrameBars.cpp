@@ -29,6 +29,22 @@ struct TextTable {
   std::vector<TextRow> rows;
 };
 
+// The views the analyze bar's record slider drives: the view of each
+// analyze slot that has one, and the numeric list's item view too.
+std::vector<fw::HWND> analyzeViews() {
+  std::vector<fw::HWND> views;
+  const CAppInterface* app = CAppInterface::Get();
+  if (!app) return views;
+  auto add = [&](int slot, int n) {
+    if (const fw::HWND view = app->ModeViewWindow(AppModeAnalyze, slot, n)) views.push_back(view);
+  };
+  for (int slot = 0; slot < ModeViewCount; ++slot) {
+    add(slot, 0);
+    if (slot == ModeViewNumericList) add(slot, 1);
+  }
+  return views;
+}
+
 const TextTable& textTable(CMainFrame::TextMap map) {
   static const TextTable tables[CMainFrame::TextMapCount] = {
       {6,
@@ -173,6 +189,9 @@ bool CMainFrame::CreateModeBars() {
       bars = false;
     }
   }
+  // The analyze bar reaches the views through the application, which
+  // knows which are open when the slider moves.
+  CDialogBarAnalyze::AnalyzeViews = analyzeViews;
   RegisterModeToolBarResources();
   const bool measure = CreateMeasureToolBars();
   const bool analyze = CreateAnalyzeToolBars();

@@ -290,7 +290,12 @@ bool CMainFrame::OnMeasureMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARA
       if (!m || !m->IsReconnectPending()) OnMeasureStop_NoEvent();
       break;
     }
-    case fw::WM_EQUIPMENT_EXCEPTION: EquipmentException(static_cast<int>(wParam), 0); break;
+    case fw::WM_EQUIPMENT_EXCEPTION:
+      // The auto-range thread tells no window of it any more; its users
+      // stay registered so that going offline still stops it.
+      if (CAppInterface* app = CAppInterface::Get()) app->ClearAutoRangeUsers();
+      EquipmentException(static_cast<int>(wParam), 0);
+      break;
     case fw::WM_RECONNECT_EXCEPTION: EquipmentException(static_cast<int>(wParam), 1); break;
     case fw::WM_COMM_RETRY:
       Log("WindowProc", QString::asprintf("Retry Count=%d", static_cast<int>(lParam)), QString(), LogError);

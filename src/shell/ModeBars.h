@@ -218,8 +218,8 @@ class CDialogBarAnalyze : public CModeBarTargets {
   fw::RECT TargetZone() const override;
 
   // The analyze views that the slider drives (the views of the seven
-  // analyze slots, the numeric list's second view too); set by the
-  // application, which knows the views. Empty: none.
+  // analyze slots, the numeric list's second view too); the main frame
+  // sets it to ask the application, which knows the views. Empty: none.
   static std::function<std::vector<fw::HWND>()> AnalyzeViews;
 
   // The record slider: its position is the recorded record the analyze

@@ -107,6 +107,23 @@ TEST_F(AutoRangeService, GoingOfflineRemovesEveryUser) {
   EXPECT_EQ(app->AutoRangeThread, nullptr);
 }
 
+TEST_F(AutoRangeService, ALostLinkSilencesTheUsersWindowsButTheThreadStillStops) {
+  app->ClearAutoRangeUsers();  // no thread: nothing happens
+  app->StartAutoRange(0, &a);
+  app->StartAutoRange(2, &b);
+  ASSERT_NE(app->AutoRangeThread, nullptr);
+  CAutoRangeThread* thread = app->AutoRangeThread.get();
+  app->ClearAutoRangeUsers();
+  EXPECT_TRUE(thread->Users(0).empty());
+  EXPECT_TRUE(thread->Users(2).empty());
+  EXPECT_EQ(thread->UserBits(), 0x5) << "the users stay registered";
+  EXPECT_FALSE(thread->HasEnded());
+  for (int user = 0; user < 3; ++user) app->StopAutoRange(user);
+  EXPECT_EQ(app->AutoRangeThread, nullptr) << "going offline still stops it";
+  EXPECT_EQ(a.Ends(), 0);
+  EXPECT_EQ(b.Ends(), 0) << "forgotten windows hear nothing of its end";
+}
+
 TEST_F(AutoRangeService, AThreadAFailureEndedIsReplacedByTheNextStart) {
   AddInstrument(true);
   app->StartAutoRange(0, &a);

@@ -47,7 +47,9 @@ TEST_F(Failures, AFailureThatIsNotRiddenOutGoesOffline) {
     EXPECT_TRUE(Offline());
     EXPECT_EQ(State(), 0);
     EXPECT_FALSE(Controller().HasMeasureThread());
-    EXPECT_EQ(app.autoRangeStops, std::vector<int>({0, 1, 2}));
+    // A report from the instruments first silences the auto-range
+    // thread's windows (-1); going offline then stops its three users.
+    EXPECT_EQ(app.autoRangeStops, c.fromReconnect ? std::vector<int>({0, 1, 2}) : std::vector<int>({-1, 0, 1, 2}));
     EXPECT_EQ(app.dataThreadStops, 1);
     EXPECT_EQ(app.measureEquipment, 0);
     EXPECT_TRUE(app.ConnectionLostFlag);
@@ -66,7 +68,7 @@ TEST_F(Failures, AWaitFailureOutsideARunOnlyStops) {
   EXPECT_EQ(app.messages, std::vector<int>({521}));
   EXPECT_FALSE(Offline());
   EXPECT_EQ(State(), 0);
-  EXPECT_TRUE(app.autoRangeStops.empty());
+  EXPECT_EQ(app.autoRangeStops, std::vector<int>({-1})) << "windows silenced, no user stopped";
   // Already reported by the one who found it: no second box.
   AppState::Get().CommFailureReported = true;
   Send(fw::WM_COMM_RETRY, 3, 20);

@@ -150,3 +150,40 @@ TEST_F(FrameCore, PrivateMessagesGoToTheirReceivers) {
   ASSERT_EQ(barFrame.bar.Count(fw::WM_RANGE_UPDATED), 1);
   EXPECT_EQ(barFrame.bar.got.front().wParam, 0u);
 }
+
+// The analyze bar's record count and slider reach every analyze view the
+// application has, the numeric list's item view too, and no other mode's.
+TEST_F(FrameCore, TheAnalyzeBarDrivesTheApplicationsAnalyzeViews) {
+  // A view window that records the messages it is sent.
+  class View : public fw::Wnd {
+   public:
+    View() { Create(0, fw::RECT{0, 0, 10, 10}, nullptr, 0); }
+    fw::LRESULT WindowProc(fw::UINT m, fw::WPARAM w, fw::LPARAM l) override {
+      if (m == fw::WM_VIEW_SETUP_CHANGED || m == fw::WM_VIEW_REFRESH) got.push_back(m);
+      return fw::Wnd::WindowProc(m, w, l);
+    }
+    std::vector<fw::UINT> got;
+  };
+  View trend, list, item, vector, measureTrend;
+  app.windows[{AppModeAnalyze, 0, 0}] = trend.GetSafeHwnd();
+  app.windows[{AppModeAnalyze, ModeViewNumericList, 0}] = list.GetSafeHwnd();
+  app.windows[{AppModeAnalyze, ModeViewNumericList, 1}] = item.GetSafeHwnd();
+  app.windows[{AppModeAnalyze, 6, 0}] = vector.GetSafeHwnd();
+  app.windows[{AppModeMeasure, 0, 0}] = measureTrend.GetSafeHwnd();
+  auto* bar = dynamic_cast<CDialogBarAnalyze*>(frame->ModeBar(AppModeAnalyze));
+  ASSERT_NE(bar, nullptr);
+
+  qint64 lastRecord = 9;
+  EXPECT_EQ(bar->SendMessage(fw::WM_ANALYZE_RANGE, 0, reinterpret_cast<fw::LPARAM>(&lastRecord)), 1);
+  EXPECT_EQ(bar->Slider.GetRangeMax(), 9);
+  for (View* view : {&trend, &list, &item, &vector}) {
+    EXPECT_EQ(view->got, std::vector<fw::UINT>({fw::WM_VIEW_SETUP_CHANGED, fw::WM_VIEW_REFRESH}));
+    view->got.clear();
+  }
+  bar->Slider.UserMove(4);
+  for (View* view : {&trend, &list, &item, &vector}) {
+    ASSERT_FALSE(view->got.empty());
+    EXPECT_EQ(view->got.front(), fw::WM_VIEW_REFRESH);
+  }
+  EXPECT_TRUE(measureTrend.got.empty());
+}

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,7 @@ class ViewStub : public QObject, public fw::MessageTarget {
 class FrameApp : public FakeApp {
  public:
   fw::HWND ModeViewWindow(int mode, int slot, int n) const override {
+    if (auto w = windows.find({mode, slot, n}); w != windows.end()) return w->second;
     if (n != 0) return 0;
     auto it = views.find({mode, slot});
     return it == views.end() ? 0 : it->second->GetSafeHwnd();
@@ -69,6 +71,8 @@ class FrameApp : public FakeApp {
   void RefreshEquipmentUpdateRates() override { ++rateRefreshes; }
   void StopMeasureDataThread() override { ++dataThreadStops; }
   void StopAutoRange(int user) override { autoRangeStops.push_back(user); }
+  // A clear of the auto-range windows is recorded as user -1.
+  void ClearAutoRangeUsers() override { autoRangeStops.push_back(-1); }
   void CloseModeViews(int mode, int slot) override { closedViews.emplace_back(mode, slot); }
   void SetMeasureEquipment(int index) override { measureEquipment = index; }
   bool OnCmdMsg(fw::UINT id) override {
@@ -77,6 +81,8 @@ class FrameApp : public FakeApp {
   }
 
   std::map<std::pair<int, int>, ViewStub*> views;
+  // Other windows by mode, slot and view number (asked first).
+  std::map<std::tuple<int, int, int>, fw::HWND> windows;
   int rateRefreshes = 0;
   int dataThreadStops = 0;
   std::vector<int> autoRangeStops;

@@ -210,25 +210,19 @@ void ToolBarCtrl::SetDisabledImageList(const ImageList* list) {
   Invalidate();
 }
 
-bool ToolBarCtrl::EnableButton(UINT id, bool enable) {
+bool ToolBarCtrl::setStateBit(UINT id, BYTE bit, bool on) {
   const int i = CommandToIndex(id);
   if (i < 0) return false;
   BYTE& state = buttons_[static_cast<size_t>(i)].state;
   const BYTE before = state;
-  state = enable ? (state | TBSTATE_ENABLED) : (state & ~TBSTATE_ENABLED);
+  state = static_cast<BYTE>(on ? (state | bit) : (state & ~bit));
   if (state != before) Invalidate();
   return true;
 }
 
-bool ToolBarCtrl::CheckButton(UINT id, bool check) {
-  const int i = CommandToIndex(id);
-  if (i < 0) return false;
-  BYTE& state = buttons_[static_cast<size_t>(i)].state;
-  const BYTE before = state;
-  state = check ? (state | TBSTATE_CHECKED) : (state & ~TBSTATE_CHECKED);
-  if (state != before) Invalidate();
-  return true;
-}
+bool ToolBarCtrl::EnableButton(UINT id, bool enable) { return setStateBit(id, TBSTATE_ENABLED, enable); }
+
+bool ToolBarCtrl::CheckButton(UINT id, bool check) { return setStateBit(id, TBSTATE_CHECKED, check); }
 
 bool ToolBarCtrl::IsButtonEnabled(UINT id) const {
   const int i = CommandToIndex(id);

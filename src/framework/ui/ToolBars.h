@@ -164,6 +164,9 @@ class ToolBarCtrl : public Wnd, public CommandStateTarget {
  private:
   SIZE itemSize(int index) const;
   void laidOut();
+  // Sets or clears one state bit of a command's button, redrawn when it
+  // changed; false when no button has the command.
+  bool setStateBit(UINT id, BYTE bit, bool on);
   std::vector<Button> buttons_;
   HWND owner_ = 0;
   DWORD exStyle_ = 0;
