@@ -167,6 +167,8 @@ TEST(TcpLink, AReplyThatArrivesAfterGivingUpNeverAnswersTheNextCommand) {
   Receive(id, 8192, &rc);
   EXPECT_EQ(BLK_ERR_TIMEOUT, rc);
   std::this_thread::sleep_for(milliseconds(400));  // the stale reply is in
+  // The next answer may take its time: only the stale one must not count.
+  ASSERT_EQ(BLK_OK, BlkSetTimeout(id, 50));
   ASSERT_EQ(BLK_OK, BlkSend(id, "SECOND?"));
   EXPECT_EQ("FRESH\n", Receive(id));
   BlkFinish(id);

@@ -53,7 +53,7 @@ TEST(SimFaults, BlockFaultsChangeWhatTheBlockCarries) {
   ASSERT_TRUE(f.started);
   Client& c = f.client;
   c.send(":SIM:BLOC? 100");
-  QByteArray good = c.readFor(300);
+  QByteArray good = c.readAtLeast(5 + 100 + 1);
   ASSERT_EQ(good.size(), 5 + 100 + 1);
   EXPECT_TRUE(good.startsWith("#3100"));
   EXPECT_EQ(good[5 + 99], char(99));
@@ -61,22 +61,22 @@ TEST(SimFaults, BlockFaultsChangeWhatTheBlockCarries) {
 
   c.send(":SIM:FAUL SHORT,10");
   c.send(":SIM:BLOC? 100");
-  const QByteArray shortBlock = c.readFor(300);
+  const QByteArray shortBlock = c.readAtLeast(5 + 90 + 1);
   EXPECT_TRUE(shortBlock.startsWith("#3100"));
   EXPECT_EQ(shortBlock.size(), 5 + 90 + 1);
 
   c.send(":SIM:FAUL TRUNC,10");
   c.send(":SIM:BLOC? 100");
-  EXPECT_EQ(c.readFor(300), QByteArray("#290") + good.mid(5, 90) + '\n');
+  EXPECT_EQ(c.readAtLeast(4 + 90 + 1), QByteArray("#290") + good.mid(5, 90) + '\n');
 
   c.send(":SIM:FAUL OVERSIZE,50000000");
   c.send(":SIM:BLOC? 100");
-  const QByteArray big = c.readFor(300);
+  const QByteArray big = c.readAtLeast(10 + 100 + 1);
   EXPECT_TRUE(big.startsWith("#850000000"));
   EXPECT_EQ(big.size(), 10 + 100 + 1);
 
   c.send(":SIM:BLOC? 4");  // one shot each
-  EXPECT_EQ(c.readFor(300), QByteArray("#14\x00\x01\x02\x03\n", 8));
+  EXPECT_EQ(c.readAtLeast(8), QByteArray("#14\x00\x01\x02\x03\n", 8));
 }
 
 TEST(SimFaults, DroppedLinkClosesOnlyThatConnection) {

@@ -70,6 +70,18 @@ class Client {
     return all;
   }
 
+  // At least `bytes` bytes (waiting up to timeoutMs for them), and whatever
+  // follows them at once.
+  QByteArray readAtLeast(int bytes, int timeoutMs = 5000) {
+    QByteArray all;
+    QDeadlineTimer deadline(timeoutMs);
+    while (all.size() < bytes && !deadline.hasExpired()) {
+      socket.waitForReadyRead(20);
+      all.append(socket.readAll());
+    }
+    return all + readFor(50);
+  }
+
   // True when the server closed the connection within timeoutMs.
   bool closedWithin(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
