@@ -97,7 +97,8 @@ fw::LRESULT CMainFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPAR
   fw::LRESULT result = 0;
   if (onCoreMessage(message, wParam, lParam, &result)) return result;
   if (OnMeasureMessage(message, wParam, lParam, &result) || OnAssistMessage(message, wParam, lParam, &result) ||
-      OnBarsMessage(message, wParam, lParam, &result) || OnViewsMessage(message, wParam, lParam, &result))
+      OnBarsMessage(message, wParam, lParam, &result) || OnViewsMessage(message, wParam, lParam, &result) ||
+      OnIntegMessage(message, wParam, lParam, &result) || OnShareMessage(message, wParam, lParam, &result))
     return result;
   // A mode switch also reaches the topics (the assistant marks its step).
   if (message == fw::WM_MODE_SWITCHED) return 1;
@@ -131,19 +132,22 @@ bool CMainFrame::onCoreMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM l
 
 bool CMainFrame::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
   const fw::UINT id = fw::LOWORD(wParam);
-  if (OnAssistCommand(id) || OnMeasureCommand(id) || OnViewsCommand(id) || OnBarsCommand(id)) return true;
+  if (OnAssistCommand(id) || OnMeasureCommand(id) || OnViewsCommand(id) || OnBarsCommand(id) || OnIntegCommand(id) ||
+      OnShareCommand(id))
+    return true;
   if (ViewManagerFrame::OnCommand(wParam, lParam)) return true;
   CAppInterface* app = CAppInterface::Get();
   return app && app->OnCmdMsg(id);
 }
 
 bool CMainFrame::UpdateCommand(fw::CmdUI& ui) {
-  return OnAssistUpdate(ui) || OnMeasureUpdate(ui) || OnViewsUpdate(ui) || OnBarsUpdate(ui);
+  return OnAssistUpdate(ui) || OnMeasureUpdate(ui) || OnViewsUpdate(ui) || OnBarsUpdate(ui) || OnIntegUpdate(ui) ||
+         OnShareUpdate(ui);
 }
 
 void CMainFrame::OnTimer(fw::UINT_PTR id) {
   // Every timer of the frame fires once: its owner re-arms it when needed.
-  if (OnMeasureTimer(id) || OnViewsTimer(id)) KillTimer(id);
+  if (OnMeasureTimer(id) || OnViewsTimer(id) || OnIntegTimer(id) || OnShareTimer(id)) KillTimer(id);
   ViewManagerFrame::OnTimer(id);
 }
 

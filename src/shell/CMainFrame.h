@@ -33,8 +33,10 @@ class CReBarEx;
 // Its work is split by topic into source files: the core (creation,
 // message routing, keys, closing: CMainFrame.cpp), the bars and toolbars
 // (MainFrameBars.cpp), the assistant (MainFrameAssist.cpp), the view
-// windows and their layouts (MainFrameViews.cpp) and measuring with its
-// failures and reconnect (MainFrameMeasure.cpp). Every topic takes its
+// windows and their layouts (MainFrameViews.cpp), measuring with its
+// failures and reconnect (MainFrameMeasure.cpp), integration, NULL and the
+// settings copy (MainFrameInteg.cpp), and the screen save with the shared
+// parameter block (MainFrameShare.cpp). Every topic takes its
 // commands, their states, the private messages and the timers it handles
 // through its own On<Topic>Command / On<Topic>Update / On<Topic>Message /
 // On<Topic>Timer, which the core asks in turn.
@@ -229,6 +231,10 @@ class CMainFrame : public ViewManagerFrame {
   // The pause after a continuous start's update-rate alignment (500 ms).
   static void SetStartSettleWait(int ms);
 
+  // ---- Integration, NULL and settings copy ----------------------------------------------
+
+  // ---- Screen save and the shared parameter block ---------------------------------------
+
  protected:
   void OnClose() override;
   void OnDestroy() override;
@@ -253,6 +259,14 @@ class CMainFrame : public ViewManagerFrame {
   bool OnMeasureUpdate(fw::CmdUI& ui);
   bool OnMeasureMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
   bool OnMeasureTimer(fw::UINT_PTR id);
+  bool OnIntegCommand(fw::UINT id);
+  bool OnIntegUpdate(fw::CmdUI& ui);
+  bool OnIntegMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
+  bool OnIntegTimer(fw::UINT_PTR id);
+  bool OnShareCommand(fw::UINT id);
+  bool OnShareUpdate(fw::CmdUI& ui);
+  bool OnShareMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
+  bool OnShareTimer(fw::UINT_PTR id);
 
   // ---- Core members ------------------------------------------------------------------------
   // The plain main toolbar, hidden after creation.
@@ -293,8 +307,6 @@ class CMainFrame : public ViewManagerFrame {
   void postViewSetup(int mode, int slot, int n, int page);
 
   // ---- Measuring, failures and reconnect members -------------------------------------------
-  // The integration commands of the measure toolbar (stop, reset).
-  void runIntegrationCommand(fw::UINT id);
   // Sends (or posts) a message to the first pane of each open measure view;
   // with `veto`, stops at the first that answers 0 and returns false.
   bool tellMeasureViews(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, bool post, bool veto);
@@ -306,4 +318,10 @@ class CMainFrame : public ViewManagerFrame {
   void goOffline(int kind, int fromReconnect);
   std::unique_ptr<ReconnectDialog> reconnectDialog_;
   bool reconnectInProgress_ = false;
+
+  // ---- Integration, NULL and settings copy members ------------------------------------------
+  // The integration commands of the measure toolbar (stop, reset).
+  void runIntegrationCommand(fw::UINT id);
+
+  // ---- Screen save and shared parameter block members --------------------------------------
 };

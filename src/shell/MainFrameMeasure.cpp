@@ -272,11 +272,6 @@ bool CMainFrame::QueryLeaveMode(int mode) {
   return false;
 }
 
-void CMainFrame::runIntegrationCommand(fw::UINT id) {
-  // The integration commands are not part of the program yet.
-  Log("runIntegrationCommand", QStringLiteral("Not available"), QString::number(id), LogDebug);
-}
-
 // ---- Private messages and timers -------------------------------------------------
 
 bool CMainFrame::OnMeasureMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) {
