@@ -27,17 +27,29 @@ QString withSeparator(const QString& folder) {
 // met later by whoever writes there.
 void createFolder(const QString& folder) { QDir().mkdir(folder); }
 
-// The file pane's manuals: the program's own, the demo manual and four
-// manuals of each supported model family. Each is looked for as
-// "<language sign>_<name>" in the Manuals folder.
+// The manuals by index: the program's own two, the instruments' (the help
+// menu's commands 33100 to 33115 open indexes 2 to 17) and the demo manual. Each is looked
+// for as "<language sign>_<name>" in the Manuals folder.
 const char* const kManualNames[CConfigData::kManualCount] = {
-    "PelmoraEfree_UsersManual.pdf",     "PelmoraEfree_Alterations.pdf",   "PelmoraEfree_DemoManual.pdf",
-    "QX7300_GettingStarted.pdf",        "QX7300_UsersManual.pdf",         "QX7300_Features.pdf",
-    "QX7300_CommunicationInterface.pdf", "QX9600_GettingStarted.pdf",     "QX9600_UsersManual.pdf",
-    "QX9600_Features.pdf",              "QX9600_CommunicationInterface.pdf", "QX8500_GettingStarted.pdf",
-    "QX8500_UsersManual.pdf",           "QX8500_Features.pdf",            "QX8500_CommunicationInterface.pdf",
-    "QX600_GettingStarted.pdf",         "QX600_UsersManual.pdf",          "QX600_Features.pdf",
-    "QX600_CommunicationInterface.pdf",
+    "PelmoraEfree Users Manual.pdf",
+    "PelmoraEfree Alterations.pdf",
+    "QX600_Users Manual.pdf",
+    "QX600_Communication Interface.pdf",
+    "QX7300R_Getting Started Guide.pdf",
+    "QX7300R_Users Manual.pdf",
+    "QX7300R_Users Manual-Features Guide.pdf",
+    "QX7300R_Communication Interface.pdf",
+    "QX8500E_Users Manual.pdf",
+    "QX8500E_Expansion Function.pdf",
+    "QX8500E_Communication Interface.pdf",
+    "QX400E_Getting Started Guide.pdf",
+    "QX400E_Users Manual.pdf",
+    "QX400E_Communication Interface.pdf",
+    "QX9600_Getting Started Guide.pdf",
+    "QX9600_Users Manual.pdf",
+    "QX9600_Users Manual-Features Guide.pdf",
+    "QX9600_Communication Interface.pdf",
+    "Demo Manual.pdf",
 };
 
 bool canRead(const QString& path) {

@@ -20,12 +20,12 @@ TEST(ConfigLanguage, TheStartUpReadingSelectsAndLoadsTheSavedLanguage) {
   fw::WritePrivateProfileString("SYSTEM", "LanguageFile", japanese, cfg.SettingsFilePath);
   fw::WritePrivateProfileString("SYSTEM", "LanguageSelected", "Japanese", cfg.SettingsFilePath);
   QDir().mkpath(cfg.ManualFolder);
-  QFile(cfg.ManualFolder + "JA_PelmoraEfree_UsersManual.pdf").open(QIODevice::WriteOnly);
+  QFile(cfg.ManualFolder + "JA_PelmoraEfree Users Manual.pdf").open(QIODevice::WriteOnly);
 
   cfg.ReadConfigData();
   EXPECT_EQ(cfg.Settings.SelectedLanguage, 1);
   EXPECT_EQ(cfg.Settings.CurrentLanguageFile, japanese);
-  EXPECT_EQ(cfg.ManualFiles[0], "JA_PelmoraEfree_UsersManual.pdf") << "manuals follow the loaded language";
+  EXPECT_EQ(cfg.ManualFiles[0], "JA_PelmoraEfree Users Manual.pdf") << "manuals follow the loaded language";
   EXPECT_NE(GetLangText(17, 945), "File version is different.");
 
   cfg.Settings.SelectedLanguage = 0;
