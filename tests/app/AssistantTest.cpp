@@ -50,7 +50,6 @@ class Host : public AssistantHost {
   void SaveModeLayout(int) override {}
   void EnterModeLayout(int) override {}
   int MeasureBarEquipment() const override { return 1; }
-  void Help(int) override {}
   bool keep = false;
   std::vector<int> asked;
 };
