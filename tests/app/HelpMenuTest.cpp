@@ -90,7 +90,6 @@ TEST_F(HelpMenu, TheHelpButtonOpensTheManualAtTheModePageAndASecondRequestWhileI
   ASSERT_TRUE(panel().PressControl(A::kHelp));
   release = true;
   ASSERT_TRUE(testwait::Until([&] { return w_.app.HelpThreadFlags.load() == 0; }));
-  // The same for F1, through the frame.
   EXPECT_EQ(opened.load(), 1);
   EXPECT_EQ(document, config().ManualFolder + QStringLiteral("EN_PelmoraEfree Users Manual.pdf"));
   ASSERT_TRUE(testwait::Until([&] { return logged("[CHelpThread::OpenHelp]", QStringLiteral(")\tPage\t32\r\n")); }));
