@@ -117,6 +117,8 @@ fw::LRESULT CFormViewAssistant::WindowProc(fw::UINT message, fw::WPARAM wParam, 
       return 1;
     case fw::WM_PIPE_CLOSED: {
       const int tool = static_cast<int>(lParam);
+      WriteAppLog(QString(), QStringLiteral("CFormViewAssistant"), QStringLiteral("WindowProc"),
+                  QStringLiteral("WM_PIPE_CLOSED"), QString::number(tool), LogDebug);
       closeToolPipes(tool);
       openToolPipes(tool);
       return 1;
