@@ -145,14 +145,14 @@ class CPelmoraApp : public CAppInterface {
   bool GetAppText(QString& out, int id) const override;
   // Rebuilds the application texts; unless mapOnly also relabels the main
   // window and tells the open views (WM_LANGUAGE_CHANGED).
-  void ResetLanguage(bool mapOnly);
+  void ResetLanguage(bool mapOnly) override;
 
   // ---- Files and system (AppServicesSystem.cpp) --------------------------
   // The folder chooser: true with the chosen folder in path; false (path
   // unchanged) when cancelled.
   bool SelectFolder(fw::HWND owner, QString& path);
   // Shows a manual through the help thread.
-  void OpenManual(const QString& path, int page);
+  void OpenManual(const QString& path, int page) override;
   // The COM numbers 1 to 9 of the serial ports present, ascending.
   void EnumSerialPorts(std::vector<int>& ports) override;
   // The host's IPv4 address and subnet mask into the record's third and

@@ -139,6 +139,13 @@ class CAppInterface {
   bool StepSwitchGuard = false;
   // A measure view's open or close toggle is in progress or queued, by slot.
   bool ViewTogglePending[7] = {};
+  // ---- Help and languages ----
+  // Shows a manual (path) at a page (-1: none) through the help thread;
+  // ignored while a help thread still works.
+  virtual void OpenManual(const QString& path, int page) { (void)path, (void)page; }
+  // Rebuilds the application texts; unless mapOnly also relabels the main
+  // window and the open views.
+  virtual void ResetLanguage(bool mapOnly) { (void)mapOnly; }
   // ---- Main window: measuring and failures ----
   // Every registered model re-reads its update rate.
   virtual void RefreshEquipmentUpdateRates() {}

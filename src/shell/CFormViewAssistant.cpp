@@ -92,7 +92,8 @@ void StopViewThread(MeasureViewThread& t, int waitMs) {
 
 CFormViewAssistant::CFormViewAssistant() = default;
 
-CFormViewAssistant::~CFormViewAssistant() = default;
+// A panel that goes without its window's destruction still tells the tools.
+CFormViewAssistant::~CFormViewAssistant() { closeAllToolPipes(); }
 
 bool CFormViewAssistant::CreatePanel(fw::Wnd* parent, AssistantHost* host) {
   host_ = host;
@@ -123,6 +124,8 @@ bool CFormViewAssistant::CreatePanel(fw::Wnd* parent, AssistantHost* host) {
     if (!image.isNull()) *s.size = fw::SIZE{image.width(), image.height()};
   }
   layout();
+  // The side tools' pipes serve a tool however it was started.
+  for (int tool = 0; tool < kSideTools; ++tool) openToolPipes(tool);
   return true;
 }
 
@@ -189,10 +192,12 @@ bool CFormViewAssistant::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
       }
     }
     if (id == kHelp) {
-      if (host_) host_->Help(0);
+      OnStnClickedAssistHelp();
       return true;
     }
   }
+  // The help menu's commands.
+  if (code == 0 && onHelpCommand(id)) return true;
   return fw::Wnd::OnCommand(wParam, lParam);
 }
 
@@ -396,6 +401,8 @@ void CFormViewAssistant::LoadTexts(bool initial) {
   if (initial) return;
   for (const auto& [id, text] : toolTips_)
     if (fw::Wnd* c = Control(static_cast<fw::UINT>(id)); c && c->GetWidget()) c->GetWidget()->setToolTip(text);
+  // The language notice to every tool whose pipes are open.
+  for (int tool = 0; tool < kSideTools; ++tool) sendToolNotice(tool, 11);
 }
 
 // ---- Layout and painting ----------------------------------------------------------------------

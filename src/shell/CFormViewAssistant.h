@@ -8,6 +8,8 @@
 #include "controls/CStaticIcon.h"
 #include "framework/ui/Static.h"
 #include "framework/ui/Wnd.h"
+#include "shell/CPelmoraPipe.h"
+#include "shell/MonitorShare.h"
 
 // What the assistant asks of the main window while it switches the mode.
 // The main frame answers through a small adapter; tests give their own.
@@ -31,8 +33,6 @@ class AssistantHost {
   virtual void EnterModeLayout(int mode) = 0;
   // The 1-based equipment number the measure bar shows.
   virtual int MeasureBarEquipment() const = 0;
-  // The help button's context help.
-  virtual void Help(int kind) = 0;
 };
 
 // The assistant panel at the main window's left edge: one icon step per
@@ -71,8 +71,42 @@ class CFormViewAssistant : public fw::Wnd {
   // Stops the update threads of the open measure views and the
   // measurement data thread.
   void EndThreadOfView();
-  // Rebuilds the tooltip and help-menu texts; relabels when not initial.
+  // Rebuilds the tooltip and help-menu texts; when not initial also
+  // relabels and sends the language notice to the side tools.
   void LoadTexts(bool initial);
+
+  // ---- Help menu and manuals (AssistantHelp.cpp) ----
+  // The help button: the program's manual at the page of the current step.
+  void OnStnClickedAssistHelp();
+  // The program's manual without a page (32821, the frame's manual command).
+  void OnHelpUser();
+  // F1: with 1 the manual at the page of the current step, else OnHelpUser.
+  void OnHelpUserf1(int help);
+  // The alterations (32822) and the instrument manuals (33100 to 33115:
+  // manual 2 to 17), without a page.
+  void OnHelpAlt();
+  void OnHelpComm(int manual);
+  void OnAbout();
+  void OnLanguageEditor();
+  // 29000 + n: language n of the list becomes the current one.
+  void OnLanguageSelect(fw::UINT command);
+
+  // ---- Side tools and their pipes (AssistantPipes.cpp) ----
+  // SideTool: the tool index, also the word that names its pipes.
+  static constexpr int kToolFtpClient = 0;
+  static constexpr int kToolNetDrive = 1;
+  static constexpr int kToolMonitor = 2;
+  static constexpr int kToolReader = 3;
+  static constexpr int kSideTools = 4;
+  static const char* ToolPipeWord(int tool);
+  void openToolPipes(int tool);
+  void closeToolPipes(int tool);
+  // Both pipes of the tool exist.
+  bool ToolPipesOpen(int tool) const { return tool >= 0 && tool < kSideTools && toolOpen_[tool]; }
+  const MonitorShare& Monitor() const { return monitor_; }
+  // A tool command (32897, 32898, 32899, 32903): starts the tool's program
+  // when it is in the program folder; false when it is not there.
+  bool StartSideTool(fw::UINT command);
 
   // ---- State ----
   int CurrentStep() const { return currentStep_; }
@@ -101,12 +135,27 @@ class CFormViewAssistant : public fw::Wnd {
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnSize(fw::UINT type, int cx, int cy) override;
   void OnPaint() override;
+  // WM_PIPE_MESSAGE and WM_PIPE_CLOSED.
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
+  // Tells the side tools that the viewer closes and closes their pipes.
+  void OnDestroy() override;
 
  private:
   // The help button: a plain icon static until the help control replaces it.
   fw::Wnd* createHelpButton();
   void layout();
   void setStepIcon(int row, int icon);
+  // Help-menu commands; false for any other command.
+  bool onHelpCommand(fw::UINT id);
+  // Opens manual `manual` of the store's list at `page` (-1: none); logs
+  // "File Not Found" under `handler` when it has no file.
+  void openManual(const char* handler, int manual, int page);
+  // The configured help page of the current step.
+  int currentStepPage() const;
+  // Pipes: a received message, the notices, the closing notice.
+  void onPipeMessage(const unsigned char* message);
+  void sendToolNotice(int tool, int code);
+  void closeAllToolPipes();
 
   AssistantHost* host_ = nullptr;
   int enabledSteps_ = 105;
@@ -119,4 +168,10 @@ class CFormViewAssistant : public fw::Wnd {
   CStaticIcon steps_[6];
   std::unique_ptr<fw::Wnd> help_;
   fw::Static arrows_[4];
+  // Side tools: pipe A ("<word>PELMORA") and pipe B ("<word>") per tool,
+  // the monitor's shared block, and whether both pipes of a tool exist.
+  CPelmoraPipe pipesA_[kSideTools];
+  CPelmoraPipe pipesB_[kSideTools];
+  MonitorShare monitor_;
+  bool toolOpen_[kSideTools] = {};
 };

@@ -2,20 +2,45 @@
 
 #include <QFileInfo>
 
+#include <mutex>
+
 #include "base/AppLog.h"
 #include "framework/Process.h"
+
+namespace {
+
+std::mutex openerMutex;
+CHelpThread::Opener& opener() {
+  static CHelpThread::Opener o;
+  return o;
+}
+
+void log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QStringLiteral("CHelpThread"), QString::fromLatin1(method), description, details, level);
+}
+
+}  // namespace
+
+void CHelpThread::SetOpener(Opener o) {
+  std::lock_guard<std::mutex> lock(openerMutex);
+  opener() = std::move(o);
+}
 
 void CHelpThread::Run(const QString& manualPath, int page, fw::WorkerControl& control) {
   if (control.StopRequested()) return;
   const QFileInfo file(manualPath);
-  auto log = [&](const QString& description) {
-    WriteAppLog(QString(), QStringLiteral("CHelpThread"), QStringLiteral("Run"), description,
-                QString::asprintf("%s page %d", qPrintable(manualPath), page), LogInformation);
-  };
   if (!file.isFile() || file.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) {
-    log(QStringLiteral("No manual"));
+    log("OpenHelp", QStringLiteral("No manual"), manualPath, LogError);
     return;
   }
-  const qint64 pid = fw::Process::StartDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()});
-  log(pid != 0 ? QStringLiteral("Open") : QStringLiteral("Open Error"));
+  Opener open;
+  {
+    std::lock_guard<std::mutex> lock(openerMutex);
+    open = opener();
+  }
+  const QString document = file.absoluteFilePath();
+  const qint64 pid = open ? open(document) : fw::Process::StartDetached(QStringLiteral("xdg-open"), {document});
+  log("OpenHelp", pid != 0 ? QStringLiteral("Open") : QStringLiteral("Open Error"), document, LogInformation);
+  // No viewer takes a page from here: the page the operator wanted is logged.
+  if (page >= 0) log("OpenHelp", QStringLiteral("Page"), QString::number(page), LogInformation);
 }

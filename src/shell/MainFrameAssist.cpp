@@ -45,7 +45,6 @@ class FrameAssistantHost : public AssistantHost {
   }
   // Until the measure bar offers a choice: equipment 1.
   int MeasureBarEquipment() const override { return 1; }
-  void Help(int kind) override { frame_.AssistantHelp(kind); }
 
  private:
   CMainFrame& frame_;
@@ -84,7 +83,6 @@ bool CMainFrame::OnAssistMessage(fw::UINT message, fw::WPARAM, fw::LPARAM lParam
   return true;
 }
 
-void CMainFrame::AssistantHelp(int kind) {
-  WriteAppLog(QString(), QStringLiteral("CMainFrame"), QStringLiteral("AssistantHelp"), QStringLiteral("Help"),
-              QString::asprintf("kind %d, mode %d", kind, assistant_.CurrentStep()), LogDebug);
-}
+// F1 (1) opens the manual at the page of the current mode; any other kind
+// (the manual command) opens it without a page.
+void CMainFrame::AssistantHelp(int kind) { assistant_.OnHelpUserf1(kind); }

@@ -45,6 +45,9 @@ struct ViewManagerClasses {
   // The help thread's work: shows the manual (path) at the page; runs on
   // the help thread, which may be asked to stop.
   std::function<void(const QString& path, int page, fw::WorkerControl& control)> ShowManual;
+  // Opens the language editor (modeless) over the parent; empty: the
+  // command only logs.
+  std::function<void(fw::Wnd* parent)> ShowLanguageEditor;
 };
 
 // The table of the run.

@@ -50,7 +50,6 @@ class Host : public AssistantHost {
   void SaveModeLayout(int) override {}
   void EnterModeLayout(int) override {}
   int MeasureBarEquipment() const override { return 1; }
-  void Help(int) override {}
   bool keep = false;
   std::vector<int> asked;
 };
@@ -312,9 +311,10 @@ TEST_F(Assistant, TheBarIsEightySixPixelsWideAndTheAnalyzeStepIsNeverShown) {
   EXPECT_EQ(connect->y(), 7);
   EXPECT_EQ(connect->x(), (panel().GetWidget()->width() - step.cx) / 2);
   EXPECT_EQ(panel().ToolTipText(A::kExit), GetLangText(1, 27));
-  // The help button asks the frame for the current mode's help.
+  // The help button opens the manual of the current mode; without one it
+  // only logs.
   EXPECT_TRUE(panel().PressControl(A::kHelp));
-  EXPECT_TRUE(Logged("Help\tkind 0, mode 0"));
+  EXPECT_TRUE(Logged("File Not Found\tError"));
   deliverPosted();
   EXPECT_TRUE(bar.GetWidget()->grab().save(screenshotDir() + QStringLiteral("/assistant.png")));
 }
