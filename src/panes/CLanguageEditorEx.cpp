@@ -144,7 +144,6 @@ bool CLanguageEditorEx::OnInitDialog() {
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   list_.SetExtendedStyle(fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES);
-  list_.twoClickEdit = true;
   g_sortColumn = 0;
   g_sortDescending = false;
   fillList(false);
