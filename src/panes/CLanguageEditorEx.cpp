@@ -281,6 +281,21 @@ void CLanguageEditorEx::selectRow(int item) {
   list_.EnsureVisible(item, false);
 }
 
+void CLanguageEditorEx::syncEdits() {
+  if (list_.GetTextEditor()) list_.SetFocus();
+  bool changed = false;
+  for (int i = 0; i < list_.GetItemCount() && i < static_cast<int>(entries_.size()); ++i) {
+    LangEditEntry& e = entries_[static_cast<size_t>(i)];
+    const QString text = list_.GetItemText(i, kEditColumn);
+    if (text == e.Current) continue;
+    e.Current = text;
+    changed = true;
+  }
+  if (!changed) return;
+  modified_ = true;
+  updateButtons();
+}
+
 fw::LRESULT CLanguageEditorEx::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   if (message == fw::WM_LISTEDIT_END) {
     const int row = static_cast<int>(wParam);
@@ -427,9 +442,13 @@ bool CLanguageEditorEx::saveAs() {
   return true;
 }
 
-void CLanguageEditorEx::OnSaveAs() { saveAs(); }
+void CLanguageEditorEx::OnSaveAs() {
+  syncEdits();
+  saveAs();
+}
 
 void CLanguageEditorEx::OnApply() {
+  syncEdits();
   CConfigData* cfg = Config();
   const LanguageEntry* entry = cfg ? SelectedEntry(*cfg) : nullptr;
   if (!entry) return;
@@ -442,6 +461,7 @@ void CLanguageEditorEx::OnApply() {
 }
 
 void CLanguageEditorEx::OnOK() {
+  syncEdits();
   CConfigData* cfg = Config();
   const LanguageEntry* entry = cfg ? SelectedEntry(*cfg) : nullptr;
   if (!entry) return;
@@ -463,6 +483,7 @@ void CLanguageEditorEx::OnOK() {
 }
 
 void CLanguageEditorEx::OnCancel() {
+  syncEdits();
   if (modified_ && ShowMessageBox(GetLangText(17, 930), fw::MB_YESNO | fw::MB_ICONQUESTION, this) == fw::IDNO) return;
   EndDialog(fw::IDCANCEL);
 }

@@ -99,6 +99,10 @@ class CLanguageEditorEx : public fw::Dialog {
   void OnSearch();
   void OnColumnClick(fw::NMHDR* header, fw::LRESULT* result);
   void selectRow(int item);
+  // Ends an open cell edit and takes every row's text in use that differs
+  // from its entry, so that a button pressed while an edit is still open or
+  // before its end was heard loses nothing.
+  void syncEdits();
   // Writes the texts in use to `path` as an editor file and loads it; shows
   // why when it cannot.
   bool writeFile(const QString& path);

@@ -287,7 +287,9 @@ TEST(LanguageEditor, ADefaultFileIsNeverWrittenAndAnEditorFileIsSavedAsAndSelect
   ASSERT_EQ(w.cfg.Settings.SelectedLanguage, 0);
   const QString mine = w.UserFile(QStringLiteral("Mine.lang"));
   LangKey key = 0;
+  LangKey seventh = 0;
   const fw::INT_PTR result = w.Run([&](CLanguageEditorEx& e) {
+    seventh = e.Entries()[7].Key;
     // The built-in table holds this key twice; it is one row here, so an
     // edit of it cannot be undone by a second, unedited row.
     key = MakeLangKey(3, 430);
@@ -316,16 +318,24 @@ TEST(LanguageEditor, ADefaultFileIsNeverWrittenAndAnEditorFileIsSavedAsAndSelect
     EXPECT_EQ(boxes.size(), 3u);
     EXPECT_EQ(w.resets, 0);
 
+    // A file that cannot be written says so and changes nothing.
+    w.fileAnswers = {w.UserFile(QStringLiteral("missing/Mine.lang"))};
+    Click(e, CLanguageEditorEx::kSaveAs);
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes.back().text, QStringLiteral("Save failed."));
+    EXPECT_EQ(w.cfg.Settings.SelectedLanguage, 0);
+    EXPECT_TRUE(e.IsModified());
+
     // Save As to a new file: written, selected, in use.
     w.fileAnswers = {mine};
     Click(e, CLanguageEditorEx::kSaveAs);
-    ASSERT_EQ(w.fileRequests.size(), 2u);
+    ASSERT_EQ(w.fileRequests.size(), 3u);
     const fw::FileDialogRequest& save = w.fileRequests.back();
     EXPECT_FALSE(save.open);
     EXPECT_EQ(save.defaultExt, QStringLiteral("lang"));
     EXPECT_EQ(save.filter, QStringLiteral("Language File(*.lang)|*.lang|All Files (*.*)|*.*||"));
     EXPECT_EQ(QDir(save.initialDir), QDir(w.cfg.UserLanguageFolder));
-    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes.size(), 4u);
     EXPECT_EQ(fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("LanguageDefault"), 9, mine), 0);
     EXPECT_EQ(w.cfg.Settings.CurrentLanguageFile, mine);
     const LanguageEntry& selected = w.cfg.Languages.at(static_cast<unsigned>(w.cfg.Settings.SelectedLanguage));
@@ -342,21 +352,29 @@ TEST(LanguageEditor, ADefaultFileIsNeverWrittenAndAnEditorFileIsSavedAsAndSelect
     const QByteArray saved = ReadAll(mine);
     w.fileAnswers = {QString()};
     Click(e, CLanguageEditorEx::kApply);
-    ASSERT_EQ(w.fileRequests.size(), 3u);
+    ASSERT_EQ(w.fileRequests.size(), 4u);
     EXPECT_FALSE(w.fileRequests.back().open);
     EXPECT_EQ(ReadAll(mine), saved);
     EXPECT_TRUE(e.IsModified());
     EXPECT_TRUE(Open(e));
 
-    // OK saves (through Save As for an editor file) and closes.
+    // OK saves (through Save As for an editor file) and closes, with the
+    // text of an edit box still open.
+    ClickCell(e.List(), 7, 4);
+    ClickCell(e.List(), 7, 4);
+    CListEdit* open = e.List().GetTextEditor();
+    ASSERT_NE(open, nullptr);
+    open->SetWindowText(QString());
+    uitest::userType(open->GetWidget(), QStringLiteral("Dritte"));
     w.fileAnswers = {mine};
     Click(e, fw::IDOK);
     EXPECT_FALSE(Open(e));
   });
   EXPECT_EQ(result, fw::IDOK);
   EXPECT_EQ(ReadAll(w.EnglishFile()), english);
-  EXPECT_EQ(ReadLanguageFile(mine, w.cfg.Languages).at(MakeLangKey(LangKeyGroup(key), LangKeyId(key))).Current,
-            QStringLiteral("Eigen"));
+  const LangTextMap texts = ReadLanguageFile(mine, w.cfg.Languages);
+  EXPECT_EQ(texts.at(key).Current, QStringLiteral("Eigen"));
+  EXPECT_EQ(texts.at(seventh).Current, QStringLiteral("Dritte"));
 }
 
 TEST(LanguageEditor, LoadPutsAFileInUseAndCancelAsksBeforeDroppingEdits) {
