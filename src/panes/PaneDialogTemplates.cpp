@@ -8,6 +8,7 @@
 #include "panes/CConnectMessageBox.h"
 #include "panes/CEquipmentManualSearch.h"
 #include "panes/CEquipmentSearchResult.h"
+#include "panes/CLanguageEditorEx.h"
 #include "panes/CSelectBaudrate.h"
 #include "panes/CWaitSearch.h"
 
@@ -22,4 +23,5 @@ void RegisterPaneDialogTemplates() {
   fw::RegisterDialogTemplate(CConnectMessageBox::Template());
   fw::RegisterDialogTemplate(CEquipmentManualSearch::Template());
   fw::RegisterDialogTemplate(CEquipmentSearchResult::Template());
+  fw::RegisterDialogTemplate(CLanguageEditorEx::Template());
 }

@@ -73,8 +73,7 @@ void CSearchScroll::OnPaint() {
   }
   if (!centre_.isNull()) dc.DrawImage((width - centre_.width()) / 2, (height - centre_.height()) / 2, centre_);
   dc.Draw3dRect(client, fw::RGB(165, 173, 178), fw::RGB(165, 173, 178));
-  if (strip > 0) {
-    offset_ += kGap;
-    if (offset_ >= width) offset_ = 0;
-  }
+  // Every paint moves the strip on: one step per timer tick.
+  offset_ += kGap;
+  if (offset_ >= width) offset_ = 0;
 }
