@@ -1,7 +1,9 @@
 #include "shell/ShellWindowClasses.h"
 
+#include "base/AppInterface.h"
 #include "framework/ui/TemplateWnd.h"
 #include "panes/CAssistantConnect.h"
+#include "panes/CLanguageEditorEx.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
 #include "shell/CDemoStartDlg.h"
@@ -55,6 +57,14 @@ void RegisterWindowClasses() {
   };
   c.DeleteDemoDataFiles = [] { CDemoStartDlg(0, nullptr).DeleteDemoDataFiles(); };
   c.ShowManual = &CHelpThread::Run;
+  c.ShowLanguageEditor = [](fw::Wnd* parent) {
+    // A language the editor puts in use relabels the whole program.
+    CLanguageEditorEx::SetResetLanguageHook([] {
+      if (CAppInterface* app = CAppInterface::Get()) app->ResetLanguage(false);
+    });
+    CLanguageEditorEx editor(parent);
+    editor.DoModal();
+  };
 
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
   // Mode bars
