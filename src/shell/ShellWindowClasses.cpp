@@ -8,6 +8,7 @@
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
 #include "shell/CModePlaceholderView.h"
+#include "shell/CNullSetupDlgInd.h"
 #include "shell/CSearchScroll.h"
 #include "shell/CSplitterFrame.h"
 #include "shell/ModeBars.h"
@@ -57,6 +58,7 @@ void RegisterWindowClasses() {
   c.ShowManual = &CHelpThread::Run;
 
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
+  fw::RegisterDialogTemplate(CNullSetupDlgInd::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
