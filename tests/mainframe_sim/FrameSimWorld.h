@@ -16,6 +16,7 @@
 #include "base/AppLog.h"
 #include "controls/CListComboBox.h"
 #include "controls/CSetupListCtrl.h"
+#include "core/ViewManager.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/UiTestSupport.h"
 #include "shell/CMainFrame.h"
