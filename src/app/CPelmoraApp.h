@@ -128,7 +128,9 @@ class CPelmoraApp : public CAppInterface {
   unsigned OpenViewMask(int mode) const override;
   fw::HWND ModeViewWindow(int mode, int slot, int n) const override;
   // ---- Assistant: the mode switch's view of the views ----
-  int ModeEquipment(int mode) const override { return mode == 3 ? AnalyzeEquipment : MeasureEquipment; }
+  int ModeEquipment(int mode) const override {
+    return mode == AppModeSetting ? SettingEquipment : mode == 3 ? AnalyzeEquipment : MeasureEquipment;
+  }
   unsigned RunningThreadFlags() const override { return ThreadRunFlags.load(); }
   // The application's look at mouse presses of every window (installed as
   // the framework's pre-translate hook); never eats the press.

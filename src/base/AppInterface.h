@@ -124,7 +124,8 @@ class CAppInterface {
   // bounded wait (a thread that does not end is kept until it has).
   virtual void StartMeasureDataThread() {}
   virtual void StopMeasureDataThread() {}
-  // The equipment index the measure (2) or analyze (3) views show.
+  // The equipment index the setting side (1), the measure (2) or the
+  // analyze (3) views show.
   virtual int ModeEquipment(int mode) const {
     (void)mode;
     return 0;

@@ -232,6 +232,57 @@ class CMainFrame : public ViewManagerFrame {
   static void SetStartSettleWait(int ms);
 
   // ---- Integration, NULL and settings copy ----------------------------------------------
+  // Start, stop and reset of the integration on every registered instrument
+  // (the measure toolbar's buttons); the state changes only when instrument
+  // 1 took the command (code 0, or a notice above 15).
+  void OnIntegrateStart();
+  void OnIntegrateStop();
+  void OnIntegrateReset();
+  // The integration setup of the measure bar's instrument.
+  void OnMeasureSetup();
+  // WM_INTEG_START / STOP / RESET from the integration panel: `target` is an
+  // equipment index, or -1 for all; honoured only while
+  // IsTargetedIntegrationAvailable().
+  void OnIntegStartRequest(int target);
+  void OnIntegStopRequest(int target);
+  void OnIntegResetRequest(int target);
+  // Some registered instrument integrates element by element with its
+  // extended timers.
+  static bool IsTargetedIntegrationAvailable();
+  // The message of an integration result code.
+  static QString GetIntegrateErrorText(int code);
+  // NULL of every registered instrument: toggled after the measure bar's
+  // instrument, switched on or off, or set up element by element.
+  void OnNullToggle();
+  void OnNullOn();
+  void OnNullOff();
+  void OnNullSetup();
+  // The settings of instrument 1 to the setting bar's instrument, and the
+  // view settings of instrument 1 to the measure views of the measure
+  // instrument.
+  void OnBnClickedButtonCopy();
+  void OnBnClickedButtonMeasCopy();
+  // The temporary settings file of the settings copy.
+  static QString CopySettingsFile();
+  static constexpr fw::UINT kCmdIntegStart = 32792;
+  static constexpr fw::UINT kCmdIntegSetup = 32795;
+  static constexpr fw::UINT kCmdNullToggle = 32875;
+  static constexpr fw::UINT kCmdNullOn = 32876;
+  static constexpr fw::UINT kCmdNullOff = 32877;
+  static constexpr fw::UINT kCmdNullSetup = 32900;
+  static constexpr fw::UINT kCmdSettingCopy = 1397;
+  static constexpr fw::UINT kCmdMeasureCopy = 1470;
+  // While an integration runs: the NULL and averaging states are re-read
+  // (6041, then 6042), and the command state follows the instruments' once,
+  // two seconds after a start (6054).
+  static constexpr fw::UINT_PTR kTimerIntegStates = 6041;
+  static constexpr fw::UINT_PTR kTimerIntegStates2 = 6042;
+  static constexpr fw::UINT_PTR kTimerIntegAlign = 6054;
+  // Whether one of those timers is armed.
+  bool IsIntegrationTimerArmed(fw::UINT_PTR id) const;
+  // The NULL state of the measure bar's instrument as the command states
+  // last showed it.
+  int NullStateShown = 0;
 
   // ---- Screen save and the shared parameter block ---------------------------------------
 
@@ -322,6 +373,26 @@ class CMainFrame : public ViewManagerFrame {
   // ---- Integration, NULL and settings copy members ------------------------------------------
   // The integration commands of the measure toolbar (stop, reset).
   void runIntegrationCommand(fw::UINT id);
+  // The start, stop and reset of the commands (target -1, command true) and
+  // of the panel's messages.
+  void integrationStart(int target, bool command);
+  void integrationStop(int target, bool command);
+  void integrationReset(int target, bool command);
+  // Shows the text of a result code; true when the command counts as done.
+  bool acceptIntegrateResult(int code);
+  // The measure bar's instrument re-reads its NULL and averaging states.
+  void queryNullAverage(int type, int flag);
+  void postMeasureBarActivate();
+  void updateMeasureWave();
+  // NULL `state` to every instrument (only to those that differ unless
+  // `always`).
+  void setNullAll(int state, bool always);
+  void armIntegTimer(fw::UINT_PTR id, fw::UINT ms);
+  void stopIntegTimer(fw::UINT_PTR id);
+  // The period of timer 6041 while it runs.
+  fw::UINT integStatesPeriod_ = 100;
+  // The integration timers armed (by id).
+  std::map<fw::UINT_PTR, bool> integTimers_;
 
   // ---- Screen save and shared parameter block members --------------------------------------
 };

@@ -10,6 +10,7 @@
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
 #include "shell/CModePlaceholderView.h"
+#include "shell/CNullSetupDlgInd.h"
 #include "shell/CSearchScroll.h"
 #include "shell/CSplitterFrame.h"
 #include "shell/ModeBars.h"
@@ -67,6 +68,7 @@ void RegisterWindowClasses() {
   };
 
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
+  fw::RegisterDialogTemplate(CNullSetupDlgInd::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });

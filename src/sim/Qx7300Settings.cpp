@@ -5,6 +5,7 @@
 #include "sim/Instrument.h"
 #include "sim/Numbers.h"
 #include "sim/Qx7300Model.h"
+#include "sim/Qx7300NullHooks.h"
 
 namespace sim::qx7300 {
 namespace {
@@ -423,6 +424,7 @@ void inputGroup(Table& t) {
   t.queryOnly("INP:NULL:COND:AUX#", "0", auxOption, 3, fixed(2));
   t.queryOnly("INP:NULL:COND:U#", "0", Gate{}, 3, kElements);
   t.queryOnly("INP:NULL:COND:I#", "0", Gate{}, 3, kElements);
+  InstallNullConditionHooks(*m);
 }
 
 // ---- Input elements: ranges, range configuration, terminal ----

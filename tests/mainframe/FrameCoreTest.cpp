@@ -137,9 +137,14 @@ TEST_F(FrameCore, PrivateMessagesGoToTheirReceivers) {
   EXPECT_EQ(queued.front().code, 4031);
   EXPECT_EQ(queued.front().wParam, 7u);
 
+  // The NULL setup's request reaches the frame's NULL toggle.
+  Instrument* eq = Add(0);
   EXPECT_EQ(Send(fw::WM_NULL_COMMAND), 1);
   Deliver();
-  EXPECT_EQ(app.commands, std::vector<fw::UINT>({32875}));
+  ASSERT_EQ(eq->Sent<SetupGroup>().size(), 1u);
+  EXPECT_EQ(eq->Sent<SetupGroup>().back().Mask, 0x400);
+  EXPECT_EQ(eq->Sent<SetupGroup>().back().NullState, 1);
+  EXPECT_TRUE(app.commands.empty());
   EXPECT_EQ(Send(3027), 1);
 
   frame.reset();
