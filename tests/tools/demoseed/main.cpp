@@ -1,9 +1,9 @@
-// pe_demoseed: writes one demo package per simulated model into a demo
+// demoseed: writes one demo package per simulated model into a demo
 // folder ("<model>.demo", the model's name as its title), with an empty
 // recording, for which the simulator generates data. Packages already in
 // the folder are left as they are.
 //
-//   pe_demoseed <demo folder>
+//   demoseed <demo folder>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: pe_demoseed <demo folder>\n");
+    std::fprintf(stderr, "usage: demoseed <demo folder>\n");
     return 2;
   }
   const QString folder = args[1];
   if (!QDir().mkpath(folder)) {
-    std::fprintf(stderr, "pe_demoseed: cannot create %s\n", qPrintable(folder));
+    std::fprintf(stderr, "demoseed: cannot create %s\n", qPrintable(folder));
     return 1;
   }
   int failed = 0;
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     entry.PackagePath = QDir(folder).filePath(name.toLower() + QStringLiteral(".demo"));
     if (QFileInfo::exists(entry.PackagePath)) continue;
     if (!demopackage::WriteDemoPackage(entry)) {
-      std::fprintf(stderr, "pe_demoseed: cannot write %s\n", qPrintable(entry.PackagePath));
+      std::fprintf(stderr, "demoseed: cannot write %s\n", qPrintable(entry.PackagePath));
       ++failed;
     }
   }
