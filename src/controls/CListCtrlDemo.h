@@ -10,12 +10,26 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ListCtrl.h"
 
-// The demo start dialog's record of one demonstration.
+// The demo start dialog's record of one demonstration: one demo package
+// (shell/DemoPackage.h) as the list shows it.
 struct DemoEntry {
-  QString name;
-  QImage icon;       // null: the demo icon
-  int number = 0;    // title: language text group 21, id 1042 + number
-  int alignment = 1; // caption: 0 left, 2 right, other centred
+  QString name;       // the title stored in the package
+  QImage icon;        // null: the demo icon
+  int number = 0;     // title: language text group 21, id 1042 + number
+  int alignment = 1;  // caption: 0 left, 2 right, other centred
+
+  // The package's other fields.
+  QString DataFile;        // the recording (".fdt") the package was or will be built from
+  QString IconFile;        // the ".ico" it was or will be built from
+  QString PackagePath;     // full path of the ".demo" file
+  QString ExtractedData;   // the recording extracted for the simulator
+  int EquipmentCount = 1;  // simulated instruments, 1 to 4
+  int ModelIndex = 0;      // into the simulator's model table, 0 to 8
+  // The package was read whole with a header in range: only such an entry
+  // starts the simulator.
+  bool Startable = false;
+  // Added in the package editor and not written yet.
+  bool Added = false;
 };
 
 // CDemoButton: a large owner-drawn push button with the demonstration's

@@ -1,20 +1,17 @@
 #include "shell/CDemoStartDlg.h"
 
-#include <QDir>
+#include <algorithm>
 
 #include "base/AppInterface.h"
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "core/CConfigData.h"
+#include "core/LanguageList.h"
+#include "framework/Messages.h"
+#include "shell/CDemoEditDlg.h"
+#include "shell/DemoPackage.h"
 
 namespace {
-
-fw::DlgItem RowButton(int row) {
-  const int x = 17 + (row % 2) * 154;
-  const int y = 70 + (row / 2) * 38;
-  const char* name = CAppInterface::SimulatorModelName(row);
-  return {CDemoStartDlg::kFirstRowButton + row, fw::CtlKind::PushButton, fw::WS_TABSTOP, name, x, y, 146, 30};
-}
 
 const fw::DlgTemplate kDemoStart383{
     383,
@@ -23,68 +20,140 @@ const fw::DlgTemplate kDemoStart383{
     425,
     "PelmoraPlus(DEMO)",
     {
-        {1014, fw::CtlKind::Static, fw::SS_CENTER, "", 0, 0, 334, 60},
-        RowButton(0),
-        RowButton(1),
-        RowButton(2),
-        RowButton(3),
-        RowButton(4),
-        RowButton(5),
-        RowButton(6),
-        RowButton(7),
-        RowButton(8),
+        {CDemoStartDlg::kBanner, fw::CtlKind::Static, fw::SS_CENTER, "", 0, 0, 334, 60},
+        {CDemoStartDlg::kList, fw::CtlKind::List,
+         fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_OWNERDRAWFIXED | fw::LVS_NOCOLUMNHEADER | fw::WS_BORDER |
+             fw::WS_TABSTOP,
+         "", 7, 64, 320, 322},
+        {CDemoStartDlg::kEdit, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Edit", 7, 395, 60, 20},
         {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exit PelmoraPlus", 97, 395, 140, 20},
+        {CDemoStartDlg::kHelp, fw::CtlKind::Static, fw::SS_ICON | fw::SS_NOTIFY, "", 303, 393, 24, 24},
     },
 };
 
+CConfigData* Config() { return AppServices::Get().Config(); }
+
 QString DemoFolder() {
-  const CConfigData* config = AppServices::Get().Config();
+  const CConfigData* config = Config();
   return config ? config->SimDataFolder : QString();
+}
+
+// The row's text: the language's title of the entry's title index, else the
+// title stored in the package.
+QString RowText(const DemoEntry& entry) {
+  const QString text =
+      entry.number >= 0 && entry.number < demopackage::kMaxTitles ? GetLangText(21, 1042 + entry.number) : QString();
+  return text.isEmpty() ? entry.name : text;
 }
 
 }  // namespace
 
 const fw::DlgTemplate& CDemoStartDlg::Template() { return kDemoStart383; }
 
-CDemoStartDlg::CDemoStartDlg(int kind, fw::Wnd* parent) : fw::Dialog(383, parent), Kind(kind) {
-  for (int i = 0; i < kRowCount; ++i)
-    Entries.push_back({QString::fromLatin1(CAppInterface::SimulatorModelName(i)), QString(), 1, i});
+CDemoStartDlg::CDemoStartDlg(int kind, fw::Wnd* parent) : fw::Dialog(kDemoStart383, parent), Kind(kind) {}
+
+void CDemoStartDlg::DoDataExchange(fw::DataExchange* pDX) {
+  fw::DDX_Control(pDX, kList, list_);
+  fw::DDX_Control(pDX, kHelp, help_);
 }
 
 bool CDemoStartDlg::OnInitDialog() {
   fw::Dialog::OnInitDialog();
+  list_.SetExtendedStyle(fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES | fw::LVS_EX_DOUBLEBUFFER);
+  list_.SetOwnerDialog(this);
+  fw::LOGFONT lf = fw::GetStockFont(fw::DEFAULT_GUI_FONT)->logFont();
+  lf.lfFaceName = QStringLiteral("Arial");
+  lf.lfHeight = 50;
+  listFont_.CreateFontIndirect(lf);
+  list_.SetListFont(&listFont_);
   UpdateTexts(true);
+  help_.Owner = this;
+  help_.Demo = true;
+  help_.SetIcon(145);
+  list_.InsertColumn(0, QStringLiteral("dummy"), fw::LVCFMT_RIGHT, 100);
+  fillList();
+  if (Kind != kKindEdit) GetDlgItem(kEdit)->ShowWindow(fw::SW_HIDE);
   return true;
 }
 
-void CDemoStartDlg::UpdateTexts(bool) {
-  const QString exitText = GetLangText(21, 1041);
-  if (!exitText.isEmpty()) SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(exitText));
-  for (int row = 0; row < static_cast<int>(Entries.size()) && row < kRowCount; ++row) {
-    const QString title = GetLangText(21, 1042 + row);
-    SetDlgItemText(kFirstRowButton + row, title.isEmpty() ? Entries[static_cast<size_t>(row)].Title : title);
+void CDemoStartDlg::fillList() {
+  list_.DeleteAllButtons();
+  list_.DeleteAllItems();
+  Entries.clear();
+  Entries = demopackage::ScanAndExtract(DemoFolder());
+  for (size_t row = 0; row < Entries.size(); ++row)
+    list_.InsertButtonItem(static_cast<int>(row), RowText(Entries[row]), &Entries[row]);
+  list_.SetRedraw(false);
+  for (int column = 0; column < list_.GetColumnCount(); ++column) {
+    list_.SetColumnWidth(column, fw::LVSCW_AUTOSIZE);
+    const int content = list_.GetColumnWidth(column);
+    list_.SetColumnWidth(column, fw::LVSCW_AUTOSIZE_USEHEADER);
+    list_.SetColumnWidth(column, std::max({content, list_.GetColumnWidth(column), 30}));
   }
+  list_.SetRedraw(true);
+  list_.PlaceButtons();
+}
+
+void CDemoStartDlg::UpdateTexts(bool initial) {
+  helpTexts_.clear();
+  if (const CConfigData* config = Config()) {
+    int n = 0;
+    for (const auto& [position, entry] : config->Languages) {
+      const QString text = GetLangText(15, 1043 + n++);
+      if (!text.isEmpty()) helpTexts_.emplace(kLanguageMenuIdBase + static_cast<int>(position), text);
+    }
+  }
+  help_.MenuTexts = helpTexts_;
+  SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(GetLangText(21, 1041)));
+  if (initial) return;
+  for (size_t row = 0; row < Entries.size(); ++row)
+    if (CDemoButton* button = list_.Button(static_cast<int>(row))) {
+      const QString text = RowText(Entries[row]);
+      button->SetCaption(text, Entries[row].alignment, true);
+      button->SetWindowText(text);
+    }
+}
+
+void CDemoStartDlg::choose(int row) {
+  // A package that was not read whole, or whose header is out of range,
+  // starts nothing.
+  if (row < 0 || row >= static_cast<int>(Entries.size()) || !Entries[static_cast<size_t>(row)].Startable) return;
+  ChosenRow = row;
+  EndDialog(fw::IDOK);
+}
+
+void CDemoStartDlg::OnEdit() {
+  CDemoEditDlg editor(this);
+  if (editor.DoModal() != fw::IDCANCEL) fillList();
+}
+
+fw::LRESULT CDemoStartDlg::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_APP) {
+    choose(static_cast<int>(lParam));
+    return 0;
+  }
+  return fw::Dialog::WindowProc(message, wParam, lParam);
 }
 
 bool CDemoStartDlg::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
   const int id = fw::LOWORD(wParam);
-  if (fw::HIWORD(wParam) == fw::BN_CLICKED && id >= kFirstRowButton &&
-      id < kFirstRowButton + static_cast<int>(Entries.size())) {
-    ChosenRow = id - kFirstRowButton;
-    EndDialog(fw::IDOK);
+  if (id == kEdit && fw::HIWORD(wParam) == fw::BN_CLICKED) {
+    if (Kind == kKindEdit) OnEdit();
+    return true;
+  }
+  if (id >= kLanguageMenuIdBase && id <= kLanguageMenuIdBase + 100) {
+    CConfigData* config = Config();
+    if (!config) return true;
+    LanguageSelection selection{config->Settings.SelectedLanguage, config->Settings.CurrentLanguageFile};
+    if (SelectLanguageCommand(id, config->Languages, selection)) {
+      config->Settings.SelectedLanguage = selection.SelectedLanguage;
+      config->Settings.CurrentLanguageFile = selection.CurrentLanguageFile;
+      config->LoadLanguageFile(selection.CurrentLanguageFile);
+      UpdateTexts(false);
+    }
     return true;
   }
   return fw::Dialog::OnCommand(wParam, lParam);
 }
 
-void CDemoStartDlg::DeleteDemoDataFiles() {
-  const QString folder = DemoFolder();
-  if (folder.isEmpty()) return;
-  QDir dir(folder);
-  const QStringList names =
-      dir.entryList({QStringLiteral("~$demodata*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& name : names) {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('['))) continue;
-    dir.remove(name);
-  }
-}
+void CDemoStartDlg::DeleteDemoDataFiles() { demopackage::DeleteDemoDataFiles(DemoFolder()); }

@@ -6,6 +6,7 @@
 #include "panes/CLanguageEditorEx.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
+#include "shell/CDemoEditDlg.h"
 #include "shell/CDemoStartDlg.h"
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
@@ -51,7 +52,8 @@ void RegisterWindowClasses() {
     if (answer != fw::IDOK) return answer;
     if (dialog.ChosenRow < 0 || dialog.ChosenRow >= static_cast<int>(dialog.Entries.size())) return int(fw::IDCANCEL);
     const DemoEntry& entry = dialog.Entries[static_cast<size_t>(dialog.ChosenRow)];
-    choice.DataFile = entry.DataPath;
+    if (!entry.Startable) return int(fw::IDCANCEL);
+    choice.DataFile = entry.ExtractedData;
     choice.EquipmentCount = entry.EquipmentCount;
     choice.ModelIndex = entry.ModelIndex;
     return answer;
@@ -69,6 +71,7 @@ void RegisterWindowClasses() {
 
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
   fw::RegisterDialogTemplate(CNullSetupDlgInd::Template());
+  fw::RegisterDialogTemplate(CDemoEditDlg::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });

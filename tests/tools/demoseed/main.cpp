@@ -1,0 +1,43 @@
+// demoseed: writes one demo package per simulated model into a demo
+// folder ("<model>.demo", the model's name as its title), with an empty
+// recording, for which the simulator generates data. Packages already in
+// the folder are left as they are.
+//
+//   demoseed <demo folder>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "base/AppInterface.h"
+#include "shell/DemoPackage.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: demoseed <demo folder>\n");
+    return 2;
+  }
+  const QString folder = args[1];
+  if (!QDir().mkpath(folder)) {
+    std::fprintf(stderr, "demoseed: cannot create %s\n", qPrintable(folder));
+    return 1;
+  }
+  int failed = 0;
+  for (int model = 0; model < demopackage::kModelCount; ++model) {
+    const QString name = QString::fromLatin1(CAppInterface::SimulatorModelName(model));
+    DemoEntry entry;
+    entry.name = name;
+    entry.number = model;
+    entry.ModelIndex = model;
+    entry.PackagePath = QDir(folder).filePath(name.toLower() + QStringLiteral(".demo"));
+    if (QFileInfo::exists(entry.PackagePath)) continue;
+    if (!demopackage::WriteDemoPackage(entry)) {
+      std::fprintf(stderr, "demoseed: cannot write %s\n", qPrintable(entry.PackagePath));
+      ++failed;
+    }
+  }
+  return failed == 0 ? 0 : 1;
+}
