@@ -362,6 +362,8 @@ class CMainFrame : public ViewManagerFrame {
   fw::HWND screenSaveWindow_ = 0;
   fw::WINDOWPLACEMENT screenSavePlacement_{};
   bool screenSavePlaced_ = false;
+  // Set from the start of a save until its capture ran.
+  bool screenSavePending_ = false;
   QString lastScreenSavePath_;
   std::unique_ptr<fw::WorkerThread> sharePoller_;
 };

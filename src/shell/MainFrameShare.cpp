@@ -83,6 +83,7 @@ void CMainFrame::SetScreenSaveClock(std::function<QDateTime()> clock) {
 
 bool CMainFrame::OnShareCommand(fw::UINT id) {
   if (id == kCmdSnapshot || id == kCmdSaveScreen) {
+    if (screenSavePending_) return true;
     screenSaveTarget_ = kScreenSaveAll;
     StartScreenSave(nullptr);
     return true;
@@ -129,7 +130,7 @@ bool CMainFrame::OnShareTimer(fw::UINT_PTR id) {
 // ---- Screen save ----------------------------------------------------------------------------
 
 void CMainFrame::SaveViewScreen(int slot) {
-  if (slot < 0 || slot >= ModeViewCount) return;
+  if (slot < 0 || slot >= ModeViewCount || screenSavePending_) return;
   fw::WaitCursor wait;
   fw::MDIChildWnd* frame = viewFrame(AppModeMeasure, slot);
   screenSaveTarget_ = slot;
@@ -137,6 +138,9 @@ void CMainFrame::SaveViewScreen(int slot) {
 }
 
 bool CMainFrame::StartScreenSave(fw::Wnd* window) {
+  // One save at a time: a second one would take the maximised frame's
+  // placement for the one to restore.
+  if (screenSavePending_) return false;
   try {
     fw::WaitCursor wait;
     if (!window || !window->GetSafeHwnd()) window = this;
@@ -150,11 +154,14 @@ bool CMainFrame::StartScreenSave(fw::Wnd* window) {
       }
     }
     screenSaveWindow_ = window->GetSafeHwnd();
+    screenSavePending_ = true;
     if (QWidget* w = GetWidget()) w->grabMouse();
     SetTimer(kTimerScreenSave, kRepaintWaitMs);
     return true;
   } catch (const std::exception& e) {
     Log("StartScreenSave", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    KillTimer(kTimerScreenSave);
+    endScreenCapture(window);
     return false;
   }
 }
@@ -164,10 +171,12 @@ void CMainFrame::endScreenCapture(fw::Wnd* window) {
     child->SetWindowPlacement(screenSavePlacement_);
   screenSavePlaced_ = false;
   screenSaveWindow_ = 0;
+  screenSavePending_ = false;
   if (QWidget* w = GetWidget(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
 }
 
 void CMainFrame::saveScreen(int target) {
+  if (!screenSavePending_) return;
   lastScreenSavePath_.clear();
   // A view closed during the wait leaves nothing to capture.
   fw::Wnd* window = fw::Wnd::FromHandle(screenSaveWindow_);

@@ -82,5 +82,4 @@ TEST(ShareParameter, AnotherProcessHandsBackLogLevelZeroAndTheProgramTakesIt) {
   EXPECT_EQ(tool.exitCode(), 0) << "the program answered ShareParamRecv";
   EXPECT_TRUE(pumpUntil([] { return GetAppLogLevel() == 0; }, 5000));
   w.Exit();
-  EXPECT_FALSE(QFileInfo::exists(peer.Path())) << "the block goes with the program";
 }

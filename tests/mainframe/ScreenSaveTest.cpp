@@ -78,10 +78,14 @@ TEST_F(ScreenSave, TheTrendViewIsMaximisedWrittenAsScreenTrendAndPutBack) {
   EXPECT_EQ(frame->ScreenSaveTarget(), ModeViewTrend);
   EXPECT_TRUE(child->GetWidget()->isMaximized()) << "maximised while it repaints";
   EXPECT_EQ(QWidget::mouseGrabber(), frame->GetWidget());
+  Send(fw::WM_COMMAND, 32814);
+  EXPECT_EQ(frame->ScreenSaveTarget(), ModeViewTrend) << "one save at a time";
   QElapsedTimer t;
   t.start();
   while (boxes.empty() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_EQ(boxes.size(), 1u);
+  Deliver();
+  EXPECT_EQ(boxes.size(), 1u);
 
   const QString path = QDir(data).filePath(QStringLiteral("Screen_Trend_20240131235959.bmp"));
   EXPECT_EQ(Files(), QStringList{QStringLiteral("Screen_Trend_20240131235959.bmp")});
