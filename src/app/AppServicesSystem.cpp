@@ -1,9 +1,12 @@
 // Application services: the folder chooser, the help thread, serial ports,
 // the host's address, the USB check, the program version of a file, the
 // workers of the measurement engine and the shared parameter block.
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -316,13 +319,78 @@ void CPelmoraApp::RefreshEquipmentUpdateRates() {
   }
 }
 
+bool CPelmoraApp::CreateShareParameter() {
+  if (ShareBlock && ShareBlock->IsOpen()) {
+    if (!ShareOwner) releaseShareParameter();
+  }
+  if (!ShareBlock) {
+    ShareOwner = true;
+    ShareProcessId = static_cast<long long>(QCoreApplication::applicationPid());
+    ShareBlock = std::make_unique<fw::SharedBlock>();
+    const QString name = QString::fromLatin1(kShareParameterName);
+    switch (ShareBlock->Create(name, kShareParameterSize)) {
+      case fw::SharedBlock::CreateResult::Created: break;
+      case fw::SharedBlock::CreateResult::TakenOver:
+        WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Taken over"),
+                    ShareBlock->Path(), LogWarning);
+        break;
+      case fw::SharedBlock::CreateResult::OwnedElsewhere:
+        // Another running program publishes it: this one neither publishes
+        // nor polls.
+        WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Already exists"),
+                    QString::number(fw::SharedBlock::OwnerProcessId(name)), LogWarning);
+        releaseShareParameter();
+        return false;
+      case fw::SharedBlock::CreateResult::Failed:
+        WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Error"), name, LogError);
+        releaseShareParameter();
+        return false;
+    }
+    ShareParamSend = std::make_unique<fw::NamedSemaphore>();
+    ShareParamRecv = std::make_unique<fw::NamedSemaphore>();
+    if (!ShareParamSend->Open(QString::fromLatin1(kShareParamSendName)) ||
+        !ShareParamRecv->Open(QString::fromLatin1(kShareParamRecvName))) {
+      WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Error"),
+                  QStringLiteral("ShareParamSend/ShareParamRecv"), LogError);
+      releaseShareParameter();
+      return false;
+    }
+    ShareParamSend->SetUnlinkOnClose(true);
+    ShareParamRecv->SetUnlinkOnClose(true);
+    // Signals a publisher that died left behind mean nothing now.
+    ShareParamSend->Reset();
+    ShareParamRecv->Reset();
+  }
+  unsigned char* view = ShareBlock->Data();
+  std::memset(view, 0, kShareParameterSize);
+  const QString file = AppState::Get().SettingsFilePath();
+  int offset = 0;
+  for (const ShareParameterRow& row : kShareParameterRows) {
+    const QString text =
+        fw::GetPrivateProfileString(QString::fromLatin1(row.section), QString::fromLatin1(row.key), QString(), file);
+    const auto value = static_cast<std::uint32_t>(
+        static_cast<std::int32_t>(std::clamp<long long>(fw::atol(text), INT32_MIN, INT32_MAX)));
+    for (int i = 0; i < row.width && offset + i < kShareParameterSize; ++i)
+      view[offset + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+    offset += row.width;
+  }
+  ShareParamSend->Set();
+  return true;
+}
+
+void CPelmoraApp::releaseShareParameter() {
+  ShareParamSend.reset();
+  ShareParamRecv.reset();
+  ShareBlock.reset();
+  ShareOwner = false;
+}
+
 void CPelmoraApp::ReadShareParameter() {
-  const std::shared_ptr<fw::Event> send = ShareParamSend;
-  if (!send || !ShareParameterView) return;
-  if (!send->Wait(50)) return;
+  if (!ShareBlock || !ShareBlock->IsOpen() || !ShareParamSend || !ShareParamRecv) return;
+  if (!ShareParamSend->Wait(50)) return;
   unsigned char block[kShareParameterSize];
-  for (int i = 0; i < kShareParameterSize; ++i) block[i] = ShareParameterView[i];
-  if (const std::shared_ptr<fw::Event> recv = ShareParamRecv) recv->Set();
+  std::memcpy(block, ShareBlock->Data(), sizeof block);
+  ShareParamRecv->Set();
   {
     std::lock_guard lock(AppState::Get().LockTable[kShareLock]);
     std::memcpy(ShareParameter, block, sizeof block);

@@ -13,6 +13,7 @@
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
 #include "framework/Event.h"
+#include "framework/SharedBlock.h"
 #include "framework/SingleInstance.h"
 #include "framework/UiConstants.h"
 #include "framework/WinTypes.h"
@@ -203,10 +204,14 @@ class CPelmoraApp : public CAppInterface {
   void StartAutoRangeForMainWindow() override;
   // QueryUpdateRate of every registered model object.
   void RefreshEquipmentUpdateRates() override;
-  // The shared run-time parameter block: takes a new block when its sender
-  // signalled one (the main frame's poller calls this every second) and
-  // applies its log level.
-  void ReadShareParameter();
+  // The shared run-time parameter block: publishes it (zeroed, then filled
+  // from the application settings file, and signalled); false when another
+  // live process publishes it or it cannot be made. A block left by a
+  // publisher that died is taken over.
+  bool CreateShareParameter() override;
+  // Takes a new block when its sender signalled one (the main frame's
+  // poller calls this every second) and applies its log level.
+  void ReadShareParameter() override;
   // A value of the block copy by section and key; false when no row has
   // them. Any thread.
   bool GetShareParameter(const QString& section, const QString& key, int& value);
@@ -274,13 +279,18 @@ class CPelmoraApp : public CAppInterface {
   // The user locale's list separator and decimal symbol (CSV writers).
   QString ListSeparator, DecimalSeparator;
 
-  // The shared parameter block: the mapping's 80 bytes and its two events
-  // (set by the main frame that creates them), and the copy the program
-  // reads (LockTable element 13).
+  // The shared parameter block: the file of 80 bytes and its two signals
+  // while this process publishes it (null otherwise), the owner flag and
+  // process id, and the copy the program reads (LockTable element 13).
   static constexpr int kShareParameterSize = 80;
-  const volatile unsigned char* ShareParameterView = nullptr;
-  std::shared_ptr<fw::Event> ShareParamSend;
-  std::shared_ptr<fw::Event> ShareParamRecv;
+  static constexpr const char* kShareParameterName = "ShareParameter";
+  static constexpr const char* kShareParamSendName = "ShareParamSend";
+  static constexpr const char* kShareParamRecvName = "ShareParamRecv";
+  std::unique_ptr<fw::SharedBlock> ShareBlock;
+  std::unique_ptr<fw::NamedSemaphore> ShareParamSend;
+  std::unique_ptr<fw::NamedSemaphore> ShareParamRecv;
+  bool ShareOwner = false;
+  long long ShareProcessId = 0;
   unsigned char ShareParameter[kShareParameterSize] = {};
 
   CConfigData ConfigData;
@@ -299,6 +309,8 @@ class CPelmoraApp : public CAppInterface {
   // Closes the frames of every document of a template (hide: hides them).
   void closeTemplate(fw::DocTemplate* tpl, bool hide);
   void stopHelpThread();
+  // Lets the shared parameter block and its signals go.
+  void releaseShareParameter();
   void endSimulator();
 
   fw::SingleInstanceLock singleInstance_;

@@ -150,6 +150,14 @@ class CAppInterface {
   // ---- Main window: measuring and failures ----
   // Every registered model re-reads its update rate.
   virtual void RefreshEquipmentUpdateRates() {}
+  // ---- Main window: the shared parameter block ----
+  // Publishes the block other programs of this user read (the main window
+  // at its creation); true when this process publishes it, and only then is
+  // the block polled.
+  virtual bool CreateShareParameter() { return false; }
+  // One poll of the block (the main window's poller, once a second): a
+  // block another process handed back is taken and its log level applied.
+  virtual void ReadShareParameter() {}
 
  protected:
   // Becomes the application object of the run; the destructor gives the

@@ -69,6 +69,7 @@ bool CMainFrame::LoadFrame(fw::UINT, fw::DWORD) {
   if (!CreateFrame(QStringLiteral("PelmoraEfree"), fw::RECT{0, 0, 1280, 860})) return false;
   // Everyone reaches the frame through the main-window handle.
   AppState::Get().MainWindow = GetSafeHwnd();
+  createShareParameter();
   if (QWidget* w = GetWidget()) {
     w->setMinimumSize(kMinTrackWidth, kMinTrackHeight);
     // Only the exit pane closes the program: the window's own close button
@@ -210,6 +211,7 @@ void CMainFrame::OnClose() {
   // ignored.
   CAppInterface* app = CAppInterface::Get();
   if (!app || !app->ExitConfirmed.load()) return;
+  StopShareParameterPoller();
   {
     fw::WaitCursor wait;
     app->FinishApplication();
@@ -219,6 +221,7 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnDestroy() {
   endReconnectDialog();
+  StopShareParameterPoller();
   if (AppState::Get().MainWindow.load() == GetSafeHwnd()) AppState::Get().MainWindow = 0;
   if (fw::GetMainWnd() == this) fw::SetMainWnd(nullptr);
   ViewManagerFrame::OnDestroy();

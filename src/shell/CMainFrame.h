@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDateTime>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "framework/WorkerThread.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
 #include "shell/ReconnectDialog.h"
@@ -285,6 +289,30 @@ class CMainFrame : public ViewManagerFrame {
   int NullStateShown = 0;
 
   // ---- Screen save and the shared parameter block ---------------------------------------
+  // Saves a picture of the measure view of `slot` (0-6): its frame is
+  // maximised for a second, captured, written to the data folder as
+  // "Screen_<name>_<stamp>.bmp" and put back.
+  void SaveViewScreen(int slot);
+  // Starts the save of `window` (null or gone: the whole main window, whose
+  // picture leaves out the assistant); the capture follows on timer 3026.
+  // False when it could not start.
+  bool StartScreenSave(fw::Wnd* window);
+  // 0-6 a measure view slot, 7 the whole window.
+  int ScreenSaveTarget() const { return screenSaveTarget_; }
+  // The file the last save wrote; empty when it wrote none.
+  QString LastScreenSavePath() const { return lastScreenSavePath_; }
+  // The clock of the file names (tests; null: the local time).
+  static void SetScreenSaveClock(std::function<QDateTime()> clock);
+  static constexpr fw::UINT kCmdSnapshot = 32796;
+  static constexpr fw::UINT kCmdSaveScreen = 32814;
+  // The view-save menu's command of each slot.
+  static constexpr fw::UINT kCmdViewScreen[7] = {32808, 32816, 32810, 32812, 32813, 32872, 32811};
+  static constexpr fw::UINT_PTR kTimerScreenSave = 3026;
+  static constexpr int kScreenSaveAll = 7;
+  // The shared parameter block's poller runs (this process publishes it).
+  bool IsShareParameterPolling() const;
+  // Asks the poller to end and waits up to 2 s for it (closing).
+  void StopShareParameterPoller();
 
  protected:
   void OnClose() override;
@@ -395,4 +423,18 @@ class CMainFrame : public ViewManagerFrame {
   std::map<fw::UINT_PTR, bool> integTimers_;
 
   // ---- Screen save and shared parameter block members --------------------------------------
+  // The block is published and its poller started (at creation).
+  void createShareParameter();
+  // Timer 3026's capture, the file, the frame put back and the report.
+  void saveScreen(int target);
+  // The captured window back to its placement and the mouse released.
+  void endScreenCapture(fw::Wnd* window);
+  int screenSaveTarget_ = kScreenSaveAll;
+  fw::HWND screenSaveWindow_ = 0;
+  fw::WINDOWPLACEMENT screenSavePlacement_{};
+  bool screenSavePlaced_ = false;
+  // Set from the start of a save until its capture ran.
+  bool screenSavePending_ = false;
+  QString lastScreenSavePath_;
+  std::unique_ptr<fw::WorkerThread> sharePoller_;
 };

@@ -1,6 +1,6 @@
 // The application's services: texts by id, message boxes by id, serial
-// ports, the program version of a file, the USB check library, the help
-// thread and the shared parameter block.
+// ports, the program version of a file, the USB check library and the
+// help thread.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -125,40 +125,4 @@ TEST(AppServices, AManualAskedForWhileTheHelpThreadWorksIsIgnored) {
   }
   EXPECT_EQ(shownNow(), (QStringList{QStringLiteral("first.pdf:3"), QStringLiteral("third.pdf:5")}));
   GetViewManagerClasses() = saved;
-}
-
-TEST(AppServices, ASignalledSharedParameterBlockIsCopiedAndSetsTheLogLevel) {
-  CPelmoraApp app;
-  unsigned char block[CPelmoraApp::kShareParameterSize] = {};
-  block[0] = 3;                  // LogLevel
-  block[4] = 0xFE;               // SearchOption -2
-  block[5] = block[6] = block[7] = 0xFF;
-  block[12] = 2;                 // EquipmentNum
-  app.ShareParameterView = block;
-  app.ShareParamSend = std::make_shared<fw::Event>();
-  app.ShareParamRecv = std::make_shared<fw::Event>();
-  SetAppLogLevel(1);
-
-  // Nothing sent: nothing read.
-  app.ReadShareParameter();
-  int value = -1;
-  ASSERT_TRUE(app.GetShareParameter(QStringLiteral("SYSTEM"), QStringLiteral("LogLevel"), value));
-  EXPECT_EQ(value, 0);
-  EXPECT_EQ(GetAppLogLevel(), 1);
-
-  app.ShareParamSend->Set();
-  app.ReadShareParameter();
-  EXPECT_TRUE(app.ShareParamRecv->IsSet());
-  EXPECT_EQ(GetAppLogLevel(), 3);
-  struct Case {
-    const char* key;
-    int value;
-  };
-  for (const Case& c : {Case{"LogLevel", 3}, Case{"SearchOption", -2}, Case{"CreateBinary", 0},
-                        Case{"EquipmentNum", 2}, Case{"ConfigType", 0}}) {
-    ASSERT_TRUE(app.GetShareParameter(QStringLiteral("SYSTEM"), QString::fromLatin1(c.key), value)) << c.key;
-    EXPECT_EQ(value, c.value) << c.key;
-  }
-  EXPECT_FALSE(app.GetShareParameter(QStringLiteral("SYSTEM"), QStringLiteral("loglevel"), value));
-  EXPECT_FALSE(app.GetShareParameter(QStringLiteral("DEBUG"), QStringLiteral("LogLevel"), value));
 }

@@ -68,6 +68,7 @@ class FrameApp : public FakeApp {
     auto it = views.find({mode, slot});
     return it == views.end() ? 0 : it->second->GetSafeHwnd();
   }
+  unsigned OpenViewMask(int mode) const override { return mode == AppModeMeasure ? measureMask : 0; }
   void RefreshEquipmentUpdateRates() override { ++rateRefreshes; }
   void StopMeasureDataThread() override { ++dataThreadStops; }
   void StopAutoRange(int user) override { autoRangeStops.push_back(user); }
@@ -83,6 +84,8 @@ class FrameApp : public FakeApp {
   std::map<std::pair<int, int>, ViewStub*> views;
   // Other windows by mode, slot and view number (asked first).
   std::map<std::tuple<int, int, int>, fw::HWND> windows;
+  // The open measure views (OpenViewMask).
+  unsigned measureMask = 0;
   int rateRefreshes = 0;
   int dataThreadStops = 0;
   std::vector<int> autoRangeStops;
