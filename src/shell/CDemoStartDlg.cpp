@@ -141,6 +141,14 @@ bool CDemoStartDlg::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
     if (Kind == kKindEdit) OnEdit();
     return true;
   }
+  if (id == kDemoManual) {
+    // The demo manual, from its first page; nothing when it is not there.
+    const CConfigData* config = Config();
+    CAppInterface* app = CAppInterface::Get();
+    if (config && app && !config->ManualFiles[kDemoManualIndex].isEmpty())
+      app->OpenManual(config->ManualFolder + config->ManualFiles[kDemoManualIndex], -1);
+    return true;
+  }
   if (id >= kLanguageMenuIdBase && id <= kLanguageMenuIdBase + 100) {
     CConfigData* config = Config();
     if (!config) return true;

@@ -48,6 +48,9 @@ class CDemoStartDlg : public fw::Dialog {
   static constexpr int kBanner = 1014;
   static constexpr int kList = 1478;
   static constexpr int kEdit = 1480;
+  // The help menu's demo manual command and the manual it opens.
+  static constexpr int kDemoManual = 32846;
+  static constexpr int kDemoManualIndex = 18;
   static constexpr int kHelp = 1009;
   // Control id of row n's button.
   static constexpr int kFirstRowButton = 0x8000;

@@ -23,6 +23,7 @@
 #include "shell/CDemoEditDlg.h"
 #include "shell/CDemoStartDlg.h"
 #include "shell/DemoPackage.h"
+#include "support/FakeApp.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -177,6 +178,28 @@ TEST(DemoStartDialog, OnlyTheEditingKindOffersTheEditor) {
     }();
     EXPECT_EQ(editorRan, kind == 9) << kind;
   }
+}
+
+// The help menu's demo manual opens from its first page, and only when the
+// manual is there.
+TEST(DemoStartDialog, TheDemoManualCommandOpensTheDemoManual) {
+  DemoWorld w;
+  struct ManualApp : FakeApp {
+    std::vector<std::pair<QString, int>> opened;
+    void OpenManual(const QString& path, int page) override { opened.emplace_back(path, page); }
+  } app;
+  w.cfg.ManualFolder = QStringLiteral("/manuals/");
+  for (const QString& file : {QString(), QStringLiteral("EN_Demo Manual.pdf")}) {
+    w.cfg.ManualFiles[CDemoStartDlg::kDemoManualIndex] = file;
+    CDemoStartDlg dialog(1, nullptr);
+    RunModal(dialog, 383, [&](fw::Dialog& d) {
+      d.SendMessage(fw::WM_COMMAND, CDemoStartDlg::kDemoManual, 0);
+      d.EndDialog(fw::IDCANCEL);
+    });
+  }
+  ASSERT_EQ(app.opened.size(), 1u);
+  EXPECT_EQ(app.opened[0].first, QStringLiteral("/manuals/EN_Demo Manual.pdf"));
+  EXPECT_EQ(app.opened[0].second, -1);
 }
 
 // The editor adds a package; after its OK the start dialog lists it, freshly
