@@ -13,13 +13,11 @@
 
 #include <dlfcn.h>
 
-#include "brimlink/SerialPort.h"
+#include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
 #include "base/AppState.h"
-#include "app/CPelmoraApp.h"
 #include "base/LangText.h"
-#include "shell/ViewManagerClasses.h"
-#include "shell/ViewManagerFrame.h"
+#include "brimlink/SerialPort.h"
 #include "framework/Folders.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
@@ -32,6 +30,8 @@
 #include "measurement/CCPUCheckThread.h"
 #include "measurement/CMeasureDataThread.h"
 #include "measurement/MeasureFrame.h"
+#include "shell/ViewManagerClasses.h"
+#include "shell/ViewManagerFrame.h"
 
 namespace {
 
@@ -368,8 +368,13 @@ bool CPelmoraApp::CreateShareParameter() {
   for (const ShareParameterRow& row : kShareParameterRows) {
     const QString text =
         fw::GetPrivateProfileString(QString::fromLatin1(row.section), QString::fromLatin1(row.key), QString(), file);
-    const auto value = static_cast<std::uint32_t>(
-        static_cast<std::int32_t>(std::clamp<long long>(fw::atol(text), INT32_MIN, INT32_MAX)));
+    long long number = fw::atol(text);
+    // The program takes the block's log level back on its first poll: a
+    // settings file without one publishes the level the log runs at, not 0,
+    // which would silence the log.
+    if (text.trimmed().isEmpty() && QLatin1String(row.key) == QLatin1String("LogLevel")) number = GetAppLogLevel();
+    const auto value =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX)));
     for (int i = 0; i < row.width && offset + i < kShareParameterSize; ++i)
       view[offset + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
     offset += row.width;
@@ -420,4 +425,3 @@ bool CPelmoraApp::GetShareParameter(const QString& section, const QString& key, 
   }
   return false;
 }
-

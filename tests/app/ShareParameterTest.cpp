@@ -60,6 +60,19 @@ TEST(ShareParameter, PublishedFromTheSettingsFileUnlessAnotherProgramPublishesIt
   EXPECT_EQ(GetAppLogLevel(), 4);
 }
 
+TEST(ShareParameter, WithoutALogLevelSettingTheLogKeepsItsLevel) {
+  writeSettings({"[SYSTEM]", "SearchOption=1"});
+  AppState::Get().SetSettingsFilePath(settingsPath());
+  SetAppLogLevel(3);
+  CPelmoraApp app;
+  ASSERT_TRUE(app.CreateShareParameter());
+  app.ReadShareParameter();
+  EXPECT_EQ(GetAppLogLevel(), 3) << "the program's own first signal must not switch the log off";
+  int value = 0;
+  ASSERT_TRUE(app.GetShareParameter(QStringLiteral("SYSTEM"), QStringLiteral("LogLevel"), value));
+  EXPECT_EQ(value, 3);
+}
+
 TEST(ShareParameter, AnotherProcessHandsBackLogLevelZeroAndTheProgramTakesIt) {
   writeSettings({"[SYSTEM]", "LogLevel=4"});
   Script script;
