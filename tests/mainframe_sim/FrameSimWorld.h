@@ -21,6 +21,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "shell/CMainFrame.h"
 #include "support/FakeApp.h"
+#include "support/ListCellChoice.h"
 
 namespace framesim {
 
@@ -81,23 +82,5 @@ class FrameSimWorld : public SimRunWorld {
   App app;
   std::unique_ptr<CMainFrame> frame;
 };
-
-// Chooses entry `choice` in the drop-down of a list cell, as the user does.
-inline void Choose(CSetupListCtrl& list, int item, int column, int choice) {
-  fw::RECT cell;
-  list.GetSubItemRect(item, column, fw::LVIR_BOUNDS, &cell);
-  QWidget* area = static_cast<QAbstractScrollArea*>(list.GetWidget())->viewport();
-  const QPointF at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, area->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &e);
-  }
-  auto* combo = dynamic_cast<CListComboBox*>(list.GetDropDown());
-  ASSERT_NE(combo, nullptr) << "cell " << item << "," << column;
-  combo->SetCurSel(choice);
-  list.SetFocus();
-  uitest::deliverPosted();
-}
 
 }  // namespace framesim

@@ -82,14 +82,14 @@ TEST_F(NullCopyOnSim, TheSetupDialogSetsEveryInstrumentAndShowsWhereNullIsInEffe
     EXPECT_EQ(Ask(0, ":INP:NULL:TARG:MODE?"), "SEL");
     EXPECT_EQ(Ask(1, ":INP:NULL:TARG:MODE?"), "SEL");
 
-    framesim::Choose(dialog->ElementList, 0, 1, 1);
+    uitest::ChooseInCell(dialog->ElementList, 0, 1, 1);
     for (int i = 0; i < 2; ++i)
       for (int e = 1; e <= n; ++e)
         EXPECT_EQ(Ask(i, ":INP:NULL:TARG:U" + QByteArray::number(e) + "?"), "HOLD") << i << " U" << e;
     EXPECT_EQ(Ask(0, ":INP:NULL:TARG:I1?"), "ON");
     EXPECT_EQ(dialog->ElementList.GetItemText(0, 1), QStringLiteral("Hold"));
 
-    framesim::Choose(dialog->ElementList, 0, 3, 2);  // element 2: Off
+    uitest::ChooseInCell(dialog->ElementList, 0, 3, 2);  // element 2: Off
     EXPECT_EQ(Ask(1, ":INP:NULL:TARG:U2?"), "OFF");
     EXPECT_EQ(Ask(1, ":INP:NULL:TARG:U1?"), "HOLD");
     EXPECT_EQ(dialog->ElementList.GetItemText(0, 1), QString());

@@ -16,6 +16,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "shell/CNullSetupDlgInd.h"
 #include "support/FakeEquipment.h"
+#include "support/ListCellChoice.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -105,23 +106,6 @@ class NullSetupDialog : public ::testing::Test {
     uitest::activate(dialog->GetWidget());
     return *dialog;
   }
-  // Chooses `choice` in a cell's drop-down, as the user does.
-  void Choose(CSetupListCtrl& list, int item, int column, int choice) {
-    fw::RECT cell;
-    list.GetSubItemRect(item, column, fw::LVIR_BOUNDS, &cell);
-    QWidget* area = static_cast<QAbstractScrollArea*>(list.GetWidget())->viewport();
-    const QPointF at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, at, area->mapToGlobal(at), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(area, &e);
-    }
-    auto* combo = dynamic_cast<CListComboBox*>(list.GetDropDown());
-    ASSERT_NE(combo, nullptr) << "cell " << item << "," << column;
-    combo->SetCurSel(choice);
-    list.SetFocus();
-    uitest::deliverPosted();
-  }
   static QStringList Row(const CSetupListCtrl& list, int item) {
     QStringList out;
     for (int c = 0; c < list.GetColumnCount(); ++c) out << list.GetItemText(item, c);
@@ -199,13 +183,13 @@ TEST_F(NullSetupDialog, TheMotorAndAuxRowsEachWriteAndShowTheirOwnInput) {
   EXPECT_EQ(Row(d.InputList, 0), (QStringList{"Motor", "On", "On", "On"}));
   EXPECT_EQ(Row(d.InputList, 1), (QStringList{"Aux", "On", "On", "On"}));
 
-  Choose(d.InputList, 0, 2, 1);  // motor input 1: Hold
+  uitest::ChooseInCell(d.InputList, 0, 2, 1);  // motor input 1: Hold
   EXPECT_EQ(both->SetMasks(), std::vector<int>({0x1000}));
   EXPECT_TRUE(auxOnly->SetMasks().empty()) << "no motor there";
   EXPECT_EQ(Row(d.InputList, 0), (QStringList{"Motor", "", "Hold", "On"}));
   EXPECT_EQ(Row(d.InputList, 1), (QStringList{"Aux", "On", "On", "On"}));
 
-  Choose(d.InputList, 1, 1, 2);  // both AUX inputs: Off
+  uitest::ChooseInCell(d.InputList, 1, 1, 2);  // both AUX inputs: Off
   EXPECT_EQ(both->SetMasks(), std::vector<int>({0x1000, 0x4000, 0x8000}));
   EXPECT_EQ(auxOnly->SetMasks(), std::vector<int>({0x4000, 0x8000}));
   EXPECT_EQ(Row(d.InputList, 0), (QStringList{"Motor", "", "Hold", "On"}));
