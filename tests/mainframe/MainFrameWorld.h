@@ -28,8 +28,9 @@
 #include "measurement/MeasureMessageQueue.h"
 #include "shell/CMainFrame.h"
 #include "support/FakeApp.h"
-#include "support/SharedReconnectDialog.h"
 #include "support/FakeEquipment.h"
+#include "support/MeasureThreadStub.h"
+#include "support/SharedReconnectDialog.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
@@ -108,22 +109,6 @@ class Instrument : public FakeEquipment {
   bool reconnects = true;
 };
 
-// Stands in for controller 0's measurement thread.
-class ThreadStub : public MeasureThreadControl {
- public:
-  explicit ThreadStub(std::atomic<bool>* pending) : pending_(pending) {}
-  void SetCallback(Callback) override {}
-  int InitializeMeasure() override { return 0; }
-  bool ResumeThread() override { return true; }
-  void RequestStop() override {}
-  bool WaitForEnd(fw::DWORD) override { return true; }
-  void SetReconnectPending(bool on) override { *pending_ = on; }
-  bool IsReconnectPending() const override { return pending_->load(); }
-
- private:
-  std::atomic<bool>* pending_;
-};
-
 class MainFrameWorld : public ::testing::Test {
  public:
   void SetUp() override {
@@ -134,7 +119,7 @@ class MainFrameWorld : public ::testing::Test {
     AppState::Get().CommFailureReported = false;
     MeasureFrame::Get().Reset();
     ClearMeasureMessages();
-    SetMeasureThreadFactory([this](CMeasure&) { return std::make_unique<ThreadStub>(&pending); });
+    SetMeasureThreadFactory([this](CMeasure&) { return std::make_unique<MeasureThreadStub>(&pending); });
     SetReconnectDialogFactory(SharedReconnectDialog::Factory(dialog));
     CMainFrame::SetStartSettleWait(0);
     frame = std::make_unique<CMainFrame>();

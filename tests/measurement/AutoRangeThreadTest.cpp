@@ -17,6 +17,7 @@
 #include "measurement/CAutoRangeThread.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
+#include "support/MeasureThreadStub.h"
 #include "support/WaitUntil.h"
 
 namespace {
@@ -208,23 +209,54 @@ TEST_F(AutoRangeThreadTest, APassReadsAndReportsByModeFlagsAndSwitches) {
   const QString integ = QStringLiteral("eq1 UpdateIntegStatus -1");
   const std::vector<PassCase> cases = {
       {"measure: a re-read voltage range that moved is reported to user 0",
-       false, AppModeMeasure, 0x3F, {.voltage = true}, voltage2,
-       {range1, motor, aux, "eq1 SetRange mask=0x10000 element=1", range2, integ}, {1, 0, 0}},
+       false,
+       AppModeMeasure,
+       0x3F,
+       {.voltage = true},
+       voltage2,
+       {range1, motor, aux, "eq1 SetRange mask=0x10000 element=1", range2, integ},
+       {1, 0, 0}},
       {"a clear check flag stops the re-read although auto range is on",
-       false, AppModeMeasure, 0x3E, {.voltage = true}, voltage2, {range1, motor, aux, range2, integ}, {0, 0, 0}},
+       false,
+       AppModeMeasure,
+       0x3E,
+       {.voltage = true},
+       voltage2,
+       {range1, motor, aux, range2, integ},
+       {0, 0, 0}},
       {"setting: motor and AUX re-reads; only the moved motor range is reported, to user 1",
-       false, AppModeSetting, 0x3F, {.motor1 = true, .aux2 = true}, speed,
+       false,
+       AppModeSetting,
+       0x3F,
+       {.motor1 = true, .aux2 = true},
+       speed,
        {range1, motor, aux, "eq1 SetMotorRange mask=0x1 element=0", "eq1 SetAuxRange mask=0x2 element=0", range2},
        {0, 1, 0}},
       {"another mode: no motor or AUX reads, an unmoved current range reports nothing",
-       false, 0, 0x3F, {.current = true}, none,
-       {range1, "eq1 SetRange mask=0x20000 element=1", range2}, {0, 0, 0}},
-      {"layout model, setting mode, nothing on auto: skipped",
-       true, AppModeSetting, 0x3F, {}, current2, {}, {0, 0, 0}},
+       false,
+       0,
+       0x3F,
+       {.current = true},
+       none,
+       {range1, "eq1 SetRange mask=0x20000 element=1", range2},
+       {0, 0, 0}},
+      {"layout model, setting mode, nothing on auto: skipped", true, AppModeSetting, 0x3F, {}, current2, {}, {0, 0, 0}},
       {"layout model, measure mode: the status read shows element 2's new range",
-       true, AppModeMeasure, 0x3F, {}, current2, {range1, range2, status}, {1, 0, 0}},
+       true,
+       AppModeMeasure,
+       0x3F,
+       {},
+       current2,
+       {range1, range2, status},
+       {1, 0, 0}},
       {"layout model, setting mode: a moved AUX range goes to user 2 only",
-       true, AppModeSetting, 0x3F, {.voltage = true}, aux2, {range1, range2, motor, aux, status}, {0, 0, 1}},
+       true,
+       AppModeSetting,
+       0x3F,
+       {.voltage = true},
+       aux2,
+       {range1, range2, motor, aux, status},
+       {0, 0, 1}},
   };
   for (const PassCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,21 +373,6 @@ struct FailureCase {
   int toUser, toMain;
 };
 
-// Stands in for controller 0's measurement thread.
-class ReconnectStub : public MeasureThreadControl {
- public:
-  explicit ReconnectStub(std::atomic<bool>* pending) : pending_(pending) {}
-  void SetCallback(Callback) override {}
-  int InitializeMeasure() override { return 0; }
-  bool ResumeThread() override { return true; }
-  void RequestStop() override {}
-  bool WaitForEnd(fw::DWORD) override { return true; }
-  void SetReconnectPending(bool on) override { *pending_ = on; }
-
- private:
-  std::atomic<bool>* pending_;
-};
-
 TEST_F(AutoRangeThreadTest, AFailureIsReportedOnceAndAsksTheMeasurementForAReconnect) {
   const std::vector<FailureCase> cases = {
       {"user 0 is the main window", true, false, 1, 1},
@@ -367,7 +384,7 @@ TEST_F(AutoRangeThreadTest, AFailureIsReportedOnceAndAsksTheMeasurementForARecon
     testsupport::MainWindowRecorder main;
     Window panel, other;
     std::atomic<bool> pending{false};
-    SetMeasureThreadFactory([&](CMeasure&) { return std::make_unique<ReconnectStub>(&pending); });
+    SetMeasureThreadFactory([&](CMeasure&) { return std::make_unique<MeasureThreadStub>(&pending); });
     RangeFake* eq = AddInstrument(true, {});
     ASSERT_EQ(Measure(0).StartMeasure(1), 0);
     eq->Throw(QStringLiteral("GetPrimeRangeStatus"));
@@ -381,8 +398,8 @@ TEST_F(AutoRangeThreadTest, AFailureIsReportedOnceAndAsksTheMeasurementForARecon
     EXPECT_TRUE(t.EndedByFailure());
     EXPECT_TRUE(pending.load());
     const auto toMain = main.Drain();
-    const int atUser = c.userIsMain ? Count(toMain, fw::WM_EQUIPMENT_EXCEPTION)
-                                    : panel.Count(fw::WM_EQUIPMENT_EXCEPTION);
+    const int atUser =
+        c.userIsMain ? Count(toMain, fw::WM_EQUIPMENT_EXCEPTION) : panel.Count(fw::WM_EQUIPMENT_EXCEPTION);
     EXPECT_EQ(atUser, c.toUser);
     EXPECT_EQ(Count(toMain, fw::WM_EQUIPMENT_EXCEPTION), c.toMain);
     EXPECT_EQ(other.Count(fw::WM_EQUIPMENT_EXCEPTION), 0);
