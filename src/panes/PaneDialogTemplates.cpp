@@ -4,8 +4,10 @@
 #include "panes/CAboutDlg.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantExit.h"
+#include "panes/CAssistantFile.h"
 #include "panes/CCommSettDlg.h"
 #include "panes/CConnectMessageBox.h"
+#include "panes/CDlgWait.h"
 #include "panes/CEquipmentManualSearch.h"
 #include "panes/CEquipmentSearchResult.h"
 #include "panes/CSelectBaudrate.h"
@@ -22,4 +24,6 @@ void RegisterPaneDialogTemplates() {
   fw::RegisterDialogTemplate(CConnectMessageBox::Template());
   fw::RegisterDialogTemplate(CEquipmentManualSearch::Template());
   fw::RegisterDialogTemplate(CEquipmentSearchResult::Template());
+  fw::RegisterDialogTemplate(CAssistantFile::Template());
+  fw::RegisterDialogTemplate(CDlgWait::Template());
 }

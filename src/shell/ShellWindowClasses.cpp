@@ -2,6 +2,7 @@
 
 #include "framework/ui/TemplateWnd.h"
 #include "panes/CAssistantConnect.h"
+#include "panes/CAssistantFile.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
 #include "shell/CDemoStartDlg.h"
@@ -39,7 +40,7 @@ void RegisterWindowClasses() {
   c.Templates[TemplateAnalyze0 + ModeViewNumericList].Frame = [] {
     return new CAnalyzeSplitterFrame(Placeholder(AppModeAnalyze));
   };
-  c.Templates[TemplateFile].View = Placeholder(AppModeFile);
+  c.Templates[TemplateFile].View = [] { return new CAssistantFile; };
   // The exit slot keeps the application's exit pane.
 
   c.DemoStart = [](int kind, DemoStartChoice& choice) {
