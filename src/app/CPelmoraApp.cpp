@@ -17,6 +17,7 @@
 #include <sys/utsname.h>
 
 #include "app/CPelmoraDoc.h"
+#include "app/SettingInfo.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -105,6 +106,11 @@ CPelmoraApp::CPelmoraApp() {
     return fw::MessageBox(text, caption, flags, owner);
   });
   AppServices::Get().SetConfig(&ConfigData);
+  // The setting tree's keys of the settings files, and what the file pane
+  // asks of the application.
+  InstallSettingInfoHooks(&ConfigData);
+  AppServices::Get().SetFilePaneHooks({[this](fw::HWND owner, QString& path) { return SelectFolder(owner, path); },
+                                       [this] { return SettingEquipment; }, [this] { KeepSettingViews = false; }});
   ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment; };
   ConfigData.AppHooks.AnalyzeEquipment = [this] { return AnalyzeEquipment; };
   // The models and the store read the measurement controllers' layouts
@@ -154,6 +160,8 @@ CPelmoraApp::~CPelmoraApp() {
     InstallValueTextFormatter(false);
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
     installCpuCheckServices(false);
+    InstallSettingInfoHooks(nullptr);
+    AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);
   }
 }

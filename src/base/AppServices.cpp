@@ -88,6 +88,71 @@ void AppServices::LoadSettingInfo(const QString& file) const {
   if (fn) fn(file);
 }
 
+void AppServices::SetLoadSettingInfo(std::function<void(const QString&)> load) {
+  std::lock_guard lock(mutex_);
+  panelHooks_.loadSettingInfo = std::move(load);
+}
+
+void AppServices::SetSyncAllSettingDialogs(std::function<void(int, int)> sync) {
+  std::lock_guard lock(mutex_);
+  syncAllSettingDialogs_ = std::move(sync);
+}
+
+void AppServices::SyncAllSettingDialogs(int equipment, int element) const {
+  std::function<void(int, int)> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = syncAllSettingDialogs_;
+  }
+  if (fn) fn(equipment, element);
+}
+
+void AppServices::SetActiveSettingTarget(std::function<std::pair<int, int>()> target) {
+  std::lock_guard lock(mutex_);
+  activeTarget_ = std::move(target);
+}
+
+std::pair<int, int> AppServices::ActiveSettingTarget() const {
+  std::function<std::pair<int, int>()> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = activeTarget_;
+  }
+  return fn ? fn() : std::pair<int, int>{0, 0};
+}
+
+void AppServices::SetFilePaneHooks(FilePaneHooks hooks) {
+  std::lock_guard lock(mutex_);
+  filePaneHooks_ = std::move(hooks);
+}
+
+bool AppServices::SelectFolder(fw::HWND owner, QString& path) const {
+  std::function<bool(fw::HWND, QString&)> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = filePaneHooks_.selectFolder;
+  }
+  return fn ? fn(owner, path) : false;
+}
+
+int AppServices::SettingEquipment() const {
+  std::function<int()> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = filePaneHooks_.settingEquipment;
+  }
+  return fn ? fn() : 0;
+}
+
+void AppServices::ReleaseSettingViews() const {
+  std::function<void()> fn;
+  {
+    std::lock_guard lock(mutex_);
+    fn = filePaneHooks_.releaseSettingViews;
+  }
+  if (fn) fn();
+}
+
 bool AppServices::PostEquipmentException(fw::WPARAM kind) {
   const fw::HWND main = AppState::Get().MainWindow.load();
   if (main == 0) return false;

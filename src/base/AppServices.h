@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "framework/WinTypes.h"
 
@@ -65,6 +66,33 @@ class AppServices {
   void DestroySettingDialogs() const;
   void CreateSettingDialog() const;
   void LoadSettingInfo(const QString& file) const;
+  // The panel host's SETTINGINFO reader alone, and its reload of every
+  // open panel from the instruments (equipment index, element) after a
+  // settings file was loaded; each replaces only its own hook (not set:
+  // nothing happens).
+  void SetLoadSettingInfo(std::function<void(const QString& file)> load);
+  void SetSyncAllSettingDialogs(std::function<void(int equipment, int element)> sync);
+  void SyncAllSettingDialogs(int equipment, int element) const;
+  // The panel host's active target: its instrument number (from 1; 0 all)
+  // and element number; {0, 0} while no host or no button is active.
+  void SetActiveSettingTarget(std::function<std::pair<int, int>()> target);
+  std::pair<int, int> ActiveSettingTarget() const;
+
+  // What the file pane asks of the application: the folder chooser (true
+  // with the chosen folder in path; not set: cancelled), the setting
+  // window's equipment index (not set: 0) and the release of the kept
+  // setting views, so that the setting mode reloads its panels in full
+  // next time (not set: nothing).
+  struct FilePaneHooks {
+    std::function<bool(fw::HWND owner, QString& path)> selectFolder;
+    std::function<int()> settingEquipment;
+    std::function<void()> releaseSettingViews;
+  };
+  void SetFilePaneHooks(FilePaneHooks hooks);
+  bool SelectFolder(fw::HWND owner, QString& path) const;
+  int SettingEquipment() const;
+  void ReleaseSettingViews() const;
+
   // The panel host's loaded-once flag: set after the first reload of the
   // setting panels; the connect pane clears it on a disconnect so that the
   // next reload behaves as the first.
@@ -80,9 +108,12 @@ class AppServices {
   AppServices() = default;
   std::atomic<CConfigData*> config_{nullptr};
   mutable std::mutex mutex_;
-  std::shared_ptr<ConnectProgressSink> sink_;  // guarded by mutex_
-  QString loadedConfigFile_;                  // guarded by mutex_
-  fw::RECT progressRects_[4] = {};            // guarded by mutex_
+  std::shared_ptr<ConnectProgressSink> sink_;            // guarded by mutex_
+  QString loadedConfigFile_;                             // guarded by mutex_
+  fw::RECT progressRects_[4] = {};                       // guarded by mutex_
   std::function<void(const QString&)> saveSettingInfo_;  // guarded by mutex_
-  SettingPanelHooks panelHooks_;                          // guarded by mutex_
+  SettingPanelHooks panelHooks_;                         // guarded by mutex_
+  std::function<void(int, int)> syncAllSettingDialogs_;  // guarded by mutex_
+  std::function<std::pair<int, int>()> activeTarget_;    // guarded by mutex_
+  FilePaneHooks filePaneHooks_;                          // guarded by mutex_
 };

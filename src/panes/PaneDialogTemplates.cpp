@@ -4,8 +4,10 @@
 #include "panes/CAboutDlg.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantExit.h"
+#include "panes/CAssistantFile.h"
 #include "panes/CCommSettDlg.h"
 #include "panes/CConnectMessageBox.h"
+#include "panes/CDlgWait.h"
 #include "panes/CEquipmentManualSearch.h"
 #include "panes/CEquipmentSearchResult.h"
 #include "panes/CLanguageEditorEx.h"
@@ -24,4 +26,6 @@ void RegisterPaneDialogTemplates() {
   fw::RegisterDialogTemplate(CEquipmentManualSearch::Template());
   fw::RegisterDialogTemplate(CEquipmentSearchResult::Template());
   fw::RegisterDialogTemplate(CLanguageEditorEx::Template());
+  fw::RegisterDialogTemplate(CAssistantFile::Template());
+  fw::RegisterDialogTemplate(CDlgWait::Template());
 }

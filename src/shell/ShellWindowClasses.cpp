@@ -3,6 +3,7 @@
 #include "base/AppInterface.h"
 #include "framework/ui/TemplateWnd.h"
 #include "panes/CAssistantConnect.h"
+#include "panes/CAssistantFile.h"
 #include "panes/CLanguageEditorEx.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
@@ -43,7 +44,7 @@ void RegisterWindowClasses() {
   c.Templates[TemplateAnalyze0 + ModeViewNumericList].Frame = [] {
     return new CAnalyzeSplitterFrame(Placeholder(AppModeAnalyze));
   };
-  c.Templates[TemplateFile].View = Placeholder(AppModeFile);
+  c.Templates[TemplateFile].View = [] { return new CAssistantFile; };
   // The exit slot keeps the application's exit pane.
 
   c.DemoStart = [](int kind, DemoStartChoice& choice) {

@@ -1,0 +1,95 @@
+#include "panes/CDlgWait.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QWidget>
+
+#include "framework/Messages.h"
+#include "framework/WindowHandles.h"
+#include "framework/ui/DataExchange.h"
+
+namespace {
+
+enum : int {
+  kText = 1494,
+  kProgress = 1758,
+  kAbort = 1737,
+};
+
+const fw::DlgTemplate kWait1606{
+    1606,
+    0,
+    240,
+    71,
+    nullptr,
+    {
+        {kText, fw::CtlKind::Static, fw::SS_LEFT, "Searching for equipment.\nPlease wait for a moment.", 7, 7, 226, 20},
+        {kProgress, fw::CtlKind::Progress, 0, "", 7, 31, 226, 14},
+        {kAbort, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Abort", 94, 50, 50, 14},
+    },
+};
+
+}  // namespace
+
+const fw::DlgTemplate& CDlgWait::Template() { return kWait1606; }
+
+CDlgWait::CDlgWait(const QString& text, fw::Wnd* owner) : fw::Dialog(kWait1606, owner), Text(text), owner_(owner) {}
+
+void CDlgWait::DoDataExchange(fw::DataExchange* pDX) { fw::DDX_Text(pDX, kText, Text); }
+
+fw::INT_PTR CDlgWait::DoModal() {
+  ownerEnded_ = false;
+  // Modal by hand: the dialog is not a question, so no answer of the window
+  // layer (the default where nobody can see it) may end it; only its owner
+  // does. Meanwhile every event is served, the worker's end message too.
+  if (GetWidget() || !Create(kWait1606, owner_ ? owner_ : fw::GetMainWnd())) return -1;
+  if (QWidget* w = GetWidget()) {
+    w->setWindowModality(Qt::ApplicationModal);
+    if (!ownerEnded_) w->show();
+  }
+  while (!ownerEnded_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  DestroyWindow();
+  return ownerResult_;
+}
+
+bool CDlgWait::OnInitDialog() {
+  fw::Dialog::OnInitDialog();
+  // The Abort button is never offered: hidden, disabled and its height
+  // taken off the dialog.
+  if (fw::Wnd* abort = GetDlgItem(kAbort)) {
+    abort->ShowWindow(fw::SW_HIDE);
+    abort->EnableWindow(false);
+    fw::RECT button;
+    abort->GetWindowRect(&button);
+    if (QWidget* w = GetWidget()) w->setFixedHeight(w->height() - fw::Height(button));
+  }
+  // A running bar: nothing measures this work.
+  if (fw::Wnd* bar = GetDlgItem(kProgress))
+    if (auto* progress = qobject_cast<QProgressBar*>(bar->GetWidget())) progress->setRange(0, 0);
+  if (QWidget* w = GetWidget()) {
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Centred over the owner, else over the screen.
+    if (QWidget* parent = w->parentWidget()) {
+      const QPoint centre = parent->mapToGlobal(parent->rect().center());
+      w->move(centre - QPoint(w->width() / 2, w->height() / 2));
+    }
+  }
+  UpdateData(false);
+  return true;
+}
+
+void CDlgWait::EndDialog(int result) {
+  ownerEnded_ = true;
+  ownerResult_ = result;
+  fw::Dialog::EndDialog(result);
+}
+
+fw::LRESULT CDlgWait::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_WAIT_END) {
+    EndDialog(fw::IDOK);
+    return 1;
+  }
+  return fw::Dialog::WindowProc(message, wParam, lParam);
+}

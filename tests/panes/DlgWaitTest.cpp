@@ -1,0 +1,105 @@
+// The wait dialog: it stays until its owner ends it, even when the worker's
+// end arrives before the modal loop runs, and it never offers Abort.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "ConnectPaneSupport.h"
+#include "framework/Messages.h"
+#include "framework/WindowHandles.h"
+#include "framework/ui/DialogTemplate.h"
+#include "panes/CDlgWait.h"
+#include "panes/PaneDialogTemplates.h"
+#include "support/WaitUntil.h"
+
+namespace {
+
+// An owner that ends its wait dialog when the worker's end message comes,
+// as the file pane does.
+class Owner : public fw::Wnd {
+ public:
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
+    if (message == fw::WM_FILE_SAVED) {
+      ++ends;
+      if (beforeEnd) beforeEnd();
+      if (dialog) dialog->EndDialog(fw::IDOK);
+      dialog = nullptr;
+      return 1;
+    }
+    return fw::Wnd::WindowProc(message, wParam, lParam);
+  }
+  CDlgWait* dialog = nullptr;
+  std::function<void()> beforeEnd;
+  int ends = 0;
+};
+
+class DlgWait : public ::testing::Test {
+ public:
+  DlgWait() {
+    RegisterPaneDialogTemplates();
+    owner.Create(0, fw::RECT{0, 0, 400, 300}, nullptr, 0, QStringLiteral("owner"));
+  }
+  ~DlgWait() override { owner.DestroyWindow(); }
+  Owner owner;
+};
+
+TEST_F(DlgWait, AWorkerThatEndsBeforeTheModalLoopStillClosesIt) {
+  CDlgWait dialog(QStringLiteral("I am writing a file."), &owner);
+  owner.dialog = &dialog;
+  const fw::HWND target = owner.GetSafeHwnd();
+  std::thread worker([target] { fw::PostMessage(target, fw::WM_FILE_SAVED, 0, 0); });
+  worker.join();  // the end is queued before the dialog exists
+  EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_EQ(owner.ends, 1);
+}
+
+TEST_F(DlgWait, ItWaitsForItsOwnerAndNeverOffersAbort) {
+  CDlgWait dialog(QStringLiteral("Loading the Equipment settings.\nPlease wait for a moment."), &owner);
+  bool abortHidden = false, abortDisabled = false;
+  int height = 0;
+  // The owner looks at the live dialog when the worker's end comes, and
+  // first tries Escape, which must not end it.
+  owner.beforeEnd = [&] {
+    fw::Wnd* abort = dialog.GetDlgItem(1737);
+    abortHidden = abort && !abort->IsWindowVisible();
+    abortDisabled = abort && !abort->IsWindowEnabled();
+    height = dialog.GetWidget()->height();
+    panetest::SaveScreenshot(dialog, QStringLiteral("wait_dialog"));
+    dialog.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(fw::IDCANCEL, fw::BN_CLICKED), 0);
+    EXPECT_FALSE(dialog.Ended());
+  };
+  owner.dialog = &dialog;
+  const fw::HWND target = owner.GetSafeHwnd();
+  std::thread worker([&dialog, target] {
+    testwait::Until([&] { return dialog.GetSafeHwnd() != 0; });
+    fw::PostMessage(target, fw::WM_FILE_SAVED, 0, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+  worker.join();
+  EXPECT_EQ(owner.ends, 1);
+  EXPECT_TRUE(abortHidden);
+  EXPECT_TRUE(abortDisabled);
+  fw::RECT full{0, 0, 240, 71};
+  fw::RECT button{94, 50, 144, 64};
+  fw::MapDialogRect(full);
+  fw::MapDialogRect(button);
+  EXPECT_EQ(height, fw::Height(full) - fw::Height(button));
+}
+
+TEST_F(DlgWait, AWorkerHoldingTheDialogEndsItWithWaitEnd) {
+  CDlgWait dialog(QStringLiteral("Initializing"), &owner);
+  std::thread worker([&dialog] {
+    testwait::Until([&] { return dialog.GetSafeHwnd() != 0; });
+    fw::PostMessage(dialog.GetSafeHwnd(), fw::WM_WAIT_END, 0, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+  worker.join();
+  EXPECT_TRUE(dialog.Ended());
+}
+
+}  // namespace
