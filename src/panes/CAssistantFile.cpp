@@ -63,6 +63,25 @@ enum : int {
   kList = 1374,
 };
 
+// The identity of instrument n as a settings file records it.
+struct FileEquipment {
+  QString model, option, serial;
+  int type = 19;
+};
+
+// False when the file holds no (complete) instrument n: a missing model,
+// option or serial, or no known type.
+bool readFileEquipment(int n, const QString& path, FileEquipment& eq) {
+  eq.model = ReadEqModel(n, path);
+  if (eq.model.isEmpty()) return false;
+  eq.option = ReadEqOption(n, path);
+  if (eq.option.isEmpty()) return false;
+  eq.type = ReadEqType(n, path);
+  if (eq.type == 19) return false;
+  eq.serial = ReadEqSerial(n, path);
+  return !eq.serial.isEmpty();
+}
+
 constexpr fw::UINT kCommandLoad = 32834;
 constexpr int kCommentLimit = 100;
 constexpr int kColumnCount = 8;
@@ -146,18 +165,12 @@ bool ReadEntry(const QString& path, int method, ConfigFileEntry& entry) {
   entry.DateTime = FormatFileTime(path);
   entry.Comment = ReadFileComment(path);
   for (int n = 0; n < 4; ++n) {
-    const QString model = ReadEqModel(n, path);
-    if (model.isEmpty()) break;
-    const QString option = ReadEqOption(n, path);
-    if (option.isEmpty()) break;
-    const int type = ReadEqType(n, path);
-    if (type == 19) break;
-    const QString serial = ReadEqSerial(n, path);
-    if (serial.isEmpty()) break;
-    entry.EqModel[n] = model;
-    entry.Option[n] = option;
-    entry.EqSerial[n] = serial;
-    entry.EqType[n] = (configType & 2) ? type : 19;
+    FileEquipment eq;
+    if (!readFileEquipment(n, path, eq)) break;
+    entry.EqModel[n] = eq.model;
+    entry.Option[n] = eq.option;
+    entry.EqSerial[n] = eq.serial;
+    entry.EqType[n] = (configType & 2) ? eq.type : 19;
     entry.ElementCount[n] = ReadEquipmentModel(n, path);
     for (int e = 0; e < 7; ++e) {
       entry.Module[n][e] = ReadInputModule(n, e, path);
@@ -644,19 +657,13 @@ void CAssistantFile::buildEquipmentInformation(QString& text) const {
   if (!entry) return;
   const QString path = QDir(entryFolder(*entry)).filePath(entry->Name + QStringLiteral(".cfg"));
   for (int n = 0; n < 4; ++n) {
-    const QString model = ReadEqModel(n, path);
-    if (model.isEmpty()) break;
-    const QString option = ReadEqOption(n, path);
-    if (option.isEmpty()) break;
-    const int type = ReadEqType(n, path);
-    if (type == 19) break;
-    const QString serial = ReadEqSerial(n, path);
-    if (serial.isEmpty()) break;
+    FileEquipment eq;
+    if (!readFileEquipment(n, path, eq)) break;
     text += QStringLiteral("- Equipment Information(%1)\n").arg(n + 1);
-    text += QStringLiteral(" |- Type   : %1\n").arg(ModelName(type));
-    text += QStringLiteral(" |- Model  : %1\n").arg(model);
-    text += QStringLiteral(" |- Option : %1\n").arg(option);
-    text += QStringLiteral(" |- Serial : %1\n").arg(serial);
+    text += QStringLiteral(" |- Type   : %1\n").arg(ModelName(eq.type));
+    text += QStringLiteral(" |- Model  : %1\n").arg(eq.model);
+    text += QStringLiteral(" |- Option : %1\n").arg(eq.option);
+    text += QStringLiteral(" |- Serial : %1\n").arg(eq.serial);
   }
 }
 
