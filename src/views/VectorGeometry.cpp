@@ -65,6 +65,19 @@ const char* WiringPatternText(int code) {
   }
 }
 
+VectorObject ResolveVectorObject(int object, int elementCount, bool drawsElements) {
+  VectorObject r;
+  // The setting comes from a settings file; an object the instrument cannot
+  // have is not looked up at all.
+  r.inRange = elementCount > 0 && object >= 0 && object <= elementCount + 2;
+  if (!r.inRange) return r;
+  r.elementMode = drawsElements && object < elementCount;
+  r.element = r.elementMode ? object : 0;
+  r.rangeUnit = drawsElements ? object - elementCount : object;
+  r.textUnit = object >= elementCount ? object - elementCount : 0;
+  return r;
+}
+
 int VectorLineCount(bool elementMode, int pattern) {
   if (elementMode) return 2;
   switch (pattern) {

@@ -41,6 +41,17 @@ enum VectorQuantity : int {
 // that does not exist.
 const char* WiringPatternText(int code);
 
+// What a trace's Object setting selects: with n elements, 0 to n-1 an
+// element and n, n+1, n+2 the wiring units ΣA, ΣB, ΣC.
+struct VectorObject {
+  bool inRange = false;      // 0 to n+2; anything else is drawn as a missing unit
+  bool elementMode = false;  // drawn as one element (models that draw elements themselves)
+  int element = 0;           // element mode: the element index
+  int rangeUnit = 0;         // unit mode: the unit number the model's unit lookup takes
+  int textUnit = 0;          // unit mode: 0, 1, 2 for ΣA, ΣB, ΣC (0 for an element object)
+};
+VectorObject ResolveVectorObject(int object, int elementCount, bool drawsElements);
+
 // One segment; the layout is the int quadruple the graph window takes.
 struct VectorLine {
   int x0 = 0;

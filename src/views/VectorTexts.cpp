@@ -108,7 +108,8 @@ QString VectorHeaderText(const VectorHeaderInput& in) {
   if (!unitLines) {
     out += Num("Element %d\n", o + 1);
   } else {
-    const QChar letter = QChar('A' + (o - n));
+    const int u = o - n;
+    const QChar letter = u <= 2 ? QChar('A' + u) : QChar('?');  // no unit beyond ΣC
     const bool two = e + 1 < n && e >= 0;
     const bool three = e + 2 < n && e >= 0;
     QString kind;

@@ -155,6 +155,34 @@ TEST(VectorGeometry, WithoutDataEverySegmentIsZeroAndTheCountStays) {
   }
 }
 
+TEST(VectorGeometry, ObjectSelection) {
+  struct Case {
+    int object, elements;
+    bool drawsElements, inRange, elementMode;
+    int element, rangeUnit, textUnit;
+  };
+  const Case cases[] = {
+      {2, 4, true, true, true, 2, -2, 0},    // an element drawn by itself
+      {5, 4, true, true, false, 0, 1, 1},    // ΣB, the model adds n back
+      {5, 4, false, true, false, 0, 5, 1},   // ΣB, the model takes the object
+      {0, 1, false, true, false, 0, 0, 0},   // an element drawn as a unit
+      {6, 3, true, false, false, 0, 0, 0},   // past ΣC
+      {-1, 3, true, false, false, 0, 0, 0},  // negative
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    const auto r = ResolveVectorObject(c.object, c.elements, c.drawsElements);
+    EXPECT_EQ(r.inRange, c.inRange);
+    if (!c.inRange) continue;
+    EXPECT_EQ(r.elementMode, c.elementMode);
+    EXPECT_EQ(r.element, c.element);
+    EXPECT_EQ(r.textUnit, c.textUnit);
+    if (!c.elementMode) {
+      EXPECT_EQ(r.rangeUnit, c.rangeUnit);
+    }
+  }
+}
+
 TEST(VectorTexts, ScaleText) {
   EXPECT_EQ(VectorScaleText(3.0f, 100.0f, 5.0f, 1.0f, 1.0f, false), QStringLiteral("300.0 V\n15.00 A\n"));
   EXPECT_EQ(VectorScaleText(3.0f, 100.0f, 5.0f, 2.0f, 1.0f, false), QStringLiteral("150.0 V\n15.00 A\n"));
