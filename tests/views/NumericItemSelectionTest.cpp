@@ -204,3 +204,30 @@ TEST(NumericItemSelection, SetSubString) {
     EXPECT_EQ(text, QString::fromLatin1(c.expected)) << c.text << " @" << c.index;
   }
 }
+
+// Words and indexes read from a settings file stay inside their fields.
+TEST(NumericItemSelection, RecordValuesOutOfBounds) {
+  PageModel model;
+  NumericViewSetting record;
+  record.FuctionColum[0] = 0x7FFFF;
+  record.StartOrder = 99;
+  record.EndOrder = -3;
+  NumericItemSelection page(&model);
+  page.Load(record);
+  const auto items = page.CreateItems();
+  const NumericTreeItem* set1 = FindKind(items, 9);
+  const NumericTreeItem* start = FindKind(items, 6);
+  const NumericTreeItem* end = FindKind(items, 7);
+  ASSERT_TRUE(set1 && start && end);
+  EXPECT_EQ(set1->data >> 16, (1u << 12) | (9u << 4) | 7u);
+  EXPECT_EQ(start->text, QStringLiteral("Start;"));
+  EXPECT_EQ(end->text, QStringLiteral("End;"));
+  NumericViewSetting out;
+  page.StoreSelection(out);
+  EXPECT_EQ(out.FuctionColum[0], 0x7FFFF);  // nothing of the stored word is lost
+
+  model.family = 7;  // a family without tables
+  NumericItemSelection unknown(&model);
+  unknown.Load(record);
+  EXPECT_TRUE(unknown.CreateItems().empty());
+}
