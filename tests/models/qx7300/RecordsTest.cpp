@@ -43,8 +43,7 @@ TEST_F(RecordsTest, GetSetupReportsTheRateInSecondsOfTheKind) {
   };
   const Case cases[] = {
       {"PELMORA,QX7306E,S,F2.41", 9, 2, 0.05f, 10.0f},  // AUTO counts as the fastest rate
-      {"PELMORA,QX7306E,S,F2.41", 8, 3, 20.0f, 20.0f},
-      {"PELMORA,QX7304R,S,F1.00", 3, 1, 0.5f, 5.0f},
+      {"PELMORA,QX7306E,S,F2.41", 8, 3, 20.0f, 20.0f}, {"PELMORA,QX7304R,S,F1.00", 3, 1, 0.5f, 5.0f},
       {"PELMORA,QX7303,S,F2.41", 4, 3, 1.0f, 0.0f},  // no AUTO time-out on a QX7300
       {"PELMORA,QX7303,S,F2.41", 9, 0, 0.0f, 0.0f},  // no AUTO either
   };
@@ -164,12 +163,11 @@ TEST_F(RecordsTest, SetRangeStepsOnlyInsideTheElementsBounds) {
     bool sends;
   };
   const Case cases[] = {
-      {0x200, vmax, 0, false},      // one step above the highest range
-      {0x400, vmin, 0, false},      // one step below the lowest
-      {0x400, 0, 0, false},         // a negative index
+      {0x200, vmax, 0, false},         // one step above the highest range
+      {0x400, vmin, 0, false},         // one step below the lowest
+      {0x400, 0, 0, false},            // a negative index
       {0x200 | 0x400, vmax, 0, true},  // up and down together: the same range
-      {0x2000, 0, cmax, false},
-      {0x200, vmin, 0, true},
+      {0x2000, 0, cmax, false},       {0x200, vmin, 0, true},
   };
   for (const Case& c : cases) {
     inst.ClearLog();
@@ -210,6 +208,21 @@ TEST_F(RecordsTest, RangeRereadFillsTheTextAndUnit) {
   EXPECT_EQ(r.VoltageRangeText, QStringLiteral("300V"));
   EXPECT_EQ(r.VoltageUnitCode, 4);
   EXPECT_FLOAT_EQ(r.VoltageRangeValue, 300.0f);
+}
+
+TEST_F(RecordsTest, BothRereadRequestsReadBackOnlyTheVoltageRange) {
+  inst.Reply(":INP:VOLT:RANG:ELEM1?", "300.0E+00");
+  inst.Reply(":INP:CURR:RANG:ELEM1?", "5.0E+00");
+  inst.ReplyMatching(".*\\?", "0");
+  RangeGroup r;
+  EXPECT_TRUE(r.VoltageRangeText.isEmpty());
+  EXPECT_TRUE(r.CurrentRangeText.isEmpty());
+  r.FieldMask = 0x10000 | 0x20000;
+  r.ElementNumber = 1;
+  EXPECT_EQ(eq.SetRange(&r), 0);
+  EXPECT_EQ(r.VoltageRangeText, QStringLiteral("300V"));
+  EXPECT_TRUE(r.CurrentRangeText.isEmpty()) << "the current range is read back only without the voltage request";
+  EXPECT_EQ(r.CurrentRangeValue, 0.0f);
 }
 
 // ---- Numeric items ------------------------------------------------------------
