@@ -96,13 +96,7 @@ void CDemoStartDlg::fillList() {
 
 void CDemoStartDlg::UpdateTexts(bool initial) {
   helpTexts_.clear();
-  if (const CConfigData* config = Config()) {
-    int n = 0;
-    for (const auto& [position, entry] : config->Languages) {
-      const QString text = GetLangText(15, 1043 + n++);
-      if (!text.isEmpty()) helpTexts_.emplace(kLanguageMenuIdBase + static_cast<int>(position), text);
-    }
-  }
+  CStaticHelp::AddLanguageMenuTexts(helpTexts_);
   help_.MenuTexts = helpTexts_;
   SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(GetLangText(21, 1041)));
   if (initial) return;

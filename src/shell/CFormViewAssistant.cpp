@@ -389,13 +389,7 @@ void CFormViewAssistant::LoadTexts(bool initial) {
   toolTips_ = std::move(tips);
   helpTexts_.clear();
   for (const HelpText& h : kHelpTexts) enter(helpTexts_, h.command, GetLangText(15, h.textId));
-  if (const CConfigData* config = Config()) {
-    int n = 0;
-    for (const auto& [position, entry] : config->Languages) {
-      enter(helpTexts_, kLanguageMenuIdBase + static_cast<int>(position), GetLangText(15, 1043 + n));
-      ++n;
-    }
-  }
+  CStaticHelp::AddLanguageMenuTexts(helpTexts_);
   // The help button's menu takes the same texts.
   if (auto* help = dynamic_cast<CStaticHelp*>(help_.get())) help->MenuTexts = helpTexts_;
   if (initial) return;

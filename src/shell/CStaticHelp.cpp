@@ -106,6 +106,16 @@ void CStaticHelp::greyMissingManuals(fw::Menu& menu) const {
   }
 }
 
+void CStaticHelp::AddLanguageMenuTexts(std::map<int, QString>& texts) {
+  const CConfigData* config = AppServices::Get().Config();
+  if (!config) return;
+  int n = 0;
+  for (const auto& [position, entry] : config->Languages) {
+    const QString text = GetLangText(15, 1043 + n++);
+    if (!text.isEmpty()) texts.emplace(kLanguageMenuIdBase + static_cast<int>(position), text);
+  }
+}
+
 std::unique_ptr<fw::Menu> CStaticHelp::BuildHelpMenu() const {
   fw::Menu resource;
   if (!resource.LoadMenu(Demo ? kMenuDemoHelp : kMenuHelp) || !resource.GetSubMenu(0)) return nullptr;

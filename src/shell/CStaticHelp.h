@@ -39,6 +39,10 @@ class CStaticHelp : public fw::Static {
   bool Demo = false;
   // The owner's help-menu texts; empty until it has loaded its language texts.
   std::map<int, QString> MenuTexts;
+  // Adds the language names of the language pop-up to `texts`, keyed by
+  // their commands, in the current language (names without a text are
+  // left out).
+  static void AddLanguageMenuTexts(std::map<int, QString>& texts);
 
   // Menu resources and commands.
   static constexpr int kMenuHelp = 294;
