@@ -128,6 +128,7 @@ class CPelmoraApp : public CAppInterface {
   // View windows and layouts: what the main frame's view commands read.
   unsigned OpenViewMask(int mode) const override;
   fw::HWND ModeViewWindow(int mode, int slot, int n) const override;
+  void ActivateViewFrame(fw::HWND view) override;
   // ---- Assistant: the mode switch's view of the views ----
   int ModeEquipment(int mode) const override {
     return mode == AppModeSetting ? SettingEquipment : mode == 3 ? AnalyzeEquipment : MeasureEquipment;

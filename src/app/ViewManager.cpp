@@ -68,6 +68,16 @@ fw::HWND CPelmoraApp::ModeViewWindow(int mode, int slot, int n) const {
   return view ? view->GetSafeHwnd() : 0;
 }
 
+void CPelmoraApp::ActivateViewFrame(fw::HWND view) {
+  auto* wnd = dynamic_cast<fw::View*>(fw::Wnd::FromHandle(view));
+  auto* frame = wnd ? dynamic_cast<fw::MDIChildWnd*>(wnd->GetParentFrame()) : nullptr;
+  if (!frame) return;
+  // A minimised frame comes back at its last size before it is activated.
+  fw::WINDOWPLACEMENT placement;
+  if (frame->GetWindowPlacement(&placement) && placement.showCmd == fw::SW_SHOWMINIMIZED) frame->MDIRestore();
+  frame->MDIActivate();
+}
+
 fw::LRESULT CPelmoraApp::SwitchMode(int mode, int slot) {
   if (mode < 0 || mode == 5 || mode > AppModeExit) return mode;
   auto open = [this](int templateSlot) {

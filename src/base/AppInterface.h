@@ -119,6 +119,9 @@ class CAppInterface {
     (void)mode, (void)slot, (void)n;
     return 0;
   }
+  // Restores and activates the frame of a view window (a view's
+  // WM_ACTIVATE_VIEW_FRAME); nothing for 0 or a window that is gone.
+  virtual void ActivateViewFrame(fw::HWND view) { (void)view; }
   // ---- Assistant: what the mode switch asks of the application ----
   // The measure mode's data thread: started when none runs; stopped with a
   // bounded wait (a thread that does not end is kept until it has).

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -47,6 +48,12 @@ class AppState {
   // from the instrument's integration state; the main window's integration
   // commands and the measurement thread set it too.
   std::atomic<int> IntegrationStatus{0};
+
+  // One flag per measure view slot (ModeView): every view redraws at its
+  // next wake-up. Set when a measurement starts and on a single update; the
+  // bar view clears its own after a redraw.
+  static constexpr int kViewSlots = 7;
+  std::array<std::atomic<int>, kViewSlots> ViewRedrawPending{};
 
   // --- Searches ----------------------------------------------------------
   // Set by the search wait dialog's Abort; the search loops poll it.
