@@ -92,6 +92,9 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   static void SetPaintHook(std::function<void(int slot, std::int64_t number)> hook);
   static void NotifyPaint(int slot, std::int64_t number);
 
+  // After the form's own initialisation: StartThreads in the live mode.
+  void OnInitialUpdate() override;
+
  protected:
   // Starts an update thread: a named auto-reset event, the run flag set, the
   // thread started; the thread is registered in the engine's view-slot
@@ -106,8 +109,6 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   // view wakes its auto-save thread through it.
   std::shared_ptr<fw::Event> ThreadEvent(unsigned bit) const;
 
-  // After the form's own initialisation: StartThreads in the live mode.
-  void OnInitialUpdate() override;
   // Live views start their update threads here.
   virtual void StartThreads() {}
   void OnDestroy() override;
