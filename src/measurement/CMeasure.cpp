@@ -361,6 +361,21 @@ void CMeasure::SetParameter(int index, int value) {
 
 // ---- Conversion ------------------------------------------------------------------
 
+namespace {
+std::mutex g_arrivalLock;
+CMeasure::ArrivalHook g_arrivalHook;
+}  // namespace
+
+void CMeasure::SetArrivalHook(ArrivalHook hook) {
+  std::lock_guard lock(g_arrivalLock);
+  g_arrivalHook = std::move(hook);
+}
+
+void CMeasure::NotifyArrival(int equipment, bool wave, std::int64_t number) {
+  std::lock_guard lock(g_arrivalLock);
+  if (g_arrivalHook) g_arrivalHook(equipment, wave, number);
+}
+
 void CMeasure::ConvertMeasureData(int code, bool rangeChanged) {
   {
     std::lock_guard acquisition(Lock(measurelock::kAcquisition));
@@ -377,8 +392,7 @@ void CMeasure::ConvertMeasureData(int code, bool rangeChanged) {
   }
   // The notice goes out with no lock held.
   if (rangeChanged) {
-    if (const fw::HWND bar = MeasureFrame::Get().ActiveModeBar.load())
-      fw::PostMessage(bar, fw::WM_RANGE_UPDATED, 0, 0);
+    if (const fw::HWND bar = MeasureFrame::Get().ActiveModeBar.load()) fw::PostMessage(bar, fw::WM_RANGE_UPDATED, 0, 0);
   }
 }
 
@@ -386,6 +400,7 @@ void CMeasure::convertNumeric() {
   if (!numericInputQueue_.empty()) {
     MeasureDataStore.push_back(std::move(numericInputQueue_.front()));
     numericInputQueue_.pop_front();
+    NotifyArrival(equipmentIndex_, false, MeasureDataStore.back().primeNo);
     recorder_.WriteNumeric(requestMask_.load(), MeasureDataStore.back());  // Recording.
     while (MeasureDataStore.size() > static_cast<std::size_t>(kStoreLimit)) MeasureDataStore.pop_front();
   }
@@ -457,8 +472,7 @@ void CMeasure::checkIntegrationTimer(CEquipment& eq, const CMeasureData& newest)
   integ.Mask = 3;
   eq.GetIntegrate(&integ);
   const long long elapsed = static_cast<long long>(static_cast<double>(v) * 100.0) / 100;
-  const long long timer =
-      static_cast<long long>(integ.TimerHour) * 3600 + integ.TimerMinute * 60LL + integ.TimerSecond;
+  const long long timer = static_cast<long long>(integ.TimerHour) * 3600 + integ.TimerMinute * 60LL + integ.TimerSecond;
   std::atomic<int>& status = AppState::Get().IntegrationStatus;
   if (status.load() == kIntegrationRunning && integ.Mode == 0 &&
       (integ.TimerHour != 0 || integ.TimerMinute != 0 || integ.TimerSecond != 0) &&
@@ -504,6 +518,7 @@ void CMeasure::convertWave() {
     return;
   }
   const int set = sets[chosen];
+  NotifyArrival(equipmentIndex_, true, set);
   waveStore_.clear();
   for (int t = 0; t < kWaveTraces; ++t) {
     CMeasureData entry;
@@ -518,8 +533,7 @@ void CMeasure::convertWave() {
             LogDebug);
         entry = std::move(it->data);
       } else {
-        log(QStringLiteral("ConvertMeasureData"), QString::asprintf("Wave Data Error Set(%d)", t), QString(),
-            LogDebug);
+        log(QStringLiteral("ConvertMeasureData"), QString::asprintf("Wave Data Error Set(%d)", t), QString(), LogDebug);
       }
       waveInputQueue_.erase(it);
     }
@@ -529,9 +543,8 @@ void CMeasure::convertWave() {
   for (int t = 0; t < kWaveTraces; ++t) recorder_.WriteWave(t, waveStore_[static_cast<std::size_t>(t)]);
   // What is left of this set and of the sets before it can never complete.
   const std::vector<int> done(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
-  std::erase_if(waveInputQueue_, [&](const QueuedWave& q) {
-    return std::find(done.begin(), done.end(), q.data.dataNo) != done.end();
-  });
+  std::erase_if(waveInputQueue_,
+                [&](const QueuedWave& q) { return std::find(done.begin(), done.end(), q.data.dataNo) != done.end(); });
 }
 
 // ---- The thread's callback ---------------------------------------------------------

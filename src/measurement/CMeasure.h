@@ -114,6 +114,13 @@ class CMeasure {
   // WM_MEASURE_WAVE (a complete trace set). rangeChanged posts
   // WM_RANGE_UPDATED to the active mode bar.
   void ConvertMeasureData(int code, bool rangeChanged);
+  static void NotifyArrival(int equipment, bool wave, std::int64_t number);
+  // Told when a snapshot reaches the store (its primeNo) or a complete
+  // wave set becomes the wave store (its dataNo), with the controller's
+  // equipment index; for timing the way from data to screen. It runs under
+  // MeasureDataLock: keep it short. Unset: nothing.
+  using ArrivalHook = std::function<void(int equipment, bool wave, std::int64_t number)>;
+  static void SetArrivalHook(ArrivalHook hook);
   // The measurement thread's callback.
   void messageProc(int code, fw::WPARAM wParam, fw::LPARAM lParam);
 
