@@ -1,0 +1,238 @@
+// How long a measured value takes from the engine to the screen: one
+// simulated QX7300E at its fastest rate ("50.0E-03"), every measure view
+// open (headless; the numeric view with 200 items), the engine and its data
+// thread running as in the measure mode. Per view, the time from a
+// snapshot's arrival in its controller (the wave view: the conversion of
+// its set) to the end of the paint that shows it. Prints per view the
+// median and the 95th percentile, the snapshots shown of those that
+// arrived, and the 95th percentile as a ratio to the update interval
+// measured in the same run (target: under 1, one update interval).
+//
+//   build/bench/bench_view_latency [seconds]     (default 60)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "core/ConnectRegistry.h"
+#include "core/ViewManager.h"
+#include "framework/ui/Wnd.h"
+#include "instrument/CEquipment.h"
+#include "instrument/ConnectionSetting.h"
+#include "measurement/CMeasure.h"
+#include "measurement/CMeasureDataThread.h"
+#include "measurement/MeasureFrame.h"
+#include "measurement/MeasureHooks.h"
+#include "measurement/MeasureViewSlots.h"
+#include "models/qx7300/RegisterQX7300.h"
+#include "shell/ShellWindowClasses.h"
+#include "shell/ViewManagerClasses.h"
+#include "views/CMeasureViewBase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kViewNames[ModeViewCount] = {"numeric", "numeric list", "matrix", "trend", "bar", "vector", "wave"};
+
+bool StartSim(QProcess& sim, int& port) {
+  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
+  sim.start(program, {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/PORT:0")});
+  if (!sim.waitForStarted(10000)) return false;
+  QByteArray out;
+  const auto end = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < end) {
+    sim.waitForReadyRead(100);
+    out += sim.readAllStandardOutput();
+    if (out.contains("READY")) break;
+  }
+  for (const QByteArray& line : out.split('\n'))
+    if (line.startsWith("LISTEN 127.0.0.1:")) port = line.mid(17).trimmed().toInt();
+  return out.contains("READY") && port > 0;
+}
+
+// Arrival times by (wave, number), and the latencies of the paints per
+// view slot.
+struct Timing {
+  std::mutex lock;
+  std::map<std::pair<bool, std::int64_t>, Clock::time_point> arrived;
+  std::vector<Clock::time_point> numericArrivals;
+  std::array<std::vector<double>, ModeViewCount> latencyMs;
+  std::array<std::map<std::int64_t, bool>, ModeViewCount> shown;
+  long long waveSets = 0;
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const std::size_t at = std::min(v.size() - 1, static_cast<std::size_t>(p * double(v.size() - 1) + 0.5));
+  return v[at];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+
+  QProcess sim;
+  int port = 0;
+  if (!StartSim(sim, port)) {
+    std::fprintf(stderr, "cannot start the simulator\n");
+    return 1;
+  }
+  QTemporaryDir dir;
+  const QString logFolder = QDir(dir.path()).filePath(QStringLiteral("log"));
+  QDir().mkpath(logFolder);
+  InitAppLog(LogWarning, logFolder);
+  CConfigData cfg;
+  cfg.InitFolders(QDir(dir.path()).filePath(QStringLiteral("PelmoraEfree")));
+  AppServices::Get().SetConfig(&cfg);
+  AppState::Get().SetSettingsFilePath(cfg.SettingsFilePath);
+  RegisterQX7300Driver();
+  ConnectionSetting cs;
+  cs.Enable = true;
+  cs.ModelKind = 14;
+  cs.WireKind = 1;
+  cs.IP = 0x7F000001;
+  cs.SimPort = port;
+  cs.Serial = QStringLiteral("Simulator");
+  if (!cfg.CreateEquipment(0, cs, false)) return 1;
+  bool connected = false;
+  std::thread worker([&] { connected = ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
+  worker.join();
+  if (!connected) {
+    std::fprintf(stderr, "cannot connect the simulated instrument\n");
+    return 1;
+  }
+  EquipmentEntry entry;
+  cfg.GetEquipmentEntry(0, entry);
+  QString reply;
+  entry.Equipment->Query(entry.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:RATE?"), reply, false);
+  entry.Equipment->Load();
+  InstallMeasurementHooks(cfg);
+  // The numeric view with its largest item count but one: 200 items.
+  cfg.MeasureViews.Numeric.Items = 3;
+
+  Timing timing;
+  CMeasure::SetArrivalHook([&](int equipment, bool wave, std::int64_t number) {
+    if (equipment != 0) return;
+    const Clock::time_point now = Clock::now();
+    std::lock_guard lock(timing.lock);
+    timing.arrived[{wave, number}] = now;
+    if (wave)
+      ++timing.waveSets;
+    else
+      timing.numericArrivals.push_back(now);
+  });
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+    if (slot < 0 || slot >= ModeViewCount) return;
+    const Clock::time_point now = Clock::now();
+    std::lock_guard lock(timing.lock);
+    const auto it = timing.arrived.find({slot == ModeViewWave, number});
+    if (it == timing.arrived.end()) return;
+    auto& shown = timing.shown[std::size_t(slot)];
+    // Each snapshot counts once per view: at its first paint.
+    if (!shown.emplace(number, true).second) return;
+    timing.latencyMs[std::size_t(slot)].push_back(std::chrono::duration<double, std::milli>(now - it->second).count());
+  });
+
+  // Every measure view in a window of its own, as the measure mode opens
+  // them.
+  RegisterWindowClasses();
+  ViewManagerClasses& classes = GetViewManagerClasses();
+  std::vector<fw::Wnd*> hosts;
+  std::vector<fw::HWND> views;
+  for (int slot = 0; slot < ModeViewCount; ++slot) {
+    const fw::ViewFactory& make = classes.Templates[TemplateMeasure0 + slot].View;
+    fw::View* view = make ? make() : nullptr;
+    if (!dynamic_cast<CMeasureViewBase*>(view)) {
+      delete view;
+      continue;
+    }
+    auto* host = new fw::Wnd;
+    host->Create(0, fw::RECT{0, 0, 800, 600}, nullptr, 0, QString::fromLatin1(kViewNames[slot]));
+    if (!view->CreateView(host, fw::AFX_IDW_PANE_FIRST, nullptr)) return 1;
+    view->MoveWindow(0, 0, 800, 600);
+    view->OnInitialUpdate();
+    host->ShowWindow(fw::SW_SHOW);
+    hosts.push_back(host);
+    views.push_back(view->GetSafeHwnd());
+  }
+  CMeasureDataThread dataThread;
+  dataThread.Start();
+
+  CMeasure& first = *MeasureFrame::Get().Measure(0);
+  MeasureFrame::Get().ClearMeasureData(0);
+  MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
+  AppState::Get().MeasureState = 1;
+  for (auto& f : AppState::Get().ViewRedrawPending) f = 1;
+  first.StartMeasure(1);
+  const auto start = Clock::now();
+  while (Clock::now() - start < std::chrono::seconds(seconds)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  first.StopMeasure(2);
+  AppState::Get().MeasureState = 0;
+  const auto drainEnd = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < drainEnd) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  dataThread.RequestStop();
+  dataThread.WaitForEnd(60000);
+  for (fw::HWND h : views)
+    if (fw::Wnd* w = fw::Wnd::FromHandle(h)) w->DestroyWindow();
+  for (fw::Wnd* host : hosts) {
+    host->DestroyWindow();
+    delete host;
+  }
+  CMeasureViewBase::SetPaintHook(nullptr);
+  CMeasure::SetArrivalHook(nullptr);
+  MeasureViewSlots::Get().Clear();
+  FinishAppLog();
+
+  std::lock_guard lock(timing.lock);
+  // The reference of this run: the instrument's update interval as the
+  // snapshots arrived (median gap).
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < timing.numericArrivals.size(); ++i)
+    gaps.push_back(
+        std::chrono::duration<double, std::milli>(timing.numericArrivals[i] - timing.numericArrivals[i - 1]).count());
+  const double interval = Percentile(gaps, 0.5);
+  const long long snapshots = static_cast<long long>(timing.numericArrivals.size());
+  std::printf("%d s at \"50.0E-03\": %lld snapshots, %lld wave sets; update interval measured %.1f ms\n", seconds,
+              snapshots, timing.waveSets, interval);
+  std::printf("%-13s %10s %10s %16s %14s\n", "view", "median ms", "p95 ms", "shown/arrived", "p95/interval");
+  for (int slot = 0; slot < ModeViewCount; ++slot) {
+    const std::vector<double>& v = timing.latencyMs[std::size_t(slot)];
+    const long long arrived = slot == ModeViewWave ? timing.waveSets : snapshots;
+    if (v.empty()) {
+      std::printf("%-13s %10s %10s %9d/%-6lld %14s\n", kViewNames[slot], "-", "-", 0, arrived, "-");
+      continue;
+    }
+    const double p95 = Percentile(v, 0.95);
+    std::printf("%-13s %10.2f %10.2f %9zu/%-6lld %14.2f\n", kViewNames[slot], Percentile(v, 0.5), p95, v.size(),
+                arrived, interval > 0 ? p95 / interval : 0.0);
+  }
+
+  RemoveMeasurementHooks(cfg);
+  cfg.ClearEquipments();
+  AppServices::Get().SetConfig(nullptr);
+  sim.terminate();
+  sim.waitForFinished(5000);
+  return 0;
+}
