@@ -517,3 +517,35 @@ TEST(NumericView, LayoutBlock) {
   EXPECT_EQ(s.TextColor, 0x112233);
   EXPECT_EQ(s.BackColor, 0);
 }
+
+TEST(NumericView, IntervalAndStopTimerBounds) {
+  World w;
+  w.Add(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  const struct {
+    const char *interval[3], *stop[3];
+    int message;  // 0: accepted
+    int custom, stopSeconds;
+  } cases[] = {
+      {{"0", "0", "0"}, {"0", "0", "0"}, 20003, 0, 0},  {{"24", "0", "0"}, {"0", "0", "0"}, 0, 86400, 0},
+      {{"24", "0", "1"}, {"0", "0", "0"}, 20003, 0, 0}, {{"0", "0", "5"}, {"24", "0", "1"}, 20004, 0, 0},
+      {{"0", "0", "5"}, {"0", "0", "0"}, 0, 5, 0},      {{"0", "1", "0"}, {"0", "0", "30"}, 0, 60, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    w.app.messages.clear();
+    for (int i = 0; i < 3; ++i) {
+      v.GetDlgItem(1339 + i)->SetWindowText(QString::fromLatin1(c.interval[i]));
+      v.GetDlgItem(1345 + i)->SetWindowText(QString::fromLatin1(c.stop[i]));
+    }
+    EXPECT_EQ(v.SendMessage(fw::WM_QUERY_MEASURE_START, 0, 0), c.message ? 0 : 1);
+    if (c.message) {
+      EXPECT_EQ(w.app.messages, std::vector<int>{c.message});
+    } else {
+      EXPECT_TRUE(w.app.messages.empty());
+      EXPECT_EQ(w.cfg.MeasureViews.Numeric.UpdateRate[1], c.custom);
+      EXPECT_EQ(w.cfg.MeasureViews.Numeric.StopTimer, c.stopSeconds);
+    }
+  }
+}
