@@ -12,6 +12,7 @@
 #include "controls/CGroupBoxEx.h"
 #include "controls/CListCtrlEx.h"
 #include "controls/CStaticIcon.h"
+#include "core/FileNames.h"
 #include "framework/WorkerThread.h"
 #include "framework/ui/Frames.h"
 
@@ -47,13 +48,6 @@ struct ConfigFileEntry {
 
 // A file's last-write time as local time, "YYYY/MM/DD hh:mm:ss".
 QString FormatFileTime(const QString& path);
-// True when the file-name part of name (without folder and extension) is a
-// reserved device name (AUX, CON, NUL, PRN, CLOCK$, COM0-9, LPT0-9), in any
-// letter case.
-bool IsReservedDeviceName(const QString& name);
-// True when name holds one of \ / : * ? " < > | or is a reserved device
-// name.
-bool IsInvalidFileName(const QString& name);
 // The bytes the text takes in the Japanese double-byte code page (Shift-JIS),
 // counted without touching the process locale.
 int ShiftJisByteCount(const QString& text);

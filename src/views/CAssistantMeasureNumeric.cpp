@@ -1,0 +1,892 @@
+#include "views/CAssistantMeasureNumeric.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "core/CConfigData.h"
+#include "core/FileNames.h"
+#include "framework/Archive.h"
+#include "framework/Messages.h"
+#include "framework/ui/ComboBox.h"
+#include "framework/ui/DataExchange.h"
+#include "framework/ui/DialogTemplate.h"
+#include "instrument/CEquipment.h"
+#include "instrument/FunctionListItem.h"
+#include "instrument/ScaledRange.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "measurement/CMeasure.h"
+#include "measurement/MeasureFrame.h"
+#include "measurement/ValueText.h"
+#include "views/NumericItemSelection.h"
+
+namespace {
+
+enum : int {
+  kMenuButton = 1017,
+  kSaveMode = 1156,
+  kIntervalMode = 1400,
+  kIntervalH = 1339,
+  kIntervalM = 1340,
+  kIntervalS = 1341,
+  kIntervalSpinH = 1342,
+  kIntervalSpinM = 1343,
+  kIntervalSpinS = 1344,
+  kStopH = 1345,
+  kStopM = 1346,
+  kStopS = 1347,
+  kStopSpinH = 1348,
+  kStopSpinM = 1349,
+  kStopSpinS = 1350,
+  kStopLabel = 1442,
+  kExec = 1298,
+  kCounter = 1299,
+  kCommentLabel = 1401,
+  kComment = 1174,
+  kList = 1161,
+};
+
+constexpr int kMaxSeconds = 86400;
+const QString kDash = QStringLiteral("---------");
+
+const fw::DlgTemplate kNumeric153 = {
+    153,
+    fw::WS_CHILD,
+    480,
+    320,
+    nullptr,
+    {
+        {kMenuButton, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Setup", 4, 4, 40, 14},
+        {kSaveMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 50, 4, 70, 60},
+        {kIntervalMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 126, 4, 60, 60},
+        {kIntervalH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 190, 4, 18, 13},
+        {kIntervalSpinH, fw::CtlKind::Spin, 0, "", 208, 4, 8, 13},
+        {kIntervalM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 218, 4, 18, 13},
+        {kIntervalSpinM, fw::CtlKind::Spin, 0, "", 236, 4, 8, 13},
+        {kIntervalS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "1", 246, 4, 18, 13},
+        {kIntervalSpinS, fw::CtlKind::Spin, 0, "", 264, 4, 8, 13},
+        {kStopLabel, fw::CtlKind::Static, fw::SS_LEFT, "Stop Timer", 278, 6, 40, 10},
+        {kStopH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 320, 4, 18, 13},
+        {kStopSpinH, fw::CtlKind::Spin, 0, "", 338, 4, 8, 13},
+        {kStopM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 348, 4, 18, 13},
+        {kStopSpinM, fw::CtlKind::Spin, 0, "", 366, 4, 8, 13},
+        {kStopS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 376, 4, 18, 13},
+        {kStopSpinS, fw::CtlKind::Spin, 0, "", 394, 4, 8, 13},
+        {kExec, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exec", 126, 22, 40, 14},
+        {kCounter, fw::CtlKind::Edit, fw::WS_BORDER | fw::ES_READONLY, "0", 170, 22, 30, 13},
+        {kCommentLabel, fw::CtlKind::Static, fw::SS_LEFT, "Comment", 206, 24, 36, 10},
+        {kComment, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "", 244, 22, 160, 13},
+        {kList, fw::CtlKind::List,
+         fw::LVS_REPORT | fw::LVS_OWNERDATA | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, "", 0, 40, 480,
+         280},
+    },
+};
+
+CConfigData* Config() { return AppServices::Get().Config(); }
+
+CEquipment* Model(int index, int* kind = nullptr) {
+  CConfigData* cfg = Config();
+  if (!cfg) return nullptr;
+  EquipmentEntry entry;
+  if (!cfg->GetEquipmentEntry(index, entry)) return nullptr;
+  if (kind) *kind = entry.EqID;
+  return entry.Equipment;
+}
+
+void LogNumeric(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QStringLiteral("CAssistantMeasureNumeric"), QString::fromLatin1(method), description, details,
+              level);
+}
+
+fw::SYSTEMTIME LocalNow() {
+  const QDateTime now = QDateTime::currentDateTime();
+  fw::SYSTEMTIME t;
+  t.wYear = fw::WORD(now.date().year());
+  t.wMonth = fw::WORD(now.date().month());
+  t.wDay = fw::WORD(now.date().day());
+  t.wDayOfWeek = fw::WORD(now.date().dayOfWeek() % 7);
+  t.wHour = fw::WORD(now.time().hour());
+  t.wMinute = fw::WORD(now.time().minute());
+  t.wSecond = fw::WORD(now.time().second());
+  t.wMilliseconds = fw::WORD(now.time().msec());
+  return t;
+}
+
+// The functions of a set row's group in column order, as the item page
+// offers them.
+std::vector<const numitems::FunctionGroupRow*> SetColumns(const CEquipment& model, int tableIndex, int groupKey) {
+  std::vector<const numitems::FunctionGroupRow*> out;
+  for (const numitems::FunctionGroupRow& row : numitems::FunctionGroupTable(tableIndex)) {
+    if (row.groupKey != groupKey) continue;
+    if (row.name == QLatin1String("FreqPLL2") && !model.IsDualHarmonicsEnable()) continue;
+    if (model.IsMotorFunctionName(row.name) && !model.IsMotorHarmonicsEnable()) continue;
+    out.push_back(&row);
+  }
+  return out;
+}
+
+}  // namespace
+
+int NumericItemCount(int itemsIndex) {
+  static const int kCounts[5] = {12, 24, 48, 200, 900};
+  return itemsIndex >= 0 && itemsIndex < 5 ? kCounts[itemsIndex] : 12;
+}
+
+std::vector<NumericViewItem> BuildNumericViewItems(const NumericViewSetting& s, const CEquipment& model,
+                                                   const std::array<bool, 4>& registered, int limit) {
+  std::vector<NumericViewItem> items;
+  const int tableIndex = model.GetFunctionTableIndex();
+  const int elements = model.GetElementCount();
+  QStringList elementNames, orderNames;
+  model.GetElementSigmaNameList(elementNames, true);
+  model.GetOrderNameList(orderNames, true);
+  const bool harm = model.IsHarmonicsEnable(), delta = model.IsDeltaEnable(), motor = model.IsMotorEnable(),
+             aux = model.IsAuxEnable(), motor2 = model.IsMotorEnable2();
+  const auto give = [&](int function, int element, int order) {
+    for (int g = 0; g < 4 && int(items.size()) < limit; ++g) {
+      if (!registered[std::size_t(g)]) continue;
+      if (s.QXIDMode != 0 && ((s.QXID >> g) & 1) == 0) continue;
+      items.push_back({g, function, element, order});
+    }
+  };
+  int word = 0;
+  for (const numitems::NumericItemRow& setRow : numitems::ItemRowTable(tableIndex)) {
+    if (int(items.size()) >= limit) break;
+    const int k = setRow.kind;
+    if (k == 1 || !numitems::IsSetRowKind(k)) continue;
+    const int n = word++;
+    if (n >= 26) continue;
+    int key = k;
+    if (k >= 20 && k <= 29 && !harm) continue;
+    if (k >= 39 && k <= 41 && !delta) continue;
+    if (k >= 35 && k <= 37) {
+      if (motor)
+        key = k - 4;
+      else if (!aux)
+        continue;
+    }
+    if ((k == 47 || k == 48 || k == 52) && !motor) continue;
+    if ((k == 49 || k == 50 || k == 53) && !motor2) continue;
+    const std::vector<const numitems::FunctionGroupRow*> columns = SetColumns(model, tableIndex, key);
+    for (int c = 0; c < int(columns.size()) && int(items.size()) < limit; ++c) {
+      if (c >= 31 || ((s.FuctionColum[n] >> c) & 1) == 0) continue;
+      const numitems::FunctionGroupRow& row = *columns[std::size_t(c)];
+      if (row.function < 0) continue;
+      const int elementEnd = row.elementFlags == 0 ? 1 : int(elementNames.size());
+      for (int e = 0; e < elementEnd && int(items.size()) < limit; ++e) {
+        if (row.elementFlags != 0) {
+          const bool sigma = e >= elements;
+          if (!(row.elementFlags & (sigma ? 2 : 1))) continue;
+          if (s.ElementMode != 0) {
+            const int bit = sigma ? e - elements : e;
+            if (bit >= 31 || (((sigma ? s.Sigmat : s.Element) >> bit) & 1) == 0) continue;
+          }
+        }
+        const int orderEnd = row.orderFlags == 0 ? 1 : int(orderNames.size());
+        for (int o = 0; o < orderEnd && int(items.size()) < limit; ++o) {
+          if (row.orderFlags != 0) {
+            if (s.OrderMode != 0 && (o < s.StartOrder || o > s.EndOrder)) continue;
+            const bool sigma = row.elementFlags != 0 && e >= elements;
+            const int bit = (sigma ? 0 : 16) + std::min(o, 3);
+            if (!((row.orderFlags >> bit) & 1)) continue;
+          }
+          give(row.function, row.elementFlags == 0 ? -1 : e, row.orderFlags == 0 ? -1 : o);
+        }
+      }
+    }
+  }
+  return items;
+}
+
+// ---- The view -----------------------------------------------------------------
+
+CAssistantMeasureNumeric::CAssistantMeasureNumeric() : CMeasureViewBase(kNumeric153, 0) {}
+
+CAssistantMeasureNumeric::~CAssistantMeasureNumeric() = default;
+
+const fw::DlgTemplate& CAssistantMeasureNumeric::Template() { return kNumeric153; }
+
+NumericViewSetting* CAssistantMeasureNumeric::Setting() const {
+  CConfigData* cfg = Config();
+  if (!cfg) return nullptr;
+  return isAnalyze ? &cfg->AnalyzeViews.Numeric : &cfg->MeasureViews.Numeric;
+}
+
+void CAssistantMeasureNumeric::DoDataExchange(fw::DataExchange* pDX) {
+  fw::DDX_Control(pDX, kList, list_);
+  fw::DDX_CBIndex(pDX, kSaveMode, saveMode_);
+  fw::DDX_CBIndex(pDX, kIntervalMode, intervalMode_);
+  fw::DDX_Text(pDX, kIntervalH, interval_[0]);
+  fw::DDX_Text(pDX, kIntervalM, interval_[1]);
+  fw::DDX_Text(pDX, kIntervalS, interval_[2]);
+  fw::DDX_Text(pDX, kStopH, stopTimer_[0]);
+  fw::DDX_Text(pDX, kStopM, stopTimer_[1]);
+  fw::DDX_Text(pDX, kStopS, stopTimer_[2]);
+  fw::DDX_Text(pDX, kCounter, storeCounter_);
+  fw::DDX_Text(pDX, kComment, comment_);
+}
+
+void CAssistantMeasureNumeric::OnInitialUpdate() {
+  fw::FormView::OnInitialUpdate();
+  OnLanguageChanged();
+  list_.SetExtendedStyle(fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES);
+  static const char* const kTitles[kColumns] = {"No.", "Function", "Element", "Order", "Data", "Max", "Min", "Units"};
+  while (list_.GetColumnCount() > 0) list_.DeleteColumn(0);
+  for (int c = 0; c < kColumns; ++c)
+    list_.InsertColumn(c, QString::fromLatin1(kTitles[c]), c == 1 ? fw::LVCFMT_LEFT : fw::LVCFMT_RIGHT, 70);
+  loadControls();
+  SetupItemList();
+  BuildRows();
+  applyStyle();
+  UpdateData(false);
+  updateControlState();
+  initialized_ = true;
+  if (GetDataCount(MeasureFrame::Get().Measure(0)) > 0) UpdateItemDataAll();
+  // Threads last: they read the rows just built.
+  CMeasureViewBase::OnInitialUpdate();
+}
+
+void CAssistantMeasureNumeric::StartThreads() {
+  MeasureThreadSpec update;
+  update.eventName = "CAssistantMeasureNumeric_MeasureUpdateEvent";
+  update.bit = 0x2;
+  update.logClass = "MeasureUpdateThread_Numeric";
+  update.stopDescription = "MeasureUpdateThread";
+  const fw::HWND hwnd = GetSafeHwnd();
+  std::shared_ptr<SharedRows> shared = shared_;
+  StartUpdateThread(update, [hwnd, shared] {
+    RawValues raw = ReadValues(*shared, false);
+    PostToView(hwnd, [raw = std::move(raw)](CMeasureViewBase& v) {
+      if (auto* view = dynamic_cast<CAssistantMeasureNumeric*>(&v)) view->ShowValues(raw);
+    });
+  });
+  MeasureThreadSpec save;
+  save.eventName = "CAssistantMeasureNumeric_AutoSaveFileEvent";
+  save.bit = 0x4;
+  save.logClass = "AutoSaveFileThread_Numeric";
+  save.stopDescription = "AutoSaveFileThread";
+  save.wakeOnUpdate = false;
+  std::shared_ptr<numcsv::Writer> writer = writer_;
+  StartUpdateThread(save, [writer] { writer->Pass(); });
+}
+
+void CAssistantMeasureNumeric::OnDestroy() {
+  const bool hadWriter = !isAnalyze && ThreadEvent(0x4) != nullptr;
+  StopUpdateThreads();
+  if (hadWriter) writer_->Finish(100);
+  if (initialized_) storeControls(0);
+  CMeasureViewBase::OnDestroy();
+}
+
+fw::LRESULT CAssistantMeasureNumeric::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  switch (message) {
+    case fw::WM_MEASURE_ELAPSED:
+      if (!isAnalyze) OnMeasureElapsed(std::int64_t(wParam), int(lParam));
+      return 1;
+    case fw::WM_MEASURE_INTERVAL_CHANGED:
+      if (NumericViewSetting* s = Setting()) schedule_.nextDue = std::max(1, s->UpdateRate[1]);
+      return 1;
+    default: break;
+  }
+  return CMeasureViewBase::WindowProc(message, wParam, lParam);
+}
+
+bool CAssistantMeasureNumeric::OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) {
+  auto* header = reinterpret_cast<fw::NMHDR*>(lParam);
+  if (header && header->code == fw::LVN_GETDISPINFO && int(wParam) == kList) {
+    auto* info = reinterpret_cast<fw::NMLVDISPINFO*>(lParam);
+    const int row = info->item.iItem, column = info->item.iSubItem;
+    if (row >= 0 && row < int(rows_.size()) && column >= 0 && column < kColumns)
+      info->text = rows_[std::size_t(row)].texts[std::size_t(column)];
+    if (result) *result = 0;
+    return true;
+  }
+  return CMeasureViewBase::OnNotify(wParam, lParam, result);
+}
+
+bool CAssistantMeasureNumeric::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
+  const int id = int(wParam & 0xFFFF), code = int((wParam >> 16) & 0xFFFF);
+  if (id == kExec && code == fw::BN_CLICKED) {
+    CMeasure* m = MeasureFrame::Get().Measure(0);
+    if (GetDataCount(m) > 0) AutoSaveFileAll(0, GetLatestData(m).primeNo);
+    return true;
+  }
+  if ((id == kSaveMode || id == kIntervalMode) && code == fw::CBN_SELCHANGE) {
+    const int oldMode = saveMode_, oldInterval = intervalMode_;
+    if (!storeControls(0)) {
+      saveMode_ = oldMode;
+      intervalMode_ = oldInterval;
+      UpdateData(false);
+      return true;
+    }
+    if (id == kSaveMode && saveMode_ == 2 && oldMode != 2) {
+      schedule_.storeCounter = storeCounter_ = 0;
+      UpdateData(false);
+    }
+    updateControlState();
+    return true;
+  }
+  return CMeasureViewBase::OnCommand(wParam, lParam);
+}
+
+// ---- Settings and controls ----------------------------------------------------------
+
+void CAssistantMeasureNumeric::loadControls() {
+  const NumericViewSetting* s = Setting();
+  if (!s) return;
+  saveMode_ = std::clamp(s->AutoSaving, 0, 2);
+  intervalMode_ = std::clamp(s->UpdateRate[0], 0, 1);
+  const int custom = std::clamp(s->UpdateRate[1], 1, kMaxSeconds);
+  interval_[0] = custom / 3600;
+  interval_[1] = custom / 60 % 60;
+  interval_[2] = custom % 60;
+  const int stop = std::clamp(s->StopTimer, 0, kMaxSeconds);
+  stopTimer_[0] = stop / 3600;
+  stopTimer_[1] = stop / 60 % 60;
+  stopTimer_[2] = stop % 60;
+  comment_ = s->Comment;
+  schedule_.nextDue = custom;
+}
+
+bool CAssistantMeasureNumeric::storeControls(int flag) {
+  if (GetSafeHwnd() && !UpdateData(true)) return false;
+  const auto seconds = [](const int hms[3]) {
+    return std::int64_t(hms[0]) * 3600 + std::int64_t(hms[1]) * 60 + std::int64_t(hms[2]);
+  };
+  const std::int64_t custom = seconds(interval_), stop = seconds(stopTimer_);
+  const bool fieldsOk = [](const int hms[3]) {
+    return hms[0] >= 0 && hms[0] <= 24 && hms[1] >= 0 && hms[1] <= 59 && hms[2] >= 0 && hms[2] <= 59;
+  }(interval_);
+  if (!fieldsOk || custom < 1 || custom > kMaxSeconds) {
+    ShowMessageBox(CAppInterface::AppText(20003), fw::MB_OK | fw::MB_ICONERROR, this);
+    return false;
+  }
+  if (stop < 0 || stop > kMaxSeconds) {
+    ShowMessageBox(CAppInterface::AppText(20004), fw::MB_OK | fw::MB_ICONERROR, this);
+    return false;
+  }
+  NumericViewSetting* s = Setting();
+  if (!s) return true;
+  s->MeasureStarted = static_cast<unsigned char>(flag);
+  s->AutoSaving = saveMode_;
+  s->UpdateRate[0] = intervalMode_;
+  s->UpdateRate[1] = int(custom);
+  s->StopTimer = int(stop);
+  s->Comment = comment_;
+  schedule_.nextDue = custom;
+  for (int c = 0; c < kColumns && c < list_.GetColumnCount(); ++c) s->ColWidth[c] = list_.GetColumnWidth(c);
+  return true;
+}
+
+void CAssistantMeasureNumeric::updateControlState() {
+  if (!GetSafeHwnd()) return;
+  const bool measuring = AppState::Get().MeasureState.load() != 0;
+  const bool on = !measuring && saveMode_ != 0;
+  const auto enable = [this](int id, bool e) {
+    if (fw::Wnd* w = GetDlgItem(id)) w->EnableWindow(e);
+  };
+  const auto show = [this](int id, bool s) {
+    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(s ? fw::SW_SHOW : fw::SW_HIDE);
+  };
+  enable(kSaveMode, !measuring && !isAnalyze);
+  for (int id : {kIntervalMode, kStopH, kStopM, kStopS, kStopSpinH, kStopSpinM, kStopSpinS}) enable(id, on);
+  for (int id : {kIntervalH, kIntervalM, kIntervalS, kIntervalSpinH, kIntervalSpinM, kIntervalSpinS})
+    enable(id, on && intervalMode_ == 1);
+  enable(kExec, measuring);
+  const bool manual = saveMode_ == 2;
+  for (int id = kIntervalH; id <= kStopSpinS; ++id) show(id, !manual);
+  show(kIntervalMode, !manual);
+  show(kStopLabel, !manual);
+  for (int id : {kExec, kCounter, kCommentLabel, kComment}) show(id, manual);
+}
+
+void CAssistantMeasureNumeric::applyStyle() {
+  const NumericViewSetting* s = Setting();
+  if (!s || !list_.GetSafeHwnd()) return;
+  const int points = (s->Font >> 16) & 0xFFFF;
+  if (points > 0) list_.SetFontSize(points);
+  for (int c = 0; c < kColumns && c < 12; ++c) {
+    if (s->ColWidth[c] < 0) break;
+    if (s->ColWidth[c] > 0) list_.SetColumnWidth(c, s->ColWidth[c]);
+  }
+}
+
+void CAssistantMeasureNumeric::OnLanguageChanged() {
+  if (!GetSafeHwnd()) return;
+  if (fw::Wnd* w = GetDlgItem(kSaveMode)) {
+    auto* combo = static_cast<fw::ComboBox*>(w);
+    const int sel = saveMode_;
+    combo->ResetContent();
+    const int ids[3] = {581, 582, 583};
+    const char* const texts[3] = {"OFF", "AutoSaving", "ManualSaving"};
+    for (int i = 0; i < 3; ++i) {
+      const QString t = GetLangText(4, ids[i]);
+      combo->AddString(t.isEmpty() ? QString::fromLatin1(texts[i]) : t);
+    }
+    combo->SetCurSel(sel);
+  }
+  if (fw::Wnd* w = GetDlgItem(kIntervalMode)) {
+    auto* combo = static_cast<fw::ComboBox*>(w);
+    const int sel = intervalMode_;
+    combo->ResetContent();
+    const QString a = GetLangText(4, 585), b = GetLangText(4, 586);
+    combo->AddString(a.isEmpty() ? QStringLiteral("UpdateRate") : a);
+    combo->AddString(b.isEmpty() ? QStringLiteral("Custom") : b);
+    combo->SetCurSel(sel);
+  }
+  const std::pair<int, int> labels[] = {{kCommentLabel, 588}, {kExec, 563}, {kStopLabel, 587}};
+  for (const auto& [id, text] : labels) {
+    const QString t = GetLangText(4, text);
+    if (!t.isEmpty())
+      if (fw::Wnd* w = GetDlgItem(id)) w->SetWindowText(t);
+  }
+  const int columnTexts[kColumns] = {564, 565, 566, 567, 569, 570, 571, 572};
+  for (int c = 0; c < kColumns && c < list_.GetColumnCount(); ++c) {
+    const QString t = GetLangText(4, columnTexts[c]);
+    if (!t.isEmpty()) list_.SetColumnTitle(c, t);
+  }
+}
+
+void CAssistantMeasureNumeric::OnViewSetupChanged() {
+  loadControls();
+  SetupItemList();
+  BuildRows();
+  applyStyle();
+  UpdateData(false);
+  updateControlState();
+}
+
+void CAssistantMeasureNumeric::StoreLayout(fw::Archive& ar) {
+  storeControls(0);
+  const NumericViewSetting* s = Setting();
+  NumericViewSetting none;
+  if (!s) s = &none;
+  ar.WriteInt32(s->Items);
+  ar.WriteInt32(s->Font);
+  ar.WriteInt32(s->TextColor);
+  ar.WriteInt32(s->BackColor);
+  for (int c = 0; c < 12; ++c) ar.WriteInt32(s->ColWidth[c]);
+}
+
+void CAssistantMeasureNumeric::LoadLayout(fw::Archive& ar) {
+  NumericViewSetting* s = Setting();
+  NumericViewSetting none;
+  if (!s) s = &none;
+  // Each value is taken as it is read: a block that ends early keeps what
+  // came before.
+  const int items = ar.ReadInt32();
+  s->Items = items >= 0 && items <= 4 ? items : 0;
+  int font = ar.ReadInt32();
+  // The old form held only the size index.
+  if (font >= 0 && font < 0x10000) font = font | ((font + 3) << 17);
+  s->Font = font;
+  s->TextColor = ar.ReadInt32();
+  s->BackColor = ar.ReadInt32();
+  for (int c = 0; c < 12; ++c) s->ColWidth[c] = ar.ReadInt32();
+  if (GetSafeHwnd()) OnViewSetupChanged();
+}
+
+// ---- Items and rows ---------------------------------------------------------------
+
+void CAssistantMeasureNumeric::SetupItemList() {
+  NumericViewSetting* s = Setting();
+  int kind = 0;
+  CEquipment* model0 = Model(0, &kind);
+  items_.clear();
+  if (!s || !model0) {
+    LogNumeric("setupItemList", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  std::array<bool, 4> registered{};
+  for (int g = 0; g < 4; ++g) registered[std::size_t(g)] = Model(g) != nullptr;
+  items_ = BuildNumericViewItems(*s, *model0, registered, NumericItemCount(s->Items));
+  if (isAnalyze) {
+    s->ItemsAllocated = int(items_.size());
+    return;
+  }
+  // Each instrument measures its items in the view's row order.
+  for (int g = 0; g < 4; ++g) {
+    CEquipment* eq = Model(g);
+    if (!eq) continue;
+    std::vector<std::pair<int, const NumericViewItem*>> mine;
+    for (int m = 0; m < int(items_.size()); ++m)
+      if (items_[std::size_t(m)].equipment == g) mine.push_back({m, &items_[std::size_t(m)]});
+    try {
+      if (eq->IsNotKindQX7300R()) {
+        NumericGroup count;
+        count.Mask = 0x1;
+        eq->SetNumeric(&count);
+        // The block holds every item of the view at its row position.
+        std::vector<std::uint16_t> block(3013, 0);
+        const int total = int(items_.size());
+        for (int m = 0; m < total; ++m) {
+          const NumericViewItem& it = items_[std::size_t(m)];
+          const int w = m < 255 ? 2 + 3 * m : m < 596 ? 11 + 3 * m : m < 745 ? 12 + 3 * m : 13 + 3 * m;
+          block[std::size_t(w)] = std::uint16_t(it.equipment == g ? it.function : 0);
+          block[std::size_t(w + 1)] = std::uint16_t(it.element);
+          block[std::size_t(w + 2)] = std::uint16_t(it.order);
+        }
+        block[0] = std::uint16_t(total);
+        eq->SetNumericSetup(block.data(), 0, total);
+      } else {
+        NumericGroup count;
+        count.Mask = 0x1;
+        eq->SetNumeric(&count);
+        for (const auto& [m, it] : mine) {
+          NumericGroup r;
+          r.Mask = 0x2;
+          r.ItemIndex = m;
+          r.Function = it->function;
+          r.Element = it->element;
+          r.Order = it->order;
+          eq->SetNumeric(&r);
+        }
+      }
+    } catch (const std::exception& e) {
+      LogNumeric("setupItemList", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    }
+  }
+  s->ItemsAllocated = int(items_.size());
+}
+
+void CAssistantMeasureNumeric::BuildRows() {
+  const NumericViewSetting* s = Setting();
+  const int count = NumericItemCount(s ? s->Items : 0);
+  rows_.assign(std::size_t(count), Row{});
+  std::array<std::vector<FunctionListItem>, 4> functions;
+  std::array<QStringList, 4> elementNames, orderNames;
+  for (int g = 0; g < 4; ++g) {
+    if (CEquipment* eq = Model(g)) {
+      eq->GetFunctionList(functions[std::size_t(g)], 32, 1);
+      eq->GetElementSigmaNameList(elementNames[std::size_t(g)], true);
+      eq->GetOrderNameList(orderNames[std::size_t(g)], true);
+    }
+  }
+  std::vector<RowSource> sources(static_cast<std::size_t>(count));
+  for (int m = 0; m < count; ++m) {
+    Row& row = rows_[std::size_t(m)];
+    row.texts.fill(kDash);
+    row.texts[0] = QString::asprintf("%d", m + 1);
+    row.csvName = kDash;
+    if (m >= int(items_.size())) {
+      row.texts[1] = row.texts[2] = row.texts[3] = row.texts[7] = QString();
+      continue;
+    }
+    const NumericViewItem& it = items_[std::size_t(m)];
+    const std::size_t g = std::size_t(it.equipment);
+    const std::vector<FunctionListItem>& list = functions[g];
+    QString name, unit;
+    if (it.function >= 0 && it.function < int(list.size())) {
+      name = list[std::size_t(it.function)].name;
+      unit = list[std::size_t(it.function)].unit;
+    }
+    row.hasItem = true;
+    row.texts[1] = name;
+    row.texts[2] = it.element >= 0 && it.element < elementNames[g].size() ? elementNames[g][it.element] : kDash;
+    row.texts[3] = it.order >= 0 && it.order < orderNames[g].size() ? orderNames[g][it.order] : kDash;
+    row.texts[7] = unit;
+    row.csvName = name;
+    if (it.element >= 0) row.csvName += QLatin1Char('-') + row.texts[2];
+    if (it.order >= 0) row.csvName += QLatin1Char('-') + row.texts[3];
+    sources[std::size_t(m)] = {it.equipment, true};
+  }
+  {
+    std::lock_guard lock(shared_->lock);
+    shared_->rows = std::move(sources);
+  }
+  if (list_.GetSafeHwnd()) {
+    list_.SetItemCount(count);
+    list_.Invalidate();
+  }
+}
+
+CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedRows& shared, bool analyze) {
+  std::vector<RowSource> rows;
+  {
+    std::lock_guard lock(shared.lock);
+    rows = shared.rows;
+  }
+  RawValues raw;
+  raw.present.assign(rows.size(), 0);
+  raw.value.assign(rows.size(), 0.0f);
+  raw.max.assign(rows.size(), 0.0f);
+  raw.min.assign(rows.size(), 0.0f);
+  if (analyze) return raw;
+  struct Source {
+    bool ok = false;
+    CMeasureData data;
+    std::vector<std::pair<float, float>> extremes;
+    int offset = 0;
+  };
+  std::array<Source, 4> src;
+  for (int g = 0; g < 4; ++g) {
+    CMeasure* m = MeasureFrame::Get().Measure(g);
+    if (!m || m->GetDataCount() <= 0) continue;
+    Source& s = src[std::size_t(g)];
+    s.data = m->GetLatestData();
+    s.extremes = m->GetExtremes();
+    s.offset = m->GetDataLayout().NumericItemPos;
+    s.ok = !s.data.values.empty();
+    if (g == 0 && s.ok) raw.primeNo = s.data.primeNo;
+  }
+  for (std::size_t m = 0; m < rows.size(); ++m) {
+    const RowSource& r = rows[m];
+    if (!r.valid || r.equipment < 0 || r.equipment > 3) continue;
+    const Source& s = src[std::size_t(r.equipment)];
+    // A position outside the snapshot is no data.
+    const std::int64_t at = std::int64_t(s.offset) + std::int64_t(m);
+    if (!s.ok || s.offset < 0 || at >= std::int64_t(s.data.values.size())) continue;
+    raw.present[m] = 1;
+    raw.value[m] = s.data.values[std::size_t(at)];
+    if (m < s.extremes.size()) {
+      raw.max[m] = s.extremes[m].first;
+      raw.min[m] = s.extremes[m].second;
+    } else {
+      raw.max[m] = raw.min[m] = raw.value[m];
+    }
+  }
+  return raw;
+}
+
+QString CAssistantMeasureNumeric::formatItemValue(int row, float value) const {
+  if (row < 0 || row >= int(items_.size())) return FormatValueText(5, value);
+  const NumericViewItem& it = items_[std::size_t(row)];
+  CEquipment* eq = Model(it.equipment);
+  if (!eq) return FormatValueText(5, value);
+  ScaledRangeArgs args;
+  args.function = it.function;
+  args.element = std::max(0, it.element);
+  args.order = std::max(0, it.order);
+  return eq->GetValueText(value, it.function, args, 0);
+}
+
+bool CAssistantMeasureNumeric::modelKindSupported(const char* method, CEquipment** model) const {
+  int kind = 0;
+  CEquipment* eq = Model(0, &kind);
+  if (!eq) {
+    LogNumeric(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return false;
+  }
+  if (kind < 2 || kind > 18 || kind == 16) {
+    LogNumeric(method, QStringLiteral("Error"), QStringLiteral("Equipment ID"), LogError);
+    return false;
+  }
+  if (model) *model = eq;
+  return true;
+}
+
+void CAssistantMeasureNumeric::UpdateItemDataAll() {
+  if (!modelKindSupported("updateItemDataAll", nullptr)) return;
+  ShowValues(ReadValues(*shared_, isAnalyze != 0));
+}
+
+void CAssistantMeasureNumeric::ShowValues(const RawValues& raw) {
+  if (!modelKindSupported("updateItemDataAll", nullptr)) return;
+  for (std::size_t m = 0; m < rows_.size(); ++m) {
+    Row& row = rows_[m];
+    if (!row.hasItem || m >= raw.present.size() || !raw.present[m]) {
+      row.texts[4] = row.texts[5] = row.texts[6] = kDash;
+      continue;
+    }
+    row.texts[4] = formatItemValue(int(m), raw.value[m]);
+    row.texts[5] = formatItemValue(int(m), raw.max[m]);
+    row.texts[6] = formatItemValue(int(m), raw.min[m]);
+  }
+  if (list_.GetSafeHwnd()) {
+    list_.Invalidate();
+    list_.UpdateWindow();
+  }
+  if (raw.primeNo >= 0) NotifyPaint(Slot(), raw.primeNo);
+}
+
+// ---- CSV recording ----------------------------------------------------------------------
+
+bool CAssistantMeasureNumeric::CheckDuplicateFile(const QString& folder, const QString& name) {
+  const QString wanted = name.toLower();
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QFileInfo& e : entries) {
+    if (!e.completeBaseName().toLower().startsWith(wanted) && !e.baseName().toLower().startsWith(wanted)) continue;
+    LogNumeric("checkDuplicateFile", QStringLiteral("Already File"), QString(), LogDebug);
+    return ShowMessageBox(CAppInterface::AppText(602), fw::MB_YESNO | fw::MB_ICONQUESTION, nullptr) == fw::IDYES;
+  }
+  return true;
+}
+
+bool CAssistantMeasureNumeric::PrepareMeasureStart() {
+  if (isAnalyze) return true;
+  if (!storeControls(1)) return false;
+  writer_->ClearCloseRequest();
+  startTime_ = LocalNow();
+  NumericViewSetting* s = Setting();
+  if (!s) return true;
+  schedule_.saveMode = saveMode_;
+  schedule_.intervalMode = intervalMode_;
+  schedule_.customInterval = std::max(1, s->UpdateRate[1]);
+  schedule_.lineCount = s->LineCount > 0 ? s->LineCount : 100000;
+  schedule_.lastStored = -1;
+  if (schedule_.saveMode == 1) schedule_.storeCounter = 0;
+  if (saveMode_ == 0) return true;
+  // Names are checked here: a settings file can bring any text.
+  const QString folder = s->SavePath;
+  QString test;
+  if (s->AutoNaming) {
+    test = QStringLiteral("Auto_") + QString::asprintf("%04d%02d%02d%02d%02d%02d", startTime_.wYear, startTime_.wMonth,
+                                                       startTime_.wDay, startTime_.wHour, startTime_.wMinute,
+                                                       startTime_.wSecond);
+  } else {
+    test = s->FileName;
+  }
+  if (folder.isEmpty() || !QFileInfo(folder).isDir() || test.isEmpty() || IsInvalidFileName(test)) {
+    ShowMessageBox(CAppInterface::AppText(614), fw::MB_OK | fw::MB_ICONERROR, this);
+    return false;
+  }
+  schedule_.baseName = QDir(folder).filePath(test);
+  schedule_.currentFile = schedule_.baseName + QStringLiteral(".CSV");
+  const std::int64_t stop = s->StopTimer;
+  std::int64_t interval = s->UpdateRate[1];
+  if (intervalMode_ != 1) interval = std::int64_t(AppState::Get().MeasureUpdateInterval.load() / 1000);
+  if (stop != 0 && interval >= stop &&
+      ShowMessageBox(CAppInterface::AppText(612), fw::MB_YESNO | fw::MB_ICONQUESTION, this) != fw::IDYES)
+    return false;
+  if (!CheckDuplicateFile(folder, test)) return false;
+  // The header, for this file and the rest of the measurement.
+  std::vector<QString> names;
+  for (const Row& r : rows_) names.push_back(r.csvName);
+  std::vector<numcsv::InstrumentColumns> instruments;
+  for (int g = 0; g < 4; ++g) {
+    int kind = 0;
+    CEquipment* eq = Model(g, &kind);
+    if (!eq) continue;
+    numcsv::InstrumentColumns c;
+    c.elementModes = eq->IsCapability20();
+    c.elementCount = std::clamp(eq->GetElementCount(), 0, 7);
+    c.updateStatus = (kind == 14 || kind == 17 || kind == 18) && eq->IsUpdateRateAuto();
+    instruments.push_back(c);
+  }
+  header_ = std::make_shared<const QString>(
+      numcsv::HeaderLine(names, instruments, saveMode_ == 2, fw::GetUserNumberFormat()));
+  QFile file(schedule_.currentFile);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write((*header_ + QStringLiteral("\r\n")).toUtf8()) < 0) {
+    const bool readable = QFile(schedule_.currentFile).open(QIODevice::ReadOnly);
+    ShowMessageBox(CAppInterface::AppText(readable ? 615 : 614), fw::MB_OK | fw::MB_ICONERROR, this);
+    return false;
+  }
+  file.close();
+  updateControlState();
+  return true;
+}
+
+fw::LRESULT CAssistantMeasureNumeric::OnQueryMeasureStart() { return PrepareMeasureStart() ? 1 : 0; }
+
+void CAssistantMeasureNumeric::OnMeasureStopped() {
+  if (isAnalyze) return;
+  writer_->RequestClose();
+  if (auto event = ThreadEvent(0x4)) event->Set();
+  updateControlState();
+}
+
+void CAssistantMeasureNumeric::OnMeasureElapsed(std::int64_t elapsedMs, int updateCount) {
+  const NumericViewSetting* s = Setting();
+  const std::int64_t stop = s ? s->StopTimer : 0;
+  const std::int64_t remaining = std::max<std::int64_t>(0, stop - elapsedMs / 1000);
+  if (saveMode_ == 1 && (remaining > 0 || stop == 0)) {
+    AutoSaveFileAll(elapsedMs, updateCount);
+    return;
+  }
+  if (saveMode_ == 1 && stop != 0 && remaining == 0 && ThreadEvent(0x4) && !writer_->CloseRequested()) {
+    writer_->RequestClose();
+    ThreadEvent(0x4)->Set();
+  }
+}
+
+void CAssistantMeasureNumeric::AutoSaveFileAll(std::int64_t elapsedMs, int storeNo) {
+  if (isAnalyze) return;
+  if (!modelKindSupported("autoSaveFileAll", nullptr)) return;
+  storeRecord(elapsedMs, storeNo);
+}
+
+numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
+  numcsv::Record r;
+  r.storeNo = storeNo;
+  r.fileName = schedule_.currentFile;
+  r.baseName = schedule_.baseName;
+  r.header = header_;
+  r.manual = saveMode_ == 2;
+  r.comment = comment_;
+  std::array<CMeasureData, 4> snaps;
+  std::array<bool, 4> has{};
+  std::array<std::int32_t, 4> offsets{};
+  for (int g = 0; g < 4; ++g) {
+    CMeasure* m = MeasureFrame::Get().Measure(g);
+    if (!m || !Model(g) || GetDataCount(m) <= 0) continue;
+    snaps[std::size_t(g)] = GetLatestData(m);
+    offsets[std::size_t(g)] = m->GetDataLayout().NumericItemPos;
+    has[std::size_t(g)] = true;
+  }
+  r.time = snaps[0].time;
+  for (std::size_t m = 0; m < rows_.size(); ++m) {
+    QString text;
+    if (rows_[m].hasItem && m < items_.size()) {
+      const int g = items_[m].equipment;
+      const std::int64_t at = std::int64_t(offsets[std::size_t(g)]) + std::int64_t(m);
+      if (has[std::size_t(g)] && offsets[std::size_t(g)] >= 0 && at < std::int64_t(snaps[std::size_t(g)].values.size()))
+        text = formatItemValue(int(m), snaps[std::size_t(g)].values[std::size_t(at)]);
+    }
+    r.values.push_back(text);
+  }
+  for (int g = 0; g < 4; ++g) {
+    int kind = 0;
+    CEquipment* eq = Model(g, &kind);
+    if (!eq || !has[std::size_t(g)]) continue;
+    const CMeasureData& d = snaps[std::size_t(g)];
+    std::vector<int> modes;
+    if (eq->IsCapability20()) {
+      const int count = std::clamp(eq->GetElementCount(), 0, 7);
+      for (int e = 0; e < count; ++e) {
+        modes.push_back(d.elementMeasureMode[std::size_t(e)]);
+        modes.push_back(d.displayMode);
+        modes.push_back(d.elementIntegrateMode[std::size_t(e)]);
+        modes.push_back(d.updateRate);
+      }
+    } else {
+      modes = {d.measureMode, d.displayMode, d.integrateMode, d.updateRate};
+    }
+    r.modes.push_back(modes);
+  }
+  for (int g = 0; g < 4; ++g) {
+    int kind = 0;
+    CEquipment* eq = Model(g, &kind);
+    if (!eq || !has[std::size_t(g)] || !((kind == 14 || kind == 17 || kind == 18) && eq->IsUpdateRateAuto())) continue;
+    const CMeasureData& d = snaps[std::size_t(g)];
+    r.status.push_back({std::uint32_t(d.updateStatus[1]), std::uint32_t(d.updateStatus[2]),
+                        std::uint32_t(d.updateStatus[3]), std::uint32_t(d.updateStatus[5]),
+                        std::uint32_t(d.updateStatus[4])});
+  }
+  return r;
+}
+
+void CAssistantMeasureNumeric::storeRecord(std::int64_t elapsedMs, int n) {
+  // After the stop no line of this measurement is queued.
+  if (writer_->CloseRequested() || !header_) return;
+  if (GetSafeHwnd()) UpdateData(true);
+  schedule_.saveMode = saveMode_;
+  const bool hasRecords = GetDataCount(MeasureFrame::Get().Measure(0)) > 0;
+  const std::optional<int> s = schedule_.Next(elapsedMs, n, hasRecords);
+  if (!s) return;
+  if (schedule_.OwnNumbering()) {
+    storeCounter_ = schedule_.storeCounter;
+    if (GetSafeHwnd()) UpdateData(false);
+  }
+  writer_->Enqueue(makeRecord(*s));
+  if (auto event = ThreadEvent(0x4)) event->Set();
+}

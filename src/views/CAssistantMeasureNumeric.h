@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "controls/CSetupListCtrl.h"
+#include "core/NumericViewSetting.h"
+#include "views/CMeasureViewBase.h"
+#include "views/NumericCsv.h"
+
+class CEquipment;
+
+// One item of the numeric view: which instrument measures what.
+struct NumericViewItem {
+  int equipment = 0;
+  int function = -1;
+  int element = -1;  // index into the element and sigma names; -1: none
+  int order = -1;    // index into the order names; -1: none
+};
+
+// The items the view setting selects, in row order: the function sets of
+// the instrument's item table (FuctionColum word n is the n-th set row),
+// each selected function per element or sigma group and harmonic order,
+// each for every chosen instrument, at most `limit` of them.
+std::vector<NumericViewItem> BuildNumericViewItems(const NumericViewSetting& setting, const CEquipment& model,
+                                                   const std::array<bool, 4>& registered, int limit);
+// The row count of an Items index (12, 24, 48, 200, 900; out of range: 12).
+int NumericItemCount(int itemsIndex);
+
+// The numeric view: a list of up to 900 measured items of up to four
+// instruments with their newest value, maximum and minimum, and the
+// controls of the CSV recording.
+class CAssistantMeasureNumeric : public CMeasureViewBase {
+ public:
+  CAssistantMeasureNumeric();
+  ~CAssistantMeasureNumeric() override;
+  QString GetClassName() const override { return QStringLiteral("CAssistantMeasureNumeric"); }
+  static const fw::DlgTemplate& Template();
+
+  // The rows' texts (No., Function, Element, Order, Data, Max, Min, Units).
+  static constexpr int kColumns = 8;
+  struct Row {
+    std::array<QString, kColumns> texts;
+    bool hasItem = false;
+    QString csvName;  // the item name the CSV header shows
+  };
+  const std::vector<Row>& Rows() const { return rows_; }
+  const std::vector<NumericViewItem>& Items() const { return items_; }
+  CSetupListCtrl& List() { return list_; }
+  numcsv::SaveSchedule& Schedule() { return schedule_; }
+  const std::shared_ptr<numcsv::Writer>& CsvWriter() const { return writer_; }
+  // The setting record this view works on (the analyze copy in the
+  // analyze view); null without a configuration store.
+  NumericViewSetting* Setting() const;
+  // Builds the item list from the setting and programs the instruments.
+  void SetupItemList();
+  void BuildRows();
+  // Reads the newest data and shows it (the user-interface thread's update).
+  void UpdateItemDataAll();
+
+ public:
+  void OnInitialUpdate() override;
+
+ protected:
+  void DoDataExchange(fw::DataExchange* pDX) override;
+  void StartThreads() override;
+  void OnDestroy() override;
+  bool OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) override;
+  bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
+
+  fw::LRESULT OnQueryMeasureStart() override;
+  void OnMeasureStopped() override;
+  void OnViewSetupChanged() override;
+  void RedrawNow() override { UpdateItemDataAll(); }
+  void StoreLayout(fw::Archive& ar) override;
+  void LoadLayout(fw::Archive& ar) override;
+  void OnLanguageChanged() override;
+
+ public:
+  // What the update reads for one row and hands to the window.
+  struct RowSource {
+    int equipment = 0;
+    bool valid = false;
+  };
+  struct RawValues {
+    std::vector<std::uint8_t> present;  // per row: 1 when the value is in the data
+    std::vector<float> value, max, min;
+    std::int64_t primeNo = -1;  // instrument 0's snapshot shown
+  };
+  // Shared with the update thread: the rows it reads, guarded by lock.
+  struct SharedRows {
+    std::mutex lock;
+    std::vector<RowSource> rows;
+  };
+  // Reads the newest snapshot of each instrument (under the engine's data
+  // lock, in the controllers) and picks each row's values. Any thread.
+  static RawValues ReadValues(SharedRows& shared, bool analyze);
+  void ShowValues(const RawValues& raw);
+
+  // The CSV side: start of a measurement, a due update, manual store.
+  bool PrepareMeasureStart();
+  void AutoSaveFileAll(std::int64_t elapsedMs, int storeNo);
+  void OnMeasureElapsed(std::int64_t elapsedMs, int updateCount);
+  // True to go on: no file of the folder begins with `name` or the user
+  // agreed to overwrite.
+  static bool CheckDuplicateFile(const QString& folder, const QString& name);
+
+ private:
+  bool modelKindSupported(const char* method, CEquipment** model) const;
+  QString formatItemValue(int row, float value) const;
+  void storeRecord(std::int64_t elapsedMs, int n);
+  void loadControls();
+  bool storeControls(int flag);
+  void updateControlState();
+  void applyStyle();
+  numcsv::Record makeRecord(int storeNo) const;
+
+  CVirtualListCtrl list_;
+  std::vector<NumericViewItem> items_;
+  std::vector<Row> rows_;
+  std::shared_ptr<SharedRows> shared_ = std::make_shared<SharedRows>();
+  std::shared_ptr<numcsv::Writer> writer_ = std::make_shared<numcsv::Writer>();
+  std::shared_ptr<const QString> header_;
+  numcsv::SaveSchedule schedule_;
+  fw::SYSTEMTIME startTime_{};
+  bool initialized_ = false;
+  // Controls' values.
+  int saveMode_ = 0;
+  int intervalMode_ = 0;
+  int interval_[3] = {};  // hours, minutes, seconds
+  int stopTimer_[3] = {};
+  int storeCounter_ = 0;
+  QString comment_;
+};
+
+// The numeric view of the analyze mode: no threads, no files, no timer.
+class CAssistantAnalyzeNumeric : public CAssistantMeasureNumeric {
+ public:
+  CAssistantAnalyzeNumeric() { isAnalyze = 1; }
+  QString GetClassName() const override { return QStringLiteral("CAssistantAnalyzeNumeric"); }
+};

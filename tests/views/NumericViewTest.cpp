@@ -1,0 +1,551 @@
+// The numeric view: its items, rows and values, its CSV recording, its
+// threads and its layout block.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "framework/Archive.h"
+#include "framework/Locale.h"
+#include "framework/Messages.h"
+#include "framework/ui/UiTestSupport.h"
+#include "instrument/FunctionListItem.h"
+#include "measurement/CMeasure.h"
+#include "measurement/MeasureFrame.h"
+#include "measurement/ValueText.h"
+#include "support/FakeApp.h"
+#include "support/FakeEquipment.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+#include "support/WaitUntil.h"
+#include "views/CAssistantMeasureNumeric.h"
+#include "views/NumericCsv.h"
+#include "views/NumericItemSelection.h"
+
+namespace {
+
+constexpr int kFamily = 1;
+
+// A four-element instrument with harmonics and the texts the view asks for.
+class NumericModel : public FakeEquipment {
+ public:
+  using FakeEquipment::FakeEquipment;
+  int GetFunctionTableIndex() const override { return kFamily; }
+  int GetElementCount() const override { return 4; }
+  int GetElementNum(bool) const override { return 4; }
+  bool IsHarmonicsEnable() const override { return true; }
+  bool IsDeltaEnable() const override { return false; }
+  bool IsMotorEnable() const override { return false; }
+  bool IsMotorEnable2() const override { return false; }
+  bool IsAuxEnable() const override { return false; }
+  bool IsNotKindQX7300R() const override { return false; }
+  bool IsCapability20() const override { return false; }
+  void GetElementSigmaNameList(QStringList& out, bool) const override {
+    out << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3") << QStringLiteral("4")
+        << QStringLiteral("SIGMA") << QStringLiteral("SIGMB");
+  }
+  void GetOrderNameList(QStringList& out, bool) const override {
+    out << QStringLiteral("Total") << QStringLiteral("DC");
+    for (int k = 1; k <= 10; ++k) out << QString::number(k);
+  }
+  void GetFunctionList(std::vector<FunctionListItem>& out, int, int) const override {
+    for (const numitems::FunctionGroupRow& r : numitems::FunctionGroupTable(kFamily))
+      if (r.function >= 0) {
+        if (out.size() <= std::size_t(r.function)) out.resize(std::size_t(r.function) + 1);
+        out[std::size_t(r.function)].name = r.name;
+        out[std::size_t(r.function)].unit = QStringLiteral("V");
+      }
+  }
+  QString GetValueText(float value, int function, ScaledRangeArgs, int) override {
+    return QString::asprintf("%.3f#%d", double(value), function);
+  }
+};
+
+// The FuctionColum word of the first set row and its first function.
+int FirstSetWord() { return 0; }
+
+NumericViewSetting OneFunction() {
+  NumericViewSetting s;
+  s.FuctionColum[FirstSetWord()] = 1;
+  s.ElementMode = 1;
+  s.Element = 0b1;
+  s.Sigmat = 0;
+  s.OrderMode = 1;
+  return s;
+}
+
+struct World {
+  FakeApp app;
+  CConfigData cfg;
+  std::vector<std::unique_ptr<NumericModel>> models;
+  fw::Wnd host;
+  std::vector<CAssistantMeasureNumeric*> views;
+  QString dir;
+
+  World() {
+    testlog::Start();
+    AppServices::Get().SetConfig(&cfg);
+    MeasureFrame::Get().Reset();
+    dir = testenv::makeDir(QStringLiteral("numeric/") + QString::number(qint64(this)));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    host.Create(0, fw::RECT{0, 0, 800, 600}, nullptr, 0, QStringLiteral("host"));
+  }
+  ~World() {
+    for (CAssistantMeasureNumeric* v : views) v->DestroyWindow();
+    host.DestroyWindow();
+    MeasureFrame::Get().Reset();
+    cfg.EquipmentRegistry.clear();
+    AppServices::Get().SetConfig(nullptr);
+    fw::ResetUserNumberFormat();
+  }
+  NumericModel& Add(int index, int kind = 7) {
+    models.push_back(std::make_unique<NumericModel>(QStringLiteral("eq%1").arg(index)));
+    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    e.Enable = true;
+    e.EqID = kind;
+    e.Equipment = models.back().get();
+    return *models.back();
+  }
+  template <class V = CAssistantMeasureNumeric>
+  V& Open() {
+    auto* v = new V;
+    v->CreateView(&host, 100 + int(views.size()), nullptr);
+    v->OnInitialUpdate();
+    views.push_back(v);
+    return *v;
+  }
+  void Feed(int index, std::vector<float> values, int primeNo) {
+    CMeasureData d;
+    d.values = std::move(values);
+    d.primeNo = primeNo;
+    d.time.wYear = 2024;
+    d.time.wMonth = 1;
+    d.time.wDay = 2;
+    d.time.wHour = 3;
+    d.time.wMinute = 4;
+    d.time.wSecond = 5;
+    d.time.wMilliseconds = 6;
+    d.measureMode = 1;
+    MeasureFrame::Get().Measure(index)->AddNumericData(d);
+    MeasureFrame::Get().Measure(index)->ConvertMeasureData(int(fw::WM_MEASURE_NUMERIC), false);
+  }
+};
+
+QStringList Lines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromUtf8(f.readAll());
+  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+  return text.split(QStringLiteral("\r\n"));
+}
+
+numcsv::Record Line(const numcsv::SaveSchedule& s, int storeNo, std::shared_ptr<const QString> header) {
+  numcsv::Record r;
+  r.storeNo = storeNo;
+  r.fileName = s.currentFile;
+  r.baseName = s.baseName;
+  r.header = std::move(header);
+  r.values = {QStringLiteral("1.5000 ")};
+  return r;
+}
+
+}  // namespace
+
+// ---- Items and rows ---------------------------------------------------------------
+
+TEST(NumericView, ItemsFollowTheInstrumentMask) {
+  NumericModel model;
+  NumericViewSetting s = OneFunction();
+  s.Element = 0b11;  // elements 1 and 2
+  const std::vector<NumericViewItem> single = BuildNumericViewItems(s, model, {true, false, false, false}, 900);
+  ASSERT_FALSE(single.empty());
+  EXPECT_EQ(single.front().element, 0);
+  EXPECT_EQ(single.back().element, 1);
+  const struct {
+    int mode, mask;
+    std::vector<int> instruments;  // per item, in row order
+  } cases[] = {{1, 0b0101, {0, 2}}, {0, 0b0101, {0, 1, 2, 3}}, {1, 0b1000, {3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    s.QXIDMode = c.mode;
+    s.QXID = c.mask;
+    const std::vector<NumericViewItem> items = BuildNumericViewItems(s, model, {true, true, true, true}, 900);
+    ASSERT_EQ(items.size(), single.size() * c.instruments.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const NumericViewItem& base = single[i / c.instruments.size()];
+      EXPECT_EQ(items[i].equipment, c.instruments[i % c.instruments.size()]);
+      EXPECT_EQ(items[i].function, base.function);
+      EXPECT_EQ(items[i].element, base.element);
+      EXPECT_EQ(items[i].order, base.order);
+    }
+  }
+  // The item count limits the walk.
+  s.QXIDMode = 0;
+  for (int& w : s.FuctionColum) w = -1;
+  s.ElementMode = 0;
+  EXPECT_EQ(BuildNumericViewItems(s, model, {true, false, false, false}, 12).size(), 12u);
+}
+
+TEST(NumericView, RowsValuesAndPaint) {
+  World w;
+  NumericModel& eq = w.Add(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  w.cfg.MeasureViews.Numeric.Items = 0;
+  std::vector<std::int64_t> painted;
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t n) {
+    if (slot == 0) painted.push_back(n);
+  });
+  CAssistantMeasureNumeric& v = w.Open();
+  ASSERT_EQ(v.Rows().size(), 12u);
+  ASSERT_EQ(v.Items().size(), 1u);
+  EXPECT_EQ(v.List().GetItemCount(), 12);
+  // The instrument measures the row's item at the row's position.
+  ASSERT_FALSE(eq.Sent<NumericGroup>().empty());
+  const NumericGroup sent = eq.Sent<NumericGroup>().back();
+  EXPECT_EQ(sent.ItemIndex, 0);
+  EXPECT_EQ(sent.Function, v.Items()[0].function);
+  // Values at the item's position; a row past the snapshot has no data.
+  w.Feed(0, {2.5f}, 41);
+  v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+  EXPECT_EQ(v.Rows()[0].texts[4], eq.GetValueText(2.5f, v.Items()[0].function, {}, 0));
+  EXPECT_EQ(v.List().GetItemText(0, 4), v.Rows()[0].texts[4]);
+  EXPECT_EQ(v.Rows()[1].texts[4], QStringLiteral("---------"));
+  EXPECT_EQ(v.Rows()[1].texts[1], QString());
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted.back(), 41);
+  CMeasureViewBase::SetPaintHook(nullptr);
+}
+
+TEST(NumericView, UnsupportedModelKindIsLogged) {
+  World w;
+  w.Add(0, 16);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  w.Feed(0, {2.5f}, 1);
+  v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+  EXPECT_EQ(v.Rows()[0].texts[4], QStringLiteral("---------"));
+  EXPECT_GE(testlog::Count(QStringLiteral("Equipment ID")), 1);
+}
+
+// ---- CSV ------------------------------------------------------------------------------------
+
+TEST(NumericCsv, RotationByLineCount) {
+  const struct {
+    int lines, count;
+    std::vector<std::pair<QString, int>> files;  // suffix, data lines
+  } cases[] = {{3, 7, {{"_0001", 3}, {"_0002", 3}, {"_0003", 1}}}, {1, 3, {{"_0001", 1}, {"_0002", 1}, {"_0003", 1}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const QString dir = testenv::makeDir(QStringLiteral("rotation%1").arg(c.lines));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    numcsv::SaveSchedule s;
+    s.saveMode = 1;
+    s.lineCount = c.lines;
+    s.baseName = QDir(dir).filePath(QStringLiteral("name"));
+    s.currentFile = s.baseName + QStringLiteral(".CSV");
+    auto header = std::make_shared<const QString>(QStringLiteral("StoreNo"));
+    numcsv::Writer writer;
+    for (int n = 1; n <= c.count; ++n) {
+      const std::optional<int> no = s.Next(n * 1000, n, true);
+      ASSERT_EQ(no, n);
+      writer.Enqueue(Line(s, *no, header));
+      writer.Pass();
+    }
+    writer.RequestClose();
+    writer.Pass();
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), c.files.size());
+    int next = 1;
+    for (const auto& [suffix, lines] : c.files) {
+      const QStringList got = Lines(s.baseName + suffix + QStringLiteral(".CSV"));
+      ASSERT_EQ(got.size(), lines + 1) << suffix.toStdString();
+      EXPECT_EQ(got[0], QStringLiteral("StoreNo"));
+      for (int l = 1; l <= lines; ++l) EXPECT_TRUE(got[l].startsWith(QString::number(next++) + QLatin1Char(',')));
+    }
+  }
+}
+
+TEST(NumericCsv, CustomIntervalNumbersItsOwnLines) {
+  numcsv::SaveSchedule s;
+  s.saveMode = 1;
+  s.intervalMode = 1;
+  s.customInterval = 10;
+  s.nextDue = 10;
+  const struct {
+    int seconds;
+    std::optional<int> stored;
+  } steps[] = {{3, {}}, {9, {}}, {10, 1}, {12, {}}, {20, 2}};
+  int n = 0;
+  for (const auto& step : steps) EXPECT_EQ(s.Next(std::int64_t(step.seconds) * 1000, ++n, true), step.stored);
+  // The same update twice stores once; no data stores nothing.
+  numcsv::SaveSchedule every;
+  every.saveMode = 1;
+  EXPECT_EQ(every.Next(0, 5, true), 5);
+  EXPECT_EQ(every.Next(0, 5, true), std::nullopt);
+  EXPECT_EQ(every.Next(0, 6, false), std::nullopt);
+  every.saveMode = 0;
+  EXPECT_EQ(every.Next(0, 7, true), std::nullopt);
+}
+
+TEST(NumericCsv, HeaderNamesByLocale) {
+  const QString lambda = QString(QChar(0x03BB)) + QStringLiteral("-1");
+  const QString sigma = QStringLiteral("P-") + QChar(0x03A3) + QStringLiteral("A");
+  fw::UserNumberFormat f;
+  f.japanese = true;
+  EXPECT_EQ(numcsv::HeaderLine({lambda, sigma}, {}, false, f),
+            QStringLiteral("StoreNo,Date,Time,Millisecond,") + lambda + QLatin1Char(',') + sigma);
+  f.japanese = false;
+  numcsv::InstrumentColumns perElement{true, 2, true};
+  EXPECT_EQ(numcsv::HeaderLine({lambda, sigma}, {perElement}, true, f),
+            QStringLiteral("StoreNo,Date,Time,Millisecond,PF-1,P-SA,MeasureMode-1,DisplayMode-1,IntegrateMode-1,"
+                           "UpdateRate-1,MeasureMode-2,DisplayMode-2,IntegrateMode-2,UpdateRate-2,UpdateStsPwr,"
+                           "UpdateStsMtr,UpdateStsAux,UpdateStsWave,UpdateStsHrm,Comment"));
+}
+
+TEST(NumericCsv, DecimalCommaStaysInTheFile) {
+  fw::UserNumberFormat f;
+  f.decimalPoint = QStringLiteral(",");
+  f.listSeparator = QStringLiteral(";");
+  fw::SetUserNumberFormat(f);
+  const QString dir = testenv::makeDir(QStringLiteral("comma"));
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  numcsv::Record r;
+  r.storeNo = 3;
+  r.fileName = QDir(dir).filePath(QStringLiteral("c.CSV"));
+  r.baseName = QDir(dir).filePath(QStringLiteral("c"));
+  r.time.wYear = 2024;
+  r.time.wMonth = 1;
+  r.time.wDay = 2;
+  r.values = {QStringLiteral(" 12.345k"), QString(), QStringLiteral("---------")};
+  r.modes = {{1, 2, 3, 4}};
+  // Another thread formats numbers all the while.
+  std::atomic<bool> stop{false};
+  std::atomic<bool> sawComma{false};
+  std::thread other([&] {
+    char buf[32];
+    while (!stop) {
+      std::snprintf(buf, sizeof buf, "%.2f", 1.25);
+      if (std::string(buf) != "1.25" || QString::asprintf("%.1f", 0.5) != QStringLiteral("0.5")) sawComma = true;
+    }
+  });
+  numcsv::Writer writer;
+  for (int i = 0; i < 50; ++i) writer.Enqueue(r);
+  writer.Pass();
+  stop = true;
+  other.join();
+  writer.Finish(1000);
+  EXPECT_FALSE(sawComma);
+  const QStringList lines = Lines(r.fileName);
+  ASSERT_EQ(lines.size(), 50);
+  EXPECT_EQ(lines[0], QStringLiteral("3;2024/01/02;00:00:00;000;12,345E+03;---------;NAN;1;2;3;4"));
+  fw::ResetUserNumberFormat();
+}
+
+TEST(NumericCsv, ExistingNumberedFileAsksToOverwrite) {
+  FakeApp app;
+  const QString dir = testenv::makeDir(QStringLiteral("duplicate"));
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  QFile f(QDir(dir).filePath(QStringLiteral("Auto_20240101120000_0001.CSV")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  app.answer = [](int, unsigned) { return int(fw::IDNO); };
+  EXPECT_FALSE(CAssistantMeasureNumeric::CheckDuplicateFile(dir, QStringLiteral("Auto_20240101120000")));
+  app.answer = [](int, unsigned) { return int(fw::IDYES); };
+  EXPECT_TRUE(CAssistantMeasureNumeric::CheckDuplicateFile(dir, QStringLiteral("auto_20240101120000")));
+  EXPECT_TRUE(CAssistantMeasureNumeric::CheckDuplicateFile(dir, QStringLiteral("Other")));
+  EXPECT_EQ(app.messages, (std::vector<int>{602, 602}));
+}
+
+TEST(NumericView, StartChecksFolderAndName) {
+  World w;
+  w.Add(0);
+  NumericViewSetting& s = w.cfg.MeasureViews.Numeric;
+  s = OneFunction();
+  s.AutoSaving = 1;
+  s.UpdateRate[1] = 1;
+  CAssistantMeasureNumeric& v = w.Open();
+  const struct {
+    QString folder, name;
+    bool starts;
+  } cases[] = {{w.dir + QStringLiteral("/missing"), QStringLiteral("a"), false},
+               {w.dir, QStringLiteral("a:b"), false},
+               {w.dir, QStringLiteral("CON"), false},
+               {w.dir, QStringLiteral("good"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    w.app.messages.clear();
+    s.SavePath = c.folder;
+    s.FileName = c.name;
+    EXPECT_EQ(v.SendMessage(fw::WM_QUERY_MEASURE_START, 0, 0), c.starts ? 1 : 0);
+    if (!c.starts) {
+      EXPECT_EQ(w.app.messages, std::vector<int>{614});
+    }
+  }
+  EXPECT_TRUE(QFile::exists(QDir(w.dir).filePath(QStringLiteral("good.CSV"))));
+}
+
+TEST(NumericView, AutoSavingWritesRowsThroughItsThread) {
+  World w;
+  w.Add(0);
+  NumericViewSetting& s = w.cfg.MeasureViews.Numeric;
+  s = OneFunction();
+  s.AutoSaving = 1;
+  s.UpdateRate[1] = 1;
+  s.SavePath = w.dir;
+  s.FileName = QStringLiteral("run");
+  s.LineCount = 2;
+  CAssistantMeasureNumeric& v = w.Open();
+  ASSERT_EQ(v.SendMessage(fw::WM_QUERY_MEASURE_START, 0, 0), 1);
+  for (int n = 1; n <= 3; ++n) {
+    w.Feed(0, {float(n)}, n);
+    v.SendMessage(fw::WM_MEASURE_ELAPSED, fw::WPARAM(n * 1000), fw::LPARAM(n));
+  }
+  v.SendMessage(fw::WM_MEASURE_STOPPED, 0, 0);
+  ASSERT_TRUE(
+      testwait::Until([&] { return v.CsvWriter()->Pending() == 0 && v.CsvWriter()->OpenFileName().isEmpty(); }));
+  const QStringList first = Lines(QDir(w.dir).filePath(QStringLiteral("run_0001.CSV")));
+  const QStringList second = Lines(QDir(w.dir).filePath(QStringLiteral("run_0002.CSV")));
+  ASSERT_EQ(first.size(), 3);
+  ASSERT_EQ(second.size(), 2);
+  EXPECT_TRUE(first[0].startsWith(QStringLiteral("StoreNo,Date,Time,Millisecond,")));
+  QString value = v.Rows()[0].texts[4];
+  const QStringList cells = second[1].split(QLatin1Char(','));
+  ASSERT_GE(cells.size(), 5);
+  EXPECT_EQ(cells[0], QStringLiteral("3"));
+  EXPECT_EQ(cells[1], QStringLiteral("2024/01/02"));
+  QString expected = w.models[0]->GetValueText(3.0f, v.Items()[0].function, {}, 0);
+  ToExponentText(expected);
+  EXPECT_EQ(cells[4], expected);
+  // Stopped: a later update writes nothing.
+  v.SendMessage(fw::WM_MEASURE_ELAPSED, 9000, 9);
+  EXPECT_EQ(v.CsvWriter()->Pending(), 0u);
+}
+
+// ---- Threads and the analyze side --------------------------------------------------------
+
+TEST(NumericView, TwoLiveViewsStartTheirThreadTwice) {
+  World w;
+  w.Add(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  w.Open();
+  w.Open();
+  ASSERT_TRUE(testwait::Until([] { return testlog::Count(QStringLiteral("Thread Multiple Start")) >= 2; }));
+  const QString text = testlog::Text();
+  int updates = 0, saves = 0;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    if (line.contains(QStringLiteral("Thread Multiple Start"))) {
+      updates += line.contains(QStringLiteral("MeasureUpdateThread_Numeric"));
+      saves += line.contains(QStringLiteral("AutoSaveFileThread_Numeric"));
+    }
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(saves, 1);
+}
+
+TEST(NumericView, AnalyzeViewHasNoThreadAndWritesNothing) {
+  World w;
+  w.Add(0);
+  NumericViewSetting& s = w.cfg.AnalyzeViews.Numeric;
+  s = OneFunction();
+  s.AutoSaving = 1;
+  s.SavePath = w.dir;
+  s.FileName = QStringLiteral("never");
+  const unsigned before = MeasureFrame::Get().ThreadRunFlags().load();
+  auto& v = w.Open<CAssistantAnalyzeNumeric>();
+  EXPECT_FALSE(v.HasUpdateThreads());
+  EXPECT_EQ(MeasureFrame::Get().ThreadRunFlags().load() & 0x6u, before & 0x6u);
+  w.Feed(0, {1.0f}, 1);
+  EXPECT_EQ(v.SendMessage(fw::WM_QUERY_MEASURE_START, 0, 0), 1);
+  v.SendMessage(fw::WM_MEASURE_ELAPSED, 1000, 1);
+  v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+  EXPECT_EQ(v.Rows()[0].texts[4], QStringLiteral("---------"));
+  EXPECT_TRUE(QDir(w.dir).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(v.CsvWriter()->Pending(), 0u);
+}
+
+// ---- Layout block ------------------------------------------------------------------------------
+
+TEST(NumericView, LayoutBlock) {
+  World w;
+  w.Add(0);
+  NumericViewSetting& s = w.cfg.MeasureViews.Numeric;
+  s = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  s.Items = 1;
+  s.Font = 12 << 16;
+  s.TextColor = 0x112233;
+  s.BackColor = 0x445566;
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    fw::Archive ar(buffer, fw::Archive::Store);
+    v.SendMessage(fw::WM_VIEW_STORE_LAYOUT, 0, fw::LPARAM(&ar));
+  }
+  ASSERT_EQ(bytes.size(), 16 * 4);
+  const auto load = [&](QByteArray data) {
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    fw::Archive ar(buffer, fw::Archive::Load);
+    v.SendMessage(fw::WM_VIEW_LOAD_LAYOUT, 0, fw::LPARAM(&ar));
+  };
+  s = OneFunction();
+  load(bytes);
+  EXPECT_EQ(s.Items, 1);
+  EXPECT_EQ(s.Font, 12 << 16);
+  EXPECT_EQ(s.TextColor, 0x112233);
+  EXPECT_EQ(s.BackColor, 0x445566);
+  EXPECT_EQ(v.Rows().size(), 24u);
+  // An old font value is widened.
+  QByteArray old = bytes;
+  old[4] = 2, old[5] = 0, old[6] = 0, old[7] = 0;
+  load(old);
+  EXPECT_EQ(s.Font, 2 | (5 << 17));
+  // A block that ends after the text colour keeps what was read.
+  s = OneFunction();
+  load(bytes.left(12));
+  EXPECT_EQ(s.Items, 1);
+  EXPECT_EQ(s.TextColor, 0x112233);
+  EXPECT_EQ(s.BackColor, 0);
+}
+
+TEST(NumericView, IntervalAndStopTimerBounds) {
+  World w;
+  w.Add(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  const struct {
+    const char *interval[3], *stop[3];
+    int message;  // 0: accepted
+    int custom, stopSeconds;
+  } cases[] = {
+      {{"0", "0", "0"}, {"0", "0", "0"}, 20003, 0, 0},  {{"24", "0", "0"}, {"0", "0", "0"}, 0, 86400, 0},
+      {{"24", "0", "1"}, {"0", "0", "0"}, 20003, 0, 0}, {{"0", "0", "5"}, {"24", "0", "1"}, 20004, 0, 0},
+      {{"0", "0", "5"}, {"0", "0", "0"}, 0, 5, 0},      {{"0", "1", "0"}, {"0", "0", "30"}, 0, 60, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    w.app.messages.clear();
+    for (int i = 0; i < 3; ++i) {
+      v.GetDlgItem(1339 + i)->SetWindowText(QString::fromLatin1(c.interval[i]));
+      v.GetDlgItem(1345 + i)->SetWindowText(QString::fromLatin1(c.stop[i]));
+    }
+    EXPECT_EQ(v.SendMessage(fw::WM_QUERY_MEASURE_START, 0, 0), c.message ? 0 : 1);
+    if (c.message) {
+      EXPECT_EQ(w.app.messages, std::vector<int>{c.message});
+    } else {
+      EXPECT_TRUE(w.app.messages.empty());
+      EXPECT_EQ(w.cfg.MeasureViews.Numeric.UpdateRate[1], c.custom);
+      EXPECT_EQ(w.cfg.MeasureViews.Numeric.StopTimer, c.stopSeconds);
+    }
+  }
+}
