@@ -4,6 +4,7 @@
 // mode of the window is saved as a picture.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <memory>
@@ -13,14 +14,15 @@
 #include "StartupTestSupport.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
-#include "instrument/EquipmentFactory.h"
 #include "framework/Messages.h"
 #include "framework/ui/Button.h"
+#include "instrument/EquipmentFactory.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
+#include "views/CMeasureViewBase.h"
 
 using namespace startuptest;
 
@@ -249,4 +251,48 @@ TEST_F(MainWindowOnSim, ASecondInstrumentTakesTheFirstsUpdateRateAtTheStart) {
   EXPECT_EQ(controls_[0]->query(":RATE?"), first);
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
   ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000));
+}
+
+// Every view the instrument allows, measuring: the views' threads run while
+// the mode is shown and none is left once it is left. The same views in the
+// analyze mode run no thread and write no file.
+TEST_F(MainWindowOnSim, LeavingTheMeasureModeEndsEveryViewThreadAndAnalyzeViewsRunNone) {
+  ASSERT_NO_FATAL_FAILURE(Start({"100.0E-03"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
+  ASSERT_EQ(Mode(), AppModeMeasure);
+  const unsigned supported = CMainFrame::SupportedViewSlots();
+  for (int slot = 0; slot < ModeViewCount; ++slot)
+    if ((supported & (1u << slot)) && !w_->app.GetModeView(AppModeMeasure, slot))
+      w_->app.SwitchMode(AppModeMeasure, slot);
+  deliverPosted();
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+  const int blocks = Heard(0, "NUM:PRIM?");
+  EXPECT_TRUE(pumpUntil([&] { return Heard(0, "NUM:PRIM?") >= blocks + 3; }, 15000));
+  EXPECT_NE(w_->app.RunningThreadFlags(), 0u) << "the views' update threads run";
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
+  ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000));
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepFile));
+  ASSERT_EQ(Mode(), AppModeFile);
+  EXPECT_TRUE(pumpUntil([&] { return w_->app.RunningThreadFlags() == 0; }, 15000))
+      << std::hex << w_->app.RunningThreadFlags();
+  for (int slot = 0; slot < MeasureViewSlots::kSlots; ++slot) {
+    const std::optional<MeasureViewSlot> entry = MeasureViewSlots::Get().Find(slot);
+    EXPECT_TRUE(!entry || entry->threads.empty()) << slot;
+  }
+
+  const QStringList before = QDir(w_->app.ConfigData.DataFolder).entryList(QDir::Files);
+  for (int slot = 0; slot < ModeViewCount; ++slot)
+    if (supported & (1u << slot)) w_->app.SwitchMode(AppModeAnalyze, slot);
+  deliverPosted();
+  for (int slot = 0; slot < ModeViewCount; ++slot) {
+    if (!(supported & (1u << slot))) continue;
+    auto* view = dynamic_cast<CMeasureViewBase*>(w_->app.GetModeView(AppModeAnalyze, slot));
+    if (!view) continue;  // a kind not built as a measure view yet
+    EXPECT_TRUE(view->IsAnalyzeView()) << slot;
+    EXPECT_FALSE(view->HasUpdateThreads()) << slot;
+    view->SendMessage(fw::WM_VIEW_REFRESH, 0, 0);
+  }
+  EXPECT_EQ(w_->app.RunningThreadFlags(), 0u);
+  EXPECT_EQ(QDir(w_->app.ConfigData.DataFolder).entryList(QDir::Files), before) << "analyze views write no file";
 }
