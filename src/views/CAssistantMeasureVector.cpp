@@ -154,12 +154,12 @@ void ComputeTrace(const VectorUpdateInput& in, CEquipment& model, int modelKind,
   w.pattern = obj.elementMode ? kWiringP1W2 : obj.pattern;
 
   VectorPanelTexts& texts = w.texts;
-  texts.scale = VectorScaleText(crest, to.voltageRange, to.currentRange, in.setting.UMag[t], in.setting.IMag[t],
-                                obj.unitMissing);
+  texts.scale =
+      VectorScaleText(crest, to.voltageRange, to.currentRange, in.setting.UMag[t], in.setting.IMag[t], obj.unitMissing);
   texts.blocks[0] = BuildVectorHeader(src, obj, v);
   for (int i = 0; i < v.blockCount && i < 3; ++i)
-    texts.blocks[static_cast<size_t>(i) + 1] = VectorElementBlock(
-        obj.firstElement + i + 1, g.snapshotHasValues, v.blockText[static_cast<size_t>(i)], v.phaseLine);
+    texts.blocks[static_cast<size_t>(i) + 1] = VectorElementBlock(obj.firstElement + i + 1, g.snapshotHasValues,
+                                                                  v.blockText[static_cast<size_t>(i)], v.phaseLine);
   texts.blocksVisible = in.setting.Numeric == 1;
 }
 
@@ -260,8 +260,7 @@ VectorUpdateInput CAssistantMeasureVector::MakeUpdateInput() const {
   in.dataCount = [](const CMeasure* m) -> std::int64_t { return m ? m->GetDataCount() : 0; };
   in.latestData = [](const CMeasure* m) { return m ? m->GetLatestData() : CMeasureData(); };
   in.displayValue = [side](CEquipment& model, int q, int e, int u, int first, QString* text) {
-    return static_cast<double>(
-        static_cast<float>(model.GetDisplayValue(q, e, u, first, text, side, kNoDisplayRecord)));
+    return static_cast<double>(static_cast<float>(model.GetDisplayValue(q, e, u, first, text, side, kNoDisplayRecord)));
   };
   return in;
 }
@@ -475,8 +474,7 @@ int CAssistantAnalyzeVector::SliderPosition() {
 
 float CAssistantAnalyzeVector::GetDisplayValue(int quantity, int element, int unit, int firstElement, QString* text,
                                                CEquipment& model) {
-  return static_cast<float>(
-      model.GetDisplayValue(quantity, element, unit, firstElement, text, 1, SliderPosition()));
+  return static_cast<float>(model.GetDisplayValue(quantity, element, unit, firstElement, text, 1, SliderPosition()));
 }
 
 VectorUpdateInput CAssistantAnalyzeVector::MakeUpdateInput() const {

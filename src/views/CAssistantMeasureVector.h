@@ -33,7 +33,7 @@ struct VectorWindowUpdate {
 struct VectorUpdate {
   bool changed = false;  // false: the windows keep what they show
   std::array<VectorWindowUpdate, 2> windows;
-  bool showsData = false;  // a drawn trace came from a snapshot with values
+  bool showsData = false;   // a drawn trace came from a snapshot with values
   std::int64_t number = 0;  // the snapshot's primeNo
   std::uint64_t sequence = 0;
 };
