@@ -9,6 +9,7 @@
 #include "SimRunWorld.h"
 #include "framework/ui/Frames.h"
 #include "instrument/CEquipment.h"
+#include "measurement/MeasureViewSlots.h"
 #include "support/FakeApp.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CGraphWindow.h"
@@ -61,6 +62,16 @@ TEST_F(VectorOnSim, WyeUnitDrawsTheServedFundamentals) {
   ASSERT_EQ(model.GetElementRangeNext(&unit, &wiring), 0);
   ASSERT_EQ(wiring, kWiringP3W4);
 
+  std::mutex lock;
+  std::vector<std::int64_t> painted;
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+    std::lock_guard l(lock);
+    if (slot == CAssistantMeasureVector::kSlot) painted.push_back(number);
+  });
+  auto& v = Open();
+  ASSERT_TRUE(v.HasUpdateThreads());
+  CGraphWindow& g = *v.Graph(0);
+
   // A few updates, then the store stands still.
   ASSERT_EQ(Measure(0).StartMeasure(1), 0);
   ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
@@ -71,24 +82,17 @@ TEST_F(VectorOnSim, WyeUnitDrawsTheServedFundamentals) {
   const CMeasureData newest = Measure(0).GetLatestData();
   ASSERT_FALSE(newest.values.empty());
 
-  std::mutex lock;
-  std::vector<std::int64_t> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
-    std::lock_guard l(lock);
-    if (slot == CAssistantMeasureVector::kSlot) painted.push_back(number);
-  });
-  auto& v = Open();
-  CGraphWindow& g = *v.Graph(0);
+  // Woken as the data thread wakes it: the thread draws, the window paints.
   const int heard = Control(0).query(":SIM:COUN?").trimmed().toInt();
+  ASSERT_TRUE(MeasureViewSlots::Get().Wake(CAssistantMeasureVector::kSlot));
+  ASSERT_TRUE(Serve([&] {
+    std::lock_guard l(lock);
+    return !painted.empty() && painted.back() == newest.primeNo;
+  }));
   view->SendMessage(fw::WM_VIEW_UPDATE);
   g.Invalidate(true);
   g.UpdateWindow();
-  EXPECT_EQ(Control(0).query(":SIM:COUN?").trimmed().toInt(), heard) << "the redraw and paint send no command";
-  {
-    std::lock_guard l(lock);
-    ASSERT_FALSE(painted.empty());
-    EXPECT_EQ(painted.back(), newest.primeNo);
-  }
+  EXPECT_EQ(Control(0).query(":SIM:COUN?").trimmed().toInt(), heard) << "redraws and paints send no command";
 
   if (std::isnan(model.GetDisplayValue(kVectorU, 0, 0, 0, nullptr, 0, -1)))
     GTEST_SKIP() << "this model build serves no display values yet";
