@@ -18,6 +18,7 @@
 #include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
 #include "views/CAssistantMeasureNumeric.h"
+#include "views/CAssistantMeasureVector.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ void RegisterWindowClasses() {
   }
   c.Templates[TemplateMeasure0 + ModeViewNumeric].View = [] { return new CAssistantMeasureNumeric; };
   c.Templates[TemplateAnalyze0 + ModeViewNumeric].View = [] { return new CAssistantAnalyzeNumeric; };
+  c.Templates[TemplateMeasure0 + ModeViewVector].View = [] { return new CAssistantMeasureVector; };
+  c.Templates[TemplateAnalyze0 + ModeViewVector].View = [] { return new CAssistantAnalyzeVector; };
   c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
     return new CSplitterFrame(Placeholder(AppModeMeasure));
   };
@@ -77,6 +80,7 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CNullSetupDlgInd::Template());
   fw::RegisterDialogTemplate(CDemoEditDlg::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureNumeric::Template());
+  fw::RegisterDialogTemplate(CAssistantMeasureVector::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
