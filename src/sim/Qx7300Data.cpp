@@ -24,7 +24,6 @@ constexpr qint64 kCounterWrap = 0x10000;
 constexpr int kListValues = 2 + Signals::kMaxOrder;  // total, DC, orders
 constexpr int kHighSpeedSamples = 30;
 constexpr int kElementWords = 17;
-constexpr int kStatusWords = Model::kMaxElements * 7 + 3 * 5;
 constexpr int kHighSpeedWords = 5;
 
 // Request bits of the prime block.
@@ -40,6 +39,9 @@ constexpr qint64 kListBit = 0x100000;
 // harmonic words, in word order.
 const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
                                              "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+// The vector words of an element (at order 1) and of a sum group.
+const QList<QByteArray> kVectorFunctions = {"PHIK", "UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
+const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U2I2", "PHI_U3I3"};
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
                                               "UTIF", "ITIF", "HVF",  "HCF",  "KFAC"};
 
@@ -172,9 +174,10 @@ struct Data {
     const QList<QByteArray> f = item.split(',');
     return s.item(f.value(0), f.value(1), f.value(2));
   }
-  quint32 itemWord(const Signals& s, const QByteArray& f, const QByteArray& element) const {
-    const std::optional<quint32> p = pin(f, element, {});
-    return p ? *p : floatWord(s.item(f, element, {}));
+  quint32 itemWord(const Signals& s, const QByteArray& f, const QByteArray& element,
+                   const QByteArray& order = {}) const {
+    const std::optional<quint32> p = pin(f, element, order);
+    return p ? *p : floatWord(s.item(f, element, order));
   }
 
   void normalValues(CommandContext& c) {
@@ -296,8 +299,14 @@ struct Data {
         if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, QByteArray::number(e));
       if (mask & kPllBit) values({"FPLL", "FPLL2"}, {});
     }
-    // Nothing to report in the status words: no over-range, no error.
-    if (mask & kStatusBit) w.insert(w.end(), kStatusWords, quint32(0));
+    // The vector words: per element its own U-I angle and the fundamental's
+    // U, I, P, S, Q and λ; per sum group its five phase differences.
+    if (mask & kStatusBit) {
+      for (int e = 1; e <= Model::kMaxElements; ++e)
+        for (const QByteArray& f : kVectorFunctions) w.push_back(itemWord(s, f, QByteArray::number(e), "1"));
+      for (int g = 0; g < 3; ++g)
+        for (const QByteArray& f : kPhaseFunctions) w.push_back(itemWord(s, f, "SIGM" + QByteArray(1, char('A' + g))));
+    }
     if (m.harmonics() && (mask & kListBit)) {
       const Readings list = listValues(s, 0);
       for (qsizetype i = 0; i < list.size(); ++i) w.push_back(list.word(i));

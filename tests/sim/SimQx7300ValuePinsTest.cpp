@@ -25,16 +25,18 @@ QList<quint32> query(Client& c, const QByteArray& command) { return words(c.quer
 
 // QX7304E without motor and AUX: the counter, 36 range words, 6 reserved
 // words and 6 integration states come first, so element 1's words start at
-// 49; then the three normal items, the two PLL words and list item 1.
-constexpr qint64 kMask = 0x1 | 0x400 | 0x40000 | 0x100000;
-constexpr int kUrms1 = 49, kItems = 49 + 17, kPll = kItems + 3, kList = kPll + 2;
+// 49; then the three normal items, the two PLL words, the vector words
+// (seven per element, five per sum group) and list item 1.
+constexpr qint64 kMask = 0x1 | 0x400 | 0x40000 | 0x80000 | 0x100000;
+constexpr int kUrms1 = 49, kItems = 49 + 17, kPll = kItems + 3, kVector = kPll + 2, kList = kVector + 6 * 7 + 3 * 5;
 
 // The words one pin shows in: URMS,1 as element word and item 0; UK,1,1
-// as item 1 and list order 1 of "U,1"; FPLL as item 2 and PLL word.
+// as item 1, element 1's fundamental U and list order 1 of "U,1"; FPLL as
+// item 2 and PLL word.
 struct Served {
   QList<quint32> items, prime, list;
   QList<quint32> urmsAll() const { return {prime[kUrms1], prime[kItems], items[0]}; }
-  QList<quint32> ukAll() const { return {prime[kItems + 1], prime[kList + 2], items[1], list[2]}; }
+  QList<quint32> ukAll() const { return {prime[kItems + 1], prime[kVector + 1], prime[kList + 2], items[1], list[2]}; }
   QList<quint32> fpllAll() const { return {prime[kPll], prime[kItems + 2], items[2]}; }
 };
 
@@ -66,8 +68,10 @@ TEST(SimQx7300ValuePins, PinnedWordsReplaceTheItemInEveryBlockUntilAuto) {
   const Served rule = read(c);
   ASSERT_EQ(rule.prime.size(), kList + 502 + 5);
   ASSERT_EQ(rule.list.size(), 502);
-  // The layout above holds: URMS,1 is the same value as element word and item.
+  // The layout above holds: URMS,1 and UK,1,1 are the same values as
+  // element, vector word and item.
   ASSERT_EQ(rule.prime[kUrms1], rule.items[0]);
+  ASSERT_EQ(rule.prime[kVector + 1], rule.items[1]);
   EXPECT_EQ(c.query(":SIM:VAL? URMS,1"), "AUTO");
 
   const auto w = [](float v) { return std::bit_cast<quint32>(v); };
@@ -80,7 +84,7 @@ TEST(SimQx7300ValuePins, PinnedWordsReplaceTheItemInEveryBlockUntilAuto) {
     c.send(":SIM:VAL URMS,1," + value + ";:SIMulator:VALue uk,01,1," + value + ";:SIM:VAL FPLL," + value);
     const Served s = read(c);
     EXPECT_EQ(s.urmsAll(), QList<quint32>(3, word));
-    EXPECT_EQ(s.ukAll(), QList<quint32>(4, word));
+    EXPECT_EQ(s.ukAll(), QList<quint32>(5, word));
     EXPECT_EQ(s.fpllAll(), QList<quint32>(3, word));
     // Neighbouring values keep the rule's: order 2 of the list, element
     // 1's Umn word.
