@@ -12,6 +12,7 @@
 #include "sim/Qx7300Output.h"
 #include "sim/Qx7300Replay.h"
 #include "sim/Qx7300Settings.h"
+#include "sim/Qx7300ValuePins.h"
 
 namespace sim {
 
@@ -28,6 +29,8 @@ void InstallQx7300(Instrument& instrument) {
   qx7300::InstallIntegrationGroups(*model);
   qx7300::InstallSetupBlocks(*model);
   qx7300::InstallDataGroups(*model);
+  // Test pins of measured values, which the data blocks above consult.
+  qx7300::InstallValuePins(*model);
   // Auto range: after the groups whose auto range switches it follows.
   qx7300::InstallAutoRange(*model);
   // Replay of a recording: wraps the data and setup-block commands above.

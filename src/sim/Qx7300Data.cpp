@@ -1,5 +1,6 @@
 #include "sim/Qx7300Data.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <bit>
@@ -23,7 +24,6 @@ constexpr qint64 kCounterWrap = 0x10000;
 constexpr int kListValues = 2 + Signals::kMaxOrder;  // total, DC, orders
 constexpr int kHighSpeedSamples = 30;
 constexpr int kElementWords = 17;
-constexpr int kStatusWords = Model::kMaxElements * 7 + 3 * 5;
 constexpr int kHighSpeedWords = 5;
 
 // Request bits of the prime block.
@@ -39,6 +39,9 @@ constexpr qint64 kListBit = 0x100000;
 // harmonic words, in word order.
 const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
                                              "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+// The vector words of an element (at order 1) and of a sum group.
+const QList<QByteArray> kVectorFunctions = {"PHIK", "UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
+const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U2I2", "PHI_U3I3"};
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
                                               "UTIF", "ITIF", "HVF",  "HCF",  "KFAC"};
 
@@ -48,9 +51,31 @@ quint32 intWord(qint64 v) { return quint32(qint32(v)); }
 quint32 rangeWord(const QByteArray& text) { return std::bit_cast<quint32>(std::strtof(text.constData(), nullptr)); }
 quint32 flagWord(bool on) { return floatWord(on ? 1.0 : 0.0); }
 
-double itemValue(const Signals& s, const QByteArray& item) {
-  const QList<QByteArray> f = item.split(',');
-  return s.item(f.value(0), f.value(1), f.value(2));
+// Values to send, with the words a test pinned in place of some of them.
+struct Readings {
+  QList<double> values;
+  QHash<qsizetype, quint32> pins;  // position -> the word sent there
+
+  void add(double v, std::optional<quint32> pin = std::nullopt) {
+    if (pin) pins.insert(values.size(), *pin);
+    values.append(v);
+  }
+  quint32 word(qsizetype i) const {
+    const auto it = pins.constFind(i);
+    return it != pins.constEnd() ? it.value() : floatWord(values[i]);
+  }
+  qsizetype size() const { return values.size(); }
+};
+
+// A pinned word as text: no number ("NAN") for the no-data and NaN words,
+// "INF" or "-INF" for the infinities, else the float.
+QByteArray pinnedText(quint32 word) {
+  const float v = std::bit_cast<float>(word);
+  if (word == kNoData || std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.5E", double(v));
+  return buf;
 }
 
 void sendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) {
@@ -66,14 +91,16 @@ void sendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) 
 
 // Values as the output format says: a float block in the byte order of
 // order, or text.
-void sendValues(CommandContext& c, const Model& m, const QList<double>& values, const char* format,
-                const char* order) {
+void sendValues(CommandContext& c, const Model& m, const Readings& r, const char* format, const char* order) {
+  const QList<double>& values = r.values;
   if (m.value(format, 0, "ASC") != "FLO") {
     QByteArray text;
     char buf[32];
     for (qsizetype i = 0; i < values.size(); ++i) {
       if (i) text.append(',');
-      if (std::isnan(values[i])) {
+      if (const auto pin = r.pins.constFind(i); pin != r.pins.constEnd()) {
+        text.append(pinnedText(pin.value()));
+      } else if (std::isnan(values[i])) {
         text.append("NAN");
       } else {
         std::snprintf(buf, sizeof buf, "%.5E", values[i]);
@@ -84,7 +111,7 @@ void sendValues(CommandContext& c, const Model& m, const QList<double>& values, 
   }
   std::vector<quint32> words;
   words.reserve(size_t(values.size()));
-  for (double v : values) words.push_back(floatWord(v));
+  for (qsizetype i = 0; i < r.size(); ++i) words.push_back(r.word(i));
   sendWords(c, words, m.value(order, 0, "MSBF") == "LSBF");
 }
 
@@ -135,23 +162,54 @@ struct Data {
 
   // ---- Blocks ----
 
+  // The word a test pinned for an item; none: the value rule's.
+  std::optional<quint32> pin(const QByteArray& f, const QByteArray& element, const QByteArray& order) const {
+    return m.pinned ? m.pinned(f, element, order) : std::nullopt;
+  }
+  std::optional<quint32> itemPin(const QByteArray& item) const {
+    const QList<QByteArray> f = item.split(',');
+    return f.value(0) == "NONE" ? std::nullopt : pin(f.value(0), f.value(1), f.value(2));
+  }
+  double itemValue(const Signals& s, const QByteArray& item) const {
+    const QList<QByteArray> f = item.split(',');
+    return s.item(f.value(0), f.value(1), f.value(2));
+  }
+  quint32 itemWord(const Signals& s, const QByteArray& f, const QByteArray& element,
+                   const QByteArray& order = {}) const {
+    const std::optional<quint32> p = pin(f, element, order);
+    return p ? *p : floatWord(s.item(f, element, order));
+  }
+
   void normalValues(CommandContext& c) {
     const Signals s(m, numeric());
     const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
-    QList<double> values;
-    values.reserve(n);
-    for (int i = 1; i <= n; ++i) values.append(itemValue(s, m.value("NUM:NORM:ITEM#", i, "NONE")));
-    sendValues(c, m, values, "NUM:FORM", "NUM:BYT");
+    Readings r;
+    r.values.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+      const QByteArray item = m.value("NUM:NORM:ITEM#", i, "NONE");
+      r.add(itemValue(s, item), itemPin(item));
+    }
+    sendValues(c, m, r, "NUM:FORM", "NUM:BYT");
   }
 
   // The list items' values: item k, or every item up to the list count.
-  QList<double> listValues(const Signals& s, int k) const {
+  // A pinned item order replaces its value up to the list's highest order.
+  Readings listValues(const Signals& s, int k) const {
     const int maxOrder = m.value("NUM:LIST:ORD", 0, "100").toInt();
     const int count = m.value("NUM:LIST:NUM", 0, "64").toInt();
-    QList<double> values;
-    for (int i = k ? k : 1; i <= (k ? k : count); ++i)
-      values += s.listValues(m.value("NUM:LIST:ITEM#", i, "NONE"), maxOrder);
-    return values;
+    Readings r;
+    for (int i = k ? k : 1; i <= (k ? k : count); ++i) {
+      const QByteArray item = m.value("NUM:LIST:ITEM#", i, "NONE");
+      const QList<double> values = s.listValues(item, maxOrder);
+      const QList<QByteArray> f = item.split(',');
+      const bool pinnable = f.size() >= 2 && f[0] != "NONE";
+      const QByteArray function = Signals::ListFunction(f[0]);
+      for (qsizetype j = 0; j < values.size(); ++j) {
+        const QByteArray order = j == 0 ? QByteArray("TOT") : j == 1 ? QByteArray("DC") : QByteArray::number(j - 1);
+        r.add(values[j], pinnable && j - 1 <= maxOrder ? pin(function, f[1], order) : std::nullopt);
+      }
+    }
+    return r;
   }
 
   void listQuery(CommandContext& c) {
@@ -170,15 +228,17 @@ struct Data {
     if (!optionalNumber(c, kHighSpeedSamples, &n)) return;
     const Signals s(m, numeric());
     const int items = m.value("NUM:HSP:NUM", 0, "30").toInt();
-    QList<double> values;
+    Readings r;
     for (int i = 1; i <= items; ++i) {
-      const double base = itemValue(s, m.value("NUM:HSP:ITEM#", i, "NONE"));
+      const QByteArray item = m.value("NUM:HSP:ITEM#", i, "NONE");
+      const double base = itemValue(s, item);
+      const std::optional<quint32> pinned = itemPin(item);
       for (int k = 0; k < kHighSpeedSamples; ++k) {
         const double v = base * (1 + 0.01 * std::sin(2 * 3.14159265358979323846 * k / kHighSpeedSamples));
-        values.append(v + which * 0.005 * std::fabs(base));
+        r.add(v + which * 0.005 * std::fabs(base), pinned);
       }
     }
-    sendValues(c, m, values, "NUM:FORM", "NUM:BYT");
+    sendValues(c, m, r, "NUM:FORM", "NUM:BYT");
   }
 
   void rangeRecord(std::vector<quint32>& w, bool present, bool autoOn, bool sensor, const QByteArray& range) {
@@ -220,7 +280,7 @@ struct Data {
     for (int e = 1; e <= Model::kMaxElements; ++e) w.push_back(intWord(x.integration[e].state));
 
     const auto values = [&](const QList<QByteArray>& functions, const QByteArray& element) {
-      for (const QByteArray& f : functions) w.push_back(floatWord(s.item(f, element, {})));
+      for (const QByteArray& f : functions) w.push_back(itemWord(s, f, element));
     };
     for (int e = 1; e <= Model::kMaxElements; ++e)
       if (mask & (kElementBit << (e - 1))) values(kElementFunctions, QByteArray::number(e));
@@ -228,17 +288,29 @@ struct Data {
       if (mask & (kSigmaBit << g)) values(kElementFunctions, "SIGM" + QByteArray(1, char('A' + g)));
     if (mask & kItemsBit) {
       const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
-      for (int i = 1; i <= n; ++i) w.push_back(floatWord(itemValue(s, m.value("NUM:NORM:ITEM#", i, "NONE"))));
+      for (int i = 1; i <= n; ++i) {
+        const QByteArray item = m.value("NUM:NORM:ITEM#", i, "NONE");
+        const std::optional<quint32> p = itemPin(item);
+        w.push_back(p ? *p : floatWord(itemValue(s, item)));
+      }
     }
     if (m.harmonics()) {
       for (int e = 1; e <= Model::kMaxElements; ++e)
         if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, QByteArray::number(e));
       if (mask & kPllBit) values({"FPLL", "FPLL2"}, {});
     }
-    // Nothing to report in the status words: no over-range, no error.
-    if (mask & kStatusBit) w.insert(w.end(), kStatusWords, quint32(0));
-    if (m.harmonics() && (mask & kListBit))
-      for (double v : listValues(s, 0)) w.push_back(floatWord(v));
+    // The vector words: per element its own U-I angle and the fundamental's
+    // U, I, P, S, Q and λ; per sum group its five phase differences.
+    if (mask & kStatusBit) {
+      for (int e = 1; e <= Model::kMaxElements; ++e)
+        for (const QByteArray& f : kVectorFunctions) w.push_back(itemWord(s, f, QByteArray::number(e), "1"));
+      for (int g = 0; g < 3; ++g)
+        for (const QByteArray& f : kPhaseFunctions) w.push_back(itemWord(s, f, "SIGM" + QByteArray(1, char('A' + g))));
+    }
+    if (m.harmonics() && (mask & kListBit)) {
+      const Readings list = listValues(s, 0);
+      for (qsizetype i = 0; i < list.size(); ++i) w.push_back(list.word(i));
+    }
     if (m.kindER()) {
       // Which parts of the data this update renewed: power, motor, AUX,
       // waveform, harmonics (1 renewed, 0 none of that kind).
@@ -256,9 +328,9 @@ struct Data {
     const QByteArray trace = m.value("WAV:TRAC", 0, "U1");
     const int start = m.value("WAV:STAR", 0, "0").toInt();
     const int end = m.value("WAV:END", 0, "0").toInt();
-    QList<double> values;
-    for (int p = qMin(start, end); p <= qMax(start, end); ++p) values.append(s.sample(trace, p));
-    sendValues(c, m, values, "WAV:FORM", "WAV:BYT");
+    Readings r;
+    for (int p = qMin(start, end); p <= qMax(start, end); ++p) r.add(s.sample(trace, p));
+    sendValues(c, m, r, "WAV:FORM", "WAV:BYT");
   }
 };
 

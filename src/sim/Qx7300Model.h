@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 #include "sim/CommandTable.h"
 
@@ -119,6 +120,13 @@ class Model {
   // The integration of an element (1-based) now; the integration commands
   // provide it.
   std::function<IntegrationReading(int element)> integration;
+
+  // The 32-bit word a test pinned for a measurement item (function token,
+  // element and order as the blocks ask the value rule for it), which every
+  // block then sends in place of the rule's value; none: the rule's. The
+  // value-pin command provides it.
+  std::function<std::optional<quint32>(const QByteArray& function, const QByteArray& element, const QByteArray& order)>
+      pinned;
 
  private:
   QSet<QByteArray> options_;

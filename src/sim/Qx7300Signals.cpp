@@ -475,6 +475,9 @@ double Signals::efficiency(int n) const {
   return powerOf(f[0]) / den * 100;
 }
 
+QByteArray Signals::ListFunction(const QByteArray& function) { return listFunction(function); }
+bool Signals::TakesOrder(const QByteArray& function) { return isHarmonic(function); }
+
 QList<double> Signals::listValues(const QByteArray& item, int maxOrder) const {
   QList<double> out(2 + kMaxOrder, kNone);
   const QList<QByteArray> f = item.split(',');

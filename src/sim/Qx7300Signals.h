@@ -46,6 +46,11 @@ class Signals {
   // "TORQ", "AUX1", "AUX2").
   double sample(const QByteArray& trace, int point) const;
 
+  // The item function of a list item's function ("U" is "UK"); and whether
+  // a function takes a harmonic order.
+  static QByteArray ListFunction(const QByteArray& function);
+  static bool TakesOrder(const QByteArray& function);
+
  private:
   struct Element {
     bool present = false;

@@ -310,6 +310,11 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   void GetOrderNameList(QStringList& out, bool withTotal) const override;
   int GetFunctionIndex(const QString& name) const override;  // alias GetOrderNamePosition
   QString GetValueText(float value, int function, ScaledRangeArgs args, int kind) override;
+  // One vector quantity (itemCode 0 to 12) of the measure-side instrument's
+  // newest measured record (dataSide 1: the analyze side's recording) and
+  // its text; NaN, the text untouched, when there is no such record.
+  double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text, int dataSide,
+                         int recordIndex) override;
   // An element's scaling settings (defaults for an index outside 0 to 5),
   // and a reader of them for the scaled-range operations.
   ElementScaling ElementScalingOf(int element) const;
