@@ -17,6 +17,8 @@
 #include "shell/CSplitterFrame.h"
 #include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
+#include "views/CAssistantMeasureBar.h"
+#include "views/CAssistantMeasureNumericMatrix.h"
 
 namespace {
 
@@ -38,6 +40,10 @@ void RegisterWindowClasses() {
     c.Templates[TemplateMeasure0 + i].View = Placeholder(AppModeMeasure);
     c.Templates[TemplateAnalyze0 + i].View = Placeholder(AppModeAnalyze);
   }
+  c.Templates[TemplateMeasure0 + ModeViewNumericMatrix].View = [] { return new CAssistantMeasureNumericMatrix; };
+  c.Templates[TemplateAnalyze0 + ModeViewNumericMatrix].View = [] { return new CAssistantAnalyzeNumericMatrix; };
+  c.Templates[TemplateMeasure0 + ModeViewBar].View = [] { return new CAssistantMeasureBar; };
+  c.Templates[TemplateAnalyze0 + ModeViewBar].View = [] { return new CAssistantAnalyzeBar; };
   c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
     return new CSplitterFrame(Placeholder(AppModeMeasure));
   };
@@ -73,6 +79,8 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
   fw::RegisterDialogTemplate(CNullSetupDlgInd::Template());
   fw::RegisterDialogTemplate(CDemoEditDlg::Template());
+  fw::RegisterDialogTemplate(CAssistantMeasureNumericMatrix::Template());
+  fw::RegisterDialogTemplate(CAssistantMeasureBar::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
