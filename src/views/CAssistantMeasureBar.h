@@ -52,8 +52,11 @@ class CAssistantMeasureBar : public CMeasureViewBase {
   // Copy of the record's Changed flag at the last setup change.
   int setupChanged = 0;
 
- protected:
+ public:
+  // Builds the view's content; the live view then starts its thread.
   void OnInitialUpdate() override;
+
+ protected:
   void StartThreads() override;
   void OnSize(fw::UINT type, int cx, int cy) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;

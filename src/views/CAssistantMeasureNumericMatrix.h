@@ -56,9 +56,12 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   QString elementTitle = QStringLiteral("Element");
   QString unitsTitle = QStringLiteral("Units");
 
+ public:
+  // Builds the view's content; the live view then starts its thread.
+  void OnInitialUpdate() override;
+
  protected:
   void DoDataExchange(fw::DataExchange* pDX) override;
-  void OnInitialUpdate() override;
   void StartThreads() override;
   void OnSize(fw::UINT type, int cx, int cy) override;
   void OnDestroy() override;

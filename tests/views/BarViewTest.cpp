@@ -279,7 +279,9 @@ TEST_F(BarView, ImpedanceScaleIsTheDecadeAboveTheLargestMagnitude) {
   for (const Case& c : cases) {
     const auto d = barview::ImpedanceDecade(c.values, 0, static_cast<int>(c.values.size()) - 1, error);
     ASSERT_EQ(d.has_value(), c.decade.has_value());
-    if (d) EXPECT_DOUBLE_EQ(*d, *c.decade);
+    if (d) {
+      EXPECT_DOUBLE_EQ(*d, *c.decade);
+    }
   }
   // Through the view: a Z trace whose largest order value is 0.003.
   Setting().Function[0] = 4;
