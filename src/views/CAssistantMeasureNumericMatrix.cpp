@@ -52,20 +52,11 @@ bool ModelOf(int index, EquipmentEntry& entry) {
 
 }  // namespace
 
-// What the update thread shares with the window, under `lock`: a copy of
-// the table's shape (and its version, raised with every rebuild), and the
-// cells made last, waiting for the window.
+// What the update thread shares with the window: the newest snapshot it
+// copied, waiting for the window, and whether a hand-over is on its way.
 struct CAssistantMeasureNumericMatrix::ThreadState {
-  struct Result {
-    std::vector<matrixview::RowCells> cells;
-    std::uint64_t version = 0;
-    bool hasData = false;
-    std::int64_t number = 0;
-  };
   std::mutex lock;
-  matrixview::MatrixShape shape;
-  std::uint64_t version = 0;
-  std::optional<Result> next;
+  std::optional<std::pair<CMeasureData, std::int64_t>> next;
   bool posted = false;
 };
 
@@ -182,13 +173,7 @@ void CAssistantMeasureNumericMatrix::buildMatrix(CEquipment& model, int modelKin
   for (size_t r = 0; r < shape.rows.size(); ++r)
     rows_.push_back(RowRecord{static_cast<int>(r), shape.rows[r].name, shape.rows[r].unit, {}});
   list_.SetItemCount(static_cast<int>(rows_.size()));
-  shape_ = shape;
-  {
-    std::lock_guard lock(state_->lock);
-    state_->shape = std::move(shape);
-    ++state_->version;
-    state_->next.reset();
-  }
+  shape_ = std::move(shape);
   if (s) {
     list_.SetFontSize(static_cast<int>(static_cast<std::uint32_t>(s->Font) >> 16));
     list_.textColor = static_cast<fw::COLORREF>(s->TextColor);
@@ -198,6 +183,12 @@ void CAssistantMeasureNumericMatrix::buildMatrix(CEquipment& model, int modelKin
 }
 
 void CAssistantMeasureNumericMatrix::updateItemListAll() {
+  CMeasure* measure = ViewMeasure();
+  const std::int64_t count = GetDataCount(measure);
+  showFrom(GetLatestData(measure), count);
+}
+
+void CAssistantMeasureNumericMatrix::showFrom(const CMeasureData& snapshot, std::int64_t count) {
   EquipmentEntry entry;
   if (!ModelOf(GetViewEquipment(), entry)) {
     LogView(QStringLiteral("updateItemListAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"),
@@ -205,71 +196,38 @@ void CAssistantMeasureNumericMatrix::updateItemListAll() {
     return;
   }
   if (entry.EqID == kKindWithoutMatrix) return;
-  CMeasure* measure = ViewMeasure();
-  const std::int64_t count = GetDataCount(measure);
-  const CMeasureData snapshot = GetLatestData(measure);
-  std::uint64_t version = 0;
-  {
-    std::lock_guard lock(state_->lock);
-    version = state_->version;
-  }
   const std::int64_t shown = snapshot.values.empty() ? 0 : count;
-  showCells(matrixview::FillMatrix(*entry.Equipment, shape_, snapshot, shown), version, shown != 0, snapshot.primeNo);
-}
-
-void CAssistantMeasureNumericMatrix::showCells(const std::vector<matrixview::RowCells>& cells,
-                                               std::uint64_t shapeVersion, bool hasData, std::int64_t number) {
-  {
-    std::lock_guard lock(state_->lock);
-    // Cells of a table that was rebuilt since are not shown.
-    if (shapeVersion != state_->version) return;
-  }
+  const std::vector<matrixview::RowCells> cells = matrixview::FillMatrix(*entry.Equipment, shape_, snapshot, shown);
   for (size_t r = 0; r < rows_.size() && r < cells.size(); ++r) rows_[r].cells = cells[r];
   if (!list_.GetSafeHwnd()) return;
   list_.RedrawWindow();
-  if (hasData) NotifyPaint(Slot(), number);
+  if (shown != 0) NotifyPaint(Slot(), snapshot.primeNo);
 }
 
 void CAssistantMeasureNumericMatrix::ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view) {
-  matrixview::MatrixShape shape;
-  std::uint64_t version = 0;
-  {
-    std::lock_guard lock(state->lock);
-    shape = state->shape;
-    version = state->version;
-  }
   const CAppInterface* app = CAppInterface::Get();
   int index = app ? app->ModeEquipment(AppModeMeasure) : 0;
   if (index < 0 || index >= MeasureFrame::kControllers) index = 0;
-  EquipmentEntry entry;
-  if (!ModelOf(index, entry) || entry.EqID == kKindWithoutMatrix) return;
   const CMeasure* measure = MeasureFrame::Get().Measure(index);
   if (!measure) return;
-  const CMeasureData snapshot = measure->GetLatestData();
+  CMeasureData snapshot = measure->GetLatestData();
   const std::int64_t count = snapshot.values.empty() ? 0 : measure->GetDataCount();
-  ThreadState::Result result;
-  result.cells = matrixview::FillMatrix(*entry.Equipment, shape, snapshot, count);
-  result.version = version;
-  result.hasData = count != 0;
-  result.number = snapshot.primeNo;
   bool post = false;
   {
     std::lock_guard lock(state->lock);
-    state->next = std::move(result);
+    state->next.emplace(std::move(snapshot), count);
     post = !std::exchange(state->posted, true);
   }
-  // One hand-over at a time: a slow window takes the newest cells.
+  // One hand-over at a time: a slow window takes the newest snapshot.
   if (!post) return;
   PostToView(view, [state](CMeasureViewBase& v) {
-    std::optional<ThreadState::Result> next;
+    std::optional<std::pair<CMeasureData, std::int64_t>> next;
     {
       std::lock_guard lock(state->lock);
       next.swap(state->next);
       state->posted = false;
     }
-    if (next)
-      static_cast<CAssistantMeasureNumericMatrix&>(v).showCells(next->cells, next->version, next->hasData,
-                                                                next->number);
+    if (next) static_cast<CAssistantMeasureNumericMatrix&>(v).showFrom(next->first, next->second);
   });
 }
 
@@ -286,13 +244,7 @@ void CAssistantMeasureNumericMatrix::applySettings() {
   list_.textColor = static_cast<fw::COLORREF>(s->TextColor);
   list_.backColor = static_cast<fw::COLORREF>(s->BackColor);
   // The U and I variant may have changed.
-  if (shape_.measureMode != s->MeasureMode) {
-    shape_.measureMode = s->MeasureMode;
-    std::lock_guard lock(state_->lock);
-    state_->shape.measureMode = s->MeasureMode;
-    ++state_->version;
-    state_->next.reset();
-  }
+  shape_.measureMode = s->MeasureMode;
   updateItemListAll();
   if (s->FontChanged == 1) {
     list_.AdjustColumnWidth(-1);

@@ -14,9 +14,10 @@
 // The numeric matrix view (measure slot 2): the main functions of one
 // instrument as a table, one row per function and one value column per
 // element and sigma group, in a virtual list that asks the view for its
-// texts. The update thread makes the cell texts from a copy of the table's
-// shape and a snapshot and hands them to the window; the row records are
-// only touched on the user-interface thread.
+// texts. The update thread copies the newest snapshot and hands it to the
+// window; the cells are made on the user-interface thread, where the row
+// records, the table's shape and the instrument's model are used, so
+// nothing of the view is shared with the thread but the hand-over.
 class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
  public:
   static constexpr int kTemplateId = 154;
@@ -80,9 +81,9 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   static void ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view);
   void setCaptions();
   void buildMatrix(CEquipment& model, int modelKind);
-  // Puts cells made from a snapshot into the rows and repaints the list.
-  void showCells(const std::vector<matrixview::RowCells>& cells, std::uint64_t shapeVersion, bool hasData,
-                 std::int64_t number);
+  // Makes the cells of a snapshot (count: the store's count, 0 no data),
+  // puts them into the rows and repaints the list.
+  void showFrom(const CMeasureData& snapshot, std::int64_t count);
   void placeList();
   QString columnTitle(const QString& name) const;
 

@@ -14,9 +14,8 @@
 class CEquipment;
 
 // The cell texts of the numeric matrix view: one row per matrix function of
-// the model, one value column per element or sigma group. They are made
-// from a copy of what the table looks like and a snapshot, so that the
-// update thread can make them without touching the view.
+// the model, one value column per element or sigma group, made from what
+// the table looks like and a snapshot.
 namespace matrixview {
 
 constexpr int kValueColumns = 10;
