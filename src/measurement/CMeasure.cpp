@@ -105,6 +105,8 @@ int CMeasure::StartMeasure(int kind) {
     case 3: {
       kind_ = kind;
       ClearMeasureData(0);
+      // Every view redraws at its next wake-up, whatever its own rule.
+      for (std::atomic<int>& pending : AppState::Get().ViewRedrawPending) pending = 1;
       // Recording: only a continuous start opens the controller's file.
       if (kind == 1) recorder_.Open(equipmentIndex_);
       const MeasureFrame::Services services = MeasureFrame::Get().GetServices();

@@ -19,6 +19,8 @@
 #include "shell/ViewManagerClasses.h"
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureVector.h"
+#include "views/CAssistantMeasureBar.h"
+#include "views/CAssistantMeasureNumericMatrix.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ void RegisterWindowClasses() {
   c.Templates[TemplateAnalyze0 + ModeViewNumeric].View = [] { return new CAssistantAnalyzeNumeric; };
   c.Templates[TemplateMeasure0 + ModeViewVector].View = [] { return new CAssistantMeasureVector; };
   c.Templates[TemplateAnalyze0 + ModeViewVector].View = [] { return new CAssistantAnalyzeVector; };
+  c.Templates[TemplateMeasure0 + ModeViewNumericMatrix].View = [] { return new CAssistantMeasureNumericMatrix; };
+  c.Templates[TemplateAnalyze0 + ModeViewNumericMatrix].View = [] { return new CAssistantAnalyzeNumericMatrix; };
+  c.Templates[TemplateMeasure0 + ModeViewBar].View = [] { return new CAssistantMeasureBar; };
+  c.Templates[TemplateAnalyze0 + ModeViewBar].View = [] { return new CAssistantAnalyzeBar; };
   c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
     return new CSplitterFrame(Placeholder(AppModeMeasure));
   };
@@ -81,6 +87,8 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CDemoEditDlg::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureNumeric::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureVector::Template());
+  fw::RegisterDialogTemplate(CAssistantMeasureNumericMatrix::Template());
+  fw::RegisterDialogTemplate(CAssistantMeasureBar::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });

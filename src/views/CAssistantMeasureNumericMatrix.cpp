@@ -1,0 +1,369 @@
+#include "views/CAssistantMeasureNumericMatrix.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "core/CConfigData.h"
+#include "core/ViewManager.h"
+#include "core/ViewSettingDefaults.h"
+#include "framework/Archive.h"
+#include "framework/Messages.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentEntry.h"
+#include "measurement/CMeasure.h"
+#include "measurement/MeasureFrame.h"
+
+namespace {
+
+constexpr int kKindWithoutMatrix = modelkind::RG2600;
+constexpr int kTextGroup = 4;
+
+const fw::DlgTemplate kMatrixTemplate{
+    CAssistantMeasureNumericMatrix::kTemplateId,
+    fw::WS_CHILD,
+    320,
+    200,
+    nullptr,
+    {
+        {CAssistantMeasureNumericMatrix::kListId, fw::CtlKind::List,
+         fw::LVS_REPORT | fw::LVS_OWNERDATA | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 0, 0, 320, 200},
+    },
+};
+
+const MeasureThreadSpec kMatrixThread{"CAssistantMeasureNumericMatrix_MeasureUpdateEvent", 0x8,
+                                      "MeasureUpdateThread_NumericMatrix", "MeasureUpdateThread", true};
+
+ViewSettingSet* SideSettings(bool analyze) {
+  CConfigData* config = AppServices::Get().Config();
+  if (!config) return nullptr;
+  return analyze ? &config->AnalyzeViews : &config->MeasureViews;
+}
+
+bool ModelOf(int index, EquipmentEntry& entry) {
+  CConfigData* config = AppServices::Get().Config();
+  return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
+}
+
+}  // namespace
+
+// What the update thread shares with the window: the newest snapshot it
+// copied, waiting for the window, and whether a hand-over is on its way.
+struct CAssistantMeasureNumericMatrix::ThreadState {
+  std::mutex lock;
+  std::optional<std::pair<CMeasureData, std::int64_t>> next;
+  bool posted = false;
+};
+
+const fw::DlgTemplate& CAssistantMeasureNumericMatrix::Template() { return kMatrixTemplate; }
+const MeasureThreadSpec& CAssistantMeasureNumericMatrix::ThreadSpec() { return kMatrixThread; }
+
+CAssistantMeasureNumericMatrix::CAssistantMeasureNumericMatrix()
+    : CMeasureViewBase(kMatrixTemplate, kSlot), state_(std::make_shared<ThreadState>()) {}
+
+CAssistantMeasureNumericMatrix::~CAssistantMeasureNumericMatrix() { StopUpdateThreads(); }
+
+MatrixViewSetting* CAssistantMeasureNumericMatrix::Setting(int n) const {
+  ViewSettingSet* set = SideSettings(isAnalyze != 0);
+  if (!set) return nullptr;
+  if (n < 0) n = GetViewEquipment();
+  if (n >= kViewEquipments) return nullptr;
+  return &set->Matrix[n];
+}
+
+void CAssistantMeasureNumericMatrix::DoDataExchange(fw::DataExchange* pDX) {
+  fw::DDX_Control(pDX, kListId, list_);
+  CMeasureViewBase::DoDataExchange(pDX);
+}
+
+QString CAssistantMeasureNumericMatrix::CellText(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return QString();
+  const RowRecord& r = rows_[static_cast<size_t>(row)];
+  if (column == 0) return r.name;
+  if (column == 1) return r.unit;
+  if (column >= 2 && column < 2 + matrixview::kValueColumns) return r.cells[static_cast<size_t>(column - 2)];
+  return QString();
+}
+
+void CAssistantMeasureNumericMatrix::setCaptions() {
+  const auto text = [](int id, const QString& fallback) {
+    const QString t = GetLangText(kTextGroup, id);
+    return t.isEmpty() ? fallback : t;
+  };
+  functionTitle = text(703, QStringLiteral("Function"));
+  elementTitle = text(704, QStringLiteral("Element"));
+  unitsTitle = text(572, QStringLiteral("Units"));
+}
+
+QString CAssistantMeasureNumericMatrix::columnTitle(const QString& name) const {
+  return name.contains(QStringLiteral("SIGM")) ? name : elementTitle + name;
+}
+
+void CAssistantMeasureNumericMatrix::placeList() {
+  if (!list_.GetSafeHwnd()) return;
+  fw::RECT r{};
+  list_.GetWindowRect(&r);
+  ScreenToClient(&r);
+  fw::RECT client{};
+  GetClientRect(&client);
+  list_.MoveWindow(fw::RECT{r.left, r.top, client.right, client.bottom});
+}
+
+void CAssistantMeasureNumericMatrix::OnInitialUpdate() {
+  setCaptions();
+  createItemListAll();
+  CMeasureViewBase::OnInitialUpdate();
+}
+
+void CAssistantMeasureNumericMatrix::createItemListAll() {
+  MatrixViewSetting* s = Setting();
+  if (!s) return;
+  s->Changed = 0;
+  s->FontChanged = 0;
+  list_.SetExtendedStyle(list_.GetExtendedStyle() | fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT |
+                         fw::LVS_EX_GRIDLINES);
+  placeList();
+  EquipmentEntry entry;
+  if (!ModelOf(GetViewEquipment(), entry)) {
+    LogView(QStringLiteral("createItemListAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"),
+            LogError);
+  } else if (entry.EqID != kKindWithoutMatrix) {
+    buildMatrix(*entry.Equipment, entry.EqID);
+  }
+  updateItemListAll();
+  list_.AdjustColumnWidth(-1);
+  if (s->ColWidth[0] < 0)
+    storeColumnWidths(GetViewEquipment());
+  else
+    restoreColumnWidths(GetViewEquipment());
+}
+
+void CAssistantMeasureNumericMatrix::buildMatrix(CEquipment& model, int modelKind) {
+  const MatrixViewSetting* s = Setting();
+  matrixview::MatrixShape shape;
+  shape.modelKind = modelKind;
+  shape.measureMode = s ? s->MeasureMode : 0;
+  if (model.IsPFFunctionName())
+    model.GetElementSigmaNameList(shape.elementNames, true);
+  else
+    model.GetWiringSigmaName(shape.elementNames, true);
+  // The list has room for ten value columns.
+  while (shape.elementNames.size() > matrixview::kValueColumns) shape.elementNames.removeLast();
+  model.GetFunctionList(shape.rows, 0x10000, 0);
+
+  while (list_.GetColumnCount() > 0) list_.DeleteColumn(0);
+  list_.InsertColumn(0, functionTitle, fw::LVCFMT_RIGHT, 10);
+  list_.InsertColumn(1, unitsTitle, fw::LVCFMT_LEFT, 10);
+  std::vector<int> kinds = {0, 0};
+  fw::DWORD valueColumns = 0;
+  for (int c = 0; c < shape.elementNames.size(); ++c) {
+    list_.InsertColumn(2 + c, columnTitle(shape.elementNames[c]), fw::LVCFMT_RIGHT, 10);
+    kinds.push_back(0);
+    valueColumns |= 1u << (2 + c);
+  }
+  list_.columnKinds = kinds;
+  list_.numericColumns = valueColumns;
+
+  rows_.clear();
+  for (size_t r = 0; r < shape.rows.size(); ++r)
+    rows_.push_back(RowRecord{static_cast<int>(r), shape.rows[r].name, shape.rows[r].unit, {}});
+  list_.SetItemCount(static_cast<int>(rows_.size()));
+  shape_ = std::move(shape);
+  if (s) {
+    list_.SetFontSize(static_cast<int>(static_cast<std::uint32_t>(s->Font) >> 16));
+    list_.textColor = static_cast<fw::COLORREF>(s->TextColor);
+    list_.backColor = static_cast<fw::COLORREF>(s->BackColor);
+  }
+  list_.Invalidate();
+}
+
+void CAssistantMeasureNumericMatrix::updateItemListAll() {
+  CMeasure* measure = ViewMeasure();
+  const std::int64_t count = GetDataCount(measure);
+  showFrom(GetLatestData(measure), count);
+}
+
+void CAssistantMeasureNumericMatrix::showFrom(const CMeasureData& snapshot, std::int64_t count) {
+  EquipmentEntry entry;
+  if (!ModelOf(GetViewEquipment(), entry)) {
+    LogView(QStringLiteral("updateItemListAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"),
+            LogError);
+    return;
+  }
+  if (entry.EqID == kKindWithoutMatrix) return;
+  const std::int64_t shown = snapshot.values.empty() ? 0 : count;
+  const std::vector<matrixview::RowCells> cells = matrixview::FillMatrix(*entry.Equipment, shape_, snapshot, shown);
+  for (size_t r = 0; r < rows_.size() && r < cells.size(); ++r) rows_[r].cells = cells[r];
+  if (!list_.GetSafeHwnd()) return;
+  list_.RedrawWindow();
+  if (shown != 0) NotifyPaint(Slot(), snapshot.primeNo);
+}
+
+void CAssistantMeasureNumericMatrix::ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view) {
+  const CAppInterface* app = CAppInterface::Get();
+  int index = app ? app->ModeEquipment(AppModeMeasure) : 0;
+  if (index < 0 || index >= MeasureFrame::kControllers) index = 0;
+  const CMeasure* measure = MeasureFrame::Get().Measure(index);
+  if (!measure) return;
+  CMeasureData snapshot = measure->GetLatestData();
+  const std::int64_t count = snapshot.values.empty() ? 0 : measure->GetDataCount();
+  bool post = false;
+  {
+    std::lock_guard lock(state->lock);
+    state->next.emplace(std::move(snapshot), count);
+    post = !std::exchange(state->posted, true);
+  }
+  // One hand-over at a time: a slow window takes the newest snapshot.
+  if (!post) return;
+  PostToView(view, [state](CMeasureViewBase& v) {
+    std::optional<std::pair<CMeasureData, std::int64_t>> next;
+    {
+      std::lock_guard lock(state->lock);
+      next.swap(state->next);
+      state->posted = false;
+    }
+    if (next) static_cast<CAssistantMeasureNumericMatrix&>(v).showFrom(next->first, next->second);
+  });
+}
+
+void CAssistantMeasureNumericMatrix::StartThreads() {
+  std::shared_ptr<ThreadState> state = state_;
+  const fw::HWND view = GetSafeHwnd();
+  StartUpdateThread(kMatrixThread, [state, view] { ThreadUpdate(state, view); });
+}
+
+void CAssistantMeasureNumericMatrix::applySettings() {
+  MatrixViewSetting* s = Setting();
+  if (!s) return;
+  list_.SetFontSize(static_cast<int>(static_cast<std::uint32_t>(s->Font) >> 16));
+  list_.textColor = static_cast<fw::COLORREF>(s->TextColor);
+  list_.backColor = static_cast<fw::COLORREF>(s->BackColor);
+  // The U and I variant may have changed.
+  shape_.measureMode = s->MeasureMode;
+  updateItemListAll();
+  if (s->FontChanged == 1) {
+    list_.AdjustColumnWidth(-1);
+    storeColumnWidths(GetViewEquipment());
+  }
+  s->Changed = 0;
+  s->FontChanged = 0;
+  list_.Invalidate();
+}
+
+void CAssistantMeasureNumericMatrix::storeColumnWidths(int instrument) {
+  MatrixViewSetting* s = Setting(instrument);
+  if (!s || !list_.GetSafeHwnd()) return;
+  const int n = std::min(list_.GetColumnCount(), matrixview::kColumnWidths);
+  for (int i = 0; i < n; ++i) s->ColWidth[i] = list_.GetColumnWidth(i);
+}
+
+void CAssistantMeasureNumericMatrix::restoreColumnWidths(int instrument) {
+  const MatrixViewSetting* s = Setting(instrument);
+  if (!s || !list_.GetSafeHwnd()) return;
+  const int n = std::min(list_.GetColumnCount(), matrixview::kColumnWidths);
+  for (int i = 0; i < n && s->ColWidth[i] >= 0; ++i)
+    list_.SetColumnWidth(i, static_cast<std::uint16_t>(s->ColWidth[i]));
+}
+
+void CAssistantMeasureNumericMatrix::OnSize(fw::UINT type, int cx, int cy) {
+  CMeasureViewBase::OnSize(type, cx, cy);
+  placeList();
+}
+
+void CAssistantMeasureNumericMatrix::OnDestroy() {
+  StopUpdateThreads();
+  storeColumnWidths(GetViewEquipment());
+  CMeasureViewBase::OnDestroy();
+}
+
+fw::LRESULT CAssistantMeasureNumericMatrix::OnQueryMeasureStart() {
+  UpdateData(true);
+  storeColumnWidths(GetViewEquipment());
+  return 1;
+}
+
+void CAssistantMeasureNumericMatrix::OnViewSetupChanged() {
+  if (const MatrixViewSetting* s = Setting()) setupChanged = s->Changed;
+  applySettings();
+}
+
+void CAssistantMeasureNumericMatrix::OnCopyViewSettings(fw::WPARAM, fw::LPARAM) {
+  ViewSettingSet* set = SideSettings(isAnalyze != 0);
+  if (!set) return;
+  set->Matrix[GetViewEquipment()] = set->Matrix[0];
+  createItemListAll();
+}
+
+void CAssistantMeasureNumericMatrix::OnLanguageChanged() {
+  setCaptions();
+  if (list_.GetColumnCount() > 0) list_.SetColumnTitle(0, functionTitle);
+  if (list_.GetColumnCount() > 1) list_.SetColumnTitle(1, unitsTitle);
+  for (int c = 0; c < shape_.elementNames.size() && 2 + c < list_.GetColumnCount(); ++c)
+    list_.SetColumnTitle(2 + c, columnTitle(shape_.elementNames[c]));
+}
+
+void CAssistantMeasureNumericMatrix::StoreLayout(fw::Archive& ar) {
+  UpdateData(true);
+  storeColumnWidths(GetViewEquipment());
+  const MatrixViewSetting* s = Setting();
+  if (!s) return;
+  try {
+    ar.WriteInt32(s->Font);
+    ar.WriteInt32(s->TextColor);
+    ar.WriteInt32(s->BackColor);
+    for (int w : s->ColWidth) ar.WriteInt32(w);
+  } catch (const fw::ArchiveException& e) {
+    LogView(QStringLiteral("storeLayout"), QStringLiteral("Archive"), QString::fromLatin1(e.what()), LogError);
+  }
+}
+
+void CAssistantMeasureNumericMatrix::LoadLayout(fw::Archive& ar) {
+  MatrixViewSetting* s = Setting();
+  if (!s) return;
+  const auto apply = [this] {
+    applySettings();
+    restoreColumnWidths(GetViewEquipment());
+  };
+  try {
+    // Each value goes into the record as it is read: a block that ends
+    // early keeps what it held. An older layout stored a size index.
+    s->Font = WidenFontValue(ar.ReadInt32());
+    s->TextColor = ar.ReadInt32();
+    s->BackColor = ar.ReadInt32();
+    for (int& w : s->ColWidth) w = ar.ReadInt32();
+  } catch (const fw::ArchiveException&) {
+    apply();
+    throw;
+  }
+  apply();
+}
+
+bool CAssistantMeasureNumericMatrix::OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) {
+  auto* header = reinterpret_cast<fw::NMHDR*>(lParam);
+  if (header && header->code == fw::LVN_GETDISPINFO && header->idFrom == static_cast<fw::UINT_PTR>(kListId)) {
+    auto* info = reinterpret_cast<fw::NMLVDISPINFO*>(lParam);
+    if (info->item.mask & fw::LVIF_TEXT) info->text = CellText(info->item.iItem, info->item.iSubItem);
+    if (result) *result = 0;
+    return true;
+  }
+  return CMeasureViewBase::OnNotify(wParam, lParam, result);
+}
+
+fw::LRESULT CAssistantMeasureNumericMatrix::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  switch (message) {
+    case fw::WM_EQUIPMENT_CHANGED:
+      // wParam: the instrument shown before; its widths stay with it.
+      if (wParam < static_cast<fw::WPARAM>(kViewEquipments)) storeColumnWidths(static_cast<int>(wParam));
+      createItemListAll();
+      return 1;
+    case fw::WM_PRIVATE_6058:
+    case fw::WM_PRIVATE_6059: return 1;
+    default: break;
+  }
+  return CMeasureViewBase::WindowProc(message, wParam, lParam);
+}
