@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <bit>
 #include <mutex>
 
 #include "SimRunWorld.h"
@@ -31,6 +32,13 @@ class NumericOnSim : public SimRunWorld {
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
+    dir = testenv::makeDir(QStringLiteral("numeric_csv"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+  }
+  // The view's selection (the connection loads the view settings, so it
+  // comes after it).
+  void Select() {
     NumericViewSetting& s = cfg.MeasureViews.Numeric;
     s = NumericViewSetting{};
     s.Items = 2;                                    // 48 rows
@@ -43,9 +51,6 @@ class NumericOnSim : public SimRunWorld {
     s.Sigmat = 0b1;
     s.TextColor = 0x000000;
     s.BackColor = 0xFFFFFF;
-    dir = testenv::makeDir(QStringLiteral("numeric_csv"));
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
   }
   void TearDown() override {
     if (view) view->DestroyWindow();  // a view deletes itself
@@ -103,6 +108,7 @@ TEST_F(NumericOnSim, BlockKindRowsShowServedValuesAndTheCsvLineHoldsThem) {
   modelKind = modelkind::QX7300E;
   ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:QX7300E"), QStringLiteral("/PORT:0")}, 1, "100.0E-03"))
       << sim.errors().toStdString();
+  Select();
   NumericViewSetting& s = cfg.MeasureViews.Numeric;
   s.AutoSaving = 1;
   s.SavePath = dir;
@@ -165,10 +171,13 @@ TEST_F(NumericOnSim, BlockKindRowsShowServedValuesAndTheCsvLineHoldsThem) {
       EXPECT_EQ(r.texts[7], type == 0 ? r.unit : QStringLiteral("A")) << "no sensor on the terminal";
     } else {
       value = newest.values[std::size_t(layout.NumericItemPos) + m];
-      if (r.texts[1] == QLatin1String("Urms")) {
+      // The wiring has no sum group: ΣA has no value; the elements have the
+      // served 100 V and 5 A within their ripple.
+      if (it.element >= model.GetElementCount()) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), 0x7E951BEEu);
+      } else if (r.texts[1] == QLatin1String("Urms")) {
         EXPECT_NEAR(value, 100.0, 1.01);
-      }
-      if (r.texts[1] == QLatin1String("Irms")) {
+      } else if (r.texts[1] == QLatin1String("Irms")) {
         EXPECT_NEAR(value, 5.0, 0.101);
       }
     }
@@ -212,6 +221,7 @@ TEST_F(NumericOnSim, PerItemKindGetsOneCommandPerItemInRowOrder) {
   modelKind = modelkind::QX7300R;
   ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:QX7300R"), QStringLiteral("/PORT:0")}, 1, "100.0E-03"))
       << sim.errors().toStdString();
+  Select();
   NumericViewSetting& s = cfg.MeasureViews.Numeric;
   s.FuctionColum[kVoltageWord] = 0b1;
   s.FuctionColum[kCurrentWord] = 0b1;
