@@ -27,6 +27,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/ValueText.h"
+#include "models/common/DataLayout.h"
 #include "views/NumericItemSelection.h"
 
 namespace {
@@ -362,7 +363,11 @@ bool CAssistantMeasureNumeric::storeControls(int flag) {
   const auto seconds = [](const int hms[3]) {
     return std::int64_t(hms[0]) * 3600 + std::int64_t(hms[1]) * 60 + std::int64_t(hms[2]);
   };
-  const std::int64_t custom = seconds(interval_), stop = seconds(stopTimer_);
+  const std::int64_t custom = seconds(interval_);
+  std::int64_t stop = seconds(stopTimer_);
+  // While the edits count down they do not hold the configured stop time.
+  if (countingDown_)
+    if (const NumericViewSetting* s = Setting()) stop = s->StopTimer;
   const bool fieldsOk = [](const int hms[3]) {
     return hms[0] >= 0 && hms[0] <= 24 && hms[1] >= 0 && hms[1] <= 59 && hms[2] >= 0 && hms[2] <= 59;
   }(interval_);
@@ -414,6 +419,10 @@ void CAssistantMeasureNumeric::applyStyle() {
   if (!s || !list_.GetSafeHwnd()) return;
   const int points = (s->Font >> 16) & 0xFFFF;
   if (points > 0) list_.SetFontSize(points);
+  list_.textColor = fw::COLORREF(s->TextColor);
+  list_.backColor = fw::COLORREF(s->BackColor);
+  list_.SetBackgroundColor(list_.backColor);
+  list_.Invalidate();
   for (int c = 0; c < kColumns && c < 12; ++c) {
     if (s->ColWidth[c] < 0) break;
     if (s->ColWidth[c] > 0) list_.SetColumnWidth(c, s->ColWidth[c]);
@@ -583,6 +592,10 @@ void CAssistantMeasureNumeric::BuildRows() {
     }
     const NumericViewItem& it = items_[std::size_t(m)];
     const std::size_t g = std::size_t(it.equipment);
+    if (CEquipment* eq = Model(it.equipment)) {
+      if (it.function == eq->GetFunctionIndex313()) row.range = RangeVoltage;
+      if (it.function == eq->GetFunctionIndex314()) row.range = RangeCurrent;
+    }
     const std::vector<FunctionListItem>& list = functions[g];
     QString name, unit;
     if (it.function >= 0 && it.function < int(list.size())) {
@@ -593,11 +606,11 @@ void CAssistantMeasureNumeric::BuildRows() {
     row.texts[1] = name;
     row.texts[2] = it.element >= 0 && it.element < elementNames[g].size() ? elementNames[g][it.element] : kDash;
     row.texts[3] = it.order >= 0 && it.order < orderNames[g].size() ? orderNames[g][it.order] : kDash;
-    row.texts[7] = unit;
+    row.texts[7] = row.unit = unit;
     row.csvName = name;
     if (it.element >= 0) row.csvName += QLatin1Char('-') + row.texts[2];
     if (it.order >= 0) row.csvName += QLatin1Char('-') + row.texts[3];
-    sources[std::size_t(m)] = {it.equipment, true};
+    sources[std::size_t(m)] = {it.equipment, true, row.range, it.element};
   }
   {
     std::lock_guard lock(shared_->lock);
@@ -617,6 +630,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
   }
   RawValues raw;
   raw.present.assign(rows.size(), 0);
+  raw.sensor.assign(rows.size(), 0);
   raw.value.assign(rows.size(), 0.0f);
   raw.max.assign(rows.size(), 0.0f);
   raw.min.assign(rows.size(), 0.0f);
@@ -625,7 +639,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     bool ok = false;
     CMeasureData data;
     std::vector<std::pair<float, float>> extremes;
-    int offset = 0;
+    DataLayout layout;
   };
   std::array<Source, 4> src;
   for (int g = 0; g < 4; ++g) {
@@ -634,7 +648,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     Source& s = src[std::size_t(g)];
     s.data = m->GetLatestData();
     s.extremes = m->GetExtremes();
-    s.offset = m->GetDataLayout().NumericItemPos;
+    s.layout = m->GetDataLayout();
     s.ok = !s.data.values.empty();
     if (g == 0 && s.ok) raw.primeNo = s.data.primeNo;
   }
@@ -642,11 +656,10 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     const RowSource& r = rows[m];
     if (!r.valid || r.equipment < 0 || r.equipment > 3) continue;
     const Source& s = src[std::size_t(r.equipment)];
-    // A position outside the snapshot is no data.
-    const std::int64_t at = std::int64_t(s.offset) + std::int64_t(m);
-    if (!s.ok || s.offset < 0 || at >= std::int64_t(s.data.values.size())) continue;
+    bool sensor = false;
+    if (!s.ok || !RowValue(s.data, s.layout, r, m, &raw.value[m], &sensor)) continue;
     raw.present[m] = 1;
-    raw.value[m] = s.data.values[std::size_t(at)];
+    raw.sensor[m] = sensor ? 1 : 0;
     if (m < s.extremes.size()) {
       raw.max[m] = s.extremes[m].first;
       raw.min[m] = s.extremes[m].second;
@@ -655,6 +668,28 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     }
   }
   return raw;
+}
+
+bool CAssistantMeasureNumeric::RowValue(const CMeasureData& data, const DataLayout& layout, const RowSource& row,
+                                        std::size_t m, float* value, bool* sensor) {
+  const auto word = [&data](std::int64_t at, float* out) {
+    // A position outside the snapshot is no data.
+    if (at < 0 || at >= std::int64_t(data.values.size())) return false;
+    *out = data.values[std::size_t(at)];
+    return true;
+  };
+  if (row.range == RangeNone) {
+    if (layout.NumericItemPos < 0) return false;
+    return word(std::int64_t(layout.NumericItemPos) + std::int64_t(m), value);
+  }
+  // The element's range record: auto range, sensor terminal, range value.
+  if (row.element < 0 || row.element >= 7) return false;
+  const models::DataLayout table = layout.ToModelTable();
+  const std::int64_t record = models::DataOffset(table, row.range == RangeVoltage ? 0 : 1, row.element, 0);
+  if (record <= 0 || !word(record + 2, value)) return false;
+  float terminal = 0.0f;
+  if (sensor) *sensor = row.range == RangeCurrent && word(record + 1, &terminal) && terminal == 1.0f;
+  return true;
 }
 
 QString CAssistantMeasureNumeric::formatItemValue(int row, float value) const {
@@ -697,6 +732,8 @@ void CAssistantMeasureNumeric::ShowValues(const RawValues& raw) {
       row.texts[4] = row.texts[5] = row.texts[6] = kDash;
       continue;
     }
+    // A current sensor with voltage output gives its range in volts.
+    if (row.range == RangeCurrent) row.texts[7] = raw.sensor[m] ? QStringLiteral("V") : row.unit;
     row.texts[4] = formatItemValue(int(m), raw.value[m]);
     row.texts[5] = formatItemValue(int(m), raw.max[m]);
     row.texts[6] = formatItemValue(int(m), raw.min[m]);
@@ -793,16 +830,63 @@ void CAssistantMeasureNumeric::OnMeasureStopped() {
   writer_->RequestClose();
   if (auto event = ThreadEvent(0x4)) event->Set();
   updateControlState();
+  countingDown_ = false;
+  if (const NumericViewSetting* s = Setting()) showStopTime(s->StopTimer);
+  restartIconTimer(20);
+  SetTimer(kStopTimeTimer, 10);
+}
+
+void CAssistantMeasureNumeric::showStopTime(std::int64_t seconds) {
+  seconds = std::clamp<std::int64_t>(seconds, 0, kMaxSeconds);
+  stopTimer_[0] = int(seconds / 3600);
+  stopTimer_[1] = int(seconds / 60 % 60);
+  stopTimer_[2] = int(seconds % 60);
+  const int ids[3] = {kStopH, kStopM, kStopS};
+  for (int i = 0; i < 3; ++i)
+    if (fw::Wnd* w = GetDlgItem(ids[i])) w->SetWindowText(QString::number(stopTimer_[i]));
+}
+
+void CAssistantMeasureNumeric::setFrameIcon(int icon) {
+  const MeasureFrame::Services services = MeasureFrame::Get().GetServices();
+  if (services.SetViewIcon) services.SetViewIcon(Slot(), icon);
+}
+
+void CAssistantMeasureNumeric::restartIconTimer(fw::UINT elapse) {
+  if (!GetSafeHwnd()) return;
+  KillTimer(kIconTimer);
+  SetTimer(kIconTimer, elapse);
+}
+
+void CAssistantMeasureNumeric::OnTimer(fw::UINT_PTR id) {
+  if (id == kIconTimer) {
+    KillTimer(kIconTimer);
+    const bool warning = MeasureFrame::Get().MeasureWarningFlag.load();
+    const bool late = MeasureFrame::Get().NumericDisplayState.load() == 2;
+    setFrameIcon(warning && late ? IconWarningLate : warning ? IconWarning : late ? IconLate : IconNormal);
+    return;
+  }
+  if (id == kStopTimeTimer) {
+    KillTimer(kStopTimeTimer);
+    if (const NumericViewSetting* s = Setting()) showStopTime(s->StopTimer);
+    return;
+  }
+  CMeasureViewBase::OnTimer(id);
 }
 
 void CAssistantMeasureNumeric::OnMeasureElapsed(std::int64_t elapsedMs, int updateCount) {
   const NumericViewSetting* s = Setting();
   const std::int64_t stop = s ? s->StopTimer : 0;
   const std::int64_t remaining = std::max<std::int64_t>(0, stop - elapsedMs / 1000);
+  // The stop-timer edits count down while the measurement runs.
+  if (initialized_) {
+    showStopTime(remaining);
+    countingDown_ = true;
+  }
   if (saveMode_ == 1 && (remaining > 0 || stop == 0)) {
     AutoSaveFileAll(elapsedMs, updateCount);
     return;
   }
+  restartIconTimer(20);
   if (saveMode_ == 1 && stop != 0 && remaining == 0 && ThreadEvent(0x4) && !writer_->CloseRequested()) {
     writer_->RequestClose();
     ThreadEvent(0x4)->Set();
@@ -825,22 +909,23 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
   r.comment = comment_;
   std::array<CMeasureData, 4> snaps;
   std::array<bool, 4> has{};
-  std::array<std::int32_t, 4> offsets{};
+  std::array<DataLayout, 4> layouts{};
   for (int g = 0; g < 4; ++g) {
     CMeasure* m = MeasureFrame::Get().Measure(g);
     if (!m || !Model(g) || GetDataCount(m) <= 0) continue;
     snaps[std::size_t(g)] = GetLatestData(m);
-    offsets[std::size_t(g)] = m->GetDataLayout().NumericItemPos;
+    layouts[std::size_t(g)] = m->GetDataLayout();
     has[std::size_t(g)] = true;
   }
   r.time = snaps[0].time;
   for (std::size_t m = 0; m < rows_.size(); ++m) {
     QString text;
     if (rows_[m].hasItem && m < items_.size()) {
-      const int g = items_[m].equipment;
-      const std::int64_t at = std::int64_t(offsets[std::size_t(g)]) + std::int64_t(m);
-      if (has[std::size_t(g)] && offsets[std::size_t(g)] >= 0 && at < std::int64_t(snaps[std::size_t(g)].values.size()))
-        text = formatItemValue(int(m), snaps[std::size_t(g)].values[std::size_t(at)]);
+      // The line holds what the row shows.
+      const std::size_t g = std::size_t(items_[m].equipment);
+      const RowSource source{items_[m].equipment, true, rows_[m].range, items_[m].element};
+      float value = 0.0f;
+      if (has[g] && RowValue(snaps[g], layouts[g], source, m, &value, nullptr)) text = formatItemValue(int(m), value);
     }
     r.values.push_back(text);
   }
@@ -889,4 +974,8 @@ void CAssistantMeasureNumeric::storeRecord(std::int64_t elapsedMs, int n) {
   }
   writer_->Enqueue(makeRecord(*s));
   if (auto event = ThreadEvent(0x4)) event->Set();
+  // The frame shows that a line went out until timer 3 puts its icon back.
+  setFrameIcon(IconStored);
+  const unsigned rate = AppState::Get().MeasureUpdateInterval.load();
+  restartIconTimer(rate < 200 ? 20 : rate < 1000 ? 50 : 80);
 }

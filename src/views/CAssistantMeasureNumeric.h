@@ -10,6 +10,7 @@
 
 #include "controls/CSetupListCtrl.h"
 #include "core/NumericViewSetting.h"
+#include "measurement/DataLayoutSetup.h"
 #include "views/CMeasureViewBase.h"
 #include "views/NumericCsv.h"
 
@@ -48,7 +49,20 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
     std::array<QString, kColumns> texts;
     bool hasItem = false;
     QString csvName;  // the item name the CSV header shows
+    QString unit;     // the function's unit
+    int range = 0;    // RangeNone, RangeVoltage, RangeCurrent
   };
+  // The range items show the element's range from the snapshot's range
+  // words instead of a measured value.
+  enum RangeKind { RangeNone = 0, RangeVoltage = 1, RangeCurrent = 2 };
+  // Icons of the view's frame: a line queued, and the states timer 3 puts
+  // back (normal, the measurement's warning, the display behind its
+  // interval, both).
+  enum FrameIcon { IconStored = 352, IconNormal = 200, IconWarning = 517, IconLate = 556, IconWarningLate = 557 };
+  // Timer 2 shows the configured stop time again; timer 3 restores the
+  // frame icon.
+  static constexpr fw::UINT_PTR kStopTimeTimer = 2;
+  static constexpr fw::UINT_PTR kIconTimer = 3;
   const std::vector<Row>& Rows() const { return rows_; }
   const std::vector<NumericViewItem>& Items() const { return items_; }
   CSetupListCtrl& List() { return list_; }
@@ -81,15 +95,24 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   void StoreLayout(fw::Archive& ar) override;
   void LoadLayout(fw::Archive& ar) override;
   void OnLanguageChanged() override;
+  void OnTimer(fw::UINT_PTR id) override;
 
  public:
   // What the update reads for one row and hands to the window.
   struct RowSource {
     int equipment = 0;
     bool valid = false;
+    int range = RangeNone;
+    int element = -1;
   };
+  // The value of row m in a snapshot: the item's word, or for a range
+  // item the element's range word; false when the snapshot lacks it.
+  // `sensor`: the current input is on the sensor terminal.
+  static bool RowValue(const CMeasureData& data, const DataLayout& layout, const RowSource& row, std::size_t m,
+                       float* value, bool* sensor);
   struct RawValues {
     std::vector<std::uint8_t> present;  // per row: 1 when the value is in the data
+    std::vector<std::uint8_t> sensor;   // per row: the range is the sensor terminal's
     std::vector<float> value, max, min;
     std::int64_t primeNo = -1;  // instrument 0's snapshot shown
   };
@@ -120,6 +143,9 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   void updateControlState();
   void applyStyle();
   numcsv::Record makeRecord(int storeNo) const;
+  void showStopTime(std::int64_t seconds);
+  void setFrameIcon(int icon);
+  void restartIconTimer(fw::UINT elapse);
 
   CVirtualListCtrl list_;
   std::vector<NumericViewItem> items_;
@@ -130,6 +156,7 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   numcsv::SaveSchedule schedule_;
   fw::SYSTEMTIME startTime_{};
   bool initialized_ = false;
+  bool countingDown_ = false;  // the stop-timer edits show the time left
   // Controls' values.
   int saveMode_ = 0;
   int intervalMode_ = 0;

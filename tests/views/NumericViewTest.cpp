@@ -60,9 +60,17 @@ class NumericModel : public FakeEquipment {
       if (r.function >= 0) {
         if (out.size() <= std::size_t(r.function)) out.resize(std::size_t(r.function) + 1);
         out[std::size_t(r.function)].name = r.name;
-        out[std::size_t(r.function)].unit = QStringLiteral("V");
+        out[std::size_t(r.function)].unit =
+            r.name.startsWith(QLatin1Char('I')) ? QStringLiteral("A") : QStringLiteral("V");
       }
   }
+  static int FunctionOf(const char* name) {
+    for (const numitems::FunctionGroupRow& r : numitems::FunctionGroupTable(kFamily))
+      if (r.name == QLatin1String(name)) return r.function;
+    return -1;
+  }
+  int GetFunctionIndex313() const override { return FunctionOf("Urange"); }
+  int GetFunctionIndex314() const override { return FunctionOf("Irange"); }
   QString GetValueText(float value, int function, ScaledRangeArgs, int) override {
     return QString::asprintf("%.3f#%d", double(value), function);
   }
@@ -222,6 +230,87 @@ TEST(NumericView, RowsValuesAndPaint) {
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(painted.back(), 41);
   CMeasureViewBase::SetPaintHook(nullptr);
+}
+
+TEST(NumericView, RangeRowsShowTheRangeWordsAndTheListTakesItsColours) {
+  World w;
+  w.Add(0);
+  NumericViewSetting& s = w.cfg.MeasureViews.Numeric;
+  s = OneFunction();
+  s.FuctionColum[0] = 1 << 5;  // Urange
+  s.FuctionColum[1] = 1 << 5;  // Irange
+  s.TextColor = 0x0000FF;
+  s.BackColor = 0x202020;
+  CAssistantMeasureNumeric& v = w.Open();
+  ASSERT_EQ(v.Items().size(), 2u);
+  EXPECT_EQ(v.List().textColor, fw::COLORREF(0x0000FF));
+  EXPECT_EQ(v.List().backColor, fw::COLORREF(0x202020));
+  DataLayout layout;
+  layout.NumericItemPos = 0;
+  layout.VoltageRangePos[0] = 2;
+  layout.CurrentRangePos[0] = 5;
+  MeasureFrame::Get().Measure(0)->SetDataLayout(&layout, PrimeRequest{0x400, 8});
+  // Per snapshot: the range records (auto, sensor terminal, range) of
+  // element 1; the item words themselves hold nothing of use.
+  const struct {
+    float sensor;
+    QString currentUnit;
+  } cases[] = {{1.0f, QStringLiteral("V")}, {0.0f, QStringLiteral("A")}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currentUnit.toStdString());
+    w.Feed(0, {-1.0f, -1.0f, 0.0f, 0.0f, 300.0f, 1.0f, c.sensor, 5.0f}, ++n);
+    v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+    EXPECT_EQ(v.Rows()[0].texts[4], w.models[0]->GetValueText(300.0f, v.Items()[0].function, {}, 0));
+    EXPECT_EQ(v.Rows()[1].texts[4], w.models[0]->GetValueText(5.0f, v.Items()[1].function, {}, 0));
+    EXPECT_EQ(v.Rows()[0].texts[7], QStringLiteral("V"));
+    EXPECT_EQ(v.Rows()[1].texts[7], c.currentUnit);
+  }
+  // A snapshot too short for the range record has no value.
+  w.Feed(0, {1.0f, 2.0f, 0.0f}, ++n);
+  v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+  EXPECT_EQ(v.Rows()[0].texts[4], QStringLiteral("---------"));
+}
+
+TEST(NumericView, StopTimerCountsDownAndTheFrameIconFollowsTheStores) {
+  World w;
+  w.Add(0);
+  NumericViewSetting& s = w.cfg.MeasureViews.Numeric;
+  s = OneFunction();
+  s.AutoSaving = 1;
+  s.UpdateRate[1] = 1;
+  s.StopTimer = 30;
+  s.SavePath = w.dir;
+  s.FileName = QStringLiteral("timer");
+  std::vector<std::pair<int, int>> icons;
+  MeasureFrame::Services services;
+  services.SetViewIcon = [&](int slot, int id) { icons.push_back({slot, id}); };
+  MeasureFrame::Get().SetServices(services);
+  CAssistantMeasureNumeric& v = w.Open();
+  ASSERT_EQ(v.SendMessage(fw::WM_QUERY_MEASURE_START, 0, 0), 1);
+  const auto shown = [&] {
+    return QStringLiteral("%1:%2:%3")
+        .arg(v.GetDlgItem(1345)->GetWindowText(), v.GetDlgItem(1346)->GetWindowText(),
+             v.GetDlgItem(1347)->GetWindowText());
+  };
+  w.Feed(0, {1.0f}, 1);
+  v.SendMessage(fw::WM_MEASURE_ELAPSED, 12500, 1);
+  EXPECT_EQ(shown(), QStringLiteral("0:0:18"));
+  ASSERT_FALSE(icons.empty());
+  EXPECT_EQ(icons.front(), std::make_pair(0, int(CAssistantMeasureNumeric::IconStored)));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return icons.back().second == CAssistantMeasureNumeric::IconNormal; }));
+  // Storing the controls meanwhile keeps the configured stop time.
+  v.SendMessage(fw::WM_COMMAND, fw::WPARAM(1400 | (fw::CBN_SELCHANGE << 16)), 0);
+  EXPECT_EQ(s.StopTimer, 30);
+  // Time is up: the file is closed, the edits show 0.
+  w.Feed(0, {2.0f}, 2);
+  v.SendMessage(fw::WM_MEASURE_ELAPSED, 31000, 2);
+  EXPECT_EQ(shown(), QStringLiteral("0:0:0"));
+  EXPECT_TRUE(v.CsvWriter()->CloseRequested());
+  v.SendMessage(fw::WM_MEASURE_STOPPED, 0, 0);
+  EXPECT_EQ(shown(), QStringLiteral("0:0:30"));
+  EXPECT_EQ(s.StopTimer, 30);
+  MeasureFrame::Get().SetServices({});
 }
 
 TEST(NumericView, UnsupportedModelKindIsLogged) {
