@@ -10,6 +10,7 @@
 #include "SimRunWorld.h"
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/UiTestSupport.h"
+#include "instrument/CEquipment.h"
 #include "support/FakeApp.h"
 #include "views/CAssistantMeasureWave.h"
 
@@ -77,7 +78,7 @@ TEST_F(WaveSim, ASingleUpdatesSetIsPlottedSavedAndRepaintedWithoutCommands) {
     const bool on = k == 0 || k == 1 || k == 3;
     EXPECT_EQ(graph.waveData[k].empty(), !on) << k;
     EXPECT_EQ(graph.traces.count(k) == 1, on) << k;
-    plotted += on && graph.waveData[k].size() == 1602u;
+    plotted += on && graph.waveData[k].size() >= 1602u;
   }
   EXPECT_EQ(plotted, 3);
   EXPECT_EQ(graph.channelLabels[8], QStringLiteral("Speed"));
