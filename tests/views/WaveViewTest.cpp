@@ -24,6 +24,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "support/FakeApp.h"
+#include "support/MainWindowRecorder.h"
 #include "support/WaitUntil.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/WaveCsv.h"
@@ -405,6 +406,7 @@ TEST(WaveView, LayoutBlockRoundTripsAndATruncatedBlockKeepsWhatWasRead) {
   EXPECT_TRUE(w.Visible(3));
 
   // Cut inside trace 1's Lower: trace 0 and trace 1's Ch and Upper arrive.
+  w.view->layoutGraphs(0);
   load(block.left(16 + 36 + 4 + 8 + 3));
   EXPECT_EQ(s.Windows, 3);
   EXPECT_EQ(s.AutoRange, 1);
@@ -413,6 +415,40 @@ TEST(WaveView, LayoutBlockRoundTripsAndATruncatedBlockKeepsWhatWasRead) {
   EXPECT_EQ(s.Lower[1], 0.0);
   EXPECT_EQ(s.Color[1], 0);
   EXPECT_TRUE(w.Visible(3));  // laid out from what was read
+}
+
+TEST(WaveView, MessageButtonsAskTheMainWindowToStartIntegration) {
+  WaveWorld w;
+  testsupport::MainWindowRecorder main;
+  w.Open();
+  for (int i : {0, 5}) {
+    w.view->MessageButton(i).ShowWindow(fw::SW_SHOW);
+    w.view->MessageButton(i).Click();
+  }
+  const std::vector<testsupport::Message> got = main.Drain();
+  ASSERT_EQ(got.size(), 2u);
+  for (const testsupport::Message& m : got) {
+    EXPECT_EQ(m.message, fw::WM_COMMAND);
+    EXPECT_EQ(m.wParam, CAssistantMeasureWave::kStartIntegrateCommand);
+  }
+}
+
+TEST(WaveView, WithoutAModelTheViewStaysEmptyAndTouchesNothing) {
+  WaveWorld w;
+  w.reg.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  w.Arrive({{1, 2}});
+  const QString path = QDir::temp().filePath(QStringLiteral("pe-wave-nomodel.csv"));
+  QFile::remove(path);
+  fw::SetFileDialogHook([&](const fw::FileDialogRequest&) -> std::optional<QString> { return path; });
+  CAssistantMeasureWave::SetSetupDialogRunner([](CAssistantMeasureWave&, int, int) -> fw::INT_PTR {
+    ADD_FAILURE() << "no setup without a model";
+    return fw::IDOK;
+  });
+  w.Open();
+  for (int i = 0; i < CAssistantMeasureWave::kGraphs; ++i) EXPECT_EQ(w.view->Graph(i), nullptr);
+  for (fw::UINT message : {fw::WM_VIEW_REFRESH, fw::WM_OPEN_VIEW_SETUP, fw::WM_SAVE_WAVE_CSV, fw::WM_EQUIPMENT_CHANGED})
+    w.view->SendMessage(message, 0, 0);
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 // ---- CSV -----------------------------------------------------------------------
