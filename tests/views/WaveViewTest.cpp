@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "GraphViewsFixture.h"
@@ -491,6 +492,14 @@ TEST(WaveCsv, ColumnsAreTheTracesWithSamples) {
         "2,-2.000000,3.000000,5.000000,"}},
   };
   for (const Case& c : cases) EXPECT_EQ(wavecsv::Lines(c.names, c.waves, 2, c.format), c.lines) << c.name;
+
+  // The locale's decimal comma brings the semicolon between cells.
+  for (auto [locale, separator, decimal] : {std::tuple{QLocale::German, ";", ","}, {QLocale::English, ",", "."}}) {
+    QLocale::setDefault(QLocale(locale));
+    const wavecsv::Format f = wavecsv::LocaleFormat();
+    EXPECT_EQ(f.separator, QString::fromLatin1(separator));
+    EXPECT_EQ(f.decimal, QString::fromLatin1(decimal));
+  }
 }
 
 TEST(WaveCsv, SavedThroughTheDialogOverAnOldFileAndAFailedSaveIsReported) {
