@@ -39,8 +39,6 @@ void RegisterWindowClasses() {
     c.Templates[TemplateMeasure0 + i].View = Placeholder(AppModeMeasure);
     c.Templates[TemplateAnalyze0 + i].View = Placeholder(AppModeAnalyze);
   }
-  c.Templates[TemplateMeasure0 + ModeViewWave].View = [] { return new CAssistantMeasureWave; };
-  c.Templates[TemplateAnalyze0 + ModeViewWave].View = [] { return new CAssistantAnalyzeWave; };
   c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
     return new CSplitterFrame(Placeholder(AppModeMeasure));
   };
@@ -48,6 +46,8 @@ void RegisterWindowClasses() {
     return new CAnalyzeSplitterFrame(Placeholder(AppModeAnalyze));
   };
   c.Templates[TemplateFile].View = [] { return new CAssistantFile; };
+  c.Templates[TemplateMeasure0 + ModeViewWave].View = [] { return new CAssistantMeasureWave; };
+  c.Templates[TemplateAnalyze0 + ModeViewWave].View = [] { return new CAssistantAnalyzeWave; };
   // The exit slot keeps the application's exit pane.
 
   c.DemoStart = [](int kind, DemoStartChoice& choice) {
@@ -76,8 +76,8 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
   fw::RegisterDialogTemplate(CNullSetupDlgInd::Template());
   fw::RegisterDialogTemplate(CDemoEditDlg::Template());
-  fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
+  fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
 }
