@@ -21,6 +21,7 @@
 #include "views/CAssistantMeasureVector.h"
 #include "views/CAssistantMeasureBar.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
+#include "views/CAssistantMeasureWave.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ void RegisterWindowClasses() {
     return new CAnalyzeSplitterFrame(Placeholder(AppModeAnalyze));
   };
   c.Templates[TemplateFile].View = [] { return new CAssistantFile; };
+  c.Templates[TemplateMeasure0 + ModeViewWave].View = [] { return new CAssistantMeasureWave; };
+  c.Templates[TemplateAnalyze0 + ModeViewWave].View = [] { return new CAssistantAnalyzeWave; };
   // The exit slot keeps the application's exit pane.
 
   c.DemoStart = [](int kind, DemoStartChoice& choice) {
@@ -92,4 +95,5 @@ void RegisterWindowClasses() {
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
+  fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
 }
