@@ -41,6 +41,7 @@
 #include "models/qx7300/RegisterQX7300.h"
 #include "shell/ShellWindowClasses.h"
 #include "shell/ViewManagerClasses.h"
+#include "views/BarViewCompute.h"
 #include "views/CMeasureViewBase.h"
 
 namespace {
@@ -51,7 +52,8 @@ const char* const kViewNames[ModeViewCount] = {"numeric", "numeric list", "matri
 
 bool StartSim(QProcess& sim, int& port) {
   const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
-  sim.start(program, {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/PORT:0")});
+  sim.start(program,
+            {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX"), QStringLiteral("/PORT:0")});
   if (!sim.waitForStarted(10000)) return false;
   QByteArray out;
   const auto end = Clock::now() + std::chrono::seconds(15);
@@ -123,11 +125,21 @@ int main(int argc, char** argv) {
   EquipmentEntry entry;
   cfg.GetEquipmentEntry(0, entry);
   QString reply;
-  entry.Equipment->Query(entry.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:RATE?"), reply, false);
+  entry.Equipment->Query(entry.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:INP:WIR P3W4,P1W2;:RATE?"), reply,
+                         false);
   entry.Equipment->Load();
   InstallMeasurementHooks(cfg);
   // The numeric view with its largest item count but one: 200 items.
   cfg.MeasureViews.Numeric.Items = 3;
+  // The bar view: U of element 1 to order 50, in the instrument's harmonic
+  // list; the vector view: the three-phase unit of elements 1 to 3.
+  BarViewSetting& bar = cfg.MeasureViews.Bar[0];
+  bar.Trace[0] = 1, bar.Function[0] = 0, bar.Element[0] = 0, bar.EndOrder = 50;
+  barview::RebuildHarmonicItems(bar, cfg.MeasureViews.NumericList[0]);
+  entry.Equipment->SetNumericListParam();
+  VectorViewSetting& vector = cfg.MeasureViews.Vector[0];
+  vector.Trace[0] = 1, vector.Object[0] = 4, vector.Numeric = 1;
+  vector.UMag[0] = vector.IMag[0] = 1.0f;
 
   Timing timing;
   CMeasure::SetArrivalHook([&](int equipment, bool wave, std::int64_t number) {

@@ -205,9 +205,13 @@ void CGraphWindow::OnPaint() {
     const int width = rc.right - rc.left;
     const int height = rc.bottom - rc.top;
     fw::DC memory;
-    fw::Bitmap bitmap;
-    if (width > 0 && height > 0 && memory.CreateCompatibleDC(&dc) && bitmap.CreateCompatibleBitmap(&dc, width, height)) {
-      fw::Bitmap* old = memory.SelectObject(&bitmap);
+    if (width > 0 && height > 0 &&
+        (!paintBitmap_ || paintBitmap_->width() != width || paintBitmap_->height() != height)) {
+      paintBitmap_ = std::make_unique<fw::Bitmap>();
+      if (!paintBitmap_->CreateCompatibleBitmap(&dc, width, height)) paintBitmap_.reset();
+    }
+    if (width > 0 && height > 0 && paintBitmap_ && memory.CreateCompatibleDC(&dc)) {
+      fw::Bitmap* old = memory.SelectObject(paintBitmap_.get());
       PaintTo(&memory, width, height);
       dc.BitBlt(0, 0, width, height, &memory, 0, 0, fw::SRCCOPY);
       memory.SelectObject(old);
@@ -230,18 +234,10 @@ void CGraphWindow::PaintTo(fw::DC* dc, int width, int height) {
   dc->FillSolidRect(r, backColor);
   if (gridKind != 2 && (kind == GraphTrend || kind == GraphWave)) drawGrid(dc, r);
   switch (kind) {
-    case GraphTrend:
-      drawTrend(dc);
-      break;
-    case GraphWave:
-      drawWave(dc);
-      break;
-    case GraphBar:
-      drawBar(dc);
-      break;
-    case GraphVector:
-      drawVector(dc);
-      break;
+    case GraphTrend: drawTrend(dc); break;
+    case GraphWave: drawWave(dc); break;
+    case GraphBar: drawBar(dc); break;
+    case GraphVector: drawVector(dc); break;
   }
 }
 

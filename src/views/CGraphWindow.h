@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "framework/ui/DC.h"
@@ -141,7 +142,7 @@ class CGraphWindow : public fw::Wnd {
   std::array<std::uint8_t, 32> viewScratch{};
   // Caches of the model's lists, refilled when their sizes change.
   std::vector<FunctionListItem> functionList;
-  std::map<int, int> availableCodes;  // function code -> position
+  std::map<int, int> availableCodes;    // function code -> position
   std::vector<int> availableFunctions;  // function number -> function code
   std::array<QStringList, kEquipments> elementNames;
   std::array<QStringList, kEquipments> orderNames;
@@ -224,6 +225,9 @@ class CGraphWindow : public fw::Wnd {
   int buttonAction_ = 0;
   int messageHeight_ = 0;  // text height of the message of the last paint
   std::atomic<fw::HWND> refreshTarget_{0};
+  // The off-screen picture of the paints, kept while the size stays: a new
+  // one each paint costs more than the drawing at the update rate.
+  std::unique_ptr<fw::Bitmap> paintBitmap_;
   int paintWidth_ = 0;
   int paintHeight_ = 0;
 };
