@@ -17,6 +17,7 @@
 #include "shell/CSplitterFrame.h"
 #include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
+#include "views/CAssistantMeasureTrend.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void RegisterWindowClasses() {
     c.Templates[TemplateMeasure0 + i].View = Placeholder(AppModeMeasure);
     c.Templates[TemplateAnalyze0 + i].View = Placeholder(AppModeAnalyze);
   }
+  c.Templates[TemplateMeasure0 + ModeViewTrend].View = [] { return new CAssistantMeasureTrend; };
+  c.Templates[TemplateAnalyze0 + ModeViewTrend].View = [] { return new CAssistantAnalyzeTrend; };
   c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
     return new CSplitterFrame(Placeholder(AppModeMeasure));
   };
@@ -73,6 +76,7 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CDemoStartDlg::Template());
   fw::RegisterDialogTemplate(CNullSetupDlgInd::Template());
   fw::RegisterDialogTemplate(CDemoEditDlg::Template());
+  fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
