@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,7 +20,7 @@ namespace {
 constexpr int kUpdates = 120;
 
 struct TraceSpec {
-  const char* function;
+  const char* function;  // name or command token
   int element;
   int window;
   fw::COLORREF color;
@@ -29,7 +30,7 @@ struct TraceSpec {
 // AUX input and the voltage range, in three windows.
 const TraceSpec kTraces[] = {
     {"Urms", 0, 0, 0x0000FF},  {"Irms", 1, 0, 0x00FF00}, {"P", 3, 1, 0xFF0000},
-    {"Speed", 0, 1, 0x00FFFF}, {"Aux1", 0, 2, 0xFF00FF}, {"Urange", 0, 2, 0xFFFF00},
+    {"Speed", 0, 1, 0x00FFFF}, {"AUX1", 0, 2, 0xFF00FF}, {"Urange", 0, 2, 0xFFFF00},
 };
 constexpr int kUrangeTrace = 5;
 
@@ -59,7 +60,9 @@ class TrendSim : public SimRunWorld {
     for (int t = 0; t < int(std::size(kTraces)); ++t) {
       int position = -1;
       for (int i = 0; i < int(list.size()); ++i)
-        if (list[std::size_t(i)].name == QLatin1String(kTraces[t].function)) position = i;
+        if (list[std::size_t(i)].name == QLatin1String(kTraces[t].function) ||
+            list[std::size_t(i)].token == QLatin1String(kTraces[t].function))
+          position = i;
       ASSERT_GE(position, 0) << kTraces[t].function;
       r.Trace[t] = 1;
       r.Function[t] = position;
@@ -165,12 +168,17 @@ TEST_F(TrendSim, AHundredAndTwentyUpdatesLeaveTheLastHundredAndOneServedValues) 
     CGraphWindow& g = view->Graph(w);
     ASSERT_TRUE(g.IsWindowVisible());
     const QImage picture = g.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const fw::COLORREF c = kTraces[w == 0 ? 0 : w == 1 ? 2 : 4].color;
-    const QRgb ink = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    // Constant traces share the middle row: any trace of the window counts.
+    std::vector<QRgb> inks;
+    for (const TraceSpec& spec : kTraces) {
+      const fw::COLORREF c = spec.color;
+      if (spec.window == w) inks.push_back(qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    }
     int inked = 0;
     for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x) inked += picture.pixel(x, y) == ink;
-    EXPECT_GT(inked, 50) << "window " << w << " shows its first trace";
+      for (int x = 0; x < picture.width(); ++x)
+        inked += std::find(inks.begin(), inks.end(), picture.pixel(x, y)) != inks.end();
+    EXPECT_GT(inked, picture.width() / 2) << "window " << w << " shows its traces";
   }
   view->RedrawWindow();
   Serve([] { return true; });
