@@ -17,6 +17,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
+#include "support/TestLog.h"
 #include "views/CAssistantMeasureTrend.h"
 
 using namespace graphtest;
@@ -442,4 +443,17 @@ TEST_F(TrendView, TheAnalyzeVariantShowsNoDataOverAStoreOfEmptySnapshots) {
   for (const CMeasureData& d : store) EXPECT_TRUE(d.values.empty());
   CAssistantAnalyzeTrend other;
   EXPECT_EQ(&other.GetTrendData(nullptr), &store) << "one store for the run";
+}
+
+TEST_F(TrendView, AViewWhoseInstrumentWentLogsAndKeepsItsPoints) {
+  testlog::Start(LogError);
+  Open();
+  Feed(Snapshot(1, {3.0f}));
+  Send(fw::WM_VIEW_UPDATE);
+  reg.cfg.EquipmentRegistry.clear();
+  Feed(Snapshot(2, {4.0f}));
+  EXPECT_EQ(Send(fw::WM_VIEW_UPDATE), 1);
+  EXPECT_EQ(Points(0), std::vector<float>{3.0f});
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CAssistantMeasureTrend::updateGraphAll]")), 1);
+  EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Error\tGetEquipmentParam")));
 }
