@@ -150,6 +150,9 @@ class CMeasure {
   // The values of the newest snapshot; false when the store is empty.
   bool NewestValues(std::vector<float>& values) const;
   std::vector<CMeasureData> GetWaveStore() const;
+  // The live store itself, oldest first, for a view that walks it; the
+  // caller holds MeasureDataLock while it reads.
+  const std::deque<CMeasureData>& DataStore() const { return MeasureDataStore; }
   std::vector<std::pair<float, float>> GetExtremes() const;
 
   // ---- Layout -------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "views/CAssistantMeasureBar.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
+#include "views/CAssistantMeasureTrend.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ void RegisterWindowClasses() {
   c.Templates[TemplateAnalyze0 + ModeViewNumericMatrix].View = [] { return new CAssistantAnalyzeNumericMatrix; };
   c.Templates[TemplateMeasure0 + ModeViewBar].View = [] { return new CAssistantMeasureBar; };
   c.Templates[TemplateAnalyze0 + ModeViewBar].View = [] { return new CAssistantAnalyzeBar; };
+  c.Templates[TemplateMeasure0 + ModeViewTrend].View = [] { return new CAssistantMeasureTrend; };
+  c.Templates[TemplateAnalyze0 + ModeViewTrend].View = [] { return new CAssistantAnalyzeTrend; };
   c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
     return new CSplitterFrame(Placeholder(AppModeMeasure));
   };
@@ -92,6 +95,7 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CAssistantMeasureVector::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureNumericMatrix::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureBar::Template());
+  fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
