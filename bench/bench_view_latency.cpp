@@ -42,6 +42,7 @@
 #include "shell/ShellWindowClasses.h"
 #include "shell/ViewManagerClasses.h"
 #include "views/BarViewCompute.h"
+#include "views/CGraphWindow.h"
 #include "views/CMeasureViewBase.h"
 
 namespace {
@@ -140,6 +141,11 @@ int main(int argc, char** argv) {
   VectorViewSetting& vector = cfg.MeasureViews.Vector[0];
   vector.Trace[0] = 1, vector.Object[0] = 4, vector.Numeric = 1;
   vector.UMag[0] = vector.IMag[0] = 1.0f;
+  // The wave view: U1, I1 and I2, scaled to their ranges.
+  WaveViewSetting& wave = cfg.MeasureViews.Wave[0];
+  wave.AutoRange = 1;
+  for (int k = 0; k < CGraphWindow::kWaveChannels; ++k) wave.VZoom[k] = 1.0f;
+  wave.Ch[0] = wave.Ch[1] = wave.Ch[3] = 1;
 
   Timing timing;
   CMeasure::SetArrivalHook([&](int equipment, bool wave, std::int64_t number) {
