@@ -13,6 +13,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
+#include "views/CAssistantMeasureVector.h"
 
 namespace {
 
@@ -123,9 +124,7 @@ bool CMainFrame::onCoreMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM l
       if (fw::HWND bar = ModeBarWindow(AppModeMeasure)) fw::PostMessage(bar, fw::WM_RANGE_UPDATED, 0, 0);
       return true;
     case 3027: return true;
-    case fw::WM_MODE_SWITCHED:
-      ShowModeBar(static_cast<int>(lParam), false);
-      return false;  // the topics see it too
+    case fw::WM_MODE_SWITCHED: ShowModeBar(static_cast<int>(lParam), false); return false;  // the topics see it too
     case fw::WM_NULL_COMMAND: PostMessage(fw::WM_COMMAND, kCmdNullToggle, 0); return true;
     default: return false;
   }
@@ -222,6 +221,7 @@ void CMainFrame::OnClose() {
 void CMainFrame::OnDestroy() {
   endReconnectDialog();
   StopShareParameterPoller();
+  CAssistantAnalyzeVector::SetSliderPositionSource(nullptr);
   if (AppState::Get().MainWindow.load() == GetSafeHwnd()) AppState::Get().MainWindow = 0;
   if (fw::GetMainWnd() == this) fw::SetMainWnd(nullptr);
   ViewManagerFrame::OnDestroy();

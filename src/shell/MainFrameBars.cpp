@@ -9,6 +9,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
 #include "shell/CReBarEx.h"
+#include "views/CAssistantMeasureVector.h"
 
 namespace {
 
@@ -192,6 +193,14 @@ bool CMainFrame::CreateModeBars() {
   // The analyze bar reaches the views through the application, which
   // knows which are open when the slider moves.
   CDialogBarAnalyze::AnalyzeViews = analyzeViews;
+  // The analyze vector view shows the record the slider points at.
+  if (ownModeBars_[AppModeAnalyze]) {
+    const fw::HWND analyzeBar = ownModeBars_[AppModeAnalyze]->GetSafeHwnd();
+    CAssistantAnalyzeVector::SetSliderPositionSource([analyzeBar] {
+      auto* bar = dynamic_cast<CDialogBarAnalyze*>(fw::Wnd::FromHandle(analyzeBar));
+      return bar ? bar->Slider.GetPos() : 0;
+    });
+  }
   RegisterModeToolBarResources();
   const bool measure = CreateMeasureToolBars();
   const bool analyze = CreateAnalyzeToolBars();

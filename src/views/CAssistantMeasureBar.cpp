@@ -182,9 +182,12 @@ void CAssistantMeasureBar::drawFrom(const CMeasureData& snapshot, std::int64_t c
 }
 
 void CAssistantMeasureBar::OnInitialUpdate() {
+  SetTitleById(kTitleTextId);
   reloadAll();
   CMeasureViewBase::OnInitialUpdate();
 }
+
+void CAssistantMeasureBar::OnLanguageChanged() { SetTitleById(kTitleTextId); }
 
 void CAssistantMeasureBar::ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view) {
   std::atomic<int>& pending = AppState::Get().ViewRedrawPending[kSlot];

@@ -55,12 +55,15 @@ class CAssistantMeasureBar : public CMeasureViewBase {
  public:
   // Builds the view's content; the live view then starts its thread.
   void OnInitialUpdate() override;
+  // The view's name in the current language.
+  static constexpr int kTitleTextId = 10045;
 
  protected:
   void StartThreads() override;
   void OnSize(fw::UINT type, int cx, int cy) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
   void RedrawNow() override { updateGraphAll(); }
+  void OnLanguageChanged() override;
   void OnViewSetupChanged() override;
   void OnCopyViewSettings(fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnEquipmentChanged() override { reloadAll(); }

@@ -98,6 +98,7 @@ void CAssistantMeasureNumericMatrix::setCaptions() {
   functionTitle = text(703, QStringLiteral("Function"));
   elementTitle = text(704, QStringLiteral("Element"));
   unitsTitle = text(572, QStringLiteral("Units"));
+  SetTitleById(kTitleTextId);
 }
 
 QString CAssistantMeasureNumericMatrix::columnTitle(const QString& name) const {

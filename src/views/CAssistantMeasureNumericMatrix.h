@@ -60,6 +60,8 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
  public:
   // Builds the view's content; the live view then starts its thread.
   void OnInitialUpdate() override;
+  // The view's name in the current language.
+  static constexpr int kTitleTextId = 10042;
 
  protected:
   void DoDataExchange(fw::DataExchange* pDX) override;

@@ -182,13 +182,7 @@ void CAssistantMeasureTrend::OnInitialUpdate() {
   }
 }
 
-void CAssistantMeasureTrend::setTitle() {
-  const QString text = CAppInterface::AppText(kTitleTextId);
-  // The program's document keeps its own title empty for SetTitle; the
-  // view names it as the other views do.
-  if (fw::Document* doc = GetDocument()) doc->fw::Document::SetTitle(text);
-  if (fw::Wnd* frame = fw::GetViewFrame(this)) frame->SetWindowText(text);
-}
+void CAssistantMeasureTrend::setTitle() { SetTitleById(kTitleTextId); }
 
 void CAssistantMeasureTrend::OnLanguageChanged() { setTitle(); }
 

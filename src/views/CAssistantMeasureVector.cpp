@@ -271,12 +271,7 @@ int CAssistantMeasureVector::getTraceCount() const {
   return count == 0 ? 1 : count;
 }
 
-void CAssistantMeasureVector::setTitle() {
-  QString text;
-  if (CAppInterface* app = CAppInterface::Get()) app->GetAppText(text, kTitleTextId);
-  if (fw::Document* doc = GetDocument()) doc->fw::Document::SetTitle(text);
-  if (fw::Wnd* frame = fw::GetViewFrame(this)) frame->SetWindowText(text);
-}
+void CAssistantMeasureVector::setTitle() { SetTitleById(kTitleTextId); }
 
 void CAssistantMeasureVector::createGraphs() {
   fw::Wnd* frame = GetDlgItem(kFrameId);

@@ -221,10 +221,7 @@ void CAssistantMeasureWave::OnInitialUpdate() {
   // The form's own initialisation and, in the live mode, the thread: it
   // only posts to the window, which handles that after this returns.
   CMeasureViewBase::OnInitialUpdate();
-  if (fw::Document* doc = GetDocument()) {
-    const QString title = CAppInterface::AppText(kTitleTextId);
-    doc->SetTitle(title.isEmpty() ? QStringLiteral("Wave") : title);
-  }
+  SetTitleById(kTitleTextId);
   EquipmentEntry entry;
   CConfigData* config = AppServices::Get().Config();
   const bool haveModel = config && config->GetEquipmentEntry(GetViewEquipment(), entry) && entry.Equipment;
@@ -442,10 +439,7 @@ void CAssistantMeasureWave::OnCopyViewSettings(fw::WPARAM, fw::LPARAM) {
 }
 
 void CAssistantMeasureWave::OnLanguageChanged() {
-  if (fw::Document* doc = GetDocument()) {
-    const QString title = CAppInterface::AppText(kTitleTextId);
-    doc->SetTitle(title.isEmpty() ? QStringLiteral("Wave") : title);
-  }
+  SetTitleById(kTitleTextId);
   for (auto& graph : graphs_)
     if (graph) graph->SetMessageText(messageText());
   updateGraph(0, 0);

@@ -202,6 +202,14 @@ void CMeasureViewBase::OnOpenViewSetup() {
   LogView(QStringLiteral("OnOpenViewSetup"), QStringLiteral("No setup dialog"), QString(), LogDebug);
 }
 
+void CMeasureViewBase::SetTitleById(int id) {
+  const QString text = CAppInterface::AppText(id);
+  // The program's document ignores SetTitle (its title comes by id), so
+  // the document's own title is set here.
+  if (fw::Document* doc = GetDocument()) doc->fw::Document::SetTitle(text);
+  if (fw::Wnd* frame = fw::GetViewFrame(this)) frame->SetWindowText(text);
+}
+
 void CMeasureViewBase::LogView(const QString& method, const QString& description, const QString& details,
                                int level) const {
   WriteAppLog(QString(), GetClassName(), method, description, details, static_cast<LogLevel>(level));

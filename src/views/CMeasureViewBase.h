@@ -134,6 +134,10 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   virtual void LoadLayout(fw::Archive& ar) { (void)ar; }
   virtual void OnLanguageChanged() {}
 
+  // The view's document and its frame take the application text `id` (the
+  // view's name in the current language) as their title.
+  void SetTitleById(int id);
+
   // A log line of the view's class.
   void LogView(const QString& method, const QString& description, const QString& details, int level) const;
 
