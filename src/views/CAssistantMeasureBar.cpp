@@ -33,7 +33,7 @@ const fw::DlgTemplate kBarTemplate{
     },
 };
 
-const MeasureThreadSpec kBarThread{"CAssistantMeasureBar_MeasureUpdateEvent", 0x1, "MeasureUpdateThread_Bar",
+const MeasureThreadKind kBarThread{"CAssistantMeasureBar_MeasureUpdateEvent", 0x1, "MeasureUpdateThread_Bar",
                                    "MeasureUpdateThread", true};
 
 ViewSettingSet* SideSettings(bool analyze) {
@@ -53,7 +53,7 @@ struct CAssistantMeasureBar::ThreadState {
 };
 
 const fw::DlgTemplate& CAssistantMeasureBar::Template() { return kBarTemplate; }
-const MeasureThreadSpec& CAssistantMeasureBar::ThreadSpec() { return kBarThread; }
+const MeasureThreadKind& CAssistantMeasureBar::ThreadSpec() { return kBarThread; }
 
 CAssistantMeasureBar::CAssistantMeasureBar()
     : CMeasureViewBase(kBarTemplate, kSlot), state_(std::make_shared<ThreadState>()) {

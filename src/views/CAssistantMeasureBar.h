@@ -25,7 +25,7 @@ class CAssistantMeasureBar : public CMeasureViewBase {
   static constexpr int kGraphId = 1024;  // 1024 + i: graph window i
   static constexpr int kSlot = 4;
   static const fw::DlgTemplate& Template();
-  static const MeasureThreadSpec& ThreadSpec();
+  static const MeasureThreadKind& ThreadSpec();
 
   CAssistantMeasureBar();
   ~CAssistantMeasureBar() override;

@@ -257,7 +257,7 @@ void CAssistantMeasureNumeric::OnInitialUpdate() {
 }
 
 void CAssistantMeasureNumeric::StartThreads() {
-  MeasureThreadSpec update;
+  MeasureThreadKind update;
   update.eventName = "CAssistantMeasureNumeric_MeasureUpdateEvent";
   update.bit = 0x2;
   update.logClass = "MeasureUpdateThread_Numeric";
@@ -270,7 +270,7 @@ void CAssistantMeasureNumeric::StartThreads() {
       if (auto* view = dynamic_cast<CAssistantMeasureNumeric*>(&v)) view->ShowValues(raw);
     });
   });
-  MeasureThreadSpec save;
+  MeasureThreadKind save;
   save.eventName = "CAssistantMeasureNumeric_AutoSaveFileEvent";
   save.bit = 0x4;
   save.logClass = "AutoSaveFileThread_Numeric";

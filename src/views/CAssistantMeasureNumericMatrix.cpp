@@ -36,7 +36,7 @@ const fw::DlgTemplate kMatrixTemplate{
     },
 };
 
-const MeasureThreadSpec kMatrixThread{"CAssistantMeasureNumericMatrix_MeasureUpdateEvent", 0x8,
+const MeasureThreadKind kMatrixThread{"CAssistantMeasureNumericMatrix_MeasureUpdateEvent", 0x8,
                                       "MeasureUpdateThread_NumericMatrix", "MeasureUpdateThread", true};
 
 ViewSettingSet* SideSettings(bool analyze) {
@@ -61,7 +61,7 @@ struct CAssistantMeasureNumericMatrix::ThreadState {
 };
 
 const fw::DlgTemplate& CAssistantMeasureNumericMatrix::Template() { return kMatrixTemplate; }
-const MeasureThreadSpec& CAssistantMeasureNumericMatrix::ThreadSpec() { return kMatrixThread; }
+const MeasureThreadKind& CAssistantMeasureNumericMatrix::ThreadSpec() { return kMatrixThread; }
 
 CAssistantMeasureNumericMatrix::CAssistantMeasureNumericMatrix()
     : CMeasureViewBase(kMatrixTemplate, kSlot), state_(std::make_shared<ThreadState>()) {}

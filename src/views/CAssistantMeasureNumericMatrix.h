@@ -24,7 +24,7 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   static constexpr int kListId = 1161;
   static constexpr int kSlot = 2;
   static const fw::DlgTemplate& Template();
-  static const MeasureThreadSpec& ThreadSpec();
+  static const MeasureThreadKind& ThreadSpec();
 
   // One row of the table.
   struct RowRecord {

@@ -29,7 +29,7 @@ const fw::DlgTemplate kVector1593{
     },
 };
 
-const MeasureThreadSpec kVectorThread{"CAssistantMeasureVector_MeasureUpdateEvent", 0x80, "MeasureUpdateThread_Vector",
+const MeasureThreadKind kVectorThread{"CAssistantMeasureVector_MeasureUpdateEvent", 0x80, "MeasureUpdateThread_Vector",
                                       "MeasureUpdateThread"};
 
 constexpr int kNoDisplayRecord = -1;  // the newest record

@@ -29,7 +29,7 @@
 
 namespace {
 
-const MeasureThreadSpec kUpdateThread{"CAssistantMeasureWave_MeasureUpdateEvent", 0x100, "MeasureUpdateThread_Wave",
+const MeasureThreadKind kUpdateThread{"CAssistantMeasureWave_MeasureUpdateEvent", 0x100, "MeasureUpdateThread_Wave",
                                       "MeasureUpdateThread", true};
 
 // The form: the invisible frame the graph windows share, and under it the

@@ -31,19 +31,19 @@ void LogThread(const char* logClass, const char* description, const QString& det
 
 // The thread of one update kind: sets its bit while it runs, sleeps on its
 // event and runs the update at each wake-up while the run flag holds.
-void RunUpdateThread(const MeasureThreadSpec& spec, const std::shared_ptr<fw::Event>& event,
+void RunUpdateThread(const MeasureThreadKind& kind, const std::shared_ptr<fw::Event>& event,
                      const std::shared_ptr<std::atomic<bool>>& run, const std::function<void()>& update) {
   const QString details = QString::asprintf("Thread ID = %d", CurrentThreadNumber());
-  LogThread(spec.logClass, "Thread Start", details, LogDebug);
+  LogThread(kind.logClass, "Thread Start", details, LogDebug);
   std::atomic<unsigned>& flags = MeasureFrame::Get().ThreadRunFlags();
-  if (flags.fetch_or(spec.bit) & spec.bit) LogThread(spec.logClass, "Thread Multiple Start", details, LogError);
+  if (flags.fetch_or(kind.bit) & kind.bit) LogThread(kind.logClass, "Thread Multiple Start", details, LogError);
   event->Wait(fw::INFINITE);
   while (run->load()) {
     if (update) update();
     event->Wait(fw::INFINITE);
   }
-  flags.fetch_and(~spec.bit);
-  LogThread(spec.logClass, "Thread End", QString(), LogDebug);
+  flags.fetch_and(~kind.bit);
+  LogThread(kind.logClass, "Thread End", QString(), LogDebug);
 }
 
 }  // namespace
@@ -113,23 +113,23 @@ void CMeasureViewBase::NotifyPaint(int slot, std::int64_t number) {
 std::shared_ptr<fw::Event> CMeasureViewBase::ThreadEvent(unsigned bit) const {
   std::lock_guard lock(stopLock_);
   for (const OwnThread& t : threads_)
-    if (t.spec.bit == bit) return t.thread.event;
+    if (t.kind.bit == bit) return t.thread.event;
   return nullptr;
 }
 
-bool CMeasureViewBase::StartUpdateThread(const MeasureThreadSpec& spec, std::function<void()> update) {
+bool CMeasureViewBase::StartUpdateThread(const MeasureThreadKind& kind, std::function<void()> update) {
   if (isAnalyze) return false;
   OwnThread own;
-  own.spec = spec;
-  own.thread.name = QString::fromLatin1(spec.logClass);
-  own.thread.wakeOnUpdate = spec.wakeOnUpdate;
-  own.thread.event = fw::CreateNamedEvent(QString::fromLatin1(spec.eventName));
+  own.kind = kind;
+  own.thread.name = QString::fromLatin1(kind.logClass);
+  own.thread.wakeOnUpdate = kind.wakeOnUpdate;
+  own.thread.event = fw::CreateNamedEvent(QString::fromLatin1(kind.eventName));
   own.thread.runFlag = std::make_shared<std::atomic<bool>>(true);
-  own.thread.thread = std::make_shared<fw::WorkerThread>(QString::fromLatin1(spec.logClass));
+  own.thread.thread = std::make_shared<fw::WorkerThread>(QString::fromLatin1(kind.logClass));
   {
     auto event = own.thread.event;
     auto run = own.thread.runFlag;
-    const MeasureThreadSpec s = spec;
+    const MeasureThreadKind s = kind;
     if (!own.thread.thread->Start(
             [s, event, run, update = std::move(update)] { RunUpdateThread(s, event, run, update); }))
       return false;
@@ -153,7 +153,7 @@ void CMeasureViewBase::stopOne(OwnThread& t) {
   // Stopped from outside (the run flag already down): nothing to wait for.
   const bool running = th.event && th.thread && th.runFlag && th.runFlag->exchange(false);
   if (running) {
-    const QString description = QString::fromLatin1(t.spec.stopDescription);
+    const QString description = QString::fromLatin1(t.kind.stopDescription);
     LogView(QStringLiteral("OnDestroy"), description, QStringLiteral("Start"), LogDebug);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StopBound());
     bool ended = false;

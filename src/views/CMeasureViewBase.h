@@ -22,7 +22,7 @@ class Archive;
 // One kind of update thread a measure view runs: the name of its wake-up
 // event, its bit in the application's thread word, the class its log lines
 // name, and what the stop logs.
-struct MeasureThreadSpec {
+struct MeasureThreadKind {
   const char* eventName = "";        // "CAssistantMeasureBar_MeasureUpdateEvent"
   unsigned bit = 0;                  // 0x1 for the bar view
   const char* logClass = "";         // "MeasureUpdateThread_Bar"
@@ -99,13 +99,13 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   // Starts an update thread: a named auto-reset event, the run flag set, the
   // thread started; the thread is registered in the engine's view-slot
   // table with the view. Live views only (false in the analyze mode).
-  bool StartUpdateThread(const MeasureThreadSpec& spec, std::function<void()> update);
+  bool StartUpdateThread(const MeasureThreadKind& kind, std::function<void()> update);
   // The stop sequence of every thread the view started: run flag cleared,
   // event re-signalled every 10 ms until the thread ends (bounded, then
   // kept and logged), logged "Start" and "End". A thread already stopped
   // from outside is neither waited for nor logged. Idempotent.
   void StopUpdateThreads();
-  // The view's event of the spec's kind (null when none runs); the numeric
+  // The view's event of the thread kind with that bit (null when none runs); the numeric
   // view wakes its auto-save thread through it.
   std::shared_ptr<fw::Event> ThreadEvent(unsigned bit) const;
 
@@ -143,7 +143,7 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
 
  private:
   struct OwnThread {
-    MeasureThreadSpec spec;
+    MeasureThreadKind kind;
     MeasureViewThread thread;
   };
   void stopOne(OwnThread& t);

@@ -22,7 +22,7 @@ namespace {
 
 const fw::DlgTemplate kProbeForm{62001, fw::WS_CHILD, 120, 80, nullptr, {}};
 constexpr unsigned kBit = 0x2;
-const MeasureThreadSpec kSpec{"ProbeView_MeasureUpdateEvent", kBit, "MeasureUpdateThread_Probe", "MeasureUpdateThread",
+const MeasureThreadKind kKind{"ProbeView_MeasureUpdateEvent", kBit, "MeasureUpdateThread_Probe", "MeasureUpdateThread",
                               true};
 
 // What the probe's thread shares with its view: its count of updates and a
@@ -43,7 +43,7 @@ class ProbeView : public CMeasureViewBase {
 
  protected:
   void StartThreads() override {
-    StartUpdateThread(kSpec, [s = state] {
+    StartUpdateThread(kKind, [s = state] {
       ++s->updates;
       if (s->hold) s->release.Wait(fw::INFINITE);
     });
