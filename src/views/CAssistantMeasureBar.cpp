@@ -44,19 +44,11 @@ ViewSettingSet* SideSettings(bool analyze) {
 
 }  // namespace
 
-// What the update thread shares with the window: the newest snapshot it
-// copied, waiting for the window, and whether a hand-over is on its way.
-struct CAssistantMeasureBar::ThreadState {
-  std::mutex lock;
-  std::optional<std::pair<CMeasureData, std::int64_t>> next;
-  bool posted = false;
-};
-
 const fw::DlgTemplate& CAssistantMeasureBar::Template() { return kBarTemplate; }
-const MeasureThreadKind& CAssistantMeasureBar::ThreadSpec() { return kBarThread; }
+const MeasureThreadKind& CAssistantMeasureBar::ThreadKind() { return kBarThread; }
 
 CAssistantMeasureBar::CAssistantMeasureBar()
-    : CMeasureViewBase(kBarTemplate, kSlot), state_(std::make_shared<ThreadState>()) {
+    : CMeasureViewBase(kBarTemplate, kSlot), state_(std::make_shared<SnapshotHandOver>()) {
   for (auto& g : graphs_) g = std::make_unique<CGraphWindow>();
 }
 
@@ -189,39 +181,19 @@ void CAssistantMeasureBar::OnInitialUpdate() {
 
 void CAssistantMeasureBar::OnLanguageChanged() { SetTitleById(kTitleTextId); }
 
-void CAssistantMeasureBar::ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view) {
+void CAssistantMeasureBar::ThreadUpdate(const std::shared_ptr<SnapshotHandOver>& state, fw::HWND view) {
   std::atomic<int>& pending = AppState::Get().ViewRedrawPending[kSlot];
-  const CAppInterface* app = CAppInterface::Get();
-  int index = app ? app->ModeEquipment(AppModeMeasure) : 0;
-  if (index < 0 || index >= MeasureFrame::kControllers) index = 0;
-  const CMeasure* measure = MeasureFrame::Get().Measure(index);
+  const CMeasure* measure = LiveMeasure();
   if (!measure) return;
   if (pending.load() == 0 && !measure->HarmonicListFlag()) return;
   CMeasureData snapshot = measure->GetLatestData();
   const std::int64_t count = snapshot.values.empty() ? 0 : measure->GetDataCount();
-  bool post = false;
-  {
-    std::lock_guard lock(state->lock);
-    state->next.emplace(std::move(snapshot), count);
-    post = !std::exchange(state->posted, true);
-  }
-  // One hand-over at a time: a slow window takes the newest snapshot.
-  if (post) {
-    PostToView(view, [state](CMeasureViewBase& v) {
-      std::optional<std::pair<CMeasureData, std::int64_t>> next;
-      {
-        std::lock_guard lock(state->lock);
-        next.swap(state->next);
-        state->posted = false;
-      }
-      if (next) static_cast<CAssistantMeasureBar&>(v).drawFrom(next->first, next->second);
-    });
-  }
+  HandOver(state, view, std::move(snapshot), count, &CAssistantMeasureBar::drawFrom);
   pending = 0;
 }
 
 void CAssistantMeasureBar::StartThreads() {
-  std::shared_ptr<ThreadState> state = state_;
+  std::shared_ptr<SnapshotHandOver> state = state_;
   const fw::HWND view = GetSafeHwnd();
   StartUpdateThread(kBarThread, [state, view] { ThreadUpdate(state, view); });
 }

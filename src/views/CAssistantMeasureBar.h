@@ -25,7 +25,7 @@ class CAssistantMeasureBar : public CMeasureViewBase {
   static constexpr int kGraphId = 1024;  // 1024 + i: graph window i
   static constexpr int kSlot = 4;
   static const fw::DlgTemplate& Template();
-  static const MeasureThreadKind& ThreadSpec();
+  static const MeasureThreadKind& ThreadKind();
 
   CAssistantMeasureBar();
   ~CAssistantMeasureBar() override;
@@ -71,8 +71,7 @@ class CAssistantMeasureBar : public CMeasureViewBase {
   void LoadLayout(fw::Archive& ar) override;
 
  private:
-  struct ThreadState;
-  static void ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view);
+  static void ThreadUpdate(const std::shared_ptr<SnapshotHandOver>& state, fw::HWND view);
   // Draws the graphs from a snapshot (count: the store's count, 0 no data).
   void drawFrom(const CMeasureData& snapshot, std::int64_t count);
   // Creates the graph windows over the frame when they do not exist yet
@@ -80,7 +79,7 @@ class CAssistantMeasureBar : public CMeasureViewBase {
   void createGraphs();
   fw::RECT frameRect() const;
 
-  std::shared_ptr<ThreadState> state_;
+  std::shared_ptr<SnapshotHandOver> state_;
   std::unique_ptr<CGraphWindow> graphs_[barview::kGraphWindows];
 };
 

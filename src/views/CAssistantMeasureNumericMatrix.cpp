@@ -52,19 +52,11 @@ bool ModelOf(int index, EquipmentEntry& entry) {
 
 }  // namespace
 
-// What the update thread shares with the window: the newest snapshot it
-// copied, waiting for the window, and whether a hand-over is on its way.
-struct CAssistantMeasureNumericMatrix::ThreadState {
-  std::mutex lock;
-  std::optional<std::pair<CMeasureData, std::int64_t>> next;
-  bool posted = false;
-};
-
 const fw::DlgTemplate& CAssistantMeasureNumericMatrix::Template() { return kMatrixTemplate; }
-const MeasureThreadKind& CAssistantMeasureNumericMatrix::ThreadSpec() { return kMatrixThread; }
+const MeasureThreadKind& CAssistantMeasureNumericMatrix::ThreadKind() { return kMatrixThread; }
 
 CAssistantMeasureNumericMatrix::CAssistantMeasureNumericMatrix()
-    : CMeasureViewBase(kMatrixTemplate, kSlot), state_(std::make_shared<ThreadState>()) {}
+    : CMeasureViewBase(kMatrixTemplate, kSlot), state_(std::make_shared<SnapshotHandOver>()) {}
 
 CAssistantMeasureNumericMatrix::~CAssistantMeasureNumericMatrix() { StopUpdateThreads(); }
 
@@ -205,35 +197,16 @@ void CAssistantMeasureNumericMatrix::showFrom(const CMeasureData& snapshot, std:
   if (shown != 0) NotifyPaint(Slot(), snapshot.primeNo);
 }
 
-void CAssistantMeasureNumericMatrix::ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view) {
-  const CAppInterface* app = CAppInterface::Get();
-  int index = app ? app->ModeEquipment(AppModeMeasure) : 0;
-  if (index < 0 || index >= MeasureFrame::kControllers) index = 0;
-  const CMeasure* measure = MeasureFrame::Get().Measure(index);
+void CAssistantMeasureNumericMatrix::ThreadUpdate(const std::shared_ptr<SnapshotHandOver>& state, fw::HWND view) {
+  const CMeasure* measure = LiveMeasure();
   if (!measure) return;
   CMeasureData snapshot = measure->GetLatestData();
   const std::int64_t count = snapshot.values.empty() ? 0 : measure->GetDataCount();
-  bool post = false;
-  {
-    std::lock_guard lock(state->lock);
-    state->next.emplace(std::move(snapshot), count);
-    post = !std::exchange(state->posted, true);
-  }
-  // One hand-over at a time: a slow window takes the newest snapshot.
-  if (!post) return;
-  PostToView(view, [state](CMeasureViewBase& v) {
-    std::optional<std::pair<CMeasureData, std::int64_t>> next;
-    {
-      std::lock_guard lock(state->lock);
-      next.swap(state->next);
-      state->posted = false;
-    }
-    if (next) static_cast<CAssistantMeasureNumericMatrix&>(v).showFrom(next->first, next->second);
-  });
+  HandOver(state, view, std::move(snapshot), count, &CAssistantMeasureNumericMatrix::showFrom);
 }
 
 void CAssistantMeasureNumericMatrix::StartThreads() {
-  std::shared_ptr<ThreadState> state = state_;
+  std::shared_ptr<SnapshotHandOver> state = state_;
   const fw::HWND view = GetSafeHwnd();
   StartUpdateThread(kMatrixThread, [state, view] { ThreadUpdate(state, view); });
 }

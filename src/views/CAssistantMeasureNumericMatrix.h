@@ -24,7 +24,7 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   static constexpr int kListId = 1161;
   static constexpr int kSlot = 2;
   static const fw::DlgTemplate& Template();
-  static const MeasureThreadKind& ThreadSpec();
+  static const MeasureThreadKind& ThreadKind();
 
   // One row of the table.
   struct RowRecord {
@@ -79,8 +79,7 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   void LoadLayout(fw::Archive& ar) override;
 
  private:
-  struct ThreadState;
-  static void ThreadUpdate(const std::shared_ptr<ThreadState>& state, fw::HWND view);
+  static void ThreadUpdate(const std::shared_ptr<SnapshotHandOver>& state, fw::HWND view);
   void setCaptions();
   void buildMatrix(CEquipment& model, int modelKind);
   // Makes the cells of a snapshot (count: the store's count, 0 no data),
@@ -92,7 +91,7 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   CVirtualListCtrl list_;
   std::vector<RowRecord> rows_;
   matrixview::MatrixShape shape_;
-  std::shared_ptr<ThreadState> state_;
+  std::shared_ptr<SnapshotHandOver> state_;
 };
 
 // The matrix view of the analyze mode: the analyze instrument and settings,

@@ -1,6 +1,7 @@
 #include "views/CMeasureViewBase.h"
 
 #include <chrono>
+#include <utility>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -48,6 +49,20 @@ void RunUpdateThread(const MeasureThreadKind& kind, const std::shared_ptr<fw::Ev
 
 }  // namespace
 
+bool SnapshotHandOver::Put(CMeasureData snapshot, std::int64_t count) {
+  std::lock_guard lock(lock_);
+  next_.emplace(Item{std::move(snapshot), count});
+  return !std::exchange(posted_, true);
+}
+
+std::optional<SnapshotHandOver::Item> SnapshotHandOver::Take() {
+  std::lock_guard lock(lock_);
+  std::optional<Item> next;
+  next.swap(next_);
+  posted_ = false;
+  return next;
+}
+
 CMeasureViewBase::CMeasureViewBase(const fw::DlgTemplate& tpl, int slot, int pane)
     : fw::FormView(tpl), slot_(slot), pane_(pane) {}
 
@@ -78,6 +93,12 @@ fw::HWND CMeasureViewBase::GetRegisteredView() const {
 }
 
 CMeasure* CMeasureViewBase::ViewMeasure() const { return MeasureFrame::Get().Measure(GetViewEquipment()); }
+
+const CMeasure* CMeasureViewBase::LiveMeasure() {
+  const CAppInterface* app = CAppInterface::Get();
+  const int index = app ? app->ModeEquipment(AppModeMeasure) : 0;
+  return MeasureFrame::Get().Measure(index >= 0 && index < MeasureFrame::kControllers ? index : 0);
+}
 
 void CMeasureViewBase::SetStopBound(fw::DWORD ms) { g_stopBound = ms; }
 fw::DWORD CMeasureViewBase::StopBound() { return g_stopBound.load(); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "framework/ui/Frames.h"
@@ -30,6 +31,27 @@ struct MeasureThreadKind {
   // Woken with every due update (false for the numeric view's auto-save
   // thread, which its view wakes itself).
   bool wakeOnUpdate = true;
+};
+
+// The hand-over of the newest snapshot from an update thread to its
+// window: the thread puts, at most one post is on its way, and the window
+// takes the newest snapshot when it gets to it (a slow window skips the
+// ones in between).
+class SnapshotHandOver {
+ public:
+  struct Item {
+    CMeasureData snapshot;
+    std::int64_t count = 0;  // the store's snapshot count
+  };
+  // Keeps the snapshot; true when the caller must post (none on its way).
+  bool Put(CMeasureData snapshot, std::int64_t count);
+  // The newest snapshot put, if any; the next Put posts again.
+  std::optional<Item> Take();
+
+ private:
+  std::mutex lock_;
+  std::optional<Item> next_;
+  bool posted_ = false;
 };
 
 // The common ground of the measure views (numeric, list, matrix, trend, bar,
@@ -75,6 +97,9 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   virtual fw::HWND GetRegisteredView() const;
   // The controller of GetViewEquipment's instrument (null when none).
   CMeasure* ViewMeasure() const;
+  // The controller of the measure side's instrument, from any thread (an
+  // update thread's source; null when none).
+  static const CMeasure* LiveMeasure();
 
   // ---- Threads -------------------------------------------------------------------
   // How long a stop re-signals a thread before it gives up on it (10 s;
@@ -86,6 +111,18 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   // Runs fn(view) on the user-interface thread when the window `view` still
   // exists and is a measure view; from any thread.
   static void PostToView(fw::HWND view, std::function<void(CMeasureViewBase&)> fn);
+  // An update thread's hand-over: puts the snapshot and, unless a post is
+  // on its way, posts show(newest) to the window's user-interface thread.
+  template <class View>
+  static void HandOver(const std::shared_ptr<SnapshotHandOver>& handOver, fw::HWND view, CMeasureData snapshot,
+                       std::int64_t count, void (View::*show)(const CMeasureData&, std::int64_t)) {
+    if (!handOver->Put(std::move(snapshot), count)) return;
+    PostToView(view, [handOver, show](CMeasureViewBase& v) {
+      auto* target = dynamic_cast<View*>(&v);
+      if (std::optional<SnapshotHandOver::Item> next = handOver->Take(); next && target)
+        (target->*show)(next->snapshot, next->count);
+    });
+  }
   // Told at the end of each paint that shows measured data: the view's slot
   // and the number of the data shown (a snapshot's primeNo; the wave view:
   // its set's dataNo). For timing the way from data to screen; unset: none.

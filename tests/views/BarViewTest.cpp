@@ -409,7 +409,7 @@ TEST_F(BarView, AnalyzeViewHasNoThreadAndNoData) {
   Feed(Snapshot(1));
   CAssistantMeasureBar& v = Open(true);
   EXPECT_FALSE(v.HasUpdateThreads());
-  EXPECT_EQ(MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureBar::ThreadSpec().bit, 0u);
+  EXPECT_EQ(MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureBar::ThreadKind().bit, 0u);
   EXPECT_FALSE(MeasureViewSlots::Get().Find(CAssistantMeasureBar::kSlot).has_value());
   v.SendMessage(fw::WM_VIEW_REFRESH);
   EXPECT_EQ(Keys(0), std::vector<int>{0});
@@ -420,7 +420,7 @@ TEST_F(BarView, AnalyzeViewHasNoThreadAndNoData) {
 TEST_F(BarView, TheThreadRedrawsAndClearsTheBarsPendingFlag) {
   Open();
   ASSERT_TRUE(uitest::pumpUntil(
-      [] { return (MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureBar::ThreadSpec().bit) != 0; },
+      [] { return (MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureBar::ThreadKind().bit) != 0; },
       10000));
   Feed(Snapshot(1, 99));
   painted.clear();

@@ -278,7 +278,7 @@ TEST_F(MatrixView, AnalyzeViewHasNoThreadAndNoData) {
   Feed(Snapshot());
   CAssistantMeasureNumericMatrix& v = Open(true);
   EXPECT_FALSE(v.HasUpdateThreads());
-  EXPECT_EQ(MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureNumericMatrix::ThreadSpec().bit, 0u);
+  EXPECT_EQ(MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureNumericMatrix::ThreadKind().bit, 0u);
   v.SendMessage(fw::WM_VIEW_REFRESH);
   EXPECT_EQ(Cell(0, 2), kDashes);
   EXPECT_TRUE(painted.empty());
@@ -288,7 +288,7 @@ TEST_F(MatrixView, TheThreadHandsItsCellsToTheWindow) {
   Open();
   ASSERT_TRUE(uitest::pumpUntil(
       [] {
-        return (MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureNumericMatrix::ThreadSpec().bit) != 0;
+        return (MeasureFrame::Get().ThreadRunFlags().load() & CAssistantMeasureNumericMatrix::ThreadKind().bit) != 0;
       },
       10000));
   EXPECT_EQ(Cell(0, 2), kDashes);
