@@ -36,12 +36,6 @@ const fw::DlgTemplate kBarTemplate{
 const MeasureThreadKind kBarThread{"CAssistantMeasureBar_MeasureUpdateEvent", 0x1, "MeasureUpdateThread_Bar",
                                    "MeasureUpdateThread", true};
 
-ViewSettingSet* SideSettings(bool analyze) {
-  CConfigData* config = AppServices::Get().Config();
-  if (!config) return nullptr;
-  return analyze ? &config->AnalyzeViews : &config->MeasureViews;
-}
-
 }  // namespace
 
 const fw::DlgTemplate& CAssistantMeasureBar::Template() { return kBarTemplate; }
@@ -55,12 +49,12 @@ CAssistantMeasureBar::CAssistantMeasureBar()
 CAssistantMeasureBar::~CAssistantMeasureBar() { StopUpdateThreads(); }
 
 BarViewSetting* CAssistantMeasureBar::Setting() const {
-  ViewSettingSet* set = SideSettings(isAnalyze != 0);
+  ViewSettingSet* set = SideViewSettings();
   return set ? &set->Bar[GetViewEquipment()] : nullptr;
 }
 
 NumericListViewSetting* CAssistantMeasureBar::ListSetting() const {
-  ViewSettingSet* set = SideSettings(isAnalyze != 0);
+  ViewSettingSet* set = SideViewSettings();
   return set ? &set->NumericList[GetViewEquipment()] : nullptr;
 }
 
@@ -221,7 +215,7 @@ void CAssistantMeasureBar::OnViewSetupChanged() {
 }
 
 void CAssistantMeasureBar::OnCopyViewSettings(fw::WPARAM, fw::LPARAM) {
-  ViewSettingSet* set = SideSettings(isAnalyze != 0);
+  ViewSettingSet* set = SideViewSettings();
   if (!set) return;
   set->Bar[GetViewEquipment()] = set->Bar[0];
   reloadAll();

@@ -39,12 +39,6 @@ const fw::DlgTemplate kMatrixTemplate{
 const MeasureThreadKind kMatrixThread{"CAssistantMeasureNumericMatrix_MeasureUpdateEvent", 0x8,
                                       "MeasureUpdateThread_NumericMatrix", "MeasureUpdateThread", true};
 
-ViewSettingSet* SideSettings(bool analyze) {
-  CConfigData* config = AppServices::Get().Config();
-  if (!config) return nullptr;
-  return analyze ? &config->AnalyzeViews : &config->MeasureViews;
-}
-
 bool ModelOf(int index, EquipmentEntry& entry) {
   CConfigData* config = AppServices::Get().Config();
   return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
@@ -61,7 +55,7 @@ CAssistantMeasureNumericMatrix::CAssistantMeasureNumericMatrix()
 CAssistantMeasureNumericMatrix::~CAssistantMeasureNumericMatrix() { StopUpdateThreads(); }
 
 MatrixViewSetting* CAssistantMeasureNumericMatrix::Setting(int n) const {
-  ViewSettingSet* set = SideSettings(isAnalyze != 0);
+  ViewSettingSet* set = SideViewSettings();
   if (!set) return nullptr;
   if (n < 0) n = GetViewEquipment();
   if (n >= kViewEquipments) return nullptr;
@@ -267,7 +261,7 @@ void CAssistantMeasureNumericMatrix::OnViewSetupChanged() {
 }
 
 void CAssistantMeasureNumericMatrix::OnCopyViewSettings(fw::WPARAM, fw::LPARAM) {
-  ViewSettingSet* set = SideSettings(isAnalyze != 0);
+  ViewSettingSet* set = SideViewSettings();
   if (!set) return;
   set->Matrix[GetViewEquipment()] = set->Matrix[0];
   createItemListAll();

@@ -154,9 +154,8 @@ const std::deque<CMeasureData>& CAssistantAnalyzeTrend::GetTrendData(const CMeas
 }
 
 TrendViewSetting* CAssistantMeasureTrend::Setting() const {
-  CConfigData* config = AppServices::Get().Config();
-  if (!config) return nullptr;
-  return isAnalyze ? &config->AnalyzeViews.Trend : &config->MeasureViews.Trend;
+  ViewSettingSet* set = SideViewSettings();
+  return set ? &set->Trend : nullptr;
 }
 
 void CAssistantMeasureTrend::StartThreads() {

@@ -240,10 +240,10 @@ CGraphWindow* CAssistantMeasureVector::Graph(int i) const {
 }
 
 VectorViewSetting* CAssistantMeasureVector::SettingRecord() const {
-  CConfigData* cfg = AppServices::Get().Config();
+  ViewSettingSet* set = SideViewSettings();
   const int eq = GetViewEquipment();
-  if (!cfg || eq < 0 || eq >= kViewEquipments) return nullptr;
-  return isAnalyze ? &cfg->AnalyzeViews.Vector[eq] : &cfg->MeasureViews.Vector[eq];
+  if (!set || eq < 0 || eq >= kViewEquipments) return nullptr;
+  return &set->Vector[eq];
 }
 
 float CAssistantMeasureVector::GetDisplayValue(int quantity, int element, int unit, int firstElement, QString* text,

@@ -175,10 +175,8 @@ std::vector<CMeasureData> CAssistantMeasureWave::GetWaveData(const CMeasure* mea
 }
 
 WaveViewSetting* CAssistantMeasureWave::Setting() const {
-  CConfigData* config = AppServices::Get().Config();
-  if (!config) return nullptr;
-  ViewSettingSet& set = isAnalyze ? config->AnalyzeViews : config->MeasureViews;
-  return &set.Wave[GetViewEquipment()];
+  ViewSettingSet* set = SideViewSettings();
+  return set ? &set->Wave[GetViewEquipment()] : nullptr;
 }
 
 bool CAssistantMeasureWave::resolveEquipment(EquipmentEntry& entry, const char* method) const {
@@ -430,9 +428,9 @@ void CAssistantMeasureWave::OnViewSetupChanged() {
 }
 
 void CAssistantMeasureWave::OnCopyViewSettings(fw::WPARAM, fw::LPARAM) {
-  CConfigData* config = AppServices::Get().Config();
-  if (!config) return;
-  ViewSettingSet& set = isAnalyze ? config->AnalyzeViews : config->MeasureViews;
+  ViewSettingSet* side = SideViewSettings();
+  if (!side) return;
+  ViewSettingSet& set = *side;
   set.Wave[GetViewEquipment()] = set.Wave[0];
   layoutGraphs(set.Wave[GetViewEquipment()].Windows);
   updateGraph(1, 0);

@@ -8,6 +8,8 @@
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
 #include "core/ViewManager.h"
 #include "framework/Archive.h"
 #include "framework/Event.h"
@@ -90,6 +92,12 @@ CMeasureData CMeasureViewBase::GetLatestData(const CMeasure* measure) const {
 fw::HWND CMeasureViewBase::GetRegisteredView() const {
   const CAppInterface* app = CAppInterface::Get();
   return app ? app->ModeViewWindow(Mode(), slot_, 0) : 0;
+}
+
+ViewSettingSet* CMeasureViewBase::SideViewSettings() const {
+  CConfigData* config = AppServices::Get().Config();
+  if (!config) return nullptr;
+  return isAnalyze ? &config->AnalyzeViews : &config->MeasureViews;
 }
 
 CMeasure* CMeasureViewBase::ViewMeasure() const { return MeasureFrame::Get().Measure(GetViewEquipment()); }

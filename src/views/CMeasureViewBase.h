@@ -16,6 +16,7 @@
 #include "views/GraphHostView.h"
 
 class CMeasure;
+struct ViewSettingSet;
 namespace fw {
 class Archive;
 }
@@ -95,6 +96,9 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   virtual CMeasureData GetLatestData(const CMeasure* measure) const;
   // The window of this kind of view in the view's mode (0: none).
   virtual fw::HWND GetRegisteredView() const;
+  // The view settings of the view's side: the analyze copies in the
+  // analyze mode (null without a configuration store).
+  ViewSettingSet* SideViewSettings() const;
   // The controller of GetViewEquipment's instrument (null when none).
   CMeasure* ViewMeasure() const;
   // The controller of the measure side's instrument, from any thread (an

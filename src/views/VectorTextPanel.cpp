@@ -12,16 +12,7 @@ namespace {
 constexpr int kQuantityTextFlags = 0x40;
 constexpr int kFrequencyTextFlags = 0x820040;
 
-int PatternElementCount(bool elementMode, int pattern) {
-  if (elementMode) return 1;
-  switch (pattern) {
-    case kWiringP1W3:
-    case kWiringP3W3: return 2;
-    case kWiringP3W4:
-    case kWiringV3A3: return 3;
-    default: return 1;
-  }
-}
+int PatternElementCount(bool elementMode, int pattern) { return elementMode ? 1 : VectorPatternElements(pattern); }
 
 std::vector<float> NoValues() { return {}; }
 

@@ -29,7 +29,9 @@ int ToIntTowardZero(float v) {
   return static_cast<std::int32_t>(v);
 }
 
-int PatternElements(int pattern) {
+}  // namespace
+
+int VectorPatternElements(int pattern) {
   switch (pattern) {
     case kWiringP1W3:
     case kWiringP3W3: return 2;
@@ -38,8 +40,6 @@ int PatternElements(int pattern) {
     default: return 1;
   }
 }
-
-}  // namespace
 
 int VectorFunctionRow(int quantity, int modelKind) {
   if (quantity == kVectorElemUI) quantity = kVectorUiIi;
@@ -170,7 +170,7 @@ QString VectorHeaderText(const VectorHeaderInput& in) {
 
 int VectorElementBlockCount(bool elementMode, int pattern, int firstElement, int limit, bool unitMissing) {
   if (unitMissing || firstElement < 0 || firstElement >= limit) return 0;
-  const int blocks = elementMode ? 1 : PatternElements(pattern);
+  const int blocks = elementMode ? 1 : VectorPatternElements(pattern);
   return std::min(blocks, limit - firstElement);
 }
 

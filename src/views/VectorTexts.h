@@ -18,6 +18,8 @@
 // Row of the model's function table that formats a vector quantity, by
 // ModelKind; -1 for kinds without such rows or a quantity out of range.
 int VectorFunctionRow(int quantity, int modelKind);
+// The elements a unit of the wiring pattern spans (1 to 3).
+int VectorPatternElements(int pattern);
 
 // The value at position index of a snapshot's values; false (no data) for
 // a position outside the snapshot.
