@@ -139,6 +139,15 @@ std::vector<const numitems::FunctionGroupRow*> SetColumns(const CEquipment& mode
 // The first word of item m in the instruments' numeric setup block.
 int NumericSetupWord(int m) { return m < 255 ? 2 + 3 * m : m < 596 ? 11 + 3 * m : m < 745 ? 12 + 3 * m : 13 + 3 * m; }
 
+// What the model's function list tells of a function: measured per
+// element, with harmonic orders.
+bool HasElement(const FunctionListItem& f, int elementCount) {
+  return (f.attributes & 0x80000) == 0 && elementCount > 0;
+}
+bool HasOrders(const FunctionListItem& f) {
+  return (f.attributes & 0x100000) != 0 || f.name.contains(QLatin1String("(k)"));
+}
+
 }  // namespace
 
 int NumericItemCount(int itemsIndex) {
@@ -768,8 +777,8 @@ bool CAssistantMeasureNumeric::CommitItemCell(int row, int column, const QString
         if (!c.functions[std::size_t(i)].name.isEmpty() && c.functions[std::size_t(i)].name == t) f = i;
       if (f < 0) return false;
       const FunctionListItem& fn = c.functions[std::size_t(f)];
-      const bool hasElement = (fn.attributes & 0x80000) == 0 && c.elementCount > 0;
-      const bool hasOrder = fn.name.contains(QLatin1String("(k)")) || (fn.attributes & 0x100000) != 0;
+      const bool hasElement = HasElement(fn, c.elementCount);
+      const bool hasOrder = HasOrders(fn);
       item.function = f;
       // The element and order chosen before stay where the new function has them.
       item.element = !hasElement ? -1 : old.element >= 0 && old.element < c.elementNames.size() ? old.element : 0;
@@ -845,7 +854,17 @@ bool CAssistantMeasureNumeric::saveInstrumentItems(int g) {
       r.Mask = 0x2;
       r.ItemIndex = m;
       if (eq->GetNumeric(&r) != 0) return false;
-      items.push_back({g, r.Function, r.Element, r.Order});
+      NumericViewItem it{g, r.Function, r.Element, r.Order};
+      // The instrument may answer an element or order for a function that
+      // has none; sent back as read, it would name another item.
+      if (it.function < 0) {
+        it.element = it.order = -1;
+      } else if (it.function < int(c.functions.size())) {
+        const FunctionListItem& fn = c.functions[std::size_t(it.function)];
+        if (!HasElement(fn, c.elementCount)) it.element = -1;
+        if (!HasOrders(fn)) it.order = -1;
+      }
+      items.push_back(it);
     }
   } catch (const CQxException& e) {
     LogNumeric("saveInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
@@ -890,15 +909,8 @@ void CAssistantMeasureNumeric::RestoreInstrumentItems() {
         block[0] = std::uint16_t(total);
         eq->SetNumericSetup(block.data(), 0, total);
       } else {
-        for (int m = 0; m < int(saved.size()); ++m) {
-          NumericGroup r;
-          r.Mask = 0x2;
-          r.ItemIndex = m;
-          r.Function = saved[std::size_t(m)].function;
-          r.Element = saved[std::size_t(m)].element;
-          r.Order = saved[std::size_t(m)].order;
-          eq->SetNumeric(&r);
-        }
+        // One refused item does not keep the others from going back.
+        for (int m = 0; m < int(saved.size()); ++m) sendItem(g, m, saved[std::size_t(m)]);
       }
     } catch (const CQxException& e) {
       LogNumeric("restoreInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
