@@ -11,6 +11,7 @@
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "base/CQxException.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
@@ -135,6 +136,18 @@ std::vector<const numitems::FunctionGroupRow*> SetColumns(const CEquipment& mode
   return out;
 }
 
+// The first word of item m in the instruments' numeric setup block.
+int NumericSetupWord(int m) { return m < 255 ? 2 + 3 * m : m < 596 ? 11 + 3 * m : m < 745 ? 12 + 3 * m : 13 + 3 * m; }
+
+// What the model's function list tells of a function: measured per
+// element, with harmonic orders.
+bool HasElement(const FunctionListItem& f, int elementCount) {
+  return (f.attributes & 0x80000) == 0 && elementCount > 0;
+}
+bool HasOrders(const FunctionListItem& f) {
+  return (f.attributes & 0x100000) != 0 || f.name.contains(QLatin1String("(k)"));
+}
+
 }  // namespace
 
 int NumericItemCount(int itemsIndex) {
@@ -245,8 +258,16 @@ void CAssistantMeasureNumeric::OnInitialUpdate() {
   for (int c = 0; c < kColumns; ++c)
     list_.InsertColumn(c, QString::fromLatin1(kTitles[c]), c == 1 ? fw::LVCFMT_LEFT : fw::LVCFMT_RIGHT, 70);
   loadControls();
+  // A chosen item cell goes to the instrument at once.
+  list_.callback = [this](fw::Wnd*, fw::UINT message, fw::WPARAM, fw::LPARAM lParam) {
+    if (message != fw::WM_LISTEDIT_COMMIT || !lParam) return;
+    const auto* item = reinterpret_cast<const fw::LVITEM*>(lParam);
+    if (item->pszText) CommitItemCell(item->iItem, item->iSubItem, *item->pszText);
+  };
   SetupItemList();
   BuildRows();
+  // What the instruments hold now is what a cancelled setup goes back to.
+  SaveInstrumentItems();
   applyStyle();
   UpdateData(false);
   updateControlState();
@@ -412,6 +433,7 @@ void CAssistantMeasureNumeric::updateControlState() {
   show(kIntervalMode, !manual);
   show(kStopLabel, !manual);
   for (int id : {kExec, kCounter, kCommentLabel, kComment}) show(id, manual);
+  updateEditMasks();
 }
 
 void CAssistantMeasureNumeric::applyStyle() {
@@ -539,7 +561,7 @@ void CAssistantMeasureNumeric::SetupItemList() {
         const int total = int(items_.size());
         for (int m = 0; m < total; ++m) {
           const NumericViewItem& it = items_[std::size_t(m)];
-          const int w = m < 255 ? 2 + 3 * m : m < 596 ? 11 + 3 * m : m < 745 ? 12 + 3 * m : 13 + 3 * m;
+          const int w = NumericSetupWord(m);
           block[std::size_t(w)] = std::uint16_t(it.equipment == g ? it.function : 0);
           block[std::size_t(w + 1)] = std::uint16_t(it.element);
           block[std::size_t(w + 2)] = std::uint16_t(it.order);
@@ -560,6 +582,8 @@ void CAssistantMeasureNumeric::SetupItemList() {
           eq->SetNumeric(&r);
         }
       }
+    } catch (const CQxException& e) {
+      LogNumeric("setupItemList", QStringLiteral("Exception"), e.message, LogError);
     } catch (const std::exception& e) {
       LogNumeric("setupItemList", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     }
@@ -567,59 +591,345 @@ void CAssistantMeasureNumeric::SetupItemList() {
   s->ItemsAllocated = int(items_.size());
 }
 
+void CAssistantMeasureNumeric::refreshItemCatalog() {
+  for (int g = 0; g < 4; ++g) {
+    ItemCatalog& c = catalog_[std::size_t(g)];
+    CEquipment* eq = Model(g);
+    c.present = eq != nullptr;
+    c.functions.clear();
+    c.elementNames.clear();
+    c.orderNames.clear();
+    c.elementCount = 0;
+    if (!eq) {
+      c.readBack.clear();
+      continue;
+    }
+    eq->GetFunctionList(c.functions, 32, 1);
+    eq->GetElementSigmaNameList(c.elementNames, true);
+    eq->GetOrderNameList(c.orderNames, true);
+    c.elementCount = std::clamp(eq->GetElementCount(), 0, int(c.elementNames.size()));
+  }
+}
+
+void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
+  Row& row = rows_[std::size_t(m)];
+  row = Row{};
+  row.texts.fill(kDash);
+  row.texts[0] = QString::asprintf("%d", m + 1);
+  row.csvName = kDash;
+  rowFlags_[std::size_t(m)] = 0;
+  *source = RowSource{};
+  // A row past the items, or one whose item was cleared, shows no item.
+  if (m >= int(items_.size()) || items_[std::size_t(m)].function < 0) {
+    row.texts[1] = row.texts[2] = row.texts[3] = row.texts[7] = QString();
+    return;
+  }
+  const NumericViewItem& it = items_[std::size_t(m)];
+  const ItemCatalog& c = catalog_[std::size_t(std::clamp(it.equipment, 0, 3))];
+  if (CEquipment* eq = Model(it.equipment)) {
+    if (it.function == eq->GetFunctionIndex313()) row.range = RangeVoltage;
+    if (it.function == eq->GetFunctionIndex314()) row.range = RangeCurrent;
+  }
+  QString name, unit;
+  if (it.function < int(c.functions.size())) {
+    name = c.functions[std::size_t(it.function)].name;
+    unit = c.functions[std::size_t(it.function)].unit;
+  }
+  row.hasItem = true;
+  row.texts[1] = name;
+  row.texts[2] = it.element >= 0 && it.element < c.elementNames.size() ? c.elementNames[it.element] : kDash;
+  row.texts[3] = it.order >= 0 && it.order < c.orderNames.size() ? c.orderNames[it.order] : kDash;
+  row.texts[7] = row.unit = unit;
+  row.csvName = name;
+  if (it.element >= 0) row.csvName += QLatin1Char('-') + row.texts[2];
+  if (it.order >= 0) row.csvName += QLatin1Char('-') + row.texts[3];
+  rowFlags_[std::size_t(m)] = (it.element >= 0 ? RowHasElement : 0) | (it.order >= 0 ? RowHasOrder : 0);
+  *source = {it.equipment, true, row.range, it.element};
+}
+
 void CAssistantMeasureNumeric::BuildRows() {
   const NumericViewSetting* s = Setting();
   const int count = NumericItemCount(s ? s->Items : 0);
+  refreshItemCatalog();
   rows_.assign(std::size_t(count), Row{});
-  std::array<std::vector<FunctionListItem>, 4> functions;
-  std::array<QStringList, 4> elementNames, orderNames;
-  for (int g = 0; g < 4; ++g) {
-    if (CEquipment* eq = Model(g)) {
-      eq->GetFunctionList(functions[std::size_t(g)], 32, 1);
-      eq->GetElementSigmaNameList(elementNames[std::size_t(g)], true);
-      eq->GetOrderNameList(orderNames[std::size_t(g)], true);
-    }
-  }
+  rowFlags_.assign(std::size_t(count), 0);
   std::vector<RowSource> sources(static_cast<std::size_t>(count));
-  for (int m = 0; m < count; ++m) {
-    Row& row = rows_[std::size_t(m)];
-    row.texts.fill(kDash);
-    row.texts[0] = QString::asprintf("%d", m + 1);
-    row.csvName = kDash;
-    if (m >= int(items_.size())) {
-      row.texts[1] = row.texts[2] = row.texts[3] = row.texts[7] = QString();
-      continue;
-    }
-    const NumericViewItem& it = items_[std::size_t(m)];
-    const std::size_t g = std::size_t(it.equipment);
-    if (CEquipment* eq = Model(it.equipment)) {
-      if (it.function == eq->GetFunctionIndex313()) row.range = RangeVoltage;
-      if (it.function == eq->GetFunctionIndex314()) row.range = RangeCurrent;
-    }
-    const std::vector<FunctionListItem>& list = functions[g];
-    QString name, unit;
-    if (it.function >= 0 && it.function < int(list.size())) {
-      name = list[std::size_t(it.function)].name;
-      unit = list[std::size_t(it.function)].unit;
-    }
-    row.hasItem = true;
-    row.texts[1] = name;
-    row.texts[2] = it.element >= 0 && it.element < elementNames[g].size() ? elementNames[g][it.element] : kDash;
-    row.texts[3] = it.order >= 0 && it.order < orderNames[g].size() ? orderNames[g][it.order] : kDash;
-    row.texts[7] = row.unit = unit;
-    row.csvName = name;
-    if (it.element >= 0) row.csvName += QLatin1Char('-') + row.texts[2];
-    if (it.order >= 0) row.csvName += QLatin1Char('-') + row.texts[3];
-    sources[std::size_t(m)] = {it.equipment, true, row.range, it.element};
-  }
+  for (int m = 0; m < count; ++m) fillRow(m, &sources[std::size_t(m)]);
   {
     std::lock_guard lock(shared_->lock);
     shared_->rows = std::move(sources);
   }
   if (list_.GetSafeHwnd()) {
+    fillChoices();
+    updateEditMasks();
     list_.SetItemCount(count);
     list_.Invalidate();
   }
+}
+
+// ---- Item cells edited in place -----------------------------------------------------
+
+int ParseInstrumentNumber(const QString& text) {
+  int n = 0, digits = 0;
+  for (const QChar ch : text.trimmed()) {
+    if (!ch.isDigit() || digits >= 6) break;
+    n = n * 10 + ch.digitValue();
+    ++digits;
+  }
+  return digits == 0 ? 1 : n;
+}
+
+int ParseElementText(const QString& text, int elementCount) {
+  const QString t = text.trimmed().toUpper();
+  static const char* const kSigma[3] = {"SIGMA", "SIGMB", "SIGMC"};
+  for (int i = 0; i < 3; ++i)
+    if (t == QLatin1String(kSigma[i])) return elementCount + i;
+  bool ok = false;
+  const int n = t.toInt(&ok);
+  return ok && n >= 1 && n <= elementCount ? n - 1 : -1;
+}
+
+void CAssistantMeasureNumeric::fillChoices() {
+  // The drop-downs offer instrument 0's names: the rows follow its tables.
+  const ItemCatalog& c = catalog_[0];
+  list_.columnKinds = {0, 10, 11, 8, 0, 0, 0, 0};
+  list_.allowUnlisted = true;  // a row without an item opens its function list too
+  list_.ClearChoices(10);
+  for (const FunctionListItem& f : c.functions)
+    if (!f.name.isEmpty()) list_.AddChoice(10, f.name);
+  list_.AddChoice(10, QStringLiteral("NONE"));
+  list_.ClearChoices(11);
+  list_.ClearChoices(12);
+  for (int e = 0; e < c.elementNames.size(); ++e) {
+    list_.AddChoice(11, c.elementNames[e]);
+    if (e < c.elementCount) list_.AddChoice(12, c.elementNames[e]);
+  }
+  list_.ClearChoices(8);
+  for (const QString& o : c.orderNames) list_.AddChoice(8, o);
+  list_.ClearChoices(3);
+  list_.ClearEnableFlags();
+  for (int g = 0; g < 4; ++g) {
+    list_.AddChoice(3, QString::number(g + 1));
+    list_.AddEnableFlag(catalog_[std::size_t(g)].present);
+  }
+}
+
+void CAssistantMeasureNumeric::updateEditMasks() {
+  if (!list_.GetSafeHwnd()) return;
+  // The analyze side programs no instrument, and a running measurement
+  // records the columns it started with: no editing then.
+  const bool editable = !isAnalyze && AppState::Get().MeasureState.load() == 0;
+  list_.itemEnable.assign(rows_.size(), 0);
+  if (!editable) return;
+  for (std::size_t m = 0; m < rows_.size(); ++m) {
+    fw::DWORD bits = 1u << FunctionColumn;
+    if (rowFlags_[m] & RowHasElement) bits |= 1u << ElementColumn;
+    if (rowFlags_[m] & RowHasOrder) bits |= 1u << OrderColumn;
+    list_.itemEnable[m] = bits;
+  }
+}
+
+bool CAssistantMeasureNumeric::sendItem(int g, int row, const NumericViewItem& item) {
+  CEquipment* eq = Model(g);
+  if (!eq) return false;
+  NumericGroup r;
+  r.Mask = 0x2;
+  r.ItemIndex = row;
+  r.Function = item.function;
+  r.Element = item.element;
+  r.Order = item.order;
+  int result = 0;
+  try {
+    result = eq->SetNumeric(&r);
+  } catch (const CQxException& e) {
+    LogNumeric("setNumericItem", QStringLiteral("Exception"), e.message, LogError);
+    return false;
+  } catch (const std::exception& e) {
+    LogNumeric("setNumericItem", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    return false;
+  }
+  if (result != 0) {
+    LogNumeric("setNumericItem", QStringLiteral("Error"), QStringLiteral("SetNumeric %1").arg(result), LogError);
+    return false;
+  }
+  return true;
+}
+
+bool CAssistantMeasureNumeric::CommitItemCell(int row, int column, const QString& text) {
+  const NumericViewSetting* s = Setting();
+  if (isAnalyze || !s || AppState::Get().MeasureState.load() != 0) return false;
+  if (row < 0 || row >= int(rows_.size())) return false;
+  NumericViewItem old;
+  if (row < int(items_.size())) old = items_[std::size_t(row)];
+  if (old.equipment < 0 || old.equipment > 3) old.equipment = 0;
+  NumericViewItem item = old;
+  const ItemCatalog& c = catalog_[std::size_t(item.equipment)];
+  if (!c.present) return false;
+  const QString t = text.trimmed();
+  switch (column) {
+    case FunctionColumn: {
+      if (t.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0) {
+        item.function = item.element = item.order = -1;
+        break;
+      }
+      int f = -1;
+      for (int i = 0; i < int(c.functions.size()) && f < 0; ++i)
+        if (!c.functions[std::size_t(i)].name.isEmpty() && c.functions[std::size_t(i)].name == t) f = i;
+      if (f < 0) return false;
+      const FunctionListItem& fn = c.functions[std::size_t(f)];
+      const bool hasElement = HasElement(fn, c.elementCount);
+      const bool hasOrder = HasOrders(fn);
+      item.function = f;
+      // The element and order chosen before stay where the new function has them.
+      item.element = !hasElement ? -1 : old.element >= 0 && old.element < c.elementNames.size() ? old.element : 0;
+      item.order = !hasOrder ? -1 : old.order >= 0 && old.order < c.orderNames.size() ? old.order : 0;
+      break;
+    }
+    case ElementColumn: {
+      if (item.function < 0 || item.element < 0) return false;
+      const int e = ParseElementText(t, c.elementCount);
+      if (e < 0 || e >= c.elementNames.size()) return false;
+      item.element = e;
+      break;
+    }
+    case OrderColumn: {
+      if (item.function < 0 || item.order < 0) return false;
+      const int o = int(c.orderNames.indexOf(t));
+      if (o < 0) return false;
+      item.order = o;
+      break;
+    }
+    case InstrumentColumn: {
+      const int g = ParseInstrumentNumber(t) - 1;
+      if (g < 0 || g > 3 || !catalog_[std::size_t(g)].present) return false;
+      item.equipment = g;
+      break;
+    }
+    default: return false;
+  }
+  const bool moved = item.equipment != old.equipment;
+  if (!moved && item.function == old.function && item.element == old.element && item.order == old.order) return true;
+  if (!sendItem(item.equipment, row, item)) {
+    saveInstrumentItems(item.equipment);
+    return false;
+  }
+  // The instrument the item left no longer measures it at this row.
+  if (moved && old.function >= 0) sendItem(old.equipment, row, NumericViewItem{old.equipment, -1, -1, -1});
+  if (row >= int(items_.size())) items_.resize(std::size_t(row) + 1, NumericViewItem{0, -1, -1, -1});
+  items_[std::size_t(row)] = item;
+  RowSource source;
+  fillRow(row, &source);
+  {
+    std::lock_guard lock(shared_->lock);
+    if (row < int(shared_->rows.size())) shared_->rows[std::size_t(row)] = source;
+  }
+  updateEditMasks();
+  saveInstrumentItems(item.equipment);
+  if (moved) saveInstrumentItems(old.equipment);
+  if (list_.GetSafeHwnd()) list_.Invalidate();
+  return true;
+}
+
+// ---- The instruments' item lists --------------------------------------------------
+
+bool CAssistantMeasureNumeric::saveInstrumentItems(int g) {
+  if (g < 0 || g > 3) return false;
+  ItemCatalog& c = catalog_[std::size_t(g)];
+  CEquipment* eq = Model(g);
+  if (!eq) {
+    c.readBack.clear();
+    return false;
+  }
+  std::vector<NumericViewItem> items;
+  try {
+    NumericGroup count;
+    count.Mask = 0x1;
+    if (eq->GetNumeric(&count) != 0) return false;
+    // The rows of the view are what a restore needs back.
+    const NumericViewSetting* s = Setting();
+    const int total = std::clamp(count.ItemCount, 0, NumericItemCount(s ? s->Items : 0));
+    items.reserve(std::size_t(total));
+    for (int m = 0; m < total; ++m) {
+      NumericGroup r;
+      r.Mask = 0x2;
+      r.ItemIndex = m;
+      if (eq->GetNumeric(&r) != 0) return false;
+      NumericViewItem it{g, r.Function, r.Element, r.Order};
+      // The instrument may answer an element or order for a function that
+      // has none; sent back as read, it would name another item.
+      if (it.function < 0) {
+        it.element = it.order = -1;
+      } else if (it.function < int(c.functions.size())) {
+        const FunctionListItem& fn = c.functions[std::size_t(it.function)];
+        if (!HasElement(fn, c.elementCount)) it.element = -1;
+        if (!HasOrders(fn)) it.order = -1;
+      }
+      items.push_back(it);
+    }
+  } catch (const CQxException& e) {
+    LogNumeric("saveInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
+    return false;
+  } catch (const std::exception& e) {
+    LogNumeric("saveInstrumentItems", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    return false;
+  }
+  c.readBack = std::move(items);
+  return true;
+}
+
+void CAssistantMeasureNumeric::SaveInstrumentItems() {
+  if (isAnalyze) return;
+  for (int g = 0; g < 4; ++g) saveInstrumentItems(g);
+}
+
+const std::vector<NumericViewItem>& CAssistantMeasureNumeric::InstrumentItems(int g) const {
+  static const std::vector<NumericViewItem> kNone;
+  return g >= 0 && g <= 3 ? catalog_[std::size_t(g)].readBack : kNone;
+}
+
+void CAssistantMeasureNumeric::RestoreInstrumentItems() {
+  NumericViewSetting* s = Setting();
+  int kind = 0;
+  CEquipment* model0 = Model(0, &kind);
+  if (isAnalyze || !s || !model0) return;
+  for (int g = 0; g < 4; ++g) {
+    CEquipment* eq = Model(g);
+    const std::vector<NumericViewItem>& saved = catalog_[std::size_t(g)].readBack;
+    if (!eq || saved.empty()) continue;
+    try {
+      if (eq->IsNotKindQX7300R()) {
+        std::vector<std::uint16_t> block(3013, 0);
+        const int total = int(saved.size());
+        for (int m = 0; m < total; ++m) {
+          const std::size_t w = std::size_t(NumericSetupWord(m));
+          block[w] = std::uint16_t(saved[std::size_t(m)].function);
+          block[w + 1] = std::uint16_t(saved[std::size_t(m)].element);
+          block[w + 2] = std::uint16_t(saved[std::size_t(m)].order);
+        }
+        block[0] = std::uint16_t(total);
+        eq->SetNumericSetup(block.data(), 0, total);
+      } else {
+        // One refused item does not keep the others from going back.
+        for (int m = 0; m < int(saved.size()); ++m) sendItem(g, m, saved[std::size_t(m)]);
+      }
+    } catch (const CQxException& e) {
+      LogNumeric("restoreInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
+    } catch (const std::exception& e) {
+      LogNumeric("restoreInstrumentItems", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    }
+  }
+  // The setting places the instruments on the rows; each row shows what
+  // its instrument holds there.
+  std::array<bool, 4> registered{};
+  for (int g = 0; g < 4; ++g) registered[std::size_t(g)] = Model(g) != nullptr;
+  items_ = BuildNumericViewItems(*s, *model0, registered, NumericItemCount(s->Items));
+  for (std::size_t m = 0; m < items_.size(); ++m) {
+    NumericViewItem& it = items_[m];
+    const std::vector<NumericViewItem>& saved = catalog_[std::size_t(it.equipment)].readBack;
+    if (m < saved.size()) it = {it.equipment, saved[m].function, saved[m].element, saved[m].order};
+  }
+  s->ItemsAllocated = int(items_.size());
+  BuildRows();
 }
 
 CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedRows& shared, bool analyze) {
@@ -823,7 +1133,12 @@ bool CAssistantMeasureNumeric::PrepareMeasureStart() {
   return true;
 }
 
-fw::LRESULT CAssistantMeasureNumeric::OnQueryMeasureStart() { return PrepareMeasureStart() ? 1 : 0; }
+fw::LRESULT CAssistantMeasureNumeric::OnQueryMeasureStart() {
+  if (!PrepareMeasureStart()) return 0;
+  // The items stay as the measurement's columns begin; the stop opens them again.
+  list_.itemEnable.assign(rows_.size(), 0);
+  return 1;
+}
 
 void CAssistantMeasureNumeric::OnMeasureStopped() {
   if (isAnalyze) return;

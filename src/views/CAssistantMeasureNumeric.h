@@ -10,6 +10,7 @@
 
 #include "controls/CSetupListCtrl.h"
 #include "core/NumericViewSetting.h"
+#include "instrument/FunctionListItem.h"
 #include "measurement/DataLayoutSetup.h"
 #include "views/CMeasureViewBase.h"
 #include "views/NumericCsv.h"
@@ -32,6 +33,13 @@ std::vector<NumericViewItem> BuildNumericViewItems(const NumericViewSetting& set
                                                    const std::array<bool, 4>& registered, int limit);
 // The row count of an Items index (12, 24, 48, 200, 900; out of range: 12).
 int NumericItemCount(int itemsIndex);
+// The instrument number an edited instrument cell names: its leading
+// digits, 1 when there are none.
+int ParseInstrumentNumber(const QString& text);
+// The element index (into the element and sigma names) of an edited
+// element cell: "SIGMA", "SIGMB", "SIGMC" after the elements, a number n
+// element n; -1 for anything else.
+int ParseElementText(const QString& text, int elementCount);
 
 // The numeric view: a list of up to 900 measured items of up to four
 // instruments with their newest value, maximum and minimum, and the
@@ -65,7 +73,7 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   static constexpr fw::UINT_PTR kIconTimer = 3;
   const std::vector<Row>& Rows() const { return rows_; }
   const std::vector<NumericViewItem>& Items() const { return items_; }
-  CSetupListCtrl& List() { return list_; }
+  CVirtualListCtrl& List() { return list_; }
   numcsv::SaveSchedule& Schedule() { return schedule_; }
   const std::shared_ptr<numcsv::Writer>& CsvWriter() const { return writer_; }
   // The setting record this view works on (the analyze copy in the
@@ -76,6 +84,25 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   void BuildRows();
   // Reads the newest data and shows it (the user-interface thread's update).
   void UpdateItemDataAll();
+
+  // The item cells edited in place: Function, Element, Order, and the
+  // instrument number, which the list does not show.
+  enum EditColumn { FunctionColumn = 1, ElementColumn = 2, OrderColumn = 3, InstrumentColumn = 8 };
+  // Per-row flag bits: the item has an element, an order.
+  enum RowFlag { RowHasElement = 0x10, RowHasOrder = 0x100 };
+  // Takes an edited cell: parses the text, sends the item to the
+  // instrument, rebuilds the row and reads the instrument's items back.
+  // False (nothing changed) when the text names nothing, the instrument
+  // refuses the item or a measurement runs.
+  bool CommitItemCell(int row, int column, const QString& text);
+  // Reads each registered instrument's numeric item list back; an
+  // instrument that cannot answer keeps the list read before.
+  void SaveInstrumentItems();
+  // Programs each instrument with the list read back last and shows the
+  // items the view setting places on the rows with those lists' items.
+  void RestoreInstrumentItems();
+  // The list read back from instrument g (empty when none was read).
+  const std::vector<NumericViewItem>& InstrumentItems(int g) const;
 
  public:
   void OnInitialUpdate() override;
@@ -146,8 +173,24 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   void showStopTime(std::int64_t seconds);
   void setFrameIcon(int icon);
   void restartIconTimer(fw::UINT elapse);
+  // What the rows and the editors need of each instrument's model.
+  struct ItemCatalog {
+    bool present = false;
+    std::vector<FunctionListItem> functions;
+    QStringList elementNames, orderNames;
+    int elementCount = 0;
+    std::vector<NumericViewItem> readBack;
+  };
+  void refreshItemCatalog();
+  void fillRow(int m, RowSource* source);
+  void fillChoices();
+  void updateEditMasks();
+  bool saveInstrumentItems(int g);
+  bool sendItem(int g, int row, const NumericViewItem& item);
 
   CVirtualListCtrl list_;
+  std::array<ItemCatalog, 4> catalog_;
+  std::vector<int> rowFlags_;
   std::vector<NumericViewItem> items_;
   std::vector<Row> rows_;
   std::shared_ptr<SharedRows> shared_ = std::make_shared<SharedRows>();

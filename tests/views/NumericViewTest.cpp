@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -62,6 +63,9 @@ class NumericModel : public FakeEquipment {
         out[std::size_t(r.function)].name = r.name;
         out[std::size_t(r.function)].unit =
             r.name.startsWith(QLatin1Char('I')) ? QStringLiteral("A") : QStringLiteral("V");
+        // As the models mark them: no element, harmonic orders.
+        out[std::size_t(r.function)].attributes =
+            (r.elementFlags == 0 ? 0x80000 : 0) | (r.name.contains(QLatin1String("(k)")) ? 0x100000 : 0);
       }
   }
   static int FunctionOf(const char* name) {
@@ -146,6 +150,24 @@ struct World {
     MeasureFrame::Get().Measure(index)->ConvertMeasureData(int(fw::WM_MEASURE_NUMERIC), false);
   }
 };
+
+// The instrument's item memory: each item set lands at its index, a get
+// reads it back (nothing set there: no item).
+void KeepItems(NumericModel& eq, int itemCount = 48) {
+  eq.OnGet<NumericGroup>([&eq, itemCount](NumericGroup& r, int) {
+    if (r.Mask & 0x1) r.ItemCount = itemCount;
+    if (r.Mask & 0x2) {
+      r.Function = r.Element = r.Order = -1;
+      for (const NumericGroup& set : eq.Sent<NumericGroup>()) {
+        if (!(set.Mask & 0x2) || set.ItemIndex != r.ItemIndex) continue;
+        r.Function = set.Function;
+        r.Element = set.Element;
+        r.Order = set.Order;
+      }
+    }
+    return 0;
+  });
+}
 
 QStringList Lines(const QString& path) {
   QFile f(path);
@@ -322,6 +344,223 @@ TEST(NumericView, UnsupportedModelKindIsLogged) {
   v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
   EXPECT_EQ(v.Rows()[0].texts[4], QStringLiteral("---------"));
   EXPECT_GE(testlog::Count(QStringLiteral("Equipment ID")), 1);
+}
+
+// ---- Item cells edited in place, the instruments' item lists ---------------------------
+
+TEST(NumericEdit, InstrumentAndElementTexts) {
+  const struct {
+    const char* text;
+    int number;
+  } instruments[] = {{"3", 3}, {"2 (QX)", 2}, {" 12", 12}, {"", 1}, {"x4", 1}};
+  for (const auto& c : instruments) EXPECT_EQ(ParseInstrumentNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+  const struct {
+    const char* text;
+    int element;
+  } elements[] = {{"SIGMA", 4}, {"SIGMB", 5}, {"sigmc", 6}, {"1", 0}, {"4", 3}, {"5", -1}, {"0", -1}, {"U", -1}};
+  for (const auto& c : elements) EXPECT_EQ(ParseElementText(QString::fromLatin1(c.text), 4), c.element) << c.text;
+}
+
+namespace {
+
+// The first measurable function of the family's table that has no element.
+QString FunctionWithoutElement() {
+  for (const numitems::FunctionGroupRow& r : numitems::FunctionGroupTable(kFamily))
+    if (r.function >= 0 && r.elementFlags == 0) return r.name;
+  return QString();
+}
+
+// Sends the list a drop-down's choice, as its editor does.
+void Choose(CAssistantMeasureNumeric& v, int row, int column, const QString& text) {
+  fw::NMLVDISPINFO info;
+  info.item.iItem = row;
+  info.item.iSubItem = column;
+  info.item.pszText = &text;
+  v.List().SendMessage(fw::WM_LISTEDIT_COMMIT, 0, reinterpret_cast<fw::LPARAM>(&info));
+}
+
+}  // namespace
+
+TEST(NumericEdit, ChosenCellsGoToTheInstrumentTheRowAndTheReadBack) {
+  World w;
+  NumericModel& eq = w.Add(0);
+  KeepItems(eq);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  ASSERT_EQ(v.Items().size(), 1u);
+  ASSERT_GE(NumericModel::FunctionOf("U(k)"), 0);
+  ASSERT_GE(NumericModel::FunctionOf("Urms"), 0);
+  const QString noElement = FunctionWithoutElement();
+  ASSERT_FALSE(noElement.isEmpty());
+  const QString dash = QStringLiteral("---------");
+  const QString before = v.Rows()[0].texts[1];
+  // Applied one after the other on row 0; a refused step changes nothing.
+  const struct {
+    int column;
+    QString text;
+    bool ok;
+    QString function, element, order;
+  } steps[] = {
+      {CAssistantMeasureNumeric::FunctionColumn, "U(k)", true, "U(k)", "1", "Total"},
+      {CAssistantMeasureNumeric::OrderColumn, "3", true, "U(k)", "1", "3"},
+      {CAssistantMeasureNumeric::ElementColumn, "SIGMA", true, "U(k)", "SIGMA", "3"},
+      {CAssistantMeasureNumeric::ElementColumn, "9", false, "U(k)", "SIGMA", "3"},
+      {CAssistantMeasureNumeric::OrderColumn, "500", false, "U(k)", "SIGMA", "3"},
+      {CAssistantMeasureNumeric::FunctionColumn, "NoSuchFunction", false, "U(k)", "SIGMA", "3"},
+      {CAssistantMeasureNumeric::FunctionColumn, "Urms", true, "Urms", "SIGMA", dash},
+      {CAssistantMeasureNumeric::OrderColumn, "1", false, "Urms", "SIGMA", dash},
+      {CAssistantMeasureNumeric::FunctionColumn, noElement, true, noElement, dash, dash},
+      {CAssistantMeasureNumeric::ElementColumn, "1", false, noElement, dash, dash},
+      {CAssistantMeasureNumeric::FunctionColumn, "NONE", true, "", "", ""},
+      {CAssistantMeasureNumeric::FunctionColumn, before, true, before, "1", dash},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text.toStdString());
+    const std::size_t sets = eq.Sent<NumericGroup>().size();
+    EXPECT_EQ(v.CommitItemCell(0, step.column, step.text), step.ok);
+    const CAssistantMeasureNumeric::Row& row = v.Rows()[0];
+    EXPECT_EQ(row.texts[1], step.function);
+    EXPECT_EQ(row.texts[2], step.element);
+    EXPECT_EQ(row.texts[3], step.order);
+    EXPECT_EQ(v.List().GetItemText(0, 1), step.function);
+    const NumericViewItem& it = v.Items()[0];
+    if (!step.ok) {
+      EXPECT_EQ(eq.Sent<NumericGroup>().size(), sets);
+      continue;
+    }
+    // The instrument got the item at the row's position; the list read
+    // back holds it; the cells open where the item has them.
+    ASSERT_EQ(eq.Sent<NumericGroup>().size(), sets + 1);
+    const NumericGroup sent = eq.Sent<NumericGroup>().back();
+    EXPECT_EQ(sent.ItemIndex, 0);
+    EXPECT_EQ(std::make_tuple(sent.Function, sent.Element, sent.Order),
+              std::make_tuple(it.function, it.element, it.order));
+    ASSERT_FALSE(v.InstrumentItems(0).empty());
+    const NumericViewItem& read = v.InstrumentItems(0)[0];
+    EXPECT_EQ(std::make_tuple(read.function, read.element, read.order),
+              std::make_tuple(it.function, it.element, it.order));
+    const fw::DWORD bits = v.List().itemEnable.at(0);
+    EXPECT_EQ(bits, fw::DWORD((1u << 1) | (it.element >= 0 ? 1u << 2 : 0) | (it.order >= 0 ? 1u << 3 : 0)));
+  }
+  // A row past the items takes a function through the list's drop-down.
+  Choose(v, 3, CAssistantMeasureNumeric::FunctionColumn, QStringLiteral("Urms"));
+  ASSERT_GE(v.Items().size(), 4u);
+  EXPECT_EQ(v.Rows()[3].texts[1], QStringLiteral("Urms"));
+  EXPECT_EQ(v.Rows()[3].texts[2], QStringLiteral("1"));
+  EXPECT_EQ(eq.Sent<NumericGroup>().back().ItemIndex, 3);
+  EXPECT_TRUE(v.Rows()[3].hasItem);
+  EXPECT_FALSE(v.Rows()[2].hasItem);
+  // The drop-downs offer the instrument's names.
+  EXPECT_TRUE(v.List().Choices(10).contains(QStringLiteral("NONE")));
+  EXPECT_TRUE(v.List().Choices(11).contains(QStringLiteral("SIGMB")));
+  EXPECT_FALSE(v.List().Choices(12).contains(QStringLiteral("SIGMA")));
+  EXPECT_EQ(v.List().Choices(8).value(0), QStringLiteral("Total"));
+}
+
+TEST(NumericEdit, TheInstrumentCellMovesTheItem) {
+  World w;
+  NumericModel& a = w.Add(0);
+  NumericModel& c = w.Add(2);
+  KeepItems(a);
+  KeepItems(c);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  w.cfg.MeasureViews.Numeric.QXIDMode = 1;
+  w.cfg.MeasureViews.Numeric.QXID = 0b1;
+  CAssistantMeasureNumeric& v = w.Open();
+  ASSERT_EQ(v.Items().size(), 1u);
+  const NumericViewItem first = v.Items()[0];
+  const int col = CAssistantMeasureNumeric::InstrumentColumn;
+  // Refused: an instrument that is not registered.
+  for (const char* text : {"2", "4", "5"}) EXPECT_FALSE(v.CommitItemCell(0, col, QString::fromLatin1(text))) << text;
+  EXPECT_EQ(v.Items()[0].equipment, 0);
+  ASSERT_TRUE(v.CommitItemCell(0, col, QStringLiteral("3 (QX)")));
+  EXPECT_EQ(v.Items()[0].equipment, 2);
+  const NumericGroup moved = c.Sent<NumericGroup>().back();
+  EXPECT_EQ(std::make_tuple(moved.ItemIndex, moved.Function, moved.Element, moved.Order),
+            std::make_tuple(0, first.function, first.element, first.order));
+  // The instrument the item left measures nothing there any more.
+  const NumericGroup left = a.Sent<NumericGroup>().back();
+  EXPECT_EQ(std::make_tuple(left.ItemIndex, left.Function, left.Element, left.Order), std::make_tuple(0, -1, -1, -1));
+  ASSERT_FALSE(v.InstrumentItems(2).empty());
+  EXPECT_EQ(v.InstrumentItems(2)[0].function, first.function);
+  EXPECT_EQ(v.InstrumentItems(0)[0].function, -1);
+  // No digits: instrument 1.
+  ASSERT_TRUE(v.CommitItemCell(0, col, QStringLiteral("QX")));
+  EXPECT_EQ(v.Items()[0].equipment, 0);
+  EXPECT_EQ(v.Rows()[0].texts[1], v.List().GetItemText(0, 1));
+}
+
+TEST(NumericEdit, RefusedWhileMeasuringOnTheAnalyzeSideAndWhenTheInstrumentFails) {
+  World w;
+  NumericModel& eq = w.Add(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  w.cfg.AnalyzeViews.Numeric = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  auto& analyze = w.Open<CAssistantAnalyzeNumeric>();
+  const QString shown = v.Rows()[0].texts[1];
+  const std::size_t sets = eq.Sent<NumericGroup>().size();
+  // The analyze side programs no instrument: its cells open nothing.
+  EXPECT_FALSE(analyze.CommitItemCell(0, CAssistantMeasureNumeric::FunctionColumn, QStringLiteral("U(k)")));
+  for (fw::DWORD bits : analyze.List().itemEnable) EXPECT_EQ(bits, 0u);
+  // A measurement that starts keeps its columns.
+  ASSERT_EQ(v.SendMessage(fw::WM_QUERY_MEASURE_START, 0, 0), 1);
+  for (fw::DWORD bits : v.List().itemEnable) EXPECT_EQ(bits, 0u);
+  AppState::Get().MeasureState = 1;
+  EXPECT_FALSE(v.CommitItemCell(0, CAssistantMeasureNumeric::FunctionColumn, QStringLiteral("U(k)")));
+  AppState::Get().MeasureState = 0;
+  v.SendMessage(fw::WM_MEASURE_STOPPED, 0, 0);
+  EXPECT_NE(v.List().itemEnable.at(0), 0u);
+  EXPECT_EQ(eq.Sent<NumericGroup>().size(), sets);
+  // The instrument refuses the item: the row stays, the failure is logged.
+  ASSERT_NE(shown, QStringLiteral("U(k)"));
+  eq.Result(QStringLiteral("SetNumeric"), 1);
+  EXPECT_FALSE(v.CommitItemCell(0, CAssistantMeasureNumeric::FunctionColumn, QStringLiteral("U(k)")));
+  eq.Throw(QStringLiteral("SetNumeric"));
+  EXPECT_FALSE(v.CommitItemCell(0, CAssistantMeasureNumeric::FunctionColumn, QStringLiteral("U(k)")));
+  EXPECT_EQ(v.Rows()[0].texts[1], shown);
+  EXPECT_GE(testlog::Count(QStringLiteral("setNumericItem")), 2);
+}
+
+TEST(NumericEdit, RestorePutsBackTheItemsReadBackAndAFailedReadKeepsThem) {
+  World w;
+  NumericModel& eq = w.Add(0);
+  KeepItems(eq, 12);
+  NumericViewSetting& s = w.cfg.MeasureViews.Numeric;
+  s = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  const std::vector<NumericViewItem> opened = v.Items();
+  const std::vector<NumericViewItem> saved = v.InstrumentItems(0);
+  ASSERT_EQ(saved.size(), 12u);
+  EXPECT_EQ(saved[0].function, opened[0].function);
+  EXPECT_EQ(saved[1].function, -1);
+  // An edit, then settings applied elsewhere reprogram the instrument.
+  ASSERT_TRUE(v.CommitItemCell(0, CAssistantMeasureNumeric::FunctionColumn, QStringLiteral("U(k)")));
+  const std::vector<NumericViewItem> edited = v.InstrumentItems(0);
+  const NumericViewSetting kept = s;
+  s.Element = 0b1111;
+  v.SendMessage(fw::WM_VIEW_SETUP_CHANGED, 0, 0);
+  ASSERT_EQ(v.Items().size(), 4u);
+  // A read that fails keeps the list read before.
+  eq.Result(QStringLiteral("GetNumeric"), 1);
+  v.SaveInstrumentItems();
+  ASSERT_EQ(v.InstrumentItems(0).size(), edited.size());
+  eq.Result(QStringLiteral("GetNumeric"), 0);
+  // Back to the setting of before: the instrument and the rows hold the
+  // edited items again.
+  s = kept;
+  const std::size_t sets = eq.Sent<NumericGroup>().size();
+  v.RestoreInstrumentItems();
+  const std::vector<NumericGroup> all = eq.Sent<NumericGroup>();
+  ASSERT_EQ(all.size(), sets + edited.size());
+  for (std::size_t m = 0; m < edited.size(); ++m) {
+    const NumericGroup& r = all[sets + m];
+    EXPECT_EQ(std::make_tuple(r.ItemIndex, r.Function, r.Element, r.Order),
+              std::make_tuple(int(m), edited[m].function, edited[m].element, edited[m].order));
+  }
+  ASSERT_EQ(v.Items().size(), 1u);
+  EXPECT_EQ(v.Rows()[0].texts[1], QStringLiteral("U(k)"));
+  EXPECT_EQ(v.Rows()[0].texts[3], QStringLiteral("Total"));
+  EXPECT_FALSE(v.Rows()[1].hasItem);
 }
 
 // ---- CSV ------------------------------------------------------------------------------------

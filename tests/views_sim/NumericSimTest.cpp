@@ -243,4 +243,50 @@ TEST_F(NumericOnSim, PerItemKindGetsOneCommandPerItemInRowOrder) {
   EXPECT_NE(rows[0].texts[4], QStringLiteral("---------"));
 }
 
+TEST_F(NumericOnSim, AnEditedCellReachesTheInstrumentAndARestoreTakesItBack) {
+  modelKind = modelkind::QX7300R;
+  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:QX7300R"), QStringLiteral("/PORT:0")}, 1, "100.0E-03"))
+      << sim.errors().toStdString();
+  Select();
+  NumericViewSetting& s = cfg.MeasureViews.Numeric;
+  s.FuctionColum[kCurrentWord] = 0;
+  s.FuctionColum[kPowerWord] = 0;
+  s.FuctionColum[kMotorWord] = 0;
+  s.FuctionColum[kVoltageWord] = 0b1;
+  s.Items = 0;
+  CAssistantMeasureNumeric& v = Open();
+  ASSERT_EQ(InstrumentItem(1), "URMS,1");
+  const NumericViewItem opened = v.Items()[0];
+  ASSERT_EQ(v.InstrumentItems(0).size(), 12u);
+  // Function, then element: the instrument holds the edited item, the row
+  // and the list read back show it.
+  ASSERT_TRUE(v.CommitItemCell(0, CAssistantMeasureNumeric::FunctionColumn, QStringLiteral("Irms")));
+  ASSERT_TRUE(v.CommitItemCell(0, CAssistantMeasureNumeric::ElementColumn, QStringLiteral("2")));
+  EXPECT_EQ(InstrumentItem(1), "IRMS,2");
+  EXPECT_EQ(v.Rows()[0].texts[1], QStringLiteral("Irms"));
+  EXPECT_EQ(v.Rows()[0].texts[2], QStringLiteral("2"));
+  EXPECT_EQ(v.InstrumentItems(0)[0].function, v.Items()[0].function);
+  EXPECT_EQ(v.InstrumentItems(0)[0].element, 1);
+  // A name the instrument does not know is refused before anything is sent.
+  const int heard = Control(0).query(":SIM:COUN?").trimmed().toInt();
+  EXPECT_FALSE(v.CommitItemCell(0, CAssistantMeasureNumeric::ElementColumn, QStringLiteral("SIGMC")));
+  EXPECT_EQ(Control(0).query(":SIM:COUN?").trimmed().toInt(), heard);
+  // Settings applied from elsewhere reprogram the instrument; going back
+  // to the setting of before puts the list read last back.
+  const NumericViewSetting kept = s;
+  s.FuctionColum[kCurrentWord] = 0b1;
+  s.FuctionColum[kVoltageWord] = 0;
+  v.SendMessage(fw::WM_VIEW_SETUP_CHANGED, 0, 0);
+  EXPECT_EQ(InstrumentItem(1), "IRMS,1");
+  EXPECT_EQ(InstrumentItem(2), "IRMS,2");
+  s = kept;
+  v.RestoreInstrumentItems();
+  EXPECT_EQ(InstrumentItem(1), "IRMS,2");
+  EXPECT_EQ(InstrumentItem(2), "URMS,2");
+  EXPECT_EQ(v.Rows()[0].texts[1], QStringLiteral("Irms"));
+  EXPECT_EQ(v.Rows()[0].texts[2], QStringLiteral("2"));
+  EXPECT_EQ(v.Rows()[0].texts[3], QStringLiteral("---------"));
+  EXPECT_NE(v.Items()[0].function, opened.function);
+}
+
 }  // namespace
