@@ -485,6 +485,7 @@ void CAssistantMeasureNumeric::OnLanguageChanged() {
     const QString t = GetLangText(4, columnTexts[c]);
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
+  SetTitleById(kTitleTextId);
 }
 
 void CAssistantMeasureNumeric::OnViewSetupChanged() {

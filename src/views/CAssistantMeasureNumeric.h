@@ -50,6 +50,8 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   ~CAssistantMeasureNumeric() override;
   QString GetClassName() const override { return QStringLiteral("CAssistantMeasureNumeric"); }
   static const fw::DlgTemplate& Template();
+  // The view's name in the current language.
+  static constexpr int kTitleTextId = 10040;
 
   // The rows' texts (No., Function, Element, Order, Data, Max, Min, Units).
   static constexpr int kColumns = 8;
