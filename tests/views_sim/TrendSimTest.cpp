@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kUpdates = 120;
 
-struct TraceSpec {
+struct TraceSetting {
   const char* function;  // name or command token
   int element;
   int window;
@@ -28,7 +28,7 @@ struct TraceSpec {
 
 // Voltage, current and power of different elements, the motor speed, an
 // AUX input and the voltage range, in three windows.
-const TraceSpec kTraces[] = {
+const TraceSetting kTraces[] = {
     {"Urms", 0, 0, 0x0000FF},  {"Irms", 1, 0, 0x00FF00}, {"P", 3, 1, 0xFF0000},
     {"Speed", 0, 1, 0x00FFFF}, {"AUX1", 0, 2, 0xFF00FF}, {"Urange", 0, 2, 0xFFFF00},
 };
@@ -170,9 +170,9 @@ TEST_F(TrendSim, AHundredAndTwentyUpdatesLeaveTheLastHundredAndOneServedValues) 
     const QImage picture = g.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Constant traces share the middle row: any trace of the window counts.
     std::vector<QRgb> inks;
-    for (const TraceSpec& spec : kTraces) {
-      const fw::COLORREF c = spec.color;
-      if (spec.window == w) inks.push_back(qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    for (const TraceSetting& trace : kTraces) {
+      const fw::COLORREF c = trace.color;
+      if (trace.window == w) inks.push_back(qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
     }
     int inked = 0;
     for (int y = 0; y < picture.height(); ++y)
