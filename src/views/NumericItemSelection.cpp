@@ -8,6 +8,7 @@
 #include "base/ShowMessageBox.h"
 #include "core/NumericViewSetting.h"
 #include "instrument/CEquipment.h"
+#include "models/common/NumericFunctionLists.h"
 #include "models/qx7300/FunctionLists.h"
 
 namespace numitems {
@@ -250,18 +251,30 @@ QString QX7300ListName(const QString& name) {
 // Function number, element and order flags from the family's numeric
 // function list. A function that takes an element is measured per element
 // and per sigma group; one that takes an order applies to every entry of
-// the order list. Families whose function list this program does not carry
-// keep their rows not measurable.
+// the order list.
 void ResolveFunctions(int family, std::vector<FunctionGroupRow>& rows) {
-  if (family != 1) return;
-  const std::vector<qx7300::FunctionRow>& list = qx7300::FunctionList(0);
+  auto apply = [](FunctionGroupRow& row, int function, bool element, bool order) {
+    row.function = function;
+    if (element) row.elementFlags = 0x3;
+    if (order) row.orderFlags = 0xF000F;
+  };
+  if (family == 1) {
+    const std::vector<qx7300::FunctionRow>& list = qx7300::FunctionList(0);
+    for (FunctionGroupRow& row : rows) {
+      const QString name = QX7300ListName(row.name);
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].name != name) continue;
+        apply(row, static_cast<int>(i), list[i].flags & qx7300::kTakesElement, list[i].flags & qx7300::kTakesOrder);
+        break;
+      }
+    }
+    return;
+  }
+  const std::vector<models::NumericFunctionRow>& list = models::NumericFunctionList(family);
   for (FunctionGroupRow& row : rows) {
-    const QString name = QX7300ListName(row.name);
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (list[i].name != name) continue;
-      row.function = static_cast<int>(i);
-      if (list[i].flags & qx7300::kTakesElement) row.elementFlags = 0x3;
-      if (list[i].flags & qx7300::kTakesOrder) row.orderFlags = 0xF000F;
+      if (row.name != QString::fromUtf8(list[i].name)) continue;
+      apply(row, static_cast<int>(i), list[i].takesElement, list[i].takesOrder);
       break;
     }
   }

@@ -1,0 +1,10 @@
+#include "models/common/NumericFunctionLists.h"
+
+namespace models {
+
+const std::vector<NumericFunctionRow>& NumericFunctionListQX410() {
+  static const std::vector<NumericFunctionRow> rows;
+  return rows;
+}
+
+}  // namespace models
