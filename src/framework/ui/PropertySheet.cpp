@@ -89,6 +89,10 @@ void PropertySheet::AddPage(PropertyPage* page) {
   page->sheet_ = this;
   pages_.push_back(page);
   if (auto* tab = GetTabControl()) {
+    if (const DlgTemplate* tpl = page->pageTemplate()) {
+      pageWidth_ = std::max(pageWidth_, tpl->cx);
+      pageHeight_ = std::max(pageHeight_, tpl->cy);
+    }
     tab->InsertItem(tab->GetItemCount(), page->GetCaption());
     layout();
   }
@@ -279,6 +283,8 @@ INT_PTR PropertySheet::DoModal() {
   }
   active_ = -1;
   const INT_PTR result = Dialog::DoModal();
+  // The next DoModal starts where this one ended.
+  if (active_ >= 0) startPage_ = active_;
   active_ = -1;
   return result;
 }

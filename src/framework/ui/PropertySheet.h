@@ -111,7 +111,8 @@ class PropertySheet : private detail::SheetTemplateHolder, public Dialog {
   // index is out of range or the page left refused.
   bool SetActivePage(int index);
   bool SetActivePage(PropertyPage* page);
-  // The active page's index (the start page before DoModal).
+  // The active page's index (the start page before DoModal, the page that
+  // was active last after it).
   int GetActiveIndex() const;
   PropertyPage* GetActivePage() const { return GetPage(GetActiveIndex()); }
 

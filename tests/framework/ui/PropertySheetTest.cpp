@@ -200,12 +200,15 @@ TEST(UiPropertySheet, APageMayRefuseToBeLeftByCodeOrByTheTabs) {
     EXPECT_TRUE(sheet.SetActivePage(&level));
     EXPECT_EQ(level.activations, 2);
     EXPECT_EQ(level.inits, 1);  // made once
+    EXPECT_TRUE(sheet.SetActivePage(1));
     // Escape inside a page cancels the sheet.
-    press(level, fw::IDCANCEL);
+    press(colour, fw::IDCANCEL);
     return std::nullopt;
   });
   EXPECT_EQ(sheet.DoModal(), fw::IDCANCEL);
   EXPECT_EQ(level.cancels, 1);
+  EXPECT_EQ(level.GetWidget(), nullptr);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);  // the next run starts on the last page shown
 }
 
 TEST(UiPropertySheet, HeadlessWithoutAScriptIsCancelledAndNoPagesIsAnError) {
