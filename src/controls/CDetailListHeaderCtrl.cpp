@@ -1,0 +1,63 @@
+#include "controls/CDetailListHeaderCtrl.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "framework/UiConstants.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/ThemedDraw.h"
+
+namespace {
+
+// Takes over the header widget's painting; its input stays untouched.
+class HeaderPainter : public QObject {
+ public:
+  HeaderPainter(CDetailListHeaderCtrl* header, QObject* parent) : QObject(parent), header_(header) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || watched != parent()) return false;
+    fw::PaintDC dc(header_);
+    dc.FillSolidRect(dc.m_rcPaint, fw::GetSysColor(fw::COLOR_BTNFACE));
+    header_->DrawItems(&dc);
+    return true;
+  }
+
+ private:
+  CDetailListHeaderCtrl* header_;
+};
+
+}  // namespace
+
+QWidget* CDetailListHeaderCtrl::CreateWidget(QWidget* parent, fw::DWORD style) {
+  QWidget* w = fw::HeaderCtrl::CreateWidget(parent, style);
+  if (w) w->installEventFilter(new HeaderPainter(this, w));
+  return w;
+}
+
+void CDetailListHeaderCtrl::DrawItems(fw::DC* dc) {
+  if (!dc) return;
+  fw::HTHEME theme = fw::OpenThemeData(this, QStringLiteral("HEADER"));
+  for (int i = 0; i < GetItemCount(); ++i) {
+    fw::RECT rect;
+    if (!GetItemRect(i, &rect) || rect.right <= rect.left) continue;
+    fw::HDITEM item;
+    item.mask = fw::HDI_TEXT;
+    GetItem(i, &item);
+    const QString text = item.text.left(kMaxTitle);
+
+    const int saved = dc->SaveDC();
+    dc->SelectStockObject(fw::DEFAULT_GUI_FONT);
+    if (!theme || !fw::DrawThemeBackground(theme, dc, 1, 1, rect)) {
+      fw::RECT face = rect;
+      fw::DrawFrameControl(dc, &face, fw::DFC_BUTTON, fw::DFCS_BUTTONPUSH);
+    }
+    dc->SetBkMode(fw::TRANSPARENT);
+    dc->SetTextColor(fw::GetSysColor(fw::COLOR_BTNTEXT));
+    fw::RECT textRect = rect;
+    dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
+    dc->RestoreDC(saved);
+  }
+  if (theme) fw::CloseThemeData(theme);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "framework/ui/HeaderCtrl.h"
+
+namespace fw {
+class DC;
+}
+
+// CDetailListHeaderCtrl: the column header over the check trees. Every title
+// is drawn as a themed header section (a raised push-button face when no
+// theme is active) with its text on one line, centred both ways, in the
+// default GUI font. Dragging and double clicks stay the header's own.
+class CDetailListHeaderCtrl : public fw::HeaderCtrl {
+ public:
+  QString GetClassName() const override { return QStringLiteral("CDetailListHeaderCtrl"); }
+
+  // Longest title text drawn.
+  static constexpr int kMaxTitle = 260;
+
+  // Draws every title onto the DC (the header's client coordinates).
+  void DrawItems(fw::DC* dc);
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent, fw::DWORD style) override;
+};
