@@ -11,6 +11,10 @@
 #include "controls/CDetailListTreeEdit.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/ImageList.h"
 
 namespace {
 
@@ -296,4 +300,65 @@ void CDetailListTreeCtrl::OnEndLabelEdit(fw::NMHDR* header, fw::LRESULT* result)
   if (!hasText) return;
   SetSubItemText(item, column, text);
   notifyOwner(false, 2);
+}
+
+// ---- Drawing -----------------------------------------------------------------------------------
+
+void CDetailListTreeCtrl::DrawRow(fw::DC* dc, fw::HTREEITEM item, fw::COLORREF background, bool focused) const {
+  if (!dc || !item) return;
+  fw::RECT row;
+  fw::RECT text;
+  if (!GetItemRect(item, &row, false) || !GetItemRect(item, &text, true)) return;
+  const fw::COLORREF window = fw::GetSysColor(fw::COLOR_WINDOW);
+  const int columns = header_ ? header_->GetItemCount() : 0;
+  const fw::UINT_PTR data = GetItemData(item);
+  const bool checkRow = KindOf(data) == kCheckRow;
+  const QStringList fields = GetItemText(item).split(kCellSeparator);
+  const int saved = dc->SaveDC();
+  dc->FillSolidRect(text, window);
+
+  // The grid: a sunken line at the right end of every column and along the bottom.
+  int right = row.left;
+  for (int i = 0; i < columns; ++i) {
+    const int left = right;
+    right += headerWidth(header_, i);
+    fw::RECT cell{left, row.top, right, row.bottom};
+    dc->DrawEdge(&cell, fw::BDR_SUNKENINNER, fw::BF_RIGHT | fw::BF_BOTTOM);
+  }
+
+  // The label, and the selection colour across the row.
+  const int labelWidth = dc->GetTextExtent(fields.value(0)).cx;
+  const fw::RECT label{text.left, text.top, qMin(text.left + labelWidth + 4, headerWidth(header_, 0) - 4), text.bottom};
+  if (label.right - label.left >= 0 && background != window)
+    dc->FillSolidRect(fw::RECT{text.left, text.top, right, text.bottom}, background);
+  if (focused) {
+    fw::RECT frame = label;
+    dc->DrawEdge(&frame, fw::BDR_SUNKENINNER, fw::BF_RECT);
+  }
+  dc->SetBkMode(fw::TRANSPARENT);
+  fw::RECT inset{label.left + 2, label.top + 1, label.right - 2, label.bottom - 1};
+  const fw::UINT format = fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX | fw::DT_END_ELLIPSIS;
+  dc->DrawText(fields.value(0), &inset, format);
+
+  // The cells; a check row's check box sits in the cell's first pixels, where
+  // a click flips it.
+  const fw::ImageList* images = GetImageList(fw::TVSIL_NORMAL);
+  const int indent = checkRow ? kCheckWidth : 0;
+  int left = row.left + headerWidth(header_, 0);
+  for (int k = 1; k < columns && k < fields.size(); ++k) {
+    const int width = headerWidth(header_, k);
+    fw::RECT cell{left + indent, row.top + 1, left + width + indent - 2, row.bottom - 1};
+    if (checkRow) {
+      dc->DrawText(fields[k], &cell, format);
+      if (images) {
+        const int image = (data >> k) & 1u ? 2 : 1;
+        const int top = row.top + (row.bottom - row.top - images->GetIconSize().cy) / 2;
+        images->Draw(dc, image, fw::POINT{left, top}, fw::ILD_TRANSPARENT);
+      }
+    } else {
+      dc->DrawText(fields[k], &cell, format | fw::DT_CENTER);
+    }
+    left += width;
+  }
+  dc->RestoreDC(saved);
 }

@@ -7,6 +7,10 @@
 
 class CDetailListTreeEdit;
 
+namespace fw {
+class DC;
+}
+
 // CDetailListTreeCtrl: a tree whose rows carry ';'-separated cell texts laid
 // out under a separate header (column 0 the label, then one cell per header
 // column). Check rows show a check image in the label column and a check
@@ -73,6 +77,12 @@ class CDetailListTreeCtrl : public fw::TreeCtrl {
   // is empty or the column is not in the header.
   CDetailListTreeEdit* editSubItem(fw::HTREEITEM item, int column);
   CDetailListTreeEdit* GetEditor() const { return editor_; }
+
+  // Draws a row's grid, label and cells over the tree's own painting of it,
+  // for the owner's post-paint custom draw: `background` the row's colour
+  // (a selected row's differs from the window colour), `focused` whether the
+  // row has the focus.
+  void DrawRow(fw::DC* dc, fw::HTREEITEM item, fw::COLORREF background, bool focused) const;
 
  protected:
   void OnLButtonDown(fw::UINT flags, fw::POINT point) override;

@@ -358,3 +358,30 @@ TEST(CDetailListTreeEdit, OpensOnlyOverAFilledCellInTheHeader) {
   EXPECT_EQ(f.tree.GetEditor(), second);
   EXPECT_EQ(second->GetWindowText(), QStringLiteral("6"));
 }
+
+TEST(CDetailListTreeCtrl, DrawsEachCellsCheckFromItsBit) {
+  TreeFixture f;
+  f.tree.SetItemData(f.element, Tree::MakeItemData(Tree::kCheckRow, 2, 2, 0x2));  // #1 on, #2 off
+  fw::DC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  fw::Bitmap surface;
+  surface.CreateBitmap(400, 220);
+  dc.SelectObject(&surface);
+  dc.FillSolidRect(fw::RECT{0, 0, 400, 220}, fw::GetSysColor(fw::COLOR_WINDOW));
+  f.tree.DrawRow(&dc, f.element, fw::GetSysColor(fw::COLOR_WINDOW), false);
+  fw::RECT row;
+  f.tree.GetItemRect(f.element, &row, false);
+  const int top = row.top + (row.bottom - row.top - 16) / 2;
+  const QImage& image = surface.image();
+  const auto cellImage = [&](int column) {
+    return image.copy(TreeFixture::kLabel + (column - 1) * TreeFixture::kCell, top, 16, 16)
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto picture = [&](int index) { return f.images->GetImage(index).convertToFormat(QImage::Format_RGB32); };
+  EXPECT_EQ(cellImage(1), picture(kCheckImageChecked));
+  EXPECT_EQ(cellImage(2), picture(kCheckImageUnchecked));
+  // The label is written in the label column.
+  fw::RECT text;
+  f.tree.GetItemRect(f.element, &text, true);
+  EXPECT_GT(darkPixels(image, text.left, text.top + 1, TreeFixture::kLabel - 4, text.bottom - 1), 0);
+}
