@@ -141,8 +141,8 @@ void CDetailListTreeCtrl::OnLButtonDown(fw::UINT flags, fw::POINT point) {
       const int next = image == 2 ? 1 : 2;  // mixed becomes checked
       SetItemImages(item, next, next);
       onStateClick(item, 1);
+      return;
     }
-    return;
   }
   if (part == kPartCheck && KindOf(data) == kCheckRow && column < 16) {
     data ^= static_cast<fw::UINT_PTR>(1u) << column;
