@@ -4,13 +4,41 @@
 // a traffic log holds and the round trip of one query through the library.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <vector>
 
 #include "instrument/CEquipment.h"
 
 namespace bench {
+
+// QXSim (from the program folder beside the benchmark's) as its own process
+// with `args`, on free ports: the ports of its listeners once it is ready,
+// none when it did not start or get ready within 15 s.
+inline std::vector<int> StartSim(QProcess& sim, const QStringList& args) {
+  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
+  sim.start(program, args + QStringList{QStringLiteral("/PORT:0")});
+  if (!sim.waitForStarted(10000)) return {};
+  QByteArray out;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < end) {
+    sim.waitForReadyRead(100);
+    out += sim.readAllStandardOutput();
+    if (out.contains("READY")) break;
+  }
+  std::vector<int> ports;
+  if (!out.contains("READY")) return ports;
+  for (const QByteArray& line : out.split('\n'))
+    if (line.startsWith("LISTEN 127.0.0.1:")) ports.push_back(line.mid(17).trimmed().toInt());
+  return ports;
+}
 
 // Commands the simulator logged (lines "... > command").
 inline int LoggedCommands(const QString& file) {

@@ -16,8 +16,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -25,6 +23,9 @@
 #include <memory>
 #include <thread>
 
+#include <sys/resource.h>
+
+#include "BenchSim.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -53,23 +54,6 @@ double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// QXSim as its own process on free ports; the ports of its listeners.
-bool StartSim(QProcess& sim, std::vector<int>& ports) {
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
-  sim.start(program, {QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300"), QStringLiteral("/PORT:0")});
-  if (!sim.waitForStarted(10000)) return false;
-  QByteArray out;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < end) {
-    sim.waitForReadyRead(100);
-    out += sim.readAllStandardOutput();
-    if (out.contains("READY")) break;
-  }
-  for (const QByteArray& line : out.split('\n'))
-    if (line.startsWith("LISTEN 127.0.0.1:")) ports.push_back(line.mid(17).trimmed().toInt());
-  return out.contains("READY") && ports.size() >= kInstruments;
 }
 
 long long SimUpdates(CEquipment& eq) {
@@ -143,8 +127,8 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
 
   QProcess sim;
-  std::vector<int> ports;
-  if (!StartSim(sim, ports)) {
+  const std::vector<int> ports = bench::StartSim(sim, {QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300")});
+  if (ports.size() < std::size_t(kInstruments)) {
     std::fprintf(stderr, "cannot start the simulator\n");
     return 1;
   }
@@ -222,8 +206,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  const double elapsedMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
   const long long simAfter = SimUpdates(*eqs[0]);
   dataThread.RequestStop();
@@ -258,10 +241,11 @@ int main(int argc, char** argv) {
     const long long before = wrap(firstRead - 1 - simBefore);
     const long long after = wrap(simAfter - lastRead);
     const long long window = wrap(lastRead - firstRead) + 1;
-    std::printf("simulator updates %lld: %lld before the first read (set-up and the preliminary wait), "
-                "%lld from the first read to the last, %lld after the last read (stop)%s\n",
-                simAfter - simBefore, before, window, after,
-                firstIndex > 0 ? " [first read placed from a later snapshot]" : "");
+    std::printf(
+        "simulator updates %lld: %lld before the first read (set-up and the preliminary wait), "
+        "%lld from the first read to the last, %lld after the last read (stop)%s\n",
+        simAfter - simBefore, before, window, after,
+        firstIndex > 0 ? " [first read placed from a later snapshot]" : "");
     std::printf("simulator minus engine updates from the first read to the last: %lld missed (target 0)\n",
                 window - reported);
   }

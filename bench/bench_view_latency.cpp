@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSim.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -51,23 +52,6 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kViewNames[ModeViewCount] = {"numeric", "numeric list", "matrix", "trend", "bar", "vector", "wave"};
 
-bool StartSim(QProcess& sim, int& port) {
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
-  sim.start(program,
-            {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX"), QStringLiteral("/PORT:0")});
-  if (!sim.waitForStarted(10000)) return false;
-  QByteArray out;
-  const auto end = Clock::now() + std::chrono::seconds(15);
-  while (Clock::now() < end) {
-    sim.waitForReadyRead(100);
-    out += sim.readAllStandardOutput();
-    if (out.contains("READY")) break;
-  }
-  for (const QByteArray& line : out.split('\n'))
-    if (line.startsWith("LISTEN 127.0.0.1:")) port = line.mid(17).trimmed().toInt();
-  return out.contains("READY") && port > 0;
-}
-
 // Arrival times by (wave, number), and the latencies of the paints per
 // view slot.
 struct Timing {
@@ -94,8 +78,10 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
 
   QProcess sim;
-  int port = 0;
-  if (!StartSim(sim, port)) {
+  const std::vector<int> ports =
+      bench::StartSim(sim, {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX")});
+  const int port = ports.empty() ? 0 : ports.front();
+  if (port <= 0) {
     std::fprintf(stderr, "cannot start the simulator\n");
     return 1;
   }
