@@ -213,6 +213,18 @@ void CPelmoraApp::endAutoRangeWhenUnused() {
   reapAutoRange();
 }
 
+void CPelmoraApp::endAutoRangeThread() {
+  std::lock_guard lock(autoRangeMutex_);
+  if (!AutoRangeThread) return;
+  AutoRangeThread->RequestStop();
+  if (!AutoRangeThread->WaitForEnd(AutoRangeStopWaitMs)) {
+    WriteAppLog(QString(), kClass, QStringLiteral("StopAutoRange"), QStringLiteral("Time Out"),
+                QStringLiteral("CAutoRangeThread"), LogError);
+    lingeringAutoRange_.push_back(std::move(AutoRangeThread));
+  }
+  AutoRangeThread.reset();
+}
+
 bool CPelmoraApp::PauseAutoRange() {
   std::lock_guard lock(autoRangeMutex_);
   if (!AutoRangeThread) return true;

@@ -420,6 +420,11 @@ void CPelmoraApp::stopHelpThread() {
 void CPelmoraApp::FinishApplication() {
   stopHelpThread();
   if (!FinishPending) return;
+  // The instruments are disconnected and deleted below: the threads that
+  // talk to them end first (a main window still open at the exit has not
+  // stopped them).
+  StopMeasureDataThread();
+  endAutoRangeThread();
   if (foldersReady_) {
     Log("FinishApplication", QStringLiteral("Disconnect"), QString(), LogDebug);
     ConnectRegistry::SaveAndDisconnectAll(false);

@@ -332,6 +332,8 @@ class CPelmoraApp : public CAppInterface {
   std::vector<std::unique_ptr<CAutoRangeThread>> lingeringAutoRange_;
   void reapAutoRange();
   void endAutoRangeWhenUnused();
+  // Ends the auto-range thread whatever windows still use it (the exit).
+  void endAutoRangeThread();
   void installAutoRangeServices(bool on);
   // ---- Processor-load thread ----
   // The measurement controllers' sampling switch reaches the thread here.

@@ -78,8 +78,9 @@ class Assistant : public testing::Test {
     MeasureViewSlots::Get().Clear();
     AppState::Get().MeasureState = 0;
     AppState::Get().IntegrationStatus = 0;
-    w_.app.ConfigData.ClearEquipments();
+    // The application ends its instrument threads before the instruments go.
     w_.Exit();
+    w_.app.ConfigData.ClearEquipments();
     GetViewManagerClasses() = saved_;
   }
 

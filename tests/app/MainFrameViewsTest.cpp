@@ -62,8 +62,9 @@ class MainFrameViews : public testing::Test {
   void TearDown() override {
     AppState::Get().MeasureState = 0;
     MeasureViewSlots::Get().Clear();
-    w_.app.ConfigData.ClearEquipments();
+    // The application ends its instrument threads before the instruments go.
     w_.Exit();
+    w_.app.ConfigData.ClearEquipments();
     GetViewManagerClasses() = saved_;
     fw::SetFileDialogHook(nullptr);
   }

@@ -58,8 +58,9 @@ class ViewManager : public testing::Test {
     Heard().clear();
   }
   void TearDown() override {
-    w_.app.ConfigData.ClearEquipments();
+    // The application ends its instrument threads before the instruments go.
     w_.Exit();
+    w_.app.ConfigData.ClearEquipments();
     GetViewManagerClasses() = saved_;
   }
 
