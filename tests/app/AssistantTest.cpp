@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "StartupTestSupport.h"
@@ -249,6 +250,38 @@ TEST_F(Assistant, EnteringMeasureModeAgainStartsNoSecondDataThreadAndLeavingItSt
   EXPECT_EQ(Mode(), AppModeConnect);
   EXPECT_EQ(w_.app.MeasureDataThread, nullptr);
   EXPECT_TRUE(Logged("CloseWindow End\t"));
+}
+
+// The program ends with its main window still in the measure mode: the
+// threads that talk to the instruments have ended before an instrument is
+// deleted.
+TEST_F(Assistant, AnExitInTheMeasureModeEndsTheInstrumentThreadsBeforeTheInstrumentsGo) {
+  struct Watched : Model {
+    std::function<void()> onDelete;
+    ~Watched() override {
+      if (onDelete) onDelete();
+    }
+  };
+  auto* model = new Watched;
+  model->Connected = true;
+  EquipmentEntry entry;
+  entry.Enable = true;
+  entry.Equipment = model;
+  w_.app.ConfigData.EquipmentRegistry[0] = entry;
+  frame_->UpdateStepButtons(false);
+  Press(A::kMeasure);
+  ASSERT_EQ(Mode(), AppModeMeasure);
+  ASSERT_NE(w_.app.MeasureDataThread, nullptr);
+  ASSERT_NE(w_.app.AutoRangeThread, nullptr);
+  int deleted = 0;
+  bool threadsGone = false;
+  model->onDelete = [&] {
+    ++deleted;
+    threadsGone = !w_.app.MeasureDataThread && !w_.app.AutoRangeThread;
+  };
+  w_.Exit();
+  ASSERT_EQ(deleted, 1);
+  EXPECT_TRUE(threadsGone);
 }
 
 TEST_F(Assistant, LeavingMeasureModeStopsTheViewThreadsAndKeepsOneThatDoesNotEnd) {
