@@ -225,6 +225,19 @@ TEST_F(BarSetupDialog, TheEndOrderStaysTenPositionsAfterTheStart) {
   }
 }
 
+TEST_F(BarSetupDialog, OrdersOutsideTheModelsListsSelectNothingAndAreKept) {
+  Setting().StartOrder = 700;
+  Setting().EndOrder = -3;
+  RunModal(&owner, 0, [&](CBarSetupDlg& d) {
+    EXPECT_EQ(Combo(d, CBarSetupDlg::kStartCombo).GetCurSel(), -1);
+    EXPECT_EQ(Combo(d, CBarSetupDlg::kEndCombo).GetCurSel(), -1);
+    Click(d, fw::IDOK);
+    return fw::IDOK;
+  });
+  EXPECT_EQ(Setting().StartOrder, 700);
+  EXPECT_EQ(Setting().EndOrder, -3);
+}
+
 TEST_F(BarSetupDialog, CellsShowTheRecordAndStayInsideTheModelsLists) {
   struct Case {
     int function, element, scale;
