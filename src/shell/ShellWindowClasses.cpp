@@ -20,6 +20,8 @@
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CAssistantMeasureBar.h"
+#include "views/CBarSetupDlg.h"
+#include "views/CNumericMatrixSetupDlg.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CAssistantMeasureTrend.h"
@@ -95,6 +97,8 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CAssistantMeasureVector::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureNumericMatrix::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureBar::Template());
+  fw::RegisterDialogTemplate(CBarSetupDlg::Template());
+  fw::RegisterDialogTemplate(CNumericMatrixSetupDlg::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
   // Mode bars
   RegisterModeBarTemplates();

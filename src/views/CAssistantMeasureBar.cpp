@@ -15,6 +15,7 @@
 #include "instrument/CEquipment.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
+#include "views/CBarSetupDlg.h"
 
 namespace {
 
@@ -209,6 +210,37 @@ void CAssistantMeasureBar::OnViewSetupChanged() {
   BarViewSetting* s = Setting();
   if (!s) return;
   setupChanged = s->Changed;
+  layoutGraphs(countTraces() - 1);
+  updateGraphAll();
+  s->Changed = 0;
+}
+
+void CAssistantMeasureBar::OnOpenViewSetup() {
+  // The settings stay as they are while a measurement runs.
+  if (AppState::Get().MeasureState.load() == 1) return;
+  BarViewSetting* s = Setting();
+  NumericListViewSetting* list = ListSetting();
+  if (!s || !list) return;
+  const BarViewSetting before = *s;
+  CBarSetupDlg dlg(this, isAnalyze, GetViewEquipment());
+  setupChanged = 0;
+  const fw::INT_PTR answer = dlg.DoModal();
+  if (answer == fw::IDCANCEL) {
+    if (setupChanged == 0) return;
+    // An Apply changed the record: put it back, with the instrument's
+    // harmonic items that follow it.
+    *s = before;
+    s->Changed = setupChanged;
+    barview::RebuildHarmonicItems(*s, *list);
+    if (!isAnalyze) {
+      CConfigData* config = AppServices::Get().Config();
+      EquipmentEntry entry;
+      if (config && config->GetEquipmentEntry(GetViewEquipment(), entry) && entry.Equipment)
+        entry.Equipment->SetNumericListParam();
+    }
+  } else if (s->Changed == 0) {
+    return;
+  }
   layoutGraphs(countTraces() - 1);
   updateGraphAll();
   s->Changed = 0;

@@ -67,6 +67,8 @@ class CAssistantMeasureBar : public CMeasureViewBase {
   void OnViewSetupChanged() override;
   void OnCopyViewSettings(fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnEquipmentChanged() override { reloadAll(); }
+  // Runs the bar setup dialog; Cancel after an Apply puts the record back.
+  void OnOpenViewSetup() override;
   void StoreLayout(fw::Archive& ar) override;
   void LoadLayout(fw::Archive& ar) override;
 

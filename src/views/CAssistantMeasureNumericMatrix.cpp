@@ -8,6 +8,7 @@
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "base/LangText.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
@@ -18,6 +19,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
+#include "views/CNumericMatrixSetupDlg.h"
 
 namespace {
 
@@ -258,6 +260,32 @@ fw::LRESULT CAssistantMeasureNumericMatrix::OnQueryMeasureStart() {
 void CAssistantMeasureNumericMatrix::OnViewSetupChanged() {
   if (const MatrixViewSetting* s = Setting()) setupChanged = s->Changed;
   applySettings();
+}
+
+void CAssistantMeasureNumericMatrix::OnOpenViewSetup() {
+  // The settings stay as they are while a measurement runs.
+  if (AppState::Get().MeasureState.load() == 1) return;
+  MatrixViewSetting* s = Setting();
+  if (!s) return;
+  storeColumnWidths(GetViewEquipment());
+  const MatrixViewSetting before = *s;
+  CNumericMatrixSetupDlg dlg(this, isAnalyze, GetViewEquipment());
+  setupChanged = 0;
+  if (dlg.DoModal() == fw::IDOK) {
+    s->Changed = 1;
+    applySettings();
+    return;
+  }
+  if (setupChanged == 0) return;
+  // An Apply changed the record: put it back and show it again, with the
+  // column widths the table had before.
+  const int appliedFont = s->Font;
+  *s = before;
+  if (s->Font != appliedFont) s->FontChanged = 1;
+  s->Changed = setupChanged;
+  applySettings();
+  std::copy(std::begin(before.ColWidth), std::end(before.ColWidth), std::begin(s->ColWidth));
+  restoreColumnWidths(GetViewEquipment());
 }
 
 void CAssistantMeasureNumericMatrix::OnCopyViewSettings(fw::WPARAM, fw::LPARAM) {

@@ -73,6 +73,8 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   void RedrawNow() override { updateItemListAll(); }
   fw::LRESULT OnQueryMeasureStart() override;
   void OnViewSetupChanged() override;
+  // Runs the matrix setup dialog; Cancel after an Apply puts the record back.
+  void OnOpenViewSetup() override;
   void OnCopyViewSettings(fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnLanguageChanged() override;
   void StoreLayout(fw::Archive& ar) override;
