@@ -74,6 +74,7 @@ struct VectorDialogWorld {
   fw::INT_PTR Run(const std::function<std::optional<fw::INT_PTR>(CVectorSetupDlg&)>& drive, int analyze = 0) {
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
       auto& dlg = dynamic_cast<CVectorSetupDlg&>(d);
+      uitest::activate(dlg.GetWidget());
       std::optional<fw::INT_PTR> answer = drive(dlg);
       uitest::deliverPosted();
       return answer;
@@ -233,6 +234,7 @@ TEST(VectorSetupDialog, RecordRoundTripsThroughTheSettingsFile) {
     ViewStub view;
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
       auto& dlg = dynamic_cast<CVectorSetupDlg&>(d);
+      uitest::activate(dlg.GetWidget());
       EXPECT_EQ(Row(dlg.List, 0) << QString::number(dlg.List.GetCheck(0)), shown[0]);
       EXPECT_EQ(Row(dlg.List, 1) << QString::number(dlg.List.GetCheck(1)), shown[1]);
       EXPECT_EQ(dlg.m_nNumeric, 1);
@@ -270,7 +272,7 @@ struct VectorViewWorld : VectorDialogWorld {
     view->CreateView(&host, 1, nullptr);
     view->MoveWindow(0, 0, 600, 400);
     host.ShowWindow(fw::SW_SHOW);
-    view->OnInitialUpdate();
+    static_cast<fw::View*>(view)->OnInitialUpdate();
   }
   ~VectorViewWorld() {
     host.DestroyWindow();
@@ -300,6 +302,7 @@ TEST(VectorSetupDialog, ViewRestoresOnCancelAfterApplyAndKeepsOnPlainCancel) {
     ASSERT_TRUE(w.Shown(1)) << c.name;
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
       auto& dlg = dynamic_cast<CVectorSetupDlg&>(d);
+      uitest::activate(dlg.GetWidget());
       dlg.List.SetCheck(1, false);
       dlg.List.SetItemText(0, CVectorSetupDlg::ColUMag, QStringLiteral("3.00"));
       dynamic_cast<fw::ComboBox*>(dlg.GetDlgItem(CVectorSetupDlg::kNumeric))->SetCurSel(1);

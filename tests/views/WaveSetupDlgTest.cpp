@@ -114,6 +114,7 @@ struct WaveDialogWorld {
   WaveViewSetting& Record(int analyze = 0) { return (analyze ? reg.cfg.AnalyzeViews : reg.cfg.MeasureViews).Wave[0]; }
   fw::INT_PTR Run(const std::function<std::optional<fw::INT_PTR>(CWaveSetupDlg&)>& drive, int analyze = 0) {
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      uitest::activate(d.GetWidget());
       std::optional<fw::INT_PTR> answer = drive(dynamic_cast<CWaveSetupDlg&>(d));
       uitest::deliverPosted();
       return answer;
@@ -201,7 +202,9 @@ TEST(WaveSetupDialog, ChannelRowsFollowTheModel) {
       const QStringList names = Names(d.List);
       EXPECT_EQ(names.size(), c.rows) << c.name;
       EXPECT_EQ(names.mid(0, 2), QStringList({"U1", "I1"})) << c.name;
-      if (c.elements * 2 < names.size()) EXPECT_EQ(names.mid(c.elements * 2, c.tail.size()), c.tail) << c.name;
+      if (c.elements * 2 < names.size()) {
+        EXPECT_EQ(names.mid(c.elements * 2, c.tail.size()), c.tail) << c.name;
+      }
       return fw::IDCANCEL;
     });
   }
@@ -370,6 +373,7 @@ TEST(WaveSetupDialog, RecordRoundTripsThroughTheSettingsFile) {
     r.TimeDivMs = saved.TimeDivMs;  // the view fills it from the instrument
     ViewStub view;
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      uitest::activate(d.GetWidget());
       EXPECT_EQ(cells(dynamic_cast<CWaveSetupDlg&>(d)), shown) << analyze;
       return fw::IDCANCEL;
     });
@@ -444,6 +448,7 @@ TEST(WaveSetupDialog, ViewRestoresOnCancelAfterApplyAndKeepsOnPlainCancel) {
     ASSERT_FALSE(shown(3)) << c.name;
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
       auto& dlg = dynamic_cast<CWaveSetupDlg&>(d);
+      uitest::activate(dlg.GetWidget());
       ChooseWindows(dlg, 4);
       dlg.List.SetCheck(0, false);
       dlg.List.SetItemText(1, CWaveSetupDlg::ColZoom, QStringLiteral("5.00"));
