@@ -1,6 +1,7 @@
 #include "views/CWaveSetupDlg.h"
 
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -250,9 +251,9 @@ void CWaveSetupDlg::layoutByModel() {
   const int d = LayoutShift(kind, count);
   Shift(*this, kList, 0, -d);
   for (int id : {static_cast<int>(fw::IDOK), static_cast<int>(fw::IDCANCEL), kApply}) Shift(*this, id, -d, -d);
-  fw::RECT r;
-  GetWindowRect(&r);
-  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top - d);
+  // A dialog keeps the size its template gives: the new height is fixed
+  // in its place.
+  if (QWidget* self = GetWidget()) self->setFixedSize(self->width(), std::max(1, self->height() - d));
 }
 
 void CWaveSetupDlg::initializeControl() {
