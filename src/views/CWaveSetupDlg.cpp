@@ -11,6 +11,7 @@
 #include "base/AppState.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
+#include "controls/CListEdit.h"
 #include "core/CConfigData.h"
 #include "core/ViewSettings.h"
 #include "core/WaveViewSetting.h"
@@ -29,8 +30,8 @@ namespace {
 constexpr int kTextGroup = 4;
 constexpr int kButtonGroup = 16;
 constexpr int kGraphWindows = 6;
-constexpr double kPositionLower = -130.0;
-constexpr double kPositionUpper = 130.0;
+constexpr double kPositionLower = CWaveChannelList::kPositionLower;
+constexpr double kPositionUpper = CWaveChannelList::kPositionUpper;
 constexpr int kAllColumns = 0xFF;
 const QString kHeaderUnchecked = QStringLiteral("\u2610");
 const QString kHeaderChecked = QStringLiteral("\u2611");
@@ -96,6 +97,17 @@ void Shift(fw::Wnd& dialog, int id, int dTop, int dBottom) {
 }
 
 }  // namespace
+
+void CWaveChannelList::OnLButtonDown(fw::UINT flags, fw::POINT point) {
+  const fw::HWND self = GetSafeHwnd();
+  CSetupListCtrl::OnLButtonDown(flags, point);
+  if (!fw::Wnd::FromHandle(self)) return;
+  CListEdit* editor = GetTextEditor();
+  if (!editor || editor->Column() != kPositionColumn) return;
+  editor->kind = 5;
+  editor->lower = kPositionLower;
+  editor->upper = kPositionUpper;
+}
 
 const fw::DlgTemplate& CWaveSetupDlg::Template() { return kWave226; }
 

@@ -11,6 +11,19 @@
 struct WaveViewSetting;
 class CEquipment;
 
+// The channel list: its position cells take a number within the range the
+// views can place a trace at.
+class CWaveChannelList : public CSetupListCtrl {
+ public:
+  static constexpr int kPositionColumn = 6;
+  static constexpr double kPositionLower = -130.0;
+  static constexpr double kPositionUpper = 130.0;
+  QString GetClassName() const override { return QStringLiteral("CWaveChannelList"); }
+
+ protected:
+  void OnLButtonDown(fw::UINT flags, fw::POINT point) override;
+};
+
 // The wave view's setup dialog (226, "Wave Detail"): automatic or fixed
 // scaling, scale values, the number of graph windows, the graticule, the
 // observation time, and per waveform channel whether it is shown, in which
@@ -78,7 +91,7 @@ class CWaveSetupDlg : public fw::Dialog {
   int m_nWindows = 0;
   int m_nGraticule = 0;
   int m_bScaleValue = 0;
-  CSetupListCtrl List;
+  CWaveChannelList List;
   CFloatEdit ObservationEdit;
   CSpinButtonCtrlEx ObservationSpin;
   CGroupBoxEx ObservationGroup;

@@ -4,6 +4,8 @@
 // by model and the view's handling of the dialog's result.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QMouseEvent>
 #include <QObject>
 #include <QTemporaryDir>
 
@@ -13,6 +15,7 @@
 
 #include "GraphViewsFixture.h"
 #include "base/AppState.h"
+#include "controls/CListEdit.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/ComboBox.h"
@@ -312,6 +315,39 @@ TEST(WaveSetupDialog, WindowsAndAutoScaleLockTheirCells) {
     return fw::IDCANCEL;
   });
   EXPECT_EQ(CWaveSetupDlg::Current(), nullptr);
+}
+
+TEST(WaveSetupDialog, PositionsStayWithinTheRangeTheViewsPlace) {
+  struct Case {
+    const char* typed;
+    const char* cell;
+  } cases[] = {{"200", "130.000"}, {"-131", "-130.000"}, {"12.5", "12.5"}};
+  for (const Case& c : cases) {
+    WaveDialogWorld w;
+    w.Run([&](CWaveSetupDlg& d) -> std::optional<fw::INT_PTR> {
+      fw::RECT cell;
+      d.List.GetSubItemRect(2, CWaveSetupDlg::ColPosition, fw::LVIR_BOUNDS, &cell);
+      QWidget* area = static_cast<QAbstractScrollArea*>(d.List.GetWidget())->viewport();
+      const QPointF at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, area->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &e);
+      }
+      CListEdit* editor = d.List.GetTextEditor();
+      EXPECT_NE(editor, nullptr) << c.typed;
+      if (!editor) return fw::IDCANCEL;
+      EXPECT_EQ(editor->kind, 5);
+      EXPECT_EQ(editor->lower, -130.0);
+      EXPECT_EQ(editor->upper, 130.0);
+      editor->SetWindowText(QString::fromLatin1(c.typed));
+      d.List.SetFocus();  // the edit ends as a click elsewhere ends it
+      uitest::deliverPosted();
+      EXPECT_EQ(d.List.GetItemText(2, CWaveSetupDlg::ColPosition), c.cell) << c.typed;
+      EXPECT_TRUE(ApplyEnabled(d)) << c.typed;
+      return fw::IDCANCEL;
+    });
+  }
 }
 
 TEST(WaveSetupDialog, RecordRoundTripsThroughTheSettingsFile) {
