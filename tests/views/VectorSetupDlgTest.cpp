@@ -18,6 +18,7 @@
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/ListCellChoice.h"
+#include "support/TestLog.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CVectorSetupDlg.h"
 
@@ -247,6 +248,23 @@ TEST(VectorSetupDialog, RecordRoundTripsThroughTheSettingsFile) {
     AppServices::Get().SetConfig(&w.reg.cfg);
     fresh.cfg.EquipmentRegistry.clear();
   }
+}
+
+TEST(VectorSetupDialog, WithoutAModelItOpensEmptyLogsAndWritesNothing) {
+  testlog::Start();
+  VectorDialogWorld w;
+  w.reg.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  const VectorViewSetting before = w.Record();
+  const int logged = testlog::Count(QStringLiteral("GetEquipmentParam"));
+  EXPECT_EQ(w.Run([](CVectorSetupDlg& d) -> std::optional<fw::INT_PTR> {
+    EXPECT_EQ(d.List.GetItemCount(), 0);
+    Click(d, fw::IDOK);
+    return std::nullopt;
+  }),
+            fw::IDOK);
+  EXPECT_EQ(0, std::memcmp(&before, &w.Record(), sizeof before));
+  EXPECT_GE(testlog::Count(QStringLiteral("GetEquipmentParam")) - logged, 3);
+  EXPECT_GE(testlog::Count(QStringLiteral("[CVectorSetupDlg::setParam]")), 1);
 }
 
 TEST(VectorSetupDialog, LayoutAndPicture) {

@@ -24,6 +24,7 @@
 #include "measurement/MeasureViewSlots.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
+#include "support/TestLog.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CWaveSetupDlg.h"
 
@@ -348,6 +349,22 @@ TEST(WaveSetupDialog, PositionsStayWithinTheRangeTheViewsPlace) {
       return fw::IDCANCEL;
     });
   }
+}
+
+TEST(WaveSetupDialog, WithoutAModelItOpensEmptyLogsAndWritesNothing) {
+  testlog::Start();
+  WaveDialogWorld w;
+  w.reg.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  const WaveViewSetting before = w.Record();
+  EXPECT_EQ(w.Run([](CWaveSetupDlg& d) -> std::optional<fw::INT_PTR> {
+    EXPECT_EQ(d.List.GetItemCount(), 0);
+    Click(d, fw::IDOK);
+    return std::nullopt;
+  }),
+            fw::IDOK);
+  EXPECT_TRUE(Same(before, w.Record()));
+  EXPECT_GE(testlog::Count(QStringLiteral("[CWaveSetupDlg::OnInitDialog]")), 1);
+  EXPECT_GE(testlog::Count(QStringLiteral("[CWaveSetupDlg::setParam]")), 1);
 }
 
 TEST(WaveSetupDialog, RecordRoundTripsThroughTheSettingsFile) {
