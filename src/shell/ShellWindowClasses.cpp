@@ -25,6 +25,8 @@
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CAssistantMeasureTrend.h"
+#include "views/CVectorSetupDlg.h"
+#include "views/CWaveSetupDlg.h"
 
 namespace {
 
@@ -104,4 +106,6 @@ void RegisterWindowClasses() {
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
+  fw::RegisterDialogTemplate(CVectorSetupDlg::Template());
+  fw::RegisterDialogTemplate(CWaveSetupDlg::Template());
 }

@@ -7,12 +7,14 @@
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "views/CGraphWindow.h"
+#include "views/CVectorSetupDlg.h"
 #include "views/VectorTexts.h"
 
 namespace {
@@ -428,6 +430,26 @@ void CAssistantMeasureVector::OnViewSetupChanged() {
   layoutGraphs(getTraceCount() - 1);
   updateGraphAll();
   if (s) s->Changed = 0;
+}
+
+void CAssistantMeasureVector::openSetupDialog() {
+  if (AppState::Get().MeasureState.load() == 1) return;
+  VectorViewSetting* s = SettingRecord();
+  if (!s) return;
+  const VectorViewSetting before = *s;
+  CVectorSetupDlg dialog(this, GetViewEquipment(), isAnalyze);
+  setupChanged = 0;
+  const fw::INT_PTR answer = dialog.DoModal();
+  if (answer == fw::IDCANCEL) {
+    if (setupChanged == 0) return;
+    // Cancel after an Apply: the settings as they were before the dialog.
+    *s = before;
+    s->Changed = setupChanged;
+  } else {
+    s->Changed = 1;
+  }
+  layoutGraphs(getTraceCount() - 1);
+  updateGraphAll();
 }
 
 fw::LRESULT CAssistantMeasureVector::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {

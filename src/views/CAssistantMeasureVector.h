@@ -87,6 +87,9 @@ class CAssistantMeasureVector : public CMeasureViewBase {
   // Applies a computed update to the graph windows (the update thread's
   // results come here through the message queue).
   void applyUpdate(const VectorUpdate& update);
+  // The setup command: runs the setup dialog and takes its result in
+  // (nothing while a measurement runs).
+  void openSetupDialog();
 
   CGraphWindow* Graph(int i) const;
   const VectorLines& VectorEntries(int trace) const { return vectorEntries_[static_cast<size_t>(trace)]; }
@@ -99,6 +102,7 @@ class CAssistantMeasureVector : public CMeasureViewBase {
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnEquipmentChanged() override { getParam(); }
   void OnViewSetupChanged() override;
+  void OnOpenViewSetup() override { openSetupDialog(); }
   void RedrawNow() override { updateGraphAll(); }
   void OnLanguageChanged() override { setTitle(); }
 

@@ -25,6 +25,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
+#include "views/CWaveSetupDlg.h"
 #include "views/WaveCsv.h"
 
 namespace {
@@ -456,8 +457,10 @@ void CAssistantMeasureWave::OnBnClickedButtonSetup() {
     runner = g_setupRunner;
   }
   if (!runner) {
-    CMeasureViewBase::OnOpenViewSetup();
-    return;
+    runner = [](CAssistantMeasureWave& view, int analyze, int equipment) -> fw::INT_PTR {
+      CWaveSetupDlg dialog(&view, equipment, analyze);
+      return dialog.DoModal();
+    };
   }
   EquipmentEntry entry;
   if (!resolveEquipment(entry, "OnBnClickedButtonSetup")) return;

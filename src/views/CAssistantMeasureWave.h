@@ -76,8 +76,8 @@ class CAssistantMeasureWave : public CMeasureViewBase {
 
   // The setup dialog of the view: runs modally and answers IDOK or
   // IDCANCEL. It edits the view's settings record and may send
-  // WM_VIEW_SETUP_CHANGED (its Apply) meanwhile. Until one is installed
-  // the setup command is only logged.
+  // WM_VIEW_SETUP_CHANGED (its Apply) meanwhile. Without one installed the
+  // view runs its setup dialog (CWaveSetupDlg).
   using SetupDialogRunner = std::function<fw::INT_PTR(CAssistantMeasureWave& view, int isAnalyze, int equipment)>;
   static void SetSetupDialogRunner(SetupDialogRunner runner);
 
