@@ -17,12 +17,13 @@
 #include "shell/CSplitterFrame.h"
 #include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
-#include "views/CAssistantMeasureNumeric.h"
-#include "views/CAssistantMeasureVector.h"
 #include "views/CAssistantMeasureBar.h"
+#include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
-#include "views/CAssistantMeasureWave.h"
 #include "views/CAssistantMeasureTrend.h"
+#include "views/CAssistantMeasureVector.h"
+#include "views/CAssistantMeasureWave.h"
+#include "views/CNumericListSetupDlg.h"
 
 namespace {
 
@@ -100,4 +101,5 @@ void RegisterWindowClasses() {
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
+  fw::RegisterDialogTemplate(CNumericListSetupDlg::Template());
 }
