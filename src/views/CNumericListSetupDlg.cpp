@@ -1,6 +1,7 @@
 #include "views/CNumericListSetupDlg.h"
 
 #include <QFontMetrics>
+#include <QWidget>
 
 #include <algorithm>
 #include <exception>
@@ -694,15 +695,19 @@ void CNumericListSetupDlg::layoutOrderCondition() {
     if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(shown ? fw::SW_SHOW : fw::SW_HIDE);
   if (customHeader_.GetSafeHwnd()) customHeader_.ShowWindow(shown ? fw::SW_SHOW : fw::SW_HIDE);
   const int up = shown ? 0 : RectHeight(savedGroup_) + kOrderAreaGap;
-  if (fw::Wnd* group = GetDlgItem(kOrderGroup))
+  // The closed frame has no height; hidden as well, so that nothing is
+  // drawn of it where the buttons move up.
+  if (fw::Wnd* group = GetDlgItem(kOrderGroup)) {
     group->MoveWindow(savedGroup_.left, savedGroup_.top, RectWidth(savedGroup_), shown ? RectHeight(savedGroup_) : 0);
+    group->ShowWindow(shown ? fw::SW_SHOW : fw::SW_HIDE);
+  }
   const int buttons[3] = {fw::IDOK, fw::IDCANCEL, kApply};
   for (int i = 0; i < 3; ++i)
     if (fw::Wnd* b = GetDlgItem(buttons[i]))
       b->MoveWindow(savedButtons_[i].left, savedButtons_[i].top - up, RectWidth(savedButtons_[i]),
                     RectHeight(savedButtons_[i]));
-  SetWindowPos(nullptr, 0, 0, RectWidth(savedDialog_), RectHeight(savedDialog_) - up,
-               fw::SWP_NOMOVE | fw::SWP_NOZORDER | fw::SWP_NOACTIVATE);
+  // A top-level dialog keeps the size it opened with; its new size becomes that size.
+  if (QWidget* w = GetWidget()) w->setFixedSize(RectWidth(savedDialog_), RectHeight(savedDialog_) - up);
 }
 
 // ---- Custom order tree -------------------------------------------------------------------------

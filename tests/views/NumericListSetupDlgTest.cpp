@@ -224,11 +224,6 @@ TEST_F(NumericListSetup, TheTitleCheckShowsWhetherEveryRowIsTicked) {
 TEST_F(NumericListSetup, TheOrderConditionBoxShrinksAndRestoresTheDialog) {
   Run(false, [&](Dlg& d) {
     fw::RECT client;
-    const fw::RECT group = [&] {
-      fw::RECT r;
-      d.GetDlgItem(Dlg::kOrderGroup)->GetWindowRect(&r);
-      return r;
-    }();
     d.GetClientRect(&client);
     const int closed = client.bottom;
     EXPECT_FALSE(d.IsDlgButtonChecked(Dlg::kOrderCondition));
@@ -245,6 +240,8 @@ TEST_F(NumericListSetup, TheOrderConditionBoxShrinksAndRestoresTheDialog) {
     d.GetDlgItem(fw::IDOK)->GetWindowRect(&ok);
     d.ScreenToClient(&ok);
     EXPECT_LE(ok.bottom, open);
+    fw::RECT group;
+    d.GetDlgItem(Dlg::kOrderGroup)->GetWindowRect(&group);
     EXPECT_GT(d.CustomTree.GetCount(), 10);
     EXPECT_TRUE(dlglayout::Problems(d).isEmpty()) << dlglayout::Problems(d).join("; ").toStdString();
     EXPECT_TRUE(dlglayout::SavePicture(d, QStringLiteral("dialog-224")));
@@ -252,7 +249,6 @@ TEST_F(NumericListSetup, TheOrderConditionBoxShrinksAndRestoresTheDialog) {
     Click(d, Dlg::kOrderCondition);
     d.GetClientRect(&client);
     EXPECT_EQ(client.bottom, closed);
-    d.GetDlgItem(Dlg::kOrderGroup)->GetWindowRect(&ok);
     EXPECT_EQ(open - closed, group.bottom - group.top + 15);
     return fw::IDCANCEL;
   });
@@ -340,6 +336,11 @@ TEST_F(NumericListSetup, TheRecordSurvivesTheSettingsFilesOnBothSides) {
       cfg.SaveMeasureViewSettings(path);
     CConfigData fresh;
     fresh.InitFolders(QDir(testenv::makeDir(QStringLiteral("program2"))).filePath(QStringLiteral("PelmoraEfree")));
+    EquipmentEntry entry;
+    entry.Enable = true;
+    entry.EqID = 7;
+    entry.Equipment = new ListModel;
+    fresh.EquipmentRegistry[0] = entry;
     ASSERT_TRUE(analyze ? fresh.LoadAnalyzeViewSettings(path, false) : fresh.LoadMeasureViewSettings(path, false));
     NumericListViewSetting& stored = Record(analyze);
     NumericListViewSetting& loaded = (analyze ? fresh.AnalyzeViews : fresh.MeasureViews).NumericList[0];
@@ -373,6 +374,7 @@ TEST_F(NumericListSetup, TheRecordSurvivesTheSettingsFilesOnBothSides) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Ithd/4+"))) << shown.join(" ").toStdString();
     cfg.MeasureViews = fresh.MeasureViews;
     cfg.AnalyzeViews = fresh.AnalyzeViews;
+    fresh.ClearEquipments();
     EXPECT_EQ(cells(), shown);
   }
 }
