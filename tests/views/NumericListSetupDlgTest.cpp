@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 #include <optional>
 
+#include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
@@ -410,4 +412,28 @@ TEST_F(NumericListSetup, CustomOrderRowsShowTheirOwnLabelsAndTheirTicksMakeAChan
     });
   }
   EXPECT_EQ(Dlg::GetInstance()->CustomHeaderCount(), 0) << "no dialog open: the window-less stand-in";
+}
+
+TEST_F(NumericListSetup, WithoutTheInstrumentTheDialogOpensEmptyAndLogsEachSkippedStep) {
+  cfg.ClearEquipments();
+  InitAppLog(4, testenv::makeDir(QStringLiteral("logs")));
+  const NumericListViewSetting before = Record(false);
+  EXPECT_EQ(Run(false,
+                [&](Dlg& d) {
+                  EXPECT_EQ(d.DataList.GetItemText(0, 1), QString());
+                  EXPECT_TRUE(d.CustomItems.empty());
+                  Click(d, Dlg::kApply);
+                  return fw::IDOK;
+                }),
+            fw::IDOK);
+  QFile file(CurrentAppLogPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString log = QString::fromUtf8(file.readAll());
+  InitAppLog(5, QString());
+  for (const char* method : {"initializeControl", "getParam", "setListSelectData", "CreateOrderCustomItem", "setParam"})
+    EXPECT_TRUE(log.contains(QStringLiteral("[CNumericListSetupDlg::%1]").arg(QString::fromLatin1(method))))
+        << method << "\n"
+        << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("\tGetEquipmentParam")));
+  EXPECT_EQ(Record(false).FuncFunction[2], before.FuncFunction[2]) << "nothing stored";
 }
