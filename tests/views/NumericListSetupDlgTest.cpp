@@ -411,7 +411,18 @@ TEST_F(NumericListSetup, CustomOrderRowsShowTheirOwnLabelsAndTheirTicksMakeAChan
       return fw::IDCANCEL;
     });
   }
-  EXPECT_EQ(Dlg::GetInstance()->CustomHeaderCount(), 0) << "no dialog open: the window-less stand-in";
+  // The open dialog is the registered one; once it is gone the window-less
+  // stand-in answers.
+  const Dlg* live = nullptr;
+  Run(false, [&](Dlg& d) {
+    live = &d;
+    EXPECT_EQ(Dlg::GetInstance(), &d);
+    EXPECT_EQ(Dlg::GetInstance()->CustomHeaderCount(), 11);
+    return fw::IDCANCEL;
+  });
+  EXPECT_NE(Dlg::GetInstance(), live);
+  EXPECT_EQ(Dlg::GetInstance()->GetSafeHwnd(), 0);
+  EXPECT_EQ(Dlg::GetInstance()->CustomHeaderCount(), 0);
 }
 
 TEST_F(NumericListSetup, WithoutTheInstrumentTheDialogOpensEmptyAndLogsEachSkippedStep) {
