@@ -27,6 +27,7 @@
 #include "views/CAssistantMeasureTrend.h"
 #include "views/CVectorSetupDlg.h"
 #include "views/CWaveSetupDlg.h"
+#include "views/CNumericListSetupDlg.h"
 
 namespace {
 
@@ -108,4 +109,5 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
   fw::RegisterDialogTemplate(CVectorSetupDlg::Template());
   fw::RegisterDialogTemplate(CWaveSetupDlg::Template());
+  fw::RegisterDialogTemplate(CNumericListSetupDlg::Template());
 }
