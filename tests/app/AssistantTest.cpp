@@ -70,10 +70,13 @@ class Assistant : public testing::Test {
     c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [view] {
       return new CSplitterFrame(view(QStringLiteral("measure1item")));
     };
+    // The log runs at the debug level from the start: the shared parameter
+    // block publishes the level the program starts with, and its poller
+    // takes it back at any moment.
+    writeSettings({QStringLiteral("[SYSTEM]"), QStringLiteral("LogLevel=4")});
     ASSERT_TRUE(w_.Start());
     frame_ = dynamic_cast<CMainFrame*>(w_.app.GetMainFrame());
     ASSERT_NE(frame_, nullptr);
-    SetAppLogLevel(LogDebug);
   }
   void TearDown() override {
     MeasureViewSlots::Get().Clear();

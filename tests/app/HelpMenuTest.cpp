@@ -27,10 +27,13 @@ using A = CFormViewAssistant;
 class HelpMenu : public testing::Test {
  protected:
   void SetUp() override {
+    // The log runs at the debug level from the start: the shared parameter
+    // block publishes the level the program starts with, and its poller
+    // takes it back at any moment.
+    writeSettings({QStringLiteral("[SYSTEM]"), QStringLiteral("LogLevel=4")});
     ASSERT_TRUE(w_.Start());
     frame_ = dynamic_cast<CMainFrame*>(w_.app.GetMainFrame());
     ASSERT_NE(frame_, nullptr);
-    SetAppLogLevel(LogDebug);
   }
   void TearDown() override {
     CHelpThread::SetOpener(nullptr);
