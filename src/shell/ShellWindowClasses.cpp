@@ -22,6 +22,7 @@
 #include "views/CAssistantMeasureBar.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
+#include "views/CNumericItemsPage.h"
 #include "views/CAssistantMeasureTrend.h"
 
 namespace {
@@ -100,4 +101,5 @@ void RegisterWindowClasses() {
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
+  fw::RegisterDialogTemplate(CNumericItemsPage::Template());
 }
