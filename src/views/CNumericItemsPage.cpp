@@ -11,11 +11,11 @@
 #include "controls/CheckBoxImages.h"
 #include "core/CConfigData.h"
 #include "core/NumericViewSetting.h"
-#include "instrument/CEquipment.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
+#include "instrument/CEquipment.h"
 #include "views/CNumericSetupSheet.h"
 
 namespace {
@@ -64,12 +64,8 @@ CNumericItemsPage& CNumericItemsPage::Current() {
 
 const fw::DlgTemplate& CNumericItemsPage::Template() {
   static const fw::DlgTemplate tpl{
-      223,
-      fw::WS_CHILD,
-      337,
-      233,
-      "Item Settings",
-      {{kTreeId, fw::CtlKind::Custom, fw::WS_TABSTOP, nullptr, 0, 0, 337, 233, "SysTreeView32"}}};
+      223, fw::WS_CHILD,    337,
+      233, "Item Settings", {{kTreeId, fw::CtlKind::Custom, fw::WS_TABSTOP, nullptr, 0, 0, 337, 233, "SysTreeView32"}}};
   return tpl;
 }
 

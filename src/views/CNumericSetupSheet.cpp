@@ -77,7 +77,8 @@ void CNumericSetupSheet::applySheetFont(fw::Wnd* wnd) {
   const QFontMetrics before(self->font());
   const QFontMetrics after(GetSheetFont());
   const int oldW = std::max(1, before.averageCharWidth()), newW = std::max(1, after.averageCharWidth());
-  const int oldH = std::max(1, before.height() + before.leading()), newH = std::max(1, after.height() + after.leading());
+  const int oldH = std::max(1, before.height() + before.leading()),
+            newH = std::max(1, after.height() + after.leading());
   self->setFont(GetSheetFont());
   if (oldW == newW && oldH == newH) return;
   for (QWidget* child : self->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -123,8 +124,8 @@ bool CNumericSetupSheet::OnInitDialog() {
   if (label.isEmpty()) label = QStringLiteral("Start Position");
   startLabel_.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{L - 207, T + 4, L - 130, T + 17}, this, kStartLabelId,
                      label);
-  for (fw::Wnd* w : {static_cast<fw::Wnd*>(&rangeLabel_), static_cast<fw::Wnd*>(&startEdit_),
-                     static_cast<fw::Wnd*>(&startLabel_)})
+  for (fw::Wnd* w :
+       {static_cast<fw::Wnd*>(&rangeLabel_), static_cast<fw::Wnd*>(&startEdit_), static_cast<fw::Wnd*>(&startLabel_)})
     if (QWidget* widget = w->GetWidget()) widget->setFont(GetSheetFont());
 
   UpdateStartPositionControls();
@@ -134,8 +135,8 @@ bool CNumericSetupSheet::OnInitDialog() {
 
 void CNumericSetupSheet::UpdateStartPositionControls() {
   const int show = activePage_ != 0 ? fw::SW_SHOW : fw::SW_HIDE;
-  for (fw::Wnd* w : {static_cast<fw::Wnd*>(&rangeLabel_), static_cast<fw::Wnd*>(&startEdit_),
-                     static_cast<fw::Wnd*>(&startLabel_)})
+  for (fw::Wnd* w :
+       {static_cast<fw::Wnd*>(&rangeLabel_), static_cast<fw::Wnd*>(&startEdit_), static_cast<fw::Wnd*>(&startLabel_)})
     if (w->GetWidget()) w->ShowWindow(show);
   const int dx = pendingDx_, dy = pendingDy_;
   ShrinkToContent(dx, dy);
@@ -158,7 +159,8 @@ void CNumericSetupSheet::ShrinkToContent(int dx, int dy) {
 
   int width = self->width() - sx;
   int height = self->height() - sy;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) height = std::min(height, screen->availableGeometry().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    height = std::min(height, screen->availableGeometry().height());
   self->setFixedSize(width, height);
 
   const auto shrink = [sx, sy](fw::Wnd* w) {

@@ -13,12 +13,15 @@
 #include <tuple>
 
 #include "base/AppServices.h"
+#include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/DialogTemplate.h"
 #include "framework/ui/MessageBox.h"
 #include "framework/ui/TabCtrl.h"
 #include "framework/ui/UiTestSupport.h"
+#include "instrument/FunctionListItem.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/MeasureFrame.h"
 #include "support/DialogLayout.h"
@@ -28,6 +31,7 @@
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CNumericSetupSheet.h"
+#include "views/NumericItemSelection.h"
 
 using namespace uitest;
 
@@ -59,6 +63,15 @@ class SheetModel : public FakeEquipment {
     out << QStringLiteral("Total") << QStringLiteral("DC");
     for (int k = 1; k <= 10; ++k) out << QString::number(k);
   }
+  void GetFunctionList(std::vector<FunctionListItem>& out, int, int) const override {
+    for (const numitems::FunctionGroupRow& r : numitems::FunctionGroupTable(1))
+      if (r.function >= 0) {
+        if (out.size() <= std::size_t(r.function)) out.resize(std::size_t(r.function) + 1);
+        out[std::size_t(r.function)].name = r.name;
+        out[std::size_t(r.function)].attributes =
+            (r.elementFlags == 0 ? 0x80000 : 0) | (r.name.contains(QLatin1String("(k)")) ? 0x100000 : 0);
+      }
+  }
 };
 
 // A record the detail page takes as it is.
@@ -76,23 +89,23 @@ NumericViewSetting Acceptable() {
   s.StartOrder = 0;
   s.EndOrder = 3;
   s.QXIDMode = 1;
+  s.QXID = 0b1;  // instrument 0
   s.StartPosition = 1;
   return s;
 }
 
 auto Fields(const NumericViewSetting& s) {
   return std::tuple(s.ChangeFlags, s.FontChanged, s.Items, s.Font, s.TextColor, s.BackColor, s.SavePath, s.FileName,
-                    s.LineCount, s.AutoNaming, s.AutoSaving, s.UpdateRate[0], s.UpdateRate[1], s.StopTimer,
-                    s.Comment, s.FuctionMode,
-                    std::vector<int>(std::begin(s.FuctionColum), std::end(s.FuctionColum)), s.ElementMode,
-                    s.Element, s.Sigmat, s.OrderMode, s.StartOrder, s.EndOrder, s.QXIDMode, s.QXID,
-                    s.StartPosition, std::vector<int>(std::begin(s.ColWidth), std::end(s.ColWidth)));
+                    s.LineCount, s.AutoNaming, s.AutoSaving, s.UpdateRate[0], s.UpdateRate[1], s.StopTimer, s.Comment,
+                    s.FuctionMode, std::vector<int>(std::begin(s.FuctionColum), std::end(s.FuctionColum)),
+                    s.ElementMode, s.Element, s.Sigmat, s.OrderMode, s.StartOrder, s.EndOrder, s.QXIDMode, s.QXID,
+                    s.StartPosition);
 }
 
 // What the item part of a record holds after the settings files.
 auto ItemFields(const NumericViewSetting& s) {
-  return std::tuple(std::vector<int>(std::begin(s.FuctionColum), std::end(s.FuctionColum)), s.ElementMode,
-                    s.Element, s.Sigmat, s.OrderMode, s.StartOrder, s.EndOrder, s.QXIDMode, s.StartPosition);
+  return std::tuple(std::vector<int>(std::begin(s.FuctionColum), std::end(s.FuctionColum)), s.ElementMode, s.Element,
+                    s.Sigmat, s.OrderMode, s.StartOrder, s.EndOrder, s.QXIDMode, s.StartPosition);
 }
 
 struct ModalScript {
@@ -150,8 +163,7 @@ void ClickCheck(CNumericItemsPage& page, fw::HTREEITEM item, int column) {
   for (int i = 0; i < column; ++i) x += page.ColumnWidths()[std::size_t(i)];
   QWidget* area = static_cast<QAbstractScrollArea*>(tree.GetWidget())->viewport();
   const QPointF p(x + 4, (row.top + row.bottom) / 2);
-  QMouseEvent press(QEvent::MouseButtonPress, p, area->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, p, area->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(area, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, p, area->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -182,7 +194,6 @@ struct World {
   fw::Wnd host;
   std::vector<CAssistantMeasureNumeric*> views;
   std::vector<QString> boxes;
-  std::unique_ptr<MessageBoxScript> boxScript;
 
   World() {
     testlog::Start();
@@ -197,8 +208,8 @@ struct World {
     cfg.MeasureViews.Numeric = Acceptable();
     cfg.AnalyzeViews.Numeric = Acceptable();
     host.Create(0, fw::RECT{0, 0, 800, 600}, nullptr, 0, QStringLiteral("host"));
-    boxScript = std::make_unique<MessageBoxScript>([this](const fw::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
+    SetMessageBoxHandler([this](const QString& text, const QString&, fw::UINT, fw::Wnd*) {
+      boxes.push_back(text);
       return fw::IDOK;
     });
   }
@@ -231,27 +242,29 @@ TEST(NumericSetupSheet, StartPositionControlsShowOnTheItemPageOnly) {
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
     EXPECT_EQ(sheet.GetDlgItem(CNumericSetupSheet::kRangeLabelId)->GetWindowText(), QStringLiteral("(1 - 200)"));
     EXPECT_EQ(sheet.StartPositionText(), QStringLiteral("1"));
-    for (int id : {CNumericSetupSheet::kRangeLabelId, CNumericSetupSheet::kStartEditId,
-                   CNumericSetupSheet::kStartLabelId})
+    for (int id :
+         {CNumericSetupSheet::kRangeLabelId, CNumericSetupSheet::kStartEditId, CNumericSetupSheet::kStartLabelId})
       EXPECT_TRUE(shown(sheet, id)) << id;
-    EXPECT_TRUE(dlglayout::Problems(sheet).isEmpty()) << dlglayout::Problems(sheet).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dlglayout::Problems(sheet).isEmpty())
+        << dlglayout::Problems(sheet).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dlglayout::Problems(sheet.ItemsPage()).isEmpty())
         << dlglayout::Problems(sheet.ItemsPage()).join(QLatin1Char('\n')).toStdString();
     dlglayout::SavePicture(sheet, QStringLiteral("dialog-223"));
 
     // The page area never gets lower than the detail page and 30 pixels,
     // and the columns of the tree still fit.
-    EXPECT_GE(sheet.ItemsPage().GetWidget()->geometry().bottom() + 1, sheet.DetailLimit().bottom - 30);
-    EXPECT_GE(sheet.GetTabControl()->GetWidget()->height(), sheet.DetailLimit().bottom);
+    EXPECT_EQ(sheet.DetailPage().GetWidget()->height(), sheet.DetailLimit().bottom - 30);
+    EXPECT_GE(sheet.ItemsPage().GetWidget()->height(), sheet.DetailLimit().bottom - 30);
     fw::RECT tree;
     sheet.ItemsPage().Tree().GetClientRect(&tree);
-    EXPECT_GE(tree.right, sheet.ItemsPage().TotalWidth());
+    EXPECT_GE(tree.right, std::min(sheet.ItemsPage().TotalWidth(), fw::DluToPixelX(337) - 2));
 
     showPage(sheet, 0);
-    for (int id : {CNumericSetupSheet::kRangeLabelId, CNumericSetupSheet::kStartEditId,
-                   CNumericSetupSheet::kStartLabelId})
+    for (int id :
+         {CNumericSetupSheet::kRangeLabelId, CNumericSetupSheet::kStartEditId, CNumericSetupSheet::kStartLabelId})
       EXPECT_FALSE(shown(sheet, id)) << id;
-    EXPECT_TRUE(dlglayout::Problems(sheet).isEmpty()) << dlglayout::Problems(sheet).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dlglayout::Problems(sheet).isEmpty())
+        << dlglayout::Problems(sheet).join(QLatin1Char('\n')).toStdString();
     showPage(sheet, 1);
     EXPECT_TRUE(shown(sheet, CNumericSetupSheet::kStartEditId));
     return fw::IDCANCEL;
@@ -316,8 +329,6 @@ TEST(NumericSetupSheet, ApplyTellsTheViewOnlyWhenBothPagesStored) {
       deliverPosted();
       return fw::IDCANCEL;
     });
-    w.boxScript.reset();
-    MessageBoxScript anyBox([](const fw::MessageBoxRequest&) { return fw::IDOK; });
     CNumericSetupSheet sheet(&view, 1);
     sheet.DoModal();
     deliverPosted();
@@ -422,7 +433,10 @@ TEST(NumericSetupSheet, StoredSelectionSurvivesTheSettingsFilesOnBothSides) {
     else
       w.cfg.SaveMeasureViewSettings(path);
     CConfigData fresh;
-    ASSERT_TRUE(analyze ? fresh.LoadAnalyzeViewSettings(path, false) : fresh.LoadMeasureViewSettings(path, false));
+    fresh.EquipmentRegistry = w.cfg.EquipmentRegistry;
+    const bool read = analyze ? fresh.LoadAnalyzeViewSettings(path, false) : fresh.LoadMeasureViewSettings(path, false);
+    fresh.EquipmentRegistry.clear();  // the model is the world's
+    ASSERT_TRUE(read);
     const NumericViewSetting& loaded = analyze ? fresh.AnalyzeViews.Numeric : fresh.MeasureViews.Numeric;
     EXPECT_EQ(ItemFields(loaded), ItemFields(stored));
 

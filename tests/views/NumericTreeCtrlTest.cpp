@@ -38,9 +38,7 @@ class Page : public fw::Wnd {
   bool inClick = false;
 };
 
-fw::UINT_PTR Data(int checkKind, int kind, int n, int value) {
-  return Tree::MakeItemData(checkKind, kind, n, value);
-}
+fw::UINT_PTR Data(int checkKind, int kind, int n, int value) { return Tree::MakeItemData(checkKind, kind, n, value); }
 
 // "Normal Function" over two sets (7 and 3 columns, all checked), and the
 // harmonic "Order" row with its "Start" and "End" choices, and a number row.
@@ -128,9 +126,7 @@ struct Fixture {
     return normalImage;
   }
   int value(fw::HTREEITEM item) { return Tree::ValueOf(tree.GetItemData(item)); }
-  CNumericTreeComboBox* combo() {
-    return dynamic_cast<CNumericTreeComboBox*>(tree.GetDlgItem(Tree::kComboId));
-  }
+  CNumericTreeComboBox* combo() { return dynamic_cast<CNumericTreeComboBox*>(tree.GetDlgItem(Tree::kComboId)); }
 
   Page page;
   CNumericHeaderCtrl header;
@@ -248,7 +244,8 @@ TEST(CNumericTreeEdit, NumberIsRangeTestedAlsoWhenTheFocusLeaves) {
     const char* typed;
     bool stays;
     const char* text;
-  } cases[] = {{"0", true, "Count;12"}, {"201", true, "Count;12"}, {"200", false, "Count;200"}, {"7", false, "Count;7"}};
+  } cases[] = {
+      {"0", true, "Count;12"}, {"201", true, "Count;12"}, {"200", false, "Count;200"}, {"7", false, "Count;7"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Fixture f;
