@@ -533,8 +533,8 @@ bool CAssistantMeasureNumeric::OpenSetupSheet(int page) {
   if (!s || AppState::Get().MeasureState.load() != 0) return false;
   if (!storeControls(0)) return false;
   opened_ = working_ = *s;
-  // What Cancel puts back when nothing was applied: the record exactly as
-  // it was (loading the sheet normalises words such as "all").
+  // What Cancel puts back: the record exactly as it was (loading the
+  // sheet already normalises words such as "all" in the record).
   const NumericViewSetting untouched = *s;
   pendingFlags_ = 0;
   int registered = 0;

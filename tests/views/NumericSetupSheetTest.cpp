@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
@@ -451,5 +452,58 @@ TEST(NumericSetupSheet, StoredSelectionSurvivesTheSettingsFilesOnBothSides) {
     stored = loaded;
     v.OpenSetupSheet(1);
     EXPECT_EQ(cells, first);
+  }
+}
+
+TEST(NumericSetupSheet, TheViewOpensItOnThePageAskedForAndNotWhileMeasuring) {
+  struct Case {
+    const char* name;
+    fw::UINT message;
+    fw::WPARAM wParam;
+    int lastPage;   // the page a frame's setup request opens
+    int measuring;  // the measure state
+    int page;       // -1: no sheet
+  } cases[] = {
+      {"setup request, item page last", fw::WM_OPEN_VIEW_SETUP, 0, 1, 0, 1},
+      {"setup request, detail page last", fw::WM_OPEN_VIEW_SETUP, 0, 0, 0, 0},
+      {"detail command", fw::WM_COMMAND, CAssistantMeasureNumeric::kCmdSetupDetail, 1, 0, 0},
+      {"item command", fw::WM_COMMAND, CAssistantMeasureNumeric::kCmdSetupItems, 0, 0, 1},
+      {"while measuring", fw::WM_OPEN_VIEW_SETUP, 0, 1, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    CAssistantMeasureNumeric& v = w.Open();
+    w.app.NumericSetupPage = c.lastPage;
+    AppState::Get().MeasureState = c.measuring;
+    int page = -1;
+    ModalScript script([&](CNumericSetupSheet& sheet) -> std::optional<fw::INT_PTR> {
+      page = sheet.GetActiveIndex();
+      return fw::IDCANCEL;
+    });
+    v.SendMessage(c.message, c.wParam, 0);
+    AppState::Get().MeasureState = 0;
+    EXPECT_EQ(page, c.page);
+  }
+}
+
+TEST(NumericSetupSheet, OrdersOutsideTheOrderListShowEmptyCells) {
+  struct Case {
+    int start, end;
+    const char *startText, *endText;
+  } cases[] = {{-3, 99, "Start;", "End;"}, {2, 40, "Start;1", "End;"}, {1, 3, "Start;DC", "End;2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startText);
+    World w;
+    w.cfg.MeasureViews.Numeric.StartOrder = c.start;
+    w.cfg.MeasureViews.Numeric.EndOrder = c.end;
+    CAssistantMeasureNumeric& v = w.Open();
+    ModalScript script([&](CNumericSetupSheet& sheet) -> std::optional<fw::INT_PTR> {
+      CNumericItemsPage& page = sheet.ItemsPage();
+      EXPECT_EQ(page.Tree().GetItemText(Row(page, QStringLiteral("Start"))), QString::fromLatin1(c.startText));
+      EXPECT_EQ(page.Tree().GetItemText(Row(page, QStringLiteral("End"))), QString::fromLatin1(c.endText));
+      return fw::IDCANCEL;
+    });
+    v.OpenSetupSheet(1);
   }
 }
