@@ -24,6 +24,7 @@
 #include "views/CNumericMatrixSetupDlg.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
+#include "views/CNumericItemsPage.h"
 #include "views/CAssistantMeasureTrend.h"
 #include "views/CVectorSetupDlg.h"
 #include "views/CWaveSetupDlg.h"
@@ -110,4 +111,5 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CVectorSetupDlg::Template());
   fw::RegisterDialogTemplate(CWaveSetupDlg::Template());
   fw::RegisterDialogTemplate(CNumericListSetupDlg::Template());
+  fw::RegisterDialogTemplate(CNumericItemsPage::Template());
 }

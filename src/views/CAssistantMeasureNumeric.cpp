@@ -29,6 +29,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/ValueText.h"
 #include "models/common/DataLayout.h"
+#include "views/CNumericSetupSheet.h"
 #include "views/NumericItemSelection.h"
 
 namespace {
@@ -273,6 +274,7 @@ void CAssistantMeasureNumeric::OnInitialUpdate() {
   updateControlState();
   initialized_ = true;
   if (GetDataCount(MeasureFrame::Get().Measure(0)) > 0) UpdateItemDataAll();
+  if (const NumericViewSetting* s = Setting()) lastApplied_ = *s;
   // Threads last: they read the rows just built.
   CMeasureViewBase::OnInitialUpdate();
 }
@@ -355,6 +357,12 @@ bool CAssistantMeasureNumeric::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
       UpdateData(false);
     }
     updateControlState();
+    return true;
+  }
+  if ((id == kCmdSetupDetail || id == kCmdSetupItems) && code == 0) {
+    const int page = id == kCmdSetupItems ? 1 : 0;
+    if (CAppInterface* app = CAppInterface::Get()) app->NumericSetupPage = page;
+    OpenSetupSheet(page);
     return true;
   }
   return CMeasureViewBase::OnCommand(wParam, lParam);
@@ -488,13 +496,82 @@ void CAssistantMeasureNumeric::OnLanguageChanged() {
   SetTitleById(kTitleTextId);
 }
 
-void CAssistantMeasureNumeric::OnViewSetupChanged() {
+void CAssistantMeasureNumeric::applySetting(bool keepInstrumentItems, bool itemsChanged) {
   loadControls();
-  SetupItemList();
-  BuildRows();
+  if (itemsChanged) {
+    if (!keepInstrumentItems) SetupItemList();
+    BuildRows();
+  }
   applyStyle();
   UpdateData(false);
   updateControlState();
+}
+
+bool CAssistantMeasureNumeric::ItemsDiffer(const NumericViewSetting& a, const NumericViewSetting& b) {
+  return a.Items != b.Items || !std::equal(std::begin(a.FuctionColum), std::end(a.FuctionColum), b.FuctionColum) ||
+         a.ElementMode != b.ElementMode || a.Element != b.Element || a.Sigmat != b.Sigmat ||
+         a.OrderMode != b.OrderMode || a.StartOrder != b.StartOrder || a.EndOrder != b.EndOrder ||
+         a.QXIDMode != b.QXIDMode || a.QXID != b.QXID || a.StartPosition != b.StartPosition;
+}
+
+void CAssistantMeasureNumeric::OnViewSetupChanged() {
+  NumericViewSetting* s = Setting();
+  if (!s) return;
+  pendingFlags_ |= s->ChangeFlags;
+  const bool changed = ItemsDiffer(*s, lastApplied_);
+  lastApplied_ = *s;
+  applySetting(false, changed);
+}
+
+void CAssistantMeasureNumeric::OnOpenViewSetup() {
+  const CAppInterface* app = CAppInterface::Get();
+  OpenSetupSheet(app ? app->NumericSetupPage : 0);
+}
+
+bool CAssistantMeasureNumeric::OpenSetupSheet(int page) {
+  NumericViewSetting* s = Setting();
+  if (!s || AppState::Get().MeasureState.load() != 0) return false;
+  if (!storeControls(0)) return false;
+  opened_ = working_ = *s;
+  // What Cancel puts back: the record exactly as it was (loading the
+  // sheet already normalises words such as "all" in the record).
+  const NumericViewSetting untouched = *s;
+  pendingFlags_ = 0;
+  int registered = 0;
+  if (const CConfigData* cfg = Config()) registered = int(cfg->EquipmentRegistry.size());
+
+  CNumericSetupSheet sheet(this, page == 1 ? 1 : 0);
+  sheet.SetAnalyze(isAnalyze);
+  sheet.SetViewCopies(&opened_, &working_);
+  sheet.SetEquipmentCount(registered);
+  const fw::INT_PTR result = sheet.DoModal();
+  if (CAppInterface* app = CAppInterface::Get()) app->NumericSetupPage = sheet.GetActiveIndex();
+
+  if (result == fw::IDOK) {
+    const bool changed = ItemsDiffer(*s, lastApplied_);
+    lastApplied_ = *s;
+    applySetting(false, changed);
+    SaveInstrumentItems();
+    return true;
+  }
+  if (pendingFlags_ == 0) {
+    *s = untouched;
+    return true;
+  }
+  // Cancel after Apply: back to the setting of the opening, the instruments
+  // to the items they held then.
+  const bool fontChanged = s->Font != untouched.Font;
+  *s = untouched;
+  if (fontChanged) s->FontChanged = 1;
+  pendingFlags_ = s->ChangeFlags;
+  lastApplied_ = *s;
+  RestoreInstrumentItems();
+  applySetting(true, true);
+  for (int c = 0; c < kColumns && c < 12; ++c) {
+    if (untouched.ColWidth[c] < 0) break;
+    if (untouched.ColWidth[c] > 0) list_.SetColumnWidth(c, untouched.ColWidth[c]);
+  }
+  return true;
 }
 
 void CAssistantMeasureNumeric::StoreLayout(fw::Archive& ar) {
@@ -524,7 +601,10 @@ void CAssistantMeasureNumeric::LoadLayout(fw::Archive& ar) {
   s->TextColor = ar.ReadInt32();
   s->BackColor = ar.ReadInt32();
   for (int c = 0; c < 12; ++c) s->ColWidth[c] = ar.ReadInt32();
-  if (GetSafeHwnd()) OnViewSetupChanged();
+  if (GetSafeHwnd()) {
+    lastApplied_ = *s;
+    applySetting(false, true);
+  }
 }
 
 // ---- Items and rows ---------------------------------------------------------------

@@ -106,6 +106,16 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   // The list read back from instrument g (empty when none was read).
   const std::vector<NumericViewItem>& InstrumentItems(int g) const;
 
+  // Menu commands opening the setup sheet on its detail or item page.
+  static constexpr int kCmdSetupDetail = 32842;
+  static constexpr int kCmdSetupItems = 32843;
+  // Opens the setup sheet on `page` (0 detail, 1 items) and takes what it
+  // stored; false when refused (a measurement runs, or the controls hold a
+  // value out of range).
+  bool OpenSetupSheet(int page);
+  // Whether two settings list other items.
+  static bool ItemsDiffer(const NumericViewSetting& a, const NumericViewSetting& b);
+
  public:
   void OnInitialUpdate() override;
 
@@ -120,6 +130,8 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   fw::LRESULT OnQueryMeasureStart() override;
   void OnMeasureStopped() override;
   void OnViewSetupChanged() override;
+  // The sheet on the page last chosen.
+  void OnOpenViewSetup() override;
   void RedrawNow() override { UpdateItemDataAll(); }
   void StoreLayout(fw::Archive& ar) override;
   void LoadLayout(fw::Archive& ar) override;
@@ -171,6 +183,9 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   bool storeControls(int flag);
   void updateControlState();
   void applyStyle();
+  // Takes the setting: the controls, and with itemsChanged the items (the
+  // instruments reprogrammed unless keepInstrumentItems) and the rows.
+  void applySetting(bool keepInstrumentItems, bool itemsChanged);
   numcsv::Record makeRecord(int storeNo) const;
   void showStopTime(std::int64_t seconds);
   void setFrameIcon(int icon);
@@ -209,6 +224,13 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   int stopTimer_[3] = {};
   int storeCounter_ = 0;
   QString comment_;
+  // The setting when the setup sheet opened (put back by Cancel after
+  // Apply), the sheet's working copy, the setting last applied, and the
+  // change flags applied while the sheet is open.
+  NumericViewSetting opened_;
+  NumericViewSetting working_;
+  NumericViewSetting lastApplied_;
+  int pendingFlags_ = 0;
 };
 
 // The numeric view of the analyze mode: no threads, no files, no timer.
