@@ -23,6 +23,7 @@
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CAssistantMeasureTrend.h"
+#include "views/CNumericDetailPage.h"
 
 namespace {
 
@@ -100,4 +101,5 @@ void RegisterWindowClasses() {
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
+  fw::RegisterDialogTemplate(CNumericDetailPage::Template());
 }
