@@ -408,6 +408,13 @@ void CNumericDetailPage::markModified() {
   SetModified(true);
 }
 
+void CNumericDetailPage::OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) {
+  for (const fw::SpinButton* spin :
+       {&intervalSpins_[0], &intervalSpins_[1], &intervalSpins_[2], &stopSpins_[0], &stopSpins_[1], &stopSpins_[2]})
+    if (bar == spin && code == fw::SB_THUMBPOSITION) markModified();
+  fw::PropertyPage::OnVScroll(code, pos, bar);
+}
+
 void CNumericDetailPage::onItemsChanged() { markModified(); }
 
 void CNumericDetailPage::onFontChanged() {

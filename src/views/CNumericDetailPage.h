@@ -79,6 +79,8 @@ class CNumericDetailPage : public fw::PropertyPage {
   bool OnApply() override;
   void OnOK() override;
   void DoDataExchange(fw::DataExchange* pDX) override;
+  // An arrow step of an up-down control changes its edit's number.
+  void OnVScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
 
   // The page's state, as the data exchange fills it.
   fw::COLORREF TextColor = 0;

@@ -18,6 +18,7 @@
 #include "core/CConfigData.h"
 #include "framework/ui/ColorDialog.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/SpinButton.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
@@ -47,6 +48,7 @@ class TextApp : public FakeApp {
 NumericViewSetting ValidRecord() {
   NumericViewSetting r;
   r.Items = 1;
+  r.ItemsAllocated = 1;
   r.Font = 10 << 16;
   r.TextColor = 0x000000;
   r.BackColor = 0xFFFFFF;
@@ -391,6 +393,34 @@ TEST(NumericDetailPage, ChangeFlagsFontChangedAndItemsAllocated) {
     EXPECT_EQ(r.ItemsAllocated, c.allocatedAfter);
     EXPECT_EQ(r.FontChanged, c.fontChanged);
   }
+}
+
+// Apply stores and clears the modified mark; a refused Apply keeps it and
+// clears the applied flag that the sheet waits for.
+TEST(NumericDetailPage, ApplyStoresOrKeepsThePageModified) {
+  World w;
+  NumericViewSetting& r = w.cfg.MeasureViews.Numeric;
+  EXPECT_EQ(w.Run([&](fw::PropertySheet& sheet, P& page) {
+    EXPECT_FALSE(ApplyEnabled(sheet));
+    static_cast<fw::SpinButton*>(page.GetDlgItem(1344))->ClickArrow(true);
+    EXPECT_TRUE(ApplyEnabled(sheet));
+    page.SetDlgItemText(P::kComment, QStringLiteral("applied"));
+    Press(sheet, fw::ID_APPLY_NOW);
+    EXPECT_EQ(r.Comment, QStringLiteral("applied"));
+    EXPECT_EQ(r.ChangeFlags, 1);
+    EXPECT_TRUE(page.IsApplied());
+    EXPECT_FALSE(ApplyEnabled(sheet));
+
+    static_cast<fw::Button*>(page.GetDlgItem(P::kAutoNaming))->SetCheck(0);
+    Notify(page, P::kAutoNaming, fw::BN_CLICKED);
+    page.SetDlgItemText(P::kFileName, QString());
+    Press(sheet, fw::ID_APPLY_NOW);
+    EXPECT_EQ(w.boxes, QStringList{QStringLiteral("#506")});
+    EXPECT_FALSE(page.IsApplied());
+    EXPECT_TRUE(ApplyEnabled(sheet));
+    EXPECT_EQ(r.AutoNaming, 1);
+  }),
+            fw::IDCANCEL);
 }
 
 TEST(NumericDetailPage, ColourButtonsAskTheColourDialog) {
