@@ -29,6 +29,7 @@
 #include "views/CVectorSetupDlg.h"
 #include "views/CWaveSetupDlg.h"
 #include "views/CNumericListSetupDlg.h"
+#include "views/CNumericDetailPage.h"
 
 namespace {
 
@@ -112,4 +113,5 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CWaveSetupDlg::Template());
   fw::RegisterDialogTemplate(CNumericListSetupDlg::Template());
   fw::RegisterDialogTemplate(CNumericItemsPage::Template());
+  fw::RegisterDialogTemplate(CNumericDetailPage::Template());
 }
