@@ -23,6 +23,8 @@
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CAssistantMeasureTrend.h"
+#include "views/CTrendSetupDlg.h"
+#include "views/CTriggerSettingsDlg.h"
 
 namespace {
 
@@ -96,6 +98,8 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CAssistantMeasureNumericMatrix::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureBar::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
+  fw::RegisterDialogTemplate(CTrendSetupDlg::Template());
+  fw::RegisterDialogTemplate(CTriggerSettingsDlg::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
