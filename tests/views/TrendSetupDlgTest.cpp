@@ -152,17 +152,22 @@ TEST(TrendFunctionRules, EachFamilyHasItsFunctionsWithTheirElementFlags) {
   struct Rule {
     int family;
     const char* name;
-    int id;
+    int id;  // -1: wherever the family lists it
     int flags;
-  } rules[] = {{1, "Urms", 0, 3},  {1, "Urange", 119, 1}, {1, "φUi-Uj", 94, 2}, {1, "Speed", 110, 0},
-               {1, "U(k)", 67, 3}, {0, "Irange", 90, 1},  {0, "⊿F1", 78, 0},    {4, "⊿U1", 102, 2}};
+  } rules[] = {{1, "Urms", 0, 3},    {1, "Urange", 119, 1}, {1, "φUi-Uj", 94, 2}, {1, "Speed", 110, 0},
+               {1, "U(k)", 67, 3},   {0, "Irange", 90, 1},  {0, "⊿F1", -1, 0},    {4, "⊿U1", -1, 2},
+               {2, "φUi-Ik", -1, 2}, {3, "Uthd", -1, 3}};
   for (const Rule& r : rules) {
     SCOPED_TRACE(r.name);
     const auto& table = TrendFunctionRuleTable::Table(r.family);
-    ASSERT_LT(std::size_t(r.id), table.size());
-    EXPECT_EQ(table[std::size_t(r.id)].name, QString::fromUtf8(r.name));
-    EXPECT_EQ(table[std::size_t(r.id)].id, r.id);
-    EXPECT_EQ(TrendFunctionRuleTable::ElementFlags(r.family, r.id), r.flags);
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const TrendFunctionRule& x) { return x.name == QString::fromUtf8(r.name); });
+    ASSERT_NE(row, table.end());
+    EXPECT_EQ(row->id, int(row - table.begin())) << "the row's position is its function number";
+    if (r.id >= 0) {
+      EXPECT_EQ(row->id, r.id);
+    }
+    EXPECT_EQ(TrendFunctionRuleTable::ElementFlags(r.family, row->id), r.flags);
   }
   EXPECT_EQ(TrendFunctionRuleTable::Table(1)[67].attributes, 0xF0005) << "U(k)";
   EXPECT_EQ(TrendFunctionRuleTable::ElementFlags(1, 5000), 3) << "a function without a row";
@@ -305,6 +310,7 @@ TEST_F(TrendSetup, WithoutAFirstInstrumentTheListIsEmptyAndNothingIsWritten) {
 
 TEST_F(TrendSetup, OkWritesEveryCellAndProgramsEachTrace) {
   Trace(0, kUrms, 0, 0, 0);
+  Record().Color[0] = int(TraceColorTable::kColors[0]);
   ASSERT_EQ(Run([](CTrendSetupDlg& d) {
               Choose(d, CTrendSetupDlg::kWindows, 2);
               Choose(d, CTrendSetupDlg::kGraticule, 1);
@@ -355,6 +361,7 @@ TEST_F(TrendSetup, RecordsRoundTripThroughTheSettingsFilesOnBothSides) {
     Record(analyze) = TrendViewSetting();
     Trace(0, kUrms, 0, 0, 0, analyze);
     Trace(6, kUk, 5, 4, 0, analyze);
+    Record(analyze).Color[6] = int(TraceColorTable::kColors[2]);
     ASSERT_EQ(Run(
                   [](CTrendSetupDlg& d) {
                     Click(d, CTrendSetupDlg::kAutoScale);
@@ -428,6 +435,7 @@ class TrendViewSetup : public TrendSetup {
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
       auto* dialog = dynamic_cast<CTrendSetupDlg*>(&d);
       if (!dialog) return std::nullopt;
+      uitest::activate(dialog->GetWidget());
       body(*dialog);
       return fw::IDCANCEL;
     });

@@ -104,7 +104,9 @@ TEST_F(TriggerSettings, TheExternalClockSourceLeavesNoSlopeOrLevel) {
       for (int id : {CTriggerSettingsDlg::kSlope, CTriggerSettingsDlg::kLevel, CTriggerSettingsDlg::kLevelSpin})
         EXPECT_EQ(Enabled(d, id), c.enabled) << id;
       EXPECT_TRUE(Enabled(d, CTriggerSettingsDlg::kMode));
-      if (!c.chosen.empty()) EXPECT_EQ(d.Param.TriggerSource.current, c.chosen.back());
+      if (!c.chosen.empty()) {
+        EXPECT_EQ(d.Param.TriggerSource.current, c.chosen.back());
+      }
     });
   }
   EXPECT_TRUE(eq.Log().contains(QStringLiteral("eq1 GetUpdateRateParam mask=0xffffffff element=0")));
@@ -146,9 +148,10 @@ TEST_F(TriggerSettings, ALevelIsTakenRoundedOrRefusedWhenTheFieldIsLeft) {
       EXPECT_DOUBLE_EQ(d.Param.TriggerLevel.GetRealValue(), c.stored);
       EXPECT_EQ(d.modified, c.modified);
       EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
-      if (!c.message.isEmpty())
+      if (!c.message.isEmpty()) {
         EXPECT_TRUE(uitest::pumpUntil([&] { return QApplication::focusWidget() == edit; }))
             << "the field keeps the focus";
+      }
     });
   }
 }
