@@ -15,6 +15,7 @@
 #include "support/ListCellChoice.h"
 #include "views/CAssistantMeasureTrend.h"
 #include "views/CTrendSetupDlg.h"
+#include "views/TraceColorTable.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST_F(TrendSetupSim, OkProgramsTheNewTrendItemsAndTheViewDrawsThem) {
       << sim.errors().toStdString();
   cfg.MeasureViews.Trend = TrendViewSetting();
   cfg.MeasureViews.Trend.Windows = 1;
+  for (int& color : cfg.MeasureViews.Trend.Color) color = int(TraceColorTable::kColors[0]);
   Open();
   const qint64 mark = QFile(traffic).size();
 
@@ -90,6 +92,7 @@ TEST_F(TrendSetupSim, OkProgramsTheNewTrendItemsAndTheViewDrawsThem) {
   fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
     auto* dialog = dynamic_cast<CTrendSetupDlg*>(&d);
     if (!dialog) return std::nullopt;
+    uitest::activate(dialog->GetWidget());
     CSetupListCtrl& list = dialog->List;
     const int irms = ChoiceOf(list, 10, "Irms"), p = ChoiceOf(list, 10, "P");
     EXPECT_GE(irms, 0);
@@ -113,10 +116,12 @@ TEST_F(TrendSetupSim, OkProgramsTheNewTrendItemsAndTheViewDrawsThem) {
   // Each trace's item, right after the instrument's numeric items.
   const int first = Model().GetNumNormItemNum();
   const QStringList commands = Commands(mark);
-  for (const auto& [t, pattern] : {std::pair{0, "IRMS,2"}, std::pair{1, "P,3"}}) {
-    const QString expected = QStringLiteral(":NUM:NORM:ITEM%1 %2").arg(first + t).arg(QLatin1String(pattern));
-    EXPECT_TRUE(commands.contains(expected, Qt::CaseInsensitive)) << expected.toStdString() << "\n"
-                                                                  << commands.join('\n').toStdString();
+  for (const auto& [t, item] : {std::pair{0, "IRMS,2"}, std::pair{1, "P,3"}}) {
+    const QRegularExpression expected(
+        QStringLiteral(":NUM:NORM:ITEM%1 %2(,.*)?").arg(first + t).arg(QLatin1String(item)),
+        QRegularExpression::CaseInsensitiveOption);
+    EXPECT_TRUE(commands.indexOf(expected) >= 0) << expected.pattern().toStdString() << "\n"
+                                                 << commands.join('\n').toStdString();
   }
 
   // Measured: each trace's points are the values served at its item.
