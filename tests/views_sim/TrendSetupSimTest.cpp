@@ -151,4 +151,14 @@ TEST_F(TrendSetupSim, OkProgramsTheNewTrendItemsAndTheViewDrawsThem) {
     ASSERT_LT(base + t, (long long)last.values.size());
     EXPECT_EQ(points.back(), GraphWord(last.values[std::size_t(base + t)]));
   }
+  // And the windows show them in the colours chosen.
+  for (const auto& [window, color] :
+       {std::pair{0, TraceColorTable::kColors[1]}, std::pair{1, TraceColorTable::kColors[4]}}) {
+    const QImage picture = view->Graph(window).GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ink = qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) inked += picture.pixel(x, y) == ink;
+    EXPECT_GT(inked, 0) << "window " << window;
+  }
 }
