@@ -30,6 +30,8 @@
 #include "views/CWaveSetupDlg.h"
 #include "views/CNumericListSetupDlg.h"
 #include "views/CNumericDetailPage.h"
+#include "views/CTrendSetupDlg.h"
+#include "views/CTriggerSettingsDlg.h"
 
 namespace {
 
@@ -105,6 +107,8 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CBarSetupDlg::Template());
   fw::RegisterDialogTemplate(CNumericMatrixSetupDlg::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
+  fw::RegisterDialogTemplate(CTrendSetupDlg::Template());
+  fw::RegisterDialogTemplate(CTriggerSettingsDlg::Template());
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });

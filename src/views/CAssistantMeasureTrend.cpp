@@ -19,6 +19,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
+#include "views/CTrendSetupDlg.h"
 
 // ---- Pieces without a window ------------------------------------------------------------
 
@@ -49,6 +50,10 @@ bool SameTraces(const TrendViewSetting& a, const TrendViewSetting& b) {
       return false;
   }
   return true;
+}
+
+bool SameSetting(const TrendViewSetting& a, const TrendViewSetting& b) {
+  return SameTraces(a, b) && a.Windows == b.Windows && a.Graticule == b.Graticule && a.YScale == b.YScale;
 }
 
 void StoreBlock(fw::Archive& ar, const TrendViewSetting& r) {
@@ -298,6 +303,52 @@ void CAssistantMeasureTrend::OnViewSetupChanged() {
   compare_ = *s;
   layoutGraphs(s->Windows);
   if (same)
+    applyLookAndRepaint();
+  else
+    replay();
+  s->Changed = 0;
+}
+
+void CAssistantMeasureTrend::OnOpenViewSetup() {
+  if (AppState::Get().MeasureState.load() == 1) return;
+  TrendViewSetting* s = Setting();
+  if (!s) return;
+  const TrendViewSetting restore = *s;
+  compare_ = *s;
+  setupChanged_ = 0;
+  CTrendSetupDlg dialog(this);
+  dialog.isAnalyze = isAnalyze;
+  const fw::INT_PTR answer = dialog.DoModal();
+  s = Setting();
+  if (!s) return;
+  const bool same = trendview::SameTraces(*s, restore) && trendview::SameTraces(*s, compare_);
+  if (answer != fw::IDOK) {
+    // An Apply whose notice has not arrived yet changed the record too.
+    if (setupChanged_ == 0 && trendview::SameSetting(*s, restore)) return;
+    const int changed = setupChanged_ != 0 ? setupChanged_ : 1;
+    *s = restore;
+    s->Changed = changed;
+    setupChanged_ = 0;
+    // Each instrument's trend items go back to what the record names.
+    for (int t = 0; t < kTraces; ++t) {
+      const int e = s->QXID[t];
+      if (e < 0 || e >= kEquipments) continue;
+      const Instrument& inst = instruments_[static_cast<std::size_t>(e)];
+      if (!inst.valid) continue;
+      const int function = s->Function[t];
+      if (!InRange(inst.availableTable, function)) continue;
+      CEquipment& model = *inst.entry.Equipment;
+      model.ResetTrendParam(t, inst.availableTable[static_cast<std::size_t>(function)],
+                            model.GetElementIndex(s->Element[t]), s->Order[t]);
+    }
+  } else {
+    setupChanged_ = s->Changed == 1 || setupChanged_ == 1 ? 1 : 0;
+    s->Changed = 1;
+  }
+  const bool sameNow = answer == fw::IDOK ? same : trendview::SameTraces(*s, compare_);
+  compare_ = *s;
+  layoutGraphs(s->Windows);
+  if (sameNow)
     applyLookAndRepaint();
   else
     replay();

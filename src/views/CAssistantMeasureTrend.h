@@ -44,6 +44,8 @@ void UpdatePair(ScalePair& pair, float v, bool integerWords);
 // True when the two records draw the same traces: AutoRange and every
 // trace field agree (Windows, Graticule and YScale may differ).
 bool SameTraces(const TrendViewSetting& a, const TrendViewSetting& b);
+// True when every stored field agrees (Changed is not compared).
+bool SameSetting(const TrendViewSetting& a, const TrendViewSetting& b);
 
 // The view's block of a layout archive: AutoRange, Windows, Graticule,
 // YScale, then per trace Trace, Upper, Lower, Color, Window. Reading sets
@@ -116,6 +118,8 @@ class CAssistantMeasureTrend : public CMeasureViewBase {
   void OnSize(fw::UINT type, int cx, int cy) override;
   void RedrawNow() override;
   void OnViewSetupChanged() override;
+  // The trend setup dialog; Cancel after an Apply puts the record back.
+  void OnOpenViewSetup() override;
   void StoreLayout(fw::Archive& ar) override;
   void LoadLayout(fw::Archive& ar) override;
   void OnLanguageChanged() override;
