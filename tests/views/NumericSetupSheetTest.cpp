@@ -78,6 +78,7 @@ class SheetModel : public FakeEquipment {
 // A record the detail page takes as it is.
 NumericViewSetting Acceptable() {
   NumericViewSetting s;
+  s.Font = 12 << 16;  // stored as the page stores it: an Apply keeps the font
   s.UpdateRate[1] = 1;
   s.LineCount = 100;
   s.AutoNaming = 1;
