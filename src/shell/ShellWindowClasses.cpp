@@ -4,6 +4,7 @@
 #include "framework/ui/TemplateWnd.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
+#include "panes/CIntegSetupDlg.h"
 #include "panes/CLanguageEditorEx.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
@@ -98,6 +99,7 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
   // Mode bars
   RegisterModeBarTemplates();
+  fw::RegisterDialogTemplate(CIntegSetupDlg::Template());
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
 }
