@@ -22,10 +22,10 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
-#include "shell/CMainFrame.h"
-#include "shell/CNullSetupDlgInd.h"
 #include "panes/CIntegSetupDlg.h"
 #include "panes/CMeasureIntegrate.h"
+#include "shell/CMainFrame.h"
+#include "shell/CNullSetupDlgInd.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "shell/CSplitterFrame.h"
 #include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
-#include "views/CAssistantMeasureNumeric.h"
-#include "views/CAssistantMeasureVector.h"
 #include "views/CAssistantMeasureBar.h"
+#include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
-#include "views/CAssistantMeasureWave.h"
 #include "views/CAssistantMeasureTrend.h"
+#include "views/CAssistantMeasureVector.h"
+#include "views/CAssistantMeasureWave.h"
 
 namespace {
 
