@@ -7,8 +7,10 @@
 #include "FrameSimWorld.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
+#include "framework/ui/Button.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "panes/CIntegSetupDlg.h"
 #include "panes/CMeasureIntegrate.h"
 #include "support/TestEnv.h"
 
@@ -81,6 +83,28 @@ TEST_F(IntegrationPanelOnSim, ARowStartsItsElementAndTheObjectsComeBack) {
   EXPECT_EQ(Ask(0, ":INTEG:STAT? 3"), "STAR");
   EXPECT_EQ(Ask(0, ":INTEG:STAT? 1"), "RES");
   EXPECT_EQ(panel->Objects, objects);
+  EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(IntegrationPanelOnSim, SetupOpensTheDialogAndOkSendsTheSettings) {
+  ASSERT_TRUE(ConnectIndependent()) << sim.errors().toStdString();
+  int opened = 0;
+  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+    if (d.GetTemplateId() != 219) return fw::IDCANCEL;
+    ++opened;
+    auto& dialog = static_cast<CIntegSetupDlg&>(d);
+    dialog.ModeCombo.SetCurSel(1);
+    dialog.TimerEdit.SetWindowText(QStringLiteral("000010203"));
+    static_cast<fw::Button*>(d.GetDlgItem(fw::IDOK))->Click();
+    return fw::IDCANCEL;
+  });
+  const qsizetype mark = Mark();
+  Command(CMainFrame::kCmdIntegSetup);
+  fw::SetModalHook(nullptr);
+  EXPECT_EQ(opened, 1);
+  const QList<QByteArray> sent = SentSince(mark);
+  EXPECT_TRUE(AnyContains(sent, ":INTEG:MODE")) << sent.join('\n').toStdString();
+  EXPECT_TRUE(AnyContains(sent, " 1,2,3")) << sent.join('\n').toStdString();
   EXPECT_TRUE(app.boxes.empty());
 }
 
