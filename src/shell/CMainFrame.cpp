@@ -13,6 +13,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
+#include "panes/CMeasureIntegrate.h"
 #include "views/CAssistantMeasureVector.h"
 
 namespace {
@@ -92,6 +93,8 @@ bool CMainFrame::LoadFrame(fw::UINT, fw::DWORD) {
   // lives on without a setting window.
   Log("OnCreate", QStringLiteral("Create Detai Main"), QString(), LogDebug);
   Log("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("Error"), LogError);
+  integPanel_ = std::make_unique<CMeasureIntegrate>();
+  integPanel_->CreatePanel(this);
   return true;
 }
 

@@ -16,6 +16,8 @@
 #include "shell/CAssistantBar.h"
 #include "shell/CFormViewAssistant.h"
 
+class CMeasureIntegrate;
+
 // ---- Bars and toolbars (declarations) ----
 #include <array>
 #include <map>
@@ -355,6 +357,9 @@ class CMainFrame : public ViewManagerFrame {
 
   // ---- Bars and toolbars members ----------------------------------------------------------
   void onToolBarDropDown(const fw::NMTOOLBAR& nm);
+  // The integration pop-up below the pressed button, for the measure bar's
+  // instrument when it integrates element by element.
+  void showIntegrationPanel(const fw::NMTOOLBAR& nm);
   void resetToolBarPair(int mode);
   std::array<fw::Wnd*, 7> modeBars_{};
   // The six mode bars the frame makes (indexed by mode; none for mode 5).
@@ -437,4 +442,9 @@ class CMainFrame : public ViewManagerFrame {
   bool screenSavePending_ = false;
   QString lastScreenSavePath_;
   std::unique_ptr<fw::WorkerThread> sharePoller_;
+  // The integration pop-up of the measure toolbar (hidden until dropped down).
+  std::unique_ptr<CMeasureIntegrate> integPanel_;
+
+ public:
+  CMeasureIntegrate* IntegrationPanel() const { return integPanel_.get(); }
 };

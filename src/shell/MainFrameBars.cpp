@@ -427,7 +427,9 @@ void CMainFrame::onToolBarDropDown(const fw::NMTOOLBAR& nm) {
       menuId = 468;
       map = AnalyzeViewSetupTexts;
       break;
-    // The integration buttons' pop-up comes with the integration commands.
+    case 32792:
+    case 32793:
+    case 32794: showIntegrationPanel(nm); return;
     default: return;
   }
   fw::Menu loaded;

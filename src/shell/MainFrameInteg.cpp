@@ -1,6 +1,7 @@
 // The main window's integration commands (start, stop, reset and setup of
 // the instruments' integration), the NULL commands and the settings copy.
 #include <QFile>
+#include <QWidget>
 
 #include <exception>
 #include <functional>
@@ -21,6 +22,8 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
+#include "panes/CIntegSetupDlg.h"
+#include "panes/CMeasureIntegrate.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNullSetupDlgInd.h"
 
@@ -359,8 +362,23 @@ void CMainFrame::OnMeasureSetup() {
     return;
   }
   if (MeasureState() == 1) return;
-  // The integration setup dialog comes with the integration panel.
-  Log("OnMeasureSetup", QStringLiteral("Integration setup"), QString::number(MeasureBarIndex()), LogDebug);
+  CIntegSetupDlg dialog(this, MeasureBarIndex());
+  dialog.DoModal();
+}
+
+void CMainFrame::showIntegrationPanel(const fw::NMTOOLBAR& nm) {
+  CEquipment* eq = Model(MeasureBarIndex());
+  if (!integPanel_ || !eq || !eq->IsIntegTimerExtend()) return;
+  integPanel_->createElementButtons(MeasureBarIndex());
+  fw::RECT rc = nm.rcButton;
+  if (fw::Wnd* bar = fw::Wnd::FromHandle(nm.hdr.hwndFrom)) {
+    bar->ClientToScreen(&rc);
+    ScreenToClient(&rc);
+  }
+  integPanel_->MoveWindow(rc.left, rc.bottom, integPanel_->GetPanelWidth(), integPanel_->GetPanelHeight());
+  integPanel_->ShowWindow(fw::SW_SHOW);
+  if (QWidget* w = integPanel_->GetWidget()) w->raise();
+  integPanel_->SetFocus();
 }
 
 // ---- NULL -------------------------------------------------------------------------

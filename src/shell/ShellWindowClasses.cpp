@@ -4,6 +4,7 @@
 #include "framework/ui/TemplateWnd.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
+#include "panes/CIntegSetupDlg.h"
 #include "panes/CLanguageEditorEx.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
@@ -17,8 +18,6 @@
 #include "shell/CSplitterFrame.h"
 #include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
-#include "views/CAssistantMeasureNumeric.h"
-#include "views/CAssistantMeasureVector.h"
 #include "views/CAssistantMeasureBar.h"
 #include "views/CBarSetupDlg.h"
 #include "views/CNumericMatrixSetupDlg.h"
@@ -32,6 +31,11 @@
 #include "views/CNumericDetailPage.h"
 #include "views/CTrendSetupDlg.h"
 #include "views/CTriggerSettingsDlg.h"
+#include "views/CAssistantMeasureNumeric.h"
+#include "views/CAssistantMeasureNumericMatrix.h"
+#include "views/CAssistantMeasureTrend.h"
+#include "views/CAssistantMeasureVector.h"
+#include "views/CAssistantMeasureWave.h"
 
 namespace {
 
@@ -111,6 +115,7 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CTriggerSettingsDlg::Template());
   // Mode bars
   RegisterModeBarTemplates();
+  fw::RegisterDialogTemplate(CIntegSetupDlg::Template());
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
   fw::RegisterDialogTemplate(CVectorSetupDlg::Template());
