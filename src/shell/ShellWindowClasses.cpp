@@ -5,6 +5,7 @@
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
 #include "panes/CLanguageEditorEx.h"
+#include "panes/CMeasureEquipment.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
 #include "shell/CDemoEditDlg.h"
@@ -96,8 +97,10 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CAssistantMeasureNumericMatrix::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureBar::Template());
   fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
-  // Mode bars
+  // Mode bars; the measure and analyze bars choose the instrument in the
+  // equipment page.
   RegisterModeBarTemplates();
+  SetModeBarPopupFactory([] { return std::unique_ptr<CSettingBarChild>(std::make_unique<CMeasureEquipment>()); });
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
 }
