@@ -124,7 +124,7 @@ class CPelmoraApp : public CAppInterface {
   void ClearOpenMeasureViews() override { OpenMeasureViews = 0; }
   void SetConnectCursorFlag(bool on) override;
   void ClearMeasureData(int value) override;
-  void SetAnalyzeEquipment(int index);
+  void SetAnalyzeEquipment(int index) override;
   // View windows and layouts: what the main frame's view commands read.
   unsigned OpenViewMask(int mode) const override;
   fw::HWND ModeViewWindow(int mode, int slot, int n) const override;

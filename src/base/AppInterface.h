@@ -96,6 +96,7 @@ class CAppInterface {
   virtual void CloseModeViews(int mode, int slot) { (void)mode, (void)slot; }
   virtual void SetSettingEquipment() {}
   virtual void SetMeasureEquipment(int index) { (void)index; }
+  virtual void SetAnalyzeEquipment(int index) { (void)index; }
   // Forgets which measure views were open (OpenMeasureViews).
   virtual void ClearOpenMeasureViews() {}
   virtual bool CheckUsbDevice() { return false; }

@@ -6,6 +6,7 @@
 #include "panes/CAssistantFile.h"
 #include "panes/CIntegSetupDlg.h"
 #include "panes/CLanguageEditorEx.h"
+#include "panes/CMeasureEquipment.h"
 #include "shell/CAnalyzeSplitterFrame.h"
 #include "shell/CChildFrame.h"
 #include "shell/CDemoEditDlg.h"
@@ -116,6 +117,10 @@ void RegisterWindowClasses() {
   // Mode bars
   RegisterModeBarTemplates();
   fw::RegisterDialogTemplate(CIntegSetupDlg::Template());
+  // Mode bars; the measure and analyze bars choose the instrument in the
+  // equipment page.
+  RegisterModeBarTemplates();
+  SetModeBarPopupFactory([] { return std::unique_ptr<CSettingBarChild>(std::make_unique<CMeasureEquipment>()); });
   fw::RegisterControlClass(QStringLiteral("CSearchScroll"), [] { return std::make_unique<CSearchScroll>(); });
   fw::RegisterDialogTemplate(CAssistantMeasureWave::Template());
   fw::RegisterDialogTemplate(CVectorSetupDlg::Template());

@@ -29,41 +29,81 @@ class CheckableWidget : public WndWidget<Base> {
   bool autoCheck_;
 };
 
+// A check box or radio button drawn as a push button (BS_PUSHLIKE): it
+// stays pushed while checked. An auto radio that no dialog group holds
+// (made at run time) forms one group with the other loose auto radios of
+// its parent: a click checks it and clears them, and never unchecks it.
+class PushLikeWidget : public WndWidget<QPushButton> {
+ public:
+  PushLikeWidget(Wnd* wnd, QWidget* parent, bool autoCheck, bool radio)
+      : WndWidget<QPushButton>(wnd, parent), autoCheck_(autoCheck), radio_(radio) {}
+
+ protected:
+  void nextCheckState() override {
+    if (!autoCheck_) return;
+    if (!radio_ || group()) {
+      QPushButton::nextCheckState();
+      return;
+    }
+    setChecked(true);
+    if (!parentWidget()) return;
+    const auto siblings = parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    for (QAbstractButton* other : siblings) {
+      if (other == this || other->group()) continue;
+      auto* button = dynamic_cast<Button*>(Wnd::FromWidget(other));
+      if (button && ButtonType(button->GetStyle()) == BS_AUTORADIOBUTTON) other->setChecked(false);
+    }
+  }
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+ private:
+  bool autoCheck_;
+  bool radio_;
+};
+
 }  // namespace
 
 QWidget* Button::CreateWidget(QWidget* parent, DWORD style) {
   const DWORD type = ButtonType(style);
   QAbstractButton* button = nullptr;
-  switch (type) {
-    case BS_GROUPBOX: {
-      auto* box = new WndWidget<QGroupBox>(this, parent);
-      box->setFocusPolicy(Qt::NoFocus);
-      return box;
-    }
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE: {
-      auto* check = new CheckableWidget<QCheckBox>(this, parent, type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE);
-      check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
-      button = check;
-      break;
-    }
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: {
-      auto* radio = new CheckableWidget<QRadioButton>(this, parent, type == BS_AUTORADIOBUTTON);
-      radio->setAutoExclusive(false);  // groups are the dialog's (QButtonGroup)
-      button = radio;
-      break;
-    }
-    default: {
-      auto* push = new WndWidget<QPushButton>(this, parent);
-      push->setAutoDefault(false);
-      push->setDefault(type == BS_DEFPUSHBUTTON);
-      button = push;
-      break;
-    }
+  const bool checkType = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || IsRadioStyle(style);
+  if ((style & BS_PUSHLIKE) && checkType) {
+    auto* push =
+        new PushLikeWidget(this, parent, type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON, IsRadioStyle(style));
+    push->setCheckable(true);
+    push->setAutoDefault(false);
+    button = push;
   }
+  if (!button) switch (type) {
+      case BS_GROUPBOX: {
+        auto* box = new WndWidget<QGroupBox>(this, parent);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+      }
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+      case BS_3STATE:
+      case BS_AUTO3STATE: {
+        auto* check = new CheckableWidget<QCheckBox>(this, parent, type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE);
+        check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+        button = check;
+        break;
+      }
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON: {
+        auto* radio = new CheckableWidget<QRadioButton>(this, parent, type == BS_AUTORADIOBUTTON);
+        radio->setAutoExclusive(false);  // groups are the dialog's (QButtonGroup)
+        button = radio;
+        break;
+      }
+      default: {
+        auto* push = new WndWidget<QPushButton>(this, parent);
+        push->setAutoDefault(false);
+        push->setDefault(type == BS_DEFPUSHBUTTON);
+        button = push;
+        break;
+      }
+    }
   button->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
   QObject::connect(button, &QAbstractButton::clicked, button, [this] { NotifyParent(BN_CLICKED); });
   return button;
@@ -139,6 +179,25 @@ void Button::SetIcon(const QIcon& icon) {
 }
 
 void Button::SetIcon(int iconId) { SetIcon(LoadIcon(iconId)); }
+
+void Button::SetIcons(const QImage& normal, const QImage& checked) {
+  auto* b = qobject_cast<QAbstractButton*>(GetWidget());
+  if (!b) return;
+  QIcon icon;
+  if (!normal.isNull()) icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal, QIcon::Off);
+  if (!checked.isNull()) icon.addPixmap(QPixmap::fromImage(checked), QIcon::Normal, QIcon::On);
+  b->setIcon(icon);
+  const QImage& sized = normal.isNull() ? checked : normal;
+  if (!sized.isNull()) b->setIconSize(sized.size());
+  normalIcon_ = normal;
+  checkedIcon_ = checked;
+}
+
+void Button::SetIcons(int normalId, int checkedId, int width, int height) {
+  SetIcons(LoadIconImage(normalId, width, height), LoadIconImage(checkedId, width, height));
+}
+
+QImage Button::CurrentIcon() const { return GetCheck() == BST_CHECKED ? checkedIcon_ : normalIcon_; }
 
 void Button::Click() {
   if (auto* b = qobject_cast<QAbstractButton*>(GetWidget())) b->click();

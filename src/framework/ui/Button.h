@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 #include "framework/ui/Wnd.h"
 
@@ -10,6 +11,8 @@
 // their own state when clicked; BS_CHECKBOX and BS_RADIOBUTTON leave that to
 // the handler. Radio buttons of one dialog group (from a WS_GROUP button up
 // to the next WS_GROUP control) are exclusive. BS_OWNERDRAW calls DrawItem.
+// BS_PUSHLIKE draws a check box or radio button as a push button that stays
+// pushed while checked.
 namespace fw {
 
 class Button : public Wnd {
@@ -25,6 +28,13 @@ class Button : public Wnd {
   void SetButtonStyle(UINT style, bool redraw = true);
   void SetIcon(const QIcon& icon);
   void SetIcon(int iconId);
+  // Two pictures: one while unchecked, one while checked (push-like check
+  // boxes and radio buttons). An id without a picture leaves that state
+  // without one; width and height 0 keep the pictures' own size.
+  void SetIcons(const QImage& normal, const QImage& checked);
+  void SetIcons(int normalId, int checkedId, int width = 0, int height = 0);
+  // The picture the button shows in its current check state.
+  QImage CurrentIcon() const;
   // As a user's click: the state changes and BN_CLICKED is sent.
   void Click();
 
@@ -37,6 +47,8 @@ class Button : public Wnd {
 
  private:
   QString text_;
+  QImage normalIcon_;
+  QImage checkedIcon_;
 };
 
 // The button type bits of a style (BS_TYPEMASK).

@@ -93,6 +93,10 @@
   X(430, 1, 736, 32, "toolbar strip analyze, captioned")                    \
   X(431, 1, 736, 32, "toolbar strip analyze, disabled, no waves")           \
   X(432, 1, 736, 32, "toolbar strip measure, disabled, no waves")           \
+  X(436, 0, 24, 24, "meter, small frame")                                   \
+  X(437, 0, 24, 24, "meter, twin frame")                                    \
+  X(438, 0, 24, 24, "meter, six-channel frame")                             \
+  X(439, 0, 24, 24, "meter, seven-channel frame")                           \
   X(440, 0, 24, 24, "all elements")                                         \
   X(455, 0, 64, 40, "diagram instrument: QX600")                            \
   X(456, 0, 64, 40, "diagram instrument: QX7300")                           \
@@ -119,6 +123,19 @@
   X(530, 0, 54, 54, "step analyze, disabled")                                \
   X(531, 0, 54, 54, "step analyze")                                          \
   X(538, 0, 24, 24, "graph position")                                       \
+  X(539, 0, 24, 24, "go")                                                   \
+  X(540, 0, 24, 24, "halt, lit")                                            \
+  X(541, 0, 24, 24, "halt")                                                 \
+  X(542, 0, 24, 24, "reset, lit")                                           \
+  X(543, 0, 24, 24, "reset")                                                \
+  X(544, 0, 24, 24, "object, lit")                                          \
+  X(545, 0, 24, 24, "object")                                               \
+  X(546, 0, 24, 24, "reset state")                                          \
+  X(547, 0, 24, 24, "running state")                                        \
+  X(548, 0, 24, 24, "halted state")                                         \
+  X(549, 0, 24, 24, "ready state")                                          \
+  X(550, 0, 24, 24, "error state")                                          \
+  X(551, 0, 24, 24, "timer reached state")                                  \
   X(552, 0, 12, 12, "legend: valid (green square)")                         \
   X(553, 0, 12, 12, "legend: invalid (white square)")                       \
   X(563, 0, 47, 18, "model picture QX410")                                  \
@@ -132,6 +149,7 @@
   X(571, 0, 47, 18, "model picture QX7300E")                                \
   X(572, 0, 47, 18, "model picture QX8500")                                 \
   X(573, 0, 47, 18, "model picture QX8500E")                                \
+  X(575, 0, 24, 24, "meter, eight-channel frame")                           \
   X(576, 0, 12, 12, "badge 7, grey")                                        \
   X(577, 0, 12, 12, "badge 7, green")                                       \
   X(596, 0, 26, 18, "module picture 1")                                     \
@@ -177,6 +195,7 @@
   X(526, 0, 48, 48, "tab picture column menu")                            \
   X(527, 0, 48, 48, "tab picture settings copy")                          \
   X(623, 0, 48, 48, "tab model picture QX7300R")                          \
+  X(624, 0, 24, 24, "meter, rack frame")                                    \
   X(10101, 0, 48, 48, "tab model picture QX9600")                         \
   X(10102, 0, 23, 17, "tab badge element 7")                              \
   X(10105, 0, 47, 18, "model picture QX9600") \

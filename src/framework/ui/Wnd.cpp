@@ -878,6 +878,12 @@ bool Wnd::dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, boo
       handler = [this] { OnKillFocus(FromWidgetOrAncestor(QApplication::focusWidget())); };
       break;
     }
+    case QEvent::WindowDeactivate: {
+      // A top-level window (a pop-up page, a dialog) hears that it lost the
+      // activation; Qt's own handling goes on.
+      if (widget_ && widget_->isWindow()) SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+      return false;
+    }
     case QEvent::Close: {
       // Closing is the window's decision (OnClose); Qt never closes it itself.
       e->ignore();

@@ -1,0 +1,33 @@
+#include "controls/CSettingBanner.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+bool CSettingBanner::Create(const QString& text, fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id) {
+  return fw::Static::Create(style, rect, parent, id, text);
+}
+
+QString CSettingBanner::ShownCaption() const {
+  if (!caption.isEmpty()) return caption;
+  QString text;
+  GetWindowText(text);
+  return text;
+}
+
+void CSettingBanner::OnPaint() {
+  fw::PaintDC dc(this);
+  fw::RECT client;
+  GetClientRect(&client);
+  if (QPainter* painter = dc.GetPainter()) {
+    QLinearGradient gradient(client.left, 0, client.right, 0);
+    gradient.setColorAt(0, fw::ToQColor(startColor));
+    gradient.setColorAt(1, fw::ToQColor(endColor));
+    painter->fillRect(QRect(client.left, client.top, fw::Width(client), fw::Height(client)), gradient);
+  }
+  dc.SetTextColor(textColor);
+  dc.SetBkMode(fw::TRANSPARENT);
+  fw::RECT text = client;
+  text.left += 5;
+  text.right -= 5;
+  dc.DrawText(ShownCaption(), &text, textFormat | fw::DT_VCENTER | fw::DT_SINGLELINE);
+}

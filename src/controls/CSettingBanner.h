@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "framework/ui/DC.h"
+#include "framework/ui/Static.h"
+
+// CSettingBanner: the band over a row of selector buttons and the label
+// under each button: a horizontal gradient with a single-line caption,
+// vertically centred and kept 5 pixels off the left and right edges. Made
+// with SS_NOTIFY, a click sends the band's id to its parent as a command.
+class CSettingBanner : public fw::Static {
+ public:
+  QString GetClassName() const override { return QStringLiteral("CSettingBanner"); }
+
+  using fw::Static::Create;
+  bool Create(const QString& text, fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id);
+
+  // The caption shown: the band's own text, else its window text.
+  QString ShownCaption() const;
+
+  // Format flags of the caption (DT_LEFT, DT_CENTER, DT_RIGHT), set by the
+  // owner; the band adds vertical centring and a single line.
+  fw::UINT textFormat = fw::DT_LEFT;
+  fw::COLORREF textColor = fw::RGB(0xFF, 0xFF, 0xFF);
+  fw::COLORREF startColor = fw::RGB(0x3F, 0x54, 0x3F);
+  fw::COLORREF endColor = fw::RGB(0x3F, 0x54, 0x3F);
+  QString caption;
+  // The owner's mode word (labels under buttons use 1).
+  int mode = 0;
+
+ protected:
+  void OnPaint() override;
+};

@@ -1,0 +1,288 @@
+#include "panes/CMeasureEquipment.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "base/AppInterface.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "controls/CMFCTabCtrlEx.h"
+#include "core/CConfigData.h"
+#include "framework/Messages.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/Images.h"
+#include "instrument/CEquipment.h"
+
+namespace {
+
+constexpr int kMargin = 14;
+constexpr int kLeft = 7;
+constexpr int kTop = 7;
+
+}  // namespace
+
+// ---- CMeasureSelectorPanel ------------------------------------------------------
+
+CMeasureSelectorPanel::CMeasureSelectorPanel() { selected = kFirstButton; }
+
+CMeasureSelectorPanel::~CMeasureSelectorPanel() { DestroyControls(); }
+
+bool CMeasureSelectorPanel::CreatePage(fw::Wnd* owner) {
+  if (!Create(fw::WS_POPUP, fw::RECT{0, 0, 1, 1}, owner, 0)) return false;
+  Build();
+  ShowWindow(fw::SW_HIDE);
+  return true;
+}
+
+void CMeasureSelectorPanel::OnDestroy() {
+  KillTimer(kLabelTimer);
+  pendingLabel_ = 0;
+  CSettingBarChild::OnDestroy();
+}
+
+void CMeasureSelectorPanel::DestroyControls() {
+  for (CSettingButton& b : buttons_) b.Reset();
+  for (CSettingBanner& l : labels_)
+    if (l.GetSafeHwnd()) l.DestroyWindow();
+  for (CSettingBanner& b : bands_)
+    if (b.GetSafeHwnd()) b.DestroyWindow();
+}
+
+int CMeasureSelectorPanel::ButtonCount() const {
+  return static_cast<int>(
+      std::count_if(buttons_.begin(), buttons_.end(), [](const CSettingButton& b) { return b.Exists(); }));
+}
+
+const CSettingButton* CMeasureSelectorPanel::FindButton(int commandId) const {
+  for (const CSettingButton& b : buttons_)
+    if (b.Exists() && b.commandId == commandId) return &b;
+  return nullptr;
+}
+
+bool CMeasureSelectorPanel::FindTarget(int commandId, int* instrument, int* element) const {
+  const CSettingButton* b = FindButton(commandId);
+  if (!b) return false;
+  if (instrument) *instrument = b->equipment;
+  if (element) *element = b->element;
+  return true;
+}
+
+void CMeasureSelectorPanel::MakeBand(int row, const QString& text, int top) {
+  CSettingBanner& band = bands_[static_cast<size_t>(row)];
+  const int width = QFontMetrics(fw::DialogFont()).horizontalAdvance(text) + 10;
+  band.Create(text, fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{0, top, width, top + kBandHeight}, this,
+              static_cast<fw::UINT>(kFirstBand + row));
+  band.textColor = 0xFFFFFF;
+  band.startColor = kBandColor;
+  band.endColor = kBandColor;
+}
+
+void CMeasureSelectorPanel::MakeButton(int index, int equipment, int element, const QString& text, const QString& tip,
+                                       int left, int top, int width, int height, int normalIcon, int checkedIcon,
+                                       fw::COLORREF labelColor) {
+  CSettingButton& b = buttons_[static_cast<size_t>(index)];
+  const int id = kFirstButton + index;
+  b.button.flatStyle = CMFCButtonEx::StyleSemiFlat;
+  b.button.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::BS_AUTORADIOBUTTON | fw::BS_PUSHLIKE,
+                  fw::RECT{left, top, left + width, top + height}, this, static_cast<fw::UINT>(id));
+  b.button.SetIcons(fw::LoadIconImage(normalIcon, width, height), fw::LoadIconImage(checkedIcon, width, height));
+  if (QWidget* w = b.button.GetWidget()) {
+    w->setToolTip(tip);
+    w->setFont(fw::DialogFont());
+  }
+  b.equipment = equipment;
+  b.element = element;
+  b.commandId = id;
+
+  CSettingBanner& label = labels_[static_cast<size_t>(index)];
+  const int labelTop = top + height + 1;
+  label.Create(text, fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_NOTIFY,
+               fw::RECT{left, labelTop, left + width, labelTop + kBandHeight}, this,
+               static_cast<fw::UINT>(kFirstLabel + index));
+  label.mode = 1;
+  label.textFormat = fw::DT_CENTER;
+  label.textColor = 0;
+  label.startColor = labelColor;
+  label.endColor = labelColor;
+}
+
+void CMeasureSelectorPanel::FinishLayout() {
+  int right = 0, bottom = 0;
+  auto extent = [&](const fw::Wnd& w) {
+    if (!w.GetSafeHwnd()) return;
+    fw::RECT r;
+    w.GetWindowRect(&r);
+    ScreenToClient(&r);
+    right = std::max<int>(right, r.right);
+    bottom = std::max<int>(bottom, r.bottom);
+  };
+  for (const CSettingButton& b : buttons_) extent(b.button);
+  for (const CSettingBanner& l : labels_) extent(l);
+  // The bands take the panel's width afterwards; they set the extent only
+  // of a panel without buttons.
+  if (right == 0)
+    for (const CSettingBanner& b : bands_) extent(b);
+  else
+    for (const CSettingBanner& b : bands_) {
+      if (!b.GetSafeHwnd()) continue;
+      fw::RECT r;
+      b.GetWindowRect(&r);
+      ScreenToClient(&r);
+      bottom = std::max<int>(bottom, r.bottom);
+    }
+  pageWidth = right + kMargin;
+  pageHeight = bottom + kMargin;
+  for (CSettingBanner& band : bands_) {
+    if (!band.GetSafeHwnd()) continue;
+    fw::RECT r;
+    band.GetWindowRect(&r);
+    ScreenToClient(&r);
+    band.MoveWindow(0, r.top, pageWidth, kBandHeight);
+  }
+  SetWindowPos(nullptr, 0, 0, pageWidth, pageHeight, fw::SWP_NOMOVE | fw::SWP_NOZORDER);
+}
+
+fw::Wnd* CMeasureSelectorPanel::PickTarget() const {
+  if (tabCtrl) return tabCtrl;
+  return GetParent();
+}
+
+bool CMeasureSelectorPanel::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
+  const int id = fw::LOWORD(wParam);
+  if (id >= kFirstButton && id < kFirstButton + kButtons) {
+    const CSettingButton* b = FindButton(id);
+    if (!b) return true;
+    selected = id;
+    OnPick(*b);
+    return true;
+  }
+  if (id >= kFirstLabel && id < kFirstLabel + kButtons) {
+    pendingLabel_ = id - kButtons;
+    SetTimer(kLabelTimer, kLabelDelayMs);
+    return true;
+  }
+  return CSettingBarChild::OnCommand(wParam, lParam);
+}
+
+void CMeasureSelectorPanel::OnTimer(fw::UINT_PTR id) {
+  if (id == kLabelTimer && pendingLabel_ != 0) {
+    KillTimer(kLabelTimer);
+    PostMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(pendingLabel_), 0);
+    pendingLabel_ = 0;
+    return;
+  }
+  CSettingBarChild::OnTimer(id);
+}
+
+void CMeasureSelectorPanel::ActivatePage(bool active) {
+  for (CSettingButton& b : buttons_) {
+    if (!b.Exists()) continue;
+    b.button.EnableWindow(active && MayEnable(b));
+    b.button.SetState(false);
+    b.button.SetCheck(fw::BST_UNCHECKED);
+    b.button.SetFaceColor(CMFCButtonEx::kNoFace);
+  }
+  if (!active || selected == 0) return;
+  for (CSettingButton& b : buttons_) {
+    if (!b.Exists() || b.commandId != selected) continue;
+    b.button.SetFocus();
+    b.button.SetCheck(fw::BST_CHECKED);
+    b.button.SetFaceColor(kSelectedFace);
+    break;
+  }
+}
+
+void CMeasureSelectorPanel::StretchHeaders(int width) {
+  for (CSettingBanner& band : bands_) {
+    if (!band.GetSafeHwnd()) continue;
+    fw::RECT r;
+    band.GetWindowRect(&r);
+    ScreenToClient(&r);
+    band.MoveWindow(r.left, r.top, width, fw::Height(r));
+  }
+}
+
+// ---- CMeasureEquipment ----------------------------------------------------------
+
+CMeasureEquipment::CMeasureEquipment() = default;
+
+int CMeasureEquipment::IconFor(int kind, int element) {
+  if ((kind == 8 || kind == 16) && element >= 0 && element < 4) return 501 + element;
+  switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 10: return 436;
+    case 4:
+    case 5:
+    case 11:
+    case 12: return 437;
+    case 6:
+    case 13: return 438;
+    case 7:
+    case 14: return 439;
+    case 17: return 575;
+    case 18: return 624;
+    default: return 440;
+  }
+}
+
+void CMeasureEquipment::createEquipmentButtons(int equipmentIndex, int elementIndex) {
+  DestroyControls();
+  const CConfigData* cfg = AppServices::Get().Config();
+  EquipmentEntry entry;
+  const bool hasModel = cfg && cfg->GetEquipmentEntry(equipmentIndex, entry) && entry.Equipment;
+  elementCount = hasModel ? entry.Equipment->GetElementNum(false) : 4;
+  modelKind = hasModel ? entry.EqID : 8;
+  rowCount = 1;
+  pageWidth = 0;
+  pageHeight = 0;
+
+  const QImage probe = fw::LoadIconImage(440);
+  const int bw = probe.isNull() ? 24 : probe.width();
+  const int bh = probe.isNull() ? 24 : probe.height();
+  const int count = std::clamp(elementCount, 0, kButtons);
+  int index = 0;
+  int top = kTop;
+  for (int r = 0; r < rowCount && r < kBands; ++r) {
+    const QString row = QStringLiteral("QX%1").arg(r + 1);
+    MakeBand(r, row, top);
+    EquipmentEntry rowEntry;
+    if (!cfg || !cfg->GetEquipmentEntry(r, rowEntry) || !rowEntry.Equipment) continue;
+    const int buttonTop = top + kBandHeight;
+    for (int e = 0; e < count && index < kButtons; ++e, ++index) {
+      const QString text = QStringLiteral("EL%1").arg(rowEntry.Equipment->ElementToDisplay(e + 1));
+      const int icon = IconFor(modelKind, e);
+      MakeButton(index, r + 1, e + 1, text, row + QLatin1Char('-') + text, kLeft + e * (bw + 1), buttonTop, bw, bh,
+                 icon, icon, kLabelColor);
+    }
+    top = buttonTop + bh + 1 + kBandHeight + 1;
+  }
+  FinishLayout();
+
+  // The same instrument and element keep their selection; else the first.
+  selected = kFirstButton;
+  for (int i = 0; i < kButtons; ++i) {
+    const CSettingButton& b = Button(i);
+    if (b.Exists() && b.equipment == equipmentIndex + 1 && b.element == elementIndex + 1) selected = b.commandId;
+  }
+}
+
+void CMeasureEquipment::OnPick(const CSettingButton& button) {
+  if (CAppInterface* app = CAppInterface::Get()) {
+    app->SetMeasureEquipment(button.equipment - 1);
+    app->SetAnalyzeEquipment(button.equipment - 1);
+  }
+  if (fw::Wnd* target = PickTarget()) target->PostMessage(fw::WM_BAR_ACTIVATE, 0, 1);
+}
+
+bool CMeasureEquipment::MayEnable(const CSettingButton& button) const {
+  // While measuring only the chosen instrument's buttons stay live.
+  if (AppState::Get().MeasureState.load() == 0 || selected == 0) return true;
+  const CSettingButton* chosen = FindButton(selected);
+  return !chosen || chosen->equipment == button.equipment;
+}
