@@ -247,6 +247,7 @@ TEST_F(NumericListViews, HeadCellsComeFromTheirWordsAndStayEmptyWithoutOne) {
 }
 
 TEST_F(NumericListViews, ItemValuesArePlacedByTheSnapshotsLayout) {
+  // Key order: (0,0), (0,4), (2,1), (3,1), (4,2).
   const std::set<std::uint32_t> layout = {HarmonicItemKey(0, 0), HarmonicItemKey(2, 1), HarmonicItemKey(3, 1),
                                           HarmonicItemKey(4, 2), HarmonicItemKey(0, 4)};
   const struct {
@@ -259,14 +260,14 @@ TEST_F(NumericListViews, ItemValuesArePlacedByTheSnapshotsLayout) {
   } cases[] = {
       {"Total", "U", 0, 0, 0, true, false, kListBase, 0},
       {"order 3", "U", 0, 0, 4, true, false, kListBase + 4, 0},
-      {"second key", "PF", 2, 1, 3, true, false, kListBase + kPerItem + 3, 1},
+      {"third key", "PF", 2, 1, 3, true, false, kListBase + 2 * kPerItem + 3, 1},
       {"no DC: order 1 is word 2", "U", 0, 0, 1, false, false, kListBase + 2, 0},
       {"hdf on Total", "Uhdf", 4, 2, 0, true, false, -1, 0},
-      {"hdf on DC", "Uhdf", 4, 2, 1, true, false, kListBase + 3 * kPerItem + 1, 2},
+      {"hdf on DC", "Uhdf", 4, 2, 1, true, false, kListBase + 4 * kPerItem + 1, 2},
       {"PF at p 2", "PF", 2, 1, 2, true, true, 212, 1},
       {"Phi at p 2", "Phi", 3, 1, 2, true, true, 213, 1},
-      {"PF at p 3", "PF", 2, 1, 3, true, true, kListBase + kPerItem + 3, 1},
-      {"element at the count", "U", 0, 4, 2, true, false, kListBase + 4 * kPerItem + 2, 2},
+      {"PF at p 3", "PF", 2, 1, 3, true, true, kListBase + 2 * kPerItem + 3, 1},
+      {"element at the count", "U", 0, 4, 2, true, false, kListBase + kPerItem + 2, 2},
       {"key not in the layout", "U", 0, 3, 2, true, false, -1, 0},
   };
   for (const auto& c : cases) {
@@ -362,23 +363,24 @@ TEST_F(NumericListViews, SetupFromTheHead) {
     NumericListViewSetting& s = Record(c.analyze);
     s.HarmonicItemSet = {HarmonicItemKey(0, 0)};
     head->List().SetColumnWidth(0, 77);
-    item->List().SetColumnWidth(2, 55);
+    item->List().SetColumnWidth(1, 55);
     AppState::Get().MeasureState = c.measuring ? 1 : 0;
     model.ClearLog();
     int opened = 0;
     fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
       auto& dlg = static_cast<CNumericListSetupDlg&>(d);
       ++opened;
+      uitest::activate(dlg.GetWidget());
       uitest::deliverPosted();
       EXPECT_EQ(s.ColWidth[0], 77) << "the head's widths stored first";
-      EXPECT_EQ(s.ColWidth[2], 55) << "after the item's";
+      EXPECT_EQ(s.ColWidth[1], 55) << "and the item's";
       if (c.apply) {
         uitest::ChooseInCell(dlg.DataList, 0, 1, 3);
         uitest::userClick(dlg.GetDlgItem(CNumericListSetupDlg::kApply)->GetWidget());
         uitest::deliverPosted();
         EXPECT_EQ(head->appliedMarker, 1);
         EXPECT_EQ(Titles(*head).value(0), QStringLiteral("K-factor2[ ]")) << "the Apply is shown at once";
-        head->List().SetColumnWidth(0, 33);
+        s.ColWidth[0] = 33;
       }
       if (c.ok) uitest::userClick(dlg.GetDlgItem(fw::IDOK)->GetWidget());
       return c.ok ? fw::IDOK : fw::IDCANCEL;
