@@ -20,6 +20,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
+#include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/ListCellChoice.h"
 #include "support/TestEnv.h"
@@ -124,6 +125,7 @@ class NumericListViews : public testing::Test {
       NumericListViewSetting& s = side->NumericList[0];
       s = NumericListViewSetting{};
       s.Font = 10 << 16;
+      s.BackColor = 0xFFFFFF;
       s.FuncTrace[0] = 1, s.FuncFunction[0] = 2, s.FuncElement[0] = 1;
       s.OrderTrace[0] = 1, s.OrderFunction[0] = 0, s.OrderElement[0] = 0;
       for (int c = 0; c < 8; ++c) s.ColWidth[c] = 60;
@@ -295,6 +297,7 @@ TEST_F(NumericListViews, ItemCellsShowTheirOrdersAndNothingPastTheSnapshot) {
   EXPECT_EQ(item->List().GetItemText(3, 2), Word(kListBase + kPerItem + 3, 1, 3, 0x40040));
   EXPECT_EQ(item->List().GetItemText(4, 2), numlist::NoValue()) << "past the snapshot";
   EXPECT_EQ(item->List().GetItemText(99, 1), QString());
+  EXPECT_TRUE(dlglayout::SavePicture(*host, QStringLiteral("view-numeric-list")));
   Feed(Snapshot(), true, false);
   Redraw();
   EXPECT_EQ(item->List().GetItemText(0, 1), numlist::NoValue()) << "without the harmonic list";

@@ -41,7 +41,8 @@ TEST_F(NumericListOnSim, OrderCellsAreTheModelsTextsOfTheServedValues) {
   list.OrderTrace[1] = 0;
   list.FuncTrace[0] = 1, list.FuncFunction[0] = 0, list.FuncElement[0] = 0;
   for (int i = 1; i < 5; ++i) list.FuncTrace[i] = 0;
-  list.ColWidth[0] = -1;
+  for (int& w : list.ColWidth) w = 120;
+  list.TextColor = 0x000000, list.BackColor = 0xFFFFFF;
   barview::RebuildHarmonicItems(cfg.MeasureViews.Bar[0], list);
   EquipmentEntry entry;
   ASSERT_TRUE(cfg.GetEquipmentEntry(0, entry) && entry.Equipment);
@@ -80,5 +81,5 @@ TEST_F(NumericListOnSim, OrderCellsAreTheModelsTextsOfTheServedValues) {
   }
   EXPECT_GT(compared, 20);
   EXPECT_NE(head->CellText(0, 0), numlist::NoValue());
-  EXPECT_TRUE(dlglayout::SavePicture(host, QStringLiteral("view-numeric-list")));
+  EXPECT_TRUE(dlglayout::SavePicture(host, QStringLiteral("view-numeric-list-sim")));
 }
