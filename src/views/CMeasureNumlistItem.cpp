@@ -36,6 +36,8 @@ const fw::DlgTemplate& CMeasureNumlistItem::Template() { return kItem270; }
 void CMeasureNumlistItem::buildCaptions() {
   const QString text = GetLangText(4, 626);
   orderCaption_ = text.isEmpty() ? QStringLiteral("Order") : text;
+  // The list's frame carries the list's name, whichever pane is told first.
+  SetTitleById(kTitleTextId);
 }
 
 void CMeasureNumlistItem::OnInitialUpdate() {

@@ -10,6 +10,7 @@ class CMeasureNumlistItem : public CNumericListPane {
  public:
   static constexpr int kFormId = 270;
   static constexpr int kListId = 1161;
+  static constexpr int kTitleTextId = 10041;
   CMeasureNumlistItem();
   QString GetClassName() const override { return QStringLiteral("CMeasureNumlistItem"); }
   static const fw::DlgTemplate& Template();
