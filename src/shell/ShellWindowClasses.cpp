@@ -37,6 +37,8 @@
 #include "views/CAssistantMeasureTrend.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CAssistantMeasureWave.h"
+#include "views/CMeasureNumlistHead.h"
+#include "views/CMeasureNumlistItem.h"
 
 namespace {
 
@@ -68,11 +70,13 @@ void RegisterWindowClasses() {
   c.Templates[TemplateAnalyze0 + ModeViewBar].View = [] { return new CAssistantAnalyzeBar; };
   c.Templates[TemplateMeasure0 + ModeViewTrend].View = [] { return new CAssistantMeasureTrend; };
   c.Templates[TemplateAnalyze0 + ModeViewTrend].View = [] { return new CAssistantAnalyzeTrend; };
+  c.Templates[TemplateMeasure0 + ModeViewNumericList].View = [] { return new CMeasureNumlistHead; };
+  c.Templates[TemplateAnalyze0 + ModeViewNumericList].View = [] { return new CAnalyzeNumlistHead; };
   c.Templates[TemplateMeasure0 + ModeViewNumericList].Frame = [] {
-    return new CSplitterFrame(Placeholder(AppModeMeasure));
+    return new CSplitterFrame([] { return new CMeasureNumlistItem; });
   };
   c.Templates[TemplateAnalyze0 + ModeViewNumericList].Frame = [] {
-    return new CAnalyzeSplitterFrame(Placeholder(AppModeAnalyze));
+    return new CAnalyzeSplitterFrame([] { return new CAnalyzeNumlistItem; });
   };
   c.Templates[TemplateFile].View = [] { return new CAssistantFile; };
   c.Templates[TemplateMeasure0 + ModeViewWave].View = [] { return new CAssistantMeasureWave; };
@@ -128,4 +132,6 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CNumericListSetupDlg::Template());
   fw::RegisterDialogTemplate(CNumericItemsPage::Template());
   fw::RegisterDialogTemplate(CNumericDetailPage::Template());
+  fw::RegisterDialogTemplate(CMeasureNumlistHead::Template());
+  fw::RegisterDialogTemplate(CMeasureNumlistItem::Template());
 }
