@@ -202,6 +202,11 @@ void CPelmoraApp::ClearAutoRangeUsers() {
 
 void CPelmoraApp::endAutoRangeWhenUnused() {
   if (AutoRangeThread->UserBits() != 0) return;
+  stopAutoRangeLocked();
+  reapAutoRange();
+}
+
+void CPelmoraApp::stopAutoRangeLocked() {
   AutoRangeThread->RequestStop();
   if (!AutoRangeThread->WaitForEnd(AutoRangeStopWaitMs)) {
     // Never deleted under the running thread: kept until it has ended.
@@ -210,19 +215,11 @@ void CPelmoraApp::endAutoRangeWhenUnused() {
     lingeringAutoRange_.push_back(std::move(AutoRangeThread));
   }
   AutoRangeThread.reset();
-  reapAutoRange();
 }
 
 void CPelmoraApp::endAutoRangeThread() {
   std::lock_guard lock(autoRangeMutex_);
-  if (!AutoRangeThread) return;
-  AutoRangeThread->RequestStop();
-  if (!AutoRangeThread->WaitForEnd(AutoRangeStopWaitMs)) {
-    WriteAppLog(QString(), kClass, QStringLiteral("StopAutoRange"), QStringLiteral("Time Out"),
-                QStringLiteral("CAutoRangeThread"), LogError);
-    lingeringAutoRange_.push_back(std::move(AutoRangeThread));
-  }
-  AutoRangeThread.reset();
+  if (AutoRangeThread) stopAutoRangeLocked();
 }
 
 bool CPelmoraApp::PauseAutoRange() {

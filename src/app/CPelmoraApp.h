@@ -332,6 +332,8 @@ class CPelmoraApp : public CAppInterface {
   std::vector<std::unique_ptr<CAutoRangeThread>> lingeringAutoRange_;
   void reapAutoRange();
   void endAutoRangeWhenUnused();
+  // Stops and drops the auto-range thread (under autoRangeMutex_; one must run).
+  void stopAutoRangeLocked();
   // Ends the auto-range thread whatever windows still use it (the exit).
   void endAutoRangeThread();
   void installAutoRangeServices(bool on);

@@ -66,3 +66,8 @@ int LangTextStore::SetCurrentTexts(const std::vector<std::pair<LangKey, QString>
 }
 
 QString GetLangText(int group, int id) { return LangTextStore::Instance().GetLangText(group, id); }
+
+QString GetLangTextOr(int group, int id, const QString& fallback) {
+  const QString text = GetLangText(group, id);
+  return text.isEmpty() ? fallback : text;
+}

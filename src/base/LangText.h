@@ -120,3 +120,6 @@ class LangTextStore {
 
 // LangTextStore::Instance().GetLangText(group, id).
 QString GetLangText(int group, int id);
+// The language text, or `fallback` when the language has none (an empty
+// entry): a control keeps a readable caption.
+QString GetLangTextOr(int group, int id, const QString& fallback);

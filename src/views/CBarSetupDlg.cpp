@@ -53,11 +53,6 @@ const QStringList& ZoomTexts() {
   return texts;
 }
 
-QString LangOr(int group, int id, const QString& fallback) {
-  const QString text = GetLangText(group, id);
-  return text.isEmpty() ? fallback : text;
-}
-
 // The entry at a stored index, or an empty text when the index lies outside
 // the list (a record from another model or a damaged file).
 QString EntryAt(const QStringList& list, int index) {
@@ -117,9 +112,9 @@ bool CBarSetupDlg::OnInitDialog() {
              QStringLiteral(" Zoom"),
              QStringLiteral("Y Scale Type"),
              QStringLiteral("Color")};
-  for (int c = 1; c < ColCount; ++c) titles_[c] = LangOr(kTextGroup, 729 + c, titles_[c]);
-  scaleNames_ = {LangOr(kTextGroup, 736, QStringLiteral("Linear")),
-                 LangOr(kTextGroup, 735, QStringLiteral("Logarithm"))};
+  for (int c = 1; c < ColCount; ++c) titles_[c] = GetLangTextOr(kTextGroup, 729 + c, titles_[c]);
+  scaleNames_ = {GetLangTextOr(kTextGroup, 736, QStringLiteral("Linear")),
+                 GetLangTextOr(kTextGroup, 735, QStringLiteral("Logarithm"))};
   const QString title = GetLangText(kTextGroup, 726);
   if (!title.isEmpty()) SetWindowText(title);
   const struct {

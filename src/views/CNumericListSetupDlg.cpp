@@ -126,11 +126,6 @@ void Log(const char* method, const QString& description, const QString& details)
               LogError);
 }
 
-QString LangOr(int group, int id, const QString& fallback) {
-  const QString text = GetLangText(group, id);
-  return text.isEmpty() ? fallback : text;
-}
-
 void Call(const char* method, const std::function<void()>& body) {
   try {
     body();
@@ -273,9 +268,9 @@ bool CNumericListSetupDlg::OnInitDialog() {
 }
 
 void CNumericListSetupDlg::updateCaptions() {
-  const QString trace = LangOr(kTextGroup, 634, QStringLiteral("Trace"));
-  const QString function = LangOr(kTextGroup, 635, QStringLiteral("Function"));
-  const QString element = LangOr(kTextGroup, 636, QStringLiteral("Element"));
+  const QString trace = GetLangTextOr(kTextGroup, 634, QStringLiteral("Trace"));
+  const QString function = GetLangTextOr(kTextGroup, 635, QStringLiteral("Function"));
+  const QString element = GetLangTextOr(kTextGroup, 636, QStringLiteral("Element"));
   dataHeaders_ = {trace, function, element};
   listHeaders_ = dataHeaders_;
   const QString title = GetLangText(kTextGroup, 627);
@@ -415,7 +410,7 @@ void CNumericListSetupDlg::getParam() {
     eq->GetElementSigmaNameList(elementNames_, true);
     eq->GetOrderNameList(orderNames_, true);
   });
-  const QString trace = LangOr(kTextGroup, 634, QStringLiteral("Trace"));
+  const QString trace = GetLangTextOr(kTextGroup, 634, QStringLiteral("Trace"));
   const auto element = [&](int stored) {
     if (eq->IsElementValid(stored, true) == 0) return QStringLiteral("1");
     const int index = eq->GetElementIndex(stored);

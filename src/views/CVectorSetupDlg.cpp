@@ -51,11 +51,6 @@ void Log(const char* method) {
               QStringLiteral("GetEquipmentParam"), LogError);
 }
 
-QString LangOr(int group, int id, const QString& fallback) {
-  const QString t = GetLangText(group, id);
-  return t.isEmpty() ? fallback : t;
-}
-
 }  // namespace
 
 const fw::DlgTemplate& CVectorSetupDlg::Template() { return kVector1594; }
@@ -122,11 +117,12 @@ void CVectorSetupDlg::setCaptions() {
   if (!caption.isEmpty()) SetWindowText(caption);
   const QString numeric = GetLangText(kTextGroup, 751);
   if (!numeric.isEmpty()) SetDlgItemText(kNumericLabel, numeric);
-  titles_ = {QString(), LangOr(kTextGroup, 752, QStringLiteral("Object")),
-             LangOr(kTextGroup, 753, QStringLiteral("U Mag")), LangOr(kTextGroup, 754, QStringLiteral("I Mag"))};
-  SetDlgItemText(fw::IDOK, LangOr(kButtonGroup, 912, QStringLiteral("OK")));
-  SetDlgItemText(fw::IDCANCEL, LangOr(kButtonGroup, 913, QStringLiteral("Cancel")));
-  SetDlgItemText(kApply, LangOr(kButtonGroup, 914, QStringLiteral("Apply")));
+  titles_ = {QString(), GetLangTextOr(kTextGroup, 752, QStringLiteral("Object")),
+             GetLangTextOr(kTextGroup, 753, QStringLiteral("U Mag")),
+             GetLangTextOr(kTextGroup, 754, QStringLiteral("I Mag"))};
+  SetDlgItemText(fw::IDOK, GetLangTextOr(kButtonGroup, 912, QStringLiteral("OK")));
+  SetDlgItemText(fw::IDCANCEL, GetLangTextOr(kButtonGroup, 913, QStringLiteral("Cancel")));
+  SetDlgItemText(kApply, GetLangTextOr(kButtonGroup, 914, QStringLiteral("Apply")));
 }
 
 void CVectorSetupDlg::initializeControl() {

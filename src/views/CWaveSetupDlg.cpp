@@ -78,11 +78,6 @@ void Log(const char* method) {
               QStringLiteral("GetEquipmentParam"), LogError);
 }
 
-QString LangOr(int group, int id, const QString& fallback) {
-  const QString t = GetLangText(group, id);
-  return t.isEmpty() ? fallback : t;
-}
-
 fw::ComboBox* Combo(fw::Wnd& dialog, int id) { return dynamic_cast<fw::ComboBox*>(dialog.GetDlgItem(id)); }
 
 // Moves a control's rectangle (dialog client coordinates): its top by dTop,
@@ -240,16 +235,16 @@ void CWaveSetupDlg::setCaptions() {
     if (!text.isEmpty()) SetDlgItemText(c.control, text);
   }
   titles_ = {QString(),
-             LangOr(kTextGroup, 743, QStringLiteral("Ch")),
-             LangOr(kTextGroup, 744, QStringLiteral("Window")),
-             LangOr(kTextGroup, 745, QStringLiteral(" Zoom")),
-             LangOr(kTextGroup, 746, QStringLiteral("Upper")),
-             LangOr(kTextGroup, 747, QStringLiteral("Lower")),
-             LangOr(kTextGroup, 748, QStringLiteral(" Position")),
-             LangOr(kTextGroup, 749, QStringLiteral("Color"))};
-  SetDlgItemText(fw::IDOK, LangOr(kButtonGroup, 912, QStringLiteral("OK")));
-  SetDlgItemText(fw::IDCANCEL, LangOr(kButtonGroup, 913, QStringLiteral("Cancel")));
-  SetDlgItemText(kApply, LangOr(kButtonGroup, 914, QStringLiteral("Apply")));
+             GetLangTextOr(kTextGroup, 743, QStringLiteral("Ch")),
+             GetLangTextOr(kTextGroup, 744, QStringLiteral("Window")),
+             GetLangTextOr(kTextGroup, 745, QStringLiteral(" Zoom")),
+             GetLangTextOr(kTextGroup, 746, QStringLiteral("Upper")),
+             GetLangTextOr(kTextGroup, 747, QStringLiteral("Lower")),
+             GetLangTextOr(kTextGroup, 748, QStringLiteral(" Position")),
+             GetLangTextOr(kTextGroup, 749, QStringLiteral("Color"))};
+  SetDlgItemText(fw::IDOK, GetLangTextOr(kButtonGroup, 912, QStringLiteral("OK")));
+  SetDlgItemText(fw::IDCANCEL, GetLangTextOr(kButtonGroup, 913, QStringLiteral("Cancel")));
+  SetDlgItemText(kApply, GetLangTextOr(kButtonGroup, 914, QStringLiteral("Apply")));
 }
 
 void CWaveSetupDlg::layoutByModel() {
@@ -461,7 +456,7 @@ bool CWaveSetupDlg::setParam() {
   AppState& app = AppState::Get();
   const int integration = app.IntegrationStatus.load();
   if (observation != ObservationAtOpen && integration != 0 && integration != 6) {
-    const QString question = LangOr(
+    const QString question = GetLangTextOr(
         17, 1037,
         QStringLiteral("Cannot be set while integration is running.\nAfter the integration reset, Do you want to "
                        "change settings?"));
