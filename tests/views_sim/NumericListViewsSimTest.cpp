@@ -59,7 +59,9 @@ TEST_F(NumericListOnSim, OrderCellsAreTheModelsTextsOfTheServedValues) {
   head->OnInitialUpdate();
   ASSERT_TRUE(SingleUpdate());
   ASSERT_TRUE(WakeAndPaint(ModeViewNumericList));
-  ASSERT_TRUE(Serve([&] { return item.CellText(2, 1) != numlist::NoValue(); }));
+  // Each pane takes its rows from its own thread: wait for both.
+  ASSERT_TRUE(
+      Serve([&] { return item.CellText(2, 1) != numlist::NoValue() && head->CellText(0, 0) != numlist::NoValue(); }));
 
   const std::vector<double> served = ServedValues(":NUM:LIST:VAL? 1");
   ASSERT_EQ(served.size(), 502u);
