@@ -52,7 +52,8 @@ class BarMatrixSimWorld : public SimRunWorld {
   }
 
   bool Start() {
-    return StartAndConnect({QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,MTR,AUX")}, 1, "500.0E-03");
+    return StartAndConnect(
+        {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,MTR,AUX"), QStringLiteral("/PORT:0")}, 1, "500.0E-03");
   }
   // Puts a view of the test into a window of its own.
   template <class View>

@@ -20,9 +20,9 @@ class NumericListSetupOnSim : public BarMatrixSimWorld {
   // The simulated QX7300E with its traffic logged.
   bool StartLogged() {
     trafficFile = QDir(testenv::makeDir(QStringLiteral("traffic"))).filePath(QStringLiteral("traffic.log"));
-    return StartAndConnect(
-        {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,MTR,AUX"), QStringLiteral("/LOG:") + trafficFile}, 1,
-        "500.0E-03");
+    return StartAndConnect({QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,MTR,AUX"), QStringLiteral("/PORT:0"),
+                            QStringLiteral("/LOG:") + trafficFile},
+                           1, "500.0E-03");
   }
   // The commands the instrument received from the program since `from`
   // bytes of the log (the test's own control connection excluded).

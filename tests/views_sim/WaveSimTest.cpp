@@ -32,8 +32,9 @@ class WaveSim : public SimRunWorld {
 
 TEST_F(WaveSim, ASingleUpdatesSetIsPlottedSavedAndRepaintedWithoutCommands) {
   modelKind = 14;
-  ASSERT_TRUE(
-      StartAndConnect({QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:\"G6,DT,FQ,DA,MTR,AUX\"")}, 1, "100.0E-03"))
+  ASSERT_TRUE(StartAndConnect(
+      {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:\"G6,DT,FQ,DA,MTR,AUX\""), QStringLiteral("/PORT:0")}, 1,
+      "100.0E-03"))
       << sim.errors().toStdString();
   EquipmentEntry entry;
   ASSERT_TRUE(cfg.GetEquipmentEntry(0, entry) && entry.Equipment);
