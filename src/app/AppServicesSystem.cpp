@@ -51,7 +51,8 @@ const ShareParameterRow kShareParameterRows[] = {
     {"SYSTEM", "EquipmentNum", 4}, {"SYSTEM", "ConfigType", 4},
 };
 
-constexpr int kShareLock = 13;  // LockTable element of the block copy
+constexpr int kShareLock = 13;                      // LockTable element of the block copy
+constexpr fw::DWORD kFailedAutoRangeJoinMs = 2000;  // a failed auto-range thread leaving its loop
 
 QString AddressText(std::uint32_t a) {
   return QString::asprintf("%u.%u.%u.%u", (a >> 24) & 0xFF, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
@@ -158,8 +159,11 @@ double CPelmoraApp::GetAppVersion(const QString& path) {
 
 void CPelmoraApp::reapAutoRange() {
   std::erase_if(lingeringAutoRange_, [](const std::unique_ptr<CAutoRangeThread>& t) { return t->WaitForEnd(0); });
-  // A thread that a failure ended is joined and counts as absent.
-  if (AutoRangeThread && AutoRangeThread->EndedByFailure() && AutoRangeThread->WaitForEnd(0)) AutoRangeThread.reset();
+  // A thread that a failure ended is on its way out: it is joined (waited
+  // for briefly, as it may still be leaving its loop) and counts as absent,
+  // so that the next start makes a fresh thread instead of joining it.
+  if (AutoRangeThread && AutoRangeThread->EndedByFailure() && AutoRangeThread->WaitForEnd(kFailedAutoRangeJoinMs))
+    AutoRangeThread.reset();
 }
 
 void CPelmoraApp::StartAutoRange(int user, fw::Wnd* window) {
