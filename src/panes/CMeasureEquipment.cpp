@@ -146,7 +146,7 @@ void CMeasureSelectorPanel::FinishLayout() {
 
 fw::Wnd* CMeasureSelectorPanel::PickTarget() const {
   if (tabCtrl) return tabCtrl;
-  return GetParent();
+  return GetOwner();
 }
 
 bool CMeasureSelectorPanel::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {

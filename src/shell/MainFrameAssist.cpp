@@ -6,6 +6,7 @@
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
 #include "framework/Messages.h"
+#include "measurement/MeasureFrame.h"
 #include "shell/CMainFrame.h"
 
 namespace {
@@ -43,8 +44,8 @@ class FrameAssistantHost : public AssistantHost {
       frame_.LoadAnalyzeLayout(config->AnalyzeLayoutPath);
     }
   }
-  // Until the measure bar offers a choice: equipment 1.
-  int MeasureBarEquipment() const override { return 1; }
+  // The instrument the measure bar shows (from 1).
+  int MeasureBarEquipment() const override { return MeasureFrame::Get().MeasureBarEquipment.load(); }
 
  private:
   CMainFrame& frame_;

@@ -12,6 +12,7 @@
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "measurement/MeasureFrame.h"
 
 namespace {
 
@@ -33,41 +34,40 @@ const fw::DlgTemplate kExit165 = TitleOnly(165);
 // The measure bar: title, layout slot, frame, targets, the measuring-mode
 // column, the range boxes with their readout placeholders, the filter and
 // status images.
-const fw::DlgTemplate kMeasure160{
-    160,
-    fw::WS_CHILD,
-    892,
-    25,
-    nullptr,
-    {
-        {1014, CtlKind::Static, 0, nullptr, 2, 3, 200, 22},
-        {1470, CtlKind::PushButton, kHidden, nullptr, 321, 3, 82, 20},
-        {1368, CtlKind::GroupBox, 0, nullptr, 432, 1, 448, 22},
-        {1759, CtlKind::Static, kBitmap | kHidden, nullptr, 414, 2, 24, 7},
-        {1381, CtlKind::Static, kHidden, nullptr, 414, 9, 16, 15},
-        {1453, CtlKind::Static, kBitmap, nullptr, 439, 2, 24, 7},
-        {1383, CtlKind::Static, 0, nullptr, 439, 9, 32, 15},
-        {1832, CtlKind::Static, kBitmap, nullptr, 478, 2, 34, 7},
-        {1376, CtlKind::Static, kBitmap, nullptr, 478, 9, 35, 14},
-        {1833, CtlKind::Static, kBitmap, nullptr, 515, 2, 34, 7},
-        {1379, CtlKind::Static, kBitmap, nullptr, 515, 9, 35, 14},
-        {1303, CtlKind::Static, kBitmap, nullptr, 560, 2, 40, 7},
-        {1377, CtlKind::Static, kBitmap, nullptr, 552, 9, 50, 15},
-        {1384, CtlKind::Static, 0, nullptr, 566, 12, 35, 12},
-        {1378, CtlKind::Static, kBitmap, nullptr, 603, 9, 50, 15},
-        {1385, CtlKind::Static, 0, nullptr, 617, 12, 35, 12},
-        {1386, CtlKind::Static, kBitmap, nullptr, 798, 3, 50, 15},
-        {1388, CtlKind::Static, 0, nullptr, 816, 6, 35, 12},
-        {1387, CtlKind::Static, kBitmap, nullptr, 827, 9, 50, 15},
-        {1389, CtlKind::Static, 0, nullptr, 845, 12, 35, 12},
-        {1058, CtlKind::Static, kBitmap, nullptr, 657, 2, 34, 7},
-        {1380, CtlKind::Static, kBitmap, nullptr, 657, 9, 28, 14},
-        {1382, CtlKind::Static, kBitmap, nullptr, 686, 9, 28, 14},
-        {1390, CtlKind::Static, kBitmap, nullptr, 717, 2, 35, 10},
-        {1391, CtlKind::Static, kBitmap, nullptr, 717, 13, 35, 10},
-        {1392, CtlKind::Static, kBitmap, nullptr, 753, 2, 35, 10},
-        {1393, CtlKind::Static, kBitmap, nullptr, 753, 13, 35, 10},
-    }};
+const fw::DlgTemplate kMeasure160{160,
+                                  fw::WS_CHILD,
+                                  892,
+                                  25,
+                                  nullptr,
+                                  {
+                                      {1014, CtlKind::Static, 0, nullptr, 2, 3, 200, 22},
+                                      {1470, CtlKind::PushButton, kHidden, nullptr, 321, 3, 82, 20},
+                                      {1368, CtlKind::GroupBox, 0, nullptr, 432, 1, 448, 22},
+                                      {1759, CtlKind::Static, kBitmap | kHidden, nullptr, 414, 2, 24, 7},
+                                      {1381, CtlKind::Static, kHidden, nullptr, 414, 9, 16, 15},
+                                      {1453, CtlKind::Static, kBitmap, nullptr, 439, 2, 24, 7},
+                                      {1383, CtlKind::Static, 0, nullptr, 439, 9, 32, 15},
+                                      {1832, CtlKind::Static, kBitmap, nullptr, 478, 2, 34, 7},
+                                      {1376, CtlKind::Static, kBitmap, nullptr, 478, 9, 35, 14},
+                                      {1833, CtlKind::Static, kBitmap, nullptr, 515, 2, 34, 7},
+                                      {1379, CtlKind::Static, kBitmap, nullptr, 515, 9, 35, 14},
+                                      {1303, CtlKind::Static, kBitmap, nullptr, 560, 2, 40, 7},
+                                      {1377, CtlKind::Static, kBitmap, nullptr, 552, 9, 50, 15},
+                                      {1384, CtlKind::Static, 0, nullptr, 566, 12, 35, 12},
+                                      {1378, CtlKind::Static, kBitmap, nullptr, 603, 9, 50, 15},
+                                      {1385, CtlKind::Static, 0, nullptr, 617, 12, 35, 12},
+                                      {1386, CtlKind::Static, kBitmap, nullptr, 798, 3, 50, 15},
+                                      {1388, CtlKind::Static, 0, nullptr, 816, 6, 35, 12},
+                                      {1387, CtlKind::Static, kBitmap, nullptr, 827, 9, 50, 15},
+                                      {1389, CtlKind::Static, 0, nullptr, 845, 12, 35, 12},
+                                      {1058, CtlKind::Static, kBitmap, nullptr, 657, 2, 34, 7},
+                                      {1380, CtlKind::Static, kBitmap, nullptr, 657, 9, 28, 14},
+                                      {1382, CtlKind::Static, kBitmap, nullptr, 686, 9, 28, 14},
+                                      {1390, CtlKind::Static, kBitmap, nullptr, 717, 2, 35, 10},
+                                      {1391, CtlKind::Static, kBitmap, nullptr, 717, 13, 35, 10},
+                                      {1392, CtlKind::Static, kBitmap, nullptr, 753, 2, 35, 10},
+                                      {1393, CtlKind::Static, kBitmap, nullptr, 753, 13, 35, 10},
+                                  }};
 
 // The analyze bar: title, slot, frame, targets and the record slider.
 const fw::DlgTemplate kAnalyze1609{
@@ -93,8 +93,8 @@ struct DesignedPicture {
   int bitmapId;
 };
 constexpr DesignedPicture kDesignedPictures[] = {
-    {1759, 422}, {1453, 423}, {1832, 419}, {1833, 420}, {1303, 284}, {1377, 285},
-    {1378, 285}, {1386, 286}, {1387, 286}, {1058, 295},
+    {1759, 422}, {1453, 423}, {1832, 419}, {1833, 420}, {1303, 284},
+    {1377, 285}, {1378, 285}, {1386, 286}, {1387, 286}, {1058, 295},
 };
 
 void ShowDesignedPictures(fw::TemplateWnd& bar) {
@@ -130,14 +130,14 @@ void RegisterModeBarTemplates() {
 void SetModeBarPopupFactory(ModeBarPopupFactory factory) { PopupFactory() = std::move(factory); }
 
 const MeasureBarImageRow MeasureBarImageTable[8] = {
-    {1376, {291, 421, 288, 418, 417, 0}},  // voltage measuring mode: RMS, MEAN, DC, RMEAN, blank
+    {1376, {291, 421, 288, 418, 417, 0}},    // voltage measuring mode: RMS, MEAN, DC, RMEAN, blank
     {1380, {277, 283, 283, 283, 283, 283}},  // line filter: off dim, on lit
-    {1382, {276, 282, 0, 0, 0, 0}},        // frequency filter
-    {1390, {275, 280, 0, 0, 0, 0}},        // scaling
-    {1391, {273, 278, 0, 0, 0, 0}},        // averaging
-    {1392, {274, 279, 0, 0, 0, 0}},        // max hold
-    {1379, {291, 421, 288, 418, 417, 0}},  // current measuring mode
-    {1393, {425, 424, 0, 0, 0, 0}},        // NULL
+    {1382, {276, 282, 0, 0, 0, 0}},          // frequency filter
+    {1390, {275, 280, 0, 0, 0, 0}},          // scaling
+    {1391, {273, 278, 0, 0, 0, 0}},          // averaging
+    {1392, {274, 279, 0, 0, 0, 0}},          // max hold
+    {1379, {291, 421, 288, 418, 417, 0}},    // current measuring mode
+    {1393, {425, 424, 0, 0, 0, 0}},          // NULL
 };
 
 // ---- CModeBar ----------------------------------------------------------------------
@@ -178,21 +178,13 @@ void CModeBar::AnswerActivation() {
   MapMessage(fw::WM_BAR_DEACTIVATE, &CModeBar::OnBarActivate);
 }
 
-CDialogBarConnect::CDialogBarConnect() : CModeBar(kConnect158, 2, "Connect", 241, 258) {
-  AnswerActivation();
-}
+CDialogBarConnect::CDialogBarConnect() : CModeBar(kConnect158, 2, "Connect", 241, 258) { AnswerActivation(); }
 
-CDialogBarSetting::CDialogBarSetting() : CModeBar(kSetting159, 3, "Setting", 246, 264) {
-  AnswerActivation();
-}
+CDialogBarSetting::CDialogBarSetting() : CModeBar(kSetting159, 3, "Setting", 246, 264) { AnswerActivation(); }
 
-CDialogBarFile::CDialogBarFile() : CModeBar(kFile162, 12, "File", 245, 263) {
-  AnswerActivation();
-}
+CDialogBarFile::CDialogBarFile() : CModeBar(kFile162, 12, "File", 245, 263) { AnswerActivation(); }
 
-CDialogBarExit::CDialogBarExit() : CModeBar(kExit165, 13, "Exit", 267, 259) {
-  AnswerActivation();
-}
+CDialogBarExit::CDialogBarExit() : CModeBar(kExit165, 13, "Exit", 267, 259) { AnswerActivation(); }
 
 // ---- CModeBarTargets ---------------------------------------------------------------
 
@@ -315,8 +307,7 @@ void CModeBarTargets::OnLButtonDown(fw::UINT flags, fw::POINT point) {
     if (popupState_ == -1) {
       fw::POINT at{zone.left, zone.bottom};
       ClientToScreen(&at);
-      popup_->SetWindowPos(nullptr, at.x, at.y, popup_->GetPanelWidth(), popup_->GetPanelHeight(),
-                           fw::SWP_SHOWWINDOW);
+      popup_->SetWindowPos(nullptr, at.x, at.y, popup_->GetPanelWidth(), popup_->GetPanelHeight(), fw::SWP_SHOWWINDOW);
       popup_->EnableButtons(true);
       popupState_ = 0;
     } else {
@@ -518,6 +509,11 @@ fw::LRESULT CDialogBarMeasure::WindowProc(fw::UINT message, fw::WPARAM wParam, f
         app->MeasureBarRefreshRequest = false;
       }
       ReadSelection();
+      // The measurement thread, the integration dialog and the main
+      // window's commands act on the bar's instrument and element.
+      MeasureFrame& shared = MeasureFrame::Get();
+      shared.MeasureBarEquipment = Equipment + 1;
+      shared.MeasureBarElement = Element + 1;
       updateControl(Equipment, Element, false);
       return 1;
     }

@@ -20,25 +20,22 @@
 #include "shell/ModeBars.h"
 #include "shell/ViewManagerClasses.h"
 #include "views/CAssistantMeasureBar.h"
-#include "views/CBarSetupDlg.h"
-#include "views/CNumericMatrixSetupDlg.h"
-#include "views/CAssistantMeasureNumericMatrix.h"
-#include "views/CAssistantMeasureWave.h"
-#include "views/CNumericItemsPage.h"
-#include "views/CAssistantMeasureTrend.h"
-#include "views/CVectorSetupDlg.h"
-#include "views/CWaveSetupDlg.h"
-#include "views/CNumericListSetupDlg.h"
-#include "views/CNumericDetailPage.h"
-#include "views/CTrendSetupDlg.h"
-#include "views/CTriggerSettingsDlg.h"
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureTrend.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CAssistantMeasureWave.h"
+#include "views/CBarSetupDlg.h"
 #include "views/CMeasureNumlistHead.h"
 #include "views/CMeasureNumlistItem.h"
+#include "views/CNumericDetailPage.h"
+#include "views/CNumericItemsPage.h"
+#include "views/CNumericListSetupDlg.h"
+#include "views/CNumericMatrixSetupDlg.h"
+#include "views/CTrendSetupDlg.h"
+#include "views/CTriggerSettingsDlg.h"
+#include "views/CVectorSetupDlg.h"
+#include "views/CWaveSetupDlg.h"
 
 namespace {
 
@@ -118,8 +115,6 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CAssistantMeasureTrend::Template());
   fw::RegisterDialogTemplate(CTrendSetupDlg::Template());
   fw::RegisterDialogTemplate(CTriggerSettingsDlg::Template());
-  // Mode bars
-  RegisterModeBarTemplates();
   fw::RegisterDialogTemplate(CIntegSetupDlg::Template());
   // Mode bars; the measure and analyze bars choose the instrument in the
   // equipment page.

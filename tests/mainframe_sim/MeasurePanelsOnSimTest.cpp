@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 
 #include "FrameSimWorld.h"
 #include "base/AppServices.h"
@@ -14,7 +15,10 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/MeasureFrame.h"
 #include "panes/CIntegSetupDlg.h"
+#include "panes/CMeasureEquipment.h"
 #include "panes/CMeasureIntegrate.h"
+#include "shell/ModeBars.h"
+#include "shell/ShellWindowClasses.h"
 #include "support/TestEnv.h"
 
 using framesim::FrameSimWorld;
@@ -29,6 +33,7 @@ class MeasurePanelsOnSim : public FrameSimWorld {
       frame->OnMeasureStop();
       Run([] { return AppState::Get().MeasureState.load() == 0; });
     }
+    MeasureFrame::Get().MeasureBarEquipment = 1;
     MeasureFrame::Get().MeasureBarElement = 1;
     FrameSimWorld::TearDown();
   }
@@ -135,6 +140,74 @@ TEST_F(MeasurePanelsOnSim, WhileMeasuringThePanelFollowsTheMeasuredStatesWithout
 
   const QList<QByteArray> sent = SentTo(0, mark);
   EXPECT_FALSE(AnyContains(sent, ":INTEG:STAT?")) << Lines(sent);
+  EXPECT_TRUE(app.boxes.empty());
+}
+
+// A left click at `at` (client coordinates of `w`).
+void ClickAt(fw::Wnd& w, fw::POINT at) {
+  QWidget* widget = w.GetWidget();
+  const QPointF local(at.x, at.y);
+  QMouseEvent press(QEvent::MouseButtonPress, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+TEST_F(MeasurePanelsOnSim, AnElementPickedInTheBarsPopupMovesTheBarTheRangesAndTheIntegrationSetupToIt) {
+  RegisterWindowClasses();  // the bars' pop-up is the equipment page
+  ASSERT_TRUE(Open({QStringLiteral("/EQ:QX7300")}, 1, "100.0E-03")) << sim.errors().toStdString();
+  // Element 3 on another voltage range than element 1.
+  const QByteArray first = Ask(0, ":INP:VOLT:RANG:ELEM1?");
+  Control(0).send(first == "60" || first.startsWith("60.") ? ":INP:VOLT:RANG:ELEM3 300" : ":INP:VOLT:RANG:ELEM3 60");
+  ASSERT_NE(Ask(0, ":INP:VOLT:RANG:ELEM3?"), first);
+  EquipmentEntry entry;
+  ASSERT_TRUE(AppServices::Get().Config()->GetEquipmentEntry(0, entry) && entry.Equipment);
+  entry.Equipment->Load();
+  auto rangeText = [&](int element) {
+    RangeGroup range;
+    range.FieldMask = 0xFFFF;
+    range.ElementNumber = element;
+    entry.Equipment->GetRange(&range);
+    return range.VoltageRangeText;
+  };
+  ASSERT_NE(rangeText(3), rangeText(1));
+
+  auto* bar = dynamic_cast<CDialogBarMeasure*>(frame->ModeBar(AppModeMeasure));
+  ASSERT_NE(bar, nullptr);
+  frame->ShowModeBar(AppModeMeasure, true);
+  ASSERT_TRUE(Run([&] { return bar->Readouts[0].text == rangeText(1); }));
+  auto* popup = dynamic_cast<CMeasureEquipment*>(bar->Popup());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->ButtonCount(), 4);
+
+  const QImage elementOne = bar->ElementTarget.Badge();
+  ASSERT_FALSE(elementOne.isNull());
+  const fw::RECT zone = bar->TargetZone();
+  ClickAt(*bar, fw::POINT{zone.left + 5, (zone.top + zone.bottom) / 2});
+  ASSERT_EQ(bar->PopupState(), 0);
+  CSettingButton& el3 = popup->Button(2);
+  ASSERT_EQ(el3.element, 3);
+  ASSERT_TRUE(el3.button.IsWindowEnabled());
+  el3.button.Click();
+  ASSERT_TRUE(Run([&] { return bar->Element == 2; }));
+  EXPECT_EQ(bar->Equipment, 0);
+  EXPECT_EQ(bar->Readouts[0].text, rangeText(3));
+  const QImage shown = bar->ElementTarget.Badge();
+  EXPECT_NE(shown, elementOne);
+  bar->ElementTarget.CreateMeasureTarget(-1, 2);
+  EXPECT_EQ(shown, bar->ElementTarget.Badge()) << "the badge marks element 3";
+  EXPECT_EQ(popup->GetSelectedId(), el3.commandId) << "the rebuilt pop-up keeps the pick";
+  EXPECT_EQ(MeasureFrame::Get().MeasureBarEquipment.load(), 1);
+  EXPECT_EQ(MeasureFrame::Get().MeasureBarElement.load(), 3);
+
+  // The integration setup's element settings go to the element picked.
+  const qsizetype mark = Mark();
+  EXPECT_EQ(SetupOk([](CIntegSetupDlg& d) { d.ModeCombo.SetCurSel(2); }), 1);
+  const QList<QByteArray> sent = SentTo(0, mark);
+  EXPECT_TRUE(AnyContains(sent, ":INTEG:WPTY:ELEM3 ")) << Lines(sent);
+  EXPECT_FALSE(AnyContains(sent, ":INTEG:WPTY:ELEM1 ")) << Lines(sent);
   EXPECT_TRUE(app.boxes.empty());
 }
 

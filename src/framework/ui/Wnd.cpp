@@ -284,6 +284,7 @@ bool Wnd::Create(DWORD style, const RECT& rect, Wnd* parent, UINT id, const QStr
   if (!w) return false;
   if (!child) w->setWindowFlag(Qt::Window, true);
   AttachWidget(w, style, static_cast<int>(id));
+  owner_ = parent ? parent->GetSafeHwnd() : 0;
   if (!text.isNull()) SetText(text);
   w->setEnabled(!(style & WS_DISABLED));
   MoveWindow(rect, false);
@@ -361,6 +362,11 @@ void Wnd::StyleChanged(DWORD oldStyle, DWORD newStyle) {
 Wnd* Wnd::GetParent() const {
   if (!widget_) return nullptr;
   return FromWidgetOrAncestor(widget_->parentWidget());
+}
+
+Wnd* Wnd::GetOwner() const {
+  if (!widget_) return nullptr;
+  return owner_ ? FromHandle(owner_) : GetParent();
 }
 
 Wnd* Wnd::GetTopLevelParent() const {

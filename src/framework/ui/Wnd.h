@@ -121,6 +121,10 @@ class Wnd : public MessageTarget {
   int GetDlgCtrlID() const { return id_; }
   void SetDlgCtrlID(int id) { id_ = id; }
   Wnd* GetParent() const;
+  // The window given as parent at creation: for a pop-up its owner (a
+  // pop-up's Qt parent is the owner's top-level window), for a child its
+  // parent. Null when that window is gone.
+  Wnd* GetOwner() const;
   Wnd* GetTopLevelParent() const;
   // The child window with this control id (direct children first, then
   // deeper), or null.
@@ -334,6 +338,7 @@ class Wnd : public MessageTarget {
   QPointer<QWidget> widget_;
   DWORD style_ = 0;
   int id_ = 0;
+  HWND owner_ = 0;
   int killFocusDepth_ = 0;
   std::map<UINT_PTR, QTimer*> timers_;
   std::vector<CommandEntry> commandMap_;

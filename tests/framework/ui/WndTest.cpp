@@ -76,6 +76,21 @@ TEST(UiWnd, ChildrenHearOfTheirEndOnceWhenTheParentGoes) {
   EXPECT_EQ(child.GetWidget(), nullptr);
 }
 
+TEST(UiWnd, APopupsOwnerIsTheWindowItWasMadeFor) {
+  fw::Wnd top;
+  ASSERT_TRUE(top.Create(0, fw::RECT{0, 0, 200, 100}, nullptr, 0));
+  fw::Wnd bar;
+  ASSERT_TRUE(bar.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{0, 0, 200, 30}, &top, 5));
+  fw::Wnd popup;
+  ASSERT_TRUE(popup.Create(fw::WS_POPUP, fw::RECT{0, 0, 50, 50}, &bar, 0));
+  EXPECT_EQ(popup.GetOwner(), &bar);  // not the top-level window that hosts it
+  EXPECT_EQ(bar.GetOwner(), &top);
+  EXPECT_EQ(top.GetOwner(), nullptr);
+  bar.DestroyWindow();
+  EXPECT_EQ(popup.GetOwner(), nullptr) << "an owner that is gone is not answered";
+  popup.DestroyWindow();
+}
+
 TEST(UiWnd, RectangleHelpersTreatRightAndBottomAsExclusive) {
   fw::RECT out;
   EXPECT_TRUE(fw::IntersectRect(out, fw::RECT{0, 0, 10, 10}, fw::RECT{5, 5, 20, 20}));
