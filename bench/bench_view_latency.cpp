@@ -1,6 +1,7 @@
 // How long a measured value takes from the engine to the screen: one
 // simulated QX7300E at its fastest rate ("50.0E-03"), every measure view
-// open (headless; the numeric view with 200 items), the engine and its data
+// open (headless; the numeric view with 200 items, the numeric list with
+// both panes and orders to 500), the engine and its data
 // thread running as in the measure mode. Per view, the time from a
 // snapshot's arrival in its controller (the wave view: the conversion of
 // its set) to the end of the paint that shows it. Prints per view the
@@ -19,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -44,13 +46,20 @@
 #include "shell/ViewManagerClasses.h"
 #include "views/BarViewCompute.h"
 #include "views/CGraphWindow.h"
+#include "views/CMeasureNumlistHead.h"
+#include "views/CMeasureNumlistItem.h"
 #include "views/CMeasureViewBase.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kViewNames[ModeViewCount] = {"numeric", "numeric list", "matrix", "trend", "bar", "vector", "wave"};
+// The view slots, then the numeric list's second pane (the order list),
+// which shares its slot with the head pane.
+constexpr int kItemPane = ModeViewCount;
+constexpr int kTimedViews = ModeViewCount + 1;
+const char* const kViewNames[kTimedViews] = {"numeric", "n-list head", "matrix", "trend",
+                                             "bar",     "vector",      "wave",   "n-list item"};
 
 // Arrival times by (wave, number), and the latencies of the paints per
 // view slot.
@@ -58,8 +67,8 @@ struct Timing {
   std::mutex lock;
   std::map<std::pair<bool, std::int64_t>, Clock::time_point> arrived;
   std::vector<Clock::time_point> numericArrivals;
-  std::array<std::vector<double>, ModeViewCount> latencyMs;
-  std::array<std::map<std::int64_t, bool>, ModeViewCount> shown;
+  std::array<std::vector<double>, kTimedViews> latencyMs;
+  std::array<std::map<std::int64_t, bool>, kTimedViews> shown;
   long long waveSets = 0;
 };
 
@@ -144,24 +153,40 @@ int main(int argc, char** argv) {
     else
       timing.numericArrivals.push_back(now);
   });
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number, const CMeasureViewBase* view) {
     if (slot < 0 || slot >= ModeViewCount) return;
     const Clock::time_point now = Clock::now();
+    const int timed = dynamic_cast<const CMeasureNumlistItem*>(view) ? kItemPane : slot;
     std::lock_guard lock(timing.lock);
     const auto it = timing.arrived.find({slot == ModeViewWave, number});
     if (it == timing.arrived.end()) return;
-    auto& shown = timing.shown[std::size_t(slot)];
+    auto& shown = timing.shown[std::size_t(timed)];
     // Each snapshot counts once per view: at its first paint.
     if (!shown.emplace(number, true).second) return;
-    timing.latencyMs[std::size_t(slot)].push_back(std::chrono::duration<double, std::milli>(now - it->second).count());
+    timing.latencyMs[std::size_t(timed)].push_back(std::chrono::duration<double, std::milli>(now - it->second).count());
   });
 
   // Every measure view in a window of its own, as the measure mode opens
-  // them.
+  // them; the numeric list's order pane beside its head pane.
   RegisterWindowClasses();
   ViewManagerClasses& classes = GetViewManagerClasses();
   std::vector<fw::Wnd*> hosts;
   std::vector<fw::HWND> views;
+  auto open = [&](fw::View* view, const char* name, const std::function<void(fw::View&)>& before) {
+    auto* host = new fw::Wnd;
+    host->Create(0, fw::RECT{0, 0, 800, 600}, nullptr, 0, QString::fromLatin1(name));
+    hosts.push_back(host);
+    if (!view->CreateView(host, fw::AFX_IDW_PANE_FIRST, nullptr)) return false;
+    view->MoveWindow(0, 0, 800, 600);
+    if (before) before(*view);
+    view->OnInitialUpdate();
+    host->ShowWindow(fw::SW_SHOW);
+    views.push_back(view->GetSafeHwnd());
+    return true;
+  };
+  fw::HWND itemPane = 0;
+  if (!open(new CMeasureNumlistItem, kViewNames[kItemPane], nullptr)) return 1;
+  itemPane = views.back();
   for (int slot = 0; slot < ModeViewCount; ++slot) {
     const fw::ViewFactory& make = classes.Templates[TemplateMeasure0 + slot].View;
     fw::View* view = make ? make() : nullptr;
@@ -169,14 +194,10 @@ int main(int argc, char** argv) {
       delete view;
       continue;
     }
-    auto* host = new fw::Wnd;
-    host->Create(0, fw::RECT{0, 0, 800, 600}, nullptr, 0, QString::fromLatin1(kViewNames[slot]));
-    if (!view->CreateView(host, fw::AFX_IDW_PANE_FIRST, nullptr)) return 1;
-    view->MoveWindow(0, 0, 800, 600);
-    view->OnInitialUpdate();
-    host->ShowWindow(fw::SW_SHOW);
-    hosts.push_back(host);
-    views.push_back(view->GetSafeHwnd());
+    const bool opened = open(view, kViewNames[slot], [&](fw::View& v) {
+      if (auto* head = dynamic_cast<CMeasureNumlistHead*>(&v)) head->pairedItem = itemPane;
+    });
+    if (!opened) return 1;
   }
   CMeasureDataThread dataThread;
   dataThread.Start();
@@ -221,7 +242,7 @@ int main(int argc, char** argv) {
   std::printf("%d s at \"50.0E-03\": %lld snapshots, %lld wave sets; update interval measured %.1f ms\n", seconds,
               snapshots, timing.waveSets, interval);
   std::printf("%-13s %10s %10s %16s %14s\n", "view", "median ms", "p95 ms", "shown/arrived", "p95/interval");
-  for (int slot = 0; slot < ModeViewCount; ++slot) {
+  for (int slot = 0; slot < kTimedViews; ++slot) {
     const std::vector<double>& v = timing.latencyMs[std::size_t(slot)];
     const long long arrived = slot == ModeViewWave ? timing.waveSets : snapshots;
     if (v.empty()) {

@@ -22,7 +22,7 @@ namespace {
 
 std::atomic<fw::DWORD> g_stopBound{10000};
 std::mutex g_paintHookLock;
-std::function<void(int, std::int64_t)> g_paintHook;
+CMeasureViewBase::PaintHook g_paintHook;
 constexpr fw::DWORD kSignalEveryMs = 10;
 
 int CurrentThreadNumber() { return static_cast<int>(::syscall(SYS_gettid)); }
@@ -125,18 +125,18 @@ void CMeasureViewBase::PostToView(fw::HWND view, std::function<void(CMeasureView
   });
 }
 
-void CMeasureViewBase::SetPaintHook(std::function<void(int slot, std::int64_t number)> hook) {
+void CMeasureViewBase::SetPaintHook(PaintHook hook) {
   std::lock_guard lock(g_paintHookLock);
   g_paintHook = std::move(hook);
 }
 
-void CMeasureViewBase::NotifyPaint(int slot, std::int64_t number) {
-  std::function<void(int, std::int64_t)> hook;
+void CMeasureViewBase::NotifyPaint(int slot, std::int64_t number) const {
+  PaintHook hook;
   {
     std::lock_guard lock(g_paintHookLock);
     hook = g_paintHook;
   }
-  if (hook) hook(slot, number);
+  if (hook) hook(slot, number, this);
 }
 
 std::shared_ptr<fw::Event> CMeasureViewBase::ThreadEvent(unsigned bit) const {

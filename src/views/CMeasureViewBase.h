@@ -130,8 +130,11 @@ class CMeasureViewBase : public fw::FormView, public GraphHostView {
   // Told at the end of each paint that shows measured data: the view's slot
   // and the number of the data shown (a snapshot's primeNo; the wave view:
   // its set's dataNo). For timing the way from data to screen; unset: none.
-  static void SetPaintHook(std::function<void(int slot, std::int64_t number)> hook);
-  static void NotifyPaint(int slot, std::int64_t number);
+  // The view that painted comes with it (the numeric-list pair shares a
+  // slot).
+  using PaintHook = std::function<void(int slot, std::int64_t number, const CMeasureViewBase* view)>;
+  static void SetPaintHook(PaintHook hook);
+  void NotifyPaint(int slot, std::int64_t number) const;
 
   // After the form's own initialisation: StartThreads in the live mode.
   void OnInitialUpdate() override;

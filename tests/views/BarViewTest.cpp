@@ -114,7 +114,7 @@ class BarView : public testing::Test {
     MeasureViewSlots::Get().Clear();
     for (auto& p : AppState::Get().ViewRedrawPending) p = 0;
     reg.Add(0, &model);
-    CMeasureViewBase::SetPaintHook([this](int slot, std::int64_t number) {
+    CMeasureViewBase::SetPaintHook([this](int slot, std::int64_t number, const CMeasureViewBase*) {
       if (slot == CAssistantMeasureBar::kSlot) painted.push_back(number);
     });
     BarViewSetting& s = Setting();

@@ -105,7 +105,7 @@ class MatrixView : public testing::Test {
         m.ColWidth[0] = -1;
         m.Font = 12 << 16;
       }
-    CMeasureViewBase::SetPaintHook([this](int slot, std::int64_t number) {
+    CMeasureViewBase::SetPaintHook([this](int slot, std::int64_t number, const CMeasureViewBase*) {
       if (slot == CAssistantMeasureNumericMatrix::kSlot) painted.push_back(number);
     });
   }

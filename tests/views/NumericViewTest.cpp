@@ -230,7 +230,7 @@ TEST(NumericView, RowsValuesAndPaint) {
   w.cfg.MeasureViews.Numeric = OneFunction();
   w.cfg.MeasureViews.Numeric.Items = 0;
   std::vector<std::int64_t> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t n) {
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t n, const CMeasureViewBase*) {
     if (slot == 0) painted.push_back(n);
   });
   CAssistantMeasureNumeric& v = w.Open();

@@ -417,7 +417,8 @@ TEST_F(TrendView, ALayoutBlockSetsTheRecordAndAShortOneKeepsWhatWasRead) {
 
 TEST_F(TrendView, EachPaintWithDataTellsItsDataNumber) {
   std::vector<std::pair<int, std::int64_t>> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) { painted.emplace_back(slot, number); });
+  CMeasureViewBase::SetPaintHook(
+      [&](int slot, std::int64_t number, const CMeasureViewBase*) { painted.emplace_back(slot, number); });
   Open();
   EXPECT_TRUE(painted.empty()) << "nothing measured yet";
   Feed(Snapshot(41, {1.0f}));

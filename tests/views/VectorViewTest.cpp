@@ -429,7 +429,7 @@ TEST_F(VectorView, SetupChangeAndMessagesItLeavesToTheFramework) {
 TEST_F(VectorView, UpdateThreadDrawsAndReportsThePaint) {
   std::mutex lock;
   std::vector<std::int64_t> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number, const CMeasureViewBase*) {
     std::lock_guard l(lock);
     if (slot == CAssistantMeasureVector::kSlot) painted.push_back(number);
   });

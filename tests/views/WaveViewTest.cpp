@@ -272,7 +272,8 @@ TEST(WaveView, TheMissedDataReportOnlyChangesTheFrameIcon) {
 TEST(WaveView, TheUpdateThreadHandsTheNewestSetToTheWindow) {
   WaveWorld w;
   std::vector<std::pair<int, std::int64_t>> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) { painted.emplace_back(slot, number); });
+  CMeasureViewBase::SetPaintHook(
+      [&](int slot, std::int64_t number, const CMeasureViewBase*) { painted.emplace_back(slot, number); });
   w.Open();
   EXPECT_TRUE(w.view->HasUpdateThreads());
   EXPECT_TRUE(testwait::Until([] { return (MeasureFrame::Get().ThreadRunFlags().load() & 0x100) != 0; }));

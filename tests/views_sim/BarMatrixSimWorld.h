@@ -37,7 +37,7 @@ class BarMatrixSimWorld : public SimRunWorld {
   void SetUp() override {
     SimRunWorld::SetUp();
     modelKind = 14;
-    CMeasureViewBase::SetPaintHook([this](int slot, std::int64_t number) {
+    CMeasureViewBase::SetPaintHook([this](int slot, std::int64_t number, const CMeasureViewBase*) {
       std::lock_guard lock(paintLock);
       painted.push_back({slot, number});
     });

@@ -116,7 +116,7 @@ TEST_F(NumericOnSim, BlockKindRowsShowServedValuesAndTheCsvLineHoldsThem) {
   const int blocks = Heard(0, "NUM:SET"), items = Heard(0, "NUM:NORM:ITEM#");
   std::mutex lock;
   std::vector<std::int64_t> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number, const CMeasureViewBase*) {
     std::lock_guard l(lock);
     if (slot == 0) painted.push_back(number);
   });

@@ -103,7 +103,7 @@ TEST_F(TrendSim, AHundredAndTwentyUpdatesLeaveTheLastHundredAndOneServedValues) 
   ProgramTraces();
   Open();
   std::vector<std::int64_t> painted, expectedPainted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number, const CMeasureViewBase*) {
     EXPECT_EQ(slot, 3);
     painted.push_back(number);
   });

@@ -64,7 +64,7 @@ TEST_F(VectorOnSim, WyeUnitDrawsTheServedFundamentals) {
 
   std::mutex lock;
   std::vector<std::int64_t> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number, const CMeasureViewBase*) {
     std::lock_guard l(lock);
     if (slot == CAssistantMeasureVector::kSlot) painted.push_back(number);
   });

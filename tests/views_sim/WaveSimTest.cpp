@@ -60,7 +60,7 @@ TEST_F(WaveSim, ASingleUpdatesSetIsPlottedSavedAndRepaintedWithoutCommands) {
   CGraphWindow& graph = *view->Graph(0);
   EXPECT_EQ(graph.pointCount, 1602u);
   std::vector<std::int64_t> painted;
-  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number) {
+  CMeasureViewBase::SetPaintHook([&](int slot, std::int64_t number, const CMeasureViewBase*) {
     if (slot == CAssistantMeasureWave::kSlot) painted.push_back(number);
   });
 
