@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMouseEvent>
 
 #include "FrameSimWorld.h"
 #include "base/AppServices.h"
@@ -143,18 +142,6 @@ TEST_F(MeasurePanelsOnSim, WhileMeasuringThePanelFollowsTheMeasuredStatesWithout
   EXPECT_TRUE(app.boxes.empty());
 }
 
-// A left click at `at` (client coordinates of `w`).
-void ClickAt(fw::Wnd& w, fw::POINT at) {
-  QWidget* widget = w.GetWidget();
-  const QPointF local(at.x, at.y);
-  QMouseEvent press(QEvent::MouseButtonPress, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &release);
-}
-
 TEST_F(MeasurePanelsOnSim, AnElementPickedInTheBarsPopupMovesTheBarTheRangesAndTheIntegrationSetupToIt) {
   RegisterWindowClasses();  // the bars' pop-up is the equipment page
   ASSERT_TRUE(Open({QStringLiteral("/EQ:QX7300")}, 1, "100.0E-03")) << sim.errors().toStdString();
@@ -185,12 +172,12 @@ TEST_F(MeasurePanelsOnSim, AnElementPickedInTheBarsPopupMovesTheBarTheRangesAndT
   const QImage elementOne = bar->ElementTarget.Badge();
   ASSERT_FALSE(elementOne.isNull());
   const fw::RECT zone = bar->TargetZone();
-  ClickAt(*bar, fw::POINT{zone.left + 5, (zone.top + zone.bottom) / 2});
+  uitest::userClick(bar->GetWidget(), QPointF(zone.left + 5, (zone.top + zone.bottom) / 2));
   ASSERT_EQ(bar->PopupState(), 0);
   CSettingButton& el3 = popup->Button(2);
   ASSERT_EQ(el3.element, 3);
   ASSERT_TRUE(el3.button.IsWindowEnabled());
-  el3.button.Click();
+  uitest::userClick(el3.button.GetWidget());
   ASSERT_TRUE(Run([&] { return bar->Element == 2; }));
   EXPECT_EQ(bar->Equipment, 0);
   EXPECT_EQ(bar->Readouts[0].text, rangeText(3));

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "framework/ui/Button.h"
@@ -45,9 +46,10 @@ inline void deliverPosted() {
   QCoreApplication::processEvents();
 }
 
-// A left click at the widget's centre, as the user makes it.
-inline void userClick(QWidget* w) {
-  const QPointF local(w->width() / 2.0, w->height() / 2.0);
+// A left click at the widget's centre, or at `at` (widget coordinates), as
+// the user makes it.
+inline void userClick(QWidget* w, std::optional<QPointF> at = std::nullopt) {
+  const QPointF local = at ? *at : QPointF(w->width() / 2.0, w->height() / 2.0);
   const QPointF global = w->mapToGlobal(local);
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &press);
@@ -56,8 +58,7 @@ inline void userClick(QWidget* w) {
 }
 
 // A key typed by the user into a widget (press and release).
-inline void userKey(QWidget* w, int key, const QString& text = QString(),
-                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
+inline void userKey(QWidget* w, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
   QCoreApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -181,9 +182,7 @@ class ScalingPanel : public fw::Dialog {
     handled.push_back({QStringLiteral("OnKillFocusVTRatio"), fw::GetCurrentSenderId()});
     if (onKillFocus) onKillFocus();
   }
-  void OnSelChangeCTPreset() {
-    handled.push_back({QStringLiteral("OnSelChangeCTPreset"), fw::GetCurrentSenderId()});
-  }
+  void OnSelChangeCTPreset() { handled.push_back({QStringLiteral("OnSelChangeCTPreset"), fw::GetCurrentSenderId()}); }
 
   fw::Static TitleStrip;
   fw::Edit VTEdit;
