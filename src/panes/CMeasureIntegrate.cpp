@@ -1,10 +1,12 @@
 #include "panes/CMeasureIntegrate.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
@@ -14,6 +16,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/DialogTemplate.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
@@ -157,6 +160,22 @@ void CMeasureIntegrate::destroyRows() {
   }
 }
 
+void CMeasureIntegrate::fitLabelFont() {
+  // The banner keeps 5 pixels free on each side of its caption.
+  constexpr int kCaptionMargins = 10;
+  constexpr int kSmallestHeight = 8;
+  fw::LOGFONT lf;
+  lf.lfFaceName = QStringLiteral("MS Shell Dlg");
+  for (lf.lfHeight = -fw::kDialogFontPixelHeight; lf.lfHeight < -kSmallestHeight; ++lf.lfHeight) {
+    const QFontMetrics metrics(fw::MakeQFont(lf));
+    const bool fits = std::all_of(std::begin(kColumnInfo), std::end(kColumnInfo), [&](const ColumnInfo& c) {
+      return metrics.horizontalAdvance(QString::fromLatin1(c.label)) <= ButtonWidth - kCaptionMargins;
+    });
+    if (fits) break;
+  }
+  labelFont_.CreateFontIndirect(lf);
+}
+
 void CMeasureIntegrate::restartTimer() {
   KillTimer(kRefreshTimer);
   SetTimer(kRefreshTimer, kRefreshPeriod);
@@ -179,6 +198,7 @@ void CMeasureIntegrate::createElementButtons(int equipment) {
   const QImage icon = fw::LoadIconImage(538);
   ButtonWidth = (icon.isNull() ? 32 : icon.width()) + 4;
   ButtonHeight = icon.isNull() ? 32 : icon.height();
+  fitLabelFont();
 
   const int rowHeight = kBandHeight + ButtonHeight + 1 + kBandHeight + 2;
   int right = 0;
@@ -220,6 +240,7 @@ void CMeasureIntegrate::createElementButtons(int equipment) {
                     fw::RECT{x, labelTop, x + ButtonWidth, labelTop + kBandHeight}, this,
                     static_cast<fw::UINT>(kFirstLabel + index));
       label->mode = kLabelMode;
+      label->font = &labelFont_;
       label->textFormat = fw::DT_CENTER;
       label->textColor = kLabelText;
       label->startColor = kLabelBack;

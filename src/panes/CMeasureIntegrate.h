@@ -76,6 +76,9 @@ class CMeasureIntegrate : public CSettingBarChild {
 
  private:
   void destroyRows();
+  // The labels' font: the dialog font, or a smaller one (down to 8 pixels)
+  // where a caption would not fit between the banner's margins.
+  void fitLabelFont();
   void restartTimer();
   void stopTimer();
   void showStatus(int row);
@@ -83,6 +86,7 @@ class CMeasureIntegrate : public CSettingBarChild {
   void sendObjects(int element);
   void runCommand(fw::UINT message, int element);
 
+  fw::Font labelFont_;
   std::array<std::unique_ptr<CSettingBanner>, kRows> headers_;
   std::array<std::unique_ptr<Button>, kRows * kColumns> buttons_;
   std::array<std::unique_ptr<CSettingBanner>, kRows * kColumns> labels_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -12,6 +13,7 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/WindowHandles.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/UiTestSupport.h"
 #include "measurement/MeasureFrame.h"
@@ -188,8 +190,16 @@ TEST_F(MeasureIntegratePanel, BandsAndLabelsPaintTheirColoursAndButtonsTheirPict
     // A corner pixel is the band's colour: the band paints itself.
     EXPECT_EQ(c.band->GetWidget()->grab().toImage().pixelColor(1, 1), fw::ToQColor(c.back));
   }
-  for (int column = 0; column < CMeasureIntegrate::kColumns; ++column)
+  for (int column = 0; column < CMeasureIntegrate::kColumns; ++column) {
     EXPECT_EQ(panel->ButtonAt(1, column)->flatStyle, CMFCButtonEx::StyleSemiFlat) << column;
+    // Captions wider than the label's room at the dialog font get a
+    // smaller one.
+    const CSettingBanner* label = panel->LabelAt(1, column);
+    ASSERT_NE(label->font, nullptr);
+    EXPECT_LT(QFontMetrics(label->font->qfont()).horizontalAdvance(label->ShownCaption()),
+              QFontMetrics(fw::DialogFont()).horizontalAdvance(label->ShownCaption()))
+        << label->ShownCaption().toStdString();
+  }
   // The picture shown follows the check.
   CMeasureIntegrate::Button* object = panel->ButtonAt(1, 1);
   object->SetMark(0);
