@@ -24,6 +24,7 @@ void CSettingBanner::OnPaint() {
     gradient.setColorAt(1, fw::ToQColor(endColor));
     painter->fillRect(QRect(client.left, client.top, fw::Width(client), fw::Height(client)), gradient);
   }
+  if (font) dc.SelectObject(font);
   dc.SetTextColor(textColor);
   dc.SetBkMode(fw::TRANSPARENT);
   fw::RECT text = client;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/Static.h"
 
 // CSettingBanner: the band over a row of selector buttons and the label
@@ -28,6 +29,8 @@ class CSettingBanner : public fw::Static {
   QString caption;
   // The owner's mode word (labels under buttons use 1).
   int mode = 0;
+  // A caption font of the owner's (kept alive by it); none: the bar font.
+  fw::Font* font = nullptr;
 
  protected:
   void OnPaint() override;

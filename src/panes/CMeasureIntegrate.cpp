@@ -1,10 +1,12 @@
 #include "panes/CMeasureIntegrate.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
@@ -14,6 +16,8 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/DialogTemplate.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
@@ -37,10 +41,13 @@ constexpr int kLeft = 7;
 constexpr int kMargin = 14;
 constexpr fw::UINT kInactive = 0;
 
+// Header bands: white on dark red; labels: black on pink, with the banner
+// mode word of labels under buttons.
 constexpr fw::COLORREF kHeaderText = 0xFFFFFF;
 constexpr fw::COLORREF kHeaderBack = 0x150088;
 constexpr fw::COLORREF kLabelText = 0;
 constexpr fw::COLORREF kLabelBack = 0xA393FF;
+constexpr int kLabelMode = 1;
 
 struct ColumnInfo {
   const char* label;
@@ -93,14 +100,10 @@ bool Call(const char* method, const std::function<int()>& body) {
 void CMeasureIntegrate::Button::SetImages(int normal, int checked) {
   normalIcon = normal;
   checkedIcon = checked;
-  SetMark(GetCheck());
+  SetIcons(normal, checked);
 }
 
-void CMeasureIntegrate::Button::SetMark(int check) {
-  SetCheck(check);
-  const int icon = check ? checkedIcon : normalIcon;
-  SetIcon(icon ? fw::LoadIcon(icon) : QIcon());
-}
+void CMeasureIntegrate::Button::SetMark(int check) { SetCheck(check ? fw::BST_CHECKED : fw::BST_UNCHECKED); }
 
 // ---- Panel ------------------------------------------------------------------------
 
@@ -133,12 +136,12 @@ CMeasureIntegrate::Button* CMeasureIntegrate::ButtonAt(int row, int column) {
   return buttons_[static_cast<size_t>(row * kColumns + column)].get();
 }
 
-fw::Static* CMeasureIntegrate::LabelAt(int row, int column) {
+CSettingBanner* CMeasureIntegrate::LabelAt(int row, int column) {
   if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return nullptr;
   return labels_[static_cast<size_t>(row * kColumns + column)].get();
 }
 
-fw::Static* CMeasureIntegrate::Header(int row) {
+CSettingBanner* CMeasureIntegrate::Header(int row) {
   return row >= 0 && row < kRows ? headers_[static_cast<size_t>(row)].get() : nullptr;
 }
 
@@ -155,6 +158,22 @@ void CMeasureIntegrate::destroyRows() {
     if (b) b->DestroyWindow();
     b.reset();
   }
+}
+
+void CMeasureIntegrate::fitLabelFont() {
+  // The banner keeps 5 pixels free on each side of its caption.
+  constexpr int kCaptionMargins = 10;
+  constexpr int kSmallestHeight = 8;
+  fw::LOGFONT lf;
+  lf.lfFaceName = QStringLiteral("MS Shell Dlg");
+  for (lf.lfHeight = -fw::kDialogFontPixelHeight; lf.lfHeight < -kSmallestHeight; ++lf.lfHeight) {
+    const QFontMetrics metrics(fw::MakeQFont(lf));
+    const bool fits = std::all_of(std::begin(kColumnInfo), std::end(kColumnInfo), [&](const ColumnInfo& c) {
+      return metrics.horizontalAdvance(QString::fromLatin1(c.label)) <= ButtonWidth - kCaptionMargins;
+    });
+    if (fits) break;
+  }
+  labelFont_.CreateFontIndirect(lf);
 }
 
 void CMeasureIntegrate::restartTimer() {
@@ -179,43 +198,53 @@ void CMeasureIntegrate::createElementButtons(int equipment) {
   const QImage icon = fw::LoadIconImage(538);
   ButtonWidth = (icon.isNull() ? 32 : icon.width()) + 4;
   ButtonHeight = icon.isNull() ? 32 : icon.height();
+  fitLabelFont();
 
   const int rowHeight = kBandHeight + ButtonHeight + 1 + kBandHeight + 2;
   int right = 0;
   int bottom = 0;
   for (int r = 0; r <= ElementCount && r < kRows; ++r) {
     const int top = r * rowHeight;
-    auto header = std::make_unique<fw::Static>();
+    auto header = std::make_unique<CSettingBanner>();
     const QString caption = r == 0 ? QStringLiteral("All") : QString::asprintf("Element%d", r);
-    header->Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{0, top, 10, top + kBandHeight}, this,
-                   static_cast<fw::UINT>(kFirstHeader + r), caption);
-    header->SetTextColor(kHeaderText);
-    header->SetBackgroundColor(kHeaderBack);
+    header->Create(caption, fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{0, top, 10, top + kBandHeight}, this,
+                   static_cast<fw::UINT>(kFirstHeader + r));
+    header->textColor = kHeaderText;
+    header->startColor = kHeaderBack;
+    header->endColor = kHeaderBack;
     headers_[static_cast<size_t>(r)] = std::move(header);
     const int buttonTop = top + kBandHeight;
     for (int c = 0; c < kColumns; ++c) {
       const int index = r * kColumns + c;
       const int x = kLeft + c * (ButtonWidth + 1);
       auto b = std::make_unique<Button>();
-      const fw::DWORD style = fw::WS_CHILD | fw::WS_VISIBLE |
-                              (c == 0 ? fw::BS_PUSHBUTTON : fw::BS_AUTOCHECKBOX | fw::BS_PUSHLIKE) | fw::BS_ICON;
+      const fw::DWORD style =
+          fw::WS_CHILD | fw::WS_VISIBLE | (c == 0 ? fw::BS_PUSHBUTTON : fw::BS_AUTOCHECKBOX | fw::BS_PUSHLIKE);
       b->row = r;
       b->column = c;
       b->command = kFirstCommand + index;
+      b->flatStyle = CMFCButtonEx::StyleSemiFlat;
       b->Create(style, fw::RECT{x, buttonTop, x + ButtonWidth, buttonTop + ButtonHeight}, this,
                 static_cast<fw::UINT>(b->command));
       b->SetImages(kColumnInfo[c].normal, kColumnInfo[c].checked);
-      if (QWidget* w = b->GetWidget()) w->setToolTip(GetLangText(5, kColumnInfo[c].tip));
+      if (QWidget* w = b->GetWidget()) {
+        w->setToolTip(GetLangText(5, kColumnInfo[c].tip));
+        w->setFont(fw::DialogFont());
+      }
       right = std::max(right, x + ButtonWidth);
       buttons_[static_cast<size_t>(index)] = std::move(b);
 
-      auto label = std::make_unique<fw::Static>();
+      auto label = std::make_unique<CSettingBanner>();
       const int labelTop = buttonTop + ButtonHeight + 1;
-      label->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_CENTER,
+      label->Create(QString::fromLatin1(kColumnInfo[c].label), fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_CENTER,
                     fw::RECT{x, labelTop, x + ButtonWidth, labelTop + kBandHeight}, this,
-                    static_cast<fw::UINT>(kFirstLabel + index), QString::fromLatin1(kColumnInfo[c].label));
-      label->SetTextColor(kLabelText);
-      label->SetBackgroundColor(kLabelBack);
+                    static_cast<fw::UINT>(kFirstLabel + index));
+      label->mode = kLabelMode;
+      label->font = &labelFont_;
+      label->textFormat = fw::DT_CENTER;
+      label->textColor = kLabelText;
+      label->startColor = kLabelBack;
+      label->endColor = kLabelBack;
       labels_[static_cast<size_t>(index)] = std::move(label);
       bottom = std::max(bottom, labelTop + kBandHeight);
     }
@@ -223,7 +252,7 @@ void CMeasureIntegrate::createElementButtons(int equipment) {
   pageWidth = right + kMargin;
   pageHeight = bottom + kMargin;
   for (int r = 0; r < kRows; ++r)
-    if (fw::Static* h = Header(r)) h->MoveWindow(0, r * rowHeight, pageWidth, kBandHeight);
+    if (CSettingBanner* h = Header(r)) h->MoveWindow(0, r * rowHeight, pageWidth, kBandHeight);
   MoveWindow(0, 0, pageWidth, pageHeight);
   Refresh();
   restartTimer();

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QIcon>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "controls/CMFCButtonEx.h"
+#include "controls/CSettingBanner.h"
 #include "controls/CSettingBarChild.h"
-#include "framework/ui/Button.h"
-#include "framework/ui/Static.h"
 
 // The measure mode's integration pop-up (1611): for one instrument a row
 // per element (and an "All" row) with the element's integration state and
@@ -25,11 +23,11 @@ class CMeasureIntegrate : public CSettingBarChild {
 
   // One button of the panel: its row (0 All, 1 to N elements), column
   // (0 status, 1 object, 2 start, 3 stop, 4 reset), command and images.
-  class Button : public fw::Button {
+  class Button : public CMFCButtonEx {
    public:
-    QString GetClassName() const override { return QStringLiteral("CSettingButton"); }
+    // The pictures shown unchecked and checked (0: none).
     void SetImages(int normal, int checked);
-    // The check that the state table gives; the image follows it.
+    // The check that the state table gives; the picture follows it.
     void SetMark(int check);
     int row = 0;
     int column = 0;
@@ -52,8 +50,8 @@ class CMeasureIntegrate : public CSettingBarChild {
 
   bool IsRefreshTimerRunning() const { return timerRunning_; }
   Button* ButtonAt(int row, int column);
-  fw::Static* LabelAt(int row, int column);
-  fw::Static* Header(int row);
+  CSettingBanner* LabelAt(int row, int column);
+  CSettingBanner* Header(int row);
 
   static constexpr fw::UINT_PTR kRefreshTimer = 6047;
   static constexpr int kFirstCommand = 2001;
@@ -78,6 +76,9 @@ class CMeasureIntegrate : public CSettingBarChild {
 
  private:
   void destroyRows();
+  // The labels' font: the dialog font, or a smaller one (down to 8 pixels)
+  // where a caption would not fit between the banner's margins.
+  void fitLabelFont();
   void restartTimer();
   void stopTimer();
   void showStatus(int row);
@@ -85,8 +86,9 @@ class CMeasureIntegrate : public CSettingBarChild {
   void sendObjects(int element);
   void runCommand(fw::UINT message, int element);
 
-  std::array<std::unique_ptr<fw::Static>, kRows> headers_;
+  fw::Font labelFont_;
+  std::array<std::unique_ptr<CSettingBanner>, kRows> headers_;
   std::array<std::unique_ptr<Button>, kRows * kColumns> buttons_;
-  std::array<std::unique_ptr<fw::Static>, kRows * kColumns> labels_;
+  std::array<std::unique_ptr<CSettingBanner>, kRows * kColumns> labels_;
   bool timerRunning_ = false;
 };

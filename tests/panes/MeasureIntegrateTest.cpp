@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -12,6 +13,8 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/WindowHandles.h"
+#include "framework/ui/GdiObjects.h"
+#include "framework/ui/Images.h"
 #include "framework/ui/UiTestSupport.h"
 #include "measurement/MeasureFrame.h"
 #include "panes/CMeasureIntegrate.h"
@@ -160,6 +163,50 @@ TEST_F(MeasureIntegratePanel, RowsAndSize) {
   const QStringList problems = dlglayout::Problems(*panel);
   EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
   dlglayout::SavePicture(*panel, QStringLiteral("dialog-1611"));
+}
+
+TEST_F(MeasureIntegratePanel, BandsAndLabelsPaintTheirColoursAndButtonsTheirPictures) {
+  Add(0, 1);
+  Open(0);
+  const struct {
+    CSettingBanner* band;
+    fw::COLORREF text, back;
+    int mode;
+    fw::UINT format;
+  } cases[] = {
+      {panel->Header(0), 0xFFFFFF, 0x150088, 0, fw::DT_LEFT},
+      {panel->Header(1), 0xFFFFFF, 0x150088, 0, fw::DT_LEFT},
+      {panel->LabelAt(0, 0), 0, 0xA393FF, 1, fw::DT_CENTER},
+      {panel->LabelAt(1, 4), 0, 0xA393FF, 1, fw::DT_CENTER},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.band, nullptr);
+    SCOPED_TRACE(c.band->GetDlgCtrlID());
+    EXPECT_EQ(c.band->textColor, c.text);
+    EXPECT_EQ(c.band->startColor, c.back);
+    EXPECT_EQ(c.band->endColor, c.back);
+    EXPECT_EQ(c.band->mode, c.mode);
+    EXPECT_EQ(c.band->textFormat, c.format);
+    // A corner pixel is the band's colour: the band paints itself.
+    EXPECT_EQ(c.band->GetWidget()->grab().toImage().pixelColor(1, 1), fw::ToQColor(c.back));
+  }
+  for (int column = 0; column < CMeasureIntegrate::kColumns; ++column) {
+    EXPECT_EQ(panel->ButtonAt(1, column)->flatStyle, CMFCButtonEx::StyleSemiFlat) << column;
+    // Captions wider than the label's room at the dialog font get a
+    // smaller one.
+    const CSettingBanner* label = panel->LabelAt(1, column);
+    ASSERT_NE(label->font, nullptr);
+    EXPECT_LT(QFontMetrics(label->font->qfont()).horizontalAdvance(label->ShownCaption()),
+              QFontMetrics(fw::DialogFont()).horizontalAdvance(label->ShownCaption()))
+        << label->ShownCaption().toStdString();
+  }
+  // The picture shown follows the check.
+  CMeasureIntegrate::Button* object = panel->ButtonAt(1, 1);
+  object->SetMark(0);
+  EXPECT_EQ(object->CurrentIcon(), fw::LoadIconImage(545));
+  object->SetMark(1);
+  EXPECT_EQ(object->CurrentIcon(), fw::LoadIconImage(544));
+  EXPECT_FALSE(object->CurrentIcon().isNull());
 }
 
 TEST_F(MeasureIntegratePanel, CommandsMarkOnlyTheirElementsAndRestoreTheObjects) {
