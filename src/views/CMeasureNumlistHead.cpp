@@ -7,6 +7,7 @@
 #include "base/AppState.h"
 #include "core/ViewManager.h"
 #include "framework/Messages.h"
+#include "framework/WindowHandles.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Frames.h"
 #include "instrument/CEquipment.h"
@@ -31,10 +32,6 @@ const fw::DlgTemplate kHead269 = {
 
 const MeasureThreadKind kHeadThread{"CMeasureNumlistHead_MeasureUpdateEvent", 0x10, "MeasureUpdateThread_NumlistHead",
                                     "MeasureUpdateThread"};
-
-void SendTo(fw::HWND window, fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
-  if (fw::Wnd* w = window ? fw::Wnd::FromHandle(window) : nullptr) w->SendMessage(message, wParam, lParam);
-}
 
 }  // namespace
 
@@ -104,7 +101,7 @@ void CMeasureNumlistHead::StartThreads() {
 void CMeasureNumlistHead::OnViewSetupChanged() {
   if (const NumericListViewSetting* s = Setting()) appliedMarker = s->Changed;
   ApplyStyle();
-  SendTo(GetItemView(), fw::WM_OPEN_VIEW_SETUP, 3, 0);
+  fw::SendMessage(GetItemView(), fw::WM_OPEN_VIEW_SETUP, 3, 0);
 }
 
 void CMeasureNumlistHead::OnOpenViewSetup() {
@@ -113,7 +110,7 @@ void CMeasureNumlistHead::OnOpenViewSetup() {
   NumericListViewSetting* s = Setting();
   if (!s) return;
   const fw::HWND item = GetItemView();
-  SendTo(item, fw::WM_OPEN_VIEW_SETUP, 0, 0);
+  fw::SendMessage(item, fw::WM_OPEN_VIEW_SETUP, 0, 0);
   StoreWidths(*s);
   int savedWidths[8];
   std::copy(std::begin(s->ColWidth), std::end(s->ColWidth), savedWidths);
@@ -125,10 +122,10 @@ void CMeasureNumlistHead::OnOpenViewSetup() {
   s = Setting();
   if (!s) return;
   ApplyStyle();
-  SendTo(item, fw::WM_OPEN_VIEW_SETUP, 1, 0);
+  fw::SendMessage(item, fw::WM_OPEN_VIEW_SETUP, 1, 0);
   if (restored) {
     std::copy(std::begin(savedWidths), std::end(savedWidths), s->ColWidth);
     ApplyWidths(*s);
-    SendTo(item, fw::WM_OPEN_VIEW_SETUP, 2, 1);
+    fw::SendMessage(item, fw::WM_OPEN_VIEW_SETUP, 2, 1);
   }
 }
