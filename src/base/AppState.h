@@ -20,7 +20,7 @@ class AppState {
   // --- Instrument traffic -------------------------------------------------
   // True when failed instrument commands are retried (20 tries, 5 while the
   // measurement thread waits for an update); false: every command is tried
-  // once. Parts that need single tries for a while (searches, the auto-range
+  // once. Steps that need single tries for a while (searches, the auto-range
   // step, closing an instrument) take a CommRetryPause rather than writing
   // the flag, so that overlapping pauses of several threads end correctly.
   std::atomic<bool> CommRetryEnabled{true};

@@ -30,7 +30,7 @@ constexpr groups::Token kBarXaxisTokens[] = {{"BOTT"}, {"CENT"}};
 const groups::Index<R> kBars{.max = 3};
 
 int ParseBarOrder(const Ctx&, BarOrderRecord& r, int, const QString& reply) {
-  // Parts that do not come keep the instrument's usual range 0 to 10.
+  // Fields that do not come keep the instrument's usual range 0 to 10.
   r.BarOrderStart = 0;
   r.BarOrderEnd = 10;
   const QStringList parts = reply.split(QLatin1Char(','));
