@@ -235,8 +235,6 @@ void CMeasure::reapThreads() {
 void CMeasure::ClearMeasureData(int flag) {
   std::lock_guard acquisition(Lock(measurelock::kAcquisition));
   std::lock_guard data(Lock(measurelock::kMeasureData));
-  plainHarmonicQueue_.clear();
-  plainNumericQueue_.clear();
   numericInputQueue_.clear();
   waveInputQueue_.clear();
   if (flag == 1) return;
@@ -256,15 +254,11 @@ void CMeasure::AddWaveData(int traceNumber, CMeasureData data) {
   waveInputQueue_.push_back(QueuedWave{traceNumber, std::move(data)});
 }
 
-void CMeasure::AddPlainNumericData(CMeasureData data) {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
-  plainNumericQueue_.push_back(std::move(data));
-}
+// Nothing shows a plain read: the views draw from the prime block's store.
+// Keeping these reads would only grow memory at the update rate.
+void CMeasure::AddPlainNumericData(CMeasureData) {}
 
-void CMeasure::AddPlainHarmonicData(CMeasureData data) {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
-  plainHarmonicQueue_.push_back(std::move(data));
-}
+void CMeasure::AddPlainHarmonicData(CMeasureData) {}
 
 void CMeasure::SetWaveRequest(std::vector<int> traceNumbers) {
   std::lock_guard lock(Lock(measurelock::kAcquisition));
@@ -299,6 +293,18 @@ int CMeasure::GetDataCount() const {
 CMeasureData CMeasure::GetLatestData() const {
   std::lock_guard lock(Lock(measurelock::kMeasureData));
   return MeasureDataStore.empty() ? CMeasureData() : MeasureDataStore.back();
+}
+
+bool CMeasure::CopyData(int index, CMeasureData& out) const {
+  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  if (index < 0) {
+    if (MeasureDataStore.empty()) return false;
+    out = MeasureDataStore.back();
+    return true;
+  }
+  if (static_cast<std::size_t>(index) >= MeasureDataStore.size()) return false;
+  out = MeasureDataStore[static_cast<std::size_t>(index)];
+  return true;
 }
 
 std::uint64_t CMeasure::NewestTimeMs() const {

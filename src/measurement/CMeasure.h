@@ -129,6 +129,8 @@ class CMeasure {
   void AddNumericData(CMeasureData data);
   // A trace read for trace number `traceNumber` (0 to 21) of the wave view.
   void AddWaveData(int traceNumber, CMeasureData data);
+  // The plain numeric and harmonic-list reads of an instrument without a
+  // data layout: nothing reads them, so they are dropped, not queued.
   void AddPlainNumericData(CMeasureData data);
   void AddPlainHarmonicData(CMeasureData data);
   // The trace numbers the thread reads for a set (the switched-on traces
@@ -150,9 +152,9 @@ class CMeasure {
   // The values of the newest snapshot; false when the store is empty.
   bool NewestValues(std::vector<float>& values) const;
   std::vector<CMeasureData> GetWaveStore() const;
-  // The live store itself, oldest first, for a view that walks it; the
-  // caller holds MeasureDataLock while it reads.
-  const std::deque<CMeasureData>& DataStore() const { return MeasureDataStore; }
+  // Copies the snapshot at index (oldest first; < 0: the newest) into out;
+  // false, and out untouched, when the store has none there.
+  bool CopyData(int index, CMeasureData& out) const;
   std::vector<std::pair<float, float>> GetExtremes() const;
 
   // ---- Layout -------------------------------------------------------------
@@ -208,8 +210,6 @@ class CMeasure {
   int equipmentIndex_ = 0;
 
   // Acquisition lock.
-  std::deque<CMeasureData> plainHarmonicQueue_;
-  std::deque<CMeasureData> plainNumericQueue_;
   std::deque<CMeasureData> numericInputQueue_;
   std::deque<QueuedWave> waveInputQueue_;
   std::vector<int> waveRequest_;

@@ -151,17 +151,19 @@ void CAssistantMeasureBar::drawFrom(const CMeasureData& snapshot, std::int64_t c
     const barview::GraphPlan& p = plan.graphs[g];
     w.ClearTraces();
     if (p.trace < 0) continue;
-    w.Lock();
-    w.barValues = p.values;
-    if (p.configured) w.scaleTextOn = 1;
-    w.Unlock();
-    w.SetTrace(p.trace, p.color, 0, 0, p.shown);
-    w.Lock();
-    if (auto it = w.traces.find(p.trace); it != w.traces.end()) {
-      it->second.upper = GraphWord(static_cast<float>(p.upper));
-      it->second.lower = GraphWord(static_cast<float>(p.lower));
+    {
+      std::lock_guard lock(w.FieldsLock());
+      w.barValues = p.values;
+      if (p.configured) w.scaleTextOn = 1;
     }
-    w.Unlock();
+    w.SetTrace(p.trace, p.color, 0, 0, p.shown);
+    {
+      std::lock_guard lock(w.FieldsLock());
+      if (auto it = w.traces.find(p.trace); it != w.traces.end()) {
+        it->second.upper = GraphWord(static_cast<float>(p.upper));
+        it->second.lower = GraphWord(static_cast<float>(p.lower));
+      }
+    }
     w.RedrawWindow();
     shownData = shownData || p.hasValues;
   }
@@ -300,9 +302,10 @@ fw::LRESULT CAssistantMeasureBar::WindowProc(fw::UINT message, fw::WPARAM wParam
       for (auto& g : graphs_) {
         if (!g->GetSafeHwnd()) continue;
         g->ClearTraces();
-        g->Lock();
-        g->barValues.clear();
-        g->Unlock();
+        {
+          std::lock_guard lock(g->FieldsLock());
+          g->barValues.clear();
+        }
         g->Invalidate();
       }
       reloadAll();

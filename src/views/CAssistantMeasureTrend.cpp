@@ -123,8 +123,6 @@ GraphWord IntegerLimit(double value) {
   return GraphWord::FromInt(static_cast<std::int32_t>(clamped));
 }
 
-fw::CriticalSection& MeasureDataLock() { return AppState::Get().LockTable[measurelock::kMeasureData]; }
-
 // The word at pos of a snapshot, when it has one.
 bool WordAt(const CMeasureData& data, long long pos, float* out) {
   if (!InRange(data.values, pos)) return false;
@@ -147,9 +145,9 @@ CAssistantMeasureTrend::~CAssistantMeasureTrend() = default;
 
 const fw::DlgTemplate& CAssistantMeasureTrend::Template() { return kTrend155; }
 
-const std::deque<CMeasureData>& CAssistantMeasureTrend::GetTrendData(const CMeasure* measure) const {
+const std::deque<CMeasureData>& CAssistantMeasureTrend::GetTrendData(const CMeasure*) const {
   static const std::deque<CMeasureData> none;
-  return measure ? measure->DataStore() : none;
+  return none;
 }
 
 const std::deque<CMeasureData>& CAssistantAnalyzeTrend::GetTrendData(const CMeasure*) const {
@@ -279,9 +277,8 @@ fw::LRESULT CAssistantMeasureTrend::onQueryMeasureStart(int kind) {
   if (lastStartKind_ == 1 || lastStartKind_ != kind) {
     for (int i = 0; i < created_; ++i) {
       CGraphWindow& g = graphs_[static_cast<std::size_t>(i)];
-      g.Lock();
+      std::lock_guard lock(g.FieldsLock());
       for (auto& queue : g.trendData) queue.clear();
-      g.Unlock();
     }
     scaleValid_ = false;
     lastStartKind_ = kind;
@@ -360,10 +357,11 @@ void CAssistantMeasureTrend::applyLookAndRepaint() {
   if (!s) return;
   for (int i = 0; i < created_; ++i) {
     CGraphWindow& g = graphs_[static_cast<std::size_t>(i)];
-    g.Lock();
-    g.gridKind = s->Graticule == 1 ? 0 : 2;
-    g.scaleTextOn = s->YScale;
-    g.Unlock();
+    {
+      std::lock_guard lock(g.FieldsLock());
+      g.gridKind = s->Graticule == 1 ? 0 : 2;
+      g.scaleTextOn = s->YScale;
+    }
     g.Invalidate(true);
     g.UpdateWindow();
   }
@@ -478,154 +476,168 @@ void CAssistantMeasureTrend::updateGraphAll(int record, bool append, bool redraw
   if (!instruments_[0].valid) return;
   const TrendViewSetting* setting = Setting();
   if (!setting) return;
-  const TrendViewSetting s = *setting;
+  Update u;
+  u.setting = *setting;
+  u.record = record;
+  u.append = append;
 
-  bool firstFill = false;
   if (!scaleValid_) {
     scale_.fill(trendview::ScalePair());
     scaleValid_ = true;
-    firstFill = true;
+    u.firstFill = true;
   }
-
-  // Each instrument's snapshot of this update, copied under the data lock.
-  std::array<CMeasureData, kEquipments> snapshot;
-  std::array<bool, kEquipments> present{};
-  std::array<long long, kEquipments> itemPos{};
-  for (int e = 0; e < kEquipments; ++e) {
-    const auto ue = static_cast<std::size_t>(e);
-    if (!instruments_[ue].valid) continue;
-    CMeasure* measure = MeasureFrame::Get().Measure(e);
-    if (!measure) continue;
-    {
-      std::lock_guard lock(MeasureDataLock());
-      if (GetDataCount(measure) != 0) {
-        const std::deque<CMeasureData>& store = GetTrendData(measure);
-        // A record outside the store is no data.
-        if (record < 0) {
-          if (!store.empty()) snapshot[ue] = store.back();
-        } else if (InRange(store, record)) {
-          snapshot[ue] = store[static_cast<std::size_t>(record)];
-        }
-      }
-    }
-    present[ue] = !snapshot[ue].values.empty();
-    itemPos[ue] = measure->GetDataLayout().NumericItemPos;
-    if (present[ue]) rangesFromSnapshot(e, snapshot[ue]);
-  }
+  copySnapshots(u);
 
   // A snapshot already added is not added twice.
-  if (present[0]) {
-    const int d = snapshot[0].primeNo;
+  if (u.present[0]) {
+    const int d = u.snapshot[0].primeNo;
     if (d != 0 && append && d == lastDataNo_) return;
     lastDataNo_ = d;
   } else {
     rangesFromSettings();
   }
 
-  const bool admin = config->Settings.IsAdmin == 1;
+  u.admin = config->Settings.IsAdmin == 1;
   for (int w = 0; w < created_; ++w) {
     CGraphWindow& g = graphs_[static_cast<std::size_t>(w)];
-    g.ClearTraces();
-    g.Lock();
-    g.gridKind = s.Graticule == 1 ? 0 : 2;
-    g.autoRange = s.AutoRange;
-    g.scaleTextOn = s.YScale;
-    g.Unlock();
-    for (int t = 0; t < kTraces; ++t) {
-      const int e = s.QXID[t];
-      if (e < 0 || e >= kEquipments) continue;
-      const auto ue = static_cast<std::size_t>(e);
-      bool hasData = present[ue];
-      snapshot[ue].hasData = hasData ? 1 : 0;
-      if (s.Window[t] != w) continue;
-      const Instrument& inst = instruments_[ue];
-      if (!inst.valid) continue;
-      CEquipment& model = *inst.entry.Equipment;
-      bool noData = false;
-      const int elementIndex = elementRecordIndex(inst, s, t, &noData);
-      if (noData) hasData = false;
-      // An element without a range record (an instrument other than the
-      // first that never had data) has nothing sound to show.
-      const std::vector<trendview::RangeRecord>& records = ranges_[ue];
-      if (!InRange(records, elementIndex)) continue;
-      const trendview::RangeRecord& range = records[static_cast<std::size_t>(elementIndex)];
-      g.SetTrace(t, static_cast<fw::COLORREF>(s.Color[t]), 0, 0, s.Trace[t] != 0);
-
-      const int function = s.Function[t];
-      const int code =
-          InRange(inst.availableTable, function) ? inst.availableTable[static_cast<std::size_t>(function)] : -1;
-      const bool integer = code >= 0 && (code == model.GetFunctionIndex315() || code == model.GetFunctionIndex316() ||
-                                         code == model.GetFunctionIndex317());
-      // The trace's value: its trend item, after the instrument's numeric
-      // items; a position outside the snapshot is no data.
-      float value = 0.0f;
-      bool haveValue = false;
-      if (hasData) {
-        if (code >= 0 && code == model.GetFunctionIndex313()) {
-          value = range.voltage;
-          haveValue = true;
-        } else if (code >= 0 && code == model.GetFunctionIndex314()) {
-          value = range.current;
-          haveValue = true;
-        } else {
-          const long long pos = itemPos[ue] + model.GetNumNormItemNum() + t - 1;
-          haveValue = WordAt(snapshot[ue], pos, &value);
-        }
-        if (admin && InRange(inst.functions, function)) {
-          const QString& name = inst.functions[static_cast<std::size_t>(function)].name;
-          const CMeasureData& d = snapshot[ue];
-          if (name == QStringLiteral("Uppeak")) {
-            value = static_cast<float>(d.warningCount);
-            haveValue = true;
-          } else if (name == QStringLiteral("Umpeak")) {
-            value = static_cast<float>(d.maskCount);
-            haveValue = true;
-          } else if (name == QStringLiteral("Ippeak")) {
-            value = static_cast<float>(d.waitTime);
-            haveValue = true;
-          }
-        }
-      }
-
-      GraphWord upper, lower;
-      if (s.AutoRange == 1) {
-        if (record == -1 && !append) {
-          upper = lower = std::numeric_limits<float>::quiet_NaN();
-        } else {
-          trendview::ScalePair& pair = scale_[static_cast<std::size_t>(t)];
-          if (haveValue) {
-            if (firstFill) pair = trendview::ScalePair{value, value};
-            trendview::UpdatePair(pair, value, integer);
-          }
-          upper = pair.maximum;
-          lower = pair.minimum;
-        }
-      } else if (integer) {
-        upper = IntegerLimit(s.Upper[t]);
-        lower = IntegerLimit(s.Lower[t]);
-      } else {
-        upper = static_cast<float>(s.Upper[t]);
-        lower = static_cast<float>(s.Lower[t]);
-      }
-
-      g.Lock();
-      if (auto it = g.traces.find(t); it != g.traces.end()) {
-        it->second.upper = upper;
-        it->second.lower = lower;
-        static_assert(sizeof(trendview::RangeRecord) <= sizeof(it->second.itemArea));
-        std::memcpy(it->second.itemArea.data(), &range, sizeof(range));
-      }
-      if (append && haveValue) {
-        std::deque<GraphWord>& queue = g.trendData[static_cast<std::size_t>(t)];
-        while (static_cast<int>(queue.size()) >= trendview::kPoints) queue.pop_front();
-        queue.push_back(GraphWord(value));
-      }
-      g.Unlock();
-    }
+    updateWindow(g, w, u);
     if (redraw) {
       g.Invalidate(true);
       g.UpdateWindow();
     }
   }
-  if (redraw && present[0]) NotifyPaint(kSlot, snapshot[0].primeNo);
+  if (redraw && u.present[0]) NotifyPaint(kSlot, u.snapshot[0].primeNo);
+}
+
+void CAssistantMeasureTrend::copySnapshots(Update& u) {
+  for (int e = 0; e < kEquipments; ++e) {
+    const auto ue = static_cast<std::size_t>(e);
+    if (!instruments_[ue].valid) continue;
+    CMeasure* measure = MeasureFrame::Get().Measure(e);
+    if (!measure) continue;
+    // A record outside the store is no data; the copy is taken under the
+    // data lock, and the view reads nothing of the store after it.
+    if (GetDataCount(measure) != 0) measure->CopyData(u.record, u.snapshot[ue]);
+    u.present[ue] = !u.snapshot[ue].values.empty();
+    u.snapshot[ue].hasData = u.present[ue] ? 1 : 0;
+    u.itemPos[ue] = measure->GetDataLayout().NumericItemPos;
+    if (u.present[ue]) rangesFromSnapshot(e, u.snapshot[ue]);
+  }
+}
+
+void CAssistantMeasureTrend::updateWindow(CGraphWindow& g, int w, const Update& u) {
+  const TrendViewSetting& s = u.setting;
+  g.ClearTraces();
+  {
+    std::lock_guard lock(g.FieldsLock());
+    g.gridKind = s.Graticule == 1 ? 0 : 2;
+    g.autoRange = s.AutoRange;
+    g.scaleTextOn = s.YScale;
+  }
+  for (int t = 0; t < kTraces; ++t) {
+    const int e = s.QXID[t];
+    if (e < 0 || e >= kEquipments) continue;
+    const auto ue = static_cast<std::size_t>(e);
+    bool hasData = u.present[ue];
+    if (s.Window[t] != w) continue;
+    const Instrument& inst = instruments_[ue];
+    if (!inst.valid) continue;
+    bool noData = false;
+    const int elementIndex = elementRecordIndex(inst, s, t, &noData);
+    if (noData) hasData = false;
+    // An element without a range record (an instrument other than the
+    // first that never had data) has nothing sound to show.
+    const std::vector<trendview::RangeRecord>& records = ranges_[ue];
+    if (!InRange(records, elementIndex)) continue;
+    const trendview::RangeRecord& range = records[static_cast<std::size_t>(elementIndex)];
+    g.SetTrace(t, static_cast<fw::COLORREF>(s.Color[t]), 0, 0, s.Trace[t] != 0);
+
+    float value = 0.0f;
+    bool integer = false;
+    const bool haveValue = traceValue(u, t, inst, range, hasData, &value, &integer);
+    GraphWord upper, lower;
+    traceScale(u, t, integer, haveValue, value, &upper, &lower);
+
+    std::lock_guard lock(g.FieldsLock());
+    if (auto it = g.traces.find(t); it != g.traces.end()) {
+      it->second.upper = upper;
+      it->second.lower = lower;
+      static_assert(sizeof(trendview::RangeRecord) <= sizeof(it->second.itemArea));
+      std::memcpy(it->second.itemArea.data(), &range, sizeof(range));
+    }
+    if (u.append && haveValue) {
+      std::deque<GraphWord>& queue = g.trendData[static_cast<std::size_t>(t)];
+      while (static_cast<int>(queue.size()) >= trendview::kPoints) queue.pop_front();
+      queue.push_back(GraphWord(value));
+    }
+  }
+}
+
+bool CAssistantMeasureTrend::traceValue(const Update& u, int t, const Instrument& inst,
+                                        const trendview::RangeRecord& range, bool hasData, float* out,
+                                        bool* integerOut) const {
+  const TrendViewSetting& s = u.setting;
+  const auto ue = static_cast<std::size_t>(s.QXID[t]);
+  CEquipment& model = *inst.entry.Equipment;
+  const int function = s.Function[t];
+  const int code =
+      InRange(inst.availableTable, function) ? inst.availableTable[static_cast<std::size_t>(function)] : -1;
+  const bool integer = code >= 0 && (code == model.GetFunctionIndex315() || code == model.GetFunctionIndex316() ||
+                                     code == model.GetFunctionIndex317());
+  *integerOut = integer;
+  if (!hasData) return false;
+  // The trace's value: its trend item, after the instrument's numeric
+  // items; a position outside the snapshot is no data.
+  float value = 0.0f;
+  bool haveValue = false;
+  if (code >= 0 && code == model.GetFunctionIndex313()) {
+    value = range.voltage;
+    haveValue = true;
+  } else if (code >= 0 && code == model.GetFunctionIndex314()) {
+    value = range.current;
+    haveValue = true;
+  } else {
+    const long long pos = u.itemPos[ue] + model.GetNumNormItemNum() + t - 1;
+    haveValue = WordAt(u.snapshot[ue], pos, &value);
+  }
+  if (u.admin && InRange(inst.functions, function)) {
+    const QString& name = inst.functions[static_cast<std::size_t>(function)].name;
+    const CMeasureData& d = u.snapshot[ue];
+    if (name == QStringLiteral("Uppeak")) {
+      value = static_cast<float>(d.warningCount);
+      haveValue = true;
+    } else if (name == QStringLiteral("Umpeak")) {
+      value = static_cast<float>(d.maskCount);
+      haveValue = true;
+    } else if (name == QStringLiteral("Ippeak")) {
+      value = static_cast<float>(d.waitTime);
+      haveValue = true;
+    }
+  }
+  *out = value;
+  return haveValue;
+}
+
+void CAssistantMeasureTrend::traceScale(const Update& u, int t, bool integer, bool haveValue, float value,
+                                        GraphWord* upper, GraphWord* lower) {
+  const TrendViewSetting& s = u.setting;
+  if (s.AutoRange == 1) {
+    if (u.record == -1 && !u.append) {
+      *upper = *lower = std::numeric_limits<float>::quiet_NaN();
+      return;
+    }
+    trendview::ScalePair& pair = scale_[static_cast<std::size_t>(t)];
+    if (haveValue) {
+      if (u.firstFill) pair = trendview::ScalePair{value, value};
+      trendview::UpdatePair(pair, value, integer);
+    }
+    *upper = pair.maximum;
+    *lower = pair.minimum;
+  } else if (integer) {
+    *upper = IntegerLimit(s.Upper[t]);
+    *lower = IntegerLimit(s.Lower[t]);
+  } else {
+    *upper = static_cast<float>(s.Upper[t]);
+    *lower = static_cast<float>(s.Lower[t]);
+  }
 }

@@ -85,9 +85,10 @@ class CAssistantMeasureTrend : public CMeasureViewBase {
   // Title, instruments, graph windows, then the stored snapshots.
   void OnInitialUpdate() override;
 
-  // The controller's store the view walks (the caller holds
-  // MeasureDataLock); the analyze variant answers a store of empty
-  // snapshots that lives as long as the program.
+  // The view's own store of snapshots: the live view has none (it copies
+  // each snapshot it shows from its controller, CMeasure::CopyData); the
+  // analyze variant answers a store of empty snapshots that lives as long
+  // as the program.
   virtual const std::deque<CMeasureData>& GetTrendData(const CMeasure* measure) const;
 
   // record: index of the snapshot in each controller's store, -1 the
@@ -135,6 +136,30 @@ class CAssistantMeasureTrend : public CMeasureViewBase {
     std::map<int, int> availableMap;
     std::vector<int> availableTable;  // trend function index -> data function index
   };
+
+  // What one updateGraphAll works from: the settings and each
+  // instrument's snapshot, copied once at its start.
+  struct Update {
+    TrendViewSetting setting;
+    int record = -1;
+    bool append = false;
+    bool firstFill = false;  // the scale memory starts afresh
+    bool admin = false;
+    std::array<CMeasureData, trendview::kEquipments> snapshot;
+    std::array<bool, trendview::kEquipments> present{};
+    std::array<long long, trendview::kEquipments> itemPos{};  // first numeric item of the prime block
+  };
+  // The steps of updateGraphAll: the copies of the snapshots (and their
+  // range records), then per window its look and its traces.
+  void copySnapshots(Update& u);
+  void updateWindow(CGraphWindow& g, int w, const Update& u);
+  // The value of trace t; false when it has none. integer: the trace's
+  // function is integer-valued (set with or without data).
+  bool traceValue(const Update& u, int t, const Instrument& inst, const trendview::RangeRecord& range, bool hasData,
+                  float* value, bool* integer) const;
+  // The scale limits of trace t; an automatic scale takes the value in.
+  void traceScale(const Update& u, int t, bool integer, bool haveValue, float value, GraphWord* upper,
+                  GraphWord* lower);
 
   void fillInstruments();
   void createGraphs();

@@ -417,10 +417,11 @@ void CAssistantMeasureVector::resetGraph0() {
   if (!g) return;
   g->ClearTraces();
   ClearVectorTextPanel(*g);
-  g->Lock();
-  g->vectorPalette[16] = 0;  // the centre is found again at the next paint
-  g->vectorPalette[17] = 0;
-  g->Unlock();
+  {
+    std::lock_guard lock(g->FieldsLock());
+    g->vectorPalette[16] = 0;  // the centre is found again at the next paint
+    g->vectorPalette[17] = 0;
+  }
   g->Invalidate(true);
 }
 

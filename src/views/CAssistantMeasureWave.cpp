@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "base/AppInterface.h"
@@ -381,22 +382,23 @@ void CAssistantMeasureWave::updateGraph(int applySettings, int iconOnly, const s
     CGraphWindow* graph = graphs_[w].get();
     if (!graph) continue;
     graph->ClearTraces();
-    graph->Lock();
-    graph->gridKind = s->Graticule == 1 ? 0 : 2;
-    graph->Unlock();
+    {
+      std::lock_guard lock(graph->FieldsLock());
+      graph->gridKind = s->Graticule == 1 ? 0 : 2;
+    }
     for (int k = 0; k < count; ++k) {
-      graph->Lock();
-      graph->channelLabels[k] = traces[static_cast<std::size_t>(k)].name;
-      if (s->Ch[k] == 0) {
-        graph->waveData[k].clear();
-        graph->Unlock();
-        continue;
+      {
+        std::lock_guard lock(graph->FieldsLock());
+        graph->channelLabels[k] = traces[static_cast<std::size_t>(k)].name;
+        if (s->Ch[k] == 0) {
+          graph->waveData[k].clear();
+          continue;
+        }
+        graph->scaleTextOn = s->YScale == 1 ? 1 : 0;
       }
-      graph->scaleTextOn = s->YScale == 1 ? 1 : 0;
-      graph->Unlock();
       if (s->Window[k] != w) continue;
       graph->SetTrace(k, static_cast<fw::COLORREF>(s->Color[k]), 0, 0, s->Ch[k] != 0);
-      graph->Lock();
+      std::lock_guard lock(graph->FieldsLock());
       TraceInfo& info = graph->traces[k];
       info.upper = bounds[static_cast<std::size_t>(k)].first;
       info.lower = bounds[static_cast<std::size_t>(k)].second;
@@ -406,7 +408,6 @@ void CAssistantMeasureWave::updateGraph(int applySettings, int iconOnly, const s
       } else {
         graph->waveData[k].clear();
       }
-      graph->Unlock();
     }
     graph->Invalidate(true);
     graph->UpdateWindow();

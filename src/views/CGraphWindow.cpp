@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
@@ -116,12 +117,19 @@ int CGraphWindow::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent,
   return 1;
 }
 
-void CGraphWindow::Lock() { AppState::Get().LockTable[kKindLock[kind]].Lock(); }
+fw::CriticalSection& CGraphWindow::FieldsLock() const { return AppState::Get().LockTable[kKindLock[kind]]; }
 
-void CGraphWindow::Unlock() { AppState::Get().LockTable[kKindLock[kind]].Unlock(); }
+void CGraphWindow::Lock() { FieldsLock().Lock(); }
+
+void CGraphWindow::Unlock() { FieldsLock().Unlock(); }
+
+std::map<int, TraceInfo> CGraphWindow::CopyTraces() const {
+  std::lock_guard lock(FieldsLock());
+  return traces;
+}
 
 bool CGraphWindow::SetTrace(int key, fw::COLORREF color, int, int, bool visible) {
-  Lock();
+  std::lock_guard lock(FieldsLock());
   const auto it = traces.find(key);
   TraceInfo info;
   if (it != traces.end()) {
@@ -138,14 +146,12 @@ bool CGraphWindow::SetTrace(int key, fw::COLORREF color, int, int, bool visible)
   info.penWidth = 1;
   info.visible = visible;
   traces[key] = info;
-  Unlock();
   return true;
 }
 
 void CGraphWindow::ClearTraces() {
-  Lock();
+  std::lock_guard lock(FieldsLock());
   traces.clear();
-  Unlock();
 }
 
 void CGraphWindow::Refresh() {
@@ -156,21 +162,19 @@ void CGraphWindow::SetMessageText(const QString& text) { messageText = text; }
 
 void CGraphWindow::SetVectorLines(int lineKind, const int* lines, int count) {
   const int n = lines ? std::clamp(count, 0, kVectorSegmentsMax) : 0;
-  Lock();
+  std::lock_guard lock(FieldsLock());
   vectorLineKind = lineKind;
   vectorLines.clear();
   for (int i = 0; i < n; ++i)
     vectorLines.push_back(VectorSegment{lines[4 * i], lines[4 * i + 1], lines[4 * i + 2], lines[4 * i + 3]});
   vectorLineCount = n;
   vectorLinesSet = true;
-  Unlock();
 }
 
 void CGraphWindow::SetText(int index, const QString& text) {
   if (index > 3) return;
-  Lock();
+  std::lock_guard lock(FieldsLock());
   (index < 0 ? centreText : cornerText[index]) = text.left(kTextMax);
-  Unlock();
 }
 
 int CGraphWindow::GetVectorRadius() const {

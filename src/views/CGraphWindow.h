@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/CriticalSection.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Wnd.h"
@@ -70,15 +71,16 @@ struct VectorSegment {
 };
 
 // The child window in which the trend, wave, bar and vector views draw.
-// The views fill the members below while holding the window's lock (Lock,
-// the lock table element of the kind: 7 trend, 6 wave, 8 bar, 9 vector)
-// and call Refresh; the window paints on the UI thread, double-buffered:
-// background, grid (trend and wave), then the graph of its kind, reading
-// the members under the same lock.
+// The views fill the members below while holding the window's lock
+// (FieldsLock, the lock table element of the kind: 7 trend, 6 wave, 8 bar,
+// 9 vector) for a scope and call Refresh; the window paints on the UI
+// thread, double-buffered: background, grid (trend and wave), then the
+// graph of its kind. The paint copies the members it draws under the same
+// lock and draws from the copy.
 //
 // The kind lock is the innermost lock of the program: no one holding it
-// takes the measurement data lock or the command lock, and a paint sends
-// no instrument command.
+// takes the measurement data lock or the command lock, asks a model
+// anything, or draws; a paint sends no instrument command.
 class CGraphWindow : public fw::Wnd {
  public:
   static constexpr int kTrendTraces = 16;
@@ -99,8 +101,14 @@ class CGraphWindow : public fw::Wnd {
   int Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parentView, fw::UINT id, fw::UINT pointCount);
   using fw::Wnd::Create;
 
+  // The kind lock, for a scoped guard: std::lock_guard lock(w.FieldsLock()).
+  fw::CriticalSection& FieldsLock() const;
+  // The same lock taken and released by hand, for code that holds it
+  // across statements it does not own (tests setting fields directly).
   void Lock();
   void Unlock();
+  // A copy of the traces, taken under the kind lock.
+  std::map<int, TraceInfo> CopyTraces() const;
   // Colour and visibility of a trace; a new key gets the scale 100 / -100,
   // an existing one keeps its scale. Takes the lock. Always true.
   bool SetTrace(int key, fw::COLORREF color, int unused1, int unused2, bool visible);

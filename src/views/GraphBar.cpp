@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "base/AppServices.h"
@@ -102,12 +104,11 @@ void CGraphWindow::getBarScale(int trace, const BarRanges& ranges, double& upper
     lower = std::pow(10.0, n - 4) * record->VZoom[trace];
     return;
   }
-  Lock();
+  std::lock_guard lock(FieldsLock());
   if (!traces.empty()) {
     upper = traces.begin()->second.upper.AsFloat();
     lower = traces.begin()->second.lower.AsFloat();
   }
-  Unlock();
 }
 
 void CGraphWindow::drawBar(fw::DC* dc) {
@@ -122,10 +123,15 @@ void CGraphWindow::drawBar(fw::DC* dc) {
   p = PlotRect(c, ProbeExtent(dc, &font));
   EquipmentEntry entry;
   const BarViewSetting* record = BarRecord(*this);
-  Lock();
-  const bool empty = barValues.empty();
-  Unlock();
-  if (empty || !ResolveEquipment(entry, "drawBar") || !record) return;
+  // The traces and the values as one update left them.
+  std::map<int, TraceInfo> shown;
+  std::vector<float> values;
+  {
+    std::lock_guard lock(FieldsLock());
+    shown = traces;
+    values = barValues;
+  }
+  if (values.empty() || !ResolveEquipment(entry, "drawBar") || !record) return;
   CEquipment& model = *entry.Equipment;
   const bool hasDC = model.IsHarmonicDCEnable();
   const int h = p.bottom - p.top;
@@ -133,9 +139,8 @@ void CGraphWindow::drawBar(fw::DC* dc) {
   if (n <= 0) return;
   const float w = std::max(1.0f, static_cast<float>(p.right - p.left) / static_cast<float>(n));
 
-  Lock();
-  for (const auto& [key, trace] : traces) {
-    if (!trace.visible || barValues.empty() || !IsBarTrace(key)) continue;
+  for (const auto& [key, trace] : shown) {
+    if (!trace.visible || !IsBarTrace(key)) continue;
     fw::Pen pen(fw::PS_SOLID, 1, trace.color), redPen(fw::PS_SOLID, 1, kRed);
     fw::Brush brush(trace.color), redBrush(kRed);
     fw::Pen* oldPen = dc->SelectObject(&pen);
@@ -151,8 +156,8 @@ void CGraphWindow::drawBar(fw::DC* dc) {
     for (int i = record->StartOrder; i <= record->EndOrder; ++i, x += static_cast<int>(w)) {
       // Models without a DC order keep order 1 where DC would be.
       const int slot = hasDC || i < 1 ? i : i + 1;
-      if (!InRange(barValues, slot) || std::isnan(barValues[slot])) continue;
-      double v = barValues[slot];
+      if (!InRange(values, slot) || std::isnan(values[slot])) continue;
+      double v = values[slot];
       if (v > kNoData || v < -kNoData) v = 0.0;
       bool red = false;
       double y = 0.0;
@@ -200,7 +205,6 @@ void CGraphWindow::drawBar(fw::DC* dc) {
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
   }
-  Unlock();
 }
 
 void CGraphWindow::drawBarGrid(fw::DC* dc) {
@@ -209,8 +213,7 @@ void CGraphWindow::drawBarGrid(fw::DC* dc) {
   if (!record) return;
   fw::Pen dotted(fw::PS_DOT, 1, kWhite), solid(fw::PS_SOLID, 1, kWhite);
   fw::Pen* old = dc->SelectObject(&dotted);
-  Lock();
-  for (const auto& entry : traces) {
+  for (const auto& entry : CopyTraces()) {
     const int key = entry.first;
     if (!IsBarTrace(key)) continue;
     for (int k = 1; k <= 3; ++k) {
@@ -220,7 +223,6 @@ void CGraphWindow::drawBarGrid(fw::DC* dc) {
       dc->LineTo(p.right, y);
     }
   }
-  Unlock();
   dc->SelectObject(old);
 }
 
@@ -233,15 +235,13 @@ void CGraphWindow::drawBarLabel(fw::DC* dc) {
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->GetTextColor();
   const fw::RECT p = PlotRect(PaintRect(), dc->GetTextExtent(kPlotProbe));
-  Lock();
-  for (const auto& entryOfTrace : traces) {
+  for (const auto& entryOfTrace : CopyTraces()) {
     const int key = entryOfTrace.first;
     if (!IsBarTrace(key) || !InRange(quantities, record->Function[key])) continue;
     dc->SetTextColor(static_cast<fw::COLORREF>(record->Color[key]) & 0xFFFFFF);
     dc->TextOut(p.left + 2, p.top + 1,
                 quantities[record->Function[key]].name + QString::number(record->Element[key] + 1));
   }
-  Unlock();
   dc->SetTextColor(oldColor);
   dc->SelectObject(oldFont);
 }
@@ -260,8 +260,7 @@ void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& r
   const int th = dc->GetTextExtent(kPlotProbe).cy;
   const int h = p.bottom - p.top;
 
-  Lock();
-  for (const auto& entryOfTrace : traces) {
+  for (const auto& entryOfTrace : CopyTraces()) {
     const int t = entryOfTrace.first;
     if (!IsBarTrace(t)) continue;
     const int function = record->Function[t];
@@ -285,7 +284,6 @@ void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& r
       dc->TextOut(c.left + 5, static_cast<int>(p.top + h * 0.5) - th / 2, QStringLiteral("0.0") + unit);
     }
   }
-  Unlock();
 
   // The order axis: a dotted tick and the order's name at every labelled
   // order.

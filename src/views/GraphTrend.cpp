@@ -2,8 +2,12 @@
 // scale texts and the time per division.
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
 
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
@@ -121,9 +125,17 @@ void CGraphWindow::drawTrend(fw::DC* dc) {
   const ViewSettingSet* settings = ViewSettings();
   const fw::RECT r = PaintRect();
   xOrigin = 0.0f;
-  Lock();
-  for (const auto& [key, trace] : traces) {
-    if (!trace.visible || key < 0 || key >= kTrendTraces || trendData[key].empty()) continue;
+  // The traces and their values as one update left them.
+  std::map<int, TraceInfo> shown;
+  std::array<std::deque<GraphWord>, kTrendTraces> data;
+  {
+    std::lock_guard lock(FieldsLock());
+    shown = traces;
+    for (const auto& [key, trace] : traces)
+      if (trace.visible && key >= 0 && key < kTrendTraces) data[key] = trendData[key];
+  }
+  for (const auto& [key, trace] : shown) {
+    if (!trace.visible || key < 0 || key >= kTrendTraces || data[key].empty()) continue;
     bool integer = false;
     if (settings && !availableFunctions.empty()) {
       const int function = settings->Trend.Function[key];
@@ -136,7 +148,7 @@ void CGraphWindow::drawTrend(fw::DC* dc) {
     fw::Pen pen(trace.penStyle, trace.penWidth, trace.color);
     fw::Pen* old = dc->SelectObject(&pen);
     graphdraw::TraceRun run(dc, r, trace.penWidth, trace.color, true);
-    const std::deque<GraphWord>& values = trendData[key];
+    const std::deque<GraphWord>& values = data[key];
     for (int i = 0; i < static_cast<int>(values.size()); ++i) {
       fw::POINT p;
       if (MapTrendPoint(i, values[i], scale, r, xOrigin, xSpan, &p))
@@ -146,7 +158,6 @@ void CGraphWindow::drawTrend(fw::DC* dc) {
     }
     dc->SelectObject(old);
   }
-  Unlock();
   if (scaleTextOn == 1) drawTrendText(dc);
 }
 
@@ -178,8 +189,7 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
   const bool eventShift = model.IsKindQX7300OrQX9600(windowEntry.EqID);
 
   graphdraw::ScaleTextLines lines(dc, r, h, labelWidth, labelWidth + wValue);
-  Lock();
-  for (const auto& [key, trace] : traces) {
+  for (const auto& [key, trace] : CopyTraces()) {
     if (!trace.visible || key < 0 || key >= kTrendTraces) continue;
     const int function = record.Function[key];
     const int qx = record.QXID[key];
@@ -232,7 +242,6 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
     }
     lines.Add(label, upperText, lowerText, unit);
   }
-  Unlock();
 
   if (lines.Count() > 0) {
     QString text;

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "core/CConfigData.h"
@@ -99,23 +101,24 @@ void CGraphWindow::drawVector(fw::DC* dc) {
   const VectorViewSetting* record = settings && eq >= 0 && eq < kViewEquipments ? &settings->Vector[eq] : nullptr;
 
   vectorElement = 0;
-  Lock();
-  for (const auto& [key, trace] : traces) {
+  const std::map<int, TraceInfo> shown = CopyTraces();
+  for (const auto& [key, trace] : shown) {
     if (!trace.visible) continue;
     if (record && key >= 0 && key < kVectorTraces) vectorElement = record->Object[key];
     break;
   }
-  Unlock();
 
   drawVectorFrame(dc);
 
   fw::Font* oldFont = dc->SelectObject(&font);
   const bool qx7300Family = model.IsKindQX7300OrQX9600(entry.EqID);
-  Lock();
-  const std::vector<VectorSegment> segments(vectorLines.begin(),
-                                            vectorLines.begin() + std::min<size_t>(vectorLines.size(),
-                                                                                   std::max(vectorLineCount, 0)));
-  for (const auto& entryOfTrace : traces) {
+  std::vector<VectorSegment> segments;
+  {
+    std::lock_guard lock(FieldsLock());
+    segments.assign(vectorLines.begin(),
+                    vectorLines.begin() + std::min<size_t>(vectorLines.size(), std::max(vectorLineCount, 0)));
+  }
+  for (const auto& entryOfTrace : shown) {
     if (!entryOfTrace.second.visible) continue;
     const ColourElement ce = ColourElementOf(model, vectorElement);
     const int a = 2 * ce.element + 3, b = 2 * ce.element + 4;
@@ -125,7 +128,6 @@ void CGraphWindow::drawVector(fw::DC* dc) {
       drawVectorLine(dc, s.x1, s.y1, s.x2, s.y2, 0, PaletteColour(vectorPalette, sc.index, sc.current));
     }
   }
-  Unlock();
   dc->SelectClipRgn(nullptr);
   dc->SelectObject(oldFont);
 }
@@ -198,10 +200,13 @@ void CGraphWindow::drawVectorText(fw::DC* dc, const fw::RECT& f) {
   if (!ResolveEquipment(entry, "drawVectorText")) return;
   CEquipment& model = *entry.Equipment;
   // The texts as one whole setting left them (SetText writes under the lock).
-  Lock();
-  const QString centre = centreText;
-  const std::array<QString, 4> corners = cornerText;
-  Unlock();
+  QString centre;
+  std::array<QString, 4> corners;
+  {
+    std::lock_guard lock(FieldsLock());
+    centre = centreText;
+    corners = cornerText;
+  }
 
   const fw::RECT c = PaintRect();
   fw::Font* oldFont = dc->SelectObject(&font);

@@ -3,8 +3,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
@@ -52,11 +56,19 @@ int CGraphWindow::GetDecimalCount(double value) {
 
 void CGraphWindow::drawWave(fw::DC* dc) {
   const fw::RECT r = PaintRect();
-  Lock();
-  for (const auto& [key, trace] : traces) {
-    if (!trace.visible || key < 0 || key >= kWaveChannels || waveData[key].empty()) continue;
+  // The traces and their samples as one update left them.
+  std::map<int, TraceInfo> shown;
+  std::array<std::vector<float>, kWaveChannels> data;
+  {
+    std::lock_guard lock(FieldsLock());
+    shown = traces;
+    for (const auto& [key, trace] : traces)
+      if (trace.visible && key >= 0 && key < kWaveChannels) data[key] = waveData[key];
+  }
+  for (const auto& [key, trace] : shown) {
+    if (!trace.visible || key < 0 || key >= kWaveChannels || data[key].empty()) continue;
     if (!(xSpan > 0.0f)) continue;
-    const std::vector<float>& samples = waveData[key];
+    const std::vector<float>& samples = data[key];
     const float upper = trace.upper.AsFloat(), lower = trace.lower.AsFloat();
     fw::Pen pen(trace.penStyle, trace.penWidth, trace.color);
     fw::Pen* old = dc->SelectObject(&pen);
@@ -73,7 +85,6 @@ void CGraphWindow::drawWave(fw::DC* dc) {
     }
     dc->SelectObject(old);
   }
-  Unlock();
   if (scaleTextOn == 1) drawWaveText(dc);
 
   // The message of the special update rates, on live windows only.
@@ -134,11 +145,17 @@ void CGraphWindow::drawWaveText(fw::DC* dc) {
   const bool wideModel = model.IsKindQX7300OrQX9600(entry.EqID);
 
   graphdraw::ScaleTextLines lines(dc, r, h, wName, wName + wValue);
-  Lock();
-  for (const auto& [key, trace] : traces) {
+  std::map<int, TraceInfo> shown;
+  std::array<QString, kWaveChannels> labels;
+  {
+    std::lock_guard lock(FieldsLock());
+    shown = traces;
+    labels = channelLabels;
+  }
+  for (const auto& [key, trace] : shown) {
     if (!trace.visible || key < 0 || key >= kWaveChannels) continue;
     dc->SetTextColor(trace.color);
-    const QString name = channelLabels[key].isEmpty() ? DefaultChannelName(key) : channelLabels[key];
+    const QString name = labels[key].isEmpty() ? DefaultChannelName(key) : labels[key];
     // The motor and auxiliary channels of the wide-range models show
     // their scale in the wide format.
     const bool wide = wideModel && model.GetMotorChannelUIName(name);
@@ -148,7 +165,6 @@ void CGraphWindow::drawWaveText(fw::DC* dc) {
     model.GetMotorChannelNameList(unit, key);
     lines.Add(name, upper, lower, unit);
   }
-  Unlock();
 
   if (lines.Count() > 0) {
     QString text;

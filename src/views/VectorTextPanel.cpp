@@ -1,5 +1,7 @@
 #include "views/VectorTextPanel.h"
 
+#include <mutex>
+
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecords.h"
 #include "views/CGraphWindow.h"
@@ -153,9 +155,10 @@ QString BuildVectorHeader(const VectorPanelSource& src, const VectorPanelObject&
 }
 
 void ShowVectorTextPanel(CGraphWindow& window, const VectorPanelTexts& texts) {
-  window.Lock();
-  window.scaleTextOn = texts.blocksVisible ? 1 : 0;
-  window.Unlock();
+  {
+    std::lock_guard lock(window.FieldsLock());
+    window.scaleTextOn = texts.blocksVisible ? 1 : 0;
+  }
   window.SetText(-1, texts.scale);
   for (int slot = 0; slot < 4; ++slot) window.SetText(slot, texts.blocks[static_cast<size_t>(slot)]);
 }

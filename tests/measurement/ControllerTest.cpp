@@ -69,6 +69,29 @@ TEST_F(ControllerTest, TheStoreKeepsTheNewestHundred) {
   EXPECT_TRUE(Measure(0).GetLatestData().empty());
 }
 
+TEST_F(ControllerTest, AViewCopiesAStoredSnapshotByIndexAndTheCopyStaysWhenTheStoreMovesOn) {
+  Instrument(0, 1);
+  for (int i = 0; i < 150; ++i) Convert(0, {0, 0, static_cast<float>(i)});
+  struct Case {
+    int index;
+    bool found;
+    float value;  // the item of the copied snapshot
+  } cases[] = {{0, true, 50}, {99, true, 149}, {-1, true, 149}, {100, false, -7}};
+  for (const Case& c : cases) {
+    CMeasureData out = Snapshot({0, 0, -7});
+    EXPECT_EQ(Measure(0).CopyData(c.index, out), c.found) << c.index;
+    EXPECT_EQ(out.values.at(2), c.value) << c.index << (c.found ? "" : ": left as it was");
+  }
+  CMeasureData oldest;
+  ASSERT_TRUE(Measure(0).CopyData(0, oldest));
+  Convert(0, {0, 0, 150});
+  EXPECT_EQ(oldest.values.at(2), 50) << "the copy is the view's own";
+  Measure(0).ClearMeasureData(0);
+  CMeasureData none;
+  EXPECT_FALSE(Measure(0).CopyData(-1, none));
+  EXPECT_TRUE(none.empty());
+}
+
 TEST_F(ControllerTest, ExtremesSkipErrorAndNoDataCodes) {
   Instrument(0, 2);
   // Item 0 starts with no data; item 1 meets an error code and a value
