@@ -6,6 +6,7 @@
 #include "core/IniFields.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -144,9 +145,7 @@ const Setting<CNumeric> kListItem{.queryName = "QueryListItem",
                                   .parse = ParseListItem,
                                   .command = ListItemCommand};
 
-void Send(CEquipment& eq, int id, const QString& command, const char* failure) {
-  if (eq.Set(id, command) != 0) throw CQxException(QString::fromLatin1(failure));
-}
+using groups::Send;
 
 // A function of the harmonic rows (their own option bits).
 bool IsHarmonicFunction(int function) {
