@@ -209,8 +209,7 @@ int QueryFormat(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id
 int SetFormat(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kFormat); }
 
 int QueryNumericNumber(CEquipment& eq, int id, NR& r) {
-  QString reply;
-  if (eq.Query(id, QStringLiteral(":NUM:NORM:NUM?"), reply) != 0) groups::Throw("QueryNumericNumber", "::Error");
+  groups::Ask(eq, id, QStringLiteral(":NUM:NORM:NUM?"), QStringLiteral("QueryNumericNumber::Error"));
   r.NormalNumber = eq.GetNumNormItemLimit();
   return SetNumericNumber(eq, id, r);
 }
@@ -260,9 +259,8 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, bool keepHarmo
   // `mayReplace`: an item on a missing element is sent back once; its
   // read-back does not send again.
   std::function<void(int, bool, bool)> one = [&](int n, bool harmonic, bool mayReplace) {
-    QString reply;
-    if (eq.Query(id, groups::FormatCommand(":NUM:NORM:ITEM%d?", {n}), reply) != 0)
-      groups::Throw("QueryNumericItem", "::Error");
+    const QString reply =
+        groups::Ask(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d?", {n}), QStringLiteral("QueryNumericItem::Error"));
     Item& item = NormalItems[static_cast<std::size_t>(n - 1)];
     const Item earlier = item;
     const Item parsed = ParseItem(c, reply, kNormalKind, harmonic && IsHarmonicFunction(earlier.function));
