@@ -39,4 +39,15 @@ auto RunModal(const Script& script, const Open& open) {
   return result;
 }
 
+// A script that acts with `drive`, then lets the messages the dialog
+// posted meanwhile arrive before it answers.
+template <class Drive>
+auto ThenDeliver(const Drive& drive) {
+  return [&drive](auto& dlg) {
+    auto answer = drive(dlg);
+    uitest::deliverPosted();
+    return answer;
+  };
+}
+
 }  // namespace setupdlgtest

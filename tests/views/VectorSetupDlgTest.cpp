@@ -74,13 +74,8 @@ struct VectorDialogWorld {
   // Runs the dialog modally; `drive` works on it as the user would, and its
   // answer (if any) ends it.
   fw::INT_PTR Run(const std::function<std::optional<fw::INT_PTR>(CVectorSetupDlg&)>& drive, int analyze = 0) {
-    return setupdlgtest::RunModal<CVectorSetupDlg>(
-        [&](CVectorSetupDlg& dlg) {
-          std::optional<fw::INT_PTR> answer = drive(dlg);
-          uitest::deliverPosted();
-          return answer;
-        },
-        [&] { return CVectorSetupDlg(&view, 0, analyze).DoModal(); });
+    return setupdlgtest::RunModal<CVectorSetupDlg>(setupdlgtest::ThenDeliver(drive),
+                                                   [&] { return CVectorSetupDlg(&view, 0, analyze).DoModal(); });
   }
 };
 

@@ -118,13 +118,8 @@ struct WaveDialogWorld {
   ~WaveDialogWorld() { fw::SetModalHook(nullptr); }
   WaveViewSetting& Record(int analyze = 0) { return (analyze ? reg.cfg.AnalyzeViews : reg.cfg.MeasureViews).Wave[0]; }
   fw::INT_PTR Run(const std::function<std::optional<fw::INT_PTR>(CWaveSetupDlg&)>& drive, int analyze = 0) {
-    return setupdlgtest::RunModal<CWaveSetupDlg>(
-        [&](CWaveSetupDlg& dlg) {
-          std::optional<fw::INT_PTR> answer = drive(dlg);
-          uitest::deliverPosted();
-          return answer;
-        },
-        [&] { return CWaveSetupDlg(&view, 0, analyze).DoModal(); });
+    return setupdlgtest::RunModal<CWaveSetupDlg>(setupdlgtest::ThenDeliver(drive),
+                                                 [&] { return CWaveSetupDlg(&view, 0, analyze).DoModal(); });
   }
 };
 
