@@ -1,5 +1,7 @@
 #include "base/AppInterface.h"
 
+#include "base/TextFill.h"
+
 namespace {
 
 std::atomic<CAppInterface*> g_app{nullptr};
@@ -36,7 +38,5 @@ const char* CAppInterface::SimulatorModelName(int index) {
 QString CAppInterface::WithProgramName(const QString& format) {
   const QString placeholder = QStringLiteral("%s");
   if (format.count(placeholder) != 1 || format.count(QLatin1Char('%')) != 1) return format;
-  QString text = format;
-  text.replace(placeholder, QStringLiteral("PelmoraEfree"));
-  return text;
+  return FillTextArgument(format, QStringLiteral("PelmoraEfree"));
 }

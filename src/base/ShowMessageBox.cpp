@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/AppInterface.h"
 #include "base/AppLog.h"
 
 namespace {
@@ -26,4 +27,8 @@ int ShowMessageBox(const QString& text, fw::UINT flags, fw::Wnd* owner) {
   WriteAppLog(QString(), QStringLiteral("MessageBox"), QStringLiteral("ShowMessageBox"), QStringLiteral("Message"),
               text, LogWarning);
   return fw::CancelMessageBoxAnswer(flags);
+}
+
+int ShowMessageBoxById(int textId, fw::UINT flags, fw::Wnd* owner) {
+  return ShowMessageBox(CAppInterface::AppText(textId), flags, owner);
 }

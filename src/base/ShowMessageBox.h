@@ -19,6 +19,8 @@ class Wnd;
 // nothing waits: the box is logged and answered with the answer that
 // changes nothing (Cancel, No, Abort or OK).
 int ShowMessageBox(const QString& text, fw::UINT flags, fw::Wnd* owner = nullptr);
+// The same box with the application text `textId` (CAppInterface::AppText).
+int ShowMessageBoxById(int textId, fw::UINT flags, fw::Wnd* owner = nullptr);
 
 // What shows the box: text, caption, flags, owner; returns the answer.
 using MessageBoxHandler = std::function<int(const QString& text, const QString& caption, fw::UINT flags, fw::Wnd* owner)>;

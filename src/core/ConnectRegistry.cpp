@@ -8,13 +8,13 @@
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
-#include "core/CConfigData.h"
 #include "base/CQxException.h"
-#include "framework/Profile.h"
+#include "base/ConnectProgressProxy.h"
+#include "core/CConfigData.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CEquipment.h"
-#include "base/ConnectProgressProxy.h"
 #include "instrument/ConnectionSetting.h"
+#include "instrument/EqVersionFields.h"
 #include "instrument/InfoText.h"
 
 namespace {
@@ -165,10 +165,7 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
     }
     model.SetStatusClear();
     model.SystemEClear();
-    const QString section = QString::asprintf("EQVERSION%d", i + 1);
-    fw::WritePrivateProfileString(section, QStringLiteral("EqModel"), model.Model, cfg->SettingsFilePath);
-    fw::WritePrivateProfileString(section, QStringLiteral("Option"), model.OptionText, cfg->SettingsFilePath);
-    fw::WritePrivateProfileString(section, QStringLiteral("EqSerial"), model.Serial, cfg->SettingsFilePath);
+    eqversion::Write(nullptr, i, eqversion::Of(model, 0), eqversion::kConnectFields, cfg->SettingsFilePath);
     progress->Finish(true);
     progress.reset();
     return true;

@@ -3,17 +3,12 @@
 #include "core/CConfigData.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
+#include "instrument/EqVersionFields.h"
 #include "instrument/ModelIdentTable.h"
 
 namespace {
 
 QString section(const char* word, int n) { return QString::fromLatin1(word) + QString::number(n + 1); }
-
-QString readText(const char* word, int n, const char* key, const QString& file) {
-  QString v;
-  fw::GetPrivateProfileString(section(word, n), QString::fromLatin1(key), QString(), v, 260, file);
-  return v;
-}
 
 // The identification row of the model EQUIPMENT<n+1> names, or null.
 const ModelIdentRow* equipmentModelRow(int n, const QString& file) {
@@ -30,12 +25,14 @@ bool isQX9600Element(int n, int e, const QString& file) {
 
 }  // namespace
 
-QString ReadEqModel(int n, const QString& file) { return readText("EQVERSION", n, "EqModel", file); }
-QString ReadEqOption(int n, const QString& file) { return readText("EQVERSION", n, "Option", file); }
-QString ReadEqSerial(int n, const QString& file) { return readText("EQVERSION", n, "EqSerial", file); }
+QString ReadEqModel(int n, const QString& file) { return eqversion::ReadText(n, eqversion::Field::EqModel, file, 260); }
+QString ReadEqOption(int n, const QString& file) { return eqversion::ReadText(n, eqversion::Field::Option, file, 260); }
+QString ReadEqSerial(int n, const QString& file) {
+  return eqversion::ReadText(n, eqversion::Field::EqSerial, file, 260);
+}
 
 int ReadEqType(int n, const QString& file) {
-  return fw::GetPrivateProfileInt(section("EQVERSION", n), QStringLiteral("EqType"), modelkind::None, file);
+  return eqversion::ReadInt(n, eqversion::Field::EqType, modelkind::None, file);
 }
 
 int ReadEquipmentModel(int n, const QString& file) {

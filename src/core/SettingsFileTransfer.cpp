@@ -3,18 +3,18 @@
 // instrument. Every instrument section carries the suffix 1, whatever the
 // target.
 
-#include "base/AppInterface.h"
-#include "base/ShowMessageBox.h"
-#include "core/CConfigData.h"
+#include <exception>
 
+#include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/CIniFileMap.h"
 #include "base/CQxException.h"
+#include "base/ShowMessageBox.h"
+#include "core/CConfigData.h"
 #include "core/ConfigModelAccess.h"
 #include "core/SettingsFileFields.h"
 #include "instrument/CEquipment.h"
-
-#include <exception>
+#include "instrument/EqVersionFields.h"
 
 namespace {
 
@@ -87,11 +87,11 @@ void itemFields(IO& io, std::vector<NumericGroup>& items, int limit) {
 // `s.Outputs` holds and numeric items up to `itemLimit`.
 template <class IO>
 void Fields(IO& io, TransferSettings& s, int itemLimit) {
-  io.Section(QStringLiteral("EQVERSION1"));
-  io.Text("EqModel", s.Model, QString());
-  io.Text("EqSerial", s.Serial, QString());
-  io.Text("Firmware", s.Firmware, QString());
-  io.Text("Option", s.Option, QString());
+  io.Section(eqversion::Section(0));
+  io.Text(eqversion::Key(eqversion::Field::EqModel), s.Model, QString());
+  io.Text(eqversion::Key(eqversion::Field::EqSerial), s.Serial, QString());
+  io.Text(eqversion::Key(eqversion::Field::Firmware), s.Firmware, QString());
+  io.Text(eqversion::Key(eqversion::Field::Option), s.Option, QString());
 
   io.Section(QStringLiteral("EQMEASUREMODE1"));
   io.Int("MeasureMode", s.Setup.MeasureMode, 0);

@@ -8,8 +8,8 @@
 
 #include "base/ShowMessageBox.h"
 #include "framework/Numbers.h"
-#include "framework/Profile.h"
 #include "instrument/CEquipment.h"
+#include "instrument/EqVersionFields.h"
 
 namespace {
 
@@ -61,11 +61,10 @@ QString InfoText(int id) {
 }
 
 bool CheckEquipmentInformation(CEquipment& equipment, int index, const QString& fileName) {
-  const QString section = QString::asprintf("EQVERSION%d", index + 1);
-  const QString fileModel = fw::GetPrivateProfileString(section, QStringLiteral("EqModel"), QString(), fileName);
-  const QString fileOptionRaw = fw::GetPrivateProfileString(section, QStringLiteral("Option"), QString(), fileName);
-  QString fileFirmware;
-  fw::GetPrivateProfileString(section, QStringLiteral("Firmware"), QString(), fileFirmware, 260, fileName);
+  using eqversion::Field;
+  const QString fileModel = eqversion::ReadText(index, Field::EqModel, fileName);
+  const QString fileOptionRaw = eqversion::ReadText(index, Field::Option, fileName);
+  const QString fileFirmware = eqversion::ReadText(index, Field::Firmware, fileName, 260);
 
   QString fileOption, ownOption;
   equipment.GetOptionText(fileOptionRaw, &fileOption);

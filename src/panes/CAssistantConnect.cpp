@@ -103,10 +103,6 @@ void Log(const QString& method, const QString& text, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), method, text, QString(), level);
 }
 
-int ShowMessageBoxById(int id, fw::UINT flags, fw::Wnd* parent) {
-  return ShowMessageBox(CAppInterface::AppText(id), flags, parent);
-}
-
 QString Dotted(std::uint32_t ip) {
   return QString::asprintf("%d.%d.%d.%d", int(ip >> 24 & 0xFF), int(ip >> 16 & 0xFF), int(ip >> 8 & 0xFF),
                            int(ip & 0xFF));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/AppInterface.h"
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
@@ -67,10 +66,6 @@ fw::RECT ChildRect(fw::Wnd* item, fw::Wnd* parent) {
   item->GetWindowRect(&r);
   parent->ScreenToClient(&r);
   return r;
-}
-
-int ShowMessageBoxById(int id, fw::UINT flags, fw::Wnd* parent) {
-  return ShowMessageBox(CAppInterface::AppText(id), flags, parent);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/CQxException.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
+#include "base/TextFill.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
 #include "framework/UiConstants.h"
@@ -426,11 +427,8 @@ bool CIntegSetupDlg::checkTimerText(CEquipment& eq, const QString& text, bool da
       total > Total(latest.wHour, latest.wMinute, latest.wSecond)) {
     QString message = CAppInterface::AppText(kTextRange);
     if (message.isEmpty()) message = GetLangText(kTextRangeKey.group, kTextRangeKey.id);
-    for (const QString& bound : {FormatTimer(earliest), FormatTimer(latest)}) {
-      const int at = message.indexOf(QLatin1String("%s"));
-      if (at >= 0) message.replace(at, 2, bound);
-    }
-    ShowMessageBox(message, fw::MB_ICONERROR | fw::MB_OK, this);
+    ShowMessageBox(FillTextArguments(message, {FormatTimer(earliest), FormatTimer(latest)}),
+                   fw::MB_ICONERROR | fw::MB_OK, this);
     return false;
   }
   if (da) {

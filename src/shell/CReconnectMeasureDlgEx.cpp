@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "base/LangText.h"
+#include "base/TextFill.h"
 #include "framework/Messages.h"
 #include "framework/ui/Static.h"
 
@@ -48,9 +49,7 @@ const fw::DlgTemplate& CReconnectMeasureDlgEx::Template() { return kReconnect575
 CReconnectMeasureDlgEx::CReconnectMeasureDlgEx(fw::Wnd* owner) : fw::Dialog(kReconnect575, owner) {}
 
 QString CReconnectMeasureDlgEx::WithTime(const QString& text, const QDateTime& time) {
-  const int at = text.indexOf(QStringLiteral("%s"));
-  if (at < 0) return text;
-  return text.left(at) + time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + text.mid(at + 2);
+  return FillTextArgument(text, time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
 }
 
 bool CReconnectMeasureDlgEx::Open() {

@@ -12,6 +12,7 @@
 #include "base/AppState.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
+#include "base/TextFill.h"
 #include "controls/CImageTool.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
@@ -52,10 +53,8 @@ QDateTime Now() {
 // The text with its one "%s" filled by substitution (a language file's
 // text is never used as a format).
 QString WithPath(const QString& text, const QString& path) {
-  QString out = text;
-  const qsizetype at = out.indexOf(QStringLiteral("%s"));
-  if (at < 0) return out + QLatin1Char('\n') + path;
-  return out.replace(at, 2, path);
+  if (!text.contains(QStringLiteral("%s"))) return text + QLatin1Char('\n') + path;
+  return FillTextArgument(text, path);
 }
 
 // A file of the save's second that no earlier save took: "<base>.bmp", then

@@ -3,7 +3,6 @@
 // the number editor that only commits values in range.
 #include <gtest/gtest.h>
 
-#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include <memory>
@@ -19,26 +18,13 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
 #include "framework/ui/UiTestSupport.h"
+#include "support/TreeTestSupport.h"
 
 using namespace uitest;
 
 namespace {
 
 using Tree = CDetailListTreeCtrl;
-
-// The owner: records every change message the tree sends or posts.
-class Owner : public fw::Wnd {
- public:
-  Owner() { Create(0, fw::RECT{0, 0, 420, 260}, nullptr, 0, QStringLiteral("owner")); }
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    if (message == fw::WM_TREE_ITEM_CHANGED) {
-      changes.push_back(static_cast<int>(lParam));
-      return 1;
-    }
-    return fw::Wnd::WindowProc(message, wParam, lParam);
-  }
-  std::vector<int> changes;
-};
 
 int darkPixels(const QImage& image, int left, int top, int right, int bottom) {
   int n = 0;
@@ -56,13 +42,7 @@ struct TreeFixture {
 
   TreeFixture() {
     header.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::HDS_FULLDRAG, fw::RECT{0, 0, 400, 20}, &owner, 1);
-    for (const auto& [title, width] : {std::pair{"Item", kLabel}, {"#1", kCell}, {"#2", kCell}}) {
-      fw::HDITEM item;
-      item.mask = fw::HDI_WIDTH | fw::HDI_TEXT;
-      item.cxy = width;
-      item.text = QString::fromLatin1(title);
-      header.InsertItem(header.GetItemCount(), &item);
-    }
+    treetest::AddColumns(header, {{"Item", kLabel}, {"#1", kCell}, {"#2", kCell}});
     tree.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER | fw::TVS_HASBUTTONS | fw::TVS_HASLINES |
                     fw::TVS_LINESATROOT | fw::TVS_SHOWSELALWAYS,
                 fw::RECT{0, 20, 400, 240}, &owner, 1762);
@@ -86,47 +66,23 @@ struct TreeFixture {
     deliverPosted();
   }
   fw::HTREEITEM add(fw::HTREEITEM parent, const char* text, fw::UINT_PTR data) {
-    const int image = Tree::KindOf(data) == Tree::kCheckRow ? 1 : 0;
-    const fw::HTREEITEM item = tree.InsertItem(QString::fromLatin1(text), image, image, parent);
-    tree.SetItemData(item, data);
-    if (parent != fw::TVI_ROOT) tree.Expand(parent, fw::TVE_EXPAND);
-    return item;
+    return treetest::AddRow(tree, parent, QString::fromLatin1(text), data,
+                            Tree::KindOf(data) == Tree::kCheckRow ? 1 : 0);
   }
-  QWidget* area() { return static_cast<QAbstractScrollArea*>(tree.GetWidget())->viewport(); }
-  int midY(fw::HTREEITEM item) {
-    fw::RECT row;
-    tree.GetItemRect(item, &row, false);
-    return (row.top + row.bottom) / 2;
-  }
+  int midY(fw::HTREEITEM item) { return treetest::MidY(tree, item); }
   // The x of the row's check image in the label column.
-  int imageX(fw::HTREEITEM item) {
-    for (int x = 0; x < kLabel; ++x) {
-      fw::UINT flags = 0;
-      if (tree.HitTest(fw::POINT{x, midY(item)}, &flags) == item && (flags & fw::TVHT_ONITEMICON)) return x + 4;
-    }
-    return -1;
-  }
+  int imageX(fw::HTREEITEM item) { return treetest::ImagePoint(tree, item, kLabel).x; }
   fw::POINT cellPoint(fw::HTREEITEM item, int column, int dx) {
     return fw::POINT{column == 0 ? dx : kLabel + (column - 1) * kCell + dx, midY(item)};
   }
   void click(fw::POINT at) {
-    const QPointF p(at.x, at.y);
-    QMouseEvent press(QEvent::MouseButtonPress, p, area()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(area(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, area()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(area(), &release);
+    treetest::Click(tree, at);
     deliverPosted();
   }
-  int image(fw::HTREEITEM item) {
-    int normal = 0, selected = 0;
-    tree.GetItemImage(item, normal, selected);
-    return normal;
-  }
+  int image(fw::HTREEITEM item) { return treetest::Image(tree, item); }
   int value(fw::HTREEITEM item) { return Tree::ValueOf(tree.GetItemData(item)); }
 
-  Owner owner;
+  treetest::ChangeRecorder owner{fw::RECT{0, 0, 420, 260}, "owner"};
   CDetailListHeaderCtrl header;
   Tree tree;
   std::unique_ptr<fw::ImageList> images;

@@ -19,6 +19,7 @@
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/ListCellChoice.h"
+#include "support/SetupDialogRun.h"
 #include "support/TestEnv.h"
 #include "views/BarViewCompute.h"
 #include "views/CAssistantMeasureBar.h"
@@ -67,30 +68,11 @@ class BarSetupModel : public FakeEquipment {
   int GetElementIndexByCount(int n) const override { return n; }
 };
 
-// A window that counts the setup changes posted to it.
-class Owner : public fw::Wnd {
- public:
-  Owner() { Create(0, fw::RECT{0, 0, 50, 50}, nullptr, 0, QStringLiteral("owner")); }
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    changes += message == fw::WM_VIEW_SETUP_CHANGED;
-    return fw::Wnd::WindowProc(message, wParam, lParam);
-  }
-  int changes = 0;
-};
-
 // The hook's view of a running dialog.
 using Script = std::function<fw::INT_PTR(CBarSetupDlg&)>;
 
 fw::INT_PTR RunModal(fw::Wnd* owner, int analyze, const Script& script) {
-  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
-    auto& dlg = dynamic_cast<CBarSetupDlg&>(d);
-    uitest::activate(dlg.GetWidget());
-    return script(dlg);
-  });
-  CBarSetupDlg dlg(owner, analyze, 0);
-  const fw::INT_PTR result = dlg.DoModal();
-  fw::SetModalHook(nullptr);
-  return result;
+  return setupdlgtest::RunModal<CBarSetupDlg>(script, [&] { return CBarSetupDlg(owner, analyze, 0).DoModal(); });
 }
 
 fw::ComboBox& Combo(CBarSetupDlg& d, int id) { return *dynamic_cast<fw::ComboBox*>(d.GetDlgItem(id)); }
@@ -167,7 +149,7 @@ class BarSetupDialog : public testing::Test {
   FakeApp app;
   graphtest::Registry reg;
   BarSetupModel model;
-  Owner owner;
+  setupdlgtest::ChangeCounter owner;
   fw::Wnd host;
   CAssistantMeasureBar* view = nullptr;
 };
@@ -372,17 +354,15 @@ TEST_F(BarSetupDialog, TheViewPutsTheRecordBackOnCancelAfterApply) {
   ASSERT_EQ(ShownGraphs(), 1);
   const BarViewSetting before = Setting();
   int shownAfterApply = 0;
-  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
-    auto& dlg = dynamic_cast<CBarSetupDlg&>(d);
-    uitest::activate(dlg.GetWidget());
-    dlg.List().SetCheck(2, true);
-    uitest::ChooseInCell(dlg.List(), 2, CBarSetupDlg::ColFunction, 4);
-    Click(dlg, CBarSetupDlg::kApply);
-    shownAfterApply = ShownGraphs();
-    return fw::IDCANCEL;
-  });
-  v.SendMessage(fw::WM_OPEN_VIEW_SETUP, 0, 0);
-  fw::SetModalHook(nullptr);
+  setupdlgtest::RunModal<CBarSetupDlg>(
+      [&](CBarSetupDlg& dlg) -> fw::INT_PTR {
+        dlg.List().SetCheck(2, true);
+        uitest::ChooseInCell(dlg.List(), 2, CBarSetupDlg::ColFunction, 4);
+        Click(dlg, CBarSetupDlg::kApply);
+        shownAfterApply = ShownGraphs();
+        return fw::IDCANCEL;
+      },
+      [&] { return v.SendMessage(fw::WM_OPEN_VIEW_SETUP, 0, 0); });
   EXPECT_EQ(shownAfterApply, 2) << "Apply redrew the view with the new trace";
   EXPECT_TRUE(SameRecord(Setting(), before)) << "every field restored";
   EXPECT_EQ(ShownGraphs(), 1) << "and drawn again";

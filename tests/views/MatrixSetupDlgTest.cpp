@@ -19,6 +19,7 @@
 #include "measurement/MeasureViewSlots.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
+#include "support/SetupDialogRun.h"
 #include "support/TestEnv.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CNumericMatrixSetupDlg.h"
@@ -47,28 +48,10 @@ class MatrixSetupModel : public FakeEquipment {
   }
 };
 
-class Owner : public fw::Wnd {
- public:
-  Owner() { Create(0, fw::RECT{0, 0, 50, 50}, nullptr, 0, QStringLiteral("owner")); }
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    changes += message == fw::WM_VIEW_SETUP_CHANGED;
-    return fw::Wnd::WindowProc(message, wParam, lParam);
-  }
-  int changes = 0;
-};
-
 using Script = std::function<fw::INT_PTR(Dlg&)>;
 
 fw::INT_PTR RunModal(fw::Wnd* owner, int analyze, const Script& script) {
-  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
-    auto& dlg = dynamic_cast<Dlg&>(d);
-    uitest::activate(dlg.GetWidget());
-    return script(dlg);
-  });
-  Dlg dlg(owner, analyze, 0);
-  const fw::INT_PTR result = dlg.DoModal();
-  fw::SetModalHook(nullptr);
-  return result;
+  return setupdlgtest::RunModal<Dlg>(script, [&] { return Dlg(owner, analyze, 0).DoModal(); });
 }
 
 fw::ComboBox& FontCombo(Dlg& d) { return *dynamic_cast<fw::ComboBox*>(d.GetDlgItem(Dlg::kFontCombo)); }
@@ -138,7 +121,7 @@ class MatrixSetupDialog : public testing::Test {
   FakeApp app;
   graphtest::Registry reg;
   MatrixSetupModel model;
-  Owner owner;
+  setupdlgtest::ChangeCounter owner;
   fw::Wnd host;
   CAssistantMeasureNumericMatrix* view = nullptr;
 };
@@ -335,19 +318,17 @@ TEST_F(MatrixSetupDialog, TheViewPutsTheRecordBackOnCancelAfterApply) {
   const MatrixViewSetting before = Setting();
   fw::COLORREF listColorAfterApply = 0;
   fw::SetColorDialogHook([](fw::COLORREF) -> std::optional<fw::COLORREF> { return 0x00FFFF; });
-  fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
-    auto& dlg = dynamic_cast<Dlg&>(d);
-    uitest::activate(dlg.GetWidget());
-    Click(dlg, Dlg::kBackColor);
-    FontCombo(dlg).SetWindowText(QStringLiteral("30"));
-    Notify(dlg, Dlg::kFontCombo, fw::CBN_EDITCHANGE);
-    Click(dlg, Dlg::kFirstMode + 4);
-    Click(dlg, Dlg::kApply);
-    listColorAfterApply = v.List().backColor;
-    return fw::IDCANCEL;
-  });
-  v.SendMessage(fw::WM_OPEN_VIEW_SETUP, 0, 0);
-  fw::SetModalHook(nullptr);
+  setupdlgtest::RunModal<Dlg>(
+      [&](Dlg& dlg) -> fw::INT_PTR {
+        Click(dlg, Dlg::kBackColor);
+        FontCombo(dlg).SetWindowText(QStringLiteral("30"));
+        Notify(dlg, Dlg::kFontCombo, fw::CBN_EDITCHANGE);
+        Click(dlg, Dlg::kFirstMode + 4);
+        Click(dlg, Dlg::kApply);
+        listColorAfterApply = v.List().backColor;
+        return fw::IDCANCEL;
+      },
+      [&] { return v.SendMessage(fw::WM_OPEN_VIEW_SETUP, 0, 0); });
   EXPECT_EQ(listColorAfterApply, 0x00FFFFu) << "Apply showed the new colour";
   EXPECT_EQ(v.List().backColor, static_cast<fw::COLORREF>(before.BackColor)) << "and Cancel the old one";
   MatrixViewSetting restored = Setting();

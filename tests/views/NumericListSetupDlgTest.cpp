@@ -19,6 +19,7 @@
 #include "support/DialogLayout.h"
 #include "support/FakeEquipment.h"
 #include "support/ListCellChoice.h"
+#include "support/SetupDialogRun.h"
 #include "support/TestEnv.h"
 #include "views/BarViewCompute.h"
 #include "views/CNumericListSetupDlg.h"
@@ -62,16 +63,6 @@ class ListModel : public FakeEquipment {
 };
 
 // The owner view: counts the Apply notices.
-class Owner : public fw::Wnd {
- public:
-  Owner() { Create(0, fw::RECT{0, 0, 100, 100}, nullptr, 0, QStringLiteral("owner")); }
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    if (message == fw::WM_VIEW_SETUP_CHANGED) ++applies;
-    return fw::Wnd::WindowProc(message, wParam, lParam);
-  }
-  int applies = 0;
-};
-
 QStringList Row(const CSetupListCtrl& list, int item) { return {list.GetItemText(item, 1), list.GetItemText(item, 2)}; }
 
 // The stored fields the dialog edits.
@@ -141,7 +132,7 @@ class NumericListSetup : public ::testing::Test {
 
   CConfigData cfg;
   ListModel* eq = nullptr;
-  Owner owner;
+  setupdlgtest::ChangeCounter owner{100};
 };
 
 }  // namespace
@@ -265,7 +256,7 @@ TEST_F(NumericListSetup, CancelAfterApplyRestoresTheRecordAndCancelAloneChangesN
   for (bool apply : {false, true}) {
     SCOPED_TRACE(apply ? "after Apply" : "alone");
     eq->ClearLog();
-    owner.applies = 0;
+    owner.changes = 0;
     Run(false, [&](Dlg& d) {
       d.SetDlgItemText(Dlg::kFontCombo, QStringLiteral("20"));
       uitest::ChooseInCell(d.DataList, 2, 1, 2);
@@ -277,7 +268,7 @@ TEST_F(NumericListSetup, CancelAfterApplyRestoresTheRecordAndCancelAloneChangesN
       }
       return fw::IDCANCEL;
     });
-    EXPECT_EQ(owner.applies, apply ? 1 : 0);
+    EXPECT_EQ(owner.changes, apply ? 1 : 0);
     if (!apply) {
       EXPECT_EQ(Fields(s), before);
       EXPECT_TRUE(eq->Log().isEmpty()) << eq->Log().join(" | ").toStdString();

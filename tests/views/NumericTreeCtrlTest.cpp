@@ -2,9 +2,6 @@
 // function sets, the harmonic order lists and the number editor.
 #include <gtest/gtest.h>
 
-#include <QAbstractScrollArea>
-#include <QMouseEvent>
-
 #include <memory>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ImageList.h"
 #include "framework/ui/UiTestSupport.h"
+#include "support/TreeTestSupport.h"
 #include "views/CNumericTreeCtrl.h"
 
 using namespace uitest;
@@ -20,23 +18,6 @@ using namespace uitest;
 namespace {
 
 using Tree = CNumericTreeCtrl;
-
-// The page: records every change the tree sends or posts, and whether the
-// click that caused it was still running.
-class Page : public fw::Wnd {
- public:
-  Page() { Create(0, fw::RECT{0, 0, 600, 320}, nullptr, 0, QStringLiteral("page")); }
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    if (message == fw::WM_TREE_ITEM_CHANGED) {
-      changes.push_back(static_cast<int>(lParam));
-      if (inClick) duringClick.push_back(static_cast<int>(lParam));
-      return 1;
-    }
-    return fw::Wnd::WindowProc(message, wParam, lParam);
-  }
-  std::vector<int> changes, duringClick;
-  bool inClick = false;
-};
 
 fw::UINT_PTR Data(int checkKind, int kind, int n, int value) { return Tree::MakeItemData(checkKind, kind, n, value); }
 
@@ -83,26 +64,12 @@ struct Fixture {
     deliverPosted();
   }
   fw::HTREEITEM add(fw::HTREEITEM parent, const char* text, fw::UINT_PTR data, int image) {
-    const fw::HTREEITEM item = tree.InsertItem(QString::fromUtf8(text), image, image, parent);
-    tree.SetItemData(item, data);
+    const fw::HTREEITEM item = treetest::AddRow(tree, parent, QString::fromUtf8(text), data, image);
     tree.Expand(item, fw::TVE_EXPAND);
-    if (parent != fw::TVI_ROOT) tree.Expand(parent, fw::TVE_EXPAND);
     return item;
   }
-  QWidget* area() { return static_cast<QAbstractScrollArea*>(tree.GetWidget())->viewport(); }
-  int midY(fw::HTREEITEM item) {
-    fw::RECT row;
-    tree.GetItemRect(item, &row, false);
-    return (row.top + row.bottom) / 2;
-  }
-  fw::POINT imagePoint(fw::HTREEITEM item) {
-    for (int x = 0; x < kLabel; ++x) {
-      fw::UINT flags = 0;
-      if (tree.HitTest(fw::POINT{x, midY(item)}, &flags) == item && (flags & fw::TVHT_ONITEMICON))
-        return fw::POINT{x + 4, midY(item)};
-    }
-    return fw::POINT{-1, -1};
-  }
+  int midY(fw::HTREEITEM item) { return treetest::MidY(tree, item); }
+  fw::POINT imagePoint(fw::HTREEITEM item) { return treetest::ImagePoint(tree, item, kLabel); }
   // A point in cell `column`, dx pixels into it.
   fw::POINT cellPoint(fw::HTREEITEM item, int column, int dx) {
     fw::RECT row;
@@ -110,25 +77,15 @@ struct Fixture {
     return fw::POINT{row.left + kLabel + (column - 1) * kCell + dx, midY(item)};
   }
   void click(fw::POINT at) {
-    const QPointF p(at.x, at.y);
     page.inClick = true;
-    QMouseEvent press(QEvent::MouseButtonPress, p, area()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(area(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, area()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(area(), &release);
+    treetest::Click(tree, at);
     page.inClick = false;
   }
-  int image(fw::HTREEITEM item) {
-    int normalImage = 0, selected = 0;
-    tree.GetItemImage(item, normalImage, selected);
-    return normalImage;
-  }
+  int image(fw::HTREEITEM item) { return treetest::Image(tree, item); }
   int value(fw::HTREEITEM item) { return Tree::ValueOf(tree.GetItemData(item)); }
   CNumericTreeComboBox* combo() { return dynamic_cast<CNumericTreeComboBox*>(tree.GetDlgItem(Tree::kComboId)); }
 
-  Page page;
+  treetest::ChangeRecorder page{fw::RECT{0, 0, 600, 320}, "page"};
   CNumericHeaderCtrl header;
   Tree tree;
   std::unique_ptr<fw::ImageList> images;

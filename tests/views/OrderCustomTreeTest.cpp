@@ -3,9 +3,7 @@
 // keeps the text, and a tick on a top-level row reaches the owner at once.
 #include <gtest/gtest.h>
 
-#include <QAbstractScrollArea>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 #include <memory>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/ImageList.h"
 #include "framework/ui/UiTestSupport.h"
+#include "support/TreeTestSupport.h"
 #include "views/COrderCustomTreeCtrl.h"
 
 using namespace uitest;
@@ -24,32 +23,13 @@ namespace {
 
 using Tree = COrderCustomTreeCtrl;
 
-class Owner : public fw::Wnd {
- public:
-  Owner() { Create(0, fw::RECT{0, 0, 420, 300}, nullptr, 0, QStringLiteral("owner")); }
-  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
-    if (message == fw::WM_TREE_ITEM_CHANGED) {
-      changes.push_back(static_cast<int>(lParam));
-      return 1;
-    }
-    return fw::Wnd::WindowProc(message, wParam, lParam);
-  }
-  std::vector<int> changes;
-};
-
 struct OrderTree {
   static constexpr int kLabel = 160;
   static constexpr int kCell = 80;
 
   OrderTree() {
     header.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::HDS_FULLDRAG, fw::RECT{0, 0, 400, 20}, &owner, 1799);
-    for (const auto& [title, width] : {std::pair{"Item", kLabel}, {"#1", kCell}, {"#2", kCell}}) {
-      fw::HDITEM item;
-      item.mask = fw::HDI_WIDTH | fw::HDI_TEXT;
-      item.cxy = width;
-      item.text = QString::fromLatin1(title);
-      header.InsertItem(header.GetItemCount(), &item);
-    }
+    treetest::AddColumns(header, {{"Item", kLabel}, {"#1", kCell}, {"#2", kCell}});
     tree.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER | fw::TVS_HASBUTTONS | fw::TVS_HASLINES |
                     fw::TVS_LINESATROOT | fw::TVS_SHOWSELALWAYS,
                 fw::RECT{0, 20, 400, 220}, &owner, 1793);
@@ -76,27 +56,16 @@ struct OrderTree {
     deliverPosted();
   }
   fw::HTREEITEM add(fw::HTREEITEM parent, const char* text, fw::UINT_PTR data) {
-    const int image = Tree::KindOf(data) == Tree::kCheckRow ? 1 : 0;
-    const fw::HTREEITEM item = tree.InsertItem(QString::fromLatin1(text), image, image, parent);
-    tree.SetItemData(item, data);
-    if (parent != fw::TVI_ROOT) tree.Expand(parent, fw::TVE_EXPAND);
-    return item;
+    return treetest::AddRow(tree, parent, QString::fromLatin1(text), data,
+                            Tree::KindOf(data) == Tree::kCheckRow ? 1 : 0);
   }
   void click(fw::HTREEITEM item, int column) {
-    fw::RECT row;
-    tree.GetItemRect(item, &row, false);
-    const QPointF p(kLabel + (column - 1) * kCell + 40, (row.top + row.bottom) / 2);
-    QWidget* area = static_cast<QAbstractScrollArea*>(tree.GetWidget())->viewport();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, p, area->mapToGlobal(p), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(area, &e);
-    }
+    treetest::Click(tree, fw::POINT{kLabel + (column - 1) * kCell + 40, treetest::MidY(tree, item)});
     deliverPosted();
   }
   bool treeHasFocus() const { return tree.GetWidget()->hasFocus(); }
 
-  Owner owner;
+  treetest::ChangeRecorder owner{fw::RECT{0, 0, 420, 300}, "owner"};
   COrderCustomHeaderCtrl header;
   Tree tree;
   fw::Edit other;

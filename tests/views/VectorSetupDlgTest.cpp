@@ -18,6 +18,7 @@
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/ListCellChoice.h"
+#include "support/SetupDialogRun.h"
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CVectorSetupDlg.h"
@@ -73,17 +74,8 @@ struct VectorDialogWorld {
   // Runs the dialog modally; `drive` works on it as the user would, and its
   // answer (if any) ends it.
   fw::INT_PTR Run(const std::function<std::optional<fw::INT_PTR>(CVectorSetupDlg&)>& drive, int analyze = 0) {
-    fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
-      auto& dlg = dynamic_cast<CVectorSetupDlg&>(d);
-      uitest::activate(dlg.GetWidget());
-      std::optional<fw::INT_PTR> answer = drive(dlg);
-      uitest::deliverPosted();
-      return answer;
-    });
-    CVectorSetupDlg dialog(&view, 0, analyze);
-    const fw::INT_PTR result = dialog.DoModal();
-    fw::SetModalHook(nullptr);
-    return result;
+    return setupdlgtest::RunModal<CVectorSetupDlg>(setupdlgtest::ThenDeliver(drive),
+                                                   [&] { return CVectorSetupDlg(&view, 0, analyze).DoModal(); });
   }
 };
 

@@ -24,6 +24,7 @@
 #include "measurement/MeasureViewSlots.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
+#include "support/SetupDialogRun.h"
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CWaveSetupDlg.h"
@@ -117,16 +118,8 @@ struct WaveDialogWorld {
   ~WaveDialogWorld() { fw::SetModalHook(nullptr); }
   WaveViewSetting& Record(int analyze = 0) { return (analyze ? reg.cfg.AnalyzeViews : reg.cfg.MeasureViews).Wave[0]; }
   fw::INT_PTR Run(const std::function<std::optional<fw::INT_PTR>(CWaveSetupDlg&)>& drive, int analyze = 0) {
-    fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
-      uitest::activate(d.GetWidget());
-      std::optional<fw::INT_PTR> answer = drive(dynamic_cast<CWaveSetupDlg&>(d));
-      uitest::deliverPosted();
-      return answer;
-    });
-    CWaveSetupDlg dialog(&view, 0, analyze);
-    const fw::INT_PTR result = dialog.DoModal();
-    fw::SetModalHook(nullptr);
-    return result;
+    return setupdlgtest::RunModal<CWaveSetupDlg>(setupdlgtest::ThenDeliver(drive),
+                                                 [&] { return CWaveSetupDlg(&view, 0, analyze).DoModal(); });
   }
 };
 

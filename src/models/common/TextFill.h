@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QString>
+// The drivers' name of the one "%s" filler (base/TextFill.h).
+#include "base/TextFill.h"
 
 namespace models {
 
-// A text with "%s" placeholders (a language text) filled without using it as
-// a format: the first "%s" becomes `value`, "%%" becomes "%", and anything
-// else, further "%s" included, stays as written. A translated text with a
-// wrong placeholder count therefore reads oddly but never reaches past the
-// arguments given.
-QString FillTextArgument(const QString& text, const QString& value);
+using ::FillTextArgument;
 
 }  // namespace models

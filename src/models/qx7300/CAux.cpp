@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/IniFields.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -111,8 +112,8 @@ int SetPoints(const Ctx& c, R& r, int index) {
   for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? R::kInputCount : index); ++aux) {
     const R::Entry& e = r.Entries[static_cast<std::size_t>(aux - 1)];
     for (std::size_t p = 0; p < std::size(kCalculate); ++p) {
-      if (c.eq.Set(c.id, groups::FormatCommand(kCalculate[p].set, {aux, e.Calculate[p]})) != 0)
-        groups::Throw("SetCalculate", "::Error");
+      groups::Send(c.eq, c.id, groups::FormatCommand(kCalculate[p].set, {aux, e.Calculate[p]}),
+                   QStringLiteral("SetCalculate::Error"));
     }
     QueryPoints(c, r, aux);
   }

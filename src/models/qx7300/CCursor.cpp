@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/IniFields.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
@@ -109,7 +110,7 @@ int SetTraces(const Ctx& c, R& r, const char* skipFor) {
     commands.push_back(groups::FormatCommand(kWaveTrace.set, {i, trace}));
   }
   for (const QString& command : commands) {
-    if (c.eq.Set(c.id, command) != 0) groups::Throw("SetWaveTrace", "::SendData Error");
+    groups::Send(c.eq, c.id, command, QStringLiteral("SetWaveTrace::SendData Error"));
   }
   groups::Query(c, r, kWaveTrace);
   return 0;

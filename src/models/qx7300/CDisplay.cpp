@@ -1,6 +1,7 @@
 // The display group: the display mode, Load and Save of every page.
 #include "models/qx7300/CDisplay.h"
 
+#include "models/common/CommandIO.h"
 #include "models/qx7300/CDisplayRows.h"
 #include "models/qx7300/CEqQX7300.h"
 
@@ -70,9 +71,7 @@ TriggerView MakeTriggerView(const CEquipment& eq, CDisplay& d, CHspeed& hs) {
 }
 
 QString Ask(const groups::Ctx& c, const char* name, const QString& command) {
-  QString reply;
-  if (c.eq.Query(c.id, command, reply) != 0) groups::Throw(name, "::Error");
-  return reply;
+  return groups::Ask(c.eq, c.id, command, QString::fromLatin1(name) + QStringLiteral("::Error"));
 }
 
 }  // namespace display

@@ -1,4 +1,5 @@
 // The display group's bar, numeric, trend and vector pages.
+#include "models/common/CommandIO.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
 
@@ -339,7 +340,7 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
     // A format beyond the list names no page command.
     groups::ThrowValue("SetNumericPage", QStringLiteral("NumericFormat"), QString::number(format));
   }
-  if (eq.Set(id, header + groups::FormatCommand(" %d", {NumericPage})) != 0) groups::Throw("SetNumericPage", "::Error");
+  groups::Send(eq, id, header + groups::FormatCommand(" %d", {NumericPage}), QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);
 }
 

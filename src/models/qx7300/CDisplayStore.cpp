@@ -5,6 +5,7 @@
 #include "models/qx7300/CDisplayRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
+#include "models/qx7300/SetupBlockOffsets.h"
 
 namespace qx7300 {
 
@@ -134,7 +135,6 @@ constexpr std::size_t kVectorMagOffset = 26124;  // + 16 per vector
 constexpr std::size_t kElementOffset = 244;  // + 128 per element
 constexpr std::size_t kMotorTraceOffset = 2944;
 constexpr std::size_t kAuxTraceOffset = 3246;
-constexpr std::size_t kUpdateRateAutoOffset = 3668;
 constexpr std::size_t kWaveTdivOffset = 25472;
 constexpr std::size_t kTriggerModeOffset = 25480;
 constexpr std::size_t kTriggerSourceOffset = 25482;
@@ -295,7 +295,7 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
   QueryWaveTdiv(eq, id);
   WaveTriggerLevel = static_cast<std::int32_t>(io.Word32(kTriggerLevelOffset)) / 10.0;
   const int blockMode = io.Word16(kTriggerModeOffset);
-  WaveTriggerMode = io.Word16(kUpdateRateAutoOffset) != 0 ? 2 : blockMode;
+  WaveTriggerMode = io.Word16(qx7300::setupoffset::kRateAuto) != 0 ? 2 : blockMode;
   SavedWaveTriggerMode = blockMode;
   io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
   const int source = io.Word16(kTriggerSourceOffset);

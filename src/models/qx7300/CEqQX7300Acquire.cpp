@@ -17,6 +17,7 @@
 #include "base/AppState.h"
 #include "base/CQxException.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/CommandIO.h"
 #include "models/common/DataLayout.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -41,15 +42,8 @@ int Guard(const char* method, const std::function<void()>& body) {
   return groups::Guard(kClass, method, groups::Post::No, body);
 }
 
-void Send(CEqQX7300& eq, const QString& command, const char* error) {
-  if (eq.Set(eq.DeviceId, command) != 0) throw CQxException(QString::fromLatin1(error));
-}
-
-QString Ask(CEqQX7300& eq, const QString& command, const char* error) {
-  QString reply;
-  if (eq.Query(eq.DeviceId, command, reply) != 0) throw CQxException(QString::fromLatin1(error));
-  return reply;
-}
+using groups::Ask;
+using groups::Send;
 
 // Reads a float block of `count` values (and room for the block's end byte)
 // into `out`; answers the block's length in bytes. A failed read, or a
@@ -70,7 +64,7 @@ int SetFormat(CEqQX7300& eq, const char* method, const char* command, int format
   return Guard(method, [&] {
     const char* token = groups::TokenAt(kFormatTokens, format);
     if (token == nullptr) throw CQxException(QString::fromLatin1(error));
-    Send(eq, groups::FormatCommand(command, {QString::fromLatin1(token)}), error);
+    Send(eq, eq.DeviceId, groups::FormatCommand(command, {QString::fromLatin1(token)}), error);
   });
 }
 
@@ -278,16 +272,17 @@ void DecodePrime(CEqQX7300& eq, const std::vector<float>& block, const PrimePosi
 // ---- Hold, formats, byte orders, trace and span ---------------------------
 
 int CEqQX7300::SetHold(int on) {
-  return Guard("SetHold", [&] { Send(*this, groups::FormatCommand(":HOLD %d", {on}), "SetHold Error"); });
+  return Guard("SetHold", [&] { Send(*this, DeviceId, groups::FormatCommand(":HOLD %d", {on}), "SetHold Error"); });
 }
 
 int CEqQX7300::SetNumericHold(int on) {
   return Guard("SetNumericHold",
-               [&] { Send(*this, groups::FormatCommand(":NUM:HOLD %d", {on}), "SetNumericHold Error"); });
+               [&] { Send(*this, DeviceId, groups::FormatCommand(":NUM:HOLD %d", {on}), "SetNumericHold Error"); });
 }
 
 int CEqQX7300::SetWaveHold(int on) {
-  return Guard("SetWaveHold", [&] { Send(*this, groups::FormatCommand(":WAV:HOLD %d", {on}), "SetWaveHold Error"); });
+  return Guard("SetWaveHold",
+               [&] { Send(*this, DeviceId, groups::FormatCommand(":WAV:HOLD %d", {on}), "SetWaveHold Error"); });
 }
 
 int CEqQX7300::SetNumericFormat(int format) {
@@ -300,7 +295,7 @@ int CEqQX7300::SetWaveFormat(int format) {
 
 int CEqQX7300::SetWaveByteOrder() {
   return Guard("SetWaveByteOrder", [&] {
-    Send(*this, IsLittleEndianEnable() ? QStringLiteral(":WAV:BYT LSBF") : QStringLiteral(":WAV:BYT MSBF"),
+    Send(*this, DeviceId, IsLittleEndianEnable() ? QStringLiteral(":WAV:BYT LSBF") : QStringLiteral(":WAV:BYT MSBF"),
          "SetWaveByteOrder Error");
   });
 }
@@ -310,7 +305,7 @@ int CEqQX7300::SetNumericByteOrder() {
   // most significant byte first.
   if (!IsKindQX7300R(GetEquipmentKind())) return 0;
   return Guard("SetNumericByteOrder", [&] {
-    Send(*this, IsLittleEndianEnable() ? QStringLiteral(":NUM:BYT LSBF") : QStringLiteral(":NUM:BYT MSBF"),
+    Send(*this, DeviceId, IsLittleEndianEnable() ? QStringLiteral(":NUM:BYT LSBF") : QStringLiteral(":NUM:BYT MSBF"),
          "SetNumericByteOrder Error");
   });
 }
@@ -320,7 +315,7 @@ int CEqQX7300::SetWaveTrace(int trace) {
     const char* token = qx7300::wave::TraceToken(trace);
     if (token == nullptr) throw CQxException(QStringLiteral(":WAV:TRAC Error"));
     if (!qx7300::wave::TraceAvailable(*this, trace)) return;
-    Send(*this, groups::FormatCommand(":WAV:TRAC %s", {QString::fromLatin1(token)}), ":WAV:TRAC Error");
+    Send(*this, DeviceId, groups::FormatCommand(":WAV:TRAC %s", {QString::fromLatin1(token)}), ":WAV:TRAC Error");
   });
 }
 
@@ -349,14 +344,14 @@ int CEqQX7300::SetListNumber() { return qx7300::numeric::SetListNumber(*this, De
 
 int CEqQX7300::QueryWaveHold(int* on) {
   return Guard("QueryWaveHold", [&] {
-    const int value = groups::ReplyInt(Ask(*this, QStringLiteral(":WAV:HOLD?"), ":WAV:HOLD? Error"));
+    const int value = groups::ReplyInt(Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?"), ":WAV:HOLD? Error"));
     if (on) *on = value;
   });
 }
 
 int CEqQX7300::QueryWaveNum(int* count) {
   return Guard("QueryWaveNum", [&] {
-    const int value = groups::ReplyInt(Ask(*this, QStringLiteral(":WAV:DAT?"), "QueryWaveNum Error"));
+    const int value = groups::ReplyInt(Ask(*this, DeviceId, QStringLiteral(":WAV:DAT?"), "QueryWaveNum Error"));
     if (count) *count = value;
   });
 }

@@ -15,7 +15,6 @@
 #include <span>
 #include <vector>
 
-#include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/CIniFileMap.h"
@@ -24,6 +23,7 @@
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
+#include "instrument/EqVersionFields.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ExpressionChecker.h"
 #include "models/common/GroupOps.h"
@@ -168,8 +168,7 @@ bool IntegrationAllowsLoad(CEqQX7300& eq) {
   }
   for (int e = 1; e <= n; ++e) {
     if (states.States[static_cast<std::size_t>(e - 1)] != kIntegStop) continue;
-    if (ShowMessageBox(CAppInterface::AppText(kTextResetIntegration), fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
-      return false;
+    if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) return false;
     IntegrateGroup reset;
     reset.Mask = 0x410;
     reset.Element = e;
@@ -192,7 +191,7 @@ bool RegistryEntry(int index, EquipmentEntry& entry) {
 }
 
 void Message(bool interactive, int text, fw::UINT flags) {
-  if (interactive) ShowMessageBox(CAppInterface::AppText(text), flags);
+  if (interactive) ShowMessageBoxById(text, flags);
 }
 
 }  // namespace
@@ -222,9 +221,8 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
   const fw::ProfileReadScope pinFile(file);
   bool sent = true;
   try {
-    const QString versionSection = SectionName("EQVERSION", fileIndex + 1);
-    if (fw::GetPrivateProfileString(versionSection, QStringLiteral("EqModel"), QString(), file) != Model ||
-        fw::GetPrivateProfileString(versionSection, QStringLiteral("Option"), QString(), file) != OptionText) {
+    if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file) != Model ||
+        eqversion::ReadText(fileIndex, eqversion::Field::Option, file) != OptionText) {
       Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
       throw UserRefusal{};
     }
@@ -304,11 +302,11 @@ void CEqQX7300::EquipmentToFile(int index, const QString& file) {
     if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
   } catch (const CQxException&) {
     Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), fw::MB_ICONERROR);
+    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
     return;
   } catch (const std::exception&) {
     Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), fw::MB_ICONERROR);
+    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
     return;
   }
   Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
@@ -320,18 +318,7 @@ void CEqQX7300::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QSt
     Log("EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  const QString section = SectionName("EQVERSION", index + 1);
-  auto put = [&](const char* key, const QString& value) {
-    if (map)
-      map->WriteProfileString(section, QString::fromLatin1(key), value, file);
-    else
-      fw::WritePrivateProfileString(section, QString::fromLatin1(key), value, file);
-  };
-  put("EqModel", Model);
-  put("EqType", QString::number(entry.EqID));
-  put("EqSerial", Serial);
-  put("Firmware", Firmware);
-  put("Option", OptionText);
+  eqversion::Write(map, index, eqversion::Of(*this, entry.EqID), eqversion::kAllFields, file);
 }
 
 // ---- Options, user functions, items --------------------------------------------------

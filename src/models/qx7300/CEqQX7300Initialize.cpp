@@ -3,6 +3,7 @@
 #include "base/CQxException.h"
 #include "instrument/ModelIdentTable.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CEqQX7300.h"
 
@@ -23,14 +24,9 @@ struct FilterStep {
 constexpr FilterStep kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
 const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
-void SetOrThrow(CEquipment& eq, const QString& command, const QString& failure) {
-  if (eq.Set(eq.DeviceId, command) != 0) throw CQxException(failure);
-}
-
-QString QueryOrThrow(CEquipment& eq, const QString& command) {
-  QString reply;
-  if (eq.Query(eq.DeviceId, command, reply) != 0) throw CQxException(command + QStringLiteral(" Error"));
-  return reply;
+// A failed question ends with the command's own name.
+QString Ask(CEquipment& eq, const QString& command) {
+  return groups::Ask(eq, eq.DeviceId, command, command + QStringLiteral(" Error"));
 }
 
 }  // namespace
@@ -81,16 +77,17 @@ void CEqQX7300::ReadOptions(int kind) {
 }
 
 void CEqQX7300::SetStatusRegisters() {
-  const int qmes = groups::ReplyInt(QueryOrThrow(*this, QStringLiteral(":STAT:QMES?")));
-  SetOrThrow(*this, QString::asprintf(":STAT:EESE %d", kEventStatusEnable), QStringLiteral(":STAT:EESE Error"));
+  const int qmes = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:QMES?")));
+  groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
+               QStringLiteral(":STAT:EESE Error"));
   for (const FilterStep& f : kFilters) {
-    SetOrThrow(*this, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
-               QString::asprintf(":STAT:FILT%d Error", f.reg));
+    groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
+                 QString::asprintf(":STAT:FILT%d Error", f.reg));
   }
-  if (qmes == 0) SetOrThrow(*this, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
-  StatusEnable = groups::ReplyInt(QueryOrThrow(*this, QStringLiteral(":STAT:EESE?")));
+  if (qmes == 0) groups::Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
+  StatusEnable = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:EESE?")));
   for (std::size_t k = 0; k < std::size(kFilters); ++k) {
-    const QString reply = QueryOrThrow(*this, QString::asprintf(":STAT:FILT%d?", kFilters[k].reg));
+    const QString reply = Ask(*this, QString::asprintf(":STAT:FILT%d?", kFilters[k].reg));
     for (int t = 0; t < 4; ++t) {
       if (reply.compare(QLatin1String(kTransitions[t]), Qt::CaseInsensitive) == 0) {
         StatusFilter[k] = t;
@@ -141,7 +138,7 @@ void CEqQX7300::LeaveHighSpeedDisplay() {
   if (Display.Mode != kHighSpeedDisplayMode) return;
   Hspeed.QueryStatus(*this, DeviceId);
   if (Hspeed.Status == kCaptureRunning && IsHighSpeedEnable()) {
-    SetOrThrow(*this, QStringLiteral(":HSP:STOP"), QStringLiteral("Stop::Error"));
+    groups::Send(*this, DeviceId, QStringLiteral(":HSP:STOP"), QStringLiteral("Stop::Error"));
     Hspeed.QueryStatus(*this, DeviceId);
   }
   Display.Mode = 0;

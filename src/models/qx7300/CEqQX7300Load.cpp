@@ -10,6 +10,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/SetupBlockOffsets.h"
 
 namespace {
 
@@ -17,9 +18,6 @@ constexpr const char* kClass = "CEqQX7300";
 using Block = std::span<const std::uint8_t>;
 
 // The update-rate fields of the setup block.
-constexpr std::size_t kRateCodeOffset = 3648;
-constexpr std::size_t kRateTimeoutOffset = 3662;
-constexpr std::size_t kRateAutoOffset = 3668;  // outside the byte-order walk: tested for zero only
 constexpr int kRateCodes[] = {9, 10, 11, 13, 14, 15, 18, 20, 21};
 constexpr int kRateTimeoutCodes[] = {20, 100, 200, 400};
 constexpr int kRateAutoIndex = 9;
@@ -87,19 +85,19 @@ const LoadStep kLoadSteps[] = {
 int CEqQX7300::LoadRateSetup(std::span<const std::uint8_t> block) {
   const groups::BlockReader io(block);
   int low = 0, high = 0;
-  io.U8(kRateAutoOffset, low);
-  io.U8(kRateAutoOffset + 1, high);
+  io.U8(qx7300::setupoffset::kRateAuto, low);
+  io.U8(qx7300::setupoffset::kRateAuto + 1, high);
   const bool automatic = low != 0 || high != 0;
   Rate.UpdateRateAutoOnOff = automatic ? kRateAutoOn : 0;
   UpdateRateAuto = automatic ? 1 : 0;
   if (automatic) {
     Rate.UpdateRate = kRateAutoIndex;
   } else {
-    const int rate = PositionOf(kRateCodes, io.Word16(kRateCodeOffset));
+    const int rate = PositionOf(kRateCodes, io.Word16(qx7300::setupoffset::kRateCode));
     Rate.UpdateRate = std::max(rate, 0);
     if (rate < 0) SetLoadFlag(1);
   }
-  Rate.UpdateRateTimeout = std::max(PositionOf(kRateTimeoutCodes, io.Word16(kRateTimeoutOffset)), 0);
+  Rate.UpdateRateTimeout = std::max(PositionOf(kRateTimeoutCodes, io.Word16(qx7300::setupoffset::kRateTimeout)), 0);
   return 0;
 }
 

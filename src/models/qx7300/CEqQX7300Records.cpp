@@ -12,6 +12,7 @@
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RangeTables.h"
@@ -154,8 +155,8 @@ namespace {
 int SendMotorNullTarget(CEqQX7300& eq, int id, int value, const char* command, const char* name) {
   static const char* const kTargets[] = {"ON", "HOLD", "OFF"};
   if (value < 0 || value > 2) groups::ThrowValue(name, QStringLiteral("target"), QString::number(value));
-  if (eq.Set(id, groups::FormatCommand(command, {QString::fromLatin1(kTargets[value])})) != 0)
-    groups::Throw(name, "::SendData Error");
+  groups::Send(eq, id, groups::FormatCommand(command, {QString::fromLatin1(kTargets[value])}),
+               QString::fromLatin1(name) + QStringLiteral("::SendData Error"));
   return 0;
 }
 
@@ -543,8 +544,8 @@ int CEqQX7300::SetWave(WaveGroup* r) {
   if ((r->Mask & 0x1) == 0) return 0;
   return Guarded("SetWave", groups::Post::No, [&] {
     LogStep("SetWave", "Start");
-    if (Set(DeviceId, groups::FormatCommand(":DISP:WAVE:TDIV %e", {r->TimeDivMs / 1000.0})) != 0)
-      groups::Throw("SetWave", "::SendData Error");
+    groups::Send(*this, DeviceId, groups::FormatCommand(":DISP:WAVE:TDIV %e", {r->TimeDivMs / 1000.0}),
+                 QStringLiteral("SetWave::SendData Error"));
     Display.QueryWaveTdiv(*this, DeviceId);
     r->TimeDivIndex = Display.WaveTdiv;
     r->TimeDivMs = GetUpdateRateValue() * 1000.0;

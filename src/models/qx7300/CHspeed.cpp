@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/IniFields.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CDisplay.h"
@@ -357,7 +358,7 @@ int SendMeasure(const Ctx& c, R& r, int element, const char* skipFor = nullptr) 
     commands.clear();
   }
   for (const QString& command : commands) {
-    if (c.eq.Set(c.id, command) != 0) groups::Throw("SetMeasure", "::Error");
+    groups::Send(c.eq, c.id, command, QStringLiteral("SetMeasure::Error"));
   }
   return QueryMeasureOf(c, r, element);
 }

@@ -1,6 +1,7 @@
 #include "models/qx7300/CInput.h"
 
 #include "core/IniFields.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -221,7 +222,8 @@ int SetAllTargets(const Ctx& c, R& r, const Setting<R>& s, const char* tmpl, int
   const int target = s.fields.front().i(r, 0);
   const char* token = groups::TokenAt(kTargetTokens, target);
   if (token == nullptr) groups::ThrowValue(s.setName, QString::fromLatin1(s.fields.front().name), QString::number(target));
-  if (c.eq.Set(c.id, groups::FormatCommand(tmpl, {token})) != 0) groups::Throw(s.setName, s.setError);
+  groups::Send(c.eq, c.id, groups::FormatCommand(tmpl, {token}),
+               QString::fromLatin1(s.setName) + QString::fromLatin1(s.setError));
   return 0;
 }
 
@@ -235,8 +237,8 @@ int SetWiringOf(const Ctx& c, R& r, const char* skipFor) {
                                QString::number(r.Wiring));
     if (skipFor == nullptr) throw e;
     groups::LogSkipped(skipFor, "Save", e);
-  } else if (c.eq.Set(c.id, groups::FormatCommand(":INP:WIR %s", {text})) != 0) {
-    groups::Throw("SetWiring", "::SendData Error");
+  } else {
+    groups::Send(c.eq, c.id, groups::FormatCommand(":INP:WIR %s", {text}), QStringLiteral("SetWiring::SendData Error"));
   }
   r.QueryWiring(c.eq, c.id);
   model.MeasureCalc.QueryDeltaSigmaMode(c.eq, c.id);
@@ -306,8 +308,8 @@ int CInput::QueryNull(CEquipment& eq, int id, bool throwOnError) {
 }
 
 int CInput::SetNull(CEquipment& eq, int id) {
-  if (eq.Set(id, groups::FormatCommand(":INP:NULL:STAT %s", {Null == 1 ? "ON" : "OFF"})) != 0)
-    groups::Throw("SetNull", "::SendData Error");
+  groups::Send(eq, id, groups::FormatCommand(":INP:NULL:STAT %s", {Null == 1 ? "ON" : "OFF"}),
+               QStringLiteral("SetNull::SendData Error"));
   QueryNull(eq, id, true);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RangeTables.h"
+#include "models/qx7300/SetupBlockOffsets.h"
 
 namespace qx7300 {
 
@@ -525,7 +526,6 @@ std::size_t VoltageRecord(int i) { return 208 + 128 * static_cast<std::size_t>(i
 std::size_t CurrentRecord(int i) { return 272 + 128 * static_cast<std::size_t>(i); }
 std::size_t ElementRecord(int i) { return 976 + 296 * static_cast<std::size_t>(i); }
 constexpr std::size_t kExSensorDisplayWord = 74;
-constexpr std::size_t kSyncRereadWord = 3668;
 constexpr int kFlagWords = 31;
 
 // Truncated toward zero, held inside the 32-bit word.
@@ -945,7 +945,7 @@ void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8
   const int sync = io.Word16(e);
   Synchronize = sync == 12 ? 2 * n : sync == 13 ? 2 * n + 1 : sync;
   io.I16(kExSensorDisplayWord, ExSensorDisplay);
-  if (io.Word16(kSyncRereadWord) != 0) QuerySynchronize(eq, id);
+  if (io.Word16(qx7300::setupoffset::kRateAuto) != 0) QuerySynchronize(eq, id);
   if (afterSync) afterSync();
 
   if (io.Word16(e + 218) == 0) {

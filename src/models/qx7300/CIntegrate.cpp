@@ -9,9 +9,11 @@
 #include <thread>
 
 #include "core/IniFields.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/SetupBlockOffsets.h"
 
 namespace qx7300 {
 
@@ -101,15 +103,8 @@ void CheckElement(const CEquipment& eq, const char* name, int element) {
   if (element < 1 || element > Elements(eq)) groups::Throw(name, "::Element Num Error");
 }
 
-QString Ask(CEquipment& eq, int id, const QString& command, const char* failure) {
-  QString reply;
-  if (eq.Query(id, command, reply) != 0) throw CQxException(QString::fromLatin1(failure));
-  return reply;
-}
-
-void Send(CEquipment& eq, int id, const QString& command, const char* failure) {
-  if (eq.Set(id, command) != 0) throw CQxException(QString::fromLatin1(failure));
-}
+using groups::Ask;
+using groups::Send;
 
 // "y,m,d,h,m,s": missing fields read as 0.
 void ParseDateTime(const QString& reply, fw::SYSTEMTIME& t) {
@@ -211,24 +206,23 @@ int Command(CEquipment& eq, int id, R& r, int kind, const char* command, const c
 // date, time and timer words carry 16-bit values.
 template <class IO>
 void ElementBlock(IO& io, R& r, int k) {
-  const std::size_t at = 80 * static_cast<std::size_t>(k);
+  using namespace qx7300::setupoffset;
   const auto k2 = static_cast<std::size_t>(k);
+  const std::size_t at = kIntegElementStride * k2;
   fw::SYSTEMTIME* points[2] = {&r.RealTimeStart[k2], &r.RealTimeEnd[k2]};
   for (int p = 0; p < 2; ++p) {
     fw::SYSTEMTIME& t = *points[p];
-    const std::size_t base = (p == 0 ? 27252 : 27284) + at;
+    const std::size_t base = (p == 0 ? kIntegRealTimeStart : kIntegRealTimeEnd) + at;
     fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
     for (std::size_t w = 0; w < 6; ++w) io.U32(base + 4 * w, *words[w]);
   }
   R::Timer& timer = r.Timers[k2];
-  io.U32(27236 + at, timer.Hour);
-  io.U32(27240 + at, timer.Minute);
-  io.U32(27244 + at, timer.Second);
-  io.I16(27748 + 2 * k2, r.SavedWPType[k2]);
-  io.I16(27728 + 2 * k2, r.QMode[k2]);
+  io.U32(kIntegTimerHour + at, timer.Hour);
+  io.U32(kIntegTimerMinute + at, timer.Minute);
+  io.U32(kIntegTimerSecond + at, timer.Second);
+  io.I16(kIntegWPType + 2 * k2, r.SavedWPType[k2]);
+  io.I16(kIntegQMode + 2 * k2, r.QMode[k2]);
 }
-
-constexpr std::size_t kRateAutoOffset = 3668;  // the update-rate group's AUTO word
 
 // The settings-file keys: element i's keys end in i (0 to 5), always six.
 template <class IO>
@@ -430,22 +424,24 @@ int Save(CEquipment& eq, int id, R& r, int element, int mask) {
 }
 
 int SaveSetup(CEquipment& eq, R& r, std::span<std::uint8_t> block) {
+  using namespace qx7300::setupoffset;
   groups::BlockWriter io(block);
-  io.I16(27234, r.Independent);
-  io.I16(27740, r.SavedAutoCal);
-  io.I16(27232, r.SavedMode);
+  io.I16(kIntegIndependent, r.Independent);
+  io.I16(kIntegAutoCal, r.SavedAutoCal);
+  io.I16(kIntegMode, r.SavedMode);
   for (int k = 0; k < Elements(eq); ++k) ElementBlock(io, r, k);
   return 0;
 }
 
 int LoadSetup(CEquipment& eq, int id, R& r, std::span<const std::uint8_t> block) {
+  using namespace qx7300::setupoffset;
   groups::BlockReader io(block);
-  const bool rateAuto = io.Word16(kRateAutoOffset) != 0;
+  const bool rateAuto = io.Word16(kRateAuto) != 0;
   // The state query's form follows the independent switch, so the block's
   // switch is taken before the states are read.
-  io.I16(27234, r.Independent);
-  io.I16(27740, r.SavedAutoCal);
-  io.I16(27232, r.SavedMode);
+  io.I16(kIntegIndependent, r.Independent);
+  io.I16(kIntegAutoCal, r.SavedAutoCal);
+  io.I16(kIntegMode, r.SavedMode);
   for (int k = 0; k < Elements(eq); ++k) {
     QueryState(eq, id, r, k + 1);
     ElementBlock(io, r, k);

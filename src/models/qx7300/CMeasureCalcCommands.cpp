@@ -1,4 +1,5 @@
 // The computation group's group-wide settings, its Load and its Save.
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/CMeasureCalc.h"
@@ -394,8 +395,7 @@ int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) { return groups::Query(
 int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaMode); }
 // The re-reads other groups make after their own sets.
 int CMeasureCalc::QuerySampling(CEquipment& eq, int id) {
-  QString reply;
-  if (eq.Query(id, QStringLiteral(":MEAS:SAMP?"), reply) != 0) groups::Throw("QuerySampling", "::Error");
+  const QString reply = groups::Ask(eq, id, QStringLiteral(":MEAS:SAMP?"), QStringLiteral("QuerySampling::Error"));
   const int before = Sampling;
   Sampling = 0;
   for (int k = 0; k < static_cast<int>(std::size(kSamplingTokens)); ++k) {
@@ -415,9 +415,8 @@ int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id) {
   for (int g = 0; g < 3; ++g) {
     DeltaModeSigma[static_cast<std::size_t>(g)] = 0;
     if (g >= reached) continue;
-    QString reply;
-    if (eq.Query(id, groups::FormatCommand(":MEAS:DM:%s?", {kSumGroups[g]}), reply) != 0)
-      groups::Throw("QueryDeltaSigmaMode", "::Error");
+    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":MEAS:DM:%s?", {kSumGroups[g]}),
+                                      QStringLiteral("QueryDeltaSigmaMode::Error"));
     DeltaModeSigma[static_cast<std::size_t>(g)] = groups::ReplyToken(reply, kSigmaModeTokens);
   }
   return 0;

@@ -1,4 +1,5 @@
 // The user-defined events and functions of the computation group.
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CMeasureCalc.h"
 #include "models/qx7300/CMeasureCalcRows.h"
@@ -183,9 +184,8 @@ void QueryLimits(const Ctx& c, E& r, int event) {
   ForEach(event, E::kEventCount, [&](int n) {
     MeasureEvent& ev = r.Events[static_cast<std::size_t>(n - 1)];
     for (int limit = 1; limit <= 2; ++limit) {
-      QString reply;
-      if (c.eq.Query(c.id, groups::FormatCommand(":MEAS:EVEN%d:EXPR:LIM%d?", {n, limit}), reply) != 0)
-        groups::Throw("QueryEventExpressionLimit", "::Error");
+      const QString reply = groups::Ask(c.eq, c.id, groups::FormatCommand(":MEAS:EVEN%d:EXPR:LIM%d?", {n, limit}),
+                                        QStringLiteral("QueryEventExpressionLimit::Error"));
       const QStringList parts = reply.split(QLatin1Char(','));
       const auto k = static_cast<std::size_t>(limit - 1);
       ev.ConditionOperand[k] = groups::ReplyToken(parts.value(0), kComparisonTokens);

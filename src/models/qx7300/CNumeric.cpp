@@ -6,6 +6,7 @@
 #include "core/IniFields.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
+#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -144,9 +145,7 @@ const Setting<CNumeric> kListItem{.queryName = "QueryListItem",
                                   .parse = ParseListItem,
                                   .command = ListItemCommand};
 
-void Send(CEquipment& eq, int id, const QString& command, const char* failure) {
-  if (eq.Set(id, command) != 0) throw CQxException(QString::fromLatin1(failure));
-}
+using groups::Send;
 
 // A function of the harmonic rows (their own option bits).
 bool IsHarmonicFunction(int function) {
@@ -210,8 +209,7 @@ int QueryFormat(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id
 int SetFormat(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kFormat); }
 
 int QueryNumericNumber(CEquipment& eq, int id, NR& r) {
-  QString reply;
-  if (eq.Query(id, QStringLiteral(":NUM:NORM:NUM?"), reply) != 0) groups::Throw("QueryNumericNumber", "::Error");
+  groups::Ask(eq, id, QStringLiteral(":NUM:NORM:NUM?"), QStringLiteral("QueryNumericNumber::Error"));
   r.NormalNumber = eq.GetNumNormItemLimit();
   return SetNumericNumber(eq, id, r);
 }
@@ -261,9 +259,8 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, bool keepHarmo
   // `mayReplace`: an item on a missing element is sent back once; its
   // read-back does not send again.
   std::function<void(int, bool, bool)> one = [&](int n, bool harmonic, bool mayReplace) {
-    QString reply;
-    if (eq.Query(id, groups::FormatCommand(":NUM:NORM:ITEM%d?", {n}), reply) != 0)
-      groups::Throw("QueryNumericItem", "::Error");
+    const QString reply =
+        groups::Ask(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d?", {n}), QStringLiteral("QueryNumericItem::Error"));
     Item& item = NormalItems[static_cast<std::size_t>(n - 1)];
     const Item earlier = item;
     const Item parsed = ParseItem(c, reply, kNormalKind, harmonic && IsHarmonicFunction(earlier.function));

@@ -4,6 +4,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/SetupBlockOffsets.h"
 
 namespace qx7300 {
 
@@ -26,10 +27,6 @@ constexpr int kRateCodes[] = {9, 10, 11, 13, 14, 15, 18, 20, 21, -1};
 
 const groups::Token kTimeoutTokens[] = {{"1", "1s"}, {"5", "5s"}, {"10", "10s"}, {"20", "20s"}};
 constexpr int kTimeoutCodes[] = {20, 100, 200, 400};  // seconds x 20
-
-constexpr std::size_t kRateOffset = 3648;
-constexpr std::size_t kTimeoutOffset = 3662;
-constexpr std::size_t kAutoOffset = 3668;
 
 bool HasAuto(const CEquipment& eq) { return eq.IsKindQX7300ER(eq.GetEquipmentKind()); }
 
@@ -178,15 +175,15 @@ int CRate::Save(CEquipment& eq, int id, int mask) {
 int CRate::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
   if (UpdateRate >= 0 && UpdateRate < static_cast<int>(std::size(kRateCodes)))
-    io.I16(kRateOffset, kRateCodes[UpdateRate]);
+    io.I16(setupoffset::kRateCode, kRateCodes[UpdateRate]);
   else
     LogSkippedField("SaveSetup", "UpdateRate", UpdateRate);
   // The word's low byte first whatever the host: the block's byte-order
   // conversion leaves this word as it is, and the instrument reads it so.
-  io.U8(kAutoOffset, UpdateRateAutoOnOff & 0xFF);
-  io.U8(kAutoOffset + 1, (UpdateRateAutoOnOff >> 8) & 0xFF);
+  io.U8(setupoffset::kRateAuto, UpdateRateAutoOnOff & 0xFF);
+  io.U8(setupoffset::kRateAuto + 1, (UpdateRateAutoOnOff >> 8) & 0xFF);
   if (UpdateRateTimeout >= 0 && UpdateRateTimeout < static_cast<int>(std::size(kTimeoutCodes)))
-    io.I16(kTimeoutOffset, kTimeoutCodes[UpdateRateTimeout]);
+    io.I16(setupoffset::kRateTimeout, kTimeoutCodes[UpdateRateTimeout]);
   else
     LogSkippedField("SaveSetup", "UpdateRateTimeout", UpdateRateTimeout);
   return 0;
@@ -194,23 +191,23 @@ int CRate::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
 
 int CRate::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   const groups::BlockReader io(block);
-  const int rate = PositionOf(kRateCodes, io.Word16(kRateOffset));
+  const int rate = PositionOf(kRateCodes, io.Word16(setupoffset::kRateCode));
   if (rate >= 0) {
     UpdateRate = rate;
   } else {
-    LogSkippedField("LoadSetup", "UpdateRate", io.Word16(kRateOffset));
+    LogSkippedField("LoadSetup", "UpdateRate", io.Word16(setupoffset::kRateCode));
     eq.SetLoadFlag(1);
   }
   int low = 0, high = 0;
-  io.U8(kAutoOffset, low);
-  io.U8(kAutoOffset + 1, high);
+  io.U8(setupoffset::kRateAuto, low);
+  io.U8(setupoffset::kRateAuto + 1, high);
   UpdateRateAutoOnOff = low != 0 || high != 0 ? kAutoOn : 0;
   Model(eq).UpdateRateAuto = UpdateRateAutoOnOff != 0 ? 1 : 0;
-  const int timeout = PositionOf(kTimeoutCodes, io.Word16(kTimeoutOffset));
+  const int timeout = PositionOf(kTimeoutCodes, io.Word16(setupoffset::kRateTimeout));
   if (timeout >= 0) {
     UpdateRateTimeout = timeout;
   } else {
-    LogSkippedField("LoadSetup", "UpdateRateTimeout", io.Word16(kTimeoutOffset));
+    LogSkippedField("LoadSetup", "UpdateRateTimeout", io.Word16(setupoffset::kRateTimeout));
     eq.SetLoadFlag(1);
   }
   return 0;
