@@ -247,11 +247,185 @@ void ThrowAttempt(const EntryLoop& loop, const Attempt& a) {
 
 bool KindAccepted(int kind) { return kind >= 2 && kind <= 18 && kind != 16; }
 
+// Entry i of a search: its address text and how it opens.
+struct EntryAddress {
+  QByteArray text;
+  bool usb = false;
+  int usbWire = 0;     // USB: the wire the search found it on
+  bool added = false;  // Ethernet: added by the QX8500 search, opens with the login
+};
+
+EntryAddress EntryAt(const EntryLoop& loop, AddressList& addresses, int i) {
+  EntryAddress entry;
+  entry.text = addresses.text(i);
+  entry.usb = loop.wireKind == 0;
+  entry.usbWire = entry.usb ? addresses.wires()[i] : 0;
+  entry.added = loop.wireKind == 1 && i >= loop.addedFrom;
+  return entry;
+}
+
+void LogOpen(const EntryLoop& loop, const EntryAddress& entry) {
+  const QByteArray& address = entry.text;
+  if (entry.usb && !loop.manual) {
+    char serial[256] = "";
+    if (BlkDecodeSerialNumber(serial, sizeof serial, address.constData()) != 0) serial[0] = '\0';
+    Log(loop.method, QStringLiteral("BlkInitializeEx"),
+        QString::asprintf("BlkInitializeEx(%d,%s(%s))", entry.usbWire, address.constData(), serial), LogDebug);
+  } else {
+    Log(loop.method, QStringLiteral("BlkInitializeEx"),
+        QString::asprintf("BlkInitializeEx(%d,%s)", entry.usb ? 3 : loop.interfaceWire, address.constData()), LogDebug);
+  }
+}
+
+// A manual Ethernet search takes only the addresses of its range.
+void CheckRange(const EntryLoop& loop, const EntryAddress& entry) {
+  if (!loop.rangeCheck) return;
+  std::uint32_t ip = 0;
+  if (ParseAddress(entry.text, ip) && (ip < loop.rangeFrom || ip > loop.rangeTo)) Fail(loop, "IP Address Range Error");
+}
+
+// Opens and identifies the entry on its wire; an Ethernet entry that drops
+// the plain socket is tried again with the login where the loop allows it.
+Attempt IdentifyEntry(CEquipment& eq, const EntryLoop& loop, const EntryAddress& entry, QString& ident,
+                      QString& option) {
+  const QByteArray& address = entry.text;
+  if (entry.usb) return Identify(eq, entry.usbWire, address, 50, ident, option);
+  if (loop.wireKind != 1) return Identify(eq, loop.interfaceWire, address, 50, ident, option);
+  const bool added = entry.added;
+  const QByteArray login = address + ",anonymous,";
+  Attempt attempt = Identify(eq, added ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP, added ? login : address, loop.etherTimeout,
+                             ident, option);
+  // Instruments of the QX8500 series want the login on their socket.
+  const bool retry = !added && loop.loginRetry && (LinkDropped(attempt) || (loop.manual && attempt.step == Step::Open));
+  if (retry) {
+    CloseScratch(eq);
+    Log(loop.method, QStringLiteral("BlkInitializeEx"),
+        QString::asprintf("Retry BlkInitializeEx(%d,%s)", BLK_WIRE_TCP_LOGIN, address.constData()), LogDebug);
+    ident.clear();
+    option.clear();
+    attempt = Identify(eq, BLK_WIRE_TCP_LOGIN, login, loop.etherTimeout, ident, option);
+  }
+  return attempt;
+}
+
+// The record's model from the identification and option replies; throws for
+// a model the searches do not take. Gives the identification's serial, and
+// whether the model is addressed by its USB id.
+bool RecordModel(CEquipment& eq, const EntryLoop& loop, const QString& ident, const QString& option,
+                 ConnectionSetting& record, QString& serial) {
+  QString maker, model, firmware;
+  eq.SplitIdentification(ident, maker, model, serial, firmware);
+  QString display;
+  const int kind = CEquipment::GetEquipmentKind(model, display);
+  if (kind == -1) Fail(loop, "GetEquipmentKind Error");
+  if (!KindAccepted(kind)) Fail(loop, "Other Error");
+  const bool idAddressed = kind == 8 || kind == 15;
+  if (kind == 17 && !loop.manual && (firmware.endsWith(QLatin1String("BA")) || firmware.endsWith(QLatin1String("BB"))))
+    Fail(loop, "FW Version Error");
+
+  record.ModelKind = kind;
+  record.Model = display;
+  record.Identification = ident;
+  eq.GetOptionTextByKind(kind, option, &record.Option);
+  return idAddressed;
+}
+
+// The record's wire and address fields.
+void RecordAddress(const EntryLoop& loop, const EntryAddress& entry, bool idAddressed, const QString& serial,
+                   ConnectionSetting& record) {
+  const QByteArray& address = entry.text;
+  record.WireKind = loop.wireKind;
+  switch (loop.wireKind) {
+    case 0: {
+      if (idAddressed) {
+        record.Serial = serial;
+        record.USB = fw::atoi(address);
+      } else {
+        char decoded[256] = "";
+        if (BlkDecodeSerialNumber(decoded, sizeof decoded, address.constData()) != 0)
+          Fail(loop, "BlkDecodeSerialNumber Error");
+        record.Serial = QString::fromLatin1(decoded);
+      }
+      record.Wire = entry.usbWire;
+      record.DHCP = false;
+      record.IP = 0;
+      record.SubnetMask = 0;
+      record.Gateway = 0;
+      record.Gpib = 0;
+      record.Port = 0;
+      record.BaudRate = 0;
+      break;
+    }
+    case 1: {
+      record.Serial = serial;
+      record.IP = ntohl(TextToAddressValue(address));
+      record.Port = 0;
+      record.SimPort = 0;
+      break;
+    }
+    case 2: {
+      record.Serial = serial;
+      record.IP = 0;
+      record.SubnetMask = 0;
+      record.Gateway = 0;
+      record.Gpib = fw::atoi(address) - 1;
+      record.Port = 0;
+      break;
+    }
+    default: {
+      record.Serial = serial;
+      record.IP = 0;
+      record.SubnetMask = 0;
+      record.Gateway = 0;
+      record.Gpib = 0;
+      const QByteArray port = address.left(address.indexOf(',') < 0 ? address.size() : address.indexOf(','));
+      record.Port = fw::atoi(port) - 1;
+      // The record keeps the index the address was built from; an index
+      // outside 0 to 3 was sent as 9600 baud, which is index 0.
+      const int index = AppState::Get().SearchBaudIndex.load();
+      record.BaudRate = (index >= 0 && index <= 3) ? index : 0;
+      break;
+    }
+  }
+}
+
+// Ethernet finds one instrument at several addresses; only the first is kept.
+void RejectDuplicate(const EntryLoop& loop, const std::vector<ConnectionSetting>& list, const EntryAddress& entry,
+                     const ConnectionSetting& record) {
+  if (loop.wireKind != 1 || !CEquipment::isDuplicateEquipment(list, record)) return;
+  Log(loop.method, QStringLiteral("BlkSearchDevices"),
+      QString::asprintf("Duplicate IP=%s Serial=%s", entry.text.constData(), record.Serial.toLatin1().constData()),
+      LogError);
+  Fail(loop, "Duplicate Equipment");
+}
+
+// Reads the settings where the loop asks, selects and appends the record;
+// true when the list has reached the loop's limit.
+bool AppendRecord(CEquipment& eq, const EntryLoop& loop, std::vector<ConnectionSetting>& list,
+                  ConnectionSetting& record, FirstNames& first) {
+  if (loop.readSettings) {
+    record.SettingsOnly = true;
+    // Its result is not used: a record whose settings could not be read
+    // is still offered.
+    CurrentCommSettingReader()(eq, &record, true);
+    CloseScratch(eq);
+  }
+
+  if (first.model.isEmpty()) first.model = record.Model;
+  if (first.option.isEmpty()) first.option = record.Option;
+  record.Enable = SelectionFlag(loop.searchOption, list.empty(), record, first);
+  record.Connected = false;
+  list.push_back(record);
+  if (list.size() < static_cast<std::size_t>(loop.maxCount)) return false;
+  Log(loop.method, QStringLiteral("Search Limit"),
+      QString::asprintf("EqList=%d(Max:%u)", static_cast<int>(list.size()), loop.maxCount), LogDebug);
+  return true;
+}
+
 }  // namespace
 
 void RunEntries(CEquipment& eq, AddressList& addresses, int count, std::vector<ConnectionSetting>& list,
                 const EntryLoop& loop, FirstNames& first) {
-  const char* method = loop.method;
   AppState& app = AppState::Get();
   for (int i = 0; i < count && i < addresses.capacity(); ++i) {
     if (!loop.manual && app.SearchCancelRequested.exchange(false)) break;
@@ -259,146 +433,19 @@ void RunEntries(CEquipment& eq, AddressList& addresses, int count, std::vector<C
     eq.DeviceId = -1;
     bool capReached = false;
     try {
-      const QByteArray address = addresses.text(i);
-      const bool usb = loop.wireKind == 0;
-      const int usbWire = usb ? addresses.wires()[i] : 0;
-      const bool added = loop.wireKind == 1 && i >= loop.addedFrom;
-      if (usb && !loop.manual) {
-        char serial[256] = "";
-        if (BlkDecodeSerialNumber(serial, sizeof serial, address.constData()) != 0) serial[0] = '\0';
-        Log(method, QStringLiteral("BlkInitializeEx"),
-            QString::asprintf("BlkInitializeEx(%d,%s(%s))", usbWire, address.constData(), serial), LogDebug);
-      } else {
-        Log(method, QStringLiteral("BlkInitializeEx"),
-            QString::asprintf("BlkInitializeEx(%d,%s)", usb ? 3 : loop.interfaceWire, address.constData()), LogDebug);
-      }
-
-      if (loop.rangeCheck) {
-        std::uint32_t ip = 0;
-        if (ParseAddress(address, ip) && (ip < loop.rangeFrom || ip > loop.rangeTo))
-          Fail(loop, "IP Address Range Error");
-      }
-
+      const EntryAddress entry = EntryAt(loop, addresses, i);
+      LogOpen(loop, entry);
+      CheckRange(loop, entry);
       QString ident;
       QString option;
-      Attempt attempt;
-      if (usb) {
-        attempt = Identify(eq, usbWire, address, 50, ident, option);
-      } else if (loop.wireKind == 1) {
-        const QByteArray login = address + ",anonymous,";
-        attempt = Identify(eq, added ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP, added ? login : address, loop.etherTimeout,
-                           ident, option);
-        // Instruments of the QX8500 series want the login on their socket.
-        const bool retry =
-            !added && loop.loginRetry && (LinkDropped(attempt) || (loop.manual && attempt.step == Step::Open));
-        if (retry) {
-          CloseScratch(eq);
-          Log(method, QStringLiteral("BlkInitializeEx"),
-              QString::asprintf("Retry BlkInitializeEx(%d,%s)", BLK_WIRE_TCP_LOGIN, address.constData()), LogDebug);
-          ident.clear();
-          option.clear();
-          attempt = Identify(eq, BLK_WIRE_TCP_LOGIN, login, loop.etherTimeout, ident, option);
-        }
-      } else {
-        attempt = Identify(eq, loop.interfaceWire, address, 50, ident, option);
-      }
-      ThrowAttempt(loop, attempt);
-
-      QString maker, model, serial, firmware;
-      eq.SplitIdentification(ident, maker, model, serial, firmware);
-      QString display;
-      const int kind = CEquipment::GetEquipmentKind(model, display);
-      if (kind == -1) Fail(loop, "GetEquipmentKind Error");
-      if (!KindAccepted(kind)) Fail(loop, "Other Error");
-      const bool idAddressed = kind == 8 || kind == 15;
-      if (kind == 17 && !loop.manual && (firmware.endsWith(QLatin1String("BA")) || firmware.endsWith(QLatin1String("BB"))))
-        Fail(loop, "FW Version Error");
-
-      record.ModelKind = kind;
-      record.Model = display;
-      record.Identification = ident;
-      eq.GetOptionTextByKind(kind, option, &record.Option);
-      record.WireKind = loop.wireKind;
-      switch (loop.wireKind) {
-        case 0: {
-          if (idAddressed) {
-            record.Serial = serial;
-            record.USB = fw::atoi(address);
-          } else {
-            char decoded[256] = "";
-            if (BlkDecodeSerialNumber(decoded, sizeof decoded, address.constData()) != 0)
-              Fail(loop, "BlkDecodeSerialNumber Error");
-            record.Serial = QString::fromLatin1(decoded);
-          }
-          record.Wire = usbWire;
-          record.DHCP = false;
-          record.IP = 0;
-          record.SubnetMask = 0;
-          record.Gateway = 0;
-          record.Gpib = 0;
-          record.Port = 0;
-          record.BaudRate = 0;
-          break;
-        }
-        case 1: {
-          record.Serial = serial;
-          record.IP = ntohl(TextToAddressValue(address));
-          record.Port = 0;
-          record.SimPort = 0;
-          break;
-        }
-        case 2: {
-          record.Serial = serial;
-          record.IP = 0;
-          record.SubnetMask = 0;
-          record.Gateway = 0;
-          record.Gpib = fw::atoi(address) - 1;
-          record.Port = 0;
-          break;
-        }
-        default: {
-          record.Serial = serial;
-          record.IP = 0;
-          record.SubnetMask = 0;
-          record.Gateway = 0;
-          record.Gpib = 0;
-          const QByteArray port = address.left(address.indexOf(',') < 0 ? address.size() : address.indexOf(','));
-          record.Port = fw::atoi(port) - 1;
-          // The record keeps the index the address was built from; an index
-          // outside 0 to 3 was sent as 9600 baud, which is index 0.
-          const int index = app.SearchBaudIndex.load();
-          record.BaudRate = (index >= 0 && index <= 3) ? index : 0;
-          break;
-        }
-      }
-
-      if (loop.wireKind == 1 && CEquipment::isDuplicateEquipment(list, record)) {
-        Log(method, QStringLiteral("BlkSearchDevices"),
-            QString::asprintf("Duplicate IP=%s Serial=%s", address.constData(), record.Serial.toLatin1().constData()),
-            LogError);
-        Fail(loop, "Duplicate Equipment");
-      }
-
-      if (loop.readSettings) {
-        record.SettingsOnly = true;
-        // Its result is not used: a record whose settings could not be read
-        // is still offered.
-        CurrentCommSettingReader()(eq, &record, true);
-        CloseScratch(eq);
-      }
-
-      if (first.model.isEmpty()) first.model = record.Model;
-      if (first.option.isEmpty()) first.option = record.Option;
-      record.Enable = SelectionFlag(loop.searchOption, list.empty(), record, first);
-      record.Connected = false;
-      list.push_back(record);
-      if (list.size() >= static_cast<std::size_t>(loop.maxCount)) {
-        Log(method, QStringLiteral("Search Limit"),
-            QString::asprintf("EqList=%d(Max:%u)", static_cast<int>(list.size()), loop.maxCount), LogDebug);
-        capReached = true;
-      }
+      ThrowAttempt(loop, IdentifyEntry(eq, loop, entry, ident, option));
+      QString serial;
+      const bool idAddressed = RecordModel(eq, loop, ident, option, record, serial);
+      RecordAddress(loop, entry, idAddressed, serial, record);
+      RejectDuplicate(loop, list, entry, record);
+      capReached = AppendRecord(eq, loop, list, record, first);
     } catch (...) {
-      CloseAfterException(eq, method);
+      CloseAfterException(eq, loop.method);
     }
     if (capReached) break;
   }

@@ -89,6 +89,14 @@ class CMeasureThread : public MeasureThreadControl {
   void report(fw::UINT code, fw::WPARAM wParam, fw::LPARAM lParam);
   int runOnce(bool* again);
   LoopEnd updateLoop(bool allSync, fw::DWORD timeoutMs, fw::DWORD loopStart, int* updates);
+  void reportStatusBits(fw::DWORD status);
+  // The steps of getPrimeData.
+  int queryPrimeBlock(CEquipment& eq, CMeasure& controller, int index, CMeasureData& data);
+  int takeDataNumber(CEquipment& eq, int index, const CMeasureData& data);
+  void markNoData(std::int32_t numericItemPos, int index, CMeasureData& data) const;
+  void stampUpdate(CMeasureData& data, int updates, unsigned sampleCount, int step, int rateClass) const;
+  void noteRangeChanges(std::int32_t voltageRangePos, std::int32_t currentRangePos, int index,
+                        const CMeasureData& data);
   void waveStep(fw::DWORD loopStart);
   void finalTraceSet();
   CEquipment* model(int index) const;

@@ -24,6 +24,46 @@ bool isNumber(const QByteArray& text) {
   return ok;
 }
 
+// The pieces the common command tables are written in.
+void bad(CommandContext& c) { c.error(-224, "Illegal parameter value"); }
+
+// The first argument into out; false (and the error) when there is none.
+bool arg(CommandContext& c, QByteArray* out) {
+  if (c.cmd.args.isEmpty()) {
+    c.error(-109, "Missing parameter");
+    return false;
+  }
+  *out = c.cmd.args[0];
+  return true;
+}
+
+// The set and query handlers of a setting kept in a member of the instrument.
+std::pair<Handler, Handler> boolSetting(bool Instrument::*member) {
+  return std::make_pair(Handler([=](CommandContext& c) {
+                          QByteArray a;
+                          bool v = false;
+                          if (!arg(c, &a)) return;
+                          if (!ParseBoolean(a, &v)) return bad(c);
+                          c.instrument.*member = v;
+                        }),
+                        Handler([=](CommandContext& c) { c.reply(boolText(c.instrument.*member)); }));
+}
+
+std::pair<Handler, Handler> intSetting(int Instrument::*member, qint64 min, qint64 max) {
+  return std::make_pair(Handler([=](CommandContext& c) {
+                          QByteArray a;
+                          qint64 v = 0;
+                          if (!arg(c, &a)) return;
+                          if (!ParseInteger(a, min, max, &v)) return bad(c);
+                          c.instrument.*member = int(v);
+                        }),
+                        Handler([=](CommandContext& c) { c.reply(QByteArray::number(c.instrument.*member)); }));
+}
+
+void addPair(CommandTable& t, const QByteArray& key, const std::pair<Handler, Handler>& p) {
+  t.add(key, p.first, p.second);
+}
+
 }  // namespace
 
 Instrument::Instrument(int index, const InstrumentConfig& config, QObject* parent)
@@ -253,44 +293,19 @@ void Instrument::executeStore(CommandContext& ctx) {
   storeBytes_ = bytes;
 }
 
+// The commands every instrument has, group by group; the model's own
+// commands come after (ModelProfile::install).
 void Instrument::installCommonCommands() {
-  CommandTable& t = commands_;
-  auto bad = [](CommandContext& c) { c.error(-224, "Illegal parameter value"); };
-  auto arg = [](CommandContext& c, QByteArray* out) {
-    if (c.cmd.args.isEmpty()) {
-      c.error(-109, "Missing parameter");
-      return false;
-    }
-    *out = c.cmd.args[0];
-    return true;
-  };
-  auto boolSetting = [=](bool Instrument::*member) {
-    return std::make_pair(
-        Handler([=](CommandContext& c) {
-          QByteArray a;
-          bool v = false;
-          if (!arg(c, &a)) return;
-          if (!ParseBoolean(a, &v)) return bad(c);
-          c.instrument.*member = v;
-        }),
-        Handler([=](CommandContext& c) { c.reply(boolText(c.instrument.*member)); }));
-  };
-  auto intSetting = [=](int Instrument::*member, qint64 min, qint64 max) {
-    return std::make_pair(
-        Handler([=](CommandContext& c) {
-          QByteArray a;
-          qint64 v = 0;
-          if (!arg(c, &a)) return;
-          if (!ParseInteger(a, min, max, &v)) return bad(c);
-          c.instrument.*member = int(v);
-        }),
-        Handler([=](CommandContext& c) { c.reply(QByteArray::number(c.instrument.*member)); }));
-  };
-  auto addPair = [&](const QByteArray& key, const std::pair<Handler, Handler>& p) {
-    t.add(key, p.first, p.second);
-  };
+  installIeeeCommands(commands_);
+  installCommunicationCommands(commands_);
+  installStatusCommands(commands_);
+  installIdentificationCommands(commands_);
+  installSimulatorCommands(commands_);
+  installUpdateFaultCommands(commands_);
+}
 
-  // Common commands.
+// Common commands.
+void Instrument::installIeeeCommands(CommandTable& t) {
   t.add("*IDN", nullptr, [](CommandContext& c) { c.replyRaw(c.instrument.identification(c.session)); });
   t.add("*OPT", nullptr, [](CommandContext& c) { c.replyRaw(c.instrument.options_); });
   t.add("*RST", [](CommandContext& c) { c.instrument.resetSettings(); }, nullptr);
@@ -316,18 +331,17 @@ void Instrument::installCommonCommands() {
     if (i.esr_ & i.ese_) stb |= 32;
     c.replyRaw(QByteArray::number(stb));
   });
-  {
-    auto ese = intSetting(&Instrument::ese_, 0, 255);
-    t.add("*ESE", ese.first, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.ese_)); });
-    auto sre = intSetting(&Instrument::sre_, 0, 255);
-    t.add("*SRE", sre.first, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.sre_)); });
-  }
+  auto ese = intSetting(&Instrument::ese_, 0, 255);
+  t.add("*ESE", ese.first, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.ese_)); });
+  auto sre = intSetting(&Instrument::sre_, 0, 255);
+  t.add("*SRE", sre.first, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.sre_)); });
+}
 
-  // Communication settings.
-  addPair("COMM:HEAD", boolSetting(&Instrument::header_));
-  addPair("COMM:VERB", boolSetting(&Instrument::verbose_));
-  addPair("COMM:OVER", intSetting(&Instrument::overlap_, 0, 65535));
-  addPair("COMM:REM", boolSetting(&Instrument::remote_));
+void Instrument::installCommunicationCommands(CommandTable& t) {
+  addPair(t, "COMM:HEAD", boolSetting(&Instrument::header_));
+  addPair(t, "COMM:VERB", boolSetting(&Instrument::verbose_));
+  addPair(t, "COMM:OVER", intSetting(&Instrument::overlap_, 0, 65535));
+  addPair(t, "COMM:REM", boolSetting(&Instrument::remote_));
   t.add("COMM:WAIT",
         [=](CommandContext& c) {
           QByteArray a;
@@ -337,15 +351,17 @@ void Instrument::installCommonCommands() {
           if (mask) c.waitForEvent(quint32(mask));
         },
         nullptr);
+}
 
-  // Status registers.
+// Status registers.
+void Instrument::installStatusCommands(CommandTable& t) {
   t.add("STAT:EESR", nullptr, [](CommandContext& c) {
     c.reply(QByteArray::number(c.instrument.eventRegister()));
     c.instrument.eesr_ = 0;
   });
   t.add("STAT:COND", nullptr, [](CommandContext& c) { c.reply("0"); });
-  addPair("STAT:EESE", intSetting(&Instrument::eese_, 0, 65535));
-  addPair("STAT:QMES", boolSetting(&Instrument::qmes_));
+  addPair(t, "STAT:EESE", intSetting(&Instrument::eese_, 0, 65535));
+  addPair(t, "STAT:QMES", boolSetting(&Instrument::qmes_));
   auto filterIndex = [](CommandContext& c, int* n) {
     *n = c.cmd.suffixOr1(1);
     if (*n < 1 || *n > 16) {
@@ -384,8 +400,10 @@ void Instrument::installCommonCommands() {
     c.reply(text);
   });
   t.add("SYST:ECL", [](CommandContext& c) { c.instrument.errors_.clear(); }, nullptr);
+}
 
-  // Identification helpers: the real model and the command set.
+// Identification helpers: the real model and the command set; input modules.
+void Instrument::installIdentificationCommands(CommandTable& t) {
   t.add("SYST:MOD", nullptr, [](CommandContext& c) {
     c.reply('"' + c.instrument.profile_->realModel(c.instrument.elements_) + '"');
   });
@@ -426,8 +444,10 @@ void Instrument::installCommonCommands() {
     if (!i.profile_->moduleSerials || n < 1 || n > 7) return c.error(-113, "Undefined header");
     c.reply(n <= i.elements_ ? "\"M" + QByteArray::number(1000000 + n) + '"' : QByteArray("\"\""));
   });
+}
 
-  // Simulator commands (test hooks).
+// Simulator commands (test hooks).
+void Instrument::installSimulatorCommands(CommandTable& t) {
   t.add("SIM:FAUL",
         [=](CommandContext& c) {
           if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
@@ -453,6 +473,31 @@ void Instrument::installCommonCommands() {
     }
     c.replyRaw(text);
   });
+  t.add("SIM:BLOC", nullptr, [=](CommandContext& c) {
+    qint64 n = 0;
+    if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+    if (!ParseInteger(c.cmd.args[0], 0, kMaxSimBlock, &n)) return bad(c);
+    c.replyBlock(n, [](char* data, qint64 size) {
+      // One period of the pattern, then copies of what is there.
+      const qint64 period = qMin<qint64>(size, 256);
+      for (qint64 k = 0; k < period; ++k) data[k] = char(k);
+      for (qint64 done = period; done < size;) {
+        const qint64 n = qMin(done, size - done);
+        std::memcpy(data + done, data, size_t(n));
+        done += n;
+      }
+    });
+  });
+  // Without an argument every command so far; with a header pattern (short
+  // forms, "#" for suffixes, "?" for the query) the commands of that header.
+  t.add("SIM:COUN", nullptr, [](CommandContext& c) {
+    if (c.cmd.args.isEmpty()) return c.replyRaw(QByteArray::number(c.instrument.commandCount_));
+    c.replyRaw(QByteArray::number(c.instrument.heard_.value(c.cmd.args[0].toUpper())));
+  });
+}
+
+// The update clock and its injected faults.
+void Instrument::installUpdateFaultCommands(CommandTable& t) {
   t.add("SIM:UPD",
         [=](CommandContext& c) {
           QByteArray a;
@@ -507,29 +552,7 @@ void Instrument::installCommonCommands() {
           const qint64 n = c.instrument.withheld_;
           c.replyRaw(n < 0 ? QByteArray("ON") : QByteArray::number(n));
         });
-  t.add("SIM:UPD:COUN", nullptr,
-        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updateCount())); });
-  t.add("SIM:BLOC", nullptr, [=](CommandContext& c) {
-    qint64 n = 0;
-    if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
-    if (!ParseInteger(c.cmd.args[0], 0, kMaxSimBlock, &n)) return bad(c);
-    c.replyBlock(n, [](char* data, qint64 size) {
-      // One period of the pattern, then copies of what is there.
-      const qint64 period = qMin<qint64>(size, 256);
-      for (qint64 k = 0; k < period; ++k) data[k] = char(k);
-      for (qint64 done = period; done < size;) {
-        const qint64 n = qMin(done, size - done);
-        std::memcpy(data + done, data, size_t(n));
-        done += n;
-      }
-    });
-  });
-  // Without an argument every command so far; with a header pattern (short
-  // forms, "#" for suffixes, "?" for the query) the commands of that header.
-  t.add("SIM:COUN", nullptr, [](CommandContext& c) {
-    if (c.cmd.args.isEmpty()) return c.replyRaw(QByteArray::number(c.instrument.commandCount_));
-    c.replyRaw(QByteArray::number(c.instrument.heard_.value(c.cmd.args[0].toUpper())));
-  });
+  t.add("SIM:UPD:COUN", nullptr, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updateCount())); });
 }
 
 }  // namespace sim

@@ -113,6 +113,12 @@ class Instrument : public QObject {
  private:
   void syncUpdate();
   void installCommonCommands();
+  void installIeeeCommands(CommandTable& t);
+  void installCommunicationCommands(CommandTable& t);
+  void installStatusCommands(CommandTable& t);
+  void installIdentificationCommands(CommandTable& t);
+  void installSimulatorCommands(CommandTable& t);
+  void installUpdateFaultCommands(CommandTable& t);
   void resetSettings();
   bool storeKnows(const ScpiCommand& cmd) const;
   void executeStore(CommandContext& ctx);

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "sim/Qx7300Model.h"
+
+// The pieces the setup blocks are written in (Qx7300Blocks.h): big-endian
+// fields, codecs between a setting's reply and a block number, the three
+// words of a measurement item, and the projection table every setting group
+// adds its fields to. Each group's fields live in a file of their own
+// (Qx7300Blocks<Group>.cpp); Qx7300Blocks.cpp adds them in a fixed order and
+// answers the block commands.
+namespace sim::qx7300::blocks {
+
+// ---- Big-endian access ----
+
+qint64 readInt(const QByteArray& b, int offset, int bytes);
+void writeInt(QByteArray& b, int offset, int bytes, qint64 value);
+
+enum class Kind { I16, I32, F32, F64 };
+
+double readField(const QByteArray& b, int offset, Kind k);
+// Integers go in truncated toward zero, the way the instrument stores a
+// scaled value; a value within a millionth of the next integer counts as it
+// (4.35 x 10000 is 43500, not 43499.999...).
+qint64 truncated(double v);
+void writeField(QByteArray& b, int offset, Kind k, double v);
+QByteArray format(const char* fmt, double v);
+std::optional<double> number(const QByteArray& text);
+
+// ---- Codecs: a setting's reply text to a block number and back ----
+
+// encode: the field's number for the stored reply (none: the field keeps
+// its bytes). decode: the reply for a number written into the block, given
+// the stored one (none: the setting stays).
+struct Codec {
+  std::function<std::optional<double>(const Model&, const QByteArray& reply)> encode;
+  std::function<std::optional<QByteArray>(const Model&, double v, const QByteArray& reply)> decode;
+};
+
+// The position of the reply in a list of tokens, plus base.
+Codec positions(Tokens tokens, int base = 0);
+Codec positions(QList<QByteArray> tokens, int base = 0);
+// Tokens with codes of their own.
+Codec codes(QList<QByteArray> tokens, QList<int> values);
+// On/off: "1" for any nonzero number.
+Codec flag();
+// A number kept as value x factor; decoded in the setting's reply format.
+Codec scaled(double factor, const char* fmt);
+Codec integer();
+// An integer kept as value + delta (a trace number from 1 kept from 0).
+Codec shifted(int delta);
+// Part k of a comma list ("1,100": the lowest and the highest order).
+Codec part(int k, Codec inner);
+// "OFF" as 0, else the number (times factor).
+Codec offOrScaled(double factor, const char* fmt);
+
+// ---- Measurement items ----
+
+struct ItemCodes {
+  int function = 0, element = 0, order = -1;
+};
+
+// "URMS,1,TOT" as (function code, element from 0 with the sum groups from
+// 6, order - 1 with TOT as -1 and DC as 0); "NONE" and functions without a
+// code as (0, 0, -1).
+ItemCodes encodeItem(const QByteArray& reply);
+// The reply for codes written into a block; anything the instrument does
+// not have reads "NONE".
+QByteArray decodeItem(const Model& m, ItemCodes item);
+
+// ---- The projection table ----
+
+// A block number and the setting behind it. get: the number for the block
+// (none: the bytes stay as last written); put: takes a number written into
+// the block (null: the field is written by the instrument only).
+struct Field {
+  int offset = 0;
+  Kind kind = Kind::I16;
+  std::function<std::optional<double>(const Model&)> get;
+  std::function<void(Model&, double, const QByteArray& block)> put;
+  Gate gate;
+};
+
+// A zero-terminated Latin-1 text of size bytes (terminator included) for a
+// quoted text setting.
+struct TextField {
+  int offset = 0;
+  int size = 0;
+  QByteArray name;
+  int index = 0;
+  Gate gate;
+};
+
+struct Projection {
+  std::vector<Field> fields;
+  std::vector<TextField> texts;
+  // Settings that several fields make up together, taken after the fields.
+  std::vector<std::function<void(Model&, const QByteArray& block)>> combined;
+
+  void add(int offset, Kind kind, std::function<std::optional<double>(const Model&)> get,
+           std::function<void(Model&, double, const QByteArray&)> put = {}, Gate gate = {}) {
+    fields.push_back({offset, kind, std::move(get), std::move(put), std::move(gate)});
+  }
+  // A field of the stored setting name at index.
+  void setting(int offset, Kind kind, const QByteArray& name, int index, const QByteArray& fallback, Codec codec,
+               Gate gate = {}) {
+    add(
+        offset, kind, [=](const Model& m) { return codec.encode(m, m.value(name, index, fallback)); },
+        [=](Model& m, double v, const QByteArray&) {
+          if (const auto reply = codec.decode(m, v, m.value(name, index, fallback))) m.setValue(name, index, *reply);
+        },
+        gate);
+  }
+  void text(int offset, int size, const QByteArray& name, int index = 0, Gate gate = {}) {
+    texts.push_back({offset, size, name, index, std::move(gate)});
+  }
+  // An item as three words (the order as orderKind) at the offsets given.
+  void item(int function, int element, int order, Kind orderKind, const QByteArray& name, int index, Gate gate = {}) {
+    auto codes = [name, index](const Model& m) { return encodeItem(m.value(name, index, "NONE")); };
+    add(
+        function, Kind::I16, [codes](const Model& m) { return double(codes(m).function); },
+        [=](Model& m, double v, const QByteArray& b) {
+          const ItemCodes item{int(v), int(readInt(b, element, 2)), int(readField(b, order, orderKind))};
+          m.setValue(name, index, decodeItem(m, item));
+        },
+        gate);
+    add(
+        element, Kind::I16, [codes](const Model& m) { return double(codes(m).element); }, {}, gate);
+    add(
+        order, orderKind, [codes](const Model& m) { return double(codes(m).order); }, {}, gate);
+  }
+};
+
+Gate option(const char* name);
+Gate element(int e);
+Gate both(Gate a, Gate b);
+inline const Gate kKindER = [](const Model& m) { return m.kindER(); };
+inline const Gate kHarmonics = [](const Model& m) { return m.harmonics(); };
+
+// Traces in their block order: U1, I1 ... U6, I6, SPE, TORQ, AUX1, AUX2.
+QList<QByteArray> blockTraces();
+// Element signals with EXT as 12 and NONE as 13.
+Codec sourceCodes();
+
+// ---- The setting groups, each adding its fields ----
+
+// Crest factor, wiring, ranges, filters, scaling, NULL; the update rate
+// (Qx7300BlocksInput.cpp).
+void AddInput(Projection& p);
+void AddRate(Projection& p);
+// AUX inputs and the motor (Qx7300BlocksMotor.cpp).
+void AddAux(Projection& p);
+void AddMotor(Projection& p);
+// Efficiency, frequency items, averaging, user functions, events,
+// integration, harmonics (Qx7300BlocksComputation.cpp).
+void AddMeasure(Projection& p);
+void AddIntegration(Projection& p);
+void AddHarmonics(Projection& p);
+// Numeric, waveform and D/A output (Qx7300BlocksOutput.cpp).
+void AddOutput(Projection& p);
+// The display pages and cursors (Qx7300BlocksDisplay.cpp).
+void AddDisplay(Projection& p);
+void AddCursors(Projection& p);
+// High-speed capture (Qx7300BlocksHighSpeed.cpp).
+void AddHighSpeed(Projection& p);
+
+}  // namespace sim::qx7300::blocks
