@@ -342,7 +342,12 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
 // unless the setting holds them.
 template <class R>
 int Store(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& reply) {
-  const int result = Parse(c, r, s, entry, reply);
+  int result = 0;
+  try {
+    result = Parse(c, r, s, entry, reply);
+  } catch (const ReplyRangeError&) {
+    Throw(s.queryName, s.queryError);  // a number no field can hold: the query failed
+  }
   if (s.liveOnly == nullptr || !s.liveOnly(c.eq)) {
     for (const Field<R>& f : s.fields) {
       if (f.kept != nullptr) f.kept(r, entry) = f.i(r, entry);

@@ -1,5 +1,7 @@
 #include "models/common/GroupReply.h"
 
+#include <limits>
+
 #include <QByteArray>
 
 #include "framework/Numbers.h"
@@ -9,6 +11,15 @@
 namespace groups {
 
 int ReplyInt(QStringView reply) { return fw::atoi(reply); }
+
+ReplyRangeError::ReplyRangeError() : CQxException(QStringLiteral("Reply Out Of Range")) {}
+
+int InRange(long long value, int low, int high) {
+  if (value < low || value > high) throw ReplyRangeError();
+  return static_cast<int>(value);
+}
+
+int ReplyIntIn(QStringView reply, int low, int high) { return InRange(fw::atol(reply), low, high); }
 
 double ReplyReal(QStringView reply) { return fw::atof(reply); }
 
@@ -25,7 +36,7 @@ int ReplyInts(QStringView reply, std::span<int* const> fields) {
     }
     const char* end = p;
     const long long v = fw::strtoll(p, &end, 10);
-    if (end == p) break;
+    if (end == p || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) break;
     *field = static_cast<int>(v);
     p = end;
     ++read;

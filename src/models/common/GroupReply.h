@@ -3,12 +3,28 @@
 #include <QString>
 #include <QStringView>
 
+#include "base/CQxException.h"
+
 #include <initializer_list>
 #include <span>
 
 // How the setting groups read the instrument's replies. An unexpected reply
-// never throws: every form has its fallback.
+// never throws: every form has its fallback. The one exception is a number
+// beyond what its field can hold: arithmetic on it would overflow or send a
+// wrapped value back, so it is a reply error (ReplyRangeError), which the
+// query walkers report as the query's own error text.
 namespace groups {
+
+class ReplyRangeError : public CQxException {
+ public:
+  ReplyRangeError();
+};
+
+// The leading decimal integer of the reply (0 when none), which must lie in
+// [low, high]; throws ReplyRangeError otherwise.
+int ReplyIntIn(QStringView reply, int low, int high);
+// Checks a number already read against [low, high] (ReplyRangeError).
+int InRange(long long value, int low, int high);
 
 // One token of a command's token list and the text a panel shows for it
 // (null: the token itself).
@@ -24,8 +40,8 @@ int ReplyInt(QStringView reply);
 // The leading decimal floating-point number; 0.0 when there is none.
 double ReplyReal(QStringView reply);
 // "%d,%d,..." into the integers given, in order: the count read (reading
-// stops at the first part that is not a number; those fields keep their
-// values).
+// stops at the first part that is not a number, or not an int; those fields
+// keep their values).
 int ReplyInts(QStringView reply, std::span<int* const> fields);
 inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
   return ReplyInts(reply, std::span<int* const>(fields.begin(), fields.size()));

@@ -1,14 +1,23 @@
 #include "models/common/ItemCodec.h"
 
 #include "framework/Numbers.h"
+#include "models/common/GroupReply.h"
 
 namespace models {
+
+namespace {
+// The largest element and harmonic-order numbers a reply may name: far
+// beyond any instrument's, small enough that the arithmetic below and the
+// 16-bit words of the setup images hold them.
+constexpr int kMaxElementNumber = 99;
+constexpr int kMaxOrderNumber = 9999;
+}  // namespace
 
 int ParseElementField(QStringView text, int elementCount) {
   if (text == u"SIGMA" || text == u"SIGM") return elementCount;
   if (text == u"SIGMB") return elementCount + 1;
   if (text == u"SIGMC") return elementCount + 2;
-  return fw::atoi(text) - 1;
+  return groups::InRange(fw::atol(text), 0, kMaxElementNumber) - 1;
 }
 
 int ParseOrderField(QStringView text, bool* harmonic) {
@@ -18,7 +27,7 @@ int ParseOrderField(QStringView text, bool* harmonic) {
   }
   if (harmonic) *harmonic = true;
   if (text == u"DC") return 1;
-  return fw::atoi(text) + 1;
+  return groups::InRange(fw::atol(text), 0, kMaxOrderNumber) + 1;
 }
 
 QString FormatElementField(int element, int elementCount) {

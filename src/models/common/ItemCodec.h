@@ -22,12 +22,13 @@ struct ItemCode {
 };
 
 // "SIGMA" (or "SIGM") gives N, "SIGMB" N + 1, "SIGMC" N + 2; any other text
-// its integer value minus 1 (a text without digits reads as 0).
+// its integer value minus 1 (a text without digits reads as 0). A number
+// outside 0 to 99 throws groups::ReplyRangeError.
 int ParseElementField(QStringView text, int elementCount);
 
 // "TOT" gives 0 and `harmonic` false; "DC" gives 1, any other text its
 // integer value plus 1, both with `harmonic` true (the function becomes its
-// harmonic form).
+// harmonic form). A number outside 0 to 9999 throws groups::ReplyRangeError.
 int ParseOrderField(QStringView text, bool* harmonic);
 
 // The element number as "%d" of element + 1, or "SIGMA" for N, "SIGMB" for

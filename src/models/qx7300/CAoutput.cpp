@@ -27,7 +27,7 @@ int ParseIrTime(const Ctx&, R& r, int, const QString& reply) {
   int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
   const int read = groups::ReplyInts(reply, {&hms[0], &hms[1], &hms[2]});
   fw::WORD* members[3] = {&r.IrTime.wHour, &r.IrTime.wMinute, &r.IrTime.wSecond};
-  for (int k = 0; k < read; ++k) *members[k] = static_cast<fw::WORD>(hms[k]);
+  for (int k = 0; k < read; ++k) *members[k] = static_cast<fw::WORD>(groups::InRange(hms[k], 0, 0xFFFF));
   return read < 3 ? 1 : 0;
 }
 

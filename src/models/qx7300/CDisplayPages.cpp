@@ -146,7 +146,8 @@ const groups::Index<R> kTrends{.max = CDisplay::kTrendItems};
 int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
   int h = 0, m = 0, s = 0;
   if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
-  const int seconds = (h * 60 + m) * 60 + s;
+  // Far beyond the longest division, and small enough to add up.
+  const int seconds = (groups::InRange(h, 0, 9999) * 60 + groups::InRange(m, 0, 59)) * 60 + groups::InRange(s, 0, 59);
   r.TrendTdiv = 0;
   for (std::size_t k = 0; k < std::size(kTrendTdivSeconds); ++k) {
     if (kTrendTdivSeconds[k] == seconds) {

@@ -140,7 +140,7 @@ void SendAfterBlock(CEqQX7300& eq, int id) {
     step([&] { el.SetSyncRectifierExtSensor(eq, id); });
     if (eq.IsUpdateRateAuto()) step([&] { el.SetFreqFilterA(eq, id); });
   }
-  eq.Rate.Save(eq, id, 2);
+  eq.Rate.Save(eq, id, qx7300::CRate::kRateBit);
 }
 
 // True when no element's integration stands in the way: a running one is

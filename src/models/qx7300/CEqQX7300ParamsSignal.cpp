@@ -25,8 +25,6 @@ constexpr int kPartSync = 4;
 constexpr int kPartRateSettings = 5;
 constexpr int kPartAveraging = 6;
 // The rate group's Save bits: the rate, the automatic-rate time limit.
-constexpr int kRateBit = 0x1;
-constexpr int kTimeoutBit = 0x2;
 constexpr int kAutoRateIndex = 9;
 constexpr int kAutoWord = 256;
 
@@ -295,7 +293,7 @@ int CEqQX7300::SetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
     if (value != present) {
       Rate.UpdateRate = value;
       Rate.UpdateRateAutoOnOff = value == kAutoRateIndex ? kAutoWord : 0;
-      if (const int result = Rate.Save(*this, id, kRateBit)) return result;
+      if (const int result = Rate.Save(*this, id, CRate::kRateBit)) return result;
     }
   }
   if (Has(r->Mask, 2) && r->Timeout.current != Rate.UpdateRateTimeout) {
@@ -303,7 +301,7 @@ int CEqQX7300::SetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
     if (value < 0 || value >= TimeoutTexts().size())
       return models::RefuseParameter(kClass, "SetUpdateRateParam", "Timeout", QString::number(value));
     Rate.UpdateRateTimeout = value;
-    if (const int result = Rate.Save(*this, id, kTimeoutBit)) return result;
+    if (const int result = Rate.Save(*this, id, CRate::kTimeoutBit)) return result;
   }
   const int a = PanelElement(*this, element);
   if (a == 0) return 0;

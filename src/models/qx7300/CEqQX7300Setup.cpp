@@ -24,6 +24,9 @@ int ElementCode(int element, int elementCount) {
   return element >= elementCount ? element - elementCount + kFirstSigmaCode : element;
 }
 
+// An element the model has: none (-1), an element, or sum group A, B or C.
+bool KnownElement(int element, int elementCount) { return element >= -1 && element < elementCount + 3; }
+
 // Total (0) goes out as -1, DC (1) as 0, order k (k + 1) as k; no order stays negative.
 int OrderCode(int order) { return order >= 0 ? order - 1 : order; }
 
@@ -47,7 +50,8 @@ std::int16_t SetupWord(const std::vector<std::uint8_t>& block, int offset) {
 
 // Writes the model's items into the block (items first to last - 1 taken
 // from it first) and answers what went out for each, in the model's
-// numbering. An item whose function has no setup code goes as (0, 0, -1).
+// numbering. An item whose function has no setup code, or whose element the
+// model does not have, goes as (0, 0, -1).
 std::vector<Item> EncodeNumericItems(CEqQX7300& eq, std::uint16_t* block, int first, int last, int limit) {
   const int elements = eq.GetElementNum(false);
   std::vector<Item> sent(static_cast<std::size_t>(limit));
@@ -56,7 +60,7 @@ std::vector<Item> EncodeNumericItems(CEqQX7300& eq, std::uint16_t* block, int fi
     if (first <= i && i < last) item = ItemWords(block, i);
     sent[std::size_t(i)] = item;
     const int code = eq.GetSetupFunctionCode(item.function, 0);
-    if (code < 0)
+    if (code < 0 || !KnownElement(item.element, elements))
       PutItemWords(block, i, 0, 0, -1);
     else
       PutItemWords(block, i, code, ElementCode(item.element, elements), OrderCode(item.order));

@@ -13,6 +13,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/CSystem.h"
 #include "models/qx7300/SetupBlockOffsets.h"
 
 namespace qx7300 {
@@ -106,13 +107,19 @@ void CheckElement(const CEquipment& eq, const char* name, int element) {
 using groups::Ask;
 using groups::Send;
 
+// A reply number kept in a 16-bit field; one the field cannot hold fails
+// the query (name + "::Error") rather than wrapping.
+fw::WORD ReplyWord(int value, const char* name) {
+  if (value < 0 || value > 0xFFFF) groups::Throw(name, "::Error");
+  return static_cast<fw::WORD>(value);
+}
+
 // "y,m,d,h,m,s": missing fields read as 0.
-void ParseDateTime(const QString& reply, fw::SYSTEMTIME& t) {
+void ParseDateTime(const QString& reply, fw::SYSTEMTIME& t, const char* name) {
   int v[6] = {};
   groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
-  t.wYear = static_cast<fw::WORD>(v[0]), t.wMonth = static_cast<fw::WORD>(v[1]), t.wDay = static_cast<fw::WORD>(v[2]);
-  t.wHour = static_cast<fw::WORD>(v[3]), t.wMinute = static_cast<fw::WORD>(v[4]);
-  t.wSecond = static_cast<fw::WORD>(v[5]);
+  fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
+  for (int k = 0; k < 6; ++k) *words[k] = ReplyWord(v[k], name);
 }
 
 QString DateTimeArgs(const fw::SYSTEMTIME& t) {
@@ -144,6 +151,19 @@ fw::SYSTEMTIME LocalNow() {
   t.wMinute = static_cast<fw::WORD>(now.time().minute());
   t.wSecond = static_cast<fw::WORD>(now.time().second());
   return t;
+}
+
+// The instrument's own clock (its date and time queries); 1 when it cannot
+// be read, and the computer's clock is taken instead.
+int InstrumentNow(CEquipment& eq, int id, fw::SYSTEMTIME& now) {
+  SystemRecord clock;
+  try {
+    systemgroup::QuerySystemTime(eq, id, clock);
+  } catch (const CQxException&) {
+    return 1;
+  }
+  now = clock.SystemTime;
+  return 0;
 }
 
 int StateOf(const QString& token) { return groups::ReplyToken(token, kStateTokens); }
@@ -312,9 +332,9 @@ int QueryRtime(CEquipment& eq, int id, R& r, int element) {
   CheckElement(eq, "QueryRtime", element);
   const auto k = static_cast<std::size_t>(element - 1);
   ParseDateTime(Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR?", {element}), "QueryRtime::Error"),
-                r.RealTimeStart[k]);
+                r.RealTimeStart[k], "QueryRtime");
   ParseDateTime(Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:END?", {element}), "QueryRtime::Error"),
-                r.RealTimeEnd[k]);
+                r.RealTimeEnd[k], "QueryRtime");
   return 0;
 }
 
@@ -334,9 +354,9 @@ int QueryTimer(CEquipment& eq, int id, R& r, int element) {
   groups::ReplyIntList(Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {element}), "QueryTimer::Error"),
                        {&v[0], &v[1], &v[2]});
   R::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
-  timer.Hour = static_cast<std::uint16_t>(v[0]);
-  timer.Minute = static_cast<std::uint16_t>(v[1]);
-  timer.Second = static_cast<std::uint16_t>(v[2]);
+  timer.Hour = ReplyWord(v[0], "QueryTimer");
+  timer.Minute = ReplyWord(v[1], "QueryTimer");
+  timer.Second = ReplyWord(v[2], "QueryTimer");
   return 0;
 }
 
@@ -373,9 +393,11 @@ int CheckIntegrationCommand(CEquipment& eq, int id, R& r, int element, int kind,
   if ((eesr & 0x8000u) != 0) return kIntegPeakOver;
   const R::Timer& timer = r.Timers[k];
   if (continuous && timer.Hour == 0 && timer.Minute == 0 && timer.Second == 0) return kIntegZeroTimer;
-  fw::SYSTEMTIME now;
-  if (!clock || clock(now) != 0) now = LocalNow();
-  if (realTime && CalendarTime(now) > end) return kIntegPastEnd;
+  if (realTime) {
+    fw::SYSTEMTIME now;
+    if ((clock ? clock(now) : InstrumentNow(eq, id, now)) != 0) now = LocalNow();
+    if (CalendarTime(now) > end) return kIntegPastEnd;
+  }
   return kIntegOk;
 }
 

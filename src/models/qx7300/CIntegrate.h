@@ -65,7 +65,8 @@ enum IntegrateRefusal {
 
 // The instrument's clock as a start check reads it: 0 with the time, or
 // nonzero when it could not be read (the computer's local time is taken
-// then). An empty clock means the computer's local time.
+// then). An empty clock means the instrument's own (":SYST:DATE?" and
+// ":SYST:TIME?"), asked only in a real-time mode.
 using InstrumentClock = std::function<int(fw::SYSTEMTIME& now)>;
 
 // Query and set operations throw their error texts; a per-element operation

@@ -49,7 +49,10 @@ int ParseCondition(const Ctx&, E& r, int entry, const QString& reply) {
   std::size_t logic = 0;
   for (qsizetype k = 0; k < parts.size() && k < 13; ++k) {
     if (k % 2 == 0) {
-      if (operand < ev.ConditionEvent.size()) ev.ConditionEvent[operand++] = groups::ReplyInt(parts[k]) - 1;
+      // The operand goes into a 16-bit word of the setup image: a number
+      // beyond that is a reply error, not a wrapped operand.
+      if (operand < ev.ConditionEvent.size())
+        ev.ConditionEvent[operand++] = groups::ReplyIntIn(parts[k], -32767, 32768) - 1;
       continue;
     }
     // A word that is neither operator takes no slot.

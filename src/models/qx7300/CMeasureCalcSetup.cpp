@@ -71,20 +71,25 @@ int ScaledParam(double value) {
 // the instrument runs an "AUTO" clock on clock C.
 int LiveSampling(int kept, bool rateAuto) { return rateAuto && kept == kSamplingAuto ? kSamplingClockC : kept; }
 
+// Takes the position in the instrument's list of a block code into
+// `field`. A code outside the codes, or an item this instrument does not
+// have, is skipped: the field keeps its value, a warning names it and the
+// load flag is set.
 template <std::size_t N>
-int ListPosition(const std::vector<CMeasureCalc::EfficiencyItem>& list, const char* const (&codes)[N], int code,
-                 CEquipment& eq) {
-  if (code < 0 || static_cast<std::size_t>(code) >= N) {
-    eq.SetLoadFlag(1);
-    return 0;
+void TakeListPosition(const std::vector<CMeasureCalc::EfficiencyItem>& list, const char* const (&codes)[N], int code,
+                      int& field, const QString& key, CEquipment& eq) {
+  if (code >= 0 && static_cast<std::size_t>(code) < N) {
+    const QString token = QString::fromLatin1(codes[code]);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if (list[k].Token == token) {
+        field = static_cast<int>(k);
+        return;
+      }
+    }
   }
-  const QString token = QString::fromLatin1(codes[code]);
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (list[k].Token == token) return static_cast<int>(k);
-  }
-  // An item this instrument does not have.
+  groups::LogSkipped(kClass, "LoadSetup",
+                     groups::ValueError(QStringLiteral("LoadSetup::Parameter Error"), key, QString::number(code)));
   eq.SetLoadFlag(1);
-  return 0;
 }
 
 // The block code of a position in the instrument's list; -1 for a position
@@ -261,11 +266,13 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
 
   for (std::size_t k = 0; k < 4; ++k) {
     for (std::size_t j = 0; j < 2; ++j)
-      EfficiencyEta[k][j] = ListPosition(EfficiencyItemList, kEfficiencyCodes, io.Word16(kEtaAt + 4 * k + 2 * j), eq);
+      TakeListPosition(EfficiencyItemList, kEfficiencyCodes, io.Word16(kEtaAt + 4 * k + 2 * j), EfficiencyEta[k][j],
+                       QStringLiteral("EfficiencyEta%1%2").arg(j).arg(k + 1), eq);
   }
   for (std::size_t u = 0; u < 2; ++u) {
     for (std::size_t j = 0; j < 4; ++j)
-      EfficiencyUdef[u][j] = ListPosition(UdefItemList, kUdefCodes, io.Word16(kUdefAt + 8 * u + 2 * j), eq);
+      TakeListPosition(UdefItemList, kUdefCodes, io.Word16(kUdefAt + 8 * u + 2 * j), EfficiencyUdef[u][j],
+                       QStringLiteral("EfficiencyUdef%1%2").arg(j + 1).arg(u + 1), eq);
   }
   for (std::size_t k = 0; k < 2; ++k) PcParam[k] = static_cast<std::int32_t>(io.Word32(kPcParamAt + 4 * k)) / 10000.0;
   Sampling = LiveSampling(SavedSampling, io.Word16(kRateAutoAt) != 0);

@@ -263,7 +263,14 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, bool keepHarmo
         groups::Ask(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d?", {n}), QStringLiteral("QueryNumericItem::Error"));
     Item& item = NormalItems[static_cast<std::size_t>(n - 1)];
     const Item earlier = item;
-    const Item parsed = ParseItem(c, reply, kNormalKind, harmonic && IsHarmonicFunction(earlier.function));
+    Item parsed;
+    try {
+      parsed = ParseItem(c, reply, kNormalKind, harmonic && IsHarmonicFunction(earlier.function));
+    } catch (const groups::ReplyRangeError&) {
+      groups::Throw("QueryNumericItem", "::Error");
+    }
+    // An item without a function of this model names no element or order.
+    if (parsed.function < 0) parsed = Item{};
     if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) {
       item = Item{0, 0, 0};
       if (mayReplace) {

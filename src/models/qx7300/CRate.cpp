@@ -159,7 +159,7 @@ int CRate::Load(CEquipment& eq, int id) {
 
 int CRate::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
-    if ((mask & 0x1) != 0) {
+    if ((mask & kRateBit) != 0) {
       try {
         SetUpdateRate(eq, id);
       } catch (const groups::ValueError& e) {
@@ -168,7 +168,7 @@ int CRate::Save(CEquipment& eq, int id, int mask) {
         groups::LogSkipped(kClass, "Save", e);
       }
     }
-    if ((mask & 0x2) != 0) groups::Set<R>(Ctx(eq, id), *this, kTimeout, 0, kClass);
+    if ((mask & kTimeoutBit) != 0) groups::Set<R>(Ctx(eq, id), *this, kTimeout, 0, kClass);
   });
 }
 

@@ -48,7 +48,10 @@ class CRate : public RateRecord {
   // ":RATE:AUTO:TIM?" on a QX7300E/R only.
   int QueryAutoTimeout(CEquipment& eq, int id);
   int Load(CEquipment& eq, int id);
-  // Bit 0x1 the rate, 0x2 the AUTO time-out (QX7300E/R only).
+  // Bit n is field n of the update-rate panel's record: 0x2 the rate, 0x4
+  // the AUTO time-out (QX7300E/R only); other bits send nothing.
+  static constexpr int kRateBit = 0x2;
+  static constexpr int kTimeoutBit = 0x4;
   int Save(CEquipment& eq, int id, int mask);
   // The setup block: 3648 the rate's code (AUTO -1), 3668 the AUTO word as
   // the bytes 0 and 1 (low byte first, on any host), 3662 the time-out's

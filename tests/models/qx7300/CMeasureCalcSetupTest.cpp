@@ -117,13 +117,15 @@ TEST_F(MeasureSetupTest, EfficiencyListsFollowTheInstrument) {
   EXPECT_EQ(g.EfficiencyEta[0][1], 7);
   EXPECT_FALSE(eq.GetLoadFlag());
 
-  // Codes beyond the lists: 0 and the load flag.
+  // Codes beyond the lists are skipped: the field keeps its value, a
+  // warning names the key and the value, and the load flag is set.
   for (const int code : {13, -1, 99}) {
     eq.SetLoadFlag(0);
     out.I16(0x0062, code);
     g.LoadSetup(eq, id, block);
-    EXPECT_EQ(g.EfficiencyEta[0][1], 0) << code;
+    EXPECT_EQ(g.EfficiencyEta[0][1], 7) << code;
     EXPECT_TRUE(eq.GetLoadFlag()) << code;
+    EXPECT_EQ(testlog::Count(QStringLiteral("EfficiencyEta11=%1").arg(code)), 1) << code;
   }
 
   // A position beyond the list is not written; the block keeps its code.

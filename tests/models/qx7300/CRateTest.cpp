@@ -62,7 +62,7 @@ TEST_F(RateTest, RateRepliesByKind) {
 TEST_F(RateTest, TimeoutOnlyWhereTheKindHasAuto) {
   g.UpdateRateTimeout = 3;
   EXPECT_EQ(g.QueryAutoTimeout(eq, id), 0);
-  EXPECT_EQ(g.Save(eq, id, 0x2 | 0x4), 0);
+  EXPECT_EQ(g.Save(eq, id, 0x4 | 0x8), 0);
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(g.UpdateRateTimeout, 3);
 
@@ -77,7 +77,7 @@ TEST_F(RateTest, TimeoutOnlyWhereTheKindHasAuto) {
   inst.ClearLog();
   g.UpdateRateTimeout = 3;
   inst.Reply(":RATE:AUTO:TIM?", "20");
-  EXPECT_EQ(g.Save(eq, id, 0x2), 0);
+  EXPECT_EQ(g.Save(eq, id, 0x4), 0);
   EXPECT_EQ(Sent(), (Commands{":RATE:AUTO:TIM 20", ":RATE:AUTO:TIM?"}));
 
   inst.Reply(":RATE?", "AUTO");
@@ -112,7 +112,7 @@ TEST_F(RateTest, ANewRateRereadsWhatDependsOnIt) {
   inst.ClearLog();
   inst.Reply(":RATE?", "2.00E+00");
   g.UpdateRate = 5;
-  EXPECT_EQ(g.Save(eq, id, 0x1), 0);
+  EXPECT_EQ(g.Save(eq, id, 0x2), 0);
   EXPECT_EQ(Sent(), (Commands{":RATE 2.00E+00", ":RATE?", ":Q5? 1", ":Q5? 2", ":Q6? 0", ":Q7? 0"}));
   EXPECT_FALSE(eq.UpdateRateAuto);
   EXPECT_EQ(g.UpdateRateAutoOnOff, 0);
@@ -163,7 +163,7 @@ TEST_F(RateTest, FailuresAreLoggedAndReportedOnce) {
   EXPECT_EQ(Sent(), (Commands{":RATE?"}));
   g.UpdateRate = 2;
   inst.NoReplyTo(2);  // the read-back
-  EXPECT_EQ(g.Save(eq, id, 0x1), 1);
+  EXPECT_EQ(g.Save(eq, id, 0x2), 1);
   EXPECT_EQ(testlog::Count(QStringLiteral("QueryUpdateRate::Error")), 2);
   EXPECT_EQ(testlog::Count(QStringLiteral("CEqQX7300::CRate")), 2);
   EXPECT_EQ(Reports(), 1);

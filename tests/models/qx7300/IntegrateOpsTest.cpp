@@ -210,4 +210,35 @@ TEST_F(IntegrateOpsTest, FailuresAreLoggedUnderTheOperation) {
   EXPECT_EQ(Posts(), 0);
 }
 
+// A real-time start is judged by the instrument's clock, not the
+// computer's: the two may be years apart. Only when the instrument's clock
+// cannot be read is the computer's taken.
+TEST_F(IntegrateOpsTest, ARealTimeStartIsJudgedByTheInstrumentsClock) {
+  struct Case {
+    const char* what;
+    const char* date;  // nullptr: the date query is not answered
+    int endYear;
+    int code;
+  };
+  const Case cases[] = {
+      {"instrument clock unreadable: the computer's", nullptr, 2006, 13},
+      {"instrument past the end, computer before it", "\"98/01/01\"", 2097, 13},
+      {"instrument before the end, computer past it", "\"05/01/01\"", 2006, 0},
+  };
+  inst.Reply(":SYST:TIME?", "\"12:00:00\"");
+  for (const Case& c : cases) {
+    inst.ClearLog();
+    if (c.date != nullptr) inst.Reply(":SYST:DATE?", c.date);
+    eq.Integrate.Independent = 0;
+    eq.Integrate.Mode = 2;  // "RNOR"
+    eq.Integrate.RealTimeStart[0] = {2005, 1, 0, 1, 0, 0, 0, 0};
+    eq.Integrate.RealTimeEnd[0] = {static_cast<fw::WORD>(c.endYear), 1, 0, 1, 0, 0, 0, 0};
+    IntegrateGroup r;
+    r.Mask = 0x4;  // start
+    eq.SetIntegrate(&r);
+    EXPECT_EQ(Count(":INTEG:STAR"), c.code == 0 ? 1 : 0) << c.what;
+    EXPECT_EQ(Count(":SYST:DATE?"), 1) << c.what;
+  }
+}
+
 }  // namespace
