@@ -115,6 +115,21 @@ struct Pair {
   std::vector<Row<C>> rows;
 };
 
+// The usual context of a pair: the model object, the record and the
+// pair's argument (the element, block or channel it was called with).
+template <class Model, class Record>
+struct Context {
+  Model& eq;
+  Record& r;
+  int arg = 0;
+};
+
+// The record's member F as a row's accessor.
+template <auto F, class C>
+auto& Of(C& c, int) {
+  return c.r.*F;
+}
+
 // The list accessor of a fixed list.
 template <const QStringList& L, class C>
 QStringList Texts(const C&) {

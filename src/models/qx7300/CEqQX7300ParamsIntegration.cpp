@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "base/CQxException.h"
+#include "models/common/PanelFields.h"
+#include "models/common/PanelRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
@@ -234,63 +236,63 @@ QStringList SQFormulas(bool harmonics) {
 }
 }  // namespace
 
+namespace {
+using MeasureContext = panel::Context<CEqQX7300, MeasureParam>;
+using MeasureRow = panel::Row<MeasureContext>;
+namespace mf = panel::measure;
+
+template <auto F>
+auto& Calc(MeasureContext& c, int) { return c.eq.MeasureCalc.*F; }
+template <const QStringList& L>
+QStringList MeasureList(const MeasureContext& c) { return panel::Texts<L>(c); }
+
+const panel::Pair<MeasureContext>& MeasureRows() {
+  using panel::Of;
+  using panel::Take;
+  using C = MeasureContext;
+  using qx7300::CMeasureCalc;
+  static const panel::Pair<C> pair{
+      .className = "CEqQX7300",
+      .setName = "SetMeasureParam",
+      .save = [](C& c, const MeasureRow&, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0, static_cast<int>(bits));
+      },
+      .rows = {
+          {.field = mf::SFormula, .item = Of<&MeasureParam::SFormula, C>, .i = Calc<&CMeasureCalc::SFormula>,
+           .list = MeasureList<kSFormulas>},
+          // The third formula needs harmonics: taken by its text.
+          {.field = mf::SQFormula, .take = Take::Listed, .item = Of<&MeasureParam::SQFormula, C>,
+           .i = Calc<&CMeasureCalc::SQFormula>,
+           .list = [](const C& c) { return SQFormulas(c.eq.IsHarmonicsEnable()); }},
+          {.field = mf::Phase, .item = Of<&MeasureParam::Phase, C>, .i = Calc<&CMeasureCalc::Phase>,
+           .list = MeasureList<kPhases>},
+          {.field = mf::PcFormula, .item = Of<&MeasureParam::PcFormula, C>, .i = Calc<&CMeasureCalc::PcIec>,
+           .list = MeasureList<kPcIecs>},
+          {.field = mf::PcP1, .take = Take::Real, .item = Of<&MeasureParam::P1, C>,
+           .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[0]; }, .kind = 7, .lower = 0.0001,
+           .upper = 9.9999},
+          {.field = mf::PcP2, .take = Take::Real, .item = Of<&MeasureParam::P2, C>,
+           .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[1]; }, .kind = 7, .lower = 0.0001,
+           .upper = 9.9999},
+          {.field = mf::Sampling, .item = Of<&MeasureParam::SamplingFrequency, C>, .i = Calc<&CMeasureCalc::Sampling>,
+           .list = MeasureList<kSamplings>},
+          {.field = mf::MaxHold, .take = Take::Int, .item = Of<&MeasureParam::MaxHold, C>,
+           .i = Calc<&CMeasureCalc::MaxHold>, .kind = 1, .lower = 0, .upper = 1},
+      }};
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetMeasureParam(MeasureParam* r, int, int, int) {
-  const int mask = r->Mask;
-  const CMeasureCalc& m = MeasureCalc;
   r->Available = -1;
-  if (Selected(mask, 1)) FillTexts(r->SFormula, kSFormulas, m.SFormula);
-  if (Selected(mask, 2)) FillTexts(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
-  if (Selected(mask, 3)) FillTexts(r->Phase, kPhases, m.Phase);
-  if (Selected(mask, 4)) FillTexts(r->PcFormula, kPcIecs, m.PcIec);
-  if (Selected(mask, 5)) FillReal(r->P1, 7, m.PcParam[0], 0.0001, 9.9999);
-  if (Selected(mask, 6)) FillReal(r->P2, 7, m.PcParam[1], 0.0001, 9.9999);
-  if (Selected(mask, 7)) FillTexts(r->SamplingFrequency, kSamplings, m.Sampling);
-  if (Selected(mask, 8)) FillInt(r->MaxHold, 1, m.MaxHold, 0, 1);
+  MeasureContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), MeasureRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetMeasureParam(MeasureParam* r, int, int, int) {
-  constexpr const char* kOp = "SetMeasureParam";
-  const int mask = r->Mask;
-  CMeasureCalc& m = MeasureCalc;
-  auto send = [&](int field) { return m.Save(*this, DeviceId, 5, 0, Bit(field)); };
-  // A list field of a fixed list: its position is the stored value.
-  auto listField = [&](int field, const ParamItem& item, int count, int& stored) -> int {
-    if (!Selected(mask, field) || item.current == stored) return 0;
-    if (!InRange(item.current, count)) return Refuse(kOp);
-    stored = item.current;
-    return send(field);
-  };
-  auto realField = [&](int field, const ParamItem& item, double& stored) -> int {
-    if (!Selected(mask, field)) return 0;
-    const double v = item.GetRealValue();
-    if (v == stored) return 0;
-    stored = v;
-    return send(field);
-  };
-  if (const int failed = listField(1, r->SFormula, kSFormulas.size(), m.SFormula)) return failed;
-  if (Selected(mask, 2)) {
-    // The third formula needs harmonics: taken by its text.
-    const int v = FindChoiceByText(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
-    if (v != m.SQFormula) {
-      if (v < 0) return Refuse(kOp);
-      m.SQFormula = v;
-      if (const int failed = send(2)) return failed;
-    }
-  }
-  if (const int failed = listField(3, r->Phase, kPhases.size(), m.Phase)) return failed;
-  if (const int failed = listField(4, r->PcFormula, kPcIecs.size(), m.PcIec)) return failed;
-  if (const int failed = realField(5, r->P1, m.PcParam[0])) return failed;
-  if (const int failed = realField(6, r->P2, m.PcParam[1])) return failed;
-  if (const int failed = listField(7, r->SamplingFrequency, kSamplings.size(), m.Sampling)) return failed;
-  if (Selected(mask, 8)) {
-    const int v = r->MaxHold.GetFirstChoice();
-    if (v != m.MaxHold) {
-      m.MaxHold = v;
-      if (const int failed = send(8)) return failed;
-    }
-  }
-  return 0;
+  MeasureContext c{*this, *r};
+  return panel::Set(MeasureRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Delta -------------------------------------------------------------------------
@@ -383,21 +385,43 @@ int& EfficiencyStored(qx7300::CMeasureCalc& m, const EfficiencyField& f) {
   const auto slot = static_cast<std::size_t>(f.slot);
   return f.term ? m.EfficiencyUdef[formula][slot] : m.EfficiencyEta[formula][slot];
 }
+
+// One row per entry of kEfficiencyFields (its index); the lists follow the
+// element count and the motor option, so the choices are taken by text.
+// The row's part is its formula, which the group's Save takes as index.
+using EfficiencyContext = panel::Context<CEqQX7300, EfficiencyParam>;
+const panel::Pair<EfficiencyContext>& EfficiencyRows() {
+  using C = EfficiencyContext;
+  static const panel::Pair<C> pair = [] {
+    panel::Pair<C> p{.className = "CEqQX7300",
+                     .setName = "SetEfficiencyParam",
+                     .save = [](C& c, const panel::Row<C>& row, std::uint64_t bits) {
+                       return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, static_cast<int>(bits));
+                     }};
+    for (std::size_t k = 0; k < std::size(kEfficiencyFields); ++k) {
+      const EfficiencyField& f = kEfficiencyFields[k];
+      p.rows.push_back(
+          {.field = f.field, .take = panel::Take::Listed,
+           .item = [](C& c, int at) -> ParamItem& { return EfficiencyItemOf(c.r, kEfficiencyFields[at]); },
+           .i = [](C& c, int at) -> int& { return EfficiencyStored(c.eq.MeasureCalc, kEfficiencyFields[at]); },
+           .list = f.term ? [](const C& c) { return Texts(c.eq.MeasureCalc.UdefItemList); }
+                          : [](const C& c) { return Texts(c.eq.MeasureCalc.EfficiencyItemList); },
+           .index = static_cast<int>(k), .part = f.formula});
+    }
+    return p;
+  }();
+  return pair;
+}
 }  // namespace
 
 int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  const int mask = r->Mask;
   r->Available = ~Bit(24);
   r->Enabled = -1;
   r->ElementCount = GetElementNum(false);
   r->WiringPattern = PresentWiring();
-  const QStringList items = Texts(MeasureCalc.EfficiencyItemList);
-  const QStringList terms = Texts(MeasureCalc.UdefItemList);
-  for (const EfficiencyField& f : kEfficiencyFields) {
-    if (!Selected(mask, f.field)) continue;
-    FillTexts(EfficiencyItemOf(*r, f), f.term ? terms : items, EfficiencyStored(MeasureCalc, f));
-  }
-  if (Selected(mask, 24)) {
+  EfficiencyContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), EfficiencyRows().rows);
+  if (Selected(r->Mask, 24)) {
     r->Compensation.kind = 0;
     r->Compensation.Clear();
   }
@@ -405,45 +429,48 @@ int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
 }
 
 int CEqQX7300::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  const int mask = r->Mask;
-  const QStringList items = Texts(MeasureCalc.EfficiencyItemList);
-  const QStringList terms = Texts(MeasureCalc.UdefItemList);
-  for (const EfficiencyField& f : kEfficiencyFields) {
-    if (!Selected(mask, f.field)) continue;
-    // The lists follow the element count and the motor option.
-    int& stored = EfficiencyStored(MeasureCalc, f);
-    const int v = FindChoiceByText(EfficiencyItemOf(*r, f), f.term ? terms : items, stored);
-    if (v == stored) continue;
-    if (v < 0) return Refuse("SetEfficiencyParam");
-    stored = v;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 2, f.formula, Bit(f.field))) return failed;
-  }
-  return 0;
+  EfficiencyContext c{*this, *r};
+  return panel::Set(EfficiencyRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Frequency ---------------------------------------------------------------------
 
+namespace {
+using FrequencyContext = panel::Context<CEqQX7300, FrequencyParam>;
+// The three frequency items: inputs of the present element count, taken
+// by text.
+const panel::Pair<FrequencyContext>& FrequencyRows() {
+  using C = FrequencyContext;
+  static const panel::Pair<C> pair = [] {
+    panel::Pair<C> p{.className = "CEqQX7300",
+                     .setName = "SetFrequencyParam",
+                     .save = [](C& c, const panel::Row<C>&, std::uint64_t bits) {
+                       return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0, static_cast<int>(bits));
+                     }};
+    for (int k = 0; k < 3; ++k)
+      p.rows.push_back({.field = panel::frequency::Frequency1 + k, .take = panel::Take::Listed,
+                        .item = [](C& c, int at) -> ParamItem& {
+                          ParamItem* items[3] = {&c.r.Frequency1, &c.r.Frequency2, &c.r.Frequency3};
+                          return *items[at];
+                        },
+                        .i = [](C& c, int at) -> int& { return c.eq.MeasureCalc.Frequency[static_cast<std::size_t>(at)]; },
+                        .list = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); },
+                        .index = k});
+    return p;
+  }();
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
   r->ItemCount = 3;
-  const QStringList inputs = ElementSources(GetElementNum(false));
-  ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
-  for (int i = 0; i < 3; ++i)
-    if (Selected(r->Mask, i + 1)) FillTexts(*items[i], inputs, MeasureCalc.Frequency[static_cast<std::size_t>(i)]);
+  FrequencyContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), FrequencyRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetFrequencyParam(FrequencyParam* r, int, int, int) {
-  const QStringList inputs = ElementSources(GetElementNum(false));
-  const ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
-  for (int i = 0; i < 3; ++i) {
-    if (!Selected(r->Mask, i + 1)) continue;
-    int& stored = MeasureCalc.Frequency[static_cast<std::size_t>(i)];
-    const int v = FindChoiceByText(*items[i], inputs, stored);
-    if (v == stored) continue;
-    if (v < 0) return Refuse("SetFrequencyParam");
-    stored = v;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 3, 0, Bit(i + 1))) return failed;
-  }
-  return 0;
+  FrequencyContext c{*this, *r};
+  return panel::Set(FrequencyRows(), c, panel::Mask(r->Mask));
 }
