@@ -53,7 +53,7 @@ enum class Take {
   Real,    // a value with limits: its first real is the member
   Int,     // a value with limits: its first integer is the member (an int, or a real holding whole numbers)
   Text,    // a text of the record is the member
-  Own,     // the row's `own` hook
+  Own,     // the row's `own` hook; filled as a list when it has one
 };
 
 // Which operation a row serves.
@@ -79,7 +79,7 @@ struct Row {
   // match by them).
   QStringList (*list)(const C&) = nullptr;
   int offset = 0;  // Fixed: member = position + offset
-  // Real and Int: the fill's kind and limits.
+  // Real and Int: the fill's kind and limits (an own row's bounds).
   int kind = 0;
   double lower = 0.0, upper = 0.0;
   int index = 0;
@@ -244,7 +244,9 @@ void FillRow(C& c, const Row<C>& row) {
       break;
     }
     case Take::Text: row.text(c, row.index) = row.s(c, row.index); break;
-    case Take::Own: break;
+    case Take::Own:
+      if (row.list != nullptr) FillList(row.item(c, row.index), row.list(c), row.i(c, row.index) - row.offset);
+      break;
   }
 }
 }  // namespace detail
