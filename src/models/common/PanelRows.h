@@ -85,9 +85,11 @@ struct Row {
   int index = 0;
   // The group part or channel the pair's save reads (-1: the pair's own).
   int part = -1;
-  // The mask bits that select the row (0: the field's bit), and the bits
-  // its save sends (0: the selecting bits).
+  // The mask bits that select the row (0: the field's bit), the bits that
+  // select its Get fill where they differ (0: the same), and the bits its
+  // save sends (0: the selecting bits).
   std::uint64_t select = 0;
+  std::uint64_t fills = 0;
   std::uint64_t bits = 0;
   // A refusal names the field (and its value) when given.
   const char* name = nullptr;
@@ -154,7 +156,8 @@ std::uint64_t SelectBits(const Row<C>& row) {
 
 template <class C>
 bool Serves(const C& c, const Row<C>& row, std::uint64_t mask, Way skip) {
-  return row.way != skip && (mask & SelectBits(row)) != 0 && (row.offered == nullptr || row.offered(c));
+  const std::uint64_t bits = skip == Way::SetOnly && row.fills != 0 ? row.fills : SelectBits(row);
+  return row.way != skip && (mask & bits) != 0 && (row.offered == nullptr || row.offered(c));
 }
 
 template <class C>
