@@ -101,129 +101,132 @@ int ElementArgument(int element, int count) { return element >= 1 && element <= 
 
 // ---- Integration -----------------------------------------------------------------
 
+namespace {
+using IntegContext = panel::Context<CEqQX7300, IntegrationParam>;
+using IntegRow = panel::Row<IntegContext>;
+
+// Which Save a row takes: the integration group's with index 0, the
+// element, or the timer slot (the element while the elements integrate
+// independently, else 1); the D/A output group's.
+enum IntegPart { kWhole = -1, kElementIndex = 1, kSlotIndex = 2, kOutputGroup = 3 };
+
+int SlotOf(const IntegContext& c) { return c.eq.Integrate.Independent != 0 ? c.arg : 1; }
+bool HasElementArg(const IntegContext& c) { return c.arg != 0; }
+// The timer and reservation exist for one slot: none for no element while
+// the elements integrate independently.
+bool HasSlot(const IntegContext& c) { return !(c.arg == 0 && c.eq.Integrate.Independent != 0); }
+
+int SaveInteg(IntegContext& c, const IntegRow& row, std::uint64_t bits) {
+  const int mask = static_cast<int>(bits);
+  switch (row.part) {
+    case kOutputGroup: return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, mask);
+    case kElementIndex: return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, c.arg, mask);
+    case kSlotIndex: return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, SlotOf(c), mask);
+    default: return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, 0, mask);
+  }
+}
+
+template <const QStringList& L>
+QStringList IntegList(const IntegContext& c) { return panel::Texts<L>(c); }
+
+// The reservation fields 5 to 8: start date, start time, end date, end
+// time (index 0 to 3) of the present slot.
+ParamItem& ReserveItem(IntegContext& c, int k) { return k < 2 ? c.r.ReserveStart : c.r.ReserveEnd; }
+fw::SYSTEMTIME& Reserved(IntegContext& c, int k) {
+  auto& moments = k < 2 ? c.eq.Integrate.RealTimeStart : c.eq.Integrate.RealTimeEnd;
+  return moments[static_cast<std::size_t>(SlotOf(c) - 1)];
+}
+void AddReservation(std::vector<IntegRow>& rows) {
+  for (int k = 0; k < 4; ++k)
+    rows.push_back({.field = 5 + k, .take = panel::Take::Own, .item = ReserveItem, .index = k, .part = kSlotIndex,
+                    .offered = HasSlot,
+                    .fill = [](IntegContext& c, const IntegRow& row) {
+                      FillMoment(row.item(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
+                    },
+                    .own = [](IntegContext& c, const IntegRow& row) {
+                      const fw::SYSTEMTIME v = row.item(c, row.index).GetFirstRange();
+                      fw::SYSTEMTIME& stored = Reserved(c, row.index);
+                      if (row.index % 2 == 0 ? SameDate(v, stored) : SameTime(v, stored)) return panel::Change::Same;
+                      stored = v;
+                      return panel::Change::Stored;
+                    }});
+}
+
+qx7300::IntegrateRecord::Timer& SlotTimer(IntegContext& c) {
+  return c.eq.Integrate.Timers[static_cast<std::size_t>(SlotOf(c) - 1)];
+}
+
+const panel::Pair<IntegContext>& IntegrationRows() {
+  using C = IntegContext;
+  using panel::Of;
+  using panel::Take;
+  static const auto pair = [] {
+    panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetIntegrationParam", .save = SaveInteg, .unchanged = -1};
+    p.rows = {
+        {.field = 1, .take = Take::Int, .item = Of<&IntegrationParam::Independent, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.Independent; }, .kind = 1, .lower = 0, .upper = 1},
+        {.field = 2, .item = Of<&IntegrationParam::Mode, C>, .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
+         .list = IntegList<kIntegModes>},
+        {.field = 3, .take = Take::Int, .item = Of<&IntegrationParam::AutoCal, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; }, .kind = 1, .lower = 0, .upper = 1},
+        // The rated time of the D/A output: filled always, sent only with
+        // the D/A option.
+        {.field = 11, .take = Take::Own, .item = Of<&IntegrationParam::DaTimer, C>, .part = kOutputGroup,
+         .applies = [](const C& c) { return c.eq.IsDAOutputEnable(); },
+         .fill = [](C& c, const IntegRow&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
+         .own = [](C& c, const IntegRow&) {
+           const fw::SYSTEMTIME v = c.r.DaTimer.GetFirstRange();
+           if (SameTime(v, c.eq.Aoutput.IrTime)) return panel::Change::Same;
+           c.eq.Aoutput.IrTime = v;
+           return panel::Change::Stored;
+         }},
+        // The instrument's clock is read when asked for; a failed read
+        // leaves the record's clock as it was.
+        {.field = 12, .way = panel::Way::GetOnly,
+         .fill = [](C& c, const IntegRow&) {
+           try {
+             c.eq.System.QuerySystemTime(c.eq, c.eq.DeviceId);
+             c.r.Clock = c.eq.System.SystemTime;
+           } catch (const CQxException&) {
+           }
+         }},
+        {.field = 9, .item = Of<&IntegrationParam::WPType, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
+         .list = IntegList<kWPTypes>, .part = kElementIndex, .offered = HasElementArg},
+        {.field = 10, .item = Of<&IntegrationParam::QMode, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.QMode[static_cast<std::size_t>(c.arg - 1)]; },
+         .list = IntegList<kQModes>, .part = kElementIndex, .offered = HasElementArg},
+        {.field = 4, .take = Take::Own, .item = Of<&IntegrationParam::Timer, C>, .part = kSlotIndex, .offered = HasSlot,
+         .fill = [](C& c, const IntegRow&) {
+           const auto& t = SlotTimer(c);
+           FillDuration(c.r.Timer, c.r.TimerLimits, Duration(t.Hour, t.Minute, t.Second));
+         },
+         .own = [](C& c, const IntegRow&) {
+           const fw::SYSTEMTIME v = c.r.Timer.GetFirstRange();
+           auto& t = SlotTimer(c);
+           if (SameTime(v, Duration(t.Hour, t.Minute, t.Second))) return panel::Change::Same;
+           t = {v.wHour, v.wMinute, v.wSecond};
+           return panel::Change::Stored;
+         }}};
+    AddReservation(p.rows);
+    return p;
+  }();
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  const int n = GetElementNum(false);
-  const int a = ElementArgument(element, n);
-  const int mask = r->Mask;
   r->Available = ~Bit(1) & (IsDAOutputEnable() ? -1 : ~Bit(11));
   r->IndependentOn = Integrate.Independent != 0 ? 1 : 0;
   r->State = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  if (Selected(mask, 1)) FillInt(r->Independent, 1, Integrate.Independent, 0, 1);
-  if (Selected(mask, 2)) FillTexts(r->Mode, kIntegModes, Integrate.Mode);
-  if (Selected(mask, 3)) FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
-  if (Selected(mask, 11)) FillDuration(r->DaTimer, r->DaTimerLimits, Aoutput.IrTime);
-  if (Selected(mask, 12)) {
-    try {
-      System.QuerySystemTime(*this, DeviceId);
-      r->Clock = System.SystemTime;
-    } catch (const CQxException&) {
-      // The clock stays as the record had it.
-    }
-  }
-  if (a != 0) {
-    const auto e = static_cast<std::size_t>(a - 1);
-    if (Selected(mask, 9)) FillTexts(r->WPType, kWPTypes, Integrate.WPType[e]);
-    if (Selected(mask, 10)) FillTexts(r->QMode, kQModes, Integrate.QMode[e]);
-  }
-  if (a == 0 && Integrate.Independent != 0) return 0;
-  const auto k = static_cast<std::size_t>((Integrate.Independent != 0 ? a : 1) - 1);
-  if (Selected(mask, 4)) {
-    const auto& t = Integrate.Timers[k];
-    FillDuration(r->Timer, r->TimerLimits, Duration(t.Hour, t.Minute, t.Second));
-  }
-  if (Selected(mask, 5)) FillMoment(r->ReserveStart, 8, Integrate.RealTimeStart[k]);
-  if (Selected(mask, 6)) FillMoment(r->ReserveStart, 9, Integrate.RealTimeStart[k]);
-  if (Selected(mask, 7)) FillMoment(r->ReserveEnd, 8, Integrate.RealTimeEnd[k]);
-  if (Selected(mask, 8)) FillMoment(r->ReserveEnd, 9, Integrate.RealTimeEnd[k]);
+  IntegContext c{*this, *r, ElementArgument(element, GetElementNum(false))};
+  panel::Get(c, panel::Mask(r->Mask), IntegrationRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  constexpr const char* kOp = "SetIntegrationParam";
-  const int n = GetElementNum(false);
-  const int a = ElementArgument(element, n);
-  const int mask = r->Mask;
-  const int id = DeviceId;
-  bool sent = false;
-  // Stores and sends one setting; false ends the set.
-  int result = 0;
-  auto save = [&](int index, int bit) {
-    sent = true;
-    result = Integrate.Save(*this, id, index, bit);
-    return result == 0;
-  };
-
-  if (Selected(mask, 1)) {
-    const int v = r->Independent.GetFirstChoice();
-    if (v != Integrate.Independent) {
-      Integrate.Independent = v;
-      if (!save(0, Bit(1))) return result;
-    }
-  }
-  if (Selected(mask, 2) && r->Mode.current != Integrate.Mode) {
-    if (!InRange(r->Mode.current, kIntegModes.size())) return Refuse(kOp);
-    Integrate.Mode = r->Mode.current;
-    if (!save(0, Bit(2))) return result;
-  }
-  if (Selected(mask, 3)) {
-    const int v = r->AutoCal.GetFirstChoice();
-    if (v != Integrate.AutoCal) {
-      Integrate.AutoCal = v;
-      if (!save(0, Bit(3))) return result;
-    }
-  }
-  // The rated time exists only with the D/A output.
-  if (Selected(mask, 11) && IsDAOutputEnable()) {
-    const fw::SYSTEMTIME v = r->DaTimer.GetFirstRange();
-    if (!SameTime(v, Aoutput.IrTime)) {
-      Aoutput.IrTime = v;
-      sent = true;
-      if (const int failed = Aoutput.Save(*this, id, 0, Bit(11))) return failed;
-    }
-  }
-  if (a != 0) {
-    const auto e = static_cast<std::size_t>(a - 1);
-    if (Selected(mask, 9) && r->WPType.current != Integrate.WPType[e]) {
-      if (!InRange(r->WPType.current, kWPTypes.size())) return Refuse(kOp);
-      Integrate.WPType[e] = r->WPType.current;
-      if (!save(a, Bit(9))) return result;
-    }
-    if (Selected(mask, 10) && r->QMode.current != Integrate.QMode[e]) {
-      if (!InRange(r->QMode.current, kQModes.size())) return Refuse(kOp);
-      Integrate.QMode[e] = r->QMode.current;
-      if (!save(a, Bit(10))) return result;
-    }
-  }
-  if (a == 0 && Integrate.Independent != 0) return sent ? 0 : -1;
-  const int k = Integrate.Independent != 0 ? a : 1;
-  const auto k0 = static_cast<std::size_t>(k - 1);
-  if (Selected(mask, 4)) {
-    const fw::SYSTEMTIME v = r->Timer.GetFirstRange();
-    auto& t = Integrate.Timers[k0];
-    if (!SameTime(v, Duration(t.Hour, t.Minute, t.Second))) {
-      t = {v.wHour, v.wMinute, v.wSecond};
-      if (!save(k, Bit(4))) return result;
-    }
-  }
-  struct Part {
-    int field;
-    ParamItem IntegrationParam::*item;
-    std::array<fw::SYSTEMTIME, 6> qx7300::IntegrateRecord::*stored;
-    bool date;
-  };
-  const Part parts[] = {{5, &IntegrationParam::ReserveStart, &qx7300::IntegrateRecord::RealTimeStart, true},
-                        {6, &IntegrationParam::ReserveStart, &qx7300::IntegrateRecord::RealTimeStart, false},
-                        {7, &IntegrationParam::ReserveEnd, &qx7300::IntegrateRecord::RealTimeEnd, true},
-                        {8, &IntegrationParam::ReserveEnd, &qx7300::IntegrateRecord::RealTimeEnd, false}};
-  for (const Part& p : parts) {
-    if (!Selected(mask, p.field)) continue;
-    const fw::SYSTEMTIME v = (r->*p.item).GetFirstRange();
-    fw::SYSTEMTIME& stored = (Integrate.*p.stored)[k0];
-    if (p.date ? SameDate(v, stored) : SameTime(v, stored)) continue;
-    stored = v;
-    if (!save(k, Bit(p.field))) return result;
-  }
-  return sent ? 0 : -1;
+  IntegContext c{*this, *r, ElementArgument(element, GetElementNum(false))};
+  return panel::Set(IntegrationRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Measure ---------------------------------------------------------------------
