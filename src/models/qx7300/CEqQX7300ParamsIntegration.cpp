@@ -99,6 +99,15 @@ int ElementArgument(int element, int count) { return element >= 1 && element <= 
 
 }  // namespace
 
+// The computation group's Save of a pair's section (5 measure, 2
+// efficiency, 3 frequency); a row's part, where given, is the Save's index.
+namespace {
+template <int Section, class C>
+int SaveCalc(C& c, const panel::Row<C>& row, std::uint64_t bits) {
+  return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, Section, row.part < 0 ? 0 : row.part, static_cast<int>(bits));
+}
+}  // namespace
+
 // ---- Integration -----------------------------------------------------------------
 
 namespace {
@@ -257,9 +266,7 @@ const panel::Pair<MeasureContext>& MeasureRows() {
   static const panel::Pair<C> pair{
       .className = "CEqQX7300",
       .setName = "SetMeasureParam",
-      .save = [](C& c, const MeasureRow&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0, static_cast<int>(bits));
-      },
+      .save = SaveCalc<5, C>,
       .rows = {
           {.field = mf::SFormula, .item = Of<&MeasureParam::SFormula, C>, .i = Calc<&CMeasureCalc::SFormula>,
            .list = MeasureList<kSFormulas>},
@@ -396,11 +403,7 @@ using EfficiencyContext = panel::Context<CEqQX7300, EfficiencyParam>;
 const panel::Pair<EfficiencyContext>& EfficiencyRows() {
   using C = EfficiencyContext;
   static const panel::Pair<C> pair = [] {
-    panel::Pair<C> p{.className = "CEqQX7300",
-                     .setName = "SetEfficiencyParam",
-                     .save = [](C& c, const panel::Row<C>& row, std::uint64_t bits) {
-                       return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, static_cast<int>(bits));
-                     }};
+    panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetEfficiencyParam", .save = SaveCalc<2, C>};
     for (std::size_t k = 0; k < std::size(kEfficiencyFields); ++k) {
       const EfficiencyField& f = kEfficiencyFields[k];
       p.rows.push_back(
@@ -445,11 +448,7 @@ using FrequencyContext = panel::Context<CEqQX7300, FrequencyParam>;
 const panel::Pair<FrequencyContext>& FrequencyRows() {
   using C = FrequencyContext;
   static const panel::Pair<C> pair = [] {
-    panel::Pair<C> p{.className = "CEqQX7300",
-                     .setName = "SetFrequencyParam",
-                     .save = [](C& c, const panel::Row<C>&, std::uint64_t bits) {
-                       return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0, static_cast<int>(bits));
-                     }};
+    panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetFrequencyParam", .save = SaveCalc<3, C>};
     for (int k = 0; k < 3; ++k)
       p.rows.push_back({.field = panel::frequency::Frequency1 + k, .take = panel::Take::Listed,
                         .item = [](C& c, int at) -> ParamItem& {

@@ -58,14 +58,9 @@ std::array<double*, 6> LinearMembers(qx7300::CMotor& m, bool speed) {
 
 // ---- Motor rows ----------------------------------------------------------------------
 
-// The motor pair's context: the block argument names the speed (1) or torque
-// (2) block whose linear scaling a Set applies.
-struct MotorPair {
-  CEqQX7300& eq;
-  MotorParam& r;
-  int block;
-};
-using M = MotorPair;
+// The motor pair's context: the argument is the block, speed (1) or torque
+// (2), whose linear scaling a Set applies.
+using M = panel::Context<CEqQX7300, MotorParam>;
 using MotorRow = panel::Row<M>;
 using panel::Take;
 using panel::Way;
@@ -95,8 +90,8 @@ int& AuxRange(M& c, int) { return c.eq.Aux.Entries[K].Range; }
 // The six linear-scaling items of a block: entry 6 * block + j.
 double& LinearMember(M& c, int k) { return *LinearMembers(c.eq.Motor, k < 6)[static_cast<std::size_t>(k % 6)]; }
 ParamItem& LinearItem(M& c, int k) { return c.r.PulseItems[static_cast<std::size_t>(k / 6)].*kLinear[k % 6].item; }
-bool SpeedBlockNamed(const M& c) { return c.block == qx7300::CMotor::kSpeed; }
-bool TorqueBlockNamed(const M& c) { return c.block == qx7300::CMotor::kTorque; }
+bool SpeedBlockNamed(const M& c) { return c.arg == qx7300::CMotor::kSpeed; }
+bool TorqueBlockNamed(const M& c) { return c.arg == qx7300::CMotor::kTorque; }
 void AddLinear(std::vector<MotorRow>& rows, int block) {
   for (int j = 0; j < 6; ++j)
     rows.push_back({.field = f::LinearA + j, .take = Take::Real, .item = LinearItem, .d = LinearMember, .kind = 11,
@@ -139,7 +134,7 @@ const panel::Pair<M>& MotorRows() {
   static const panel::Pair<M> pair = [] {
     panel::Pair<M> p{.className = "CEqQX7300", .setName = "SetMotorParam",
                      .save = [](M& c, const MotorRow& row, std::uint64_t bits) {
-                       return c.eq.Motor.Save(c.eq, c.eq.DeviceId, row.part < 0 ? c.block : row.part, bits);
+                       return c.eq.Motor.Save(c.eq, c.eq.DeviceId, row.part < 0 ? c.arg : row.part, bits);
                      }};
     auto& rows = p.rows;
     using qx7300::CMotor;
@@ -230,7 +225,7 @@ int CEqQX7300::GetMotorParam(MotorParam* r, int, int, int) {
   const bool motor = IsMotorEnable();
   r->MotorEnable = r->LinearScaleEnable = motor ? 1 : 0;
   r->EAngleEnable = IsMotorHarmonicsEnable() ? 1 : 0;
-  MotorPair c{*this, *r, 0};
+  M c{*this, *r, 0};
   panel::Get(c, r->Mask, MotorRows().rows);
   return 0;
 }
@@ -244,7 +239,7 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
   // gives the instrument's answer).
   const bool autoSent = (selected(f::AutoRangeSpeed) && r->AnalogAutoRangeSpeed.current != m.SpeedAuto) ||
                         (selected(f::AutoRangeTorque) && r->AnalogAutoRangeTorque.current != m.TorqueAuto);
-  MotorPair c{*this, *r, block};
+  M c{*this, *r, block};
   if (const int failed = panel::Set(MotorRows(), c, mask)) return failed;
 
   // The correction actions (the electrical angle is measured with the
@@ -273,14 +268,9 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
 
 namespace {
 
-// The AUX pair's context: the aux argument (1 or 2) names the channel
-// whose linear scaling a Set applies; every row is saved with it.
-struct AuxPair {
-  CEqQX7300& eq;
-  AuxParam& r;
-  int aux;
-};
-using A = AuxPair;
+// The AUX pair's context: the argument is the channel (1 or 2) whose
+// linear scaling a Set applies; every row is saved with it.
+using A = panel::Context<CEqQX7300, AuxParam>;
 using AuxRow = panel::Row<A>;
 namespace x = panel::aux;
 
@@ -306,7 +296,7 @@ const panel::Pair<A>& AuxRows() {
   static const panel::Pair<A> pair = [] {
     panel::Pair<A> p{.className = "CEqQX7300", .setName = "SetAuxParam",
                      .save = [](A& c, const AuxRow&, std::uint64_t bits) {
-                       return c.eq.Aux.Save(c.eq, c.eq.DeviceId, c.aux, static_cast<int>(bits));
+                       return c.eq.Aux.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
                      }};
     for (int k = 0; k < 2; ++k)
       p.rows.push_back({.field = x::Name1 + k, .take = Take::Text,
@@ -336,8 +326,8 @@ const panel::Pair<A>& AuxRows() {
       for (int j = 0; j < 6; ++j)
         p.rows.push_back({.field = x::LinearA + j, .take = Take::Real, .item = AuxLinearItem, .d = AuxLinearMember,
                           .kind = 11, .lower = kLinear[j].low, .upper = kLinear[j].high, .index = 6 * k + j,
-                          .applies = k == 0 ? [](const A& c) { return c.aux == 1; }
-                                            : [](const A& c) { return c.aux == 2; }});
+                          .applies = k == 0 ? [](const A& c) { return c.arg == 1; }
+                                            : [](const A& c) { return c.arg == 2; }});
     return p;
   }();
   return pair;
@@ -346,7 +336,7 @@ const panel::Pair<A>& AuxRows() {
 }  // namespace
 
 int CEqQX7300::GetAuxParam(AuxParam* r, int, int, int) {
-  AuxPair c{*this, *r, 0};
+  A c{*this, *r, 0};
   panel::Get(c, panel::Mask(r->Mask), AuxRows().rows);
   return 0;
 }
@@ -356,7 +346,7 @@ int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
   auto selected = [mask](int field) { return (mask & Bit(field)) != 0; };
   const bool autoSent = (selected(x::AutoRange1) && r->AutoRange[0].current != Aux.Entries[0].Auto) ||
                         (selected(x::AutoRange2) && r->AutoRange[1].current != Aux.Entries[1].Auto);
-  AuxPair c{*this, *r, aux};
+  A c{*this, *r, aux};
   if (const int failed = panel::Set(AuxRows(), c, panel::Mask(mask))) return failed;
   // An auto-range change moves the instrument's ranges.
   if (autoSent) {
