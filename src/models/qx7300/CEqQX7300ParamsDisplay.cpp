@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "base/CQxException.h"
+#include "models/common/PanelFields.h"
+#include "models/common/PanelRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
 using namespace qx7300::params;
 using models::FindChoiceByText;
 namespace display = qx7300::display;
+using qx7300::CDisplay;
 
 namespace {
 
@@ -146,42 +149,152 @@ QStringList Numbers(int from, int to) {
   return out;
 }
 
-// One field of a display part: how the record's item becomes the stored
-// value. Fixed lists: the position; lists that follow the instrument: the
-// position of the text in its own list; reals: the first value.
-enum class Take { Fixed, ByText, Real };
-struct DisplayField {
-  int field;
-  ParamItem* item;
-  Take take;
-  QStringList list;  // fixed: its entries; by text: the instrument's own list
-  int* stored;
-  double* storedReal;
-};
+// ---- Display rows ------------------------------------------------------------
 
-// Applies the fields in order, each differing one sent with `part` and the
-// field's bit: 0, the first failure, or 1 when a choice is refused.
-int ApplyDisplayFields(CEqQX7300& eq, const char* op, int part, int mask, const std::vector<DisplayField>& fields) {
-  for (const DisplayField& f : fields) {
-    if (!Selected(mask, f.field)) continue;
-    if (f.take == Take::Real) {
-      const double v = f.item->GetRealValue();
-      if (v == *f.storedReal) continue;
-      *f.storedReal = v;
-    } else {
-      int v = f.item->current;
-      if (f.take == Take::ByText) {
-        v = FindChoiceByText(*f.item, f.list, *f.stored);
-        if (v < 0 && v != *f.stored) return Refuse(op);
-      } else if (v != *f.stored && (v < 0 || v >= f.list.size())) {
-        return Refuse(op);
-      }
-      if (v == *f.stored) continue;
-      *f.stored = v;
-    }
-    if (const int failed = eq.Display.Save(eq, eq.DeviceId, eq.Hspeed, part, Bit(f.field))) return failed;
-  }
+// The display pairs' rows: each setting of a page is a member of the
+// display group, sent with the page's part of the group's Save.
+template <class R>
+using DisplayContext = panel::Context<CEqQX7300, R>;
+template <class R>
+using DisplayRow = panel::Row<DisplayContext<R>>;
+
+template <class R, int Part>
+panel::Pair<DisplayContext<R>> DisplayPair(const char* setName, std::vector<DisplayRow<R>> rows) {
+  return {.className = "CEqQX7300",
+          .setName = setName,
+          .save = [](DisplayContext<R>& c, const DisplayRow<R>&, std::uint64_t bits) {
+            return c.eq.Display.Save(c.eq, c.eq.DeviceId, c.eq.Hspeed, Part, static_cast<int>(bits));
+          },
+          .rows = std::move(rows)};
+}
+
+template <auto F, class C>
+auto& Disp(C& c, int) { return c.eq.Display.*F; }
+
+// A list of fixed texts.
+template <class R, ParamItem R::*F, int CDisplay::*M, const QStringList& L>
+DisplayRow<R> Fixed(int field) {
+  return {.field = field, .item = panel::Of<F, DisplayContext<R>>, .i = Disp<M, DisplayContext<R>>,
+          .list = panel::Texts<L, DisplayContext<R>>};
+}
+// A list that follows the instrument (the update rate, the elements).
+template <class R, ParamItem R::*F, int CDisplay::*M>
+DisplayRow<R> Listed(int field, QStringList (*list)(const DisplayContext<R>&)) {
+  return {.field = field, .take = panel::Take::Listed, .item = panel::Of<F, DisplayContext<R>>,
+          .i = Disp<M, DisplayContext<R>>, .list = list};
+}
+template <class C>
+QStringList TimeBases(const C& c) { return TimeBaseTexts(c.eq); }
+template <class C>
+QStringList Triggers(const C& c) { return TriggerSources(c.eq); }
+template <class R, ParamItem R::*F>
+DisplayRow<R> TriggerLevel(int field) {
+  return {.field = field, .take = panel::Take::Real, .item = panel::Of<F, DisplayContext<R>>,
+          .d = Disp<&CDisplay::WaveTriggerLevel, DisplayContext<R>>, .kind = 7, .lower = -100.0, .upper = 100.0};
+}
+
+// The waveform page and the wave panel share the time base and trigger;
+// the waveform and trend pages share the trace look.
+template <class R>
+void AddTrigger(std::vector<DisplayRow<R>>& rows, int first) {
+  using C = DisplayContext<R>;
+  rows.push_back(Fixed<R, &R::TriggerMode, &CDisplay::WaveTriggerMode, kTriggerModes>(first));
+  rows.push_back(Listed<R, &R::TriggerSource, &CDisplay::WaveTriggerSource>(first + 1, Triggers<C>));
+  rows.push_back(Fixed<R, &R::TriggerSlope, &CDisplay::WaveTriggerSlope, kTriggerSlopes>(first + 2));
+  rows.push_back(TriggerLevel<R, &R::TriggerLevel>(first + 3));
+}
+template <class R>
+void AddTraceLook(std::vector<DisplayRow<R>>& rows, int first) {
+  rows.push_back(Fixed<R, &R::Interpolate1, &CDisplay::WaveInterpolate, kInterpolations>(first));
+  rows.push_back(Fixed<R, &R::Graticule1, &CDisplay::WaveGraticule, kGraticules>(first + 1));
+  rows.push_back(Fixed<R, &R::ScaleValue1, &CDisplay::WaveScaleValue, kOnOff>(first + 2));
+  rows.push_back(Fixed<R, &R::WaveLabel1, &CDisplay::WaveTraceLabel, kOnOff>(first + 3));
+}
+
+const panel::Pair<DisplayContext<DisplayWaveParam>>& DisplayWaveRows() {
+  using R = DisplayWaveParam;
+  namespace w = panel::displaywave;
+  static const auto pair = [] {
+    std::vector<DisplayRow<R>> rows = {Fixed<R, &R::Format1, &CDisplay::WaveFormat, kWaveFormats>(w::Format),
+                                       Listed<R, &R::TimeDiv1, &CDisplay::WaveTdiv>(w::TimeDiv, TimeBases<DisplayContext<R>>)};
+    AddTrigger(rows, w::TriggerMode);
+    AddTraceLook(rows, w::Interpolate);
+    return DisplayPair<R, display::kWavePart>("SetDisplayWaveParam", std::move(rows));
+  }();
+  return pair;
+}
+
+const panel::Pair<DisplayContext<WaveParam>>& WaveRows() {
+  using R = WaveParam;
+  static const auto pair = [] {
+    std::vector<DisplayRow<R>> rows = {Listed<R, &R::TimeDiv, &CDisplay::WaveTdiv>(panel::wave::TimeDiv, TimeBases<DisplayContext<R>>)};
+    AddTrigger(rows, panel::wave::TriggerMode);
+    return DisplayPair<R, display::kWaveMeasurePart>("SetWaveParam", std::move(rows));
+  }();
+  return pair;
+}
+
+const panel::Pair<DisplayContext<DisplayTrendParam>>& TrendRows() {
+  using R = DisplayTrendParam;
+  namespace t = panel::displaytrend;
+  static const auto pair = [] {
+    std::vector<DisplayRow<R>> rows = {Fixed<R, &R::Format1, &CDisplay::TrendFormat, kTrendFormats>(t::Format),
+                                       Fixed<R, &R::TimeDiv1, &CDisplay::TrendTdiv, kTrendTdivs>(t::TimeDiv)};
+    AddTraceLook(rows, t::Interpolate);
+    return DisplayPair<R, display::kTrendPart>("SetDisplayTrendParam", std::move(rows));
+  }();
+  return pair;
+}
+
+// A bar order: offered as the numbers lowest to highest, taken back as the
+// selected text read as a number.
+panel::Change TakeOrder(DisplayContext<DisplayBarParam>& c, const DisplayRow<DisplayBarParam>& row) {
+  const ParamItem& item = row.item(c, row.index);
+  if (item.current < 0 || item.current >= item.Count()) return panel::Change::Refused;
+  bool ok = false;
+  const int v = item.CurrentText().toInt(&ok);
+  if (!ok || v < row.lower || v > row.upper) return panel::Change::Refused;
+  int& stored = row.i(c, row.index);
+  if (v == stored) return panel::Change::Same;
+  stored = v;
+  return panel::Change::Stored;
+}
+
+const panel::Pair<DisplayContext<DisplayBarParam>>& BarRows() {
+  using R = DisplayBarParam;
+  using C = DisplayContext<R>;
+  namespace b = panel::displaybar;
+  static const auto pair = DisplayPair<R, display::kBarPart>(
+      "SetDisplayBarParam",
+      {Fixed<R, &R::Format1, &CDisplay::BarFormat, kBarFormats>(b::Format),
+       {.field = b::StartOrder, .take = panel::Take::Own, .item = panel::Of<&R::StartOrder1, C>,
+        .i = Disp<&CDisplay::BarOrderStart, C>, .list = [](const C&) { return Numbers(0, 490); }, .lower = 0,
+        .upper = 490, .own = TakeOrder},
+       {.field = b::EndOrder, .take = panel::Take::Own, .item = panel::Of<&R::EndOrder1, C>,
+        .i = Disp<&CDisplay::BarOrderEnd, C>, .list = [](const C&) { return Numbers(10, 500); }, .offset = 10,
+        .lower = 10, .upper = 500, .own = TakeOrder}});
+  return pair;
+}
+
+const panel::Pair<DisplayContext<DisplayVectorParam>>& VectorRows() {
+  using R = DisplayVectorParam;
+  static const auto pair = DisplayPair<R, display::kVectorPart>(
+      "SetDisplayVectorParam", {Fixed<R, &R::Format1, &CDisplay::VectorFormat, kVectorFormats>(panel::displayvector::Format),
+                                Fixed<R, &R::Numeric1, &CDisplay::VectorNumeric, kOnOff>(panel::displayvector::Numeric)});
+  return pair;
+}
+
+// Fills a display pair's record and answers 0.
+template <class R>
+int FillDisplayPair(CEqQX7300& eq, R& r, const panel::Pair<DisplayContext<R>>& pair) {
+  DisplayContext<R> c{eq, r};
+  panel::Get(c, panel::Mask(r.Mask), pair.rows);
   return 0;
+}
+template <class R>
+int ApplyDisplayPair(CEqQX7300& eq, R& r, const panel::Pair<DisplayContext<R>>& pair) {
+  DisplayContext<R> c{eq, r};
+  return panel::Set(pair, c, panel::Mask(r.Mask));
 }
 
 }  // namespace
@@ -258,136 +371,49 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
 // ---- Waveform page and wave panel -----------------------------------------------------
 
 int CEqQX7300::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
-  const int mask = r->Mask;
-  CDisplay& d = Display;
   r->Available = ~Bit(11);
   r->TriggerLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  if (Selected(mask, 1)) FillTexts(r->Format1, kWaveFormats, d.WaveFormat);
-  if (Selected(mask, 2)) FillTexts(r->TimeDiv1, TimeBaseTexts(*this), d.WaveTdiv);
-  if (Selected(mask, 3)) FillTexts(r->TriggerMode, kTriggerModes, d.WaveTriggerMode);
-  if (Selected(mask, 4)) FillTexts(r->TriggerSource, TriggerSources(*this), d.WaveTriggerSource);
-  if (Selected(mask, 5)) FillTexts(r->TriggerSlope, kTriggerSlopes, d.WaveTriggerSlope);
-  if (Selected(mask, 6)) FillReal(r->TriggerLevel, 7, d.WaveTriggerLevel, -100.0, 100.0);
-  if (Selected(mask, 7)) FillTexts(r->Interpolate1, kInterpolations, d.WaveInterpolate);
-  if (Selected(mask, 8)) FillTexts(r->Graticule1, kGraticules, d.WaveGraticule);
-  if (Selected(mask, 9)) FillTexts(r->ScaleValue1, kOnOff, d.WaveScaleValue);
-  if (Selected(mask, 10)) FillTexts(r->WaveLabel1, kOnOff, d.WaveTraceLabel);
-  return 0;
+  return FillDisplayPair(*this, *r, DisplayWaveRows());
 }
 
 int CEqQX7300::SetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
-  CDisplay& d = Display;
-  return ApplyDisplayFields(*this, "SetDisplayWaveParam", display::kWavePart, r->Mask,
-                            {{1, &r->Format1, Take::Fixed, kWaveFormats, &d.WaveFormat, nullptr},
-                             {2, &r->TimeDiv1, Take::ByText, TimeBaseTexts(*this), &d.WaveTdiv, nullptr},
-                             {3, &r->TriggerMode, Take::Fixed, kTriggerModes, &d.WaveTriggerMode, nullptr},
-                             {4, &r->TriggerSource, Take::ByText, TriggerSources(*this), &d.WaveTriggerSource, nullptr},
-                             {5, &r->TriggerSlope, Take::Fixed, kTriggerSlopes, &d.WaveTriggerSlope, nullptr},
-                             {6, &r->TriggerLevel, Take::Real, {}, nullptr, &d.WaveTriggerLevel},
-                             {7, &r->Interpolate1, Take::Fixed, kInterpolations, &d.WaveInterpolate, nullptr},
-                             {8, &r->Graticule1, Take::Fixed, kGraticules, &d.WaveGraticule, nullptr},
-                             {9, &r->ScaleValue1, Take::Fixed, kOnOff, &d.WaveScaleValue, nullptr},
-                             {10, &r->WaveLabel1, Take::Fixed, kOnOff, &d.WaveTraceLabel, nullptr}});
+  return ApplyDisplayPair(*this, *r, DisplayWaveRows());
 }
 
 int CEqQX7300::GetWaveParam(WaveParam* r, int, int, int) {
-  const int mask = r->Mask;
-  CDisplay& d = Display;
   r->TriggerLocked = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  if (Selected(mask, 1)) FillTexts(r->TimeDiv, TimeBaseTexts(*this), d.WaveTdiv);
-  if (Selected(mask, 2)) FillTexts(r->TriggerMode, kTriggerModes, d.WaveTriggerMode);
-  if (Selected(mask, 3)) FillTexts(r->TriggerSource, TriggerSources(*this), d.WaveTriggerSource);
-  if (Selected(mask, 4)) FillTexts(r->TriggerSlope, kTriggerSlopes, d.WaveTriggerSlope);
-  if (Selected(mask, 5)) FillReal(r->TriggerLevel, 7, d.WaveTriggerLevel, -100.0, 100.0);
-  return 0;
+  return FillDisplayPair(*this, *r, WaveRows());
 }
 
-int CEqQX7300::SetWaveParam(WaveParam* r, int, int, int) {
-  CDisplay& d = Display;
-  return ApplyDisplayFields(*this, "SetWaveParam", display::kWaveMeasurePart, r->Mask,
-                            {{1, &r->TimeDiv, Take::ByText, TimeBaseTexts(*this), &d.WaveTdiv, nullptr},
-                             {2, &r->TriggerMode, Take::Fixed, kTriggerModes, &d.WaveTriggerMode, nullptr},
-                             {3, &r->TriggerSource, Take::ByText, TriggerSources(*this), &d.WaveTriggerSource, nullptr},
-                             {4, &r->TriggerSlope, Take::Fixed, kTriggerSlopes, &d.WaveTriggerSlope, nullptr},
-                             {5, &r->TriggerLevel, Take::Real, {}, nullptr, &d.WaveTriggerLevel}});
-}
+int CEqQX7300::SetWaveParam(WaveParam* r, int, int, int) { return ApplyDisplayPair(*this, *r, WaveRows()); }
 
 // ---- Trend, bar and vector pages -----------------------------------------------------
 
 int CEqQX7300::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  const int mask = r->Mask;
-  CDisplay& d = Display;
   r->Available = ~(Bit(8) | Bit(9));
-  if (Selected(mask, 1)) FillTexts(r->Format1, kTrendFormats, d.TrendFormat);
-  if (Selected(mask, 2)) FillTexts(r->TimeDiv1, kTrendTdivs, d.TrendTdiv);
-  if (Selected(mask, 4)) FillTexts(r->Interpolate1, kInterpolations, d.WaveInterpolate);
-  if (Selected(mask, 5)) FillTexts(r->Graticule1, kGraticules, d.WaveGraticule);
-  if (Selected(mask, 6)) FillTexts(r->ScaleValue1, kOnOff, d.WaveScaleValue);
-  if (Selected(mask, 7)) FillTexts(r->WaveLabel1, kOnOff, d.WaveTraceLabel);
-  return 0;
+  return FillDisplayPair(*this, *r, TrendRows());
 }
 
 int CEqQX7300::SetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  CDisplay& d = Display;
-  const int result = ApplyDisplayFields(*this, "SetDisplayTrendParam", display::kTrendPart, r->Mask,
-                                        {{1, &r->Format1, Take::Fixed, kTrendFormats, &d.TrendFormat, nullptr},
-                                         {2, &r->TimeDiv1, Take::Fixed, kTrendTdivs, &d.TrendTdiv, nullptr},
-                                         {4, &r->Interpolate1, Take::Fixed, kInterpolations, &d.WaveInterpolate, nullptr},
-                                         {5, &r->Graticule1, Take::Fixed, kGraticules, &d.WaveGraticule, nullptr},
-                                         {6, &r->ScaleValue1, Take::Fixed, kOnOff, &d.WaveScaleValue, nullptr},
-                                         {7, &r->WaveLabel1, Take::Fixed, kOnOff, &d.WaveTraceLabel, nullptr}});
-  if (result != 0) return result;
+  if (const int result = ApplyDisplayPair(*this, *r, TrendRows())) return result;
   // Clearing the trend is an action; its failure reaches the caller.
-  if (Selected(r->Mask, 3) && Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
+  if (Selected(r->Mask, panel::displaytrend::Clear) && Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
     throw CQxException(QStringLiteral("SetTrendClear::Error"));
   return 0;
 }
 
 int CEqQX7300::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
-  const int mask = r->Mask;
   r->Available = ~Bit(4);
-  if (Selected(mask, 1)) FillTexts(r->Format1, kBarFormats, Display.BarFormat);
-  if (Selected(mask, 2)) FillTexts(r->StartOrder1, Numbers(0, 490), Display.BarOrderStart);
-  if (Selected(mask, 3)) FillTexts(r->EndOrder1, Numbers(10, 500), Display.BarOrderEnd - 10);
-  return 0;
+  return FillDisplayPair(*this, *r, BarRows());
 }
 
-int CEqQX7300::SetDisplayBarParam(DisplayBarParam* r, int, int, int) {
-  constexpr const char* kOp = "SetDisplayBarParam";
-  const int mask = r->Mask;
-  if (const int failed = ApplyDisplayFields(*this, kOp, display::kBarPart, mask,
-                                            {{1, &r->Format1, Take::Fixed, kBarFormats, &Display.BarFormat, nullptr}}))
-    return failed;
-  // The orders: the selected text read as a number.
-  struct Order {
-    int field;
-    const ParamItem& item;
-    int lowest, highest;
-    int& stored;
-  };
-  const Order orders[] = {{2, r->StartOrder1, 0, 490, Display.BarOrderStart}, {3, r->EndOrder1, 10, 500, Display.BarOrderEnd}};
-  for (const Order& o : orders) {
-    if (!Selected(mask, o.field)) continue;
-    if (o.item.current < 0 || o.item.current >= o.item.Count()) return Refuse(kOp);
-    bool ok = false;
-    const int v = o.item.CurrentText().toInt(&ok);
-    if (!ok || v < o.lowest || v > o.highest) return Refuse(kOp);
-    if (v == o.stored) continue;
-    o.stored = v;
-    if (const int failed = Display.Save(*this, DeviceId, Hspeed, display::kBarPart, Bit(o.field))) return failed;
-  }
-  return 0;
-}
+int CEqQX7300::SetDisplayBarParam(DisplayBarParam* r, int, int, int) { return ApplyDisplayPair(*this, *r, BarRows()); }
 
 int CEqQX7300::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
   r->Available = ~Bit(3);
-  if (Selected(r->Mask, 1)) FillTexts(r->Format1, kVectorFormats, Display.VectorFormat);
-  if (Selected(r->Mask, 2)) FillTexts(r->Numeric1, kOnOff, Display.VectorNumeric);
-  return 0;
+  return FillDisplayPair(*this, *r, VectorRows());
 }
 
 int CEqQX7300::SetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
-  return ApplyDisplayFields(*this, "SetDisplayVectorParam", display::kVectorPart, r->Mask,
-                            {{1, &r->Format1, Take::Fixed, kVectorFormats, &Display.VectorFormat, nullptr},
-                             {2, &r->Numeric1, Take::Fixed, kOnOff, &Display.VectorNumeric, nullptr}});
+  return ApplyDisplayPair(*this, *r, VectorRows());
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "instrument/SettingRecords.h"
+#include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
@@ -45,149 +46,175 @@ struct GroupItems {
   ParamItem* maxOrder;
   ParamItem* thd;
 };
-
-
-// Applies the selected settings of harmonic group g (0 or 1) through the
-// group's Save with index g + 1; `fields` are the record's field numbers of
-// PLL source, lowest order, highest order and THD (0: not in the record).
-struct GroupFields {
-  int pll, minOrder, maxOrder, thd;
-};
-
-int ApplyGroup(CEqQX7300& eq, const GroupItems& items, int mask, const GroupFields& f, int g, const char* operation) {
-  qx7300::CHarmonics& h = eq.Harmonics;
-  const int id = eq.DeviceId;
-  const int index = g + 1;
-  auto save = [&](int bit) { return h.Save(eq, id, index, bit << g); };
-  auto refuse = [&](const char* field, const QString& value) {
-    return models::RefuseParameter(kClass, operation, field, value);
-  };
-  if (Has(mask, f.pll)) {
-    // The sources depend on the element count: "Ext Clk" follows the last pair.
-    const int value = models::FindChoiceByText(*items.pll, PllTexts(eq.GetElementNum(false)));
-    if (value < 0) return refuse("PllSource", items.pll->CurrentText());
-    if (value != h.PllSource[static_cast<std::size_t>(g)]) {
-      h.PllSource[static_cast<std::size_t>(g)] = value;
-      if (const int result = save(kPllBit)) return result;
-    }
-  }
-  struct Order {
-    int field;
-    ParamItem* item;
-    std::array<int, 2>* member;
-    int bit;
-    const char* name;
-  };
-  const Order orders[] = {{f.minOrder, items.minOrder, &h.OrderMin, kMinOrderBit, "MinOrder"},
-                          {f.maxOrder, items.maxOrder, &h.OrderMax, kMaxOrderBit, "MaxOrder"}};
-  for (const Order& o : orders) {
-    if (!Has(mask, o.field)) continue;
-    bool ok = false;
-    const int value = o.item->CurrentText().toInt(&ok);
-    if (!ok) return refuse(o.name, o.item->CurrentText());
-    if (value == (*o.member)[static_cast<std::size_t>(g)]) continue;
-    (*o.member)[static_cast<std::size_t>(g)] = value;
-    if (const int result = save(o.bit)) return result;
-  }
-  if (Has(mask, f.thd) && items.thd->current != h.Thd[static_cast<std::size_t>(g)]) {
-    const int value = items.thd->current;
-    if (value != 0 && value != 1) return refuse("ThdFormula", QString::number(value));
-    h.Thd[static_cast<std::size_t>(g)] = value;
-    if (const int result = save(kThdBit)) return result;
-  }
-  return 0;
-}
-
-void FillGroup(CEqQX7300& eq, const GroupItems& items, int g, bool pll, bool minOrder, bool maxOrder, bool thd) {
-  const qx7300::CHarmonics& h = eq.Harmonics;
-  const auto k = static_cast<std::size_t>(g);
-  if (pll) FillTexts(*items.pll, PllTexts(eq.GetElementNum(false)), h.PllSource[k]);
-  if (minOrder) FillOrder(*items.minOrder, OrderTexts(0, 1), h.OrderMin[k]);
-  if (maxOrder) FillOrder(*items.maxOrder, OrderTexts(1, kHighestOrder), h.OrderMax[k]);
-  if (thd) FillTexts(*items.thd, {QStringLiteral("1/Total"), QStringLiteral("1/Fundamental")}, h.Thd[k]);
-}
-
 GroupItems ItemsOf(HarmonicsParam& r) { return {&r.PllSource, &r.MinOrder, &r.MaxOrder, &r.ThdFormula}; }
 GroupItems ItemsOf(HarmGroupSettings& s) { return {&s.PllSource, &s.MinOrder, &s.MaxOrder, &s.ThdFormula}; }
 
-// Either field of a group-1/group-2 pair.
-bool Pair(int mask, int field) { return Has(mask, field) || Has(mask, field + 1); }
+// ---- Rows --------------------------------------------------------------------
+
+// Both pairs' rows take the harmonic group (0 or 1) as their index and are
+// saved with the harmonics group's Save, index + 1; the group's Save bits
+// of group 2 are one bit above group 1's.
+template <class R>
+using Context = panel::Context<CEqQX7300, R>;
+template <class R>
+using HarmRow = panel::Row<Context<R>>;
+
+template <class R>
+panel::Pair<Context<R>> HarmonicsPair(const char* setName) {
+  return {.className = kClass,
+          .setName = setName,
+          .save = [](Context<R>& c, const HarmRow<R>& row, std::uint64_t bits) {
+            return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, row.index + 1, static_cast<int>(bits));
+          }};
+}
+
+GroupItems Items(Context<HarmonicsParam>& c, int) { return ItemsOf(c.r); }
+GroupItems Items(Context<HarmGroupParam>& c, int g) { return ItemsOf(c.r.Group[static_cast<std::size_t>(g)]); }
+
+// An order: offered as its numbers, taken back as the selected text read
+// as a number.
+template <class C>
+void FillOrderRow(C& c, const panel::Row<C>& row) {
+  FillOrder(row.item(c, row.index), row.list(c), row.i(c, row.index));
+}
+template <class C>
+panel::Change TakeOrder(C& c, const panel::Row<C>& row) {
+  bool ok = false;
+  const int value = row.item(c, row.index).CurrentText().toInt(&ok);
+  if (!ok) return panel::Change::Refused;
+  int& stored = row.i(c, row.index);
+  if (value == stored) return panel::Change::Same;
+  stored = value;
+  return panel::Change::Stored;
+}
+template <class C>
+QString OrderText(C& c, const panel::Row<C>& row) {
+  return row.item(c, row.index).CurrentText();
+}
+
+// The four settings of harmonic group g as fields pll, pll + step, ...;
+// `fills`: the bits that select the Get's fill of each.
+template <class R>
+void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint64_t fills) {
+  using C = Context<R>;
+  using panel::Take;
+  auto bits = [g](int bit) { return static_cast<std::uint64_t>(bit) << g; };
+  auto selectAll = [&](int field) { return fills == 0 ? 0 : fills << (field - pll); };
+  rows.push_back({.field = pll, .take = Take::Placed, .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).pll; },
+                  .i = [](C& c, int k) -> int& { return c.eq.Harmonics.PllSource[static_cast<std::size_t>(k)]; },
+                  .list = [](const C& c) { return PllTexts(c.eq.GetElementNum(false)); }, .index = g,
+                  .fills = selectAll(pll), .bits = bits(kPllBit), .name = "PllSource"});
+  rows.push_back({.field = pll + step, .take = Take::Own,
+                  .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).minOrder; },
+                  .i = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMin[static_cast<std::size_t>(k)]; },
+                  .list = [](const C&) { return OrderTexts(0, 1); }, .index = g, .fills = selectAll(pll + step),
+                  .bits = bits(kMinOrderBit), .name = "MinOrder", .fill = FillOrderRow<C>, .own = TakeOrder<C>,
+                  .shown = OrderText<C>});
+  rows.push_back({.field = pll + 2 * step, .take = Take::Own,
+                  .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).maxOrder; },
+                  .i = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMax[static_cast<std::size_t>(k)]; },
+                  .list = [](const C&) { return OrderTexts(1, kHighestOrder); }, .index = g,
+                  .fills = selectAll(pll + 2 * step), .bits = bits(kMaxOrderBit), .name = "MaxOrder",
+                  .fill = FillOrderRow<C>, .own = TakeOrder<C>, .shown = OrderText<C>});
+  rows.push_back({.field = pll + 3 * step, .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).thd; },
+                  .i = [](C& c, int k) -> int& { return c.eq.Harmonics.Thd[static_cast<std::size_t>(k)]; },
+                  .list = [](const C&) { return QStringList{QStringLiteral("1/Total"), QStringLiteral("1/Fundamental")}; },
+                  .index = g, .fills = selectAll(pll + 3 * step), .bits = bits(kThdBit), .name = "ThdFormula"});
+}
+
+const panel::Pair<Context<HarmonicsParam>>& HarmonicsRows() {
+  static const auto pair = [] {
+    auto p = HarmonicsPair<HarmonicsParam>("SetHarmonicsParam");
+    AddGroup(p.rows, 0, 1, 1, 0);
+    return p;
+  }();
+  return pair;
+}
+
+// The harmonic-group panel: the element assignment (fields 2 to 7, any of
+// them fills every element's), the two groups (fields 11 + g, 13 + g, ...;
+// either group's bit fills both), the FFT points of the ER edition (19 + g).
+using GroupContext = Context<HarmGroupParam>;
+using GroupRow = HarmRow<HarmGroupParam>;
+constexpr std::uint64_t kAssignmentFields = 0xFC;  // fields 2 to 7
+
+bool IsER(const GroupContext& c) { return c.eq.IsKindQX7300ER(c.eq.GetEquipmentKind()); }
+// Element E + 1 exists on the instrument.
+template <int E>
+bool HasElement(const GroupContext& c) { return E < c.eq.GetElementNum(false); }
+constexpr bool (*kElementOffered[6])(const GroupContext&) = {HasElement<0>, HasElement<1>, HasElement<2>,
+                                                              HasElement<3>, HasElement<4>, HasElement<5>};
+
+const panel::Pair<GroupContext>& HarmGroupRows() {
+  using C = GroupContext;
+  static const auto pair = [] {
+    auto p = HarmonicsPair<HarmGroupParam>("SetHarmGroupParam");
+    for (int e = 0; e < 6; ++e)
+      p.rows.push_back({.field = e + 2,
+                        .item = [](C& c, int k) -> ParamItem& { return c.r.ElementGroup[static_cast<std::size_t>(k)]; },
+                        .i = [](C& c, int k) -> int& { return c.eq.Harmonics.Config[static_cast<std::size_t>(k)]; },
+                        .list = [](const C&) { return QStringList{QStringLiteral("1"), QStringLiteral("2")}; },
+                        .index = e, .fills = kAssignmentFields, .name = "ElementGroup",
+                        .offered = kElementOffered[e],
+                        .fill = [](C& c, const GroupRow& row) {
+                          ParamItem& item = row.item(c, row.index);
+                          item.kind = 2;
+                          item.Clear();
+                          item.AddInt(1);
+                          item.AddInt(2);
+                          item.current = row.i(c, row.index);
+                        }});
+    for (int g = 0; g < 2; ++g) AddGroup(p.rows, g, 11 + g, 2, std::uint64_t{3} << 11);
+    for (int g = 0; g < 2; ++g)
+      p.rows.push_back(
+          {.field = 19 + g,
+           .item = [](C& c, int k) -> ParamItem& { return c.r.Group[static_cast<std::size_t>(k)].FftPoints; },
+           .i = [](C& c, int k) -> int& { return c.eq.Harmonics.FftPoints[static_cast<std::size_t>(k)]; },
+           .list = [](const C&) { return QStringList{QStringLiteral("8192"), QStringLiteral("1024")}; }, .index = g,
+           .fills = std::uint64_t{3} << 19, .bits = static_cast<std::uint64_t>(kFftBit) << g, .name = "FftPoints",
+           .offered = IsER});
+    return p;
+  }();
+  return pair;
+}
 
 }  // namespace
 
 int CEqQX7300::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
   r->Available = -1;
-  FillGroup(*this, ItemsOf(*r), 0, Has(r->Mask, 1), Has(r->Mask, 2), Has(r->Mask, 3), Has(r->Mask, 4));
+  Context<HarmonicsParam> c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), HarmonicsRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
-  return ApplyGroup(*this, ItemsOf(*r), r->Mask, {1, 2, 3, 4}, 0, "SetHarmonicsParam");
+  Context<HarmonicsParam> c{*this, *r};
+  return panel::Set(HarmonicsRows(), c, panel::Mask(r->Mask));
 }
 
 int CEqQX7300::GetHarmGroupParam(HarmGroupParam* r, int, int, int) {
   r->GroupLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  const int mask = r->Mask;
-  const int n = GetElementNum(false);
-  if ((mask & (FieldBit(2) | FieldBit(3) | FieldBit(4) | FieldBit(5) | FieldBit(6) | FieldBit(7))) != 0) {
-    for (int e = 1; e <= n && e <= 6; ++e) {
-      ParamItem& item = r->ElementGroup[static_cast<std::size_t>(e - 1)];
-      item.kind = 2;
-      item.Clear();
-      item.AddInt(1);
-      item.AddInt(2);
-      item.current = Harmonics.Config[static_cast<std::size_t>(e - 1)];
-    }
-  }
-  const bool fft = IsKindQX7300ER(GetEquipmentKind()) && Pair(mask, 19);
-  for (int g = 0; g < 2; ++g) {
-    HarmGroupSettings& s = r->Group[static_cast<std::size_t>(g)];
-    FillGroup(*this, ItemsOf(s), g, Pair(mask, 11), Pair(mask, 13), Pair(mask, 15), Pair(mask, 17));
-    if (fft)
-      FillTexts(s.FftPoints, {QStringLiteral("8192"), QStringLiteral("1024")},
-                Harmonics.FftPoints[static_cast<std::size_t>(g)]);
-  }
+  GroupContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), HarmGroupRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetHarmGroupParam(HarmGroupParam* r, int element, int, int) {
-  const int id = DeviceId;
   const int n = GetElementNum(false);
   const int mask = r->Mask;
+  // An assignment the walk sends (a refused one ends the walk first).
   bool assigned = false;
-  for (int e = 1; e <= n && e <= 6; ++e) {
-    if (!Has(mask, e + 1)) continue;
-    const int value = r->ElementGroup[static_cast<std::size_t>(e - 1)].current;
-    if (value == Harmonics.Config[static_cast<std::size_t>(e - 1)]) continue;
-    if (value != 0 && value != 1)
-      return models::RefuseParameter(kClass, "SetHarmGroupParam", "ElementGroup", QString::number(value));
-    Harmonics.Config[static_cast<std::size_t>(e - 1)] = value;
-    assigned = true;
-    if (const int result = Harmonics.Save(*this, id, e, 0x4 << (e - 1))) return result;
-  }
-  for (int g = 0; g < 2; ++g) {
-    const GroupFields fields{11 + g, 13 + g, 15 + g, 17 + g};
-    if (const int result =
-            ApplyGroup(*this, ItemsOf(r->Group[static_cast<std::size_t>(g)]), mask, fields, g, "SetHarmGroupParam"))
-      return result;
-  }
-  if (IsKindQX7300ER(GetEquipmentKind())) {
-    for (int g = 0; g < 2; ++g) {
-      if (!Has(mask, 19 + g)) continue;
-      const int value = r->Group[static_cast<std::size_t>(g)].FftPoints.current;
-      if (value == Harmonics.FftPoints[static_cast<std::size_t>(g)]) continue;
-      if (value != 0 && value != 1)
-        return models::RefuseParameter(kClass, "SetHarmGroupParam", "FftPoints", QString::number(value));
-      Harmonics.FftPoints[static_cast<std::size_t>(g)] = value;
-      if (const int result = Harmonics.Save(*this, id, g + 1, kFftBit << g)) return result;
-    }
-  }
+  for (int e = 1; e <= n && e <= 6; ++e)
+    assigned |= Has(mask, e + 1) && r->ElementGroup[static_cast<std::size_t>(e - 1)].current !=
+                                        Harmonics.Config[static_cast<std::size_t>(e - 1)];
+  GroupContext c{*this, *r};
+  if (const int result = panel::Set(HarmGroupRows(), c, panel::Mask(mask))) return result;
   // The instrument assigns a whole wiring unit to one group.
   if (assigned && Input.Independent == 0 && n >= 1) {
     const QString wiring = PresentWiring();
     const int unit = element >= 1 && element <= n ? qx7300::GetSigmaOfElement(wiring, element - 1) : -1;
     for (int i = 1; i <= n && i <= 6 && unit != -1; ++i)
-      if (i != element && qx7300::GetSigmaOfElement(wiring, i - 1) == unit) Harmonics.QueryConfig(*this, id, i);
+      if (i != element && qx7300::GetSigmaOfElement(wiring, i - 1) == unit) Harmonics.QueryConfig(*this, DeviceId, i);
   }
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "base/CQxException.h"
+#include "models/common/PanelFields.h"
+#include "models/common/PanelRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
@@ -97,131 +99,143 @@ int ElementArgument(int element, int count) { return element >= 1 && element <= 
 
 }  // namespace
 
+// The computation group's Save of a pair's section (5 measure, 2
+// efficiency, 3 frequency); a row's part, where given, is the Save's index.
+namespace {
+template <int Section, class C>
+int SaveCalc(C& c, const panel::Row<C>& row, std::uint64_t bits) {
+  return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, Section, row.part < 0 ? 0 : row.part, static_cast<int>(bits));
+}
+}  // namespace
+
 // ---- Integration -----------------------------------------------------------------
 
+namespace {
+using IntegContext = panel::Context<CEqQX7300, IntegrationParam>;
+using IntegRow = panel::Row<IntegContext>;
+
+// Which Save a row takes: the integration group's with index 0, the
+// element, or the timer slot (the element while the elements integrate
+// independently, else 1); the D/A output group's.
+enum IntegPart { kWhole = -1, kElementIndex = 1, kSlotIndex = 2, kOutputGroup = 3 };
+
+int SlotOf(const IntegContext& c) { return c.eq.Integrate.Independent != 0 ? c.arg : 1; }
+bool HasElementArg(const IntegContext& c) { return c.arg != 0; }
+// The timer and reservation exist for one slot: none for no element while
+// the elements integrate independently.
+bool HasSlot(const IntegContext& c) { return !(c.arg == 0 && c.eq.Integrate.Independent != 0); }
+
+int SaveInteg(IntegContext& c, const IntegRow& row, std::uint64_t bits) {
+  const int mask = static_cast<int>(bits);
+  switch (row.part) {
+    case kOutputGroup: return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, mask);
+    case kElementIndex: return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, c.arg, mask);
+    case kSlotIndex: return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, SlotOf(c), mask);
+    default: return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, 0, mask);
+  }
+}
+
+template <const QStringList& L>
+QStringList IntegList(const IntegContext& c) { return panel::Texts<L>(c); }
+
+// The reservation fields 5 to 8: start date, start time, end date, end
+// time (index 0 to 3) of the present slot.
+ParamItem& ReserveItem(IntegContext& c, int k) { return k < 2 ? c.r.ReserveStart : c.r.ReserveEnd; }
+fw::SYSTEMTIME& Reserved(IntegContext& c, int k) {
+  auto& moments = k < 2 ? c.eq.Integrate.RealTimeStart : c.eq.Integrate.RealTimeEnd;
+  return moments[static_cast<std::size_t>(SlotOf(c) - 1)];
+}
+void AddReservation(std::vector<IntegRow>& rows) {
+  for (int k = 0; k < 4; ++k)
+    rows.push_back({.field = 5 + k, .take = panel::Take::Own, .item = ReserveItem, .index = k, .part = kSlotIndex,
+                    .offered = HasSlot,
+                    .fill = [](IntegContext& c, const IntegRow& row) {
+                      FillMoment(row.item(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
+                    },
+                    .own = [](IntegContext& c, const IntegRow& row) {
+                      const fw::SYSTEMTIME v = row.item(c, row.index).GetFirstRange();
+                      fw::SYSTEMTIME& stored = Reserved(c, row.index);
+                      if (row.index % 2 == 0 ? SameDate(v, stored) : SameTime(v, stored)) return panel::Change::Same;
+                      stored = v;
+                      return panel::Change::Stored;
+                    }});
+}
+
+qx7300::IntegrateRecord::Timer& SlotTimer(IntegContext& c) {
+  return c.eq.Integrate.Timers[static_cast<std::size_t>(SlotOf(c) - 1)];
+}
+
+const panel::Pair<IntegContext>& IntegrationRows() {
+  using C = IntegContext;
+  using panel::Of;
+  using panel::Take;
+  static const auto pair = [] {
+    panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetIntegrationParam", .save = SaveInteg, .unchanged = -1};
+    p.rows = {
+        {.field = 1, .take = Take::Int, .item = Of<&IntegrationParam::Independent, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.Independent; }, .kind = 1, .lower = 0, .upper = 1},
+        {.field = 2, .item = Of<&IntegrationParam::Mode, C>, .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
+         .list = IntegList<kIntegModes>},
+        {.field = 3, .take = Take::Int, .item = Of<&IntegrationParam::AutoCal, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; }, .kind = 1, .lower = 0, .upper = 1},
+        // The rated time of the D/A output: filled always, sent only with
+        // the D/A option.
+        {.field = 11, .take = Take::Own, .item = Of<&IntegrationParam::DaTimer, C>, .part = kOutputGroup,
+         .applies = [](const C& c) { return c.eq.IsDAOutputEnable(); },
+         .fill = [](C& c, const IntegRow&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
+         .own = [](C& c, const IntegRow&) {
+           const fw::SYSTEMTIME v = c.r.DaTimer.GetFirstRange();
+           if (SameTime(v, c.eq.Aoutput.IrTime)) return panel::Change::Same;
+           c.eq.Aoutput.IrTime = v;
+           return panel::Change::Stored;
+         }},
+        // The instrument's clock is read when asked for; a failed read
+        // leaves the record's clock as it was.
+        {.field = 12, .way = panel::Way::GetOnly,
+         .fill = [](C& c, const IntegRow&) {
+           try {
+             c.eq.System.QuerySystemTime(c.eq, c.eq.DeviceId);
+             c.r.Clock = c.eq.System.SystemTime;
+           } catch (const CQxException&) {
+           }
+         }},
+        {.field = 9, .item = Of<&IntegrationParam::WPType, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
+         .list = IntegList<kWPTypes>, .part = kElementIndex, .offered = HasElementArg},
+        {.field = 10, .item = Of<&IntegrationParam::QMode, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Integrate.QMode[static_cast<std::size_t>(c.arg - 1)]; },
+         .list = IntegList<kQModes>, .part = kElementIndex, .offered = HasElementArg},
+        {.field = 4, .take = Take::Own, .item = Of<&IntegrationParam::Timer, C>, .part = kSlotIndex, .offered = HasSlot,
+         .fill = [](C& c, const IntegRow&) {
+           const auto& t = SlotTimer(c);
+           FillDuration(c.r.Timer, c.r.TimerLimits, Duration(t.Hour, t.Minute, t.Second));
+         },
+         .own = [](C& c, const IntegRow&) {
+           const fw::SYSTEMTIME v = c.r.Timer.GetFirstRange();
+           auto& t = SlotTimer(c);
+           if (SameTime(v, Duration(t.Hour, t.Minute, t.Second))) return panel::Change::Same;
+           t = {v.wHour, v.wMinute, v.wSecond};
+           return panel::Change::Stored;
+         }}};
+    AddReservation(p.rows);
+    return p;
+  }();
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  const int n = GetElementNum(false);
-  const int a = ElementArgument(element, n);
-  const int mask = r->Mask;
   r->Available = ~Bit(1) & (IsDAOutputEnable() ? -1 : ~Bit(11));
   r->IndependentOn = Integrate.Independent != 0 ? 1 : 0;
   r->State = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  if (Selected(mask, 1)) FillInt(r->Independent, 1, Integrate.Independent, 0, 1);
-  if (Selected(mask, 2)) FillTexts(r->Mode, kIntegModes, Integrate.Mode);
-  if (Selected(mask, 3)) FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
-  if (Selected(mask, 11)) FillDuration(r->DaTimer, r->DaTimerLimits, Aoutput.IrTime);
-  if (Selected(mask, 12)) {
-    try {
-      System.QuerySystemTime(*this, DeviceId);
-      r->Clock = System.SystemTime;
-    } catch (const CQxException&) {
-      // The clock stays as the record had it.
-    }
-  }
-  if (a != 0) {
-    const auto e = static_cast<std::size_t>(a - 1);
-    if (Selected(mask, 9)) FillTexts(r->WPType, kWPTypes, Integrate.WPType[e]);
-    if (Selected(mask, 10)) FillTexts(r->QMode, kQModes, Integrate.QMode[e]);
-  }
-  if (a == 0 && Integrate.Independent != 0) return 0;
-  const auto k = static_cast<std::size_t>((Integrate.Independent != 0 ? a : 1) - 1);
-  if (Selected(mask, 4)) {
-    const auto& t = Integrate.Timers[k];
-    FillDuration(r->Timer, r->TimerLimits, Duration(t.Hour, t.Minute, t.Second));
-  }
-  if (Selected(mask, 5)) FillMoment(r->ReserveStart, 8, Integrate.RealTimeStart[k]);
-  if (Selected(mask, 6)) FillMoment(r->ReserveStart, 9, Integrate.RealTimeStart[k]);
-  if (Selected(mask, 7)) FillMoment(r->ReserveEnd, 8, Integrate.RealTimeEnd[k]);
-  if (Selected(mask, 8)) FillMoment(r->ReserveEnd, 9, Integrate.RealTimeEnd[k]);
+  IntegContext c{*this, *r, ElementArgument(element, GetElementNum(false))};
+  panel::Get(c, panel::Mask(r->Mask), IntegrationRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  constexpr const char* kOp = "SetIntegrationParam";
-  const int n = GetElementNum(false);
-  const int a = ElementArgument(element, n);
-  const int mask = r->Mask;
-  const int id = DeviceId;
-  bool sent = false;
-  // Stores and sends one setting; false ends the set.
-  int result = 0;
-  auto save = [&](int index, int bit) {
-    sent = true;
-    result = Integrate.Save(*this, id, index, bit);
-    return result == 0;
-  };
-
-  if (Selected(mask, 1)) {
-    const int v = r->Independent.GetFirstChoice();
-    if (v != Integrate.Independent) {
-      Integrate.Independent = v;
-      if (!save(0, Bit(1))) return result;
-    }
-  }
-  if (Selected(mask, 2) && r->Mode.current != Integrate.Mode) {
-    if (!InRange(r->Mode.current, kIntegModes.size())) return Refuse(kOp);
-    Integrate.Mode = r->Mode.current;
-    if (!save(0, Bit(2))) return result;
-  }
-  if (Selected(mask, 3)) {
-    const int v = r->AutoCal.GetFirstChoice();
-    if (v != Integrate.AutoCal) {
-      Integrate.AutoCal = v;
-      if (!save(0, Bit(3))) return result;
-    }
-  }
-  // The rated time exists only with the D/A output.
-  if (Selected(mask, 11) && IsDAOutputEnable()) {
-    const fw::SYSTEMTIME v = r->DaTimer.GetFirstRange();
-    if (!SameTime(v, Aoutput.IrTime)) {
-      Aoutput.IrTime = v;
-      sent = true;
-      if (const int failed = Aoutput.Save(*this, id, 0, Bit(11))) return failed;
-    }
-  }
-  if (a != 0) {
-    const auto e = static_cast<std::size_t>(a - 1);
-    if (Selected(mask, 9) && r->WPType.current != Integrate.WPType[e]) {
-      if (!InRange(r->WPType.current, kWPTypes.size())) return Refuse(kOp);
-      Integrate.WPType[e] = r->WPType.current;
-      if (!save(a, Bit(9))) return result;
-    }
-    if (Selected(mask, 10) && r->QMode.current != Integrate.QMode[e]) {
-      if (!InRange(r->QMode.current, kQModes.size())) return Refuse(kOp);
-      Integrate.QMode[e] = r->QMode.current;
-      if (!save(a, Bit(10))) return result;
-    }
-  }
-  if (a == 0 && Integrate.Independent != 0) return sent ? 0 : -1;
-  const int k = Integrate.Independent != 0 ? a : 1;
-  const auto k0 = static_cast<std::size_t>(k - 1);
-  if (Selected(mask, 4)) {
-    const fw::SYSTEMTIME v = r->Timer.GetFirstRange();
-    auto& t = Integrate.Timers[k0];
-    if (!SameTime(v, Duration(t.Hour, t.Minute, t.Second))) {
-      t = {v.wHour, v.wMinute, v.wSecond};
-      if (!save(k, Bit(4))) return result;
-    }
-  }
-  struct Part {
-    int field;
-    ParamItem IntegrationParam::*item;
-    std::array<fw::SYSTEMTIME, 6> qx7300::IntegrateRecord::*stored;
-    bool date;
-  };
-  const Part parts[] = {{5, &IntegrationParam::ReserveStart, &qx7300::IntegrateRecord::RealTimeStart, true},
-                        {6, &IntegrationParam::ReserveStart, &qx7300::IntegrateRecord::RealTimeStart, false},
-                        {7, &IntegrationParam::ReserveEnd, &qx7300::IntegrateRecord::RealTimeEnd, true},
-                        {8, &IntegrationParam::ReserveEnd, &qx7300::IntegrateRecord::RealTimeEnd, false}};
-  for (const Part& p : parts) {
-    if (!Selected(mask, p.field)) continue;
-    const fw::SYSTEMTIME v = (r->*p.item).GetFirstRange();
-    fw::SYSTEMTIME& stored = (Integrate.*p.stored)[k0];
-    if (p.date ? SameDate(v, stored) : SameTime(v, stored)) continue;
-    stored = v;
-    if (!save(k, Bit(p.field))) return result;
-  }
-  return sent ? 0 : -1;
+  IntegContext c{*this, *r, ElementArgument(element, GetElementNum(false))};
+  return panel::Set(IntegrationRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Measure ---------------------------------------------------------------------
@@ -234,63 +248,61 @@ QStringList SQFormulas(bool harmonics) {
 }
 }  // namespace
 
+namespace {
+using MeasureContext = panel::Context<CEqQX7300, MeasureParam>;
+using MeasureRow = panel::Row<MeasureContext>;
+namespace mf = panel::measure;
+
+template <auto F>
+auto& Calc(MeasureContext& c, int) { return c.eq.MeasureCalc.*F; }
+template <const QStringList& L>
+QStringList MeasureList(const MeasureContext& c) { return panel::Texts<L>(c); }
+
+const panel::Pair<MeasureContext>& MeasureRows() {
+  using panel::Of;
+  using panel::Take;
+  using C = MeasureContext;
+  using qx7300::CMeasureCalc;
+  static const panel::Pair<C> pair{
+      .className = "CEqQX7300",
+      .setName = "SetMeasureParam",
+      .save = SaveCalc<5, C>,
+      .rows = {
+          {.field = mf::SFormula, .item = Of<&MeasureParam::SFormula, C>, .i = Calc<&CMeasureCalc::SFormula>,
+           .list = MeasureList<kSFormulas>},
+          // The third formula needs harmonics: taken by its text.
+          {.field = mf::SQFormula, .take = Take::Listed, .item = Of<&MeasureParam::SQFormula, C>,
+           .i = Calc<&CMeasureCalc::SQFormula>,
+           .list = [](const C& c) { return SQFormulas(c.eq.IsHarmonicsEnable()); }},
+          {.field = mf::Phase, .item = Of<&MeasureParam::Phase, C>, .i = Calc<&CMeasureCalc::Phase>,
+           .list = MeasureList<kPhases>},
+          {.field = mf::PcFormula, .item = Of<&MeasureParam::PcFormula, C>, .i = Calc<&CMeasureCalc::PcIec>,
+           .list = MeasureList<kPcIecs>},
+          {.field = mf::PcP1, .take = Take::Real, .item = Of<&MeasureParam::P1, C>,
+           .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[0]; }, .kind = 7, .lower = 0.0001,
+           .upper = 9.9999},
+          {.field = mf::PcP2, .take = Take::Real, .item = Of<&MeasureParam::P2, C>,
+           .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[1]; }, .kind = 7, .lower = 0.0001,
+           .upper = 9.9999},
+          {.field = mf::Sampling, .item = Of<&MeasureParam::SamplingFrequency, C>, .i = Calc<&CMeasureCalc::Sampling>,
+           .list = MeasureList<kSamplings>},
+          {.field = mf::MaxHold, .take = Take::Int, .item = Of<&MeasureParam::MaxHold, C>,
+           .i = Calc<&CMeasureCalc::MaxHold>, .kind = 1, .lower = 0, .upper = 1},
+      }};
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetMeasureParam(MeasureParam* r, int, int, int) {
-  const int mask = r->Mask;
-  const CMeasureCalc& m = MeasureCalc;
   r->Available = -1;
-  if (Selected(mask, 1)) FillTexts(r->SFormula, kSFormulas, m.SFormula);
-  if (Selected(mask, 2)) FillTexts(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
-  if (Selected(mask, 3)) FillTexts(r->Phase, kPhases, m.Phase);
-  if (Selected(mask, 4)) FillTexts(r->PcFormula, kPcIecs, m.PcIec);
-  if (Selected(mask, 5)) FillReal(r->P1, 7, m.PcParam[0], 0.0001, 9.9999);
-  if (Selected(mask, 6)) FillReal(r->P2, 7, m.PcParam[1], 0.0001, 9.9999);
-  if (Selected(mask, 7)) FillTexts(r->SamplingFrequency, kSamplings, m.Sampling);
-  if (Selected(mask, 8)) FillInt(r->MaxHold, 1, m.MaxHold, 0, 1);
+  MeasureContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), MeasureRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetMeasureParam(MeasureParam* r, int, int, int) {
-  constexpr const char* kOp = "SetMeasureParam";
-  const int mask = r->Mask;
-  CMeasureCalc& m = MeasureCalc;
-  auto send = [&](int field) { return m.Save(*this, DeviceId, 5, 0, Bit(field)); };
-  // A list field of a fixed list: its position is the stored value.
-  auto listField = [&](int field, const ParamItem& item, int count, int& stored) -> int {
-    if (!Selected(mask, field) || item.current == stored) return 0;
-    if (!InRange(item.current, count)) return Refuse(kOp);
-    stored = item.current;
-    return send(field);
-  };
-  auto realField = [&](int field, const ParamItem& item, double& stored) -> int {
-    if (!Selected(mask, field)) return 0;
-    const double v = item.GetRealValue();
-    if (v == stored) return 0;
-    stored = v;
-    return send(field);
-  };
-  if (const int failed = listField(1, r->SFormula, kSFormulas.size(), m.SFormula)) return failed;
-  if (Selected(mask, 2)) {
-    // The third formula needs harmonics: taken by its text.
-    const int v = FindChoiceByText(r->SQFormula, SQFormulas(IsHarmonicsEnable()), m.SQFormula);
-    if (v != m.SQFormula) {
-      if (v < 0) return Refuse(kOp);
-      m.SQFormula = v;
-      if (const int failed = send(2)) return failed;
-    }
-  }
-  if (const int failed = listField(3, r->Phase, kPhases.size(), m.Phase)) return failed;
-  if (const int failed = listField(4, r->PcFormula, kPcIecs.size(), m.PcIec)) return failed;
-  if (const int failed = realField(5, r->P1, m.PcParam[0])) return failed;
-  if (const int failed = realField(6, r->P2, m.PcParam[1])) return failed;
-  if (const int failed = listField(7, r->SamplingFrequency, kSamplings.size(), m.Sampling)) return failed;
-  if (Selected(mask, 8)) {
-    const int v = r->MaxHold.GetFirstChoice();
-    if (v != m.MaxHold) {
-      m.MaxHold = v;
-      if (const int failed = send(8)) return failed;
-    }
-  }
-  return 0;
+  MeasureContext c{*this, *r};
+  return panel::Set(MeasureRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Delta -------------------------------------------------------------------------
@@ -383,21 +395,39 @@ int& EfficiencyStored(qx7300::CMeasureCalc& m, const EfficiencyField& f) {
   const auto slot = static_cast<std::size_t>(f.slot);
   return f.term ? m.EfficiencyUdef[formula][slot] : m.EfficiencyEta[formula][slot];
 }
+
+// One row per entry of kEfficiencyFields (its index); the lists follow the
+// element count and the motor option, so the choices are taken by text.
+// The row's part is its formula, which the group's Save takes as index.
+using EfficiencyContext = panel::Context<CEqQX7300, EfficiencyParam>;
+const panel::Pair<EfficiencyContext>& EfficiencyRows() {
+  using C = EfficiencyContext;
+  static const panel::Pair<C> pair = [] {
+    panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetEfficiencyParam", .save = SaveCalc<2, C>};
+    for (std::size_t k = 0; k < std::size(kEfficiencyFields); ++k) {
+      const EfficiencyField& f = kEfficiencyFields[k];
+      p.rows.push_back(
+          {.field = f.field, .take = panel::Take::Listed,
+           .item = [](C& c, int at) -> ParamItem& { return EfficiencyItemOf(c.r, kEfficiencyFields[at]); },
+           .i = [](C& c, int at) -> int& { return EfficiencyStored(c.eq.MeasureCalc, kEfficiencyFields[at]); },
+           .list = f.term ? [](const C& c) { return Texts(c.eq.MeasureCalc.UdefItemList); }
+                          : [](const C& c) { return Texts(c.eq.MeasureCalc.EfficiencyItemList); },
+           .index = static_cast<int>(k), .part = f.formula});
+    }
+    return p;
+  }();
+  return pair;
+}
 }  // namespace
 
 int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  const int mask = r->Mask;
   r->Available = ~Bit(24);
   r->Enabled = -1;
   r->ElementCount = GetElementNum(false);
   r->WiringPattern = PresentWiring();
-  const QStringList items = Texts(MeasureCalc.EfficiencyItemList);
-  const QStringList terms = Texts(MeasureCalc.UdefItemList);
-  for (const EfficiencyField& f : kEfficiencyFields) {
-    if (!Selected(mask, f.field)) continue;
-    FillTexts(EfficiencyItemOf(*r, f), f.term ? terms : items, EfficiencyStored(MeasureCalc, f));
-  }
-  if (Selected(mask, 24)) {
+  EfficiencyContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), EfficiencyRows().rows);
+  if (Selected(r->Mask, 24)) {
     r->Compensation.kind = 0;
     r->Compensation.Clear();
   }
@@ -405,45 +435,44 @@ int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
 }
 
 int CEqQX7300::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  const int mask = r->Mask;
-  const QStringList items = Texts(MeasureCalc.EfficiencyItemList);
-  const QStringList terms = Texts(MeasureCalc.UdefItemList);
-  for (const EfficiencyField& f : kEfficiencyFields) {
-    if (!Selected(mask, f.field)) continue;
-    // The lists follow the element count and the motor option.
-    int& stored = EfficiencyStored(MeasureCalc, f);
-    const int v = FindChoiceByText(EfficiencyItemOf(*r, f), f.term ? terms : items, stored);
-    if (v == stored) continue;
-    if (v < 0) return Refuse("SetEfficiencyParam");
-    stored = v;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 2, f.formula, Bit(f.field))) return failed;
-  }
-  return 0;
+  EfficiencyContext c{*this, *r};
+  return panel::Set(EfficiencyRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Frequency ---------------------------------------------------------------------
 
+namespace {
+using FrequencyContext = panel::Context<CEqQX7300, FrequencyParam>;
+// The three frequency items: inputs of the present element count, taken
+// by text.
+const panel::Pair<FrequencyContext>& FrequencyRows() {
+  using C = FrequencyContext;
+  static const panel::Pair<C> pair = [] {
+    panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetFrequencyParam", .save = SaveCalc<3, C>};
+    for (int k = 0; k < 3; ++k)
+      p.rows.push_back({.field = panel::frequency::Frequency1 + k, .take = panel::Take::Listed,
+                        .item = [](C& c, int at) -> ParamItem& {
+                          ParamItem* items[3] = {&c.r.Frequency1, &c.r.Frequency2, &c.r.Frequency3};
+                          return *items[at];
+                        },
+                        .i = [](C& c, int at) -> int& { return c.eq.MeasureCalc.Frequency[static_cast<std::size_t>(at)]; },
+                        .list = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); },
+                        .index = k});
+    return p;
+  }();
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
   r->ItemCount = 3;
-  const QStringList inputs = ElementSources(GetElementNum(false));
-  ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
-  for (int i = 0; i < 3; ++i)
-    if (Selected(r->Mask, i + 1)) FillTexts(*items[i], inputs, MeasureCalc.Frequency[static_cast<std::size_t>(i)]);
+  FrequencyContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), FrequencyRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetFrequencyParam(FrequencyParam* r, int, int, int) {
-  const QStringList inputs = ElementSources(GetElementNum(false));
-  const ParamItem* items[3] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
-  for (int i = 0; i < 3; ++i) {
-    if (!Selected(r->Mask, i + 1)) continue;
-    int& stored = MeasureCalc.Frequency[static_cast<std::size_t>(i)];
-    const int v = FindChoiceByText(*items[i], inputs, stored);
-    if (v == stored) continue;
-    if (v < 0) return Refuse("SetFrequencyParam");
-    stored = v;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 3, 0, Bit(i + 1))) return failed;
-  }
-  return 0;
+  FrequencyContext c{*this, *r};
+  return panel::Set(FrequencyRows(), c, panel::Mask(r->Mask));
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "base/CQxException.h"
+#include "models/common/PanelFields.h"
+#include "models/common/PanelRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/ParamsFill.h"
@@ -14,7 +16,6 @@ using models::FindChoiceByText;
 
 namespace {
 
-constexpr std::uint64_t Bit64(int n) { return std::uint64_t{1} << n; }
 constexpr int Bit(int n) { return 1 << n; }
 bool InRange(int current, qsizetype count) { return current >= 0 && current < count; }
 
@@ -55,201 +56,208 @@ std::array<double*, 6> LinearMembers(qx7300::CMotor& m, bool speed) {
           &m.TorqueLscaleCalculate[2], &m.TorqueLscaleCalculate[3]};
 }
 
+// ---- Motor rows ----------------------------------------------------------------------
+
+// The motor pair's context: the argument is the block, speed (1) or torque
+// (2), whose linear scaling a Set applies.
+using M = panel::Context<CEqQX7300, MotorParam>;
+using MotorRow = panel::Row<M>;
+using panel::Take;
+using panel::Way;
+namespace f = panel::motor;
+constexpr int kSpeedBlock = 0, kTorqueBlock = 1;  // PulseItems entries
+
+template <ParamItem MotorParam::*F>
+ParamItem& Item(M& c, int) { return c.r.*F; }
+template <QString MotorParam::*F>
+QString& Text(M& c, int) { return c.r.*F; }
+template <ParamItem MotorPulseItems::*F, int B>
+ParamItem& Pulse(M& c, int) { return c.r.PulseItems[B].*F; }
+template <auto F>
+auto& Member(M& c, int) { return c.eq.Motor.*F; }
+template <const QStringList& L>
+QStringList List(const M& c) { return panel::Texts<L>(c); }
+
+bool HasMotor(const M& c) { return c.eq.IsMotorEnable(); }
+bool LacksMotor(const M& c) { return !c.eq.IsMotorEnable(); }
+QStringList SyncList(const M& c) { return MotorSyncSources(c.eq.GetElementNum(false)); }
+QStringList SourceList(const M& c) { return ElementSources(c.eq.GetElementNum(false)); }
+QStringList PoleList(const M&) { return Poles(); }
+// Without the motor option the analog inputs are the AUX inputs.
+template <int K>
+int& AuxRange(M& c, int) { return c.eq.Aux.Entries[K].Range; }
+
+// The six linear-scaling items of a block: entry 6 * block + j.
+double& LinearMember(M& c, int k) { return *LinearMembers(c.eq.Motor, k < 6)[static_cast<std::size_t>(k % 6)]; }
+ParamItem& LinearItem(M& c, int k) { return c.r.PulseItems[static_cast<std::size_t>(k / 6)].*kLinear[k % 6].item; }
+bool SpeedBlockNamed(const M& c) { return c.arg == qx7300::CMotor::kSpeed; }
+bool TorqueBlockNamed(const M& c) { return c.arg == qx7300::CMotor::kTorque; }
+void AddLinear(std::vector<MotorRow>& rows, int block) {
+  for (int j = 0; j < 6; ++j)
+    rows.push_back({.field = f::LinearA + j, .take = Take::Real, .item = LinearItem, .d = LinearMember, .kind = 11,
+                    .lower = kLinear[j].low, .upper = kLinear[j].high, .index = 6 * block + j,
+                    .applies = block == kSpeedBlock ? SpeedBlockNamed : TorqueBlockNamed});
+}
+
+// The pulse range of a block: both values together, which sends both
+// inputs' ranges; the Get fills them one by one.
+std::array<double, 2>& PulseRange(M& c, int block) {
+  return block == kSpeedBlock ? c.eq.Motor.SpeedPulseRange : c.eq.Motor.TorquePulseRange;
+}
+panel::Change TakePulseRange(M& c, const MotorRow& row) {
+  const MotorPulseItems& p = c.r.PulseItems[static_cast<std::size_t>(row.index)];
+  const std::array<double, 2> v = {p.RangeUpper.GetRealValue(), p.RangeLower.GetRealValue()};
+  std::array<double, 2>& stored = PulseRange(c, row.index);
+  if (v == stored) return panel::Change::Same;
+  stored = v;
+  return panel::Change::Stored;
+}
+void AddPulseRange(std::vector<MotorRow>& rows, int block) {
+  const double low = block == kSpeedBlock ? 0.0 : -10000.0, high = block == kSpeedBlock ? kScaleHigh : 10000.0;
+  const bool speed = block == kSpeedBlock;
+  rows.push_back({.field = f::PulseRangeUpper, .take = Take::Real,
+                  .item = speed ? Pulse<&MotorPulseItems::RangeUpper, 0> : Pulse<&MotorPulseItems::RangeUpper, 1>,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[0]; }, .kind = 7, .lower = low,
+                  .upper = high, .index = block, .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeLower, .take = Take::Real,
+                  .item = speed ? Pulse<&MotorPulseItems::RangeLower, 0> : Pulse<&MotorPulseItems::RangeLower, 1>,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[1]; }, .kind = 7, .lower = low,
+                  .upper = high, .index = block, .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeUpper, .take = Take::Own, .index = block,
+                  .select = panel::MaskBit(f::PulseRangeUpper) | panel::MaskBit(f::PulseRangeLower),
+                  .way = Way::SetOnly, .own = TakePulseRange});
+}
+
+// The rows in the order the Set applies them. Every row but the electrical
+// angle's is saved with the block argument as the group's channel.
+const panel::Pair<M>& MotorRows() {
+  static const panel::Pair<M> pair = [] {
+    panel::Pair<M> p{.className = "CEqQX7300", .setName = "SetMotorParam",
+                     .save = [](M& c, const MotorRow& row, std::uint64_t bits) {
+                       return c.eq.Motor.Save(c.eq, c.eq.DeviceId, row.part < 0 ? c.arg : row.part, bits);
+                     }};
+    auto& rows = p.rows;
+    using qx7300::CMotor;
+    rows.push_back({.field = f::SpeedScaling, .take = Take::Real, .item = Item<&MotorParam::SpeedScaling>,
+                    .d = Member<&CMotor::SpeedScaling>, .kind = 7, .lower = kScaleLow, .upper = kScaleHigh});
+    rows.push_back({.field = f::SpeedUnit, .take = Take::Text, .text = Text<&MotorParam::SpeedUnit>,
+                    .s = Member<&CMotor::SpeedUnit>});
+    rows.push_back({.field = f::TorqueScaling, .take = Take::Real, .item = Item<&MotorParam::TorqueScaling>,
+                    .d = Member<&CMotor::TorqueScaling>, .kind = 7, .lower = kScaleLow, .upper = kScaleHigh});
+    rows.push_back({.field = f::TorqueUnit, .take = Take::Text, .text = Text<&MotorParam::TorqueUnit>,
+                    .s = Member<&CMotor::TorqueUnit>});
+    rows.push_back({.field = f::PmScaling, .take = Take::Real, .item = Item<&MotorParam::PMScaling>,
+                    .d = Member<&CMotor::PmScaling>, .kind = 7, .lower = kScaleLow, .upper = kScaleHigh});
+    rows.push_back({.field = f::PmUnit, .take = Take::Text, .text = Text<&MotorParam::PMUnit>,
+                    .s = Member<&CMotor::PmUnit>});
+    rows.push_back({.field = f::SenseTypeSpeed, .item = Item<&MotorParam::SenseTypeSpeed>,
+                    .i = Member<&CMotor::SpeedType>, .list = List<kSenseTypes>});
+    rows.push_back({.field = f::SenseTypeTorque, .item = Item<&MotorParam::SenseTypeTorque>,
+                    .i = Member<&CMotor::TorqueType>, .list = List<kSenseTypes>});
+    rows.push_back({.field = f::AutoRangeSpeed, .item = Item<&MotorParam::AnalogAutoRangeSpeed>,
+                    .i = Member<&CMotor::SpeedAuto>, .list = List<kOnOff>});
+    rows.push_back({.field = f::AutoRangeTorque, .item = Item<&MotorParam::AnalogAutoRangeTorque>,
+                    .i = Member<&CMotor::TorqueAuto>, .list = List<kOnOff>});
+    // The motor ranges are taken by their text; without the option the
+    // lists and values are the AUX inputs', and the member is only stored
+    // (the group sends nothing).
+    rows.push_back({.field = f::RangeSpeed, .take = Take::Listed, .item = Item<&MotorParam::AnalogRangeSpeed>,
+                    .i = Member<&CMotor::SpeedRange>, .list = List<kMotorRanges>, .offered = HasMotor});
+    rows.push_back({.field = f::RangeTorque, .take = Take::Listed, .item = Item<&MotorParam::AnalogRangeTorque>,
+                    .i = Member<&CMotor::TorqueRange>, .list = List<kMotorRanges>, .offered = HasMotor});
+    rows.push_back({.field = f::RangeSpeed, .item = Item<&MotorParam::AnalogRangeSpeed>, .i = Member<&CMotor::SpeedRange>,
+                    .list = List<kAuxRanges>, .way = Way::SetOnly, .offered = LacksMotor});
+    rows.push_back({.field = f::RangeTorque, .item = Item<&MotorParam::AnalogRangeTorque>,
+                    .i = Member<&CMotor::TorqueRange>, .list = List<kAuxRanges>, .way = Way::SetOnly,
+                    .offered = LacksMotor});
+    rows.push_back({.field = f::RangeSpeed, .item = Item<&MotorParam::AnalogRangeSpeed>, .i = AuxRange<0>,
+                    .list = List<kAuxRanges>, .way = Way::GetOnly, .offered = LacksMotor});
+    rows.push_back({.field = f::RangeTorque, .item = Item<&MotorParam::AnalogRangeTorque>, .i = AuxRange<1>,
+                    .list = List<kAuxRanges>, .way = Way::GetOnly, .offered = LacksMotor});
+    rows.push_back({.field = f::LineFilter, .item = Item<&MotorParam::LineFilter>, .i = Member<&CMotor::LineFilter>,
+                    .list = List<kLineFilters>, .fill = [](M& c, const MotorRow&) {
+                      FillTexts(c.r.LineFilter, kLineFilters,
+                                c.eq.IsMotorEnable() ? c.eq.Motor.LineFilter : c.eq.Aux.Entries[0].FilterLine);
+                    }});
+    rows.push_back({.field = f::SyncSource, .take = Take::Listed, .item = Item<&MotorParam::SyncSource>,
+                    .i = Member<&CMotor::Synchronize>, .list = SyncList});
+
+    // Speed block.
+    AddLinear(rows, kSpeedBlock);
+    rows.push_back({.field = f::Pole, .item = Pulse<&MotorPulseItems::Pole, 0>, .i = Member<&CMotor::Pole>,
+                    .list = PoleList, .offset = 1});
+    rows.push_back({.field = f::SyncSpeedSource, .take = Take::Listed, .item = Pulse<&MotorPulseItems::SyncSpeedSource, 0>,
+                    .i = Member<&CMotor::SyncSpeed>, .list = SourceList});
+    rows.push_back({.field = f::PulseNumber, .take = Take::Int, .item = Pulse<&MotorPulseItems::PulseNumber, 0>,
+                    .i = Member<&CMotor::SpeedPulse>, .kind = 6, .lower = 1, .upper = 9999});
+    AddPulseRange(rows, kSpeedBlock);
+
+    // Torque block.
+    AddLinear(rows, kTorqueBlock);
+    rows.push_back({.field = f::RatedUpper, .take = Take::Real, .item = Pulse<&MotorPulseItems::RatedUpper, 1>,
+                    .d = Member<&CMotor::TorqueRateUpper>, .kind = 7, .lower = -10000.0, .upper = 10000.0});
+    rows.push_back({.field = f::RatedFreqUpper, .take = Take::Int, .item = Pulse<&MotorPulseItems::RatedFreqUpper, 1>,
+                    .d = Member<&CMotor::TorqueRateFreqUpper>, .kind = 6, .lower = 1, .upper = 100000000});
+    rows.push_back({.field = f::RatedLower, .take = Take::Real, .item = Pulse<&MotorPulseItems::RatedLower, 1>,
+                    .d = Member<&CMotor::TorqueRateLower>, .kind = 7, .lower = -10000.0, .upper = 10000.0});
+    rows.push_back({.field = f::RatedFreqLower, .take = Take::Int, .item = Pulse<&MotorPulseItems::RatedFreqLower, 1>,
+                    .d = Member<&CMotor::TorqueRateFreqLower>, .kind = 6, .lower = 1, .upper = 100000000});
+    AddPulseRange(rows, kTorqueBlock);
+
+    // Electrical angle: channel 0.
+    rows.push_back({.field = f::EAngleState, .take = Take::Int, .item = Item<&MotorParam::EAngleState>,
+                    .i = Member<&CMotor::EangleState>, .kind = 1, .lower = 0, .upper = 1, .part = CMotor::kBoth});
+    rows.push_back({.field = f::EAngleAutoEnterTarget, .take = Take::Listed, .item = Item<&MotorParam::EAngleAutoEnterTarget>,
+                    .i = Member<&CMotor::EangleCorrAentTarget>, .list = SourceList, .part = CMotor::kBoth});
+    rows.push_back({.field = f::EAngleCorrection, .take = Take::Real, .item = Item<&MotorParam::EAngleCorrectionValue>,
+                    .d = Member<&CMotor::EangleCorrValue>, .kind = 7, .lower = -180.0, .upper = 180.0,
+                    .part = CMotor::kBoth});
+    return p;
+  }();
+  return pair;
+}
+
 }  // namespace
 
 // ---- Motor ---------------------------------------------------------------------------
 
 int CEqQX7300::GetMotorParam(MotorParam* r, int, int, int) {
-  const std::uint64_t mask = r->Mask;
-  auto selected = [mask](int field) { return (mask & Bit64(field)) != 0; };
-  const CMotor& m = Motor;
   const bool motor = IsMotorEnable();
-  const int n = GetElementNum(false);
   r->MotorEnable = r->LinearScaleEnable = motor ? 1 : 0;
   r->EAngleEnable = IsMotorHarmonicsEnable() ? 1 : 0;
-
-  if (selected(1)) FillReal(r->SpeedScaling, 7, m.SpeedScaling, kScaleLow, kScaleHigh);
-  if (selected(2)) r->SpeedUnit = m.SpeedUnit;
-  if (selected(3)) FillReal(r->TorqueScaling, 7, m.TorqueScaling, kScaleLow, kScaleHigh);
-  if (selected(4)) r->TorqueUnit = m.TorqueUnit;
-  if (selected(5)) FillReal(r->PMScaling, 7, m.PmScaling, kScaleLow, kScaleHigh);
-  if (selected(6)) r->PMUnit = m.PmUnit;
-  if (selected(7)) FillTexts(r->SenseTypeSpeed, kSenseTypes, m.SpeedType);
-  if (selected(8)) FillTexts(r->SenseTypeTorque, kSenseTypes, m.TorqueType);
-  if (selected(9)) FillTexts(r->AnalogAutoRangeSpeed, kOnOff, m.SpeedAuto);
-  if (selected(10)) FillTexts(r->AnalogAutoRangeTorque, kOnOff, m.TorqueAuto);
-  // Without the motor option the inputs are the AUX inputs.
-  if (selected(11))
-    FillTexts(r->AnalogRangeSpeed, motor ? kMotorRanges : kAuxRanges, motor ? m.SpeedRange : Aux.Entries[0].Range);
-  if (selected(12))
-    FillTexts(r->AnalogRangeTorque, motor ? kMotorRanges : kAuxRanges, motor ? m.TorqueRange : Aux.Entries[1].Range);
-  if (selected(13)) FillTexts(r->LineFilter, kLineFilters, motor ? m.LineFilter : Aux.Entries[0].FilterLine);
-  if (selected(14)) FillTexts(r->SyncSource, MotorSyncSources(n), m.Synchronize);
-
-  for (int block = 0; block < 2; ++block) {
-    MotorPulseItems& p = r->PulseItems[static_cast<std::size_t>(block)];
-    const bool speed = block == 0;
-    const auto values = LinearMembers(Motor, speed);
-    for (int j = 0; j < 6; ++j)
-      if (selected(25 + j)) FillReal(p.*kLinear[j].item, 11, *values[static_cast<std::size_t>(j)], kLinear[j].low, kLinear[j].high);
-    if (speed) {
-      if (selected(23)) FillTexts(p.Pole, Poles(), m.Pole - 1);
-      if (selected(24)) FillTexts(p.SyncSpeedSource, ElementSources(n), m.SyncSpeed);
-      if (selected(31)) FillInt(p.PulseNumber, 6, m.SpeedPulse, 1, 9999);
-    } else {
-      if (selected(32)) FillReal(p.RatedUpper, 7, m.TorqueRateUpper, -10000.0, 10000.0);
-      if (selected(33)) FillInt(p.RatedFreqUpper, 6, static_cast<int>(m.TorqueRateFreqUpper), 1, 100000000);
-      if (selected(34)) FillReal(p.RatedLower, 7, m.TorqueRateLower, -10000.0, 10000.0);
-      if (selected(35)) FillInt(p.RatedFreqLower, 6, static_cast<int>(m.TorqueRateFreqLower), 1, 100000000);
-    }
-    const auto& range = speed ? m.SpeedPulseRange : m.TorquePulseRange;
-    const double low = speed ? 0.0 : -10000.0, high = speed ? kScaleHigh : 10000.0;
-    if (selected(36)) FillReal(p.RangeUpper, 7, range[0], low, high);
-    if (selected(37)) FillReal(p.RangeLower, 7, range[1], low, high);
-  }
-
-  if (selected(18)) FillInt(r->EAngleState, 1, m.EangleState, 0, 1);
-  if (selected(22)) FillTexts(r->EAngleAutoEnterTarget, ElementSources(n), m.EangleCorrAentTarget);
-  if (selected(19)) FillReal(r->EAngleCorrectionValue, 7, m.EangleCorrValue, -180.0, 180.0);
+  M c{*this, *r, 0};
+  panel::Get(c, r->Mask, MotorRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
-  constexpr const char* kOp = "SetMotorParam";
   const std::uint64_t mask = r->Mask;
-  auto selected = [mask](int field) { return (mask & Bit64(field)) != 0; };
+  auto selected = [mask](int field) { return (mask & panel::MaskBit(field)) != 0; };
   CMotor& m = Motor;
-  const bool motor = IsMotorEnable();
-  const int n = GetElementNum(false);
   const int id = DeviceId;
-  auto save = [&](int channel, std::uint64_t bits) { return m.Save(*this, id, channel, bits); };
-
-  // Compares one value with its member, stores and sends it: 0 (equal or
-  // sent), the failure, or 1 when the choice is refused.
-  auto real = [&](int field, const ParamItem& item, double& stored, int channel) -> int {
-    if (!selected(field)) return 0;
-    const double v = item.GetRealValue();
-    if (v == stored) return 0;
-    stored = v;
-    return save(channel, Bit64(field));
-  };
-  auto text = [&](int field, const QString& value, QString& stored) -> int {
-    if (!selected(field) || value == stored) return 0;
-    stored = value;
-    return save(block, Bit64(field));
-  };
-  auto fixed = [&](int field, const ParamItem& item, const QStringList& list, int& stored, int channel) -> int {
-    if (!selected(field) || item.current == stored) return 0;
-    if (!InRange(item.current, list.size())) return Refuse(kOp);
-    stored = item.current;
-    return save(channel, Bit64(field));
-  };
-  auto byText = [&](int field, const ParamItem& item, const QStringList& own, int& stored, int channel) -> int {
-    if (!selected(field)) return 0;
-    const int v = FindChoiceByText(item, own, stored);
-    if (v == stored) return 0;
-    if (v < 0) return Refuse(kOp);
-    stored = v;
-    return save(channel, Bit64(field));
-  };
-
   // An auto-range change is remembered before its send (the read-back
   // gives the instrument's answer).
-  const bool autoSent = (selected(9) && r->AnalogAutoRangeSpeed.current != m.SpeedAuto) ||
-                        (selected(10) && r->AnalogAutoRangeTorque.current != m.TorqueAuto);
-  int failed = 0;
-  if ((failed = real(1, r->SpeedScaling, m.SpeedScaling, block))) return failed;
-  if ((failed = text(2, r->SpeedUnit, m.SpeedUnit))) return failed;
-  if ((failed = real(3, r->TorqueScaling, m.TorqueScaling, block))) return failed;
-  if ((failed = text(4, r->TorqueUnit, m.TorqueUnit))) return failed;
-  if ((failed = real(5, r->PMScaling, m.PmScaling, block))) return failed;
-  if ((failed = text(6, r->PMUnit, m.PmUnit))) return failed;
-  if ((failed = fixed(7, r->SenseTypeSpeed, kSenseTypes, m.SpeedType, block))) return failed;
-  if ((failed = fixed(8, r->SenseTypeTorque, kSenseTypes, m.TorqueType, block))) return failed;
-  if ((failed = fixed(9, r->AnalogAutoRangeSpeed, kOnOff, m.SpeedAuto, block))) return failed;
-  if ((failed = fixed(10, r->AnalogAutoRangeTorque, kOnOff, m.TorqueAuto, block))) return failed;
-  // The motor ranges are taken by their text; without the option the
-  // member is only stored (nothing is sent).
-  if (motor) {
-    if ((failed = byText(11, r->AnalogRangeSpeed, kMotorRanges, m.SpeedRange, block))) return failed;
-    if ((failed = byText(12, r->AnalogRangeTorque, kMotorRanges, m.TorqueRange, block))) return failed;
-  } else {
-    if ((failed = fixed(11, r->AnalogRangeSpeed, kAuxRanges, m.SpeedRange, block))) return failed;
-    if ((failed = fixed(12, r->AnalogRangeTorque, kAuxRanges, m.TorqueRange, block))) return failed;
-  }
-  if ((failed = fixed(13, r->LineFilter, kLineFilters, m.LineFilter, block))) return failed;
-  if ((failed = byText(14, r->SyncSource, MotorSyncSources(n), m.Synchronize, block))) return failed;
-
-  // Speed block.
-  const MotorPulseItems& sp = r->PulseItems[0];
-  if (block == CMotor::kSpeed) {
-    const auto members = LinearMembers(m, true);
-    for (int j = 0; j < 6; ++j)
-      if ((failed = real(25 + j, sp.*kLinear[j].item, *members[static_cast<std::size_t>(j)], block))) return failed;
-  }
-  if (selected(23) && sp.Pole.current + 1 != m.Pole) {
-    if (!InRange(sp.Pole.current, 99)) return Refuse(kOp);
-    m.Pole = sp.Pole.current + 1;
-    if ((failed = save(block, Bit64(23)))) return failed;
-  }
-  if ((failed = byText(24, sp.SyncSpeedSource, ElementSources(n), m.SyncSpeed, block))) return failed;
-  if (selected(31) && sp.PulseNumber.GetFirstChoice() != m.SpeedPulse) {
-    m.SpeedPulse = sp.PulseNumber.GetFirstChoice();
-    if ((failed = save(block, Bit64(31)))) return failed;
-  }
-  // The pulse range: both values together, which sends both inputs' ranges.
-  auto pulseRange = [&](const MotorPulseItems& p, std::array<double, 2>& stored) -> int {
-    if (!selected(36) && !selected(37)) return 0;
-    const std::array<double, 2> v = {p.RangeUpper.GetRealValue(), p.RangeLower.GetRealValue()};
-    if (v == stored) return 0;
-    stored = v;
-    return save(block, Bit64(36) | Bit64(37));
-  };
-  if ((failed = pulseRange(sp, m.SpeedPulseRange))) return failed;
-
-  // Torque block.
-  const MotorPulseItems& tq = r->PulseItems[1];
-  if (block == CMotor::kTorque) {
-    const auto members = LinearMembers(m, false);
-    for (int j = 0; j < 6; ++j)
-      if ((failed = real(25 + j, tq.*kLinear[j].item, *members[static_cast<std::size_t>(j)], block))) return failed;
-  }
-  if ((failed = real(32, tq.RatedUpper, m.TorqueRateUpper, block))) return failed;
-  if (selected(33) && static_cast<double>(tq.RatedFreqUpper.GetFirstChoice()) != m.TorqueRateFreqUpper) {
-    m.TorqueRateFreqUpper = tq.RatedFreqUpper.GetFirstChoice();
-    if ((failed = save(block, Bit64(33)))) return failed;
-  }
-  if ((failed = real(34, tq.RatedLower, m.TorqueRateLower, block))) return failed;
-  if (selected(35) && static_cast<double>(tq.RatedFreqLower.GetFirstChoice()) != m.TorqueRateFreqLower) {
-    m.TorqueRateFreqLower = tq.RatedFreqLower.GetFirstChoice();
-    if ((failed = save(block, Bit64(35)))) return failed;
-  }
-  if ((failed = pulseRange(tq, m.TorquePulseRange))) return failed;
-
-  // Electrical angle.
-  if (selected(18) && r->EAngleState.GetFirstChoice() != m.EangleState) {
-    m.EangleState = r->EAngleState.GetFirstChoice();
-    if ((failed = save(0, Bit64(18)))) return failed;
-  }
-  if ((failed = byText(22, r->EAngleAutoEnterTarget, ElementSources(n), m.EangleCorrAentTarget, 0))) return failed;
-  if ((failed = real(19, r->EAngleCorrectionValue, m.EangleCorrValue, 0))) return failed;
+  const bool autoSent = (selected(f::AutoRangeSpeed) && r->AnalogAutoRangeSpeed.current != m.SpeedAuto) ||
+                        (selected(f::AutoRangeTorque) && r->AnalogAutoRangeTorque.current != m.TorqueAuto);
+  M c{*this, *r, block};
+  if (const int failed = panel::Set(MotorRows(), c, mask)) return failed;
 
   // The correction actions (the electrical angle is measured with the
   // harmonics, as its settings are); the new correction is read back.
   if (IsMotorHarmonicsEnable()) {
-    if (selected(20)) {
+    if (selected(f::EAngleCorrectionClear)) {
       if (Set(id, QStringLiteral(":MOT:EANG:CORR:CLE")) != 0)
         throw CQxException(QStringLiteral("SetEangleCorrClear::SendData Error"));
       m.QueryEangleCorrValue(*this, id);
     }
-    if (selected(21)) {
+    if (selected(f::EAngleAutoEnterExecute)) {
       if (Set(id, QStringLiteral(":MOT:EANG:CORR:AENT:EXEC")) != 0)
         throw CQxException(QStringLiteral("SetEangleCorrAenterExecute::SendData Error"));
       m.QueryEangleCorrValue(*this, id);
     }
   }
   // An auto-range change moves the instrument's ranges.
-  if (autoSent && motor) {
+  if (autoSent && IsMotorEnable()) {
     m.QuerySpeedRange(*this, id);
     m.QueryTorqueRange(*this, id);
   }
@@ -258,79 +266,92 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
 
 // ---- Auxiliary inputs ------------------------------------------------------------------
 
+namespace {
+
+// The AUX pair's context: the argument is the channel (1 or 2) whose
+// linear scaling a Set applies; every row is saved with it.
+using A = panel::Context<CEqQX7300, AuxParam>;
+using AuxRow = panel::Row<A>;
+namespace x = panel::aux;
+
+qx7300::AuxRecord::Entry& Entry(A& c, int k) { return c.eq.Aux.Entries[static_cast<std::size_t>(k)]; }
+template <const QStringList& L>
+QStringList AuxList(const A& c) { return panel::Texts<L>(c); }
+
+// The linear-scaling items of a channel: entry 6 * channel + j.
+ParamItem& AuxLinearItem(A& c, int k) {
+  AuxChannelParam& ch = c.r.Channel[static_cast<std::size_t>(k / 6)];
+  ParamItem* items[6] = {&ch.A, &ch.B, &ch.P1X, &ch.P1Y, &ch.P2X, &ch.P2Y};
+  return *items[k % 6];
+}
+double& AuxLinearMember(A& c, int k) {
+  qx7300::AuxRecord::Entry& e = Entry(c, k / 6);
+  double* members[6] = {&e.Avalue, &e.Bvalue, &e.Calculate[0], &e.Calculate[1], &e.Calculate[2], &e.Calculate[3]};
+  return *members[k % 6];
+}
+
+// The rows in the order the Set applies them: each setting of AUX1, then
+// of AUX2; the line filter for both; the linear scaling of the named channel.
+const panel::Pair<A>& AuxRows() {
+  static const panel::Pair<A> pair = [] {
+    panel::Pair<A> p{.className = "CEqQX7300", .setName = "SetAuxParam",
+                     .save = [](A& c, const AuxRow&, std::uint64_t bits) {
+                       return c.eq.Aux.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
+                     }};
+    for (int k = 0; k < 2; ++k)
+      p.rows.push_back({.field = x::Name1 + k, .take = Take::Text,
+                        .text = [](A& c, int i) -> QString& { return c.r.Name[static_cast<std::size_t>(i)]; },
+                        .s = [](A& c, int i) -> QString& { return Entry(c, i).Name; }, .index = k});
+    for (int k = 0; k < 2; ++k)
+      p.rows.push_back({.field = x::Scaling1 + k, .take = Take::Real,
+                        .item = [](A& c, int i) -> ParamItem& { return c.r.Scaling[static_cast<std::size_t>(i)]; },
+                        .d = [](A& c, int i) -> double& { return Entry(c, i).Scaling; }, .kind = 7,
+                        .lower = kScaleLow, .upper = kScaleHigh, .index = k});
+    for (int k = 0; k < 2; ++k)
+      p.rows.push_back({.field = x::Unit1 + k, .take = Take::Text,
+                        .text = [](A& c, int i) -> QString& { return c.r.Unit[static_cast<std::size_t>(i)]; },
+                        .s = [](A& c, int i) -> QString& { return Entry(c, i).Unit; }, .index = k});
+    for (int k = 0; k < 2; ++k)
+      p.rows.push_back({.field = x::AutoRange1 + k,
+                        .item = [](A& c, int i) -> ParamItem& { return c.r.AutoRange[static_cast<std::size_t>(i)]; },
+                        .i = [](A& c, int i) -> int& { return Entry(c, i).Auto; }, .list = AuxList<kOnOff>, .index = k});
+    for (int k = 0; k < 2; ++k)
+      p.rows.push_back({.field = x::Range1 + k,
+                        .item = [](A& c, int i) -> ParamItem& { return c.r.Range[static_cast<std::size_t>(i)]; },
+                        .i = [](A& c, int i) -> int& { return Entry(c, i).Range; }, .list = AuxList<kAuxRanges>,
+                        .index = k});
+    p.rows.push_back({.field = x::LineFilter, .item = [](A& c, int) -> ParamItem& { return c.r.LineFilter; },
+                      .i = [](A& c, int) -> int& { return Entry(c, 0).FilterLine; }, .list = AuxList<kLineFilters>});
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 6; ++j)
+        p.rows.push_back({.field = x::LinearA + j, .take = Take::Real, .item = AuxLinearItem, .d = AuxLinearMember,
+                          .kind = 11, .lower = kLinear[j].low, .upper = kLinear[j].high, .index = 6 * k + j,
+                          .applies = k == 0 ? [](const A& c) { return c.arg == 1; }
+                                            : [](const A& c) { return c.arg == 2; }});
+    return p;
+  }();
+  return pair;
+}
+
+}  // namespace
+
 int CEqQX7300::GetAuxParam(AuxParam* r, int, int, int) {
-  const int mask = r->Mask;
-  auto selected = [mask](int field) { return (mask & Bit(field)) != 0; };
-  for (std::size_t k = 0; k < 2; ++k) {
-    const qx7300::AuxRecord::Entry& e = Aux.Entries[k];
-    const int i = static_cast<int>(k);
-    if (selected(1 + i)) r->Name[k] = e.Name;
-    if (selected(3 + i)) FillReal(r->Scaling[k], 7, e.Scaling, kScaleLow, kScaleHigh);
-    if (selected(5 + i)) r->Unit[k] = e.Unit;
-    if (selected(7 + i)) FillTexts(r->AutoRange[k], kOnOff, e.Auto);
-    if (selected(9 + i)) FillTexts(r->Range[k], kAuxRanges, e.Range);
-    AuxChannelParam& c = r->Channel[k];
-    ParamItem* items[6] = {&c.A, &c.B, &c.P1X, &c.P1Y, &c.P2X, &c.P2Y};
-    const double values[6] = {e.Avalue, e.Bvalue, e.Calculate[0], e.Calculate[1], e.Calculate[2], e.Calculate[3]};
-    for (int j = 0; j < 6; ++j)
-      if (selected(14 + j)) FillReal(*items[j], 11, values[j], kLinear[j].low, kLinear[j].high);
-  }
-  if (selected(11)) FillTexts(r->LineFilter, kLineFilters, Aux.Entries[0].FilterLine);
+  A c{*this, *r, 0};
+  panel::Get(c, panel::Mask(r->Mask), AuxRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
-  constexpr const char* kOp = "SetAuxParam";
   const int mask = r->Mask;
   auto selected = [mask](int field) { return (mask & Bit(field)) != 0; };
-  const int id = DeviceId;
-  auto save = [&](int field) { return Aux.Save(*this, id, aux, Bit(field)); };
-  auto& e1 = Aux.Entries[0];
-  auto& e2 = Aux.Entries[1];
-  const bool autoSent = (selected(7) && r->AutoRange[0].current != e1.Auto) ||
-                        (selected(8) && r->AutoRange[1].current != e2.Auto);
-  int failed = 0;
-  auto text = [&](int field, const QString& value, QString& stored) -> int {
-    if (!selected(field) || value == stored) return 0;
-    stored = value;
-    return save(field);
-  };
-  auto real = [&](int field, const ParamItem& item, double& stored) -> int {
-    if (!selected(field)) return 0;
-    const double v = item.GetRealValue();
-    if (v == stored) return 0;
-    stored = v;
-    return save(field);
-  };
-  auto fixed = [&](int field, const ParamItem& item, const QStringList& list, int& stored) -> int {
-    if (!selected(field) || item.current == stored) return 0;
-    if (!InRange(item.current, list.size())) return Refuse(kOp);
-    stored = item.current;
-    return save(field);
-  };
-  if ((failed = text(1, r->Name[0], e1.Name))) return failed;
-  if ((failed = text(2, r->Name[1], e2.Name))) return failed;
-  if ((failed = real(3, r->Scaling[0], e1.Scaling))) return failed;
-  if ((failed = real(4, r->Scaling[1], e2.Scaling))) return failed;
-  if ((failed = text(5, r->Unit[0], e1.Unit))) return failed;
-  if ((failed = text(6, r->Unit[1], e2.Unit))) return failed;
-  if ((failed = fixed(7, r->AutoRange[0], kOnOff, e1.Auto))) return failed;
-  if ((failed = fixed(8, r->AutoRange[1], kOnOff, e2.Auto))) return failed;
-  if ((failed = fixed(9, r->Range[0], kAuxRanges, e1.Range))) return failed;
-  if ((failed = fixed(10, r->Range[1], kAuxRanges, e2.Range))) return failed;
-  if ((failed = fixed(11, r->LineFilter, kLineFilters, e1.FilterLine))) return failed;
-  if (aux == 1 || aux == 2) {
-    auto& e = Aux.Entries[static_cast<std::size_t>(aux - 1)];
-    const AuxChannelParam& c = r->Channel[static_cast<std::size_t>(aux - 1)];
-    const ParamItem* items[6] = {&c.A, &c.B, &c.P1X, &c.P1Y, &c.P2X, &c.P2Y};
-    double* stored[6] = {&e.Avalue, &e.Bvalue, &e.Calculate[0], &e.Calculate[1], &e.Calculate[2], &e.Calculate[3]};
-    for (int j = 0; j < 6; ++j)
-      if ((failed = real(14 + j, *items[j], *stored[j]))) return failed;
-  }
+  const bool autoSent = (selected(x::AutoRange1) && r->AutoRange[0].current != Aux.Entries[0].Auto) ||
+                        (selected(x::AutoRange2) && r->AutoRange[1].current != Aux.Entries[1].Auto);
+  A c{*this, *r, aux};
+  if (const int failed = panel::Set(AuxRows(), c, panel::Mask(mask))) return failed;
   // An auto-range change moves the instrument's ranges.
   if (autoSent) {
-    qx7300::aux::QueryRange(*this, id, Aux, 1);
-    qx7300::aux::QueryRange(*this, id, Aux, 2);
+    qx7300::aux::QueryRange(*this, DeviceId, Aux, 1);
+    qx7300::aux::QueryRange(*this, DeviceId, Aux, 2);
   }
   return 0;
 }

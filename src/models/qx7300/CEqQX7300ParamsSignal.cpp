@@ -9,6 +9,8 @@
 
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/PanelFields.h"
+#include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/NumericSetupLayout.h"
@@ -24,7 +26,6 @@ constexpr int kPartFilters = 1;
 constexpr int kPartSync = 4;
 constexpr int kPartRateSettings = 5;
 constexpr int kPartAveraging = 6;
-// The rate group's Save bits: the rate, the automatic-rate time limit.
 constexpr int kAutoRateIndex = 9;
 constexpr int kAutoWord = 256;
 
@@ -73,7 +74,13 @@ void FillLabelled(ParamItem& item, const Labelled (&choices)[N], int current) {
   item.current = current;
 }
 
-void FillOnOff(ParamItem& item, int current) { FillTexts(item, {QStringLiteral("OFF"), QStringLiteral("ON")}, current); }
+template <std::size_t N>
+QStringList LabelledTexts(const Labelled (&choices)[N]) {
+  QStringList texts;
+  for (const Labelled& c : choices) texts << QString::fromLatin1(c.text);
+  return texts;
+}
+
 
 // A line-filter choice's cut-off in kHz ("OFF" is 0).
 double CutOffOf(const QString& text) {
@@ -82,285 +89,347 @@ double CutOffOf(const QString& text) {
   return ok ? value : 0.0;
 }
 
+// ---- Element rows ------------------------------------------------------------
+
+// The per-element pairs' context: `arg` is the panel element (1 to the
+// element count; 0 none, where the element rows are not offered).
+template <class R>
+using ElementContext = panel::Context<CEqQX7300, R>;
+template <class R>
+using ElementRow = panel::Row<ElementContext<R>>;
+
+template <class C>
+qx7300::CInputElement& El(C& c) { return c.eq.Input.Elements[static_cast<std::size_t>(c.arg - 1)]; }
+template <class C>
+bool HasElement(const C& c) { return c.arg != 0; }
+template <auto F, class C>
+auto& Own(C& c, int) { return El(c).*F; }
+
+// The element group's Save of a row: the row's part (the Save's section).
+template <class C>
+int SaveElement(C& c, const panel::Row<C>& row, std::uint64_t bits) {
+  return El(c).Save(c.eq, c.eq.DeviceId, row.part, static_cast<unsigned>(bits));
+}
+
+template <class C>
+QStringList OnOff(const C&) { return {QStringLiteral("OFF"), QStringLiteral("ON")}; }
+
 // The synchronization-source rectifiers and levels of one element, shared
 // by the update-rate and the synchronization-source records (fields 5, 8,
-// 11 the switches; 6, 9, 12 the levels).
-template <class Record>
-void FillSyncDetails(Record& r, const qx7300::CInputElement& el) {
-  const int mask = r.Mask;
-  if (Has(mask, 5)) FillOnOff(r.VoltageRectifier, el.VoltageSyncSource);
-  if (Has(mask, 8)) FillOnOff(r.CurrentRectifier, el.CurrentSyncSource);
-  if (Has(mask, 11)) FillOnOff(r.SensorRectifier, el.SensorSyncSource);
-  // With its rectifier on a level is shown as its size.
-  auto level = [](double value, int on) { return on == 1 ? std::fabs(value) : value; };
-  if (Has(mask, 6)) FillReal(r.VoltageLevel, level(el.SyncLevelVoltage, el.VoltageSyncSource), -100.0, 100.0);
-  if (Has(mask, 9)) FillReal(r.CurrentLevel, level(el.SyncLevelCurrent, el.CurrentSyncSource), -100.0, 100.0);
-  if (Has(mask, 12)) FillReal(r.SensorLevel, level(el.SyncLevelExtSensor, el.SensorSyncSource), -100.0, 100.0);
+// 11 the switches; 6, 9, 12 the levels), in the order the instrument takes
+// them: the switches, then the levels.
+struct SyncDetail {
+  int switchField, levelField;
+  int qx7300::CInputElement::*rectifier;
+  double qx7300::CInputElement::*level;
+};
+const SyncDetail kSyncDetails[] = {
+    {5, 6, &qx7300::CInputElement::VoltageSyncSource, &qx7300::CInputElement::SyncLevelVoltage},
+    {8, 9, &qx7300::CInputElement::CurrentSyncSource, &qx7300::CInputElement::SyncLevelCurrent},
+    {11, 12, &qx7300::CInputElement::SensorSyncSource, &qx7300::CInputElement::SyncLevelExtSensor}};
+
+template <class R>
+ParamItem& Rectifier(ElementContext<R>& c, int k) {
+  ParamItem R::*items[3] = {&R::VoltageRectifier, &R::CurrentRectifier, &R::SensorRectifier};
+  return c.r.*items[k];
+}
+template <class R>
+ParamItem& LevelItem(ElementContext<R>& c, int k) {
+  ParamItem R::*items[3] = {&R::VoltageLevel, &R::CurrentLevel, &R::SensorLevel};
+  return c.r.*items[k];
+}
+// With its rectifier on a level is shown as its size, and compared so.
+template <class C>
+double ShownLevel(C& c, int k) {
+  const qx7300::CInputElement& el = El(c);
+  const SyncDetail& d = kSyncDetails[k];
+  return el.*d.rectifier == 1 ? std::fabs(el.*d.level) : el.*d.level;
+}
+template <class R>
+void AddSyncDetails(std::vector<ElementRow<R>>& rows, int part) {
+  using C = ElementContext<R>;
+  for (int k = 0; k < 3; ++k)
+    rows.push_back({.field = kSyncDetails[k].switchField, .item = Rectifier<R>,
+                    .i = [](C& c, int at) -> int& { return El(c).*kSyncDetails[at].rectifier; }, .list = OnOff<C>,
+                    .index = k, .part = part, .name = "Rectifier", .offered = HasElement<C>});
+  for (int k = 0; k < 3; ++k)
+    rows.push_back({.field = kSyncDetails[k].levelField, .take = panel::Take::Own, .item = LevelItem<R>,
+                    .index = k, .part = part, .offered = HasElement<C>,
+                    .fill = [](C& c, const ElementRow<R>& row) {
+                      FillReal(row.item(c, row.index), ShownLevel(c, row.index), -100.0, 100.0);
+                    },
+                    .own = [](C& c, const ElementRow<R>& row) {
+                      const double value = row.item(c, row.index).GetRealValue();
+                      if (value == ShownLevel(c, row.index)) return panel::Change::Same;
+                      El(c).*kSyncDetails[row.index].level = value;
+                      return panel::Change::Stored;
+                    }});
+}
+
+// The synchronization filter (the update rate is automatic): a labelled
+// list of fixed choices.
+template <class R>
+ElementRow<R> SyncFilterRow(int field, int part, bool (*offered)(const ElementContext<R>&)) {
+  using C = ElementContext<R>;
+  return {.field = field, .item = panel::Of<&R::FreqFilter, C>, .i = Own<&qx7300::CInputElement::SyncSourceFilter, C>,
+          .list = [](const C&) { return LabelledTexts(kSyncFilters); },
+          .part = part, .name = "FreqFilter", .offered = offered,
+          .fill = [](C& c, const ElementRow<R>&) { FillLabelled(c.r.FreqFilter, kSyncFilters, El(c).SyncSourceFilter); }};
 }
 
 }  // namespace
 
-// The rectifier and level fields of both records, in the order the
-// instrument takes them; nonzero ends the Set. `sent` notes a send.
-template <class Record>
-static int ApplySyncDetails(CEqQX7300& eq, Record& r, qx7300::CInputElement& el, int part, const char* operation,
-                            bool& sent) {
-  struct Switch {
-    int field;
-    ParamItem Record::*item;
-    int qx7300::CInputElement::*member;
-  };
-  const Switch switches[] = {{5, &Record::VoltageRectifier, &qx7300::CInputElement::VoltageSyncSource},
-                             {8, &Record::CurrentRectifier, &qx7300::CInputElement::CurrentSyncSource},
-                             {11, &Record::SensorRectifier, &qx7300::CInputElement::SensorSyncSource}};
-  for (const Switch& s : switches) {
-    if (!Has(r.Mask, s.field)) continue;
-    const int value = (r.*s.item).current;
-    if (value == el.*s.member) continue;
-    if (value != 0 && value != 1)
-      return models::RefuseParameter(kClass, operation, "Rectifier", QString::number(value));
-    el.*s.member = value;
-    sent = true;
-    if (const int result = el.Save(eq, eq.DeviceId, part, static_cast<unsigned>(FieldBit(s.field)))) return result;
+// ---- Filter ------------------------------------------------------------------
+
+namespace {
+using FilterContext = ElementContext<FilterParam>;
+using FilterRow = ElementRow<FilterParam>;
+
+// The line filter: the selected cut-off among the element's own choices
+// (a cut-off it lacks is refused); a cut-off on keeps its value in hertz.
+void FillLineFilter(FilterContext& c, const FilterRow&) {
+  const qx7300::CInputElement& el = El(c);
+  ParamItem& item = c.r.LineFilter;
+  item.kind = 3;
+  item.Clear();
+  for (const double value : el.LineFilterChoices) {
+    const int i = item.AddText(value == 0.0 ? QStringLiteral("OFF") : QString::asprintf("%.1f", value));
+    item.SetText(value == 0.0 ? QString() : QStringLiteral("kHz"), i);
   }
-  struct Level {
-    int field;
-    ParamItem Record::*item;
-    double qx7300::CInputElement::*member;
-    int qx7300::CInputElement::*rectifier;
-  };
-  const Level levels[] = {
-      {6, &Record::VoltageLevel, &qx7300::CInputElement::SyncLevelVoltage, &qx7300::CInputElement::VoltageSyncSource},
-      {9, &Record::CurrentLevel, &qx7300::CInputElement::SyncLevelCurrent, &qx7300::CInputElement::CurrentSyncSource},
-      {12, &Record::SensorLevel, &qx7300::CInputElement::SyncLevelExtSensor, &qx7300::CInputElement::SensorSyncSource}};
-  for (const Level& l : levels) {
-    if (!Has(r.Mask, l.field)) continue;
-    const ParamItem& item = r.*l.item;
-    const double value = item.Count() > 0 ? item.GetRealValue() : 0.0;
-    // Compared in the form the Get wrote it: its size while the rectifier is on.
-    const double shown = el.*l.rectifier == 1 ? std::fabs(el.*l.member) : el.*l.member;
-    if (value == shown) continue;
-    el.*l.member = value;
-    sent = true;
-    if (const int result = el.Save(eq, eq.DeviceId, part, static_cast<unsigned>(FieldBit(l.field)))) return result;
+  item.current = el.LineFilter;
+  FillReal(c.r.LineFilterLimits, CutOffOf(item.CurrentText()), 0.1, 100.0);
+}
+panel::Change TakeLineFilter(FilterContext& c, const FilterRow&) {
+  qx7300::CInputElement& el = El(c);
+  const double x = CutOffOf(c.r.LineFilter.CurrentText());
+  int position = 0;
+  bool found = false;
+  for (const double value : el.LineFilterChoices) {
+    if (value == x) {
+      found = true;
+      break;
+    }
+    ++position;
   }
-  return 0;
+  if (!found || c.r.LineFilter.current < 0 || c.r.LineFilter.current >= c.r.LineFilter.Count())
+    return panel::Change::Refused;
+  if (position == el.LineFilter) return panel::Change::Same;
+  el.LineFilter = position;
+  if (position != 0) el.LineFilterValue = x * 1000.0;
+  return panel::Change::Stored;
 }
 
-// ---- Filter ------------------------------------------------------------------
+// The frequency filter, or the synchronization filter while the update
+// rate is automatic.
+bool AutoRate(const CEqQX7300& eq) { return eq.UpdateRateAuto != 0; }
+
+const panel::Pair<FilterContext>& FilterRows() {
+  using C = FilterContext;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetFilterParam",
+      .save = SaveElement<C>,
+      .unchanged = -1,
+      .rows = {{.field = 1, .take = panel::Take::Own, .item = panel::Of<&FilterParam::LineFilter, C>,
+                .part = kPartFilters, .name = "LineFilter", .offered = HasElement<C>, .fill = FillLineFilter,
+                .own = TakeLineFilter, .shown = [](C& c, const FilterRow&) { return c.r.LineFilter.CurrentText(); }},
+               {.field = 2, .item = panel::Of<&FilterParam::FreqFilter, C>,
+                .i = [](C& c, int) -> int& { return AutoRate(c.eq) ? El(c).SyncSourceFilter : El(c).FreqFilter; },
+                .list = [](const C& c) { return AutoRate(c.eq) ? LabelledTexts(kSyncFilters) : LabelledTexts(kFreqFilters); },
+                .part = kPartFilters, .name = "FreqFilter", .offered = HasElement<C>,
+                .fill = [](C& c, const FilterRow&) {
+                  if (AutoRate(c.eq))
+                    FillLabelled(c.r.FreqFilter, kSyncFilters, El(c).SyncSourceFilter);
+                  else
+                    FillLabelled(c.r.FreqFilter, kFreqFilters, El(c).FreqFilter);
+                }}}};
+  return pair;
+}
+}  // namespace
 
 int CEqQX7300::GetFilterParam(FilterParam* r, int element, int, int) {
   r->TypedInputMask = -1;
-  const int a = PanelElement(*this, element);
-  if (a == 0) return 0;
-  const CInputElement& el = Input.Elements[static_cast<std::size_t>(a - 1)];
-  if (Has(r->Mask, 1)) {
-    ParamItem& item = r->LineFilter;
-    item.kind = 3;
-    item.Clear();
-    for (const double value : el.LineFilterChoices) {
-      const int i = item.AddText(value == 0.0 ? QStringLiteral("OFF") : QString::asprintf("%.1f", value));
-      item.SetText(value == 0.0 ? QString() : QStringLiteral("kHz"), i);
-    }
-    item.current = el.LineFilter;
-    FillReal(r->LineFilterLimits, CutOffOf(item.CurrentText()), 0.1, 100.0);
-  }
-  if (Has(r->Mask, 2)) {
-    if (UpdateRateAuto != 0)
-      FillLabelled(r->FreqFilter, kSyncFilters, el.SyncSourceFilter);
-    else
-      FillLabelled(r->FreqFilter, kFreqFilters, el.FreqFilter);
-  }
+  FilterContext c{*this, *r, PanelElement(*this, element)};
+  panel::Get(c, panel::Mask(r->Mask), FilterRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetFilterParam(FilterParam* r, int element, int, int) {
-  const int a = PanelElement(*this, element);
-  if (a == 0) return -1;
-  CInputElement& el = Input.Elements[static_cast<std::size_t>(a - 1)];
-  const int id = DeviceId;
-  bool sent = false;
-  if (Has(r->Mask, 1)) {
-    const double x = CutOffOf(r->LineFilter.CurrentText());
-    int position = 0;
-    bool found = false;
-    for (const double value : el.LineFilterChoices) {
-      if (value == x) {
-        found = true;
-        break;
-      }
-      ++position;
-    }
-    if (!found || r->LineFilter.current < 0 || r->LineFilter.current >= r->LineFilter.Count())
-      return models::RefuseParameter(kClass, "SetFilterParam", "LineFilter", r->LineFilter.CurrentText());
-    if (position != el.LineFilter) {
-      el.LineFilter = position;
-      if (position != 0) el.LineFilterValue = x * 1000.0;
-      sent = true;
-      if (const int result = el.Save(*this, id, kPartFilters, 0x2)) return result;
-    }
-  }
-  if (Has(r->Mask, 2)) {
-    const bool autoRate = UpdateRateAuto != 0;
-    int& target = autoRate ? el.SyncSourceFilter : el.FreqFilter;
-    const int count = autoRate ? static_cast<int>(std::size(kSyncFilters)) : static_cast<int>(std::size(kFreqFilters));
-    const int value = r->FreqFilter.current;
-    if (value != target) {
-      if (value < 0 || value >= count)
-        return models::RefuseParameter(kClass, "SetFilterParam", "FreqFilter", QString::number(value));
-      target = value;
-      sent = true;
-      if (const int result = el.Save(*this, id, kPartFilters, 0x4)) return result;
-    }
-  }
-  return sent ? 0 : -1;
+  FilterContext c{*this, *r, PanelElement(*this, element)};
+  if (c.arg == 0) return -1;
+  return panel::Set(FilterRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Averaging -----------------------------------------------------------------
 
+namespace {
+using AveragingContext = panel::Context<CEqQX7300, AveragingParam>;
+using AveragingRow = panel::Row<AveragingContext>;
+
+// The averaging count: 2 to 64 (exponential) or 8 to 64 (linear), offered
+// from the type's lowest.
+int LowestCount(const CEqQX7300& eq) { return eq.MeasureCalc.AveType == 1 ? 8 : 2; }
+
+const panel::Pair<AveragingContext>& AveragingRows() {
+  using C = AveragingContext;
+  namespace a = panel::averaging;
+  using qx7300::AveragingRecord;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetAveragingParam",
+      .save = [](C& c, const AveragingRow&, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, kPartAveraging, 0, static_cast<int>(bits));
+      },
+      .rows = {{.field = a::State, .take = panel::Take::Int, .item = panel::Of<&AveragingParam::AveragingState, C>,
+                .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.AveState; }, .kind = 1, .lower = 0, .upper = 1},
+               {.field = a::Type, .item = panel::Of<&AveragingParam::AveragingType, C>,
+                .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.AveType; },
+                .list = [](const C&) { return QStringList{QStringLiteral("Exponent"), QStringLiteral("Linear")}; },
+                .name = "AveragingType"},
+               {.field = a::Count, .take = panel::Take::Own, .item = panel::Of<&AveragingParam::AveragingCount, C>,
+                .name = "AveragingCount",
+                .fill = [](C& c, const AveragingRow&) {
+                  const int first = LowestCount(c.eq);
+                  QStringList counts;
+                  for (int n = first; n <= 64; ++n) counts << QString::number(n);
+                  FillTexts(c.r.AveragingCount, counts, std::max(0, c.eq.MeasureCalc.AveCount - first));
+                },
+                .own = [](C& c, const AveragingRow&) {
+                  const int count = c.r.AveragingCount.current + LowestCount(c.eq);
+                  if (count == c.eq.MeasureCalc.AveCount) return panel::Change::Same;
+                  if (c.r.AveragingCount.current < 0 || count > 64) return panel::Change::Refused;
+                  c.eq.MeasureCalc.AveCount = count;
+                  return panel::Change::Stored;
+                },
+                .shown = [](C& c, const AveragingRow&) {
+                  return QString::number(c.r.AveragingCount.current + LowestCount(c.eq));
+                }}}};
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetAveragingParam(AveragingParam* r, int, int, int) {
-  const qx7300::AveragingRecord& ave = MeasureCalc;
-  if (Has(r->Mask, 1)) {
-    r->AveragingState.kind = 1;
-    r->AveragingState.Clear();
-    r->AveragingState.AddIntRange(ave.AveState, 0, 1);
-  }
-  if (Has(r->Mask, 2)) FillTexts(r->AveragingType, {QStringLiteral("Exponent"), QStringLiteral("Linear")}, ave.AveType);
-  if (Has(r->Mask, 3)) {
-    const int first = ave.AveType == 1 ? 8 : 2;
-    QStringList counts;
-    for (int c = first; c <= 64; ++c) counts << QString::number(c);
-    FillTexts(r->AveragingCount, counts, std::max(0, ave.AveCount - first));
-  }
+  AveragingContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), AveragingRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetAveragingParam(AveragingParam* r, int, int, int) {
-  qx7300::AveragingRecord& ave = MeasureCalc;
-  const int id = DeviceId;
-  auto save = [&](int field) { return MeasureCalc.Save(*this, id, kPartAveraging, 0, FieldBit(field)); };
-  if (Has(r->Mask, 1)) {
-    const int value = r->AveragingState.Count() > 0 ? r->AveragingState.GetFirstChoice() : 0;
-    if (value != ave.AveState) {
-      ave.AveState = value;
-      if (const int result = save(1)) return result;
-    }
-  }
-  if (Has(r->Mask, 2) && r->AveragingType.current != ave.AveType) {
-    const int value = r->AveragingType.current;
-    if (value != 0 && value != 1)
-      return models::RefuseParameter(kClass, "SetAveragingParam", "AveragingType", QString::number(value));
-    ave.AveType = value;
-    if (const int result = save(2)) return result;
-  }
-  if (Has(r->Mask, 3)) {
-    const int count = r->AveragingCount.current + (ave.AveType == 1 ? 8 : 2);
-    if (count != ave.AveCount) {
-      if (r->AveragingCount.current < 0 || count > 64)
-        return models::RefuseParameter(kClass, "SetAveragingParam", "AveragingCount", QString::number(count));
-      ave.AveCount = count;
-      if (const int result = save(3)) return result;
-    }
-  }
-  return 0;
+  AveragingContext c{*this, *r};
+  return panel::Set(AveragingRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Update rate ------------------------------------------------------------------
 
+namespace {
+using RateContext = ElementContext<UpdateRateParam>;
+using RateRow = ElementRow<UpdateRateParam>;
+constexpr int kRateGroup = -2;  // a row of the rate group's own Save
+
+// The rate list depends on the edition: "Auto" only where it exists; the
+// automatic rate is its last choice.
+QStringList OwnRates(const CEqQX7300& eq) { return RateTexts(eq.IsKindQX7300ER(eq.GetEquipmentKind())); }
+int PresentRate(const CEqQX7300& eq) { return eq.Rate.UpdateRateAutoOnOff != 0 ? kAutoRateIndex : eq.Rate.UpdateRate; }
+
+const panel::Pair<RateContext>& UpdateRateRows() {
+  using C = RateContext;
+  static const panel::Pair<C> pair = [] {
+    panel::Pair<C> p{.className = kClass,
+                     .setName = "SetUpdateRateParam",
+                     .save = [](C& c, const RateRow& row, std::uint64_t bits) {
+                       if (row.part == kRateGroup) return c.eq.Rate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
+                       return SaveElement(c, row, bits);
+                     }};
+    p.rows.push_back({.field = 1, .take = panel::Take::Own, .item = panel::Of<&UpdateRateParam::UpdateRate, C>,
+                      .part = kRateGroup, .bits = qx7300::CRate::kRateBit, .name = "UpdateRate",
+                      .fill = [](C& c, const RateRow&) { FillTexts(c.r.UpdateRate, OwnRates(c.eq), PresentRate(c.eq)); },
+                      .own = [](C& c, const RateRow&) {
+                        const int value = models::FindChoiceByText(c.r.UpdateRate, OwnRates(c.eq));
+                        if (value < 0) return panel::Change::Refused;
+                        if (value == PresentRate(c.eq)) return panel::Change::Same;
+                        c.eq.Rate.UpdateRate = value;
+                        c.eq.Rate.UpdateRateAutoOnOff = value == kAutoRateIndex ? kAutoWord : 0;
+                        return panel::Change::Stored;
+                      },
+                      .shown = [](C& c, const RateRow&) { return c.r.UpdateRate.CurrentText(); }});
+    p.rows.push_back({.field = 2, .item = panel::Of<&UpdateRateParam::Timeout, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRateTimeout; },
+                      .list = [](const C&) { return TimeoutTexts(); }, .part = kRateGroup, .bits = qx7300::CRate::kTimeoutBit,
+                      .name = "Timeout"});
+    AddSyncDetails(p.rows, kPartRateSettings);
+    p.rows.push_back(SyncFilterRow<UpdateRateParam>(13, kPartRateSettings,
+                                                    [](const C& c) { return c.arg != 0 && AutoRate(c.eq); }));
+    return p;
+  }();
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  if (Has(r->Mask, 1))
-    FillTexts(r->UpdateRate, RateTexts(IsKindQX7300ER(GetEquipmentKind())),
-              Rate.UpdateRateAutoOnOff != 0 ? kAutoRateIndex : Rate.UpdateRate);
-  if (Has(r->Mask, 2)) FillTexts(r->Timeout, TimeoutTexts(), Rate.UpdateRateTimeout);
-  const int a = PanelElement(*this, element);
-  if (a == 0) return 0;
-  const CInputElement& el = Input.Elements[static_cast<std::size_t>(a - 1)];
-  r->SensorInput = el.Terminal;
-  r->Reserved = 0;
-  FillSyncDetails(*r, el);
-  if (Has(r->Mask, 13) && UpdateRateAuto != 0) FillLabelled(r->FreqFilter, kSyncFilters, el.SyncSourceFilter);
+  RateContext c{*this, *r, PanelElement(*this, element)};
+  panel::Get(c, panel::Mask(r->Mask), UpdateRateRows().rows);
+  if (c.arg != 0) {
+    r->SensorInput = El(c).Terminal;
+    r->Reserved = 0;
+  }
   return 0;
 }
 
 int CEqQX7300::SetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  const int id = DeviceId;
-  if (Has(r->Mask, 1)) {
-    // The rate list depends on the edition: "Auto" only where it exists.
-    const int value = models::FindChoiceByText(r->UpdateRate, RateTexts(IsKindQX7300ER(GetEquipmentKind())));
-    if (value < 0)
-      return models::RefuseParameter(kClass, "SetUpdateRateParam", "UpdateRate", r->UpdateRate.CurrentText());
-    const int present = Rate.UpdateRateAutoOnOff != 0 ? kAutoRateIndex : Rate.UpdateRate;
-    if (value != present) {
-      Rate.UpdateRate = value;
-      Rate.UpdateRateAutoOnOff = value == kAutoRateIndex ? kAutoWord : 0;
-      if (const int result = Rate.Save(*this, id, CRate::kRateBit)) return result;
-    }
-  }
-  if (Has(r->Mask, 2) && r->Timeout.current != Rate.UpdateRateTimeout) {
-    const int value = r->Timeout.current;
-    if (value < 0 || value >= TimeoutTexts().size())
-      return models::RefuseParameter(kClass, "SetUpdateRateParam", "Timeout", QString::number(value));
-    Rate.UpdateRateTimeout = value;
-    if (const int result = Rate.Save(*this, id, CRate::kTimeoutBit)) return result;
-  }
-  const int a = PanelElement(*this, element);
-  if (a == 0) return 0;
-  CInputElement& el = Input.Elements[static_cast<std::size_t>(a - 1)];
-  bool sent = false;
-  if (const int result = ApplySyncDetails(*this, *r, el, kPartRateSettings, "SetUpdateRateParam", sent)) return result;
-  if (Has(r->Mask, 13) && UpdateRateAuto != 0 && r->FreqFilter.current != el.SyncSourceFilter) {
-    const int value = r->FreqFilter.current;
-    if (value < 0 || value >= static_cast<int>(std::size(kSyncFilters)))
-      return models::RefuseParameter(kClass, "SetUpdateRateParam", "FreqFilter", QString::number(value));
-    el.SyncSourceFilter = value;
-    if (const int result = el.Save(*this, id, kPartRateSettings, static_cast<unsigned>(FieldBit(13)))) return result;
-  }
-  return 0;
+  RateContext c{*this, *r, PanelElement(*this, element)};
+  return panel::Set(UpdateRateRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Synchronization source ------------------------------------------------------------
 
+namespace {
+using SyncContext = ElementContext<SyncSrcParam>;
+
+// The sources depend on the element count: "Ext Clk" and "None" follow the
+// last element's pair.
+const panel::Pair<SyncContext>& SyncSrcRows() {
+  using C = SyncContext;
+  static const panel::Pair<C> pair = [] {
+    panel::Pair<C> p{.className = kClass, .setName = "SetSyncSrcParam", .save = SaveElement<C>, .unchanged = -1};
+    p.rows.push_back({.field = 1, .take = panel::Take::Placed, .item = panel::Of<&SyncSrcParam::SyncSource, C>,
+                      .i = Own<&qx7300::CInputElement::Synchronize, C>,
+                      .list = [](const C& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); }, .part = kPartSync,
+                      .name = "SyncSource", .offered = HasElement<C>});
+    AddSyncDetails(p.rows, kPartSync);
+    return p;
+  }();
+  return pair;
+}
+}  // namespace
+
 int CEqQX7300::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
-  const int a = PanelElement(*this, element);
-  if (a == 0) return 0;
-  const CInputElement& el = Input.Elements[static_cast<std::size_t>(a - 1)];
-  if (Has(r->Mask, 1)) FillTexts(r->SyncSource, SyncSourceTexts(GetElementNum(false)), el.Synchronize);
+  SyncContext c{*this, *r, PanelElement(*this, element)};
+  if (c.arg == 0) return 0;
   r->DetailFlag = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  r->SensorFlag = el.Terminal;
-  FillSyncDetails(*r, el);
+  r->SensorFlag = El(c).Terminal;
+  panel::Get(c, panel::Mask(r->Mask), SyncSrcRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
-  const int a = PanelElement(*this, element);
+  SyncContext c{*this, *r, PanelElement(*this, element)};
+  const int a = c.arg;
   if (a == 0) return -1;
-  CInputElement& el = Input.Elements[static_cast<std::size_t>(a - 1)];
-  const int id = DeviceId;
   const int n = GetElementNum(false);
-  bool sent = false;
-  bool sourceSent = false;
-  if (Has(r->Mask, 1)) {
-    // The sources depend on the element count: "Ext Clk" and "None" follow
-    // the last element's pair.
-    const int value = models::FindChoiceByText(r->SyncSource, SyncSourceTexts(n));
-    if (value < 0)
-      return models::RefuseParameter(kClass, "SetSyncSrcParam", "SyncSource", r->SyncSource.CurrentText());
-    if (value != el.Synchronize) {
-      el.Synchronize = value;
-      sent = sourceSent = true;
-      if (const int result = el.Save(*this, id, kPartSync, 0x2)) return result;
-    }
-  }
-  if (const int result = ApplySyncDetails(*this, *r, el, kPartSync, "SetSyncSrcParam", sent)) return result;
+  // A source the walk sends (a refused one ends the walk first).
+  const bool sourceSent = Has(r->Mask, 1) && models::FindChoiceByText(r->SyncSource, SyncSourceTexts(n)) !=
+                                                 Input.Elements[static_cast<std::size_t>(a - 1)].Synchronize;
+  const int result = panel::Set(SyncSrcRows(), c, panel::Mask(r->Mask));
+  if (result > 0) return result;
   // The instrument shares the source within a wiring unit.
   if (sourceSent && n >= 1 && !(Rate.UpdateRateAutoOnOff == 0 && Input.Independent != 0)) {
     const QString wiring = PresentWiring();
     const int unit = qx7300::GetSigmaOfElement(wiring, a - 1);
     for (int i = 1; i <= n && i <= 6 && unit != -1; ++i)
       if (i != a && qx7300::GetSigmaOfElement(wiring, i - 1) == unit)
-        Input.Elements[static_cast<std::size_t>(i - 1)].QuerySynchronize(*this, id);
+        Input.Elements[static_cast<std::size_t>(i - 1)].QuerySynchronize(*this, DeviceId);
   }
-  return sent ? 0 : -1;
+  return result;
 }
 
 // ---- Utility ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "instrument/CEquipment.h"
 #include "instrument/ParamItem.h"
+#include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
 
 namespace qx7300::params {
@@ -22,31 +23,14 @@ inline int PanelElement(const CEquipment& eq, int element) {
 }
 
 // A selection list of the texts, `current` selected.
-inline void FillTexts(ParamItem& item, const QStringList& texts, int current) {
-  item.kind = 2;
-  item.Clear();
-  for (const QString& t : texts) item.AddText(t);
-  item.current = current;
-}
+inline void FillTexts(ParamItem& item, const QStringList& texts, int current) { panel::FillList(item, texts, current); }
 
 // A real value with its limits.
-inline void FillReal(ParamItem& item, double value, double min, double max) {
-  item.kind = 7;
-  item.Clear();
-  item.AddRealRange(value, min, max);
-}
+inline void FillReal(ParamItem& item, double value, double min, double max) { panel::FillReal(item, 7, value, min, max); }
 
 // Three entries [value, lower, upper] of the given kind.
-inline void FillReal(ParamItem& item, int kind, double value, double lower, double upper) {
-  item.kind = kind;
-  item.Clear();
-  item.AddRealRange(value, lower, upper);
-}
-inline void FillInt(ParamItem& item, int kind, int value, int lower, int upper) {
-  item.kind = kind;
-  item.Clear();
-  item.AddIntRange(value, lower, upper);
-}
+using panel::FillInt;
+using panel::FillReal;
 
 // A value field's new value: its first entry, 0 when the list is empty.
 inline double FirstReal(const ParamItem& item) { return item.Count() > 0 ? item.GetRealValue() : 0.0; }

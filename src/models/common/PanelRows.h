@@ -1,0 +1,287 @@
+#pragma once
+
+// The walker of the setting panels' Get/Set pairs. A panel edits one
+// record (a mask word, then fields: choice lists, values with limits,
+// texts); its pair of model operations fills the selected fields from the
+// setting groups' members (Get) and applies the selected fields back (Set):
+// compare with the member, refuse a value the instrument has no place for,
+// store it, let the group's Save send it. A pair describes each field once
+// as a `panel::Row` {mask bit, record field, group member, how the two
+// relate, which Save it takes, when it exists}, and these walkers do the
+// rest the same way for every pair and model, as `groups::Query`/`Set` do
+// for the setting groups (GroupOps.h):
+//
+//   Get   for every selected, offered row: fill the record's field from the
+//         member (a list with its texts and `current`, a value with its
+//         kind and limits, a text);
+//   Set   for every selected, offered row that the arguments name, in the
+//         table's order: take the record's value; equal to the member: go
+//         on; no place for it: log the refusal and answer 1; else store it
+//         and call the pair's save with the row's bits; a failed save ends
+//         the walk with its result.
+//
+// A row whose field relates to its member in a way of its own takes a hook
+// (`fill` for Get, `own` for Set); what a pair does before or after the
+// walk (re-reads, actions) stays in the pair's own function.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+#include "instrument/ParamItem.h"
+#include "models/common/ParamChoice.h"
+
+namespace panel {
+
+// The mask bit of field n (records with a 64-bit mask use every bit).
+constexpr std::uint64_t MaskBit(int field) { return std::uint64_t{1} << field; }
+
+// A record's mask as the walkers take it: an int mask keeps its bits (-1
+// selects every field).
+constexpr std::uint64_t Mask(int mask) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(mask)); }
+constexpr std::uint64_t Mask(std::uint64_t mask) { return mask; }
+
+// How a row's record field relates to its member.
+enum class Take {
+  Fixed,   // a list of fixed texts: `current` + offset is the member; a changed position outside the list is refused
+  Listed,  // a list that follows the instrument (element count, options, edition): the selected text's position
+           // in the instrument's own list; a text it lacks is refused, unless `current` lies outside the record's
+           // list and equals the member (a value the Get could not place stays as it is)
+  Placed,  // as Listed, but a text the own list lacks is refused even when unchanged
+  Real,    // a value with limits: its first real is the member
+  Int,     // a value with limits: its first integer is the member (an int, or a real holding whole numbers)
+  Text,    // a text of the record is the member
+  Own,     // the row's `own` hook; filled as a list when it has one
+};
+
+// Which operation a row serves.
+enum class Way { Both, GetOnly, SetOnly };
+
+// What the Set made of a row's value.
+enum class Change { Same, Stored, Refused };
+
+// One field of a pair with context C (the model, the record `r`, the
+// arguments). Accessors take the row's `index` (entry k of a repeated field).
+template <class C>
+struct Row {
+  int field = 0;
+  Take take = Take::Fixed;
+  // The record's field: a ParamItem, or a text (Take::Text).
+  ParamItem& (*item)(C&, int) = nullptr;
+  QString& (*text)(C&, int) = nullptr;
+  // The group's member: an integer, a real or a text.
+  int& (*i)(C&, int) = nullptr;
+  double& (*d)(C&, int) = nullptr;
+  QString& (*s)(C&, int) = nullptr;
+  // The choice texts (Get fills them; Fixed bounds and Listed/Placed
+  // match by them).
+  QStringList (*list)(const C&) = nullptr;
+  int offset = 0;  // Fixed: member = position + offset
+  // Real and Int: the fill's kind and limits (an own row's bounds).
+  int kind = 0;
+  double lower = 0.0, upper = 0.0;
+  int index = 0;
+  // The group part or channel the pair's save reads (-1: the pair's own).
+  int part = -1;
+  // The mask bits that select the row (0: the field's bit), the bits that
+  // select its Get fill where they differ (0: the same), and the bits its
+  // save sends (0: the selecting bits).
+  std::uint64_t select = 0;
+  std::uint64_t fills = 0;
+  std::uint64_t bits = 0;
+  // A refusal names the field (and its value) when given.
+  const char* name = nullptr;
+  Way way = Way::Both;
+  // The field exists on the instrument now (both ways).
+  bool (*offered)(const C&) = nullptr;
+  // Set only: the arguments name this row (the block, the channel).
+  bool (*applies)(const C&) = nullptr;
+  // Hooks: the Get fills the field its own way; the Set takes its value its
+  // own way (Take::Own); the text a refusal names as the value.
+  void (*fill)(C&, const Row&) = nullptr;
+  Change (*own)(C&, const Row&) = nullptr;
+  QString (*shown)(C&, const Row&) = nullptr;
+};
+
+// A pair's Set side: who logs a refusal, the group's save of a row, and the
+// answer when nothing differed (0, or -1 where the pair reports "nothing
+// sent").
+template <class C>
+struct Pair {
+  const char* className = "";
+  const char* setName = "";
+  int (*save)(C&, const Row<C>&, std::uint64_t bits) = nullptr;
+  int unchanged = 0;
+  std::vector<Row<C>> rows;
+};
+
+// The usual context of a pair: the model object, the record and the
+// pair's argument (the element, block or channel it was called with).
+template <class Model, class Record>
+struct Context {
+  Model& eq;
+  Record& r;
+  int arg = 0;
+};
+
+// The record's member F as a row's accessor.
+template <auto F, class C>
+auto& Of(C& c, int) {
+  return c.r.*F;
+}
+
+// The list accessor of a fixed list.
+template <const QStringList& L, class C>
+QStringList Texts(const C&) {
+  return L;
+}
+
+// ---- Filling ----------------------------------------------------------
+
+// A selection list (kind 2) of the texts, `current` selected.
+void FillList(ParamItem& item, const QStringList& texts, int current);
+// A value with limits: three entries [value, lower, upper] of the kind.
+void FillReal(ParamItem& item, int kind, double value, double lower, double upper);
+void FillInt(ParamItem& item, int kind, int value, int lower, int upper);
+
+// ---- Walkers ----------------------------------------------------------
+
+namespace detail {
+template <class C>
+std::uint64_t SelectBits(const Row<C>& row) {
+  return row.select != 0 ? row.select : MaskBit(row.field);
+}
+
+template <class C>
+bool Serves(const C& c, const Row<C>& row, std::uint64_t mask, Way skip) {
+  const std::uint64_t bits = skip == Way::SetOnly && row.fills != 0 ? row.fills : SelectBits(row);
+  return row.way != skip && (mask & bits) != 0 && (row.offered == nullptr || row.offered(c));
+}
+
+template <class C>
+Change TakeValue(C& c, const Row<C>& row) {
+  switch (row.take) {
+    case Take::Fixed: {
+      const int position = row.item(c, row.index).current;
+      int& member = row.i(c, row.index);
+      if (position + row.offset == member) return Change::Same;
+      if (position < 0 || position >= row.list(c).size()) return Change::Refused;
+      member = position + row.offset;
+      return Change::Stored;
+    }
+    case Take::Listed:
+    case Take::Placed: {
+      int& member = row.i(c, row.index);
+      const ParamItem& item = row.item(c, row.index);
+      const int position = row.take == Take::Listed ? models::FindChoiceByText(item, row.list(c), member)
+                                                    : models::FindChoiceByText(item, row.list(c));
+      if (position < 0 && row.take == Take::Placed) return Change::Refused;
+      if (position == member) return Change::Same;
+      if (position < 0) return Change::Refused;
+      member = position;
+      return Change::Stored;
+    }
+    case Take::Real: {
+      const double value = row.item(c, row.index).GetRealValue();
+      double& member = row.d(c, row.index);
+      if (value == member) return Change::Same;
+      member = value;
+      return Change::Stored;
+    }
+    case Take::Int: {
+      const int value = row.item(c, row.index).GetFirstChoice();
+      if (row.d != nullptr) {
+        double& member = row.d(c, row.index);
+        if (static_cast<double>(value) == member) return Change::Same;
+        member = value;
+      } else {
+        int& member = row.i(c, row.index);
+        if (value == member) return Change::Same;
+        member = value;
+      }
+      return Change::Stored;
+    }
+    case Take::Text: {
+      const QString& value = row.text(c, row.index);
+      QString& member = row.s(c, row.index);
+      if (value == member) return Change::Same;
+      member = value;
+      return Change::Stored;
+    }
+    case Take::Own: return row.own(c, row);
+  }
+  return Change::Same;
+}
+
+// The value a refusal names: the row's own text, the selected text of a
+// list matched by text, else the position (with its offset).
+template <class C>
+QString Shown(C& c, const Row<C>& row) {
+  if (row.shown != nullptr) return row.shown(c, row);
+  if (row.item == nullptr) return QString();
+  const ParamItem& item = row.item(c, row.index);
+  if (row.take == Take::Listed || row.take == Take::Placed) return item.CurrentText();
+  return QString::number(item.current + row.offset);
+}
+
+template <class C>
+void FillRow(C& c, const Row<C>& row) {
+  if (row.fill != nullptr) {
+    row.fill(c, row);
+    return;
+  }
+  switch (row.take) {
+    case Take::Fixed:
+    case Take::Listed:
+    case Take::Placed:
+      FillList(row.item(c, row.index), row.list(c), row.i(c, row.index) - row.offset);
+      break;
+    case Take::Real:
+      FillReal(row.item(c, row.index), row.kind, row.d(c, row.index), row.lower, row.upper);
+      break;
+    case Take::Int: {
+      const int value = row.d != nullptr ? static_cast<int>(row.d(c, row.index)) : row.i(c, row.index);
+      FillInt(row.item(c, row.index), row.kind, value, static_cast<int>(row.lower), static_cast<int>(row.upper));
+      break;
+    }
+    case Take::Text: row.text(c, row.index) = row.s(c, row.index); break;
+    case Take::Own:
+      if (row.list != nullptr) FillList(row.item(c, row.index), row.list(c), row.i(c, row.index) - row.offset);
+      break;
+  }
+}
+}  // namespace detail
+
+// Fills every selected, offered row of the table.
+template <class C>
+void Get(C& c, std::uint64_t mask, const std::vector<Row<C>>& rows) {
+  for (const Row<C>& row : rows)
+    if (detail::Serves(c, row, mask, Way::SetOnly)) detail::FillRow(c, row);
+}
+
+// Applies every selected, offered row the arguments name, in order: 0 when
+// all went through (the pair's `unchanged` when nothing differed), the first
+// failed save's result, or 1 after a refusal (logged as the pair's
+// "<setName>::Parameter Error"). `sent`, when given, is set when a save was
+// called.
+template <class C>
+int Set(const Pair<C>& pair, C& c, std::uint64_t mask, bool* sent = nullptr) {
+  bool any = false;
+  for (const Row<C>& row : pair.rows) {
+    if (!detail::Serves(c, row, mask, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;
+    const Change change = detail::TakeValue(c, row);
+    if (change == Change::Same) continue;
+    if (change == Change::Refused) {
+      if (row.name == nullptr) return models::RefuseParameter(pair.className, pair.setName);
+      return models::RefuseParameter(pair.className, pair.setName, row.name, detail::Shown(c, row));
+    }
+    any = true;
+    if (sent != nullptr) *sent = true;
+    if (const int failed = pair.save(c, row, row.bits != 0 ? row.bits : detail::SelectBits(row))) return failed;
+  }
+  return any ? 0 : pair.unchanged;
+}
+
+}  // namespace panel

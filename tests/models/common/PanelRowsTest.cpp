@@ -1,0 +1,188 @@
+// The panel-pair walker: which rows a Get fills and a Set applies, in what
+// order, what it sends, refuses and answers.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "models/common/PanelRows.h"
+
+namespace {
+
+using panel::Take;
+using panel::Way;
+
+// A small panel: a fixed list, a list by text, a value, a text; the group
+// behind it; the saves the walk calls.
+struct Record {
+  int Mask = -1;
+  ParamItem Mode, Source, Level;
+  QString Name;
+};
+struct Group {
+  int mode = 0, source = 0;
+  double level = 0.0;
+  QString name;
+  bool offered = true;  // the option of the level field
+  int fail = 0;         // the save of this bit fails with 1
+  std::vector<std::pair<int, std::uint64_t>> saved;  // (part, bits)
+};
+struct Ctx {
+  Group& eq;
+  Record& r;
+  int arg = 0;
+};
+using Row = panel::Row<Ctx>;
+
+const QStringList kModes = {"A", "B", "C"};
+QStringList Sources(const Ctx& c) { return c.eq.offered ? QStringList{"U1", "I1", "Ext"} : QStringList{"U1", "Ext"}; }
+
+panel::Pair<Ctx> MakePair(int unchanged = 0) {
+  return {.className = "Test",
+          .setName = "SetTest",
+          .save = [](Ctx& c, const Row& row, std::uint64_t bits) {
+            c.eq.saved.emplace_back(row.part, bits);
+            return (bits & c.eq.fail) != 0 ? 1 : 0;
+          },
+          .unchanged = unchanged,
+          .rows = {{.field = 1, .item = panel::Of<&Record::Mode, Ctx>,
+                    .i = [](Ctx& c, int) -> int& { return c.eq.mode; }, .list = panel::Texts<kModes, Ctx>, .offset = 1},
+                   {.field = 2, .take = Take::Listed, .item = panel::Of<&Record::Source, Ctx>,
+                    .i = [](Ctx& c, int) -> int& { return c.eq.source; }, .list = Sources, .part = 7},
+                   {.field = 3, .take = Take::Real, .item = panel::Of<&Record::Level, Ctx>,
+                    .d = [](Ctx& c, int) -> double& { return c.eq.level; }, .kind = 7, .lower = -1.0, .upper = 1.0,
+                    .bits = 0x100, .offered = [](const Ctx& c) { return c.eq.offered; },
+                    .applies = [](const Ctx& c) { return c.arg == 1; }},
+                   {.field = 4, .take = Take::Text, .text = panel::Of<&Record::Name, Ctx>,
+                    .s = [](Ctx& c, int) -> QString& { return c.eq.name; }, .fills = 0x30}}};
+}
+
+// A record as the Get of a group with these values fills it.
+Record Filled(Group& g, int mask = -1, int arg = 0) {
+  Record r;
+  Ctx c{g, r, arg};
+  panel::Get(c, panel::Mask(mask), MakePair().rows);
+  return r;
+}
+
+TEST(PanelRows, GetFillsSelectedOfferedRowsByTheirTake) {
+  Group g{.mode = 2, .source = 2, .level = 0.5, .name = "pump"};
+  Record r = Filled(g);
+  EXPECT_EQ(r.Mode.kind, 2);
+  EXPECT_EQ(r.Mode.Count(), 3);
+  EXPECT_EQ(r.Mode.current, 1);  // the member less the offset
+  EXPECT_EQ(r.Source.CurrentText(), "Ext");
+  EXPECT_EQ(r.Level.kind, 7);
+  EXPECT_EQ(r.Level.GetRealValue(), 0.5);
+  EXPECT_EQ(r.Name, "pump");
+
+  // Unselected and unoffered rows stay as they were; a row with its own
+  // fill bits is filled by them.
+  g.offered = false;
+  r = Filled(g, 0x2C);
+  EXPECT_EQ(r.Mode.kind, 0);
+  EXPECT_EQ(r.Source.Count(), 2);
+  EXPECT_EQ(r.Level.kind, 0);
+  EXPECT_EQ(r.Name, "pump");  // field 4 filled by bit 5
+}
+
+TEST(PanelRows, SetSendsChangedRowsInOrderWithTheirPartAndBits) {
+  Group g{.mode = 1, .source = 0, .level = 0.0, .name = "a"};
+  Record r = Filled(g);
+  r.Mode.current = 2;
+  r.Source.current = 2;
+  r.Level.Clear();
+  r.Level.AddRealRange(0.25, -1.0, 1.0);
+  r.Name = "b";
+  Ctx c{g, r, 1};
+  EXPECT_EQ(panel::Set(MakePair(), c, panel::Mask(-1)), 0);
+  EXPECT_EQ(g.mode, 3);
+  EXPECT_EQ(g.source, 2);
+  EXPECT_EQ(g.level, 0.25);
+  EXPECT_EQ(g.name, "b");
+  const std::vector<std::pair<int, std::uint64_t>> expected = {{-1, 0x2}, {7, 0x4}, {-1, 0x100}, {-1, 0x10}};
+  EXPECT_EQ(g.saved, expected);
+
+  // Nothing differs: nothing is sent, and the pair's own answer.
+  g.saved.clear();
+  EXPECT_EQ(panel::Set(MakePair(-1), c, panel::Mask(-1)), -1);
+  EXPECT_TRUE(g.saved.empty());
+
+  // A row the arguments do not name is not applied, only filled.
+  Ctx other{g, r, 2};
+  r.Level.Clear();
+  r.Level.AddRealRange(0.75, -1.0, 1.0);
+  EXPECT_EQ(panel::Set(MakePair(-1), other, panel::Mask(-1)), -1);
+  EXPECT_EQ(g.level, 0.25);
+}
+
+TEST(PanelRows, SetEndsAtARefusalOrAFailedSaveWithEarlierRowsApplied) {
+  struct Case {
+    const char* what;
+    int modePosition;
+    QString sourceText;
+    int fail;
+    int result;
+    int mode;    // the member afterwards
+    int source;  // the member afterwards
+    std::size_t saves;
+  };
+  const Case cases[] = {
+      {"position beyond the fixed list", 3, "I1", 0, 1, 1, 0, 0},
+      {"text the instrument's list lacks", 2, "Ext Clk", 0, 1, 3, 0, 1},
+      {"failed save", 2, "I1", 0x2, 1, 3, 0, 1},
+      {"failed save of the second row", 2, "I1", 0x4, 1, 3, 1, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Group g{.mode = 1, .source = 0, .level = 0.0, .name = "a", .fail = k.fail};
+    Record r = Filled(g);
+    r.Mode.current = k.modePosition;
+    r.Source.Clear();
+    r.Source.AddText("U1");
+    r.Source.AddText(k.sourceText);
+    r.Source.current = 1;
+    Ctx c{g, r, 0};
+    EXPECT_EQ(panel::Set(MakePair(), c, panel::Mask(-1)), k.result);
+    EXPECT_EQ(g.mode, k.mode);
+    EXPECT_EQ(g.source, k.source);
+    EXPECT_EQ(g.saved.size(), k.saves);
+    EXPECT_EQ(g.name, "a");
+  }
+}
+
+TEST(PanelRows, ListedKeepsAValueTheGetCouldNotPlacePlacedRefusesIt) {
+  Group g{.source = 5};  // a source beyond the present list
+  Record r = Filled(g);
+  EXPECT_EQ(r.Source.current, 5);
+  for (const Take take : {Take::Listed, Take::Placed}) {
+    panel::Pair<Ctx> pair = MakePair();
+    pair.rows = {pair.rows[1]};
+    pair.rows[0].take = take;
+    Ctx c{g, r, 0};
+    EXPECT_EQ(panel::Set(pair, c, panel::Mask(-1)), take == Take::Listed ? 0 : 1);
+    EXPECT_EQ(g.source, 5);
+    EXPECT_TRUE(g.saved.empty());
+  }
+}
+
+TEST(PanelRows, WaysAndOwnHooksSplitARowBetweenGetAndSet) {
+  Group g{.mode = 1};
+  panel::Pair<Ctx> pair = MakePair();
+  pair.rows = {{.field = 1, .item = panel::Of<&Record::Mode, Ctx>, .i = [](Ctx& c, int) -> int& { return c.eq.mode; },
+                .list = panel::Texts<kModes, Ctx>, .way = Way::GetOnly},
+               {.field = 1, .take = Take::Own, .way = Way::SetOnly, .own = [](Ctx& c, const Row&) {
+                  c.eq.mode = 9;
+                  return panel::Change::Stored;
+                }}};
+  Record r;
+  Ctx c{g, r, 0};
+  panel::Get(c, panel::Mask(-1), pair.rows);
+  EXPECT_EQ(r.Mode.current, 1);
+  EXPECT_EQ(g.mode, 1);
+  EXPECT_EQ(panel::Set(pair, c, panel::Mask(0x2)), 0);
+  EXPECT_EQ(g.mode, 9);
+  ASSERT_EQ(g.saved.size(), 1u);
+}
+
+}  // namespace
