@@ -31,6 +31,7 @@
 #include "models/common/DataLayout.h"
 #include "views/CNumericSetupSheet.h"
 #include "views/NumericItemSelection.h"
+#include "views/ViewModelKinds.h"
 
 namespace {
 
@@ -1102,7 +1103,7 @@ bool CAssistantMeasureNumeric::modelKindSupported(const char* method, CEquipment
     LogNumeric(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
-  if (kind < 2 || kind > 18 || kind == 16) {
+  if (!viewkinds::HasNumericView(kind)) {
     LogNumeric(method, QStringLiteral("Error"), QStringLiteral("Equipment ID"), LogError);
     return false;
   }
