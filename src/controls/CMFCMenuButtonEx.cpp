@@ -39,8 +39,6 @@ std::unique_ptr<fw::Menu> copyOf(const fw::Menu& from) {
   return copy;
 }
 
-bool hasMotorGroups2(int kind) { return calcmenu::FamilyOf(kind) == Family::QX9600; }
-
 }  // namespace
 
 CMFCMenuButtonEx::CMFCMenuButtonEx(CalculatorMenuHost* host) : host_(host) {
@@ -63,7 +61,7 @@ void CMFCMenuButtonEx::refresh() {
     deltaEnabled = eq->IsDeltaEnable();
     motorEnabled = eq->IsMotorEnable();
     auxEnabled = eq->IsAuxEnable();
-    if (hasMotorGroups2(kind)) {
+    if (calcmenu::HasMotorChannelRows(calcmenu::FamilyOf(kind))) {
       motor2Enabled = eq->IsMotorEnable2();
       aux2Enabled = eq->IsAuxEnable2();
     }
@@ -75,13 +73,13 @@ void CMFCMenuButtonEx::CreateFunctionMenus() {
   for (int i = 0; i < 4; ++i) {
     int kind = 0;
     CEquipment* eq = equipmentAt(i, &kind);
-    if (!eq || kind < 2 || kind > 18) continue;
+    if (!eq || !calcmenu::HasFunctionMenus(kind)) continue;
     const Family family = calcmenu::FamilyOf(kind);
     itemMenus[static_cast<size_t>(i)].clear();
     itemRowMap[static_cast<size_t>(i)].clear();
     itemFamilies[static_cast<size_t>(i)] = family;
     if (family == Family::None) continue;
-    const bool nineSixty = family == Family::QX9600;
+    const bool byMotorChannel = calcmenu::HasMotorChannelRows(family);
     const auto& rows = calcmenu::Rows(family);
     fw::UINT k = 0;
     for (int group : calcmenu::Groups(family)) {
@@ -90,7 +88,7 @@ void CMFCMenuButtonEx::CreateFunctionMenus() {
       for (size_t r = 0; r < rows.size(); ++r) {
         const calcmenu::FunctionRow& row = rows[r];
         if (row.group != group) continue;
-        if (nineSixty) {
+        if (byMotorChannel) {
           const std::uint8_t o = row.option;
           const bool motor1 = eq->IsMotorEnable();
           const bool motor2 = eq->IsMotorEnable2();
@@ -159,9 +157,8 @@ void CMFCMenuButtonEx::buildWaveMenu() {
       for (int n = 1; n <= elementCount; ++n)
         popup->AppendMenu(fw::MF_STRING, id++, QStringLiteral("%1%2").arg(QChar(p == 0 ? u'U' : u'I')).arg(n));
     }
-  const bool motor = motorEnabled &&
-                     (family == Family::QX7300 || family == Family::QX8500 || family == Family::QX9600);
-  const bool aux = auxEnabled && (family == Family::QX7300 || family == Family::QX9600);
+  const bool motor = motorEnabled && calcmenu::HasWaveMotor(family);
+  const bool aux = auxEnabled && calcmenu::HasWaveAux(family);
   // Motor at position 2, AUX at 3; a removed Motor popup moves AUX up.
   int position = 2;
   if (fw::Menu* popup = menu->GetSubMenu(position)) {
@@ -238,7 +235,7 @@ void CMFCMenuButtonEx::buildItemMenu() {
   for (size_t g = 0; g < groups.size(); ++g) {
     const int group = groups[g];
     const bool harmonics = group == calcmenu::kHarmonicsK || group == calcmenu::kHarmonics;
-    if (harmonics && !harmonicsEnabled && family != Family::QX9600) continue;
+    if (harmonics && !harmonicsEnabled && !calcmenu::ListsHarmonicsAlways(family)) continue;
     if (group == calcmenu::kDelta && !deltaEnabled) continue;
     if (group == calcmenu::kMotor && !motorEnabled) continue;
     if (group == calcmenu::kAux && !auxEnabled) continue;
@@ -254,7 +251,7 @@ QString CMFCMenuButtonEx::itemText(fw::UINT command) {
   const Family family = itemFamilies[static_cast<size_t>(t)];
   const auto& rows = calcmenu::Rows(family);
   size_t row = command - kItemBase;
-  if (family == Family::QX9600) {
+  if (calcmenu::HasMotorChannelRows(family)) {
     const auto& map = itemRowMap[static_cast<size_t>(t)];
     if (row >= map.size()) return QString();
     row = static_cast<size_t>(map[row]);

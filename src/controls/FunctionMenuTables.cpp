@@ -196,6 +196,18 @@ Family FamilyOf(int modelKind) {
   }
 }
 
+bool HasFunctionMenus(int modelKind) { return modelKind >= 2 && modelKind <= 18; }
+
+bool HasMotorChannelRows(Family family) { return family == Family::QX9600; }
+
+bool ListsHarmonicsAlways(Family family) { return family == Family::QX9600; }
+
+bool HasWaveMotor(Family family) {
+  return family == Family::QX7300 || family == Family::QX8500 || family == Family::QX9600;
+}
+
+bool HasWaveAux(Family family) { return family == Family::QX7300 || family == Family::QX9600; }
+
 const std::vector<FunctionRow>& Rows(Family family) {
   static std::map<Family, std::vector<FunctionRow>> cache;
   auto it = cache.find(family);

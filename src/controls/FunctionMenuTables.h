@@ -36,6 +36,17 @@ constexpr std::uint8_t kOptionAux2 = 0x40;
 
 // The family of a ModelKind (Family::None for 16 and kinds outside 2 to 18).
 Family FamilyOf(int modelKind);
+// The model kinds whose function menus are built (2 to 18; 16 builds none).
+bool HasFunctionMenus(int modelKind);
+// What a family's menus offer. Rows by motor channel: the family has a
+// second motor input, and its rows are shown by the motor channels
+// installed (the menus keep a map of the rows shown). Harmonic groups
+// listed also without the harmonics option. The wave menu's motor and aux
+// entries.
+bool HasMotorChannelRows(Family family);
+bool ListsHarmonicsAlways(Family family);
+bool HasWaveMotor(Family family);
+bool HasWaveAux(Family family);
 // Rows in group order: the row number is the running index over the groups.
 const std::vector<FunctionRow>& Rows(Family family);
 // The family's groups in menu order.

@@ -314,6 +314,14 @@ class CEquipment {
   virtual bool IsKindQX7300OrQX9600(int kind) const;
   virtual bool IsKindQX7300BaseOrQX9600(int kind) const;
   virtual bool IsKindQX7300EROrQX9600(int kind) const;
+  // The QX410 family (QX410, QX410HC, QX422, QX423 and their E kinds).
+  static bool IsKindQX410Family(int kind) { return (kind >= 2 && kind <= 5) || (kind >= 9 && kind <= 12); }
+  // The models that, measured with other instruments at their fastest
+  // update rate, may miss readings (QX422, QX423): the operator is warned.
+  static bool IsKindMissingReadingsAtFastestRate(int kind) { return kind == 4 || kind == 5; }
+  // Whether the integration offers the real-time modes ("R-Normal",
+  // "R-Continuous"): every model but the QX410 family.
+  bool IsRealTimeIntegrationEnable() const { return !IsKindQX410Family(GetEquipmentKind()); }
 
   // ---- Element, order and model constants ---------------------------------
   virtual int GetUserFunctionMax() const;
@@ -621,6 +629,12 @@ class CEquipment {
   virtual int GetFunctionIndex315() const;  // aliases GetPeakFunctionIndex1, GetTSDateFunctionIndex
   virtual int GetFunctionIndex316() const;  // aliases GetPeakFunctionIndex2, GetTSTimeFunctionIndex
   virtual int GetFunctionIndex317() const;  // aliases GetPeakFunctionIndex3, GetTSSubsecFunctionIndex
+  // Whether the values of a function code are 32-bit integers rather than
+  // floats: the time-stamp functions (date, time, sub-second), the codes of
+  // GetFunctionIndex315 to 317. A negative code never is.
+  bool IsIntegerValuedFunction(int code) const {
+    return code >= 0 && (code == GetFunctionIndex315() || code == GetFunctionIndex316() || code == GetFunctionIndex317());
+  }
   virtual int GetHarmFunctionIndex(const QString& name) const;
   virtual QString GetHarmFunctionName(int index) const;
   virtual QString GetBasicFunctionName(int index) const;

@@ -32,6 +32,7 @@ struct DataLayout {
   // The table of word starts that the model drivers read
   // (models::layout's numbering).
   models::DataLayout ToModelTable() const;
+  static DataLayout FromModelTable(const models::DataLayout& table);
 };
 
 // What one instrument's prime read asks for: the request mask and the
@@ -44,7 +45,8 @@ struct PrimeRequest {
 // Lays out the prime block of the instrument of `entry` into its
 // controller: the request mask and word count (returned, and kept in the
 // controller for that instrument's reads), the controller's DataLayout and
-// harmonic-list flag, and restarts the model's update numbering. A model
-// kind without a prime block lays out nothing and gives mask 0 (the plain
-// reads are used then). Runs on the thread that starts the measurement.
+// harmonic-list flag, and restarts the model's update numbering. The
+// layout is the one the model kind's driver registered (models::
+// ModelTablesOf); a model kind without one lays out nothing and gives mask
+// 0 (the plain reads are used then). Runs on the thread that starts the measurement.
 PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry);

@@ -21,7 +21,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
 #include "measurement/CMeasureData.h"
-#include "models/qx7300/CEqQX7300.h"
+#include "models/common/ModelRegistry.h"
 
 namespace {
 
@@ -80,7 +80,13 @@ bool Entry(int index, EquipmentEntry& entry) {
   return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
 }
 
-bool HasSetupImage(int kind) { return kind == 7 || kind == 14 || kind == 18; }
+// The setup image the model's driver gives the recording's end; empty when
+// its kind records none.
+std::vector<std::uint8_t> SetupImageOf(const EquipmentEntry& entry) {
+  const std::shared_ptr<const models::ModelTables> tables = models::ModelTablesOf(entry.EqID);
+  if (!tables || !tables->recordingSetupImage) return {};
+  return tables->recordingSetupImage(*entry.Equipment);
+}
 
 void Log(const QString& className, const QString& method, const QString& description, const QString& details,
          LogLevel level) {
@@ -228,11 +234,10 @@ void MeasureRecorder::Close(int equipmentIndex) {
     if (archive_) archive_->Close();
     archive_.reset();
     EquipmentEntry entry;
-    if (Entry(equipmentIndex, entry) && HasSetupImage(entry.EqID)) {
-      if (const auto* model = dynamic_cast<const CEqQX7300*>(entry.Equipment);
-          model && model->SystemSetup.size() == static_cast<std::size_t>(kSetupImageBytes)) {
-        // The image as the model keeps it, in host order.
-        const std::vector<std::uint8_t> image = model->SystemSetup;
+    if (Entry(equipmentIndex, entry)) {
+      // The image as the model keeps it, in host order.
+      if (const std::vector<std::uint8_t> image = SetupImageOf(entry);
+          image.size() == static_cast<std::size_t>(kSetupImageBytes)) {
         if (!file_->seek(file_->size()) ||
             file_->write(reinterpret_cast<const char*>(image.data()), kSetupImageBytes) != kSetupImageBytes)
           throw fw::ArchiveException(fw::ArchiveException::DeviceError);

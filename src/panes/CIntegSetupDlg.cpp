@@ -141,8 +141,6 @@ bool Call(const char* method, const std::function<int()>& body) {
   return false;
 }
 
-bool IsQX410Family(int kind) { return (kind >= 2 && kind <= 5) || (kind >= 9 && kind <= 12); }
-
 // The instruments whose integration settings cannot change while the
 // update rate is AUTO.
 bool IsLockedByAuto(CEquipment& eq) {
@@ -256,9 +254,9 @@ void CIntegSetupDlg::updateCaptions() {
   }
   CEquipment* eq = Model(Equipment);
   ModeCombo.ResetContent();
-  const bool qx410 = eq && IsQX410Family(eq->GetEquipmentKind());
+  const bool realTime = !eq || eq->IsRealTimeIntegrationEnable();
   for (const char* mode : {"Normal", "Continuous", "R-Normal", "R-Continuous"}) {
-    if (qx410 && mode[0] == 'R') continue;
+    if (!realTime && mode[0] == 'R') continue;
     ModeCombo.AddString(QString::fromLatin1(mode));
   }
   if (!eq || !eq->IsIntegWPTypeEnable()) return;

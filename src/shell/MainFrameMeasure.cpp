@@ -153,7 +153,7 @@ void CMainFrame::OnMeasureStart() {
   // operator is warned once per answer that readings may be missed.
   EquipmentEntry first;
   if (config && config->GetEquipmentCount() > 1 && Model(config, 0, first) &&
-      (first.EqID == modelkind::QX422 || first.EqID == modelkind::QX423)) {
+      CEquipment::IsKindMissingReadingsAtFastestRate(first.EqID)) {
     try {
       if (ReadUpdateRate(*first.Equipment).UpdateRate == 0 && !frame.WarningBoxPending.exchange(true))
         PostMessage(fw::WM_MEASURE_WARNING, 0, 0);

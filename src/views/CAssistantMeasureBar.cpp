@@ -16,11 +16,9 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "views/CBarSetupDlg.h"
+#include "views/ViewModelKinds.h"
 
 namespace {
-
-// Model kind without a bar view.
-constexpr int kKindWithoutBars = 16;
 
 const fw::DlgTemplate kBarTemplate{
     CAssistantMeasureBar::kTemplateId,
@@ -129,7 +127,7 @@ void CAssistantMeasureBar::drawFrom(const CMeasureData& snapshot, std::int64_t c
     LogView(QStringLiteral("updateGraphAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (entry.EqID == kKindWithoutBars) return;
+  if (viewkinds::IsPowerScope(entry.EqID)) return;
   BarViewSetting* s = Setting();
   NumericListViewSetting* list = ListSetting();
   if (!s || !list) return;

@@ -16,6 +16,7 @@
 #include "models/common/DataLayout.h"
 #include "views/CAssistantMeasureNumericParts.h"
 #include "views/NumericItemSelection.h"
+#include "views/ViewModelKinds.h"
 
 using namespace numview;
 
@@ -439,7 +440,7 @@ bool CAssistantMeasureNumeric::modelKindSupported(const char* method, CEquipment
     LogNumeric(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
-  if (kind < 2 || kind > 18 || kind == 16) {
+  if (!viewkinds::HasNumericView(kind)) {
     LogNumeric(method, QStringLiteral("Error"), QStringLiteral("Equipment ID"), LogError);
     return false;
   }

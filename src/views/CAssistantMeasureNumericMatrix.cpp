@@ -20,10 +20,10 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "views/CNumericMatrixSetupDlg.h"
+#include "views/ViewModelKinds.h"
 
 namespace {
 
-constexpr int kKindWithoutMatrix = modelkind::RG2600;
 constexpr int kTextGroup = 4;
 
 const fw::DlgTemplate kMatrixTemplate{
@@ -121,7 +121,7 @@ void CAssistantMeasureNumericMatrix::createItemListAll() {
   if (!ModelOf(GetViewEquipment(), entry)) {
     LogView(QStringLiteral("createItemListAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"),
             LogError);
-  } else if (entry.EqID != kKindWithoutMatrix) {
+  } else if (!viewkinds::IsPowerScope(entry.EqID)) {
     buildMatrix(*entry.Equipment, entry.EqID);
   }
   updateItemListAll();
@@ -184,7 +184,7 @@ void CAssistantMeasureNumericMatrix::showFrom(const CMeasureData& snapshot, std:
             LogError);
     return;
   }
-  if (entry.EqID == kKindWithoutMatrix) return;
+  if (viewkinds::IsPowerScope(entry.EqID)) return;
   const std::int64_t shown = snapshot.values.empty() ? 0 : count;
   const std::vector<matrixview::RowCells> cells = matrixview::FillMatrix(*entry.Equipment, shape_, snapshot, shown);
   for (size_t r = 0; r < rows_.size() && r < cells.size(); ++r) rows_[r].cells = cells[r];

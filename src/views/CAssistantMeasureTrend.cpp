@@ -20,6 +20,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "views/CTrendSetupDlg.h"
+#include "views/ViewModelKinds.h"
 
 // ---- Pieces without a window ------------------------------------------------------------
 
@@ -131,11 +132,6 @@ bool WordAt(const CMeasureData& data, long long pos, float* out) {
 }
 
 int BoundedElementCount(const CEquipment& model) { return std::clamp(model.GetElementNum(false), 0, 64); }
-
-bool IsDeltaModelKind(int kind) {
-  return kind == modelkind::QX600 || kind == modelkind::QX600E || kind == modelkind::QX8500 ||
-         kind == modelkind::QX8500E;
-}
 
 }  // namespace
 
@@ -446,7 +442,7 @@ int CAssistantMeasureTrend::elementRecordIndex(const Instrument& inst, const Tre
   int wiring = 0;
   int index = model.GetElementIndex(s.Element[t]);
   if (index >= n) index = model.GetElementRange(index, &wiring);
-  if (IsDeltaModelKind(inst.entry.EqID)) {
+  if (viewkinds::HasDeltaFunctionGroups(inst.entry.EqID)) {
     const int function = s.Function[t];
     if (InRange(inst.functions, function)) {
       const QString& name = inst.functions[static_cast<std::size_t>(function)].name;
@@ -472,7 +468,7 @@ void CAssistantMeasureTrend::updateGraphAll(int record, bool append, bool redraw
     LogView(QStringLiteral("updateGraphAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (entry.EqID == modelkind::RG2600) return;
+  if (viewkinds::IsPowerScope(entry.EqID)) return;
   if (!instruments_[0].valid) return;
   const TrendViewSetting* setting = Setting();
   if (!setting) return;
@@ -582,8 +578,7 @@ bool CAssistantMeasureTrend::traceValue(const Update& u, int t, const Instrument
   const int function = s.Function[t];
   const int code =
       InRange(inst.availableTable, function) ? inst.availableTable[static_cast<std::size_t>(function)] : -1;
-  const bool integer = code >= 0 && (code == model.GetFunctionIndex315() || code == model.GetFunctionIndex316() ||
-                                     code == model.GetFunctionIndex317());
+  const bool integer = model.IsIntegerValuedFunction(code);
   *integerOut = integer;
   if (!hasData) return false;
   // The trace's value: its trend item, after the instrument's numeric

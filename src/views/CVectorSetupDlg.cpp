@@ -15,6 +15,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "views/ViewModelKinds.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void CVectorSetupDlg::initializeControl() {
     Log("initializeControl");
     return;
   }
-  traces_ = entry.EqID == modelkind::QX600 || entry.EqID == modelkind::QX600E ? 1 : 2;
+  traces_ = viewkinds::VectorTraceCount(entry.EqID);
   List.SetExtendedStyle(List.GetExtendedStyle() | fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_CHECKBOXES |
                         fw::LVS_EX_GRIDLINES);
   while (List.GetColumnCount() > 0) List.DeleteColumn(0);

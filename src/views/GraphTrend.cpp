@@ -119,9 +119,6 @@ void CGraphWindow::drawTrend(fw::DC* dc) {
   if (!ResolveEquipment(entry, "drawTrend")) return;
   CEquipment& model = *entry.Equipment;
   RefillCaches(*this, model, 0);
-  // Integer-valued functions: their limits and values are 32-bit integers.
-  const int integerCodes[3] = {model.GetFunctionIndex315(), model.GetFunctionIndex316(),
-                               model.GetFunctionIndex317()};
   const ViewSettingSet* settings = ViewSettings();
   const fw::RECT r = PaintRect();
   xOrigin = 0.0f;
@@ -141,7 +138,8 @@ void CGraphWindow::drawTrend(fw::DC* dc) {
       const int function = settings->Trend.Function[key];
       if (InRange(availableFunctions, function)) {
         const int code = availableFunctions[function];
-        integer = code == integerCodes[0] || code == integerCodes[1] || code == integerCodes[2];
+        // Integer-valued functions: their limits and values are 32-bit integers.
+        integer = model.IsIntegerValuedFunction(code);
       }
     }
     const TrendScale scale = PaddedScale(trace, integer);
@@ -215,9 +213,7 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
                        : InRange(availableFunctions, function) ? availableFunctions[function]
                                                                : -1;
       if (code >= 0) {
-        const bool integer = !availableFunctions.empty() &&
-                             (code == model.GetFunctionIndex315() || code == model.GetFunctionIndex316() ||
-                              code == model.GetFunctionIndex317());
+        const bool integer = !availableFunctions.empty() && model.IsIntegerValuedFunction(code);
         float upper = integer ? static_cast<float>(trace.upper.AsInt()) : trace.upper.AsFloat();
         float lower = integer ? static_cast<float>(trace.lower.AsInt()) : trace.lower.AsFloat();
         if (eventShift && item.name.contains(QStringLiteral("Event"))) {

@@ -2,14 +2,16 @@
 
 #include <array>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "base/AppLog.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
 #include "core/NumericViewSetting.h"
 #include "instrument/CEquipment.h"
-#include "models/common/NumericFunctionLists.h"
-#include "models/qx7300/FunctionLists.h"
+#include "models/common/ModelRegistry.h"
 
 namespace numitems {
 namespace {
@@ -248,43 +250,39 @@ QString QX7300ListName(const QString& name) {
   return it == aliases.end() ? name : it->second;
 }
 
-// Function number, element and order flags from the family's numeric
-// function list. A function that takes an element is measured per element
-// and per sigma group; one that takes an order applies to every entry of
-// the order list.
-void ResolveFunctions(int family, std::vector<FunctionGroupRow>& rows) {
-  auto apply = [](FunctionGroupRow& row, int function, bool element, bool order) {
-    row.function = function;
-    if (element) row.elementFlags = 0x3;
-    if (order) row.orderFlags = 0xF000F;
-  };
-  if (family == 1) {
-    const std::vector<qx7300::FunctionRow>& list = qx7300::FunctionList(0);
-    for (FunctionGroupRow& row : rows) {
-      const QString name = QX7300ListName(row.name);
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].name != name) continue;
-        apply(row, static_cast<int>(i), list[i].flags & qx7300::kTakesElement, list[i].flags & qx7300::kTakesOrder);
-        break;
-      }
-    }
-    return;
-  }
-  const std::vector<models::NumericFunctionRow>& list = models::NumericFunctionList(family);
+// Function number, element and order flags from the numeric function list
+// registered for the table. A function that takes an element is measured
+// per element and per sigma group; one that takes an order applies to
+// every entry of the order list. Tree 1 (the QX7300 family's) spells some
+// names apart from its list.
+void ResolveFunctions(int tree, const models::FunctionList& list, std::vector<FunctionGroupRow>& rows) {
   for (FunctionGroupRow& row : rows) {
+    const QString name = tree == 1 ? QX7300ListName(row.name) : row.name;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (row.name != QString::fromUtf8(list[i].name)) continue;
-      apply(row, static_cast<int>(i), list[i].takesElement, list[i].takesOrder);
+      if (list[i].name != name) continue;
+      row.function = static_cast<int>(i);
+      if (list[i].takesElement) row.elementFlags = 0x3;
+      if (list[i].takesOrder) row.orderFlags = 0xF000F;
       break;
     }
   }
 }
 
-std::array<std::vector<FunctionGroupRow>, kFamilies> MakeGroupTables() {
-  std::array<std::vector<FunctionGroupRow>, kFamilies> t = {MakeGroups0(), MakeGroups1(), MakeGroups2(), MakeGroups3(),
-                                                            MakeGroups4()};
-  for (int f = 0; f < kFamilies; ++f) ResolveFunctions(f, t[f]);
-  return t;
+std::vector<FunctionGroupRow> MakeGroups(int tree) {
+  switch (tree) {
+    case 0: return MakeGroups0();
+    case 1: return MakeGroups1();
+    case 2: return MakeGroups2();
+    case 3: return MakeGroups3();
+    default: return MakeGroups4();
+  }
+}
+
+// The tree of a function table: the five families' own, and the base tree
+// (3) for any other table whose driver registered a function list; -1: none.
+int TreeOf(int tableIndex) {
+  if (tableIndex >= 0 && tableIndex < kFamilies) return tableIndex;
+  return models::FunctionListOf(tableIndex) ? 3 : -1;
 }
 
 // The summary (parent row kind, bit) a completely selected set row sets.
@@ -319,13 +317,25 @@ int ImageOf(int word, int m) {
 const std::vector<NumericItemRow>& ItemRowTable(int tableIndex) {
   static const std::array<std::vector<NumericItemRow>, kFamilies> tables = MakeRowTables();
   static const std::vector<NumericItemRow> none;
-  return tableIndex >= 0 && tableIndex < kFamilies ? tables[tableIndex] : none;
+  const int tree = TreeOf(tableIndex);
+  return tree >= 0 ? tables[static_cast<std::size_t>(tree)] : none;
 }
 
 const std::vector<FunctionGroupRow>& FunctionGroupTable(int tableIndex) {
-  static const std::array<std::vector<FunctionGroupRow>, kFamilies> tables = MakeGroupTables();
+  static std::mutex lock;
+  static std::map<int, std::vector<FunctionGroupRow>> resolved, unresolved;
   static const std::vector<FunctionGroupRow> none;
-  return tableIndex >= 0 && tableIndex < kFamilies ? tables[tableIndex] : none;
+  const int tree = TreeOf(tableIndex);
+  if (tree < 0) return none;
+  std::lock_guard guard(lock);
+  if (const auto it = resolved.find(tableIndex); it != resolved.end()) return it->second;
+  std::vector<FunctionGroupRow> rows = MakeGroups(tree);
+  const std::shared_ptr<const models::FunctionList> list = models::FunctionListOf(tableIndex);
+  // Before the driver registers its list the rows are not measurable; they
+  // are resolved once it has.
+  if (!list) return unresolved.try_emplace(tableIndex, std::move(rows)).first->second;
+  ResolveFunctions(tree, *list, rows);
+  return resolved.emplace(tableIndex, std::move(rows)).first->second;
 }
 
 bool IsSetRowKind(int kind) {

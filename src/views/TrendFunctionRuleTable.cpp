@@ -1,7 +1,10 @@
 #include "views/TrendFunctionRuleTable.h"
 
-#include "models/common/NumericFunctionLists.h"
-#include "models/qx7300/FunctionLists.h"
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "models/common/ModelRegistry.h"
 
 namespace {
 
@@ -30,43 +33,25 @@ TrendFunctionRule Rule(int category, const QString& name, int id, bool takesElem
   return r;
 }
 
-std::vector<TrendFunctionRule> FromNumericList(int family) {
+std::vector<TrendFunctionRule> FromList(const models::FunctionList& rows) {
   std::vector<TrendFunctionRule> out;
-  const std::vector<models::NumericFunctionRow>& rows = models::NumericFunctionList(family);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const QString name = QString::fromUtf8(rows[i].name);
-    const int category = rows[i].takesOrder ? 1 : name.startsWith(QString::fromUtf8("⊿")) ? 2 : 0;
-    out.push_back(Rule(category, name, static_cast<int>(i), rows[i].takesElement, rows[i].takesOrder));
-  }
-  return out;
-}
-
-std::vector<TrendFunctionRule> FromQX7300List() {
-  std::vector<TrendFunctionRule> out;
-  const std::vector<qx7300::FunctionRow>& rows = qx7300::FunctionList(0);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const qx7300::FunctionRow& row = rows[i];
-    int category = 0;
-    if (row.options & qx7300::kOptAux)
-      category = 4;
-    else if (row.options & qx7300::kOptMotor)
-      category = 3;
-    else if (row.options & qx7300::kOptDelta)
-      category = 2;
-    else if (row.options & (qx7300::kOptHarmonics | qx7300::kOptDualHarmonics))
-      category = 1;
-    out.push_back(Rule(category, row.name, static_cast<int>(i), (row.flags & qx7300::kTakesElement) != 0,
-                       (row.flags & qx7300::kTakesOrder) != 0));
-  }
+  out.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out.push_back(Rule(rows[i].category, rows[i].name, static_cast<int>(i), rows[i].takesElement, rows[i].takesOrder));
   return out;
 }
 
 }  // namespace
 
 const std::vector<TrendFunctionRule>& TrendFunctionRuleTable::Table(int family) {
-  static const std::vector<TrendFunctionRule> tables[5] = {FromNumericList(0), FromQX7300List(), FromNumericList(2),
-                                                           FromNumericList(3), FromNumericList(4)};
-  return tables[family >= 0 && family < 5 ? family : 3];
+  static std::mutex lock;
+  static std::map<int, std::vector<TrendFunctionRule>> tables;
+  std::shared_ptr<const models::FunctionList> list = models::FunctionListOf(family);
+  if (!list) list = models::FunctionListOf(family = kDefaultFamily);
+  std::lock_guard guard(lock);
+  auto it = tables.find(family);
+  if (it == tables.end()) it = tables.emplace(family, list ? FromList(*list) : std::vector<TrendFunctionRule>()).first;
+  return it->second;
 }
 
 int TrendFunctionRuleTable::ElementFlags(int family, int functionId) {

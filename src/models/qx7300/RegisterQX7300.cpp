@@ -2,10 +2,86 @@
 
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/DataLayout.h"
+#include "models/common/ModelRegistry.h"
+#include "models/common/SharedModelTables.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/FunctionLists.h"
+
+namespace {
+
+using Op = models::PrimeLayoutStep::Op;
+using When = models::PrimeLayoutStep::When;
+namespace L = models::layout;
+
+// The function table the family's models answer (GetFunctionTableIndex).
+constexpr int kFunctionTable = 1;
+
+// The prime block of the family; the QX7300E and QX7300R add the
+// high-speed status words at its end.
+models::PrimeLayout PrimeLayout(bool highSpeed) {
+  models::PrimeLayout steps = {
+      {Op::Groups, When::Numbered, L::kUpdateCounter, 1, 1},
+      {Op::Groups, When::Always, L::kVoltageRange, 6, 3},
+      {Op::Groups, When::Always, L::kCurrentRange, 6, 3},
+      {Op::Groups, When::MotorAuxMotor, L::kMotor, 2, 3},
+      {Op::Groups, When::MotorAuxAux, L::kAux, 2, 3},
+      {Op::Reserved, When::MotorAuxNeither, 0, 0, 6},
+      {Op::Groups, When::MotorAuxLayout, L::kElementWord, 6, 1},
+      {Op::Groups, When::Always, L::kElementValue, 6, 17, 0x1},
+      {Op::Groups, When::Always, L::kSigmaValue, 3, 17, 0x40},
+      {Op::NumericItems, When::Always, L::kNumericItem, 1, 0, 0x400},
+      {Op::Groups, When::Harmonics, L::kHarmonic, 6, 10, 0x1000},
+      {Op::Groups, When::Harmonics, L::kHarmonicExtra, 1, 1, 0x40000},
+      {Op::Groups, When::Harmonics, L::kHarmonicExtra + 1, 1, 1, 0x40000},
+      {Op::Groups, When::Always, L::kElementStatus, 6, 7},
+      {Op::Groups, When::Always, L::kSigmaStatus, 3, 5},
+      {Op::Mask, When::Always, 0, 0, 0, 0x80000},
+      {Op::HarmonicList, When::Harmonics, L::kHarmonicList, 1, models::kListItemWordsLarge, 0x100000},
+  };
+  if (highSpeed) steps.push_back({Op::Groups, When::Always, L::kHighSpeed, 1, 5});
+  return steps;
+}
+
+std::vector<std::uint8_t> SetupImage(const CEquipment& eq) {
+  const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+  return model ? model->SystemSetup : std::vector<std::uint8_t>();
+}
+
+// The numeric functions (list 0); a row's options say its category.
+models::FunctionList NumericFunctions() {
+  models::FunctionList out;
+  for (const qx7300::FunctionRow& row : qx7300::FunctionList(0)) {
+    int category = 0;
+    if (row.options & qx7300::kOptAux)
+      category = 4;
+    else if (row.options & qx7300::kOptMotor)
+      category = 3;
+    else if (row.options & qx7300::kOptDelta)
+      category = 2;
+    else if (row.options & (qx7300::kOptHarmonics | qx7300::kOptDualHarmonics))
+      category = 1;
+    out.push_back({row.name, (row.flags & qx7300::kTakesElement) != 0, (row.flags & qx7300::kTakesOrder) != 0,
+                   category});
+  }
+  return out;
+}
+
+}  // namespace
+
+void RegisterQX7300Tables() {
+  for (const int kind : {int(modelkind::QX7300), int(modelkind::QX7300E), int(modelkind::QX7300R)}) {
+    models::ModelTables tables;
+    tables.primeLayout = PrimeLayout(kind != modelkind::QX7300);
+    tables.recordingSetupImage = SetupImage;
+    models::RegisterModelTables(kind, std::move(tables));
+  }
+  models::RegisterFunctionList(kFunctionTable, NumericFunctions());
+}
 
 void RegisterQX7300Driver() {
   for (const int kind : {int(modelkind::QX7300), int(modelkind::QX7300E), int(modelkind::QX7300R)}) {
     RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX7300>(); });
   }
+  RegisterQX7300Tables();
 }
