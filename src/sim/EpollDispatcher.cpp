@@ -38,8 +38,11 @@ void EpollDispatcher::updateWatch(int fd) {
   const auto it = watches_.find(fd);
   if (it == watches_.end()) return;
   Watch& w = it->second;
+  // An exception notifier also hears the peer's end of input and the
+  // connection's hang-up or error: a session that reads no more (held at its
+  // input bound) still learns that its client has gone.
   const quint32 want = (w.read ? quint32(EPOLLIN) : 0u) | (w.write ? quint32(EPOLLOUT) : 0u) |
-                       (w.exception ? quint32(EPOLLPRI) : 0u);
+                       (w.exception ? quint32(EPOLLPRI | EPOLLRDHUP) : 0u);
   if (want == w.events) {
     if (!want) watches_.erase(it);
     return;
@@ -188,7 +191,7 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
     };
     if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) fire(&Watch::read);
     if (ev & (EPOLLOUT | EPOLLHUP | EPOLLERR)) fire(&Watch::write);
-    if (ev & EPOLLPRI) fire(&Watch::exception);
+    if (ev & (EPOLLPRI | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) fire(&Watch::exception);
   }
   if (!interrupted_.load() && !(flags & QEventLoop::X11ExcludeTimers)) any = activateTimers() || any;
   return any;

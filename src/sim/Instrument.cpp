@@ -202,12 +202,24 @@ void Instrument::resetSettings() {
 #endif
 }
 
+void Instrument::countHeader(const ScpiCommand& cmd) {
+  // A client may send endless distinct or endless long headers: only a
+  // bounded number of bounded ones get a count of their own.
+  if (cmd.pattern.size() >= kMaxCountedHeaderLength) return;
+  const QByteArray key = cmd.query ? cmd.pattern + '?' : cmd.pattern;
+  const auto it = heard_.find(key);
+  if (it != heard_.end())
+    ++*it;
+  else if (heard_.size() < kMaxCountedHeaders)
+    heard_.insert(key, 1);
+}
+
 Instrument::Outcome Instrument::execute(CommandContext& ctx) {
   const ScpiCommand& cmd = ctx.cmd;
   const bool simCommand = !cmd.common && !cmd.nodes.isEmpty() && cmd.nodes[0].shortForm == "SIM";
   if (!simCommand) {
     ++commandCount_;
-    ++heard_[cmd.query ? cmd.pattern + '?' : cmd.pattern];
+    countHeader(cmd);
     switch (faults_.onCommand(commandCount_)) {
       case Faults::Action::Drop:
         return Outcome::Drop;
@@ -494,6 +506,7 @@ void Instrument::installSimulatorCommands(CommandTable& t) {
     if (c.cmd.args.isEmpty()) return c.replyRaw(QByteArray::number(c.instrument.commandCount_));
     c.replyRaw(QByteArray::number(c.instrument.heard_.value(c.cmd.args[0].toUpper())));
   });
+  t.add("SIM:SESS", nullptr, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.sessions_)); });
 }
 
 // The update clock and its injected faults.

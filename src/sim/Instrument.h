@@ -45,6 +45,11 @@ class Instrument : public QObject {
   static constexpr qsizetype kMaxStoredHeaders = 20000;
   static constexpr qint64 kMaxStoredBytes = 64 << 20;
 
+  // What ":SIMulator:COUNt?" keeps per header: at most this many distinct
+  // headers, each at most this long (others are counted in the total only).
+  static constexpr qsizetype kMaxCountedHeaders = 4096;
+  static constexpr qsizetype kMaxCountedHeaderLength = 128;
+
   Instrument(int index, const InstrumentConfig& config, QObject* parent = nullptr);
 
   // Outcome of one command for the session.
@@ -62,6 +67,10 @@ class Instrument : public QObject {
   int unknownCount() const { return unknownCount_; }
   qint64 commandCount() const { return commandCount_; }
   Faults& faults() { return faults_; }
+
+  // Open sessions (connections) of the instrument, for ":SIMulator:SESSions?".
+  void sessionOpened() { ++sessions_; }
+  void sessionClosed() { --sessions_; }
 
   void pushError(int code, const QByteArray& text);
   // Sets bits of the extended event register (model events, test hooks);
@@ -123,6 +132,7 @@ class Instrument : public QObject {
   bool storeKnows(const ScpiCommand& cmd) const;
   void executeStore(CommandContext& ctx);
   void reportUnknown(CommandContext& ctx);
+  void countHeader(const ScpiCommand& cmd);
   int currentSet() const;
 
   int index_;
@@ -135,7 +145,8 @@ class Instrument : public QObject {
   int unknownCount_ = 0;
   QByteArray firstUnknown_;
   qint64 commandCount_ = 0;
-  QHash<QByteArray, int> heard_;  // commands received, by header pattern
+  QHash<QByteArray, int> heard_;  // commands received, by header pattern (bounded)
+  int sessions_ = 0;
 
   bool remote_ = false;
   QByteArray serial_;

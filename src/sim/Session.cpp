@@ -51,6 +51,7 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
       fd_(fd),
       readNotifier_(fd, QSocketNotifier::Read),
       writeNotifier_(fd, QSocketNotifier::Write),
+      hangupNotifier_(fd, QSocketNotifier::Exception),
       instrument_(instrument),
       setup_(setup),
       log_(log) {
@@ -63,8 +64,11 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
   info_.peer = peerText(fd_);
   state_ = setup.login == LoginMode::None ? State::Commands : State::User;
   writeNotifier_.setEnabled(false);
+  hangupNotifier_.setEnabled(false);
   connect(&readNotifier_, &QSocketNotifier::activated, this, &Session::onReadable);
   connect(&writeNotifier_, &QSocketNotifier::activated, this, &Session::onWritable);
+  connect(&hangupNotifier_, &QSocketNotifier::activated, this, &Session::onHangup);
+  instrument->sessionOpened();
   connect(instrument, &Instrument::eventRaised, this, &Session::onEvent);
   if (state_ == State::User) {
     loginTimer_.setSingleShot(true);
@@ -83,7 +87,11 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
 }
 
 Session::~Session() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    ::close(fd_);
+    instrument_->sessionClosed();
+  }
+  heldInput_ -= countedInput_;
 }
 
 void Session::close(const char* why) {
@@ -92,9 +100,11 @@ void Session::close(const char* why) {
   loginTimer_.stop();
   readNotifier_.setEnabled(false);
   writeNotifier_.setEnabled(false);
+  hangupNotifier_.setEnabled(false);
   log_->write(instrument_->index(), info_.peer, '-', why);
   ::close(fd_);
   fd_ = -1;
+  instrument_->sessionClosed();
   deleteLater();
 }
 
@@ -106,16 +116,7 @@ void Session::onReadable() {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
     return close("disconnected");
   }
-  if (n == 0) {
-    // The client sent its last bytes: carry out what is complete, send the
-    // replies, then close.
-    peerClosed_ = true;
-    pump();
-    if (state_ == State::Closed) return;
-    if (out_.isEmpty()) return close("disconnected");
-    state_ = State::Closing;
-    return updateNotifiers();
-  }
+  if (n == 0) return onInputEnded();
   if (state_ != State::Commands) {
     loginBuffer_.append(chunk, n);
     handleLogin();
@@ -126,6 +127,29 @@ void Session::onReadable() {
   updateNotifiers();
 }
 
+void Session::onInputEnded() {
+  // The client sent its last bytes: carry out what is complete, send the
+  // replies, then close.
+  peerClosed_ = true;
+  pump();
+  if (state_ == State::Closed) return;
+  if (out_.isEmpty()) return close("disconnected");
+  state_ = State::Closing;
+  updateNotifiers();
+}
+
+void Session::onHangup() {
+  if (state_ == State::Closed || state_ == State::Closing) return;
+  // Not reading, the session heard that the client ended its input or that
+  // the connection broke. A broken one is gone at once; an ended input ends
+  // the session as end of file does, though the client's last bytes wait
+  // unread: a held session drops what it holds at end of file either way.
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error != 0) return close("disconnected");
+  onInputEnded();
+}
+
 void Session::onWritable() {
   flush();
   if (!out_.isEmpty() || state_ == State::Closed) return;
@@ -134,12 +158,24 @@ void Session::onWritable() {
   updateNotifiers();
 }
 
+void Session::countInput() {
+  const qint64 now = reader_.buffered();
+  heldInput_ += now - countedInput_;
+  countedInput_ = now;
+}
+
 void Session::updateNotifiers() {
   if (state_ == State::Closed) return;
+  countInput();
   writeNotifier_.setEnabled(!out_.isEmpty());
   // While the session is held its input stays in the kernel once a good
-  // amount is queued here, and the client feels the back-pressure.
-  readNotifier_.setEnabled(!peerClosed_ && state_ != State::Closing && reader_.buffered() < kMaxPendingInput);
+  // amount is queued here, or the held sessions together hold their share,
+  // and the client feels the back-pressure. A session that can run reads on.
+  const bool open = !peerClosed_ && state_ != State::Closing;
+  const bool held = state_ == State::Commands && !runnable();
+  const bool room = reader_.buffered() < kMaxPendingInput && (!held || heldInput_ < kMaxHeldInput);
+  readNotifier_.setEnabled(open && room);
+  hangupNotifier_.setEnabled(open && !room);
 }
 
 void Session::handleLogin() {

@@ -46,6 +46,10 @@ class Session : public QObject {
   static constexpr qint64 kMaxPendingOutput = 64 << 20;
   // A held session reads no more once this much input waits.
   static constexpr qsizetype kMaxPendingInput = 40 << 20;
+  // Input that held sessions of the process read ahead, all together: once
+  // it is reached, no held session reads more (each one that runs reads on),
+  // so only a few held sessions ever keep a full read-ahead.
+  static constexpr qint64 kMaxHeldInput = 96 << 20;
   // Bytes taken from the socket per read.
   static constexpr qsizetype kReadChunk = 64 << 10;
 
@@ -59,6 +63,9 @@ class Session : public QObject {
 
   void onReadable();
   void onWritable();
+  void onHangup();
+  void onInputEnded();
+  void countInput();
   void handleLogin();
   bool runnable() const;
   void pump();
@@ -74,6 +81,9 @@ class Session : public QObject {
   int fd_;
   QSocketNotifier readNotifier_;
   QSocketNotifier writeNotifier_;
+  // While the session reads no more: the client's end of input, hang-up or
+  // error.
+  QSocketNotifier hangupNotifier_;
   Instrument* instrument_;
   SessionSetup setup_;
   TrafficLog* log_;
@@ -83,6 +93,8 @@ class Session : public QObject {
   QByteArray loginBuffer_;
   QByteArray user_;
   MessageReader reader_;
+  qint64 countedInput_ = 0;          // this session's part of heldInput_
+  static inline qint64 heldInput_ = 0;  // input read ahead by every session
   QList<ScpiCommand> pending_;
   qsizetype nextCommand_ = 0;
   QHash<QByteArray, QList<ScpiCommand>> parsed_;  // recent messages, parsed

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ScriptedServer.h"
+#include "support/WaitUntil.h"
 #include "brimlink/brimlink.h"
 
 namespace {
@@ -151,11 +152,13 @@ TEST(TcpLink, TimeOutIsRetryableAndALateReplyIsReadByTheNextReceive) {
 }
 
 TEST(TcpLink, AReplyThatArrivesAfterGivingUpNeverAnswersTheNextCommand) {
-  ScriptedServer s([](Conn& c) {
+  std::atomic<bool> staleSent{false};
+  ScriptedServer s([&staleSent](Conn& c) {
     std::string line;
     c.ReadLine(line);  // FIRST?
     c.Pause(250);
     c.Write("STALE\n");
+    staleSent = true;
     c.ReadLine(line);  // SECOND?
     c.Write("FRESH\n");
     c.ReadLine(line);
@@ -166,7 +169,7 @@ TEST(TcpLink, AReplyThatArrivesAfterGivingUpNeverAnswersTheNextCommand) {
   int rc = 0;
   Receive(id, 8192, &rc);
   EXPECT_EQ(BLK_ERR_TIMEOUT, rc);
-  std::this_thread::sleep_for(milliseconds(400));  // the stale reply is in
+  ASSERT_TRUE(testwait::Until([&] { return staleSent.load(); }));  // the stale reply is in
   // The next answer may take its time: only the stale one must not count.
   ASSERT_EQ(BLK_OK, BlkSetTimeout(id, 50));
   ASSERT_EQ(BLK_OK, BlkSend(id, "SECOND?"));
@@ -238,10 +241,12 @@ TEST(TcpLink, OutOfStepInputNeverAnswersTheNextQuery) {
 }
 
 TEST(TcpLink, DroppedLinkFailsAtOnceAndIsNotRetryable) {
-  ScriptedServer s([](Conn& c) {
+  std::atomic<bool> closed{false};
+  ScriptedServer s([&closed](Conn& c) {
     std::string line;
     c.ReadLine(line);
     c.Close();
+    closed = true;
   });
   ASSERT_TRUE(s.ok());
   const int id = Open(s, 300);  // 30 s: the drop must not wait for it
@@ -252,7 +257,7 @@ TEST(TcpLink, DroppedLinkFailsAtOnceAndIsNotRetryable) {
   EXPECT_EQ(BLK_ERR_CLOSED, rc);
   EXPECT_EQ(0, BlkGetLastError(id) & 1);
   EXPECT_LT(steady_clock::now() - t0, seconds(2));
-  std::this_thread::sleep_for(milliseconds(50));
+  ASSERT_TRUE(testwait::Until([&] { return closed.load(); }));
   EXPECT_NE(BLK_OK, BlkSend(id, "*IDN?"));
   BlkFinish(id);
 }
@@ -282,8 +287,13 @@ TEST(TcpLink, FinishFromAnotherThreadEndsABlockedReceive) {
   ASSERT_EQ(BLK_OK, BlkSend(id, "NEVER?"));
   int rc = BLK_OK;
   const auto t0 = steady_clock::now();
-  std::thread reader([&] { Receive(id, 8192, &rc); });
-  std::this_thread::sleep_for(milliseconds(200));
+  std::atomic<pid_t> readerId{0};
+  std::thread reader([&] {
+    readerId = testwait::ThreadId();
+    Receive(id, 8192, &rc);
+  });
+  // Finished while the reader waits for the reply.
+  ASSERT_TRUE(testwait::Until([&] { return readerId.load() && testwait::Asleep(readerId.load()); }));
   EXPECT_EQ(BLK_OK, BlkFinish(id));
   reader.join();
   EXPECT_EQ(BLK_ERR_CLOSED, rc);
@@ -291,8 +301,10 @@ TEST(TcpLink, FinishFromAnotherThreadEndsABlockedReceive) {
 }
 
 TEST(TcpLink, DevicesOnDifferentIdsRunInParallel) {
-  auto session = LineSession([](const std::string& cmd) -> std::optional<std::string> {
+  std::atomic<bool> slowHeard{false};
+  auto session = LineSession([&slowHeard](const std::string& cmd) -> std::optional<std::string> {
     if (cmd == "SLOW?") {
+      slowHeard = true;
       std::this_thread::sleep_for(milliseconds(1500));
       return "S";
     }
@@ -305,7 +317,7 @@ TEST(TcpLink, DevicesOnDifferentIdsRunInParallel) {
     BlkSend(ida, "SLOW?");
     EXPECT_EQ("S\n", Receive(ida));
   });
-  std::this_thread::sleep_for(milliseconds(50));
+  ASSERT_TRUE(testwait::Until([&] { return slowHeard.load(); }));  // the slow query is under way
   const auto t0 = steady_clock::now();
   ASSERT_EQ(BLK_OK, BlkSend(idb, "FAST?"));
   EXPECT_EQ("F\n", Receive(idb));

@@ -14,6 +14,7 @@
 
 #include "framework/Folders.h"
 #include "framework/SharedBlock.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ TEST(NamedSemaphore, SignalledOnceHoweverOftenSetAndPrivateToTheSession) {
   EXPECT_FALSE(b.Wait(20)) << "an auto-reset event, not a counter";
 
   // A set from another thread wakes a bounded wait.
-  std::thread setter([&a] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const pid_t waiter = testwait::ThreadId();
+  std::thread setter([&a, waiter] {
+    testwait::Until([&] { return testwait::Asleep(waiter); });
     a.Set();
   });
   EXPECT_TRUE(b.Wait(10000));

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "SimHarness.h"
 #include "sim/Instrument.h"
@@ -43,6 +45,13 @@ qint64 ResidentBytes(qint64 pid) {
   for (const QByteArray& line : f.readAll().split('\n'))
     if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
   return -1;
+}
+
+// A line of 65535 blanks and its LF: quick for a session to pass over.
+std::string BlankLine() {
+  std::string line(65536, ' ');
+  line.back() = '\n';
+  return line;
 }
 
 // A plain socket: the client must see when the server stops taking bytes,
@@ -77,6 +86,14 @@ class RawClient {
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
     return n > 0 ? n : 0;
+  }
+  // Goes away as a client whose process ends with bytes unsent: the
+  // connection is reset, no end of input is sent.
+  void reset() {
+    const linger abort{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd_);
+    fd_ = -1;
   }
   bool waitWritable(int timeoutMs) {
     pollfd p{fd_, POLLOUT, 0};
@@ -143,7 +160,7 @@ TEST(SimLimits, AHeldSessionStopsTakingInputAtItsBound) {
   const qint64 allowed = sim::Session::kMaxPendingInput + sim::Session::kReadChunk + MaxReceiveBuffer() +
                          (4 << 20);
   const qint64 cap = allowed + (16 << 20);
-  const std::string line = std::string(65535, ' ') + '\n';  // blank lines: quick to handle later
+  const std::string line = BlankLine();  // blank lines: quick to handle later
   std::size_t at = 0;
   const qint64 sent = held.sendUntilHeldBack(line, cap, &at);
   EXPECT_LT(sent, allowed) << "the held session took " << sent << " bytes";
@@ -177,6 +194,65 @@ TEST(SimLimits, AClientThatReadsNoRepliesIsHeldBackNotBufferedNorDropped) {
   Client other;
   ASSERT_TRUE(other.connectAndLogin(quint16(f.sim.simPort())));
   EXPECT_TRUE(other.query("*IDN?").startsWith("PELMORA,"));
+}
+
+TEST(SimLimits, HeldSessionsReadABoundedAmountTogetherAndAreFreedWhenTheirClientsGo) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":STAT:FILT1 NEV;*CLS");  // every ":COMM:WAIT 1" holds for good
+  const qint64 before = ResidentBytes(f.sim.process().processId());
+  constexpr int kClients = 6;
+  std::vector<std::unique_ptr<RawClient>> clients;
+  const std::string line = BlankLine();
+  const qint64 cap = sim::Session::kMaxPendingInput + sim::Session::kReadChunk + MaxReceiveBuffer() + (20 << 20);
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawClient>());
+    ASSERT_TRUE(clients.back()->open(quint16(f.sim.simPort())));
+    ASSERT_TRUE(clients.back()->sendAll(":COMM:WAIT 1\n"));
+    std::size_t at = 0;
+    EXPECT_GT(clients.back()->sendUntilHeldBack(line, cap, &at), 0);
+  }
+  EXPECT_EQ(c.query(":SIM:SESS?"), QByteArray::number(kClients + 1));
+  // Together they hold what the held sessions may, not each its own bound.
+  const qint64 held = ResidentBytes(f.sim.process().processId()) - before;
+  EXPECT_LT(held, sim::Session::kMaxHeldInput + sim::Session::kMaxPendingInput + (32 << 20))
+      << "the held sessions keep " << held << " bytes";
+  // Gone while held and reading nothing, each session is freed.
+  for (auto& client : clients) client->reset();
+  QDeadlineTimer deadline(20000);
+  QByteArray sessions;
+  while ((sessions = c.query(":SIM:SESS?")) != "1" && !deadline.hasExpired()) c.readFor(50);
+  EXPECT_EQ(sessions, "1");
+}
+
+TEST(SimLimits, CommandCountsKeepABoundedNumberOfHeaders) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  // Headers without digits, so that no two share a count.
+  const auto header = [](qsizetype i) {
+    QByteArray h = ":QC";
+    for (int k = 0; k < 4; ++k, i /= 26) h += char('A' + i % 26);
+    return h;
+  };
+  const qsizetype n = sim::Instrument::kMaxCountedHeaders;
+  QByteArray many;
+  for (qsizetype i = 0; i <= n + 10; ++i) many += header(i) + " 1\n";
+  const QByteArray longHeader = ":L" + QByteArray(sim::Instrument::kMaxCountedHeaderLength, 'X');
+  many += longHeader + " 1\n";
+  c.sendRaw(many);
+  const auto count = [&](const QByteArray& h) { return c.query(":SIM:COUN? \"" + h.mid(1) + "\"", 30000); };
+  EXPECT_EQ(count(header(0)), "1");
+  EXPECT_EQ(count(header(n - 2)), "1");  // COMM:HEAD from the fixture holds one place
+  EXPECT_EQ(count(header(n - 1)), "0");
+  EXPECT_EQ(count(header(n + 10)), "0");
+  EXPECT_EQ(count(longHeader), "0");
+  EXPECT_EQ(c.query(longHeader + "?"), "1");  // only its count was left out
+  // A header counted already goes on counting; "*RST" keeps the counts (they
+  // belong to the instrument, as the total does).
+  c.send(header(0) + " 2;*RST");
+  EXPECT_EQ(count(header(0)), "2");
 }
 
 TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {

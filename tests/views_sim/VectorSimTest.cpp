@@ -94,8 +94,10 @@ TEST_F(VectorOnSim, WyeUnitDrawsTheServedFundamentals) {
   g.UpdateWindow();
   EXPECT_EQ(Control(0).query(":SIM:COUN?").trimmed().toInt(), heard) << "redraws and paints send no command";
 
-  if (std::isnan(model.GetDisplayValue(kVectorU, 0, 0, 0, nullptr, 0, -1)))
-    GTEST_SKIP() << "this model build serves no display values yet";
+  // The served values reach the model: a NaN here is a fault, not a reason
+  // to pass over the diagram checks.
+  ASSERT_FALSE(std::isnan(model.GetDisplayValue(kVectorU, 0, 0, 0, nullptr, 0, -1)))
+      << "the model serves no display value for the vector";
 
   // The diagram from the served values, as the geometry makes it.
   VectorTraceInput in;
