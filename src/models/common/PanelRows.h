@@ -261,26 +261,32 @@ void Get(C& c, std::uint64_t mask, const std::vector<Row<C>>& rows) {
     if (detail::Serves(c, row, mask, Way::SetOnly)) detail::FillRow(c, row);
 }
 
-// Applies every selected, offered row the arguments name, in order: 0 when
-// all went through (the pair's `unchanged` when nothing differed), the first
-// failed save's result, or 1 after a refusal (logged as the pair's
-// "<setName>::Parameter Error"). `sent`, when given, is set when a save was
-// called.
+// Applies every selected, offered row the arguments name, in order. A value
+// that has no place here (a record copied from another instrument) is
+// skipped: it is logged as the pair's "<setName>::Parameter Error", the
+// member keeps its value and the later rows are still applied; the pair then
+// answers 1, since not everything arrived. The first failed save ends the
+// walk with its result. Otherwise 0 (the pair's `unchanged` when nothing
+// differed). `sent`, when given, is set when a save was called.
 template <class C>
 int Set(const Pair<C>& pair, C& c, std::uint64_t mask, bool* sent = nullptr) {
   bool any = false;
+  int refused = 0;
   for (const Row<C>& row : pair.rows) {
     if (!detail::Serves(c, row, mask, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;
     const Change change = detail::TakeValue(c, row);
     if (change == Change::Same) continue;
     if (change == Change::Refused) {
-      if (row.name == nullptr) return models::RefuseParameter(pair.className, pair.setName);
-      return models::RefuseParameter(pair.className, pair.setName, row.name, detail::Shown(c, row));
+      refused = row.name == nullptr
+                    ? models::RefuseParameter(pair.className, pair.setName)
+                    : models::RefuseParameter(pair.className, pair.setName, row.name, detail::Shown(c, row));
+      continue;
     }
     any = true;
     if (sent != nullptr) *sent = true;
     if (const int failed = pair.save(c, row, row.bits != 0 ? row.bits : detail::SelectBits(row))) return failed;
   }
+  if (refused != 0) return refused;
   return any ? 0 : pair.unchanged;
 }
 

@@ -344,13 +344,16 @@ int CEqQX7300::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
 
 int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   constexpr const char* kOp = "SetDisplayNumericParam";
+  // A value with no place here is skipped (logged); the page still goes,
+  // and the pair answers 1.
+  int refused = 0;
   if (Selected(r->Mask, 1)) {
     // The stored format is the token's index, which the offered list's
     // position equals only with harmonics.
     const std::vector<int> formats = OfferedFormats(IsHarmonicsEnable());
     const int position = FindChoiceByText(r->Format1, FormatTexts(formats));
-    if (position < 0) return Refuse(kOp);
-    const int format = formats[static_cast<std::size_t>(position)];
+    const int format = position < 0 ? Display.NumericFormat : formats[static_cast<std::size_t>(position)];
+    if (position < 0) refused = Refuse(kOp);
     if (format != Display.NumericFormat) {
       Display.NumericFormat = format;
       if (const int failed = Display.Save(*this, DeviceId, Hspeed, display::kNumericPart, Bit(1))) return failed;
@@ -365,7 +368,7 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
       if (const int failed = Display.Save(*this, DeviceId, Hspeed, display::kNumericPart, Bit(2))) return failed;
     }
   }
-  return 0;
+  return refused;
 }
 
 // ---- Waveform page and wave panel -----------------------------------------------------

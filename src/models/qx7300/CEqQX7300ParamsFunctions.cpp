@@ -223,13 +223,19 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
   auto ev = [&](int e) -> qx7300::MeasureEvent& { return MeasureCalc.Events[static_cast<std::size_t>(e - 1)]; };
 
   // One field over the range: `take` answers 1 (differed, stored), 0
-  // (equal) or -1 (refused); one send when any differed.
+  // (equal) or -1 (no place here: skipped and logged, the event keeps its
+  // value, the others and the later fields still go, and the pair answers
+  // 1); one send when any differed.
+  int refused = 0;
   auto field = [&](bool selected, int groupBit, const auto& take) -> int {
     if (!selected) return 0;
     bool differed = false;
     for (int e = first; e <= last; ++e) {
       const int taken = take(e);
-      if (taken < 0) return Refuse(kOp);
+      if (taken < 0) {
+        refused = Refuse(kOp);
+        continue;
+      }
       differed |= taken > 0;
     }
     return differed ? send(groupBit) : 0;
@@ -334,5 +340,5 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
     });
     if (failed) return failed;
   }
-  return 0;
+  return refused;
 }

@@ -347,11 +347,17 @@ int CEqQX7300::SetDeltaParam(DeltaParam* r, int, int, int) {
   const ParamItem* modes[3] = {&r->DeltaTypeA, &r->DeltaTypeB, &r->DeltaTypeC};
   // The sum groups this element count has: A from 2, B from 4, C at 6.
   const int groups = std::clamp(n / 2, 0, 3);
+  // A value with no place here is skipped (logged); the later fields still
+  // go, and the pair answers 1.
+  int refused = 0;
   for (int g = 0; g < 3; ++g) {
     const int field = 4 + 3 * g;
     if (!Selected(mask, field) || g >= groups) continue;
     const int row = DeltaRowOf(modes[g]->CurrentText());
-    if (row < 0) return Refuse(kOp);
+    if (row < 0) {
+      refused = Refuse(kOp);
+      continue;
+    }
     int& stored = MeasureCalc.DeltaModeSigma[static_cast<std::size_t>(g)];
     if (row == stored) continue;
     stored = row;
@@ -362,7 +368,7 @@ int CEqQX7300::SetDeltaParam(DeltaParam* r, int, int, int) {
     MeasureCalc.DeltaMode = r->DeltaMode.current;
     if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, Bit(11))) return failed;
   }
-  return 0;
+  return refused;
 }
 
 // ---- Efficiency --------------------------------------------------------------------

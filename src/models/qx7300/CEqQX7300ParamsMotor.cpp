@@ -419,6 +419,9 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
                                                                                                  : -1;
     }
   };
+  // A value with no place here is skipped (logged): the channel keeps its
+  // value, the other channels and fields still go, and the pair answers 1.
+  int refused = 0;
   for (int field = 1; field <= 6; ++field) {
     if ((mask & Bit(field)) == 0) continue;
     bool differed = false;
@@ -429,7 +432,10 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         int& s = *stored[field - 1];
         const int v = choice(field, c, s);
         if (v == s) continue;
-        if (v < 0) return Refuse(kOp);
+        if (v < 0) {
+          refused = Refuse(kOp);
+          continue;
+        }
         s = v;
       } else {
         const DAChannelParam& in = r->Channel[static_cast<std::size_t>(c - 1)];
@@ -443,5 +449,5 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
     if (differed)
       if (const int failed = Aoutput.Save(*this, DeviceId, channel, Bit(field))) return failed;
   }
-  return 0;
+  return refused;
 }

@@ -103,8 +103,11 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
     sent = true;
     return el.Save(*this, id, kPartRanges, static_cast<unsigned>(FieldBit(field)));
   };
+  // A value with no place here is skipped (logged); the later fields still
+  // go, and the pair answers 1.
+  int refused = 0;
   auto refuse = [&](const char* field, int value) {
-    return models::RefuseParameter(kClass, "SetRangeParam", field, QString::number(value));
+    refused = models::RefuseParameter(kClass, "SetRangeParam", field, QString::number(value));
   };
 
   if (Has(mask, 2) && r->CurrentAuto != el.CurrentRangeAuto) {
@@ -119,9 +122,12 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
     if (!IsOptionEX()) {
       r->Terminal = 0;
     } else if (r->Terminal != el.Terminal) {
-      if (r->Terminal != 0 && r->Terminal != 1) return refuse("Terminal", r->Terminal);
-      el.Terminal = r->Terminal;
-      if (const int result = save(3)) return result;
+      if (r->Terminal != 0 && r->Terminal != 1) {
+        refuse("Terminal", r->Terminal);
+      } else {
+        el.Terminal = r->Terminal;
+        if (const int result = save(3)) return result;
+      }
     }
   }
   // A fixed range ends auto ranging on the instrument, so it is sent even
@@ -129,15 +135,21 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
   // ranging on (a copied auto range would arrive fixed).
   if (Has(mask, 4) && !(Has(mask, 2) && r->CurrentAuto != 0) &&
       (r->CurrentRange != el.CurrentRange || el.CurrentRangeAuto != 0)) {
-    if (r->CurrentRange < 0 || r->CurrentRange >= qx7300::kCurrentRows - 1) return refuse("CurrentRange", r->CurrentRange);
-    el.CurrentRange = r->CurrentRange;
-    if (const int result = save(4)) return result;
+    if (r->CurrentRange < 0 || r->CurrentRange >= qx7300::kCurrentRows - 1) {
+      refuse("CurrentRange", r->CurrentRange);
+    } else {
+      el.CurrentRange = r->CurrentRange;
+      if (const int result = save(4)) return result;
+    }
   }
   if (Has(mask, 7) && !(Has(mask, 6) && r->VoltageAuto != 0) &&
       (r->VoltageRange != el.VoltageRange || el.VoltageRangeAuto != 0)) {
-    if (r->VoltageRange < 0 || r->VoltageRange >= qx7300::kVoltageRows - 1) return refuse("VoltageRange", r->VoltageRange);
-    el.VoltageRange = r->VoltageRange;
-    if (const int result = save(7)) return result;
+    if (r->VoltageRange < 0 || r->VoltageRange >= qx7300::kVoltageRows - 1) {
+      refuse("VoltageRange", r->VoltageRange);
+    } else {
+      el.VoltageRange = r->VoltageRange;
+      if (const int result = save(7)) return result;
+    }
   }
   struct Configuration {
     int field;
@@ -165,7 +177,7 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
     el.CurrentSensorRatio = FirstReal(r->CurrentSensorRatio);
     if (const int result = save(13)) return result;
   }
-  if (!sent) return -1;
+  if (!sent) return refused != 0 ? refused : -1;
 
   // The instrument applies a range change to every element of a wiring
   // unit; with independent elements only to the element itself.
@@ -177,7 +189,7 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
   };
   if (Input.Independent != 0) {
     ranges(el);
-    return 0;
+    return refused;
   }
   const QString wiring = PresentWiring();
   const int unit = qx7300::GetSigmaOfElement(wiring, a - 1);
@@ -196,7 +208,7 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
       e.QueryExSensorJump(*this, id);
     }
   }
-  return 0;
+  return refused;
 }
 
 int CEqQX7300::GetScalingParam(ScalingParam* r, int element, int, int) {

@@ -116,7 +116,10 @@ TEST(PanelRows, SetSendsChangedRowsInOrderWithTheirPartAndBits) {
   EXPECT_EQ(g.level, 0.25);
 }
 
-TEST(PanelRows, SetEndsAtARefusalOrAFailedSaveWithEarlierRowsApplied) {
+// A value with no place here is skipped and every later row still goes (a
+// copy from another instrument sends all the target can take), answering 1;
+// a failed save ends the walk with the earlier rows applied.
+TEST(PanelRows, SetSkipsARefusedValueAndEndsAtAFailedSave) {
   struct Case {
     const char* what;
     int modePosition;
@@ -128,7 +131,7 @@ TEST(PanelRows, SetEndsAtARefusalOrAFailedSaveWithEarlierRowsApplied) {
     std::size_t saves;
   };
   const Case cases[] = {
-      {"position beyond the fixed list", 3, "I1", 0, 1, 1, 0, 0},
+      {"position beyond the fixed list: the source still goes", 3, "I1", 0, 1, 1, 1, 1},
       {"text the instrument's list lacks", 2, "Ext Clk", 0, 1, 3, 0, 1},
       {"failed save", 2, "I1", 0x2, 1, 3, 0, 1},
       {"failed save of the second row", 2, "I1", 0x4, 1, 3, 1, 2},

@@ -156,6 +156,26 @@ TEST_F(ParamsRangeTest, TerminalNeedsTheSensorOptionAndForeignRowsAreRefused) {
   EXPECT_EQ(testlog::Count(QStringLiteral("SetRangeParam::Parameter Error")), 2);
 }
 
+// A copied record whose current range has no row here still sends its
+// voltage range; the pair answers 1 since not everything arrived.
+TEST_F(ParamsRangeTest, AForeignRowIsSkippedAndTheLaterRangesStillGo) {
+  AnswerZero();
+  El(1).VoltageRange = 5;
+  RangeParam r = Record(1, Bits({4, 7}));
+  r.CurrentRange = qx7300::kCurrentRows - 1;
+  r.VoltageRange = 3;
+  EXPECT_EQ(eq.SetRangeParam(&r, 1, 0, 0), 1);
+  EXPECT_EQ(El(1).VoltageRange, 3);
+  EXPECT_EQ(testlog::Count(QStringLiteral("SetRangeParam::Parameter Error")), 1);
+  bool voltageSent = false, currentSent = false;
+  for (const std::string& line : Sets()) {
+    voltageSent |= line.find("VOLT") != std::string::npos;
+    currentSent |= line.find("CURR") != std::string::npos;
+  }
+  EXPECT_TRUE(voltageSent);
+  EXPECT_FALSE(currentSent);
+}
+
 TEST_F(ParamsRangeTest, ARangeChangeRereadsTheWholeWiringUnit) {
   AnswerZero();
   eq.ElementCount = 6;
