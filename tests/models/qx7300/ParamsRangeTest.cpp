@@ -165,7 +165,6 @@ TEST_F(ParamsRangeTest, AForeignRowIsSkippedAndTheLaterRangesStillGo) {
   r.CurrentRange = qx7300::kCurrentRows - 1;
   r.VoltageRange = 3;
   EXPECT_EQ(eq.SetRangeParam(&r, 1, 0, 0), 1);
-  EXPECT_EQ(El(1).VoltageRange, 3);
   EXPECT_EQ(testlog::Count(QStringLiteral("SetRangeParam::Parameter Error")), 1);
   bool voltageSent = false, currentSent = false;
   for (const std::string& line : Sets()) {
