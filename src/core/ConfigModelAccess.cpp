@@ -68,6 +68,7 @@ class ForwardingModelAccess final : public ConfigModelAccess {
   }
   bool IsPFFunctionName(CEquipment& eq) override { return eq.IsPFFunctionName(); }
   int GetSensorIndex(CEquipment& eq, int element) override { return eq.GetSensorIndex(element); }
+  bool IsBarRangeEnable(CEquipment& eq) override { return eq.IsBarRangeEnable(); }
 };
 
 ConfigModelAccess& defaultAccess() {

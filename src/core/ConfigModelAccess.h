@@ -109,4 +109,5 @@ class ConfigModelAccess {
                                           std::vector<int>& /*indexes*/, bool /*external*/) {}
   virtual bool IsPFFunctionName(CEquipment&) { return false; }
   virtual int GetSensorIndex(CEquipment&, int /*element*/) { return -1; }
+  virtual bool IsBarRangeEnable(CEquipment&) { return false; }
 };

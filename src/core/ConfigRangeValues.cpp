@@ -116,13 +116,12 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
     external = range.CurrentSensor == 1;
     std::vector<float> values;
     std::vector<int> indexes;
-    switch (side.entry.EqID) {
-      case modelkind::QX600: case modelkind::QX7300: case modelkind::QX8500: case modelkind::QX600E:
-      case modelkind::QX7300E: case modelkind::QX8500E: case modelkind::QX9600: case modelkind::QX7300R:
-        m.GetElementCurrentRangeList(eq, element, values, indexes, external);
-        break;
-      default: m.GetCurrentRangeList(eq, values, indexes, external); break;
-    }
+    // The models whose bar view scales by range keep a current range list
+    // per element.
+    if (m.IsBarRangeEnable(eq))
+      m.GetElementCurrentRangeList(eq, element, values, indexes, external);
+    else
+      m.GetCurrentRangeList(eq, values, indexes, external);
     r = pickRange(values, indexes, range.CurrentRange);
   }
   const bool perElement = separateElementScaling(m, eq);
@@ -134,8 +133,7 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
   const float f = on ? ct : 1.0f;
   float d = 1.0f;
   if (external) {
-    const bool module531903 =
-        side.entry.EqID == modelkind::QX9600 && m.GetSensorIndex(eq, element) == kSensorModule531903;
+    const bool module531903 = m.GetSensorIndex(eq, element) == kSensorModule531903;
     d = module531903 ? sf : sf / 1000.0f;
     // A sensor without a ratio would put the range at infinity: it counts as
     // direct input.
