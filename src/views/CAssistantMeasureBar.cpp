@@ -162,6 +162,7 @@ void CAssistantMeasureBar::drawFrom(const CMeasureData& snapshot, std::int64_t c
         it->second.lower = GraphWord(static_cast<float>(p.lower));
       }
     }
+    w.TakeModelAnswers();
     w.RedrawWindow();
     shownData = shownData || p.hasValues;
   }
@@ -304,6 +305,7 @@ fw::LRESULT CAssistantMeasureBar::WindowProc(fw::UINT message, fw::WPARAM wParam
           std::lock_guard lock(g->FieldsLock());
           g->barValues.clear();
         }
+        g->TakeModelAnswers();
         g->Invalidate();
       }
       reloadAll();

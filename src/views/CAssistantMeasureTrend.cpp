@@ -358,6 +358,7 @@ void CAssistantMeasureTrend::applyLookAndRepaint() {
       g.gridKind = s->Graticule == 1 ? 0 : 2;
       g.scaleTextOn = s->YScale;
     }
+    g.TakeModelAnswers();
     g.Invalidate(true);
     g.UpdateWindow();
   }
@@ -497,6 +498,10 @@ void CAssistantMeasureTrend::updateGraphAll(int record, bool append, bool redraw
   for (int w = 0; w < created_; ++w) {
     CGraphWindow& g = graphs_[static_cast<std::size_t>(w)];
     updateWindow(g, w, u);
+    // A live update leaves the model answers matching the fields even when
+    // something else repaints the window; a replayed record takes them only
+    // with the redraw that ends the replay.
+    if (redraw || record < 0) g.TakeModelAnswers();
     if (redraw) {
       g.Invalidate(true);
       g.UpdateWindow();

@@ -404,6 +404,7 @@ void CAssistantMeasureVector::applyUpdate(const VectorUpdate& up) {
       ShowVectorTextPanel(*g, w.texts);
     }
     if (w.repaint) {
+      g->TakeModelAnswers();
       g->Invalidate(true);
       g->UpdateWindow();
       painted = painted || (w.trace >= 0 && g->IsWindowVisible());
@@ -422,6 +423,7 @@ void CAssistantMeasureVector::resetGraph0() {
     g->vectorPalette[16] = 0;  // the centre is found again at the next paint
     g->vectorPalette[17] = 0;
   }
+  g->TakeModelAnswers();
   g->Invalidate(true);
 }
 

@@ -409,6 +409,7 @@ void CAssistantMeasureWave::updateGraph(int applySettings, int iconOnly, const s
         graph->waveData[k].clear();
       }
     }
+    graph->TakeModelAnswers();
     graph->Invalidate(true);
     graph->UpdateWindow();
   }

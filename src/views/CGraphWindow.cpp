@@ -27,7 +27,7 @@ void LogEquipmentError(const char* method, const char* details = "GetEquipmentPa
 
 }  // namespace
 
-CGraphWindow::CGraphWindow() {
+CGraphWindow::CGraphWindow() : answers_(std::make_shared<ModelAnswers>()) {
   // Every text of the window: the default GUI font at 10 pixels in Arial.
   fw::LOGFONT lf;
   if (fw::GetStockFont(fw::DEFAULT_GUI_FONT)->GetLogFont(&lf)) {
@@ -96,17 +96,17 @@ int CGraphWindow::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent,
       xDivisions = 10;
       yDivisions = 8;
       xSpan = 100.0f;
-      functionList.clear();
-      availableCodes.clear();
-      availableFunctions.clear();
-      for (QStringList& names : elementNames) names.clear();
-      for (QStringList& names : orderNames) names.clear();
+      functionList_.clear();
+      availableCodes_.clear();
+      availableFunctions_.clear();
+      for (QStringList& names : elementNames_) names.clear();
+      for (QStringList& names : orderNames_) names.clear();
       break;
     case GraphBar:
       gridKind = 0;
       xDivisions = 0;
       yDivisions = 4;
-      for (QStringList& names : orderNames) names.clear();
+      for (QStringList& names : orderNames_) names.clear();
       break;
     case GraphVector:
       gridKind = 2;
@@ -114,7 +114,27 @@ int CGraphWindow::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent,
       yDivisions = 0;
       break;
   }
+  TakeModelAnswers();
   return 1;
+}
+
+void CGraphWindow::TakeModelAnswers() {
+  auto a = std::make_shared<ModelAnswers>();
+  EquipmentEntry entry;
+  a->model = ResolveEquipment(entry, "TakeModelAnswers");
+  switch (kind) {
+    case GraphTrend: takeTrendAnswers(*a, entry); break;
+    case GraphWave: takeWaveAnswers(*a, entry); break;
+    case GraphBar: takeBarAnswers(*a, entry); break;
+    case GraphVector: takeVectorAnswers(*a, entry); break;
+  }
+  std::lock_guard lock(FieldsLock());
+  answers_ = std::move(a);
+}
+
+std::shared_ptr<const CGraphWindow::ModelAnswers> CGraphWindow::Answers() const {
+  std::lock_guard lock(FieldsLock());
+  return answers_;
 }
 
 fw::CriticalSection& CGraphWindow::FieldsLock() const { return AppState::Get().LockTable[kKindLock[kind]]; }
@@ -185,6 +205,7 @@ int CGraphWindow::GetVectorRadius() const {
 
 fw::LRESULT CGraphWindow::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   if (message == kRefreshMessage) {
+    TakeModelAnswers();
     Invalidate(true);
     return 0;
   }
@@ -231,6 +252,7 @@ void CGraphWindow::OnPaint() {
 void CGraphWindow::PaintTo(fw::DC* dc, int width, int height) {
   paintWidth_ = width;
   paintHeight_ = height;
+  paintAnswers_ = Answers();
   const fw::RECT r = PaintRect();
   dc->SetBkMode(fw::OPAQUE);
   dc->SetBkColor(backColor);

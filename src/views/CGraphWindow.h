@@ -18,7 +18,9 @@
 #include "framework/ui/Wnd.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/FunctionListItem.h"
+#include "instrument/QuantityRow.h"
 
+class CEquipment;
 class GraphHostView;
 struct ViewSettingSet;
 
@@ -78,6 +80,11 @@ struct VectorSegment {
 // graph of its kind. The paint copies the members it draws under the same
 // lock and draws from the copy.
 //
+// What a picture shows of the models (lists, scale texts, the update rate,
+// the element ranges) is asked by TakeModelAnswers on the UI thread when
+// the window is created and before each redraw, and kept under the lock:
+// a paint asks no model and reads no measured data.
+//
 // The kind lock is the innermost lock of the program: no one holding it
 // takes the measurement data lock or the command lock, asks a model
 // anything, or draws; a paint sends no instrument command.
@@ -113,8 +120,16 @@ class CGraphWindow : public fw::Wnd {
   // an existing one keeps its scale. Takes the lock. Always true.
   bool SetTrace(int key, fw::COLORREF color, int unused1, int unused2, bool visible);
   void ClearTraces();
-  // Asks for a repaint. Any thread: it only posts.
+  // Asks for a repaint. Any thread: it only posts; the window takes the
+  // model answers (TakeModelAnswers) when the message arrives.
   void Refresh();
+  // UI thread, before a redraw: asks the window's models what the next
+  // picture shows of them, from the fields set so far (traces, their
+  // scales, channel labels) and the view settings, and keeps the answers
+  // under the kind lock for the paints that follow. Takes the measurement
+  // data lock for the bar's element ranges; never called under the kind
+  // lock.
+  void TakeModelAnswers();
   void SetMessageText(const QString& text);
   // Copies up to ten segments {x1, y1, x2, y2} under the vector lock; the
   // caller's array is not kept.
@@ -148,12 +163,6 @@ class CGraphWindow : public fw::Wnd {
   int autoRange = 0;
   int scaleTextOn = 0;  // 1: scale, label and corner texts are drawn
   std::array<std::uint8_t, 32> viewScratch{};
-  // Caches of the model's lists, refilled when their sizes change.
-  std::vector<FunctionListItem> functionList;
-  std::map<int, int> availableCodes;    // function code -> position
-  std::vector<int> availableFunctions;  // function number -> function code
-  std::array<QStringList, kEquipments> elementNames;
-  std::array<QStringList, kEquipments> orderNames;
   std::array<std::deque<GraphWord>, kTrendTraces> trendData;
   std::array<std::vector<float>, kWaveChannels> waveData;
   std::array<QString, kWaveChannels> channelLabels;
@@ -200,7 +209,7 @@ class CGraphWindow : public fw::Wnd {
   // Each kind's drawing; dc has the client area at (0, 0).
   void drawGrid(fw::DC* dc, const fw::RECT& r);
   void drawTrend(fw::DC* dc);
-  void drawTrendText(fw::DC* dc);
+  void drawTrendText(fw::DC* dc, const std::map<int, TraceInfo>& shown);
   void drawWave(fw::DC* dc);
   void drawWaveText(fw::DC* dc);
   void drawBar(fw::DC* dc);
@@ -215,6 +224,8 @@ class CGraphWindow : public fw::Wnd {
     float current[3] = {1.0f, 1.0f, 1.0f};
   };
   BarRanges lookUpBarRanges() const;
+  // The scale of a bar trace from its view record, the model answers'
+  // quantity list and the element ranges.
   void getBarScale(int trace, const BarRanges& ranges, double& upper, double& lower);
   void drawBarGrid(fw::DC* dc);
   void drawBarLabel(fw::DC* dc);
@@ -226,7 +237,54 @@ class CGraphWindow : public fw::Wnd {
   // <<< bar and vector drawing steps
 
  private:
+  // What the paints show of the models, as TakeModelAnswers last found it.
+  struct TrendTraceAnswer {
+    bool integer = false;   // the trace's words are 32-bit integers
+    bool labelled = false;  // its function and instrument are known
+    QString label, upperText, lowerText, unit;
+  };
+  struct ModelAnswers {
+    bool model = false;  // the window's instrument has a model object
+    QString timeText;    // trend and wave: the time per division
+    // Trend
+    bool severalInstruments = false;
+    std::array<TrendTraceAnswer, kTrendTraces> trend;
+    // Wave
+    std::array<bool, kWaveChannels> waveWide{};  // scale texts in the wide format
+    std::array<QString, kWaveChannels> waveUnits;
+    bool measureModel = false;       // the measure side's instrument has a model
+    bool updateRateSpecial = false;  // ... and its update rate is a special one
+    // Bar
+    BarRanges barRanges;
+    std::vector<QuantityRow> quantities;
+    bool harmonicDC = false;
+    QStringList orderNames;
+    std::map<int, std::pair<QString, QString>> barLimitTexts;  // trace -> upper, lower value text
+    // Vector
+    bool qx7300Family = false;
+    int vectorElement = 0;  // the object the first visible trace shows
+    int colourElement = 0;  // its first element and wiring pattern
+    int colourWiring = 0;
+  };
+  std::shared_ptr<const ModelAnswers> Answers() const;
+  // Each kind's questions, asked outside the kind lock.
+  void takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& entry);
+  void takeWaveAnswers(ModelAnswers& a, const EquipmentEntry& entry);
+  void takeBarAnswers(ModelAnswers& a, const EquipmentEntry& entry);
+  void takeVectorAnswers(ModelAnswers& a, const EquipmentEntry& entry);
+  void refillTrendLists(CEquipment& model, int slot);
   void placeMessageButton();
+
+  std::shared_ptr<const ModelAnswers> answers_;  // under the kind lock
+  // The answers of the paint in progress (UI thread).
+  std::shared_ptr<const ModelAnswers> paintAnswers_;
+  // The model's lists behind the answers, kept while their sizes match
+  // the model (the function lists: until the window is created again).
+  std::vector<FunctionListItem> functionList_;
+  std::map<int, int> availableCodes_;    // function code -> position
+  std::vector<int> availableFunctions_;  // function number -> function code
+  std::array<QStringList, kEquipments> elementNames_;
+  std::array<QStringList, kEquipments> orderNames_;
 
   // Where the wave message button goes after the paint (a paint never
   // moves windows): 0 leave, 1 show it under the message, 2 hide.

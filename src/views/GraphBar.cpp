@@ -83,12 +83,35 @@ CGraphWindow::BarRanges CGraphWindow::lookUpBarRanges() const {
   return ranges;
 }
 
-void CGraphWindow::getBarScale(int trace, const BarRanges& ranges, double& upper, double& lower) {
-  EquipmentEntry entry;
+void CGraphWindow::takeBarAnswers(ModelAnswers& a, const EquipmentEntry& entry) {
+  a.barRanges = lookUpBarRanges();
+  if (!a.model) return;
+  CEquipment& model = *entry.Equipment;
+  model.GetQuantityList(a.quantities);
+  a.harmonicDC = model.IsHarmonicDCEnable();
+  if (orderNames_[0].size() != model.GetMaxHarmonicOrder() + 2) {
+    orderNames_[0].clear();
+    model.GetOrderNameList(orderNames_[0], true);
+  }
+  a.orderNames = orderNames_[0];
   const BarViewSetting* record = BarRecord(*this);
-  if (!ResolveEquipment(entry) || !record || !IsBarTrace(trace)) return;
-  std::vector<QuantityRow> quantities;
-  entry.Equipment->GetQuantityList(quantities);
+  if (!record) return;
+  // The limit texts of the linear and bipolar scales.
+  for (const auto& [t, trace] : CopyTraces()) {
+    if (!IsBarTrace(t) || record->YScaleType[t] == 1) continue;
+    ScaledRangeArgs item;
+    item.function = record->Function[t];
+    item.element = record->Element[t];
+    a.barLimitTexts[t] = {model.GetValueText(trace.upper.AsFloat(), item.function, item, 0x40040),
+                          model.GetValueText(-trace.lower.AsFloat(), item.function, item, 0x40040)};
+  }
+}
+
+void CGraphWindow::getBarScale(int trace, const BarRanges& ranges, double& upper, double& lower) {
+  const std::shared_ptr<const ModelAnswers> answers = Answers();
+  const BarViewSetting* record = BarRecord(*this);
+  if (!answers->model || !record || !IsBarTrace(trace)) return;
+  const std::vector<QuantityRow>& quantities = answers->quantities;
   const int function = record->Function[trace];
   const QString name = InRange(quantities, function) ? quantities[function].name : QString();
   static const QStringList kRangeScaled = {QStringLiteral("U"), QStringLiteral("I"), QStringLiteral("P"),
@@ -112,16 +135,15 @@ void CGraphWindow::getBarScale(int trace, const BarRanges& ranges, double& upper
 }
 
 void CGraphWindow::drawBar(fw::DC* dc) {
+  const ModelAnswers& answers = *paintAnswers_;
   const fw::RECT c = PaintRect();
   fw::RECT p = PlotRect(c, ProbeExtent(dc, &font));
-  // Range look-ups first: the bar lock is the innermost lock.
-  const BarRanges ranges = lookUpBarRanges();
+  const BarRanges& ranges = answers.barRanges;
   if (scaleTextOn == 1) drawBarText(dc, p, ranges);
   drawBarGrid(dc);
   drawBarLabel(dc);
 
   p = PlotRect(c, ProbeExtent(dc, &font));
-  EquipmentEntry entry;
   const BarViewSetting* record = BarRecord(*this);
   // The traces and the values as one update left them.
   std::map<int, TraceInfo> shown;
@@ -131,9 +153,8 @@ void CGraphWindow::drawBar(fw::DC* dc) {
     shown = traces;
     values = barValues;
   }
-  if (values.empty() || !ResolveEquipment(entry, "drawBar") || !record) return;
-  CEquipment& model = *entry.Equipment;
-  const bool hasDC = model.IsHarmonicDCEnable();
+  if (values.empty() || !answers.model || !record) return;
+  const bool hasDC = answers.harmonicDC;
   const int h = p.bottom - p.top;
   const int n = record->EndOrder - record->StartOrder + 1;
   if (n <= 0) return;
@@ -227,11 +248,10 @@ void CGraphWindow::drawBarGrid(fw::DC* dc) {
 }
 
 void CGraphWindow::drawBarLabel(fw::DC* dc) {
-  EquipmentEntry entry;
+  const ModelAnswers& answers = *paintAnswers_;
   const BarViewSetting* record = BarRecord(*this);
-  if (!ResolveEquipment(entry) || !record) return;
-  std::vector<QuantityRow> quantities;
-  entry.Equipment->GetQuantityList(quantities);
+  if (!answers.model || !record) return;
+  const std::vector<QuantityRow>& quantities = answers.quantities;
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->GetTextColor();
   const fw::RECT p = PlotRect(PaintRect(), dc->GetTextExtent(kPlotProbe));
@@ -247,13 +267,11 @@ void CGraphWindow::drawBarLabel(fw::DC* dc) {
 }
 
 void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& ranges) {
-  EquipmentEntry entry;
-  if (!ResolveEquipment(entry, "drawBarText")) return;
+  const ModelAnswers& answers = *paintAnswers_;
+  if (!answers.model) return;
   const BarViewSetting* record = BarRecord(*this);
   if (!record) return;
-  CEquipment& model = *entry.Equipment;
-  std::vector<QuantityRow> quantities;
-  model.GetQuantityList(quantities);
+  const std::vector<QuantityRow>& quantities = answers.quantities;
   const fw::RECT c = PaintRect();
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->SetTextColor(textColor);
@@ -273,12 +291,9 @@ void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& r
                     FormatValueText(6, static_cast<float>(upper / std::pow(10.0, k))) + unit);
       dc->TextOut(c.left + 5, p.bottom - th / 2, FormatValueText(6, static_cast<float>(upper / 1e4)) + unit);
     } else {
-      ScaledRangeArgs item;
-      item.function = function;
-      item.element = record->Element[t];
-      const TraceInfo& trace = entryOfTrace.second;
-      const QString top = model.GetValueText(trace.upper.AsFloat(), function, item, 0x40040);
-      const QString bottom = model.GetValueText(-trace.lower.AsFloat(), function, item, 0x40040);
+      const auto texts = answers.barLimitTexts.find(t);
+      const QString top = texts != answers.barLimitTexts.end() ? texts->second.first : QString();
+      const QString bottom = texts != answers.barLimitTexts.end() ? texts->second.second : QString();
       dc->TextOut(c.left + 5, p.top - th / 2, ScaleLimitText(top) + unit);
       dc->TextOut(c.left + 5, p.bottom - th / 2, QStringLiteral("-") + ScaleLimitText(bottom) + unit);
       dc->TextOut(c.left + 5, static_cast<int>(p.top + h * 0.5) - th / 2, QStringLiteral("0.0") + unit);
@@ -295,13 +310,10 @@ void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& r
     const float w = std::max(1.0f, static_cast<float>(p.right - p.left) / static_cast<float>(n));
     const int v = static_cast<int>(w);
     const int step = n > 10 ? n / 10 : 1;
-    const bool hasDC = model.IsHarmonicDCEnable();
+    const bool hasDC = answers.harmonicDC;
     const int start = record->StartOrder;
     const int first = hasDC ? (start == 0 || start == 1 ? 2 : start - 2) : (start == 0 ? 1 : start - 1);
-    if (orderNames[0].size() != model.GetMaxHarmonicOrder() + 2) {
-      orderNames[0].clear();
-      model.GetOrderNameList(orderNames[0], true);
-    }
+    const QStringList& orderNames = answers.orderNames;
     int x = p.left;
     fw::RECT cell{p.left + v / 2 - d / 2, p.bottom, p.left + v / 2 - d / 2 + d, c.bottom};
     for (int i = start; i <= record->EndOrder; ++i) {
@@ -310,9 +322,9 @@ void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& r
       if (labelled && x < p.right) {
         dc->MoveTo(x, p.bottom);
         dc->LineTo(x, p.top);
-        if (InRange(orderNames[0], i)) {
+        if (InRange(orderNames, i)) {
           fw::RECT r = cell;
-          dc->DrawText(orderNames[0][i], &r, fw::DT_CENTER | fw::DT_SINGLELINE);
+          dc->DrawText(orderNames[i], &r, fw::DT_CENTER | fw::DT_SINGLELINE);
         }
       }
       x += v;

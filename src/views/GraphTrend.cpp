@@ -97,29 +97,120 @@ bool InRange(const List& list, int index) {
 
 }  // namespace
 
-// Fills the window's caches from a model when they are empty or no longer
-// match it; slot selects the name lists (the instrument index).
-static void RefillCaches(CGraphWindow& w, CEquipment& model, int slot) {
-  if (w.functionList.empty()) model.GetFunctionList(w.functionList, 32, 1);
-  if (w.availableCodes.empty() && w.availableFunctions.empty())
-    model.GetAvailableFunctionList(w.availableCodes, w.availableFunctions);
-  if (slot < 0 || slot >= CGraphWindow::kEquipments) return;
-  if (w.elementNames[slot].size() != model.GetElementNum(false) + model.GetSigmaNum()) {
-    w.elementNames[slot].clear();
-    model.GetElementSigmaNameList(w.elementNames[slot], true);
+void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windowEntry) {
+  if (!a.model) return;
+  CEquipment& model = *windowEntry.Equipment;
+  // The lists come from the window's model first (the function lists stay
+  // until the window is created again), then the name lists of each
+  // instrument the traces may belong to.
+  refillTrendLists(model, 0);
+  CConfigData* config = AppServices::Get().Config();
+  const ViewSettingSet* settings = ViewSettings();
+  const std::map<int, TraceInfo> shown = CopyTraces();
+  for (const auto& [key, trace] : shown) {
+    if (key < 0 || key >= kTrendTraces || !settings || availableFunctions_.empty()) continue;
+    const int function = settings->Trend.Function[key];
+    // Integer-valued functions: their limits and values are 32-bit integers.
+    if (InRange(availableFunctions_, function))
+      a.trend[key].integer = model.IsIntegerValuedFunction(availableFunctions_[function]);
   }
-  if (w.orderNames[slot].size() != model.GetMaxHarmonicOrder() + 2) {
-    w.orderNames[slot].clear();
-    model.GetOrderNameList(w.orderNames[slot], true);
+  if (!config || !settings) return;
+  const TrendViewSetting& record = settings->Trend;
+
+  const int count = config->GetEquipmentCount();
+  EquipmentEntry entries[kEquipments];
+  for (int k = 0; k < count && k < kEquipments; ++k) {
+    if (!config->GetEquipmentEntry(k, entries[k]) || !entries[k].Equipment) continue;
+    refillTrendLists(*entries[k].Equipment, k);
+  }
+  a.severalInstruments = count > 1;
+  const bool eventShift = model.IsKindQX7300OrQX9600(windowEntry.EqID);
+
+  bool anyLabel = false;
+  for (const auto& [key, trace] : shown) {
+    if (key < 0 || key >= kTrendTraces) continue;
+    const int function = record.Function[key];
+    const int qx = record.QXID[key];
+    // A trace whose function or instrument is unknown gets no label.
+    if (!InRange(functionList_, function) || qx < 0 || qx >= kEquipments) continue;
+    const FunctionListItem& item = functionList_[function];
+    TrendTraceAnswer& t = a.trend[key];
+    QString element;
+    if (!(item.attributes & kNoElementFlag)) {
+      const int index = model.GetElementIndex(record.Element[key]);
+      if (InRange(elementNames_[qx], index)) element = ReplaceSigmaNames(elementNames_[qx][index]);
+    }
+    const QString order =
+        InRange(orderNames_[qx], record.Order[key]) ? orderNames_[qx][record.Order[key]] : QString();
+    const bool bracket = !order.isEmpty() && order != QStringLiteral("Total");
+    t.label = element.isEmpty() ? item.name
+              : bracket         ? QStringLiteral("%1%2(%3)").arg(item.name, element, order)
+                                : item.name + element;
+    if (a.severalInstruments) t.label = QStringLiteral("QX%1:").arg(qx + 1) + t.label;
+
+    if (CEquipment* owner = entries[qx].Equipment) {
+      const int code = availableFunctions_.empty()                ? 0
+                       : InRange(availableFunctions_, function) ? availableFunctions_[function]
+                                                                : -1;
+      if (code >= 0) {
+        const bool integer = !availableFunctions_.empty() && model.IsIntegerValuedFunction(code);
+        float upper = integer ? static_cast<float>(trace.upper.AsInt()) : trace.upper.AsFloat();
+        float lower = integer ? static_cast<float>(trace.lower.AsInt()) : trace.lower.AsFloat();
+        if (eventShift && item.name.contains(QStringLiteral("Event"))) {
+          upper += 2;
+          lower += 2;
+        }
+        ScaledRangeArgs args;
+        args.function = code;
+        args.element = record.Element[key];
+        args.order = record.Order[key];
+        t.upperText = owner->GetValueText(upper, code, args, 0x20);
+        t.lowerText = owner->GetValueText(lower, code, args, 0x20);
+      }
+    }
+    t.unit = item.unit;
+    if (item.name == QStringLiteral("Irange")) {
+      // An external current sensor gives its range in volts.
+      RangeGroup range;
+      range.FieldMask = 0x1F;
+      range.ElementNumber = record.Element[key] + 1;
+      if (model.GetRange(&range) == 0 && range.CurrentSensor == 1) t.unit = QStringLiteral("V");
+    }
+    t.labelled = true;
+    anyLabel = true;
+  }
+
+  if (!anyLabel) return;
+  if (model.IsUpdateRateAuto()) {
+    a.timeText = QStringLiteral("AUTO");
+  } else {
+    SetupGroup setup;
+    setup.Mask = 4;
+    model.GetSetup(&setup);
+    a.timeText = QString::asprintf("%.1f sec/div", static_cast<double>(setup.UpdateRateSec) * 100 / 10);
+  }
+}
+
+// Fills the list caches from a model when they are empty or no longer
+// match it; slot selects the name lists (the instrument index).
+void CGraphWindow::refillTrendLists(CEquipment& model, int slot) {
+  if (functionList_.empty()) model.GetFunctionList(functionList_, 32, 1);
+  if (availableCodes_.empty() && availableFunctions_.empty())
+    model.GetAvailableFunctionList(availableCodes_, availableFunctions_);
+  if (slot < 0 || slot >= kEquipments) return;
+  if (elementNames_[slot].size() != model.GetElementNum(false) + model.GetSigmaNum()) {
+    elementNames_[slot].clear();
+    model.GetElementSigmaNameList(elementNames_[slot], true);
+  }
+  if (orderNames_[slot].size() != model.GetMaxHarmonicOrder() + 2) {
+    orderNames_[slot].clear();
+    model.GetOrderNameList(orderNames_[slot], true);
   }
 }
 
 void CGraphWindow::drawTrend(fw::DC* dc) {
-  EquipmentEntry entry;
-  if (!ResolveEquipment(entry, "drawTrend")) return;
-  CEquipment& model = *entry.Equipment;
-  RefillCaches(*this, model, 0);
-  const ViewSettingSet* settings = ViewSettings();
+  const ModelAnswers& answers = *paintAnswers_;
+  if (!answers.model) return;
   const fw::RECT r = PaintRect();
   xOrigin = 0.0f;
   // The traces and their values as one update left them.
@@ -133,16 +224,7 @@ void CGraphWindow::drawTrend(fw::DC* dc) {
   }
   for (const auto& [key, trace] : shown) {
     if (!trace.visible || key < 0 || key >= kTrendTraces || data[key].empty()) continue;
-    bool integer = false;
-    if (settings && !availableFunctions.empty()) {
-      const int function = settings->Trend.Function[key];
-      if (InRange(availableFunctions, function)) {
-        const int code = availableFunctions[function];
-        // Integer-valued functions: their limits and values are 32-bit integers.
-        integer = model.IsIntegerValuedFunction(code);
-      }
-    }
-    const TrendScale scale = PaddedScale(trace, integer);
+    const TrendScale scale = PaddedScale(trace, answers.trend[key].integer);
     fw::Pen pen(trace.penStyle, trace.penWidth, trace.color);
     fw::Pen* old = dc->SelectObject(&pen);
     graphdraw::TraceRun run(dc, r, trace.penWidth, trace.color, true);
@@ -156,17 +238,11 @@ void CGraphWindow::drawTrend(fw::DC* dc) {
     }
     dc->SelectObject(old);
   }
-  if (scaleTextOn == 1) drawTrendText(dc);
+  if (scaleTextOn == 1) drawTrendText(dc, shown);
 }
 
-void CGraphWindow::drawTrendText(fw::DC* dc) {
-  EquipmentEntry windowEntry;
-  if (!ResolveEquipment(windowEntry, "drawTrendText")) return;
-  CEquipment& model = *windowEntry.Equipment;
-  CConfigData* config = AppServices::Get().Config();
-  const ViewSettingSet* settings = ViewSettings();
-  if (!config || !settings) return;
-  const TrendViewSetting& record = settings->Trend;
+void CGraphWindow::drawTrendText(fw::DC* dc, const std::map<int, TraceInfo>& shown) {
+  const ModelAnswers& answers = *paintAnswers_;
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->GetTextColor();
   const fw::RECT r = PaintRect();
@@ -174,83 +250,16 @@ void CGraphWindow::drawTrendText(fw::DC* dc) {
   const int wLong = dc->GetTextExtent(QStringLiteral("QX9:WWWWWW(99)")).cx;
   const fw::SIZE probe = dc->GetTextExtent(QStringLiteral("-9999.9999"));
   const int wValue = probe.cx, h = probe.cy;
-
-  // The instruments the traces may belong to, with their name lists.
-  const int count = config->GetEquipmentCount();
-  EquipmentEntry entries[kEquipments];
-  for (int k = 0; k < count && k < kEquipments; ++k) {
-    if (!config->GetEquipmentEntry(k, entries[k]) || !entries[k].Equipment) continue;
-    RefillCaches(*this, *entries[k].Equipment, k);
-  }
-  const bool several = count > 1;
-  const int labelWidth = several ? wLong : wShort;
-  const bool eventShift = model.IsKindQX7300OrQX9600(windowEntry.EqID);
+  const int labelWidth = answers.severalInstruments ? wLong : wShort;
 
   graphdraw::ScaleTextLines lines(dc, r, h, labelWidth, labelWidth + wValue);
-  for (const auto& [key, trace] : CopyTraces()) {
-    if (!trace.visible || key < 0 || key >= kTrendTraces) continue;
-    const int function = record.Function[key];
-    const int qx = record.QXID[key];
-    // A trace whose function or instrument is unknown gets no label.
-    if (!InRange(functionList, function) || qx < 0 || qx >= kEquipments) continue;
-    const FunctionListItem& item = functionList[function];
+  for (const auto& [key, trace] : shown) {
+    if (!trace.visible || key < 0 || key >= kTrendTraces || !answers.trend[key].labelled) continue;
+    const TrendTraceAnswer& t = answers.trend[key];
     dc->SetTextColor(trace.color);
-    QString element;
-    if (!(item.attributes & kNoElementFlag)) {
-      const int index = model.GetElementIndex(record.Element[key]);
-      if (InRange(elementNames[qx], index)) element = ReplaceSigmaNames(elementNames[qx][index]);
-    }
-    const QString order = InRange(orderNames[qx], record.Order[key]) ? orderNames[qx][record.Order[key]] : QString();
-    const bool bracket = !order.isEmpty() && order != QStringLiteral("Total");
-    QString label = element.isEmpty() ? item.name
-                    : bracket         ? QStringLiteral("%1%2(%3)").arg(item.name, element, order)
-                                      : item.name + element;
-    if (several) label = QStringLiteral("QX%1:").arg(qx + 1) + label;
-
-    QString upperText, lowerText;
-    if (CEquipment* owner = entries[qx].Equipment) {
-      const int code = availableFunctions.empty() ? 0
-                       : InRange(availableFunctions, function) ? availableFunctions[function]
-                                                               : -1;
-      if (code >= 0) {
-        const bool integer = !availableFunctions.empty() && model.IsIntegerValuedFunction(code);
-        float upper = integer ? static_cast<float>(trace.upper.AsInt()) : trace.upper.AsFloat();
-        float lower = integer ? static_cast<float>(trace.lower.AsInt()) : trace.lower.AsFloat();
-        if (eventShift && item.name.contains(QStringLiteral("Event"))) {
-          upper += 2;
-          lower += 2;
-        }
-        ScaledRangeArgs args;
-        args.function = code;
-        args.element = record.Element[key];
-        args.order = record.Order[key];
-        upperText = owner->GetValueText(upper, code, args, 0x20);
-        lowerText = owner->GetValueText(lower, code, args, 0x20);
-      }
-    }
-    QString unit = item.unit;
-    if (item.name == QStringLiteral("Irange")) {
-      // An external current sensor gives its range in volts.
-      RangeGroup range;
-      range.FieldMask = 0x1F;
-      range.ElementNumber = record.Element[key] + 1;
-      if (model.GetRange(&range) == 0 && range.CurrentSensor == 1) unit = QStringLiteral("V");
-    }
-    lines.Add(label, upperText, lowerText, unit);
+    lines.Add(t.label, t.upperText, t.lowerText, t.unit);
   }
-
-  if (lines.Count() > 0) {
-    QString text;
-    if (model.IsUpdateRateAuto()) {
-      text = QStringLiteral("AUTO");
-    } else {
-      SetupGroup setup;
-      setup.Mask = 4;
-      model.GetSetup(&setup);
-      text = QString::asprintf("%.1f sec/div", static_cast<double>(setup.UpdateRateSec) * 100 / 10);
-    }
-    lines.TimeText(text);
-  }
+  if (lines.Count() > 0) lines.TimeText(answers.timeText);
   dc->SelectObject(oldFont);
   dc->SetTextColor(oldColor);
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "views/CGraphWindow.h"
@@ -92,26 +93,32 @@ QStringList BlockLines(const QString& block) {
 
 }  // namespace
 
-void CGraphWindow::drawVector(fw::DC* dc) {
-  EquipmentEntry entry;
-  if (!ResolveEquipment(entry, "drawVector")) return;
+void CGraphWindow::takeVectorAnswers(ModelAnswers& a, const EquipmentEntry& entry) {
+  if (!a.model) return;
   CEquipment& model = *entry.Equipment;
   const ViewSettingSet* settings = ViewSettings();
   const int eq = EquipmentIndex();
   const VectorViewSetting* record = settings && eq >= 0 && eq < kViewEquipments ? &settings->Vector[eq] : nullptr;
-
-  vectorElement = 0;
-  const std::map<int, TraceInfo> shown = CopyTraces();
-  for (const auto& [key, trace] : shown) {
+  for (const auto& [key, trace] : CopyTraces()) {
     if (!trace.visible) continue;
-    if (record && key >= 0 && key < kVectorTraces) vectorElement = record->Object[key];
+    if (record && key >= 0 && key < kVectorTraces) a.vectorElement = record->Object[key];
     break;
   }
+  a.qx7300Family = model.IsKindQX7300OrQX9600(entry.EqID);
+  const ColourElement ce = ColourElementOf(model, a.vectorElement);
+  a.colourElement = ce.element;
+  a.colourWiring = ce.wiring;
+}
+
+void CGraphWindow::drawVector(fw::DC* dc) {
+  const ModelAnswers& answers = *paintAnswers_;
+  if (!answers.model) return;
+  vectorElement = answers.vectorElement;
+  const std::map<int, TraceInfo> shown = CopyTraces();
 
   drawVectorFrame(dc);
 
   fw::Font* oldFont = dc->SelectObject(&font);
-  const bool qx7300Family = model.IsKindQX7300OrQX9600(entry.EqID);
   std::vector<VectorSegment> segments;
   {
     std::lock_guard lock(FieldsLock());
@@ -120,10 +127,9 @@ void CGraphWindow::drawVector(fw::DC* dc) {
   }
   for (const auto& entryOfTrace : shown) {
     if (!entryOfTrace.second.visible) continue;
-    const ColourElement ce = ColourElementOf(model, vectorElement);
-    const int a = 2 * ce.element + 3, b = 2 * ce.element + 4;
+    const int a = 2 * answers.colourElement + 3, b = 2 * answers.colourElement + 4;
     for (int k = 0; k < static_cast<int>(segments.size()); ++k) {
-      const SegmentColour sc = SegmentColourOf(k, ce.wiring, a, b, qx7300Family);
+      const SegmentColour sc = SegmentColourOf(k, answers.colourWiring, a, b, answers.qx7300Family);
       const VectorSegment& s = segments[k];
       drawVectorLine(dc, s.x1, s.y1, s.x2, s.y2, 0, PaletteColour(vectorPalette, sc.index, sc.current));
     }
@@ -196,9 +202,8 @@ void CGraphWindow::drawVectorFrame(fw::DC* dc) {
 }
 
 void CGraphWindow::drawVectorText(fw::DC* dc, const fw::RECT& f) {
-  EquipmentEntry entry;
-  if (!ResolveEquipment(entry, "drawVectorText")) return;
-  CEquipment& model = *entry.Equipment;
+  const ModelAnswers& answers = *paintAnswers_;
+  if (!answers.model) return;
   // The texts as one whole setting left them (SetText writes under the lock).
   QString centre;
   std::array<QString, 4> corners;
@@ -218,7 +223,7 @@ void CGraphWindow::drawVectorText(fw::DC* dc, const fw::RECT& f) {
   int y = f.top;
   bool firstLine = true;
   for (const QString& line : BlockLines(centre)) {
-    int o = ColourElementOf(model, vectorElement).element;
+    int o = answers.colourElement;
     if (line.contains(QStringLiteral("****.****"))) o = 0;
     dc->SetTextColor(firstLine ? PaletteColour(vectorPalette, 2 * o + 3, false)
                                : PaletteColour(vectorPalette, 2 * o + 4, true));

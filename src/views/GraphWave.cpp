@@ -88,11 +88,9 @@ void CGraphWindow::drawWave(fw::DC* dc) {
   if (scaleTextOn == 1) drawWaveText(dc);
 
   // The message of the special update rates, on live windows only.
-  if (IsAnalyzeWindow()) return;
-  CConfigData* config = AppServices::Get().Config();
-  EquipmentEntry measure;
-  if (!config || !config->GetEquipmentEntry(config->MeasureEquipmentIndex(), measure) || !measure.Equipment) return;
-  if (measure.Equipment->IsUpdateRateSpecial()) {
+  const ModelAnswers& answers = *paintAnswers_;
+  if (IsAnalyzeWindow() || !answers.measureModel) return;
+  if (answers.updateRateSpecial) {
     fw::Font* oldFont = dc->SelectObject(&font);
     const fw::COLORREF oldColor = dc->SetTextColor(0xFFFFFF);
     const fw::SIZE extent = dc->GetTextExtent(messageText);
@@ -132,17 +130,56 @@ void CGraphWindow::placeMessageButton() {
   messageButton->Invalidate(true);
 }
 
-void CGraphWindow::drawWaveText(fw::DC* dc) {
-  EquipmentEntry entry;
-  if (!ResolveEquipment(entry, "drawWaveText")) return;
+void CGraphWindow::takeWaveAnswers(ModelAnswers& a, const EquipmentEntry& entry) {
+  CConfigData* config = AppServices::Get().Config();
+  EquipmentEntry measure;
+  if (!IsAnalyzeWindow() && config && config->GetEquipmentEntry(config->MeasureEquipmentIndex(), measure) &&
+      measure.Equipment) {
+    a.measureModel = true;
+    a.updateRateSpecial = measure.Equipment->IsUpdateRateSpecial();
+  }
+  if (!a.model) return;
   CEquipment& model = *entry.Equipment;
+  const bool wideModel = model.IsKindQX7300OrQX9600(entry.EqID);
+  std::map<int, TraceInfo> shown;
+  std::array<QString, kWaveChannels> labels;
+  {
+    std::lock_guard lock(FieldsLock());
+    shown = traces;
+    labels = channelLabels;
+  }
+  for (const auto& [key, trace] : shown) {
+    if (key < 0 || key >= kWaveChannels) continue;
+    const QString name = labels[key].isEmpty() ? DefaultChannelName(key) : labels[key];
+    // The motor and auxiliary channels of the wide-range models show
+    // their scale in the wide format.
+    a.waveWide[key] = wideModel && model.GetMotorChannelUIName(name);
+    model.GetMotorChannelNameList(a.waveUnits[key], key);
+  }
+  if (model.IsPFFunctionName()) {
+    // The observation time over ten divisions, with as many decimals as
+    // its first significant digit needs.
+    double ms = 0.0;
+    const int index = EquipmentIndex();
+    if (const ViewSettingSet* settings = ViewSettings(); settings && index >= 0 && index < kViewEquipments)
+      ms = settings->Wave[index].TimeDivMs;
+    const double v = ms / 10;
+    a.timeText = QString::asprintf("%.*f", GetDecimalCount(v), v) + QStringLiteral(" msec/div");
+  } else {
+    const double v = model.GetUpdateRateValue() * 1000;
+    a.timeText = QString::asprintf(v < 0.1 ? "%.2f msec/div" : "%.1f msec/div", v);
+  }
+}
+
+void CGraphWindow::drawWaveText(fw::DC* dc) {
+  const ModelAnswers& answers = *paintAnswers_;
+  if (!answers.model) return;
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->GetTextColor();
   const fw::RECT r = PaintRect();
   const int wName = dc->GetTextExtent(QStringLiteral("Torque1 ")).cx;
   const fw::SIZE probe = dc->GetTextExtent(QStringLiteral("9999.9999"));
   const int wValue = probe.cx, h = probe.cy;
-  const bool wideModel = model.IsKindQX7300OrQX9600(entry.EqID);
 
   graphdraw::ScaleTextLines lines(dc, r, h, wName, wName + wValue);
   std::map<int, TraceInfo> shown;
@@ -156,33 +193,11 @@ void CGraphWindow::drawWaveText(fw::DC* dc) {
     if (!trace.visible || key < 0 || key >= kWaveChannels) continue;
     dc->SetTextColor(trace.color);
     const QString name = labels[key].isEmpty() ? DefaultChannelName(key) : labels[key];
-    // The motor and auxiliary channels of the wide-range models show
-    // their scale in the wide format.
-    const bool wide = wideModel && model.GetMotorChannelUIName(name);
-    const QString upper = FormatValueText(4, trace.upper.AsFloat(), wide);
-    const QString lower = FormatValueText(4, trace.lower.AsFloat(), wide);
-    QString unit;
-    model.GetMotorChannelNameList(unit, key);
-    lines.Add(name, upper, lower, unit);
+    const bool wide = answers.waveWide[key];
+    lines.Add(name, FormatValueText(4, trace.upper.AsFloat(), wide), FormatValueText(4, trace.lower.AsFloat(), wide),
+              answers.waveUnits[key]);
   }
-
-  if (lines.Count() > 0) {
-    QString text;
-    if (model.IsPFFunctionName()) {
-      // The observation time over ten divisions, with as many decimals as
-      // its first significant digit needs.
-      double ms = 0.0;
-      const int index = EquipmentIndex();
-      if (const ViewSettingSet* settings = ViewSettings(); settings && index >= 0 && index < kViewEquipments)
-        ms = settings->Wave[index].TimeDivMs;
-      const double v = ms / 10;
-      text = QString::asprintf("%.*f", GetDecimalCount(v), v) + QStringLiteral(" msec/div");
-    } else {
-      const double v = model.GetUpdateRateValue() * 1000;
-      text = QString::asprintf(v < 0.1 ? "%.2f msec/div" : "%.1f msec/div", v);
-    }
-    lines.TimeText(text);
-  }
+  if (lines.Count() > 0) lines.TimeText(answers.timeText);
   dc->SelectObject(oldFont);
   dc->SetTextColor(oldColor);
 }

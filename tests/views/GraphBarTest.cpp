@@ -136,6 +136,7 @@ Painted PaintScene(const BarScene& s, const Geometry& g) {
   w.traces[0].lower = s.lower;
   w.barValues = s.values;
   w.Unlock();
+  w.TakeModelAnswers();  // as the view does before it redraws
   w.textColor = kTextColour;
   w.scaleTextOn = s.texts ? 1 : 0;
 
@@ -263,8 +264,9 @@ TEST(GraphBar, RangeScaledFunctionsTakeTheDecadeAboveTheirFullScale) {
   }
 }
 
-// The element range look-ups take the measurement data lock: a paint makes
-// them before it takes the bar lock, which is the innermost lock.
+// The element range look-ups take the measurement data lock: the window
+// makes them with its model answers, outside the bar lock, which is the
+// innermost lock.
 TEST(GraphBar, RangeLookUpsRunOutsideTheBarLock) {
   Registry reg;
   BarModel model;
@@ -301,6 +303,7 @@ TEST(GraphBar, RangeLookUpsRunOutsideTheBarLock) {
   w.SetTrace(0, kTraceColour, 0, 0, true);
   w.barValues = {1, 2, 3, 4};
   w.scaleTextOn = 1;
+  w.TakeModelAnswers();
   Grab(w);
   EXPECT_GT(lookUps.load(), 0);
   EXPECT_EQ(underBarLock.load(), 0);

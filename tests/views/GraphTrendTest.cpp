@@ -55,6 +55,7 @@ struct TrendScene {
     w.traces[key].lower = lower;
     w.trendData[key].assign(values.begin(), values.end());
     w.Unlock();
+    w.TakeModelAnswers();  // as the view does before it redraws
   }
 };
 
@@ -144,6 +145,7 @@ TEST(TrendGraph, LabelsNameFunctionElementOrderAndInstrument) {
   const fw::COLORREF colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0xFFFFFF};
   for (int entries : {1, 2}) {
     TrendScene s(entries);
+    s.model.Value(QStringLiteral("IsUpdateRateAuto"), 1);  // a short time text, clear of the labels
     for (const Label& l : labels) {
       s.record().Function[l.key] = l.function;
       s.record().Element[l.key] = l.element;
@@ -152,7 +154,6 @@ TEST(TrendGraph, LabelsNameFunctionElementOrderAndInstrument) {
       s.Trace(l.key, colours[l.key], l.upper, l.lower);
     }
     s.w.scaleTextOn = 1;
-    s.model.Value(QStringLiteral("IsUpdateRateAuto"), 1);  // a short time text, clear of the labels
     const QImage image = Grab(s.w);
     golden::Compare(image, golden::Picture(kW, kH), QStringLiteral("trend-labels-%1-entries").arg(entries));
     Metrics m(s.w);
@@ -222,8 +223,8 @@ TEST(TrendGraph, TimePerDivisionOnlyWithAVisibleTrace) {
 
 TEST(TrendGraph, NothingIsDrawnWithoutTheWindowsInstrument) {
   TrendScene s;
+  s.reg.cfg.EquipmentRegistry.clear();
   s.Trace(0, 0x0000FF, 10.0f, 0.0f, Floats({1, 2}));
   s.w.scaleTextOn = 1;
-  s.reg.cfg.EquipmentRegistry.clear();
   EXPECT_EQ(golden::Compare(Grab(s.w), golden::Picture(kW, kH), QStringLiteral("trend-no-instrument")), 0);
 }

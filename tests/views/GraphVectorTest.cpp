@@ -151,6 +151,7 @@ Painted PaintScene(const VectorScene& s, const Probe& g) {
   for (int l = 0; l < 4; ++l) w.SetText(l, s.corners[l]);
   w.textColor = kTextColour;
   w.scaleTextOn = s.texts ? 1 : 0;
+  w.TakeModelAnswers();  // as the view does before it redraws
 
   Painted out{Grab(w), FrameReference(), {}};
   const QStringList centreLines = s.centre.split(QLatin1Char('\n'));

@@ -35,6 +35,7 @@ struct WaveScene {
     w.traces[key].lower = lower;
     w.waveData[key] = std::move(samples);
     w.Unlock();
+    w.TakeModelAnswers();  // as the view does before it redraws
   }
 };
 
@@ -188,6 +189,7 @@ TEST(WaveGraph, MessageAndButtonWhileTheUpdateRateIsSpecial) {
     if (c.buttonVisible == 0) button.ShowWindow(fw::SW_SHOW);
     if (c.buttonVisible == -1) button.ShowWindow(fw::SW_HIDE);
     s.w.messageButton = &button;
+    s.w.TakeModelAnswers();
     const QImage image = Grab(s.w);
     golden::Compare(image, golden::Picture(kW, kH), QString::fromLatin1(c.name));
     Metrics m(s.w);
@@ -224,9 +226,9 @@ TEST(WaveGraph, MessageAndButtonWhileTheUpdateRateIsSpecial) {
 
 TEST(WaveGraph, ChannelsDrawWithoutTheInstrumentButTextsDoNot) {
   WaveScene s;
+  s.reg.cfg.EquipmentRegistry.clear();
   s.Channel(0, 0x00FF00, 10, -10, std::vector<float>(1002, 0.0f));
   s.w.scaleTextOn = 1;
-  s.reg.cfg.EquipmentRegistry.clear();
   golden::Picture ref(kW, kH);
   ref.Polyline({{0, 61}, {299, 61}}, 0x00FF00, false);
   EXPECT_EQ(golden::Compare(Grab(s.w), ref, QStringLiteral("wave-no-instrument")), 0);

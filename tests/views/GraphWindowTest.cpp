@@ -314,6 +314,7 @@ TEST(CGraphWindow, BarAndVectorWindowsHaveNoGridWhateverTheirGridKind) {
     // Without its instrument a kind's own drawing stops at once: whatever
     // shows is the window's grid.
     reg.cfg.EquipmentRegistry.clear();
+    w.TakeModelAnswers();  // as the view does before it redraws
     const QImage image = Grab(w);
     EXPECT_EQ(golden::Compare(image, golden::Picture(200, 101), QStringLiteral("grid-none-%1").arg(id, 0, 16)), 0);
     reg.Add(0, &model);
