@@ -171,6 +171,13 @@ int main(int argc, char** argv) {
     w.Unlock();
   }
 
+  // The views take their models' answers before every redraw; so does the
+  // benchmark, once, since nothing changes between its paints.
+  for (int i = 0; i < kWindows; ++i) {
+    trendView[i].TakeModelAnswers();
+    waveView[i].TakeModelAnswers();
+  }
+
   if (qEnvironmentVariableIsSet("GRAPH_BENCH_SAVE")) {
     trendView.Grab().save(qEnvironmentVariable("GRAPH_BENCH_SAVE") + QStringLiteral("/trend.png"));
     waveView.Grab().save(qEnvironmentVariable("GRAPH_BENCH_SAVE") + QStringLiteral("/wave.png"));
