@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "controls/CMenuButton.h"
 #include "controls/CSetupListCtrl.h"
 #include "core/NumericViewSetting.h"
 #include "instrument/FunctionListItem.h"
@@ -206,6 +207,7 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   bool sendItem(int g, int row, const NumericViewItem& item);
 
   CVirtualListCtrl list_;
+  CMenuButton setupButton_;  // its menu opens the setup sheet on a page
   std::array<ItemCatalog, 4> catalog_;
   std::vector<int> rowFlags_;
   std::vector<NumericViewItem> items_;
