@@ -142,6 +142,7 @@ void CAssistantMeasureNumeric::OnInitialUpdate() {
   while (list_.GetColumnCount() > 0) list_.DeleteColumn(0);
   for (int c = 0; c < kColumns; ++c)
     list_.InsertColumn(c, QString::fromLatin1(kTitles[c]), c == 1 ? fw::LVCFMT_LEFT : fw::LVCFMT_RIGHT, 70);
+  applyColumnTitles();  // the columns are made after the first language texts
   loadControls();
   // A chosen item cell goes to the instrument at once.
   list_.callback = [this](fw::Wnd*, fw::UINT message, fw::WPARAM, fw::LPARAM lParam) {
@@ -341,6 +342,7 @@ void CAssistantMeasureNumeric::applyStyle() {
     if (s->ColWidth[c] < 0) break;
     if (s->ColWidth[c] > 0) list_.SetColumnWidth(c, s->ColWidth[c]);
   }
+  list_.FitColumnsToTitles();
 }
 
 void CAssistantMeasureNumeric::OnLanguageChanged() {
@@ -372,12 +374,17 @@ void CAssistantMeasureNumeric::OnLanguageChanged() {
     if (!t.isEmpty())
       if (fw::Wnd* w = GetDlgItem(id)) w->SetWindowText(t);
   }
+  applyColumnTitles();
+  SetTitleById(kTitleTextId);
+}
+
+void CAssistantMeasureNumeric::applyColumnTitles() {
   const int columnTexts[kColumns] = {564, 565, 566, 567, 569, 570, 571, 572};
   for (int c = 0; c < kColumns && c < list_.GetColumnCount(); ++c) {
     const QString t = GetLangText(4, columnTexts[c]);
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
-  SetTitleById(kTitleTextId);
+  list_.FitColumnsToTitles();
 }
 
 void CAssistantMeasureNumeric::applySetting(bool keepInstrumentItems, bool itemsChanged) {

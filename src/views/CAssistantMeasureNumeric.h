@@ -199,6 +199,8 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
     int elementCount = 0;
     std::vector<NumericViewItem> readBack;
   };
+  // The language's column titles, each column at least as wide as its title.
+  void applyColumnTitles();
   void refreshItemCatalog();
   void fillRow(int m, RowSource* source);
   void fillChoices();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -90,8 +91,23 @@ inline QStringList TextOverflows(const QWidget* top) {
         .arg(have);
   };
   for (const QWidget* w : top->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(top) || w->width() <= 0 || !fw::Wnd::FromWidget(const_cast<QWidget*>(w))) continue;
+    if (!w->isVisibleTo(top) || w->width() <= 0) continue;
     const QFontMetrics fm(w->font());
+    // A list's column titles, each within its column.
+    if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
+      if (header->orientation() != Qt::Horizontal || !header->model() ||
+          !fw::Wnd::FromWidget(header->parentWidget()))
+        continue;
+      for (int c = 0; c < header->count(); ++c) {
+        const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+        const int need = fm.horizontalAdvance(text) + 8;
+        if (!text.isEmpty() && !header->isSectionHidden(c) && header->sectionSize(c) > 0 &&
+            need > header->sectionSize(c))
+          problems << describe(header->parentWidget(), text, need, header->sectionSize(c)) + QStringLiteral(" (title)");
+      }
+      continue;
+    }
+    if (!fw::Wnd::FromWidget(const_cast<QWidget*>(w))) continue;
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
       const QString text = label->text();
       if (text.isEmpty() || !label->pixmap().isNull()) continue;

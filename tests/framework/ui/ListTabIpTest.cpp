@@ -8,6 +8,7 @@
 #include <QTabBar>
 
 #include "UiTestSupport.h"
+#include "support/DialogLayout.h"
 #include "support/ScreenPicture.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/IPAddressCtrl.h"
@@ -337,6 +338,17 @@ TEST(UiList, InvalidateAndUpdateWindowRepaintTheRowsOnScreenWithoutInput) {
     redraw(f.list);
     EXPECT_TRUE(pumpUntil([&] { return screenpicture::OnScreen(rows).pixelColor(cell) == QColor(0, 0, 255); }, 1000));
   }
+}
+
+TEST(UiList, FittingToTitlesWidensOnlyColumnsNarrowerThanTheirTitles) {
+  ListFixture f(fw::LVS_REPORT, 1, 0);
+  f.list.SetColumnTitle(1, QStringLiteral("\u30d5\u30a1\u30f3\u30af\u30b7\u30e7\u30f3 title"));
+  f.list.SetColumnWidth(1, 20);
+  f.list.FitColumnsToTitles();
+  const int title = f.header()->fontMetrics().horizontalAdvance(f.list.GetColumnTitle(1));
+  EXPECT_GT(f.list.GetColumnWidth(1), title);
+  EXPECT_EQ(f.list.GetColumnWidth(0), 100) << "a column wider than its title keeps its width";
+  EXPECT_TRUE(dlglayout::TextOverflows(f.host.GetWidget()).isEmpty());
 }
 
 TEST(UiList, AutoSizeFitsTextTitleAndFillsWithTheLastColumn) {
