@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <tuple>
 
 #include <dlfcn.h>
 
@@ -72,10 +73,11 @@ bool CPelmoraApp::SelectFolder(fw::HWND owner, QString& path) {
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setDirectory(start);
-    dialog.setWindowTitle(GetLangText(12, 857));
-    dialog.setLabelText(QFileDialog::LookIn, GetLangText(12, 858));
-    dialog.setLabelText(QFileDialog::Accept, GetLangText(16, 912));
-    dialog.setLabelText(QFileDialog::Reject, GetLangText(16, 913));
+    // A language without one of these texts keeps the dialog's own.
+    dialog.setWindowTitle(GetLangTextOr(12, 857, dialog.windowTitle()));
+    for (const auto& [label, group, id] : {std::tuple{QFileDialog::LookIn, 12, 858}, {QFileDialog::Accept, 16, 912},
+                                           {QFileDialog::Reject, 16, 913}})
+      dialog.setLabelText(label, GetLangTextOr(group, id, dialog.labelText(label)));
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || !QFileInfo(chosen.first()).isDir()) return false;

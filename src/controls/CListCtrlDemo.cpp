@@ -121,7 +121,7 @@ void CListCtrlDemo::RelabelButtons() {
   for (auto& [row, button] : buttons_) {
     const auto* entry = reinterpret_cast<const DemoEntry*>(GetItemData(row));
     if (!button || !entry) continue;
-    const QString caption = GetLangText(21, 1042 + entry->number);
+    const QString caption = GetLangTextOr(21, 1042 + entry->number, entry->name);
     button->SetCaption(caption, entry->alignment, true);
     button->SetWindowText(caption);
   }

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "brimlink/LibrarySettings.h"
@@ -106,11 +107,15 @@ bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::v
     int error = 0;
     SocketHolder socket(icmpecho::OpenSocket(&error));
     if (socket.get() < 0) {
-      Log(method, QStringLiteral("socket Error"), QString::asprintf("Error Code = %d", error), LogError);
+      // The search goes on with the ping command: how this machine is set
+      // up, not a failure of the search. Told once per run.
+      static std::atomic<bool> told{false};
+      const LogLevel level = told.exchange(true) ? LogDebug : LogWarning;
+      Log(method, QStringLiteral("socket Error"), QString::asprintf("Error Code = %d", error), level);
       Log(method, QStringLiteral("socket"),
           QStringLiteral("no ICMP datagram socket for this process (net.ipv4.ping_group_range); the ping command "
                          "answers instead"),
-          LogDebug);
+          level);
     }
     const int tries = socket.get() >= 0 ? 2 : 1;
     std::vector<std::uint32_t> answered;
@@ -153,7 +158,7 @@ bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::v
           Log(method,
               (results[i] == 0 ? QStringLiteral("Reply Address   : %1") : QStringLiteral("NoReply Address : %1"))
                   .arg(DottedText(ip)),
-              QString(), LogInformation);
+              QString(), LogDebug);  // one line per address of the range: detail for the debug log
         }
       }
     }

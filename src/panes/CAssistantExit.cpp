@@ -28,7 +28,7 @@ CAssistantExit::CAssistantExit() : fw::FormView(kExit146) {
 }
 
 void CAssistantExit::UpdateCaptions() {
-  SetDlgItemText(1402, CAppInterface::WithProgramName(GetLangText(17, 925)));
+  SetDlgItemText(1402, CAppInterface::WithProgramName(GetLangTextOr(17, 925, GetDlgItemText(1402))));
   const QString yes = GetLangText(16, 915);
   if (!yes.isEmpty()) SetDlgItemText(1003, yes);
 }

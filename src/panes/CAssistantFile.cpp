@@ -124,8 +124,10 @@ const fw::DlgTemplate kFile151{
         {kEditRightLocation, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "", 313, 13, 292, 14},
         {kButtonFolderRight, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Folder...", 610, 13, 54, 14},
         {kList, fw::CtlKind::List,
-         fw::LVS_REPORT | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, "", 271, 33, 393,
-         334},
+         // Drawn by the list itself: model and module pictures instead of codes.
+         fw::LVS_REPORT | fw::LVS_OWNERDRAWFIXED | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER |
+             fw::WS_TABSTOP,
+         "", 271, 33, 393, 334},
     },
 };
 

@@ -36,8 +36,7 @@ bool CConnectMessageBox::OnInitDialog() {
   if (auto* icon = dynamic_cast<fw::Static*>(GetDlgItem(1301))) 
     icon->SetBitmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32).toImage());
   SetWindowText(QStringLiteral("PelmoraEfree"));
-  SetDlgItemText(1469, GetLangText(17, 933));
-  SetDlgItemText(1302, GetLangText(17, 934));
+  for (int id : {1469, 1302}) SetDlgItemText(id, GetLangTextOr(17, id == 1469 ? 933 : 934, GetDlgItemText(id)));
   return true;
 }
 

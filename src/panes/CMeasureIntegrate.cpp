@@ -241,6 +241,7 @@ void CMeasureIntegrate::createElementButtons(int equipment) {
                     static_cast<fw::UINT>(kFirstLabel + index));
       label->mode = kLabelMode;
       label->font = &labelFont_;
+      label->SetFont(&labelFont_, false);  // the window's font is the one its caption is drawn in
       label->textFormat = fw::DT_CENTER;
       label->textColor = kLabelText;
       label->startColor = kLabelBack;

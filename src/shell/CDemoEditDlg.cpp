@@ -26,7 +26,7 @@ const fw::DlgTemplate kDemoEdit384{
     fw::DS_MODALFRAME,
     400,
     262,
-    "PelmoraPlus(EDIT)",
+    "PelmoraEfree(EDIT)",
     {
         {fw::IDC_STATIC, fw::CtlKind::Static, 0, "Equipment", 7, 9, 60, 8},
         {CDemoEditDlg::kModel, fw::CtlKind::ComboBox, kDropList, "", 70, 7, 80, 100},

@@ -18,7 +18,7 @@ const fw::DlgTemplate kDemoStart383{
     fw::DS_MODALFRAME,
     334,
     425,
-    "PelmoraPlus(DEMO)",
+    "PelmoraEfree(DEMO)",
     {
         {CDemoStartDlg::kBanner, fw::CtlKind::Static, fw::SS_CENTER, "", 0, 0, 334, 60},
         {CDemoStartDlg::kList, fw::CtlKind::List,
@@ -26,7 +26,7 @@ const fw::DlgTemplate kDemoStart383{
              fw::WS_TABSTOP,
          "", 7, 64, 320, 322},
         {CDemoStartDlg::kEdit, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Edit", 7, 395, 60, 20},
-        {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exit PelmoraPlus", 97, 395, 140, 20},
+        {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exit PelmoraEfree", 97, 395, 140, 20},
         {CDemoStartDlg::kHelp, fw::CtlKind::Static, fw::SS_ICON | fw::SS_NOTIFY, "", 303, 393, 24, 24},
     },
 };
@@ -98,7 +98,9 @@ void CDemoStartDlg::UpdateTexts(bool initial) {
   helpTexts_.clear();
   CStaticHelp::AddLanguageMenuTexts(helpTexts_);
   help_.MenuTexts = helpTexts_;
-  SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(GetLangText(21, 1041)));
+  // A language without the exit text keeps the button's caption.
+  SetDlgItemText(fw::IDCANCEL,
+                 CAppInterface::WithProgramName(GetLangTextOr(21, 1041, GetDlgItemText(fw::IDCANCEL))));
   if (initial) return;
   for (size_t row = 0; row < Entries.size(); ++row)
     if (CDemoButton* button = list_.Button(static_cast<int>(row))) {

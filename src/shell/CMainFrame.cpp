@@ -90,9 +90,10 @@ bool CMainFrame::LoadFrame(fw::UINT, fw::DWORD) {
   for (int i = 0; i < MeasureFrame::kControllers; ++i)
     if (CMeasure* m = MeasureFrame::Get().Measure(i)) m->SetEquipmentIndex(i);
   // The setting window's host is not part of the program yet: the frame
-  // lives on without a setting window.
+  // lives on without a setting window. That is how this program is built,
+  // not a fault of the run, so it is detail for the debug log.
   Log("OnCreate", QStringLiteral("Create Detai Main"), QString(), LogDebug);
-  Log("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("Error"), LogError);
+  Log("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("not built"), LogDebug);
   integPanel_ = std::make_unique<CMeasureIntegrate>();
   integPanel_->CreatePanel(this);
   return true;

@@ -1,10 +1,15 @@
 #include "shell/CModeToolBar.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "core/CConfigData.h"
+#include "framework/ui/DialogTemplate.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/Menu.h"
 #include "instrument/CEquipment.h"
@@ -209,17 +214,29 @@ void CModeToolBar::CreateGroupLabel(fw::UINT command, const QString& text) {
     lf.lfHeight = -11;
     lf.lfFaceName = QStringLiteral("MS Shell Dlg 2");
   }
-  fonts_[slot] = std::make_unique<fw::Font>();
-  fonts_[slot]->CreateFontIndirect(lf);
-
   fw::RECT rc;
-  GetItemRect(CommandToIndex(command), &rc);
+  const int index = CommandToIndex(command);
+  GetItemRect(index, &rc);
   if (m_bShowText == 1) {
     int offset = 0;
     if (isLabelOffsetCommand(command, offset)) rc.left += offset;
     rc.bottom = rc.top + 38 + m_nTextHeight;
   }
   rc.right = rc.left + 50;
+  // Over the icons the label never covers the button after it; a text wider
+  // than what is left takes a smaller font.
+  if (m_bShowText != 1 && index + 1 < GetButtonCount()) {
+    fw::RECT next;
+    GetItemRect(index + 1, &next);
+    if (next.left > rc.left) rc.right = std::min(rc.right, next.left);
+  }
+  constexpr int kSmallestHeight = 8;
+  if (lf.lfHeight == 0) lf.lfHeight = -fw::kDialogFontPixelHeight;
+  while (std::abs(lf.lfHeight) > kSmallestHeight &&
+         QFontMetrics(fw::MakeQFont(lf)).horizontalAdvance(text) > rc.right - rc.left)
+    lf.lfHeight += lf.lfHeight < 0 ? 1 : -1;
+  fonts_[slot] = std::make_unique<fw::Font>();
+  fonts_[slot]->CreateFontIndirect(lf);
 
   if (labels_[slot] && labels_[slot]->GetWidget()) labels_[slot]->DestroyWindow();
   labels_[slot] = std::make_unique<fw::Static>();
@@ -239,6 +256,9 @@ void CModeToolBar::UpdateToolBarButtonSize() {
     SetButtonSize(fw::SIZE{39, 38});
   SetBitmapSize(fw::SIZE{32, 32});
   AutoSize();
+  // An instrument connected since the toolbar was made gives it its labels
+  // and drop-down arrows now.
+  if (normal_ && labelCount_ == 0) CreateGroupLabels();
   RedrawWindow();
 }
 

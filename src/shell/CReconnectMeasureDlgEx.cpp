@@ -130,7 +130,8 @@ void CReconnectMeasureDlgEx::layout(bool failed) {
 }
 
 void CReconnectMeasureDlgEx::showMessage(int textId) {
-  SetDlgItemText(kText, WithTime(GetLangText(17, textId), Clock()));
+  const QString text = GetLangText(17, textId);
+  if (!text.isEmpty()) SetDlgItemText(kText, WithTime(text, Clock()));
 }
 
 fw::LRESULT CReconnectMeasureDlgEx::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {

@@ -130,7 +130,7 @@ std::unique_ptr<fw::Menu> CStaticHelp::BuildHelpMenu() const {
     if (entry.flags & fw::MF_SEPARATOR) continue;
     if (!entry.sub) {
       if (Demo) {
-        if (entry.id == kCmdDemoManual) menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangText(21, 1040));
+        if (entry.id == kCmdDemoManual) menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangTextOr(21, 1040, entry.text));
       } else if (const auto it = MenuTexts.find(static_cast<int>(entry.id)); it != MenuTexts.end()) {
         menu->ModifyMenuText(at, fw::MF_BYPOSITION, it->second);
       }
@@ -150,7 +150,7 @@ std::unique_ptr<fw::Menu> CStaticHelp::BuildHelpMenu() const {
       continue;
     }
     if (Demo) {
-      menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangText(15, 878));
+      menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangTextOr(15, 878, entry.text));
       buildLanguageItems(sub);
       continue;
     }

@@ -216,7 +216,8 @@ void CMainFrame::OnMeasureStop_NoEvent() {
 bool CMainFrame::NotifyMasureStart(int previousState, int kind) {
   if (kind != 4 && !tellMeasureViews(fw::WM_QUERY_MEASURE_START, 0, static_cast<fw::LPARAM>(kind), false, true))
     return false;
-  UpdateStepButtons();
+  // A run leaves only the measure step open.
+  UpdateStepButtons(true);
   if (previousState == 1 || IntegrateState != 0 || kind == 3) return true;
   // Every instrument takes the first one's update rate.
   CConfigData* config = AppServices::Get().Config();

@@ -537,6 +537,12 @@ void CMainFrame::loadLayout(int mode, const QString& path) {
   }
   const QByteArray data = file.readAll();
   file.close();
+  // An empty file is how the settings say that no layout was stored for the
+  // instrument (the first start): the fallback, and nothing is wrong.
+  if (data.isEmpty()) {
+    layoutFallback(mode);
+    return;
+  }
 
   // First pass: the form. A file that ends inside an entry's fields, inside
   // the splitter rows, in the middle of a value or before six entries is
@@ -577,7 +583,7 @@ void CMainFrame::loadLayout(int mode, const QString& path) {
     }
   }
   if (truncated) {
-    Log("LoadLayout", QStringLiteral("Truncated"), path, LogError);
+    Log("LoadLayout", QStringLiteral("Truncated"), path, LogWarning);
     layoutFallback(mode);
     return;
   }
@@ -620,7 +626,7 @@ void CMainFrame::loadLayout(int mode, const QString& path) {
     if (ViewOf(mode, ModeViewNumericList) && !noSplitterData)
       ReadSplitterRows(in, SplitterOf(viewFrame(mode, ModeViewNumericList)));
   } catch (const LayoutFileEnded&) {
-    Log("LoadLayout", QStringLiteral("Truncated"), path, LogError);
+    Log("LoadLayout", QStringLiteral("Truncated"), path, LogWarning);
     layoutFallback(mode);
     return;
   }

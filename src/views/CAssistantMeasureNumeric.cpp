@@ -69,20 +69,20 @@ const fw::DlgTemplate kNumeric153 = {
     {
         {kMenuButton, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Setup", 4, 4, 40, 14},
         {kSaveMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 50, 4, 70, 60},
-        {kIntervalMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 126, 4, 60, 60},
-        {kIntervalH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 190, 4, 18, 13},
-        {kIntervalSpinH, fw::CtlKind::Spin, 0, "", 208, 4, 8, 13},
-        {kIntervalM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 218, 4, 18, 13},
-        {kIntervalSpinM, fw::CtlKind::Spin, 0, "", 236, 4, 8, 13},
-        {kIntervalS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "1", 246, 4, 18, 13},
-        {kIntervalSpinS, fw::CtlKind::Spin, 0, "", 264, 4, 8, 13},
-        {kStopLabel, fw::CtlKind::Static, fw::SS_LEFT, "Stop Timer", 278, 6, 40, 10},
-        {kStopH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 320, 4, 18, 13},
-        {kStopSpinH, fw::CtlKind::Spin, 0, "", 338, 4, 8, 13},
-        {kStopM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 348, 4, 18, 13},
-        {kStopSpinM, fw::CtlKind::Spin, 0, "", 366, 4, 8, 13},
-        {kStopS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 376, 4, 18, 13},
-        {kStopSpinS, fw::CtlKind::Spin, 0, "", 394, 4, 8, 13},
+        {kIntervalMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 126, 4, 72, 60},
+        {kIntervalH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 202, 4, 18, 13},
+        {kIntervalSpinH, fw::CtlKind::Spin, 0, "", 220, 4, 8, 13},
+        {kIntervalM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 230, 4, 18, 13},
+        {kIntervalSpinM, fw::CtlKind::Spin, 0, "", 248, 4, 8, 13},
+        {kIntervalS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "1", 258, 4, 18, 13},
+        {kIntervalSpinS, fw::CtlKind::Spin, 0, "", 276, 4, 8, 13},
+        {kStopLabel, fw::CtlKind::Static, fw::SS_LEFT, "Stop Timer", 290, 6, 48, 10},
+        {kStopH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 340, 4, 18, 13},
+        {kStopSpinH, fw::CtlKind::Spin, 0, "", 358, 4, 8, 13},
+        {kStopM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 368, 4, 18, 13},
+        {kStopSpinM, fw::CtlKind::Spin, 0, "", 386, 4, 8, 13},
+        {kStopS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 396, 4, 18, 13},
+        {kStopSpinS, fw::CtlKind::Spin, 0, "", 414, 4, 8, 13},
         {kExec, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exec", 126, 22, 40, 14},
         {kCounter, fw::CtlKind::Edit, fw::WS_BORDER | fw::ES_READONLY, "0", 170, 22, 30, 13},
         {kCommentLabel, fw::CtlKind::Static, fw::SS_LEFT, "Comment", 206, 24, 36, 10},
@@ -111,6 +111,7 @@ NumericViewSetting* CAssistantMeasureNumeric::Setting() const {
 
 void CAssistantMeasureNumeric::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Control(pDX, kList, list_);
+  fw::DDX_Control(pDX, kMenuButton, setupButton_);
   fw::DDX_CBIndex(pDX, kSaveMode, saveMode_);
   fw::DDX_CBIndex(pDX, kIntervalMode, intervalMode_);
   fw::DDX_Text(pDX, kIntervalH, interval_[0]);
@@ -126,11 +127,22 @@ void CAssistantMeasureNumeric::DoDataExchange(fw::DataExchange* pDX) {
 void CAssistantMeasureNumeric::OnInitialUpdate() {
   fw::FormView::OnInitialUpdate();
   OnLanguageChanged();
+  // The Setup button's menu: the two pages of the setup sheet.
+  auto pages = std::make_unique<fw::Menu>();
+  pages->CreatePopupMenu();
+  pages->AppendMenu(fw::MF_STRING, kCmdSetupDetail, QStringLiteral("Numeric - Detail"));
+  pages->AppendMenu(fw::MF_STRING, kCmdSetupItems, QStringLiteral("Numeric - Item Setting"));
+  auto menu = std::make_unique<fw::Menu>();
+  menu->CreatePopupMenu();
+  menu->AppendMenu(fw::MF_POPUP, std::move(pages), QStringLiteral("Numeric Setup"));
+  setupButton_.AttachMenu(std::move(menu));
+  setupButton_.SetOwner(this);
   list_.SetExtendedStyle(fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES);
   static const char* const kTitles[kColumns] = {"No.", "Function", "Element", "Order", "Data", "Max", "Min", "Units"};
   while (list_.GetColumnCount() > 0) list_.DeleteColumn(0);
   for (int c = 0; c < kColumns; ++c)
     list_.InsertColumn(c, QString::fromLatin1(kTitles[c]), c == 1 ? fw::LVCFMT_LEFT : fw::LVCFMT_RIGHT, 70);
+  applyColumnTitles();  // the columns are made after the first language texts
   loadControls();
   // A chosen item cell goes to the instrument at once.
   list_.callback = [this](fw::Wnd*, fw::UINT message, fw::WPARAM, fw::LPARAM lParam) {
@@ -330,6 +342,7 @@ void CAssistantMeasureNumeric::applyStyle() {
     if (s->ColWidth[c] < 0) break;
     if (s->ColWidth[c] > 0) list_.SetColumnWidth(c, s->ColWidth[c]);
   }
+  list_.FitColumnsToTitles();
 }
 
 void CAssistantMeasureNumeric::OnLanguageChanged() {
@@ -361,12 +374,17 @@ void CAssistantMeasureNumeric::OnLanguageChanged() {
     if (!t.isEmpty())
       if (fw::Wnd* w = GetDlgItem(id)) w->SetWindowText(t);
   }
+  applyColumnTitles();
+  SetTitleById(kTitleTextId);
+}
+
+void CAssistantMeasureNumeric::applyColumnTitles() {
   const int columnTexts[kColumns] = {564, 565, 566, 567, 569, 570, 571, 572};
   for (int c = 0; c < kColumns && c < list_.GetColumnCount(); ++c) {
     const QString t = GetLangText(4, columnTexts[c]);
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
-  SetTitleById(kTitleTextId);
+  list_.FitColumnsToTitles();
 }
 
 void CAssistantMeasureNumeric::applySetting(bool keepInstrumentItems, bool itemsChanged) {

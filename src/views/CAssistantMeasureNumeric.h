@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "controls/CMenuButton.h"
 #include "controls/CSetupListCtrl.h"
 #include "core/NumericViewSetting.h"
 #include "instrument/FunctionListItem.h"
@@ -198,6 +199,8 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
     int elementCount = 0;
     std::vector<NumericViewItem> readBack;
   };
+  // The language's column titles, each column at least as wide as its title.
+  void applyColumnTitles();
   void refreshItemCatalog();
   void fillRow(int m, RowSource* source);
   void fillChoices();
@@ -206,6 +209,7 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   bool sendItem(int g, int row, const NumericViewItem& item);
 
   CVirtualListCtrl list_;
+  CMenuButton setupButton_;  // its menu opens the setup sheet on a page
   std::array<ItemCatalog, 4> catalog_;
   std::vector<int> rowFlags_;
   std::vector<NumericViewItem> items_;

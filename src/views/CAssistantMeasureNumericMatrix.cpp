@@ -130,6 +130,7 @@ void CAssistantMeasureNumericMatrix::createItemListAll() {
     storeColumnWidths(GetViewEquipment());
   else
     restoreColumnWidths(GetViewEquipment());
+  list_.FitColumnsToTitles();
 }
 
 void CAssistantMeasureNumericMatrix::buildMatrix(CEquipment& model, int modelKind) {
@@ -301,6 +302,7 @@ void CAssistantMeasureNumericMatrix::OnLanguageChanged() {
   if (list_.GetColumnCount() > 1) list_.SetColumnTitle(1, unitsTitle);
   for (int c = 0; c < shape_.elementNames.size() && 2 + c < list_.GetColumnCount(); ++c)
     list_.SetColumnTitle(2 + c, columnTitle(shape_.elementNames[c]));
+  list_.FitColumnsToTitles();
 }
 
 void CAssistantMeasureNumericMatrix::StoreLayout(fw::Archive& ar) {

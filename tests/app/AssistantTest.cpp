@@ -16,6 +16,7 @@
 #include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/WorkerThread.h"
+#include "measurement/CMeasure.h"
 #include "measurement/CMeasureDataThread.h"
 #include "measurement/MeasureViewSlots.h"
 #include "shell/CChildFrame.h"
@@ -23,6 +24,7 @@
 #include "shell/CSplitterFrame.h"
 #include "shell/ViewManagerClasses.h"
 #include "support/FakeEquipment.h"
+#include "support/MeasureThreadStub.h"
 
 using namespace startuptest;
 using apptest::Heard;
@@ -175,7 +177,13 @@ TEST_F(Assistant, RefusedSwitchesLeaveTheModeAsItWas) {
   // During a run every other step is refused with the stop-first message.
   Press(A::kMeasure);
   ASSERT_EQ(Mode(), AppModeMeasure);
-  frame_->UpdateStepButtons(true);
+  // The frame's own start of a run (a single update, on a stand-in thread
+  // that runs until it is stopped) closes every step but measure.
+  std::atomic<bool> reconnect{false};
+  SetMeasureThreadFactory([&](CMeasure&) { return std::make_unique<MeasureThreadStub>(&reconnect); });
+  frame_->OnMeasureUpdate();
+  ASSERT_EQ(static_cast<int>(AppState::Get().MeasureState), 3);
+  EXPECT_EQ(panel().EnabledSteps() & ~kNoStep, Bit(AppModeMeasure));
   for (int state : {1, 3}) {
     AppState::Get().MeasureState = state;
     script_.boxes.clear();
@@ -191,6 +199,9 @@ TEST_F(Assistant, RefusedSwitchesLeaveTheModeAsItWas) {
   Press(A::kExit);
   EXPECT_EQ(script_.boxes.size(), 1u);
   EXPECT_EQ(Mode(), AppModeMeasure);
+  AppState::Get().IntegrationStatus = 0;
+  frame_->OnMeasureStop_NoEvent();
+  SetMeasureThreadFactory(nullptr);
 }
 
 TEST_F(Assistant, AViewThatRefusesToBeLeftKeepsTheModeButConnectAndExitStayOpenFromSetting) {

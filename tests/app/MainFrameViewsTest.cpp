@@ -485,6 +485,33 @@ TEST_F(MainFrameViews, OlderFormsBadSlotsUnsupportedViewsAndDamagedFilesLoadSafe
   EXPECT_EQ(Geometry(AppModeMeasure, ModeViewNumeric).width(), 1001);
 }
 
+TEST_F(MainFrameViews, NoStoredLayoutIsNoFaultAndADamagedFileIsLoggedOnceAsAWarning) {
+  SizeClient(1001, 600);
+  Use({true, true, false});
+  auto layoutLines = [] {
+    QStringList lines;
+    for (const QString& line : appLog().split(QStringLiteral("\r\n")))
+      if (line.contains(QStringLiteral("::LoadLayout]"))) lines << line;
+    return lines;
+  };
+  const QStringList before = layoutLines();
+  // The settings hold no layout for the instrument: the layout file is
+  // empty, the views take the fallback and nothing is wrong.
+  const QString empty = TempFile("empty.mvl");
+  WriteFile(empty, QByteArray());
+  EnterMeasure();
+  frame_->LoadMeasureLayout(empty);
+  EXPECT_EQ(layoutLines(), before);
+  // A file that ends inside an entry: one warning naming it.
+  const QString cut = TempFile("cut.mvl");
+  WriteFile(cut, Words({0x80000000u, 0, 1}));
+  EnterMeasure();
+  frame_->LoadMeasureLayout(cut);
+  const QStringList after = layoutLines();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_TRUE(after.back().contains(QStringLiteral("(Warning    )\tTruncated\t") + cut)) << after.back().toStdString();
+}
+
 TEST_F(MainFrameViews, LayoutFileCommandsAskWithTheirFiltersAndFolders) {
   Use({true, true, false});
   EnterMeasure();

@@ -237,3 +237,19 @@ TEST(Startup, TheAboutCommandOfTheMainWindowShowsTheProgramsVersion) {
   EXPECT_EQ(caption, QStringLiteral("About PelmoraEfree"));
   EXPECT_EQ(version, QStringLiteral("PelmoraEfree Version 1.71"));
 }
+
+TEST(Startup, AFirstStartLogsNoErrorAndNoWarning) {
+  // No settings yet beyond the log level, no layout, no instrument: nothing
+  // is wrong, so nothing is logged as wrong.
+  writeSettings({QStringLiteral("[SYSTEM]"), QStringLiteral("LogLevel=4")});
+  {
+    WindowedApp w;
+    ASSERT_TRUE(w.Start());
+    deliverPosted();
+    w.Exit();
+  }
+  QStringList wrong;
+  for (const QString& line : appLog().split(QStringLiteral("\r\n")))
+    if (line.contains(QStringLiteral("\t(Error")) || line.contains(QStringLiteral("\t(Warning"))) wrong << line;
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}

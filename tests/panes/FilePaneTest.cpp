@@ -3,6 +3,8 @@
 // loading behind the wait dialog with the questions in their order.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -190,6 +192,30 @@ TEST_F(FilePane, FilesThatFitComeFirstInEitherDirectionAndOthersAreMarked) {
   Select(QStringLiteral("b"));
   Click(kButtonLoad);
   EXPECT_EQ(TakeMessages(), std::vector<int>({508}));
+}
+
+TEST_F(FilePane, TheElementColumnLeavesOutElementsWithoutAModule) {
+  // A four-element instrument without input modules: each element's code
+  // is -1, which the list does not show.
+  Register();
+  WriteSettingsFile(location, {QStringLiteral("a")});
+  fw::WritePrivateProfileString(QStringLiteral("EQUIPMENT1"), QStringLiteral("Model"), QStringLiteral("QX7304"),
+                                QDir(location).filePath(QStringLiteral("a.cfg")));
+  Open();
+  ASSERT_EQ(RowOf(QStringLiteral("a")), 0);
+  EXPECT_EQ(pane->List().GetItemText(0, 7), QStringLiteral("-1;-1;-1;-1"));
+  for (int c = 0; c < 7; ++c) pane->List().SetColumnWidth(c, 40);  // the element column in view
+  pane->List().SetColumnWidth(7, 120);
+  fw::RECT cell;
+  ASSERT_TRUE(pane->List().GetSubItemRect(0, 7, fw::LVIR_BOUNDS, &cell));
+  QWidget* rows = static_cast<QAbstractScrollArea*>(pane->List().GetWidget())->viewport();
+  const QImage image = rows->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_LE(cell.right, image.width());
+  const QColor back = image.pixelColor(cell.left + 2, cell.top + 2);
+  int marked = 0;
+  for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
+    for (int x = cell.left + 2; x < cell.right - 2; ++x) marked += image.pixelColor(x, y) != back;
+  EXPECT_EQ(marked, 0) << "the cell shows something for elements without a module";
 }
 
 TEST_F(FilePane, TheCommentTakesFiftyJapaneseCharactersAndRefusesTheFiftyFirst) {

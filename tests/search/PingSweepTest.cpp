@@ -91,6 +91,27 @@ TEST_F(PingSweep, EveryAnsweringAddressButTheKnownOnesBecomesACandidate) {
   EXPECT_EQ(255, testlog::Count(QStringLiteral("Reply Address   : 127.22.3.")));
 }
 
+TEST_F(PingSweep, EachAddressIsDebugDetailAndAMissingSocketIsToldOnceAsAWarning) {
+  CEquipment eq;
+  QStringList candidates;
+  for (int sweep = 0; sweep < 2; ++sweep)
+    ASSERT_TRUE(eq.OnNoLaunch_EtherEquipment(candidates, {}, Ip(127, 22, 3, 1), Ip(127, 22, 3, 3)));
+  int addresses = 0;
+  int socketWarnings = 0;
+  for (const QString& line : testlog::Text().split(QStringLiteral("\r\n"))) {
+    if (line.contains(QStringLiteral("Reply Address"))) {
+      ++addresses;
+      EXPECT_TRUE(line.contains(QStringLiteral("(Debug      )"))) << line.toStdString();
+    }
+    if (line.contains(QStringLiteral("\tsocket Error\t"))) {
+      EXPECT_FALSE(line.contains(QStringLiteral("(Error")));
+      socketWarnings += line.contains(QStringLiteral("(Warning"));
+    }
+  }
+  EXPECT_EQ(addresses, 6);
+  EXPECT_LE(socketWarnings, 1);
+}
+
 TEST_F(PingSweep, NothingIsSentForAnEmptyRangeOrAfterCancel) {
   CEquipment eq;
   QStringList candidates;

@@ -138,6 +138,24 @@ TEST(DemoStartDialog, RowsFollowTheTitlesAndAButtonHandsOverItsEntry) {
   EXPECT_EQ(QDir(w.folder).entryList(QDir::Files).size(), 3);
 }
 
+TEST(DemoStartDialog, WithoutAnExitTextTheButtonKeepsItsCaptionAndBothDialogsNameTheProgram) {
+  DemoWorld w;
+  LangTextMap texts = *LangTextStore::Instance().Snapshot();
+  texts[MakeLangKey(21, 1041)] = LangText{};  // the built-in table has no exit text
+  LangTextStore::Instance().Replace(std::move(texts));
+  CDemoStartDlg dialog(1, nullptr);
+  RunModal(dialog, 383, [&](fw::Dialog&) {
+    EXPECT_EQ(dialog.GetDlgItemText(fw::IDCANCEL), QStringLiteral("Exit PelmoraEfree"));
+    EXPECT_EQ(dialog.GetWindowText(), QStringLiteral("PelmoraEfree(DEMO)"));
+    dialog.EndDialog(fw::IDCANCEL);
+  });
+  CDemoEditDlg editor;
+  RunModal(editor, 384, [&](fw::Dialog&) {
+    EXPECT_EQ(editor.GetWindowText(), QStringLiteral("PelmoraEfree(EDIT)"));
+    editor.EndDialog(fw::IDCANCEL);
+  });
+}
+
 TEST(DemoStartDialog, ARowWhosePackageCannotBeReadStartsNothing) {
   DemoWorld w;
   w.Package(QStringLiteral("a.demo"), 0, 5);

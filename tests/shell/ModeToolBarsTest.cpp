@@ -4,6 +4,8 @@
 // and the rebar's chevron menu.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -311,6 +313,30 @@ TEST(ModeToolBars, ButtonSizesLabelsAndArrowsFollowTheInstrument) {
   EXPECT_EQ(label.bottom, button.top + 38 + text->TextHeight());
   EXPECT_EQ(text->Label(0)->GetWindowText(), QStringLiteral("\nView"));
   EXPECT_EQ(text->Label(1)->GetDlgCtrlID(), 32782);
+}
+
+TEST(ModeToolBars, AnInstrumentConnectedLaterGetsLabelsThatFitBesideTheirButtons) {
+  // The toolbars are made at start-up, before any instrument is connected.
+  World w;
+  ASSERT_TRUE(w.open());
+  ASSERT_EQ(w.frame.MeasureToolBar(0)->LabelCount(), 0);
+  w.add(true, true);
+  w.enter(AppModeMeasure);
+  CMeasureToolBar* icons = w.frame.MeasureToolBar(0);
+  ASSERT_EQ(icons->LabelCount(), 3);
+  EXPECT_TRUE(icons->GetButtonStyle(icons->CommandToIndex(32799)) & fw::TBSTYLE_DROPDOWN);
+  const fw::UINT groups[3] = {32774, 32782, 32790};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(groups[i]);
+    fw::RECT label, next;
+    icons->Label(i)->GetWindowRect(&label);
+    icons->ScreenToClient(&label);
+    icons->GetItemRect(icons->CommandToIndex(groups[i]) + 1, &next);
+    EXPECT_LE(label.right, next.left) << "the label covers the next button";
+    const QString text = icons->Label(i)->GetWindowText().trimmed();
+    const int width = QFontMetrics(icons->LabelFont(i)->qfont()).horizontalAdvance(text);
+    EXPECT_LE(width, label.right - label.left) << text.toStdString();
+  }
 }
 
 TEST(ModeToolBars, TheChevronListsHiddenButtonsWithoutSeparatorsOrLabels) {

@@ -162,16 +162,16 @@ TEST(StaticHelp, TheDemoMenuOffersTheDemoManualGreyedWithoutItsFileAndALeftClick
       help.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_ICON | fw::SS_NOTIFY, fw::RECT{0, 0, 32, 32}, &owner, 1009));
   MenuScript script(0);
 
-  // Without a language file the demo manual's label is empty.
+  // Without a language text the demo manual keeps its own label.
   Press(help.GetWidget(), Qt::RightButton);
   ASSERT_EQ(script.shown, 1);
   EXPECT_EQ(script.lines,
-            (QStringList{QStringLiteral("32846  [grey]"), QStringLiteral("-"), QStringLiteral("&Change Language >"),
+            (QStringList{QStringLiteral("32846 &Demo Manual [grey]"), QStringLiteral("-"), QStringLiteral("&Change Language >"),
                          QStringLiteral("  29000 English"), QStringLiteral("  29001 Japanese [check]")}));
 
   store.config.ManualFiles[18] = QStringLiteral("EN_Demo Manual.pdf");
   Press(help.GetWidget(), Qt::RightButton);
-  EXPECT_EQ(script.lines.value(0), QStringLiteral("32846 "));
+  EXPECT_EQ(script.lines.value(0), QStringLiteral("32846 &Demo Manual"));
 
   // The left click asks for the demo manual besides the click itself.
   auto demoManualAsked = [&] {

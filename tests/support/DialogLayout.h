@@ -2,13 +2,25 @@
 
 // Layout checks and pictures of a dialog as it opens: every shown control lies
 // inside its dialog, and no two shown controls overlap unless one is a frame
-// (group box) enclosing the other, or a spin button on its buddy's edge.
+// (group box) enclosing the other, or a spin button on its buddy's edge; and
+// no text is wider than the control that shows it.
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 #include <vector>
@@ -51,6 +63,99 @@ inline QString Describe(const Control& c) {
       .arg(r.height());
 }
 
+// The text a control shows, its mnemonic marks taken out.
+inline QString ShownText(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// The texts of the shown labels, buttons, check boxes, radio buttons,
+// drop-down lists and group boxes anywhere inside `top` that do not fit
+// their controls, measured with each control's font: a label's text
+// (wrapped where the label wraps) within its contents, a button's within the
+// part its style leaves for the text, a list's choice within its field, a
+// group box's title within the frame.
+inline QStringList TextOverflows(const QWidget* top) {
+  QStringList problems;
+  if (!top) return {QStringLiteral("no window")};
+  auto describe = [&](const QWidget* w, const QString& text, int need, int have) {
+    const fw::Wnd* wnd = fw::Wnd::FromWidget(const_cast<QWidget*>(w));
+    return QStringLiteral("text too wide: %1 \"%2\" needs %3 px, has %4")
+        .arg(wnd ? wnd->GetDlgCtrlID() : -1)
+        .arg(text)
+        .arg(need)
+        .arg(have);
+  };
+  for (const QWidget* w : top->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(top) || w->width() <= 0) continue;
+    const QFontMetrics fm(w->font());
+    // A list's column titles, each within its column.
+    if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
+      if (header->orientation() != Qt::Horizontal || !header->model() ||
+          !fw::Wnd::FromWidget(header->parentWidget()))
+        continue;
+      for (int c = 0; c < header->count(); ++c) {
+        const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+        const int need = fm.horizontalAdvance(text) + 8;
+        if (!text.isEmpty() && !header->isSectionHidden(c) && header->sectionSize(c) > 0 &&
+            need > header->sectionSize(c))
+          problems << describe(header->parentWidget(), text, need, header->sectionSize(c)) + QStringLiteral(" (title)");
+      }
+      continue;
+    }
+    if (!fw::Wnd::FromWidget(const_cast<QWidget*>(w))) continue;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      const QString text = label->text();
+      if (text.isEmpty() || !label->pixmap().isNull()) continue;
+      const QRect room = label->contentsRect();
+      const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+      const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+      if (need.width() > room.width()) {
+        problems << describe(w, text, need.width(), room.width());
+      } else if (need.height() > std::max(room.height(), fm.height())) {
+        problems << describe(w, text, need.height(), room.height()) + QStringLiteral(" (lines)");
+      }
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      const QString text = ShownText(button->text());
+      if (text.isEmpty()) continue;
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = text;
+      option.icon = button->icon();
+      option.iconSize = button->iconSize();
+      const QStyle::SubElement part = qobject_cast<const QCheckBox*>(w)      ? QStyle::SE_CheckBoxContents
+                                      : qobject_cast<const QRadioButton*>(w) ? QStyle::SE_RadioButtonContents
+                                                                             : QStyle::SE_PushButtonContents;
+      int room = button->style()->subElementRect(part, &option, button).width();
+      if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+      const int need = fm.horizontalAdvance(text) + (part == QStyle::SE_PushButtonContents ? 4 : 0);
+      if (need > room) problems << describe(w, text, need, room);
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+      // A drop-down list shows the choice made in its field: each must fit.
+      if (combo->isEditable()) continue;
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      const int room =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      for (int i = 0; i < combo->count(); ++i) {
+        const QString text = combo->itemText(i);
+        const int need = fm.horizontalAdvance(text);
+        if (need > room) problems << describe(w, text, need, room);
+      }
+    } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+      const QString text = ShownText(group->title());
+      if (text.isEmpty()) continue;
+      const int need = fm.horizontalAdvance(text) + 12;
+      if (need > group->width()) problems << describe(w, text, need, group->width());
+    }
+  }
+  return problems;
+}
+
 // The faults found: controls outside the dialog's client area and pairs that
 // overlap; empty when the layout is sound.
 inline QStringList Problems(const fw::Wnd& dialog) {
@@ -72,7 +177,7 @@ inline QStringList Problems(const fw::Wnd& dialog) {
       problems << QStringLiteral("overlap: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);
     }
   }
-  return problems;
+  return problems + TextOverflows(top);
 }
 
 // Saves the dialog's picture as <build>/screenshots/<name>.png; true on success.

@@ -19,6 +19,7 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/DialogTemplate.h"
+#include "framework/ui/Menu.h"
 #include "framework/ui/MessageBox.h"
 #include "framework/ui/TabCtrl.h"
 #include "framework/ui/UiTestSupport.h"
@@ -485,6 +486,34 @@ TEST(NumericSetupSheet, TheViewOpensItOnThePageAskedForAndNotWhileMeasuring) {
     v.SendMessage(c.message, c.wParam, 0);
     AppState::Get().MeasureState = 0;
     EXPECT_EQ(page, c.page);
+  }
+}
+
+TEST(NumericSetupSheet, TheViewsSetupButtonOffersBothPagesAndOpensTheOneChosen) {
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    World w;
+    CAssistantMeasureNumeric& v = w.Open();
+    w.app.NumericSetupPage = 1 - page;
+    std::vector<fw::UINT> offered;
+    fw::SetPopupMenuHook([&](const fw::Menu& menu, fw::POINT) {
+      for (int i = 0; i < menu.GetMenuItemCount(); ++i) offered.push_back(menu.GetMenuItemID(i));
+      return page == 1 ? fw::UINT(CAssistantMeasureNumeric::kCmdSetupItems)
+                       : fw::UINT(CAssistantMeasureNumeric::kCmdSetupDetail);
+    });
+    int opened = -1;
+    ModalScript script([&](CNumericSetupSheet& sheet) -> std::optional<fw::INT_PTR> {
+      opened = sheet.GetActiveIndex();
+      return fw::IDCANCEL;
+    });
+    fw::Wnd* button = v.GetDlgItem(1017);
+    ASSERT_NE(button, nullptr);
+    uitest::userClick(button->GetWidget());
+    fw::SetPopupMenuHook(nullptr);
+    EXPECT_EQ(offered, (std::vector<fw::UINT>{CAssistantMeasureNumeric::kCmdSetupDetail,
+                                              CAssistantMeasureNumeric::kCmdSetupItems}));
+    EXPECT_EQ(opened, page);
+    EXPECT_EQ(w.app.NumericSetupPage, page) << "the page chosen is the one a setup request opens next";
   }
 }
 

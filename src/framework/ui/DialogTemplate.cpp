@@ -57,4 +57,11 @@ const DlgTemplate* FindDialogTemplate(int id) {
   return it == registry().end() ? nullptr : it->second;
 }
 
+std::vector<int> RegisteredDialogTemplateIds() {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  std::vector<int> ids;
+  for (const auto& entry : registry()) ids.push_back(entry.first);
+  return ids;
+}
+
 }  // namespace fw

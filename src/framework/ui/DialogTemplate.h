@@ -80,5 +80,7 @@ struct DlgTemplate {
 // that nothing names, and its initialisers with it.
 void RegisterDialogTemplate(const DlgTemplate& tpl);
 const DlgTemplate* FindDialogTemplate(int id);
+// The ids of every registered template, ascending.
+std::vector<int> RegisteredDialogTemplateIds();
 
 }  // namespace fw

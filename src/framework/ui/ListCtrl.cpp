@@ -323,6 +323,18 @@ bool ListCtrl::SetColumnTitle(int column, const QString& title) {
   return true;
 }
 
+void ListCtrl::FitColumnsToTitles() {
+  auto* w = listWidget();
+  if (!w) return;
+  const QFontMetrics metrics(w->header()->font());
+  // The header leaves a few pixels on each side of a title.
+  constexpr int kTitleMargins = 12;
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    const int need = metrics.horizontalAdvance(columns_[static_cast<size_t>(c)].title) + kTitleMargins;
+    if (GetColumnWidth(c) > 0 && GetColumnWidth(c) < need) SetColumnWidth(c, need);
+  }
+}
+
 int ListCtrl::GetColumnFormat(int column) const {
   return column >= 0 && column < GetColumnCount() ? columns_[static_cast<size_t>(column)].format : 0;
 }

@@ -225,6 +225,9 @@ class ListCtrl : public Wnd {
   bool SetColumnWidth(int column, int width);
   QString GetColumnTitle(int column) const;
   bool SetColumnTitle(int column, const QString& title);
+  // Widens each column that is narrower than its title shows in the header
+  // (the title's width in the header's font and the header's margins).
+  void FitColumnsToTitles();
   int GetColumnFormat(int column) const;
   // The header's sort mark of a column: 0 none, HDF_SORTUP or HDF_SORTDOWN.
   void SetSortMark(int column, int mark);

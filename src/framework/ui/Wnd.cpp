@@ -1,5 +1,6 @@
 #include "framework/ui/Wnd.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -525,20 +526,37 @@ void Wnd::SetRedraw(bool redraw) {
   if (widget_) widget_->setUpdatesEnabled(redraw);
 }
 
-void Wnd::Invalidate(bool) {
-  if (widget_) widget_->update();
+namespace {
+// A scroll area (a report list, a tree, a property grid) draws its contents
+// in its viewport, a child that covers it: updating the area itself repaints
+// only its frame, so what the contents show must reach the viewport too.
+QWidget* ContentsSurface(QWidget* widget) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+  return area ? area->viewport() : nullptr;
 }
+}  // namespace
+
+void Wnd::Invalidate(bool) { InvalidateRect(nullptr); }
 
 void Wnd::InvalidateRect(const RECT* rect, bool) {
   if (!widget_) return;
-  if (rect)
-    widget_->update(ToQRect(*rect));
-  else
+  QWidget* surface = ContentsSurface(widget_);
+  if (rect) {
+    const QRect r = ToQRect(*rect);
+    widget_->update(r);
+    // The contents draw in the viewport's coordinates (a list's item
+    // rectangles), so a rectangle of them is one of the viewport's.
+    if (surface) surface->update(r);
+  } else {
     widget_->update();
+    if (surface) surface->update();
+  }
 }
 
 void Wnd::UpdateWindow() {
-  if (widget_ && widget_->isVisible()) widget_->repaint();
+  if (!widget_ || !widget_->isVisible()) return;
+  widget_->repaint();
+  if (QWidget* surface = ContentsSurface(widget_)) surface->repaint();
 }
 
 bool Wnd::RedrawWindow(const RECT* rect, UINT flags) {

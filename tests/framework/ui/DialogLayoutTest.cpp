@@ -32,4 +32,27 @@ TEST(DialogLayout, FindsControlsOutsideAndOverlapsButNotFramedOnes) {
   EXPECT_TRUE(problems[1].contains(QStringLiteral("/ 4 ")));
 }
 
+TEST(DialogLayout, FindsTextsWiderThanTheirControlsByTheFontsMetrics) {
+  static const fw::DlgTemplate tpl{9902,
+                                   0,
+                                   200,
+                                   120,
+                                   nullptr,
+                                   {
+                                       {1, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, "Stop Timer", 2, 2, 20, 8},
+                                       {2, CtlKind::Static, 0, "Stop Timer", 2, 12, 60, 8},
+                                       {3, CtlKind::PushButton, 0, "Measure", 2, 24, 20, 14},
+                                       {4, CtlKind::PushButton, 0, "&OK", 2, 40, 40, 14},
+                                       {5, CtlKind::CheckBox, 0, "USB-TMC", 2, 56, 24, 10},
+                                       {6, CtlKind::RadioButton, 0, "Ether", 2, 68, 60, 10},
+                                       {7, CtlKind::Static, 0, "\xe5\x81\x9c\xe6\xad\xa2\xe3\x82\xbf\xe3\x82\xa4\xe3\x83\x9e\xe3\x83\xbc", 2, 80, 20, 8},
+                                       {8, CtlKind::GroupBox, 0, "A long frame title", 100, 2, 30, 40},
+                                   }};
+  fw::Dialog host;
+  ASSERT_TRUE(host.Create(tpl));
+  QStringList found;
+  for (const QString& p : dlglayout::TextOverflows(host.GetWidget())) found << p.section(QLatin1Char(' '), 3, 3);
+  EXPECT_EQ(found, (QStringList{"1", "3", "5", "7", "8"})) << dlglayout::TextOverflows(host.GetWidget()).join("\n").toStdString();
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QTabBar>
 
 #include "UiTestSupport.h"
+#include "support/DialogLayout.h"
+#include "support/ScreenPicture.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/IPAddressCtrl.h"
 #include "framework/ui/ListCtrl.h"
@@ -306,6 +308,47 @@ TEST(UiList, CustomDrawColoursACellOrLetsTheParentDrawIt) {
   EXPECT_EQ(image.pixelColor(c01.right - 3, c01.top + 2), QColor(255, 0, 0));
   EXPECT_EQ(image.pixelColor(c12.right - 3, c12.top + 2), QColor(0, 255, 0));
   EXPECT_EQ(image.pixelColor(c02.right - 3, c02.top + 2), QColor(255, 255, 255));
+}
+
+TEST(UiList, InvalidateAndUpdateWindowRepaintTheRowsOnScreenWithoutInput) {
+  // A list whose cells come from outside (custom draw, or owner data) shows
+  // new contents only when it is told to repaint: each way of telling it
+  // must reach the rows the screen shows.
+  const std::vector<std::pair<const char*, std::function<void(fw::ListCtrl&)>>> ways = {
+      {"Invalidate", [](fw::ListCtrl& l) { l.Invalidate(); }},
+      {"Invalidate and UpdateWindow", [](fw::ListCtrl& l) { l.Invalidate(), l.UpdateWindow(); }},
+      {"RedrawWindow", [](fw::ListCtrl& l) { l.RedrawWindow(); }},
+  };
+  for (const auto& [name, redraw] : ways) {
+    SCOPED_TRACE(name);
+    ListFixture f(fw::LVS_REPORT, 2, 0);
+    fw::COLORREF colour = fw::RGB(255, 0, 0);
+    f.host.customDraw = [&](fw::NMLVCUSTOMDRAW* cd) -> fw::LRESULT {
+      if (cd->nmcd.dwDrawStage == fw::CDDS_PREPAINT) return fw::CDRF_NOTIFYITEMDRAW;
+      if (cd->nmcd.dwDrawStage == fw::CDDS_ITEMPREPAINT) cd->clrTextBk = colour;
+      return fw::CDRF_DODEFAULT;
+    };
+    QWidget* rows = static_cast<QAbstractScrollArea*>(f.list.GetWidget())->viewport();
+    fw::RECT r0;
+    f.list.GetSubItemRect(0, 1, fw::LVIR_BOUNDS, &r0);
+    const QPoint cell(r0.right - 3, r0.top + 2);
+    f.list.Invalidate();
+    ASSERT_TRUE(pumpUntil([&] { return screenpicture::OnScreen(rows).pixelColor(cell) == QColor(255, 0, 0); }));
+    colour = fw::RGB(0, 0, 255);
+    redraw(f.list);
+    EXPECT_TRUE(pumpUntil([&] { return screenpicture::OnScreen(rows).pixelColor(cell) == QColor(0, 0, 255); }, 1000));
+  }
+}
+
+TEST(UiList, FittingToTitlesWidensOnlyColumnsNarrowerThanTheirTitles) {
+  ListFixture f(fw::LVS_REPORT, 1, 0);
+  f.list.SetColumnTitle(1, QStringLiteral("\u30d5\u30a1\u30f3\u30af\u30b7\u30e7\u30f3 title"));
+  f.list.SetColumnWidth(1, 20);
+  f.list.FitColumnsToTitles();
+  const int title = f.header()->fontMetrics().horizontalAdvance(f.list.GetColumnTitle(1));
+  EXPECT_GT(f.list.GetColumnWidth(1), title);
+  EXPECT_EQ(f.list.GetColumnWidth(0), 100) << "a column wider than its title keeps its width";
+  EXPECT_TRUE(dlglayout::TextOverflows(f.host.GetWidget()).isEmpty());
 }
 
 TEST(UiList, AutoSizeFitsTextTitleAndFillsWithTheLastColumn) {
