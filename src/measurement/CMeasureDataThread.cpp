@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
@@ -9,6 +10,7 @@
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
+#include "framework/Event.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "framework/WorkerThread.h"
@@ -19,7 +21,9 @@
 
 namespace {
 
-constexpr fw::DWORD kPauseMs = 5;
+// How long the loop waits for a report before it looks again on its own: the
+// reports wake it at once; this only bounds the wait.
+constexpr fw::DWORD kIdleWaitMs = 100;
 constexpr fw::DWORD kSignalEveryMs = 10;
 constexpr fw::DWORD kDefaultCloseWaitMs = 10000;
 constexpr int kSingleUpdate = 3;
@@ -92,31 +96,25 @@ void CMeasureDataThread::RequestStop() {
 
 bool CMeasureDataThread::WaitForEnd(fw::DWORD ms) { return !worker_ || worker_->Join(ms); }
 
-void CMeasureDataThread::pause(fw::DWORD ms) {
-  if (control_) {
-    control_->SleepOrStop(ms);
-  } else {
-    fw::Event never;
-    never.Wait(ms);
-  }
-}
-
 void CMeasureDataThread::Run(fw::WorkerControl& control) {
-  control_ = &control;
   Log(QStringLiteral("Run"), QStringLiteral("Thread Start"), QString(), LogDebug);
   previousRange_ = RangeGroup{};
   currentRange_ = RangeGroup{};
   firstCpuAdjust_ = true;
   numericW_ = waveW_ = 0;
   numericL_ = waveL_ = 0;
+  // The stop event comes first: a thread that is asked to stop never takes
+  // a report's wake-up from the thread that follows it.
+  const std::vector<fw::Event*> wakes{&control.StopEvent(), &MeasureMessageArrived()};
   while (!control.StopRequested()) {
     std::deque<CMeasureMessage> batch;
     if (!IsMeasureMessageQueueEmpty()) batch = TakeMeasureMessages();
     if (!batch.empty()) ProcessBatch(std::move(batch));
-    control.SleepOrStop(kPauseMs);
+    // A report pushed while the batch ran has signalled the event: the
+    // wait then returns at once and the next batch holds it.
+    fw::WaitForAny(wakes, kIdleWaitMs);
   }
   Log(QStringLiteral("Run"), QStringLiteral("Thread End"), QString(), LogDebug);
-  control_ = nullptr;
 }
 
 void CMeasureDataThread::AdaptDisplayIntervals(DisplayIntervals& d, int n, const DisplayRateSettings& s,
@@ -227,7 +225,6 @@ void CMeasureDataThread::ProcessBatch(std::deque<CMeasureMessage> batch) {
         break;
       }
     }
-    pause(kPauseMs);
   }
 }
 

@@ -16,11 +16,11 @@ class WorkerThread;
 class WorkerControl;
 }  // namespace fw
 
-// The data thread of the measure mode: every 5 ms it takes the reports that
-// piled up in MeasureMessageQueue, lengthens or shortens the views' display
-// intervals by how many there were, converts new snapshots into the
-// controllers' stores and wakes each open measure view whose interval has
-// passed. It never waits for the user-interface thread: the views get their
+// The data thread of the measure mode: woken by each report pushed to
+// MeasureMessageQueue, it takes the reports that piled up there, lengthens
+// or shortens the views' display intervals by how many there were, converts
+// new snapshots into the controllers' stores and wakes each open measure
+// view whose interval has passed. It never waits for the user-interface thread: the views get their
 // wake-up events signalled or messages posted, and a view is closed on the
 // user-interface thread.
 class CMeasureDataThread {
@@ -61,10 +61,8 @@ class CMeasureDataThread {
  private:
   void Run(fw::WorkerControl& control);
   bool rangeChanged();
-  void pause(fw::DWORD ms);
 
   std::unique_ptr<fw::WorkerThread> worker_;
-  fw::WorkerControl* control_ = nullptr;  // while Run runs
   RangeGroup previousRange_;
   RangeGroup currentRange_;
   bool firstCpuAdjust_ = true;

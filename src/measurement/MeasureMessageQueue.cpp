@@ -16,9 +16,19 @@ fw::CriticalSection& QueueLock() { return AppState::Get().LockTable[measurelock:
 
 }  // namespace
 
+fw::Event& MeasureMessageArrived() {
+  static fw::Event arrived;
+  return arrived;
+}
+
 void PushMeasureMessage(const CMeasureMessage& message) {
-  std::lock_guard lock(QueueLock());
-  Queue().push_back(message);
+  {
+    std::lock_guard lock(QueueLock());
+    Queue().push_back(message);
+  }
+  // Signalled outside the queue's lock: the woken thread takes that lock
+  // first thing.
+  MeasureMessageArrived().Set();
 }
 
 std::deque<CMeasureMessage> TakeMeasureMessages() {

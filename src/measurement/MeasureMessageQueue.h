@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "framework/Event.h"
 #include "framework/WinTypes.h"
 
 // One report of the measurement thread (or of the main window) for the data
@@ -23,7 +24,12 @@ class CMeasureMessage {
 // reports, unbounded, guarded by its own lock (LockTable element 10), which
 // each of these takes for the moment it needs and never together with
 // another lock.
+// Queues the report and signals the data thread's wake-up event (the
+// measurement thread pushes its report right after storing the snapshot it
+// announces).
 void PushMeasureMessage(const CMeasureMessage& message);
+// The auto-reset event a push signals: the data thread waits on it.
+fw::Event& MeasureMessageArrived();
 // Moves every queued message out, oldest first.
 std::deque<CMeasureMessage> TakeMeasureMessages();
 void ClearMeasureMessages();
