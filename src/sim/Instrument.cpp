@@ -67,7 +67,13 @@ void addPair(CommandTable& t, const QByteArray& key, const std::pair<Handler, Ha
 }  // namespace
 
 Instrument::Instrument(int index, const InstrumentConfig& config, QObject* parent)
-    : QObject(parent), index_(index), profile_(config.profile) {
+    : QObject(parent),
+      index_(index),
+      profile_(config.profile),
+      updateWake_([this] {
+        syncUpdate();
+        emit eventRaised();
+      }) {
   elements_ = config.elements > 0 ? config.elements : profile_->defaultElements;
   elements_ = qBound(profile_->minElements, elements_, profile_->maxElements);
   options_ = config.hasOptions ? config.options : profile_->options;
@@ -84,12 +90,6 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   for (const QByteArray& spec : config.faults) faults_.arm(spec, 0);
   installCommonCommands();
   if (profile_->install) profile_->install(*this);
-  updateWake_.setSingleShot(true);
-  updateWake_.setTimerType(Qt::PreciseTimer);
-  connect(&updateWake_, &QTimer::timeout, this, [this] {
-    syncUpdate();
-    emit eventRaised();
-  });
   setUpdatePeriod(config.updateMs);
 }
 
@@ -148,12 +148,12 @@ void Instrument::setUpdatePeriod(int ms) {
   updateMs_ = qBound(10, ms, 600000);
   lastTick_ = UpdateClock::instance().tick(updateMs_);
   advanceRestMs_ = 0;
-  if (updateWake_.isActive()) wakeAtNextUpdate();
+  if (updateWake_.armed()) wakeAtNextUpdate();
 }
 
 void Instrument::wakeAtNextUpdate() {
   syncUpdate();
-  updateWake_.start(int(UpdateClock::instance().msUntil(updateMs_, lastTick_ + 1)));
+  updateWake_.arm(UpdateClock::instance().nsUntil(updateMs_, lastTick_ + 1));
 }
 
 quint32 Instrument::eventRegister() {

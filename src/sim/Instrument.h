@@ -9,6 +9,7 @@
 #include "sim/CommandTable.h"
 #include "sim/Faults.h"
 #include "sim/ModelProfile.h"
+#include "sim/TickWake.h"
 
 // One simulated instrument: its identity, communication settings, status
 // registers, error queue, the settings store and its update clock. Every
@@ -186,7 +187,7 @@ class Instrument : public QObject {
   qint64 skipReady_ = 0;
   quint32 updateBits_ = 0;
   qint64 updateBitsCount_ = 0;
-  QTimer updateWake_;  // only while a session waits
+  TickWake updateWake_;  // armed only while a session waits
 };
 
 }  // namespace sim

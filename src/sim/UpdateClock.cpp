@@ -22,9 +22,11 @@ qint64 UpdateClock::tick(int periodMs) {
   return (clock_.elapsed() - anchor(p)) / p;
 }
 
-qint64 UpdateClock::msUntil(int periodMs, qint64 tick) {
+qint64 UpdateClock::nsUntil(int periodMs, qint64 tick) {
   const int p = qMax(1, periodMs);
-  return qMax<qint64>(0, anchor(p) + tick * p - clock_.elapsed());
+  // tick() counts whole elapsed milliseconds: the tick begins when the
+  // elapsed nanoseconds reach its millisecond.
+  return qMax<qint64>(0, (anchor(p) + tick * p) * 1000000 - clock_.nsecsElapsed());
 }
 
 }  // namespace sim

@@ -19,9 +19,9 @@ class UpdateClock {
 
   // Periods of periodMs that have ended since the period's phase began.
   qint64 tick(int periodMs);
-  // Milliseconds from now until tick number `tick` of periodMs begins (0 when
-  // it has begun).
-  qint64 msUntil(int periodMs, qint64 tick);
+  // Nanoseconds from now until tick number `tick` of periodMs begins (0 when
+  // it has begun): the moment tick() first counts it.
+  qint64 nsUntil(int periodMs, qint64 tick);
 
  private:
   UpdateClock();
