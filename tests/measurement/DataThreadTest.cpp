@@ -156,6 +156,9 @@ TEST_F(DataThreadTest, DueViewsAreWokenAndTheTrendViewIsToldBetweenTimes) {
   CMeasureDataThread thread;
   Snapshot(0);
   thread.ProcessBatch({Numeric(1)});  // due: next at 0 + 100
+  // Two wakes of an auto-reset event before the view thread waits again
+  // count once: the view thread takes this one before the next batch.
+  ASSERT_TRUE(testwait::Until([&] { return numericThread.wakes->load() == 1; }));
   Snapshot(50);
   thread.ProcessBatch({Numeric(2)});  // 50 + 30 < 100: not due
   Snapshot(70);
