@@ -4,8 +4,9 @@
 
 #include "core/CConfigData.h"
 
-#include "core/ConfigModelAccess.h"
+#include "core/GroupMasks.h"
 #include "instrument/CEquipment.h"
+#include "instrument/RangeEntry.h"
 
 #include <cmath>
 
@@ -13,14 +14,14 @@ namespace {
 
 constexpr int kSensorModule531903 = 531903;
 
-bool separateElementScaling(ConfigModelAccess& m, CEquipment& eq) { return m.IsPFFunctionName(eq); }
+bool separateElementScaling(const CEquipment& eq) { return eq.IsPFFunctionName(); }
 
-// The value of the entry whose index is `current`, else the first entry's.
-float pickRange(const std::vector<float>& values, const std::vector<int>& indexes, int current) {
-  if (values.empty()) return 0.0f;
-  for (std::size_t i = 0; i < indexes.size() && i < values.size(); ++i)
-    if (indexes[i] == current) return values[i];
-  return values.front();
+// The value of the row whose index is `current`, else the first row's.
+float pickRange(const std::vector<RangeEntry>& rows, const std::vector<int>& indexes, int current) {
+  if (rows.empty()) return 0.0f;
+  for (std::size_t i = 0; i < indexes.size() && i < rows.size(); ++i)
+    if (indexes[i] == current) return rows[i].value;
+  return rows.front().value;
 }
 
 // The newest snapshot's entry at offset + k, when the snapshots carry ranges
@@ -79,20 +80,19 @@ bool CConfigData::GetElementVoltageRange(int element, float* out) {
   MeasureSide side;
   if (!side.Find(*this, element)) return false;
   CEquipment& eq = *side.entry.Equipment;
-  ConfigModelAccess& m = ConfigModelAccess::Get();
 
   float r = 0.0f;
-  if (float v = 0.0f; snapshotValue(*this, side.index, m.GetDataOffset(eq, 0, element, 0), 2, v)) {
+  if (float v = 0.0f; snapshotValue(*this, side.index, eq.GetDataOffset(0, element, 0), 2, v)) {
     r = std::fabs(v);
   } else {
     const RangeGroup range = rangeSettings(eq, element);
-    std::vector<float> values;
+    std::vector<RangeEntry> rows;
     std::vector<int> indexes;
-    m.GetVoltageRangeList(eq, values, indexes);
-    r = pickRange(values, indexes, range.VoltageRange);
+    eq.GetVoltageRangeList(rows, indexes);
+    r = pickRange(rows, indexes, range.VoltageRange);
   }
   const bool on = scalingOn(eq, element);
-  const int vtMask = separateElementScaling(m, eq) ? groupmask::ElementVTRatio(element) : groupmask::kRatios[0];
+  const int vtMask = separateElementScaling(eq) ? groupmask::ElementVTRatio(element) : groupmask::kRatios[0];
   const float vt = float(scalingRatio(eq, element, vtMask));
   *out = on ? r * vt : r;
   return true;
@@ -102,11 +102,10 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
   MeasureSide side;
   if (!side.Find(*this, element)) return false;
   CEquipment& eq = *side.entry.Equipment;
-  ConfigModelAccess& m = ConfigModelAccess::Get();
 
   float r = 0.0f;
   bool external = false;
-  const int offset = m.GetDataOffset(eq, 1, element, 0);
+  const int offset = eq.GetDataOffset(1, element, 0);
   if (float sensor = 0.0f, v = 0.0f;
       snapshotValue(*this, side.index, offset, 1, sensor) && snapshotValue(*this, side.index, offset, 2, v)) {
     external = int(sensor) == 1;
@@ -114,17 +113,17 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
   } else {
     const RangeGroup range = rangeSettings(eq, element);
     external = range.CurrentSensor == 1;
-    std::vector<float> values;
+    std::vector<RangeEntry> rows;
     std::vector<int> indexes;
     // The models whose bar view scales by range keep a current range list
     // per element.
-    if (m.IsBarRangeEnable(eq))
-      m.GetElementCurrentRangeList(eq, element, values, indexes, external);
+    if (eq.IsBarRangeEnable())
+      eq.GetElementCurrentRangeList(element, rows, indexes, external);
     else
-      m.GetCurrentRangeList(eq, values, indexes, external);
-    r = pickRange(values, indexes, range.CurrentRange);
+      eq.GetCurrentRangeList(rows, indexes, external);
+    r = pickRange(rows, indexes, range.CurrentRange);
   }
-  const bool perElement = separateElementScaling(m, eq);
+  const bool perElement = separateElementScaling(eq);
   const bool on = scalingOn(eq, element);
   const float ct =
       float(scalingRatio(eq, element, perElement ? groupmask::ElementCTRatio(element) : groupmask::kRatios[1]));
@@ -133,7 +132,7 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
   const float f = on ? ct : 1.0f;
   float d = 1.0f;
   if (external) {
-    const bool module531903 = m.GetSensorIndex(eq, element) == kSensorModule531903;
+    const bool module531903 = eq.GetSensorIndex(element) == kSensorModule531903;
     d = module531903 ? sf : sf / 1000.0f;
     // A sensor without a ratio would put the range at infinity: it counts as
     // direct input.

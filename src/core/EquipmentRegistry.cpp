@@ -5,7 +5,6 @@
 #include "core/CConfigData.h"
 
 #include "base/CIniFileMap.h"
-#include "core/ConfigModelAccess.h"
 #include "instrument/EquipmentFactory.h"
 #include "framework/Profile.h"
 #include "instrument/CCommBase.h"
@@ -245,7 +244,7 @@ bool CConfigData::IsSyncMeasure() const {
   for (int i = 0; i < kMaxEquipments; ++i) {
     const auto it = EquipmentRegistry.find(i);
     if (it != EquipmentRegistry.end() && it->second.Equipment &&
-        ConfigModelAccess::Get().GetSyncMeasure(*it->second.Equipment) != 0)
+        it->second.Equipment->GetSyncMeasure() != 0)
       return true;
   }
   return false;
@@ -267,7 +266,7 @@ int CConfigData::GetMaxNumericItems() const {
     if (it == EquipmentRegistry.end()) continue;
     const EquipmentEntry& e = it->second;
     if (e.Enable && e.Equipment && e.Equipment->Connected)
-      smallest = qMin(smallest, ConfigModelAccess::Get().GetNumNormItemMax(*e.Equipment));
+      smallest = qMin(smallest, e.Equipment->GetNumNormItemMax());
   }
   return smallest;
 }

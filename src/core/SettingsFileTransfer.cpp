@@ -11,7 +11,7 @@
 #include "base/CQxException.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
-#include "core/ConfigModelAccess.h"
+#include "core/GroupMasks.h"
 #include "core/SettingsFileFields.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EqVersionFields.h"
@@ -198,20 +198,20 @@ std::vector<NumericGroup> numericItems(CEquipment& eq, int countMask, int itemMa
 }
 
 // The option text a transfer file carries: extension, G5 and D/A parts.
-QString optionText(CEquipment& eq, ConfigModelAccess& m) {
+QString optionText(CEquipment& eq) {
   QString ext, g5, da;
-  m.SplitOption(eq, ext, g5, da);
+  eq.SplitOption(eq.OptionText, ext, g5, da);
   return QStringLiteral("%1,%2,%3").arg(ext, g5, da);
 }
 
 // The instrument's settings, asked group by group.
-TransferSettings fromEquipment(CEquipment& eq, ConfigModelAccess& m) {
+TransferSettings fromEquipment(CEquipment& eq) {
   using namespace groupmask;
   TransferSettings s;
   s.Model = eq.Model;
   s.Serial = eq.Serial;
   s.Firmware = eq.Firmware;
-  s.Option = optionText(eq, m);
+  s.Option = optionText(eq);
 
   s.Setup = ask<SetupGroup>(kAll);
   s.Setup.Element = 1;
@@ -261,7 +261,7 @@ TransferSettings fromEquipment(CEquipment& eq, ConfigModelAccess& m) {
       if (item == 0) d.Order = -1;
       eq.GetDisplay(&d, page);
     }
-  s.Outputs.resize(std::size_t(qBound(0, m.GetDAOutputNum(eq), kMaxDAOutputs)));
+  s.Outputs.resize(std::size_t(qBound(0, eq.GetDAOutputNum(), kMaxDAOutputs)));
   for (std::size_t o = 0; o < s.Outputs.size(); ++o) {
     s.Outputs[o].Mask = kOutputValues;
     s.Outputs[o].Channel = int(o);
@@ -302,7 +302,7 @@ void CConfigData::EquipmentToFile(const QString& file) {
     header.Simulator = kProgramName;
     header.CalcConstVal = systemsettings::JoinCalcConst(Settings.CalcConstVal);
     Fields(writer, header);
-    TransferSettings settings = fromEquipment(eq, ConfigModelAccess::Get());
+    TransferSettings settings = fromEquipment(eq);
     Fields(writer, settings, 0);
     map.Unload();
     log(method, QStringLiteral("End"), QString(), LogDebug);
@@ -319,7 +319,7 @@ namespace {
 
 // Sends the settings of a transfer file to the instrument, group by group;
 // a group the instrument refuses ends the transfer.
-void toEquipment(CEquipment& eq, ConfigModelAccess& m, int index, TransferSettings& s) {
+void toEquipment(CEquipment& eq, int index, TransferSettings& s) {
   using namespace groupmask;
   auto set = [](int result) {
     if (result != 0) throw TransferFailure{};
@@ -337,7 +337,7 @@ void toEquipment(CEquipment& eq, ConfigModelAccess& m, int index, TransferSettin
   set(eq.SetScaling(&s.Scaling));
   for (int r = 0; r < 4; ++r)
     for (int e = 1; e <= 3; ++e) {
-      if (!m.IsElementValid(eq, e - 1, false)) continue;
+      if (eq.IsElementValid(e - 1, false) == 0) continue;
       ScalingGroup ratio = ask<ScalingGroup>(kRatios[r]);
       ratio.Element = e;
       ratio.RatioValue = s.Ratios[r][e - 1];
@@ -410,7 +410,7 @@ void toEquipment(CEquipment& eq, ConfigModelAccess& m, int index, TransferSettin
     set(eq.SetNumeric(&count));
   };
   sendItems(s.Numeric, kNumericCount, kNumericItem);
-  m.TrendToNumeric(eq, index);
+  eq.TrendToNumeric(index);
   sendItems(s.List, kListCount, kListItem);
 }
 
@@ -437,7 +437,6 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
     return false;
   }
   CEquipment& eq = *entry.Equipment;
-  ConfigModelAccess& m = ConfigModelAccess::Get();
 
   try {
     // A stopped integration must be reset before settings change; a running
@@ -457,13 +456,13 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
     }
 
     TransferSettings settings;
-    settings.Outputs.resize(std::size_t(qBound(0, m.GetDAOutputNum(eq), kMaxDAOutputs)));
-    Fields(reader, settings, qBound(0, m.GetNumNormItemLimit(eq), kMaxItems));
-    if (settings.Model != eq.Model || settings.Option != optionText(eq, m)) {
+    settings.Outputs.resize(std::size_t(qBound(0, eq.GetDAOutputNum(), kMaxDAOutputs)));
+    Fields(reader, settings, qBound(0, eq.GetNumNormItemLimit(), kMaxItems));
+    if (settings.Model != eq.Model || settings.Option != optionText(eq)) {
       message(kTextEquipmentVersion, kIconStop);
       throw TransferFailure{};
     }
-    toEquipment(eq, m, index, settings);
+    toEquipment(eq, index, settings);
     return true;
   } catch (const TransferFailure&) {
     log(method, QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);

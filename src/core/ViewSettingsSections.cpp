@@ -11,11 +11,17 @@
 #include "core/CConfigData.h"
 
 #include "base/CIniFileMap.h"
-#include "core/ConfigModelAccess.h"
+#include "core/GroupMasks.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsFileFields.h"
 #include "core/ViewSettingDefaults.h"
 #include "instrument/CEquipment.h"
+#include "instrument/FunctionListItem.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -252,6 +258,15 @@ void itemField(IO& io, int number, int (&item)[3]) {
   io.Ints(Key("NumNormItem", number), {&item[0], &item[1], &item[2]}, "-1,-1,-1");
 }
 
+// The numeric setup block as the model takes it: 16-bit numbers, stored
+// little-endian in the block whatever the host.
+std::vector<std::uint16_t> setupBlockWords(const QByteArray& block) {
+  std::vector<std::uint16_t> words(std::size_t(block.size() / 2));
+  for (std::size_t i = 0; i < words.size(); ++i)
+    words[i] = std::uint16_t(std::uint8_t(block[qsizetype(2 * i)]) | (std::uint8_t(block[qsizetype(2 * i + 1)]) << 8));
+  return words;
+}
+
 // The settings file's comment is stored on one line with its quotes doubled
 // and read as it stands.
 struct CommentForm {
@@ -339,9 +354,8 @@ class ViewSettingsIo {
   OrderLimits BarLimits(int i) const {
     OrderLimits limits;
     if (CEquipment* model = Model(i)) {
-      ConfigModelAccess& m = ConfigModelAccess::Get();
-      limits = {unsigned(m.GetFunctionIndex217(*model)), unsigned(m.GetFunctionIndex218(*model)),
-                unsigned(m.GetFunctionIndex219(*model)), unsigned(m.GetFunctionIndex220(*model))};
+      limits = {unsigned(model->GetFunctionIndex217()), unsigned(model->GetFunctionIndex218()),
+                unsigned(model->GetFunctionIndex219()), unsigned(model->GetFunctionIndex220())};
     }
     return limits;
   }
@@ -397,7 +411,6 @@ class ViewSettingsIo {
 
   // The numeric items of the file go to each instrument.
   void SendNumericItems(const QString& file, bool oldNumbering) {
-    ConfigModelAccess& m = ConfigModelAccess::Get();
     FieldReader r = Reader(file);
     r.Section(Sec("NUMERIC"));
     for (int i = 0; i < kMaxEquipments; ++i) {
@@ -406,13 +419,13 @@ class ViewSettingsIo {
       int count = 0;
       itemCountField(r, count);
       if (count == 0) continue;
-      const bool extend = m.IsNumericItemExtend(*model);
-      const int limit = m.GetNumNormItemLimit(*model);
+      const bool extend = model->IsNumericItemExtend();
+      const int limit = model->GetNumNormItemLimit();
       if (oldNumbering && extend) count = limit;
       // The count comes from the file; the instrument takes no more items
       // than its limit.
       count = qBound(0, count, qMax(0, limit));
-      const bool block = m.IsNotKindQX7300R(*model);
+      const bool block = model->IsNotKindQX7300R();
       QByteArray buffer(kSetupBlockSize, '\0');
       auto put16 = [&buffer](int offset, int value) {
         const auto v = static_cast<std::uint16_t>(value);
@@ -427,7 +440,7 @@ class ViewSettingsIo {
         g.ItemCount = count;
         model->SetNumeric(&g);
       }
-      const int max = m.GetNumNormItemMax(*model);
+      const int max = model->GetNumNormItemMax();
       for (int j = 1; j <= count; ++j) {
         const int p = j - 1;
         int number = j;
@@ -452,7 +465,10 @@ class ViewSettingsIo {
           if (model->SetNumeric(&g) != 0) break;
         }
       }
-      if (block) m.SetNumericSetup(*model, buffer, 0, count);
+      if (block) {
+        std::vector<std::uint16_t> words = setupBlockWords(buffer);
+        model->SetNumericSetup(words.data(), 0, count);
+      }
     }
   }
 
@@ -464,7 +480,7 @@ class ViewSettingsIo {
     countRecord.Mask = groupmask::kNumericCount;
     model->GetNumeric(&countRecord);
     // The count is the instrument's; no more items than it can hold.
-    int count = qBound(0, countRecord.ItemCount, qMax(0, ConfigModelAccess::Get().GetNumNormItemLimit(*model)));
+    int count = qBound(0, countRecord.ItemCount, qMax(0, model->GetNumNormItemLimit()));
     itemCountField(w, count);
     for (int p = 0; p < count; ++p) {
       NumericGroup g;
@@ -478,19 +494,18 @@ class ViewSettingsIo {
 
   // The numeric list's element against the instruments.
   void CheckLists() {
-    ConfigModelAccess& m = ConfigModelAccess::Get();
     for (int i = 0; i < kViewEquipments; ++i) {
       NumericListViewSetting& v = set_.NumericList[i];
       v.OrderDataIndex[0] = v.OrderDataIndex[1] = -1;
       if (CEquipment* model = Model(i)) {
-        const int elements = m.GetElementNum(*model, false);
+        const int elements = model->GetElementNum(false);
         int bit = 0;
         for (int b = 0; b < elements && b < 32; ++b)
           if (v.Element & (1 << b)) {
             bit = b;
             break;
           }
-        if (!m.IsElementValid(*model, bit, true)) v.Element = 1;
+        if (model->IsElementValid(bit, true) == 0) v.Element = 1;
       }
     }
   }
@@ -502,23 +517,22 @@ class ViewSettingsIo {
       int color = -1;
       r.Int(Key(kWaveColor, 1), color, -1);
       if (color < 0)
-        if (CEquipment* model = Model(i)) ConfigModelAccess::Get().InitializeColor(*model, i, analyze_ ? 1 : 0);
+        if (CEquipment* model = Model(i)) model->InitializeColor(i, analyze_ ? 1 : 0);
     }
   }
 
   void CheckTrend(CEquipment& first) {
-    ConfigModelAccess& m = ConfigModelAccess::Get();
-    std::vector<ConfigFunctionRow> functions;
-    m.GetFunctionList(first, functions, 32, 1);
+    std::vector<FunctionListItem> functions;
+    first.GetFunctionList(functions, 32, 1);
     TrendViewSetting& v = set_.Trend;
-    const bool harmonics = m.IsHarmonicsEnable(first);
+    const bool harmonics = first.IsHarmonicsEnable();
     const int registered = cfg_.GetEquipmentCount();
     for (int t = 0; t < kTrendTraces; ++t) {
       if (!harmonics) {
         const int f = v.Function[t];
-        if (f < 0 || f >= int(functions.size()) || (functions[std::size_t(f)].Flags & 0xC000u) != 0) v.Function[t] = t;
+        if (f < 0 || f >= int(functions.size()) || (unsigned(functions[std::size_t(f)].attributes) & 0xC000u) != 0) v.Function[t] = t;
       }
-      if (!m.IsElementValid(first, v.Element[t], true)) v.Element[t] = 0;
+      if (first.IsElementValid(v.Element[t], true) == 0) v.Element[t] = 0;
       if (v.QXID[t] < 0 || v.QXID[t] >= registered) v.QXID[t] = 0;
     }
   }
@@ -529,7 +543,7 @@ class ViewSettingsIo {
       BarViewSetting& v = set_.Bar[i];
       if (CEquipment* model = Model(i))
         for (int t = 0; t < kBarTraces; ++t)
-          if (!ConfigModelAccess::Get().IsElementValid(*model, v.Element[t], true)) v.Element[t] = 0;
+          if (model->IsElementValid(v.Element[t], true) == 0) v.Element[t] = 0;
       const OrderLimits& limits = barLimits_[i];
       unsigned start = unsigned(v.StartOrder);
       unsigned end = unsigned(v.EndOrder);
@@ -570,14 +584,14 @@ class ViewSettingsIo {
     if (!analyze_) {
       const int registered = qMin(cfg_.GetEquipmentCount(), kMaxEquipments);
       for (int i = 0; i < registered; ++i)
-        if (CEquipment* model = Model(i)) ConfigModelAccess::Get().TrendToNumeric(*model, i);
+        if (CEquipment* model = Model(i)) model->TrendToNumeric(i);
     }
     for (int i = 0; i < kViewEquipments; ++i) barLimits_[i] = BarLimits(i);
     Walk(r, ViewKindBar);
     CheckBars();
     RebuildHarmonicItems();
     if (!analyze_)
-      if (CEquipment* model = Model(cfg_.MeasureEquipmentIndex())) ConfigModelAccess::Get().SetNumericListParam(*model);
+      if (CEquipment* model = Model(cfg_.MeasureEquipmentIndex())) model->SetNumericListParam();
     Walk(r, ViewKindVector);
   }
 

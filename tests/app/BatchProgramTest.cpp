@@ -40,6 +40,33 @@ void expectRun(const Case& c) {
   EXPECT_TRUE(appLog().contains(QString::fromLatin1(c.logged))) << c.logged;
 }
 
+// The same for a run that reaches the instrument: its steps are taken from
+// the messages to a published caller window, which receives every one; a
+// result file, read by polling, may be replaced by the next step (a quick
+// refusal after RUN) before a look sees it.
+void expectRunSeenByWindow(const Case& c) {
+  SCOPED_TRACE(c.name);
+  ResultWindow window;
+  ASSERT_TRUE(window.Publish());
+  const ProgramRun run =
+      runProgram(QStringList(c.args) << QStringLiteral("/HWND:") + QString::asprintf("%08X", window.GetSafeHwnd()),
+                 path(QStringLiteral("result.txt")));
+  ASSERT_TRUE(run.finished) << run.stderrText.toStdString();
+  QStringList steps;
+  const QString prefix = QString::asprintf("%u:", fw::WM_BATCH_RESULT);
+  for (const QString& m : window.Received()) {
+    const QStringList codeStep = m.mid(prefix.size()).split(QLatin1Char('/'));
+    const QString code = codeStep.value(0), step = codeStep.value(1);
+    steps << (step == QLatin1String("1")   ? QStringLiteral("INIT:")
+              : step == QLatin1String("2") ? QStringLiteral("RUN:")
+              : step == QLatin1String("3") ? QStringLiteral("END:")
+                                           : QStringLiteral("ERROR:(%1)").arg(code));
+  }
+  EXPECT_EQ(steps, c.steps);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_TRUE(appLog().contains(QString::fromLatin1(c.logged))) << c.logged;
+}
+
 }  // namespace
 
 TEST(BatchProgram, AMalformedRequestEndsWithCode103BeforeAnythingIsConnected) {
@@ -83,13 +110,13 @@ TEST(BatchProgram, ATargetThatCannotBeReachedEndsAfterTheFirstStep) {
 TEST(BatchProgram, ANetworkedInstrumentOnLoopbackIsTakenAsFarAsAModelDriverExists) {
   testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.22.100.1")});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
-  expectRun({"QX7300 on 127.22.100.1",
-             {"/CONFIG:" + settingsFile(), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.1", "/Sx1234"},
-             // The QX7300 driver connects; the file names no instrument
-             // (no version section), so the transfer is refused (102).
-             {"INIT:", "RUN:", "ERROR:(102)"},
-             102,
-             "Equipment Setting Error"});
+  expectRunSeenByWindow({"QX7300 on 127.22.100.1",
+                         {"/CONFIG:" + settingsFile(), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.1", "/Sx1234"},
+                         // The QX7300 driver connects; the file names no instrument
+                         // (no version section), so the transfer is refused (102).
+                         {"INIT:", "RUN:", "ERROR:(102)"},
+                         102,
+                         "Equipment Setting Error"});
   const QString log = appLog();
   EXPECT_TRUE(log.contains(QStringLiteral("## ProductID : Sx1")));
   EXPECT_TRUE(log.contains(QStringLiteral("Write Status(1)(LastError=0)")));
@@ -169,11 +196,11 @@ TEST(BatchProgram, ASettingsFileReachesAQX7300EAndAMismatchedOneIsRefused) {
   ASSERT_FALSE(option.isEmpty());
 
   const QStringList args = {"/CONFIG:" + cfgFile, "/EQUIPMENT:QX7300E", "/INTERFACE:LAN=127.22.100.21"};
-  expectRun({"QX7306E on 127.22.100.21", args, {"INIT:", "RUN:", "END:"}, 0, "Pelmora\tStop"});
+  expectRunSeenByWindow({"QX7306E on 127.22.100.21", args, {"INIT:", "RUN:", "END:"}, 0, "Pelmora\tStop"});
   EXPECT_EQ(target.query(shown), source.query(shown));
   EXPECT_EQ(target.query(":COMM:HEAD?;:STAT:ERR?"), "0;" + simtest::kNoError);
 
   fw::WritePrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), option + QStringLiteral(",DA"),
                                 cfgFile);
-  expectRun({"differing options", args, {"INIT:", "RUN:", "ERROR:(102)"}, 102, "Equipment Setting Error"});
+  expectRunSeenByWindow({"differing options", args, {"INIT:", "RUN:", "ERROR:(102)"}, 102, "Equipment Setting Error"});
 }

@@ -47,4 +47,22 @@ TEST(FakeEquipment, GetsAnswerByElementKeepingTheCallersKeysAndEveryCallIsLogged
   EXPECT_EQ(0x4, eq.Sent<RangeParam>()[0].Mask);
 }
 
+TEST(FakeEquipment, OptionPartsAndTheNumericSetupBlockAreScriptedOrTheBaseClasss) {
+  FakeEquipment eq;
+  QString ext, g5, da;
+  eq.SplitOption(QStringLiteral("EX1,G5,DA4"), ext, g5, da);
+  EXPECT_EQ(QStringList({ext, g5, da}), QStringList({"EX1", "G5", "DA4"})) << "unscripted: the base class splits";
+  eq.SetOptionParts(QStringLiteral("G5"), QString(), QStringLiteral("DA"));
+  eq.SplitOption(QStringLiteral("EX1"), ext, g5, da);
+  EXPECT_EQ(QStringList({ext, g5, da}), QStringList({"G5", "", "DA"}));
+
+  std::uint16_t block[6] = {1, 2, 3, 4, 5, 6};
+  eq.SetNumericSetup(block, 1, 2);
+  EXPECT_EQ(eq.SentNumericSetup(), (std::vector<std::uint16_t>{2, 3})) << "unscripted: first to last";
+  eq.KeepNumericSetup(6);
+  eq.SetNumericSetup(block, 0, 1);
+  EXPECT_EQ(eq.SentNumericSetup(), (std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(eq.Log(), QStringList({"SetNumericSetup 1 2", "SetNumericSetup 0 1"}));
+}
+
 }  // namespace

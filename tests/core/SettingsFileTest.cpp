@@ -62,13 +62,12 @@ class TransferFile : public testing::Test {
     initStore(cfg);
     source = addModel(cfg, 0);
     target = addModel(cfg, 2);
-    for (CEquipment* eq : {source, target}) {
+    for (FakeEquipment* eq : {source, target}) {
       eq->Model = "QX7304";
       eq->Serial = "91K1";
       eq->Firmware = "F2.01";
+      eq->SetOptionParts("G5", "", "DA");
     }
-    access.optionParts[0] = "G5";
-    access.optionParts[2] = "DA";
     app.answer = [this](int id, unsigned flags) { return answer(id, flags); };
   }
 
@@ -105,7 +104,6 @@ class TransferFile : public testing::Test {
   }
 
   std::function<int(int, unsigned)> answer = [](int, unsigned) { return 1; };
-  FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
   FakeEquipment* source = nullptr;
@@ -157,7 +155,7 @@ TEST_F(TransferFile, SendingTheFileAppliesItsGroupsAndItemMaps) {
   }
   EXPECT_EQ(numeric[3].Mask, 1);
   EXPECT_EQ(numeric[3].ItemCount, 3);
-  EXPECT_TRUE(access.events.contains("TrendToNumeric 2"));
+  EXPECT_TRUE(target->Log().contains("TrendToNumeric 2"));
 }
 
 TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
@@ -218,8 +216,12 @@ TEST_F(TransferFile, IntegrationStateDecidesWhetherSettingsMayChange) {
 }
 
 TEST_F(TransferFile, FileValuesDriveDisplayScalingAndItemLists) {
-  access.elementValid = [](int e) { return e < 2; };
-  access.daOutputs = 2;
+  for (FakeEquipment* eq : {source, target}) {
+    eq->Value("IsElementValid", 0);  // elements 0 and 1 only
+    eq->Value("IsElementValid", 1, 0);
+    eq->Value("IsElementValid", 1, 1);
+    eq->Value("GetDAOutputNum", 2);
+  }
   const QString f = writeIni(
       "handmade.cfg",
       {"[EQVERSION1]", "EqModel=QX7304", "Option=G5,,DA", "[EQDISPLAY1]", "DispSetting=2", "[EQSCALING1]",

@@ -192,8 +192,10 @@ class SettingsGolden : public testing::Test {
  protected:
   void SetUp() override {
     initStore(cfg);
-    for (int i = 0; i < kMaxEquipments; ++i) models[i] = addModel(cfg, i);
-    access.harmonics = true;  // trend functions are taken as written
+    for (int i = 0; i < kMaxEquipments; ++i) {
+      models[i] = addModel(cfg, i);
+      models[i]->Value("IsHarmonicsEnable", 1);  // trend functions are taken as written
+    }
     cfg.LanguageHooks.SelectedLanguageName = [](const CConfigData&) { return QStringLiteral("English"); };
     cfg.Settings.CurrentLanguageFile = QStringLiteral("EN.lng");
   }
@@ -225,7 +227,6 @@ class SettingsGolden : public testing::Test {
     cfg.CopyResult = cfg.ToolBarText = 9;
   }
 
-  FakeModelAccess access;
   FakeApp app;
   CConfigData cfg;
   FakeEquipment* models[kMaxEquipments] = {};
@@ -321,10 +322,9 @@ struct TransferInput {
 };
 
 // Answers every group of the transfer file from TransferInput.
-void scriptTransfer(FakeEquipment& m, FakeModelAccess& access) {
+void scriptTransfer(FakeEquipment& m) {
   using namespace groupmask;
   using In = TransferInput;
-  access.daOutputs = In::kOutputs;
   auto answer = [&m]<class R>(void (*fill)(R&, int)) {
     m.OnGet<R>([fill](R& r, int page) {
       fill(r, page);
@@ -402,13 +402,13 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
   using In = TransferInput;
   FakeEquipment& source = *models[0];
   FakeEquipment& target = *models[2];
-  scriptTransfer(source, access);
-  access.optionParts[0] = "G5";
-  access.optionParts[2] = "DA20";
+  scriptTransfer(source);
   for (FakeEquipment* m : {&source, &target}) {
     m->Model = "QX7304";
     m->Serial = "91K123";
     m->Firmware = "F2.01";
+    m->SetOptionParts("G5", "", "DA20");
+    m->Value("GetDAOutputNum", In::kOutputs);
   }
   cfg.NumericItemMap = {{3, 1}, {8, 2}};
   cfg.TrendItemMap = {{0, 2}, {1, 0}};

@@ -17,8 +17,18 @@ class ViewSettings : public testing::Test {
  protected:
   void SetUp() override {
     initStore(cfg);
-    model = addModel(cfg, 0);
+    model = add(0);
   }
+
+  // A model under `index` that writes the fixture's one log: the calls to
+  // every model, in order.
+  template <class Model = FakeEquipment>
+  Model* add(int index) {
+    Model* m = addModel<Model>(cfg, index);
+    m->UseLog(calls);
+    return m;
+  }
+  QStringList events() const { return calls->Lines(); }
 
   // The numeric item sets the store made, as (mask, item, f, e, o).
   std::vector<std::array<int, 5>> numericSets() const {
@@ -27,7 +37,7 @@ class ViewSettings : public testing::Test {
     return out;
   }
 
-  FakeModelAccess access;
+  std::shared_ptr<FakeCallLog> calls = std::make_shared<FakeCallLog>();
   FakeApp app;
   CConfigData cfg;
   FakeEquipment* model = nullptr;
@@ -35,8 +45,8 @@ class ViewSettings : public testing::Test {
 };
 
 TEST_F(ViewSettings, AFileThatNamesNothingGivesTheDefaults) {
-  addModel(cfg, 1);
-  addModel(cfg, 2);
+  add(1);
+  add(2);
   ASSERT_TRUE(cfg.LoadMeasureViewSettings("dummy", false));
   const ViewSettingSet& v = cfg.MeasureViews;
   EXPECT_EQ(v.Numeric.Font, (12 << 16) | 3);
@@ -110,18 +120,20 @@ TEST_F(ViewSettings, BarOrdersAreKeptInsideTheInstrumentsLimits) {
     EXPECT_EQ(cfg.MeasureViews.Bar[0].EndOrder, c.wantEnd) << c.start;
   }
   // Without a model object for the index the fixed limits 0, 40, 10, 50 apply.
-  access.bounds[1] = 491;
-  access.bounds[2] = 11;
-  access.bounds[3] = 501;
+  model->Value("GetFunctionIndex218", 491);
+  model->Value("GetFunctionIndex219", 11);
+  model->Value("GetFunctionIndex220", 501);
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(writeIni("bar.cfg", {"[BAR]", "StartOrder=100", "[BAR2]", "StartOrder=100"}), false));
   EXPECT_EQ(cfg.MeasureViews.Bar[0].StartOrder, 100);
   EXPECT_EQ(cfg.MeasureViews.Bar[1].StartOrder, 0);
 }
 
 TEST_F(ViewSettings, TracesAndListsAreCheckedAgainstTheInstruments) {
-  access.functions = {{"U", 0}, {"I", 0x4000}, {"P", 0}};
-  access.elementValid = [](int e) { return e >= 0 && e < 2; };
-  access.elements = 4;
+  model->SetFunctions({{.name = "U"}, {.name = "I", .attributes = 0x4000}, {.name = "P"}});
+  model->Value("IsElementValid", 0);  // elements 0 and 1 only
+  model->Value("IsElementValid", 1, 0);
+  model->Value("IsElementValid", 1, 1);
+  model->Value("GetElementNum", 4);
   const QString f = writeIni(
       "checks.cfg", {"[TREND]", "Function1=2", "Function2=1", "Function3=3", "Element1=1", "Element2=5", "QXID1=0",
                      "QXID2=1", "[NUMERICLIST]", "Element=12", "OrderTrace1=1", "OrderFunction1=4", "OrderElement1=1",
@@ -140,7 +152,7 @@ TEST_F(ViewSettings, TracesAndListsAreCheckedAgainstTheInstruments) {
   const auto& items = cfg.MeasureViews.NumericList[0].HarmonicItemSet;
   EXPECT_EQ(items, (std::set<std::uint32_t>{(4u << 16) | 1u, (6u << 16) | 0u})) << "order line 1, bar traces 1 and 3";
 
-  access.harmonics = true;
+  model->Value("IsHarmonicsEnable", 1);
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
   EXPECT_EQ(cfg.MeasureViews.Trend.Function[2], 3) << "no function check with harmonics";
 }
@@ -270,21 +282,21 @@ TEST_F(ViewSettings, NumericItemsGoToTheInstrumentOneByOne) {
     }
   };
   cfg.ClearEquipments();
-  model = addModel<RefusingItem>(cfg, 0);
+  model = add<RefusingItem>(0);
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
   const auto sets = numericSets();
   ASSERT_EQ(sets.size(), 3u) << "the count, item 0, then the failing item 1 ends the items";
   EXPECT_EQ(sets[0][0], 1);
   EXPECT_EQ((std::array<int, 5>{2, 0, 1, 2, 3}), sets[1]);
   EXPECT_EQ(sets[2][1], 1);
-  EXPECT_TRUE(access.events.contains("TrendToNumeric 0"));
-  EXPECT_TRUE(access.events.contains("SetNumericListParam"));
+  EXPECT_TRUE(events().contains("TrendToNumeric 0"));
+  EXPECT_TRUE(events().contains("SetNumericListParam"));
 }
 
 TEST_F(ViewSettings, OldFilesOnExtendedInstrumentsSwapTheItemNumbers) {
-  access.extend = true;
-  access.itemMax = 900;
-  access.itemLimit = 1000;
+  model->Value("IsNumericItemExtend", 1);
+  model->Value("GetNumNormItemMax", 900);
+  model->Value("GetNumNormItemLimit", 1000);
   const QString f = writeIni("old.cfg", {"[SYSTEM]", "Version=1.00", "[NUMERIC]", "NumNormItemNum=5", "NumNormItem901=9,0,1",
                                          "NumNormItem201=2,0,1", "NumNormItem300=3,0,0"});
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
@@ -297,28 +309,36 @@ TEST_F(ViewSettings, OldFilesOnExtendedInstrumentsSwapTheItemNumbers) {
 }
 
 TEST_F(ViewSettings, TheNumericSetupBlockCarriesCountAndItemsAtTheirPlaces) {
-  access.notQX7300R = true;
-  const QString f = writeIni("block.cfg", {"[NUMERIC]", "NumNormItemNum=999999", "NumNormItem1=1,2,3", "NumNormItem256=7,8,9"});
+  model->Value("IsNotKindQX7300R", 1);
+  model->KeepNumericSetup(3013);  // the whole block, 6026 bytes
+  const QString f = writeIni("block.cfg", {"[NUMERIC]", "NumNormItemNum=999999", "NumNormItem1=1,2,3", "NumNormItem256=7,8,9",
+                                           "NumNormItem1000=4,5,6"});
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
   EXPECT_TRUE(numericSets().empty());
-  ASSERT_EQ(access.setupBlock.size(), 6026);
-  EXPECT_EQ(access.setupBlockCount, 255) << "the count is bounded by the instrument's limit";
-  auto word = [&](int at) {
-    return int(std::int16_t(std::uint8_t(access.setupBlock[at]) | (std::uint8_t(access.setupBlock[at + 1]) << 8)));
-  };
+  EXPECT_EQ(model->Log().filter("SetNumericSetup"), QStringList({"SetNumericSetup 0 255"}))
+      << "the count is bounded by the instrument's limit";
+  // The block's words, numbered as the model reads them: the count, then
+  // item P's three numbers from word 2 + 3P, behind a gap from item 256 on.
+  std::vector<std::uint16_t> block = model->SentNumericSetup();
+  ASSERT_EQ(block.size(), 3013u);
+  auto word = [&](int at) { return int(std::int16_t(block[std::size_t(at)])); };
   EXPECT_EQ(word(0), 255);
-  EXPECT_EQ(word(2), 0);
-  EXPECT_EQ(word(4), 1);
-  EXPECT_EQ(word(8), 3);
-  EXPECT_EQ(word(10), -1) << "a missing item is -1,-1,-1";
-  // Item 256 (P = 255) lies behind the first gap of 18 bytes: beyond the
+  EXPECT_EQ(word(1), 0);
+  EXPECT_EQ(word(2), 1);
+  EXPECT_EQ(word(4), 3);
+  EXPECT_EQ(word(5), -1) << "a missing item is -1,-1,-1";
+  // Item 256 (P = 255) lies behind the first gap of 9 words: beyond the
   // bounded count, so it is not there.
-  EXPECT_EQ(word(4 + 6 * 255 + 18), 0);
+  EXPECT_EQ(word(2 + 3 * 255 + 9), 0);
+  EXPECT_EQ(word(3012), 0);
 
-  access.itemLimit = 1000;
+  model->Value("GetNumNormItemLimit", 1000);
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
-  EXPECT_EQ(word(4 + 6 * 255 + 18), 7);
-  EXPECT_EQ(word(4 + 6 * 255 + 22), 9);
+  block = model->SentNumericSetup();
+  ASSERT_EQ(block.size(), 3013u);
+  EXPECT_EQ(word(2 + 3 * 255 + 9), 7);
+  EXPECT_EQ(word(2 + 3 * 255 + 11), 9);
+  EXPECT_EQ(word(3012), 6) << "item 1000 ends the block: its last word";
 }
 
 TEST_F(ViewSettings, OldQX9600FilesLackTheTwentyThirdColumn) {
@@ -337,12 +357,12 @@ TEST_F(ViewSettings, OldQX9600FilesLackTheTwentyThirdColumn) {
 }
 
 TEST_F(ViewSettings, EachSideAsksForDefaultColoursOfWaveSectionsWithoutThem) {
-  addModel(cfg, 1);
+  add(1);
   const QString f = writeIni("colors.cfg", {"[WAVE]", "Color1=255", "[ANALYZEWAVE]", "Color1=255"});
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
   ASSERT_TRUE(cfg.LoadAnalyzeViewSettings(f, false));
-  EXPECT_EQ(access.events.filter("InitializeColor"), QStringList({"InitializeColor 1 0", "InitializeColor 1 1"}));
-  EXPECT_EQ(access.events.filter("TrendToNumeric").size(), 2) << "the analyze side sends nothing";
+  EXPECT_EQ(events().filter("InitializeColor"), QStringList({"InitializeColor 1 0", "InitializeColor 1 1"}));
+  EXPECT_EQ(events().filter("TrendToNumeric").size(), 2) << "the analyze side sends nothing";
 }
 
 TEST_F(ViewSettings, DisplaySettingsReadTheMeasureSectionsIntoTheAnalyzeRecords) {
@@ -356,7 +376,7 @@ TEST_F(ViewSettings, DisplaySettingsReadTheMeasureSectionsIntoTheAnalyzeRecords)
   EXPECT_EQ(cfg.AnalyzeViews.Trend.Windows, 3);
   EXPECT_EQ(cfg.MeasureViews.Trend.Windows, 0);
   EXPECT_EQ(cfg.AutoNaming, 1);
-  EXPECT_TRUE(access.events.filter("InitializeColor").isEmpty());
+  EXPECT_TRUE(events().filter("InitializeColor").isEmpty());
 }
 
 TEST_F(ViewSettings, DummyLayoutLeavesTheApplicationsLayoutSectionsAlone) {

@@ -51,6 +51,16 @@ void FakeEquipment::SetFunctions(std::vector<FunctionListItem> items) {
   functions_ = std::move(items);
 }
 
+void FakeEquipment::SetOptionParts(QString extension, QString g5, QString da) {
+  std::lock_guard lock(mutex_);
+  optionParts_ = {std::move(extension), std::move(g5), std::move(da)};
+}
+
+void FakeEquipment::KeepNumericSetup(int words) {
+  std::lock_guard lock(mutex_);
+  numericSetupWords_ = words;
+}
+
 std::vector<std::uint16_t> FakeEquipment::SentNumericSetup() const {
   std::lock_guard lock(mutex_);
   return numericSetup_;
@@ -119,7 +129,8 @@ int FakeEquipment::SetNumericSetup(std::uint16_t* block, int first, int last) {
   {
     std::lock_guard lock(mutex_);
     numericSetup_.clear();
-    if (block && first >= 0 && last >= first) numericSetup_.assign(block + first, block + last + 1);
+    if (block && numericSetupWords_) numericSetup_.assign(block, block + *numericSetupWords_);
+    else if (block && first >= 0 && last >= first) numericSetup_.assign(block + first, block + last + 1);
   }
   return Act(QStringLiteral("SetNumericSetup"), QStringLiteral("%1 %2").arg(first).arg(last),
              [&] { return CEquipment::SetNumericSetup(block, first, last); });
@@ -240,4 +251,17 @@ void FakeEquipment::GetFunctionList(std::vector<FunctionListItem>& out, int sele
     }
   }
   CEquipment::GetFunctionList(out, selector, flag);
+}
+
+void FakeEquipment::SplitOption(const QString& option, QString& extension, QString& g5, QString& da) {
+  {
+    std::lock_guard lock(mutex_);
+    if (optionParts_) {
+      extension = (*optionParts_)[0];
+      g5 = (*optionParts_)[1];
+      da = (*optionParts_)[2];
+      return;
+    }
+  }
+  CEquipment::SplitOption(option, extension, g5, da);
 }

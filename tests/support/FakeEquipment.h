@@ -12,6 +12,7 @@
 //   eq.Result("SetRangeParam", -1);       // every SetRangeParam answers -1
 //   eq.Throw("GetSetup");                 // every GetSetup throws CQxException
 //   eq.Value("GetElementNum", 4);         // a query answers 4 (by argument: Value(op, answer, key))
+//   eq.SetOptionParts("G5", "", "DA");    // SplitOption answers these three parts
 //   ... the code under test ...
 //   EXPECT_EQ(eq.Log(), QStringList({"eq1 GetRangeParam mask=0x4 element=2",
 //                                    "eq1 SetRangeParam mask=0x80 element=2"}));
@@ -29,10 +30,11 @@
 // GetCommSetting, InitializeColor, TrendToNumeric, SetNumericListParam,
 // SetNumericSetup, CopyData, EquipmentToFile, FileToEquipment) are logged
 // with their arguments and answer the scripted Result (a bool action: the
-// Result != 0), else the base class's answer.
+// Result != 0), else the base class's answer. SetNumericSetup keeps the
+// words it was given.
 // Queries (element counts, flags, bounds, offsets, range and function
-// lists) are not logged; they answer the scripted Value, else the base
-// class's answer.
+// lists, the option's parts) are not logged; they answer the scripted
+// Value, else the base class's answer.
 //
 // Thread-safe: a worker may call the object while the test reads its log.
 // Several objects can write one log (ShareLog); FakeDrivers registers the
@@ -42,6 +44,7 @@
 #include <QStringList>
 
 #include <any>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -97,6 +100,11 @@ class FakeEquipment : public CEquipment {
   void SetVoltageRanges(std::vector<RangeEntry> rows, std::vector<int> indexes);
   void SetCurrentRanges(std::vector<RangeEntry> rows, std::vector<int> indexes);
   void SetFunctions(std::vector<FunctionListItem> items);
+  // The three parts SplitOption answers, whatever the option text.
+  void SetOptionParts(QString extension, QString g5, QString da);
+  // SetNumericSetup keeps the first `words` words of the block it receives,
+  // the whole block as a model reads it, instead of the words first to last.
+  void KeepNumericSetup(int words);
 
   // ---- What happened ----
   QStringList Log() const { return log_->Lines(); }
@@ -113,7 +121,8 @@ class FakeEquipment : public CEquipment {
       if (const R* r = std::any_cast<R>(&a)) out.push_back(*r);
     return out;
   }
-  // The words the last SetNumericSetup received (first to last).
+  // The words the last SetNumericSetup received (first to last, or as many
+  // as KeepNumericSetup says).
   std::vector<std::uint16_t> SentNumericSetup() const;
 
   const QString name;
@@ -215,6 +224,7 @@ class FakeEquipment : public CEquipment {
   void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
                                   bool external) const override;
   void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
+  void SplitOption(const QString& option, QString& extension, QString& g5, QString& da) override;
 
   // ---- What the measurement engine asks (queries; SetListNumber is an action) ----
   bool IsMeasureSyncEnable() const override;
@@ -293,6 +303,8 @@ class FakeEquipment : public CEquipment {
   std::vector<int> voltageIndexes_, currentIndexes_;
   std::optional<std::vector<FunctionListItem>> functions_;
   std::vector<std::uint16_t> numericSetup_;
+  std::optional<int> numericSetupWords_;
+  std::optional<std::array<QString, 3>> optionParts_;
 };
 
 template <class R>

@@ -1,4 +1,4 @@
-// The store against a model object itself (no scripted access): the group
+// The store against a model object itself (no scripted fake): the group
 // records of the transfer file reach the model object and come back from it.
 
 #include "base/ShowMessageBox.h"
@@ -63,7 +63,7 @@ struct RecordingModel : CEquipment {
   int state = 0;
 };
 
-TEST(ConfigModelAccess, TheTransferFileTravelsThroughTheModelsRecords) {
+TEST(TransferThroughModel, TheTransferFileTravelsThroughTheModelsRecords) {
   CConfigData cfg;
   initStore(cfg);
   auto* model = new RecordingModel;
