@@ -1,7 +1,7 @@
 #pragma once
 
 // What the files of the measurement thread share (CMeasureThread.cpp and
-// CMeasureThread<Part>.cpp: reconnect, the run, numeric reads, waveforms).
+// CMeasureThread<Section>.cpp: reconnect, the run, numeric reads, waveforms).
 
 #include <chrono>
 
