@@ -14,15 +14,6 @@ class MeasureEventsTest : public grouptest::GroupTest {
     GroupTest::SetUp();
     eq.ElementCount = 3;
   }
-  template <class F>
-  static std::string Thrown(F&& call) {
-    try {
-      call();
-    } catch (const CQxException& e) {
-      return e.message.toStdString();
-    }
-    return {};
-  }
   qx7300::EventsRecord& ev = eq.MeasureCalc;
   qx7300::FunctionsRecord& fn = eq.MeasureCalc;
 };

@@ -33,16 +33,6 @@ class MeasureCalcTest : public grouptest::GroupTest {
       if (s.back() != '?') sets.push_back(s);
     return sets;
   }
-  // What a call throws ("" when nothing).
-  template <class F>
-  static std::string Thrown(F&& call) {
-    try {
-      call();
-    } catch (const CQxException& e) {
-      return e.message.toStdString();
-    }
-    return {};
-  }
   Calc& g = eq.MeasureCalc;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/AppState.h"
+#include "base/CQxException.h"
 #include "framework/Messages.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "support/MainWindowRecorder.h"
@@ -53,6 +54,16 @@ class GroupTest : public ::testing::Test {
   }
 
   Commands Sent() const { return inst.Commands(); }
+  // What a call throws ("" when nothing).
+  template <class F>
+  static std::string Thrown(F&& call) {
+    try {
+      call();
+    } catch (const CQxException& e) {
+      return e.message.toStdString();
+    }
+    return {};
+  }
 
   testsupport::MainWindowRecorder window;
   ScriptedTransport inst;

@@ -15,15 +15,6 @@ class HostileRepliesTest : public grouptest::GroupTest {
     eq.ElementCount = 3;
     AllOptions();
   }
-  template <class F>
-  static std::string Thrown(F&& call) {
-    try {
-      call();
-    } catch (const CQxException& e) {
-      return e.message.toStdString();
-    }
-    return {};
-  }
 };
 
 TEST_F(HostileRepliesTest, ANumberBeyondItsFieldIsAReplyError) {
