@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "controls/CGroupBoxEx.h"
+#include "controls/CStaticBitmap.h"
+#include "controls/CStaticIcon.h"
+#include "controls/TreeEditTypes.h"
+#include "framework/ui/Dialog.h"
+#include "framework/ui/ToolTipCtrl.h"
+
+// One row of a panel's tree item table.
+//   itemId:     the field number in the panel's record, also the tree item id
+//               under the panel's group; 0 marks an empty row
+//   languageId: language group 3 id of the label
+//   parentId:   the parent's item id; -1 puts the row under the group; a row
+//               under 4 gets a label but no value cells
+//   flag:       carried for the panels, not read by the base
+struct PanelTreeRow {
+  int itemId = 0;
+  int languageId = 0;
+  int parentId = -1;
+  int flag = 0;
+};
+
+// One row of a panel's caption table: the control whose text is language
+// text (group, id).
+struct PanelCaptionRow {
+  int controlId = 0;
+  int group = 0;
+  int id = 0;
+};
+
+// Controls every panel template starts with.
+constexpr int kPanelTitleStripId = 1535;
+constexpr int kPanelFrameId = 1534;
+
+// The base of every setting panel: one child dialog per setting group, on
+// the favourites page (place 0) or the setting page (place 1). The base draws
+// the title strip (favourite mark, next, previous, collapse), pages with
+// Ctrl+Page Up/Down, and runs the deferred load that fills the panel's
+// branch of the parameter tree after creation.
+class CSettingBase : public fw::Dialog {
+ public:
+  // The notify callback a panel may hand the host (stored, never called).
+  using NotifyCallback = int (*)(CSettingBase* panel);
+
+  explicit CSettingBase(int templateId = 0, fw::Wnd* parent = nullptr);
+  ~CSettingBase() override;
+  QString GetClassName() const override { return QStringLiteral("CSettingBase"); }
+
+  // ---- The panel's operations (in the order panels override them) ----
+  virtual int GetDialogId() = 0;
+  virtual void SetFavoriteMark();
+  virtual void ClearFavoriteMark();
+  virtual NotifyCallback GetNotifyCallback();
+  // 1: build the tree rows (deferred); 2: re-arm timed refreshes and auto
+  // range; other modes do nothing.
+  virtual void StartLoadData(int mode);
+  virtual void ApplyTreeEdit(int equipment, int element, int settingKey, int itemId);
+  virtual int GetControlEditMode(int equipment, int element, int settingKey, int itemId, ControlEditMode* mode);
+  virtual void SyncLoadData(int equipment, int element, int field, int flag);
+  virtual void SyncReLoadData(int equipment, int element, std::vector<int> keys, bool updateTree, bool highlight);
+  virtual void UpdateCaptions();
+  virtual bool IsEditPending(int equipment, int element, int settingKey, int itemId);
+  virtual bool IsExpanded();
+  virtual void SetExpanded(bool expanded);
+  virtual int GetTitleKey();
+  virtual int GetSettingKey();
+  // Arms the deferred load: a 2 ms (range, user-defined function, D/A
+  // output) or 5 ms timer that posts WM_RELOAD_SETTINGS to the panel, and
+  // the main frame's busy flag.
+  virtual void ScheduleLoad();
+  // Counts one deferred load as done; the last one restores the tree.
+  virtual void FinishLoad();
+  virtual bool QueryLeave();
+  virtual void ClearInstance(int place);
+
+  // The template id the host created the panel with.
+  int DialogId() const { return dialogId_; }
+  void SetDialogIdForCreate(int id) { dialogId_ = id; }
+  fw::HTREEITEM TreeGroupItem() const { return treeGroup_; }
+
+  bool OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+  // Title strip zones.
+  enum Zone { kZoneNone = 0, kZoneFavorite = 1, kZoneNext = 2, kZonePrevious = 4, kZoneCollapse = 8 };
+  // The zone a client point falls in.
+  int HitTestTitle(int x, int y) const;
+
+ protected:
+  // The deferred load's first step: the panel's tree group, then
+  // ScheduleLoad. Panels call it from LoadTreeItems(1).
+  void AddTreeGroup();
+
+  fw::HTREEITEM treeGroup_ = nullptr;
+  int titleKey_ = 0;
+  int settingKey_ = 0;
+  CStaticBitmap picture_;
+  CStaticIcon titleStrip_;
+  CGroupBoxEx frame_;
+  bool expanded_ = true;
+  fw::ToolTipCtrl toolTip_;
+  int clickX_ = 0;
+  int clickY_ = 0;
+  int dialogId_ = 0;
+};
+
+// The deferred panel loads still to finish (under the panel-refresh lock,
+// element 3 of the lock table). Whether the host has loaded its panels once
+// is AppServices::SettingLoadedOnce.
+int& PendingLoadCount();
