@@ -1,126 +1,23 @@
 #include "models/qx7300/CAux.h"
 
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 #include "core/IniFields.h"
-#include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
-#include "models/qx7300/CEqQX7300.h"
 
 namespace qx7300 {
 
 namespace {
 
 using R = AuxRecord;
-using groups::Ctx;
-using groups::Setting;
 
-constexpr const char* kClass = CAux::kClassName;
-
-const groups::Token kRangeTokens[] = {{"50.0E-03", "50mV"},   {"100.0E-03", "100mV"}, {"200.0E-03", "200mV"},
-                                      {"500.0E-03", "500mV"}, {"1.00E+00", "1V"},     {"2.00E+00", "2V"},
-                                      {"5.00E+00", "5V"},     {"10.00E+00", "10V"},   {"20.00E+00", "20V"}};
-const groups::Token kLineFilterTokens[] = {{"OFF", "OFF"}, {"100.0E+00", "100Hz"}, {"1.0E+03", "1kHz"}};
-constexpr int kRangeCount = 9;
-constexpr int kLineFilterCount = 3;
+constexpr const char* kClass = R::kClassName;
+constexpr int kRangeCount = R::kRangeCount;
+constexpr int kLineFilterCount = R::kLineFilterCount;
 
 bool HasAux(const CEquipment& eq) { return eq.IsAuxEnable(); }
-
-const groups::Index<R> kInputs{.max = R::kInputCount};
-
-// Every set of this group reports a failed send as "::Error".
-Setting<R> Row(const char* queryName, const char* setName, const char* query, const char* set, groups::Field<R> field) {
-  return {.queryName = queryName,
-          .setName = setName,
-          .query = query,
-          .set = set,
-          .fields = {field},
-          .index = kInputs,
-          .gate = HasAux,
-          .setError = "::Error"};
-}
-
-const Setting<R> kName = Row("QueryName", "SetName", ":AUX%d:NAME?", ":AUX%d:NAME %s",
-                             groups::TextField<R>([](R& r, int k) -> QString& { return r.Entries[k].Name; }, "Name"));
-const Setting<R> kUnit = Row("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:UNIT %s",
-                             groups::TextField<R>([](R& r, int k) -> QString& { return r.Entries[k].Unit; }, "Unit"));
-const Setting<R> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
-                                groups::RealField<R>([](R& r, int k) -> double& { return r.Entries[k].Scaling; }));
-const Setting<R> kAuto = Row("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
-                             groups::OnOffField<R>([](R& r, int k) -> int& { return r.Entries[k].Auto; }));
-const Setting<R> kRange =
-    Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
-        groups::ChoiceField<R>([](R& r, int k) -> int& { return r.Entries[k].Range; }, kRangeTokens, "Range"));
-const Setting<R> kAvalue = Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-                               groups::RealField<R>([](R& r, int k) -> double& { return r.Entries[k].Avalue; }));
-const Setting<R> kBvalue = Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-                               groups::RealField<R>([](R& r, int k) -> double& { return r.Entries[k].Bvalue; }));
-
-// A line-filter change moves the instrument's sampling clock: read it back
-// into the computation group.
-void RereadSampling(const Ctx& c, R&, int) {
-  if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->MeasureCalc.QuerySampling(c.eq, c.id);
-}
-
-Setting<R> LineFilterRow() {
-  Setting<R> s = Row("QueryLineFilter", "SetLineFilter", ":AUX%d:FILT:LINE?", ":AUX%d:FILT:LINE %s",
-                     groups::ChoiceField<R>([](R& r, int k) -> int& { return r.Entries[k].FilterLine; },
-                                            kLineFilterTokens, "FilterLine"));
-  s.after = RereadSampling;
-  return s;
-}
-const Setting<R> kLineFilter = LineFilterRow();
-
-// The two points of the linear-scale calculation: one command per
-// coordinate, in the order P1X, P1Y, P2X, P2Y.
-template <int P>
-double& CalculateAt(R& r, int k) {
-  return r.Entries[static_cast<std::size_t>(k)].Calculate[P];
-}
-const Setting<R> kCalculate[4] = {
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1X?", ":AUX%d:LSC:CALC:P1X %e",
-        groups::RealField<R>(CalculateAt<0>)),
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1Y?", ":AUX%d:LSC:CALC:P1Y %e",
-        groups::RealField<R>(CalculateAt<1>)),
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2X?", ":AUX%d:LSC:CALC:P2X %e",
-        groups::RealField<R>(CalculateAt<2>)),
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2Y?", ":AUX%d:LSC:CALC:P2Y %e",
-        groups::RealField<R>(CalculateAt<3>)),
-};
-
-void CheckIndex(const char* name, int index) {
-  if (static_cast<unsigned>(index) > static_cast<unsigned>(R::kInputCount)) groups::Throw(name, "::Parameter Error");
-}
-
-int QueryPoints(const Ctx& c, R& r, int index) {
-  if (!HasAux(c.eq)) return 0;
-  CheckIndex("QueryCalculate", index);
-  for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? R::kInputCount : index); ++aux) {
-    for (const Setting<R>& point : kCalculate) groups::Query(c, r, point, aux);
-  }
-  return 0;
-}
-
-// Index 0: the four points of AUX1 are sent and read back, then those of
-// AUX2.
-int SetPoints(const Ctx& c, R& r, int index) {
-  if (!HasAux(c.eq)) return 0;
-  CheckIndex("SetCalculate", index);
-  for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? R::kInputCount : index); ++aux) {
-    const R::Entry& e = r.Entries[static_cast<std::size_t>(aux - 1)];
-    for (std::size_t p = 0; p < std::size(kCalculate); ++p) {
-      groups::Send(c.eq, c.id, groups::FormatCommand(kCalculate[p].set, {aux, e.Calculate[p]}),
-                   QStringLiteral("SetCalculate::Error"));
-    }
-    QueryPoints(c, r, aux);
-  }
-  return 0;
-}
-
-// ---- Settings file ----------------------------------------------------
 
 // Name and unit are stored with every double quote doubled; the reader
 // takes at most 259 characters.
@@ -154,8 +51,6 @@ void IniFields(IO& io, R& r) {
     io.Int({"FilterLine", k}, e.FilterLine, 0);
   }
 }
-
-// ---- Setup block --------------------------------------------------------
 
 // The block holds the scaling as a fixed-point word of four decimals,
 // truncated toward zero.
@@ -215,66 +110,6 @@ void BlockFields(IO& io, R& r) {
 }
 
 }  // namespace
-
-namespace aux {
-
-int QueryName(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kName, index); }
-int SetName(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kName, index); }
-int QueryUnit(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kUnit, index); }
-int SetUnit(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kUnit, index); }
-int QueryScaling(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kScaling, index); }
-int SetScaling(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kScaling, index); }
-int QueryAuto(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kAuto, index); }
-int SetAuto(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kAuto, index); }
-int QueryRange(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kRange, index); }
-int SetRange(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kRange, index); }
-int QueryAvalue(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kAvalue, index); }
-int SetAvalue(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kAvalue, index); }
-int QueryBvalue(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kBvalue, index); }
-int SetBvalue(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kBvalue, index); }
-int QueryCalculate(CEquipment& eq, int id, R& r, int index) { return QueryPoints(Ctx(eq, id), r, index); }
-int SetCalculate(CEquipment& eq, int id, R& r, int index) { return SetPoints(Ctx(eq, id), r, index); }
-int QueryLineFilter(CEquipment& eq, int id, R& r, int index) {
-  return groups::Query(Ctx(eq, id), r, kLineFilter, index);
-}
-
-int Load(CEquipment& eq, int id, R& r) {
-  if (!HasAux(eq)) return 0;
-  const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
-    for (int aux = 1; aux <= R::kInputCount; ++aux) {
-      for (const Setting<R>* s : {&kName, &kUnit, &kScaling, &kAuto, &kRange, &kAvalue, &kBvalue})
-        groups::Query(c, r, *s, aux);
-      QueryPoints(c, r, aux);
-      groups::Query(c, r, kLineFilter, aux);
-    }
-  });
-}
-
-int Save(CEquipment& eq, int id, R& r, int index, int mask) {
-  if (!HasAux(eq)) return 0;
-  const Ctx c(eq, id);
-  const auto bits = static_cast<unsigned>(mask);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
-    // Name to range each have one bit per input.
-    const struct {
-      unsigned bits;
-      const Setting<R>* setting;
-      int aux;
-    } fixed[] = {{0x2, &kName, 1},     {0x4, &kName, 2},  {0x20, &kUnit, 1},  {0x40, &kUnit, 2},   {0x8, &kScaling, 1},
-                 {0x10, &kScaling, 2}, {0x80, &kAuto, 1}, {0x100, &kAuto, 2}, {0x200, &kRange, 1}, {0x400, &kRange, 2}};
-    for (const auto& step : fixed) {
-      if ((bits & step.bits) != 0) groups::Set(c, r, *step.setting, step.aux, kClass);
-    }
-    // Only AUX1's line filter is ever sent.
-    if ((bits & 0x800) != 0) groups::Set(c, r, kLineFilter, 1, kClass);
-    if ((bits & 0x4000) != 0) groups::Set(c, r, kAvalue, index, kClass);
-    if ((bits & 0x8000) != 0) groups::Set(c, r, kBvalue, index, kClass);
-    if ((bits & 0xF0000) != 0) SetPoints(c, r, index);
-  });
-}
-
-}  // namespace aux
 
 int CAux::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);

@@ -1,66 +1,20 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <span>
+
+#include "models/common/CursorRecord.h"
 
 class CEquipment;
 class CIniFileMap;
 
 namespace qx7300 {
 
-// The three measurement cursors, in this order: waveform, trend, bar. Each
-// has two cursor positions; the waveform and trend cursors sit on traces.
-struct CursorRecord {
-  enum : int { kWave = 0, kTrend = 1, kBar = 2 };
-
-  struct Entry {
-    int State = 0;   // on/off
-    int Trace1 = 0;  // waveform: position in the trace list; trend: item number
-    int Trace2 = 0;
-    double Position1 = 0.0;
-    double Position2 = 0.0;
-    int Path = 0;  // waveform: position in the path list "MAX", "MIN", "MID"
-    int Link = 0;  // cursor linkage on/off
-  };
-
-  std::array<Entry, 3> Entries{};
-};
-
-// The cursor operations other models share. Each handles both cursors of a
-// pair; the bar operations do nothing (0) without the harmonics option.
-// They throw their error texts.
-namespace cursor {
-int QueryWaveState(CEquipment& eq, int id, CursorRecord& r);
-int QueryWavePath(CEquipment& eq, int id, CursorRecord& r);
-int QueryWaveTrace(CEquipment& eq, int id, CursorRecord& r);
-// A cursor on an AUX trace without the AUX option, or on a speed or torque
-// trace without the motor option, is not sent.
-int SetWaveTrace(CEquipment& eq, int id, CursorRecord& r);
-int QueryWavePosition(CEquipment& eq, int id, CursorRecord& r);
-int QueryWaveLinkage(CEquipment& eq, int id, CursorRecord& r);
-int QueryTrendState(CEquipment& eq, int id, CursorRecord& r);
-int QueryTrendTrace(CEquipment& eq, int id, CursorRecord& r);
-int QueryTrendPosition(CEquipment& eq, int id, CursorRecord& r);
-int QueryTrendLinkage(CEquipment& eq, int id, CursorRecord& r);
-int QueryBarState(CEquipment& eq, int id, CursorRecord& r);
-int SetBarState(CEquipment& eq, int id, CursorRecord& r);
-int QueryBarPosition(CEquipment& eq, int id, CursorRecord& r);
-int SetBarPosition(CEquipment& eq, int id, CursorRecord& r);
-int QueryBarLinkage(CEquipment& eq, int id, CursorRecord& r);
-// Load and Save catch, log and report a failure once (answer 1). Save
-// sends every cursor setting whatever the mask.
-int Load(CEquipment& eq, int id, CursorRecord& r);
-int Save(CEquipment& eq, int id, CursorRecord& r, int mask);
-}  // namespace cursor
-
 // The QX7300's cursor group.
 class CCursor : public CursorRecord {
  public:
-  static constexpr const char* kClassName = "CEqQX7300::CCursor";
-
   int Load(CEquipment& eq, int id) { return cursor::Load(eq, id, *this); }
   int Save(CEquipment& eq, int id, int mask) { return cursor::Save(eq, id, *this, mask); }
   // The setup-block image (positions as whole numbers, trend traces from

@@ -11,18 +11,6 @@ namespace display {
 
 namespace {
 
-constexpr ModeRow kModeRows[] = {
-    {"NUM", "Numeric", 0, 1, 0},         {"WAVE", "Wave", 0, 2, 0},
-    {"TREN", "Trend", 0, 3, 0},          {"BAR", "Bar", 'H', 4, 0},
-    {"VECT", "Vector", 'H', 5, 0},       {"NWAV", "Numeric+Wave", 0, 1, 2},
-    {"NTR", "Numeric+Trend", 0, 1, 3},   {"NBAR", "Numeric+Bar", 'H', 1, 4},
-    {"NVEC", "Numeric+Vector", 'H', 1, 5}, {"WNUM", "Wave+Numeric", 0, 2, 1},
-    {"WTR", "Wave+Trend", 0, 2, 3},      {"WBAR", "Wave+Bar", 'H', 2, 4},
-    {"WVEC", "Wave+Vector", 'H', 2, 5},  {"TNUM", "Trend+Numeric", 0, 3, 1},
-    {"TWAV", "Trend+Wave", 0, 3, 2},     {"TBAR", "Trend+Bar", 'H', 3, 4},
-    {"TVEC", "Trend+Vector", 'H', 3, 5}, {"HSP", "HiSpeed", 'S', 6, 0},
-};
-
 constexpr groups::Token kModeTokens[] = {
     {"NUM", "Numeric"},         {"WAVE", "Wave"},           {"TREN", "Trend"},
     {"BAR", "Bar"},             {"VECT", "Vector"},         {"NWAV", "Numeric+Wave"},
@@ -36,8 +24,9 @@ constexpr groups::Token kModeTokens[] = {
 // page it cannot show stays "NUM".
 int ParseMode(const groups::Ctx& c, R& r, int, const QString& reply) {
   r.Mode = 0;
-  for (std::size_t k = 0; k < std::size(kModeRows); ++k) {
-    const ModeRow& row = kModeRows[k];
+  const std::span<const ModeRow> rows = DisplayModeTable();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const ModeRow& row = rows[k];
     if (reply.compare(QLatin1String(row.token), Qt::CaseInsensitive) != 0) continue;
     if (row.option == 'H' && !c.eq.IsHarmonicsEnable()) continue;
     if (row.option == 'S' && !c.eq.IsHighSpeedEnable()) continue;
@@ -48,8 +37,6 @@ int ParseMode(const groups::Ctx& c, R& r, int, const QString& reply) {
 }
 
 }  // namespace
-
-std::span<const ModeRow> DisplayModeTable() { return kModeRows; }
 
 const groups::Setting<R> kMode{
     .queryName = "QueryMode",

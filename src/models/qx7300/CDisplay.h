@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "models/common/DisplayRecords.h"
 #include "models/common/ItemCodec.h"
 
 class CEquipment;
@@ -14,62 +15,6 @@ class CIniFileMap;
 namespace qx7300 {
 
 class CHspeed;
-
-// The harmonic order range of the bar display. Other models' display groups
-// embed this record and read it with display::QueryBarOrder.
-struct BarOrderRecord {
-  int BarOrderStart = 0;  // first harmonic order shown
-  int BarOrderEnd = 0;    // last harmonic order shown
-};
-
-namespace display {
-
-// ":DISP:BAR:ORD?" into the record: start 0 and end 10 first, then the
-// reply's first and second numbers where they come. Gated by the harmonics
-// option (nothing sent, 0 without it); throws "QueryBarOrder::Error".
-int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r);
-
-// The page groups of Save: which settings its mask bits select.
-enum DisplayPart : int {
-  kAllPages = 0,        // every page (a settings file sent to the instrument)
-  kModePart = 1,        // the display mode
-  kNumericPart = 2,
-  kWavePart = 3,        // the waveform page
-  kTrendPart = 4,
-  kBarPart = 5,
-  kVectorPart = 6,
-  kWaveMeasurePart = 7  // time per division and trigger
-};
-
-// A display mode: its command token, the text a panel shows, the option it
-// needs ('H' harmonics, 'S' high-speed capture, 0 none) and its upper and
-// lower page (0 none, 1 numeric, 2 waveform, 3 trend, 4 bar, 5 vector,
-// 6 high-speed).
-struct ModeRow {
-  const char* token;
-  const char* text;
-  char option;
-  int upper;
-  int lower;
-};
-std::span<const ModeRow> DisplayModeTable();  // 18 rows
-
-// The waveform traces: "U1", "I1", ... "U6", "I6", "SPE", "TORQ", "AUX1",
-// "AUX2". A trace is available when its element is at most the element
-// count, or (the last four) when the motor or AUX option is installed.
-constexpr int kWaveTraces = 16;
-const char* WaveTraceToken(int row);
-bool IsWaveTraceAvailable(const CEquipment& eq, int row);
-
-// The trigger sources for n elements: "U1", "I1", ... "Un", "In", "EXT";
-// null beyond them.
-const char* TriggerSourceToken(int position, int elements);
-
-// The vertical zoom factor of a setup-block zoom code (0 to 31).
-constexpr int kVzoomCodes = 32;
-double VzoomFactor(int code);
-
-}  // namespace display
 
 // Display settings: the display mode and the numeric, bar, trend, vector and
 // waveform pages with the waveform trigger. Items are stored as the item

@@ -30,16 +30,6 @@ constexpr groups::Token kBarXaxisTokens[] = {{"BOTT"}, {"CENT"}};
 
 const groups::Index<R> kBars{.max = 3};
 
-int ParseBarOrder(const Ctx&, BarOrderRecord& r, int, const QString& reply) {
-  // Fields that do not come keep the instrument's usual range 0 to 10.
-  r.BarOrderStart = 0;
-  r.BarOrderEnd = 10;
-  const QStringList parts = reply.split(QLatin1Char(','));
-  if (!parts.isEmpty()) r.BarOrderStart = groups::ReplyInt(parts[0]);
-  if (parts.size() > 1) r.BarOrderEnd = groups::ReplyInt(parts[1]);
-  return 0;
-}
-
 const Setting<R> kBarItem{.queryName = "QueryBarItem",
                           .query = ":DISP:BAR:ITEM%d?",
                           .index = kBars,
@@ -234,16 +224,6 @@ const Setting<R> kBarFormat{
     .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.BarFormat; }, kBarFormatTokens, "BarFormat")},
     .gate = HasHarmonics};
 
-const Setting<BarOrderRecord> kBarOrder{
-    .queryName = "QueryBarOrder",
-    .setName = "SetBarOrder",
-    .query = ":DISP:BAR:ORD?",
-    .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderStart; }),
-               groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderEnd; })},
-    .gate = HasHarmonics,
-    .parse = ParseBarOrder};
-
 const Setting<R> kNumericFormat{
     .queryName = "QueryNumericFormat",
     .setName = "SetNumericFormat",
@@ -290,8 +270,6 @@ const Setting<R> kVectorNumeric{
     .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.VectorNumeric; })},
     .gate = HasHarmonics,
     .setError = "::Error"};
-
-int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r) { return groups::Query(Ctx(eq, id), r, kBarOrder); }
 
 }  // namespace display
 

@@ -30,7 +30,6 @@ QString Ask(const groups::Ctx& c, const char* name, const QString& command);
 extern const groups::Setting<R> kMode;
 
 extern const groups::Setting<R> kBarFormat;
-extern const groups::Setting<BarOrderRecord> kBarOrder;
 
 extern const groups::Setting<R> kNumericFormat;
 

@@ -5,7 +5,7 @@
 #include "models/qx7300/CDisplayRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
-#include "models/qx7300/SetupBlockOffsets.h"
+#include "models/common/SetupBlockOffsets.h"
 
 namespace qx7300 {
 

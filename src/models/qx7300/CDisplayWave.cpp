@@ -12,13 +12,6 @@ using groups::Ctx;
 using groups::Setting;
 using T = TriggerView;
 
-constexpr const char* kTraceTokens[kWaveTraces] = {"U1", "I1", "U2", "I2", "U3",  "I3",   "U4",   "I4",
-                                                   "U5", "I5", "U6", "I6", "SPE", "TORQ", "AUX1", "AUX2"};
-
-constexpr double kVzoomFactors[kVzoomCodes] = {0.1,  0.2,  0.25, 0.4,  0.5,  0.75, 0.8, 1,  1.14, 1.25, 1.33,
-                                               1.41, 1.5,  1.6,  1.77, 2,    2.28, 2.66, 2.83, 3.2, 3.54, 4,
-                                               5,    8,    10,   12.5, 16,   20,   25,   40,   50,  100};
-
 constexpr groups::Token kWaveFormatTokens[] = {
     {"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}, {"HEX", "Hexa"}};
 constexpr groups::Token kGraticuleTokens[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
@@ -128,28 +121,11 @@ void QueryTraces(const Ctx& c, const char* name, const char* tmpl, std::array<in
   for (int k = 0; k < kWaveTraces; ++k) {
     out[static_cast<std::size_t>(k)] = -1;
     if (!IsWaveTraceAvailable(c.eq, k)) continue;
-    out[static_cast<std::size_t>(k)] = groups::ReplyInt(Ask(c, name, groups::FormatCommand(tmpl, {kTraceTokens[k]})));
+    out[static_cast<std::size_t>(k)] = groups::ReplyInt(Ask(c, name, groups::FormatCommand(tmpl, {WaveTraceToken(k)})));
   }
 }
 
 }  // namespace
-
-const char* WaveTraceToken(int row) { return row >= 0 && row < kWaveTraces ? kTraceTokens[row] : nullptr; }
-
-bool IsWaveTraceAvailable(const CEquipment& eq, int row) {
-  if (row >= 0 && row < 12) return row / 2 + 1 <= eq.GetElementNum(false);
-  if (row == 12 || row == 13) return eq.IsMotorEnable();
-  if (row == 14 || row == 15) return eq.IsAuxEnable();
-  return false;
-}
-
-const char* TriggerSourceToken(int position, int elements) {
-  if (elements < 1 || elements > 6 || position < 0) return nullptr;
-  if (position < 2 * elements) return kTraceTokens[position];
-  return position == 2 * elements ? "EXT" : nullptr;
-}
-
-double VzoomFactor(int code) { return code >= 0 && code < kVzoomCodes ? kVzoomFactors[code] : 0.0; }
 
 const Setting<R> kWaveFormat{
     .queryName = "QueryWaveFormat",

@@ -16,6 +16,7 @@
 #include "instrument/ScaledRange.h"
 #include "models/common/CopySteps.h"
 #include "models/common/GroupOps.h"
+#include "models/common/ModelGroupState.h"
 #include "models/qx7300/CAoutput.h"
 #include "models/qx7300/CAux.h"
 #include "models/qx7300/CCommunicate.h"
@@ -53,7 +54,7 @@ struct RangeMask {
 // Every operation that carries the name of a CEquipment operation overrides
 // it (marked override, so the compiler holds the signatures together); the
 // others are the model's own.
-class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
+class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public groups::ModelGroupState {
  public:
   using CAoutput = qx7300::CAoutput;
   using CAux = qx7300::CAux;
@@ -289,6 +290,10 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec {
   QString FormatItem(int list, int function, int element, int order) const override {
     return FormatItemToken(list, function, element, order);
   }
+  // What the shared group operations read of the other groups.
+  bool IsRateAutoOn() const override { return Rate.UpdateRateAutoOnOff != 0; }
+  bool IsHighSpeedDisplayOn() const override;
+  void RereadSampling(CEquipment& eq, int id) override { MeasureCalc.QuerySampling(eq, id); }
 
   // Range lists of the present crest factor (append).
   void GetVoltageRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes) const override;

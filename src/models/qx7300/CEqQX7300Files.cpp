@@ -27,22 +27,21 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ExpressionChecker.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingsFileFrame.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 
 namespace {
+
+using models::settingsfile::Message;
+using models::settingsfile::RegistryEntry;
+using models::settingsfile::SettingsFile;
 
 constexpr const char* kClass = "CEqQX7300";
 constexpr double kNewestFileVersion = 1.01;
 constexpr int kTextFileVersion = 501;
 constexpr int kTextEquipmentVersion = 502;
 constexpr int kTextSaveFailed = 504;
-constexpr int kTextResetIntegration = 603;
-
-// Integration states of the integration group's list.
-constexpr int kIntegReady = 1;
-constexpr int kIntegStart = 2;
-constexpr int kIntegStop = 3;
 
 void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), description, details, level);
@@ -143,57 +142,6 @@ void SendAfterBlock(CEqQX7300& eq, int id) {
   eq.Rate.Save(eq, id, qx7300::CRate::kRateBit);
 }
 
-// True when no element's integration stands in the way: a running one is
-// left alone (false), a stopped one is reset when the operator agrees.
-bool IntegrationAllowsLoad(CEqQX7300& eq) {
-  IntegrateGroup states;
-  states.Mask = 0x20;
-  states.Element = -1;
-  if (eq.GetIntegrate(&states) != 0) return false;
-  std::array<std::uint8_t, 7> selection{};
-  const int n = Elements(eq);
-  for (int e = 1; e <= n; ++e) {
-    IntegrateGroup one;
-    one.Mask = 0x400;
-    one.Element = e;
-    if (eq.GetIntegrate(&one) != 0) return false;
-    selection[static_cast<std::size_t>(e - 1)] = one.ElementSelect[static_cast<std::size_t>(e - 1)];
-  }
-  for (int e = 1; e <= n; ++e) {
-    const int state = states.States[static_cast<std::size_t>(e - 1)];
-    if (state == kIntegReady || state == kIntegStart) {
-      Log("FileToEquipment", QStringLiteral("Integration running"), QString::number(e), LogWarning);
-      return false;
-    }
-  }
-  for (int e = 1; e <= n; ++e) {
-    if (states.States[static_cast<std::size_t>(e - 1)] != kIntegStop) continue;
-    if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) return false;
-    IntegrateGroup reset;
-    reset.Mask = 0x410;
-    reset.Element = e;
-    reset.ElementSelect = selection;
-    reset.ElementSelect[static_cast<std::size_t>(e - 1)] = 1;
-    eq.SetIntegrate(&reset);
-  }
-  return true;
-}
-
-QString SettingsFile(const QString& file) {
-  if (!file.isEmpty()) return file;
-  CConfigData* cfg = AppServices::Get().Config();
-  return cfg ? cfg->SettingsFilePath : QString();
-}
-
-bool RegistryEntry(int index, EquipmentEntry& entry) {
-  CConfigData* cfg = AppServices::Get().Config();
-  return cfg && cfg->GetEquipmentEntry(index, entry) && entry.Equipment;
-}
-
-void Message(bool interactive, int text, fw::UINT flags) {
-  if (interactive) ShowMessageBoxById(text, flags);
-}
-
 }  // namespace
 
 // ---- File to instrument ------------------------------------------------------------
@@ -216,7 +164,7 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
     Log("FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
-  if (!IntegrationAllowsLoad(*this)) return false;
+  if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
   // The transfer reads every key of the file; the file is confirmed once.
   const fw::ProfileReadScope pinFile(file);
   bool sent = true;

@@ -133,6 +133,8 @@ void CEqQX7300::StopIntegration() {
   ig::SetIndependent(*this, id, Integrate, true);
 }
 
+bool CEqQX7300::IsHighSpeedDisplayOn() const { return Display.Mode == kHighSpeedDisplayMode; }
+
 void CEqQX7300::LeaveHighSpeedDisplay() {
   Display.QueryMode(*this, DeviceId);
   if (Display.Mode != kHighSpeedDisplayMode) return;

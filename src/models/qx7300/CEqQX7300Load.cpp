@@ -10,7 +10,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/SetupBlockOffsets.h"
+#include "models/common/SetupBlockOffsets.h"
 
 namespace {
 

@@ -10,25 +10,9 @@
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RangeTables.h"
-#include "models/qx7300/SetupBlockOffsets.h"
+#include "models/common/SetupBlockOffsets.h"
 
 namespace qx7300 {
-
-const std::set<double>& StandardLineFilterChoices() {
-  static const std::set<double> choices = {0, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 300, 1000};
-  return choices;
-}
-
-QString EnableListText(const QStringList& list) {
-  return list.isEmpty() ? QStringLiteral("ALL") : list.join(QLatin1Char(','));
-}
-
-QStringList EnableListFromText(const QString& text) {
-  // An empty text stands for no restriction, as "ALL" does: one empty range
-  // would be sent back as an empty (refused) configuration.
-  if (text.isEmpty() || text == QLatin1String("ALL")) return {};
-  return text.split(QLatin1Char(','));
-}
 
 namespace {
 
@@ -140,20 +124,6 @@ QString EnableCommand(const char* tmpl, R& r, int element) {
   return groups::FormatCommand(tmpl, {element, EnableListText(r.*List)});
 }
 
-// Jumps: "0" and "OFF" (exactly) are off; anything else is looked up.
-template <int J::*Field, int Kind>
-int ParseJump(const Ctx& c, J& r, int, const QString& reply) {
-  if (reply == QLatin1String("0") || reply == QLatin1String("OFF")) {
-    r.*Field = -1;
-  } else if (Kind < 0) {
-    r.*Field = c.eq.GetVoltageRangeByName(reply);
-  } else {
-    bool external = false;
-    r.*Field = c.eq.GetCurrentRangeByName(reply, &external, Kind, r.Element - 1);
-  }
-  return 0;
-}
-
 QString JumpCommand(const char* tmpl, const char* indexError, const char* field, int row, bool voltage, int element) {
   if (row == -1) return groups::FormatCommand(tmpl, {element, "OFF"});
   if (!(voltage ? VoltageRowValid(row) : CurrentRowValid(row))) ThrowIndex(indexError, field, row);
@@ -245,17 +215,15 @@ const Setting<R> kVoltageEnable{
     .parse = ParseEnable<&R::VoltageEnable>,
     .command = [](const Ctx&, R& r, int e) { return EnableCommand<&R::VoltageEnable>(":INP:VOLT:CONF:ELEM%1d %s", r, e); }};
 
-const Setting<J> kVoltageJump{.queryName = "QueryVoltageJump",
-                              .setName = "SetVoltageJump",
-                              .query = ":INP:VOLT:POJ:ELEM%1d?",
-                              .index = kElement<J>,
-                              .setError = " Error",
-                              .queryError = " Error",
-                              .parse = ParseJump<&J::VoltageJump, -1>,
-                              .command = [](const Ctx&, J& r, int e) {
-                                return JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error",
-                                                   "VoltageJump", r.VoltageJump, true, e);
-                              }};
+// A shared jump row with this model's set command (its range tables).
+Setting<J> WithCommand(Setting<J> row, QString (*command)(const Ctx&, J&, int)) {
+  row.command = command;
+  return row;
+}
+
+const Setting<J> kVoltageJump = WithCommand(inputelement::JumpSetting(inputelement::kVoltageJumpRow), [](const Ctx&, J& r, int e) {
+  return JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error", "VoltageJump", r.VoltageJump, true, e);
+});
 
 const Setting<R> kCurrentRange{.queryName = "QueryCurrentRange",
                                .setName = "SetCurrentRange",
@@ -284,17 +252,9 @@ const Setting<R> kCurrentEnable{
     .parse = ParseEnable<&R::CurrentEnable>,
     .command = [](const Ctx&, R& r, int e) { return EnableCommand<&R::CurrentEnable>(":INP:CURR:CONF:ELEM%1d %s", r, e); }};
 
-const Setting<J> kCurrentJump{.queryName = "QueryCurrentJump",
-                              .setName = "SetCurrentJump",
-                              .query = ":INP:CURR:POJ:ELEM%1d?",
-                              .index = kElement<J>,
-                              .setError = " Error",
-                              .queryError = " Error",
-                              .parse = ParseJump<&J::CurrentJump, 0>,
-                              .command = [](const Ctx&, J& r, int e) {
-                                return JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error",
-                                                   "CurrentJump", r.CurrentJump, false, e);
-                              }};
+const Setting<J> kCurrentJump = WithCommand(inputelement::JumpSetting(inputelement::kCurrentJumpRow), [](const Ctx&, J& r, int e) {
+  return JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error", "CurrentJump", r.CurrentJump, false, e);
+});
 
 const Setting<R> kExSensorEnable{
     .queryName = "QueryExSensorEnable",
@@ -309,18 +269,9 @@ const Setting<R> kExSensorEnable{
       return EnableCommand<&R::ExSensorEnable>(":INP:CURR:EXTS:CONF:ELEM%1d %s", r, e);
     }};
 
-const Setting<J> kExSensorJump{.queryName = "QueryExSensorJump",
-                               .setName = "SetExSensorJump",
-                               .query = ":INP:CURR:EXTS:POJ:ELEM%1d?",
-                               .index = kElement<J>,
-                               .gate = HasEX,
-                               .setError = " Error",
-                               .queryError = " Error",
-                               .parse = ParseJump<&J::ExSensorJump, 1>,
-                               .command = [](const Ctx&, J& r, int e) {
-                                 return JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error",
-                                                    "ExSensorJump", r.ExSensorJump, false, e);
-                               }};
+const Setting<J> kExSensorJump = WithCommand(inputelement::JumpSetting(inputelement::kExSensorJumpRow), [](const Ctx&, J& r, int e) {
+  return JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump", r.ExSensorJump, false, e);
+});
 
 const Setting<R> kCurrentSensorRatio{
     .queryName = "QueryCurrentSensorRatio",
@@ -584,14 +535,6 @@ void WriteJump(groups::BlockWriter& io, std::size_t at, const std::vector<RangeE
 }
 
 }  // namespace
-
-// ---- Shared jump queries ----------------------------------------------------
-
-namespace inputelement {
-int QueryVoltageJump(CEquipment& eq, int id, J& r) { return groups::Query(Ctx(eq, id), r, kVoltageJump, r.Element); }
-int QueryCurrentJump(CEquipment& eq, int id, J& r) { return groups::Query(Ctx(eq, id), r, kCurrentJump, r.Element); }
-int QueryExSensorJump(CEquipment& eq, int id, J& r) { return groups::Query(Ctx(eq, id), r, kExSensorJump, r.Element); }
-}  // namespace inputelement
 
 // ---- Operations ---------------------------------------------------------------
 

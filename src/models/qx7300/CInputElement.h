@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "models/common/InputJumpRecord.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -13,26 +15,6 @@ class CIniFileMap;
 
 namespace qx7300 {
 
-// The peak-over jump ranges of one input element, with the element number
-// every command carries. Other models' element entries keep the same fields
-// and call the same jump queries.
-struct InputJumpRecord {
-  int Element = 0;       // element number 1 to 6, formatted into every command
-  int ExSensorJump = 0;  // current table row among the sensor ranges, -1 = off
-  int CurrentJump = 0;   // current table row, -1 = off
-  int VoltageJump = 0;   // voltage table row, -1 = off
-};
-
-// The jump queries: a reply "0" or "OFF" (exactly) is -1, any other reply is
-// the row the equipment's range look-up gives for it. The external-sensor
-// jump needs the EX option (nothing sent without it). Failures throw
-// "QueryVoltageJump Error", "QueryCurrentJump Error", "QueryExSensorJump Error".
-namespace inputelement {
-int QueryVoltageJump(CEquipment& eq, int id, InputJumpRecord& r);
-int QueryCurrentJump(CEquipment& eq, int id, InputJumpRecord& r);
-int QueryExSensorJump(CEquipment& eq, int id, InputJumpRecord& r);
-}  // namespace inputelement
-
 // The settings of one input element. Range fields hold rows of the model's
 // voltage and current range tables. Every command carries the entry's own
 // Element; operations with an element check throw "X::Element Num Error"
@@ -42,8 +24,6 @@ int QueryExSensorJump(CEquipment& eq, int id, InputJumpRecord& r);
 // answer 0.
 class CInputElement : public InputJumpRecord {
  public:
-  static constexpr const char* kClassName = "CEqQX7300::CInputElement";
-
   int Terminal = 0;                // 0 "DIR", 1 "SENS" (external current sensor)
   int Module = 50;                 // 50 or 5: the module's highest direct current range
   int LineFilter = 0;              // 0 off, else position in LineFilterChoices
@@ -164,15 +144,5 @@ class CInputElement : public InputJumpRecord {
   void LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block,
                  const std::function<void()>& afterSync);
 };
-
-// The 13 standard line-filter cut-offs in kHz, 0 standing for off.
-const std::set<double>& StandardLineFilterChoices();
-
-// The range configuration as the instrument and the settings file write it:
-// "ALL" for the empty list, else the texts joined with ",".
-QString EnableListText(const QStringList& list);
-// The inverse: "ALL" (exactly) and the empty text give the empty list (all
-// ranges), anything else its pieces between the commas.
-QStringList EnableListFromText(const QString& text);
 
 }  // namespace qx7300

@@ -3,7 +3,7 @@
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/CMeasureCalc.h"
-#include "models/qx7300/CMeasureCalcRows.h"
+#include "models/common/MeasureCalcRows.h"
 
 namespace qx7300 {
 
@@ -16,7 +16,6 @@ using M = CMeasureCalc;
 
 constexpr const char* kClass = CMeasureCalc::kClassName;
 
-const groups::Token kAveTypeTokens[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
 const groups::Token kDeltaModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
 const groups::Token kSigmaModeTokens[] = {{"OFF", "---"},
                                           {"DIFF", "Difference"},
@@ -40,30 +39,6 @@ const groups::Token kSyncTokens[] = {{"MAST"}, {"SLAV"}};
 groups::Tokens SQFormulaTokens(const CEquipment& eq) {
   return groups::Tokens(kSQFormulaTokens).first(eq.IsHarmonicsEnable() ? 3 : 2);
 }
-
-// ---- Averaging ----------------------------------------------------------
-
-// The count an averaging type takes: EXP 2 to 64, LIN 8 to 64 (negative
-// counts are outside); 0 for a count the type takes, else its lowest one.
-int CountOutside(int type, int count) {
-  if (type == 0) return static_cast<unsigned>(count) - 2u > 62u ? 2 : 0;
-  if (type == 1) return static_cast<unsigned>(count) - 8u > 56u ? 8 : 0;
-  return 0;
-}
-
-int ParseAveCount(const Ctx&, A& r, int, const QString& reply) {
-  r.AveCount = groups::ReplyInt(reply);
-  if (const int lowest = CountOutside(r.AveType, r.AveCount)) r.AveCount = lowest;
-  return 0;
-}
-
-void CheckAveCount(const Ctx&, A& r, int) {
-  if (CountOutside(r.AveType, r.AveCount) != 0)
-    groups::ThrowValue("SetAverageCount", QStringLiteral("AveCount"), QString::number(r.AveCount));
-}
-
-// A new type moves the count into the type's range.
-void AveTypeBack(const Ctx& c, A& r, int);
 
 // ---- Delta --------------------------------------------------------------
 
@@ -201,57 +176,9 @@ void SamplingBack(const Ctx& c, M& r, int) {
 
 }  // namespace
 
-// ---- Rows -----------------------------------------------------------------
-
-namespace measurecalc::rows {
-
-const Setting<A> kAveCount{.queryName = "QueryAverageCount",
-                           .setName = "SetAverageCount",
-                           .query = ":MEAS:AVER:COUN?",
-                           .set = ":MEAS:AVER:COUN %d",
-                           .fields = {groups::IntField<A>([](A& r, int) -> int& { return r.AveCount; }, "AveCount")},
-                           .check = CheckAveCount,
-                           .parse = ParseAveCount};
-
-const Setting<A> kAveState{.queryName = "QueryAverageState",
-                           .setName = "SetAverageState",
-                           .query = ":MEAS:AVER:STAT?",
-                           .set = ":MEAS:AVER:STAT %d",
-                           .fields = {groups::IntField<A>([](A& r, int) -> int& { return r.AveState; }, "AveState")}};
-
-const Setting<A> kAveType{
-    .queryName = "QueryAverageType",
-    .setName = "SetAverageType",
-    .query = ":MEAS:AVER:TYPE?",
-    .set = ":MEAS:AVER:TYPE %s",
-    .fields = {groups::ChoiceField<A>([](A& r, int) -> int& { return r.AveType; }, kAveTypeTokens, "AveType")},
-    .readBack = AveTypeBack};
-
-const Setting<MaxHoldRecord> kMaxHold{
-    .queryName = "QueryMaxHold",
-    .setName = "SetMaxHold",
-    .query = ":MEAS:MHOL?",
-    .set = ":MEAS:MHOL %d",
-    .fields = {groups::IntField<MaxHoldRecord>([](MaxHoldRecord& r, int) -> int& { return r.MaxHold; }, "MaxHold")},
-    .setError = "::Error"};
-
-const Setting<PcParamRecord> kPcParam{
-    .queryName = "QueryPcParameter",
-    .setName = "SetPcParameter",
-    .query = ":MEAS:PC:P%d?",
-    .set = ":MEAS:PC:P%d %e",
-    .fields = {groups::RealField<PcParamRecord>(
-        [](PcParamRecord& r, int k) -> double& { return r.PcParam[static_cast<std::size_t>(k)]; }, "PcParam")},
-    .index = {.max = 2},
-    .setError = "::Error"};
-
-}  // namespace measurecalc::rows
-
 namespace {
 
 using namespace measurecalc::rows;
-
-void AveTypeBack(const Ctx& c, A& r, int) { groups::Query(c, r, kAveCount); }
 
 const Setting<M> kDeltaMode{
     .queryName = "QueryDeltaMode",
@@ -352,36 +279,6 @@ void CheckSetNumber(const char* name, int number, int max) {
 }
 
 }  // namespace
-
-// ---- The shared operations ---------------------------------------------
-
-namespace measurecalc {
-
-int QueryAverageCount(CEquipment& eq, int id, A& r) { return groups::Query(Ctx(eq, id), r, kAveCount); }
-int SetAverageCount(CEquipment& eq, int id, A& r) { return groups::Set(Ctx(eq, id), r, kAveCount); }
-
-int QueryAverageState(CEquipment& eq, int id, A& r, bool throwOnFailure) {
-  if (throwOnFailure) return groups::Query(Ctx(eq, id), r, kAveState);
-  QString reply;
-  const int result = eq.Query(id, QString::fromLatin1(kAveState.query), reply);
-  r.AveState = groups::ReplyInt(reply);
-  return result;
-}
-
-int SetAverageState(CEquipment& eq, int id, A& r) { return groups::Set(Ctx(eq, id), r, kAveState); }
-int QueryMaxHold(CEquipment& eq, int id, MaxHoldRecord& r) { return groups::Query(Ctx(eq, id), r, kMaxHold); }
-int SetMaxHold(CEquipment& eq, int id, MaxHoldRecord& r) { return groups::Set(Ctx(eq, id), r, kMaxHold); }
-
-int QueryPcParameter(CEquipment& eq, int id, PcParamRecord& r, int number) {
-  return groups::Query(Ctx(eq, id), r, kPcParam, number);
-}
-
-int SetPcParameter(CEquipment& eq, int id, PcParamRecord& r, int number) {
-  CheckSetNumber("SetPcParameter", number, 2);
-  return groups::Set(Ctx(eq, id), r, kPcParam, number);
-}
-
-}  // namespace measurecalc
 
 // ---- The group's own pairs ------------------------------------------------
 

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "core/IniFields.h"
-#include "framework/Numbers.h"
-#include "framework/Profile.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
@@ -19,110 +17,16 @@ namespace {
 using NR = NumericRecord;
 using Item = NumericRecord::Item;
 using groups::Ctx;
+using groups::Send;
 using groups::Setting;
+using numeric::ItemText;
+using numeric::kListKind;
+using numeric::kNormalKind;
+using numeric::ParseItem;
 
-constexpr const char* kClass = CNumeric::kClassName;
-// Item kinds of the codec: numeric items, high-speed items, list items.
-constexpr int kNormalKind = 0;
-constexpr int kHspeedKind = 1;
-constexpr int kListKind = 3;
+constexpr const char* kClass = NR::kClassName;
 
-const groups::Token kFormatTokens[] = {{"ASC", "ASCII"}, {"FLO", "FLOAT"}};
-
-bool HasHspeed(const CEquipment& eq) { return eq.IsHighSpeedEnable(); }
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
-
-bool IsNone(const Item& item) { return item.function < 0 && item.element < 0 && item.order < 0; }
-
-Item ParseItem(const Ctx& c, const QString& reply, int kind, bool harmonicOnly = false) {
-  if (c.items == nullptr) return Item{};
-  return c.items->ParseItem(reply, kind, harmonicOnly);
-}
-
-// The item text of a set command; an item the codec cannot express is a
-// value with no place here.
-QString ItemText(const Ctx& c, const char* setName, const Item& item, int kind, bool withOrder) {
-  if (IsNone(item) || c.items == nullptr) return QStringLiteral("NONE");
-  const QString text = c.items->FormatItem(kind, item.function, item.element, withOrder ? item.order : -1);
-  if (text.isEmpty())
-    groups::ThrowValue(setName, QStringLiteral("Item"),
-                       QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order));
-  return text;
-}
-
-const Setting<NR> kFormat{.queryName = "QueryFormat",
-                          .setName = "SetFormat",
-                          .query = ":NUM:FORM?",
-                          .set = ":NUM:FORM %s",
-                          .fields = {groups::ChoiceField<NR>([](NR& r, int) -> int& { return r.Format; },
-                                                             kFormatTokens, "Format")},
-                          .setError = "::Error"};
-
-void CheckHspeedNumber(const Ctx&, NR& r, int) {
-  if (r.HspeedNumber < 0 || r.HspeedNumber > NR::kHspeedItems)
-    groups::ThrowValue("SetHspeedNumber", QStringLiteral("HspeedNumber"), QString::number(r.HspeedNumber));
-}
-
-const Setting<NR> kHspeedNumber{.queryName = "QueryHspeedNumber",
-                                .setName = "SetHspeedNumber",
-                                .query = ":NUM:HSP:NUM?",
-                                .set = ":NUM:HSP:NUM %d",
-                                .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.HspeedNumber; })},
-                                .gate = HasHspeed,
-                                .setError = "::Error",
-                                .check = CheckHspeedNumber};
-
-int ParseHspeedItem(const Ctx& c, NR& r, int entry, const QString& reply) {
-  r.HspeedItems[static_cast<std::size_t>(entry)] = ParseItem(c, reply, kHspeedKind);
-  return 0;
-}
-
-// Motor and AUX items exist only with their options: such an item is left
-// out (the empty command). The codec names an item of a missing option
-// "NONE", which would clear the instrument's item instead.
-QString HspeedItemCommand(const Ctx& c, NR& r, int index) {
-  const Item& item = r.HspeedItems[static_cast<std::size_t>(index - 1)];
-  const QString text = ItemText(c, "SetHspeedItem", item, kHspeedKind, false);
-  if (!IsNone(item) && text == QLatin1String("NONE")) return {};
-  if (text.contains(QLatin1String("AUX")) && !c.eq.IsAuxEnable()) return {};
-  if ((text.contains(QLatin1String("SPE")) || text.contains(QLatin1String("TORQ"))) && !c.eq.IsMotorEnable())
-    return {};
-  return groups::FormatCommand(":NUM:HSP:ITEM%d %s", {index, text});
-}
-
-const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
-                              .setName = "SetHspeedItem",
-                              .query = ":NUM:HSP:ITEM%d?",
-                              .set = ":NUM:HSP:ITEM%d %s",
-                              .index = {.max = NR::kHspeedItems},
-                              .gate = HasHspeed,
-                              .setError = "::Error",
-                              .parse = ParseHspeedItem,
-                              .command = HspeedItemCommand};
-
-QString ListNumberCommand(const Ctx&, NR& r, int) {
-  return r.ListNumber == 0 ? QStringLiteral(":NUM:LIST:NUM ALL")
-                           : groups::FormatCommand(":NUM:LIST:NUM %d", {r.ListNumber});
-}
-
-const Setting<NR> kListNumber{.queryName = "QueryListNumber",
-                              .setName = "SetListNumber",
-                              .query = ":NUM:LIST:NUM?",
-                              .set = ":NUM:LIST:NUM %d",
-                              .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListNumber; })},
-                              .gate = HasHarmonics,
-                              .setError = "::Error",
-                              .command = ListNumberCommand};
-
-// The order query fails with the list-count query's text, as the
-// instrument's other drivers report it.
-const Setting<NR> kListOrder{.queryName = "QueryListNumber",
-                             .setName = "SetListOrder",
-                             .query = ":NUM:LIST:ORD?",
-                             .set = ":NUM:LIST:ORD %d",
-                             .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListOrder; })},
-                             .gate = HasHarmonics,
-                             .setError = "::Error"};
 
 int ParseListItem(const Ctx& c, CNumeric& r, int entry, const QString& reply) {
   r.ListItems[static_cast<std::size_t>(entry)] = ParseItem(c, reply, kListKind);
@@ -144,8 +48,6 @@ const Setting<CNumeric> kListItem{.queryName = "QueryListItem",
                                   .setError = "::Error",
                                   .parse = ParseListItem,
                                   .command = ListItemCommand};
-
-using groups::Send;
 
 // A function of the harmonic rows (their own option bits).
 bool IsHarmonicFunction(int function) {
@@ -186,71 +88,7 @@ void BlockFields(IO& io, CNumeric& r) {
   io.I16(39780, r.NormalNumber);
 }
 
-template <class IO>
-void IniFields(IO& io, NR& r, int itemLimit) {
-  io.Int("Format", r.Format, 0);
-  io.Int("NormalNumber", r.NormalNumber, itemLimit);
-  io.Int("HspeedNumber", r.HspeedNumber, NR::kHspeedItems);
-  for (int i = 0; i < NR::kHspeedItems; ++i) {
-    Item& it = r.HspeedItems[static_cast<std::size_t>(i)];
-    io.Int({"HspeedFunction", i}, it.function, -1);
-    io.Int({"HspeedElement", i}, it.element, -1);
-    io.Int({"HspeedOrder", i}, it.order, -1);
-  }
-  io.Int("ListNumber", r.ListNumber, NR::kListItems);
-  io.Int("ListMaxOrder", r.ListOrder, 100);
-}
-
 }  // namespace
-
-namespace numeric {
-
-int QueryFormat(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kFormat); }
-int SetFormat(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kFormat); }
-
-int QueryNumericNumber(CEquipment& eq, int id, NR& r) {
-  groups::Ask(eq, id, QStringLiteral(":NUM:NORM:NUM?"), QStringLiteral("QueryNumericNumber::Error"));
-  r.NormalNumber = eq.GetNumNormItemLimit();
-  return SetNumericNumber(eq, id, r);
-}
-
-int SetNumericNumber(CEquipment& eq, int id, NR& r) {
-  Send(eq, id,
-       r.NormalNumber == 0 ? QStringLiteral(":NUM:NORM:NUM ALL")
-                           : groups::FormatCommand(":NUM:NORM:NUM %d", {r.NormalNumber}),
-       "SetNumericNumber::Error");
-  return 0;
-}
-
-int QueryHspeedNumber(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kHspeedNumber); }
-int SetHspeedNumber(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kHspeedNumber); }
-int QueryHspeedItem(CEquipment& eq, int id, NR& r, int index) {
-  return groups::Query(Ctx(eq, id), r, kHspeedItem, index);
-}
-int SetHspeedItem(CEquipment& eq, int id, NR& r, int index) { return groups::Set(Ctx(eq, id), r, kHspeedItem, index); }
-int QueryListNumber(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kListNumber); }
-int SetListNumber(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kListNumber); }
-int QueryListOrder(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kListOrder); }
-int SetListOrder(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kListOrder); }
-
-void EquipmentToFile(NR& r, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CNumeric", true, "", file, section, map,
-                 [&r](inifields::FieldWriter& io) { IniFields(io, r, NR::kNormalItems); });
-}
-
-void FileToEquipment(CEquipment& eq, NR& r, const QString& file, const QString& section) {
-  groups::FromFile("CNumeric", true, "", file, section, [&](inifields::FieldReader& io) {
-    const int limit = eq.GetNumNormItemLimit();
-    IniFields(io, r, limit);
-    // Files of version 1.00 knew only the short item numbering.
-    const double version =
-        fw::atof(fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"),
-                                             file));
-    if (version >= 1.00 && version < 1.01 && eq.IsNumericItemExtend()) r.NormalNumber = limit;
-  });
-}
-
-}  // namespace numeric
 
 int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, bool keepHarmonic) {
   const int limit = eq.GetNumNormItemLimit();
@@ -337,11 +175,7 @@ int CNumeric::Save(CEquipment& eq, int id, int) {
   const Ctx c(eq, id);
   NR& r = *this;
   return groups::Guard(kClass, "Save", groups::Post::No, [&] {
-    groups::Set(c, r, kFormat, 0, kClass);
-    for (int n = 1; n <= kHspeedItems; ++n) groups::Set(c, r, kHspeedItem, n, kClass);
-    groups::Set(c, r, kHspeedNumber, 0, kClass);
-    groups::Set(c, r, kListNumber, 0, kClass);
-    groups::Set(c, r, kListOrder, 0, kClass);
+    numeric::SaveRecord(eq, id, r);
     for (int n = 1; n <= kListItems; ++n) groups::Set(c, *this, kListItem, n, kClass);
     numeric::SetNumericNumber(eq, id, r);
   });

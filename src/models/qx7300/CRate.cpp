@@ -4,7 +4,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/SetupBlockOffsets.h"
+#include "models/common/SetupBlockOffsets.h"
 
 namespace qx7300 {
 
@@ -14,7 +14,7 @@ using R = RateRecord;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = CRate::kClassName;
+constexpr const char* kClass = R::kClassName;
 constexpr int kAutoIndex = 9;
 constexpr int kAutoOn = 256;
 
@@ -90,13 +90,6 @@ const Setting<R> kTimeout{
     .queryError = " Error",
     .command = TimeoutCommand};
 
-template <class IO>
-void IniFields(IO& io, R& r) {
-  io.Int("UpdateRate", r.UpdateRate, 0);
-  io.Int("UpdateRateAutoOnOff", r.UpdateRateAutoOnOff, 0);
-  io.Int("UpdateRateTimeout", r.UpdateRateTimeout, 0);
-}
-
 // The position of a code in a code list, -1 when it has none.
 template <std::size_t N>
 int PositionOf(const int (&codes)[N], int code) {
@@ -112,14 +105,6 @@ void LogSkippedField(const char* method, const char* field, int value) {
 }
 
 }  // namespace
-
-namespace rate {
-
-void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CRate", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
-}
-
-}  // namespace rate
 
 int CRate::QueryUpdateRate(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kRate); }
 
@@ -218,7 +203,7 @@ void CRate::EquipmentToFile(CEquipment&, const QString& file, const QString& sec
 }
 
 void CRate::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  groups::FromFile("CRate", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+  rate::FileToEquipment(*this, file, section);
   Model(eq).UpdateRateAuto = UpdateRateAutoOnOff != 0 ? 1 : 0;
 }
 

@@ -1,28 +1,15 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <span>
+
+#include "models/common/RateRecord.h"
 
 class CEquipment;
 class CIniFileMap;
 
 namespace qx7300 {
-
-// The update-rate settings other models' rate groups share with this one:
-// the settings file holds the same three values.
-struct RateRecord {
-  int UpdateRate = 0;           // 0 "50.0E-03" .. 8 "20.00E+00"; 9 "AUTO" on a QX7300E/R
-  int UpdateRateTimeout = 0;    // 0 "1" .. 3 "20" seconds
-  int UpdateRateAutoOnOff = 0;  // 256 while the instrument reports the AUTO rate, else 0
-};
-
-namespace rate {
-// Section "EQRATE" + n: "UpdateRate", "UpdateRateAutoOnOff",
-// "UpdateRateTimeout", each "%d".
-void EquipmentToFile(RateRecord& r, const QString& file, const QString& section, CIniFileMap* map);
-}  // namespace rate
 
 // The QX7300's update-rate group. Three AUTO notions stay apart: this
 // record's UpdateRateAutoOnOff (what the instrument reported, which the
@@ -35,8 +22,6 @@ void EquipmentToFile(RateRecord& r, const QString& file, const QString& section,
 // report the failure once (answer 1).
 class CRate : public RateRecord {
  public:
-  static constexpr const char* kClassName = "CEqQX7300::CRate";
-
   // ":RATE?": "AUTO" exactly (QX7300E/R) is index 9; otherwise the first
   // of the nine rates equal as text (case-blind) or as a number; none is 0.
   int QueryUpdateRate(CEquipment& eq, int id);

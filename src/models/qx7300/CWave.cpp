@@ -9,70 +9,6 @@ namespace qx7300 {
 namespace {
 
 using R = WaveRecord;
-using groups::Ctx;
-using groups::Setting;
-
-constexpr const char* kClass = CWave::kClassName;
-
-const groups::Token kFormatTokens[] = {{"ASC", "ASCII"}, {"FLO", "FLOAT"}};
-const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"},  {"I3"},   {"U4"},   {"I4"},
-                                      {"U5"}, {"I5"}, {"U6"}, {"I6"}, {"SPE"}, {"TORQ"}, {"AUX1"}, {"AUX2"}};
-
-const Setting<R> kFormat{.queryName = "QueryFormat",
-                         .setName = "SetFormat",
-                         .query = ":WAV:FORM?",
-                         .set = ":WAV:FORM %s",
-                         .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Format; }, kFormatTokens,
-                                                           "Format")},
-                         .setError = "::Error"};
-
-const Setting<R> kSampleRate{.queryName = "QuerySampleRate",
-                             .query = ":WAV:SRAT?",
-                             .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.SamplingRate; })}};
-
-const Setting<R> kTrace{.queryName = "QueryTrace",
-                        .setName = "SetTrace",
-                        .query = ":WAV:TRAC?",
-                        .set = ":WAV:TRAC %s",
-                        .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Trace; }, kTraceTokens,
-                                                          "Trace")},
-                        .setError = "::Error"};
-
-const Setting<R> kStart{.queryName = "QueryStart",
-                        .setName = "SetStart",
-                        .query = ":WAV:STAR?",
-                        .set = ":WAV:STAR %d",
-                        .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Start; })},
-                        .setError = "::Error"};
-
-const Setting<R> kEnd{.queryName = "QueryEnd",
-                      .setName = "SetEnd",
-                      .query = ":WAV:END?",
-                      .set = ":WAV:END %d",
-                      .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.End; })},
-                      .setError = "::Error"};
-
-int IgnoreLength(const Ctx&, R& r, int, const QString&) {
-  r.Length = R::kPoints;
-  return 0;
-}
-
-const Setting<R> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .parse = IgnoreLength};
-
-int SetTraceFor(const Ctx& c, R& r, const char* skipFor) {
-  if (!wave::TraceAvailable(c.eq, r.Trace)) return 0;
-  return groups::Set(c, r, kTrace, 0, skipFor);
-}
-
-template <class IO>
-void IniFields(IO& io, R& r) {
-  io.Int("Format", r.Format, 0);
-  io.Real("SamplingRate", r.SamplingRate, "0.0", "%f");
-  io.Int("Trace", r.Trace, 0);
-  io.Int("Start", r.Start, 0);
-  io.Int("End", r.End, 0);
-  io.Int("Length", r.Length, R::kPoints);
-}
 
 // The setup-block fields, both ways.
 template <class IO>
@@ -84,57 +20,6 @@ void BlockFields(IO& io, R& r) {
 }
 
 }  // namespace
-
-namespace wave {
-
-const char* TraceToken(int trace) { return groups::TokenAt(kTraceTokens, trace); }
-
-bool TraceAvailable(const CEquipment& eq, int trace) {
-  const char* token = TraceToken(trace);
-  if (token == nullptr) return true;  // the set refuses it
-  const QString t = QString::fromLatin1(token);
-  if (t.contains(QLatin1String("AUX")) && !eq.IsAuxEnable()) return false;
-  if ((t.contains(QLatin1String("SPE")) || t.contains(QLatin1String("TORQ"))) && !eq.IsMotorEnable()) return false;
-  return true;
-}
-
-int QueryFormat(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kFormat); }
-int SetFormat(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kFormat); }
-int QuerySampleRate(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kSampleRate); }
-int QueryTrace(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kTrace); }
-int SetTrace(CEquipment& eq, int id, R& r) { return SetTraceFor(Ctx(eq, id), r, nullptr); }
-int QueryStart(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kStart); }
-int SetStart(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kStart); }
-int QueryEnd(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kEnd); }
-int SetEnd(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kEnd); }
-int QueryLength(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kLength); }
-
-int Load(CEquipment& eq, int id, R& r) {
-  const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
-    for (const Setting<R>* s : {&kFormat, &kSampleRate, &kTrace, &kStart, &kEnd, &kLength}) groups::Query(c, r, *s);
-  });
-}
-
-int Save(CEquipment& eq, int id, R& r, int) {
-  const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
-    groups::Set(c, r, kFormat, 0, kClass);
-    SetTraceFor(c, r, kClass);
-    groups::Set(c, r, kStart, 0, kClass);
-    groups::Set(c, r, kEnd, 0, kClass);
-  });
-}
-
-void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CWave", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
-}
-
-void FileToEquipment(R& r, const QString& file, const QString& section) {
-  groups::FromFile("CWave", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); });
-}
-
-}  // namespace wave
 
 int CWave::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);

@@ -4,7 +4,7 @@
 // shared between the group's source files.
 
 #include "models/common/GroupOps.h"
-#include "models/qx7300/CMeasureCalc.h"
+#include "models/common/MeasureCalcRecords.h"
 
 namespace qx7300::measurecalc::rows {
 

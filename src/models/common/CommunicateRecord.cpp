@@ -1,4 +1,4 @@
-#include "models/qx7300/CCommunicate.h"
+#include "models/common/CommunicateRecord.h"
 
 #include "base/AppLog.h"
 #include "core/IniFields.h"
@@ -12,7 +12,7 @@ using R = CommunicateRecord;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = CCommunicate::kClassName;
+constexpr const char* kClass = R::kClassName;
 
 // Header and verbose replies would change the form of every reply the
 // program reads: those two always go out as 0.

@@ -1,8 +1,8 @@
 // The user-defined events and functions of the computation group.
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
-#include "models/qx7300/CMeasureCalc.h"
-#include "models/qx7300/CMeasureCalcRows.h"
+#include "models/common/MeasureCalcRecords.h"
+#include "models/common/MeasureCalcRows.h"
 
 namespace qx7300::measurecalc {
 

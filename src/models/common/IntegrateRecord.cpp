@@ -1,4 +1,4 @@
-#include "models/qx7300/CIntegrate.h"
+#include "models/common/IntegrateRecord.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -11,10 +11,10 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/ModelGroupState.h"
 #include "models/common/SetupBlock.h"
-#include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/CSystem.h"
-#include "models/qx7300/SetupBlockOffsets.h"
+#include "models/common/SetupBlockOffsets.h"
+#include "models/common/SystemRecord.h"
 
 namespace qx7300 {
 
@@ -24,27 +24,24 @@ using R = IntegrateRecord;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = CIntegrate::kClassName;
-constexpr int kHighSpeedDisplayMode = 17;  // "HSP" of the display-mode list
+constexpr const char* kClass = R::kClassName;
 
-const groups::Token kModeTokens[] = {{"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"},
-                                     {"RCON", "R-Continuous"}};
+const groups::Token kModeTokens[] = {
+    {"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
 const groups::Token kStateTokens[] = {{"RES"}, {"READ"}, {"STAR"}, {"STOP"}, {"ERR"}, {"TIM"}};
 const groups::Token kWPTypeTokens[] = {{"CHAR", "Charge"}, {"SOLD", "Sold"}};
 const groups::Token kQModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
 
-const CEqQX7300* Model(const CEquipment& eq) { return dynamic_cast<const CEqQX7300*>(&eq); }
-
 // While the update rate is automatic the instrument overrides mode, auto
 // calibration and watt-hour types; the user's values are kept.
 bool RateAuto(const CEquipment& eq) {
-  const CEqQX7300* model = Model(eq);
-  return model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
+  const groups::ModelGroupState* state = groups::GroupStateOf(eq);
+  return state != nullptr && state->IsRateAutoOn();
 }
 
 bool HighSpeedDisplay(const CEquipment& eq) {
-  const CEqQX7300* model = Model(eq);
-  return model != nullptr && model->Display.Mode == kHighSpeedDisplayMode;
+  const groups::ModelGroupState* state = groups::GroupStateOf(eq);
+  return state != nullptr && state->IsHighSpeedDisplayOn();
 }
 
 int Elements(const CEquipment& eq) { return std::min(eq.GetElementNum(false), R::kElements); }
@@ -81,9 +78,10 @@ const Setting<R> kWPType{
     .setName = "SetWPType",
     .query = ":INTEG:WPTY:ELEM%d?",
     .set = ":INTEG:WPTY:ELEM%d %s",
-    .fields = {groups::Paired(groups::ChoiceField<R>([](R& r, int k) -> int& { return r.WPType[static_cast<std::size_t>(k)]; },
-                                                     kWPTypeTokens, "WPType"),
-                              [](R& r, int k) -> int& { return r.SavedWPType[static_cast<std::size_t>(k)]; })},
+    .fields = {groups::Paired(
+        groups::ChoiceField<R>([](R& r, int k) -> int& { return r.WPType[static_cast<std::size_t>(k)]; }, kWPTypeTokens,
+                               "WPType"),
+        [](R& r, int k) -> int& { return r.SavedWPType[static_cast<std::size_t>(k)]; })},
     .index = kPerElement,
     .queryError = " Error",
     .queryAll = ":INTEG:WPTY?",
@@ -123,8 +121,8 @@ void ParseDateTime(const QString& reply, fw::SYSTEMTIME& t, const char* name) {
 }
 
 QString DateTimeArgs(const fw::SYSTEMTIME& t) {
-  return groups::FormatCommand("%d,%d,%d,%d,%d,%d", {int{t.wYear}, int{t.wMonth}, int{t.wDay}, int{t.wHour},
-                                                      int{t.wMinute}, int{t.wSecond}});
+  return groups::FormatCommand(
+      "%d,%d,%d,%d,%d,%d", {int{t.wYear}, int{t.wMonth}, int{t.wDay}, int{t.wHour}, int{t.wMinute}, int{t.wSecond}});
 }
 
 // Seconds of a local calendar time; a year before 1900 counts as 0.
@@ -382,7 +380,7 @@ int CheckIntegrationCommand(CEquipment& eq, int id, R& r, int element, int kind,
   if (kind == 2) return state == R::Started ? kIntegResetRunning : kIntegOk;
   if (kind == 1) return state == R::Started || state == R::Ready ? kIntegOk : kIntegNotRunning;
 
-  const bool realTime = r.Mode == 2 || r.Mode == 3;  // "RNOR", "RCON"
+  const bool realTime = r.Mode == 2 || r.Mode == 3;    // "RNOR", "RCON"
   const bool continuous = r.Mode == 1 || r.Mode == 3;  // "CONT", "RCON"
   const std::int64_t end = CalendarTime(r.RealTimeEnd[k]);
   if (realTime && CalendarTime(r.RealTimeStart[k]) >= end) return kIntegRealTimeOrder;

@@ -1,0 +1,115 @@
+#include "models/common/AoutputRecord.h"
+
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SetupBlock.h"
+
+namespace qx7300 {
+
+namespace {
+
+using R = AoutputRecord;
+using groups::Ctx;
+using groups::Setting;
+
+constexpr int kDaItemList = R::kItemList;
+constexpr const char* kClass = R::kClassName;
+
+const groups::Token kModeTokens[] = {{"FIX", "Fixed"}, {"MAN", "Manual"}};
+
+bool HasDA(const CEquipment& eq) { return eq.IsDAOutputEnable(); }
+
+const groups::Index<R> kChannels{.max = R::kChannelCount};
+
+int ParseIrTime(const Ctx&, R& r, int, const QString& reply) {
+  int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
+  const int read = groups::ReplyInts(reply, {&hms[0], &hms[1], &hms[2]});
+  fw::WORD* members[3] = {&r.IrTime.wHour, &r.IrTime.wMinute, &r.IrTime.wSecond};
+  for (int k = 0; k < read; ++k) *members[k] = static_cast<fw::WORD>(groups::InRange(hms[k], 0, 0xFFFF));
+  return read < 3 ? 1 : 0;
+}
+
+QString IrTimeCommand(const Ctx&, R& r, int) {
+  return groups::FormatCommand(":AOUT:NORM:IRT %d,%d,%d",
+                               {int{r.IrTime.wHour}, int{r.IrTime.wMinute}, int{r.IrTime.wSecond}});
+}
+
+const Setting<R> kIrTime{.queryName = "QueryIRTime",
+                         .setName = "SetIRTime",
+                         .query = ":AOUT:NORM:IRT?",
+                         .set = ":AOUT:NORM:IRT %d,%d,%d",
+                         .gate = HasDA,
+                         .parse = ParseIrTime,
+                         .command = IrTimeCommand};
+
+const Setting<R> kChanel{
+    .queryName = "QueryChanel",
+    .setName = "SetChanel",
+    .query = ":AOUT:NORM:CHAN%d?",
+    .set = ":AOUT:NORM:CHAN%d %s",
+    .fields = {groups::ItemField<R>(
+        [](R& r, int k) {
+          return groups::ItemRef{r.Channels[k].Function, r.Channels[k].Element, r.Channels[k].Order};
+        },
+        kDaItemList, "ChannelFunction")},
+    .index = kChannels,
+    .gate = HasDA,
+    .setError = "::Error"};
+
+const Setting<R> kMode{
+    .queryName = "QueryMode",
+    .setName = "SetMode",
+    .query = ":AOUT:NORM:MODE%d?",
+    .set = ":AOUT:NORM:MODE%d %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.Channels[k].Mode; }, kModeTokens, "Mode")},
+    .index = kChannels,
+    .gate = HasDA};
+
+const Setting<R> kRate{.queryName = "QueryRate",
+                       .setName = "SetRate",
+                       .query = ":AOUT:NORM:RATE%d?",
+                       .set = ":AOUT:NORM:RATE%d %1.3e,%1.3e",
+                       .fields = {groups::RealField<R>([](R& r, int k) -> double& { return r.Channels[k].RateMax; }),
+                                  groups::RealField<R>([](R& r, int k) -> double& { return r.Channels[k].RateMin; })},
+                       .form = groups::Form::List,
+                       .index = kChannels,
+                       .gate = HasDA};
+
+}  // namespace
+
+namespace aoutput {
+
+int QueryIRTime(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kIrTime); }
+int SetIRTime(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kIrTime); }
+int QueryChanel(CEquipment& eq, int id, R& r, int channel) { return groups::Query(Ctx(eq, id), r, kChanel, channel); }
+int SetChanel(CEquipment& eq, int id, R& r, int channel) { return groups::Set(Ctx(eq, id), r, kChanel, channel); }
+int QueryMode(CEquipment& eq, int id, R& r, int channel) { return groups::Query(Ctx(eq, id), r, kMode, channel); }
+int SetMode(CEquipment& eq, int id, R& r, int channel) { return groups::Set(Ctx(eq, id), r, kMode, channel); }
+int QueryRate(CEquipment& eq, int id, R& r, int channel) { return groups::Query(Ctx(eq, id), r, kRate, channel); }
+int SetRate(CEquipment& eq, int id, R& r, int channel) { return groups::Set(Ctx(eq, id), r, kRate, channel); }
+
+int Load(CEquipment& eq, int id, R& r) {
+  if (!HasDA(eq)) return 0;
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    groups::Query(c, r, kIrTime);
+    for (int channel = 1; channel <= R::kChannelCount; ++channel) {
+      groups::Query(c, r, kChanel, channel);
+      groups::Query(c, r, kMode, channel);
+      groups::Query(c, r, kRate, channel);
+    }
+  });
+}
+
+int Save(CEquipment& eq, int id, R& r, int channel, int mask) {
+  if (!HasDA(eq)) return 0;
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    groups::SaveMasked<R>(c, r, {{0x800, &kIrTime}, {0x2 | 0x4 | 0x8, &kChanel}, {0x10, &kMode}, {0x20 | 0x40, &kRate}},
+                          channel, static_cast<unsigned>(mask), kClass);
+  });
+}
+
+}  // namespace aoutput
+
+}  // namespace qx7300

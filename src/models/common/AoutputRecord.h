@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "framework/WinTypes.h"
+
+class CEquipment;
+class CIniFileMap;
+
+namespace qx7300 {
+
+// The D/A output settings every model with analogue outputs shares: the
+// integration rated time that scales integrated values on the outputs, and
+// per output channel its item, rate mode and rate limits. Entry k is output
+// channel k + 1. Other models' D/A groups embed this record and call the
+// same operations.
+struct AoutputRecord {
+  // The group's name in log lines, the same for every model that embeds it.
+  static constexpr const char* kClassName = "CEqQX7300::CAoutput";
+
+  static constexpr int kChannelCount = 20;
+  static constexpr int kItemList = 4;  // the D/A item function list of the item codec
+
+  struct Channel {
+    int Function = 0;      // position in the D/A item function list + 1; 0 = no item
+    int Element = 0;       // element index from 0, sum groups after the last element
+    int Order = 0;         // harmonic order as the item codec gives it
+    int Mode = 0;          // 0 "FIX", 1 "MAN"
+    double RateMax = 0.0;  // upper end of the output range
+    double RateMin = 0.0;  // lower end of the output range
+  };
+
+  AoutputRecord() : Channels(kChannelCount) {}
+
+  fw::SYSTEMTIME IrTime{};        // only hour, minute and second are used
+  std::vector<Channel> Channels;  // exactly 20 entries
+};
+
+// The operations on the D/A record. Every one is gated by the D/A option of
+// the equipment (nothing sent, nothing changed, 0 without it); a channel is
+// 1 to 20, or 0 for all twenty. Query and set operations throw their error
+// texts; Load and Save catch, log and report the failure once (answer 1).
+namespace aoutput {
+int QueryIRTime(CEquipment& eq, int id, AoutputRecord& r);  // 1 when fewer than three numbers came
+int SetIRTime(CEquipment& eq, int id, AoutputRecord& r);
+int QueryChanel(CEquipment& eq, int id, AoutputRecord& r, int channel);
+int SetChanel(CEquipment& eq, int id, AoutputRecord& r, int channel);
+int QueryMode(CEquipment& eq, int id, AoutputRecord& r, int channel);
+int SetMode(CEquipment& eq, int id, AoutputRecord& r, int channel);
+int QueryRate(CEquipment& eq, int id, AoutputRecord& r, int channel);
+int SetRate(CEquipment& eq, int id, AoutputRecord& r, int channel);
+int Load(CEquipment& eq, int id, AoutputRecord& r);
+// Mask bits: 0x800 rated time, 0x2/0x4/0x8 item, 0x10 mode, 0x20/0x40 rates.
+int Save(CEquipment& eq, int id, AoutputRecord& r, int channel, int mask);
+}  // namespace aoutput
+
+}  // namespace qx7300

@@ -1,0 +1,75 @@
+#include "models/common/DisplayRecords.h"
+
+#include <QStringList>
+
+#include "models/common/GroupOps.h"
+
+namespace qx7300::display {
+
+namespace {
+
+using groups::Ctx;
+using groups::Setting;
+
+constexpr ModeRow kModeRows[] = {
+    {"NUM", "Numeric", 0, 1, 0},        {"WAVE", "Wave", 0, 2, 0},           {"TREN", "Trend", 0, 3, 0},
+    {"BAR", "Bar", 'H', 4, 0},          {"VECT", "Vector", 'H', 5, 0},       {"NWAV", "Numeric+Wave", 0, 1, 2},
+    {"NTR", "Numeric+Trend", 0, 1, 3},  {"NBAR", "Numeric+Bar", 'H', 1, 4},  {"NVEC", "Numeric+Vector", 'H', 1, 5},
+    {"WNUM", "Wave+Numeric", 0, 2, 1},  {"WTR", "Wave+Trend", 0, 2, 3},      {"WBAR", "Wave+Bar", 'H', 2, 4},
+    {"WVEC", "Wave+Vector", 'H', 2, 5}, {"TNUM", "Trend+Numeric", 0, 3, 1},  {"TWAV", "Trend+Wave", 0, 3, 2},
+    {"TBAR", "Trend+Bar", 'H', 3, 4},   {"TVEC", "Trend+Vector", 'H', 3, 5}, {"HSP", "HiSpeed", 'S', 6, 0},
+};
+
+constexpr const char* kTraceTokens[kWaveTraces] = {"U1", "I1", "U2", "I2", "U3",  "I3",   "U4",   "I4",
+                                                   "U5", "I5", "U6", "I6", "SPE", "TORQ", "AUX1", "AUX2"};
+
+constexpr double kVzoomFactors[kVzoomCodes] = {0.1,  0.2, 0.25, 0.4,  0.5, 0.75, 0.8,  1,    1.14, 1.25, 1.33,
+                                               1.41, 1.5, 1.6,  1.77, 2,   2.28, 2.66, 2.83, 3.2,  3.54, 4,
+                                               5,    8,   10,   12.5, 16,  20,   25,   40,   50,   100};
+
+bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+
+int ParseBarOrder(const Ctx&, BarOrderRecord& r, int, const QString& reply) {
+  // Fields that do not come keep the instrument's usual range 0 to 10.
+  r.BarOrderStart = 0;
+  r.BarOrderEnd = 10;
+  const QStringList parts = reply.split(QLatin1Char(','));
+  if (!parts.isEmpty()) r.BarOrderStart = groups::ReplyInt(parts[0]);
+  if (parts.size() > 1) r.BarOrderEnd = groups::ReplyInt(parts[1]);
+  return 0;
+}
+
+}  // namespace
+
+const Setting<BarOrderRecord> kBarOrder{
+    .queryName = "QueryBarOrder",
+    .setName = "SetBarOrder",
+    .query = ":DISP:BAR:ORD?",
+    .set = ":DISP:BAR:ORD %d,%d",
+    .fields = {groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderStart; }),
+               groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderEnd; })},
+    .gate = HasHarmonics,
+    .parse = ParseBarOrder};
+
+int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r) { return groups::Query(Ctx(eq, id), r, kBarOrder); }
+
+std::span<const ModeRow> DisplayModeTable() { return kModeRows; }
+
+const char* WaveTraceToken(int row) { return row >= 0 && row < kWaveTraces ? kTraceTokens[row] : nullptr; }
+
+bool IsWaveTraceAvailable(const CEquipment& eq, int row) {
+  if (row >= 0 && row < 12) return row / 2 + 1 <= eq.GetElementNum(false);
+  if (row == 12 || row == 13) return eq.IsMotorEnable();
+  if (row == 14 || row == 15) return eq.IsAuxEnable();
+  return false;
+}
+
+const char* TriggerSourceToken(int position, int elements) {
+  if (elements < 1 || elements > 6 || position < 0) return nullptr;
+  if (position < 2 * elements) return kTraceTokens[position];
+  return position == 2 * elements ? "EXT" : nullptr;
+}
+
+double VzoomFactor(int code) { return code >= 0 && code < kVzoomCodes ? kVzoomFactors[code] : 0.0; }
+
+}  // namespace qx7300::display

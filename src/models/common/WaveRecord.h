@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+class CEquipment;
+class CIniFileMap;
+
+namespace qx7300 {
+
+// The waveform data output settings: data format, the sampling rate the
+// instrument reports, the trace to output and its first and last point.
+// The other models' drivers embed this record and use the settings-file
+// mapping, the start and end operations and the sampling-rate query.
+struct WaveRecord {
+  // The group's name in log lines, the same for every model that embeds it.
+  static constexpr const char* kClassName = "CEqQX7300::CWave";
+
+  static constexpr int kPoints = 1602;  // waveform points per trace
+
+  int Format = 0;  // 0 "ASC", 1 "FLO"
+  double SamplingRate = 0.0;
+  int Trace = 0;  // "U1", "I1", ... "U6", "I6", "SPE", "TORQ", "AUX1", "AUX2"
+  int Start = 0;
+  int End = 0;
+  int Length = kPoints;
+};
+
+// Query and set operations throw their error texts; Load catches, logs and
+// reports the failure once (1); Save catches and logs but reports nothing:
+// the wave output is fetched again on the next read anyway.
+namespace wave {
+// The command token of trace 0 to 15 ("U1" ... "AUX2"); null outside them.
+const char* TraceToken(int trace);
+// Motor and AUX traces exist only with their options (true for an index
+// outside the list: its set is refused anyway).
+bool TraceAvailable(const CEquipment& eq, int trace);
+int QueryFormat(CEquipment& eq, int id, WaveRecord& r);
+int SetFormat(CEquipment& eq, int id, WaveRecord& r);
+int QuerySampleRate(CEquipment& eq, int id, WaveRecord& r);
+int QueryTrace(CEquipment& eq, int id, WaveRecord& r);
+// A motor or AUX trace the instrument lacks the option for is not sent (0).
+int SetTrace(CEquipment& eq, int id, WaveRecord& r);
+int QueryStart(CEquipment& eq, int id, WaveRecord& r);
+int SetStart(CEquipment& eq, int id, WaveRecord& r);
+int QueryEnd(CEquipment& eq, int id, WaveRecord& r);
+int SetEnd(CEquipment& eq, int id, WaveRecord& r);
+// The instrument's answer is not used: the length is always the full trace.
+int QueryLength(CEquipment& eq, int id, WaveRecord& r);
+int Load(CEquipment& eq, int id, WaveRecord& r);
+// Sends format, trace, start and end whatever the mask.
+int Save(CEquipment& eq, int id, WaveRecord& r, int mask);
+void EquipmentToFile(WaveRecord& r, const QString& file, const QString& section, CIniFileMap* map);
+void FileToEquipment(WaveRecord& r, const QString& file, const QString& section);
+}  // namespace wave
+
+}  // namespace qx7300
