@@ -1,0 +1,197 @@
+#include "models/qx9600/CEqQX9600.h"
+
+#include <iterator>
+
+#include "models/common/FunctionTableQX9600.h"
+#include "models/qx9600/OptionText.h"
+#include "models/qx9600/Wiring.h"
+
+namespace {
+
+constexpr const char* kBasicNames[] = {"U",  "I",  "P",  "S",  "Q",    "PF",   "Phi",  "PhiU", "PhiI",
+                                       "Z",  "Rs", "Xs", "Rp", "Xp",   "Uhdf", "Ihdf", "Phdf"};
+constexpr const char* kHarmonicNames[] = {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf",     "Utif",
+                                          "Itif", "hvf",  "hcf",  "K-factor", "FreqPLL1", "FreqPLL2"};
+constexpr const char* kModuleLabels[] = {"30A", "5A", "CS", "S50", "S5", "Wid"};
+
+}  // namespace
+
+CEqQX9600::CEqQX9600() {
+  ModuleCode.fill(qx9600::kModule30A);
+}
+
+int CEqQX9600::GetSigmaNum() const {
+  const int n = ElementNum;
+  return n >= 6 ? (n <= 7 ? 3 : 0) : n >= 4 ? 2 : n >= 2 ? 1 : 0;
+}
+
+int CEqQX9600::CreateWiringTable() {
+  QStringList table = qx9600::CreateWiringTable(ElementNum);
+  std::lock_guard<std::mutex> lock(wiringMutex_);
+  wiringTable_.swap(table);
+  return 0;
+}
+
+QStringList CEqQX9600::WiringTable() const {
+  std::lock_guard<std::mutex> lock(wiringMutex_);
+  return wiringTable_;
+}
+
+QString CEqQX9600::PresentWiring() const {
+  std::lock_guard<std::mutex> lock(wiringMutex_);
+  return WiringIndex >= 0 && WiringIndex < wiringTable_.size() ? wiringTable_[WiringIndex] : QString();
+}
+
+int CEqQX9600::GetHarmFunctionIndex(const QString& name) const {
+  for (std::size_t k = 0; k < std::size(kHarmonicNames); ++k)
+    if (name.compare(QLatin1String(kHarmonicNames[k]), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return 0;
+}
+
+QString CEqQX9600::GetHarmFunctionName(int index) const {
+  return index >= 0 && index < static_cast<int>(std::size(kHarmonicNames)) ? QLatin1String(kHarmonicNames[index])
+                                                                           : QString();
+}
+
+QString CEqQX9600::GetBasicFunctionName(int index) const {
+  return index >= 0 && index < static_cast<int>(std::size(kBasicNames)) ? QLatin1String(kBasicNames[index]) : QString();
+}
+
+int CEqQX9600::GetFunctionIndexByName(const QString& name) const {
+  const auto table = models::FunctionTableQX9600();
+  for (std::size_t k = 0; k < table.size(); ++k)
+    if (name.compare(QString::fromUtf8(table[k].name), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return 0;
+}
+
+int CEqQX9600::GetFunctionNameByIndex(int row) const {
+  const auto table = models::FunctionTableQX9600();
+  return row >= 0 && row < static_cast<int>(table.size()) ? static_cast<int>(table[row].flags) : 0;
+}
+
+QString CEqQX9600::ModuleLabel(int moduleCode) {
+  const int k = moduleCode - qx9600::kModule30A;
+  return k >= 0 && k < static_cast<int>(std::size(kModuleLabels)) ? QLatin1String(kModuleLabels[k]) : QString();
+}
+
+bool CEqQX9600::GetCurrentRangeText(QStringList& out) const {
+  bool differ = false;
+  for (int e = 0; e < ElementNum && e < kMaxElements; ++e) {
+    out << ModuleLabel(ModuleCode[e]);
+    if (e > 0 && ModuleCode[e] != ModuleCode[e - 1]) differ = true;
+  }
+  return differ;
+}
+
+int CEqQX9600::GetSensorIndex(int element) const {
+  return element >= 0 && element < ElementNum && element < kMaxElements ? ModuleCode[element] : -1;
+}
+
+int CEqQX9600::ConvertModuleType(int code) const {
+  if (code == 50) return 0;
+  if (code == 5) return 1;
+  return code - qx9600::kModule30A;
+}
+
+int CEqQX9600::GetModuleType(int element) const {
+  const int code = GetSensorIndex(element);
+  return code == -1 ? 0 : ConvertModuleType(code);
+}
+
+QString CEqQX9600::GetModuleName(int index) const {
+  return index >= 0 && index < ElementNum && index < kMaxElements ? ModuleSerial[index] : QString();
+}
+
+bool CEqQX9600::IsWiringPanelEnable() const {
+  if (ElementNum <= 1) return false;
+  return ElementNum >= 3 || ModuleCode[0] == ModuleCode[1];
+}
+
+int CEqQX9600::GetMotorChannel(int channel) const {
+  const int base = 2 * ElementNum;
+  if (channel >= base && channel < base + 4) return OptMotor ? channel - base + 14 : 0;
+  if (channel >= base + 4 && channel < base + 8) return OptMotor2 ? channel - base + 14 : 0;
+  return channel;
+}
+
+void CEqQX9600::GetOptionText(const QString& option, QString* out) {
+  if (out != nullptr) *out = qx9600::GetOptionText(option);
+}
+
+// ---- Ranges ------------------------------------------------------------------
+
+qx9600::ElementInput CEqQX9600::Input(int element) const {
+  if (element < 0 || element >= kMaxElements) return {};
+  return {ModuleCode[element], Terminal[element], SensorType[element]};
+}
+
+int CEqQX9600::GetCurrentRangeMax(bool external, int) const {
+  return qx9600::GetCurrentRangeMax(CrestFactor, external, OptEX);
+}
+
+int CEqQX9600::GetCurrentRangeMin(bool external, int) const {
+  return qx9600::GetCurrentRangeMin(CrestFactor, external, OptEX);
+}
+
+int CEqQX9600::GetCurrentRangeByValue(float value, bool* external, int flag, int element) const {
+  int out = 0;
+  const int row = qx9600::GetCurrentRangeByValue(CrestFactor, Input(element), value, flag, &out);
+  if (external != nullptr) *external = out == 1;
+  return row;
+}
+
+int CEqQX9600::GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const {
+  int out = 0;
+  const int row = qx9600::GetCurrentRangeByName(CrestFactor, Input(element), token, kind, &out);
+  if (external != nullptr) *external = out == 1;
+  return row;
+}
+
+int CEqQX9600::GetVoltageRangeMax(int) const { return qx9600::GetVoltageRangeMax(CrestFactor); }
+int CEqQX9600::GetVoltageRangeMin(int) const { return qx9600::GetVoltageRangeMin(CrestFactor); }
+int CEqQX9600::GetVoltageRangeByValue(float value) const { return qx9600::GetVoltageRangeByValue(CrestFactor, value); }
+int CEqQX9600::GetVoltageRangeByName(const QString& token) const {
+  return qx9600::GetVoltageRangeByName(CrestFactor, token);
+}
+
+int CEqQX9600::GetElementRange(int index, int* wiring) {
+  if (index < ElementNum) {
+    if (wiring != nullptr) *wiring = 0;
+    return index;
+  }
+  const qx9600::SigmaUnit unit = qx9600::SigmaUnitOf(PresentWiring(), index - ElementNum);
+  if (unit.firstElement < 0) return ElementNum;
+  if (wiring != nullptr) *wiring = unit.kind;
+  return unit.firstElement;
+}
+
+void CEqQX9600::ParseWiring(int* groupA, int* groupB, int* groupC) {
+  const qx9600::SigmaMasks m = qx9600::ParseWiring(PresentWiring());
+  if (groupA != nullptr) *groupA = m.a;
+  if (groupB != nullptr) *groupB = m.b;
+  if (groupC != nullptr) *groupC = m.c;
+}
+
+// ---- Items ---------------------------------------------------------------------
+
+qx9600::ItemContext CEqQX9600::ItemContextNow() const {
+  qx9600::ItemContext c;
+  c.elementCount = ElementNum;
+  c.maxHarmonicOrder = MaxHarmonicOrder;
+  c.options = {.harmonics = IsHarmonicsEnable(),
+               .dualHarmonics = IsDualHarmonicsEnable(),
+               .delta = IsDeltaEnable(),
+               .motor = IsMotorEnable(),
+               .motor2 = IsMotorEnable2(),
+               .aux = IsAuxEnable(),
+               .aux2 = IsAuxEnable2()};
+  return c;
+}
+
+models::ItemCode CEqQX9600::ParseItemToken(const QString& text, int kind, bool harmonicsOnly) const {
+  return qx9600::ParseItemToken(text, kind, harmonicsOnly, ItemContextNow());
+}
+
+QString CEqQX9600::FormatItemToken(int kind, int function, int element, int order) const {
+  return qx9600::FormatItemToken(kind, function, element, order, ItemContextNow());
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <mutex>
+
+#include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "models/qx9600/ItemTokens.h"
+#include "models/qx9600/RangeTables.h"
+
+// The model object of a QX9600 (model kind 17): one to seven input elements
+// on exchangeable input modules, optional motor and aux inputs (MTR1,
+// MTR2), D/A output and data streaming. A fresh object describes a
+// seven-element instrument without options; the connect step's
+// initialisation makes it describe the instrument it reached.
+class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
+ public:
+  static constexpr int kKind = 17;
+  static constexpr int kMaxElements = 7;
+
+  CEqQX9600();
+
+  // --- Model-level state ------------------------------------------------
+  int ElementNum = kMaxElements;
+  int MaxHarmonicOrder = 500;
+  int CrestFactor = 3;
+  bool OptG5 = false;
+  bool OptDualHarmonics = false;
+  bool OptG7 = false;
+  bool OptDAOutput = false;
+  bool OptEX = false;
+  bool OptDelta = false;
+  bool OptAddFrequency = false;
+  bool OptCC = false;
+  bool OptEC = false;
+  bool OptHighSpeed = false;
+  bool OptMotor = false;
+  bool OptMotor2 = false;
+  bool OptAux = false;
+  bool OptAux2 = false;
+  bool OptDS = false;
+  bool OptPD = false;
+  bool OptFirmwareAD = false;
+  bool OptEmulation = false;
+  bool LoadFlag = false;
+  bool NumericItemExtend = false;
+
+  // Per element: the input module, its serial text, the current terminal
+  // (0 direct, 1 external sensor) and the current-sensor module's sensor type.
+  std::array<int, kMaxElements> ModuleCode{};
+  std::array<QString, kMaxElements> ModuleSerial{};
+  std::array<int, kMaxElements> Terminal{};
+  std::array<int, kMaxElements> SensorType{};
+  int WiringIndex = 0;  // into WiringTable
+
+  // Every wiring combination of the element count; rebuilt aside and swapped
+  // in under the model's lock, so a reader never sees half a table.
+  int CreateWiringTable() override;  // 0
+  QStringList WiringTable() const;
+  QString PresentWiring() const;  // the entry at WiringIndex, "" outside
+
+  // --- The interface's small answers -------------------------------------
+  bool IsNumericItemExtend() const override { return NumericItemExtend; }
+  int GetWavePointNum() const override { return 2002; }
+  bool GetLoadFlag() const override { return LoadFlag; }
+  void SetLoadFlag(int flag) override { LoadFlag = flag != 0; }
+  int GetUserFunctionMax() const override { return 60; }
+  // n, or n + n / 2 with the sum groups' display rows.
+  int GetElementNum(bool displayRows) const override { return displayRows ? ElementNum + ElementNum / 2 : ElementNum; }
+  int GetSigmaNum() const override;
+  int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
+  bool IsHarmonicsEnable() const override { return OptG5 || OptDualHarmonics; }
+  bool IsOptionG5() const override { return OptG5; }
+  bool IsDualHarmonicsEnable() const override { return OptDualHarmonics; }
+  bool IsOptionG7() const override { return OptG7; }
+  bool IsDAOutputEnable() const override { return OptDAOutput; }
+  bool IsOptionEX() const override { return OptEX; }
+  bool IsDeltaEnable() const override { return OptDelta; }
+  bool IsAddFrequencyEnable() const override { return OptAddFrequency; }
+  bool IsOptionCC() const override { return OptCC; }
+  bool IsOptionEC() const override { return OptEC; }
+  bool IsAuxEnable() const override { return OptAux; }
+  bool IsAuxEnable2() const override { return OptAux2; }
+  bool IsHighSpeedEnable() const override { return OptHighSpeed; }
+  bool IsMotorEnable() const override { return OptMotor; }
+  bool IsMotorEnable2() const override { return OptMotor2; }
+  bool IsMotorOrAuxEnable() const override { return OptMotor || OptMotor2; }
+  bool IsOptionPD() const override { return OptPD; }
+  bool IsOption93() const override { return OptFirmwareAD; }  // the "AD" firmware
+  bool IsEmulationMode() const override { return OptEmulation; }
+  int GetMotorNum() const override { return OptMotor ? (OptMotor2 ? 4 : 2) : 0; }
+  int GetAuxNum() const override { return OptAux ? (OptAux2 ? 8 : 4) : 0; }
+  void SetAuxFlag(int flag) override { OptAux2 = flag != 0; }
+  bool IsOption102() const override { return OptDS; }  // data streaming "DS"
+  QString GetTimeFunctionName() const override { return QStringLiteral("ITIM"); }
+  int GetCrestFactor() const override { return CrestFactor; }
+  int GetFunctionIndex313() const override { return 10000; }
+  int GetFunctionIndex314() const override { return 10000; }
+  int GetFunctionIndex315() const override { return 169; }  // TSDate
+  int GetFunctionIndex316() const override { return 170; }  // TSTime
+  int GetFunctionIndex317() const override { return 171; }  // TSSubsec
+  int GetHarmFunctionIndex(const QString& name) const override;
+  QString GetHarmFunctionName(int index) const override;
+  QString GetBasicFunctionName(int index) const override;
+  int GetFunctionIndexByName(const QString& name) const override;
+  int GetFunctionNameByIndex(int row) const override;
+  // Each element's module label; true when the elements carry more than
+  // one kind of module.
+  bool GetCurrentRangeText(QStringList& out) const override;
+  int GetSensorIndex(int element) const override;
+  int GetModuleType(int element) const override;
+  int ConvertModuleType(int code) const override;
+  QString GetModuleName(int index) const override;
+  bool IsWiringPanelEnable() const override;
+  int GetMotorChannel(int channel) const override;
+  void GetOptionText(const QString& option, QString* out) override;
+
+  // --- Ranges and wiring --------------------------------------------------
+  int GetCurrentRangeMax(bool external, int element) const override;
+  int GetCurrentRangeMin(bool external, int element) const override;
+  int GetCurrentRangeByValue(float value, bool* external, int flag, int element) const override;
+  int GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const override;
+  int GetVoltageRangeMax(int element) const override;
+  int GetVoltageRangeMin(int element) const override;
+  int GetVoltageRangeByValue(float value) const override;
+  int GetVoltageRangeByName(const QString& token) const override;
+  int GetElementRange(int index, int* wiring) override;
+  void ParseWiring(int* groupA, int* groupB, int* groupC) override;
+
+  // --- Items --------------------------------------------------------------
+  qx9600::ItemContext ItemContextNow() const;
+  models::ItemCode ParseItemToken(const QString& text, int kind, bool harmonicsOnly) const;
+  QString FormatItemToken(int kind, int function, int element, int order) const;
+  models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override {
+    return ParseItemToken(text, list, harmonicOnly);
+  }
+  QString FormatItem(int list, int function, int element, int order) const override {
+    return FormatItemToken(list, function, element, order);
+  }
+
+  // The module label of a module code ("30A" ... "Wid"; "" for another).
+  static QString ModuleLabel(int moduleCode);
+
+ private:
+  qx9600::ElementInput Input(int element) const;
+
+  mutable std::mutex wiringMutex_;
+  QStringList wiringTable_;
+};
