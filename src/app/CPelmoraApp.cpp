@@ -17,7 +17,7 @@
 #include <sys/utsname.h>
 
 #include "app/CPelmoraDoc.h"
-#include "app/SettingInfo.h"
+#include "panels/CDetailParameterMain.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -106,9 +106,9 @@ CPelmoraApp::CPelmoraApp() {
     return fw::MessageBox(text, caption, flags, owner);
   });
   AppServices::Get().SetConfig(&ConfigData);
-  // The setting tree's keys of the settings files, and what the file pane
-  // asks of the application.
-  InstallSettingInfoHooks(&ConfigData);
+  // The setting window's SETTINGINFO, panels and target, and what the file
+  // pane asks of the application.
+  InstallSettingHostHooks(true);
   AppServices::Get().SetFilePaneHooks({[this](fw::HWND owner, QString& path) { return SelectFolder(owner, path); },
                                        [this] { return SettingEquipment; }, [this] { KeepSettingViews = false; }});
   ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment; };
@@ -160,7 +160,7 @@ CPelmoraApp::~CPelmoraApp() {
     InstallValueTextFormatter(false);
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
     installCpuCheckServices(false);
-    InstallSettingInfoHooks(nullptr);
+    InstallSettingHostHooks(false);
     AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);
   }

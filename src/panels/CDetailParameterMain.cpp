@@ -147,6 +147,7 @@ bool CDetailParameterMain::OnInitDialog() {
   logDebug(QStringLiteral("OnInitDialog"), QStringLiteral("Start"));
   fw::Dialog::OnInitDialog();
   g_host.store(this);
+  InstallSettingHostHooks(true);
   SetBackgroundColor(kBackColor);
   CreateSettingDialog();
   createPages();
@@ -250,6 +251,8 @@ void CDetailParameterMain::createSettingDialogs() {
     if (createDialogEntry(entry, setting_.get(), row, kPlaceSetting))
       pageMap_[kPlaceSetting].push_back(std::move(entry));
   }
+  // New panels are stacked at once, whatever restores their states later.
+  setting_->PostMessage(fw::WM_PANEL_RELAYOUT, 0, 0);
 }
 
 bool CDetailParameterMain::createDialogEntry(PanelEntry& entry, CDetailChildDlg* page, const SettingDialogInfo& row,
