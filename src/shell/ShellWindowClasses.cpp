@@ -13,6 +13,7 @@
 #include "shell/CDemoStartDlg.h"
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
+#include "panels/PanelTemplates.h"
 #include "shell/CModePlaceholderView.h"
 #include "shell/CNullSetupDlgInd.h"
 #include "shell/CSearchScroll.h"
@@ -116,6 +117,9 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CTrendSetupDlg::Template());
   fw::RegisterDialogTemplate(CTriggerSettingsDlg::Template());
   fw::RegisterDialogTemplate(CIntegSetupDlg::Template());
+  // The setting window (its host and pages); start-up registers them as
+  // well, beside the panes' templates.
+  RegisterPanelDialogTemplates();
   // Mode bars; the measure and analyze bars choose the instrument in the
   // equipment page.
   RegisterModeBarTemplates();

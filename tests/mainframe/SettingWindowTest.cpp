@@ -10,6 +10,8 @@
 #include "panels/CSettingControlBar.h"
 #include "panels/PanelTemplates.h"
 
+using namespace mainframetest;
+
 namespace {
 
 class SettingWindow : public MainFrameWorld {
