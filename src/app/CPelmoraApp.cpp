@@ -42,6 +42,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureHooks.h"
 #include "measurement/ValueText.h"
+#include "panels/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
 #include "panes/CDlgWait.h"
 #include "shell/ViewManagerClasses.h"
@@ -110,6 +111,9 @@ CPelmoraApp::CPelmoraApp() {
   // The wait dialogs that panels and workers' owners ask for are the
   // panes' wait dialog.
   InstallWaitDialogs(true);
+  // The panels, the trigger settings dialog and the file pane read the
+  // setting window's target through one lookup.
+  InstallSettingTargetLookup(true);
   // The setting tree's keys of the settings files, and what the file pane
   // asks of the application.
   InstallSettingInfoHooks(&ConfigData);
@@ -166,6 +170,7 @@ CPelmoraApp::~CPelmoraApp() {
     installCpuCheckServices(false);
     InstallSettingInfoHooks(nullptr);
     InstallWaitDialogs(false);
+    InstallSettingTargetLookup(false);
     AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);
   }
