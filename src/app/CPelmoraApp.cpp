@@ -42,7 +42,9 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureHooks.h"
 #include "measurement/ValueText.h"
+#include "panels/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
+#include "panes/CDlgWait.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
 
@@ -106,8 +108,14 @@ CPelmoraApp::CPelmoraApp() {
     return fw::MessageBox(text, caption, flags, owner);
   });
   AppServices::Get().SetConfig(&ConfigData);
-  // The setting window's SETTINGINFO, panels and target, and what the file
-  // pane asks of the application.
+  // The wait dialogs that panels and workers' owners ask for are the
+  // panes' wait dialog.
+  InstallWaitDialogs(true);
+  // The panels, the trigger settings dialog and the file pane read the
+  // setting window's target through one lookup.
+  InstallSettingTargetLookup(true);
+  // The setting window's SETTINGINFO and panels, and what the file pane
+  // asks of the application.
   InstallSettingHostHooks(true);
   AppServices::Get().SetFilePaneHooks({[this](fw::HWND owner, QString& path) { return SelectFolder(owner, path); },
                                        [this] { return SettingEquipment; }, [this] { KeepSettingViews = false; }});
@@ -161,6 +169,8 @@ CPelmoraApp::~CPelmoraApp() {
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
     installCpuCheckServices(false);
     InstallSettingHostHooks(false);
+    InstallWaitDialogs(false);
+    InstallSettingTargetLookup(false);
     AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);
   }
