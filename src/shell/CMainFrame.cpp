@@ -172,7 +172,8 @@ bool CMainFrame::PreTranslateMessage(fw::MSG* msg) {
   // the cursor, or nothing.
   CAppInterface* app = CAppInterface::Get();
   if (msg->message == fw::WM_MOUSEWHEEL && app && app->CurrentMode == AppModeSetting) {
-    if (wheelRouter_) wheelRouter_->RouteWheel(msg);
+    if (wheelRouter_)
+      wheelRouter_->RouteWheel(msg->hwnd, static_cast<short>((msg->wParam >> 16) & 0xFFFF), msg->pt.x, msg->pt.y);
     return true;
   }
   return ViewManagerFrame::PreTranslateMessage(msg);

@@ -10,7 +10,7 @@
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
 #include "shell/ReconnectDialog.h"
-#include "shell/SettingWheelRouter.h"
+#include "base/SettingWheelRouter.h"
 #include "shell/ViewManagerFrame.h"
 // Assistant
 #include "shell/CAssistantBar.h"
