@@ -17,7 +17,9 @@
 #include "controls/CGroupBoxEx.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
+#include "panels/CDetailParameterMain.h"
 #include "panels/PanelRows.h"
+#include "panels/SettingKey.h"
 
 namespace panelkit {
 
@@ -45,18 +47,31 @@ void SetPanelHostCalls(PanelHostCalls calls) {
 }
 
 bool IsAllTarget() {
-  const PanelHostCalls host = HostCalls();
-  return host.isAllTarget && host.isAllTarget();
+  const PanelHostCalls calls = HostCalls();
+  if (calls.isAllTarget) return calls.isAllTarget();
+  CDetailParameterMain* host = GetDetailParameterMain();
+  return host && host->IsAllTarget();
 }
 
 void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree) {
-  const PanelHostCalls host = HostCalls();
-  if (host.syncSettingDialog) host.syncSettingDialog(panel, settingKey, equipment, 0, field, 0, updateTree, 0, nullptr);
+  const PanelHostCalls calls = HostCalls();
+  if (calls.syncSettingDialog) {
+    calls.syncSettingDialog(panel, settingKey, equipment, 0, field, 0, updateTree, 0, nullptr);
+  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
+    host->SyncSettingDialog(panel, settingKey, equipment, 0, field, 0, updateTree, 0, nullptr);
+  }
 }
 
 int PlaceOf(const CSettingBase* panel) {
-  const PanelHostCalls host = HostCalls();
-  return host.placeOf ? host.placeOf(panel) : 1;  // the setting page
+  const PanelHostCalls calls = HostCalls();
+  if (calls.placeOf) return calls.placeOf(panel);
+  CDetailParameterMain* host = GetDetailParameterMain();
+  return host ? host->GetSettingDialogPlace(const_cast<CSettingBase*>(panel)) : kPlaceSetting;
+}
+
+int PanelNotifyCallback(CSettingBase* panel) {
+  PlaceOf(panel);
+  return 0;
 }
 
 Target CurrentTarget() {
@@ -65,6 +80,11 @@ Target CurrentTarget() {
 }
 
 // ---- The registry ----
+
+void LogEquipment(const QString& className, const QString& method, int equipment, int element) {
+  WriteAppLog(QString(), className, method, QString::asprintf("equipment:%d element:%d", equipment, element), QString(),
+              LogDebug);
+}
 
 CEquipment* EquipmentAt(int index) {
   CConfigData* config = AppServices::Get().Config();

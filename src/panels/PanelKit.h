@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "instrument/ParamItem.h"
-#include "panels/ParameterTree.h"  // before CSettingBase.h, which uses its tree handle
 #include "panels/CSettingBase.h"
+#include "panels/ParameterTree.h"
 
 class CEquipment;
 namespace fw {
@@ -34,9 +34,9 @@ namespace panelkit {
 // The setting window as a panel reaches it
 // ---------------------------------------------------------------------------
 
-// What a panel asks of the setting window that holds it. The host installs
-// these calls when it is made; while they are not set a panel edits
-// instrument 0 alone, synchronises nothing and sits on the setting page.
+// What a panel asks of the setting window that holds it: by default the
+// process's host (GetDetailParameterMain); a test installs its own calls in
+// place of any of them.
 struct PanelHostCalls {
   // The target selector's all-instruments button is chosen.
   std::function<bool()> isAllTarget;
@@ -53,6 +53,10 @@ bool IsAllTarget();
 void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree);
 int PlaceOf(const CSettingBase* panel);
 
+// The callback every panel hands the host (stored there, never called):
+// it asks the panel's page for its place and answers 0.
+int PanelNotifyCallback(CSettingBase* panel);
+
 // The instrument and element a panel edits: the selected target button's
 // instrument number minus one and its element number; the all-instruments
 // button (number 0) and no selection count as number 1.
@@ -65,6 +69,10 @@ Target CurrentTarget();
 // ---------------------------------------------------------------------------
 // The registry
 // ---------------------------------------------------------------------------
+
+// The Debug entry of a synchronisation call: className / method
+// "equipment:<n> element:<n>".
+void LogEquipment(const QString& className, const QString& method, int equipment, int element);
 
 // The model object of a registry index; null when the index has no entry or
 // its entry no model object.

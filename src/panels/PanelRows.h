@@ -69,7 +69,8 @@ struct RowTable {
   std::function<bool(int itemId, const Record&, int element, QString& out)> fieldText;
   // The item behind a row, for its edit description; null: no editor.
   std::function<const ParamItem*(const Record&, int itemId)> item;
-  // The label's language id when it depends on the record; null: the row's.
+  // For a row whose label depends on the record: the language id of its
+  // label (a refresh then sets it too); 0, or no function: the row's own.
   std::function<int(const Row<Record>&, const Record&)> label;
 
   const Row<Record>* Find(int itemId) const {
@@ -77,8 +78,12 @@ struct RowTable {
       if (row.itemId == itemId && itemId != 0) return &row;
     return nullptr;
   }
+  // The language id of a row's label that depends on the record; 0 for one
+  // that does not.
+  int ValueLabel(const Row<Record>& row, const Record& record) const { return label ? label(row, record) : 0; }
   QString LabelOf(const Row<Record>& row, const Record& record) const {
-    return GetLangText(3, label ? label(row, record) : row.languageId);
+    const int id = ValueLabel(row, record);
+    return GetLangText(3, id != 0 ? id : row.languageId);
   }
 };
 
@@ -149,7 +154,7 @@ bool UpdateCell(const RowTable<Record>& t, const Row<Record>& row, const Record&
     tree->UpdateItemValue(t.settingKey, row.parentId, row.itemId, equipment, 0, text, style, false);
   else
     tree->UpdateItemValuePath(t.settingKey, row.path, row.itemId, equipment, 0, text, style, false);
-  if (t.label) {
+  if (t.ValueLabel(row, record) != 0) {
     if (row.path.empty())
       tree->SetItemLabel(t.settingKey, row.parentId, row.itemId, t.LabelOf(row, record), false);
     else

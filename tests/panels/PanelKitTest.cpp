@@ -355,7 +355,7 @@ RowTable<AveragingParam> Table() {
     return item == 1 ? &r.AveragingState : item == 2 ? &r.AveragingType : item == 3 ? &r.AveragingCount : nullptr;
   };
   t.label = [](const Row<AveragingParam>& row, const AveragingParam& r) {
-    return row.itemId == 3 ? (r.AveragingType.current == 0 ? 105 : 106) : row.languageId;
+    return row.itemId == 3 ? (r.AveragingType.current == 0 ? 105 : 106) : 0;
   };
   return t;
 }
@@ -402,7 +402,7 @@ TEST(PanelKitRows, ALoadRefreshesTheMaskedRowsOfOneColumnAndTheirLabels) {
   AveragingParam r;
   EXPECT_EQ(LoadRecord(w.t, r, 1, 2, 0b1100, true), 0);
   EXPECT_EQ(w.reg.log->Lines().last(), QStringLiteral("1 GetAveragingParam mask=0x4 element=0"));
-  EXPECT_EQ(w.tree.Calls(), QStringList({"UpdateItemValue 7 [] 2 1/0 LIN mode=2", "SetItemLabel 7 [] 2 3/103",
+  EXPECT_EQ(w.tree.Calls(), QStringList({"UpdateItemValue 7 [] 2 1/0 LIN mode=2",
                                          "UpdateItemValue 7 [] 3 1/0 32 mode=2", "SetItemLabel 7 [] 3 3/106"}));
   EXPECT_EQ(w.tree.Style(7, {}, 3, 1, 0)->back, kItemStyleChanged.back);
   EXPECT_EQ(w.tree.Cell(7, {}, 2, 0, 0), QStringLiteral("EXP"));  // the other column is left alone
