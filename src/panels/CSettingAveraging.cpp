@@ -117,6 +117,9 @@ bool CSettingAveraging::OnInitDialog() {
   CSettingBase::OnInitDialog();
   s_instances.Register(panelkit::PlaceOf(this), this);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
+  // The controls show the record from the start, not only after the
+  // deferred load.
+  UpdateControlValues();
   UpdateCaptions();
   FillChoiceControls();
   UpdateData(false);

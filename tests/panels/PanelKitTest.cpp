@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "base/AppServices.h"
@@ -513,6 +514,28 @@ TEST(PanelKitInstances, ReloadOnPlacesVisitsPlaceZeroThenOneWhereAWindowExists) 
   order.clear();
   table.ReloadOnPlaces([&](SlotPanel& p) { order.push_back(&p); });
   EXPECT_TRUE(order.empty());
+}
+
+// ---------------------------------------------------------------------------
+// The deferred load's end
+// ---------------------------------------------------------------------------
+
+struct CountingPanel : CSettingBase {
+  int GetDialogId() override { return 1; }
+  void FinishLoad() override { ++finished; }
+  int finished = 0;
+};
+
+TEST(PanelKitDeferredLoad, TheGuardFinishesTheLoadOnceHoweverTheScopeIsLeft) {
+  CountingPanel panel;
+  { FinishLoadGuard guard(panel); }
+  EXPECT_EQ(panel.finished, 1);
+  try {
+    FinishLoadGuard guard(panel);
+    throw std::runtime_error("a reload that fails half-way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(panel.finished, 2);
 }
 
 }  // namespace
