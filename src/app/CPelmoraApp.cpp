@@ -43,6 +43,7 @@
 #include "measurement/MeasureHooks.h"
 #include "measurement/ValueText.h"
 #include "panes/CAboutDlg.h"
+#include "panes/CDlgWait.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
 
@@ -106,6 +107,9 @@ CPelmoraApp::CPelmoraApp() {
     return fw::MessageBox(text, caption, flags, owner);
   });
   AppServices::Get().SetConfig(&ConfigData);
+  // The wait dialogs that panels and workers' owners ask for are the
+  // panes' wait dialog.
+  InstallWaitDialogs(true);
   // The setting tree's keys of the settings files, and what the file pane
   // asks of the application.
   InstallSettingInfoHooks(&ConfigData);
@@ -161,6 +165,7 @@ CPelmoraApp::~CPelmoraApp() {
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
     installCpuCheckServices(false);
     InstallSettingInfoHooks(nullptr);
+    InstallWaitDialogs(false);
     AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);
   }
