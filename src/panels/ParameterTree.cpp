@@ -51,6 +51,11 @@ ParameterTree* GetParameterTreeView() {
 
 void RegisterParameterTreeView(ParameterTree* tree) { g_tree.store(tree); }
 
+void UnregisterParameterTreeView(ParameterTree* tree) {
+  ParameterTree* expected = tree;
+  g_tree.compare_exchange_strong(expected, nullptr);
+}
+
 void InstallParameterTreeHost(ParameterTreeHost* host) { g_host.store(host); }
 
 ParameterTreeHost* GetParameterTreeHost() { return g_host.load(); }

@@ -151,3 +151,6 @@ ParameterTreeHost* GetParameterTreeHost();
 ParameterTree* GetParameterTreeView();
 // Registers a tree (null: back to the stand-in).
 void RegisterParameterTreeView(ParameterTree* tree);
+// Back to the stand-in when `tree` is the one registered (a view that goes
+// away leaves no dangling registration behind); else nothing.
+void UnregisterParameterTreeView(ParameterTree* tree);
