@@ -22,6 +22,9 @@
 #include "instrument/EquipmentEntry.h"
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
+#include "panels/CSettingDetailList.h"
+#include "panels/CSettingTarget.h"
+#include "panels/ColumnChoices.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingInfo.h"
 
@@ -72,6 +75,7 @@ CDetailParameterMain::~CDetailParameterMain() {
   CloseCalc();
   CDetailParameterMain* self = this;
   g_host.compare_exchange_strong(self, nullptr);
+  if (GetParameterTreeHost() == this) InstallParameterTreeHost(nullptr);
 }
 
 void CDetailParameterMain::SetTabPageFactory(int tab, TabPageFactory factory) {
@@ -83,7 +87,13 @@ void CDetailParameterMain::SetTabPageFactory(int tab, TabPageFactory factory) {
 
 std::unique_ptr<CSettingBarChild> CDetailParameterMain::CreateTabPage(int tab) {
   auto it = tabFactories().find(tab);
-  return it == tabFactories().end() ? nullptr : it->second();
+  if (it != tabFactories().end()) return it->second();
+  switch (tab) {
+    case 0: return std::make_unique<CSettingTarget>();
+    case 1:
+    case 2: return std::make_unique<CSettingView>(this);
+    default: return nullptr;
+  }
 }
 
 QString CDetailParameterMain::TabToolTip(int tab) {
@@ -109,37 +119,15 @@ int CDetailParameterMain::GetMaxElementCount() {
   return most;
 }
 
-namespace {
-
-bool findTarget(const CMFCTabCtrlEx& tabs, int* instrument, int* element) {
-  CSettingBarChild* page = tabs.Page(0);
-  auto* target = dynamic_cast<ISettingTargetPage*>(page);
-  return target && target->FindTarget(page->SelectedCommand(), instrument, element);
-}
-
-}  // namespace
-
+// The target is the one lookup of the target page.
 bool CDetailParameterMain::IsAllTarget() const {
-  int instrument = -1, element = 0;
-  return findTarget(tabs_, &instrument, &element) && instrument == 0;
+  const CSettingTarget* page = CSettingTarget::Current();
+  return page && page->allTarget;
 }
 
-int CDetailParameterMain::TargetEquipment() const {
-  int instrument = 0, element = 0;
-  if (!findTarget(tabs_, &instrument, &element) || instrument <= 0) return 0;
-  return instrument - 1;
-}
+int CDetailParameterMain::TargetEquipment() const { return SelectedTargetEquipment(); }
 
-int CDetailParameterMain::TargetElement() const {
-  int instrument = 0, element = 0;
-  if (!findTarget(tabs_, &instrument, &element) || element <= 0) return 1;
-  return element;
-}
-
-int CDetailParameterMain::connectStartMode() {
-  CAppInterface* app = CAppInterface::Get();
-  return app ? app->ConnectCondition : 0;
-}
+int CDetailParameterMain::TargetElement() const { return SelectedTargetElement(); }
 
 // ---- Creation ------------------------------------------------------------------
 
@@ -148,6 +136,7 @@ bool CDetailParameterMain::OnInitDialog() {
   fw::Dialog::OnInitDialog();
   g_host.store(this);
   InstallSettingHostHooks(true);
+  InstallParameterTreeHost(this);
   SetBackgroundColor(kBackColor);
   CreateSettingDialog();
   createPages();
@@ -166,6 +155,13 @@ void CDetailParameterMain::handModelToTabs(int kindWhenNone) {
   EquipmentEntry e;
   CConfigData* cfg = AppServices::Get().Config();
   tabs_.modelKind = cfg && cfg->GetEquipmentEntry(0, e) ? e.EqID : kindWhenNone;
+  if (auto* target = dynamic_cast<CSettingTarget*>(tabs_.Page(0))) {
+    target->iconModel = tabs_.modelKind;
+    target->equipmentCount = GetEquipmentCount();
+    target->elementCount = GetMaxElementCount();
+    target->allTarget = false;
+    target->allElement = false;
+  }
 }
 
 void CDetailParameterMain::createPages() {
@@ -221,7 +217,9 @@ int CDetailParameterMain::CreateSettingDialog() {
     if (IsSettingDialogAvailable(row, first, first.EqID)) available_.push_back(row);
   if (setting_ && setting_->GetWidget()) {
     createSettingDialogs();
-    if (connectStartMode() == 0) {
+    // A new connection starts with the range panel as the one favourite
+    // and every panel folded; a loaded condition restores its own.
+    if (AppServices::Get().ConnectStartMode.load() == 0) {
       if (CSettingBase* range = FindSettingDialog(kSettingRange)) {
         range->SetFavoriteMark();
         FavoriteSettingDialog(range, true, kSettingRange, true);
@@ -677,33 +675,15 @@ void CDetailParameterMain::OnColumnLock() {
   applyColumnMasks(columnMasks_);
 }
 
-namespace {
-
-ColumnListRunner& columnListRunner() {
-  static ColumnListRunner runner;
-  return runner;
-}
-
-}  // namespace
-
-void SetColumnListRunner(ColumnListRunner runner) { columnListRunner() = std::move(runner); }
-
 void CDetailParameterMain::OnColumnSet() {
   hidePoppedPage();
   const int n = GetMaxElementCount();
-  const int elementBits = ((1 << (n + 1)) - 1) & ~1;
-  std::array<HostColumnChoice, 4> choices{};
-  for (int i = 0; i < 4; ++i) {
-    const int mask = columnMasks_[i];
-    choices[i].common = mask & 1;
-    choices[i].elements = mask & elementBits;
-    if ((mask & elementBits) == elementBits) choices[i].elements |= 1;
-    choices[i].extra = (mask >> 7) & 1;
-  }
-  const ColumnListRunner& run = columnListRunner();
-  if (!run || !run(this, choices)) return;
-  for (int i = 0; i < 4; ++i)
-    columnMasks_[i] = (choices[i].extra << 7) | (choices[i].elements & ~1) | (choices[i].common & 1);
+  for (size_t i = 0; i < ColumnChoices.size(); ++i)
+    ColumnChoices[i] = ColumnChoiceFromMask(static_cast<std::uint32_t>(columnMasks_[i]), n);
+  CSettingDetailList dialog(this);
+  if (dialog.DoModal() != fw::IDOK) return;
+  for (size_t i = 0; i < ColumnChoices.size(); ++i)
+    columnMasks_[i] = static_cast<int>(ColumnMaskFromChoice(ColumnChoices[i]));
   if (tabs_.columnMode & CMFCTabCtrlEx::ColumnLock) OnColumnLock();
 }
 
@@ -838,7 +818,6 @@ void InstallSettingHostHooks(bool install) {
     services.SetSettingPanelHooks({});
     services.SetSaveSettingInfo(nullptr);
     services.SetSyncAllSettingDialogs(nullptr);
-    services.SetActiveSettingTarget(nullptr);
     return;
   }
   AppServices::SettingPanelHooks hooks;
@@ -858,10 +837,57 @@ void InstallSettingHostHooks(bool install) {
   services.SetSyncAllSettingDialogs([](int equipment, int element) {
     if (CDetailParameterMain* host = GetDetailParameterMain()) host->SyncAllSettingDialogs(equipment, element);
   });
-  services.SetActiveSettingTarget([]() -> std::pair<int, int> {
-    CDetailParameterMain* host = GetDetailParameterMain();
-    int instrument = 0, element = 0;
-    if (!host || !findTarget(host->TabCtrl(), &instrument, &element)) return {0, 0};
-    return {instrument, element};
-  });
+}
+
+// ---- What the parameter tree asks ---------------------------------------------------
+
+CSettingBase* CDetailParameterMain::panelAt(int n) {
+  for (int place : {kPlaceFavorites, kPlaceSetting}) {
+    std::vector<PanelEntry>& entries = pageMap_[place];
+    if (n < static_cast<int>(entries.size())) return n >= 0 ? entries[static_cast<size_t>(n)].panel.get() : nullptr;
+    n -= static_cast<int>(entries.size());
+  }
+  return nullptr;
+}
+
+int CDetailParameterMain::PanelCount() {
+  return static_cast<int>(pageMap_[kPlaceFavorites].size() + pageMap_[kPlaceSetting].size());
+}
+
+int CDetailParameterMain::PanelSettingKey(int n) {
+  CSettingBase* panel = panelAt(n);
+  return panel ? panel->GetSettingKey() : -1;
+}
+
+bool CDetailParameterMain::PanelQueryLeave(int n) {
+  CSettingBase* panel = panelAt(n);
+  return !panel || panel->QueryLeave();
+}
+
+int CDetailParameterMain::PanelApplyTreeEdit(int n, int equipment, int element, int settingKey, int itemId) {
+  CSettingBase* panel = panelAt(n);
+  if (!panel) return 0;
+  panel->ApplyTreeEdit(equipment, element, settingKey, itemId);
+  // A refused value stays typed and unapplied in the panel.
+  return panel->IsEditPending(equipment, element, settingKey, itemId) ? kTreeEditRefused : 0;
+}
+
+bool CDetailParameterMain::PanelIsEditPending(int n, int equipment, int element, int settingKey, int itemId) {
+  CSettingBase* panel = panelAt(n);
+  return panel && panel->IsEditPending(equipment, element, settingKey, itemId);
+}
+
+std::optional<int> CDetailParameterMain::GetControlEditMode(int equipment, int element, int settingKey, int itemId,
+                                                            ControlEditMode& mode) {
+  for (int n = 0; n < PanelCount(); ++n)
+    if (CSettingBase* panel = panelAt(n); panel && panel->GetSettingKey() == settingKey)
+      return panel->GetControlEditMode(equipment, element, settingKey, itemId, &mode);
+  return std::nullopt;
+}
+
+bool CDetailParameterMain::GetSettingEquipment(EquipmentEntry& entry) { return entryAt(TargetEquipment(), entry); }
+
+fw::HWND CDetailParameterMain::PageWindow(bool favorites) const {
+  CDetailChildDlg* page = Page(favorites ? kPlaceFavorites : kPlaceSetting);
+  return page ? page->GetSafeHwnd() : 0;
 }

@@ -15,6 +15,8 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Static.h"
 #include "panels/CSettingBase.h"
+#include "panels/CSettingView.h"
+#include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
 
 class CDetailChildDlg;
@@ -47,18 +49,6 @@ class SettingCalculator {
   virtual void SetExpression(int row, const QString& expression) = 0;
 };
 
-// The detail list dialog's choice of one instrument's tree columns.
-struct HostColumnChoice {
-  int common = 0;    // the instrument's common column
-  int elements = 0;  // bits 1..n the element columns; bit 0: all of them
-  int extra = 0;     // the further column that ALL adds
-};
-// Runs the tree column list dialog over the four instruments' choices;
-// true on OK (the choices changed in place). Installed by the dialog's
-// library; none: the SET command changes nothing.
-using ColumnListRunner = std::function<bool(fw::Wnd* owner, std::array<HostColumnChoice, 4>& choices)>;
-void SetColumnListRunner(ColumnListRunner runner);
-
 // The setting window: one dialog (template 398) in the setting control bar
 // with the tab strip (target, view, list, copy), the favourites page above
 // the setting page, and every setting panel. There is one host in the
@@ -66,6 +56,8 @@ void SetColumnListRunner(ColumnListRunner runner);
 // GetDetailParameterMain.
 class CDetailParameterMain : public fw::Dialog,
                              public ISettingTabHost,
+                             public ISettingViewHost,
+                             public ParameterTreeHost,
                              public SettingHostCalls,
                              public SettingWheelRouter {
  public:
@@ -102,11 +94,12 @@ class CDetailParameterMain : public fw::Dialog,
   CSettingBase* GetMainSettingDialog(CSettingBase* panel);
   bool IsFavoriteDialog(CSettingBase* panel);
   int ShowSettingDialog(CSettingBase* panel, int mode, bool keepScroll, bool post);
-  void ShowAllSettingDialogs(bool expand, bool relayout);
+  void ShowAllSettingDialogs(bool expand, bool relayout) override;
   void RegenerateSettingDialog(CSettingBase* panel, int ignored, int newHeight);
   void FavoriteSettingDialog(CSettingBase* panel, bool on, int settingKey, bool relayout);
   int DisplayDialog(int place, bool ignoreScroll);
-  void LayoutPages(int favoriteMode, int settingMode);
+  void LayoutPages(int favoriteMode, int settingMode) override;
+  fw::HWND PageWindow(bool favorites) const override;
 
   // ---- Synchronisation ----
   int SyncSettingDialog(CSettingBase* sender, int settingKey, int a, int b, int c, int d, bool updateTree,
@@ -153,7 +146,18 @@ class CDetailParameterMain : public fw::Dialog,
   int SettingMode() const { return settingMode_; }
   int TreeColumnMode() const { return tabs_.columnMode; }
   std::array<int, 4>& ColumnMasks() { return columnMasks_; }
-  std::array<int, 24>& TreeEditCounts() { return treeEditCounts_; }
+  int* TreeEditCounts() override { return treeEditCounts_.data(); }
+
+  // ---- What the parameter tree asks: the panels of the favourites page,
+  // then of the setting page, each top to bottom ----
+  int PanelCount() override;
+  int PanelSettingKey(int n) override;
+  bool PanelQueryLeave(int n) override;
+  int PanelApplyTreeEdit(int n, int equipment, int element, int settingKey, int itemId) override;
+  bool PanelIsEditPending(int n, int equipment, int element, int settingKey, int itemId) override;
+  std::optional<int> GetControlEditMode(int equipment, int element, int settingKey, int itemId,
+                                        ControlEditMode& mode) override;
+  bool GetSettingEquipment(EquipmentEntry& entry) override;
 
   // The column commands of menu 104.
   void OnColumnAuto();
@@ -174,7 +178,7 @@ class CDetailParameterMain : public fw::Dialog,
   void handModelToTabs(int kindWhenNone);
   void applyColumnMasks(const std::array<int, 4>& masks);
   void hidePoppedPage();
-  static int connectStartMode();
+  CSettingBase* panelAt(int n);
 
   fw::Static tabArea_;
   CMFCTabCtrlEx tabs_;
@@ -185,7 +189,7 @@ class CDetailParameterMain : public fw::Dialog,
   int favoriteMode_ = 0;
   int settingMode_ = 0x10001;
   std::array<int, 4> columnMasks_ = {-1, -1, -1, -1};
-  std::array<int, 24> treeEditCounts_ = {};
+  std::array<int, kSettingKeyCount> treeEditCounts_ = {};
   std::unique_ptr<SettingCalculator> calc_;
   fw::Wnd* bar_ = nullptr;
   // What the last LoadSettingInfo chose for the selectors (their pages may
@@ -203,5 +207,5 @@ CDetailParameterMain* GetDetailParameterMain();
 // Installs (or removes) the AppServices hooks through which the connect
 // pane, the file pane and the configuration store reach the host of the run:
 // DestroySettingDialogs, CreateSettingDialog, LoadSettingInfo,
-// SaveSettingInfo, SyncAllSettingDialogs and the active target.
+// SaveSettingInfo and SyncAllSettingDialogs.
 void InstallSettingHostHooks(bool install);

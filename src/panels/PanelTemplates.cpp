@@ -5,6 +5,7 @@
 #include "panels/CDetailParameterMain.h"
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
+#include "panels/CSettingAveraging.h"
 
 namespace {
 
@@ -35,4 +36,6 @@ void RegisterPanelDialogTemplates() {
   fw::RegisterDialogTemplate(kHost398);
   fw::RegisterDialogTemplate(kSetting399);
   fw::RegisterDialogTemplate(kFavorite400);
+  // The panels there are, each with its template and factory.
+  RegisterSettingAveraging();
 }

@@ -13,6 +13,7 @@
 #include "shell/CDemoStartDlg.h"
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
+#include "panels/CParameterTreeView.h"
 #include "panels/PanelTemplates.h"
 #include "shell/CModePlaceholderView.h"
 #include "shell/CNullSetupDlgInd.h"
@@ -53,7 +54,8 @@ void RegisterWindowClasses() {
   const fw::FrameFactory child = [] { return new CChildFrame; };
   for (auto& t : c.Templates) t.Frame = child;
   c.Templates[TemplateConnect].View = [] { return new CAssistantConnect; };
-  c.Templates[TemplateSetting].View = Placeholder(AppModeSetting);
+  // The setting mode's view is the parameter tree.
+  c.Templates[TemplateSetting].View = [] { return new CParameterTreeView; };
   for (int i = 0; i < ModeViewCount; ++i) {
     c.Templates[TemplateMeasure0 + i].View = Placeholder(AppModeMeasure);
     c.Templates[TemplateAnalyze0 + i].View = Placeholder(AppModeAnalyze);

@@ -22,6 +22,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "panels/CDetailChildDlg.h"
 #include "panels/CDetailParameterMain.h"
+#include "panels/CSettingTarget.h"
 #include "panels/PanelTemplates.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
@@ -146,38 +147,28 @@ class RecordingTree : public ParameterTree {
   std::vector<std::vector<bool>> restored;
 };
 
-// The stand-ins' template: the title strip, the frame, 80 dialog units high.
+// The stand-ins' template: the title strip, the frame, 80 dialog units high,
+// for every registry row (over the real panels' own).
 inline void RegisterStandInTemplates() {
   static std::vector<std::unique_ptr<fw::DlgTemplate>> templates;
-  if (!templates.empty()) return;
-  std::vector<int> ids;
-  for (const SettingDialogInfo& row : SettingDialogTable) ids.push_back(row.dialogId);
-  ids.push_back(kUpdateRateQX9600Template);
-  for (int id : ids) {
-    auto tpl = std::make_unique<fw::DlgTemplate>();
-    tpl->id = id;
-    tpl->style = fw::WS_CHILD;
-    tpl->cx = 196;
-    tpl->cy = 80;
-    tpl->items = {{kPanelTitleStripId, fw::CtlKind::Static, 0, nullptr, 3, 0, 190, 18},
-                  {kPanelFrameId, fw::CtlKind::GroupBox, 0, nullptr, 3, 18, 190, 60}};
-    fw::RegisterDialogTemplate(*tpl);
-    templates.push_back(std::move(tpl));
-  }
   RegisterPanelDialogTemplates();
-}
-
-// The target page: command id = instrument * 100 + element (0: none).
-class FakeTargetPage : public CSettingBarChild, public ISettingTargetPage {
- public:
-  bool FindTarget(int commandId, int* instrument, int* element) const override {
-    if (commandId <= 0) return false;
-    *instrument = commandId / 100;
-    *element = commandId % 100;
-    return true;
+  if (templates.empty()) {
+    std::vector<int> ids;
+    for (const SettingDialogInfo& row : SettingDialogTable) ids.push_back(row.dialogId);
+    ids.push_back(kUpdateRateQX9600Template);
+    for (int id : ids) {
+      auto tpl = std::make_unique<fw::DlgTemplate>();
+      tpl->id = id;
+      tpl->style = fw::WS_CHILD;
+      tpl->cx = 196;
+      tpl->cy = 80;
+      tpl->items = {{kPanelTitleStripId, fw::CtlKind::Static, 0, nullptr, 3, 0, 190, 18},
+                    {kPanelFrameId, fw::CtlKind::GroupBox, 0, nullptr, 3, 18, 190, 60}};
+      templates.push_back(std::move(tpl));
+    }
   }
-  void CreateButtons(int, int) override {}
-};
+  for (const auto& tpl : templates) fw::RegisterDialogTemplate(*tpl);
+}
 
 class SettingHostWorld : public ::testing::Test {
  protected:
@@ -189,13 +180,12 @@ class SettingHostWorld : public ::testing::Test {
     PendingLoadCount() = 0;
     RegisterParameterTreeView(&tree);
     app.CurrentMode = 1;
-    app.ConnectCondition = 1;
+    AppServices::Get().ConnectStartMode = 1;
     for (const SettingDialogInfo& row : SettingDialogTable) {
       const int key = row.settingKey, title = row.titleKey;
       factories.push_back(std::make_unique<ScopedPanelFactory>(
           key, [key, title] { return std::make_unique<StandInPanel>(key, title); }));
     }
-    CDetailParameterMain::SetTabPageFactory(0, [] { return std::make_unique<FakeTargetPage>(); });
   }
   void TearDown() override {
     if (host) {
@@ -203,11 +193,11 @@ class SettingHostWorld : public ::testing::Test {
       host.reset();
     }
     top.DestroyWindow();
-    CDetailParameterMain::SetTabPageFactory(0, nullptr);
     RegisterParameterTreeView(nullptr);
     cfg.ClearEquipments();
     AppServices::Get().SetConfig(nullptr);
     AppServices::Get().SettingLoadedOnce = false;
+    AppServices::Get().ConnectStartMode = 0;
     PendingLoadCount() = 0;
   }
 
@@ -232,6 +222,25 @@ class SettingHostWorld : public ::testing::Test {
     top.ShowWindow(fw::SW_SHOW);
     uitest::deliverPosted();
     return *host;
+  }
+
+  // Chooses the target page's button of an instrument number (from 1; 0
+  // all) and element number (0 all), as a click does.
+  bool ChooseTarget(int instrument, int element) {
+    CSettingTarget* page = CSettingTarget::Current();
+    if (!page) return false;
+    page->equipmentCount = CDetailParameterMain::GetEquipmentCount();
+    page->elementCount = CDetailParameterMain::GetMaxElementCount();
+    page->CreateButtons(0, 0);
+    for (int n = 0; n < page->ButtonCount(); ++n) {
+      const int id = CSettingTarget::kFirstButton + n;
+      int i = -1, e = -1;
+      if (page->FindTarget(id, &i, &e) && i == instrument && e == element) {
+        page->OnTargetCommand(id);
+        return true;
+      }
+    }
+    return false;
   }
 
   // Keys of a page's panels, in order.

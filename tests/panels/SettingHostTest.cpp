@@ -126,8 +126,7 @@ TEST_F(SettingHostWorld, AQX9600TargetMakesTheUpdateRatePanelFromItsOwnTemplateA
   Open();
   host->CreateSettingDialog();
   EXPECT_EQ(updateRate(kPlaceSetting), 403) << "a new set targets instrument 1, a QX7300";
-  ASSERT_NE(host->TabCtrl().Page(0), nullptr);
-  host->TabCtrl().Page(0)->SelectedCommand() = 200;  // instrument 2, all elements
+  ASSERT_TRUE(ChooseTarget(2, 0));
   EXPECT_EQ(host->TargetEquipment(), 1);
   host->FavoriteSettingDialog(host->FindSettingDialog(kSettingUpdateRate), true, kSettingUpdateRate, true);
   EXPECT_EQ(updateRate(kPlaceFavorites), kUpdateRateQX9600Template);
@@ -136,7 +135,7 @@ TEST_F(SettingHostWorld, AQX9600TargetMakesTheUpdateRatePanelFromItsOwnTemplateA
   cfg.ClearEquipments();
   Add(0, 17);
   host->CreateSettingDialog();
-  EXPECT_EQ(host->TabCtrl().Page(0)->SelectedCommand(), 0) << "a new set clears the target";
+  EXPECT_EQ(CSettingTarget::Current()->SelectedCommand(), 0) << "a new set clears the target";
   EXPECT_EQ(updateRate(kPlaceSetting), kUpdateRateQX9600Template);
   host->FavoriteSettingDialog(host->FindSettingDialog(kSettingUpdateRate), true, kSettingUpdateRate, true);
   EXPECT_EQ(updateRate(kPlaceFavorites), kUpdateRateQX9600Template);
@@ -144,7 +143,7 @@ TEST_F(SettingHostWorld, AQX9600TargetMakesTheUpdateRatePanelFromItsOwnTemplateA
 
 TEST_F(SettingHostWorld, ANewConnectionMakesRangeAMarkedFavouriteAndFoldsEveryPanel) {
   Add(0, 7);
-  app.ConnectCondition = 0;
+  AppServices::Get().ConnectStartMode = 0;
   Open();
   host->CreateSettingDialog();
   uitest::deliverPosted();
@@ -165,7 +164,7 @@ TEST_F(SettingHostWorld, ANewConnectionMakesRangeAMarkedFavouriteAndFoldsEveryPa
     }
   // Loaded from a file: no favourite is made, nothing folds.
   host->DestroySettingDialogs();
-  app.ConnectCondition = 1;
+  AppServices::Get().ConnectStartMode = 1;
   host->CreateSettingDialog();
   EXPECT_TRUE(Keys(kPlaceFavorites).empty());
   for (PanelEntry& e : host->PageEntries(kPlaceSetting)) EXPECT_TRUE(e.expanded);
@@ -305,14 +304,14 @@ TEST_F(SettingHostWorld, EquipmentCountsSkipGapsAndTheAllButtonIsTheAllTarget) {
   Open();
   EXPECT_EQ(CDetailParameterMain::GetEquipmentCount(), 2);
   EXPECT_EQ(CDetailParameterMain::GetMaxElementCount(), 7);
-  CSettingBarChild* target = host->TabCtrl().Page(0);
-  ASSERT_NE(target, nullptr);
+  Add(1, 7, 0, 3);
   EXPECT_FALSE(host->IsAllTarget());
-  target->SelectedCommand() = 3;  // ALL, element 3
+  ASSERT_TRUE(ChooseTarget(0, 0));  // ALL
   EXPECT_TRUE(host->IsAllTarget());
   EXPECT_EQ(host->TargetEquipment(), 0);
-  EXPECT_EQ(host->TargetElement(), 3);
-  target->SelectedCommand() = 302;
+  EXPECT_EQ(host->TargetElement(), 1);
+  ASSERT_TRUE(ChooseTarget(2, 2));
   EXPECT_FALSE(host->IsAllTarget());
-  EXPECT_EQ(host->TargetEquipment(), 2);
+  EXPECT_EQ(host->TargetEquipment(), 1);
+  EXPECT_EQ(host->TargetElement(), 2);
 }

@@ -7,6 +7,8 @@
 
 #include "SettingHostFixture.h"
 #include "framework/Profile.h"
+#include "panels/CSettingDetailList.h"
+#include "panels/ColumnChoices.h"
 #include "panels/SettingInfo.h"
 #include "support/TestEnv.h"
 
@@ -117,15 +119,16 @@ TEST_F(SettingPages, ColumnCommandsWriteTheTreesMasksAndSetGoesThroughTheListDia
   EXPECT_EQ(host->TreeColumnMode(), 4);
   EXPECT_EQ(tree.applied.back(), std::vector<std::uint32_t>({0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
 
-  // SET: the dialog sees each instrument's stored choice (every element of
-  // the three: bit 0 too) and OK stores what it chose; under LOCK the tree
-  // takes it at once.
-  std::array<HostColumnChoice, 4> seen{};
-  SetColumnListRunner([&](fw::Wnd*, std::array<HostColumnChoice, 4>& c) {
-    seen = c;
-    c[0] = {1, 0b0101, 0};
-    c[1] = {0, 0b1111, 1};
-    return true;
+  // SET: the list dialog sees each instrument's stored choice (every
+  // element of the three: bit 0 too) and OK stores what it chose; under
+  // LOCK the tree takes it at once.
+  std::array<ColumnChoice, 4> seen{};
+  fw::SetModalHook([&](fw::Dialog& dialog) -> std::optional<fw::INT_PTR> {
+    EXPECT_EQ(dialog.GetTemplateId(), CSettingDetailList::kTemplateId);
+    seen = ColumnChoices;
+    ColumnChoices[0] = {1, 0b0101, 0};
+    ColumnChoices[1] = {0, 0b1111, 1};
+    return fw::IDOK;
   });
   host->SendMessage(fw::WM_COMMAND, CMFCTabCtrlEx::CmdSet, 0);
   EXPECT_EQ(seen[0].common, 1);
@@ -136,17 +139,17 @@ TEST_F(SettingPages, ColumnCommandsWriteTheTreesMasksAndSetGoesThroughTheListDia
   EXPECT_EQ(tree.applied.back()[0], 0b0101u);
   // Cancel changes nothing.
   const size_t applied = tree.applied.size();
-  SetColumnListRunner([](fw::Wnd*, std::array<HostColumnChoice, 4>& c) {
-    c[0] = {0, 0, 0};
-    return false;
+  fw::SetModalHook([](fw::Dialog&) -> std::optional<fw::INT_PTR> {
+    ColumnChoices[0] = {0, 0, 0};
+    return fw::IDCANCEL;
   });
   host->SendMessage(fw::WM_COMMAND, CMFCTabCtrlEx::CmdSet, 0);
   EXPECT_EQ(host->ColumnMasks()[0], 0b0101);
   EXPECT_EQ(tree.applied.size(), applied);
+  fw::SetModalHook(nullptr);
   // AUTO does not touch the stored masks.
   host->SendMessage(fw::WM_COMMAND, CMFCTabCtrlEx::CmdAuto, 0);
   EXPECT_EQ(host->ColumnMasks()[0], 0b0101);
-  SetColumnListRunner(nullptr);
 }
 
 TEST_F(SettingPages, TheSectionGoesThroughAFileAndBackKeepingTheCopyOption) {
@@ -158,7 +161,8 @@ TEST_F(SettingPages, TheSectionGoesThroughAFileAndBackKeepingTheCopyOption) {
   host->FavoriteSettingDialog(host->FindSettingDialog(kSettingAverag), true, kSettingAverag, true);
   host->PageEntries(kPlaceFavorites)[1].panel->SetExpanded(false);
   host->FindSettingDialog(kSettingScaling)->SetExpanded(false);
-  host->TabCtrl().Page(0)->SelectedCommand() = 101;
+  ASSERT_TRUE(ChooseTarget(1, 1));
+  const int targetId = CSettingTarget::Current()->SelectedCommand();
   host->LayoutPages(0x20001, 0x10001);
   const QString file = File(QStringLiteral("round.cfg"));
   // What a settings file holds already: the store's option, then others.
@@ -177,9 +181,10 @@ TEST_F(SettingPages, TheSectionGoesThroughAFileAndBackKeepingTheCopyOption) {
                     .arg(e.settingKey == kSettingScaling ? 0 : 1);
   expected += QStringLiteral(
       "FavoriteShow2=1\r\nFavoriteShow7=0\r\nFavoriteRegist=2,7\r\n"
-      "ViewSetting=65537\r\nViewFavorite=131073\r\nTargetActive=101\r\nViewActive=0\r\n"
+      "ViewSetting=65537\r\nViewFavorite=131073\r\nTargetActive=%1\r\nViewActive=0\r\n"
       "TreeColumnWidth0=250\r\nTreeColumnWidth1=80\r\nTreeColumnNumber=2\r\n"
-      "TreeItemState0=1\r\nTreeItemState1=0\r\nTreeItemNumber=2\r\n");
+      "TreeItemState0=1\r\nTreeItemState1=0\r\nTreeItemNumber=2\r\n")
+                  .arg(targetId);
   EXPECT_EQ(Read(file), expected);
 
   // Read back into a fresh window.
@@ -200,7 +205,7 @@ TEST_F(SettingPages, TheSectionGoesThroughAFileAndBackKeepingTheCopyOption) {
   EXPECT_TRUE(host->PageEntries(kPlaceFavorites)[0].panel->IsExpanded());
   EXPECT_EQ(host->FavoriteMode(), 0x20001);
   EXPECT_EQ(host->SettingMode(), 0x10001);
-  EXPECT_EQ(host->TabCtrl().Page(0)->SelectedCommand(), 101);
+  EXPECT_EQ(CSettingTarget::Current()->SelectedCommand(), targetId);
   EXPECT_EQ(cfg.TreeColumnWidths, std::vector<int>({250, 80}));
   EXPECT_EQ(cfg.TreeExpandStates, std::vector<bool>({true, false}));
 }
@@ -217,7 +222,7 @@ TEST_F(SettingPages, AMissingSectionLeavesNoFavouritesEveryPanelOpenAndTheDefaul
   for (PanelEntry& e : host->PageEntries(kPlaceSetting)) EXPECT_TRUE(e.panel->IsExpanded()) << e.settingKey;
   EXPECT_EQ(host->FavoriteMode(), 0);
   EXPECT_EQ(host->SettingMode(), 0);
-  EXPECT_EQ(host->TabCtrl().Page(0)->SelectedCommand(), 2002);
+  EXPECT_EQ(CSettingTarget::Current()->SelectedCommand(), 2002);
   EXPECT_EQ(host->LoadedViewActive(), 2001);
   EXPECT_TRUE(cfg.TreeColumnWidths.empty());
   EXPECT_TRUE(cfg.TreeExpandStates.empty());
