@@ -1,5 +1,6 @@
 #include "panels/CDetailParameterMain.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QThread>
 #include <QWheelEvent>
@@ -638,6 +639,8 @@ void CDetailParameterMain::RouteWheel(fw::HWND target, int delta, int screenX, i
   }
   fw::Wnd* w = fw::Wnd::FromHandle(target);
   QWidget* widget = w ? w->GetWidget() : nullptr;
+  // A scrolling list takes the wheel in its viewport.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   static bool routing = false;
   if (!widget || routing) return;
   routing = true;

@@ -2,7 +2,10 @@
 // setting mode, and the wheel in that mode goes by the host's rule.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
+#include <QImage>
 
 #include "MainFrameWorld.h"
 #include "panels/CDetailChildDlg.h"
@@ -40,5 +43,25 @@ TEST_F(SettingWindow, EnteringTheSettingModeShowsTheBarAndLeavingItHidesIt) {
   frame->ShowModeBar(AppModeMeasure, false);
   Deliver();
   EXPECT_TRUE(dock->isHidden());
+  AppServices::Get().SettingLoadedOnce = false;
+}
+
+TEST_F(SettingWindow, APictureOfTheMainWindowInTheSettingMode) {
+  Add(0, 7);
+  AppServices::Get().ConnectStartMode = 1;
+  ASSERT_NE(frame->SettingMain(), nullptr);
+  ASSERT_EQ(frame->SettingMain()->CreateSettingDialog(), 0);
+  frame->SettingMain()->LayoutPages(0, 0x10001);
+  frame->ShowWindow(fw::SW_SHOW);
+  frame->ShowModeBar(AppModeSetting, false);
+  Deliver();
+  EXPECT_FALSE(frame->SettingMain()->PageEntries(kPlaceSetting).empty()) << "the averaging panel at least";
+  const QImage picture = frame->GetWidget()->grab().toImage();
+  ASSERT_FALSE(picture.isNull());
+  const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")).absolutePath();
+  QDir().mkpath(dir);
+  EXPECT_TRUE(picture.save(dir + QStringLiteral("/main-window-setting-mode.png")));
+  frame->ShowModeBar(AppModeConnect, false);
+  frame->SettingMain()->DestroySettingDialogs();
   AppServices::Get().SettingLoadedOnce = false;
 }

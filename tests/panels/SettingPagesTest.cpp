@@ -2,11 +2,14 @@
 // commands and the SETTINGINFO section.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 
 #include "SettingHostFixture.h"
 #include "framework/Profile.h"
+#include "panels/CParameterTreeView.h"
 #include "panels/CSettingDetailList.h"
 #include "panels/ColumnChoices.h"
 #include "panels/SettingInfo.h"
@@ -267,4 +270,31 @@ TEST_F(SettingPages, StoredCountsAreBoundedAndZeroWidthsReadAsDefaults) {
   host->SaveSettingInfo(file);
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("FavoriteRegist"), QStringLiteral("x"), file), QString());
   EXPECT_EQ(fw::GetPrivateProfileInt(s, QStringLiteral("TreeItemNumber"), -1, file), 0);
+}
+
+TEST_F(SettingPages, TheWheelOverTheTreeScrollsTheTree) {
+  Add(0, 7);
+  Open();
+  fw::Wnd frame;
+  ASSERT_TRUE(frame.Create(0, fw::RECT{0, 0, 600, 300}, nullptr, 0, QStringLiteral("tree")));
+  auto* view = new CParameterTreeView;  // a view deletes itself with its window
+  view->CreateView(&frame, 3, nullptr);
+  view->OnInitialUpdate();
+  view->MoveWindow(0, 0, 600, 300);
+  frame.ShowWindow(fw::SW_SHOW);
+  view->AddGroupItem(QStringLiteral("Averaging"), kSettingAverag);
+  for (int i = 1; i <= 200; ++i) view->AddItem(kSettingAverag, i, -1, QStringLiteral("Row %1").arg(i));
+  view->Tree().Expand(view->GroupItem(kSettingAverag), fw::TVE_EXPAND);
+  uitest::deliverPosted();
+  auto* area = qobject_cast<QAbstractScrollArea*>(view->Tree().GetWidget());
+  ASSERT_NE(area, nullptr);
+  ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+  const int before = area->verticalScrollBar()->value();
+  host->RouteWheel(view->Tree().GetSafeHwnd(), -120, 100, 100);
+  EXPECT_GT(area->verticalScrollBar()->value(), before);
+  const int down = area->verticalScrollBar()->value();
+  host->RouteWheel(view->Tree().GetSafeHwnd(), 120, 100, 100);
+  EXPECT_LT(area->verticalScrollBar()->value(), down);
+  view->DestroyWindow();
+  frame.DestroyWindow();
 }
