@@ -170,6 +170,32 @@ void drawTabPicture(QPainter& p, const Row& row) {
   }
 }
 
+// A view button of the setting window: the pages it shows (favourites
+// above in gold, the setting page in green), each a title strip, with the
+// panels' rows below it in detail.
+void drawViewButton(QPainter& p, const Row& row) {
+  const QString& what = row.what;
+  const bool both = what.contains(QLatin1String("both"));
+  const bool favourites = both || what.contains(QLatin1String("favourites"));
+  const bool setting = both || what.contains(QLatin1String("setting"));
+  const bool detail = what.contains(QLatin1String("detail"));
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QColor(70, 70, 70));
+  p.setBrush(Qt::white);
+  p.drawRect(QRect(2, 2, row.w - 5, row.h - 5));
+  const int pages = (favourites ? 1 : 0) + (setting ? 1 : 0);
+  const int inner = row.h - 6;
+  int top = 4;
+  for (int page = 0; page < 2; ++page) {
+    if ((page == 0 && !favourites) || (page == 1 && !setting)) continue;
+    const int height = inner / pages;
+    p.fillRect(QRect(4, top, row.w - 8, 4), page == 0 ? QColor(196, 160, 0) : QColor(78, 154, 6));
+    if (detail)
+      for (int y = top + 6; y + 1 < top + height; y += 3) p.fillRect(QRect(6, y, row.w - 12, 1), QColor(150, 150, 150));
+    top += height;
+  }
+}
+
 // A mode step of the assistant: a rounded tile in the mode's colour (grey
 // when the step cannot be taken) with a white pictogram of the mode.
 void drawStep(QPainter& p, const Row& row) {
@@ -415,6 +441,8 @@ QImage draw(const Row& row) {
     drawToolbarStrip(p, row, img);
   } else if (what.startsWith(QLatin1String("tab "))) {
     drawTabPicture(p, row);
+  } else if (what.startsWith(QLatin1String("view button"))) {
+    drawViewButton(p, row);
   } else if (what.contains(QLatin1String("title strip")) || what.contains(QLatin1String("caption strip"))) {
     QLinearGradient g(0, 0, 0, row.h);
     const QColor base = what.contains(QLatin1String("title")) ? kPanelGreen : QColor(120, 150, 200);

@@ -169,8 +169,11 @@ void CPelmoraApp::reapAutoRange() {
 }
 
 void CPelmoraApp::StartAutoRange(int user, fw::Wnd* window) {
-  if (user < 0 || user >= CAutoRangeThread::kUsers || !window) return;
-  const fw::HWND handle = window->GetSafeHwnd();
+  if (window) StartAutoRange(user, window->GetSafeHwnd());
+}
+
+void CPelmoraApp::StartAutoRange(int user, fw::HWND handle) {
+  if (user < 0 || user >= CAutoRangeThread::kUsers || handle == 0) return;
   std::lock_guard lock(autoRangeMutex_);
   reapAutoRange();
   if (!AutoRangeThread) {
@@ -195,9 +198,13 @@ void CPelmoraApp::StopAutoRange(int user) {
 }
 
 void CPelmoraApp::StopAutoRange(int user, fw::Wnd* window) {
-  if (!window) return;
+  if (window) StopAutoRange(user, window->GetSafeHwnd());
+}
+
+void CPelmoraApp::StopAutoRange(int user, fw::HWND handle) {
+  if (handle == 0) return;
   std::lock_guard lock(autoRangeMutex_);
-  if (!AutoRangeThread || !AutoRangeThread->RemoveUser(user, window->GetSafeHwnd())) return;
+  if (!AutoRangeThread || !AutoRangeThread->RemoveUser(user, handle)) return;
   endAutoRangeWhenUnused();
 }
 

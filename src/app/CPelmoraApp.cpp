@@ -17,7 +17,7 @@
 #include <sys/utsname.h>
 
 #include "app/CPelmoraDoc.h"
-#include "app/SettingInfo.h"
+#include "panels/CDetailParameterMain.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -42,7 +42,9 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureHooks.h"
 #include "measurement/ValueText.h"
+#include "panels/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
+#include "panes/CDlgWait.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
 
@@ -106,9 +108,15 @@ CPelmoraApp::CPelmoraApp() {
     return fw::MessageBox(text, caption, flags, owner);
   });
   AppServices::Get().SetConfig(&ConfigData);
-  // The setting tree's keys of the settings files, and what the file pane
+  // The wait dialogs that panels and workers' owners ask for are the
+  // panes' wait dialog.
+  InstallWaitDialogs(true);
+  // The panels, the trigger settings dialog and the file pane read the
+  // setting window's target through one lookup.
+  InstallSettingTargetLookup(true);
+  // The setting window's SETTINGINFO and panels, and what the file pane
   // asks of the application.
-  InstallSettingInfoHooks(&ConfigData);
+  InstallSettingHostHooks(true);
   AppServices::Get().SetFilePaneHooks({[this](fw::HWND owner, QString& path) { return SelectFolder(owner, path); },
                                        [this] { return SettingEquipment; }, [this] { KeepSettingViews = false; }});
   ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment; };
@@ -160,7 +168,9 @@ CPelmoraApp::~CPelmoraApp() {
     InstallValueTextFormatter(false);
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
     installCpuCheckServices(false);
-    InstallSettingInfoHooks(nullptr);
+    InstallSettingHostHooks(false);
+    InstallWaitDialogs(false);
+    InstallSettingTargetLookup(false);
     AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);
   }

@@ -179,9 +179,11 @@ class CPelmoraApp : public CAppInterface {
   // left it stops (a stop that times out is logged and the thread kept until
   // it ends). A thread a failure ended counts as absent.
   void StartAutoRange(int user, fw::Wnd* window);
-  void RefreshAutoRange();
+  void StartAutoRange(int user, fw::HWND window) override;
+  void RefreshAutoRange() override;
   void StopAutoRange(int user) override;
   void StopAutoRange(int user, fw::Wnd* window);
+  void StopAutoRange(int user, fw::HWND window) override;
   void ClearAutoRangeUsers() override;
   // A measurement's pause of the thread (bounded by AutoRangePauseWaitMs;
   // false on time-out, logged) and its release.
@@ -235,8 +237,6 @@ class CPelmoraApp : public CAppInterface {
   // View manager: bit n set when SwitchMode opened slot n.
   unsigned OpenMeasureViews = 0;
   unsigned OpenAnalyzeViews = 0;
-  // The setting views are hidden instead of closed, and shown again.
-  bool KeepSettingViews = false;
   // Equipment index shown by the setting window, the measure views and the
   // analyze views.
   int SettingEquipment = 0;

@@ -22,6 +22,7 @@
 #include "framework/Locale.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/EquipmentFactory.h"
+#include "panels/PanelTemplates.h"
 #include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 
@@ -135,6 +136,7 @@ int RunWindowed(int argc, char** argv, const CCommandLineInfoEx& commandLine) {
   fw::InitNumericLocale();
   RegisterModelDrivers();
   RegisterPaneDialogTemplates();
+  RegisterPanelDialogTemplates();
   RegisterWindowClasses();
   CPelmoraApp theApp;
   SessionEnd sessionEnd(theApp);

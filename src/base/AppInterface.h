@@ -39,6 +39,15 @@ class CAppInterface {
   // Closes the views of every mode but the given one.
   virtual void CloseOtherGraphView(int mode) = 0;
   virtual void StopAutoRange(int user) = 0;
+  // ---- The auto-range thread, per window ----
+  // A user slot (0 element ranges, 1 motor, 2 auxiliary inputs) holds a set
+  // of windows: each panel adds and removes only itself, and the slot is
+  // given up when its set is empty; the thread runs while any slot is held.
+  // A user outside 0 to 2 or window 0 changes nothing. RefreshAutoRange has
+  // the running thread check every range again.
+  virtual void StartAutoRange(int user, fw::HWND window) { (void)user, (void)window; }
+  virtual void StopAutoRange(int user, fw::HWND window) { (void)user, (void)window; }
+  virtual void RefreshAutoRange() {}
   virtual void StopCpuCheckThread() = 0;
   // ---- Processor-load thread ----
   // Starts it when the processor check passed and none runs (the measure
@@ -72,6 +81,10 @@ class CAppInterface {
   std::atomic<bool> CpuCheckEnabled{true};
   // Kept by the processor-load thread.
   std::atomic<bool> CpuLoadAccepted{true};
+  // Set by the setting window once its panels exist: leaving the setting
+  // mode hides the setting views instead of closing them, and entering it
+  // shows them again (user-interface thread).
+  bool KeepSettingViews = false;
 
   // ---- The connect pane ------------------------------------------------------
   // What the pane keeps between its visits (user-interface thread): the

@@ -98,6 +98,12 @@ class AppServices {
   // next reload behaves as the first.
   std::atomic<bool> SettingLoadedOnce{false};
 
+  // The connect pane's start choice: 0 "New Connection", 1 "Same Condition
+  // as Loaded File", 2 "Same Condition as Last Execution". The pane writes
+  // it whenever its choice changes; the setting pages read it to pick their
+  // first view mode.
+  std::atomic<int> ConnectStartMode{0};
+
   // Posts WM_EQUIPMENT_EXCEPTION (wParam kind, lParam 0) to the main window
   // when one exists and no such message is pending (AppState's
   // CommFailureReported, which the main window clears once it has handled

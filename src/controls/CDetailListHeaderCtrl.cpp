@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "framework/UiConstants.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
@@ -38,6 +40,7 @@ QWidget* CDetailListHeaderCtrl::CreateWidget(QWidget* parent, fw::DWORD style) {
 
 void CDetailListHeaderCtrl::DrawItems(fw::DC* dc) {
   if (!dc) return;
+  const bool multiLine = MultiLineTitles();
   fw::HTHEME theme = fw::OpenThemeData(this, QStringLiteral("HEADER"));
   for (int i = 0; i < GetItemCount(); ++i) {
     fw::RECT rect;
@@ -56,7 +59,16 @@ void CDetailListHeaderCtrl::DrawItems(fw::DC* dc) {
     dc->SetBkMode(fw::TRANSPARENT);
     dc->SetTextColor(fw::GetSysColor(fw::COLOR_BTNTEXT));
     fw::RECT textRect = rect;
-    dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
+    if (multiLine) {
+      // Lines are centred as a block: measure it, then draw it from the top
+      // that centres it.
+      fw::RECT block = rect;
+      const int height = dc->DrawText(text, &block, fw::DT_CENTER | fw::DT_CALCRECT | fw::DT_NOPREFIX);
+      textRect.top = rect.top + std::max(0, (rect.bottom - rect.top - height) / 2);
+      dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_NOPREFIX);
+    } else {
+      dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
+    }
     dc->RestoreDC(saved);
   }
   if (theme) fw::CloseThemeData(theme);

@@ -11,7 +11,8 @@ class DC;
 // CDetailListHeaderCtrl: the column header over the check trees. Every title
 // is drawn as a themed header section (a raised push-button face when no
 // theme is active) with its text on one line, centred both ways, in the
-// default GUI font. Dragging and double clicks stay the header's own.
+// default GUI font. Dragging and double clicks stay the header's own. A
+// derived header may draw its titles on several lines (MultiLineTitles).
 class CDetailListHeaderCtrl : public fw::HeaderCtrl {
  public:
   QString GetClassName() const override { return QStringLiteral("CDetailListHeaderCtrl"); }
@@ -24,4 +25,6 @@ class CDetailListHeaderCtrl : public fw::HeaderCtrl {
 
  protected:
   QWidget* CreateWidget(QWidget* parent, fw::DWORD style) override;
+  // Whether a title breaks at its "\n" (the block of lines centred as one).
+  virtual bool MultiLineTitles() const { return false; }
 };

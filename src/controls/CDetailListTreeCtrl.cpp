@@ -1,8 +1,10 @@
 #include "controls/CDetailListTreeCtrl.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QStringList>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <utility>
@@ -303,6 +305,45 @@ void CDetailListTreeCtrl::OnEndLabelEdit(fw::NMHDR* header, fw::LRESULT* result)
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
+
+fw::LRESULT CDetailListTreeCtrl::CustomDraw(fw::NMTVCUSTOMDRAW* draw) const {
+  switch (draw->nmcd.dwDrawStage) {
+    case fw::CDDS_PREPAINT: return fw::CDRF_NOTIFYITEMDRAW;
+    case fw::CDDS_ITEMPREPAINT: return fw::CDRF_NOTIFYPOSTPAINT;
+    case fw::CDDS_ITEMPOSTPAINT:
+      if (!fw::IsRectEmpty(draw->nmcd.rc))
+        DrawRow(draw->nmcd.dc, reinterpret_cast<fw::HTREEITEM>(draw->nmcd.dwItemSpec), draw->clrTextBk,
+                (draw->nmcd.uItemState & fw::CDIS_FOCUS) != 0);
+      return fw::CDRF_DODEFAULT;
+    default: return fw::CDRF_DODEFAULT;
+  }
+}
+
+int CDetailListTreeCtrl::MeasureItemWidth(fw::HTREEITEM item, int column, int depth) const {
+  if (!item) return 0;
+  const QString text = GetSubItemText(item, column);
+  int width = QFontMetrics(GetQFont()).horizontalAdvance(text);
+  const int indent = static_cast<int>(GetIndent());
+  if (column == 0) {
+    int image = 0, selected = 0;
+    GetItemImage(item, image, selected);
+    const int steps = depth + ((GetStyle() & fw::TVS_LINESATROOT) ? 1 : 0) + 2 - (image < 0 ? 1 : 0);
+    width += steps * indent;
+  } else {
+    width += depth * indent + (text.isEmpty() ? 0 : 5);
+  }
+  if (GetItemState(item, fw::TVIS_EXPANDED) & fw::TVIS_EXPANDED)
+    for (fw::HTREEITEM c = GetChildItem(item); c; c = GetNextSiblingItem(c))
+      width = std::max(width, MeasureItemWidth(c, column, depth + 1));
+  return width;
+}
+
+int CDetailListTreeCtrl::FitColumnWidth(int column) const {
+  int widest = 0;
+  for (fw::HTREEITEM row = GetRootItem(); row; row = GetNextSiblingItem(row))
+    widest = std::max(widest, MeasureItemWidth(row, column, 0));
+  return widest;
+}
 
 void CDetailListTreeCtrl::DrawRow(fw::DC* dc, fw::HTREEITEM item, fw::COLORREF background, bool focused) const {
   if (!dc || !item) return;

@@ -83,6 +83,19 @@ class CDetailListTreeCtrl : public fw::TreeCtrl {
   // (a selected row's differs from the window colour), `focused` whether the
   // row has the focus.
   void DrawRow(fw::DC* dc, fw::HTREEITEM item, fw::COLORREF background, bool focused) const;
+  // The owner's answer to the tree's NM_CUSTOMDRAW: item notifications
+  // before painting, a post-paint notification per item, and after each
+  // item DrawRow in the row's background from the draw record.
+  fw::LRESULT CustomDraw(fw::NMTVCUSTOMDRAW* draw) const;
+
+  // The pixels column `column` needs for an item and, while it is expanded,
+  // its children: the part's text in the tree's font; in column 0 plus
+  // (depth, one more with lines at root, two for the images, one less
+  // without an image) indents; in a cell plus depth indents and 5 pixels
+  // when the text is not empty.
+  int MeasureItemWidth(fw::HTREEITEM item, int column, int depth) const;
+  // The widest MeasureItemWidth over the top-level rows.
+  int FitColumnWidth(int column) const;
 
  protected:
   void OnLButtonDown(fw::UINT flags, fw::POINT point) override;

@@ -14,6 +14,12 @@ QString CSettingBanner::ShownCaption() const {
   return text;
 }
 
+void CSettingBanner::SetText(const QString& text, bool repaint) {
+  if (caption == text) return;
+  caption = text;
+  if (repaint) Invalidate(true);
+}
+
 void CSettingBanner::OnPaint() {
   fw::PaintDC dc(this);
   fw::RECT client;

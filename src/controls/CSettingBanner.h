@@ -19,6 +19,10 @@ class CSettingBanner : public fw::Static {
 
   // The caption shown: the band's own text, else its window text.
   QString ShownCaption() const;
+  // Sets the band's own caption and repaints it (an empty text shows the
+  // window text again). The window text itself stays as it is (the window
+  // layer's one-argument SetText is what SetWindowText writes through).
+  void SetText(const QString& text, bool repaint = true);
 
   // Format flags of the caption (DT_LEFT, DT_CENTER, DT_RIGHT), set by the
   // owner; the band adds vertical centring and a single line.

@@ -30,7 +30,9 @@ void drawFocusFrame(fw::DC* dc, const fw::RECT& r) {
 
 }  // namespace
 
-CTreeViewEx::CTreeViewEx() {
+CTreeViewEx::CTreeViewEx() : CTreeViewEx(std::make_unique<fw::HeaderCtrl>()) {}
+
+CTreeViewEx::CTreeViewEx(std::unique_ptr<fw::HeaderCtrl> header) : header_(std::move(header)) {
   MapNotify(kTreeId, fw::NM_CUSTOMDRAW, &CTreeViewEx::OnTreeCustomDraw);
   MapNotify(kHeaderId, fw::HDN_ITEMCHANGED, &CTreeViewEx::OnHeaderItemChanged);
   MapNotify(kHeaderId, fw::HDN_BEGINTRACK, &CTreeViewEx::OnHeaderBeginTrack);
@@ -61,8 +63,8 @@ void CTreeViewEx::OnInitialUpdate() {
   g_registered.store(this);
   if (tree_.GetWidget() || !GetWidget()) return;
   tree_.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::TVS_NOHSCROLL | fw::TVS_NOTOOLTIPS, fw::RECT{}, this, kTreeId);
-  header_.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::HDS_FULLDRAG, fw::RECT{}, this, kHeaderId);
-  header_.GetWidget()->setFont(tree_.GetQFont());
+  header_->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::HDS_FULLDRAG, fw::RECT{}, this, kHeaderId);
+  header_->GetWidget()->setFont(tree_.GetQFont());
   headerHeight_ = QFontMetrics(tree_.GetQFont()).height() + 10;
   hbar_ = new QScrollBar(Qt::Horizontal, GetWidget());
   hbar_->hide();
@@ -88,6 +90,11 @@ void CTreeViewEx::OnInitialUpdate() {
   UpdateColumnWidths(false);
 }
 
+void CTreeViewEx::SetHeaderHeight(int height) {
+  headerHeight_ = height;
+  RecalcLayout();
+}
+
 int CTreeViewEx::clientWidth() const {
   fw::RECT client;
   GetClientRect(&client);
@@ -109,14 +116,14 @@ int CTreeViewEx::GetColumnWidth(int column) const {
 
 void CTreeViewEx::UpdateColumnWidths(bool save) {
   totalWidth_ = 0;
-  const int count = header_.GetItemCount();
+  const int count = header_->GetItemCount();
   columnWidths_.assign(static_cast<size_t>(count), 0);
   CConfigData* config = AppServices::Get().Config();
   if (save && config) config->TreeColumnWidths.assign(static_cast<size_t>(count), 0);
   for (int c = 0; c < count; ++c) {
     fw::HDITEM item;
     item.mask = fw::HDI_WIDTH;
-    if (!header_.GetItem(c, &item)) continue;
+    if (!header_->GetItem(c, &item)) continue;
     columnWidths_[static_cast<size_t>(c)] = item.cxy;
     totalWidth_ += item.cxy;
     if (save && config) config->TreeColumnWidths[static_cast<size_t>(c)] = item.cxy;
@@ -147,7 +154,7 @@ void CTreeViewEx::RecalcLayout() {
     width += offset;
   }
   const int height = clientHeight();
-  header_.MoveWindow(-offset, 0, width, headerHeight_);
+  header_->MoveWindow(-offset, 0, width, headerHeight_);
   tree_.MoveWindow(-offset, headerHeight_, width, std::max(0, height - headerHeight_));
   if (hbar_ && hbar_->isVisibleTo(GetWidget())) {
     fw::RECT client;
@@ -217,7 +224,7 @@ void CTreeViewEx::OnHeaderDividerDblClick(fw::NMHDR* header, fw::LRESULT* result
   fw::HDITEM item;
   item.mask = fw::HDI_WIDTH;
   item.cxy = GetColumnTextWidth(tree_.GetRootItem(), column, 0) + kFitMargin;
-  header_.SetItem(column, &item);
+  header_->SetItem(column, &item);
   // A width set here sends no change notification; take it as one.
   UpdateColumnWidths(true);
   tree_.Invalidate(true);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "controls/CTreeCtrlEx.h"
@@ -65,13 +66,19 @@ class CTreeViewEx : public fw::View {
   int GetCellInset() const { return cellInset_; }
 
   CTreeCtrlEx& Tree() { return tree_; }
-  fw::HeaderCtrl& Header() { return header_; }
+  fw::HeaderCtrl& Header() { return *header_; }
   // Entry n is column n (0 the label).
   std::map<fw::HTREEITEM, std::array<CellColor, kTreeMaxColumns>>& CellColors() { return cellColors_; }
   // The horizontal scroll bar (a child of the view's widget), or null.
   QScrollBar* HorizontalBar() const { return hbar_; }
 
  protected:
+  // A derived view that draws its titles itself brings its own header
+  // control (created in the initial update like the default one).
+  explicit CTreeViewEx(std::unique_ptr<fw::HeaderCtrl> header);
+  // Titles of several lines need a taller header than the one-line default.
+  void SetHeaderHeight(int height);
+
   void OnSize(fw::UINT type, int cx, int cy) override;
   void OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
   void OnDestroy() override;
@@ -85,7 +92,7 @@ class CTreeViewEx : public fw::View {
   int clientHeight() const;
 
   CTreeCtrlEx tree_;
-  fw::HeaderCtrl header_;
+  std::unique_ptr<fw::HeaderCtrl> header_;
   int headerHeight_ = 0;
   int totalWidth_ = 0;
   int position_ = 0;

@@ -49,8 +49,10 @@ struct CellColor {
   fw::COLORREF back = 0xFFFFFF;
 };
 
-// A tree-list carries at most this many columns: the label and 28 values.
-constexpr int kTreeMaxColumns = 29;
+// A tree-list carries at most this many columns: the label and 32 values,
+// so that four instruments of seven elements each (a common column and
+// seven element columns apiece) all get their cells.
+constexpr int kTreeMaxColumns = 33;
 
 // Cell texts of a tree-list item are joined into the item text with this
 // separator; a cell of kTreeCellTicked or kTreeCellUnticked shows a check box.

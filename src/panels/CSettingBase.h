@@ -8,6 +8,7 @@
 #include "controls/CStaticBitmap.h"
 #include "controls/CStaticIcon.h"
 #include "controls/TreeEditTypes.h"
+#include "framework/ui/TreeCtrl.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/ToolTipCtrl.h"
 
@@ -89,10 +90,23 @@ class CSettingBase : public fw::Dialog {
 
   // Title strip zones.
   enum Zone { kZoneNone = 0, kZoneFavorite = 1, kZoneNext = 2, kZonePrevious = 4, kZoneCollapse = 8 };
-  // The zone a client point falls in.
+  // The zone a client point falls in: the strip's marks (favourite, next,
+  // previous), else anywhere else on the strip (fold).
   int HitTestTitle(int x, int y) const;
+  // A left press at a client point: the title strip's action for its zone.
+  void OnTitleClick(int x, int y);
+  // The tooltip of a zone (empty: none).
+  static QString TitleTipText(int zone);
+  CStaticIcon& TitleStrip() { return titleStrip_; }
+  const fw::ToolTipCtrl& ToolTip() const { return toolTip_; }
+
+  bool PreTranslateMessage(fw::MSG* msg) override;
 
  protected:
+  void OnTimer(fw::UINT_PTR id) override;
+  void OnLButtonDown(fw::UINT flags, fw::POINT point) override;
+  void OnLButtonDblClk(fw::UINT flags, fw::POINT point) override;
+
   // The deferred load's first step: the panel's tree group, then
   // ScheduleLoad. Panels call it from LoadTreeItems(1).
   void AddTreeGroup();

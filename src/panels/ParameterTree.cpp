@@ -39,6 +39,7 @@ class NoTree final : public ParameterTree {
 };
 
 std::atomic<ParameterTree*> g_tree{nullptr};
+std::atomic<ParameterTreeHost*> g_host{nullptr};
 
 }  // namespace
 
@@ -49,3 +50,12 @@ ParameterTree* GetParameterTreeView() {
 }
 
 void RegisterParameterTreeView(ParameterTree* tree) { g_tree.store(tree); }
+
+void UnregisterParameterTreeView(ParameterTree* tree) {
+  ParameterTree* expected = tree;
+  g_tree.compare_exchange_strong(expected, nullptr);
+}
+
+void InstallParameterTreeHost(ParameterTreeHost* host) { g_host.store(host); }
+
+ParameterTreeHost* GetParameterTreeHost() { return g_host.load(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/TreeEditTypes.h"
 #include "framework/WinTypes.h"
 #include "framework/ui/TreeCtrl.h"
 #include "framework/ui/UiTypes.h"
@@ -106,9 +107,50 @@ class ParameterTree {
   virtual void RestoreExpansion(const std::vector<bool>& savedStates) = 0;
 };
 
+// ApplyEditedValue's answer when a panel refused the typed value (its old
+// text is back in the cell): the tree control then opens no further editor.
+// Distinct from 0, which a write that succeeded also gives.
+constexpr int kTreeEditRefused = 2;
+
+// What the parameter tree asks of the setting window host: its panels in
+// page order (every panel of the favourites page, then every panel of the
+// setting page, each page top to bottom), addressed by their position in
+// that order, and the host's per-key edit counts. The tree runs the leave
+// query and the dispatch of a typed value itself over these; the cell edit
+// kinds (TreeEditHost) come from the host as well.
+class ParameterTreeHost : public TreeEditHost {
+ public:
+  // The panels on both pages.
+  virtual int PanelCount() = 0;
+  // The setting key of panel n.
+  virtual int PanelSettingKey(int n) = 0;
+  // Panel n's leave query: false while it holds a typed value it refused
+  // (answered once per refusal).
+  virtual bool PanelQueryLeave(int n) = 0;
+  // Hands the value typed into the tree to panel n; kTreeEditRefused when
+  // the panel refused it, 0 otherwise (applied, unchanged or written).
+  virtual int PanelApplyTreeEdit(int n, int equipment, int element, int settingKey, int itemId) = 0;
+  // Whether panel n still holds a typed value it has not applied.
+  virtual bool PanelIsEditPending(int n, int equipment, int element, int settingKey, int itemId) = 0;
+  // TreeEditCounts: kSettingKeyCount entries (24) by setting key. The tree
+  // sets them to 0 before it hands a typed value over, then counts the
+  // panels of the key that received it; a panel open on both pages reads 1
+  // while its first copy applies the value.
+  virtual int* TreeEditCounts() = 0;
+};
+
+// Installs the host the tree asks (null: none; the leave query then answers
+// yes and typed values reach no panel). User-interface thread.
+void InstallParameterTreeHost(ParameterTreeHost* host);
+// The installed host, or null.
+ParameterTreeHost* GetParameterTreeHost();
+
 // The registered tree: the setting mode's tree view once it made its first
 // update (or what a test registered); before that, a window-less stand-in
 // that finds nothing and adds nothing. Panels reach the tree only this way.
 ParameterTree* GetParameterTreeView();
 // Registers a tree (null: back to the stand-in).
 void RegisterParameterTreeView(ParameterTree* tree);
+// Back to the stand-in when `tree` is the one registered (a view that goes
+// away leaves no dangling registration behind); else nothing.
+void UnregisterParameterTreeView(ParameterTree* tree);

@@ -230,6 +230,7 @@ void CAssistantConnect::OnInitialUpdate() {
   list_.listKind = CListCtrlEx::kChecked;
 
   conditionRadio_ = app.ConnectCondition;
+  AppServices::Get().ConnectStartMode = conditionRadio_;
   interfaceRadio_ = app.ConnectInterface;
   syncCheck_ = app.SyncMeasureFlag ? 1 : 0;
   previousInterface_ = interfaceRadio_;
@@ -479,6 +480,7 @@ bool CAssistantConnect::anyItemChecked() const {
 void CAssistantConnect::OnBnClickedRadioNewConnection() {
   App().ConnectCondition = 0;
   UpdateData(true);
+  AppServices::Get().ConnectStartMode = conditionRadio_;
   SetTimer(kSearchTimer, 10);
   updateControls();
   EnableDlgItem(kButtonOnline, true);
@@ -510,6 +512,7 @@ void CAssistantConnect::OnBnClickedRadioLoadedFile() {
   app.SyncMeasureFlag = flag;
   UpdateData(true);
   conditionRadio_ = 1;
+  AppServices::Get().ConnectStartMode = 1;
   syncCheck_ = flag ? 1 : 0;
   UpdateData(false);
   updateEquipmentList(true);
@@ -529,6 +532,7 @@ void CAssistantConnect::OnBnClickedRadioLastExecution() {
   app.SyncMeasureFlag = flag;
   UpdateData(true);
   conditionRadio_ = 2;
+  AppServices::Get().ConnectStartMode = 2;
   syncCheck_ = flag ? 1 : 0;
   UpdateData(false);
   updateEquipmentList(true);

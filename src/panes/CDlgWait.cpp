@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include "base/WaitDialog.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/DataExchange.h"
@@ -92,4 +93,46 @@ fw::LRESULT CDlgWait::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM
     return 1;
   }
   return fw::Dialog::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+// The dialog as the code below the windows sees it. An end that comes
+// before the dialog runs is kept: the run then returns at once.
+class WaitDialogWindow : public WaitDialog {
+ public:
+  WaitDialogWindow(const QString& text, fw::HWND owner) : dialog_(text, fw::Wnd::FromHandle(owner)) {}
+  int Run() override {
+    if (ended_) return result_;
+    const fw::INT_PTR shown = dialog_.DoModal();
+    if (!ended_) {  // the dialog could not be made
+      ended_ = true;
+      result_ = static_cast<int>(shown);
+    }
+    return result_;
+  }
+  void End(int result) override {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+    dialog_.EndDialog(result);
+  }
+  bool Ended() const override { return ended_; }
+
+ private:
+  CDlgWait dialog_;
+  bool ended_ = false;
+  int result_ = 0;
+};
+
+}  // namespace
+
+void InstallWaitDialogs(bool on) {
+  if (!on) {
+    SetWaitDialogFactory(nullptr);
+    return;
+  }
+  SetWaitDialogFactory([](const QString& text, fw::HWND owner) -> std::unique_ptr<WaitDialog> {
+    return std::make_unique<WaitDialogWindow>(text, owner);
+  });
 }

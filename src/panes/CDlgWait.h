@@ -41,3 +41,8 @@ class CDlgWait : public fw::Dialog {
   bool ownerEnded_ = false;
   int ownerResult_ = fw::IDOK;
 };
+
+// Makes the wait dialogs that code below the windows asks for
+// (MakeWaitDialog) this dialog over the owner window; off gives that code
+// its window-less default back.
+void InstallWaitDialogs(bool on);

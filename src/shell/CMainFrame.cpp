@@ -64,7 +64,26 @@ CMainFrame::CMainFrame() {
   MeasureFrame::Get().ReconnectState = 0;
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  SetSettingHostCalls(nullptr);
+  SetWheelRouter(nullptr);
+}
+
+bool CMainFrame::createSettingWindow() {
+  auto host = std::make_unique<CDetailParameterMain>();
+  auto bar = std::make_unique<CSettingControlBar>();
+  bar->DockedWidth = kSettingBarWidth;
+  if (!bar->Create(this, host.get(), QStringLiteral("DetailParameter"), CDetailParameterMain::kTemplateId)) {
+    if (bar->GetWidget()) bar->DestroyWindow();
+    return false;
+  }
+  host->SetControlBar(bar.get());
+  settingMain_ = std::move(host);
+  settingBar_ = std::move(bar);
+  SetSettingHostCalls(settingMain_.get());
+  SetWheelRouter(settingMain_.get());
+  return true;
+}
 
 bool CMainFrame::LoadFrame(fw::UINT, fw::DWORD) {
   // The title is never decorated with a document name.
@@ -89,11 +108,10 @@ bool CMainFrame::LoadFrame(fw::UINT, fw::DWORD) {
   ShowModeBar(AppModeConnect, true);
   for (int i = 0; i < MeasureFrame::kControllers; ++i)
     if (CMeasure* m = MeasureFrame::Get().Measure(i)) m->SetEquipmentIndex(i);
-  // The setting window's host is not part of the program yet: the frame
-  // lives on without a setting window. That is how this program is built,
-  // not a fault of the run, so it is detail for the debug log.
   Log("OnCreate", QStringLiteral("Create Detai Main"), QString(), LogDebug);
-  Log("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("not built"), LogDebug);
+  // A frame without its setting window lives on (the setting mode then
+  // shows the tree alone).
+  if (!createSettingWindow()) Log("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("Error"), LogError);
   integPanel_ = std::make_unique<CMeasureIntegrate>();
   integPanel_->CreatePanel(this);
   return true;
@@ -172,7 +190,8 @@ bool CMainFrame::PreTranslateMessage(fw::MSG* msg) {
   // the cursor, or nothing.
   CAppInterface* app = CAppInterface::Get();
   if (msg->message == fw::WM_MOUSEWHEEL && app && app->CurrentMode == AppModeSetting) {
-    if (wheelRouter_) wheelRouter_->RouteWheel(msg);
+    if (wheelRouter_)
+      wheelRouter_->RouteWheel(msg->hwnd, static_cast<short>((msg->wParam >> 16) & 0xFFFF), msg->pt.x, msg->pt.y);
     return true;
   }
   return ViewManagerFrame::PreTranslateMessage(msg);

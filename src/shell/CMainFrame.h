@@ -10,7 +10,9 @@
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
 #include "shell/ReconnectDialog.h"
-#include "shell/SettingWheelRouter.h"
+#include "base/SettingWheelRouter.h"
+#include "panels/CDetailParameterMain.h"
+#include "panels/CSettingControlBar.h"
 #include "shell/ViewManagerFrame.h"
 // Assistant
 #include "shell/CAssistantBar.h"
@@ -149,6 +151,9 @@ class CMainFrame : public ViewManagerFrame {
   // The bar and its panel. Tests press a step as the user does:
   // Assistant().PressControl(kStepExit).
   CAssistantBar& AssistantBar() { return assistantBar_; }
+  // The setting window's host and bar (null when they could not be made).
+  CDetailParameterMain* SettingMain() const { return settingMain_.get(); }
+  CSettingControlBar* SettingBar() const { return settingBar_.get(); }
   CFormViewAssistant& Assistant() { return assistant_; }
   // Control ids of the mode steps.
   static constexpr fw::UINT kStepConnect = CFormViewAssistant::kConnect;
@@ -353,6 +358,13 @@ class CMainFrame : public ViewManagerFrame {
   // The plain main toolbar, hidden after creation.
   fw::ToolBar mainToolBar_;
   SettingWheelRouter* wheelRouter_ = nullptr;
+  // The setting window: the host inside its dock bar, docked 305 pixels
+  // wide (and the bar's edge and border) at the side.
+  static constexpr int kSettingBarWidth = 305;
+  bool createSettingWindow();
+  // The bar outlives the host inside it.
+  std::unique_ptr<CSettingControlBar> settingBar_;
+  std::unique_ptr<CDetailParameterMain> settingMain_;
   bool onCoreMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result);
 
   // ---- Bars and toolbars members ----------------------------------------------------------

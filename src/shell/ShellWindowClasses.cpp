@@ -13,6 +13,8 @@
 #include "shell/CDemoStartDlg.h"
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
+#include "panels/CParameterTreeView.h"
+#include "panels/PanelTemplates.h"
 #include "shell/CModePlaceholderView.h"
 #include "shell/CNullSetupDlgInd.h"
 #include "shell/CSearchScroll.h"
@@ -52,7 +54,8 @@ void RegisterWindowClasses() {
   const fw::FrameFactory child = [] { return new CChildFrame; };
   for (auto& t : c.Templates) t.Frame = child;
   c.Templates[TemplateConnect].View = [] { return new CAssistantConnect; };
-  c.Templates[TemplateSetting].View = Placeholder(AppModeSetting);
+  // The setting mode's view is the parameter tree.
+  c.Templates[TemplateSetting].View = [] { return new CParameterTreeView; };
   for (int i = 0; i < ModeViewCount; ++i) {
     c.Templates[TemplateMeasure0 + i].View = Placeholder(AppModeMeasure);
     c.Templates[TemplateAnalyze0 + i].View = Placeholder(AppModeAnalyze);
@@ -116,6 +119,9 @@ void RegisterWindowClasses() {
   fw::RegisterDialogTemplate(CTrendSetupDlg::Template());
   fw::RegisterDialogTemplate(CTriggerSettingsDlg::Template());
   fw::RegisterDialogTemplate(CIntegSetupDlg::Template());
+  // The setting window (its host and pages); start-up registers them as
+  // well, beside the panes' templates.
+  RegisterPanelDialogTemplates();
   // Mode bars; the measure and analyze bars choose the instrument in the
   // equipment page.
   RegisterModeBarTemplates();

@@ -13,13 +13,73 @@ bool toNumber(const QByteArray& text, qint64* out) {
   return true;
 }
 
+bool isQuoted(const QByteArray& text) {
+  const QByteArray t = text.trimmed();
+  return t.size() >= 2 && t.startsWith('"') && t.endsWith('"');
+}
+
+// The same header: common or path, the same words (short and long forms
+// meet), the same suffixes (none given counts as 1) and query or not.
+bool sameHeader(const ScpiCommand& armed, const ScpiCommand& cmd) {
+  if (armed.common != cmd.common || armed.query != cmd.query || armed.nodes.size() != cmd.nodes.size()) return false;
+  for (qsizetype i = 0; i < armed.nodes.size(); ++i)
+    if (armed.nodes[i].shortForm != cmd.nodes[i].shortForm || armed.suffixOr1(int(i)) != cmd.suffixOr1(int(i)))
+      return false;
+  return true;
+}
+
 }  // namespace
+
+bool Faults::armHeader(const QByteArray& kind, qint64 ms, const QByteArray& quoted) {
+  const QByteArray text = quoted.trimmed().mid(1, quoted.trimmed().size() - 2).trimmed();
+  if (text.isEmpty() || text.contains('"') || headerFaults_.size() >= kMaxHeaderFaults) return false;
+  // One bare header, nothing after it.
+  const QList<ScpiCommand> parsed = ParseMessage(text);
+  if (parsed.size() != 1) return false;
+  const ScpiCommand& header = parsed.front();
+  if (!header.parseError.isEmpty() || !header.args.isEmpty() || header.nodes.isEmpty()) return false;
+  HeaderFault fault;
+  if (kind == "FAIL") {
+    if (ms >= 0) return false;
+  } else if (kind == "DELAY") {
+    if (ms <= 0 || ms > 600000) return false;
+    fault.hold = true;
+    fault.ms = int(ms);
+  } else {
+    return false;
+  }
+  fault.text = text;
+  fault.header = header;
+  headerFaults_.append(fault);
+  return true;
+}
+
+int Faults::findHeader(bool hold, const ScpiCommand& cmd) const {
+  for (qsizetype i = 0; i < headerFaults_.size(); ++i)
+    if (headerFaults_[i].hold == hold && sameHeader(headerFaults_[i].header, cmd)) return int(i);
+  return -1;
+}
+
+int Faults::takeHold(const ScpiCommand& cmd) {
+  const int i = findHeader(true, cmd);
+  if (i < 0) return 0;
+  const int ms = headerFaults_[i].ms;
+  headerFaults_.removeAt(i);
+  return ms;
+}
 
 bool Faults::arm(const QByteArray& spec, qint64 counter) {
   const QList<QByteArray> parts = spec.trimmed().split(',');
   const QByteArray kind = parts.value(0).trimmed().toUpper();
   qint64 a = -1, b = -1;
   if (parts.size() > 3) return false;
+  // ---- Faults by header ----
+  // A quoted last parameter names the header: FAIL,"<header>" and
+  // DELAY,<ms>,"<header>".
+  if (parts.size() > 1 && isQuoted(parts.back())) {
+    if (parts.size() == 3 && !toNumber(parts[1], &a)) return false;
+    return armHeader(kind, a, parts.back());
+  }
   if (parts.size() > 1 && !toNumber(parts[1], &a)) return false;
   if (parts.size() > 2 && !toNumber(parts[2], &b)) return false;
   if (kind == "NONE") {
@@ -66,7 +126,7 @@ bool Faults::takeLoginDrop() {
   return true;
 }
 
-Faults::Action Faults::onCommand(qint64 counter) {
+Faults::Action Faults::onCommand(qint64 counter, const ScpiCommand* cmd) {
   if (dropAt_ && counter == dropAt_) {
     dropAt_ = 0;
     return Action::Drop;
@@ -74,6 +134,13 @@ Faults::Action Faults::onCommand(qint64 counter) {
   if (failAt_ && counter == failAt_) {
     failAt_ = 0;
     return Action::Fail;
+  }
+  if (cmd) {
+    const int i = findHeader(false, *cmd);
+    if (i >= 0) {
+      headerFaults_.removeAt(i);
+      return Action::Fail;
+    }
   }
   return Action::None;
 }
@@ -126,6 +193,8 @@ QByteArray Faults::describe(qint64 counter) const {
                  QByteArray::number(oversizeCount_));
   if (away()) parts.append("AWAY," + QByteArray::number(qMax<qint64>(1, awayUntil_.remainingTime())));
   if (loginDrop_) parts.append("LOGINDROP," + QByteArray::number(loginDropCount_));
+  for (const HeaderFault& f : headerFaults_)
+    parts.append((f.hold ? "DELAY," + QByteArray::number(f.ms) + ',' : QByteArray("FAIL,")) + '"' + f.text + '"');
   return parts.isEmpty() ? QByteArray("NONE") : parts.join(';');
 }
 

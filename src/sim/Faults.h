@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QList>
+
+#include "sim/ScpiParser.h"
 
 // Injected faults of one simulated instrument. Counting is by the
 // instrument's command counter (simulator commands excluded), so a fault armed
@@ -17,8 +20,13 @@ class Faults {
   // False (nothing armed) for a malformed spec.
   bool arm(const QByteArray& spec, qint64 counter);
   void clear() { *this = Faults(); }
-  // What happens to the command whose number is counter.
-  Action onCommand(qint64 counter);
+  // What happens to the command whose number is counter (cmd, when given,
+  // also meets the faults armed for its header).
+  Action onCommand(qint64 counter, const ScpiCommand* cmd = nullptr);
+  // ---- Faults by header ----
+  // How long (ms) this command is held before it is carried out: the first
+  // DELAY armed for its header, which is used up; 0 when none.
+  int takeHold(const ScpiCommand& cmd);
   // Delay in ms for the next reply line (0: none); consumes one count.
   int takeReplyDelay();
   // Announced length for the next block reply of real size n (consumes one
@@ -52,6 +60,20 @@ class Faults {
   QDeadlineTimer awayUntil_;
   bool loginDrop_ = false;
   int loginDropCount_ = 0;  // 0 with loginDrop_: until cleared
+  // ---- Faults by header ----
+  // FAIL,"<header>" and DELAY,<ms>,"<header>": one shot each, in arming
+  // order; at most kMaxHeaderFaults at a time.
+  static constexpr int kMaxHeaderFaults = 64;
+  struct HeaderFault {
+    bool hold = false;  // DELAY; else FAIL
+    int ms = 0;
+    QByteArray text;     // the header as armed
+    ScpiCommand header;  // ... parsed
+  };
+  QList<HeaderFault> headerFaults_;
+  bool armHeader(const QByteArray& kind, qint64 ms, const QByteArray& quoted);
+  // The first armed fault of that kind whose header cmd has; -1 none.
+  int findHeader(bool hold, const ScpiCommand& cmd) const;
 };
 
 }  // namespace sim

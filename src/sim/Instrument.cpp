@@ -220,7 +220,7 @@ Instrument::Outcome Instrument::execute(CommandContext& ctx) {
   if (!simCommand) {
     ++commandCount_;
     countHeader(cmd);
-    switch (faults_.onCommand(commandCount_)) {
+    switch (faults_.onCommand(commandCount_, &cmd)) {
       case Faults::Action::Drop:
         return Outcome::Drop;
       case Faults::Action::Fail:

@@ -263,6 +263,26 @@ void Session::executeOne(const ScpiCommand& cmd) {
     log_->write(instrument_->index(), info_.peer, '-', "fault: new connection dropped at " + cmd.text.left(80));
     return close("dropped");
   }
+  // ---- Held commands ----
+  // A DELAY armed for this header holds the command itself (also one with
+  // no reply): nothing of the session runs until it is carried out.
+  const bool simCommand = !cmd.common && !cmd.nodes.isEmpty() && cmd.nodes[0].shortForm == "SIM";
+  if (!holdPassed_ && !simCommand) {
+    if (const int hold = instrument_->faults().takeHold(cmd); hold > 0) {
+      log_->write(instrument_->index(), info_.peer, '-', "fault: command held: " + cmd.text.left(80));
+      --nextCommand_;  // the same command runs when the hold ends
+      holdPassed_ = true;
+      delaying_ = true;
+      QTimer::singleShot(hold, this, [this] {
+        delaying_ = false;
+        if (state_ != State::Commands) return;
+        pump();
+        updateNotifiers();
+      });
+      return;
+    }
+  }
+  holdPassed_ = false;
   CommandContext ctx(*instrument_, cmd, info_, out_, replyParts_);
   const Instrument::Outcome outcome = instrument_->execute(ctx);
   if (outcome == Instrument::Outcome::Drop) {

@@ -102,6 +102,8 @@ class Session : public QObject {
   qsizetype messageStart_ = 0;  // where the replies of the running message begin in out_
   int replyParts_ = 0;          // replies of the running message so far
   bool delaying_ = false;
+  // The command at nextCommand_ has served its hold (a header DELAY).
+  bool holdPassed_ = false;
   quint32 waitMask_ = 0;
   bool pumping_ = false;
   QTimer loginTimer_;

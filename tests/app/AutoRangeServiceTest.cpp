@@ -99,6 +99,30 @@ TEST_F(AutoRangeService, TheThreadRunsWhileAnyWindowUsesIt) {
   EXPECT_EQ(a.Ends(), 0) << "a had left";
 }
 
+// Panels below the application reach the same thread through the
+// interface by their window handles; two panels share user 1.
+TEST_F(AutoRangeService, PanelsShareAUserSlotByWindowHandleThroughTheInterface) {
+  CAppInterface* services = CAppInterface::Get();
+  ASSERT_EQ(services, app.get());
+  services->StartAutoRange(1, fw::HWND{0});
+  services->StartAutoRange(3, a.GetSafeHwnd());
+  EXPECT_EQ(app->AutoRangeThread, nullptr) << "no window or no such user";
+  services->StartAutoRange(1, a.GetSafeHwnd());
+  services->StartAutoRange(1, b.GetSafeHwnd());
+  ASSERT_NE(app->AutoRangeThread, nullptr);
+  CAutoRangeThread* thread = app->AutoRangeThread.get();
+  services->RefreshAutoRange();
+  EXPECT_EQ(thread->CheckFlags(), CAutoRangeThread::kAllChecks);
+  services->StopAutoRange(1, a.GetSafeHwnd());
+  services->StopAutoRange(1, a.GetSafeHwnd());  // a second stop of a changes nothing
+  ASSERT_EQ(app->AutoRangeThread.get(), thread) << "b still uses user 1";
+  EXPECT_EQ(thread->UserBits(), 0x2);
+  services->StopAutoRange(1, b.GetSafeHwnd());
+  EXPECT_EQ(app->AutoRangeThread, nullptr);
+  EXPECT_EQ(b.Ends(), 1);
+  EXPECT_EQ(a.Ends(), 0);
+}
+
 TEST_F(AutoRangeService, GoingOfflineRemovesEveryUser) {
   app->StartAutoRange(0, &a);
   app->StartAutoRange(1, &a);

@@ -1,12 +1,11 @@
-// The setting tree's keys of the settings files, as the application installs
-// them until the setting panel host brings its own.
+// The setting tree's keys of the settings files, through the hooks the
+// setting window host installs for the application.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
 #include "StartupTestSupport.h"
-#include "app/SettingInfo.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"

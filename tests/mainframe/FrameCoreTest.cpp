@@ -75,11 +75,13 @@ TEST_F(FrameCore, CloseKeysAndTheModeShortcutsAreSwallowed) {
 
 TEST_F(FrameCore, TheSettingModeWheelGoesThroughTheSettingHostsRule) {
   struct Router : SettingWheelRouter {
-    void RouteWheel(fw::MSG*) override { ++routed; }
+    void RouteWheel(fw::HWND, int delta, int, int) override { ++routed, lastDelta = delta; }
     int routed = 0;
+    int lastDelta = 0;
   } router;
   fw::MSG wheel;
   wheel.message = fw::WM_MOUSEWHEEL;
+  wheel.wParam = fw::WPARAM(0xFF88) << 16;  // one notch towards the user
   app.CurrentMode = AppModeMeasure;
   EXPECT_FALSE(frame->PreTranslateMessage(&wheel));
   app.CurrentMode = AppModeSetting;
@@ -87,6 +89,7 @@ TEST_F(FrameCore, TheSettingModeWheelGoesThroughTheSettingHostsRule) {
   frame->SetWheelRouter(&router);
   EXPECT_TRUE(frame->PreTranslateMessage(&wheel));
   EXPECT_EQ(router.routed, 1);
+  EXPECT_EQ(router.lastDelta, -120);
   frame->SetWheelRouter(nullptr);
   app.CurrentMode = AppModeConnect;
 }
@@ -121,7 +124,8 @@ TEST_F(FrameCore, TheFrameHasItsMinimumSizeAndTheWaitCursorWhileBusy) {
   EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
   frame->SetCursorFlag(false);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
-  EXPECT_EQ(testlog::Count(QStringLiteral("Create Detail Main")), 1) << "no setting host yet: its failure path";
+  EXPECT_EQ(testlog::Count(QStringLiteral("Create Detail Main")), frame->SettingBar() ? 0 : 1)
+      << "a frame without its setting window says so";
 }
 
 // The private messages the core routes itself.

@@ -77,6 +77,12 @@ TEST(ConnectPaneCondition, LoadedFileRowsAreAllTickedAndTheSearchIsLocked) {
   for (int id : {kSearch, 1026, 1019, 1020, 1018}) EXPECT_FALSE(pane.GetDlgItem(id)->IsWindowEnabled()) << id;
   EXPECT_TRUE(pane.GetDlgItem(kOnline)->IsWindowEnabled());
   EXPECT_TRUE(f.app.messages.empty());
+  // The start choice is published for the setting window, and follows a
+  // click on "New Connection".
+  EXPECT_EQ(AppServices::Get().ConnectStartMode.load(), 1);
+  f.Click(1015);
+  EXPECT_EQ(pane.Condition(), 0);
+  EXPECT_EQ(AppServices::Get().ConnectStartMode.load(), 0);
 }
 
 // Condition 2: the instrument of the last execution answers at another
@@ -129,6 +135,7 @@ TEST(ConnectPaneCondition, LastExecutionFindsAMovedInstrumentBySerialOrRefusesWi
   CAssistantConnect& pane = f.Open();
   ASSERT_TRUE(PumpUntil([&] { return pane.List().GetItemCount() == 1; }, 10000));
   EXPECT_EQ(pane.Condition(), 2);
+  EXPECT_EQ(AppServices::Get().ConnectStartMode.load(), 2);
   EXPECT_EQ(pane.List().GetItemText(0, 1), QStringLiteral("MOVED1[127.23.2.10]"));
   EXPECT_TRUE(pane.List().GetCheck(0));
   EXPECT_FALSE(pane.GetDlgItem(kSearch)->IsWindowEnabled());

@@ -2,6 +2,8 @@
 // end arrives before the modal loop runs, and it never offers Abort.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "ConnectPaneSupport.h"
+#include "base/WaitDialog.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/DialogTemplate.h"
@@ -100,6 +103,46 @@ TEST_F(DlgWait, AWorkerHoldingTheDialogEndsItWithWaitEnd) {
   EXPECT_EQ(dialog.DoModal(), fw::IDOK);
   worker.join();
   EXPECT_TRUE(dialog.Ended());
+}
+
+// What code below the windows asks for is this dialog once the panes
+// installed it: shown over its owner while it runs, ended by the owner's
+// End or by a worker's WM_WAIT_END.
+TEST_F(DlgWait, InstalledItIsTheWaitDialogOfTheCodeBelowTheWindows) {
+  InstallWaitDialogs(true);
+  std::unique_ptr<WaitDialog> wait = MakeWaitDialog(QStringLiteral("Copying settings"), owner.GetSafeHwnd());
+  CDlgWait* shown = nullptr;
+  QString shownText;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<CDlgWait*>(fw::Wnd::FromWidget(w)); d && w->isVisible()) shown = d;
+    if (shown) shownText = shown->GetDlgItemText(1494);
+    wait->End(fw::IDOK);
+  });
+  EXPECT_EQ(wait->Run(), fw::IDOK);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shownText, QStringLiteral("Copying settings"));
+
+  std::unique_ptr<WaitDialog> byWorker = MakeWaitDialog(QStringLiteral("Initializing"), owner.GetSafeHwnd());
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<CDlgWait*>(fw::Wnd::FromWidget(w)); d && w->isVisible())
+        fw::PostMessage(d->GetSafeHwnd(), fw::WM_WAIT_END, 0, 0);
+  });
+  EXPECT_EQ(byWorker->Run(), fw::IDOK);
+  EXPECT_TRUE(byWorker->Ended());
+
+  InstallWaitDialogs(false);
+  std::unique_ptr<WaitDialog> windowless = MakeWaitDialog(QStringLiteral("x"), owner.GetSafeHwnd());
+  bool anyShown = true;
+  QTimer::singleShot(0, [&] {
+    anyShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<CDlgWait*>(fw::Wnd::FromWidget(w)) && w->isVisible()) anyShown = true;
+    windowless->End(fw::IDOK);
+  });
+  EXPECT_EQ(windowless->Run(), fw::IDOK);
+  EXPECT_FALSE(anyShown) << "removed, nothing is shown";
 }
 
 }  // namespace

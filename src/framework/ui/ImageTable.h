@@ -192,6 +192,12 @@
   X(447, 0, 48, 48, "tab view mode picture 0")                            \
   X(448, 0, 48, 48, "tab view mode picture 1")                            \
   X(449, 0, 48, 48, "tab view mode picture 2")                            \
+  X(444, 0, 24, 24, "view button: both pages, detail")                    \
+  X(445, 0, 24, 24, "view button: favourites page, detail")               \
+  X(446, 0, 24, 24, "view button: setting page, detail")                  \
+  X(450, 0, 24, 24, "view button: both pages, simple")                    \
+  X(451, 0, 24, 24, "view button: favourites page, simple")               \
+  X(452, 0, 24, 24, "view button: setting page, simple")                  \
   X(526, 0, 48, 48, "tab picture column menu")                            \
   X(527, 0, 48, 48, "tab picture settings copy")                          \
   X(623, 0, 48, 48, "tab model picture QX7300R")                          \

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/UiTypes.h"
+#include "framework/WinTypes.h"
 
 // The setting window's rule for the mouse wheel in the setting mode (the
 // setting host implements it): the wheel scrolls the page or the tree under
@@ -8,6 +8,7 @@
 class SettingWheelRouter {
  public:
   virtual ~SettingWheelRouter() = default;
-  // Sends a wheel message on to the window it belongs to, when any.
-  virtual void RouteWheel(fw::MSG* msg) = 0;
+  // A wheel turn (delta in 1/120 notches, positive away from the user) at a
+  // screen point, first sent to the window target.
+  virtual void RouteWheel(fw::HWND target, int delta, int screenX, int screenY) = 0;
 };

@@ -1,0 +1,302 @@
+#include "panels/PanelKit.h"
+
+#include <mutex>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "base/TextFill.h"
+#include "core/CConfigData.h"
+#include "framework/Numbers.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/ComboBox.h"
+#include "framework/ui/TemplateWnd.h"
+#include "framework/ui/Wnd.h"
+#include "controls/CGroupBoxEx.h"
+#include "instrument/CEquipment.h"
+#include "measurement/NumberText.h"
+#include "panels/CDetailParameterMain.h"
+#include "panels/PanelRows.h"
+#include "panels/SettingKey.h"
+
+namespace panelkit {
+
+namespace {
+
+std::mutex g_hostMutex;
+PanelHostCalls g_host;  // guarded by g_hostMutex
+
+PanelHostCalls HostCalls() {
+  std::lock_guard lock(g_hostMutex);
+  return g_host;
+}
+
+// The application texts of the two refusals.
+constexpr int kTextNotAllowedCharacters = 2025;
+constexpr int kTextValueRange = 2019;
+
+}  // namespace
+
+// ---- The setting window ----
+
+void SetPanelHostCalls(PanelHostCalls calls) {
+  std::lock_guard lock(g_hostMutex);
+  g_host = std::move(calls);
+}
+
+bool IsAllTarget() {
+  const PanelHostCalls calls = HostCalls();
+  if (calls.isAllTarget) return calls.isAllTarget();
+  CDetailParameterMain* host = GetDetailParameterMain();
+  return host && host->IsAllTarget();
+}
+
+void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree) {
+  const PanelHostCalls calls = HostCalls();
+  if (calls.syncSettingDialog) {
+    calls.syncSettingDialog(panel, settingKey, equipment, 0, field, 0, updateTree, 0, nullptr);
+  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
+    host->SyncSettingDialog(panel, settingKey, equipment, 0, field, 0, updateTree, 0, nullptr);
+  }
+}
+
+int PlaceOf(const CSettingBase* panel) {
+  const PanelHostCalls calls = HostCalls();
+  if (calls.placeOf) return calls.placeOf(panel);
+  CDetailParameterMain* host = GetDetailParameterMain();
+  return host ? host->GetSettingDialogPlace(const_cast<CSettingBase*>(panel)) : kPlaceSetting;
+}
+
+int PanelNotifyCallback(CSettingBase* panel) {
+  PlaceOf(panel);
+  return 0;
+}
+
+Target CurrentTarget() {
+  const auto [number, element] = AppServices::Get().ActiveSettingTarget();
+  return Target{(number < 1 ? 1 : number) - 1, element < 1 ? 1 : element};
+}
+
+// ---- The registry ----
+
+void LogEquipment(const QString& className, const QString& method, int equipment, int element) {
+  WriteAppLog(QString(), className, method, QString::asprintf("equipment:%d element:%d", equipment, element), QString(),
+              LogDebug);
+}
+
+CEquipment* EquipmentAt(int index) {
+  CConfigData* config = AppServices::Get().Config();
+  EquipmentEntry entry;
+  if (!config || !config->GetEquipmentEntry(index, entry)) return nullptr;
+  return entry.Equipment;
+}
+
+CEquipment* EquipmentOrLog(int index, const QString& className, const QString& method) {
+  CEquipment* model = EquipmentAt(index);
+  if (!model)
+    WriteAppLog(QString(), className, method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+  return model;
+}
+
+std::vector<int> InstrumentIndexes() {
+  std::vector<int> out;
+  for (int i = 0; i < kMaxEquipments; ++i)
+    if (EquipmentAt(i)) out.push_back(i);
+  return out;
+}
+
+std::vector<int> LeadingInstrumentIndexes() {
+  std::vector<int> out;
+  for (int i = 0; i < kMaxEquipments && EquipmentAt(i); ++i) out.push_back(i);
+  return out;
+}
+
+// ---- The write loop ----
+
+WriteTargets TargetsOf(int equipment, int element, bool fromTree) {
+  WriteTargets t;
+  t.equipment = equipment;
+  t.element = element;
+  t.allTargets = !fromTree && IsAllTarget();
+  return t;
+}
+
+int WriteToInstruments(const QString& className, const WriteTargets& targets, const WriteStep& step,
+                       const std::function<bool(int)>& goesOn) {
+  // All targets: every index that holds an instrument, so that one behind an
+  // empty index is written too.
+  const std::vector<int> indexes = targets.allTargets ? InstrumentIndexes() : std::vector<int>{targets.equipment};
+  for (int index : indexes) {
+    CEquipment* model = EquipmentOrLog(index, className, QStringLiteral("SetData"));
+    if (!model) return -1;
+    std::vector<int> elements{targets.element};
+    if (targets.allElements) {
+      elements.clear();
+      for (int e = 1; e <= model->GetElementNum(false); ++e) elements.push_back(e);
+    }
+    for (int element : elements) {
+      const int result = step(*model, index, element);
+      if (!goesOn(result)) return result;
+    }
+  }
+  return 0;
+}
+
+// ---- Tree text ----
+
+bool TreeTextIsOn(const QString& text) { return text == QLatin1String("ON"); }
+
+int TreeTextChoice(const ParamItem& item, const QString& text) {
+  for (int i = 0; i < item.Count(); ++i)
+    if (item.GetChoiceText(i) == text) return i;
+  return 0;
+}
+
+double TreeTextNumber(const QString& text) { return fw::atof(text); }
+
+int OnOffValue(const ParamItem& item) { return item.GetFirstChoice(); }
+
+void SetOnOffValue(ParamItem& item, int value) {
+  if (IntChoice* c = item.IntAt(0)) {
+    c->value = value;
+  } else if (TextChoice* t = item.TextAt(0)) {
+    t->value = value;
+  }
+}
+
+QString OnOffText(const ParamItem& item) {
+  if (item.kind == 0) return QString();
+  return OnOffValue(item) ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+// ---- Value texts ----
+
+QString GetCurrentValueText(const ParamItem& item) {
+  if (item.kind == 0) return QString();
+  const RealChoice* c = item.RealAt(item.current);
+  return c ? FormatSignificant(10, c->value) : QString();
+}
+
+void SetRealValueText(ParamItem& item, const QString& text) {
+  if (RealChoice* c = item.RealAt(0)) c->value = fw::atof(text);
+}
+
+void GetIntLimits(const ParamItem& item, int* value, int* lower, int* upper) {
+  int* out[3] = {value, lower, upper};
+  for (int i = 0; i < 3; ++i)
+    if (const IntChoice* c = item.IntAt(i); c && out[i]) *out[i] = c->value;
+}
+
+QString RealDisplayText(const ParamItem& item, double value) {
+  return item.kind == 11 ? FormatExponent(value) : FormatSignificant(10, value);
+}
+
+bool HasRealLimits(const ParamItem& item) { return item.RealAt(0) && item.RealAt(1) && item.RealAt(2); }
+
+int DescribeItem(const ParamItem& item, ControlEditMode* mode) {
+  mode->kind = item.kind;
+  switch (item.kind) {
+    case kEditSwitch:
+    case kEditInteger:
+      for (int i = 0; i < item.Count(); ++i) {
+        if (const IntChoice* c = item.IntAt(i)) mode->intValues.push_back(c->value);
+        else if (const TextChoice* t = item.TextAt(i)) mode->intValues.push_back(t->value);
+      }
+      break;
+    case kEditList:
+    case kEditEditableList:
+    case kEditTwoLineList:
+    case kEditSignedEditableList:
+      for (int i = 0; i < item.Count(); ++i) mode->choices << item.GetChoiceText(i);
+      break;
+    case kEditReal:
+    case kEditExponent:
+      if (!HasRealLimits(item)) {
+        mode->kind = kEditNone;
+        break;
+      }
+      for (int i = 0; i < 3; ++i) mode->realValues.push_back(item.RealAt(i)->value);
+      break;
+    default:
+      break;
+  }
+  return mode->kind;
+}
+
+// ---- Checks ----
+
+bool IsNameCharacter(QChar c) {
+  const char16_t u = c.unicode();
+  return u >= 0x20 && u <= 0x7E && u != u'@' && u != u'\\' && u != u']';
+}
+
+int CheckCharacters(const QString& newText, const QString& oldText, bool showMessage,
+                    const std::function<bool(QChar)>& allowed) {
+  if (newText == oldText) return kCheckUnchanged;
+  for (QChar c : newText) {
+    if (allowed(c)) continue;
+    if (showMessage) ShowMessageBoxById(kTextNotAllowedCharacters, fw::MB_ICONWARNING);
+    return kCheckRefused;
+  }
+  return kCheckValid;
+}
+
+int CheckLimits(const QString& newText, const QString& oldText, double lower, double upper,
+                const std::function<QString(double)>& displayForm, bool showMessage) {
+  if (newText == oldText) return kCheckUnchanged;
+  const double x = fw::atof(newText);
+  if (!newText.isEmpty() && lower <= x && x <= upper) return kCheckValid;
+  if (showMessage) {
+    const QString text =
+        FillTextArguments(CAppInterface::AppText(kTextValueRange), {displayForm(lower), displayForm(upper)});
+    ShowMessageBox(text, fw::MB_ICONERROR);
+  }
+  return kCheckRefused;
+}
+
+int CheckItemLimits(const ParamItem& item, const QString& newText, const QString& oldText, bool showMessage) {
+  if (!HasRealLimits(item)) return newText == oldText ? kCheckUnchanged : kCheckValid;
+  double value = 0, lower = 0, upper = 0;
+  item.GetRealLimits(&value, &lower, &upper);
+  return CheckLimits(
+      newText, oldText, lower, upper, [&item](double v) { return RealDisplayText(item, v); }, showMessage);
+}
+
+// ---- Controls ----
+
+void ApplyCaptionTable(fw::TemplateWnd& dialog, const std::vector<PanelCaptionRow>& table) {
+  for (const PanelCaptionRow& row : table) {
+    const QString text = GetLangText(row.group, row.id);
+    if (!text.isEmpty()) dialog.SetDlgItemText(row.controlId, text);
+  }
+}
+
+void FillCombo(fw::ComboBox& combo, const ParamItem& item) {
+  if (!combo.GetWidget()) return;
+  combo.SetRedraw(false);
+  combo.ResetContent();
+  for (int i = 0; i < item.Count(); ++i) combo.AddString(item.GetChoiceText(i));
+  combo.SetRedraw(true);
+}
+
+int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
+  fw::RECT panelRect;
+  if (!panel.GetWidget()) return 0;
+  panel.GetWindowRect(&panelRect);
+  if (fw::Wnd* parent = panel.GetParent()) parent->ScreenToClient(&panelRect);
+  const int height = panelRect.bottom - panelRect.top;
+  if (shrink == 0 || !frame.GetWidget()) return height;
+  fw::RECT frameRect;
+  frame.GetWindowRect(&frameRect);
+  panel.ScreenToClient(&frameRect);
+  frameRect.bottom -= shrink;
+  frame.MoveWindow(frameRect);
+  const int newHeight = frameRect.bottom + 10;
+  panel.MoveWindow(panelRect.left, panelRect.top, panelRect.right - panelRect.left, newHeight);
+  if (auto* box = dynamic_cast<CGroupBoxEx*>(&frame)) box->UpdateLayout();
+  return newHeight;
+}
+
+}  // namespace panelkit

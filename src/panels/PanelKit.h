@@ -1,0 +1,256 @@
+#pragma once
+
+// The panel kit: what every setting panel does the same way, written once
+// beside CSettingBase. A panel keeps its own record, controls and handlers;
+// the kit gives it the target and the registry lookup, the field masks, the
+// write loop over instruments and elements, the tree-text conversions, the
+// checks of typed values, the value texts of ParamItems and the small
+// control chores (caption tables, combo fills, frame shrink). The row tables
+// that drive a panel's tree branch are in PanelRows.h, the instance slots in
+// PanelInstances.h. docs/panels.md walks through them with the averaging
+// panel.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "instrument/ParamItem.h"
+#include "panels/CSettingBase.h"
+#include "panels/ParameterTree.h"
+
+class CEquipment;
+namespace fw {
+class ComboBox;
+class TemplateWnd;
+class Wnd;
+}  // namespace fw
+
+namespace panelkit {
+
+// ---------------------------------------------------------------------------
+// The setting window as a panel reaches it
+// ---------------------------------------------------------------------------
+
+// What a panel asks of the setting window that holds it: by default the
+// process's host (GetDetailParameterMain); a test installs its own calls in
+// place of any of them.
+struct PanelHostCalls {
+  // The target selector's all-instruments button is chosen.
+  std::function<bool()> isAllTarget;
+  // The copy of the panel on the other page reloads (and the tree scrolls to
+  // the panel's group when updateTree is set).
+  std::function<void(CSettingBase* panel, int settingKey, int equipment, int element, int field, int arg,
+                     bool updateTree, int itemId, const std::vector<int>* parents)>
+      syncSettingDialog;
+  // The page a panel sits on: 0 the favourites page, 1 the setting page.
+  std::function<int(const CSettingBase* panel)> placeOf;
+};
+void SetPanelHostCalls(PanelHostCalls calls);
+bool IsAllTarget();
+void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree);
+int PlaceOf(const CSettingBase* panel);
+
+// The callback every panel hands the host (stored there, never called):
+// it asks the panel's page for its place and answers 0.
+int PanelNotifyCallback(CSettingBase* panel);
+
+// The instrument and element a panel edits: the selected target button's
+// instrument number minus one and its element number; the all-instruments
+// button (number 0) and no selection count as number 1.
+struct Target {
+  int equipment = 0;
+  int element = 1;
+};
+Target CurrentTarget();
+
+// ---------------------------------------------------------------------------
+// The registry
+// ---------------------------------------------------------------------------
+
+// The Debug entry of a synchronisation call: className / method
+// "equipment:<n> element:<n>".
+void LogEquipment(const QString& className, const QString& method, int equipment, int element);
+
+// The model object of a registry index; null when the index has no entry or
+// its entry no model object.
+CEquipment* EquipmentAt(int index);
+// The same, logging className / method "Error" "GetEquipmentParam" at level
+// Error when there is none.
+CEquipment* EquipmentOrLog(int index, const QString& className, const QString& method);
+// Every registry index 0 to 3 that holds a model object, in index order
+// (an empty index in between does not end the walk).
+std::vector<int> InstrumentIndexes();
+// The indexes 0, 1, ... up to the first without a model object: the
+// instruments the parameter tree has columns for.
+std::vector<int> LeadingInstrumentIndexes();
+
+// ---------------------------------------------------------------------------
+// Field masks
+// ---------------------------------------------------------------------------
+
+// Bit `field` of a record's mask; field 0 selects every field. A field
+// beyond the mask's width selects nothing.
+constexpr int FieldMask32(int field) {
+  if (field == 0) return -1;
+  if (field < 0 || field > 31) return 0;
+  return static_cast<int>(1u << field);
+}
+constexpr std::uint64_t FieldMask64(int field) {
+  if (field == 0) return ~std::uint64_t{0};
+  if (field < 0 || field > 63) return 0;
+  return std::uint64_t{1} << field;
+}
+
+// ---------------------------------------------------------------------------
+// The write loop
+// ---------------------------------------------------------------------------
+
+// A set operation's answer when nothing went wrong: 0 (sent) or -1 (nothing
+// had to be sent). Every other answer is a failure that stops the write.
+constexpr bool SetResultGoesOn(int result) { return result == 0 || result == -1; }
+
+// Which instruments and elements one change is written to.
+struct WriteTargets {
+  int equipment = 0;         // the edited instrument
+  int element = 0;           // the edited element (the record's own when the panel has none)
+  bool allTargets = false;   // every instrument in the registry
+  bool allElements = false;  // elements 1 to GetElementNum(0) of each instrument
+};
+
+// The targets of a change: the host's all-instruments choice applies to
+// changes made in the panel, never to one typed into a tree column.
+WriteTargets TargetsOf(int equipment, int element, bool fromTree);
+
+// Writes one change: step(model, equipment, element) for every instrument
+// (in registry index order) times every element. An answer that goesOn
+// accepts lets the loop go on; any other is returned at once and nothing
+// after it is written (those before keep the new value). The single edited
+// instrument missing from the registry logs className "SetData" "Error"
+// "GetEquipmentParam" and answers -1. Answers 0 when every write went on.
+using WriteStep = std::function<int(CEquipment& model, int equipment, int element)>;
+int WriteToInstruments(const QString& className, const WriteTargets& targets, const WriteStep& step,
+                       const std::function<bool(int)>& goesOn = SetResultGoesOn);
+
+// What SetData answers when a value typed into a tree cell was refused:
+// nothing was written, and the caller must not treat it as a write.
+constexpr int kEntryRefused = -2;
+
+// ---------------------------------------------------------------------------
+// Tree text
+// ---------------------------------------------------------------------------
+
+// An on/off cell is on when its text is exactly "ON".
+bool TreeTextIsOn(const QString& text);
+// The index of the choice whose text is exactly `text`; choice 0 when none is.
+int TreeTextChoice(const ParamItem& item, const QString& text);
+// The number in a cell as the C library reads it (no number gives 0).
+double TreeTextNumber(const QString& text);
+// The value of an on/off item: its first choice's value (0 when it has none).
+int OnOffValue(const ParamItem& item);
+// Sets the first choice's value of an on/off item; an item without choices
+// is left alone.
+void SetOnOffValue(ParamItem& item, int value);
+// "ON" or "OFF" by an on/off item's value; empty when the item is absent
+// (kind 0).
+QString OnOffText(const ParamItem& item);
+
+// ---------------------------------------------------------------------------
+// Value texts of ParamItems
+// ---------------------------------------------------------------------------
+
+// Empty for an absent item (kind 0) or when `current` names no real value;
+// else that RealChoice value to 10 significant digits.
+QString GetCurrentValueText(const ParamItem& item);
+// The first RealChoice value becomes the number read from the text (no
+// number gives 0); an item without one is left alone.
+void SetRealValueText(ParamItem& item, const QString& text);
+// Copies the values of the first three IntChoices (value, lower, upper),
+// each only when it exists; null outputs are skipped.
+void GetIntLimits(const ParamItem& item, int* value, int* lower, int* upper);
+// A real item's value or limit in the form the operator sees it: exponent
+// form for kind 11, else 10 significant digits.
+QString RealDisplayText(const ParamItem& item, double value);
+// A real item carries value, lower and upper limit: only then it gets an
+// editor and a range check.
+bool HasRealLimits(const ParamItem& item);
+
+// ---------------------------------------------------------------------------
+// Checks of typed values
+// ---------------------------------------------------------------------------
+
+// Answers of a check.
+enum CheckAnswer : int { kCheckUnchanged = 0, kCheckValid = 1, kCheckRefused = 2 };
+
+// The characters a name or unit may hold: printable ASCII (space to tilde)
+// except '@', '\' and ']'.
+bool IsNameCharacter(QChar c);
+// 0 when newText equals oldText; 2 when a character fails `allowed` (with
+// application text 2025, warning icon, when showMessage is set); else 1.
+// The empty text passes.
+int CheckCharacters(const QString& newText, const QString& oldText, bool showMessage,
+                    const std::function<bool(QChar)>& allowed = IsNameCharacter);
+// 0 when newText equals oldText; 1 when it is not empty and its number lies
+// within lower..upper (the limits themselves included); else 2, with
+// application text 2019 (error icon) whose two placeholders take the limits
+// in `displayForm` when showMessage is set.
+int CheckLimits(const QString& newText, const QString& oldText, double lower, double upper,
+                const std::function<QString(double)>& displayForm, bool showMessage);
+// CheckLimits with a real item's own limits and display form; an item
+// without three real values gets no range check (1 for a changed text).
+int CheckItemLimits(const ParamItem& item, const QString& newText, const QString& oldText, bool showMessage);
+
+// A panel's pending-input flag: set by a refused typed value, it makes the
+// next leave query answer false once.
+class PendingInput {
+ public:
+  void Set() { pending_ = true; }
+  void Clear() { pending_ = false; }
+  bool IsSet() const { return pending_; }
+  // The leave query's answer: false (and the flag cleared) while set.
+  bool QueryLeave() {
+    if (!pending_) return true;
+    pending_ = false;
+    return false;
+  }
+
+ private:
+  bool pending_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Controls
+// ---------------------------------------------------------------------------
+
+// The tree style of a refreshed cell: plain, or highlighted and fading.
+inline const ItemStyle& CellStyle(bool highlight) { return highlight ? kItemStyleChanged : kItemStylePlain; }
+
+// Sets the text of every caption-table control whose language text is not
+// empty.
+void ApplyCaptionTable(fw::TemplateWnd& dialog, const std::vector<PanelCaptionRow>& table);
+// Refills a drop-down list with the item's choice texts, in order, with its
+// redrawing off; the selection is left to the data exchange. A list without
+// a window is left alone.
+void FillCombo(fw::ComboBox& combo, const ParamItem& item);
+// Makes the frame `shrink` pixels shorter (its bottom moves up) and the panel
+// as high as the frame's bottom + 10; the frame takes its new size. Answers
+// the panel's new height (its old one when shrink is 0 or a window is
+// missing).
+int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink);
+
+// Runs the panel's FinishLoad once when the scope ends, however the deferred
+// load leaves it: every ScheduleLoad is answered by exactly one FinishLoad.
+class FinishLoadGuard {
+ public:
+  explicit FinishLoadGuard(CSettingBase& panel) : panel_(panel) {}
+  ~FinishLoadGuard() { panel_.FinishLoad(); }
+  FinishLoadGuard(const FinishLoadGuard&) = delete;
+  FinishLoadGuard& operator=(const FinishLoadGuard&) = delete;
+
+ private:
+  CSettingBase& panel_;
+};
+
+}  // namespace panelkit

@@ -1,0 +1,41 @@
+#include "panels/PanelTemplates.h"
+
+#include "framework/UiConstants.h"
+#include "framework/ui/DialogTemplate.h"
+#include "panels/CDetailParameterMain.h"
+#include "panels/CDetailFavorite.h"
+#include "panels/CDetailSetting.h"
+#include "panels/CSettingAveraging.h"
+
+namespace {
+
+using fw::CtlKind;
+
+// The host: the tab strip's area at the top, the favourites page's area,
+// and the setting page's area, which the host stretches to its bottom.
+const fw::DlgTemplate kHost398{
+    CDetailParameterMain::kTemplateId,
+    fw::WS_CHILD,
+    221,
+    419,
+    nullptr,
+    {
+        {CDetailParameterMain::kTabAreaId, CtlKind::Static, 0, nullptr, 0, 0, 202, 34},
+        {CDetailParameterMain::kFavoriteAreaId, CtlKind::Static, 0, nullptr, 0, 36, 202, 191},
+        {CDetailParameterMain::kSettingAreaId, CtlKind::Static, 0, nullptr, 0, 229, 202, 179},
+    }};
+
+// The pages hold nothing of their own: panels are stacked on them.
+const fw::DlgTemplate kSetting399{CDetailSetting::kTemplateId, fw::WS_CHILD | fw::WS_VSCROLL, 213, 218, nullptr, {}};
+const fw::DlgTemplate kFavorite400{CDetailFavorite::kTemplateId, fw::WS_CHILD | fw::WS_VSCROLL, 213, 218, nullptr,
+                                   {}};
+
+}  // namespace
+
+void RegisterPanelDialogTemplates() {
+  fw::RegisterDialogTemplate(kHost398);
+  fw::RegisterDialogTemplate(kSetting399);
+  fw::RegisterDialogTemplate(kFavorite400);
+  // The panels there are, each with its template and factory.
+  RegisterSettingAveraging();
+}
