@@ -80,7 +80,7 @@ class SimRunWorld : public ::testing::Test {
       if (Control(i).query(":RATE?").isEmpty()) return false;
       ConnectionSetting cs;
       cs.Enable = true;
-      cs.ModelKind = modelKind;
+      cs.ModelKind = std::size_t(i) < modelKinds.size() ? modelKinds[std::size_t(i)] : modelKind;
       cs.WireKind = 1;
       cs.IP = 0x7F000001;
       cs.SimPort = sim.simPort(i);
@@ -114,6 +114,7 @@ class SimRunWorld : public ::testing::Test {
 
   CConfigData cfg;
   int modelKind = 7;  // the kind the instruments are registered as
+  std::vector<int> modelKinds;  // where given, instrument i's own kind
   testsim::SimProcess sim;
   std::vector<std::unique_ptr<simtest::Client>> clients;
   std::vector<CMeasureMessage> messages;

@@ -11,6 +11,8 @@
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/Dialog.h"
+#include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Wnd.h"
 #include "measurement/NumberText.h"
 #include "panels/PanelInstances.h"
@@ -536,6 +538,40 @@ TEST(PanelKitDeferredLoad, TheGuardFinishesTheLoadOnceHoweverTheScopeIsLeft) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(panel.finished, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+// ---------------------------------------------------------------------------
+
+// Window rectangle of a child in its parent's client coordinates.
+fw::RECT RectInParent(fw::Wnd& w) {
+  fw::RECT r;
+  w.GetWindowRect(&r);
+  w.GetParent()->ScreenToClient(&r);
+  return r;
+}
+
+TEST(PanelKitControls, AShrunkFrameLeavesThePanelTenPixelsBelowItsBottomWhereItStood) {
+  static const fw::DlgTemplate kPanel{
+      9901, fw::WS_CHILD, 100, 80, nullptr, {{kPanelFrameId, fw::CtlKind::GroupBox, 0, nullptr, 3, 7, 90, 60}}};
+  fw::Wnd page;
+  ASSERT_TRUE(page.Create(0, fw::RECT{0, 0, 300, 300}, nullptr, 0));
+  fw::Dialog panel(kPanel, &page);
+  ASSERT_TRUE(panel.Create(kPanel, &page));
+  panel.MoveWindow(0, 40, 150, 130);
+  fw::Wnd& frame = *panel.GetDlgItem(kPanelFrameId);
+  const fw::RECT before = RectInParent(frame);
+
+  const int height = ShrinkFrame(panel, frame, 20);
+  const fw::RECT after = RectInParent(frame);
+  EXPECT_EQ(after.bottom, before.bottom - 20);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(height, after.bottom + 10);
+  const fw::RECT placed = RectInParent(panel);
+  EXPECT_EQ(placed.top, 40);
+  EXPECT_EQ(placed.bottom - placed.top, height);
+  EXPECT_EQ(ShrinkFrame(panel, frame, 0), height);  // nothing to shrink: as it is
 }
 
 }  // namespace

@@ -40,24 +40,10 @@ class AveragingOnSim : public SimRunWorld {
   }
 
   bool Connect() {
-    if (!sim.start({QStringLiteral("/EQ:QX7300,QX7300E"), QStringLiteral("/PORT:0"), QStringLiteral("/LOG:") + traffic}))
-      return false;
-    const int kinds[] = {7, 14};
-    for (int i = 0; i < 2; ++i) {
-      clients.emplace_back(std::make_unique<simtest::Client>());
-      if (!Control(i).connectAndLogin(quint16(sim.simPort(i)))) return false;
-      Control(i).send(":COMM:HEAD OFF");
-      if (Control(i).query(":MEAS:AVER:COUN?").isEmpty()) return false;
-      ConnectionSetting cs;
-      cs.Enable = true;
-      cs.ModelKind = kinds[i];
-      cs.WireKind = 1;
-      cs.IP = 0x7F000001;
-      cs.SimPort = sim.simPort(i);
-      cs.Serial = QStringLiteral("Simulator");
-      if (!cfg.CreateEquipment(i, cs, false)) return false;
-    }
-    return testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
+    modelKinds = {7, 14};
+    return StartAndConnect(
+        {QStringLiteral("/EQ:QX7300,QX7300E"), QStringLiteral("/PORT:0"), QStringLiteral("/LOG:") + traffic}, 2,
+        "100.0E-03");
   }
   // The target button: instrument number (0 all).
   void Target(int number) {
