@@ -38,6 +38,19 @@ QWidget* CDetailListHeaderCtrl::CreateWidget(QWidget* parent, fw::DWORD style) {
   return w;
 }
 
+int CDetailListHeaderCtrl::ColumnWidths(std::vector<int>* widths) const {
+  int total = 0;
+  if (widths) widths->clear();
+  for (int i = 0; i < GetItemCount(); ++i) {
+    fw::HDITEM item;
+    item.mask = fw::HDI_WIDTH;
+    GetItem(i, &item);
+    if (widths) widths->push_back(item.cxy);
+    total += item.cxy;
+  }
+  return total;
+}
+
 void CDetailListHeaderCtrl::DrawItems(fw::DC* dc) {
   if (!dc) return;
   const bool multiLine = MultiLineTitles();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "framework/ui/HeaderCtrl.h"
 
 namespace fw {
@@ -19,6 +21,9 @@ class CDetailListHeaderCtrl : public fw::HeaderCtrl {
 
   // Longest title text drawn.
   static constexpr int kMaxTitle = 260;
+
+  // The width of every column, in order; answers their sum.
+  int ColumnWidths(std::vector<int>* widths) const;
 
   // Draws every title onto the DC (the header's client coordinates).
   void DrawItems(fw::DC* dc);

@@ -151,15 +151,7 @@ void CSettingDetailList::setupHeader() {
 }
 
 void CSettingDetailList::updateColumnWidths() {
-  columnWidths_.clear();
-  totalWidth_ = 0;
-  for (int c = 0; c < header_.GetItemCount(); ++c) {
-    fw::HDITEM item;
-    item.mask = fw::HDI_WIDTH;
-    header_.GetItem(c, &item);
-    columnWidths_.push_back(item.cxy);
-    totalWidth_ += item.cxy;
-  }
+  totalWidth_ = header_.ColumnWidths(&columnWidths_);
   layoutControls();
 }
 

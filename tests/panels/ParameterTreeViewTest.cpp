@@ -86,10 +86,13 @@ class Panels : public ParameterTreeHost {
     return panels[static_cast<size_t>(n)].pending;
   }
   int* TreeEditCounts() override { return counts.data(); }
-  std::optional<int> GetControlEditMode(int, int, int, int, ControlEditMode&) override { return 0; }
+  std::optional<int> GetControlEditMode(int, int, int key, int, ControlEditMode&) override {
+    return key == kKey ? editKind : 0;
+  }
   bool GetSettingEquipment(EquipmentEntry&) override { return false; }
 
   std::vector<Panel> panels;
+  int editKind = kEditNone;
   std::array<int, 24> counts{};
   QStringList calls;
 };
@@ -482,6 +485,16 @@ TEST_F(TreeView, ARefusedOrPendingValueStopsTheEditorWalkAndRefusalIsNotASuccess
   InstallParameterTreeHost(nullptr);
   EXPECT_EQ(view->ApplyEditedValue(item, 1, Text(item), QStringLiteral("7")), 0);
   EXPECT_EQ(Text(item), Row({"Label", "7"}));
+}
+
+TEST_F(TreeView, ACheckBoxCellToggledInTheTreeReachesThePanelsThroughTheHost) {
+  Open({1});
+  panels.panels = {{"avg", kKey}};
+  panels.editKind = kEditCheckBox;
+  const fw::HTREEITEM item = Item({QString(kTreeCellUnticked)});
+  EXPECT_TRUE(view->Tree().EditItem(item, 1, true));
+  EXPECT_EQ(Text(item), QStringLiteral("Label") + kSep + kTreeCellTicked);
+  EXPECT_EQ(panels.calls, QStringList({"avg apply 0,0 key 7 item 1 count 0", "avg pending"}));
 }
 
 TEST_F(TreeView, TheLeaveQueryStopsAtTheFirstPanelThatRefusesOnce) {
