@@ -63,6 +63,15 @@ void Activate(CSettingButton* buttons, size_t count, bool active, int selected) 
   }
 }
 
+void FinishPage(CSettingBanner* bands, size_t count, CSettingBarChild* page) {
+  for (size_t i = 0; i < count; ++i)
+    if (bands[i].GetSafeHwnd()) {
+      const fw::RECT r = RectIn(bands[i], page);
+      bands[i].MoveWindow(0, r.top, page->pageWidth, kBandHeight);
+    }
+  page->SetWindowPos(nullptr, 0, 0, page->pageWidth, page->pageHeight, fw::SWP_NOMOVE | fw::SWP_NOZORDER);
+}
+
 fw::RECT RectIn(const fw::Wnd& w, const fw::Wnd* page) {
   fw::RECT r;
   w.GetWindowRect(&r);
@@ -268,12 +277,7 @@ void CSettingTarget::finishLayout() {
       if (b.GetSafeHwnd()) bottom = std::max<int>(bottom, selector::RectIn(b, this).bottom);
   pageWidth = right + selector::kMargin;
   pageHeight = bottom + selector::kMargin;
-  for (CSettingBanner& band : bands_)
-    if (band.GetSafeHwnd()) {
-      const fw::RECT r = selector::RectIn(band, this);
-      band.MoveWindow(0, r.top, pageWidth, selector::kBandHeight);
-    }
-  SetWindowPos(nullptr, 0, 0, pageWidth, pageHeight, fw::SWP_NOMOVE | fw::SWP_NOZORDER);
+  selector::FinishPage(bands_.data(), bands_.size(), this);
 }
 
 int CSettingTarget::defaultCommand() const {

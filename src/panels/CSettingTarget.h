@@ -31,6 +31,10 @@ void MakeButton(CSettingButton& b, fw::Wnd* page, const fw::RECT& rect, int id, 
 void Activate(CSettingButton* buttons, size_t count, bool active, int selected);
 // The band's left, top and height are kept; it gets that width.
 void StretchBand(CSettingBanner& band, fw::Wnd* page, int width);
+// Every band that exists goes to the page's left edge, keeps its top and
+// becomes as wide as the page (its height the band height); then the page
+// takes its own width and height.
+void FinishPage(CSettingBanner* bands, size_t count, CSettingBarChild* page);
 // The window's rectangle in the page's client coordinates.
 fw::RECT RectIn(const fw::Wnd& w, const fw::Wnd* page);
 

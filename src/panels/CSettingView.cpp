@@ -80,12 +80,7 @@ void CSettingView::build() {
   }
   pageWidth = right + selector::kMargin;
   pageHeight = bottom + selector::kMargin;
-  for (CSettingBanner& band : bands_)
-    if (band.GetSafeHwnd()) {
-      const fw::RECT r = selector::RectIn(band, this);
-      band.MoveWindow(0, r.top, pageWidth, selector::kBandHeight);
-    }
-  SetWindowPos(nullptr, 0, 0, pageWidth, pageHeight, fw::SWP_NOMOVE | fw::SWP_NOZORDER);
+  selector::FinishPage(bands_.data(), bands_.size(), this);
   // A connection made from a settings file shows the setting page in
   // detail, a new one in the simple view. Only the mark: the host lays the
   // pages out itself.

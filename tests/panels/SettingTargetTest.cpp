@@ -121,9 +121,7 @@ TEST(SettingTarget, RowsStackSevenPixelsBelowTheLastCaptionOrBand) {
 
 TEST(SettingTarget, AChoiceSetsTheReachAndReloadsEveryPanelForItsTarget) {
   Strip s;
-  s.add(0, 7, 2);
-  s.add(1, 7, 4);
-  s.build(2, 4, 7);
+  s.connect({2, 4});
   CSettingTarget& t = s.target();
   struct Case {
     int id;
@@ -154,8 +152,7 @@ TEST(SettingTarget, AChoiceSetsTheReachAndReloadsEveryPanelForItsTarget) {
 
 TEST(SettingTarget, ACaptionClickChoosesItsButtonFiftyMillisecondsLater) {
   Strip s;
-  s.add(0, 7, 3);
-  s.build(1, 3, 7);
+  s.connect({3});
   CSettingTarget& t = s.target();
   uitest::userClick(t.Caption(3).GetWidget());
   EXPECT_TRUE(s.syncs.empty()) << "not at once";
@@ -168,8 +165,7 @@ TEST(SettingTarget, ACaptionClickChoosesItsButtonFiftyMillisecondsLater) {
 
 TEST(SettingTarget, QX8500ElementButtonsShowTheirOwnPicturesAndAllButtonsTheModels) {
   Strip s;
-  s.add(0, 8, 4);
-  s.build(1, 4, 8);
+  s.connect({4}, 8);
   CSettingTarget& t = s.target();
   const fw::SIZE size = selector::IconSize(440);
   ASSERT_EQ(t.ButtonCount(), 5);
@@ -203,9 +199,7 @@ TEST(SettingTarget, HiddenEveryButtonIsOffShownTheChoiceIsMarkedWithLanguageTips
 
 TEST(SettingTarget, SeveralInstrumentsGetTheirOwnTips) {
   Strip s;
-  s.add(0, 7, 2);
-  s.add(1, 7, 2);
-  s.build(2, 2, 7);
+  s.connect({2, 2});
   CSettingTarget& t = s.target();
   t.ActivatePage(true);
   QStringList tips;
@@ -218,9 +212,7 @@ TEST(SettingTarget, SeveralInstrumentsGetTheirOwnTips) {
 // numbers of an emptied slot: the default button is chosen and applied.
 TEST(SettingTarget, AChoiceTheRebuildDroppedFallsBackToTheDefaultButton) {
   Strip s;
-  s.add(0, 7, 2);
-  s.add(1, 7, 2);
-  s.build(2, 2, 7);
+  s.connect({2, 2});
   CSettingTarget& t = s.target();
   t.Button(6).button.Click();  // W2, EL2 (2007)
   ASSERT_EQ(t.ActiveTarget(), std::make_pair(2, 2));
@@ -261,9 +253,7 @@ TEST(SettingTarget, OneLookupAnswersThePanelsTheTriggerDialogAndTheFilePane) {
   InstallSettingTargetLookup(true);
   {
     Strip s;
-    s.add(0, 7, 2);
-    s.add(1, 7, 4);
-    s.build(2, 4, 7);
+    s.connect({2, 4});
     CSettingTarget& t = s.target();
     struct Case {
       int id;
@@ -297,8 +287,7 @@ TEST(SettingTarget, OneLookupAnswersThePanelsTheTriggerDialogAndTheFilePane) {
 TEST(SettingTarget, Screenshots) {
   {
     Strip s;
-    s.add(0, 7, 3);
-    s.build(1, 3, 7);
+    s.connect({3});
     EXPECT_TRUE(savePage(s.tabs, 0, "setting-target-one-instrument.png"));
   }
   {

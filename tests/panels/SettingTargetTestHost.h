@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -111,6 +113,16 @@ struct Strip {
     t.elementCount = elementCount;
     t.allTarget = t.allElement = false;
     tabs.UpdateTabs();
+  }
+  // Instruments of one kind at indexes 0, 1, ... with these element
+  // counts, built as the host builds them.
+  void connect(std::initializer_list<int> elements, int kind = 7) {
+    int index = 0, most = 0;
+    for (int n : elements) {
+      add(index++, kind, n);
+      most = std::max(most, n);
+    }
+    build(index, most, kind);
   }
   CSettingTarget& target() { return dynamic_cast<CSettingTarget&>(*tabs.Page(0)); }
   CSettingView& view() { return dynamic_cast<CSettingView&>(*tabs.Page(1)); }

@@ -29,8 +29,7 @@ TEST(SettingView, AConnectionFromAFileMarksDetailANewOneSimple) {
     SCOPED_TRACE(mode);
     StartMode start(mode);
     Strip s;
-    s.add(0, 7, 2);
-    s.build(1, 2, 7);
+    s.connect({2});
     EXPECT_EQ(s.view().SelectedCommand(), marked);
     EXPECT_TRUE(s.host.layouts.empty()) << "the host lays the pages out itself";
     EXPECT_TRUE(s.host.shows.empty());
@@ -39,8 +38,7 @@ TEST(SettingView, AConnectionFromAFileMarksDetailANewOneSimple) {
 
 TEST(SettingView, EachButtonLaysThePagesOutAndCollapsesOrExpandsEveryPanel) {
   Strip s;
-  s.add(0, 7, 2);
-  s.build(1, 2, 7);
+  s.connect({2});
   CSettingView& v = s.view();
   struct Case {
     int id, viewMode;
@@ -79,8 +77,7 @@ TEST(SettingView, EachButtonLaysThePagesOutAndCollapsesOrExpandsEveryPanel) {
 
 TEST(SettingView, HiddenEveryButtonIsOffShownTheChoiceIsMarkedAndTheBandsSpeakTheLanguage) {
   Strip s;
-  s.add(0, 7, 2);
-  s.build(1, 2, 7);
+  s.connect({2});
   CSettingView& v = s.view();
   EXPECT_EQ(bandTexts(v), QStringList({QStringLiteral("通常"), QStringLiteral("お気に入り"), QStringLiteral("両方")}));
   v.ActivatePage(false);
@@ -104,8 +101,7 @@ TEST(SettingView, HiddenEveryButtonIsOffShownTheChoiceIsMarkedAndTheBandsSpeakTh
 // 2007 lies in the page's command range but belongs to no button.
 TEST(SettingView, ACommandOfNoButtonChangesNothing) {
   Strip s;
-  s.add(0, 7, 2);
-  s.build(1, 2, 7);
+  s.connect({2});
   CSettingView& v = s.view();
   v.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(2007, fw::BN_CLICKED), 0);
   EXPECT_EQ(v.SelectedCommand(), 2001);
@@ -116,7 +112,6 @@ TEST(SettingView, ACommandOfNoButtonChangesNothing) {
 TEST(SettingView, Screenshot) {
   StartMode start(1);
   Strip s;
-  s.add(0, 7, 2);
-  s.build(1, 2, 7);
+  s.connect({2});
   EXPECT_TRUE(savePage(s.tabs, 1, "setting-view.png"));
 }
