@@ -13,7 +13,12 @@ void InstallQx9600(Instrument& instrument) {
   // One model state per instrument; the handlers of every command group
   // share it, and the instrument keeps it alive through its reset hook.
   auto model = std::make_shared<qx9600::Model>(instrument);
-  instrument.addResetHook([model] { model->reset(); });
+  // "*RST" also brings the update period back with the rate.
+  const int period = instrument.updatePeriod();
+  instrument.addResetHook([model, period] {
+    model->reset();
+    model->instrument.setUpdatePeriod(period);
+  });
   qx9600::InstallSettingGroups(*model);
   qx9600::InstallInputGroups(*model);
 

@@ -191,7 +191,7 @@ void ranges(Model& m) {
   }
   // Terminal: "DIR"/"SENS", on the current-sensor module "SENS"/"PROB".
   elementCommand(
-      m, "INP:CURR:TERM:ELEM#", 4, {},
+      m, "INP:CURR:TERM:ELEM#", 3, {},
       [](Model& m, const ScpiCommand& cmd, int e, const QList<int>& targets) {
         const int t = cmd.args.size() == 1 ? int(m.terminals(e).indexOf(cmd.args[0].trimmed().toUpper())) : -1;
         if (t < 0) return false;
@@ -202,7 +202,7 @@ void ranges(Model& m) {
   // The current-sensor module's sensor preset and resistance pick its
   // sensor range group.
   elementCommand(
-      m, "INP:CURR:CT:PRES:ELEM#", 5, kSensorModule,
+      m, "INP:CURR:CT:PRES:ELEM#", 4, kSensorModule,
       [](Model& m, const ScpiCommand& cmd, int, const QList<int>& targets) {
         const int p = cmd.args.size() == 1 ? int(kSensorPresets.indexOf(cmd.args[0].trimmed().toUpper())) : -1;
         if (p < 0) return false;
@@ -211,7 +211,7 @@ void ranges(Model& m) {
       },
       [](const Model& m, int e) { return kSensorPresets[m.input[e].sensorPreset]; });
   elementCommand(
-      m, "INP:CURR:CT:RES:ELEM#", 5, kSensorModule,
+      m, "INP:CURR:CT:RES:ELEM#", 4, kSensorModule,
       [](Model& m, const ScpiCommand& cmd, int, const QList<int>& targets) {
         const int p = cmd.args.size() == 1 ? values::TokenPosition(kResistances, cmd.args[0]) : -1;
         if (p < 0) return false;
@@ -301,7 +301,7 @@ void inputGroup(Model& m) {
     Register(m, all);
   }
   // Motor input pairs: "AUX" turns the pair into AUX channels.
-  indexed("INP:MTR#:CONF", 2, fixed(2), "SING,PULS",
+  indexed("INP:MTR#:CONF", 1, fixed(2), "SING,PULS",
           Joined([](const Model&) { return Tokens{"SING,PULS", "SING,ANAL", "DOUB", "AUX"}; }),
           [](const Model& m, int pair) { return m.hasMotor(pair == 1 ? 1 : 3); });
   plain("INP:FILT:LINE:ADV", "0", Plain(values::Boolean()));

@@ -236,22 +236,24 @@ void cursors(Table& t) {
 // ---- Display ----
 
 // A display configuration part: "NUM", "HSP", or WAVE, TREN, BAR, VECT with
-// a page 1 to 4 (1 when none is given).
+// a page 1 to 4 (1 when none is given); short or long words.
 bool configPart(QByteArray part, QByteArray* out) {
+  static const QHash<QByteArray, QByteArray> kinds = {
+      {"NUM", "NUM"},   {"NUMERIC", "NUM"}, {"HSP", "HSP"},   {"HSPEED", "HSP"}, {"WAVE", "WAVE"},
+      {"TREN", "TREN"}, {"TREND", "TREN"},  {"BAR", "BAR"},   {"VECT", "VECT"},  {"VECTOR", "VECT"}};
   part = part.trimmed().toUpper();
-  if (part == "NUM" || part == "HSP") {
-    *out = part;
-    return true;
+  qsizetype digits = part.size();
+  while (digits > 0 && part[digits - 1] >= '0' && part[digits - 1] <= '9') --digits;
+  const QByteArray kind = kinds.value(part.left(digits));
+  const QByteArray page = part.mid(digits);
+  qint64 n = 1;
+  if (kind.isEmpty() || (!page.isEmpty() && !ParseInteger(page, 1, 4, &n))) return false;
+  if (kind == "NUM" || kind == "HSP") {
+    *out = kind;
+    return page.isEmpty();
   }
-  for (const char* kind : {"WAVE", "TREN", "BAR", "VECT"}) {
-    if (!part.startsWith(kind)) continue;
-    const QByteArray page = part.mid(qstrlen(kind));
-    qint64 n = 1;
-    if (!page.isEmpty() && !ParseInteger(page, 1, 4, &n)) return false;
-    *out = kind + QByteArray::number(n);
-    return true;
-  }
-  return false;
+  *out = kind + QByteArray::number(n);
+  return true;
 }
 
 // The wave traces a display page shows, as their header words.
@@ -304,9 +306,9 @@ void display(Table& t) {
     return tdivs.contains((f[0].toInt() * 60 + f[1].toInt()) * 60 + f[2].toInt());
   });
   const Count sixteen = fixed(16);
-  t.paged("DISP:TREN#:ITEM#:FUNC", 1, 4, 3, sixteen, "NONE", Item());
-  t.paged("DISP:TREN#:ITEM#:SCAL:MODE", 1, 4, 3, sixteen, "AUTO", tokens({"AUTO", "MAN"}));
-  t.paged("DISP:TREN#:ITEM#:SCAL:VAL", 1, 4, 3, sixteen, "0.0000E+00,0.0000E+00", Plain(values::Reals(2, kReal)));
+  t.paged("DISP:TREN#:ITEM#:FUNC", 1, 4, 2, sixteen, "NONE", Item());
+  t.paged("DISP:TREN#:ITEM#:SCAL:MODE", 1, 4, 2, sixteen, "AUTO", tokens({"AUTO", "MAN"}));
+  t.paged("DISP:TREN#:ITEM#:SCAL:VAL", 1, 4, 2, sixteen, "0.0000E+00,0.0000E+00", Plain(values::Reals(2, kReal)));
   t.paged("DISP:TREN#:T#", 1, 4, 2, sixteen, "0", boolean());
 
   // Bar pages.
