@@ -280,3 +280,26 @@ TEST(SimQx9600Settings, IntegrationRunsOnSevenElementsAndRefusesWith762) {
   EXPECT_EQ(lastError(c).left(4), "762,");
   EXPECT_EQ(c.query(":INTEG:STAT? 1"), "RES");
 }
+
+// A test fixes what one query answers, for a number of queries or until it is
+// cleared; the setting behind it stays as it was.
+TEST(SimFixedReply, AQueryAnswersTheFixedReplyAsOftenAsAsked) {
+  LoggedIn f("QX9604");
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":DISP:NUM1:NORM:FORM VAL8");
+  c.send(":SIM:REPL \":DISPLAY:NUMERIC1:NORMAL:FORMAT?\",\"USER\",1;:SIM:REPL \":UPD:RATE?\",\"20.0E-03\"");
+  EXPECT_EQ(c.query(":DISP:NUM1:NORM:FORM?"), "USER");
+  EXPECT_EQ(c.query(":DISP:NUM1:NORM:FORM?"), "VAL8");
+  EXPECT_EQ(c.query(":UPD:RATE?;:UPD:RATE?"), "20.0E-03;20.0E-03");
+  c.send(":SIM:REPL \":UPD:RATE?\",\"\"");
+  EXPECT_EQ(c.query(":UPD:RATE?"), "500.0E-03");
+  c.send(":SIM:REPL \":DISP:MODE?\",\"#junk\";:SIM:REPL:CLE");
+  EXPECT_EQ(c.query(":DISP:MODE?"), "NUM");
+  EXPECT_EQ(lastError(c), kNoError);
+  for (const char* bad : {":SIM:REPL \":DISP:MODE\",\"IECH\"", ":SIM:REPL \":DISP:MODE?\"",
+                          ":SIM:REPL \":DISP:MODE?\",\"IECH\",0"}) {
+    c.send(bad);
+    EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"") << bad;
+  }
+}
