@@ -329,8 +329,8 @@ void display(Table& t) {
             for (int e = 1; e <= qMin(6, m.elements()); ++e) out.append(QByteArray::number(e));
             return out + Tokens{"SIGMA", "SIGMB", "SIGMC"}.mid(0, m.sumGroups());
           }));
-  t.paged("DISP:VECT#:ITEM#:UMAG", 1, 4, 2, fixed(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0.001, 1000)));
-  t.paged("DISP:VECT#:ITEM#:IMAG", 1, 4, 2, fixed(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0.001, 1000)));
+  t.paged("DISP:VECT#:ITEM#:UMAG", 1, 4, 2, fixed(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0, 1000)));
+  t.paged("DISP:VECT#:ITEM#:IMAG", 1, 4, 2, fixed(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0, 1000)));
 
   // Wave pages: one on/off per trace the instrument has.
   t.indexed("DISP:WAVE#:FORM", 1, fixed(4), "SING", tokens({"SING", "DUAL", "TRI", "QUAD", "HEX"}));
@@ -594,6 +594,7 @@ void motors(Table& t) {
 
 void InstallSettingGroups(Model& model) {
   Table t{model};
+  t.queryOnly("COMM:STAT", "0");
   dAOutput(t);
   numeric(t);
   update(t);
