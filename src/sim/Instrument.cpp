@@ -234,6 +234,7 @@ Instrument::Outcome Instrument::execute(CommandContext& ctx) {
     pushError(cmd.errorCode, cmd.parseError);
     return Outcome::Done;
   }
+  if (cmd.query && !fixedReplies_.isEmpty() && takeFixedReply(ctx)) return Outcome::Done;
   const CommandEntry* entry = modelCommands_.find(cmd);
   if (!entry) entry = commands_.find(cmd);
   if (entry) {
@@ -507,6 +508,34 @@ void Instrument::installSimulatorCommands(CommandTable& t) {
     c.replyRaw(QByteArray::number(c.instrument.heard_.value(c.cmd.args[0].toUpper())));
   });
   t.add("SIM:SESS", nullptr, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.sessions_)); });
+  // ":SIMulator:REPLy "<query>","<reply>"[,<count>]": the query (any spelling
+  // of its header) answers the reply as it stands, for the next count
+  // queries or until cleared; the settings behind it are untouched. An
+  // empty reply text clears that query's fixed reply.
+  t.add("SIM:REPL",
+        [=](CommandContext& c) {
+          const QList<QByteArray>& a = c.cmd.args;
+          qint64 count = -1;
+          if (a.size() < 2 || a.size() > 3 || !c.cmd.argIsString[0] || !c.cmd.argIsString[1] ||
+              (a.size() == 3 && !ParseInteger(a[2], 1, 1000000, &count)))
+            return bad(c);
+          const QList<ScpiCommand> parsed = ParseMessage(a[0]);
+          if (parsed.size() != 1 || !parsed[0].query || !parsed[0].parseError.isEmpty()) return bad(c);
+          if (a[1].isEmpty()) return void(c.instrument.fixedReplies_.remove(parsed[0].key));
+          if (c.instrument.fixedReplies_.size() >= 256 && !c.instrument.fixedReplies_.contains(parsed[0].key))
+            return c.error(-225, "Out of memory");
+          c.instrument.fixedReplies_.insert(parsed[0].key, FixedReply{a[1].left(4096), int(count)});
+        },
+        nullptr);
+  t.add("SIM:REPL:CLE", [](CommandContext& c) { c.instrument.fixedReplies_.clear(); }, nullptr);
+}
+
+bool Instrument::takeFixedReply(CommandContext& ctx) {
+  const auto it = fixedReplies_.find(ctx.cmd.key);
+  if (it == fixedReplies_.end()) return false;
+  ctx.reply(it->reply);
+  if (it->left > 0 && --it->left == 0) fixedReplies_.erase(it);
+  return true;
 }
 
 // The update clock and its injected faults.

@@ -170,6 +170,14 @@ class Instrument : public QObject {
 
   QHash<QByteArray, QByteArray> store_;
   qint64 storeBytes_ = 0;
+  // ":SIMulator:REPLy": replies fixed for queries (by header key), each with
+  // the number of queries it still answers (-1: every one).
+  struct FixedReply {
+    QByteArray reply;
+    int left = -1;
+  };
+  QHash<QByteArray, FixedReply> fixedReplies_;
+  bool takeFixedReply(CommandContext& ctx);
   CommandTable commands_;
   CommandTable modelCommands_;
   QList<std::function<void()>> resetHooks_;

@@ -1,6 +1,7 @@
 #include "sim/ModelProfile.h"
 
 #include "sim/Qx7300.h"
+#include "sim/Qx9600.h"
 
 namespace sim {
 
@@ -70,6 +71,7 @@ QList<ModelProfile> build() {
   addSet(p, "QX8500", "53130%d", 4);
   addSet(p, "QX7300E", "QX730%dE", 6);
   addSet(p, "QX7300", "QX730%d", 6);
+  p.install = &InstallQx9600;
   all.append(p);
 
   p = make("QX600", 6, "53120%d", 1, 3, 3, "F1.30", "G5,DT,FQ");

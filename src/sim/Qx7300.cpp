@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "sim/Instrument.h"
+#include "sim/Integration.h"
 #include "sim/Qx7300AutoRange.h"
 #include "sim/Qx7300Blocks.h"
 #include "sim/Qx7300Data.h"
-#include "sim/Qx7300Integration.h"
 #include "sim/Qx7300Measure.h"
 #include "sim/Qx7300Model.h"
 #include "sim/Qx7300Output.h"
@@ -15,6 +15,36 @@
 #include "sim/Qx7300ValuePins.h"
 
 namespace sim {
+namespace {
+
+// The integration, update rate and clock on the QX7300's store and clock;
+// only the E and R kinds have the automatic update rate.
+void installIntegration(qx7300::Model& model) {
+  qx7300::Model* m = &model;
+  IntegrationHost h;
+  h.instrument = &m->instrument;
+  h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
+    return m->value(name, index, fallback);
+  };
+  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
+  h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
+    qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
+  };
+  h.clockSeconds = [m] { return m->clockSeconds(); };
+  h.setClock = [m](qint64 s) { m->setClock(s); };
+  h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
+  h.hasAutoRate = [m] { return m->kindER(); };
+  h.rateAuto = [m] { return m->rateAuto(); };
+  h.publish = [m](std::function<IntegrationState(int)> reading) {
+    m->integration = [reading](int e) {
+      const IntegrationState s = reading(e);
+      return qx7300::IntegrationReading{s.state, s.seconds};
+    };
+  };
+  InstallIntegration(h);
+}
+
+}  // namespace
 
 void InstallQx7300(Instrument& instrument) {
   // One model state per instrument; the handlers of every command group
@@ -26,7 +56,7 @@ void InstallQx7300(Instrument& instrument) {
   // replaces the plain one.
   qx7300::InstallMeasureGroups(*model);
   qx7300::InstallOutputGroups(*model);
-  qx7300::InstallIntegrationGroups(*model);
+  installIntegration(*model);
   qx7300::InstallSetupBlocks(*model);
   qx7300::InstallDataGroups(*model);
   // Test pins of measured values, which the data blocks above consult.
