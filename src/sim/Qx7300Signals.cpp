@@ -88,10 +88,14 @@ bool isMotor(const QByteArray& f) {
 
 // "F1" to "F20", "EV1" to "EV8", "ETA1" to "ETA4": the number, else 0.
 int numbered(const QByteArray& f, const char* prefix, int max) {
-  if (!f.startsWith(prefix)) return 0;
-  bool ok = false;
-  const int n = f.mid(qsizetype(qstrlen(prefix))).toInt(&ok);
-  return ok && n >= 1 && n <= max ? n : 0;
+  const qsizetype at = qsizetype(qstrlen(prefix));
+  if (!f.startsWith(prefix) || f.size() == at) return 0;
+  int n = 0;
+  for (qsizetype k = at; k < f.size(); ++k) {
+    if (f[k] < '0' || f[k] > '9' || n > max) return 0;
+    n = n * 10 + (f[k] - '0');
+  }
+  return n >= 1 && n <= max ? n : 0;
 }
 
 // Order field: -1 total, 0 DC, else the order; -2 when it is none of them.
@@ -108,6 +112,13 @@ double signedRoot(double sign, double square) { return (sign < 0 ? -1.0 : 1.0) *
 }  // namespace
 
 Signals::Signals(const Model& model, const Moment& moment) : model_(model), moment_(moment) {
+  poles_ = qMax(1, model.value("MOT:POLE", 0, "1").toInt());
+  phase360_ = model.value("MEAS:PHAS", 0, "180") == "360";
+  harmonics_ = model.harmonics();
+  g6_ = model.option("G6");
+  delta_ = model.option("DT");
+  motor_ = model.option("MTR");
+  aux_ = model.option("AUX");
   const Spectrum& sp = spectrum();
   const double c = double(moment.update);
   int first = 1;
@@ -181,13 +192,12 @@ Signals::Signals(const Model& model, const Moment& moment) : model_(model), mome
 }
 
 bool Signals::available(const QByteArray& f) const {
-  const bool harmonics = model_.harmonics();
-  if (isHarmonic(f) || isSummary(f) || isUnitAngle(f) || f == "FPLL") return harmonics;
-  if (f == "FPLL2") return model_.option("G6");
-  if (isDelta(f)) return model_.option("DT");
-  if (isMotor(f)) return model_.option("MTR");
-  if (f == "EAU" || f == "EAI") return model_.option("MTR") && harmonics;
-  if (f == "AUX1" || f == "AUX2") return model_.option("AUX");
+  if (isHarmonic(f) || isSummary(f) || isUnitAngle(f) || f == "FPLL") return harmonics_;
+  if (f == "FPLL2") return g6_;
+  if (isDelta(f)) return delta_;
+  if (isMotor(f)) return motor_;
+  if (f == "EAU" || f == "EAI") return motor_ && harmonics_;
+  if (f == "AUX1" || f == "AUX2") return aux_;
   return true;
 }
 
@@ -200,7 +210,7 @@ double Signals::item(const QByteArray& f, const QByteArray& element, const QByte
   if (numbered(f, "EV", 8)) return 0;      // no event occurs
   if (f == "SPE") return speed();
   if (f == "TORQ") return torque();
-  const double sync = 120.0 * kFrequency / qMax(1, model_.value("MOT:POLE", 0, "1").toInt());
+  const double sync = 120.0 * kFrequency / poles_;
   if (f == "SYNC") return sync;
   if (f == "SLIP") return (sync - speed()) / sync * 100;
   if (f == "PM") return 2 * kPi * speed() / 60 * torque();
@@ -217,14 +227,14 @@ double Signals::item(const QByteArray& f, const QByteArray& element, const QByte
 
 double Signals::angle(double degrees) const {
   double a = std::fmod(degrees, 360.0);
-  if (model_.value("MEAS:PHAS", 0, "180") == "360") return a < 0 ? a + 360 : a;
+  if (phase360_) return a < 0 ? a + 360 : a;
   if (a > 180) a -= 360;
   if (a <= -180) a += 360;
   return a;
 }
 
 double Signals::speed() const {
-  const double sync = 120.0 * kFrequency / qMax(1, model_.value("MOT:POLE", 0, "1").toInt());
+  const double sync = 120.0 * kFrequency / poles_;
   return sync * (1 - 0.03 * (1 + 0.1 * std::sin(0.4 * double(moment_.update))));
 }
 
@@ -267,7 +277,7 @@ double Signals::elementValue(const QByteArray& f, int e, const QByteArray& order
   }
   if (isSummary(f)) return summary(f, e);
   if (isUnitAngle(f) || isDelta(f)) {
-    QList<int> members;
+    Members members;
     for (int m = 1; m <= Model::kMaxElements; ++m)
       if (elements_[m].present && elements_[m].unit == x.unit) members.append(m);
     return unitValue(f, members);
@@ -318,9 +328,9 @@ double Signals::harmonic(const QByteArray& f, int e, int k) const {
   }
   if (k == 0) return f == "UK" || f == "IK" || f == "PK" || f == "SK" || f == "QK" ? 0 : kNone;
   const Spectrum& sp = spectrum();
-  const double uk = x.u1 * sp.u[k], ik = x.i1 * sp.i[k];
+  const Order o = order(e, k);
+  const double uk = o.u, ik = o.i, c = o.cos, s = o.sin;
   const double dDeg = k * (x.uDeg - x.iDeg);
-  const double c = std::cos(dDeg * kRad), s = std::sin(dDeg * kRad);
   if (f == "UK") return uk;
   if (f == "IK") return ik;
   if (f == "PK") return uk * ik * c;
@@ -345,6 +355,13 @@ double Signals::harmonic(const QByteArray& f, int e, int k) const {
   return kNone;
 }
 
+Signals::Order Signals::order(int e, int k) const {
+  const Element& x = elements_[e];
+  const Spectrum& sp = spectrum();
+  const double dDeg = k * (x.uDeg - x.iDeg);
+  return {x.u1 * sp.u[k], x.i1 * sp.i[k], std::cos(dDeg * kRad), std::sin(dDeg * kRad)};
+}
+
 double Signals::groupHarmonic(const QByteArray& f, int index, int k) const {
   const Group& g = groups_[index];
   if (k == -1) {
@@ -360,13 +377,15 @@ double Signals::groupHarmonic(const QByteArray& f, int index, int k) const {
   if (k == 0) return f == "UK" || f == "IK" || f == "PK" || f == "SK" || f == "QK" ? 0 : kNone;
   double u = 0, i = 0, p = 0, s = 0, q = 0;
   for (int e : g.members) {
-    u += harmonic("UK", e, k) / g.members.size();
-    i += harmonic("IK", e, k) / g.members.size();
-    s += harmonic("SK", e, k);
+    const Order o = order(e, k);
+    u += o.u / g.members.size();
+    i += o.i / g.members.size();
+    s += o.u * o.i;
   }
   for (int e : g.power) {
-    p += harmonic("PK", e, k);
-    q += harmonic("QK", e, k);
+    const Order o = order(e, k);
+    p += o.u * o.i * o.cos;
+    q += o.u * o.i * o.sin;
   }
   s *= g.kind == 2 ? std::sqrt(3.0) / 2 : g.kind == 4 ? std::sqrt(3.0) / 3 : 1.0;
   q = signedRoot(q, s * s - p * p);
@@ -392,15 +411,19 @@ double Signals::summary(const QByteArray& f, int e) const {
   if (f == "HCF") return sp.hcf;
   if (f == "KFAC") return sp.kFactor;
   if (f == "PTHD") {
+    const auto power = [&](int k) {
+      const Order o = order(e, k);
+      return o.u * o.i * o.cos;
+    };
     double higher = 0;
-    for (int k = 2; k <= kMaxOrder; ++k) higher += harmonic("PK", e, k);
-    const double p1 = harmonic("PK", e, 1);
+    for (int k = 2; k <= kMaxOrder; ++k) higher += power(k);
+    const double p1 = power(1);
     return std::fabs(p1) < 1e-12 ? kNone : higher / p1 * 100;
   }
   return kNone;
 }
 
-double Signals::unitValue(const QByteArray& f, const QList<int>& members) const {
+double Signals::unitValue(const QByteArray& f, const Members& members) const {
   const auto member = [&](int k) -> const Element* {
     return k < members.size() ? &elements_[members[k]] : nullptr;
   };
@@ -478,15 +501,27 @@ double Signals::efficiency(int n) const {
 QByteArray Signals::ListFunction(const QByteArray& function) { return listFunction(function); }
 bool Signals::TakesOrder(const QByteArray& function) { return isHarmonic(function); }
 
-QList<double> Signals::listValues(const QByteArray& item, int maxOrder) const {
-  QList<double> out(2 + kMaxOrder, kNone);
-  const QList<QByteArray> f = item.split(',');
-  if (f[0] == "NONE" || f.size() < 2) return out;
-  const QByteArray function = listFunction(f[0]);
-  out[0] = this->item(function, f[1], "TOT");
-  out[1] = this->item(function, f[1], "DC");
-  for (int k = 1; k <= qMin(maxOrder, int(kMaxOrder)); ++k) out[1 + k] = this->item(function, f[1], QByteArray::number(k));
-  return out;
+void Signals::listValues(const QByteArray& item, int maxOrder, QList<double>& out) const {
+  const qsizetype at = out.size();
+  out.resize(at + 2 + kMaxOrder, kNone);
+  const qsizetype comma = item.indexOf(',');
+  if (comma < 0) return;
+  const QByteArray f0 = item.left(comma);
+  if (f0 == "NONE") return;
+  const qsizetype next = item.indexOf(',', comma + 1);
+  const QByteArray element = item.mid(comma + 1, next < 0 ? -1 : next - comma - 1);
+  const QByteArray function = listFunction(f0);
+  const int last = 1 + qBound(0, maxOrder, int(kMaxOrder));
+  for (int j = 0; j <= last; ++j) out[at + j] = this->item(function, element, ListOrder(j));
+}
+
+const QByteArray& Signals::ListOrder(int position) {
+  static const QList<QByteArray> names = [] {
+    QList<QByteArray> n = {"TOT", "DC"};
+    for (int k = 1; k <= kMaxOrder; ++k) n.append(QByteArray::number(k));
+    return n;
+  }();
+  return names[position];
 }
 
 double Signals::sample(const QByteArray& trace, int point) const {
