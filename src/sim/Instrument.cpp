@@ -128,6 +128,11 @@ qint64 Instrument::updateCount() {
   return updates_;
 }
 
+qint64 Instrument::lastUpdateNs() {
+  syncUpdate();
+  return UpdateClock::instance().monotonicNs(updateMs_, lastTick_);
+}
+
 void Instrument::advanceUpdates(qint64 ms) {
   syncUpdate();
   if (ms < 0) {
@@ -566,6 +571,11 @@ void Instrument::installUpdateFaultCommands(CommandTable& t) {
           c.replyRaw(n < 0 ? QByteArray("ON") : QByteArray::number(n));
         });
   t.add("SIM:UPD:COUN", nullptr, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updateCount())); });
+  t.add("SIM:UPD:TICK", nullptr, [](CommandContext& c) {
+    const qint64 count = c.instrument.updateCount();
+    c.replyRaw(QByteArray::number(count) + ',' + QByteArray::number(c.instrument.lastUpdateNs()) + ',' +
+               QByteArray::number(c.instrument.updatePeriod()));
+  });
 }
 
 }  // namespace sim

@@ -108,6 +108,10 @@ class Instrument : public QObject {
   // built from. It steps at the same tick as the ready bit (bit 0 of the
   // extended event register) is set.
   qint64 updateCount();
+  // When the tick of the update updateCount() counted last began, on the
+  // machine's CLOCK_MONOTONIC in nanoseconds (a diagnostic for timing the
+  // way from the update to a client).
+  qint64 lastUpdateNs();
   // The instrument's own clock moved on by ms (a test hook of the model):
   // the updates of that time happen now; a move back happens none.
   void advanceUpdates(qint64 ms);
