@@ -3,10 +3,11 @@
 // items (34 set, the rest "NONE" up to 1000) and the prime block the
 // measure mode reads (mask 1046015, 5.3 KB), then the same with the list
 // values. Prints per block the median and the 95th percentile of the build
-// time, and the heap allocations per block (malloc calls, counted by this
-// program).
+// time, the median of the processor time it took (the figure a loaded
+// machine leaves alone), and the heap allocations per block (malloc calls,
+// counted by this program).
 //
-//   build/bench/bench_sim_blocks [blocks]     (default 2000)
+//   build/bench/bench_sim_blocks [blocks] [command]   (2000; all four blocks)
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <time.h>
 
 #include "sim/CommandTable.h"
 #include "sim/Instrument.h"
@@ -62,26 +65,36 @@ struct Runner {
   }
 };
 
+double ThreadCpuUs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
 void Measure(Runner& r, const char* name, const QByteArray& command, int blocks) {
   const QList<sim::ScpiCommand> cmds = sim::ParseMessage(command);
   for (int i = 0; i < 50; ++i) r.run(command);  // warm-up: caches and buffers
-  std::vector<double> us;
+  std::vector<double> us, cpu;
   us.reserve(size_t(blocks));
+  cpu.reserve(size_t(blocks));
   qsizetype bytes = 0;
   const long long mallocsBefore = g_mallocs.load();
   for (int i = 0; i < blocks; ++i) {
     int parts = 0;
+    const double cpuStart = ThreadCpuUs();
     const auto start = std::chrono::steady_clock::now();
     sim::CommandContext ctx(r.inst, cmds.front(), r.session, r.out, parts);
     r.inst.execute(ctx);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    cpu.push_back(ThreadCpuUs() - cpuStart);
     bytes = r.out.size();
     r.out.consume(bytes);
   }
   const double mallocs = double(g_mallocs.load() - mallocsBefore) / blocks;
   std::sort(us.begin(), us.end());
-  std::printf("%-34s %8lld bytes %10.1f %10.1f %12.1f\n", name, static_cast<long long>(bytes), us[us.size() / 2],
-              us[std::min(us.size() - 1, us.size() * 95 / 100)], mallocs);
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("%-34s %8lld bytes %10.1f %10.1f %10.1f %12.1f\n", name, static_cast<long long>(bytes), us[us.size() / 2],
+              us[std::min(us.size() - 1, us.size() * 95 / 100)], cpu[cpu.size() / 2], mallocs);
 }
 
 }  // namespace
@@ -110,7 +123,11 @@ int main(int argc, char** argv) {
   r.run(":NUM:LIST:NUM 4;:NUM:LIST:ORD 500;:NUM:LIST:ITEM1 U,1;:NUM:LIST:ITEM2 I,1;:NUM:LIST:ITEM3 P,SIGMA;"
         ":NUM:LIST:ITEM4 PHI,2");
   std::printf("%d blocks each; build time in microseconds\n", blocks);
-  std::printf("%-34s %14s %10s %10s %12s\n", "block", "size", "median", "p95", "mallocs");
+  std::printf("%-34s %14s %10s %10s %10s %12s\n", "block", "size", "median", "p95", "cpu", "mallocs");
+  if (argc > 2) {
+    Measure(r, argv[2], argv[2], blocks);
+    return 0;
+  }
   Measure(r, "prime 1046015 (measure mode)", ":NUM:PRIM? 1046015", blocks);
   Measure(r, "prime 2097151 (with list values)", ":NUM:PRIM? 2097151", blocks / 10);
   Measure(r, "normal values", ":NUM:NORM:VAL?", blocks);

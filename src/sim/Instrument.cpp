@@ -211,12 +211,17 @@ void Instrument::countHeader(const ScpiCommand& cmd) {
   // A client may send endless distinct or endless long headers: only a
   // bounded number of bounded ones get a count of their own.
   if (cmd.pattern.size() >= kMaxCountedHeaderLength) return;
-  const QByteArray key = cmd.query ? cmd.pattern + '?' : cmd.pattern;
+  // The key is made in a buffer kept for the next command (every command
+  // of the data path passes here).
+  QByteArray& key = countKey_;
+  key.resize(0);
+  key.append(cmd.pattern.constData(), cmd.pattern.size());
+  if (cmd.query) key.append('?');
   const auto it = heard_.find(key);
   if (it != heard_.end())
     ++*it;
   else if (heard_.size() < kMaxCountedHeaders)
-    heard_.insert(key, 1);
+    heard_.insert(QByteArray(key.constData(), key.size()), 1);
 }
 
 Instrument::Outcome Instrument::execute(CommandContext& ctx) {

@@ -151,6 +151,7 @@ class Instrument : public QObject {
   QByteArray firstUnknown_;
   qint64 commandCount_ = 0;
   QHash<QByteArray, int> heard_;  // commands received, by header pattern (bounded)
+  QByteArray countKey_;
   int sessions_ = 0;
 
   bool remote_ = false;

@@ -169,21 +169,39 @@ struct Data {
   // What the blocks build from, kept from one block to the next: the normal
   // items split into their fields (made again when a setting changed) and
   // the buffers the values go into.
-  quint64 itemsGeneration = ~quint64(0);
-  std::vector<Item> normalItems;
+  struct Read {
+    quint64 generation = ~quint64(0);
+    std::vector<Item> items;  // ":NUM:NORM:ITEM<n>" up to ":NUM:NORM:NUM"
+    bool lsbf = false;        // ":NUM:BYT LSBF"
+    Signals::Settings signalSettings;
+    // The motor (speed, torque) and AUX (1, 2) inputs: auto range and range.
+    struct Input {
+      bool autoOn = false;
+      QByteArray range;
+    } inputs[4];
+  } read;
   std::vector<quint32> words;
   Readings readings;
 
-  const std::vector<Item>& items() {
-    if (itemsGeneration != m.settingsGeneration()) {
-      normalItems.clear();
-      const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
-      normalItems.reserve(size_t(qMax(0, n)));
-      for (int i = 1; i <= n; ++i) normalItems.emplace_back(m.value("NUM:NORM:ITEM#", i, "NONE"));
-      itemsGeneration = m.settingsGeneration();
+  const Read& settings() {
+    if (read.generation == m.settingsGeneration()) return read;
+    read.items.clear();
+    const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
+    read.items.reserve(size_t(qMax(0, n)));
+    for (int i = 1; i <= n; ++i) read.items.emplace_back(m.value("NUM:NORM:ITEM#", i, "NONE"));
+    read.lsbf = m.value("NUM:BYT", 0, "MSBF") == "LSBF";
+    read.signalSettings = Signals::Settings::Of(m);
+    int k = 0;
+    for (const char* input : {"SPE", "TORQ"}) {
+      const QByteArray p = "MOT:" + QByteArray(input) + ':';
+      read.inputs[k++] = {m.value(p + "AUTO", 0, "0") == "1", m.value(p + "RANG", 0, "1.0E+00")};
     }
-    return normalItems;
+    for (int a = 1; a <= 2; ++a)
+      read.inputs[k++] = {m.value("AUX#:AUTO", a, "0") == "1", m.value("AUX#:RANG", a, "50.0E-03")};
+    read.generation = m.settingsGeneration();
+    return read;
   }
+  const std::vector<Item>& items() { return settings().items; }
 
   // The instrument's updates so far: the counter word steps at the tick
   // that sets the ready bit.
@@ -299,7 +317,8 @@ struct Data {
     qint64 mask = 0;
     if (!optionalNumber(c, 0x7FFFFFFF, &mask)) return;
     const Moment x = numeric();
-    const Signals s(m, x);
+    const Read& set = settings();
+    const Signals s(m, x, set.signalSettings);
     std::vector<quint32>& w = words;
     w.clear();
     w.push_back(intWord(x.update % kCounterWrap));
@@ -315,16 +334,7 @@ struct Data {
       rangeRecord(w, e <= m.elements(), r.currentAuto, r.sensorTerminal, range);
     }
     const bool motor = m.option("MTR"), aux = m.option("AUX");
-    if (motor) {
-      for (const char* input : {"SPE", "TORQ"}) {
-        const QByteArray p = "MOT:" + QByteArray(input) + ':';
-        rangeRecord(w, true, m.value(p + "AUTO", 0, "0") == "1", false, m.value(p + "RANG", 0, "1.0E+00"));
-      }
-    }
-    if (aux) {
-      for (int a = 1; a <= 2; ++a)
-        rangeRecord(w, true, m.value("AUX#:AUTO", a, "0") == "1", false, m.value("AUX#:RANG", a, "50.0E-03"));
-    }
+    for (int k = motor ? 0 : 2; k < (aux ? 4 : 2); ++k) rangeRecord(w, true, set.inputs[k].autoOn, false, set.inputs[k].range);
     if (!motor && !aux) w.insert(w.end(), 6, quint32(0));
     for (int e = 1; e <= Model::kMaxElements; ++e) w.push_back(intWord(x.integration[e].state));
 
@@ -336,7 +346,11 @@ struct Data {
     for (int g = 0; g < 3; ++g)
       if (mask & (kSigmaBit << g)) values(kElementFunctions, sigmaName(g));
     if (mask & kItemsBit) {
-      for (const Item& item : items()) {
+      for (const Item& item : set.items) {
+        if (item.none) {
+          w.push_back(kNoData);
+          continue;
+        }
         const std::optional<quint32> p = itemPin(item);
         w.push_back(p ? *p : floatWord(itemValue(s, item)));
       }
@@ -369,7 +383,7 @@ struct Data {
       w.push_back(1);
       w.push_back(m.harmonics() ? 1 : 0);
     }
-    sendWords(c, w, m.value("NUM:BYT", 0, "MSBF") == "LSBF");
+    sendWords(c, w, set.lsbf);
   }
 
   void waveSend(CommandContext& c) {

@@ -32,7 +32,16 @@ class Signals {
   // Points of one waveform output.
   static constexpr int kWavePoints = 1602;
 
+  // The settings the values depend on besides the wiring: read once per
+  // change of the settings by those who make values often.
+  struct Settings {
+    int poles = 1;          // ":MOT:POLE"
+    bool phase360 = false;  // ":MEAS:PHAS 360"
+    static Settings Of(const Model& model);
+  };
+
   Signals(const Model& model, const Moment& moment);
+  Signals(const Model& model, const Moment& moment, const Settings& settings);
 
   // The value of a measurement item: function token, element ("1" to "6",
   // "SIGMA" to "SIGMC" or empty) and order ("TOT", "DC", "1" to "500" or
@@ -111,6 +120,13 @@ class Signals {
   bool phase360_ = false;
   bool harmonics_ = false, g6_ = false, delta_ = false, motor_ = false, aux_ = false;
   Element elements_[Model::kMaxElements + 1];
+  // The cosines and sines of the orders of one angle, made once per angle:
+  // an element's angles stay as its wiring sets them while its values move
+  // with every update, and every block asks for the orders of each element.
+  struct Orders;
+  static const Orders& OrdersOf(double deltaDeg);
+  // Per present element, those of its voltage-current angle.
+  const Orders* orders_[Model::kMaxElements + 1] = {};
   Group groups_[3];
 };
 
