@@ -24,6 +24,8 @@
 //   build/bench/bench_view_latency [seconds] [instruments]   (60, 1 or 4)
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -314,6 +316,13 @@ int main(int argc, char** argv) {
   CMeasure::SetArrivalHook(nullptr);
   MeasureViewSlots::Get().Clear();
   FinishAppLog();
+  if (timing.numericArrivals.empty()) {
+    // Nothing arrived: the run's log says why.
+    for (const QFileInfo& f : QDir(logFolder).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+      QFile log(f.filePath());
+      if (log.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s\n", log.readAll().right(4000).constData());
+    }
+  }
 
   std::lock_guard lock(timing.lock);
   // The reference of this run: the instrument's update interval as the
