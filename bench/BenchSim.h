@@ -19,12 +19,17 @@
 
 namespace bench {
 
-// QXSim (from the program folder beside the benchmark's) as its own process
-// with `args`, on free ports: the ports of its listeners once it is ready,
-// none when it did not start or get ready within 15 s.
+// QXSim (from the program folder beside the benchmark's, or $PE_BENCH_SIM)
+// as its own process with `args` and the switches in $PE_BENCH_SIM_ARGS
+// (e.g. "/LOG:/tmp/traffic.log"), on free ports: the ports of its
+// listeners once it is ready, none when it did not start or get ready
+// within 15 s.
 inline std::vector<int> StartSim(QProcess& sim, const QStringList& args) {
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
-  sim.start(program, args + QStringList{QStringLiteral("/PORT:0")});
+  QString program = qEnvironmentVariable("PE_BENCH_SIM");
+  if (program.isEmpty())
+    program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/QXSim"));
+  const QStringList extra = qEnvironmentVariable("PE_BENCH_SIM_ARGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  sim.start(program, args + extra + QStringList{QStringLiteral("/PORT:0")});
   if (!sim.waitForStarted(10000)) return {};
   QByteArray out;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);

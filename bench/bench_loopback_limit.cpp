@@ -35,58 +35,23 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackPing.h"
 #include "brimlink/brimlink.h"
 
 extern char** environ;
 
 namespace {
 
+using bench::ConnectLoopback;
+using bench::kAnswer;
+using bench::ListenLoopback;
+using bench::PingPong;
+using bench::SendAll;
+using bench::ServePingPong;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSliceMs = 100;
 const char kQuery[] = "*IDN?";
-// As long as QXSim's answer to kQuery, so both servers move the same bytes.
-const char kAnswer[] = "PELMORA,QX7303,Simulator,F2.41\n";
-
-int ListenLoopback(std::uint16_t* port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof sa;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 16) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-    std::perror("listen");
-    std::exit(1);
-  }
-  *port = ntohs(sa.sin_port);
-  return fd;
-}
-
-int ConnectLoopback(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    std::perror("connect");
-    std::exit(1);
-  }
-  return fd;
-}
-
-bool SendAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data += n;
-    size -= std::size_t(n);
-  }
-  return true;
-}
 
 // Serves one connection with blocking recv and send: every line is answered
 // at once, ":SIM:BLOC? <n>" with an n-byte block, anything else with kAnswer.
@@ -120,17 +85,6 @@ void ServeLines(int fd) {
       }
       if (!SendAll(fd, block->data(), block->size())) return;
     }
-  }
-}
-
-// The other end of the ping-pong: each received piece answered with kAnswer.
-void ServePingPong(int fd) {
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  char buf[256];
-  for (;;) {
-    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0 || !SendAll(fd, kAnswer, sizeof kAnswer - 1)) break;
   }
 }
 
@@ -176,29 +130,6 @@ class ServerProcess {
   pid_t pid_ = -1;
   std::uint16_t pingPort_ = 0;
   std::uint16_t minimalPort_ = 0;
-};
-
-// The limit: this program's client against ServePingPong, passing the same
-// bytes as a query and its answer, blocking send and recv on both sides.
-class PingPong {
- public:
-  explicit PingPong(std::uint16_t port) : fd_(ConnectLoopback(port)) {}
-  ~PingPong() { ::close(fd_); }
-  bool RoundTrip() {
-    static const char query[] = "*IDN?\n";
-    if (!SendAll(fd_, query, sizeof query - 1)) return false;
-    char buf[256];
-    std::size_t got = 0;
-    while (got < sizeof kAnswer - 1) {
-      const ssize_t n = ::recv(fd_, buf + got, sizeof buf - got, 0);
-      if (n <= 0) return false;
-      got += std::size_t(n);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
 };
 
 // QXSim on a free port of 127.0.0.1, with a settings folder of its own so

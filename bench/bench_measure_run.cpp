@@ -2,13 +2,17 @@
 // ("50.0E-03"), run as the measure mode runs it: the engine's thread reads
 // every update of every instrument, the data thread converts the snapshots
 // and wakes stand-in views (numeric, list, matrix, trend, bar, vector; no
-// wave view) at their display intervals. Prints the updates expected and
+// wave view) at their display intervals, paced by the display-rate
+// settings the measure mode reads. Prints the updates expected and
 // reported, the updates missed (gaps in each instrument's counter word, and
 // the simulator's updates between the engine's first and last read minus
 // the engine's updates, with the updates before the first read and after
 // the last one shown apart) and the process's processor time per update.
 //
-//   build/bench/bench_measure_run [seconds]     (default 60)
+// The figure that counts is a 10-minute run on an idle machine (target: no
+// update missed); a shorter run takes a duration in seconds.
+//
+//   build/bench/bench_measure_run [seconds]     (default 600)
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +33,7 @@
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "base/SystemSettings.h"
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
 #include "framework/Event.h"
@@ -124,7 +129,7 @@ Gaps LoggedGaps(const QString& folder) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
 
   QProcess sim;
   const std::vector<int> ports = bench::StartSim(sim, {QStringLiteral("/EQ:QX7300,QX7300,QX7300,QX7300")});
@@ -181,6 +186,9 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   CMeasure& first = *MeasureFrame::Get().Measure(0);
   MeasureFrame::Get().ClearMeasureData(0);
+  // The display-rate settings as the measure mode reads them at the start
+  // of a run (the settings file's [SYSTEM] keys, else their defaults).
+  systemsettings::ReadDisplayRates(cfg.DisplayRateSetting, AppState::Get().SettingsFilePath());
   MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
   first.StartMeasure(1);
   // The first snapshot the data thread stores: its update number and the

@@ -1,17 +1,31 @@
-// How long a measured value takes from the engine to the screen: one
-// simulated QX7300E at its fastest rate ("50.0E-03"), every measure view
-// open (headless; the numeric view with 200 items, the numeric list with
-// both panes and orders to 500), the engine and its data
-// thread running as in the measure mode. Per view, the time from a
-// snapshot's arrival in its controller (the wave view: the conversion of
-// its set) to the end of the paint that shows it. Prints per view the
-// median and the 95th percentile, the snapshots shown of those that
-// arrived, and the 95th percentile as a ratio to the update interval
-// measured in the same run (target: under 1, one update interval).
+// How long a measured value takes from the instrument's update to the
+// screen: one or four simulated QX7300E at their fastest rate
+// ("50.0E-03"), every measure view open on the first (headless; the numeric
+// view with 200 items, the numeric list with both panes and orders to 500),
+// the engine and its data thread running as in the measure mode.
 //
-//   build/bench/bench_view_latency [seconds]     (default 60)
+// The clock starts at QXSim's update tick: QXSim tells when an update's
+// tick began on the machine's CLOCK_MONOTONIC (":SIMulator:UPDate:TICK?"),
+// and every instrument at one period updates at the same ticks. Prints
+//   - tick to store: the update's snapshots of every instrument converted
+//     into the store, where the views read them (they are woken then),
+//     median and 95th percentile, also as a ratio to the round-trip floor
+//     of the same run (target: median at most 20);
+//   - per view the time from the tick to the end of the paint that shows
+//     the update (the wave view: from the conversion of its set), the
+//     snapshots shown of those that arrived, and the 95th percentile of the
+//     time from the snapshot's arrival to that paint as a ratio to the
+//     update interval (target: under 1).
+// The floor is the loopback round trip (a plain ping-pong with a child
+// process, median, measured before and after the run) times the round
+// trips an update needs: the ready query of the first instrument and one
+// prime block per instrument.
+//
+//   build/bench/bench_view_latency [seconds] [instruments]   (60, 1 or 4)
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,9 +41,11 @@
 #include <vector>
 
 #include "BenchSim.h"
+#include "LoopbackPing.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "base/SystemSettings.h"
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
 #include "core/ViewManager.h"
@@ -66,6 +82,15 @@ const char* const kViewNames[kTimedViews] = {"numeric", "n-list head", "matrix",
 struct Timing {
   std::mutex lock;
   std::map<std::pair<bool, std::int64_t>, Clock::time_point> arrived;
+  // When each instrument's snapshot reached the store (instrument, counter
+  // word, time), and when each view's paint of a snapshot ended.
+  struct Stored {
+    int equipment;
+    std::int64_t number;
+    Clock::time_point at;
+  };
+  std::vector<Stored> stored;
+  std::array<std::map<std::int64_t, Clock::time_point>, kTimedViews> painted;
   std::vector<Clock::time_point> numericArrivals;
   std::array<std::vector<double>, kTimedViews> latencyMs;
   std::array<std::map<std::int64_t, bool>, kTimedViews> shown;
@@ -79,18 +104,52 @@ double Percentile(std::vector<double> v, double p) {
   return v[at];
 }
 
+// QXSim's update ticks on this machine's CLOCK_MONOTONIC (steady_clock):
+// update `count` began at `ns`, one every `periodMs`.
+struct Ticks {
+  std::int64_t count = -1;
+  std::int64_t ns = 0;
+  int periodMs = 0;
+
+  bool Read(CEquipment& eq) {
+    QString reply;
+    if (eq.Query(eq.DeviceId, QStringLiteral(":SIM:UPD:TICK?"), reply, false) != 0) return false;
+    const QStringList f = reply.trimmed().split(QLatin1Char(','));
+    if (f.size() != 3) return false;
+    count = f[0].toLongLong();
+    ns = f[1].toLongLong();
+    periodMs = f[2].toInt();
+    return periodMs > 0;
+  }
+  // The tick of the update whose 16-bit counter word is `word`, the one
+  // nearest to the reference update.
+  Clock::time_point Of(std::int64_t word) const {
+    std::int64_t step = (word - count) % 0x10000;
+    if (step > 0x8000) step -= 0x10000;
+    if (step < -0x8000) step += 0x10000;
+    return Clock::time_point(std::chrono::nanoseconds(ns + step * periodMs * 1000000LL));
+  }
+};
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The floor's partner process, before any thread exists.
+  bench::PingServer ping;
+  if (!ping.ok()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  const int instruments = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 4) : 1;
 
   QProcess sim;
-  const std::vector<int> ports =
-      bench::StartSim(sim, {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX")});
-  const int port = ports.empty() ? 0 : ports.front();
-  if (port <= 0) {
+  QStringList models;
+  for (int i = 0; i < instruments; ++i) models << QStringLiteral("QX7300E");
+  const std::vector<int> ports = bench::StartSim(
+      sim, {QStringLiteral("/EQ:") + models.join(QLatin1Char(',')), QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX")});
+  if (ports.size() < std::size_t(instruments)) {
     std::fprintf(stderr, "cannot start the simulator\n");
     return 1;
   }
@@ -103,14 +162,16 @@ int main(int argc, char** argv) {
   AppServices::Get().SetConfig(&cfg);
   AppState::Get().SetSettingsFilePath(cfg.SettingsFilePath);
   RegisterQX7300Driver();
-  ConnectionSetting cs;
-  cs.Enable = true;
-  cs.ModelKind = 14;
-  cs.WireKind = 1;
-  cs.IP = 0x7F000001;
-  cs.SimPort = port;
-  cs.Serial = QStringLiteral("Simulator");
-  if (!cfg.CreateEquipment(0, cs, false)) return 1;
+  for (int i = 0; i < instruments; ++i) {
+    ConnectionSetting cs;
+    cs.Enable = true;
+    cs.ModelKind = 14;
+    cs.WireKind = 1;
+    cs.IP = 0x7F000001;
+    cs.SimPort = ports[std::size_t(i)];
+    cs.Serial = QStringLiteral("Simulator");
+    if (!cfg.CreateEquipment(i, cs, false)) return 1;
+  }
   bool connected = false;
   std::thread worker([&] { connected = ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
   worker.join();
@@ -118,12 +179,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot connect the simulated instrument\n");
     return 1;
   }
+  std::vector<CEquipment*> eqs;
+  for (int i = 0; i < instruments; ++i) {
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(i, e);
+    eqs.push_back(e.Equipment);
+    QString reply;
+    e.Equipment->Query(e.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:INP:WIR P3W4,P1W2;:RATE?"), reply,
+                       false);
+    e.Equipment->Load();
+  }
   EquipmentEntry entry;
   cfg.GetEquipmentEntry(0, entry);
-  QString reply;
-  entry.Equipment->Query(entry.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:INP:WIR P3W4,P1W2;:RATE?"), reply,
-                         false);
-  entry.Equipment->Load();
   InstallMeasurementHooks(cfg);
   // The numeric view with its largest item count but one: 200 items.
   cfg.MeasureViews.Numeric.Items = 3;
@@ -144,9 +211,10 @@ int main(int argc, char** argv) {
 
   Timing timing;
   CMeasure::SetArrivalHook([&](int equipment, bool wave, std::int64_t number) {
-    if (equipment != 0) return;
     const Clock::time_point now = Clock::now();
     std::lock_guard lock(timing.lock);
+    if (!wave) timing.stored.push_back({equipment, number, now});
+    if (equipment != 0) return;
     timing.arrived[{wave, number}] = now;
     if (wave)
       ++timing.waveSets;
@@ -163,6 +231,7 @@ int main(int argc, char** argv) {
     auto& shown = timing.shown[std::size_t(timed)];
     // Each snapshot counts once per view: at its first paint.
     if (!shown.emplace(number, true).second) return;
+    timing.painted[std::size_t(timed)].emplace(number, now);
     timing.latencyMs[std::size_t(timed)].push_back(std::chrono::duration<double, std::milli>(now - it->second).count());
   });
 
@@ -204,9 +273,21 @@ int main(int argc, char** argv) {
 
   CMeasure& first = *MeasureFrame::Get().Measure(0);
   MeasureFrame::Get().ClearMeasureData(0);
+  // The display-rate settings as the measure mode reads them at the start
+  // of a run (the settings file's [SYSTEM] keys, else their defaults).
+  systemsettings::ReadDisplayRates(cfg.DisplayRateSetting, AppState::Get().SettingsFilePath());
   MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
   AppState::Get().MeasureState = 1;
   for (auto& f : AppState::Get().ViewRedrawPending) f = 1;
+  const double floorBefore = ping.MedianRoundTripMs();
+  // Each instrument counts its own updates; their ticks are the same.
+  std::vector<Ticks> ticks;
+  ticks.resize(std::size_t(instruments));
+  for (int i = 0; i < instruments; ++i)
+    if (!ticks[std::size_t(i)].Read(*eqs[std::size_t(i)])) {
+      std::fprintf(stderr, "the simulator tells no update tick\n");
+      return 1;
+    }
   first.StartMeasure(1);
   const auto start = Clock::now();
   while (Clock::now() - start < std::chrono::seconds(seconds)) {
@@ -219,6 +300,12 @@ int main(int argc, char** argv) {
   while (Clock::now() < drainEnd) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   dataThread.RequestStop();
   dataThread.WaitForEnd(60000);
+  const double floorAfter = ping.MedianRoundTripMs();
+  Ticks ticksAfter;
+  // (The stamps of two answers differ by the moment each is taken: under
+  // 0.1 ms.)
+  const bool ticksKept = ticksAfter.Read(*eqs[0]) &&
+                         std::abs(Ms(ticksAfter.Of(ticks[0].count) - ticks[0].Of(ticks[0].count))) < 0.1;
   for (fw::HWND h : views)
     if (fw::Wnd* w = fw::Wnd::FromHandle(h)) w->DestroyWindow();
   for (fw::Wnd* host : hosts) {
@@ -229,6 +316,13 @@ int main(int argc, char** argv) {
   CMeasure::SetArrivalHook(nullptr);
   MeasureViewSlots::Get().Clear();
   FinishAppLog();
+  if (timing.numericArrivals.empty()) {
+    // Nothing arrived: the run's log says why.
+    for (const QFileInfo& f : QDir(logFolder).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+      QFile log(f.filePath());
+      if (log.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s\n", log.readAll().right(4000).constData());
+    }
+  }
 
   std::lock_guard lock(timing.lock);
   // The reference of this run: the instrument's update interval as the
@@ -239,8 +333,35 @@ int main(int argc, char** argv) {
         std::chrono::duration<double, std::milli>(timing.numericArrivals[i] - timing.numericArrivals[i - 1]).count());
   const double interval = Percentile(gaps, 0.5);
   const long long snapshots = static_cast<long long>(timing.numericArrivals.size());
-  std::printf("%d s at \"50.0E-03\": %lld snapshots, %lld wave sets; update interval measured %.1f ms\n", seconds,
-              snapshots, timing.waveSets, interval);
+  std::printf("%d s at \"50.0E-03\", %d instrument(s): %lld snapshots, %lld wave sets; update interval measured %.1f ms\n",
+              seconds, instruments, snapshots, timing.waveSets, interval);
+  // From the tick to the store (every instrument's snapshot of the update
+  // converted) and to each view's paint.
+  const double roundTrip = (floorBefore + floorAfter) / 2;
+  const double floor = roundTrip * (1 + instruments);
+  std::map<Clock::time_point, std::vector<Clock::time_point>> byTick;
+  for (const Timing::Stored& s : timing.stored)
+    byTick[ticks[std::size_t(s.equipment)].Of(s.number)].push_back(s.at);
+  std::vector<double> toStore;
+  for (const auto& [tick, times] : byTick)
+    if (int(times.size()) == instruments) toStore.push_back(Ms(*std::max_element(times.begin(), times.end()) - tick));
+  std::printf("floor: loopback round trip %.4f ms (before %.4f, after %.4f) x %d round trips = %.3f ms%s\n", roundTrip,
+              floorBefore, floorAfter, 1 + instruments, floor,
+              ticksKept ? "" : " [the simulator's ticks moved during the run]");
+  std::printf("%-13s %10s %10s %14s %14s\n", "tick to", "median ms", "p95 ms", "median/floor", "p95/floor");
+  const auto tickRow = [&](const char* name, const std::vector<double>& v) {
+    if (v.empty()) return (void)std::printf("%-13s %10s\n", name, "-");
+    std::printf("%-13s %10.3f %10.3f %14.1f %14.1f\n", name, Percentile(v, 0.5), Percentile(v, 0.95),
+                Percentile(v, 0.5) / floor, Percentile(v, 0.95) / floor);
+  };
+  tickRow("store", toStore);
+  for (int slot = 0; slot < kTimedViews; ++slot) {
+    if (slot == ModeViewWave) continue;
+    std::vector<double> v;
+    for (const auto& [number, at] : timing.painted[std::size_t(slot)]) v.push_back(Ms(at - ticks[0].Of(number)));
+    tickRow(kViewNames[slot], v);
+  }
+  std::printf("\narrival to paint:\n");
   std::printf("%-13s %10s %10s %16s %14s\n", "view", "median ms", "p95 ms", "shown/arrived", "p95/interval");
   for (int slot = 0; slot < kTimedViews; ++slot) {
     const std::vector<double>& v = timing.latencyMs[std::size_t(slot)];

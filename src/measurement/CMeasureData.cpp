@@ -2,7 +2,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <ctime>
+#include <limits>
 
 CMeasureData::~CMeasureData() = default;
 
@@ -42,19 +46,50 @@ void CMeasureData::SetUpdateStatusFromBlock(const std::array<std::uint32_t, kUpd
   updateStatus = {w[0], w[1], w[2], w[4], w[3]};
 }
 
+namespace {
+
+// How long the zone rules last read stay in use. Reading them means a look
+// at the zone file (glibc's tzset stats /etc/localtime on every call when TZ
+// is unset), which the engine would otherwise pay on every update; the rules
+// themselves carry the daylight-saving changes, so only a change of the zone
+// itself shows this late.
+constexpr std::int64_t kZoneRefreshNs = 10'000'000'000;
+std::atomic<std::int64_t> zoneReadAt{std::numeric_limits<std::int64_t>::min()};
+
+std::int64_t MonotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+void RefreshLocalTimeZone() {
+  ::tzset();
+  zoneReadAt.store(MonotonicNs(), std::memory_order_relaxed);
+}
+
 fw::SYSTEMTIME LocalTimeNow() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const QTime t = now.time();
+  const std::int64_t readAt = zoneReadAt.load(std::memory_order_relaxed);
+  const std::int64_t mono = MonotonicNs();
+  if (readAt == std::numeric_limits<std::int64_t>::min() || mono - readAt >= kZoneRefreshNs) RefreshLocalTimeZone();
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  // localtime_r converts with the rules tzset read last and looks at no file.
+  tm local{};
+  const time_t seconds = now.tv_sec;
+  ::localtime_r(&seconds, &local);
   fw::SYSTEMTIME s;
-  s.wYear = static_cast<fw::WORD>(d.year());
-  s.wMonth = static_cast<fw::WORD>(d.month());
-  s.wDayOfWeek = static_cast<fw::WORD>(d.dayOfWeek() % 7);
-  s.wDay = static_cast<fw::WORD>(d.day());
-  s.wHour = static_cast<fw::WORD>(t.hour());
-  s.wMinute = static_cast<fw::WORD>(t.minute());
-  s.wSecond = static_cast<fw::WORD>(t.second());
-  s.wMilliseconds = static_cast<fw::WORD>(t.msec());
+  s.wYear = static_cast<fw::WORD>(local.tm_year + 1900);
+  s.wMonth = static_cast<fw::WORD>(local.tm_mon + 1);
+  s.wDayOfWeek = static_cast<fw::WORD>(local.tm_wday);
+  s.wDay = static_cast<fw::WORD>(local.tm_mday);
+  s.wHour = static_cast<fw::WORD>(local.tm_hour);
+  s.wMinute = static_cast<fw::WORD>(local.tm_min);
+  // A leap second (60) is shown as the second before it, as the clock's
+  // own reading does.
+  s.wSecond = static_cast<fw::WORD>(std::min(local.tm_sec, 59));
+  s.wMilliseconds = static_cast<fw::WORD>(now.tv_nsec / 1'000'000);
   return s;
 }
 

@@ -66,8 +66,12 @@ class CMeasureData {
 // The engine's own 16-bit data numbers: 1, 2, ... 65535, 0, 1, ...
 inline int NextDataNumber(int number) { return (number & 0xFFFF) == 0xFFFF ? 0 : (number & 0xFFFF) + 1; }
 
-// The local wall-clock time now, to the millisecond.
+// The local wall-clock time now, to the millisecond. It reads the zone's
+// rules at most every 10 seconds, so a change of the machine's time zone
+// shows within that time.
 fw::SYSTEMTIME LocalTimeNow();
+// Reads the zone's rules again now (the zone changed, or TZ was set).
+void RefreshLocalTimeZone();
 // A local time as milliseconds on one continuous scale (ordering and
 // differences only); 0 for the all-zero time.
 std::uint64_t TimeToMilliseconds(const fw::SYSTEMTIME& time);

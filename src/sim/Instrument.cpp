@@ -128,6 +128,11 @@ qint64 Instrument::updateCount() {
   return updates_;
 }
 
+qint64 Instrument::lastUpdateNs() {
+  syncUpdate();
+  return UpdateClock::instance().monotonicNs(updateMs_, lastTick_);
+}
+
 void Instrument::advanceUpdates(qint64 ms) {
   syncUpdate();
   if (ms < 0) {
@@ -206,12 +211,17 @@ void Instrument::countHeader(const ScpiCommand& cmd) {
   // A client may send endless distinct or endless long headers: only a
   // bounded number of bounded ones get a count of their own.
   if (cmd.pattern.size() >= kMaxCountedHeaderLength) return;
-  const QByteArray key = cmd.query ? cmd.pattern + '?' : cmd.pattern;
+  // The key is made in a buffer kept for the next command (every command
+  // of the data path passes here).
+  QByteArray& key = countKey_;
+  key.resize(0);
+  key.append(cmd.pattern.constData(), cmd.pattern.size());
+  if (cmd.query) key.append('?');
   const auto it = heard_.find(key);
   if (it != heard_.end())
     ++*it;
   else if (heard_.size() < kMaxCountedHeaders)
-    heard_.insert(key, 1);
+    heard_.insert(QByteArray(key.constData(), key.size()), 1);
 }
 
 Instrument::Outcome Instrument::execute(CommandContext& ctx) {
@@ -595,6 +605,11 @@ void Instrument::installUpdateFaultCommands(CommandTable& t) {
           c.replyRaw(n < 0 ? QByteArray("ON") : QByteArray::number(n));
         });
   t.add("SIM:UPD:COUN", nullptr, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updateCount())); });
+  t.add("SIM:UPD:TICK", nullptr, [](CommandContext& c) {
+    const qint64 count = c.instrument.updateCount();
+    c.replyRaw(QByteArray::number(count) + ',' + QByteArray::number(c.instrument.lastUpdateNs()) + ',' +
+               QByteArray::number(c.instrument.updatePeriod()));
+  });
 }
 
 }  // namespace sim

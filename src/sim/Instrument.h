@@ -108,6 +108,10 @@ class Instrument : public QObject {
   // built from. It steps at the same tick as the ready bit (bit 0 of the
   // extended event register) is set.
   qint64 updateCount();
+  // When the tick of the update updateCount() counted last began, on the
+  // machine's CLOCK_MONOTONIC in nanoseconds (a diagnostic for timing the
+  // way from the update to a client).
+  qint64 lastUpdateNs();
   // The instrument's own clock moved on by ms (a test hook of the model):
   // the updates of that time happen now; a move back happens none.
   void advanceUpdates(qint64 ms);
@@ -147,6 +151,7 @@ class Instrument : public QObject {
   QByteArray firstUnknown_;
   qint64 commandCount_ = 0;
   QHash<QByteArray, int> heard_;  // commands received, by header pattern (bounded)
+  QByteArray countKey_;
   int sessions_ = 0;
 
   bool remote_ = false;

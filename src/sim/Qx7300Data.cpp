@@ -45,6 +45,19 @@ const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
                                               "UTIF", "ITIF", "HVF",  "HCF",  "KFAC"};
 
+// Element, sum-group and order fields as the value rule takes them, made
+// once: the blocks name them for every value they send.
+const QByteArray& elementName(int e) {
+  static const QByteArray names[] = {"", "1", "2", "3", "4", "5", "6"};
+  return names[e];
+}
+const QByteArray& sigmaName(int g) {
+  static const QByteArray names[] = {"SIGMA", "SIGMB", "SIGMC"};
+  return names[g];
+}
+const QByteArray kFirstOrder = "1";
+const QList<QByteArray> kPllFunctions = {"FPLL", "FPLL2"};
+
 quint32 floatWord(double v) { return std::isnan(v) ? kNoData : std::bit_cast<quint32>(float(v)); }
 quint32 intWord(qint64 v) { return quint32(qint32(v)); }
 // A range value as the range table writes it, rounded to single precision.
@@ -61,10 +74,31 @@ struct Readings {
     values.append(v);
   }
   quint32 word(qsizetype i) const {
+    if (pins.isEmpty()) return floatWord(values[i]);
     const auto it = pins.constFind(i);
     return it != pins.constEnd() ? it.value() : floatWord(values[i]);
   }
   qsizetype size() const { return values.size(); }
+  // Empty again, keeping the memory for the next block.
+  void clear() {
+    values.clear();
+    if (!pins.isEmpty()) pins.clear();
+  }
+};
+
+// A measurement item setting ("URMS,1", "UK,SIGMA,3", "NONE") split into
+// the fields the value rule takes.
+struct Item {
+  QByteArray function, element, order;
+  bool none = false;
+
+  explicit Item(const QByteArray& text) {
+    const QList<QByteArray> f = text.split(',');
+    function = f.value(0);
+    element = f.value(1);
+    order = f.value(2);
+    none = function == "NONE";
+  }
 };
 
 // A pinned word as text: no number ("NAN") for the no-data and NaN words,
@@ -132,6 +166,43 @@ struct Data {
   Model& m;
   std::optional<Moment> numericHold, waveHold;
 
+  // What the blocks build from, kept from one block to the next: the normal
+  // items split into their fields (made again when a setting changed) and
+  // the buffers the values go into.
+  struct Read {
+    quint64 generation = ~quint64(0);
+    std::vector<Item> items;  // ":NUM:NORM:ITEM<n>" up to ":NUM:NORM:NUM"
+    bool lsbf = false;        // ":NUM:BYT LSBF"
+    Signals::Settings signalSettings;
+    // The motor (speed, torque) and AUX (1, 2) inputs: auto range and range.
+    struct Input {
+      bool autoOn = false;
+      QByteArray range;
+    } inputs[4];
+  } read;
+  std::vector<quint32> words;
+  Readings readings;
+
+  const Read& settings() {
+    if (read.generation == m.settingsGeneration()) return read;
+    read.items.clear();
+    const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
+    read.items.reserve(size_t(qMax(0, n)));
+    for (int i = 1; i <= n; ++i) read.items.emplace_back(m.value("NUM:NORM:ITEM#", i, "NONE"));
+    read.lsbf = m.value("NUM:BYT", 0, "MSBF") == "LSBF";
+    read.signalSettings = Signals::Settings::Of(m);
+    int k = 0;
+    for (const char* input : {"SPE", "TORQ"}) {
+      const QByteArray p = "MOT:" + QByteArray(input) + ':';
+      read.inputs[k++] = {m.value(p + "AUTO", 0, "0") == "1", m.value(p + "RANG", 0, "1.0E+00")};
+    }
+    for (int a = 1; a <= 2; ++a)
+      read.inputs[k++] = {m.value("AUX#:AUTO", a, "0") == "1", m.value("AUX#:RANG", a, "50.0E-03")};
+    read.generation = m.settingsGeneration();
+    return read;
+  }
+  const std::vector<Item>& items() { return settings().items; }
+
   // The instrument's updates so far: the counter word steps at the tick
   // that sets the ready bit.
   qint64 update() { return m.instrument.updateCount(); }
@@ -166,13 +237,11 @@ struct Data {
   std::optional<quint32> pin(const QByteArray& f, const QByteArray& element, const QByteArray& order) const {
     return m.pinned ? m.pinned(f, element, order) : std::nullopt;
   }
-  std::optional<quint32> itemPin(const QByteArray& item) const {
-    const QList<QByteArray> f = item.split(',');
-    return f.value(0) == "NONE" ? std::nullopt : pin(f.value(0), f.value(1), f.value(2));
+  std::optional<quint32> itemPin(const Item& item) const {
+    return item.none ? std::nullopt : pin(item.function, item.element, item.order);
   }
-  double itemValue(const Signals& s, const QByteArray& item) const {
-    const QList<QByteArray> f = item.split(',');
-    return s.item(f.value(0), f.value(1), f.value(2));
+  double itemValue(const Signals& s, const Item& item) const {
+    return s.item(item.function, item.element, item.order);
   }
   quint32 itemWord(const Signals& s, const QByteArray& f, const QByteArray& element,
                    const QByteArray& order = {}) const {
@@ -182,34 +251,28 @@ struct Data {
 
   void normalValues(CommandContext& c) {
     const Signals s(m, numeric());
-    const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
-    Readings r;
-    r.values.reserve(n);
-    for (int i = 1; i <= n; ++i) {
-      const QByteArray item = m.value("NUM:NORM:ITEM#", i, "NONE");
-      r.add(itemValue(s, item), itemPin(item));
-    }
+    Readings& r = readings;
+    r.clear();
+    for (const Item& item : items()) r.add(itemValue(s, item), itemPin(item));
     sendValues(c, m, r, "NUM:FORM", "NUM:BYT");
   }
 
   // The list items' values: item k, or every item up to the list count.
   // A pinned item order replaces its value up to the list's highest order.
-  Readings listValues(const Signals& s, int k) const {
+  void listValues(const Signals& s, int k, Readings& r) const {
     const int maxOrder = m.value("NUM:LIST:ORD", 0, "100").toInt();
     const int count = m.value("NUM:LIST:NUM", 0, "64").toInt();
-    Readings r;
     for (int i = k ? k : 1; i <= (k ? k : count); ++i) {
       const QByteArray item = m.value("NUM:LIST:ITEM#", i, "NONE");
-      const QList<double> values = s.listValues(item, maxOrder);
+      const qsizetype at = r.size();
+      s.listValues(item, maxOrder, r.values);
       const QList<QByteArray> f = item.split(',');
       const bool pinnable = f.size() >= 2 && f[0] != "NONE";
+      if (!pinnable || !m.pinned) continue;
       const QByteArray function = Signals::ListFunction(f[0]);
-      for (qsizetype j = 0; j < values.size(); ++j) {
-        const QByteArray order = j == 0 ? QByteArray("TOT") : j == 1 ? QByteArray("DC") : QByteArray::number(j - 1);
-        r.add(values[j], pinnable && j - 1 <= maxOrder ? pin(function, f[1], order) : std::nullopt);
-      }
+      for (qsizetype j = 0; at + j < r.size() && j - 1 <= maxOrder; ++j)
+        if (const std::optional<quint32> p = pin(function, f[1], Signals::ListOrder(int(j)))) r.pins.insert(at + j, *p);
     }
-    return r;
   }
 
   void listQuery(CommandContext& c) {
@@ -217,7 +280,9 @@ struct Data {
     qint64 k = 0;
     if (!optionalNumber(c, 64, &k)) return;
     if (!c.cmd.args.isEmpty() && k < 1) return c.error(-224, "Illegal parameter value");
-    sendValues(c, m, listValues(Signals(m, numeric()), int(k)), "NUM:FORM", "NUM:BYT");
+    readings.clear();
+    listValues(Signals(m, numeric()), int(k), readings);
+    sendValues(c, m, readings, "NUM:FORM", "NUM:BYT");
   }
 
   // High-speed values: 30 samples of each item; the maxima and minima
@@ -228,9 +293,10 @@ struct Data {
     if (!optionalNumber(c, kHighSpeedSamples, &n)) return;
     const Signals s(m, numeric());
     const int items = m.value("NUM:HSP:NUM", 0, "30").toInt();
-    Readings r;
+    Readings& r = readings;
+    r.clear();
     for (int i = 1; i <= items; ++i) {
-      const QByteArray item = m.value("NUM:HSP:ITEM#", i, "NONE");
+      const Item item(m.value("NUM:HSP:ITEM#", i, "NONE"));
       const double base = itemValue(s, item);
       const std::optional<quint32> pinned = itemPin(item);
       for (int k = 0; k < kHighSpeedSamples; ++k) {
@@ -251,8 +317,10 @@ struct Data {
     qint64 mask = 0;
     if (!optionalNumber(c, 0x7FFFFFFF, &mask)) return;
     const Moment x = numeric();
-    const Signals s(m, x);
-    std::vector<quint32> w;
+    const Read& set = settings();
+    const Signals s(m, x, set.signalSettings);
+    std::vector<quint32>& w = words;
+    w.clear();
     w.push_back(intWord(x.update % kCounterWrap));
     for (int e = 1; e <= Model::kMaxElements; ++e) {
       const ElementRanges& r = m.ranges[e];
@@ -266,16 +334,7 @@ struct Data {
       rangeRecord(w, e <= m.elements(), r.currentAuto, r.sensorTerminal, range);
     }
     const bool motor = m.option("MTR"), aux = m.option("AUX");
-    if (motor) {
-      for (const char* input : {"SPE", "TORQ"}) {
-        const QByteArray p = "MOT:" + QByteArray(input) + ':';
-        rangeRecord(w, true, m.value(p + "AUTO", 0, "0") == "1", false, m.value(p + "RANG", 0, "1.0E+00"));
-      }
-    }
-    if (aux) {
-      for (int a = 1; a <= 2; ++a)
-        rangeRecord(w, true, m.value("AUX#:AUTO", a, "0") == "1", false, m.value("AUX#:RANG", a, "50.0E-03"));
-    }
+    for (int k = motor ? 0 : 2; k < (aux ? 4 : 2); ++k) rangeRecord(w, true, set.inputs[k].autoOn, false, set.inputs[k].range);
     if (!motor && !aux) w.insert(w.end(), 6, quint32(0));
     for (int e = 1; e <= Model::kMaxElements; ++e) w.push_back(intWord(x.integration[e].state));
 
@@ -283,32 +342,36 @@ struct Data {
       for (const QByteArray& f : functions) w.push_back(itemWord(s, f, element));
     };
     for (int e = 1; e <= Model::kMaxElements; ++e)
-      if (mask & (kElementBit << (e - 1))) values(kElementFunctions, QByteArray::number(e));
+      if (mask & (kElementBit << (e - 1))) values(kElementFunctions, elementName(e));
     for (int g = 0; g < 3; ++g)
-      if (mask & (kSigmaBit << g)) values(kElementFunctions, "SIGM" + QByteArray(1, char('A' + g)));
+      if (mask & (kSigmaBit << g)) values(kElementFunctions, sigmaName(g));
     if (mask & kItemsBit) {
-      const int n = m.value("NUM:NORM:NUM", 0, "1000").toInt();
-      for (int i = 1; i <= n; ++i) {
-        const QByteArray item = m.value("NUM:NORM:ITEM#", i, "NONE");
+      for (const Item& item : set.items) {
+        if (item.none) {
+          w.push_back(kNoData);
+          continue;
+        }
         const std::optional<quint32> p = itemPin(item);
         w.push_back(p ? *p : floatWord(itemValue(s, item)));
       }
     }
     if (m.harmonics()) {
       for (int e = 1; e <= Model::kMaxElements; ++e)
-        if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, QByteArray::number(e));
-      if (mask & kPllBit) values({"FPLL", "FPLL2"}, {});
+        if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, elementName(e));
+      if (mask & kPllBit) values(kPllFunctions, elementName(0));
     }
     // The vector words: per element its own U-I angle and the fundamental's
     // U, I, P, S, Q and λ; per sum group its five phase differences.
     if (mask & kStatusBit) {
       for (int e = 1; e <= Model::kMaxElements; ++e)
-        for (const QByteArray& f : kVectorFunctions) w.push_back(itemWord(s, f, QByteArray::number(e), "1"));
+        for (const QByteArray& f : kVectorFunctions) w.push_back(itemWord(s, f, elementName(e), kFirstOrder));
       for (int g = 0; g < 3; ++g)
-        for (const QByteArray& f : kPhaseFunctions) w.push_back(itemWord(s, f, "SIGM" + QByteArray(1, char('A' + g))));
+        for (const QByteArray& f : kPhaseFunctions) w.push_back(itemWord(s, f, sigmaName(g)));
     }
     if (m.harmonics() && (mask & kListBit)) {
-      const Readings list = listValues(s, 0);
+      Readings& list = readings;
+      list.clear();
+      listValues(s, 0, list);
       for (qsizetype i = 0; i < list.size(); ++i) w.push_back(list.word(i));
     }
     if (m.kindER()) {
@@ -320,7 +383,7 @@ struct Data {
       w.push_back(1);
       w.push_back(m.harmonics() ? 1 : 0);
     }
-    sendWords(c, w, m.value("NUM:BYT", 0, "MSBF") == "LSBF");
+    sendWords(c, w, set.lsbf);
   }
 
   void waveSend(CommandContext& c) {
@@ -328,7 +391,8 @@ struct Data {
     const QByteArray trace = m.value("WAV:TRAC", 0, "U1");
     const int start = m.value("WAV:STAR", 0, "0").toInt();
     const int end = m.value("WAV:END", 0, "0").toInt();
-    Readings r;
+    Readings& r = readings;
+    r.clear();
     for (int p = qMin(start, end); p <= qMax(start, end); ++p) r.add(s.sample(trace, p));
     sendValues(c, m, r, "WAV:FORM", "WAV:BYT");
   }

@@ -94,6 +94,7 @@ QByteArray Model::value(const QByteArray& name, int index, const QByteArray& fal
 
 void Model::setValue(const QByteArray& name, int index, const QByteArray& reply) {
   values_.insert(name + '|' + QByteArray::number(index), reply);
+  ++generation_;
 }
 
 const RangeGroup& Model::rangeGroup(RangeKind kind, int element) const {
@@ -137,6 +138,7 @@ QList<int> Model::rangeTargets(int element) const { return independent() ? QList
 
 void Model::reset() {
   values_.clear();
+  ++generation_;
   crestFactor = "3";
   for (ElementRanges& r : ranges) r = ElementRanges{};
   units = QList<int>(elements(), 0);  // every element on its own ("P1W2")

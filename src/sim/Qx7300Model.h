@@ -74,7 +74,8 @@ class Model {
   // QX7300E or QX7300R: the AUTO-rate filter, rectifier, level and FFT
   // point commands exist only there.
   bool kindER() const { return kind() == 14 || kind() == 18; }
-  bool option(const char* name) const { return options_.contains(QByteArray(name)); }
+  // (A view of the name: the data blocks ask this for every value they send.)
+  bool option(const char* name) const { return options_.contains(QByteArray::fromRawData(name, qstrlen(name))); }
   bool harmonics() const { return option("G5") || option("G6"); }
   int moduleCode(int element) const;
   // The number of sum groups (ΣA, ΣB, ΣC) the element count allows.
@@ -84,6 +85,9 @@ class Model {
   // index, or the default.
   QByteArray value(const QByteArray& name, int index, const QByteArray& fallback) const;
   void setValue(const QByteArray& name, int index, const QByteArray& reply);
+  // Changes with every set of a generic setting and with "*RST": what was
+  // worked out from the settings is good while it stays the same.
+  quint64 settingsGeneration() const { return generation_; }
 
   // Crest factor as set: "3", "6" or "A6".
   QByteArray crestFactor = "3";
@@ -131,6 +135,7 @@ class Model {
  private:
   QSet<QByteArray> options_;
   QHash<QByteArray, QByteArray> values_;
+  quint64 generation_ = 0;
   qint64 clockBase_ = 0;
   QElapsedTimer clockRun_;  // since clockBase_
 };

@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace sim::qx7300 {
 namespace {
@@ -59,6 +62,13 @@ const Spectrum& spectrum() {
   return s;
 }
 
+// Whether a token is the given text. (Inline with the length known, since
+// every value the blocks send walks a chain of these.)
+template <qsizetype N>
+bool is(const QByteArray& token, const char (&text)[N]) {
+  return token.size() == N - 1 && std::memcmp(token.constData(), text, N - 1) == 0;
+}
+
 QByteArray listFunction(const QByteArray& f) {
   static const QHash<QByteArray, QByteArray> map = {{"U", "UK"}, {"I", "IK"},   {"P", "PK"},      {"S", "SK"},
                                                     {"Q", "QK"}, {"LAMB", "LAMBDAK"}, {"PHI", "PHIK"}};
@@ -83,15 +93,19 @@ bool isDelta(const QByteArray& f) {
   return set.contains(f);
 }
 bool isMotor(const QByteArray& f) {
-  return f == "SPE" || f == "TORQ" || f == "SYNC" || f == "SLIP" || f == "PM";
+  return is(f, "SPE") || is(f, "TORQ") || is(f, "SYNC") || is(f, "SLIP") || is(f, "PM");
 }
 
 // "F1" to "F20", "EV1" to "EV8", "ETA1" to "ETA4": the number, else 0.
 int numbered(const QByteArray& f, const char* prefix, int max) {
-  if (!f.startsWith(prefix)) return 0;
-  bool ok = false;
-  const int n = f.mid(qsizetype(qstrlen(prefix))).toInt(&ok);
-  return ok && n >= 1 && n <= max ? n : 0;
+  const qsizetype at = qsizetype(qstrlen(prefix));
+  if (!f.startsWith(prefix) || f.size() == at) return 0;
+  int n = 0;
+  for (qsizetype k = at; k < f.size(); ++k) {
+    if (f[k] < '0' || f[k] > '9' || n > max) return 0;
+    n = n * 10 + (f[k] - '0');
+  }
+  return n >= 1 && n <= max ? n : 0;
 }
 
 // Order field: -1 total, 0 DC, else the order; -2 when it is none of them.
@@ -107,7 +121,49 @@ double signedRoot(double sign, double square) { return (sign < 0 ? -1.0 : 1.0) *
 
 }  // namespace
 
-Signals::Signals(const Model& model, const Moment& moment) : model_(model), moment_(moment) {
+// For the angle Δ in degrees between an element's voltage and current:
+// cos(h · d) with d in radians (the fundamental's sum), and the cosine and
+// sine of h · Δ (the orders' own angles).
+struct Signals::Orders {
+  double fundamentalCos[kMaxOrder + 1] = {};
+  double cos[kMaxOrder + 1] = {};
+  double sin[kMaxOrder + 1] = {};
+};
+
+// (Asked for on the simulator's one event-loop thread.)
+const Signals::Orders& Signals::OrdersOf(double deltaDeg) {
+  static QHash<quint64, std::shared_ptr<const Orders>> made;
+  const quint64 key = std::bit_cast<quint64>(deltaDeg);
+  if (const auto it = made.constFind(key); it != made.constEnd()) return **it;
+  auto o = std::make_shared<Orders>();
+  const double d = deltaDeg * kRad;
+  for (int h = 1; h <= kMaxOrder; ++h) {
+    o->fundamentalCos[h] = std::cos(h * d);
+    const double hDeg = h * deltaDeg;
+    o->cos[h] = std::cos(hDeg * kRad);
+    o->sin[h] = std::sin(hDeg * kRad);
+  }
+  return *made.insert(key, std::move(o)).value();
+}
+
+Signals::Settings Signals::Settings::Of(const Model& model) {
+  Settings s;
+  s.poles = qMax(1, model.value("MOT:POLE", 0, "1").toInt());
+  s.phase360 = model.value("MEAS:PHAS", 0, "180") == "360";
+  return s;
+}
+
+Signals::Signals(const Model& model, const Moment& moment) : Signals(model, moment, Settings::Of(model)) {}
+
+Signals::Signals(const Model& model, const Moment& moment, const Settings& settings)
+    : model_(model), moment_(moment) {
+  poles_ = settings.poles;
+  phase360_ = settings.phase360;
+  harmonics_ = model.harmonics();
+  g6_ = model.option("G6");
+  delta_ = model.option("DT");
+  motor_ = model.option("MTR");
+  aux_ = model.option("AUX");
   const Spectrum& sp = spectrum();
   const double c = double(moment.update);
   int first = 1;
@@ -151,7 +207,9 @@ Signals::Signals(const Model& model, const Moment& moment) : model_(model), mome
       x.u1 = x.u / sp.uNorm;
       x.i1 = x.i / sp.iNorm;
       const double d = (x.uDeg - x.iDeg) * kRad;
-      for (int h = 1; h <= kMaxOrder; ++h) x.p += x.u1 * sp.u[h] * x.i1 * sp.i[h] * std::cos(h * d);
+      const Orders& orders = OrdersOf(x.uDeg - x.iDeg);
+      orders_[first + k] = &orders;
+      for (int h = 1; h <= kMaxOrder; ++h) x.p += x.u1 * sp.u[h] * x.i1 * sp.i[h] * orders.fundamentalCos[h];
       x.s = x.u * x.i;
       x.q = signedRoot(std::sin(d), x.s * x.s - x.p * x.p);
     }
@@ -181,31 +239,30 @@ Signals::Signals(const Model& model, const Moment& moment) : model_(model), mome
 }
 
 bool Signals::available(const QByteArray& f) const {
-  const bool harmonics = model_.harmonics();
-  if (isHarmonic(f) || isSummary(f) || isUnitAngle(f) || f == "FPLL") return harmonics;
-  if (f == "FPLL2") return model_.option("G6");
-  if (isDelta(f)) return model_.option("DT");
-  if (isMotor(f)) return model_.option("MTR");
-  if (f == "EAU" || f == "EAI") return model_.option("MTR") && harmonics;
-  if (f == "AUX1" || f == "AUX2") return model_.option("AUX");
+  if (isHarmonic(f) || isSummary(f) || isUnitAngle(f) || is(f, "FPLL")) return harmonics_;
+  if (is(f, "FPLL2")) return g6_;
+  if (isDelta(f)) return delta_;
+  if (isMotor(f)) return motor_;
+  if (is(f, "EAU") || is(f, "EAI")) return motor_ && harmonics_;
+  if (is(f, "AUX1") || is(f, "AUX2")) return aux_;
   return true;
 }
 
 double Signals::item(const QByteArray& f, const QByteArray& element, const QByteArray& order) const {
-  if (f.isEmpty() || f == "NONE" || !available(f)) return kNone;
+  if (f.isEmpty() || is(f, "NONE") || !available(f)) return kNone;
   // Functions without element.
-  if (f == "FPLL" || f == "FPLL2") return kFrequency;
+  if (is(f, "FPLL") || is(f, "FPLL2")) return kFrequency;
   if (const int n = numbered(f, "ETA", 4)) return efficiency(n);
   if (numbered(f, "F", 20)) return kNone;  // user-defined functions are not evaluated
   if (numbered(f, "EV", 8)) return 0;      // no event occurs
-  if (f == "SPE") return speed();
-  if (f == "TORQ") return torque();
-  const double sync = 120.0 * kFrequency / qMax(1, model_.value("MOT:POLE", 0, "1").toInt());
-  if (f == "SYNC") return sync;
-  if (f == "SLIP") return (sync - speed()) / sync * 100;
-  if (f == "PM") return 2 * kPi * speed() / 60 * torque();
-  if (f == "AUX1") return 1.0;
-  if (f == "AUX2") return 0.5;
+  if (is(f, "SPE")) return speed();
+  if (is(f, "TORQ")) return torque();
+  const double sync = 120.0 * kFrequency / poles_;
+  if (is(f, "SYNC")) return sync;
+  if (is(f, "SLIP")) return (sync - speed()) / sync * 100;
+  if (is(f, "PM")) return 2 * kPi * speed() / 60 * torque();
+  if (is(f, "AUX1")) return 1.0;
+  if (is(f, "AUX2")) return 0.5;
   if (element.startsWith("SIGM")) {
     const int g = element.size() == 5 ? element[4] - 'A' : -1;
     return g >= 0 && g < 3 && groups_[g].present ? groupValue(f, g, order) : kNone;
@@ -217,14 +274,14 @@ double Signals::item(const QByteArray& f, const QByteArray& element, const QByte
 
 double Signals::angle(double degrees) const {
   double a = std::fmod(degrees, 360.0);
-  if (model_.value("MEAS:PHAS", 0, "180") == "360") return a < 0 ? a + 360 : a;
+  if (phase360_) return a < 0 ? a + 360 : a;
   if (a > 180) a -= 360;
   if (a <= -180) a += 360;
   return a;
 }
 
 double Signals::speed() const {
-  const double sync = 120.0 * kFrequency / qMax(1, model_.value("MOT:POLE", 0, "1").toInt());
+  const double sync = 120.0 * kFrequency / poles_;
   return sync * (1 - 0.03 * (1 + 0.1 * std::sin(0.4 * double(moment_.update))));
 }
 
@@ -233,41 +290,43 @@ double Signals::torque() const { return 10.0 * (1 + 0.02 * std::sin(0.25 * doubl
 double Signals::elementValue(const QByteArray& f, int e, const QByteArray& order) const {
   const Element& x = elements_[e];
   const qint64 t = moment_.integration[e].seconds;
-  if (f == "URMS" || f == "UMN" || f == "UAC") return x.u;
-  if (f == "IRMS" || f == "IMN" || f == "IAC") return x.i;
-  if (f == "UDC" || f == "IDC") return 0;
-  if (f == "URMN") return x.u * kRectified;
-  if (f == "IRMN") return x.i * kRectified;
-  if (f == "P" || f == "PC") return x.p;
-  if (f == "S") return x.s;
-  if (f == "Q") return x.q;
-  if (f == "LAMB") return x.p / x.s;
-  if (f == "PHI") return angle(std::atan2(x.q, x.p) / kRad);
-  if (f == "FU" || f == "FI") return kFrequency;
-  if (f == "UPP") return std::sqrt(2.0) * x.u;
-  if (f == "UMP") return -std::sqrt(2.0) * x.u;
-  if (f == "IPP") return std::sqrt(2.0) * x.i;
-  if (f == "IMP") return -std::sqrt(2.0) * x.i;
-  if (f == "CFU" || f == "CFI") return std::sqrt(2.0);
-  if (f == "PPP") return x.p + x.s;
-  if (f == "PMP") return x.p - x.s;
-  if (f == "TIME") return double(t);
-  if (f == "WH") return integrated(x.p, t);
-  if (f == "WHP") return integrated(qMax(0.0, x.p), t);
-  if (f == "WHM") return integrated(qMin(0.0, x.p), t);
-  if (f == "AH" || f == "AHP") return integrated(x.i, t);
-  if (f == "AHM") return 0;
-  if (f == "WS") return integrated(x.s, t);
-  if (f == "WQ") return integrated(x.q, t);
-  if (f == "EAU") return angle(x.uDeg);
-  if (f == "EAI") return angle(x.iDeg);
+  // The harmonic functions first: the list blocks ask for them order by
+  // order (their names are none of the others').
   if (isHarmonic(f)) {
     const int k = orderOf(order);
     return k < -1 ? kNone : harmonic(f, e, k);
   }
+  if (is(f, "URMS") || is(f, "UMN") || is(f, "UAC")) return x.u;
+  if (is(f, "IRMS") || is(f, "IMN") || is(f, "IAC")) return x.i;
+  if (is(f, "UDC") || is(f, "IDC")) return 0;
+  if (is(f, "URMN")) return x.u * kRectified;
+  if (is(f, "IRMN")) return x.i * kRectified;
+  if (is(f, "P") || is(f, "PC")) return x.p;
+  if (is(f, "S")) return x.s;
+  if (is(f, "Q")) return x.q;
+  if (is(f, "LAMB")) return x.p / x.s;
+  if (is(f, "PHI")) return angle(std::atan2(x.q, x.p) / kRad);
+  if (is(f, "FU") || is(f, "FI")) return kFrequency;
+  if (is(f, "UPP")) return std::sqrt(2.0) * x.u;
+  if (is(f, "UMP")) return -std::sqrt(2.0) * x.u;
+  if (is(f, "IPP")) return std::sqrt(2.0) * x.i;
+  if (is(f, "IMP")) return -std::sqrt(2.0) * x.i;
+  if (is(f, "CFU") || is(f, "CFI")) return std::sqrt(2.0);
+  if (is(f, "PPP")) return x.p + x.s;
+  if (is(f, "PMP")) return x.p - x.s;
+  if (is(f, "TIME")) return double(t);
+  if (is(f, "WH")) return integrated(x.p, t);
+  if (is(f, "WHP")) return integrated(qMax(0.0, x.p), t);
+  if (is(f, "WHM")) return integrated(qMin(0.0, x.p), t);
+  if (is(f, "AH") || is(f, "AHP")) return integrated(x.i, t);
+  if (is(f, "AHM")) return 0;
+  if (is(f, "WS")) return integrated(x.s, t);
+  if (is(f, "WQ")) return integrated(x.q, t);
+  if (is(f, "EAU")) return angle(x.uDeg);
+  if (is(f, "EAI")) return angle(x.iDeg);
   if (isSummary(f)) return summary(f, e);
   if (isUnitAngle(f) || isDelta(f)) {
-    QList<int> members;
+    Members members;
     for (int m = 1; m <= Model::kMaxElements; ++m)
       if (elements_[m].present && elements_[m].unit == x.unit) members.append(m);
     return unitValue(f, members);
@@ -278,28 +337,28 @@ double Signals::elementValue(const QByteArray& f, int e, const QByteArray& order
 double Signals::groupValue(const QByteArray& f, int index, const QByteArray& order) const {
   const Group& g = groups_[index];
   const qint64 t = moment_.integration[g.members.first()].seconds;
-  if (f == "URMS" || f == "UMN" || f == "UAC") return g.u;
-  if (f == "IRMS" || f == "IMN" || f == "IAC") return g.i;
-  if (f == "UDC" || f == "IDC") return 0;
-  if (f == "URMN") return g.u * kRectified;
-  if (f == "IRMN") return g.i * kRectified;
-  if (f == "P" || f == "PC") return g.p;
-  if (f == "S") return g.s;
-  if (f == "Q") return g.q;
-  if (f == "LAMB") return g.p / g.s;
-  if (f == "PHI") return angle(std::atan2(g.q, g.p) / kRad);
-  if (f == "TIME") return double(t);
-  if (f == "WH") return integrated(g.p, t);
-  if (f == "WHP") return integrated(qMax(0.0, g.p), t);
-  if (f == "WHM") return integrated(qMin(0.0, g.p), t);
-  if (f == "AH" || f == "AHP") return integrated(g.i * g.members.size(), t);
-  if (f == "AHM") return 0;
-  if (f == "WS") return integrated(g.s, t);
-  if (f == "WQ") return integrated(g.q, t);
   if (isHarmonic(f)) {
     const int k = orderOf(order);
     return k < -1 ? kNone : groupHarmonic(f, index, k);
   }
+  if (is(f, "URMS") || is(f, "UMN") || is(f, "UAC")) return g.u;
+  if (is(f, "IRMS") || is(f, "IMN") || is(f, "IAC")) return g.i;
+  if (is(f, "UDC") || is(f, "IDC")) return 0;
+  if (is(f, "URMN")) return g.u * kRectified;
+  if (is(f, "IRMN")) return g.i * kRectified;
+  if (is(f, "P") || is(f, "PC")) return g.p;
+  if (is(f, "S")) return g.s;
+  if (is(f, "Q")) return g.q;
+  if (is(f, "LAMB")) return g.p / g.s;
+  if (is(f, "PHI")) return angle(std::atan2(g.q, g.p) / kRad);
+  if (is(f, "TIME")) return double(t);
+  if (is(f, "WH")) return integrated(g.p, t);
+  if (is(f, "WHP")) return integrated(qMax(0.0, g.p), t);
+  if (is(f, "WHM")) return integrated(qMin(0.0, g.p), t);
+  if (is(f, "AH") || is(f, "AHP")) return integrated(g.i * g.members.size(), t);
+  if (is(f, "AHM")) return 0;
+  if (is(f, "WS")) return integrated(g.s, t);
+  if (is(f, "WQ")) return integrated(g.q, t);
   if (isUnitAngle(f) || isDelta(f)) return unitValue(f, g.members);
   return kNone;
 }
@@ -307,100 +366,113 @@ double Signals::groupValue(const QByteArray& f, int index, const QByteArray& ord
 double Signals::harmonic(const QByteArray& f, int e, int k) const {
   const Element& x = elements_[e];
   if (k == -1) {
-    if (f == "UK") return x.u;
-    if (f == "IK") return x.i;
-    if (f == "PK") return x.p;
-    if (f == "SK") return x.s;
-    if (f == "QK") return x.q;
-    if (f == "LAMBDAK") return x.p / x.s;
-    if (f == "PHIK") return angle(std::atan2(x.q, x.p) / kRad);
+    if (is(f, "UK")) return x.u;
+    if (is(f, "IK")) return x.i;
+    if (is(f, "PK")) return x.p;
+    if (is(f, "SK")) return x.s;
+    if (is(f, "QK")) return x.q;
+    if (is(f, "LAMBDAK")) return x.p / x.s;
+    if (is(f, "PHIK")) return angle(std::atan2(x.q, x.p) / kRad);
     return kNone;
   }
-  if (k == 0) return f == "UK" || f == "IK" || f == "PK" || f == "SK" || f == "QK" ? 0 : kNone;
+  if (k == 0) return is(f, "UK") || is(f, "IK") || is(f, "PK") || is(f, "SK") || is(f, "QK") ? 0 : kNone;
   const Spectrum& sp = spectrum();
-  const double uk = x.u1 * sp.u[k], ik = x.i1 * sp.i[k];
+  const Order o = order(e, k);
+  const double uk = o.u, ik = o.i, c = o.cos, s = o.sin;
   const double dDeg = k * (x.uDeg - x.iDeg);
-  const double c = std::cos(dDeg * kRad), s = std::sin(dDeg * kRad);
-  if (f == "UK") return uk;
-  if (f == "IK") return ik;
-  if (f == "PK") return uk * ik * c;
-  if (f == "SK") return uk * ik;
-  if (f == "QK") return uk * ik * s;
-  if (f == "LAMBDAK") return c;
-  if (f == "PHIK") return angle(dDeg);
-  if (f == "PHIU") return angle((k - 1) * x.uDeg);
-  if (f == "PHII") return angle((k - 1) * x.iDeg);
+  if (is(f, "UK")) return uk;
+  if (is(f, "IK")) return ik;
+  if (is(f, "PK")) return uk * ik * c;
+  if (is(f, "SK")) return uk * ik;
+  if (is(f, "QK")) return uk * ik * s;
+  if (is(f, "LAMBDAK")) return c;
+  if (is(f, "PHIK")) return angle(dDeg);
+  if (is(f, "PHIU")) return angle((k - 1) * x.uDeg);
+  if (is(f, "PHII")) return angle((k - 1) * x.iDeg);
   const double z = uk / ik;
-  if (f == "Z") return z;
-  if (f == "RS") return z * c;
-  if (f == "XS") return z * s;
-  if (f == "RP") return std::fabs(c) < 1e-9 ? kNone : z / c;
-  if (f == "XP") return std::fabs(s) < 1e-9 ? kNone : z / s;
-  if (f == "UHDF") return sp.u[k] * 100;
-  if (f == "IHDF") return sp.i[k] * 100;
-  if (f == "PHDF") {
+  if (is(f, "Z")) return z;
+  if (is(f, "RS")) return z * c;
+  if (is(f, "XS")) return z * s;
+  if (is(f, "RP")) return std::fabs(c) < 1e-9 ? kNone : z / c;
+  if (is(f, "XP")) return std::fabs(s) < 1e-9 ? kNone : z / s;
+  if (is(f, "UHDF")) return sp.u[k] * 100;
+  if (is(f, "IHDF")) return sp.i[k] * 100;
+  if (is(f, "PHDF")) {
     const double p1 = x.u1 * x.i1 * std::cos((x.uDeg - x.iDeg) * kRad);
     return std::fabs(p1) < 1e-12 ? kNone : uk * ik * c / p1 * 100;
   }
   return kNone;
 }
 
+Signals::Order Signals::order(int e, int k) const {
+  const Element& x = elements_[e];
+  const Spectrum& sp = spectrum();
+  const Orders& o = *orders_[e];
+  return {x.u1 * sp.u[k], x.i1 * sp.i[k], o.cos[k], o.sin[k]};
+}
+
 double Signals::groupHarmonic(const QByteArray& f, int index, int k) const {
   const Group& g = groups_[index];
   if (k == -1) {
-    if (f == "UK") return g.u;
-    if (f == "IK") return g.i;
-    if (f == "PK") return g.p;
-    if (f == "SK") return g.s;
-    if (f == "QK") return g.q;
-    if (f == "LAMBDAK") return g.p / g.s;
-    if (f == "PHIK") return angle(std::atan2(g.q, g.p) / kRad);
+    if (is(f, "UK")) return g.u;
+    if (is(f, "IK")) return g.i;
+    if (is(f, "PK")) return g.p;
+    if (is(f, "SK")) return g.s;
+    if (is(f, "QK")) return g.q;
+    if (is(f, "LAMBDAK")) return g.p / g.s;
+    if (is(f, "PHIK")) return angle(std::atan2(g.q, g.p) / kRad);
     return kNone;
   }
-  if (k == 0) return f == "UK" || f == "IK" || f == "PK" || f == "SK" || f == "QK" ? 0 : kNone;
+  if (k == 0) return is(f, "UK") || is(f, "IK") || is(f, "PK") || is(f, "SK") || is(f, "QK") ? 0 : kNone;
   double u = 0, i = 0, p = 0, s = 0, q = 0;
   for (int e : g.members) {
-    u += harmonic("UK", e, k) / g.members.size();
-    i += harmonic("IK", e, k) / g.members.size();
-    s += harmonic("SK", e, k);
+    const Order o = order(e, k);
+    u += o.u / g.members.size();
+    i += o.i / g.members.size();
+    s += o.u * o.i;
   }
   for (int e : g.power) {
-    p += harmonic("PK", e, k);
-    q += harmonic("QK", e, k);
+    const Order o = order(e, k);
+    p += o.u * o.i * o.cos;
+    q += o.u * o.i * o.sin;
   }
   s *= g.kind == 2 ? std::sqrt(3.0) / 2 : g.kind == 4 ? std::sqrt(3.0) / 3 : 1.0;
   q = signedRoot(q, s * s - p * p);
-  if (f == "UK") return u;
-  if (f == "IK") return i;
-  if (f == "PK") return p;
-  if (f == "SK") return s;
-  if (f == "QK") return q;
-  if (f == "LAMBDAK") return p / s;
-  if (f == "PHIK") return angle(std::atan2(q, p) / kRad);
+  if (is(f, "UK")) return u;
+  if (is(f, "IK")) return i;
+  if (is(f, "PK")) return p;
+  if (is(f, "SK")) return s;
+  if (is(f, "QK")) return q;
+  if (is(f, "LAMBDAK")) return p / s;
+  if (is(f, "PHIK")) return angle(std::atan2(q, p) / kRad);
   return kNone;
 }
 
 double Signals::summary(const QByteArray& f, int e) const {
   const Spectrum& sp = spectrum();
-  if (f == "UTHD") return sp.uDistortion * 100;
-  if (f == "ITHD") return sp.iDistortion * 100;
-  if (f == "UTHF") return sp.uDistortion / sp.uNorm * 100;
-  if (f == "ITHF") return sp.iDistortion / sp.iNorm * 100;
-  if (f == "UTIF") return sp.uTif;
-  if (f == "ITIF") return sp.iTif;
-  if (f == "HVF") return sp.hvf;
-  if (f == "HCF") return sp.hcf;
-  if (f == "KFAC") return sp.kFactor;
-  if (f == "PTHD") {
+  if (is(f, "UTHD")) return sp.uDistortion * 100;
+  if (is(f, "ITHD")) return sp.iDistortion * 100;
+  if (is(f, "UTHF")) return sp.uDistortion / sp.uNorm * 100;
+  if (is(f, "ITHF")) return sp.iDistortion / sp.iNorm * 100;
+  if (is(f, "UTIF")) return sp.uTif;
+  if (is(f, "ITIF")) return sp.iTif;
+  if (is(f, "HVF")) return sp.hvf;
+  if (is(f, "HCF")) return sp.hcf;
+  if (is(f, "KFAC")) return sp.kFactor;
+  if (is(f, "PTHD")) {
+    const auto power = [&](int k) {
+      const Order o = order(e, k);
+      return o.u * o.i * o.cos;
+    };
     double higher = 0;
-    for (int k = 2; k <= kMaxOrder; ++k) higher += harmonic("PK", e, k);
-    const double p1 = harmonic("PK", e, 1);
+    for (int k = 2; k <= kMaxOrder; ++k) higher += power(k);
+    const double p1 = power(1);
     return std::fabs(p1) < 1e-12 ? kNone : higher / p1 * 100;
   }
   return kNone;
 }
 
-double Signals::unitValue(const QByteArray& f, const QList<int>& members) const {
+double Signals::unitValue(const QByteArray& f, const Members& members) const {
   const auto member = [&](int k) -> const Element* {
     return k < members.size() ? &elements_[members[k]] : nullptr;
   };
@@ -408,11 +480,11 @@ double Signals::unitValue(const QByteArray& f, const QList<int>& members) const 
   const Element* b = member(1);
   const Element* c = member(2);
   // Angles: how far the second quantity lags the first.
-  if (f == "PHI_U1U2") return b ? angle(a->uDeg - b->uDeg) : kNone;
-  if (f == "PHI_U1U3") return c ? angle(a->uDeg - c->uDeg) : kNone;
-  if (f == "PHI_U1I1") return angle(a->uDeg - a->iDeg);
-  if (f == "PHI_U2I2") return b ? angle(b->uDeg - b->iDeg) : kNone;
-  if (f == "PHI_U3I3") return c ? angle(c->uDeg - c->iDeg) : kNone;
+  if (is(f, "PHI_U1U2")) return b ? angle(a->uDeg - b->uDeg) : kNone;
+  if (is(f, "PHI_U1U3")) return c ? angle(a->uDeg - c->uDeg) : kNone;
+  if (is(f, "PHI_U1I1")) return angle(a->uDeg - a->iDeg);
+  if (is(f, "PHI_U2I2")) return b ? angle(b->uDeg - b->iDeg) : kNone;
+  if (is(f, "PHI_U3I3")) return c ? angle(c->uDeg - c->iDeg) : kNone;
   // Delta computation: the voltages between the elements' phases, the sum
   // of the currents and the elements' powers.
   const auto between = [](const Element* x, const Element* y) {
@@ -422,13 +494,13 @@ double Signals::unitValue(const QByteArray& f, const QList<int>& members) const 
     return std::hypot(re, im);
   };
   if (members.size() < 2) return kNone;
-  if (f == "DU1") return between(a, b);
-  if (f == "DU2") return between(b, c);
-  if (f == "DU3") return between(c, a);
-  if (f == "DUS") {
+  if (is(f, "DU1")) return between(a, b);
+  if (is(f, "DU2")) return between(b, c);
+  if (is(f, "DU3")) return between(c, a);
+  if (is(f, "DUS")) {
     return c ? (between(a, b) + between(b, c) + between(c, a)) / 3 : between(a, b);
   }
-  if (f == "DI") {
+  if (is(f, "DI")) {
     double re = 0, im = 0;
     for (int e : members) {
       re += elements_[e].i * std::cos(elements_[e].iDeg * kRad);
@@ -436,10 +508,10 @@ double Signals::unitValue(const QByteArray& f, const QList<int>& members) const 
     }
     return std::hypot(re, im);
   }
-  if (f == "DP1") return a->p;
-  if (f == "DP2") return b->p;
-  if (f == "DP3") return c ? c->p : kNone;
-  if (f == "DPS") {
+  if (is(f, "DP1")) return a->p;
+  if (is(f, "DP2")) return b->p;
+  if (is(f, "DP3")) return c ? c->p : kNone;
+  if (is(f, "DPS")) {
     double p = 0;
     for (int e : members) p += elements_[e].p;
     return p;
@@ -478,15 +550,27 @@ double Signals::efficiency(int n) const {
 QByteArray Signals::ListFunction(const QByteArray& function) { return listFunction(function); }
 bool Signals::TakesOrder(const QByteArray& function) { return isHarmonic(function); }
 
-QList<double> Signals::listValues(const QByteArray& item, int maxOrder) const {
-  QList<double> out(2 + kMaxOrder, kNone);
-  const QList<QByteArray> f = item.split(',');
-  if (f[0] == "NONE" || f.size() < 2) return out;
-  const QByteArray function = listFunction(f[0]);
-  out[0] = this->item(function, f[1], "TOT");
-  out[1] = this->item(function, f[1], "DC");
-  for (int k = 1; k <= qMin(maxOrder, int(kMaxOrder)); ++k) out[1 + k] = this->item(function, f[1], QByteArray::number(k));
-  return out;
+void Signals::listValues(const QByteArray& item, int maxOrder, QList<double>& out) const {
+  const qsizetype at = out.size();
+  out.resize(at + 2 + kMaxOrder, kNone);
+  const qsizetype comma = item.indexOf(',');
+  if (comma < 0) return;
+  const QByteArray f0 = item.left(comma);
+  if (f0 == "NONE") return;
+  const qsizetype next = item.indexOf(',', comma + 1);
+  const QByteArray element = item.mid(comma + 1, next < 0 ? -1 : next - comma - 1);
+  const QByteArray function = listFunction(f0);
+  const int last = 1 + qBound(0, maxOrder, int(kMaxOrder));
+  for (int j = 0; j <= last; ++j) out[at + j] = this->item(function, element, ListOrder(j));
+}
+
+const QByteArray& Signals::ListOrder(int position) {
+  static const QList<QByteArray> names = [] {
+    QList<QByteArray> n = {"TOT", "DC"};
+    for (int k = 1; k <= kMaxOrder; ++k) n.append(QByteArray::number(k));
+    return n;
+  }();
+  return names[position];
 }
 
 double Signals::sample(const QByteArray& trace, int point) const {

@@ -32,7 +32,16 @@ class Signals {
   // Points of one waveform output.
   static constexpr int kWavePoints = 1602;
 
+  // The settings the values depend on besides the wiring: read once per
+  // change of the settings by those who make values often.
+  struct Settings {
+    int poles = 1;          // ":MOT:POLE"
+    bool phase360 = false;  // ":MEAS:PHAS 360"
+    static Settings Of(const Model& model);
+  };
+
   Signals(const Model& model, const Moment& moment);
+  Signals(const Model& model, const Moment& moment, const Settings& settings);
 
   // The value of a measurement item: function token, element ("1" to "6",
   // "SIGMA" to "SIGMC" or empty) and order ("TOT", "DC", "1" to "500" or
@@ -40,8 +49,8 @@ class Signals {
   // element or sum group, a function it cannot compute).
   double item(const QByteArray& function, const QByteArray& element, const QByteArray& order) const;
   // The 502 values of a list item ("U,1", "PHI,SIGMA"): total, DC and the
-  // orders 1 to 500; orders above maxOrder have none.
-  QList<double> listValues(const QByteArray& item, int maxOrder) const;
+  // orders 1 to 500, appended to out; orders above maxOrder have none.
+  void listValues(const QByteArray& item, int maxOrder, QList<double>& out) const;
   // Sample point (0 to 1601) of a waveform trace ("U1", "I3", "SPE",
   // "TORQ", "AUX1", "AUX2").
   double sample(const QByteArray& trace, int point) const;
@@ -49,6 +58,9 @@ class Signals {
   // The item function of a list item's function ("U" is "UK"); and whether
   // a function takes a harmonic order.
   static QByteArray ListFunction(const QByteArray& function);
+  // The order field of list value position j: "TOT", "DC", then "1" to
+  // "500" (made once; the blocks name an order for every list value).
+  static const QByteArray& ListOrder(int position);
   static bool TakesOrder(const QByteArray& function);
 
  private:
@@ -61,20 +73,38 @@ class Signals {
     double uDeg = 0, iDeg = 0;  // fundamental angles from the unit's reference
     double p = 0, s = 0, q = 0;
   };
+  // Elements of a wiring unit, kept in place (a value is asked for a
+  // thousand times per data block).
+  struct Members {
+    int at[Model::kMaxElements] = {};
+    int count = 0;
+    void append(int e) { at[count++] = e; }
+    int first() const { return at[0]; }
+    int size() const { return count; }
+    int operator[](int k) const { return at[k]; }
+    const int* begin() const { return at; }
+    const int* end() const { return at + count; }
+  };
   struct Group {
     bool present = false;
     int kind = 0;
-    QList<int> members;  // elements of the wiring unit
-    QList<int> power;    // the elements whose powers it sums
+    Members members;  // elements of the wiring unit
+    Members power;    // the elements whose powers it sums
     double u = 0, i = 0, p = 0, s = 0, q = 0;
   };
 
   double elementValue(const QByteArray& f, int e, const QByteArray& order) const;
   double groupValue(const QByteArray& f, int g, const QByteArray& order) const;
+  // Order k (1 up) of element e: U(k), I(k) and the cosine and sine of
+  // their angle, which every harmonic value is made of.
+  struct Order {
+    double u, i, cos, sin;
+  };
+  Order order(int e, int k) const;
   double harmonic(const QByteArray& f, int e, int order) const;
   double groupHarmonic(const QByteArray& f, int g, int order) const;
   double summary(const QByteArray& f, int e) const;
-  double unitValue(const QByteArray& f, const QList<int>& members) const;
+  double unitValue(const QByteArray& f, const Members& members) const;
   double efficiency(int n) const;
   double powerOf(const QByteArray& token) const;
   double angle(double degrees) const;
@@ -85,7 +115,18 @@ class Signals {
 
   const Model& model_;
   Moment moment_;
+  // The settings and options every value looks at, read once.
+  int poles_ = 1;
+  bool phase360_ = false;
+  bool harmonics_ = false, g6_ = false, delta_ = false, motor_ = false, aux_ = false;
   Element elements_[Model::kMaxElements + 1];
+  // The cosines and sines of the orders of one angle, made once per angle:
+  // an element's angles stay as its wiring sets them while its values move
+  // with every update, and every block asks for the orders of each element.
+  struct Orders;
+  static const Orders& OrdersOf(double deltaDeg);
+  // Per present element, those of its voltage-current angle.
+  const Orders* orders_[Model::kMaxElements + 1] = {};
   Group groups_[3];
 };
 

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <time.h>
+
 namespace sim {
 
 UpdateClock& UpdateClock::instance() {
@@ -27,6 +29,16 @@ qint64 UpdateClock::nsUntil(int periodMs, qint64 tick) {
   // tick() counts whole elapsed milliseconds: the tick begins when the
   // elapsed nanoseconds reach its millisecond.
   return qMax<qint64>(0, (anchor(p) + tick * p) * 1000000 - clock_.nsecsElapsed());
+}
+
+qint64 UpdateClock::monotonicNs(int periodMs, qint64 tick) {
+  const int p = qMax(1, periodMs);
+  // QElapsedTimer runs on CLOCK_MONOTONIC: its start is now less what it
+  // has counted.
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const qint64 start = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - clock_.nsecsElapsed();
+  return start + (anchor(p) + tick * p) * 1000000;
 }
 
 }  // namespace sim

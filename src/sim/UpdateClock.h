@@ -22,6 +22,10 @@ class UpdateClock {
   // Nanoseconds from now until tick number `tick` of periodMs begins (0 when
   // it has begun): the moment tick() first counts it.
   qint64 nsUntil(int periodMs, qint64 tick);
+  // When tick number `tick` of periodMs begins, on the machine's
+  // CLOCK_MONOTONIC in nanoseconds (the clock every process of the machine
+  // reads alike: a client can set its own stamps against it).
+  qint64 monotonicNs(int periodMs, qint64 tick);
 
  private:
   UpdateClock();

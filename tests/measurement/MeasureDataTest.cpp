@@ -1,8 +1,11 @@
 // Measurement snapshots: copies are independent and bit-exact.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "measurement/CMeasureData.h"
 
@@ -100,4 +103,65 @@ TEST(MeasureData, EngineDataNumbersWrapAfter65535) {
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) seen.push_back(n = NextDataNumber(n));
   EXPECT_EQ(seen, (std::vector<int>{65534, 65535, 0, 1}));
+}
+
+namespace {
+
+// The snapshot time on the scale of TimeToMilliseconds.
+std::uint64_t Millis(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime h = t.time();
+  fw::SYSTEMTIME s;
+  s.wYear = static_cast<fw::WORD>(d.year());
+  s.wMonth = static_cast<fw::WORD>(d.month());
+  s.wDay = static_cast<fw::WORD>(d.day());
+  s.wHour = static_cast<fw::WORD>(h.hour());
+  s.wMinute = static_cast<fw::WORD>(h.minute());
+  s.wSecond = static_cast<fw::WORD>(h.second());
+  s.wMilliseconds = static_cast<fw::WORD>(h.msec());
+  return TimeToMilliseconds(s);
+}
+
+// Sets TZ for one test and puts the old value back.
+class ZoneScope {
+ public:
+  explicit ZoneScope(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
+    qputenv("TZ", zone);
+    RefreshLocalTimeZone();
+  }
+  ~ZoneScope() {
+    if (had_)
+      qputenv("TZ", old_);
+    else
+      qunsetenv("TZ");
+    RefreshLocalTimeZone();
+  }
+
+ private:
+  bool had_;
+  QByteArray old_;
+};
+
+}  // namespace
+
+// The snapshot time is read without looking at the zone file on every call;
+// it must still be the local time the system clock gives, in every zone.
+TEST(MeasureData, SnapshotTimeIsTheLocalTimeOfTheZone) {
+  const QDateTime before = QDateTime::currentDateTime();
+  const fw::SYSTEMTIME now = LocalTimeNow();
+  const QDateTime after = QDateTime::currentDateTime();
+  EXPECT_LE(Millis(before), TimeToMilliseconds(now));
+  EXPECT_GE(Millis(after), TimeToMilliseconds(now));
+  EXPECT_EQ(now.wDayOfWeek, before.date().dayOfWeek() % 7);
+
+  // A zone set while the program runs: five hours east of UTC, then three
+  // west, each read as soon as the zone is read again.
+  for (const auto& [zone, hours] : {std::pair{"PEA-5", 5}, std::pair{"PEB+3", -3}}) {
+    ZoneScope scope(zone);
+    const QDateTime utcBefore = QDateTime::currentDateTimeUtc();
+    const fw::SYSTEMTIME local = LocalTimeNow();
+    const QDateTime utcAfter = QDateTime::currentDateTimeUtc();
+    EXPECT_LE(Millis(utcBefore.addSecs(hours * 3600)), TimeToMilliseconds(local)) << zone;
+    EXPECT_GE(Millis(utcAfter.addSecs(hours * 3600)), TimeToMilliseconds(local)) << zone;
+  }
 }

@@ -180,6 +180,32 @@ TEST(SimQx7300Data, PrimeBlockFollowsTheOptionsKindAndMask) {
   }
 }
 
+// The blocks keep what they made from the settings between requests: a
+// changed item, item count or pin shows in the next block, and "*RST" takes
+// the items back to none.
+TEST(SimQx7300Data, BlocksFollowSettingChangesBetweenRequests) {
+  LoggedIn f("QX7304", {"/OPT:", "/UPDATE:20000"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":NUM:FORM FLO");
+  const QByteArray items = ":NUM:PRIM? " + QByteArray::number(0x400);
+  setItems(c, {"URMS,1", "IRMS,2"});
+  const QList<quint32> first = query(c, items).mid(49);
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_NE(first[0], kNoData);
+  EXPECT_EQ(itemValues(c).size(), 2);
+
+  setItems(c, {"NONE", "IRMS,2", "URMS,1"});
+  c.send(":SIM:VAL IRMS,2,7.5");
+  const QList<quint32> second = query(c, items).mid(49);
+  EXPECT_EQ(second, (QList<quint32>{kNoData, std::bit_cast<quint32>(7.5f), first[0]}));
+  EXPECT_EQ(query(c, ":NUM:NORM:VAL?"), second);
+
+  c.send("*RST;:NUM:FORM FLO;:NUM:NORM:NUM 2");
+  EXPECT_EQ(query(c, items).mid(49), (QList<quint32>{kNoData, kNoData}));
+  EXPECT_EQ(lastError(c), kNoError);
+}
+
 TEST(SimQx7300Data, CounterStepsOncePerUpdatePeriodOfTheClock) {
   LoggedIn f("QX7304E", {"/OPT:"});
   ASSERT_TRUE(f.started);

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <time.h>
+
 #include "SimHarness.h"
 
 using simtest::Client;
@@ -104,3 +106,38 @@ TEST(SimUpdateClock, InjectedUpdateFaults) {
 }
 
 }  // namespace
+
+// The tick stamp a client times the way from an update with: on the
+// machine's monotonic clock, before the reply that tells it, and one period
+// apart per update for every later answer.
+TEST(SimUpdateClock, TickStampsLieOnTheMachinesMonotonicClock) {
+  LoggedIn f("QX7304E", {"/UPDATE:50"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  const auto monotonicNs = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  };
+  const auto tick = [&](qint64* count, qint64* ns) {
+    const QList<QByteArray> fields = c.query(":SIM:UPD:TICK?").split(',');
+    ASSERT_EQ(fields.size(), 3);
+    *count = fields[0].toLongLong();
+    *ns = fields[1].toLongLong();
+    EXPECT_EQ(fields[2].toInt(), 50);
+  };
+  c.query(":STAT:EESR?");
+  c.query(":COMM:WAIT 1;:STAT:EESR?", 10000);
+  qint64 count = 0, ns = 0;
+  const qint64 before = monotonicNs();
+  tick(&count, &ns);
+  const qint64 after = monotonicNs();
+  EXPECT_LE(ns, after);
+  EXPECT_GT(ns, before - 50 * 1000000LL - 5 * 1000000000LL) << "not on this machine's monotonic clock";
+  // A few updates later.
+  for (int i = 0; i < 3; ++i) c.query(":STAT:EESR?;:COMM:WAIT 1;:STAT:EESR?", 10000);
+  qint64 count2 = 0, ns2 = 0;
+  tick(&count2, &ns2);
+  EXPECT_GE(count2, count + 3);
+  EXPECT_NEAR(double(ns2 - ns), double(count2 - count) * 50e6, 0.1e6);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+// The loopback limit the benchmarks measure against: a plain blocking
+// ping-pong over TCP on 127.0.0.1 between this program and a child process
+// of its own (between two processes a round trip also pays for switching
+// address spaces, as it does to QXSim).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+// As long as QXSim's answer to "*IDN?", so the ping-pong moves the bytes a
+// query moves.
+inline constexpr char kAnswer[] = "PELMORA,QX7303,Simulator,F2.41\n";
+
+inline int ListenLoopback(std::uint16_t* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+    std::perror("listen");
+    std::exit(1);
+  }
+  *port = ntohs(sa.sin_port);
+  return fd;
+}
+
+inline int ConnectLoopback(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    std::perror("connect");
+    std::exit(1);
+  }
+  return fd;
+}
+
+inline bool SendAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    data += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
+// The other end of the ping-pong: each received piece answered with kAnswer.
+inline void ServePingPong(int fd) {
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  char buf[256];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0 || !SendAll(fd, kAnswer, sizeof kAnswer - 1)) break;
+  }
+}
+
+// The limit: this program's client against ServePingPong, passing the same
+// bytes as a query and its answer, blocking send and recv on both sides.
+class PingPong {
+ public:
+  explicit PingPong(std::uint16_t port) : fd_(ConnectLoopback(port)) {}
+  ~PingPong() { ::close(fd_); }
+  bool RoundTrip() {
+    static const char query[] = "*IDN?\n";
+    if (!SendAll(fd_, query, sizeof query - 1)) return false;
+    char buf[256];
+    std::size_t got = 0;
+    while (got < sizeof kAnswer - 1) {
+      const ssize_t n = ::recv(fd_, buf + got, sizeof buf - got, 0);
+      if (n <= 0) return false;
+      got += std::size_t(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+// A child process that answers ping-pongs on a free loopback port. Make
+// it before this program starts any thread.
+class PingServer {
+ public:
+  PingServer() {
+    const int listenFd = ListenLoopback(&port_);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      for (;;) {
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) ::_exit(0);
+        std::thread([fd] { ServePingPong(fd); ::close(fd); }).detach();
+      }
+    }
+    ::close(listenFd);
+  }
+  ~PingServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+  PingServer(const PingServer&) = delete;
+  PingServer& operator=(const PingServer&) = delete;
+  bool ok() const { return pid_ > 0; }
+  std::uint16_t port() const { return port_; }
+
+  // The median round trip in milliseconds over `count` ping-pongs.
+  double MedianRoundTripMs(int count = 2000) const {
+    PingPong ping(port_);
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!ping.RoundTrip()) return -1;
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + std::ptrdiff_t(ms.size() / 2), ms.end());
+    return ms[ms.size() / 2];
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace bench
