@@ -264,8 +264,15 @@ fw::HTREEITEM CParameterTreeView::AddGroupItem(QString text, int settingKey) {
   Tree().SetItemData(group, 0);
   groups_[settingKey] = group;
   giveColorRow(group);
+  // The tree opens its new branch itself; that is not the operator's choice
+  // of expansion, which the settings keep and the end of the panels' load
+  // puts back. Recorded here, the still empty group would be saved as
+  // collapsed and stay so after the load.
+  const bool recording = Tree().recordExpansion;
+  Tree().recordExpansion = false;
   Tree().Expand(group, fw::TVE_EXPAND);
   Tree().Expand(root_, fw::TVE_EXPAND);
+  Tree().recordExpansion = recording;
   Tree().SetRedraw(true);
   return group;
 }

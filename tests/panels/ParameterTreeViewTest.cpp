@@ -303,6 +303,20 @@ TEST_F(TreeView, RowsAreFoundByTheirIdsUnderTheirParentsAndAddedOnce) {
   EXPECT_EQ(Text(view->GroupItem(kKey)), QStringLiteral("Averaging (new)"));
 }
 
+// Building the branches is not the operator opening or closing them: the
+// settings keep no expansion from it, so the end of the panels' load expands
+// the whole tree instead of closing the groups again.
+TEST_F(TreeView, AddingGroupsRecordsNoExpansionAndTheLoadsEndExpandsThemAll) {
+  Open({2});
+  cfg.TreeExpandStates.clear();
+  ASSERT_NE(view->AddGroupItem(QStringLiteral("Averaging"), kKey), nullptr);
+  ASSERT_NE(view->AddGroupItem(QStringLiteral("Range"), 2), nullptr);
+  EXPECT_TRUE(cfg.TreeExpandStates.empty());
+  view->AddItem(kKey, 1, -1, QStringLiteral("Averaging"));
+  view->RestoreExpansion(cfg.TreeExpandStates);
+  EXPECT_TRUE(view->Tree().GetItemState(view->GroupItem(kKey), fw::TVIS_EXPANDED) & fw::TVIS_EXPANDED);
+}
+
 TEST_F(TreeView, OutsideTheSettingModeOnlyAnOpenSettingViewTakesValues) {
   Open({1});
   const fw::HTREEITEM item = Item({"1", "2"});
