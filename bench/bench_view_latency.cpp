@@ -17,7 +17,8 @@
 //     time from the snapshot's arrival to that paint as a ratio to the
 //     update interval (target: under 1).
 // The floor is the loopback round trip (a plain ping-pong with a child
-// process, median, measured before and after the run) times the round
+// process, its two ends on two different processors of the benchmark's,
+// median, measured before and after the run) times the round
 // trips an update needs: the ready query of the first instrument and one
 // prime block per instrument.
 //
@@ -309,6 +310,7 @@ int main(int argc, char** argv) {
   dataThread.RequestStop();
   dataThread.WaitForEnd(60000);
   const double floorAfter = ping.MedianRoundTripMs();
+  const double sameCore = ping.MedianRoundTripMs(2000, true);
   Ticks ticksAfter;
   // (The stamps of two answers differ by the moment each is taken: under
   // 0.1 ms.)
@@ -381,9 +383,10 @@ int main(int argc, char** argv) {
     for (const auto& [equipment, at] : u.stored) last = std::max(last, at);
     toStore.push_back(Ms(last - u.tick));
   }
-  std::printf("floor: loopback round trip %.4f ms (before %.4f, after %.4f) x %d round trips = %.3f ms%s\n", roundTrip,
-              floorBefore, floorAfter, 1 + instruments, floor,
+  std::printf("floor: loopback round trip %.4f ms (before %.4f, after %.4f; cores %d and %d) x %d round trips = %.3f ms%s\n",
+              roundTrip, floorBefore, floorAfter, ping.serveCpu(), ping.clientCpu(), 1 + instruments, floor,
               ticksKept ? "" : " [the simulator's ticks moved during the run]");
+  std::printf("       (both ends on core %d: round trip %.4f ms)\n", ping.serveCpu(), sameCore);
   std::printf("%-13s %10s %10s %14s %14s\n", "tick to", "median ms", "p95 ms", "median/floor", "p95/floor");
   const auto tickRow = [&](const char* name, const std::vector<double>& v) {
     if (v.empty()) return (void)std::printf("%-13s %10s\n", name, "-");
