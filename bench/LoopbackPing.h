@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -102,15 +103,45 @@ class PingPong {
   int fd_;
 };
 
+// The processors this thread may run on, in ascending order.
+inline std::vector<int> AllowedCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  return cpus;
+}
+
+inline bool PinToCpu(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  return ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
 // A child process that answers ping-pongs on a free loopback port. Make
 // it before this program starts any thread.
+//
+// The two ends of the ping-pong run on two different processors (the child
+// on the first this process may use, the measuring thread on the last):
+// left to the scheduler, they share one processor right after the fork
+// (a round trip of a few microseconds, a switch within one core) and two
+// once the program runs its threads (ten times as long, a wake-up of
+// another core), so the floor jumped between the two from one measurement
+// to the next. The program and QXSim run on two processors while they
+// measure; the floor is the limit between two.
 class PingServer {
  public:
   PingServer() {
+    const std::vector<int> cpus = AllowedCpus();
+    if (cpus.size() >= 2) serveCpu_ = cpus.front(), clientCpu_ = cpus.back();
     const int listenFd = ListenLoopback(&port_);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (serveCpu_ >= 0) PinToCpu(serveCpu_);
       for (;;) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) ::_exit(0);
@@ -131,15 +162,30 @@ class PingServer {
   bool ok() const { return pid_ > 0; }
   std::uint16_t port() const { return port_; }
 
-  // The median round trip in milliseconds over `count` ping-pongs.
-  double MedianRoundTripMs(int count = 2000) const {
-    PingPong ping(port_);
+  // The processors of the two ends (-1: not pinned, fewer than two
+  // allowed).
+  int serveCpu() const { return serveCpu_; }
+  int clientCpu() const { return clientCpu_; }
+
+  // The median round trip in milliseconds over `count` ping-pongs, this
+  // thread on its processor for the time (its processors are given back);
+  // `sameCore`: on the child's processor instead, the switch within one
+  // core, for comparison.
+  double MedianRoundTripMs(int count = 2000, bool sameCore = false) const {
+    cpu_set_t before;
+    const int cpu = sameCore ? serveCpu_ : clientCpu_;
+    const bool pinned = cpu >= 0 && ::sched_getaffinity(0, sizeof before, &before) == 0 && PinToCpu(cpu);
     std::vector<double> ms;
-    for (int i = 0; i < count; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      if (!ping.RoundTrip()) return -1;
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    {
+      PingPong ping(port_);
+      for (int i = 0; i < count; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!ping.RoundTrip()) break;
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      }
     }
+    if (pinned) ::sched_setaffinity(0, sizeof before, &before);
+    if (ms.size() < std::size_t(count)) return -1;
     std::nth_element(ms.begin(), ms.begin() + std::ptrdiff_t(ms.size() / 2), ms.end());
     return ms[ms.size() / 2];
   }
@@ -147,6 +193,8 @@ class PingServer {
  private:
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
+  int serveCpu_ = -1;
+  int clientCpu_ = -1;
 };
 
 }  // namespace bench

@@ -17,7 +17,8 @@
 //     time from the snapshot's arrival to that paint as a ratio to the
 //     update interval (target: under 1).
 // The floor is the loopback round trip (a plain ping-pong with a child
-// process, median, measured before and after the run) times the round
+// process, its two ends on two different processors of the benchmark's,
+// median, measured before and after the run) times the round
 // trips an update needs: the ready query of the first instrument and one
 // prime block per instrument.
 //
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -156,7 +158,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString logFolder = QDir(dir.path()).filePath(QStringLiteral("log"));
   QDir().mkpath(logFolder);
-  InitAppLog(LogWarning, logFolder);
+  // The log's level is the highest it writes: errors included, so that a
+  // run without snapshots shows its cause.
+  InitAppLog(LogError, logFolder);
   CConfigData cfg;
   cfg.InitFolders(QDir(dir.path()).filePath(QStringLiteral("PelmoraEfree")));
   AppServices::Get().SetConfig(&cfg);
@@ -199,7 +203,12 @@ int main(int argc, char** argv) {
   BarViewSetting& bar = cfg.MeasureViews.Bar[0];
   bar.Trace[0] = 1, bar.Function[0] = 0, bar.Element[0] = 0, bar.EndOrder = 50;
   barview::RebuildHarmonicItems(bar, cfg.MeasureViews.NumericList[0]);
-  entry.Equipment->SetNumericListParam();
+  // Every instrument's block carries the list items of this set (the
+  // engine lays out each instrument's block by it), so every instrument's
+  // list is programmed from it again, as the connection did with the set of
+  // that time. Programming the first alone leaves the others sending the
+  // connection's list, a block the engine refuses ("QueryNumPrime Error").
+  for (CEquipment* eq : eqs) eq->SetNumericListParam();
   VectorViewSetting& vector = cfg.MeasureViews.Vector[0];
   vector.Trace[0] = 1, vector.Object[0] = 4, vector.Numeric = 1;
   vector.UMag[0] = vector.IMag[0] = 1.0f;
@@ -301,6 +310,7 @@ int main(int argc, char** argv) {
   dataThread.RequestStop();
   dataThread.WaitForEnd(60000);
   const double floorAfter = ping.MedianRoundTripMs();
+  const double sameCore = ping.MedianRoundTripMs(2000, true);
   Ticks ticksAfter;
   // (The stamps of two answers differ by the moment each is taken: under
   // 0.1 ms.)
@@ -316,12 +326,22 @@ int main(int argc, char** argv) {
   CMeasure::SetArrivalHook(nullptr);
   MeasureViewSlots::Get().Clear();
   FinishAppLog();
-  if (timing.numericArrivals.empty()) {
-    // Nothing arrived: the run's log says why.
+  // A run whose engine met errors (a refused block ends the run and
+  // reconnects, over and over) measures nothing sound: its first error
+  // lines say why.
+  {
+    QList<QByteArray> errors;
     for (const QFileInfo& f : QDir(logFolder).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
       QFile log(f.filePath());
-      if (log.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s\n", log.readAll().right(4000).constData());
+      if (!log.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.contains("(Error")) errors.push_back(line);
     }
+    if (!errors.isEmpty() || timing.numericArrivals.empty())
+      std::fprintf(stderr, "the run's log holds %lld error line(s)%s\n", static_cast<long long>(errors.size()),
+                   errors.isEmpty() ? "" : ", the first:");
+    for (qsizetype i = 0; i < std::min<qsizetype>(errors.size(), 8); ++i)
+      std::fprintf(stderr, "  %s\n", errors[i].constData());
   }
 
   std::lock_guard lock(timing.lock);
@@ -339,15 +359,34 @@ int main(int argc, char** argv) {
   // converted) and to each view's paint.
   const double roundTrip = (floorBefore + floorAfter) / 2;
   const double floor = roundTrip * (1 + instruments);
-  std::map<Clock::time_point, std::vector<Clock::time_point>> byTick;
-  for (const Timing::Stored& s : timing.stored)
-    byTick[ticks[std::size_t(s.equipment)].Of(s.number)].push_back(s.at);
+  // Each instrument stamps its own tick, a few microseconds apart from the
+  // others' and with its own count: an update is the period slot its ticks
+  // fall in, it began at the earliest of them, and it reached the store
+  // when the last instrument's snapshot of it did (an update read twice
+  // counts at its first store).
+  struct Update {
+    Clock::time_point tick = Clock::time_point::max();
+    std::map<int, Clock::time_point> stored;
+  };
+  std::map<std::int64_t, Update> byTick;
+  const Clock::time_point reference = ticks[0].Of(ticks[0].count);
+  for (const Timing::Stored& s : timing.stored) {
+    const Clock::time_point tick = ticks[std::size_t(s.equipment)].Of(s.number);
+    Update& u = byTick[std::llround(Ms(tick - reference) / ticks[0].periodMs)];
+    u.tick = std::min(u.tick, tick);
+    u.stored.emplace(s.equipment, s.at);
+  }
   std::vector<double> toStore;
-  for (const auto& [tick, times] : byTick)
-    if (int(times.size()) == instruments) toStore.push_back(Ms(*std::max_element(times.begin(), times.end()) - tick));
-  std::printf("floor: loopback round trip %.4f ms (before %.4f, after %.4f) x %d round trips = %.3f ms%s\n", roundTrip,
-              floorBefore, floorAfter, 1 + instruments, floor,
+  for (const auto& [slot, u] : byTick) {
+    if (int(u.stored.size()) != instruments) continue;
+    Clock::time_point last = u.tick;
+    for (const auto& [equipment, at] : u.stored) last = std::max(last, at);
+    toStore.push_back(Ms(last - u.tick));
+  }
+  std::printf("floor: loopback round trip %.4f ms (before %.4f, after %.4f; cores %d and %d) x %d round trips = %.3f ms%s\n",
+              roundTrip, floorBefore, floorAfter, ping.serveCpu(), ping.clientCpu(), 1 + instruments, floor,
               ticksKept ? "" : " [the simulator's ticks moved during the run]");
+  std::printf("       (both ends on core %d: round trip %.4f ms)\n", ping.serveCpu(), sameCore);
   std::printf("%-13s %10s %10s %14s %14s\n", "tick to", "median ms", "p95 ms", "median/floor", "p95/floor");
   const auto tickRow = [&](const char* name, const std::vector<double>& v) {
     if (v.empty()) return (void)std::printf("%-13s %10s\n", name, "-");

@@ -50,8 +50,9 @@ struct Walk {
 
 // The harmonic-list item count, after copying the items selected in the
 // measure-side instrument's numeric-list view into the set the acquisition
-// uses. The drivers program every instrument's list from that same view, so
-// each instrument's block carries this many list items.
+// uses. Every instrument's list is programmed from that same view (at the
+// connection and again by setupDataLayout), so each instrument's block
+// carries this many list items.
 int ListItems() {
   CConfigData* config = AppServices::Get().Config();
   if (!config) return 0;
@@ -134,6 +135,7 @@ PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry) 
   if (!eq->IsMeasureSyncStore()) eq->StoredDataNumber = 0;
 
   bool listFlag = controller.HarmonicListFlag();
+  bool listItems = false;
   using Op = Step::Op;
   for (const Step& step : tables->primeLayout) {
     if (!Applies(step.when, *eq)) continue;
@@ -159,6 +161,7 @@ PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry) 
         const int items = ListItems();
         w.Group(step.word, items * step.words, items > 0 ? step.bit : 0);
         listFlag = true;
+        listItems = items > 0;
         break;
       }
       case Op::Mask: w.request.requestMask |= step.bit; break;
@@ -168,6 +171,11 @@ PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry) 
   const DataLayout layout = DataLayout::FromModelTable(table);
   controller.SetHarmonicListFlag(listFlag);
   controller.SetDataLayout(&layout, w.request);
+  // The list and bar setups program only the instrument of their view when
+  // the measure-side list changes; the others keep the list of their
+  // connection and would send blocks this layout does not describe. So
+  // every instrument's list items are programmed from that list here.
+  if (listItems) eq->SetNumericListParam();
   eq->SetListNumber();
   return w.request;
 }

@@ -361,3 +361,32 @@ INSTANTIATE_TEST_SUITE_P(Changes, FourInstrumentBlockSize,
                                            BlockChange{"OneWordShort", ":SIM:FAUL TRUNC,4,1000", false},
                                            BlockChange{"MoreListItems", ":NUM:LIST:NUM 2", true}),
                          [](const ::testing::TestParamInfo<BlockChange>& i) { return std::string(i.param.name); });
+
+// The measure-side list gets another item after the connection, and only
+// the view's instrument is programmed with it (as the list and bar setups
+// do): a run still lays out and reads every instrument's block with that
+// list, instead of refusing the other instruments' blocks of the old list
+// and reconnecting over and over.
+TEST_F(FourInstrumentRun, AListChangedAfterTheConnectionReachesEveryInstrumentAtTheStart) {
+  ListItems({1});
+  ASSERT_TRUE(StartAndConnect("100.0E-03")) << sim.errors().toStdString();
+  ListItems({1, 2});
+  EquipmentEntry first;
+  ASSERT_TRUE(cfg.GetEquipmentEntry(0, first));
+  ASSERT_EQ(first.Equipment->SetNumericListParam(), 0);
+  ASSERT_EQ(clients[3]->query(":NUM:LIST:NUM?"), "1") << "the others still have the connection's list";
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 3 || Count(fw::WM_MEASURE_END) > 0; }));
+  Measure(0).StopMeasure(2);
+  EXPECT_EQ(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
+  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 0);
+  for (int k = 0; k < kInstruments; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Control(k).query(":NUM:LIST:NUM?"), "2");
+    const PrimeRequest r = Measure(k).GetPrimeRequest();
+    EXPECT_EQ(r.requestMask & 0x100000, 0x100000) << "the list is asked for";
+    ASSERT_GT(Measure(k).NumericInputCount(), 0);
+    Measure(k).ConvertMeasureData(static_cast<int>(fw::WM_MEASURE_NUMERIC), false);
+    EXPECT_EQ(Measure(k).GetLatestData().values.size(), static_cast<std::size_t>(r.itemCount));
+  }
+}
