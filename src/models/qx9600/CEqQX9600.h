@@ -10,6 +10,7 @@
 
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
+#include "models/qx9600/CAoutput.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -24,6 +25,10 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   static constexpr int kMaxElements = 7;
 
   CEqQX9600();
+
+  // --- Setting groups -----------------------------------------------------
+  using CAoutput = qx9600::CAoutput;
+  CAoutput Aoutput;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
