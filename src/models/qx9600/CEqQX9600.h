@@ -11,6 +11,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CAoutput.h"
+#include "models/qx9600/CNumeric.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -29,6 +30,8 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // --- Setting groups -----------------------------------------------------
   using CAoutput = qx9600::CAoutput;
   CAoutput Aoutput;
+  using CNumeric = qx9600::CNumeric;
+  CNumeric Numeric;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
@@ -109,6 +112,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
 
   // --- The interface's small answers -------------------------------------
   bool IsNumericItemExtend() const override { return NumericItemExtend; }
+  int GetNumNormItemLimit() const override { return NumericItemExtend ? 1000 : 255; }
   int GetWavePointNum() const override { return 2002; }
   bool GetLoadFlag() const override { return LoadFlag; }
   void SetLoadFlag(int flag) override { LoadFlag = flag != 0; }
