@@ -362,3 +362,18 @@ TEST_F(ModuleCheckTest, SerialsCompareAsTheInstrumentGaveThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QX9600WiringTable, TheBuildIsLoggedEntryByEntry) {
+  testlog::Start();
+  CEqQX9600 eq;
+  eq.ElementNum = 2;
+  EXPECT_EQ(eq.CreateWiringTable(), 0);
+  EXPECT_EQ(eq.WiringTable(), (QStringList{"P1W2,P1W2", "P1W3", "P3W3"}));
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX9600::CreateWiringTable]")), 1);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX9600::Wiring Table]")), 3);
+  EXPECT_EQ(testlog::Count(QStringLiteral("Wiring Table]\t(Debug      )\tP3W3")), 1);
+}
+
+}  // namespace
