@@ -76,6 +76,19 @@ class AppState {
   QString SettingsFilePath() const;
   void SetSettingsFilePath(const QString& path);
 
+  // The instrument's own error text that a refused integration start read
+  // from the instrument; the main frame's integration message shows it
+  // after the program's text. Written by the instrument side, read by the
+  // window side: guarded by the mutex.
+  QString InstrumentErrorText() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return instrumentErrorText_;
+  }
+  void SetInstrumentErrorText(const QString& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    instrumentErrorText_ = text;
+  }
+
   // --- Locks -------------------------------------------------------------
   // The process-wide lock table; element 0 is CommLock, held by each
   // instrument command primitive for one command and its reply.
@@ -91,6 +104,7 @@ class AppState {
   AppState() = default;
   mutable std::mutex mutex_;
   QString settingsFilePath_;
+  QString instrumentErrorText_;
   int retryPauses_ = 0;  // guarded by mutex_
 };
 

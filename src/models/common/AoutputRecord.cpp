@@ -75,6 +75,30 @@ const Setting<R> kRate{.queryName = "QueryRate",
                        .index = kChannels,
                        .gate = HasDA};
 
+// The settings-file keys: the rated time, then channel after channel, keys
+// numbered from 0.
+template <class IO>
+void IniFields(IO& io, R& r) {
+  int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
+  io.Int("IrTimeHour", hms[0], 0);
+  io.Int("IrTimeMinute", hms[1], 0);
+  io.Int("IrTimeSecond", hms[2], 0);
+  if constexpr (IO::kReading) {
+    r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
+    r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
+    r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
+  }
+  for (int k = 0; k < R::kChannelCount; ++k) {
+    R::Channel& ch = r.Channels[static_cast<std::size_t>(k)];
+    io.Int({"ChannelFunction", k}, ch.Function, 0);
+    io.Int({"ChannelElement", k}, ch.Element, 0);
+    io.Int({"ChannelOrder", k}, ch.Order, 0);
+    io.Int({"Mode", k}, ch.Mode, 0);
+    io.Real({"RateMax", k}, ch.RateMax, "0.0", "%f");
+    io.Real({"RateMin", k}, ch.RateMin, "0.0", "%f");
+  }
+}
+
 }  // namespace
 
 namespace aoutput {
@@ -107,6 +131,24 @@ int Save(CEquipment& eq, int id, R& r, int channel, int mask) {
   return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
     groups::SaveMasked<R>(c, r, {{0x800, &kIrTime}, {0x2 | 0x4 | 0x8, &kChanel}, {0x10, &kMode}, {0x20 | 0x40, &kRate}},
                           channel, static_cast<unsigned>(mask), kClass);
+  });
+}
+
+const groups::Setting<R>& IrTimeSetting() { return kIrTime; }
+const groups::Setting<R>& ChanelSetting() { return kChanel; }
+const groups::Setting<R>& ModeSetting() { return kMode; }
+const groups::Setting<R>& RateSetting() { return kRate; }
+
+void EquipmentToFile(CEquipment& eq, R& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CAoutput", HasDA(eq), "Not /DA", file, section, map,
+                 [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+}
+
+void FileToEquipment(CEquipment& eq, R& r, const QString& file, const QString& section) {
+  groups::FromFile("CAoutput", HasDA(eq), "Not /DA", file, section, [&r](inifields::FieldReader& io) {
+    r.IrTime = fw::SYSTEMTIME{};
+    r.Channels.assign(R::kChannelCount, R::Channel{});
+    IniFields(io, r);
   });
 }
 

@@ -11,6 +11,11 @@
 class CEquipment;
 class CIniFileMap;
 
+namespace groups {
+template <class R>
+struct Setting;
+}  // namespace groups
+
 namespace qx7300 {
 
 // The D/A output settings every model with analogue outputs shares: the
@@ -56,6 +61,20 @@ int SetRate(CEquipment& eq, int id, AoutputRecord& r, int channel);
 int Load(CEquipment& eq, int id, AoutputRecord& r);
 // Mask bits: 0x800 rated time, 0x2/0x4/0x8 item, 0x10 mode, 0x20/0x40 rates.
 int Save(CEquipment& eq, int id, AoutputRecord& r, int channel, int mask);
+
+// The rows of the shared settings, for a model whose group reads one of
+// them its own way or logs its Load and Save under its own name.
+const groups::Setting<AoutputRecord>& IrTimeSetting();
+const groups::Setting<AoutputRecord>& ChanelSetting();
+const groups::Setting<AoutputRecord>& ModeSetting();
+const groups::Setting<AoutputRecord>& RateSetting();
+
+// Section "EQAOUTPUT" + n of a settings file: the rated time, then channel
+// after channel, keys numbered from 0. Without the D/A option nothing is
+// written or read ("Not /DA"); reading starts from an empty record.
+void EquipmentToFile(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section,
+                     CIniFileMap* map);
+void FileToEquipment(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section);
 }  // namespace aoutput
 
 }  // namespace qx7300

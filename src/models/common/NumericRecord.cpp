@@ -168,13 +168,13 @@ int SetListNumber(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id
 int QueryListOrder(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kListOrder); }
 int SetListOrder(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kListOrder); }
 
-void SaveRecord(CEquipment& eq, int id, NR& r) {
+void SaveRecord(CEquipment& eq, int id, NR& r, const char* className) {
   const Ctx c(eq, id);
-  groups::Set(c, r, kFormat, 0, kClass);
-  for (int n = 1; n <= NR::kHspeedItems; ++n) groups::Set(c, r, kHspeedItem, n, kClass);
-  groups::Set(c, r, kHspeedNumber, 0, kClass);
-  groups::Set(c, r, kListNumber, 0, kClass);
-  groups::Set(c, r, kListOrder, 0, kClass);
+  groups::Set(c, r, kFormat, 0, className);
+  for (int n = 1; n <= NR::kHspeedItems; ++n) groups::Set(c, r, kHspeedItem, n, className);
+  groups::Set(c, r, kHspeedNumber, 0, className);
+  groups::Set(c, r, kListNumber, 0, className);
+  groups::Set(c, r, kListOrder, 0, className);
 }
 
 void EquipmentToFile(NR& r, const QString& file, const QString& section, CIniFileMap* map) {

@@ -75,7 +75,8 @@ int SetListOrder(CEquipment& eq, int id, NumericRecord& r);
 // Sends format, the high-speed items and count, the list count and order
 // (a value with no place here is skipped with a warning; a failed send
 // throws).
-void SaveRecord(CEquipment& eq, int id, NumericRecord& r);
+// `className` names the group in the warnings of skipped values.
+void SaveRecord(CEquipment& eq, int id, NumericRecord& r, const char* className = NumericRecord::kClassName);
 // Section "EQNUMERIC" + n of a settings file. The reader takes the item
 // limit as the count's default and as the count of a version 1.00 file on
 // an instrument with the extended item numbering.

@@ -14,32 +14,6 @@ using R = AoutputRecord;
 
 constexpr int kDaItemList = R::kItemList;
 
-bool HasDA(const CEquipment& eq) { return eq.IsDAOutputEnable(); }
-
-// The settings-file keys: the rated time, then channel after channel, keys
-// numbered from 0.
-template <class IO>
-void IniFields(IO& io, R& r) {
-  int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
-  io.Int("IrTimeHour", hms[0], 0);
-  io.Int("IrTimeMinute", hms[1], 0);
-  io.Int("IrTimeSecond", hms[2], 0);
-  if constexpr (IO::kReading) {
-    r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
-    r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
-    r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
-  }
-  for (int k = 0; k < R::kChannelCount; ++k) {
-    R::Channel& ch = r.Channels[static_cast<std::size_t>(k)];
-    io.Int({"ChannelFunction", k}, ch.Function, 0);
-    io.Int({"ChannelElement", k}, ch.Element, 0);
-    io.Int({"ChannelOrder", k}, ch.Order, 0);
-    io.Int({"Mode", k}, ch.Mode, 0);
-    io.Real({"RateMax", k}, ch.RateMax, "0.0", "%f");
-    io.Real({"RateMin", k}, ch.RateMin, "0.0", "%f");
-  }
-}
-
 constexpr std::size_t kIrTimeOffset = 0x9074;
 
 constexpr std::size_t kChannelOffset = 0x8DE8;
@@ -112,16 +86,11 @@ int CAoutput::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block
 }
 
 void CAoutput::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CAoutput", HasDA(eq), "Not /DA", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  aoutput::EquipmentToFile(eq, *this, file, section, map);
 }
 
 void CAoutput::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  groups::FromFile("CAoutput", HasDA(eq), "Not /DA", file, section, [this](inifields::FieldReader& io) {
-    IrTime = fw::SYSTEMTIME{};
-    Channels.assign(kChannelCount, Channel{});
-    IniFields(io, *this);
-  });
+  aoutput::FileToEquipment(eq, *this, file, section);
 }
 
 }  // namespace qx7300

@@ -21,7 +21,7 @@
 #include "models/common/DataLayout.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/IntegrationStatus.h"
+#include "models/common/IntegrationStatus.h"
 #include "models/qx7300/RangeTables.h"
 
 namespace {

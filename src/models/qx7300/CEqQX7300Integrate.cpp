@@ -12,7 +12,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "models/qx7300/IntegrationStatus.h"
+#include "models/common/IntegrationStatus.h"
 
 namespace {
 

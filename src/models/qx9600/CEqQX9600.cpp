@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/AppLog.h"
 #include "models/common/FunctionTableQX9600.h"
 #include "models/qx9600/OptionText.h"
 #include "models/qx9600/Wiring.h"
@@ -27,6 +28,10 @@ int CEqQX9600::GetSigmaNum() const {
 
 int CEqQX9600::CreateWiringTable() {
   QStringList table = qx9600::CreateWiringTable(ElementNum);
+  WriteAppLog(QString(), QStringLiteral("CEqQX9600"), QStringLiteral("CreateWiringTable"), QString(), QString(),
+              LogDebug);
+  for (const QString& text : table)
+    WriteAppLog(QString(), QStringLiteral("CEqQX9600"), QStringLiteral("Wiring Table"), text, QString(), LogDebug);
   std::lock_guard<std::mutex> lock(wiringMutex_);
   wiringTable_.swap(table);
   return 0;

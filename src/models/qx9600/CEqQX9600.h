@@ -4,10 +4,14 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <mutex>
 
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
+#include "models/qx9600/CAoutput.h"
+#include "models/qx9600/CNumeric.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -22,6 +26,12 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   static constexpr int kMaxElements = 7;
 
   CEqQX9600();
+
+  // --- Setting groups -----------------------------------------------------
+  using CAoutput = qx9600::CAoutput;
+  CAoutput Aoutput;
+  using CNumeric = qx9600::CNumeric;
+  CNumeric Numeric;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
@@ -56,6 +66,44 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   std::array<int, kMaxElements> SensorType{};
   int WiringIndex = 0;  // into WiringTable
 
+  // Per element: the range settings that the range status keeps in step,
+  // the external-sensor range display (0 "DIR", 1 "MEAS"), the sensor and
+  // CT ratios the current texts scale by, and the enabled-range lists.
+  struct ElementRanges {
+    int VoltageRangeAuto = 0;
+    int VoltageRange = 0;
+    int CurrentRangeAuto = 0;
+    int CurrentRange = 0;
+    int ExSensorDisplay = 0;
+    double CurrentSensorRatio = 1.0;
+    int Scaling = 0;  // 1: the CT ratio applies
+    double CtRatio = 1.0;
+    QStringList VoltageEnable;
+  };
+  std::array<ElementRanges, kMaxElements> Elements{};
+  // The range settings of motors 1 to 4 and aux inputs 1 to 8.
+  struct MotorRanges {
+    int SpeedAuto = 0;
+    int SpeedRange = 0;
+    int TorqueAuto = 0;
+    int TorqueRange = 0;
+  };
+  std::array<MotorRanges, 4> Motors{};
+  struct AuxRanges {
+    int Auto = 0;
+    int Range = 0;
+  };
+  std::array<AuxRanges, 8> AuxChannels{};
+  // The MTR units' configuration: 0 Single(Pulse), 1 Single(Analog),
+  // 2 Double, 3 Auxiliary.
+  static constexpr int kMtrAux = 3;
+  std::array<int, 2> MtrConfig{};
+  // Integration: each element's state (0 reset, 1 ready, 2 started,
+  // 3 stopped, 4 error, 5 time-up), independent integration and the mode.
+  std::array<int, kMaxElements> IntegrateState{};
+  int IntegrateIndependent = 0;
+  int IntegrateMode = 0;
+
   // Every wiring combination of the element count; rebuilt aside and swapped
   // in under the model's lock, so a reader never sees half a table.
   int CreateWiringTable() override;  // 0
@@ -64,6 +112,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
 
   // --- The interface's small answers -------------------------------------
   bool IsNumericItemExtend() const override { return NumericItemExtend; }
+  int GetNumNormItemLimit() const override { return NumericItemExtend ? 1000 : 255; }
   int GetWavePointNum() const override { return 2002; }
   bool GetLoadFlag() const override { return LoadFlag; }
   void SetLoadFlag(int flag) override { LoadFlag = flag != 0; }
@@ -128,6 +177,41 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   int GetVoltageRangeByValue(float value) const override;
   int GetVoltageRangeByName(const QString& token) const override;
   int GetElementRange(int index, int* wiring) override;
+  void GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringList>>& current,
+                     QList<QStringList>& external) const override;
+  void GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const override;
+  // crestFactorIndex 0: crest factor 3, 1: crest factor 6.
+  void GetSensorList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, int crestFactorIndex) const override;
+  // This model's current ranges depend on the element: no rows here.
+  void GetCurrentRangeList(std::vector<RangeEntry>&, std::vector<int>&, bool) const override {}
+  // The element's current ranges for crest choice 0 (3) or 1 (6); with
+  // `external` the external-sensor rows. Rows carry both label and token.
+  void GetRangeConfigList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                          int crestFactorIndex, int external, int indexKind) const override;
+  void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                                  bool external) const override;
+  // Bits over the voltage, current and external-sensor lists that the
+  // element's enabled-range lists name; an empty list enables every bit.
+  struct RangeEnableMask {
+    std::uint32_t voltage = 0;
+    std::uint32_t current = 0;
+    std::uint32_t external = 0;
+  };
+  RangeEnableMask GetRangeEnableMask(int element) const;
+  // The display text of current-range row `row` of element number
+  // `element` (1 to 7), scaled by its module, terminal, sensor and CT
+  // ratios. `sensor`: 1 the sensor input, 0 as the terminal is set, else
+  // the direct input. With `label` the text carries the sensor mark and "A".
+  void FormatCurrentRangeText(int row, int element, bool label, QString* text, int* unit, int sensor) const;
+
+  // --- Range status -------------------------------------------------------
+  int GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux) override;
+  bool GetPrimeStatus(int equipmentIndex, std::vector<float>* block, RangeGroup* elements) override;
+
+  // Whether the modules and module serials that section EQINPUT<index + 1>
+  // of a settings file records are those of this instrument; the first
+  // difference is shown and gives false.
+  bool CheckModule(int index, const QString& file) override;
   void ParseWiring(int* groupA, int* groupB, int* groupC) override;
 
   // --- Items --------------------------------------------------------------

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/AppState.h"
-#include "models/qx7300/CIntegrate.h"
+#include "models/common/IntegrateRecord.h"
 
-// How the QX7300's integration states move the application's integration
-// status (AppState::IntegrationStatus: 0 reset, 4 running, 5 stopped, 6
-// ended).
+// How the integration states of a prime block move the application's
+// integration status (AppState::IntegrationStatus: 0 reset, 4 running, 5
+// stopped, 6 ended). The QX7300 and QX9600 number their block codes alike.
 namespace qx7300 {
 
 // The state an integration-state code of a prime block stands for: the

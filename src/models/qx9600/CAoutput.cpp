@@ -1,0 +1,68 @@
+#include "models/qx9600/CAoutput.h"
+
+#include "models/common/GroupOps.h"
+
+namespace qx9600 {
+
+namespace {
+
+using R = qx7300::AoutputRecord;
+using groups::Ctx;
+using groups::Setting;
+
+// Only the exact "NONE" empties a channel; any other spelling goes to the
+// item codec like every other item text.
+int ParseChanel(const Ctx& c, R& r, int entry, const QString& reply) {
+  R::Channel& ch = r.Channels[static_cast<std::size_t>(entry)];
+  if (reply == QLatin1String("NONE") || c.items == nullptr) {
+    ch.Function = 0, ch.Element = -1, ch.Order = -1;
+    return 0;
+  }
+  const models::ItemCode code = c.items->ParseItem(reply, R::kItemList, false);
+  ch.Function = code.function + 1, ch.Element = code.element, ch.Order = code.order;
+  return 0;
+}
+
+const Setting<R>& Chanel() {
+  static const Setting<R> s = [] {
+    Setting<R> own = qx7300::aoutput::ChanelSetting();
+    own.parse = ParseChanel;
+    return own;
+  }();
+  return s;
+}
+
+}  // namespace
+
+int CAoutput::QueryChanel(CEquipment& eq, int id, int channel) { return groups::Query<R>(Ctx(eq, id), *this, Chanel(), channel); }
+int CAoutput::SetChanel(CEquipment& eq, int id, int channel) { return groups::Set<R>(Ctx(eq, id), *this, Chanel(), channel); }
+int CAoutput::QueryMode(CEquipment& eq, int id, int channel) { return qx7300::aoutput::QueryMode(eq, id, *this, channel); }
+int CAoutput::SetMode(CEquipment& eq, int id, int channel) { return qx7300::aoutput::SetMode(eq, id, *this, channel); }
+
+int CAoutput::Load(CEquipment& eq, int id) {
+  if (!eq.IsDAOutputEnable()) return 0;
+  const Ctx c(eq, id);
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    groups::Query<R>(c, *this, qx7300::aoutput::IrTimeSetting());
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+      groups::Query<R>(c, *this, Chanel(), channel);
+      groups::Query<R>(c, *this, qx7300::aoutput::ModeSetting(), channel);
+      groups::Query<R>(c, *this, qx7300::aoutput::RateSetting(), channel);
+    }
+  });
+}
+
+int CAoutput::Save(CEquipment& eq, int id, int channel, int mask) {
+  if (!eq.IsDAOutputEnable()) return 0;
+  const Ctx c(eq, id);
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    groups::SaveMasked<R>(c, *this,
+                          {{0x800, &qx7300::aoutput::IrTimeSetting()},
+                           {0x2 | 0x4 | 0x8, &Chanel()},
+                           {0x10, &qx7300::aoutput::ModeSetting()},
+                           {0x20 | 0x40, &qx7300::aoutput::RateSetting()}},
+                          channel, static_cast<unsigned>(mask), kClassName);
+  });
+}
+
+}  // namespace qx9600
