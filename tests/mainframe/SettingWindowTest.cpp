@@ -2,14 +2,20 @@
 // setting mode, and the wheel in that mode goes by the host's rule.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QImage>
+#include <QScrollBar>
 
 #include "MainFrameWorld.h"
+#include "framework/ui/Frames.h"
+#include "framework/ui/UiTestSupport.h"
 #include "panels/CDetailChildDlg.h"
 #include "panels/CDetailParameterMain.h"
+#include "panels/CParameterTreeView.h"
+#include "panels/CSettingAveraging.h"
 #include "panels/CSettingControlBar.h"
 #include "panels/PanelTemplates.h"
 
@@ -63,5 +69,70 @@ TEST_F(SettingWindow, APictureOfTheMainWindowInTheSettingMode) {
   EXPECT_TRUE(picture.save(dir + QStringLiteral("/main-window-setting-mode.png")));
   frame->ShowModeBar(AppModeConnect, false);
   frame->SettingMain()->DestroySettingDialogs();
+  AppServices::Get().SettingLoadedOnce = false;
+}
+
+TEST_F(SettingWindow, InTheSettingModeTheWheelScrollsThePageOrTheTreeUnderThePointerAndNothingElse) {
+  Add(0, 7);
+  AppServices::Get().ConnectStartMode = 1;
+  CDetailParameterMain* host = frame->SettingMain();
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->CreateSettingDialog(), 0);
+  host->LayoutPages(0, 0x10001);
+  frame->ShowWindow(fw::SW_SHOW);
+  frame->ShowModeBar(AppModeSetting, false);
+  app.CurrentMode = AppModeSetting;
+  // The setting mode's view, the parameter tree, in the frame, longer than
+  // its window.
+  fw::SetMainWnd(frame.get());
+  fw::DocTemplate trees(10001, nullptr, nullptr, [] { return new CParameterTreeView; });
+  fw::Document* doc = trees.OpenDocumentFile(QString());
+  ASSERT_NE(doc, nullptr);
+  auto* view = dynamic_cast<CParameterTreeView*>(doc->GetView(0));
+  ASSERT_NE(view, nullptr);
+  view->AddGroupItem(QStringLiteral("Averaging"), kSettingAverag);
+  for (int i = 1; i <= 200; ++i) view->AddItem(kSettingAverag, 100 + i, -1, QStringLiteral("Row %1").arg(i));
+  view->Tree().Expand(view->GroupItem(kSettingAverag), fw::TVE_EXPAND);
+  Deliver();
+  auto* tree = qobject_cast<QAbstractScrollArea*>(view->Tree().GetWidget());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->verticalScrollBar()->maximum(), 0);
+
+  CDetailChildDlg* page = host->Page(kPlaceSetting);
+  ASSERT_FALSE(host->PageEntries(kPlaceSetting).empty());
+  CSettingBase* panel = host->PageEntries(kPlaceSetting)[0].panel.get();
+  QWidget* list = panel->GetDlgItem(CSettingAveraging::kCountList)->GetWidget();
+  auto* combo = qobject_cast<QComboBox*>(list);
+  ASSERT_NE(combo, nullptr);
+  combo->addItems({QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32")});
+  combo->setCurrentIndex(0);
+  ASSERT_EQ(page->ScrollPos(), 0);
+
+  // Over a panel's list: the page scrolls, the list keeps its choice.
+  uitest::userWheel(list, -120);
+  EXPECT_GT(page->ScrollPos(), 0);
+  EXPECT_EQ(combo->currentIndex(), 0);
+  const int scrolled = page->ScrollPos();
+  // Over the tree: the tree scrolls, the page stays.
+  const int top = tree->verticalScrollBar()->value();
+  uitest::userWheel(tree->viewport(), -120);
+  EXPECT_GT(tree->verticalScrollBar()->value(), top);
+  EXPECT_EQ(page->ScrollPos(), scrolled);
+  // Over the host's own strip of tabs: nothing moves.
+  const int treeTop = tree->verticalScrollBar()->value();
+  uitest::userWheel(host->GetWidget(), -120, QPointF(20, 10));
+  EXPECT_EQ(page->ScrollPos(), scrolled);
+  EXPECT_EQ(tree->verticalScrollBar()->value(), treeTop);
+  // Outside the setting mode the list takes the wheel itself.
+  app.CurrentMode = AppModeMeasure;
+  uitest::userWheel(list, -120);
+  EXPECT_EQ(page->ScrollPos(), scrolled);
+
+  view->GetParentFrame()->DestroyWindow();
+  Deliver();
+  fw::SetMainWnd(nullptr);
+  app.CurrentMode = AppModeConnect;
+  frame->ShowModeBar(AppModeConnect, false);
+  host->DestroySettingDialogs();
   AppServices::Get().SettingLoadedOnce = false;
 }
