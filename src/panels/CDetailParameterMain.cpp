@@ -327,7 +327,16 @@ void CDetailParameterMain::ReloadSettingDialogs() {
       tabArea_.GetWindowRect(&area);
       ScreenToClient(&area);
     }
+    // The pages are made again but keep their selected buttons (a loaded
+    // condition's target among them), and the new target page gets the
+    // model and counts, so that the rebuild applies that target.
+    int kept[2] = {0, 0};
+    for (int tab : {0, 1})
+      if (CSettingBarChild* page = tabs_.Page(tab)) kept[tab] = page->SelectedCommand();
     tabs_.RecreateTabs(this, area);
+    handModelToTabs(0);
+    for (int tab : {0, 1})
+      if (CSettingBarChild* page = tabs_.Page(tab); page && kept[tab] != 0) page->SelectedCommand() = kept[tab];
     tabs_.UpdateTabs();
     RedrawWindow();
   }
