@@ -23,6 +23,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
+#include "panels/CParameterTreeView.h"
 #include "panels/CSettingDetailList.h"
 #include "panels/CSettingTarget.h"
 #include "panels/ColumnChoices.h"
@@ -326,7 +327,16 @@ void CDetailParameterMain::ReloadSettingDialogs() {
       tabArea_.GetWindowRect(&area);
       ScreenToClient(&area);
     }
+    // The pages are made again but keep their selected buttons (a loaded
+    // condition's target among them), and the new target page gets the
+    // model and counts, so that the rebuild applies that target.
+    int kept[2] = {0, 0};
+    for (int tab : {0, 1})
+      if (CSettingBarChild* page = tabs_.Page(tab)) kept[tab] = page->SelectedCommand();
     tabs_.RecreateTabs(this, area);
+    handModelToTabs(0);
+    for (int tab : {0, 1})
+      if (CSettingBarChild* page = tabs_.Page(tab); page && kept[tab] != 0) page->SelectedCommand() = kept[tab];
     tabs_.UpdateTabs();
     RedrawWindow();
   }
@@ -629,8 +639,9 @@ void CDetailParameterMain::UpdatePanelCaptions() {
 }
 
 void CDetailParameterMain::RouteWheel(fw::HWND target, int delta, int screenX, int screenY) {
-  // The page under the pointer scrolls its panels; anything else (the
-  // parameter tree) takes the wheel as its own.
+  // The page under the pointer scrolls its panels, whatever control of a
+  // panel the pointer is over; the parameter tree's own list scrolls
+  // itself; the wheel over anything else does nothing.
   for (fw::Wnd* w = fw::Wnd::FromHandle(target); w; w = w->GetParent()) {
     if (auto* page = dynamic_cast<CDetailChildDlg*>(w)) {
       page->OnMouseWheel(0, static_cast<short>(delta), fw::POINT{screenX, screenY});
@@ -638,7 +649,9 @@ void CDetailParameterMain::RouteWheel(fw::HWND target, int delta, int screenX, i
     }
   }
   fw::Wnd* w = fw::Wnd::FromHandle(target);
-  QWidget* widget = w ? w->GetWidget() : nullptr;
+  auto* view = w ? dynamic_cast<CParameterTreeView*>(w->GetParent()) : nullptr;
+  if (!view || &view->Tree() != w) return;
+  QWidget* widget = w->GetWidget();
   // A scrolling list takes the wheel in its viewport.
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   static bool routing = false;

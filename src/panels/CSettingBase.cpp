@@ -106,6 +106,10 @@ void CSettingBase::UpdateCaptions() {
     frame_.style = 4;
     frame_.SetBackgroundColor(fw::GetSysColor(fw::COLOR_BTNFACE));
     frame_.ModifyStyle(0, fw::WS_CLIPSIBLINGS);
+    // The frame reaches up into the strip; the strip is painted over it
+    // (a later sibling would cover all of the strip but its top line).
+    if (titleStrip_.GetWidget())
+      frame_.SetWindowPos(&titleStrip_, 0, 0, 0, 0, fw::SWP_NOMOVE | fw::SWP_NOSIZE | fw::SWP_NOACTIVATE);
   }
 }
 

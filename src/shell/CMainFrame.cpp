@@ -190,8 +190,16 @@ bool CMainFrame::PreTranslateMessage(fw::MSG* msg) {
   // the cursor, or nothing.
   CAppInterface* app = CAppInterface::Get();
   if (msg->message == fw::WM_MOUSEWHEEL && app && app->CurrentMode == AppModeSetting) {
-    if (wheelRouter_)
+    // The turn the router hands on to the window it chose goes there.
+    if (routingWheel_) return false;
+    if (wheelRouter_) {
+      routingWheel_ = true;
+      struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+      } reset{routingWheel_};
       wheelRouter_->RouteWheel(msg->hwnd, static_cast<short>((msg->wParam >> 16) & 0xFFFF), msg->pt.x, msg->pt.y);
+    }
     return true;
   }
   return ViewManagerFrame::PreTranslateMessage(msg);

@@ -358,6 +358,7 @@ class CMainFrame : public ViewManagerFrame {
   // The plain main toolbar, hidden after creation.
   fw::ToolBar mainToolBar_;
   SettingWheelRouter* wheelRouter_ = nullptr;
+  bool routingWheel_ = false;  // while the router hands a wheel turn on
   // The setting window: the host inside its dock bar, docked 305 pixels
   // wide (and the bar's edge and border) at the side.
   static constexpr int kSettingBarWidth = 305;

@@ -281,6 +281,25 @@ TEST(AveragingPanel, SynchronisationReloadsFromTheNamedInstrumentAndLogsIt) {
   EXPECT_EQ(testlog::Count(QStringLiteral("[CSettingAveraging::SyncReLoadData]\t(Debug      )\tequipment:1 element:2")), 1);
 }
 
+TEST(AveragingPanel, TheTitleStripShowsWholeOverTheFrameItReachesInto) {
+  World w;
+  w.reg.Add(0).Answer(Averaging(1, 1, 2));
+  w.Target(1);
+  P& p = w.Open();
+  QWidget* strip = p.TitleStrip().GetWidget();
+  QWidget* frame = p.GetDlgItem(kPanelFrameId)->GetWidget();
+  ASSERT_TRUE(strip && frame);
+  ASSERT_TRUE(strip->geometry().intersects(frame->geometry())) << "the template overlaps them";
+  // Every row of the strip, also those the frame covers, is the strip's:
+  // what the operator sees and clicks there is the title.
+  const QRect s = strip->geometry();
+  for (int y = s.top(); y <= s.bottom(); ++y)
+    EXPECT_EQ(p.GetWidget()->childAt(s.left() + s.width() / 2, y), strip) << "row " << y;
+  // A language change lays the strip out again and keeps it on top.
+  p.UpdateCaptions();
+  EXPECT_EQ(p.GetWidget()->childAt(s.center()), strip);
+}
+
 TEST(AveragingPanel, RegistersItsFactoryAndATemplateWhoseControlsFit) {
   World w;
   w.reg.Add(0).Answer(Averaging(1, 1, 2));

@@ -170,6 +170,25 @@ inline void RegisterStandInTemplates() {
   for (const auto& tpl : templates) fw::RegisterDialogTemplate(*tpl);
 }
 
+// Chooses the target page's button of an instrument number (from 1; 0 all)
+// and element number (0 all), as a click does.
+inline bool ChooseTarget(int instrument, int element) {
+  CSettingTarget* page = CSettingTarget::Current();
+  if (!page) return false;
+  page->equipmentCount = CDetailParameterMain::GetEquipmentCount();
+  page->elementCount = CDetailParameterMain::GetMaxElementCount();
+  page->CreateButtons(0, 0);
+  for (int n = 0; n < page->ButtonCount(); ++n) {
+    const int id = CSettingTarget::kFirstButton + n;
+    int i = -1, e = -1;
+    if (page->FindTarget(id, &i, &e) && i == instrument && e == element) {
+      page->OnTargetCommand(id);
+      return true;
+    }
+  }
+  return false;
+}
+
 class SettingHostWorld : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -224,24 +243,7 @@ class SettingHostWorld : public ::testing::Test {
     return *host;
   }
 
-  // Chooses the target page's button of an instrument number (from 1; 0
-  // all) and element number (0 all), as a click does.
-  bool ChooseTarget(int instrument, int element) {
-    CSettingTarget* page = CSettingTarget::Current();
-    if (!page) return false;
-    page->equipmentCount = CDetailParameterMain::GetEquipmentCount();
-    page->elementCount = CDetailParameterMain::GetMaxElementCount();
-    page->CreateButtons(0, 0);
-    for (int n = 0; n < page->ButtonCount(); ++n) {
-      const int id = CSettingTarget::kFirstButton + n;
-      int i = -1, e = -1;
-      if (page->FindTarget(id, &i, &e) && i == instrument && e == element) {
-        page->OnTargetCommand(id);
-        return true;
-      }
-    }
-    return false;
-  }
+  bool ChooseTarget(int instrument, int element) { return hosttest::ChooseTarget(instrument, element); }
 
   // Keys of a page's panels, in order.
   std::vector<int> Keys(int place) {

@@ -231,6 +231,22 @@ TEST_F(SettingPages, AMissingSectionLeavesNoFavouritesEveryPanelOpenAndTheDefaul
   EXPECT_TRUE(cfg.TreeExpandStates.empty());
 }
 
+TEST_F(SettingPages, EnteringTheSettingModeAppliesTheLoadedTarget) {
+  Add(1, 7);
+  OpenWith(7);
+  ASSERT_TRUE(ChooseTarget(2, 1));
+  const int second = CSettingTarget::Current()->SelectedCommand();
+  const QString file = File(QStringLiteral("target.cfg"));
+  host->SaveSettingInfo(file);
+  ASSERT_TRUE(ChooseTarget(1, 1));
+  host->LoadSettingInfo(file);
+  // The pages are made again when the setting mode is entered.
+  host->ReloadSettingDialogs();
+  uitest::deliverPosted();
+  EXPECT_EQ(CSettingTarget::Current()->SelectedCommand(), second);
+  EXPECT_EQ(SelectedTargetEquipment(), 1) << "the panels write to the second instrument";
+}
+
 TEST_F(SettingPages, OnlyListedFavouritesThatAreOnComeBack) {
   OpenWith(7);
   const QString file = File(QStringLiteral("fav.cfg"));

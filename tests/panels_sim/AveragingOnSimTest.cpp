@@ -9,6 +9,8 @@
 
 #include "SimRunWorld.h"
 #include "base/AppServices.h"
+#include "core/ConnectRegistry.h"
+#include "panels/SettingHostFixture.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "panels/CSettingAveraging.h"
@@ -79,6 +81,20 @@ class AveragingOnSim : public SimRunWorld {
     return out;
   }
   QByteArray CountOf(int i) { return Control(i).query(":MEAS:AVER:COUN?").trimmed(); }
+  // The deferred load of the panel's tree rows, as the host starts it.
+  bool LoadTree() {
+    PendingLoadCount() = 1;
+    panel->StartLoadData(1);
+    return uitest::pumpUntil([] { return PendingLoadCount() == 0; });
+  }
+  // A count the instrument's list holds other than its own, by the panel's
+  // list of the target's choices.
+  QString OtherCount(int i) {
+    const QByteArray now = CountOf(i);
+    for (int n = Counts().GetCount() - 1; n >= 0; --n)
+      if (Counts().GetLBText(n).toLatin1() != now) return Counts().GetLBText(n);
+    return QString();
+  }
 
   FakeApp app;
   FakeParameterTree tree;
@@ -122,6 +138,100 @@ TEST_F(AveragingOnSim, AFaultOnTheSecondLeavesTheFirstChangedAndTheControlsAsCho
   EXPECT_EQ(CountOf(0), chosen.toLatin1());
   EXPECT_EQ(CountOf(1), before);
   EXPECT_EQ(Counts().GetCurSel(), 3);
+}
+
+TEST_F(AveragingOnSim, ATreeEditInTheSecondsColumnReachesOnlyIt) {
+  ASSERT_TRUE(Connect()) << sim.errors().toStdString();
+  allTarget = true;  // the column decides, not the target selector
+  Target(2);
+  Open();
+  ASSERT_TRUE(LoadTree());
+  const QByteArray first = CountOf(0);
+  const QString typed = OtherCount(1);
+  ASSERT_FALSE(typed.isEmpty());
+  const qint64 mark = Mark();
+  tree.Type(kSettingAverag, {}, 3, 1, 0, typed);
+  panel->ApplyTreeEdit(1, 0, kSettingAverag, 3);
+  EXPECT_EQ(CountSettings(mark), QStringList({QStringLiteral("1 :MEAS:AVER:COUN ") + typed}));
+  EXPECT_EQ(CountOf(1), typed.toLatin1());
+  EXPECT_EQ(CountOf(0), first);
+}
+
+// The setting window over the simulated pair: what a configuration file
+// keeps of it comes back when the pair is connected again with the loaded
+// file's condition.
+TEST_F(AveragingOnSim, ReconnectingWithTheLoadedFilesConditionRestoresFavouritesPageModesAndTarget) {
+  ASSERT_TRUE(Connect()) << sim.errors().toStdString();
+  panelkit::SetPanelHostCalls({});  // the host's own
+  InstallSettingTargetLookup(true);  // as the program does at start
+  RegisterPanelDialogTemplates();
+  FakeApp setting;
+  setting.CurrentMode = 1;
+  fw::Wnd top;
+  top.Create(0, fw::RECT{0, 0, 340, 900}, nullptr, 0, QStringLiteral("setting"));
+  auto host = std::make_unique<CDetailParameterMain>();
+  ASSERT_TRUE(host->Create(*fw::FindDialogTemplate(CDetailParameterMain::kTemplateId), &top));
+  host->MoveWindow(0, 0, 305, 880);
+  top.ShowWindow(fw::SW_SHOW);
+  AppServices& services = AppServices::Get();
+  // As the connect pane finishes a new connection.
+  services.ConnectStartMode = 0;
+  services.DestroySettingDialogs();
+  services.CreateSettingDialog();
+  uitest::deliverPosted();
+  ASSERT_NE(host->FindSettingDialog(kSettingAverag), nullptr);
+  host->FavoriteSettingDialog(host->FindSettingDialog(kSettingAverag), true, kSettingAverag, true);
+  host->LayoutPages(0x20001, 0x10001);
+  ASSERT_TRUE(hosttest::ChooseTarget(2, 1));
+  const int target = CSettingTarget::Current()->SelectedCommand();
+  const QString file = QDir(testenv::makeDir(QStringLiteral("conditions"))).filePath(QStringLiteral("pair.cfg"));
+  services.SaveSettingInfo(file);
+  services.SetLoadedConfigFile(file);
+
+  // A new connection in between forgets them.
+  services.DestroySettingDialogs();
+  services.CreateSettingDialog();
+  host->LayoutPages(0x10001, 0x10001);
+  ASSERT_TRUE(hosttest::ChooseTarget(1, 1));
+  ASSERT_TRUE(ConnectRegistry::DisconnectAll());
+  ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+  services.ConnectStartMode = 1;
+  services.DestroySettingDialogs();
+  services.CreateSettingDialog();
+  services.LoadSettingInfo(services.LoadedConfigFile());
+  // The operator enters the setting mode: the pages are built again for
+  // the loaded target.
+  host->ReloadSettingDialogs();
+  uitest::deliverPosted();
+
+  std::vector<int> favourites;
+  for (PanelEntry& e : host->PageEntries(kPlaceFavorites)) favourites.push_back(e.settingKey);
+  EXPECT_EQ(favourites, std::vector<int>({kSettingAverag}));
+  EXPECT_TRUE(host->FindSettingDialog(kSettingAverag)->TitleStrip().markFlags & 1);
+  EXPECT_EQ(host->FavoriteMode(), 0x20001);
+  EXPECT_EQ(host->SettingMode(), 0x10001);
+  EXPECT_EQ(CSettingTarget::Current()->SelectedCommand(), target);
+  // The favourite's list writes to the restored target only.
+  auto* favourite = dynamic_cast<P*>(host->PageEntries(kPlaceFavorites)[0].panel.get());
+  ASSERT_NE(favourite, nullptr);
+  auto& counts = *dynamic_cast<fw::ComboBox*>(favourite->GetDlgItem(P::kCountList));
+  const QByteArray first = CountOf(0), second = CountOf(1);
+  int choice = counts.GetCount() - 1;
+  while (choice > 0 && counts.GetLBText(choice).toLatin1() == second) --choice;
+  const qint64 mark = Mark();
+  counts.SetCurSel(choice);
+  favourite->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(P::kCountList, fw::CBN_SELCHANGE),
+                         fw::LPARAM(counts.GetSafeHwnd()));
+  EXPECT_EQ(CountSettings(mark), QStringList({QStringLiteral("1 :MEAS:AVER:COUN ") + counts.GetLBText(choice)}));
+  EXPECT_EQ(CountOf(0), first);
+
+  services.DestroySettingDialogs();
+  host->DestroyWindow();
+  host.reset();
+  top.DestroyWindow();
+  services.ConnectStartMode = 0;
+  services.SettingLoadedOnce = false;
+  InstallSettingTargetLookup(false);
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ UINT typedChar(const QKeyEvent* k) {
   return 0;
 }
 
-// PreTranslateMessage: mouse and key input of any window, first to the
-// target window and its parents, then to the application's hook.
+// PreTranslateMessage: mouse, wheel and key input of any window, first to
+// the target window and its parents, then to the application's hook.
 class PreTranslateFilter : public QObject {
  public:
   static void ensureInstalled() {
@@ -140,6 +140,7 @@ class PreTranslateFilter : public QObject {
         message = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
         break;
       case QEvent::MouseMove: message = WM_MOUSEMOVE; break;
+      case QEvent::Wheel: message = WM_MOUSEWHEEL; break;
       case QEvent::KeyPress: message = WM_KEYDOWN; break;
       case QEvent::KeyRelease: message = WM_KEYUP; break;
       default: return false;
@@ -160,6 +161,14 @@ class PreTranslateFilter : public QObject {
     if (target) msg.hwnd = target->GetSafeHwnd();
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
       msg.wParam = virtualKey(static_cast<QKeyEvent*>(e));
+    } else if (message == WM_MOUSEWHEEL) {
+      // The turn in 1/120 notches in the high word, the buttons and keys
+      // held in the low word, and the pointer in screen coordinates.
+      auto* w = static_cast<QWheelEvent*>(e);
+      const QPoint global = w->globalPosition().toPoint();
+      msg.wParam = MAKEWPARAM(mouseFlags(w->buttons(), w->modifiers()), static_cast<WORD>(w->angleDelta().y()));
+      msg.lParam = MAKELPARAM(static_cast<unsigned>(global.x()), static_cast<unsigned>(global.y()));
+      msg.pt = FromQPoint(global);
     } else {
       auto* m = static_cast<QMouseEvent*>(e);
       QPoint p = m->position().toPoint();

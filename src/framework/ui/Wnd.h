@@ -50,7 +50,7 @@ const MSG* GetCurrentMessage();
 // 0 outside a notification.
 UINT GetCurrentSenderId();
 
-// The application's own look at mouse and key input of any window, after
+// The application's own look at mouse, wheel and key input of any window, after
 // the windows' PreTranslateMessage (target first, then its parents) declined
 // it. Return true to eat the input. UI thread only.
 using PreTranslateHook = std::function<bool(MSG* msg)>;
@@ -192,7 +192,7 @@ class Wnd : public MessageTarget {
   // pass the rest to the base.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // Sees mouse and key input of this window and its children before they do;
+  // Sees mouse, wheel and key input of this window and its children before they do;
   // returning true eats it. Called from the target window up to its top-level window.
   virtual bool PreTranslateMessage(MSG* msg);
   // Command and notification maps; true when handled.

@@ -280,9 +280,20 @@ class FilteringPanel : public ScalingPanel {
   using ScalingPanel::ScalingPanel;
   bool PreTranslateMessage(fw::MSG* msg) override {
     seen.push_back(msg->message);
-    return msg->message == fw::WM_KEYDOWN && msg->wParam == 'X';
+    return (msg->message == fw::WM_KEYDOWN && msg->wParam == 'X') || (msg->message == fw::WM_MOUSEWHEEL && eatWheel);
   }
   std::vector<fw::UINT> seen;
+  bool eatWheel = false;
+};
+
+// Counts the wheel events that reach a widget.
+class WheelCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Wheel) ++count;
+    return false;
+  }
+  int count = 0;
 };
 }  // namespace
 
@@ -313,4 +324,40 @@ TEST(UiMessageMap, PreTranslateMessageSeesInputOfChildrenFirstAndMayEatIt) {
   EXPECT_EQ(std::count_if(hooked.begin(), hooked.end(),
                           [](const fw::MSG& m) { return m.message == fw::WM_KEYDOWN && m.wParam == 'X'; }),
             0);
+}
+
+TEST(UiMessageMap, TheWheelIsPreTranslatedWithItsTurnAndScreenPointAndMayBeEaten) {
+  HostWindow host;
+  FilteringPanel panel(&host);
+  ASSERT_TRUE(panel.Create());
+  std::vector<fw::MSG> hooked;
+  fw::SetPreTranslateHook([&](fw::MSG* msg) {
+    if (msg->message == fw::WM_MOUSEWHEEL) hooked.push_back(*msg);
+    return false;
+  });
+  fw::Wnd* list = panel.GetDlgItem(1532);
+  WheelCounter arrived;
+  list->GetWidget()->installEventFilter(&arrived);
+  const QPoint at(5, 4);
+  // One notch towards the user: the panel lets it go, the hook sees it
+  // addressed to the list, and the list gets it.
+  userWheel(list->GetWidget(), -120, QPointF(at));
+  ASSERT_EQ(hooked.size(), 1u);
+  const fw::MSG& m = hooked[0];
+  EXPECT_EQ(m.hwnd, list->GetSafeHwnd());
+  EXPECT_EQ(static_cast<short>(fw::HIWORD(m.wParam)), -120);
+  const QPoint screen = list->GetWidget()->mapToGlobal(at);
+  EXPECT_EQ(m.pt.x, screen.x());
+  EXPECT_EQ(m.pt.y, screen.y());
+  EXPECT_EQ(static_cast<short>(fw::LOWORD(static_cast<std::uintptr_t>(m.lParam))), screen.x()) << "screen coordinates";
+  EXPECT_EQ(static_cast<short>(fw::HIWORD(static_cast<std::uintptr_t>(m.lParam))), screen.y());
+  EXPECT_EQ(arrived.count, 1);
+  // The panel eats the next: neither the hook nor the list sees it.
+  panel.eatWheel = true;
+  userWheel(list->GetWidget(), 240, QPointF(at));
+  fw::SetPreTranslateHook(nullptr);
+  EXPECT_EQ(hooked.size(), 1u);
+  EXPECT_EQ(arrived.count, 1);
+  EXPECT_EQ(std::count(panel.seen.begin(), panel.seen.end(), fw::WM_MOUSEWHEEL), 2);
+  list->GetWidget()->removeEventFilter(&arrived);
 }

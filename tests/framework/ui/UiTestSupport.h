@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +56,18 @@ inline void userClick(QWidget* w, std::optional<QPointF> at = std::nullopt) {
   QCoreApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &release);
+}
+
+// A wheel turn by the user over the widget's centre, or over `at` (widget
+// coordinates); delta in 1/120 notches, positive away from the user.
+inline void userWheel(QWidget* w, int delta, std::optional<QPointF> at = std::nullopt) {
+  const QPointF local = at ? *at : QPointF(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent wheel(local, w->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  // Each turn has its own time, as the window system's turns do.
+  static quint64 stamp = 0;
+  wheel.setTimestamp(++stamp);
+  QCoreApplication::sendEvent(w, &wheel);
 }
 
 // A key typed by the user into a widget (press and release).
