@@ -284,8 +284,8 @@ void CSettingAveraging::SyncLoadData(int equipment, int, int, int) {
   UpdateData(false);
 }
 
-void CSettingAveraging::SyncReLoadData(int equipment, int element, std::vector<int>, bool updateTree,
-                                       bool highlight) {
+void CSettingAveraging::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  const bool updateTree = mode != 0;
   panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);

@@ -30,7 +30,7 @@ class CSettingAveraging : public CSettingBase {
   void ApplyTreeEdit(int equipment, int element, int settingKey, int itemId) override;
   int GetControlEditMode(int equipment, int element, int settingKey, int itemId, ControlEditMode* mode) override;
   void SyncLoadData(int equipment, int element, int field, int flag) override;
-  void SyncReLoadData(int equipment, int element, std::vector<int> keys, bool updateTree, bool highlight) override;
+  void SyncReLoadData(int equipment, int element, std::vector<int> keys, int mode, int highlight) override;
   void UpdateCaptions() override;
   void ClearInstance(int place) override;
 

@@ -79,7 +79,7 @@ void CSettingBase::StartLoadData(int) {}
 void CSettingBase::ApplyTreeEdit(int, int, int, int) {}
 int CSettingBase::GetControlEditMode(int, int, int, int, ControlEditMode*) { return 0; }
 void CSettingBase::SyncLoadData(int, int, int, int) {}
-void CSettingBase::SyncReLoadData(int, int, std::vector<int>, bool, bool) {}
+void CSettingBase::SyncReLoadData(int, int, std::vector<int>, int, int) {}
 bool CSettingBase::IsEditPending(int, int, int, int) { return false; }
 bool CSettingBase::IsExpanded() { return expanded_; }
 void CSettingBase::SetExpanded(bool expanded) { expanded_ = expanded; }

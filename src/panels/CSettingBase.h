@@ -63,7 +63,7 @@ class CSettingBase : public fw::Dialog {
   virtual void ApplyTreeEdit(int equipment, int element, int settingKey, int itemId);
   virtual int GetControlEditMode(int equipment, int element, int settingKey, int itemId, ControlEditMode* mode);
   virtual void SyncLoadData(int equipment, int element, int field, int flag);
-  virtual void SyncReLoadData(int equipment, int element, std::vector<int> keys, bool updateTree, bool highlight);
+  virtual void SyncReLoadData(int equipment, int element, std::vector<int> keys, int mode, int highlight);
   virtual void UpdateCaptions();
   virtual bool IsEditPending(int equipment, int element, int settingKey, int itemId);
   virtual bool IsExpanded();

@@ -378,6 +378,10 @@ class CMainFrame : public ViewManagerFrame {
   // The six mode bars the frame makes (indexed by mode; none for mode 5).
   std::array<std::unique_ptr<CModeBar>, 7> ownModeBars_;
   fw::Wnd* currentBar_ = nullptr;
+  // The setting mode's panels were loaded for the switch now shown: the
+  // switch's notice reaches the frame and its assistant both, and a second
+  // load would reset the count of the first one's deferred loads.
+  bool settingModeShown_ = false;
   SettingHostCalls* settingHost_ = nullptr;
   std::shared_ptr<CMeasureToolBar> measureBars_[2];
   std::shared_ptr<CAnalyzeToolBar> analyzeBars_[2];

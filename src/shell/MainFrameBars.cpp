@@ -294,6 +294,9 @@ void CMainFrame::ShowModeBar(int mode, bool keep) {
   // The shown and hidden bars take their room now.
   RecalcLayout();
   if (keep || !settingHost_) return;
+  const bool again = mode == AppModeSetting && settingModeShown_;
+  settingModeShown_ = mode == AppModeSetting;
+  if (again) return;
   settingHost_->ShowSettingBar(mode == AppModeSetting);
   if (mode == AppModeSetting)
     settingHost_->ReloadSettingDialogs();

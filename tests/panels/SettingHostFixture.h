@@ -82,7 +82,7 @@ class StandInPanel : public CSettingBase {
   void SyncLoadData(int equipment, int element, int field, int flag) override {
     log(QStringLiteral("SyncLoadData %1 %2 %3 %4").arg(equipment).arg(element).arg(field).arg(flag));
   }
-  void SyncReLoadData(int equipment, int element, std::vector<int> keys, bool updateTree, bool highlight) override {
+  void SyncReLoadData(int equipment, int element, std::vector<int> keys, int updateTree, int highlight) override {
     log(QStringLiteral("SyncReLoadData %1 %2 %3 %4 %5")
             .arg(equipment)
             .arg(element)

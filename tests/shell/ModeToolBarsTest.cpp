@@ -414,6 +414,9 @@ TEST(ModeBars, OnlyTheModesBarShowsAndEveryBarHearsWhetherItIsActive) {
   }
   EXPECT_TRUE(visible(w.frame.MeasureToolBar(0)));
   w.frame.ShowModeBar(AppModeSetting, false);
+  // The same switch announced again (the frame and its assistant both hear
+  // it) loads the panels once.
+  w.frame.ShowModeBar(AppModeSetting, false);
   w.frame.ShowModeBar(AppModeFile, true);
   EXPECT_EQ(host.calls, QStringList({"hide", "leave", "show", "reload"}));
   EXPECT_FALSE(visible(w.frame.MeasureToolBar(0)));
