@@ -343,7 +343,11 @@ void CDetailParameterMain::ReloadSettingDialogs() {
 }
 
 CSettingBase* CDetailParameterMain::FindSettingDialog(int settingKey) {
-  auto it = pageMap_.find(kPlaceSetting);
+  return FindSettingDialog(settingKey, kPlaceSetting);
+}
+
+CSettingBase* CDetailParameterMain::FindSettingDialog(int settingKey, int place) {
+  auto it = pageMap_.find(place);
   if (it == pageMap_.end()) return nullptr;
   for (PanelEntry& e : it->second)
     if (e.settingKey == settingKey) return e.panel.get();

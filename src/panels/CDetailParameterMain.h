@@ -90,6 +90,8 @@ class CDetailParameterMain : public fw::Dialog,
   void DestroySettingDialogs();
   void ReloadSettingDialogs() override;
   CSettingBase* FindSettingDialog(int settingKey);
+  // The panel of a setting key on a page (0 favourites, 1 setting), or null.
+  CSettingBase* FindSettingDialog(int settingKey, int place);
   int GetSettingDialogPlace(CSettingBase* panel);
   CSettingBase* GetMainSettingDialog(CSettingBase* panel);
   bool IsFavoriteDialog(CSettingBase* panel);

@@ -88,6 +88,8 @@ int CSettingBase::GetSettingKey() { return settingKey_; }
 bool CSettingBase::QueryLeave() { return true; }
 void CSettingBase::ClearInstance(int) {}
 
+int CSettingBase::ReloadPanel(int, int) { return 0; }
+
 void CSettingBase::UpdateCaptions() {
   const QString title = GetLangText(3, titleKey_);
   if (!titleStrip_.GetWidget()) return;

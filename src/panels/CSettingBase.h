@@ -78,6 +78,11 @@ class CSettingBase : public fw::Dialog {
   virtual void FinishLoad();
   virtual bool QueryLeave();
   virtual void ClearInstance(int place);
+  // The refresh other panels ask for after a change of theirs that this
+  // panel shows (panelkit::ReloadPlacedPanels): which field (where the
+  // panel reads it) and whether changed tree cells are highlighted. The
+  // base has nothing to reload.
+  virtual int ReloadPanel(int field, int highlight);
 
   // The template id the host created the panel with.
   int DialogId() const { return dialogId_; }

@@ -69,6 +69,22 @@ int PlaceOf(const CSettingBase* panel) {
   return host ? host->GetSettingDialogPlace(const_cast<CSettingBase*>(panel)) : kPlaceSetting;
 }
 
+CSettingBase* PanelOf(int settingKey, int place) {
+  const PanelHostCalls calls = HostCalls();
+  if (calls.panelOf) return calls.panelOf(settingKey, place);
+  CDetailParameterMain* host = GetDetailParameterMain();
+  return host ? host->FindSettingDialog(settingKey, place) : nullptr;
+}
+
+void ForEachPlacedPanel(int settingKey, const std::function<void(CSettingBase&)>& fn) {
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    if (CSettingBase* panel = PanelOf(settingKey, place); panel && panel->GetSafeHwnd()) fn(*panel);
+}
+
+void ReloadPlacedPanels(int settingKey, int field, int highlight) {
+  ForEachPlacedPanel(settingKey, [&](CSettingBase& panel) { panel.ReloadPanel(field, highlight); });
+}
+
 int PanelNotifyCallback(CSettingBase* panel) {
   PlaceOf(panel);
   return 0;

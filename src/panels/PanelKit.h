@@ -47,11 +47,32 @@ struct PanelHostCalls {
       syncSettingDialog;
   // The page a panel sits on: 0 the favourites page, 1 the setting page.
   std::function<int(const CSettingBase* panel)> placeOf;
+  // The panel of a setting key on a page (null: the page has none).
+  std::function<CSettingBase*(int settingKey, int place)> panelOf;
 };
 void SetPanelHostCalls(PanelHostCalls calls);
 bool IsAllTarget();
 void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree);
 int PlaceOf(const CSettingBase* panel);
+CSettingBase* PanelOf(int settingKey, int place);
+
+// One panel refreshing another after a change that the other shows: the
+// host's panel of that setting key on the favourites page (place 0), then
+// on the setting page (place 1), each only where it exists with a window.
+// A panel never names another panel's class, so a group whose panel the
+// model does not offer (or a test's stand-in) needs nothing special.
+void ForEachPlacedPanel(int settingKey, const std::function<void(CSettingBase&)>& fn);
+// The common refresh: CSettingBase::ReloadPanel(field, highlight) on both
+// places.
+void ReloadPlacedPanels(int settingKey, int field, int highlight);
+// A second refresh entry (PanelEntries.h) on both places, where the panel
+// of that key offers it.
+template <class Entry, class Fn>
+void ForEachPlacedEntry(int settingKey, Fn&& fn) {
+  ForEachPlacedPanel(settingKey, [&fn](CSettingBase& panel) {
+    if (auto* entry = dynamic_cast<Entry*>(&panel)) fn(*entry);
+  });
+}
 
 // The callback every panel hands the host (stored there, never called):
 // it asks the panel's page for its place and answers 0.

@@ -23,6 +23,7 @@
 #include "panels/CDetailChildDlg.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/CSettingTarget.h"
+#include "panels/PanelKit.h"
 #include "panels/PanelTemplates.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
@@ -91,6 +92,10 @@ class StandInPanel : public CSettingBase {
             .arg(highlight));
   }
   void ClearInstance(int place) override { log(QStringLiteral("ClearInstance %1").arg(place)); }
+  int ReloadPanel(int field, int highlight) override {
+    log(QStringLiteral("ReloadPanel %1 %2 place %3").arg(field).arg(highlight).arg(panelkit::PlaceOf(this)));
+    return 0;
+  }
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override {
     if (message == fw::WM_RELOAD_SETTINGS) {
       log(QStringLiteral("Reload %1").arg(lParam));

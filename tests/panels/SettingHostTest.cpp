@@ -5,6 +5,7 @@
 #include <set>
 
 #include "SettingHostFixture.h"
+#include "panels/PanelEntries.h"
 
 using namespace hosttest;
 
@@ -263,6 +264,33 @@ TEST_F(SettingHostWorld, AChangeReachesTheOtherPagesCopyAndTheTreeShowsTheItem) 
   host->SyncReLoadSettingDialogs(nullptr, 0, 1, {kSettingRange, kSettingAverag}, false, true);
   EXPECT_EQ(Journal(), QStringList({"7 SyncReLoadData 0 1 2 0 1", "2 SyncReLoadData 0 1 2 0 1",
                                     "7 SyncReLoadData 0 1 2 0 1"}));
+}
+
+TEST_F(SettingHostWorld, APanelReachesAnotherByItsKeyOnTheFavouritesThenTheSettingPage) {
+  Add(0, 7);
+  Open();
+  host->CreateSettingDialog();
+  CSettingBase* main = host->FindSettingDialog(kSettingAverag);
+  host->FavoriteSettingDialog(main, true, kSettingAverag, true);
+  ASSERT_EQ(panelkit::PanelOf(kSettingAverag, kPlaceSetting), main);
+  ASSERT_NE(panelkit::PanelOf(kSettingAverag, kPlaceFavorites), nullptr);
+  EXPECT_EQ(panelkit::PanelOf(kSettingMotorAux, kPlaceSetting), nullptr) << "not offered for this model";
+  Journal().clear();
+  panelkit::ReloadPlacedPanels(kSettingAverag, 3, 1);
+  panelkit::ReloadPlacedPanels(kSettingMotorAux, 3, 1);
+  EXPECT_EQ(Journal(), QStringList({"7 ReloadPanel 3 1 place 0", "7 ReloadPanel 3 1 place 1"}));
+
+  // A second entry is asked only of a panel that offers it.
+  int reached = 0;
+  panelkit::ForEachPlacedEntry<FrequencyFilterReload>(kSettingAverag,
+                                                      [&](FrequencyFilterReload&) { ++reached; });
+  EXPECT_EQ(reached, 0);
+
+  // A panel without its window is not reloaded.
+  main->DestroyWindow();
+  Journal().clear();
+  panelkit::ReloadPlacedPanels(kSettingAverag, 0, 0);
+  EXPECT_EQ(Journal(), QStringList({"7 ReloadPanel 0 0 place 0"}));
 }
 
 TEST_F(SettingHostWorld, DiscardingCalculatorEditsAsksFirstAndNoKeepsThem) {
