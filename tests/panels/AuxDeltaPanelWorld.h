@@ -41,6 +41,21 @@ using namespace panelkittest;
 // windows per user as the application does.
 class AutoRangeApp : public FakeApp {
  public:
+  AutoRangeApp() {
+    // Every box is recorded with its text; the range text keeps its
+    // placeholders so a test sees the limits it shows.
+    SetMessageBoxHandler([this](const QString& text, const QString&, fw::UINT flags, fw::Wnd*) {
+      boxes << text;
+      boxFlags.push_back(flags);
+      return 1;
+    });
+  }
+  bool GetAppText(QString& out, int id) const override {
+    out = id == 2019 ? QStringLiteral("Please input a value from %s to %s.") : QLatin1Char('#') + QString::number(id);
+    return true;
+  }
+  QStringList boxes;
+  std::vector<fw::UINT> boxFlags;
   void StartAutoRange(int user, fw::HWND window) override {
     calls << QStringLiteral("start %1 %2").arg(user).arg(window);
     if (window) users[user].insert(window);
