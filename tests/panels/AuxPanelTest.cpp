@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include "controls/CListEdit.h"
 #include "framework/ui/Edit.h"
 #include "panels/CSettingAux.h"
@@ -65,6 +69,23 @@ struct AuxWorld : PanelWorld<P> {
     panel->SendMessage(fw::WM_LISTEDIT_END, row, column);
   }
   QString Cell(int row, int column) { return panel->ScalingList().GetItemText(row, column); }
+  // A click of the operator into the scaling-point list at a point of its
+  // rows' area.
+  void ClickList(QPoint at) {
+    QWidget* area = static_cast<QAbstractScrollArea*>(panel->ScalingList().GetWidget())->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), area->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), area->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &release);
+    uitest::deliverPosted();
+  }
+  QPoint CellCentre(int row, int column) {
+    fw::RECT cell;
+    panel->ScalingList().GetSubItemRect(row, column, fw::LVIR_BOUNDS, &cell);
+    return QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  }
   // A value typed into the tree's cell of an instrument.
   void TreeEdit(int itemId, int equipment, const QString& text) {
     const int parent = itemId == 11 ? -1 : (itemId % 2 == 1 && itemId < 12) || (itemId >= 14 && itemId < 20) ? 12 : 13;
@@ -270,6 +291,24 @@ TEST(AuxPanel, AFailedPointWriteKeepsTheTypedTextAndTheLeaveQueryRefusesWhileItI
   p.ScalingList().SetItemText(0, 1, QStringLiteral("9E+9"));
   EXPECT_FALSE(p.QueryLeave());
   EXPECT_FALSE(p.QueryLeave());
+}
+
+TEST(AuxPanel, AClickIntoAValueCellOfTheSelectedRowOpensItsEditorAndNowhereElse) {
+  AuxWorld w;
+  w.AddAux(0);
+  w.Target(1);
+  P& p = w.Open();
+  CListCtrlEx& list = p.ScalingList();
+  w.ClickList(w.CellCentre(5, 1));  // selects the row
+  w.ClickList(w.CellCentre(5, 0));  // the labels' column
+  EXPECT_EQ(list.GetTextEditor(), nullptr);
+  const QPoint below = w.CellCentre(5, 1) + QPoint(0, 3 * list.GetRowHeight());
+  w.ClickList(below);
+  EXPECT_EQ(list.GetTextEditor(), nullptr);
+  w.ClickList(w.CellCentre(5, 2));
+  w.ClickList(w.CellCentre(5, 2));
+  ASSERT_NE(list.GetTextEditor(), nullptr);
+  EXPECT_EQ(list.GetTextEditor()->GetWindowText(), QStringLiteral("1.000E+0"));
 }
 
 TEST(AuxPanel, TheScalingListIsLaidOutAndThePanelFitsItsTemplate) {

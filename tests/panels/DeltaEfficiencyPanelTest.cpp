@@ -306,4 +306,16 @@ TEST(EfficiencyPanel, TheWiringPanelsRefreshRenewsTheDrawingOfAWindowedPanel) {
   CheckReloadAfterWiring<E>(kSettingEfficiency, 0, QString());
 }
 
+TEST(DeltaPanel, TheWiringDrawingIsSplitForTheTwoElementModelsOnly) {
+  const std::pair<int, bool> cases[] = {{4, true}, {5, true}, {11, true}, {12, true}, {7, false}, {14, false}};
+  for (const auto& [kind, split] : cases) {
+    SCOPED_TRACE(kind);
+    PanelWorld<D> w;
+    w.reg.Add(0, 2).Answer(Delta(2));
+    w.reg.cfg.EquipmentRegistry[0].EqID = kind;
+    w.Target(1);
+    EXPECT_EQ(w.Open().Pattern().split, split);
+  }
+}
+
 }  // namespace
