@@ -268,11 +268,20 @@ TEST_F(AuxDeltaOnSim, AuxAutoRangeFollowsTheInstrumentsRangeAndOffOnEveryInstrum
       << "shows " << range.GetLBText(range.GetCurSel()).toStdString() << ", instrument " << Control(0).query(":AUX1:RANG?").toStdString();
   EXPECT_EQ(tree.Cell(kSettingAux, {12}, 9, 0, 0), target);
 
-  // Off on every instrument: the worker ends.
-  List(CSettingAux::kAutoRange1).SetCurSel(0);
-  p.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(CSettingAux::kAutoRange1, fw::CBN_SELCHANGE),
-                fw::LPARAM(List(CSettingAux::kAutoRange1).GetSafeHwnd()));
+  // AUX2 on as well, then AUX1 off: the worker goes on for AUX2; off on
+  // both, it ends.
+  const auto choose = [&](int id, int index) {
+    List(id).SetCurSel(index);
+    p.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::CBN_SELCHANGE), fw::LPARAM(List(id).GetSafeHwnd()));
+  };
+  choose(CSettingAux::kAutoRange2, 1);
+  choose(CSettingAux::kAutoRange1, 0);
+  ASSERT_NE(app.worker, nullptr);
+  EXPECT_EQ(app.worker->Users(2), std::vector<fw::HWND>({p.GetSafeHwnd()}));
+  choose(CSettingAux::kAutoRange2, 0);
   EXPECT_EQ(app.worker, nullptr);
+  EXPECT_EQ(Control(0).query(":AUX1:AUTO?").toInt(), 0);
+  EXPECT_EQ(Control(0).query(":AUX2:AUTO?").toInt(), 0);
 }
 
 }  // namespace
