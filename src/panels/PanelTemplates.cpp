@@ -6,6 +6,10 @@
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
+#include "panels/CSettingAux.h"
+#include "panels/CSettingDelta.h"
+#include "panels/CSettingEfficiency.h"
+#include "panels/CSettingFrequency.h"
 
 namespace {
 
@@ -38,4 +42,8 @@ void RegisterPanelDialogTemplates() {
   fw::RegisterDialogTemplate(kFavorite400);
   // The panels there are, each with its template and factory.
   RegisterSettingAveraging();
+  RegisterSettingAux();
+  RegisterSettingDelta();
+  RegisterSettingEfficiency();
+  RegisterSettingFrequency();
 }
