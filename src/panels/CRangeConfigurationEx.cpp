@@ -169,7 +169,7 @@ void CRangeConfigurationEx::LoadRangeLists(CEquipment& model, int element) {
   std::vector<int> indexes;
   model.GetVoltageRangeList(voltageRows_, indexes);
   indexes.clear();
-  if (model.IsKindQX7300OrQX9600(model.GetEquipmentKind())) {
+  if (model.IsKindQX7300OrQX9600(KindOf(TargetEquipment()))) {
     model.GetElementCurrentRangeList(element - 1, directRows_, indexes, false);
     indexes.clear();
     model.GetElementCurrentRangeList(element - 1, externalRows_, indexes, true);
