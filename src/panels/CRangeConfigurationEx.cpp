@@ -1,5 +1,7 @@
 #include "panels/CRangeConfigurationEx.h"
 
+#include <algorithm>
+
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/LangText.h"
@@ -10,6 +12,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/GdiObjects.h"
+#include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
@@ -21,7 +24,7 @@ using fw::CtlKind;
 using D = CRangeConfigurationEx;
 
 const QString kClass = QStringLiteral("CRangeConfigurationEx");
-constexpr fw::DWORD kList = fw::WS_TABSTOP | fw::WS_BORDER;
+constexpr fw::DWORD kList = fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_OWNERDRAWFIXED | fw::LVS_NOCOLUMNHEADER | fw::WS_TABSTOP | fw::WS_BORDER;
 constexpr fw::DWORD kDrop = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 
 const fw::DlgTemplate kRangeConfig1589{
@@ -230,6 +233,7 @@ void CRangeConfigurationEx::InitRangeList(int list) {
   ctl.InsertColumn(1, QString(), fw::LVCFMT_RIGHT, 10);
   ctl.listKind = CListCtrlEx::kChecked;
   ctl.checkColumns = 2;
+  ctl.SetImageList(&ctl.checkImages, fw::LVSIL_STATE);
   FillJumpCombo(list);
   int jumpPosition = 0;
   const std::vector<RangeEntry>& rows = Rows(list);
@@ -243,6 +247,9 @@ void CRangeConfigurationEx::InitRangeList(int list) {
   JumpCombo(list).SetCurSel(jumpPosition);
   ctl.SetRedraw(true);
   ctl.AdjustColumnWidth(-1);
+  // A list measured before it is first shown keeps room for its labels.
+  ctl.SetColumnWidth(0, std::max(ctl.GetColumnWidth(0), 64));
+  ctl.SetColumnWidth(1, std::max(ctl.GetColumnWidth(1), 24));
   ctl.notifyWnd = this;
   for (std::size_t n = 0; n < rows.size(); ++n) ctl.SetTicked(static_cast<int>(n), Bit(MaskRef(list), static_cast<int>(n)));
 }
