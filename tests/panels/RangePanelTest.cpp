@@ -668,14 +668,18 @@ TEST(RangePanel, TemplateFitsAndPicturesAreSaved) {
     const char* name;
     int kind;
     std::vector<int> modules;
+    int element;
   };
-  const Case cases[] = {{"panel-range-qx7300e", 14, {50, 5}},
-                        {"panel-range-qx9600", 17, {531901, 531903}},
-                        {"panel-range-qx410", 3, {50}},
-                        {"panel-range-qx8500", 8, {50, 50}}};
+  const Case cases[] = {{"panel-range-qx7300e-50a", 14, {50, 5}, 1},
+                        {"panel-range-qx7300e-5a", 14, {50, 5}, 2},
+                        {"panel-range-qx9600", 17, {531901, 531903}, 1},
+                        {"panel-range-qx410", 3, {50}, 1},
+                        {"panel-range-qx8500", 8, {50, 50}, 1}};
   for (const Case& c : cases) {
     World w;
     w.reg.Add(0, c.kind, c.modules);
+    w.Target(1, c.element);
+    P::CurrentElementIndex = c.element - 1;
     P& p = w.Open();
     QStringList problems;
     for (const QString& problem : dlglayout::Problems(p))
