@@ -1667,11 +1667,7 @@ void CSettingRange::ChangeVoltageRange(int code, int index) {
   highlight_ = true;
   if (index < 0) index = record_.VoltageRange;
   else record_.VoltageRange = index;
-  const int before = index;
   if (!_CheckVoltageConfigRange(code, index)) return;
-  // A step with no enabled row, or one that stays where it is, sends
-  // nothing.
-  if (code != 1 && index == before && index == record_.VoltageRange && EnabledVoltageRows().empty()) return;
   _CheckAutoRange();
   record_.VoltageRange = index;
   const panelkit::Target target = panelkit::CurrentTarget();

@@ -431,6 +431,40 @@ TEST(RangePanel, AllElementConfigurationGoesOnlyToElementsOfTheSameType) {
   EXPECT_TRUE(m.elements[1].currentEnable.isEmpty());
 }
 
+TEST(RangePanel, ACurrentRangeSkipsAnElementOnTheOtherInput) {
+  World w;
+  RangeModel& m = w.reg.Add(0, 14, {50, 50, 50});
+  for (ElementState& e : m.elements) e.currentRange = Amps50()[3].row;
+  m.elements[1].terminal = 1;
+  m.elements[1].currentRange = Sensor()[3].row;
+  w.Target(1, 0);
+  w.Open();
+  w.LoadTree();
+  w.ClearSets();
+  w.Click(P::kCurrentDown);
+  EXPECT_EQ(w.Sets(), QStringList({"SetRangeParam 0 el=1 mask=0x10", "SetRangeParam 0 el=3 mask=0x10"}));
+  EXPECT_EQ(m.elements[2].currentRange, Amps50()[2].row);
+  EXPECT_EQ(m.elements[1].currentRange, Sensor()[3].row);
+}
+
+TEST(RangePanel, AQX410ConfigurationIsWrittenOnItsFirstElementOnly) {
+  World w;
+  w.reg.Add(0, 3, {50, 50});
+  w.Target(1, 0);
+  w.Open();
+  w.LoadTree();
+  P::SetConfigRunner([](P& panel, int, RangeParam& out) {
+    out = panel.Record();
+    out.VoltageEnable = {Volts()[0].command, Volts()[1].command};
+    return true;
+  });
+  w.ClearSets();
+  w.Click(P::kVoltageConfig);
+  // The voltage configuration goes twice (before and after the range
+  // link), each time to the first element only.
+  EXPECT_EQ(w.Sets(), QStringList({"SetRangeParam 0 el=1 mask=0x400", "SetRangeParam 0 el=1 mask=0x400"}));
+}
+
 // After an element answers -1, the next one still gets the copied fields.
 TEST(RangePanel, AnElementAnsweringMinusOneLeavesTheNextElementsFieldsWhole) {
   World w;
