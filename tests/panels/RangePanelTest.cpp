@@ -535,26 +535,34 @@ TEST(RangePanel, TheVoltageAutoBoxRegistersAndTheWorkersReportRefreshesHighlight
 // Sensor ratio, element types, Config modes
 // ---------------------------------------------------------------------------
 
-TEST(RangePanel, ATypedRatioKeepsTheShownDigitsInAnyLocale) {
-  struct Case {
-    int kind;
-    QString shown;
-  };
-  for (const Case& c : {Case{3, QStringLiteral("12.35")}, Case{14, QStringLiteral("12.3457")}}) {
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
-      const std::string saved = std::setlocale(LC_ALL, nullptr);
-      std::setlocale(LC_ALL, locale);
-      World w;
-      RangeModel& m = w.reg.Add(0, c.kind, {50});
-      m.elements[0].terminal = 1;
-      w.Open();
-      w.LoadTree();
-      w.TypeRatio(QStringLiteral("12.3456789"));
-      EXPECT_EQ(w.panel->RatioText, c.shown) << c.kind << " " << locale;
-      EXPECT_DOUBLE_EQ(m.elements[0].ratio, c.shown.toDouble()) << c.kind << " " << locale;
-      std::setlocale(LC_ALL, saved.c_str());
-    }
-  }
+// Types 12.3456789 on a model of `kind` and answers what the edit shows
+// and what the instrument stored.
+std::pair<QString, double> TypedRatio(int kind) {
+  World w;
+  RangeModel& m = w.reg.Add(0, kind, {50});
+  m.elements[0].terminal = 1;
+  w.Open();
+  w.LoadTree();
+  w.TypeRatio(QStringLiteral("12.3456789"));
+  return {w.panel->RatioText, m.elements[0].ratio};
+}
+
+TEST(RangePanel, ATypedRatioKeepsTheShownDigits) {
+  EXPECT_EQ(TypedRatio(3), std::make_pair(QStringLiteral("12.35"), 12.35));      // QX410 family: 4 digits
+  EXPECT_EQ(TypedRatio(14), std::make_pair(QStringLiteral("12.3457"), 12.3457));  // 10 digits
+}
+
+// A process locale with a decimal comma changes nothing. Runs where such a
+// locale is installed.
+TEST(RangePanel, ATypedRatioIsReadTheSameUnderADecimalCommaLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  const char* found = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+    if (!found && std::setlocale(LC_ALL, name)) found = name;
+  if (!found) GTEST_SKIP() << "no de_DE locale installed";
+  const auto typed = TypedRatio(14);
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(typed, std::make_pair(QStringLiteral("12.3457"), 12.3457));
 }
 
 TEST(RangePanel, ARatioOutsideItsLimitsIsRefusedOnceAndLeavingIsRefusedOnce) {
