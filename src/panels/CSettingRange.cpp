@@ -244,6 +244,7 @@ int CSettingRange::SelectedElementType = 0;
 panelkit::InstanceSlots<CSettingRange> CSettingRange::s_instances;
 CSettingRange::ConfigRunner CSettingRange::s_configRunner;
 bool CSettingRange::s_user0Registered = false;
+std::map<int, bool> CSettingRange::s_rowExists;
 
 void CSettingRange::SetConfigRunner(ConfigRunner runner) { s_configRunner = std::move(runner); }
 
@@ -568,8 +569,8 @@ ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeEle
 }
 
 bool CSettingRange::RowExists(int itemId) const {
-  auto it = rowExists_.find(itemId);
-  return it != rowExists_.end() && it->second;
+  auto it = s_rowExists.find(itemId);
+  return it != s_rowExists.end() && it->second;
 }
 
 void CSettingRange::WriteCell(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
@@ -674,6 +675,7 @@ void CSettingRange::LoadTreeItems(int mode) {
   panelkit::FinishLoadGuard finish(*this);
   const int target = panelkit::CurrentTarget().equipment;
   const RangeInstrumentView eq = ReadInstrument(target);
+  s_rowExists.clear();
   if (!eq.model) return;
   fw::WaitCursor wait;
   optionEX_ = eq.optionEX;
@@ -692,7 +694,6 @@ void CSettingRange::LoadTreeItems(int mode) {
   const int nS = eq.currentNames.size() < 3 ? 0 : CountCurrentNames(eq.currentNames, 2, 0);
   const int nE = CountNames(eq.externalNames, 0);
   auto groupOn = [&](int bit, int type) { return differ ? (typeMask & (1 << bit)) != 0 : type0 == type; };
-  rowExists_.clear();
   for (const rangetree::TreeRow& row : rangetree::Rows()) {
     const int t = row.itemId;
     if (t == 0) continue;
@@ -713,7 +714,7 @@ void CSettingRange::LoadTreeItems(int mode) {
     if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
     if (t >= 47 && t <= 58 && (!groupOn(1, 1) || IsQX410(kind))) exists = false;
     if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
-    rowExists_[t] = exists;
+    s_rowExists[t] = exists;
   }
   ParameterTree* tree = GetParameterTreeView();
   if (TreeGroupItem()) {

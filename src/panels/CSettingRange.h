@@ -267,11 +267,12 @@ class CSettingRange : public CSettingBase {
   fw::ComboBox voltageModeCombo_;
   fw::ComboBox currentModeCombo_;
   fw::ComboBox elementTypeCombo_;
-  std::map<int, bool> rowExists_;
 
   static panelkit::InstanceSlots<CSettingRange> s_instances;
   static ConfigRunner s_configRunner;
   static bool s_user0Registered;
+  // The rows the tree holds: one tree for both copies of the panel.
+  static std::map<int, bool> s_rowExists;
 };
 
 // Registers template 401 and the panel's factory in the panel registry.
