@@ -337,6 +337,8 @@ void drawModeBarPicture(QPainter& p, const Row& row, QImage& img) {
       sevenSegments(p, row.w, row.h, 0x08);
     } else if (what.contains(QLatin1String("word Auto"))) {
       tallText(p, r, QStringLiteral("Auto"), kReadoutInk, 10);
+    } else if (what == QLatin1String("readout letter V")) {
+      tallText(p, r, QStringLiteral("V"), kReadoutInk, 10);
     } else if (what.startsWith(QLatin1String("readout unit ")) && !what.contains(QLatin1String("none"))) {
       tallText(p, r, what.mid(13), kReadoutInk, row.w > 14 ? 9 : 10);
     }

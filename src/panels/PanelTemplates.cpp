@@ -10,6 +10,7 @@
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
+#include "panels/CSettingRange.h"
 
 namespace {
 
@@ -46,4 +47,5 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingDelta();
   RegisterSettingEfficiency();
   RegisterSettingFrequency();
+  RegisterSettingRange();
 }

@@ -206,13 +206,16 @@ TEST_F(AveragingOnSim, ReconnectingWithTheLoadedFilesConditionRestoresFavourites
 
   std::vector<int> favourites;
   for (PanelEntry& e : host->PageEntries(kPlaceFavorites)) favourites.push_back(e.settingKey);
-  EXPECT_EQ(favourites, std::vector<int>({kSettingAverag}));
+  // A new connection's own favourite, the range panel, was saved with it.
+  EXPECT_EQ(favourites, std::vector<int>({kSettingRange, kSettingAverag}));
   EXPECT_TRUE(host->FindSettingDialog(kSettingAverag)->TitleStrip().markFlags & 1);
   EXPECT_EQ(host->FavoriteMode(), 0x20001);
   EXPECT_EQ(host->SettingMode(), 0x10001);
   EXPECT_EQ(CSettingTarget::Current()->SelectedCommand(), target);
   // The favourite's list writes to the restored target only.
-  auto* favourite = dynamic_cast<P*>(host->PageEntries(kPlaceFavorites)[0].panel.get());
+  P* favourite = nullptr;
+  for (PanelEntry& e : host->PageEntries(kPlaceFavorites))
+    if (auto* p = dynamic_cast<P*>(e.panel.get())) favourite = p;
   ASSERT_NE(favourite, nullptr);
   auto& counts = *dynamic_cast<fw::ComboBox*>(favourite->GetDlgItem(P::kCountList));
   const QByteArray first = CountOf(0), second = CountOf(1);

@@ -250,6 +250,13 @@
   X(185, 1, 12, 40, "readout digit 8")                                      \
   X(186, 1, 12, 40, "readout digit 9")                                      \
   X(193, 1, 6, 40, "readout decimal point")                                 \
+  X(187, 1, 12, 40, "readout unit A")                                        \
+  X(188, 1, 20, 40, "readout unit kA")                                       \
+  X(189, 1, 20, 40, "readout unit kV")                                       \
+  X(190, 1, 20, 40, "readout unit mA")                                       \
+  X(191, 1, 20, 40, "readout unit mV")                                       \
+  X(192, 1, 12, 40, "readout unit V")                                        \
+  X(195, 1, 12, 40, "readout letter V")                                      \
   X(198, 1, 30, 40, "readout word Auto")                                    \
   X(33331, 1, 12, 40, "readout upper dash")                                 \
   X(33332, 1, 12, 40, "readout lower dash")                                 \
