@@ -11,6 +11,7 @@
 #include "panels/CSettingWiring.h"
 #include "panels/SettingDialogTable.h"
 #include "support/DialogLayout.h"
+#include "SettingHostFixture.h"
 #include "WiringScalingTestWorld.h"
 
 namespace {
@@ -266,6 +267,32 @@ TEST(WiringPanel, RegistersItsFactoryAndATemplateWhoseControlsFit) {
     if (!problem.contains(QRegularExpression(QStringLiteral("1535 \\(|^overlap: 169[34] ")))) problems << problem;
   EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(P::Registered(1), &p);
+}
+
+// The host's own answers to what the wiring panel asks by key: the target
+// page's all-elements choice, the range panels' reload and the tree-edit
+// counter.
+class WiringInTheHost : public hosttest::SettingHostWorld {};
+
+TEST_F(WiringInTheHost, TheTargetPageTheRangePanelsAndTheEditCounterAnswerTheWiringPanelsQuestions) {
+  Add(0, 7, 0, 3);
+  Open();
+  host->CreateSettingDialog();
+  ASSERT_TRUE(ChooseTarget(1, 0));
+  EXPECT_TRUE(panelkit::IsAllElement());
+  ASSERT_TRUE(ChooseTarget(1, 2));
+  EXPECT_FALSE(panelkit::IsAllElement());
+
+  hosttest::Journal().clear();
+  panelkit::SyncReLoadPlacedPanels({kSettingRange}, 0, 2, 0, 1);
+  const QStringList reloads = hosttest::Journal();
+  EXPECT_FALSE(reloads.isEmpty());
+  for (const QString& line : reloads) EXPECT_EQ(line, QStringLiteral("2 SyncReLoadData 0 2 1 0 1"));
+
+  host->TreeEditCounts()[kSettingWiring] = 1;
+  EXPECT_EQ(panelkit::TreeEditApplyCount(kSettingWiring), 1);
+  host->TreeEditCounts()[kSettingWiring] = 0;
+  EXPECT_EQ(panelkit::TreeEditApplyCount(kSettingWiring), 0);
 }
 
 }  // namespace
