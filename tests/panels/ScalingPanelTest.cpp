@@ -170,6 +170,23 @@ TEST(ScalingPanel, ATypedRatioIsCheckedRoundedAsShownAndWrittenToTheTargetElemen
   }
 }
 
+TEST(ScalingPanel, KeysTypedIntoTheEditAreWrittenWhenTheFocusMovesOn) {
+  ScalingWorld w;
+  w.Add(0, kQX7300E, 1).Answer(Scaling(0, 1, 1, 1));
+  w.Target(1, 1);
+  P& p = w.Open();
+  uitest::activate(w.page.GetWidget());
+  fw::Edit& vt = w.Edit(1, P::kVTEdit);
+  vt.SetFocus();
+  vt.SendMessage(fw::EM_SETSEL, 0, -1);
+  uitest::userType(vt.GetWidget(), QStringLiteral("2.5"));
+  EXPECT_EQ(vt.GetWindowText(), QStringLiteral("2.5"));
+  w.Edit(1, P::kCTEdit).SetFocus();  // the operator moves on to the CT ratio
+  EXPECT_TRUE(uitest::pumpUntil([&] { return !w.Sets().isEmpty(); }));
+  EXPECT_EQ(w.Sets(), QStringList({"0 SetScalingParam mask=0x4 element=1"}));
+  EXPECT_EQ(p.VTText, QStringLiteral("2.5000"));
+}
+
 TEST(ScalingPanel, UnderAGermanNumberLocaleATypedRatioStillReadsWithAPoint) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
