@@ -316,3 +316,41 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
 }
 
 }  // namespace panelkit
+
+// ---- The all-elements choice, reloads by key, the tree-edit counter ----
+
+#include "panels/CSettingTarget.h"
+
+namespace panelkit {
+
+namespace {
+std::function<bool()> g_allElementCall;  // UI thread only
+}  // namespace
+
+bool IsAllElement() {
+  if (g_allElementCall) return g_allElementCall();
+  const CSettingTarget* page = CSettingTarget::Current();
+  return page && page->allElement;
+}
+
+void SetAllElementCall(std::function<bool()> call) { g_allElementCall = std::move(call); }
+
+void SyncReLoadPlacedPanels(const std::vector<int>& keys, int equipment, int element, int mode, int highlight) {
+  if (!HostCalls().panelOf) {
+    if (CDetailParameterMain* host = GetDetailParameterMain()) {
+      host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, mode != 0, highlight != 0);
+      return;
+    }
+  }
+  for (int key : keys)
+    ForEachPlacedPanel(key, [&](CSettingBase& panel) { panel.SyncReLoadData(equipment, element, keys, mode, highlight); });
+}
+
+int TreeEditApplyCount(int settingKey) {
+  CDetailParameterMain* host = GetDetailParameterMain();
+  if (!host || settingKey < 0 || settingKey >= kSettingKeyCount) return 0;
+  const int* counts = host->TreeEditCounts();
+  return counts ? counts[settingKey] : 0;
+}
+
+}  // namespace panelkit

@@ -275,3 +275,27 @@ class FinishLoadGuard {
 };
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// The all-elements choice, reloads through the host by key, the tree-edit
+// counter (the range, scaling and wiring panels)
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// The target selector's all-elements choice: the ALL button or an
+// instrument's all-elements button. A test answers it with
+// SetAllElementCall (an empty call: the target page's own choice).
+bool IsAllElement();
+void SetAllElementCall(std::function<bool()> call);
+
+// CDetailParameterMain::SyncReLoadSettingDialogs: SyncReLoadData(equipment,
+// element, keys, mode, highlight) on the panels of the given keys on both
+// pages. With a test's panelOf the panels it names for the keys answer.
+void SyncReLoadPlacedPanels(const std::vector<int>& keys, int equipment, int element, int mode, int highlight);
+
+// How many panels of a setting key have already applied the tree edit that
+// is running (the host's TreeEditCounts); 0 without a host.
+int TreeEditApplyCount(int settingKey);
+
+}  // namespace panelkit

@@ -11,6 +11,8 @@
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
 #include "panels/CSettingRange.h"
+#include "panels/CSettingScaling.h"
+#include "panels/CSettingWiring.h"
 
 namespace {
 
@@ -48,4 +50,6 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingEfficiency();
   RegisterSettingFrequency();
   RegisterSettingRange();
+  RegisterSettingScaling();
+  RegisterSettingWiring();
 }

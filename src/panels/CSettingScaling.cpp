@@ -1,0 +1,593 @@
+#include "panels/CSettingScaling.h"
+
+#include <iterator>
+#include <memory>
+
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "core/CConfigData.h"
+#include "framework/Messages.h"
+#include "framework/Numbers.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/DataExchange.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentEntry.h"
+#include "measurement/NumberText.h"
+#include "panels/PanelEntries.h"
+#include "panels/PanelRows.h"
+#include "panels/ParameterTree.h"
+#include "panels/SettingDialogTable.h"
+#include "panels/SettingKey.h"
+
+namespace {
+
+using fw::CtlKind;
+using P = CSettingScaling;
+
+const QString kClassName = QStringLiteral("CSettingScaling");
+
+// Tree masks: bit n is row n.
+constexpr int kMaskScaling = 1 << 1;
+constexpr int kMaskPresetAndDependents = (1 << 1) | (1 << 3) | (1 << 5);  // a preset can switch scaling and the CT ratio
+// The module type of an element with the current-sensor input module.
+constexpr int kModuleCurrentSensor = 2;
+
+const fw::DlgTemplate kScaling402{
+    P::kTemplateId,
+    fw::WS_CHILD,
+    200,
+    115,
+    nullptr,
+    {
+        {kPanelTitleStripId, CtlKind::Static, 0, "Scaling", 3, 0, 190, 18},
+        {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 102},
+        {P::kScalingLabel, CtlKind::Static, 0, "Scaling", 10, 23, 63, 8},
+        {P::kOffRadio, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 69, 23, 29, 10},
+        {P::kOnRadio, CtlKind::RadioButton, 0, "ON", 103, 23, 26, 10},
+        {P::kVTLabel, CtlKind::Static, 0, "VT Ratio", 10, 40, 63, 8},
+        {P::kVTEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 37, 48, 14},
+        {P::kPresetLabel, CtlKind::Static, 0, "CT Preset", 10, 57, 63, 8},
+        {P::kPresetCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 65, 54,
+         48, 30},
+        {P::kCTLabel, CtlKind::Static, 0, "CT Ratio", 10, 74, 63, 8},
+        {P::kCTEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 70, 48, 14},
+        {P::kFactorLabel, CtlKind::Static, 0, "Scaling Factor", 10, 91, 63, 8},
+        {P::kFactorEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 88, 48, 14},
+    }};
+
+const std::vector<PanelCaptionRow> kCaptions = {
+    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kScalingLabel, 3, 129}, {P::kVTLabel, 3, 130},
+    {P::kCTLabel, 3, 131},                 {P::kFactorLabel, 3, 132},  {P::kPresetLabel, 3, 133},
+};
+
+// The tree rows in tree order: item (= field = mask bit), label id.
+struct ScalingRow {
+  int itemId;
+  int languageId;
+};
+constexpr ScalingRow kRows[] = {{1, 129}, {2, 130}, {5, 133}, {3, 131}, {4, 132}};
+
+// The model kind of a registry index; -1 without an instrument.
+int KindAt(int index) {
+  CConfigData* config = AppServices::Get().Config();
+  EquipmentEntry entry;
+  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
+  return entry.EqID;
+}
+
+bool IsQX9600(int kind) { return kind == modelkind::QX9600; }
+
+// Whether a set's answer stops the write (0 and -1 let it go on).
+bool Failed(int result) { return !panelkit::SetResultGoesOn(result) && result != panelkit::kEntryRefused; }
+
+void ReloadRangeCurrent(int highlight) {
+  panelkit::ForEachPlacedEntry<RangeScalingReload>(kSettingRange,
+                                                   [highlight](RangeScalingReload& p) { p.ReloadCurrentRange(highlight); });
+}
+
+void ReloadRangeSensor(int highlight) {
+  panelkit::ForEachPlacedEntry<RangeScalingReload>(
+      kSettingRange, [highlight](RangeScalingReload& p) { p.ReloadSensorSettings(highlight); });
+}
+
+}  // namespace
+
+panelkit::InstanceSlots<CSettingScaling> CSettingScaling::s_instances;
+
+const fw::DlgTemplate& CSettingScaling::Template() { return kScaling402; }
+
+CSettingScaling::CSettingScaling(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
+  titleKey_ = kTitleKey;
+  settingKey_ = kSettingScaling;
+  MapCommand(kOffRadio, fw::BN_CLICKED, &CSettingScaling::OnClickedScaling);
+  MapCommand(kOnRadio, fw::BN_CLICKED, &CSettingScaling::OnClickedScaling);
+  MapCommand(kVTEdit, fw::EN_KILLFOCUS, &CSettingScaling::OnKillFocusVTRatio);
+  MapCommand(kCTEdit, fw::EN_KILLFOCUS, &CSettingScaling::OnKillFocusCTRatio);
+  MapCommand(kFactorEdit, fw::EN_KILLFOCUS, &CSettingScaling::OnKillFocusScalingFactor);
+  MapCommand(kPresetCombo, fw::CBN_SELCHANGE, &CSettingScaling::OnSelChangeCTPreset);
+}
+
+CSettingBase::NotifyCallback CSettingScaling::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
+
+void CSettingScaling::DoDataExchange(fw::DataExchange* pDX) {
+  CSettingBase::DoDataExchange(pDX);
+  fw::DDX_Radio(pDX, kOffRadio, ScalingIndex);
+  fw::DDX_Control(pDX, kVTEdit, vtEdit_);
+  fw::DDX_Text(pDX, kVTEdit, VTText);
+  fw::DDX_Control(pDX, kCTEdit, ctEdit_);
+  fw::DDX_Text(pDX, kCTEdit, CTText);
+  fw::DDX_Control(pDX, kFactorEdit, factorEdit_);
+  fw::DDX_Text(pDX, kFactorEdit, FactorText);
+  fw::DDX_Control(pDX, kPresetCombo, presetCombo_);
+  fw::DDX_CBIndex(pDX, kPresetCombo, PresetIndex);
+}
+
+bool CSettingScaling::OnInitDialog() {
+  CSettingBase::OnInitDialog();
+  s_instances.Register(panelkit::PlaceOf(this), this);
+  UpdateCaptions();
+  const panelkit::Target target = panelkit::CurrentTarget();
+  if (CEquipment::IsKindQX410Family(KindAt(target.equipment))) displayDigits_ = 4;
+  LoadData(&record_, target.equipment, target.element, 0, 0, false);
+  FillPresetCombo(-1);
+  CompactLayout();
+  // The controls show the record from the start: an edit left before the
+  // deferred load would otherwise be read as an empty (refused) value.
+  LoadControlValues();
+  UpdateData(false);
+  return false;
+}
+
+fw::LRESULT CSettingScaling::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_RELOAD_SETTINGS) {
+    LoadTreeItems(2);
+    return 1;
+  }
+  return CSettingBase::WindowProc(message, wParam, lParam);
+}
+
+void CSettingScaling::ClearInstance(int place) { s_instances.Clear(place); }
+
+void CSettingScaling::StartLoadData(int mode) {
+  if (mode == 1) LoadTreeItems(1);
+}
+
+QString CSettingScaling::Format(double value) const { return FormatSignificant(displayDigits_, value); }
+
+// ---- Cells ----
+
+bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingParam& record, int element,
+                                       QString& out) const {
+  out.clear();
+  switch (itemId) {
+    case 1:
+      // Per element on the QX9600, in the common column elsewhere.
+      if (IsQX9600(modelKind) ? element == 0 : element >= 1) return true;
+      out = panelkit::OnOffText(record.ScalingOn);
+      return true;
+    case 2:
+    case 3:
+    case 4:
+      if (element == 0) return true;
+      out = Format((itemId == 2 ? record.VTRatio : itemId == 3 ? record.CTRatio : record.ScalingFactor).GetRealValue());
+      return true;
+    case 5:
+      if (element == 0) return true;
+      if (!IsQX9600(modelKind) || record.CTPreset.kind == 0 || !record.CTPreset.TextAt(record.CTPreset.current))
+        out = QStringLiteral("---");
+      else
+        out = record.CTPreset.CurrentText();
+      return true;
+    default:
+      return false;
+  }
+}
+
+ParamItem* CSettingScaling::RatioItem(ScalingParam& record, int field) {
+  switch (field) {
+    case 2: return &record.VTRatio;
+    case 3: return &record.CTRatio;
+    case 4: return &record.ScalingFactor;
+    default: return nullptr;
+  }
+}
+
+QString* CSettingScaling::RatioText(int field) {
+  switch (field) {
+    case 2: return &VTText;
+    case 3: return &CTText;
+    case 4: return &FactorText;
+    default: return nullptr;
+  }
+}
+
+CFloatEdit* CSettingScaling::RatioEdit(int field) {
+  switch (field) {
+    case 2: return &vtEdit_;
+    case 3: return &ctEdit_;
+    case 4: return &factorEdit_;
+    default: return nullptr;
+  }
+}
+
+// ---- Record and tree ----
+
+int CSettingScaling::LoadData(ScalingParam* record, int equipment, int element, int field, int treeMask,
+                              bool highlight) {
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  if (!model) return -1;
+  record->Mask = panelkit::FieldMask32(field);
+  model->GetScalingParam(record, element, 0, 0);
+  if (treeMask == 0) return 0;
+  const int kind = KindAt(equipment);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (const ScalingRow& row : kRows) {
+    if (!(treeMask & (1 << row.itemId))) continue;
+    const int column = row.itemId == 1 && !IsQX9600(kind) ? 0 : element;
+    QString text;
+    if (GetItemValueText(kind, row.itemId, *record, column, text)) {
+      tree->UpdateItemValue(kSettingScaling, -1, row.itemId, equipment, column, text, &panelkit::CellStyle(highlight),
+                            false);
+      treeMask &= ~(1 << row.itemId);
+    }
+  }
+  tree->SetRedraw(true);
+  return 0;
+}
+
+int CSettingScaling::CheckRatioInput(int field, const QString& newText, const QString& oldText) {
+  double value = 0, lower = 0, upper = 0;
+  if (ParamItem* item = RatioItem(record_, field)) item->GetRealLimits(&value, &lower, &upper);
+  return panelkit::CheckLimits(newText, oldText, lower, upper, [this](double v) { return Format(v); }, true);
+}
+
+int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, int field, bool fromTree,
+                             bool highlight) {
+  UpdateData(true);
+  int treeMask = 0;
+  if (fromTree) {
+    QString text;
+    if (!GetParameterTreeView()->GetItemValue(kSettingScaling, -1, field, equipment, element, &text))
+      return panelkit::kEntryRefused;
+    switch (field) {
+      case 1:
+        if (record->ScalingOn.Count() > 0) panelkit::SetOnOffValue(record->ScalingOn, panelkit::TreeTextIsOn(text));
+        treeMask = kMaskScaling;
+        break;
+      case 2:
+      case 3:
+      case 4: {
+        pending_.Clear();
+        ParamItem* item = RatioItem(*record, field);
+        text = Format(fw::atof(text));
+        double value = 0, lower = 0, upper = 0;
+        item->GetRealLimits(&value, &lower, &upper);
+        const int check =
+            panelkit::CheckLimits(text, QString(), lower, upper, [this](double v) { return Format(v); }, true);
+        if (check != panelkit::kCheckValid) {
+          pending_.Set();
+          GetParameterTreeView()->SetItemValue(kSettingScaling, -1, field, equipment, element,
+                                               Format(item->GetRealValue()));
+          return panelkit::kEntryRefused;
+        }
+        item->SetRealValue(fw::atof(text));
+        treeMask = 1 << field;
+        break;
+      }
+      case 5:
+        record->CTPreset.current = panelkit::TreeTextChoice(record->CTPreset, text);
+        treeMask = kMaskPresetAndDependents;
+        break;
+      default:
+        return panelkit::kEntryRefused;  // not a row of this panel: nothing to write
+    }
+    UpdateData(false);
+  }
+
+  const std::vector<int> instruments =
+      !fromTree && panelkit::IsAllTarget() ? panelkit::InstrumentIndexes() : std::vector<int>{equipment};
+  const bool allElements = !fromTree && panelkit::IsAllElement();
+  int result = -1;
+  for (int e : instruments) {
+    CEquipment* model = panelkit::EquipmentOrLog(e, kClassName, QStringLiteral("SetData"));
+    if (!model) return -1;
+    record->Mask = panelkit::FieldMask32(field);
+    if (!IsQX9600(KindAt(e)) && (record->Mask & kMaskScaling)) {
+      // One scaling switch for the whole instrument.
+      const int r = model->SetScalingParam(record, element, 0, 0);
+      if (r == 0) result = 0;
+      if (!panelkit::SetResultGoesOn(r)) return r;
+      continue;
+    }
+    std::vector<int> elements{element};
+    if (allElements) {
+      elements.clear();
+      for (int k = 1; k <= model->GetElementNum(false); ++k) elements.push_back(k);
+    }
+    for (int k : elements) {
+      int r = 0;
+      if ((record->Mask & (1 << 5)) && !(e == equipment && k == element)) {
+        // The record's preset list is its own element's: every other element
+        // takes the preset of the same name from its own list, and one whose
+        // list lacks it is left alone.
+        ScalingParam other;
+        other.Mask = 1 << 5;
+        model->GetScalingParam(&other, k, 0, 0);
+        if (!FindSameChoice(record->CTPreset, other.CTPreset)) continue;
+        other.Mask = 1 << 5;
+        r = model->SetScalingParam(&other, k, 0, 0);
+      } else {
+        r = model->SetScalingParam(record, k, 0, 0);
+      }
+      if (r == 0) result = 0;
+      if (!panelkit::SetResultGoesOn(r)) return r;
+    }
+  }
+  UpdateData(true);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  LoadData(&record_, target.equipment, target.element, 0, treeMask, highlight);
+  RefreshTreeValues(highlight);
+  UpdateData(false);
+  return result;
+}
+
+void CSettingScaling::LoadTreeItems(int mode) {
+  if (mode == 1) {
+    AddTreeGroup();
+    return;
+  }
+  panelkit::FinishLoadGuard finish(*this);
+  fw::WaitCursor wait;
+  const panelkit::Target target = panelkit::CurrentTarget();
+  if (TreeGroupItem()) {
+    ParameterTree* tree = GetParameterTreeView();
+    const bool presetRow = IsQX9600(KindAt(target.equipment));
+    for (const ScalingRow& row : kRows)
+      if (row.itemId != 5 || presetRow) tree->AddItem(kSettingScaling, row.itemId, -1, GetLangText(3, row.languageId));
+    // Each (instrument, element) record is read once for all its cells.
+    QString texts[std::size(kRows)];
+    for (int e : panelkit::LeadingInstrumentIndexes()) {
+      CEquipment* model = panelkit::EquipmentAt(e);
+      const int kind = KindAt(e);
+      for (int j = 0; j <= model->GetElementNum(false); ++j) {
+        ScalingParam r;
+        r.Mask = -1;
+        model->GetScalingParam(&r, j, 0, 0);
+        for (size_t i = 0; i < std::size(kRows); ++i) {
+          QString text;
+          GetItemValueText(kind, kRows[i].itemId, r, j, text);
+          texts[i] += text + kTreeCellSeparator;
+        }
+      }
+    }
+    tree->SetRedraw(false);
+    for (size_t i = 0; i < std::size(kRows); ++i)
+      tree->AppendItemColumn(kSettingScaling, -1, kRows[i].itemId, texts[i], false);
+    tree->SetRedraw(true);
+  }
+  LoadData(&record_, target.equipment, target.element, 0, 0, false);
+  LoadControlValues();
+  FillPresetCombo(-1);
+  UpdateData(false);
+}
+
+void CSettingScaling::RefreshTreeValues(bool highlight) {
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int e : panelkit::LeadingInstrumentIndexes()) {
+    CEquipment* model = panelkit::EquipmentAt(e);
+    const int kind = KindAt(e);
+    for (int j = 0; j <= model->GetElementNum(false); ++j) {
+      ScalingParam r;
+      r.Mask = -1;
+      model->GetScalingParam(&r, j, 0, 0);
+      for (const ScalingRow& row : kRows) {
+        QString text;
+        if (GetItemValueText(kind, row.itemId, r, j, text))
+          tree->UpdateItemValue(kSettingScaling, -1, row.itemId, e, j, text, &panelkit::CellStyle(highlight), false);
+      }
+    }
+  }
+  tree->SetRedraw(true);
+}
+
+// ---- Controls ----
+
+void CSettingScaling::LoadControlValues() {
+  ScalingIndex = panelkit::OnOffValue(record_.ScalingOn);
+  VTText = Format(record_.VTRatio.GetRealValue());
+  CTText = Format(record_.CTRatio.GetRealValue());
+  FactorText = Format(record_.ScalingFactor.GetRealValue());
+  PresetIndex = record_.CTPreset.current;
+}
+
+void CSettingScaling::FillPresetCombo(int fieldBits) {
+  if (fieldBits & (1 << 5)) panelkit::FillCombo(presetCombo_, record_.CTPreset);
+  ShowPresetControls();
+}
+
+void CSettingScaling::ShowPresetControls() {
+  if (!GetSafeHwnd()) return;
+  const int kind = KindAt(panelkit::CurrentTarget().equipment);
+  if (kind < 0) return;
+  const int show = IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE;
+  if (fw::Wnd* label = GetDlgItem(kPresetLabel)) label->ShowWindow(show);
+  if (fw::Wnd* combo = GetDlgItem(kPresetCombo)) {
+    combo->ShowWindow(show);
+    combo->EnableWindow(true);
+  }
+}
+
+void CSettingScaling::CompactLayout() {
+  const int kind = KindAt(panelkit::CurrentTarget().equipment);
+  if (kind < 0 || IsQX9600(kind)) return;
+  fw::Wnd* combo = GetDlgItem(kPresetCombo);
+  if (!combo) return;
+  fw::RECT comboRect;
+  combo->GetWindowRect(&comboRect);
+  const int offset = comboRect.bottom - comboRect.top + 5;
+  for (int id : {kCTLabel, kCTEdit, kFactorLabel, kFactorEdit}) {
+    fw::Wnd* control = GetDlgItem(id);
+    if (!control) continue;
+    fw::RECT r;
+    control->GetWindowRect(&r);
+    ScreenToClient(&r);
+    control->MoveWindow(r.left, r.top - offset, r.right - r.left, r.bottom - r.top);
+  }
+  panelkit::ShrinkFrame(*this, frame_, offset);
+}
+
+void CSettingScaling::UpdateCaptions() {
+  CSettingBase::UpdateCaptions();
+  panelkit::ApplyCaptionTable(*this, kCaptions);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetItemCaption(kSettingScaling, -1, -1, GetLangText(3, kTitleKey));
+  for (const ScalingRow& row : kRows) tree->SetItemCaption(kSettingScaling, row.itemId, -1, GetLangText(3, row.languageId));
+}
+
+// ---- Handlers ----
+
+void CSettingScaling::OnKillFocusRatio(int field) {
+  QString* text = RatioText(field);
+  const QString old = *text;
+  UpdateData(true);
+  pending_.Clear();
+  *text = Format(fw::atof(*text));
+  ParamItem* item = RatioItem(record_, field);
+  if (CheckRatioInput(field, *text, old) == panelkit::kCheckRefused) {
+    pending_.Set();
+    *text = Format(item->GetRealValue());
+    UpdateData(false);
+    CFloatEdit* edit = RatioEdit(field);
+    edit->SendMessage(fw::EM_SETSEL, 0, -1);
+    edit->SendMessage(fw::EM_SCROLLCARET, 0, 0);
+    edit->SetFocus();
+    return;
+  }
+  // The value written is the one the text shows.
+  item->SetRealValue(fw::atof(*text));
+  const panelkit::Target target = panelkit::CurrentTarget();
+  const int w = SetData(&record_, target.equipment, target.element, field, false, true);
+  if (Failed(w)) return;  // the edit keeps the typed text
+  LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
+  panelkit::SyncSettingDialog(this, kSettingScaling, target.equipment, field, w == 0);
+  *text = Format(item->GetRealValue());
+  UpdateData(false);
+  if (field == 3) ReloadRangeCurrent(1);
+}
+
+void CSettingScaling::OnClickedScaling() {
+  UpdateData(true);
+  if (record_.ScalingOn.Count() > 0) panelkit::SetOnOffValue(record_.ScalingOn, ScalingIndex);
+  ShowPresetControls();
+  const panelkit::Target target = panelkit::CurrentTarget();
+  const int r = SetData(&record_, target.equipment, target.element, 1, false, true);
+  if (Failed(r)) return;
+  LoadData(&record_, target.equipment, target.element, 1, kMaskScaling, true);
+  panelkit::SyncSettingDialog(this, kSettingScaling, target.equipment, 1, r == 0);
+  UpdateData(false);
+  ReloadRangeCurrent(1);
+}
+
+void CSettingScaling::OnSelChangeCTPreset() {
+  UpdateData(true);
+  record_.CTPreset.current = PresetIndex;
+  const panelkit::Target target = panelkit::CurrentTarget();
+  const int r = SetData(&record_, target.equipment, target.element, 5, false, true);
+  if (Failed(r)) return;
+  if (GetTargetModuleType() == kModuleCurrentSensor)
+    ReloadRangeSensor(1);
+  else
+    ReloadRangeCurrent(1);
+  LoadData(&record_, target.equipment, target.element, 5, kMaskPresetAndDependents, true);
+  panelkit::SyncSettingDialog(this, kSettingScaling, target.equipment, 5, r == 0);
+  LoadControlValues();
+  UpdateData(false);
+}
+
+int CSettingScaling::GetElementModuleType(int equipment, int element) {
+  CEquipment* model = panelkit::EquipmentAt(equipment);
+  return model ? model->GetModuleType(element - 1) : -1;
+}
+
+int CSettingScaling::GetTargetModuleType() const {
+  const panelkit::Target target = panelkit::CurrentTarget();
+  if (!panelkit::IsAllElement()) return GetElementModuleType(target.equipment, target.element);
+  CEquipment* model = panelkit::EquipmentAt(target.equipment);
+  if (!model) return 0;
+  for (int k = 1; k <= model->GetElementNum(false); ++k)
+    if (GetElementModuleType(target.equipment, k) == kModuleCurrentSensor) return kModuleCurrentSensor;
+  return 0;
+}
+
+// ---- The host's and the tree's calls ----
+
+void CSettingScaling::ApplyTreeEdit(int equipment, int element, int, int itemId) {
+  ScalingParam scratch;
+  UpdateData(true);
+  LoadData(&scratch, equipment, element, 0, 0, false);
+  const int r = SetData(&scratch, equipment, element, itemId, true, false);
+  if (Failed(r)) return;
+  // A refused value leaves the mask of the whole read, so this runs then too.
+  if (scratch.Mask & kMaskPresetAndDependents) ReloadRangeCurrent(0);
+  if (itemId == 5 && GetElementModuleType(equipment, element) == kModuleCurrentSensor) ReloadRangeSensor(0);
+  LoadControlValues();
+  FillPresetCombo(-1);
+  UpdateData(false);
+}
+
+int CSettingScaling::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
+  UpdateData(true);
+  ScalingParam scratch;
+  const int loaded = LoadData(&scratch, equipment, element, 0, 0, false);
+  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  if (loaded != 0 || !mode) return 0;
+  switch (itemId) {
+    case 1: return panelkit::DescribeItem(scratch.ScalingOn, mode);
+    case 2:
+    case 3:
+    case 4: return panelkit::DescribeItem(*RatioItem(scratch, itemId), mode);
+    case 5: return panelkit::DescribeItem(scratch.CTPreset, mode);
+    default: return 0;
+  }
+}
+
+void CSettingScaling::SyncLoadData(int equipment, int element, int, int) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  UpdateData(true);
+  LoadData(&record_, equipment, element, 0, 0, false);
+  LoadControlValues();
+  FillPresetCombo(-1);
+  UpdateData(false);
+}
+
+void CSettingScaling::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  UpdateData(true);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  LoadData(&record_, target.equipment, target.element, 0, 0, highlight != 0);
+  LoadControlValues();
+  FillPresetCombo(-1);
+  if (mode == kSettingUtility) RefreshTreeValues(highlight != 0);
+  UpdateData(false);
+}
+
+int CSettingScaling::ReloadPanel(int field, int highlight) {
+  RefreshTreeValues(highlight != 0);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  LoadData(&record_, target.equipment, target.element, 0, -1, highlight != 0);
+  FillPresetCombo(panelkit::FieldMask32(field));
+  LoadControlValues();
+  UpdateData(false);
+  return 0;
+}
+
+bool CSettingScaling::IsEditPending(int, int, int, int) { return pending_.IsSet(); }
+
+bool CSettingScaling::QueryLeave() { return pending_.QueryLeave(); }
+
+void RegisterSettingScaling() {
+  fw::RegisterDialogTemplate(kScaling402);
+  RegisterPanelFactory(kSettingScaling, [] { return std::make_unique<CSettingScaling>(); });
+}
