@@ -80,15 +80,12 @@ bool IsQX9600(int kind) { return kind == modelkind::QX9600; }
 // Whether a set's answer stops the write (0 and -1 let it go on).
 bool Failed(int result) { return !panelkit::SetResultGoesOn(result) && result != panelkit::kEntryRefused; }
 
-void ReloadRangeCurrent(int highlight) {
-  panelkit::ForEachPlacedEntry<RangeScalingReload>(kSettingRange,
-                                                   [highlight](RangeScalingReload& p) { p.ReloadCurrentRange(highlight); });
-}
+// The range panel's refresh: field 1 its current ranges (scaling on or
+// off, a CT ratio, a preset of an element without a current sensor), field 3
+// its current-sensor settings (a preset of an element with one).
+void ReloadRangeCurrent(int highlight) { panelkit::ReloadPlacedPanels(kSettingRange, 1, highlight); }
 
-void ReloadRangeSensor(int highlight) {
-  panelkit::ForEachPlacedEntry<RangeScalingReload>(
-      kSettingRange, [highlight](RangeScalingReload& p) { p.ReloadSensorSettings(highlight); });
-}
+void ReloadRangeSensor(int highlight) { panelkit::ReloadPlacedPanels(kSettingRange, 3, highlight); }
 
 }  // namespace
 

@@ -33,13 +33,3 @@ class UpdateRateReload {
   virtual ~UpdateRateReload() = default;
   virtual void ReloadForUpdateRate(int ignored, int highlight) = 0;
 };
-
-// The range panel after a scaling change: its current ranges (scaling on or
-// off, a CT ratio, a preset of an element without a current sensor) or its
-// current-sensor settings (a preset of an element with one).
-class RangeScalingReload {
- public:
-  virtual ~RangeScalingReload() = default;
-  virtual void ReloadCurrentRange(int highlight) = 0;
-  virtual void ReloadSensorSettings(int highlight) = 0;
-};

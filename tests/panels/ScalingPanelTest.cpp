@@ -213,8 +213,8 @@ TEST(ScalingPanel, TheWriteLoopCoversInstrumentsAndElementsAsEachModelKeepsTheFi
     QStringList sets;
     QStringList refreshes;  // the range stand-ins'
   };
-  const QStringList current = {"2@0 ReloadCurrentRange 1", "2@1 ReloadCurrentRange 1"};
-  const QStringList sensor = {"2@0 ReloadSensorSettings 1", "2@1 ReloadSensorSettings 1"};
+  const QStringList current = {"2@0 ReloadPanel 1 1", "2@1 ReloadPanel 1 1"};
+  const QStringList sensor = {"2@0 ReloadPanel 3 1", "2@1 ReloadPanel 3 1"};
   const Case cases[] = {
       {"scaling on a QX9600 element", 1, 2, P::kOnRadio, -1, {}, {"0 SetScalingParam mask=0x2 element=2"}, current},
       {"scaling per element of the QX9600, once for the QX7300", 0, 0, P::kOnRadio, -1, {},
@@ -278,7 +278,7 @@ TEST(ScalingPanel, ATreeEditWritesThatCellsElementAndARefusedRatioPutsTheCellBac
   EXPECT_EQ(w.Sets(), QStringList({"1 SetScalingParam mask=0x8 element=2", "1 SetScalingParam mask=0x8 element=2"}))
       << "once per page";
   EXPECT_DOUBLE_EQ(qx9600.Sent<ScalingParam>().back().CTRatio.GetRealValue(), 40);
-  const QStringList current = {"2@0 ReloadCurrentRange 0", "2@1 ReloadCurrentRange 0"};
+  const QStringList current = {"2@0 ReloadPanel 1 0", "2@1 ReloadPanel 1 0"};
   EXPECT_EQ(w.journal, current + current);
 
   w.ClearAll();
@@ -287,8 +287,8 @@ TEST(ScalingPanel, ATreeEditWritesThatCellsElementAndARefusedRatioPutsTheCellBac
   w.TreeEdit(kKey, {}, 5, 1, 2, QStringLiteral("5ohm"));
   EXPECT_EQ(w.Sets(), QStringList({"1 SetScalingParam mask=0x20 element=2"}));
   EXPECT_EQ(qx9600.Sent<ScalingParam>().back().CTPreset.current, 7);
-  EXPECT_EQ(w.journal, QStringList({"2@0 ReloadCurrentRange 0", "2@1 ReloadCurrentRange 0",
-                                    "2@0 ReloadSensorSettings 0", "2@1 ReloadSensorSettings 0"}));
+  EXPECT_EQ(w.journal, QStringList({"2@0 ReloadPanel 1 0", "2@1 ReloadPanel 1 0",
+                                    "2@0 ReloadPanel 3 0", "2@1 ReloadPanel 3 0"}));
 
   w.ClearAll();
   w.TreeEdit(kKey, {}, 2, 1, 1, QStringLiteral("0"));

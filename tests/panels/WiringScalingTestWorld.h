@@ -78,7 +78,7 @@ class ScriptedModel : public FakeEquipment {
 
 // A panel standing in for one the tested panel refreshes: it has a window
 // and journals every refresh it receives.
-class RefreshedStandIn : public CSettingBase, public AllElementsReload, public RangeScalingReload {
+class RefreshedStandIn : public CSettingBase, public AllElementsReload {
  public:
   RefreshedStandIn(int key, int place, QStringList* journal) : key_(key), place_(place), journal_(journal) {
     settingKey_ = key;
@@ -87,8 +87,6 @@ class RefreshedStandIn : public CSettingBase, public AllElementsReload, public R
   int Place() const { return place_; }
   int ReloadPanel(int field, int highlight) override { return Log(QStringLiteral("ReloadPanel %1 %2").arg(field).arg(highlight)); }
   void ReloadAllElements(int, int highlight) override { Log(QStringLiteral("ReloadAllElements %1").arg(highlight)); }
-  void ReloadCurrentRange(int highlight) override { Log(QStringLiteral("ReloadCurrentRange %1").arg(highlight)); }
-  void ReloadSensorSettings(int highlight) override { Log(QStringLiteral("ReloadSensorSettings %1").arg(highlight)); }
   void SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) override {
     Log(QStringLiteral("SyncReLoadData %1/%2 %3 %4").arg(equipment).arg(element).arg(mode).arg(highlight));
   }
