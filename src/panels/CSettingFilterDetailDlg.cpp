@@ -287,7 +287,7 @@ void CSettingFilterDetailDlg::LoadControlValues() {
     int& index = IndexOf(spec.id);
     if (spec.form == ListSpec::Level) {
       // With the rectifier on the list keeps its own selection.
-      if (!RectifierOn(spec.field)) index = Item(spec.field).current;
+      index = RectifierOn(spec.field) ? Combo(spec.id).GetCurSel() : Item(spec.field).current;
     } else if (spec.id == kHighPass && r.FFAdvancedSet.GetFirstChoice() == 0) {
       index = r.FFHPFilter.FindText(QStringLiteral("0.1"));
     } else {
