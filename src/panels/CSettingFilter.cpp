@@ -16,6 +16,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "panels/CSettingFilterChecks.h"
 #include "panels/CSettingFilterDetailDlg.h"
+#include "panels/CSettingTarget.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
@@ -85,8 +86,14 @@ bool EntryAt(int index, EquipmentEntry& entry) {
   return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
 }
 
-// The target selector's all-elements button (element number 0).
-bool AllElementsTarget() { return AppServices::Get().ActiveSettingTarget().second == 0; }
+// The target selector chooses every element: the all-instruments button or
+// an instrument's all-elements button (element number 0). Without a target
+// page only the target lookup tells, and no button chosen is no choice.
+bool AllElementsTarget() {
+  if (const CSettingTarget* page = CSettingTarget::Current()) return page->allElement;
+  const auto [number, element] = AppServices::Get().ActiveSettingTarget();
+  return element == 0 && (number != 0 || panelkit::IsAllTarget());
+}
 
 int FirstValue(const ParamItem& item) { return item.GetFirstChoice(); }
 

@@ -150,7 +150,8 @@ TEST_F(SettingWindow, InTheSettingModeTheWheelScrollsThePageOrTheTreeUnderThePoi
 
   CDetailChildDlg* page = host->Page(kPlaceSetting);
   ASSERT_FALSE(host->PageEntries(kPlaceSetting).empty());
-  CSettingBase* panel = host->PageEntries(kPlaceSetting)[0].panel.get();
+  CSettingBase* panel = host->FindSettingDialog(kSettingAverag);  // other panels may come first
+  ASSERT_NE(panel, nullptr);
   QWidget* list = panel->GetDlgItem(CSettingAveraging::kCountList)->GetWidget();
   auto* combo = qobject_cast<QComboBox*>(list);
   ASSERT_NE(combo, nullptr);

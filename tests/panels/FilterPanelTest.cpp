@@ -13,6 +13,7 @@
 #include "panels/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/TestLog.h"
+#include "SettingHostFixture.h"
 
 namespace {
 
@@ -473,6 +474,41 @@ TEST(FilterPanel, RegistersItsFactoryAndATemplateWhoseControlsFit) {
     EXPECT_EQ(P::Registered(1), nullptr);
   }
   (void)factory;
+}
+
+
+// ---- On both pages of the host ----------------------------------------------------
+
+class FilterOnHost : public hosttest::SettingHostWorld {};
+
+TEST_F(FilterOnHost, AChoiceOnOnePageIsWrittenOnceAndTheOtherPagesCopyFollows) {
+  ScopedPanelFactory real(kSettingFilter, [] { return std::make_unique<P>(); });
+  RegisterSettingFilter();
+  struct TargetLookup {  // the program's target lookup, as at start
+    TargetLookup() { InstallSettingTargetLookup(true); }
+    ~TargetLookup() { InstallSettingTargetLookup(false); }
+  } lookup;
+  hosttest::OptionEquipment& eq = Add(0, kQX7300, 0, 2);
+  eq.Answer(Qx7300(4));
+  Open();
+  host->CreateSettingDialog();
+  host->FavoriteSettingDialog(host->FindSettingDialog(kSettingFilter), true, kSettingFilter, true);
+  uitest::deliverPosted();
+  ASSERT_TRUE(ChooseTarget(1, 2));
+  P* copies[2] = {};
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    for (PanelEntry& e : host->PageEntries(place))
+      if (e.settingKey == kSettingFilter) copies[place] = dynamic_cast<P*>(e.panel.get());
+  ASSERT_TRUE(copies[0] && copies[1]);
+  eq.ClearLog();
+  eq.Answer(Qx7300(6));  // what the instrument reports once written
+  copies[1]->LineList().SetCurSel(6);
+  copies[1]->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(P::kLineCombo, fw::CBN_SELCHANGE),
+                         fw::LPARAM(copies[1]->LineList().GetSafeHwnd()));
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetFilterParam")), QStringList({"eq SetFilterParam mask=0x2 element=2"})) << eq.Log().join(QLatin1Char(10)).toStdString();
+  EXPECT_EQ(copies[0]->LineList().GetCurSel(), 6);
+  EXPECT_TRUE(eq.Log().contains(QStringLiteral("eq GetFilterParam mask=0xffffffff element=2")));
+  EXPECT_EQ(copies[0]->Record().LineFilter.current, 6);
 }
 
 }  // namespace
