@@ -340,21 +340,13 @@ void CSettingFilterDetailDlg::AfterChange() {
 
 // ---- Choices ----
 
-void CSettingFilterDetailDlg::OnDropChoice(fw::UINT uid) {
-  const int id = static_cast<int>(uid);
-  UpdateData(true);
-  RefillEditLists();
-  const ListSpec& spec = *SpecOf(id);
-  ParamItem& item = Item(spec.field);
-  const int index = IndexOf(id);
-  if (index < 0 || index == item.current) return;
-  item.current = index;
-  AfterChange();
-}
+void CSettingFilterDetailDlg::OnDropChoice(fw::UINT id) { TakeChoice(static_cast<int>(id), true); }
 
-void CSettingFilterDetailDlg::OnEditListChoice(fw::UINT uid) {
-  const int id = static_cast<int>(uid);
+void CSettingFilterDetailDlg::OnEditListChoice(fw::UINT id) { TakeChoice(static_cast<int>(id), false); }
+
+void CSettingFilterDetailDlg::TakeChoice(int id, bool refill) {
   UpdateData(true);
+  if (refill) RefillEditLists();
   ParamItem& item = Item(SpecOf(id)->field);
   const int index = IndexOf(id);
   if (index < 0 || index == item.current) return;

@@ -106,6 +106,9 @@ class CSettingFilterDetailDlg : public fw::Dialog {
 
   void OnDropChoice(fw::UINT id);
   void OnEditListChoice(fw::UINT id);
+  // A list's choice becomes its field's current one (the drop lists first
+  // refill the editable lists).
+  void TakeChoice(int id, bool refill);
   void OnLevelChoice(fw::UINT id);
   void OnSwitch(fw::UINT id);
   void OnEditChange(fw::UINT id);

@@ -39,9 +39,9 @@ class TextApp : public FakeApp {
   QStringList boxes;
 };
 
-// A QX7300 (instrument 0) and a QX7300E (instrument 1) served by one
-// simulator, connected through the program's registry, and the filter
-// panel on a page of its own.
+// A QX7306E with harmonics (instrument 0) and a QX7304 without
+// (instrument 1) served by one simulator, connected through the program's
+// registry, and the filter panel on a page of its own.
 class FilterOnSim : public SimRunWorld {
  protected:
   void SetUp() override {
@@ -59,10 +59,10 @@ class FilterOnSim : public SimRunWorld {
   }
 
   bool Connect() {
-    modelKinds = {7, 14};
-    return StartAndConnect(
-        {QStringLiteral("/EQ:QX7300,QX7300E"), QStringLiteral("/PORT:0"), QStringLiteral("/LOG:") + traffic}, 2,
-        "100.0E-03");
+    modelKinds = {14, 7};
+    return StartAndConnect({QStringLiteral("/EQ:QX7306E,QX7304"), QStringLiteral("/OPT:G6|"), QStringLiteral("/PORT:0"),
+                            QStringLiteral("/LOG:") + traffic},
+                           2, "100.0E-03");
   }
   // The target button: instrument number (0 all) and element.
   void Target(int number, int element = 1) {
