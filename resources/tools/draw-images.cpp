@@ -451,31 +451,30 @@ void drawFilterDiagram(QPainter& p, const Row& row) {
   text(QRectF(4, yI - 10, 20, 20), QStringLiteral("I"), Qt::AlignCenter);
   if (what.contains(QLatin1String("line filter"))) {
     const bool advanced = what.contains(QLatin1String("advanced"));
-    // One block shared by U and I, then the branch to normal and harmonic
-    // measurement (each through its own digital filter when advanced).
+    // One block shared by U and I; then each path branches to normal and
+    // to harmonic measurement, through the digital filter of each when
+    // advanced (normal on top, harmonics below).
     wire(QPointF(24, yU), QPointF(92, yU));
     wire(QPointF(24, yI), QPointF(92, yI));
     block(QRectF(92, 8, 80, 160), advanced ? QStringLiteral("AAF") : QStringLiteral("LPF"));
-    const double ys[2] = {yU, yI};
-    for (double y : ys) {
-      wire(QPointF(172, y), QPointF(200, y));
-      wire(QPointF(200, y - 18), QPointF(200, y + 18));
-      if (advanced) {
-        wire(QPointF(200, y - 18), QPointF(226, y - 18));
-        wire(QPointF(200, y + 18), QPointF(226, y + 18));
-      } else {
-        wire(QPointF(200, y - 18), QPointF(330, y - 18));
-        wire(QPointF(200, y + 18), QPointF(330, y + 18));
-      }
-    }
+    const double normalU = 28, normalI = 62, harmU = 112, harmI = 146;
+    const double into = advanced ? 236 : 330;
+    wire(QPointF(172, yU), QPointF(200, yU));
+    wire(QPointF(172, yI), QPointF(200, yI));
+    wire(QPointF(200, yU), QPointF(214, normalU));
+    wire(QPointF(200, yU), QPointF(214, harmU));
+    wire(QPointF(200, yI), QPointF(214, normalI));
+    wire(QPointF(200, yI), QPointF(214, harmI));
+    for (double y : {normalU, normalI, harmU, harmI}) wire(QPointF(214, y), QPointF(into, y));
     if (advanced) {
-      block(QRectF(226, 8, 70, 70), QStringLiteral("DLF(N)"));
-      block(QRectF(226, 98, 70, 70), QStringLiteral("DLF(H)"));
-      wire(QPointF(296, yU - 18), QPointF(330, yU - 18));
-      wire(QPointF(296, yI + 18), QPointF(330, yI + 18));
+      block(QRectF(236, 8, 64, 76), QStringLiteral("DLF(N)"));
+      block(QRectF(236, 92, 64, 76), QStringLiteral("DLF(H)"));
+      for (double y : {normalU, normalI, harmU, harmI}) wire(QPointF(300, y), QPointF(330, y));
     }
-    text(QRectF(334, yU - 28, 116, 20), QStringLiteral("Normal"), Qt::AlignLeft | Qt::AlignVCenter);
-    text(QRectF(334, yI + 8, 116, 20), QStringLiteral("Harmonics"), Qt::AlignLeft | Qt::AlignVCenter);
+    const std::pair<double, const char*> outputs[] = {
+        {normalU, "Normal U"}, {normalI, "Normal I"}, {harmU, "Harm. U"}, {harmI, "Harm. I"}};
+    for (const auto& [y, label] : outputs)
+      text(QRectF(334, y - 10, 116, 20), QString::fromLatin1(label), Qt::AlignLeft | Qt::AlignVCenter);
     return;
   }
   const bool second = what.contains(QLatin1String("second"));
