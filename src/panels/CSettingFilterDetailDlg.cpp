@@ -86,30 +86,30 @@ int DropSlot(int id) {
 
 }  // namespace
 
-const std::array<D::ListSpec, 14>& D::Lists() {
+const std::array<D::ListRow, 14>& D::Lists() {
   // In the order of the first fill.
-  static const std::array<ListSpec, 14> lists = {{
-      {kLineType, 4, ListSpec::Drop},
-      {kLineFilter, 1, ListSpec::KiloHertz},
-      {kAntiAlias, 5, ListSpec::Drop},
-      {kDlfNormal, 6, ListSpec::KiloHertz},
-      {kDlfHarmonics, 7, ListSpec::KiloHertz},
-      {kHighPass, 9, ListSpec::HighPass},
-      {kRectifierVol, 10, ListSpec::Drop},
-      {kRectifierCur, 11, ListSpec::Drop},
-      {kFreqFilter, 2, ListSpec::KiloHertz},
-      {kLevelVol, 12, ListSpec::Level},
-      {kLevelCur, 13, ListSpec::Level},
-      {kHighPass2, 15, ListSpec::HighPass},
-      {kLevel2Vol, 16, ListSpec::Percent},
-      {kLevel2Cur, 17, ListSpec::Percent},
+  static const std::array<ListRow, 14> lists = {{
+      {kLineType, 4, ListRow::Drop},
+      {kLineFilter, 1, ListRow::KiloHertz},
+      {kAntiAlias, 5, ListRow::Drop},
+      {kDlfNormal, 6, ListRow::KiloHertz},
+      {kDlfHarmonics, 7, ListRow::KiloHertz},
+      {kHighPass, 9, ListRow::HighPass},
+      {kRectifierVol, 10, ListRow::Drop},
+      {kRectifierCur, 11, ListRow::Drop},
+      {kFreqFilter, 2, ListRow::KiloHertz},
+      {kLevelVol, 12, ListRow::Level},
+      {kLevelCur, 13, ListRow::Level},
+      {kHighPass2, 15, ListRow::HighPass},
+      {kLevel2Vol, 16, ListRow::Percent},
+      {kLevel2Cur, 17, ListRow::Percent},
   }};
   return lists;
 }
 
-const D::ListSpec* D::SpecOf(int id) {
-  for (const ListSpec& spec : Lists())
-    if (spec.id == id) return &spec;
+const D::ListRow* D::RowOf(int id) {
+  for (const ListRow& row : Lists())
+    if (row.id == id) return &row;
   return nullptr;
 }
 
@@ -173,10 +173,10 @@ void CSettingFilterDetailDlg::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Control(pDX, kLineGroup, groups_[0]);
   fw::DDX_Control(pDX, kFreqGroup, groups_[1]);
   fw::DDX_Control(pDX, kFreq2Group, groups_[2]);
-  for (const ListSpec& spec : Lists()) fw::DDX_Control(pDX, spec.id, Combo(spec.id));
+  for (const ListRow& row : Lists()) fw::DDX_Control(pDX, row.id, Combo(row.id));
   fw::DDX_Check(pDX, kLineAdvanced, lineAdvanced_);
   fw::DDX_Check(pDX, kFreqAdvanced, freqAdvanced_);
-  for (const ListSpec& spec : Lists()) fw::DDX_CBIndex(pDX, spec.id, IndexOf(spec.id));
+  for (const ListRow& row : Lists()) fw::DDX_CBIndex(pDX, row.id, IndexOf(row.id));
 }
 
 bool CSettingFilterDetailDlg::OnInitDialog() {
@@ -204,27 +204,27 @@ void CSettingFilterDetailDlg::UpdateCaptions() {
 
 // ---- Lists ----
 
-void CSettingFilterDetailDlg::FillList(const ListSpec& spec, bool initial) {
-  if (spec.form == ListSpec::Level) {
-    const ParamItem& level = Item(spec.field);
-    FillLevelList(spec.field, level.GetChoiceText(level.current));
+void CSettingFilterDetailDlg::FillList(const ListRow& row, bool initial) {
+  if (row.form == ListRow::Level) {
+    const ParamItem& level = Item(row.field);
+    FillLevelList(row.field, level.GetChoiceText(level.current));
     return;
   }
-  fw::ComboBox& combo = Combo(spec.id);
-  const ParamItem& item = Item(spec.field);
+  fw::ComboBox& combo = Combo(row.id);
+  const ParamItem& item = Item(row.field);
   combo.SetRedraw(false);
   combo.ResetContent();
   for (int i = 0; i < item.Count(); ++i) {
-    switch (spec.form) {
-      case ListSpec::Drop: combo.AddString(item.GetChoiceText(i)); break;
-      case ListSpec::Percent: combo.AddString(TextWithLabel(item, i)); break;
+    switch (row.form) {
+      case ListRow::Drop: combo.AddString(item.GetChoiceText(i)); break;
+      case ListRow::Percent: combo.AddString(TextWithLabel(item, i)); break;
       default: combo.AddString(DisplayText(item, i)); break;
     }
   }
   int selected = item.current;
   // While the frequency filter's advanced settings are off the instrument
   // works with the high-pass filter's 0.1 choice.
-  if (initial && spec.id == kHighPass && Record().FFAdvancedSet.GetFirstChoice() == 0)
+  if (initial && row.id == kHighPass && Record().FFAdvancedSet.GetFirstChoice() == 0)
     selected = item.FindText(QStringLiteral("0.1"));
   combo.SetCurSel(selected);
   combo.SetRedraw(true);
@@ -254,17 +254,17 @@ void CSettingFilterDetailDlg::FillLevelList(int levelField, const QString& curre
 }
 
 void CSettingFilterDetailDlg::RefillEditLists() {
-  for (int id : kEditOrder) FillList(*SpecOf(id), false);
+  for (int id : kEditOrder) FillList(*RowOf(id), false);
 }
 
 void CSettingFilterDetailDlg::InitControls() {
   if (auto* picture = dynamic_cast<fw::Static*>(GetDlgItem(kFreq2Diagram)))
     picture->SetBitmap(fw::LoadBitmapImage(kDiagramFreq2));
-  for (const ListSpec& spec : Lists()) FillList(spec, true);
+  for (const ListRow& row : Lists()) FillList(row, true);
   const int typed = Record().TypedInputMask;
   for (int id : kEditOrder) {
     CComboBoxEdit& combo = editLists_[EditSlot(id)];
-    const int field = SpecOf(id)->field;
+    const int field = RowOf(id)->field;
     combo.NumEdit().m_bEnable = ((typed >> field) & 1) != 0;
     combo.NumEdit().m_bAllowMinus = id == kLevelVol || id == kLevelCur || id == kLevel2Vol || id == kLevel2Cur;
   }
@@ -283,15 +283,15 @@ void CSettingFilterDetailDlg::LoadControlValues() {
   FilterParam& r = Record();
   lineAdvanced_ = r.LFAdvancedSet.GetFirstChoice();
   freqAdvanced_ = r.FFAdvancedSet.GetFirstChoice();
-  for (const ListSpec& spec : Lists()) {
-    int& index = IndexOf(spec.id);
-    if (spec.form == ListSpec::Level) {
+  for (const ListRow& row : Lists()) {
+    int& index = IndexOf(row.id);
+    if (row.form == ListRow::Level) {
       // With the rectifier on the list keeps its own selection.
-      index = RectifierOn(spec.field) ? Combo(spec.id).GetCurSel() : Item(spec.field).current;
-    } else if (spec.id == kHighPass && r.FFAdvancedSet.GetFirstChoice() == 0) {
+      index = RectifierOn(row.field) ? Combo(row.id).GetCurSel() : Item(row.field).current;
+    } else if (row.id == kHighPass && r.FFAdvancedSet.GetFirstChoice() == 0) {
       index = r.FFHPFilter.FindText(QStringLiteral("0.1"));
     } else {
-      index = Item(spec.field).current;
+      index = Item(row.field).current;
     }
   }
 }
@@ -347,7 +347,7 @@ void CSettingFilterDetailDlg::OnEditListChoice(fw::UINT id) { TakeChoice(static_
 void CSettingFilterDetailDlg::TakeChoice(int id, bool refill) {
   UpdateData(true);
   if (refill) RefillEditLists();
-  ParamItem& item = Item(SpecOf(id)->field);
+  ParamItem& item = Item(RowOf(id)->field);
   const int index = IndexOf(id);
   if (index < 0 || index == item.current) return;
   item.current = index;
@@ -357,7 +357,7 @@ void CSettingFilterDetailDlg::TakeChoice(int id, bool refill) {
 void CSettingFilterDetailDlg::OnLevelChoice(fw::UINT uid) {
   const int id = static_cast<int>(uid);
   UpdateData(true);
-  const int field = SpecOf(id)->field;
+  const int field = RowOf(id)->field;
   ParamItem& item = Item(field);
   const int index = IndexOf(id);
   if (index < 0) return;
@@ -416,11 +416,11 @@ void CSettingFilterDetailDlg::OnListFocus(fw::UINT) { RefillEditLists(); }
 void CSettingFilterDetailDlg::OnListLeave(fw::UINT uid) {
   const int id = static_cast<int>(uid);
   if (!editFlags_[EditSlot(id)]) return;
-  const ListSpec& spec = *SpecOf(id);
-  if (spec.form == ListSpec::Level)
-    CommitLevel(spec);
+  const ListRow& row = *RowOf(id);
+  if (row.form == ListRow::Level)
+    CommitLevel(row);
   else
-    CommitTyped(spec);
+    CommitTyped(row);
 }
 
 int CSettingFilterDetailDlg::CheckInputValue(int field, const QString& text) {
@@ -462,17 +462,17 @@ Typed SplitUnit(const QString& text, const ParamItem& item, int form) {
 
 }  // namespace
 
-void CSettingFilterDetailDlg::CommitTyped(const ListSpec& spec) {
-  ParamItem& item = Item(spec.field);
+void CSettingFilterDetailDlg::CommitTyped(const ListRow& row) {
+  ParamItem& item = Item(row.field);
   const int remembered = item.current;
   UpdateData(true);
-  int& index = IndexOf(spec.id);
+  int& index = IndexOf(row.id);
   if (index == item.current) return;  // nothing typed over the choice: the flag stays
   item.current = index;
-  fw::ComboBox& combo = Combo(spec.id);
+  fw::ComboBox& combo = Combo(row.id);
   const QString text = combo.GetWindowText();
-  if (CheckInputValue(spec.field, text) == 1) {
-    const int form = spec.form == ListSpec::Percent ? 4 : spec.form == ListSpec::HighPass ? 2 : 1;
+  if (CheckInputValue(row.field, text) == 1) {
+    const int form = row.form == ListRow::Percent ? 4 : row.form == ListRow::HighPass ? 2 : 1;
     const Typed typed = SplitUnit(text, item, form);
     const int added = item.AddText(typed.number);
     item.SetText(typed.label, added);
@@ -485,24 +485,24 @@ void CSettingFilterDetailDlg::CommitTyped(const ListSpec& spec) {
   index = item.current;
   LoadControlValues();
   UpdateData(false);
-  editFlags_[EditSlot(spec.id)] = 0;
+  editFlags_[EditSlot(row.id)] = 0;
   applyPending_ = true;
   UpdateControlStates();
 }
 
-void CSettingFilterDetailDlg::CommitLevel(const ListSpec& spec) {
-  ParamItem& item = Item(spec.field);
+void CSettingFilterDetailDlg::CommitLevel(const ListRow& row) {
+  ParamItem& item = Item(row.field);
   const int remembered = item.current;
   UpdateData(true);
-  fw::ComboBox& combo = Combo(spec.id);
+  fw::ComboBox& combo = Combo(row.id);
   const QString typed = combo.GetWindowText();
   QString looked = typed;
   if (!looked.contains(u'%')) looked += u'%';
-  const bool on = RectifierOn(spec.field);
+  const bool on = RectifierOn(row.field);
   const int found = combo.FindStringExact(-1, looked);
   if (found >= 0) {
-    item.current = found + (on ? LevelOffset(spec.field) : 0);
-  } else if (CheckInputValue(spec.field, typed) == 1) {
+    item.current = found + (on ? LevelOffset(row.field) : 0);
+  } else if (CheckInputValue(row.field, typed) == 1) {
     const Typed split = SplitUnit(typed, item, 4);
     const int added = item.AddText(split.number);
     item.SetText(split.label, added);
@@ -511,12 +511,12 @@ void CSettingFilterDetailDlg::CommitLevel(const ListSpec& spec) {
     item.current = remembered;
   }
   if (on)
-    FillLevelList(spec.field, item.GetChoiceText(item.current));
+    FillLevelList(row.field, item.GetChoiceText(item.current));
   else
-    IndexOf(spec.id) = item.current;
+    IndexOf(row.id) = item.current;
   LoadControlValues();
   UpdateData(false);
-  editFlags_[EditSlot(spec.id)] = 0;
+  editFlags_[EditSlot(row.id)] = 0;
   applyPending_ = true;
   UpdateControlStates();
 }

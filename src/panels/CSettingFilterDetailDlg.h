@@ -74,13 +74,13 @@ class CSettingFilterDetailDlg : public fw::Dialog {
 
  private:
   // One list of the dialog.
-  struct ListSpec {
+  struct ListRow {
     int id;
     int field;
     enum Form { Drop, KiloHertz, HighPass, Percent, Level } form;
   };
-  static const std::array<ListSpec, 14>& Lists();
-  static const ListSpec* SpecOf(int id);
+  static const std::array<ListRow, 14>& Lists();
+  static const ListRow* RowOf(int id);
 
   FilterParam& Record();
   ParamItem& Item(int field);
@@ -95,7 +95,7 @@ class CSettingFilterDetailDlg : public fw::Dialog {
   void UpdateCaptions();
   void InitControls();
   void SelectCurrentValues();
-  void FillList(const ListSpec& spec, bool initial);
+  void FillList(const ListRow& row, bool initial);
   void FillLevelList(int levelField, const QString& currentText);
   void RefillEditLists();
   void LoadControlValues();
@@ -115,8 +115,8 @@ class CSettingFilterDetailDlg : public fw::Dialog {
   void OnListFocus(fw::UINT id);
   void OnListLeave(fw::UINT id);
   void OnApply();
-  void CommitTyped(const ListSpec& spec);
-  void CommitLevel(const ListSpec& spec);
+  void CommitTyped(const ListRow& row);
+  void CommitLevel(const ListRow& row);
 
   CSettingFilter* owner_;
   std::array<unsigned char, 14> editFlags_{};
