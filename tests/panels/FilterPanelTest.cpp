@@ -135,6 +135,10 @@ TEST(FilterPanel, ARecreatedComboKeepsItsIdRectangleAndFont) {
   EXPECT_EQ(freq->font(), line->font());
   EXPECT_EQ(p.GetDlgItem(P::kFreqCombo), &p.FreqList());
   EXPECT_FALSE(freq->isHidden());
+  // The operator's choice in the new combo reaches the panel.
+  w.reg.ClearLog();
+  qobject_cast<QComboBox*>(freq)->setCurrentIndex(2);
+  EXPECT_EQ(w.Sets(), QStringList({"0 SetFilterParam mask=0x4 element=1"}));
 }
 
 TEST(FilterPanel, AdvancedSwitchesDisableTheCombos) {
