@@ -10,7 +10,9 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "framework/ui/ImageTable.h"
 
@@ -421,6 +423,98 @@ void drawToolbarStrip(QPainter& p, const Row& row, QImage& img) {
   }
 }
 
+// The filter detail dialog's block diagrams (450 x 175): light lines and
+// labels on a dark ground. The U path runs along the top, the I path along
+// the bottom; each block is a framed box the dialog's lists sit on.
+void drawFilterDiagram(QPainter& p, const Row& row) {
+  const QString& what = row.what;
+  const QColor ground(28, 36, 48), line(200, 215, 230), box(90, 150, 210);
+  p.fillRect(QRect(0, 0, row.w, row.h), ground);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QFont f = glyphFont(11);
+  p.setFont(f);
+  auto block = [&](QRectF r, const QString& label) {
+    p.setPen(QPen(box, 2));
+    p.setBrush(ground.lighter(140));
+    p.drawRect(r);
+    p.setPen(line);
+    p.drawText(r.adjusted(0, r.height() - 16, 0, 0), Qt::AlignCenter, label);
+  };
+  auto wire = [&](QPointF a, QPointF b) {
+    p.setPen(QPen(line, 2));
+    p.drawLine(a, b);
+  };
+  auto text = [&](QRectF r, const QString& t, int align) {
+    p.setPen(line);
+    p.drawText(r, align, t);
+  };
+  const double yU = 40, yI = 135;
+  text(QRectF(4, yU - 10, 20, 20), QStringLiteral("U"), Qt::AlignCenter);
+  text(QRectF(4, yI - 10, 20, 20), QStringLiteral("I"), Qt::AlignCenter);
+  if (what.contains(QLatin1String("line filter"))) {
+    const bool advanced = what.contains(QLatin1String("advanced"));
+    // One block shared by U and I; then each path branches to normal and
+    // to harmonic measurement, through the digital filter of each when
+    // advanced (normal on top, harmonics below).
+    wire(QPointF(24, yU), QPointF(92, yU));
+    wire(QPointF(24, yI), QPointF(92, yI));
+    block(QRectF(92, 8, 80, 160), advanced ? QStringLiteral("AAF") : QStringLiteral("LPF"));
+    const double normalU = 28, normalI = 62, harmU = 112, harmI = 146;
+    const double into = advanced ? 236 : 330;
+    wire(QPointF(172, yU), QPointF(200, yU));
+    wire(QPointF(172, yI), QPointF(200, yI));
+    wire(QPointF(200, yU), QPointF(214, normalU));
+    wire(QPointF(200, yU), QPointF(214, harmU));
+    wire(QPointF(200, yI), QPointF(214, normalI));
+    wire(QPointF(200, yI), QPointF(214, harmI));
+    for (double y : {normalU, normalI, harmU, harmI}) wire(QPointF(214, y), QPointF(into, y));
+    if (advanced) {
+      block(QRectF(236, 8, 64, 76), QStringLiteral("DLF(N)"));
+      block(QRectF(236, 92, 64, 76), QStringLiteral("DLF(H)"));
+      for (double y : {normalU, normalI, harmU, harmI}) wire(QPointF(300, y), QPointF(330, y));
+    }
+    const std::pair<double, const char*> outputs[] = {
+        {normalU, "Normal U"}, {normalI, "Normal I"}, {harmU, "Harm. U"}, {harmI, "Harm. I"}};
+    for (const auto& [y, label] : outputs)
+      text(QRectF(334, y - 10, 116, 20), QString::fromLatin1(label), Qt::AlignLeft | Qt::AlignVCenter);
+    return;
+  }
+  const bool second = what.contains(QLatin1String("second"));
+  const bool advanced = what.contains(QLatin1String("advanced"));
+  // The chain of blocks, left to right, each spanning U and I unless it is
+  // split into a U block and an I block.
+  struct Stage {
+    const char* label;
+    bool split;
+  };
+  std::vector<Stage> stages;
+  if (second)
+    stages = {{"HPF", false}, {"Level", true}};
+  else if (advanced)
+    stages = {{"HPF", false}, {"Rect", true}, {"LPF", false}, {"Level", true}};
+  else
+    stages = {{"HPF", false}, {"LPF", false}};
+  const double step = 340.0 / stages.size();
+  double x = 30;
+  for (const Stage& s : stages) {
+    const double w = std::min(64.0, step - 14);
+    wire(QPointF(x - 6, yU), QPointF(x + 6, yU));
+    wire(QPointF(x - 6, yI), QPointF(x + 6, yI));
+    if (s.split) {
+      block(QRectF(x + 6, 8, w, 70), QString::fromLatin1(s.label));
+      block(QRectF(x + 6, 98, w, 70), QString::fromLatin1(s.label));
+    } else {
+      block(QRectF(x + 6, 8, w, 160), QString::fromLatin1(s.label));
+    }
+    wire(QPointF(x + 6 + w, yU), QPointF(x + step, yU));
+    wire(QPointF(x + 6 + w, yI), QPointF(x + step, yI));
+    x += step;
+  }
+  const QString out = second ? QStringLiteral("Freq2 ") : QStringLiteral("Sync ");
+  text(QRectF(x, yU - 10, 450 - x, 20), out + QStringLiteral("U"), Qt::AlignLeft | Qt::AlignVCenter);
+  text(QRectF(x, yI - 10, 450 - x, 20), out + QStringLiteral("I"), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
@@ -429,6 +523,11 @@ QImage draw(const Row& row) {
   const QString& what = row.what;
   if (what.startsWith(QLatin1String("diagram")) || what == QLatin1String("remote on")) {
     drawDiagramPiece(p, row, img);
+    p.end();
+    return img;
+  }
+  if (what.startsWith(QLatin1String("filter diagram"))) {
+    drawFilterDiagram(p, row);
     p.end();
     return img;
   }

@@ -1,7 +1,7 @@
 #include "controls/CComboBoxEdit.h"
 
 bool CComboBoxEdit::AttachNumEdit() {
-  if (GetEditWnd() == &numEdit_) return true;
+  if (GetEditWnd() == &numEdit_ && numEdit_.GetWidget()) return true;
   return SubclassEdit(&numEdit_);
 }
 

@@ -315,6 +315,18 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
   return newHeight;
 }
 
+// ---- The other page's copy of a panel whose record is per element ----
+
+void SyncSettingDialogElement(CSettingBase* panel, int settingKey, int equipment, int element, int field,
+                              bool updateTree) {
+  const PanelHostCalls calls = HostCalls();
+  if (calls.syncSettingDialog) {
+    calls.syncSettingDialog(panel, settingKey, equipment, element, field, 0, updateTree, 0, nullptr);
+  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
+    host->SyncSettingDialog(panel, settingKey, equipment, element, field, 0, updateTree, 0, nullptr);
+  }
+}
+
 }  // namespace panelkit
 
 // ---- The all-elements choice, reloads by key, the tree-edit counter ----

@@ -274,6 +274,15 @@ class FinishLoadGuard {
   CSettingBase& panel_;
 };
 
+// ---------------------------------------------------------------------------
+// The other page's copy of a panel whose record is per element
+// ---------------------------------------------------------------------------
+
+// SyncSettingDialog naming the element the change was written for, so the
+// other page's copy rereads that element (SyncSettingDialog passes 0).
+void SyncSettingDialogElement(CSettingBase* panel, int settingKey, int equipment, int element, int field,
+                              bool updateTree);
+
 }  // namespace panelkit
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "panels/CSettingRange.h"
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingWiring.h"
+#include "panels/CSettingFilter.h"
 
 namespace {
 
@@ -52,4 +53,5 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingRange();
   RegisterSettingScaling();
   RegisterSettingWiring();
+  RegisterSettingFilter();
 }

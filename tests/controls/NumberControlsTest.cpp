@@ -127,6 +127,25 @@ TEST(ComboBoxEdit, AnEditableComboTypesThroughTheNumberFilterAndADropDownListKee
   dialog.DestroyWindow();
 }
 
+TEST(ComboBoxEdit, AComboMadeAgainAsDropDownListAndBackTakesItsNumberFieldAgain) {
+  NumberDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  CComboBoxEdit& combo = dialog.EditCombo;
+  const fw::DWORD style = combo.GetStyle() & ~fw::CBS_TYPEMASK;
+  const fw::RECT rect{10, 10, 100, 110};
+  combo.DestroyWindow();
+  ASSERT_TRUE(combo.Create(style | fw::CBS_DROPDOWNLIST, rect, &dialog, 102));
+  EXPECT_EQ(combo.NumEdit().GetWidget(), nullptr);
+  combo.DestroyWindow();
+  ASSERT_TRUE(combo.Create(style | fw::CBS_DROPDOWN, rect, &dialog, 102));
+  ASSERT_EQ(combo.GetEditWnd(), &combo.NumEdit());
+  ASSERT_NE(combo.NumEdit().GetWidget(), nullptr);
+  combo.NumEdit().m_bEnable = true;
+  uitest::userType(combo.NumEdit().GetWidget(), QStringLiteral("7y8"));
+  EXPECT_EQ(combo.GetWindowText(), QStringLiteral("78"));
+  dialog.DestroyWindow();
+}
+
 TEST(ComboBoxMulti, ItemsAreLinesTimesTheLineHighAndColouredByTheirState) {
   fw::Wnd host;
   ASSERT_TRUE(host.Create(0, fw::RECT{0, 0, 200, 200}, nullptr, 0));

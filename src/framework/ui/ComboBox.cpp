@@ -182,6 +182,9 @@ void ComboBox::paintItem(QPainter* painter, const QRect& rect, int index, UINT s
 
 bool ComboBox::SubclassEdit(Edit* edit) {
   auto* combo = comboOf(GetWidget());
+  // An edit that went with an earlier window of this combo (destroyed and
+  // created again) no longer holds the field.
+  if (edit_ && !edit_->GetWidget()) edit_ = nullptr;
   if (!combo || !combo->isEditable() || !edit || edit_) return false;
   if (!edit->CreateAsComboEdit(combo, 1001)) return false;
   auto* line = qobject_cast<QLineEdit*>(edit->GetWidget());

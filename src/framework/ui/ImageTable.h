@@ -152,6 +152,11 @@
   X(575, 0, 24, 24, "meter, eight-channel frame")                           \
   X(576, 0, 12, 12, "badge 7, grey")                                        \
   X(577, 0, 12, 12, "badge 7, green")                                       \
+  X(591, 1, 450, 175, "filter diagram: line filter, advanced")            \
+  X(592, 1, 450, 175, "filter diagram: frequency measurement, advanced")   \
+  X(593, 1, 450, 175, "filter diagram: second frequency measurement")      \
+  X(594, 1, 450, 175, "filter diagram: line filter, simple")               \
+  X(595, 1, 450, 175, "filter diagram: frequency measurement, simple")     \
   X(596, 0, 26, 18, "module picture 1")                                     \
   X(597, 0, 26, 18, "module picture 2")                                     \
   X(598, 0, 26, 18, "module picture 3")                                     \

@@ -211,11 +211,16 @@ panel::Change TakeLineFilter(FilterContext& c, const FilterRow&) {
     }
     ++position;
   }
-  if (!found || c.r.LineFilter.current < 0 || c.r.LineFilter.current >= c.r.LineFilter.Count())
-    return panel::Change::Refused;
-  if (position == el.LineFilter) return panel::Change::Same;
-  el.LineFilter = position;
-  if (position != 0) el.LineFilterValue = x * 1000.0;
+  if (c.r.LineFilter.current < 0 || c.r.LineFilter.current >= c.r.LineFilter.Count()) return panel::Change::Refused;
+  // A cut-off typed by the operator is appended after the element's own
+  // choices; within the free range it is sent, and the read-back adds it to
+  // the element's choices. Any other cut-off the element lacks is refused.
+  const int own = static_cast<int>(el.LineFilterChoices.size());
+  const bool typed = !found && c.r.LineFilter.current >= own && x >= 0.1 && x <= 100.0;
+  if (!found && !typed) return panel::Change::Refused;
+  if (found && position == el.LineFilter) return panel::Change::Same;
+  el.LineFilter = found ? position : c.r.LineFilter.current;
+  if (el.LineFilter != 0) el.LineFilterValue = x * 1000.0;
   return panel::Change::Stored;
 }
 

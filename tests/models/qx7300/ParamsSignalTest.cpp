@@ -106,6 +106,30 @@ TEST_F(ParamsSignalTest, LineFilterIsChosenByItsCutOff) {
   EXPECT_EQ(testlog::Count(QStringLiteral("SetFilterParam::Parameter Error")), 1);
 }
 
+TEST_F(ParamsSignalTest, ALineFilterCutOffTypedAfterTheElementsChoicesIsSentWithinTheFreeRange) {
+  AnswerZero();
+  FilterParam r = Got<FilterParam>(&CEqQX7300::GetFilterParam, 1, Bits({1}));
+  const int own = r.LineFilter.Count();
+  struct Case {
+    const char* text;
+    Commands sent;
+  };
+  const Case cases[] = {
+      {"12.5", {":INP:FILT:LINE:ELEM1 1.250000e+04"}},
+      {"100.5", {}},  // beyond the free range
+      {"0.05", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    inst.ClearLog();
+    FilterParam typed = r;
+    typed.LineFilter.current = typed.LineFilter.AddText(QString::fromLatin1(c.text));
+    ASSERT_GE(typed.LineFilter.current, own);
+    EXPECT_EQ(eq.SetFilterParam(&typed, 1, 0, 0), c.sent.empty() ? 1 : 0);
+    EXPECT_EQ(Sets(), c.sent);
+  }
+}
+
 // ---- Averaging ----------------------------------------------------------------
 
 TEST_F(ParamsSignalTest, AveragingCountFollowsTheType) {

@@ -1,0 +1,821 @@
+#include "panels/CSettingFilter.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include <memory>
+
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "core/CConfigData.h"
+#include "framework/Messages.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/DataExchange.h"
+#include "framework/ui/DialogTemplate.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentEntry.h"
+#include "panels/CSettingFilterChecks.h"
+#include "panels/CSettingFilterDetailDlg.h"
+#include "panels/CSettingTarget.h"
+#include "panels/ParameterTree.h"
+#include "panels/SettingDialogTable.h"
+#include "panels/SettingKey.h"
+
+namespace {
+
+using fw::CtlKind;
+using filtercheck::CurrentDisplayText;
+using filtercheck::DisplayText;
+using filtercheck::TextWithLabel;
+
+const QString kClassName = QStringLiteral("CSettingFilter");
+constexpr int kQX9600 = 17;
+constexpr int kMaxElements = 7;
+
+// Tree masks: the two filters, the frequency filter alone, everything the
+// detail dialog edits, every row.
+constexpr int kMaskFilters = 6;
+constexpr int kMaskFreqFilter = 4;
+constexpr int kMaskDetail = 0x3BFFE;
+constexpr int kMaskAll = -1;
+
+constexpr ItemStyle kItemStyleGrey{1, 0x808080, 0xFFFFFF};
+
+const fw::DlgTemplate kFilter404{
+    CSettingFilter::kTemplateId,
+    fw::WS_CHILD,
+    200,
+    63,
+    nullptr,
+    {
+        {kPanelTitleStripId, CtlKind::Static, 0, "Filter", 3, 0, 190, 18},
+        {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 8, 182, 49},
+        {CSettingFilter::kLineLabel, CtlKind::Static, 0, "LineFilter", 11, 21, 52, 8},
+        {CSettingFilter::kLineCombo, CtlKind::ComboBox, fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr,
+         70, 20, 56, 30},
+        {CSettingFilter::kFreqLabel, CtlKind::Static, 0, "FreqFilter", 11, 38, 52, 8},
+        {CSettingFilter::kFreqCombo, CtlKind::ComboBox, fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr,
+         70, 36, 56, 30},
+        {CSettingFilter::kDetailButton, CtlKind::PushButton, fw::WS_TABSTOP, "Detail Setting", 130, 28, 50, 14},
+    }};
+
+const std::vector<PanelCaptionRow> kCaptions = {
+    {kPanelTitleStripId, 3, CSettingFilter::kTitleKey},
+    {CSettingFilter::kLineLabel, 3, 108},
+    {CSettingFilter::kFreqLabel, 3, 109},
+    {CSettingFilter::kDetailButton, 3, 127},
+};
+
+// The filter rows in tree order: field, label (group 3), parent field.
+struct TreeRow {
+  int field;
+  int labelId;
+  int parent;
+};
+constexpr TreeRow kTreeRows[] = {
+    {1, 108, -1}, {3, 110, 1},  {4, 111, 1},  {5, 112, 1},  {6, 113, 1},  {7, 114, 1},
+    {2, 109, -1}, {8, 116, 2},  {9, 117, 2},  {10, 118, 2}, {11, 119, 2}, {12, 120, 2},
+    {13, 121, 2}, {14, 122, -1}, {15, 123, 14}, {16, 124, 14}, {17, 125, 14},
+};
+
+// Rows 1 and 2 on every model, the others on a QX9600 only.
+bool RowShown(int field, bool qx9600) { return field <= 2 || qx9600; }
+
+bool EntryAt(int index, EquipmentEntry& entry) {
+  CConfigData* config = AppServices::Get().Config();
+  return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
+}
+
+// The target selector chooses every element: the all-instruments button or
+// an instrument's all-elements button (element number 0). Without a target
+// page only the target lookup tells, and no button chosen is no choice.
+bool AllElementsTarget() {
+  if (const CSettingTarget* page = CSettingTarget::Current()) return page->allElement;
+  const auto [number, element] = AppServices::Get().ActiveSettingTarget();
+  return element == 0 && (number != 0 || panelkit::IsAllTarget());
+}
+
+int FirstValue(const ParamItem& item) { return item.GetFirstChoice(); }
+
+// "ON" or "OFF" by the value at an on/off item's current index; empty for
+// an item the model does not have.
+QString SwitchText(const ParamItem& item) {
+  if (item.kind == 0) return QString();
+  const IntChoice* at = item.IntAt(item.current);
+  const int value = at ? at->value : item.GetFirstChoice();
+  return value != 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+QString PlainText(const ParamItem& item) { return item.kind == 0 ? QString() : item.CurrentText(); }
+
+// Makes current the first choice whose compared text is `text`, else a new
+// choice of that text (empty label). False when it had to be added.
+bool SelectByText(ParamItem& item, const QString& text, bool withLabelAlways) {
+  for (int i = 0; i < item.Count(); ++i) {
+    const QString compared = withLabelAlways ? TextWithLabel(item, i) : DisplayText(item, i);
+    if (compared == text) {
+      item.current = i;
+      return true;
+    }
+  }
+  item.current = item.AddText(text);
+  return false;
+}
+
+void FillList(fw::ComboBox& combo, const ParamItem& item) {
+  if (!combo.GetSafeHwnd()) return;
+  combo.SetRedraw(false);
+  combo.ResetContent();
+  for (int i = 0; i < item.Count(); ++i) combo.AddString(DisplayText(item, i));
+  combo.SetCurSel(item.current);
+  combo.SetRedraw(true);
+}
+
+ParamItem& FilterItem(FilterParam& r, int field) { return field == 1 ? r.LineFilter : r.FreqFilter; }
+
+}  // namespace
+
+panelkit::InstanceSlots<CSettingFilter> CSettingFilter::s_instances;
+
+CSettingFilter::CSettingFilter(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
+  titleKey_ = kTitleKey;
+  settingKey_ = kSettingFilter;
+  MapCommand(kLineCombo, fw::CBN_SELCHANGE, &CSettingFilter::OnSelChangeLineFilter);
+  MapCommand(kFreqCombo, fw::CBN_SELCHANGE, &CSettingFilter::OnSelChangeFreqFilter);
+  MapCommand(kLineCombo, fw::CBN_KILLFOCUS, &CSettingFilter::OnKillFocusLineFilter);
+  MapCommand(kFreqCombo, fw::CBN_KILLFOCUS, &CSettingFilter::OnKillFocusFreqFilter);
+  MapCommand(kLineCombo, fw::CBN_EDITCHANGE, &CSettingFilter::OnEditChangeLineFilter);
+  MapCommand(kFreqCombo, fw::CBN_EDITCHANGE, &CSettingFilter::OnEditChangeFreqFilter);
+  MapCommand(kDetailButton, fw::BN_CLICKED, &CSettingFilter::OnDetailSetting);
+}
+
+CSettingBase::NotifyCallback CSettingFilter::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
+
+void CSettingFilter::DoDataExchange(fw::DataExchange* pDX) {
+  CSettingBase::DoDataExchange(pDX);
+  fw::DDX_Control(pDX, kLineCombo, LineCombo);
+  fw::DDX_Control(pDX, kFreqCombo, FreqCombo);
+  fw::DDX_CBIndex(pDX, kLineCombo, LineIndex);
+  fw::DDX_CBIndex(pDX, kFreqCombo, FreqIndex);
+  fw::DDX_Text(pDX, kLineCombo, LineText);
+  fw::DDX_Text(pDX, kFreqCombo, FreqText);
+}
+
+bool CSettingFilter::OnInitDialog() {
+  CSettingBase::OnInitDialog();
+  s_instances.Register(panelkit::PlaceOf(this), this);
+  Param.Mask = -1;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&Param, t.equipment, t.element, 0, 0, false);
+  if (DecidingKind() >= 0) {
+    SetComboStyle(LineCombo, kLineCombo, LineComboEditable());
+    SetComboStyle(FreqCombo, kFreqCombo, FreqComboEditable());
+  }
+  LoadControlValues();
+  UpdateCaptions();
+  RefreshControls(-1);
+  UpdateData(false);
+  return true;
+}
+
+fw::LRESULT CSettingFilter::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_VIEW_SETUP_CHANGED) {
+    const panelkit::Target t = panelkit::CurrentTarget();
+    if (SetData(&Param, t.equipment, t.element, 0, false, true, false) > 0) return 1;
+    DetailApplied = 1;
+    if (static_cast<int>(wParam) != -1) LoadControlValues();
+    UpdateData(false);
+    return 1;
+  }
+  if (message == fw::WM_RELOAD_SETTINGS) {
+    LoadTreeItems(2);
+    return 1;
+  }
+  return CSettingBase::WindowProc(message, wParam, lParam);
+}
+
+void CSettingFilter::ClearInstance(int place) { s_instances.Clear(place); }
+
+void CSettingFilter::StartLoadData(int mode) {
+  if (mode == 1) LoadTreeItems(1);
+}
+
+bool CSettingFilter::IsEditPending(int, int, int, int) { return EditPending.IsSet(); }
+
+bool CSettingFilter::QueryLeave() { return EditPending.QueryLeave(); }
+
+// ---- The deciding instrument ----
+
+int CSettingFilter::DecidingKind() const {
+  EquipmentEntry entry;
+  return EntryAt(panelkit::CurrentTarget().equipment, entry) ? entry.EqID : -1;
+}
+
+bool CSettingFilter::LineComboEditable() const {
+  const int kind = DecidingKind();
+  return kind == 7 || kind == 14 || kind == kQX9600 || kind == 18;
+}
+
+bool CSettingFilter::FreqComboEditable() const { return DecidingKind() == kQX9600 && Param.FreqFilterListOnly == 0; }
+
+void CSettingFilter::SetComboStyle(CComboBoxEdit& combo, int id, bool editable) {
+  if (!combo.GetSafeHwnd()) return;
+  const fw::DWORD style = combo.GetStyle();
+  const fw::DWORD wanted = editable ? fw::CBS_DROPDOWN : fw::CBS_DROPDOWNLIST;
+  if ((style & fw::CBS_TYPEMASK) == wanted) return;
+  fw::RECT rect;
+  combo.GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  rect.bottom = rect.top + 100;
+  const QFont font = combo.GetWidget()->font();
+  combo.DestroyWindow();
+  combo.Create((style & ~fw::CBS_TYPEMASK) | wanted, rect, this, id);
+  if (QWidget* w = combo.GetWidget()) w->setFont(font);
+  combo.ShowWindow(fw::SW_SHOW);
+}
+
+// ---- Record ----
+
+int CSettingFilter::LoadData(FilterParam* record, int equipment, int element, int field, int treeMask,
+                             bool highlight) {
+  if (!panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"))) return -1;
+  EquipmentEntry entry;
+  EntryAt(equipment, entry);
+  record->Mask = panelkit::FieldMask32(field);
+  entry.Equipment->GetFilterParam(record, element, 0, 0);
+  if (treeMask == 0) return 0;
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (const TreeRow& row : kTreeRows) {
+    if (!(treeMask & (1 << row.field))) continue;
+    QString text;
+    GetFieldValueText(entry, row.field, *record, element, text);
+    const ItemStyle& style = IsGreyCell(*record, row.field) ? kItemStyleGrey : panelkit::CellStyle(highlight);
+    tree->UpdateItemValue(kSettingFilter, row.parent, row.field, equipment, element, text, &style, false);
+  }
+  tree->SetRedraw(true);
+  return 0;
+}
+
+int CSettingFilter::SetData(FilterParam* record, int equipment, int element, int field, bool fromTree,
+                            bool highlight, bool reload) {
+  UpdateData(true);
+  int treeMask = 0;
+  if (fromTree) {
+    if (!ParseCell(*record, field, equipment, element, &treeMask)) return panelkit::kEntryRefused;
+    UpdateData(false);
+  }
+  int status = -1;
+  panelkit::WriteTargets targets = panelkit::TargetsOf(equipment, element, fromTree);
+  targets.allElements = !fromTree && AllElementsTarget();
+  const int result = panelkit::WriteToInstruments(kClassName, targets, [&](CEquipment& model, int, int e) {
+    record->Mask = panelkit::FieldMask32(field);
+    const int r = model.SetFilterParam(record, e, 0, 0);
+    if (r == 0) status = 0;
+    return r;
+  });
+  if (result != 0) return result;
+  if (!reload) return 0;
+  UpdateData(true);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&Param, t.equipment, t.element, 0, treeMask, highlight);
+  LoadAllElementData(highlight);
+  UpdateData(false);
+  return status;
+}
+
+int CSettingFilter::CheckInputValue(int field, const QString& text) {
+  const int kind = DecidingKind();
+  if (kind < 0) return 1;
+  const auto rule = filtercheck::PanelRule(kind, Param, field);
+  return rule ? filtercheck::Check(*rule, text, nullptr) : 1;
+}
+
+int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, const QString& text) {
+  const int kind = DecidingKind();
+  if (kind < 0 || (field != 12 && field != 13)) return 1;
+  const auto rule = filtercheck::PanelRule(kind, record, field);
+  return rule ? filtercheck::Check(*rule, text, nullptr) : 1;
+}
+
+// ---- Tree ----
+
+int CSettingFilter::ParentOf(int field) {
+  for (const TreeRow& row : kTreeRows)
+    if (row.field == field) return row.parent;
+  return -1;
+}
+
+int CSettingFilter::LabelOf(int field, bool qx9600) {
+  if (field == 2 && qx9600) return 115;
+  for (const TreeRow& row : kTreeRows)
+    if (row.field == field) return row.labelId;
+  return 0;
+}
+
+bool CSettingFilter::GetFieldValueText(const EquipmentEntry& entry, int field, const FilterParam& r, int element,
+                                       QString& out) {
+  out.clear();
+  if (field < 1 || field > 17) return false;
+  const bool qx9600 = entry.EqID == kQX9600;
+  const bool common = element == 0;
+  const bool filterColumn = CEquipment::IsKindQX410Family(entry.EqID) ? common : !common;
+  switch (field) {
+    case 1:
+      if (filterColumn) out = CurrentDisplayText(r.LineFilter);
+      break;
+    case 2:
+      if (filterColumn) out = CurrentDisplayText(r.FreqFilter);
+      break;
+    case 3:
+    case 8:
+      if (qx9600 && common) out = SwitchText(field == 3 ? r.LFAdvancedSet : r.FFAdvancedSet);
+      break;
+    case 4:
+      if (qx9600 && common) out = PlainText(r.LFType);
+      break;
+    case 14:
+      break;
+    default: {
+      if (!qx9600 || common) break;
+      switch (field) {
+        case 5: out = PlainText(r.LFAAFilter); break;
+        case 6: out = CurrentDisplayText(r.LFDLFNormal); break;
+        case 7: out = CurrentDisplayText(r.LFDLFHarmonics); break;
+        case 9:
+          // While the frequency filter's advanced settings are off the
+          // instrument works with its 0.1 choice.
+          out = FirstValue(r.FFAdvancedSet) != 0 ? CurrentDisplayText(r.FFHPFilter)
+                                                 : TextWithLabel(r.FFHPFilter, r.FFHPFilter.FindText(QStringLiteral("0.1")));
+          break;
+        case 10: out = PlainText(r.FFRectifierVol); break;
+        case 11: out = PlainText(r.FFRectifierCur); break;
+        case 12: out = CurrentDisplayText(r.FFLevelVol); break;
+        case 13: out = CurrentDisplayText(r.FFLevelCur); break;
+        case 15: out = CurrentDisplayText(r.FF2HPFilter); break;
+        case 16: out = CurrentDisplayText(r.FF2LevelVol); break;
+        case 17: out = CurrentDisplayText(r.FF2LevelCur); break;
+        default: break;
+      }
+    }
+  }
+  return true;
+}
+
+bool CSettingFilter::IsGreyCell(const FilterParam& r, int field) {
+  const bool lineAdvancedOff = FirstValue(r.LFAdvancedSet) == 0;
+  const bool freqAdvancedOff = FirstValue(r.FFAdvancedSet) == 0;
+  switch (field) {
+    case 5:
+    case 6:
+    case 7: return lineAdvancedOff;
+    case 9:
+    case 10:
+    case 11: return freqAdvancedOff;
+    case 12: return (r.FFHPFilter.current != 0 && r.FFRectifierVol.current != 1) || freqAdvancedOff;
+    case 13: return (r.FFHPFilter.current != 0 && r.FFRectifierCur.current != 1) || freqAdvancedOff;
+    case 16:
+    case 17: return r.FF2HPFilter.current != 0;
+    default: return false;
+  }
+}
+
+int CSettingFilter::LoadTreeItems(int mode) {
+  if (mode == 1) {
+    AddTreeGroup();
+    return 0;
+  }
+  // Every scheduled load is answered by one FinishLoad, also when the
+  // target has no instrument.
+  panelkit::FinishLoadGuard finish(*this);
+  fw::WaitCursor wait;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  EquipmentEntry target;
+  if (!EntryAt(t.equipment, target)) return 1;
+  const bool qx9600 = target.EqID == kQX9600;
+  if (TreeGroupItem()) {
+    ParameterTree* tree = GetParameterTreeView();
+    for (const TreeRow& row : kTreeRows)
+      if (RowShown(row.field, qx9600))
+        tree->AddItem(kSettingFilter, row.field, row.parent, GetLangText(3, LabelOf(row.field, qx9600)));
+    // Every instrument's group is read once per element before a cell is
+    // written.
+    struct Column {
+      int equipment;
+      int element;
+      EquipmentEntry entry;
+      FilterParam record;
+    };
+    std::vector<Column> columns;
+    for (int index : panelkit::LeadingInstrumentIndexes()) {
+      EquipmentEntry entry;
+      EntryAt(index, entry);
+      const int elements = std::min(entry.Equipment->GetElementNum(false), kMaxElements);
+      for (int e = 0; e <= elements; ++e) {
+        Column c{index, e, entry, FilterParam{}};
+        c.record.Mask = -1;
+        entry.Equipment->GetFilterParam(&c.record, e, 0, 0);
+        columns.push_back(std::move(c));
+      }
+    }
+    tree->SetRedraw(false);
+    for (const TreeRow& row : kTreeRows) {
+      if (!RowShown(row.field, qx9600)) continue;
+      QString text;
+      for (const Column& c : columns) {
+        QString cell;
+        GetFieldValueText(c.entry, row.field, c.record, c.element, cell);
+        text += cell + kTreeCellSeparator;
+      }
+      tree->AppendItemColumn(kSettingFilter, row.parent, row.field, text, false);
+      // The cells exist once appended: then the grey ones take their colour.
+      for (const Column& c : columns)
+        if (IsGreyCell(c.record, row.field))
+          tree->SetItemColor(kSettingFilter, row.parent, row.field, c.equipment, c.element, &kItemStyleGrey);
+    }
+    tree->SetRedraw(true);
+  }
+  LoadData(&Param, t.equipment, t.element, 0, 0, false);
+  LoadControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+  LineCommitOnLeave = target.Equipment->IsKindQX7300Family(target.EqID) ? 1 : 0;
+  FreqCommitOnLeave = qx9600 && Param.FreqFilterListOnly == 0 ? 1 : 0;
+  return 0;
+}
+
+int CSettingFilter::LoadAllElementData(bool highlight) {
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    EquipmentEntry entry;
+    EntryAt(index, entry);
+    const int elements = entry.Equipment->GetElementNum(false);
+    for (int e = 0; e <= elements; ++e) {
+      FilterParam record;
+      record.Mask = -1;
+      entry.Equipment->GetFilterParam(&record, e, 0, 0);
+      for (const TreeRow& row : kTreeRows) {
+        QString text;
+        GetFieldValueText(entry, row.field, record, e, text);
+        const ItemStyle& style = IsGreyCell(record, row.field) ? kItemStyleGrey : panelkit::CellStyle(highlight);
+        tree->UpdateItemValue(kSettingFilter, row.parent, row.field, index, e, text, &style, false);
+      }
+    }
+  }
+  tree->SetRedraw(true);
+  return 0;
+}
+
+int CSettingFilter::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
+  UpdateData(true);
+  FilterParam r;
+  const int loaded = LoadData(&r, equipment, element, 0, 0, false);
+  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  if (loaded != 0 || !mode) return 0;
+  const bool lineAdvancedOff = FirstValue(r.LFAdvancedSet) == 0;
+  const bool freqAdvancedOff = FirstValue(r.FFAdvancedSet) == 0;
+  const ParamItem* item = nullptr;
+  enum { kDisplay, kPlain, kValues } form = kDisplay;
+  bool skipNegative = false;
+  switch (itemId) {
+    case 1: item = &r.LineFilter; break;
+    case 2: item = &r.FreqFilter; break;
+    case 3: item = &r.LFAdvancedSet, form = kValues; break;
+    case 8: item = &r.FFAdvancedSet, form = kValues; break;
+    case 4: item = &r.LFType, form = kPlain; break;
+    case 5:
+      if (!lineAdvancedOff) item = &r.LFAAFilter, form = kPlain;
+      break;
+    case 6:
+    case 7:
+      if (!lineAdvancedOff) item = itemId == 6 ? &r.LFDLFNormal : &r.LFDLFHarmonics;
+      break;
+    case 9:
+      if (!freqAdvancedOff) item = &r.FFHPFilter;
+      break;
+    case 10:
+    case 11:
+      if (!freqAdvancedOff) item = itemId == 10 ? &r.FFRectifierVol : &r.FFRectifierCur, form = kPlain;
+      break;
+    case 12:
+    case 13: {
+      const ParamItem& rectifier = itemId == 12 ? r.FFRectifierVol : r.FFRectifierCur;
+      if (freqAdvancedOff || (r.FFHPFilter.current != 0 && rectifier.current == 0)) break;
+      item = itemId == 12 ? &r.FFLevelVol : &r.FFLevelCur;
+      skipNegative = rectifier.current == 1;
+      break;
+    }
+    case 15: item = &r.FF2HPFilter; break;
+    case 16:
+    case 17:
+      if (r.FF2HPFilter.current == 0) item = itemId == 16 ? &r.FF2LevelVol : &r.FF2LevelCur;
+      break;
+    default: break;
+  }
+  if (!item) return 0;
+  mode->kind = item->kind;
+  for (int i = 0; i < item->Count(); ++i) {
+    if (form == kValues) {
+      const IntChoice* c = item->IntAt(i);
+      mode->intValues.push_back(c ? c->value : 0);
+      continue;
+    }
+    if (skipNegative && item->GetChoiceText(i).startsWith(u'-')) continue;
+    mode->choices << (form == kPlain ? item->GetChoiceText(i) : DisplayText(*item, i));
+  }
+  return item->kind;
+}
+
+bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int element, int* treeMask) {
+  QString text;
+  if (!GetParameterTreeView()->GetItemValue(kSettingFilter, ParentOf(field), field, equipment, element, &text))
+    return false;
+  // Each field's check, then what an accepted text does to the record.
+  auto checked = [&](int verdict) {
+    if (verdict == 1) return true;
+    RefuseCell(r, field, equipment, element);
+    return false;
+  };
+  switch (field) {
+    case 1:
+    case 2: {
+      EditPending.Clear();
+      if (!checked(CheckInputValue(field, text))) return false;
+      ParamItem& item = FilterItem(r, field);
+      CComboBoxEdit& combo = field == 1 ? LineCombo : FreqCombo;
+      if (!SelectByText(item, text, false) && combo.GetSafeHwnd()) combo.AddString(text);
+      *treeMask = kMaskFilters;
+      return true;
+    }
+    case 3:
+    case 8: {
+      ParamItem& item = field == 3 ? r.LFAdvancedSet : r.FFAdvancedSet;
+      panelkit::SetOnOffValue(item, text == QLatin1String("ON") ? 1 : 0);
+      *treeMask = 1 << field;
+      return true;
+    }
+    case 4:
+      r.LFType.current = r.LFType.FindText(text);
+      *treeMask = 1 << field;
+      return true;
+    case 5:
+    case 10:
+    case 11: {
+      EditPending.Clear();
+      if (!checked(CheckInputValue(field, text))) return false;
+      ParamItem& item = field == 5 ? r.LFAAFilter : field == 10 ? r.FFRectifierVol : r.FFRectifierCur;
+      item.current = item.FindText(text);
+      *treeMask = 1 << field;
+      return true;
+    }
+    case 6:
+    case 7:
+    case 9:
+    case 15: {
+      EditPending.Clear();
+      if (!checked(CheckInputValue(field, text))) return false;
+      ParamItem& item = field == 6 ? r.LFDLFNormal : field == 7 ? r.LFDLFHarmonics : field == 9 ? r.FFHPFilter : r.FF2HPFilter;
+      SelectByText(item, text, false);
+      *treeMask = 1 << field;
+      return true;
+    }
+    case 12:
+    case 13:
+    case 16:
+    case 17: {
+      EditPending.Clear();
+      const int verdict = field <= 13 ? CheckLevelInputValue(r, field, text) : CheckInputValue(field, text);
+      if (!checked(verdict)) return false;
+      ParamItem& item = field == 12 ? r.FFLevelVol : field == 13 ? r.FFLevelCur : field == 16 ? r.FF2LevelVol : r.FF2LevelCur;
+      SelectByText(item, text, true);
+      *treeMask = 1 << field;
+      return true;
+    }
+    case 14:
+      *treeMask = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CSettingFilter::RefuseCell(const FilterParam& record, int field, int equipment, int element) {
+  EditPending.Set();
+  EquipmentEntry entry;
+  QString text;
+  if (EntryAt(equipment, entry)) GetFieldValueText(entry, field, record, element, text);
+  GetParameterTreeView()->SetItemValue(kSettingFilter, ParentOf(field), field, equipment, element, text);
+}
+
+void CSettingFilter::ApplyTreeEdit(int equipment, int element, int, int itemId) {
+  FilterParam scratch;
+  UpdateData(true);
+  LoadData(&scratch, equipment, element, 0, 0, false);
+  const int r = SetData(&scratch, equipment, element, itemId, true, false, true);
+  if (r > 0 || r == panelkit::kEntryRefused) return;
+  ReloadUpdateRate();
+  if (itemId == 1) ReloadMeasure(0);
+  LoadControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+void CSettingFilter::ReloadUpdateRate() {
+  panelkit::ForEachPlacedEntry<FrequencyFilterReload>(kSettingUpdateRate,
+                                                      [](FrequencyFilterReload& p) { p.ReloadFrequencyFilter(0, 1); });
+}
+
+void CSettingFilter::ReloadMeasure(int highlight) { panelkit::ReloadPlacedPanels(kSettingMeasure, 0, highlight); }
+
+// ---- Controls ----
+
+void CSettingFilter::LoadControlValues() {
+  LineIndex = Param.LineFilter.current;
+  FreqIndex = Param.FreqFilter.current;
+  LineText = TextWithLabel(Param.LineFilter, Param.LineFilter.current);
+  FreqText = TextWithLabel(Param.FreqFilter, Param.FreqFilter.current);
+}
+
+void CSettingFilter::RefreshControls(int flags) {
+  if (!GetSafeHwnd()) return;
+  if (flags & 2) FillList(LineCombo, Param.LineFilter);
+  LineCombo.NumEdit().m_bEnable = (Param.TypedInputMask & 2) != 0;
+  if (flags & 4) FillList(FreqCombo, Param.FreqFilter);
+  FreqCombo.NumEdit().m_bEnable = (Param.TypedInputMask & 4) != 0;
+  if (const int kind = DecidingKind(); kind >= 0)
+    if (fw::Wnd* button = GetDlgItem(kDetailButton)) button->ShowWindow(kind == kQX9600 ? fw::SW_SHOW : fw::SW_HIDE);
+  UpdateData(true);
+  LineCombo.EnableWindow(FirstValue(Param.LFAdvancedSet) == 0 || Param.LFAdvancedSet.Count() == 0);
+  FreqCombo.EnableWindow(FirstValue(Param.FFAdvancedSet) == 0 || Param.FFAdvancedSet.Count() == 0);
+}
+
+void CSettingFilter::UpdateCaptions() {
+  CSettingBase::UpdateCaptions();
+  const int kind = DecidingKind();
+  if (kind < 0) return;
+  panelkit::ApplyCaptionTable(*this, kCaptions);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetItemCaption(kSettingFilter, -1, -1, GetLangText(3, kTitleKey));
+  const bool qx9600 = kind == kQX9600;
+  for (const TreeRow& row : kTreeRows)
+    if (RowShown(row.field, qx9600))
+      tree->SetItemCaption(kSettingFilter, row.field, row.parent, GetLangText(3, LabelOf(row.field, qx9600)));
+}
+
+// ---- Handlers ----
+
+void CSettingFilter::ApplyListChoice(int field) {
+  UpdateData(true);
+  FilterItem(Param, field).current = field == 1 ? LineIndex : FreqIndex;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
+  if (r > 0) return;
+  LoadData(&Param, t.equipment, t.element, field, field == 1 ? kMaskFilters : kMaskFreqFilter, true);
+  panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, field, r == 0);
+  if (field == 1)
+    ReloadMeasure(1);
+  else
+    ReloadUpdateRate();
+  LoadControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+void CSettingFilter::OnSelChangeLineFilter() { ApplyListChoice(1); }
+
+void CSettingFilter::OnSelChangeFreqFilter() { ApplyListChoice(2); }
+
+void CSettingFilter::OnKillFocusLineFilter() {
+  if (LineCommitOnLeave) CommitTypedText(1);
+}
+
+void CSettingFilter::OnKillFocusFreqFilter() {
+  if (FreqCommitOnLeave) CommitTypedText(2);
+}
+
+void CSettingFilter::CommitTypedText(int field) {
+  UpdateData(true);
+  EditPending.Clear();
+  const QString typed = field == 1 ? LineText : FreqText;
+  ParamItem& item = FilterItem(Param, field);
+  if (CheckInputValue(field, typed) == 1) {
+    if (typed == QLatin1String("OFF")) {
+      item.current = 0;
+    } else {
+      // The unit is the list's: the label of its second choice (a list
+      // with fewer choices gives none, and nothing is taken off).
+      QString number = typed;
+      if (item.Count() >= 2 && !item.GetChoiceLabel(1).isEmpty()) number.remove(item.GetChoiceLabel(1));
+      item.current = item.AddText(number);
+    }
+    const panelkit::Target t = panelkit::CurrentTarget();
+    const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
+    if (r > 0) return;
+    LoadData(&Param, t.equipment, t.element, field, kMaskFilters, true);
+    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, field, r == 0);
+  } else {
+    EditPending.Set();
+    (field == 1 ? LineCombo : FreqCombo).SetFocus();
+  }
+  LoadControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+void CSettingFilter::OnDetailSetting() {
+  const panelkit::Target t = panelkit::CurrentTarget();
+  FilterParam backup = Param;
+  LoadData(&backup, t.equipment, t.element, 0, 0, true);
+  DetailApplied = 0;
+  fw::INT_PTR result = fw::IDCANCEL;
+  {
+    CSettingFilterDetailDlg dialog(this);
+    result = dialog.DoModal();
+  }
+  if (result == fw::IDOK) {
+    const int r = SetData(&Param, t.equipment, t.element, 0, false, true, true);
+    if (r > 0) return;
+    LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
+    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, 0, DetailApplied || r == 0);
+  } else {
+    const bool switchesKept = FirstValue(Param.LFAdvancedSet) == FirstValue(backup.LFAdvancedSet) &&
+                              FirstValue(Param.FFAdvancedSet) == FirstValue(backup.FFAdvancedSet) &&
+                              Param.FFRectifierVol.current == backup.FFRectifierVol.current &&
+                              Param.FFRectifierCur.current == backup.FFRectifierCur.current;
+    if (!DetailApplied && switchesKept) {
+      // Nothing reached the instrument: drop the dialog's edits.
+      LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
+    } else {
+      // The instrument has some of the dialog's values: it gets back what
+      // it had before the dialog.
+      const int r = SetData(&backup, t.equipment, t.element, 0, false, true, true);
+      if (r > 0) return;
+      Param = backup;
+      LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
+    }
+    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, 0, false);
+  }
+  LoadControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+// ---- Refreshes asked by other panels and the host ----
+
+int CSettingFilter::ReloadPanel(int, int highlight) {
+  Param.Mask = -1;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  CEquipment* model = panelkit::EquipmentAt(t.equipment);
+  if (!model) return 0;
+  // Every element's cells are refreshed; the record keeps the target
+  // element's values, which the controls show and the next choice edits.
+  FilterParam other;
+  for (int e = 1; e <= model->GetElementNum(false); ++e) {
+    FilterParam& record = e == t.element ? Param : other;
+    LoadData(&record, t.equipment, e, 0, kMaskAll, highlight);
+    if (e == t.element) {
+      RefreshControls(-1);
+      LoadControlValues();
+    }
+  }
+  UpdateData(false);
+  return 0;
+}
+
+void CSettingFilter::ReloadFrequencyFilter(int, int highlight) {
+  LoadAllElementData(highlight);
+  Param.Mask = -1;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&Param, t.equipment, t.element, 0, kMaskAll, highlight);
+  if (DecidingKind() >= 0) SetComboStyle(FreqCombo, kFreqCombo, FreqComboEditable());
+  RefreshControls(4);
+  LoadControlValues();
+  UpdateData(false);
+}
+
+void CSettingFilter::SyncLoadData(int equipment, int element, int, int) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  UpdateData(true);
+  LoadData(&Param, equipment, element, 0, 0, false);
+  LoadControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+void CSettingFilter::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  UpdateData(true);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&Param, t.equipment, t.element, 0, 0, highlight != 0);
+  LoadControlValues();
+  RefreshControls(-1);
+  if (mode == 1) LoadAllElementData(highlight != 0);
+  UpdateData(false);
+}
+
+void RegisterSettingFilter() {
+  fw::RegisterDialogTemplate(kFilter404);
+  RegisterFilterDetailTemplate();
+  RegisterPanelFactory(kSettingFilter, [] { return std::make_unique<CSettingFilter>(); });
+}
