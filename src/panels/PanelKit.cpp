@@ -316,3 +316,45 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
 }
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Moving a control inside a panel (layouts that close a gap)
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+bool ControlRect(fw::Wnd& panel, int id, fw::RECT* rect) {
+  fw::Wnd* control = panel.GetDlgItem(id);
+  if (!control || !control->GetWidget() || !rect) return false;
+  control->GetWindowRect(rect);
+  panel.ScreenToClient(rect);
+  return true;
+}
+
+void MoveControl(fw::Wnd& panel, int id, int dy, int dHeight) {
+  fw::RECT r;
+  if (!ControlRect(panel, id, &r)) return;
+  fw::Wnd* control = panel.GetDlgItem(id);
+  // A drop-down list's window height is its closed height; its dropped
+  // list keeps the height it has.
+  int height = r.bottom - r.top + dHeight;
+  if (auto* combo = dynamic_cast<fw::ComboBox*>(control)) height += combo->GetDroppedHeight();
+  control->MoveWindow(r.left, r.top + dy, r.right - r.left, height);
+}
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// The model kind of a registry index
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+int ModelKindAt(int index) {
+  CConfigData* config = AppServices::Get().Config();
+  EquipmentEntry entry;
+  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
+  return entry.EqID;
+}
+
+}  // namespace panelkit

@@ -6,6 +6,10 @@
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
+#include "panels/CSettingHarmGroup.h"
+#include "panels/CSettingHarmonics.h"
+//#include "panels/CSettingUDef.h"
+#include "panels/CSettingWave.h"
 
 namespace {
 
@@ -38,4 +42,8 @@ void RegisterPanelDialogTemplates() {
   fw::RegisterDialogTemplate(kFavorite400);
   // The panels there are, each with its template and factory.
   RegisterSettingAveraging();
+  RegisterSettingHarmonics();
+  RegisterSettingHarmGroup();
+  RegisterSettingWave();
+  //RegisterSettingUDef();
 }
