@@ -8,7 +8,7 @@
 #include "panels/CSettingAveraging.h"
 #include "panels/CSettingHarmGroup.h"
 #include "panels/CSettingHarmonics.h"
-//#include "panels/CSettingUDef.h"
+#include "panels/CSettingUDef.h"
 #include "panels/CSettingWave.h"
 
 namespace {
@@ -45,5 +45,5 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingHarmonics();
   RegisterSettingHarmGroup();
   RegisterSettingWave();
-  //RegisterSettingUDef();
+  RegisterSettingUDef();
 }
