@@ -355,7 +355,7 @@ void CCalculatorCtrlDlg::OnChangeExpression() {
   UpdateData(true);
   for (QChar c : expression_) {
     if (IsExpressionCharacter(c)) continue;
-    ShowMessageBox(GetLangText(17, 1008), fw::MB_ICONWARNING | fw::MB_TOPMOST);
+    ShowMessageBoxById(2025, fw::MB_ICONWARNING | fw::MB_TOPMOST);
     expression_ = previous;
     break;
   }
