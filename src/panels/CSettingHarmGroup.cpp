@@ -423,7 +423,10 @@ void CSettingHarmGroup::ArrangeControls() {
 }
 
 void CSettingHarmGroup::UpdateCaptions() {
+  // The strip shows "Harmonics Group"; the tree's group keeps "Harmonics".
+  titleKey_ = kStripTitleKey;
   CSettingBase::UpdateCaptions();
+  titleKey_ = kTitleKey;
   const int target = panelkit::CurrentTarget().equipment;
   CEquipment* model = panelkit::EquipmentAt(target);
   if (!model) return;
