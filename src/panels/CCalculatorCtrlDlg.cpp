@@ -4,6 +4,7 @@
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
 #include "controls/CDetailCalcCtrl.h"
+#include "controls/CalculatorMenus.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
@@ -121,6 +122,7 @@ CCalculatorCtrlDlg::CCalculatorCtrlDlg(int equipment, fw::Wnd* parent)
   static const bool registered = [] {
     static const fw::DlgTemplate tpl = MakeTemplate();
     fw::RegisterDialogTemplate(tpl);
+    RegisterCalculatorMenus();
     return true;
   }();
   (void)registered;
