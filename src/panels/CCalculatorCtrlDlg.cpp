@@ -1,5 +1,7 @@
 #include "panels/CCalculatorCtrlDlg.h"
 
+#include <algorithm>
+
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
@@ -303,7 +305,7 @@ void CCalculatorCtrlDlg::InsertText(const QString& text) {
   if (!expressionEdit_.GetSafeHwnd()) return;
   expressionEdit_.SetFocus();
   expressionEdit_.ReplaceSel(text);
-  UpdateData(true);
+  expression_ = GetDlgItemText(kExpression);
   SetModified(true);
 }
 
@@ -354,17 +356,29 @@ void CCalculatorCtrlDlg::OnKeyDown(fw::UINT vk, fw::UINT repeat, fw::UINT flags)
 void CCalculatorCtrlDlg::OnChangeExpression() {
   if (changing_) return;
   const QString previous = expression_;
-  UpdateData(true);
-  for (QChar c : expression_) {
-    if (IsExpressionCharacter(c)) continue;
+  expression_ = GetDlgItemText(kExpression);
+  bool refused = false;
+  for (QChar c : expression_)
+    if (!IsExpressionCharacter(c)) refused = true;
+  if (refused) {
     ShowMessageBoxById(2025, fw::MB_ICONWARNING | fw::MB_TOPMOST);
+    // The previous text comes back with the caret where the refused
+    // characters were typed.
+    int start = 0, end = 0;
+    expressionEdit_.GetSel(start, end);
+    const int caret = std::max(0, end - static_cast<int>(expression_.size() - previous.size()));
     expression_ = previous;
-    break;
+    changing_ = true;
+    SetDlgItemText(kExpression, expression_);
+    changing_ = false;
+    expressionEdit_.SetSel(caret, caret);
   }
-  if (expression_.size() <= kMaxExpression) display_ = expression_;
-  changing_ = true;
-  UpdateData(false);
-  changing_ = false;
+  // Only the mirror is rewritten, so the caret stays where the operator
+  // types.
+  if (expression_.size() <= kMaxExpression) {
+    display_ = expression_;
+    SetDlgItemText(kDisplay, display_);
+  }
   SetModified(true);
 }
 
