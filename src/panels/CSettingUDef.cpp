@@ -378,7 +378,9 @@ void CSettingUDef::BuildList() {
   columnFields_.clear();
   for (int field = 1; field <= 4; ++field) {
     if (!HasField(record_.Available, field)) continue;
-    list_.InsertColumn(static_cast<int>(columnFields_.size()), GetLangText(3, kHeaderIds[field]), fw::LVCFMT_LEFT,
+    // The first title leaves room for the header's check box.
+    const QString title = (field == 1 ? QStringLiteral("     ") : QString()) + GetLangText(3, kHeaderIds[field]);
+    list_.InsertColumn(static_cast<int>(columnFields_.size()), title, fw::LVCFMT_LEFT,
                        kHeaderWidths[field]);
     columnFields_.push_back(field);
   }

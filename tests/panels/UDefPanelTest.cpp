@@ -70,6 +70,7 @@ TEST(UDefPanel, TheListAndTreeFollowTheModelsFunctionsAndFields) {
     EXPECT_EQ(w.List().GetItemCount(), c.count);
     QStringList headers;
     for (int col = 0; col < w.List().GetColumnCount(); ++col) headers << w.List().GetColumnTitle(col);
+    headers[0] = headers[0].trimmed();
     EXPECT_EQ(headers, c.headers);
     EXPECT_EQ(w.List().GetItemText(1, 0), QStringLiteral("3/3082"));
     EXPECT_TRUE(w.List().GetCheck(0));
