@@ -31,7 +31,7 @@ const fw::DlgTemplate kHarmGroup1573{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Harmonics Group", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 211},
-        {P::kSelectLabel, CtlKind::Static, 0, "Harmonics Group Select", 10, 19, 76, 8},
+        {P::kSelectLabel, CtlKind::Static, 0, "Harmonics Group Select", 10, 19, 160, 8},
         {P::kElementList, CtlKind::List, kListStyle, nullptr, 9, 29, 170, 92},
         {P::kGroupList, CtlKind::List, kListStyle, nullptr, 9, 127, 170, 82},
     }};
@@ -346,6 +346,7 @@ void CSettingHarmGroup::BuildElementList() {
     const int byContent = elementList_.GetColumnWidth(c);
     elementList_.SetColumnWidth(c, std::max({byHeader, byContent, 30}) + elementList_.imageSize / 2);
   }
+  panelkit::FitColumnsInside(elementList_, 2, 30);
 }
 
 void CSettingHarmGroup::BuildGroupList() {
@@ -371,6 +372,7 @@ void CSettingHarmGroup::BuildGroupList() {
   }
   groupList_.SetRedraw(true);
   groupList_.AdjustColumnWidth(-1);
+  panelkit::FitColumnsInside(groupList_, -1, 30);
 }
 
 void CSettingHarmGroup::UpdateListValues() {

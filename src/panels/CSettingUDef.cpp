@@ -49,6 +49,7 @@ using P = CSettingUDef;
 const QString kClassName = QStringLiteral("CSettingUDef");
 constexpr int kMaxFunctions = 20;
 constexpr int kFirstGroupId = 320;
+constexpr int kMinExpressionWidth = 40;
 
 const fw::DlgTemplate kUDef1574{
     P::kTemplateId,
@@ -393,6 +394,8 @@ void CSettingUDef::BuildList() {
   }
   list_.SetRedraw(true);
   list_.AdjustColumnWidth(-1);
+  // The Expression column gives way, so the list needs no horizontal bar.
+  panelkit::FitColumnsInside(list_, ColumnOfField(2), kMinExpressionWidth);
   SyncHeaderCheck();
 }
 

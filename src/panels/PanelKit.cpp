@@ -1,5 +1,6 @@
 #include "panels/PanelKit.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "base/AppInterface.h"
@@ -12,6 +13,7 @@
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/ListCtrl.h"
 #include "framework/ui/TemplateWnd.h"
 #include "framework/ui/Wnd.h"
 #include "controls/CGroupBoxEx.h"
@@ -355,6 +357,28 @@ int ModelKindAt(int index) {
   EquipmentEntry entry;
   if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
   return entry.EqID;
+}
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Keeping a list's columns inside the list
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth) {
+  // Room for the list's border and its vertical scroll bar.
+  constexpr int kScrollBarRoom = 24;
+  if (!list.GetWidget() || list.GetColumnCount() == 0) return;
+  fw::RECT r;
+  list.GetWindowRect(&r);
+  const int available = (r.right - r.left) - kScrollBarRoom;
+  int total = 0;
+  for (int c = 0; c < list.GetColumnCount(); ++c) total += list.GetColumnWidth(c);
+  const int column = giveWay >= 0 && giveWay < list.GetColumnCount() ? giveWay : list.GetColumnCount() - 1;
+  if (total <= available) return;
+  list.SetColumnWidth(column, std::max(minWidth, list.GetColumnWidth(column) - (total - available)));
 }
 
 }  // namespace panelkit

@@ -316,3 +316,21 @@ namespace panelkit {
 int ModelKindAt(int index);
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Keeping a list's columns inside the list
+// ---------------------------------------------------------------------------
+
+namespace fw {
+class ListCtrl;
+}
+
+namespace panelkit {
+
+// After the columns were sized to their contents: when together they are
+// wider than the list beside its vertical scroll bar, the column giveWay
+// (-1: the last) narrows by the excess, to minWidth at least, so the list
+// needs no horizontal scroll bar.
+void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth);
+
+}  // namespace panelkit
