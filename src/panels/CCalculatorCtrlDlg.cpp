@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QWidget>
+
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
@@ -235,9 +237,10 @@ void CCalculatorCtrlDlg::CompactBottomRow() {
   if (d <= 0) return;
   for (int id : {int(kDetailButton), int(fw::IDOK), int(fw::IDCANCEL), int(kApplyButton)})
     panelkit::MoveControl(*this, id, -d);
-  fw::RECT mine;
-  GetWindowRect(&mine);
-  MoveWindow(mine.left, mine.top, mine.right - mine.left, mine.bottom - mine.top - d);
+  // A top-level dialog keeps the size its template gave it: its fixed size
+  // changes with it.
+  QWidget* self = GetWidget();
+  self->setFixedSize(self->width(), self->height() - d);
 }
 
 void CCalculatorCtrlDlg::SetMode(int mode) {

@@ -198,3 +198,17 @@ TEST(Calculator, TheConstantsComeFromTheSettingsAndADetailChangeReachesOnlyLater
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Calculator, TheBottomRowMovesUpToTheMarkerAndTheDialogEndsBelowIt) {
+  CalcWorld w;
+  fw::RECT ok{}, marker{}, client{};
+  panelkit::ControlRect(*w.calc, fw::IDOK, &ok);
+  panelkit::ControlRect(*w.calc, D::kBottomMarker, &marker);
+  w.calc->GetClientRect(&client);
+  EXPECT_EQ(ok.top, marker.top);
+  EXPECT_LT(client.bottom - ok.bottom, 40);
+}
+
+}  // namespace

@@ -291,3 +291,36 @@ TEST(RadioList, TheSpaceKeyPostsTheSelectedRowToTheOwnerAndWithoutASelectionGoes
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HarmGroupPanel, BothPagesCopiesAreReachedByKeyForTheUpdateRatesReloadAndTheOtherCopyFollowsAChange) {
+  GroupWorld w;
+  w.Add(0, 14, 3).Answer(Groups());
+  w.Target(1);
+  P& setting = w.Open();
+  P favourite;  // the copy on the favourites page (place 0)
+  ASSERT_TRUE(favourite.Create(P::kTemplateId, &w.page));
+  EXPECT_EQ(P::Registered(0), &favourite);
+  EXPECT_EQ(P::Registered(1), &setting);
+  w.placed[{kSettingHarmGroup, 0}] = &favourite;
+  w.placed[{kSettingHarmGroup, 1}] = &setting;
+  w.Model(0).Answer(Groups({2}, 1));
+  int reached = 0;
+  panelkit::ForEachPlacedEntry<UpdateRateReload>(kSettingHarmGroup, [&](UpdateRateReload& p) {
+    p.ReloadForUpdateRate(0, 1);
+    ++reached;
+  });
+  EXPECT_EQ(reached, 2);
+  EXPECT_EQ(favourite.Record().GroupLock, 1);
+  EXPECT_EQ(setting.Record().ElementGroup[1].current, 1);
+  // The host's synchronisation after a change in the other copy.
+  w.Model(0).Answer(Groups({3}));
+  favourite.SyncLoadData(0, 0, 4, 0);
+  EXPECT_EQ(favourite.Record().ElementGroup[2].current, 1);
+  EXPECT_EQ(favourite.ElementList().GetItemData(2), fw::UINT_PTR{1 | 4});
+  favourite.ClearInstance(0);
+  EXPECT_EQ(P::Registered(0), nullptr);
+}
+
+}  // namespace

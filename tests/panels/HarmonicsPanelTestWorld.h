@@ -87,6 +87,8 @@ struct World {
   QStringList reloads;   // what the stand-ins heard
   std::map<std::pair<int, int>, std::unique_ptr<StandIn>> standIns;  // (key, place)
   std::shared_ptr<FakeCallLog> checks = std::make_shared<FakeCallLog>();
+  // Real panels the host holds for (key, place), besides the stand-ins.
+  std::map<std::pair<int, int>, CSettingBase*> placed;
 
   World() {
     panelkit::SetPanelHostCalls(
@@ -96,6 +98,7 @@ struct World {
          },
          [this](const CSettingBase* p) { return p == panel.get() ? place : 0; },
          [this](int key, int where) -> CSettingBase* {
+           if (auto p = placed.find({key, where}); p != placed.end()) return p->second;
            auto it = standIns.find({key, where});
            return it == standIns.end() ? nullptr : it->second.get();
          }});
