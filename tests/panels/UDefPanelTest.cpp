@@ -251,3 +251,21 @@ TEST(UDefPanel, TheCalculatorsApplyWritesTheExpressionThroughThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UDefPanel, MixedModelsGetRowsForTheLargestAndEveryInstrumentKeepsItsOwnCells) {
+  UDefWorld w;
+  w.Add(0, 6, 1).Answer(Functions(8, 22));   // QX600: 8 functions, no Name
+  w.Add(1, 7, 1).Answer(Functions(20, 30));  // QX7300: 20 with Name
+  w.Target(1);
+  w.Open();
+  w.LoadTree();
+  EXPECT_EQ(w.List().GetItemCount(), 8);  // the target's functions
+  EXPECT_TRUE(w.tree.HasRow(9, {339}, 78));
+  EXPECT_EQ(w.tree.Columns(9, {339}, 78), QStringList({"", "", "URMS(E1)", "", ""}));
+  EXPECT_EQ(w.tree.Columns(9, {320}, 3), QStringList({"", "", "F1", "", ""}));
+  EXPECT_EQ(w.tree.Cell(9, {320}, 2, 0, 0), QStringLiteral("URMS(E1)"));
+}
+
+}  // namespace
