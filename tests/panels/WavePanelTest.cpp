@@ -204,3 +204,23 @@ TEST(WavePanel, AllInstrumentsAreWrittenInOrderAndAFailureStopsTheRestAndTheDisp
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WavePanel, ALaterModeSwitchRefreshesTheTimeDivCellsOfEveryColumnAtOnceAndAgainByTimer) {
+  WaveWorld w;
+  w.Add(0, 7, 2).Answer(Wave(0, 0, 0, 0.0));
+  w.Target(1);
+  P& p = w.Open();
+  w.LoadTree();
+  w.Model(0).Answer(Wave(2, 0, 0, 0.0));
+  w.reg.ClearLog();
+  p.StartLoadData(2);
+  for (int element = 0; element <= 2; ++element) EXPECT_EQ(w.tree.Cell(14, {}, 1, 0, element), QStringLiteral("1ms"));
+  EXPECT_EQ(w.Combo(P::kTimeDivList).GetCurSel(), 2);
+  const int reads = w.reg.Log().filter(QStringLiteral("GetWaveParam")).size();
+  EXPECT_TRUE(uitest::pumpUntil([&] { return w.reg.Log().filter(QStringLiteral("GetWaveParam")).size() > reads; }));
+  EXPECT_TRUE(w.Sets("SetWaveParam").isEmpty());
+}
+
+}  // namespace
