@@ -1,5 +1,6 @@
 #include "panels/PanelKit.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "base/AppInterface.h"
@@ -12,6 +13,7 @@
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/ListCtrl.h"
 #include "framework/ui/TemplateWnd.h"
 #include "framework/ui/Wnd.h"
 #include "controls/CGroupBoxEx.h"
@@ -363,6 +365,70 @@ int TreeEditApplyCount(int settingKey) {
   if (!host || settingKey < 0 || settingKey >= kSettingKeyCount) return 0;
   const int* counts = host->TreeEditCounts();
   return counts ? counts[settingKey] : 0;
+}
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Moving a control inside a panel (layouts that close a gap)
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+bool ControlRect(fw::Wnd& panel, int id, fw::RECT* rect) {
+  fw::Wnd* control = panel.GetDlgItem(id);
+  if (!control || !control->GetWidget() || !rect) return false;
+  control->GetWindowRect(rect);
+  panel.ScreenToClient(rect);
+  return true;
+}
+
+void MoveControl(fw::Wnd& panel, int id, int dy, int dHeight) {
+  fw::RECT r;
+  if (!ControlRect(panel, id, &r)) return;
+  fw::Wnd* control = panel.GetDlgItem(id);
+  // A drop-down list's window height is its closed height; its dropped
+  // list keeps the height it has.
+  int height = r.bottom - r.top + dHeight;
+  if (auto* combo = dynamic_cast<fw::ComboBox*>(control)) height += combo->GetDroppedHeight();
+  control->MoveWindow(r.left, r.top + dy, r.right - r.left, height);
+}
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// The model kind of a registry index
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+int ModelKindAt(int index) {
+  CConfigData* config = AppServices::Get().Config();
+  EquipmentEntry entry;
+  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
+  return entry.EqID;
+}
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Keeping a list's columns inside the list
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth) {
+  // Room for the list's border and its vertical scroll bar.
+  constexpr int kScrollBarRoom = 24;
+  if (!list.GetWidget() || list.GetColumnCount() == 0) return;
+  fw::RECT r;
+  list.GetWindowRect(&r);
+  const int available = (r.right - r.left) - kScrollBarRoom;
+  int total = 0;
+  for (int c = 0; c < list.GetColumnCount(); ++c) total += list.GetColumnWidth(c);
+  const int column = giveWay >= 0 && giveWay < list.GetColumnCount() ? giveWay : list.GetColumnCount() - 1;
+  if (total <= available) return;
+  list.SetColumnWidth(column, std::max(minWidth, list.GetColumnWidth(column) - (total - available)));
 }
 
 }  // namespace panelkit

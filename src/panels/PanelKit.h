@@ -308,3 +308,62 @@ void SyncReLoadPlacedPanels(const std::vector<int>& keys, int equipment, int ele
 int TreeEditApplyCount(int settingKey);
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Moving a control inside a panel (layouts that close a gap)
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// The control's rectangle in the panel's client coordinates; false (rect
+// untouched) when the panel has no such control with a window.
+bool ControlRect(fw::Wnd& panel, int id, fw::RECT* rect);
+// Moves the control down by dy (up when negative) and makes it dHeight
+// taller; a control without a window is left alone.
+void MoveControl(fw::Wnd& panel, int id, int dy, int dHeight = 0);
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// The style of a tree cell that cannot be edited now
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// Grey text on white, set whatever the text (mode 1); the tree opens no
+// editor on such a cell.
+inline constexpr ItemStyle kItemStyleGrey{1, 0x808080, 0xFFFFFF};
+// The style of a refreshed cell: grey wins over plain and highlighted.
+inline const ItemStyle& CellStyle(bool highlight, bool grey) { return grey ? kItemStyleGrey : CellStyle(highlight); }
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// The model kind of a registry index
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// The model kind (EqID) of the index's instrument; -1 when the index holds
+// no instrument.
+int ModelKindAt(int index);
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Keeping a list's columns inside the list
+// ---------------------------------------------------------------------------
+
+namespace fw {
+class ListCtrl;
+}
+
+namespace panelkit {
+
+// After the columns were sized to their contents: when together they are
+// wider than the list beside its vertical scroll bar, the column giveWay
+// (-1: the last) narrows by the excess, to minWidth at least, so the list
+// needs no horizontal scroll bar.
+void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth);
+
+}  // namespace panelkit

@@ -14,6 +14,10 @@
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingWiring.h"
 #include "panels/CSettingFilter.h"
+#include "panels/CSettingHarmGroup.h"
+#include "panels/CSettingHarmonics.h"
+#include "panels/CSettingUDef.h"
+#include "panels/CSettingWave.h"
 
 namespace {
 
@@ -54,4 +58,8 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingScaling();
   RegisterSettingWiring();
   RegisterSettingFilter();
+  RegisterSettingHarmonics();
+  RegisterSettingHarmGroup();
+  RegisterSettingWave();
+  RegisterSettingUDef();
 }

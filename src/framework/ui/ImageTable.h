@@ -55,7 +55,7 @@
   X(267, 1, 300, 36, "exit bar header")                                     \
   X(270, 1, 16, 16, "check box, empty")                                     \
   X(271, 1, 16, 16, "check box, ticked")                                    \
-  X(272, 1, 39, 13, "strip of three check images")                          \
+  X(272, 1, 39, 13, "strip of three radio images: plain, unchosen, chosen")   \
   X(293, 1, 736, 32, "toolbar strip measure, disabled, harmonics on some")  \
   X(299, 0, 16, 16, "viewer settings on")                                   \
   X(300, 0, 16, 16, "viewer settings off")                                  \
