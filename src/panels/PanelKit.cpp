@@ -316,3 +316,45 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
 }
 
 }  // namespace panelkit
+
+// ---- Greyed cells, model kinds and control placement ----
+
+namespace panelkit {
+
+int ModelKindAt(int index) {
+  CConfigData* config = AppServices::Get().Config();
+  EquipmentEntry entry;
+  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
+  return entry.EqID;
+}
+
+fw::RECT ControlRect(fw::Wnd& panel, int id) {
+  fw::RECT r{0, 0, 0, 0};
+  fw::Wnd* control = panel.GetDlgItem(id);
+  if (!control || !control->GetWidget()) return r;
+  control->GetWindowRect(&r);
+  panel.ScreenToClient(&r);
+  return r;
+}
+
+void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy) {
+  if (dy == 0) return;
+  for (int id : ids) {
+    fw::Wnd* control = panel.GetDlgItem(id);
+    if (!control || !control->GetWidget()) continue;
+    fw::RECT r = ControlRect(panel, id);
+    control->MoveWindow(r.left, r.top + dy, r.right - r.left, r.bottom - r.top);
+  }
+}
+
+void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show) {
+  for (int id : ids)
+    if (fw::Wnd* control = panel.GetDlgItem(id)) control->ShowWindow(show ? fw::SW_SHOW : fw::SW_HIDE);
+}
+
+void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable) {
+  for (int id : ids)
+    if (fw::Wnd* control = panel.GetDlgItem(id)) control->EnableWindow(enable);
+}
+
+}  // namespace panelkit

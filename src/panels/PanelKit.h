@@ -275,3 +275,30 @@ class FinishLoadGuard {
 };
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Greyed cells, model kinds and control placement (measure,
+// synchronization source, update rate, integration, utility)
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// A cell that cannot be changed now: grey text on white, always set. The
+// tree opens no editor on it.
+constexpr ItemStyle kItemStyleGrey{1, 0x808080, 0xFFFFFF};
+// The style of a refreshed cell: grey wins over the highlight.
+inline const ItemStyle& CellStyle(bool highlight, bool grey) { return grey ? kItemStyleGrey : CellStyle(highlight); }
+// The model kind (EqID) of a registry index; -1 when the index holds no
+// instrument.
+int ModelKindAt(int index);
+// A control's rectangle in the panel's client coordinates (all zero when
+// the control has no window).
+fw::RECT ControlRect(fw::Wnd& panel, int id);
+// Moves each control that exists by dy pixels (negative: up), keeping its
+// size.
+void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy);
+// Shows (or hides) and enables (or disables) each control that exists.
+void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show);
+void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable);
+
+}  // namespace panelkit
