@@ -7,6 +7,7 @@
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
 #include "panels/CSettingMeasure.h"
+#include "panels/CSettingSyncSrc.h"
 
 namespace {
 
@@ -40,4 +41,5 @@ void RegisterPanelDialogTemplates() {
   // The panels there are, each with its template and factory.
   RegisterSettingAveraging();
   RegisterSettingMeasure();
+  RegisterSettingSyncSrc();
 }
