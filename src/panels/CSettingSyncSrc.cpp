@@ -262,7 +262,7 @@ int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, i
   // write counts as done when any element took it.
   bool written = false;
   const int failure = panelkit::WriteToInstruments(
-      kClassName, panelkit::TargetsOf(equipment, element, fromTree), [&](CEquipment& model, int, int el) {
+      kClassName, panelkit::ElementTargetsOf(equipment, element, fromTree), [&](CEquipment& model, int, int el) {
         panelkit::SetFieldMask(*record, field);
         const int answer = model.SetSyncSrcParam(record, el, 0, 0);
         if (answer == 0) written = true;

@@ -357,4 +357,12 @@ void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable) {
     if (fw::Wnd* control = panel.GetDlgItem(id)) control->EnableWindow(enable);
 }
 
+bool IsAllElements() { return AppServices::Get().ActiveSettingTarget().second == 0; }
+
+WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree) {
+  WriteTargets t = TargetsOf(equipment, element, fromTree);
+  t.allElements = !fromTree && IsAllElements();
+  return t;
+}
+
 }  // namespace panelkit

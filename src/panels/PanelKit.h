@@ -300,5 +300,11 @@ void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy);
 // Shows (or hides) and enables (or disables) each control that exists.
 void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show);
 void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable);
+// The target selector's all-elements button (element 0) is chosen.
+bool IsAllElements();
+// The targets of a change to a per-element group: TargetsOf, and with the
+// all-elements button every element 1 to n of each instrument (never for a
+// change typed into a tree column).
+WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree);
 
 }  // namespace panelkit

@@ -8,6 +8,7 @@
 #include "panels/CSettingAveraging.h"
 #include "panels/CSettingMeasure.h"
 #include "panels/CSettingSyncSrc.h"
+#include "panels/CSettingUpdateRate.h"
 
 namespace {
 
@@ -42,4 +43,5 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingAveraging();
   RegisterSettingMeasure();
   RegisterSettingSyncSrc();
+  RegisterSettingUpdateRate();
 }
