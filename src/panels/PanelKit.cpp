@@ -365,4 +365,22 @@ WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree) {
   return t;
 }
 
+namespace {
+HostReloadCalls g_reloads;  // user-interface thread only
+}  // namespace
+
+void SetHostReloadCalls(HostReloadCalls calls) { g_reloads = std::move(calls); }
+
+void SyncAllSettingDialogs(int equipment, int element) {
+  if (g_reloads.syncAll) return g_reloads.syncAll(equipment, element);
+  if (CDetailParameterMain* host = GetDetailParameterMain()) host->SyncAllSettingDialogs(equipment, element);
+}
+
+void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
+                              bool highlight) {
+  if (g_reloads.syncReLoad) return g_reloads.syncReLoad(equipment, element, keys, updateTree, highlight);
+  if (CDetailParameterMain* host = GetDetailParameterMain())
+    host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, updateTree, highlight);
+}
+
 }  // namespace panelkit

@@ -307,4 +307,19 @@ bool IsAllElements();
 // change typed into a tree column).
 WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree);
 
+// The host's reloads of many panels at once (after a crest-factor change,
+// after an instrument's settings were initialized): by default the
+// process's host; a test installs its own.
+struct HostReloadCalls {
+  std::function<void(int equipment, int element)> syncAll;
+  std::function<void(int equipment, int element, const std::vector<int>& keys, bool updateTree, bool highlight)>
+      syncReLoad;
+};
+void SetHostReloadCalls(HostReloadCalls calls);
+// SyncLoadData on every panel of both pages.
+void SyncAllSettingDialogs(int equipment, int element);
+// SyncReLoadData on the panels of the keys (every panel for none).
+void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
+                              bool highlight);
+
 }  // namespace panelkit

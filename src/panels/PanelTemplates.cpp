@@ -9,6 +9,7 @@
 #include "panels/CSettingMeasure.h"
 #include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingUpdateRate.h"
+#include "panels/CSettingUtility.h"
 
 namespace {
 
@@ -44,4 +45,5 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingMeasure();
   RegisterSettingSyncSrc();
   RegisterSettingUpdateRate();
+  RegisterSettingUtility();
 }
