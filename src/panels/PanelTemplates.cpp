@@ -6,6 +6,7 @@
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
+#include "panels/CSettingIntegration.h"
 #include "panels/CSettingMeasure.h"
 #include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingUpdateRate.h"
@@ -42,6 +43,7 @@ void RegisterPanelDialogTemplates() {
   fw::RegisterDialogTemplate(kFavorite400);
   // The panels there are, each with its template and factory.
   RegisterSettingAveraging();
+  RegisterSettingIntegration();
   RegisterSettingMeasure();
   RegisterSettingSyncSrc();
   RegisterSettingUpdateRate();
