@@ -190,7 +190,10 @@ void CSettingUtility::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   if (!panelkit::EquipmentAt(t.equipment)) return;
   if (TreeGroupItem()) {
-    panelkit::AddRows(Rows(), record_);
+    // The MATH row exists only where the target offers the function.
+    ParameterTree* tree = GetParameterTreeView();
+    tree->AddItem(kSettingUtility, 1, -1, GetLangText(3, 199));
+    if (HasMath(record_)) tree->AddItem(kSettingUtility, 3, -1, GetLangText(3, 99));
     panelkit::AppendCells(Rows());
   }
   LoadData(&record_, t.equipment, 0, 0, false);
