@@ -17,6 +17,7 @@
 #include "SimRunWorld.h"
 #include "base/AppServices.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingBase.h"
