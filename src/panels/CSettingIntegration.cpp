@@ -38,12 +38,12 @@ const fw::DlgTemplate kIntegration1572{
         {kPanelTitleStripId, CtlKind::Static, 0, "Integration", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 216},
         {P::kIndependentLabel, CtlKind::Static, 0, "Independent Control", 11, 20, 68, 8},
-        {P::kIndependentOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 20, 28, 10},
+        {P::kIndependentOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 20, 31, 10},
         {P::kIndependentOn, CtlKind::RadioButton, 0, "ON", 147, 20, 31, 10},
         {P::kModeLabel, CtlKind::Static, fw::WS_GROUP, "Integ Mode", 11, 36, 41, 8},
         {P::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 107, 34, 60, 60},
         {P::kAutoCalLabel, CtlKind::Static, 0, "Auto Cal", 11, 51, 60, 8},
-        {P::kAutoCalOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 51, 28, 10},
+        {P::kAutoCalOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 51, 31, 10},
         {P::kAutoCalOn, CtlKind::RadioButton, 0, "ON", 147, 51, 31, 10},
         {P::kLine1, CtlKind::Static, fw::WS_GROUP | fw::SS_ETCHEDFRAME, nullptr, 9, 65, 167, 1},
         {P::kTimerLabel, CtlKind::Static, 0, "Timer", 12, 73, 48, 8},
@@ -147,6 +147,10 @@ void ParseReservation(ParamItem& item, const QString& text, bool date) {
 }
 
 ParamItem& ReserveItem(IntegrationParam& r, int field) { return field <= 6 ? r.ReserveStart : r.ReserveEnd; }
+
+// The list position of an item's current choice; an index outside the list
+// reads as no selection.
+int ListIndex(const ParamItem& item) { return item.current >= 0 && item.current < item.Count() ? item.current : -1; }
 
 }  // namespace
 
@@ -429,8 +433,9 @@ void CSettingIntegration::LoadTreeItems(int mode) {
       model->GetIntegrationParam(&r, el, 0, 0);
       for (int item = 1; item <= 11; ++item) {
         QString text;
-        // Each instrument's own record decides whether it has the row.
-        if (!FollowsAvailability(item) || Has(r, item) || item <= 8) GetItemValueText(kind, item, r, el, text);
+        // Each instrument's own record decides whether it has the rows of
+        // the options (9 to 11); the text rules do the rest.
+        if (item < 9 || Has(r, item)) GetItemValueText(kind, item, r, el, text);
         lines[item] += text + kTreeCellSeparator;
         if (Grey(item, r)) tree->SetItemColor(kSettingIntegration, -1, item, index, el, &panelkit::kItemStyleGrey);
       }
@@ -505,10 +510,10 @@ int CSettingIntegration::CheckTimeText(int item, const QString& digits, fw::SYST
 
 void CSettingIntegration::UpdateControlValues() {
   IndependentIndex = record_.Independent.Count() > 0 ? record_.Independent.GetFirstChoice() : 0;
-  ModeIndex = record_.Mode.current;
+  ModeIndex = ListIndex(record_.Mode);
   AutoCalIndex = record_.AutoCal.Count() > 0 ? record_.AutoCal.GetFirstChoice() : 0;
-  PowerIndex = record_.WPType.current;
-  CurrentIndex = record_.QMode.current;
+  PowerIndex = ListIndex(record_.WPType);
+  CurrentIndex = ListIndex(record_.QMode);
   TimerValue = TimerText(record_.Timer);
   RatedTimeValue = TimerText(record_.DaTimer);
   if (!GetSafeHwnd()) return;
@@ -521,8 +526,7 @@ void CSettingIntegration::UpdateControlValues() {
 void CSettingIntegration::RefreshControls(int fieldMask) {
   auto fill = [](fw::ComboBox& list, const ParamItem& item, int& index) {
     panelkit::FillCombo(list, item);
-    // An index outside the list reads as no selection.
-    index = item.current >= 0 && item.current < item.Count() ? item.current : -1;
+    index = ListIndex(item);
   };
   if (fieldMask & (1 << 2)) fill(modeList_, record_.Mode, ModeIndex);
   if (fieldMask & (1 << 9)) fill(powerList_, record_.WPType, PowerIndex);

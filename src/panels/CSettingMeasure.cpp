@@ -45,9 +45,9 @@ const fw::DlgTemplate kMeasure1579{
         {P::kP1Edit, CtlKind::Edit, kEditStyle, nullptr, 87, 90, 45, 14},
         {P::kP2Edit, CtlKind::Edit, kEditStyle, nullptr, 87, 108, 45, 14},
         {P::kSamplingList, CtlKind::ComboBox, kListStyle, nullptr, 87, 127, 70, 60},
-        {P::kSamplingLabel, CtlKind::Static, 0, "Sampling Frequency", 12, 129, 65, 8},
+        {P::kSamplingLabel, CtlKind::Static, 0, "Sampling Frequency", 12, 126, 72, 16},
         {P::kMaxHoldLabel, CtlKind::Static, 0, "MaxHold", 12, 145, 41, 8},
-        {P::kMaxHoldOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 91, 145, 25, 10},
+        {P::kMaxHoldOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 87, 145, 32, 10},
         {P::kMaxHoldOn, CtlKind::RadioButton, 0, "ON", 120, 145, 26, 10},
     }};
 

@@ -33,7 +33,7 @@ const fw::DlgTemplate kUtility410{
         {P::kCrestLabel, CtlKind::Static, 0, "CrestFactor", 11, 21, 60, 8},
         {P::kCF3, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "CF3", 77, 21, 28, 10},
         {P::kCF6, CtlKind::RadioButton, 0, "CF6", 113, 21, 31, 10},
-        {P::kCF6A, CtlKind::RadioButton, 0, "CF6A", 148, 21, 31, 10},
+        {P::kCF6A, CtlKind::RadioButton, 0, "CF6A", 148, 21, 34, 10},
         {P::kInitLabel, CtlKind::Static, fw::WS_GROUP, "Initialize Settings", 11, 35, 60, 8},
         {P::kExecute, CtlKind::PushButton, fw::WS_TABSTOP, "Execute", 77, 32, 50, 14},
         {P::kMathLabel, CtlKind::Static, 0, "MATH", 12, 52, 41, 8},

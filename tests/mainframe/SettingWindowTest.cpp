@@ -149,8 +149,8 @@ TEST_F(SettingWindow, InTheSettingModeTheWheelScrollsThePageOrTheTreeUnderThePoi
   ASSERT_GT(tree->verticalScrollBar()->maximum(), 0);
 
   CDetailChildDlg* page = host->Page(kPlaceSetting);
-  ASSERT_FALSE(host->PageEntries(kPlaceSetting).empty());
-  CSettingBase* panel = host->PageEntries(kPlaceSetting)[0].panel.get();
+  CSettingBase* panel = host->FindSettingDialog(kSettingAverag, kPlaceSetting);
+  ASSERT_NE(panel, nullptr);
   QWidget* list = panel->GetDlgItem(CSettingAveraging::kCountList)->GetWidget();
   auto* combo = qobject_cast<QComboBox*>(list);
   ASSERT_NE(combo, nullptr);

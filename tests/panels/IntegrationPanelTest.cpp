@@ -201,6 +201,18 @@ TEST(IntegrationPanel, LayoutsFollowTheModelsFields) {
   }
 }
 
+TEST(IntegrationPanel, AModeIndexOutsideItsListReadsAsNoSelectionAndAnEmptyCell) {
+  W w(&RegisterSettingIntegration);
+  IntegrationParam r = Integ();
+  r.Mode.current = 7;
+  w.Add(0, 7, 1).Answer(r);
+  w.Target(1);
+  w.Open();
+  w.LoadTree();
+  EXPECT_EQ(w.List(P::kModeList).GetCurSel(), -1);
+  EXPECT_EQ(w.tree.Cell(kSettingIntegration, {}, 2, 0, 0), QString());
+}
+
 TEST(IntegrationPanel, ATreeEditOfTheModeGoesToItsCellsInstrumentOnlyAndTheDeferredLoadAlwaysEnds) {
   W w(&RegisterSettingIntegration);
   w.Add(0, 7, 1).Answer(Integ());

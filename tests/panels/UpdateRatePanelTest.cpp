@@ -254,6 +254,16 @@ TEST(UpdateRatePanel, TreeRowsOfTheAutomaticUpdateAreGreyAndClosedAtAFixedRateAn
   EXPECT_EQ(mode.choices, kRates7300E);
 }
 
+TEST(UpdateRatePanel, TheDeferredLoadEndsOnceAlsoWhenTheTargetHasNoInstrument) {
+  W w(&RegisterSettingUpdateRate);
+  w.Add(0, 14).Answer(Rate7300E(k1s));
+  w.Target(3);
+  w.Open();
+  w.LoadTree();
+  EXPECT_EQ(PendingLoadCount(), 0);
+  EXPECT_FALSE(w.tree.HasRow(kSettingUpdateRate, {}, 1));
+}
+
 // ---- The QX9600 layout ----
 
 UpdateRateParam Rate9600(int mode, int method, bool automatic) {
