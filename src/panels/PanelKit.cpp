@@ -432,3 +432,61 @@ void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth) {
 }
 
 }  // namespace panelkit
+
+// ---- Greyed cells, model kinds and control placement ----
+
+namespace panelkit {
+
+fw::RECT ControlRect(fw::Wnd& panel, int id) {
+  fw::RECT r{0, 0, 0, 0};
+  ControlRect(panel, id, &r);
+  return r;
+}
+
+void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy) {
+  if (dy == 0) return;
+  for (int id : ids) {
+    fw::Wnd* control = panel.GetDlgItem(id);
+    if (!control || !control->GetWidget()) continue;
+    fw::RECT r = ControlRect(panel, id);
+    control->MoveWindow(r.left, r.top + dy, r.right - r.left, r.bottom - r.top);
+  }
+}
+
+void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show) {
+  for (int id : ids)
+    if (fw::Wnd* control = panel.GetDlgItem(id)) control->ShowWindow(show ? fw::SW_SHOW : fw::SW_HIDE);
+}
+
+void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable) {
+  for (int id : ids)
+    if (fw::Wnd* control = panel.GetDlgItem(id)) control->EnableWindow(enable);
+}
+
+bool IsAllElements() { return AppServices::Get().ActiveSettingTarget().second == 0; }
+
+WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree) {
+  WriteTargets t = TargetsOf(equipment, element, fromTree);
+  t.allElements = !fromTree && IsAllElements();
+  return t;
+}
+
+namespace {
+HostReloadCalls g_reloads;  // user-interface thread only
+}  // namespace
+
+void SetHostReloadCalls(HostReloadCalls calls) { g_reloads = std::move(calls); }
+
+void SyncAllSettingDialogs(int equipment, int element) {
+  if (g_reloads.syncAll) return g_reloads.syncAll(equipment, element);
+  if (CDetailParameterMain* host = GetDetailParameterMain()) host->SyncAllSettingDialogs(equipment, element);
+}
+
+void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
+                              bool highlight) {
+  if (g_reloads.syncReLoad) return g_reloads.syncReLoad(equipment, element, keys, updateTree, highlight);
+  if (CDetailParameterMain* host = GetDetailParameterMain())
+    host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, updateTree, highlight);
+}
+
+}  // namespace panelkit

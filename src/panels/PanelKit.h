@@ -367,3 +367,46 @@ namespace panelkit {
 void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth);
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Greyed cells, model kinds and control placement (measure,
+// synchronization source, update rate, integration, utility)
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// (The grey cell style and ModelKindAt are above.)
+// A control's rectangle in the panel's client coordinates (all zero when
+// the control has no window).
+fw::RECT ControlRect(fw::Wnd& panel, int id);
+// Moves each control that exists by dy pixels (negative: up), keeping its
+// size.
+void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy);
+// Shows (or hides) and enables (or disables) each control that exists.
+void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show);
+void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable);
+// The target selector's all-elements button (element 0) is chosen, as the
+// application's active target says (IsAllElement above asks the target
+// page).
+bool IsAllElements();
+// The targets of a change to a per-element group: TargetsOf, and with the
+// all-elements button every element 1 to n of each instrument (never for a
+// change typed into a tree column).
+WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree);
+
+// The host's reloads of many panels at once (after a crest-factor change,
+// after an instrument's settings were initialized): by default the
+// process's host; a test installs its own.
+struct HostReloadCalls {
+  std::function<void(int equipment, int element)> syncAll;
+  std::function<void(int equipment, int element, const std::vector<int>& keys, bool updateTree, bool highlight)>
+      syncReLoad;
+};
+void SetHostReloadCalls(HostReloadCalls calls);
+// SyncLoadData on every panel of both pages.
+void SyncAllSettingDialogs(int equipment, int element);
+// SyncReLoadData on the panels of the keys (every panel for none).
+void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
+                              bool highlight);
+
+}  // namespace panelkit

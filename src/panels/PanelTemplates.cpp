@@ -18,6 +18,11 @@
 #include "panels/CSettingHarmonics.h"
 #include "panels/CSettingUDef.h"
 #include "panels/CSettingWave.h"
+#include "panels/CSettingIntegration.h"
+#include "panels/CSettingMeasure.h"
+#include "panels/CSettingSyncSrc.h"
+#include "panels/CSettingUpdateRate.h"
+#include "panels/CSettingUtility.h"
 
 namespace {
 
@@ -62,4 +67,9 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingHarmGroup();
   RegisterSettingWave();
   RegisterSettingUDef();
+  RegisterSettingIntegration();
+  RegisterSettingMeasure();
+  RegisterSettingSyncSrc();
+  RegisterSettingUpdateRate();
+  RegisterSettingUtility();
 }

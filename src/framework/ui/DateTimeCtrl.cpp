@@ -1,6 +1,7 @@
 #include "framework/ui/DateTimeCtrl.h"
 
 #include <QDateTimeEdit>
+#include <QEvent>
 
 namespace fw {
 namespace {
@@ -102,6 +103,15 @@ QString DateTimeCtrl::GetDisplayText() const {
   return w ? w->text() : QString();
 }
 
-bool DateTimeCtrl::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) { return base(e); }
+bool DateTimeCtrl::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
+  const bool handled = base(e);
+  // The owner checks the picked value when the picker loses the focus.
+  if (e->type() == QEvent::FocusOut) {
+    NMHDR header;
+    header.code = NM_KILLFOCUS;
+    NotifyParent(&header);
+  }
+  return handled;
+}
 
 }  // namespace fw

@@ -237,6 +237,11 @@ TEST(DateTimeCtrl, ShowsDatesWithCenturyAndTimesAndKeepsTheRange) {
   edit->stepBy(1);
   EXPECT_EQ(host.count(fw::DTN_DATETIMECHANGE), 1);
   EXPECT_EQ(host.lastTime.wYear, 2025);
+
+  // Leaving the picker tells the owner, which checks the picked value then.
+  EXPECT_EQ(host.count(fw::NM_KILLFOCUS), 0);
+  time.SetFocus();
+  EXPECT_TRUE(pumpUntil([&] { return host.count(fw::NM_KILLFOCUS) == 1; }));
 }
 
 TEST(MaskedEdit, TypingFillsTheInputPositionsAndSkipsTheFixedOnes) {

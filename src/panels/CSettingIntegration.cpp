@@ -1,0 +1,868 @@
+#include "panels/CSettingIntegration.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <memory>
+
+#include "base/LangText.h"
+#include "framework/Messages.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/DataExchange.h"
+#include "framework/ui/DialogTemplate.h"
+#include "instrument/CEquipment.h"
+#include "panels/PanelRows.h"
+#include "panels/SettingDialogTable.h"
+#include "panels/SettingKey.h"
+
+namespace {
+
+using fw::CtlKind;
+using P = CSettingIntegration;
+
+const QString kClassName = QStringLiteral("CSettingIntegration");
+constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+constexpr fw::UINT kTimeStyle = fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
+const QString kTimerMask = QStringLiteral("DDDDD DD DD");
+const QString kTimerTemplate = QStringLiteral("_____:__:__");
+const QString kDigits = QStringLiteral("0123456789");
+constexpr int kQX600 = 6;
+
+const fw::DlgTemplate kIntegration1572{
+    P::kTemplateId,
+    fw::WS_CHILD,
+    200,
+    229,
+    nullptr,
+    {
+        {kPanelTitleStripId, CtlKind::Static, 0, "Integration", 3, 0, 190, 18},
+        {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 216},
+        {P::kIndependentLabel, CtlKind::Static, 0, "Independent Control", 11, 20, 68, 8},
+        {P::kIndependentOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 20, 31, 10},
+        {P::kIndependentOn, CtlKind::RadioButton, 0, "ON", 147, 20, 31, 10},
+        {P::kModeLabel, CtlKind::Static, fw::WS_GROUP, "Integ Mode", 11, 36, 41, 8},
+        {P::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 107, 34, 60, 60},
+        {P::kAutoCalLabel, CtlKind::Static, 0, "Auto Cal", 11, 51, 60, 8},
+        {P::kAutoCalOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 51, 31, 10},
+        {P::kAutoCalOn, CtlKind::RadioButton, 0, "ON", 147, 51, 31, 10},
+        {P::kLine1, CtlKind::Static, fw::WS_GROUP | fw::SS_ETCHEDFRAME, nullptr, 9, 65, 167, 1},
+        {P::kTimerLabel, CtlKind::Static, 0, "Timer", 12, 73, 48, 8},
+        {P::kTimerEdit, CtlKind::Edit, kTimeStyle, nullptr, 107, 71, 62, 14},
+        {P::kLine2, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 90, 167, 1},
+        {P::kReserveLabel, CtlKind::Static, 0, "Reserve Time", 12, 98, 60, 8},
+        {P::kCurrentTime, CtlKind::PushButton, fw::WS_TABSTOP, "Current time", 107, 95, 60, 14},
+        {P::kStartLabel, CtlKind::Static, 0, "Start", 12, 116, 48, 8},
+        {P::kStartDate, CtlKind::Custom, fw::DTS_SHORTDATECENTURYFORMAT | fw::DTS_RIGHTALIGN | fw::WS_TABSTOP, nullptr,
+         55, 113, 62, 15},
+        {P::kStartTime, CtlKind::Custom, fw::DTS_TIMEFORMAT | fw::DTS_RIGHTALIGN | fw::WS_TABSTOP, nullptr, 123, 113,
+         46, 15},
+        {P::kEndLabel, CtlKind::Static, 0, "End", 12, 134, 48, 8},
+        {P::kEndDate, CtlKind::Custom, fw::DTS_SHORTDATECENTURYFORMAT | fw::WS_TABSTOP, nullptr, 55, 131, 62, 15},
+        {P::kEndTime, CtlKind::Custom, fw::DTS_TIMEFORMAT | fw::WS_TABSTOP, nullptr, 123, 132, 46, 15},
+        {P::kLine3, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 152, 167, 1},
+        {P::kPowerLabel, CtlKind::Static, 0, "Power Type", 12, 159, 61, 8},
+        {P::kPowerList, CtlKind::ComboBox, kListStyle, nullptr, 107, 158, 60, 60},
+        {P::kCurrentLabel, CtlKind::Static, 0, "Current Type", 12, 177, 61, 8},
+        {P::kCurrentList, CtlKind::ComboBox, kListStyle, nullptr, 107, 176, 60, 60},
+        {P::kLine4, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 195, 167, 1},
+        {P::kRatedLabel, CtlKind::Static, 0, "D/A Output Rated Time", 12, 203, 76, 8},
+        {P::kRatedEdit, CtlKind::Edit, kTimeStyle, nullptr, 107, 202, 62, 14},
+    }};
+
+const std::vector<PanelCaptionRow> kCaptions = {
+    {kPanelTitleStripId, 3, 438}, {P::kIndependentLabel, 3, 439}, {P::kModeLabel, 3, 440},
+    {P::kAutoCalLabel, 3, 441},   {P::kTimerLabel, 3, 442},       {P::kReserveLabel, 3, 443},
+    {P::kCurrentTime, 3, 444},    {P::kStartLabel, 3, 445},       {P::kEndLabel, 3, 448},
+    {P::kPowerLabel, 3, 451},     {P::kCurrentLabel, 3, 452},     {P::kRatedLabel, 3, 453},
+};
+
+constexpr int kRowLabels[12] = {0, 439, 440, 441, 442, 446, 447, 449, 450, 451, 452, 453};
+constexpr int kPickers[4] = {P::kStartDate, P::kStartTime, P::kEndDate, P::kEndTime};
+
+bool Has(const IntegrationParam& r, int field) { return (r.Available >> field) & 1; }
+// Rows that show only where the instrument reports them.
+bool FollowsAvailability(int item) { return item == 1 || item == 3 || (item >= 5 && item <= 11); }
+bool Locked(const IntegrationParam& r) { return r.State != 0; }
+bool Reservable(const IntegrationParam& r) { return (r.Mode.current == 2 || r.Mode.current == 3) && !Locked(r); }
+
+bool Grey(int item, const IntegrationParam& r) {
+  if (item >= 5 && item <= 8) return !Reservable(r);
+  return (item == 2 || item == 3 || item == 9) && Locked(r);
+}
+
+fw::SYSTEMTIME EntryTime(const ParamItem& item, int entry) {
+  const TimeChoice* c = item.TimeAt(entry);
+  return c ? c->value : fw::SYSTEMTIME{};
+}
+
+QString DurationText(const fw::SYSTEMTIME& t) { return QString::asprintf("%05d:%02d:%02d", t.wHour, t.wMinute, t.wSecond); }
+int TotalSeconds(const fw::SYSTEMTIME& t) { return t.wHour * 3600 + t.wMinute * 60 + t.wSecond; }
+
+// Hours (five digits), minutes and seconds of typed digits; a missing or
+// unreadable part reads 0.
+void SplitDigits(const QString& digits, int parts[3]) {
+  const int starts[3] = {0, 5, 7};
+  const int lengths[3] = {5, 2, 2};
+  for (int i = 0; i < 3; ++i) parts[i] = digits.mid(starts[i], lengths[i]).trimmed().toInt();
+}
+
+ParamItem* TimeItem(IntegrationParam& r, int item) { return item == 11 ? &r.DaTimer : &r.Timer; }
+const std::array<int, 6>& TimeLimits(const IntegrationParam& r, int item) {
+  return item == 11 ? r.DaTimerLimits : r.TimerLimits;
+}
+
+// Parses and clamps typed digits into the time item's value, held between
+// its lower and upper limit.
+void ParseTimeDigits(IntegrationParam& r, int item, const QString& digits) {
+  ParamItem* time = TimeItem(r, item);
+  TimeChoice* value = time->TimeAt(0);
+  if (!value) return;
+  const std::array<int, 6>& limits = TimeLimits(r, item);
+  int parts[3];
+  SplitDigits(digits, parts);
+  for (int i = 0; i < 3; ++i) parts[i] = std::clamp(parts[i], limits[i], std::max(limits[i], limits[i + 3]));
+  const int total = parts[0] * 3600 + parts[1] * 60 + parts[2];
+  const fw::SYSTEMTIME lower = EntryTime(*time, 1), upper = EntryTime(*time, 2);
+  if (time->Count() > 1 && total < TotalSeconds(lower)) {
+    value->value = lower;
+  } else if (time->Count() > 2 && total > TotalSeconds(upper)) {
+    value->value = upper;
+  } else {
+    value->value.wHour = static_cast<fw::WORD>(parts[0]);
+    value->value.wMinute = static_cast<fw::WORD>(parts[1]);
+    value->value.wSecond = static_cast<fw::WORD>(parts[2]);
+  }
+}
+
+// A date ("y/m/d") or time ("h:m:s") text into entry 0 of the item: only
+// the parts present change.
+void ParseReservation(ParamItem& item, const QString& text, bool date) {
+  TimeChoice* value = item.TimeAt(0);
+  if (!value) return;
+  const QStringList parts = text.split(date ? QLatin1Char('/') : QLatin1Char(':'));
+  fw::WORD* members[3] = {date ? &value->value.wYear : &value->value.wHour,
+                          date ? &value->value.wMonth : &value->value.wMinute,
+                          date ? &value->value.wDay : &value->value.wSecond};
+  for (int i = 0; i < 3 && i < parts.size(); ++i) *members[i] = static_cast<fw::WORD>(parts[i].trimmed().toInt());
+}
+
+ParamItem& ReserveItem(IntegrationParam& r, int field) { return field <= 6 ? r.ReserveStart : r.ReserveEnd; }
+
+// The list position of an item's current choice; an index outside the list
+// reads as no selection.
+int ListIndex(const ParamItem& item) { return item.current >= 0 && item.current < item.Count() ? item.current : -1; }
+
+}  // namespace
+
+panelkit::InstanceSlots<CSettingIntegration> CSettingIntegration::s_instances;
+
+QString CSettingIntegration::TimerText(const ParamItem& item) { return DurationText(EntryTime(item, 0)); }
+
+bool CSettingIntegration::GetItemValueText(int kind, int item, const IntegrationParam& r, int element, QString& out) {
+  out.clear();
+  if (item < 1 || item > 11) return false;
+  auto onOff = [](const ParamItem& p) {
+    const IntChoice* c = p.IntAt(p.current);
+    return c && c->value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
+  };
+  // The timer and reservation stand in the element columns while the
+  // instrument integrates each element on its own, else in the common one.
+  const bool timeColumn = r.IndependentOn == 1 ? element != 0 : element == 0;
+  switch (item) {
+    case 1:
+      if (element == 0 && r.Independent.kind != 0 && Has(r, 1)) out = onOff(r.Independent);
+      break;
+    case 2:
+      if (element == 0) out = r.Mode.CurrentText();
+      break;
+    case 3:
+      if (element == 0 && r.AutoCal.kind != 0) out = onOff(r.AutoCal);
+      break;
+    case 4:
+      if (timeColumn) out = TimerText(r.Timer);
+      break;
+    case 5:
+    case 7:
+      if (timeColumn) {
+        const fw::SYSTEMTIME t = EntryTime(item == 5 ? r.ReserveStart : r.ReserveEnd, 0);
+        out = QString::asprintf("%d/%02d/%02d", t.wYear, t.wMonth, t.wDay);
+      }
+      break;
+    case 6:
+    case 8:
+      if (timeColumn) {
+        const fw::SYSTEMTIME t = EntryTime(item == 6 ? r.ReserveStart : r.ReserveEnd, 0);
+        out = QString::asprintf("%d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
+      }
+      break;
+    case 9:
+    case 10: {
+      const ParamItem& p = item == 9 ? r.WPType : r.QMode;
+      const bool perElement = kind == 7 || kind == 14 || kind == 17 || kind == 18;
+      const bool shown = perElement ? element != 0 : (kind == kQX600 && element == 0);
+      if (shown && Has(r, item) && p.Count() > 0) out = p.CurrentText();
+      break;
+    }
+    case 11:
+      if (element == 0 && Has(r, 11)) out = TimerText(r.DaTimer);
+      break;
+    default: break;
+  }
+  return true;
+}
+
+CSettingIntegration::CSettingIntegration(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
+  titleKey_ = kTitleKey;
+  settingKey_ = kSettingIntegration;
+  MapCommand(kModeList, fw::CBN_SELCHANGE, &CSettingIntegration::OnSelChangeMode);
+  MapCommand(kAutoCalOff, fw::BN_CLICKED, &CSettingIntegration::OnClickedAutoCal);
+  MapCommand(kAutoCalOn, fw::BN_CLICKED, &CSettingIntegration::OnClickedAutoCal);
+  MapCommand(kIndependentOff, fw::BN_CLICKED, &CSettingIntegration::OnClickedIndependent);
+  MapCommand(kIndependentOn, fw::BN_CLICKED, &CSettingIntegration::OnClickedIndependent);
+  MapCommandRange(kTimerEdit, kTimerEdit, fw::EN_KILLFOCUS, &CSettingIntegration::OnKillFocusTime);
+  MapCommandRange(kRatedEdit, kRatedEdit, fw::EN_KILLFOCUS, &CSettingIntegration::OnKillFocusTime);
+  MapCommand(kCurrentTime, fw::BN_CLICKED, &CSettingIntegration::OnClickedCurrentTime);
+  MapNotifyRange(kStartDate, kEndTime, fw::NM_KILLFOCUS, &CSettingIntegration::OnKillFocusPicker);
+  MapCommand(kPowerList, fw::CBN_SELCHANGE, &CSettingIntegration::OnSelChangePowerType);
+  MapCommand(kCurrentList, fw::CBN_SELCHANGE, &CSettingIntegration::OnSelChangeCurrentType);
+}
+
+CSettingBase::NotifyCallback CSettingIntegration::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
+
+void CSettingIntegration::DoDataExchange(fw::DataExchange* pDX) {
+  CSettingBase::DoDataExchange(pDX);
+  fw::DDX_Radio(pDX, kAutoCalOff, AutoCalIndex);
+  fw::DDX_Radio(pDX, kIndependentOff, IndependentIndex);
+  fw::DDX_Control(pDX, kModeList, modeList_);
+  fw::DDX_CBIndex(pDX, kModeList, ModeIndex);
+  fw::DDX_Control(pDX, kPowerList, powerList_);
+  fw::DDX_CBIndex(pDX, kPowerList, PowerIndex);
+  fw::DDX_Control(pDX, kCurrentList, currentList_);
+  fw::DDX_CBIndex(pDX, kCurrentList, CurrentIndex);
+  fw::DDX_Control(pDX, kTimerEdit, timerEdit_);
+  fw::DDX_Text(pDX, kTimerEdit, TimerValue);
+  fw::DDX_Control(pDX, kRatedEdit, ratedEdit_);
+  fw::DDX_Text(pDX, kRatedEdit, RatedTimeValue);
+  for (int i = 0; i < 4; ++i) fw::DDX_Control(pDX, kPickers[i], pickers_[i]);
+}
+
+bool CSettingIntegration::OnInitDialog() {
+  CSettingBase::OnInitDialog();
+  s_instances.Register(panelkit::PlaceOf(this), this);
+  record_.Mask = -1;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, 0, false);
+  ArrangeControls();
+  UpdateCaptions();
+  UpdateControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+  return true;
+}
+
+fw::LRESULT CSettingIntegration::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_RELOAD_SETTINGS) {
+    LoadTreeItems(2);
+    return 1;
+  }
+  return CSettingBase::WindowProc(message, wParam, lParam);
+}
+
+void CSettingIntegration::ClearInstance(int place) { s_instances.Clear(place); }
+
+void CSettingIntegration::StartLoadData(int mode) {
+  if (mode == 1) LoadTreeItems(1);
+  if (mode == 2) {
+    RefreshAllValues();
+    RefreshTreeValues(false);
+  }
+}
+
+// ---- Record and tree ----
+
+int CSettingIntegration::LoadData(IntegrationParam* record, int equipment, int element, int field, int treeMask,
+                                  bool highlight) {
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  if (!model) return -1;
+  record->Mask = field == 0 ? kAllFields : panelkit::FieldMask32(field);
+  model->GetIntegrationParam(record, element, 0, 0);
+  if (treeMask == 0) return 0;
+  const int kind = panelkit::ModelKindAt(equipment);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int item = 1; item <= 11; ++item) {
+    if (!(treeMask & (1 << item))) continue;
+    if ((item == 1 || item >= 9) && !Has(*record, item)) continue;
+    QString text;
+    GetItemValueText(kind, item, *record, element, text);
+    tree->UpdateItemValue(kSettingIntegration, -1, item, equipment, element, text,
+                          &panelkit::CellStyle(highlight, Grey(item, *record)), false);
+  }
+  tree->SetRedraw(true);
+  return 0;
+}
+
+int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int element, int field, bool fromTree,
+                                 bool highlight) {
+  UpdateData(true);
+  int treeMask = 0;
+  if (fromTree) {
+    QString text;
+    if (field < 1 || field > 11 ||
+        !GetParameterTreeView()->GetItemValue(kSettingIntegration, -1, field, equipment, element, &text))
+      return panelkit::kEntryRefused;
+    switch (field) {
+      case 1:
+        panelkit::SetOnOffValue(record->Independent, panelkit::TreeTextIsOn(text) ? 1 : 0);
+        record->IndependentOn = panelkit::OnOffValue(record->Independent) == 1 ? 1 : 0;
+        treeMask = 0x2;
+        break;
+      case 2:
+        record->Mode.current = record->Mode.FindText(text);
+        treeMask = 0x1E4;
+        break;
+      case 3:
+        panelkit::SetOnOffValue(record->AutoCal, panelkit::TreeTextIsOn(text) ? 1 : 0);
+        treeMask = 0x8;
+        break;
+      case 4:
+      case 11: {
+        QString digits = text;
+        digits.remove(QLatin1Char(':'));
+        pending_.Clear();
+        fw::SYSTEMTIME value;
+        if (CheckTimeText(field, digits, value, QString(), true) != panelkit::kCheckValid) {
+          pending_.Set();
+          GetParameterTreeView()->SetItemValue(kSettingIntegration, -1, field, equipment, element,
+                                               TimerText(*TimeItem(*record, field)));
+          return panelkit::kEntryRefused;
+        }
+        ParseTimeDigits(*record, field, digits);
+        treeMask = 1 << field;
+        break;
+      }
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+        ParseReservation(ReserveItem(*record, field), text, field == 5 || field == 7);
+        treeMask = 1 << field;
+        break;
+      default:
+        (field == 9 ? record->WPType : record->QMode).current = (field == 9 ? record->WPType : record->QMode).FindText(text);
+        treeMask = 1 << field;
+        break;
+    }
+    UpdateData(false);
+  }
+  // 0 once any element took the value; -1 (nothing differed) keeps the
+  // answer so far; any other answer ends the write.
+  int result = -1;
+  const int failure = panelkit::WriteToInstruments(
+      kClassName, panelkit::ElementTargetsOf(equipment, element, fromTree), [&](CEquipment& model, int, int el) {
+        record->Mask = panelkit::FieldMask32(field);
+        const int answer = model.SetIntegrationParam(record, el, 0, 0);
+        if (answer == 0) result = 0;
+        return answer;
+      });
+  if (failure != 0) return failure;
+  UpdateData(true);
+  if (fromTree && (field == 1 || field == 2)) {
+    LoadData(&record_, equipment, 0, 0, treeMask, highlight);
+    RefreshTimeRows(record, equipment, field == 1, false);
+  } else {
+    const panelkit::Target t = panelkit::CurrentTarget();
+    LoadData(&record_, t.equipment, t.element, 0, treeMask, highlight);
+  }
+  RefreshTreeValues(highlight);
+  UpdateData(false);
+  return result;
+}
+
+void CSettingIntegration::RefreshTimeRows(IntegrationParam* record, int equipment, bool clearFirst, bool highlight) {
+  CEquipment* model = panelkit::EquipmentAt(equipment);
+  if (!model) return;
+  const int elements = model->GetElementNum(false);
+  ParameterTree* tree = GetParameterTreeView();
+  if (clearFirst) {
+    tree->SetRedraw(false);
+    for (int item = 4; item <= 8; ++item)
+      for (int el = 0; el <= elements; ++el)
+        tree->UpdateItemValue(kSettingIntegration, -1, item, equipment, el, QString(), &kItemStylePlain, false);
+    tree->SetRedraw(true);
+  }
+  if (record->IndependentOn == 1) {
+    for (int el = 0; el <= elements; ++el)
+      for (int item = 4; item <= 8; ++item) {
+        if (el == 0)
+          panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
+        else
+          LoadData(record, equipment, el, item, 1 << item, highlight);
+      }
+  } else {
+    for (int item = 4; item <= 8; ++item) {
+      LoadData(record, equipment, 0, item, 1 << item, highlight);
+      panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
+    }
+  }
+}
+
+void CSettingIntegration::LoadTreeItems(int mode) {
+  if (mode == 1) {
+    AddTreeGroup();
+    return;
+  }
+  // One FinishLoad however the load ends, also without an instrument or a
+  // tree group.
+  panelkit::FinishLoadGuard finish(*this);
+  fw::WaitCursor wait;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  if (!panelkit::EquipmentAt(t.equipment) || !TreeGroupItem()) return;
+  ParameterTree* tree = GetParameterTreeView();
+  for (int item = 1; item <= 11; ++item)
+    if (!FollowsAvailability(item) || Available(item))
+      tree->AddItem(kSettingIntegration, item, -1, GetLangText(3, kRowLabels[item]));
+  tree->SetRedraw(false);
+  std::vector<QString> lines(12);
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    CEquipment* model = panelkit::EquipmentAt(index);
+    const int kind = panelkit::ModelKindAt(index);
+    for (int el = 0; el <= std::min(model->GetElementNum(false), 7); ++el) {
+      IntegrationParam r;
+      r.Mask = kAllFields;
+      model->GetIntegrationParam(&r, el, 0, 0);
+      for (int item = 1; item <= 11; ++item) {
+        QString text;
+        // Each instrument's own record decides whether it has the rows of
+        // the options (9 to 11); the text rules do the rest.
+        if (item < 9 || Has(r, item)) GetItemValueText(kind, item, r, el, text);
+        lines[item] += text + kTreeCellSeparator;
+        if (Grey(item, r)) tree->SetItemColor(kSettingIntegration, -1, item, index, el, &panelkit::kItemStyleGrey);
+      }
+    }
+  }
+  for (int item = 1; item <= 11; ++item) tree->AppendItemColumn(kSettingIntegration, -1, item, lines[item], false);
+  tree->SetRedraw(true);
+  LoadData(&record_, t.equipment, t.element, 0, 0, false);
+  UpdateControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+void CSettingIntegration::RefreshTreeValues(bool highlight) {
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    CEquipment* model = panelkit::EquipmentAt(index);
+    const int kind = panelkit::ModelKindAt(index);
+    for (int el = 0; el <= model->GetElementNum(false); ++el) {
+      IntegrationParam r;
+      r.Mask = kAllFields;
+      model->GetIntegrationParam(&r, el, 0, 0);
+      for (int item = 1; item <= 11; ++item) {
+        if ((item == 1 || item >= 9) && !Has(r, item)) continue;
+        QString text;
+        GetItemValueText(kind, item, r, el, text);
+        tree->UpdateItemValue(kSettingIntegration, -1, item, index, el, text,
+                              &panelkit::CellStyle(highlight, Grey(item, r)), false);
+      }
+    }
+  }
+  tree->SetRedraw(true);
+}
+
+void CSettingIntegration::RefreshAllValues() {
+  fw::WaitCursor wait;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, 0, false);
+  UpdateControlValues();
+  UpdateData(false);
+}
+
+int CSettingIntegration::CheckTimeText(int item, const QString& digits, fw::SYSTEMTIME& value, const QString& oldText,
+                                       bool showMessage) {
+  const ParamItem& time = *TimeItem(record_, item);
+  const std::array<int, 6>& limits = TimeLimits(record_, item);
+  value = EntryTime(time, 0);
+  int parts[3];
+  SplitDigits(digits, parts);
+  // A part above its own limit (more than 59 minutes) is clamped silently.
+  for (int i = 0; i < 3; ++i) parts[i] = std::clamp(parts[i], limits[i], std::max(limits[i], limits[i + 3]));
+  value.wHour = static_cast<fw::WORD>(std::min(parts[0], 0xFFFF));
+  value.wMinute = static_cast<fw::WORD>(parts[1]);
+  value.wSecond = static_cast<fw::WORD>(parts[2]);
+  QString old = oldText;
+  old.remove(QLatin1Char(':'));
+  if (QString::asprintf("%05d%02d%02d", parts[0], parts[1], parts[2]) == old) return panelkit::kCheckUnchanged;
+  const int total = parts[0] * 3600 + parts[1] * 60 + parts[2];
+  // The range check of the kit on whole seconds, the limits shown as the
+  // operator types them.
+  return panelkit::CheckLimits(QString::number(total), QString(), TotalSeconds(EntryTime(time, 1)),
+                               TotalSeconds(EntryTime(time, 2)),
+                               [](double seconds) {
+                                 const int s = static_cast<int>(seconds);
+                                 return QString::asprintf("%05d:%02d:%02d", s / 3600, (s / 60) % 60, s % 60);
+                               },
+                               showMessage);
+}
+
+// ---- Controls ----
+
+void CSettingIntegration::UpdateControlValues() {
+  IndependentIndex = record_.Independent.Count() > 0 ? record_.Independent.GetFirstChoice() : 0;
+  ModeIndex = ListIndex(record_.Mode);
+  AutoCalIndex = record_.AutoCal.Count() > 0 ? record_.AutoCal.GetFirstChoice() : 0;
+  PowerIndex = ListIndex(record_.WPType);
+  CurrentIndex = ListIndex(record_.QMode);
+  TimerValue = TimerText(record_.Timer);
+  RatedTimeValue = TimerText(record_.DaTimer);
+  if (!GetSafeHwnd()) return;
+  pickers_[0].SetTime(EntryTime(record_.ReserveStart, 0));
+  pickers_[1].SetTime(EntryTime(record_.ReserveStart, 0));
+  pickers_[2].SetTime(EntryTime(record_.ReserveEnd, 0));
+  pickers_[3].SetTime(EntryTime(record_.ReserveEnd, 0));
+}
+
+void CSettingIntegration::RefreshControls(int fieldMask) {
+  auto fill = [](fw::ComboBox& list, const ParamItem& item, int& index) {
+    panelkit::FillCombo(list, item);
+    index = ListIndex(item);
+  };
+  if (fieldMask & (1 << 2)) fill(modeList_, record_.Mode, ModeIndex);
+  if (fieldMask & (1 << 9)) fill(powerList_, record_.WPType, PowerIndex);
+  if (fieldMask & (1 << 10)) fill(currentList_, record_.QMode, CurrentIndex);
+  if (GetSafeHwnd()) {
+    if ((fieldMask & (1 << 4)) && record_.Timer.Count() > 0) {
+      TimerValue = TimerText(record_.Timer);
+      timerEdit_.EnableMask(kTimerMask, kTimerTemplate, QLatin1Char(' '), kDigits);
+      timerEdit_.SetWindowText(TimerValue);
+    }
+    if ((fieldMask & (1 << 11)) && record_.DaTimer.Count() > 0) {
+      RatedTimeValue = TimerText(record_.DaTimer);
+      ratedEdit_.EnableMask(kTimerMask, kTimerTemplate, QLatin1Char(' '), kDigits);
+      ratedEdit_.SetWindowText(RatedTimeValue);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const int field = 5 + i;
+      const ParamItem& item = i < 2 ? record_.ReserveStart : record_.ReserveEnd;
+      if (!(fieldMask & (1 << field)) || item.Count() == 0) continue;
+      fw::SYSTEMTIME range[2] = {EntryTime(item, 1), EntryTime(item, 2)};
+      if (item.Count() > 2) pickers_[i].SetRange(fw::GDTR_MIN | fw::GDTR_MAX, range);
+      pickers_[i].SetTime(EntryTime(item, 0));
+    }
+  }
+  UpdateControlStates();
+}
+
+void CSettingIntegration::UpdateControlStates() {
+  if (!GetSafeHwnd() || !panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return;
+  const bool locked = Locked(record_);
+  const bool reservable = Reservable(record_);
+  panelkit::ShowControls(*this, {kIndependentLabel, kIndependentOff, kIndependentOn}, false);
+  panelkit::EnableControls(*this, {kModeList}, !locked);
+  panelkit::ShowControls(*this, {kAutoCalLabel, kAutoCalOff, kAutoCalOn, kLine1}, Available(3));
+  panelkit::EnableControls(*this, {kAutoCalOff, kAutoCalOn}, !locked);
+  panelkit::ShowControls(*this, {kLine2, kReserveLabel, kCurrentTime, kStartLabel, kStartDate}, Available(5));
+  panelkit::ShowControls(*this, {kStartTime}, Available(6));
+  panelkit::ShowControls(*this, {kEndLabel, kEndDate}, Available(7));
+  panelkit::ShowControls(*this, {kEndTime}, Available(8));
+  panelkit::EnableControls(*this, {kCurrentTime, kStartDate, kStartTime, kEndDate, kEndTime}, reservable);
+  panelkit::ShowControls(*this, {kLine3, kPowerLabel, kPowerList}, Available(9));
+  panelkit::EnableControls(*this, {kPowerList}, !locked);
+  panelkit::ShowControls(*this, {kCurrentLabel, kCurrentList}, Available(10));
+  panelkit::ShowControls(*this, {kLine4, kRatedLabel, kRatedEdit}, Available(11));
+}
+
+void CSettingIntegration::ArrangeControls() {
+  const int target = panelkit::CurrentTarget().equipment;
+  if (!GetSafeHwnd() || !panelkit::EquipmentAt(target)) return;
+  auto height = [this](int id) {
+    const fw::RECT r = panelkit::ControlRect(*this, id);
+    return r.bottom - r.top;
+  };
+  if (CEquipment::IsKindQX410Family(panelkit::ModelKindAt(target))) {
+    // Compact: mode, timer and rated time one under the other from the top
+    // of the first template row.
+    int top = panelkit::ControlRect(*this, kIndependentOff).top;
+    int last = 0;
+    std::vector<std::pair<int, int>> pairs = {{kModeLabel, kModeList}, {kTimerLabel, kTimerEdit}};
+    if (Available(11)) pairs.push_back({kRatedLabel, kRatedEdit});
+    for (const auto& [label, control] : pairs) {
+      panelkit::MoveControls(*this, {label}, top - panelkit::ControlRect(*this, label).top);
+      panelkit::MoveControls(*this, {control}, top - panelkit::ControlRect(*this, control).top);
+      last = panelkit::ControlRect(*this, control).bottom;
+      top = last + 5;
+    }
+    const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
+    panelkit::ShrinkFrame(*this, frame_, frame.bottom - (last + 12));
+    return;
+  }
+  int shift = 0;
+  if (!Available(1)) {
+    shift = height(kIndependentOff) + 5;
+    panelkit::MoveControls(*this,
+                           {kModeLabel, kModeList, kAutoCalLabel, kAutoCalOff, kAutoCalOn, kLine1, kTimerLabel,
+                            kTimerEdit, kLine2, kReserveLabel, kCurrentTime, kStartLabel, kStartDate, kStartTime,
+                            kEndLabel, kEndDate, kEndTime, kLine3, kPowerLabel, kPowerList, kCurrentLabel,
+                            kCurrentList},
+                           -shift);
+  }
+  if (!Available(9)) shift += height(kPowerList) + 13;
+  if (!Available(10)) shift += height(kCurrentList) + 13;
+  if (Available(11))
+    panelkit::MoveControls(*this, {kLine4, kRatedLabel, kRatedEdit}, -shift);
+  else
+    shift += height(kRatedEdit) + 22;
+  if (shift != 0) panelkit::ShrinkFrame(*this, frame_, shift);
+}
+
+void CSettingIntegration::UpdateCaptions() {
+  CSettingBase::UpdateCaptions();
+  panelkit::ApplyCaptionTable(*this, kCaptions);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetItemCaption(kSettingIntegration, -1, -1, GetLangText(3, kTitleKey));
+  for (int item = 1; item <= 11; ++item)
+    if ((item != 1 && item < 9) || Available(item))
+      tree->SetItemCaption(kSettingIntegration, item, -1, GetLangText(3, kRowLabels[item]));
+}
+
+// ---- Handlers ----
+
+void CSettingIntegration::AfterWrite(int field, int treeMask, bool highlight, bool syncTree) {
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, field, treeMask, highlight);
+  panelkit::SyncSettingDialog(this, kSettingIntegration, t.equipment, field, syncTree);
+}
+
+void CSettingIntegration::OnSelChangeMode() {
+  UpdateData(true);
+  if (ModeIndex == record_.Mode.current) return;
+  record_.Mode.current = ModeIndex;
+  UpdateControlStates();
+  const panelkit::Target t = panelkit::CurrentTarget();
+  if (SetData(&record_, t.equipment, t.element, 2, false, true) != 0) return;
+  AfterWrite(2, 0x4, true, true);
+  RefreshTimeRows(&record_, t.equipment, false, true);
+  UpdateData(false);
+}
+
+void CSettingIntegration::OnClickedAutoCal() {
+  UpdateData(true);
+  if (AutoCalIndex == panelkit::OnOffValue(record_.AutoCal)) return;
+  panelkit::SetOnOffValue(record_.AutoCal, AutoCalIndex);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  if (SetData(&record_, t.equipment, t.element, 3, false, true) != 0) return;
+  AfterWrite(3, 0x8, true, true);
+  UpdateData(false);
+}
+
+void CSettingIntegration::OnClickedIndependent() {
+  UpdateData(true);
+  if (IndependentIndex == panelkit::OnOffValue(record_.Independent)) return;
+  panelkit::SetOnOffValue(record_.Independent, IndependentIndex);
+  record_.IndependentOn = IndependentIndex == 1 ? 1 : 0;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  if (SetData(&record_, t.equipment, t.element, 1, false, true) != 0) return;
+  AfterWrite(1, 0x2, true, true);
+  RefreshTimeRows(&record_, t.equipment, true, true);
+  UpdateData(false);
+}
+
+void CSettingIntegration::OnSelChangePowerType() {
+  UpdateData(true);
+  record_.WPType.current = PowerIndex;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  const int result = SetData(&record_, t.equipment, t.element, 9, false, true);
+  if (result > 0) return;
+  AfterWrite(9, 0x200, true, result == 0);
+  UpdateData(false);
+}
+
+void CSettingIntegration::OnSelChangeCurrentType() {
+  UpdateData(true);
+  record_.QMode.current = CurrentIndex;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  const int result = SetData(&record_, t.equipment, t.element, 10, false, true);
+  if (result > 0) return;
+  AfterWrite(10, 0x400, true, result == 0);
+  UpdateData(false);
+}
+
+void CSettingIntegration::OnKillFocusTime(fw::UINT id) {
+  const int field = static_cast<int>(id) == kRatedEdit ? 11 : 4;
+  QString& text = field == 4 ? TimerValue : RatedTimeValue;
+  fw::MaskedEdit& edit = field == 4 ? timerEdit_ : ratedEdit_;
+  const QString old = text;
+  UpdateData(true);
+  pending_.Clear();
+  QString digits = text;
+  digits.remove(QLatin1Char(':'));
+  fw::SYSTEMTIME value;
+  ParamItem* item = TimeItem(record_, field);
+  switch (CheckTimeText(field, digits, value, old, true)) {
+    case panelkit::kCheckValid: {
+      if (TimeChoice* entry = item->TimeAt(0)) entry->value = value;
+      const panelkit::Target t = panelkit::CurrentTarget();
+      const int result = SetData(&record_, t.equipment, t.element, field, false, true);
+      if (result > 0) return;
+      AfterWrite(field, 1 << field, true, result == 0);
+      text = TimerText(*item);
+      UpdateData(false);
+      break;
+    }
+    case panelkit::kCheckRefused:
+      pending_.Set();
+      text = TimerText(*item);
+      UpdateData(false);
+      edit.SetSel(0, -1);
+      edit.SetFocus();
+      break;
+    default:
+      text = TimerText(*item);
+      UpdateData(false);
+      break;
+  }
+}
+
+int CSettingIntegration::PickerChanged(int id) {
+  UpdateData(true);
+  int i = 0;
+  while (i < 4 && kPickers[i] != id) ++i;
+  if (i == 4) return 0;
+  fw::SYSTEMTIME picked;
+  if (!pickers_[i].GetTime(picked)) return 1;  // no valid time: nothing is written
+  const int field = 5 + i;
+  ParamItem& item = ReserveItem(record_, field);
+  TimeChoice* entry = item.TimeAt(0);
+  if (!entry) return 0;
+  const bool date = field == 5 || field == 7;
+  fw::SYSTEMTIME& stored = entry->value;
+  if (date ? (picked.wYear == stored.wYear && picked.wMonth == stored.wMonth && picked.wDay == stored.wDay)
+           : (picked.wHour == stored.wHour && picked.wMinute == stored.wMinute && picked.wSecond == stored.wSecond))
+    return 0;
+  if (date) {
+    stored.wYear = picked.wYear;
+    stored.wMonth = picked.wMonth;
+    stored.wDay = picked.wDay;
+  } else {
+    stored.wHour = picked.wHour;
+    stored.wMinute = picked.wMinute;
+    stored.wSecond = picked.wSecond;
+  }
+  const panelkit::Target t = panelkit::CurrentTarget();
+  const int result = SetData(&record_, t.equipment, t.element, field, false, true);
+  if (result > 0) return 1;
+  // The end date's cell reloads without the highlight.
+  AfterWrite(field, 1 << field, field != 7, true);
+  pickers_[i].SetTime(EntryTime(ReserveItem(record_, field), 0));
+  UpdateData(false);
+  return 0;
+}
+
+void CSettingIntegration::OnKillFocusPicker(fw::UINT id, fw::NMHDR*, fw::LRESULT* result) {
+  const int answer = PickerChanged(static_cast<int>(id));
+  if (result) *result = answer;
+}
+
+void CSettingIntegration::OnClickedCurrentTime() {
+  fw::WaitCursor wait;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  CEquipment* model = panelkit::EquipmentAt(t.equipment);
+  if (!model) return;
+  IntegrationParam clock;
+  clock.Mask = 1 << 12;
+  clock.Clock = fw::SYSTEMTIME{};
+  model->GetIntegrationParam(&clock, t.element, 0, 0);
+  const fw::SYSTEMTIME& c = clock.Clock;
+  // A clock the instrument did not report leaves the pickers as they are.
+  const QDateTime now(QDate(c.wYear, c.wMonth, c.wDay), QTime(c.wHour, c.wMinute));
+  if (c.wYear == 0 || !now.isValid()) return;
+  // The next whole minute, into the next day when it must.
+  const QDateTime next = now.addSecs(60);
+  fw::SYSTEMTIME st{};
+  st.wYear = static_cast<fw::WORD>(next.date().year());
+  st.wMonth = static_cast<fw::WORD>(next.date().month());
+  st.wDay = static_cast<fw::WORD>(next.date().day());
+  st.wHour = static_cast<fw::WORD>(next.time().hour());
+  st.wMinute = static_cast<fw::WORD>(next.time().minute());
+  for (fw::DateTimeCtrl& picker : pickers_) picker.SetTime(st);
+  UpdateData(false);
+  for (int id : kPickers) PickerChanged(id);
+}
+
+// ---- The host's, the tree's and the update-rate panel's calls ----
+
+void CSettingIntegration::ApplyTreeEdit(int equipment, int element, int, int itemId) {
+  IntegrationParam scratch;
+  UpdateData(true);
+  LoadData(&scratch, equipment, element, 0, 0, false);
+  const int result = SetData(&scratch, equipment, element, itemId, true, false);
+  if (result >= 1 || result == panelkit::kEntryRefused) return;
+  UpdateControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+int CSettingIntegration::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
+  UpdateData(true);
+  IntegrationParam r;
+  const int loaded = LoadData(&r, equipment, element, 0, 0, false);
+  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  if (loaded != 0 || !mode) return 0;
+  const bool reservable = (r.Mode.current == 2 || r.Mode.current == 3) && record_.State == 0;
+  auto describe = [mode](const ParamItem& item) { return panelkit::DescribeItem(item, mode); };
+  auto timeCell = [mode](const ParamItem& item, int kind) {
+    mode->kind = kind;
+    mode->dateTime = item.GetFirstRange();
+    return kind;
+  };
+  switch (itemId) {
+    case 1: return describe(r.Independent);
+    case 3: return describe(r.AutoCal);
+    case 2: return r.State == 0 ? describe(r.Mode) : 0;
+    case 9: return r.State == 0 ? describe(r.WPType) : 0;
+    case 10: return describe(r.QMode);
+    case 4: return timeCell(r.Timer, r.Timer.kind);
+    case 5:
+    case 7: return reservable ? timeCell(itemId == 5 ? r.ReserveStart : r.ReserveEnd, 8) : 0;
+    case 6:
+    case 8: return reservable ? timeCell(itemId == 6 ? r.ReserveStart : r.ReserveEnd, 9) : 0;
+    case 11: return Available(11) ? timeCell(r.DaTimer, r.DaTimer.kind) : 0;
+    default: return 0;
+  }
+}
+
+int CSettingIntegration::ReloadPanel(int, int highlight) {
+  RefreshTreeValues(highlight != 0);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, 0x20C, highlight != 0);
+  RefreshControls(0x20C);
+  UpdateControlValues();
+  UpdateData(false);
+  return 0;
+}
+
+void CSettingIntegration::SyncLoadData(int equipment, int element, int, int) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  UpdateData(true);
+  LoadData(&record_, equipment, element, 0, 0, false);
+  UpdateControlValues();
+  RefreshControls(-1);
+  UpdateData(false);
+}
+
+void CSettingIntegration::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  UpdateData(true);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, 0, highlight != 0);
+  UpdateControlValues();
+  RefreshControls(-1);
+  if (mode == 1) RefreshTreeValues(highlight != 0);
+  UpdateData(false);
+}
+
+void RegisterSettingIntegration() {
+  fw::RegisterDialogTemplate(kIntegration1572);
+  RegisterPanelFactory(kSettingIntegration, [] { return std::make_unique<CSettingIntegration>(); });
+}

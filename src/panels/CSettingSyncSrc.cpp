@@ -1,0 +1,573 @@
+#include "panels/CSettingSyncSrc.h"
+
+#include <memory>
+
+#include "base/LangText.h"
+#include "framework/Messages.h"
+#include "framework/Numbers.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/DataExchange.h"
+#include "framework/ui/DialogTemplate.h"
+#include "instrument/CEquipment.h"
+#include "panels/CDetailParameterMain.h"
+#include "panels/SettingDialogTable.h"
+#include "panels/SettingKey.h"
+
+namespace {
+
+using fw::CtlKind;
+using P = CSettingSyncSrc;
+using Path = ParameterTree::Path;
+
+const QString kClassName = QStringLiteral("CSettingSyncSrc");
+constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+constexpr fw::UINT kEditStyle = fw::ES_RIGHT | fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
+constexpr fw::UINT kSpinStyle = fw::UDS_ALIGNRIGHT | fw::UDS_ARROWKEYS;
+
+const fw::DlgTemplate kSyncSrc407{
+    P::kTemplateId,
+    fw::WS_CHILD,
+    200,
+    134,
+    nullptr,
+    {
+        {kPanelTitleStripId, CtlKind::Static, 0, "SyncSrc", 3, 0, 190, 18},
+        {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 8, 182, 118},
+        {P::kSourceLabel, CtlKind::Static, 0, "SyncSrc", 12, 22, 41, 8},
+        {P::kSourceList, CtlKind::ComboBox, kListStyle, nullptr, 56, 20, 70, 60},
+        {P::kDetailFrame, CtlKind::GroupBox, 0, nullptr, 6, 36, 178, 83},
+        {P::kDetailGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 44, 172, 75},
+        {P::kDetailLine, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 38, 171, 1},
+        {P::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 55, 51, 8},
+        {P::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 55, 36, 8},
+        {P::kVoltageLabel, CtlKind::Static, 0, "Voltage", 16, 68, 36, 8},
+        {P::kVoltageRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 65, 60, 30},
+        {P::kVoltageLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 65, 45, 14},
+        {P::kVoltageSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 65, 11, 14},
+        {P::kVoltageUnit, CtlKind::Static, 0, "%", 166, 68, 8, 8},
+        {P::kCurrentLabel, CtlKind::Static, 0, "Current", 16, 85, 36, 8},
+        {P::kCurrentRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 82, 60, 30},
+        {P::kCurrentLevel, CtlKind::Edit, kEditStyle, nullptr, 120, 82, 45, 14},
+        {P::kCurrentSpin, CtlKind::Spin, kSpinStyle, nullptr, 154, 82, 11, 14},
+        {P::kCurrentUnit, CtlKind::Static, 0, "%", 166, 85, 8, 8},
+        {P::kSensorLabel, CtlKind::Static, 0, "Sensor", 16, 102, 36, 8},
+        {P::kSensorRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 99, 60, 30},
+        {P::kSensorLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 99, 45, 14},
+        {P::kSensorSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 99, 11, 14},
+        {P::kSensorUnit, CtlKind::Static, 0, "%", 166, 102, 8, 8},
+    }};
+
+const std::vector<PanelCaptionRow> kCaptions = {
+    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kSourceLabel, 3, 98},   {P::kDetailGroup, 3, 85},
+    {P::kRectifierHead, 3, 86},            {P::kLevelHead, 3, 87},     {P::kVoltageLabel, 3, 88},
+    {P::kCurrentLabel, 3, 89},             {P::kSensorLabel, 3, 90},
+};
+
+// The three detail rows: rectifier field, level field, and their controls.
+struct DetailRow {
+  int rectField, levelField;
+  int rectList, levelEdit, spin;
+};
+constexpr DetailRow kRows[3] = {{5, 6, P::kVoltageRect, P::kVoltageLevel, P::kVoltageSpin},
+                                {8, 9, P::kCurrentRect, P::kCurrentLevel, P::kCurrentSpin},
+                                {11, 12, P::kSensorRect, P::kSensorLevel, P::kSensorSpin}};
+
+ParamItem* ItemOf(SyncSrcParam& r, int field) {
+  switch (field) {
+    case 1: return &r.SyncSource;
+    case 5: return &r.VoltageRectifier;
+    case 6: return &r.VoltageLevel;
+    case 8: return &r.CurrentRectifier;
+    case 9: return &r.CurrentLevel;
+    case 11: return &r.SensorRectifier;
+    case 12: return &r.SensorLevel;
+    default: return nullptr;
+  }
+}
+
+QString LevelOf(const ParamItem& item) { return QString::asprintf("%.1f", item.Count() > 0 ? item.GetRealValue() : 0.0); }
+
+bool IsDetailModel(int kind) { return kind == 14 || kind == 17 || kind == 18; }
+bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
+
+bool OptionEX(int index) {
+  CEquipment* model = panelkit::EquipmentAt(index);
+  return model && model->IsOptionEX();
+}
+
+}  // namespace
+
+panelkit::InstanceSlots<CSettingSyncSrc> CSettingSyncSrc::s_instances;
+
+const panelkit::RowTable<SyncSrcParam>& CSettingSyncSrc::Rows() {
+  static const panelkit::RowTable<SyncSrcParam> table = [] {
+    panelkit::RowTable<SyncSrcParam> t;
+    t.settingKey = kSettingSyncSrc;
+    t.className = kClassName;
+    using R = panelkit::Row<SyncSrcParam>;
+    t.rows = {R{1, 98, -1, Path{-1}},     R{2, 85, -1, Path{-1}},     R{4, 88, 2, Path{2}},
+              R{5, 86, 4, Path{2, 4}},    R{6, 87, 4, Path{2, 4}},    R{7, 89, 2, Path{2}},
+              R{8, 86, 7, Path{2, 7}},    R{9, 87, 7, Path{2, 7}},    R{10, 90, 2, Path{2}},
+              R{11, 86, 10, Path{2, 10}}, R{12, 87, 10, Path{2, 10}}};
+    t.get = [](CEquipment& m, SyncSrcParam& r) { return m.GetSyncSrcParam(&r, 0, 0, 0); };
+    t.set = [](CEquipment& m, SyncSrcParam& r) { return m.SetSyncSrcParam(&r, 0, 0, 0); };
+    t.fieldText = [](int, const SyncSrcParam&, int, QString& out) {
+      out.clear();
+      return false;
+    };
+    return t;
+  }();
+  return table;
+}
+
+CSettingSyncSrc::CSettingSyncSrc(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
+  titleKey_ = kTitleKey;
+  settingKey_ = kSettingSyncSrc;
+  MapCommand(kSourceList, fw::CBN_SELCHANGE, &CSettingSyncSrc::OnSelChangeSource);
+  for (const DetailRow& row : kRows) {
+    MapCommandRange(row.rectList, row.rectList, fw::CBN_SELCHANGE, &CSettingSyncSrc::OnSelChangeRectifier);
+    MapCommandRange(row.levelEdit, row.levelEdit, fw::EN_KILLFOCUS, &CSettingSyncSrc::OnKillFocusLevel);
+  }
+}
+
+CSettingBase::NotifyCallback CSettingSyncSrc::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
+
+void CSettingSyncSrc::DoDataExchange(fw::DataExchange* pDX) {
+  CSettingBase::DoDataExchange(pDX);
+  fw::DDX_Control(pDX, kSourceList, sourceList_);
+  fw::DDX_CBIndex(pDX, kSourceList, SourceIndex);
+  for (int i = 0; i < 3; ++i) {
+    fw::DDX_Control(pDX, kRows[i].rectList, rectLists_[i]);
+    fw::DDX_CBIndex(pDX, kRows[i].rectList, RectifierIndex[i]);
+    fw::DDX_Control(pDX, kRows[i].levelEdit, levelEdits_[i]);
+    fw::DDX_Text(pDX, kRows[i].levelEdit, LevelText[i]);
+    fw::DDX_Control(pDX, kRows[i].spin, spins_[i]);
+  }
+}
+
+bool CSettingSyncSrc::OnInitDialog() {
+  CSettingBase::OnInitDialog();
+  s_instances.Register(panelkit::PlaceOf(this), this);
+  const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
+  const fw::RECT detail = panelkit::ControlRect(*this, kDetailFrame);
+  frameHeight_ = frame.bottom - frame.top;
+  detailHeight_ = detail.bottom - detail.top;
+  panelkit::ShowControls(*this, {kDetailFrame}, false);  // a measure of the detail block, never shown
+  const panelkit::Target target = panelkit::CurrentTarget();
+  LoadData(&record_, target.equipment, target.element, 0, 0, false);
+  UpdateCaptions();
+  FillControls(-1);
+  LayoutControls(record_.DetailFlag ? 1 : 2);
+  return true;
+}
+
+fw::LRESULT CSettingSyncSrc::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_RELOAD_SETTINGS) {
+    LoadTreeItems(2);
+    return 1;
+  }
+  return CSettingBase::WindowProc(message, wParam, lParam);
+}
+
+void CSettingSyncSrc::ClearInstance(int place) { s_instances.Clear(place); }
+
+void CSettingSyncSrc::StartLoadData(int mode) {
+  if (mode == 1) LoadTreeItems(1);
+}
+
+// ---- Cells ----
+
+bool CSettingSyncSrc::Grey(int itemId, int kind, const SyncSrcParam& r) const {
+  switch (itemId) {
+    case 1: return IsQX410E(kind) && r.DetailFlag != 0;
+    case 5:
+    case 6: return r.DetailFlag == 0;
+    case 8:
+    case 9: return r.DetailFlag == 0 || (ex_ && r.SensorFlag != 0);
+    case 11:
+    case 12: return r.DetailFlag == 0 || !ex_ || r.SensorFlag == 0;
+    default: return false;
+  }
+}
+
+bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int element, QString& out) const {
+  out.clear();
+  const ParamItem* item = ItemOf(const_cast<SyncSrcParam&>(r), itemId);
+  if (!item) return false;  // headings have no value
+  if (itemId == 1) {
+    // The QX410 family has one source per instrument, in the common column.
+    const bool common = CEquipment::IsKindQX410Family(kind);
+    if ((element == 0) == common) out = item->CurrentText();
+    return true;
+  }
+  if (element == 0 || item->kind == 0) return true;
+  if (itemId == 6 || itemId == 9 || itemId == 12) {
+    if (const RealChoice* c = item->RealAt(item->current)) out = QString::asprintf("%.1f", c->value);
+  } else {
+    out = item->CurrentText();
+  }
+  return true;
+}
+
+void CSettingSyncSrc::UpdateCell(int itemId, int kind, const SyncSrcParam& r, int equipment, int element,
+                                 bool highlight) {
+  QString text;
+  const panelkit::Row<SyncSrcParam>* row = Rows().Find(itemId);
+  if (!row || !CellText(kind, itemId, r, element, text)) return;
+  GetParameterTreeView()->UpdateItemValuePath(kSettingSyncSrc, row->path, itemId, equipment, element, text,
+                                              &panelkit::CellStyle(highlight, Grey(itemId, kind, r)), false);
+}
+
+// ---- Record and tree ----
+
+int CSettingSyncSrc::LoadData(SyncSrcParam* record, int equipment, int element, int field, int treeMask,
+                              bool highlight) {
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  if (!model) return -1;
+  panelkit::SetFieldMask(*record, field);
+  model->GetSyncSrcParam(record, element, 0, 0);
+  if (treeMask == 0) return 0;
+  const int kind = panelkit::ModelKindAt(equipment);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (const auto& row : Rows().rows)
+    if (treeMask & (1 << row.itemId)) UpdateCell(row.itemId, kind, *record, equipment, element, highlight);
+  tree->SetRedraw(true);
+  return 0;
+}
+
+int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, int field, bool fromTree,
+                             bool highlight) {
+  UpdateData(true);
+  int treeMask = 0;
+  if (fromTree) {
+    ParamItem* item = ItemOf(*record, field);
+    QString text;
+    if (!item || !panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
+    if (field == 6 || field == 9 || field == 12) {
+      pending_.Clear();
+      const QString normal = QString::asprintf("%.1f", fw::atof(text));
+      if (CheckInputValue(*record, field, normal, QString()) != panelkit::kCheckValid) {
+        panelkit::RefuseCell(Rows(), field, equipment, element, LevelOf(*item), pending_);
+        return panelkit::kEntryRefused;
+      }
+      item->SetRealValue(fw::atof(normal));
+    } else {
+      item->current = panelkit::TreeTextChoice(*item, text);
+    }
+    treeMask = 1 << field;
+    UpdateData(false);
+  }
+  // An element answering -1 had nothing to send: it is passed over, and the
+  // write counts as done when any element took it.
+  bool written = false;
+  const int failure = panelkit::WriteToInstruments(
+      kClassName, panelkit::ElementTargetsOf(equipment, element, fromTree), [&](CEquipment& model, int, int el) {
+        panelkit::SetFieldMask(*record, field);
+        const int answer = model.SetSyncSrcParam(record, el, 0, 0);
+        if (answer == 0) written = true;
+        return answer;
+      });
+  if (failure != 0) return failure;
+  UpdateData(true);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  LoadData(&record_, target.equipment, target.element, 0, treeMask, highlight);
+  UpdateTreeValues(highlight);
+  UpdateData(false);
+  return written ? 0 : -1;
+}
+
+void CSettingSyncSrc::LoadTreeItems(int mode) {
+  if (mode == 1) {
+    AddTreeGroup();
+    return;
+  }
+  panelkit::FinishLoadGuard finish(*this);
+  fw::WaitCursor wait;
+  const panelkit::Target target = panelkit::CurrentTarget();
+  if (!panelkit::EquipmentAt(target.equipment)) return;
+  const int targetKind = panelkit::ModelKindAt(target.equipment);
+  ParameterTree* tree = GetParameterTreeView();
+  if (TreeGroupItem()) {
+    for (const auto& row : Rows().rows)
+      if (row.itemId == 1 || targetKind == 14 || targetKind == 18)
+        tree->AddItemPath(kSettingSyncSrc, row.itemId, row.path, GetLangText(3, row.languageId));
+  }
+  tree->SetRedraw(false);
+  for (const auto& row : Rows().rows) {
+    QString line;
+    for (int index : panelkit::LeadingInstrumentIndexes()) {
+      CEquipment* model = panelkit::EquipmentAt(index);
+      const int kind = panelkit::ModelKindAt(index);
+      const bool savedEx = ex_;
+      ex_ = OptionEX(index);
+      for (int el = 0; el <= model->GetElementNum(false); ++el) {
+        SyncSrcParam r;
+        panelkit::SetFieldMask(r, 0);
+        model->GetSyncSrcParam(&r, el, 0, 0);
+        QString text;
+        CellText(kind, row.itemId, r, el, text);
+        line += text + kTreeCellSeparator;
+        if (ItemOf(r, row.itemId) && Grey(row.itemId, kind, r))
+          tree->SetItemColorPath(kSettingSyncSrc, row.path, row.itemId, index, el, &panelkit::kItemStyleGrey);
+      }
+      ex_ = savedEx;
+    }
+    tree->AppendItemColumnPath(kSettingSyncSrc, row.path, row.itemId, line, false);
+  }
+  tree->SetRedraw(true);
+  LoadData(&record_, target.equipment, target.element, 0, 0, false);
+  UpdateControlValues();
+  FillControls(-1);
+  UpdateData(false);
+}
+
+void CSettingSyncSrc::UpdateTreeValues(bool highlight) {
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  const bool savedEx = ex_;
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    CEquipment* model = panelkit::EquipmentAt(index);
+    const int kind = panelkit::ModelKindAt(index);
+    ex_ = OptionEX(index);
+    for (int el = 0; el <= model->GetElementNum(false); ++el) {
+      SyncSrcParam r;
+      panelkit::SetFieldMask(r, 0);
+      model->GetSyncSrcParam(&r, el, 0, 0);
+      for (const auto& row : Rows().rows) UpdateCell(row.itemId, kind, r, index, el, highlight);
+    }
+  }
+  ex_ = savedEx;
+  tree->SetRedraw(true);
+}
+
+int CSettingSyncSrc::CheckInputValue(const SyncSrcParam& record, int field, const QString& newText,
+                                     const QString& oldText) {
+  if (newText == oldText) return panelkit::kCheckUnchanged;
+  double value = 0, lower = 0, upper = 0;
+  ItemOf(const_cast<SyncSrcParam&>(record), field)->GetRealLimits(&value, &lower, &upper);
+  return panelkit::CheckLimits(newText, oldText, lower, upper, [](double v) { return QString::asprintf("%.1f", v); },
+                               true);
+}
+
+// ---- Controls ----
+
+void CSettingSyncSrc::UpdateControlValues() {
+  SourceIndex = record_.SyncSource.current;
+  for (int i = 0; i < 3; ++i) {
+    RectifierIndex[i] = ItemOf(record_, kRows[i].rectField)->current;
+    LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
+  }
+}
+
+void CSettingSyncSrc::FillControls(int mask) {
+  if (mask & (1 << 1)) panelkit::FillCombo(sourceList_, record_.SyncSource);
+  for (int i = 0; i < 3; ++i) {
+    if (mask & (1 << kRows[i].rectField)) {
+      const ParamItem& item = *ItemOf(record_, kRows[i].rectField);
+      panelkit::FillCombo(rectLists_[i], item);
+      RectifierIndex[i] = item.current;
+    }
+    if (mask & (1 << kRows[i].levelField)) {
+      const ParamItem& item = *ItemOf(record_, kRows[i].levelField);
+      double value = 0, lower = 0, upper = 0;
+      item.GetRealLimits(&value, &lower, &upper);
+      spins_[i].SetStep(0.1);
+      spins_[i].minimum = lower;
+      spins_[i].maximum = upper;
+      LevelText[i] = LevelOf(item);
+    }
+  }
+  ShowControls();
+}
+
+void CSettingSyncSrc::ShowControls() {
+  if (!GetSafeHwnd()) return;
+  const int target = panelkit::CurrentTarget().equipment;
+  const int kind = panelkit::ModelKindAt(target);
+  ex_ = OptionEX(target);
+  const bool shown = record_.DetailFlag != 0 && IsDetailModel(kind);
+  panelkit::ShowControls(*this,
+                         {kDetailLine, kDetailGroup, kRectifierHead, kLevelHead, kVoltageLabel, kCurrentLabel,
+                          kSensorLabel, kVoltageUnit, kCurrentUnit, kSensorUnit},
+                         shown);
+  const bool sensor = ex_ && record_.SensorFlag != 0;
+  const bool enabled[3] = {shown, shown && !sensor, shown && sensor};
+  for (int i = 0; i < 3; ++i) {
+    panelkit::ShowControls(*this, {kRows[i].rectList, kRows[i].levelEdit, kRows[i].spin}, shown);
+    panelkit::EnableControls(*this, {kRows[i].rectList, kRows[i].levelEdit, kRows[i].spin}, enabled[i]);
+  }
+  panelkit::EnableControls(*this, {kSourceList}, !(IsQX410E(kind) && record_.DetailFlag != 0));
+}
+
+void CSettingSyncSrc::LayoutControls(int mode) {
+  if (!GetSafeHwnd()) return;
+  const int target = panelkit::CurrentTarget().equipment;
+  if (!panelkit::EquipmentAt(target)) return;
+  if (!IsDetailModel(panelkit::ModelKindAt(target))) mode = 2;
+  const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
+  const int height = frame.bottom - frame.top;
+  const int wanted = mode == 1 ? frameHeight_ : frameHeight_ - detailHeight_;
+  if (height == wanted) return;
+  const int newHeight = panelkit::ShrinkFrame(*this, frame_, height - wanted);
+  if (CDetailParameterMain* host = GetDetailParameterMain()) host->RegenerateSettingDialog(this, 0, newHeight);
+}
+
+void CSettingSyncSrc::UpdateCaptions() {
+  CSettingBase::UpdateCaptions();
+  panelkit::ApplyCaptionTable(*this, kCaptions);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetItemCaption(kSettingSyncSrc, -1, -1, GetLangText(3, kTitleKey));
+  for (const auto& row : Rows().rows)
+    tree->SetItemCaptionPath(kSettingSyncSrc, row.itemId, row.path, GetLangText(3, row.languageId));
+}
+
+// ---- Handlers ----
+
+void CSettingSyncSrc::ReloadUpdateRate(int field, int highlight) {
+  panelkit::ReloadPlacedPanels(kSettingUpdateRate, field, highlight);
+}
+
+void CSettingSyncSrc::OnSelChangeSource() {
+  UpdateData(true);
+  record_.SyncSource.current = SourceIndex;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  const int result = SetData(&record_, t.equipment, t.element, 1, false, true);
+  if (!panelkit::SetResultGoesOn(result)) return;
+  LoadData(&record_, t.equipment, t.element, 1, 1 << 1, true);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, 1, result == 0);
+  ReloadUpdateRate(14, 1);
+  FillControls(1 << 1);
+  UpdateTreeValues(true);
+  UpdateData(false);
+}
+
+void CSettingSyncSrc::OnSelChangeRectifier(fw::UINT id) {
+  int i = 0;
+  while (i < 3 && kRows[i].rectList != static_cast<int>(id)) ++i;
+  if (i == 3) return;
+  UpdateData(true);
+  const int field = kRows[i].rectField;
+  ItemOf(record_, field)->current = RectifierIndex[i];
+  const panelkit::Target t = panelkit::CurrentTarget();
+  const int result = SetData(&record_, t.equipment, t.element, field, false, true);
+  if (!panelkit::SetResultGoesOn(result)) return;
+  LoadData(&record_, t.equipment, t.element, field, (1 << field) | (1 << kRows[i].levelField), true);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, result == 0);
+  ReloadUpdateRate(field, 1);
+  UpdateControlValues();
+  FillControls(1 << kRows[i].levelField);  // the level's limits and text follow the rectifier
+  UpdateData(false);
+}
+
+void CSettingSyncSrc::OnKillFocusLevel(fw::UINT id) {
+  int i = 0;
+  while (i < 3 && kRows[i].levelEdit != static_cast<int>(id)) ++i;
+  if (i == 3) return;
+  const QString old = LevelText[i];
+  UpdateData(true);
+  pending_.Clear();
+  const int field = kRows[i].levelField;
+  ParamItem* item = ItemOf(record_, field);
+  LevelText[i] = QString::asprintf("%.1f", fw::atof(LevelText[i]));
+  if (CheckInputValue(record_, field, LevelText[i], old) == panelkit::kCheckRefused) {
+    pending_.Set();
+    LevelText[i] = LevelOf(*item);
+    UpdateData(false);
+    levelEdits_[i].SetSel(0, -1);
+    levelEdits_[i].SetFocus();
+    return;
+  }
+  item->SetRealValue(fw::atof(LevelText[i]));
+  const panelkit::Target t = panelkit::CurrentTarget();
+  const int result = SetData(&record_, t.equipment, t.element, field, false, true);
+  if (!panelkit::SetResultGoesOn(result)) return;
+  LoadData(&record_, t.equipment, t.element, field, 1 << field, true);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, result == 0);
+  ReloadUpdateRate(field, 1);
+  LevelText[i] = LevelOf(*item);
+  UpdateData(false);
+}
+
+// ---- The host's, the tree's and the other panels' calls ----
+
+void CSettingSyncSrc::ApplyTreeEdit(int equipment, int element, int, int itemId) {
+  UpdateData(true);
+  SyncSrcParam scratch;
+  LoadData(&scratch, equipment, element, 0, 0, false);
+  const int result = SetData(&scratch, equipment, element, itemId, true, false);
+  if (result >= 1 || result == panelkit::kEntryRefused) return;
+  ReloadUpdateRate(14, 0);
+  UpdateControlValues();
+  FillControls(-1);
+  UpdateData(false);
+}
+
+int CSettingSyncSrc::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
+  UpdateData(true);
+  if (!panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("GetControlEditMode"))) return 0;
+  SyncSrcParam scratch;
+  LoadData(&scratch, equipment, element, 0, 0, false);
+  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  const ParamItem* item = ItemOf(scratch, itemId);
+  const bool savedEx = ex_;
+  ex_ = OptionEX(equipment);
+  const bool grey = Grey(itemId, panelkit::ModelKindAt(equipment), scratch);
+  ex_ = savedEx;
+  if (!item || grey || !mode) return 0;
+  return panelkit::DescribeItem(*item, mode);
+}
+
+int CSettingSyncSrc::ReloadPanel(int field, int highlight) {
+  UpdateTreeValues(highlight != 0);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, -1, highlight != 0);
+  FillControls(field >= 0 && field < 31 ? (1 << field) : -1);
+  LayoutControls(record_.DetailFlag ? 1 : 2);
+  UpdateControlValues();
+  UpdateData(false);
+  return 0;
+}
+
+void CSettingSyncSrc::ReloadAllElements(int, int highlight) {
+  const panelkit::Target t = panelkit::CurrentTarget();
+  CEquipment* model = panelkit::EquipmentAt(t.equipment);
+  if (!model) return;
+  for (int el = 1; el <= model->GetElementNum(false); ++el) {
+    LoadData(&record_, t.equipment, el, 0, -1, highlight != 0);
+    if (el == t.element) {
+      FillControls(-1);
+      UpdateControlValues();
+    }
+  }
+  // The panel keeps the target element's record, whatever element came last.
+  LoadData(&record_, t.equipment, t.element, 0, 0, false);
+  UpdateData(false);
+}
+
+void CSettingSyncSrc::SyncLoadData(int equipment, int element, int, int) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  UpdateData(true);
+  LoadData(&record_, equipment, element, 0, 0, false);
+  UpdateControlValues();
+  FillControls(-1);
+  UpdateData(false);
+  LayoutControls(record_.DetailFlag ? 1 : 2);
+}
+
+void CSettingSyncSrc::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  UpdateData(true);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, 0, highlight != 0);
+  UpdateControlValues();
+  FillControls(-1);
+  if (mode == 1) UpdateTreeValues(highlight != 0);
+  UpdateData(false);
+  LayoutControls(record_.DetailFlag ? 1 : 2);
+}
+
+void RegisterSettingSyncSrc() {
+  fw::RegisterDialogTemplate(kSyncSrc407);
+  RegisterPanelFactory(kSettingSyncSrc, [] { return std::make_unique<CSettingSyncSrc>(); });
+}

@@ -1,0 +1,724 @@
+#include "panels/CSettingUpdateRate.h"
+
+#include <memory>
+
+#include "base/LangText.h"
+#include "framework/Messages.h"
+#include "framework/Numbers.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/DataExchange.h"
+#include "framework/ui/DialogTemplate.h"
+#include "instrument/CEquipment.h"
+#include "panels/CDetailParameterMain.h"
+#include "panels/PanelRows.h"
+#include "panels/SettingDialogTable.h"
+#include "panels/SettingKey.h"
+#include "views/CTriggerSettingsDlg.h"
+
+namespace {
+
+using fw::CtlKind;
+using fw::DlgItem;
+using P = CSettingUpdateRate;
+
+const QString kClassName = QStringLiteral("CSettingUpdateRate");
+constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+constexpr fw::UINT kEditStyle = fw::ES_RIGHT | fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
+constexpr fw::UINT kSpinStyle = fw::UDS_ALIGNRIGHT | fw::UDS_ARROWKEYS;
+constexpr int kGroupParent = -1;
+constexpr int kTriggerHeading = 19;
+
+// The synchronization-source block of template 403, from separator 1749 down;
+// template 10103 holds it 70 units lower (the frequency filter and SyncSrc
+// rows 68).
+std::vector<DlgItem> LowerBlock(int dy, int dyRows) {
+  return {
+      {P::kLine1, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 37 + dy, 172, 1},
+      {P::kSyncGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 59 + dy, 172, 75},
+      {P::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 68 + dy, 51, 8},
+      {P::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 68 + dy, 36, 8},
+      {P::kVoltageLabel, CtlKind::Static, 0, "Voltage", 16, 83 + dy, 36, 8},
+      {P::kVoltageRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 80 + dy, 60, 30},
+      {P::kVoltageLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 80 + dy, 45, 14},
+      {P::kVoltageSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 80 + dy, 11, 14},
+      {P::kVoltageUnit, CtlKind::Static, 0, "%", 166, 83 + dy, 8, 8},
+      {P::kCurrentLabel, CtlKind::Static, 0, "Current", 16, 100 + dy, 36, 8},
+      {P::kCurrentRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 97 + dy, 60, 30},
+      {P::kCurrentLevel, CtlKind::Edit, kEditStyle, nullptr, 120, 97 + dy, 45, 14},
+      {P::kCurrentSpin, CtlKind::Spin, kSpinStyle, nullptr, 154, 97 + dy, 11, 14},
+      {P::kCurrentUnit, CtlKind::Static, 0, "%", 166, 100 + dy, 8, 8},
+      {P::kSensorLabel, CtlKind::Static, 0, "Sensor", 16, 117 + dy, 36, 8},
+      {P::kSensorRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 114 + dy, 60, 30},
+      {P::kSensorLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 114 + dy, 45, 14},
+      {P::kSensorSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 114 + dy, 11, 14},
+      {P::kSensorUnit, CtlKind::Static, 0, "%", 166, 117 + dy, 8, 8},
+      {P::kFilterLabel, CtlKind::Static, 0, "FreqFilter", 11, 142 + dyRows, 51, 8},
+      {P::kFilterList, CtlKind::ComboBox, kListStyle, nullptr, 67, 140 + dyRows, 60, 30},
+      {P::kFilterNote, CtlKind::Static, 0, "(AUTO is used)", 129, 142 + dyRows, 55, 16},
+      {P::kLine2, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 9, 159 + dyRows, 172, 1},
+      {P::kSyncSrcLabel, CtlKind::Static, 0, "SyncSrc", 12, 167 + dyRows, 41, 8},
+      {P::kSyncSrcList, CtlKind::ComboBox, kListStyle, nullptr, 67, 165 + dyRows, 60, 30},
+      {P::kSyncSrcNote, CtlKind::Static, 0, "(AUTO is used)", 129, 168 + dyRows, 55, 16},
+      {P::kFrameAll, CtlKind::GroupBox, 0, nullptr, 6, 36 + dy, 178, 145},
+      {P::kFrameSync, CtlKind::GroupBox, 0, nullptr, 6, 56 + dy, 178, 100},
+      {P::kFrameSyncRow, CtlKind::GroupBox, 0, nullptr, 6, 157 + dyRows, 178, 24},
+  };
+}
+
+fw::DlgTemplate Template403() {
+  std::vector<DlgItem> items = {
+      {kPanelTitleStripId, CtlKind::Static, 0, "Update Rate", 3, 0, 190, 18},
+      {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 179},
+      {P::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 21, 41, 8},
+      {P::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 19, 60, 60},
+      {P::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 45, 41, 8},
+      {P::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 42, 60, 30},
+  };
+  for (const DlgItem& item : LowerBlock(0, 0)) items.push_back(item);
+  return fw::DlgTemplate{P::kTemplateId, fw::WS_CHILD, 200, 195, nullptr, items};
+}
+
+fw::DlgTemplate Template10103() {
+  std::vector<DlgItem> items = {
+      {kPanelTitleStripId, CtlKind::Static, 0, "Update Rate", 3, 0, 190, 18},
+      {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 97},
+      {P::kModeLabel, CtlKind::Static, 0, "Update Mode", 11, 22, 52, 8},
+      {P::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 67, 20, 77, 30},
+      {P::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 38, 52, 8},
+      {P::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 36, 77, 60},
+      {P::kMethodLabel, CtlKind::Static, 0, "Measure Method", 11, 51, 54, 16},
+      {P::kMethodList, CtlKind::ComboBox, kListStyle, nullptr, 67, 52, 77, 30},
+      {P::kResponseLabel, CtlKind::Static, 0, "Response", 11, 70, 52, 8},
+      {P::kResponseList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 77, 30},
+      {P::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 70, 52, 8},
+      {P::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 64, 30},
+      {P::kTriggerButton, CtlKind::PushButton, fw::WS_TABSTOP, "Trigger Settings", 67, 84, 70, 12},
+  };
+  for (const DlgItem& item : LowerBlock(70, 68)) items.push_back(item);
+  return fw::DlgTemplate{P::kTemplateQX9600, fw::WS_CHILD, 200, 265, nullptr, items};
+}
+
+const std::vector<PanelCaptionRow> kCaptions = {
+    {kPanelTitleStripId, 3, 83}, {P::kRateLabel, 3, 83},      {P::kTimeoutLabel, 3, 84}, {P::kSyncGroup, 3, 85},
+    {P::kRectifierHead, 3, 86},  {P::kLevelHead, 3, 87},      {P::kVoltageLabel, 3, 88}, {P::kCurrentLabel, 3, 89},
+    {P::kSensorLabel, 3, 90},    {P::kFilterLabel, 3, 91},    {P::kSyncSrcLabel, 3, 92}, {P::kSyncSrcNote, 3, 94},
+    {P::kModeLabel, 3, 95},      {P::kMethodLabel, 3, 96},    {P::kResponseLabel, 3, 97}, {P::kTriggerButton, 3, 152},
+};
+
+// The lists and their fields, in the order of the panel's list members.
+struct ListField {
+  int id;
+  int field;
+};
+constexpr ListField kLists[10] = {{P::kRateList, 1},     {P::kTimeoutList, 2},  {P::kVoltageRect, 5},
+                                  {P::kCurrentRect, 8},  {P::kSensorRect, 11},  {P::kFilterList, 13},
+                                  {P::kSyncSrcList, 14}, {P::kModeList, 16},    {P::kMethodList, 17},
+                                  {P::kResponseList, 18}};
+
+// The three detail rows: rectifier and level fields and their controls.
+struct DetailRow {
+  int rectField, levelField, levelEdit, spin;
+};
+constexpr DetailRow kRows[3] = {{5, 6, P::kVoltageLevel, P::kVoltageSpin},
+                                {8, 9, P::kCurrentLevel, P::kCurrentSpin},
+                                {11, 12, P::kSensorLevel, P::kSensorSpin}};
+
+// The tree table: item (= field), label, parent.
+struct TreeRow {
+  int item, label, parent;
+};
+constexpr TreeRow kTree[] = {{16, 95, kGroupParent}, {1, 83, kGroupParent},  {2, 84, kGroupParent},
+                             {14, 92, kGroupParent}, {17, 96, kGroupParent}, {18, 97, kGroupParent},
+                             {19, 152, kGroupParent}, {20, 153, 19},         {21, 154, 19},
+                             {22, 155, 19},           {23, 156, 19}};
+
+ParamItem* ItemOf(UpdateRateParam& r, int field) {
+  switch (field) {
+    case 1: return &r.UpdateRate;
+    case 2: return &r.Timeout;
+    case 5: return &r.VoltageRectifier;
+    case 6: return &r.VoltageLevel;
+    case 8: return &r.CurrentRectifier;
+    case 9: return &r.CurrentLevel;
+    case 11: return &r.SensorRectifier;
+    case 12: return &r.SensorLevel;
+    case 13: return &r.FreqFilter;
+    case 14: return &r.SyncSrc;
+    case 15: return &r.SignalSelect;
+    case 16: return &r.UpdateMode;
+    case 17: return &r.MeasureMethod;
+    case 18: return &r.Response;
+    case 20: return &r.TriggerMode;
+    case 21: return &r.TriggerSource;
+    case 22: return &r.TriggerSlope;
+    case 23: return &r.TriggerLevel;
+    default: return nullptr;
+  }
+}
+const ParamItem* ItemOf(const UpdateRateParam& r, int field) { return ItemOf(const_cast<UpdateRateParam&>(r), field); }
+
+QString LevelOf(const ParamItem& item) { return QString::asprintf("%.1f", item.Count() > 0 ? item.GetRealValue() : 0.0); }
+bool IsAutoRecord(const UpdateRateParam& r) { return r.UpdateRate.CurrentText() == QStringLiteral("Auto"); }
+bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
+bool IsQX7300ER(int kind) { return kind == 14 || kind == 18; }
+bool IsAutoDetailModel(int kind) { return kind == 14 || kind == 17 || kind == 18; }
+bool IsQX9600Only(int item) { return (item >= 16 && item <= 18) || (item >= 19 && item <= 23); }
+
+// Whether the tree has a row for the model kind.
+bool RowExists(int item, int kind) {
+  if (IsQX9600Only(item)) return kind == 17;
+  if (item == 2) return IsQX410E(kind) || IsQX7300ER(kind);
+  if (item == 14) return IsQX410E(kind);
+  return item == 1;
+}
+
+// The cell text of a row; false for the heading and unknown ids. The values
+// are the instrument's: element columns stay empty.
+bool ItemText(int item, const UpdateRateParam& r, int element, QString& out) {
+  out.clear();
+  if (item == kTriggerHeading) return false;
+  const ParamItem* p = ItemOf(r, item);
+  if (!p) return false;
+  if (element != 0 || p->kind == 0) return true;
+  out = item == 23 ? LevelOf(*p) : p->CurrentText();
+  return true;
+}
+
+bool Greyed(int item, const UpdateRateParam& r) {
+  if ((item == 2 || item == 14) && !IsAutoRecord(r)) return true;
+  if (item == 18 && r.MeasureMethod.current != 1) return true;
+  if (item >= 20 && item <= 23 && r.UpdateMode.current != 1) return true;
+  if ((item == 22 || item == 23) && r.TriggerSource.CurrentText() == QStringLiteral("Ext Clk")) return true;
+  return false;
+}
+
+bool HasChoices(const ParamItem& item, int current) { return item.Count() > 0 && item.current == current; }
+
+}  // namespace
+
+panelkit::InstanceSlots<CSettingUpdateRate> CSettingUpdateRate::s_instances;
+
+CSettingUpdateRate::CSettingUpdateRate(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
+  titleKey_ = kTitleKey;
+  settingKey_ = kSettingUpdateRate;
+  for (const ListField& l : kLists) MapCommandRange(l.id, l.id, fw::CBN_SELCHANGE, &CSettingUpdateRate::OnSelChange);
+  for (const DetailRow& row : kRows)
+    MapCommandRange(row.levelEdit, row.levelEdit, fw::EN_KILLFOCUS, &CSettingUpdateRate::OnKillFocusLevel);
+  MapCommand(kTriggerButton, fw::BN_CLICKED, &CSettingUpdateRate::OnClickedTriggerSettings);
+}
+
+CSettingBase::NotifyCallback CSettingUpdateRate::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
+
+bool CSettingUpdateRate::IsQX9600Layout() const {
+  return DialogId() == kTemplateQX9600 || GetDlgItem(kModeList) != nullptr;
+}
+
+void CSettingUpdateRate::DoDataExchange(fw::DataExchange* pDX) {
+  CSettingBase::DoDataExchange(pDX);
+  for (int i = 0; i < 10; ++i) {
+    if (kLists[i].field >= 16 && !IsQX9600Layout()) continue;
+    fw::DDX_Control(pDX, kLists[i].id, lists_[i]);
+    fw::DDX_CBIndex(pDX, kLists[i].id, Index[kLists[i].field]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    fw::DDX_Control(pDX, kRows[i].levelEdit, levelEdits_[i]);
+    fw::DDX_Text(pDX, kRows[i].levelEdit, LevelText[i]);
+    fw::DDX_Control(pDX, kRows[i].spin, spins_[i]);
+  }
+}
+
+bool CSettingUpdateRate::OnInitDialog() {
+  CSettingBase::OnInitDialog();
+  s_instances.Register(panelkit::PlaceOf(this), this);
+  auto height = [this](int id) {
+    const fw::RECT r = panelkit::ControlRect(*this, id);
+    return r.bottom - r.top;
+  };
+  frameHeight_ = height(kPanelFrameId);
+  heightAll_ = height(kFrameAll);
+  heightSync_ = height(kFrameSync);
+  heightRow_ = height(kFrameSyncRow);
+  syncSrcTop_ = panelkit::ControlRect(*this, kSyncSrcLabel).top;
+  panelkit::ShowControls(*this, {kFrameAll, kFrameSync, kFrameSyncRow, kFilterNote}, false);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  panelkit::SetFieldMask(record_, 0);
+  LoadData(&record_, t.equipment, t.element, 0, 0, false);
+  UpdateCaptions();
+  UpdateControlValues();
+  FillComboBoxes(-1);
+  LayoutControls(IsAuto() ? 1 : 2);
+  UpdateData(false);
+  return true;
+}
+
+fw::LRESULT CSettingUpdateRate::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_RELOAD_SETTINGS) {
+    LoadTreeItems(2);
+    return 1;
+  }
+  return CSettingBase::WindowProc(message, wParam, lParam);
+}
+
+void CSettingUpdateRate::ClearInstance(int place) { s_instances.Clear(place); }
+
+void CSettingUpdateRate::StartLoadData(int mode) {
+  if (mode == 1) LoadTreeItems(1);
+}
+
+// ---- Record and tree ----
+
+int CSettingUpdateRate::LoadData(UpdateRateParam* record, int equipment, int element, int field, int treeMask,
+                                 bool highlight) {
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  if (!model) return -1;
+  panelkit::SetFieldMask(*record, field);
+  model->GetUpdateRateParam(record, element, 0, 0);
+  if (treeMask == 0) return 0;
+  const int kind = panelkit::ModelKindAt(equipment);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (const TreeRow& row : kTree) {
+    if (row.item > 31 || !(treeMask & (1 << row.item))) continue;
+    if (IsQX9600Only(row.item) && kind != 17) continue;
+    QString text;
+    // The values are the instrument's: they stand in its common column.
+    if (!ItemText(row.item, *record, 0, text)) continue;
+    tree->UpdateItemValue(kSettingUpdateRate, row.parent, row.item, equipment, 0, text,
+                          &panelkit::CellStyle(highlight, Greyed(row.item, *record)), false);
+  }
+  tree->SetRedraw(true);
+  return 0;
+}
+
+int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int element, int field, bool fromTree,
+                                bool highlight) {
+  UpdateData(true);
+  int treeMask = 0;
+  if (fromTree) {
+    const TreeRow* row = nullptr;
+    for (const TreeRow& r : kTree)
+      if (r.item == field) row = &r;
+    ParamItem* item = ItemOf(*record, field);
+    QString text;
+    if (!row || !item ||
+        !GetParameterTreeView()->GetItemValue(kSettingUpdateRate, row->parent, field, equipment, element, &text))
+      return panelkit::kEntryRefused;
+    if (field == 23) {
+      pending_.Clear();
+      const QString normal = QString::asprintf("%.1f", fw::atof(text));
+      if (CheckInputValue(*record, 23, normal, QString()) != panelkit::kCheckValid) {
+        pending_.Set();
+        GetParameterTreeView()->SetItemValue(kSettingUpdateRate, row->parent, 23, equipment, element, LevelOf(*item));
+        return panelkit::kEntryRefused;
+      }
+      item->SetRealValue(fw::atof(normal));
+      treeMask = 1 << 23;
+    } else {
+      item->current = panelkit::TreeTextChoice(*item, text);
+      switch (field) {
+        case 1: treeMask = 1 << 1; break;
+        case 2: treeMask = 1 << 2; break;
+        case 14: treeMask = 1 << 14; break;
+        case 16: treeMask = (1 << 16) | (1 << 1); break;
+        case 20: treeMask = (1 << 20) | (1 << 21) | (1 << 22) | (1 << 23); break;
+        default: break;
+      }
+    }
+    UpdateData(false);
+  }
+  const int result = panelkit::WriteToInstruments(
+      kClassName, panelkit::ElementTargetsOf(equipment, element, fromTree),
+      [&](CEquipment& model, int, int el) {
+        panelkit::SetFieldMask(*record, field);
+        return model.SetUpdateRateParam(record, el, 0, 0);
+      });
+  if (result != 0) return result;
+  UpdateData(true);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, treeMask, highlight);
+  RefreshTreeValues(highlight);
+  UpdateData(false);
+  return 0;
+}
+
+void CSettingUpdateRate::RefreshTreeValues(bool highlight) {
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    CEquipment* model = panelkit::EquipmentAt(index);
+    for (int el = 0; el <= model->GetElementNum(false); ++el) {
+      UpdateRateParam r;
+      panelkit::SetFieldMask(r, 0);
+      model->GetUpdateRateParam(&r, el, 0, 0);
+      for (const TreeRow& row : kTree) {
+        QString text;
+        if (!ItemText(row.item, r, el, text)) continue;
+        tree->UpdateItemValue(kSettingUpdateRate, row.parent, row.item, index, el, text,
+                              &panelkit::CellStyle(highlight, Greyed(row.item, r)), false);
+      }
+    }
+  }
+  tree->SetRedraw(true);
+}
+
+void CSettingUpdateRate::LoadTreeItems(int mode) {
+  if (mode == 1) {
+    AddTreeGroup();
+    return;
+  }
+  panelkit::FinishLoadGuard finish(*this);
+  fw::WaitCursor wait;
+  const panelkit::Target t = panelkit::CurrentTarget();
+  if (!panelkit::EquipmentAt(t.equipment)) return;
+  const int kind = panelkit::ModelKindAt(t.equipment);
+  ParameterTree* tree = GetParameterTreeView();
+  if (TreeGroupItem())
+    for (const TreeRow& row : kTree)
+      if (RowExists(row.item, kind)) tree->AddItem(kSettingUpdateRate, row.item, row.parent, GetLangText(3, row.label));
+  tree->SetRedraw(false);
+  for (const TreeRow& row : kTree) {
+    if (row.item == kTriggerHeading || (IsQX9600Only(row.item) && kind != 17)) continue;
+    QString line;
+    for (int index : panelkit::LeadingInstrumentIndexes()) {
+      CEquipment* model = panelkit::EquipmentAt(index);
+      UpdateRateParam r;
+      panelkit::SetFieldMask(r, 0);
+      model->GetUpdateRateParam(&r, 0, 0, 0);
+      QString text;
+      ItemText(row.item, r, 0, text);
+      const int columns = model->GetElementNum(false) + 1;
+      line += text + QString(columns, kTreeCellSeparator);
+      if (Greyed(row.item, r))
+        for (int el = 0; el < columns; ++el)
+          tree->SetItemColor(kSettingUpdateRate, row.parent, row.item, index, el, &panelkit::kItemStyleGrey);
+    }
+    tree->AppendItemColumn(kSettingUpdateRate, row.parent, row.item, line, false);
+  }
+  tree->SetRedraw(true);
+  LoadData(&record_, t.equipment, t.element, 0, 0, false);
+  UpdateControlValues();
+  FillComboBoxes(-1);
+  UpdateData(false);
+}
+
+int CSettingUpdateRate::CheckInputValue(const UpdateRateParam& record, int field, const QString& newText,
+                                        const QString& oldText) {
+  if (newText == oldText) return panelkit::kCheckUnchanged;
+  double value = 0, lower = 0, upper = 0;
+  ItemOf(record, field)->GetRealLimits(&value, &lower, &upper);
+  return panelkit::CheckLimits(newText, oldText, lower, upper, [](double v) { return QString::asprintf("%.1f", v); },
+                               true);
+}
+
+// ---- Controls ----
+
+void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
+  for (int i = 0; i < 10; ++i) {
+    const int field = kLists[i].field;
+    if (!(fieldBits & (1 << field)) || !lists_[i].GetSafeHwnd()) continue;
+    const ParamItem& item = *ItemOf(record_, field);
+    if (field == 13) {
+      // Each filter choice shows its unit directly after it: "100Hz", "1.6kHz".
+      ParamItem shown = item;
+      for (int c = 0; c < item.Count(); ++c)
+        if (TextChoice* choice = shown.TextAt(c)) choice->text = item.GetChoiceText(c) + item.GetChoiceLabel(c);
+      panelkit::FillCombo(lists_[i], shown);
+    } else {
+      panelkit::FillCombo(lists_[i], item);
+    }
+    lists_[i].SetCurSel(item.current);
+    Index[field] = item.current;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!(fieldBits & (1 << kRows[i].levelField))) continue;
+    double value = 0, lower = 0, upper = 0;
+    ItemOf(record_, kRows[i].levelField)->GetRealLimits(&value, &lower, &upper);
+    spins_[i].SetStep(0.1);
+    spins_[i].minimum = lower;
+    spins_[i].maximum = upper;
+    LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
+  }
+  ShowControls();
+}
+
+void CSettingUpdateRate::UpdateControlValues() {
+  for (const ListField& l : kLists) Index[l.field] = ItemOf(record_, l.field)->current;
+  for (int i = 0; i < 3; ++i) LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
+}
+
+void CSettingUpdateRate::ShowControls() {
+  if (!GetSafeHwnd()) return;
+  const int target = panelkit::CurrentTarget().equipment;
+  const int kind = panelkit::ModelKindAt(target);
+  CEquipment* model = panelkit::EquipmentAt(target);
+  ex_ = model && model->IsOptionEX();
+  const bool A = IsAuto();
+  const bool S = IsQX410E(kind);
+  const bool L = IsAutoDetailModel(kind);
+  const bool X = ex_ && record_.SensorInput != 0;
+  panelkit::ShowControls(*this, {kLine1, kTimeoutLabel, kTimeoutList}, A);
+  panelkit::EnableControls(*this, {kTimeoutList}, A && (S || L));
+  panelkit::ShowControls(*this,
+                         {kSyncGroup, kRectifierHead, kLevelHead, kVoltageLabel, kCurrentLabel, kSensorLabel,
+                          kVoltageUnit, kCurrentUnit, kSensorUnit, kVoltageRect, kVoltageLevel, kVoltageSpin,
+                          kCurrentRect, kCurrentLevel, kCurrentSpin, kSensorRect, kSensorLevel, kSensorSpin,
+                          kFilterLabel, kFilterList},
+                         A && L);
+  panelkit::EnableControls(*this, {kVoltageRect, kVoltageLevel, kVoltageSpin, kFilterList}, A && L);
+  panelkit::EnableControls(*this, {kCurrentRect, kCurrentLevel, kCurrentSpin}, A && L && !X);
+  panelkit::EnableControls(*this, {kSensorRect, kSensorLevel, kSensorSpin}, A && L && X);
+  panelkit::ShowControls(*this, {kLine2, kSyncSrcLabel, kSyncSrcList, kSyncSrcNote}, A && S);
+  panelkit::EnableControls(*this, {kSyncSrcList}, A && S);
+  if (IsQX9600Layout()) {
+    panelkit::ShowControls(*this, {kResponseList, kResponseLabel}, !A);
+    panelkit::EnableControls(*this, {kResponseList}, HasChoices(record_.MeasureMethod, 1));
+    panelkit::EnableControls(*this, {kRateList, kMethodList}, !A);
+    panelkit::EnableControls(*this, {kTriggerButton}, HasChoices(record_.UpdateMode, 1));
+  }
+}
+
+void CSettingUpdateRate::LayoutControls(int mode) {
+  if (!GetSafeHwnd()) return;
+  const int target = panelkit::CurrentTarget().equipment;
+  if (!panelkit::EquipmentAt(target)) return;
+  const int kind = panelkit::ModelKindAt(target);
+  CDetailParameterMain* host = GetDetailParameterMain();
+  if (kind == 17) {
+    if (laidOut_) return;
+    // The panel ends 10 pixels below its frame; the lower block stays hidden.
+    const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
+    fw::RECT panel;
+    GetWindowRect(&panel);
+    if (fw::Wnd* parent = GetParent()) parent->ScreenToClient(&panel);
+    MoveWindow(panel.left, panel.top, panel.right - panel.left, frame.bottom + 10);
+    frame_.UpdateLayout();
+    if (host) host->RegenerateSettingDialog(this, 0, frame.bottom + 10);
+    laidOut_ = true;
+    return;
+  }
+  const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
+  const int h = frame.bottom - frame.top;
+  const int H = frameHeight_;
+  int d = 0;
+  if (mode == 1) {
+    if (IsQX410E(kind)) {
+      if (h == H)
+        d = -(heightSync_ + 10);
+      else if (h == H - heightAll_)
+        d = heightAll_ - heightSync_ - 10;
+      // The SyncSrc row takes the place of the synchronization-source group,
+      // once.
+      if (d != 0 && panelkit::ControlRect(*this, kSyncSrcLabel).top == syncSrcTop_)
+        panelkit::MoveControls(*this, {kSyncSrcLabel, kSyncSrcList, kSyncSrcNote}, -(H - heightSync_ + 45));
+    } else if (IsQX7300ER(kind)) {
+      d = (H - heightRow_) - h;
+    }
+  } else {
+    d = (H - heightAll_) - h;
+  }
+  if (d == 0) return;
+  const int newHeight = panelkit::ShrinkFrame(*this, frame_, -d);
+  if (host) host->RegenerateSettingDialog(this, 0, newHeight);
+}
+
+void CSettingUpdateRate::UpdateCaptions() {
+  CSettingBase::UpdateCaptions();
+  panelkit::ApplyCaptionTable(*this, kCaptions);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetItemCaption(kSettingUpdateRate, -1, -1, GetLangText(3, kTitleKey));
+  for (const TreeRow& row : kTree) tree->SetItemCaption(kSettingUpdateRate, row.item, row.parent, GetLangText(3, row.label));
+}
+
+// ---- Handlers ----
+
+void CSettingUpdateRate::ReloadDependents(bool fromTree) {
+  const int highlight = fromTree ? 0 : 1;
+  // The wave and display panels reload when they handle the message: from
+  // the panel on both pages, highlighted; from the tree on the setting page.
+  for (int place : {0, 1}) {
+    if (fromTree && place == 0) continue;
+    if (CSettingBase* wave = panelkit::PanelOf(kSettingWave, place); wave && wave->GetSafeHwnd())
+      wave->PostMessage(fw::WM_PANEL_RELOAD, fromTree ? 1 : 0, highlight);
+    if (CSettingBase* display = panelkit::PanelOf(kSettingDisplay, place); display && display->GetSafeHwnd())
+      display->PostMessage(fw::WM_PANEL_RELOAD, fromTree ? 2 : 0, highlight);
+  }
+  panelkit::ForEachPlacedEntry<FrequencyFilterReload>(
+      kSettingFilter, [highlight](FrequencyFilterReload& p) { p.ReloadFrequencyFilter(0, highlight); });
+  panelkit::ReloadPlacedPanels(kSettingSyncSrc, 1, highlight);
+  panelkit::ReloadPlacedPanels(kSettingMeasure, 0, highlight);
+  panelkit::ReloadPlacedPanels(kSettingIntegration, 0, highlight);
+  panelkit::ForEachPlacedEntry<UpdateRateReload>(
+      kSettingHarmGroup, [highlight](UpdateRateReload& p) { p.ReloadForUpdateRate(0, highlight); });
+}
+
+void CSettingUpdateRate::OnSelChange(fw::UINT id) {
+  int i = 0;
+  while (i < 10 && kLists[i].id != static_cast<int>(id)) ++i;
+  if (i == 10) return;
+  UpdateData(true);
+  const int field = kLists[i].field;
+  ParamItem* item = ItemOf(record_, field);
+  if (Index[field] == item->current) return;
+  std::unique_ptr<fw::WaitCursor> wait;
+  if (field == 1 || field == 17) wait = std::make_unique<fw::WaitCursor>();
+  item->current = Index[field];
+  const panelkit::Target t = panelkit::CurrentTarget();
+  if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
+  const bool rectifier = field == 5 || field == 8 || field == 11;
+  LoadData(&record_, t.equipment, t.element, field, rectifier ? (3 << field) : (1 << field), true);
+  if (rectifier) {
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, field, false);
+    panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, true);
+    panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
+    UpdateControlValues();
+    FillComboBoxes(1 << (field + 1));
+  } else if (field == 13) {
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, 13, false);
+    panelkit::SyncSettingDialog(this, kSettingFilter, t.equipment, 2, true);
+    panelkit::ReloadPlacedPanels(kSettingFilter, 0, 1);
+  } else {
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, field, true);
+  }
+  if (field == 1) {
+    ReloadDependents(false);
+    UpdateData(false);
+    FillComboBoxes(-1);
+    LayoutControls(IsAuto() ? 1 : 2);
+    return;
+  }
+  if (field == 16) FillComboBoxes(1 << 16);
+  if (field == 17) ShowControls();
+  UpdateData(false);
+}
+
+void CSettingUpdateRate::OnKillFocusLevel(fw::UINT id) {
+  int i = 0;
+  while (i < 3 && kRows[i].levelEdit != static_cast<int>(id)) ++i;
+  if (i == 3) return;
+  const QString old = LevelText[i];
+  UpdateData(true);
+  pending_.Clear();
+  const int field = kRows[i].levelField;
+  ParamItem* item = ItemOf(record_, field);
+  LevelText[i] = QString::asprintf("%.1f", fw::atof(LevelText[i]));
+  switch (CheckInputValue(record_, field, LevelText[i], old)) {
+    case panelkit::kCheckValid: {
+      item->SetRealValue(fw::atof(LevelText[i]));
+      const panelkit::Target t = panelkit::CurrentTarget();
+      if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
+      LoadData(&record_, t.equipment, t.element, field, 1 << field, true);
+      panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, field, false);
+      panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, true);
+      panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
+      [[fallthrough]];
+    }
+    case panelkit::kCheckUnchanged:
+      LevelText[i] = LevelOf(*item);
+      UpdateData(false);
+      break;
+    default:
+      pending_.Set();
+      LevelText[i] = LevelOf(*item);
+      UpdateData(false);
+      levelEdits_[i].SetSel(0, -1);
+      levelEdits_[i].SetFocus();
+      break;
+  }
+}
+
+void CSettingUpdateRate::OnClickedTriggerSettings() {
+  CTriggerSettingsDlg dialog(this);
+  if (dialog.DoModal() == fw::IDCANCEL) return;
+  const int equipment = panelkit::CurrentTarget().equipment;
+  for (int field : {20, 21, 22, 23}) {
+    *ItemOf(record_, field) = *ItemOf(dialog.Param, field);
+    if (SetData(&record_, equipment, 0, field, false, true) != 0) break;
+    LoadData(&record_, equipment, 0, field, 1 << field, true);
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, equipment, field, true);
+  }
+  UpdateData(false);
+}
+
+// ---- The host's, the tree's and the other panels' calls ----
+
+void CSettingUpdateRate::ApplyTreeEdit(int equipment, int element, int, int itemId) {
+  fw::WaitCursor wait;
+  UpdateRateParam scratch;
+  UpdateData(true);
+  LoadData(&scratch, equipment, element, 0, 0, false);
+  if (SetData(&scratch, equipment, element, itemId, true, false) != 0) return;
+  ReloadDependents(true);
+  UpdateControlValues();
+  FillComboBoxes(-1);
+  UpdateData(false);
+  LayoutControls(IsAutoRecord(scratch) ? 1 : 2);
+}
+
+int CSettingUpdateRate::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
+  UpdateData(true);
+  UpdateRateParam r;
+  const int loaded = LoadData(&r, equipment, element, 0, 0, false);
+  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  if (loaded != 0 || !mode) return 0;
+  const ParamItem* item = ItemOf(r, itemId);
+  bool editable = false;
+  switch (itemId) {
+    case 1:
+    case 16:
+    case 17: editable = true; break;
+    case 2:
+    case 14: editable = IsAutoRecord(r); break;
+    case 18: editable = HasChoices(r.MeasureMethod, 1); break;
+    case 20:
+    case 21:
+    case 22: editable = HasChoices(r.UpdateMode, 1); break;
+    case 23:
+      editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk");
+      break;
+    default: break;
+  }
+  if (!editable || !item) return 0;
+  return panelkit::DescribeItem(*item, mode);
+}
+
+int CSettingUpdateRate::ReloadPanel(int field, int highlight) {
+  RefreshTreeValues(highlight != 0);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, -1, highlight != 0);
+  FillComboBoxes(field > 0 && field < 31 ? (1 << field) : 0);
+  UpdateControlValues();
+  UpdateData(false);
+  return 0;
+}
+
+void CSettingUpdateRate::ReloadFrequencyFilter(int, int) { ReloadPanel(13, 1); }
+
+void CSettingUpdateRate::SyncLoadData(int equipment, int element, int, int) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  UpdateData(true);
+  LoadData(&record_, equipment, element, 0, 0, false);
+  UpdateControlValues();
+  FillComboBoxes(-1);
+  UpdateData(false);
+  LayoutControls(IsAuto() ? 1 : 2);
+}
+
+void CSettingUpdateRate::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  UpdateData(true);
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&record_, t.equipment, t.element, 0, 0, highlight != 0);
+  UpdateControlValues();
+  FillComboBoxes(-1);
+  if (mode == 1) RefreshTreeValues(highlight != 0);
+  UpdateData(false);
+  LayoutControls(IsAuto() ? 1 : 2);
+}
+
+void RegisterSettingUpdateRate() {
+  static const fw::DlgTemplate t403 = Template403();
+  static const fw::DlgTemplate t10103 = Template10103();
+  fw::RegisterDialogTemplate(t403);
+  fw::RegisterDialogTemplate(t10103);
+  RegisterPanelFactory(kSettingUpdateRate, [] { return std::make_unique<CSettingUpdateRate>(); });
+}
