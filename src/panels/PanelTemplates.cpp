@@ -6,6 +6,7 @@
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
+#include "panels/CSettingDisplay.h"
 
 namespace {
 
@@ -38,4 +39,5 @@ void RegisterPanelDialogTemplates() {
   fw::RegisterDialogTemplate(kFavorite400);
   // The panels there are, each with its template and factory.
   RegisterSettingAveraging();
+  RegisterSettingDisplay();
 }
