@@ -158,7 +158,11 @@ struct World {
          [this](CSettingBase*, int key, int eq, int, int field, int, bool updateTree, int, const std::vector<int>*) {
            syncs << QStringLiteral("%1 %2 %3 %4").arg(key).arg(eq).arg(field).arg(updateTree);
          },
-         [this](const CSettingBase* p) { return p == panel.get() ? place : 1 - place; },
+         [this](const CSettingBase* p) {
+           for (size_t i = 0; i < waves.size(); ++i)
+             if (p == waves[i].get()) return static_cast<int>(i);
+           return p == panel.get() ? place : 1 - place;
+         },
          [this](int key, int where) -> CSettingBase* {
            if (key == kSettingWave && where < static_cast<int>(waves.size())) return waves[where].get();
            if (key == kSettingDisplay && where == place) return panel.get();
