@@ -12,6 +12,24 @@ using namespace displaytest;
 
 CSettingDisplayPage& PageOf(P& p, int kind) { return *p.Page(kind); }
 
+// While it lives, the range refusal has its own text and every box's text
+// is kept.
+class RangeTextApp : public FakeApp {
+ public:
+  RangeTextApp() {
+    SetMessageBoxHandler([this](const QString& text, const QString&, fw::UINT, fw::Wnd*) {
+      shown << text;
+      return 1;
+    });
+  }
+  bool GetAppText(QString& out, int id) const override {
+    if (id != 2019) return FakeApp::GetAppText(out, id);
+    out = QStringLiteral("Please input a value from %s to %s.");
+    return true;
+  }
+  QStringList shown;
+};
+
 TEST(DisplaySubPages, AListChoiceWritesItsFieldReloadsItsDependantsTellsTheSiblingAndTheWavePanels) {
   struct Case {
     const char* name;
@@ -176,15 +194,14 @@ TEST(DisplaySubPages, ATypedLevelIsWrittenOnlyWhenItChangesTheShownValueAndLiesW
     EXPECT_EQ(wave.GetDlgItemText(CSettingDisplayWave::kLevelEdit), QStringLiteral("12.3"));
     w.reg.ClearLog();
     hosttest::Journal().clear();
-    fw::TakeMessageBoxRecords();
-    uitest::MessageBoxScript boxes([](const fw::MessageBoxRequest&) { return int(fw::IDOK); });
+    RangeTextApp texts;
     // What the instrument reads back after a write.
     Qx7300Display back = records;
     back.wave.TriggerLevel = Real(7, fw::atof(QString::fromLatin1(c.typed)), -100.0, 100.0);
     back.AnswerTo(eq);
     wave.GetDlgItem(CSettingDisplayWave::kLevelEdit)->SetWindowText(QString::fromLatin1(c.typed));
     wave.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(CSettingDisplayWave::kLevelEdit, fw::EN_KILLFOCUS), 0);
-    const auto shown = fw::TakeMessageBoxRecords();
+    const QStringList shown = texts.shown;
     if (c.written) {
       EXPECT_EQ(w.Sets(), QStringList({"0 SetDisplayWaveParam mask=0x40 element=1"}));
       // The parsed value itself, not its rounded form.
@@ -196,13 +213,10 @@ TEST(DisplaySubPages, ATypedLevelIsWrittenOnlyWhenItChangesTheShownValueAndLiesW
       EXPECT_TRUE(w.Sets().isEmpty());
       EXPECT_TRUE(w.WaveReloads().isEmpty());
     }
-    if (c.refused) {
-      ASSERT_EQ(shown.size(), 1u);
-      EXPECT_TRUE(shown[0].request.text.contains(QStringLiteral("-100.0"))) << shown[0].request.text.toStdString();
-      EXPECT_TRUE(shown[0].request.text.contains(QStringLiteral(" 100.0"))) << shown[0].request.text.toStdString();
-    } else {
-      EXPECT_TRUE(shown.empty());
-    }
+    if (c.refused)
+      EXPECT_EQ(shown, QStringList({"Please input a value from -100.0 to 100.0."}));
+    else
+      EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(wave.GetDlgItemText(CSettingDisplayWave::kLevelEdit), QString::fromLatin1(c.shown));
   }
 }
