@@ -7,6 +7,7 @@
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
 #include "panels/CSettingDisplay.h"
+#include "panels/CSettingDisplay400.h"
 
 namespace {
 
@@ -40,4 +41,5 @@ void RegisterPanelDialogTemplates() {
   // The panels there are, each with its template and factory.
   RegisterSettingAveraging();
   RegisterSettingDisplay();
+  RegisterSettingDisplay400();
 }
