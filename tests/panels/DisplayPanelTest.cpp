@@ -282,3 +282,183 @@ TEST(DisplayPanel, RegistersItsFactoryAndATemplateWhoseControlsFit) {
 }
 
 }  // namespace
+
+// ---- The QX410 family's display panel ----
+
+#include "panels/CSettingDisplay400.h"
+
+namespace {
+
+using D = CSettingDisplay400;
+
+ParamItem Functions(std::vector<std::pair<const char*, int>> rows, int current) {
+  ParamItem item;
+  item.kind = 2;
+  for (const auto& [name, flags] : rows) {
+    FunctionTableRow row;
+    row.display = QString::fromLatin1(name);
+    row.flags = flags;
+    item.AddPointer(&row);
+  }
+  item.current = current;
+  return item;
+}
+
+ParamItem Ints(std::vector<int> values, int current) {
+  ParamItem item;
+  item.kind = 2;
+  for (int v : values) item.AddInt(v);
+  item.current = current;
+  return item;
+}
+
+// A QX410's display: item A's function takes an element (Urms), none (Freq)
+// or an element and an order (Uhdf).
+Display400Param Display400(bool harmonicsMode = false, int functionA = 0) {
+  Display400Param r;
+  r.DisplayMode = Ints(harmonicsMode ? std::vector<int>{0, 1} : std::vector<int>{0}, harmonicsMode ? 1 : 0);
+  const std::vector<std::pair<const char*, int>> normal = {{"Urms", 1}, {"Freq", 0}, {"Uhdf", 0x0101}};
+  const std::vector<std::pair<const char*, int>> harmonics = {{"Uk", 0x0101}, {"Ik", 0x0101}};
+  r.FunctionA = Functions(harmonicsMode ? harmonics : normal, functionA);
+  r.OrderA = List({"1", "2", "3"}, 0);
+  for (ParamItem* f : {&r.FunctionB, &r.FunctionC, &r.FunctionD}) *f = Functions(harmonicsMode ? harmonics : normal, 0);
+  for (ParamItem* e : {&r.ElementA, &r.ElementB, &r.ElementC, &r.ElementD}) *e = List({"1", "3", "Sigma"}, 0);
+  r.Resolution = Ints({0, 1}, 0);
+  return r;
+}
+
+struct World400 {
+  FakeApp app;
+  KeyedLangTexts texts{{142, 187, 188, 189, 190, 191, 192, 193}};
+  Registry reg;
+  FakeParameterTree tree;
+  fw::Wnd page;
+  std::unique_ptr<D> panel;
+  bool allTarget = false;
+  QStringList syncs;
+
+  World400() {
+    RegisterSettingDisplay400();
+    panelkit::SetPanelHostCalls(
+        {[this] { return allTarget; },
+         [this](CSettingBase*, int key, int eq, int, int field, int, bool updateTree, int, const std::vector<int>*) {
+           syncs << QStringLiteral("%1 %2 %3 %4").arg(key).arg(eq).arg(field).arg(updateTree);
+         },
+         [](const CSettingBase*) { return 1; }});
+    page.Create(0, fw::RECT{0, 0, 320, 260}, nullptr, 0);
+  }
+  ~World400() {
+    if (panel) panel->ClearInstance(1);
+    panel.reset();
+  }
+  FakeEquipment& Add(int index, const Display400Param& r, bool harmonicsOption = true, int elements = 3) {
+    FakeEquipment& m = reg.Add(index, elements);
+    reg.cfg.EquipmentRegistry[index].EqID = modelkind::QX410;
+    m.Answer(r);
+    m.Value(QStringLiteral("IsHarmonicsEnable"), harmonicsOption ? 1 : 0);
+    return m;
+  }
+  D& Open(int target = 1) {
+    AppServices::Get().SetActiveSettingTarget([target] { return std::pair<int, int>(target, 1); });
+    panel = std::make_unique<D>();
+    EXPECT_TRUE(panel->Create(D::kTemplateId, &page));
+    page.ShowWindow(fw::SW_SHOW);
+    return *panel;
+  }
+  void LoadTree() {
+    PendingLoadCount() = 1;
+    panel->StartLoadData(1);
+    EXPECT_TRUE(uitest::pumpUntil([&] { return PendingLoadCount() == 0; }));
+  }
+  bool Enabled(int id) { return panel->GetDlgItem(id)->IsWindowEnabled(); }
+  QStringList Sets() const { return reg.Log().filter(QStringLiteral("SetDisplay400Param")); }
+};
+
+TEST(Display400Panel, AnItemsElementAndOrderApplyOnlyAsItsFunctionSaysInTheControlsAndTheTree) {
+  World400 w;
+  w.Add(0, Display400(false, 0));
+  w.Add(1, Display400(false, 2), true, 1);
+  D& p = w.Open();
+  w.LoadTree();
+  EXPECT_TRUE(w.Enabled(D::kElementA));
+  EXPECT_FALSE(w.Enabled(D::kOrderA));
+  EXPECT_EQ(w.tree.Style(21, {2}, 5, 0, 0)->mode, 1);  // greyed in every column of instrument 0
+  EXPECT_EQ(w.tree.Style(21, {2}, 5, 0, 3)->mode, 1);
+  EXPECT_FALSE(w.tree.Style(21, {2}, 5, 1, 0).has_value());
+  EXPECT_EQ(w.tree.Columns(21, {}, 1), QStringList({"3/188", "", "", "", "3/188", "", ""}));  // 3 and 1 elements
+  EXPECT_EQ(w.tree.Columns(21, {}, 15), QStringList({"High", "", "", "", "High", "", ""}));
+  EXPECT_EQ(w.tree.Label(21, {}, 2), QStringLiteral("A"));
+  // The cell's own instrument's function decides its editor.
+  ControlEditMode order0, order1;
+  EXPECT_EQ(p.GetControlEditMode(0, 0, 21, 5, &order0), 0);
+  EXPECT_EQ(p.GetControlEditMode(1, 0, 21, 5, &order1), 2);
+  EXPECT_EQ(order1.choices, QStringList({"1", "2", "3"}));
+
+  // A function without an element: the element list goes grey before the
+  // write, and only the function and its rows are written and rewritten.
+  w.reg.ClearLog();
+  w.reg.models[0]->Answer(Display400(false, 1));
+  fw::ComboBox& functions = *dynamic_cast<fw::ComboBox*>(p.GetDlgItem(D::kFunctionA));
+  functions.SetCurSel(1);
+  p.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(D::kFunctionA, fw::CBN_SELCHANGE), 0);
+  EXPECT_EQ(w.Sets(), QStringList({"0 SetDisplay400Param mask=0x8 element=0"}));
+  EXPECT_FALSE(w.Enabled(D::kElementA));
+  EXPECT_EQ(w.tree.Cell(21, {2}, 3, 0, 0), QStringLiteral("Freq"));
+  EXPECT_EQ(w.tree.Style(21, {2}, 4, 0, 0)->mode, 1);
+  EXPECT_EQ(w.syncs, QStringList({"21 0 3 1"}));
+  // The same choice again sends nothing.
+  p.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(D::kFunctionA, fw::CBN_SELCHANGE), 0);
+  EXPECT_EQ(w.Sets().size(), 1);
+  dlglayout::SavePicture(p, QStringLiteral("panel-display400"));
+}
+
+TEST(Display400Panel, TheModeNeedsTheHarmonicsOptionAndItsChangeRefillsEveryList) {
+  for (bool option : {false, true}) {
+    World400 w;
+    FakeEquipment& eq = w.Add(0, Display400(), option);
+    D& p = w.Open();
+    EXPECT_EQ(w.Enabled(D::kHarmonicsRadio), option);
+    EXPECT_TRUE(w.Enabled(D::kNormalRadio));
+    if (!option) continue;
+    eq.Answer(Display400(true, 1));
+    dynamic_cast<fw::Button*>(p.GetDlgItem(D::kHarmonicsRadio))->Click();
+    EXPECT_EQ(w.Sets(), QStringList({"0 SetDisplay400Param mask=0x2 element=0"}));
+    for (int id : {D::kFunctionA, D::kFunctionB, D::kFunctionC, D::kFunctionD})
+      EXPECT_EQ(World::Texts(p, id), QStringList({"Uk", "Ik"})) << id;
+    EXPECT_TRUE(w.Enabled(D::kOrderA));
+    EXPECT_EQ(p.Values[3], 1);
+  }
+}
+
+TEST(Display400Panel, ATreeEditWritesItsColumnsInstrumentAsTheTextSays) {
+  struct Case {
+    int item;
+    const char* text;
+    int field;  // which record field the sent record changes
+    int current;
+  };
+  const Case cases[] = {
+      // The instrument is in the harmonics mode: a mode text of another
+      // language leaves it there.
+      {1, "3/188", 1, 0}, {1, "Harmonics", 1, 1}, {15, "Low", 15, 1},   {15, "low", 15, 0},
+      {3, "Ik", 3, 1},    {3, "nope", 3, 0},      {14, "Sigma", 14, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.item).arg(c.text).toStdString());
+    World400 w;
+    w.Add(0, Display400(true));
+    FakeEquipment& second = w.Add(1, Display400(true));
+    w.allTarget = true;
+    D& p = w.Open(0);
+    w.LoadTree();
+    w.reg.ClearLog();
+    const ParameterTree::Path path = (c.item == 1 || c.item == 15) ? ParameterTree::Path{} : c.item == 3 ? ParameterTree::Path{2} : ParameterTree::Path{12};
+    w.tree.Type(21, path, c.item, 1, 0, QString::fromLatin1(c.text));
+    p.ApplyTreeEdit(1, 0, 21, c.item);
+    EXPECT_EQ(w.Sets(), QStringList({QStringLiteral("1 SetDisplay400Param mask=0x%1 element=0").arg(1 << c.field, 0, 16)}));
+    EXPECT_EQ(D::Field(second.Sent<Display400Param>().back(), c.field)->current, c.current);
+    EXPECT_TRUE(w.syncs.isEmpty());
+  }
+}
+
+}  // namespace
