@@ -495,14 +495,15 @@ void CSettingDisplay::CreatePages() {
     kinds.push_back(kind);
   }
   pageKinds_ = kinds;
+  // The tabs first: the display area lies below their row.
+  bool inserted = true;
+  for (int kind : kinds) inserted = tab_.InsertItem(kind, GetLangText(3, kTabTextIds[kind])) >= 0 && inserted;
   fw::RECT area;
   tab_.GetWindowRect(&area);
   ScreenToClient(&area);
   tab_.AdjustRect(false, &area);
   for (int kind : kinds)
     Page(kind)->MoveWindow(area.left, area.top + 17, area.right - area.left, area.bottom - (area.top + 17), false);
-  bool inserted = true;
-  for (int kind : kinds) inserted = tab_.InsertItem(kind, GetLangText(3, kTabTextIds[kind])) >= 0 && inserted;
   if (!inserted) return;
   tab_.SetCurSel(0);
   tab_.SetRedraw(true);
