@@ -52,6 +52,27 @@ int ModelKindAt(int index) {
 
 bool IsQX9600(int equipment) { return ModelKindAt(equipment) == modelkind::QX9600; }
 
+// Empties records for another instrument's read: no field of the last one
+// stays behind, while the lists keep their room.
+void Reset(DisplayRecords& r) {
+  for (ParamItem* i : {&r.display.Mode1, &r.display.Mode1Kinds, &r.display.Mode2, &r.display.Mode2Kinds,
+                       &r.numeric.Format1, &r.numeric.PageNo1, &r.numeric.Format2, &r.numeric.PageNo2,
+                       &r.wave.Format1, &r.wave.TimeDiv1, &r.wave.TriggerMode, &r.wave.TriggerSource,
+                       &r.wave.TriggerSlope, &r.wave.TriggerLevel, &r.wave.Interpolate1, &r.wave.Graticule1,
+                       &r.wave.ScaleValue1, &r.wave.WaveLabel1, &r.wave.Format2, &r.wave.TimeDiv2,
+                       &r.wave.Interpolate2, &r.wave.Graticule2, &r.wave.ScaleValue2, &r.wave.WaveLabel2,
+                       &r.wave.Group1, &r.wave.Group2, &r.trend.Format1, &r.trend.TimeDiv1, &r.trend.Interpolate1,
+                       &r.trend.Graticule1, &r.trend.ScaleValue1, &r.trend.WaveLabel1, &r.trend.Format2,
+                       &r.trend.TimeDiv2, &r.trend.Interpolate2, &r.trend.Graticule2, &r.trend.ScaleValue2,
+                       &r.trend.WaveLabel2, &r.trend.Group1, &r.trend.Group2, &r.trend.Numeric1, &r.trend.Numeric2,
+                       &r.bar.Format1, &r.bar.StartOrder1, &r.bar.EndOrder1, &r.bar.Format2, &r.bar.StartOrder2,
+                       &r.bar.EndOrder2, &r.bar.Group1, &r.bar.Group2, &r.vector.Format1, &r.vector.Numeric1,
+                       &r.vector.Format2, &r.vector.Numeric2, &r.vector.Group1, &r.vector.Group2})
+    i->Reset();
+  r.display.PageBits = r.display.ModeIconSet = 0;
+  r.wave.TriggerLock = r.wave.Available = r.trend.Available = r.bar.Available = r.vector.Available = 0;
+}
+
 // Everything of one instrument's display group: the modes and the pages.
 void ReadAll(DisplayRecordRefs r, int equipment) {
   if (CEquipment* model = panelkit::EquipmentAt(equipment)) {
@@ -227,35 +248,43 @@ void BuildRows(const DisplayParam& own, int target) {
   const std::vector<TreeRow>& rows = RowsOf(target);
   Cells cells;
   cells.paths = IsQX9600(target);
-  DisplayRecords first;
-  ReadAll(DisplayRecordRefs::Of(first), 0);
-  for (const TreeRow& row : rows)
-    if (Visible(row.item, own, own, first.vector, cells.paths, true)) cells.Add(row);
-
-  std::vector<DisplayRecords> all;
+  // Each instrument's records are read once, into one set whose lists keep
+  // their room; what a row needs of them is kept: its value and one
+  // separator per column, and whether the instrument's cells are greyed.
+  const std::vector<int> instruments = panelkit::LeadingInstrumentIndexes();
+  if (instruments.empty()) return;
+  std::vector<QString> texts(rows.size());
+  std::vector<std::vector<int>> greyed(rows.size());
   std::vector<int> elements;
-  for (int k : panelkit::LeadingInstrumentIndexes()) {
-    all.emplace_back();
-    ReadAll(DisplayRecordRefs::Of(all.back()), k);
-    elements.push_back(panelkit::EquipmentAt(k)->GetElementNum(false));
-  }
-  if (all.empty()) return;
-  cells.tree->SetRedraw(false);
-  for (const TreeRow& row : rows) {
-    if (!Visible(row.item, all[0].display, all[0].display, all[0].vector, cells.paths, true)) continue;
-    // Each instrument gives its value and one separator per column: its
-    // element columns stay empty.
-    QString text;
-    for (size_t k = 0; k < all.size(); ++k) {
-      QString value;
-      ValueText(row.item, DisplayRecordRefs::Of(all[k]), 0, &value);
-      text += value;
-      text += QString(elements[k] + 1, kTreeCellSeparator);
+  DisplayParam firstDisplay;
+  DisplayVectorParam firstVector;
+  DisplayRecords r;
+  for (int k : instruments) {
+    Reset(r);
+    ReadAll(DisplayRecordRefs::Of(r), k);
+    if (k == instruments.front()) {
+      firstDisplay = r.display;
+      firstVector = r.vector;
     }
-    cells.Append(row, text);
-    for (size_t k = 0; k < all.size(); ++k)
-      if (Greyed(row.item, all[k].wave, cells.paths))
-        for (int c = 0; c <= elements[k]; ++c) cells.Color(row, static_cast<int>(k), c, &kItemStyleGreyed);
+    elements.push_back(panelkit::EquipmentAt(k)->GetElementNum(false));
+    const QString separators(elements.back() + 1, kTreeCellSeparator);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      QString value;
+      ValueText(rows[i].item, DisplayRecordRefs::Of(r), 0, &value);
+      texts[i] += value;
+      texts[i] += separators;
+      if (Greyed(rows[i].item, r.wave, cells.paths)) greyed[i].push_back(k);
+    }
+  }
+  // Instrument 0's records decide which rows there are.
+  for (const TreeRow& row : rows)
+    if (Visible(row.item, own, own, firstVector, cells.paths, true)) cells.Add(row);
+  cells.tree->SetRedraw(false);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!Visible(rows[i].item, firstDisplay, firstDisplay, firstVector, cells.paths, true)) continue;
+    cells.Append(rows[i], texts[i]);
+    for (int k : greyed[i])
+      for (int c = 0; c <= elements[static_cast<size_t>(k)]; ++c) cells.Color(rows[i], k, c, &kItemStyleGreyed);
   }
   cells.tree->SetRedraw(true);
 }
@@ -281,8 +310,9 @@ void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipme
 void RefreshAll(const DisplayParam& own, bool highlight) {
   Cells cells;
   cells.tree->SetRedraw(false);
+  DisplayRecords r;  // one for all: its lists keep their room from read to read
   for (int k : panelkit::LeadingInstrumentIndexes()) {
-    DisplayRecords r;
+    Reset(r);
     ReadAll(DisplayRecordRefs::Of(r), k);
     cells.paths = IsQX9600(k);
     for (const TreeRow& row : RowsOf(k)) {

@@ -5,6 +5,7 @@ namespace panel {
 void FillList(ParamItem& item, const QStringList& texts, int current) {
   item.kind = 2;
   item.Clear();
+  item.choices.reserve(texts.size());  // long lists (orders, pages) grow once
   for (const QString& t : texts) item.AddText(t);
   item.current = current;
 }
