@@ -14,9 +14,7 @@
 // the aim is at most 2. Run from the build folder: bench/bench_display_tree.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMetaObject>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -35,10 +33,6 @@
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingDisplayTree.h"
 #include "panels/SettingKey.h"
-#include "sim/CommandLine.h"
-#include "sim/EpollDispatcher.h"
-#include "sim/SimServer.h"
-#include "sim/SimSettings.h"
 
 namespace {
 
@@ -64,54 +58,19 @@ class Instrument : public CEqQX7300 {
   int table = 1;
 };
 
-// QXSim's four instruments on a thread of this process.
-class InProcessSim {
- public:
-  ~InProcessSim() {
-    if (!thread_.isRunning()) return;
-    QMetaObject::invokeMethod(anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-    delete anchor_;
-  }
-  bool start(const QString& trafficLog) {
-    sim::Options options;
-    QString error;
-    const QStringList args = {QStringLiteral("/EQ:QX7306E"), QStringLiteral("/EQCOUNT:%1").arg(kInstruments),
-                              QStringLiteral("/PORT:0"), QStringLiteral("/OPT:G6,DT,FQ,DA")};
-    if (!sim::ParseCommandLine(args, &options, &error)) return false;
-    options.server.password = sim::SimulatorPassword();
-    thread_.setEventDispatcher(new sim::EpollDispatcher);
-    anchor_ = new QObject;
-    anchor_->moveToThread(&thread_);
-    thread_.start();
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        anchor_,
-        [&] {
-          server_ = new sim::SimServer(anchor_);
-          if (!trafficLog.isEmpty() && !server_->trafficLog().openFile(trafficLog)) return;
-          ok = server_->start(options.server, &error);
-          for (const sim::ListenerAddress& l : server_->listeners()) ports_.append(l.port);
-        },
-        Qt::BlockingQueuedConnection);
-    return ok && ports_.size() >= kInstruments;
-  }
-  int port(int i) const { return ports_.value(i); }
-
- private:
-  QThread thread_;
-  QObject* anchor_ = nullptr;
-  sim::SimServer* server_ = nullptr;
-  QList<int> ports_;
-};
+// QXSim's four QX7306E with harmonics; trafficLog empty: no log.
+bool StartSim(bench::InProcessSim& sim, const QString& trafficLog) {
+  return sim.start({QStringLiteral("/EQ:QX7306E"), QStringLiteral("/EQCOUNT:%1").arg(kInstruments),
+                    QStringLiteral("/OPT:G6,DT,FQ,DA")},
+                   trafficLog, kInstruments);
+}
 
 // The four instruments connected and registered, as one model or the other.
 struct Registry {
   Instrument eq[kInstruments];
   CConfigData cfg;
 
-  bool open(const InProcessSim& sim) {
+  bool open(const bench::InProcessSim& sim) {
     for (int i = 0; i < kInstruments; ++i) {
       ConnectionSetting record;
       record.ModelKind = modelkind::QX7300E;
@@ -173,11 +132,7 @@ std::vector<Written> TextsOf(bool qx9600) {
     CEquipment* model = AppServices::Get().Config()->EquipmentRegistry[k].Equipment;
     records[k].display.Mask = -1;
     model->GetDisplayParam(&records[k].display, 0, 0, 0);
-    CSettingDisplayNumeric::LoadData(&records[k].numeric, k, 0, 0);
-    CSettingDisplayWave::LoadData(&records[k].wave, k, 0, 0);
-    CSettingDisplayTrend::LoadData(&records[k].trend, k, 0, 0);
-    CSettingDisplayBar::LoadData(&records[k].bar, k, 0, 0);
-    CSettingDisplayVector::LoadData(&records[k].vector, k, 0, 0);
+    displaytree::ReadPages(DisplayRecordRefs::Of(records[k]), k);
   }
   const int elements = AppServices::Get().Config()->EquipmentRegistry[0].Equipment->GetElementNum(false);
   for (const displaytree::TreeRow& row : displaytree::RowList(qx9600 ? 4 : 1)) {
@@ -236,9 +191,9 @@ int main(int argc, char** argv) {
   {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("traffic.log"));
-    InProcessSim sim;
+    bench::InProcessSim sim;
     Registry reg;
-    if (!sim.start(log) || !reg.open(sim)) {
+    if (!StartSim(sim, log) || !reg.open(sim)) {
       std::fprintf(stderr, "cannot reach the simulated instruments\n");
       return 1;
     }
@@ -252,9 +207,9 @@ int main(int argc, char** argv) {
     if (sent != 0) return 1;
   }
 
-  InProcessSim sim;
+  bench::InProcessSim sim;
   Registry reg;
-  if (!sim.start(QString()) || !reg.open(sim)) {
+  if (!StartSim(sim, QString()) || !reg.open(sim)) {
     std::fprintf(stderr, "cannot reach the simulated instruments\n");
     return 1;
   }

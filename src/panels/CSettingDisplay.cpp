@@ -236,13 +236,7 @@ void CSettingDisplay::PageUpDown(int step) {
 
 // ---- Loading and writing ----
 
-void CSettingDisplay::ReadPageRecords(DisplayRecordRefs r, int equipment) {
-  CSettingDisplayNumeric::LoadData(&r.numeric, equipment, 0, 0);
-  CSettingDisplayWave::LoadData(&r.wave, equipment, 0, 0);
-  CSettingDisplayTrend::LoadData(&r.trend, equipment, 0, 0);
-  CSettingDisplayBar::LoadData(&r.bar, equipment, 0, 0);
-  CSettingDisplayVector::LoadData(&r.vector, equipment, 0, 0);
-}
+void CSettingDisplay::ReadPageRecords(DisplayRecordRefs r, int equipment) { displaytree::ReadPages(r, equipment); }
 
 int CSettingDisplay::LoadData(DisplayRecordRefs records, int equipment, int field, unsigned rowMaskLow,
                               unsigned rowMaskHigh, bool highlight) {
@@ -282,26 +276,7 @@ int CSettingDisplay::SetData(DisplayRecordRefs records, int equipment, int item,
   if (displaytree::FieldOfItem(item, &where) && where.page >= 0) {
     CSettingDisplayPage* page = Page(where.page);
     if (page && page->GetSafeHwnd()) {
-      int pageResult = 0;
-      switch (where.page) {
-        case kPageNumeric:
-          pageResult = CSettingDisplayNumeric::SetData(&records.numeric, equipment, area, where.field, 0, fromTree);
-          break;
-        case kPageWave:
-          pageResult = CSettingDisplayWave::SetData(&records.wave, equipment, area, where.field, 0, fromTree);
-          break;
-        case kPageTrend:
-          pageResult = CSettingDisplayTrend::SetData(&records.trend, equipment, area, where.field, 0, fromTree);
-          break;
-        case kPageBar:
-          pageResult = CSettingDisplayBar::SetData(&records.bar, equipment, area, where.field, 0, fromTree);
-          break;
-        case kPageVector:
-          pageResult = CSettingDisplayVector::SetData(&records.vector, equipment, area, where.field, 0, fromTree);
-          break;
-        default:
-          break;
-      }
+      const int pageResult = displaytree::WritePage(records, where.page, equipment, area, where.field, fromTree);
       if (pageResult != 0) return pageResult;
       // The orders and the group of a bar graph bound each other.
       if (where.page == kPageBar)

@@ -33,9 +33,9 @@ const fw::DlgTemplate kDisplay1613{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Display", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 125},
-        {P::kSettingsLabel, CtlKind::Static, 0, "DisplaySettings", 12, 20, 49, 8},
+        {P::kSettingsLabel, CtlKind::Static, 0, "DisplaySettings", 12, 20, 52, 8},
         {P::kNormalRadio, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Normal", 65, 20, 45, 10},
-        {P::kHarmonicsRadio, CtlKind::RadioButton, 0, "Harmonics", 113, 20, 45, 10},
+        {P::kHarmonicsRadio, CtlKind::RadioButton, 0, "Harmonics", 113, 20, 52, 10},
         {P::kFunctionLabel, CtlKind::Static, fw::WS_GROUP, "Function", 24, 35, 48, 8},
         {P::kElementLabel, CtlKind::Static, 0, "Element", 78, 35, 35, 8},
         {P::kOrderLabel, CtlKind::Static, 0, "Order", 118, 35, 35, 8},

@@ -79,11 +79,7 @@ void ReadAll(DisplayRecordRefs r, int equipment) {
     r.display.Mask = -1;
     model->GetDisplayParam(&r.display, 0, 0, 0);
   }
-  CSettingDisplayNumeric::LoadData(&r.numeric, equipment, 0, 0);
-  CSettingDisplayWave::LoadData(&r.wave, equipment, 0, 0);
-  CSettingDisplayTrend::LoadData(&r.trend, equipment, 0, 0);
-  CSettingDisplayBar::LoadData(&r.bar, equipment, 0, 0);
-  CSettingDisplayVector::LoadData(&r.vector, equipment, 0, 0);
+  ReadPages(r, equipment);
 }
 
 // On the QX9600 every row is named by its path: the area's top row, then
@@ -149,6 +145,25 @@ const ItemStyle* StyleOf(int item, const DisplayWaveParam& wave, bool qx9600, bo
 }
 
 }  // namespace
+
+void ReadPages(DisplayRecordRefs r, int equipment) {
+  CSettingDisplayNumeric::LoadData(&r.numeric, equipment, 0, 0);
+  CSettingDisplayWave::LoadData(&r.wave, equipment, 0, 0);
+  CSettingDisplayTrend::LoadData(&r.trend, equipment, 0, 0);
+  CSettingDisplayBar::LoadData(&r.bar, equipment, 0, 0);
+  CSettingDisplayVector::LoadData(&r.vector, equipment, 0, 0);
+}
+
+int WritePage(DisplayRecordRefs r, int page, int equipment, int area, int field, bool only) {
+  switch (page) {
+    case kPageNumeric: return CSettingDisplayNumeric::SetData(&r.numeric, equipment, area, field, 0, only);
+    case kPageWave: return CSettingDisplayWave::SetData(&r.wave, equipment, area, field, 0, only);
+    case kPageTrend: return CSettingDisplayTrend::SetData(&r.trend, equipment, area, field, 0, only);
+    case kPageBar: return CSettingDisplayBar::SetData(&r.bar, equipment, area, field, 0, only);
+    case kPageVector: return CSettingDisplayVector::SetData(&r.vector, equipment, area, field, 0, only);
+    default: return 0;
+  }
+}
 
 const std::vector<TreeRow>& RowList(int functionTableIndex) {
   switch (functionTableIndex) {

@@ -37,6 +37,12 @@ bool FieldOfItem(int item, ItemField* out);
 // The record item a row shows; null for a row without a value.
 ParamItem* ItemOf(DisplayRecordRefs records, int item);
 
+// Reads the five pages' records of an instrument (both areas).
+void ReadPages(DisplayRecordRefs records, int equipment);
+// Writes one field of a page's record (the page kind) with the page's own
+// write; its answer.
+int WritePage(DisplayRecordRefs records, int page, int equipment, int area, int field, bool thisEquipmentOnly);
+
 // The cell text of a row for an element column (false: a row without a
 // value).
 bool ValueText(int item, DisplayRecordRefs records, int element, QString* out);

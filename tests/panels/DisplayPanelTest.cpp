@@ -462,3 +462,52 @@ TEST(Display400Panel, ATreeEditWritesItsColumnsInstrumentAsTheTextSays) {
 }
 
 }  // namespace
+
+// ---- The display panel in the setting window's host ----
+
+namespace {
+
+using DisplayOnHost = hosttest::SettingHostWorld;
+
+TEST_F(DisplayOnHost, OnBothPagesACopyFollowsAModeChoiceMadeInTheOtherAndTheUpdateRateMessageIsAnswered) {
+  RegisterSettingDisplay();  // the real template over the stand-ins'
+  ScopedPanelFactory real(kSettingDisplay, [] { return std::make_unique<CSettingDisplay>(); });
+  hosttest::OptionEquipment& eq = Add(0, kQX7300, hosttest::OptHarmonics);
+  Qx7300Display records(true, true);
+  records.AnswerTo(eq);
+  AppServices::Get().SetActiveSettingTarget([] { return std::pair<int, int>(1, 1); });
+  Open();
+  ASSERT_EQ(host->CreateSettingDialog(), 0);
+  host->FavoriteSettingDialog(host->FindSettingDialog(kSettingDisplay), true, kSettingDisplay, true);
+  uitest::deliverPosted();
+  auto* favourite = dynamic_cast<P*>(host->FindSettingDialog(kSettingDisplay, kPlaceFavorites));
+  auto* setting = dynamic_cast<P*>(host->FindSettingDialog(kSettingDisplay, kPlaceSetting));
+  ASSERT_TRUE(favourite && setting);
+  EXPECT_EQ(P::Registered(kPlaceFavorites), favourite);
+  EXPECT_EQ(P::Registered(kPlaceSetting), setting);
+
+  Qx7300Display chosen = records;
+  chosen.display.Mode1.current = 2;
+  chosen.AnswerTo(eq);
+  eq.ClearLog();
+  World::Choose(*setting, P::kMode1Combo, 2);
+  EXPECT_EQ(eq.Log().filter(QStringLiteral(" Set")), QStringList({"eq SetDisplayParam mask=0x4 element=1"}));
+  EXPECT_EQ(favourite->Mode1Index, 2);
+  EXPECT_EQ(World::ListOf(*favourite, P::kMode1Combo).GetCurSel(), 2);
+
+  // The update-rate panel's notice, posted by key to each place: both wave
+  // pages show the instrument's new time base.
+  Qx7300Display faster = chosen;
+  faster.wave.TimeDiv1.current = 0;
+  faster.AnswerTo(eq);
+  eq.ClearLog();
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    panelkit::PanelOf(kSettingDisplay, place)->PostMessage(fw::WM_PANEL_RELOAD, 0, 1);
+  uitest::deliverPosted();
+  for (P* p : {favourite, setting})
+    EXPECT_EQ(World::ListOf(p->WavePage(), CSettingDisplayWave::kTimeDivList).GetCurSel(), 0);
+  EXPECT_TRUE(eq.Log().filter(QStringLiteral(" Set")).isEmpty());
+  AppServices::Get().SetActiveSettingTarget({});
+}
+
+}  // namespace

@@ -95,6 +95,12 @@ class DisplayOnSim : public SimRunWorld {
     }
     return out;
   }
+  // The settings heard after `from`, once `count` of them start with
+  // `prefix` (the simulator logs on its own thread; bounded wait).
+  QStringList SettingsOnce(qint64 from, const QString& prefix, int count = 1) {
+    uitest::pumpUntil([&] { return Settings(from, prefix).size() >= count; });
+    return Settings(from);
+  }
   bool LoadTree() {
     PendingLoadCount() = 1;
     Panel().StartLoadData(1);
@@ -118,7 +124,7 @@ TEST_F(DisplayOnSim, AnAreaOneModeChoiceSendsOneModeSettingAndTheOtherPagesCopyF
   const int choice = before == 0 ? 1 : 0;
   const qint64 mark = Mark();
   Choose(p, P::kMode1Combo, choice);
-  const QStringList heard = Settings(mark);
+  const QStringList heard = SettingsOnce(mark, QStringLiteral(":DISP:MODE"));
   ASSERT_EQ(heard.size(), 1) << heard.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(heard[0].startsWith(QStringLiteral("0 :DISP:MODE "))) << heard[0].toStdString();
   EXPECT_EQ(p.Mode1Index, choice);
@@ -147,7 +153,7 @@ TEST_F(DisplayOnSim, ClearTrendSendsTheClearCommandAndNothingElse) {
   Open();
   const qint64 mark = Mark();
   dynamic_cast<fw::Button*>(Panel().TrendPage().GetDlgItem(CSettingDisplayTrend::kClearButton))->Click();
-  EXPECT_EQ(Settings(mark), QStringList({"0 :DISP:TREN:CLE"}));
+  EXPECT_EQ(SettingsOnce(mark, QStringLiteral(":DISP:TREN:CLE")), QStringList({"0 :DISP:TREN:CLE"}));
 }
 
 TEST_F(DisplayOnSim, ALevelThatRoundsToTheShownOneSendsNothingAndALimitIsSentOnce) {
@@ -160,13 +166,13 @@ TEST_F(DisplayOnSim, ALevelThatRoundsToTheShownOneSendsNothingAndALimitIsSentOnc
     wave.GetDlgItem(CSettingDisplayWave::kLevelEdit)->SetWindowText(QString::fromLatin1(text));
     wave.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(CSettingDisplayWave::kLevelEdit, fw::EN_KILLFOCUS), 0);
   };
-  qint64 mark = Mark();
+  // 12.34 first: once 100's setting is heard, it must be the only one.
+  const qint64 mark = Mark();
   type("12.34");
-  EXPECT_TRUE(Settings(mark).isEmpty()) << Settings(mark).join(QLatin1Char('\n')).toStdString();
-  mark = Mark();
+  EXPECT_EQ(wave.GetDlgItemText(CSettingDisplayWave::kLevelEdit), QStringLiteral("12.3"));
   type("100");
-  const QStringList heard = Settings(mark, QStringLiteral(":DISP:WAVE:TRIG:LEV"));
-  ASSERT_EQ(heard.size(), 1) << Settings(mark).join(QLatin1Char('\n')).toStdString();
+  const QStringList heard = SettingsOnce(mark, QStringLiteral(":DISP:WAVE:TRIG:LEV"));
+  ASSERT_EQ(heard.size(), 1) << heard.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(heard[0].startsWith(QStringLiteral("0 :DISP:WAVE:TRIG:LEV 100"))) << heard[0].toStdString();
   EXPECT_EQ(wave.GetDlgItemText(CSettingDisplayWave::kLevelEdit), QStringLiteral("100.0"));
 }
@@ -188,7 +194,7 @@ TEST_F(DisplayOnSim, ATreeEditInTheSecondInstrumentsColumnReachesOnlyIt) {
   const qint64 mark = Mark();
   tree.Type(kSettingDisplay, {7}, 9, 1, 0, other);
   Panel().ApplyTreeEdit(1, 0, kSettingDisplay, 9);
-  const QStringList heard = Settings(mark);
+  const QStringList heard = SettingsOnce(mark, QStringLiteral(":DISP"));
   ASSERT_FALSE(heard.isEmpty());
   for (const QString& line : heard) EXPECT_TRUE(line.startsWith(QStringLiteral("1 :DISP:WAVE"))) << line.toStdString();
   EXPECT_EQ(tree.Cell(kSettingDisplay, {7}, 9, 1, 0), other);
