@@ -274,8 +274,12 @@ void BuildRows(const DisplayParam& own, int target) {
   DisplayParam firstDisplay;
   DisplayVectorParam firstVector;
   DisplayRecords r;
+  int lastKind = -1;
   for (int k : instruments) {
-    Reset(r);
+    // A model fills the same fields every time: only another model's read
+    // needs an empty set.
+    if (ModelKindAt(k) != lastKind) Reset(r);
+    lastKind = ModelKindAt(k);
     ReadAll(DisplayRecordRefs::Of(r), k);
     if (k == instruments.front()) {
       firstDisplay = r.display;
@@ -325,9 +329,11 @@ void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipme
 void RefreshAll(const DisplayParam& own, bool highlight) {
   Cells cells;
   cells.tree->SetRedraw(false);
-  DisplayRecords r;  // one for all: its lists keep their room from read to read
+  DisplayRecords r;  // one for all: lists that did not change are kept
+  int lastKind = -1;
   for (int k : panelkit::LeadingInstrumentIndexes()) {
-    Reset(r);
+    if (ModelKindAt(k) != lastKind) Reset(r);
+    lastKind = ModelKindAt(k);
     ReadAll(DisplayRecordRefs::Of(r), k);
     cells.paths = IsQX9600(k);
     for (const TreeRow& row : RowsOf(k)) {
