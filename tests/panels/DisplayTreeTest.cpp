@@ -272,3 +272,25 @@ TEST(DisplayTree, TheHostsRefreshModeRewritesOnlyEveryInstrumentsAreaOneTimeDiv)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayTree, AQX9600sSecondAreaRowIsWrittenAsAreaTwoAndItsMaskBitReloadsTheWavePanelToo) {
+  World w;
+  w.WavePanels();
+  w.Add(0, kQX9600, Qx9600Display());
+  w.Target(1);
+  P& p = w.Open();
+  w.LoadTree();
+  w.reg.ClearLog();
+  hosttest::Journal().clear();
+  w.tree.Type(13, {3, 41}, 43, 0, 0, QStringLiteral("1ms"));
+  p.ApplyTreeEdit(0, 0, 13, 43);
+  EXPECT_EQ(w.Sets(), QStringList({"0 SetDisplayParam mask=0x800 element=2", "0 SetDisplayWaveParam mask=0x4 element=2"}));
+  EXPECT_EQ(w.Model(0).Sent<DisplayWaveParam>().back().TimeDiv2.current, 0);
+  // Time/div, then the bit the write left in the mask (11: the source).
+  EXPECT_EQ(w.WaveReloads(), QStringList({"14 ReloadPanel 1 0 place 0", "14 ReloadPanel 1 0 place 1",
+                                          "14 ReloadPanel 3 0 place 0", "14 ReloadPanel 3 0 place 1"}));
+}
+
+}  // namespace
