@@ -48,14 +48,7 @@ inline ParamItem Kinds(std::vector<int> codes) {
 
 // The display group as the QX7300 driver fills it (area 1 only; Bar and
 // Vector pages with harmonics), area 2 optional.
-struct Qx7300Display {
-  DisplayParam display;
-  DisplayNumericParam numeric;
-  DisplayWaveParam wave;
-  DisplayTrendParam trend;
-  DisplayBarParam bar;
-  DisplayVectorParam vector;
-
+struct Qx7300Display : DisplayRecords {
   explicit Qx7300Display(bool harmonics = true, bool secondArea = false) {
     display.PageBits = harmonics ? -1 : ~((1 << 3) | (1 << 4));
     display.ModeIconSet = 1;
