@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,9 +15,14 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "instrument/CEquipment.h"
+#include "sim/CommandLine.h"
+#include "sim/EpollDispatcher.h"
+#include "sim/SimServer.h"
+#include "sim/SimSettings.h"
 
 namespace bench {
 
@@ -44,6 +51,57 @@ inline std::vector<int> StartSim(QProcess& sim, const QStringList& args) {
     if (line.startsWith("LISTEN 127.0.0.1:")) ports.push_back(line.mid(17).trimmed().toInt());
   return ports;
 }
+
+// QXSim's instruments served from a thread of this process (over
+// 127.0.0.1, on free ports).
+class InProcessSim {
+ public:
+  ~InProcessSim() { stop(); }
+
+  // QXSim's command line (its ports chosen here); at least `instruments`
+  // listeners. trafficLog empty: no log.
+  bool start(QStringList args, const QString& trafficLog, int instruments) {
+    sim::Options options;
+    QString error;
+    args << QStringLiteral("/PORT:0");
+    if (!sim::ParseCommandLine(args, &options, &error)) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return false;
+    }
+    options.server.password = sim::SimulatorPassword();
+    thread_.setEventDispatcher(new sim::EpollDispatcher);
+    anchor_ = new QObject;
+    anchor_->moveToThread(&thread_);
+    thread_.start();
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        anchor_,
+        [&] {
+          server_ = new sim::SimServer(anchor_);
+          if (!trafficLog.isEmpty() && !server_->trafficLog().openFile(trafficLog)) return;
+          ok = server_->start(options.server, &error);
+          for (const sim::ListenerAddress& l : server_->listeners()) ports_.append(l.port);
+        },
+        Qt::BlockingQueuedConnection);
+    if (!ok) std::fprintf(stderr, "QXSim: %s\n", qPrintable(error));
+    return ok && ports_.size() >= instruments;
+  }
+  void stop() {
+    if (!thread_.isRunning()) return;
+    // The listeners go on their own thread; the bare anchor after it ended.
+    QMetaObject::invokeMethod(anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+    delete anchor_;
+  }
+  int port(int i) const { return ports_.value(i); }
+
+ private:
+  QThread thread_;
+  QObject* anchor_ = nullptr;
+  sim::SimServer* server_ = nullptr;
+  QList<int> ports_;
+};
 
 // Commands the simulator logged (lines "... > command").
 inline int LoggedCommands(const QString& file) {

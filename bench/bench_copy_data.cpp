@@ -10,9 +10,7 @@
 // path. Target: at most 1.5. Run from the build folder: bench/bench_copy_data.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMetaObject>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -22,10 +20,6 @@
 #include "core/CConfigData.h"
 #include "instrument/ConnectionSetting.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "sim/CommandLine.h"
-#include "sim/EpollDispatcher.h"
-#include "sim/SimServer.h"
-#include "sim/SimSettings.h"
 
 namespace {
 
@@ -81,55 +75,12 @@ constexpr const char* kSourceSettings[] = {
     ":AUX1:NAME \"AX\"",
 };
 
-// QXSim's instruments served from a thread of this process.
-class InProcessSim {
- public:
-  ~InProcessSim() { stop(); }
-
-  // Two instruments on free ports; trafficLog empty: no log.
-  bool start(const QString& trafficLog) {
-    sim::Options options;
-    QString error;
-    const QStringList args = {QStringLiteral("/EQ:QX7306E"), QStringLiteral("/EQCOUNT:2"), QStringLiteral("/PORT:0"),
-                              QStringLiteral("/OPT:%1").arg(QLatin1String(kOptions))};
-    if (!sim::ParseCommandLine(args, &options, &error)) {
-      std::fprintf(stderr, "%s\n", qPrintable(error));
-      return false;
-    }
-    options.server.password = sim::SimulatorPassword();
-    thread_.setEventDispatcher(new sim::EpollDispatcher);
-    anchor_ = new QObject;
-    anchor_->moveToThread(&thread_);
-    thread_.start();
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        anchor_,
-        [&] {
-          server_ = new sim::SimServer(anchor_);
-          if (!trafficLog.isEmpty() && !server_->trafficLog().openFile(trafficLog)) return;
-          ok = server_->start(options.server, &error);
-          for (const sim::ListenerAddress& l : server_->listeners()) ports_.append(l.port);
-        },
-        Qt::BlockingQueuedConnection);
-    if (!ok) std::fprintf(stderr, "QXSim: %s\n", qPrintable(error));
-    return ok && ports_.size() >= 2;
-  }
-  void stop() {
-    if (!thread_.isRunning()) return;
-    // The listeners go on their own thread; the bare anchor after it ended.
-    QMetaObject::invokeMethod(anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-    delete anchor_;
-  }
-  int port(int i) const { return ports_.value(i); }
-
- private:
-  QThread thread_;
-  QObject* anchor_ = nullptr;
-  sim::SimServer* server_ = nullptr;
-  QList<int> ports_;
-};
+// Two instruments on free ports; trafficLog empty: no log.
+bool StartSim(bench::InProcessSim& sim, const QString& trafficLog) {
+  return sim.start({QStringLiteral("/EQ:QX7306E"), QStringLiteral("/EQCOUNT:2"),
+                    QStringLiteral("/OPT:%1").arg(QLatin1String(kOptions))},
+                   trafficLog, 2);
+}
 
 bool Connect(CEqQX7300& eq, int port) {
   ConnectionSetting record;
@@ -157,7 +108,7 @@ struct Pair {
   CEqQX7300 source, target;
   CConfigData cfg;
 
-  bool open(const InProcessSim& sim) {
+  bool open(const bench::InProcessSim& sim) {
     if (!Connect(source, sim.port(kSource)) || !Connect(target, sim.port(kTarget))) return false;
     for (const char* command : kSourceSettings) {
       source.Set(source.DeviceId, QString::fromLatin1(command));
@@ -194,9 +145,9 @@ int main(int argc, char** argv) {
   {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("traffic.log"));
-    InProcessSim sim;
+    bench::InProcessSim sim;
     Pair pair;
-    if (!sim.start(log) || !pair.open(sim)) {
+    if (!StartSim(sim, log) || !pair.open(sim)) {
       std::fprintf(stderr, "cannot reach the simulated instruments\n");
       return 1;
     }
@@ -207,9 +158,9 @@ int main(int argc, char** argv) {
     ReportErrors(pair.target, "target refused a copied setting");
   }
 
-  InProcessSim sim;
+  bench::InProcessSim sim;
   Pair pair;
-  if (!sim.start(QString()) || !pair.open(sim)) {
+  if (!StartSim(sim, QString()) || !pair.open(sim)) {
     std::fprintf(stderr, "cannot reach the simulated instruments\n");
     return 1;
   }

@@ -8,9 +8,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -515,6 +517,74 @@ void drawFilterDiagram(QPainter& p, const Row& row) {
   text(QRectF(x, yI - 10, 450 - x, 20), out + QStringLiteral("I"), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+// One 32-pixel picture of a display kind: a small screen with what it shows.
+void drawDisplayKind(QPainter& p, const QRect& cell, const QString& kind) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QRect screen = cell.adjusted(3, 5, -3, -5);
+  p.fillRect(screen, QColor(245, 248, 252));
+  p.setPen(QColor(60, 70, 90));
+  p.drawRect(screen.adjusted(0, 0, -1, -1));
+  const QRect in = screen.adjusted(3, 3, -3, -3);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (kind == QLatin1String("numeric") || kind == QLatin1String("list")) {
+    p.setPen(QColor(40, 90, 160));
+    const int rows = kind == QLatin1String("numeric") ? 3 : 4;
+    for (int i = 0; i < rows; ++i) {
+      const int y = in.top() + 2 + i * (in.height() - 2) / rows;
+      p.drawLine(in.left(), y, kind == QLatin1String("numeric") ? in.center().x() - 1 : in.right(), y);
+      if (kind == QLatin1String("numeric")) p.drawLine(in.center().x() + 2, y, in.right(), y);
+    }
+  } else if (kind == QLatin1String("wave")) {
+    QPainterPath path;
+    for (int x = 0; x <= in.width(); ++x) {
+      const double y = in.center().y() - std::sin(x * 2 * M_PI / in.width()) * in.height() / 2.2;
+      if (x == 0) path.moveTo(in.left() + x, y); else path.lineTo(in.left() + x, y);
+    }
+    p.setPen(QPen(QColor(200, 60, 40), 1.5));
+    p.drawPath(path);
+  } else if (kind == QLatin1String("trend")) {
+    p.setPen(QPen(QColor(30, 140, 60), 1.5));
+    const QPointF pts[] = {{double(in.left()), double(in.bottom())}, {in.left() + in.width() * 0.3, in.top() + in.height() * 0.4},
+                           {in.left() + in.width() * 0.6, in.top() + in.height() * 0.7}, {double(in.right()), double(in.top())}};
+    p.drawPolyline(pts, 4);
+  } else if (kind == QLatin1String("bar") || kind == QLatin1String("fft")) {
+    const int n = kind == QLatin1String("bar") ? 4 : 7;
+    const int w = in.width() / n;
+    for (int i = 0; i < n; ++i) {
+      const int h = in.height() * (n - i) / n;
+      p.fillRect(QRect(in.left() + i * w + 1, in.bottom() - h + 1, kind == QLatin1String("fft") ? 1 : w - 2, h),
+                 QColor(70, 110, 190));
+    }
+  } else if (kind == QLatin1String("vector")) {
+    p.setPen(QPen(QColor(120, 40, 160), 1.5));
+    const QPointF o(in.left() + 2, in.bottom() - 1);
+    p.drawLine(o, QPointF(in.right(), in.center().y()));
+    p.drawLine(o, QPointF(in.center().x(), in.top()));
+  } else if (kind == QLatin1String("split")) {
+    p.setPen(QColor(60, 70, 90));
+    p.drawLine(screen.left(), screen.center().y(), screen.right(), screen.center().y());
+    p.setPen(QColor(40, 90, 160));
+    p.drawLine(in.left(), in.top() + 1, in.right(), in.top() + 1);
+    p.setPen(QColor(200, 60, 40));
+    p.drawLine(in.left(), in.bottom() - 1, in.right(), in.bottom() - 2);
+  }
+}
+
+// The area selector's screen: the whole screen or one half lit, blue when
+// the choice is active, grey when not.
+void drawDisplayArea(QPainter& p, const Row& row) {
+  const bool active = row.what.contains(QLatin1String(", active"));
+  const QColor lit = active ? QColor(40, 100, 200) : QColor(150, 150, 150);
+  const QRect screen(2, 3, row.w - 4, row.h - 6);
+  p.fillRect(screen, QColor(250, 250, 250));
+  p.setPen(QColor(70, 70, 70));
+  p.drawRect(screen.adjusted(0, 0, -1, -1));
+  QRect part = screen.adjusted(2, 2, -2, -2);
+  if (row.what.contains(QLatin1String("upper"))) part.setBottom(screen.center().y() - 1);
+  if (row.what.contains(QLatin1String("lower"))) part.setTop(screen.center().y() + 1);
+  p.fillRect(part, lit);
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
@@ -523,6 +593,19 @@ QImage draw(const Row& row) {
   const QString& what = row.what;
   if (what.startsWith(QLatin1String("diagram")) || what == QLatin1String("remote on")) {
     drawDiagramPiece(p, row, img);
+    p.end();
+    return img;
+  }
+  if (what.startsWith(QLatin1String("display mode strip"))) {
+    // Image 0 stays blank: the masked colour only.
+    img.fill(kMagenta);
+    const QStringList kinds = what.mid(what.indexOf(QLatin1Char(':')) + 2).split(QLatin1Char(','));
+    for (int i = 0; i < kinds.size(); ++i) drawDisplayKind(p, QRect((i + 1) * 32, 0, 32, 32), kinds[i]);
+    p.end();
+    return img;
+  }
+  if (what.startsWith(QLatin1String("display area"))) {
+    drawDisplayArea(p, row);
     p.end();
     return img;
   }

@@ -18,7 +18,7 @@ void ParamItem::Reset() {
 }
 
 int ParamItem::AddText(const QString& text) {
-  choices.emplace_back(TextChoice{text, 0, QString()});
+  choices.emplace_back(std::in_place_type<TextChoice>, TextChoice{text, 0, QString()});
   return Count() - 1;
 }
 

@@ -369,7 +369,12 @@ int CDetailParameterMain::GetSettingDialogPlace(CSettingBase* panel) {
   if (findEntry(panel, &place)) {
     logDebug(QStringLiteral("GetSettingDialogPlace"), QStringLiteral("Start"), QStringLiteral("Find"));
     logDebug(QStringLiteral("GetSettingDialogPlace"), QStringLiteral("End"), QStringLiteral("Find"));
+    return place;
   }
+  // A panel still being made (its OnInitDialog asks) has no entry yet: the
+  // page it is made on decides.
+  for (fw::Wnd* w = panel ? panel->GetParent() : nullptr; w; w = w->GetParent())
+    if (auto* page = dynamic_cast<CDetailChildDlg*>(w)) return page->GetPlaceIndex();
   return place;
 }
 

@@ -23,6 +23,8 @@
 #include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingUpdateRate.h"
 #include "panels/CSettingUtility.h"
+#include "panels/CSettingDisplay.h"
+#include "panels/CSettingDisplay400.h"
 
 namespace {
 
@@ -72,4 +74,6 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingSyncSrc();
   RegisterSettingUpdateRate();
   RegisterSettingUtility();
+  RegisterSettingDisplay();
+  RegisterSettingDisplay400();
 }

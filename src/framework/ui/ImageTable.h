@@ -9,6 +9,16 @@
 //
 // Fields: id, bitmap (1) or icon (0), width, height, subject.
 #define PE_IMAGE_TABLE(X)                                                   \
+  X(122, 1, 35, 32, "display area: whole screen, active")                 \
+  X(123, 1, 34, 31, "display area: upper half, active")                   \
+  X(124, 1, 34, 31, "display area: lower half, active")                   \
+  X(125, 1, 35, 32, "display area: whole screen, inactive")               \
+  X(126, 1, 34, 31, "display area: upper half, inactive")                 \
+  X(127, 1, 34, 31, "display area: lower half, inactive")                 \
+  X(411, 1, 224, 32, "display mode strip: numeric,wave,trend,bar,vector,split") \
+  X(412, 1, 320, 32, "display mode strip: numeric,wave,bar,vector,trend,list,fft,split,split") \
+  X(413, 1, 192, 32, "display mode strip: numeric,wave,trend,bar,vector") \
+  X(414, 1, 224, 32, "display mode strip: numeric,wave,trend,bar,vector,split") \
   X(113, 1, 96, 72, "motor mode picture: no motor")                         \
   X(114, 1, 96, 72, "motor mode picture: MTR1 choice 1")                    \
   X(115, 1, 96, 72, "motor mode picture: MTR2 choice 1")                    \

@@ -152,6 +152,12 @@ static QTabBar* barOf(const Wnd* w) {
   return t ? t->bar() : nullptr;
 }
 
+// The bar's height follows its tabs: the first tab gives an empty bar its
+// row, the last one takes it away.
+static void relayoutOf(const Wnd* w) {
+  if (auto* t = dynamic_cast<TabWidget*>(w->GetWidget())) t->relayout();
+}
+
 int TabCtrl::InsertItem(int index, const QString& text) {
   QTabBar* bar = barOf(this);
   if (!bar) return -1;
@@ -159,6 +165,7 @@ int TabCtrl::InsertItem(int index, const QString& text) {
   index = bar->insertTab(std::clamp(index, 0, bar->count()), text);
   --silent_;
   if (static_cast<size_t>(index) <= pages_.size()) pages_.insert(pages_.begin() + index, nullptr);
+  relayoutOf(this);
   showSelectedPage();
   return index;
 }
@@ -170,6 +177,7 @@ bool TabCtrl::DeleteItem(int index) {
   bar->removeTab(index);
   --silent_;
   if (static_cast<size_t>(index) < pages_.size()) pages_.erase(pages_.begin() + index);
+  relayoutOf(this);
   showSelectedPage();
   return true;
 }
@@ -180,6 +188,7 @@ bool TabCtrl::DeleteAllItems() {
   ++silent_;
   while (bar->count()) bar->removeTab(0);
   --silent_;
+  relayoutOf(this);
   // Pages stay children of the control; without a tab none is shown.
   for (Wnd* page : pages_)
     if (page && page->GetWidget()) page->ShowWindow(SW_HIDE);

@@ -2,10 +2,29 @@
 
 namespace panel {
 
+namespace {
+
+// Whether the item holds exactly these plain text choices already.
+bool HoldsTexts(const ParamItem& item, const QStringList& texts) {
+  if (item.Count() != texts.size()) return false;
+  for (int i = 0; i < item.Count(); ++i) {
+    const TextChoice* c = item.TextAt(i);
+    if (!c || c->value != 0 || !c->label.isEmpty() || c->text != texts[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void FillList(ParamItem& item, const QStringList& texts, int current) {
   item.kind = 2;
-  item.Clear();
-  for (const QString& t : texts) item.AddText(t);
+  // A record read again keeps a list that did not change (the long order
+  // and page lists are then not made again).
+  if (!HoldsTexts(item, texts)) {
+    item.Clear();
+    item.choices.reserve(texts.size());
+    for (const QString& t : texts) item.AddText(t);
+  }
   item.current = current;
 }
 

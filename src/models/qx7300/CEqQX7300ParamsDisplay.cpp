@@ -149,6 +149,17 @@ QStringList Numbers(int from, int to) {
   return out;
 }
 
+// The bar graph's order lists, made once: every read of the page hands out
+// the same (shared) texts.
+const QStringList& StartOrders() {
+  static const QStringList orders = Numbers(0, 490);
+  return orders;
+}
+const QStringList& EndOrders() {
+  static const QStringList orders = Numbers(10, 500);
+  return orders;
+}
+
 // ---- Display rows ------------------------------------------------------------
 
 // The display pairs' rows: each setting of a page is a member of the
@@ -268,10 +279,10 @@ const panel::Pair<DisplayContext<DisplayBarParam>>& BarRows() {
       "SetDisplayBarParam",
       {Fixed<R, &R::Format1, &CDisplay::BarFormat, kBarFormats>(b::Format),
        {.field = b::StartOrder, .take = panel::Take::Own, .item = panel::Of<&R::StartOrder1, C>,
-        .i = Disp<&CDisplay::BarOrderStart, C>, .list = [](const C&) { return Numbers(0, 490); }, .lower = 0,
+        .i = Disp<&CDisplay::BarOrderStart, C>, .list = [](const C&) { return StartOrders(); }, .lower = 0,
         .upper = 490, .own = TakeOrder},
        {.field = b::EndOrder, .take = panel::Take::Own, .item = panel::Of<&R::EndOrder1, C>,
-        .i = Disp<&CDisplay::BarOrderEnd, C>, .list = [](const C&) { return Numbers(10, 500); }, .offset = 10,
+        .i = Disp<&CDisplay::BarOrderEnd, C>, .list = [](const C&) { return EndOrders(); }, .offset = 10,
         .lower = 10, .upper = 500, .own = TakeOrder}});
   return pair;
 }

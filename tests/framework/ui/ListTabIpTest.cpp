@@ -436,6 +436,26 @@ TEST(UiTab, AUserTabClickAsksTheParentThenShowsThatPage) {
   EXPECT_FALSE(pages[1].IsWindowVisible());
 }
 
+TEST(UiTab, TabsInsertedIntoAMadeControlGetTheirRowAboveTheDisplayArea) {
+  NotifyHost host;
+  fw::TabCtrl tab;
+  ASSERT_TRUE(tab.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{10, 10, 310, 210}, &host, 1300));
+  QTabBar* bar = tab.GetWidget()->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  tab.InsertItem(0, QStringLiteral("Numeric"));
+  tab.InsertItem(1, QStringLiteral("Wave"));
+  host.ShowWindow(fw::SW_SHOW);
+  deliverPosted();
+  EXPECT_GT(bar->height(), 0);
+  EXPECT_EQ(bar->height(), bar->sizeHint().height());
+  fw::RECT item;
+  ASSERT_TRUE(tab.GetItemRect(1, &item));
+  fw::RECT area{0, 0, 300, 200};
+  tab.AdjustRect(false, &area);
+  EXPECT_LE(item.bottom, area.top);  // the row lies above the display area
+  EXPECT_GT(item.bottom - item.top, 0);
+}
+
 // ---- IPv4 address ----------------------------------------------------------------------------
 
 TEST(UiIpAddress, TypedFieldsAdvanceClampAndNotify) {

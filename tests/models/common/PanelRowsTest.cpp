@@ -188,4 +188,23 @@ TEST(PanelRows, WaysAndOwnHooksSplitARowBetweenGetAndSet) {
   ASSERT_EQ(g.saved.size(), 1u);
 }
 
+TEST(PanelRows, AListFilledAgainHoldsTheNewTextsAndChoiceWhetherOrNotTheyChanged) {
+  ParamItem item;
+  item.kind = 7;
+  item.AddRealRange(1.0, 0.0, 2.0);  // another kind of entries first
+  panel::FillList(item, {"A", "B", "C"}, 1);
+  EXPECT_EQ(item.kind, 2);
+  ASSERT_EQ(item.Count(), 3);
+  EXPECT_EQ(item.CurrentText(), QStringLiteral("B"));
+  panel::FillList(item, {"A", "B", "C"}, 2);  // the same texts
+  EXPECT_EQ(item.Count(), 3);
+  EXPECT_EQ(item.CurrentText(), QStringLiteral("C"));
+  item.SetText(QStringLiteral("unit"), 0);  // a label makes it another list
+  panel::FillList(item, {"A", "B", "C"}, 0);
+  EXPECT_TRUE(item.GetChoiceLabel(0).isEmpty());
+  panel::FillList(item, {"A", "X"}, 1);
+  EXPECT_EQ(item.Count(), 2);
+  EXPECT_EQ(item.CurrentText(), QStringLiteral("X"));
+}
+
 }  // namespace
