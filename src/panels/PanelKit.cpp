@@ -315,4 +315,18 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
   return newHeight;
 }
 
+// ---- The other page's copy reloaded with every argument of the host's call ----
+
+void SyncSettingDialogItem(CSettingBase* panel, int settingKey, int a, int b, int c, int d, bool updateTree,
+                           int itemId, int parentId) {
+  const std::vector<int> parents{parentId};
+  const std::vector<int>* path = parentId == -1 ? nullptr : &parents;
+  const PanelHostCalls calls = HostCalls();
+  if (calls.syncSettingDialog) {
+    calls.syncSettingDialog(panel, settingKey, a, b, c, d, updateTree, itemId, path);
+  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
+    host->SyncSettingDialog(panel, settingKey, a, b, c, d, updateTree, itemId, path);
+  }
+}
+
 }  // namespace panelkit

@@ -6,6 +6,8 @@
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
+#include "panels/CSettingCopy.h"
+#include "panels/CSettingDAOutput.h"
 
 namespace {
 
@@ -38,4 +40,6 @@ void RegisterPanelDialogTemplates() {
   fw::RegisterDialogTemplate(kFavorite400);
   // The panels there are, each with its template and factory.
   RegisterSettingAveraging();
+  RegisterSettingDAOutput();
+  RegisterSettingCopy();
 }
