@@ -1,5 +1,7 @@
 #include "panels/CDialogBatchCopy.h"
 
+#include <QWidget>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -247,7 +249,7 @@ void CDialogBatchCopy::DoDataExchange(fw::DataExchange* pDX) {
 bool CDialogBatchCopy::OnInitDialog() {
   fw::Dialog::OnInitDialog();
   applyCaptions();
-  GetWindowRect(&dialogRect_);
+  GetClientRect(&dialogRect_);
   frameRect_ = clientRectOf(*this, kLogFrame);
   executeRect_ = clientRectOf(*this, kExecute);
   cancelRect_ = clientRectOf(*this, fw::IDCANCEL);
@@ -315,8 +317,8 @@ void CDialogBatchCopy::applyResultLayout() {
                       executeRect_.bottom - executeRect_.top);
   cancel->MoveWindow(cancelRect_.left, cancelRect_.top - d, cancelRect_.right - cancelRect_.left,
                      cancelRect_.bottom - cancelRect_.top);
-  SetWindowPos(nullptr, 0, 0, dialogRect_.right - dialogRect_.left, dialogRect_.bottom - dialogRect_.top - d,
-               fw::SWP_NOMOVE | fw::SWP_NOZORDER);
+  // The dialog keeps a fixed size; only its height changes, by the frame.
+  if (QWidget* w = GetWidget()) w->setFixedSize(dialogRect_.right - dialogRect_.left, dialogRect_.bottom - dialogRect_.top - d);
 }
 
 bool CDialogBatchCopy::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {

@@ -106,7 +106,7 @@ class CDialogBatchCopy : public fw::Dialog {
   bool running_ = false;
   std::shared_ptr<BatchCopyJob> job_;
   int animationStep_ = 0;
-  // Saved rectangles: the dialog's window, and in client coordinates the
+  // Saved rectangles: the dialog's client area, and in client coordinates the
   // log frame, Execute, Cancel and the log.
   fw::RECT dialogRect_{}, frameRect_{}, executeRect_{}, cancelRect_{}, logRect_{};
 };
