@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
 
@@ -97,7 +98,7 @@ class BatchCopy : public hosttest::SettingHostWorld {
   CSettingCopy* Page() { return dynamic_cast<CSettingCopy*>(host->TabCtrl().Page(3)); }
   // The host's reloads of an instrument, counted on one stand-in panel.
   int Reloads(int equipment) {
-    return Journal().filter(QStringLiteral("1 SyncReLoadData %1 ").arg(equipment)).size();
+    return Journal().filter(QRegularExpression(QStringLiteral("^1 SyncReLoadData %1 ").arg(equipment))).size();
   }
   std::unique_ptr<D> OpenDialog(int source, int destination, int count) {
     auto d = std::make_unique<D>(source, destination, count, &top);
