@@ -169,8 +169,9 @@ TEST_F(BatchCopyOnSim, AHeaderFaultGivesOneFailureLineAndARedLog) {
 
 TEST_F(BatchCopyOnSim, AStopDuringADelayEndsWithCopyEndAndReloadsThePartWrittenDestination) {
   ASSERT_TRUE(Connect({":MEAS:AVER:STAT 1"})) << sim.errors().toStdString();
-  Control(2).send(":SIMulator:FAULt DELAY,1500,\":MEAS:AVER:STAT\"");
-  ASSERT_FALSE(Control(2).query(":SIMulator:FAULt?").isEmpty());
+  // The first destination holds the averaging group.
+  Control(1).send(":SIMulator:FAULt DELAY,1500,\":MEAS:AVER:STAT\"");
+  ASSERT_FALSE(Control(1).query(":SIMulator:FAULt?").isEmpty());
   D& d = Open(1, 0);
   Execute(d);
   ASSERT_TRUE(uitest::pumpUntil([&] { return QString::fromStdString(Log(d)).contains(QStringLiteral("[UpdateRate]")); }, 60000));
