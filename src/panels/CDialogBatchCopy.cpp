@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "base/AppServices.h"
 #include "base/LangText.h"
@@ -96,6 +97,8 @@ const QString kRunText = QString::fromUtf8("実行");
 constexpr fw::UINT kMsgCopyEvents = fw::WM_APP + 47;
 constexpr fw::UINT_PTR kAnimationTimer = 1;
 constexpr int kAnimationMs = 100;
+constexpr fw::UINT_PTR kDrainTimer = 2;
+constexpr int kDrainMs = 30;
 
 const int kDestIcons[3] = {CDialogBatchCopy::kDestIcon1, CDialogBatchCopy::kDestIcon2, CDialogBatchCopy::kDestIcon3};
 const int kDestLabels[3] = {CDialogBatchCopy::kDestLabel1, CDialogBatchCopy::kDestLabel2,
@@ -141,12 +144,16 @@ struct BatchCopyJob {
   std::deque<Event> events;
   std::thread thread;
 
+  // Queues an event. The dialog takes the queue in on its drain timer, so
+  // the log's text work never keeps pace with every group; the end of the
+  // copy wakes it at once.
   void post(Event e) {
+    const bool wake = e.kind == Event::Done;
     {
       std::lock_guard lock(mutex);
       events.push_back(std::move(e));
     }
-    fw::PostMessage(dialog, kMsgCopyEvents, 0, 0);
+    if (wake) fw::PostMessage(dialog, kMsgCopyEvents, 0, 0);
   }
   std::deque<Event> take() {
     std::lock_guard lock(mutex);
@@ -363,18 +370,21 @@ void CDialogBatchCopy::OnExecute() {
       ++slot;
     }
   }
+  // The worker starts first; the dialog's own changes overlap its copy (its
+  // queue is read only after them).
+  job_ = job;
+  running_ = true;
+  red_ = false;
+  job->thread = std::thread([job] { job->run(); });
   if (auto* log = dynamic_cast<fw::Edit*>(GetDlgItem(kLog))) {
     log->SetWindowText(QString());
     log->SetTextColor(0);
   }
-  red_ = false;
   if (fw::Wnd* cancel = GetDlgItem(fw::IDCANCEL)) cancel->EnableWindow(false);
   SetDlgItemText(kExecute, kStopText);
   animationStep_ = 0;
   SetTimer(kAnimationTimer, kAnimationMs);
-  job_ = job;
-  running_ = true;
-  job->thread = std::thread([job] { job->run(); });
+  SetTimer(kDrainTimer, kDrainMs);
 }
 
 void CDialogBatchCopy::appendLog(const QString& text) {
@@ -392,9 +402,16 @@ QString CDialogBatchCopy::LogText() const {
 
 void CDialogBatchCopy::drainEvents() {
   if (!job_) return;
+  // Consecutive log lines go into the log at once.
+  QString pending;
   for (BatchCopyJob::Event& e : job_->take()) {
+    if (e.kind == BatchCopyJob::Event::Append) {
+      pending += e.text;
+      continue;
+    }
+    if (!pending.isEmpty()) appendLog(std::exchange(pending, QString()));
     switch (e.kind) {
-      case BatchCopyJob::Event::Append: appendLog(e.text); break;
+      case BatchCopyJob::Event::Append: break;
       case BatchCopyJob::Event::Show:
       case BatchCopyJob::Event::Hide: {
         const int show = e.kind == BatchCopyJob::Event::Show ? fw::SW_SHOW : fw::SW_HIDE;
@@ -409,21 +426,30 @@ void CDialogBatchCopy::drainEvents() {
         if (fw::Wnd* log = GetDlgItem(kLog)) log->SetTextColor(kFailureColor);
         break;
       case BatchCopyJob::Event::Beep: fw::MessageBeep(); break;
-      case BatchCopyJob::Event::Done: setIdle(); break;
+      case BatchCopyJob::Event::Done:
+        if (!pending.isEmpty()) appendLog(std::exchange(pending, QString()));
+        setIdle();
+        return;
     }
   }
+  if (!pending.isEmpty()) appendLog(pending);
 }
 
 void CDialogBatchCopy::setIdle() {
   if (fw::Wnd* cancel = GetDlgItem(fw::IDCANCEL)) cancel->EnableWindow(true);
   SetDlgItemText(kExecute, kRunText);
   KillTimer(kAnimationTimer);
+  KillTimer(kDrainTimer);
   if (auto* anim = dynamic_cast<fw::ProgressCtrl*>(GetDlgItem(kAnimation))) anim->SetPos(0);
   running_ = false;
   stopWorker();
 }
 
 void CDialogBatchCopy::OnTimer(fw::UINT_PTR id) {
+  if (id == kDrainTimer) {
+    drainEvents();
+    return;
+  }
   if (id == kAnimationTimer) {
     animationStep_ = (animationStep_ + 10) % 110;
     if (auto* anim = dynamic_cast<fw::ProgressCtrl*>(GetDlgItem(kAnimation))) anim->SetPos(animationStep_);
@@ -462,5 +488,6 @@ void CDialogBatchCopy::OnDestroy() {
   if (job_) drainEvents();
   stopWorker();
   KillTimer(kAnimationTimer);
+  KillTimer(kDrainTimer);
   fw::Dialog::OnDestroy();
 }
