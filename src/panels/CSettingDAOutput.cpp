@@ -459,6 +459,8 @@ bool CSettingDAOutput::QueryLeave() {
   if (!pendingTreeEdit_.QueryLeave()) return false;
   if (!list_.GetSafeHwnd()) return true;
   for (int row = 0; row < list_.GetItemCount() && row < kChannels; ++row) {
+    // A fixed range shows "---" in place of Max and Min: nothing to check.
+    if (!manualRange(record_.Channel[static_cast<size_t>(row)])) continue;
     for (int kind : {kMax, kMin}) {
       const int column = ColumnOf(kind);
       if (column < 0) continue;

@@ -307,10 +307,27 @@ TEST(DAOutputPanel, TypedMaxIsCheckedAgainstItsLimitsAnEqualValueWritesNothing) 
   w.list().SetFocus();
   uitest::deliverPosted();
 
+  EXPECT_TRUE(p.QueryLeave());  // the refused text is gone from the cell
+
   w.Type(2, P::kMin, QStringLiteral("-7.5"));
   EXPECT_EQ(w.Sets().last(), QStringLiteral("0 SetDAOutputParam mask=0x40 element=3"));
   EXPECT_DOUBLE_EQ(w.reg.models[0]->Sent<DAOutputParam>().back().Channel[2].Min.GetRealValue(), -7.5);
-  (void)p;
+}
+
+TEST(DAOutputPanel, LeavingChecksOnlyTheTypedValuesOfManualRanges) {
+  World w;
+  DAOutputParam r = DA(20);
+  r.Channel[0].RangeMode.current = 0;  // fixed: "---", whose number 0 lies outside 1..100
+  r.Channel[0].Max = Real(7, 5.0, 1.0, 100.0);
+  r.Channel[1].Max = Real(7, 5.0, 1.0, 100.0);
+  w.reg.Add(0).Answer(r);
+  w.Target(1);
+  P& p = w.Open();
+  EXPECT_TRUE(p.QueryLeave());
+  // A manual range's cell holding a text the instrument would refuse.
+  w.list().SetItemText(1, p.ColumnOf(P::kMax), QStringLiteral("0"));
+  EXPECT_FALSE(p.QueryLeave());
+  EXPECT_TRUE(w.app.messages.empty());
 }
 
 TEST(DAOutputPanel, TreeEditsGoToTheColumnsInstrumentOnlyAndRefusedMaxBlocksLeavingOnce) {
