@@ -162,13 +162,14 @@ struct BatchCopyJob {
 
   void run() {
     if (source) {
+      // Every destination's icon and label hide until it is done.
+      for (const Destination& d : destinations) post({Event::Hide, QString(), d.slot});
       bool first = true;
+      bool stopped = false;
       for (const Destination& d : destinations) {
         if (!first) post({Event::Append, QStringLiteral("\r\n")});
         first = false;
-        post({Event::Hide, QString(), d.slot});
         post({Event::Append, QStringLiteral("%1 -> %2...Copying\r\n").arg(sourceLabel, d.label)});
-        bool stopped = false;
         for (int key : groups) {
           const int result = source->CopyData(d.index, key);
           const QString line = QStringLiteral("[%1]...%2\r\n")
@@ -186,7 +187,7 @@ struct BatchCopyJob {
         if (stopped) break;
         post({Event::Show, QString(), d.slot});
       }
-      post({Event::Beep});
+      if (!stopped) post({Event::Beep});
       post({Event::Append, QStringLiteral("Copy End\r\n")});
     }
     // The dialog goes back to idle on every end, also without a source.

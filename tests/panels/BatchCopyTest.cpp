@@ -278,6 +278,8 @@ TEST_F(BatchCopy, ToAllABlankLineSeparatesDestinationsAndAFailedGroupKeepsTheLog
   EXPECT_EQ(Log(*d), Lines("QX2:QX7300E -> QX1:QX7300E", kQX7300Groups, "DAOutput") + "\n" +
                          Lines("QX2:QX7300E -> QX3:QX7300E", kQX7300Groups, "DAOutput") + "Copy End\n");
   EXPECT_TRUE(d->LogIsRed());  // the last group succeeded
+  EXPECT_FALSE(d->GetDlgItem(D::kDestLabel1)->GetWidget()->isHidden());
+  EXPECT_FALSE(d->GetDlgItem(D::kDestIcon2)->GetWidget()->isHidden());
   ASSERT_TRUE(uitest::pumpUntil([&] { return Reloads(0) == 1 && Reloads(2) == 1; }));
   EXPECT_EQ(Reloads(1), 0);
 }
@@ -300,6 +302,10 @@ TEST_F(BatchCopy, AStopEndsAfterTheCurrentGroupAndReloadsThePartWrittenDestinati
   source.Release();
   ASSERT_TRUE(Ends(*d));
   EXPECT_EQ(Log(*d), Lines("QX1:QX7300E -> QX2:QX7300E", kQX7300Groups.mid(0, 4)) + "Copy End\n");
+  // The destination being written when the stop came is not shown again;
+  // the one never started stays hidden too.
+  EXPECT_TRUE(d->GetDlgItem(D::kDestLabel1)->GetWidget()->isHidden());
+  EXPECT_TRUE(d->GetDlgItem(D::kDestLabel2)->GetWidget()->isHidden());
   EXPECT_EQ(source.Calls(), 4);
   ASSERT_TRUE(uitest::pumpUntil([&] { return Reloads(1) == 1; }));
   EXPECT_EQ(Reloads(2), 0);
