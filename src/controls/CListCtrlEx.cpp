@@ -166,7 +166,14 @@ void CListCtrlEx::AdjustColumnWidth(int column) {
 
 // ---- Editing --------------------------------------------------------------------------------
 
-void CListCtrlEx::SetComboList(int column, const QStringList& choices) { comboChoices_[column] = choices; }
+void CListCtrlEx::SetComboList(int column, const QStringList& choices) {
+  // An empty list takes the column's drop-down away: the column gets the
+  // text editor again where it is editable.
+  if (choices.isEmpty())
+    comboChoices_.erase(column);
+  else
+    comboChoices_[column] = choices;
+}
 
 int CListCtrlEx::columnOffset(int column) const { return ColumnOffset(*this, column); }
 

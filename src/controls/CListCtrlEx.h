@@ -78,7 +78,8 @@ class CListCtrlEx : public CEditingListCtrl {
 
   // ---- Operations ----
   void AdjustColumnWidth(int column = -1);
-  // From now on the column is edited with a drop-down of these choices.
+  // From now on the column is edited with a drop-down of these choices;
+  // an empty list: no drop-down (the text editor where editable).
   void SetComboList(int column, const QStringList& choices);
   // Opens the editor of a cell; true when an editor was asked for.
   bool EditCell(int item, int column);

@@ -489,4 +489,18 @@ void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>
     host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, updateTree, highlight);
 }
 
+// ---- The other page's copy reloaded with every argument of the host's call ----
+
+void SyncSettingDialogItem(CSettingBase* panel, int settingKey, int a, int b, int c, int d, bool updateTree,
+                           int itemId, int parentId) {
+  const std::vector<int> parents{parentId};
+  const std::vector<int>* path = parentId == -1 ? nullptr : &parents;
+  const PanelHostCalls calls = HostCalls();
+  if (calls.syncSettingDialog) {
+    calls.syncSettingDialog(panel, settingKey, a, b, c, d, updateTree, itemId, path);
+  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
+    host->SyncSettingDialog(panel, settingKey, a, b, c, d, updateTree, itemId, path);
+  }
+}
+
 }  // namespace panelkit

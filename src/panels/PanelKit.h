@@ -410,3 +410,17 @@ void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>
                               bool highlight);
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// The other page's copy reloaded with every argument of the host's call
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// SyncSettingDialog with the four numbers the other copy's SyncLoadData
+// receives (a, b, c, d) and the tree item shown when updateTree is set
+// (itemId under parentId; -1: under the group).
+void SyncSettingDialogItem(CSettingBase* panel, int settingKey, int a, int b, int c, int d, bool updateTree,
+                           int itemId, int parentId);
+
+}  // namespace panelkit

@@ -25,6 +25,8 @@
 #include "panels/CSettingUtility.h"
 #include "panels/CSettingDisplay.h"
 #include "panels/CSettingDisplay400.h"
+#include "panels/CSettingCopy.h"
+#include "panels/CSettingDAOutput.h"
 
 namespace {
 
@@ -76,4 +78,6 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingUtility();
   RegisterSettingDisplay();
   RegisterSettingDisplay400();
+  RegisterSettingDAOutput();
+  RegisterSettingCopy();
 }

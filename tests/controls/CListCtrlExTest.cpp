@@ -191,6 +191,16 @@ TEST(CListCtrlEx, ADropDownOpensAtTheCellsChoiceOrTheFirst) {
   }
 }
 
+TEST(CListCtrlEx, AnEmptyChoiceListTakesTheDropDownAwaySoTheColumnGetsTheTextEditor) {
+  ListFixture f;
+  f.list.editColumns = 1u << 2;
+  f.list.SetComboList(2, {QStringLiteral("A"), QStringLiteral("B")});
+  f.list.SetComboList(2, {});
+  ASSERT_TRUE(f.list.EditCell(1, 2));
+  EXPECT_EQ(f.list.GetComboEditor(), nullptr);
+  EXPECT_NE(f.list.GetTextEditor(), nullptr);
+}
+
 TEST(CListCtrlEx, ACancelledDropDownPostsNothingAChosenOnePostsTheCell) {
   ListFixture f;
   f.list.editColumns = 1u << 2;

@@ -129,6 +129,11 @@
   X(502, 0, 24, 24, "element 2")                                            \
   X(503, 0, 24, 24, "element 3")                                            \
   X(504, 0, 24, 24, "element 4")                                            \
+  X(511, 0, 32, 32, "batch copy model: QX410 family")     \
+  X(512, 0, 32, 32, "batch copy model: QX422 family")     \
+  X(513, 0, 32, 32, "batch copy model: QX600")            \
+  X(514, 0, 32, 32, "batch copy model: QX7300, QX9600")   \
+  X(515, 0, 32, 32, "batch copy model: QX8500")           \
   X(516, 0, 16, 16, "remote on")                                            \
   X(530, 0, 54, 54, "step analyze, disabled")                                \
   X(531, 0, 54, 54, "step analyze")                                          \

@@ -1,0 +1,129 @@
+// How much the batch copy dialog adds to the copy it runs: two simulated
+// QX7304 (every option the QX7300 groups need) served by one QXSim process
+// on 127.0.0.1, the source's settings moved away from the defaults in a few
+// groups, the target reset ("*RST" and a reload, untimed) before each run.
+// Timed, best of a few: the dialog's copy of its 22 groups, from the click
+// on "Execute" until the dialog is idle again (the worker, its log lines
+// and the reload it posts), and the reference CopyData(target, -1) of the
+// same pair in the same run. Target: dialog / reference at most 1.3.
+// Run from the build folder: bench/bench_batch_copy.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdio>
+#include <memory>
+
+#include "BenchSim.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "framework/ui/Button.h"
+#include "instrument/ConnectionSetting.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "panels/CDialogBatchCopy.h"
+
+namespace {
+
+constexpr int kQX7300Kind = 7;
+constexpr int kRepeats = 15;
+
+// A few settings away from the defaults, so that the copy sends something.
+constexpr const char* kSourceSettings[] = {
+    ":MEAS:AVER:STAT 1", ":INP:SCAL:STAT:ELEM1 1", ":INP:SCAL:PT:ELEM1 2.0000", ":INTEG:MODE CONT",
+    ":AOUT:NORM:MODE1 MAN", ":DISP:WAVE:GRAT FRAM", ":MOT:POLE 4",       ":AUX1:SCAL 2.5000",
+};
+
+bool Connect(CEqQX7300& eq, int port) {
+  ConnectionSetting record;
+  record.ModelKind = kQX7300Kind;
+  record.WireKind = 1;
+  record.IP = kSimulatorIp;
+  record.Serial = QStringLiteral("Simulator");
+  record.SimPort = port;
+  return eq.EqConnect(record, false) == 0 && eq.Initialize(0) == 0;
+}
+
+bool ResetTarget(CEqQX7300& target) {
+  target.Set(target.DeviceId, QStringLiteral("*RST"));
+  return target.Load() == 0;
+}
+
+// One copy through the dialog, from the click on Execute until it is idle;
+// nanoseconds, -1 when it did not end within a minute.
+qint64 DialogCopy() {
+  CDialogBatchCopy dialog(1, 2, 2);
+  if (!dialog.Create()) return -1;
+  auto* execute = dynamic_cast<fw::Button*>(dialog.GetDlgItem(CDialogBatchCopy::kExecute));
+  QElapsedTimer timer;
+  timer.start();
+  execute->Click();
+  while (dialog.IsRunning()) {
+    if (timer.elapsed() > 60000) return -1;
+    // The user-interface thread sleeps until the dialog hears from its worker.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const qint64 t = timer.nsecsElapsed();
+  const bool failed = dialog.LogIsRed();
+  dialog.DestroyWindow();
+  return failed ? -1 : t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QProcess sim;
+  const std::vector<int> ports =
+      bench::StartSim(sim, {QStringLiteral("/EQ:QX7304"), QStringLiteral("/EQCOUNT:2"),
+                            QStringLiteral("/OPT:G6,DT,FQ,DA,MTR,AUX")});
+  if (ports.size() < 2) {
+    std::fprintf(stderr, "QXSim did not start\n");
+    return 1;
+  }
+  auto source = std::make_unique<CEqQX7300>();
+  auto target = std::make_unique<CEqQX7300>();
+  if (!Connect(*source, ports[0]) || !Connect(*target, ports[1])) {
+    std::fprintf(stderr, "cannot reach the simulated instruments\n");
+    return 1;
+  }
+  for (const char* command : kSourceSettings) source->Set(source->DeviceId, QString::fromLatin1(command));
+  if (source->Load() != 0) return 1;
+  CConfigData cfg;
+  for (int i = 0; i < 2; ++i) {
+    EquipmentEntry& e = cfg.EquipmentRegistry[i];
+    e.Enable = true;
+    e.EqID = kQX7300Kind;
+    e.Equipment = i == 0 ? source.get() : target.get();
+  }
+  AppServices::Get().SetConfig(&cfg);
+
+  qint64 reference = -1, dialog = -1;
+  for (int r = 0; r < kRepeats; ++r) {
+    if (!ResetTarget(*target)) return 1;
+    QElapsedTimer timer;
+    timer.start();
+    source->CopyData(1, -1);
+    const qint64 t = timer.nsecsElapsed();
+    if (reference < 0 || t < reference) reference = t;
+
+    if (!ResetTarget(*target)) return 1;
+    const qint64 d = DialogCopy();
+    if (d < 0) {
+      std::fprintf(stderr, "the dialog's copy failed or did not end\n");
+      return 1;
+    }
+    if (dialog < 0 || d < dialog) dialog = d;
+  }
+  AppServices::Get().SetConfig(nullptr);
+  cfg.EquipmentRegistry.clear();  // the objects are this program's
+  source->EqDisconnect(false);
+  target->EqDisconnect(false);
+  sim.kill();
+  sim.waitForFinished(5000);
+
+  const double ratio = double(dialog) / double(reference);
+  std::printf("CopyData(-1): %.2f ms; batch copy dialog, 22 groups: %.2f ms; ratio %.2f (target <= 1.3)\n",
+              double(reference) / 1e6, double(dialog) / 1e6, ratio);
+  return ratio > 1.3 ? 1 : 0;
+}

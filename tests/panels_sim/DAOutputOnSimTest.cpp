@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QRegularExpression>
+
+#include <memory>
+
+#include "SimRunWorld.h"
+#include "base/AppServices.h"
+#include "controls/CListComboEx.h"
+#include "framework/ui/UiTestSupport.h"
+#include "panels/CSettingDAOutput.h"
+#include "panels/PanelKit.h"
+#include "panels/SettingKey.h"
+#include "instrument/CEquipment.h"
+#include "support/FakeApp.h"
+#include "support/FakeParameterTree.h"
+
+namespace {
+
+using P = CSettingDAOutput;
+
+// A QX7304 without FQ (instrument 0), a QX7306E (1) and a QX7304 (2), all
+// with AUX, DA and DT, served by one simulator and connected through the
+// program's registry, and the D/A output panel on a page of its own.
+class DAOutputOnSim : public SimRunWorld {
+ protected:
+  void SetUp() override {
+    SimRunWorld::SetUp();
+    traffic = QDir(testenv::makeDir(QStringLiteral("traffic"))).filePath(QStringLiteral("traffic.log"));
+    panelkit::SetPanelHostCalls({[this] { return allTarget; }, {}, {}});
+    RegisterSettingDAOutput();
+  }
+  void TearDown() override {
+    if (panel) panel->ClearInstance(1);
+    panel.reset();
+    panelkit::SetPanelHostCalls({});
+    AppServices::Get().SetActiveSettingTarget({});
+    SimRunWorld::TearDown();
+  }
+  bool Connect() {
+    modelKinds = {7, 14, 7};
+    return StartAndConnect({QStringLiteral("/EQ:QX7304,QX7306E,QX7304"),
+                            QStringLiteral("/OPT:G6,DT,DA,AUX|G6,DT,DA,AUX|G6,DT,FQ,DA,AUX"), QStringLiteral("/PORT:0"),
+                            QStringLiteral("/LOG:") + traffic},
+                           3, "100.0E-03");
+  }
+  void Target(int number) {
+    AppServices::Get().SetActiveSettingTarget([number] { return std::pair<int, int>(number, 1); });
+  }
+  void Open() {
+    page.Create(0, fw::RECT{0, 0, 340, 700}, nullptr, 0);
+    panel = std::make_unique<P>();
+    ASSERT_TRUE(panel->Create(P::kTemplateId, &page));
+    uitest::activate(panel->GetWidget());
+    uitest::deliverPosted();
+  }
+  bool LoadTree() {
+    PendingLoadCount() = 1;
+    panel->StartLoadData(1);
+    return uitest::pumpUntil([] { return PendingLoadCount() == 0; });
+  }
+  QWidget* area() { return static_cast<QAbstractScrollArea*>(panel->ChannelList().GetWidget())->viewport(); }
+  // The operator picks choice `index` in a list cell (two clicks: select,
+  // then open).
+  void Choose(int row, int kind, int index) {
+    CSettingDAOutputList& list = panel->ChannelList();
+    const int column = panel->ColumnOf(kind);
+    fw::RECT cell;
+    list.GetSubItemRect(row, column, fw::LVIR_BOUNDS, &cell);
+    const QPointF at((cell.left + cell.right) / 2.0, (cell.top + cell.bottom) / 2.0);
+    for (int click = 0; click < 2; ++click)
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, area()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area(), &e);
+      }
+    uitest::deliverPosted();
+    CListComboEx* combo = list.GetComboEditor();
+    ASSERT_NE(combo, nullptr);
+    combo->SetCurSel(index);
+    list.SetFocus();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return list.GetComboEditor() == nullptr; }));
+    uitest::deliverPosted();
+  }
+  qint64 Mark() const { return QFile(traffic).size(); }
+  // The D/A settings the instruments heard after `from`, in order:
+  // "<instrument> <command>".
+  QStringList Heard(qint64 from) {
+    QFile f(traffic);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(from);
+    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (:AOUT:NORM:[A-Z]+\\d+ .*)$"));
+    QStringList out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw).trimmed());
+      if (m.hasMatch()) out << QString::number(m.captured(1).toInt() - 1) + QLatin1Char(' ') + m.captured(2);
+    }
+    return out;
+  }
+  QByteArray Ask(int i, const char* query) { return Control(i).query(query).trimmed(); }
+
+  FakeApp app;
+  FakeParameterTree tree;
+  fw::Wnd page;
+  std::unique_ptr<P> panel;
+  bool allTarget = false;
+  QString traffic;
+};
+
+TEST_F(DAOutputOnSim, AListChoiceReachesOnlyTheTargetsChannelAndAllEveryInstrumentInOrder) {
+  ASSERT_TRUE(Connect()) << sim.errors().toStdString();
+  Target(2);
+  Open();
+  ASSERT_EQ(panel->ChannelList().GetItemCount(), 20);
+  const QByteArray before0 = Ask(0, ":AOUT:NORM:MODE3?"), before2 = Ask(2, ":AOUT:NORM:MODE3?");
+  qint64 mark = Mark();
+  Choose(2, P::kRangeMode, 1);  // channel 3: manual
+  EXPECT_EQ(Heard(mark), QStringList({"1 :AOUT:NORM:MODE3 MAN"}));
+  EXPECT_EQ(Ask(1, ":AOUT:NORM:MODE3?"), QByteArray("MAN"));
+  EXPECT_EQ(Ask(0, ":AOUT:NORM:MODE3?"), before0);
+  EXPECT_EQ(Ask(2, ":AOUT:NORM:MODE3?"), before2);
+  // The panel reads it back.
+  EXPECT_EQ(panel->Record().Channel[2].RangeMode.current, 1);
+  EXPECT_NE(panel->ChannelList().GetItemText(2, panel->ColumnOf(P::kMax)), QStringLiteral("---"));
+
+  allTarget = true;
+  Target(0);
+  panel->SyncReLoadData(0, 1, {}, 0, 0);
+  mark = Mark();
+  Choose(4, P::kRangeMode, 1);  // channel 5
+  EXPECT_EQ(Heard(mark), QStringList({"0 :AOUT:NORM:MODE5 MAN", "1 :AOUT:NORM:MODE5 MAN", "2 :AOUT:NORM:MODE5 MAN"}));
+}
+
+TEST_F(DAOutputOnSim, ATreeEditInTheThirdsColumnReachesOnlyItAndALoadReadsItBack) {
+  ASSERT_TRUE(Connect()) << sim.errors().toStdString();
+  for (int i = 0; i < 3; ++i) Control(i).send(":AOUT:NORM:MODE2 MAN");
+  ASSERT_EQ(Ask(2, ":AOUT:NORM:MODE2?"), QByteArray("MAN"));
+  allTarget = true;  // the column decides, not the target selector
+  Target(1);
+  Open();
+  // The program reads the instruments again (the mode was set behind it).
+  for (int i = 0; i < 3; ++i) {
+    CEquipment* eq = cfg.EquipmentRegistry[i].Equipment;
+    ASSERT_TRUE(testwait::OnWorker([eq] { return eq->Load() == 0; }));
+  }
+  ASSERT_TRUE(LoadTree());
+  const int maxOfCh2 = 6 * 1 + P::kMax;
+  ASSERT_EQ(tree.Cell(kSettingDAOutput, {127}, 6 * 1 + P::kRangeMode, 2, 0), QStringLiteral("Manual"));
+  const qint64 mark = Mark();
+  tree.Type(kSettingDAOutput, {127}, maxOfCh2, 2, 0, QStringLiteral("50"));
+  panel->ApplyTreeEdit(2, 0, kSettingDAOutput, maxOfCh2);
+  const QStringList heard = Heard(mark);
+  ASSERT_EQ(heard.size(), 1) << heard.join(' ').toStdString();
+  EXPECT_TRUE(heard[0].startsWith(QStringLiteral("2 :AOUT:NORM:RATE2 5.000E+01"), Qt::CaseInsensitive)) << heard[0].toStdString();
+  EXPECT_TRUE(Ask(2, ":AOUT:NORM:RATE2?").toUpper().startsWith("5.000E+01"));
+  EXPECT_FALSE(Ask(0, ":AOUT:NORM:RATE2?").toUpper().startsWith("5.000E+01"));
+  EXPECT_EQ(tree.Cell(kSettingDAOutput, {127}, maxOfCh2, 2, 0), QStringLiteral("5.000E+1"));
+
+  // A value out of the limits is refused and sends nothing.
+  const qint64 again = Mark();
+  tree.Type(kSettingDAOutput, {127}, maxOfCh2, 2, 0, QStringLiteral("1e14"));
+  panel->ApplyTreeEdit(2, 0, kSettingDAOutput, maxOfCh2);
+  EXPECT_TRUE(Heard(again).isEmpty());
+  EXPECT_EQ(app.messages, std::vector<int>({2019}));
+  EXPECT_FALSE(panel->QueryLeave());
+}
+
+}  // namespace
