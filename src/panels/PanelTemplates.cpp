@@ -7,6 +7,7 @@
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
 #include "panels/CSettingAux.h"
+#include "panels/CSettingMotor.h"
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
@@ -46,4 +47,5 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingDelta();
   RegisterSettingEfficiency();
   RegisterSettingFrequency();
+  RegisterSettingMotor();
 }
