@@ -8,6 +8,7 @@
 #include "panels/CSettingAveraging.h"
 #include "panels/CSettingAux.h"
 #include "panels/CSettingMotor.h"
+#include "panels/CSettingMotorAux.h"
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
@@ -48,4 +49,5 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingEfficiency();
   RegisterSettingFrequency();
   RegisterSettingMotor();
+  RegisterSettingMotorAux();
 }

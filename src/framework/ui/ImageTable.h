@@ -9,15 +9,15 @@
 //
 // Fields: id, bitmap (1) or icon (0), width, height, subject.
 #define PE_IMAGE_TABLE(X)                                                   \
-  X(113, 1, 96, 72, "motor mode picture: no motor")                         \
-  X(114, 1, 96, 72, "motor mode picture: MTR1 choice 1")                    \
-  X(115, 1, 96, 72, "motor mode picture: MTR2 choice 1")                    \
-  X(116, 1, 96, 72, "motor mode picture: MTR1 choice 2")                    \
-  X(117, 1, 96, 72, "motor mode picture: MTR2 choice 2")                    \
-  X(118, 1, 96, 72, "motor mode picture: MTR1 choice 3")                    \
-  X(119, 1, 96, 72, "motor mode picture: MTR2 choice 3")                    \
-  X(120, 1, 96, 72, "motor mode picture: MTR1 choice 0")                    \
-  X(121, 1, 96, 72, "motor mode picture: MTR2 choice 0")                    \
+  X(113, 1, 112, 120, "motor mode picture: no motor")                       \
+  X(114, 1, 112, 120, "motor mode picture: MTR1 choice 1")                  \
+  X(115, 1, 112, 120, "motor mode picture: MTR2 choice 1")                  \
+  X(116, 1, 112, 120, "motor mode picture: MTR1 choice 2")                  \
+  X(117, 1, 112, 120, "motor mode picture: MTR2 choice 2")                  \
+  X(118, 1, 112, 120, "motor mode picture: MTR1 choice 3")                  \
+  X(119, 1, 112, 120, "motor mode picture: MTR2 choice 3")                  \
+  X(120, 1, 112, 120, "motor mode picture: MTR1 choice 0")                  \
+  X(121, 1, 112, 120, "motor mode picture: MTR2 choice 0")                  \
   X(132, 0, 54, 54, "step connect, disabled")                                \
   X(133, 0, 54, 54, "step connect")                                          \
   X(134, 0, 54, 54, "step setting, disabled")                                \
