@@ -855,19 +855,15 @@ void CSettingMotor::OnClickEAngleState() {
   UpdateData(false);
 }
 
-void CSettingMotor::OnClickClearCorrection() {
-  const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, 0, 20, false, false) != 0) return;
-  LoadData(&record_, target, 19, panelkit::FieldMask64(19), true);
-  SyncField(0, 19);
-  LoadAngleControls();
-  UpdateData(false);
-}
+void CSettingMotor::OnClickClearCorrection() { RunCorrectionAction(20); }
 
-void CSettingMotor::OnClickAutoEnterExecute() {
+void CSettingMotor::OnClickAutoEnterExecute() { RunCorrectionAction(21); }
+
+void CSettingMotor::RunCorrectionAction(int field) {
   const int target = panelkit::CurrentTarget().equipment;
-  // The correction is read again whatever the entry answered.
-  SetData(&record_, target, 0, 21, false, false);
+  // A failed clear leaves the correction as shown; the automatic entry's
+  // correction is read again whatever the entry answered.
+  if (SetData(&record_, target, 0, field, false, false) != 0 && field == 20) return;
   LoadData(&record_, target, 19, panelkit::FieldMask64(19), true);
   SyncField(0, 19);
   LoadAngleControls();
@@ -955,10 +951,7 @@ void CSettingMotor::SyncReLoadData(int equipment, int element, std::vector<int>,
 // ---- The auto-range worker ----
 
 fw::HWND CSettingMotor::AutoRangeWindow() {
-  CSettingBase* panel = panelkit::PanelOf(kSettingMotor, kPlaceSetting);
-  if (!panel || !panel->GetSafeHwnd()) panel = s_instances.Registered(kPlaceSetting);
-  if (!panel || !panel->GetSafeHwnd()) panel = this;
-  return panel->GetSafeHwnd();
+  return panelkit::SettingPageWindow(kSettingMotor, s_instances.Registered(kPlaceSetting), *this);
 }
 
 bool CSettingMotor::_CheckAutoRange() {

@@ -167,6 +167,8 @@ class CSettingMotor : public CSettingBase {
   void OnClickEAngleState();
   void OnClickClearCorrection();
   void OnClickAutoEnterExecute();
+  // Clear (20) or automatic entry (21) of the correction, then its read-back.
+  void RunCorrectionAction(int field);
   void OnClickList(fw::NMHDR* header, fw::LRESULT* result);
   void OnListCommit(int row, int column);
   void OnListEditEnd(int row, int column);

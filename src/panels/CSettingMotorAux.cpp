@@ -657,10 +657,7 @@ void CSettingMotorAux::DetailApply(const std::array<MotorAuxParam, 2>& wanted, b
 // ---- The auto-range worker ----
 
 fw::HWND CSettingMotorAux::AutoRangeWindow() {
-  CSettingBase* panel = panelkit::PanelOf(kSettingMotorAux, kPlaceSetting);
-  if (!panel || !panel->GetSafeHwnd()) panel = s_instances.Registered(kPlaceSetting);
-  if (!panel || !panel->GetSafeHwnd()) panel = this;
-  return panel->GetSafeHwnd();
+  return panelkit::SettingPageWindow(kSettingMotorAux, s_instances.Registered(kPlaceSetting), *this);
 }
 
 bool CSettingMotorAux::_CheckAutoRange() {

@@ -315,4 +315,13 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
   return newHeight;
 }
 
+// ---- The auto-range worker's window of a panel ----
+
+fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBase& self) {
+  CSettingBase* panel = PanelOf(settingKey, kPlaceSetting);
+  if (!panel || !panel->GetSafeHwnd()) panel = registered;
+  if (!panel || !panel->GetSafeHwnd()) panel = &self;
+  return panel->GetSafeHwnd();
+}
+
 }  // namespace panelkit

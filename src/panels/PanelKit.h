@@ -274,4 +274,13 @@ class FinishLoadGuard {
   CSettingBase& panel_;
 };
 
+// ---------------------------------------------------------------------------
+// The auto-range worker's window of a panel
+// ---------------------------------------------------------------------------
+
+// The window the auto-range worker reports to for a panel of `settingKey`:
+// the setting page's copy (the host's, else the one registered for the
+// setting page), else `self`.
+fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBase& self);
+
 }  // namespace panelkit

@@ -453,4 +453,21 @@ TEST(MotorPanel, MixedModelsGetRowsByTheTargetAndEmptyCellsWhereTheirRecordLacks
   EXPECT_EQ(unit.editColumn, w.tree.GetColumnIndex(1, 0));
 }
 
+TEST(MotorPanel, TheWorkerReportsToTheSettingPagesCopyWhicheverCopyAsks) {
+  MotorWorld w;
+  w.AddMotor(0);
+  w.Target(1);
+  w.place = 0;  // this copy stands on the favourites page
+  P& favourite = w.Open();
+  StandIn setting(w.page, kSettingMotor, 346);
+  EXPECT_EQ(panelkit::SettingPageWindow(kSettingMotor, nullptr, favourite), favourite.GetSafeHwnd());
+  w.others[{kSettingMotor, 1}] = &setting.panel;
+  EXPECT_EQ(panelkit::SettingPageWindow(kSettingMotor, nullptr, favourite), setting.panel.GetSafeHwnd());
+  MotorParam on = Motor();
+  on.AnalogAutoRangeSpeed.current = 1;
+  w.instruments[0]->Answer(on);
+  EXPECT_TRUE(favourite._CheckAutoRange());
+  EXPECT_EQ(w.app.users[1], std::set<fw::HWND>({setting.panel.GetSafeHwnd()}));
+}
+
 }  // namespace
