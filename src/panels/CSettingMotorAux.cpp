@@ -13,6 +13,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "panels/CMtrDetailDlg2.h"
 #include "panels/PanelRows.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
@@ -736,5 +737,6 @@ void CSettingMotorAux::_UpdateAutoRange() {
 
 void RegisterSettingMotorAux() {
   fw::RegisterDialogTemplate(kMotorAux10101);
+  RegisterMtrDetailDialog();
   RegisterPanelFactory(kSettingMotorAux, [] { return std::make_unique<CSettingMotorAux>(); });
 }

@@ -617,4 +617,13 @@ bool SameValue(const MotorAuxParam& a, const MotorAuxParam& b, int itemId) {
   return RealOf(*p) == RealOf(*q);
 }
 
+void CopyItem(MotorAuxParam& to, const MotorAuxParam& from, int itemId) {
+  MotorAuxParam& source = const_cast<MotorAuxParam&>(from);
+  if (const QString* text = TextOf(source, itemId)) {
+    *TextOf(to, itemId) = *text;
+  } else if (const ParamItem* item = ItemOf(source, itemId)) {
+    *ItemOf(to, itemId) = *item;
+  }
+}
+
 }  // namespace motoraux

@@ -81,4 +81,9 @@ const std::vector<int>* Dependents(int itemId);
 // a real without choices).
 bool SameValue(const MotorAuxParam& a, const MotorAuxParam& b, int itemId);
 
+// Copies the field behind one item (a list, number, name or unit) from one
+// record into another, nothing else: the way a detail page hands one edit to
+// its dialog without overwriting what others changed.
+void CopyItem(MotorAuxParam& to, const MotorAuxParam& from, int itemId);
+
 }  // namespace motoraux
