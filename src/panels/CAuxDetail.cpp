@@ -20,6 +20,7 @@ namespace {
 
 using fw::CtlKind;
 namespace ma = motoraux;
+using ma::RealOf;
 
 constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
@@ -73,10 +74,6 @@ const fw::DlgTemplate kAux10105 = [] {
 }();
 
 QString Significant(double v) { return FormatSignificant(10, v); }
-double RealOf(const ParamItem& item) {
-  const RealChoice* c = item.RealAt(0);
-  return c ? c->value : 0.0;
-}
 
 }  // namespace
 
@@ -269,17 +266,8 @@ void CAuxDetail::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
     *result = 1;
     return;
   }
-  list_.ClearComboLists();
-  if (!CellEnabled(row, column)) {
-    list_.editKind = 3;
-    list_.editColumns = 0;
-    list_.SetItemState(row, 0, fw::LVIS_SELECTED);
-    *result = 0;
-    return;
-  }
-  const int kind = kinds_[static_cast<size_t>(row)][static_cast<size_t>(column)];
-  list_.editKind = kind == 11 ? 3 : kind == 6 ? 4 : 2;
-  list_.editColumns = 1u << column;
+  PrepareListCellEdit(list_, CellEnabled(row, column), kinds_[static_cast<size_t>(row)][static_cast<size_t>(column)], row,
+                      column);
   *result = 0;
 }
 
@@ -306,18 +294,8 @@ void CAuxDetail::UpdateAutoRange() {
   if (!app || app->CurrentMode != 1) return;
   WriteAppLog(QString(), QStringLiteral("CMtrDetailDlg"), QStringLiteral("UpdateAutoRange"), QString(), QString(),
               LogDebug);
-  UpdateData(true);
-  CEquipment* model = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
-  if (!model) {
-    WriteAppLog(QString(), QStringLiteral("CMtrDetailDlg"), QStringLiteral("_UpdateAutoRange"),
-                QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
-  }
-  // The ranges are read into a record of their own: the page's copy keeps
-  // its masks and its edits.
   MotorAuxParam ranges;
-  ranges.Mask = {0, 0x30000C0, 0x30000C0, 0xC0, 0xC0, 0xC0, 0xC0};
-  model->GetMotorAuxParam(&ranges, unit_, 0, 0);
+  if (!ReadRanges(QStringLiteral("CMtrDetailDlg"), ranges)) return;
   for (size_t k = 0; k < 2; ++k) {
     if (ranges.AuxAutoRange[k].current != 1) continue;
     record_.AuxRange[k] = ranges.AuxRange[k];

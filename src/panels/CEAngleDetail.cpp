@@ -13,6 +13,7 @@ namespace {
 
 using fw::CtlKind;
 namespace ma = motoraux;
+using ma::RealOf;
 
 constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
@@ -47,10 +48,6 @@ const fw::DlgTemplate kEAngle10107 = [] {
   return t;
 }();
 
-double RealOf(const ParamItem& item) {
-  const RealChoice* c = item.RealAt(0);
-  return c ? c->value : 0.0;
-}
 QString TwoDecimals(const ParamItem& item) { return QString::asprintf("%.2f", RealOf(item)); }
 
 }  // namespace

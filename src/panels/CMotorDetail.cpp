@@ -21,6 +21,8 @@ namespace {
 
 using fw::CtlKind;
 namespace ma = motoraux;
+using ma::IntOf;
+using ma::RealOf;
 
 constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
@@ -88,14 +90,6 @@ const fw::DlgTemplate kMotor10104 = [] {
 }();
 
 QString Significant(double v) { return FormatSignificant(10, v); }
-double RealOf(const ParamItem& item) {
-  const RealChoice* c = item.RealAt(0);
-  return c ? c->value : 0.0;
-}
-int IntOf(const ParamItem& item) {
-  const IntChoice* c = item.IntAt(0);
-  return c ? c->value : 0;
-}
 bool IsIntRow(int row) { return row == 8 || row == 10 || row == 12; }
 
 }  // namespace
@@ -333,22 +327,12 @@ void CMotorDetail::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
     return;
   }
   const Cell& cell = cells_[static_cast<size_t>(row)][static_cast<size_t>(column)];
-  list_.ClearComboLists();
-  if (!cell.enabled) {
-    list_.editKind = 3;
-    list_.editColumns = 0;
-    list_.SetItemState(row, 0, fw::LVIS_SELECTED);
-    *result = 0;
-    return;
-  }
-  list_.editKind = cell.kind == 11 ? 3 : cell.kind == 6 ? 4 : 2;
-  list_.editColumns = 1u << column;
-  if (cell.kind == 2 && row <= 1) {
+  QStringList choices;
+  if (cell.enabled && cell.kind == 2 && row <= 1) {
     const ParamItem& item = *ma::ItemOf(record_, CellItem(row, column));
-    QStringList choices;
     for (int c = 0; c < item.Count(); ++c) choices << item.GetChoiceText(c);
-    list_.SetComboList(column, choices);
   }
+  PrepareListCellEdit(list_, cell.enabled, cell.kind, row, column, choices);
   *result = 0;
 }
 
@@ -404,18 +388,8 @@ void CMotorDetail::UpdateAutoRange() {
   if (!app || app->CurrentMode != 1) return;
   WriteAppLog(QString(), QStringLiteral("CMotorDetail"), QStringLiteral("UpdateAutoRange"), QString(), QString(),
               LogDebug);
-  UpdateData(true);
-  CEquipment* model = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
-  if (!model) {
-    WriteAppLog(QString(), QStringLiteral("CMotorDetail"), QStringLiteral("_UpdateAutoRange"), QStringLiteral("Error"),
-                QStringLiteral("GetEquipmentParam"), LogError);
-    return;
-  }
-  // The ranges are read into a record of their own: the page's copy keeps
-  // its masks and its edits.
   MotorAuxParam ranges;
-  ranges.Mask = {0, 0x30000C0, 0x30000C0, 0xC0, 0xC0, 0xC0, 0xC0};
-  model->GetMotorAuxParam(&ranges, unit_, 0, 0);
+  if (!ReadRanges(QStringLiteral("CMotorDetail"), ranges)) return;
   const struct {
     int autoItem, rangeItem, combo;
   } inputs[4] = {{6, 7, 8}, {24, 25, 9}, {57, 58, 10}, {75, 76, 11}};

@@ -77,6 +77,32 @@ void MtrDetailPage::FillCombo(int control, const ParamItem& item, int& selection
   selection = item.current;
 }
 
+bool MtrDetailPage::ReadRanges(const QString& logClass, MotorAuxParam& ranges) {
+  UpdateData(true);
+  CEquipment* model = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
+  if (!model) {
+    WriteAppLog(QString(), logClass, QStringLiteral("_UpdateAutoRange"), QStringLiteral("Error"),
+                QStringLiteral("GetEquipmentParam"), LogError);
+    return false;
+  }
+  ranges.Mask = {0, 0x30000C0, 0x30000C0, 0xC0, 0xC0, 0xC0, 0xC0};
+  model->GetMotorAuxParam(&ranges, unit_, 0, 0);
+  return true;
+}
+
+void PrepareListCellEdit(CListCtrlEx& list, bool editable, int kind, int row, int column, const QStringList& choices) {
+  list.ClearComboLists();
+  if (!editable) {
+    list.editKind = 3;
+    list.editColumns = 0;
+    list.SetItemState(row, 0, fw::LVIS_SELECTED);
+    return;
+  }
+  list.editKind = kind == 11 ? 3 : kind == 6 ? 4 : 2;
+  list.editColumns = 1u << column;
+  if (!choices.isEmpty()) list.SetComboList(column, choices);
+}
+
 bool BeginListCellEdit(CListCtrlEx& list, int kind, int row, int column) {
   list.editKind = kind == 11 ? 3 : kind == 6 ? 4 : 2;
   list.editColumns = 1u << column;

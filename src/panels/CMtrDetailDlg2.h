@@ -95,6 +95,10 @@ class MtrDetailPage : public fw::Dialog {
   // and the focus kept.
   void Refuse(fw::Edit& edit, QString& member, const QString& stored);
   void FillCombo(int control, const ParamItem& item, int& selection);
+  // The auto ranges and ranges of the unit, read into `ranges` (a record of
+  // their own: the page's copy keeps its masks and edits). False, after the
+  // log entry of `logClass`, when the target has no instrument.
+  bool ReadRanges(const QString& logClass, MotorAuxParam& ranges);
 
   CMtrDetailDlg2& host_;
   int unit_;
@@ -104,6 +108,11 @@ class MtrDetailPage : public fw::Dialog {
 // Opens the list's editor on a cell for a value of `kind`: the exponent
 // editor for kind 11, the integer editor for kind 6, else the plain one.
 bool BeginListCellEdit(CListCtrlEx& list, int kind, int row, int column);
+// Prepares the list for a click on a cell: an editable cell gets the editor
+// of its kind (a drop-down of `choices` when there are some), any other
+// cell none, and its row loses the selection.
+void PrepareListCellEdit(CListCtrlEx& list, bool editable, int kind, int row, int column,
+                         const QStringList& choices = {});
 
 // Registers the dialog's and its pages' templates and makes the Motor/AUX
 // panel open the dialog.

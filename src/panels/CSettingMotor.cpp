@@ -16,6 +16,7 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
+#include "panels/CMtrDetailDlg2.h"
 #include "panels/MotorParamText.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
@@ -668,11 +669,7 @@ void CSettingMotor::RefreshListCell(int row, int column) {
 bool CSettingMotor::EditListCell(int row, int column) {
   if (row < 0 || row >= static_cast<int>(rowKinds_.size()) || column < 1 || column > 2) return false;
   const int j = rowKinds_[static_cast<size_t>(row)];
-  const int kind = cells_[static_cast<size_t>(column - 1)][static_cast<size_t>(j)].kind;
-  list_.editKind = kind == 11 ? 3 : kind == 6 ? 4 : 2;
-  list_.editColumns = 1u << column;
-  list_.ClearComboLists();
-  return list_.EditCell(row, column);
+  return BeginListCellEdit(list_, cells_[static_cast<size_t>(column - 1)][static_cast<size_t>(j)].kind, row, column);
 }
 
 void CSettingMotor::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
@@ -685,23 +682,12 @@ void CSettingMotor::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
   }
   const int j = rowKinds_[static_cast<size_t>(row)];
   const Cell& cell = cells_[static_cast<size_t>(column - 1)][static_cast<size_t>(j)];
-  list_.ClearComboLists();
-  if (!cell.editable) {
-    // Nothing opens on this cell.
-    list_.editKind = 3;
-    list_.editColumns = 0;
-    list_.SetItemState(row, 0, fw::LVIS_SELECTED);
-    *result = 0;
-    return;
-  }
-  list_.editKind = cell.kind == 11 ? 3 : cell.kind == 6 ? 4 : 2;
-  list_.editColumns = 1u << column;
-  if (cell.kind == 2 && j <= 1) {
+  QStringList choices;
+  if (cell.editable && cell.kind == 2 && j <= 1) {
     const ParamItem& item = mf::PulseItem(record_, column - 1, j);
-    QStringList choices;
     for (int i = 0; i < item.Count(); ++i) choices << item.GetChoiceText(i);
-    list_.SetComboList(column, choices);
   }
+  PrepareListCellEdit(list_, cell.editable, cell.kind, row, column, choices);
   *result = 0;
 }
 

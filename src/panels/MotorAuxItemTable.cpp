@@ -185,14 +185,6 @@ Kind AuxKind(int f) {
 }
 
 QString Significant(double v) { return FormatSignificant(10, v); }
-double RealOf(const ParamItem& item) {
-  const RealChoice* c = item.RealAt(0);
-  return c ? c->value : 0.0;
-}
-int IntOf(const ParamItem& item) {
-  const IntChoice* c = item.IntAt(0);
-  return c ? c->value : 0;
-}
 int LeadingInteger(const QString& text) {
   return static_cast<int>(std::strtol(text.toLatin1().constData(), nullptr, 10));
 }
@@ -624,6 +616,15 @@ void CopyItem(MotorAuxParam& to, const MotorAuxParam& from, int itemId) {
   } else if (const ParamItem* item = ItemOf(source, itemId)) {
     *ItemOf(to, itemId) = *item;
   }
+}
+
+double RealOf(const ParamItem& item) {
+  const RealChoice* c = item.RealAt(0);
+  return c ? c->value : 0.0;
+}
+int IntOf(const ParamItem& item) {
+  const IntChoice* c = item.IntAt(0);
+  return c ? c->value : 0;
 }
 
 }  // namespace motoraux

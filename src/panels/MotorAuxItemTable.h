@@ -81,6 +81,10 @@ const std::vector<int>* Dependents(int itemId);
 // a real without choices).
 bool SameValue(const MotorAuxParam& a, const MotorAuxParam& b, int itemId);
 
+// The value of a number: its first entry (0 when it has none).
+double RealOf(const ParamItem& item);
+int IntOf(const ParamItem& item);
+
 // Copies the field behind one item (a list, number, name or unit) from one
 // record into another, nothing else: the way a detail page hands one edit to
 // its dialog without overwriting what others changed.
