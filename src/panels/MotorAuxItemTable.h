@@ -9,9 +9,9 @@
 // 2001 and 2002; MTR2's items are MTR1's plus 1000 (2004, 2005). Item 51,
 // the harmonics trigger, belongs to neither unit and is kept in the MTR1
 // record. An item number is also the number of its record field: a motor
-// item's field is its first-motor number in the mask of its motor (part 1
+// item's field is its first-motor number in the mask of its motor (mask word 1
 // or 2), an AUX item's field is its Aux1 number minus 200 in the mask of
-// its channel (parts 3 to 6).
+// its channel (mask words 3 to 6).
 
 #include <QString>
 
