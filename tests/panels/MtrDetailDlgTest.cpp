@@ -242,3 +242,55 @@ TEST(MtrDetailDialog, ARefusedListCellOpensItsEditorAgainAndLineFiltersMoveToget
 }
 
 }  // namespace
+
+namespace {
+
+// An instrument whose automatic entry measures a correction of 12.5.
+class EntryInstrument : public Qx9600 {
+ public:
+  using Qx9600::Qx9600;
+  int SetMotorAuxParam(MotorAuxParam* record, int unit, int a3, int a4) override {
+    const bool entry = (record->Mask[1] >> 49) & 1u;
+    const int result = Qx9600::SetMotorAuxParam(record, unit, a3, a4);
+    if (entry && unit == 1) {
+      MotorAuxParam r = units_[0];
+      r.EAngleCorrection.SetRealValue(12.5);
+      Store(r, 1);
+    }
+    return result;
+  }
+};
+
+TEST(MtrDetailDialog, ExecuteEntersTheCorrectionAtOnceAndCancelPutsTheEarlierOneBack) {
+  MotorAuxWorld w;
+  auto owned = std::make_unique<EntryInstrument>(QStringLiteral("0"), Unit(0, false, 1), Unit(0, false, 1));
+  EntryInstrument& eq = *owned;
+  eq.UseLog(w.reg.log);
+  eq.Value(QStringLiteral("GetElementNum"), 2);
+  EquipmentEntry& e = w.reg.cfg.EquipmentRegistry[0];
+  e.Enable = true;
+  e.EqID = 17;
+  e.Equipment = &eq;
+  w.instruments.push_back(std::move(owned));
+  w.Target(1);
+  w.Open();
+  w.LoadTree();
+  DialogRun run{w, [&](CMtrDetailDlg2& d) {
+                  CEAngleDetail& page = *d.EAnglePage();
+                  EXPECT_TRUE(Shown(&page));
+                  w.reg.ClearLog();
+                  dynamic_cast<fw::Button*>(page.GetDlgItem(1123))->Click();
+                  EXPECT_EQ(w.Sets(), QStringList({QStringLiteral("0 SetMotorAuxParam mask=%1 element=1").arg(Mask(1, 49))}));
+                  EXPECT_EQ(page.Correction1, QStringLiteral("12.50"));
+                  EXPECT_EQ(w.Cell(47, 0), QStringLiteral("12.50"));
+                  EXPECT_FALSE(ApplyEnabled(d));
+                  w.reg.ClearLog();
+                  return fw::IDCANCEL;
+                }};
+  run.Open(1);
+  EXPECT_EQ(w.Sets(), QStringList({QStringLiteral("0 SetMotorAuxParam mask=%1 element=1").arg(Mask(1, 47))}));
+  EXPECT_EQ(eq.units_[0].EAngleCorrection.GetRealValue(), -12.5);
+  EXPECT_EQ(w.Cell(47, 0), QStringLiteral("-12.50"));
+}
+
+}  // namespace
