@@ -690,17 +690,63 @@ QImage draw(const Row& row) {
     checkBox(p, QRect(0, 0, 15, 15), false, false);
     checkBox(p, QRect(15, 0, 15, 15), true, false);
   } else if (what.startsWith(QLatin1String("motor mode"))) {
+    // A motor unit's configuration: one motor with a pulse or an analog
+    // sensor, two motors, or four auxiliary inputs; a crossed box without
+    // the motor option. The unit's number stands at the top.
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(QColor(60, 60, 60), 2));
-    p.setBrush(QColor(200, 210, 225));
-    p.drawRoundedRect(QRectF(14, 18, 44, 36), 6, 6);
-    p.fillRect(QRect(58, 33, 22, 6), QColor(90, 90, 90));
+    p.fillRect(r, QColor(236, 240, 236));
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const bool none = what.contains(QLatin1String("no motor"));
+    const int choice = none ? -1 : what.right(1).toInt();
+    p.setFont(glyphFont(10));
     p.setPen(QColor(30, 30, 30));
-    p.setFont(glyphFont(11));
-    const QString label = what.contains(QLatin1String("no motor")) ? QStringLiteral("---")
-                          : what.contains(QLatin1String("MTR1"))   ? QStringLiteral("M1-") + what.right(1)
-                                                                   : QStringLiteral("M2-") + what.right(1);
-    p.drawText(QRect(14, 18, 44, 36), Qt::AlignCenter, label);
+    p.drawText(QRect(0, 2, r.width(), 16), Qt::AlignCenter,
+               none ? QStringLiteral("MTR") : what.contains(QLatin1String("MTR1")) ? QStringLiteral("MTR1")
+                                                                                  : QStringLiteral("MTR2"));
+    const auto motor = [&p](QRectF box, const QString& sensor) {
+      p.setPen(QPen(QColor(50, 50, 60), 2));
+      p.setBrush(QColor(190, 205, 225));
+      p.drawRoundedRect(box, 6, 6);
+      p.fillRect(QRectF(box.right(), box.center().y() - 3, 14, 6), QColor(80, 80, 80));
+      p.setPen(QPen(QColor(200, 60, 40), 2));
+      const QPointF o(box.left() + 8, box.center().y());
+      const double w = box.width() - 16, h = box.height() / 4;
+      QPainterPath wave(o);
+      if (sensor == QLatin1String("pulse")) {
+        for (int k = 0; k < 4; ++k) {
+          const double x0 = o.x() + k * w / 4;
+          wave.lineTo(x0, o.y() - h);
+          wave.lineTo(x0 + w / 8, o.y() - h);
+          wave.lineTo(x0 + w / 8, o.y() + h);
+          wave.lineTo(x0 + w / 4, o.y() + h);
+        }
+      } else {
+        for (int k = 0; k <= 32; ++k)
+          wave.lineTo(o.x() + k * w / 32, o.y() - h * std::sin(k * 3.14159265 / 8));
+      }
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(wave);
+    };
+    const double w = r.width(), h = r.height();
+    if (none) {
+      p.setPen(QPen(QColor(150, 150, 150), 2));
+      p.drawLine(QPointF(w * 0.2, h * 0.3), QPointF(w * 0.8, h * 0.85));
+      p.drawLine(QPointF(w * 0.8, h * 0.3), QPointF(w * 0.2, h * 0.85));
+    } else if (choice == 0 || choice == 1) {
+      motor(QRectF(w * 0.12, h * 0.35, w * 0.6, h * 0.4), choice == 0 ? QStringLiteral("pulse") : QStringLiteral("analog"));
+    } else if (choice == 2) {
+      motor(QRectF(w * 0.12, h * 0.2, w * 0.6, h * 0.3), QStringLiteral("pulse"));
+      motor(QRectF(w * 0.12, h * 0.6, w * 0.6, h * 0.3), QStringLiteral("analog"));
+    } else {
+      p.setPen(QPen(QColor(50, 50, 60), 1));
+      for (int k = 0; k < 4; ++k) {
+        const QRectF box(w * 0.15, h * (0.2 + 0.19 * k), w * 0.7, h * 0.15);
+        p.setBrush(QColor(225, 215, 170));
+        p.drawRect(box);
+        p.drawText(box, Qt::AlignCenter, QStringLiteral("AUX%1").arg(k + 1));
+      }
+    }
   } else if (what.startsWith(QLatin1String("legend"))) {
     p.fillRect(r.adjusted(1, 1, -1, -1), what.contains(QLatin1String("green")) ? QColor(40, 170, 60) : Qt::white);
     p.setPen(QColor(80, 80, 80));

@@ -81,6 +81,8 @@ class CListCtrlEx : public CEditingListCtrl {
   // From now on the column is edited with a drop-down of these choices;
   // an empty list: no drop-down (the text editor where editable).
   void SetComboList(int column, const QStringList& choices);
+  // Forgets every column's choices: each cell is edited as text again.
+  void ClearComboLists() { comboChoices_.clear(); }
   // Opens the editor of a cell; true when an editor was asked for.
   bool EditCell(int item, int column);
   // The row under a client point and its column; -1 when none.

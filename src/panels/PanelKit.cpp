@@ -503,4 +503,13 @@ void SyncSettingDialogItem(CSettingBase* panel, int settingKey, int a, int b, in
   }
 }
 
+// ---- The auto-range worker's window of a panel ----
+
+fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBase& self) {
+  CSettingBase* panel = PanelOf(settingKey, kPlaceSetting);
+  if (!panel || !panel->GetSafeHwnd()) panel = registered;
+  if (!panel || !panel->GetSafeHwnd()) panel = &self;
+  return panel->GetSafeHwnd();
+}
+
 }  // namespace panelkit

@@ -424,3 +424,16 @@ void SyncSettingDialogItem(CSettingBase* panel, int settingKey, int a, int b, in
                            int itemId, int parentId);
 
 }  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// The auto-range worker's window of a panel
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// The window the auto-range worker reports to for a panel of `settingKey`:
+// the setting page's copy (the host's, else the one registered for the
+// setting page), else `self`.
+fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBase& self);
+
+}  // namespace panelkit

@@ -7,6 +7,8 @@
 #include "panels/CDetailSetting.h"
 #include "panels/CSettingAveraging.h"
 #include "panels/CSettingAux.h"
+#include "panels/CSettingMotor.h"
+#include "panels/CSettingMotorAux.h"
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
@@ -80,4 +82,6 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingDisplay400();
   RegisterSettingDAOutput();
   RegisterSettingCopy();
+  RegisterSettingMotor();
+  RegisterSettingMotorAux();
 }

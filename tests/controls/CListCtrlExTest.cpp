@@ -392,3 +392,13 @@ TEST(CListCtrlEx, FilePaneRowTooltipsJoinTheRowsKnownLines) {
   moveTo(1);  // no module: no tip
   EXPECT_EQ(f.list.GetToolTip()->GetShownText(), QString());
 }
+
+TEST(CListCtrlEx, ClearedComboListsEditTheCellAsTextAgain) {
+  ListFixture f;
+  f.list.editColumns = 1u << 2;
+  f.list.SetComboList(2, {QStringLiteral("A"), QStringLiteral("B")});
+  f.list.ClearComboLists();
+  ASSERT_TRUE(f.list.EditCell(1, 2));
+  EXPECT_EQ(f.list.GetComboEditor(), nullptr);
+  EXPECT_NE(f.list.GetTextEditor(), nullptr);
+}

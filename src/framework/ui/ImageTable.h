@@ -19,15 +19,15 @@
   X(412, 1, 320, 32, "display mode strip: numeric,wave,bar,vector,trend,list,fft,split,split") \
   X(413, 1, 192, 32, "display mode strip: numeric,wave,trend,bar,vector") \
   X(414, 1, 224, 32, "display mode strip: numeric,wave,trend,bar,vector,split") \
-  X(113, 1, 96, 72, "motor mode picture: no motor")                         \
-  X(114, 1, 96, 72, "motor mode picture: MTR1 choice 1")                    \
-  X(115, 1, 96, 72, "motor mode picture: MTR2 choice 1")                    \
-  X(116, 1, 96, 72, "motor mode picture: MTR1 choice 2")                    \
-  X(117, 1, 96, 72, "motor mode picture: MTR2 choice 2")                    \
-  X(118, 1, 96, 72, "motor mode picture: MTR1 choice 3")                    \
-  X(119, 1, 96, 72, "motor mode picture: MTR2 choice 3")                    \
-  X(120, 1, 96, 72, "motor mode picture: MTR1 choice 0")                    \
-  X(121, 1, 96, 72, "motor mode picture: MTR2 choice 0")                    \
+  X(113, 1, 112, 120, "motor mode picture: no motor")                       \
+  X(114, 1, 112, 120, "motor mode picture: MTR1 choice 1")                  \
+  X(115, 1, 112, 120, "motor mode picture: MTR2 choice 1")                  \
+  X(116, 1, 112, 120, "motor mode picture: MTR1 choice 2")                  \
+  X(117, 1, 112, 120, "motor mode picture: MTR2 choice 2")                  \
+  X(118, 1, 112, 120, "motor mode picture: MTR1 choice 3")                  \
+  X(119, 1, 112, 120, "motor mode picture: MTR2 choice 3")                  \
+  X(120, 1, 112, 120, "motor mode picture: MTR1 choice 0")                  \
+  X(121, 1, 112, 120, "motor mode picture: MTR2 choice 0")                  \
   X(132, 0, 54, 54, "step connect, disabled")                                \
   X(133, 0, 54, 54, "step connect")                                          \
   X(134, 0, 54, 54, "step setting, disabled")                                \
