@@ -12,6 +12,8 @@
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CAoutput.h"
 #include "models/qx9600/CNumeric.h"
+// Measure-calculation, motor, integration, harmonics and display groups.
+#include "models/qx9600/CMeasureCalc.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -32,6 +34,9 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   CAoutput Aoutput;
   using CNumeric = qx9600::CNumeric;
   CNumeric Numeric;
+  // Measure-calculation group.
+  using CMeasureCalc = qx9600::CMeasureCalc;
+  CMeasureCalc MeasureCalc;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
