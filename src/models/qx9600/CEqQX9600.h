@@ -14,6 +14,7 @@
 #include "models/qx9600/CNumeric.h"
 // Measure-calculation, motor, integration, harmonics and display groups.
 #include "models/qx9600/CMeasureCalc.h"
+#include "models/qx9600/CMotor.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -37,6 +38,9 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // Measure-calculation group.
   using CMeasureCalc = qx9600::CMeasureCalc;
   CMeasureCalc MeasureCalc;
+  // Motor group.
+  using CMotor = qx9600::CMotor;
+  CMotor Motor;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
