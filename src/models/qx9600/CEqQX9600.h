@@ -15,6 +15,7 @@
 // Measure-calculation, motor, integration, harmonics and display groups.
 #include "models/qx9600/CMeasureCalc.h"
 #include "models/qx9600/CMotor.h"
+#include "models/qx9600/CIntegrate.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -41,6 +42,9 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // Motor group.
   using CMotor = qx9600::CMotor;
   CMotor Motor;
+  // Integration group.
+  using CIntegrate = qx9600::CIntegrate;
+  CIntegrate Integrate;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
