@@ -16,6 +16,7 @@
 #include "models/qx9600/CMeasureCalc.h"
 #include "models/qx9600/CMotor.h"
 #include "models/qx9600/CIntegrate.h"
+#include "models/qx9600/CHarmonics.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -45,6 +46,9 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // Integration group.
   using CIntegrate = qx9600::CIntegrate;
   CIntegrate Integrate;
+  // Harmonics group.
+  using CHarmonics = qx9600::CHarmonics;
+  CHarmonics Harmonics;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
