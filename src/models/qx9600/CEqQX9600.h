@@ -17,6 +17,7 @@
 #include "models/qx9600/CMotor.h"
 #include "models/qx9600/CIntegrate.h"
 #include "models/qx9600/CHarmonics.h"
+#include "models/qx9600/CDisplay.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -49,6 +50,9 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // Harmonics group.
   using CHarmonics = qx9600::CHarmonics;
   CHarmonics Harmonics;
+  // Display group.
+  using CDisplay = qx9600::CDisplay;
+  CDisplay Display;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
