@@ -102,14 +102,8 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
     QStringList VoltageEnable;
   };
   std::array<ElementRanges, kMaxElements> Elements{};
-  // The range settings of motors 1 to 4 and aux inputs 1 to 8.
-  struct MotorRanges {
-    int SpeedAuto = 0;
-    int SpeedRange = 0;
-    int TorqueAuto = 0;
-    int TorqueRange = 0;
-  };
-  std::array<MotorRanges, 4> Motors{};
+  // The range settings of aux inputs 1 to 8 (the motors' are the motor
+  // group's).
   struct AuxRanges {
     int Auto = 0;
     int Range = 0;
@@ -119,11 +113,6 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // 2 Double, 3 Auxiliary.
   static constexpr int kMtrAux = 3;
   std::array<int, 2> MtrConfig{};
-  // Integration: each element's state (0 reset, 1 ready, 2 started,
-  // 3 stopped, 4 error, 5 time-up), independent integration and the mode.
-  std::array<int, kMaxElements> IntegrateState{};
-  int IntegrateIndependent = 0;
-  int IntegrateMode = 0;
 
   // Every wiring combination of the element count; rebuilt aside and swapped
   // in under the model's lock, so a reader never sees half a table.
