@@ -17,6 +17,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/ModelGroupState.h"
 #include "models/common/SystemRecord.h"
+#include "models/qx9600/CEqQX9600.h"
 
 namespace qx9600 {
 
@@ -51,7 +52,9 @@ bool RateAuto(const CEquipment& eq) {
   return s != nullptr && s->IsRateAutoOn();
 }
 
+// The display group of the same model object shows the high-speed page.
 bool HighSpeedDisplay(const CEquipment& eq) {
+  if (const auto* model = dynamic_cast<const CEqQX9600*>(&eq)) return model->Display.ShowsHighSpeed();
   const groups::ModelGroupState* s = groups::GroupStateOf(eq);
   return s != nullptr && s->IsHighSpeedDisplayOn();
 }

@@ -169,6 +169,20 @@ TEST_F(IntegrateTest, SaveSendsWhatTheMaskSelects) {
   EXPECT_EQ(Posts(), 0);
 }
 
+TEST_F(IntegrateTest, IndependentModeWaitsWhileTheHighSpeedPageShows) {
+  inst.ReplyMatching(".*\\?", "1");
+  g.Independent = 1;
+  eq.Display.Mode = {1, CEqQX9600::CDisplay::kHighSpeed};
+  EXPECT_EQ(g.SetIndependent(eq, id, true), 0);
+  EXPECT_TRUE(Sent().empty());
+  eq.Display.Mode = {1, 0};
+  eq.ElementNum = 4;
+  EXPECT_EQ(g.SetIndependent(eq, id, true), 0);
+  EXPECT_EQ(Sent().front(), ":INTEG:IND 1");
+  EXPECT_EQ(inst.Count(":INTEG:TIM4?"), 1);
+  EXPECT_EQ(inst.Count(":INTEG:TIM5?"), 0);
+}
+
 TEST_F(IntegrateTest, TheSectionGivesBackTheGroup) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("i.ini"));
