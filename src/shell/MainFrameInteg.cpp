@@ -213,12 +213,18 @@ bool CMainFrame::OnIntegUpdate(fw::CmdUI& ui) {
 // ---- Integration ------------------------------------------------------------------
 
 QString CMainFrame::GetIntegrateErrorText(int code) {
+  QString text;
   for (const ResultText& t : kResultTexts) {
-    if (t.code != code) continue;
-    const QString text = GetLangText(17, t.id);
-    if (!text.isEmpty()) return text;
+    if (t.code == code && text.isEmpty()) text = GetLangText(17, t.id);
   }
-  return CAppInterface::AppText(kTextIntegrateError);
+  if (text.isEmpty()) text = CAppInterface::AppText(kTextIntegrateError);
+  // The instrument refused the start with an error of its own: its text
+  // follows the message.
+  if (code == 3) {
+    const QString instrument = AppState::Get().InstrumentErrorText();
+    if (!instrument.isEmpty()) text += QStringLiteral("\n\n") + instrument;
+  }
+  return text;
 }
 
 bool CMainFrame::IsTargetedIntegrationAvailable() {

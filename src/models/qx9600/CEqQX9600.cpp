@@ -19,6 +19,9 @@ constexpr const char* kModuleLabels[] = {"30A", "5A", "CS", "S50", "S5", "Wid"};
 
 CEqQX9600::CEqQX9600() {
   ModuleCode.fill(qx9600::kModule30A);
+  // Measure-calculation group: the efficiency choices of a fresh object.
+  MeasureCalc.SetEfficiencyLists(qx9600::BuildEfficiencyEtaList(ElementNum, OptMotor, OptMotor2),
+                                 qx9600::BuildEfficiencyUdefList(ElementNum, OptMotor, OptMotor2));
 }
 
 int CEqQX9600::GetSigmaNum() const {

@@ -12,6 +12,12 @@
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CAoutput.h"
 #include "models/qx9600/CNumeric.h"
+// Measure-calculation, motor, integration, harmonics and display groups.
+#include "models/qx9600/CMeasureCalc.h"
+#include "models/qx9600/CMotor.h"
+#include "models/qx9600/CIntegrate.h"
+#include "models/qx9600/CHarmonics.h"
+#include "models/qx9600/CDisplay.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -32,6 +38,21 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   CAoutput Aoutput;
   using CNumeric = qx9600::CNumeric;
   CNumeric Numeric;
+  // Measure-calculation group.
+  using CMeasureCalc = qx9600::CMeasureCalc;
+  CMeasureCalc MeasureCalc;
+  // Motor group.
+  using CMotor = qx9600::CMotor;
+  CMotor Motor;
+  // Integration group.
+  using CIntegrate = qx9600::CIntegrate;
+  CIntegrate Integrate;
+  // Harmonics group.
+  using CHarmonics = qx9600::CHarmonics;
+  CHarmonics Harmonics;
+  // Display group.
+  using CDisplay = qx9600::CDisplay;
+  CDisplay Display;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
@@ -81,14 +102,8 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
     QStringList VoltageEnable;
   };
   std::array<ElementRanges, kMaxElements> Elements{};
-  // The range settings of motors 1 to 4 and aux inputs 1 to 8.
-  struct MotorRanges {
-    int SpeedAuto = 0;
-    int SpeedRange = 0;
-    int TorqueAuto = 0;
-    int TorqueRange = 0;
-  };
-  std::array<MotorRanges, 4> Motors{};
+  // The range settings of aux inputs 1 to 8 (the motors' are the motor
+  // group's).
   struct AuxRanges {
     int Auto = 0;
     int Range = 0;
@@ -98,11 +113,6 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // 2 Double, 3 Auxiliary.
   static constexpr int kMtrAux = 3;
   std::array<int, 2> MtrConfig{};
-  // Integration: each element's state (0 reset, 1 ready, 2 started,
-  // 3 stopped, 4 error, 5 time-up), independent integration and the mode.
-  std::array<int, kMaxElements> IntegrateState{};
-  int IntegrateIndependent = 0;
-  int IntegrateMode = 0;
 
   // Every wiring combination of the element count; rebuilt aside and swapped
   // in under the model's lock, so a reader never sees half a table.

@@ -283,7 +283,7 @@ void TakeMotorAux(CEqQX9600& eq, const std::vector<float>& block, const PrimePos
         continue;
       }
       const auto m = static_cast<std::size_t>(2 * unit + ch / 2);
-      CEqQX9600::MotorRanges& mr = eq.Motors[m];
+      CEqQX9600::CMotor::Settings& mr = eq.Motor.Motors[m];
       const bool torque = ch % 2 == 1;
       if (motor) (torque ? motor->TorqueRanges : motor->SpeedRanges)[m] = index;
       if (use.always || (torque ? mr.TorqueAuto : mr.SpeedAuto) == 1) (torque ? mr.TorqueRange : mr.SpeedRange) = index;
@@ -302,8 +302,8 @@ void TakeStates(CEqQX9600& eq, const std::vector<float>& block, const PrimePosit
       WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("GetPrimeRangeStatus"),
                   QString::fromLatin1(kNames[code]), QString(), LogDebug);
     const int state = qx7300::StateOfBlockCode(code);
-    eq.IntegrateState[static_cast<std::size_t>(e)] = state;
-    if (eq.IntegrateIndependent != 0 || e == 0) qx7300::ShowIntegrationState(state, eq.IntegrateMode, true);
+    eq.Integrate.State[static_cast<std::size_t>(e)] = state;
+    if (eq.Integrate.Independent != 0 || e == 0) qx7300::ShowIntegrationState(state, eq.Integrate.AutoMode, true);
   }
 }
 

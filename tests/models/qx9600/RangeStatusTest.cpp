@@ -124,8 +124,8 @@ TEST_F(RangeStatusTest, IntegrationCodesMapToStatesAndTheDisplayState) {
     AppState::Get().IntegrationStatus = 1;
     RangeGroup ranges[7];
     ASSERT_EQ(eq.GetPrimeRangeStatus(ranges, nullptr, nullptr), 0);
-    EXPECT_EQ(eq.IntegrateState[0], c.state);
-    EXPECT_EQ(eq.IntegrateState[1], 2);  // stored, though not independent
+    EXPECT_EQ(eq.Integrate.State[0], c.state);
+    EXPECT_EQ(eq.Integrate.State[1], 2);  // stored, though not independent
     EXPECT_EQ(AppState::Get().IntegrationStatus.load(), c.status);
   }
 }
@@ -138,8 +138,8 @@ TEST_F(RangeStatusTest, MotorAndAuxChannelsTakeTheAnalogRanges) {
   const float values[8] = {5.0f, 3.0f, 20.0f, 1.0f, 2.0f, 10.0f, 5.0f, 1.0f};
   for (int c = 0; c < 8; ++c) block.F(static_cast<std::size_t>(45 + 3 * c + 2), values[c]);
   inst.ReplyBlock(":NUM:PRIM? 0", block.Bytes());
-  eq.Motors[0].SpeedAuto = 1;
-  eq.Motors[1].TorqueRange = 2;  // auto range off: kept
+  eq.Motor.Motors[0].SpeedAuto = 1;
+  eq.Motor.Motors[1].TorqueRange = 2;  // auto range off: kept
   eq.AuxChannels[5].Auto = 1;
   eq.AuxChannels[4].Range = 3;
   RangeGroup ranges[7];
@@ -150,8 +150,8 @@ TEST_F(RangeStatusTest, MotorAndAuxChannelsTakeTheAnalogRanges) {
   EXPECT_EQ(motor.TorqueRanges[0], 0);  // 3.0 is no range
   EXPECT_EQ(motor.SpeedRanges[1], 4);
   EXPECT_EQ(motor.TorqueRanges[1], 0);
-  EXPECT_EQ(eq.Motors[0].SpeedRange, 2);
-  EXPECT_EQ(eq.Motors[1].TorqueRange, 2);
+  EXPECT_EQ(eq.Motor.Motors[0].SpeedRange, 2);
+  EXPECT_EQ(eq.Motor.Motors[1].TorqueRange, 2);
   EXPECT_EQ(aux.Ranges[4], 1);
   EXPECT_EQ(aux.Ranges[5], 3);
   EXPECT_EQ(eq.AuxChannels[5].Range, 3);
@@ -187,7 +187,7 @@ TEST_F(RangeStatusTest, AMeasuredBlockIsTakenOverWhereItReaches) {
   EXPECT_EQ(eq.Terminal[0], 1);
   EXPECT_EQ(eq.Elements[0].CurrentRangeAuto, 1);
   EXPECT_EQ(eq.Elements[0].CurrentRange, Row(qx9600::CurrentRangeTable(), "Ext 500mV", 0x21));
-  EXPECT_EQ(eq.IntegrateState[0], 5);
+  EXPECT_EQ(eq.Integrate.State[0], 5);
   EXPECT_EQ(AppState::Get().IntegrationStatus.load(), 6);
 }
 

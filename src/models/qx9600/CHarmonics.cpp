@@ -1,0 +1,267 @@
+// The QX9600's harmonics group.
+#include "models/qx9600/CHarmonics.h"
+
+#include <optional>
+
+#include "core/IniFields.h"
+#include "instrument/CEquipment.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/common/ModelGroupState.h"
+
+namespace qx9600 {
+
+namespace {
+
+constexpr const char* kClass = CHarmonics::kClassName;
+constexpr int kPllEntries = 16;
+// The position of "EXT" in a seven-element list.
+constexpr int kSevenElementExt = 14;
+
+const groups::Token kGroupTokens[] = {{"1"}, {"2"}};
+const groups::Token kThdTokens[] = {{"TOT", "1/Total"}, {"FUND", "1/Fundamental"}};
+const groups::Token kFftTokens[] = {{"8192", "8192"}, {"1024", "1024"}};
+
+bool RateAuto(const CEquipment& eq) {
+  const groups::ModelGroupState* s = groups::GroupStateOf(eq);
+  return s != nullptr && s->IsRateAutoOn();
+}
+
+std::optional<int> Match(const QString& text, groups::Tokens tokens) {
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (text.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return std::nullopt;
+}
+
+int& Pick(int group, int& first, int& second) { return group == 1 ? first : second; }
+
+void CheckGroup(const char* name, int group) {
+  if (group != 1 && group != 2) groups::Throw(name, "::Parameter Error");
+}
+
+// A stored position without a token (a settings-file value) is not sent.
+QString TokenOf(const char* name, groups::Tokens tokens, int position, const QString& field) {
+  const char* token = groups::TokenAt(tokens, position);
+  if (token == nullptr) groups::ThrowValue(name, field, QString::number(position));
+  return QString::fromLatin1(token);
+}
+
+// Runs a set; a value without a place is skipped with a warning and the
+// instrument's value read back.
+template <class Set, class Back>
+void Skipping(Set&& set, Back&& back) {
+  try {
+    set();
+  } catch (const groups::ValueError& e) {
+    groups::LogSkipped(kClass, "Save", e);
+    back();
+  }
+}
+
+template <class IO>
+void IniFields(IO& io, CHarmonics& r) {
+  for (int s = 0; s < CHarmonics::kElements; ++s) io.Int({"Config", s}, r.SavedConfig[static_cast<std::size_t>(s)], 0);
+  io.Int("Order00", r.SavedOrder00, 0);
+  io.Int("Order01", r.SavedOrder01, 0);
+  io.Int("Order10", r.SavedOrder10, 0);
+  io.Int("Order11", r.SavedOrder11, 0);
+  io.Int("PllSource0", r.SavedPllSource0, 0);
+  io.Int("PllSource1", r.SavedPllSource1, 0);
+  io.Int("Thd0", r.SavedThd0, 0);
+  io.Int("Thd1", r.SavedThd1, 0);
+  io.Int("FftPoints0", r.FftPoints0, 0);
+  io.Int("FftPoints1", r.FftPoints1, 0);
+}
+
+}  // namespace
+
+QString PllSourceToken(int elementCount, int position) {
+  const int n = std::clamp(elementCount, 0, CHarmonics::kElements);
+  if (position < 0 || position > 2 * n || position >= kPllEntries) return {};
+  if (position == 2 * n) return QStringLiteral("EXT");
+  return QStringLiteral("%1%2").arg(position % 2 == 0 ? QLatin1Char('U') : QLatin1Char('I')).arg(position / 2 + 1);
+}
+
+int CHarmonics::QueryConfig(CEquipment& eq, int id, int element) {
+  if (!eq.IsDualHarmonicsEnable()) return 0;
+  if (element < 0 || element > kElements) groups::Throw("QueryConfig", "::Parameter Error");
+  if (element == 0) {
+    for (int e = 1; e <= std::min(eq.GetElementNum(false), kElements); ++e) QueryConfig(eq, id, e);
+    return 0;
+  }
+  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM:CONF:ELEM%1d?", {element}), QStringLiteral("QueryConfig::Error"));
+  const bool fixed = RateAuto(eq);
+  if (fixed) reply = QStringLiteral("1");
+  const auto row = Match(reply, kGroupTokens);
+  Config[static_cast<std::size_t>(element - 1)] = row.value_or(0);
+  if (row && !fixed) SavedConfig[static_cast<std::size_t>(element - 1)] = *row;
+  return 0;
+}
+
+int CHarmonics::SetConfig(CEquipment& eq, int id, int element) {
+  if (!eq.IsDualHarmonicsEnable()) return 0;
+  if (element < 1 || element > kElements) groups::Throw("SetConfig", "::Parameter Error");
+  const QString token = TokenOf("SetConfig", kGroupTokens, Config[static_cast<std::size_t>(element - 1)],
+                                QStringLiteral("Config%1").arg(element - 1));
+  groups::Send(eq, id, groups::FormatCommand(":HARM:CONF:ELEM%1d %s", {element, token}), QStringLiteral("SetConfig::Error"));
+  return QueryConfig(eq, id, element);
+}
+
+int CHarmonics::QueryOrder(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("QueryOrder", group);
+  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:ORD?", {group}), QStringLiteral("QueryOrder::Error"));
+  const bool fixed = RateAuto(eq);
+  if (fixed && group == 2) reply = QStringLiteral("1,100");
+  int low = 0, high = 0;
+  groups::ReplyIntList(reply, {&low, &high});
+  Pick(group, Order00, Order10) = low;
+  Pick(group, Order01, Order11) = high;
+  if (!fixed) {
+    Pick(group, SavedOrder00, SavedOrder10) = low;
+    Pick(group, SavedOrder01, SavedOrder11) = high;
+  }
+  return 0;
+}
+
+int CHarmonics::SetOrder(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("SetOrder", group);
+  groups::Send(eq, id,
+               groups::FormatCommand(":HARM%1d:ORD %d,%d", {group, Pick(group, Order00, Order10), Pick(group, Order01, Order11)}),
+               QStringLiteral("SetOrder::SendData Error"));
+  return QueryOrder(eq, id, group);
+}
+
+int CHarmonics::QueryPllSource(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("QueryPllSource", group);
+  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:PLLS?", {group}), QStringLiteral("QueryPllSource::Error"));
+  const bool fixed = RateAuto(eq);
+  if (fixed && group == 2) reply = QStringLiteral("U1");
+  std::optional<int> row;
+  for (int k = 0; k < kPllEntries && !row; ++k) {
+    const QString token = PllSourceToken(eq.GetElementNum(false), k);
+    if (!token.isEmpty() && token.compare(reply, Qt::CaseInsensitive) == 0) row = k;
+  }
+  Pick(group, PllSource0, PllSource1) = row.value_or(0);
+  if (row && !fixed) Pick(group, SavedPllSource0, SavedPllSource1) = *row;
+  return 0;
+}
+
+int CHarmonics::SetPllSource(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("SetPllSource", group);
+  const int position = Pick(group, PllSource0, PllSource1);
+  const QString token = PllSourceToken(eq.GetElementNum(false), position);
+  if (token.isEmpty())
+    groups::ThrowValue("SetPllSource", QStringLiteral("PllSource%1").arg(group - 1), QString::number(position));
+  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:PLLS %s", {group, token}), QStringLiteral("SetPllSource::SendData Error"));
+  return QueryPllSource(eq, id, group);
+}
+
+int CHarmonics::QueryThd(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("QueryThd", group);
+  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:THD?", {group}), QStringLiteral("QueryThd::Error"));
+  const bool fixed = RateAuto(eq);
+  if (fixed && group == 2) reply = QStringLiteral("TOT");
+  const auto row = Match(reply, kThdTokens);
+  Pick(group, Thd0, Thd1) = row.value_or(0);
+  if (row && !fixed) Pick(group, SavedThd0, SavedThd1) = *row;
+  return 0;
+}
+
+int CHarmonics::SetThd(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("SetThd", group);
+  const QString token =
+      TokenOf("SetThd", kThdTokens, Pick(group, Thd0, Thd1), QStringLiteral("Thd%1").arg(group - 1));
+  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:THD %s", {group, token}), QStringLiteral("SetThd::SendData Error"));
+  return QueryThd(eq, id, group);
+}
+
+int CHarmonics::QueryFftPoints(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("QueryFftPoints", group);
+  const QString reply =
+      groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:POIN?", {group}), QStringLiteral("QueryFftPoints::Error"));
+  Pick(group, FftPoints0, FftPoints1) = Match(reply, kFftTokens).value_or(0);
+  return 0;
+}
+
+int CHarmonics::SetFftPoints(CEquipment& eq, int id, int group) {
+  if (!eq.IsHarmonicsEnable()) return 0;
+  CheckGroup("SetFftPoints", group);
+  const QString token =
+      TokenOf("SetFftPoints", kFftTokens, Pick(group, FftPoints0, FftPoints1), QStringLiteral("FftPoints%1").arg(group - 1));
+  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:POIN %s", {group, token}), QStringLiteral("SetFftPoints::SendData Error"));
+  // The point count of one group moves the other's.
+  QueryFftPoints(eq, id, 1);
+  return QueryFftPoints(eq, id, 2);
+}
+
+int CHarmonics::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    const int groupCount = eq.IsDualHarmonicsEnable() ? 2 : 1;
+    QueryConfig(eq, id, 1);
+    for (int n = 2; n <= kElements && eq.GetElementNum(false) >= n; ++n) QueryConfig(eq, id, n);
+    for (int g = 1; g <= groupCount; ++g) {
+      QueryOrder(eq, id, g);
+      QueryPllSource(eq, id, g);
+      QueryThd(eq, id, g);
+    }
+    QueryFftPoints(eq, id, 1);
+    QueryFftPoints(eq, id, 2);
+  });
+}
+
+int CHarmonics::Save(CEquipment& eq, int id, int index, int mask) {
+  const auto bits = static_cast<unsigned>(mask);
+  const int firstGroup = index == 0 ? 1 : index;
+  const int lastGroup = index == 0 ? 2 : index;
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    for (int e = 1; e <= kElements; ++e) {
+      if ((bits & (1u << (e + 1))) != 0 && eq.GetElementNum(false) >= e)
+        Skipping([&] { SetConfig(eq, id, e); }, [&] { QueryConfig(eq, id, e); });
+    }
+    if ((bits & 0x1E000u) != 0)
+      for (int g = firstGroup; g <= lastGroup; ++g) SetOrder(eq, id, g);
+    if ((bits & 0x1800u) != 0)
+      for (int g = firstGroup; g <= lastGroup; ++g)
+        Skipping([&] { SetPllSource(eq, id, g); }, [&] { QueryPllSource(eq, id, g); });
+    if ((bits & 0x60000u) != 0)
+      for (int g = firstGroup; g <= lastGroup; ++g) Skipping([&] { SetThd(eq, id, g); }, [&] { QueryThd(eq, id, g); });
+    if ((bits & 0x80000u) != 0) Skipping([&] { SetFftPoints(eq, id, 1); }, [&] { QueryFftPoints(eq, id, 1); });
+    if ((bits & 0x100000u) != 0) Skipping([&] { SetFftPoints(eq, id, 2); }, [&] { QueryFftPoints(eq, id, 2); });
+  });
+}
+
+void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CHarmonics", eq.IsHarmonicsEnable(), "Not /G6 and /G5", file, section, map,
+                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+  bool read = false;
+  groups::FromFile("CHarmonics", eq.IsHarmonicsEnable(), "Not /G6 and /G5", file, section,
+                   [this, &read](inifields::FieldReader& io) {
+                     IniFields(io, *this);
+                     read = true;
+                   });
+  if (!read) return;
+  const bool fixed = RateAuto(eq);
+  for (int s = 0; s < kElements; ++s) Config[static_cast<std::size_t>(s)] = fixed ? 0 : SavedConfig[static_cast<std::size_t>(s)];
+  Order00 = SavedOrder00;
+  Order01 = SavedOrder01;
+  PllSource0 = SavedPllSource0;
+  Thd0 = SavedThd0;
+  Order10 = fixed ? 1 : SavedOrder10;
+  Order11 = fixed ? 100 : SavedOrder11;
+  // Group 2's "EXT" in a seven-element file moves to this instrument's.
+  const int n = eq.GetElementNum(false);
+  PllSource1 = fixed ? 0 : SavedPllSource1 < kSevenElementExt ? SavedPllSource1 : SavedPllSource1 + 2 * n - kSevenElementExt;
+  Thd1 = fixed ? 0 : SavedThd1;
+}
+
+}  // namespace qx9600

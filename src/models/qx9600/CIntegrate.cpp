@@ -1,0 +1,423 @@
+// The QX9600's integration group.
+#include "models/qx9600/CIntegrate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <thread>
+
+#include "base/AppState.h"
+#include "core/IniFields.h"
+#include "instrument/CEquipment.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/common/ModelGroupState.h"
+#include "models/common/SystemRecord.h"
+#include "models/qx9600/CEqQX9600.h"
+
+namespace qx9600 {
+
+namespace {
+
+constexpr const char* kClass = CIntegrate::kClassName;
+
+const groups::Token kStateTokens[] = {{"RES"}, {"READ"}, {"STAR"}, {"STOP"}, {"ERR"}, {"TIM"}};
+const groups::Token kModeTokens[] = {{"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
+const groups::Token kWPTypeTokens[] = {{"CHAR", "Charge"}, {"SOLD", "Sold"}};
+const groups::Token kQModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
+
+enum { kReady = 1, kStarted = 2, kTimeUpState = 5 };
+
+
+// The position of the first token equal to the text (case-blind), or none.
+std::optional<int> Match(const QString& text, groups::Tokens tokens) {
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (text.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return std::nullopt;
+}
+
+// A stored position without a token (from a settings file) is not sent.
+const char* TokenOf(const char* name, groups::Tokens tokens, int position, const QString& field) {
+  const char* token = groups::TokenAt(tokens, position);
+  if (token == nullptr) groups::ThrowValue(name, field, QString::number(position));
+  return token;
+}
+
+bool RateAuto(const CEquipment& eq) {
+  const groups::ModelGroupState* s = groups::GroupStateOf(eq);
+  return s != nullptr && s->IsRateAutoOn();
+}
+
+// The display group of the same model object shows the high-speed page.
+bool HighSpeedDisplay(const CEquipment& eq) {
+  if (const auto* model = dynamic_cast<const CEqQX9600*>(&eq)) return model->Display.ShowsHighSpeed();
+  const groups::ModelGroupState* s = groups::GroupStateOf(eq);
+  return s != nullptr && s->IsHighSpeedDisplayOn();
+}
+
+int Elements(const CEquipment& eq) { return std::min(eq.GetElementNum(false), CIntegrate::kElements); }
+
+void CheckElement(const CEquipment& eq, const char* name, int index) {
+  if (index < 1 || index > Elements(eq)) groups::Throw(name, "::Element Num Error");
+}
+
+// The reply's comma-separated numbers into the words; a missing field is 0.
+void ReadWords(const QString& reply, std::initializer_list<fw::WORD*> words) {
+  const QStringList parts = reply.split(QLatin1Char(','));
+  qsizetype k = 0;
+  for (fw::WORD* w : words) {
+    *w = static_cast<fw::WORD>(k < parts.size() ? groups::ReplyInt(parts[k]) : 0);
+    ++k;
+  }
+}
+
+// Seconds of a local calendar time, or none when the calendar has no such
+// date (month 13, 31 February, a time before 1970). A year before 1900 is
+// time 0.
+std::optional<std::int64_t> CalendarTime(const fw::SYSTEMTIME& t) {
+  if (t.wYear < 1900) return 0;
+  const QDate date(t.wYear, t.wMonth, t.wDay);
+  const QTime time(t.wHour, t.wMinute, t.wSecond);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  const std::int64_t seconds = QDateTime(date, time).toSecsSinceEpoch();
+  if (seconds < 0) return std::nullopt;
+  return seconds;
+}
+
+template <class IO>
+void IniFields(IO& io, CIntegrate& r, bool reading) {
+  io.Int("AutoCal", r.SavedAutoCal, 0);
+  io.Int("AutoMode", r.SavedAutoMode, 0);
+  static const char* const kParts[] = {"RTimeYear", "RTimeMonth", "RTimeDay", "RTimeHour", "RTimeMinute", "RTimeSecond"};
+  for (int s = 0; s < CIntegrate::kElements; ++s) {
+    auto& window = r.RTime[static_cast<std::size_t>(s)];
+    if (reading) window = {};
+    for (int end = 0; end < 2; ++end) {
+      fw::SYSTEMTIME& t = window[static_cast<std::size_t>(end)];
+      fw::WORD* words[] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
+      for (int k = 0; k < 6; ++k) {
+        int v = *words[k];
+        io.Int(inifields::Key(QString::fromLatin1(kParts[k]) + QString::number(end) + QString::number(s)), v, 0);
+        *words[k] = static_cast<fw::WORD>(v);
+      }
+    }
+  }
+  for (int s = 0; s < CIntegrate::kElements; ++s) {
+    fw::SYSTEMTIME& t = r.Timer[static_cast<std::size_t>(s)];
+    int h = t.wHour, m = t.wMinute, sec = t.wSecond;
+    io.Int({"TimerHour", s}, h, 0);
+    io.Int({"TimerMinute", s}, m, 0);
+    io.Int({"TimerSecond", s}, sec, 0);
+    t.wHour = static_cast<fw::WORD>(h), t.wMinute = static_cast<fw::WORD>(m), t.wSecond = static_cast<fw::WORD>(sec);
+  }
+  io.Int("Independent", r.Independent, 0);
+  for (int s = 0; s < CIntegrate::kElements; ++s) {
+    io.Int({"WPType", s}, r.SavedWPType[static_cast<std::size_t>(s)], 0);
+    io.Int({"QMode", s}, r.QMode[static_cast<std::size_t>(s)], 0);
+  }
+  for (int s = 0; s < CIntegrate::kElements; ++s) io.Int({"State", s}, r.State[static_cast<std::size_t>(s)], 0);
+}
+
+}  // namespace
+
+// ---- States and independent mode ----------------------------------------------
+
+int CIntegrate::QueryIndependent(CEquipment& eq, int id) {
+  Independent = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:IND?"), QStringLiteral("QueryIndependent::Error")));
+  return 0;
+}
+
+int CIntegrate::QueryState(CEquipment& eq, int id, int index) {
+  const QString failure = QStringLiteral("QueryState Error");
+  if (index != 0 && Independent == 1) {
+    const int slot = std::clamp(index, 1, kElements) - 1;
+    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":INTEG:STAT? %d", {index}), failure);
+    State[static_cast<std::size_t>(slot)] = Match(reply, kStateTokens).value_or(0);
+    return 0;
+  }
+  const QString reply = groups::Ask(eq, id, QStringLiteral(":INTEG:STAT?"), failure);
+  if (Independent == 1) {
+    // Seven slots: further items have no element.
+    const QStringList items = reply.split(QLatin1Char(','));
+    for (qsizetype k = 0; k < items.size() && k < kElements; ++k)
+      State[static_cast<std::size_t>(k)] = Match(items[k], kStateTokens).value_or(0);
+  } else if (const auto state = Match(reply, kStateTokens)) {
+    State.fill(*state);
+  }
+  return 0;
+}
+
+void CIntegrate::RereadWindows(CEquipment& eq, int id) {
+  const int last = Independent != 0 ? Elements(eq) : 1;
+  for (int e = 1; e <= last; ++e) {
+    QueryRtime(eq, id, e);
+    QueryTimer(eq, id, e);
+  }
+}
+
+int CIntegrate::SetIndependent(CEquipment& eq, int id, bool reread) {
+  if (HighSpeedDisplay(eq)) return 0;
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:IND %d", {Independent}), QStringLiteral("SetIndependent::SendData Error"));
+  QueryIndependent(eq, id);
+  if (reread) RereadWindows(eq, id);
+  return 0;
+}
+
+// ---- Settings ----------------------------------------------------------------
+
+int CIntegrate::QueryAutoCal(CEquipment& eq, int id) {
+  AutoCal = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:ACAL?"), QStringLiteral("QueryAutoCal::Error")));
+  if (!RateAuto(eq)) SavedAutoCal = AutoCal;
+  return 0;
+}
+
+int CIntegrate::SetAutoCal(CEquipment& eq, int id) {
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:ACAL %d", {AutoCal}), QStringLiteral("SetAutoCal::SendData Error"));
+  return QueryAutoCal(eq, id);
+}
+
+int CIntegrate::QueryMode(CEquipment& eq, int id) {
+  const auto mode = Match(groups::Ask(eq, id, QStringLiteral(":INTEG:MODE?"), QStringLiteral("QueryMode::Error")), kModeTokens);
+  AutoMode = mode.value_or(0);
+  if (mode && !RateAuto(eq)) SavedAutoMode = *mode;
+  return 0;
+}
+
+int CIntegrate::SetMode(CEquipment& eq, int id) {
+  const char* token = TokenOf("SetMode", kModeTokens, AutoMode, QStringLiteral("AutoMode"));
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:MODE %s", {token}), QStringLiteral("SetMode::SendData Error"));
+  return QueryMode(eq, id);
+}
+
+int CIntegrate::QueryRtime(CEquipment& eq, int id, int index) {
+  CheckElement(eq, "QueryRtime", index);
+  auto& window = RTime[static_cast<std::size_t>(index - 1)];
+  const char* const commands[] = {":INTEG:RTIM%d:STAR?", ":INTEG:RTIM%d:END?"};
+  for (int k = 0; k < 2; ++k) {
+    fw::SYSTEMTIME& t = window[static_cast<std::size_t>(k)];
+    ReadWords(groups::Ask(eq, id, groups::FormatCommand(commands[k], {index}), QStringLiteral("QueryRtime::Error")),
+              {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond});
+  }
+  return 0;
+}
+
+int CIntegrate::SetRtime(CEquipment& eq, int id, int index) {
+  CheckElement(eq, "SetRtime", index);
+  const auto& window = RTime[static_cast<std::size_t>(index - 1)];
+  const char* const commands[] = {":INTEG:RTIM%d:STAR %d,%d,%d,%d,%d,%d", ":INTEG:RTIM%d:END %d,%d,%d,%d,%d,%d"};
+  for (int k = 0; k < 2; ++k) {
+    const fw::SYSTEMTIME& t = window[static_cast<std::size_t>(k)];
+    groups::Send(eq, id,
+                 groups::FormatCommand(commands[k], {index, int{t.wYear}, int{t.wMonth}, int{t.wDay}, int{t.wHour},
+                                                     int{t.wMinute}, int{t.wSecond}}),
+                 QStringLiteral("SetRtime::SendData Error"));
+  }
+  return QueryRtime(eq, id, index);
+}
+
+int CIntegrate::QueryTimer(CEquipment& eq, int id, int index) {
+  CheckElement(eq, "QueryTimer", index);
+  fw::SYSTEMTIME& t = Timer[static_cast<std::size_t>(index - 1)];
+  ReadWords(groups::Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {index}), QStringLiteral("QueryTimer::Error")),
+            {&t.wHour, &t.wMinute, &t.wSecond});
+  return 0;
+}
+
+int CIntegrate::SetTimer(CEquipment& eq, int id, int index) {
+  CheckElement(eq, "SetTimer", index);
+  const fw::SYSTEMTIME& t = Timer[static_cast<std::size_t>(index - 1)];
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:TIM%d %d,%d,%d", {index, int{t.wHour}, int{t.wMinute}, int{t.wSecond}}),
+               QStringLiteral("SetTimer::SendData Error"));
+  return QueryTimer(eq, id, index);
+}
+
+int CIntegrate::QueryWPType(CEquipment& eq, int id, int index) {
+  const bool rateAuto = RateAuto(eq);
+  auto store = [&](int slot, const QString& text) {
+    const auto type = Match(text, kWPTypeTokens);
+    WPType[static_cast<std::size_t>(slot)] = type.value_or(0);
+    if (type && !rateAuto) SavedWPType[static_cast<std::size_t>(slot)] = *type;
+  };
+  if (index == 0) {
+    // Every element at once, separated by semicolons; seven slots.
+    const QStringList items = groups::Ask(eq, id, QStringLiteral(":INTEG:WPTY?"), QStringLiteral("QueryWPType Error"))
+                                  .split(QLatin1Char(';'));
+    for (qsizetype k = 0; k < items.size() && k < kElements; ++k) store(static_cast<int>(k), items[k]);
+    return 0;
+  }
+  if (index < 0 || index > kElements) groups::Throw("QueryWPType", "::Element Num Error");
+  store(index - 1, groups::Ask(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d?", {index}), QStringLiteral("QueryWPType Error")));
+  return 0;
+}
+
+int CIntegrate::SetWPType(CEquipment& eq, int id, int index) {
+  CheckElement(eq, "SetWPType", index);
+  const char* token = TokenOf("SetWPType", kWPTypeTokens, WPType[static_cast<std::size_t>(index - 1)],
+                              QStringLiteral("WPType%1").arg(index - 1));
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d %s", {index, token}), QStringLiteral("SetWPType::SendData Error"));
+  return QueryWPType(eq, id, index);
+}
+
+int CIntegrate::QueryQMode(CEquipment& eq, int id, int index) {
+  CheckElement(eq, "QueryQMode", index);
+  QMode[static_cast<std::size_t>(index - 1)] =
+      Match(groups::Ask(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d?", {index}), QStringLiteral("QueryQMode Error")),
+            kQModeTokens)
+          .value_or(0);
+  return 0;
+}
+
+int CIntegrate::SetQMode(CEquipment& eq, int id, int index) {
+  CheckElement(eq, "SetQMode", index);
+  const char* token = TokenOf("SetQMode", kQModeTokens, QMode[static_cast<std::size_t>(index - 1)],
+                              QStringLiteral("QMode%1").arg(index - 1));
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d %s", {index, token}), QStringLiteral("SetQMode::SendData Error"));
+  return QueryQMode(eq, id, index);
+}
+
+// ---- Start, stop, reset -------------------------------------------------------
+
+int CIntegrate::CheckCommand(CEquipment& eq, int id, int element, int kind) {
+  QueryState(eq, id, element);
+  const int state = State[static_cast<std::size_t>(std::clamp(element, 1, kElements) - 1)];
+  const bool running = state == kReady || state == kStarted;
+  if (kind == 1) return running ? kDone : kNotRunning;
+  if (kind == 2) return state == kStarted ? kResetRunning : kDone;
+  if (kind != 0) return kDone;
+  const bool realTime = AutoMode == 2 || AutoMode == 3;
+  const auto& window = RTime[static_cast<std::size_t>(std::clamp(element, 1, kElements) - 1)];
+  const auto start = CalendarTime(window[0]);
+  const auto end = CalendarTime(window[1]);
+  // A date no calendar has counts as time 0: a real-time window with one
+  // cannot be used.
+  if (realTime && (!start || !end || *start >= *end)) return kRealTimeOrder;
+  if (state == kTimeUpState) return kTimeUp;
+  if (running) return kRunning;
+  fw::DWORD status = 0;
+  eq.QuerStatusEESR(&status, nullptr, true);
+  if ((status & 0x8000u) != 0) return kPeakOver;
+  const fw::SYSTEMTIME& timer = Timer[static_cast<std::size_t>(std::clamp(element, 1, kElements) - 1)];
+  if ((AutoMode == 1 || AutoMode == 3) && timer.wHour == 0 && timer.wMinute == 0 && timer.wSecond == 0) return kZeroTimer;
+  qx7300::SystemRecord clock;
+  qx7300::systemgroup::QuerySystemTime(eq, id, clock);
+  const std::int64_t now = CalendarTime(clock.SystemTime).value_or(0);
+  if (realTime && now > end.value_or(0)) return kPastEnd;
+  return kDone;
+}
+
+int CIntegrate::Control(CEquipment& eq, int id, int kind) {
+  static const char* const kCommands[] = {":INTEG:STAR", ":INTEG:STOP", ":INTEG:RES"};
+  static const char* const kFailures[] = {"Start SendData Error", "Stop SendData Error", "Reset SendData Error"};
+  const int elements = Elements(eq);
+  QString command = QString::fromLatin1(kCommands[kind]);
+  if (Independent == 0) {
+    if (const int code = CheckCommand(eq, id, 1, kind); code != kDone) return code;
+    if (kind == 0) eq.SetStatusClear();
+  } else {
+    bool any = false;
+    for (int e = 1; e <= elements; ++e) {
+      if (!ElementSelect[static_cast<std::size_t>(e - 1)]) continue;
+      if (const int code = CheckCommand(eq, id, e, kind); code != kDone) return code;
+      command += groups::FormatCommand(any ? ",%d" : " %d", {e});
+      any = true;
+    }
+    if (!any) return kDone;
+  }
+  groups::Send(eq, id, command, QString::fromLatin1(kFailures[kind]));
+  int code = kDone;
+  if (kind == 0) {
+    QString error;
+    const int number = eq.QueryStatusError(error) == 0 ? groups::ReplyInt(error.section(QLatin1Char(','), 0, 0)) : 0;
+    if (number == 762) {
+      AppState::Get().SetInstrumentErrorText(error);
+      code = kInstrumentError762;
+    } else if (number == 846 || number == 887) {
+      // The instrument needs a moment before its error queue can be cleared.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      qx7300::systemgroup::SystemEClear(eq, id);
+      code = number == 846 ? kPeakOver : kInstrumentError887;
+    } else if (number == 88) {
+      code = kInstrumentError88;
+    }
+  }
+  if (Independent == 0) {
+    QueryState(eq, id, 1);
+  } else {
+    for (int e = 1; e <= elements; ++e) QueryState(eq, id, e);
+  }
+  return code;
+}
+
+int CIntegrate::Start(CEquipment& eq, int id) { return Control(eq, id, 0); }
+int CIntegrate::Stop(CEquipment& eq, int id) { return Control(eq, id, 1); }
+int CIntegrate::Reset(CEquipment& eq, int id) { return Control(eq, id, 2); }
+
+// ---- Load, Save, file ----------------------------------------------------------
+
+int CIntegrate::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    QueryIndependent(eq, id);
+    for (int e = 1; e <= Elements(eq); ++e) {
+      QueryState(eq, id, e);
+      QueryRtime(eq, id, e);
+      QueryTimer(eq, id, e);
+      QueryWPType(eq, id, e);
+      QueryQMode(eq, id, e);
+    }
+    QueryAutoCal(eq, id);
+    QueryMode(eq, id);
+  });
+}
+
+int CIntegrate::Save(CEquipment& eq, int id, int index, int mask) {
+  const auto bits = static_cast<unsigned>(mask);
+  const int first = index == 0 ? 1 : index;
+  const int last = index == 0 ? Elements(eq) : index;
+  // A stored value without a token (from a settings file) is skipped with a
+  // warning and the instrument's value read back.
+  const auto skipping = [&](auto&& set, auto&& readBack) {
+    try {
+      set();
+    } catch (const groups::ValueError& e) {
+      groups::LogSkipped(kClass, "Save", e);
+      readBack();
+    }
+  };
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    if ((bits & 0x2u) != 0) SetIndependent(eq, id, false);
+    if ((bits & 0x1E0u) != 0)
+      for (int e = first; e <= last; ++e) SetRtime(eq, id, e);
+    if ((bits & 0x10u) != 0)
+      for (int e = first; e <= last; ++e) SetTimer(eq, id, e);
+    if ((bits & 0x8u) != 0) SetAutoCal(eq, id);
+    if ((bits & 0x4u) != 0) skipping([&] { SetMode(eq, id); }, [&] { QueryMode(eq, id); });
+    if ((bits & 0x200u) != 0)
+      for (int e = first; e <= last; ++e)
+        skipping([&] { SetWPType(eq, id, e); }, [&] { QueryWPType(eq, id, e); });
+    if ((bits & 0x400u) != 0)
+      for (int e = first; e <= last; ++e)
+        skipping([&] { SetQMode(eq, id, e); }, [&] { QueryQMode(eq, id, e); });
+    if ((bits & 0x2u) != 0) RereadWindows(eq, id);
+  });
+}
+
+void CIntegrate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CIntegrate", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { IniFields(io, *this, false); });
+}
+
+void CIntegrate::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+  groups::FromFile("CIntegrate", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this, true); });
+  // The automatic update rate overrides these three: the file's values wait
+  // in the saved twins.
+  const bool rateAuto = RateAuto(eq);
+  AutoCal = rateAuto ? 0 : SavedAutoCal;
+  AutoMode = rateAuto ? 0 : SavedAutoMode;
+  for (int s = 0; s < kElements; ++s) WPType[static_cast<std::size_t>(s)] = rateAuto ? 0 : SavedWPType[static_cast<std::size_t>(s)];
+}
+
+}  // namespace qx9600

@@ -1,0 +1,587 @@
+// The QX9600's computation group: its own commands, Load and Save.
+#include "models/qx9600/CMeasureCalc.h"
+
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/common/MeasureCalcRows.h"
+
+namespace qx9600 {
+
+namespace {
+
+using groups::Ctx;
+using groups::Setting;
+using A = qx7300::AveragingRecord;
+using E = qx7300::EventsRecord;
+using F = qx7300::FunctionsRecord;
+using M = CMeasureCalc;
+namespace shared = qx7300::measurecalc;
+namespace rows = qx7300::measurecalc::rows;
+
+constexpr const char* kClass = CMeasureCalc::kClassName;
+constexpr int kMaxElements = 7;
+
+const groups::Token kDeltaModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
+const groups::Token kSigmaModeTokens[] = {{"OFF", "---"},
+                                          {"DIFF", "Difference"},
+                                          {"P3W3_V3A3", "3P3W->3V3A"},
+                                          {"ST_DT", "Star->Delta"},
+                                          {"DT_ST", "Delta->Star"}};
+// The sum groups and the least element count that has each.
+const char* const kSumGroups[] = {"SIGMA", "SIGMB", "SIGMC"};
+constexpr int kSumGroupLeast[] = {2, 4, 7};
+const groups::Token kPcTokens[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}};
+const groups::Token kPhaseTokens[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
+const groups::Token kSFormulaTokens[] = {{"RMS", "Urms*Irms"},
+                                         {"MEAN", "Umean*Imean"},
+                                         {"DC", "Udc*Idc"},
+                                         {"MRMS", "Umean*Irms"},
+                                         {"RMEAN", "Urmean*Irmean"}};
+const groups::Token kSQFormulaTokens[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
+const groups::Token kSyncTokens[] = {{"MAST"}, {"SLAV"}};
+
+// Without the harmonics option the third formula has no token.
+groups::Tokens SQFormulaTokens(const CEquipment& eq) {
+  return groups::Tokens(kSQFormulaTokens).first(eq.IsHarmonicsEnable() ? 3 : 2);
+}
+
+// ---- Delta --------------------------------------------------------------
+
+bool HasDelta(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsWiringPanelEnable(); }
+
+int SumGroupCount(const CEquipment& eq) {
+  const int n = eq.GetElementNum(false);
+  int count = 0;
+  for (int least : kSumGroupLeast) count += n >= least ? 1 : 0;
+  return count;
+}
+
+// ---- Efficiency ---------------------------------------------------------
+
+// The powers every efficiency list offers after its first entry.
+EfficiencyChoices Powers(int n, bool motor1, bool motor2) {
+  EfficiencyChoices list;
+  for (int k = 1; k <= n; ++k) list.push_back({QStringLiteral("P%1").arg(k), QStringLiteral("P%1").arg(k), 0});
+  if (n >= 2) list.push_back({QStringLiteral("PA"), QStringLiteral("PsigmaA"), 0});
+  if (n >= 4) list.push_back({QStringLiteral("PB"), QStringLiteral("PsigmaB"), 0});
+  if (n >= 6) list.push_back({QStringLiteral("PC"), QStringLiteral("PsigmaC"), 0});
+  if (motor1) {
+    list.push_back({QStringLiteral("PM"), QStringLiteral("Pm1"), kFlagMotor1});
+    list.push_back({QStringLiteral("PM2"), QStringLiteral("Pm2"), kFlagMotor1});
+  }
+  if (motor2) {
+    list.push_back({QStringLiteral("PM3"), QStringLiteral("Pm3"), kFlagMotor2});
+    list.push_back({QStringLiteral("PM4"), QStringLiteral("Pm4"), kFlagMotor2});
+  }
+  return list;
+}
+
+// The position of the entry whose token is the text (case-blind); 0 when
+// none is.
+int ChoicePosition(const EfficiencyChoices& list, const QString& text) {
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (list[k].Token.compare(text, Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return 0;
+}
+
+// A stored position outside the list as last built (a file written for a
+// larger instrument) picks no token.
+QString ChoiceToken(const char* name, const EfficiencyChoices& list, int position, const QString& field) {
+  if (position < 0 || static_cast<std::size_t>(position) >= list.size())
+    groups::ThrowValue(name, field, QString::number(position));
+  return list[static_cast<std::size_t>(position)].Token;
+}
+
+int ParseEta(const Ctx& c, M& r, int entry, const QString& reply) {
+  r.RebuildEta(c.eq);
+  const EfficiencyChoices list = r.EfficiencyEtaList();
+  const QStringList parts = reply.split(QLatin1Char(','));
+  auto& eta = r.EfficiencyEta[static_cast<std::size_t>(entry)];
+  eta[0] = ChoicePosition(list, parts.value(0));
+  eta[1] = ChoicePosition(list, parts.value(1, QStringLiteral("OFF")));
+  return 0;
+}
+
+QString EtaCommand(const Ctx&, M& r, int index) {
+  const EfficiencyChoices list = r.EfficiencyEtaList();
+  const auto& eta = r.EfficiencyEta[static_cast<std::size_t>(index - 1)];
+  const QString numerator = ChoiceToken("SetEfficiencyEta", list, eta[0], QStringLiteral("EfficiencyEta0%1").arg(index));
+  const QString denominator =
+      ChoiceToken("SetEfficiencyEta", list, eta[1], QStringLiteral("EfficiencyEta1%1").arg(index));
+  return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {index, numerator, denominator});
+}
+
+int ParseUdef(const Ctx& c, M& r, int entry, const QString& reply) {
+  r.RebuildUdef(c.eq);
+  const EfficiencyChoices list = r.EfficiencyUdefList();
+  const QStringList parts = reply.split(QLatin1Char(','));
+  auto& terms = r.EfficiencyUdef[static_cast<std::size_t>(entry)];
+  for (std::size_t j = 0; j < terms.size(); ++j)
+    terms[j] = ChoicePosition(list, parts.value(static_cast<qsizetype>(j), QStringLiteral("NONE")));
+  return 0;
+}
+
+QString UdefCommand(const Ctx&, M& r, int index) {
+  const EfficiencyChoices list = r.EfficiencyUdefList();
+  const auto& terms = r.EfficiencyUdef[static_cast<std::size_t>(index - 1)];
+  std::vector<groups::Arg> args{index};
+  for (std::size_t j = 0; j < terms.size(); ++j)
+    args.emplace_back(ChoiceToken("SetEfficiencyUdef", list, terms[j],
+                                  QStringLiteral("EfficiencyUdef%1%2").arg(j + 1).arg(index)));
+  return groups::FormatCommand(":MEAS:EFF:UDEF%d %s,%s,%s,%s", args);
+}
+
+// ---- Frequency ----------------------------------------------------------
+
+bool HasFrequencyItems(const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); }
+
+constexpr int kFrequencySlots = 14;
+
+// Slot k of the element count's row: "U1", "I1", "U2", ... up to "In";
+// empty beyond.
+QString FrequencyToken(const CEquipment& eq, int slot) {
+  const int n = std::min(eq.GetElementNum(false), kMaxElements);
+  if (slot < 0 || slot >= 2 * n) return {};
+  return QStringLiteral("%1%2").arg(slot % 2 == 0 ? QLatin1Char('U') : QLatin1Char('I')).arg(slot / 2 + 1);
+}
+
+int ParseFrequency(const Ctx& c, M& r, int entry, const QString& reply) {
+  int& item = r.Frequency[static_cast<std::size_t>(entry)];
+  item = 0;
+  for (int slot = 0; slot < kFrequencySlots; ++slot) {
+    if (FrequencyToken(c.eq, slot).compare(reply, Qt::CaseInsensitive) == 0) {
+      item = slot;
+      break;
+    }
+  }
+  return 0;
+}
+
+QString FrequencyCommand(const Ctx& c, M& r, int index) {
+  const int item = r.Frequency[static_cast<std::size_t>(index - 1)];
+  const QString token = FrequencyToken(c.eq, item);
+  if (token.isEmpty())
+    groups::ThrowValue("SetFrequencyItem", QStringLiteral("Frequency%1").arg(index), QString::number(item));
+  return groups::FormatCommand(":MEAS:FREQ:ITEM%d %s", {index, token});
+}
+
+// ---- SQ formula ---------------------------------------------------------
+
+int ParseSQFormula(const Ctx& c, M& r, int, const QString& reply) {
+  r.SQFormula = groups::ReplyToken(reply, SQFormulaTokens(c.eq));
+  return 0;
+}
+
+QString SQFormulaCommand(const Ctx& c, M& r, int) {
+  const char* token = groups::TokenAt(SQFormulaTokens(c.eq), r.SQFormula);
+  if (token == nullptr) groups::ThrowValue("SetSQFormula", QStringLiteral("SQFormula"), QString::number(r.SQFormula));
+  return groups::FormatCommand(":MEAS:SQF %s", {token});
+}
+
+// ---- Rows ---------------------------------------------------------------
+
+const Setting<M> kDeltaMode{
+    .queryName = "QueryDeltaMode",
+    .setName = "SetDeltaMode",
+    .query = ":MEAS:DM:MODE?",
+    .set = ":MEAS:DM:MODE %s",
+    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.DeltaMode; }, kDeltaModeTokens, "DeltaMode")},
+    .gate = HasDelta};
+
+QString DeltaSigmaCommand(const Ctx&, M& r, int index) {
+  const int mode = r.DeltaModeSigma[static_cast<std::size_t>(index - 1)];
+  const char* token = groups::TokenAt(kSigmaModeTokens, mode);
+  if (token == nullptr)
+    groups::ThrowValue("SetDeltaSigmaMode", QStringLiteral("DeltaModeSigma%1").arg(index - 1), QString::number(mode));
+  return groups::FormatCommand(":MEAS:DM:%s %s", {kSumGroups[index - 1], token});
+}
+
+// Read back only when every sum group was sent.
+void DeltaSigmaBack(const Ctx& c, M& r, int) {
+  if (SumGroupCount(c.eq) == 3) r.QueryDeltaSigmaMode(c.eq, c.id);
+}
+
+const Setting<M> kDeltaSigma{.queryName = "QueryDeltaSigmaMode",
+                             .setName = "SetDeltaSigmaMode",
+                             .index = {.maxOf = [](const CEquipment& eq, const M&) { return SumGroupCount(eq); }},
+                             .gate = HasDelta,
+                             .command = DeltaSigmaCommand,
+                             .readBack = DeltaSigmaBack};
+
+const Setting<M> kEta{.queryName = "QueryEfficiencyEta",
+                      .setName = "SetEfficiencyEta",
+                      .query = ":MEAS:EFF:ETA%d?",
+                      .index = {.max = 4},
+                      .setError = "::Error",
+                      .parse = ParseEta,
+                      .command = EtaCommand};
+
+const Setting<M> kUdef{.queryName = "QueryEfficiencyUdef",
+                       .setName = "SetEfficiencyUdef",
+                       .query = ":MEAS:EFF:UDEF%d?",
+                       .index = {.max = 2},
+                       .setError = "::Error",
+                       .parse = ParseUdef,
+                       .command = UdefCommand};
+
+const Setting<M> kFrequency{.queryName = "QueryFrequencyItem",
+                            .setName = "SetFrequencyItem",
+                            .query = ":MEAS:FREQ:ITEM%d?",
+                            .index = {.max = 3},
+                            .gate = HasFrequencyItems,
+                            .setError = "::Error",
+                            .parse = ParseFrequency,
+                            .command = FrequencyCommand};
+
+// A failed send of the PC formula carries the name the instrument's
+// formula had before (the settings file still calls it "PcIec").
+const Setting<M> kPcForm{
+    .queryName = "QueryPcForm",
+    .setName = "SetPcForm",
+    .query = ":MEAS:PC:FORM?",
+    .set = ":MEAS:PC:FORM %s",
+    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.PcIec; }, kPcTokens, "PcIec")},
+    .setError = "::Error",
+    .sendName = "SetPcIec"};
+
+const Setting<M> kPhase{
+    .queryName = "QueryPhase",
+    .setName = "SetPhase",
+    .query = ":MEAS:PHAS?",
+    .set = ":MEAS:PHAS %s",
+    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.Phase; }, kPhaseTokens, "Phase")},
+    .setError = "::Error"};
+
+const Setting<M> kSFormula{
+    .queryName = "QuerySFormula",
+    .setName = "SetSFormula",
+    .query = ":MEAS:SFOR?",
+    .set = ":MEAS:SFOR %s",
+    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.SFormula; }, kSFormulaTokens, "SFormula")},
+    .setError = "::Error"};
+
+const Setting<M> kSQFormula{.queryName = "QuerySQFormula",
+                            .setName = "SetSQFormula",
+                            .query = ":MEAS:SQF?",
+                            .setError = "::Error",
+                            .parse = ParseSQFormula,
+                            .command = SQFormulaCommand};
+
+const Setting<M> kSynchronize{
+    .queryName = "QuerySynchronize",
+    .setName = "SetSynchronize",
+    .query = ":MEAS:SYNC?",
+    .set = ":MEAS:SYNC %s",
+    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.Synchronize; }, kSyncTokens, "Synchronize")},
+    .setError = "::Error"};
+
+// ---- Events -------------------------------------------------------------
+
+const Setting<E>& Condition();
+
+// The condition of every event, whatever its type.
+void QueryConditions(const Ctx& c, E& r, int event) { groups::Query(c, r, Condition(), event); }
+
+void ConditionBack(const Ctx& c, E& r, int event) {
+  QueryConditions(c, r, event);
+  shared::QueryEventExpressionString(c.eq, c.id, r, event);
+}
+
+// Event 1 has no other event before it to combine: nothing is sent for it.
+QString ConditionCommand(const Ctx& c, E& r, int index) {
+  if (index == 1) return {};
+  return rows::kEventCondition.command(c, r, index);
+}
+
+const Setting<E>& Condition() {
+  static const Setting<E> s = [] {
+    Setting<E> own = rows::kEventCondition;
+    own.command = ConditionCommand;
+    own.readBack = ConditionBack;
+    return own;
+  }();
+  return s;
+}
+
+// A new type changes every part of the expression.
+void TypeBack(const Ctx& c, E& r, int event) {
+  groups::Query(c, r, rows::kEventType, event);
+  QueryConditions(c, r, event);
+  groups::Query(c, r, rows::kEventInverse, event);
+  groups::Query(c, r, rows::kEventItem, event);
+  shared::QueryEventExpressionLimit(c.eq, c.id, r, event);
+  shared::QueryEventExpressionString(c.eq, c.id, r, event);
+}
+
+const Setting<E>& Type() {
+  static const Setting<E> s = [] {
+    Setting<E> own = rows::kEventType;
+    own.readBack = TypeBack;
+    return own;
+  }();
+  return s;
+}
+
+}  // namespace
+
+// ---- Lists --------------------------------------------------------------
+
+EfficiencyChoices BuildEfficiencyEtaList(int elementCount, bool motor1, bool motor2) {
+  if (elementCount < 1 || elementCount > kMaxElements) return {};
+  EfficiencyChoices list{{QStringLiteral("OFF"), QStringLiteral("OFF"), 0}};
+  for (EfficiencyChoice& c : Powers(elementCount, motor1, motor2)) list.push_back(std::move(c));
+  list.push_back({QStringLiteral("UDEF1"), QStringLiteral("Udef1"), 0});
+  list.push_back({QStringLiteral("UDEF2"), QStringLiteral("Udef2"), 0});
+  return list;
+}
+
+EfficiencyChoices BuildEfficiencyUdefList(int elementCount, bool motor1, bool motor2) {
+  if (elementCount < 1 || elementCount > kMaxElements) return {};
+  EfficiencyChoices list{{QStringLiteral("NONE"), QStringLiteral("None"), 0}};
+  for (EfficiencyChoice& c : Powers(elementCount, motor1, motor2)) list.push_back(std::move(c));
+  return list;
+}
+
+EfficiencyChoices CMeasureCalc::EfficiencyEtaList() const {
+  std::lock_guard<std::mutex> lock(listMutex_);
+  return etaList_;
+}
+
+EfficiencyChoices CMeasureCalc::EfficiencyUdefList() const {
+  std::lock_guard<std::mutex> lock(listMutex_);
+  return udefList_;
+}
+
+void CMeasureCalc::SetEfficiencyLists(EfficiencyChoices eta, EfficiencyChoices udef) {
+  std::lock_guard<std::mutex> lock(listMutex_);
+  etaList_.swap(eta);
+  udefList_.swap(udef);
+}
+
+void CMeasureCalc::RebuildEta(const CEquipment& eq) {
+  EfficiencyChoices list = BuildEfficiencyEtaList(eq.GetElementNum(false), eq.IsMotorEnable(), eq.IsMotorEnable2());
+  std::lock_guard<std::mutex> lock(listMutex_);
+  etaList_.swap(list);
+}
+
+void CMeasureCalc::RebuildUdef(const CEquipment& eq) {
+  EfficiencyChoices list = BuildEfficiencyUdefList(eq.GetElementNum(false), eq.IsMotorEnable(), eq.IsMotorEnable2());
+  std::lock_guard<std::mutex> lock(listMutex_);
+  udefList_.swap(list);
+}
+
+// ---- Operations ---------------------------------------------------------
+
+int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<A&>(*this), rows::kAveType);
+}
+int CMeasureCalc::SetAverageType(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), static_cast<A&>(*this), rows::kAveType);
+}
+int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaMode); }
+int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaMode); }
+
+int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id) {
+  if (!HasDelta(eq)) return 0;
+  const int reached = SumGroupCount(eq);
+  for (int g = 0; g < 3; ++g) {
+    DeltaModeSigma[static_cast<std::size_t>(g)] = 0;
+    if (g >= reached) continue;
+    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":MEAS:DM:%s?", {kSumGroups[g]}),
+                                      QStringLiteral("QueryDeltaSigmaMode::Error"));
+    DeltaModeSigma[static_cast<std::size_t>(g)] = groups::ReplyToken(reply, kSigmaModeTokens);
+  }
+  return 0;
+}
+
+int CMeasureCalc::SetDeltaSigmaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaSigma); }
+int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int number) {
+  return groups::Query(Ctx(eq, id), *this, kEta, number);
+}
+int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int number) {
+  return groups::Set(Ctx(eq, id), *this, kEta, number);
+}
+int CMeasureCalc::QueryEfficiencyUdef(CEquipment& eq, int id, int number) {
+  return groups::Query(Ctx(eq, id), *this, kUdef, number);
+}
+int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int number) {
+  return groups::Set(Ctx(eq, id), *this, kUdef, number);
+}
+int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int number) {
+  return groups::Query(Ctx(eq, id), *this, kFrequency, number);
+}
+// Items 1 to 3 only: there is no form that sends all three.
+int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int number) {
+  if (!HasFrequencyItems(eq)) return 0;
+  if (number < 1 || number > 3) groups::Throw("SetFrequencyItem", "::Parameter Error");
+  return groups::Set(Ctx(eq, id), *this, kFrequency, number);
+}
+int CMeasureCalc::QueryPcForm(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPcForm); }
+int CMeasureCalc::SetPcForm(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPcForm); }
+int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPhase); }
+int CMeasureCalc::SetPhase(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPhase); }
+int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSFormula); }
+int CMeasureCalc::SetSFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSFormula); }
+int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQFormula); }
+int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQFormula); }
+int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSynchronize); }
+int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSynchronize); }
+
+int CMeasureCalc::QueryEventExpressionType(CEquipment& eq, int id, int event) {
+  return groups::Query(Ctx(eq, id), static_cast<E&>(*this), Type(), event);
+}
+int CMeasureCalc::SetEventExpressionType(CEquipment& eq, int id, int event) {
+  return groups::Set(Ctx(eq, id), static_cast<E&>(*this), Type(), event);
+}
+int CMeasureCalc::QueryEventExpressionCondition(CEquipment& eq, int id, int event) {
+  return groups::Query(Ctx(eq, id), static_cast<E&>(*this), Condition(), event);
+}
+int CMeasureCalc::SetEventExpressionCondition(CEquipment& eq, int id, int event) {
+  return groups::Set(Ctx(eq, id), static_cast<E&>(*this), Condition(), event);
+}
+
+// ---- Load and Save --------------------------------------------------------
+
+int CMeasureCalc::Load(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  A& ave = *this;
+  E& events = *this;
+  F& functions = *this;
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    groups::Query(c, ave, rows::kAveState);
+    groups::Query(c, ave, rows::kAveType);
+    groups::Query(c, ave, rows::kAveCount);
+    groups::Query(c, *this, kDeltaMode);
+    QueryDeltaSigmaMode(eq, id);
+    for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kEta, n);
+    for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kUdef, n);
+    for (int n = 1; n <= E::kEventCount; ++n) {
+      groups::Query(c, events, Type(), n);
+      groups::Query(c, events, Condition(), n);
+      groups::Query(c, events, rows::kEventInverse, n);
+      groups::Query(c, events, rows::kEventItem, n);
+      shared::QueryEventExpressionLimit(eq, id, events, n);
+      shared::QueryEventExpressionString(eq, id, events, n);
+      groups::Query(c, events, rows::kEventFlabel, n);
+      groups::Query(c, events, rows::kEventName, n);
+      groups::Query(c, events, rows::kEventState, n);
+      groups::Query(c, events, rows::kEventTlabel, n);
+    }
+    for (int n = 1; n <= 3; ++n) groups::Query(c, *this, kFrequency, n);
+    for (int n = 1; n <= F::kFunctionCount; ++n) {
+      groups::Query(c, functions, rows::kFunctionExpression, n);
+      groups::Query(c, functions, rows::kFunctionName, n);
+      groups::Query(c, functions, rows::kFunctionState, n);
+      groups::Query(c, functions, rows::kFunctionUnit, n);
+    }
+    groups::Query(c, static_cast<qx7300::MaxHoldRecord&>(*this), rows::kMaxHold);
+    groups::Query(c, *this, kPcForm);
+    groups::Query(c, static_cast<qx7300::PcParamRecord&>(*this), rows::kPcParam, 1);
+    groups::Query(c, static_cast<qx7300::PcParamRecord&>(*this), rows::kPcParam, 2);
+    groups::Query(c, *this, kPhase);
+    groups::Query(c, *this, kSFormula);
+    groups::Query(c, *this, kSQFormula);
+    groups::Query(c, *this, kSynchronize);
+  });
+}
+
+int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
+  const Ctx c(eq, id);
+  A& ave = *this;
+  qx7300::MaxHoldRecord& maxHold = *this;
+  qx7300::PcParamRecord& pc = *this;
+  E& events = *this;
+  F& functions = *this;
+  const auto bits = static_cast<unsigned>(mask);
+  const auto any = [bits](unsigned selected) { return (bits & selected) != 0; };
+  constexpr auto bit = [](int n) { return 1u << n; };
+  // A value with no place on this instrument is skipped with a warning.
+  const auto set = [&]<class R>(R& r, const Setting<R>& row, int i = 0) { groups::Set(c, r, row, i, kClass); };
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    switch (area) {
+      case 0: {
+        set(*this, kDeltaMode);
+        set(*this, kDeltaSigma);
+        set(*this, kEta, index);
+        set(*this, kUdef, index);
+        for (int n = 1; n <= 3; ++n) set(*this, kFrequency, n);
+        set(functions, rows::kFunctionExpression, index);
+        set(functions, rows::kFunctionName, index);
+        set(functions, rows::kFunctionState, index);
+        set(functions, rows::kFunctionUnit, index);
+        set(maxHold, rows::kMaxHold);
+        set(*this, kPcForm);
+        set(pc, rows::kPcParam, 1);
+        set(pc, rows::kPcParam, 2);
+        set(*this, kPhase);
+        set(*this, kSFormula);
+        set(*this, kSQFormula);
+        set(ave, rows::kAveState);
+        // The type's read-back reads the instrument's count; the stored
+        // count is the one to send.
+        const int count = AveCount;
+        set(ave, rows::kAveType);
+        AveCount = count;
+        set(ave, rows::kAveCount);
+        set(*this, kSynchronize);
+        set(events, Condition(), index);
+        set(events, rows::kEventInverse, index);
+        set(events, rows::kEventItem, index);
+        set(events, rows::kEventLimit, index);
+        set(events, Type(), index);
+        set(events, rows::kEventFlabel, index);
+        set(events, rows::kEventName, index);
+        set(events, rows::kEventState, index);
+        set(events, rows::kEventTlabel, index);
+        break;
+      }
+      case 1:
+        if (any(bit(11))) set(*this, kDeltaMode);
+        if (any(bit(4) | bit(7) | bit(10))) set(*this, kDeltaSigma);
+        break;
+      case 2:
+        if (any(bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13))) set(*this, kEta, index);
+        if (any(bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23)))
+          set(*this, kUdef, index);
+        break;
+      case 3:
+        for (int n = 1; n <= 3; ++n)
+          if (any(bit(n))) set(*this, kFrequency, n);
+        break;
+      case 4:
+        if (any(bit(2))) set(functions, rows::kFunctionExpression, index);
+        if (any(bit(3))) set(functions, rows::kFunctionName, index);
+        if (any(bit(1))) set(functions, rows::kFunctionState, index);
+        if (any(bit(4))) set(functions, rows::kFunctionUnit, index);
+        break;
+      case 5:
+        if (any(bit(8))) set(maxHold, rows::kMaxHold);
+        if (any(bit(4))) set(*this, kPcForm);
+        if (any(bit(5))) set(pc, rows::kPcParam, 1);
+        if (any(bit(6))) set(pc, rows::kPcParam, 2);
+        if (any(bit(3))) set(*this, kPhase);
+        if (any(bit(1))) set(*this, kSFormula);
+        if (any(bit(2))) set(*this, kSQFormula);
+        break;
+      case 6:
+        if (any(bit(3))) set(ave, rows::kAveCount);
+        if (any(bit(1))) set(ave, rows::kAveState);
+        if (any(bit(2))) set(ave, rows::kAveType);
+        break;
+      case 7:
+        if (any(0x3FFE00u)) set(events, Condition(), index);  // fields 9 to 21
+        if (any(bit(8))) set(events, rows::kEventInverse, index);
+        if (any(bit(1) | bit(2) | bit(3))) set(events, rows::kEventItem, index);
+        if (any(bit(4) | bit(5) | bit(6) | bit(7))) set(events, rows::kEventLimit, index);
+        if (any(bit(5))) set(events, Type(), index);
+        if (any(bit(4))) set(events, rows::kEventFlabel, index);
+        if (any(bit(2))) set(events, rows::kEventName, index);
+        if (any(bit(1))) set(events, rows::kEventState, index);
+        if (any(bit(3))) set(events, rows::kEventTlabel, index);
+        break;
+      default: set(*this, kSynchronize); break;
+    }
+  });
+}
+
+}  // namespace qx9600
