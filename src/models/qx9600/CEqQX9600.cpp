@@ -19,6 +19,17 @@ constexpr const char* kModuleLabels[] = {"30A", "5A", "CS", "S50", "S5", "Wid"};
 
 CEqQX9600::CEqQX9600() {
   ModuleCode.fill(qx9600::kModule30A);
+  SyncSourceList.Rebuild(*this);
+}
+
+// --- Update rate group: what a new rate makes the instrument change -------
+void CEqQX9600::ReadBackAfterRateChange(int id) {
+  // With the automatic update the elements' frequency filters and sync
+  // rectifiers follow the rate too; every element's sync source does.
+  // (The element, integration, harmonics and display reads join here with
+  // their groups, in this order: elements, trigger mode, integration,
+  // harmonics, display.)
+  Update.QueryWaveTriggerMode(*this, id);
 }
 
 int CEqQX9600::GetSigmaNum() const {
@@ -104,7 +115,7 @@ int CEqQX9600::GetModuleType(int element) const {
 }
 
 QString CEqQX9600::GetModuleName(int index) const {
-  return index >= 0 && index < ElementNum && index < kMaxElements ? ModuleSerial[index] : QString();
+  return index >= 0 && index < ElementNum && index < kMaxElements ? System.ModuleSerial[index] : QString();
 }
 
 bool CEqQX9600::IsWiringPanelEnable() const {
