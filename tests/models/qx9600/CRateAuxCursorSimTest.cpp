@@ -128,4 +128,34 @@ TEST_F(RateAuxCursorSim, ASettingsFileBroughtToAFreshObjectGivesEqualGroups) {
   EXPECT_EQ(WriteAll(fresh, dir.filePath(QStringLiteral("b.ini"))), written);
 }
 
+// A bare QX9601: no AUX, motor or streaming commands go out, and the wave
+// trace and cursor commands stay within one element.
+TEST(RateAuxCursorSimBare, LoadThenSaveOnABareInstrumentSendsNothingRefused) {
+  testlog::Start();
+  testsim::SimProcess sim;
+  ASSERT_TRUE(sim.start({QStringLiteral("/EQ:QX9601"), QStringLiteral("/MODULES:531902"), QStringLiteral("/STRICT"),
+                         QStringLiteral("/PORT:0")}))
+      << sim.errors().toStdString();
+  int id = -1;
+  const std::string address = "127.0.0.1," + std::to_string(sim.simPort()) + ",anonymous,40617395";
+  ASSERT_EQ(BlkInitializeEx(4, address.c_str(), &id, 50), 0);
+  CEqQX9600 eq;
+  eq.DeviceId = id;
+  eq.ElementNum = 1;
+  eq.OptG5 = eq.OptDualHarmonics = true;
+  eq.Set(id, QStringLiteral(":COMM:HEAD OFF"));
+  EXPECT_EQ(LoadAll(eq, id), 0);
+  eq.Update.WaveTriggerSource = 2;  // "EXT" on one element
+  eq.Wave.Trace = 15;               // a motor trace: not sent without MTR1
+  EXPECT_EQ(SaveAll(eq, id), 0);
+  QString error, unknown;
+  eq.Query(id, QStringLiteral(":STAT:ERR?"), error);
+  eq.Query(id, QStringLiteral(":SIM:UNKN?"), unknown);
+  EXPECT_EQ(error, QStringLiteral("0,\"No error\""));
+  EXPECT_EQ(unknown.section(QLatin1Char(','), 0, 0), QStringLiteral("0"));
+  EXPECT_EQ(eq.Update.WaveTriggerSource, 2);
+  BlkFinish(id);
+  AppState::Get().CommFailureReported = false;
+}
+
 }  // namespace
