@@ -12,8 +12,6 @@ using R = CommunicateRecord;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = R::kClassName;
-
 // Header and verbose replies would change the form of every reply the
 // program reads: those two always go out as 0.
 QString Off(const char* command) { return QString::fromLatin1(command) + QStringLiteral(" 0"); }
@@ -40,9 +38,9 @@ const Setting<R> kStatus{.queryName = "QueryStatus",
                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Status; })}};
 
 // A header or verbose value other than 0 is not sent; the log keeps it.
-void LogNotSent(const char* key, int value) {
+void LogNotSent(const char* className, const char* key, int value) {
   if (value == 0) return;
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Not sent"),
+  WriteAppLog(QString(), QString::fromLatin1(className), QStringLiteral("Save"), QStringLiteral("Not sent"),
               QStringLiteral("%1=%2, sent 0").arg(QString::fromLatin1(key)).arg(value), LogWarning);
 }
 
@@ -62,20 +60,20 @@ int QueryHeader(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id)
 int QueryOverlap(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kOverlap); }
 int QueryVerbose(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kVerbose); }
 
-int Load(CEquipment& eq, int id, R& r) {
+int Load(CEquipment& eq, int id, R& r, const char* className) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::No, [&] {
+  return groups::Guard(className, "Load", groups::Post::No, [&] {
     for (const Setting<R>* s : {&kHeader, &kOverlap, &kVerbose, &kStatus}) groups::Query(c, r, *s);
   });
 }
 
-int Save(CEquipment& eq, int id, R& r, int) {
+int Save(CEquipment& eq, int id, R& r, int, const char* className) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
-    LogNotSent("Header", r.Header);
+  return groups::Guard(className, "Save", groups::Post::No, [&] {
+    LogNotSent(className, "Header", r.Header);
     groups::Set(c, r, kHeader);
     groups::Set(c, r, kOverlap);
-    LogNotSent("Verbose", r.Verbose);
+    LogNotSent(className, "Verbose", r.Verbose);
     groups::Set(c, r, kVerbose);
   });
 }

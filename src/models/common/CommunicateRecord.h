@@ -30,11 +30,13 @@ namespace communicate {
 int QueryHeader(CEquipment& eq, int id, CommunicateRecord& r);
 int QueryOverlap(CEquipment& eq, int id, CommunicateRecord& r);
 int QueryVerbose(CEquipment& eq, int id, CommunicateRecord& r);
-int Load(CEquipment& eq, int id, CommunicateRecord& r);
+// `className`: the group's name in the log lines of a failure.
+int Load(CEquipment& eq, int id, CommunicateRecord& r, const char* className = CommunicateRecord::kClassName);
 // Sends header, overlap and verbose, whatever the mask. The program reads
 // every reply without its header and in the short form, so header and
 // verbose always go out as 0; a 1 held (from a settings file) is logged.
-int Save(CEquipment& eq, int id, CommunicateRecord& r, int mask);
+int Save(CEquipment& eq, int id, CommunicateRecord& r, int mask,
+         const char* className = CommunicateRecord::kClassName);
 // Section "EQCOMMUNICATE" + n: "Overlap", "Header", "Verbose", "Status".
 void EquipmentToFile(CommunicateRecord& r, const QString& file, const QString& section, CIniFileMap* map);
 void FileToEquipment(CommunicateRecord& r, const QString& file, const QString& section);

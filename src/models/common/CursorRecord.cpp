@@ -89,11 +89,12 @@ const Setting<R> kBarLinkage = Row("QueryBarLinkage", "SetBarLinkage", ":CURS:BA
 // The waveform traces: a cursor whose trace needs an option the instrument
 // lacks is left out; a trace with no place in the list is refused before
 // anything is sent (or, for Save, skipped with a warning).
-int SetTraces(const Ctx& c, R& r, const char* skipFor) {
+int SetTraces(const Ctx& c, R& r, const char* skipFor, groups::Tokens traces,
+              int (*readBack)(CEquipment&, int, R&)) {
   std::vector<QString> commands;
   for (int i = 1; i <= 2; ++i) {
     const int position = TraceOf<R::kWave>(r, i - 1);
-    const char* token = groups::TokenAt(kTraceTokens, position);
+    const char* token = groups::TokenAt(traces, position);
     if (token == nullptr) {
       const groups::ValueError e(QStringLiteral("SetWaveTrace::Parameter Error"), QStringLiteral("Trace%1").arg(i),
                                  QString::number(position));
@@ -105,13 +106,26 @@ int SetTraces(const Ctx& c, R& r, const char* skipFor) {
     if (trace.contains(QLatin1String("AUX")) && !c.eq.IsAuxEnable()) continue;
     if ((trace.contains(QLatin1String("SPE")) || trace.contains(QLatin1String("TORQ"))) && !c.eq.IsMotorEnable())
       continue;
-    commands.push_back(groups::FormatCommand(kWaveTrace.set, {i, trace}));
+    commands.push_back(groups::FormatCommand(":CURS:WAVE:TRAC%d %s", {i, trace}));
   }
   for (const QString& command : commands) {
     groups::Send(c.eq, c.id, command, QStringLiteral("SetWaveTrace::SendData Error"));
   }
-  groups::Query(c, r, kWaveTrace);
-  return 0;
+  return readBack(c.eq, c.id, r);
+}
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  for (int k = 0; k < static_cast<int>(r.Entries.size()); ++k) {
+    R::Entry& e = r.Entries[static_cast<std::size_t>(k)];
+    io.Int({"State", k}, e.State, 0);
+    io.Int({"Path", k}, e.Path, 0);
+    io.Int({"Trace1", k}, e.Trace1, 0);
+    io.Int({"Trace2", k}, e.Trace2, 0);
+    io.Real({"Position1", k}, e.Position1, "0.0", "%f");
+    io.Real({"Position2", k}, e.Position2, "0.0", "%f");
+    io.Int({"Link", k}, e.Link, 0);
+  }
 }
 
 }  // namespace
@@ -121,7 +135,13 @@ namespace cursor {
 int QueryWaveState(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kWaveState); }
 int QueryWavePath(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kWavePath); }
 int QueryWaveTrace(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kWaveTrace); }
-int SetWaveTrace(CEquipment& eq, int id, R& r) { return SetTraces(Ctx(eq, id), r, nullptr); }
+int SetWaveTrace(CEquipment& eq, int id, R& r) {
+  return SetTraces(Ctx(eq, id), r, nullptr, kTraceTokens, QueryWaveTrace);
+}
+int SetWaveTraceOf(CEquipment& eq, int id, R& r, groups::Tokens traces, const char* skipFor,
+                   int (*readBack)(CEquipment&, int, R&)) {
+  return SetTraces(Ctx(eq, id), r, skipFor, traces, readBack);
+}
 int QueryWavePosition(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kWavePosition); }
 int QueryWaveLinkage(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kWaveLinkage); }
 int QueryTrendState(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kTrendState); }
@@ -151,11 +171,19 @@ int Save(CEquipment& eq, int id, R& r, int) {
     const auto set = [&](const Setting<R>& s) { groups::Set(c, r, s, 0, kClass); };
     set(kWaveState);
     set(kWavePath);
-    SetTraces(c, r, kClass);
+    SetTraces(c, r, kClass, kTraceTokens, QueryWaveTrace);
     for (const Setting<R>* s : {&kWavePosition, &kWaveLinkage, &kTrendState, &kTrendTrace, &kTrendPosition, &kBarState,
                                 &kBarPosition, &kTrendLinkage, &kBarState, &kBarPosition, &kBarLinkage})
       set(*s);
   });
+}
+
+void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CCursor", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+}
+
+void FileToEquipment(R& r, const QString& file, const QString& section) {
+  groups::FromFile("CCursor", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); });
 }
 
 }  // namespace cursor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "models/common/GroupReply.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -44,6 +46,11 @@ int QueryWaveTrace(CEquipment& eq, int id, CursorRecord& r);
 // A cursor on an AUX trace without the AUX option, or on a speed or torque
 // trace without the motor option, is not sent.
 int SetWaveTrace(CEquipment& eq, int id, CursorRecord& r);
+// The same over a model's own trace list; `skipFor` (a Save's group name):
+// a trace with no place in the list is skipped with a warning instead of
+// refused. `readBack` reads both traces back.
+int SetWaveTraceOf(CEquipment& eq, int id, CursorRecord& r, groups::Tokens traces, const char* skipFor,
+                   int (*readBack)(CEquipment&, int, CursorRecord&));
 int QueryWavePosition(CEquipment& eq, int id, CursorRecord& r);
 int QueryWaveLinkage(CEquipment& eq, int id, CursorRecord& r);
 int QueryTrendState(CEquipment& eq, int id, CursorRecord& r);
@@ -59,6 +66,11 @@ int QueryBarLinkage(CEquipment& eq, int id, CursorRecord& r);
 // sends every cursor setting whatever the mask.
 int Load(CEquipment& eq, int id, CursorRecord& r);
 int Save(CEquipment& eq, int id, CursorRecord& r, int mask);
+// Section "EQCURSOR" + n: for the cursors wave, trend, bar (numbered 0 to
+// 2) "State", "Path", "Trace1", "Trace2", "Position1", "Position2", "Link",
+// each followed by the cursor's number.
+void EquipmentToFile(CursorRecord& r, const QString& file, const QString& section, CIniFileMap* map);
+void FileToEquipment(CursorRecord& r, const QString& file, const QString& section);
 }  // namespace cursor
 
 }  // namespace qx7300

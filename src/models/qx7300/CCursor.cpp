@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
@@ -17,20 +16,6 @@ using R = CursorRecord;
 constexpr const char* kClass = R::kClassName;
 constexpr int kTraceCount = R::kTraceCount;
 constexpr int kPathCount = R::kPathCount;
-
-template <class IO>
-void IniFields(IO& io, R& r) {
-  for (int k = 0; k < static_cast<int>(r.Entries.size()); ++k) {
-    R::Entry& e = r.Entries[static_cast<std::size_t>(k)];
-    io.Int({"State", k}, e.State, 0);
-    io.Int({"Path", k}, e.Path, 0);
-    io.Int({"Trace1", k}, e.Trace1, 0);
-    io.Int({"Trace2", k}, e.Trace2, 0);
-    io.Real({"Position1", k}, e.Position1, "0.0", "%f");
-    io.Real({"Position2", k}, e.Position2, "0.0", "%f");
-    io.Int({"Link", k}, e.Link, 0);
-  }
-}
 
 // Positions are whole numbers in the block, truncated toward zero.
 template <class IO>
@@ -143,11 +128,11 @@ int CCursor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block)
 }
 
 void CCursor::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CCursor", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  cursor::EquipmentToFile(*this, file, section, map);
 }
 
 void CCursor::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  groups::FromFile("CCursor", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+  cursor::FileToEquipment(*this, file, section);
 }
 
 }  // namespace qx7300

@@ -22,6 +22,17 @@ CEqQX9600::CEqQX9600() {
   // Measure-calculation group: the efficiency choices of a fresh object.
   MeasureCalc.SetEfficiencyLists(qx9600::BuildEfficiencyEtaList(ElementNum, OptMotor, OptMotor2),
                                  qx9600::BuildEfficiencyUdefList(ElementNum, OptMotor, OptMotor2));
+  SyncSourceList.Rebuild(*this);
+}
+
+// --- Update rate group: what a new rate makes the instrument change -------
+void CEqQX9600::ReadBackAfterRateChange(int id) {
+  // With the automatic update the elements' frequency filters and sync
+  // rectifiers follow the rate too; every element's sync source does.
+  // (The element, integration, harmonics and display reads join here with
+  // their groups, in this order: elements, trigger mode, integration,
+  // harmonics, display.)
+  Update.QueryWaveTriggerMode(*this, id);
 }
 
 int CEqQX9600::GetSigmaNum() const {
@@ -107,7 +118,7 @@ int CEqQX9600::GetModuleType(int element) const {
 }
 
 QString CEqQX9600::GetModuleName(int index) const {
-  return index >= 0 && index < ElementNum && index < kMaxElements ? ModuleSerial[index] : QString();
+  return index >= 0 && index < ElementNum && index < kMaxElements ? System.ModuleSerial[index] : QString();
 }
 
 bool CEqQX9600::IsWiringPanelEnable() const {

@@ -18,6 +18,16 @@
 #include "models/qx9600/CIntegrate.h"
 #include "models/qx9600/CHarmonics.h"
 #include "models/qx9600/CDisplay.h"
+// Update rate, update mode, waveform, identification, AUX, communication
+// and cursor groups.
+#include "models/qx9600/CAux.h"
+#include "models/qx9600/CCommunicate.h"
+#include "models/qx9600/CCursor.h"
+#include "models/qx9600/CIdentify.h"
+#include "models/qx9600/CRate.h"
+#include "models/qx9600/CSyncSource.h"
+#include "models/qx9600/CUpdate.h"
+#include "models/qx9600/CWave.h"
 #include "models/qx9600/ItemTokens.h"
 #include "models/qx9600/RangeTables.h"
 
@@ -53,6 +63,34 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // Display group.
   using CDisplay = qx9600::CDisplay;
   CDisplay Display;
+  // Update rate, update mode, waveform, identification, AUX, communication
+  // and cursor groups.
+  using CRate = qx9600::CRate;
+  CRate Rate;
+  using CUpdate = qx9600::CUpdate;
+  CUpdate Update;
+  using CWave = qx9600::CWave;
+  CWave Wave;
+  using CHspeed = qx9600::CHspeed;
+  CHspeed Hspeed;
+  using CSystem = qx9600::CSystem;
+  CSystem System;
+  using CACQuisition = qx9600::CACQuisition;
+  CACQuisition ACQuisition;
+  using CAux = qx9600::CAux;
+  CAux Aux;
+  using CCommunicate = qx9600::CCommunicate;
+  CCommunicate Communicate;
+  using CCursor = qx9600::CCursor;
+  CCursor Cursor;
+  // True while the instrument updates automatically (update mode 2); the
+  // rate and update-mode groups keep it, the filters read it.
+  bool AutoUpdateMode = false;
+  // The synchronization sources of the element count and motor options.
+  qx9600::SyncSourceList SyncSourceList;
+  // After a new update rate the instrument changes dependent settings:
+  // reads them back through their groups.
+  void ReadBackAfterRateChange(int id);
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
@@ -79,10 +117,9 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   bool LoadFlag = false;
   bool NumericItemExtend = false;
 
-  // Per element: the input module, its serial text, the current terminal
+  // Per element: the input module, the current terminal
   // (0 direct, 1 external sensor) and the current-sensor module's sensor type.
   std::array<int, kMaxElements> ModuleCode{};
-  std::array<QString, kMaxElements> ModuleSerial{};
   std::array<int, kMaxElements> Terminal{};
   std::array<int, kMaxElements> SensorType{};
   int WiringIndex = 0;  // into WiringTable
@@ -102,13 +139,6 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
     QStringList VoltageEnable;
   };
   std::array<ElementRanges, kMaxElements> Elements{};
-  // The range settings of aux inputs 1 to 8 (the motors' are the motor
-  // group's).
-  struct AuxRanges {
-    int Auto = 0;
-    int Range = 0;
-  };
-  std::array<AuxRanges, 8> AuxChannels{};
   // The MTR units' configuration: 0 Single(Pulse), 1 Single(Analog),
   // 2 Double, 3 Auxiliary.
   static constexpr int kMtrAux = 3;

@@ -277,7 +277,7 @@ void TakeMotorAux(CEqQX9600& eq, const std::vector<float>& block, const PrimePos
       if (!ok) continue;
       const int index = AnalogRange(std::fabs(value));
       if (asAux) {
-        CEqQX9600::AuxRanges& a = eq.AuxChannels[static_cast<std::size_t>(c)];
+        CEqQX9600::CAux::Channel& a = eq.Aux.Channels[static_cast<std::size_t>(c)];
         if (aux) aux->Ranges[static_cast<std::size_t>(c)] = index;
         if (use.always || a.Auto == 1) a.Range = index;
         continue;
@@ -354,7 +354,7 @@ bool CEqQX9600::CheckModule(int index, const QString& file) {
     QString serial =
         fw::GetPrivateProfileString(section, QStringLiteral("ModuleSerial%1").arg(k), QString(), file).left(8191);
     serial.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    if (serial != ModuleSerial[e]) {
+    if (serial != System.ModuleSerial[e]) {
       ShowMessageBox(QStringLiteral("%1\n(%2)").arg(message, serial), fw::MB_OK | fw::MB_ICONEXCLAMATION);
       return false;
     }

@@ -140,8 +140,8 @@ TEST_F(RangeStatusTest, MotorAndAuxChannelsTakeTheAnalogRanges) {
   inst.ReplyBlock(":NUM:PRIM? 0", block.Bytes());
   eq.Motor.Motors[0].SpeedAuto = 1;
   eq.Motor.Motors[1].TorqueRange = 2;  // auto range off: kept
-  eq.AuxChannels[5].Auto = 1;
-  eq.AuxChannels[4].Range = 3;
+  eq.Aux.Channels[5].Auto = 1;
+  eq.Aux.Channels[4].Range = 3;
   RangeGroup ranges[7];
   MotorRangeGroup motor;
   AuxRangeGroup aux;
@@ -154,8 +154,8 @@ TEST_F(RangeStatusTest, MotorAndAuxChannelsTakeTheAnalogRanges) {
   EXPECT_EQ(eq.Motor.Motors[1].TorqueRange, 2);
   EXPECT_EQ(aux.Ranges[4], 1);
   EXPECT_EQ(aux.Ranges[5], 3);
-  EXPECT_EQ(eq.AuxChannels[5].Range, 3);
-  EXPECT_EQ(eq.AuxChannels[4].Range, 3);
+  EXPECT_EQ(eq.Aux.Channels[5].Range, 3);
+  EXPECT_EQ(eq.Aux.Channels[4].Range, 3);
   EXPECT_EQ(motor.SpeedRanges[2], 0);  // the AUX unit drives no motor
 }
 
@@ -336,7 +336,7 @@ class ModuleCheckTest : public ::testing::Test {
 };
 
 TEST_F(ModuleCheckTest, TheFirstDifferenceIsShownAndStopsTheCheck) {
-  eq.ModuleSerial = {QStringLiteral("A1"), QStringLiteral("B2")};
+  eq.System.ModuleSerial = {QStringLiteral("A1"), QStringLiteral("B2")};
   const QString file = File("[EQINPUT2]\nModule1=531902\nModuleSerial1=A1\nModule2=7\n");
   EXPECT_FALSE(eq.CheckModule(1, file));
   ASSERT_EQ(shown.size(), 1);
@@ -350,13 +350,13 @@ TEST_F(ModuleCheckTest, TheFirstDifferenceIsShownAndStopsTheCheck) {
 }
 
 TEST_F(ModuleCheckTest, SerialsCompareAsTheInstrumentGaveThem) {
-  eq.ModuleSerial = {QStringLiteral("S\"1"), QStringLiteral("s2")};
+  eq.System.ModuleSerial = {QStringLiteral("S\"1"), QStringLiteral("s2")};
   // The file doubles a serial's quotes; a different case is a different serial.
   EXPECT_TRUE(eq.CheckModule(0, File("[EQINPUT1]\nModuleSerial1=S\"\"1\nModuleSerial2=s2\n")));
   EXPECT_FALSE(eq.CheckModule(0, File("[EQINPUT1]\nModuleSerial1=S\"\"1\nModuleSerial2=S2\n")));
   // Without keys: only 30 A modules with empty serials match.
   EXPECT_FALSE(eq.CheckModule(0, File("[EQINPUT1]\n")));
-  eq.ModuleSerial = {};
+  eq.System.ModuleSerial = {};
   EXPECT_TRUE(eq.CheckModule(0, File("[OTHER]\n")));
   EXPECT_EQ(shown.size(), 2);
 }

@@ -1,0 +1,135 @@
+#include "models/qx9600/CCursor.h"
+
+#include "models/common/GroupOps.h"
+
+namespace qx9600 {
+
+namespace {
+
+using R = qx7300::CursorRecord;
+using groups::Ctx;
+using groups::Setting;
+namespace cursor = qx7300::cursor;
+
+constexpr const char* kClass = CCursor::kClassName;
+
+const groups::Token kPathTokens[] = {{"MAX"}, {"MIN"}, {"MID"}};
+const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"},  {"I3"},   {"U4"},   {"I4"},   {"U5"},
+                                      {"I5"}, {"U6"}, {"I6"}, {"U7"}, {"I7"},  {"SPE"},  {"TORQ"}, {"AUX1"}, {"AUX2"}};
+static_assert(std::size(kTraceTokens) == CCursor::kWaveTraces);
+
+template <int C>
+int& StateOf(R& r, int) {
+  return r.Entries[C].State;
+}
+template <int C>
+int& LinkOf(R& r, int) {
+  return r.Entries[C].Link;
+}
+template <int C>
+int& TraceOf(R& r, int k) {
+  return k == 0 ? r.Entries[C].Trace1 : r.Entries[C].Trace2;
+}
+template <int C>
+double& PositionOf(R& r, int k) {
+  return k == 0 ? r.Entries[C].Position1 : r.Entries[C].Position2;
+}
+
+using ReadBack = int (*)(CEquipment&, int, R&);
+
+const Setting<R> kPath{.queryName = "QueryWavePath",
+                       .setName = "SetWavePath",
+                       .query = ":CURS:WAVE:PATH?",
+                       .set = ":CURS:WAVE:PATH %s",
+                       .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Entries[R::kWave].Path; },
+                                                         kPathTokens, "Path0")}};
+const Setting<R> kTrace{.queryName = "QueryWaveTrace",
+                        .setName = "SetWaveTrace",
+                        .query = ":CURS:WAVE:TRAC%d?",
+                        .fields = {groups::ChoiceField<R>(TraceOf<R::kWave>, kTraceTokens, "Trace")},
+                        .index = {.max = 2}};
+
+int QueryTraces(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kTrace); }
+
+struct Step {
+  Setting<R> row;
+  ReadBack readBack;
+};
+
+// A command this group sends itself (both cursors of a pair before the
+// one read-back with the shared query).
+Step Own(const char* setName, const char* set, groups::Field<R> field, bool pair, ReadBack readBack) {
+  Setting<R> s{.queryName = setName, .setName = setName, .set = set, .fields = {field}};
+  if (pair) s.index = {.max = 2};
+  return {s, readBack};
+}
+
+using groups::IntField;
+using groups::RealField;
+
+// The commands of Save this group forms itself, in order; the path and the
+// traces come between the first two, the bar state and positions before
+// the trend linkage.
+const Step kWaveState = Own("SetWaveState", ":CURS:WAVE:STAT %d", IntField<R>(StateOf<R::kWave>), false,
+                            cursor::QueryWaveState);
+const Step kWavePosition = Own("SetWavePosition", ":CURS:WAVE:POS%d %f", RealField<R>(PositionOf<R::kWave>), true,
+                               cursor::QueryWavePosition);
+const Step kWaveLinkage = Own("SetWaveLinkage", ":CURS:WAVE:LINK %d", IntField<R>(LinkOf<R::kWave>), false,
+                              cursor::QueryWaveLinkage);
+const Step kTrendState = Own("SetTrendState", ":CURS:TREN:STAT %d", IntField<R>(StateOf<R::kTrend>), false,
+                             cursor::QueryTrendState);
+const Step kTrendTrace = Own("SetTrendTrace", ":CURS:TREN:TRAC%d %d", IntField<R>(TraceOf<R::kTrend>), true,
+                             cursor::QueryTrendTrace);
+const Step kTrendPosition = Own("SetTrendPosition", ":CURS:TREN:POS%d %f", RealField<R>(PositionOf<R::kTrend>), true,
+                                cursor::QueryTrendPosition);
+const Step kTrendLinkage = Own("SetTrendLinkage", ":CURS:TREN:LINK %d", IntField<R>(LinkOf<R::kTrend>), false,
+                               cursor::QueryTrendLinkage);
+const Step kBarLinkage = Own("SetBarLinkage", ":CURS:BAR:LINK %d", IntField<R>(LinkOf<R::kBar>), false,
+                             cursor::QueryBarLinkage);
+
+void Send(const Ctx& c, R& r, const Step& step) {
+  groups::Set(c, r, step.row, 0, kClass);
+  step.readBack(c.eq, c.id, r);
+}
+
+}  // namespace
+
+int CCursor::QueryWavePath(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kPath); }
+int CCursor::QueryWaveTrace(CEquipment& eq, int id) { return QueryTraces(eq, id, *this); }
+int CCursor::SetWaveTrace(CEquipment& eq, int id) {
+  return cursor::SetWaveTraceOf(eq, id, *this, kTraceTokens, nullptr, QueryTraces);
+}
+
+int CCursor::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    cursor::QueryWaveState(eq, id, *this);
+    QueryWavePath(eq, id);
+    QueryWaveTrace(eq, id);
+    cursor::QueryWavePosition(eq, id, *this);
+    cursor::QueryWaveLinkage(eq, id, *this);
+    cursor::QueryTrendState(eq, id, *this);
+    cursor::QueryTrendTrace(eq, id, *this);
+    cursor::QueryTrendPosition(eq, id, *this);
+    cursor::QueryBarState(eq, id, *this);
+    cursor::QueryBarPosition(eq, id, *this);
+    cursor::QueryTrendLinkage(eq, id, *this);
+    cursor::QueryBarLinkage(eq, id, *this);
+  });
+}
+
+int CCursor::Save(CEquipment& eq, int id, int) {
+  const Ctx c(eq, id);
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    Send(c, *this, kWaveState);
+    groups::Set<R>(c, *this, kPath, 0, kClass);
+    cursor::SetWaveTraceOf(eq, id, *this, kTraceTokens, kClass, QueryTraces);
+    for (const Step* step : {&kWavePosition, &kWaveLinkage, &kTrendState, &kTrendTrace, &kTrendPosition})
+      Send(c, *this, *step);
+    cursor::SetBarState(eq, id, *this);
+    cursor::SetBarPosition(eq, id, *this);
+    Send(c, *this, kTrendLinkage);
+    if (eq.IsHarmonicsEnable()) Send(c, *this, kBarLinkage);
+  });
+}
+
+}  // namespace qx9600
