@@ -88,6 +88,8 @@ int CInput::QueryCrestFactor(CEquipment& eq, int id) {
 }
 
 int CInput::SetCrestFactor(CEquipment& eq, int id) {
+  if (CrestFactor != 3 && CrestFactor != 6)
+    groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"), QString::number(CrestFactor));
   const QString command = CrestFactor == 6 && ExpandMode ? QStringLiteral(":INP:CFAC A6") : Cmd(":INP:CFAC %d", {CrestFactor});
   Send(eq, id, command, "SetCrestFactor::SendData Error");
   QueryCrestFactor(eq, id);
@@ -116,6 +118,8 @@ int CInput::QueryRangeLinkage(CEquipment& eq, int id) {
 
 int CInput::SetRangeLinkage(CEquipment& eq, int id) {
   if (eq.GetElementNum(false) < 2) return 0;
+  if (RangeLinkage != 0 && RangeLinkage != 1)
+    groups::ThrowValue("SetRangeLinkage", QStringLiteral("RangeLinkage"), QString::number(RangeLinkage));
   Send(eq, id, Cmd(":INP:RLIN %d", {RangeLinkage}), "SetRangeLinkage::SendData Error");
   QueryRangeLinkage(eq, id);
   if (RangeLinkage == 1 && PreviousRangeLinkage == 0) RereadElements(eq, id);
@@ -483,7 +487,7 @@ int CInput::Save(CEquipment& eq, int id, int part, int mask) {
       }
     };
     if (in(1) && (bits & 0x2)) step([&] { SetCrestFactor(eq, id); }, [&] { QueryCrestFactor(eq, id); });
-    if (in(2) && (bits & 0x400)) SetRangeLinkage(eq, id);
+    if (in(2) && (bits & 0x400)) step([&] { SetRangeLinkage(eq, id); }, [&] { QueryRangeLinkage(eq, id); });
     if (in(2) && (bits & 0x36C)) step([&] { SetWiring(eq, id); }, [&] { QueryWiring(eq, id); });
     if (in(4) && (bits & 0x4)) step([&] { SetMtrConfig(eq, id, 1); }, [&] { QueryMtrConfig(eq, id, 1); });
     if (in(4) && (bits & 0x20)) step([&] { SetMtrConfig(eq, id, 2); }, [&] { QueryMtrConfig(eq, id, 2); });

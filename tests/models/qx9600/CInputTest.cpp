@@ -119,6 +119,13 @@ TEST_F(InputTest, AWiringFromAFileWithoutPlaceIsSkipped) {
   EXPECT_EQ(Posts(), 0);
   g.Wiring = 9999;
   EXPECT_EQ(Thrown([&] { g.SetWiring(eq, id); }), "SetWiring::Parameter Error");
+  // A crest factor the instrument has no form for is skipped the same way.
+  inst.ClearLog();
+  g.CrestFactor = 5;
+  EXPECT_EQ(g.Save(eq, id, 1, 0x2), 0);
+  EXPECT_EQ(Sent(), Commands{":INP:CFAC?"});
+  EXPECT_EQ(g.CrestFactor, 0);
+  EXPECT_EQ(Posts(), 0);
 }
 
 TEST_F(InputTest, NullRepliesAreExact) {
