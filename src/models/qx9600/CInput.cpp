@@ -275,42 +275,60 @@ int CInput::SetNullTargetAux(CEquipment& eq, int id, int channel) {
   return QueryNullTargetAux(eq, id, channel);
 }
 
+namespace {
+
+// The NULL target of an element's voltage ("U") or current ("I") input.
+struct ElementTarget {
+  const char* queryName;
+  const char* setName;
+  const char* field;
+  const char* query;   // with the element
+  const char* set;     // with the element and the token
+  const char* setAll;  // with element 1's token, for every element
+};
+constexpr ElementTarget kVoltageTarget{"QueryNullTargetVoltage", "SetNullTargetVoltage", "NullTargetVoltage",
+                                       ":INP:NULL:TARG:U%d?", ":INP:NULL:TARG:U%d %s", ":INP:NULL:TARG:UALL %s"};
+constexpr ElementTarget kCurrentTarget{"QueryNullTargetCurrent", "SetNullTargetCurrent", "NullTargetCurrent",
+                                       ":INP:NULL:TARG:I%d?", ":INP:NULL:TARG:I%d %s", ":INP:NULL:TARG:IALL %s"};
+
+int ElementCount(const CEquipment& eq) { return std::min(eq.GetElementNum(false), CInput::kElements); }
+
+void QueryTarget(CEquipment& eq, int id, const ElementTarget& t, std::array<int, CInput::kElements>& states, int element) {
+  CheckRange(element, ElementCount(eq), t.queryName);
+  const QString failure = QString::fromLatin1(t.queryName) + QStringLiteral("::Error");
+  states[Slot(element)] = groups::ReplyToken(groups::Ask(eq, id, Cmd(t.query, {element}), failure), kTargetStates);
+}
+
+// Element 0 sends element 1's state to every element and reads nothing back.
+void SetTarget(CEquipment& eq, int id, const ElementTarget& t, std::array<int, CInput::kElements>& states, int element) {
+  if (element != 0) CheckRange(element, ElementCount(eq), t.setName);
+  const char* token = RowToken(kTargetStates, states[Slot(element == 0 ? 1 : element)], t.setName, t.field);
+  const QString failure = QString::fromLatin1(t.setName) + QStringLiteral("::SendData Error");
+  if (element == 0) {
+    groups::Send(eq, id, Cmd(t.setAll, {token}), failure);
+    return;
+  }
+  groups::Send(eq, id, Cmd(t.set, {element, token}), failure);
+  QueryTarget(eq, id, t, states, element);
+}
+
+}  // namespace
+
 int CInput::QueryNullTargetVoltage(CEquipment& eq, int id, int element) {
-  CheckRange(element, std::min(eq.GetElementNum(false), kElements), "QueryNullTargetVoltage");
-  NullTargetVoltage[Slot(element)] =
-      groups::ReplyToken(Ask(eq, id, Cmd(":INP:NULL:TARG:U%d?", {element}), "QueryNullTargetVoltage::Error"), kTargetStates);
+  QueryTarget(eq, id, kVoltageTarget, NullTargetVoltage, element);
   return 0;
 }
-
 int CInput::SetNullTargetVoltage(CEquipment& eq, int id, int element) {
-  if (element != 0) CheckRange(element, std::min(eq.GetElementNum(false), kElements), "SetNullTargetVoltage");
-  const int slot = element == 0 ? 1 : element;
-  const char* token = RowToken(kTargetStates, NullTargetVoltage[Slot(slot)], "SetNullTargetVoltage", "NullTargetVoltage");
-  if (element == 0) {
-    Send(eq, id, Cmd(":INP:NULL:TARG:UALL %s", {token}), "SetNullTargetVoltage::SendData Error");
-    return 0;
-  }
-  Send(eq, id, Cmd(":INP:NULL:TARG:U%d %s", {element, token}), "SetNullTargetVoltage::SendData Error");
-  return QueryNullTargetVoltage(eq, id, element);
-}
-
-int CInput::QueryNullTargetCurrent(CEquipment& eq, int id, int element) {
-  CheckRange(element, std::min(eq.GetElementNum(false), kElements), "QueryNullTargetCurrent");
-  NullTargetCurrent[Slot(element)] =
-      groups::ReplyToken(Ask(eq, id, Cmd(":INP:NULL:TARG:I%d?", {element}), "QueryNullTargetCurrent::Error"), kTargetStates);
+  SetTarget(eq, id, kVoltageTarget, NullTargetVoltage, element);
   return 0;
 }
-
+int CInput::QueryNullTargetCurrent(CEquipment& eq, int id, int element) {
+  QueryTarget(eq, id, kCurrentTarget, NullTargetCurrent, element);
+  return 0;
+}
 int CInput::SetNullTargetCurrent(CEquipment& eq, int id, int element) {
-  if (element != 0) CheckRange(element, std::min(eq.GetElementNum(false), kElements), "SetNullTargetCurrent");
-  const int slot = element == 0 ? 1 : element;
-  const char* token = RowToken(kTargetStates, NullTargetCurrent[Slot(slot)], "SetNullTargetCurrent", "NullTargetCurrent");
-  if (element == 0) {
-    Send(eq, id, Cmd(":INP:NULL:TARG:IALL %s", {token}), "SetNullTargetCurrent::SendData Error");
-    return 0;
-  }
-  Send(eq, id, Cmd(":INP:NULL:TARG:I%d %s", {element, token}), "SetNullTargetCurrent::SendData Error");
-  return QueryNullTargetCurrent(eq, id, element);
+  SetTarget(eq, id, kCurrentTarget, NullTargetCurrent, element);
+  return 0;
 }
 
 int CInput::QueryNullConditionSpeed(CEquipment& eq, int id, int motor) {
