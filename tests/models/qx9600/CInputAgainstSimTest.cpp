@@ -4,6 +4,8 @@
 // command it does not know or refuses.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <string>
 
 #include "base/AppState.h"
@@ -75,6 +77,66 @@ TEST_F(InputAgainstSim, LoadAndSaveOfEverythingSendNothingUnknownOrRefused) {
     EXPECT_FALSE(AppState::Get().CommFailureReported);
     eq.EqDisconnect(false);
   }
+}
+
+// Load, the settings file out and back into a fresh object, and its Save
+// (as a file's import runs it) leave the fresh object holding what the
+// first one read.
+TEST_F(InputAgainstSim, AFileFromOneObjectGivesAFreshOneTheSameGroup) {
+  CEqQX9600 first;
+  Connect(first, 0, 7, true);
+  if (HasFatalFailure()) return;
+  // Some settings away from their defaults first.
+  for (const char* command : {":INP:WIR P3W4,P1W2,P1W2,P1W2,P1W2", ":INP:CFAC 6", ":INP:FILT:LINE:ELEM2 1E3",
+                              ":INP:SCAL:PT:ELEM3 2.5", ":INP:SYNC:LEV:VOLT:ELEM5 -3", ":INP:CURR:TERM:ELEM7 PROB"})
+    ASSERT_EQ(first.Set(first.DeviceId, QString::fromLatin1(command)), 0);
+  ASSERT_EQ(first.Input.Load(first, first.DeviceId), 0);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("s.ini"));
+  const QString section = QStringLiteral("EQINPUT1");
+  first.Input.EquipmentToFile(first, file, section, nullptr);
+
+  CEqQX9600 fresh;
+  Connect(fresh, 0, 7, true);
+  if (HasFatalFailure()) return;
+  CEqQX9600::CInput& g = fresh.Input;
+  g.FileToEquipment(fresh, file, section);
+  EXPECT_EQ(g.Save(fresh, fresh.DeviceId, 0, ~0x1000), 0);
+  for (int e = 0; e < 7; ++e) {
+    CEqQX9600::CInputElement& el = g.Element[static_cast<std::size_t>(e)];
+    el.FileToEquipment(fresh, file, section);
+    EXPECT_EQ(el.Save(fresh, fresh.DeviceId, 0, -1, 1), 0);
+  }
+  EXPECT_EQ(Ask(fresh, ":SIMulator:UNKNown?"), "0");
+  const CEqQX9600::CInput& a = first.Input;
+  EXPECT_EQ(g.CrestFactor, a.CrestFactor);
+  EXPECT_EQ(g.WiringElement, a.WiringElement);
+  EXPECT_EQ(g.Wiring, a.Wiring);
+  for (int e = 0; e < 7; ++e) {
+    SCOPED_TRACE(e + 1);
+    const auto& x = a.Element[static_cast<std::size_t>(e)];
+    const auto& y = g.Element[static_cast<std::size_t>(e)];
+    EXPECT_EQ(y.Module, x.Module);
+    EXPECT_EQ(y.Terminal, x.Terminal);
+    EXPECT_EQ(y.VoltageRange, x.VoltageRange);
+    EXPECT_EQ(y.CurrentRange, x.CurrentRange);
+    EXPECT_EQ(y.LineFilter, x.LineFilter);
+    EXPECT_DOUBLE_EQ(y.LineFilterValue, x.LineFilterValue);
+    EXPECT_DOUBLE_EQ(y.PtRatio, x.PtRatio);
+    EXPECT_DOUBLE_EQ(y.VoltageSyncSourceLevel, x.VoltageSyncSourceLevel);
+    // A choice list exists once a value was reported (the file's reader
+    // builds every list); where both have one they agree.
+    if (!x.LineFilterList.empty()) {
+      EXPECT_EQ(y.LineFilterList, x.LineFilterList);
+    }
+    if (!x.LevelVoltageList.empty()) {
+      EXPECT_EQ(y.LevelVoltage, x.LevelVoltage);
+    }
+    EXPECT_EQ(y.Synchronize, x.Synchronize);
+    EXPECT_EQ(fresh.ModuleSerial[static_cast<std::size_t>(e)], first.ModuleSerial[static_cast<std::size_t>(e)]);
+  }
+  first.EqDisconnect(false);
+  fresh.EqDisconnect(false);
 }
 
 }  // namespace

@@ -379,6 +379,16 @@ TEST_F(InputElementTest, ZeroFiltersAreSentAsOffOthersInExponentForm) {
                               ":INP:FREQ2:HPF:ELEM1 1.000000e+03"}));
 }
 
+// While the update rate is automatic the frequency filter is the
+// automatic-update one, sent twice as the fixed filter would be.
+TEST_F(InputElementTest, AutomaticRateSendsTheAutomaticUpdateFilter) {
+  inst.ReplyMatching(".*\\?", "OFF");
+  eq.UpdateRateAutoFlag = true;
+  el.SyncSourceFilter = 5;
+  EXPECT_EQ(el.Save(eq, id, 1, 0x4, 0), 0);
+  EXPECT_EQ(Sets(), (Commands{":INP:FILT:FAUT:ELEM1 1.6000E+03", ":INP:FILT:FAUT:ELEM1 OFF"}));
+}
+
 // A row a file brought in that the tables lack is skipped with a warning:
 // nothing is sent for it, the instrument's value is read back, the rest
 // goes on and nothing is reported. A direct set throws.
