@@ -343,10 +343,25 @@ void elementSettings(Model& m) {
       Plain(values::NumberTokens({"OFF", "100.0E+00", "200.0E+00", "400.0E+00", "800.0E+00", "1.6000E+03",
                                   "3.2000E+03", "6.4000E+03", "12.8000E+03", "25.6000E+03"})),
       {}, true);
-  add("INP:FREQ2:HPF:ELEM#", 3, "OFF", offOrReal, {}, true);
   const Parse level = Plain(values::Reals(1, "%.1f", -100, 100));
-  add("INP:FREQ2:LEV:VOLT:ELEM#", 4, "0.0", level, {}, true);
-  add("INP:FREQ2:LEV:CURR:ELEM#", 4, "0.0", level, {}, true);
+  // The second frequency measurement: "FREQ2" is the node FREQ with its
+  // suffix 2, so the index is element * 1000 + 2; FREQ1 (or none) is no
+  // command. A set reaches the element's wiring unit.
+  auto freq2 = [&m](const QByteArray& pattern, int elementNode, const QByteArray& fallback, Parse parse) {
+    Setting s = elementSetting(pattern, elementNode, fallback, std::move(parse));
+    s.node2 = 1;
+    s.count2 = fixed(2);
+    s.gate = [](const Model&, int index) { return index % 1000 == 2; };
+    s.targets = [](const Model& model, int index) {
+      QList<int> out;
+      for (int e : model.unitOf(index / 1000)) out.append(e * 1000 + 2);
+      return out;
+    };
+    Register(m, s);
+  };
+  freq2("INP:FREQ#:HPF:ELEM#", 3, "OFF", offOrReal);
+  freq2("INP:FREQ#:LEV:VOLT:ELEM#", 4, "0.0", level);
+  freq2("INP:FREQ#:LEV:CURR:ELEM#", 4, "0.0", level);
 
   // Synchronization source: shared by a wiring unit.
   add("INP:SYNC:ELEM#", 2, "U1", TokensOf([](const Model& model) { return model.syncSources(); }), {}, true);

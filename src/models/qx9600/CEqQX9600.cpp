@@ -18,7 +18,6 @@ constexpr const char* kModuleLabels[] = {"30A", "5A", "CS", "S50", "S5", "Wid"};
 }  // namespace
 
 CEqQX9600::CEqQX9600() {
-  ModuleCode.fill(qx9600::kModule30A);
   // Measure-calculation group: the efficiency choices of a fresh object.
   MeasureCalc.SetEfficiencyLists(qx9600::BuildEfficiencyEtaList(ElementNum, OptMotor, OptMotor2),
                                  qx9600::BuildEfficiencyUdefList(ElementNum, OptMotor, OptMotor2));
@@ -58,7 +57,7 @@ QStringList CEqQX9600::WiringTable() const {
 
 QString CEqQX9600::PresentWiring() const {
   std::lock_guard<std::mutex> lock(wiringMutex_);
-  return WiringIndex >= 0 && WiringIndex < wiringTable_.size() ? wiringTable_[WiringIndex] : QString();
+  return Input.Wiring >= 0 && Input.Wiring < wiringTable_.size() ? wiringTable_[Input.Wiring] : QString();
 }
 
 int CEqQX9600::GetHarmFunctionIndex(const QString& name) const {
@@ -96,14 +95,14 @@ QString CEqQX9600::ModuleLabel(int moduleCode) {
 bool CEqQX9600::GetCurrentRangeText(QStringList& out) const {
   bool differ = false;
   for (int e = 0; e < ElementNum && e < kMaxElements; ++e) {
-    out << ModuleLabel(ModuleCode[e]);
-    if (e > 0 && ModuleCode[e] != ModuleCode[e - 1]) differ = true;
+    out << ModuleLabel(Input.Element[e].Module);
+    if (e > 0 && Input.Element[e].Module != Input.Element[e - 1].Module) differ = true;
   }
   return differ;
 }
 
 int CEqQX9600::GetSensorIndex(int element) const {
-  return element >= 0 && element < ElementNum && element < kMaxElements ? ModuleCode[element] : -1;
+  return element >= 0 && element < ElementNum && element < kMaxElements ? Input.Element[element].Module : -1;
 }
 
 int CEqQX9600::ConvertModuleType(int code) const {
@@ -123,7 +122,7 @@ QString CEqQX9600::GetModuleName(int index) const {
 
 bool CEqQX9600::IsWiringPanelEnable() const {
   if (ElementNum <= 1) return false;
-  return ElementNum >= 3 || ModuleCode[0] == ModuleCode[1];
+  return ElementNum >= 3 || Input.Element[0].Module == Input.Element[1].Module;
 }
 
 int CEqQX9600::GetMotorChannel(int channel) const {
@@ -139,38 +138,39 @@ void CEqQX9600::GetOptionText(const QString& option, QString* out) {
 
 // ---- Ranges ------------------------------------------------------------------
 
-qx9600::ElementInput CEqQX9600::Input(int element) const {
+qx9600::ElementInput CEqQX9600::ElementInputOf(int element) const {
   if (element < 0 || element >= kMaxElements) return {};
-  return {ModuleCode[element], Terminal[element], SensorType[element]};
+  const qx9600::CInputElement& el = Input.Element[static_cast<std::size_t>(element)];
+  return {el.Module, el.Terminal, el.SensorPreset};
 }
 
 int CEqQX9600::GetCurrentRangeMax(bool external, int) const {
-  return qx9600::GetCurrentRangeMax(CrestFactor, external, OptEX);
+  return qx9600::GetCurrentRangeMax(Input.CrestFactor, external, OptEX);
 }
 
 int CEqQX9600::GetCurrentRangeMin(bool external, int) const {
-  return qx9600::GetCurrentRangeMin(CrestFactor, external, OptEX);
+  return qx9600::GetCurrentRangeMin(Input.CrestFactor, external, OptEX);
 }
 
 int CEqQX9600::GetCurrentRangeByValue(float value, bool* external, int flag, int element) const {
   int out = 0;
-  const int row = qx9600::GetCurrentRangeByValue(CrestFactor, Input(element), value, flag, &out);
+  const int row = qx9600::GetCurrentRangeByValue(Input.CrestFactor, ElementInputOf(element), value, flag, &out);
   if (external != nullptr) *external = out == 1;
   return row;
 }
 
 int CEqQX9600::GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const {
   int out = 0;
-  const int row = qx9600::GetCurrentRangeByName(CrestFactor, Input(element), token, kind, &out);
+  const int row = qx9600::GetCurrentRangeByName(Input.CrestFactor, ElementInputOf(element), token, kind, &out);
   if (external != nullptr) *external = out == 1;
   return row;
 }
 
-int CEqQX9600::GetVoltageRangeMax(int) const { return qx9600::GetVoltageRangeMax(CrestFactor); }
-int CEqQX9600::GetVoltageRangeMin(int) const { return qx9600::GetVoltageRangeMin(CrestFactor); }
-int CEqQX9600::GetVoltageRangeByValue(float value) const { return qx9600::GetVoltageRangeByValue(CrestFactor, value); }
+int CEqQX9600::GetVoltageRangeMax(int) const { return qx9600::GetVoltageRangeMax(Input.CrestFactor); }
+int CEqQX9600::GetVoltageRangeMin(int) const { return qx9600::GetVoltageRangeMin(Input.CrestFactor); }
+int CEqQX9600::GetVoltageRangeByValue(float value) const { return qx9600::GetVoltageRangeByValue(Input.CrestFactor, value); }
 int CEqQX9600::GetVoltageRangeByName(const QString& token) const {
-  return qx9600::GetVoltageRangeByName(CrestFactor, token);
+  return qx9600::GetVoltageRangeByName(Input.CrestFactor, token);
 }
 
 int CEqQX9600::GetElementRange(int index, int* wiring) {

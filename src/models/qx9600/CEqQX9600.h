@@ -11,6 +11,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CAoutput.h"
+#include "models/qx9600/CInput.h"
 #include "models/qx9600/CNumeric.h"
 // Measure-calculation, motor, integration, harmonics and display groups.
 #include "models/qx9600/CMeasureCalc.h"
@@ -91,11 +92,19 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // After a new update rate the instrument changes dependent settings:
   // reads them back through their groups.
   void ReadBackAfterRateChange(int id);
+  // Input group: the seven element records (module, terminal, ranges,
+  // filters, scaling, synchronization), crest factor, wiring, NULL, motor
+  // inputs. The range lookups read its elements.
+  using CInput = qx9600::CInput;
+  using CInputElement = qx9600::CInputElement;
+  CInput Input;
+  // Mirrors the rate group's automatic update rate: while set, the
+  // elements' frequency filter is the automatic-update one.
+  bool UpdateRateAutoFlag = false;
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;
   int MaxHarmonicOrder = 500;
-  int CrestFactor = 3;
   bool OptG5 = false;
   bool OptDualHarmonics = false;
   bool OptG7 = false;
@@ -117,38 +126,14 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   bool LoadFlag = false;
   bool NumericItemExtend = false;
 
-  // Per element: the input module, the current terminal
-  // (0 direct, 1 external sensor) and the current-sensor module's sensor type.
-  std::array<int, kMaxElements> ModuleCode{};
-  std::array<int, kMaxElements> Terminal{};
-  std::array<int, kMaxElements> SensorType{};
-  int WiringIndex = 0;  // into WiringTable
-
-  // Per element: the range settings that the range status keeps in step,
-  // the external-sensor range display (0 "DIR", 1 "MEAS"), the sensor and
-  // CT ratios the current texts scale by, and the enabled-range lists.
-  struct ElementRanges {
-    int VoltageRangeAuto = 0;
-    int VoltageRange = 0;
-    int CurrentRangeAuto = 0;
-    int CurrentRange = 0;
-    int ExSensorDisplay = 0;
-    double CurrentSensorRatio = 1.0;
-    int Scaling = 0;  // 1: the CT ratio applies
-    double CtRatio = 1.0;
-    QStringList VoltageEnable;
-  };
-  std::array<ElementRanges, kMaxElements> Elements{};
-  // The MTR units' configuration: 0 Single(Pulse), 1 Single(Analog),
-  // 2 Double, 3 Auxiliary.
-  static constexpr int kMtrAux = 3;
-  std::array<int, 2> MtrConfig{};
+  // The MTR units' configuration row that makes a pair AUX channels.
+  static constexpr int kMtrAux = qx9600::CInput::kMtrAux;
 
   // Every wiring combination of the element count; rebuilt aside and swapped
   // in under the model's lock, so a reader never sees half a table.
   int CreateWiringTable() override;  // 0
   QStringList WiringTable() const;
-  QString PresentWiring() const;  // the entry at WiringIndex, "" outside
+  QString PresentWiring() const;  // the entry at the input group's Wiring, "" outside
 
   // --- The interface's small answers -------------------------------------
   bool IsNumericItemExtend() const override { return NumericItemExtend; }
@@ -185,7 +170,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   void SetAuxFlag(int flag) override { OptAux2 = flag != 0; }
   bool IsOption102() const override { return OptDS; }  // data streaming "DS"
   QString GetTimeFunctionName() const override { return QStringLiteral("ITIM"); }
-  int GetCrestFactor() const override { return CrestFactor; }
+  int GetCrestFactor() const override { return Input.CrestFactor; }
   int GetFunctionIndex313() const override { return 10000; }
   int GetFunctionIndex314() const override { return 10000; }
   int GetFunctionIndex315() const override { return 169; }  // TSDate
@@ -269,7 +254,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   static QString ModuleLabel(int moduleCode);
 
  private:
-  qx9600::ElementInput Input(int element) const;
+  qx9600::ElementInput ElementInputOf(int element) const;
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;

@@ -132,20 +132,20 @@ void CEqQX9600::GetSensorList(std::vector<RangeEntry>& rows, std::vector<int>& i
 }
 
 void CEqQX9600::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
-  GetSensorList(rows, indexes, CrestFactor == 6 ? 1 : 0);
+  GetSensorList(rows, indexes, Input.CrestFactor == 6 ? 1 : 0);
 }
 
 void CEqQX9600::GetRangeConfigList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
                                    int crestFactorIndex, int external, int) const {
   if (element < 0 || element >= kMaxElements) return;
-  const qx9600::ElementInput in = Input(element);
+  const qx9600::ElementInput in = ElementInputOf(element);
   const int crest = crestFactorIndex == 1 ? 0x2 : 0x1;
   const int moduleBit = qx9600::ModuleBit(in.moduleCode);
   // The current-sensor module's group as if the terminal were direct.
   qx9600::ElementInput direct = in;
   direct.terminal = 0;
   const int sensorGroup = qx9600::SensorFlags(direct, crestFactorIndex == 1 ? 6 : 3) & ~0x3;
-  const bool scaled = Elements[static_cast<std::size_t>(element)].ExSensorDisplay == 1;
+  const bool scaled = Input.Element[static_cast<std::size_t>(element)].ExSensorDisplay == 1;
   for (const RangeEntry& r : qx9600::CurrentRangeTable()) {
     if ((r.enableMask & moduleBit) == 0 || (r.groupFlags & crest) == 0 || (r.groupFlags & kAutoBit) != 0) continue;
     const int group = r.groupFlags & ~0x3;
@@ -165,13 +165,13 @@ void CEqQX9600::GetRangeConfigList(int element, std::vector<RangeEntry>& rows, s
 
 void CEqQX9600::GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
                                            bool external) const {
-  GetRangeConfigList(element, rows, indexes, CrestFactor == 6 ? 1 : 0, external ? 1 : 0, 1);
+  GetRangeConfigList(element, rows, indexes, Input.CrestFactor == 6 ? 1 : 0, external ? 1 : 0, 1);
 }
 
 CEqQX9600::RangeEnableMask CEqQX9600::GetRangeEnableMask(int element) const {
   RangeEnableMask mask;
   if (element < 0 || element >= kMaxElements) return mask;
-  const QStringList& enabled = Elements[static_cast<std::size_t>(element)].VoltageEnable;
+  const QStringList& enabled = Input.Element[static_cast<std::size_t>(element)].VoltageEnable;
   std::vector<RangeEntry> rows;
   std::vector<int> indexes;
   GetVoltageRangeList(rows, indexes);
@@ -194,15 +194,15 @@ void CEqQX9600::FormatCurrentRangeText(int row, int element, bool label, QString
     return;
   }
   const auto e = static_cast<std::size_t>(element - 1);
-  const ElementRanges& r = Elements[e];
-  const bool sensorInput = sensor == 1 || (sensor == 0 && Terminal[e] == 1);
+  const qx9600::CInputElement& r = Input.Element[e];
+  const bool sensorInput = sensor == 1 || (sensor == 0 && r.Terminal == 1);
   // The sensor mark: 0 "E ", 2 "P ", any other none.
   int kind = 1;
   double divisor = 1.0;
   double scale = 1.0;
   if (sensorInput) {
     divisor = r.CurrentSensorRatio;
-    if (ModuleCode[e] == qx9600::kModuleCS) {
+    if (r.Module == qx9600::kModuleCS) {
       kind = 2;
     } else {
       kind = 0;
@@ -220,7 +220,7 @@ namespace {
 void TakeElement(CEqQX9600& eq, const std::vector<float>& block, const PrimePositions& p, int e, RangeGroup* record,
                  PrimeUse use) {
   const auto k = static_cast<std::size_t>(e);
-  CEqQX9600::ElementRanges& el = eq.Elements[k];
+  qx9600::CInputElement& el = eq.Input.Element[k];
   bool ok = true;
   const float vFlag = ValueAt(block, p.voltage[k], &ok);
   const float vValue = ValueAt(block, p.voltage[k] + 2, &ok);
@@ -242,9 +242,9 @@ void TakeElement(CEqQX9600& eq, const std::vector<float>& block, const PrimePosi
   const float terminal = ValueAt(block, p.current[k] + 1, &ok);
   const float cValue = ValueAt(block, p.current[k] + 2, &ok);
   if (!ok) return;
-  if (use.always) eq.Terminal[k] = Truncated(terminal);
+  if (use.always) eq.Input.Element[k].Terminal = Truncated(terminal);
   bool external = false;
-  const int index = eq.GetCurrentRangeByValue(std::fabs(cValue), &external, eq.Terminal[k], e);
+  const int index = eq.GetCurrentRangeByValue(std::fabs(cValue), &external, eq.Input.Element[k].Terminal, e);
   const RangeEntry& row = qx9600::CurrentRow(index);
   if (record) {
     record->CurrentRange = index;
@@ -268,7 +268,7 @@ void TakeMotorAux(CEqQX9600& eq, const std::vector<float>& block, const PrimePos
   const std::array<bool, 2> present = {eq.IsMotorEnable(), eq.IsMotorEnable2()};
   for (int unit = 0; unit < 2; ++unit) {
     if (!present[static_cast<std::size_t>(unit)]) continue;
-    const bool asAux = eq.MtrConfig[static_cast<std::size_t>(unit)] == CEqQX9600::kMtrAux;
+    const bool asAux = eq.Input.MtrConfig[static_cast<std::size_t>(unit)] == CEqQX9600::kMtrAux;
     for (int ch = 0; ch < 4; ++ch) {
       const int c = 4 * unit + ch;
       bool ok = true;
@@ -345,7 +345,7 @@ bool CEqQX9600::CheckModule(int index, const QString& file) {
   for (int k = 1; k <= ElementNum && k <= kMaxElements; ++k) {
     const auto e = static_cast<std::size_t>(k - 1);
     const int module = fw::GetPrivateProfileInt(section, QStringLiteral("Module%1").arg(k), qx9600::kModule30A, file);
-    if (module != ModuleCode[e]) {
+    if (module != Input.Element[e].Module) {
       ShowMessageBox(QStringLiteral("%1\n(%2)").arg(message, QString::number(module)), fw::MB_OK | fw::MB_ICONEXCLAMATION);
       return false;
     }

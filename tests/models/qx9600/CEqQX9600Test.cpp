@@ -34,12 +34,12 @@ TEST(CEqQX9600, MotorAndAuxCountsFollowBothUnits) {
 TEST(CEqQX9600, MixedModulesDisableTheWiringPanelAndAreListed) {
   CEqQX9600 eq;
   eq.ElementNum = 2;
-  eq.ModuleCode[1] = qx9600::kModule5A;
+  eq.Input.Element[1].Module = qx9600::kModule5A;
   EXPECT_FALSE(eq.IsWiringPanelEnable());
   QStringList labels;
   EXPECT_TRUE(eq.GetCurrentRangeText(labels));
   EXPECT_EQ(labels, (QStringList{"30A", "5A"}));
-  eq.ModuleCode[1] = qx9600::kModule30A;
+  eq.Input.Element[1].Module = qx9600::kModule30A;
   EXPECT_TRUE(eq.IsWiringPanelEnable());
   eq.ElementNum = 1;
   EXPECT_FALSE(eq.IsWiringPanelEnable());
@@ -70,8 +70,8 @@ TEST(CEqQX9600, WiringTableFollowsTheElementCountAndNamesTheSumGroups) {
   eq.ElementNum = 7;
   eq.CreateWiringTable();
   const QStringList table = eq.WiringTable();
-  eq.WiringIndex = static_cast<int>(table.indexOf(QStringLiteral("P1W3,P1W3,P3W4")));
-  ASSERT_GE(eq.WiringIndex, 0);
+  eq.Input.Wiring = static_cast<int>(table.indexOf(QStringLiteral("P1W3,P1W3,P3W4")));
+  ASSERT_GE(eq.Input.Wiring, 0);
   int a = 0, b = 0, c = 0;
   eq.ParseWiring(&a, &b, &c);
   EXPECT_EQ(a, 0x03);
@@ -82,7 +82,7 @@ TEST(CEqQX9600, WiringTableFollowsTheElementCountAndNamesTheSumGroups) {
   EXPECT_EQ(kind, 3);
   EXPECT_EQ(eq.GetElementRange(2, &kind), 2);
   EXPECT_EQ(kind, 0);
-  eq.WiringIndex = 100000;  // a file's index beyond the table: no wiring
+  eq.Input.Wiring = 100000;  // a file's index beyond the table: no wiring
   EXPECT_EQ(eq.GetElementRange(7, &kind), 7);
   eq.ParseWiring(&a, &b, &c);
   EXPECT_EQ(a | b | c, 0);
@@ -108,9 +108,9 @@ TEST(CEqQX9600, ItemCodecFollowsTheOptionsAndElementCount) {
 
 TEST(CEqQX9600, RangeLookupsUseTheElementsModuleAndCrestFactor) {
   CEqQX9600 eq;
-  eq.ModuleCode[2] = qx9600::kModuleCS;
-  eq.SensorType[2] = 6;
-  eq.CrestFactor = 6;
+  eq.Input.Element[2].Module = qx9600::kModuleCS;
+  eq.Input.Element[2].SensorPreset = 6;
+  eq.Input.CrestFactor = 6;
   bool external = true;
   const int row = eq.GetCurrentRangeByValue(8.33e-3f, &external, 0, 2);
   EXPECT_FALSE(external);

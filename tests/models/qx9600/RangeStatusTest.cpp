@@ -72,10 +72,10 @@ TEST_F(RangeStatusTest, RangesFollowTheBlockOnlyWhereAutoRangeIsOn) {
   }
   block.F(3 * 4 + 2, 123.0f);  // element 4: no such voltage range
   inst.ReplyBlock(":NUM:PRIM? 0", block.Bytes());
-  eq.Elements[2].VoltageRangeAuto = 1;
-  eq.Elements[3].VoltageRangeAuto = 1;
-  eq.Elements[1].VoltageRange = 7;  // auto range off: kept
-  eq.Elements[0].CurrentRangeAuto = 1;
+  eq.Input.Element[2].VoltageRangeAuto = 1;
+  eq.Input.Element[3].VoltageRangeAuto = 1;
+  eq.Input.Element[1].VoltageRange = 7;  // auto range off: kept
+  eq.Input.Element[0].CurrentRangeAuto = 1;
 
   RangeGroup ranges[7];
   MotorRangeGroup motor;
@@ -83,16 +83,16 @@ TEST_F(RangeStatusTest, RangesFollowTheBlockOnlyWhereAutoRangeIsOn) {
   ASSERT_EQ(eq.GetPrimeRangeStatus(ranges, &motor, &aux), 0);
   EXPECT_EQ(inst.Commands(), (std::vector<std::string>{":NUM:PRIM? 0"}));
   const int v150 = Row(qx9600::VoltageRangeTable(), "150V", 0x1);
-  EXPECT_EQ(eq.Elements[2].VoltageRange, v150);
-  EXPECT_EQ(eq.Elements[1].VoltageRange, 7);
-  EXPECT_EQ(eq.Elements[3].VoltageRange, 0);
+  EXPECT_EQ(eq.Input.Element[2].VoltageRange, v150);
+  EXPECT_EQ(eq.Input.Element[1].VoltageRange, 7);
+  EXPECT_EQ(eq.Input.Element[3].VoltageRange, 0);
   EXPECT_EQ(ranges[2].VoltageRange, v150);
   EXPECT_EQ(ranges[2].VoltageAuto, 1);
   EXPECT_EQ(ranges[2].VoltageRangeText, QStringLiteral("150"));
   EXPECT_EQ(ranges[2].VoltageUnitCode, 4);
   const int a5 = Row(qx9600::CurrentRangeTable(), "5A", 0x1);
-  EXPECT_EQ(eq.Elements[0].CurrentRange, a5);
-  EXPECT_EQ(eq.Elements[1].CurrentRange, 0);
+  EXPECT_EQ(eq.Input.Element[0].CurrentRange, a5);
+  EXPECT_EQ(eq.Input.Element[1].CurrentRange, 0);
   EXPECT_EQ(ranges[1].CurrentRange, a5);
   EXPECT_EQ(ranges[1].CurrentRangeText, QStringLiteral("5"));
   EXPECT_EQ(ranges[1].CurrentUnitCode, 1);
@@ -100,11 +100,11 @@ TEST_F(RangeStatusTest, RangesFollowTheBlockOnlyWhereAutoRangeIsOn) {
 
 TEST_F(RangeStatusTest, AShortBlockIsAnErrorAndChangesNothing) {
   inst.ReplyBlock(":NUM:PRIM? 0", Block(81).Bytes());
-  eq.Elements[0].VoltageRangeAuto = 1;
-  eq.Elements[0].VoltageRange = 5;
+  eq.Input.Element[0].VoltageRangeAuto = 1;
+  eq.Input.Element[0].VoltageRange = 5;
   RangeGroup ranges[7];
   EXPECT_EQ(eq.GetPrimeRangeStatus(ranges, nullptr, nullptr), 1);
-  EXPECT_EQ(eq.Elements[0].VoltageRange, 5);
+  EXPECT_EQ(eq.Input.Element[0].VoltageRange, 5);
   EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX9600::GetPrimeRangeStatus]\t(Error      )\tException\t:NUM:PRIM? Error")),
             1);
 }
@@ -133,7 +133,7 @@ TEST_F(RangeStatusTest, IntegrationCodesMapToStatesAndTheDisplayState) {
 // MTR1 drives motors 1 and 2; MTR2, configured as AUX, aux inputs 5 to 8.
 TEST_F(RangeStatusTest, MotorAndAuxChannelsTakeTheAnalogRanges) {
   eq.OptMotor = eq.OptMotor2 = true;
-  eq.MtrConfig = {2, CEqQX9600::kMtrAux};
+  eq.Input.MtrConfig = {2, CEqQX9600::kMtrAux};
   Block block(82);
   const float values[8] = {5.0f, 3.0f, 20.0f, 1.0f, 2.0f, 10.0f, 5.0f, 1.0f};
   for (int c = 0; c < 8; ++c) block.F(static_cast<std::size_t>(45 + 3 * c + 2), values[c]);
@@ -177,16 +177,16 @@ TEST_F(RangeStatusTest, AMeasuredBlockIsTakenOverWhereItReaches) {
   block.F(21 + 3 * 0 + 1, 1.0f);  // element 1 on its external sensor
   block.F(21 + 3 * 0 + 2, 0.5f);
   block.I(42, 4);
-  eq.Elements[2].VoltageRange = 1;
-  eq.Elements[6].VoltageRange = 9;
+  eq.Input.Element[2].VoltageRange = 1;
+  eq.Input.Element[6].VoltageRange = 9;
   std::vector<float> values = block.Floats();
   RangeGroup ranges[7];
   EXPECT_TRUE(eq.GetPrimeStatus(3, &values, ranges));
-  EXPECT_EQ(eq.Elements[2].VoltageRange, Row(qx9600::VoltageRangeTable(), "30V", 0x1));
-  EXPECT_EQ(eq.Elements[6].VoltageRange, 9);
-  EXPECT_EQ(eq.Terminal[0], 1);
-  EXPECT_EQ(eq.Elements[0].CurrentRangeAuto, 1);
-  EXPECT_EQ(eq.Elements[0].CurrentRange, Row(qx9600::CurrentRangeTable(), "Ext 500mV", 0x21));
+  EXPECT_EQ(eq.Input.Element[2].VoltageRange, Row(qx9600::VoltageRangeTable(), "30V", 0x1));
+  EXPECT_EQ(eq.Input.Element[6].VoltageRange, 9);
+  EXPECT_EQ(eq.Input.Element[0].Terminal, 1);
+  EXPECT_EQ(eq.Input.Element[0].CurrentRangeAuto, 1);
+  EXPECT_EQ(eq.Input.Element[0].CurrentRange, Row(qx9600::CurrentRangeTable(), "Ext 500mV", 0x21));
   EXPECT_EQ(eq.Integrate.State[0], 5);
   EXPECT_EQ(AppState::Get().IntegrationStatus.load(), 6);
 }
@@ -196,10 +196,10 @@ TEST_F(RangeStatusTest, ExternalSensorDisplayShowsTheElementsOwnScaledText) {
   block.F(3 * 8 + 1, 1.0f);
   block.F(3 * 8 + 2, 0.05f);
   inst.ReplyBlock(":NUM:PRIM? 0", block.Bytes());
-  eq.Terminal[0] = 1;
-  eq.Elements[0].ExSensorDisplay = 1;
-  eq.Elements[0].CurrentSensorRatio = 10.0;
-  eq.Elements[1].CurrentSensorRatio = 100.0;  // another element's ratio is not used
+  eq.Input.Element[0].Terminal = 1;
+  eq.Input.Element[0].ExSensorDisplay = 1;
+  eq.Input.Element[0].CurrentSensorRatio = 10.0;
+  eq.Input.Element[1].CurrentSensorRatio = 100.0;  // another element's ratio is not used
   RangeGroup ranges[7];
   ASSERT_EQ(eq.GetPrimeRangeStatus(ranges, nullptr, nullptr), 0);
   QString expected;
@@ -212,13 +212,13 @@ TEST_F(RangeStatusTest, ExternalSensorDisplayShowsTheElementsOwnScaledText) {
 
 TEST(QX9600CurrentRangeText, ModuleTerminalAndSensorSelectionScaleTheValue) {
   CEqQX9600 eq;
-  eq.ModuleCode[0] = qx9600::kModuleCS;
-  eq.Terminal[0] = 1;
-  eq.Elements[0].CurrentSensorRatio = 10.0;
-  eq.Terminal[1] = 1;  // a 30 A module on its external sensor
-  eq.Elements[1].CurrentSensorRatio = 10.0;
-  eq.Elements[2].Scaling = 1;
-  eq.Elements[2].CtRatio = 2.0;
+  eq.Input.Element[0].Module = qx9600::kModuleCS;
+  eq.Input.Element[0].Terminal = 1;
+  eq.Input.Element[0].CurrentSensorRatio = 10.0;
+  eq.Input.Element[1].Terminal = 1;  // a 30 A module on its external sensor
+  eq.Input.Element[1].CurrentSensorRatio = 10.0;
+  eq.Input.Element[2].Scaling = 1;
+  eq.Input.Element[2].CtRatio = 2.0;
   const auto& table = qx9600::CurrentRangeTable();
   struct Case {
     int element;
@@ -267,10 +267,10 @@ TEST(QX9600RangeLists, TheTableAndListsFollowCrestFactorAndModule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
-    eq.ModuleCode[0] = c.module;
-    eq.SensorType[0] = c.sensorType;
-    eq.Terminal[0] = 1;  // the list is of the direct ranges whatever the terminal
-    eq.CrestFactor = c.crest;
+    eq.Input.Element[0].Module = c.module;
+    eq.Input.Element[0].SensorPreset = c.sensorType;
+    eq.Input.Element[0].Terminal = 1;  // the list is of the direct ranges whatever the terminal
+    eq.Input.CrestFactor = c.crest;
     std::vector<RangeEntry> rows;
     std::vector<int> indexes;
     eq.GetElementCurrentRangeList(0, rows, indexes, c.external != 0);
@@ -280,7 +280,7 @@ TEST(QX9600RangeLists, TheTableAndListsFollowCrestFactorAndModule) {
   }
   std::vector<RangeEntry> rows;
   std::vector<int> indexes;
-  eq.CrestFactor = 6;
+  eq.Input.CrestFactor = 6;
   eq.GetVoltageRangeList(rows, indexes);
   EXPECT_EQ(rows.size(), 12u);
   EXPECT_EQ(rows.back().label, QStringLiteral("500V"));
@@ -288,8 +288,8 @@ TEST(QX9600RangeLists, TheTableAndListsFollowCrestFactorAndModule) {
 
 TEST(QX9600RangeLists, ExternalSensorDisplayRelabelsTheListedRows) {
   CEqQX9600 eq;
-  eq.Elements[0].ExSensorDisplay = 1;
-  eq.Elements[0].CurrentSensorRatio = 10.0;
+  eq.Input.Element[0].ExSensorDisplay = 1;
+  eq.Input.Element[0].CurrentSensorRatio = 10.0;
   std::vector<RangeEntry> rows;
   std::vector<int> indexes;
   eq.GetElementCurrentRangeList(0, rows, indexes, true);
@@ -304,7 +304,7 @@ TEST(QX9600RangeLists, ExternalSensorDisplayRelabelsTheListedRows) {
 TEST(QX9600RangeLists, TheVoltageMaskFollowsTheEnabledList) {
   CEqQX9600 eq;
   EXPECT_EQ(eq.GetRangeEnableMask(0).voltage, 0xfffu);
-  eq.Elements[0].VoltageEnable = {QStringLiteral("3.0E+00"), QStringLiteral("600")};
+  eq.Input.Element[0].VoltageEnable = {QStringLiteral("3.0E+00"), QStringLiteral("600")};
   const CEqQX9600::RangeEnableMask mask = eq.GetRangeEnableMask(0);
   EXPECT_EQ(mask.voltage, (1u << 1) | (1u << 10));
   EXPECT_EQ(mask.current, 0u);
@@ -343,7 +343,7 @@ TEST_F(ModuleCheckTest, TheFirstDifferenceIsShownAndStopsTheCheck) {
   EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\n(531902)"))) << shown[0].toStdString();
 
   shown.clear();
-  eq.ModuleCode[0] = qx9600::kModule5A;
+  eq.Input.Element[0].Module = qx9600::kModule5A;
   EXPECT_FALSE(eq.CheckModule(1, File("[EQINPUT2]\nModule1=531902\nModuleSerial1=A9\n")));
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\n(A9)")));

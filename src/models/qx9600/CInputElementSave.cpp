@@ -1,0 +1,437 @@
+// An input element's Load and Save, and its keys of the input section.
+#include <QStringList>
+
+#include <cmath>
+
+#include "core/IniFields.h"
+#include "instrument/CEquipment.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/CInputElement.h"
+
+namespace qx9600 {
+
+namespace {
+
+using Op = int (CInputElement::*)(CEquipment&, int);
+using R = CInputElement;
+
+// One set of a Save. A value with no place in the instrument's lists (it
+// came from a settings file or another instrument) is left out with a
+// warning and the instrument's value read back; the Save goes on.
+void Step(CInputElement& r, CEquipment& eq, int id, Op set, Op readBack) {
+  try {
+    (r.*set)(eq, id);
+  } catch (const groups::ValueError& e) {
+    groups::LogSkipped(R::kClassName, "Save", e);
+    if (readBack != nullptr) (r.*readBack)(eq, id);
+  }
+}
+
+// The rate group mirrors its automatic state into the model object; while
+// it is set the frequency filter is the automatic-update one.
+bool AutoRate(const CEquipment& eq) {
+  const auto* model = dynamic_cast<const CEqQX9600*>(&eq);
+  return model != nullptr && model->UpdateRateAutoFlag;
+}
+
+// A filter whose 0.0 is "OFF", sent in exponent form otherwise.
+void SendFilter(CEquipment& eq, int id, const char* offForm, const char* valueForm, int element, double value,
+                const char* failure) {
+  const QString command = value == 0.0 ? groups::FormatCommand(offForm, {element})
+                                       : groups::FormatCommand(valueForm, {element, value});
+  groups::Send(eq, id, command, QString::fromLatin1(failure));
+}
+
+}  // namespace
+
+int CInputElement::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    // The module comes first: terminal, range and sensor queries read it.
+    QueryModule(eq, id);
+    QueryTerminal(eq, id);
+    QuerySCTType(eq, id);
+    QuerySensorVoltageRate(eq, id);
+    QueryCurrentRangeAuto(eq, id);
+    QueryCurrentEnable(eq, id);
+    QueryExSensorEnable(eq, id);
+    QueryExSensorJump(eq, id);
+    QueryCurrentJump(eq, id);
+    QueryCurrentRange(eq, id);
+    QueryCurrentSensorRatio(eq, id);
+    QueryFreqFilter(eq, id);
+    QueryHPFilter(eq, id);
+    QueryLPFilter(eq, id);
+    QueryHPFilterFreq2(eq, id);
+    QueryLevelVoltageFreq2(eq, id);
+    QueryLevelCurrentFreq2(eq, id);
+    QueryLineFilter(eq, id);
+    QueryAAFilter(eq, id);
+    QueryDLFilterNorm(eq, id);
+    QueryDLFilterHarm(eq, id);
+    QueryScaling(eq, id);
+    QueryPtRatio(eq, id);
+    QueryCtRatio(eq, id);
+    QueryScalingFactor(eq, id);
+    QuerySynchronize(eq, id);
+    QueryVoltageRangeAuto(eq, id);
+    QueryVoltageEnable(eq, id);
+    QueryVoltageJump(eq, id);
+    QueryVoltageRange(eq, id);
+    QueryExSensorDisplay(eq, id);
+    QueryFreqFilterA(eq, id);
+    QuerySyncRectifierVoltage(eq, id);
+    QuerySyncRectifierCurrent(eq, id);
+    QuerySyncRectifierExtSensor(eq, id);
+    QuerySyncLevelVoltage(eq, id);
+    QuerySyncLevelCurrent(eq, id);
+    QuerySyncLevelExtSensor(eq, id);
+    QuerySensorPreset(eq, id);
+    QueryCtPreset(eq, id);
+    QuerySensorProbPreset(eq, id);
+  });
+}
+
+int CInputElement::Save(CEquipment& eq, int id, int part, int mask, int fromFile) {
+  const auto bits = static_cast<unsigned>(mask);
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    if (part == kAll || part == kFilters) SaveFilters(eq, id, part, bits);
+    if (part == kAll || part == kRanges || part == kScaling) {
+      if (IsCurrentSensorModule()) {
+        SaveSensorModule(eq, id, part, bits, fromFile);
+      } else {
+        SaveRangesAndScaling(eq, id, part, bits, fromFile);
+      }
+    }
+    if (part == kAll || part == kSynchronize) SaveSync(eq, id, bits, true);
+    if (part == kAll || part == kRectifiers) SaveSync(eq, id, bits, false);
+  });
+}
+
+void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask) {
+  // The rectifier sets read the levels back; a whole-element Save sends
+  // the levels the element held on entry.
+  const double keptVoltageLevel = VoltageSyncSourceLevel;
+  const double keptCurrentLevel = CurrentSyncSourceLevel;
+  const bool autoRate = AutoRate(eq);
+  const auto freqFilter = [&] {
+    if (autoRate) {
+      Step(*this, eq, id, &R::SetFreqFilterA, &R::QueryFreqFilterA);
+    } else {
+      Step(*this, eq, id, &R::SetFreqFilter, &R::QueryFreqFilter);
+    }
+  };
+  if (mask & 0x2) Step(*this, eq, id, &R::SetLineFilter, &R::QueryLineFilter);
+  if (mask & 0x4) freqFilter();
+  if (mask & 0x2) Step(*this, eq, id, &R::SetLineFilter, &R::QueryLineFilter);
+  if (mask & 0x20) {
+    if (AAFilter == 0 || AAFilter == 1) {
+      groups::Send(eq, id,
+                   groups::FormatCommand(":INP:FILT:LINE:AAF:ELEM%1d %s", {Element, AAFilter == 1 ? "ON" : "OFF"}),
+                   QStringLiteral("SetAAFilter::SendData Error"));
+    } else {
+      groups::LogSkipped(kClassName, "Save",
+                         groups::ValueError(QStringLiteral("SetAAFilter::Parameter Error"), QStringLiteral("AAFilter"),
+                                            QString::number(AAFilter)));
+    }
+    QueryAAFilter(eq, id);
+  }
+  if (mask & 0x40) {
+    SendFilter(eq, id, ":INP:FILT:LINE:DLF:NORM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:NORM:ELEM%1d %e", Element, DLFilterNorm,
+               "SetDLFilterNorm::SendData Error");
+    QueryDLFilterNorm(eq, id);
+  }
+  if (mask & 0x80) {
+    SendFilter(eq, id, ":INP:FILT:LINE:DLF:HARM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:HARM:ELEM%1d %e", Element, DLFilterHarm,
+               "SetDLFilterHarm::SendData Error");
+    QueryDLFilterHarm(eq, id);
+  }
+  if (mask & 0x200) {
+    SendFilter(eq, id, ":INP:FILT:FREQ:HPF:ELEM%1d OFF", ":INP:FILT:FREQ:HPF:ELEM%1d %e", Element, HPFilter,
+               "SetHPFilter::SendData Error");
+    QueryHPFilter(eq, id);
+  }
+  if (mask & 0x400) Step(*this, eq, id, &R::SetSyncRectifierVoltage, &R::QuerySyncRectifierVoltage);
+  if (mask & 0x800) Step(*this, eq, id, &R::SetSyncRectifierCurrent, &R::QuerySyncRectifierCurrent);
+  if (mask & 0x4) freqFilter();
+  if (mask & 0x1000) {
+    if (part == kAll) VoltageSyncSourceLevel = keptVoltageLevel;
+    SetSyncLevelVoltage(eq, id);
+  }
+  if (mask & 0x2000) {
+    if (part == kAll) CurrentSyncSourceLevel = keptCurrentLevel;
+    SetSyncLevelCurrent(eq, id);
+  }
+  if (mask & 0x8000) {
+    SendFilter(eq, id, ":INP:FREQ2:HPF:ELEM%1d OFF", ":INP:FREQ2:HPF:ELEM%1d %e", Element, HPFilterFreq2,
+               "SetHPFilterFreq2::SendData Error");
+    QueryHPFilterFreq2(eq, id);
+  }
+  if (mask & 0x10000) {
+    groups::Send(eq, id, groups::FormatCommand(":INP:FREQ2:LEV:VOLT:ELEM%1d %f", {Element, LevelVoltageFreq2}),
+                 QStringLiteral("SetLevelVoltageFreq2::SendData Error"));
+    QueryLevelVoltageFreq2(eq, id);
+  }
+  if (mask & 0x20000) {
+    groups::Send(eq, id, groups::FormatCommand(":INP:FREQ2:LEV:CURR:ELEM%1d %f", {Element, LevelCurrentFreq2}),
+                 QStringLiteral("SetLevelCurrentFreq2::SendData Error"));
+    QueryLevelCurrentFreq2(eq, id);
+  }
+}
+
+void CInputElement::SaveRangesAndScaling(CEquipment& eq, int id, int part, unsigned mask, int fromFile) {
+  if (part == kAll || part == kRanges) {
+    // The range sets read the auto switches back; a whole-element Save
+    // sends the switches the element held on entry.
+    const int keptVoltageAuto = VoltageRangeAuto;
+    const int keptCurrentAuto = CurrentRangeAuto;
+    if (mask & 0x80) Step(*this, eq, id, &R::SetVoltageRange, &R::QueryVoltageRange);
+    if (mask & 0x40) {
+      if (part == kAll) VoltageRangeAuto = keptVoltageAuto;
+      Step(*this, eq, id, &R::SetVoltageRangeAuto, &R::QueryVoltageRangeAuto);
+    }
+    if (mask & 0x10) Step(*this, eq, id, &R::SetCurrentRange, &R::QueryCurrentRange);
+    if (mask & 0x4) {
+      if (part == kAll) CurrentRangeAuto = keptCurrentAuto;
+      Step(*this, eq, id, &R::SetCurrentRangeAuto, &R::QueryCurrentRangeAuto);
+    }
+    if (mask & 0x2000) Step(*this, eq, id, &R::SetCurrentSensorRatio, &R::QueryCurrentSensorRatio);
+    if (mask & 0x400) {
+      SetVoltageEnable(eq, id);
+      Step(*this, eq, id, &R::SetVoltageJump, &R::QueryVoltageJump);
+    }
+    if (mask & 0x100) {
+      SetCurrentEnable(eq, id);
+      Step(*this, eq, id, &R::SetCurrentJump, &R::QueryCurrentJump);
+    }
+    if (mask & 0x200) {
+      SetExSensorEnable(eq, id);
+      Step(*this, eq, id, &R::SetExSensorJump, &R::QueryExSensorJump);
+    }
+    if (mask & 0x8) Step(*this, eq, id, &R::SetTerminal, &R::QueryTerminal);
+    if ((mask & 0x4000) && fromFile == 0) Step(*this, eq, id, &R::SetSensorPreset, &R::QuerySensorPreset);
+  }
+  if (part == kAll || part == kScaling) {
+    // The CT preset's read-back changes the scaling word and the CT ratio:
+    // the values the caller gave are put back before they are sent.
+    const int keptScaling = Scaling;
+    const double keptCtRatio = CtRatio;
+    const bool preset = (keptScaling & 0x20) != 0 && fromFile == 0;
+    const bool scalingOrCt = (mask & (0x2 | 0x8)) != 0;
+    if (preset && scalingOrCt) Step(*this, eq, id, &R::SetCtPreset, &R::QueryCtPreset);
+    Scaling = keptScaling;
+    CtRatio = keptCtRatio;
+    if (mask & 0x2) SetScaling(eq, id);
+    if (mask & 0x4) SetPtRatio(eq, id);
+    if (mask & 0x8) SetCtRatio(eq, id);
+    if (mask & 0x10) SetScalingFactor(eq, id);
+    if (preset && !scalingOrCt) Step(*this, eq, id, &R::SetCtPreset, &R::QueryCtPreset);
+  }
+}
+
+void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned mask, int fromFile) {
+  // The current-sensor module's sets read back several related settings;
+  // what the element held when these blocks began is put back before each
+  // of them is sent.
+  const int keptProbPreset = ProbPreset, keptTerminal = Terminal, keptSensorPreset = SensorPreset;
+  const int keptScaling = Scaling, keptCurrentRange = CurrentRange;
+  const int keptCurrentJump = CurrentJump, keptExSensorJump = ExSensorJump;
+  const double keptCtRatio = CtRatio, keptSensorRatio = CurrentSensorRatio;
+  const QStringList keptCurrentEnable = CurrentEnable, keptExSensorEnable = ExSensorEnable;
+  const auto sensorType = [&] {
+    SensorPreset = keptSensorPreset;
+    Step(*this, eq, id, &R::SetSCTType, &R::QuerySCTType);
+  };
+  if (part == kAll || part == kRanges) {
+    const int keptVoltageAuto = VoltageRangeAuto;
+    const int keptCurrentAuto = CurrentRangeAuto;
+    if (mask & 0x80) Step(*this, eq, id, &R::SetVoltageRange, &R::QueryVoltageRange);
+    if (mask & 0x40) {
+      if (part == kAll) VoltageRangeAuto = keptVoltageAuto;
+      Step(*this, eq, id, &R::SetVoltageRangeAuto, &R::QueryVoltageRangeAuto);
+    }
+    if (mask & 0x8) {
+      Step(*this, eq, id, &R::SetTerminal, &R::QueryTerminal);
+      if ((mask & 0x2) && (mask & 0x8)) Scaling = keptScaling, CtRatio = keptCtRatio;
+    }
+    if ((mask & 0x20) && keptTerminal == 0) sensorType();
+    CurrentRange = keptCurrentRange;
+    if (mask & 0x10) Step(*this, eq, id, &R::SetCurrentRange, &R::QueryCurrentRange);
+    if (mask & 0x4) {
+      if (part == kAll) CurrentRangeAuto = keptCurrentAuto;
+      Step(*this, eq, id, &R::SetCurrentRangeAuto, &R::QueryCurrentRangeAuto);
+    }
+    if (mask & 0x2000) {
+      CurrentSensorRatio = keptSensorRatio;
+      SetSensorVoltageRate(eq, id);
+    }
+    if (mask & 0x400) {
+      SetVoltageEnable(eq, id);
+      Step(*this, eq, id, &R::SetVoltageJump, &R::QueryVoltageJump);
+    }
+    if (mask & 0x100) {
+      CurrentEnable = keptCurrentEnable;
+      SetCurrentEnable(eq, id);
+      CurrentJump = keptCurrentJump;
+      Step(*this, eq, id, &R::SetCurrentJump, &R::QueryCurrentJump);
+    }
+    if (mask & 0x200) {
+      ExSensorEnable = keptExSensorEnable;
+      SetExSensorEnable(eq, id);
+      ExSensorJump = keptExSensorJump;
+      Step(*this, eq, id, &R::SetExSensorJump, &R::QueryExSensorJump);
+    }
+    if (mask & 0x4000) {
+      if (keptTerminal == 1) {
+        ProbPreset = keptProbPreset;
+        Step(*this, eq, id, &R::SetSensorProbPreset, &R::QuerySensorProbPreset);
+      } else {
+        sensorType();
+      }
+    }
+  }
+  if (part == kAll || part == kScaling) {
+    const bool scalingOrCt = (mask & (0x2 | 0x8)) != 0;
+    const bool fileOnProbe = fromFile == 1 && keptTerminal == 1;
+    if (!fileOnProbe && (mask & 0x20) && scalingOrCt) sensorType();
+    Scaling = keptScaling;
+    CtRatio = keptCtRatio;
+    if (mask & 0x2) SetScaling(eq, id);
+    if (mask & 0x4) SetPtRatio(eq, id);
+    if (mask & 0x8) SetCtRatio(eq, id);
+    if (mask & 0x10) SetScalingFactor(eq, id);
+    if (!fileOnProbe && (mask & 0x20) && !scalingOrCt) sensorType();
+  }
+}
+
+// Block 4 (with the synchronization source) and block 5 (rectifiers and
+// levels only).
+void CInputElement::SaveSync(CEquipment& eq, int id, unsigned mask, bool withSource) {
+  if (withSource && (mask & 0x2)) Step(*this, eq, id, &R::SetSynchronize, &R::QuerySynchronize);
+  if (mask & 0x20) Step(*this, eq, id, &R::SetSyncRectifierVoltage, &R::QuerySyncRectifierVoltage);
+  if (mask & 0x100) Step(*this, eq, id, &R::SetSyncRectifierCurrent, &R::QuerySyncRectifierCurrent);
+  if (mask & 0x800) Step(*this, eq, id, &R::SetSyncRectifierExtSensor, &R::QuerySyncRectifierExtSensor);
+  if (mask & 0x40) SetSyncLevelVoltage(eq, id);
+  if (mask & 0x200) SetSyncLevelCurrent(eq, id);
+}
+
+// ---- Settings file ------------------------------------------------------------
+
+namespace {
+
+struct EnableForm {
+  static void Read(const QString& text, QStringList& list) { list = qx7300::EnableListFromText(text); }
+  static QString Write(const QStringList& list) { return qx7300::EnableListText(list); }
+};
+
+template <class IO>
+void ElementKeys(IO& io, CInputElement& r, QString& serial) {
+  const int n = r.Element;
+  if constexpr (!IO::kReading) io.Int({"Element", n}, r.Element, 0);
+  io.Int({"Terminal", n}, r.Terminal, 0);
+  io.Int({"Module", n}, r.Module, kModule30A);
+  io.Text({"ModuleSerial", n}, serial, QString());
+  io.Int({"LineFilter", n}, r.LineFilter, 0);
+  io.Int({"FreqFilter", n}, r.FreqFilter, 0);
+  io.Int({"VoltageRange", n}, r.VoltageRange, 0);
+  io.Real({"VoltageRangeValue", n}, r.VoltageRangeValue, "0.0", "%f");
+  io.Int({"VoltageRangeAuto", n}, r.VoltageRangeAuto, 0);
+  io.Int({"VoltageMRange", n}, r.VoltageMRange, 0);
+  io.Real({"VoltageMRangeValue", n}, r.VoltageMRangeValue, "0.0", "%f");
+  io.Int({"CurrentRange", n}, r.CurrentRange, 0);
+  io.Real({"CurrentRangeValue", n}, r.CurrentRangeValue, "0.0", "%f");
+  io.Int({"CurrentRangeAuto", n}, r.CurrentRangeAuto, 0);
+  io.Int({"CurrentMRange", n}, r.CurrentMRange, 0);
+  io.Real({"CurrentMRangeValue", n}, r.CurrentMRangeValue, "0.0", "%f");
+  io.Int({"Scaling", n}, r.Scaling, 0);
+  io.Real({"PtRatio", n}, r.PtRatio, "1.0", "%f");
+  io.Real({"CtRatio", n}, r.CtRatio, "1.0", "%f");
+  io.Real({"ScalingFactor", n}, r.ScalingFactor, "1.0", "%f");
+  io.Real({"CurrentSensorRatio", n}, r.CurrentSensorRatio, "1.0", "%f");
+  io.Int({"Synchronize", n}, r.Synchronize, 0);
+  io.Int({"ExSensorJump", n}, r.ExSensorJump, 0);
+  io.Int({"CurrentJump", n}, r.CurrentJump, 0);
+  io.Int({"VoltageJump", n}, r.VoltageJump, 0);
+  io.Int({"ExtSensor", n}, r.ExtSensor, 0);
+  io.Real({"LineFilterValue", n}, r.LineFilterValue, "0.1", "%f");
+  io.Real({"FreqFilterValue", n}, r.FreqFilterValue, "0.1", "%f");
+  io.Int({"SyncSourceFilter", n}, r.SyncSourceFilter, 0);
+  io.Int({"VoltageSyncSource", n}, r.VoltageSyncSource, 0);
+  io.Int({"CurrentSyncSource", n}, r.CurrentSyncSource, 0);
+  io.Int({"SensorSyncSource", n}, r.SensorSyncSource, 0);
+  io.Int({"LevelVoltage", n}, r.LevelVoltage, 0);
+  io.Real({"VoltageSyncSourceLevel", n}, r.VoltageSyncSourceLevel, "0.0", "%f");
+  io.Int({"LevelCurrent", n}, r.LevelCurrent, 0);
+  io.Real({"CurrentSyncSourceLevel", n}, r.CurrentSyncSourceLevel, "0.0", "%f");
+  io.Real({"SensorSyncSourceLevel", n}, r.SensorSyncSourceLevel, "0.0", "%f");
+  io.Int({"CtPreset", n}, r.CtPreset, 0);
+  io.Int({"SensorPreset", n}, r.SensorPreset, 0);
+  io.Int({"ProbPreset", n}, r.ProbPreset, 0);
+  io.Int({"AAFilter", n}, r.AAFilter, 0);
+  io.Real({"DLFilterNorm", n}, r.DLFilterNorm, "0.0", "%f");
+  io.Real({"DLFilterHarm", n}, r.DLFilterHarm, "0.0", "%f");
+  io.Real({"HPFilter", n}, r.HPFilter, "0.0", "%f");
+  io.Real({"HPFilterFreq2", n}, r.HPFilterFreq2, "0.0", "%f");
+  io.Real({"LevelVoltageFreq2", n}, r.LevelVoltageFreq2, "0.0", "%f");
+  io.Real({"LevelCurrentFreq2", n}, r.LevelCurrentFreq2, "0.0", "%f");
+  io.template Value<EnableForm>({"CurrentEnable", n}, r.CurrentEnable, "");
+  io.template Value<EnableForm>({"ExSensorEnable", n}, r.ExSensorEnable, "");
+  io.template Value<EnableForm>({"VoltageEnable", n}, r.VoltageEnable, "");
+}
+
+// The module serial of the element, which the model keeps per element.
+QString* SerialSlot(CEquipment& eq, int element) {
+  auto* model = dynamic_cast<CEqQX9600*>(&eq);
+  if (model == nullptr || element < 1 || element > CEqQX9600::kMaxElements) return nullptr;
+  return &model->ModuleSerial[static_cast<std::size_t>(element - 1)];
+}
+
+// A value that is no finite number (a damaged file) adds no entry.
+std::set<double> WithValue(const std::set<double>& fixed, double value) {
+  std::set<double> list = fixed;
+  if (std::isfinite(value)) list.insert(value);
+  return list;
+}
+
+}  // namespace
+
+void CInputElement::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
+  // The file writes a serial's double quotes doubled.
+  const QString* slot = SerialSlot(eq, Element);
+  QString serial = slot != nullptr ? *slot : QString();
+  serial.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  if (map != nullptr) {
+    inifields::FieldWriter io(*map, file);
+    io.Section(section);
+    ElementKeys(io, *this, serial);
+  } else {
+    inifields::FieldWriter io(file);
+    io.Section(section);
+    ElementKeys(io, *this, serial);
+  }
+}
+
+void CInputElement::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+  inifields::FieldReader io(file, {.text = 8192});
+  io.Section(section);
+  QString serial;
+  ElementKeys(io, *this, serial);
+  // Read as the instrument reports it: the doubled quotes undone, so the
+  // text compares equal with the module's serial and is written back alike.
+  serial.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  if (QString* slot = SerialSlot(eq, Element)) *slot = serial;
+  // The choice lists: the fixed choices and the value the file holds.
+  LineFilterList = WithValue(LineChoices(), LineFilterValue / 1000.0);
+  FreqFilterList = WithValue(FrequencyChoices(), FreqFilterValue / 1000.0);
+  DLFilterNormList = WithValue(FrequencyChoices(), DLFilterNorm / 1000.0);
+  DLFilterHarmList = WithValue(FrequencyChoices(), DLFilterHarm / 1000.0);
+  HPFilterList = WithValue(HighPassChoices(), HPFilter / 1000.0);
+  LevelVoltageList = WithValue(LevelChoices(), VoltageSyncSourceLevel);
+  LevelCurrentList = WithValue(LevelChoices(), CurrentSyncSourceLevel);
+  HPFilterFreq2List = WithValue(HighPassChoices(), HPFilterFreq2 / 1000.0);
+  LevelVoltageFreq2List = WithValue(LevelChoices(), LevelVoltageFreq2);
+  LevelCurrentFreq2List = WithValue(LevelChoices(), LevelCurrentFreq2);
+}
+
+}  // namespace qx9600
