@@ -384,7 +384,7 @@ void ElementKeys(IO& io, CInputElement& r, QString& serial) {
 QString* SerialSlot(CEquipment& eq, int element) {
   auto* model = dynamic_cast<CEqQX9600*>(&eq);
   if (model == nullptr || element < 1 || element > CEqQX9600::kMaxElements) return nullptr;
-  return &model->ModuleSerial[static_cast<std::size_t>(element - 1)];
+  return &model->System.ModuleSerial[static_cast<std::size_t>(element - 1)];
 }
 
 // A value that is no finite number (a damaged file) adds no entry.

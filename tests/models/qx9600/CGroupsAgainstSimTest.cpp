@@ -46,7 +46,10 @@ class GroupsAgainstSim : public ::testing::Test {
     eq.OptAddFrequency = true;
     eq.OptMotor = eq.OptMotor2 = eq.OptAux = eq.OptAux2 = i == 0;
     eq.OptDAOutput = eq.OptDS = i == 0;
-    if (i == 0) eq.ModuleCode = {531901, 531901, 531901, 531902, 531902, 531903, 531903};
+    if (i == 0) {
+      const int modules[] = {531901, 531901, 531901, 531902, 531902, 531903, 531903};
+      for (int e = 0; e < 7; ++e) eq.Input.Element[e].Module = modules[e];
+    }
     return eq;
   }
 
@@ -104,7 +107,7 @@ TEST_F(GroupsAgainstSim, TheSettingsFileCarriesTheGroupsToAFreshObject) {
   fresh.ElementNum = eq.ElementNum;
   fresh.OptG5 = fresh.OptDualHarmonics = fresh.OptEX = fresh.OptDelta = fresh.OptAddFrequency = true;
   fresh.OptMotor = fresh.OptMotor2 = fresh.OptAux = fresh.OptAux2 = fresh.OptDAOutput = fresh.OptDS = true;
-  fresh.ModuleCode = eq.ModuleCode;
+  for (int e = 0; e < 7; ++e) fresh.Input.Element[e].Module = eq.Input.Element[e].Module;
   fresh.DeviceId = eq.DeviceId;
   fresh.MeasureCalc.FileToEquipment(fresh, file, QStringLiteral("EQMEASURE1"));
   fresh.Motor.FileToEquipment(fresh, file, QStringLiteral("EQMOTOR1"));

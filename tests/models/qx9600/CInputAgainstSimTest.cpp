@@ -133,7 +133,7 @@ TEST_F(InputAgainstSim, AFileFromOneObjectGivesAFreshOneTheSameGroup) {
       EXPECT_EQ(y.LevelVoltage, x.LevelVoltage);
     }
     EXPECT_EQ(y.Synchronize, x.Synchronize);
-    EXPECT_EQ(fresh.ModuleSerial[static_cast<std::size_t>(e)], first.ModuleSerial[static_cast<std::size_t>(e)]);
+    EXPECT_EQ(fresh.System.ModuleSerial[static_cast<std::size_t>(e)], first.System.ModuleSerial[static_cast<std::size_t>(e)]);
   }
   first.EqDisconnect(false);
   fresh.EqDisconnect(false);

@@ -436,7 +436,7 @@ TEST_F(InputFileTest, TheElementComesBackFromTheFile) {
   el.VoltageSyncSourceLevel = -3.0;
   el.CurrentEnable = {QStringLiteral("1.0E+00"), QStringLiteral("2.0E+00")};
   el.HPFilterFreq2 = 0.5;
-  eq.ModuleSerial[0] = QStringLiteral("S\"1");
+  eq.System.ModuleSerial[0] = QStringLiteral("S\"1");
   eq.Input.EquipmentToFile(eq, file, QStringLiteral("EQINPUT1"), nullptr);
   QFile raw(file);
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
@@ -451,7 +451,7 @@ TEST_F(InputFileTest, TheElementComesBackFromTheFile) {
   EXPECT_EQ(back.Terminal, 1);
   EXPECT_DOUBLE_EQ(back.PtRatio, 2.5);
   EXPECT_EQ(back.CurrentEnable, el.CurrentEnable);
-  EXPECT_EQ(fresh.ModuleSerial[0], QStringLiteral("S\"1"));  // as the module reports it
+  EXPECT_EQ(fresh.System.ModuleSerial[0], QStringLiteral("S\"1"));  // as the module reports it
   EXPECT_EQ(back.LineFilterList.size(), 13u);  // 12 line choices and 0.3 kHz
   EXPECT_EQ(back.LineFilterList.count(0.3), 1u);
   EXPECT_EQ(back.LevelVoltageList.size(), 16u);
