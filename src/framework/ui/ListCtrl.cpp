@@ -92,11 +92,16 @@ class ListWidget : public RowAreaWidget<ListCtrl> {
   int headerHeight() const { return header_->isHidden() ? 0 : header_->sizeHint().height(); }
 
   void relayout() {
+    // Setting the margins can resize the list again (a scroll bar that comes
+    // and goes with them); that nested pass leaves the layout to this one.
+    if (relayingOut_) return;
+    relayingOut_ = true;
     const int h = headerHeight();
     setViewportMargins(0, h, 0, 0);
     const QRect cr = contentsRect();
     header_->setGeometry(cr.left(), cr.top(), viewport()->width(), h);
     updateBars();
+    relayingOut_ = false;
   }
 
   void updateBars() {
@@ -132,6 +137,7 @@ class ListWidget : public RowAreaWidget<ListCtrl> {
  private:
   ListCtrl* list_;
   QHeaderView* header_ = nullptr;
+  bool relayingOut_ = false;
   QStandardItemModel titles_;
 };
 
