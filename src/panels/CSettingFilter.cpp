@@ -86,15 +86,6 @@ bool EntryAt(int index, EquipmentEntry& entry) {
   return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
 }
 
-// The target selector chooses every element: the all-instruments button or
-// an instrument's all-elements button (element number 0). Without a target
-// page only the target lookup tells, and no button chosen is no choice.
-bool AllElementsTarget() {
-  if (const CSettingTarget* page = CSettingTarget::Current()) return page->allElement;
-  const auto [number, element] = AppServices::Get().ActiveSettingTarget();
-  return element == 0 && (number != 0 || panelkit::IsAllTarget());
-}
-
 int FirstValue(const ParamItem& item) { return item.GetFirstChoice(); }
 
 // "ON" or "OFF" by the value at an on/off item's current index; empty for
@@ -266,8 +257,7 @@ int CSettingFilter::SetData(FilterParam* record, int equipment, int element, int
     UpdateData(false);
   }
   int status = -1;
-  panelkit::WriteTargets targets = panelkit::TargetsOf(equipment, element, fromTree);
-  targets.allElements = !fromTree && AllElementsTarget();
+  const panelkit::WriteTargets targets = panelkit::ElementTargetsOf(equipment, element, fromTree);
   const int result = panelkit::WriteToInstruments(kClassName, targets, [&](CEquipment& model, int, int e) {
     record->Mask = panelkit::FieldMask32(field);
     const int r = model.SetFilterParam(record, e, 0, 0);
@@ -672,7 +662,7 @@ void CSettingFilter::ApplyListChoice(int field) {
   const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
   if (r > 0) return;
   LoadData(&Param, t.equipment, t.element, field, field == 1 ? kMaskFilters : kMaskFreqFilter, true);
-  panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, field, r == 0);
+  panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   if (field == 1)
     ReloadMeasure(1);
   else
@@ -713,7 +703,7 @@ void CSettingFilter::CommitTypedText(int field) {
     const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
     if (r > 0) return;
     LoadData(&Param, t.equipment, t.element, field, kMaskFilters, true);
-    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, field, r == 0);
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   } else {
     EditPending.Set();
     (field == 1 ? LineCombo : FreqCombo).SetFocus();
@@ -737,7 +727,7 @@ void CSettingFilter::OnDetailSetting() {
     const int r = SetData(&Param, t.equipment, t.element, 0, false, true, true);
     if (r > 0) return;
     LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
-    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, 0, DetailApplied || r == 0);
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, 0, 0, DetailApplied || r == 0});
   } else {
     const bool switchesKept = FirstValue(Param.LFAdvancedSet) == FirstValue(backup.LFAdvancedSet) &&
                               FirstValue(Param.FFAdvancedSet) == FirstValue(backup.FFAdvancedSet) &&
@@ -754,7 +744,7 @@ void CSettingFilter::OnDetailSetting() {
       Param = backup;
       LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
     }
-    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, 0, false);
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, 0, 0, false});
   }
   LoadControlValues();
   RefreshControls(-1);

@@ -284,7 +284,7 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
 
   const std::vector<int> instruments =
       !fromTree && panelkit::IsAllTarget() ? panelkit::InstrumentIndexes() : std::vector<int>{equipment};
-  const bool allElements = !fromTree && panelkit::IsAllElement();
+  const bool allElements = !fromTree && panelkit::IsAllElements();
   int result = -1;
   for (int e : instruments) {
     CEquipment* model = panelkit::EquipmentOrLog(e, kClassName, QStringLiteral("SetData"));
@@ -510,7 +510,7 @@ int CSettingScaling::GetElementModuleType(int equipment, int element) {
 
 int CSettingScaling::GetTargetModuleType() const {
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (!panelkit::IsAllElement()) return GetElementModuleType(target.equipment, target.element);
+  if (!panelkit::IsAllElements()) return GetElementModuleType(target.equipment, target.element);
   CEquipment* model = panelkit::EquipmentAt(target.equipment);
   if (!model) return 0;
   for (int k = 1; k <= model->GetElementNum(false); ++k)

@@ -305,7 +305,7 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
     record->Mask = panelkit::FieldMask32(field);
     if (record->Mask & kMaskCompensation) {
       std::vector<int> elements{element};
-      if (!fromTree && panelkit::IsAllElement()) {
+      if (!fromTree && panelkit::IsAllElements()) {
         elements.clear();
         for (int k = 1; k <= model->GetElementNum(false); ++k) elements.push_back(k);
       }
@@ -482,7 +482,7 @@ void CSettingWiring::ReloadDependents(bool patternChange, int equipment, int ele
       kSettingSyncSrc, [highlight](AllElementsReload& p) { p.ReloadAllElements(0, highlight); });
   panelkit::ReloadPlacedPanels(kSettingHarmGroup, 0, highlight);
   panelkit::ReloadPlacedPanels(kSettingFilter, 0, highlight);
-  panelkit::SyncReLoadPlacedPanels({kSettingRange}, equipment, element, 0, highlight);
+  panelkit::SyncReLoadSettingDialogs(equipment, element, {kSettingRange}, false, highlight != 0);
 }
 
 void CSettingWiring::OnSelChangeCombo() {
