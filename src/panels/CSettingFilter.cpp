@@ -39,7 +39,6 @@ constexpr int kMaskFreqFilter = 4;
 constexpr int kMaskDetail = 0x3BFFE;
 constexpr int kMaskAll = -1;
 
-constexpr ItemStyle kItemStyleGrey{1, 0x808080, 0xFFFFFF};
 
 const fw::DlgTemplate kFilter404{
     CSettingFilter::kTemplateId,
@@ -241,7 +240,7 @@ int CSettingFilter::LoadData(FilterParam* record, int equipment, int element, in
     if (!(treeMask & (1 << row.field))) continue;
     QString text;
     GetFieldValueText(entry, row.field, *record, element, text);
-    const ItemStyle& style = IsGreyCell(*record, row.field) ? kItemStyleGrey : panelkit::CellStyle(highlight);
+    const ItemStyle& style = panelkit::CellStyle(highlight, IsGreyCell(*record, row.field));
     tree->UpdateItemValue(kSettingFilter, row.parent, row.field, equipment, element, text, &style, false);
   }
   tree->SetRedraw(true);
@@ -421,7 +420,7 @@ int CSettingFilter::LoadTreeItems(int mode) {
       // The cells exist once appended: then the grey ones take their colour.
       for (const Column& c : columns)
         if (IsGreyCell(c.record, row.field))
-          tree->SetItemColor(kSettingFilter, row.parent, row.field, c.equipment, c.element, &kItemStyleGrey);
+          tree->SetItemColor(kSettingFilter, row.parent, row.field, c.equipment, c.element, &panelkit::kItemStyleGrey);
     }
     tree->SetRedraw(true);
   }
@@ -448,7 +447,7 @@ int CSettingFilter::LoadAllElementData(bool highlight) {
       for (const TreeRow& row : kTreeRows) {
         QString text;
         GetFieldValueText(entry, row.field, record, e, text);
-        const ItemStyle& style = IsGreyCell(record, row.field) ? kItemStyleGrey : panelkit::CellStyle(highlight);
+        const ItemStyle& style = panelkit::CellStyle(highlight, IsGreyCell(record, row.field));
         tree->UpdateItemValue(kSettingFilter, row.parent, row.field, index, e, text, &style, false);
       }
     }
@@ -603,7 +602,7 @@ void CSettingFilter::ApplyTreeEdit(int equipment, int element, int, int itemId) 
   UpdateData(true);
   LoadData(&scratch, equipment, element, 0, 0, false);
   const int r = SetData(&scratch, equipment, element, itemId, true, false, true);
-  if (r > 0 || r == panelkit::kEntryRefused) return;
+  if (!panelkit::SetResultGoesOn(r)) return;
   ReloadUpdateRate();
   if (itemId == 1) ReloadMeasure(0);
   LoadControlValues();

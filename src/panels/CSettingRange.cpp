@@ -1370,7 +1370,7 @@ void CSettingRange::ApplyTreeEdit(int equipment, int element, int, int itemId) {
   RangeParam record;
   LoadData(record, equipment, element, 0, 1, false);
   const int result = SetData(record, equipment, element, itemId, true, false);
-  if (result > 0 || result == panelkit::kEntryRefused) return;
+  if (!panelkit::SetResultGoesOn(result)) return;
   if (record.Mask & (1 << 15)) {
     // A new crest factor changes every range list: every range panel
     // reloads.
