@@ -1,0 +1,121 @@
+// One panel refreshing another, with the real classes on the real host:
+// both panels on the favourites page and on the setting page, the change
+// made on the setting page, and the other panel's controls on both pages
+// showing what its instrument now reports.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/ui/ComboBox.h"
+#include "panels/CSettingMeasure.h"
+#include "panels/CSettingTarget.h"
+#include "panels/CSettingUpdateRate.h"
+#include "panels/SettingKey.h"
+#include "PanelKitTestWorld.h"
+#include "SettingHostFixture.h"
+
+namespace {
+
+using namespace panelkittest;
+
+constexpr int kQX7300E = 14;
+
+// The host with real panels for some keys (stand-ins answer for the others)
+// and the program's target lookup.
+class PanelLinks : public hosttest::SettingHostWorld {
+ protected:
+  void TearDown() override {
+    hosttest::SettingHostWorld::TearDown();
+    reals.clear();
+    InstallSettingTargetLookup(false);
+  }
+  template <class Panel>
+  void Real(int key, void (*registerPanel)()) {
+    reals.push_back(std::make_unique<ScopedPanelFactory>(key, [] { return std::make_unique<Panel>(); }));
+    registerPanel();
+  }
+  // The host with the keys' panels on both pages, target instrument 1,
+  // element 1.
+  void OpenOnBothPages(const std::vector<int>& keys) {
+    InstallSettingTargetLookup(true);
+    Open();
+    host->CreateSettingDialog();
+    for (int key : keys) host->FavoriteSettingDialog(host->FindSettingDialog(key), true, key, true);
+    uitest::deliverPosted();
+    ASSERT_TRUE(ChooseTarget(1, 1));
+    ASSERT_TRUE(LoadsFinish());
+  }
+  template <class Panel>
+  Panel* Copy(int key, int place) {
+    for (PanelEntry& e : host->PageEntries(place))
+      if (e.settingKey == key) return dynamic_cast<Panel*>(e.panel.get());
+    return nullptr;
+  }
+  // A list choice as the user makes it.
+  static void Choose(CSettingBase& panel, int id, int index) {
+    auto& combo = *dynamic_cast<fw::ComboBox*>(panel.GetDlgItem(id));
+    combo.SetCurSel(index);
+    panel.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::CBN_SELCHANGE), fw::LPARAM(combo.GetSafeHwnd()));
+  }
+  static int Selected(CSettingBase& panel, int id) { return dynamic_cast<fw::ComboBox*>(panel.GetDlgItem(id))->GetCurSel(); }
+
+  std::vector<std::unique_ptr<ScopedPanelFactory>> reals;
+};
+
+// ---- Records ----
+
+UpdateRateParam Rate7300E(int rate) {
+  UpdateRateParam r;
+  r.UpdateRate = List({"50ms", "100ms", "200ms", "500ms", "1s", "2s", "5s", "10s", "20s", "Auto"}, rate);
+  r.Timeout = List({"1s", "5s", "10s", "20s"}, 1);
+  r.VoltageRectifier = List({"OFF", "ON"}, 0);
+  r.CurrentRectifier = List({"OFF", "ON"}, 0);
+  r.SensorRectifier = List({"OFF", "ON"}, 0);
+  r.VoltageLevel = Real(7, 5.0, -100, 100);
+  r.CurrentLevel = Real(7, 10.0, -100, 100);
+  r.SensorLevel = Real(7, 10.0, -100, 100);
+  r.FreqFilter = List({"OFF", "100", "1.6"}, 1);
+  return r;
+}
+
+MeasureParam Measure(int sampling) {
+  MeasureParam r;
+  r.SFormula = List({"Urms*Irms", "Umean*Imean"}, 0);
+  r.SQFormula = List({"Type1", "Type2"}, 0);
+  r.Phase = List({"180 Lead/Lag", "360 degrees"}, 0);
+  r.PcFormula = List({"IEC76-1(1976)", "IEC76-1(1993)"}, 0);
+  r.P1 = Real(7, 5.0, 0.0001, 9.9999);
+  r.P2 = Real(7, 1.0, 0.0001, 9.9999);
+  r.SamplingFrequency = List({"Auto", "Clock A"}, sampling);
+  r.MaxHold = OnOff(0);
+  r.Available = -1;
+  return r;
+}
+
+// ---- Update rate → measure ----
+
+TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasurePanelsSamplingListOnBothPages) {
+  Real<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
+  Real<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
+  hosttest::OptionEquipment& eq = Add(0, kQX7300E, 0, 1);
+  eq.Answer(Rate7300E(4));
+  eq.Answer(Measure(0));
+  OpenOnBothPages({kSettingUpdateRate, kSettingMeasure});
+  CSettingMeasure* measure[2] = {Copy<CSettingMeasure>(kSettingMeasure, kPlaceFavorites),
+                                 Copy<CSettingMeasure>(kSettingMeasure, kPlaceSetting)};
+  auto* rate = Copy<CSettingUpdateRate>(kSettingUpdateRate, kPlaceSetting);
+  ASSERT_TRUE(measure[0] && measure[1] && rate);
+  for (CSettingMeasure* m : measure) ASSERT_EQ(Selected(*m, CSettingMeasure::kSamplingList), 0);
+
+  eq.Answer(Measure(1));  // the instrument's sampling follows the new rate
+  eq.Answer(Rate7300E(5));
+  Choose(*rate, CSettingUpdateRate::kRateList, 5);
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetUpdateRateParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
+  for (CSettingMeasure* m : measure) {
+    EXPECT_EQ(Selected(*m, CSettingMeasure::kSamplingList), 1);
+    EXPECT_EQ(m->Record().SamplingFrequency.current, 1);
+  }
+}
+
+}  // namespace
