@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "framework/ui/ComboBox.h"
+#include "panels/CSettingFilter.h"
 #include "panels/CSettingMeasure.h"
+#include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingTarget.h"
 #include "panels/CSettingUpdateRate.h"
 #include "panels/SettingKey.h"
+#include "FilterPanelTestWorld.h"
 #include "PanelKitTestWorld.h"
 #include "SettingHostFixture.h"
 
@@ -93,29 +96,56 @@ MeasureParam Measure(int sampling) {
   return r;
 }
 
-// ---- Update rate → measure ----
+SyncSrcParam Sync(int source) {
+  SyncSrcParam r;
+  r.SyncSource = List({"U1", "I1", "U2", "I2", "Ext Clk", "None"}, source);
+  r.VoltageRectifier = List({"OFF", "ON"}, 0);
+  r.CurrentRectifier = List({"OFF", "ON"}, 0);
+  r.SensorRectifier = List({"OFF", "ON"}, 0);
+  r.VoltageLevel = Real(7, 5.0, -100, 100);
+  r.CurrentLevel = Real(7, 10.0, -100, 100);
+  r.SensorLevel = Real(7, 10.0, -100, 100);
+  return r;
+}
 
-TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasurePanelsSamplingListOnBothPages) {
+// ---- Update rate → measure, synchronization source, filter ----
+
+TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceAndFilterPanelsOnBothPages) {
   Real<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
   Real<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
+  Real<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
+  Real<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
   hosttest::OptionEquipment& eq = Add(0, kQX7300E, 0, 1);
   eq.Answer(Rate7300E(4));
   eq.Answer(Measure(0));
-  OpenOnBothPages({kSettingUpdateRate, kSettingMeasure});
-  CSettingMeasure* measure[2] = {Copy<CSettingMeasure>(kSettingMeasure, kPlaceFavorites),
-                                 Copy<CSettingMeasure>(kSettingMeasure, kPlaceSetting)};
+  eq.Answer(Sync(0));
+  eq.Answer(filtertest::Qx7300(0, 0));
+  OpenOnBothPages({kSettingUpdateRate, kSettingMeasure, kSettingSyncSrc, kSettingFilter});
   auto* rate = Copy<CSettingUpdateRate>(kSettingUpdateRate, kPlaceSetting);
-  ASSERT_TRUE(measure[0] && measure[1] && rate);
-  for (CSettingMeasure* m : measure) ASSERT_EQ(Selected(*m, CSettingMeasure::kSamplingList), 0);
+  ASSERT_NE(rate, nullptr);
+  struct Callee {
+    int key, list, before, after;
+  };
+  const Callee callees[] = {{kSettingMeasure, CSettingMeasure::kSamplingList, 0, 1},
+                            {kSettingSyncSrc, CSettingSyncSrc::kSourceList, 0, 2},
+                            {kSettingFilter, CSettingFilter::kFreqCombo, 0, 1}};
+  for (const Callee& c : callees)
+    for (int place : {kPlaceFavorites, kPlaceSetting}) {
+      CSettingBase* panel = Copy<CSettingBase>(c.key, place);
+      ASSERT_NE(panel, nullptr) << c.key << "@" << place;
+      EXPECT_EQ(Selected(*panel, c.list), c.before) << c.key << "@" << place;
+    }
 
-  eq.Answer(Measure(1));  // the instrument's sampling follows the new rate
+  // What the instruments report once the new rate is written.
+  eq.Answer(Measure(1));
+  eq.Answer(Sync(2));
+  eq.Answer(filtertest::Qx7300(0, 1));
   eq.Answer(Rate7300E(5));
   Choose(*rate, CSettingUpdateRate::kRateList, 5);
   EXPECT_EQ(eq.Log().filter(QStringLiteral("SetUpdateRateParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
-  for (CSettingMeasure* m : measure) {
-    EXPECT_EQ(Selected(*m, CSettingMeasure::kSamplingList), 1);
-    EXPECT_EQ(m->Record().SamplingFrequency.current, 1);
-  }
+  for (const Callee& c : callees)
+    for (int place : {kPlaceFavorites, kPlaceSetting})
+      EXPECT_EQ(Selected(*Copy<CSettingBase>(c.key, place), c.list), c.after) << c.key << "@" << place;
 }
 
 }  // namespace
