@@ -148,4 +148,38 @@ TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceAndFilterPanelsO
       EXPECT_EQ(Selected(*Copy<CSettingBase>(c.key, place), c.list), c.after) << c.key << "@" << place;
 }
 
+// ---- Filter → measure, update rate ----
+
+TEST_F(PanelLinks, ALineFilterChoiceReloadsTheMeasurePanelAndAFrequencyFilterChoiceTheUpdateRatePanel) {
+  Real<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
+  Real<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
+  Real<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
+  hosttest::OptionEquipment& eq = Add(0, kQX7300E, 0, 1);
+  eq.Answer(filtertest::Qx7300(0, 0));
+  eq.Answer(Measure(0));
+  UpdateRateParam rate = Rate7300E(4);
+  rate.FreqFilter.current = 0;
+  eq.Answer(rate);
+  OpenOnBothPages({kSettingFilter, kSettingMeasure, kSettingUpdateRate});
+  auto* filter = Copy<CSettingFilter>(kSettingFilter, kPlaceSetting);
+  ASSERT_NE(filter, nullptr);
+  for (int place : {kPlaceFavorites, kPlaceSetting}) {
+    ASSERT_EQ(Selected(*Copy<CSettingBase>(kSettingMeasure, place), CSettingMeasure::kSamplingList), 0);
+    ASSERT_EQ(Selected(*Copy<CSettingBase>(kSettingUpdateRate, place), CSettingUpdateRate::kFilterList), 0);
+  }
+
+  eq.Answer(filtertest::Qx7300(4, 0));
+  eq.Answer(Measure(1));
+  Choose(*filter, CSettingFilter::kLineCombo, 4);
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingMeasure, place), CSettingMeasure::kSamplingList), 1) << place;
+
+  eq.Answer(filtertest::Qx7300(4, 2));
+  rate.FreqFilter.current = 2;
+  eq.Answer(rate);
+  Choose(*filter, CSettingFilter::kFreqCombo, 2);
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingUpdateRate, place), CSettingUpdateRate::kFilterList), 2) << place;
+}
+
 }  // namespace
