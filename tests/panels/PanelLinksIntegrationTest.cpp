@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/ui/ComboBox.h"
+#include "panels/CSettingAux.h"
 #include "panels/CSettingFilter.h"
 #include "panels/CSettingMeasure.h"
 #include "panels/CSettingSyncSrc.h"
@@ -34,7 +35,7 @@ class PanelLinks : public hosttest::SettingHostWorld {
     InstallSettingTargetLookup(false);
   }
   template <class Panel>
-  void Real(int key, void (*registerPanel)()) {
+  void UseReal(int key, void (*registerPanel)()) {
     reals.push_back(std::make_unique<ScopedPanelFactory>(key, [] { return std::make_unique<Panel>(); }));
     registerPanel();
   }
@@ -111,10 +112,10 @@ SyncSrcParam Sync(int source) {
 // ---- Update rate → measure, synchronization source, filter ----
 
 TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceAndFilterPanelsOnBothPages) {
-  Real<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
-  Real<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
-  Real<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
-  Real<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
+  UseReal<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
+  UseReal<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
+  UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
+  UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
   hosttest::OptionEquipment& eq = Add(0, kQX7300E, 0, 1);
   eq.Answer(Rate7300E(4));
   eq.Answer(Measure(0));
@@ -151,9 +152,9 @@ TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceAndFilterPanelsO
 // ---- Filter → measure, update rate ----
 
 TEST_F(PanelLinks, ALineFilterChoiceReloadsTheMeasurePanelAndAFrequencyFilterChoiceTheUpdateRatePanel) {
-  Real<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
-  Real<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
-  Real<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
+  UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
+  UseReal<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
+  UseReal<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
   hosttest::OptionEquipment& eq = Add(0, kQX7300E, 0, 1);
   eq.Answer(filtertest::Qx7300(0, 0));
   eq.Answer(Measure(0));
@@ -180,6 +181,38 @@ TEST_F(PanelLinks, ALineFilterChoiceReloadsTheMeasurePanelAndAFrequencyFilterCho
   Choose(*filter, CSettingFilter::kFreqCombo, 2);
   for (int place : {kPlaceFavorites, kPlaceSetting})
     EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingUpdateRate, place), CSettingUpdateRate::kFilterList), 2) << place;
+}
+
+// ---- AUX → measure ----
+
+TEST_F(PanelLinks, AnAuxLineFilterChoiceReloadsTheMeasurePanelOnBothPages) {
+  UseReal<CSettingAux>(kSettingAux, RegisterSettingAux);
+  UseReal<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
+  hosttest::OptionEquipment& eq = Add(0, kQX7300E, hosttest::OptAux, 1);
+  AuxParam aux;
+  aux.Name = {QStringLiteral("Speed"), QStringLiteral("Torque")};
+  aux.Unit = {QStringLiteral("rpm"), QStringLiteral("Nm")};
+  for (int c = 0; c < 2; ++c) {
+    aux.Scaling[c] = Real(7, 1.0, 0.0001, 99999.9999);
+    aux.Range[c] = List({"1V", "2V", "5V", "10V", "20V"}, 3);
+    aux.AutoRange[c] = List({"OFF", "ON"}, 0);
+  }
+  aux.LineFilter = List({"OFF", "100Hz", "1kHz"}, 0);
+  eq.Answer(aux);
+  eq.Answer(Measure(0));
+  OpenOnBothPages({kSettingAux, kSettingMeasure});
+  auto* panel = Copy<CSettingAux>(kSettingAux, kPlaceSetting);
+  ASSERT_NE(panel, nullptr);
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    ASSERT_EQ(Selected(*Copy<CSettingBase>(kSettingMeasure, place), CSettingMeasure::kSamplingList), 0);
+
+  aux.LineFilter.current = 2;
+  eq.Answer(aux);
+  eq.Answer(Measure(1));
+  Choose(*panel, CSettingAux::kLineFilter, 2);
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetAuxParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingMeasure, place), CSettingMeasure::kSamplingList), 1) << place;
 }
 
 }  // namespace
