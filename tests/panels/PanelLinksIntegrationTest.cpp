@@ -9,11 +9,14 @@
 
 #include "framework/ui/ComboBox.h"
 #include "panels/CSettingAux.h"
+#include "panels/CSettingDelta.h"
+#include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFilter.h"
 #include "panels/CSettingMeasure.h"
 #include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingTarget.h"
 #include "panels/CSettingUpdateRate.h"
+#include "panels/CSettingWiring.h"
 #include "panels/SettingKey.h"
 #include "FilterPanelTestWorld.h"
 #include "PanelKitTestWorld.h"
@@ -213,6 +216,91 @@ TEST_F(PanelLinks, AnAuxLineFilterChoiceReloadsTheMeasurePanelOnBothPages) {
   EXPECT_EQ(eq.Log().filter(QStringLiteral("SetAuxParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
   for (int place : {kPlaceFavorites, kPlaceSetting})
     EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingMeasure, place), CSettingMeasure::kSamplingList), 1) << place;
+}
+
+// ---- Wiring → delta, efficiency, synchronization source, filter ----
+
+WiringParam Wiring(int patternA) {
+  WiringParam r;
+  r.AvailableFields = 0xF6C;  // three groups, independent, compensation
+  r.ElementCount = 3;
+  r.PatternText = patternA == 3 ? QStringLiteral("P3W4") : QStringLiteral("P1W2,P1W2,P1W2");
+  const QStringList patterns = {"1P2W", "1P3W", "3P3W", "3P4W", "3V3A"};
+  const QStringList elements = {"Element1", "Element2", "Element3"};
+  r.SigmaAPattern = List(patterns, patternA);
+  r.SigmaAElement = List(elements, 0);
+  r.SigmaBPattern = List(patterns, 0);
+  r.SigmaBElement = List(elements, 1);
+  r.SigmaCPattern = List(patterns, 0);
+  r.SigmaCElement = List(elements, 2);
+  r.ElementIndependent = List({"OFF", "ON"}, 0);
+  r.WiringCompensation = List({"OFF", "ON"}, 0);
+  return r;
+}
+
+DeltaParam Delta(const QString& pattern) {
+  DeltaParam r;
+  r.Available = -1;
+  r.ElementCount = 3;
+  r.WiringPattern = pattern;
+  r.WiringA = QStringLiteral("3P4W");
+  r.WiringB = QStringLiteral("---");
+  r.WiringC = QStringLiteral("---");
+  r.DeltaTypeA = List({"Star->Delta"}, 0);
+  r.DeltaTypeB = List({"---"}, 0);
+  r.DeltaTypeC = List({"---"}, 0);
+  r.DeltaMode = List({"RMS", "MEAN", "DC", "RMEAN", "AC"}, 0);
+  return r;
+}
+
+EfficiencyParam Efficiency(const QString& pattern) {
+  EfficiencyParam r;
+  r.Available = ~(1 << 24);
+  r.Enabled = -1;
+  r.ElementCount = 3;
+  r.WiringPattern = pattern;
+  const QStringList powers = {"OFF", "P1", "P2", "P3", "PsigmaA"};
+  for (ParamItem* item : {&r.Eta1Numerator, &r.Eta1Denominator, &r.Eta2Numerator, &r.Eta2Denominator,
+                          &r.Eta3Numerator, &r.Eta3Denominator, &r.Eta4Numerator, &r.Eta4Denominator})
+    *item = List(powers, 1);
+  for (auto* items : {&r.Udef1Items, &r.Udef2Items})
+    for (ParamItem& item : *items) item = List({"None", "P1", "P2", "P3"}, 0);
+  return r;
+}
+
+TEST_F(PanelLinks, AWiringPatternChangeReloadsTheDeltaEfficiencySyncSourceAndFilterPanelsOnBothPages) {
+  UseReal<CSettingWiring>(kSettingWiring, RegisterSettingWiring);
+  UseReal<CSettingDelta>(kSettingDelta, RegisterSettingDelta);
+  UseReal<CSettingEfficiency>(kSettingEfficiency, RegisterSettingEfficiency);
+  UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
+  UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
+  hosttest::OptionEquipment& eq = Add(0, kQX7300E, hosttest::OptDelta | hosttest::OptWiringPanel, 3);
+  eq.Answer(Wiring(0));
+  eq.Answer(Delta(QStringLiteral("P1W2,P1W2,P1W2")));
+  eq.Answer(Efficiency(QStringLiteral("P1W2,P1W2,P1W2")));
+  eq.Answer(Sync(0));
+  eq.Answer(filtertest::Qx7300(0, 0));
+  const std::vector<int> keys = {kSettingWiring, kSettingDelta, kSettingEfficiency, kSettingSyncSrc, kSettingFilter};
+  OpenOnBothPages(keys);
+  for (int key : keys)
+    for (int place : {kPlaceFavorites, kPlaceSetting}) ASSERT_NE(Copy<CSettingBase>(key, place), nullptr) << key << "@" << place;
+  auto* wiring = Copy<CSettingWiring>(kSettingWiring, kPlaceSetting);
+
+  // What the instrument reports once the first group is three-phase
+  // four-wire.
+  eq.Answer(Wiring(3));
+  eq.Answer(Delta(QStringLiteral("P3W4")));
+  eq.Answer(Efficiency(QStringLiteral("P3W4")));
+  eq.Answer(Sync(2));
+  eq.Answer(filtertest::Qx7300(0, 1));
+  Choose(*wiring, CSettingWiring::kSigmaAPattern, 3);
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetWiringParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
+  for (int place : {kPlaceFavorites, kPlaceSetting}) {
+    EXPECT_EQ(Copy<CSettingDelta>(kSettingDelta, place)->Record().WiringPattern, QStringLiteral("P3W4")) << place;
+    EXPECT_EQ(Copy<CSettingEfficiency>(kSettingEfficiency, place)->Record().WiringPattern, QStringLiteral("P3W4")) << place;
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingSyncSrc, place), CSettingSyncSrc::kSourceList), 2) << place;
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingFilter, place), CSettingFilter::kFreqCombo), 1) << place;
+  }
 }
 
 }  // namespace
