@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "panels/CSettingAux.h"
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFilter.h"
 #include "panels/CSettingMeasure.h"
+#include "panels/CSettingRange.h"
+#include "panels/CSettingScaling.h"
 #include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingTarget.h"
 #include "panels/CSettingUpdateRate.h"
@@ -20,6 +23,7 @@
 #include "panels/SettingKey.h"
 #include "FilterPanelTestWorld.h"
 #include "PanelKitTestWorld.h"
+#include "RangePanelTestModel.h"
 #include "SettingHostFixture.h"
 
 namespace {
@@ -300,6 +304,61 @@ TEST_F(PanelLinks, AWiringPatternChangeReloadsTheDeltaEfficiencySyncSourceAndFil
     EXPECT_EQ(Copy<CSettingEfficiency>(kSettingEfficiency, place)->Record().WiringPattern, QStringLiteral("P3W4")) << place;
     EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingSyncSrc, place), CSettingSyncSrc::kSourceList), 2) << place;
     EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingFilter, place), CSettingFilter::kFreqCombo), 1) << place;
+  }
+}
+
+// ---- Range → synchronization source, update rate, scaling ----
+
+ScalingParam Scaling(double vt) {
+  ScalingParam r;
+  r.ScalingOn = OnOff(0);
+  r.VTRatio = Real(7, vt, 0.0001, 99999.9999);
+  r.CTRatio = Real(7, 1.0, 0.0001, 99999.9999);
+  r.ScalingFactor = Real(7, 1.0, 0.0001, 99999.9999);
+  return r;
+}
+
+TEST_F(PanelLinks, TheRangePanelsExternalSensorSwitchReloadsTheSyncSourceUpdateRateAndScalingPanelsOnBothPages) {
+  UseReal<CSettingRange>(kSettingRange, RegisterSettingRange);
+  UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
+  UseReal<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
+  UseReal<CSettingScaling>(kSettingScaling, RegisterSettingScaling);
+  CSettingRange::CurrentElementIndex = 0;
+  auto* eq = new rangetest::RangeModel(QStringLiteral("eq"), kQX7300E, {50, 50, 50});
+  eq->Connected = true;
+  EquipmentEntry entry;
+  entry.Enable = true;
+  entry.EqID = kQX7300E;
+  entry.Equipment = eq;  // the registry deletes it
+  cfg.EquipmentRegistry[0] = entry;
+  eq->Answer(Sync(0));
+  eq->Answer(Rate7300E(4));
+  eq->Answer(Scaling(1.0));
+  const std::vector<int> keys = {kSettingRange, kSettingSyncSrc, kSettingUpdateRate, kSettingScaling};
+  OpenOnBothPages(keys);
+  for (int key : keys)
+    for (int place : {kPlaceFavorites, kPlaceSetting}) ASSERT_NE(Copy<CSettingBase>(key, place), nullptr) << key << "@" << place;
+  auto* range = Copy<CSettingRange>(kSettingRange, kPlaceSetting);
+
+  // What the instrument reports once its first element takes the external
+  // sensor.
+  eq->Answer(Sync(2));
+  UpdateRateParam rate = Rate7300E(4);
+  rate.VoltageLevel = Real(7, 7.0, -100, 100);
+  eq->Answer(rate);
+  eq->Answer(Scaling(2.5));
+  auto& sensor = *dynamic_cast<fw::Button*>(range->GetDlgItem(CSettingRange::kExtSensor));
+  ASSERT_TRUE(sensor.IsWindowEnabled());
+  sensor.Click();
+  ASSERT_EQ(eq->elements[0].terminal, 1) << eq->sets->join(QLatin1Char('\n')).toStdString();
+  for (int place : {kPlaceFavorites, kPlaceSetting}) {
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingSyncSrc, place), CSettingSyncSrc::kSourceList), 2) << place;
+    EXPECT_EQ(Copy<CSettingBase>(kSettingUpdateRate, place)->GetDlgItemText(CSettingUpdateRate::kVoltageLevel),
+              QStringLiteral("7.0"))
+        << place;
+    EXPECT_EQ(Copy<CSettingBase>(kSettingScaling, place)->GetDlgItemText(CSettingScaling::kVTEdit),
+              QStringLiteral("2.5000"))
+        << place;
   }
 }
 
