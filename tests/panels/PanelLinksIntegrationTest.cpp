@@ -11,6 +11,8 @@
 #include "framework/ui/ComboBox.h"
 #include "panels/CSettingAux.h"
 #include "panels/CSettingDelta.h"
+#include "panels/CSettingDisplay.h"
+#include "panels/CSettingDisplayPages.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFilter.h"
 #include "panels/CSettingMeasure.h"
@@ -19,8 +21,10 @@
 #include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingTarget.h"
 #include "panels/CSettingUpdateRate.h"
+#include "panels/CSettingWave.h"
 #include "panels/CSettingWiring.h"
 #include "panels/SettingKey.h"
+#include "DisplayTestWorld.h"
 #include "FilterPanelTestWorld.h"
 #include "PanelKitTestWorld.h"
 #include "RangePanelTestModel.h"
@@ -64,12 +68,12 @@ class PanelLinks : public hosttest::SettingHostWorld {
     return nullptr;
   }
   // A list choice as the user makes it.
-  static void Choose(CSettingBase& panel, int id, int index) {
+  static void Choose(fw::Wnd& panel, int id, int index) {
     auto& combo = *dynamic_cast<fw::ComboBox*>(panel.GetDlgItem(id));
     combo.SetCurSel(index);
     panel.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::CBN_SELCHANGE), fw::LPARAM(combo.GetSafeHwnd()));
   }
-  static int Selected(CSettingBase& panel, int id) { return dynamic_cast<fw::ComboBox*>(panel.GetDlgItem(id))->GetCurSel(); }
+  static int Selected(fw::Wnd& panel, int id) { return dynamic_cast<fw::ComboBox*>(panel.GetDlgItem(id))->GetCurSel(); }
 
   std::vector<std::unique_ptr<ScopedPanelFactory>> reals;
 };
@@ -360,6 +364,52 @@ TEST_F(PanelLinks, TheRangePanelsExternalSensorSwitchReloadsTheSyncSourceUpdateR
               QStringLiteral("2.5000"))
         << place;
   }
+}
+
+// ---- Display ↔ wave ----
+
+WaveParam Wave(int mode, int source) {
+  WaveParam r;
+  r.TimeDiv = List({"0.05ms", "0.1ms", "1ms"}, 0);
+  r.TriggerMode = List({"Auto", "Normal", "OFF"}, mode);
+  r.TriggerSource = List({"U1", "I1", "Ext Clk"}, source);
+  r.TriggerSlope = List({"Rise", "Fall", "Both"}, 0);
+  r.TriggerLevel = Real(7, 12.3, -100.0, 100.0);
+  return r;
+}
+
+TEST_F(PanelLinks, AWaveChoiceReloadsTheDisplaysWavePageAndADisplayWaveChoiceTheWavePanelOnBothPages) {
+  UseReal<CSettingDisplay>(kSettingDisplay, RegisterSettingDisplay);
+  UseReal<CSettingWave>(kSettingWave, RegisterSettingWave);
+  hosttest::OptionEquipment& eq = Add(0, kQX7300E, hosttest::OptHarmonics, 3);
+  displaytest::Qx7300Display display;
+  display.AnswerTo(eq);
+  eq.Answer(Wave(0, 0));
+  OpenOnBothPages({kSettingDisplay, kSettingWave});
+  for (int key : {kSettingDisplay, kSettingWave})
+    for (int place : {kPlaceFavorites, kPlaceSetting}) ASSERT_NE(Copy<CSettingBase>(key, place), nullptr) << key << "@" << place;
+  auto page = [&](int place) -> CSettingDisplayWave& { return Copy<CSettingDisplay>(kSettingDisplay, place)->WavePage(); };
+  for (int place : {kPlaceFavorites, kPlaceSetting}) {
+    ASSERT_EQ(Selected(page(place), CSettingDisplayWave::kModeList), 0) << place;
+    ASSERT_EQ(Selected(*Copy<CSettingBase>(kSettingWave, place), CSettingWave::kSourceList), 0) << place;
+  }
+
+  // The wave panel's trigger mode: the display's wave page shows it too.
+  display.wave.TriggerMode.current = 1;
+  display.AnswerTo(eq);
+  eq.Answer(Wave(1, 0));
+  Choose(*Copy<CSettingBase>(kSettingWave, kPlaceSetting), CSettingWave::kModeList, 1);
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetWaveParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
+  for (int place : {kPlaceFavorites, kPlaceSetting}) EXPECT_EQ(Selected(page(place), CSettingDisplayWave::kModeList), 1) << place;
+
+  // The display's trigger source: the wave panel shows it too.
+  display.wave.TriggerSource.current = 2;
+  display.AnswerTo(eq);
+  eq.Answer(Wave(1, 2));
+  Choose(page(kPlaceSetting), CSettingDisplayWave::kSourceList, 2);
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetDisplayWaveParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingWave, place), CSettingWave::kSourceList), 2) << place;
 }
 
 }  // namespace
