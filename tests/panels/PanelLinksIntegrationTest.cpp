@@ -120,46 +120,6 @@ SyncSrcParam Sync(int source) {
   return r;
 }
 
-// ---- Update rate → measure, synchronization source, filter ----
-
-TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceAndFilterPanelsOnBothPages) {
-  UseReal<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
-  UseReal<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
-  UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
-  UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
-  hosttest::OptionEquipment& eq = Add(0, kQX7300E, 0, 1);
-  eq.Answer(Rate7300E(4));
-  eq.Answer(Measure(0));
-  eq.Answer(Sync(0));
-  eq.Answer(filtertest::Qx7300(0, 0));
-  OpenOnBothPages({kSettingUpdateRate, kSettingMeasure, kSettingSyncSrc, kSettingFilter});
-  auto* rate = Copy<CSettingUpdateRate>(kSettingUpdateRate, kPlaceSetting);
-  ASSERT_NE(rate, nullptr);
-  struct Callee {
-    int key, list, before, after;
-  };
-  const Callee callees[] = {{kSettingMeasure, CSettingMeasure::kSamplingList, 0, 1},
-                            {kSettingSyncSrc, CSettingSyncSrc::kSourceList, 0, 2},
-                            {kSettingFilter, CSettingFilter::kFreqCombo, 0, 1}};
-  for (const Callee& c : callees)
-    for (int place : {kPlaceFavorites, kPlaceSetting}) {
-      CSettingBase* panel = Copy<CSettingBase>(c.key, place);
-      ASSERT_NE(panel, nullptr) << c.key << "@" << place;
-      EXPECT_EQ(Selected(*panel, c.list), c.before) << c.key << "@" << place;
-    }
-
-  // What the instruments report once the new rate is written.
-  eq.Answer(Measure(1));
-  eq.Answer(Sync(2));
-  eq.Answer(filtertest::Qx7300(0, 1));
-  eq.Answer(Rate7300E(5));
-  Choose(*rate, CSettingUpdateRate::kRateList, 5);
-  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetUpdateRateParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
-  for (const Callee& c : callees)
-    for (int place : {kPlaceFavorites, kPlaceSetting})
-      EXPECT_EQ(Selected(*Copy<CSettingBase>(c.key, place), c.list), c.after) << c.key << "@" << place;
-}
-
 // ---- Filter → measure, update rate ----
 
 TEST_F(PanelLinks, ALineFilterChoiceReloadsTheMeasurePanelAndAFrequencyFilterChoiceTheUpdateRatePanel) {
@@ -366,8 +326,6 @@ TEST_F(PanelLinks, TheRangePanelsExternalSensorSwitchReloadsTheSyncSourceUpdateR
   }
 }
 
-// ---- Display ↔ wave ----
-
 WaveParam Wave(int mode, int source) {
   WaveParam r;
   r.TimeDiv = List({"0.05ms", "0.1ms", "1ms"}, 0);
@@ -377,6 +335,61 @@ WaveParam Wave(int mode, int source) {
   r.TriggerLevel = Real(7, 12.3, -100.0, 100.0);
   return r;
 }
+
+// ---- Update rate → measure, synchronization source, filter, wave, display ----
+
+TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceFilterWaveAndDisplayPanelsOnBothPages) {
+  UseReal<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
+  UseReal<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
+  UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
+  UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
+  UseReal<CSettingWave>(kSettingWave, RegisterSettingWave);
+  UseReal<CSettingDisplay>(kSettingDisplay, RegisterSettingDisplay);
+  hosttest::OptionEquipment& eq = Add(0, kQX7300E, hosttest::OptHarmonics, 1);
+  displaytest::Qx7300Display display;
+  display.AnswerTo(eq);
+  eq.Answer(Wave(0, 0));
+  eq.Answer(Rate7300E(4));
+  eq.Answer(Measure(0));
+  eq.Answer(Sync(0));
+  eq.Answer(filtertest::Qx7300(0, 0));
+  OpenOnBothPages({kSettingUpdateRate, kSettingMeasure, kSettingSyncSrc, kSettingFilter, kSettingWave, kSettingDisplay});
+  auto* rate = Copy<CSettingUpdateRate>(kSettingUpdateRate, kPlaceSetting);
+  ASSERT_NE(rate, nullptr);
+  struct Callee {
+    int key, list, before, after;
+  };
+  const Callee callees[] = {{kSettingMeasure, CSettingMeasure::kSamplingList, 0, 1},
+                            {kSettingSyncSrc, CSettingSyncSrc::kSourceList, 0, 2},
+                            {kSettingFilter, CSettingFilter::kFreqCombo, 0, 1},
+                            {kSettingWave, CSettingWave::kModeList, 0, 1}};
+  for (const Callee& c : callees)
+    for (int place : {kPlaceFavorites, kPlaceSetting}) {
+      CSettingBase* panel = Copy<CSettingBase>(c.key, place);
+      ASSERT_NE(panel, nullptr) << c.key << "@" << place;
+      EXPECT_EQ(Selected(*panel, c.list), c.before) << c.key << "@" << place;
+    }
+
+  // What the instruments report once the new rate is written.
+  eq.Answer(Measure(1));
+  eq.Answer(Sync(2));
+  eq.Answer(filtertest::Qx7300(0, 1));
+  eq.Answer(Wave(1, 0));
+  display.wave.TriggerMode.current = 1;
+  display.AnswerTo(eq);
+  eq.Answer(Rate7300E(5));
+  Choose(*rate, CSettingUpdateRate::kRateList, 5);
+  uitest::deliverPosted();  // the wave and display panels reload on message 510
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetUpdateRateParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
+  for (const Callee& c : callees)
+    for (int place : {kPlaceFavorites, kPlaceSetting})
+      EXPECT_EQ(Selected(*Copy<CSettingBase>(c.key, place), c.list), c.after) << c.key << "@" << place;
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    EXPECT_EQ(Selected(Copy<CSettingDisplay>(kSettingDisplay, place)->WavePage(), CSettingDisplayWave::kModeList), 1)
+        << place;
+}
+
+// ---- Display ↔ wave ----
 
 TEST_F(PanelLinks, AWaveChoiceReloadsTheDisplaysWavePageAndADisplayWaveChoiceTheWavePanelOnBothPages) {
   UseReal<CSettingDisplay>(kSettingDisplay, RegisterSettingDisplay);
