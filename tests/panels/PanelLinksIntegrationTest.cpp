@@ -4,6 +4,7 @@
 // showing what its instrument now reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "panels/CSettingDisplayPages.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFilter.h"
+#include "panels/CSettingHarmGroup.h"
+#include "panels/CSettingIntegration.h"
 #include "panels/CSettingMeasure.h"
 #include "panels/CSettingRange.h"
 #include "panels/CSettingScaling.h"
@@ -336,16 +339,84 @@ WaveParam Wave(int mode, int source) {
   return r;
 }
 
-// ---- Update rate → measure, synchronization source, filter, wave, display ----
+fw::SYSTEMTIME At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  fw::SYSTEMTIME t{};
+  t.wYear = static_cast<fw::WORD>(y);
+  t.wMonth = static_cast<fw::WORD>(mo);
+  t.wDay = static_cast<fw::WORD>(d);
+  t.wHour = static_cast<fw::WORD>(h);
+  t.wMinute = static_cast<fw::WORD>(mi);
+  t.wSecond = static_cast<fw::WORD>(s);
+  return t;
+}
 
-TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceFilterWaveAndDisplayPanelsOnBothPages) {
+ParamItem Duration(int hours, int minutes, int seconds) {
+  ParamItem item;
+  item.kind = 10;
+  item.AddRangePair(At(0, 0, 0, hours, minutes, seconds), At(0, 0, 0), At(0, 0, 0, 10000));
+  return item;
+}
+
+IntegrationParam Integ(int mode) {
+  IntegrationParam r;
+  r.Available = ~0x2;
+  r.Mode = List({"Normal", "Continuous", "R-Normal", "R-Continuous"}, mode);
+  r.AutoCal = OnOff(0);
+  r.Timer = Duration(1, 0, 0);
+  r.TimerLimits = {0, 0, 0, 100000, 59, 59};
+  r.ReserveStart.kind = 8;
+  r.ReserveStart.AddRangePair(At(2024, 4, 1, 10), At(2001, 1, 1), At(2099, 12, 31, 23, 59, 59));
+  r.ReserveEnd.kind = 8;
+  r.ReserveEnd.AddRangePair(At(2024, 1, 1, 10), At(2001, 1, 1), At(2099, 12, 31, 23, 59, 59));
+  r.WPType = List({"Charge", "Sold"}, 1);
+  r.QMode = List({"RMS", "MEAN", "DC", "RMEAN", "AC"}, 0);
+  r.DaTimer = Duration(0, 30, 0);
+  r.DaTimerLimits = {0, 0, 0, 100000, 59, 59};
+  return r;
+}
+
+// Every element in group 1 but those listed in group 2.
+HarmGroupParam Groups(std::vector<int> inGroup2 = {}) {
+  HarmGroupParam r;
+  for (int e = 0; e < 7; ++e) {
+    ParamItem& item = r.ElementGroup[static_cast<size_t>(e)];
+    item.kind = 2;
+    item.AddInt(1);
+    item.AddInt(2);
+    item.current = std::find(inGroup2.begin(), inGroup2.end(), e + 1) != inGroup2.end() ? 1 : 0;
+  }
+  for (int g = 0; g < 2; ++g) {
+    HarmGroupSettings& settings = r.Group[static_cast<size_t>(g)];
+    settings.PllSource = List({"U1", "I1", "U2"}, g);
+    settings.MinOrder = List({"0", "1"}, 1);
+    settings.MaxOrder = List({"1", "50", "500"}, 2);
+    settings.ThdFormula = List({"1/Total", "1/Fundamental"}, 0);
+    settings.FftPoints = List({"8192", "1024"}, 0);
+  }
+  return r;
+}
+
+// Element `element`'s radio in the harmonic group panel's list: 1 or 2.
+int GroupOf(CSettingHarmGroup& panel, int element) {
+  const fw::UINT_PTR data = panel.ElementList().GetItemData(element - 1);
+  return (data & 4) ? 2 : (data & 2) ? 1 : 0;
+}
+
+// ---- Update rate → measure, synchronization source, integration, harmonic
+// group, filter, wave, display ----
+
+TEST_F(PanelLinks, AnUpdateRateChangeReloadsEveryPanelThatDependsOnItOnBothPages) {
   UseReal<CSettingUpdateRate>(kSettingUpdateRate, RegisterSettingUpdateRate);
   UseReal<CSettingMeasure>(kSettingMeasure, RegisterSettingMeasure);
   UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
   UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
   UseReal<CSettingWave>(kSettingWave, RegisterSettingWave);
   UseReal<CSettingDisplay>(kSettingDisplay, RegisterSettingDisplay);
-  hosttest::OptionEquipment& eq = Add(0, kQX7300E, hosttest::OptHarmonics, 1);
+  UseReal<CSettingIntegration>(kSettingIntegration, RegisterSettingIntegration);
+  UseReal<CSettingHarmGroup>(kSettingHarmGroup, RegisterSettingHarmGroup);
+  hosttest::OptionEquipment& eq = Add(0, kQX7300E, hosttest::OptHarmonics | hosttest::OptDualHarmonics, 3);
+  eq.Answer(Integ(0));
+  eq.Answer(Groups());
   displaytest::Qx7300Display display;
   display.AnswerTo(eq);
   eq.Answer(Wave(0, 0));
@@ -353,7 +424,8 @@ TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceFilterWaveAndDis
   eq.Answer(Measure(0));
   eq.Answer(Sync(0));
   eq.Answer(filtertest::Qx7300(0, 0));
-  OpenOnBothPages({kSettingUpdateRate, kSettingMeasure, kSettingSyncSrc, kSettingFilter, kSettingWave, kSettingDisplay});
+  OpenOnBothPages({kSettingUpdateRate, kSettingMeasure, kSettingSyncSrc, kSettingFilter, kSettingWave, kSettingDisplay,
+                   kSettingIntegration, kSettingHarmGroup});
   auto* rate = Copy<CSettingUpdateRate>(kSettingUpdateRate, kPlaceSetting);
   ASSERT_NE(rate, nullptr);
   struct Callee {
@@ -362,7 +434,8 @@ TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceFilterWaveAndDis
   const Callee callees[] = {{kSettingMeasure, CSettingMeasure::kSamplingList, 0, 1},
                             {kSettingSyncSrc, CSettingSyncSrc::kSourceList, 0, 2},
                             {kSettingFilter, CSettingFilter::kFreqCombo, 0, 1},
-                            {kSettingWave, CSettingWave::kModeList, 0, 1}};
+                            {kSettingWave, CSettingWave::kModeList, 0, 1},
+                            {kSettingIntegration, CSettingIntegration::kModeList, 0, 1}};
   for (const Callee& c : callees)
     for (int place : {kPlaceFavorites, kPlaceSetting}) {
       CSettingBase* panel = Copy<CSettingBase>(c.key, place);
@@ -375,6 +448,8 @@ TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceFilterWaveAndDis
   eq.Answer(Sync(2));
   eq.Answer(filtertest::Qx7300(0, 1));
   eq.Answer(Wave(1, 0));
+  eq.Answer(Integ(1));
+  eq.Answer(Groups({2}));
   display.wave.TriggerMode.current = 1;
   display.AnswerTo(eq);
   eq.Answer(Rate7300E(5));
@@ -384,9 +459,11 @@ TEST_F(PanelLinks, AnUpdateRateChangeReloadsTheMeasureSyncSourceFilterWaveAndDis
   for (const Callee& c : callees)
     for (int place : {kPlaceFavorites, kPlaceSetting})
       EXPECT_EQ(Selected(*Copy<CSettingBase>(c.key, place), c.list), c.after) << c.key << "@" << place;
-  for (int place : {kPlaceFavorites, kPlaceSetting})
+  for (int place : {kPlaceFavorites, kPlaceSetting}) {
     EXPECT_EQ(Selected(Copy<CSettingDisplay>(kSettingDisplay, place)->WavePage(), CSettingDisplayWave::kModeList), 1)
         << place;
+    EXPECT_EQ(GroupOf(*Copy<CSettingHarmGroup>(kSettingHarmGroup, place), 2), 2) << place;
+  }
 }
 
 // ---- Display ↔ wave ----
