@@ -189,7 +189,7 @@ TEST_F(PanelLinks, AnAuxLineFilterChoiceReloadsTheMeasurePanelOnBothPages) {
     EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingMeasure, place), CSettingMeasure::kSamplingList), 1) << place;
 }
 
-// ---- Wiring → delta, efficiency, synchronization source, filter ----
+// ---- Records of the wiring family ----
 
 WiringParam Wiring(int patternA) {
   WiringParam r;
@@ -237,41 +237,6 @@ EfficiencyParam Efficiency(const QString& pattern) {
   for (auto* items : {&r.Udef1Items, &r.Udef2Items})
     for (ParamItem& item : *items) item = List({"None", "P1", "P2", "P3"}, 0);
   return r;
-}
-
-TEST_F(PanelLinks, AWiringPatternChangeReloadsTheDeltaEfficiencySyncSourceAndFilterPanelsOnBothPages) {
-  UseReal<CSettingWiring>(kSettingWiring, RegisterSettingWiring);
-  UseReal<CSettingDelta>(kSettingDelta, RegisterSettingDelta);
-  UseReal<CSettingEfficiency>(kSettingEfficiency, RegisterSettingEfficiency);
-  UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
-  UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
-  hosttest::OptionEquipment& eq = Add(0, kQX7300E, hosttest::OptDelta | hosttest::OptWiringPanel, 3);
-  eq.Answer(Wiring(0));
-  eq.Answer(Delta(QStringLiteral("P1W2,P1W2,P1W2")));
-  eq.Answer(Efficiency(QStringLiteral("P1W2,P1W2,P1W2")));
-  eq.Answer(Sync(0));
-  eq.Answer(filtertest::Qx7300(0, 0));
-  const std::vector<int> keys = {kSettingWiring, kSettingDelta, kSettingEfficiency, kSettingSyncSrc, kSettingFilter};
-  OpenOnBothPages(keys);
-  for (int key : keys)
-    for (int place : {kPlaceFavorites, kPlaceSetting}) ASSERT_NE(Copy<CSettingBase>(key, place), nullptr) << key << "@" << place;
-  auto* wiring = Copy<CSettingWiring>(kSettingWiring, kPlaceSetting);
-
-  // What the instrument reports once the first group is three-phase
-  // four-wire.
-  eq.Answer(Wiring(3));
-  eq.Answer(Delta(QStringLiteral("P3W4")));
-  eq.Answer(Efficiency(QStringLiteral("P3W4")));
-  eq.Answer(Sync(2));
-  eq.Answer(filtertest::Qx7300(0, 1));
-  Choose(*wiring, CSettingWiring::kSigmaAPattern, 3);
-  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetWiringParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
-  for (int place : {kPlaceFavorites, kPlaceSetting}) {
-    EXPECT_EQ(Copy<CSettingDelta>(kSettingDelta, place)->Record().WiringPattern, QStringLiteral("P3W4")) << place;
-    EXPECT_EQ(Copy<CSettingEfficiency>(kSettingEfficiency, place)->Record().WiringPattern, QStringLiteral("P3W4")) << place;
-    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingSyncSrc, place), CSettingSyncSrc::kSourceList), 2) << place;
-    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingFilter, place), CSettingFilter::kFreqCombo), 1) << place;
-  }
 }
 
 // ---- Range → synchronization source, update rate, scaling ----
@@ -462,6 +427,50 @@ TEST_F(PanelLinks, AnUpdateRateChangeReloadsEveryPanelThatDependsOnItOnBothPages
   for (int place : {kPlaceFavorites, kPlaceSetting}) {
     EXPECT_EQ(Selected(Copy<CSettingDisplay>(kSettingDisplay, place)->WavePage(), CSettingDisplayWave::kModeList), 1)
         << place;
+    EXPECT_EQ(GroupOf(*Copy<CSettingHarmGroup>(kSettingHarmGroup, place), 2), 2) << place;
+  }
+}
+
+// ---- Wiring → delta, efficiency, synchronization source, harmonic group,
+// filter (the range panels: WiringRangeOnSimTest) ----
+
+TEST_F(PanelLinks, AWiringPatternChangeReloadsTheDeltaEfficiencySyncSourceHarmonicGroupAndFilterPanelsOnBothPages) {
+  UseReal<CSettingWiring>(kSettingWiring, RegisterSettingWiring);
+  UseReal<CSettingDelta>(kSettingDelta, RegisterSettingDelta);
+  UseReal<CSettingEfficiency>(kSettingEfficiency, RegisterSettingEfficiency);
+  UseReal<CSettingSyncSrc>(kSettingSyncSrc, RegisterSettingSyncSrc);
+  UseReal<CSettingFilter>(kSettingFilter, RegisterSettingFilter);
+  UseReal<CSettingHarmGroup>(kSettingHarmGroup, RegisterSettingHarmGroup);
+  hosttest::OptionEquipment& eq = Add(
+      0, kQX7300E, hosttest::OptDelta | hosttest::OptWiringPanel | hosttest::OptHarmonics | hosttest::OptDualHarmonics, 3);
+  eq.Answer(Groups());
+  eq.Answer(Wiring(0));
+  eq.Answer(Delta(QStringLiteral("P1W2,P1W2,P1W2")));
+  eq.Answer(Efficiency(QStringLiteral("P1W2,P1W2,P1W2")));
+  eq.Answer(Sync(0));
+  eq.Answer(filtertest::Qx7300(0, 0));
+  const std::vector<int> keys = {kSettingWiring, kSettingDelta,    kSettingEfficiency,
+                                kSettingSyncSrc, kSettingFilter, kSettingHarmGroup};
+  OpenOnBothPages(keys);
+  for (int key : keys)
+    for (int place : {kPlaceFavorites, kPlaceSetting}) ASSERT_NE(Copy<CSettingBase>(key, place), nullptr) << key << "@" << place;
+  auto* wiring = Copy<CSettingWiring>(kSettingWiring, kPlaceSetting);
+
+  // What the instrument reports once the first group is three-phase
+  // four-wire.
+  eq.Answer(Wiring(3));
+  eq.Answer(Delta(QStringLiteral("P3W4")));
+  eq.Answer(Efficiency(QStringLiteral("P3W4")));
+  eq.Answer(Sync(2));
+  eq.Answer(filtertest::Qx7300(0, 1));
+  eq.Answer(Groups({2}));
+  Choose(*wiring, CSettingWiring::kSigmaAPattern, 3);
+  EXPECT_EQ(eq.Log().filter(QStringLiteral("SetWiringParam")).size(), 1) << eq.Log().join(QLatin1Char('\n')).toStdString();
+  for (int place : {kPlaceFavorites, kPlaceSetting}) {
+    EXPECT_EQ(Copy<CSettingDelta>(kSettingDelta, place)->Record().WiringPattern, QStringLiteral("P3W4")) << place;
+    EXPECT_EQ(Copy<CSettingEfficiency>(kSettingEfficiency, place)->Record().WiringPattern, QStringLiteral("P3W4")) << place;
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingSyncSrc, place), CSettingSyncSrc::kSourceList), 2) << place;
+    EXPECT_EQ(Selected(*Copy<CSettingBase>(kSettingFilter, place), CSettingFilter::kFreqCombo), 1) << place;
     EXPECT_EQ(GroupOf(*Copy<CSettingHarmGroup>(kSettingHarmGroup, place), 2), 2) << place;
   }
 }
