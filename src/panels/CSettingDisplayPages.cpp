@@ -251,14 +251,7 @@ void CSettingDisplayPage::OnComboSelChange(fw::UINT id) {
   if (const int waveField = WavePanelField(field)) panelkit::ReloadPlacedPanels(kSettingWave, waveField, 1);
 }
 
-void CSettingDisplayPage::ShiftControl(int id, int dy) {
-  fw::Wnd* control = GetDlgItem(id);
-  if (!control || dy == 0) return;
-  fw::RECT r;
-  control->GetWindowRect(&r);
-  ScreenToClient(&r);
-  control->MoveWindow(r.left, r.top + dy, r.right - r.left, r.bottom - r.top, true);
-}
+void CSettingDisplayPage::ShiftControl(int id, int dy) { panelkit::MoveControls(*this, {id}, dy); }
 
 int CSettingDisplayPage::HeightPlus5(int id) const {
   fw::Wnd* control = GetDlgItem(id);
