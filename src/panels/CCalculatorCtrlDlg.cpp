@@ -14,6 +14,7 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
+#include "framework/ui/KeyCodes.h"
 #include "instrument/CEquipment.h"
 #include "panels/PanelKit.h"
 
@@ -24,18 +25,8 @@ using D = CCalculatorCtrlDlg;
 
 constexpr int kMaxExpression = 255;
 
-// The keys of the numeric keypad and the punctuation keys the calculator
-// reads.
+// The numeric keypad's digit keys as a keyboard may report them.
 constexpr fw::UINT kVkNumpad0 = 0x60;
-constexpr fw::UINT kVkMultiply = 0x6A;
-constexpr fw::UINT kVkAdd = 0x6B;
-constexpr fw::UINT kVkSubtract = 0x6D;
-constexpr fw::UINT kVkDecimal = 0x6E;
-constexpr fw::UINT kVkDivide = 0x6F;
-constexpr fw::UINT kVkOemPlus = 0xBB;
-constexpr fw::UINT kVkOemMinus = 0xBD;
-constexpr fw::UINT kVkOemPeriod = 0xBE;
-constexpr fw::UINT kVkOem5 = 0xDC;
 constexpr fw::DWORD kButton = fw::BS_PUSHBUTTON | fw::WS_TABSTOP;
 
 // The keypad: button id and the character it types.
@@ -209,9 +200,7 @@ void CCalculatorCtrlDlg::SetupMenus() {
     CMFCMenuButtonEx& button = *menuButtons_[i];
     auto& menu = loadedMenus_[i];
     menu = std::make_unique<fw::Menu>();
-    fw::RECT r{};
-    panelkit::ControlRect(*this, row.id, &r);
-    button.layoutRect = r;
+    button.layoutRect = panelkit::ControlRect(*this, row.id);
     button.SetOSMenu(true);
     if (row.kind == CMFCMenuButtonEx::kItem) {
       menu->CreatePopupMenu();
@@ -230,13 +219,12 @@ void CCalculatorCtrlDlg::SetupMenus() {
 }
 
 void CCalculatorCtrlDlg::CompactBottomRow() {
-  fw::RECT detail, marker;
-  if (!panelkit::ControlRect(*this, kDetailButton, &detail) || !panelkit::ControlRect(*this, kBottomMarker, &marker))
-    return;
+  if (!panelkit::HasControl(*this, kDetailButton) || !panelkit::HasControl(*this, kBottomMarker)) return;
+  const fw::RECT detail = panelkit::ControlRect(*this, kDetailButton);
+  const fw::RECT marker = panelkit::ControlRect(*this, kBottomMarker);
   const int d = detail.top - marker.top;
   if (d <= 0) return;
-  for (int id : {int(kDetailButton), int(fw::IDOK), int(fw::IDCANCEL), int(kApplyButton)})
-    panelkit::MoveControl(*this, id, -d);
+  panelkit::MoveControls(*this, {int(kDetailButton), int(fw::IDOK), int(fw::IDCANCEL), int(kApplyButton)}, -d);
   // A top-level dialog keeps the size its template gave it: its fixed size
   // changes with it.
   QWidget* self = GetWidget();
@@ -343,15 +331,15 @@ void CCalculatorCtrlDlg::OnKeypad(fw::UINT id) {
 }
 
 void CCalculatorCtrlDlg::OnKeyDown(fw::UINT vk, fw::UINT repeat, fw::UINT flags) {
-  if (vk == fw::VK_RETURN || vk == fw::VK_ESCAPE || vk == kVkOemPlus) return;
+  if (vk == fw::VK_RETURN || vk == fw::VK_ESCAPE || vk == fw::VK_OEM_PLUS) return;
   QString text;
   if (vk >= '0' && vk <= '9') text = QString(QChar(static_cast<char16_t>(vk)));
   else if (vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9) text = QString::number(vk - kVkNumpad0);
-  else if (vk == kVkMultiply) text = QStringLiteral("*");
-  else if (vk == kVkAdd) text = QStringLiteral("+");
-  else if (vk == kVkSubtract || vk == kVkOemMinus) text = QStringLiteral("-");
-  else if (vk == kVkDecimal || vk == kVkOemPeriod) text = QStringLiteral(".");
-  else if (vk == kVkDivide || vk == kVkOem5) text = QStringLiteral("/");
+  else if (vk == fw::VK_MULTIPLY) text = QStringLiteral("*");
+  else if (vk == fw::VK_ADD) text = QStringLiteral("+");
+  else if (vk == fw::VK_SUBTRACT || vk == fw::VK_OEM_MINUS) text = QStringLiteral("-");
+  else if (vk == fw::VK_DECIMAL || vk == fw::VK_OEM_PERIOD) text = QStringLiteral(".");
+  else if (vk == fw::VK_DIVIDE || vk == fw::VK_OEM_5) text = QStringLiteral("/");
   if (!text.isEmpty()) InsertText(text);
   fw::Dialog::OnKeyDown(vk, repeat, flags);
 }

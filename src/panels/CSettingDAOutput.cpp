@@ -642,7 +642,7 @@ bool CSettingDAOutput::applyListChange(int row, int field, int treeMask) {
   const int eq = target();
   if (SetData(&record_, eq, row + 1, field, false, true) != 0) return false;
   LoadData(&record_, eq, field, treeMask, row, true);
-  panelkit::SyncSettingDialogItem(this, kSettingDAOutput, eq, row + 1, field, 0, true, kFirstChannelNode + row, -1);
+  panelkit::SyncSettingDialog(this, kSettingDAOutput, {eq, row + 1, field, 0, true, kFirstChannelNode + row, -1});
   return true;
 }
 

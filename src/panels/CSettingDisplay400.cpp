@@ -22,7 +22,6 @@ using P = CSettingDisplay400;
 const QString kClassName = QStringLiteral("CSettingDisplay400");
 constexpr int kKey = kSettingDisplay400;
 constexpr fw::DWORD kList = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr ItemStyle kItemStyleGreyed{1, 0x808080, 0xFFFFFF};
 
 const fw::DlgTemplate kDisplay1613{
     P::kTemplateId,
@@ -240,8 +239,8 @@ int CSettingDisplay400::LoadData(Display400Param* r, int equipment, int field, u
     if (!GetItemValueText(row.item, 0, *r, &text)) continue;
     const ItemStyle* style = &panelkit::CellStyle(highlight);
     if (!Applies(*r, row.item)) {
-      tree->SetItemColor(kKey, row.parent, row.item, equipment, 0, &kItemStyleGreyed);
-      style = &kItemStyleGreyed;
+      tree->SetItemColor(kKey, row.parent, row.item, equipment, 0, &panelkit::kItemStyleGrey);
+      style = &panelkit::kItemStyleGrey;
     }
     tree->UpdateItemValue(kKey, row.parent, row.item, equipment, 0, text, style, true);
   }
@@ -310,7 +309,7 @@ int CSettingDisplay400::LoadTreeItems(int mode) {
       for (size_t k = 0; k < records.size(); ++k)
         if (HasValue(row.item) && !Applies(records[k], row.item))
           for (int c = 0; c <= elements[k]; ++c)
-            tree->SetItemColor(kKey, row.parent, row.item, static_cast<int>(k), c, &kItemStyleGreyed);
+            tree->SetItemColor(kKey, row.parent, row.item, static_cast<int>(k), c, &panelkit::kItemStyleGrey);
     }
   }
   LoadData(&record_, TargetEquipment(), 0, 0, false);

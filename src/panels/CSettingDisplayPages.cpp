@@ -122,13 +122,6 @@ const fw::DlgTemplate kVector1588{
 
 int TargetEquipment() { return panelkit::CurrentTarget().equipment; }
 
-int ModelKindAt(int index) {
-  EquipmentEntry entry;
-  CConfigData* config = AppServices::Get().Config();
-  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
-  return entry.EqID;
-}
-
 // The page group's read and write, as every page does them: the mask of the
 // field (0: all), the model's get or set with the area as its element.
 template <class R>
@@ -258,14 +251,7 @@ void CSettingDisplayPage::OnComboSelChange(fw::UINT id) {
   if (const int waveField = WavePanelField(field)) panelkit::ReloadPlacedPanels(kSettingWave, waveField, 1);
 }
 
-void CSettingDisplayPage::ShiftControl(int id, int dy) {
-  fw::Wnd* control = GetDlgItem(id);
-  if (!control || dy == 0) return;
-  fw::RECT r;
-  control->GetWindowRect(&r);
-  ScreenToClient(&r);
-  control->MoveWindow(r.left, r.top + dy, r.right - r.left, r.bottom - r.top, true);
-}
+void CSettingDisplayPage::ShiftControl(int id, int dy) { panelkit::MoveControls(*this, {id}, dy); }
 
 int CSettingDisplayPage::HeightPlus5(int id) const {
   fw::Wnd* control = GetDlgItem(id);
@@ -424,7 +410,7 @@ void CSettingDisplayWave::UpdateControlStates() {
   ShowRow(kGroupLabel, kGroupList, (record.Available & 0x800) != 0);
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  if (ModelKindAt(equipment) == modelkind::QX9600) {
+  if (panelkit::ModelKindAt(equipment) == modelkind::QX9600) {
     for (int id : {kTriggerBox, kModeLabel, kSourceLabel, kSlopeLabel, kLevelLabel, kModeList, kSourceList,
                    kSlopeList, kLevelEdit, kLevelSpin, kPercentLabel})
       if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(fw::SW_HIDE);
@@ -446,7 +432,7 @@ void CSettingDisplayWave::UpdateControlStates() {
 void CSettingDisplayWave::ArrangeControls() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  const bool qx9600 = ModelKindAt(equipment) == modelkind::QX9600;
+  const bool qx9600 = panelkit::ModelKindAt(equipment) == modelkind::QX9600;
   int shift = 0;
   if (!(record.Available & 0x800)) {
     shift = -HeightPlus5(kGroupList);
@@ -681,7 +667,7 @@ void CSettingDisplayVector::AfterFill() {
   if (!panelkit::EquipmentAt(equipment)) return;
   ShowRow(kGroupLabel, kGroupList, (record.Available & 0x8) != 0);
   ShowRow(kFormatLabel, kFormatList, (record.Available & 0x2) != 0);
-  if (fw::Wnd* list = GetDlgItem(kFormatList)) list->EnableWindow(ModelKindAt(equipment) != modelkind::QX9600);
+  if (fw::Wnd* list = GetDlgItem(kFormatList)) list->EnableWindow(panelkit::ModelKindAt(equipment) != modelkind::QX9600);
 }
 
 void CSettingDisplayVector::ArrangeControls() {

@@ -103,7 +103,8 @@ class CSettingDisplayPage : public fw::Dialog {
   // The host's display area: 1 or 2.
   int HostArea() const;
   void OnComboSelChange(fw::UINT id);
-  // Moves a control by dy pixels (keeps its size).
+  // Moves a control by dy pixels (keeps its size; a drop-down list its
+  // dropped height).
   void ShiftControl(int id, int dy);
   // The height of a control plus 5 pixels.
   int HeightPlus5(int id) const;

@@ -15,8 +15,6 @@ namespace displaytree {
 namespace {
 
 constexpr int kKey = kSettingDisplay;
-// A cell whose setting does not apply now.
-constexpr ItemStyle kItemStyleGreyed{1, 0x808080, 0xFFFFFF};
 
 const std::vector<TreeRow> kListA = {
     {2, 144, -1},  {3, 145, -1},  {4, 146, -1},  {5, 147, 4},   {6, 148, 4},   {7, 149, -1},  {8, 150, 7},
@@ -43,14 +41,7 @@ const std::vector<TreeRow> kNoRows;
 
 bool In(int item, int first, int last) { return item >= first && item <= last; }
 
-int ModelKindAt(int index) {
-  EquipmentEntry entry;
-  CConfigData* config = AppServices::Get().Config();
-  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
-  return entry.EqID;
-}
-
-bool IsQX9600(int equipment) { return ModelKindAt(equipment) == modelkind::QX9600; }
+bool IsQX9600(int equipment) { return panelkit::ModelKindAt(equipment) == modelkind::QX9600; }
 
 // Empties records for another instrument's read: no field of the last one
 // stays behind, while the lists keep their room.
@@ -140,7 +131,7 @@ struct Cells {
 
 // The style of a refreshed cell.
 const ItemStyle* StyleOf(int item, const DisplayWaveParam& wave, bool qx9600, bool highlight) {
-  if (Greyed(item, wave, qx9600)) return &kItemStyleGreyed;
+  if (Greyed(item, wave, qx9600)) return &panelkit::kItemStyleGrey;
   return &panelkit::CellStyle(highlight);
 }
 
@@ -278,8 +269,8 @@ void BuildRows(const DisplayParam& own, int target) {
   for (int k : instruments) {
     // A model fills the same fields every time: only another model's read
     // needs an empty set.
-    if (ModelKindAt(k) != lastKind) Reset(r);
-    lastKind = ModelKindAt(k);
+    if (panelkit::ModelKindAt(k) != lastKind) Reset(r);
+    lastKind = panelkit::ModelKindAt(k);
     ReadAll(DisplayRecordRefs::Of(r), k);
     if (k == instruments.front()) {
       firstDisplay = r.display;
@@ -303,7 +294,7 @@ void BuildRows(const DisplayParam& own, int target) {
     if (!Visible(rows[i].item, firstDisplay, firstDisplay, firstVector, cells.paths, true)) continue;
     cells.Append(rows[i], texts[i]);
     for (int k : greyed[i])
-      for (int c = 0; c <= elements[static_cast<size_t>(k)]; ++c) cells.Color(rows[i], k, c, &kItemStyleGreyed);
+      for (int c = 0; c <= elements[static_cast<size_t>(k)]; ++c) cells.Color(rows[i], k, c, &panelkit::kItemStyleGrey);
   }
   cells.tree->SetRedraw(true);
 }
@@ -332,8 +323,8 @@ void RefreshAll(const DisplayParam& own, bool highlight) {
   DisplayRecords r;  // one for all: lists that did not change are kept
   int lastKind = -1;
   for (int k : panelkit::LeadingInstrumentIndexes()) {
-    if (ModelKindAt(k) != lastKind) Reset(r);
-    lastKind = ModelKindAt(k);
+    if (panelkit::ModelKindAt(k) != lastKind) Reset(r);
+    lastKind = panelkit::ModelKindAt(k);
     ReadAll(DisplayRecordRefs::Of(r), k);
     cells.paths = IsQX9600(k);
     for (const TreeRow& row : RowsOf(k)) {

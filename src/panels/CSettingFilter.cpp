@@ -39,7 +39,6 @@ constexpr int kMaskFreqFilter = 4;
 constexpr int kMaskDetail = 0x3BFFE;
 constexpr int kMaskAll = -1;
 
-constexpr ItemStyle kItemStyleGrey{1, 0x808080, 0xFFFFFF};
 
 const fw::DlgTemplate kFilter404{
     CSettingFilter::kTemplateId,
@@ -84,15 +83,6 @@ bool RowShown(int field, bool qx9600) { return field <= 2 || qx9600; }
 bool EntryAt(int index, EquipmentEntry& entry) {
   CConfigData* config = AppServices::Get().Config();
   return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
-}
-
-// The target selector chooses every element: the all-instruments button or
-// an instrument's all-elements button (element number 0). Without a target
-// page only the target lookup tells, and no button chosen is no choice.
-bool AllElementsTarget() {
-  if (const CSettingTarget* page = CSettingTarget::Current()) return page->allElement;
-  const auto [number, element] = AppServices::Get().ActiveSettingTarget();
-  return element == 0 && (number != 0 || panelkit::IsAllTarget());
 }
 
 int FirstValue(const ParamItem& item) { return item.GetFirstChoice(); }
@@ -250,7 +240,7 @@ int CSettingFilter::LoadData(FilterParam* record, int equipment, int element, in
     if (!(treeMask & (1 << row.field))) continue;
     QString text;
     GetFieldValueText(entry, row.field, *record, element, text);
-    const ItemStyle& style = IsGreyCell(*record, row.field) ? kItemStyleGrey : panelkit::CellStyle(highlight);
+    const ItemStyle& style = panelkit::CellStyle(highlight, IsGreyCell(*record, row.field));
     tree->UpdateItemValue(kSettingFilter, row.parent, row.field, equipment, element, text, &style, false);
   }
   tree->SetRedraw(true);
@@ -266,8 +256,7 @@ int CSettingFilter::SetData(FilterParam* record, int equipment, int element, int
     UpdateData(false);
   }
   int status = -1;
-  panelkit::WriteTargets targets = panelkit::TargetsOf(equipment, element, fromTree);
-  targets.allElements = !fromTree && AllElementsTarget();
+  const panelkit::WriteTargets targets = panelkit::ElementTargetsOf(equipment, element, fromTree);
   const int result = panelkit::WriteToInstruments(kClassName, targets, [&](CEquipment& model, int, int e) {
     record->Mask = panelkit::FieldMask32(field);
     const int r = model.SetFilterParam(record, e, 0, 0);
@@ -431,7 +420,7 @@ int CSettingFilter::LoadTreeItems(int mode) {
       // The cells exist once appended: then the grey ones take their colour.
       for (const Column& c : columns)
         if (IsGreyCell(c.record, row.field))
-          tree->SetItemColor(kSettingFilter, row.parent, row.field, c.equipment, c.element, &kItemStyleGrey);
+          tree->SetItemColor(kSettingFilter, row.parent, row.field, c.equipment, c.element, &panelkit::kItemStyleGrey);
     }
     tree->SetRedraw(true);
   }
@@ -458,7 +447,7 @@ int CSettingFilter::LoadAllElementData(bool highlight) {
       for (const TreeRow& row : kTreeRows) {
         QString text;
         GetFieldValueText(entry, row.field, record, e, text);
-        const ItemStyle& style = IsGreyCell(record, row.field) ? kItemStyleGrey : panelkit::CellStyle(highlight);
+        const ItemStyle& style = panelkit::CellStyle(highlight, IsGreyCell(record, row.field));
         tree->UpdateItemValue(kSettingFilter, row.parent, row.field, index, e, text, &style, false);
       }
     }
@@ -613,7 +602,7 @@ void CSettingFilter::ApplyTreeEdit(int equipment, int element, int, int itemId) 
   UpdateData(true);
   LoadData(&scratch, equipment, element, 0, 0, false);
   const int r = SetData(&scratch, equipment, element, itemId, true, false, true);
-  if (r > 0 || r == panelkit::kEntryRefused) return;
+  if (!panelkit::SetResultGoesOn(r)) return;
   ReloadUpdateRate();
   if (itemId == 1) ReloadMeasure(0);
   LoadControlValues();
@@ -672,7 +661,7 @@ void CSettingFilter::ApplyListChoice(int field) {
   const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
   if (r > 0) return;
   LoadData(&Param, t.equipment, t.element, field, field == 1 ? kMaskFilters : kMaskFreqFilter, true);
-  panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, field, r == 0);
+  panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   if (field == 1)
     ReloadMeasure(1);
   else
@@ -713,7 +702,7 @@ void CSettingFilter::CommitTypedText(int field) {
     const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
     if (r > 0) return;
     LoadData(&Param, t.equipment, t.element, field, kMaskFilters, true);
-    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, field, r == 0);
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   } else {
     EditPending.Set();
     (field == 1 ? LineCombo : FreqCombo).SetFocus();
@@ -737,7 +726,7 @@ void CSettingFilter::OnDetailSetting() {
     const int r = SetData(&Param, t.equipment, t.element, 0, false, true, true);
     if (r > 0) return;
     LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
-    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, 0, DetailApplied || r == 0);
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, 0, 0, DetailApplied || r == 0});
   } else {
     const bool switchesKept = FirstValue(Param.LFAdvancedSet) == FirstValue(backup.LFAdvancedSet) &&
                               FirstValue(Param.FFAdvancedSet) == FirstValue(backup.FFAdvancedSet) &&
@@ -754,7 +743,7 @@ void CSettingFilter::OnDetailSetting() {
       Param = backup;
       LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
     }
-    panelkit::SyncSettingDialogElement(this, kSettingFilter, t.equipment, t.element, 0, false);
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, 0, 0, false});
   }
   LoadControlValues();
   RefreshControls(-1);

@@ -413,12 +413,12 @@ void CSettingHarmGroup::ArrangeControls() {
   int d = 0;
   if (n != 6) {
     d = (6 - n) * kRowStep;
-    panelkit::MoveControl(*this, kElementList, 0, -d);
-    panelkit::MoveControl(*this, kGroupList, -d);
+    panelkit::MoveControls(*this, {kElementList}, 0, -d);
+    panelkit::MoveControls(*this, {kGroupList}, -d);
   }
   if (!IsKindEROrQX9600(panelkit::ModelKindAt(target))) {
     // No FFT row: the group list is one row shorter.
-    panelkit::MoveControl(*this, kGroupList, 0, -kRowStep);
+    panelkit::MoveControls(*this, {kGroupList}, 0, -kRowStep);
     d += kRowStep;
   }
   if (d != 0) panelkit::ShrinkFrame(*this, frame_, d);

@@ -216,11 +216,11 @@ void CSettingHarmonics::RefreshControls() {
 
 void CSettingHarmonics::ArrangeControls() {
   if (HasMinOrder() || arranged_) return;
-  fw::RECT minOrder;
-  if (!panelkit::ControlRect(*this, kMinOrderList, &minOrder)) return;
+  if (!panelkit::HasControl(*this, kMinOrderList)) return;
+  const fw::RECT minOrder = panelkit::ControlRect(*this, kMinOrderList);
   arranged_ = true;
   const int shift = (minOrder.bottom - minOrder.top) + 5;
-  for (int id : {kMaxOrderLabel, kMaxOrderList, kThdLabel, kThdList}) panelkit::MoveControl(*this, id, -shift);
+  panelkit::MoveControls(*this, {kMaxOrderLabel, kMaxOrderList, kThdLabel, kThdList}, -shift);
   panelkit::ShrinkFrame(*this, frame_, shift);
 }
 

@@ -797,7 +797,7 @@ void CSettingIntegration::ApplyTreeEdit(int equipment, int element, int, int ite
   UpdateData(true);
   LoadData(&scratch, equipment, element, 0, 0, false);
   const int result = SetData(&scratch, equipment, element, itemId, true, false);
-  if (result >= 1 || result == panelkit::kEntryRefused) return;
+  if (!panelkit::SetResultGoesOn(result)) return;
   UpdateControlValues();
   RefreshControls(-1);
   UpdateData(false);

@@ -610,7 +610,7 @@ int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int 
   FillLists(lists_, *model, kind, element);
   if (&record == &record_) optionEX_ = model->IsOptionEX();
   const panelkit::Target target = panelkit::CurrentTarget();
-  const bool allElements = AppServices::Get().ActiveSettingTarget().second == 0;
+  const bool allElements = panelkit::IsAllElements();
   const bool isCurrent = element == CurrentElementIndex + 1;
   const bool isTarget = equipment == target.equipment && (allElements ? isCurrent : element == target.element);
   if ((showFlag == 0 || (showFlag == 1 && isCurrent)) && isTarget && &record == &record_ && GetSafeHwnd()) {
@@ -1122,7 +1122,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
   }
   std::vector<int> instruments{equipment};
   if (panelkit::IsAllTarget() && !fromTree) instruments = panelkit::InstrumentIndexes();
-  const bool allElements = AppServices::Get().ActiveSettingTarget().second == 0;
+  const bool allElements = panelkit::IsAllElements();
   const bool single = (!allElements || fromTree) && element != 0;
   const int first = single ? element : 1;
   int srcIndex = single ? element - 1 : 0;
@@ -1370,7 +1370,7 @@ void CSettingRange::ApplyTreeEdit(int equipment, int element, int, int itemId) {
   RangeParam record;
   LoadData(record, equipment, element, 0, 1, false);
   const int result = SetData(record, equipment, element, itemId, true, false);
-  if (result > 0 || result == panelkit::kEntryRefused) return;
+  if (!panelkit::SetResultGoesOn(result)) return;
   if (record.Mask & (1 << 15)) {
     // A new crest factor changes every range list: every range panel
     // reloads.

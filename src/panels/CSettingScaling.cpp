@@ -67,17 +67,11 @@ struct ScalingRow {
 };
 constexpr ScalingRow kRows[] = {{1, 129}, {2, 130}, {5, 133}, {3, 131}, {4, 132}};
 
-// The model kind of a registry index; -1 without an instrument.
-int KindAt(int index) {
-  CConfigData* config = AppServices::Get().Config();
-  EquipmentEntry entry;
-  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
-  return entry.EqID;
-}
-
 bool IsQX9600(int kind) { return kind == modelkind::QX9600; }
 
-// Whether a set's answer stops the write (0 and -1 let it go on).
+// Whether a set's answer stops a handler. Unlike the kit's rule
+// (SetResultGoesOn), a refused tree entry does not: the range panels'
+// current settings are reloaded after it too, as after a write.
 bool Failed(int result) { return !panelkit::SetResultGoesOn(result) && result != panelkit::kEntryRefused; }
 
 // The range panel's refresh: field 1 its current ranges (scaling on or
@@ -124,7 +118,7 @@ bool CSettingScaling::OnInitDialog() {
   s_instances.Register(panelkit::PlaceOf(this), this);
   UpdateCaptions();
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (CEquipment::IsKindQX410Family(KindAt(target.equipment))) displayDigits_ = 4;
+  if (CEquipment::IsKindQX410Family(panelkit::ModelKindAt(target.equipment))) displayDigits_ = 4;
   LoadData(&record_, target.equipment, target.element, 0, 0, false);
   FillPresetCombo(-1);
   CompactLayout();
@@ -216,7 +210,7 @@ int CSettingScaling::LoadData(ScalingParam* record, int equipment, int element, 
   record->Mask = panelkit::FieldMask32(field);
   model->GetScalingParam(record, element, 0, 0);
   if (treeMask == 0) return 0;
-  const int kind = KindAt(equipment);
+  const int kind = panelkit::ModelKindAt(equipment);
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
   for (const ScalingRow& row : kRows) {
@@ -284,13 +278,13 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
 
   const std::vector<int> instruments =
       !fromTree && panelkit::IsAllTarget() ? panelkit::InstrumentIndexes() : std::vector<int>{equipment};
-  const bool allElements = !fromTree && panelkit::IsAllElement();
+  const bool allElements = !fromTree && panelkit::IsAllElements();
   int result = -1;
   for (int e : instruments) {
     CEquipment* model = panelkit::EquipmentOrLog(e, kClassName, QStringLiteral("SetData"));
     if (!model) return -1;
     record->Mask = panelkit::FieldMask32(field);
-    if (!IsQX9600(KindAt(e)) && (record->Mask & kMaskScaling)) {
+    if (!IsQX9600(panelkit::ModelKindAt(e)) && (record->Mask & kMaskScaling)) {
       // One scaling switch for the whole instrument.
       const int r = model->SetScalingParam(record, element, 0, 0);
       if (r == 0) result = 0;
@@ -339,14 +333,14 @@ void CSettingScaling::LoadTreeItems(int mode) {
   const panelkit::Target target = panelkit::CurrentTarget();
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
-    const bool presetRow = IsQX9600(KindAt(target.equipment));
+    const bool presetRow = IsQX9600(panelkit::ModelKindAt(target.equipment));
     for (const ScalingRow& row : kRows)
       if (row.itemId != 5 || presetRow) tree->AddItem(kSettingScaling, row.itemId, -1, GetLangText(3, row.languageId));
     // Each (instrument, element) record is read once for all its cells.
     QString texts[std::size(kRows)];
     for (int e : panelkit::LeadingInstrumentIndexes()) {
       CEquipment* model = panelkit::EquipmentAt(e);
-      const int kind = KindAt(e);
+      const int kind = panelkit::ModelKindAt(e);
       for (int j = 0; j <= model->GetElementNum(false); ++j) {
         ScalingParam r;
         r.Mask = -1;
@@ -374,7 +368,7 @@ void CSettingScaling::RefreshTreeValues(bool highlight) {
   tree->SetRedraw(false);
   for (int e : panelkit::LeadingInstrumentIndexes()) {
     CEquipment* model = panelkit::EquipmentAt(e);
-    const int kind = KindAt(e);
+    const int kind = panelkit::ModelKindAt(e);
     for (int j = 0; j <= model->GetElementNum(false); ++j) {
       ScalingParam r;
       r.Mask = -1;
@@ -406,7 +400,7 @@ void CSettingScaling::FillPresetCombo(int fieldBits) {
 
 void CSettingScaling::ShowPresetControls() {
   if (!GetSafeHwnd()) return;
-  const int kind = KindAt(panelkit::CurrentTarget().equipment);
+  const int kind = panelkit::ModelKindAt(panelkit::CurrentTarget().equipment);
   if (kind < 0) return;
   const int show = IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE;
   if (fw::Wnd* label = GetDlgItem(kPresetLabel)) label->ShowWindow(show);
@@ -417,7 +411,7 @@ void CSettingScaling::ShowPresetControls() {
 }
 
 void CSettingScaling::CompactLayout() {
-  const int kind = KindAt(panelkit::CurrentTarget().equipment);
+  const int kind = panelkit::ModelKindAt(panelkit::CurrentTarget().equipment);
   if (kind < 0 || IsQX9600(kind)) return;
   fw::Wnd* combo = GetDlgItem(kPresetCombo);
   if (!combo) return;
@@ -510,7 +504,7 @@ int CSettingScaling::GetElementModuleType(int equipment, int element) {
 
 int CSettingScaling::GetTargetModuleType() const {
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (!panelkit::IsAllElement()) return GetElementModuleType(target.equipment, target.element);
+  if (!panelkit::IsAllElements()) return GetElementModuleType(target.equipment, target.element);
   CEquipment* model = panelkit::EquipmentAt(target.equipment);
   if (!model) return 0;
   for (int k = 1; k <= model->GetElementNum(false); ++k)

@@ -496,7 +496,7 @@ void CSettingSyncSrc::ApplyTreeEdit(int equipment, int element, int, int itemId)
   SyncSrcParam scratch;
   LoadData(&scratch, equipment, element, 0, 0, false);
   const int result = SetData(&scratch, equipment, element, itemId, true, false);
-  if (result >= 1 || result == panelkit::kEntryRefused) return;
+  if (!panelkit::SetResultGoesOn(result)) return;
   ReloadUpdateRate(14, 0);
   UpdateControlValues();
   FillControls(-1);

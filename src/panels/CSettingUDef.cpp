@@ -143,10 +143,11 @@ bool CSettingUDef::OnInitDialog() {
   expressionLimit_ = model ? model->GetUserFunctionMax() : 50;
   // The header's check box sits over the list's first column title.
   headerCheck_ = std::make_unique<CUDefHeaderCheck>();
-  fw::RECT list;
-  if (panelkit::ControlRect(*this, kList, &list))
+  if (panelkit::HasControl(*this, kList)) {
+    const fw::RECT list = panelkit::ControlRect(*this, kList);
     headerCheck_->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_BITMAP,
                          fw::RECT{list.left + 4, list.top + 3, list.left + 19, list.top + 18}, this, kHeaderCheck);
+  }
   UpdateCaptions();
   record_.Mask = 0xFFFFFFFFu;
   LoadData(&record_, target, 0, 0, false);
@@ -453,10 +454,10 @@ void CSettingUDef::ReEditCell(int row, int column) {
 
 void CSettingUDef::FitListToRows() {
   if (record_.Items.size() != 8) return;
-  fw::RECT list;
-  if (!panelkit::ControlRect(*this, kList, &list)) return;
+  if (!panelkit::HasControl(*this, kList)) return;
+  const fw::RECT list = panelkit::ControlRect(*this, kList);
   const int d = (list.bottom - list.top) / 2 + 12;
-  panelkit::MoveControl(*this, kList, 0, -d);
+  panelkit::MoveControls(*this, {kList}, 0, -d);
   panelkit::ShrinkFrame(*this, frame_, d);
 }
 

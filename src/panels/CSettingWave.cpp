@@ -1,6 +1,7 @@
 #include "panels/CSettingWave.h"
 
 #include <memory>
+#include <utility>
 
 #include "base/LangText.h"
 #include "framework/Messages.h"
@@ -166,9 +167,11 @@ void CSettingWave::DoDataExchange(fw::DataExchange* pDX) {
 bool CSettingWave::OnInitDialog() {
   CSettingBase::OnInitDialog();
   s_instances.Register(panelkit::PlaceOf(this), this);
-  fw::RECT r;
-  if (panelkit::ControlRect(*this, kPanelFrameId, &r)) frameHeight_ = r.bottom - r.top;
-  if (panelkit::ControlRect(*this, kTriggerGroup, &r)) triggerHeight_ = r.bottom - r.top;
+  for (auto [id, height] : {std::pair{int(kPanelFrameId), &frameHeight_}, std::pair{int(kTriggerGroup), &triggerHeight_}})
+    if (panelkit::HasControl(*this, id)) {
+      const fw::RECT r = panelkit::ControlRect(*this, id);
+      *height = r.bottom - r.top;
+    }
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   UpdateCaptions();
   UpdateDialogData();
@@ -404,8 +407,8 @@ void CSettingWave::UpdateControlStates() {
 }
 
 void CSettingWave::AdjustLayout() {
-  fw::RECT frame;
-  if (!panelkit::ControlRect(*this, kPanelFrameId, &frame)) return;
+  if (!panelkit::HasControl(*this, kPanelFrameId)) return;
+  const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
   const int wanted = TargetIsQX9600() ? frameHeight_ - triggerHeight_ : frameHeight_;
   const int shrink = (frame.bottom - frame.top) - wanted;
   if (shrink == 0) return;

@@ -12,6 +12,7 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/DataExchange.h"
+#include "framework/ui/UiTypes.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "panels/PanelEntries.h"
@@ -152,32 +153,6 @@ panelkit::Target WiringTarget() {
   return t;
 }
 
-int KindAt(int index) {
-  CConfigData* config = AppServices::Get().Config();
-  EquipmentEntry entry;
-  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return -1;
-  return entry.EqID;
-}
-
-bool Failed(int result) { return !panelkit::SetResultGoesOn(result); }
-
-void MoveUp(fw::Wnd& dialog, int id, int offset) {
-  fw::Wnd* control = dialog.GetDlgItem(id);
-  if (!control) return;
-  fw::RECT r;
-  control->GetWindowRect(&r);
-  dialog.ScreenToClient(&r);
-  control->MoveWindow(r.left, r.top - offset, r.right - r.left, r.bottom - r.top);
-}
-
-int ClosedHeight(fw::Wnd& dialog, int id) {
-  fw::Wnd* control = dialog.GetDlgItem(id);
-  if (!control) return 0;
-  fw::RECT r;
-  control->GetWindowRect(&r);
-  return r.bottom - r.top;
-}
-
 }  // namespace
 
 panelkit::InstanceSlots<CSettingWiring> CSettingWiring::s_instances;
@@ -305,14 +280,14 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
     record->Mask = panelkit::FieldMask32(field);
     if (record->Mask & kMaskCompensation) {
       std::vector<int> elements{element};
-      if (!fromTree && panelkit::IsAllElement()) {
+      if (!fromTree && panelkit::IsAllElements()) {
         elements.clear();
         for (int k = 1; k <= model->GetElementNum(false); ++k) elements.push_back(k);
       }
       for (int k : elements) {
         const int r = model->SetWiringParam(record, k, 0, 0);
         if (r == 0) result = 0;
-        if (Failed(r)) return r;
+        if (!panelkit::SetResultGoesOn(r)) return r;
       }
     }
     if (record->Mask & kInstrumentFields) {
@@ -328,7 +303,7 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
       }
       if (fromTree && !firstApply && r == kElementsNotAssigned) r = 0;
       if (r == 0) result = 0;
-      if (Failed(r)) return r;
+      if (!panelkit::SetResultGoesOn(r)) return r;
     }
   }
   UpdateData(true);
@@ -424,7 +399,7 @@ void CSettingWiring::FillControls() {
   pattern_.CreatePatternFont();
   pattern_.elementCount = record_.ElementCount;
   pattern_.pattern = record_.PatternText;
-  const int kind = KindAt(WiringTarget().equipment);
+  const int kind = panelkit::ModelKindAt(WiringTarget().equipment);
   if (kind >= 0)
     pattern_.split = kind == modelkind::QX422 || kind == modelkind::QX423 || kind == modelkind::QX422E ||
                      kind == modelkind::QX423E;
@@ -447,17 +422,11 @@ void CSettingWiring::UpdateControlStates() {
 void CSettingWiring::CompactLayout() {
   int offset = 0;
   for (const WiringCombo& c : {kCombos[0], kCombos[1], kCombos[2]})
-    if (!(record_.AvailableFields & c.shownBit)) offset += ClosedHeight(*this, c.controlId) + 5;
-  if (offset != 0) {
-    MoveUp(*this, kIndependentLabel, offset);
-    MoveUp(*this, kIndependentCombo, offset);
-  }
-  if (!(record_.AvailableFields & kMaskIndependent)) offset += ClosedHeight(*this, kIndependentCombo) + 5;
-  if (offset != 0) {
-    MoveUp(*this, kCompensationLabel, offset);
-    MoveUp(*this, kCompensationCombo, offset);
-  }
-  if (!(record_.AvailableFields & kMaskCompensation)) offset += ClosedHeight(*this, kCompensationCombo) + 5;
+    if (!(record_.AvailableFields & c.shownBit)) offset += fw::Height(panelkit::ControlRect(*this, c.controlId)) + 5;
+  panelkit::MoveControls(*this, {kIndependentLabel, kIndependentCombo}, -offset);
+  if (!(record_.AvailableFields & kMaskIndependent)) offset += fw::Height(panelkit::ControlRect(*this, kIndependentCombo)) + 5;
+  panelkit::MoveControls(*this, {kCompensationLabel, kCompensationCombo}, -offset);
+  if (!(record_.AvailableFields & kMaskCompensation)) offset += fw::Height(panelkit::ControlRect(*this, kCompensationCombo)) + 5;
   if (offset != 0) panelkit::ShrinkFrame(*this, frame_, offset);
 }
 
@@ -482,7 +451,7 @@ void CSettingWiring::ReloadDependents(bool patternChange, int equipment, int ele
       kSettingSyncSrc, [highlight](AllElementsReload& p) { p.ReloadAllElements(0, highlight); });
   panelkit::ReloadPlacedPanels(kSettingHarmGroup, 0, highlight);
   panelkit::ReloadPlacedPanels(kSettingFilter, 0, highlight);
-  panelkit::SyncReLoadPlacedPanels({kSettingRange}, equipment, element, 0, highlight);
+  panelkit::SyncReLoadSettingDialogs(equipment, element, {kSettingRange}, false, highlight != 0);
 }
 
 void CSettingWiring::OnSelChangeCombo() {
@@ -503,7 +472,7 @@ void CSettingWiring::OnSelChangeCombo() {
   LoadControlValues();
   FillControls();
   UpdateData(false);
-  if (Failed(r) || field == 11) return;
+  if (!panelkit::SetResultGoesOn(r) || field == 11) return;
   const bool pattern = field != 10;
   LoadData(&record_, target.equipment, target.element, 0, pattern ? kMaskGroups : kMaskIndependent, true);
   ReloadDependents(pattern, target.equipment, target.element, 1);
@@ -521,7 +490,7 @@ void CSettingWiring::ApplyTreeEdit(int equipment, int element, int, int itemId) 
   const int written = scratch.Mask;
   if (written & kMaskGroups) {
     LoadData(&scratch, equipment, element, 0, kMaskGroups, false);
-    if (Failed(r)) return;
+    if (!panelkit::SetResultGoesOn(r)) return;
     ReloadDependents(true, equipment, element, 0);
   }
   if (written & kMaskIndependent) {

@@ -55,12 +55,16 @@ bool IsAllTarget() {
   return host && host->IsAllTarget();
 }
 
-void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree) {
+void SyncSettingDialog(CSettingBase* panel, int settingKey, const SyncArgs& args) {
+  const std::vector<int> parents{args.parentId};
+  const std::vector<int>* path = args.parentId == -1 ? nullptr : &parents;
   const PanelHostCalls calls = HostCalls();
   if (calls.syncSettingDialog) {
-    calls.syncSettingDialog(panel, settingKey, equipment, 0, field, 0, updateTree, 0, nullptr);
+    calls.syncSettingDialog(panel, settingKey, args.equipment, args.element, args.field, args.arg, args.updateTree,
+                            args.itemId, path);
   } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
-    host->SyncSettingDialog(panel, settingKey, equipment, 0, field, 0, updateTree, 0, nullptr);
+    host->SyncSettingDialog(panel, settingKey, args.equipment, args.element, args.field, args.arg, args.updateTree,
+                            args.itemId, path);
   }
 }
 
@@ -317,47 +321,52 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
   return newHeight;
 }
 
-// ---- The other page's copy of a panel whose record is per element ----
-
-void SyncSettingDialogElement(CSettingBase* panel, int settingKey, int equipment, int element, int field,
-                              bool updateTree) {
-  const PanelHostCalls calls = HostCalls();
-  if (calls.syncSettingDialog) {
-    calls.syncSettingDialog(panel, settingKey, equipment, element, field, 0, updateTree, 0, nullptr);
-  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
-    host->SyncSettingDialog(panel, settingKey, equipment, element, field, 0, updateTree, 0, nullptr);
-  }
-}
-
 }  // namespace panelkit
 
-// ---- The all-elements choice, reloads by key, the tree-edit counter ----
+// ---- The all-elements choice, the host's reloads, the tree-edit counter ----
 
 #include "panels/CSettingTarget.h"
 
 namespace panelkit {
 
-namespace {
-std::function<bool()> g_allElementCall;  // UI thread only
-}  // namespace
-
-bool IsAllElement() {
-  if (g_allElementCall) return g_allElementCall();
-  const CSettingTarget* page = CSettingTarget::Current();
-  return page && page->allElement;
+bool IsAllElements() {
+  if (const CSettingTarget* page = CSettingTarget::Current()) return page->allElement;
+  const auto [number, element] = AppServices::Get().ActiveSettingTarget();
+  return element == 0 && (number != 0 || IsAllTarget());
 }
 
-void SetAllElementCall(std::function<bool()> call) { g_allElementCall = std::move(call); }
+WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree) {
+  WriteTargets t = TargetsOf(equipment, element, fromTree);
+  t.allElements = !fromTree && IsAllElements();
+  return t;
+}
 
-void SyncReLoadPlacedPanels(const std::vector<int>& keys, int equipment, int element, int mode, int highlight) {
+namespace {
+HostReloadCalls g_reloads;  // user-interface thread only
+}  // namespace
+
+void SetHostReloadCalls(HostReloadCalls calls) { g_reloads = std::move(calls); }
+
+void SyncAllSettingDialogs(int equipment, int element) {
+  if (g_reloads.syncAll) return g_reloads.syncAll(equipment, element);
+  if (CDetailParameterMain* host = GetDetailParameterMain()) host->SyncAllSettingDialogs(equipment, element);
+}
+
+void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
+                              bool highlight) {
+  if (g_reloads.syncReLoad) return g_reloads.syncReLoad(equipment, element, keys, updateTree, highlight);
   if (!HostCalls().panelOf) {
-    if (CDetailParameterMain* host = GetDetailParameterMain()) {
-      host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, mode != 0, highlight != 0);
-      return;
-    }
+    if (CDetailParameterMain* host = GetDetailParameterMain())
+      host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, updateTree, highlight);
+    return;
   }
-  for (int key : keys)
-    ForEachPlacedPanel(key, [&](CSettingBase& panel) { panel.SyncReLoadData(equipment, element, keys, mode, highlight); });
+  std::vector<int> all;
+  if (keys.empty())
+    for (int key = 0; key < kSettingKeyCount; ++key) all.push_back(key);
+  for (int key : keys.empty() ? all : keys)
+    ForEachPlacedPanel(key, [&](CSettingBase& panel) {
+      panel.SyncReLoadData(equipment, element, keys, updateTree, highlight);
+    });
 }
 
 int TreeEditApplyCount(int settingKey) {
@@ -375,23 +384,42 @@ int TreeEditApplyCount(int settingKey) {
 
 namespace panelkit {
 
-bool ControlRect(fw::Wnd& panel, int id, fw::RECT* rect) {
+fw::RECT ControlRect(fw::Wnd& panel, int id) {
+  fw::RECT r{0, 0, 0, 0};
   fw::Wnd* control = panel.GetDlgItem(id);
-  if (!control || !control->GetWidget() || !rect) return false;
-  control->GetWindowRect(rect);
-  panel.ScreenToClient(rect);
-  return true;
+  if (!control || !control->GetWidget()) return r;
+  control->GetWindowRect(&r);
+  panel.ScreenToClient(&r);
+  return r;
 }
 
-void MoveControl(fw::Wnd& panel, int id, int dy, int dHeight) {
-  fw::RECT r;
-  if (!ControlRect(panel, id, &r)) return;
+bool HasControl(fw::Wnd& panel, int id) {
   fw::Wnd* control = panel.GetDlgItem(id);
-  // A drop-down list's window height is its closed height; its dropped
-  // list keeps the height it has.
-  int height = r.bottom - r.top + dHeight;
-  if (auto* combo = dynamic_cast<fw::ComboBox*>(control)) height += combo->GetDroppedHeight();
-  control->MoveWindow(r.left, r.top + dy, r.right - r.left, height);
+  return control && control->GetWidget();
+}
+
+void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy, int dHeight) {
+  if (dy == 0 && dHeight == 0) return;
+  for (int id : ids) {
+    if (!HasControl(panel, id)) continue;
+    fw::Wnd* control = panel.GetDlgItem(id);
+    const fw::RECT r = ControlRect(panel, id);
+    // A drop-down list's window height is its closed height; its dropped
+    // list keeps the height it has.
+    int height = r.bottom - r.top + dHeight;
+    if (auto* combo = dynamic_cast<fw::ComboBox*>(control)) height += combo->GetDroppedHeight();
+    control->MoveWindow(r.left, r.top + dy, r.right - r.left, height);
+  }
+}
+
+void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show) {
+  for (int id : ids)
+    if (fw::Wnd* control = panel.GetDlgItem(id)) control->ShowWindow(show ? fw::SW_SHOW : fw::SW_HIDE);
+}
+
+void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable) {
+  for (int id : ids)
+    if (fw::Wnd* control = panel.GetDlgItem(id)) control->EnableWindow(enable);
 }
 
 }  // namespace panelkit
@@ -433,75 +461,7 @@ void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth) {
 
 }  // namespace panelkit
 
-// ---- Greyed cells, model kinds and control placement ----
-
 namespace panelkit {
-
-fw::RECT ControlRect(fw::Wnd& panel, int id) {
-  fw::RECT r{0, 0, 0, 0};
-  ControlRect(panel, id, &r);
-  return r;
-}
-
-void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy) {
-  if (dy == 0) return;
-  for (int id : ids) {
-    fw::Wnd* control = panel.GetDlgItem(id);
-    if (!control || !control->GetWidget()) continue;
-    fw::RECT r = ControlRect(panel, id);
-    control->MoveWindow(r.left, r.top + dy, r.right - r.left, r.bottom - r.top);
-  }
-}
-
-void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show) {
-  for (int id : ids)
-    if (fw::Wnd* control = panel.GetDlgItem(id)) control->ShowWindow(show ? fw::SW_SHOW : fw::SW_HIDE);
-}
-
-void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable) {
-  for (int id : ids)
-    if (fw::Wnd* control = panel.GetDlgItem(id)) control->EnableWindow(enable);
-}
-
-bool IsAllElements() { return AppServices::Get().ActiveSettingTarget().second == 0; }
-
-WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree) {
-  WriteTargets t = TargetsOf(equipment, element, fromTree);
-  t.allElements = !fromTree && IsAllElements();
-  return t;
-}
-
-namespace {
-HostReloadCalls g_reloads;  // user-interface thread only
-}  // namespace
-
-void SetHostReloadCalls(HostReloadCalls calls) { g_reloads = std::move(calls); }
-
-void SyncAllSettingDialogs(int equipment, int element) {
-  if (g_reloads.syncAll) return g_reloads.syncAll(equipment, element);
-  if (CDetailParameterMain* host = GetDetailParameterMain()) host->SyncAllSettingDialogs(equipment, element);
-}
-
-void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
-                              bool highlight) {
-  if (g_reloads.syncReLoad) return g_reloads.syncReLoad(equipment, element, keys, updateTree, highlight);
-  if (CDetailParameterMain* host = GetDetailParameterMain())
-    host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, updateTree, highlight);
-}
-
-// ---- The other page's copy reloaded with every argument of the host's call ----
-
-void SyncSettingDialogItem(CSettingBase* panel, int settingKey, int a, int b, int c, int d, bool updateTree,
-                           int itemId, int parentId) {
-  const std::vector<int> parents{parentId};
-  const std::vector<int>* path = parentId == -1 ? nullptr : &parents;
-  const PanelHostCalls calls = HostCalls();
-  if (calls.syncSettingDialog) {
-    calls.syncSettingDialog(panel, settingKey, a, b, c, d, updateTree, itemId, path);
-  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
-    host->SyncSettingDialog(panel, settingKey, a, b, c, d, updateTree, itemId, path);
-  }
-}
 
 // ---- The auto-range worker's window of a panel ----
 

@@ -52,7 +52,25 @@ struct PanelHostCalls {
 };
 void SetPanelHostCalls(PanelHostCalls calls);
 bool IsAllTarget();
-void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree);
+// What the other page's copy of a panel is told to reload: the four numbers
+// its SyncLoadData receives (equipment, element, field, arg; a panel whose
+// record is per element names the element written, a list panel its row),
+// and, when updateTree is set, the tree scrolls to itemId under parentId
+// (-1: under the group).
+struct SyncArgs {
+  int equipment = 0;
+  int element = 0;
+  int field = 0;
+  int arg = 0;
+  bool updateTree = false;
+  int itemId = 0;
+  int parentId = -1;
+};
+void SyncSettingDialog(CSettingBase* panel, int settingKey, const SyncArgs& args);
+// The common form: the instrument and the field, element 0.
+inline void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree) {
+  SyncSettingDialog(panel, settingKey, SyncArgs{equipment, 0, field, 0, updateTree});
+}
 int PlaceOf(const CSettingBase* panel);
 CSettingBase* PanelOf(int settingKey, int place);
 
@@ -274,53 +292,58 @@ class FinishLoadGuard {
   CSettingBase& panel_;
 };
 
-// ---------------------------------------------------------------------------
-// The other page's copy of a panel whose record is per element
-// ---------------------------------------------------------------------------
-
-// SyncSettingDialog naming the element the change was written for, so the
-// other page's copy rereads that element (SyncSettingDialog passes 0).
-void SyncSettingDialogElement(CSettingBase* panel, int settingKey, int equipment, int element, int field,
-                              bool updateTree);
-
 }  // namespace panelkit
 
 // ---------------------------------------------------------------------------
-// The all-elements choice, reloads through the host by key, the tree-edit
-// counter (the range, scaling and wiring panels)
+// The all-elements choice, the host's reloads of many panels, the tree-edit
+// counter, moving controls
 // ---------------------------------------------------------------------------
 
 namespace panelkit {
 
 // The target selector's all-elements choice: the ALL button or an
-// instrument's all-elements button. A test answers it with
-// SetAllElementCall (an empty call: the target page's own choice).
-bool IsAllElement();
-void SetAllElementCall(std::function<bool()> call);
+// instrument's all-elements button, as the target page says. Without a
+// target page the active target answers: element number 0 under an
+// instrument's button, or under the all-instruments choice; no button
+// chosen is no choice.
+bool IsAllElements();
+// The targets of a change to a per-element group: TargetsOf, and with the
+// all-elements choice every element 1 to n of each instrument (never for a
+// change typed into a tree column).
+WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree);
 
-// CDetailParameterMain::SyncReLoadSettingDialogs: SyncReLoadData(equipment,
-// element, keys, mode, highlight) on the panels of the given keys on both
-// pages. With a test's panelOf the panels it names for the keys answer.
-void SyncReLoadPlacedPanels(const std::vector<int>& keys, int equipment, int element, int mode, int highlight);
+// The host's reloads of many panels at once (after a wiring change, a
+// crest-factor change, after an instrument's settings were initialized): by
+// default the process's host; a test installs its own.
+struct HostReloadCalls {
+  std::function<void(int equipment, int element)> syncAll;
+  std::function<void(int equipment, int element, const std::vector<int>& keys, bool updateTree, bool highlight)>
+      syncReLoad;
+};
+void SetHostReloadCalls(HostReloadCalls calls);
+// SyncLoadData on every panel of both pages.
+void SyncAllSettingDialogs(int equipment, int element);
+// SyncReLoadData(equipment, element, keys, updateTree, highlight) on the
+// panels of the keys on both pages (every panel for no keys). A test's
+// HostReloadCalls answer first; with a test's PanelHostCalls::panelOf the
+// panels it names for the keys answer, where they have a window.
+void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
+                              bool highlight);
 
 // How many panels of a setting key have already applied the tree edit that
 // is running (the host's TreeEditCounts); 0 without a host.
 int TreeEditApplyCount(int settingKey);
 
-}  // namespace panelkit
-
-// ---------------------------------------------------------------------------
-// Moving a control inside a panel (layouts that close a gap)
-// ---------------------------------------------------------------------------
-
-namespace panelkit {
-
-// The control's rectangle in the panel's client coordinates; false (rect
-// untouched) when the panel has no such control with a window.
-bool ControlRect(fw::Wnd& panel, int id, fw::RECT* rect);
-// Moves the control down by dy (up when negative) and makes it dHeight
-// taller; a control without a window is left alone.
-void MoveControl(fw::Wnd& panel, int id, int dy, int dHeight = 0);
+// A control's rectangle in the panel's client coordinates; all zero when
+// the panel has no such control with a window (HasControl tells).
+fw::RECT ControlRect(fw::Wnd& panel, int id);
+bool HasControl(fw::Wnd& panel, int id);
+// Moves each control that exists by dy pixels (negative: up) and makes it
+// dHeight taller; a drop-down list keeps its dropped height.
+void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy, int dHeight = 0);
+// Shows (or hides) and enables (or disables) each control that exists.
+void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show);
+void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable);
 
 }  // namespace panelkit
 
@@ -365,63 +388,6 @@ namespace panelkit {
 // (-1: the last) narrows by the excess, to minWidth at least, so the list
 // needs no horizontal scroll bar.
 void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth);
-
-}  // namespace panelkit
-
-// ---------------------------------------------------------------------------
-// Greyed cells, model kinds and control placement (measure,
-// synchronization source, update rate, integration, utility)
-// ---------------------------------------------------------------------------
-
-namespace panelkit {
-
-// (The grey cell style and ModelKindAt are above.)
-// A control's rectangle in the panel's client coordinates (all zero when
-// the control has no window).
-fw::RECT ControlRect(fw::Wnd& panel, int id);
-// Moves each control that exists by dy pixels (negative: up), keeping its
-// size.
-void MoveControls(fw::Wnd& panel, const std::vector<int>& ids, int dy);
-// Shows (or hides) and enables (or disables) each control that exists.
-void ShowControls(fw::Wnd& panel, const std::vector<int>& ids, bool show);
-void EnableControls(fw::Wnd& panel, const std::vector<int>& ids, bool enable);
-// The target selector's all-elements button (element 0) is chosen, as the
-// application's active target says (IsAllElement above asks the target
-// page).
-bool IsAllElements();
-// The targets of a change to a per-element group: TargetsOf, and with the
-// all-elements button every element 1 to n of each instrument (never for a
-// change typed into a tree column).
-WriteTargets ElementTargetsOf(int equipment, int element, bool fromTree);
-
-// The host's reloads of many panels at once (after a crest-factor change,
-// after an instrument's settings were initialized): by default the
-// process's host; a test installs its own.
-struct HostReloadCalls {
-  std::function<void(int equipment, int element)> syncAll;
-  std::function<void(int equipment, int element, const std::vector<int>& keys, bool updateTree, bool highlight)>
-      syncReLoad;
-};
-void SetHostReloadCalls(HostReloadCalls calls);
-// SyncLoadData on every panel of both pages.
-void SyncAllSettingDialogs(int equipment, int element);
-// SyncReLoadData on the panels of the keys (every panel for none).
-void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
-                              bool highlight);
-
-}  // namespace panelkit
-
-// ---------------------------------------------------------------------------
-// The other page's copy reloaded with every argument of the host's call
-// ---------------------------------------------------------------------------
-
-namespace panelkit {
-
-// SyncSettingDialog with the four numbers the other copy's SyncLoadData
-// receives (a, b, c, d) and the tree item shown when updateTree is set
-// (itemId under parentId; -1: under the group).
-void SyncSettingDialogItem(CSettingBase* panel, int settingKey, int a, int b, int c, int d, bool updateTree,
-                           int itemId, int parentId);
 
 }  // namespace panelkit
 

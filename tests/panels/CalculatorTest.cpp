@@ -118,6 +118,33 @@ TEST(Calculator, TheMainAndTheNumericKeypadsDigitsReachingTheDialogTypeTheirDigi
   }
 }
 
+// The keypad's operators and point and the main block's minus and point
+// reaching the dialog type their character at the caret; the '=' and '+'
+// key types nothing.
+TEST(Calculator, KeypadOperatorsAndPunctuationKeysReachingTheDialogTypeTheirCharacter) {
+  struct Case {
+    int key;
+    const char* text;
+    bool keypad;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {Qt::Key_Asterisk, "*", true, "*"}, {Qt::Key_Plus, "+", true, "+"},   {Qt::Key_Minus, "-", true, "-"},
+      {Qt::Key_Period, ".", true, "."},   {Qt::Key_Slash, "/", true, "/"},  {Qt::Key_Minus, "-", false, "-"},
+      {Qt::Key_Period, ".", false, "."},  {Qt::Key_Equal, "=", false, ""},  {Qt::Key_Plus, "+", false, ""},
+  };
+  for (const Case& c : cases) {
+    CalcWorld w;
+    w.calc->SetExpression(0, QStringLiteral("E1"));
+    w.Edit().SetSel(1, 1);
+    uitest::userKey(w.calc->GetWidget(), c.key, QString::fromLatin1(c.text),
+                    c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.keypad ? "keypad" : "main block");
+    EXPECT_EQ(w.Text(), QStringLiteral("E") + QString::fromLatin1(c.typed) + QStringLiteral("1"));
+  }
+}
+
 TEST(Calculator, ASpaceOrAnotherMarkIsRefusedWithBox2025AndTheTextComesBack) {
   CalcWorld w;
   w.Edit().SetSel(8, 8);
@@ -203,9 +230,9 @@ namespace {
 
 TEST(Calculator, TheBottomRowMovesUpToTheMarkerAndTheDialogEndsBelowIt) {
   CalcWorld w;
-  fw::RECT ok{}, marker{}, client{};
-  panelkit::ControlRect(*w.calc, fw::IDOK, &ok);
-  panelkit::ControlRect(*w.calc, D::kBottomMarker, &marker);
+  const fw::RECT ok = panelkit::ControlRect(*w.calc, fw::IDOK);
+  const fw::RECT marker = panelkit::ControlRect(*w.calc, D::kBottomMarker);
+  fw::RECT client{};
   w.calc->GetClientRect(&client);
   EXPECT_EQ(ok.top, marker.top);
   EXPECT_LT(client.bottom - ok.bottom, 40);

@@ -162,9 +162,7 @@ struct World {
   }
   QStringList Sets(const QString& op) const { return reg.Log().filter(op); }
   fw::RECT Rect(int id) {
-    fw::RECT r{};
-    panelkit::ControlRect(*panel, id, &r);
-    return r;
+    return panelkit::ControlRect(*panel, id);
   }
   int PanelHeight() {
     fw::RECT r;

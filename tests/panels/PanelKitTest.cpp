@@ -11,6 +11,7 @@
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/ComboBox.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Wnd.h"
@@ -169,6 +170,26 @@ TEST(PanelKitTarget, TheSelectedButtonNamesTheInstrumentAndAllOrNoneCountAsTheFi
     EXPECT_EQ(t.equipment, c.equipment);
     EXPECT_EQ(t.element, c.element);
   }
+  AppServices::Get().SetActiveSettingTarget({});
+}
+
+// Without a target page the active target tells: element number 0 under an
+// instrument's button, or under the all-instruments choice; no button is no
+// choice. Only changes made in the panel are written to every element.
+TEST(PanelKitTarget, AllElementsIsElementZeroUnderAButtonOrTheAllChoice) {
+  struct Case {
+    std::pair<int, int> button;
+    bool allTarget, allElements;
+  };
+  for (const Case& c : {Case{{2, 0}, false, true}, Case{{0, 0}, true, true}, Case{{0, 0}, false, false},
+                        Case{{2, 1}, false, false}, Case{{0, 2}, true, false}}) {
+    AppServices::Get().SetActiveSettingTarget([c] { return c.button; });
+    SetPanelHostCalls({[c] { return c.allTarget; }, {}, {}, {}});
+    EXPECT_EQ(IsAllElements(), c.allElements) << c.button.first << " " << c.button.second << " " << c.allTarget;
+    EXPECT_EQ(ElementTargetsOf(1, 1, false).allElements, c.allElements);
+    EXPECT_FALSE(ElementTargetsOf(1, 1, true).allElements);
+  }
+  SetPanelHostCalls({});
   AppServices::Get().SetActiveSettingTarget({});
 }
 
@@ -572,6 +593,43 @@ TEST(PanelKitControls, AShrunkFrameLeavesThePanelTenPixelsBelowItsBottomWhereItS
   EXPECT_EQ(placed.top, 40);
   EXPECT_EQ(placed.bottom - placed.top, height);
   EXPECT_EQ(ShrinkFrame(panel, frame, 0), height);  // nothing to shrink: as it is
+}
+
+// Moved controls keep their width; a drop-down list keeps its dropped
+// height; a missing control is passed over and reads as an empty rectangle.
+TEST(PanelKitControls, MovedControlsKeepTheirWidthAndADropDownListItsDroppedHeight) {
+  static const fw::DlgTemplate kPanel{9902,
+                                      fw::WS_CHILD,
+                                      100,
+                                      80,
+                                      nullptr,
+                                      {{1, fw::CtlKind::Edit, 0, nullptr, 3, 40, 60, 12},
+                                       {2, fw::CtlKind::ComboBox, fw::CBS_DROPDOWNLIST, nullptr, 3, 55, 60, 80}}};
+  fw::Wnd page;
+  ASSERT_TRUE(page.Create(0, fw::RECT{0, 0, 300, 300}, nullptr, 0));
+  fw::Dialog panel(kPanel, &page);
+  ASSERT_TRUE(panel.Create(kPanel, &page));
+  auto* combo = dynamic_cast<fw::ComboBox*>(panel.GetDlgItem(2));
+  ASSERT_NE(combo, nullptr);
+  const fw::RECT edit = ControlRect(panel, 1), list = ControlRect(panel, 2);
+  const int dropped = combo->GetDroppedHeight();
+  ASSERT_GT(dropped, 0);
+
+  MoveControls(panel, {1, 2, 99}, -10);
+  const fw::RECT movedEdit = ControlRect(panel, 1), movedList = ControlRect(panel, 2);
+  EXPECT_EQ(movedEdit.top, edit.top - 10);
+  EXPECT_EQ(movedEdit.right - movedEdit.left, edit.right - edit.left);
+  EXPECT_EQ(movedEdit.bottom - movedEdit.top, edit.bottom - edit.top);
+  EXPECT_EQ(movedList.top, list.top - 10);
+  EXPECT_EQ(movedList.bottom - movedList.top, list.bottom - list.top);
+  EXPECT_EQ(combo->GetDroppedHeight(), dropped);
+
+  MoveControls(panel, {1}, 0, 6);  // taller only
+  EXPECT_EQ(ControlRect(panel, 1).bottom - ControlRect(panel, 1).top, edit.bottom - edit.top + 6);
+  EXPECT_FALSE(HasControl(panel, 99));
+  const fw::RECT none = ControlRect(panel, 99);
+  EXPECT_EQ(none.right - none.left, 0);
+  EXPECT_EQ(none.bottom - none.top, 0);
 }
 
 }  // namespace

@@ -279,12 +279,12 @@ TEST_F(WiringInTheHost, TheTargetPageTheRangePanelsAndTheEditCounterAnswerTheWir
   Open();
   host->CreateSettingDialog();
   ASSERT_TRUE(ChooseTarget(1, 0));
-  EXPECT_TRUE(panelkit::IsAllElement());
+  EXPECT_TRUE(panelkit::IsAllElements());
   ASSERT_TRUE(ChooseTarget(1, 2));
-  EXPECT_FALSE(panelkit::IsAllElement());
+  EXPECT_FALSE(panelkit::IsAllElements());
 
   hosttest::Journal().clear();
-  panelkit::SyncReLoadPlacedPanels({kSettingRange}, 0, 2, 0, 1);
+  panelkit::SyncReLoadSettingDialogs(0, 2, {kSettingRange}, false, true);
   const QStringList reloads = hosttest::Journal();
   EXPECT_FALSE(reloads.isEmpty());
   for (const QString& line : reloads) EXPECT_EQ(line, QStringLiteral("2 SyncReLoadData 0 2 1 0 1"));

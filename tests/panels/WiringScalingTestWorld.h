@@ -143,7 +143,6 @@ struct World {
   QStringList journal;  // the stand-ins' refreshes
   QStringList syncs;    // "key equipment field updateTree"
   bool allTarget = false;
-  bool allElement = false;
 
   World() {
     AppServices::Get().SetConfig(&cfg);
@@ -172,7 +171,6 @@ struct World {
       return nullptr;
     };
     panelkit::SetPanelHostCalls(calls);
-    panelkit::SetAllElementCall([this] { return allElement; });
   }
   ~World() {
     for (int place : {0, 1})
@@ -180,7 +178,6 @@ struct World {
     for (auto& p : panels) p.reset();
     standIns.clear();
     panelkit::SetPanelHostCalls({});
-    panelkit::SetAllElementCall({});
     AppServices::Get().SetActiveSettingTarget({});
     RegisterParameterTreeView(nullptr);
     cfg.EquipmentRegistry.clear();
@@ -205,7 +202,6 @@ struct World {
   void Target(int number, int element) {
     AppServices::Get().SetActiveSettingTarget([number, element] { return std::pair<int, int>(number, element); });
     allTarget = number == 0;
-    allElement = element == 0;
   }
   // The panel of a place (0 favourites, 1 setting page), made as the host makes it.
   Panel& Open(int place = 1) {

@@ -54,7 +54,6 @@ class WiringScalingOnSim : public SimRunWorld {
       return nullptr;
     };
     panelkit::SetPanelHostCalls(calls);
-    panelkit::SetAllElementCall([] { return false; });
     AppServices::Get().SetActiveSettingTarget([] { return std::pair<int, int>(1, 1); });
   }
   void TearDown() override {
@@ -64,7 +63,6 @@ class WiringScalingOnSim : public SimRunWorld {
     scaling.reset();
     standIns.clear();
     panelkit::SetPanelHostCalls({});
-    panelkit::SetAllElementCall({});
     AppServices::Get().SetActiveSettingTarget({});
     RegisterParameterTreeView(nullptr);
     SimRunWorld::TearDown();

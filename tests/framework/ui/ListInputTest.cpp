@@ -1,6 +1,6 @@
 // The report list's owner data, check-box veto, reflected notifications,
 // hit-test flags and font; the date picker, the masked edit and the
-// owner-drawn and subclassed combos.
+// owner-drawn and subclassed combos; the virtual key codes of key presses.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -14,6 +14,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/DateTimeCtrl.h"
 #include "framework/ui/GdiObjects.h"
+#include "framework/ui/KeyCodes.h"
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/MaskedEdit.h"
 
@@ -345,4 +346,46 @@ TEST(EditableCombo, ASubclassedEditSeesTheTypingAndKeepsTheText) {
   EXPECT_EQ(combo.GetWindowText(), QStringLiteral("abcd"));
   EXPECT_GE(static_cast<int>(std::count(host.commands.begin(), host.commands.end(), fw::CBN_EDITCHANGE)), 2);
   EXPECT_FALSE(combo.SubclassEdit(&edit));
+}
+
+namespace {
+// A window that records the virtual key of every key press.
+class KeyRecorder : public fw::Wnd {
+ public:
+  KeyRecorder() { Create(0, fw::RECT{0, 0, 100, 100}, nullptr, 0, QStringLiteral("keys")); }
+  void OnKeyDown(fw::UINT vk, fw::UINT repeat, fw::UINT flags) override {
+    keys.push_back(vk);
+    fw::Wnd::OnKeyDown(vk, repeat, flags);
+  }
+  std::vector<fw::UINT> keys;
+};
+}  // namespace
+
+// The numeric keypad's operators and decimal point and the main block's
+// punctuation keys reach OnKeyDown with their own codes; the keypad's digits
+// stay '0' to '9'.
+TEST(KeyTranslation, KeypadOperatorsAndPunctuationKeysHaveTheirOwnCodes) {
+  struct Case {
+    int key;
+    const char* text;
+    bool keypad;
+    fw::UINT vk;
+  };
+  const Case cases[] = {
+      {Qt::Key_Asterisk, "*", true, fw::VK_MULTIPLY},  {Qt::Key_Plus, "+", true, fw::VK_ADD},
+      {Qt::Key_Minus, "-", true, fw::VK_SUBTRACT},     {Qt::Key_Period, ".", true, fw::VK_DECIMAL},
+      {Qt::Key_Comma, ",", true, fw::VK_DECIMAL},      {Qt::Key_Slash, "/", true, fw::VK_DIVIDE},
+      {Qt::Key_7, "7", true, '7'},                     {Qt::Key_Equal, "=", false, fw::VK_OEM_PLUS},
+      {Qt::Key_Plus, "+", false, fw::VK_OEM_PLUS},     {Qt::Key_Comma, ",", false, fw::VK_OEM_COMMA},
+      {Qt::Key_Minus, "-", false, fw::VK_OEM_MINUS},   {Qt::Key_Underscore, "_", false, fw::VK_OEM_MINUS},
+      {Qt::Key_Period, ".", false, fw::VK_OEM_PERIOD}, {Qt::Key_Slash, "/", false, fw::VK_OEM_2},
+      {Qt::Key_Backslash, "\\", false, fw::VK_OEM_5},  {Qt::Key_Asterisk, "*", false, 0},
+  };
+  for (const Case& c : cases) {
+    KeyRecorder w;
+    userKey(w.GetWidget(), c.key, QString::fromLatin1(c.text), c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.keypad ? "keypad" : "main block");
+    EXPECT_EQ(w.keys, std::vector<fw::UINT>({c.vk}));
+  }
 }

@@ -2,9 +2,12 @@
 // user does reaches the parent as notifications, what code does does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include "UiTestSupport.h"
@@ -523,4 +526,32 @@ TEST(UiList, AListFilledToWithinAScrollBarSettlesItsLayout) {
     }
   }
   EXPECT_EQ(list.GetColumnCount(), 2);
+}
+
+// Once settled on the scroll-bar boundary, the header spans the viewport as
+// it ends (not as it was before a bar came or went) and the vertical bar's
+// page is the rows the viewport shows.
+TEST(UiList, OnTheScrollBarBoundaryTheHeaderAndTheBarsMatchTheSettledViewport) {
+  NotifyHost host;
+  fw::ListCtrl list;
+  ASSERT_TRUE(list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 0, 256, 302}, &host, 1020));
+  host.ShowWindow(fw::SW_SHOW);
+  auto* area = qobject_cast<QAbstractScrollArea*>(list.GetWidget());
+  ASSERT_NE(area, nullptr);
+  auto* header = area->findChild<QHeaderView*>();
+  ASSERT_NE(header, nullptr);
+  const int rowHeight = list.GetRowHeight();
+  for (int width = 236; width <= 256; width += 4) {
+    for (int rows = 260 / rowHeight; rows <= 290 / rowHeight + 1; ++rows) {
+      while (list.GetColumnCount() > 0) list.DeleteColumn(0);
+      list.DeleteAllItems();
+      list.InsertColumn(0, QStringLiteral("A"), fw::LVCFMT_LEFT, width);
+      for (int r = 0; r < rows; ++r) list.InsertItem(r, QStringLiteral("row"));
+      list.InsertColumn(1, QStringLiteral("dummy"), fw::LVCFMT_LEFT, 10);
+      list.DeleteColumn(1);
+      SCOPED_TRACE(QStringLiteral("width %1 rows %2").arg(width).arg(rows).toStdString());
+      EXPECT_EQ(header->width(), area->viewport()->width());
+      EXPECT_EQ(area->verticalScrollBar()->pageStep(), std::max(1, area->viewport()->height() / rowHeight));
+    }
+  }
 }
