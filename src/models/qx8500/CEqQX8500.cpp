@@ -78,7 +78,7 @@ int CEqQX8500::GetListItemColumn(int index) const {
 
 void CEqQX8500::GetUpdateRateRange(double* min, double* max, double* step) const {
   // A rate index from a file that names no rate counts as the first rate.
-  const int rate = UpdateRate >= 0 && UpdateRate < int(std::size(kUpdateRates)) ? UpdateRate : 0;
+  const int rate = Rate.UpdateRate >= 0 && Rate.UpdateRate < int(std::size(kUpdateRates)) ? Rate.UpdateRate : 0;
   if (min != nullptr) *min = 0.5;
   if (max != nullptr) *max = fw::atof(QByteArray(kUpdateRates[rate])) / 10.0 * 1000.0;
   if (step != nullptr) *step = 0.5;
@@ -109,7 +109,7 @@ int CEqQX8500::GetWaveDataSize() const {
   }
 }
 
-int CEqQX8500::GetUpdateRateClass() const { return UpdateRate >= 4 ? 2 : 1; }
+int CEqQX8500::GetUpdateRateClass() const { return Rate.UpdateRate >= 4 ? 2 : 1; }
 
 bool CEqQX8500::IsMeasureEndEnable() { return HasWaveWindow(DisplayMode) && WaveTriggerMode == 1; }
 

@@ -9,6 +9,10 @@
 
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
+#include "models/qx8500/CACQuisition.h"
+#include "models/qx8500/CCommunicate.h"
+#include "models/qx8500/CRate.h"
+#include "models/qx8500/CSystem.h"
 #include "models/qx8500/ItemTokens.h"
 #include "models/qx8500/RangeTables.h"
 #include "models/qx8500/Wiring.h"
@@ -43,6 +47,16 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   bool AdvanceMode = false;
   bool EmulateMode = false;
 
+  // --- Setting groups -----------------------------------------------------------
+  using CRate = qx8500::CRate;
+  CRate Rate;
+  using CSystem = qx8500::CSystem;
+  CSystem System;
+  using CACQuisition = qx8500::CACQuisition;
+  CACQuisition Acquisition;
+  using CCommunicate = qx8500::CCommunicate;
+  CCommunicate Communicate;
+
   // --- Settings the model's answers read ------------------------------------
   // The setting groups own these; until each group exists its members live
   // here under the group's names.
@@ -56,11 +70,9 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int DisplayMode = 0;  // display group: row of the display-mode table
   int WaveTriggerMode = 0;  // display group: 0 AUTO, 1 NORM, 2 OFF
   int WaveTdiv = 0;         // display group: row of the time/div table
-  int UpdateRate = 0;       // rate group: row of the update-rate table
   int IntegrationState = 0; // integration group: 0 RES .. 5 TIM
   int Fband = 0;            // harmonics group: 0 NORM, 1 WIDE
   int SyncMeasure = 0;      // measure-calculation group: 0 MAST, 1 SLAV
-  int GraphColor = 0;       // system group: graph colour number
   QString SpeedUnit, TorqueUnit, PmUnit;  // motor group
   std::array<QString, 20> UserFunctionUnit{};  // measure-calculation group
   std::array<int, 2> DeltaModeSigma{};          // 0 OFF .. 4 DT_ST
@@ -103,7 +115,9 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetFunctionIndex313() const override { return 89; }  // Urange
   int GetFunctionIndex314() const override { return 90; }  // Irange
   int GetCrestFactor() const override { return CrestFactor; }
-  int GetElementValue239(int) const override { return GraphColor; }
+  int GetElementValue239(int index) const override {
+    return index >= 0 && index < CSystem::kColors ? System.GraphColor[std::size_t(index)] : 0;
+  }
   int GetElementIndex(int element) const override { return element > 0 ? element : 0; }
   int GetElementIndexByCount(int n) const override { return n > 0 ? n : 0; }
   void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;

@@ -231,7 +231,7 @@ TEST(Qx8500Model, ChannelsStepsAndRates) {
   EXPECT_EQ(eq.GetMeasureStep(), 8);
   eq.DisplayMode = 0;
   EXPECT_EQ(eq.GetMeasureStep(), 1);
-  eq.UpdateRate = 4;
+  eq.Rate.UpdateRate = 4;
   double min = 0, max = 0, step = 0;
   eq.GetUpdateRateRange(&min, &max, &step);
   EXPECT_DOUBLE_EQ(min, 0.5);
