@@ -11,6 +11,7 @@
 #include "models/common/GroupOps.h"
 #include "models/qx8500/CACQuisition.h"
 #include "models/qx8500/CCommunicate.h"
+#include "models/qx8500/CHarmonics.h"
 #include "models/qx8500/CRate.h"
 #include "models/qx8500/CSystem.h"
 #include "models/qx8500/ItemTokens.h"
@@ -56,6 +57,8 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   CACQuisition Acquisition;
   using CCommunicate = qx8500::CCommunicate;
   CCommunicate Communicate;
+  using CHarmonics = qx8500::CHarmonics;
+  CHarmonics Harmonics;
 
   // --- Settings the model's answers read ------------------------------------
   // The setting groups own these; until each group exists its members live
@@ -71,7 +74,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int WaveTriggerMode = 0;  // display group: 0 AUTO, 1 NORM, 2 OFF
   int WaveTdiv = 0;         // display group: row of the time/div table
   int IntegrationState = 0; // integration group: 0 RES .. 5 TIM
-  int Fband = 0;            // harmonics group: 0 NORM, 1 WIDE
   int SyncMeasure = 0;      // measure-calculation group: 0 MAST, 1 SLAV
   QString SpeedUnit, TorqueUnit, PmUnit;  // motor group
   std::array<QString, 20> UserFunctionUnit{};  // measure-calculation group

@@ -43,7 +43,6 @@ const char* const kDisplayModes[] = {"NUM",  "WAVE", "BAR",  "VECT", "TREN", "NW
                                      "BTR",  "MATH", "NMAT", "FFT",  "NFFT", "WFFT", "IECH", "CBC",  "FLIC"};
 constexpr int kModeCycle = 17;
 constexpr int kModeFlicker = 18;
-const char* const kFbandTokens[] = {"NORM", "WIDE"};
 
 bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
 
@@ -206,13 +205,8 @@ int CEqQX8500::Initialize(int) {
                                DisplayMode);
     }
     if (IsOptionQX8500B()) {
-      Fband = 0;
-      groups::Send(*this, DeviceId, QStringLiteral(":HARM:FBAN %1").arg(QLatin1String(kFbandTokens[0])),
-                   QStringLiteral("SetFband::SendData Error"));
-      Fband = TokenIndex(kFbandTokens,
-                         groups::Ask(*this, DeviceId, QStringLiteral(":HARM:FBAN?"),
-                                     QStringLiteral("QueryFband::Error")).trimmed(),
-                         Fband);
+      Harmonics.Fband = 0;
+      Harmonics.SetFband(*this, DeviceId);
     }
   });
 }
@@ -230,8 +224,8 @@ bool CEqQX8500::SetStatusFilterAll() {
   groups::Ask(*this, DeviceId, QStringLiteral(":INP:NULL?"), QStringLiteral("QueryNull::Error"));
   SetHold(0);
   if (IsOptionQX8500B()) {
-    Fband = 0;
-    groups::Send(*this, DeviceId, QStringLiteral(":HARM:FBAN NORM"), QStringLiteral("SetFband::SendData Error"));
+    Harmonics.Fband = 0;
+    Harmonics.SetFband(*this, DeviceId);
   }
   return true;
 }

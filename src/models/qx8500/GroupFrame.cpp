@@ -9,7 +9,7 @@ const CEqQX8500& Model(const CEquipment& eq) { return static_cast<const CEqQX850
 
 bool BandWide(const CEquipment& eq) {
   const auto* model = dynamic_cast<const CEqQX8500*>(&eq);
-  return model != nullptr && model->Fband == 1;
+  return model != nullptr && model->Harmonics.Fband == 1;
 }
 
 }  // namespace qx8500

@@ -32,7 +32,7 @@ TEST_F(SmallGroupsTest, SettingTheRateRereadsItAndTheWaveTimeBase) {
   EXPECT_EQ(eq.WaveTdiv, 7);
   inst.ClearLog();
   EXPECT_EQ(eq.Rate.Save(eq, id, 0x4), 0);  // not the rate's bit
-  eq.Fband = 1;                              // WIDE: the rate stays
+  eq.Harmonics.Fband = 1;                              // WIDE: the rate stays
   EXPECT_EQ(eq.Rate.Save(eq, id, -1), 0);
   EXPECT_EQ(eq.Rate.SetUpdateRate(eq, id), 0);
   EXPECT_TRUE(Sent().empty());
