@@ -138,7 +138,7 @@ bool CEqQX8500::GetCurrentRangeText(QStringList& out) const {
   int previous = 0;
   int changes = 0;
   for (int e = 0; e < GetElementNum(false) && e < kMaxElements; ++e) {
-    const int module = Elements[std::size_t(e)].Module;
+    const int module = Input.Elements[std::size_t(e)].Module;
     out.append(QString::asprintf("%dA", module));
     if (module != previous) ++changes;
     previous = module;
@@ -150,7 +150,7 @@ bool CEqQX8500::IsWiringPanelEnable() const {
   switch (GetElementNum(false)) {
     case 0:
     case 1: return false;
-    case 2: return Elements[0].Module == Elements[1].Module;
+    case 2: return Input.Elements[0].Module == Input.Elements[1].Module;
     default: return true;
   }
 }
@@ -187,37 +187,37 @@ void CEqQX8500::GetMotorChannelNameList(QString& out, int channel) const {
 
 // --- Ranges -------------------------------------------------------------------------
 
-qx8500::ElementInput CEqQX8500::Input(int element) const {
+qx8500::ElementInput CEqQX8500::ElementOf(int element) const {
   if (element < 0 || element >= kMaxElements) return {};
-  return {Elements[std::size_t(element)].Module, Elements[std::size_t(element)].Terminal};
+  return {Input.Elements[std::size_t(element)].Module, Input.Elements[std::size_t(element)].Terminal};
 }
 
 int CEqQX8500::GetCurrentRangeMax(bool external, int element) const {
-  return qx8500::GetCurrentRangeMax(CrestFactor, Input(element), external);
+  return qx8500::GetCurrentRangeMax(Input.CrestFactor, ElementOf(element), external);
 }
 int CEqQX8500::GetCurrentRangeMin(bool external, int element) const {
-  return qx8500::GetCurrentRangeMin(CrestFactor, Input(element), external);
+  return qx8500::GetCurrentRangeMin(Input.CrestFactor, ElementOf(element), external);
 }
 int CEqQX8500::GetCurrentRangeByValue(float value, bool* external, int flag, int element) const {
   if (external != nullptr) *external = flag == 1;
-  return qx8500::GetCurrentRangeByValue(CrestFactor, Input(element), value, flag == 1);
+  return qx8500::GetCurrentRangeByValue(Input.CrestFactor, ElementOf(element), value, flag == 1);
 }
 int CEqQX8500::GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const {
-  return qx8500::GetCurrentRangeByName(CrestFactor, Input(element), token, kind, external);
+  return qx8500::GetCurrentRangeByName(Input.CrestFactor, ElementOf(element), token, kind, external);
 }
-int CEqQX8500::GetVoltageRangeMax(int) const { return qx8500::GetVoltageRangeMax(CrestFactor); }
-int CEqQX8500::GetVoltageRangeMin(int) const { return qx8500::GetVoltageRangeMin(CrestFactor); }
-int CEqQX8500::GetVoltageRangeByValue(float value) const { return qx8500::GetVoltageRangeByValue(CrestFactor, value); }
+int CEqQX8500::GetVoltageRangeMax(int) const { return qx8500::GetVoltageRangeMax(Input.CrestFactor); }
+int CEqQX8500::GetVoltageRangeMin(int) const { return qx8500::GetVoltageRangeMin(Input.CrestFactor); }
+int CEqQX8500::GetVoltageRangeByValue(float value) const { return qx8500::GetVoltageRangeByValue(Input.CrestFactor, value); }
 int CEqQX8500::GetVoltageRangeByName(const QString& token) const {
-  return qx8500::GetVoltageRangeByName(CrestFactor, token);
+  return qx8500::GetVoltageRangeByName(Input.CrestFactor, token);
 }
 void CEqQX8500::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
-  qx8500::VoltageRangeList(CrestFactor, rows, indexes);
+  qx8500::VoltageRangeList(Input.CrestFactor, rows, indexes);
 }
 void CEqQX8500::GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
                                            bool sensor) const {
   if (element < 0 || element >= GetElementNum(false)) return;
-  qx8500::CurrentRangeList(CrestFactor, Input(element), sensor, rows, indexes);
+  qx8500::CurrentRangeList(Input.CrestFactor, ElementOf(element), sensor, rows, indexes);
 }
 
 // --- Wiring ---------------------------------------------------------------------------
@@ -243,12 +243,12 @@ QString CEqQX8500::PresentWiring() const {
   {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     empty = wiringTable_.isEmpty();
-    if (!empty) return Wiring >= 0 && Wiring < wiringTable_.size() ? wiringTable_[Wiring] : QString();
+    if (!empty) return Input.Wiring >= 0 && Input.Wiring < wiringTable_.size() ? wiringTable_[Input.Wiring] : QString();
   }
   // Built on first use.
   const_cast<CEqQX8500*>(this)->CreateWiringTable();
   std::lock_guard<std::mutex> lock(wiringMutex_);
-  return Wiring >= 0 && Wiring < wiringTable_.size() ? wiringTable_[Wiring] : QString();
+  return Input.Wiring >= 0 && Input.Wiring < wiringTable_.size() ? wiringTable_[Input.Wiring] : QString();
 }
 
 std::array<int, 3> CEqQX8500::GetSigmaStartElements() { return qx8500::SigmaStartElements(PresentWiring()); }
@@ -257,8 +257,8 @@ int CEqQX8500::GetWiringUnit(int element) { return qx8500::WiringUnitOf(PresentW
 int CEqQX8500::FindWiringIndex(const qx8500::WiringChoice& choice) {
   PresentWiring();  // builds the table when empty
   std::array<int, 4> modules{};
-  for (std::size_t e = 0; e < modules.size(); ++e) modules[e] = Elements[e].Module;
-  return qx8500::FindWiringIndex(choice, WiringTable(), Wiring, GetElementNum(false), modules);
+  for (std::size_t e = 0; e < modules.size(); ++e) modules[e] = Input.Elements[e].Module;
+  return qx8500::FindWiringIndex(choice, WiringTable(), Input.Wiring, GetElementNum(false), modules);
 }
 
 qx8500::SigmaGroups CEqQX8500::FillWiringRecord(const QString& wiring) {

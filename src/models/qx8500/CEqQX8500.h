@@ -12,6 +12,7 @@
 #include "models/qx8500/CACQuisition.h"
 #include "models/qx8500/CCommunicate.h"
 #include "models/qx8500/CHarmonics.h"
+#include "models/qx8500/CInput.h"
 #include "models/qx8500/CRate.h"
 #include "models/qx8500/CSystem.h"
 #include "models/qx8500/ItemTokens.h"
@@ -49,6 +50,9 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   bool EmulateMode = false;
 
   // --- Setting groups -----------------------------------------------------------
+  using CInput = qx8500::CInput;
+  using CInputElement = qx8500::CInputElement;
+  CInput Input;
   using CRate = qx8500::CRate;
   CRate Rate;
   using CSystem = qx8500::CSystem;
@@ -63,13 +67,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   // --- Settings the model's answers read ------------------------------------
   // The setting groups own these; until each group exists its members live
   // here under the group's names.
-  struct ElementState {
-    int Module = 30;   // input module code (2: the 2 A module)
-    int Terminal = 0;  // 0 direct, 1 external sensor
-  };
-  std::array<ElementState, kMaxElements> Elements{};
-  int CrestFactor = 3;  // input group
-  int Wiring = 0;       // input group: position in WiringTable
   int DisplayMode = 0;  // display group: row of the display-mode table
   int WaveTriggerMode = 0;  // display group: 0 AUTO, 1 NORM, 2 OFF
   int WaveTdiv = 0;         // display group: row of the time/div table
@@ -116,7 +113,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetFunctionIndex224() const override { return 102; }
   int GetFunctionIndex313() const override { return 89; }  // Urange
   int GetFunctionIndex314() const override { return 90; }  // Irange
-  int GetCrestFactor() const override { return CrestFactor; }
+  int GetCrestFactor() const override { return Input.CrestFactor; }
   int GetElementValue239(int index) const override {
     return index >= 0 && index < CSystem::kColors ? System.GraphColor[std::size_t(index)] : 0;
   }
@@ -187,7 +184,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   QString FormatItem(int list, int function, int element, int order) const override;
 
  private:
-  qx8500::ElementInput Input(int element) const;
+  qx8500::ElementInput ElementOf(int element) const;
   void ReadOptions(int kind);
   void SetStatusRegisters(bool readBack);
   void StopIntegration();

@@ -105,9 +105,8 @@ void CEqQX8500::ReadOptions(int kind) {
   OptionB5 = has("B5");
   OptionDT = edition || has("DT");
   for (int e = 0; e < GetElementNum(false) && e < kMaxElements; ++e) {
-    const QString reply = groups::Ask(*this, DeviceId, QString::asprintf(":INP:MODU? %d", e + 1),
-                                      QStringLiteral("QueryModule::Error"));
-    Elements[std::size_t(e)].Module = groups::ReplyInt(reply);
+    Input.Elements[std::size_t(e)].Element = e + 1;
+    Input.Elements[std::size_t(e)].QueryModule(*this, DeviceId);
   }
   if (!IsWiringPanelEnable()) OptionDT = false;
   OptionFQ = has("FQ");
@@ -221,7 +220,7 @@ bool CEqQX8500::SetStatusFilterAll() {
   QueryStatusError(error);
   SetStatusClear();
   UpdateIntegStatus(-1);
-  groups::Ask(*this, DeviceId, QStringLiteral(":INP:NULL?"), QStringLiteral("QueryNull::Error"));
+  Input.QueryNull(*this, DeviceId, true);
   SetHold(0);
   if (IsOptionQX8500B()) {
     Harmonics.Fband = 0;

@@ -247,11 +247,11 @@ TEST(Qx8500Model, ChannelsStepsAndRates) {
 
 TEST(Qx8500Model, RangesFollowTheElementsModuleAndTerminal) {
   CEqQX8500 eq;
-  eq.Elements[1].Module = 2;
-  eq.CrestFactor = 6;
+  eq.Input.Elements[1].Module = 2;
+  eq.Input.CrestFactor = 6;
   EXPECT_EQ(eq.GetCurrentRangeMin(false, 1), 35);
   EXPECT_EQ(eq.GetCurrentRangeMax(false, 1), 43);
-  eq.CrestFactor = 3;
+  eq.Input.CrestFactor = 3;
   bool external = false;
   EXPECT_EQ(eq.GetCurrentRangeByName("EXT,5.0E+00", &external, 9, 0), 24);
   EXPECT_TRUE(external);
@@ -264,7 +264,7 @@ TEST(Qx8500Model, RangesFollowTheElementsModuleAndTerminal) {
 
 TEST(Qx8500Model, WiringAnswersReadTheCurrentWiring) {
   CEqQX8500 eq;
-  eq.Wiring = static_cast<int>(qx8500::CreateWiringTable(4).indexOf("P1W3,P1W3"));
+  eq.Input.Wiring = static_cast<int>(qx8500::CreateWiringTable(4).indexOf("P1W3,P1W3"));
   int pattern = -1;
   EXPECT_EQ(eq.GetElementRange(5, &pattern), 2);
   EXPECT_EQ(pattern, 1);
@@ -277,7 +277,7 @@ TEST(Qx8500Model, WiringAnswersReadTheCurrentWiring) {
   eq.GetWiringSigmaName(names, true);
   EXPECT_EQ(names, (QStringList{"1", "2", "SIGMA", "3", "4", "SIGMB"}));
   EXPECT_EQ(eq.GetWiringUnit(3), 1);
-  eq.Wiring = 999;  // from a file: no wiring
+  eq.Input.Wiring = 999;  // from a file: no wiring
   EXPECT_EQ(eq.GetSigmaStartElements(), (std::array<int, 3>{-1, -1, -1}));
   eq.ElementCount = 1;
   names.clear();
