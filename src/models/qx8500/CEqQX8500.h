@@ -10,6 +10,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "models/qx8500/CACQuisition.h"
+#include "models/qx8500/CAoutput.h"
 #include "models/qx8500/CCommunicate.h"
 #include "models/qx8500/CHarmonics.h"
 #include "models/qx8500/CInput.h"
@@ -59,6 +60,8 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   CSystem System;
   using CACQuisition = qx8500::CACQuisition;
   CACQuisition Acquisition;
+  using CAoutput = qx8500::CAoutput;
+  CAoutput Aoutput;
   using CCommunicate = qx8500::CCommunicate;
   CCommunicate Communicate;
   using CHarmonics = qx8500::CHarmonics;
