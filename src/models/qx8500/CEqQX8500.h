@@ -84,6 +84,10 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int Initialize(int flag) override;
   int InitializeColor(int equipmentIndex, int flag) override;
   bool SetStatusFilterAll() override;
+  // Every setting group in turn; the first failing group's result ends it.
+  int Load() override;
+  // The end-of-session hook: only the session's time-out changes.
+  int Save() override;
   // The kind that the identification names among the QX8500 rows (19 none).
   int IdentifiedKind();
 

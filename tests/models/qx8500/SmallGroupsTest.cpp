@@ -4,6 +4,8 @@
 #include "GroupFixture.h"
 #include "framework/Profile.h"
 
+#include <algorithm>
+
 namespace {
 
 using qx8500test::Commands;
@@ -157,6 +159,39 @@ TEST_F(SmallGroupsTest, SettingsFileGivesBackTheGroups) {
   // A file without the sections: every value its default.
   other.System.FileToEquipment(other, dir.filePath("none.ini"), "EQSYSTEM1");
   EXPECT_EQ(other.System.GraphColor[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadAllTest : public qx8500test::GroupTest {};
+
+TEST_F(LoadAllTest, GroupsLoadInOrderAndTheFirstFailureEndsTheLoad) {
+  eq.ElementCount = 1;
+  eq.OptionG5 = true;
+  eq.OptionDA = true;
+  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyMatching(":INP:MODU\\? 1", "30");
+  EXPECT_EQ(eq.Load(), 0);
+  const qx8500test::Commands sent = Sent();
+  const auto at = [&](const std::string& c) { return std::find(sent.begin(), sent.end(), c) - sent.begin(); };
+  EXPECT_LT(at(":INP:CFAC?"), at(":RATE?"));
+  EXPECT_LT(at(":RATE?"), at(":SYST:LCD:COL:GRAP:MODE?"));
+  EXPECT_LT(at(":SYST:LCD:COL:GRAP:MODE?"), at(":AOUT:NORM:IRT?"));
+  EXPECT_LT(at(":AOUT:NORM:IRT?"), at(":COMM:HEAD?"));
+  EXPECT_LT(at(":COMM:HEAD?"), at(":HARM:ORD?"));
+  EXPECT_EQ(sent.back(), ":HARM:THD?");
+
+  // The update rate fails: later groups keep their values, one report.
+  inst.ClearLog();
+  eq.Communicate.Overlap = 5;
+  inst.NoReplyTo(2 + 17 + 1);  // the input group of one element, then ":RATE?"
+  EXPECT_EQ(eq.Load(), 1);
+  EXPECT_EQ(Sent().back(), ":RATE?");
+  EXPECT_EQ(eq.Communicate.Overlap, 5);
+  EXPECT_EQ(Reports(), 1);
+  EXPECT_EQ(eq.Save(), 0);
 }
 
 }  // namespace
