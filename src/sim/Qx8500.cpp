@@ -289,6 +289,32 @@ void installGroups(Model& m) {
 
   // Communication status.
   qx7300::AddPlain(m, "COMM:STAT", "0", nullptr);
+
+  // Cursors: the bar's with G5 or G6, the FFT's with G6.
+  const qx7300::Count two = [](const Model&) { return 2; };
+  const QList<QByteArray> traces = {"U1", "I1", "U2",  "I2",   "U3",    "I3",    "U4",
+                                    "I4", "SPE", "TORQ", "MATH1", "MATH2", "FFT1", "FFT2"};
+  const Parse position = qx7300::RealValue("%.4E");
+  qx7300::AddPlain(m, "CURS:WAVE:STAT", "0", qx7300::BoolValue());
+  qx7300::AddPlain(m, "CURS:WAVE:PATH", "MAX", qx7300::TokenValue(QList<QByteArray>{"MAX", "MIN", "MID"}));
+  qx7300::AddIndexed(m, "CURS:WAVE:TRAC#", 2, two, "U1", qx7300::TokenValue(traces));
+  qx7300::AddIndexed(m, "CURS:WAVE:POS#", 2, two, "0.0000E+00", position);
+  qx7300::AddPlain(m, "CURS:TREN:STAT", "0", qx7300::BoolValue());
+  qx7300::AddIndexed(m, "CURS:TREN:TRAC#", 2, two, "1", qx7300::IntValue(1, 16));
+  qx7300::AddIndexed(m, "CURS:TREN:POS#", 2, two, "0.0000E+00", position);
+  qx7300::AddPlain(m, "CURS:BAR:STAT", "0", qx7300::BoolValue(), kHarmonics);
+  qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, two, "1.0000E+00", position, kHarmonics);
+  qx7300::AddPlain(m, "CURS:FFT:STAT", "0", qx7300::BoolValue(), kG6);
+  qx7300::AddIndexed(m, "CURS:FFT:TRAC#", 2, two, "U1", qx7300::TokenValue(traces), kG6);
+  qx7300::AddIndexed(m, "CURS:FFT:POS#", 2, two, "0.0000E+00", position, kG6);
+
+  // Waveform data output: the sampling rate and length are read only.
+  qx7300::AddPlain(m, "WAV:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
+  qx7300::AddPlain(m, "WAV:TRAC", "U1", qx7300::TokenValue(traces.mid(0, 12)));
+  qx7300::AddPlain(m, "WAV:STAR", "0", qx7300::IntValue(0, 1001));
+  qx7300::AddPlain(m, "WAV:END", "1001", qx7300::IntValue(0, 1001));
+  qx7300::AddPlain(m, "WAV:SRAT", "100.0E+03", nullptr);
+  qx7300::AddPlain(m, "WAV:LENG", "1002", nullptr);
 }
 
 void installIntegration(Model& model) {

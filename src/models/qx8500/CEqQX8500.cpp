@@ -5,7 +5,9 @@
 #include "base/AppLog.h"
 #include "framework/Numbers.h"
 #include "models/common/FunctionTableQX8500.h"
+#include "models/common/GroupOps.h"
 #include "models/common/SigmaNames.h"
+#include "models/common/SystemRecord.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ const char* DeltaUnit(int mode, int k) { return mode >= 0 && mode < 5 && k >= 0 
 }  // namespace
 
 CEqQX8500::CEqQX8500() = default;
+
+int CEqQX8500::SystemEClear() {
+  return groups::Guard(kClass, "SystemEClear", groups::Post::No,
+                       [this] { qx7300::systemgroup::SystemEClear(*this, DeviceId); });
+}
 
 int CEqQX8500::GetSigmaNum() const {
   switch (ElementCount) {
@@ -99,7 +106,7 @@ int CEqQX8500::GetMeasureStep() const {
 }
 
 int CEqQX8500::GetWaveDataSize() const {
-  switch (IntegrationState) {
+  switch (Integrate.State) {
     case 1: return 2;
     case 2: return 4;
     case 3:

@@ -12,10 +12,13 @@
 #include "models/qx8500/CACQuisition.h"
 #include "models/qx8500/CAoutput.h"
 #include "models/qx8500/CCommunicate.h"
+#include "models/qx8500/CCursor.h"
 #include "models/qx8500/CHarmonics.h"
 #include "models/qx8500/CInput.h"
+#include "models/qx8500/CIntegrate.h"
 #include "models/qx8500/CRate.h"
 #include "models/qx8500/CSystem.h"
+#include "models/qx8500/CWave.h"
 #include "models/qx8500/ItemTokens.h"
 #include "models/qx8500/RangeTables.h"
 #include "models/qx8500/Wiring.h"
@@ -64,6 +67,12 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   CAoutput Aoutput;
   using CCommunicate = qx8500::CCommunicate;
   CCommunicate Communicate;
+  using CCursor = qx8500::CCursor;
+  CCursor Cursor;
+  using CWave = qx8500::CWave;
+  CWave Wave;
+  using CIntegrate = qx8500::CIntegrate;
+  CIntegrate Integrate;
   using CHarmonics = qx8500::CHarmonics;
   CHarmonics Harmonics;
 
@@ -73,7 +82,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int DisplayMode = 0;  // display group: row of the display-mode table
   int WaveTriggerMode = 0;  // display group: 0 AUTO, 1 NORM, 2 OFF
   int WaveTdiv = 0;         // display group: row of the time/div table
-  int IntegrationState = 0; // integration group: 0 RES .. 5 TIM
   int SyncMeasure = 0;      // measure-calculation group: 0 MAST, 1 SLAV
   QString SpeedUnit, TorqueUnit, PmUnit;  // motor group
   std::array<QString, 20> UserFunctionUnit{};  // measure-calculation group
@@ -98,6 +106,8 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetElementCount() const override { return GetElementNum(false); }
   int IsElementValid(int index, bool flag) const override { return index >= 0 && index < GetElementNum(flag); }
   int GetSigmaNum() const override;
+  // ":SYST:ECL"; a failure is logged and answers 1.
+  int SystemEClear() override;
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
   float GetCrestFactorMax() const override { return 6.0f; }
   int GetBarOrderMax() const override { return 100; }

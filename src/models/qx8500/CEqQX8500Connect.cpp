@@ -33,11 +33,6 @@ struct FilterStep {
 constexpr FilterStep kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
 const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
-// Integration states of ":INTEG:STAT?".
-const char* const kIntegStates[] = {"RES", "READ", "STAR", "STOP", "ERR", "TIM"};
-constexpr int kIntegReset = 0;
-constexpr int kIntegStarted = 2;
-
 // Display modes; the flicker and cycle-by-cycle screens are rows 18 and 17.
 const char* const kDisplayModes[] = {"NUM",  "WAVE", "BAR",  "VECT", "TREN", "NWAV", "NBAR", "NTR",  "WBAR", "WTR",
                                      "BTR",  "MATH", "NMAT", "FFT",  "NFFT", "WFFT", "IECH", "CBC",  "FLIC"};
@@ -151,21 +146,10 @@ void CEqQX8500::SetStatusRegisters(bool readBack) {
 }
 
 void CEqQX8500::StopIntegration() {
-  const auto query = [this] {
-    IntegrationState = TokenIndex(kIntegStates,
-                                  groups::Ask(*this, DeviceId, QStringLiteral(":INTEG:STAT?"),
-                                              QStringLiteral("QueryState::Error")).trimmed(),
-                                  IntegrationState);
-  };
-  query();
-  if (IntegrationState == kIntegStarted) {
-    groups::Send(*this, DeviceId, QStringLiteral(":INTEG:STOP"), QStringLiteral("Stop::SendData Error"));
-    query();
-  }
-  if (IntegrationState != kIntegReset) {
-    groups::Send(*this, DeviceId, QStringLiteral(":INTEG:RES"), QStringLiteral("Reset::SendData Error"));
-    query();
-  }
+  Integrate.QueryState(*this, DeviceId);
+  if (Integrate.State == CIntegrate::kStarted) Integrate.Stop(*this, DeviceId);
+  Integrate.QueryState(*this, DeviceId);
+  if (Integrate.State != CIntegrate::kReset) Integrate.Reset(*this, DeviceId);
 }
 
 void CEqQX8500::ResetDisplayMeasurement() {

@@ -29,7 +29,10 @@ const LoadStep kLoadSteps[] = {
     {"Acquisition Load", [](E& eq, int id) { return eq.Acquisition.Load(eq, id); }},
     {"Aoutput Load", [](E& eq, int id) { return eq.Aoutput.Load(eq, id); }},
     {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }},
+    {"Cursor Load", [](E& eq, int id) { return eq.Cursor.Load(eq, id); }},
     {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); }},
+    {"Integrate Load", [](E& eq, int id) { return eq.Integrate.Load(eq, id); }},
+    {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
 };
 
 void Progress(const char* text) {

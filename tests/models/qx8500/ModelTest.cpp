@@ -137,8 +137,11 @@ TEST_F(InitializeTest, SetsUpRegistersStopsAndResetsARunningIntegrationAndForces
             (Commands{":INP:MODU? 1", ":INP:MODU? 2", ":INP:MODU? 3", ":INP:MODU? 4", ":STAT:QMES?",
                       ":STAT:EESE 32899", ":STAT:FILT1 FALL", ":STAT:FILT2 FALL", ":STAT:FILT8 RISE",
                       ":STAT:FILT16 RISE", ":STAT:QMES ON", ":STAT:EESE?", ":STAT:FILT1?", ":STAT:FILT2?",
-                      ":STAT:FILT8?", ":STAT:FILT16?", ":STAT:ERR?", "*CLS", ":INTEG:STAT?", ":INTEG:STOP",
-                      ":INTEG:STAT?", ":INTEG:RES", ":INTEG:STAT?", ":DISP:MODE?", ":DISP:MODE NUM",
+                      ":STAT:FILT8?", ":STAT:FILT16?", ":STAT:ERR?", "*CLS",
+                      // the state, the stop's own check, the stop and its re-read
+                      ":INTEG:STAT?", ":INTEG:STAT?", ":INTEG:STOP", ":INTEG:STAT?",
+                      // the state again: stopped, so reset (check, reset, re-read)
+                      ":INTEG:STAT?", ":INTEG:STAT?", ":INTEG:RES", ":INTEG:STAT?", ":DISP:MODE?", ":DISP:MODE NUM",
                       ":DISP:MODE?", ":HARM:FBAN NORM", ":HARM:FBAN?"}));
   EXPECT_EQ(model.calls, Commands{"SetHold 0"});
   EXPECT_EQ(model.StatusEnable, 32899);
@@ -147,7 +150,7 @@ TEST_F(InitializeTest, SetsUpRegistersStopsAndResetsARunningIntegrationAndForces
   EXPECT_TRUE(model.OptionG6 && model.OptionDA && model.OptionCC && model.OptionFL);
   EXPECT_TRUE(model.AdvanceMode);
   EXPECT_FALSE(model.OptionG5 || model.OptionDT || model.MotorOption);
-  EXPECT_EQ(model.IntegrationState, 0);
+  EXPECT_EQ(model.Integrate.State, 0);
 }
 
 TEST_F(InitializeTest, RegistersAlreadySetAndIntegrationAtRestSendNothingMore) {

@@ -181,7 +181,8 @@ TEST_F(LoadAllTest, GroupsLoadInOrderAndTheFirstFailureEndsTheLoad) {
   EXPECT_LT(at(":SYST:LCD:COL:GRAP:MODE?"), at(":AOUT:NORM:IRT?"));
   EXPECT_LT(at(":AOUT:NORM:IRT?"), at(":COMM:HEAD?"));
   EXPECT_LT(at(":COMM:HEAD?"), at(":HARM:ORD?"));
-  EXPECT_EQ(sent.back(), ":HARM:THD?");
+  EXPECT_LT(at(":HARM:THD?"), at(":INTEG:ACAL?"));
+  EXPECT_EQ(sent.back(), ":WAV:LENG?");
 
   // The update rate fails: later groups keep their values, one report.
   inst.ClearLog();
