@@ -308,6 +308,25 @@ void installGroups(Model& m) {
   qx7300::AddIndexed(m, "CURS:FFT:TRAC#", 2, two, "U1", qx7300::TokenValue(traces), kG6);
   qx7300::AddIndexed(m, "CURS:FFT:POS#", 2, two, "0.0000E+00", position, kG6);
 
+  // Numeric data output: 255 normal items; the harmonic list with G5 or G6.
+  const auto countOrAll = [](qint64 max) {
+    const Parse number = qx7300::IntValue(1, max);
+    return Parse([number](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
+      if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "ALL") {
+        *reply = "ALL";
+        return true;
+      }
+      return number(mm, cmd, reply);
+    });
+  };
+  qx7300::AddPlain(m, "NUM:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
+  qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", countOrAll(255));
+  qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
+  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", countOrAll(64), kHarmonics);
+  qx7300::AddPlain(m, "NUM:LIST:ORD", "100", qx7300::IntValue(1, 100), kHarmonics);
+  qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(),
+                     kHarmonics);
+
   // Waveform data output: the sampling rate and length are read only.
   qx7300::AddPlain(m, "WAV:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
   qx7300::AddPlain(m, "WAV:TRAC", "U1", qx7300::TokenValue(traces.mid(0, 12)));

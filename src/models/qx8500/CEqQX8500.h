@@ -16,6 +16,7 @@
 #include "models/qx8500/CHarmonics.h"
 #include "models/qx8500/CInput.h"
 #include "models/qx8500/CIntegrate.h"
+#include "models/qx8500/CNumeric.h"
 #include "models/qx8500/CRate.h"
 #include "models/qx8500/CSystem.h"
 #include "models/qx8500/CWave.h"
@@ -69,6 +70,8 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   CCommunicate Communicate;
   using CCursor = qx8500::CCursor;
   CCursor Cursor;
+  using CNumeric = qx8500::CNumeric;
+  CNumeric Numeric;
   using CWave = qx8500::CWave;
   CWave Wave;
   using CIntegrate = qx8500::CIntegrate;
