@@ -308,6 +308,30 @@ void installGroups(Model& m) {
   qx7300::AddIndexed(m, "CURS:FFT:TRAC#", 2, two, "U1", qx7300::TokenValue(traces), kG6);
   qx7300::AddIndexed(m, "CURS:FFT:POS#", 2, two, "0.0000E+00", position, kG6);
 
+  // Cycle-by-cycle (CC; a QX8500E has it).
+  const qx7300::Gate cc = hasCC;
+  const auto signalsAnd = [](std::initializer_list<const char*> more) {
+    QList<QByteArray> extra;
+    for (const char* t : more) extra << t;
+    return qx7300::Tokens([extra](const Model& mm) { return qx7300::ElementSignals(mm.elements()) + extra; });
+  };
+  const QList<QByteArray> slopes = {"RISE", "FALL"};
+  const QList<QByteArray> lineFilters = {"OFF", "500.0E+00", "5.5E+03", "50.0E+03"};
+  qx7300::AddPlain(m, "CBC:COUN", "100", qx7300::IntValue(10, 3000), cc);
+  qx7300::AddPlain(m, "CBC:DISP:CURS", "1", qx7300::IntValue(1, 3000), cc);
+  qx7300::AddIndexed(m, "CBC:DISP:ITEM#", 3, [](const Model&) { return 5; }, "U,1", qx7300::ItemValue(), cc);
+  qx7300::AddPlain(m, "CBC:DISP:PAGE", "1", qx7300::IntValue(1, 300), cc);
+  qx7300::AddPlain(m, "CBC:SYNC:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
+  qx7300::AddPlain(m, "CBC:SYNC:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT"})), cc);
+  qx7300::AddPlain(m, "CBC:TIME", "0", qx7300::IntValue(0, 3600), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:LEV", "0.0E+00", qx7300::RealValue("%.1E", -100, 100), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:MODE", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "NORM"}), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT", "NONE"})), cc);
+  qx7300::AddIndexed(m, "CBC:FILT:LINE:ELEM#", 3, kElements, "OFF", qx7300::NumberToken(lineFilters), cc);
+  qx7300::AddPlain(m, "CBC:FILT:LINE:MOT", "OFF", qx7300::NumberToken({"OFF", "100.0E+00", "50.0E+03"}),
+                   [](const Model& mm) { return hasCC(mm) && mm.option("MTR"); });
+
   // Numeric data output: 255 normal items; the harmonic list with G5 or G6.
   const auto countOrAll = [](qint64 max) {
     const Parse number = qx7300::IntValue(1, max);

@@ -11,6 +11,7 @@
 #include "models/common/GroupOps.h"
 #include "models/qx8500/CACQuisition.h"
 #include "models/qx8500/CAoutput.h"
+#include "models/qx8500/CCBCycle.h"
 #include "models/qx8500/CCommunicate.h"
 #include "models/qx8500/CCursor.h"
 #include "models/qx8500/CHarmonics.h"
@@ -66,6 +67,8 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   CACQuisition Acquisition;
   using CAoutput = qx8500::CAoutput;
   CAoutput Aoutput;
+  using CCBCycle = qx8500::CCBCycle;
+  CCBCycle CBCycle;
   using CCommunicate = qx8500::CCommunicate;
   CCommunicate Communicate;
   using CCursor = qx8500::CCursor;
@@ -85,6 +88,11 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int DisplayMode = 0;  // display group: row of the display-mode table
   int WaveTriggerMode = 0;  // display group: 0 AUTO, 1 NORM, 2 OFF
   int WaveTdiv = 0;         // display group: row of the time/div table
+  double WaveTriggerLevel = 0.0;  // display group ("WaveTriggerLavel")
+  int WaveTriggerSlope = 0;       // display group
+  int WaveTriggerSource = 0;      // display group
+  int CbcCursor = 0;              // display group
+  int CbcPage = 0;                // display group
   int SyncMeasure = 0;      // measure-calculation group: 0 MAST, 1 SLAV
   QString SpeedUnit, TorqueUnit, PmUnit;  // motor group
   std::array<QString, 20> UserFunctionUnit{};  // measure-calculation group

@@ -28,6 +28,7 @@ const LoadStep kLoadSteps[] = {
     {"System Load", [](E& eq, int id) { return eq.System.Load(eq, id); }},
     {"Acquisition Load", [](E& eq, int id) { return eq.Acquisition.Load(eq, id); }},
     {"Aoutput Load", [](E& eq, int id) { return eq.Aoutput.Load(eq, id); }},
+    {"Cycle Load", [](E& eq, int id) { return eq.CBCycle.Load(eq, id); }},
     {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }},
     {"Cursor Load", [](E& eq, int id) { return eq.Cursor.Load(eq, id); }},
     {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); }},
