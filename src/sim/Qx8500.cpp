@@ -308,6 +308,36 @@ void installGroups(Model& m) {
   qx7300::AddIndexed(m, "CURS:FFT:TRAC#", 2, two, "U1", qx7300::TokenValue(traces), kG6);
   qx7300::AddIndexed(m, "CURS:FFT:POS#", 2, two, "0.0000E+00", position, kG6);
 
+  // Motor (MTR).
+  const qx7300::Gate motor = option("MTR");
+  const QList<QByteArray> motorRanges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
+  const Parse ratio = qx7300::RealValue("%.4E", -99999.9999, 99999.9999);
+  qx7300::AddPlain(m, "MOT:FILT:LINE", "OFF", qx7300::NumberToken({"OFF", "100.0E+00", "50.0E+03"}), motor);
+  qx7300::AddPlain(m, "MOT:PM:SCAL", "1.0000E+00", ratio, motor);
+  qx7300::AddPlain(m, "MOT:PM:UNIT", "\"W\"", qx7300::TextValue(8), motor);
+  qx7300::AddPlain(m, "MOT:POLE", "2", qx7300::IntValue(1, 99), motor);
+  qx7300::AddPlain(m, "MOT:SPE:AUTO", "0", qx7300::BoolValue(), motor);
+  qx7300::AddPlain(m, "MOT:SPE:PRAN", "1.0000E+00,0.0000E+00", qx7300::RealList(2, "%.4E"), motor);
+  qx7300::AddPlain(m, "MOT:SPE:PULS", "60", qx7300::IntValue(1, 9999), motor);
+  qx7300::AddPlain(m, "MOT:SPE:RANG", "1.0E+00", qx7300::NumberToken(motorRanges), motor);
+  qx7300::AddPlain(m, "MOT:SPE:SCAL", "1.0000E+00", ratio, motor);
+  qx7300::AddPlain(m, "MOT:SPE:TYPE", "ANAL", qx7300::TokenValue(QList<QByteArray>{"ANAL", "PULS"}), motor);
+  qx7300::AddPlain(m, "MOT:SPE:UNIT", "\"rpm\"", qx7300::TextValue(8), motor);
+  qx7300::AddPlain(m, "MOT:SSP", "I1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     return qx7300::ElementSignals(mm.elements());
+                   })), motor);
+  qx7300::AddPlain(m, "MOT:SYNC", "NONE", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     return qx7300::ElementSignals(mm.elements()) + QList<QByteArray>{"EXT", "NONE"};
+                   })), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:AUTO", "0", qx7300::BoolValue(), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:PRAN", "1.0000E+00,0.0000E+00", qx7300::RealList(2, "%.4E"), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:RANG", "1.0E+00", qx7300::NumberToken(motorRanges), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:RATE:UPP", "5.0000E+01,1.5000E+04", qx7300::RealList(2, "%.4E"), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:RATE:LOW", "-5.0000E+01,5.0000E+03", qx7300::RealList(2, "%.4E"), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:SCAL", "1.0000E+00", ratio, motor);
+  qx7300::AddPlain(m, "MOT:TORQ:TYPE", "ANAL", qx7300::TokenValue(QList<QByteArray>{"ANAL", "PULS"}), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:UNIT", "\"Nm\"", qx7300::TextValue(8), motor);
+
   // Cycle-by-cycle (CC; a QX8500E has it).
   const qx7300::Gate cc = hasCC;
   const auto signalsAnd = [](std::initializer_list<const char*> more) {

@@ -180,9 +180,9 @@ void CEqQX8500::GetMotorChannelNameList(QString& out, int channel) const {
   const QString name = GetMotorChannelName(channel);
   out.clear();
   if (name.compare(QLatin1String("Speed"), Qt::CaseInsensitive) == 0) {
-    out = SpeedUnit;
+    out = Motor.SpeedUnit;
   } else if (name.compare(QLatin1String("Torque"), Qt::CaseInsensitive) == 0) {
-    out = TorqueUnit;
+    out = Motor.TorqueUnit;
   } else {
     for (const models::ModelFunctionRow& row : models::FunctionTableQX8500())
       if (name.compare(QString::fromUtf8(row.name), Qt::CaseInsensitive) == 0) {
@@ -347,11 +347,11 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
       const int n = token.mid(1).toInt();
       if (n >= 1 && n <= 20) unit = UserFunctionUnit[std::size_t(n - 1)];
     } else if (token == QLatin1String("SPE") || token == QLatin1String("SYNC")) {
-      unit = SpeedUnit;
+      unit = Motor.SpeedUnit;
     } else if (token == QLatin1String("TORQ")) {
-      unit = TorqueUnit;
+      unit = Motor.TorqueUnit;
     } else if (token == QLatin1String("PM")) {
-      unit = PmUnit;
+      unit = Motor.PmUnit;
     } else if (token.startsWith(QLatin1String("DELTA"))) {
       const int d = token.mid(5).toInt() - 1;
       const int modeA = DeltaModeSigma[0];

@@ -17,6 +17,7 @@
 #include "models/qx8500/CHarmonics.h"
 #include "models/qx8500/CInput.h"
 #include "models/qx8500/CIntegrate.h"
+#include "models/qx8500/CMotor.h"
 #include "models/qx8500/CNumeric.h"
 #include "models/qx8500/CRate.h"
 #include "models/qx8500/CSystem.h"
@@ -59,6 +60,8 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   using CInput = qx8500::CInput;
   using CInputElement = qx8500::CInputElement;
   CInput Input;
+  using CMotor = qx8500::CMotor;
+  CMotor Motor;
   using CRate = qx8500::CRate;
   CRate Rate;
   using CSystem = qx8500::CSystem;
@@ -94,7 +97,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int CbcCursor = 0;              // display group
   int CbcPage = 0;                // display group
   int SyncMeasure = 0;      // measure-calculation group: 0 MAST, 1 SLAV
-  QString SpeedUnit, TorqueUnit, PmUnit;  // motor group
   std::array<QString, 20> UserFunctionUnit{};  // measure-calculation group
   std::array<int, 2> DeltaModeSigma{};          // 0 OFF .. 4 DT_ST
 

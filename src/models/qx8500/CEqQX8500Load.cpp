@@ -24,6 +24,7 @@ struct LoadStep {
 
 const LoadStep kLoadSteps[] = {
     {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
+    {"Motor Load", [](E& eq, int id) { return eq.Motor.Load(eq, id); }},
     {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},
     {"System Load", [](E& eq, int id) { return eq.System.Load(eq, id); }},
     {"Acquisition Load", [](E& eq, int id) { return eq.Acquisition.Load(eq, id); }},

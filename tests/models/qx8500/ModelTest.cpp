@@ -222,7 +222,7 @@ TEST(Qx8500Model, ChannelsStepsAndRates) {
   EXPECT_EQ(eq.GetMotorChannelName(6), "Math1");
   EXPECT_EQ(eq.GetMotorChannel(40), 0);  // outside the channel names
   eq.MotorOption = true;
-  eq.SpeedUnit = "rpm";
+  eq.Motor.SpeedUnit = "rpm";
   QString unit;
   eq.GetMotorChannelNameList(unit, 3);
   EXPECT_EQ(unit, "A");
@@ -307,7 +307,7 @@ TEST(Qx8500Model, FunctionListFollowsOptionsAndUnits) {
   EXPECT_EQ(bare.size(), 49);
   eq.MotorOption = eq.OptionDT = eq.OptionG5 = true;
   eq.UserFunctionUnit[4] = "Hz";
-  eq.SpeedUnit = "rpm";
+  eq.Motor.SpeedUnit = "rpm";
   eq.DeltaModeSigma = {3, 1};  // A ST_DT, B DIFF
   auto [all, list] = tokens(1);
   EXPECT_EQ(all.size(), 91);
