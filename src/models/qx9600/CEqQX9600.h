@@ -10,6 +10,7 @@
 
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
+#include "models/common/ModelGroupState.h"
 #include "models/qx9600/CAoutput.h"
 #include "models/qx9600/CNumeric.h"
 // Measure-calculation, motor, integration, harmonics and display groups.
@@ -36,7 +37,7 @@
 // MTR2), D/A output and data streaming. A fresh object describes a
 // seven-element instrument without options; the connect step's
 // initialisation makes it describe the instrument it reached.
-class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
+class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public groups::ModelGroupState {
  public:
   static constexpr int kKind = 17;
   static constexpr int kMaxElements = 7;
@@ -268,8 +269,77 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // The module label of a module code ("30A" ... "Wid"; "" for another).
   static QString ModuleLabel(int moduleCode);
 
+  // --- Connect: version checks, identification, status set-up -------------
+  // The version number of a firmware text: the digits and points after its
+  // first character ("F2.03EM" gives 2.03).
+  static double FirmwareVersion(const QString& firmware);
+  bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
+  bool IsConnectEnable(const QString& firmware, const QString& option, const QString& modules, int kind) override;
+  int Initialize(int flag) override;
+  bool SetStatusFilterAll() override;
+  bool UpdateIntegStatus(int element) override;
+
+  // --- Load of every setting group, and the release step ----------------
+  // Reads every group in a fixed order, showing each group's progress text
+  // on the connect progress bar when one is shown; 0, or 1 when a step
+  // threw. LoadFlag stays false.
+  int Load() override;
+  // Shortens the communication time-out before the instrument is let go;
+  // sends nothing.
+  int Save() override;
+  // The progress texts of Load, in its order.
+  static QStringList LoadProgressTexts();
+  // The input group's load (the input group and its elements).
+  int LoadInputGroup(int id);
+
+  // --- Acquisition: hold, formats, byte order, binary reads --------------
+  bool IsLittleEndianEnable() override;
+  int SetHold(int on) override;
+  int SetNumericHold(int on) override;
+  int SetNumericFormat(int format) override;
+  int QueryWaveHold(int* state) override;
+  int SetWaveHold(int on) override;
+  int SetWaveFormat(int format) override;
+  int SetWaveByteOrder() override;
+  int SetWaveStartEndPoint() override;
+  // Traces 0 to 21: the elements' U and I, then the motor signals (or the
+  // AUX channels of a pair set up as AUX); a trace without its option sends
+  // nothing.
+  int SetWaveTrace(int trace) override;
+  QString WaveTraceName(int trace) const;
+  int SetNumericByteOrder() override;
+  int QueryNumListVal(std::vector<float>* out, int item, int count) override;
+  int QueryNumVal(std::vector<float>* out) override;
+  int QueryWaveVal(std::vector<float>* out) override;
+  int QueryWaveNum(int* number) override;
+  int QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex) override;
+  int QueryHspeedValueMax(std::vector<float>* out, int item) override;
+  int QueryHspeedValueMin(std::vector<float>* out, int item) override;
+  int QueryHspeedValue(std::vector<float>* out, int item) override;
+  int SetListNumber() override;
+  int UpdateRangeFromData(std::vector<float>* block, int flag) override;
+  int GetDataOffset(int type, int index, int base) const override;
+
+  // --- Group state the shared group operations ask ----------------------
+  bool IsRateAutoOn() const override { return AutoUpdateMode; }
+  bool IsHighSpeedDisplayOn() const override { return Display.ShowsHighSpeed(); }
+  // The QX9600's element group reads its own sampling settings back.
+  void RereadSampling(CEquipment&, int) override {}
+
  private:
   qx9600::ElementInput Input(int element) const;
+
+  // Connect steps.
+  void ReadIdentification();
+  void QueryModuleCode(int slot);
+  void SetStatusRegisters();
+  void StopIntegration();
+  void LeaveHighSpeedDisplay();
+  void StopStreaming();
+  void RestoreNullTargetAll();
+  // Acquisition reads.
+  void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
+  int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;
