@@ -320,6 +320,23 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   int UpdateRangeFromData(std::vector<float>* block, int flag) override;
   int GetDataOffset(int type, int index, int base) const override;
 
+  // --- Setting-group exchange: integration ---------------------------------
+  int GetIntegrate(IntegrateGroup* record) override;
+  // Bits in the order mode, timer, D/A rated time, real time, auto
+  // calibration, independent, selection, WP type, Q mode, start, stop,
+  // reset; the result of the last operation that ran (1 after an exception).
+  int SetIntegrate(IntegrateGroup* record) override;
+
+  // --- Settings files ------------------------------------------------------
+  // Reads instrument `index`'s group sections of a file and sends each
+  // group; refuses a newer file, another model or options, and a running
+  // or (on the operator's No) stopped integration.
+  bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND parent) override;
+  void EquipmentToFile(int index, const QString& file) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
+  // Non-zero when the measurement is synchronised with other instruments.
+  int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
+
   // --- Group state the shared group operations ask ----------------------
   bool IsRateAutoOn() const override { return AutoUpdateMode; }
   bool IsHighSpeedDisplayOn() const override { return Display.ShowsHighSpeed(); }
@@ -337,6 +354,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void LeaveHighSpeedDisplay();
   void StopStreaming();
   void RestoreNullTargetAll();
+  void RereadRangesAfterStart();
   // Acquisition reads.
   void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
   int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);

@@ -14,6 +14,7 @@
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "instrument/ModelIdentTable.h"
+#include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IntegrationStatus.h"
@@ -255,8 +256,10 @@ int CEqQX9600::Initialize(int) {
     Display.ResetMode(*this, DeviceId);
     LeaveHighSpeedDisplay();
     // Independent integration ends switched off.
-    Integrate.Independent = 0;
-    Integrate.SetIndependent(*this, DeviceId, false);
+    IntegrateGroup independent;
+    independent.Mask = 0x200;
+    independent.Independent = 0;
+    SetIntegrate(&independent);
     StopStreaming();
   });
 }
