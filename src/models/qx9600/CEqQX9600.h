@@ -337,6 +337,11 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Non-zero when the measurement is synchronised with other instruments.
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
 
+  // --- Value texts ---------------------------------------------------------
+  // The fixed text a value of function `code` shows instead of a number
+  // (empty: show the number); `order` 0 is the total.
+  QString GetValueFormat(float value, int code, int order) const override;
+
   // --- Group state the shared group operations ask ----------------------
   bool IsRateAutoOn() const override { return AutoUpdateMode; }
   bool IsHighSpeedDisplayOn() const override { return Display.ShowsHighSpeed(); }
@@ -355,6 +360,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void StopStreaming();
   void RestoreNullTargetAll();
   void RereadRangesAfterStart();
+  QString EfficiencyErrorText(int code) const;
   // Acquisition reads.
   void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
   int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);
