@@ -327,6 +327,14 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // reset; the result of the last operation that ran (1 after an exception).
   int SetIntegrate(IntegrateGroup* record) override;
 
+  // --- Setting-group exchange: numeric items and waveform time base --------
+  int GetNumeric(NumericGroup* record) override;
+  // 2 (nothing stored or sent) for an item index outside the item arrays or
+  // a function that is no item row; function -1 sends the empty item.
+  int SetNumeric(NumericGroup* record) override;
+  int GetWave(WaveGroup* record) override;
+  int SetWave(WaveGroup* record) override;
+
   // --- Settings files ------------------------------------------------------
   // Reads instrument `index`'s group sections of a file and sends each
   // group; refuses a newer file, another model or options, and a running
