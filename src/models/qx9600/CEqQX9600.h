@@ -335,6 +335,27 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   int GetWave(WaveGroup* record) override;
   int SetWave(WaveGroup* record) override;
 
+  // --- Function lists and item operations -------------------------------
+  // Selector 32 the function table's rows the options offer, with the
+  // operator's names and units; 0x10000 the vector rows; 0x8000040 the
+  // order functions; 0x8000041 the harmonic globals.
+  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
+  // The 14 order functions' names and units, and as records.
+  void GetFunctionName(QStringList& names, QStringList& units) const override;
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;
+  // The element numbers of the present wiring, each multi-element unit
+  // followed by its sum group's name with `withSigma`.
+  void GetWiringSigmaName(QStringList& out, bool withSigma) override;
+  void GetAvailableFunctionList(std::map<int, int>& indexMap, std::vector<int>& list) const override;
+  int GetNumNormItemMax() const override { return 900; }
+  // Checks user function `number` (0 to 19) against this model's names:
+  // seven elements, three sum groups, orders up to 500.
+  bool CheckUserFunction(int number, const QString& expression) const override;
+  // Empties the normal numeric items from `first` on (a negative start, as
+  // an unsigned number, empties none).
+  void ResetItem(int first) override;
+  bool IsFunctionAvailable(std::uint32_t flags) const;
+
   // --- Settings files ------------------------------------------------------
   // Reads instrument `index`'s group sections of a file and sends each
   // group; refuses a newer file, another model or options, and a running
@@ -369,6 +390,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void RestoreNullTargetAll();
   void RereadRangesAfterStart();
   QString EfficiencyErrorText(int code) const;
+  void NameFunction(FunctionListItem& item) const;
   // Acquisition reads.
   void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
   int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);
