@@ -4,10 +4,9 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
-#include "instrument/ExpressionChecker.h"
+#include "models/common/ExpressionNames.h"
 #include "instrument/FunctionListItem.h"
 #include "models/common/FunctionTableQX9600.h"
 #include "models/qx9600/CEqQX9600.h"
@@ -182,52 +181,16 @@ void CEqQX9600::ResetItem(int first) {
 
 namespace {
 
-ExpressionFunctionRow NameRow(char kind, int code, const QByteArray& name, std::uint32_t mask, std::uint32_t form) {
-  ExpressionFunctionRow row;
-  row.kind = static_cast<std::int16_t>(kind);
-  row.code = static_cast<std::int16_t>(code);
-  std::strncpy(row.name, name.constData(), sizeof row.name - 1);
-  row.argumentMask = mask;
-  row.argumentCount = form;
-  return row;
-}
-
-// The names a QX9600 expression may use: every command token of the
-// function table (its row number as the code, with the measurement bit),
-// taking seven elements and three sum groups, the mathematical functions
-// and the operators. Longer names stand first, so a name is never read as a
-// shorter one it begins with.
+// Every command token of the function table, taking seven elements and
+// three sum groups.
 std::vector<ExpressionFunctionRow> BuildQx9600UserFunctionTable() {
-  constexpr std::uint32_t kSevenElements = 0x7F;
-  constexpr std::uint32_t kThreeSigmas = 0xE000;
-  constexpr std::uint32_t kOrders = 0x3E00000;
-  constexpr std::uint32_t kMath = 0x100000;
-  std::vector<ExpressionFunctionRow> rows;
-  const auto known = [&](const QByteArray& name) {
-    return std::any_of(rows.begin(), rows.end(), [&](const ExpressionFunctionRow& r) { return name == r.name; });
-  };
+  constexpr std::uint32_t kSevenElementsThreeSigmas = 0x7F | 0xE000;
+  std::vector<models::ExpressionName> names;
   const auto table = models::FunctionTableQX9600();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const QByteArray token = QByteArray(table[i].token).toUpper();
-    if (token.isEmpty() || token == "NONE" || token.size() >= 18 || known(token)) continue;
-    const int code = 0x100 | static_cast<int>(i);
-    const std::uint32_t elements = table[i].form != models::kFormNoElement ? kSevenElements | kThreeSigmas : 0;
-    if (table[i].form == models::kFormElementOrder)
-      rows.push_back(NameRow('g', code, token, elements | kOrders, 3));
-    else
-      rows.push_back(NameRow('f', code, token, elements, elements != 0 ? 2 : 1));
-  }
-  const std::pair<const char*, int> math[] = {{"ABS", 0x2090}, {"NEG", 0x2091},   {"SQRT", 0x2092}, {"SQR", 0x2093},
-                                              {"LOG10", 0x2094}, {"LOG", 0x2095}, {"EXP", 0x2097}};
-  for (const auto& [name, code] : math)
-    if (!known(name)) rows.push_back(NameRow('f', code, name, kMath, 0));
-  std::stable_sort(rows.begin(), rows.end(), [](const ExpressionFunctionRow& a, const ExpressionFunctionRow& b) {
-    return std::strlen(a.name) > std::strlen(b.name);
-  });
-  for (const char* op : {"(", ")"}) rows.push_back(NameRow('c', 0x2000 + op[0], op, 0, 0));
-  for (const char* op : {"*", "+", "-", "/"}) rows.push_back(NameRow(0x40, 0x2000 + op[0], op, 0, 0));
-  for (const char* op : {",", " "}) rows.push_back(NameRow(':', 0x2000 + op[0], op, 0, 0));
-  return rows;
+  for (std::size_t i = 0; i < table.size(); ++i)
+    names.push_back({QByteArray(table[i].token).toUpper(), static_cast<int>(i), table[i].form != models::kFormNoElement,
+                     table[i].form == models::kFormElementOrder});
+  return models::BuildExpressionNameTable(names, kSevenElementsThreeSigmas);
 }
 
 }  // namespace

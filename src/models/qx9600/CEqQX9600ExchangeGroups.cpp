@@ -28,24 +28,18 @@ int CEqQX9600::GetNumeric(NumericGroup* record) {
   if (record == nullptr) return 1;
   NumericGroup& r = *record;
   return groups::Guard(kClass, "GetNumeric", groups::Post::No, [&] {
+    // The item at ItemIndex, or the empty item at or beyond the count.
+    const auto take = [&](const auto& items, int number) {
+      const int size = static_cast<int>(items.size());
+      const int count = std::min(number == 0 ? size : number, size);
+      const models::ItemCode item = r.ItemIndex >= 0 && r.ItemIndex < count ? items[static_cast<std::size_t>(r.ItemIndex)]
+                                                                             : models::ItemCode{-1, -1, -1};
+      r.Function = item.function, r.Element = item.element, r.Order = item.order;
+    };
     if (Has(r.Mask, kCount)) r.ItemCount = Numeric.NormalNumber;
-    if (Has(r.Mask, kItem)) {
-      const int count = std::min(Numeric.NormalNumber == 0 ? CNumeric::kNormalItems : Numeric.NormalNumber,
-                                 CNumeric::kNormalItems);
-      const models::ItemCode item = r.ItemIndex >= 0 && r.ItemIndex < count
-                                        ? Numeric.NormalItems[static_cast<std::size_t>(r.ItemIndex)]
-                                        : models::ItemCode{-1, -1, -1};
-      r.Function = item.function, r.Element = item.element, r.Order = item.order;
-    }
+    if (Has(r.Mask, kItem)) take(Numeric.NormalItems, Numeric.NormalNumber);
     if (Has(r.Mask, kListCount)) r.ItemCount = Numeric.ListNumber;
-    if (Has(r.Mask, kListItem)) {
-      const int count = std::min(Numeric.ListNumber == 0 ? CNumeric::kListItems : Numeric.ListNumber,
-                                 CNumeric::kListItems);
-      const models::ItemCode item = r.ItemIndex >= 0 && r.ItemIndex < count
-                                        ? Numeric.ListItems[static_cast<std::size_t>(r.ItemIndex)]
-                                        : models::ItemCode{-1, -1, -1};
-      r.Function = item.function, r.Element = item.element, r.Order = item.order;
-    }
+    if (Has(r.Mask, kListItem)) take(Numeric.ListItems, Numeric.ListNumber);
   });
 }
 
