@@ -356,6 +356,16 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void ResetItem(int first) override;
   bool IsFunctionAvailable(std::uint32_t flags) const;
 
+  // --- Item slots after a load -------------------------------------------
+  // The trend slots 901 to 916, the integration time (917) and the
+  // numeric-list items with order 500. The default numeric layout of a
+  // first connection is not laid out here.
+  int InitializeSetting(int flag) override;
+  int ResetTrendParam(int trace, int function, int element, int order) override;
+  int TrendToNumeric(int registryIndex) override;
+  int ResetNumericListParam(int index, int function, int element) override;
+  int SetNumericListParam() override;
+
   // --- Settings files ------------------------------------------------------
   // Reads instrument `index`'s group sections of a file and sends each
   // group; refuses a newer file, another model or options, and a running
@@ -391,6 +401,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void RereadRangesAfterStart();
   QString EfficiencyErrorText(int code) const;
   void NameFunction(FunctionListItem& item) const;
+  int SetTrendItem(int item, int trace, int function);
   // Acquisition reads.
   void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
   int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);
