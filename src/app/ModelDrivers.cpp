@@ -5,9 +5,12 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/qx7300/RegisterQX7300.h"
+#include "models/qx9600/RegisterQX9600.h"
 
 void RegisterModelDrivers() {
   RegisterQX7300Driver();
+  // The QX9600 (kind 17).
+  RegisterQX9600Driver();
   // The power scope answers the model interface as the base does.
   RegisterModelDriver(int(modelkind::RG2600), [](int) -> std::unique_ptr<CEquipment> {
     return std::make_unique<CEqRG2600>();

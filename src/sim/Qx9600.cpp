@@ -4,6 +4,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
+#include "sim/Qx9600Blocks.h"
 #include "sim/Qx9600Model.h"
 #include "sim/Qx9600Settings.h"
 
@@ -21,6 +22,8 @@ void InstallQx9600(Instrument& instrument) {
   });
   qx9600::InstallSettingGroups(*model);
   qx9600::InstallInputGroups(*model);
+  // Measured data: holds and byte orders.
+  qx9600::InstallDataSettings(*model);
 
   qx9600::Model* m = model.get();
   IntegrationHost h;

@@ -33,6 +33,11 @@ QString FormatPrefixedValue(float value, int decimals, int exponent) {
   }
 }
 
+QString FormatPrefixedValueEx(float value, int decimalsCode, int exponent) {
+  if (decimalsCode < -1 || decimalsCode > 5) return QString();
+  return FormatPrefixedValue(value, decimalsCode + 1, exponent);
+}
+
 QString FormatIntegTime(float seconds) {
   if (models::IsNoDataValue(seconds)) return models::SpecialText(models::kTextNoData);
   if (models::IsErrorMarker(seconds)) return models::SpecialText(models::kTextError);

@@ -11,6 +11,10 @@
 // (1500, 3, 3) gives "1.500k"; (0.5, 2, -3) gives "500.00m".
 QString FormatPrefixedValue(float value, int decimals, int exponent);
 
+// As FormatPrefixedValue, with decimals code d (-1 to 5) giving d + 1
+// decimals: -1 "%7.0f" .. 5 "%1.6f"; any other code the empty text.
+QString FormatPrefixedValueEx(float value, int decimalsCode, int exponent);
+
 // An integration time in seconds as "h:mm:ss.hh" ("%d:%02d:%02d.%02d").
 // The no-data and NaN markers give "---------", the error marker
 // "Error    ". The hundredths are counted in 64 bits, so times of years

@@ -26,6 +26,7 @@
 #include "instrument/EqVersionFields.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ExpressionChecker.h"
+#include "models/common/ExpressionNames.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -283,52 +284,18 @@ void CEqQX7300::GetOptionText(const QString& option, QString* out) {
 
 namespace {
 
-ExpressionFunctionRow NameRow(char kind, int code, const QByteArray& name, std::uint32_t mask, std::uint32_t form) {
-  ExpressionFunctionRow row;
-  row.kind = static_cast<std::int16_t>(kind);
-  row.code = static_cast<std::int16_t>(code);
-  std::strncpy(row.name, name.constData(), sizeof row.name - 1);
-  row.argumentMask = mask;
-  row.argumentCount = form;
-  return row;
-}
-
 // The names an expression may use: every function token of the numeric
-// function list (its row number as the code, with the measurement bit),
-// the mathematical functions and the operators. Longer names stand first,
-// so a name is never read as a shorter one it begins with.
+// function list, taking six elements and three sum groups.
 std::vector<ExpressionFunctionRow> BuildUserFunctionTable() {
-  constexpr std::uint32_t kSixElements = 0x3F;
-  constexpr std::uint32_t kThreeSigmas = 0xE000;
-  constexpr std::uint32_t kOrders = 0x3E00000;
-  constexpr std::uint32_t kMath = 0x100000;
-  std::vector<ExpressionFunctionRow> rows;
-  auto known = [&](const QByteArray& name) {
-    return std::any_of(rows.begin(), rows.end(), [&](const ExpressionFunctionRow& r) { return name == r.name; });
-  };
+  constexpr std::uint32_t kSixElementsThreeSigmas = 0x3F | 0xE000;
+  std::vector<models::ExpressionName> names;
   const std::vector<qx7300::FunctionRow>& list = qx7300::FunctionList(0);
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const QByteArray token = list[i].token.toUpper().toLatin1();
-    if (token.isEmpty() || token == "NONE" || token.size() >= 18 || known(token)) continue;
-    const int code = 0x100 | static_cast<int>(i);
     const int flags = list[i].flags;
-    const std::uint32_t elements = (flags & qx7300::kTakesElement) != 0 ? kSixElements | kThreeSigmas : 0;
-    if ((flags & qx7300::kTakesOrder) != 0)
-      rows.push_back(NameRow('g', code, token, elements | kOrders, 3));
-    else
-      rows.push_back(NameRow('f', code, token, elements, elements != 0 ? 2 : 1));
+    names.push_back({list[i].token.toUpper().toLatin1(), static_cast<int>(i), (flags & qx7300::kTakesElement) != 0,
+                     (flags & qx7300::kTakesOrder) != 0});
   }
-  const std::pair<const char*, int> math[] = {{"ABS", 0x2090}, {"NEG", 0x2091}, {"SQRT", 0x2092}, {"SQR", 0x2093},
-                                              {"LOG10", 0x2094}, {"LOG", 0x2095}, {"EXP", 0x2097}};
-  for (const auto& [name, code] : math)
-    if (!known(name)) rows.push_back(NameRow('f', code, name, kMath, 0));
-  std::stable_sort(rows.begin(), rows.end(), [](const ExpressionFunctionRow& a, const ExpressionFunctionRow& b) {
-    return std::strlen(a.name) > std::strlen(b.name);
-  });
-  for (const char* op : {"(", ")"}) rows.push_back(NameRow('c', 0x2000 + op[0], op, 0, 0));
-  for (const char* op : {"*", "+", "-", "/"}) rows.push_back(NameRow(0x40, 0x2000 + op[0], op, 0, 0));
-  for (const char* op : {",", " "}) rows.push_back(NameRow(':', 0x2000 + op[0], op, 0, 0));
-  return rows;
+  return models::BuildExpressionNameTable(names, kSixElementsThreeSigmas);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
+#include "models/common/ModelGroupState.h"
 #include "models/qx9600/CAoutput.h"
 #include "models/qx9600/CInput.h"
 #include "models/qx9600/CNumeric.h"
@@ -37,7 +38,7 @@
 // MTR2), D/A output and data streaming. A fresh object describes a
 // seven-element instrument without options; the connect step's
 // initialisation makes it describe the instrument it reached.
-class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
+class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public groups::ModelGroupState {
  public:
   static constexpr int kKind = 17;
   static constexpr int kMaxElements = 7;
@@ -253,8 +254,142 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   // The module label of a module code ("30A" ... "Wid"; "" for another).
   static QString ModuleLabel(int moduleCode);
 
+  // --- Connect: version checks, identification, status set-up -------------
+  // The version number of a firmware text: the digits and points after its
+  // first character ("F2.03EM" gives 2.03).
+  static double FirmwareVersion(const QString& firmware);
+  bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
+  bool IsConnectEnable(const QString& firmware, const QString& option, const QString& modules, int kind) override;
+  int Initialize(int flag) override;
+  bool SetStatusFilterAll() override;
+  bool UpdateIntegStatus(int element) override;
+
+  // --- Load of every setting group, and the release step ----------------
+  // Reads every group in a fixed order, showing each group's progress text
+  // on the connect progress bar when one is shown; 0, or 1 when a step
+  // threw. LoadFlag stays false.
+  int Load() override;
+  // Shortens the communication time-out before the instrument is let go;
+  // sends nothing.
+  int Save() override;
+  // The progress texts of Load, in its order.
+  static QStringList LoadProgressTexts();
+  // The input group's load (the input group and its elements).
+  int LoadInputGroup(int id);
+
+  // --- Acquisition: hold, formats, byte order, binary reads --------------
+  bool IsLittleEndianEnable() override;
+  int SetHold(int on) override;
+  int SetNumericHold(int on) override;
+  int SetNumericFormat(int format) override;
+  int QueryWaveHold(int* state) override;
+  int SetWaveHold(int on) override;
+  int SetWaveFormat(int format) override;
+  int SetWaveByteOrder() override;
+  int SetWaveStartEndPoint() override;
+  // Traces 0 to 21: the elements' U and I, then the motor signals (or the
+  // AUX channels of a pair set up as AUX); a trace without its option sends
+  // nothing.
+  int SetWaveTrace(int trace) override;
+  QString WaveTraceName(int trace) const;
+  int SetNumericByteOrder() override;
+  int QueryNumListVal(std::vector<float>* out, int item, int count) override;
+  int QueryNumVal(std::vector<float>* out) override;
+  int QueryWaveVal(std::vector<float>* out) override;
+  int QueryWaveNum(int* number) override;
+  int QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex) override;
+  int QueryHspeedValueMax(std::vector<float>* out, int item) override;
+  int QueryHspeedValueMin(std::vector<float>* out, int item) override;
+  int QueryHspeedValue(std::vector<float>* out, int item) override;
+  int SetListNumber() override;
+  int UpdateRangeFromData(std::vector<float>* block, int flag) override;
+  int GetDataOffset(int type, int index, int base) const override;
+
+  // --- Setting-group exchange: integration ---------------------------------
+  int GetIntegrate(IntegrateGroup* record) override;
+  // Bits in the order mode, timer, D/A rated time, real time, auto
+  // calibration, independent, selection, WP type, Q mode, start, stop,
+  // reset; the result of the last operation that ran (1 after an exception).
+  int SetIntegrate(IntegrateGroup* record) override;
+
+  // --- Setting-group exchange: numeric items and waveform time base --------
+  int GetNumeric(NumericGroup* record) override;
+  // 2 (nothing stored or sent) for an item index outside the item arrays or
+  // a function that is no item row; function -1 sends the empty item.
+  int SetNumeric(NumericGroup* record) override;
+  int GetWave(WaveGroup* record) override;
+  int SetWave(WaveGroup* record) override;
+
+  // --- Function lists and item operations -------------------------------
+  // Selector 32 the function table's rows the options offer, with the
+  // operator's names and units; 0x10000 the vector rows; 0x8000040 the
+  // order functions; 0x8000041 the harmonic globals.
+  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
+  // The 14 order functions' names and units, and as records.
+  void GetFunctionName(QStringList& names, QStringList& units) const override;
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;
+  // The element numbers of the present wiring, each multi-element unit
+  // followed by its sum group's name with `withSigma`.
+  void GetWiringSigmaName(QStringList& out, bool withSigma) override;
+  void GetAvailableFunctionList(std::map<int, int>& indexMap, std::vector<int>& list) const override;
+  int GetNumNormItemMax() const override { return 900; }
+  // Checks user function `number` (0 to 19) against this model's names:
+  // seven elements, three sum groups, orders up to 500.
+  bool CheckUserFunction(int number, const QString& expression) const override;
+  // Empties the normal numeric items from `first` on (a negative start, as
+  // an unsigned number, empties none).
+  void ResetItem(int first) override;
+  bool IsFunctionAvailable(std::uint32_t flags) const;
+
+  // --- Item slots after a load -------------------------------------------
+  // The trend slots 901 to 916, the integration time (917) and the
+  // numeric-list items with order 500. The default numeric layout of a
+  // first connection is not laid out here.
+  int InitializeSetting(int flag) override;
+  int ResetTrendParam(int trace, int function, int element, int order) override;
+  int TrendToNumeric(int registryIndex) override;
+  int ResetNumericListParam(int index, int function, int element) override;
+  int SetNumericListParam() override;
+
+  // --- Settings files ------------------------------------------------------
+  // Reads instrument `index`'s group sections of a file and sends each
+  // group; refuses a newer file, another model or options, and a running
+  // or (on the operator's No) stopped integration.
+  bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND parent) override;
+  void EquipmentToFile(int index, const QString& file) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
+  // Non-zero when the measurement is synchronised with other instruments.
+  int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
+
+  // --- Value texts ---------------------------------------------------------
+  // The fixed text a value of function `code` shows instead of a number
+  // (empty: show the number); `order` 0 is the total.
+  QString GetValueFormat(float value, int code, int order) const override;
+
+  // --- Group state the shared group operations ask ----------------------
+  bool IsRateAutoOn() const override { return AutoUpdateMode; }
+  bool IsHighSpeedDisplayOn() const override { return Display.ShowsHighSpeed(); }
+  // The QX9600's element group reads its own sampling settings back.
+  void RereadSampling(CEquipment&, int) override {}
+
  private:
   qx9600::ElementInput ElementInputOf(int element) const;
+
+  // Connect steps.
+  void ReadIdentification();
+  void QueryModuleCode(int slot);
+  void SetStatusRegisters();
+  void StopIntegration();
+  void LeaveHighSpeedDisplay();
+  void StopStreaming();
+  void RestoreNullTargetAll();
+  void RereadRangesAfterStart();
+  QString EfficiencyErrorText(int code) const;
+  void NameFunction(FunctionListItem& item) const;
+  int SetTrendItem(int item, int trace, int function);
+  // Acquisition reads.
+  void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
+  int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;

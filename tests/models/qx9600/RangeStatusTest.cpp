@@ -22,7 +22,8 @@
 
 namespace {
 
-// A block of 32-bit words, most significant byte first.
+// A block of 32-bit words, least significant byte first: the QX9600's
+// byte order.
 struct Block {
   std::vector<std::uint32_t> words;
   explicit Block(std::size_t n) : words(n, 0) {}
@@ -31,7 +32,7 @@ struct Block {
   std::string Bytes() const {
     std::string out;
     for (std::uint32_t w : words)
-      for (int b = 3; b >= 0; --b) out.push_back(static_cast<char>((w >> (8 * b)) & 0xFF));
+      for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((w >> (8 * b)) & 0xFF));
     return out;
   }
   std::vector<float> Floats() const {

@@ -1,0 +1,204 @@
+// The QX9600's settings files: version, model and option checks, the
+// integration guard, which sections a load reads, and the file written from
+// the model with its identification and modules.
+#include <QFile>
+#include <QString>
+
+#include "GroupFixture.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "framework/Profile.h"
+#include "framework/UiConstants.h"
+#include "support/FakeApp.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+
+namespace {
+
+using qx9600test::Commands;
+
+// The integration states come from the test; the resets asked for are
+// recorded.
+class FileModel : public CEqQX9600 {
+ public:
+  int GetIntegrate(IntegrateGroup* r) override {
+    if (r->Mask & 0x20) r->States = states;
+    if (r->Mask & 0x400) r->ElementSelect = {};
+    return 0;
+  }
+  int SetIntegrate(IntegrateGroup* r) override {
+    resets.push_back(r->Element);
+    return 0;
+  }
+  std::array<int, 7> states{};
+  std::vector<int> resets;
+};
+
+class FilesTest : public qx9600test::GroupTest {
+ protected:
+  void SetUp() override {
+    GroupTest::SetUp();
+    model.Model = QStringLiteral("QX9604");
+    model.Serial = QStringLiteral("S1");
+    model.Firmware = QStringLiteral("F2.01");
+    model.OptionText = QStringLiteral("MTR1,DA20");
+    model.ElementNum = 4;
+    model.DeviceId = id;
+    for (int k : {0, 1, 2}) {
+      EquipmentEntry entry;
+      entry.Enable = true;
+      entry.EqID = 17;
+      entry.Kind = 1;
+      entry.Wire = 8;
+      entry.Model = model.Model;
+      entry.Serial = model.Serial;
+      entry.Equipment = &model;
+      cfg.EquipmentRegistry[k] = entry;
+    }
+    cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg")) + QStringLiteral("/app.ini");
+    AppServices::Get().SetConfig(&cfg);
+    app.answer = [this](int, unsigned) { return answer; };
+    file = testenv::makeDir(QStringLiteral("files9600")) + QStringLiteral("/settings.ini");
+    QFile::remove(file);
+    inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+      if (cmd.find('?') == std::string::npos) return std::nullopt;
+      return std::string("0");
+    });
+  }
+  void TearDown() override {
+    AppServices::Get().SetConfig(nullptr);
+    cfg.EquipmentRegistry.clear();
+    model.DeviceId = -1;
+    GroupTest::TearDown();
+  }
+  void Write(const char* section, const char* key, const QString& value) {
+    fw::WritePrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), value, file);
+  }
+  QString Read(const char* section, const char* key) {
+    return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QString(), file);
+  }
+  void MatchingFile(const char* version = "EQVERSION1") {
+    Write("SYSTEM", "Version", QStringLiteral("1.01"));
+    Write(version, "EqModel", model.Model);
+    Write(version, "Option", model.OptionText);
+  }
+  bool Load(int index = 0, int fileIndex = 0, bool interactive = true) {
+    return model.FileToEquipment(index, fileIndex, file, interactive, 0);
+  }
+  Commands Sets() const {
+    Commands out;
+    for (const std::string& c : Sent())
+      if (c.find('?') == std::string::npos) out.push_back(c);
+    return out;
+  }
+
+  FakeApp app;
+  CConfigData cfg;
+  FileModel model;
+  QString file;
+  int answer = fw::IDYES;
+};
+
+TEST_F(FilesTest, NewerFileVersionsAreRefusedBeforeAnything) {
+  const struct {
+    const char* version;
+    bool accepted;
+  } cases[] = {{"1.02", false}, {"1.01", true}, {"1.00", true}};
+  for (const auto& c : cases) {
+    MatchingFile();
+    Write("SYSTEM", "Version", QLatin1String(c.version));
+    inst.ClearLog();
+    app.messages.clear();
+    EXPECT_EQ(Load(), c.accepted) << c.version;
+    if (!c.accepted) {
+      EXPECT_EQ(app.messages, std::vector<int>{501});
+      EXPECT_TRUE(Sent().empty());
+    }
+  }
+}
+
+TEST_F(FilesTest, AnEmptyFileNameSendsNothing) {
+  EXPECT_TRUE(model.FileToEquipment(0, 0, QString(), true, 0));
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(FilesTest, AnotherModelOrOtherOptionsAreRefusedWithNothingSent) {
+  for (const char* key : {"EqModel", "Option"}) {
+    MatchingFile();
+    Write("EQVERSION1", key, QStringLiteral("other"));
+    app.messages.clear();
+    inst.ClearLog();
+    EXPECT_FALSE(Load()) << key;
+    EXPECT_EQ(app.messages, (std::vector<int>{502, 504})) << key;
+    EXPECT_TRUE(Sets().empty()) << key;
+  }
+}
+
+TEST_F(FilesTest, TheVersionIndexPicksTheIdentificationAndTheEquipmentIndexTheGroups) {
+  MatchingFile("EQVERSION1");
+  Write("EQWAVE1", "Format", QStringLiteral("0"));
+  Write("EQWAVE3", "Format", QStringLiteral("1"));
+  ASSERT_TRUE(Load(2, 0));
+  const Commands sets = Sets();
+  EXPECT_NE(std::find(sets.begin(), sets.end(), ":WAV:FORM FLO"), sets.end());
+  EXPECT_EQ(std::find(sets.begin(), sets.end(), ":WAV:FORM ASC"), sets.end());
+}
+
+TEST_F(FilesTest, IntegrationGuardAsksForAStoppedOneAndRefusesARunningOne) {
+  const struct {
+    std::array<int, 7> states;
+    int answer;
+    bool loaded;
+    std::vector<int> resets;
+    std::vector<int> questions;
+  } cases[] = {
+      {{3, 0, 3, 0}, fw::IDYES, true, {1, 3}, {603, 603}},
+      {{3, 0, 0, 0}, fw::IDNO, false, {}, {603}},
+      {{2, 3, 0, 0}, fw::IDYES, false, {}, {}},  // running: no question, nothing reset
+      {{0, 0, 0, 0}, fw::IDYES, true, {}, {}},
+  };
+  for (const auto& c : cases) {
+    MatchingFile();
+    model.states = c.states;
+    model.resets.clear();
+    app.messages.clear();
+    answer = c.answer;
+    inst.ClearLog();
+    EXPECT_EQ(Load(), c.loaded);
+    EXPECT_EQ(model.resets, c.resets);
+    EXPECT_EQ(app.messages, c.questions);
+    if (!c.loaded) {
+      EXPECT_TRUE(Sets().empty());
+    }
+  }
+}
+
+TEST_F(FilesTest, TheFileRecordsEntryIdentificationModulesAndKeepsTheConfigType) {
+  Write("SYSTEM", "ConfigType", QStringLiteral("1"));
+  model.ModuleCode = {531901, 531902, 531903, 531901, 531901, 531901, 531901};
+  model.System.ModuleSerial[1] = QStringLiteral("A\"B");
+  model.EquipmentToFile(1, file);
+  model.EquipmentToFile(0, file);
+  EXPECT_EQ(Read("SYSTEM", "Version"), QStringLiteral("1.01"));
+  EXPECT_EQ(Read("SYSTEM", "ConfigType"), QStringLiteral("3"));
+  EXPECT_EQ(Read("SYSTEM", "EquipmentNum"), QStringLiteral("1"));  // the last one written
+  EXPECT_EQ(Read("EQUIPMENT2", "EqID"), QStringLiteral("17"));
+  EXPECT_EQ(Read("EQVERSION1", "EqModel"), QStringLiteral("QX9604"));
+  EXPECT_EQ(Read("EQVERSION1", "Option"), QStringLiteral("MTR1,DA20"));
+  EXPECT_EQ(Read("EQINPUT1", "Module3"), QStringLiteral("531903"));
+  EXPECT_EQ(Read("EQINPUT1", "Module5"), QString());  // four elements
+  EXPECT_EQ(fw::GetPrivateProfileString(QStringLiteral("EQINPUT1"), QStringLiteral("ModuleSerial2"), QString(), file),
+            QStringLiteral("A\"\"B"));
+  EXPECT_FALSE(Read("EQWAVE1", "Format").isEmpty());
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(FilesTest, AFileWrittenFromTheModelLoadsBackIntoIt) {
+  model.Wave.Format = 1;
+  model.EquipmentToFile(0, file);
+  model.Wave.Format = 0;
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(inst.Count(":WAV:FORM FLO"), 1);
+}
+
+}  // namespace
