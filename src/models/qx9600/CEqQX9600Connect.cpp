@@ -169,7 +169,7 @@ void CEqQX9600::ReadIdentification() {
 void CEqQX9600::QueryModuleCode(int slot) {
   const QString reply =
       groups::Ask(*this, DeviceId, QStringLiteral(":INP:MODU? %1").arg(slot + 1), QStringLiteral("QueryModule::Error"));
-  ModuleCode[static_cast<std::size_t>(slot)] = groups::ReplyInt(reply);
+  if (slot >= 0 && slot < kMaxElements) Input.Element[static_cast<std::size_t>(slot)].Module = groups::ReplyInt(reply);
 }
 
 void CEqQX9600::SetStatusRegisters() {

@@ -85,8 +85,4 @@ int CEqQX9600::Save() {
   return 0;
 }
 
-int CEqQX9600::LoadInputGroup(int) {
-  // The input group joins the load with its own class; until then the
-  // elements' modules read at identification stand.
-  return 0;
-}
+int CEqQX9600::LoadInputGroup(int id) { return Input.Load(*this, id); }

@@ -115,7 +115,7 @@ QString CEqQX9600::WaveTraceName(int trace) const {
   if (trace < 0 || trace >= kTraceCount) return QString();
   if (trace >= kFirstMotorTrace) {
     const int unit = trace >= kSecondMotorTrace ? 1 : 0;
-    if (MtrConfig[static_cast<std::size_t>(unit)] == kMtrAux)
+    if (Input.MtrConfig[static_cast<std::size_t>(unit)] == kMtrAux)
       return QStringLiteral("AUX%1").arg(trace - kFirstMotorTrace + 1);
   }
   return QLatin1String(kTraceNames[trace]);
@@ -205,7 +205,7 @@ int CEqQX9600::UpdateRangeFromData(std::vector<float>* block, int) {
   if (block == nullptr || models::DataLayoutOf(RegistryIndex).empty()) return 0;
   const auto inside = [&](int at) { return at >= 0 && static_cast<std::size_t>(at) + 3 <= block->size(); };
   for (int e = 0; e < kMaxElements; ++e) {
-    ElementRanges& r = Elements[static_cast<std::size_t>(e)];
+    qx9600::CInputElement& r = Input.Element[static_cast<std::size_t>(e)];
     const int v = GetDataOffset(0, e, 0);
     if (inside(v)) {
       r.VoltageRangeAuto = static_cast<int>((*block)[static_cast<std::size_t>(v)]);
@@ -215,7 +215,7 @@ int CEqQX9600::UpdateRangeFromData(std::vector<float>* block, int) {
     if (inside(c)) {
       r.CurrentRangeAuto = static_cast<int>((*block)[static_cast<std::size_t>(c)]);
       const int terminal = static_cast<int>((*block)[static_cast<std::size_t>(c) + 1]);
-      Terminal[static_cast<std::size_t>(e)] = terminal;
+      r.Terminal = terminal;
       bool external = false;
       r.CurrentRange = GetCurrentRangeByValue(std::fabs((*block)[static_cast<std::size_t>(c) + 2]), &external, terminal, e);
     }

@@ -68,8 +68,7 @@ void SystemLog(const char* method) {
 // The sections in the order both directions handle them.
 const std::vector<GroupSection>& Sections() {
   static const std::vector<GroupSection> sections = {
-      // EQINPUT: the input group and its elements join here with their own
-      // section; until then the modules of EQVERSION's companion keys stand.
+      Section("EQINPUT", &E::Input, [](E& eq, int id) { eq.Input.Save(eq, id, 0, -1); }),
       Section("EQMOTOR", &E::Motor, [](E& eq, int id) { eq.Motor.Save(eq, id, 0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}); }),
       Section("EQRATE", &E::Rate, [](E& eq, int id) { eq.Rate.Save(eq, id, -1); }),
       Section("EQUPDATE", &E::Update, [](E& eq, int id) { eq.Update.Save(eq, id, -1); }),
@@ -190,7 +189,7 @@ void CEqQX9600::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QSt
   const QString input = SectionName("EQINPUT", n);
   for (int k = 1; k <= std::min(ElementNum, kMaxElements); ++k) {
     const auto e = static_cast<std::size_t>(k - 1);
-    write(input, QStringLiteral("Module%1").arg(k), QString::number(ModuleCode[e]));
+    write(input, QStringLiteral("Module%1").arg(k), QString::number(Input.Element[e].Module));
     QString serial = System.ModuleSerial[e];
     write(input, QStringLiteral("ModuleSerial%1").arg(k), serial.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
   }

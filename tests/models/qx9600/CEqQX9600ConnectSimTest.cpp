@@ -69,7 +69,7 @@ TEST_F(ConnectAgainstSim, AQX9604IdentifiesLoadsAndTakesAnotherOnesFile) {
   EXPECT_TRUE(first_.IsMotorEnable());
   EXPECT_FALSE(first_.IsMotorEnable2());
   EXPECT_TRUE(first_.IsDAOutputEnable());
-  EXPECT_EQ(first_.ModuleCode[3], 531903);
+  EXPECT_EQ(first_.Input.Element[3].Module, 531903);
   ASSERT_EQ(first_.Load(), 0);
   EXPECT_EQ(Unknown(first_), "0");
 

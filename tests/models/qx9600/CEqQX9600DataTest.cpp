@@ -83,7 +83,7 @@ TEST_F(DataTest, TracesNeedTheirMotorOptionAndFollowTheAuxConfiguration) {
     inst.ClearLog();
     eq.OptMotor = c.motor;
     eq.OptMotor2 = c.motor2;
-    eq.MtrConfig = {c.config1, 0};
+    eq.Input.MtrConfig = {c.config1, 0};
     EXPECT_EQ(eq.SetWaveTrace(c.trace), 0) << c.trace;
     EXPECT_EQ(Sent(), std::string(c.sent).empty() ? Commands{} : Commands{c.sent}) << c.trace;
   }
@@ -144,22 +144,22 @@ TEST_F(DataTest, PrimeReadsTakeRangesInsideTheBlockOnly) {
   layout[models::layout::kCurrentRange + 1] = 100;
   models::SetDataLayoutSource([layout](int) { return layout; });
   eq.RegistryIndex = 0;
-  eq.Elements[1].VoltageRange = 5;
+  eq.Input.Element[1].VoltageRange = 5;
   std::string block = Floats(1, 1.0f) + Floats(1, 0.0f) + Floats(1, 150.0f) + Floats(1, 1.0f) + Floats(1, 0.0f) +
                       Floats(1, 5.0f);
   inst.ReplyBlock(":NUM:PRIM? 7", block);
   std::vector<float> data;
   ASSERT_EQ(eq.QueryNumPrime(&data, 6, 7, 0), 0);
-  EXPECT_EQ(eq.Elements[0].VoltageRangeAuto, 1);
-  EXPECT_EQ(eq.Elements[0].VoltageRange, eq.GetVoltageRangeByValue(150.0f));
-  EXPECT_EQ(eq.Elements[0].CurrentRangeAuto, 1);
-  EXPECT_EQ(eq.Elements[1].VoltageRange, 5);
+  EXPECT_EQ(eq.Input.Element[0].VoltageRangeAuto, 1);
+  EXPECT_EQ(eq.Input.Element[0].VoltageRange, eq.GetVoltageRangeByValue(150.0f));
+  EXPECT_EQ(eq.Input.Element[0].CurrentRangeAuto, 1);
+  EXPECT_EQ(eq.Input.Element[1].VoltageRange, 5);
 
   // A failed read leaves the records as they were.
-  eq.Elements[0].VoltageRange = 2;
+  eq.Input.Element[0].VoltageRange = 2;
   inst.ReplyBlock(":NUM:PRIM? 8", Floats(2));
   EXPECT_EQ(eq.QueryNumPrime(&data, 6, 8, 0), 1);
-  EXPECT_EQ(eq.Elements[0].VoltageRange, 2);
+  EXPECT_EQ(eq.Input.Element[0].VoltageRange, 2);
 }
 
 }  // namespace

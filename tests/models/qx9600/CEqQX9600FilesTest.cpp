@@ -175,7 +175,8 @@ TEST_F(FilesTest, IntegrationGuardAsksForAStoppedOneAndRefusesARunningOne) {
 
 TEST_F(FilesTest, TheFileRecordsEntryIdentificationModulesAndKeepsTheConfigType) {
   Write("SYSTEM", "ConfigType", QStringLiteral("1"));
-  model.ModuleCode = {531901, 531902, 531903, 531901, 531901, 531901, 531901};
+  const int modules[] = {531901, 531902, 531903, 531901, 531901, 531901, 531901};
+  for (int e = 0; e < 7; ++e) model.Input.Element[static_cast<std::size_t>(e)].Module = modules[e];
   model.System.ModuleSerial[1] = QStringLiteral("A\"B");
   model.EquipmentToFile(1, file);
   model.EquipmentToFile(0, file);
@@ -186,7 +187,8 @@ TEST_F(FilesTest, TheFileRecordsEntryIdentificationModulesAndKeepsTheConfigType)
   EXPECT_EQ(Read("EQVERSION1", "EqModel"), QStringLiteral("QX9604"));
   EXPECT_EQ(Read("EQVERSION1", "Option"), QStringLiteral("MTR1,DA20"));
   EXPECT_EQ(Read("EQINPUT1", "Module3"), QStringLiteral("531903"));
-  EXPECT_EQ(Read("EQINPUT1", "Module5"), QString());  // four elements
+  // The input group's own section writes all seven elements' keys.
+  EXPECT_EQ(Read("EQINPUT1", "Module5"), QStringLiteral("531901"));
   EXPECT_EQ(fw::GetPrivateProfileString(QStringLiteral("EQINPUT1"), QStringLiteral("ModuleSerial2"), QString(), file),
             QStringLiteral("A\"\"B"));
   EXPECT_FALSE(Read("EQWAVE1", "Format").isEmpty());

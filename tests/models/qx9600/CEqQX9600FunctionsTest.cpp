@@ -51,8 +51,8 @@ TEST(QX9600Functions, WiringNamesEachUnitAndItsSumGroup) {
       {"P3W4,P1W2,P1W2", true, {"1", "2", "3", "SIGMA", "4", "5"}},
   };
   for (const auto& c : cases) {
-    eq.WiringIndex = static_cast<int>(table.indexOf(QLatin1String(c.wiring)));
-    ASSERT_GE(eq.WiringIndex, 0) << c.wiring;
+    eq.Input.Wiring = static_cast<int>(table.indexOf(QLatin1String(c.wiring)));
+    ASSERT_GE(eq.Input.Wiring, 0) << c.wiring;
     QStringList out;
     eq.GetWiringSigmaName(out, c.withSigma);
     EXPECT_EQ(out, c.names) << c.wiring;

@@ -44,7 +44,7 @@ TEST(QX9600ValueFormat, AnEfficiencyErrorIsNoDataWhenItsFormulaNamesNothing) {
   CEqQX9600 eq;
   eq.ElementNum = 7;
   eq.CreateWiringTable();
-  eq.WiringIndex = 0;  // seven single-phase elements: no sum group
+  eq.Input.Wiring = 0;  // seven single-phase elements: no sum group
   const qx9600::EfficiencyChoices list = eq.MeasureCalc.EfficiencyEtaList();
   const auto index = [&](const char* token) {
     for (std::size_t k = 0; k < list.size(); ++k)
