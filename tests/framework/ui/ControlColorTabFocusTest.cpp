@@ -75,6 +75,18 @@ TEST(UiControlColors, TheDialogsChoiceIsPaintedAfterInitialisationAndOnRequest) 
   dlg.GetWidget()->grab().save(screenshotDir() + QStringLiteral("/framework-control-colours.png"));
 }
 
+TEST(UiControlColors, AProgramsMoveResizesADialogWhoseSizeIsFixedForTheUser) {
+  ColourDialog dlg;
+  ASSERT_TRUE(dlg.Create());
+  fw::RECT r;
+  dlg.GetWindowRect(&r);
+  dlg.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top - 30);
+  fw::RECT after;
+  dlg.GetWindowRect(&after);
+  EXPECT_EQ(after.bottom - after.top, r.bottom - r.top - 30);
+  EXPECT_EQ(dlg.GetWidget()->minimumSize(), dlg.GetWidget()->maximumSize());
+}
+
 // ---- Tab control: keyboard focus and focus tab ------------------------------------------
 
 class TabHost : public fw::Wnd {
