@@ -1,8 +1,11 @@
 #include "panels/CEAngleDetail.h"
 
+#include <algorithm>
+
 #include "base/LangText.h"
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
+#include "framework/ui/DC.h"
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
@@ -10,6 +13,9 @@
 #include "panels/PanelKit.h"
 
 namespace {
+
+// The drop-down arrow beside a combo's field.
+constexpr int kComboArrowWidth = 20;
 
 using fw::CtlKind;
 namespace ma = motoraux;
@@ -94,6 +100,7 @@ bool CEAngleDetail::OnInitDialog() {
   LoadControls();
   LoadValues(~std::uint64_t{0}, ~std::uint64_t{0});
   UpdateData(false);
+  ShortenToWorkArea({});
   return true;
 }
 
@@ -110,7 +117,20 @@ void CEAngleDetail::LoadControls() {
   FillCombo(1533, records_[1].EAngleState[1], Measure3);
   FillCombo(1685, records_[0].EAngleEnterTarget, Target1);
   FillCombo(1688, records_[1].EAngleEnterTarget, Target3);
-  // The trigger shows both harmonic groups' sources, one line each.
+  // The trigger shows both harmonic groups' sources, one line each: the
+  // combo is as wide as the longest source text and its field two lines
+  // high.
+  {
+    fw::ClientDC dc(this);
+    const fw::SIZE extent = dc.GetTextExtent(QStringLiteral("Hrm\u2460\uFF1AZ Phase1(ChD)"));
+    trigger_.LineHeight = extent.cy;
+    trigger_.SetItemHeight(-1, 2 * extent.cy);
+    fw::RECT r;
+    trigger_.GetWindowRect(&r);
+    ScreenToClient(&r);
+    trigger_.MoveWindow(r.left, r.top, std::max(r.right - r.left, extent.cx + kComboArrowWidth),
+                        trigger_.GetDroppedHeight());
+  }
   trigger_.LineCount = &triggerLines_;
   trigger_.ItemTexts.clear();
   const ParamItem& trigger = records_[0].HarmTrigger;

@@ -138,6 +138,7 @@ bool CMotorDetail::OnInitDialog() {
   }
   LoadControls();
   UpdateData(false);
+  ShortenToWorkArea({kList, kSeparator});
   return true;
 }
 

@@ -103,6 +103,20 @@ void PrepareListCellEdit(CListCtrlEx& list, bool editable, int kind, int row, in
   if (!choices.isEmpty()) list.SetComboList(column, choices);
 }
 
+void MtrDetailPage::ShortenToWorkArea(std::initializer_list<int> ids) {
+  const int d = host_.ExcessHeight();
+  if (d <= 0) return;
+  const auto shorten = [d](fw::Wnd* w, fw::Wnd* parent) {
+    fw::RECT r;
+    w->GetWindowRect(&r);
+    if (parent) parent->ScreenToClient(&r);
+    w->MoveWindow(r.left, r.top, r.right - r.left, std::max(0, r.bottom - r.top - d));
+  };
+  for (int id : ids)
+    if (fw::Wnd* w = GetDlgItem(id)) shorten(w, this);
+  shorten(this, GetParent());
+}
+
 bool BeginListCellEdit(CListCtrlEx& list, int kind, int row, int column) {
   list.editKind = kind == 11 ? 3 : kind == 6 ? 4 : 2;
   list.editColumns = 1u << column;
@@ -160,6 +174,9 @@ void CMtrDetailDlg2::SetModified(int modified) {
 }
 
 void CMtrDetailDlg2::CreatePages() {
+  // The tabs draw themselves (CTabCtrlEx); the pages are added unseen.
+  tab_.ModifyStyle(0, fw::TCS_OWNERDRAWFIXED);
+  tab_.SetRedraw(false);
   fw::RECT d;
   tab_.GetWindowRect(&d);
   ScreenToClient(&d);
@@ -193,10 +210,13 @@ void CMtrDetailDlg2::CreatePages() {
       eanglePage_.reset();
   }
   if (!first || (wantAngle && !eanglePage_)) return;
-  tab_.InsertItem(0, GetLangText(3, 412));
-  if (eanglePage_) tab_.InsertItem(1, GetLangText(3, 382));
-  tab_.SetCurSel(initialTab_ != 0 && eanglePage_ ? initialTab_ : 0);
-  ShowTab(tab_.GetCurSel());
+  if (tab_.InsertItem(0, GetLangText(3, 412)) < 0) return;
+  if (eanglePage_ && tab_.InsertItem(1, GetLangText(3, 382)) < 0) return;
+  tab_.SetCurSel(0);
+  tab_.SetRedraw(true);
+  if (initialTab_ != 0 && eanglePage_) tab_.SetCurSel(initialTab_);
+  fw::LRESULT ignored = 0;
+  OnSelChangeTab(nullptr, &ignored);
 }
 
 void CMtrDetailDlg2::ShowTab(int tab) {
@@ -209,17 +229,39 @@ void CMtrDetailDlg2::ShowTab(int tab) {
 
 void CMtrDetailDlg2::OnSelChangeTab(fw::NMHDR*, fw::LRESULT* result) {
   ShowTab(tab_.GetCurSel());
-  *result = 0;
+  tab_.SetCurFocus(tab_.GetCurSel());
+  if (result) *result = 0;
+}
+
+namespace {
+CMtrDetailDlg2::WorkAreaSource& workAreaSource() {
+  static CMtrDetailDlg2::WorkAreaSource source;
+  return source;
+}
+}  // namespace
+
+void CMtrDetailDlg2::SetWorkAreaSource(WorkAreaSource source) { workAreaSource() = std::move(source); }
+
+int CMtrDetailDlg2::WorkAreaHeight() {
+  if (workAreaSource()) return workAreaSource()();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().height() : 0;
+}
+
+int CMtrDetailDlg2::ExcessHeight() const {
+  const int work = WorkAreaHeight();
+  if (work <= 0 || !GetSafeHwnd()) return 0;
+  fw::RECT self;
+  GetWindowRect(&self);
+  const int height = self.bottom - self.top;
+  return height > work ? height - work + 5 : 0;
 }
 
 void CMtrDetailDlg2::FitToWorkArea() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
+  const int d = ExcessHeight();
+  if (d <= 0) return;
   fw::RECT self;
   GetWindowRect(&self);
-  const int workHeight = screen->availableGeometry().height();
-  if (self.bottom - self.top <= workHeight) return;
-  const int d = (self.bottom - self.top) - workHeight + 5;
   const auto shorten = [this, d](fw::Wnd* w) {
     if (!w || !w->GetSafeHwnd()) return;
     fw::RECT r;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -55,11 +56,22 @@ class CMtrDetailDlg2 : public fw::Dialog {
   void OnSelChangeTab(fw::NMHDR* header, fw::LRESULT* result);
   void OnBnClickedApplyNow();
 
+  // The height of the desktop's work area (the screen less its panels); a
+  // test gives its own (null: the primary screen's).
+  using WorkAreaSource = std::function<int()>;
+  static void SetWorkAreaSource(WorkAreaSource source);
+  static int WorkAreaHeight();
+  // How far the dialog, and its pages with it, shorten to fit the work
+  // area: the excess height and 5 pixels, 0 when the dialog fits.
+  int ExcessHeight() const;
+  // Shortens the tab control, the pages and the dialog by the excess and
+  // keeps the buttons at its bottom.
+  void FitToWorkArea();
+
  private:
   bool ReadRecords(const QString& method);
   void UpdateCaptions();
   void CreatePages();
-  void FitToWorkArea();
   void ShowTab(int tab);
 
   CSettingMotorAux* owner_;
@@ -99,6 +111,9 @@ class MtrDetailPage : public fw::Dialog {
   // their own: the page's copy keeps its masks and edits). False, after the
   // log entry of `logClass`, when the target has no instrument.
   bool ReadRanges(const QString& logClass, MotorAuxParam& ranges);
+  // On a screen lower than the dialog, moves the bottom edges of `ids` and
+  // of the page itself up by the dialog's excess height.
+  void ShortenToWorkArea(std::initializer_list<int> ids);
 
   CMtrDetailDlg2& host_;
   int unit_;

@@ -480,6 +480,9 @@ void CSettingDisplay::CreatePages() {
 
 void CSettingDisplay::OnTabSelChange(fw::NMHDR*, fw::LRESULT* result) {
   SelectTab(tab_.GetCurSel());
+  // The focus tab follows the selection (the click that chose it gave the
+  // tab control the keyboard focus, so the paging keys go on from it).
+  tab_.SetCurFocus(tab_.GetCurSel());
   if (result) *result = 0;
 }
 

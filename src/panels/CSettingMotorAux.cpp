@@ -133,6 +133,24 @@ void ReadUnits(CEquipment& model, std::array<MotorAuxParam, 2>& records) {
   }
 }
 
+bool InSettingMode() {
+  CAppInterface* app = CAppInterface::Get();
+  return app && app->CurrentMode == 1;
+}
+
+// One item applied from the detail dialog reaches the other copy of the
+// panel, which reloads the item's unit and part (highlighted where `show`
+// is set), and with `show`, in the setting mode, the parameter tree scrolls
+// to the item under its nearest ancestor.
+void SyncDetailItem(CSettingBase* panel, int equipment, int unit, int part, bool show, int item) {
+  int parent = -1;
+  if (const int row = ma::RowOf(item); row >= 0)
+    for (int id : ma::ItemPath(row))
+      if (id != -1) parent = id;
+  panelkit::SyncSettingDialog(panel, kSettingMotorAux,
+                              panelkit::SyncArgs{equipment, unit, 0, part, show && InSettingMode(), item, parent});
+}
+
 }  // namespace
 
 panelkit::InstanceSlots<CSettingMotorAux> CSettingMotorAux::s_instances;
@@ -640,12 +658,15 @@ void CSettingMotorAux::DetailApply(const std::array<MotorAuxParam, 2>& wanted, b
     }
     LoadData(&x, target, unit, field.field, field.part, 0, false, highlight);
     if (const int partner = PulsePartner(item)) LoadData(&x, target, unit, partner, field.part, 0, false, true);
-    panelkit::SyncSettingDialog(this, kSettingMotorAux, target, field.field, highlight);
+    SyncDetailItem(this, target, unit, field.part, highlight, item);
   }
   if (sync) {
     if (detailChangesPending_) {
       detailChangesPending_ = false;
       RefreshTreeItems(highlight, 0);
+      // The tree shows the panel's group (ShowItem does nothing while the
+      // tree has none).
+      if (highlight && InSettingMode()) GetParameterTreeView()->ShowItem(kSettingMotorAux, 0, -1);
     }
     Mtr1EAngleSel = params_[0].EAngleState[0].current;
     Mtr2EAngleSel = params_[1].EAngleState[1].current;

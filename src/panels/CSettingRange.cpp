@@ -314,6 +314,23 @@ bool CSettingRange::OnInitDialog() {
 
 void CSettingRange::ClearInstance(int place) { s_instances.Clear(place); }
 
+// The range buttons, the check boxes with their labels and the Config
+// buttons sit on the light-blue bands: they take the band's colour as their
+// background, and the check boxes' labels are white on it.
+bool CSettingRange::OnCtlColor(fw::Wnd* control, fw::CtlColors* colors) {
+  static constexpr int kOnBand[] = {kVoltageTop,   kVoltageUp,      kVoltageDown,      kVoltageBottom,
+                                    kVoltageMenu,  kCurrentTop,     kCurrentUp,        kCurrentDown,
+                                    kCurrentBottom, kCurrentMenu,   kVoltageAuto,      kExtSensor,
+                                    kCurrentAuto,  kVoltageAutoLabel, kExtSensorLabel, kCurrentAutoLabel,
+                                    kVoltageConfig, kCurrentConfig};
+  const int id = control ? control->GetDlgCtrlID() : 0;
+  if (std::find(std::begin(kOnBand), std::end(kOnBand), id) == std::end(kOnBand)) return false;
+  colors->SetBack(kBandColor);
+  if (id == kVoltageAutoLabel || id == kExtSensorLabel || id == kCurrentAutoLabel)
+    colors->SetText(fw::RGB(255, 255, 255));
+  return true;
+}
+
 bool CSettingRange::IsEditPending(int, int, int, int) { return pending_.IsSet(); }
 bool CSettingRange::QueryLeave() { return pending_.QueryLeave(); }
 
@@ -1505,7 +1522,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
 void CSettingRange::InitControls() {
   for (int i = 0; i < 4; ++i) {
     frames_[i].style = i < 2 ? 2 : 3;
-    frames_[i].frameColor = fw::RGB(154, 192, 234);
+    frames_[i].frameColor = kBandColor;
     frames_[i].bold = i >= 2;
   }
   for (int i = 0; i < 10; ++i)

@@ -59,6 +59,8 @@ class CSettingRange : public CSettingBase {
   static constexpr int kTemplateId = 401;
   static constexpr int kTitleKey = 256;
   static constexpr int kSensorModuleCode = 531903;
+  // The colour of the voltage and current bands and of the controls on them.
+  static constexpr fw::COLORREF kBandColor = fw::RGB(154, 192, 234);
 
   // Control ids of template 401.
   enum : int {
@@ -128,6 +130,7 @@ class CSettingRange : public CSettingBase {
   void DoDataExchange(fw::DataExchange* pDX) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+  bool OnCtlColor(fw::Wnd* control, fw::CtlColors* colors) override;
 
   // ---- Loading ----
   // 0, or -1 when the index holds no instrument. showFlag 1 shows the

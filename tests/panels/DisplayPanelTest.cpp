@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+
 #include "framework/ui/Button.h"
 #include "framework/ui/Static.h"
 #include "panels/SettingDialogTable.h"
@@ -208,6 +210,26 @@ TEST(DisplayPanel, CtrlPageKeysStepTheTabsWithinBoundsOnlyWithTheTabControlFocus
   }
   EXPECT_TRUE(p.TrendPage().IsWindowVisible());
   EXPECT_FALSE(p.NumericPage().IsWindowVisible());
+}
+
+TEST(DisplayPanel, AClickedTabTakesTheKeyboardFocusAndTheCtrlPageKeysGoOnFromIt) {
+  World w;
+  w.Add(0, kQX7300, Qx7300Display(false));
+  w.Target(1);
+  P& p = w.Open();
+  w.page.ShowWindow(fw::SW_SHOW);
+  uitest::activate(w.page.GetWidget());
+  QTabBar* bar = p.Tabs().GetWidget()->findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  uitest::userClick(bar, QPointF(bar->tabRect(2).center()));
+  EXPECT_EQ(p.Tabs().GetCurSel(), 2);
+  EXPECT_EQ(p.Tabs().GetCurFocus(), 2);
+  EXPECT_TRUE(p.TrendPage().IsWindowVisible());
+  ASSERT_TRUE(uitest::pumpUntil([&] { return fw::Wnd::GetFocus() == &p.Tabs(); }, 1000));
+  p.SendMessage(fw::WM_PANEL_PAGEUP, 1, 0);
+  EXPECT_EQ(p.Tabs().GetCurSel(), 1);
+  EXPECT_FALSE(p.TrendPage().IsWindowVisible());
+  dlglayout::SavePicture(p, QStringLiteral("panel-display-tab-focus"));
 }
 
 TEST(DisplayPanel, SiblingAndUpdateRateMessagesReloadTheNamedPageAndHighlightTheTimeAndTriggerRows) {

@@ -320,6 +320,52 @@ TEST(MotorAuxPanel, DetailApplySendsOnlyChangesAndCancelAfterApplyPutsTheOldValu
   EXPECT_EQ(w.tree.RedrawDepth(), 0);
 }
 
+TEST(MotorAuxPanel, AnAppliedDetailItemReachesTheOtherCopyByUnitAndPartAndTheTreeShowsItInTheSettingMode) {
+  QStringList syncs;  // "key equipment/unit field part show item under parent"
+  MotorAuxWorld w;
+  Qx9600& eq = w.Add(0);
+  w.Target(1);
+  P& p = w.Open();
+  w.LoadTree();
+  panelkit::SetPanelHostCalls(
+      {[] { return false; },
+       [&](CSettingBase*, int key, int a, int b, int c, int d, bool show, int item, const std::vector<int>* parents) {
+         syncs << QStringLiteral("%1 %2/%3 %4 %5 %6 %7 under %8")
+                      .arg(key).arg(a).arg(b).arg(c).arg(d).arg(show).arg(item)
+                      .arg(parents && !parents->empty() ? parents->back() : -1);
+       },
+       [](const CSettingBase*) { return 1; },
+       [&](int key, int at) -> CSettingBase* { return key == kSettingMotorAux && at == 1 ? &p : nullptr; }});
+  const QString under = QString::number(ma::ItemPath(ma::RowOf(18)).back());
+  struct Case {
+    int mode;        // the application's mode
+    bool noHighlight;
+    const char* show;
+  };
+  const Case cases[] = {{1, false, "1"}, {1, true, "0"}, {0, false, "0"}};
+  double value = 4000.0;
+  for (const Case& c : cases) {
+    w.app.CurrentMode = c.mode;
+    syncs.clear();
+    w.tree.ClearCalls();
+    // A change applied from the open dialog first, then the close applies
+    // the first motor's upper pulse range with the sync.
+    std::array<MotorAuxParam, 2> wanted = eq.units_;
+    wanted[0].SpeedScaling[0].RealAt(0)->value += 1.0;
+    p.DetailApply(wanted, false, false);
+    ASSERT_TRUE(p.DetailChangesPending());
+    EXPECT_TRUE(syncs.isEmpty());
+    wanted = eq.units_;
+    value += 100.0;
+    wanted[0].SensorDetail[0].PulseRangeUpper.RealAt(0)->value = value;
+    p.DetailApply(wanted, true, c.noHighlight);
+    EXPECT_EQ(syncs, QStringList({QStringLiteral("23 0/1 0 1 %1 18 under %2").arg(c.show, under)})) << c.mode;
+    EXPECT_EQ(w.tree.Calls().contains(QStringLiteral("ShowItem 23 0 -1")), QString::fromLatin1(c.show) == "1")
+        << c.mode << " " << c.noHighlight;
+  }
+  panelkit::SetPanelHostCalls({});
+}
+
 TEST(MotorAuxPanel, WithoutAnOpenDetailDialogTheViewMessageDoesNothing) {
   MotorAuxWorld w;
   w.Add(0);

@@ -2,6 +2,7 @@
 
 #include "controls/CListEdit.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/DC.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CAuxDetail.h"
@@ -98,6 +99,71 @@ TEST(MtrDetailDialog, PageSetsFollowTheUnitsModesAndOptions) {
                   }};
     EXPECT_EQ(run.Open(c.page), fw::IDCANCEL);
   }
+}
+
+int Height(fw::Wnd& w) {
+  fw::RECT r;
+  w.GetWindowRect(&r);
+  return r.bottom - r.top;
+}
+
+// The dialog on a screen of `work` pixels: the heights of the dialog, the
+// tab control, a motor page and its list, the electrical-angle page, and
+// the OK button's distance from the dialog's bottom.
+std::vector<int> Heights(MotorAuxWorld& w, int work, const QString& picture = {}) {
+  CMtrDetailDlg2::SetWorkAreaSource([work] { return work; });
+  std::vector<int> out;
+  DialogRun run{w, [&](CMtrDetailDlg2& d) {
+                  fw::RECT self, ok;
+                  d.GetWindowRect(&self);
+                  d.GetDlgItem(fw::IDOK)->GetWindowRect(&ok);
+                  CMotorDetail& motor = *d.MotorPage(1);
+                  out = {Height(d), Height(d.Tab()), Height(motor), Height(*motor.GetDlgItem(CMotorDetail::kList)),
+                         Height(*d.EAnglePage()), self.bottom - ok.bottom};
+                  // The tabs draw themselves and the focus tab is the shown one.
+                  EXPECT_TRUE(d.Tab().GetStyle() & fw::TCS_OWNERDRAWFIXED);
+                  EXPECT_EQ(d.Tab().GetCurFocus(), d.Tab().GetCurSel());
+                  if (!picture.isEmpty()) dlglayout::SavePicture(d, picture);
+                  return fw::IDCANCEL;
+                }};
+  run.Open();
+  CMtrDetailDlg2::SetWorkAreaSource({});
+  return out;
+}
+
+TEST(MtrDetailDialog, OnAScreenLowerThanTheDialogItsPagesAndListsShortenAndTheButtonsStayAtTheBottom) {
+  MotorAuxWorld w;
+  w.Add(0, Unit(0, true), Unit(0, true));
+  w.Target(1);
+  w.Open();
+  const std::vector<int> full = Heights(w, 5000);
+  ASSERT_EQ(full.size(), 6u);
+  EXPECT_EQ(Heights(w, full[0]), full);  // a dialog that just fits stays as it is
+  const int work = full[0] - 100;
+  const std::vector<int> fitted = Heights(w, work, QStringLiteral("mtrdetail-10106-small-screen"));
+  ASSERT_EQ(fitted.size(), 6u);
+  const int d = 105;  // the excess and 5 pixels
+  EXPECT_EQ(fitted[0], work - 5);
+  for (size_t i = 1; i < 5; ++i) EXPECT_EQ(fitted[i], full[i] - d) << i;
+  EXPECT_EQ(fitted[5], full[5]);
+}
+
+TEST(MtrDetailDialog, TheTriggerComboIsMeasuredForTwoLinesOfItsLongestText) {
+  MotorAuxWorld w;
+  w.Add(0, Unit(0, true), Unit(0, true));
+  w.Target(1);
+  w.Open();
+  DialogRun run{w, [&](CMtrDetailDlg2& d) {
+                  auto* combo = dynamic_cast<CComboBoxMulti*>(d.EAnglePage()->GetDlgItem(CEAngleDetail::kTrigger));
+                  EXPECT_NE(combo, nullptr);
+                  if (!combo) return fw::IDCANCEL;
+                  EXPECT_GT(combo->LineHeight, 0);
+                  EXPECT_EQ(combo->GetItemHeight(-1), 2 * combo->LineHeight);
+                  fw::ClientDC dc(d.EAnglePage());
+                  EXPECT_GT(Width(*combo), dc.GetTextExtent(QStringLiteral("Hrm\u2460\uFF1AZ Phase1(ChD)")).cx);
+                  return fw::IDCANCEL;
+                }};
+  run.Open(1);
 }
 
 TEST(MtrDetailDialog, RangeReportsReachTheirPagesOnlyInTheSettingMode) {

@@ -705,6 +705,27 @@ TEST(RangePanel, ACrestFactorEditReloadsEveryRangePanel) {
 // Layout
 // ---------------------------------------------------------------------------
 
+TEST(RangePanel, TheBandControlsTakeTheBandColourTheirLabelsWhiteTheRestTheirOwn) {
+  World w;
+  w.reg.Add(0, 14, {50, 5});
+  P& p = w.Open();
+  const QColor band(154, 192, 234);
+  for (int id : {P::kVoltageTop, P::kCurrentMenu, P::kVoltageAuto, P::kExtSensor, P::kVoltageConfig,
+                 P::kCurrentAutoLabel}) {
+    QWidget* c = p.GetDlgItem(id)->GetWidget();
+    EXPECT_EQ(c->palette().color(QPalette::Window), band) << id;
+    EXPECT_TRUE(c->autoFillBackground()) << id;
+  }
+  for (int id : {P::kVoltageAutoLabel, P::kExtSensorLabel, P::kCurrentAutoLabel})
+    EXPECT_EQ(p.GetDlgItem(id)->GetWidget()->palette().color(QPalette::WindowText), QColor(Qt::white)) << id;
+  EXPECT_NE(p.GetDlgItem(P::kVoltageAuto)->GetWidget()->palette().color(QPalette::WindowText), QColor(Qt::white));
+  for (int id : {P::kRatioEdit, P::kRatioLabel, P::kPresetCombo})
+    EXPECT_NE(p.GetDlgItem(id)->GetWidget()->palette().color(QPalette::Window), band) << id;
+  // The panel is the one tool of its tip control, as on every panel.
+  EXPECT_EQ(p.ToolTip().GetToolCount(), 1);
+  dlglayout::SavePicture(p, QStringLiteral("panel-range-band-colours"));
+}
+
 TEST(RangePanel, TemplateFitsAndPicturesAreSaved) {
   struct Case {
     const char* name;

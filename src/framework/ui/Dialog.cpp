@@ -46,6 +46,7 @@ bool Dialog::createWindow(const DlgTemplate& tpl, Wnd* parent, bool modal) {
   if (!CreateFromTemplate(tpl, parent, modal ? Placement::TopLevel : Placement::AsTemplate)) return false;
   bool focusDefault = true;
   Guarded(WM_INITDIALOG, [&] { focusDefault = OnInitDialog(); });
+  Guarded(WM_CTLCOLOR, [&] { ApplyControlColors(); });
   if (focusDefault && GetWidget()) {
     for (Wnd* c : GetControls()) {
       QWidget* w = c->GetWidget();

@@ -84,7 +84,7 @@ class TabWidget : public WndWidget<QWidget> {
     bar_ = new TabBar(tab, this);
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
-    bar_->setFocusPolicy(Qt::TabFocus);
+    bar_->setFocusPolicy(Qt::StrongFocus);
     frame_->lower();
     // Qt changes the current tab on a press before telling anyone: the
     // control decides first (TCN_SELCHANGING) by taking the press itself.
@@ -117,6 +117,9 @@ class TabWidget : public WndWidget<QWidget> {
       if (e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() != Qt::LeftButton) return true;
+        // The press is taken here, so the control takes the focus itself,
+        // before the parent hears of the new selection.
+        if (bar->isEnabled()) bar->setFocus(Qt::MouseFocusReason);
         const int index = bar->tabAt(m->position().toPoint());
         if (index >= 0 && index != bar->currentIndex()) tab->userSelect(index);
         return true;
@@ -227,6 +230,10 @@ int TabCtrl::SetCurSel(int index) {
   --silent_;
   showSelectedPage();
   return old;
+}
+
+void TabCtrl::SetCurFocus(int index) {
+  if (index >= 0 && index < GetItemCount() && index != GetCurSel()) userSelect(index);
 }
 
 bool TabCtrl::GetItemRect(int index, RECT* rect) const {

@@ -16,6 +16,11 @@
 // user's selection and on SetCurSel alike; a parent that shows its own pages
 // simply does not give any.
 //
+// A user's click on a tab also gives the control the keyboard focus (the
+// arrows and the owner's paging keys then act on it). The focus tab is the
+// selected one: SetCurFocus on another tab selects it as the user would,
+// with both notifications.
+//
 // With TCS_OWNERDRAWFIXED the control draws each tab's frame and hands the
 // inside to DrawItem (ODT_TAB records: the tab's index, its rectangle in the
 // control's client coordinates, ODS_SELECTED on the current tab).
@@ -40,6 +45,9 @@ class TabCtrl : public Wnd {
   int GetCurSel() const;
   // Returns the previous selection, -1 when index is out of range.
   int SetCurSel(int index);
+  // The tab with the focus (the selected tab; -1 without tabs).
+  int GetCurFocus() const { return GetCurSel(); }
+  void SetCurFocus(int index);
   // The tab's rectangle in the control's client coordinates.
   bool GetItemRect(int index, RECT* rect) const;
   // larger false: the window rectangle given becomes its display area;

@@ -212,6 +212,28 @@ bool TemplateWnd::CreateFromTemplate(const DlgTemplate& tpl, Wnd* parent, Placem
   return true;
 }
 
+bool TemplateWnd::OnCtlColor(Wnd*, CtlColors*) { return false; }
+
+void TemplateWnd::ApplyControlColors() {
+  for (Wnd* control : controls_) {
+    if (!control || !control->GetWidget()) continue;
+    CtlColors colors;
+    if (!OnCtlColor(control, &colors)) continue;
+    if (colors.hasBack) {
+      control->SetBackgroundColor(colors.back);
+      // Check boxes and radio buttons fill with the button colour; a push
+      // button's face keeps its own (only its surroundings take the colour).
+      QWidget* w = control->GetWidget();
+      if (w->backgroundRole() != QPalette::Window && !qobject_cast<QPushButton*>(w)) {
+        QPalette pal = w->palette();
+        pal.setColor(w->backgroundRole(), ToQColor(colors.back));
+        w->setPalette(pal);
+      }
+    }
+    if (colors.hasText) control->SetTextColor(colors.text);
+  }
+}
+
 std::vector<Button*> TemplateWnd::GetRadioGroup(int id) const {
   std::vector<Button*> out;
   bool inGroup = false;

@@ -31,6 +31,23 @@ class Button;
 constexpr DWORD DLG_HIDDEN = WS_POPUP;
 
 using ControlFactory = std::function<std::unique_ptr<Wnd>()>;
+
+// The colours a window gives one of its controls when the control asks how
+// to paint itself: its text and its background, each only where chosen.
+struct CtlColors {
+  bool hasText = false;
+  COLORREF text = 0;
+  bool hasBack = false;
+  COLORREF back = 0;
+  void SetText(COLORREF c) {
+    hasText = true;
+    text = c;
+  }
+  void SetBack(COLORREF c) {
+    hasBack = true;
+    back = c;
+  }
+};
 // Process-wide classes for Custom template items (a list view, a tree...).
 void RegisterControlClass(const QString& className, ControlFactory factory);
 
@@ -72,6 +89,17 @@ class TemplateWnd : public Wnd {
   // The radio buttons of the group that starts with id (template order, up
   // to the next control with WS_GROUP).
   std::vector<Button*> GetRadioGroup(int id) const;
+
+  // A control's colours: the window fills `colors` for the controls it
+  // paints in its own colours and answers true; false leaves the control's
+  // default colours. Qt asks no colours, so the window asks this for every
+  // control of its template when it is made (Dialog: after OnInitDialog)
+  // and whenever ApplyControlColors is called.
+  virtual bool OnCtlColor(Wnd* control, CtlColors* colors);
+  // Paints every control in the colours OnCtlColor gives it, through the
+  // control's palette (text: window, button and edit text; background: the
+  // window colour, filled).
+  void ApplyControlColors();
 
  protected:
   // Builds the window and its controls. As the template says: a child

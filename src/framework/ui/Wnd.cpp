@@ -428,7 +428,12 @@ void Wnd::MoveWindow(const RECT& rect, bool repaint) {
   if (!widget_) return;
   const QSize old = widget_->size();
   const QRect r = ToQRect(AdjustMoveRect(rect));
-  widget_->setGeometry(QRect(r.topLeft(), QSize(qMax(0, r.width()), qMax(0, r.height()))));
+  const QSize size(qMax(0, r.width()), qMax(0, r.height()));
+  // A dialog window's size is fixed for the user only: the program's move
+  // gives it the new size.
+  if (widget_->isWindow() && widget_->minimumSize() == widget_->maximumSize() && size != old)
+    widget_->setFixedSize(size);
+  widget_->setGeometry(QRect(r.topLeft(), size));
   // A hidden window hears about its new size now, not when it is shown.
   if (!widget_->isVisible() && old != widget_->size()) {
     QResizeEvent ev(widget_->size(), old);
