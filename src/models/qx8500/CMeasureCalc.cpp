@@ -104,9 +104,7 @@ groups::Tokens CountRow(int type) {
   return {};
 }
 // "TYPE3" exists only with the harmonics option.
-groups::Tokens SQRow(const CEquipment& eq) {
-  return groups::Tokens(kSQFormula).first(eq.IsHarmonicsEnable() ? 3 : 2);
-}
+groups::Tokens SQRow(const CEquipment& eq) { return groups::Tokens(kSQFormula).first(eq.IsHarmonicsEnable() ? 3 : 2); }
 groups::Tokens FrequencyRow(const CEquipment& eq) {
   return groups::Tokens(kFrequency).first(static_cast<std::size_t>(2 * Elements(eq)));
 }
@@ -114,7 +112,8 @@ groups::Tokens FrequencyRow(const CEquipment& eq) {
 // The token at a position of a row; a position without one is never sent.
 QString RowToken(groups::Tokens row, int position, const char* name, const char* field) {
   const char* token = groups::TokenAt(row, position);
-  if (token == nullptr || *token == '\0') groups::ThrowValue(name, QString::fromLatin1(field), QString::number(position));
+  if (token == nullptr || *token == '\0')
+    groups::ThrowValue(name, QString::fromLatin1(field), QString::number(position));
   return QString::fromLatin1(token);
 }
 
@@ -130,126 +129,167 @@ int& I(R& r, int) {
 
 Setting<R> Choice(const char* q, const char* s, const char* query, const char* set, int& (*at)(R&, int),
                   groups::Tokens tokens, const char* field, const char* setError = "::Error") {
-  return {.queryName = q, .setName = s, .query = query, .set = set,
-          .fields = {groups::ChoiceField<R>(at, tokens, field)}, .setError = setError};
+  return {.queryName = q,
+          .setName = s,
+          .query = query,
+          .set = set,
+          .fields = {groups::ChoiceField<R>(at, tokens, field)},
+          .setError = setError};
 }
 
 // ---- Rows -------------------------------------------------------------------------
 
-const Setting<R> kAveCount{
-    .queryName = "QueryAverageCount", .setName = "SetAverageCount", .query = ":MEAS:AVER:COUN?",
-    .parse = [](const Ctx&, R& r, int, const QString& reply) {
-      r.AveCount = groups::ReplyToken(reply, CountRow(r.AveType));
-      return 0;
-    },
-    .command = [](const Ctx&, R& r, int) {
-      return QStringLiteral(":MEAS:AVER:COUN ") + RowToken(CountRow(r.AveType), r.AveCount, "SetAverageCount", "AveCount");
-    }};
+const Setting<R> kAveCount{.queryName = "QueryAverageCount",
+                           .setName = "SetAverageCount",
+                           .query = ":MEAS:AVER:COUN?",
+                           .parse =
+                               [](const Ctx&, R& r, int, const QString& reply) {
+                                 r.AveCount = groups::ReplyToken(reply, CountRow(r.AveType));
+                                 return 0;
+                               },
+                           .command =
+                               [](const Ctx&, R& r, int) {
+                                 return QStringLiteral(":MEAS:AVER:COUN ") +
+                                        RowToken(CountRow(r.AveType), r.AveCount, "SetAverageCount", "AveCount");
+                               }};
 // The count token depends on the type: a new type reads the count back too.
-const Setting<R> kAveType{.queryName = "QueryAverageType", .setName = "SetAverageType", .query = ":MEAS:AVER:TYPE?",
-                          .set = ":MEAS:AVER:TYPE %s",
-                          .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.AveType; }, kAveTypes, "AveType")},
-                          .after = [](const Ctx& c, R& r, int) { groups::Query(c, r, kAveCount); }};
-const Setting<R> kCompEfficiency{.queryName = "QueryCompensationEfficiency", .setName = "SetCompensationEfficiency",
-                                 .query = ":MEAS:COMP:EFF?", .set = ":MEAS:COMP:EFF %d",
+const Setting<R> kAveType{
+    .queryName = "QueryAverageType",
+    .setName = "SetAverageType",
+    .query = ":MEAS:AVER:TYPE?",
+    .set = ":MEAS:AVER:TYPE %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.AveType; }, kAveTypes, "AveType")},
+    .after = [](const Ctx& c, R& r, int) { groups::Query(c, r, kAveCount); }};
+const Setting<R> kCompEfficiency{.queryName = "QueryCompensationEfficiency",
+                                 .setName = "SetCompensationEfficiency",
+                                 .query = ":MEAS:COMP:EFF?",
+                                 .set = ":MEAS:COMP:EFF %d",
                                  .fields = {groups::IntField<R>(I<&R::CompEfficiency>, "CompEfficiency")}};
 const Setting<R> kCompWiringRow{
-    .queryName = "QueryCompensationWiring", .setName = "SetCompensationWiring", .query = ":MEAS:COMP:WIR:ELEM%d?",
+    .queryName = "QueryCompensationWiring",
+    .setName = "SetCompensationWiring",
+    .query = ":MEAS:COMP:WIR:ELEM%d?",
     .set = ":MEAS:COMP:WIR:ELEM%d %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.CompWiring[std::size_t(k + 1)]; },
-                                      kCompWiring, "CompWiring")},
+    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.CompWiring[std::size_t(k + 1)]; }, kCompWiring,
+                                      "CompWiring")},
     .index = {.maxOf = [](const CEquipment& eq, const R&) { return Elements(eq); }},
     .setError = "::Error"};
 const Setting<R> kDelta{
-    .queryName = "QueryDeltaSigmaMode", .setName = "SetDeltaSigmaMode", .query = ":MEAS:DM:%s?",
+    .queryName = "QueryDeltaSigmaMode",
+    .setName = "SetDeltaSigmaMode",
+    .query = ":MEAS:DM:%s?",
     .set = ":MEAS:DM:%s %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.DeltaModeSigma[std::size_t(k)]; },
-                                      kDeltaModes, "DeltaModeSigma")},
+    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.DeltaModeSigma[std::size_t(k)]; }, kDeltaModes,
+                                      "DeltaModeSigma")},
     .index = {.max = 2, .all = false, .names = kUnits}};
-const Setting<R> kPcIecRow = Choice("QueryPcIec", "SetPcIec", ":MEAS:PC:IEC?", ":MEAS:PC:IEC %s", I<&R::PcIec>,
-                                    kPcIec, "PcIec");
-const Setting<R> kPhaseRow{.queryName = "QueryPhase", .setName = "SetPhase", .query = ":MEAS:PHAS?",
-                           .set = ":MEAS:PHAS %s", .fields = {groups::ChoiceField<R>(I<&R::Phase>, kPhase, "Phase")},
-                           .setError = "::Error", .sendName = "SetPcIec"};
-const Setting<R> kSamplingRow = Choice("QuerySampling", "SetSampling", ":MEAS:SAMP?", ":MEAS:SAMP %s",
-                                       I<&R::Sampling>, kSampling, "Sampling");
-const Setting<R> kSQRow{
-    .queryName = "QuerySQFormula", .setName = "SetSQFormula", .query = ":MEAS:SQF?", .setError = "::Error",
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      return QStringLiteral(":MEAS:SQF ") + RowToken(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
-    }};
+const Setting<R> kPcIecRow =
+    Choice("QueryPcIec", "SetPcIec", ":MEAS:PC:IEC?", ":MEAS:PC:IEC %s", I<&R::PcIec>, kPcIec, "PcIec");
+const Setting<R> kPhaseRow{.queryName = "QueryPhase",
+                           .setName = "SetPhase",
+                           .query = ":MEAS:PHAS?",
+                           .set = ":MEAS:PHAS %s",
+                           .fields = {groups::ChoiceField<R>(I<&R::Phase>, kPhase, "Phase")},
+                           .setError = "::Error",
+                           .sendName = "SetPcIec"};
+const Setting<R> kSamplingRow =
+    Choice("QuerySampling", "SetSampling", ":MEAS:SAMP?", ":MEAS:SAMP %s", I<&R::Sampling>, kSampling, "Sampling");
+const Setting<R> kSQRow{.queryName = "QuerySQFormula",
+                        .setName = "SetSQFormula",
+                        .query = ":MEAS:SQF?",
+                        .setError = "::Error",
+                        .parse =
+                            [](const Ctx& c, R& r, int, const QString& reply) {
+                              r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
+                              return 0;
+                            },
+                        .command =
+                            [](const Ctx& c, R& r, int) {
+                              return QStringLiteral(":MEAS:SQF ") +
+                                     RowToken(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
+                            }};
 const Setting<R> kSyncRow = Choice("QuerySynchronize", "SetSynchronize", ":MEAS:SYNC?", ":MEAS:SYNC %s",
                                    I<&R::Synchronize>, kSync, "Synchronize");
 
 // The frequency items: nothing on an instrument with the add-on option.
 const Setting<R> kFrequencyRow{
-    .queryName = "QueryFrequencyItem", .setName = "SetFrequencyItem", .query = ":MEAS:FREQ:ITEM%d?",
+    .queryName = "QueryFrequencyItem",
+    .setName = "SetFrequencyItem",
+    .query = ":MEAS:FREQ:ITEM%d?",
     .index = {.max = 2},
     .gate = [](const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); },
     .setError = "::Error",
-    .parse = [](const Ctx& c, R& r, int k, const QString& reply) {
-      r.Frequency[std::size_t(k)] = groups::ReplyToken(reply, FrequencyRow(c.eq));
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int n) {
-      return groups::FormatCommand(
-          ":MEAS:FREQ:ITEM%d %s",
-          {n, RowToken(FrequencyRow(c.eq), r.Frequency[std::size_t(n - 1)], "SetFrequencyItem", "Frequency")});
-    }};
+    .parse =
+        [](const Ctx& c, R& r, int k, const QString& reply) {
+          r.Frequency[std::size_t(k)] = groups::ReplyToken(reply, FrequencyRow(c.eq));
+          return 0;
+        },
+    .command =
+        [](const Ctx& c, R& r, int n) {
+          return groups::FormatCommand(
+              ":MEAS:FREQ:ITEM%d %s",
+              {n, RowToken(FrequencyRow(c.eq), r.Frequency[std::size_t(n - 1)], "SetFrequencyItem", "Frequency")});
+        }};
 
 // Efficiency formulas: positions in the lists the last query built.
 int QueryEta(const Ctx& c, R& r, int k);
 int QueryUdef(const Ctx& c, R& r, int u);
 
-const Setting<R> kEtaRow{
-    .queryName = "QueryEfficiencyEta", .setName = "SetEfficiencyEta", .query = ":MEAS:EFF:ETA%d?",
-    .index = {.max = 4}, .setError = "::Error",
-    .parse = [](const Ctx&, R& r, int k, const QString& reply) {
-      const QStringList parts = reply.split(QLatin1Char(','));
-      R::Eta& eta = r.EfficiencyEta[std::size_t(k)];
-      eta.Numerator = Position(r.EtaNumeratorList(), parts.value(0));
-      eta.Denominator = Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
-      return 0;
-    },
-    .command = [](const Ctx&, R& r, int k) {
-      const R::Eta& eta = r.EfficiencyEta[std::size_t(k - 1)];
-      const EfficiencyItems numerators = r.EtaNumeratorList();
-      const EfficiencyItems denominators = r.EtaDenominatorList();
-      if (static_cast<std::size_t>(eta.Numerator) >= numerators.size() ||
-          static_cast<std::size_t>(eta.Denominator) >= denominators.size())
-        groups::ThrowValue("SetEfficiencyEta", QStringLiteral("EfficiencyEta"),
-                           QStringLiteral("%1,%2").arg(eta.Numerator).arg(eta.Denominator));
-      const char* numerator = numerators[std::size_t(eta.Numerator)].Token;
-      const char* denominator = denominators[std::size_t(eta.Denominator)].Token;
-      if (qstrcmp(denominator, "1") == 0) return groups::FormatCommand(":MEAS:EFF:ETA%d %s", {k, numerator});
-      return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {k, numerator, denominator});
-    },
-    .readBack = [](const Ctx& c, R& r, int k) { QueryEta(c, r, k); }};
+const Setting<R> kEtaRow{.queryName = "QueryEfficiencyEta",
+                         .setName = "SetEfficiencyEta",
+                         .query = ":MEAS:EFF:ETA%d?",
+                         .index = {.max = 4},
+                         .setError = "::Error",
+                         .parse =
+                             [](const Ctx&, R& r, int k, const QString& reply) {
+                               const QStringList parts = reply.split(QLatin1Char(','));
+                               R::Eta& eta = r.EfficiencyEta[std::size_t(k)];
+                               eta.Numerator = Position(r.EtaNumeratorList(), parts.value(0));
+                               eta.Denominator =
+                                   Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
+                               return 0;
+                             },
+                         .command =
+                             [](const Ctx&, R& r, int k) {
+                               const R::Eta& eta = r.EfficiencyEta[std::size_t(k - 1)];
+                               const EfficiencyItems numerators = r.EtaNumeratorList();
+                               const EfficiencyItems denominators = r.EtaDenominatorList();
+                               if (static_cast<std::size_t>(eta.Numerator) >= numerators.size() ||
+                                   static_cast<std::size_t>(eta.Denominator) >= denominators.size())
+                                 groups::ThrowValue("SetEfficiencyEta", QStringLiteral("EfficiencyEta"),
+                                                    QStringLiteral("%1,%2").arg(eta.Numerator).arg(eta.Denominator));
+                               const char* numerator = numerators[std::size_t(eta.Numerator)].Token;
+                               const char* denominator = denominators[std::size_t(eta.Denominator)].Token;
+                               if (qstrcmp(denominator, "1") == 0)
+                                 return groups::FormatCommand(":MEAS:EFF:ETA%d %s", {k, numerator});
+                               return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {k, numerator, denominator});
+                             },
+                         .readBack = [](const Ctx& c, R& r, int k) { QueryEta(c, r, k); }};
 
 const Setting<R> kUdefRow{
-    .queryName = "QueryEfficiencyUdef", .setName = "SetEfficiencyUdef", .query = ":MEAS:EFF:UDEF%d?",
-    .index = {.max = 2}, .setError = "::Error",
-    .parse = [](const Ctx&, R& r, int k, const QString& reply) {
-      const QStringList parts = reply.split(QLatin1Char(','));
-      const EfficiencyItems list = r.UdefItemList();
-      for (int j = 0; j < 4; ++j)
-        r.EfficiencyUdef[std::size_t(k)][std::size_t(j)] = Position(list, parts.value(j, QStringLiteral("NONE")));
-      return 0;
-    },
-    .command = [](const Ctx&, R& r, int u) {
-      const EfficiencyItems list = r.UdefItemList();
-      std::vector<groups::Arg> args{u};
-      for (const int position : r.EfficiencyUdef[std::size_t(u - 1)]) {
-        if (static_cast<std::size_t>(position) >= list.size())
-          groups::ThrowValue("SetEfficiencyUdef", QStringLiteral("EfficiencyUdef"), QString::number(position));
-        args.emplace_back(list[std::size_t(position)].Token);
-      }
-      return groups::FormatCommand(":MEAS:EFF:UDEF%d %s,%s,%s,%s", args);
-    },
+    .queryName = "QueryEfficiencyUdef",
+    .setName = "SetEfficiencyUdef",
+    .query = ":MEAS:EFF:UDEF%d?",
+    .index = {.max = 2},
+    .setError = "::Error",
+    .parse =
+        [](const Ctx&, R& r, int k, const QString& reply) {
+          const QStringList parts = reply.split(QLatin1Char(','));
+          const EfficiencyItems list = r.UdefItemList();
+          for (int j = 0; j < 4; ++j)
+            r.EfficiencyUdef[std::size_t(k)][std::size_t(j)] = Position(list, parts.value(j, QStringLiteral("NONE")));
+          return 0;
+        },
+    .command =
+        [](const Ctx&, R& r, int u) {
+          const EfficiencyItems list = r.UdefItemList();
+          std::vector<groups::Arg> args{u};
+          for (const int position : r.EfficiencyUdef[std::size_t(u - 1)]) {
+            if (static_cast<std::size_t>(position) >= list.size())
+              groups::ThrowValue("SetEfficiencyUdef", QStringLiteral("EfficiencyUdef"), QString::number(position));
+            args.emplace_back(list[std::size_t(position)].Token);
+          }
+          return groups::FormatCommand(":MEAS:EFF:UDEF%d %s,%s,%s,%s", args);
+        },
     .readBack = [](const Ctx& c, R& r, int u) { QueryUdef(c, r, u); }};
 
 // Numbers are checked as unsigned: a negative one fails as well.
@@ -350,8 +390,12 @@ struct ExpressionForm {
 };
 // Units are kept with their double quotes doubled.
 struct UnitForm {
-  static void Read(const QString& text, QString& value) { value = QString(text).replace(QStringLiteral("\"\""), QStringLiteral("\"")); }
-  static QString Write(const QString& value) { return KeepQuotePair(QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\""))); }
+  static void Read(const QString& text, QString& value) {
+    value = QString(text).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  }
+  static QString Write(const QString& value) {
+    return KeepQuotePair(QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")));
+  }
 };
 
 template <class IO>
@@ -371,7 +415,8 @@ void IniFields(IO& io, R& r) {
   }
   for (int u = 1; u <= 2; ++u)
     for (int j = 1; j <= 4; ++j)
-      io.Int(QStringLiteral("EfficiencyUdef%1%2").arg(j).arg(u), r.EfficiencyUdef[std::size_t(u - 1)][std::size_t(j - 1)], 0);
+      io.Int(QStringLiteral("EfficiencyUdef%1%2").arg(j).arg(u),
+             r.EfficiencyUdef[std::size_t(u - 1)][std::size_t(j - 1)], 0);
   for (int f = 1; f <= 2; ++f) io.Int(Key("Frequency", f), r.Frequency[std::size_t(f - 1)], 0);
   for (int n = 1; n <= R::kFunctionCount; ++n) {
     qx7300::UserFunction& f = r.Functions[std::size_t(n - 1)];
@@ -433,7 +478,9 @@ void CMeasureCalc::RebuildUdefList(const CEquipment& eq) {
 int CMeasureCalc::QueryAverageState(CEquipment& eq, int id, bool raise) {
   return qx7300::measurecalc::QueryAverageState(eq, id, *this, raise);
 }
-int CMeasureCalc::SetAverageState(CEquipment& eq, int id) { return qx7300::measurecalc::SetAverageState(eq, id, *this); }
+int CMeasureCalc::SetAverageState(CEquipment& eq, int id) {
+  return qx7300::measurecalc::SetAverageState(eq, id, *this);
+}
 int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAveType); }
 int CMeasureCalc::SetAverageType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAveType); }
 int CMeasureCalc::QueryAverageCount(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAveCount); }
@@ -454,7 +501,9 @@ int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id, int unit) { return
 int CMeasureCalc::SetDeltaSigmaMode(CEquipment& eq, int id, int unit) {
   return SetDelta(Ctx(eq, id), *this, unit, nullptr);
 }
-int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int number) { return QueryEta(Ctx(eq, id), *this, number); }
+int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int number) {
+  return QueryEta(Ctx(eq, id), *this, number);
+}
 int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int number) {
   return SetEta(Ctx(eq, id), *this, number, nullptr);
 }
@@ -587,9 +636,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         if (bits(0x2)) groups::Set(c, *this, kFrequencyRow, 1, skip);
         if (bits(0x4)) groups::Set(c, *this, kFrequencyRow, 2, skip);
         break;
-      case 5:
-        functions(bits(0x4), bits(0x2), bits(0x10));
-        break;
+      case 5: functions(bits(0x4), bits(0x2), bits(0x10)); break;
       case 6:
         if (bits(0x100)) SetShared<qx7300::MaxHoldRecord>(c, *this, shared::kMaxHold, 0, skip);
         if (bits(0x10)) SetBanded(c, *this, kPcIecRow, 0, skip);
@@ -604,22 +651,20 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         if (bits(0x2)) SetShared<qx7300::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
         if (bits(0x4)) groups::Set(c, *this, kAveType, 0, skip);
         break;
-      default:
-        SetBanded(c, *this, kSyncRow, 0, skip);
-        break;
+      default: SetBanded(c, *this, kSyncRow, 0, skip); break;
     }
   });
 }
 
 void CMeasureCalc::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CMeasureCalc", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CMeasureCalc", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
 }
 
 void CMeasureCalc::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   // The reader's longest texts: 259 characters, reals 199.
-  groups::FromFile(
-      "CMeasureCalc", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); },
-      {.text = 260, .real = 200});
+  groups::FromFile("CMeasureCalc", true, "", file, section,
+                   [this](inifields::FieldReader& io) { IniFields(io, *this); }, {.text = 260, .real = 200});
 }
 
 }  // namespace qx8500

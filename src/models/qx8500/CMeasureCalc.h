@@ -58,12 +58,12 @@ class CMeasureCalc : public qx7300::AveragingRecord,
   std::array<int, 2> DeltaModeSigma{};  // sum groups A, B: 0 OFF, 1 DIFF, 2 P3W3_V3A3, 3 ST_DT, 4 DT_ST
   std::array<Eta, 4> EfficiencyEta{};
   std::array<std::array<int, 4>, 2> EfficiencyUdef{};  // positions in UdefItemList
-  std::array<int, 2> Frequency{};  // positions in the element count's U1, I1, ... row
-  int PcIec = 0;        // 0 "1976", 1 "1993"
-  int Phase = 0;        // 0 "180", 1 "360"
-  int SQFormula = 0;    // 0 "TYPE1", 1 "TYPE2", 2 "TYPE3" (with harmonics)
-  int Synchronize = 0;  // 0 "MAST", 1 "SLAV"
-  int Sampling = 0;     // 0 "AUTO", 1 "CLKA", 2 "CLKB", 3 "CLKC"
+  std::array<int, 2> Frequency{};                      // positions in the element count's U1, I1, ... row
+  int PcIec = 0;                                       // 0 "1976", 1 "1993"
+  int Phase = 0;                                       // 0 "180", 1 "360"
+  int SQFormula = 0;                                   // 0 "TYPE1", 1 "TYPE2", 2 "TYPE3" (with harmonics)
+  int Synchronize = 0;                                 // 0 "MAST", 1 "SLAV"
+  int Sampling = 0;                                    // 0 "AUTO", 1 "CLKA", 2 "CLKB", 3 "CLKC"
 
   // The efficiency choice lists (the stored positions point into them): a
   // four-element instrument without the motor option until a query rebuilds

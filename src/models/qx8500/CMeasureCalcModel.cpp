@@ -24,8 +24,8 @@ void CEqQX8500::SetSyncMeasure(int role) {
 
 // The harmonic-list quantities with their default display limits.
 void CEqQX8500::GetQuantityList(std::vector<QuantityRow>& out) const {
-  static constexpr double kLimits[14][2] = {{0.1, 1000}, {0.0001, 1}, {0.1, 1000}, {-1000, 100}, {-1000, 100},
-                                            {-1, 1},     {-180, 180}, {-180, 180}, {-180, 180},  {-1000, 100},
+  static constexpr double kLimits[14][2] = {{0.1, 1000},  {0.0001, 1},  {0.1, 1000},  {-1000, 100}, {-1000, 100},
+                                            {-1, 1},      {-180, 180},  {-180, 180},  {-180, 180},  {-1000, 100},
                                             {-1000, 100}, {-1000, 100}, {-1000, 100}, {-1000, 100}};
   QStringList names;
   QStringList units;

@@ -183,6 +183,17 @@ TEST_F(AgainstSim, MeasureCalculationSavedWholeLoadsBackTheSame) {
   CEqQX8500& a = Connect(0, 8);
   const int id = a.DeviceId;
   CEqQX8500::CMeasureCalc& g = a.Measure;
+  // The group loads after the integration group and before the numeric one.
+  const QStringList loaded = Received(0);
+  const auto heading = [](const char* head) {
+    return QRegularExpression(QRegularExpression::escape(QLatin1String(head)) + QStringLiteral(".*"));
+  };
+  const auto first = [&](const char* head) { return loaded.indexOf(heading(head)); };
+  const auto last = [&](const char* head) { return loaded.lastIndexOf(heading(head)); };
+  EXPECT_LT(last(":INTEG:"), first(":MEAS:"));
+  EXPECT_EQ(loaded[first(":MEAS:")], ":MEAS:AVER:STAT?");
+  EXPECT_LT(last(":MEAS:"), first(":NUM:"));
+  EXPECT_EQ(loaded[last(":MEAS:")], ":MEAS:SYNC?");
   g.AveState = 1;
   g.AveType = 1;
   g.AveCount = 5;  // 256

@@ -85,7 +85,9 @@ TEST_F(MeasureCalcTest, DeltaModesExistForTheSumGroupsTheElementCountHas) {
       {2, false, {}, {}},
       {2, true, {":MEAS:DM:SIGMA?"}, {":MEAS:DM:SIGMA ST_DT"}},
       {3, true, {":MEAS:DM:SIGMA?"}, {":MEAS:DM:SIGMA ST_DT"}},
-      {4, true, {":MEAS:DM:SIGMA?", ":MEAS:DM:SIGMB?"},
+      {4,
+       true,
+       {":MEAS:DM:SIGMA?", ":MEAS:DM:SIGMB?"},
        {":MEAS:DM:SIGMA ST_DT", ":MEAS:DM:SIGMB DIFF", ":MEAS:DM:SIGMA?", ":MEAS:DM:SIGMB?"}},
   };
   inst.ReplyMatching(":MEAS:DM:SIGM.\\?", "st_dt");
@@ -222,9 +224,12 @@ TEST_F(MeasureCalcTest, SaveSelectsByPartAndMask) {
     Commands sets;
   } cases[] = {
       {6, 0, 0x1fc, 1, {":MEAS:MHOL 0", ":MEAS:PHAS 180"}},  // the band guard holds the others
-      {6, 0, 0x1fc, 0,
-       {":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 0.000000e+00", ":MEAS:PC:P2 0.000000e+00",
-        ":MEAS:PHAS 180", ":MEAS:SAMP AUTO", ":MEAS:SQF TYPE1"}},
+      {6,
+       0,
+       0x1fc,
+       0,
+       {":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 0.000000e+00", ":MEAS:PC:P2 0.000000e+00", ":MEAS:PHAS 180",
+        ":MEAS:SAMP AUTO", ":MEAS:SQF TYPE1"}},
       {6, 0, 0x1, 0, {}},
       {9, 0, 0, 0, {":MEAS:SYNC MAST"}},
       {1, 0, 0x800, 0, {":MEAS:COMP:WIR:ELEM1 OFF", ":MEAS:COMP:WIR:ELEM2 OFF"}},
@@ -296,16 +301,16 @@ TEST_F(MeasureCalcTest, TheSectionHoldsItsKeysInOrderAndReadsBack) {
   EXPECT_EQ(lines.front(), "[EQMEASURE1]");
   QStringList keys;
   for (const QString& l : lines.mid(1)) keys << l.section(QLatin1Char('='), 0, 0);
-  const QStringList head{"AveCount", "AveState", "AveType", "CompEfficiency", "CompV3VA", "CompWiring1",
-                         "CompWiring2", "CompWiring3", "CompWiring4", "DeltaModeSigma0", "DeltaModeSigma1",
-                         "EfficiencyEta01", "EfficiencyEta11", "EfficiencyEta02", "EfficiencyEta12"};
+  const QStringList head{"AveCount",        "AveState",        "AveType",         "CompEfficiency",  "CompV3VA",
+                         "CompWiring1",     "CompWiring2",     "CompWiring3",     "CompWiring4",     "DeltaModeSigma0",
+                         "DeltaModeSigma1", "EfficiencyEta01", "EfficiencyEta11", "EfficiencyEta02", "EfficiencyEta12"};
   EXPECT_EQ(keys.mid(0, head.size()), head);
   EXPECT_EQ(keys.mid(19, 10), (QStringList{"EfficiencyUdef11", "EfficiencyUdef21", "EfficiencyUdef31",
                                            "EfficiencyUdef41", "EfficiencyUdef12", "EfficiencyUdef22",
                                            "EfficiencyUdef32", "EfficiencyUdef42", "Frequency1", "Frequency2"}));
   EXPECT_EQ(keys.mid(29, 3), (QStringList{"FunctionExpression1", "FunctionState1", "FunctionUnit1"}));
-  EXPECT_EQ(keys.mid(89), (QStringList{"MaxHold", "PcIec", "PcParam1", "PcParam2", "Phase", "SQFormula",
-                                       "Synchronize", "Sampling"}));
+  EXPECT_EQ(keys.mid(89),
+            (QStringList{"MaxHold", "PcIec", "PcParam1", "PcParam2", "Phase", "SQFormula", "Synchronize", "Sampling"}));
   EXPECT_TRUE(lines.contains("PcParam1=0.000123"));
   EXPECT_TRUE(lines.contains("FunctionUnit1=k\"\"W"));
   EXPECT_TRUE(lines.contains("EfficiencyEta12=4"));
