@@ -11,8 +11,9 @@ constexpr const char* kClass = "CEqQX8500";
 // and reported once; nothing escapes the slot).
 void CEqQX8500::QueryNullAverageState(int type, int flag) {
   groups::Guard(kClass, "QueryNullAverageState", groups::Post::Yes, [&] {
-    if (type == 0 || type == 1) Measure.QueryAverageState(*this, DeviceId, flag != 0);
-    if (type == 0 || type == 2) Input.QueryNull(*this, DeviceId, flag != 0);
+    const bool raise = (flag & 0xff) != 0;  // the flag's low byte
+    if (type == 0 || type == 1) Measure.QueryAverageState(*this, DeviceId, raise);
+    if (type == 0 || type == 2) Input.QueryNull(*this, DeviceId, raise);
   });
 }
 

@@ -353,13 +353,21 @@ TEST_F(MeasureCalcTest, TheModelsSlotsReachTheGroup) {
   inst.ClearLog();
   eq.QueryNullAverageState(2, 0);
   EXPECT_EQ(Sent(), Commands{":INP:NULL?"});
+  // Only the flag's low byte makes a failed re-read the slot's logged
+  // failure.
+  const auto failures = [] { return testlog::Count(QStringLiteral("QueryAverageState::Error")); };
+  inst.NoReplyTo(1);
+  eq.QueryNullAverageState(1, 0x100);
+  EXPECT_EQ(failures(), 0);
+  inst.NoReplyTo(1);
+  eq.QueryNullAverageState(1, 1);
+  EXPECT_EQ(failures(), 1);
   std::vector<QuantityRow> rows;
   eq.GetQuantityList(rows);
   ASSERT_EQ(rows.size(), 14u);
   EXPECT_EQ(rows[1].name, "I");
   EXPECT_EQ(rows[1].lower, 0.0001);
   EXPECT_EQ(rows[13].unit, "ohm");
-  EXPECT_EQ(Reports(), 0);
 }
 
 }  // namespace
