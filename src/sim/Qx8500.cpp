@@ -390,6 +390,114 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "WAV:LENG", "1002", nullptr);
 }
 
+// ---- Measure calculation ----
+
+// The averaging count rows of the two types.
+const QList<QByteArray> kExpCounts = {"2", "4", "8", "16", "32", "64"};
+const QList<QByteArray> kLinCounts = {"8", "16", "32", "64", "128", "256"};
+const QList<QByteArray>& countRow(const QByteArray& type) { return type == "LIN" ? kLinCounts : kExpCounts; }
+
+// The powers the efficiency settings name: elements, sum groups A (from two
+// elements) and B (four).
+QList<QByteArray> powers(const Model& m) {
+  QList<QByteArray> t;
+  for (int e = 1; e <= m.elements(); ++e) t << "P" + QByteArray::number(e);
+  if (m.elements() >= 2) t << "PA";
+  if (m.elements() == 4) t << "PB";
+  return t;
+}
+QList<QByteArray> etaTokens(const Model& m) {
+  QList<QByteArray> t = QList<QByteArray>{"OFF"} + powers(m);
+  if (m.option("MTR")) t << "PM";
+  return t << "UDEF1" << "UDEF2";
+}
+// Three elements offer Pm here without the motor option.
+QList<QByteArray> udefTokens(const Model& m) {
+  QList<QByteArray> t = QList<QByteArray>{"NONE"} + powers(m);
+  if (m.option("MTR") || m.elements() == 3) t << "PM";
+  return t;
+}
+
+// "numerator[,denominator]"; a denominator of "1" (none) is not answered.
+Parse etaValue() {
+  return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.isEmpty() || cmd.args.size() > 2 || cmd.argIsString.contains(true)) return false;
+    const QList<QByteArray> tokens = etaTokens(m);
+    const QByteArray numerator = cmd.args[0].trimmed().toUpper();
+    if (!tokens.contains(numerator)) return false;
+    *reply = numerator;
+    if (cmd.args.size() == 2) {
+      const QByteArray denominator = cmd.args[1].trimmed().toUpper();
+      if (denominator != "1" && (denominator == "OFF" || !tokens.contains(denominator))) return false;
+      if (denominator != "1") *reply += "," + denominator;
+    }
+    return true;
+  };
+}
+
+Parse udefValue() {
+  return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 4 || cmd.argIsString.contains(true)) return false;
+    const QList<QByteArray> tokens = udefTokens(m);
+    QList<QByteArray> items;
+    for (const QByteArray& a : cmd.args) {
+      items << a.trimmed().toUpper();
+      if (!tokens.contains(items.back())) return false;
+    }
+    *reply = items.join(',');
+    return true;
+  };
+}
+
+void installMeasure(Model& m) {
+  const qx7300::Gate delta = [](const Model& mm) { return mm.option("DT") || mm.kind() == 15; };
+  qx7300::AddPlain(m, "MEAS:AVER:STAT", "0", qx7300::BoolValue());
+  // A new type keeps the count's position in the new type's row.
+  Setting type;
+  type.pattern = "MEAS:AVER:TYPE";
+  type.fallback = "EXP";
+  type.parse = qx7300::TokenValue(QList<QByteArray>{"EXP", "LIN"});
+  type.after = [](Model& mm, int, const QByteArray& before, const QByteArray& reply) {
+    const QList<QByteArray>& old = countRow(before);
+    const qsizetype at = old.indexOf(mm.value("MEAS:AVER:COUN", 0, old.front()));
+    mm.setValue("MEAS:AVER:COUN", 0, countRow(reply)[at < 0 ? 0 : at]);
+  };
+  qx7300::Register(m, type);
+  qx7300::AddPlain(m, "MEAS:AVER:COUN", "2", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     return countRow(mm.value("MEAS:AVER:TYPE", 0, "EXP"));
+                   })));
+  qx7300::AddPlain(m, "MEAS:COMP:EFF", "0", qx7300::BoolValue());
+  qx7300::AddIndexed(m, "MEAS:COMP:WIR:ELEM#", 3, kElements, "OFF",
+                     qx7300::TokenValue(QList<QByteArray>{"OFF", "U_I", "I_U"}));
+  const QList<QByteArray> deltaModes = {"OFF", "DIFF", "P3W3_V3A3", "ST_DT", "DT_ST"};
+  qx7300::AddPlain(m, "MEAS:DM:SIGMA", "OFF", qx7300::TokenValue(deltaModes),
+                   [delta](const Model& mm) { return delta(mm) && mm.elements() >= 2; });
+  qx7300::AddPlain(m, "MEAS:DM:SIGMB", "OFF", qx7300::TokenValue(deltaModes),
+                   [delta](const Model& mm) { return delta(mm) && mm.elements() == 4; });
+  qx7300::AddIndexed(m, "MEAS:EFF:ETA#", 2, [](const Model&) { return 4; }, "OFF", etaValue());
+  qx7300::AddIndexed(m, "MEAS:EFF:UDEF#", 2, [](const Model&) { return 2; }, "NONE,NONE,NONE,NONE", udefValue());
+  qx7300::AddIndexed(m, "MEAS:FREQ:ITEM#", 2, [](const Model&) { return 2; }, "U1",
+                     qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                       return qx7300::ElementSignals(mm.elements());
+                     })));
+  const qx7300::Count functions = [](const Model&) { return 20; };
+  qx7300::AddIndexed(m, "MEAS:FUNC#:EXPR", 1, functions, "\"\"", qx7300::TextValue(64));
+  qx7300::AddIndexed(m, "MEAS:FUNC#:STAT", 1, functions, "0", qx7300::BoolValue());
+  qx7300::AddIndexed(m, "MEAS:FUNC#:UNIT", 1, functions, "\"\"", qx7300::TextValue(8));
+  qx7300::AddPlain(m, "MEAS:MHOL", "0", qx7300::BoolValue());
+  qx7300::AddPlain(m, "MEAS:PC:IEC", "1976", qx7300::NumberToken({"1976", "1993"}));
+  qx7300::AddIndexed(m, "MEAS:PC:P#", 2, [](const Model&) { return 2; }, "0.0000E+00",
+                     qx7300::RealValue("%.4E"));
+  qx7300::AddPlain(m, "MEAS:PHAS", "180", qx7300::NumberToken({"180", "360"}));
+  qx7300::AddPlain(m, "MEAS:SAMP", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "CLKA", "CLKB", "CLKC"}));
+  qx7300::AddPlain(m, "MEAS:SQF", "TYPE1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     QList<QByteArray> t = {"TYPE1", "TYPE2"};
+                     if (kHarmonics(mm)) t << "TYPE3";
+                     return t;
+                   })));
+  qx7300::AddPlain(m, "MEAS:SYNC", "MAST", qx7300::TokenValue(QList<QByteArray>{"MAST", "SLAV"}));
+}
+
 void installIntegration(Model& model) {
   Model* m = &model;
   IntegrationHost h;
@@ -419,6 +527,7 @@ void InstallQx8500(Instrument& instrument) {
   installRanges(*model, ranges);
   installInput(*model);
   installGroups(*model);
+  installMeasure(*model);  // measure calculation
   installIntegration(*model);
 }
 

@@ -345,7 +345,7 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
     QString unit = QString::fromUtf8(row.unit);
     if (token.startsWith(QLatin1Char('F')) && token.size() > 1 && token[1].isDigit()) {
       const int n = token.mid(1).toInt();
-      if (n >= 1 && n <= 20) unit = UserFunctionUnit[std::size_t(n - 1)];
+      if (n >= 1 && n <= 20) unit = Measure.Functions[std::size_t(n - 1)].FunctionUnit;
     } else if (token == QLatin1String("SPE") || token == QLatin1String("SYNC")) {
       unit = Motor.SpeedUnit;
     } else if (token == QLatin1String("TORQ")) {
@@ -354,8 +354,8 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
       unit = Motor.PmUnit;
     } else if (token.startsWith(QLatin1String("DELTA"))) {
       const int d = token.mid(5).toInt() - 1;
-      const int modeA = DeltaModeSigma[0];
-      const int modeB = DeltaModeSigma[1];
+      const int modeA = Measure.DeltaModeSigma[0];
+      const int modeB = Measure.DeltaModeSigma[1];
       if (d == 0) unit = QLatin1String(DeltaUnit(modeA, 0));
       else if (modeB == 1 || modeB == 2) unit = QLatin1String(DeltaUnit(modeB, d - 2));
       else unit = QLatin1String(DeltaUnit(modeA, d));

@@ -17,6 +17,7 @@
 #include "models/qx8500/CHarmonics.h"
 #include "models/qx8500/CInput.h"
 #include "models/qx8500/CIntegrate.h"
+#include "models/qx8500/CMeasureCalc.h"  // measure-calculation group
 #include "models/qx8500/CMotor.h"
 #include "models/qx8500/CNumeric.h"
 #include "models/qx8500/CRate.h"
@@ -84,6 +85,9 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   CIntegrate Integrate;
   using CHarmonics = qx8500::CHarmonics;
   CHarmonics Harmonics;
+  // Measure-calculation group.
+  using CMeasureCalc = qx8500::CMeasureCalc;
+  CMeasureCalc Measure;
 
   // --- Settings the model's answers read ------------------------------------
   // The setting groups own these; until each group exists its members live
@@ -96,9 +100,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int WaveTriggerSource = 0;      // display group
   int CbcCursor = 0;              // display group
   int CbcPage = 0;                // display group
-  int SyncMeasure = 0;      // measure-calculation group: 0 MAST, 1 SLAV
-  std::array<QString, 20> UserFunctionUnit{};  // measure-calculation group
-  std::array<int, 2> DeltaModeSigma{};          // 0 OFF .. 4 DT_ST
 
   // --- Connection -------------------------------------------------------------
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
@@ -168,7 +169,13 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetFunctionNameByIndex(int row) const override;
   bool GetCurrentRangeText(QStringList& out) const override;
   bool IsWiringPanelEnable() const override;
-  int GetSyncMeasure() const override { return SyncMeasure; }
+  // Measure-calculation group: the averaging and NULL re-read, the
+  // synchronized-measurement role (sent at once), the harmonic-list
+  // quantities.
+  void QueryNullAverageState(int type, int flag) override;
+  void SetSyncMeasure(int role) override;
+  int GetSyncMeasure() const override { return Measure.Synchronize; }
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;
 
   // --- Wave channels --------------------------------------------------------------
   int GetMotorChannel(int channel) const override;

@@ -176,4 +176,90 @@ TEST_F(AgainstSim, CouplingsShowAfterTheReReads) {
   EXPECT_EQ(Unknown(a), "0");
 }
 
+// --- Measure-calculation group ---------------------------------------------------
+
+TEST_F(AgainstSim, MeasureCalculationSavedWholeLoadsBackTheSame) {
+  Serve(QStringLiteral("QX8504"), {QStringLiteral("/OPT:G5,DT,MTR")});
+  CEqQX8500& a = Connect(0, 8);
+  const int id = a.DeviceId;
+  CEqQX8500::CMeasureCalc& g = a.Measure;
+  // The group loads after the integration group and before the numeric one.
+  const QStringList loaded = Received(0);
+  const auto heading = [](const char* head) {
+    return QRegularExpression(QRegularExpression::escape(QLatin1String(head)) + QStringLiteral(".*"));
+  };
+  const auto first = [&](const char* head) { return loaded.indexOf(heading(head)); };
+  const auto last = [&](const char* head) { return loaded.lastIndexOf(heading(head)); };
+  EXPECT_LT(last(":INTEG:"), first(":MEAS:"));
+  EXPECT_EQ(loaded[first(":MEAS:")], ":MEAS:AVER:STAT?");
+  EXPECT_LT(last(":MEAS:"), first(":NUM:"));
+  EXPECT_EQ(loaded[last(":MEAS:")], ":MEAS:SYNC?");
+  g.AveState = 1;
+  g.AveType = 1;
+  g.AveCount = 5;  // 256
+  g.CompEfficiency = 1;
+  g.CompWiring = {0, 1, 2, 0, 1};
+  g.EfficiencyEta[0] = {7, 1};  // PM / P1
+  g.EfficiencyEta[3] = {2, 0};  // P2 alone
+  g.EfficiencyUdef[1] = {1, 5, 7, 0};
+  g.Frequency = {3, 6};
+  g.Functions[0] = {"U1*\"x\"", "", 1, "k\"W"};
+  g.MaxHold = 1;
+  g.PcIec = 1;
+  g.PcParam = {0.25, 1.5};
+  g.Phase = 1;
+  g.Sampling = 2;
+  g.SQFormula = 2;
+  g.Synchronize = 1;
+  ASSERT_EQ(g.Save(a, id, 0, 0, -1), 0);
+  // The delta modes need a wiring with sum groups.
+  a.CreateWiringTable();
+  a.Input.Wiring = static_cast<int>(a.WiringTable().indexOf(QStringLiteral("P3W4,P1W2")));
+  ASSERT_EQ(a.Input.Save(a, id, 0x20), 0);
+  g.DeltaModeSigma = {3, 0};
+  ASSERT_EQ(g.Save(a, id, 2, 0, 0x10), 0);
+  EXPECT_EQ(Unknown(a), "0");
+
+  CEqQX8500 copy;
+  copy.DeviceId = id;
+  copy.ElementCount = 4;
+  copy.OptionG5 = copy.OptionDT = copy.MotorOption = true;
+  copy.Input.Wiring = a.Input.Wiring;
+  ASSERT_EQ(copy.Measure.Load(copy, id), 0);
+  const CEqQX8500::CMeasureCalc& o = copy.Measure;
+  EXPECT_EQ(o.AveState, 1);
+  EXPECT_EQ(o.AveType, 1);
+  EXPECT_EQ(o.AveCount, 5);
+  EXPECT_EQ(o.CompEfficiency, 1);
+  EXPECT_EQ(o.CompWiring, g.CompWiring);
+  EXPECT_EQ(o.DeltaModeSigma, (std::array<int, 2>{3, 0}));
+  EXPECT_EQ(o.EfficiencyEta, g.EfficiencyEta);
+  EXPECT_EQ(o.EfficiencyUdef, g.EfficiencyUdef);
+  EXPECT_EQ(o.Frequency, g.Frequency);
+  EXPECT_EQ(o.Functions[0].FunctionExpression, "U1*\"x\"");
+  EXPECT_EQ(o.Functions[0].FunctionState, 1);
+  EXPECT_EQ(o.Functions[0].FunctionUnit, "k\"W");
+  EXPECT_EQ(o.MaxHold, 1);
+  EXPECT_EQ(o.PcIec, 1);
+  EXPECT_EQ(o.PcParam, g.PcParam);
+  EXPECT_EQ(o.Phase, 1);
+  EXPECT_EQ(o.Sampling, 2);
+  EXPECT_EQ(o.SQFormula, 2);
+  EXPECT_EQ(o.Synchronize, 1);
+
+  // A new averaging type keeps the count's position: 256 becomes 64.
+  g.AveType = 0;
+  ASSERT_EQ(g.SetAverageType(a, id), 0);
+  EXPECT_EQ(g.AveCount, 5);
+  // With the FFT band wide the guarded sets send nothing.
+  a.Harmonics.Fband = 1;
+  Mark();
+  EXPECT_EQ(g.Save(a, id, 3, 0, -1), 0);
+  EXPECT_EQ(g.Save(a, id, 6, 0, 0x80 | 0x4 | 0x10 | 0x20 | 0x40), 0);
+  a.SetSyncMeasure(0);
+  EXPECT_TRUE(Received(0).isEmpty());
+  copy.DeviceId = -1;
+  EXPECT_EQ(Unknown(a), "0");
+}
+
 }  // namespace

@@ -306,9 +306,9 @@ TEST(Qx8500Model, FunctionListFollowsOptionsAndUnits) {
   EXPECT_FALSE(bare.contains("NONE"));  // Urange, Irange
   EXPECT_EQ(bare.size(), 49);
   eq.MotorOption = eq.OptionDT = eq.OptionG5 = true;
-  eq.UserFunctionUnit[4] = "Hz";
+  eq.Measure.Functions[4].FunctionUnit = "Hz";
   eq.Motor.SpeedUnit = "rpm";
-  eq.DeltaModeSigma = {3, 1};  // A ST_DT, B DIFF
+  eq.Measure.DeltaModeSigma = {3, 1};  // A ST_DT, B DIFF
   auto [all, list] = tokens(1);
   EXPECT_EQ(all.size(), 91);
   const auto unitOf = [&](const char* token) { return list[std::size_t(all.indexOf(token))].unit; };
