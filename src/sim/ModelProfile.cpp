@@ -1,6 +1,7 @@
 #include "sim/ModelProfile.h"
 
 #include "sim/Qx7300.h"
+#include "sim/Qx8500.h"
 #include "sim/Qx9600.h"
 
 namespace sim {
@@ -56,9 +57,13 @@ QList<ModelProfile> build() {
   p = make("QX8500", 8, "53130%d", 1, 4, 4, "F6.11AD", "G5,DT,FQ,DA");
   p.display = "QX850%d";
   p.networkLogin = true;
+  p.moduleCode = 30;
+  p.install = &InstallQx8500;
   all.append(p);
   p = make("QX8500E", 15, "QX850%dE", 1, 4, 4, "F6.20", "G5,DT,FQ,DA");
   p.networkLogin = true;
+  p.moduleCode = 30;
+  p.install = &InstallQx8500;
   addSet(p, "QX8500", "53130%d", 4);
   all.append(p);
 

@@ -36,10 +36,10 @@ TEST(SimNetwork, InstrumentsServePort5025OfTheirOwnAddress) {
   EXPECT_EQ(probe.query("*IDN?"), "PELMORA,531304,NET0002,F6.11AD");
 
   // Both ways reach the same instrument state.
-  login.send(":COMM:HEAD OFF;:RATE 50MS");
+  login.send(":COMM:HEAD OFF;:RATE 50.0E-03");
   Client sim8500;
   ASSERT_TRUE(sim8500.connectAndLogin(sim.simPort(1)));
-  EXPECT_EQ(sim8500.query(":RATE?"), "50MS");
+  EXPECT_EQ(sim8500.query(":RATE?"), "50.0E-03");
   EXPECT_EQ(sim8500.query("*IDN?"), "PELMORA,531304,Simulator,F6.11AD");
 }
 

@@ -1,0 +1,105 @@
+#include "models/qx8500/CAoutput.h"
+
+#include "models/common/GroupOps.h"
+#include "models/qx8500/GroupFrame.h"
+
+namespace qx8500 {
+
+namespace {
+
+using R = qx7300::AoutputRecord;
+using groups::Ctx;
+using groups::Setting;
+
+// Only the exact "NONE" empties a channel; any other text goes to the codec.
+int ParseChanel(const Ctx& c, R& r, int entry, const QString& reply) {
+  R::Channel& ch = r.Channels[static_cast<std::size_t>(entry)];
+  const QString text = reply.trimmed();
+  if (text == QLatin1String("NONE") || c.items == nullptr) {
+    ch.Function = 0, ch.Element = -1, ch.Order = -1;
+    return 0;
+  }
+  const models::ItemCode code = c.items->ParseItem(text, R::kItemList, false);
+  ch.Function = code.function + 1, ch.Element = code.element, ch.Order = code.order;
+  return 0;
+}
+
+template <const Setting<R>& (*Shared)()>
+void ReadBackAll(const Ctx& c, R& r, int channel) {
+  if (channel == 0) groups::Query(c, r, Shared(), 0);
+}
+
+// The shared rows with this model's own reading, read-backs and band guard.
+const Setting<R>& Chanel() {
+  static const Setting<R> s = [] {
+    Setting<R> own = qx7300::aoutput::ChanelSetting();
+    own.parse = ParseChanel;
+    return own;
+  }();
+  return s;
+}
+const Setting<R>& IrTimeRow() {
+  static const Setting<R> s = [] {
+    Setting<R> own = qx7300::aoutput::IrTimeSetting();
+    own.command = [](const Ctx& c, R& r, int) {
+      if (BandWide(c.eq)) return QString();
+      return groups::FormatCommand(":AOUT:NORM:IRT %d,%d,%d",
+                                   {int{r.IrTime.wHour}, int{r.IrTime.wMinute}, int{r.IrTime.wSecond}});
+    };
+    return own;
+  }();
+  return s;
+}
+const Setting<R>& Mode() {
+  static const Setting<R> s = [] {
+    Setting<R> own = qx7300::aoutput::ModeSetting();
+    own.readBack = ReadBackAll<qx7300::aoutput::ModeSetting>;
+    return own;
+  }();
+  return s;
+}
+const Setting<R>& Rate() {
+  static const Setting<R> s = [] {
+    Setting<R> own = qx7300::aoutput::RateSetting();
+    own.readBack = ReadBackAll<qx7300::aoutput::RateSetting>;
+    return own;
+  }();
+  return s;
+}
+
+}  // namespace
+
+int CAoutput::QueryIRTime(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, IrTimeRow()); }
+int CAoutput::SetIRTime(CEquipment& eq, int id) { return groups::Set<R>(Ctx(eq, id), *this, IrTimeRow()); }
+int CAoutput::QueryChanel(CEquipment& eq, int id, int channel) {
+  return groups::Query<R>(Ctx(eq, id), *this, Chanel(), channel);
+}
+int CAoutput::SetChanel(CEquipment& eq, int id, int channel) {
+  return groups::Set<R>(Ctx(eq, id), *this, Chanel(), channel);
+}
+int CAoutput::SetMode(CEquipment& eq, int id, int channel) { return groups::Set<R>(Ctx(eq, id), *this, Mode(), channel); }
+int CAoutput::SetRate(CEquipment& eq, int id, int channel) { return groups::Set<R>(Ctx(eq, id), *this, Rate(), channel); }
+
+int CAoutput::Load(CEquipment& eq, int id) {
+  if (!eq.IsDAOutputEnable()) return 0;
+  const Ctx c(eq, id);
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    groups::Query<R>(c, *this, IrTimeRow());
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+      groups::Query<R>(c, *this, Chanel(), channel);
+      groups::Query<R>(c, *this, Mode(), channel);
+      groups::Query<R>(c, *this, Rate(), channel);
+    }
+  });
+}
+
+int CAoutput::Save(CEquipment& eq, int id, int channel, int mask) {
+  if (!eq.IsDAOutputEnable()) return 0;
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    groups::SaveMasked<R>(Ctx(eq, id), *this,
+                          {{0x800, &IrTimeRow()}, {0x2 | 0x4 | 0x8, &Chanel()}, {0x10, &Mode()}, {0x20 | 0x40, &Rate()}},
+                          channel, static_cast<unsigned>(mask), kClassName);
+  });
+}
+
+}  // namespace qx8500

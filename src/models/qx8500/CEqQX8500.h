@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+#include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "models/qx8500/CACQuisition.h"
+#include "models/qx8500/CAoutput.h"
+#include "models/qx8500/CCBCycle.h"
+#include "models/qx8500/CCommunicate.h"
+#include "models/qx8500/CCursor.h"
+#include "models/qx8500/CHarmonics.h"
+#include "models/qx8500/CInput.h"
+#include "models/qx8500/CIntegrate.h"
+#include "models/qx8500/CNumeric.h"
+#include "models/qx8500/CRate.h"
+#include "models/qx8500/CSystem.h"
+#include "models/qx8500/CWave.h"
+#include "models/qx8500/ItemTokens.h"
+#include "models/qx8500/RangeTables.h"
+#include "models/qx8500/Wiring.h"
+
+// The model object of a QX8500 (model kind 8) or QX8500E (kind 15): one to
+// four input elements, options learnt at connection. A fresh object
+// describes a four-element instrument without options; Initialize makes it
+// describe the instrument it reached.
+class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
+ public:
+  static constexpr int kKindQX8500 = 8;
+  static constexpr int kKindQX8500E = 15;
+  static constexpr int kMaxElements = 4;
+
+  CEqQX8500();
+
+  // --- What the connection learns -------------------------------------------
+  int ElementCount = kMaxElements;
+  int MaxHarmonicOrder = 100;
+  bool OptionG5 = false;
+  bool OptionG6 = false;
+  bool OptionB5 = false;
+  bool OptionDT = false;
+  bool OptionFQ = false;
+  bool OptionDA = false;
+  bool OptionV1 = false;
+  bool OptionC2 = false;
+  bool OptionC7 = false;
+  bool OptionCC = false;
+  bool OptionFL = false;
+  bool MotorOption = false;
+  bool AdvanceMode = false;
+  bool EmulateMode = false;
+
+  // --- Setting groups -----------------------------------------------------------
+  using CInput = qx8500::CInput;
+  using CInputElement = qx8500::CInputElement;
+  CInput Input;
+  using CRate = qx8500::CRate;
+  CRate Rate;
+  using CSystem = qx8500::CSystem;
+  CSystem System;
+  using CACQuisition = qx8500::CACQuisition;
+  CACQuisition Acquisition;
+  using CAoutput = qx8500::CAoutput;
+  CAoutput Aoutput;
+  using CCBCycle = qx8500::CCBCycle;
+  CCBCycle CBCycle;
+  using CCommunicate = qx8500::CCommunicate;
+  CCommunicate Communicate;
+  using CCursor = qx8500::CCursor;
+  CCursor Cursor;
+  using CNumeric = qx8500::CNumeric;
+  CNumeric Numeric;
+  using CWave = qx8500::CWave;
+  CWave Wave;
+  using CIntegrate = qx8500::CIntegrate;
+  CIntegrate Integrate;
+  using CHarmonics = qx8500::CHarmonics;
+  CHarmonics Harmonics;
+
+  // --- Settings the model's answers read ------------------------------------
+  // The setting groups own these; until each group exists its members live
+  // here under the group's names.
+  int DisplayMode = 0;  // display group: row of the display-mode table
+  int WaveTriggerMode = 0;  // display group: 0 AUTO, 1 NORM, 2 OFF
+  int WaveTdiv = 0;         // display group: row of the time/div table
+  double WaveTriggerLevel = 0.0;  // display group ("WaveTriggerLavel")
+  int WaveTriggerSlope = 0;       // display group
+  int WaveTriggerSource = 0;      // display group
+  int CbcCursor = 0;              // display group
+  int CbcPage = 0;                // display group
+  int SyncMeasure = 0;      // measure-calculation group: 0 MAST, 1 SLAV
+  QString SpeedUnit, TorqueUnit, PmUnit;  // motor group
+  std::array<QString, 20> UserFunctionUnit{};  // measure-calculation group
+  std::array<int, 2> DeltaModeSigma{};          // 0 OFF .. 4 DT_ST
+
+  // --- Connection -------------------------------------------------------------
+  bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
+  int Initialize(int flag) override;
+  int InitializeColor(int equipmentIndex, int flag) override;
+  bool SetStatusFilterAll() override;
+  // Every setting group in turn; the first failing group's result ends it.
+  int Load() override;
+  // The end-of-session hook: only the session's time-out changes.
+  int Save() override;
+  // The kind that the identification names among the QX8500 rows (19 none).
+  int IdentifiedKind();
+
+  // --- Capabilities -------------------------------------------------------------
+  int GetElementNum(bool displayRows) const override {
+    return displayRows ? ElementCount + ElementCount / 2 : ElementCount;
+  }
+  int GetElementCount() const override { return GetElementNum(false); }
+  int IsElementValid(int index, bool flag) const override { return index >= 0 && index < GetElementNum(flag); }
+  int GetSigmaNum() const override;
+  // ":SYST:ECL"; a failure is logged and answers 1.
+  int SystemEClear() override;
+  int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
+  float GetCrestFactorMax() const override { return 6.0f; }
+  int GetBarOrderMax() const override { return 100; }
+  bool IsHarmonicsEnable() const override { return OptionG5 || OptionG6; }
+  bool IsDAOutputEnable() const override { return OptionDA; }
+  bool IsOptionQX8500B() const override { return OptionG6; }
+  bool IsDeltaEnable() const override { return OptionDT; }
+  bool IsAddFrequencyEnable() const override { return OptionFQ; }
+  bool IsOptionCC() const override { return OptionCC; }
+  bool IsOptionQX8500C() const override { return OptionFL; }
+  bool IsMotorEnable() const override { return MotorOption; }
+  bool IsMotorOrAuxEnable() const override { return MotorOption; }
+  bool IsOption93() const override { return AdvanceMode; }
+  bool IsEmulationMode() const override { return EmulateMode; }
+  int GetFunctionIndex218() const override { return 91; }
+  int GetFunctionIndex219() const override { return 11; }
+  int GetFunctionIndex220() const override { return 101; }
+  int GetFunctionIndex222() const override { return 101; }
+  int GetFunctionIndex223() const override { return 9; }
+  int GetFunctionIndex224() const override { return 102; }
+  int GetFunctionIndex313() const override { return 89; }  // Urange
+  int GetFunctionIndex314() const override { return 90; }  // Irange
+  int GetCrestFactor() const override { return Input.CrestFactor; }
+  int GetElementValue239(int index) const override {
+    return index >= 0 && index < CSystem::kColors ? System.GraphColor[std::size_t(index)] : 0;
+  }
+  int GetElementIndex(int element) const override { return element > 0 ? element : 0; }
+  int GetElementIndexByCount(int n) const override { return n > 0 ? n : 0; }
+  void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetOrderNameList(QStringList& out, bool withTotal) const override;
+  int GetFunctionIndex(const QString& name) const override;
+
+  // --- Values ---------------------------------------------------------------------
+  int GetListItemColumn(int index) const override;  // the update-rate code
+  void GetUpdateRateRange(double* min, double* max, double* step) const override;
+  double GetUpdateRateValue() const override;
+  int GetMeasureStep() const override;
+  int GetWaveDataSize() const override;
+  int GetUpdateRateClass() const override;
+  bool IsMeasureEndEnable() override;
+  int GetHarmFunctionIndex(const QString& name) const override;
+  QString GetHarmFunctionName(int index) const override;
+  QString GetBasicFunctionName(int index) const override;
+  int GetFunctionIndexByName(const QString& name) const override;
+  int GetFunctionNameByIndex(int row) const override;
+  bool GetCurrentRangeText(QStringList& out) const override;
+  bool IsWiringPanelEnable() const override;
+  int GetSyncMeasure() const override { return SyncMeasure; }
+
+  // --- Wave channels --------------------------------------------------------------
+  int GetMotorChannel(int channel) const override;
+  QString GetMotorChannelName(int channel) const override;
+  void GetMotorChannelNameList(QString& out, int channel) const override;
+
+  // --- Ranges -----------------------------------------------------------------------
+  int GetCurrentRangeMax(bool external, int element) const override;
+  int GetCurrentRangeMin(bool external, int element) const override;
+  int GetCurrentRangeByValue(float value, bool* external, int flag, int element) const override;
+  int GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const override;
+  int GetVoltageRangeMax(int element) const override;
+  int GetVoltageRangeMin(int element) const override;
+  int GetVoltageRangeByValue(float value) const override;
+  int GetVoltageRangeByName(const QString& token) const override;
+  void GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const override;
+  void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                                  bool sensor) const override;
+
+  // --- Wiring --------------------------------------------------------------------------
+  int CreateWiringTable() override;  // 0
+  QStringList WiringTable() const;
+  QString PresentWiring() const;  // "" for a position outside the table
+  std::array<int, 3> GetSigmaStartElements();
+  int GetWiringUnit(int element);
+  int FindWiringIndex(const qx8500::WiringChoice& choice);
+  // The sum groups of a wiring text as panel choices; keeps their display
+  // texts as SigmaWiringText.
+  qx8500::SigmaGroups FillWiringRecord(const QString& wiring);
+  std::array<QString, 3> SigmaWiringText() const;
+  void GetWiringSigmaName(QStringList& out, bool withSigma) override;
+  void GetSigmaNameList(QStringList& out, bool withSigma) const override;
+  int GetElementRange(int index, int* wiring) override;
+  void ParseWiring(int* groupA, int* groupB, int* groupC) override;
+
+  // --- Function lists ----------------------------------------------------------------
+  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
+  void GetFunctionName(QStringList& names, QStringList& units) const override;
+
+  // --- Items ---------------------------------------------------------------------------
+  qx8500::ItemContext ItemContextNow() const;
+  models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override;
+  QString FormatItem(int list, int function, int element, int order) const override;
+
+ private:
+  qx8500::ElementInput ElementOf(int element) const;
+  void ReadOptions(int kind);
+  void SetStatusRegisters(bool readBack);
+  void StopIntegration();
+  void ResetDisplayMeasurement();
+
+  mutable std::mutex wiringMutex_;
+  QStringList wiringTable_;
+  std::array<QString, 3> sigmaWiringText_{};
+};

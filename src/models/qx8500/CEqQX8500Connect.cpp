@@ -1,0 +1,230 @@
+#include <QString>
+
+#include <iterator>
+
+#include "base/AppServices.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "core/CConfigData.h"
+#include "framework/Numbers.h"
+#include "instrument/ModelIdentTable.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/common/GroupReply.h"
+#include "models/common/TextFill.h"
+#include "models/qx8500/CEqQX8500.h"
+
+namespace {
+
+constexpr const char* kClass = "CEqQX8500";
+constexpr int kNoKind = 19;
+constexpr int kEventStatusEnable = 32899;  // 0x8083: bits 0, 1, 7 and 15
+
+// Language texts (group 17) of the connect check.
+constexpr int kTextGroup = 17;
+constexpr int kTextFirmware = 1031;  // "The firmware of connected %s is non-correspondence."
+constexpr int kTextEmulate = 1020;   // Emulate Mode is on
+constexpr int kTextAdvance = 1021;   // Advance Mode is off
+
+struct FilterStep {
+  int reg;
+  const char* transition;
+};
+constexpr FilterStep kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
+const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
+
+// Display modes; the flicker and cycle-by-cycle screens are rows 18 and 17.
+const char* const kDisplayModes[] = {"NUM",  "WAVE", "BAR",  "VECT", "TREN", "NWAV", "NBAR", "NTR",  "WBAR", "WTR",
+                                     "BTR",  "MATH", "NMAT", "FFT",  "NFFT", "WFFT", "IECH", "CBC",  "FLIC"};
+constexpr int kModeCycle = 17;
+constexpr int kModeFlicker = 18;
+
+bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
+
+double FirmwareVersion(const QString& firmware) {
+  const QString digits = firmware.mid(1);
+  qsizetype n = 0;
+  while (n < digits.size() && IsVersionCharacter(digits[n])) ++n;
+  return fw::atof(digits.left(n).toLatin1());
+}
+
+void Refuse(const QString& text) { ShowMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION); }
+
+template <std::size_t N>
+int TokenIndex(const char* const (&tokens)[N], const QString& reply, int otherwise) {
+  for (std::size_t k = 0; k < N; ++k)
+    if (reply.compare(QLatin1String(tokens[k]), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return otherwise;
+}
+
+}  // namespace
+
+bool CEqQX8500::CheckEquipmentVersion(const QString& firmware, const QString&, int kind) {
+  if (FirmwareVersion(firmware) < FirmwareVersion(QStringLiteral("F6.11"))) {
+    Refuse(models::FillTextArgument(GetLangText(kTextGroup, kTextFirmware), QStringLiteral("QX8500")));
+    return false;
+  }
+  EmulateMode = firmware.contains(QLatin1String("EM"));
+  AdvanceMode = firmware.contains(QLatin1String("AD"));
+  if (kind != kKindQX8500) return true;
+  // A QX8500E in Emulate Mode answers as a QX8500 with "EM" in its firmware.
+  if (EmulateMode) {
+    Refuse(GetLangText(kTextGroup, kTextEmulate));
+    return false;
+  }
+  if (AdvanceMode) return true;
+  Refuse(GetLangText(kTextGroup, kTextAdvance));
+  return false;
+}
+
+int CEqQX8500::IdentifiedKind() {
+  for (const ModelIdentRow& row : ModelIdentTable) {
+    if (row.ModelKind != kKindQX8500 && row.ModelKind != kKindQX8500E) continue;
+    if (IdentReply.contains(QLatin1String(row.Identification))) {
+      ElementCount = row.Elements;
+      return row.ModelKind;
+    }
+  }
+  return kNoKind;
+}
+
+void CEqQX8500::ReadOptions(int kind) {
+  const auto has = [this](const char* option) { return OptionText.contains(QLatin1String(option)); };
+  // A reconnected object keeps nothing of the instrument it served before.
+  for (bool* flag : {&OptionG5, &OptionG6, &OptionB5, &OptionDT, &OptionFQ, &OptionDA, &OptionV1, &OptionC2,
+                     &OptionC7, &OptionCC, &OptionFL, &MotorOption, &AdvanceMode, &EmulateMode})
+    *flag = false;
+  const bool edition = kind == kKindQX8500E;
+  OptionG5 = has("G5");
+  OptionG6 = has("G6");
+  OptionB5 = has("B5");
+  OptionDT = edition || has("DT");
+  for (int e = 0; e < GetElementNum(false) && e < kMaxElements; ++e) {
+    Input.Elements[std::size_t(e)].Element = e + 1;
+    Input.Elements[std::size_t(e)].QueryModule(*this, DeviceId);
+  }
+  if (!IsWiringPanelEnable()) OptionDT = false;
+  OptionFQ = has("FQ");
+  OptionDA = has("DA");
+  OptionV1 = has("V1");
+  OptionC2 = has("C2");
+  OptionC7 = has("C7");
+  OptionCC = edition || has("CC");
+  OptionFL = has("FL");
+  MotorOption = Model.contains(QLatin1String("-MV")) || has("MTR");
+  const qsizetype suffix = IdentReply.indexOf(QLatin1String(",F"));
+  if (suffix >= 0) {
+    const QString firmware = IdentReply.mid(suffix + 2);
+    EmulateMode = firmware.contains(QLatin1String("EM"));
+    AdvanceMode = firmware.contains(QLatin1String("AD"));
+  }
+}
+
+void CEqQX8500::SetStatusRegisters(bool readBack) {
+  int qmes = 1;
+  if (readBack)
+    qmes = groups::ReplyInt(groups::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?"),
+                                        QStringLiteral(":STAT:QMES? Error")));
+  groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
+               QStringLiteral(":STAT:EESE Error"));
+  for (const FilterStep& f : kFilters)
+    groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
+                 QString::asprintf(":STAT:FILT%d Error", f.reg));
+  if (!readBack) return;
+  if (qmes == 0) groups::Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
+  StatusEnable = groups::ReplyInt(
+      groups::Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?"), QStringLiteral(":STAT:EESE? Error")));
+  for (std::size_t k = 0; k < std::size(kFilters); ++k) {
+    const QString reply = groups::Ask(*this, DeviceId, QString::asprintf(":STAT:FILT%d?", kFilters[k].reg),
+                                      QString::asprintf(":STAT:FILT%d? Error", kFilters[k].reg));
+    for (int t = 0; t < 4; ++t)
+      if (reply == QLatin1String(kTransitions[t])) {
+        StatusFilter[k] = t;
+        break;
+      }
+  }
+}
+
+void CEqQX8500::StopIntegration() {
+  Integrate.QueryState(*this, DeviceId);
+  if (Integrate.State == CIntegrate::kStarted) Integrate.Stop(*this, DeviceId);
+  Integrate.QueryState(*this, DeviceId);
+  if (Integrate.State != CIntegrate::kReset) Integrate.Reset(*this, DeviceId);
+}
+
+void CEqQX8500::ResetDisplayMeasurement() {
+  DisplayMode = TokenIndex(kDisplayModes,
+                           groups::Ask(*this, DeviceId, QStringLiteral(":DISP:MODE?"),
+                                       QStringLiteral("QueryMode::Error")).trimmed(),
+                           DisplayMode);
+  const auto reset = [this](const char* name, const char* query, const char* command) {
+    const QString state = groups::Ask(*this, DeviceId, QLatin1String(query),
+                                      QStringLiteral("%1(Query)::Error").arg(QLatin1String(name)));
+    if (state.trimmed() != QLatin1String("RES"))
+      groups::Send(*this, DeviceId, QLatin1String(command), QStringLiteral("%1(Set)::Error").arg(QLatin1String(name)));
+  };
+  if (OptionFL && DisplayMode == kModeFlicker) reset("ResetFlicker", ":FLICK:STAT?", ":FLICK:RES");
+  else if (OptionCC && DisplayMode == kModeCycle) reset("ResetCycleByCycle", ":CBC:STAT?", ":CBC:RES");
+}
+
+int CEqQX8500::Initialize(int) {
+  if (const int result = CEquipment::Initialize(1)) return result;
+  return groups::Guard(kClass, "Initialize", groups::Post::Yes, [this] {
+    const int kind = IdentifiedKind();
+    ReadOptions(kind);
+    SetStatusRegisters(true);
+    QString error;
+    QueryStatusError(error);
+    SetStatusClear();
+    StopIntegration();
+    SetHold(0);
+    ResetDisplayMeasurement();
+    if (ConnectMode == 0) {
+      DisplayMode = 0;
+      groups::Send(*this, DeviceId, QStringLiteral(":DISP:MODE NUM"), QStringLiteral("SetMode::SendData Error"));
+      DisplayMode = TokenIndex(kDisplayModes,
+                               groups::Ask(*this, DeviceId, QStringLiteral(":DISP:MODE?"),
+                                           QStringLiteral("QueryMode::Error")).trimmed(),
+                               DisplayMode);
+    }
+    if (IsOptionQX8500B()) {
+      Harmonics.Fband = 0;
+      Harmonics.SetFband(*this, DeviceId);
+    }
+  });
+}
+
+bool CEqQX8500::SetStatusFilterAll() {
+  try {
+    SetStatusRegisters(false);
+  } catch (const CQxException&) {
+    return false;
+  }
+  QString error;
+  QueryStatusError(error);
+  SetStatusClear();
+  UpdateIntegStatus(-1);
+  Input.QueryNull(*this, DeviceId, true);
+  SetHold(0);
+  if (IsOptionQX8500B()) {
+    Harmonics.Fband = 0;
+    Harmonics.SetFband(*this, DeviceId);
+  }
+  return true;
+}
+
+int CEqQX8500::InitializeColor(int equipmentIndex, int) {
+  if (ConnectMode != 0 || equipmentIndex < 0 || equipmentIndex >= kViewEquipments) return 0;
+  CConfigData* config = AppServices::Get().Config();
+  if (config == nullptr) return 0;
+  const int n = GetElementNum(false);
+  // The first two channels after the elements' voltage and current channels
+  // (keys Color2n+1 and Color2n+2, counted from 1).
+  for (WaveViewSetting* wave : {&config->MeasureViews.Wave[equipmentIndex], &config->AnalyzeViews.Wave[equipmentIndex]}) {
+    if (2 * n + 1 < kWaveChannels) {
+      wave->Color[2 * n] = 0x0000A0FF;
+      wave->Color[2 * n + 1] = 0x00FFA000;
+    }
+  }
+  return 0;
+}

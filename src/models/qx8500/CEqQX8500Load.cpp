@@ -1,0 +1,73 @@
+#include <QString>
+
+#include <exception>
+
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/CQxException.h"
+#include "base/ConnectProgressProxy.h"
+#include "brimlink/brimlink.h"
+#include "models/qx8500/CEqQX8500.h"
+
+namespace {
+
+constexpr const char* kClass = "CEqQX8500";
+
+using E = CEqQX8500;
+
+// One group of the whole-instrument load: its progress text and its Load.
+// Groups this driver does not hold yet have no step.
+struct LoadStep {
+  const char* text;
+  int (*load)(E& eq, int id);
+};
+
+const LoadStep kLoadSteps[] = {
+    {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
+    {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},
+    {"System Load", [](E& eq, int id) { return eq.System.Load(eq, id); }},
+    {"Acquisition Load", [](E& eq, int id) { return eq.Acquisition.Load(eq, id); }},
+    {"Aoutput Load", [](E& eq, int id) { return eq.Aoutput.Load(eq, id); }},
+    {"Cycle Load", [](E& eq, int id) { return eq.CBCycle.Load(eq, id); }},
+    {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }},
+    {"Cursor Load", [](E& eq, int id) { return eq.Cursor.Load(eq, id); }},
+    {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); }},
+    {"Integrate Load", [](E& eq, int id) { return eq.Integrate.Load(eq, id); }},
+    {"Numeric Load", [](E& eq, int id) { return eq.Numeric.Load(eq, id); }},
+    {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
+};
+
+void Progress(const char* text) {
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+}
+
+void LogLoad(const QString& details) {
+  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Load"), QStringLiteral("Exception"), details,
+              LogError);
+}
+
+}  // namespace
+
+int CEqQX8500::Load() {
+  try {
+    // The first group that fails ends the load; it has logged and reported
+    // its failure itself.
+    for (const LoadStep& step : kLoadSteps) {
+      Progress(step.text);
+      if (const int result = step.load(*this, DeviceId)) return result;
+    }
+    return 0;
+  } catch (const CQxException& e) {
+    LogLoad(e.message);
+  } catch (const std::exception&) {
+    LogLoad(QString());
+  }
+  return 1;
+}
+
+int CEqQX8500::Save() {
+  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
+              LogDebug);
+  BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s
+  return 0;
+}

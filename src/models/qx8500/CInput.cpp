@@ -1,0 +1,183 @@
+#include "models/qx8500/CInput.h"
+
+#include <algorithm>
+
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+#include "models/qx8500/CEqQX8500.h"
+#include "models/qx8500/GroupFrame.h"
+#include "models/qx8500/Wiring.h"
+
+namespace qx8500 {
+
+namespace {
+
+using R = CInput;
+using groups::Ctx;
+using groups::Setting;
+
+int& Crest(R& r, int) { return r.CrestFactor; }
+int& Independent(R& r, int) { return r.Independent; }
+int& Null(R& r, int) { return r.Null; }
+
+int Elements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 0, 4); }
+
+template <class F>
+void EachElement(CEquipment& eq, R& r, F&& f) {
+  for (int e = 0; e < Elements(eq); ++e) f(r.Elements[std::size_t(e)]);
+}
+
+void RereadRanges(const Ctx& c, R& r, int) {
+  EachElement(c.eq, r, [&](CInputElement& e) { e.RereadRanges(c.eq, c.id); });
+}
+
+void AfterIndependent(const Ctx& c, R& r, int) {
+  if (r.Independent == 0 && r.PreviousIndependent == 1)
+    EachElement(c.eq, r, [&](CInputElement& e) { e.RereadAll(c.eq, c.id); });
+}
+
+// Exact replies: "ON" and "1" switch NULL on, anything else off.
+int ParseNull(const Ctx&, R& r, int, const QString& reply) {
+  const QString t = reply.trimmed();
+  r.Null = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
+  return 0;
+}
+
+// A wiring position outside the table names no wiring: never sent.
+QString WiringCommand(const Ctx& c, R& r, int) {
+  CEqQX8500& model = Model(c.eq);
+  QStringList table = model.WiringTable();
+  if (table.isEmpty()) {
+    model.CreateWiringTable();
+    table = model.WiringTable();
+  }
+  if (r.Wiring < 0 || r.Wiring >= table.size())
+    groups::ThrowValue("SetWiring", QStringLiteral("Wiring"), QString::number(r.Wiring));
+  return QStringLiteral(":INP:WIR ") + table[r.Wiring];
+}
+
+void AfterWiring(const Ctx& c, R& r, int) {
+  r.QueryWiring(c.eq, c.id);
+  EachElement(c.eq, r, [&](CInputElement& e) { e.RereadAll(c.eq, c.id); });
+}
+
+const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor", .setName = "SetMiscCrestFactor", .query = ":INP:CFAC?",
+                        .set = ":INP:CFAC %d", .fields = {groups::IntField<R>(Crest)}, .after = RereadRanges};
+const Setting<R> kIndependent{.queryName = "QueryMiscIndependent", .setName = "SetMiscIndependent",
+                              .query = ":INP:IND?", .set = ":INP:IND %d", .fields = {groups::IntField<R>(Independent)},
+                              .after = AfterIndependent};
+const Setting<R> kNull{.queryName = "QueryNull", .setName = "SetNull", .query = ":INP:NULL?", .set = ":INP:NULL %s",
+                       .fields = {groups::OnOffField<R>(Null)}, .parse = ParseNull, .sendName = "SetScaling"};
+const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .command = WiringCommand,
+                         .readBack = AfterWiring};
+
+bool Several(const CEquipment& eq) { return eq.GetElementNum(false) > 1; }
+
+}  // namespace
+
+CInput::CInput() {
+  for (int e = 0; e < 4; ++e) Elements[std::size_t(e)].Element = e + 1;
+}
+
+int CInput::QueryMiscCrestFactor(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kCrest); }
+int CInput::SetMiscCrestFactor(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCrest); }
+
+int CInput::QueryMiscIndependent(CEquipment& eq, int id) {
+  return Several(eq) ? groups::Query(Ctx(eq, id), *this, kIndependent) : 0;
+}
+int CInput::SetMiscIndependent(CEquipment& eq, int id) {
+  return Several(eq) ? groups::Set(Ctx(eq, id), *this, kIndependent) : 0;
+}
+
+int CInput::QueryNull(CEquipment& eq, int id, bool raise) {
+  if (raise) return groups::Query(Ctx(eq, id), *this, kNull);
+  QString reply;
+  const int result = eq.Query(id, QStringLiteral(":INP:NULL?"), reply);
+  ParseNull(Ctx(eq, id), *this, 0, reply);
+  return result;
+}
+
+int CInput::SetNull(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kNull); }
+
+int CInput::QueryWiring(CEquipment& eq, int id) {
+  if (eq.GetElementNum(false) == 1) {
+    WiringElement = {0, 0, 0, 0};
+    Wiring = 0;
+    return 0;
+  }
+  QString reply;
+  if (eq.Query(id, QStringLiteral(":INP:WIR?"), reply) != 0) groups::Throw("QueryWiring", "::Error");
+  reply = reply.trimmed();
+  CEqQX8500& model = Model(eq);
+  model.CreateWiringTable();
+  const QStringList table = model.WiringTable();
+  Wiring = 0;
+  for (qsizetype k = 0; k < table.size(); ++k)
+    if (table[k].compare(reply, Qt::CaseInsensitive) == 0) {
+      Wiring = static_cast<int>(k);
+      break;
+    }
+  const QStringList fields = reply.split(QLatin1Char(','));
+  int f = 0;
+  for (int e = 0; e < 4;) {
+    const QString field = f < fields.size() ? fields[f] : QString();
+    if (field.isEmpty()) {
+      WiringElement[std::size_t(e++)] = 0;
+      continue;
+    }
+    const int kind = WiringKind(field.toUpper());
+    if (kind < 0) return 1;
+    for (int k = 0; k < WiringElements(kind) && e < 4; ++k) WiringElement[std::size_t(e++)] = kind;
+    ++f;
+  }
+  return 0;
+}
+
+int CInput::SetWiring(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWiring); }
+
+int CInput::Load(CEquipment& eq, int id) {
+  const int result = groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryMiscCrestFactor(eq, id);
+    QueryMiscIndependent(eq, id);
+    QueryNull(eq, id, true);
+    QueryWiring(eq, id);
+  });
+  if (result != 0) return result;
+  // Each element logs and reports its own failure; the next one still loads.
+  EachElement(eq, *this, [&](CInputElement& e) { e.Load(eq, id); });
+  return 0;
+}
+
+int CInput::Save(CEquipment& eq, int id, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    const auto m = static_cast<unsigned>(mask);
+    if ((m & 0x2) != 0) groups::Set(c, *this, kCrest, 0, kClassName);
+    if ((m & 0x400) != 0 && Several(eq)) groups::Set(c, *this, kIndependent, 0, kClassName);
+    if ((m & (0x4 | 0x8 | 0x20 | 0x40)) != 0) groups::Set(c, *this, kWiring, 0, kClassName);
+    if ((m & 0x1000) != 0) groups::Set(c, *this, kNull, 0, kClassName);
+  });
+}
+
+void CInput::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CInput", true, "", file, section, map, [&](inifields::FieldWriter& io) {
+    for (CInputElement& e : Elements) e.EquipmentToFile(eq, file, section, map);
+    io.Int("CrestFactor", CrestFactor, 3);
+    io.Int("Independent", Independent, 0);
+    io.Int("Null", Null, 0);
+    for (int e = 0; e < 4; ++e) io.Int(inifields::Key("WiringElement", e + 1), WiringElement[std::size_t(e)], 0);
+    io.Int("Wiring", Wiring, 0);
+  });
+}
+
+void CInput::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  groups::FromFile("CInput", true, "", file, section, [&](inifields::FieldReader& io) {
+    io.Int("CrestFactor", CrestFactor, 3);
+    io.Int("Independent", Independent, 0);
+    io.Int("Null", Null, 0);
+    for (int e = 0; e < 4; ++e) io.Int(inifields::Key("WiringElement", e + 1), WiringElement[std::size_t(e)], 0);
+    io.Int("Wiring", Wiring, 0);
+  });
+}
+
+}  // namespace qx8500

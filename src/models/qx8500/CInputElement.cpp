@@ -1,0 +1,323 @@
+#include "models/qx8500/CInputElement.h"
+
+#include <algorithm>
+
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+#include "models/qx8500/CEqQX8500.h"
+#include "models/qx8500/GroupFrame.h"
+#include "models/qx8500/RangeTables.h"
+
+namespace qx8500 {
+
+namespace {
+
+using R = CInputElement;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kTerminals[] = {{"DIR"}, {"SENS"}};
+constexpr Token kLineFilters[] = {{"OFF"}, {"500.0E+00", "500Hz"}, {"5.5E+03", "5.5kHz"}, {"50.0E+03", "50kHz"}};
+constexpr Token kZeroCross[] = {{"OFF"}, {"500.0E+00"}};
+constexpr Token kModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}};
+constexpr Token kSync[4][11] = {
+    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}}};
+
+constexpr groups::Index<R> kElement{.max = 4, .all = false, .element = true};
+
+template <int R::*M>
+int& I(R& r, int) {
+  return r.*M;
+}
+template <double R::*M>
+double& D(R& r, int) {
+  return r.*M;
+}
+
+// Exact on/off replies: "ON" and "1" are on, anything else off.
+template <int R::*M>
+int ExactOnOff(const Ctx&, R& r, int, const QString& reply) {
+  const QString t = reply.trimmed();
+  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
+  return 0;
+}
+int ParseVoltageRange(const Ctx& c, R& r, int, const QString& reply) {
+  const QString text = reply.trimmed();
+  r.VoltageRange = c.eq.GetVoltageRangeByName(text);
+  r.VoltageRangeValue = groups::ReplyReal(text);
+  return 0;
+}
+
+int ParseCurrentRange(const Ctx& c, R& r, int, const QString& reply) {
+  QString text = reply.trimmed();
+  const qsizetype comma = text.indexOf(QLatin1Char(','));
+  if (comma >= 0) text = text.mid(comma + 1);
+  bool external = false;
+  r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
+  r.CurrentRangeValue = groups::ReplyReal(text);
+  return 0;
+}
+
+// A row outside the table has no token: it is never sent.
+QString VoltageRangeCommand(const Ctx&, R& r, int) {
+  const RangeEntry& row = VoltageRow(r.VoltageRange);
+  if (row.command.isEmpty()) groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
+  return QString::asprintf(":INP:VOLT:RANG:ELEM%d ", r.Element) + row.command;
+}
+
+QString CurrentRangeCommand(const Ctx&, R& r, int) {
+  const RangeEntry& row = CurrentRow(r.CurrentRange);
+  if (row.command.isEmpty()) groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
+  return QString::asprintf(r.Terminal == 0 ? ":INP:CURR:RANG:ELEM%d " : ":INP:CURR:RANG:ELEM%d EXT,", r.Element) +
+         row.command;
+}
+
+int SyncRow(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
+
+int ParseSync(const Ctx& c, R& r, int, const QString& reply) {
+  r.Synchronize = groups::ReplyToken(reply.trimmed(), kSync[SyncRow(c.eq)]);
+  return 0;
+}
+
+QString SyncCommand(const Ctx& c, R& r, int) {
+  const char* token = groups::TokenAt(kSync[SyncRow(c.eq)], r.Synchronize);
+  if (token == nullptr || *token == '\0')
+    groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(r.Synchronize));
+  return QString::asprintf(":INP:SYNC:ELEM%d %s", r.Element, token);
+}
+
+// Rows. Sets read back with their own query unless they say otherwise.
+const Setting<R> kTerminal{.queryName = "QueryTerminal", .setName = ":INP:CURR:TERM",
+                           .query = ":INP:CURR:TERM:ELEM%d?", .set = ":INP:CURR:TERM:ELEM%d %s",
+                           .fields = {groups::ChoiceField<R>(I<&R::Terminal>, kTerminals, "Terminal")},
+                           .index = kElement, .setError = " Error"};
+const Setting<R> kModule{.queryName = "QueryModule", .query = ":INP:MODU? %d",
+                         .fields = {groups::IntField<R>(I<&R::Module>)}, .index = kElement};
+const Setting<R> kLineFilter{.queryName = "QueryLineFilter", .setName = "SetLineFilter",
+                             .query = ":INP:FILT:LINE:ELEM%d?", .set = ":INP:FILT:LINE:ELEM%d %s",
+                             .fields = {groups::ChoiceField<R>(I<&R::LineFilter>, kLineFilters, "LineFilter")},
+                             .index = kElement};
+const Setting<R> kFreqFilter{.queryName = "QueryFreqFilter", .setName = "SetFreqFilter",
+                             .query = ":INP:FILT:FREQ:ELEM%d?", .set = ":INP:FILT:FREQ:ELEM%d %s",
+                             .fields = {groups::OnOffField<R>(I<&R::FreqFilter>)}, .index = kElement,
+                             .parse = ExactOnOff<&R::FreqFilter>, .sendName = "SetZeroCrossFilter"};
+const Setting<R> kZeroCrossFilter{.queryName = "QueryZeroCrossFilter", .query = ":INP:FILT:ZCR:ELEM%d?",
+                                  .fields = {groups::ChoiceField<R>(I<&R::ZeroCrossFilter>, kZeroCross)},
+                                  .index = kElement};
+const Setting<R> kVoltageRangeAuto{.queryName = "QueryVoltageRangeAuto", .setName = "SetVoltageRangeAuto",
+                                   .query = ":INP:VOLT:AUTO:ELEM%d?", .set = ":INP:VOLT:AUTO:ELEM%d %s",
+                                   .fields = {groups::OnOffField<R>(I<&R::VoltageRangeAuto>)}, .index = kElement,
+                                   .parse = ExactOnOff<&R::VoltageRangeAuto>};
+const Setting<R> kCurrentRangeAuto{.queryName = "QueryCurrentRangeAuto", .setName = "SetCurrentRangeAuto",
+                                   .query = ":INP:CURR:AUTO:ELEM%d?", .set = ":INP:CURR:AUTO:ELEM%d %s",
+                                   .fields = {groups::OnOffField<R>(I<&R::CurrentRangeAuto>)}, .index = kElement,
+                                   .parse = ExactOnOff<&R::CurrentRangeAuto>};
+void ReadVoltageBack(const Ctx& c, R& r, int index);
+void ReadCurrentBack(const Ctx& c, R& r, int index);
+const Setting<R> kVoltageRange{.queryName = "QueryVoltageRange", .setName = "SetVoltageRange",
+                               .query = ":INP:VOLT:RANG:ELEM%d?", .index = kElement, .parse = ParseVoltageRange,
+                               .command = VoltageRangeCommand, .readBack = ReadVoltageBack};
+const Setting<R> kCurrentRange{.queryName = "QueryCurrentRange", .setName = "SetCurrentRange",
+                               .query = ":INP:CURR:RANG:ELEM%d?", .index = kElement, .parse = ParseCurrentRange,
+                               .command = CurrentRangeCommand, .readBack = ReadCurrentBack};
+const Setting<R> kCurrentMode{.queryName = "QueryCurrentMode", .setName = "SetCurrentMode",
+                              .query = ":INP:CURR:MODE:ELEM%d?", .set = ":INP:CURR:MODE:ELEM%d %s",
+                              .fields = {groups::ChoiceField<R>(I<&R::CurrentMode>, kModes, "CurrentMode")},
+                              .index = kElement};
+const Setting<R> kVoltageMode{.queryName = "QueryVoltageMode", .setName = "SetVoltageMode",
+                              .query = ":INP:VOLT:MODE:ELEM%d?", .set = ":INP:VOLT:MODE:ELEM%d %s",
+                              .fields = {groups::ChoiceField<R>(I<&R::VoltageMode>, kModes, "VoltageMode")},
+                              .index = kElement};
+const Setting<R> kScalingRow{.queryName = "QueryScaling", .setName = "SetScaling", .query = ":INP:SCAL:STAT:ELEM%d?",
+                          .set = ":INP:SCAL:STAT:ELEM%d %d", .fields = {groups::IntField<R>(I<&R::Scaling>)},
+                          .index = kElement};
+const Setting<R> kPtRatio{.queryName = "QueryPtRatio", .setName = "SetPtRatio", .query = ":INP:SCAL:PT:ELEM%d?",
+                          .set = ":INP:SCAL:PT:ELEM%d %.4f", .fields = {groups::RealField<R>(D<&R::PtRatio>)},
+                          .index = kElement};
+const Setting<R> kCtRatio{.queryName = "QueryCtRatio", .setName = "SetCtRatio", .query = ":INP:SCAL:CT:ELEM%d?",
+                          .set = ":INP:SCAL:CT:ELEM%d %.4f", .fields = {groups::RealField<R>(D<&R::CtRatio>)},
+                          .index = kElement};
+const Setting<R> kScalingFactor{.queryName = "QueryScalingFactor", .setName = "SetScalingFactor",
+                                .query = ":INP:SCAL:SFAC:ELEM%d?", .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
+                                .fields = {groups::RealField<R>(D<&R::ScalingFactor>)}, .index = kElement};
+const Setting<R> kSensorRatio{.queryName = "QueryCurrentSensorRatio", .setName = "SetCurrentSensorRatio",
+                              .query = ":INP:CURR:SRAT:ELEM%d?", .set = ":INP:CURR:SRAT:ELEM%d %.4f",
+                              .fields = {groups::RealField<R>(D<&R::CurrentSensorRatio>)}, .index = kElement,
+                              .sendName = "SetScaling"};
+const Setting<R> kSynchronize{.queryName = "QuerySynchronize", .setName = "SetSynchronize",
+                              .query = ":INP:SYNC:ELEM%d?", .index = kElement, .parse = ParseSync,
+                              .command = SyncCommand};
+
+void ReadVoltageBack(const Ctx& c, R& r, int index) {
+  r.VoltageRangeValue = VoltageRow(r.VoltageRange).value;
+  groups::Query(c, r, kVoltageRange, index);
+  groups::Query(c, r, kVoltageRangeAuto, index);
+}
+
+void ReadCurrentBack(const Ctx& c, R& r, int index) {
+  groups::Query(c, r, kCurrentRange, index);
+  groups::Query(c, r, kCurrentRangeAuto, index);
+}
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  const int n = r.Element;
+  using inifields::Key;
+  if constexpr (!IO::kReading) io.Int(Key("Element", n), r.Element, 0);
+  io.Int(Key("Terminal", n), r.Terminal, 0);
+  io.Int(Key("Module", n), r.Module, 30);
+  io.Int(Key("LineFilter", n), r.LineFilter, 0);
+  io.Int(Key("FreqFilter", n), r.FreqFilter, 0);
+  io.Int(Key("ZeroCrossFilter", n), r.ZeroCrossFilter, 0);
+  io.Int(Key("VoltageRange", n), r.VoltageRange, 0);
+  io.Real(Key("VoltageRangeValue", n), r.VoltageRangeValue, "0.0", "%f");
+  io.Int(Key("VoltageRangeAuto", n), r.VoltageRangeAuto, 0);
+  io.Int(Key("VoltageMRange", n), r.VoltageMRange, 0);
+  io.Real(Key("VoltageMRangeValue", n), r.VoltageMRangeValue, "0.0", "%f");
+  io.Int(Key("CurrentRange", n), r.CurrentRange, 0);
+  io.Real(Key("CurrentRangeValue", n), r.CurrentRangeValue, "0.0", "%f");
+  io.Int(Key("CurrentRangeAuto", n), r.CurrentRangeAuto, 0);
+  io.Int(Key("CurrentMRange", n), r.CurrentMRange, 0);
+  io.Real(Key("CurrentMRangeValue", n), r.CurrentMRangeValue, "0.0", "%f");
+  io.Int(Key("Scaling", n), r.Scaling, 0);
+  io.Real(Key("PtRatio", n), r.PtRatio, "1.0", "%f");
+  io.Real(Key("CtRatio", n), r.CtRatio, "1.0", "%f");
+  io.Real(Key("ScalingFactor", n), r.ScalingFactor, "1.0", "%f");
+  io.Real(Key("CurrentSensorRatio", n), r.CurrentSensorRatio, "1.0", "%f");
+  io.Int(Key("Synchronize", n), r.Synchronize, 0);
+  io.Int(Key("CurrentMode", n), r.CurrentMode, 0);
+  io.Int(Key("VoltageMode", n), r.VoltageMode, 0);
+}
+
+}  // namespace
+
+int CInputElement::QueryTerminal(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTerminal, Element); }
+int CInputElement::QueryModule(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kModule, Element); }
+int CInputElement::QueryVoltageRange(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kVoltageRange, Element);
+}
+int CInputElement::SetVoltageRange(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kVoltageRange, Element);
+}
+int CInputElement::QueryVoltageRangeAuto(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kVoltageRangeAuto, Element);
+}
+int CInputElement::QueryCurrentRange(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kCurrentRange, Element);
+}
+int CInputElement::SetCurrentRange(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kCurrentRange, Element);
+}
+int CInputElement::QueryCurrentRangeAuto(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kCurrentRangeAuto, Element);
+}
+int CInputElement::QuerySynchronize(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kSynchronize, Element);
+}
+int CInputElement::SetSynchronize(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kSynchronize, Element);
+}
+
+int CInputElement::GetCurrentType(CEquipment& eq) const {
+  if (Terminal != 0 && Terminal != 1) groups::Throw("GetCurrentType", "::Terminal Error");
+  const int base = Terminal == 1 ? 1 : (Module == 30 ? 0 : 2);
+  return Model(eq).Input.CrestFactor == 3 ? base : base + 3;
+}
+
+void CInputElement::RereadRanges(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  groups::Query(c, *this, kVoltageRange, Element);
+  groups::Query(c, *this, kVoltageRangeAuto, Element);
+  GetCurrentType(eq);
+  groups::Query(c, *this, kCurrentRange, Element);
+  groups::Query(c, *this, kCurrentRangeAuto, Element);
+}
+
+void CInputElement::RereadAll(CEquipment& eq, int id) {
+  groups::Query(Ctx(eq, id), *this, kTerminal, Element);
+  RereadRanges(eq, id);
+  for (const Setting<R>* s : {&kCurrentMode, &kVoltageMode, &kSynchronize}) groups::Query(Ctx(eq, id), *this, *s, Element);
+}
+
+int CInputElement::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    for (const Setting<R>* s : {&kTerminal, &kModule, &kLineFilter, &kFreqFilter, &kZeroCrossFilter, &kVoltageRange,
+                                &kVoltageRangeAuto})
+      groups::Query(c, *this, *s, Element);
+    GetCurrentType(eq);
+    for (const Setting<R>* s : {&kCurrentRange, &kCurrentRangeAuto, &kScalingRow, &kPtRatio, &kCtRatio, &kScalingFactor,
+                                &kSensorRatio, &kSynchronize, &kCurrentMode, &kVoltageMode})
+      groups::Query(c, *this, *s, Element);
+  });
+}
+
+int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    const auto m = static_cast<unsigned>(mask);
+    const auto set = [&](unsigned bits, const Setting<R>& s) {
+      if ((m & bits) != 0) groups::Set(c, *this, s, Element, kClassName);
+    };
+    const auto in = [part](int p) { return part == kAll || part == p; };
+    if (in(kFilters)) {
+      set(0x2, kLineFilter);
+      set(0x4, kFreqFilter);
+    }
+    if (in(kRanges)) {
+      // A range's read-back may report auto ranging off: the auto settings
+      // the caller asked for go out as they came.
+      const int voltageAuto = VoltageRangeAuto;
+      const int currentAuto = CurrentRangeAuto;
+      set(0x80, kVoltageRange);
+      set(0x1000, kVoltageMode);
+      if ((m & 0x40) != 0 && part == kAll) VoltageRangeAuto = voltageAuto;
+      set(0x40, kVoltageRangeAuto);
+      if ((m & 0x10) != 0) GetCurrentType(eq);
+      set(0x10, kCurrentRange);
+      if ((m & 0x8) != 0) {
+        groups::Set(c, *this, kTerminal, Element, kClassName);
+        GetCurrentType(eq);
+        groups::Query(c, *this, kCurrentRange, Element);
+        groups::Query(c, *this, kCurrentRangeAuto, Element);
+      }
+      set(0x800, kCurrentMode);
+      if ((m & 0x4) != 0 && part == kAll) CurrentRangeAuto = currentAuto;
+      set(0x4, kCurrentRangeAuto);
+      set(0x2000, kSensorRatio);
+    }
+    if (in(kScaling)) {
+      set(0x2, kScalingRow);
+      set(0x4, kPtRatio);
+      set(0x8, kCtRatio);
+      set(0x10, kScalingFactor);
+    }
+    if (in(kSync)) set(0x2, kSynchronize);
+  });
+}
+
+void CInputElement::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  const auto write = [&](inifields::FieldWriter& io) {
+    io.Section(section);
+    IniFields(io, *this);
+  };
+  if (map != nullptr) {
+    inifields::FieldWriter io(*map, file);
+    write(io);
+  } else {
+    inifields::FieldWriter io(file);
+    write(io);
+  }
+}
+
+void CInputElement::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  inifields::FieldReader io(file);
+  io.Section(section);
+  IniFields(io, *this);
+}
+
+}  // namespace qx8500

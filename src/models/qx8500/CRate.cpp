@@ -1,0 +1,71 @@
+#include "models/qx8500/CRate.h"
+
+#include "models/common/GroupOps.h"
+#include "models/common/SingleRateFile.h"
+#include "models/qx8500/CEqQX8500.h"
+#include "models/qx8500/GroupFrame.h"
+
+namespace qx8500 {
+
+namespace {
+
+using R = CRate;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kRates[] = {{"50.0E-03"},  {"100.0E-03"}, {"250.0E-03"}, {"500.0E-03"}, {"1.00E+00"},
+                            {"2.00E+00"},  {"5.00E+00"},  {"10.00E+00"}, {"20.00E+00"}};
+constexpr Token kTdiv[] = {{"500.0E-06"}, {"1.0E-03"},   {"2.0E-03"},   {"5.0E-03"},    {"10.0E-03"},
+                           {"20.0E-03"},  {"50.0E-03"},  {"100.0E-03"}, {"200.0E-03"},  {"500.0E-03"},
+                           {"1.0000E+00"}, {"2.0000E+00"}, {"OFF"}};
+
+int& Rate(R& r, int) { return r.UpdateRate; }
+
+// The instrument clamps the wave time base to the new rate: read it again.
+void RereadTdiv(const Ctx& c, R&, int) {
+  QString reply;
+  if (c.eq.Query(c.id, QStringLiteral(":DISP:WAVE:TDIV?"), reply) != 0) groups::Throw("QueryWaveTdiv", "::Error");
+  Model(c.eq).WaveTdiv = groups::ReplyNumericToken(reply, kTdiv);
+}
+
+QString RateCommand(const Ctx& c, R& r, int) {
+  if (BandWide(c.eq)) return {};
+  const char* token = groups::TokenAt(kRates, r.UpdateRate);
+  if (token == nullptr) groups::ThrowValue("SetUpdateRate", QStringLiteral("UpdateRate"), QString::number(r.UpdateRate));
+  return QStringLiteral(":RATE ") + QLatin1String(token);
+}
+
+const Setting<R> kRate{.queryName = "QueryUpdateRate", .setName = "SetUpdateRate", .query = ":RATE?",
+                       .fields = {groups::ChoiceField<R>(Rate, kRates, "UpdateRate", true)},
+                       .command = RateCommand, .after = RereadTdiv};
+
+}  // namespace
+
+int CRate::QueryUpdateRate(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kRate); }
+
+int CRate::SetUpdateRate(CEquipment& eq, int id) {
+  if (BandWide(eq)) return 0;
+  return groups::Set(Ctx(eq, id), *this, kRate);
+}
+
+int CRate::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] { QueryUpdateRate(eq, id); });
+}
+
+int CRate::Save(CEquipment& eq, int id, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    if (BandWide(eq)) return;
+    groups::SaveMasked<R>(Ctx(eq, id), *this, {{0x2, &kRate}}, 0, static_cast<unsigned>(mask), kClassName);
+  });
+}
+
+void CRate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  models::singlerate::EquipmentToFile(UpdateRate, file, section, map);
+}
+
+void CRate::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  models::singlerate::FileToEquipment(UpdateRate, file, section);
+}
+
+}  // namespace qx8500

@@ -1,0 +1,126 @@
+#include "models/qx8500/CSystem.h"
+
+#include <QStringList>
+
+#include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+
+namespace qx8500 {
+
+namespace {
+
+using R = CSystem;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kModes[] = {{"DEF"}, {"USER"}};
+constexpr const char* kColorNames[] = {"BACK", "GRAT", "CURS", "U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4"};
+
+int& Mode(R& r, int) { return r.GraphColorMode; }
+
+const Setting<R> kMode{.queryName = "QueryLcdColorGraphMode", .setName = "SetLcdColorGraphMode",
+                       .query = ":SYST:LCD:COL:GRAP:MODE?", .set = ":SYST:LCD:COL:GRAP:MODE %s",
+                       .fields = {groups::ChoiceField<R>(Mode, kModes, "GraphColorMode")}};
+
+// "r,g,b" into a colour; a missing component is 0.
+int ColorOf(const QString& text) {
+  int rgb[3] = {0, 0, 0};
+  groups::ReplyIntList(text, {&rgb[0], &rgb[1], &rgb[2]});
+  return (rgb[0] & 0xff) | (rgb[1] & 0xff) << 8 | (rgb[2] & 0xff) << 16;
+}
+
+QString TextOf(int color) {
+  return QString::asprintf("%d,%d,%d", color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
+}
+
+// A clock reply's three numbers, its quotes dropped; a missing part is 0.
+void ClockParts(QString reply, QChar separator, int out[3]) {
+  reply.remove(QLatin1Char('"'));
+  const QStringList parts = reply.split(separator);
+  for (int k = 0; k < 3; ++k) out[k] = k < parts.size() ? groups::ReplyInt(parts[k]) : 0;
+}
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  io.Int("GraphColorMode", r.GraphColorMode, 0);
+  for (int i = 0; i < CSystem::kColors; ++i) {
+    QString text = TextOf(r.GraphColor[std::size_t(i)]);
+    io.Text(inifields::Key("GraphColor", i), text, QString());
+    if constexpr (IO::kReading) r.GraphColor[std::size_t(i)] = ColorOf(text);
+  }
+}
+
+}  // namespace
+
+int CSystem::ColorCount(int elements) { return elements >= 1 && elements <= 4 ? 3 + 2 * elements : 3; }
+const char* CSystem::ColorName(int position) {
+  return position >= 0 && position < kColors ? kColorNames[position] : "";
+}
+
+int CSystem::QueryLcdColorGraphMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMode); }
+int CSystem::SetLcdColorGraphMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMode); }
+
+int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
+  const int count = ColorCount(eq.GetElementNum(false));
+  for (int i = 0; i < count; ++i) {
+    QString reply;
+    if (eq.Query(id, QStringLiteral(":SYST:LCD:COL:GRAP:%1?").arg(QLatin1String(kColorNames[i])), reply) != 0)
+      groups::Throw("QueryLcdColorGraphColor", "::Error");
+    GraphColor[std::size_t(i)] = ColorOf(reply);
+  }
+  return 0;
+}
+
+int CSystem::SetLcdColorGraphColor(CEquipment& eq, int id) {
+  const int count = ColorCount(eq.GetElementNum(false));
+  for (int i = 0; i < count; ++i) {
+    const QString command = QStringLiteral(":SYST:LCD:COL:GRAP:%1 %2")
+                                .arg(QLatin1String(kColorNames[i]), TextOf(GraphColor[std::size_t(i)]));
+    if (eq.Set(id, command) != 0) groups::Throw("SetLcdColorGraphColor", "::Error");
+  }
+  return QueryLcdColorGraphColor(eq, id);
+}
+
+int CSystem::QuerySystemTime(CEquipment& eq, int id) {
+  SystemTime = fw::SYSTEMTIME{};
+  QString reply;
+  if (eq.Query(id, QStringLiteral(":SYST:DATE?"), reply) != 0) groups::Throw("QuerySystemTime", "::Error");
+  int ymd[3];
+  ClockParts(reply, QLatin1Char('/'), ymd);
+  // The instrument writes a two-digit year; a four-digit one is taken as it is.
+  SystemTime.wYear = static_cast<fw::WORD>(ymd[0] < 100 ? ymd[0] + 2000 : ymd[0]);
+  SystemTime.wMonth = static_cast<fw::WORD>(ymd[1]);
+  SystemTime.wDay = static_cast<fw::WORD>(ymd[2]);
+  if (eq.Query(id, QStringLiteral(":SYST:TIME?"), reply) != 0) groups::Throw("QuerySystemTime", "::Error");
+  int hms[3];
+  ClockParts(reply, QLatin1Char(':'), hms);
+  SystemTime.wHour = static_cast<fw::WORD>(hms[0]);
+  SystemTime.wMinute = static_cast<fw::WORD>(hms[1]);
+  SystemTime.wSecond = static_cast<fw::WORD>(hms[2]);
+  return 0;
+}
+
+int CSystem::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryLcdColorGraphMode(eq, id);
+    QueryLcdColorGraphColor(eq, id);
+  });
+}
+
+int CSystem::Save(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
+    SetLcdColorGraphMode(eq, id);
+    SetLcdColorGraphColor(eq, id);
+  });
+}
+
+void CSystem::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CSystem", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CSystem::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  groups::FromFile("CSystem", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+}
+
+}  // namespace qx8500

@@ -1,0 +1,84 @@
+#include "models/qx8500/CWave.h"
+
+#include "models/common/GroupOps.h"
+#include "models/common/WaveFile.h"
+#include "models/qx8500/GroupFrame.h"
+
+namespace qx8500 {
+
+namespace {
+
+using R = qx7300::WaveRecord;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kFormats[] = {{"ASC"}, {"FLO"}};
+constexpr Token kTraces[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},    {"I3"},
+                             {"U4"}, {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}};
+
+int& Format(R& r, int) { return r.Format; }
+int& Trace(R& r, int) { return r.Trace; }
+
+int ParseRate(const Ctx&, R& r, int, const QString& reply) {
+  if (reply.trimmed() == QLatin1String("NAN")) return 1;
+  r.SamplingRate = groups::ReplyReal(reply);
+  return 0;
+}
+
+int ParseLength(const Ctx&, R& r, int, const QString& reply) {
+  const int length = groups::ReplyInt(reply);
+  r.Length = length == 0 ? CWave::kDefaultLength : length;
+  return 0;
+}
+
+const Setting<R> kFormat{.queryName = "QueryFormat", .setName = "SetFormat", .query = ":WAV:FORM?",
+                         .set = ":WAV:FORM %s", .fields = {groups::ChoiceField<R>(Format, kFormats, "Format")},
+                         .setError = "::Error"};
+const Setting<R> kTrace{.queryName = "QueryTrace", .setName = "SetTrace", .query = ":WAV:TRAC?",
+                        .set = ":WAV:TRAC %s", .fields = {groups::ChoiceField<R>(Trace, kTraces, "Trace")},
+                        .setError = "::Error"};
+const Setting<R> kRate{.queryName = "QuerySampleRate", .query = ":WAV:SRAT?", .parse = ParseRate};
+const Setting<R> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .parse = ParseLength};
+
+}  // namespace
+
+int CWave::QueryFormat(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kFormat); }
+int CWave::QueryTrace(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kTrace); }
+int CWave::QuerySampleRate(CEquipment& eq, int id) {
+  return BandWide(eq) ? 0 : groups::Query<R>(Ctx(eq, id), *this, kRate);
+}
+int CWave::QueryLength(CEquipment& eq, int id) {
+  return BandWide(eq) ? 0 : groups::Query<R>(Ctx(eq, id), *this, kLength);
+}
+
+int CWave::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryFormat(eq, id);
+    QuerySampleRate(eq, id);
+    QueryTrace(eq, id);
+    qx7300::wave::QueryStart(eq, id, *this);
+    qx7300::wave::QueryEnd(eq, id, *this);
+    QueryLength(eq, id);
+  });
+}
+
+int CWave::Save(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
+    const Ctx c(eq, id);
+    groups::Set<R>(c, *this, kFormat, 0, kClassName);
+    groups::Set<R>(c, *this, kTrace, 0, kClassName);
+    qx7300::wave::SetStart(eq, id, *this);
+    qx7300::wave::SetEnd(eq, id, *this);
+  });
+}
+
+void CWave::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  models::wavefile::EquipmentToFile(*this, file, section, map);
+}
+
+void CWave::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  models::wavefile::FileToEquipment(*this, file, section);
+}
+
+}  // namespace qx8500

@@ -1,0 +1,395 @@
+#include "sim/Qx8500.h"
+
+#include <memory>
+
+#include "sim/Instrument.h"
+#include "sim/Integration.h"
+#include "sim/Numbers.h"
+#include "sim/Qx7300Model.h"
+
+// The QX8500 answers on the same table language, store, clock and
+// integration machine as the QX7300; its commands, ranges and couplings are
+// its own.
+namespace sim {
+namespace {
+
+using qx7300::Model;
+using qx7300::Parse;
+using qx7300::Setting;
+
+// ---- Options ----
+
+qx7300::Gate option(const char* name) {
+  return [name](const Model& m) { return m.option(name); };
+}
+// A QX8500E carries cycle-by-cycle and delta computation as standard.
+bool hasCC(const Model& m) { return m.option("CC") || m.kind() == 15; }
+const qx7300::Gate kHarmonics = [](const Model& m) { return m.option("G5") || m.option("G6"); };
+const qx7300::Gate kG6 = option("G6");
+const qx7300::Count kElements = [](const Model& m) { return m.elements(); };
+
+// ---- Ranges ----
+
+const QList<QByteArray> kVoltage3 = {"15.0E+00",  "30.0E+00",  "60.0E+00",  "100.0E+00",
+                                     "150.0E+00", "300.0E+00", "600.0E+00", "1.0E+03"};
+const QList<QByteArray> kVoltage6 = {"7.5E+00",  "15.0E+00",  "30.0E+00",  "50.0E+00",
+                                     "75.0E+00", "150.0E+00", "300.0E+00", "500.0E+00"};
+const QList<QByteArray> kDirect3 = {"500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00", "30.0E+00"};
+const QList<QByteArray> kDirect6 = {"250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00", "15.0E+00"};
+const QList<QByteArray> kLow3 = {"5.0E-03",   "10.0E-03",  "20.0E-03",  "50.0E-03", "100.0E-03",
+                                 "200.0E-03", "500.0E-03", "1.0E+00",   "2.0E+00"};
+const QList<QByteArray> kLow6 = {"2.5E-03",  "5.0E-03",   "10.0E-03",  "25.0E-03", "50.0E-03",
+                                 "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00"};
+const QList<QByteArray> kSensor3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03",
+                                    "1.0E+00",  "2.0E+00",   "5.0E+00",   "10.0E+00"};
+const QList<QByteArray> kSensor6 = {"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03",
+                                    "500.0E-03", "1.0E+00", "2.5E+00",   "5.0E+00"};
+
+const QList<QByteArray>& voltageRanges(const Model& m) { return m.crest6() ? kVoltage6 : kVoltage3; }
+bool sensorTerminal(const Model& m, int e) { return m.value("INP:CURR:TERM:ELEM#", e, "DIR") == "SENS"; }
+const QList<QByteArray>& currentRanges(const Model& m, int e, bool sensor) {
+  if (sensor) return m.crest6() ? kSensor6 : kSensor3;
+  if (m.moduleCode(e) == 2) return m.crest6() ? kLow6 : kLow3;
+  return m.crest6() ? kDirect6 : kDirect3;
+}
+
+// A range value of a list: its row by number or text; the position or -1.
+int rangeRow(const QList<QByteArray>& list, const QByteArray& word) {
+  for (qsizetype i = 0; i < list.size(); ++i)
+    if (word == list[i] || qx7300::SameNumber(word, list[i])) return int(i);
+  return -1;
+}
+
+// Element ranges are kept as positions, so a crest-factor or terminal
+// change moves each to the same position of its new rows.
+struct Ranges {
+  int voltage[5] = {};
+  int direct[5] = {};
+  int sensor[5] = {};
+};
+
+QByteArray currentReply(const Model& m, const Ranges& r, int e) {
+  const bool sensor = sensorTerminal(m, e);
+  const QList<QByteArray>& list = currentRanges(m, e, sensor);
+  const QByteArray value = list.value(qMin(sensor ? r.sensor[e] : r.direct[e], int(list.size()) - 1));
+  return sensor ? "EXT," + value : value;
+}
+
+void installRanges(Model& m, const std::shared_ptr<Ranges>& r) {
+  Model* model = &m;
+  Instrument& inst = m.instrument;
+  inst.addResetHook([r] { *r = Ranges{}; });
+  // Voltage: a set switches the element's auto range off, over the unit
+  // while the elements are not set independently.
+  qx7300::RegisterHandlers(
+      inst, "INP:VOLT:RANG:ELEM#",
+      [model, r](CommandContext& c) {
+        int e = 0;
+        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
+        const int row = rangeRow(voltageRanges(*model), c.cmd.args[0].trimmed().toUpper());
+        if (row < 0) return c.error(-224, "Illegal parameter value");
+        for (int t : model->rangeTargets(e)) {
+          r->voltage[t] = row;
+          model->setValue("INP:VOLT:AUTO:ELEM#", t, "0");
+        }
+      },
+      [model, r](CommandContext& c) {
+        int e = 0;
+        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        c.reply(voltageRanges(*model).value(r->voltage[e]));
+      });
+  qx7300::RegisterHandlers(
+      inst, "INP:CURR:RANG:ELEM#",
+      [model, r](CommandContext& c) {
+        int e = 0;
+        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        QList<QByteArray> args = c.cmd.args;
+        const bool sensor = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
+        if (sensor) args.removeFirst();
+        if (args.size() != 1) return c.error(-109, "Missing parameter");
+        const int row = rangeRow(currentRanges(*model, e, sensor), args[0].trimmed().toUpper());
+        if (row < 0) return c.error(-224, "Illegal parameter value");
+        for (int t : model->rangeTargets(e)) {
+          (sensor ? r->sensor : r->direct)[t] = row;
+          model->setValue("INP:CURR:AUTO:ELEM#", t, "0");
+        }
+      },
+      [model, r](CommandContext& c) {
+        int e = 0;
+        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        c.reply(currentReply(*model, *r, e));
+      });
+  // The crest factor: every range keeps its position in the other rows.
+  Setting crest;
+  crest.pattern = "INP:CFAC";
+  crest.fallback = "3";
+  crest.parse = qx7300::TokenValue(QList<QByteArray>{"3", "6"});
+  crest.after = [](Model& mm, int, const QByteArray&, const QByteArray& reply) { mm.crestFactor = reply; };
+  qx7300::Register(m, crest);
+}
+
+// ---- Wiring ----
+
+// Every unit sequence of the element count, as the instrument's table has it.
+void wiringTexts(int left, const QByteArray& text, QList<QByteArray>* out) {
+  if (left == 0) {
+    out->append(text);
+    return;
+  }
+  for (const qx7300::WiringKind& k : qx7300::kWiringKinds) {
+    if (k.elements > left) break;
+    wiringTexts(left - k.elements, text.isEmpty() ? QByteArray(k.token) : text + ',' + k.token, out);
+  }
+}
+
+Parse wiringValue() {
+  return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    QList<QByteArray> parts;
+    for (const QByteArray& a : cmd.args) parts.append(a.trimmed().toUpper());
+    const QByteArray text = parts.join(',');
+    QList<QByteArray> table;
+    wiringTexts(m.elements(), {}, &table);
+    if (!table.contains(text)) return false;
+    // A unit spans elements of one module only.
+    int element = 1;
+    for (const QByteArray& p : parts) {
+      int count = 1;
+      for (const qx7300::WiringKind& k : qx7300::kWiringKinds)
+        if (p == k.token) count = k.elements;
+      for (int k = 1; k < count; ++k)
+        if (m.moduleCode(element + k) != m.moduleCode(element)) return false;
+      element += count;
+    }
+    *reply = text;
+    return true;
+  };
+}
+
+void installInput(Model& m) {
+  const auto perElement = [&m](const char* pattern, const char* fallback, Parse parse, bool unitWide = false) {
+    Setting s;
+    s.pattern = pattern;
+    s.indexNode = 3;
+    if (QByteArray(pattern).count(':') == 2) s.indexNode = 2;
+    s.maxIndex = kElements;
+    s.fallback = fallback;
+    s.parse = std::move(parse);
+    s.unitWide = unitWide;
+    qx7300::Register(m, s);
+  };
+  qx7300::AddPlain(m, "INP:IND", "0", qx7300::BoolValue(), [](const Model& mm) { return mm.elements() > 1; });
+  qx7300::AddPlain(m, "INP:NULL", "0", qx7300::BoolValue());
+  Setting wiring;
+  wiring.pattern = "INP:WIR";
+  wiring.fallback = "P1W2";
+  wiring.parse = wiringValue();
+  wiring.gate = [](const Model& mm) { return mm.elements() > 1; };
+  wiring.after = [](Model& mm, int, const QByteArray&, const QByteArray& reply) {
+    mm.units.clear();
+    for (const QByteArray& p : reply.split(','))
+      for (int k = 0; k < 5; ++k)
+        if (p == qx7300::kWiringKinds[k].token) mm.units.append(k);
+  };
+  wiring.live = [](const Model& mm, const QByteArray&) { return mm.wiringText(); };
+  qx7300::Register(m, wiring);
+
+  const Parse modes = qx7300::TokenValue(QList<QByteArray>{"RMS", "MEAN", "DC", "RMEAN"});
+  perElement("INP:CURR:TERM:ELEM#", "DIR", qx7300::TokenValue(QList<QByteArray>{"DIR", "SENS"}), true);
+  perElement("INP:FILT:LINE:ELEM#", "OFF", qx7300::NumberToken({"OFF", "500.0E+00", "5.5E+03", "50.0E+03"}));
+  perElement("INP:FILT:FREQ:ELEM#", "0", qx7300::BoolValue());
+  perElement("INP:FILT:ZCR:ELEM#", "OFF", nullptr);
+  perElement("INP:VOLT:AUTO:ELEM#", "0", qx7300::BoolValue(), true);
+  perElement("INP:CURR:AUTO:ELEM#", "0", qx7300::BoolValue(), true);
+  perElement("INP:VOLT:MODE:ELEM#", "RMS", modes, true);
+  perElement("INP:CURR:MODE:ELEM#", "RMS", modes, true);
+  perElement("INP:SCAL:STAT:ELEM#", "0", qx7300::BoolValue());
+  perElement("INP:SCAL:PT:ELEM#", "1.0000E+00", qx7300::RealValue("%.4E", 0.0001, 99999.9999));
+  perElement("INP:SCAL:CT:ELEM#", "1.0000E+00", qx7300::RealValue("%.4E", 0.0001, 99999.9999));
+  perElement("INP:SCAL:SFAC:ELEM#", "1.0000E+00", qx7300::RealValue("%.4E", 0.0001, 99999.9999));
+  perElement("INP:CURR:SRAT:ELEM#", "1.0000E+00", qx7300::RealValue("%.4E", 0.0001, 99999.9999));
+  perElement("INP:SYNC:ELEM#", "I1",
+             qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+               QList<QByteArray> t = qx7300::ElementSignals(mm.elements());
+               t << "EXT" << "NONE";
+               return t;
+             })),
+             true);
+}
+
+// ---- Other groups ----
+
+void installGroups(Model& m) {
+  // Display mode and the resets of the flicker and cycle-by-cycle screens.
+  qx7300::AddPlain(m, "DISP:MODE", "NUM",
+                   qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     QList<QByteArray> t = {"NUM", "WAVE", "TREN", "NWAV", "NTR", "WTR"};
+                     if (kHarmonics(mm)) t << "BAR" << "VECT" << "NBAR" << "WBAR" << "BTR";
+                     if (mm.option("G6")) t << "MATH" << "NMAT" << "FFT" << "NFFT" << "WFFT" << "IECH";
+                     if (hasCC(mm)) t << "CBC";
+                     if (mm.option("FL")) t << "FLIC";
+                     return t;
+                   })));
+  qx7300::AddPlain(m, "DISP:WAVE:TDIV", "500.0E-03",
+                   qx7300::NumberToken({"500.0E-06", "1.0E-03", "2.0E-03", "5.0E-03", "10.0E-03", "20.0E-03",
+                                        "50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0000E+00",
+                                        "2.0000E+00", "OFF"}));
+  qx7300::AddPlain(m, "FLICK:STAT", "RES", nullptr, option("FL"));
+  qx7300::AddPlain(m, "CBC:STAT", "RES", nullptr, hasCC);
+  Model* model = &m;
+  for (const auto& [pattern, gate] : {std::pair<const char*, qx7300::Gate>{"FLICK:RES", option("FL")},
+                                      std::pair<const char*, qx7300::Gate>{"CBC:RES", hasCC}}) {
+    const QByteArray state = QByteArray(pattern).replace("RES", "STAT");
+    qx7300::RegisterHandlers(
+        m.instrument, pattern,
+        [model, gate, state](CommandContext& c) {
+          if (!qx7300::Admit(*model, c, gate)) return;
+          model->setValue(state, 0, "RES");
+        },
+        nullptr);
+  }
+
+  // Screen colours.
+  qx7300::AddPlain(m, "SYST:LCD:COL:GRAP:MODE", "DEF", qx7300::TokenValue(QList<QByteArray>{"DEF", "USER"}));
+  for (const char* name : {"BACK", "GRAT", "CURS", "U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4"})
+    qx7300::AddPlain(m, QByteArray("SYST:LCD:COL:GRAP:") + name, "0,0,0", qx7300::IntList(3, 0, 255));
+
+  // Acquisition (G6).
+  qx7300::AddPlain(m, "ACQ:BYT", "LSBF", nullptr, kG6);
+  qx7300::AddPlain(m, "ACQ:STAR", "0", nullptr, kG6);
+  qx7300::AddPlain(m, "ACQ:END", "0", nullptr, kG6);
+  qx7300::AddPlain(m, "ACQ:FORM", "ASC", nullptr, kG6);
+  qx7300::AddPlain(m, "ACQ:HOLD", "0", nullptr, kG6);
+  qx7300::AddPlain(m, "ACQ:SRAT", "NAN", nullptr, kG6);
+  qx7300::AddPlain(m, "ACQ:TRAC", "U1", nullptr, kG6);
+  qx7300::AddPlain(m, "ACQ:DAV", "0", nullptr, kG6);
+
+  // D/A output (DA).
+  const qx7300::Gate da = option("DA");
+  const qx7300::Count twenty = [](const Model&) { return 20; };
+  qx7300::AddPlain(m, "AOUT:NORM:IRT", "1,0,0", qx7300::TimeValue(), da);
+  qx7300::AddIndexed(m, "AOUT:NORM:CHAN#", 2, twenty, "NONE", qx7300::ItemValue(), da);
+  qx7300::AddIndexed(m, "AOUT:NORM:MODE#", 2, twenty, "FIX", qx7300::TokenValue(QList<QByteArray>{"FIX", "MAN"}), da);
+  qx7300::AddIndexed(m, "AOUT:NORM:RATE#", 2, twenty, "1.000E+00,-1.000E+00", qx7300::RealList(2, "%.3E"), da);
+
+  // Harmonics (G5 or G6; band and IEC only with G6).
+  qx7300::AddPlain(m, "HARM:FBAN", "NORM", qx7300::TokenValue(QList<QByteArray>{"NORM", "WIDE"}), kG6);
+  qx7300::AddPlain(m, "HARM:IEC:OBJ", "ELEM1", nullptr, kG6);
+  qx7300::AddPlain(m, "HARM:IEC:UGR", "OFF", nullptr, kG6);
+  qx7300::AddPlain(m, "HARM:IEC:IGR", "OFF", nullptr, kG6);
+  qx7300::AddPlain(m, "HARM:ORD", "1,100", qx7300::IntList(2, 0, 100), kHarmonics);
+  qx7300::AddPlain(m, "HARM:PLLS", "U1",
+                   qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     QList<QByteArray> t = qx7300::ElementSignals(mm.elements());
+                     t << "EXT" << "SAMP";
+                     return t;
+                   })),
+                   kHarmonics);
+  qx7300::AddPlain(m, "HARM:THD", "TOT", qx7300::TokenValue(QList<QByteArray>{"TOT", "FUND"}), kHarmonics);
+
+  // Communication status.
+  qx7300::AddPlain(m, "COMM:STAT", "0", nullptr);
+
+  // Cursors: the bar's with G5 or G6, the FFT's with G6.
+  const qx7300::Count two = [](const Model&) { return 2; };
+  const QList<QByteArray> traces = {"U1", "I1", "U2",  "I2",   "U3",    "I3",    "U4",
+                                    "I4", "SPE", "TORQ", "MATH1", "MATH2", "FFT1", "FFT2"};
+  const Parse position = qx7300::RealValue("%.4E");
+  qx7300::AddPlain(m, "CURS:WAVE:STAT", "0", qx7300::BoolValue());
+  qx7300::AddPlain(m, "CURS:WAVE:PATH", "MAX", qx7300::TokenValue(QList<QByteArray>{"MAX", "MIN", "MID"}));
+  qx7300::AddIndexed(m, "CURS:WAVE:TRAC#", 2, two, "U1", qx7300::TokenValue(traces));
+  qx7300::AddIndexed(m, "CURS:WAVE:POS#", 2, two, "0.0000E+00", position);
+  qx7300::AddPlain(m, "CURS:TREN:STAT", "0", qx7300::BoolValue());
+  qx7300::AddIndexed(m, "CURS:TREN:TRAC#", 2, two, "1", qx7300::IntValue(1, 16));
+  qx7300::AddIndexed(m, "CURS:TREN:POS#", 2, two, "0.0000E+00", position);
+  qx7300::AddPlain(m, "CURS:BAR:STAT", "0", qx7300::BoolValue(), kHarmonics);
+  qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, two, "1.0000E+00", position, kHarmonics);
+  qx7300::AddPlain(m, "CURS:FFT:STAT", "0", qx7300::BoolValue(), kG6);
+  qx7300::AddIndexed(m, "CURS:FFT:TRAC#", 2, two, "U1", qx7300::TokenValue(traces), kG6);
+  qx7300::AddIndexed(m, "CURS:FFT:POS#", 2, two, "0.0000E+00", position, kG6);
+
+  // Cycle-by-cycle (CC; a QX8500E has it).
+  const qx7300::Gate cc = hasCC;
+  const auto signalsAnd = [](std::initializer_list<const char*> more) {
+    QList<QByteArray> extra;
+    for (const char* t : more) extra << t;
+    return qx7300::Tokens([extra](const Model& mm) { return qx7300::ElementSignals(mm.elements()) + extra; });
+  };
+  const QList<QByteArray> slopes = {"RISE", "FALL"};
+  const QList<QByteArray> lineFilters = {"OFF", "500.0E+00", "5.5E+03", "50.0E+03"};
+  qx7300::AddPlain(m, "CBC:COUN", "100", qx7300::IntValue(10, 3000), cc);
+  qx7300::AddPlain(m, "CBC:DISP:CURS", "1", qx7300::IntValue(1, 3000), cc);
+  qx7300::AddIndexed(m, "CBC:DISP:ITEM#", 3, [](const Model&) { return 5; }, "U,1", qx7300::ItemValue(), cc);
+  qx7300::AddPlain(m, "CBC:DISP:PAGE", "1", qx7300::IntValue(1, 300), cc);
+  qx7300::AddPlain(m, "CBC:SYNC:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
+  qx7300::AddPlain(m, "CBC:SYNC:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT"})), cc);
+  qx7300::AddPlain(m, "CBC:TIME", "0", qx7300::IntValue(0, 3600), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:LEV", "0.0E+00", qx7300::RealValue("%.1E", -100, 100), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:MODE", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "NORM"}), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
+  qx7300::AddPlain(m, "CBC:TRIG:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT", "NONE"})), cc);
+  qx7300::AddIndexed(m, "CBC:FILT:LINE:ELEM#", 3, kElements, "OFF", qx7300::NumberToken(lineFilters), cc);
+  qx7300::AddPlain(m, "CBC:FILT:LINE:MOT", "OFF", qx7300::NumberToken({"OFF", "100.0E+00", "50.0E+03"}),
+                   [](const Model& mm) { return hasCC(mm) && mm.option("MTR"); });
+
+  // Numeric data output: 255 normal items; the harmonic list with G5 or G6.
+  const auto countOrAll = [](qint64 max) {
+    const Parse number = qx7300::IntValue(1, max);
+    return Parse([number](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
+      if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "ALL") {
+        *reply = "ALL";
+        return true;
+      }
+      return number(mm, cmd, reply);
+    });
+  };
+  qx7300::AddPlain(m, "NUM:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
+  qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", countOrAll(255));
+  qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
+  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", countOrAll(64), kHarmonics);
+  qx7300::AddPlain(m, "NUM:LIST:ORD", "100", qx7300::IntValue(1, 100), kHarmonics);
+  qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(),
+                     kHarmonics);
+
+  // Waveform data output: the sampling rate and length are read only.
+  qx7300::AddPlain(m, "WAV:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
+  qx7300::AddPlain(m, "WAV:TRAC", "U1", qx7300::TokenValue(traces.mid(0, 12)));
+  qx7300::AddPlain(m, "WAV:STAR", "0", qx7300::IntValue(0, 1001));
+  qx7300::AddPlain(m, "WAV:END", "1001", qx7300::IntValue(0, 1001));
+  qx7300::AddPlain(m, "WAV:SRAT", "100.0E+03", nullptr);
+  qx7300::AddPlain(m, "WAV:LENG", "1002", nullptr);
+}
+
+void installIntegration(Model& model) {
+  Model* m = &model;
+  IntegrationHost h;
+  h.instrument = &m->instrument;
+  h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
+    return m->value(name, index, fallback);
+  };
+  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
+  h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
+    qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
+  };
+  h.clockSeconds = [m] { return m->clockSeconds(); };
+  h.setClock = [m](qint64 s) { m->setClock(s); };
+  h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
+  h.hasAutoRate = [] { return false; };
+  h.rateAuto = [] { return false; };
+  h.publish = [](std::function<IntegrationState(int)>) {};
+  InstallIntegration(h);
+}
+
+}  // namespace
+
+void InstallQx8500(Instrument& instrument) {
+  auto model = std::make_shared<Model>(instrument);
+  auto ranges = std::make_shared<Ranges>();
+  instrument.addResetHook([model] { model->reset(); });
+  installRanges(*model, ranges);
+  installInput(*model);
+  installGroups(*model);
+  installIntegration(*model);
+}
+
+}  // namespace sim

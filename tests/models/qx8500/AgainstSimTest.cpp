@@ -1,0 +1,179 @@
+// A QX8500 and a QX8500E served by a strict QXSim: the connection check,
+// Initialize and Load without an unknown or refused command, in the order
+// the driver sends them (the simulator's traffic log), and the couplings
+// the driver re-reads.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <memory>
+
+#include "base/AppState.h"
+#include "instrument/ConnectionSetting.h"
+#include "models/qx8500/CEqQX8500.h"
+#include "support/SimProcess.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+
+namespace {
+
+class AgainstSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    AppState::Get().CommFailureReported = false;
+    traffic_ = testenv::root() + QStringLiteral("/traffic8500.log");
+    QFile::remove(traffic_);
+  }
+  void TearDown() override {
+    for (auto& eq : eqs_)
+      if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
+  }
+
+  void Serve(const QString& models, const QStringList& extra) {
+    sim_.start(QStringList{QStringLiteral("/EQ:") + models, QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"),
+                           QStringLiteral("/LOG:") + traffic_} +
+               extra);
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+  }
+
+  // Instrument i connected, checked, initialised and loaded.
+  CEqQX8500& Connect(int i, int kind) {
+    auto& eq = eqs_[std::size_t(i)];
+    eq = std::make_unique<CEqQX8500>();
+    ConnectionSetting record;
+    record.ModelKind = kind;
+    record.WireKind = 1;
+    record.IP = kSimulatorIp;
+    record.Serial = QStringLiteral("Simulator");
+    record.SimPort = sim_.simPort(i);
+    EXPECT_EQ(eq->EqConnect(record, false), 0);
+    EXPECT_EQ(eq->Initialize(1), 0);
+    EXPECT_TRUE(eq->CheckEquipmentVersion(eq->Firmware, eq->IdentReply, kind));
+    EXPECT_EQ(eq->Load(), 0);
+    return *eq;
+  }
+
+  static std::string Unknown(CEqQX8500& eq) {
+    QString reply;
+    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
+    return reply.toStdString();
+  }
+
+  void Mark() { mark_ = QFile(traffic_).size(); }
+  // What instrument i received since Mark(), without the simulator's own commands.
+  QStringList Received(int i) {
+    Unknown(*eqs_[std::size_t(i)]);
+    QFile f(traffic_);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(mark_);
+    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
+    QStringList out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
+      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
+      if (!m.captured(2).startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive)) out << m.captured(2);
+    }
+    return out;
+  }
+
+  testsim::SimProcess sim_;
+  std::array<std::unique_ptr<CEqQX8500>, 2> eqs_;
+  QString traffic_;
+  qint64 mark_ = 0;
+};
+
+TEST_F(AgainstSim, ConnectsLoadsAndGivesBackWhatItSaved) {
+  Serve(QStringLiteral("QX8504,QX8501E"), {QStringLiteral("/OPT:G6,DA,CC,FL,MTR")});
+  CEqQX8500& a = Connect(0, 8);
+  EXPECT_EQ(Unknown(a), "0");
+  EXPECT_EQ(a.ElementCount, 4);
+  EXPECT_TRUE(a.OptionG6 && a.OptionDA && a.OptionCC && a.OptionFL && a.MotorOption);
+  EXPECT_EQ(a.Input.Elements[3].Module, 30);
+  const QStringList first = Received(0);
+  ASSERT_FALSE(first.isEmpty());
+  // Registers, integration, views, band; then the groups in their order.
+  const auto at = [&](const char* c) { return first.indexOf(QString::fromLatin1(c)); };
+  EXPECT_LT(at(":STAT:QMES?"), at(":INTEG:STAT?"));
+  EXPECT_LT(at(":INTEG:STAT?"), at(":DISP:MODE NUM"));
+  EXPECT_LT(at(":DISP:MODE NUM"), at(":HARM:FBAN NORM"));
+  EXPECT_LT(at(":HARM:FBAN NORM"), at(":INP:CFAC?"));
+  EXPECT_LT(at(":INP:CFAC?"), at(":RATE?"));
+  EXPECT_LT(at(":RATE?"), at(":AOUT:NORM:IRT?"));
+  EXPECT_LT(at(":AOUT:NORM:IRT?"), at(":HARM:THD?"));
+
+  CEqQX8500& b = Connect(1, 15);
+  EXPECT_EQ(Unknown(b), "0");
+  EXPECT_EQ(b.ElementCount, 1);
+  EXPECT_TRUE(b.OptionCC && !b.OptionDT);  // one element: no delta computation
+
+  // Each group saved whole, then loaded, gives the same members.
+  const int id = a.DeviceId;
+  a.Rate.UpdateRate = 5;
+  a.System.GraphColorMode = 1;
+  a.System.GraphColor[3] = 0x102030;
+  a.Harmonics.Order = {2, 40};
+  a.Harmonics.PllSource = 7;
+  a.Aoutput.Channels[4].Mode = 1;
+  a.Aoutput.Channels[4].Function = 3;
+  a.Aoutput.Channels[4].Element = 1;
+  a.Aoutput.Channels[4].Order = 0;
+  a.Input.Elements[1].PtRatio = 2.5;
+  a.Input.Elements[1].LineFilter = 2;
+  EXPECT_EQ(a.Rate.Save(a, id, -1), 0);
+  EXPECT_EQ(a.System.Save(a, id), 0);
+  EXPECT_EQ(a.Harmonics.Save(a, id, -1), 0);
+  EXPECT_EQ(a.Aoutput.Save(a, id, 0, -1), 0);
+  EXPECT_EQ(a.Input.Elements[1].Save(a, id, 0, -1), 0);
+  CEqQX8500 copy;
+  copy.DeviceId = id;
+  copy.ElementCount = 4;
+  copy.OptionG6 = copy.OptionDA = true;
+  EXPECT_EQ(copy.Load(), 0);
+  EXPECT_EQ(copy.Rate.UpdateRate, 5);
+  EXPECT_EQ(copy.System.GraphColor[3], 0x102030);
+  EXPECT_EQ(copy.Harmonics.Order, (std::array<int, 2>{2, 40}));
+  EXPECT_EQ(copy.Harmonics.PllSource, 7);
+  EXPECT_EQ(copy.Aoutput.Channels[4].Mode, 1);
+  EXPECT_EQ(copy.Aoutput.Channels[4].Function, 3);
+  EXPECT_EQ(copy.Input.Elements[1].PtRatio, 2.5);
+  EXPECT_EQ(copy.Input.Elements[1].LineFilter, 2);
+  copy.DeviceId = -1;
+  EXPECT_EQ(Unknown(a), "0");
+}
+
+TEST_F(AgainstSim, CouplingsShowAfterTheReReads) {
+  Serve(QStringLiteral("QX8504"), {QStringLiteral("/OPT:G6,DA")});
+  CEqQX8500& a = Connect(0, 8);
+  const int id = a.DeviceId;
+  // A crest-factor change re-reads the ranges in the crest-factor-6 rows.
+  a.Input.Elements[0].VoltageRange = 5;  // 300 V
+  ASSERT_EQ(a.Input.Elements[0].Save(a, id, 2, 0x80), 0);
+  a.Input.CrestFactor = 6;
+  ASSERT_EQ(a.Input.Save(a, id, 0x2), 0);
+  EXPECT_EQ(qx8500::VoltageRow(a.Input.Elements[0].VoltageRange).label, "150V");
+  // A range set on element 1 of a P3W4 unit shows on elements 2 and 3.
+  a.Input.Independent = 0;
+  ASSERT_EQ(a.Input.Save(a, id, 0x400), 0);
+  a.CreateWiringTable();
+  a.Input.Wiring = static_cast<int>(a.WiringTable().indexOf(QStringLiteral("P3W4,P1W2")));
+  ASSERT_EQ(a.Input.Save(a, id, 0x20), 0);
+  EXPECT_EQ(a.Input.WiringElement, (std::array<int, 4>{3, 3, 3, 0}));
+  a.Input.Elements[0].VoltageRange = 11;  // 30 V at crest factor 6
+  ASSERT_EQ(a.Input.Elements[0].Save(a, id, 2, 0x80), 0);
+  ASSERT_EQ(a.Input.Load(a, id), 0);
+  for (int e = 0; e < 3; ++e) EXPECT_EQ(a.Input.Elements[std::size_t(e)].VoltageRange, 11) << e;
+  EXPECT_NE(a.Input.Elements[3].VoltageRange, 11);
+  // With the FFT band wide the guarded sets send nothing.
+  a.Harmonics.Fband = 1;
+  Mark();
+  a.Rate.UpdateRate = 2;
+  EXPECT_EQ(a.Rate.Save(a, id, -1), 0);
+  a.Aoutput.IrTime.wHour = 3;
+  EXPECT_EQ(a.Aoutput.Save(a, id, 0, 0x800), 0);
+  EXPECT_TRUE(Received(0).isEmpty());
+  EXPECT_EQ(Unknown(a), "0");
+}
+
+}  // namespace
