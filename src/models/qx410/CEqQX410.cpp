@@ -1,0 +1,396 @@
+#include "models/qx410/CEqQX410.h"
+
+#include <cmath>
+
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "base/CQxException.h"
+#include "base/ConnectProgressProxy.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "brimlink/brimlink.h"
+#include "framework/Numbers.h"
+#include "framework/Profile.h"
+#include "models/common/CommandIO.h"
+#include "models/common/FunctionTableQX410.h"
+#include "models/common/NumericText.h"
+#include "models/common/SigmaNames.h"
+#include "models/qx410/GroupFrame.h"
+#include "models/qx410/ItemTokens.h"
+
+namespace {
+
+constexpr int kEventStatusEnable = 28035;
+// The status filters after FILT1 and FILT2 (both FALL), all RISE.
+constexpr int kRiseFilters[] = {8, 9, 11, 12, 14, 15};
+constexpr int kTextGroup = 17;
+constexpr int kTextCompatQX400 = 1022;
+constexpr int kTextCompatOther = 1023;
+
+int StatusRow(const QString& reply, int unchanged) {
+  const char* const rows[] = {"RISE", "FALL", "BOTH", "NEV"};
+  for (int k = 0; k < 4; ++k)
+    if (reply == QLatin1String(rows[k])) return k;
+  return unchanged;
+}
+
+void Step(const char* text) {
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
+    bar->StepWithText(QString::fromLatin1(text));
+}
+
+// The E editions' rate list read as seconds; AUTO (and a row outside the
+// list) counts as 0.
+double RateSeconds(std::span<const char* const> rates, int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= rates.size()) return 0.0;
+  return fw::atof(rates[static_cast<std::size_t>(row)]);
+}
+
+}  // namespace
+
+namespace qx410 {
+CEqQX410& Model(CEquipment& eq) { return dynamic_cast<CEqQX410&>(eq); }
+const CEqQX410& Model(const CEquipment& eq) { return dynamic_cast<const CEqQX410&>(eq); }
+}  // namespace qx410
+
+CEqQX410::CEqQX410(int variant) : Variant(variant) {}
+CEqQX410HC::CEqQX410HC(int variant) : CEqQX410(variant) {}
+CEqQX422::CEqQX422(int variant) : CEqQX410(variant) { ElementCount = 2; }
+CEqQX423::CEqQX423(int variant) : CEqQX410(variant) { ElementCount = 3; }
+
+// ---- Connection -------------------------------------------------------------------
+
+bool CEqQX410::CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int) {
+  const QString settings = AppState::Get().SettingsFilePath();
+  if (!settings.isEmpty() &&
+      fw::GetPrivateProfileInt(QStringLiteral("DEBUG"), QStringLiteral("NeglectEmulationMode"), 0, settings) != 0)
+    return true;
+  CompatibilityMode = false;
+  if (!firmware.contains(QLatin1String("EM"))) return true;
+  CompatibilityMode = true;
+  QString series;
+  ConvertEquipmentName(unchanged, series);
+  const int text = series == QLatin1String("QX400") ? kTextCompatQX400 : kTextCompatOther;
+  ShowMessageBox(GetLangText(kTextGroup, text), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+  return false;
+}
+
+void CEqQX410::ReadOptions() {
+  QString extension, g5, da;
+  SplitOption(OptionText, extension, g5, da);
+  OptionEX = extension == QLatin1String("EX1") ? 1 : extension == QLatin1String("EX2") ? 2 : 0;
+  OptionG5 = g5 == QLatin1String("G5");
+  DAChannelCount = da == QLatin1String("DA4") ? 4 : da == QLatin1String("DA12") ? 12 : 0;
+  CompatibilityMode = false;
+  const qsizetype at = IdentReply.indexOf(QLatin1String(",F"));
+  if (at >= 0 && IdentReply.mid(at + 2).contains(QLatin1String("EM"))) CompatibilityMode = true;
+}
+
+void CEqQX410::SetStatusRegisters(bool readBack) {
+  using qx410::Ask;
+  using qx410::Send;
+  int qmes = 1;
+  if (readBack) qmes = Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?")).trimmed().toInt();
+  Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable));
+  Send(*this, DeviceId, QStringLiteral(":STAT:FILT1 FALL"));
+  Send(*this, DeviceId, QStringLiteral(":STAT:FILT2 FALL"));
+  for (const int f : kRiseFilters) {
+    const QString command = QString::asprintf(":STAT:FILT%d RISE", f);
+    groups::Send(*this, DeviceId, command, command + QStringLiteral(" Error"));
+  }
+  if (!readBack) return;
+  if (qmes == 0) Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"));
+  StatusEnable = Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?")).trimmed().toInt();
+  StatusFilters[0] = StatusRow(Ask(*this, DeviceId, QStringLiteral(":STAT:FILT1?")), StatusFilters[0]);
+  StatusFilters[1] = StatusRow(Ask(*this, DeviceId, QStringLiteral(":STAT:FILT2?")), StatusFilters[1]);
+  for (std::size_t k = 0; k < std::size(kRiseFilters); ++k) {
+    const QString query = QString::asprintf(":STAT:FILT%d?", kRiseFilters[k]);
+    StatusFilters[k + 2] = StatusRow(Ask(*this, DeviceId, query, query + QStringLiteral(" Error")), StatusFilters[k + 2]);
+  }
+}
+
+int CEqQX410::Initialize(int flag) {
+  if (const int result = CEquipment::Initialize(flag)) return result;
+  ReadOptions();
+  const int result = qx410::Guard(kClass, "Initialize", [&] {
+    SetStatusRegisters(true);
+    QString error;
+    QueryStatusError(error);
+    SetStatusClear();
+    Integrate.QueryIntegState(*this, DeviceId);
+    if (Integrate.State == CIntegrate::kStarted) {
+      Integrate.SetIntegStop(*this, DeviceId);
+      Integrate.QueryIntegState(*this, DeviceId);
+    }
+    if (Integrate.State != CIntegrate::kReset) Integrate.SetIntegReset(*this, DeviceId);
+    SetHold(0);
+  });
+  if (result != 0) return result;
+  EEdition = Variant >= 4;
+  if (flag == 1) ClearItems();
+  return 0;
+}
+
+bool CEqQX410::SetStatusFilterAll() {
+  try {
+    SetStatusRegisters(false);
+  } catch (const CQxException&) {
+    return false;
+  }
+  QString error;
+  QueryStatusError(error);
+  SetStatusClear();
+  UpdateIntegStatus(-1);
+  SetHold(0);
+  return true;
+}
+
+int CEqQX410::SetHold(int on) {
+  return qx410::Guard(kClass, "SetHold", [&] { qx410::Send(*this, DeviceId, QString::asprintf(":HOLD %d", on)); });
+}
+
+int CEqQX410::Load() {
+  try {
+    const int id = DeviceId;
+    Step("Setup Load");
+    Setup.Load(*this, id);
+    Step("Averaging Load");
+    Averaging.Load(*this, id);
+    Step("Filter Load");
+    Filter.Load(*this, id);
+    LoadGroupsAfterFilter(id);
+    Step("Integrate Load");
+    Integrate.Load(*this, id);
+    Step("Input Load");
+    Input.Load(*this, id);
+    LoadCommunication(id);
+    Step("Wave Load");
+    Wave.Load(*this, id);
+  } catch (...) {
+    WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Load"), QStringLiteral("Exception"),
+                QString(), LogError);
+    return 1;
+  }
+  return 0;
+}
+
+int CEqQX410::Save() {
+  BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s
+  return qx410::Guard(kClass, "Save", [&] { RestoreNormItems(DeviceId); });
+}
+
+// ---- Capabilities -------------------------------------------------------------------
+
+int CEqQX410::GetElementNum(bool withSigma) const {
+  return withSigma ? ElementCount + ElementCount / 2 : ElementCount;
+}
+
+int CEqQX410::IsElementValid(int index, bool withSigma) const {
+  if (index < 0 || index >= (withSigma ? 4 : 3)) return 0;
+  static constexpr int kOne[] = {1, 0, 0, 0};
+  static constexpr int kTwo[] = {1, 0, 1, 1};
+  static constexpr int kThree[] = {1, 1, 1, 1};
+  const int* table = ModelBit() == qx410::kBitQX422 ? kTwo : ModelBit() == qx410::kBitQX423 ? kThree : kOne;
+  return table[index];
+}
+
+bool CEqQX410::IsUpdateRateAuto() const {
+  return IsEEdition() && Setup.UpdateRate == qx410::kRateAuto;
+}
+
+void CEqQX410::GetUpdateRateRange(double* min, double* rate, double* step) const {
+  if (min != nullptr) *min = 10;
+  if (step != nullptr) *step = 10;
+  if (rate == nullptr) return;
+  double seconds = RateSeconds(qx410::UpdateRates(IsEEdition()), Setup.UpdateRate);
+  // AUTO, and a row that names no rate (from a file), count as 100 ms.
+  if (seconds <= 0.0) seconds = 0.1;
+  *rate = std::round(seconds * 1000.0);
+}
+
+int CEqQX410::GetUpdateRateClass() const {
+  return RateSeconds(qx410::UpdateRates(true), Setup.UpdateRate) >= 1.0 ? 2 : 1;
+}
+
+int CEqQX410::GetMotorChannel(int channel) const {
+  return channel < 2 * ElementCount ? channel : channel + 2 - 2 * ElementCount + 6;
+}
+
+QString CEqQX410::GetMotorChannelName(int channel) const {
+  static const char* const kNames[] = {"U1", "I1", "U2", "I2", "U3", "I3"};
+  if (channel < 0) return {};
+  const int element = GetElementIndexByCount(channel / 2);
+  if (element < 0 || element > 2) return {};
+  return QLatin1String(kNames[2 * element + channel % 2]);
+}
+
+// ---- Element lists -------------------------------------------------------------------
+
+void CEqQX410::GetSigmaNameList(QStringList& out, bool) const { models::GetSigmaNameList(out, ElementCount); }
+
+void CEqQX410::GetElementSigmaNameList(QStringList& out, bool withSigma) const {
+  for (int e = 0; e < 3; ++e)
+    if (IsElementValid(e, false)) out.append(QString::number(e + 1));
+  if (withSigma && ElementCount > 1) out.append(QStringLiteral("SIGMA"));
+}
+
+int CEqQX410::GetElementIndexByCount(int n) const {
+  int count = 0;
+  for (int e = 0; e < 3; ++e) {
+    if (!IsElementValid(e, false)) continue;
+    if (count++ == n) return e;
+  }
+  return 3;
+}
+
+void CEqQX410::GetOrderNameList(QStringList& out, bool withTotal) const {
+  if (withTotal) out.append(QStringLiteral("Total"));
+  for (int k = 1; k <= GetMaxHarmonicOrder(); ++k) out.append(QString::number(k));
+}
+
+int CEqQX410::GetFunctionIndex(const QString& name) const {
+  QStringList orders;
+  GetOrderNameList(orders, true);
+  return static_cast<int>(orders.indexOf(name));
+}
+
+void CEqQX410::GetElementUIName(QStringList& out) const {
+  for (int e = 0; e < 3; ++e) {
+    if (!IsElementValid(e, false)) continue;
+    out.append(QStringLiteral("U%1").arg(e + 1));
+    out.append(QStringLiteral("I%1").arg(e + 1));
+  }
+}
+
+// ---- Ranges -------------------------------------------------------------------------
+
+unsigned CEqQX410::AllowedBits(const QStringList& allowed, const std::vector<RangeEntry>& rows) const {
+  unsigned bits = 0;
+  for (std::size_t k = 0; k < rows.size() && k < 32; ++k) {
+    bool on = allowed.isEmpty();
+    for (const QString& token : allowed)
+      if (token == rows[k].command || CompareNumericText(token, rows[k].command) == 0) on = true;
+    if (on) bits |= 1u << k;
+  }
+  return bits;
+}
+
+qx410::RangeSelect CEqQX410::RangeSelection() const {
+  qx410::RangeSelect s;
+  s.modelBit = ModelBit();
+  s.crestFactor = CrestFactor;
+  s.optionEX = OptionEX;
+  s.configured = Input.RangeConfig == 1;
+  if (s.configured) {
+    std::vector<RangeEntry> rows;
+    std::vector<int> indexes;
+    GetVoltageRangeList(rows, indexes);
+    s.voltageBits = AllowedBits(Input.VoltageEnable, rows);
+    rows.clear();
+    indexes.clear();
+    GetCurrentRangeList(rows, indexes, false);
+    s.currentBits = AllowedBits(Input.CurrentEnable, rows);
+    rows.clear();
+    indexes.clear();
+    GetCurrentRangeList(rows, indexes, true);
+    s.sensorBits = AllowedBits(Input.ExSensorEnable, rows);
+  }
+  return s;
+}
+
+void CEqQX410::GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringList>>& current,
+                             QList<QStringList>& external) const {
+  qx410::RangeNameLists(ModelBit(), OptionEX, voltage, current, external);
+}
+
+void CEqQX410::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
+  const int group = qx410::CrestFactorGroup(CrestFactor);
+  const auto table = qx410::VoltageRangeTable();
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const RangeEntry& r = table[k];
+    if ((r.enableMask & ModelBit()) == 0 || (r.groupFlags & group) == 0 || (r.groupFlags & qx410::kGroupAuto)) continue;
+    rows.push_back(r);
+    indexes.push_back(static_cast<int>(k));
+  }
+}
+
+void CEqQX410::GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool external) const {
+  const int group = qx410::CrestFactorGroup(CrestFactor);
+  const int sensor = external ? (OptionEX == 1 ? qx410::kGroupSensorEX1 : qx410::kGroupSensorEX2) : 0;
+  int position = 0;
+  for (const RangeEntry& r : qx410::CurrentRangeTable()) {
+    if ((r.enableMask & ModelBit()) == 0 || (r.groupFlags & group) == 0 || (r.groupFlags & qx410::kGroupAuto)) continue;
+    if ((r.groupFlags & qx410::kGroupSensors) != sensor) continue;
+    RangeEntry copy = r;
+    copy.row = position;
+    rows.push_back(copy);
+    indexes.push_back(position++);
+  }
+}
+
+int CEqQX410::GetCurrentRangeMax(bool external, int) const { return qx410::CurrentRangeMax(RangeSelection(), external); }
+int CEqQX410::GetCurrentRangeMin(bool external, int) const { return qx410::CurrentRangeMin(RangeSelection(), external); }
+int CEqQX410::GetVoltageRangeMax(int) const { return qx410::VoltageRangeMax(RangeSelection()); }
+int CEqQX410::GetVoltageRangeMin(int) const { return qx410::VoltageRangeMin(RangeSelection()); }
+
+int CEqQX410::GetCurrentRangeByValue(float value, bool* external, int flag, int) const {
+  if (external != nullptr) *external = flag != 0;
+  return qx410::CurrentRangeByValue(RangeSelection(), value, flag != 0);
+}
+
+int CEqQX410::GetCurrentRangeByName(const QString& token, bool* external, int kind, int) const {
+  return qx410::CurrentRangeByName(RangeSelection(), token, external, kind);
+}
+
+int CEqQX410::GetVoltageRangeByValue(float value) const { return qx410::VoltageRangeByValue(RangeSelection(), value); }
+int CEqQX410::GetVoltageRangeByName(const QString& token) const {
+  return qx410::VoltageRangeByName(RangeSelection(), token);
+}
+
+int CEqQX410::GetHarmFunctionIndex(const QString& name) const {
+  const char* const names[] = {"Uthd", "Ithd", "FreqU", "FreqI", "FreqPLL"};
+  for (int k = 0; k < 5; ++k)
+    if (name.compare(QLatin1String(names[k]), Qt::CaseInsensitive) == 0) return k;
+  return 0;
+}
+
+int CEqQX410::GetFunctionIndexByName(const QString& name) const {
+  const auto rows = models::FunctionTableQX410();
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (name.compare(QLatin1String(rows[k].name), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return 0;
+}
+
+QString CEqQX410::FormatItemToken(int kind, int function, int element, int order) const {
+  return qx410::FormatItemToken(kind, function, element, order, GetMaxHarmonicOrder());
+}
+
+void CEqQX410::RereadRange(int id, bool voltage) {
+  if (voltage)
+    Range.QueryVoltageRange(*this, id);
+  else
+    Range.QueryCurrentRange(*this, id);
+}
+
+void CEqQX410::ClearItems() {
+  for (auto& item : Numeric.NormalItems) item = {0, 0, 0};
+  for (auto& item : Numeric.ListItems) item = {0, 0, 0};
+}
+
+void CEqQX410::LoadGroupsAfterFilter(int id) {
+  Step("Scaling Load");
+  Step("Display Load");
+  Step("Memory Load");
+  Step("Harmonics Load");
+  Step("DAOutput Load");
+  Step("Utility Load");
+  Step("Range Load");
+  Range.Load(*this, id);
+  Step("Numeric Load");
+  Numeric.Load(*this, id);
+}
+
+void CEqQX410::LoadCommunication(int) { Step("Communication Load"); }
+
+void CEqQX410::RestoreNormItems(int id) { Numeric.RestoreNormItems(*this, id); }

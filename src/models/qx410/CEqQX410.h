@@ -1,0 +1,193 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include "instrument/CEquipment.h"
+#include "models/qx410/CInput.h"
+#include "models/qx410/CIntegrate.h"
+#include "models/qx410/CNumeric.h"
+#include "models/qx410/CRange.h"
+#include "models/qx410/CSetup.h"
+#include "models/qx410/CWave.h"
+#include "models/qx410/RangeTables.h"
+
+// The model object of the QX410 family: the one-element QX410 and QX410HC,
+// the two-element QX422 (elements 1 and 3) and the three-element QX423, each
+// with its E edition (variant numbers 4 to 7). One class serves all eight;
+// the three thin subclasses set the element count and select their rows of
+// the shared range tables.
+class CEqQX410 : public CEquipment {
+ public:
+  static constexpr const char* kClass = "CEqQX410";
+
+  explicit CEqQX410(int variant = 0);
+
+  // --- State of the class itself ------------------------------------------
+  int Variant = 0;       // 0 to 7; 4 and above the E editions
+  int ElementCount = 1;  // 1, 2 or 3
+  int MaxHarmonicOrder = 50;
+  int DisplayCount = 4;
+  int FileCount = 4;
+  int DAChannelCount = 0;  // 0, 4 ("DA4") or 12 ("DA12")
+  int OptionEX = 0;        // 0 none, 1 "EX1", 2 "EX2"
+  bool OptionG5 = false;
+  bool CompatibilityMode = false;  // the firmware runs a compatibility command mode ("EM")
+  bool UpdateRateAutoFlag = false;  // kept by the setup group
+  bool EEdition = false;            // set by Initialize
+  // The status filters 1, 2, 8, 9, 11, 12, 14, 15 as the instrument reports
+  // them: 0 "RISE", 1 "FALL", 2 "BOTH", 3 "NEV".
+  std::array<int, 8> StatusFilters{};
+  // The memory settings: setup-file number, store state, store interval
+  // hours, minutes and seconds.
+  std::array<int, 5> Memory{};
+
+  // --- Setting groups --------------------------------------------------------
+  using CSetup = qx410::CSetup;
+  using CAveraging = qx410::CAveraging;
+  using CFilter = qx410::CFilter;
+  using CIntegrate = qx410::CIntegrate;
+  using CInput = qx410::CInput;
+  using CWave = qx410::CWave;
+  using CNumeric = qx410::CNumeric;
+  using CRange = qx410::CRange;
+  CSetup Setup;
+  CAveraging Averaging;
+  CFilter Filter;
+  CIntegrate Integrate;
+  CInput Input;
+  CWave Wave;
+  CNumeric Numeric;
+  CRange Range;
+  // Crest factor (3 or 6) of the utility group.
+  int CrestFactor = 0;
+
+  // The model bit of the range tables.
+  virtual int ModelBit() const { return qx410::kBitQX410; }
+  bool IsEEdition() const { return Variant >= 4; }
+  // What the range look-ups may answer now.
+  qx410::RangeSelect RangeSelection() const;
+  // After a jump-range change the instrument may move the range: the range
+  // group reads it again (voltage or current).
+  void RereadRange(int id, bool voltage);
+
+  // --- Connection ----------------------------------------------------------------
+  int Initialize(int flag) override;
+  bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
+  bool SetStatusFilterAll() override;
+  int Load() override;
+  int Save() override;
+  int SetHold(int on) override;
+
+  // --- Capabilities ----------------------------------------------------------------
+  bool IsSettingFileEnable() const override { return true; }
+  bool IsCompatibleSetting15() const override { return true; }
+  bool IsIntegReserveDisable() const override { return true; }
+  bool IsIntegDARatedTimeEnable() const override { return true; }
+  bool IsSingleElementSelect() const override { return true; }
+  bool IsModeBarAltImage() const override { return true; }
+  bool IsCapability39() const override { return false; }
+  bool IsHarmonicDCEnable() const override { return false; }
+  bool IsVectorViewEnable() const override { return false; }
+  bool IsWaveViewEnable() const override { return false; }
+  bool IsPFFunctionName() const override { return true; }
+  int GetElementNum(bool withSigma) const override;
+  int GetElementCount() const override { return ElementCount; }
+  int GetSigmaNum() const override { return ElementCount == 2 || ElementCount == 3 ? 1 : 0; }
+  int IsElementValid(int index, bool withSigma) const override;
+  int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
+  int GetDisplayNum() const override { return DisplayCount; }
+  int GetFileNum() const override { return FileCount; }
+  int GetDAOutputNum() const override { return DAChannelCount; }
+  int GetBarOrderMax() const override { return 50; }
+  bool IsHarmonicsEnable() const override { return OptionG5; }
+  bool IsOptionG5() const override { return OptionG5; }
+  bool IsDAOutputEnable() const override { return DAChannelCount != 0; }
+  bool IsOptionEX() const override { return OptionEX != 0; }
+  bool IsUpdateRateAuto() const override;
+  void GetUpdateRateRange(double* min, double* rate, double* step) const override;
+  int GetCrestFactor() const override { return CrestFactor; }
+  int GetMeasureStep() const override { return 1; }
+  int GetUpdateRateClass() const override;
+  bool IsWiringPanelEnable() const override { return false; }
+  int GetMotorChannel(int channel) const override;
+  QString GetMotorChannelName(int channel) const override;
+
+  // --- Element lists ---------------------------------------------------------------
+  void GetSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
+  int GetElementIndex(int element) const override { return DisplayToElement(element); }
+  int GetElementIndexByCount(int n) const override;
+  void GetOrderNameList(QStringList& out, bool withTotal) const override;
+  int GetFunctionIndex(const QString& name) const override;
+  void GetElementUIName(QStringList& out) const override;
+
+  // --- Ranges and function rows ---------------------------------------------------
+  void GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringList>>& current,
+                     QList<QStringList>& external) const override;
+  void GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const override;
+  void GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool external) const override;
+  int GetCurrentRangeMax(bool external, int element) const override;
+  int GetCurrentRangeMin(bool external, int element) const override;
+  int GetCurrentRangeByValue(float value, bool* external, int flag, int element) const override;
+  int GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const override;
+  int GetVoltageRangeMax(int element) const override;
+  int GetVoltageRangeMin(int element) const override;
+  int GetVoltageRangeByValue(float value) const override;
+  int GetVoltageRangeByName(const QString& token) const override;
+  int GetFunctionIndex313() const override { return 6; }   // Urange
+  int GetFunctionIndex314() const override { return 13; }  // Irange
+  int GetHarmFunctionIndex(const QString& name) const override;
+  int GetFunctionIndexByName(const QString& name) const override;
+
+  // --- Item codec --------------------------------------------------------------------
+  QString FormatItemToken(int kind, int function, int element, int order) const;
+
+ protected:
+  void ReadOptions();
+  // The event status enable and the filters; with readBack the QMES switch
+  // and the values the instrument reports.
+  void SetStatusRegisters(bool readBack);
+  // Every normal and list item {0, 0, 0}.
+  void ClearItems();
+  // The groups Load runs between the filter and the integration groups, and
+  // the communication group.
+  void LoadGroupsAfterFilter(int id);
+  void LoadCommunication(int id);
+  // Sends the normal items the numeric group last read back to the
+  // instrument (the last step before disconnection).
+  void RestoreNormItems(int id);
+  // The valid-range bits of the input group for one kind of rows.
+  unsigned AllowedBits(const QStringList& allowed, const std::vector<RangeEntry>& rows) const;
+};
+
+class CEqQX410HC : public CEqQX410 {
+ public:
+  explicit CEqQX410HC(int variant = 1);
+  int ModelBit() const override { return qx410::kBitQX410HC; }
+};
+
+class CEqQX422 : public CEqQX410 {
+ public:
+  explicit CEqQX422(int variant = 2);
+  int ModelBit() const override { return qx410::kBitQX422; }
+  int ElementToDisplay(int n) const override { return n > 1 ? n + 1 : n; }
+  int DisplayToElement(int n) const override { return n > 1 ? n - 1 : n; }
+  bool IsWiringPanelEnable() const override { return true; }
+};
+
+class CEqQX423 : public CEqQX410 {
+ public:
+  explicit CEqQX423(int variant = 3);
+  int ModelBit() const override { return qx410::kBitQX423; }
+  bool IsWiringPanelEnable() const override { return true; }
+};
+
+namespace qx410 {
+// The model object behind a group's equipment argument (the groups are only
+// ever called with their own model).
+CEqQX410& Model(CEquipment& eq);
+const CEqQX410& Model(const CEquipment& eq);
+}  // namespace qx410
