@@ -380,7 +380,9 @@ void CEqQX410::ClearItems() {
 
 void CEqQX410::LoadGroupsAfterFilter(int id) {
   Step("Scaling Load");
+  Scaling.Load(*this, id);
   Step("Display Load");
+  Display.Load(*this, id);
   Step("Memory Load");
   Step("Harmonics Load");
   Step("DAOutput Load");

@@ -10,6 +10,7 @@
 #include "models/qx410/CIntegrate.h"
 #include "models/qx410/CNumeric.h"
 #include "models/qx410/CRange.h"
+#include "models/qx410/CScaling.h"
 #include "models/qx410/CSetup.h"
 #include "models/qx410/CWave.h"
 #include "models/qx410/RangeTables.h"
@@ -53,6 +54,8 @@ class CEqQX410 : public CEquipment {
   using CWave = qx410::CWave;
   using CNumeric = qx410::CNumeric;
   using CRange = qx410::CRange;
+  using CScaling = qx410::CScaling;
+  using CDisplay = qx410::CDisplay;
   CSetup Setup;
   CAveraging Averaging;
   CFilter Filter;
@@ -61,6 +64,8 @@ class CEqQX410 : public CEquipment {
   CWave Wave;
   CNumeric Numeric;
   CRange Range;
+  CScaling Scaling;
+  CDisplay Display;
   // Crest factor (3 or 6) of the utility group.
   int CrestFactor = 0;
 

@@ -100,13 +100,24 @@ QString ItemFunctionToken(int function, int kind, bool* noElement) {
   return QString::fromLatin1(rows[at].token);
 }
 
+// A function-table row without the harmonic-order flag measures no order:
+// its item carries none, so an item read as "P,1" (order 0) goes back as
+// "P,1" and not with an order the function does not have.
+bool TakesNoOrder(int function, int kind) {
+  if (kind == kKindDAOutput || (static_cast<std::uint32_t>(kind) & (kHarmonicItems | kHarmonicDistortion)) != 0)
+    return false;
+  const auto rows = models::FunctionTableQX410();
+  return function >= 0 && static_cast<std::size_t>(function) < rows.size() &&
+         (rows[static_cast<std::size_t>(function)].flags & models::kQX410WithOrder) == 0;
+}
+
 QString FormatItemToken(int kind, int function, int element, int order, int maxOrder) {
   bool noElement = false;
   const QString token = ItemFunctionToken(function, kind, &noElement);
   if (token.isEmpty()) return QStringLiteral("NONE");
   if (noElement) return token;
   const QString elementText = element >= 3 ? QStringLiteral("SIGMA") : QString::number(element + 1);
-  if (order < 0 || token == QLatin1String("LAMB") || token == QLatin1String("PHI"))
+  if (order < 0 || token == QLatin1String("LAMB") || token == QLatin1String("PHI") || TakesNoOrder(function, kind))
     return token + QLatin1Char(',') + elementText;
   const QString orderText = OrderText(order, maxOrder);
   if (orderText.isEmpty()) return {};

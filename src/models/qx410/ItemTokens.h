@@ -41,8 +41,8 @@ QString ItemFunctionToken(int function, int kind, bool* noElement);
 
 // The item text of (function, element, order): "NONE" for a function
 // without token; the token alone for a function without element; token and
-// element for a negative order and for "LAMB" and "PHI"; else token,
-// element and order. Element 3 or above is "SIGMA". An order beyond the
+// element for a negative order, for "LAMB" and "PHI" and for a function-table
+// row that measures no harmonic order; else token, element and order. Element 3 or above is "SIGMA". An order beyond the
 // order list gives the empty text (no item names a harmonic the instrument
 // does not have).
 QString FormatItemToken(int kind, int function, int element, int order, int maxOrder = 50);
