@@ -279,7 +279,7 @@ unsigned CEqQX410::AllowedBits(const QStringList& allowed, const std::vector<Ran
 qx410::RangeSelect CEqQX410::RangeSelection() const {
   qx410::RangeSelect s;
   s.modelBit = ModelBit();
-  s.crestFactor = CrestFactor;
+  s.crestFactor = GetCrestFactor();
   s.optionEX = OptionEX;
   s.configured = Input.RangeConfig == 1;
   if (s.configured) {
@@ -305,7 +305,7 @@ void CEqQX410::GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringLis
 }
 
 void CEqQX410::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
-  const int group = qx410::CrestFactorGroup(CrestFactor);
+  const int group = qx410::CrestFactorGroup(GetCrestFactor());
   const auto table = qx410::VoltageRangeTable();
   for (std::size_t k = 0; k < table.size(); ++k) {
     const RangeEntry& r = table[k];
@@ -316,7 +316,7 @@ void CEqQX410::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<in
 }
 
 void CEqQX410::GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool external) const {
-  const int group = qx410::CrestFactorGroup(CrestFactor);
+  const int group = qx410::CrestFactorGroup(GetCrestFactor());
   const int sensor = external ? (OptionEX == 1 ? qx410::kGroupSensorEX1 : qx410::kGroupSensorEX2) : 0;
   int position = 0;
   for (const RangeEntry& r : qx410::CurrentRangeTable()) {
@@ -383,16 +383,116 @@ void CEqQX410::LoadGroupsAfterFilter(int id) {
   Scaling.Load(*this, id);
   Step("Display Load");
   Display.Load(*this, id);
-  Step("Memory Load");
+  Step("Memory Load");  // nothing to load on this family
   Step("Harmonics Load");
+  Harmonics.Load(*this, id);
   Step("DAOutput Load");
+  DAOutput.Load(*this, id);
   Step("Utility Load");
+  Utility.Load(*this, id);
   Step("Range Load");
   Range.Load(*this, id);
   Step("Numeric Load");
   Numeric.Load(*this, id);
 }
 
-void CEqQX410::LoadCommunication(int) { Step("Communication Load"); }
+void CEqQX410::LoadCommunication(int id) {
+  Step("Communication Load");
+  Communication.Load(*this, id);
+}
 
 void CEqQX410::RestoreNormItems(int id) { Numeric.RestoreNormItems(*this, id); }
+
+// ---- Network drive ---------------------------------------------------------------------
+
+namespace {
+
+// The text between the reply's opening double quote and the next one (empty
+// without a closing quote), at most 127 characters.
+QString QuotedReply(const QString& reply) {
+  const QString rest = reply.trimmed().mid(1);
+  const qsizetype quote = rest.indexOf(QLatin1Char('"'));
+  return quote < 0 ? QString() : rest.left(quote).left(127);
+}
+
+}  // namespace
+
+int CEqQX410::QueryIpAddress(QString* out) {
+  if (!GetOption().contains(QLatin1String("C7"))) return 0;
+  QString reply;
+  if (const int r = Query(DeviceId, QStringLiteral(":SYST:COMM:ETH:TCP:IPAD?"), reply)) return r;
+  const auto v = static_cast<unsigned>(qx410::CCommunication::PackAddress(reply));
+  if (out != nullptr) *out = QString::asprintf("%u.%u.%u.%u", (v >> 24) & 0xff, (v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff);
+  return 0;
+}
+
+int CEqQX410::QueryFtpServer(QString* out) {
+  QString reply;
+  if (const int r = Query(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:FTPS?"), reply)) return r;
+  if (out != nullptr) *out = QuotedReply(reply);
+  return 0;
+}
+
+int CEqQX410::QueryLoginName(QString* out) {
+  QString reply;
+  if (const int r = Query(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:LOG?"), reply)) return r;
+  if (out != nullptr) *out = QuotedReply(reply);
+  return 0;
+}
+
+namespace {
+
+// The command with the text as its quoted argument; a text with a control
+// character is never sent (it would end or change the command).
+bool QuotedCommand(const char* head, const QString& text, QString* command) {
+  QString quoted;
+  if (!CEquipment::QuoteText(text, &quoted)) return false;
+  *command = QLatin1String(head) + QStringLiteral(" \"") + quoted + QLatin1Char('"');
+  return true;
+}
+
+}  // namespace
+
+int CEqQX410::SetFtpServer(const QString& text) {
+  QString command;
+  if (!QuotedCommand(":SYST:COMM:ETH:NETD:FTPS", text, &command)) return 1;
+  if (const int r = Set(DeviceId, command)) return r;
+  QString back;
+  if (const int r = QueryFtpServer(&back)) return r;
+  return back.compare(text, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
+int CEqQX410::SetLoginName(const QString& text) {
+  QString command;
+  if (!QuotedCommand(":SYST:COMM:ETH:NETD:LOG", text, &command)) return 1;
+  if (const int r = Set(DeviceId, command)) return r;
+  QString back;
+  if (const int r = QueryLoginName(&back)) return r;
+  return back.compare(text, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
+int CEqQX410::SetPassword(const QString& text) {
+  QString command;
+  if (!QuotedCommand(":SYST:COMM:ETH:NETD:PASS", text, &command)) return 1;
+  SuppressCommLog = true;
+  const int r = Set(DeviceId, command);
+  SuppressCommLog = false;
+  return r;
+}
+
+int CEqQX410::QueryNetTimeout(int* out) {
+  QString reply;
+  if (const int r = Query(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:TIME?"), reply)) return r;
+  if (out != nullptr) *out = qx410::CCommunication::WithoutHeader(reply).toInt();
+  return 0;
+}
+
+int CEqQX410::SetNetTimeout(int seconds) {
+  if (const int r = Set(DeviceId, QString::asprintf(":SYST:COMM:ETH:NETD:TIME %d", seconds))) return r;
+  int back = 0;
+  if (const int r = QueryNetTimeout(&back)) return r;
+  return back == seconds ? 0 : 1;
+}
+
+int CEqQX410::NetDriveConnect() { return Set(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:CONN")); }
+int CEqQX410::NetDriveDisconnect() { return Set(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:DISC")); }

@@ -6,6 +6,9 @@
 #include <array>
 
 #include "instrument/CEquipment.h"
+#include "models/qx410/CCommunication.h"
+#include "models/qx410/CDAOutput.h"
+#include "models/qx410/CHarmonics.h"
 #include "models/qx410/CInput.h"
 #include "models/qx410/CIntegrate.h"
 #include "models/qx410/CNumeric.h"
@@ -56,6 +59,10 @@ class CEqQX410 : public CEquipment {
   using CRange = qx410::CRange;
   using CScaling = qx410::CScaling;
   using CDisplay = qx410::CDisplay;
+  using CHarmonics = qx410::CHarmonics;
+  using CDAOutput = qx410::CDAOutput;
+  using CUtility = qx410::CUtility;
+  using CCommunication = qx410::CCommunication;
   CSetup Setup;
   CAveraging Averaging;
   CFilter Filter;
@@ -66,8 +73,10 @@ class CEqQX410 : public CEquipment {
   CRange Range;
   CScaling Scaling;
   CDisplay Display;
-  // Crest factor (3 or 6) of the utility group.
-  int CrestFactor = 0;
+  CHarmonics Harmonics;
+  CDAOutput DAOutput;
+  CUtility Utility;
+  CCommunication Communication;
 
   // The model bit of the range tables.
   virtual int ModelBit() const { return qx410::kBitQX410; }
@@ -85,6 +94,19 @@ class CEqQX410 : public CEquipment {
   int Load() override;
   int Save() override;
   int SetHold(int on) override;
+
+  // --- Network drive ----------------------------------------------------------------
+  int QueryIpAddress(QString* out) override;
+  int QueryFtpServer(QString* out) override;
+  int SetFtpServer(const QString& text) override;
+  int QueryLoginName(QString* out) override;
+  int SetLoginName(const QString& text) override;
+  // Sent without a log entry of the command: the password never reaches the log.
+  int SetPassword(const QString& text) override;
+  int QueryNetTimeout(int* out) override;
+  int SetNetTimeout(int seconds) override;
+  int NetDriveConnect() override;
+  int NetDriveDisconnect() override;
 
   // --- Capabilities ----------------------------------------------------------------
   bool IsSettingFileEnable() const override { return true; }
@@ -113,7 +135,7 @@ class CEqQX410 : public CEquipment {
   bool IsOptionEX() const override { return OptionEX != 0; }
   bool IsUpdateRateAuto() const override;
   void GetUpdateRateRange(double* min, double* rate, double* step) const override;
-  int GetCrestFactor() const override { return CrestFactor; }
+  int GetCrestFactor() const override { return Utility.CrestFactor; }
   int GetMeasureStep() const override { return 1; }
   int GetUpdateRateClass() const override;
   bool IsWiringPanelEnable() const override { return false; }

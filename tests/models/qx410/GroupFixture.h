@@ -25,7 +25,7 @@ class GroupTestOf : public ::testing::Test {
     id = inst.Open();
     ASSERT_GE(id, 0);
     eq.DeviceId = id;
-    eq.CrestFactor = 3;
+    eq.Utility.CrestFactor = 3;
   }
   void TearDown() override { eq.DeviceId = -1; }
   Commands Sent() const { return inst.Commands(); }

@@ -80,7 +80,7 @@ TEST(Qx410Model, UpdateRateAnswersFollowTheEdition) {
 
 TEST(Qx410Model, RangeLookupsUseTheValidRangeLists) {
   CEqQX410 eq;
-  eq.CrestFactor = 3;
+  eq.Utility.CrestFactor = 3;
   EXPECT_EQ(eq.GetCurrentRangeMax(false, 0), 11);
   eq.Input.RangeConfig = 1;
   eq.Input.CurrentEnable = {"0.010E+00", "0.5"};  // a number names its row too
