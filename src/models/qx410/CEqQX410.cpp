@@ -496,3 +496,127 @@ int CEqQX410::SetNetTimeout(int seconds) {
 
 int CEqQX410::NetDriveConnect() { return Set(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:CONN")); }
 int CEqQX410::NetDriveDisconnect() { return Set(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:DISC")); }
+
+// ---- Measured data ---------------------------------------------------------------------
+
+namespace {
+
+const char* FormatName(int format) { return format == 1 ? "FLO" : "ASC"; }
+
+// Reads a binary block of at most `bytes` bytes; a failure throws the
+// query's text.
+void ReadBlock(CEquipment& eq, const QString& query, std::vector<float>& out, int bytes) {
+  if (eq.GetBin(query, out, bytes) != 0) throw CQxException(qx410::Keyword(query) + QStringLiteral(" Error"));
+}
+
+}  // namespace
+
+int CEqQX410::SetNumericFormat(int format) {
+  return qx410::Guard(kClass, "SetNumericFormat", [&] {
+    qx410::Send(*this, DeviceId, QStringLiteral(":NUM:FORM %1").arg(QLatin1String(FormatName(format))));
+  });
+}
+
+int CEqQX410::QueryWaveHold(int* on) {
+  if (!IsHarmonicsEnable()) return 0;
+  return qx410::Guard(kClass, "QueryWaveHold", [&] {
+    const int value = qx410::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?")).trimmed().toInt();
+    if (on != nullptr) *on = value;
+  });
+}
+
+int CEqQX410::SetWaveHold(int on) {
+  if (!IsHarmonicsEnable()) return 0;
+  return qx410::Guard(kClass, "SetWaveHold", [&] { qx410::Send(*this, DeviceId, QString::asprintf(":WAV:HOLD %d", on)); });
+}
+
+int CEqQX410::SetWaveFormat(int format) {
+  if (!IsHarmonicsEnable()) return 0;
+  return qx410::Guard(kClass, "SetWaveFormat", [&] {
+    qx410::Send(*this, DeviceId, QStringLiteral(":WAV:FORM %1").arg(QLatin1String(FormatName(format))));
+  });
+}
+
+int CEqQX410::SetWaveByteOrder() {
+  if (!IsHarmonicsEnable()) return 0;
+  return qx410::Guard(kClass, "SetWaveByteOrder", [&] { qx410::Send(*this, DeviceId, QStringLiteral(":WAV:BYT MSBF")); });
+}
+
+int CEqQX410::SetWaveStartEndPoint() {
+  if (!IsHarmonicsEnable()) return 0;
+  return qx410::Guard(kClass, "SetWaveStartEndPoint", [&] {
+    qx410::Send(*this, DeviceId, QStringLiteral(":WAV:STAR 0"));
+    qx410::Send(*this, DeviceId, QStringLiteral(":WAV:END 1001"));
+  });
+}
+
+int CEqQX410::SetWaveTrace(int trace) {
+  if (!IsHarmonicsEnable()) return 0;
+  static const char* const kTraces[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4"};
+  return qx410::Guard(kClass, "SetWaveTrace", [&] {
+    int n = trace;
+    if (n >= 0 && n / 2 < ElementCount) n = 2 * GetElementIndexByCount(n / 2) + n % 2;
+    if (n < 0 || n > 7) qx410::ThrowIndex(QStringLiteral("SetWaveTrace"), "Trace", QString::number(trace));
+    qx410::Send(*this, DeviceId, QStringLiteral(":WAV:TRAC %1").arg(QLatin1String(kTraces[n])));
+  });
+}
+
+int CEqQX410::QueryNumVal(std::vector<float>* out) {
+  return qx410::Guard("CEquipment", "QueryNumVal", [&] {
+    const int n = qx410::CNumeric::ClampNormal(Numeric.NormalCount);
+    out->resize(static_cast<std::size_t>(n) + 1);
+    ReadBlock(*this, QStringLiteral(":NUM:NORM:VAL?"), *out, n * 4 + 4);
+  });
+}
+
+int CEqQX410::QueryNumListVal(std::vector<float>* out, int listItem, int) {
+  return qx410::Guard("CEquipment", "QueryNumListVal", [&] {
+    const int l = qx410::CNumeric::ClampList(Numeric.ListCount);
+    Numeric.SetListNumber(*this, DeviceId);
+    out->resize(static_cast<std::size_t>(l) * 52 + 1);
+    const QString query =
+        l == 1 ? QString::asprintf(":NUM:LIST:VAL? %d", listItem + 1) : QStringLiteral(":NUM:LIST:VAL?");
+    ReadBlock(*this, query, *out, l * 208 + 4);
+  });
+}
+
+int CEqQX410::QueryWaveVal(std::vector<float>* out) {
+  if (!IsHarmonicsEnable()) return 0;
+  return qx410::Guard("CEquipment", "QueryWaveVal", [&] {
+    out->resize(1003);
+    ReadBlock(*this, QStringLiteral(":WAV:SEND?"), *out, 4012);
+  });
+}
+
+int CEqQX410::QueryNumPrime(std::vector<float>* out, int count, int selector, int) {
+  return qx410::Guard("CEquipment", "QueryNumPrime", [&] {
+    const int words = std::max(count, 0);
+    out->resize(static_cast<std::size_t>(words) + 1);
+    ReadBlock(*this, QString::asprintf(":NUM:PRIM? %d", selector), *out, words * 4 + 4);
+  });
+}
+
+int CEqQX410::GetDataSize(int type, int a, int kind) const {
+  const auto byKind = [kind] { return kind == 1 ? 1 : kind == 2 ? 2 : 4; };
+  if (type == 1) return byKind();
+  if ((type == 2 || type == 4) && a != 1) return byKind();
+  return 4;
+}
+
+int CEqQX410::GetWaveDataSize() const {
+  return Integrate.State == CIntegrate::kReset ? 1 : Integrate.State == CIntegrate::kStarted ? 4 : 8;
+}
+
+int CEqQX410::GetElementRange(int index, int* wiring) {
+  if (index < ElementCount) {
+    if (wiring != nullptr) *wiring = 0;
+    return index;
+  }
+  const int w = Setup.Wiring;
+  if (w >= 0 && w <= 3) {
+    if (wiring != nullptr) *wiring = w + 1;
+    return 0;
+  }
+  if (wiring != nullptr) *wiring = 0;
+  return ElementCount;
+}

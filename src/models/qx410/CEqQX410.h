@@ -95,6 +95,22 @@ class CEqQX410 : public CEquipment {
   int Save() override;
   int SetHold(int on) override;
 
+  // --- Measured data ------------------------------------------------------------------
+  int SetNumericFormat(int format) override;
+  int QueryWaveHold(int* on) override;
+  int SetWaveHold(int on) override;
+  int SetWaveFormat(int format) override;
+  int SetWaveByteOrder() override;
+  int SetWaveStartEndPoint() override;
+  int SetWaveTrace(int trace) override;
+  int QueryNumListVal(std::vector<float>* out, int listItem, int count) override;
+  int QueryNumVal(std::vector<float>* out) override;
+  int QueryWaveVal(std::vector<float>* out) override;
+  int QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex) override;
+  int GetDataSize(int type, int a, int kind) const override;
+  int GetWaveDataSize() const override;
+  int GetElementRange(int index, int* wiring) override;
+
   // --- Network drive ----------------------------------------------------------------
   int QueryIpAddress(QString* out) override;
   int QueryFtpServer(QString* out) override;
