@@ -3,10 +3,11 @@
 #include "instrument/CEqRG2600.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx410/CEqQX410.h"
 
-// The program's driver registration: the QX7300 family and the power scope
+// The program's driver registration: the QX7300 and QX410 families and the power scope
 // get their model objects, every other kind none.
-TEST(ModelDrivers, TheProgramRegistersTheQX7300FamilyAndThePowerScopeOnly) {
+TEST(ModelDrivers, TheProgramRegistersTheQX7300AndQX410FamiliesAndThePowerScopeOnly) {
   ClearModelDrivers();
   RegisterModelDrivers();
   for (int kind = 0; kind <= 19; ++kind) {
@@ -14,6 +15,9 @@ TEST(ModelDrivers, TheProgramRegistersTheQX7300FamilyAndThePowerScopeOnly) {
     const auto eq = CreateModelObject(kind);
     if (kind == 7 || kind == 14 || kind == 18) {
       EXPECT_NE(dynamic_cast<CEqQX7300*>(eq.get()), nullptr);
+    } else if ((kind >= 2 && kind <= 5) || (kind >= 9 && kind <= 12)) {
+      // The QX410 family.
+      EXPECT_NE(dynamic_cast<CEqQX410*>(eq.get()), nullptr);
     } else if (kind == 16) {
       EXPECT_NE(dynamic_cast<CEqRG2600*>(eq.get()), nullptr);
     } else {

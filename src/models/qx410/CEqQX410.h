@@ -95,6 +95,41 @@ class CEqQX410 : public CEquipment {
   int Save() override;
   int SetHold(int on) override;
 
+  // --- Group exchange -------------------------------------------------------------
+  int GetSetup(SetupGroup* r) override;
+  int SetSetup(SetupGroup* r) override;
+  int GetAveraging(AveragingGroup* r) override;
+  int SetAveraging(AveragingGroup* r) override;
+  int GetFilter(FilterGroup* r) override;
+  int SetFilter(FilterGroup* r) override;
+  int GetScaling(ScalingGroup* r) override;
+  int SetScaling(ScalingGroup* r) override;
+  int GetDisplay(DisplayGroup* r, int page) override;
+  int SetDisplay(DisplayGroup* r, int page) override;
+  int GetMemory(MemoryGroup* r) override;
+  int SetMemory(MemoryGroup* r) override;
+  int GetHarmonics(HarmonicsGroup* r) override;
+  int SetHarmonics(HarmonicsGroup* r) override;
+  int GetDAOutput(DAOutputGroup* r) override;
+  int SetDAOutput(DAOutputGroup* r) override;
+  int GetUtility(UtilityGroup* r) override;
+  int SetUtility(UtilityGroup* r) override;
+  int GetRange(RangeGroup* r) override;
+  int SetRange(RangeGroup* r) override;
+  int GetNumeric(NumericGroup* r) override;
+  int SetNumeric(NumericGroup* r) override;
+  int GetIntegrate(IntegrateGroup* r) override;
+  int SetIntegrate(IntegrateGroup* r) override;
+  bool UpdateIntegStatus(int element) override;
+  int GetInput(InputGroup* r) override;
+  int SetInput(InputGroup* r) override;
+  int GetCommunicate(CommunicateGroup* r) override;
+  int SetCommunicate(CommunicateGroup* r) override;
+  int GetWave(WaveGroup* r) override;
+  int SetWave(WaveGroup* r) override;
+  int SetCommSetting(ConnectionSetting* setting) override;
+  int GetCommSetting(ConnectionSetting* setting) override;
+
   // --- Measured data ------------------------------------------------------------------
   int SetNumericFormat(int format) override;
   int QueryWaveHold(int* on) override;
