@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
+#include <vector>
 
 #include "instrument/CEquipment.h"
 #include "models/qx410/CCommunication.h"
@@ -94,6 +96,14 @@ class CEqQX410 : public CEquipment {
   int Load() override;
   int Save() override;
   int SetHold(int on) override;
+
+  // --- Items after a connection ---------------------------------------------------
+  int InitializeSetting(int flag) override;
+  int ResetTrendParam(int trace, int function, int element, int order) override;
+  int TrendToNumeric(int qxid) override;
+  int SetNumericListParam() override;
+  void GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const override;
+  void ResetItem(int first) override;
 
   // --- Group exchange -------------------------------------------------------------
   int GetSetup(SetupGroup* r) override;
