@@ -205,6 +205,17 @@ class CEqQX410 : public CEquipment {
 
   // --- Element lists ---------------------------------------------------------------
   void GetSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetWiringName(QStringList& out) const override;
+  void GetItemName189(QStringList& out) const override;  // update rates
+  void GetItemName190(QStringList& out) const override;  // synchronization sources
+  void GetItemName192(QStringList& out) const override;  // averaging types
+  void GetItemName193(QStringList& out) const override;  // averaging counts
+  void GetItemName207(QStringList& out) const override;  // THD formulas
+  void GetRangeNameList(std::vector<RangeEntry>& out, int* current) const override;
+  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int withRange) const override;
+  void GetFunctionName(QStringList& names, QStringList& units) const override;
+  void GetItemNameList(QStringList& names, QStringList& units, int area, int mask) const override;
+  void GetFileName(QStringList& out) const override;
   void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
   int GetElementIndex(int element) const override { return DisplayToElement(element); }
   int GetElementIndexByCount(int n) const override;
