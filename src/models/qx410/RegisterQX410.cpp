@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "instrument/EquipmentFactory.h"
+#include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 
 namespace {
@@ -15,6 +16,8 @@ void Register(int kind, int variant) {
 }  // namespace
 
 void RegisterQX410Drivers() {
+  RegisterModelDriver(0, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX110>(); });
+  RegisterModelDriver(1, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX130>(); });
   Register<CEqQX410>(2, 0);
   Register<CEqQX410>(9, 4);
   Register<CEqQX410HC>(3, 1);
