@@ -97,6 +97,11 @@ class CEqQX410 : public CEquipment {
   int Save() override;
   int SetHold(int on) override;
 
+  // --- Settings file -----------------------------------------------------------------
+  void EquipmentToFile(int index, const QString& path) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path) override;
+  bool FileToEquipment(int index, int fileIndex, const QString& path, bool showMessages, fw::HWND owner) override;
+
   // --- Items after a connection ---------------------------------------------------
   int InitializeSetting(int flag) override;
   int ResetTrendParam(int trace, int function, int element, int order) override;

@@ -9,7 +9,12 @@
 #include <array>
 #include <memory>
 
+#include "base/AppServices.h"
 #include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/MessageBox.h"
+#include "instrument/EquipmentEntry.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/qx410/CEqQX410.h"
@@ -152,6 +157,61 @@ TEST_F(Qx410AgainstSim, MemoryPanelsKeepTheSettingsAndAnEmptyPanelIsAnError) {
   r.Mask = 0x4;
   EXPECT_EQ(a.SetMemory(&r), 0);
   EXPECT_EQ(a.Setup.MathType, 7);  // recalled and loaded again
+}
+
+TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {
+  Serve(QStringLiteral("QX423E"), QStringLiteral("G5,DA12,EX1"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  CConfigData cfg;
+  EquipmentEntry entry;
+  entry.Enable = true;
+  entry.EqID = 12;
+  entry.Kind = 1;
+  entry.Model = a.Model;
+  entry.Serial = a.Serial;
+  entry.IP = kSimulatorIp;
+  entry.Equipment = &a;
+  cfg.EquipmentRegistry[0] = entry;
+  AppServices::Get().SetConfig(&cfg);
+  const QString file = testenv::makeDir(QStringLiteral("files410")) + QStringLiteral("/settings.ini");
+  a.EquipmentToFile(0, file);
+  const int loadedMath = a.Setup.MathType;
+  const double loadedRatio = a.Scaling.Values[0][1];
+
+  // Changed by command, then the file applied: the first Load's values again.
+  const int id = a.DeviceId;
+  a.Setup.MathType = 10;
+  EXPECT_EQ(a.Setup.Save(a, id, 6, 0x8), 0);
+  a.Scaling.Values[0][1] = 4.0;
+  EXPECT_EQ(a.Scaling.Save(a, id, 0, 0x8), 0);
+  EXPECT_TRUE(a.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ(Unknown(a), "0");
+  CEqQX423 copy(7);
+  copy.DeviceId = id;
+  copy.OptionG5 = true;
+  copy.OptionEX = 1;
+  copy.DAChannelCount = 12;
+  EXPECT_EQ(copy.Load(), 0);
+  EXPECT_EQ(copy.Setup.MathType, loadedMath);
+  EXPECT_DOUBLE_EQ(copy.Scaling.Values[0][1], loadedRatio);
+  copy.DeviceId = -1;
+
+  // A stopped integration: unattended, the reset question is answered No
+  // and nothing is sent.
+  IntegrateGroup run;
+  run.Mask = 0x4 | 0x8;
+  a.SetIntegrate(&run);
+  fw::TakeMessageBoxRecords();
+  EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
+  const auto boxes = fw::TakeMessageBoxRecords();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].answer, fw::IDNO);
+  // A file of other options is refused before anything is asked.
+  a.OptionText = QStringLiteral("G5");
+  EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_TRUE(fw::TakeMessageBoxRecords().empty());
+  AppServices::Get().SetConfig(nullptr);
+  cfg.EquipmentRegistry.clear();
 }
 
 }  // namespace
