@@ -1,5 +1,6 @@
 #include "models/qx410/CEqQX410.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/AppLog.h"
@@ -18,6 +19,9 @@
 #include "models/common/SigmaNames.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
+#include "models/qx410/ValueText.h"
+#include "models/common/ValueText.h"
+#include "instrument/ScaledRange.h"
 
 namespace {
 
@@ -506,7 +510,10 @@ const char* FormatName(int format) { return format == 1 ? "FLO" : "ASC"; }
 // Reads a binary block of at most `bytes` bytes; a failure throws the
 // query's text.
 void ReadBlock(CEquipment& eq, const QString& query, std::vector<float>& out, int bytes) {
-  if (eq.GetBin(query, out, bytes) != 0) throw CQxException(qx410::Keyword(query) + QStringLiteral(" Error"));
+  if (eq.GetBin(query, out, bytes) != 0) {
+    out.clear();  // nothing of a failed block is taken for values
+    throw CQxException(qx410::Keyword(query) + QStringLiteral(" Error"));
+  }
 }
 
 }  // namespace
@@ -619,4 +626,70 @@ int CEqQX410::GetElementRange(int index, int* wiring) {
   }
   if (wiring != nullptr) *wiring = 0;
   return ElementCount;
+}
+
+// ---- Value texts ---------------------------------------------------------------------------
+
+namespace {
+
+struct SlotScaling {
+  double vt = 1, ct = 1, factor = 1, sensor = 1;
+};
+
+}  // namespace
+
+QString CEqQX410::GetValueText(float value, int function, ScaledRangeArgs v, int flags) {
+  const qx410::ValueFormatRow* row = qx410::ValueFormatRowAt(function, flags);
+  if (row == nullptr) return QStringLiteral("---------");
+  int unit = 0;
+  const int e = GetElementRange(v.element, &unit);
+  const bool scaling = Scaling.State == 1;
+  // The scaling of an element slot (1 when scaling is off or the slot is none).
+  const auto slot = [&](int j) {
+    SlotScaling s;
+    if (j < 0 || j > 2) return s;
+    const auto& values = Scaling.Values[std::size_t(j)];
+    if (scaling) s.vt = values[0], s.ct = values[1], s.factor = values[2];
+    if (v.terminal == 1) s.sensor = values[3] / 1000.0;
+    return s;
+  };
+  const auto voltageRange = [&](int j) { return double(v.voltageRange) * slot(j).vt; };
+  const auto currentRange = [&](int j) {
+    const SlotScaling s = slot(j);
+    return double(v.currentRange) / s.sensor * s.ct;
+  };
+  const bool voltage = (row->flags & qx410::kVoltageRow) != 0;
+  const bool current = (row->flags & qx410::kCurrentRow) != 0;
+  const auto sigma = [&]() {
+    double sum = 0.0, largest = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      if (!IsElementValid(j, false) || (Setup.Wiring < 2 && j == 1)) continue;
+      const SlotScaling s = slot(j);
+      if (voltage && current) {
+        sum += double(float(v.currentRange / s.sensor * v.voltageRange * s.vt * s.ct * s.factor));
+      } else {
+        largest = std::max(largest, voltage ? voltageRange(j) : currentRange(j));
+      }
+    }
+    return qx410::SelectValueFormat(value, voltage && current ? sum : largest);
+  };
+  qx410::Format format;
+  switch (row->code) {
+    case 2: case 3: case 4: format = {row->code, 0}; break;
+    case 5: format = qx410::SelectFrequencyFormat(value); break;
+    case 6: format = qx410::SelectValueFormat(value, 0.0); break;
+    case 7: format = {std::fabs(value) < 10.0f ? 2 : 1, 0}; break;
+    case 8: format = qx410::CurrentRangeFormat(value, v.terminal == 1); break;
+    case 9: return FormatIntegTime(value);
+    case 10: case 11: case 12: format = sigma(); break;
+    default: {
+      if (e == 3) {
+        format = sigma();
+      } else {
+        const double range = voltage ? voltageRange(e) : current ? currentRange(e) : double(value);
+        format = qx410::SelectValueFormat(value, range);
+      }
+    }
+  }
+  return qx410::FormatValueWithPrefix(value, format.decimals, format.exponent);
 }

@@ -161,6 +161,9 @@ class CEqQX410 : public CEquipment {
   int GetWaveDataSize() const override;
   int GetElementRange(int index, int* wiring) override;
 
+  // --- Value texts -------------------------------------------------------------------
+  QString GetValueText(float value, int function, ScaledRangeArgs args, int flags) override;
+
   // --- Network drive ----------------------------------------------------------------
   int QueryIpAddress(QString* out) override;
   int QueryFtpServer(QString* out) override;
