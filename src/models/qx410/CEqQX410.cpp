@@ -14,6 +14,7 @@
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "models/common/CommandIO.h"
+#include "models/common/DataLayout.h"
 #include "models/common/FunctionTableQX410.h"
 #include "models/common/NumericText.h"
 #include "models/common/SigmaNames.h"
@@ -595,11 +596,12 @@ int CEqQX410::QueryWaveVal(std::vector<float>* out) {
   });
 }
 
-int CEqQX410::QueryNumPrime(std::vector<float>* out, int count, int selector, int) {
+int CEqQX410::QueryNumPrime(std::vector<float>* out, int count, int selector, int measureIndex) {
   return qx410::Guard("CEquipment", "QueryNumPrime", [&] {
     const int words = std::max(count, 0);
     out->resize(static_cast<std::size_t>(words) + 1);
     ReadBlock(*this, QString::asprintf(":NUM:PRIM? %d", selector), *out, words * 4 + 4);
+    UpdateRangeFromData(out, measureIndex);
   });
 }
 
@@ -692,4 +694,52 @@ QString CEqQX410::GetValueText(float value, int function, ScaledRangeArgs v, int
     }
   }
   return qx410::FormatValueWithPrefix(value, format.decimals, format.exponent);
+}
+
+// ---- Positions in a measured-value block ----------------------------------------------------
+
+namespace {
+
+int LayoutWord(const models::DataLayout& layout, int at) {
+  return at >= 0 && at < int(layout.size()) ? layout[std::size_t(at)] : 0;
+}
+
+}  // namespace
+
+// The layout is that of this instrument's own measurement controller. The
+// range values of an element are its own entry of the range blocks, so the
+// ranges of elements 2 and 3 are not read from element 1's place.
+int CEqQX410::GetDataOffset(int type, int element, int base) const {
+  const models::DataLayout layout = models::DataLayoutOf(RegistryIndex);
+  const int e = std::clamp(element, 0, 2);
+  switch (type) {
+    case 0: return LayoutWord(layout, models::layout::kVoltageRange + e);
+    case 1: return LayoutWord(layout, models::layout::kCurrentRange + e);
+    case 2: return base + LayoutWord(layout, element <= 2 ? element : element + 4);
+    case 4:
+      if (base == 10) return LayoutWord(layout, models::layout::kHarmonicExtra);
+      return base + LayoutWord(layout, models::layout::kHarmonic + element);
+    case 5:
+    case 6: return LayoutWord(layout, models::layout::kHarmonicList);
+    default: return 0;
+  }
+}
+
+int CEqQX410::UpdateRangeFromData(std::vector<float>* block, int measureIndex) {
+  if (block == nullptr) return 0;
+  const models::DataLayout layout = models::DataLayoutOf(measureIndex);
+  const int v = LayoutWord(layout, models::layout::kVoltageRange);
+  const int c = LayoutWord(layout, models::layout::kCurrentRange);
+  const auto at = [block](int k) -> const float* {
+    return k >= 0 && std::size_t(k) < block->size() ? &(*block)[std::size_t(k)] : nullptr;
+  };
+  // A block too short for the range words changes nothing.
+  if (!at(v + 2) || !at(c + 2)) return 0;
+  Range.VoltageAuto = int(*at(v));
+  Range.VoltageRange = GetVoltageRangeByValue(std::fabs(*at(v + 2)));
+  Range.CurrentAuto = int(*at(c));
+  Range.CurrentExternal = int(*at(c + 1));
+  bool external = false;
+  Range.CurrentRange = GetCurrentRangeByValue(std::fabs(*at(c + 2)), &external, Range.CurrentExternal, 0);
+  return 0;
 }

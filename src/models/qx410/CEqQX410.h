@@ -158,6 +158,8 @@ class CEqQX410 : public CEquipment {
   int QueryWaveVal(std::vector<float>* out) override;
   int QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex) override;
   int GetDataSize(int type, int a, int kind) const override;
+  int GetDataOffset(int type, int element, int base) const override;
+  int UpdateRangeFromData(std::vector<float>* block, int measureIndex) override;
   int GetWaveDataSize() const override;
   int GetElementRange(int index, int* wiring) override;
 

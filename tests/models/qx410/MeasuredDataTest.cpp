@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "GroupFixture.h"
+#include "models/common/DataLayout.h"
 
 namespace {
 
@@ -75,6 +76,26 @@ TEST_F(Qx422G5, WithoutG5TheWaveformCommandsSendNothing) {
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(eq.SetHold(1), 0);
   EXPECT_EQ(Sent(), (Commands{":HOLD 1"}));
+}
+
+TEST_F(Qx422G5, RangeStatusBlocksSetTheRangeGroup) {
+  models::DataLayout layout(models::layout::kWords, 0);
+  layout[models::layout::kVoltageRange] = 1;
+  layout[models::layout::kVoltageRange + 1] = 9;
+  layout[models::layout::kCurrentRange] = 4;
+  models::SetDataLayoutSource([layout](int index) { return index == 2 ? layout : models::DataLayout(); });
+  std::vector<float> block = {0, 1, 0, -300.0f, 0, 0, 10.0f};
+  EXPECT_EQ(eq.UpdateRangeFromData(&block, 2), 0);
+  EXPECT_EQ(eq.Range.VoltageAuto, 1);
+  EXPECT_EQ(eq.Range.VoltageRange, 4);  // 300 V at crest factor 3
+  EXPECT_EQ(eq.Range.CurrentRange, 10);
+  std::vector<float> shortBlock = {0, 1};
+  eq.Range.VoltageRange = 2;
+  EXPECT_EQ(eq.UpdateRangeFromData(&shortBlock, 2), 0);
+  EXPECT_EQ(eq.Range.VoltageRange, 2);
+  eq.RegistryIndex = 2;
+  EXPECT_EQ(eq.GetDataOffset(0, 1, 100), 9);
+  models::SetDataLayoutSource(nullptr);
 }
 
 }  // namespace
