@@ -104,6 +104,9 @@ class CEqQX410 : public CEquipment {
 
   // --- Items after a connection ---------------------------------------------------
   int InitializeSetting(int flag) override;
+  // The measure view's default items, programmed into the instrument's
+  // normal items from the preset table; 0, or the failing set's result.
+  int PresetNumericItems();
   int ResetTrendParam(int trace, int function, int element, int order) override;
   int TrendToNumeric(int qxid) override;
   int SetNumericListParam() override;

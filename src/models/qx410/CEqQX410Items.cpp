@@ -7,6 +7,7 @@
 #include "base/CQxException.h"
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
+#include "instrument/SettingRecordsGroups.h"
 #include "models/common/FunctionTableQX410.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
@@ -46,7 +47,10 @@ std::vector<qx410::Item> MeasureListItems(const char* method) {
 
 }  // namespace
 
-int CEqQX410::InitializeSetting(int) {
+int CEqQX410::InitializeSetting(int flag) {
+  if (ConnectMode == 0 && flag == 1) {
+    if (const int result = PresetNumericItems()) return result;
+  }
   SettingInitialized = 1;
   Numeric.NormalCount = qx410::CNumeric::kNormalItems;
   Numeric.SetNormalNumber(*this, DeviceId);
@@ -150,4 +154,94 @@ void CEqQX410::GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::ve
 void CEqQX410::ResetItem(int first) {
   const int last = std::min(GetNumNormItemMax(), qx410::CNumeric::kNormalItems);
   for (int n = std::max(first + 1, 1); n <= last; ++n) Numeric.NormalItems[std::size_t(n - 1)] = {};
+}
+
+// ---- Default numeric items -------------------------------------------------------------
+
+namespace {
+
+struct PresetRow {
+  int group;
+  int code;
+  int elementFlags;
+  int orderFlags;
+};
+
+constexpr PresetRow kPreset[] = {
+    {9, 0, 3, 0},   {9, 1, 3, 0},   {9, 2, 3, 0},   {9, 3, 3, 0},   {9, 4, 3, 0},   {9, 5, 3, 0},
+    {9, 6, 0, 0},   {10, 7, 3, 0},  {10, 8, 3, 0},  {10, 9, 3, 0},  {10, 10, 3, 0}, {10, 11, 3, 0},
+    {10, 12, 3, 0}, {10, 13, 0, 0}, {11, 14, 3, 0}, {11, 15, 3, 0}, {11, 16, 3, 0}, {11, 17, 3, 0},
+    {11, 18, 3, 0}, {11, 19, 3, 0}, {11, 20, 3, 0}, {12, 21, 3, 0}, {12, 22, 3, 0}, {12, 23, 3, 0},
+    {12, 24, 3, 0}, {12, 25, 3, 0}, {12, 26, 3, 0}, {12, 27, 0, 0}, {13, 28, 0, 0}, {13, 29, 3, 0},
+    {13, 30, 3, 0}, {13, 31, 3, 0}, {13, 32, 3, 0}, {13, 33, 3, 0}, {13, 34, 3, 0}, {20, 35, 1, 0xF0000},
+    {20, 36, 1, 0xF0000}, {20, 37, 1, 0xF0000}, {20, 38, 1, 0x20000}, {20, 39, 1, 0x20000},
+    {21, 40, 1, 0xC0000}, {21, 41, 1, 0xC0000}, {21, 42, 1, 0xF0000}, {21, 43, 1, 0xF0000},
+    {21, 44, 1, 0xF0000}, {22, 45, 3, 0},  {22, 46, 3, 0},
+};
+static_assert(std::size(kPreset) == 47);
+constexpr int kPresetSizes[] = {12, 24, 48, 200};
+
+}  // namespace
+
+int CEqQX410::PresetNumericItems() {
+  CConfigData* cfg = Config();
+  if (!cfg) return 0;
+  NumericViewSetting& view = cfg->MeasureViews.Numeric;
+  view.ElementMode = 1;
+  view.Element = -1;
+  view.Sigmat = -1;
+  view.OrderMode = 1;
+  view.StartOrder = 0;
+  view.EndOrder = 0;
+  view.Items = 0;
+  view.ItemsAllocated = 0;
+  ResetItem(0);
+  const int elements = GetElementNum(false);
+  QStringList names;
+  GetElementSigmaNameList(names, true);
+  QStringList orders;
+  GetOrderNameList(orders, true);
+  const int wanted = kPresetSizes[std::clamp(view.Items, 0, 3)];
+  const int instruments = cfg->GetEquipmentCount();
+  int next = 0;
+  for (const PresetRow& row : kPreset) {
+    if (next >= wanted) break;
+    if (row.group >= 20 && row.group <= 29 && !IsHarmonicsEnable()) continue;
+    std::vector<int> chosen;
+    if (row.elementFlags == 0) {
+      chosen.push_back(-1);
+    } else {
+      for (int n = 0; n < int(names.size()); ++n) {
+        const bool element = n < elements;
+        const int bit = element ? n : n - elements;
+        const int mask = element ? view.Element : view.Sigmat;
+        if (((mask >> bit) & 1) && (row.elementFlags & (element ? 1 : 2))) chosen.push_back(n);
+      }
+    }
+    for (const int element : chosen) {
+      std::vector<int> orderChoices;
+      if (row.orderFlags == 0) {
+        orderChoices.push_back(-1);
+      } else {
+        const bool sigma = element >= elements;
+        for (int o = std::max(view.StartOrder, 0); o <= view.EndOrder && o < int(orders.size()); ++o) {
+          const int bit = (sigma ? 0 : 16) + std::min(o, 3);
+          if ((row.orderFlags >> bit) & 1) orderChoices.push_back(o);
+        }
+      }
+      for (const int order : orderChoices)
+        for (int k = 0; k < instruments && next < wanted; ++k) {
+          NumericGroup item;
+          item.Mask = 0x2;
+          item.ItemIndex = next;
+          item.Function = row.code;
+          item.Element = element < 0 ? -1 : ElementToDisplay(element + 1) - 1;
+          item.Order = order;
+          if (const int result = SetNumeric(&item)) return result;
+          cfg->NumericItemMap[next] = k;
+          ++next;
+        }
+    }
+  }
+  return 0;
 }

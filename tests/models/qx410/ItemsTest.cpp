@@ -5,6 +5,7 @@
 #include "GroupFixture.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
+#include "instrument/EquipmentEntry.h"
 
 namespace {
 
@@ -63,6 +64,25 @@ TEST_F(Items, ResetItemClearsUpToTheViewsLastItem) {
   std::vector<int> rows;
   eq.GetAvailableFunctionList(map, rows);
   EXPECT_EQ(rows.size(), 58u);
+}
+
+TEST_F(Items, ThePresetFillsTheFirstTwelveItemsOfOneInstrument) {
+  EquipmentEntry entry;
+  entry.EqID = 2;
+  entry.Equipment = &eq;
+  cfg.EquipmentRegistry[0] = entry;
+  EXPECT_EQ(eq.PresetNumericItems(), 0);
+  const Commands sent = Sent();
+  Commands items;
+  for (const std::string& c : sent)
+    if (c.rfind(":NUM:NORM:ITEM", 0) == 0 && c.find('?') == std::string::npos) items.push_back(c);
+  EXPECT_EQ(items, (Commands{":NUM:NORM:ITEM1 U,1", ":NUM:NORM:ITEM2 URMS,1", ":NUM:NORM:ITEM3 UMN,1",
+                             ":NUM:NORM:ITEM4 UDC,1", ":NUM:NORM:ITEM5 URMN,1", ":NUM:NORM:ITEM6 UAC,1",
+                             ":NUM:NORM:ITEM7 NONE", ":NUM:NORM:ITEM8 I,1", ":NUM:NORM:ITEM9 IRMS,1",
+                             ":NUM:NORM:ITEM10 IMN,1", ":NUM:NORM:ITEM11 IDC,1", ":NUM:NORM:ITEM12 IRMN,1"}));
+  EXPECT_EQ(cfg.NumericItemMap.size(), 12u);
+  EXPECT_EQ(cfg.MeasureViews.Numeric.Element, -1);
+  cfg.EquipmentRegistry.clear();
 }
 
 }  // namespace
