@@ -2,6 +2,8 @@
 
 #include "sim/Qx7300.h"
 #include "sim/Qx8500.h"
+// The QX410 family.
+#include "sim/Qx410.h"
 #include "sim/Qx9600.h"
 
 namespace sim {
@@ -98,6 +100,8 @@ QList<ModelProfile> build() {
   };
   for (const Family& f : family) {
     p = make(f.name, f.kind, f.model, f.elements, f.elements, f.elements, "F1.20");
+    // The QX410 family's setting commands.
+    p.install = &InstallQx410;
     p.commandSets[0].name = "QX400";
     addSet(p, "QX100", "531401|531502|531503");
     all.append(p);

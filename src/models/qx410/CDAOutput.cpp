@@ -1,0 +1,220 @@
+#include "models/qx410/CDAOutput.h"
+
+#include <QStringList>
+
+#include "base/AppLog.h"
+#include "base/CQxException.h"
+#include "framework/Numbers.h"
+#include "instrument/CEquipment.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupReply.h"
+#include "models/common/IniValues.h"
+#include "models/qx410/GroupFrame.h"
+#include "models/qx410/ItemTokens.h"
+
+namespace qx410 {
+
+namespace {
+
+constexpr const char* kModes[] = {"FIX", "MAN", "COMP"};
+
+// The channels an argument addresses; a channel above the count throws the
+// operation's "Parameter Error".
+std::pair<int, int> ChannelRange(const CEquipment& eq, int channel, const char* operation) {
+  const int n = eq.GetDAOutputNum();
+  if (channel < 0 || channel > n) throw CQxException(QLatin1String(operation) + QStringLiteral("::Parameter Error"));
+  return channel == 0 ? std::pair{1, n} : std::pair{channel, channel};
+}
+
+bool Present(const CEquipment& eq) { return eq.GetDAOutputNum() != 0; }
+
+void LogEnd(const char* method, bool present) {
+  WriteAppLog(QString(), QStringLiteral("CDAOutput"), QString::fromLatin1(method), QStringLiteral("End"),
+              present ? QString() : QStringLiteral("Not /DA"), LogDebug);
+}
+
+}  // namespace
+
+QString CDAOutput::ItemText(const Channel& c) {
+  if (c.function == 0) return QStringLiteral("NONE");
+  bool noElement = false;
+  const QString token = ItemFunctionToken(c.function - 1, kKindDAOutput, &noElement);
+  if (noElement) return token;
+  return token + QLatin1Char(',') + (c.element > 2 ? QStringLiteral("SIGMA") : QString::number(c.element + 1));
+}
+
+int CDAOutput::Load(CEquipment& eq, int id) {
+  return Guard(kClass, "Load", [&] {
+    if (!Present(eq)) return;
+    Preset = 2;
+    QueryIrTime(eq, id);
+    for (int c = 1; c <= eq.GetDAOutputNum(); ++c) {
+      QueryChanel(eq, id, c);
+      QueryMode(eq, id, c);
+      QueryRate(eq, id, c);
+    }
+  });
+}
+
+int CDAOutput::Save(CEquipment& eq, int id, int channel, int mask) {
+  return Guard(kClass, "Save", [&] {
+    if (!Present(eq)) return;
+    SetPreset(eq, id);
+    if (mask & 0x800) SaveStep(kClass, [&] { SetIrTime(eq, id); });
+    if (mask & (0x2 | 0x4)) SaveStep(kClass, [&] { SetChanel(eq, id, channel); });
+    if (mask & 0x10) SaveStep(kClass, [&] { SetMode(eq, id, channel); });
+    if (mask & (0x20 | 0x40)) SaveStep(kClass, [&] { SetRate(eq, id, channel); });
+  });
+}
+
+void CDAOutput::SetPreset(CEquipment& eq, int id) {
+  if (!Present(eq) || (Preset != 0 && Preset != 1)) return;
+  Send(eq, id, QStringLiteral(":AOUT:PRES %1").arg(QLatin1String(Preset == 0 ? "NORM" : "INTEG")));
+  QueryChanel(eq, id, 0);
+}
+
+void CDAOutput::QueryIrTime(CEquipment& eq, int id) {
+  if (!Present(eq)) return;
+  groups::ReplyInts(Ask(eq, id, QStringLiteral(":AOUT:IRT?")), {&IrHour, &IrMinute, &IrSecond});
+}
+
+void CDAOutput::SetIrTime(CEquipment& eq, int id) {
+  if (!Present(eq)) return;
+  const int h = IrHour, m = IrMinute, s = IrSecond;
+  Send(eq, id, QString::asprintf(":AOUT:IRT %d,%d,%d", h, m, s));
+  QueryIrTime(eq, id);
+  if (h != IrHour || m != IrMinute || s != IrSecond) throw CQxException(QStringLiteral("Setting Error"));
+}
+
+void CDAOutput::QueryChanel(CEquipment& eq, int id, int channel) {
+  if (!Present(eq)) return;
+  const auto [first, last] = ChannelRange(eq, channel, "QueryChanel");
+  for (int c = first; c <= last; ++c) {
+    const QString reply = groups::Ask(eq, id, QString::asprintf(":AOUT:NORM:CHAN%d?", c), QStringLiteral("QueryChanel::Error")).trimmed();
+    Channel& ch = Channels[std::size_t(c - 1)];
+    if (reply == QLatin1String("NONE")) {
+      ch.function = 0;
+      ch.element = -1;
+      continue;
+    }
+    const QStringList parts = reply.split(QLatin1Char(','));
+    ch.function = 1;
+    const auto rows = DAOutputItems();
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      if (parts[0] == QLatin1String(rows[k].token)) ch.function = static_cast<int>(k) + 1;
+    if (parts.size() > 1)
+      ch.element = parts[1] == QLatin1String("SIGMA") || parts[1] == QLatin1String("SIGM") ? 3 : parts[1].toInt() - 1;
+    else
+      ch.element = -1;
+    if (parts[0] == QLatin1String("MATH") || parts[0] == QLatin1String("TIME")) ch.element = 0;
+  }
+}
+
+void CDAOutput::SetChanel(CEquipment& eq, int id, int channel) {
+  if (!Present(eq)) return;
+  const auto [first, last] = ChannelRange(eq, channel, "SetChanel");
+  // Every channel's text first: a function beyond the table (from a file or
+  // another instrument) has no token and is not sent.
+  for (int c = first; c <= last; ++c) {
+    const Channel& ch = Channels[std::size_t(c - 1)];
+    if (ch.function < 0 || ch.function > 18)
+      ThrowIndex(QStringLiteral("SetChanel"), "ChannelFunction", QString::number(ch.function));
+  }
+  for (int c = first; c <= last; ++c)
+    groups::Send(eq, id, QString::asprintf(":AOUT:NORM:CHAN%d ", c) + ItemText(Channels[std::size_t(c - 1)]),
+                 QStringLiteral("SetChanel::Error"));
+  QueryChanel(eq, id, channel);
+}
+
+void CDAOutput::QueryMode(CEquipment& eq, int id, int channel) {
+  if (!Present(eq)) return;
+  const auto [first, last] = ChannelRange(eq, channel, "QueryMode");
+  for (int c = first; c <= last; ++c) {
+    const QString reply =
+        groups::Ask(eq, id, QString::asprintf(":AOUT:NORM:MODE%d?", c), QStringLiteral("QueryMode::Error")).trimmed();
+    int& mode = Channels[std::size_t(c - 1)].mode;
+    mode = 0;
+    for (int k = 0; k < 3; ++k)
+      if (reply.compare(QLatin1String(kModes[k]), Qt::CaseInsensitive) == 0) {
+        mode = k;
+        break;
+      }
+  }
+}
+
+void CDAOutput::SetMode(CEquipment& eq, int id, int channel) {
+  if (!Present(eq)) return;
+  const auto [first, last] = ChannelRange(eq, channel, "SetMode");
+  for (int c = first; c <= last; ++c) {
+    const int mode = Channels[std::size_t(c - 1)].mode;
+    if (mode < 0 || mode > 2) ThrowIndex(QStringLiteral("SetMode"), "Mode", QString::number(mode));
+  }
+  for (int c = first; c <= last; ++c)
+    groups::Send(eq, id,
+                 QString::asprintf(":AOUT:NORM:MODE%d %s", c, kModes[Channels[std::size_t(c - 1)].mode]),
+                 QStringLiteral("SetMode::SendData Error"));
+  QueryMode(eq, id, channel);
+}
+
+void CDAOutput::QueryRate(CEquipment& eq, int id, int channel) {
+  if (!Present(eq)) return;
+  const auto [first, last] = ChannelRange(eq, channel, "QueryRate");
+  for (int c = first; c <= last; ++c) {
+    const QStringList parts =
+        groups::Ask(eq, id, QString::asprintf(":AOUT:NORM:RATE%d?", c), QStringLiteral("QueryRate::Error"))
+            .trimmed()
+            .split(QLatin1Char(','));
+    Channel& ch = Channels[std::size_t(c - 1)];
+    ch.rateMax = parts.size() > 0 ? fw::atof(parts[0].toLatin1()) : 0.0;
+    ch.rateMin = parts.size() > 1 ? fw::atof(parts[1].toLatin1()) : 0.0;
+  }
+}
+
+void CDAOutput::SetRate(CEquipment& eq, int id, int channel) {
+  if (!Present(eq)) return;
+  const auto [first, last] = ChannelRange(eq, channel, "SetRate");
+  for (int c = first; c <= last; ++c) {
+    const Channel& ch = Channels[std::size_t(c - 1)];
+    groups::Send(eq, id, QString::asprintf(":AOUT:NORM:RATE%d %1.3e,%1.3e", c, ch.rateMax, ch.rateMin),
+                 QStringLiteral("SetRate::SendData Error"));
+  }
+  QueryRate(eq, id, channel);
+}
+
+void CDAOutput::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) const {
+  LogStep("CDAOutput", "EquipmentToFile", "Start");
+  if (!eq.IsDAOutputEnable()) return LogEnd("EquipmentToFile", false);
+  WriteInt(map, section, "IrTimeHour", IrHour, file);
+  WriteInt(map, section, "IrTimeMinute", IrMinute, file);
+  WriteInt(map, section, "IrTimeSecond", IrSecond, file);
+  for (int s = 0; s < kChannels; ++s) {
+    const Channel& ch = Channels[std::size_t(s)];
+    const auto key = [s](const char* name) { return KeyWithIndex(QLatin1String(name), s); };
+    WriteIniString(map, section, key("ChannelFunction"), IntToText(ch.function), file);
+    WriteIniString(map, section, key("ChannelElement"), IntToText(ch.element), file);
+    WriteIniString(map, section, key("Mode"), IntToText(ch.mode), file);
+    WriteIniString(map, section, key("RateMax"), RealToText(ch.rateMax), file);
+    WriteIniString(map, section, key("RateMin"), RealToText(ch.rateMin), file);
+  }
+  LogEnd("EquipmentToFile", true);
+}
+
+void CDAOutput::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+  LogStep("CDAOutput", "FileToEquipment", "Start");
+  if (!eq.IsDAOutputEnable()) return LogEnd("FileToEquipment", false);
+  IrHour = ReadInt(section, "IrTimeHour", 0, file);
+  IrMinute = ReadInt(section, "IrTimeMinute", 0, file);
+  IrSecond = ReadInt(section, "IrTimeSecond", 0, file);
+  for (int s = 0; s < kChannels; ++s) {
+    Channel& ch = Channels[std::size_t(s)];
+    const auto key = [s](const char* name) { return KeyWithIndex(QLatin1String(name), s).toLatin1(); };
+    ch.function = ReadInt(section, key("ChannelFunction").constData(), 0, file);
+    ch.element = ReadInt(section, key("ChannelElement").constData(), 0, file);
+    ch.mode = ReadInt(section, key("Mode").constData(), 0, file);
+    ch.rateMax = fw::atof(ReadText(section, key("RateMax").constData(), QStringLiteral("0.0"), file).left(200).toLatin1());
+    ch.rateMin = fw::atof(ReadText(section, key("RateMin").constData(), QStringLiteral("0.0"), file).left(200).toLatin1());
+  }
+  LogEnd("FileToEquipment", true);
+}
+
+}  // namespace qx410

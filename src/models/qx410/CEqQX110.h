@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "instrument/CEquipment.h"
+
+// The settings-only drivers of the QX110 (model kind 0) and of the QX130
+// series (QX132 and QX133, kind 1): they identify the instrument and its
+// options and answer the capability questions and name lists; they take no
+// measured data. The element limit stays 1 for both classes, so every
+// element loop covers element 1 only (settings files cover element 1).
+class CEqQX110 : public CEquipment {
+ public:
+  static constexpr const char* kClass = "CEqQX110";
+  CEqQX110() = default;
+
+  int ElementLimit = 1;
+  int MaxHarmonicOrder = 50;
+  int DisplayCount = 3;
+  int FileCount = 4;
+  int DAChannelCount = 0;
+  int OptionEX = 0;  // 1 "EXT1", 2 "EXT2"
+  bool OptionHarmonics = false;
+  bool OptionComparator = false;
+  // The settings the answers read, kept until the setting groups hold them.
+  int CrestFactor = 3;
+  bool HarmonicDisplay = false;
+  bool ExternalSensor = false;
+
+  int Initialize(int flag) override;
+  int Load() override { return 0; }
+  int Save() override { return 0; }
+  int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
+  int GetDisplayNum() const override { return DisplayCount; }
+  int GetFileNum() const override { return FileCount; }
+  int GetDAOutputNum() const override { return DAChannelCount; }
+  bool IsHarmonicsEnable() const override { return OptionHarmonics; }
+  bool IsDAOutputEnable() const override { return DAChannelCount != 0; }
+  bool IsOptionEX() const override { return OptionEX != 0; }
+  int GetCrestFactor() const override { return CrestFactor; }
+  virtual int GetElementLimit() const { return ElementLimit; }
+
+  void GetWiringName(QStringList& out) const override;
+  void GetItemName189(QStringList& out) const override;
+  void GetItemName190(QStringList& out) const override;
+  void GetItemName192(QStringList& out) const override;
+  void GetItemName193(QStringList& out) const override;
+  void GetItemName207(QStringList& out) const override;
+  void GetItemNameList(QStringList& names, QStringList& units, int area, int mask) const override;
+  void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetOrderNameList(QStringList& out, bool withTotal) const override;
+  void GetFileName(QStringList& out) const override;
+  void GetElementUIName(QStringList& out) const override;
+  void GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const override;
+  void GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool external) const override;
+
+  static const std::vector<RangeEntry>& VoltageRangeTable();
+  static const std::vector<RangeEntry>& CurrentRangeTable();
+
+ protected:
+  void ReadOptions();
+};
+
+class CEqQX130 : public CEqQX110 {
+ public:
+  CEqQX130() = default;
+  int SeriesMember = 1;  // 1 QX132, 2 QX133
+  int SecondWord = 3;
+  int Initialize(int flag) override;
+};

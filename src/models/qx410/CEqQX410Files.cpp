@@ -1,0 +1,179 @@
+// The QX410 family's settings file: the instrument's sections written from
+// the groups, and a file read back into the groups and sent.
+#include <QString>
+
+#include "base/AppLog.h"
+#include "base/CIniFileMap.h"
+#include "base/CQxException.h"
+#include "base/ShowMessageBox.h"
+#include "core/CConfigData.h"
+#include "framework/Profile.h"
+#include "framework/UiConstants.h"
+#include "instrument/EqVersionFields.h"
+#include "instrument/EquipmentEntry.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/common/SettingsFileFrame.h"
+#include "models/qx410/CEqQX410.h"
+
+namespace {
+
+constexpr const char* kClass = "CEqQX410";
+constexpr double kNewestFileVersion = 1.01;
+constexpr int kTextFileVersion = 501;
+constexpr int kTextEquipmentVersion = 502;
+constexpr int kTextSaveFailed = 504;
+constexpr int kTextResetIntegration = 603;
+
+void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), description, details, level);
+}
+
+QString Section(const char* name, int n) { return QString::asprintf("%s%d", name, n); }
+
+struct Refused {};
+
+}  // namespace
+
+void CEqQX410::EquipmentToFile(int index, const QString& file) {
+  Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
+  if (file.isEmpty()) {
+    Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+    return;
+  }
+  EquipmentEntry entry;
+  if (!models::settingsfile::RegistryEntry(index, entry)) {
+    Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  const int n = index + 1;
+  try {
+    const int configType = fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, file) | 0x2;
+    CIniFileMap map;
+    const QString system = QStringLiteral("SYSTEM");
+    map.WriteProfileString(system, QStringLiteral("Version"), QStringLiteral("1.01"), file);
+    map.WriteProfileString(system, QStringLiteral("ConfigType"), QString::number(configType), file);
+    map.WriteProfileString(system, QStringLiteral("EquipmentNum"), QString::number(n), file);
+    const QString equipment = Section("EQUIPMENT", n);
+    WriteEquipmentKeys(map, equipment, file, entry);
+    map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"), QString::number(GetSyncMeasure()), file);
+    EquipmentToFile_EqVersion(&map, index, file);
+    Utility.EquipmentToFile(file, Section("EQUTILITY", n), &map);
+    Range.EquipmentToFile(file, Section("EQRANGE", n), &map);
+    Input.EquipmentToFile(file, Section("EQINPUT", n), &map);
+    Setup.EquipmentToFile(*this, file, Section("EQSETUP", n), &map);
+    DAOutput.EquipmentToFile(*this, file, Section("EQAOUTPUT", n), &map);
+    Display.EquipmentToFile(file, Section("EQDISPLAY", n), &map);
+    Harmonics.EquipmentToFile(*this, file, Section("EQHARMONICS", n), &map);
+    Integrate.EquipmentToFile(file, Section("EQINTEGRATE", n), &map);
+    Averaging.EquipmentToFile(file, Section("EQAVERAGING", n), &map);
+    Filter.EquipmentToFile(file, Section("EQFILTER", n), &map);
+    Scaling.EquipmentToFile(file, Section("EQSCALING", n), &map);
+    Numeric.EquipmentToFile(file, Section("EQNUMERIC", n), &map);
+    Wave.EquipmentToFile(file, Section("EQWAVE", n), &map);
+    if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
+  } catch (...) {
+    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
+    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
+    return;
+  }
+  Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+}
+
+void CEqQX410::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
+  EquipmentEntry entry;
+  if (!models::settingsfile::RegistryEntry(index, entry)) {
+    Log("EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  eqversion::Record record = eqversion::Of(*entry.Equipment, entry.EqID);
+  record.Option = OptionText;
+  eqversion::Write(map, index, record, eqversion::kAllFields, file);
+}
+
+bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
+  using models::settingsfile::Message;
+  Log("FileToEquipment", QStringLiteral("Start"), QString(), LogDebug);
+  const QString source = models::settingsfile::SettingsFile(file);
+  const QString version =
+      fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"), source);
+  if (version.trimmed().toDouble() > kNewestFileVersion) {
+    Message(interactive, kTextFileVersion, fw::MB_ICONERROR);
+    return false;
+  }
+  if (file.isEmpty()) {
+    Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
+    return true;
+  }
+  EquipmentEntry entry;
+  if (!models::settingsfile::RegistryEntry(index, entry)) {
+    WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("FileToEquipment"), QStringLiteral("Error"),
+                QStringLiteral("GetEquipmentParam"), LogError);
+    return false;
+  }
+  CEqQX410& target = qx410::Model(*entry.Equipment);
+  bool sent = true;
+  try {
+    // The file must be this model's with these options before the
+    // operator is asked anything about the instrument.
+    if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file, 260) != target.GetModel() ||
+        eqversion::ReadText(fileIndex, eqversion::Field::Option, file, 260) != target.GetOption()) {
+      Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
+      throw Refused{};
+    }
+    IntegrateGroup state;
+    state.Mask = 0x20;
+    if (target.GetIntegrate(&state) != 0) return false;
+    if (state.State == CIntegrate::kStopped) {
+      // "No" is the default: unattended (the windowless batch mode logs the
+      // box and takes its default) the instrument keeps its integration.
+      if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) !=
+          fw::IDYES)
+        return false;
+      IntegrateGroup reset;
+      reset.Mask = 0x10;
+      target.SetIntegrate(&reset);
+    }
+    const int n = index + 1;
+    const int id = target.DeviceId;
+    const auto send = [&sent](int result) { sent = sent && result == 0; };
+    target.Utility.FileToEquipment(file, Section("EQUTILITY", n));
+    send(target.Utility.Save(target, id));
+    target.Range.FileToEquipment(file, Section("EQRANGE", n));
+    send(target.Range.Save(target, id, -1));
+    target.Input.FileToEquipment(file, Section("EQINPUT", n));
+    send(target.Input.Save(target, id, -1));
+    target.Setup.FileToEquipment(target, file, Section("EQSETUP", n));
+    send(target.Setup.Save(target, id, 0, -1));
+    target.DAOutput.FileToEquipment(target, file, Section("EQAOUTPUT", n));
+    for (int c = 0; c < target.GetDAOutputNum(); ++c) send(target.DAOutput.Save(target, id, c, -1));
+    target.Display.FileToEquipment(file, Section("EQDISPLAY", n));
+    send(target.Display.Save(target, id, -1));
+    target.Harmonics.FileToEquipment(target, file, Section("EQHARMONICS", n));
+    send(target.Harmonics.Save(target, id, -1));
+    target.Integrate.FileToEquipment(file, Section("EQINTEGRATE", n));
+    send(target.Integrate.Save(target, id, -1));
+    target.Averaging.FileToEquipment(file, Section("EQAVERAGING", n));
+    send(target.Averaging.Save(target, id, -1));
+    target.Filter.FileToEquipment(file, Section("EQFILTER", n));
+    send(target.Filter.Save(target, id, -1));
+    target.Scaling.FileToEquipment(file, Section("EQSCALING", n));
+    target.Scaling.AllElements = false;
+    for (int e = 0; e < 3; ++e)
+      if (target.IsElementValid(e, false)) send(target.Scaling.Save(target, id, e, -1));
+    target.Numeric.FileToEquipment(file, Section("EQNUMERIC", n));
+    send(target.Numeric.Save(target, id));
+    target.Wave.FileToEquipment(file, Section("EQWAVE", n));
+    send(target.Wave.Save(target, id));
+  } catch (const Refused&) {
+    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
+    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
+    return false;
+  } catch (...) {
+    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
+    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
+    return false;
+  }
+  Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
+  // A group that could not be sent leaves the file not wholly applied.
+  return sent;
+}

@@ -1,0 +1,160 @@
+#include "models/qx410/CHarmonics.h"
+
+#include "base/AppLog.h"
+#include "instrument/CEquipment.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupReply.h"
+#include "models/qx410/CEqQX410.h"
+#include "models/qx410/CSetup.h"
+#include "models/qx410/GroupFrame.h"
+
+namespace qx410 {
+
+// ---- CHarmonics -------------------------------------------------------------------
+
+int CHarmonics::Load(CEquipment& eq, int id) {
+  return Guard(kClass, "Load", [&] {
+    QueryOrder(eq, id);
+    QueryPllSource(eq, id);
+    QueryThd(eq, id);
+  });
+}
+
+int CHarmonics::Save(CEquipment& eq, int id, int mask) {
+  return Guard(kClass, "Save", [&] {
+    if (mask & 0x8) SaveStep(kClass, [&] { SetOrder(eq, id); });
+    if (mask & 0x2) SaveStep(kClass, [&] { SetPllSource(eq, id); });
+    if (mask & 0x10) SaveStep(kClass, [&] { SetThd(eq, id); });
+  });
+}
+
+void CHarmonics::QueryOrder(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  Order = 0;
+  int lower = 0, upper = 0;
+  if (groups::ReplyInts(Ask(eq, id, QStringLiteral(":HARM:ORD?")), {&lower, &upper}) == 2) Order = upper - 1;
+}
+
+void CHarmonics::SetOrder(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  const int sent = Order;
+  groups::Send(eq, id, QString::asprintf(":HARM:ORD 1,%d", sent + 1), QStringLiteral(":HARM:DISP:ORD Error"));
+  QueryOrder(eq, id);
+  CheckReadBack(sent, Order);
+}
+
+void CHarmonics::QueryPllSource(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  PllSource = 0;
+  PllElement = 0;
+  const QString reply = Ask(eq, id, QStringLiteral(":HARM:PLLS?")).trimmed();
+  PllElement = reply.mid(1).toInt() - 1;
+  const int n = eq.GetElementNum(false);
+  for (int k = 0; k < kSourceCells; ++k)
+    if (reply.compare(QLatin1String(SourceToken(n, k)), Qt::CaseInsensitive) == 0) {
+      PllSource = k;
+      break;
+    }
+}
+
+void CHarmonics::SetPllSource(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  const char* token = SourceToken(eq.GetElementNum(false), PllSource);
+  if (*token == '\0') ThrowIndex(QStringLiteral("SetPllSource"), "PllSource", QString::number(PllSource));
+  Send(eq, id, QStringLiteral(":HARM:PLLS %1").arg(QLatin1String(token)));
+  QueryPllSource(eq, id);
+}
+
+void CHarmonics::QueryThd(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  Thd = TokenRow(Ask(eq, id, QStringLiteral(":HARM:THD?")).trimmed(), {"TOT", "FUND"});
+}
+
+void CHarmonics::SetThd(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  if (Thd != 0 && Thd != 1) ThrowIndex(QStringLiteral("SetThd"), "Thd", QString::number(Thd));
+  const int sent = Thd;
+  Send(eq, id, QStringLiteral(":HARM:THD %1").arg(QLatin1String(sent == 0 ? "TOT" : "FUND")));
+  QueryThd(eq, id);
+  CheckReadBack(sent, Thd);
+}
+
+void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section,
+                                 CIniFileMap* map) const {
+  LogStep("CHarmonics", "EquipmentToFile", "Start");
+  if (!eq.IsHarmonicsEnable()) {
+    WriteAppLog(QString(), QStringLiteral("CHarmonics"), QStringLiteral("EquipmentToFile"), QStringLiteral("End"),
+                QStringLiteral("Not /G5"), LogDebug);
+    return;
+  }
+  WriteInt(map, section, "Order1", Order, file);
+  WriteInt(map, section, "PllSource", PllSource, file);
+  WriteInt(map, section, "Thd", Thd, file);
+  LogStep("CHarmonics", "EquipmentToFile", "End");
+}
+
+void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+  LogStep("CHarmonics", "FileToEquipment", "Start");
+  if (!eq.IsHarmonicsEnable()) {
+    WriteAppLog(QString(), QStringLiteral("CHarmonics"), QStringLiteral("FileToEquipment"), QStringLiteral("End"),
+                QStringLiteral("Not /G5"), LogDebug);
+    return;
+  }
+  Order = ReadInt(section, "Order1", 0, file);
+  PllSource = ReadInt(section, "PllSource", 0, file);
+  Thd = ReadInt(section, "Thd", 0, file);
+  LogStep("CHarmonics", "FileToEquipment", "End");
+}
+
+// ---- CUtility ----------------------------------------------------------------------
+
+int CUtility::Load(CEquipment& eq, int id) {
+  return Guard(kClass, "Load", [&] { QueryCrestFactor(eq, id); });
+}
+
+int CUtility::Save(CEquipment& eq, int id) {
+  return Guard(kClass, "Save", [&] { SaveStep(kClass, [&] { SetCrestFactor(eq, id); }); });
+}
+
+void CUtility::QueryCrestFactor(CEquipment& eq, int id) {
+  const QString reply = Ask(eq, id, QStringLiteral(":INP:CFAC?")).trimmed();
+  ExpandMode = reply == QLatin1String("A6");
+  CrestFactor = ExpandMode ? 6 : reply.toInt();
+}
+
+void CUtility::SetCrestFactor(CEquipment& eq, int id) {
+  if (CrestFactor != 3 && CrestFactor != 6)
+    ThrowIndex(QStringLiteral("SetCrestFactor"), "CrestFactor", QString::number(CrestFactor));
+  const int sent = CrestFactor;
+  Send(eq, id, CrestFactor == 6 && ExpandMode ? QStringLiteral(":INP:CFAC A6")
+                                              : QString::asprintf(":INP:CFAC %d", CrestFactor));
+  QueryCrestFactor(eq, id);
+  CheckReadBack(sent, CrestFactor);
+  CEqQX410& model = Model(eq);
+  model.Range.QueryVoltageRange(eq, id);
+  model.Range.QueryVoltageAuto(eq, id);
+  model.Range.QueryCurrentRange(eq, id);
+  model.Range.QueryCurrentAuto(eq, id);
+  model.Input.QueryVoltageConfig(eq, id);
+  model.Input.QueryVoltageJump(eq, id);
+  model.Input.QueryCurrentConfig(eq, id);
+  model.Input.QueryCurrentJump(eq, id);
+  model.Input.QueryExSensorConfig(eq, id);
+  model.Input.QueryExSensorJump(eq, id);
+}
+
+void CUtility::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) const {
+  LogStep("CUtility", "EquipmentToFile", "Start");
+  WriteInt(map, section, "CrestFactor", CrestFactor, file);
+  WriteInt(map, section, "ExpandMode", ExpandMode ? 1 : 0, file);
+  LogStep("CUtility", "EquipmentToFile", "End");
+}
+
+void CUtility::FileToEquipment(const QString& file, const QString& section) {
+  LogStep("CUtility", "FileToEquipment", "Start");
+  CrestFactor = ReadInt(section, "CrestFactor", 0, file);
+  ExpandMode = ReadInt(section, "ExpandMode", 0, file) != 0;
+  LogStep("CUtility", "FileToEquipment", "End");
+}
+
+}  // namespace qx410

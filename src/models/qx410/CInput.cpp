@@ -1,0 +1,179 @@
+#include "models/qx410/CInput.h"
+
+#include "instrument/CEquipment.h"
+#include "models/qx410/CEqQX410.h"
+#include "models/qx410/GroupFrame.h"
+#include "models/qx410/RangeTables.h"
+
+namespace qx410 {
+
+namespace {
+
+// Every entry is a range token of the rows the list is about.
+bool AllTokens(const QStringList& list, std::span<const RangeEntry> table, int sensorBits) {
+  for (const QString& entry : list) {
+    bool found = false;
+    for (const RangeEntry& r : table) {
+      if ((r.groupFlags & kGroupAuto) != 0 || (r.groupFlags & kGroupSensors) != sensorBits) continue;
+      if (r.command == entry) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+void QueryList(CEquipment& eq, int id, const char* query, QStringList& list) {
+  list = CInput::ParseList(Ask(eq, id, QLatin1String(query)));
+}
+
+void SendList(CEquipment& eq, int id, const char* command, const char* operation, const char* key,
+              const QStringList& list, std::span<const RangeEntry> table, bool sensor) {
+  // Only range tokens go out: a list from a file or another instrument that
+  // holds anything else would change what the instrument is told.
+  const bool ok = sensor ? AllTokens(list, table, kGroupSensorEX1) || AllTokens(list, table, kGroupSensorEX2)
+                         : AllTokens(list, table, 0);
+  if (!ok) ThrowIndex(QLatin1String(operation), key, CInput::ListText(list));
+  Send(eq, id, QStringLiteral("%1 %2").arg(QLatin1String(command), CInput::ListText(list)));
+}
+
+bool Off(const QString& reply) { return reply == QLatin1String("0") || reply == QLatin1String("OFF"); }
+
+QString JumpToken(int row, int maxRow, std::span<const RangeEntry> table, const char* operation, const char* key) {
+  if (row == -1) return QStringLiteral("OFF");
+  if (row < 0 || row > maxRow || static_cast<std::size_t>(row) >= table.size())
+    ThrowIndex(QLatin1String(operation), key, QString::number(row));
+  return table[static_cast<std::size_t>(row)].command;
+}
+
+}  // namespace
+
+QString CInput::ListText(const QStringList& list) {
+  return list.isEmpty() ? QStringLiteral("ALL") : list.join(QLatin1Char(','));
+}
+
+QStringList CInput::ParseList(const QString& text) {
+  if (text == QLatin1String("ALL") || text.isEmpty()) return {};
+  return text.split(QLatin1Char(','));
+}
+
+int CInput::Load(CEquipment& eq, int id) {
+  return Guard(kClass, "Load", [&] {
+    QueryVoltageConfig(eq, id);
+    QueryCurrentConfig(eq, id);
+    QueryExSensorConfig(eq, id);
+    QueryVoltageJump(eq, id);
+    QueryCurrentJump(eq, id);
+    QueryExSensorJump(eq, id);
+  });
+}
+
+int CInput::Save(CEquipment& eq, int id, int mask) {
+  return Guard(kClass, "Save", [&] {
+    SaveStep(kClass, [&] { SetRangeConfig(eq, id); });
+    if (mask & 0x400) {
+      SaveStep(kClass, [&] { SetVoltageConfig(eq, id); });
+      SaveStep(kClass, [&] { SetVoltageJump(eq, id); });
+    }
+    if (mask & 0x100) {
+      SaveStep(kClass, [&] { SetCurrentConfig(eq, id); });
+      SaveStep(kClass, [&] { SetCurrentJump(eq, id); });
+    }
+    if (mask & 0x200) {
+      SaveStep(kClass, [&] { SetExSensorConfig(eq, id); });
+      SaveStep(kClass, [&] { SetExSensorJump(eq, id); });
+    }
+  });
+}
+
+void CInput::SetRangeConfig(CEquipment& eq, int id) {
+  if (RangeConfig != 0 && RangeConfig != 1)
+    ThrowIndex(QStringLiteral("SetRangeConfig"), "RangeConfig", QString::number(RangeConfig));
+  Send(eq, id, QStringLiteral(":INP:RCON %1").arg(QLatin1String(OnOff(RangeConfig))));
+  RangeConfig = Ask(eq, id, QStringLiteral(":INP:RCON?"), QStringLiteral(":INP:RCONF? Error")).toInt();
+}
+
+void CInput::QueryVoltageConfig(CEquipment& eq, int id) { QueryList(eq, id, ":INP:VOLT:CONF?", VoltageEnable); }
+void CInput::SetVoltageConfig(CEquipment& eq, int id) {
+  SendList(eq, id, ":INP:VOLT:CONF", "SetVoltageConfig", "VoltageEnable", VoltageEnable, VoltageRangeTable(), false);
+}
+void CInput::QueryCurrentConfig(CEquipment& eq, int id) { QueryList(eq, id, ":INP:CURR:CONF?", CurrentEnable); }
+void CInput::SetCurrentConfig(CEquipment& eq, int id) {
+  SendList(eq, id, ":INP:CURR:CONF", "SetCurrentConfig", "CurrentEnable", CurrentEnable, CurrentRangeTable(), false);
+}
+void CInput::QueryExSensorConfig(CEquipment& eq, int id) {
+  if (!eq.IsOptionEX()) return;
+  QueryList(eq, id, ":INP:CURR:EXTS:CONF?", ExSensorEnable);
+}
+void CInput::SetExSensorConfig(CEquipment& eq, int id) {
+  if (!eq.IsOptionEX()) return;
+  SendList(eq, id, ":INP:CURR:EXTS:CONF", "SetExSensorConfig", "ExSensorEnable", ExSensorEnable, CurrentRangeTable(),
+           true);
+}
+
+void CInput::QueryVoltageJump(CEquipment& eq, int id) {
+  const QString reply = Ask(eq, id, QStringLiteral(":INP:VOLT:POJ?"));
+  VoltageJump = Off(reply) ? -1 : eq.GetVoltageRangeByName(reply);
+}
+
+void CInput::SetVoltageJump(CEquipment& eq, int id) {
+  const QString token = JumpToken(VoltageJump, 14, VoltageRangeTable(), "SetVoltageJump", "VoltageJump");
+  Send(eq, id, QStringLiteral(":INP:VOLT:POJ %1").arg(token));
+  QueryVoltageJump(eq, id);
+  Model(eq).RereadRange(id, true);
+}
+
+void CInput::QueryCurrentJump(CEquipment& eq, int id) {
+  const QString reply = Ask(eq, id, QStringLiteral(":INP:CURR:POJ?"));
+  bool external = false;
+  CurrentJump = Off(reply) ? -1 : eq.GetCurrentRangeByName(reply, &external, 0, 0);
+}
+
+void CInput::SetCurrentJump(CEquipment& eq, int id) {
+  const QString token = JumpToken(CurrentJump, 46, CurrentRangeTable(), "SetCurrentJump", "CurrentJump");
+  Send(eq, id, QStringLiteral(":INP:CURR:POJ %1").arg(token));
+  QueryCurrentJump(eq, id);
+  Model(eq).RereadRange(id, false);
+}
+
+void CInput::QueryExSensorJump(CEquipment& eq, int id) {
+  if (!eq.IsOptionEX()) return;
+  const QString reply = Ask(eq, id, QStringLiteral(":INP:CURR:EXTS:POJ?"));
+  bool external = false;
+  ExSensorJump = Off(reply) ? -1 : eq.GetCurrentRangeByName(reply, &external, 1, 0);
+}
+
+void CInput::SetExSensorJump(CEquipment& eq, int id) {
+  if (!eq.IsOptionEX()) return;
+  const QString token = JumpToken(ExSensorJump, 46, CurrentRangeTable(), "SetExSensorJump", "ExSensorJump");
+  Send(eq, id, QStringLiteral(":INP:CURR:EXTS:POJ %1").arg(token));
+  QueryExSensorJump(eq, id);
+  Model(eq).RereadRange(id, false);
+}
+
+void CInput::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) const {
+  LogStep("CInput", "EquipmentToFile", "Start");
+  WriteInt(map, section, "ExSensorJump", ExSensorJump, file);
+  WriteInt(map, section, "CurrentJump", CurrentJump, file);
+  WriteInt(map, section, "VoltageJump", VoltageJump, file);
+  WriteText(map, section, "CurrentEnable", ListText(CurrentEnable), file);
+  WriteText(map, section, "ExSensorEnable", ListText(ExSensorEnable), file);
+  WriteText(map, section, "VoltageEnable", ListText(VoltageEnable), file);
+  LogStep("CInput", "EquipmentToFile", "End");
+}
+
+void CInput::FileToEquipment(const QString& file, const QString& section) {
+  LogStep("CInput", "FileToEquipment", "Start");
+  ExSensorJump = ReadInt(section, "ExSensorJump", 0, file);
+  CurrentJump = ReadInt(section, "CurrentJump", 0, file);
+  VoltageJump = ReadInt(section, "VoltageJump", 0, file);
+  // A missing list key reads as "ALL" (every range), not as one empty token.
+  CurrentEnable = ParseList(ReadText(section, "CurrentEnable", QStringLiteral("ALL"), file));
+  ExSensorEnable = ParseList(ReadText(section, "ExSensorEnable", QStringLiteral("ALL"), file));
+  VoltageEnable = ParseList(ReadText(section, "VoltageEnable", QStringLiteral("ALL"), file));
+  LogStep("CInput", "FileToEquipment", "End");
+}
+
+}  // namespace qx410

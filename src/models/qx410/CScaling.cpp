@@ -1,0 +1,253 @@
+#include "models/qx410/CScaling.h"
+
+#include "framework/Numbers.h"
+#include "instrument/CEquipment.h"
+#include "models/common/IniValues.h"
+#include "models/qx410/GroupFrame.h"
+#include "models/qx410/ItemTokens.h"
+
+namespace qx410 {
+
+namespace {
+
+constexpr const char* kWords[] = {"VT", "CT", "SFAC"};
+constexpr const char* kKeys[] = {"PtRatio", "CtRatio", "ScalingFactor", "CurrentSensorRatio"};
+constexpr int kAreaBits[] = {1, 2, 4, 8};
+
+QString ValueCommand(int kind, const QString& target) {
+  if (kind == CScaling::kSensor) return QStringLiteral(":INP:CURR:SRAT:%1").arg(target);
+  return QStringLiteral(":INP:SCAL:%1:%2").arg(QLatin1String(kWords[kind]), target);
+}
+
+void CheckOnOff(int value, const char* operation, const char* key) {
+  if (value != 0 && value != 1) ThrowIndex(QLatin1String(operation), key, QString::number(value));
+}
+
+}  // namespace
+
+// ---- CScaling ---------------------------------------------------------------------
+
+int CScaling::Load(CEquipment& eq, int id) {
+  return Guard(kClass, "Load", [&] {
+    QueryScalingState(eq, id);
+    for (int slot = 0; slot < 3; ++slot) {
+      if (!eq.IsElementValid(slot, false)) continue;
+      for (int kind = 0; kind < 4; ++kind) QueryScalingValue(eq, id, kind, slot);
+    }
+  });
+}
+
+int CScaling::Save(CEquipment& eq, int id, int slot, int mask) {
+  return Guard(kClass, "Save", [&] {
+    if (mask & 0x2) SaveStep(kClass, [&] { SetScalingState(eq, id); });
+    const std::pair<int, int> steps[] = {{0x4, kVT}, {0x8, kCT}, {0x10, kFactor}, {0x2000, kSensor}};
+    for (const auto& [bit, kind] : steps)
+      if (mask & bit) SaveStep(kClass, [&, kind = kind] { SetScalingValue(eq, id, kind, slot); });
+  });
+}
+
+void CScaling::QueryScalingState(CEquipment& eq, int id) {
+  State = Ask(eq, id, QStringLiteral(":INP:SCAL:STAT?")).trimmed().toInt();
+}
+
+void CScaling::SetScalingState(CEquipment& eq, int id) {
+  CheckOnOff(State, "SetScalingState", "Scaling");
+  const int sent = State;
+  Send(eq, id, QStringLiteral(":INP:SCAL:STAT %1").arg(QLatin1String(OnOff(sent))));
+  QueryScalingState(eq, id);
+  CheckReadBack(sent, State);
+}
+
+void CScaling::QueryScalingValue(CEquipment& eq, int id, int kind, int slot) {
+  if (kind < 0 || kind > 3 || slot < 0 || slot > 2) return;
+  if (kind == kSensor && !eq.IsOptionEX()) return;
+  const QString reply = Ask(eq, id, ValueCommand(kind, QStringLiteral("ELEM%1?").arg(slot + 1)));
+  Values[std::size_t(slot)][std::size_t(kind)] = fw::atof(reply.trimmed().toLatin1());
+}
+
+int CScaling::SetScalingValue(CEquipment& eq, int id, int kind, int slot) {
+  if (kind < 0 || kind > 3 || slot < 0 || slot > 2)
+    ThrowIndex(QStringLiteral("SetScalingValue"), "Element", QString::number(slot));
+  if (kind == kSensor && !eq.IsOptionEX()) return 0;
+  const double value = Values[std::size_t(slot)][std::size_t(kind)];
+  const QString target = AllElements ? QStringLiteral("ALL") : QStringLiteral("ELEM%1").arg(slot + 1);
+  Send(eq, id, ValueCommand(kind, target) + QString::asprintf(" %e", value));
+  if (AllElements) return Load(eq, id);
+  QueryScalingValue(eq, id, kind, slot);
+  return 0;
+}
+
+void CScaling::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) const {
+  LogStep("CScaling", "EquipmentToFile", "Start");
+  WriteInt(map, section, "Scaling", State, file);
+  for (int slot = 0; slot < 3; ++slot)
+    for (int kind = 0; kind < 4; ++kind)
+      WriteIniString(map, section, KeyWithIndex(QLatin1String(kKeys[kind]), slot),
+                     RealToText(Values[std::size_t(slot)][std::size_t(kind)]), file);
+  LogStep("CScaling", "EquipmentToFile", "End");
+}
+
+void CScaling::FileToEquipment(const QString& file, const QString& section) {
+  LogStep("CScaling", "FileToEquipment", "Start");
+  State = ReadInt(section, "Scaling", 0, file);
+  for (int slot = 0; slot < 3; ++slot)
+    for (int kind = 0; kind < 4; ++kind) {
+      const QString key = KeyWithIndex(QLatin1String(kKeys[kind]), slot);
+      const QString text = ReadText(section, key.toLatin1().constData(), QStringLiteral("1.0"), file).left(200);
+      Values[std::size_t(slot)][std::size_t(kind)] = fw::atof(text.toLatin1());
+    }
+  LogStep("CScaling", "FileToEquipment", "End");
+}
+
+// ---- CDisplay -----------------------------------------------------------------------
+
+int CDisplay::Load(CEquipment& eq, int id) {
+  return Guard(kClass, "Load", [&] {
+    QueryMeasureMode(eq, id);
+    const int kept = MeasureMode;
+    MeasureMode = 0;
+    for (int area = 0; area < 4; ++area) {
+      QueryDisplayItem(eq, id, area);
+      QueryHarmDisplayOrder(eq, id, area);
+    }
+    if (eq.IsHarmonicsEnable()) {
+      MeasureMode = 1;
+      for (int area = 0; area < 4; ++area) {
+        QueryDisplayItem(eq, id, area);
+        QueryHarmDisplayOrder(eq, id, area);
+      }
+    }
+    MeasureMode = kept;
+    QueryResolution(eq, id);
+  });
+}
+
+int CDisplay::Save(CEquipment& eq, int id, int mask) {
+  return Guard(kClass, "Save", [&] {
+    const auto harm = Harm;
+    const auto norm = Norm;
+    const int resolution = Resolution;
+    if (mask & 0x2) SaveStep(kClass, [&] { SetMeasureMode(eq, id); });
+    Harm = harm;
+    Norm = norm;
+    Resolution = resolution;
+    const int areaBits[] = {0x8 | 0x10 | 0x20, 0x80 | 0x100, 0x400 | 0x800, 0x2000 | 0x4000};
+    for (int area = 0; area < 4; ++area)
+      if (mask & areaBits[area]) SaveStep(kClass, [&] { SetDisplayItem(eq, id, area); });
+    if (mask & 0x20) SaveStep(kClass, [&] { SetHarmDisplayOrder(eq, id, 0); });
+    if (mask & 0x8000) SaveStep(kClass, [&] { SetResolution(eq, id); });
+  });
+}
+
+void CDisplay::QueryMeasureMode(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  MeasureMode = Ask(eq, id, QStringLiteral(":HARM:DISP:STAT?")).trimmed().toInt();
+}
+
+void CDisplay::SetMeasureMode(CEquipment& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  CheckOnOff(MeasureMode, "SetMeasureMode", "MeasureMode");
+  const int sent = MeasureMode;
+  Send(eq, id, QStringLiteral(":HARM:DISP:STAT %1").arg(QLatin1String(OnOff(sent))));
+  QueryMeasureMode(eq, id);
+  CheckReadBack(sent, MeasureMode);
+  Load(eq, id);
+}
+
+void CDisplay::QueryResolution(CEquipment& eq, int id) {
+  Resolution = Ask(eq, id, QStringLiteral(":SYST:RES?")).trimmed() == QLatin1String("5") ? 0 : 1;
+}
+
+void CDisplay::SetResolution(CEquipment& eq, int id) {
+  CheckOnOff(Resolution, "SetResolution", "Resolution");
+  const int sent = Resolution;
+  Send(eq, id, QStringLiteral(":SYST:RES %1").arg(sent == 0 ? 5 : 4));
+  QueryResolution(eq, id);
+  CheckReadBack(sent, Resolution);
+}
+
+void CDisplay::QueryDisplayItem(CEquipment& eq, int id, int area) {
+  if (area < 0 || area > 3) return;
+  const bool harmonic = MeasureMode != 0;
+  const QString reply =
+      Ask(eq, id, QStringLiteral(":DISP:%1:ITEM%2?").arg(QLatin1String(harmonic ? "HARM" : "NORM")).arg(area + 1))
+          .trimmed();
+  const qsizetype comma = reply.indexOf(QLatin1Char(','));
+  const QString token = comma < 0 ? reply : reply.left(comma);
+  const QString element = comma < 0 ? QStringLiteral("1") : reply.mid(comma + 1);
+  Area& a = harmonic ? Harm[std::size_t(area)] : Norm[std::size_t(area)];
+  a.function = DisplayItemIndex(token, harmonic, kAreaBits[area]);
+  a.element = element == QLatin1String("SIGMA") || element == QLatin1String("SIGM") ? 3 : element.toInt() - 1;
+}
+
+void CDisplay::SetDisplayItem(CEquipment& eq, int id, int area) {
+  const bool harmonic = MeasureMode != 0;
+  const Area& a = harmonic ? Harm[std::size_t(area)] : Norm[std::size_t(area)];
+  const QString token = DisplayItemToken(a.function, harmonic, kAreaBits[area]);
+  // A function beyond the area's list or an element outside 0 to 3 (from a
+  // file or another instrument) names nothing the instrument knows.
+  if (token.isEmpty()) ThrowIndex(QStringLiteral("SetDisplayItem"), "Function", QString::number(a.function));
+  if (a.element < 0 || a.element > 3)
+    ThrowIndex(QStringLiteral("SetDisplayItem"), "Element", QString::number(a.element));
+  const QString element = a.element == 3 ? QStringLiteral("SIGM") : QString::number(a.element + 1);
+  Send(eq, id, QStringLiteral(":DISP:%1:ITEM%2 %3,%4")
+                   .arg(QLatin1String(harmonic ? "HARM" : "NORM"))
+                   .arg(area + 1)
+                   .arg(token, element));
+  QueryDisplayItem(eq, id, area);
+}
+
+void CDisplay::QueryHarmDisplayOrder(CEquipment& eq, int id, int area) {
+  if (!eq.IsHarmonicsEnable() || MeasureMode == 0 || area < 0 || area > 3) return;
+  Harm[std::size_t(area)].order = Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?")).trimmed().toInt() - 1;
+}
+
+void CDisplay::SetHarmDisplayOrder(CEquipment& eq, int id, int area) {
+  if (!eq.IsHarmonicsEnable() || MeasureMode == 0 || area < 0 || area > 3) return;
+  const int sent = Harm[std::size_t(area)].order;
+  Send(eq, id, QString::asprintf(":HARM:DISP:ORD %d", sent + 1));
+  QueryHarmDisplayOrder(eq, id, area);
+  CheckReadBack(sent, Harm[std::size_t(area)].order);
+}
+
+void CDisplay::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) const {
+  LogStep("CDisplay", "EquipmentToFile", "Start");
+  WriteInt(map, section, "MeasureMode", MeasureMode, file);
+  WriteInt(map, section, "Mode", FileMode, file);
+  WriteInt(map, section, "Resolution", Resolution, file);
+  for (int k = 0; k < 4; ++k) {
+    const auto key = [k](const char* name) { return KeyWithIndex(QLatin1String(name), k + 1); };
+    const Area& n = Norm[std::size_t(k)];
+    const Area& h = Harm[std::size_t(k)];
+    WriteIniString(map, section, key("NormFunction"), IntToText(n.function), file);
+    WriteIniString(map, section, key("NormElement"), IntToText(n.element), file);
+    WriteIniString(map, section, key("NormOrder"), IntToText(n.order), file);
+    WriteIniString(map, section, key("HarmFunction"), IntToText(h.function), file);
+    WriteIniString(map, section, key("HarmElement"), IntToText(h.element), file);
+    WriteIniString(map, section, key("HarmOrder"), IntToText(h.order), file);
+  }
+  LogStep("CDisplay", "EquipmentToFile", "End");
+}
+
+void CDisplay::FileToEquipment(const QString& file, const QString& section) {
+  LogStep("CDisplay", "FileToEquipment", "Start");
+  MeasureMode = ReadInt(section, "MeasureMode", 0, file);
+  FileMode = ReadInt(section, "Mode", 0, file);
+  Resolution = ReadInt(section, "Resolution", 0, file);
+  for (int k = 0; k < 4; ++k) {
+    const auto read = [&](const char* name) {
+      return ReadInt(section, KeyWithIndex(QLatin1String(name), k + 1).toLatin1().constData(), 0, file);
+    };
+    Area& n = Norm[std::size_t(k)];
+    Area& h = Harm[std::size_t(k)];
+    n.function = read("NormFunction");
+    n.element = read("NormElement");
+    n.order = read("NormOrder");
+    h.function = read("HarmFunction");
+    h.element = read("HarmElement");
+    h.order = read("HarmOrder");
+  }
+  LogStep("CDisplay", "FileToEquipment", "End");
+}
+
+}  // namespace qx410

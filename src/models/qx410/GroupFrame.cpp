@@ -1,0 +1,80 @@
+#include "models/qx410/GroupFrame.h"
+
+#include "base/AppLog.h"
+#include "base/CQxException.h"
+#include "models/common/CommandIO.h"
+#include "framework/Profile.h"
+#include "models/common/GroupOps.h"
+#include "models/common/IniValues.h"
+
+namespace qx410 {
+
+QString Keyword(const QString& command) {
+  const qsizetype blank = command.indexOf(QLatin1Char(' '));
+  return blank < 0 ? command : command.left(blank);
+}
+
+void Send(CEquipment& eq, int id, const QString& command) {
+  groups::Send(eq, id, command, Keyword(command) + QStringLiteral(" Error"));
+}
+
+QString Ask(CEquipment& eq, int id, const QString& command) {
+  return groups::Ask(eq, id, command, Keyword(command) + QStringLiteral(" Error"));
+}
+
+QString Ask(CEquipment& eq, int id, const QString& command, const QString& failure) {
+  return groups::Ask(eq, id, command, failure);
+}
+
+void CheckReadBack(int sent, int readBack) {
+  if (sent != readBack) throw CQxException(QStringLiteral("Setting Error"));
+}
+
+void ThrowIndex(const QString& operation, const char* field, const QString& value) {
+  throw groups::ValueError(operation + QStringLiteral(" Index Error"), QString::fromLatin1(field), value);
+}
+
+void SaveStep(const char* className, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const groups::ValueError& e) {
+    groups::LogSkipped(className, "Save", e);
+  }
+}
+
+int Guard(const char* className, const char* method, const std::function<void()>& body) {
+  return groups::Guard(className, method, groups::Post::No, body);
+}
+
+int TokenRow(const QString& reply, std::initializer_list<const char*> tokens) {
+  int row = 0;
+  for (const char* token : tokens) {
+    if (reply == QLatin1String(token)) return row;
+    ++row;
+  }
+  return 0;
+}
+
+void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file) {
+  WriteIniString(map, section, QString::fromLatin1(key), IntToText(value), file);
+}
+
+int ReadInt(const QString& section, const char* key, int fallback, const QString& file) {
+  return fw::GetPrivateProfileInt(section, QString::fromLatin1(key), fallback, file);
+}
+
+void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value,
+               const QString& file) {
+  WriteIniString(map, section, QString::fromLatin1(key), value, file);
+}
+
+QString ReadText(const QString& section, const char* key, const QString& fallback, const QString& file) {
+  return fw::GetPrivateProfileString(section, QString::fromLatin1(key), fallback, file);
+}
+
+void LogStep(const char* shortClass, const char* method, const char* step) {
+  WriteAppLog(QString(), QString::fromLatin1(shortClass), QString::fromLatin1(method), QString::fromLatin1(step),
+              QString(), LogDebug);
+}
+
+}  // namespace qx410

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CEquipment;
+class CIniFileMap;
+
+// What every QX410-family setting group shares: the error texts are the
+// command's keyword (the command without its arguments) followed by
+// " Error", and a value read back that differs from the value sent is
+// "Setting Error". Load and Save catch and log their failures and answer 1;
+// nothing is posted to the main window (the caller decides from the result).
+namespace qx410 {
+
+// The command up to its first blank (":INP:MODE? 1" -> ":INP:MODE?").
+QString Keyword(const QString& command);
+
+// Sends / asks; a failure throws the keyword followed by " Error", or the
+// text given.
+void Send(CEquipment& eq, int id, const QString& command);
+QString Ask(CEquipment& eq, int id, const QString& command);
+QString Ask(CEquipment& eq, int id, const QString& command, const QString& failure);
+
+// Throws "Setting Error" when the value read back differs from the value sent.
+void CheckReadBack(int sent, int readBack);
+// A stored value that names no token (a row from a settings file, another
+// instrument or a caller): the operation's "<name> Index Error", thrown as
+// a groups::ValueError before anything is sent.
+[[noreturn]] void ThrowIndex(const QString& operation, const char* field, const QString& value);
+
+// One step of a Save: a value with no place in this instrument's lists is
+// skipped with a Warning (it came from a settings file or another
+// instrument) and the Save goes on; other failures end the Save.
+void SaveStep(const char* className, const std::function<void()>& step);
+
+// Runs a Load or Save body: 0, or 1 after logging the failure under the
+// class ("CEqQX410::CSetup") and method.
+int Guard(const char* className, const char* method, const std::function<void()>& body);
+
+// The two-state words of the family.
+inline const char* OnOff(int value) { return value == 1 ? "ON" : "OFF"; }
+
+// The position of a reply in a keyword list (exact comparison); 0 when absent.
+int TokenRow(const QString& reply, std::initializer_list<const char*> tokens);
+
+// Settings-file keys: an integer as decimal text (through the map when one
+// is given), read back with its default; a text.
+void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file);
+int ReadInt(const QString& section, const char* key, int fallback, const QString& file);
+void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value,
+               const QString& file);
+QString ReadText(const QString& section, const char* key, const QString& fallback, const QString& file);
+// The Debug entry of a file operation ("Start", "End").
+void LogStep(const char* shortClass, const char* method, const char* step);
+
+}  // namespace qx410

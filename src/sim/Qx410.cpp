@@ -1,0 +1,387 @@
+#include "sim/Qx410.h"
+
+#include <memory>
+
+#include "sim/Instrument.h"
+#include "sim/Integration.h"
+#include "sim/Qx7300Model.h"
+
+// The QX410 family (QX410, QX410HC, QX422, QX423 and their E editions)
+// answers on the QX7300 profile's table language, store, clock and
+// integration machine; its commands and value lists are its own. Every
+// header is stored under its canonical form; two-state settings answer "0"
+// or "1".
+namespace sim {
+namespace {
+
+using qx7300::Model;
+using qx7300::Parse;
+
+bool eEdition(const Model& m) { return m.kind() >= 9 && m.kind() <= 12; }
+int modelBit(const Model& m) {
+  switch (m.kind()) {
+    case 3: case 10: return 2;
+    case 4: case 11: return 4;
+    case 5: case 12: return 8;
+    default: return 1;
+  }
+}
+bool crest6(const Model& m) { return m.value("INP:CFAC", 0, "3") != "3"; }
+bool hasEX(const Model& m) { return m.option("EX1") || m.option("EX2"); }
+int daChannels(const Model& m) { return m.option("DA12") ? 12 : m.option("DA4") ? 4 : 0; }
+const qx7300::Gate kG5 = [](const Model& m) { return m.option("G5"); };
+const qx7300::Gate kDA = [](const Model& m) { return daChannels(m) != 0; };
+const qx7300::Gate kE = eEdition;
+const qx7300::Gate kEX = hasEX;
+
+// The ranges of the variant: voltage by crest factor; direct current by
+// model and crest factor; sensor by option and crest factor.
+struct CurrentRow {
+  const char* token;
+  int models;
+};
+const QList<QByteArray> kVoltage3 = {"15.0E+00", "30.0E+00", "60.0E+00", "150.0E+00", "300.0E+00", "600.0E+00"};
+const QList<QByteArray> kVoltage6 = {"7.5E+00", "15.0E+00", "30.0E+00", "75.0E+00", "150.0E+00", "300.0E+00"};
+const CurrentRow kDirect3[] = {{"0.005E+00", 1}, {"0.010E+00", 1}, {"0.020E+00", 1},  {"0.050E+00", 1},
+                               {"0.100E+00", 1}, {"0.200E+00", 1}, {"0.500E+00", 13}, {"1.000E+00", 15},
+                               {"2.000E+00", 15}, {"5.000E+00", 15}, {"10.000E+00", 15}, {"20.000E+00", 15},
+                               {"40.000E+00", 2}};
+const CurrentRow kDirect6[] = {{"2.5E-03", 1},   {"0.005E+00", 1}, {"0.010E+00", 1}, {"0.025E+00", 1},
+                               {"0.050E+00", 1}, {"0.100E+00", 1}, {"0.250E+00", 13}, {"0.5E+00", 15},
+                               {"1.0E+00", 15},  {"2.5E+00", 15},  {"5.0E+00", 15},  {"10.0E+00", 15},
+                               {"20.0E+00", 2}};
+const QList<QByteArray> kSensorEX2_3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00"};
+const QList<QByteArray> kSensorEX2_6 = {"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00"};
+const QList<QByteArray> kSensorEX1_3 = {"2.5E+00", "5.0E+00", "10.0E+00"};
+const QList<QByteArray> kSensorEX1_6 = {"1.25E+00", "2.5E+00", "5.0E+00"};
+
+QList<QByteArray> voltageRows(const Model& m) { return crest6(m) ? kVoltage6 : kVoltage3; }
+QList<QByteArray> directRows(const Model& m) {
+  QList<QByteArray> out;
+  for (const CurrentRow& r : crest6(m) ? kDirect6 : kDirect3)
+    if (r.models & modelBit(m)) out << r.token;
+  return out;
+}
+QList<QByteArray> sensorRows(const Model& m) {
+  if (m.option("EX1")) return crest6(m) ? kSensorEX1_6 : kSensorEX1_3;
+  return crest6(m) ? kSensorEX2_6 : kSensorEX2_3;
+}
+
+int rowOf(const QList<QByteArray>& rows, const QByteArray& word) {
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    if (word == rows[i] || qx7300::SameNumber(word, rows[i])) return int(i);
+  return -1;
+}
+
+// A range value of the rows the model has now; "AUTO" switches auto on.
+Parse rangeValue(QList<QByteArray> (*rows)(const Model&)) {
+  return [rows](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 1) return false;
+    const int row = rowOf(rows(m), cmd.args[0].trimmed().toUpper());
+    if (row < 0) return false;
+    *reply = rows(m)[row];
+    return true;
+  };
+}
+
+// The current range: a direct range, or "EXT," and a sensor range.
+Parse currentValue() {
+  return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    QList<QByteArray> args = cmd.args;
+    const bool ext = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
+    if (ext) args.removeFirst();
+    if (args.size() != 1 || (ext && !hasEX(m))) return false;
+    const QList<QByteArray> rows = ext ? sensorRows(m) : directRows(m);
+    const int row = rowOf(rows, args[0].trimmed().toUpper());
+    if (row < 0) return false;
+    *reply = ext ? "EXT," + rows[row] : rows[row];
+    return true;
+  };
+}
+
+// A valid-range list: "ALL" or range tokens of the rows, joined by commas.
+Parse rangeList(QList<QByteArray> (*rows)(const Model&)) {
+  return [rows](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "ALL") {
+      *reply = "ALL";
+      return true;
+    }
+    if (cmd.args.isEmpty()) return false;
+    QList<QByteArray> out;
+    for (const QByteArray& a : cmd.args) {
+      const int row = rowOf(rows(m), a.trimmed().toUpper());
+      if (row < 0) return false;
+      out << rows(m)[row];
+    }
+    *reply = out.join(',');
+    return true;
+  };
+}
+
+Parse offOrRange(QList<QByteArray> (*rows)(const Model&)) {
+  const Parse range = rangeValue(rows);
+  return [range](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "OFF") {
+      *reply = "OFF";
+      return true;
+    }
+    return range(m, cmd, reply);
+  };
+}
+
+QList<QByteArray> sources(const Model& m) {
+  switch (m.elements()) {
+    case 2: return {"U1", "I1", "U3", "I3"};
+    case 3: return {"U1", "I1", "U2", "I2", "U3", "I3"};
+    default: return {"U1", "I1"};
+  }
+}
+
+QList<QByteArray> wirings(const Model& m) {
+  switch (m.elements()) {
+    case 2: return {"P1W3", "P3W3"};
+    case 3: return {"P1W3", "P3W3", "P3W4", "V3A3"};
+    default: return {"P1W2"};
+  }
+}
+
+// The settings a memory panel keeps: storage name, highest index (0 none)
+// and default reply.
+struct Stored {
+  QByteArray name;
+  qx7300::Count max;
+  QByteArray fallback;
+};
+using StoredList = std::shared_ptr<QList<Stored>>;
+
+void installSettings(Model& m, const StoredList& stored) {
+  using qx7300::TokenValue;
+  const auto AddPlain = [stored](Model& mm, const QByteArray& pattern, const QByteArray& fallback, Parse parse,
+                                 qx7300::Gate gate = {}) {
+    qx7300::AddPlain(mm, pattern, fallback, std::move(parse), std::move(gate));
+    stored->append({pattern, {}, fallback});
+  };
+  const auto AddIndexed = [stored](Model& mm, const QByteArray& pattern, int node, qx7300::Count max,
+                                   const QByteArray& fallback, Parse parse, qx7300::Gate gate = {}) {
+    qx7300::AddIndexed(mm, pattern, node, max, fallback, std::move(parse), std::move(gate));
+    stored->append({pattern, max, fallback});
+  };
+  const qx7300::Count elementSlots = [](const Model& mm) { return mm.elements() == 2 ? 3 : mm.elements(); };
+
+  // Setup, averaging, filters.
+  AddPlain(m, "INP:MODE", "RMS", TokenValue(QList<QByteArray>{"RMS", "VME", "DC"}));
+  AddPlain(m, "INP:WIR", "P1W2", TokenValue(qx7300::Tokens(wirings)));
+  m.setValue("INP:WIR", 0, wirings(m).value(0));
+  qx7300::Setting rate;
+  rate.pattern = "RATE";
+  rate.fallback = "250.0E-03";
+  rate.parse = [](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
+    QList<QByteArray> rows = {"100.0E-03", "250.0E-03", "500.0E-03", "1.00E+00", "2.00E+00", "5.00E+00"};
+    if (eEdition(mm)) rows << "10.00E+00" << "20.00E+00" << "AUTO";
+    if (cmd.args.size() != 1) return false;
+    const int row = rowOf(rows, cmd.args[0].trimmed().toUpper());
+    if (row < 0) return false;
+    *reply = rows[row];
+    return true;
+  };
+  qx7300::Register(m, rate);
+  stored->append({"RATE", {}, rate.fallback});
+  AddPlain(m, "RATE:AUTO:TIM", "1", qx7300::NumberToken({"1", "5", "10", "20"}), kE);
+  AddPlain(m, "RATE:AUTO:SYNC", "U1", TokenValue(qx7300::Tokens(sources)), kE);
+  AddPlain(m, "INP:SYNC", "VOLT", TokenValue(QList<QByteArray>{"VOLT", "CURR", "OFF"}));
+  AddPlain(m, "MATH", "EFF",
+           TokenValue(QList<QByteArray>{"EFF", "CFU1", "CFI1", "CFU2", "CFI2", "CFU3", "CFI3", "ADD", "SUB", "MUL",
+                                        "DIV", "DIVA", "DIVB", "AVW1", "AVW2", "AVW3", "AVW4"}));
+  AddPlain(m, "MEAS:MHOL", "0", qx7300::BoolValue());
+  AddPlain(m, "MEAS:AVER:STAT", "0", qx7300::BoolValue());
+  AddPlain(m, "MEAS:AVER:TYPE", "EXP", TokenValue(QList<QByteArray>{"EXP", "LIN"}));
+  AddPlain(m, "MEAS:AVER:COUN", "8", qx7300::NumberToken({"8", "16", "32", "64"}));
+  AddPlain(m, "INP:FILT:LINE", "0", qx7300::BoolValue());
+  AddPlain(m, "INP:FILT:FREQ", "0", qx7300::BoolValue());
+
+  // Scaling.
+  const Parse ratio = qx7300::RealValue("%.4E", 0.001, 9999.0);
+  AddPlain(m, "INP:SCAL:STAT", "0", qx7300::BoolValue());
+  for (const char* kind : {"VT", "CT", "SFAC"})
+    AddIndexed(m, QByteArray("INP:SCAL:") + kind + ":ELEM#", 3, elementSlots, "1.0000E+00", ratio);
+  AddIndexed(m, "INP:CURR:SRAT:ELEM#", 3, elementSlots, "1.0000E+00", ratio, kEX);
+
+  // Display.
+  const qx7300::Count four = [](const Model&) { return 4; };
+  AddPlain(m, "HARM:DISP:STAT", "0", qx7300::BoolValue(), kG5);
+  AddIndexed(m, "DISP:NORM:ITEM#", 2, four, "U,1", qx7300::ItemValue());
+  AddIndexed(m, "DISP:HARM:ITEM#", 2, four, "U,1", qx7300::ItemValue(), kG5);
+  AddPlain(m, "HARM:DISP:ORD", "1", qx7300::IntValue(1, 50), kG5);
+  AddPlain(m, "SYST:RES", "5", qx7300::NumberToken({"5", "4"}));
+
+  // Harmonics, D/A output, crest factor.
+  AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 1, 50), kG5);
+  AddPlain(m, "HARM:PLLS", "U1", TokenValue(qx7300::Tokens(sources)), kG5);
+  AddPlain(m, "HARM:THD", "TOT", TokenValue(QList<QByteArray>{"TOT", "FUND"}), kG5);
+  const qx7300::Count channels = daChannels;
+  AddPlain(m, "AOUT:IRT", "1,0,0", qx7300::TimeValue(), kDA);
+  AddIndexed(m, "AOUT:NORM:CHAN#", 2, channels, "NONE", qx7300::ItemValue(), kDA);
+  AddIndexed(m, "AOUT:NORM:MODE#", 2, channels, "FIX", TokenValue(QList<QByteArray>{"FIX", "MAN", "COMP"}), kDA);
+  AddIndexed(m, "AOUT:NORM:RATE#", 2, channels, "1.000E+00,-1.000E+00", qx7300::RealList(2, "%.3E"), kDA);
+  Model* model = &m;
+  qx7300::RegisterHandlers(
+      m.instrument, "AOUT:PRES",
+      [model](CommandContext& c) {
+        if (!qx7300::Admit(*model, c, kDA)) return;
+        if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
+        const QByteArray preset = c.cmd.args[0].trimmed().toUpper();
+        if (preset != "NORM" && preset != "INTEG") return c.error(-224, "Illegal parameter value");
+        // A preset puts every channel's item back.
+        for (int ch = 1; ch <= daChannels(*model); ++ch)
+          model->setValue("AOUT:NORM:CHAN#", ch, preset == "NORM" ? QByteArray("U,1") : QByteArray("WH,1"));
+      },
+      nullptr);
+  AddPlain(m, "INP:CFAC", "3", TokenValue(QList<QByteArray>{"3", "6", "A6"}));
+
+  // Ranges.
+  AddPlain(m, "INP:VOLT:RANG", "600.0E+00", rangeValue(voltageRows));
+  AddPlain(m, "INP:CURR:RANG", "20.000E+00", currentValue());
+  m.setValue("INP:CURR:RANG", 0, directRows(m).value(directRows(m).size() - 1));
+  AddPlain(m, "INP:VOLT:AUTO", "0", qx7300::BoolValue());
+  AddPlain(m, "INP:CURR:AUTO", "0", qx7300::BoolValue());
+  AddPlain(m, "INP:CURR:TERM", "DIR", TokenValue(QList<QByteArray>{"DIR", "SENS"}));
+  AddPlain(m, "INP:VOLT:MRANG", "600.0E+00", nullptr);
+  AddPlain(m, "INP:CURR:MRANG", "20.000E+00", nullptr);
+
+  // Valid ranges and range skips.
+  AddPlain(m, "INP:RCON", "0", qx7300::BoolValue());
+  AddPlain(m, "INP:VOLT:CONF", "ALL", rangeList(voltageRows));
+  AddPlain(m, "INP:CURR:CONF", "ALL", rangeList(directRows));
+  AddPlain(m, "INP:CURR:EXTS:CONF", "ALL", rangeList(sensorRows), kEX);
+  AddPlain(m, "INP:VOLT:POJ", "OFF", offOrRange(voltageRows));
+  AddPlain(m, "INP:CURR:POJ", "OFF", offOrRange(directRows));
+  AddPlain(m, "INP:CURR:EXTS:POJ", "OFF", offOrRange(sensorRows), kEX);
+
+  // Numeric and waveform output.
+  const auto countOrAll = [](qint64 max) {
+    const Parse number = qx7300::IntValue(0, max);
+    return Parse([number](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
+      if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "ALL") {
+        *reply = "ALL";
+        return true;
+      }
+      return number(mm, cmd, reply);
+    });
+  };
+  AddPlain(m, "NUM:FORM", "ASC", TokenValue(QList<QByteArray>{"ASC", "FLO"}));
+  AddPlain(m, "NUM:NORM:NUM", "ALL", countOrAll(255));
+  AddIndexed(m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
+  AddPlain(m, "NUM:LIST:NUM", "64", countOrAll(64), kG5);
+  AddIndexed(m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(), kG5);
+  AddPlain(m, "HOLD", "0", qx7300::BoolValue());
+  AddPlain(m, "WAV:OBS", "0", qx7300::IntValue(0, 10), kG5);
+  AddPlain(m, "WAV:HOLD", "0", qx7300::BoolValue(), kG5);
+  AddPlain(m, "WAV:FORM", "ASC", TokenValue(QList<QByteArray>{"ASC", "FLO"}), kG5);
+  AddPlain(m, "WAV:BYT", "MSBF", TokenValue(QList<QByteArray>{"MSBF", "LSBF"}), kG5);
+  AddPlain(m, "WAV:STAR", "0", qx7300::IntValue(0, 1001), kG5);
+  AddPlain(m, "WAV:END", "1001", qx7300::IntValue(0, 1001), kG5);
+  AddPlain(m, "WAV:TRAC", "U1", TokenValue(qx7300::Tokens([](const Model&) { return qx7300::ElementSignals(4); })),
+           kG5);
+
+  // Memory store settings.
+  AddPlain(m, "STOR:STAT", "0", qx7300::BoolValue());
+  AddPlain(m, "STOR:INT", "0,0,0", qx7300::TimeValue());
+
+  // Interfaces: Ethernet (C7), GP-IB (C1), RS-232 (C2).
+  const qx7300::Gate c7 = qx7300::HasOption("C7"), c1 = qx7300::HasOption("C1"), c2 = qx7300::HasOption("C2");
+  AddPlain(m, "SYST:COMM:ETH:DHCP", "0", qx7300::BoolValue(), c7);
+  for (const char* address : {"SYST:COMM:ETH:IPAD", "SYST:COMM:ETH:NETM", "SYST:COMM:ETH:GAT"})
+    AddPlain(m, address, "0,0,0,0", qx7300::IntList(4, 0, 255), c7);
+  AddPlain(m, "SYST:COMM:ETH:TCP:IPAD", "127,0,0,1", nullptr, c7);
+  AddPlain(m, "SYST:COMM:ETH:BIND:EXEC", "", nullptr, c7);
+  AddPlain(m, "SYST:COMM:GPIB:ADDR", "1", qx7300::IntValue(0, 30), c1);
+  AddPlain(m, "SYST:COMM:RS232:BAUD", "9600", qx7300::NumberToken({"4800", "9600", "19200", "38400", "57600"}), c2);
+  AddPlain(m, "SYST:COMM:RS232:FORM", "NO_8_1", TokenValue(QList<QByteArray>{"NO_8_1"}), c2);
+  AddPlain(m, "SYST:COMM:RS232:HAND", "CTS_RTS", TokenValue(QList<QByteArray>{"CTS_RTS"}), c2);
+  AddPlain(m, "SYST:COMM:RS232:TERM", "LF", TokenValue(QList<QByteArray>{"LF"}), c2);
+}
+
+// Memory panels 1 to 4: a store keeps the whole setting store, a recall
+// brings it back; recalling an empty panel queues an error.
+using Panel = QList<QByteArray>;  // the stored settings' replies in list order
+
+Panel Snapshot(const Model& m, const QList<Stored>& stored) {
+  Panel out;
+  for (const Stored& s : stored) {
+    const int max = s.max ? s.max(m) : 0;
+    for (int k = 0; k <= max; ++k) out << m.value(s.name, k, s.fallback);
+  }
+  return out;
+}
+
+void Restore(Model& m, const QList<Stored>& stored, const Panel& panel) {
+  qsizetype at = 0;
+  for (const Stored& s : stored) {
+    const int max = s.max ? s.max(m) : 0;
+    for (int k = 0; k <= max && at < panel.size(); ++k) m.setValue(s.name, k, panel[at++]);
+  }
+}
+
+void installMemory(Model& m, const StoredList& stored) {
+  Model* model = &m;
+  auto panels = std::make_shared<QHash<int, Panel>>();
+  const auto panelOf = [](CommandContext& c, int* panel) {
+    bool ok = false;
+    *panel = c.cmd.args.size() == 1 ? c.cmd.args[0].trimmed().toInt(&ok) : 0;
+    if (!ok || *panel < 1 || *panel > 4) {
+      c.error(-224, "Illegal parameter value");
+      return false;
+    }
+    return true;
+  };
+  qx7300::RegisterHandlers(
+      m.instrument, "STOR:PAN",
+      [model, panels, panelOf, stored](CommandContext& c) {
+        int panel = 0;
+        if (panelOf(c, &panel)) (*panels)[panel] = Snapshot(*model, *stored);
+      },
+      nullptr);
+  qx7300::RegisterHandlers(
+      m.instrument, "REC:PAN",
+      [model, panels, panelOf, stored](CommandContext& c) {
+        int panel = 0;
+        if (!panelOf(c, &panel)) return;
+        if (!panels->contains(panel)) return c.error(221, "Setting conflict: the panel is empty");
+        Restore(*model, *stored, panels->value(panel));
+      },
+      nullptr);
+}
+
+void installIntegration(Model& model) {
+  Model* m = &model;
+  IntegrationHost h;
+  h.instrument = &m->instrument;
+  h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
+    return m->value(name, index, fallback);
+  };
+  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
+  h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
+    qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
+  };
+  h.clockSeconds = [m] { return m->clockSeconds(); };
+  h.setClock = [m](qint64 s) { m->setClock(s); };
+  h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
+  h.hasAutoRate = [m] { return eEdition(*m); };
+  h.rateAuto = [m] { return m->value("RATE", 0, "") == "AUTO"; };
+  h.startRefusals = {886};
+  h.publish = [](std::function<IntegrationState(int)>) {};
+  InstallIntegration(h);
+}
+
+}  // namespace
+
+void InstallQx410(Instrument& instrument) {
+  auto model = std::make_shared<Model>(instrument);
+  instrument.addResetHook([model] { model->reset(); });
+  auto stored = std::make_shared<QList<Stored>>();
+  installSettings(*model, stored);
+  installMemory(*model, stored);
+  installIntegration(*model);
+}
+
+}  // namespace sim

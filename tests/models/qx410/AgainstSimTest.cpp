@@ -1,0 +1,217 @@
+// QX410-family instruments served by a strict QXSim: the connection check,
+// Initialize and Load without an unknown or refused command, groups sent
+// and read back, and the memory panels.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <array>
+#include <memory>
+
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/MessageBox.h"
+#include "instrument/EquipmentEntry.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/qx410/CEqQX410.h"
+#include "support/SimProcess.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+
+namespace {
+
+class Qx410AgainstSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    traffic_ = testenv::root() + QStringLiteral("/traffic410.log");
+    QFile::remove(traffic_);
+  }
+  void TearDown() override {
+    for (auto& eq : eqs_)
+      if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
+  }
+  void Serve(const QString& models, const QString& options) {
+    sim_.start(QStringList{QStringLiteral("/EQ:") + models, QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"),
+                           QStringLiteral("/LOG:") + traffic_, QStringLiteral("/OPT:") + options});
+    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
+  }
+  template <class Model>
+  Model& Connect(int i, int kind, int variant) {
+    auto model = std::make_unique<Model>(variant);
+    Model& eq = *model;
+    eqs_[std::size_t(i)] = std::move(model);
+    ConnectionSetting record;
+    record.ModelKind = kind;
+    record.WireKind = 1;
+    record.IP = kSimulatorIp;
+    record.Serial = QStringLiteral("Simulator");
+    record.SimPort = sim_.simPort(i);
+    EXPECT_EQ(eq.EqConnect(record, false), 0);
+    EXPECT_TRUE(eq.CheckEquipmentVersion(eq.Firmware, eq.IdentReply, kind));
+    EXPECT_EQ(eq.Initialize(1), 0);
+    EXPECT_EQ(eq.Load(), 0);
+    return eq;
+  }
+  static std::string Unknown(CEqQX410& eq) {
+    QString reply;
+    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
+    return reply.toStdString();
+  }
+  // The commands the simulator logged as received, in order.
+  QStringList Traffic() const {
+    QFile f(traffic_);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
+    QStringList out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
+      if (m.hasMatch()) out << m.captured(2);
+    }
+    return out;
+  }
+  testsim::SimProcess sim_;
+  std::array<std::unique_ptr<CEqQX410>, 2> eqs_;
+  QString traffic_;
+};
+
+TEST_F(Qx410AgainstSim, LoadsWithoutUnknownCommandsAndReadsBackWhatItSent) {
+  Serve(QStringLiteral("QX423E,QX422"), QStringLiteral("G5,DA12,EX1,C7"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  EXPECT_EQ(Unknown(a), "0");
+  const QStringList first = Traffic();
+  const auto at = [&](const char* c) { return first.indexOf(QString::fromLatin1(c)); };
+  // Registers, integration, hold; then the groups in their order.
+  EXPECT_GE(at(":STAT:QMES?"), 0);
+  EXPECT_LT(at(":STAT:QMES?"), at(":INTEG:STAT?"));
+  EXPECT_LT(at(":HOLD 0"), at(":INP:MODE?"));
+  EXPECT_LT(at(":INP:MODE?"), at(":MEAS:AVER:STAT?"));
+  EXPECT_LT(at(":INP:SCAL:STAT?"), at(":HARM:ORD?"));
+  EXPECT_LT(at(":HARM:ORD?"), at(":AOUT:IRT?"));
+  EXPECT_LT(at(":INP:CFAC?"), at(":INP:CURR:RANG?"));
+  EXPECT_LT(at(":NUM:NORM:ITEM255?"), at(":INTEG:MODE?"));
+  EXPECT_LT(at(":INP:VOLT:CONF?"), at(":WAV:OBS?"));
+  EXPECT_EQ(a.OptionEX, 1);
+  EXPECT_TRUE(a.IsHarmonicsEnable());
+  EXPECT_EQ(a.GetDAOutputNum(), 12);
+  EXPECT_EQ(a.GetCrestFactor(), 3);
+
+  const int id = a.DeviceId;
+  a.Setup.UpdateRate = 8;  // AUTO on the E edition
+  a.Setup.MathType = 12;
+  a.Averaging.Type = 1;
+  a.Harmonics.Order = 39;
+  a.Harmonics.PllSource = 3;
+  a.DAOutput.Channels[10].mode = 2;
+  a.Display.Resolution = 1;
+  a.Scaling.Values[2][0] = 2.5;
+  EXPECT_EQ(a.Setup.Save(a, id, 0, -1), 0);
+  EXPECT_EQ(a.Averaging.Save(a, id, -1), 0);
+  EXPECT_EQ(a.Harmonics.Save(a, id, -1), 0);
+  EXPECT_EQ(a.DAOutput.Save(a, id, 11, 0x10), 0);
+  EXPECT_EQ(a.Display.Save(a, id, 0x8000), 0);
+  EXPECT_EQ(a.Scaling.Save(a, id, 2, 0x4), 0);
+  EXPECT_EQ(Unknown(a), "0");
+
+  CEqQX423 copy(7);
+  copy.DeviceId = id;
+  copy.OptionG5 = true;
+  copy.OptionEX = 1;
+  copy.DAChannelCount = 12;
+  EXPECT_EQ(copy.Load(), 0);
+  EXPECT_EQ(copy.Setup.UpdateRate, 8);
+  EXPECT_TRUE(copy.UpdateRateAutoFlag);
+  EXPECT_EQ(copy.Setup.MathType, 12);
+  EXPECT_EQ(copy.Averaging.Type, 1);
+  EXPECT_EQ(copy.Harmonics.Order, 39);
+  EXPECT_EQ(copy.Harmonics.PllSource, 3);
+  EXPECT_EQ(copy.DAOutput.Channels[10].mode, 2);
+  EXPECT_EQ(copy.Display.Resolution, 1);
+  EXPECT_DOUBLE_EQ(copy.Scaling.Values[2][0], 2.5);
+  copy.DeviceId = -1;
+
+  CEqQX422& b = Connect<CEqQX422>(1, 4, 2);
+  EXPECT_EQ(Unknown(b), "0");
+  EXPECT_FALSE(b.IsEEdition());
+}
+
+TEST_F(Qx410AgainstSim, MemoryPanelsKeepTheSettingsAndAnEmptyPanelIsAnError) {
+  Serve(QStringLiteral("QX423E"), QStringLiteral("G5,DA12,EX1"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  const int id = a.DeviceId;
+  MemoryGroup r;
+  r.Mask = 0x4;
+  r.Panel = 3;
+  EXPECT_EQ(a.SetMemory(&r), 1);  // nothing stored there yet
+  a.Setup.MathType = 7;
+  EXPECT_EQ(a.Setup.Save(a, id, 6, 0x8), 0);
+  r.Mask = 0x2;
+  r.Panel = 2;
+  EXPECT_EQ(a.SetMemory(&r), 0);
+  a.Setup.MathType = 9;
+  EXPECT_EQ(a.Setup.Save(a, id, 6, 0x8), 0);
+  r.Mask = 0x4;
+  EXPECT_EQ(a.SetMemory(&r), 0);
+  EXPECT_EQ(a.Setup.MathType, 7);  // recalled and loaded again
+}
+
+TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {
+  Serve(QStringLiteral("QX423E"), QStringLiteral("G5,DA12,EX1"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  CConfigData cfg;
+  EquipmentEntry entry;
+  entry.Enable = true;
+  entry.EqID = 12;
+  entry.Kind = 1;
+  entry.Model = a.Model;
+  entry.Serial = a.Serial;
+  entry.IP = kSimulatorIp;
+  entry.Equipment = &a;
+  cfg.EquipmentRegistry[0] = entry;
+  AppServices::Get().SetConfig(&cfg);
+  const QString file = testenv::makeDir(QStringLiteral("files410")) + QStringLiteral("/settings.ini");
+  a.EquipmentToFile(0, file);
+  const int loadedMath = a.Setup.MathType;
+  const double loadedRatio = a.Scaling.Values[0][1];
+
+  // Changed by command, then the file applied: the first Load's values again.
+  const int id = a.DeviceId;
+  a.Setup.MathType = 10;
+  EXPECT_EQ(a.Setup.Save(a, id, 6, 0x8), 0);
+  a.Scaling.Values[0][1] = 4.0;
+  EXPECT_EQ(a.Scaling.Save(a, id, 0, 0x8), 0);
+  EXPECT_TRUE(a.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ(Unknown(a), "0");
+  CEqQX423 copy(7);
+  copy.DeviceId = id;
+  copy.OptionG5 = true;
+  copy.OptionEX = 1;
+  copy.DAChannelCount = 12;
+  EXPECT_EQ(copy.Load(), 0);
+  EXPECT_EQ(copy.Setup.MathType, loadedMath);
+  EXPECT_DOUBLE_EQ(copy.Scaling.Values[0][1], loadedRatio);
+  copy.DeviceId = -1;
+
+  // A stopped integration: unattended, the reset question is answered No
+  // and nothing is sent.
+  IntegrateGroup run;
+  run.Mask = 0x4 | 0x8;
+  a.SetIntegrate(&run);
+  fw::TakeMessageBoxRecords();
+  EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
+  const auto boxes = fw::TakeMessageBoxRecords();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].answer, fw::IDNO);
+  // A file of other options is refused before anything is asked.
+  a.OptionText = QStringLiteral("G5");
+  EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_TRUE(fw::TakeMessageBoxRecords().empty());
+  AppServices::Get().SetConfig(nullptr);
+  cfg.EquipmentRegistry.clear();
+}
+
+}  // namespace

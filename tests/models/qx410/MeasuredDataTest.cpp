@@ -1,0 +1,101 @@
+// The QX410 acquisition commands: holds, formats, traces and the blocks.
+#include <cstring>
+
+#include "GroupFixture.h"
+#include "models/common/DataLayout.h"
+
+namespace {
+
+using qx410test::Commands;
+
+// Floats most significant byte first, as the instrument sends them.
+std::string BigEndian(std::initializer_list<float> values) {
+  std::string out;
+  for (float v : values) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((bits >> shift) & 0xff));
+  }
+  return out;
+}
+
+class Qx422G5 : public qx410test::GroupTestOf<CEqQX422> {
+ protected:
+  void SetUp() override {
+    GroupTestOf::SetUp();
+    eq.OptionG5 = true;
+  }
+};
+
+TEST_F(Qx422G5, TracesCountTheElementsThatExist) {
+  for (int trace : {0, 2, 3, 6}) eq.SetWaveTrace(trace);
+  EXPECT_EQ(Sent(), (Commands{":WAV:TRAC U1", ":WAV:TRAC U3", ":WAV:TRAC I3", ":WAV:TRAC U4"}));
+  EXPECT_EQ(eq.SetWaveTrace(9), 1);
+}
+
+TEST_F(Qx422G5, NormalValuesAndListValuesComeAsBlocks) {
+  eq.Numeric.NormalCount = 2;
+  inst.ReplyBlock(":NUM:NORM:VAL?", BigEndian({1.5f, -2.0f}));
+  std::vector<float> values;
+  ASSERT_EQ(eq.QueryNumVal(&values), 0);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0], 1.5f);
+  EXPECT_EQ(values[1], -2.0f);
+  eq.Numeric.ListCount = 1;
+  inst.ReplyBlock(":NUM:LIST:VAL? 3", BigEndian({4.0f}));
+  inst.ClearLog();
+  ASSERT_EQ(eq.QueryNumListVal(&values, 2, 0), 0);
+  EXPECT_EQ(Sent(), (Commands{":NUM:LIST:NUM 1", ":NUM:LIST:VAL? 3"}));
+  EXPECT_EQ(values.size(), 53u);
+  EXPECT_EQ(values[0], 4.0f);
+}
+
+TEST_F(Qx422G5, SizeCodesAndSigmaElements) {
+  EXPECT_EQ(eq.GetDataSize(1, 0, 2), 2);
+  EXPECT_EQ(eq.GetDataSize(2, 1, 2), 4);
+  EXPECT_EQ(eq.GetDataSize(4, 8, 1), 1);
+  eq.Integrate.State = 2;
+  EXPECT_EQ(eq.GetWaveDataSize(), 8);
+  int unit = -1;
+  EXPECT_EQ(eq.GetElementRange(1, &unit), 1);
+  EXPECT_EQ(unit, 0);
+  eq.Setup.Wiring = 1;
+  EXPECT_EQ(eq.GetElementRange(2, &unit), 0);
+  EXPECT_EQ(unit, 2);
+  eq.Setup.Wiring = 7;
+  EXPECT_EQ(eq.GetElementRange(2, &unit), 2);
+  EXPECT_EQ(unit, 0);
+}
+
+TEST_F(Qx422G5, WithoutG5TheWaveformCommandsSendNothing) {
+  eq.OptionG5 = false;
+  std::vector<float> values;
+  EXPECT_EQ(eq.SetWaveFormat(1), 0);
+  EXPECT_EQ(eq.SetWaveStartEndPoint(), 0);
+  EXPECT_EQ(eq.QueryWaveVal(&values), 0);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(eq.SetHold(1), 0);
+  EXPECT_EQ(Sent(), (Commands{":HOLD 1"}));
+}
+
+TEST_F(Qx422G5, RangeStatusBlocksSetTheRangeGroup) {
+  models::DataLayout layout(models::layout::kWords, 0);
+  layout[models::layout::kVoltageRange] = 1;
+  layout[models::layout::kVoltageRange + 1] = 9;
+  layout[models::layout::kCurrentRange] = 4;
+  models::SetDataLayoutSource([layout](int index) { return index == 2 ? layout : models::DataLayout(); });
+  std::vector<float> block = {0, 1, 0, -300.0f, 0, 0, 10.0f};
+  EXPECT_EQ(eq.UpdateRangeFromData(&block, 2), 0);
+  EXPECT_EQ(eq.Range.VoltageAuto, 1);
+  EXPECT_EQ(eq.Range.VoltageRange, 4);  // 300 V at crest factor 3
+  EXPECT_EQ(eq.Range.CurrentRange, 10);
+  std::vector<float> shortBlock = {0, 1};
+  eq.Range.VoltageRange = 2;
+  EXPECT_EQ(eq.UpdateRangeFromData(&shortBlock, 2), 0);
+  EXPECT_EQ(eq.Range.VoltageRange, 2);
+  eq.RegistryIndex = 2;
+  EXPECT_EQ(eq.GetDataOffset(0, 1, 100), 9);
+  models::SetDataLayoutSource(nullptr);
+}
+
+}  // namespace
