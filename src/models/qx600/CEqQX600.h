@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+#include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "models/qx600/CCommunicate.h"
+#include "models/qx600/CHarmonics.h"
+#include "models/qx600/CIntegrate.h"
+#include "models/qx600/CRate.h"
+#include "models/qx600/ItemTokens.h"
+
+// The model object of a QX601, QX602 or QX603 (model kind 6) and of the
+// QX600E editions (kind 13): one to three input elements, options learnt at
+// connection. A fresh object describes a three-element instrument without
+// options; Initialize makes it describe the instrument it reached.
+class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
+ public:
+  static constexpr int kKindQX600 = 6;
+  static constexpr int kKindQX600E = 13;
+  static constexpr int kMaxElements = 3;
+
+  CEqQX600();
+
+  // --- What the connection learns -------------------------------------------
+  int ElementCount = kMaxElements;
+  int MaxHarmonicOrder = 50;
+  bool OptionG5 = false;
+  bool OptionDT = false;
+  bool OptionFQ = false;
+  int OptionEX = 0;  // 0 none, 1 "EX1", 2 "EX2", 3 "EX3"
+  bool OptionV1 = false;
+  bool OptionC1 = false;
+  bool OptionC7 = false;
+  bool FlagAD = false;
+  bool FlagEM = false;
+
+  // --- Setting groups -----------------------------------------------------------
+  using CRate = qx600::CRate;
+  CRate Rate;
+  using CCommunicate = qx600::CCommunicate;
+  CCommunicate Communicate;
+  using CHarmonics = qx600::CHarmonics;
+  CHarmonics Harmonics;
+  using CIntegrate = qx600::CIntegrate;
+  CIntegrate Integrate;
+
+  // --- Settings the model's answers read ------------------------------------
+  // Until their groups exist these live here under the groups' names.
+  int CrestFactor = 3;       // input group: 3 or 6
+  int DisplayMode = 0;       // display group: 0 NUM, 1 WAVE, 2 TREN, 3 BAR, 4 VECT
+  int WaveTdiv = 0;          // display group: row of "1.0E-03" .. "500.0E-03"
+  int WaveTriggerMode = 0;   // display group: 0 AUTO, 1 NORM
+  int WiringIndex = 0;       // input group: position in the wiring table
+  int NullState = 0;         // input group: ":INP:NULL?"
+  int SyncMeasure = 0;       // measure-calculation group
+  std::array<int, kMaxElements> Module{40, 40, 40};  // input elements' module value
+
+  // The display group's wave time per division (":DISP:WAVE:TDIV?").
+  int QueryWaveTdiv(int id);
+  // The input group's NULL state; with `throwOnError` a failure throws
+  // "QueryNull::Error", else it leaves 0 and answers 1.
+  int QueryNull(int id, bool throwOnError);
+
+  // --- Connection -------------------------------------------------------------
+  bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
+  int Initialize(int flag) override;
+  bool SetStatusFilterAll() override;
+  int Load() override;
+  int Save() override;
+  bool UpdateIntegStatus(int element) override;
+  int SetHold(int on) override;
+
+  // --- Capabilities -------------------------------------------------------------
+  bool IsSettingFileEnable() const override { return true; }
+  bool IsCompatibleSetting15() const override { return true; }
+  bool IsIntegWPTypeEnable() const override { return true; }
+  bool IsMeasureSyncEnable() const override { return true; }
+  bool IsMeasureSyncStore() const override { return true; }
+  bool IsTrendItemExtend2() const override { return true; }
+  bool IsBarRangeEnable() const override { return true; }
+  bool IsNullEnable() const override { return true; }
+  bool IsCapability324() const override { return false; }
+  int SystemEClear() override;
+  int GetElementNum(bool displayRows) const override {
+    return displayRows ? ElementCount + ElementCount / 2 : ElementCount;
+  }
+  int GetElementCount() const override { return GetElementNum(false); }
+  int GetSigmaNum() const override { return ElementCount == 2 || ElementCount == 3 ? 1 : 0; }
+  int IsElementValid(int index, bool flag) const override { return index < GetElementNum(flag); }
+  int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
+  int GetMatrixMode() const override { return 5; }
+  int GetFunctionTableIndex() const override { return 2; }
+  int GetValueConst70() const override { return 2; }
+  int GetBarOrderMax() const override { return 50; }
+  bool IsHarmonicsEnable() const override { return OptionG5; }
+  bool IsOptionEX() const override { return OptionEX != 0; }
+  bool IsDeltaEnable() const override { return OptionDT; }
+  bool IsAddFrequencyEnable() const override { return OptionFQ; }
+  bool IsOption93() const override { return FlagAD; }
+  bool IsEmulationMode() const override { return FlagEM; }
+  int GetFunctionIndex218() const override { return 41; }
+  int GetFunctionIndex219() const override { return 11; }
+  int GetFunctionIndex220() const override { return 51; }
+  int GetFunctionIndex222() const override { return 51; }
+  int GetFunctionIndex223() const override { return 3; }
+  int GetFunctionIndex313() const override { return 66; }  // Urange
+  int GetFunctionIndex314() const override { return 67; }  // Irange
+  int GetCrestFactor() const override { return CrestFactor; }
+  int GetElementIndex(int element) const override { return element >= 0 ? element : 0; }
+  int GetElementIndexByCount(int n) const override { return n >= 0 ? n : 0; }
+  void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetOrderNameList(QStringList& out, bool withTotal) const override;
+  int GetFunctionIndex(const QString& name) const override;
+
+  // --- Values ---------------------------------------------------------------------
+  int GetListItemColumn(int index) const override;  // the basic function's row
+  void GetUpdateRateRange(double* min, double* max, double* step) const override;
+  double GetUpdateRateValue() const override;
+  int GetDataSize(int step, int traceSize, int rateClass) const override;
+  int GetMeasureStep() const override;
+  int GetWaveDataSize() const override;
+  int GetUpdateRateClass() const override;
+  bool IsMeasureEndEnable() override;
+  bool IsUpdateRateSpecial() const override;
+  int GetHarmFunctionIndex(const QString& name) const override;
+  QString GetHarmFunctionName(int index) const override;
+  QString GetBasicFunctionName(int index) const override;
+  int GetFunctionIndexByName(const QString& name) const override;
+  int GetFunctionNameByIndex(int row) const override;
+  bool GetCurrentRangeText(QStringList& out) const override;
+  bool IsWiringPanelEnable() const override { return ElementCount >= 2; }
+  int GetSyncMeasure() const override { return SyncMeasure; }
+  void GetOptionText(const QString& option, QString* out) override;
+
+  // --- Wave channels --------------------------------------------------------------
+  int GetMotorChannel(int channel) const override;
+  QString GetMotorChannelName(int channel) const override;
+  void GetMotorChannelNameList(QString& out, int channel) const override;
+
+  // --- Ranges -----------------------------------------------------------------------
+  int GetCurrentRangeMax(bool external, int element) const override;
+  int GetCurrentRangeMin(bool external, int element) const override;
+  int GetCurrentRangeByValue(float value, bool* external, int flag, int element) const override;
+  int GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const override;
+  int GetVoltageRangeMax(int element) const override;
+  int GetVoltageRangeMin(int element) const override;
+  int GetVoltageRangeByValue(float value) const override;
+  int GetVoltageRangeByName(const QString& token) const override;
+
+  // --- Wiring --------------------------------------------------------------------------
+  int CreateWiringTable() override;
+  QStringList WiringTable() const;
+  QString PresentWiring() const;  // "" for a position outside the table
+  std::array<int, 3> GetSigmaStartElements();
+  int GetElementWiringUnit(int element);
+
+  // --- Items ---------------------------------------------------------------------------
+  qx600::ItemContext ItemContextNow() const;
+  models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override;
+  QString FormatItem(int list, int function, int element, int order) const override;
+
+ private:
+  void ReadIdentity();
+  void SetStatusRegisters(bool readBack);
+
+  mutable std::mutex wiringMutex_;
+  QStringList wiringTable_;
+};
