@@ -39,7 +39,7 @@ TEST_F(GroupTest, RateSaveSendsOnlyForItsBitAndRereadsTheWaveTimeBase) {
   inst.ClearLog();
   eq.Rate.UpdateRate = 9;
   EXPECT_EQ(eq.Rate.Save(eq, id, 0x2), 0);
-  EXPECT_EQ(Sent(), Commands{":RATE?"});
+  EXPECT_EQ(Sent(), (Commands{":RATE?", ":DISP:WAVE:TDIV?"}));
   EXPECT_EQ(eq.Rate.UpdateRate, 4);
   eq.Rate.UpdateRate = 9;
   EXPECT_EQ(Thrown([&] { eq.Rate.SetUpdateRate(eq, id); }), "SetUpdateRate::Parameter Error");
