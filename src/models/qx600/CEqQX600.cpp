@@ -49,18 +49,6 @@ int CEqQX600::QueryWaveTdiv(int id) {
   return 0;
 }
 
-int CEqQX600::QueryNull(int id, bool throwOnError) {
-  NullState = 0;
-  QString reply;
-  if (Query(id, QStringLiteral(":INP:NULL?"), reply) != 0) {
-    if (throwOnError) groups::Throw("QueryNull", "::Error");
-    return 1;
-  }
-  const QString r = reply.trimmed();
-  NullState = r == QLatin1String("ON") || r == QLatin1String("1") ? 1 : 0;
-  return 0;
-}
-
 void CEqQX600::GetElementSigmaNameList(QStringList& out, bool withSigma) const {
   for (int e = 1; e <= ElementCount; ++e) out.append(QString::number(e));
   if (!withSigma) return;
@@ -161,7 +149,7 @@ bool CEqQX600::GetCurrentRangeText(QStringList& out) const {
   int previous = 0;
   int changes = 0;
   for (int e = 0; e < ElementCount && e < kMaxElements; ++e) {
-    const int module = Module[std::size_t(e)];
+    const int module = Input.Elements[std::size_t(e)].Module;
     out.append(QString::asprintf("%dA", module));
     if (module != previous) ++changes;
     previous = module;
@@ -196,26 +184,26 @@ void CEqQX600::GetMotorChannelNameList(QString& out, int channel) const {
 // --- Ranges -------------------------------------------------------------------------
 
 int CEqQX600::GetCurrentRangeMax(bool external, int) const {
-  return qx600::GetCurrentRangeMax(CrestFactor, external, IsOptionEX());
+  return qx600::GetCurrentRangeMax(Input.CrestFactor, external, IsOptionEX());
 }
 int CEqQX600::GetCurrentRangeMin(bool external, int) const {
-  return qx600::GetCurrentRangeMin(CrestFactor, external, IsOptionEX());
+  return qx600::GetCurrentRangeMin(Input.CrestFactor, external, IsOptionEX());
 }
 int CEqQX600::GetCurrentRangeByValue(float value, bool* external, int flag, int) const {
   if (external != nullptr) *external = flag == 1;
-  return qx600::GetCurrentRangeByValue(CrestFactor, value, flag == 1);
+  return qx600::GetCurrentRangeByValue(Input.CrestFactor, value, flag == 1);
 }
 int CEqQX600::GetCurrentRangeByName(const QString& token, bool* external, int kind, int) const {
   int out = 0;
-  const int row = qx600::GetCurrentRangeByName(CrestFactor, token, kind, &out);
+  const int row = qx600::GetCurrentRangeByName(Input.CrestFactor, token, kind, &out);
   if (external != nullptr) *external = out == 1;
   return row;
 }
-int CEqQX600::GetVoltageRangeMax(int) const { return qx600::GetVoltageRangeMax(CrestFactor); }
-int CEqQX600::GetVoltageRangeMin(int) const { return qx600::GetVoltageRangeMin(CrestFactor); }
-int CEqQX600::GetVoltageRangeByValue(float value) const { return qx600::GetVoltageRangeByValue(CrestFactor, value); }
+int CEqQX600::GetVoltageRangeMax(int) const { return qx600::GetVoltageRangeMax(Input.CrestFactor); }
+int CEqQX600::GetVoltageRangeMin(int) const { return qx600::GetVoltageRangeMin(Input.CrestFactor); }
+int CEqQX600::GetVoltageRangeByValue(float value) const { return qx600::GetVoltageRangeByValue(Input.CrestFactor, value); }
 int CEqQX600::GetVoltageRangeByName(const QString& token) const {
-  return qx600::GetVoltageRangeByName(CrestFactor, token);
+  return qx600::GetVoltageRangeByName(Input.CrestFactor, token);
 }
 
 // --- Wiring ---------------------------------------------------------------------------
@@ -239,7 +227,7 @@ QStringList CEqQX600::WiringTable() const {
 QString CEqQX600::PresentWiring() const {
   if (WiringTable().isEmpty()) const_cast<CEqQX600*>(this)->CreateWiringTable();  // built on first use
   const QStringList table = WiringTable();
-  return WiringIndex >= 0 && WiringIndex < table.size() ? table[WiringIndex] : QString();
+  return Input.Wiring >= 0 && Input.Wiring < table.size() ? table[Input.Wiring] : QString();
 }
 
 std::array<int, 3> CEqQX600::GetSigmaStartElements() { return qx600::SigmaStartElements(PresentWiring()); }

@@ -11,6 +11,7 @@
 #include "models/common/GroupOps.h"
 #include "models/qx600/CCommunicate.h"
 #include "models/qx600/CHarmonics.h"
+#include "models/qx600/CInput.h"
 #include "models/qx600/CIntegrate.h"
 #include "models/qx600/CRate.h"
 #include "models/qx600/ItemTokens.h"
@@ -41,6 +42,9 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   bool FlagEM = false;
 
   // --- Setting groups -----------------------------------------------------------
+  using CInput = qx600::CInput;
+  using CInputElement = qx600::CInputElement;
+  CInput Input;
   using CRate = qx600::CRate;
   CRate Rate;
   using CCommunicate = qx600::CCommunicate;
@@ -52,20 +56,13 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
 
   // --- Settings the model's answers read ------------------------------------
   // Until their groups exist these live here under the groups' names.
-  int CrestFactor = 3;       // input group: 3 or 6
   int DisplayMode = 0;       // display group: 0 NUM, 1 WAVE, 2 TREN, 3 BAR, 4 VECT
   int WaveTdiv = 0;          // display group: row of "1.0E-03" .. "500.0E-03"
   int WaveTriggerMode = 0;   // display group: 0 AUTO, 1 NORM
-  int WiringIndex = 0;       // input group: position in the wiring table
-  int NullState = 0;         // input group: ":INP:NULL?"
   int SyncMeasure = 0;       // measure-calculation group
-  std::array<int, kMaxElements> Module{40, 40, 40};  // input elements' module value
 
   // The display group's wave time per division (":DISP:WAVE:TDIV?").
   int QueryWaveTdiv(int id);
-  // The input group's NULL state; with `throwOnError` a failure throws
-  // "QueryNull::Error", else it leaves 0 and answers 1.
-  int QueryNull(int id, bool throwOnError);
 
   // --- Connection -------------------------------------------------------------
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
@@ -111,7 +108,7 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int GetFunctionIndex223() const override { return 3; }
   int GetFunctionIndex313() const override { return 66; }  // Urange
   int GetFunctionIndex314() const override { return 67; }  // Irange
-  int GetCrestFactor() const override { return CrestFactor; }
+  int GetCrestFactor() const override { return Input.CrestFactor; }
   int GetElementIndex(int element) const override { return element >= 0 ? element : 0; }
   int GetElementIndexByCount(int n) const override { return n >= 0 ? n : 0; }
   void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;

@@ -55,6 +55,7 @@ struct LoadStep {
 // The groups in the instrument's load order; groups this driver does not
 // hold yet have no step.
 const LoadStep kLoadSteps[] = {
+    {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
     {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},
     {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }},
     {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); }},
@@ -167,7 +168,7 @@ bool CEqQX600::SetStatusFilterAll() {
   QueryStatusError(error);
   SetStatusClear();
   UpdateIntegStatus(-1);
-  QueryNull(DeviceId, true);
+  Input.QueryNull(*this, DeviceId, true);
   SetHold(0);
   return true;
 }

@@ -137,6 +137,8 @@ TEST_F(InitializeTest, AFailedStatusCommandIsReportedOnceAndAnswersOne) {
 }
 
 TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
+  eq.ElementCount = 1;
+  inst.ReplyMatching(":INP:.*\\?.*", "0");
   inst.Reply(":RATE?", "500.0E-03");
   inst.Reply(":COMM:HEAD?", "0");
   inst.Reply(":COMM:OVER?", "0");
@@ -149,13 +151,16 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.Reply(":INTEG:WPTY?", "CHAR");
   inst.Reply(":INTEG:QMOD?", "RMS");
   ASSERT_EQ(eq.Load(), 0);
-  EXPECT_EQ(Sent(), (Commands{":RATE?", ":COMM:HEAD?", ":COMM:OVER?", ":COMM:VERB?", ":INTEG:ACAL?", ":INTEG:MODE?",
+  ASSERT_FALSE(Sent().empty());
+  EXPECT_EQ(Sent().front(), ":INP:CFAC?");
+  EXPECT_EQ(From(":RATE?"), (Commands{":RATE?", ":COMM:HEAD?", ":COMM:OVER?", ":COMM:VERB?", ":INTEG:ACAL?", ":INTEG:MODE?",
                               ":INTEG:RTIM:STAR?", ":INTEG:RTIM:END?", ":INTEG:TIM?", ":INTEG:WPTY?", ":INTEG:QMOD?"}));
   EXPECT_EQ(eq.Rate.UpdateRate, 2);
   inst.ClearLog();
-  inst.NoReplyTo(3);  // the communication group's second query
+  // A one-element instrument without EX: the input group asks 16 questions.
+  inst.NoReplyTo(16 + 3);  // the communication group's second query
   EXPECT_EQ(eq.Load(), 1);
-  EXPECT_EQ(Sent(), (Commands{":RATE?", ":COMM:HEAD?", ":COMM:OVER?"}));
+  EXPECT_EQ(From(":RATE?"), (Commands{":RATE?", ":COMM:HEAD?", ":COMM:OVER?"}));
   EXPECT_EQ(Reports(), 1);
 }
 
@@ -199,7 +204,9 @@ TEST(Qx600Answers, CapabilitiesFollowTheStateOfTheModel) {
   EXPECT_EQ(text, QStringLiteral("G5,FQ"));
   QStringList modules;
   eq.ElementCount = 3;
-  eq.Module = {40, 5, 5};
+  eq.Input.Elements[0].Module = 40;
+  eq.Input.Elements[1].Module = 5;
+  eq.Input.Elements[2].Module = 5;
   EXPECT_TRUE(eq.GetCurrentRangeText(modules));
   EXPECT_EQ(modules, (QStringList{"40A", "5A", "5A"}));
 }

@@ -38,15 +38,15 @@ TEST(Qx600Ranges, TablesHoldTheirGroupsTokensAndEndRows) {
 
 TEST(Qx600Ranges, LookupsFollowTheCrestFactorAndSensorGroups) {
   CEqQX600 eq;
-  eq.CrestFactor = 3;
+  eq.Input.CrestFactor = 3;
   EXPECT_EQ(eq.GetVoltageRangeMax(0), 7);
   EXPECT_EQ(eq.GetVoltageRangeMin(0), 0);
-  eq.CrestFactor = 6;
+  eq.Input.CrestFactor = 6;
   EXPECT_EQ(eq.GetVoltageRangeMax(0), 16);
   EXPECT_EQ(eq.GetVoltageRangeMin(0), 9);
   EXPECT_EQ(eq.GetVoltageRangeByName(QStringLiteral("500")), 16);
   EXPECT_EQ(eq.GetVoltageRangeByName(QStringLiteral("AUTO")), 0);
-  eq.CrestFactor = 3;
+  eq.Input.CrestFactor = 3;
   eq.OptionEX = 1;
   EXPECT_EQ(eq.GetCurrentRangeMax(true, 0), 15);
   EXPECT_EQ(eq.GetCurrentRangeMin(true, 0), 8);
@@ -71,14 +71,14 @@ TEST(Qx600Wiring, TablesPerElementCountAndTheirSigmaGroups) {
                                                       "P3W3,P1W2", "P3W4", "V3A3"}));
   CEqQX600 eq;
   eq.ElementCount = 2;
-  eq.WiringIndex = 1;
+  eq.Input.Wiring = 1;
   eq.CreateWiringTable();
   EXPECT_EQ(eq.GetSigmaStartElements(), (std::array<int, 3>{0, -1, -1}));
   EXPECT_EQ(eq.GetElementWiringUnit(1), 0);
   EXPECT_EQ(qx600::WiringUnitOf(QStringLiteral("P1W2,P3W3"), 0), -1);
   EXPECT_EQ(qx600::WiringUnitOf(QStringLiteral("P1W2,P3W3"), 2), 0);
   EXPECT_EQ(qx600::SigmaStartElements(QStringLiteral("P1W2,P1W3")), (std::array<int, 3>{1, -1, -1}));
-  eq.WiringIndex = 7;  // a row outside the table: no wiring
+  eq.Input.Wiring = 7;  // a row outside the table: no wiring
   EXPECT_EQ(eq.PresentWiring(), QString());
 }
 
