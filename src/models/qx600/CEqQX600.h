@@ -10,10 +10,13 @@
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "models/qx600/CCommunicate.h"
+#include "models/qx600/CCursor.h"
 #include "models/qx600/CHarmonics.h"
 #include "models/qx600/CInput.h"
 #include "models/qx600/CIntegrate.h"
+#include "models/qx600/CNumeric.h"
 #include "models/qx600/CRate.h"
+#include "models/qx600/CWave.h"
 #include "models/qx600/ItemTokens.h"
 
 // The model object of a QX601, QX602 or QX603 (model kind 6) and of the
@@ -53,6 +56,12 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   CHarmonics Harmonics;
   using CIntegrate = qx600::CIntegrate;
   CIntegrate Integrate;
+  using CCursor = qx600::CCursor;
+  CCursor Cursor;
+  using CNumeric = qx600::CNumeric;
+  CNumeric Numeric;
+  using CWave = qx600::CWave;
+  CWave Wave;
 
   // --- Settings the model's answers read ------------------------------------
   // Until their groups exist these live here under the groups' names.

@@ -58,8 +58,11 @@ const LoadStep kLoadSteps[] = {
     {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
     {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},
     {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }},
+    {"Cursor Load", [](E& eq, int id) { return eq.Cursor.Load(eq, id); }},
     {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); }},
     {"Integrate Load", [](E& eq, int id) { return eq.Integrate.Load(eq, id); }},
+    {"Numeric Load", [](E& eq, int id) { return eq.Numeric.Load(eq, id); }},
+    {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
 };
 
 void Progress(const char* text) {
