@@ -14,6 +14,7 @@
 #include "models/qx600/CHarmonics.h"
 #include "models/qx600/CInput.h"
 #include "models/qx600/CIntegrate.h"
+#include "models/qx600/CMeasureCalc.h"
 #include "models/qx600/CNumeric.h"
 #include "models/qx600/CRate.h"
 #include "models/qx600/CWave.h"
@@ -56,6 +57,8 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   CHarmonics Harmonics;
   using CIntegrate = qx600::CIntegrate;
   CIntegrate Integrate;
+  using CMeasureCalc = qx600::CMeasureCalc;
+  CMeasureCalc MeasureCalc;
   using CCursor = qx600::CCursor;
   CCursor Cursor;
   using CNumeric = qx600::CNumeric;
@@ -68,7 +71,6 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int DisplayMode = 0;       // display group: 0 NUM, 1 WAVE, 2 TREN, 3 BAR, 4 VECT
   int WaveTdiv = 0;          // display group: row of "1.0E-03" .. "500.0E-03"
   int WaveTriggerMode = 0;   // display group: 0 AUTO, 1 NORM
-  int SyncMeasure = 0;       // measure-calculation group
 
   // The display group's wave time per division (":DISP:WAVE:TDIV?").
   int QueryWaveTdiv(int id);
@@ -142,7 +144,7 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int GetFunctionNameByIndex(int row) const override;
   bool GetCurrentRangeText(QStringList& out) const override;
   bool IsWiringPanelEnable() const override { return ElementCount >= 2; }
-  int GetSyncMeasure() const override { return SyncMeasure; }
+  int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
   void GetOptionText(const QString& option, QString* out) override;
 
   // --- Wave channels --------------------------------------------------------------

@@ -61,6 +61,7 @@ const LoadStep kLoadSteps[] = {
     {"Cursor Load", [](E& eq, int id) { return eq.Cursor.Load(eq, id); }},
     {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); }},
     {"Integrate Load", [](E& eq, int id) { return eq.Integrate.Load(eq, id); }},
+    {"Measure Load", [](E& eq, int id) { return eq.MeasureCalc.Load(eq, id); }},
     {"Numeric Load", [](E& eq, int id) { return eq.Numeric.Load(eq, id); }},
     {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
 };

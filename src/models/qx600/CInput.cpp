@@ -5,6 +5,7 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/qx600/CEqQX600.h"
 #include "models/qx600/Wiring.h"
 
 namespace qx600 {
@@ -74,9 +75,7 @@ void AfterIndependent(const Ctx& c, R& r, int) {
 
 void AfterWiring(const Ctx& c, R& r, int) {
   // A new wiring changes the delta computation's type.
-  QString reply;
-  if (c.eq.IsDeltaEnable() && c.eq.Query(c.id, QStringLiteral(":MEAS:DM:SIGMA?"), reply) != 0)
-    groups::Throw("QueryDeltaType", "::Error");
+  if (auto* model = dynamic_cast<CEqQX600*>(&c.eq)) model->MeasureCalc.QueryDeltaType(c.eq, c.id);
   for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, true);
 }
 

@@ -151,17 +151,18 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.Reply(":INTEG:WPTY?", "CHAR");
   inst.Reply(":INTEG:QMOD?", "RMS");
   inst.ReplyMatching(":CURS:.*", "0");
+  inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":NUM:.*", "NONE");
   inst.ReplyMatching(":WAV:.*", "0");
   ASSERT_EQ(eq.Load(), 0);
   // The groups in order: each one's first question.
   Commands firsts;
   for (const std::string& c : Sent())
-    for (const char* head : {":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?", ":NUM:FORM?",
-                             ":WAV:FORM?"})
+    for (const char* head : {":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?",
+                             ":MEAS:AVER:STAT?", ":NUM:FORM?", ":WAV:FORM?"})
       if (c == head) firsts.push_back(c);
-  EXPECT_EQ(firsts, (Commands{":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?", ":NUM:FORM?",
-                              ":WAV:FORM?"}));
+  EXPECT_EQ(firsts, (Commands{":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?",
+                              ":MEAS:AVER:STAT?", ":NUM:FORM?", ":WAV:FORM?"}));
   EXPECT_EQ(eq.Rate.UpdateRate, 2);
   inst.ClearLog();
   // A one-element instrument without EX: the input group asks 16 questions.
