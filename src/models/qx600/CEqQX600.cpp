@@ -43,12 +43,6 @@ int CEqQX600::SystemEClear() {
                        [this] { qx7300::systemgroup::SystemEClear(*this, DeviceId); });
 }
 
-int CEqQX600::QueryWaveTdiv(int id) {
-  WaveTdiv = groups::ReplyNumericToken(
-      groups::Ask(*this, id, QStringLiteral(":DISP:WAVE:TDIV?"), QStringLiteral("QueryWaveTdiv::Error")), kWaveTdiv);
-  return 0;
-}
-
 void CEqQX600::GetElementSigmaNameList(QStringList& out, bool withSigma) const {
   for (int e = 1; e <= ElementCount; ++e) out.append(QString::number(e));
   if (!withSigma) return;
@@ -81,7 +75,7 @@ void CEqQX600::GetUpdateRateRange(double* min, double* max, double* step) const 
 }
 
 double CEqQX600::GetUpdateRateValue() const {
-  const char* token = groups::TokenAt(kWaveTdiv, WaveTdiv);
+  const char* token = groups::TokenAt(kWaveTdiv, Display.WaveTdiv);
   return token != nullptr ? fw::atof(QByteArray(token)) : 0.0;
 }
 
@@ -93,8 +87,8 @@ int CEqQX600::GetDataSize(int type, int a, int kind) const {
 }
 
 int CEqQX600::GetMeasureStep() const {
-  if (DisplayMode != kDisplayWave) return 1;
-  switch (WaveTriggerMode) {
+  if (Display.Mode != kDisplayWave) return 1;
+  switch (Display.TriggerMode) {
     case 0: return 2;
     case 1: return 4;
     default: return 1;
@@ -112,10 +106,10 @@ int CEqQX600::GetWaveDataSize() const {
 
 int CEqQX600::GetUpdateRateClass() const { return CRate::PeriodSeconds(Rate.UpdateRate) < 1.0 ? 1 : 2; }
 
-bool CEqQX600::IsMeasureEndEnable() { return DisplayMode == kDisplayWave && WaveTriggerMode == 1; }
+bool CEqQX600::IsMeasureEndEnable() { return Display.Mode == kDisplayWave && Display.TriggerMode == 1; }
 
 bool CEqQX600::IsUpdateRateSpecial() const {
-  return DisplayMode != kDisplayWave && Integrate.State == CIntegrate::kReset;
+  return Display.Mode != kDisplayWave && Integrate.State == CIntegrate::kReset;
 }
 
 int CEqQX600::GetHarmFunctionIndex(const QString& name) const {

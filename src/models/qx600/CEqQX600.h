@@ -11,6 +11,7 @@
 #include "models/common/GroupOps.h"
 #include "models/qx600/CCommunicate.h"
 #include "models/qx600/CCursor.h"
+#include "models/qx600/CDisplay.h"
 #include "models/qx600/CHarmonics.h"
 #include "models/qx600/CInput.h"
 #include "models/qx600/CIntegrate.h"
@@ -46,6 +47,8 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   bool FlagEM = false;
 
   // --- Setting groups -----------------------------------------------------------
+  using CDisplay = qx600::CDisplay;
+  CDisplay Display;
   using CInput = qx600::CInput;
   using CInputElement = qx600::CInputElement;
   CInput Input;
@@ -65,15 +68,6 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   CNumeric Numeric;
   using CWave = qx600::CWave;
   CWave Wave;
-
-  // --- Settings the model's answers read ------------------------------------
-  // Until their groups exist these live here under the groups' names.
-  int DisplayMode = 0;       // display group: 0 NUM, 1 WAVE, 2 TREN, 3 BAR, 4 VECT
-  int WaveTdiv = 0;          // display group: row of "1.0E-03" .. "500.0E-03"
-  int WaveTriggerMode = 0;   // display group: 0 AUTO, 1 NORM
-
-  // The display group's wave time per division (":DISP:WAVE:TDIV?").
-  int QueryWaveTdiv(int id);
 
   // --- Connection -------------------------------------------------------------
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;

@@ -55,6 +55,7 @@ struct LoadStep {
 // The groups in the instrument's load order; groups this driver does not
 // hold yet have no step.
 const LoadStep kLoadSteps[] = {
+    {"Display Load", [](E& eq, int id) { return eq.Display.Load(eq, id); }},
     {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
     {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},
     {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }},

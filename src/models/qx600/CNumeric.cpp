@@ -94,7 +94,7 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, int harmonicOn
   const QString reply = groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", index),
                                     QStringLiteral("QueryNumericItem::Error"));
   const bool harmonic = harmonicOnly == 1 && IsHarmonicRow(item.function);
-  const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kNumericItems, harmonic) : Item{};
+  const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kFunctionList, harmonic) : Item{};
   // An element the connected instrument has not (a file from a larger
   // instrument): the item is repaired on the instrument, once.
   if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) {
@@ -118,7 +118,7 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
   std::vector<QString> commands;
   for (int i = first; i <= last; ++i)
     commands.push_back(QString::asprintf(":NUM:NORM:ITEM%d ", i) +
-                       ItemText(c, "SetNumericItem", NormalItems[std::size_t(i - 1)], kNumericItems));
+                       ItemText(c, "SetNumericItem", NormalItems[std::size_t(i - 1)], kFunctionList));
   for (const QString& command : commands) groups::Send(eq, id, command, QStringLiteral("SetNumericItem::Error"));
   // The read-back repairs an item only once per call: the repair's own set
   // is not read back again.
@@ -126,7 +126,7 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
     Item& item = NormalItems[std::size_t(i - 1)];
     const QString reply = groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", i),
                                       QStringLiteral("SetNumericItem::Error"));
-    const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kNumericItems, false) : Item{};
+    const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kFunctionList, false) : Item{};
     if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) continue;
     StoreItem(item, parsed);
   }
@@ -166,7 +166,7 @@ int CNumeric::QueryListItem(CEquipment& eq, int id, int index) {
   for (int i = first; i <= last; ++i) {
     const QString reply = groups::Ask(eq, id, QString::asprintf(":NUM:LIST:ITEM%d?", i),
                                       QStringLiteral("QueryListItem::Error"));
-    ListItems[std::size_t(i - 1)] = c.items != nullptr ? c.items->ParseItem(reply, kListItems, false) : Item{};
+    ListItems[std::size_t(i - 1)] = c.items != nullptr ? c.items->ParseItem(reply, kHarmonicList, false) : Item{};
   }
   return 0;
 }
@@ -180,7 +180,7 @@ int CNumeric::SetListItem(CEquipment& eq, int id, int index) {
   std::vector<QString> commands;
   for (int i = first; i <= last; ++i)
     commands.push_back(QString::asprintf(":NUM:LIST:ITEM%d ", i) +
-                       ItemText(c, "SetListItem", ListItems[std::size_t(i - 1)], kListItems));
+                       ItemText(c, "SetListItem", ListItems[std::size_t(i - 1)], kHarmonicList));
   for (const QString& command : commands) groups::Send(eq, id, command, QStringLiteral("SetListItem::Error"));
   return QueryListItem(eq, id, index);
 }

@@ -20,7 +20,9 @@ constexpr double kPeriods[] = {0.1, 0.2, 0.5, 1.0, 2.0, 5.0};
 int& Rate(R& r, int) { return r.UpdateRate; }
 
 // The instrument fits the wave time per division to the new rate.
-void RereadTdiv(const Ctx& c, R&, int) { static_cast<CEqQX600&>(c.eq).QueryWaveTdiv(c.id); }
+void RereadTdiv(const Ctx& c, R&, int) {
+  if (auto* model = dynamic_cast<CEqQX600*>(&c.eq)) model->Display.QueryWaveTdiv(c.eq, c.id);
+}
 
 const Setting<R> kRate{.queryName = "QueryUpdateRate", .setName = "SetUpdateRate", .query = ":RATE?",
                        .set = ":RATE %s",

@@ -17,7 +17,7 @@ constexpr HarmonicMove kMoves[] = {{0, 42}, {5, 43}, {10, 44}, {11, 45}, {12, 46
 
 int FindToken(const QString& token, int list, bool harmonicOnly, const ItemContext& c) {
   switch (list) {
-    case kNumericItems: {
+    case kFunctionList: {
       const auto table = FunctionTable();
       for (int r = 0; r < int(table.size()); ++r) {
         if (!RowAllowed(r, c)) continue;
@@ -26,14 +26,14 @@ int FindToken(const QString& token, int list, bool harmonicOnly, const ItemConte
       }
       return -1;
     }
-    case kBarItems: {
+    case kBarList: {
       const auto names = BarFunctionNames();
       // The instrument answers the bar names in capitals ("PHIU").
       for (int r = 0; r < int(names.size()); ++r)
         if (token.compare(QLatin1String(names[std::size_t(r)]), Qt::CaseInsensitive) == 0) return r;
       return -1;
     }
-    case kListItems: {
+    case kHarmonicList: {
       const auto rows = ListFunctionTable();
       for (int r = 0; r < int(rows.size()); ++r)
         if (token == QLatin1String(rows[std::size_t(r)].token)) return r;
@@ -60,13 +60,13 @@ models::ItemCode ParseItemToken(const QString& text, int list, bool harmonicOnly
   const QStringList fields = trimmed.split(QLatin1Char(','));
   models::ItemCode code{-1, -1, 0};
   code.function = FindToken(fields[0].trimmed(), list, harmonicOnly, c);
-  if (list == kNumericItems && code.function >= kRowFirstPhase && code.function <= kRowLastPhase)
+  if (list == kFunctionList && code.function >= kRowFirstPhase && code.function <= kRowLastPhase)
     code.element = c.elementCount;
   if (fields.size() > 1) code.element = models::ParseElementField(fields[1].trimmed(), c.elementCount);
   if (fields.size() > 2) {
     bool harmonic = false;
     code.order = models::ParseOrderField(fields[2].trimmed(), &harmonic);
-    if (harmonic && list == kNumericItems)
+    if (harmonic && list == kFunctionList)
       for (const HarmonicMove& m : kMoves)
         if (code.function == m.from) code.function = m.to;
   }
@@ -78,7 +78,7 @@ QString FormatItemToken(int list, int function, int element, int order, const It
   QString token;
   bool withElement = true;
   switch (list) {
-    case kNumericItems: {
+    case kFunctionList: {
       const auto table = FunctionTable();
       if (RowAllowed(function, c)) {
         token = QLatin1String(table[std::size_t(function)].token);
@@ -86,12 +86,12 @@ QString FormatItemToken(int list, int function, int element, int order, const It
       }
       break;
     }
-    case kBarItems: {
+    case kBarList: {
       const auto names = BarFunctionNames();
       if (function < int(names.size())) token = QLatin1String(names[std::size_t(function)]);
       break;
     }
-    case kListItems: {
+    case kHarmonicList: {
       const auto rows = ListFunctionTable();
       if (function < int(rows.size())) token = QLatin1String(rows[std::size_t(function)].token);
       break;

@@ -9,9 +9,9 @@
 namespace qx600 {
 
 enum ItemList : int {
-  kNumericItems = 0,  // the 68-row function table
-  kBarItems = 1,      // the nine bar names
-  kListItems = 2,     // the twelve numeric-list functions
+  kFunctionList = 0,  // the 68-row function table
+  kBarList = 1,       // the nine bar names
+  kHarmonicList = 2,  // the twelve numeric-list functions
 };
 
 struct ItemContext {

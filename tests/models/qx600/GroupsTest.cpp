@@ -33,7 +33,7 @@ TEST_F(GroupTest, RateSaveSendsOnlyForItsBitAndRereadsTheWaveTimeBase) {
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(eq.Rate.Save(eq, id, 0x2), 0);
   EXPECT_EQ(Sent(), (Commands{":RATE 2.0E+00", ":RATE?", ":DISP:WAVE:TDIV?"}));
-  EXPECT_EQ(eq.WaveTdiv, 7);
+  EXPECT_EQ(eq.Display.WaveTdiv, 7);
   // A row from a file that names no rate is skipped: no set goes out, the
   // instrument's rate is read back instead. A direct set refuses it.
   inst.ClearLog();

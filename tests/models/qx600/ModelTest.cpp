@@ -2,6 +2,8 @@
 // sends, the load order and the answers computed from its state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/ui/MessageBox.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/qx600/RegisterQX600.h"
@@ -152,21 +154,24 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.Reply(":INTEG:QMOD?", "RMS");
   inst.ReplyMatching(":CURS:.*", "0");
   inst.ReplyMatching(":MEAS:.*", "0");
+  inst.ReplyMatching(":DISP:.*", "0");
   inst.ReplyMatching(":NUM:.*", "NONE");
   inst.ReplyMatching(":WAV:.*", "0");
   ASSERT_EQ(eq.Load(), 0);
   // The groups in order: each one's first question.
   Commands firsts;
   for (const std::string& c : Sent())
-    for (const char* head : {":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?",
+    for (const char* head : {":DISP:MODE?", ":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?",
                              ":MEAS:AVER:STAT?", ":NUM:FORM?", ":WAV:FORM?"})
       if (c == head) firsts.push_back(c);
-  EXPECT_EQ(firsts, (Commands{":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?",
+  EXPECT_EQ(firsts, (Commands{":DISP:MODE?", ":INP:CFAC?", ":RATE?", ":COMM:HEAD?", ":CURS:WAVE:STAT?", ":INTEG:ACAL?",
                               ":MEAS:AVER:STAT?", ":NUM:FORM?", ":WAV:FORM?"}));
   EXPECT_EQ(eq.Rate.UpdateRate, 2);
+  // The fourth group fails at its second question.
+  const Commands first = Sent();
+  const long overlap = std::find(first.begin(), first.end(), ":COMM:OVER?") - first.begin();
   inst.ClearLog();
-  // A one-element instrument without EX: the input group asks 16 questions.
-  inst.NoReplyTo(16 + 3);  // the communication group's second query
+  inst.NoReplyTo(static_cast<int>(overlap) + 1);
   EXPECT_EQ(eq.Load(), 1);
   EXPECT_EQ(From(":RATE?"), (Commands{":RATE?", ":COMM:HEAD?", ":COMM:OVER?"}));
   EXPECT_EQ(Reports(), 1);
@@ -186,9 +191,9 @@ TEST(Qx600Answers, CapabilitiesFollowTheStateOfTheModel) {
   EXPECT_EQ(eq.GetFunctionIndex(QStringLiteral("50")), 51);
   EXPECT_EQ(eq.GetFunctionIndex(QStringLiteral("51")), -1);
   EXPECT_EQ(eq.GetListItemColumn(8), 16);
-  eq.WaveTdiv = 6;
+  eq.Display.WaveTdiv = 6;
   EXPECT_DOUBLE_EQ(eq.GetUpdateRateValue(), 0.1);
-  eq.WaveTdiv = 9;  // AUTO
+  eq.Display.WaveTdiv = 9;  // AUTO
   EXPECT_DOUBLE_EQ(eq.GetUpdateRateValue(), 0.0);
   eq.Rate.UpdateRate = 3;
   EXPECT_EQ(eq.GetUpdateRateClass(), 2);
@@ -197,8 +202,8 @@ TEST(Qx600Answers, CapabilitiesFollowTheStateOfTheModel) {
   EXPECT_DOUBLE_EQ(hi, 100.0);
   eq.Rate.UpdateRate = 2;
   EXPECT_EQ(eq.GetUpdateRateClass(), 1);
-  eq.DisplayMode = 1;
-  eq.WaveTriggerMode = 1;
+  eq.Display.Mode = 1;
+  eq.Display.TriggerMode = 1;
   EXPECT_EQ(eq.GetMeasureStep(), 4);
   EXPECT_TRUE(eq.IsMeasureEndEnable());
   EXPECT_FALSE(eq.IsUpdateRateSpecial());

@@ -58,6 +58,10 @@ TEST_F(OutputTest, CountsOfZeroGoOutAsAllAndTheListNeedsG5) {
   EXPECT_EQ((Commands(sent.begin() + 3, sent.begin() + 7)),
             (Commands{":NUM:LIST:NUM ALL", ":NUM:LIST:NUM?", ":NUM:LIST:ORD 50", ":NUM:LIST:ORD?"}));
   EXPECT_EQ(inst.Count(":NUM:LIST:ITEM64 NONE"), 1);
+  // List items read against the harmonic-list functions.
+  inst.Reply(":NUM:LIST:ITEM3?", "PHIU,2");
+  eq.Numeric.QueryListItem(eq, id, 3);
+  EXPECT_EQ(eq.Numeric.ListItems[2], (models::ItemCode{7, 1, 0}));
   EXPECT_EQ(eq.Numeric.ListNumber, 0);
 }
 
