@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -162,6 +163,21 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   QString PresentWiring() const;  // "" for a position outside the table
   std::array<int, 3> GetSigmaStartElements();
   int GetElementWiringUnit(int element);
+
+  // --- Settings files and lists --------------------------------------------------------
+  bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND progress) override;
+  void EquipmentToFile(int index, const QString& file) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
+  void GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const override;
+  void ResetItem(int first) override;
+  void GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const override;
+  void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
+                                  bool sensorOnly) const override;
+  int GetElementRange(int index, int* wiring) override;
+  void ParseWiring(int* groupA, int* groupB, int* groupC) override;
+  // Whether the integration lets a settings file be sent (see the file
+  // transfer).
+  bool IntegrationAllowsLoad();
 
   // --- Items ---------------------------------------------------------------------------
   qx600::ItemContext ItemContextNow() const;
