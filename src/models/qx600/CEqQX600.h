@@ -164,6 +164,26 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   std::array<int, 3> GetSigmaStartElements();
   int GetElementWiringUnit(int element);
 
+  // --- Measured data --------------------------------------------------------------------
+  int SetNumericHold(int on) override;
+  int SetNumericFormat(int format) override;
+  int QueryWaveHold(int* on) override;
+  int SetWaveHold(int on) override;
+  int SetWaveFormat(int format) override;
+  int SetWaveByteOrder() override;
+  int SetWaveStartEndPoint() override;
+  int SetWaveTrace(int trace) override;
+  int QueryNumListVal(std::vector<float>* out, int listItem, int count) override;
+  int QueryNumVal(std::vector<float>* out) override;
+  int QueryWaveVal(std::vector<float>* out) override;
+  int QueryWaveNum(int* count) override;
+  int QueryNumPrime(std::vector<float>* out, int count, int selector, int equipmentIndex) override;
+  int SetListNumber() override;
+  int UpdateRangeFromData(std::vector<float>* block, int flag) override;
+  int GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux) override;
+  bool GetPrimeStatus(int equipmentIndex, std::vector<float>* block, RangeGroup* elements) override;
+  int GetDataOffset(int type, int index, int add) const override;
+
   // --- Settings files and lists --------------------------------------------------------
   bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND progress) override;
   void EquipmentToFile(int index, const QString& file) override;
