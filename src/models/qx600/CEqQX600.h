@@ -77,6 +77,14 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int Load() override;
   int Save() override;
   bool UpdateIntegStatus(int element) override;
+  // The viewer's items above the display items (trend traces, time,
+  // fundamentals) and the numeric-list items.
+  int InitializeSetting(int preset) override;
+  int ResetTrendParam(int trace, int function, int element, int order) override;
+  int TrendToNumeric(int equipment) override;
+  int ResetNumericListParam(int index, int function, int element) override;
+  int SetNumericListParam() override;
+  int PresetNumericItems();
   int SetHold(int on) override;
 
   // --- Capabilities -------------------------------------------------------------
@@ -206,6 +214,8 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
 
  private:
   void ReadIdentity();
+  int SetNormalItem(int n, const models::ItemCode& item);
+  int TrendElement(int element) const;
   void SetStatusRegisters(bool readBack);
 
   mutable std::mutex wiringMutex_;
