@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "models/common/FunctionTableQX9600.h"
+#include "models/common/FunctionTableQX600.h"
 
 // The QX600's measurement functions: 68 rows in the instrument's order (the
 // row is the function number of its item texts and numeric items), with
@@ -12,10 +12,7 @@
 // views read.
 namespace qx600 {
 
-constexpr int kFunctionRows = 68;
-// Row attributes beside models::kFlagHarmonics (0x40, option G5) and
-// models::kFlagDelta (0x80, option DT).
-constexpr std::uint32_t kFlagNormal = 0x20;
+constexpr int kFunctionRows = models::kQX600FunctionRows;
 
 std::span<const models::ModelFunctionRow> FunctionTable();
 
