@@ -172,6 +172,24 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   std::array<int, 3> GetSigmaStartElements();
   int GetElementWiringUnit(int element);
 
+  // --- Group exchange --------------------------------------------------------------------
+  int GetAveraging(AveragingGroup* record) override;
+  int SetAveraging(AveragingGroup* record) override;
+  int GetFilter(FilterGroup* record) override;
+  int SetFilter(FilterGroup* record) override;
+  int GetScaling(ScalingGroup* record) override;
+  int SetScaling(ScalingGroup* record) override;
+  int GetHarmonics(HarmonicsGroup* record) override;
+  int SetHarmonics(HarmonicsGroup* record) override;
+  int GetUtility(UtilityGroup* record) override;
+  int GetIntegrate(IntegrateGroup* record) override;
+  int SetIntegrate(IntegrateGroup* record) override;
+  int GetWave(WaveGroup* record) override;
+  int SetWave(WaveGroup* record) override;
+  // The element index of a record's element number (1 to 3, else a sigma
+  // position's first element).
+  int ElementOfRecord(int number);
+
   // --- Measured data --------------------------------------------------------------------
   int SetNumericHold(int on) override;
   int SetNumericFormat(int format) override;
