@@ -158,7 +158,6 @@ int CEqQX600::Initialize(int) {
       Integrate.QueryState(*this, DeviceId);
     }
     if (Integrate.State != CIntegrate::kReset) Integrate.Reset(*this, DeviceId);
-    // A hold that fails logs itself; the connection goes on.
     if (SetHold(0) != 0) throw CQxException(QStringLiteral("SetHold Error"));
   });
 }
@@ -202,8 +201,10 @@ int CEqQX600::Save() {
   return 0;
 }
 
+// Like every acquisition command, a failed hold is logged, not reported:
+// Initialize reports it as its own failure.
 int CEqQX600::SetHold(int on) {
-  return groups::Guard(kClass, "SetHold", groups::Post::Yes, [&] {
+  return groups::Guard(kClass, "SetHold", groups::Post::No, [&] {
     groups::Send(*this, DeviceId, QString::asprintf(":HOLD %d", on), QStringLiteral("SetHold Error"));
   });
 }
