@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "instrument/CEquipment.h"
+#include "instrument/ScaledRange.h"
 #include "models/common/GroupOps.h"
 #include "models/qx600/CCommunicate.h"
 #include "models/qx600/CCursor.h"
@@ -172,6 +173,11 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   std::array<int, 3> GetSigmaStartElements();
   int GetElementWiringUnit(int element);
 
+  // --- Value texts ---------------------------------------------------------------------
+  QString GetValueFormat(float value, int function, int order) const override;
+  QString GetValueText(float value, int function, ScaledRangeArgs args, int flags) override;
+  ElementScaling ElementScalingOf(int element) const;
+
   // --- Group exchange --------------------------------------------------------------------
   int GetAveraging(AveragingGroup* record) override;
   int SetAveraging(AveragingGroup* record) override;
@@ -236,6 +242,11 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int TrendElement(int element) const;
   void SetStatusRegisters(bool readBack);
 
+  int HarmonicListStatusRow(int position) const;
+
   mutable std::mutex wiringMutex_;
+  // Harmonic-list position -> function row, filled on first use.
+  mutable std::mutex valueCacheMutex_;
+  mutable std::map<int, int> harmonicListRows_;
   QStringList wiringTable_;
 };
