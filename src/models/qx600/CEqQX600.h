@@ -188,6 +188,8 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int GetHarmonics(HarmonicsGroup* record) override;
   int SetHarmonics(HarmonicsGroup* record) override;
   int GetUtility(UtilityGroup* record) override;
+  int GetNumeric(NumericGroup* record) override;
+  int SetNumeric(NumericGroup* record) override;
   int GetIntegrate(IntegrateGroup* record) override;
   int SetIntegrate(IntegrateGroup* record) override;
   int GetWave(WaveGroup* record) override;

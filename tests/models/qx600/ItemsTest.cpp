@@ -60,4 +60,45 @@ TEST_F(ItemsTest, WithG5TheFundamentalsAndTheListOrderGoOut) {
   EXPECT_EQ(inst.Count(":NUM:LIST:NUM ALL"), 1);
 }
 
+TEST_F(ItemsTest, DefaultNumericItemsFollowTheElementCountAndTheInstruments) {
+  const struct {
+    int elements;
+    Commands first;
+  } cases[] = {
+      {3, {":NUM:NORM:ITEM1 URMS,1", ":NUM:NORM:ITEM2 URMS,2", ":NUM:NORM:ITEM3 URMS,3", ":NUM:NORM:ITEM4 URMS,SIGMA",
+           ":NUM:NORM:ITEM5 UMN,1"}},
+      {1, {":NUM:NORM:ITEM1 URMS,1", ":NUM:NORM:ITEM2 UMN,1", ":NUM:NORM:ITEM3 UDC,1", ":NUM:NORM:ITEM4 URMN,1",
+           ":NUM:NORM:ITEM5 UAC,1", ":NUM:NORM:ITEM6 NONE", ":NUM:NORM:ITEM7 CFU,1", ":NUM:NORM:ITEM8 IRMS,1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elements);
+    inst.ClearLog();
+    eq.ElementCount = c.elements;
+    ASSERT_EQ(eq.PresetNumericItems(), 0);
+    Commands sets;
+    for (const std::string& command : Sent())
+      if (command.find('?') == std::string::npos) sets.push_back(command);
+    ASSERT_EQ(sets.size(), 12u);
+    EXPECT_EQ(Commands(sets.begin(), sets.begin() + long(c.first.size())), c.first);
+    EXPECT_EQ(cfg.NumericItemMap.size(), 12u);
+  }
+  // Two instruments: each item twice in a row, this object's sent from here.
+  CEqQX600 other;
+  EquipmentEntry second;
+  second.Enable = true;
+  second.EqID = 6;
+  second.Equipment = &other;
+  cfg.EquipmentRegistry[1] = second;
+  cfg.NumericItemMap.clear();
+  inst.ClearLog();
+  eq.ElementCount = 3;
+  ASSERT_EQ(eq.PresetNumericItems(), 0);
+  EXPECT_EQ(cfg.NumericItemMap[0], 0);
+  EXPECT_EQ(cfg.NumericItemMap[1], 1);
+  EXPECT_EQ(inst.Count(":NUM:NORM:ITEM1 URMS,1"), 1);
+  EXPECT_EQ(inst.Count(":NUM:NORM:ITEM2 URMS,1"), 0);  // the other instrument's
+  EXPECT_EQ(inst.Count(":NUM:NORM:ITEM3 URMS,2"), 1);
+  cfg.EquipmentRegistry.erase(1);
+}
+
 }  // namespace
