@@ -187,7 +187,12 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int SetScaling(ScalingGroup* record) override;
   int GetHarmonics(HarmonicsGroup* record) override;
   int SetHarmonics(HarmonicsGroup* record) override;
+  int GetSetup(SetupGroup* record) override;
+  int SetSetup(SetupGroup* record) override;
   int GetUtility(UtilityGroup* record) override;
+  int SetUtility(UtilityGroup* record) override;
+  int GetRange(RangeGroup* record) override;
+  int SetRange(RangeGroup* record) override;
   int GetNumeric(NumericGroup* record) override;
   int SetNumeric(NumericGroup* record) override;
   int GetIntegrate(IntegrateGroup* record) override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "base/AppLog.h"
 #include "framework/Numbers.h"
@@ -16,6 +17,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SystemRecord.h"
 #include "models/qx600/CEqQX600.h"
+#include "models/qx600/RangeTables.h"
 
 namespace {
 
@@ -260,5 +262,191 @@ int CEqQX600::SetWave(WaveGroup* r) {
     r->TimeDivIndex = Display.WaveTdiv;
     r->TimeDivMs = TdivMs(Display.WaveTdiv);
     return 0;
+  });
+}
+
+// ---- Setup, utility and ranges -----------------------------------------------------------
+
+int CEqQX600::GetSetup(SetupGroup* r) {
+  if (r == nullptr) return 0;
+  if (r->Mask & 0x1) r->MeasureMode = 4;
+  if (r->Mask & 0x200) r->CurrentMode = 4;
+  if (r->Mask & 0x2) r->Wiring = Input.Wiring;
+  if (r->Mask & 0x4) {
+    r->UpdateRate = Rate.UpdateRate;
+    r->UpdateRateSec = static_cast<float>(CRate::PeriodSeconds(Rate.UpdateRate));
+  }
+  if (r->Mask & 0x8) r->SyncSrc = Input.Elements[std::size_t(ElementOfRecord(r->Element))].Synchronize;
+  if (r->Mask & 0x100) r->MaxHold = MeasureCalc.MaxHold;
+  if (r->Mask & 0x400) r->NullState = Input.Null;
+  return 0;
+}
+
+int CEqQX600::SetSetup(SetupGroup* r) {
+  if (r == nullptr) return 0;
+  return Exchange("SetSetup", [&] {
+    int result = 0;
+    if (r->Mask & 0x2) {
+      Input.Wiring = r->Wiring;
+      result = Input.SetWiring(*this, DeviceId);
+    }
+    if (r->Mask & 0x4) {
+      Rate.UpdateRate = r->UpdateRate;
+      r->UpdateRateSec = static_cast<float>(CRate::PeriodSeconds(Rate.UpdateRate));
+      result = Rate.SetUpdateRate(*this, DeviceId);
+    }
+    if (r->Mask & 0x8) {
+      CInputElement& el = Input.Elements[std::size_t(ElementOfRecord(r->Element))];
+      el.Synchronize = r->SyncSrc;
+      result = el.SetSynchronize(*this, DeviceId);
+    }
+    if (r->Mask & 0x100) {
+      MeasureCalc.MaxHold = r->MaxHold;
+      result = MeasureCalc.SetMaxHold(*this, DeviceId);
+    }
+    if (r->Mask & 0x400) {
+      Input.Null = r->NullState;
+      result = Input.SetNull(*this, DeviceId);
+    }
+    return result;
+  });
+}
+
+int CEqQX600::SetUtility(UtilityGroup* r) {
+  if (r == nullptr) return 0;
+  return Exchange("SetUtility", [&] {
+    int result = 0;
+    if (r->Mask & 0x1) {
+      Input.CrestFactor = r->CrestFactor;
+      result = Input.SetMiscCrestFactor(*this, DeviceId);
+      if (result == 0) result = Input.Load(*this, DeviceId);
+    }
+    if (r->Mask & 0x2) {
+      if (const int reset = SetInitialize()) return reset;
+      const int count = std::clamp(Numeric.NormalNumber, 0, CNumeric::kNormalItems);
+      const std::vector<models::ItemCode> items(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count);
+      Load();
+      NumericGroup n;
+      n.Mask = 0x1;
+      SetNumeric(&n);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        NumericGroup one;
+        one.Mask = 0x2;
+        one.ItemIndex = int(i);
+        one.Function = items[i].function;
+        one.Element = items[i].element;
+        one.Order = items[i].order;
+        if (SetNumeric(&one) != 0) break;
+      }
+      result = InitializeSetting(0);
+    }
+    return result;
+  });
+}
+
+int CEqQX600::GetRange(RangeGroup* r) {
+  if (r == nullptr) return 0;
+  const CInputElement& el = Input.Elements[std::size_t(ElementOfRecord(r->ElementNumber))];
+  const auto& vt = qx600::VoltageRangeTable();
+  const auto& ct = qx600::CurrentRangeTable();
+  if (r->FieldMask & 0x1) {
+    const RangeEntry& row = vt[std::size_t(std::clamp(el.VoltageRange, 0, int(vt.size()) - 1))];
+    r->VoltageRange = el.VoltageRange;
+    r->VoltageRangeText = row.number;
+    r->VoltageUnitCode = row.unitCode;
+  }
+  if (r->FieldMask & 0x2) r->VoltageAuto = el.VoltageRangeAuto;
+  if (r->FieldMask & 0x4) {
+    const RangeEntry& row = ct[std::size_t(std::clamp(el.CurrentRange, 0, int(ct.size()) - 1))];
+    r->CurrentRange = el.CurrentRange;
+    r->CurrentRangeText = row.number;
+    r->CurrentUnitCode = row.unitCode;
+  }
+  if (r->FieldMask & 0x8) r->CurrentSensor = el.Terminal;
+  if (r->FieldMask & 0x10) r->CurrentAuto = el.CurrentRangeAuto;
+  return 0;
+}
+
+int CEqQX600::SetRange(RangeGroup* r) {
+  if (r == nullptr) return 0;
+  return Exchange("SetRange", [&] {
+    const int e = ElementOfRecord(r->ElementNumber);
+    CInputElement& el = Input.Elements[std::size_t(e)];
+    const int id = DeviceId;
+    el.QueryTerminal(*this, id);
+    if (r->FieldMask == -1) {
+      el.QueryVoltageRange(*this, id);
+      el.QueryVoltageRangeAuto(*this, id);
+      el.QueryTerminal(*this, id);
+      el.QueryCurrentRange(*this, id);
+      el.QueryCurrentRangeAuto(*this, id);
+      return 0;
+    }
+    const unsigned m = static_cast<unsigned>(r->FieldMask);
+    int result = 0;
+    if (m & 0x2) {
+      el.VoltageRangeAuto = r->VoltageAuto;
+      result = el.SetVoltageRangeAuto(*this, id);
+    }
+    if (m & 0x10) {
+      el.CurrentRangeAuto = r->CurrentAuto;
+      result = el.SetCurrentRangeAuto(*this, id);
+    }
+    if (m & 0x8) {
+      el.Terminal = r->CurrentSensor;
+      el.CurrentRange = GetCurrentRangeMax(el.Terminal == 1, 0);
+      result = el.SetCurrentRange(*this, id);
+    }
+    if (m & 0x1) {
+      el.VoltageRange = r->VoltageRange;
+      result = el.SetVoltageRange(*this, id);
+    }
+    if (m & 0x4) {
+      el.CurrentRange = r->CurrentRange;
+      result = el.SetCurrentRange(*this, id);
+    }
+    if (m & (0x100 | 0x800)) {
+      el.VoltageRange = (m & 0x100) ? GetVoltageRangeMax(e) : GetVoltageRangeMin(e);
+      result = el.SetVoltageRange(*this, id);
+    }
+    // One step within the group: a step past its bounds ends the change.
+    if (m & (0x200 | 0x400)) {
+      const int step = ((m & 0x200) ? 1 : 0) - ((m & 0x400) ? 1 : 0);
+      const int next = el.VoltageRange + step;
+      if (next < 0 || next < GetVoltageRangeMin(e) || next > GetVoltageRangeMax(e)) return result;
+      el.VoltageRange = next;
+      result = el.SetVoltageRange(*this, id);
+    }
+    const bool external = el.Terminal == 1;
+    if (m & (0x1000 | 0x8000)) {
+      el.CurrentRange = (m & 0x1000) ? GetCurrentRangeMax(external, e) : GetCurrentRangeMin(external, e);
+      result = el.SetCurrentRange(*this, id);
+    }
+    if (m & (0x2000 | 0x4000)) {
+      const int step = ((m & 0x2000) ? 1 : 0) - ((m & 0x4000) ? 1 : 0);
+      const int next = el.CurrentRange + step;
+      if (next < 0 || next < GetCurrentRangeMin(external, e) || next > GetCurrentRangeMax(external, e)) return result;
+      el.CurrentRange = next;
+      result = el.SetCurrentRange(*this, id);
+    }
+    if (m & 0x10000) {
+      result = el.QueryVoltageRangeAuto(*this, id);
+      el.QueryVoltageRange(*this, id);
+      const RangeEntry& row = qx600::VoltageRangeTable()[std::size_t(std::clamp(el.VoltageRange, 0, qx600::kVoltageRows))];
+      r->VoltageRange = el.VoltageRange;
+      r->VoltageRangeText = row.number;
+      r->VoltageUnitCode = row.unitCode;
+      return result;
+    }
+    if (m & 0x20000) {
+      result = el.QueryCurrentRangeAuto(*this, id);
+      el.QueryTerminal(*this, id);
+      el.QueryCurrentRange(*this, id);
+      const RangeEntry& row = qx600::CurrentRangeTable()[std::size_t(std::clamp(el.CurrentRange, 0, qx600::kCurrentRows))];
+      r->CurrentRange = el.CurrentRange;
+      r->CurrentRangeText = row.number;
+      r->CurrentUnitCode = row.unitCode;
+    }
+    return result;
   });
 }
