@@ -238,6 +238,10 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   // transfer).
   bool IntegrationAllowsLoad();
 
+  // --- Function lists --------------------------------------------------------------------
+  void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
+  void GetWiringSigmaName(QStringList& out, bool withSigma) override;
+
   // --- Items ---------------------------------------------------------------------------
   qx600::ItemContext ItemContextNow() const;
   models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "instrument/FunctionListItem.h"
 #include "models/common/NumericFunctionLists.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
@@ -134,6 +135,29 @@ TEST(Qx600Items, CodecReadsAndWritesItemTexts) {
   EXPECT_EQ(qx600::FormatItemToken(0, 42, 0, 4, c), QStringLiteral("NONE"));
   EXPECT_EQ(qx600::FormatItemToken(0, 62, 0, -1, c), QStringLiteral("NONE"));
   EXPECT_EQ(qx600::ParseItemToken(QStringLiteral("UK,1,3"), 0, false, c).function, -1);
+}
+
+TEST(Qx600Lists, TheFunctionListFollowsTheOptionsAndTheDeltaSettings) {
+  CEqQX600 eq;
+  std::vector<FunctionListItem> list;
+  eq.GetFunctionList(list, 32, 0);
+  ASSERT_EQ(list.size(), 42u);
+  EXPECT_EQ(list.back().name, QStringLiteral("F8"));
+  eq.OptionDT = true;
+  eq.MeasureCalc.DeltaMode = 3;
+  eq.MeasureCalc.DeltaTypeA = 1;
+  eq.MeasureCalc.Functions[0].Unit = QStringLiteral("kW");
+  list.clear();
+  eq.GetFunctionList(list, 32, 1);
+  ASSERT_EQ(list.size(), 48u);
+  EXPECT_EQ(list[34].unit, QStringLiteral("kW"));
+  EXPECT_EQ(list[43].name, QStringLiteral("⊿F2rmn"));
+  EXPECT_EQ(list[43].unit, QStringLiteral("A"));
+  EXPECT_EQ(list[47].name, QStringLiteral("Irange"));
+  QStringList names;
+  eq.Input.Wiring = 1;  // "P1W2,P1W3"
+  eq.GetWiringSigmaName(names, true);
+  EXPECT_EQ(names, (QStringList{"1", "2", "3", "SIGMA"}));
 }
 
 }  // namespace
