@@ -238,6 +238,9 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   // transfer).
   bool IntegrationAllowsLoad();
 
+  // Whether user-defined function `index` (0 to 7) may take the expression.
+  bool CheckUserFunction(int index, const QString& expression) const override;
+
   // --- Function lists --------------------------------------------------------------------
   void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
   void GetWiringSigmaName(QStringList& out, bool withSigma) override;

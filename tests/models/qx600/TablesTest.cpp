@@ -160,4 +160,24 @@ TEST(Qx600Lists, TheFunctionListFollowsTheOptionsAndTheDeltaSettings) {
   EXPECT_EQ(names, (QStringList{"1", "2", "3", "SIGMA"}));
 }
 
+TEST(Qx600UserFunctions, ExpressionsAreCheckedAgainstTheModelsNamesAndLimits) {
+  const CEqQX600 eq;
+  const struct {
+    int index;
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {0, "URMS(E1)*IRMS(E1)", true},
+      {7, "P(E1)+P(E2)+P(E3)", true},
+      {0, "UK(E1,OR3)", true},
+      {0, "URMS(E5)", false},   // three elements and one sigma group
+      {0, "UK(E1,OR51)", false},  // orders up to 50
+      {0, "XYZ(E1)", false},
+      {8, "URMS(E1)", false},   // eight functions
+      {-1, "URMS(E1)", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eq.CheckUserFunction(c.index, QString::fromLatin1(c.text)), c.valid) << c.text;
+  EXPECT_FALSE(eq.CheckUserFunction(0, QString(61, QLatin1Char('1'))));
+}
+
 }  // namespace
