@@ -80,7 +80,7 @@ class CDisplay {
   int QueryTriggerSource(CEquipment& eq, int id);
 
   int Load(CEquipment& eq, int id);
-  // Part 0 every block; 1 mode, 2 numeric, 3 wave display, 4 trend, 5 bar,
+  // Selector 0 every block; 1 mode, 2 numeric, 3 wave display, 4 trend, 5 bar,
   // 6 vector, 7 wave settings.
   int Save(CEquipment& eq, int id, int part, int mask);
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);

@@ -266,9 +266,9 @@ int CEqQX600::GetElementRange(int index, int* wiring) {
   int position = 0;
   int unit = 0;
   int group = 0;
-  const QStringList pieces = PresentWiring().split(QLatin1Char(','));
-  for (qsizetype p = 0; p < pieces.size() && p < 3; ++p) {
-    const int code = qx600::WiringCode(pieces[p].trimmed());
+  const QStringList parts = PresentWiring().split(QLatin1Char(','));
+  for (qsizetype p = 0; p < parts.size() && p < 3; ++p) {
+    const int code = qx600::WiringCode(parts[p].trimmed());
     if (code >= 0) unit = code;
     const int width = qx600::WiringElements(code);
     if (width > 1 && group++ == k) {
@@ -286,8 +286,8 @@ void CEqQX600::ParseWiring(int* groupA, int* groupB, int* groupC) {
   int others = 0;
   bool seen = false;
   int s = 0;
-  for (const QString& piece : PresentWiring().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    const QString t = piece.trimmed();
+  for (const QString& part : PresentWiring().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QString t = part.trimmed();
     if (t == QLatin1String("P1W2")) {
       ++s;
       continue;

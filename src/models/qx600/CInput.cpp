@@ -41,10 +41,10 @@ int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
       r.Wiring = static_cast<int>(k);
       break;
     }
-  const QStringList pieces = text.split(QLatin1Char(','));
-  int piece = 0;
+  const QStringList units = text.split(QLatin1Char(','));
+  int unit = 0;
   for (int e = 0; e < 3;) {
-    const QString token = piece < pieces.size() ? pieces[piece].trimmed().toUpper() : QString();
+    const QString token = unit < units.size() ? units[unit].trimmed().toUpper() : QString();
     if (token.isEmpty()) {
       r.ElementWiring[std::size_t(e++)] = 0;
       continue;
@@ -52,7 +52,7 @@ int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
     const int code = WiringCode(token);
     if (code < 0) return 1;  // an unknown unit ends the walk; the rest stays
     for (int k = 0; k < WiringElements(code) && e < 3; ++k) r.ElementWiring[std::size_t(e++)] = code;
-    ++piece;
+    ++unit;
   }
   return 0;
 }

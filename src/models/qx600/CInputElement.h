@@ -77,7 +77,7 @@ class CInputElement {
   void RereadRanges(CEquipment& eq, int id, bool withTerminalAndSync);
 
   int Load(CEquipment& eq, int id);
-  // Part 0 all, 1 filters, 2 ranges, 3 scaling, 4 synchronization.
+  // Selector 0 all, 1 filters, 2 ranges, 3 scaling, 4 synchronization.
   int Save(CEquipment& eq, int id, int part, int mask);
   void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map);
   void FileToEquipment(const QString& file, const QString& section);

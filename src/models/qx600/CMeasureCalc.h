@@ -78,7 +78,7 @@ class CMeasureCalc {
   int SetSynchronize(CEquipment& eq, int id);
 
   int Load(CEquipment& eq, int id);
-  // Part 0 every setting (index 0 every formula and function), 1 delta,
+  // Selector 0 every setting (index 0 every formula and function), 1 delta,
   // 2 efficiency, 3 frequency, 4 user-defined functions, 5 measure,
   // 6 averaging, another the synchronization.
   int Save(CEquipment& eq, int id, int part, int index, int mask);
