@@ -2,14 +2,15 @@
 
 #include "instrument/CEqRG2600.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/qx600/CEqQX600.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx9600/CEqQX9600.h"
 
-// The program's driver registration: the QX7300, QX410 and QX110 families, the QX9600 and the
-// power scope get their model objects, every other kind none.
-TEST(ModelDrivers, TheProgramRegistersTheQX7300QX410QX110FamiliesTheQX9600AndThePowerScopeOnly) {
+// The program's driver registration: the QX7300, QX600, QX410 and QX110 families, the QX9600
+// and the power scope get their model objects, every other kind none.
+TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly) {
   ClearModelDrivers();
   RegisterModelDrivers();
   for (int kind = 0; kind <= 19; ++kind) {
@@ -26,6 +27,8 @@ TEST(ModelDrivers, TheProgramRegistersTheQX7300QX410QX110FamiliesTheQX9600AndThe
     } else if ((kind >= 2 && kind <= 5) || (kind >= 9 && kind <= 12)) {
       // The QX410 family.
       EXPECT_NE(dynamic_cast<CEqQX410*>(eq.get()), nullptr);
+    } else if (kind == 6 || kind == 13) {
+      EXPECT_NE(dynamic_cast<CEqQX600*>(eq.get()), nullptr);
     } else if (kind == 16) {
       EXPECT_NE(dynamic_cast<CEqRG2600*>(eq.get()), nullptr);
     } else {

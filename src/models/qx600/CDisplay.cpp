@@ -1,0 +1,445 @@
+#include "models/qx600/CDisplay.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "core/IniFields.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/qx600/ItemTokens.h"
+
+namespace qx600 {
+
+namespace {
+
+using R = CDisplay;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kModes[] = {{"NUM", "Numeric"}, {"WAVE", "Wave"}, {"TREN", "Trend"}, {"BAR", "Bar"}, {"VECT", "Vector"}};
+constexpr Token kBarFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
+constexpr Token kNumFormats[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"MATR", "Matrix"}, {"ALL", "All"}, {""}, {""}};
+constexpr Token kNumFormatsG5[] = {{"VAL4"},        {"VAL8"},          {"VAL16"},       {"MATR", "Matrix"},
+                                   {"ALL", "All"}, {"SING", "Single"}, {"DUAL", "Dual"}};
+constexpr Token kQuadFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
+constexpr int kTrendSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400, 0};
+constexpr Token kScaleModes[] = {{"AUTO"}, {"MAN"}};
+constexpr Token kVectorObjects[] = {{"SIGMA"}};
+constexpr Token kGraticules[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
+constexpr Token kInterpolations[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
+constexpr Token kMapModes[] = {{"AUTO"}, {"FIX"}, {"USER"}};
+constexpr const char* kTraces[] = {"U1", "I1", "U2", "I2", "U3", "I3"};
+constexpr Token kTdiv[] = {{"1.0E-03", "1ms"},     {"2.0E-03", "2ms"},     {"5.0E-03", "5ms"},
+                           {"10.0E-03", "10ms"},   {"20.0E-03", "20ms"},   {"50.0E-03", "50ms"},
+                           {"100.0E-03", "100ms"}, {"200.0E-03", "200ms"}, {"500.0E-03", "500ms"}};
+constexpr Token kTrigModes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}};
+constexpr Token kSlopes[] = {{"RISE", "Rise"}, {"FALL", "Fall"}, {"BOTH", "Both"}};
+constexpr Token kSources[3][8] = {
+    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {""}}};
+
+int Count(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
+bool HasG5(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+groups::Tokens NumFormats(const CEquipment& eq) {
+  return HasG5(eq) ? groups::Tokens(kNumFormatsG5) : groups::Tokens(kNumFormats);
+}
+
+QString KeywordOf(groups::Tokens row, int column, const char* setName, const char* field) {
+  const char* token = groups::TokenAt(row, column);
+  if (token == nullptr || *token == '\0') groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(column));
+  return QString::fromLatin1(token);
+}
+
+template <int R::*M>
+int& At(R& r, int) {
+  return r.*M;
+}
+template <double R::*M>
+double& Real(R& r, int) {
+  return r.*M;
+}
+
+models::ItemCode ParseItem(const Ctx& c, const QString& reply, int list) {
+  return c.items != nullptr ? c.items->ParseItem(reply, list, false) : models::ItemCode{};
+}
+
+const groups::Index<R> kThree{.max = 3};
+const groups::Index<R> kTwo{.max = 2};
+const groups::Index<R> kEight{.max = R::kTrendChannels};
+
+const Setting<R> kMode{
+    .queryName = "QueryMode", .setName = "SetMode", .query = ":DISP:MODE?",
+    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
+      // Bar and vector screens need the harmonics option.
+      const int row = groups::ReplyToken(reply, kModes);
+      r.Mode = row >= 3 && !HasG5(c.eq) ? 0 : row;
+      return 0;
+    },
+    .command = [](const Ctx& c, R& r, int) {
+      if (r.Mode >= 3 && !HasG5(c.eq)) groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
+      return QStringLiteral(":DISP:MODE ") + KeywordOf(kModes, r.Mode, "SetMode", "Mode");
+    }};
+const Setting<R> kBarFormat{.queryName = "QueryBarFormat", .setName = "SetBarFormat", .query = ":DISP:BAR:FORM?",
+                            .set = ":DISP:BAR:FORM %s",
+                            .fields = {groups::ChoiceField<R>(At<&R::BarFormat>, kBarFormats, "BarFormat")},
+                            .gate = HasG5};
+const Setting<R> kBarOrder{
+    .queryName = "QueryBarOrder", .setName = "SetBarOrder", .query = ":DISP:BAR:ORD?", .set = ":DISP:BAR:ORD %d,%d",
+    .fields = {groups::IntField<R>(At<&R::BarOrderFirst>), groups::IntField<R>(At<&R::BarOrderLast>)}, .gate = HasG5,
+    .parse = [](const Ctx&, R& r, int, const QString& reply) {
+      r.BarOrderFirst = 0;
+      r.BarOrderLast = 10;
+      groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
+      return 0;
+    }};
+const Setting<R> kBarItem{.queryName = "QueryBarItem", .query = ":DISP:BAR:ITEM%d?", .index = kThree, .gate = HasG5,
+                          .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
+                            r.BarItems[std::size_t(e)] = ParseItem(c, reply, kBarList);
+                            return 0;
+                          }};
+const Setting<R> kNumFormat{
+    .queryName = "QueryNumericFormat", .setName = "SetNumericFormat", .query = ":DISP:NUM:NORM:FORM?",
+    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
+      r.NumericFormat = groups::ReplyToken(reply, NumFormats(c.eq));
+      return 0;
+    },
+    .command = [](const Ctx& c, R& r, int) {
+      return QStringLiteral(":DISP:NUM:NORM:FORM ") +
+             KeywordOf(NumFormats(c.eq), r.NumericFormat, "SetNumericFormat", "MathNumericFormat");
+    },
+    .after = [](const Ctx& c, R& r, int) { r.QueryNumericPage(c.eq, c.id, r.NumericFormat); }};
+const Setting<R> kListItem{.queryName = "QueryNumericListItem", .query = ":DISP:NUM:NORM:LIST:ITEM%d?", .index = kTwo,
+                           .gate = HasG5, .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
+                             r.ListItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
+                             return 0;
+                           }};
+const Setting<R> kTrendFormat{.queryName = "QueryTrendFormat", .setName = "SetTrendFormat", .query = ":DISP:TREN:FORM?",
+                              .set = ":DISP:TREN:FORM %s",
+                              .fields = {groups::ChoiceField<R>(At<&R::TrendFormat>, kQuadFormats, "TrendFormat")}};
+const Setting<R> kTrendTdiv{
+    .queryName = "QueryTrendTdiv", .setName = "SetTrendTdiv", .query = ":DISP:TREN:TDIV?",
+    .parse = [](const Ctx&, R& r, int, const QString& reply) {
+      int h = 0, m = 0, s = 0;
+      if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
+      const int total = h * 3600 + m * 60 + s;
+      r.TrendTdiv = 0;
+      for (int k = 0; k < int(std::size(kTrendSeconds)); ++k)
+        if (kTrendSeconds[k] == total) {
+          r.TrendTdiv = k;
+          break;
+        }
+      return 0;
+    },
+    .command = [](const Ctx&, R& r, int) {
+      if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendSeconds)) - 1)
+        groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
+      const int s = kTrendSeconds[r.TrendTdiv];
+      return QString::asprintf(":DISP:TREN:TDIV %d,%d,%d", s / 3600, (s % 3600) / 60, s % 60);
+    }};
+const Setting<R> kTrendItem{.queryName = "QueryTrendItem", .query = ":DISP:TREN:ITEM%d:FUNC?", .index = kEight,
+                            .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
+                              r.TrendItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
+                              return 0;
+                            }};
+const Setting<R> kTrendScaleMode{.queryName = "QueryTrendScaleMode", .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
+                                 .fields = {groups::ChoiceField<R>(
+                                     [](R& r, int e) -> int& { return r.TrendScaleMode[std::size_t(e)]; }, kScaleModes)},
+                                 .index = kEight};
+const Setting<R> kTrendScaleValue{
+    .queryName = "QueryTrendScaleValue", .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
+    .fields = {groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][0]; }),
+               groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][1]; })},
+    .form = groups::Form::List, .index = kEight};
+const Setting<R> kTrendTrace{.queryName = "QueryTrendTrace", .query = ":DISP:TREN:T%d?",
+                             .fields = {groups::IntField<R>(
+                                 [](R& r, int e) -> int& { return r.TrendTrace[std::size_t(e)]; })},
+                             .index = kEight};
+const Setting<R> kVectorNumeric{.queryName = "QueryVectorNumeric", .setName = "SetVectorNumeric",
+                                .query = ":DISP:VECT:NUM?", .set = ":DISP:VECT:NUM %d",
+                                .fields = {groups::IntField<R>(At<&R::VectorNumeric>)}, .gate = HasG5,
+                                .setError = "::Error"};
+const Setting<R> kVectorObject{.queryName = "QueryVectorObject", .query = ":DISP:VECT:OBJ?",
+                               .fields = {groups::ChoiceField<R>(At<&R::VectorObject>, kVectorObjects)},
+                               .gate = HasG5};
+const Setting<R> kWaveFormat{.queryName = "QueryWaveFormat", .setName = "SetWaveFormat", .query = ":DISP:WAVE:FORM?",
+                             .set = ":DISP:WAVE:FORM %s",
+                             .fields = {groups::ChoiceField<R>(At<&R::WaveFormat>, kQuadFormats, "WaveFormat")}};
+const Setting<R> kGraticule{.queryName = "QueryWaveGraticule", .setName = "SetWaveGraticule",
+                            .query = ":DISP:WAVE:GRAT?", .set = ":DISP:WAVE:GRAT %s",
+                            .fields = {groups::ChoiceField<R>(At<&R::WaveGraticule>, kGraticules, "WaveGraticule")}};
+const Setting<R> kInterpolate{.queryName = "QueryWaveInterpolate", .setName = "SetWaveInterpolate",
+                              .query = ":DISP:WAVE:INT?", .set = ":DISP:WAVE:INT %s",
+                              .fields = {groups::ChoiceField<R>(At<&R::WaveInterpolate>, kInterpolations,
+                                                                "WaveInterpolate")}};
+const Setting<R> kMapMode{.queryName = "QueryWaveMappingMode", .query = ":DISP:WAVE:MAPP:MODE?",
+                          .fields = {groups::ChoiceField<R>(At<&R::WaveMappingMode>, kMapModes)}};
+const Setting<R> kScaleValue{.queryName = "QueryWaveScaleValue", .setName = "SetWaveScaleValue",
+                             .query = ":DISP:WAVE:SVAL?", .set = ":DISP:WAVE:SVAL %d",
+                             .fields = {groups::IntField<R>(At<&R::WaveScaleValue>)}};
+const Setting<R> kTdivRow{.queryName = "QueryWaveTdiv", .setName = "SetWaveTdiv", .query = ":DISP:WAVE:TDIV?",
+                          .set = ":DISP:WAVE:TDIV %s",
+                          .fields = {groups::ChoiceField<R>(At<&R::WaveTdiv>, kTdiv, "WaveTdiv", true)},
+                          .sendName = "QueryWaveTdiv"};
+const Setting<R> kTraceLabel{.queryName = "QueryWaveTraceLabel", .setName = "SetWaveTraceLabel",
+                             .query = ":DISP:WAVE:TLAB?", .set = ":DISP:WAVE:TLAB %d",
+                             .fields = {groups::IntField<R>(At<&R::WaveTraceLabel>)}};
+const Setting<R> kTrigLevel{.queryName = "QueryWaveTriggerLevel", .setName = "SetWaveTriggerLevel",
+                            .query = ":DISP:WAVE:TRIG:LEV?", .set = ":DISP:WAVE:TRIG:LEV %f",
+                            .fields = {groups::RealField<R>(Real<&R::TriggerLevel>)}};
+const Setting<R> kTrigMode{.queryName = "QueryWaveTriggerMode", .setName = "SetWaveTriggerMode",
+                           .query = ":DISP:WAVE:TRIG:MODE?", .set = ":DISP:WAVE:TRIG:MODE %s",
+                           .fields = {groups::ChoiceField<R>(At<&R::TriggerMode>, kTrigModes, "WaveTriggerMode")}};
+const Setting<R> kTrigSlope{.queryName = "QueryWaveTriggerSlope", .setName = "SetWaveTriggerSlope",
+                            .query = ":DISP:WAVE:TRIG:SLOP?", .set = ":DISP:WAVE:TRIG:SLOP %s",
+                            .fields = {groups::ChoiceField<R>(At<&R::TriggerSlope>, kSlopes, "WaveTriggerSlope")}};
+const Setting<R> kTrigSource{
+    .queryName = "QueryTriggerSource", .setName = "SetTriggerSource", .query = ":DISP:WAVE:TRIG:SOUR?",
+    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
+      r.TriggerSource = groups::ReplyToken(reply, kSources[Count(c.eq) - 1]);
+      return 0;
+    },
+    .command = [](const Ctx& c, R& r, int) {
+      return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
+             KeywordOf(kSources[Count(c.eq) - 1], r.TriggerSource, "SetTriggerSource", "WaveTriggerSource");
+    }};
+
+QString FormatKeyword(int format, const char* name) {
+  if (format < 0 || format > 3) groups::Throw(name, "::Parameter Error");
+  return QLatin1String(kNumFormats[format].token);
+}
+
+void ItemKeys(auto& io, const char* f, const char* e, const char* o, int n, models::ItemCode& item, int def) {
+  io.Int({f, n}, item.function, def);
+  io.Int({e, n}, item.element, def);
+  io.Int({o, n}, item.order, def);
+}
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  io.Int("Mode", r.Mode, 0);
+  io.Int("BarFormat", r.BarFormat, 0);
+  io.Int({"BarOrder", 1}, r.BarOrderFirst, 0);
+  io.Int({"BarOrder", 2}, r.BarOrderLast, 0);
+  for (int i = 0; i < 3; ++i)
+    ItemKeys(io, "MeasBarFunction", "MeasBarElement", "MeasBarOrder", i, r.BarItems[std::size_t(i)], 0);
+  io.Int("MathNumericFormat", r.NumericFormat, 0);
+  for (int i = 0; i < R::kNumericItems; ++i)
+    ItemKeys(io, "MathNumericFunction", "MathNumericElement", "MathNumericOrder", i, r.NumericItems[std::size_t(i)], -1);
+  io.Int("MathNumericPage", r.NumericPage, 0);
+  for (int i = 0; i < 2; ++i)
+    ItemKeys(io, "MathNumericListFunction", "MathNumericListElement", "MathNumericListOrder", i,
+             r.ListItems[std::size_t(i)], -1);
+  io.Int("TrendFormat", r.TrendFormat, 0);
+  io.Int("TrendTdiv", r.TrendTdiv, 0);
+  for (int i = 0; i < R::kTrendChannels; ++i)
+    ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", i, r.TrendItems[std::size_t(i)], -1);
+  for (int n = 1; n <= R::kTrendChannels; ++n) io.Int({"TrendScaleMode", n}, r.TrendScaleMode[std::size_t(n - 1)], 0);
+  for (int n = 1; n <= R::kTrendChannels; ++n) {
+    io.Real({"TrendScaleValue0", n}, r.TrendScaleValue[std::size_t(n - 1)][0], "0.0", "%f");
+    io.Real({"TrendScaleValue1", n}, r.TrendScaleValue[std::size_t(n - 1)][1], "0.0", "%f");
+  }
+  for (int n = 1; n <= R::kTrendChannels; ++n) io.Int({"TrendTrace", n}, r.TrendTrace[std::size_t(n - 1)], 0);
+  io.Int("VectorNumeric", r.VectorNumeric, 0);
+  io.Int("VectorObject", r.VectorObject, 0);
+  io.Real({"VectorMag", 0}, r.VectorMagU, "0.0", "%f");
+  io.Real({"VectorMag", 1}, r.VectorMagI, "0.0", "%f");
+  io.Int("WaveFormat", r.WaveFormat, 0);
+  io.Int("WaveGraticule", r.WaveGraticule, 0);
+  io.Int("WaveLabel", r.WaveTraceLabel, 0);
+  io.Int("WaveInterpolate", r.WaveInterpolate, 0);
+  io.Int("WaveSValue", r.WaveScaleValue, 0);
+  io.Int("WaveMapMode", r.WaveMappingMode, 0);
+  for (int n = 1; n <= 6; ++n) io.Int({"WaveMapItem", n}, r.WaveMapping[std::size_t(n - 1)], 0);
+  for (int n = 1; n <= 3; ++n) {
+    io.Real({"WavePosition0", n}, r.WavePosition[std::size_t(n - 1)].U, "0.0", "%f");
+    io.Real({"WavePosition1", n}, r.WavePosition[std::size_t(n - 1)].I, "0.0", "%f");
+  }
+  io.Int("WaveTdiv", r.WaveTdiv, 0);
+  io.Real("WaveTriggerLavel", r.TriggerLevel, "0.0", "%f");
+  io.Int("WaveTriggerMode", r.TriggerMode, 0);
+  io.Int("WaveTriggerSlope", r.TriggerSlope, 0);
+  io.Int("WaveTriggerSource", r.TriggerSource, 0);
+  for (int n = 1; n <= 6; ++n) io.Int({"WaveItem", n}, r.WaveItems[std::size_t(n - 1)], 0);
+  for (int n = 1; n <= 3; ++n) {
+    io.Real({"WaveVZoom0", n}, r.WaveVzoom[std::size_t(n - 1)].U, "0.0", "%f");
+    io.Real({"WaveVZoom1", n}, r.WaveVzoom[std::size_t(n - 1)].I, "0.0", "%f");
+  }
+}
+
+}  // namespace
+
+int CDisplay::Capacity(int format) {
+  switch (format) {
+    case 0: return 36;
+    case 1: return 72;
+    case 2: return 144;
+    case 3: return 81;
+    default: return 0;
+  }
+}
+
+int CDisplay::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMode); }
+int CDisplay::QueryNumericFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNumFormat); }
+int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrendTdiv); }
+int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTdivRow); }
+int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kTdivRow); }
+int CDisplay::QueryTriggerSource(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrigSource); }
+
+int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int index) {
+  const QString keyword = FormatKeyword(format, "QueryNumericItem");
+  const int capacity = Capacity(format);
+  if (index < 0 || index > capacity) groups::Throw("QueryNumericItem", "::Parameter Error");
+  const Ctx c(eq, id);
+  for (int i = index == 0 ? 1 : index; i <= (index == 0 ? capacity : index); ++i) {
+    const QString reply = groups::Ask(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:ITEM%2?").arg(keyword).arg(i),
+                                      QStringLiteral("QueryNumericItem::Error"));
+    NumericItems[std::size_t(i - 1)] = ParseItem(c, reply, kFunctionList);
+  }
+  return 0;
+}
+
+// The page belongs to its format; SING and DUAL have none.
+int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
+  const char* keyword = groups::TokenAt(NumFormats(eq), format);
+  if (keyword == nullptr || *keyword == '\0' || format >= 5) return 0;
+  NumericPage = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE?").arg(QLatin1String(keyword)),
+                                             QStringLiteral("QueryNumericPage::Error")));
+  return 0;
+}
+
+int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
+  const char* keyword = groups::TokenAt(NumFormats(eq), format);
+  if (keyword == nullptr || *keyword == '\0') groups::ThrowValue("SetNumericPage", QStringLiteral("MathNumericFormat"), QString::number(format));
+  if (format >= 5) return 0;
+  groups::Send(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE %2").arg(QLatin1String(keyword)).arg(NumericPage),
+               QStringLiteral("SetNumericPage::Error"));
+  return QueryNumericPage(eq, id, format);
+}
+
+// The magnifications are read as the reals the instrument writes ("0.500").
+int CDisplay::QueryVectorMag(CEquipment& eq, int id) {
+  if (!HasG5(eq)) return 0;
+  VectorMagU = groups::ReplyReal(groups::Ask(eq, id, QStringLiteral(":DISP:VECT:UMAG?"), QStringLiteral("QueryVectorMag::Error")));
+  VectorMagI = groups::ReplyReal(groups::Ask(eq, id, QStringLiteral(":DISP:VECT:IMAG?"), QStringLiteral("QueryVectorMag::Error")));
+  return 0;
+}
+
+int CDisplay::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    QueryMode(eq, id);
+    groups::Query(c, *this, kBarFormat);
+    groups::Query(c, *this, kBarOrder);
+    for (int i = 1; i <= 3; ++i) groups::Query(c, *this, kBarItem, i);
+    QueryNumericFormat(eq, id);
+    if (Capacity(NumericFormat) > 0) QueryNumericItem(eq, id, NumericFormat, 0);
+    QueryNumericPage(eq, id, NumericFormat);
+    for (int i = 1; i <= 2; ++i) groups::Query(c, *this, kListItem, i);
+    groups::Query(c, *this, kTrendFormat);
+    QueryTrendTdiv(eq, id);
+    for (int n = 1; n <= kTrendChannels; ++n) {
+      groups::Query(c, *this, kTrendItem, n);
+      groups::Query(c, *this, kTrendScaleMode, n);
+      groups::Query(c, *this, kTrendScaleValue, n);
+      groups::Query(c, *this, kTrendTrace, n);
+    }
+    groups::Query(c, *this, kVectorNumeric);
+    groups::Query(c, *this, kVectorObject);
+    QueryVectorMag(eq, id);
+    groups::Query(c, *this, kWaveFormat);
+    groups::Query(c, *this, kGraticule);
+    groups::Query(c, *this, kInterpolate);
+    groups::Query(c, *this, kMapMode);
+    for (int t = 0; t < 6; ++t) {
+      WaveMapping[std::size_t(t)] = -1;
+      if (t / 2 + 1 > Count(eq)) continue;
+      WaveMapping[std::size_t(t)] = groups::ReplyInt(
+          groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:MAPP:%1?").arg(QLatin1String(kTraces[t])),
+                      QStringLiteral("QueryWaveMapping::Error")));
+    }
+    const auto pair = [&](const char* u, const char* i, const char* error, Pair& p, int n) {
+      p.U = groups::ReplyReal(groups::Ask(eq, id, QString::asprintf(u, n), QString::fromLatin1(error)));
+      p.I = groups::ReplyReal(groups::Ask(eq, id, QString::asprintf(i, n), QString::fromLatin1(error)));
+    };
+    for (int n = 1; n <= Count(eq); ++n)
+      pair(":DISP:WAVE:POS:U%d?", ":DISP:WAVE:POS:I%d?", "QueryWavePosition::Error", WavePosition[std::size_t(n - 1)], n);
+    groups::Query(c, *this, kScaleValue);
+    QueryWaveTdiv(eq, id);
+    groups::Query(c, *this, kTraceLabel);
+    groups::Query(c, *this, kTrigLevel);
+    groups::Query(c, *this, kTrigMode);
+    groups::Query(c, *this, kTrigSlope);
+    QueryTriggerSource(eq, id);
+    for (int n = 1; n <= Count(eq); ++n)
+      pair(":DISP:WAVE:VZ:U%d?", ":DISP:WAVE:VZ:I%d?", "QueryWaveVzoom::Error", WaveVzoom[std::size_t(n - 1)], n);
+  });
+}
+
+int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    const unsigned m = static_cast<unsigned>(mask);
+    const auto step = [&](unsigned bits, const Setting<R>& s) {
+      if (m & bits) groups::Set(c, *this, s, 0, kClassName);
+    };
+    const auto block = [part](int n) { return part == 0 || part == n; };
+    if (block(1)) step(0x4, kMode);
+    if (block(5)) {
+      step(0x2, kBarFormat);
+      step(0x4 | 0x8, kBarOrder);
+    }
+    if (block(2)) {
+      const int page = NumericPage;
+      step(0x2, kNumFormat);
+      if (m & 0x4) {
+        if (part == 0) NumericPage = page;
+        try {
+          SetNumericPage(eq, id, NumericFormat);
+        } catch (const groups::ValueError& e) {
+          groups::LogSkipped(kClassName, "Save", e);
+        }
+      }
+    }
+    if (block(4)) {
+      step(0x2, kTrendFormat);
+      step(0x4, kTrendTdiv);
+      step(0x20, kGraticule);
+      step(0x10, kInterpolate);
+      step(0x40, kScaleValue);
+      step(0x80, kTraceLabel);
+    }
+    if (block(6)) step(0x4, kVectorNumeric);
+    if (block(3)) {
+      step(0x2, kWaveFormat);
+      step(0x100, kGraticule);
+      step(0x80, kInterpolate);
+      step(0x200, kScaleValue);
+      step(0x4, kTdivRow);
+      step(0x400, kTraceLabel);
+      step(0x40, kTrigLevel);
+      step(0x8, kTrigMode);
+      step(0x20, kTrigSlope);
+      step(0x10, kTrigSource);
+    }
+    if (block(7)) {
+      step(0x2, kTdivRow);
+      step(0x20, kTrigLevel);
+      step(0x4, kTrigMode);
+      step(0x10, kTrigSlope);
+      step(0x8, kTrigSource);
+    }
+  });
+}
+
+void CDisplay::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CDisplay", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CDisplay::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  groups::FromFile("CDisplay", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+}
+
+}  // namespace qx600

@@ -1,0 +1,229 @@
+#include <QString>
+
+#include <exception>
+#include <iterator>
+
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/CQxException.h"
+#include "base/ConnectProgressProxy.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "brimlink/brimlink.h"
+#include "framework/Numbers.h"
+#include "instrument/ModelIdentTable.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/common/GroupReply.h"
+#include "models/common/IntegrationStatus.h"
+#include "models/common/TextFill.h"
+#include "models/qx600/CEqQX600.h"
+
+namespace {
+
+constexpr const char* kClass = "CEqQX600";
+constexpr int kEventStatusEnable = 32771;  // bits 0, 1 and 15
+
+constexpr int kTextGroup = 17;
+constexpr int kTextFirmware = 1031;  // "The firmware of connected %s is non-correspondence."
+
+struct FilterStep {
+  int reg;
+  const char* transition;
+  int slot;  // in CEquipment::StatusFilter: FILT1, FILT2, FILT8, FILT16
+};
+constexpr FilterStep kFilters[] = {{1, "FALL", 0}, {2, "FALL", 1}, {16, "RISE", 3}};
+const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
+
+bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
+
+// The number after the firmware text's first character ("F1.21" gives 1.21).
+double FirmwareVersion(const QString& firmware) {
+  const QString digits = firmware.mid(1);
+  qsizetype n = 0;
+  while (n < digits.size() && IsVersionCharacter(digits[n])) ++n;
+  return fw::atof(digits.left(n).toLatin1());
+}
+
+using E = CEqQX600;
+
+struct LoadStep {
+  const char* text;
+  int (*load)(E& eq, int id);
+};
+
+// The groups in the instrument's load order; groups this driver does not
+// hold yet have no step.
+const LoadStep kLoadSteps[] = {
+    {"Display Load", [](E& eq, int id) { return eq.Display.Load(eq, id); }},
+    {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
+    {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},
+    {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }},
+    {"Cursor Load", [](E& eq, int id) { return eq.Cursor.Load(eq, id); }},
+    {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); }},
+    {"Integrate Load", [](E& eq, int id) { return eq.Integrate.Load(eq, id); }},
+    {"Measure Load", [](E& eq, int id) { return eq.MeasureCalc.Load(eq, id); }},
+    {"Numeric Load", [](E& eq, int id) { return eq.Numeric.Load(eq, id); }},
+    {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
+};
+
+void Progress(const char* text) {
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+}
+
+void LogException(const char* method, const QString& details) {
+  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("Exception"), details,
+              LogError);
+}
+
+}  // namespace
+
+bool CEqQX600::CheckEquipmentVersion(const QString& firmware, const QString&, int kind) {
+  if (FirmwareVersion(QStringLiteral("F1.21")) > FirmwareVersion(firmware)) {
+    const QString name = kind == kKindQX600E ? QStringLiteral("QX600E") : QStringLiteral("QX600");
+    ShowMessageBox(models::FillTextArgument(GetLangText(kTextGroup, kTextFirmware), name),
+                   fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    return false;
+  }
+  FlagAD = firmware.contains(QLatin1String("AD"));
+  FlagEM = firmware.contains(QLatin1String("EM"));
+  return true;
+}
+
+void CEqQX600::ReadIdentity() {
+  for (const ModelIdentRow& row : ModelIdentTable) {
+    if (row.ModelKind != kKindQX600) continue;
+    if (IdentReply.contains(QLatin1String(row.Identification))) {
+      ElementCount = row.Elements;
+      break;
+    }
+  }
+  const auto has = [this](const char* option) { return OptionText.contains(QLatin1String(option)); };
+  OptionG5 = has("G5");
+  OptionDT = has("DT");
+  OptionFQ = has("FQ");
+  // Tested in this order: a later variant named in the text wins.
+  OptionEX = 0;
+  for (int v = 1; v <= 3; ++v)
+    if (has(QStringLiteral("EX%1").arg(v).toLatin1().constData())) OptionEX = v;
+  OptionV1 = has("V1");
+  OptionC1 = has("C1");
+  OptionC7 = has("C7");
+  // The firmware field says whether the instrument runs the AD firmware or
+  // emulates another model, as the connect check reads it.
+  const qsizetype suffix = IdentReply.lastIndexOf(QLatin1Char(','));
+  if (suffix >= 0) {
+    const QString firmware = IdentReply.mid(suffix + 1);
+    FlagAD = firmware.contains(QLatin1String("AD"));
+    FlagEM = firmware.contains(QLatin1String("EM"));
+  }
+}
+
+void CEqQX600::SetStatusRegisters(bool readBack) {
+  int qmes = 1;
+  if (readBack)
+    qmes = groups::ReplyInt(
+        groups::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?"), QStringLiteral(":STAT:QMES? Error")));
+  groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
+               QStringLiteral(":STAT:EESE Error"));
+  for (const FilterStep& f : kFilters)
+    groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
+                 QString::asprintf(":STAT:FILT%d Error", f.reg));
+  if (!readBack) return;
+  if (qmes == 0) groups::Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
+  StatusEnable = groups::ReplyInt(
+      groups::Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?"), QStringLiteral(":STAT:EESE? Error")));
+  for (const FilterStep& f : kFilters) {
+    const QString reply = groups::Ask(*this, DeviceId, QString::asprintf(":STAT:FILT%d?", f.reg),
+                                      QString::asprintf(":STAT:FILT%d? Error", f.reg));
+    for (int t = 0; t < 4; ++t)
+      if (reply.trimmed() == QLatin1String(kTransitions[t])) {
+        StatusFilter[std::size_t(f.slot)] = t;
+        break;
+      }
+  }
+}
+
+int CEqQX600::Initialize(int) {
+  if (const int result = CEquipment::Initialize(1)) return result;
+  return groups::Guard(kClass, "Initialize", groups::Post::Yes, [this] {
+    ReadIdentity();
+    SetStatusRegisters(true);
+    QString error;
+    QueryStatusError(error);
+    SetStatusClear();
+    Integrate.QueryState(*this, DeviceId);
+    if (Integrate.State == CIntegrate::kStarted) {
+      Integrate.Stop(*this, DeviceId);
+      Integrate.QueryState(*this, DeviceId);
+    }
+    if (Integrate.State != CIntegrate::kReset) Integrate.Reset(*this, DeviceId);
+    if (SetHold(0) != 0) throw CQxException(QStringLiteral("SetHold Error"));
+  });
+}
+
+bool CEqQX600::SetStatusFilterAll() {
+  try {
+    SetStatusRegisters(false);
+  } catch (const CQxException&) {
+    return false;
+  }
+  QString error;
+  QueryStatusError(error);
+  SetStatusClear();
+  UpdateIntegStatus(-1);
+  Input.QueryNull(*this, DeviceId, true);
+  SetHold(0);
+  return true;
+}
+
+int CEqQX600::Load() {
+  try {
+    // The first group that fails ends the load; it has logged and reported
+    // its failure itself.
+    for (const LoadStep& step : kLoadSteps) {
+      Progress(step.text);
+      if (const int result = step.load(*this, DeviceId)) return result;
+    }
+    return 0;
+  } catch (const CQxException& e) {
+    LogException("Load", e.message);
+  } catch (const std::exception&) {
+    LogException("Load", QString());
+  }
+  return 1;
+}
+
+int CEqQX600::Save() {
+  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
+              LogDebug);
+  BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s
+  return 0;
+}
+
+// Like every acquisition command, a failed hold is logged, not reported:
+// Initialize reports it as its own failure.
+int CEqQX600::SetHold(int on) {
+  return groups::Guard(kClass, "SetHold", groups::Post::No, [&] {
+    groups::Send(*this, DeviceId, QString::asprintf(":HOLD %d", on), QStringLiteral("SetHold Error"));
+  });
+}
+
+bool CEqQX600::UpdateIntegStatus(int) {
+  try {
+    std::atomic<int>& status = AppState::Get().IntegrationStatus;
+    const bool timer = Integrate.Timers.Hour != 0 || Integrate.Timers.Minute != 0 || Integrate.Timers.Second != 0;
+    if (Integrate.Mode == CIntegrate::kNormal && timer) {
+      Integrate.QueryState(*this, DeviceId);
+      if (Integrate.State == CIntegrate::kTimeUp) status = 6;
+    }
+    Integrate.QueryState(*this, DeviceId);
+    qx7300::ShowIntegrationState(Integrate.State, Integrate.Mode, true);
+    return true;
+  } catch (const CQxException& e) {
+    LogException("UpdateIntegStatus", e.message);
+  } catch (const std::exception&) {
+    LogException("UpdateIntegStatus", QString());
+  }
+  return false;
+}

@@ -1,0 +1,167 @@
+#include "models/qx600/CInput.h"
+
+#include <QStringList>
+
+#include "core/IniFields.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/qx600/CEqQX600.h"
+#include "models/qx600/Wiring.h"
+
+namespace qx600 {
+
+namespace {
+
+using R = CInput;
+using groups::Ctx;
+using groups::Setting;
+
+// The wiring texts by element count (the model's wiring table).
+int ElementCount(const CEquipment& eq) { return eq.GetElementNum(false); }
+bool Several(const CEquipment& eq) { return ElementCount(eq) >= 2; }
+
+template <int R::*M>
+int& At(R& r, int) {
+  return r.*M;
+}
+
+int ParseNull(const Ctx&, R& r, int, const QString& reply) {
+  const QString t = reply.trimmed();
+  r.Null = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
+  return 0;
+}
+
+int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
+  c.eq.CreateWiringTable();
+  const QStringList table = CreateWiringTable(ElementCount(c.eq));
+  const QString text = reply.trimmed();
+  r.Wiring = 0;
+  for (qsizetype k = 0; k < table.size(); ++k)
+    if (table[k].compare(text, Qt::CaseInsensitive) == 0) {
+      r.Wiring = static_cast<int>(k);
+      break;
+    }
+  const QStringList units = text.split(QLatin1Char(','));
+  int unit = 0;
+  for (int e = 0; e < 3;) {
+    const QString token = unit < units.size() ? units[unit].trimmed().toUpper() : QString();
+    if (token.isEmpty()) {
+      r.ElementWiring[std::size_t(e++)] = 0;
+      continue;
+    }
+    const int code = WiringCode(token);
+    if (code < 0) return 1;  // an unknown unit ends the walk; the rest stays
+    for (int k = 0; k < WiringElements(code) && e < 3; ++k) r.ElementWiring[std::size_t(e++)] = code;
+    ++unit;
+  }
+  return 0;
+}
+
+QString WiringCommand(const Ctx& c, R& r, int) {
+  const QStringList table = CreateWiringTable(ElementCount(c.eq));
+  if (r.Wiring < 0 || r.Wiring >= table.size())
+    groups::ThrowValue("SetWiring", QStringLiteral("Wiring"), QString::number(r.Wiring));
+  return QStringLiteral(":INP:WIR ") + table[r.Wiring];
+}
+
+void AfterCrest(const Ctx& c, R& r, int) {
+  for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, false);
+}
+
+void AfterIndependent(const Ctx& c, R& r, int) {
+  if (r.Independent != 0 || r.PreviousIndependent != 1) return;
+  for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, true);
+}
+
+void AfterWiring(const Ctx& c, R& r, int) {
+  // A new wiring changes the delta computation's type.
+  if (auto* model = dynamic_cast<CEqQX600*>(&c.eq)) model->MeasureCalc.QueryDeltaType(c.eq, c.id);
+  for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, true);
+}
+
+const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor", .setName = "SetMiscCrestFactor", .query = ":INP:CFAC?",
+                        .set = ":INP:CFAC %d", .fields = {groups::IntField<R>(At<&R::CrestFactor>)},
+                        .check = [](const Ctx&, R& r, int) {
+                          if (r.CrestFactor != 3 && r.CrestFactor != 6)
+                            groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"),
+                                               QString::number(r.CrestFactor));
+                        },
+                        .after = AfterCrest};
+const Setting<R> kIndependent{.queryName = "QueryMiscIndependent", .setName = "SetMiscIndependent",
+                              .query = ":INP:IND?", .set = ":INP:IND %d",
+                              .fields = {groups::IntField<R>(At<&R::Independent>)}, .gate = Several,
+                              .after = AfterIndependent};
+const Setting<R> kNull{.queryName = "QueryNull", .setName = "SetNull", .query = ":INP:NULL?", .set = ":INP:NULL %s",
+                       .fields = {groups::OnOffField<R>(At<&R::Null>)}, .parse = ParseNull,
+                       .sendName = "SetScaling"};
+const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?",
+                         .parse = ParseWiring, .command = WiringCommand, .after = AfterWiring};
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  io.Int("CrestFactor", r.CrestFactor, 3);
+  io.Int("Independent", r.Independent, 0);
+  io.Int("Null", r.Null, 0);
+  for (int e = 0; e < 3; ++e) io.Int(inifields::Key("WiringElement", e + 1), r.ElementWiring[std::size_t(e)], 0);
+  io.Int("Wiring", r.Wiring, 0);
+}
+
+}  // namespace
+
+int CInput::QueryMiscCrestFactor(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kCrest); }
+int CInput::SetMiscCrestFactor(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCrest); }
+int CInput::QueryMiscIndependent(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIndependent); }
+int CInput::SetMiscIndependent(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kIndependent); }
+int CInput::SetNull(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kNull); }
+int CInput::SetWiring(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWiring); }
+
+int CInput::QueryNull(CEquipment& eq, int id, bool throwOnError) {
+  if (throwOnError) return groups::Query(Ctx(eq, id), *this, kNull);
+  try {
+    return groups::Query(Ctx(eq, id), *this, kNull);
+  } catch (const CQxException&) {
+    Null = 0;
+    return 1;
+  }
+}
+
+int CInput::QueryWiring(CEquipment& eq, int id) {
+  if (ElementCount(eq) == 1) {
+    Wiring = 0;
+    ElementWiring = {};
+    return 0;
+  }
+  return groups::Query(Ctx(eq, id), *this, kWiring);
+}
+
+int CInput::Load(CEquipment& eq, int id) {
+  const int result = groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryMiscCrestFactor(eq, id);
+    QueryMiscIndependent(eq, id);
+    QueryNull(eq, id, true);
+    QueryWiring(eq, id);
+  });
+  if (result != 0) return result;
+  // An element that fails has logged and reported itself; the others load.
+  for (int e = 0; e < ElementCount(eq) && e < 3; ++e) Elements[std::size_t(e)].Load(eq, id);
+  return 0;
+}
+
+int CInput::Save(CEquipment& eq, int id, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    groups::SaveMasked<R>(Ctx(eq, id), *this,
+                          {{0x2, &kCrest}, {0x400, &kIndependent}, {0x4 | 0x8, &kWiring}, {0x1000, &kNull}}, 0,
+                          static_cast<unsigned>(mask), kClassName);
+  });
+}
+
+void CInput::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  for (CInputElement& e : Elements) e.EquipmentToFile(file, section, map);
+  groups::ToFile("CInput", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CInput::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  groups::FromFile("CInput", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+}
+
+}  // namespace qx600

@@ -1,0 +1,344 @@
+#include "models/qx600/CInputElement.h"
+
+#include "core/IniFields.h"
+#include "framework/Numbers.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/qx600/RangeTables.h"
+
+namespace qx600 {
+
+namespace {
+
+using R = CInputElement;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kTerminals[] = {{"DIR"}, {"SENS"}};
+constexpr Token kLineFilters[] = {{"OFF", "OFF"}, {"500.0E+00", "500Hz"}, {"5.5E+03", "5.5kHz"}};
+constexpr Token kZeroCross[] = {{"OFF"}, {"500.0E+00"}};
+// The element count's synchronization sources; cells after "NONE" are empty.
+constexpr Token kSync[3][9] = {
+    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}}};
+
+constexpr double kSensorRatioMin = 0.0001;
+constexpr double kSensorRatioMax = 99999.9999;
+
+const groups::Index<R> kElement{.max = 3, .all = false, .element = true};
+
+int SyncBlock(const CEquipment& eq) {
+  const int n = eq.GetElementNum(false);
+  return (n < 1 ? 1 : n > 3 ? 3 : n) - 1;
+}
+
+template <int R::*M>
+int& At(R& r, int) {
+  return r.*M;
+}
+template <double R::*M>
+double& Real(R& r, int) {
+  return r.*M;
+}
+
+// On/off replies compare exactly: "ON" or "1" is on, anything else off.
+template <int R::*M>
+int ExactOnOff(const Ctx&, R& r, int, const QString& reply) {
+  const QString t = reply.trimmed();
+  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
+  return 0;
+}
+
+int ParseVoltage(const Ctx& c, R& r, int, const QString& reply) {
+  r.VoltageRange = c.eq.GetVoltageRangeByName(reply.trimmed());
+  r.VoltageRangeValue = groups::ReplyReal(reply);
+  return 0;
+}
+
+int ParseCurrent(const Ctx& c, R& r, int, const QString& reply) {
+  const qsizetype comma = reply.indexOf(QLatin1Char(','));
+  const QString text = (comma >= 0 ? reply.mid(comma + 1) : reply).trimmed();
+  bool external = false;
+  r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
+  r.CurrentRangeValue = groups::ReplyReal(text);
+  return 0;
+}
+
+// A range row is sent by its token; AUTO and end rows are no range.
+const RangeEntry* RangeRow(const std::vector<RangeEntry>& table, int row) {
+  if (row < 0 || row >= int(table.size())) return nullptr;
+  const RangeEntry& e = table[std::size_t(row)];
+  return e.groupFlags == 0 || (e.groupFlags & kGroupAuto) ? nullptr : &e;
+}
+
+QString VoltageCommand(const Ctx&, R& r, int index) {
+  const RangeEntry* row = RangeRow(VoltageRangeTable(), r.VoltageRange);
+  if (row == nullptr) groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
+  r.VoltageRangeValue = row->value;
+  return QString::asprintf(":INP:VOLT:RANG:ELEM%d ", index) + row->command;
+}
+
+QString CurrentCommand(const Ctx& c, R& r, int index) {
+  r.GetCurrentType(c.eq);
+  const RangeEntry* row = RangeRow(CurrentRangeTable(), r.CurrentRange);
+  // The sensor rows go out on a sensor terminal only, the direct rows on a
+  // direct one.
+  const bool sensorRow = row != nullptr && (row->groupFlags & kGroupSensor) != 0;
+  if (row == nullptr || sensorRow != (r.Terminal == 1))
+    groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
+  return QString::asprintf(":INP:CURR:RANG:ELEM%d ", index) + (sensorRow ? QStringLiteral("EXT,") : QString()) +
+         row->command;
+}
+
+int ParseSync(const Ctx& c, R& r, int, const QString& reply) {
+  r.Synchronize = groups::ReplyToken(reply, kSync[SyncBlock(c.eq)]);
+  return 0;
+}
+
+QString SyncCommand(const Ctx& c, R& r, int index) {
+  const char* token = groups::TokenAt(kSync[SyncBlock(c.eq)], r.Synchronize);
+  if (token == nullptr || *token == '\0')
+    groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(r.Synchronize));
+  return QString::asprintf(":INP:SYNC:ELEM%d ", index) + QLatin1String(token);
+}
+
+// The 500 Hz line filter switches the frequency filter on by itself.
+QString FreqFilterCommand(const Ctx&, R& r, int index) {
+  if (r.LineFilter == 1) return {};
+  return QString::asprintf(":INP:FILT:FREQ:ELEM%d %s", index, r.FreqFilter == 1 ? "ON" : "OFF");
+}
+
+void CheckSensorRatio(const Ctx&, R& r, int) {
+  if (!(r.CurrentSensorRatio >= kSensorRatioMin && r.CurrentSensorRatio <= kSensorRatioMax))
+    groups::Throw("SetScaling", "::Element Num Error");
+}
+
+bool HasEX(const CEquipment& eq) { return eq.IsOptionEX(); }
+
+void RereadFreq(const Ctx& c, R& r, int) { r.QueryFreqFilter(c.eq, c.id); }
+void RereadVoltageAuto(const Ctx& c, R& r, int) { r.QueryVoltageRangeAuto(c.eq, c.id); }
+void RereadCurrentAuto(const Ctx& c, R& r, int) { r.QueryCurrentRangeAuto(c.eq, c.id); }
+
+const Setting<R> kTerminal{.queryName = "QueryTerminal", .query = ":INP:CURR:TERM:ELEM%d?",
+                           .fields = {groups::ChoiceField<R>(At<&R::Terminal>, kTerminals, "Terminal")},
+                           .index = kElement};
+const Setting<R> kModule{.queryName = "QueryModule", .query = ":INP:MODU? %d",
+                         .fields = {groups::IntField<R>(At<&R::Module>)}, .index = kElement};
+const Setting<R> kLine{.queryName = "QueryLineFilter", .setName = "SetLineFilter", .query = ":INP:FILT:LINE:ELEM%d?",
+                       .set = ":INP:FILT:LINE:ELEM%d %s",
+                       .fields = {groups::ChoiceField<R>(At<&R::LineFilter>, kLineFilters, "LineFilter", true)},
+                       .index = kElement, .after = RereadFreq};
+const Setting<R> kFreq{.queryName = "QueryFreqFilter", .setName = "SetFreqFilter", .query = ":INP:FILT:FREQ:ELEM%d?",
+                       .index = kElement, .parse = ExactOnOff<&R::FreqFilter>, .command = FreqFilterCommand,
+                       .sendName = "SetZeroCrossFilter"};
+const Setting<R> kZero{.queryName = "QueryZeroCrossFilter", .query = ":INP:FILT:ZCR:ELEM%d?",
+                       .fields = {groups::ChoiceField<R>(At<&R::ZeroCrossFilter>, kZeroCross, "", true)},
+                       .index = kElement};
+const Setting<R> kVolt{.queryName = "QueryVoltageRange", .setName = "SetVoltageRange", .query = ":INP:VOLT:RANG:ELEM%d?",
+                       .index = kElement, .parse = ParseVoltage, .command = VoltageCommand,
+                       .after = RereadVoltageAuto};
+const Setting<R> kVoltAuto{.queryName = "QueryVoltageRangeAuto", .setName = "SetVoltageRangeAuto",
+                           .query = ":INP:VOLT:AUTO:ELEM%d?", .set = ":INP:VOLT:AUTO:ELEM%d %s",
+                           .fields = {groups::OnOffField<R>(At<&R::VoltageRangeAuto>)}, .index = kElement,
+                           .parse = ExactOnOff<&R::VoltageRangeAuto>};
+const Setting<R> kCurr{.queryName = "QueryCurrentRange", .setName = "SetCurrentRange", .query = ":INP:CURR:RANG:ELEM%d?",
+                       .index = kElement, .parse = ParseCurrent, .command = CurrentCommand,
+                       .after = RereadCurrentAuto};
+const Setting<R> kCurrAuto{.queryName = "QueryCurrentRangeAuto", .setName = "SetCurrentRangeAuto",
+                           .query = ":INP:CURR:AUTO:ELEM%d?", .set = ":INP:CURR:AUTO:ELEM%d %s",
+                           .fields = {groups::OnOffField<R>(At<&R::CurrentRangeAuto>)}, .index = kElement,
+                           .parse = ExactOnOff<&R::CurrentRangeAuto>};
+const Setting<R> kScaling{.queryName = "QueryScaling", .setName = "SetScaling", .query = ":INP:SCAL:STAT:ELEM%d?",
+                          .set = ":INP:SCAL:STAT:ELEM%d %d", .fields = {groups::IntField<R>(At<&R::Scaling>)},
+                          .index = kElement};
+const Setting<R> kPt{.queryName = "QueryPtRatio", .setName = "SetPtRatio", .query = ":INP:SCAL:PT:ELEM%d?",
+                     .set = ":INP:SCAL:PT:ELEM%d %.4f", .fields = {groups::RealField<R>(Real<&R::PtRatio>)},
+                     .index = kElement};
+const Setting<R> kCt{.queryName = "QueryCtRatio", .setName = "SetCtRatio", .query = ":INP:SCAL:CT:ELEM%d?",
+                     .set = ":INP:SCAL:CT:ELEM%d %.4f", .fields = {groups::RealField<R>(Real<&R::CtRatio>)},
+                     .index = kElement};
+const Setting<R> kSfac{.queryName = "QueryScalingFactor", .setName = "SetScalingFactor",
+                       .query = ":INP:SCAL:SFAC:ELEM%d?", .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
+                       .fields = {groups::RealField<R>(Real<&R::ScalingFactor>)}, .index = kElement};
+const Setting<R> kSrat{.queryName = "QueryCurrentSensorRatio", .setName = "SetCurrentSensorRatio",
+                       .query = ":INP:CURR:SRAT:ELEM%d?", .set = ":INP:CURR:SRAT:ELEM%d %.4f",
+                       .fields = {groups::RealField<R>(Real<&R::CurrentSensorRatio>)}, .index = kElement,
+                       .gate = HasEX, .check = CheckSensorRatio, .sendName = "SetScaling"};
+const Setting<R> kSync2{.queryName = "QuerySynchronize", .setName = "SetSynchronize", .query = ":INP:SYNC:ELEM%d?",
+                        .index = kElement, .parse = ParseSync, .command = SyncCommand};
+
+template <class IO>
+void IniFields(IO& io, R& r, bool writing) {
+  const int n = r.Element;
+  if (writing) io.Int(inifields::Key("Element", n), r.Element, n);
+  io.Int(inifields::Key("Terminal", n), r.Terminal, 0);
+  io.Int(inifields::Key("Module", n), r.Module, 40);
+  io.Int(inifields::Key("LineFilter", n), r.LineFilter, 0);
+  io.Int(inifields::Key("FreqFilter", n), r.FreqFilter, 0);
+  io.Int(inifields::Key("ZeroCrossFilter", n), r.ZeroCrossFilter, 0);
+  io.Int(inifields::Key("VoltageRange", n), r.VoltageRange, 0);
+  io.Real(inifields::Key("VoltageRangeValue", n), r.VoltageRangeValue, "0.0", "%f");
+  io.Int(inifields::Key("VoltageRangeAuto", n), r.VoltageRangeAuto, 0);
+  io.Int(inifields::Key("VoltageMRange", n), r.VoltageMRange, 0);
+  io.Real(inifields::Key("VoltageMRangeValue", n), r.VoltageMRangeValue, "0.0", "%f");
+  io.Int(inifields::Key("CurrentRange", n), r.CurrentRange, 0);
+  io.Real(inifields::Key("CurrentRangeValue", n), r.CurrentRangeValue, "0.0", "%f");
+  io.Int(inifields::Key("CurrentRangeAuto", n), r.CurrentRangeAuto, 0);
+  io.Int(inifields::Key("CurrentMRange", n), r.CurrentMRange, 0);
+  io.Real(inifields::Key("CurrentMRangeValue", n), r.CurrentMRangeValue, "0.0", "%f");
+  io.Int(inifields::Key("Scaling", n), r.Scaling, 0);
+  io.Real(inifields::Key("PtRatio", n), r.PtRatio, "1.0", "%f");
+  io.Real(inifields::Key("CtRatio", n), r.CtRatio, "1.0", "%f");
+  io.Real(inifields::Key("ScalingFactor", n), r.ScalingFactor, "1.0", "%f");
+  io.Real(inifields::Key("CurrentSensorRatio", n), r.CurrentSensorRatio, "1.0", "%f");
+  io.Int(inifields::Key("Synchronize", n), r.Synchronize, 0);
+}
+
+}  // namespace
+
+#define PE_QX600_ELEMENT_OP(Name, Row, Walker) \
+  int CInputElement::Name(CEquipment& eq, int id) { return groups::Walker(Ctx(eq, id), *this, Row, Element); }
+PE_QX600_ELEMENT_OP(QueryTerminal, kTerminal, Query)
+PE_QX600_ELEMENT_OP(QueryModule, kModule, Query)
+PE_QX600_ELEMENT_OP(QueryLineFilter, kLine, Query)
+PE_QX600_ELEMENT_OP(SetLineFilter, kLine, Set)
+PE_QX600_ELEMENT_OP(QueryFreqFilter, kFreq, Query)
+PE_QX600_ELEMENT_OP(SetFreqFilter, kFreq, Set)
+PE_QX600_ELEMENT_OP(QueryZeroCrossFilter, kZero, Query)
+PE_QX600_ELEMENT_OP(QueryVoltageRange, kVolt, Query)
+PE_QX600_ELEMENT_OP(SetVoltageRange, kVolt, Set)
+PE_QX600_ELEMENT_OP(QueryVoltageRangeAuto, kVoltAuto, Query)
+PE_QX600_ELEMENT_OP(SetVoltageRangeAuto, kVoltAuto, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentRange, kCurr, Query)
+PE_QX600_ELEMENT_OP(SetCurrentRange, kCurr, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentRangeAuto, kCurrAuto, Query)
+PE_QX600_ELEMENT_OP(SetCurrentRangeAuto, kCurrAuto, Set)
+PE_QX600_ELEMENT_OP(QueryScaling, kScaling, Query)
+PE_QX600_ELEMENT_OP(SetScaling, kScaling, Set)
+PE_QX600_ELEMENT_OP(QueryPtRatio, kPt, Query)
+PE_QX600_ELEMENT_OP(SetPtRatio, kPt, Set)
+PE_QX600_ELEMENT_OP(QueryCtRatio, kCt, Query)
+PE_QX600_ELEMENT_OP(SetCtRatio, kCt, Set)
+PE_QX600_ELEMENT_OP(QueryScalingFactor, kSfac, Query)
+PE_QX600_ELEMENT_OP(SetScalingFactor, kSfac, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentSensorRatio, kSrat, Query)
+PE_QX600_ELEMENT_OP(SetCurrentSensorRatio, kSrat, Set)
+PE_QX600_ELEMENT_OP(QuerySynchronize, kSync2, Query)
+PE_QX600_ELEMENT_OP(SetSynchronize, kSync2, Set)
+#undef PE_QX600_ELEMENT_OP
+
+int CInputElement::SetTerminal(CEquipment& eq, int id) {
+  if (Terminal != 0 && Terminal != 1) groups::ThrowValue("SetTerminal", QStringLiteral("Terminal"), QString::number(Terminal));
+  groups::Send(eq, id, QString::asprintf(":INP:CURR:TERM:ELEM%d %s", Element, Terminal == 1 ? "SENS" : "DIR"),
+               QStringLiteral(":INP:CURR:TERM Error"));
+  QueryTerminal(eq, id);
+  GetCurrentType(eq);
+  QueryCurrentRange(eq, id);
+  return QueryCurrentRangeAuto(eq, id);
+}
+
+int CInputElement::GetCurrentType(const CEquipment& eq) const {
+  if (Terminal != 0 && Terminal != 1) groups::Throw("GetCurrentType", "::Terminal Error");
+  return (eq.GetCrestFactor() == 3 ? 0 : 2) + Terminal;
+}
+
+void CInputElement::RereadRanges(CEquipment& eq, int id, bool withTerminalAndSync) {
+  if (withTerminalAndSync) QueryTerminal(eq, id);
+  QueryVoltageRange(eq, id);
+  QueryVoltageRangeAuto(eq, id);
+  GetCurrentType(eq);
+  QueryCurrentRange(eq, id);
+  QueryCurrentRangeAuto(eq, id);
+  if (withTerminalAndSync) QuerySynchronize(eq, id);
+}
+
+int CInputElement::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryTerminal(eq, id);
+    QueryModule(eq, id);
+    QueryLineFilter(eq, id);
+    QueryFreqFilter(eq, id);
+    QueryZeroCrossFilter(eq, id);
+    QueryVoltageRange(eq, id);
+    QueryVoltageRangeAuto(eq, id);
+    GetCurrentType(eq);
+    QueryCurrentRange(eq, id);
+    QueryCurrentRangeAuto(eq, id);
+    QueryScaling(eq, id);
+    QueryPtRatio(eq, id);
+    QueryCtRatio(eq, id);
+    QueryScalingFactor(eq, id);
+    QueryCurrentSensorRatio(eq, id);
+    QuerySynchronize(eq, id);
+  });
+}
+
+int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    const unsigned m = static_cast<unsigned>(mask);
+    const auto step = [&](unsigned bits, const Setting<R>& s) {
+      if (m & bits) groups::SaveMasked<R>(c, *this, {{bits, &s}}, Element, m, kClassName);
+    };
+    if (part == 0 || part == 1) {
+      // The line filter's read-back re-reads the frequency filter: the
+      // caller's value goes out.
+      const int freq = FreqFilter;
+      step(0x2, kLine);
+      FreqFilter = freq;
+      step(0x4, kFreq);
+    }
+    if (part == 0 || part == 2) {
+      const int voltAuto = VoltageRangeAuto;
+      const int currAuto = CurrentRangeAuto;
+      step(0x80, kVolt);
+      if (part == 0) VoltageRangeAuto = voltAuto;
+      step(0x40, kVoltAuto);
+      if (m & 0x10) {
+        GetCurrentType(eq);
+        step(0x10, kCurr);
+      }
+      if (m & 0x8) {
+        try {
+          SetTerminal(eq, id);
+        } catch (const groups::ValueError& e) {
+          groups::LogSkipped(kClassName, "Save", e);
+        }
+      }
+      if (part == 0) CurrentRangeAuto = currAuto;
+      step(0x4, kCurrAuto);
+      step(0x2000, kSrat);
+    }
+    if (part == 0 || part == 3) {
+      step(0x2, kScaling);
+      step(0x4, kPt);
+      step(0x8, kCt);
+      step(0x10, kSfac);
+    }
+    if (part == 0 || part == 4) step(0x2, kSync2);
+  });
+}
+
+void CInputElement::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) {
+  const auto write = [&](inifields::FieldWriter& io) {
+    io.Section(section);
+    IniFields(io, *this, true);
+  };
+  if (map != nullptr) {
+    inifields::FieldWriter io(*map, file);
+    write(io);
+  } else {
+    inifields::FieldWriter io(file);
+    write(io);
+  }
+}
+
+void CInputElement::FileToEquipment(const QString& file, const QString& section) {
+  inifields::FieldReader io(file);
+  io.Section(section);
+  IniFields(io, *this, false);
+}
+
+}  // namespace qx600

@@ -1,0 +1,201 @@
+#include "models/qx600/CIntegrate.h"
+
+#include <QDateTime>
+#include <QThread>
+
+#include "core/IniFields.h"
+#include "models/common/AutoCalOps.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SystemRecord.h"
+
+namespace qx600 {
+
+namespace {
+
+using R = CIntegrate;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kModes[] = {{"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
+constexpr Token kStates[] = {{"RES"}, {"READ"}, {"STAR"}, {"STOP"}, {"ERR"}, {"TIM"}};
+constexpr Token kWPTypes[] = {{"CHAR", "Charge"}, {"SOLD", "Sold"}};
+constexpr Token kQModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
+
+constexpr int kStartRejected = 846;  // the instrument's error after a refused start
+
+template <int R::*M>
+int& At(R& r, int) {
+  return r.*M;
+}
+
+const Setting<R> kMode{.queryName = "QueryMode", .setName = "SetMode", .query = ":INTEG:MODE?",
+                       .set = ":INTEG:MODE %s", .fields = {groups::ChoiceField<R>(At<&R::Mode>, kModes, "AutoMode")}};
+const Setting<R> kState{.queryName = "QueryState", .query = ":INTEG:STAT?",
+                        .fields = {groups::ChoiceField<R>(At<&R::State>, kStates)}};
+const Setting<R> kWPType{.queryName = "QueryWPType", .setName = "SetWPType", .query = ":INTEG:WPTY?",
+                         .set = ":INTEG:WPTY %s",
+                         .fields = {groups::ChoiceField<R>(At<&R::WPType>, kWPTypes, "WPType")}};
+const Setting<R> kQMode{.queryName = "QueryQMode", .setName = "SetQMode", .query = ":INTEG:QMOD?",
+                        .set = ":INTEG:QMOD %s", .fields = {groups::ChoiceField<R>(At<&R::QMode>, kQModes, "QMode")}};
+const Setting<R> kTimer{.queryName = "QueryTimer", .setName = "SetTimer", .query = ":INTEG:TIM?",
+                        .set = ":INTEG:TIM %d,%d,%d",
+                        .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Timers.Hour; }),
+                                   groups::IntField<R>([](R& r, int) -> int& { return r.Timers.Minute; }),
+                                   groups::IntField<R>([](R& r, int) -> int& { return r.Timers.Second; })},
+                        .form = groups::Form::List};
+
+// Six comma-separated integers; a missing field reads 0.
+void ReadPoint(const QString& reply, fw::SYSTEMTIME& t) {
+  int v[6] = {};
+  groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
+  t = fw::SYSTEMTIME{};
+  t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
+  t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
+}
+
+QString PointArgs(const fw::SYSTEMTIME& t) {
+  return QString::asprintf("%d,%d,%d,%d,%d,%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+}
+
+// Whole seconds in local time; an invalid date counts as the epoch.
+qint64 Seconds(const fw::SYSTEMTIME& t) {
+  const QDateTime d(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
+  return d.isValid() ? d.toSecsSinceEpoch() : 0;
+}
+
+bool RealTime(int mode) { return mode == R::kRealNormal || mode == R::kRealContinuous; }
+bool Continuous(int mode) { return mode == R::kContinuous || mode == R::kRealContinuous; }
+
+template <class IO>
+void IniFields(IO& io, R& r, bool reading) {
+  io.Int("AutoCal", r.AutoCal, 0);
+  io.Int("AutoMode", r.Mode, 0);
+  if (reading) r.RealTimeStart = r.RealTimeEnd = fw::SYSTEMTIME{};
+  for (int k = 0; k < 2; ++k) {
+    fw::SYSTEMTIME& t = k == 0 ? r.RealTimeStart : r.RealTimeEnd;
+    int v[6] = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    static constexpr const char* kKeys[] = {"RTimeYear", "RTimeMonth", "RTimeDay", "RTimeHour", "RTimeMinute",
+                                            "RTimeSecond"};
+    for (int f = 0; f < 6; ++f) io.Int(inifields::Key(kKeys[f], k), v[f], 0);
+    t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
+    t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
+  }
+  if (reading) r.Timers = R::Timer{};
+  io.Int("TimerHour", r.Timers.Hour, 0);
+  io.Int("TimerMinute", r.Timers.Minute, 0);
+  io.Int("TimerSecond", r.Timers.Second, 0);
+  io.Int("WPType", r.WPType, 0);
+  io.Int("QMode", r.QMode, 0);
+  io.Int("State", r.State, 0);
+}
+
+}  // namespace
+
+int CIntegrate::QueryAutoCal(CEquipment& eq, int id) { return models::autocal::QueryAutoCal(eq, id, AutoCal); }
+int CIntegrate::SetAutoCal(CEquipment& eq, int id) { return models::autocal::SetAutoCal(eq, id, AutoCal); }
+int CIntegrate::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMode); }
+int CIntegrate::SetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMode); }
+int CIntegrate::QueryTimer(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTimer); }
+int CIntegrate::SetTimer(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kTimer); }
+int CIntegrate::QueryWPType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWPType); }
+int CIntegrate::SetWPType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWPType); }
+int CIntegrate::QueryQMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kQMode); }
+int CIntegrate::SetQMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kQMode); }
+int CIntegrate::QueryState(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kState); }
+
+int CIntegrate::QueryRtime(CEquipment& eq, int id) {
+  const QString failure = QStringLiteral("QueryRtime::Error");
+  ReadPoint(groups::Ask(eq, id, QStringLiteral(":INTEG:RTIM:STAR?"), failure), RealTimeStart);
+  ReadPoint(groups::Ask(eq, id, QStringLiteral(":INTEG:RTIM:END?"), failure), RealTimeEnd);
+  return 0;
+}
+
+int CIntegrate::SetRtime(CEquipment& eq, int id) {
+  const QString failure = QStringLiteral("SetRtime::SendData Error");
+  groups::Send(eq, id, QStringLiteral(":INTEG:RTIM:STAR ") + PointArgs(RealTimeStart), failure);
+  groups::Send(eq, id, QStringLiteral(":INTEG:RTIM:END ") + PointArgs(RealTimeEnd), failure);
+  return QueryRtime(eq, id);
+}
+
+int CIntegrate::CheckControl(CEquipment& eq, int id, int kind) {
+  QueryState(eq, id);
+  if (kind == 1) return State == kStarted || State == kReady ? kOk : kNotRunning;
+  if (RealTime(Mode) && Seconds(RealTimeStart) >= Seconds(RealTimeEnd)) return kRealTimeOrder;
+  if (State == kTimeUp) return kTimeUpRefused;
+  if (State == kStarted || State == kReady) return kRunning;
+  fw::DWORD eesr = 0;
+  eq.QuerStatusEESR(&eesr, nullptr, false);
+  if (eesr & 0x8000) return kPeakOver;
+  if (Continuous(Mode) && Timers.Hour == 0 && Timers.Minute == 0 && Timers.Second == 0) return kZeroTimer;
+  qx7300::SystemRecord clock;
+  qx7300::systemgroup::QuerySystemTime(eq, id, clock);
+  if (RealTime(Mode) && Seconds(clock.SystemTime) > Seconds(RealTimeEnd)) return kPastEnd;
+  return kOk;
+}
+
+int CIntegrate::Start(CEquipment& eq, int id) {
+  if (const int refusal = CheckControl(eq, id, 0)) return refusal;
+  eq.SetStatusClear();
+  groups::Send(eq, id, QStringLiteral(":INTEG:STAR"), QStringLiteral("Start::SendData Error"));
+  int result = kOk;
+  QString error;
+  eq.QueryStatusError(error);
+  if (error.section(QLatin1Char(','), 0, 0).trimmed().toInt() == kStartRejected) {
+    QThread::msleep(100);
+    qx7300::systemgroup::SystemEClear(eq, id);
+    result = kPeakOver;
+  }
+  QueryState(eq, id);
+  return result;
+}
+
+int CIntegrate::Stop(CEquipment& eq, int id) {
+  if (const int refusal = CheckControl(eq, id, 1)) return refusal;
+  groups::Send(eq, id, QStringLiteral(":INTEG:STOP"), QStringLiteral("Stop::SendData Error"));
+  QueryState(eq, id);
+  return kOk;
+}
+
+int CIntegrate::Reset(CEquipment& eq, int id) {
+  QueryState(eq, id);
+  if (State == kStarted) return kResetRunning;
+  groups::Send(eq, id, QStringLiteral(":INTEG:RES"), QStringLiteral("Reset::SendData Error"));
+  QueryState(eq, id);
+  return kOk;
+}
+
+int CIntegrate::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryAutoCal(eq, id);
+    QueryMode(eq, id);
+    QueryRtime(eq, id);
+    QueryTimer(eq, id);
+    QueryWPType(eq, id);
+    QueryQMode(eq, id);
+  });
+}
+
+int CIntegrate::Save(CEquipment& eq, int id, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    if (mask & 0x8) SetAutoCal(eq, id);
+    if (mask & 0x4) groups::SaveMasked<R>(c, *this, {{0x4, &kMode}}, 0, unsigned(mask), kClassName);
+    if (mask & 0x1e0) SetRtime(eq, id);
+    groups::SaveMasked<R>(c, *this, {{0x10, &kTimer}, {0x200, &kWPType}, {0x400, &kQMode}}, 0, unsigned(mask),
+                          kClassName);
+  });
+}
+
+void CIntegrate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CIntegrate", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { IniFields(io, *this, false); });
+}
+
+void CIntegrate::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  groups::FromFile("CIntegrate", true, "", file, section,
+                   [this](inifields::FieldReader& io) { IniFields(io, *this, true); });
+}
+
+}  // namespace qx600

@@ -1,0 +1,384 @@
+#include "models/qx600/CMeasureCalc.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "core/IniFields.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+
+namespace qx600 {
+
+namespace {
+
+using R = CMeasureCalc;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+
+constexpr Token kAverageTypes[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
+constexpr Token kCountsExp[] = {{"2"}, {"4"}, {"8"}, {"16"}, {"32"}, {"64"}};
+constexpr Token kCountsLin[] = {{"8"}, {"16"}, {"32"}, {"64"}};
+constexpr Token kDeltaModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
+constexpr Token kDeltaTypes[] = {{"OFF", "---"}, {"DIFF", "Difference"}, {"P3W3_V3A3", "3P3W->3V3A"},
+                                 {"ST_DT", "Star->Delta"}, {"DT_ST", "Delta->Star"}};
+constexpr Token kEta1[] = {{"OFF"}, {"P1"}, {"UDEF1", "Udef1"}, {"UDEF2", "Udef2"}};
+constexpr Token kEta2[] = {{"OFF"}, {"P1"}, {"P2"}, {"PA", "PsigmaA"}, {"UDEF1", "Udef1"}, {"UDEF2", "Udef2"}};
+constexpr Token kEta3[] = {{"OFF"}, {"P1"}, {"P2"}, {"P3"}, {"PA", "PsigmaA"}, {"UDEF1", "Udef1"}, {"UDEF2", "Udef2"}};
+constexpr Token kTerm1[] = {{"NONE", "None"}, {"P1"}};
+constexpr Token kTerm2[] = {{"NONE", "None"}, {"P1"}, {"P2"}, {"PA", "PsigmaA"}};
+constexpr Token kTerm3[] = {{"NONE", "None"}, {"P1"}, {"P2"}, {"P3"}, {"PA", "PsigmaA"}};
+constexpr Token kFreq1[] = {{"U1"}, {"I1"}};
+constexpr Token kFreq2[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}};
+constexpr Token kFreq3[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}};
+constexpr Token kPhases[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
+constexpr Token kSFormulas[] = {{"RMS", "Urms*Irms"}, {"MEAN", "Umean*Imean"}, {"DC", "Udc*Idc"},
+                                {"MRMS", "Umean*Irms"}, {"RMEAN", "Urmean*Irmean"}};
+constexpr Token kSQ2[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}};
+constexpr Token kSQ3[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
+constexpr Token kSync[] = {{"MAST"}, {"SLAV"}};
+
+int Count(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
+groups::Tokens EtaRow(const CEquipment& eq) {
+  switch (Count(eq)) {
+    case 1: return kEta1;
+    case 2: return kEta2;
+    default: return kEta3;
+  }
+}
+groups::Tokens TermRow(const CEquipment& eq) {
+  switch (Count(eq)) {
+    case 1: return kTerm1;
+    case 2: return kTerm2;
+    default: return kTerm3;
+  }
+}
+groups::Tokens FreqRow(const CEquipment& eq) {
+  switch (Count(eq)) {
+    case 1: return kFreq1;
+    case 2: return kFreq2;
+    default: return kFreq3;
+  }
+}
+groups::Tokens CountRow(const R& r) { return r.AverageType == 1 ? groups::Tokens(kCountsLin) : groups::Tokens(kCountsExp); }
+groups::Tokens SQRow(const CEquipment& eq) { return eq.IsHarmonicsEnable() ? groups::Tokens(kSQ3) : groups::Tokens(kSQ2); }
+
+bool HasDelta(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.GetElementNum(false) > 1; }
+bool NoFQ(const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); }
+
+// The keyword of a row, or a value error: a value with no place in this
+// instrument's list is never sent.
+QString KeywordOf(groups::Tokens row, int column, const char* setName, const char* field) {
+  const char* token = groups::TokenAt(row, column);
+  if (token == nullptr || *token == '\0') groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(column));
+  return QString::fromLatin1(token);
+}
+
+template <int R::*M>
+int& At(R& r, int) {
+  return r.*M;
+}
+
+const groups::Index<R> kTwo{.max = 2};
+const groups::Index<R> kEight{.max = R::kFunctions};
+
+const Setting<R> kAvgState{.queryName = "QueryAverageState", .setName = "SetAverageState",
+                           .query = ":MEAS:AVER:STAT?", .set = ":MEAS:AVER:STAT %d",
+                           .fields = {groups::IntField<R>(At<&R::AverageState>)}};
+const Setting<R> kAvgCount{
+    .queryName = "QueryAverageCount", .setName = "SetAverageCount", .query = ":MEAS:AVER:COUN?",
+    .parse = [](const Ctx&, R& r, int, const QString& reply) {
+      r.AverageCount = groups::ReplyToken(reply, CountRow(r));
+      return 0;
+    },
+    .command = [](const Ctx&, R& r, int) {
+      return QStringLiteral(":MEAS:AVER:COUN ") + KeywordOf(CountRow(r), r.AverageCount, "SetAverageCount", "AveCount");
+    }};
+const Setting<R> kAvgType{.queryName = "QueryAverageType", .setName = "SetAverageType", .query = ":MEAS:AVER:TYPE?",
+                          .set = ":MEAS:AVER:TYPE %s",
+                          .fields = {groups::ChoiceField<R>(At<&R::AverageType>, kAverageTypes, "AveType")},
+                          .readBack = [](const Ctx& c, R& r, int) { r.QueryAverageCount(c.eq, c.id); }};
+const Setting<R> kDeltaMode{.queryName = "QueryDeltaMode", .setName = "SetDeltaMode", .query = ":MEAS:DM:MODE?",
+                            .set = ":MEAS:DM:MODE %s",
+                            .fields = {groups::ChoiceField<R>(At<&R::DeltaMode>, kDeltaModes, "DeltaMode")},
+                            .gate = HasDelta};
+const Setting<R> kDeltaType{.queryName = "QueryDeltaType", .setName = "SetDeltaType", .query = ":MEAS:DM:SIGMA?",
+                            .set = ":MEAS:DM:SIGMA %s",
+                            .fields = {groups::ChoiceField<R>(At<&R::DeltaTypeA>, kDeltaTypes, "DeltaTypeA")},
+                            .gate = HasDelta};
+const Setting<R> kEta{
+    .queryName = "QueryEfficiencyEta", .setName = "SetEfficiencyEta", .query = ":MEAS:EFF:ETA%d?",
+    .index = kTwo, .setError = "::Error",
+    .parse = [](const Ctx& c, R& r, int entry, const QString& reply) {
+      const qsizetype comma = reply.indexOf(QLatin1Char(','));
+      const QString den = comma >= 0 ? reply.mid(comma + 1) : QStringLiteral("OFF");
+      r.EfficiencyEta[std::size_t(entry)] = {groups::ReplyToken(reply.left(comma >= 0 ? comma : reply.size()), EtaRow(c.eq)),
+                                             groups::ReplyToken(den, EtaRow(c.eq))};
+      return 0;
+    },
+    .command = [](const Ctx& c, R& r, int index) {
+      const auto& f = r.EfficiencyEta[std::size_t(index - 1)];
+      return QString::asprintf(":MEAS:EFF:ETA%d ", index) + KeywordOf(EtaRow(c.eq), f[0], "SetEfficiencyEta", "EfficiencyEta0") +
+             QLatin1Char(',') + KeywordOf(EtaRow(c.eq), f[1], "SetEfficiencyEta", "EfficiencyEta1");
+    }};
+const Setting<R> kUdef{
+    .queryName = "QueryEfficiencyUdef", .setName = "SetEfficiencyUdef", .query = ":MEAS:EFF:UDEF%d?",
+    .index = kTwo, .setError = "::Error",
+    .parse = [](const Ctx& c, R& r, int entry, const QString& reply) {
+      const QStringList parts = reply.split(QLatin1Char(','));
+      for (int k = 0; k < 4; ++k)
+        r.EfficiencyUdef[std::size_t(entry)][std::size_t(k)] =
+            groups::ReplyToken(k < parts.size() ? parts[k] : QStringLiteral("NONE"), TermRow(c.eq));
+      return 0;
+    },
+    .command = [](const Ctx& c, R& r, int index) {
+      QStringList terms;
+      for (const int t : r.EfficiencyUdef[std::size_t(index - 1)])
+        terms.append(KeywordOf(TermRow(c.eq), t, "SetEfficiencyUdef", "EfficiencyUdef"));
+      return QString::asprintf(":MEAS:EFF:UDEF%d ", index) + terms.join(QLatin1Char(','));
+    }};
+const Setting<R> kFreq{
+    .queryName = "QueryFrequencyItem", .setName = "SetFrequencyItem", .query = ":MEAS:FREQ:ITEM%d?",
+    .index = kTwo, .gate = NoFQ, .setError = "::Error",
+    .parse = [](const Ctx& c, R& r, int entry, const QString& reply) {
+      r.FrequencyItem[std::size_t(entry)] = groups::ReplyToken(reply, FreqRow(c.eq));
+      return 0;
+    },
+    .command = [](const Ctx& c, R& r, int index) {
+      return QString::asprintf(":MEAS:FREQ:ITEM%d ", index) +
+             KeywordOf(FreqRow(c.eq), r.FrequencyItem[std::size_t(index - 1)], "SetFrequencyItem", "Frequency");
+    }};
+const Setting<R> kExpr{.queryName = "QueryFunctionExpression", .setName = "SetFunctionExpression",
+                       .query = ":MEAS:FUNC%d:EXPR?", .set = ":MEAS:FUNC%d:EXPR %s",
+                       .fields = {groups::TextField<R>([](R& r, int e) -> QString& {
+                         return r.Functions[std::size_t(e)].Expression;
+                       }, "FunctionExpression")},
+                       .index = kEight, .setError = "::Error"};
+const Setting<R> kFuncState{.queryName = "QueryFunctionState", .setName = "SetFunctionState",
+                            .query = ":MEAS:FUNC%d:STAT?", .set = ":MEAS:FUNC%d:STAT %d",
+                            .fields = {groups::IntField<R>([](R& r, int e) -> int& {
+                              return r.Functions[std::size_t(e)].State;
+                            })},
+                            .index = kEight, .setError = "::Error"};
+const Setting<R> kUnit{.queryName = "QueryFunctionUnit", .setName = "SetFunctionUnit", .query = ":MEAS:FUNC%d:UNIT?",
+                       .set = ":MEAS:FUNC%d:UNIT %s",
+                       .fields = {groups::TextField<R>([](R& r, int e) -> QString& {
+                         return r.Functions[std::size_t(e)].Unit;
+                       }, "FunctionUnit")},
+                       .index = kEight, .setError = "::Error"};
+const Setting<R> kMaxHold{.queryName = "QueryMaxHold", .setName = "SetMaxHold", .query = ":MEAS:MHOL?",
+                          .set = ":MEAS:MHOL %d", .fields = {groups::IntField<R>(At<&R::MaxHold>)},
+                          .setError = "::Error"};
+const Setting<R> kPhase{.queryName = "QueryPhase", .setName = "SetPhase", .query = ":MEAS:PHAS?",
+                        .set = ":MEAS:PHAS %s", .fields = {groups::ChoiceField<R>(At<&R::Phase>, kPhases, "Phase")},
+                        .setError = "::Error", .sendName = "SetPcIec"};
+const Setting<R> kSFor{.queryName = "QuerySFormula", .setName = "SetSFormula", .query = ":MEAS:SFOR?",
+                       .set = ":MEAS:SFOR %s",
+                       .fields = {groups::ChoiceField<R>(At<&R::SFormula>, kSFormulas, "SFormula")},
+                       .setError = "::Error"};
+const Setting<R> kSQ{
+    .queryName = "QuerySQFormula", .setName = "SetSQFormula", .query = ":MEAS:SQF?", .setError = "::Error",
+    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
+      r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
+      return 0;
+    },
+    .command = [](const Ctx& c, R& r, int) {
+      return QStringLiteral(":MEAS:SQF ") + KeywordOf(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
+    }};
+const Setting<R> kSync2{.queryName = "QuerySynchronize", .setName = "SetSynchronize", .query = ":MEAS:SYNC?",
+                        .set = ":MEAS:SYNC %s",
+                        .fields = {groups::ChoiceField<R>(At<&R::Synchronize>, kSync, "Synchronize")},
+                        .setError = "::Error"};
+
+// The unit's quotes are doubled in the file, so that the text survives the
+// profile functions' own quote handling.
+QString Doubled(const QString& s) {
+  QString out = s;
+  return out.replace(QLatin1String("\""), QLatin1String("\"\""));
+}
+QString Undoubled(const QString& s) {
+  QString out = s;
+  return out.replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+template <class IO>
+void IniFields(IO& io, R& r) {
+  io.Int("AveCount", r.AverageCount, 0);
+  io.Int("AveState", r.AverageState, 0);
+  io.Int("AveType", r.AverageType, 0);
+  io.Int("CompEfficiency", r.CompEfficiency, 0);
+  io.Int("CompV3VA", r.CompV3A3, 0);
+  for (int k = 0; k < 3; ++k) io.Int({"CompWiring", k + 1}, r.CompWiring[std::size_t(k)], 0);
+  io.Int("DeltaMode", r.DeltaMode, 0);
+  io.Int("DeltaTypeA", r.DeltaTypeA, 0);
+  io.Int("DeltaTypeB", r.DeltaTypeB, 0);
+  io.Int("DeltaTypeC", r.DeltaTypeC, 0);
+  for (int n = 1; n <= 2; ++n) {
+    io.Int({"EfficiencyEta0", n}, r.EfficiencyEta[std::size_t(n - 1)][0], 0);
+    io.Int({"EfficiencyEta1", n}, r.EfficiencyEta[std::size_t(n - 1)][1], 0);
+  }
+  for (int n = 1; n <= 2; ++n)
+    for (int t = 1; t <= 4; ++t)
+      io.Int(inifields::Key(QStringLiteral("EfficiencyUdef%1%2").arg(t).arg(n)),
+             r.EfficiencyUdef[std::size_t(n - 1)][std::size_t(t - 1)], 0);
+  for (int n = 1; n <= 2; ++n) io.Int({"Frequency", n}, r.FrequencyItem[std::size_t(n - 1)], 0);
+  for (int n = 1; n <= R::kFunctions; ++n) {
+    R::Function& f = r.Functions[std::size_t(n - 1)];
+    io.Text({"FunctionExpression", n}, f.Expression, QString());
+    io.Int({"FunctionState", n}, f.State, 0);
+    QString unit = Doubled(f.Unit);
+    io.Text({"FunctionUnit", n}, unit, QString());
+    if constexpr (IO::kReading) f.Unit = Undoubled(unit);
+  }
+  io.Int("MaxHold", r.MaxHold, 0);
+  io.Int("Phase", r.Phase, 0);
+  io.Int("SFormula", r.SFormula, 0);
+  io.Int("SQFormula", r.SQFormula, 0);
+  io.Int("Synchronize", r.Synchronize, 0);
+}
+
+}  // namespace
+
+int CMeasureCalc::QueryAverageState(CEquipment& eq, int id, bool throwOnError) {
+  if (throwOnError) return groups::Query(Ctx(eq, id), *this, kAvgState);
+  QString reply;
+  const int result = eq.Query(id, QStringLiteral(":MEAS:AVER:STAT?"), reply);
+  AverageState = result != 0 ? 0 : groups::ReplyInt(reply);
+  return result;
+}
+
+int CMeasureCalc::SetAverageState(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAvgState); }
+int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAvgType); }
+int CMeasureCalc::SetAverageType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAvgType); }
+int CMeasureCalc::QueryAverageCount(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAvgCount); }
+int CMeasureCalc::SetAverageCount(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAvgCount); }
+int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaMode); }
+int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaMode); }
+int CMeasureCalc::QueryDeltaType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaType); }
+int CMeasureCalc::SetDeltaType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaType); }
+int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kEta, i); }
+int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kEta, i); }
+int CMeasureCalc::QueryEfficiencyUdef(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kUdef, i); }
+int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kUdef, i); }
+int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kFreq, i); }
+int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kFreq, i); }
+int CMeasureCalc::QueryFunctionExpression(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kExpr, i); }
+int CMeasureCalc::SetFunctionExpression(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kExpr, i); }
+int CMeasureCalc::QueryFunctionState(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kFuncState, i); }
+int CMeasureCalc::SetFunctionState(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kFuncState, i); }
+int CMeasureCalc::QueryFunctionUnit(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kUnit, i); }
+int CMeasureCalc::SetFunctionUnit(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kUnit, i); }
+int CMeasureCalc::QueryMaxHold(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMaxHold); }
+int CMeasureCalc::SetMaxHold(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMaxHold); }
+int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPhase); }
+int CMeasureCalc::SetPhase(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPhase); }
+int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSFor); }
+int CMeasureCalc::SetSFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSFor); }
+int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQ); }
+int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQ); }
+int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSync2); }
+int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSync2); }
+
+int CMeasureCalc::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
+    QueryAverageState(eq, id, true);
+    QueryAverageType(eq, id);
+    QueryAverageCount(eq, id);
+    QueryDeltaMode(eq, id);
+    QueryDeltaType(eq, id);
+    QueryEfficiencyEta(eq, id, 0);
+    QueryEfficiencyUdef(eq, id, 0);
+    QueryFrequencyItem(eq, id, 0);
+    for (int n = 1; n <= kFunctions; ++n) {
+      QueryFunctionExpression(eq, id, n);
+      QueryFunctionState(eq, id, n);
+      QueryFunctionUnit(eq, id, n);
+    }
+    QueryMaxHold(eq, id);
+    QueryPhase(eq, id);
+    QuerySFormula(eq, id);
+    QuerySQFormula(eq, id);
+    QuerySynchronize(eq, id);
+  });
+}
+
+int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
+  return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    const unsigned m = static_cast<unsigned>(mask);
+    // A stored value with no place here (a file or copy from another
+    // instrument) is skipped with a warning; the rest goes on.
+    const auto set = [&](const Setting<R>& s, int i) { groups::Set(c, *this, s, i, kClassName); };
+    const auto bit = [&](unsigned bits, const Setting<R>& s, int i) {
+      if (m & bits) set(s, i);
+    };
+    switch (part) {
+      case 0: {
+        set(kDeltaMode, 0);
+        set(kDeltaType, 0);
+        set(kEta, index);
+        set(kUdef, index);
+        set(kFreq, 1);
+        set(kFreq, 2);
+        set(kExpr, index);
+        set(kFuncState, index);
+        set(kUnit, index);
+        set(kMaxHold, 0);
+        set(kPhase, 0);
+        set(kSFor, 0);
+        set(kSQ, 0);
+        set(kAvgState, 0);
+        // The type's read-back brings the instrument's count for the new
+        // type: the group's count goes out after it.
+        const int count = AverageCount;
+        set(kAvgType, 0);
+        AverageCount = count;
+        set(kAvgCount, 0);
+        set(kSync2, 0);
+        break;
+      }
+      case 1:
+        bit(0x800, kDeltaMode, 0);
+        bit(0x10, kDeltaType, 0);
+        break;
+      case 2:
+        bit(0x36D8, kEta, index);
+        bit(0xF78000, kUdef, index);
+        break;
+      case 3:
+        bit(0x2, kFreq, 1);
+        bit(0x4, kFreq, 2);
+        break;
+      case 4:
+        bit(0x4, kExpr, index);
+        bit(0x2, kFuncState, index);
+        bit(0x10, kUnit, index);
+        break;
+      case 5:
+        bit(0x100, kMaxHold, 0);
+        bit(0x8, kPhase, 0);
+        bit(0x2, kSFor, 0);
+        bit(0x4, kSQ, 0);
+        break;
+      case 6:
+        bit(0x8, kAvgCount, 0);
+        bit(0x2, kAvgState, 0);
+        bit(0x4, kAvgType, 0);
+        break;
+      default: set(kSync2, 0); break;
+    }
+  });
+}
+
+void CMeasureCalc::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CMeasureCalc", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CMeasureCalc::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  groups::FromFile("CMeasureCalc", true, "", file, section,
+                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+}
+
+}  // namespace qx600

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "models/common/WaveRecord.h"
+
+class CEquipment;
+class CIniFileMap;
+
+namespace qx600 {
+
+// The waveform data output: format, sampling rate, trace, start and end
+// point and length (1002 points).
+class CWave : public qx7300::WaveRecord {
+ public:
+  static constexpr const char* kClassName = "CEqQX600::CWave";
+  static constexpr int kPoints = 1002;
+
+  CWave() { Length = kPoints; }
+
+  int QueryTrace(CEquipment& eq, int id);
+  int SetTrace(CEquipment& eq, int id);
+  int Load(CEquipment& eq, int id);
+  // Format, trace, start, end; a failure is logged, not reported.
+  int Save(CEquipment& eq, int id);
+  void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);
+  void FileToEquipment(CEquipment& eq, const QString& file, const QString& section);
+};
+
+}  // namespace qx600

@@ -1,0 +1,100 @@
+// The QX600's measured-data commands: list blocks, the numeric block, the
+// range status block with its integration code, failures.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "instrument/SettingRecordsGroups.h"
+#include "Qx600Fixture.h"
+
+namespace {
+
+using qx600test::Commands;
+
+// A block of 32-bit words, most significant byte first.
+struct Block {
+  std::vector<std::uint32_t> words;
+  explicit Block(std::size_t n) : words(n, 0) {}
+  void F(std::size_t at, float v) { words.at(at) = std::bit_cast<std::uint32_t>(v); }
+  void I(std::size_t at, std::int32_t v) { words.at(at) = static_cast<std::uint32_t>(v); }
+  std::string Bytes() const {
+    std::string out;
+    for (std::uint32_t w : words)
+      for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((w >> (8 * (3 - b))) & 0xFF));
+    return out;
+  }
+};
+
+class AcquireTest : public qx600test::Qx600Test {
+ protected:
+  void SetUp() override {
+    Qx600Test::SetUp();
+    AppState::Get().IntegrationStatus = 7;
+  }
+};
+
+TEST_F(AcquireTest, ListBlocksAskOneItemOrAllAndHoldFiftyTwoValuesEach) {
+  eq.OptionG5 = true;
+  inst.Reply(":NUM:LIST:NUM?", "1");
+  inst.ReplyBlock(":NUM:LIST:VAL? 1", Block(52).Bytes());
+  std::vector<float> out;
+  EXPECT_EQ(eq.QueryNumListVal(&out, 0, 1), 0);
+  EXPECT_EQ(inst.Count(":NUM:LIST:NUM 1"), 1);
+  inst.Reply(":NUM:LIST:NUM?", "3");
+  Block three(157);
+  three.F(156, 2.5f);
+  inst.ReplyBlock(":NUM:LIST:VAL?", three.Bytes());
+  EXPECT_EQ(eq.QueryNumListVal(&out, 0, 3), 0);
+  ASSERT_EQ(out.size(), 157u);
+  EXPECT_FLOAT_EQ(out[156], 2.5f);
+}
+
+TEST_F(AcquireTest, AFailedNumericBlockLeavesTheVectorEmpty) {
+  std::vector<float> out(5, 1.0f);
+  inst.NoReplyTo(1);
+  EXPECT_EQ(eq.QueryNumVal(&out), 1);
+  EXPECT_TRUE(out.empty());
+  Block values(256);
+  values.F(0, 230.0f);
+  inst.ReplyBlock(":NUM:NORM:VAL?", values.Bytes());
+  EXPECT_EQ(eq.QueryNumVal(&out), 0);
+  ASSERT_EQ(out.size(), 256u);
+  EXPECT_FLOAT_EQ(out[0], 230.0f);
+}
+
+TEST_F(AcquireTest, TheRangeStatusBlockFillsThreeRecordsAndTheIntegrationState) {
+  eq.ElementCount = 1;  // all three records still filled
+  eq.Input.Elements[2].VoltageRangeAuto = 1;
+  const struct {
+    std::int32_t code;
+    int state;
+    int shown;
+  } cases[] = {{4, 5, 6}, {9, 4, 6}, {0, 0, 0}, {2, 2, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Block b(21);
+    b.F(1, 1.0f);
+    b.F(3, 600.0f);
+    b.F(9, -150.0f);
+    b.F(12, 0.5f);
+    b.F(16, 1.0f);
+    b.F(18, 40.0f);
+    b.I(19, c.code);
+    inst.ReplyBlock(":NUM:PRIM? 0", b.Bytes());
+    RangeGroup r[3];
+    ASSERT_EQ(eq.GetPrimeRangeStatus(r, nullptr, nullptr), 0);
+    EXPECT_EQ(r[0].VoltageAuto, 1);
+    EXPECT_EQ(r[0].VoltageRange, 6);
+    EXPECT_EQ(r[0].VoltageRangeText, QStringLiteral("600"));
+    EXPECT_EQ(r[2].VoltageRange, 4);
+    EXPECT_EQ(eq.Input.Elements[2].VoltageRange, 4);  // auto on: the index follows
+    EXPECT_EQ(r[0].CurrentRange, 0);
+    EXPECT_EQ(r[2].CurrentRange, 6);
+    EXPECT_EQ(r[2].CurrentAuto, 1);
+    EXPECT_EQ(eq.Integrate.State, c.state);
+    EXPECT_EQ(AppState::Get().IntegrationStatus.load(), c.shown);
+  }
+}
+
+}  // namespace
