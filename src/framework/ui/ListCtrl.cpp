@@ -96,6 +96,8 @@ class ListWidget : public RowAreaWidget<ListCtrl> {
     // and goes with them); that nested pass leaves the layout to this one.
     if (relayingOut_) return;
     relayingOut_ = true;
+    // The bars first: showing or hiding one resizes the viewport at once.
+    decideBars();
     const int h = headerHeight();
     setViewportMargins(0, h, 0, 0);
     const QRect cr = contentsRect();
@@ -104,14 +106,37 @@ class ListWidget : public RowAreaWidget<ListCtrl> {
     relayingOut_ = false;
   }
 
-  void updateBars() {
+  // Which bars the rows and columns need is decided here from the area
+  // inside the frame, which no bar changes. Left to the scroll area, a list
+  // on the boundary (one bar's room decides whether the other is needed)
+  // shows and hides its bars by turns without end.
+  void decideBars() {
     const int rowH = list_->GetRowHeight();
+    int total = 0;
+    for (int c = 0; c < list_->GetColumnCount(); ++c) total += list_->GetColumnWidth(c);
+    const QRect inside = contentsRect();
+    const int fullW = inside.width(), fullH = inside.height() - headerHeight();
+    const int barW = verticalScrollBar()->sizeHint().width();
+    const int barH = horizontalScrollBar()->sizeHint().height();
+    const auto rowsFit = [&](int height) { return list_->GetItemCount() <= qMax(1, height / rowH); };
+    bool needV = !rowsFit(fullH);
+    const bool needH = total > fullW - (needV ? barW : 0);
+    if (needH && !needV) needV = !rowsFit(fullH - barH);
+    const Qt::ScrollBarPolicy v = needV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy hp = needH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != v) setVerticalScrollBarPolicy(v);
+    if (horizontalScrollBarPolicy() != hp) setHorizontalScrollBarPolicy(hp);
+  }
+
+  void updateBars() {
+    decideBars();
+    const int rowH = list_->GetRowHeight();
+    int total = 0;
+    for (int c = 0; c < list_->GetColumnCount(); ++c) total += list_->GetColumnWidth(c);
     const int perPage = qMax(1, viewport()->height() / rowH);
     verticalScrollBar()->setRange(0, qMax(0, list_->GetItemCount() - perPage));
     verticalScrollBar()->setPageStep(perPage);
     verticalScrollBar()->setSingleStep(1);
-    int total = 0;
-    for (int c = 0; c < list_->GetColumnCount(); ++c) total += list_->GetColumnWidth(c);
     horizontalScrollBar()->setRange(0, qMax(0, total - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(10);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include <QAbstractScrollArea>
 #include <QHeaderView>
@@ -552,6 +553,39 @@ TEST(UiList, OnTheScrollBarBoundaryTheHeaderAndTheBarsMatchTheSettledViewport) {
       SCOPED_TRACE(QStringLiteral("width %1 rows %2").arg(width).arg(rows).toStdString());
       EXPECT_EQ(header->width(), area->viewport()->width());
       EXPECT_EQ(area->verticalScrollBar()->pageStep(), std::max(1, area->viewport()->height() / rowHeight));
+    }
+  }
+}
+
+// On the boundary the bars settle once the posted layout work is done: more
+// rounds of posted events change neither bar nor the viewport (the scroll
+// area alone shows and hides its bars by turns without end there, and the
+// program stops answering).
+TEST(UiList, OnTheScrollBarBoundaryPostedLayoutWorkEndsWithSteadyBars) {
+  NotifyHost host;
+  fw::ListCtrl list;
+  ASSERT_TRUE(list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 0, 256, 302}, &host, 1021));
+  host.ShowWindow(fw::SW_SHOW);
+  auto* area = qobject_cast<QAbstractScrollArea*>(list.GetWidget());
+  ASSERT_NE(area, nullptr);
+  const auto state = [&] {
+    return std::tuple(area->verticalScrollBar()->isVisible(), area->horizontalScrollBar()->isVisible(),
+                      area->viewport()->size());
+  };
+  const int rowHeight = list.GetRowHeight();
+  for (int width = 236; width <= 256; width += 2) {
+    for (int rows = 260 / rowHeight; rows <= 290 / rowHeight + 1; ++rows) {
+      while (list.GetColumnCount() > 0) list.DeleteColumn(0);
+      list.DeleteAllItems();
+      list.InsertColumn(0, QStringLiteral("A"), fw::LVCFMT_LEFT, width);
+      for (int r = 0; r < rows; ++r) list.InsertItem(r, QStringLiteral("row"));
+      for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+      const auto settled = state();
+      for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents();
+      SCOPED_TRACE(QStringLiteral("width %1 rows %2").arg(width).arg(rows).toStdString());
+      EXPECT_EQ(state(), settled);
+      const bool rowsFit = rows <= std::max(1, area->viewport()->height() / rowHeight);
+      EXPECT_EQ(area->verticalScrollBar()->isVisible(), !rowsFit);
     }
   }
 }
