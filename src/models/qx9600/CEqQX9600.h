@@ -10,6 +10,7 @@
 
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
+#include "models/common/ModelGroupState.h"
 #include "models/qx9600/CAoutput.h"
 #include "models/qx9600/CInput.h"
 #include "models/qx9600/CNumeric.h"
@@ -37,7 +38,7 @@
 // MTR2), D/A output and data streaming. A fresh object describes a
 // seven-element instrument without options; the connect step's
 // initialisation makes it describe the instrument it reached.
-class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
+class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public groups::ModelGroupState {
  public:
   static constexpr int kKind = 17;
   static constexpr int kMaxElements = 7;
@@ -98,9 +99,14 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec {
   using CInput = qx9600::CInput;
   using CInputElement = qx9600::CInputElement;
   CInput Input;
-  // Mirrors the rate group's automatic update rate: while set, the
-  // elements' frequency filter is the automatic-update one.
-  bool UpdateRateAutoFlag = false;
+  // --- Group state and couplings between the groups ----------------------
+  // The rate group's automatic state (256 while the instrument updates
+  // automatically): harmonics, integration and the trigger mode read it.
+  bool IsRateAutoOn() const override { return Rate.UpdateRateAutoOnOff != 0; }
+  bool IsHighSpeedDisplayOn() const override { return Display.ShowsHighSpeed(); }
+  // No setting of this model moves its sampling clock: nothing to read.
+  void RereadSampling(CEquipment&, int) override {}
+  // --- end of group state and couplings -----------------------------------
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;

@@ -9,11 +9,9 @@ namespace {
 using qx9600test::Commands;
 
 // A model whose rate group reports the automatic update rate when asked.
-struct RateModel : CEqQX9600, groups::ModelGroupState {
+struct RateModel : CEqQX9600 {
   bool rateAuto = false;
   bool IsRateAutoOn() const override { return rateAuto; }
-  bool IsHighSpeedDisplayOn() const override { return false; }
-  void RereadSampling(CEquipment&, int) override {}
 };
 
 class HarmonicsTest : public qx9600test::GroupTest {
