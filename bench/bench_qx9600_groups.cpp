@@ -7,6 +7,7 @@
 // bench/bench_qx9600_groups.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -83,10 +84,17 @@ int main(int argc, char** argv) {
     int before = bench::LoggedCommands(log);
     for (int g = 0; g < kGroupCount; ++g) {
       if (kGroups[g].load(eq, eq.DeviceId) != 0) std::fprintf(stderr, "%s: the load failed\n", kGroups[g].name);
-      // The log is written as the instrument answers: the last answer is in.
+      // A marker query, then the count once the log has stopped growing
+      // (it is written beside the answers).
       QString reply;
       eq.Query(eq.DeviceId, QStringLiteral(":UPD:RATE?"), reply);
-      const int now = bench::LoggedCommands(log);
+      int now = bench::LoggedCommands(log);
+      for (int settle = 0; settle < 40; ++settle) {
+        QThread::msleep(25);
+        const int later = bench::LoggedCommands(log);
+        if (later == now && now > before) break;
+        now = later;
+      }
       groupExchanges[g] = now - before - 1;
       exchanges += groupExchanges[g];
       before = now;
