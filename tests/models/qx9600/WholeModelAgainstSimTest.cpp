@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "base/AppState.h"
+#include "base/CIniFileMap.h"
 #include "instrument/ConnectionSetting.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "support/SimProcess.h"
@@ -71,16 +72,15 @@ const Step kSaves[] = {
     {"Aux", ":AUX", [](E& e, int i) { return e.Aux.Save(e, i, 0, ~0ULL); }},
 };
 
-using Mapper = std::function<void(E&, const QString& file, const QString& section)>;
 struct Section {
   const char* word;
-  Mapper toFile;
-  Mapper fromFile;
+  std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> toFile;
+  std::function<void(E&, const QString& file, const QString& section)> fromFile;
 };
-#define SECTION(word, group)                                                                            \
-  Section {                                                                                              \
-    word, [](E& m, const QString& f, const QString& s) { m.group.EquipmentToFile(m, f, s, nullptr); }, \
-        [](E& m, const QString& f, const QString& s) { m.group.FileToEquipment(m, f, s); }              \
+#define SECTION(word, group)                                                                                     \
+  Section {                                                                                                       \
+    word, [](E& m, const QString& f, const QString& s, CIniFileMap* map) { m.group.EquipmentToFile(m, f, s, map); }, \
+        [](E& m, const QString& f, const QString& s) { m.group.FileToEquipment(m, f, s); }                       \
   }
 const Section kSections[] = {
     SECTION("EQINPUT", Input),          SECTION("EQMOTOR", Motor),       SECTION("EQRATE", Rate),
@@ -89,6 +89,13 @@ const Section kSections[] = {
     SECTION("EQINTEGRATE", Integrate),  SECTION("EQMEASURE", MeasureCalc), SECTION("EQNUMERIC", Numeric),
     SECTION("EQWAVE", Wave),            SECTION("EQAUX", Aux),
 };
+
+// Every section of a model object into a new file, written once.
+void WriteAll(E& eq, const QString& file) {
+  QFile(file).open(QIODevice::WriteOnly);
+  CIniFileMap map;
+  for (const Section& s : kSections) s.toFile(eq, file, QStringLiteral("%1%2").arg(QLatin1String(s.word)).arg(1), &map);
+}
 
 // The key=value lines of one section of a file, one text.
 std::string SectionText(const QString& file, const QString& section) {
@@ -119,9 +126,8 @@ class WholeModelAgainstSim : public ::testing::Test {
     ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
   }
   void TearDown() override {
-    for (E* eq : {&models_[0], &models_[1], &fresh_})
-      if (eq->DeviceId >= 0 && eq != &fresh_) eq->EqDisconnect(false);
-    fresh_.DeviceId = -1;
+    for (E* eq : {&models_[0], &models_[1]})
+      if (eq->DeviceId >= 0) eq->EqDisconnect(false);
     AppState::Get().SetSettingsFilePath(QString());
   }
 
@@ -212,7 +218,6 @@ class WholeModelAgainstSim : public ::testing::Test {
   QString log_;
   testsim::SimProcess sim_;
   E models_[2];
-  E fresh_;
 };
 
 TEST_F(WholeModelAgainstSim, EveryLoadThenEverySaveSendsNothingUnknownInOrder) {
@@ -225,23 +230,30 @@ TEST_F(WholeModelAgainstSim, EveryLoadThenEverySaveSendsNothingUnknownInOrder) {
 }
 
 TEST_F(WholeModelAgainstSim, TheSettingsFileCarriesEveryGroupToAFreshObject) {
-  E& eq = Connected(0);
-  for (const Step& s : kLoads) ASSERT_EQ(s.run(eq, eq.DeviceId), 0) << s.group;
-  const QString file = dir_.filePath(QStringLiteral("s.ini"));
-  for (const Section& s : kSections) s.toFile(eq, file, QStringLiteral("%1%2").arg(QLatin1String(s.word)).arg(1));
-  // The same instrument on a fresh object: each section, then its save.
-  Describe(fresh_, 0);
-  fresh_.DeviceId = eq.DeviceId;
-  for (const Section& s : kSections) s.fromFile(fresh_, file, QStringLiteral("%1%2").arg(QLatin1String(s.word)).arg(1));
-  for (const Step& s : kSaves) EXPECT_EQ(s.run(fresh_, fresh_.DeviceId), 0) << s.group;
-  EXPECT_EQ(Unknown(fresh_), "0");
-  // What the fresh object holds after sending is what the first one read.
-  const QString again = dir_.filePath(QStringLiteral("again.ini"));
-  for (const Section& s : kSections) {
-    const QString section = QStringLiteral("%1%2").arg(QLatin1String(s.word)).arg(1);
-    SCOPED_TRACE(section.toStdString());
-    s.toFile(fresh_, again, section);
-    EXPECT_EQ(SectionText(again, section), SectionText(file, section));
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    E& eq = Connected(i);
+    for (const Step& s : kLoads) ASSERT_EQ(s.run(eq, eq.DeviceId), 0) << s.group;
+    const QString file = dir_.filePath(QStringLiteral("s%1.ini").arg(i));
+    const auto name = [](const Section& s) { return QStringLiteral("%1%2").arg(QLatin1String(s.word)).arg(1); };
+    WriteAll(eq, file);
+    // The same instrument on a fresh object: each section, then its save.
+    E fresh;
+    Describe(fresh, i);
+    fresh.DeviceId = eq.DeviceId;
+    for (const Section& s : kSections) s.fromFile(fresh, file, name(s));
+    for (const Step& s : kSaves) EXPECT_EQ(s.run(fresh, fresh.DeviceId), 0) << s.group;
+    EXPECT_EQ(Unknown(fresh), "0");
+    // What the fresh object holds after sending is what the first one read.
+    const QString again = dir_.filePath(QStringLiteral("again%1.ini").arg(i));
+    WriteAll(fresh, again);
+    for (const Section& s : kSections) {
+      SCOPED_TRACE(name(s).toStdString());
+      const std::string written = SectionText(file, name(s));
+      EXPECT_TRUE(i != 0 || !written.empty());  // every option: every section has keys
+      EXPECT_EQ(SectionText(again, name(s)), written);
+    }
+    fresh.DeviceId = -1;  // the connection stays with the first object
   }
 }
 
