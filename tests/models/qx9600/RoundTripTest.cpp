@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "GroupFixture.h"
+#include "base/CIniFileMap.h"
 
 namespace {
 
@@ -22,10 +23,16 @@ struct Section {
   Mapper fromFile;
 };
 
-#define SECTION(word, group)                                                                                      \
-  Section {                                                                                                        \
-    word, [](CEqQX9600& m, const QString& f, const QString& s) { m.group.EquipmentToFile(m, f, s, nullptr); }, \
-        [](CEqQX9600& m, const QString& f, const QString& s) { m.group.FileToEquipment(m, f, s); }              \
+// The writer goes through a map of the file, written out once.
+#define SECTION(word, group)                                                        \
+  Section {                                                                          \
+    word,                                                                            \
+        [](CEqQX9600& m, const QString& f, const QString& s) {                       \
+          QFile(f).open(QIODevice::WriteOnly);                                       \
+          CIniFileMap map;                                                           \
+          m.group.EquipmentToFile(m, f, s, &map);                                    \
+        },                                                                           \
+        [](CEqQX9600& m, const QString& f, const QString& s) { m.group.FileToEquipment(m, f, s); } \
   }
 
 const Section kSections[] = {
