@@ -15,6 +15,8 @@ constexpr const char* kHarmonicNames[] = {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf"
                                           "Itif", "hvf",  "hcf",  "K-factor", "FreqPLL1", "FreqPLL2"};
 constexpr const char* kModuleLabels[] = {"30A", "5A", "CS", "S50", "S5", "Wid"};
 
+CEqQX9600& ModelOf(CEquipment& eq) { return dynamic_cast<CEqQX9600&>(eq); }
+
 }  // namespace
 
 CEqQX9600::CEqQX9600() {
@@ -22,16 +24,48 @@ CEqQX9600::CEqQX9600() {
   MeasureCalc.SetEfficiencyLists(qx9600::BuildEfficiencyEtaList(ElementNum, OptMotor, OptMotor2),
                                  qx9600::BuildEfficiencyUdefList(ElementNum, OptMotor, OptMotor2));
   SyncSourceList.Rebuild(*this);
+  // --- Couplings: what other groups read back after an input change -------
+  Input.couplings.harmonicsConfig = [](CEquipment& eq, int id, int element) {
+    ModelOf(eq).Harmonics.QueryConfig(eq, id, element);
+  };
+  Input.couplings.deltaSigmaMode = [](CEquipment& eq, int id) { ModelOf(eq).MeasureCalc.QueryDeltaSigmaMode(eq, id); };
+  // A motor pair's new configuration changes the electrical-angle states,
+  // the harmonics triggers and the pair's signal types.
+  Input.couplings.motorConfig = [](CEquipment& eq, int id, int pair) {
+    CMotor& motor = ModelOf(eq).Motor;
+    motor.QueryEangleState(eq, id, 1);
+    motor.QueryEangleState(eq, id, 3);
+    motor.QueryHarmTrigger(eq, id, 1);
+    motor.QueryHarmTrigger(eq, id, 3);
+    motor.QuerySpeedType(eq, id, 2 * pair - 1);
+    motor.QueryTorqueType(eq, id, 2 * pair - 1);
+  };
+  // --- end of couplings ----------------------------------------------------
 }
 
 // --- Update rate group: what a new rate makes the instrument change -------
 void CEqQX9600::ReadBackAfterRateChange(int id) {
   // With the automatic update the elements' frequency filters and sync
   // rectifiers follow the rate too; every element's sync source does.
-  // (The element, integration, harmonics and display reads join here with
-  // their groups, in this order: elements, trigger mode, integration,
-  // harmonics, display.)
+  for (int e = 1; e <= GetElementNum(false) && e <= kMaxElements; ++e) {
+    CInputElement& el = Input.Element[static_cast<std::size_t>(e - 1)];
+    if (AutoUpdateMode) {
+      el.QueryFreqFilterA(*this, id);
+      el.QuerySyncRectifierVoltage(*this, id);
+      el.QuerySyncRectifierCurrent(*this, id);
+      el.QuerySyncRectifierExtSensor(*this, id);
+    }
+    el.QuerySynchronize(*this, id);
+  }
   Update.QueryWaveTriggerMode(*this, id);
+  Integrate.QueryMode(*this, id);
+  Integrate.QueryWPType(*this, id, 0);
+  Integrate.QueryAutoCal(*this, id);
+  Harmonics.QueryConfig(*this, id, 0);
+  Harmonics.QueryPllSource(*this, id, 2);
+  Harmonics.QueryOrder(*this, id, 2);
+  Harmonics.QueryThd(*this, id, 2);
+  Display.QueryWaveTdiv(*this, id);
 }
 
 int CEqQX9600::GetSigmaNum() const {

@@ -99,9 +99,14 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   using CInput = qx9600::CInput;
   using CInputElement = qx9600::CInputElement;
   CInput Input;
-  // Mirrors the rate group's automatic update rate: while set, the
-  // elements' frequency filter is the automatic-update one.
-  bool UpdateRateAutoFlag = false;
+  // --- Group state and couplings between the groups ----------------------
+  // The rate group's automatic state (256 while the instrument updates
+  // automatically): harmonics, integration and the trigger mode read it.
+  bool IsRateAutoOn() const override { return Rate.UpdateRateAutoOnOff != 0; }
+  bool IsHighSpeedDisplayOn() const override { return Display.ShowsHighSpeed(); }
+  // No setting of this model moves its sampling clock: nothing to read.
+  void RereadSampling(CEquipment&, int) override {}
+  // --- end of group state and couplings -----------------------------------
 
   // --- Model-level state ------------------------------------------------
   int ElementNum = kMaxElements;

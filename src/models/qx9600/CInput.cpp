@@ -464,6 +464,9 @@ int CInput::SetFreqFilterAdvanced(CEquipment& eq, int id) {
 // ---- Load and save ---------------------------------------------------------------
 
 int CInput::Load(CEquipment& eq, int id) {
+  // The synchronization sources follow the element count and the motor
+  // options: rebuilt first, whatever the reads below do.
+  if (auto* model = dynamic_cast<CEqQX9600*>(&eq)) model->SyncSourceList.Rebuild(eq);
   const int result = groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     QueryCrestFactor(eq, id);
     QueryRangeLinkage(eq, id);

@@ -8,6 +8,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/qx9600/CSyncSource.h"
 
 namespace qx9600 {
 
@@ -156,20 +157,6 @@ QString JumpCommand(const char* tmpl, const char* indexError, const char* field,
 }
 
 }  // namespace
-
-// The synchronization sources of the instrument: "U1", "I1" ... of each
-// element, "EXT", "Z1" with the first motor option, "Z3" with the second,
-// "NONE".
-QStringList SyncSourceTokens(const CEquipment& eq) {
-  QStringList tokens;
-  const int n = std::min(eq.GetElementNum(false), CInputElement::kMaxElement);
-  for (int e = 1; e <= n; ++e) tokens << QStringLiteral("U%1").arg(e) << QStringLiteral("I%1").arg(e);
-  tokens << QStringLiteral("EXT");
-  if (eq.IsMotorEnable()) tokens << QStringLiteral("Z1");
-  if (eq.IsMotorEnable2()) tokens << QStringLiteral("Z3");
-  tokens << QStringLiteral("NONE");
-  return tokens;
-}
 
 const std::set<double>& CInputElement::FrequencyChoices() {
   static const std::set<double> s = {0.0, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0};
@@ -628,22 +615,15 @@ int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
 
 int CInputElement::QuerySynchronize(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, Cmd(":INP:SYNC:ELEM%1d?", {Element}), "QuerySynchronize::Error");
-  const QStringList tokens = SyncSourceTokens(eq);
-  Synchronize = 0;
-  for (qsizetype k = 0; k < tokens.size(); ++k) {
-    if (reply.compare(tokens[k], Qt::CaseInsensitive) == 0) {
-      Synchronize = static_cast<int>(k);
-      break;
-    }
-  }
+  Synchronize = SyncSourcesOf(eq).Match(reply);
   return 0;
 }
 
 int CInputElement::SetSynchronize(CEquipment& eq, int id) {
-  const QStringList tokens = SyncSourceTokens(eq);
-  if (Synchronize < 0 || Synchronize >= tokens.size())
+  const QString token = SyncSourcesOf(eq).Token(Synchronize);
+  if (token.isEmpty())
     groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(Synchronize));
-  Send(eq, id, Cmd(":INP:SYNC:ELEM%1d %s", {Element, tokens[Synchronize]}), "SetSynchronize::SendData Error");
+  Send(eq, id, Cmd(":INP:SYNC:ELEM%1d %s", {Element, token}), "SetSynchronize::SendData Error");
   return QuerySynchronize(eq, id);
 }
 

@@ -194,8 +194,4 @@ class CInputElement : public qx7300::InputJumpRecord {
   void SaveSync(CEquipment& eq, int id, unsigned mask, bool withSource);
 };
 
-// The command tokens of the instrument's synchronization sources, in the
-// order an element's `Synchronize` counts them.
-QStringList SyncSourceTokens(const CEquipment& eq);
-
 }  // namespace qx9600

@@ -29,11 +29,11 @@ void Step(CInputElement& r, CEquipment& eq, int id, Op set, Op readBack) {
   }
 }
 
-// The rate group mirrors its automatic state into the model object; while
-// it is set the frequency filter is the automatic-update one.
+// The model's automatic-update flag (kept by the rate and update-mode
+// groups); while it is set the frequency filter is the automatic-update one.
 bool AutoRate(const CEquipment& eq) {
   const auto* model = dynamic_cast<const CEqQX9600*>(&eq);
-  return model != nullptr && model->UpdateRateAutoFlag;
+  return model != nullptr && model->AutoUpdateMode;
 }
 
 // A filter whose 0.0 is "OFF", sent in exponent form otherwise.

@@ -5,6 +5,8 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/CSyncSource.h"
 
 namespace qx9600 {
 
@@ -66,10 +68,6 @@ QString SignalArg(const Ctx& c, const char* name, const char* field, int motor, 
   const QString token = SignalToken(c.eq, slot);
   if (token.isEmpty()) groups::ThrowValue(name, QStringLiteral("%1%2").arg(QLatin1String(field)).arg(motor), QString::number(slot));
   return token;
-}
-
-std::vector<SyncSourceRow> SyncSources(const CEquipment& eq) {
-  return BuildSyncSourceRows(eq.GetElementNum(false), eq.IsMotorEnable(), eq.IsMotorEnable2());
 }
 
 // ---- Rows ---------------------------------------------------------------
@@ -190,23 +188,15 @@ const Setting<M> kSynchronize{
     .query = ":MOT%1d:SYNC?",
     .index = kMotorIndex,
     .parse = [](const Ctx& c, M& r, int k, const QString& reply) {
-      int& row = r.Motors[static_cast<std::size_t>(k)].Synchronize;
-      row = 0;
-      const auto rows = SyncSources(c.eq);
-      for (std::size_t n = 0; n < rows.size(); ++n) {
-        if (reply.compare(QLatin1String(rows[n].token), Qt::CaseInsensitive) == 0) {
-          row = static_cast<int>(n);
-          break;
-        }
-      }
+      r.Motors[static_cast<std::size_t>(k)].Synchronize = SyncSourcesOf(c.eq).Match(reply);
       return 0;
     },
     .command = [](const Ctx& c, M& r, int motor) {
       const int row = At(r, motor).Synchronize;
-      const auto rows = SyncSources(c.eq);
-      if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
+      const QString token = SyncSourcesOf(c.eq).Token(row);
+      if (token.isEmpty())
         groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize%1").arg(motor), QString::number(row));
-      return groups::FormatCommand(":MOT%1d:SYNC %s", {motor, rows[static_cast<std::size_t>(row)].token});
+      return groups::FormatCommand(":MOT%1d:SYNC %s", {motor, token});
     }};
 
 // Torque rating points: upper (torque, frequency), then lower.
@@ -418,19 +408,6 @@ constexpr inifields::TextSizes kFileSizes{.text = 260, .real = 200};
 
 }  // namespace
 
-std::vector<SyncSourceRow> BuildSyncSourceRows(int elementCount, bool motor1, bool motor2) {
-  static const char* const kSignals[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4",
-                                         "U5", "I5", "U6", "I6", "U7", "I7"};
-  std::vector<SyncSourceRow> rows;
-  const int n = elementCount >= 1 && elementCount <= kMaxElements ? elementCount : 0;
-  for (int k = 0; k < 2 * n; ++k) rows.push_back({kSignals[k], QString::fromLatin1(kSignals[k]), 0});
-  rows.push_back({"EXT", QStringLiteral("Ext Clk"), 0});
-  if (motor1) rows.push_back({"Z1", QStringLiteral("Z Phase1(ChD)"), 1 << 25});
-  if (motor2) rows.push_back({"Z3", QStringLiteral("Z Phase3(ChH)"), 1 << 29});
-  rows.push_back({"NONE", QStringLiteral("None"), 0});
-  return rows;
-}
-
 groups::Tokens CMotor::HarmonicsTriggerTokens() const {
   const bool first = Motors[0].EangleState == 1;
   const bool third = Motors[2].EangleState == 1;
@@ -500,6 +477,10 @@ int CMotor::SetHarmTrigger(CEquipment& eq, int id, int m) {
 }
 
 int CMotor::Load(CEquipment& eq, int id) {
+  // The synchronization sources follow the element count and the motor
+  // options: rebuilt first, also without the motor option and whatever the
+  // reads below do.
+  if (auto* model = dynamic_cast<CEqQX9600*>(&eq)) model->SyncSourceList.Rebuild(eq);
   return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
     for (int m = 1; m <= eq.GetMotorNum(); ++m) {
       if (AngleMotor(m)) {

@@ -13,16 +13,6 @@ class CIniFileMap;
 
 namespace qx9600 {
 
-// The synchronization sources of an element count (1 to 7) with the motor
-// options present: "U1", "I1", ... "Un", "In", "EXT", "Z1" (first motor
-// option), "Z3" (second), "NONE". Another count gives the fixed rows only.
-struct SyncSourceRow {
-  const char* token;
-  QString text;
-  int flags = 0;
-};
-std::vector<SyncSourceRow> BuildSyncSourceRows(int elementCount, bool motor1, bool motor2);
-
 // The QX9600's motor group: speed and torque signals, pole count,
 // synchronous speed and synchronization source, mechanical power, the
 // linear scalings and filters of up to four motors, and the electrical

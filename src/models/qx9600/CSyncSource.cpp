@@ -1,6 +1,7 @@
 #include "models/qx9600/CSyncSource.h"
 
 #include "instrument/CEquipment.h"
+#include "models/qx9600/CEqQX9600.h"
 
 namespace qx9600 {
 
@@ -32,6 +33,19 @@ int SyncSourceList::Size() const {
 QString SyncSourceList::Token(int row) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)].token : QString();
+}
+
+int SyncSourceList::Match(const QString& reply) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (std::size_t k = 0; k < rows_.size(); ++k)
+    if (reply.compare(rows_[k].token, Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+  return 0;
+}
+
+const SyncSourceList& SyncSourcesOf(const CEquipment& eq) {
+  if (const auto* model = dynamic_cast<const CEqQX9600*>(&eq)) return model->SyncSourceList;
+  static const SyncSourceList kNone;
+  return kNone;
 }
 
 }  // namespace qx9600

@@ -34,10 +34,17 @@ class SyncSourceList {
   int Size() const;
   // The token of a row; empty outside the list.
   QString Token(int row) const;
+  // The first row whose token equals the reply, ignoring case; 0 when none
+  // (or the list is empty).
+  int Match(const QString& reply) const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<Row> rows_;
 };
+
+// The model's list of an instrument's synchronization sources, which its
+// elements and motors share; an empty list for an object of another model.
+const SyncSourceList& SyncSourcesOf(const CEquipment& eq);
 
 }  // namespace qx9600

@@ -383,7 +383,7 @@ TEST_F(InputElementTest, ZeroFiltersAreSentAsOffOthersInExponentForm) {
 // automatic-update one, sent twice as the fixed filter would be.
 TEST_F(InputElementTest, AutomaticRateSendsTheAutomaticUpdateFilter) {
   inst.ReplyMatching(".*\\?", "OFF");
-  eq.UpdateRateAutoFlag = true;
+  eq.AutoUpdateMode = true;
   el.SyncSourceFilter = 5;
   EXPECT_EQ(el.Save(eq, id, 1, 0x4, 0), 0);
   EXPECT_EQ(Sets(), (Commands{":INP:FILT:FAUT:ELEM1 1.6000E+03", ":INP:FILT:FAUT:ELEM1 OFF"}));

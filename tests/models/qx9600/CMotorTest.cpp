@@ -18,6 +18,8 @@ class MotorTest : public qx9600test::GroupTest {
     GroupTest::SetUp();
     eq.ElementNum = 2;
     eq.OptMotor = true;
+    // As the instrument's identification leaves it.
+    eq.SyncSourceList.Rebuild(eq);
   }
   Commands Sets() const {
     Commands sets;
@@ -250,9 +252,13 @@ TEST_F(MotorTest, ASyncRowBeyondTheSourcesIsSkipped) {
 }
 
 TEST_F(MotorTest, SyncSourcesFollowElementsAndMotors) {
-  auto tokens = [](int n, bool m1, bool m2) {
+  auto tokens = [this](int n, bool m1, bool m2) {
+    eq.ElementNum = n;
+    eq.OptMotor = m1;
+    eq.OptMotor2 = m2;
+    eq.SyncSourceList.Rebuild(eq);
     QStringList out;
-    for (const auto& r : qx9600::BuildSyncSourceRows(n, m1, m2)) out << QLatin1String(r.token);
+    for (const auto& r : eq.SyncSourceList.Rows()) out << r.token;
     return out;
   };
   EXPECT_EQ(tokens(3, false, false), (QStringList{"U1", "I1", "U2", "I2", "U3", "I3", "EXT", "NONE"}));

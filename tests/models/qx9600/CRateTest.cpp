@@ -75,9 +75,15 @@ TEST_F(RateTest, ATooFastRateIsCorrectedOnceThenTheQueryFails) {
 TEST_F(RateTest, SetUpdateRateReadsBackTheRateAndTheTriggerMode) {
   inst.Reply(":UPD:RATE?", "2.00E+00");
   inst.Reply(":UPD:TRIG:MODE?", "norm");
+  inst.ReplyMatching(".*\\?", "0");
   rate.UpdateRate = 5;
   EXPECT_EQ(rate.SetUpdateRate(eq, id), 0);
-  EXPECT_EQ(Sent(), (Commands{":UPD:RATE 2.00E+00", ":UPD:RATE?", ":UPD:TRIG:MODE?"}));
+  // The rate first; the other groups' read-backs follow (their order is
+  // the couplings' test).
+  const Commands sent = Sent();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(Commands(sent.begin(), sent.begin() + 2), (Commands{":UPD:RATE 2.00E+00", ":UPD:RATE?"}));
+  EXPECT_EQ(inst.Count(":UPD:TRIG:MODE?"), 1);
   EXPECT_EQ(update.WaveTriggerMode, 1);
   EXPECT_EQ(Thrown([&] { rate.SetUpdateRate(eq, -1); }), "SetUpdateRate::SendData Error");
 }
