@@ -371,12 +371,6 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // (empty: show the number); `order` 0 is the total.
   QString GetValueFormat(float value, int code, int order) const override;
 
-  // --- Group state the shared group operations ask ----------------------
-  bool IsRateAutoOn() const override { return AutoUpdateMode; }
-  bool IsHighSpeedDisplayOn() const override { return Display.ShowsHighSpeed(); }
-  // The QX9600's element group reads its own sampling settings back.
-  void RereadSampling(CEquipment&, int) override {}
-
  private:
   qx9600::ElementInput ElementInputOf(int element) const;
 
