@@ -60,6 +60,8 @@ class Instrument : public QObject {
 
   int index() const { return index_; }
   const ModelProfile& profile() const { return *profile_; }
+  // The firmware field the identification answers (without an "EM" mark).
+  const QByteArray& firmware() const { return firmware_; }
   int elements() const { return elements_; }
   bool header() const { return header_; }
   bool verbose() const { return verbose_; }

@@ -217,10 +217,83 @@ void installInput(Model& m) {
              true);
 }
 
-// ---- Other groups ----
+// ---- Display ----
 
-void installGroups(Model& m) {
-  // Display mode and the resets of the flicker and cycle-by-cycle screens.
+const QList<QByteArray> kWaveTdivs = {"500.0E-06", "1.0E-03",   "2.0E-03",   "5.0E-03",   "10.0E-03",   "20.0E-03",
+                                      "50.0E-03",  "100.0E-03", "200.0E-03", "500.0E-03", "1.0000E+00", "2.0000E+00"};
+
+// A new update rate leaves the wave time base at most a tenth of it.
+void clampWaveTdiv(Model& m, const QByteArray& rate) {
+  const double limit = rate.toDouble() / 10.0;
+  if (limit <= 0.0) return;
+  const QByteArray now = m.value("DISP:WAVE:TDIV", 0, kWaveTdivs.front());
+  if (now.toDouble() <= limit * (1 + 1e-9)) return;
+  QByteArray clamped = kWaveTdivs.front();
+  for (const QByteArray& t : kWaveTdivs)
+    if (t.toDouble() <= limit * (1 + 1e-9)) clamped = t;
+  m.setValue("DISP:WAVE:TDIV", 0, clamped);
+}
+
+// The numeric display items of the formats VAL4, VAL8 and VAL16 (36, 72
+// and 144 items) and the pages of those formats.
+void installNumericDisplay(Model& m) {
+  Model* model = &m;
+  const auto format = [](CommandContext& c, int* items) {
+    const int v = c.cmd.suffixOr1(3);
+    *items = v == 4 ? 36 : v == 8 ? 72 : v == 16 ? 144 : 0;
+    if (*items == 0) c.error(-113, "Undefined header");
+    return *items != 0;
+  };
+  const Parse item = qx7300::ItemValue();
+  qx7300::RegisterHandlers(
+      m.instrument, "DISP:NUM:NORM:VAL#:ITEM#",
+      [model, format, item](CommandContext& c) {
+        int items = 0;
+        if (!format(c, &items)) return;
+        const int n = c.cmd.suffixOr1(4);
+        if (n < 1 || n > items) return c.error(-113, "Undefined header");
+        QByteArray reply;
+        if (!item(*model, c.cmd, &reply)) return c.error(-224, "Illegal parameter value");
+        model->setValue("DISP:NUM:NORM:VAL" + QByteArray::number(c.cmd.suffixOr1(3)) + ":ITEM#", n, reply);
+      },
+      [model, format](CommandContext& c) {
+        int items = 0;
+        if (!format(c, &items)) return;
+        const int n = c.cmd.suffixOr1(4);
+        if (n < 1 || n > items) return c.error(-113, "Undefined header");
+        c.reply(model->value("DISP:NUM:NORM:VAL" + QByteArray::number(c.cmd.suffixOr1(3)) + ":ITEM#", n, "NONE"));
+      });
+  const Parse page = qx7300::IntValue(1, 16);
+  qx7300::RegisterHandlers(
+      m.instrument, "DISP:NUM:NORM:VAL#:PAGE",
+      [model, format, page](CommandContext& c) {
+        int items = 0;
+        if (!format(c, &items)) return;
+        QByteArray reply;
+        if (!page(*model, c.cmd, &reply)) return c.error(-224, "Illegal parameter value");
+        model->setValue("DISP:NUM:NORM:VAL" + QByteArray::number(c.cmd.suffixOr1(3)) + ":PAGE", 0, reply);
+      },
+      [model, format](CommandContext& c) {
+        int items = 0;
+        if (!format(c, &items)) return;
+        c.reply(model->value("DISP:NUM:NORM:VAL" + QByteArray::number(c.cmd.suffixOr1(3)) + ":PAGE", 0, "1"));
+      });
+  qx7300::AddPlain(m, "DISP:NUM:NORM:ALL:PAGE", "1", qx7300::IntValue(1, 16));
+}
+
+void installDisplay(Model& m) {
+  const qx7300::Gate cc = hasCC;
+  const qx7300::Count two = [](const Model&) { return 2; };
+  const auto count = [](int n) { return qx7300::Count([n](const Model&) { return n; }); };
+  const auto tokens = [](std::initializer_list<const char*> list) {
+    QList<QByteArray> t;
+    for (const char* s : list) t << s;
+    return qx7300::TokenValue(t);
+  };
+  const Parse real = qx7300::RealValue("%.4E");
+  const Parse split = tokens({"SING", "DUAL", "TRI", "QUAD"});
+
+  // Display mode: the rows the options offer.
   qx7300::AddPlain(m, "DISP:MODE", "NUM",
                    qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = {"NUM", "WAVE", "TREN", "NWAV", "NTR", "WTR"};
@@ -230,10 +303,100 @@ void installGroups(Model& m) {
                      if (mm.option("FL")) t << "FLIC";
                      return t;
                    })));
-  qx7300::AddPlain(m, "DISP:WAVE:TDIV", "500.0E-03",
-                   qx7300::NumberToken({"500.0E-06", "1.0E-03", "2.0E-03", "5.0E-03", "10.0E-03", "20.0E-03",
-                                        "50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0000E+00",
-                                        "2.0000E+00", "OFF"}));
+
+  // Bar graph (G5 or G6).
+  qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", tokens({"SING", "DUAL", "TRI"}), kHarmonics);
+  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,0", qx7300::IntList(2, 0, 100), kHarmonics);
+  qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, count(3), "U,1", qx7300::ItemValue(), kHarmonics);
+
+  // Cycle-by-cycle screen (CC).
+  qx7300::AddPlain(m, "DISP:CBC:CURS", "0", qx7300::IntValue(0, 3000), cc);
+  qx7300::AddPlain(m, "DISP:CBC:PAGE", "1", qx7300::IntValue(1, 300), cc);
+  qx7300::AddIndexed(m, "DISP:CBC:ITEM#", 2, count(5), "U,1", qx7300::ItemValue(), cc);
+
+  // FFT (G6).
+  qx7300::AddIndexed(m, "DISP:FFT:FFT#:LAB", 2, two, "\"\"", qx7300::TextValue(8), kG6);
+  qx7300::AddIndexed(m, "DISP:FFT:FFT#:OBJ", 2, two, "U1",
+                     tokens({"U1", "I1", "P1", "Q1", "U2", "I2", "P2", "Q2", "U3", "I3", "P3",
+                             "Q3", "U4", "I4", "P4", "Q4", "PA", "QA", "PB", "QB", "SPE", "TORQ"}),
+                     kG6);
+  qx7300::AddIndexed(m, "DISP:FFT:FFT#:STAT", 2, two, "0", qx7300::BoolValue(), kG6);
+  qx7300::AddPlain(m, "DISP:FFT:FORM", "SING", tokens({"SING", "DUAL"}), kG6);
+  qx7300::AddPlain(m, "DISP:FFT:POIN", "200000", tokens({"200000", "20000"}), kG6);
+  qx7300::AddPlain(m, "DISP:FFT:SCOP", "0,0", qx7300::IntList(2, 0, 100000), kG6);
+  qx7300::AddPlain(m, "DISP:FFT:SPEC", "LINE", tokens({"LINE", "BAR"}), kG6);
+  qx7300::AddPlain(m, "DISP:FFT:VSC", "LIN", tokens({"LIN", "LOG"}), kG6);
+  qx7300::AddPlain(m, "DISP:FFT:WIND", "RECT", tokens({"RECT", "HANN", "FLAT"}), kG6);
+
+  // Math (G6).
+  qx7300::AddIndexed(m, "DISP:MATH:CONS#", 2, count(8), "0.0000E+00", real, kG6);
+  qx7300::AddIndexed(m, "DISP:MATH:MATH#:EXPR", 2, two, "\"\"", qx7300::TextValue(50), kG6);
+  qx7300::AddIndexed(m, "DISP:MATH:MATH#:LAB", 2, two, "\"\"", qx7300::TextValue(8), kG6);
+  qx7300::AddIndexed(m, "DISP:MATH:MATH#:SCAL:CENT", 2, two, "0.0000E+00", real, kG6);
+  qx7300::AddIndexed(m, "DISP:MATH:MATH#:SCAL:MODE", 2, two, "AUTO", tokens({"AUTO", "MAN"}), kG6);
+  qx7300::AddIndexed(m, "DISP:MATH:MATH#:SCAL:SDIV", 2, two, "0.0000E+00", real, kG6);
+  qx7300::AddIndexed(m, "DISP:MATH:MATH#:UNIT", 2, two, "\"\"", qx7300::TextValue(8), kG6);
+
+  // Numeric display; the single and dual formats with G5 or G6.
+  qx7300::AddPlain(m, "DISP:NUM:NORM:FORM", "VAL4", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     QList<QByteArray> t = {"VAL4", "VAL8", "VAL16", "ALL"};
+                     if (kHarmonics(mm)) t << "SING" << "DUAL";
+                     return t;
+                   })));
+  installNumericDisplay(m);
+  qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, two, "NONE", qx7300::ItemValue(), kHarmonics);
+
+  // Trend.
+  qx7300::AddPlain(m, "DISP:TREN:FORM", "SING", split);
+  qx7300::AddPlain(m, "DISP:TREN:TDIV", "0,0,3",
+                   qx7300::TimeValue({3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400}));
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:FUNC", 2, count(16), "NONE", qx7300::ItemValue());
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:MODE", 2, count(16), "AUTO", tokens({"AUTO", "MAN"}));
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, count(16), "0.0000E+00,0.0000E+00",
+                     qx7300::RealList(2, "%.4E"));
+  qx7300::AddIndexed(m, "DISP:TREN:T#", 2, count(16), "0", qx7300::BoolValue());
+
+  // Vector (G5 or G6).
+  qx7300::AddPlain(m, "DISP:VECT:NUM", "0", qx7300::BoolValue(), kHarmonics);
+  qx7300::AddPlain(m, "DISP:VECT:OBJ", "SIGMA", tokens({"SIGMA", "SIGMB"}), kHarmonics);
+  qx7300::AddPlain(m, "DISP:VECT:UMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100), kHarmonics);
+  qx7300::AddPlain(m, "DISP:VECT:IMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100), kHarmonics);
+
+  // Waveform and trigger.
+  qx7300::AddPlain(m, "DISP:WAVE:FORM", "SING", split);
+  qx7300::AddPlain(m, "DISP:WAVE:GRAT", "GRID", tokens({"GRID", "FRAM", "CROS"}));
+  qx7300::AddPlain(m, "DISP:WAVE:INT", "OFF", tokens({"OFF", "LINE"}));
+  qx7300::AddPlain(m, "DISP:WAVE:MAPP:MODE", "AUTO", tokens({"AUTO", "FIX", "USER"}));
+  const Parse slot = qx7300::IntValue(0, 11);
+  qx7300::AddIndexed(m, "DISP:WAVE:MAPP:U#", 3, kElements, "0", slot);
+  qx7300::AddIndexed(m, "DISP:WAVE:MAPP:I#", 3, kElements, "0", slot);
+  qx7300::AddPlain(m, "DISP:WAVE:MAPP:SPE", "0", slot, option("MTR"));
+  qx7300::AddPlain(m, "DISP:WAVE:MAPP:TORQ", "0", slot, option("MTR"));
+  qx7300::AddIndexed(m, "DISP:WAVE:MAPP:MATH#", 3, two, "0", slot, kG6);
+  qx7300::AddIndexed(m, "DISP:WAVE:POS:U#", 3, kElements, "0.000", qx7300::RealValue("%.3f", -130, 130));
+  qx7300::AddIndexed(m, "DISP:WAVE:POS:I#", 3, kElements, "0.000", qx7300::RealValue("%.3f", -130, 130));
+  qx7300::AddPlain(m, "DISP:WAVE:SVAL", "0", qx7300::BoolValue());
+  qx7300::AddPlain(m, "DISP:WAVE:TDIV", "500.0E-06", qx7300::NumberToken(kWaveTdivs));
+  qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
+  qx7300::AddPlain(m, "DISP:WAVE:TRIG:LEV", "0.0E+00", qx7300::RealValue("%.1E", -100, 100));
+  // "OFF" on a QX8500E, or a QX8500 in Advance Mode.
+  qx7300::AddPlain(m, "DISP:WAVE:TRIG:MODE", "AUTO", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     QList<QByteArray> t = {"AUTO", "NORM"};
+                     if (mm.kind() == 15 || mm.instrument.firmware().contains("AD")) t << "OFF";
+                     return t;
+                   })));
+  qx7300::AddPlain(m, "DISP:WAVE:TRIG:SLOP", "RISE", tokens({"RISE", "FALL", "BOTH"}));
+  qx7300::AddPlain(m, "DISP:WAVE:TRIG:SOUR", "U1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+                     return qx7300::ElementSignals(mm.elements()) + QList<QByteArray>{"EXT", "NONE"};
+                   })));
+  qx7300::AddIndexed(m, "DISP:WAVE:VZ:U#", 3, kElements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
+  qx7300::AddIndexed(m, "DISP:WAVE:VZ:I#", 3, kElements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
+}
+
+// ---- Other groups ----
+
+void installGroups(Model& m) {
+  // The resets of the flicker and cycle-by-cycle screens.
   qx7300::AddPlain(m, "FLICK:STAT", "RES", nullptr, option("FL"));
   qx7300::AddPlain(m, "CBC:STAT", "RES", nullptr, hasCC);
   Model* model = &m;
@@ -505,7 +668,10 @@ void installIntegration(Model& model) {
   h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
     return m->value(name, index, fallback);
   };
-  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
+  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) {
+    m->setValue(name, index, reply);
+    if (name == "RATE") clampWaveTdiv(*m, reply);  // display block
+  };
   h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
     qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
   };
@@ -526,6 +692,7 @@ void InstallQx8500(Instrument& instrument) {
   instrument.addResetHook([model] { model->reset(); });
   installRanges(*model, ranges);
   installInput(*model);
+  installDisplay(*model);
   installGroups(*model);
   installMeasure(*model);  // measure calculation
   installIntegration(*model);

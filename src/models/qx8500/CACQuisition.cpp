@@ -72,7 +72,7 @@ int CACQuisition::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     for (const Setting<R>* s : {&kByteOrder, &kStart, &kEnd, &kFormat, &kHold}) groups::Query(c, *this, *s);
-    const int mode = Model(eq).DisplayMode;
+    const int mode = Model(eq).Display.Mode;
     if (mode >= 11 && mode <= 15) groups::Query(c, *this, kSampleRate);
     groups::Query(c, *this, kTrace);
     groups::Query(c, *this, kDataAvailable);

@@ -46,12 +46,12 @@ int& Filter(R& r, int entry) { return r.LineFilter[std::size_t(entry)]; }
 
 int ParseCursor(const Ctx& c, R& r, int, const QString& reply) {
   r.Cursor = groups::ReplyInt(reply);
-  Model(c.eq).CbcCursor = r.Cursor;
+  Model(c.eq).Display.CbcCursor = r.Cursor;
   return 0;
 }
 int ParsePage(const Ctx& c, R& r, int, const QString& reply) {
   r.Page = groups::ReplyInt(reply);
-  Model(c.eq).CbcPage = r.Page;
+  Model(c.eq).Display.CbcPage = r.Page;
   return 0;
 }
 int ParseSource(const Ctx& c, R& r, int, const QString& reply) {
@@ -60,7 +60,7 @@ int ParseSource(const Ctx& c, R& r, int, const QString& reply) {
 }
 int ParseLevel(const Ctx& c, R& r, int, const QString& reply) {
   r.TrigLevel = groups::ReplyReal(reply);
-  Model(c.eq).WaveTriggerLevel = r.TrigLevel;
+  Model(c.eq).Display.WaveTriggerLavel = r.TrigLevel;
   return 0;
 }
 int ParseTrigMode(const Ctx& c, R& r, int, const QString& reply) {
@@ -72,12 +72,12 @@ int ParseTrigMode(const Ctx& c, R& r, int, const QString& reply) {
 }
 int ParseTrigSlope(const Ctx& c, R& r, int, const QString& reply) {
   r.TrigSlope = groups::ReplyToken(reply.trimmed(), kSlopes);
-  Model(c.eq).WaveTriggerSlope = r.TrigSlope;
+  Model(c.eq).Display.WaveTriggerSlope = r.TrigSlope;
   return 0;
 }
 int ParseTrigSource(const Ctx& c, R& r, int, const QString& reply) {
   r.TrigSource = SourcePosition(c.eq, reply, true);
-  Model(c.eq).WaveTriggerSource = r.TrigSource;
+  Model(c.eq).Display.WaveTriggerSource = r.TrigSource;
   return 0;
 }
 int ParseItem(const Ctx& c, R& r, int entry, const QString& reply) {

@@ -24,9 +24,6 @@ constexpr const char* kWaveChannelNames[] = {"U1", "I1", "U2",    "I2",     "U3"
 constexpr const char* kUpdateRates[] = {"50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.00E+00",
                                         "2.00E+00", "5.00E+00",  "10.00E+00", "20.00E+00"};
 constexpr int kUpdateRateCodes[] = {0, 6, 12, 13, 14, 15, 16, 17, 18};
-// Wave time per division, by the display group's index (12 is "OFF").
-constexpr const char* kWaveTdiv[] = {"500.0E-06", "1.0E-03",   "2.0E-03",   "5.0E-03",   "10.0E-03",   "20.0E-03",
-                                     "50.0E-03",  "100.0E-03", "200.0E-03", "500.0E-03", "1.0000E+00", "2.0000E+00"};
 
 // Display modes with a wave window: WAVE, NWAV, WBAR, WTR, WFFT.
 bool HasWaveWindow(int mode) { return mode == 1 || mode == 5 || mode == 8 || mode == 9 || mode == 15; }
@@ -92,12 +89,12 @@ void CEqQX8500::GetUpdateRateRange(double* min, double* max, double* step) const
 }
 
 double CEqQX8500::GetUpdateRateValue() const {
-  return WaveTdiv >= 0 && WaveTdiv < int(std::size(kWaveTdiv)) ? fw::atof(QByteArray(kWaveTdiv[WaveTdiv])) : 0.0;
+  return CDisplay::WaveTdivSeconds(Display.WaveTdiv);
 }
 
 int CEqQX8500::GetMeasureStep() const {
-  if (!HasWaveWindow(DisplayMode)) return 1;
-  switch (WaveTriggerMode) {
+  if (!HasWaveWindow(Display.Mode)) return 1;
+  switch (Display.WaveTriggerMode) {
     case 0: return 2;
     case 1: return 4;
     case 2: return 8;
@@ -118,7 +115,7 @@ int CEqQX8500::GetWaveDataSize() const {
 
 int CEqQX8500::GetUpdateRateClass() const { return Rate.UpdateRate >= 4 ? 2 : 1; }
 
-bool CEqQX8500::IsMeasureEndEnable() { return HasWaveWindow(DisplayMode) && WaveTriggerMode == 1; }
+bool CEqQX8500::IsMeasureEndEnable() { return HasWaveWindow(Display.Mode) && Display.WaveTriggerMode == 1; }
 
 int CEqQX8500::GetHarmFunctionIndex(const QString& name) const {
   for (std::size_t k = 0; k < std::size(kHarmonicNames); ++k)

@@ -14,6 +14,7 @@
 #include "models/qx8500/CCBCycle.h"
 #include "models/qx8500/CCommunicate.h"
 #include "models/qx8500/CCursor.h"
+#include "models/qx8500/CDisplay.h"
 #include "models/qx8500/CHarmonics.h"
 #include "models/qx8500/CInput.h"
 #include "models/qx8500/CIntegrate.h"
@@ -88,18 +89,14 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   // Measure-calculation group.
   using CMeasureCalc = qx8500::CMeasureCalc;
   CMeasureCalc Measure;
+  // Display group: the display mode, screens, waveform time base and
+  // trigger, which the model's answers and the cycle-by-cycle group use.
+  using CDisplay = qx8500::CDisplay;
+  CDisplay Display;
 
   // --- Settings the model's answers read ------------------------------------
   // The setting groups own these; until each group exists its members live
   // here under the group's names.
-  int DisplayMode = 0;  // display group: row of the display-mode table
-  int WaveTriggerMode = 0;  // display group: 0 AUTO, 1 NORM, 2 OFF
-  int WaveTdiv = 0;         // display group: row of the time/div table
-  double WaveTriggerLevel = 0.0;  // display group ("WaveTriggerLavel")
-  int WaveTriggerSlope = 0;       // display group
-  int WaveTriggerSource = 0;      // display group
-  int CbcCursor = 0;              // display group
-  int CbcPage = 0;                // display group
 
   // --- Connection -------------------------------------------------------------
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;

@@ -33,12 +33,6 @@ struct FilterStep {
 constexpr FilterStep kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
 const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
-// Display modes; the flicker and cycle-by-cycle screens are rows 18 and 17.
-const char* const kDisplayModes[] = {"NUM",  "WAVE", "BAR",  "VECT", "TREN", "NWAV", "NBAR", "NTR",  "WBAR", "WTR",
-                                     "BTR",  "MATH", "NMAT", "FFT",  "NFFT", "WFFT", "IECH", "CBC",  "FLIC"};
-constexpr int kModeCycle = 17;
-constexpr int kModeFlicker = 18;
-
 bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
 
 double FirmwareVersion(const QString& firmware) {
@@ -49,13 +43,6 @@ double FirmwareVersion(const QString& firmware) {
 }
 
 void Refuse(const QString& text) { ShowMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION); }
-
-template <std::size_t N>
-int TokenIndex(const char* const (&tokens)[N], const QString& reply, int otherwise) {
-  for (std::size_t k = 0; k < N; ++k)
-    if (reply.compare(QLatin1String(tokens[k]), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  return otherwise;
-}
 
 }  // namespace
 
@@ -153,18 +140,10 @@ void CEqQX8500::StopIntegration() {
 }
 
 void CEqQX8500::ResetDisplayMeasurement() {
-  DisplayMode = TokenIndex(kDisplayModes,
-                           groups::Ask(*this, DeviceId, QStringLiteral(":DISP:MODE?"),
-                                       QStringLiteral("QueryMode::Error")).trimmed(),
-                           DisplayMode);
-  const auto reset = [this](const char* name, const char* query, const char* command) {
-    const QString state = groups::Ask(*this, DeviceId, QLatin1String(query),
-                                      QStringLiteral("%1(Query)::Error").arg(QLatin1String(name)));
-    if (state.trimmed() != QLatin1String("RES"))
-      groups::Send(*this, DeviceId, QLatin1String(command), QStringLiteral("%1(Set)::Error").arg(QLatin1String(name)));
-  };
-  if (OptionFL && DisplayMode == kModeFlicker) reset("ResetFlicker", ":FLICK:STAT?", ":FLICK:RES");
-  else if (OptionCC && DisplayMode == kModeCycle) reset("ResetCycleByCycle", ":CBC:STAT?", ":CBC:RES");
+  Display.QueryMode(*this, DeviceId);
+  const int view = CDisplay::FirstView(Display.Mode);
+  if (OptionFL && view == 11) CDisplay::ResetFlicker(*this, DeviceId);
+  else if (OptionCC && view == 10) CDisplay::ResetCycleByCycle(*this, DeviceId);
 }
 
 int CEqQX8500::Initialize(int) {
@@ -180,12 +159,8 @@ int CEqQX8500::Initialize(int) {
     SetHold(0);
     ResetDisplayMeasurement();
     if (ConnectMode == 0) {
-      DisplayMode = 0;
-      groups::Send(*this, DeviceId, QStringLiteral(":DISP:MODE NUM"), QStringLiteral("SetMode::SendData Error"));
-      DisplayMode = TokenIndex(kDisplayModes,
-                               groups::Ask(*this, DeviceId, QStringLiteral(":DISP:MODE?"),
-                                           QStringLiteral("QueryMode::Error")).trimmed(),
-                               DisplayMode);
+      Display.Mode = 0;
+      Display.SetMode(*this, DeviceId);
     }
     if (IsOptionQX8500B()) {
       Harmonics.Fband = 0;

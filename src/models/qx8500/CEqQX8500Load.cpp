@@ -23,6 +23,7 @@ struct LoadStep {
 };
 
 const LoadStep kLoadSteps[] = {
+    {"Display Load", [](E& eq, int id) { return eq.Display.Load(eq, id); }},
     {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
     {"Motor Load", [](E& eq, int id) { return eq.Motor.Load(eq, id); }},
     {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},

@@ -16,18 +16,10 @@ using groups::Token;
 
 constexpr Token kRates[] = {{"50.0E-03"},  {"100.0E-03"}, {"250.0E-03"}, {"500.0E-03"}, {"1.00E+00"},
                             {"2.00E+00"},  {"5.00E+00"},  {"10.00E+00"}, {"20.00E+00"}};
-constexpr Token kTdiv[] = {{"500.0E-06"}, {"1.0E-03"},   {"2.0E-03"},   {"5.0E-03"},    {"10.0E-03"},
-                           {"20.0E-03"},  {"50.0E-03"},  {"100.0E-03"}, {"200.0E-03"},  {"500.0E-03"},
-                           {"1.0000E+00"}, {"2.0000E+00"}, {"OFF"}};
-
 int& Rate(R& r, int) { return r.UpdateRate; }
 
 // The instrument clamps the wave time base to the new rate: read it again.
-void RereadTdiv(const Ctx& c, R&, int) {
-  QString reply;
-  if (c.eq.Query(c.id, QStringLiteral(":DISP:WAVE:TDIV?"), reply) != 0) groups::Throw("QueryWaveTdiv", "::Error");
-  Model(c.eq).WaveTdiv = groups::ReplyNumericToken(reply, kTdiv);
-}
+void RereadTdiv(const Ctx& c, R&, int) { Model(c.eq).Display.QueryWaveTdiv(c.eq, c.id); }
 
 QString RateCommand(const Ctx& c, R& r, int) {
   if (BandWide(c.eq)) return {};

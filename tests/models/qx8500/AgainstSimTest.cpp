@@ -126,11 +126,46 @@ TEST_F(AgainstSim, ConnectsLoadsAndGivesBackWhatItSaved) {
   EXPECT_EQ(a.Harmonics.Save(a, id, -1), 0);
   EXPECT_EQ(a.Aoutput.Save(a, id, 0, -1), 0);
   EXPECT_EQ(a.Input.Elements[1].Save(a, id, 0, -1), 0);
+  // Display group: every block, the twice-sent settings included.
+  CEqQX8500::CDisplay& d = a.Display;
+  d.Mode = 3;  // VECT
+  d.BarFormat = 2;
+  d.BarOrder = {2, 40};
+  d.MathNumericFormat = 1;  // VAL8
+  d.MathNumericPage = 2;
+  d.TrendFormat = 3;
+  d.TrendTdiv = 4;
+  d.VectorNumeric = 1;
+  d.WaveFormat = 2;
+  d.WaveGraticule = 1;
+  d.WaveInterpolate = 1;
+  d.WaveSValue = 1;
+  d.WaveLabel = 1;
+  d.WaveTdiv = 8;  // 200 ms: a tenth of the 2 s rate
+  d.WaveTriggerLavel = 1.5;
+  d.WaveTriggerMode = 2;  // OFF in Advance Mode
+  d.WaveTriggerSlope = 2;
+  d.WaveTriggerSource = 3;  // I2
+  EXPECT_EQ(d.Save(a, id, 0, -1), 0);
   CEqQX8500 copy;
   copy.DeviceId = id;
   copy.ElementCount = 4;
   copy.OptionG6 = copy.OptionDA = true;
+  copy.AdvanceMode = true;
   EXPECT_EQ(copy.Load(), 0);
+  const CEqQX8500::CDisplay& e = copy.Display;
+  EXPECT_EQ(e.Mode, 3);
+  EXPECT_EQ(e.BarFormat, 2);
+  EXPECT_EQ(e.BarOrder, d.BarOrder);
+  EXPECT_EQ(e.MathNumericFormat, 1);
+  EXPECT_EQ(e.MathNumericPage, 2);
+  EXPECT_EQ(e.TrendFormat, 3);
+  EXPECT_EQ(e.TrendTdiv, 4);
+  EXPECT_EQ(e.VectorNumeric, 1);
+  EXPECT_EQ(std::vector<int>({e.WaveFormat, e.WaveGraticule, e.WaveInterpolate, e.WaveSValue, e.WaveLabel, e.WaveTdiv,
+                              e.WaveTriggerMode, e.WaveTriggerSlope, e.WaveTriggerSource}),
+            std::vector<int>({2, 1, 1, 1, 1, 8, 2, 2, 3}));
+  EXPECT_EQ(e.WaveTriggerLavel, 1.5);
   EXPECT_EQ(copy.Rate.UpdateRate, 5);
   EXPECT_EQ(copy.System.GraphColor[3], 0x102030);
   EXPECT_EQ(copy.Harmonics.Order, (std::array<int, 2>{2, 40}));
@@ -165,6 +200,15 @@ TEST_F(AgainstSim, CouplingsShowAfterTheReReads) {
   ASSERT_EQ(a.Input.Load(a, id), 0);
   for (int e = 0; e < 3; ++e) EXPECT_EQ(a.Input.Elements[std::size_t(e)].VoltageRange, 11) << e;
   EXPECT_NE(a.Input.Elements[3].VoltageRange, 11);
+  // A new update rate leaves the wave time base at most a tenth of it.
+  a.Rate.UpdateRate = 7;  // 10 s
+  ASSERT_EQ(a.Rate.Save(a, id, -1), 0);
+  a.Display.WaveTdiv = 9;  // 500 ms
+  ASSERT_EQ(a.Display.Save(a, id, CEqQX8500::CDisplay::kWaveMeasurePart, 0x2), 0);
+  EXPECT_EQ(a.Display.WaveTdiv, 9);
+  a.Rate.UpdateRate = 0;  // 50 ms
+  ASSERT_EQ(a.Rate.Save(a, id, -1), 0);
+  EXPECT_EQ(a.Display.WaveTdiv, 3);  // 5 ms, read again after the rate
   // With the FFT band wide the guarded sets send nothing.
   a.Harmonics.Fband = 1;
   Mark();
@@ -172,6 +216,9 @@ TEST_F(AgainstSim, CouplingsShowAfterTheReReads) {
   EXPECT_EQ(a.Rate.Save(a, id, -1), 0);
   a.Aoutput.IrTime.wHour = 3;
   EXPECT_EQ(a.Aoutput.Save(a, id, 0, 0x800), 0);
+  a.Display.WaveTdiv = 5;
+  a.Display.WaveTriggerSlope = 1;
+  EXPECT_EQ(a.Display.Save(a, id, CEqQX8500::CDisplay::kWaveMeasurePart, -1), 0);
   EXPECT_TRUE(Received(0).isEmpty());
   EXPECT_EQ(Unknown(a), "0");
 }

@@ -32,11 +32,11 @@ TEST_F(CycleTest, LoadNeedsTheOptionAndAsksEachElementsFilter) {
   EXPECT_EQ(sent.size(), 2u + 5u + 9u + 2u);
   EXPECT_EQ(g.Items[1].function, 9);
   // The display group shares what the cycle-by-cycle screen reports.
-  EXPECT_EQ(eq.CbcCursor, 12);
-  EXPECT_EQ(eq.CbcPage, 3);
-  EXPECT_EQ(eq.WaveTriggerLevel, 1.5);
-  EXPECT_EQ(eq.WaveTriggerSlope, 1);
-  EXPECT_EQ(eq.WaveTriggerSource, 4);
+  EXPECT_EQ(eq.Display.CbcCursor, 12);
+  EXPECT_EQ(eq.Display.CbcPage, 3);
+  EXPECT_EQ(eq.Display.WaveTriggerLavel, 1.5);
+  EXPECT_EQ(eq.Display.WaveTriggerSlope, 1);
+  EXPECT_EQ(eq.Display.WaveTriggerSource, 4);
 }
 
 TEST_F(CycleTest, TriggerModeOffOnlyWhereTheInstrumentHasIt) {

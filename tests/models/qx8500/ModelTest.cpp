@@ -229,10 +229,10 @@ TEST(Qx8500Model, ChannelsStepsAndRates) {
   eq.GetMotorChannelNameList(unit, 6);
   EXPECT_EQ(unit, "rpm");
 
-  eq.DisplayMode = 1;  // WAVE
-  eq.WaveTriggerMode = 2;
+  eq.Display.Mode = 1;  // WAVE
+  eq.Display.WaveTriggerMode = 2;
   EXPECT_EQ(eq.GetMeasureStep(), 8);
-  eq.DisplayMode = 0;
+  eq.Display.Mode = 0;
   EXPECT_EQ(eq.GetMeasureStep(), 1);
   eq.Rate.UpdateRate = 4;
   double min = 0, max = 0, step = 0;

@@ -31,7 +31,7 @@ TEST_F(SmallGroupsTest, SettingTheRateRereadsItAndTheWaveTimeBase) {
   eq.Rate.UpdateRate = 4;
   EXPECT_EQ(eq.Rate.Save(eq, id, 0x2), 0);
   EXPECT_EQ(Sent(), (Commands{":RATE 1.00E+00", ":RATE?", ":DISP:WAVE:TDIV?"}));
-  EXPECT_EQ(eq.WaveTdiv, 7);
+  EXPECT_EQ(eq.Display.WaveTdiv, 7);
   inst.ClearLog();
   EXPECT_EQ(eq.Rate.Save(eq, id, 0x4), 0);  // not the rate's bit
   eq.Harmonics.Fband = 1;                              // WIDE: the rate stays
@@ -109,7 +109,7 @@ TEST_F(SmallGroupsTest, AcquisitionAsksTheSampleRateOnlyOnComputedWaveScreens) {
   EXPECT_EQ(inst.Count(":ACQ:SRAT?"), 0);
   EXPECT_EQ(eq.Acquisition.Trace, 13);
   EXPECT_EQ(eq.Acquisition.DataAvailable, 5);
-  eq.DisplayMode = 13;  // FFT
+  eq.Display.Mode = 13;  // FFT
   eq.Acquisition.SampleRate = 2.5;
   inst.ClearLog();
   EXPECT_EQ(eq.Acquisition.Load(eq, id), 0);
@@ -176,6 +176,7 @@ TEST_F(LoadAllTest, GroupsLoadInOrderAndTheFirstFailureEndsTheLoad) {
   EXPECT_EQ(eq.Load(), 0);
   const qx8500test::Commands sent = Sent();
   const auto at = [&](const std::string& c) { return std::find(sent.begin(), sent.end(), c) - sent.begin(); };
+  EXPECT_LT(at(":DISP:WAVE:VZ:I1?"), at(":INP:CFAC?"));  // the display group first
   EXPECT_LT(at(":INP:CFAC?"), at(":RATE?"));
   EXPECT_LT(at(":RATE?"), at(":SYST:LCD:COL:GRAP:MODE?"));
   EXPECT_LT(at(":SYST:LCD:COL:GRAP:MODE?"), at(":AOUT:NORM:IRT?"));
@@ -187,7 +188,7 @@ TEST_F(LoadAllTest, GroupsLoadInOrderAndTheFirstFailureEndsTheLoad) {
   // The update rate fails: later groups keep their values, one report.
   inst.ClearLog();
   eq.Communicate.Overlap = 5;
-  inst.NoReplyTo(2 + 17 + 1);  // the input group of one element, then ":RATE?"
+  inst.NoReplyTo(int(at(":RATE?")) + 1);  // the display and input groups, then ":RATE?"
   EXPECT_EQ(eq.Load(), 1);
   EXPECT_EQ(Sent().back(), ":RATE?");
   EXPECT_EQ(eq.Communicate.Overlap, 5);

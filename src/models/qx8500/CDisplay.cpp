@@ -1,0 +1,763 @@
+// The QX8500's display group.
+#include "models/qx8500/CDisplay.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/IniFields.h"
+#include "instrument/CEquipment.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/qx8500/GroupFrame.h"
+
+namespace qx8500 {
+
+namespace {
+
+using R = CDisplay;
+using Item = CDisplay::Item;
+using groups::Ctx;
+using groups::Setting;
+using groups::Token;
+constexpr const char* kClass = CDisplay::kClassName;
+
+// Item lists of the codec.
+constexpr int kNumericList = 0;
+constexpr int kCycleList = 1;
+constexpr int kBarList = 2;
+
+// Options a display mode needs.
+enum Needs { kAny, kHarm, kG6, kCC, kFL };
+struct ModeRow {
+  const char* token;
+  Needs needs;
+  int first;  // view kind shown first
+};
+constexpr ModeRow kModeRows[CDisplay::kModes] = {
+    {"NUM", kAny, 1},   {"WAVE", kAny, 2},  {"BAR", kHarm, 3},  {"VECT", kHarm, 4}, {"TREN", kAny, 5},
+    {"NWAV", kAny, 1},  {"NBAR", kHarm, 1}, {"NTR", kAny, 1},   {"WBAR", kHarm, 2}, {"WTR", kAny, 2},
+    {"BTR", kHarm, 3},  {"MATH", kG6, 6},   {"NMAT", kG6, 1},   {"FFT", kG6, 7},    {"NFFT", kG6, 1},
+    {"WFFT", kG6, 2},   {"IECH", kG6, 8},   {"CBC", kCC, 10},   {"FLIC", kFL, 11}};
+
+constexpr Token kNumericFormats[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"ALL", "All"}, {"SING", "Single"}, {"DUAL", "Dual"}};
+// Without harmonics the single and dual formats do not exist.
+constexpr Token kNumericFormatsBasic[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"ALL", "All"}, {""}, {""}};
+constexpr int kFormatItems[] = {36, 72, 144};
+constexpr Token kBarFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
+constexpr Token kSplitFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
+constexpr Token kScaleModes[] = {{"AUTO"}, {"MAN"}};
+constexpr Token kVectorObjects[] = {{"SIGMA"}, {"SIGMB"}};
+constexpr int kTrendTdivSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400};
+constexpr Token kFftObjects[] = {{"U1"}, {"I1"}, {"P1"}, {"Q1"}, {"U2"}, {"I2"}, {"P2"}, {"Q2"},
+                                 {"U3"}, {"I3"}, {"P3"}, {"Q3"}, {"U4"}, {"I4"}, {"P4"}, {"Q4"},
+                                 {"PA"}, {"QA"}, {"PB"}, {"QB"}, {"SPE"}, {"TORQ"}};
+constexpr Token kFftFormats[] = {{"SING"}, {"DUAL"}};
+constexpr Token kFftPoints[] = {{"200000"}, {"20000"}};
+constexpr Token kFftSpectra[] = {{"LINE"}, {"BAR"}};
+constexpr Token kFftScales[] = {{"LIN"}, {"LOG"}};
+constexpr Token kFftWindows[] = {{"RECT"}, {"HANN"}, {"FLAT"}};
+constexpr Token kGraticules[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
+constexpr Token kInterpolations[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
+constexpr Token kMapModes[] = {{"AUTO"}, {"FIX"}, {"USER"}};
+constexpr Token kWaveTdivs[] = {{"500.0E-06", "0.5ms"}, {"1.0E-03", "1ms"},     {"2.0E-03", "2ms"},
+                                {"5.0E-03", "5ms"},     {"10.0E-03", "10ms"},   {"20.0E-03", "20ms"},
+                                {"50.0E-03", "50ms"},   {"100.0E-03", "100ms"}, {"200.0E-03", "200ms"},
+                                {"500.0E-03", "500ms"}, {"1.0000E+00", "1s"},   {"2.0000E+00", "2s"}};
+constexpr Token kSlopes[] = {{"RISE", "Rise"}, {"FALL", "Fall"}, {"BOTH", "Both"}};
+// The trigger sources of each element count; 11 positions, empty after NONE.
+constexpr Token kSources[4][11] = {
+    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}}};
+
+// The waveform traces and what each needs: an element count, the motor
+// option (-1) or option G6 (-2).
+struct Trace {
+  const char* token;
+  int needs;
+};
+constexpr Trace kTraces[CDisplay::kWaveTraces] = {{"U1", 1},  {"I1", 1},    {"U2", 2},     {"I2", 2},
+                                                  {"U3", 3},  {"I3", 3},    {"U4", 4},     {"I4", 4},
+                                                  {"SPE", -1}, {"TORQ", -1}, {"MATH1", -2}, {"MATH2", -2}};
+
+bool Harm(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+bool G6(const CEquipment& eq) { return eq.IsOptionQX8500B(); }
+bool CC(const CEquipment& eq) { return eq.IsOptionCC(); }
+
+bool Offered(const CEquipment& eq, Needs needs) {
+  switch (needs) {
+    case kAny: return true;
+    case kHarm: return Harm(eq);
+    case kG6: return G6(eq);
+    case kCC: return CC(eq);
+    case kFL: return eq.IsOptionQX8500C();
+  }
+  return false;
+}
+
+int Elements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4); }
+groups::Tokens Sources(const CEquipment& eq) { return kSources[Elements(eq) - 1]; }
+groups::Tokens NumericFormats(const CEquipment& eq) {
+  return Harm(eq) ? groups::Tokens(kNumericFormats) : groups::Tokens(kNumericFormatsBasic);
+}
+
+// "OFF" exists on a QX8500E or in Advance Mode; elsewhere the third cell is empty.
+constexpr Token kTriggerModesOff[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {"OFF", "OFF"}};
+constexpr Token kTriggerModes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {""}};
+groups::Tokens TriggerModes(const CEquipment& eq) {
+  return eq.GetEquipmentKind() == 15 || eq.IsOption93() ? groups::Tokens(kTriggerModesOff)
+                                                        : groups::Tokens(kTriggerModes);
+}
+
+// The token of a position; a position without one (beyond the list, or an
+// empty cell) is never sent: a ValueError before anything goes out.
+QString TokenOf(const char* setName, groups::Tokens tokens, int position, const char* field) {
+  const char* token = groups::TokenAt(tokens, position);
+  if (token == nullptr || *token == '\0') groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(position));
+  return QString::fromLatin1(token);
+}
+
+Item ItemOf(const Ctx& c, const QString& reply, int list) {
+  const QString text = reply.trimmed();
+  if (text == QLatin1String("NONE") || c.items == nullptr) return Item{-1, -1, -1};
+  return c.items->ParseItem(text, list, false);
+}
+
+template <int R::*M>
+int& I(R& r, int) {
+  return r.*M;
+}
+template <double R::*M>
+double& D(R& r, int) {
+  return r.*M;
+}
+template <std::size_t N, std::array<int, N> R::*M>
+int& IA(R& r, int e) {
+  return (r.*M)[std::size_t(e)];
+}
+template <std::size_t N, std::array<double, N> R::*M>
+double& DA(R& r, int e) {
+  return (r.*M)[std::size_t(e)];
+}
+template <std::array<QString, 2> R::*M>
+QString& SA(R& r, int e) {
+  return (r.*M)[std::size_t(e)];
+}
+template <std::size_t N, std::array<Item, N> R::*M, int List>
+int ParseItemAt(const Ctx& c, R& r, int e, const QString& reply) {
+  (r.*M)[std::size_t(e)] = ItemOf(c, reply, List);
+  return 0;
+}
+
+// ---- Mode, bar, numeric, trend, vector ----------------------------------------
+
+int ParseMode(const Ctx& c, R& r, int, const QString& reply) {
+  r.Mode = 0;
+  const QString text = reply.trimmed();
+  for (int row = 0; row < CDisplay::kModes; ++row) {
+    if (text.compare(QLatin1String(kModeRows[row].token), Qt::CaseInsensitive) == 0 &&
+        Offered(c.eq, kModeRows[row].needs)) {
+      r.Mode = row;
+      break;
+    }
+  }
+  return 0;
+}
+QString ModeCommand(const Ctx&, R& r, int) {
+  if (r.Mode < 0 || r.Mode >= CDisplay::kModes) groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
+  return QStringLiteral(":DISP:MODE ") + QLatin1String(kModeRows[r.Mode].token);
+}
+const Setting<R> kMode{.queryName = "QueryMode", .setName = "SetMode", .query = ":DISP:MODE?", .parse = ParseMode,
+                       .command = ModeCommand};
+
+const Setting<R> kBarFormat{.queryName = "QueryBarFormat", .setName = "SetBarFormat", .query = ":DISP:BAR:FORM?",
+                            .set = ":DISP:BAR:FORM %s",
+                            .fields = {groups::ChoiceField<R>(I<&R::BarFormat>, kBarFormats, "BarFormat")},
+                            .gate = Harm};
+int ParseBarOrder(const Ctx&, R& r, int, const QString& reply) {
+  r.BarOrder = {0, 10};
+  groups::ReplyInts(reply, {&r.BarOrder[0], &r.BarOrder[1]});
+  return 0;
+}
+const Setting<R> kBarOrder{.queryName = "QueryBarOrder", .setName = "SetBarOrder", .query = ":DISP:BAR:ORD?",
+                           .set = ":DISP:BAR:ORD %d,%d",
+                           .fields = {groups::IntField<R>(IA<2, &R::BarOrder>),
+                                      groups::IntField<R>([](R& r, int) -> int& { return r.BarOrder[1]; })},
+                           .gate = Harm, .parse = ParseBarOrder};
+const Setting<R> kBarItem{.queryName = "QueryBarItem", .query = ":DISP:BAR:ITEM%d?", .index = {.max = 3},
+                          .gate = Harm, .parse = ParseItemAt<3, &R::MeasBar, kBarList>};
+
+int ParseNumericFormat(const Ctx& c, R& r, int, const QString& reply) {
+  r.MathNumericFormat = groups::ReplyToken(reply.trimmed(), NumericFormats(c.eq));
+  return 0;
+}
+QString NumericFormatCommand(const Ctx& c, R& r, int) {
+  return QStringLiteral(":DISP:NUM:NORM:FORM ") +
+         TokenOf("SetNumericFormat", NumericFormats(c.eq), r.MathNumericFormat, "MathNumericFormat");
+}
+void NumericFormatBack(const Ctx& c, R& r, int) {
+  r.QueryNumericFormat(c.eq, c.id);
+  r.QueryNumericPage(c.eq, c.id, r.MathNumericFormat);
+}
+const Setting<R> kNumericFormat{.queryName = "QueryNumericFormat", .setName = "SetNumericFormat",
+                                .query = ":DISP:NUM:NORM:FORM?", .parse = ParseNumericFormat,
+                                .command = NumericFormatCommand, .readBack = NumericFormatBack};
+const Setting<R> kNumericListItem{.queryName = "QueryNumericListItem", .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
+                                  .index = {.max = 2}, .gate = Harm,
+                                  .parse = ParseItemAt<2, &R::MathNumericList, kNumericList>};
+
+const Setting<R> kTrendFormat{.queryName = "QueryTrendFormat", .setName = "SetTrendFormat",
+                              .query = ":DISP:TREN:FORM?", .set = ":DISP:TREN:FORM %s",
+                              .fields = {groups::ChoiceField<R>(I<&R::TrendFormat>, kSplitFormats, "TrendFormat")}};
+int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
+  int h = 0, m = 0, s = 0;
+  if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
+  const long long total = 3600LL * h + 60LL * m + s;
+  r.TrendTdiv = 0;
+  for (int row = 0; row < int(std::size(kTrendTdivSeconds)); ++row) {
+    if (kTrendTdivSeconds[row] == total) {
+      r.TrendTdiv = row;
+      break;
+    }
+  }
+  return 0;
+}
+QString TrendTdivCommand(const Ctx&, R& r, int) {
+  if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendTdivSeconds)))
+    groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
+  const int s = kTrendTdivSeconds[r.TrendTdiv];
+  return groups::FormatCommand(":DISP:TREN:TDIV %d,%d,%d", {s / 3600, s % 3600 / 60, s % 60});
+}
+const Setting<R> kTrendTdiv{.queryName = "QueryTrendTdiv", .setName = "SetTrendTdiv", .query = ":DISP:TREN:TDIV?",
+                            .parse = ParseTrendTdiv, .command = TrendTdivCommand};
+const Setting<R> kTrendItem{.queryName = "QueryTrendItem", .query = ":DISP:TREN:ITEM%d:FUNC?", .index = {.max = 16},
+                            .parse = ParseItemAt<16, &R::Trend, kNumericList>};
+const Setting<R> kTrendScaleMode{.queryName = "QueryTrendScaleMode", .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
+                                 .fields = {groups::ChoiceField<R>(IA<16, &R::TrendScaleMode>, kScaleModes)},
+                                 .index = {.max = 16}};
+const Setting<R> kTrendScaleValue{
+    .queryName = "QueryTrendScaleValue", .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
+    .fields = {groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][0]; }),
+               groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][1]; })},
+    .form = groups::Form::List, .index = {.max = 16}};
+const Setting<R> kTrendTrace{.queryName = "QueryTrendTrace", .query = ":DISP:TREN:T%d?",
+                             .fields = {groups::IntField<R>(IA<16, &R::TrendTrace>)}, .index = {.max = 16}};
+
+const Setting<R> kVectorNumeric{.queryName = "QueryVectorNumeric", .setName = "SetVectorNumeric",
+                                .query = ":DISP:VECT:NUM?", .set = ":DISP:VECT:NUM %d",
+                                .fields = {groups::IntField<R>(I<&R::VectorNumeric>)}, .gate = Harm,
+                                .setError = "::Error"};
+const Setting<R> kVectorObject{.queryName = "QueryVectorObject", .query = ":DISP:VECT:OBJ?",
+                               .fields = {groups::ChoiceField<R>(I<&R::VectorObject>, kVectorObjects)}, .gate = Harm};
+// Magnifications are read as reals ("0.500" is 0.5).
+const Setting<R> kVectorUMag{.queryName = "QueryVectorMag", .query = ":DISP:VECT:UMAG?",
+                             .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.VectorMag[0]; })},
+                             .gate = Harm};
+const Setting<R> kVectorIMag{.queryName = "QueryVectorMag", .query = ":DISP:VECT:IMAG?",
+                             .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.VectorMag[1]; })},
+                             .gate = Harm};
+
+// ---- Cycle-by-cycle, FFT, math -------------------------------------------------
+
+const Setting<R> kCbcCursor{.queryName = "QueryCbcCursor", .query = ":DISP:CBC:CURS?",
+                            .fields = {groups::IntField<R>(I<&R::CbcCursor>)}, .gate = CC};
+const Setting<R> kCbcPage{.queryName = "QueryCbcPage", .query = ":DISP:CBC:PAGE?",
+                          .fields = {groups::IntField<R>(I<&R::CbcPage>)}, .gate = CC};
+const Setting<R> kCbcItem{.queryName = "QueryCbcItem", .query = ":DISP:CBC:ITEM%d?", .index = {.max = 5}, .gate = CC,
+                          .parse = ParseItemAt<5, &R::Cbc, kCycleList>};
+
+const Setting<R> kFftLabel{.queryName = "QueryFftLabel", .query = ":DISP:FFT:FFT%d:LAB?",
+                           .fields = {groups::TextField<R>(SA<&R::FftLabel>)}, .index = {.max = 2}, .gate = G6};
+const Setting<R> kFftObject{.queryName = "QueryFftObject", .query = ":DISP:FFT:FFT%d:OBJ?",
+                            .fields = {groups::ChoiceField<R>(IA<2, &R::FftObject>, kFftObjects)},
+                            .index = {.max = 2}, .gate = G6};
+const Setting<R> kFftState{.queryName = "QueryFftState", .query = ":DISP:FFT:FFT%d:STAT?",
+                           .fields = {groups::IntField<R>(IA<2, &R::FftState>)}, .index = {.max = 2}, .gate = G6};
+const Setting<R> kFftFormat{.queryName = "QueryFftFormat", .query = ":DISP:FFT:FORM?",
+                            .fields = {groups::ChoiceField<R>(I<&R::FftFormat>, kFftFormats)}, .gate = G6};
+const Setting<R> kFftPoint{.queryName = "QueryFftPoint", .query = ":DISP:FFT:POIN?",
+                           .fields = {groups::ChoiceField<R>(I<&R::FftPoint>, kFftPoints)}, .gate = G6};
+const Setting<R> kFftScope{.queryName = "QueryFftScope", .query = ":DISP:FFT:SCOP?",
+                           .fields = {groups::IntField<R>(IA<2, &R::FftScope>),
+                                      groups::IntField<R>([](R& r, int) -> int& { return r.FftScope[1]; })},
+                           .form = groups::Form::List, .gate = G6};
+const Setting<R> kFftSpectrum{.queryName = "QueryFftSpectrum", .query = ":DISP:FFT:SPEC?",
+                              .fields = {groups::ChoiceField<R>(I<&R::FftSpectrum>, kFftSpectra)}, .gate = G6};
+const Setting<R> kFftVscale{.queryName = "QueryFftVscale", .query = ":DISP:FFT:VSC?",
+                            .fields = {groups::ChoiceField<R>(I<&R::FftScale>, kFftScales)}, .gate = G6};
+const Setting<R> kFftWindow{.queryName = "QueryFftWindow", .query = ":DISP:FFT:WIND?",
+                            .fields = {groups::ChoiceField<R>(I<&R::FftWindow>, kFftWindows)}, .gate = G6};
+
+const Setting<R> kMathConstant{.queryName = "QueryMathConstant", .query = ":DISP:MATH:CONS%d?",
+                               .fields = {groups::RealField<R>(DA<8, &R::MathConstant>)}, .index = {.max = 8},
+                               .gate = G6};
+const Setting<R> kMathExpression{.queryName = "QueryMathExpression", .query = ":DISP:MATH:MATH%d:EXPR?",
+                                 .fields = {groups::TextField<R>(SA<&R::MathExpression>)}, .index = {.max = 2},
+                                 .gate = G6};
+const Setting<R> kMathLabel{.queryName = "QueryMathLabel", .query = ":DISP:MATH:MATH%d:LAB?",
+                            .fields = {groups::TextField<R>(SA<&R::MathLabel>)}, .index = {.max = 2}, .gate = G6};
+const Setting<R> kMathScaleCenter{.queryName = "QueryMathScaleCenter", .query = ":DISP:MATH:MATH%d:SCAL:CENT?",
+                                  .fields = {groups::RealField<R>(DA<2, &R::MathScaleCenter>)}, .index = {.max = 2},
+                                  .gate = G6};
+const Setting<R> kMathScaleMode{.queryName = "QueryMathScaleMode", .query = ":DISP:MATH:MATH%d:SCAL:MODE?",
+                                .fields = {groups::ChoiceField<R>(IA<2, &R::MathScaleMode>, kScaleModes)},
+                                .index = {.max = 2}, .gate = G6};
+const Setting<R> kMathScaleSdiv{.queryName = "QueryMathScaleSdiv", .query = ":DISP:MATH:MATH%d:SCAL:SDIV?",
+                                .fields = {groups::RealField<R>(DA<2, &R::MathScaleSdiv>)}, .index = {.max = 2},
+                                .gate = G6};
+const Setting<R> kMathUnit{.queryName = "QueryMathUnit", .query = ":DISP:MATH:MATH%d:UNIT?",
+                           .fields = {groups::TextField<R>(SA<&R::MathScaleUnit>)}, .index = {.max = 2}, .gate = G6};
+
+// ---- Waveform and trigger ------------------------------------------------------
+
+const Setting<R> kWaveFormat{.queryName = "QueryWaveFormat", .setName = "SetWaveFormat", .query = ":DISP:WAVE:FORM?",
+                             .set = ":DISP:WAVE:FORM %s",
+                             .fields = {groups::ChoiceField<R>(I<&R::WaveFormat>, kSplitFormats, "WaveFormat")}};
+const Setting<R> kWaveGraticule{.queryName = "QueryWaveGraticule", .setName = "SetWaveGraticule",
+                                .query = ":DISP:WAVE:GRAT?", .set = ":DISP:WAVE:GRAT %s",
+                                .fields = {groups::ChoiceField<R>(I<&R::WaveGraticule>, kGraticules, "WaveGraticule")}};
+const Setting<R> kWaveInterpolate{
+    .queryName = "QueryWaveInterpolate", .setName = "SetWaveInterpolate", .query = ":DISP:WAVE:INT?",
+    .set = ":DISP:WAVE:INT %s",
+    .fields = {groups::ChoiceField<R>(I<&R::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
+const Setting<R> kWaveMapMode{.queryName = "QueryWaveMappingMode", .query = ":DISP:WAVE:MAPP:MODE?",
+                              .fields = {groups::ChoiceField<R>(I<&R::WaveMapMode>, kMapModes)}};
+const Setting<R> kWaveScaleValue{.queryName = "QueryWaveScaleValue", .setName = "SetWaveScaleValue",
+                                 .query = ":DISP:WAVE:SVAL?", .set = ":DISP:WAVE:SVAL %d",
+                                 .fields = {groups::IntField<R>(I<&R::WaveSValue>)}};
+const Setting<R> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel", .setName = "SetWaveTraceLabel",
+                                 .query = ":DISP:WAVE:TLAB?", .set = ":DISP:WAVE:TLAB %d",
+                                 .fields = {groups::IntField<R>(I<&R::WaveLabel>)}};
+
+// The sets of the time base and the trigger send nothing, and read nothing
+// back, while the FFT band is WIDE.
+QString TdivCommand(const Ctx& c, R& r, int) {
+  if (BandWide(c.eq)) return {};
+  return QStringLiteral(":DISP:WAVE:TDIV ") + TokenOf("SetWaveTdiv", kWaveTdivs, r.WaveTdiv, "WaveTdiv");
+}
+const Setting<R> kWaveTdiv{.queryName = "QueryWaveTdiv", .setName = "SetWaveTdiv", .query = ":DISP:WAVE:TDIV?",
+                           .fields = {groups::ChoiceField<R>(I<&R::WaveTdiv>, kWaveTdivs, "WaveTdiv", true)},
+                           .command = TdivCommand, .sendName = "QueryWaveTdiv"};
+QString LevelCommand(const Ctx& c, R& r, int) {
+  if (BandWide(c.eq)) return {};
+  return groups::FormatCommand(":DISP:WAVE:TRIG:LEV %f", {r.WaveTriggerLavel});
+}
+const Setting<R> kWaveTriggerLevel{.queryName = "QueryWaveTriggerLevel", .setName = "SetWaveTriggerLevel",
+                                   .query = ":DISP:WAVE:TRIG:LEV?",
+                                   .fields = {groups::RealField<R>(D<&R::WaveTriggerLavel>)}, .command = LevelCommand};
+int ParseTriggerMode(const Ctx& c, R& r, int, const QString& reply) {
+  r.WaveTriggerMode = groups::ReplyToken(reply.trimmed(), TriggerModes(c.eq));
+  return 0;
+}
+QString TriggerModeCommand(const Ctx& c, R& r, int) {
+  if (BandWide(c.eq)) return {};
+  return QStringLiteral(":DISP:WAVE:TRIG:MODE ") +
+         TokenOf("SetWaveTriggerMode", TriggerModes(c.eq), r.WaveTriggerMode, "WaveTriggerMode");
+}
+const Setting<R> kWaveTriggerMode{.queryName = "QueryWaveTriggerMode", .setName = "SetWaveTriggerMode",
+                                  .query = ":DISP:WAVE:TRIG:MODE?", .parse = ParseTriggerMode,
+                                  .command = TriggerModeCommand};
+QString SlopeCommand(const Ctx& c, R& r, int) {
+  if (BandWide(c.eq)) return {};
+  return QStringLiteral(":DISP:WAVE:TRIG:SLOP ") +
+         TokenOf("SetWaveTriggerSlope", kSlopes, r.WaveTriggerSlope, "WaveTriggerSlope");
+}
+const Setting<R> kWaveTriggerSlope{.queryName = "QueryWaveTriggerSlope", .setName = "SetWaveTriggerSlope",
+                                   .query = ":DISP:WAVE:TRIG:SLOP?",
+                                   .fields = {groups::ChoiceField<R>(I<&R::WaveTriggerSlope>, kSlopes)},
+                                   .command = SlopeCommand};
+int ParseSource(const Ctx& c, R& r, int, const QString& reply) {
+  r.WaveTriggerSource = groups::ReplyToken(reply.trimmed(), Sources(c.eq));
+  return 0;
+}
+QString SourceCommand(const Ctx& c, R& r, int) {
+  if (BandWide(c.eq)) return {};
+  return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
+         TokenOf("SetTriggerSource", Sources(c.eq), r.WaveTriggerSource, "WaveTriggerSource");
+}
+const Setting<R> kTriggerSource{.queryName = "QueryTriggerSource", .setName = "SetTriggerSource",
+                                .query = ":DISP:WAVE:TRIG:SOUR?", .parse = ParseSource, .command = SourceCommand};
+
+// Voltage then current of each element into the pairs.
+void QueryPairs(CEquipment& eq, int id, const char* voltage, const char* current, const char* error,
+                std::array<CDisplay::Pair, 4>& pairs) {
+  const QString failure = QString::fromLatin1(error) + QLatin1String("::Error");
+  for (int e = 1; e <= std::min(eq.GetElementNum(false), 4); ++e) {
+    CDisplay::Pair& p = pairs[std::size_t(e - 1)];
+    p[0] = groups::ReplyReal(groups::Ask(eq, id, groups::FormatCommand(voltage, {e}), failure));
+    p[1] = groups::ReplyReal(groups::Ask(eq, id, groups::FormatCommand(current, {e}), failure));
+  }
+}
+
+// ---- Settings file -----------------------------------------------------------------
+
+template <class IO, std::size_t N>
+void ItemKeys(IO& io, const char* prefix, std::array<Item, N>& items, int def) {
+  const QString f = QString::fromLatin1(prefix);
+  for (std::size_t k = 0; k < N; ++k) {
+    const int n = static_cast<int>(k);
+    io.Int(inifields::Key(f + QLatin1String("Function") + QString::number(n)), items[k].function, def);
+    io.Int(inifields::Key(f + QLatin1String("Element") + QString::number(n)), items[k].element, def);
+    io.Int(inifields::Key(f + QLatin1String("Order") + QString::number(n)), items[k].order, def);
+  }
+}
+template <class IO, std::size_t N>
+void IntKeys(IO& io, const char* key, std::array<int, N>& values) {
+  for (std::size_t k = 0; k < N; ++k) io.Int({key, static_cast<int>(k) + 1}, values[k], 0);
+}
+template <class IO, std::size_t N>
+void RealKeys(IO& io, const char* key, std::array<double, N>& values) {
+  for (std::size_t k = 0; k < N; ++k) io.Real({key, static_cast<int>(k) + 1}, values[k], "0.0", "%f");
+}
+template <class IO>
+void TextKeys(IO& io, const char* key, std::array<QString, 2>& values) {
+  for (std::size_t k = 0; k < 2; ++k) io.Text({key, static_cast<int>(k) + 1}, values[k], QString());
+}
+template <class IO, std::size_t N>
+void PairKeys(IO& io, const char* first, const char* second, std::array<CDisplay::Pair, N>& pairs) {
+  for (std::size_t k = 0; k < N; ++k) {
+    io.Real({first, static_cast<int>(k) + 1}, pairs[k][0], "0.0", "%f");
+    io.Real({second, static_cast<int>(k) + 1}, pairs[k][1], "0.0", "%f");
+  }
+}
+
+// The section's keys in their order: item triples count from 0 (and
+// VectorMag), every other indexed key from 1.
+template <class IO>
+void IniFields(IO& io, R& r) {
+  io.Int("Mode", r.Mode, 0);
+  io.Int("BarFormat", r.BarFormat, 0);
+  IntKeys(io, "BarOrder", r.BarOrder);
+  ItemKeys(io, "MeasBar", r.MeasBar, 0);
+  io.Int("CbcCursor", r.CbcCursor, 0);
+  io.Int("CbcPage", r.CbcPage, 1);
+  ItemKeys(io, "Cbc", r.Cbc, 0);
+  TextKeys(io, "FftLabel", r.FftLabel);
+  IntKeys(io, "FftObject", r.FftObject);
+  IntKeys(io, "FftState", r.FftState);
+  io.Int("FftFormat", r.FftFormat, 0);
+  io.Int("FftPoint", r.FftPoint, 0);
+  IntKeys(io, "FftScope", r.FftScope);
+  io.Int("FftSpectrum", r.FftSpectrum, 0);
+  io.Int("FftScale", r.FftScale, 0);
+  io.Int("FftWindow", r.FftWindow, 0);
+  RealKeys(io, "MathConstant", r.MathConstant);
+  TextKeys(io, "MathExpression", r.MathExpression);
+  TextKeys(io, "MathLabel", r.MathLabel);
+  RealKeys(io, "MathScaleCenter", r.MathScaleCenter);
+  IntKeys(io, "MathScaleMode", r.MathScaleMode);
+  RealKeys(io, "MathScaleSdiv", r.MathScaleSdiv);
+  TextKeys(io, "MathScaleUnit", r.MathScaleUnit);
+  io.Int("MathNumericFormat", r.MathNumericFormat, 0);
+  ItemKeys(io, "MathNumeric", r.MathNumeric, -1);
+  io.Int("MathNumericPage", r.MathNumericPage, 0);
+  ItemKeys(io, "MathNumericList", r.MathNumericList, -1);
+  io.Int("TrendFormat", r.TrendFormat, 0);
+  io.Int("TrendTdiv", r.TrendTdiv, 0);
+  ItemKeys(io, "Trend", r.Trend, -1);
+  IntKeys(io, "TrendScaleMode", r.TrendScaleMode);
+  PairKeys(io, "TrendScaleValue0", "TrendScaleValue1", r.TrendScaleValue);
+  IntKeys(io, "TrendTrace", r.TrendTrace);
+  io.Int("VectorFormat", r.VectorFormat, 0);
+  io.Int("VectorNumeric", r.VectorNumeric, 0);
+  io.Int("VectorObject", r.VectorObject, 0);
+  for (int k = 0; k < 2; ++k) io.Real({"VectorMag", k}, r.VectorMag[std::size_t(k)], "0.0", "%f");
+  io.Int("WaveFormat", r.WaveFormat, 0);
+  io.Int("WaveGraticule", r.WaveGraticule, 0);
+  io.Int("WaveLabel", r.WaveLabel, 0);
+  io.Int("WaveInterpolate", r.WaveInterpolate, 0);
+  io.Int("WaveSValue", r.WaveSValue, 0);
+  io.Int("WaveMapMode", r.WaveMapMode, 0);
+  IntKeys(io, "WaveMapItem", r.WaveMapItem);
+  PairKeys(io, "WavePosition0", "WavePosition1", r.WavePosition);
+  io.Int("WaveTdiv", r.WaveTdiv, 0);
+  io.Real("WaveTriggerLavel", r.WaveTriggerLavel, "0.0", "%f");
+  io.Int("WaveTriggerMode", r.WaveTriggerMode, 0);
+  io.Int("WaveTriggerSlope", r.WaveTriggerSlope, 0);
+  io.Int("WaveTriggerSource", r.WaveTriggerSource, 0);
+  IntKeys(io, "WaveItem", r.WaveItem);
+  PairKeys(io, "WaveVZoom0", "WaveVZoom1", r.WaveVZoom);
+}
+
+}  // namespace
+
+CDisplay::CDisplay() {
+  MeasBar.fill(Item{0, 0, 0});
+  Cbc.fill(Item{0, 0, 0});
+  MathNumeric.fill(Item{-1, -1, -1});
+  MathNumericList.fill(Item{-1, -1, -1});
+  Trend.fill(Item{-1, -1, -1});
+}
+
+int CDisplay::FirstView(int mode) { return mode >= 0 && mode < kModes ? kModeRows[mode].first : 0; }
+
+double CDisplay::WaveTdivSeconds(int row) {
+  const char* token = groups::TokenAt(kWaveTdivs, row);
+  return token != nullptr ? QString::fromLatin1(token).toDouble() : 0.0;
+}
+
+// ---- Single operations ------------------------------------------------------------
+
+#define PE_DISPLAY_QUERY(Name, Row) \
+  int CDisplay::Name(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, Row); }
+#define PE_DISPLAY_SET(Name, Row) \
+  int CDisplay::Name(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, Row); }
+#define PE_DISPLAY_ITEMS(Name, Row) \
+  int CDisplay::Name(CEquipment& eq, int id, int item) { return groups::Query(Ctx(eq, id), *this, Row, item); }
+
+PE_DISPLAY_QUERY(QueryMode, kMode)
+PE_DISPLAY_SET(SetMode, kMode)
+PE_DISPLAY_QUERY(QueryBarFormat, kBarFormat)
+PE_DISPLAY_QUERY(QueryBarOrder, kBarOrder)
+PE_DISPLAY_ITEMS(QueryBarItem, kBarItem)
+PE_DISPLAY_QUERY(QueryNumericFormat, kNumericFormat)
+PE_DISPLAY_QUERY(QueryTrendFormat, kTrendFormat)
+PE_DISPLAY_QUERY(QueryTrendTdiv, kTrendTdiv)
+PE_DISPLAY_ITEMS(QueryTrendItem, kTrendItem)
+PE_DISPLAY_ITEMS(QueryTrendScaleMode, kTrendScaleMode)
+PE_DISPLAY_ITEMS(QueryTrendScaleValue, kTrendScaleValue)
+PE_DISPLAY_ITEMS(QueryTrendTrace, kTrendTrace)
+PE_DISPLAY_QUERY(QueryVectorNumeric, kVectorNumeric)
+PE_DISPLAY_SET(SetVectorNumeric, kVectorNumeric)
+PE_DISPLAY_QUERY(QueryVectorObject, kVectorObject)
+PE_DISPLAY_QUERY(QueryCbcCursor, kCbcCursor)
+PE_DISPLAY_QUERY(QueryCbcPage, kCbcPage)
+PE_DISPLAY_ITEMS(QueryCbcItem, kCbcItem)
+PE_DISPLAY_ITEMS(QueryMathConstant, kMathConstant)
+PE_DISPLAY_QUERY(QueryWaveFormat, kWaveFormat)
+PE_DISPLAY_QUERY(QueryWaveGraticule, kWaveGraticule)
+PE_DISPLAY_SET(SetWaveGraticule, kWaveGraticule)
+PE_DISPLAY_QUERY(QueryWaveInterpolate, kWaveInterpolate)
+PE_DISPLAY_SET(SetWaveInterpolate, kWaveInterpolate)
+PE_DISPLAY_QUERY(QueryWaveMappingMode, kWaveMapMode)
+PE_DISPLAY_QUERY(QueryWaveScaleValue, kWaveScaleValue)
+PE_DISPLAY_SET(SetWaveScaleValue, kWaveScaleValue)
+PE_DISPLAY_QUERY(QueryWaveTdiv, kWaveTdiv)
+PE_DISPLAY_SET(SetWaveTdiv, kWaveTdiv)
+PE_DISPLAY_QUERY(QueryWaveTraceLabel, kWaveTraceLabel)
+PE_DISPLAY_SET(SetWaveTraceLabel, kWaveTraceLabel)
+PE_DISPLAY_QUERY(QueryWaveTriggerLevel, kWaveTriggerLevel)
+PE_DISPLAY_SET(SetWaveTriggerLevel, kWaveTriggerLevel)
+PE_DISPLAY_QUERY(QueryWaveTriggerMode, kWaveTriggerMode)
+PE_DISPLAY_SET(SetWaveTriggerMode, kWaveTriggerMode)
+PE_DISPLAY_QUERY(QueryWaveTriggerSlope, kWaveTriggerSlope)
+PE_DISPLAY_SET(SetWaveTriggerSlope, kWaveTriggerSlope)
+PE_DISPLAY_QUERY(QueryTriggerSource, kTriggerSource)
+PE_DISPLAY_SET(SetTriggerSource, kTriggerSource)
+
+#undef PE_DISPLAY_QUERY
+#undef PE_DISPLAY_SET
+#undef PE_DISPLAY_ITEMS
+
+int CDisplay::ResetFlicker(CEquipment& eq, int id) {
+  if (groups::Ask(eq, id, QStringLiteral(":FLICK:STAT?"), QStringLiteral("ResetFlicker(Query)::Error")) !=
+      QLatin1String("RES"))
+    groups::Send(eq, id, QStringLiteral(":FLICK:RES"), QStringLiteral("ResetFlicker(Set)::Error"));
+  return 0;
+}
+
+int CDisplay::ResetCycleByCycle(CEquipment& eq, int id) {
+  if (groups::Ask(eq, id, QStringLiteral(":CBC:STAT?"), QStringLiteral("ResetCycleByCycle(Query)::Error")) !=
+      QLatin1String("RES"))
+    groups::Send(eq, id, QStringLiteral(":CBC:RES"), QStringLiteral("ResetCycleByCycle(Set)::Error"));
+  return 0;
+}
+
+int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int item) {
+  int count = item;
+  if (item == 0) {
+    if (format < 0 || format > 2) groups::Throw("QueryNumericItem", "::Parameter Error");
+    count = kFormatItems[format];
+  } else if (item < 0 || item > kNumericItems) {
+    groups::Throw("QueryNumericItem", "::Parameter Error");
+  }
+  const QString token = TokenOf("QueryNumericItem", NumericFormats(eq), format, "MathNumericFormat");
+  const Ctx c(eq, id);
+  for (int n = item == 0 ? 1 : item; n <= count; ++n) {
+    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:ITEM%d?", {token, n}),
+                                      QStringLiteral("QueryNumericItem::Error"));
+    MathNumeric[std::size_t(n - 1)] = ItemOf(c, reply, kNumericList);
+  }
+  return 0;
+}
+
+int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
+  if (format < 0 || format > 3) return 0;  // SING and DUAL have no pages
+  const QString token = QString::fromLatin1(kNumericFormats[format].token);
+  MathNumericPage = groups::ReplyInt(groups::Ask(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE?", {token}),
+                                                 QStringLiteral("QueryNumericPage::Error")));
+  return 0;
+}
+
+int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
+  if (format < 0 || format > 3) return 0;
+  const QString token = QString::fromLatin1(kNumericFormats[format].token);
+  groups::Send(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE %d", {token, MathNumericPage}),
+               QStringLiteral("SetNumericPage::Error"));
+  return QueryNumericPage(eq, id, format);
+}
+
+int CDisplay::QueryNumericListItem(CEquipment& eq, int id, int item) {
+  if (!Harm(eq)) return 0;
+  // The list's limit reports the numeric item query's text.
+  if (item < 0 || item > 2) groups::Throw("QueryNumericItem", "::Parameter Error");
+  return groups::Query(Ctx(eq, id), *this, kNumericListItem, item);
+}
+
+int CDisplay::QueryVectorMag(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  groups::Query(c, *this, kVectorUMag);
+  return groups::Query(c, *this, kVectorIMag);
+}
+
+int CDisplay::QueryFft(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  for (const Setting<R>* s : {&kFftLabel, &kFftObject, &kFftState, &kFftFormat, &kFftPoint, &kFftScope, &kFftSpectrum,
+                              &kFftVscale, &kFftWindow})
+    groups::Query(c, *this, *s, 0);
+  return 0;
+}
+
+int CDisplay::QueryMath(CEquipment& eq, int id) {
+  const Ctx c(eq, id);
+  for (const Setting<R>* s :
+       {&kMathExpression, &kMathLabel, &kMathScaleCenter, &kMathScaleMode, &kMathScaleSdiv, &kMathUnit})
+    groups::Query(c, *this, *s, 0);
+  return 0;
+}
+
+int CDisplay::QueryWaveMapping(CEquipment& eq, int id) {
+  const int elements = eq.GetElementNum(false);
+  for (int k = 0; k < kWaveTraces; ++k) {
+    const Trace& t = kTraces[k];
+    WaveMapItem[std::size_t(k)] = -1;
+    const bool exists = t.needs > 0 ? t.needs <= elements : t.needs == -1 ? eq.IsMotorEnable() : G6(eq);
+    if (!exists) continue;
+    WaveMapItem[std::size_t(k)] = groups::ReplyInt(
+        groups::Ask(eq, id, groups::FormatCommand(":DISP:WAVE:MAPP:%s?", {t.token}), QStringLiteral("QueryWaveMapping::Error")));
+  }
+  return 0;
+}
+
+int CDisplay::QueryWavePosition(CEquipment& eq, int id) {
+  QueryPairs(eq, id, ":DISP:WAVE:POS:U%d?", ":DISP:WAVE:POS:I%d?", "QueryWavePosition", WavePosition);
+  return 0;
+}
+
+int CDisplay::QueryWaveVzoom(CEquipment& eq, int id) {
+  QueryPairs(eq, id, ":DISP:WAVE:VZ:U%d?", ":DISP:WAVE:VZ:I%d?", "QueryWaveVzoom", WaveVZoom);
+  return 0;
+}
+
+// ---- Load and Save ---------------------------------------------------------------
+
+int CDisplay::Load(CEquipment& eq, int id) {
+  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    QueryMode(eq, id);
+    QueryBarFormat(eq, id);
+    QueryBarOrder(eq, id);
+    QueryBarItem(eq, id, 0);
+    QueryCbcCursor(eq, id);
+    QueryCbcPage(eq, id);
+    QueryCbcItem(eq, id, 0);
+    QueryFft(eq, id);
+    QueryMathConstant(eq, id, 0);
+    QueryMath(eq, id);
+    QueryNumericFormat(eq, id);
+    if (MathNumericFormat >= 0 && MathNumericFormat <= 2) QueryNumericItem(eq, id, MathNumericFormat, 0);
+    QueryNumericPage(eq, id, MathNumericFormat);
+    QueryNumericListItem(eq, id, 0);
+    QueryTrendFormat(eq, id);
+    QueryTrendTdiv(eq, id);
+    for (int n = 1; n <= kTrendItems; ++n) {
+      for (const Setting<R>* s : {&kTrendItem, &kTrendScaleMode, &kTrendScaleValue, &kTrendTrace})
+        groups::Query(c, *this, *s, n);
+    }
+    QueryVectorNumeric(eq, id);
+    QueryVectorObject(eq, id);
+    QueryVectorMag(eq, id);
+    QueryWaveFormat(eq, id);
+    QueryWaveGraticule(eq, id);
+    QueryWaveInterpolate(eq, id);
+    QueryWaveMappingMode(eq, id);
+    QueryWaveMapping(eq, id);
+    QueryWavePosition(eq, id);
+    QueryWaveScaleValue(eq, id);
+    QueryWaveTdiv(eq, id);
+    QueryWaveTraceLabel(eq, id);
+    QueryWaveTriggerLevel(eq, id);
+    QueryWaveTriggerMode(eq, id);
+    QueryWaveTriggerSlope(eq, id);
+    QueryTriggerSource(eq, id);
+    QueryWaveVzoom(eq, id);
+  });
+}
+
+int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
+  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+    const Ctx c(eq, id);
+    const auto bits = static_cast<unsigned>(mask);
+    const auto runs = [part](Part block) { return part == kAllParts || part == block; };
+    // A value with no place in the instrument's lists (from a settings file
+    // or another instrument) is skipped with a warning and read back.
+    const auto step = [&](unsigned select, const Setting<R>& s) {
+      if ((bits & select) != 0) groups::Set(c, *this, s, 0, kClass);
+    };
+    if (runs(kModePart)) step(0x4 | 0x8, kMode);
+    if (runs(kBarPart)) {
+      step(0x2, kBarFormat);
+      step(0x4 | 0x8, kBarOrder);
+    }
+    if (runs(kNumericPart)) {
+      const int page = MathNumericPage;  // the format's read-back moves it
+      step(0x2, kNumericFormat);
+      if ((bits & 0x4) != 0) {
+        if (part == kAllParts) MathNumericPage = page;
+        SetNumericPage(eq, id, MathNumericFormat);
+      }
+    }
+    if (runs(kTrendPart)) {
+      step(0x2, kTrendFormat);
+      step(0x4, kTrendTdiv);
+      step(0x20, kWaveGraticule);
+      step(0x10, kWaveInterpolate);
+      step(0x40, kWaveScaleValue);
+      step(0x80, kWaveTraceLabel);
+    }
+    if (runs(kVectorPart)) step(0x4, kVectorNumeric);
+    if (runs(kWavePart)) {
+      step(0x2, kWaveFormat);
+      step(0x100, kWaveGraticule);
+      step(0x80, kWaveInterpolate);
+      step(0x200, kWaveScaleValue);
+      step(0x4, kWaveTdiv);
+      step(0x400, kWaveTraceLabel);
+      step(0x40, kWaveTriggerLevel);
+      step(0x8, kWaveTriggerMode);
+      step(0x20, kWaveTriggerSlope);
+      step(0x10, kTriggerSource);
+    }
+    if (runs(kWaveMeasurePart)) {
+      step(0x2, kWaveTdiv);
+      step(0x20, kWaveTriggerLevel);
+      step(0x4, kWaveTriggerMode);
+      step(0x10, kWaveTriggerSlope);
+      step(0x8, kTriggerSource);
+    }
+  });
+}
+
+void CDisplay::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CDisplay", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+}
+
+void CDisplay::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
+  // Texts are cut to 259 characters, as the file's text buffer holds.
+  groups::FromFile(
+      "CDisplay", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); },
+      inifields::TextSizes{260, 200});
+}
+
+}  // namespace qx8500
