@@ -19,19 +19,10 @@
 
 namespace {
 
-// QXSim on a free port; 0 when it did not come up.
+// QXSim serving the QX8504: its port, 0 when it did not come up.
 int StartSim(QProcess& sim, const QStringList& extra) {
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../bin/QXSim");
-  sim.start(program, QStringList{"/EQ:QX8504", "/PORT:0", "/OPT:G6,DA,CC,FL,MTR"} + extra);
-  int port = 0;
-  QDeadlineTimer deadline(15000);
-  while (port == 0 && !deadline.hasExpired() && sim.waitForReadyRead(1000)) {
-    while (sim.canReadLine()) {
-      const QByteArray line = sim.readLine().trimmed();
-      if (line.startsWith("LISTEN 127.0.0.1:")) port = line.mid(17).toInt();
-    }
-  }
-  return port;
+  const std::vector<int> ports = bench::StartSim(sim, QStringList{"/EQ:QX8504", "/OPT:G6,DA,CC,FL,MTR"} + extra);
+  return ports.empty() ? 0 : ports.front();
 }
 
 // Connected and initialised as the connect step leaves it.
