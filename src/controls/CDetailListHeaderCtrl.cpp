@@ -61,28 +61,46 @@ void CDetailListHeaderCtrl::DrawItems(fw::DC* dc) {
     fw::HDITEM item;
     item.mask = fw::HDI_TEXT;
     GetItem(i, &item);
-    const QString text = item.text.left(kMaxTitle);
-
-    const int saved = dc->SaveDC();
-    dc->SelectStockObject(fw::DEFAULT_GUI_FONT);
-    if (!theme || !fw::DrawThemeBackground(theme, dc, 1, 1, rect)) {
-      fw::RECT face = rect;
-      fw::DrawFrameControl(dc, &face, fw::DFC_BUTTON, fw::DFCS_BUTTONPUSH);
-    }
-    dc->SetBkMode(fw::TRANSPARENT);
-    dc->SetTextColor(fw::GetSysColor(fw::COLOR_BTNTEXT));
-    fw::RECT textRect = rect;
-    if (multiLine) {
-      // Lines are centred as a block: measure it, then draw it from the top
-      // that centres it.
-      fw::RECT block = rect;
-      const int height = dc->DrawText(text, &block, fw::DT_CENTER | fw::DT_CALCRECT | fw::DT_NOPREFIX);
-      textRect.top = rect.top + std::max(0, (rect.bottom - rect.top - height) / 2);
-      dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_NOPREFIX);
-    } else {
-      dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
-    }
-    dc->RestoreDC(saved);
+    DrawTitle(dc, theme, rect, item.text, multiLine);
   }
   if (theme) fw::CloseThemeData(theme);
+}
+
+bool CDetailListHeaderCtrl::SubclassListHeader(fw::ListCtrl* list) {
+  if (list_ || !list) return false;
+  list_ = list;
+  // The drawer lives in the list and holds nothing of this header, which
+  // may go first.
+  list->SetHeaderTitleDrawer([list, multiLine = MultiLineTitles()](fw::DC* dc, const fw::RECT& rect,
+                                                                   const QString& title) {
+    fw::HTHEME theme = fw::OpenThemeData(list, QStringLiteral("HEADER"));
+    DrawTitle(dc, theme, rect, title, multiLine);
+    if (theme) fw::CloseThemeData(theme);
+  });
+  return true;
+}
+
+void CDetailListHeaderCtrl::DrawTitle(fw::DC* dc, fw::HTHEME theme, const fw::RECT& rect, const QString& title,
+                                      bool multiLine) {
+  const QString text = title.left(kMaxTitle);
+  const int saved = dc->SaveDC();
+  dc->SelectStockObject(fw::DEFAULT_GUI_FONT);
+  if (!theme || !fw::DrawThemeBackground(theme, dc, 1, 1, rect)) {
+    fw::RECT face = rect;
+    fw::DrawFrameControl(dc, &face, fw::DFC_BUTTON, fw::DFCS_BUTTONPUSH);
+  }
+  dc->SetBkMode(fw::TRANSPARENT);
+  dc->SetTextColor(fw::GetSysColor(fw::COLOR_BTNTEXT));
+  fw::RECT textRect = rect;
+  if (multiLine) {
+    // Lines are centred as a block: measure it, then draw it from the top
+    // that centres it.
+    fw::RECT block = rect;
+    const int height = dc->DrawText(text, &block, fw::DT_CENTER | fw::DT_CALCRECT | fw::DT_NOPREFIX);
+    textRect.top = rect.top + std::max(0, (rect.bottom - rect.top - height) / 2);
+    dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_NOPREFIX);
+  } else {
+    dc->DrawText(text, &textRect, fw::DT_CENTER | fw::DT_VCENTER | fw::DT_SINGLELINE);
+  }
+  dc->RestoreDC(saved);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/ui/HeaderCtrl.h"
+#include "framework/ui/ThemedDraw.h"
 
 namespace fw {
 class DC;
@@ -28,8 +29,20 @@ class CDetailListHeaderCtrl : public fw::HeaderCtrl {
   // Draws every title onto the DC (the header's client coordinates).
   void DrawItems(fw::DC* dc);
 
+  // Takes over the drawing of a report list's own header, which then shows
+  // its titles in this header's look; the list's header keeps its input.
+  // A header takes over one list, once: false when it already has one.
+  bool SubclassListHeader(fw::ListCtrl* list);
+  fw::ListCtrl* SubclassedList() const { return list_; }
+
  protected:
   QWidget* CreateWidget(QWidget* parent, fw::DWORD style) override;
   // Whether a title breaks at its "\n" (the block of lines centred as one).
   virtual bool MultiLineTitles() const { return false; }
+
+ private:
+  // One title in its area of the DC.
+  static void DrawTitle(fw::DC* dc, fw::HTHEME theme, const fw::RECT& rect, const QString& title, bool multiLine);
+
+  fw::ListCtrl* list_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controls/CDetailListHeaderCtrl.h"
 #include "controls/CListCtrlEx.h"
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
@@ -30,6 +31,7 @@ class CAuxDetail : public MtrDetailPage {
   void RefreshListCell(int row, int column);
   void UpdateAutoRange();
   CListCtrlEx& List() { return list_; }
+  CDetailListHeaderCtrl& ListHeader() { return header_; }
   // The item of a list cell: row 0-7 (A ... PulseRangeLower), channel 1-4.
   static int CellItem(int row, int channel);
 
@@ -50,5 +52,6 @@ class CAuxDetail : public MtrDetailPage {
   std::array<CEditEx, 4> unitEdits_;
   std::array<fw::ComboBox, 14> combos_;
   CListCtrlEx list_;
+  CDetailListHeaderCtrl header_;
   std::array<std::array<int, 5>, 8> kinds_{};
 };

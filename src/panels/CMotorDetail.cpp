@@ -214,6 +214,7 @@ void CMotorDetail::BuildList() {
   if (!list_.GetSafeHwnd()) return;
   list_.SetExtendedStyle(list_.GetExtendedStyle() | fw::LVS_EX_GRIDLINES | fw::LVS_EX_FULLROWSELECT |
                          fw::LVS_EX_DOUBLEBUFFER);
+  if (!header_.SubclassedList()) header_.SubclassListHeader(&list_);
   list_.listKind = CListCtrlEx::kMotor;
   list_.notifyWnd = this;
   while (list_.GetColumnCount() > 0) list_.DeleteColumn(0);

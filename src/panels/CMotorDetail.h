@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "controls/CDetailListHeaderCtrl.h"
 #include "controls/CListCtrlEx.h"
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
@@ -33,6 +34,7 @@ class CMotorDetail : public MtrDetailPage {
   void RefreshListCell(int row, int column);
   void UpdateAutoRange();
   CListCtrlEx& List() { return list_; }
+  CDetailListHeaderCtrl& ListHeader() { return header_; }
   // The item behind a list cell (column 1 speed A ... 4 torque B); 0 for a
   // cell without one.
   static int CellItem(int row, int column);
@@ -62,5 +64,6 @@ class CMotorDetail : public MtrDetailPage {
   std::array<CEditEx, 6> unitEdits_;
   std::array<fw::ComboBox, 22> combos_;
   CListCtrlEx list_;
+  CDetailListHeaderCtrl header_;
   std::array<std::array<Cell, 5>, 15> cells_{};
 };

@@ -3,6 +3,7 @@
 // the number editor that only commits values in range.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QWidget>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
+#include "framework/ui/ListCtrl.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/TreeTestSupport.h"
 
@@ -131,6 +133,42 @@ TEST(CDetailListHeaderCtrl, DrawsEveryTitleCentredOnAFace) {
     EXPECT_NE(image.pixel(left + 5, 10) & 0xFFFFFF, 0xFF00FFu) << left;
     left += width;
   }
+}
+
+TEST(CDetailListHeaderCtrl, TakesOverAReportListsHeaderOnce) {
+  treetest::ChangeRecorder owner{fw::RECT{0, 0, 420, 260}, "owner"};
+  fw::ListCtrl list, other;
+  list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 0, 400, 120}, &owner, 1686);
+  other.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT, fw::RECT{0, 130, 400, 250}, &owner, 1687);
+  constexpr int kWidth = 120;
+  for (int c = 0; c < 2; ++c)
+    list.InsertColumn(c, c ? QStringLiteral("Torque") : QStringLiteral("Speed"), fw::LVCFMT_LEFT, kWidth);
+  activate(owner.GetWidget());
+  auto* qheader = list.GetWidget()->findChild<QHeaderView*>();
+  ASSERT_NE(qheader, nullptr);
+  const auto titles = [&] { return qheader->grab().toImage(); };
+  const int h = qheader->height();
+  const QImage plain = titles();
+  // Qt's own header sets the titles at the left.
+  EXPECT_GT(darkPixels(plain, 3, 2, kWidth / 2 - 20, h - 2), 0);
+
+  CDetailListHeaderCtrl header;
+  EXPECT_TRUE(header.SubclassListHeader(&list));
+  EXPECT_EQ(header.SubclassedList(), &list);
+  EXPECT_FALSE(header.SubclassListHeader(&other));
+  EXPECT_FALSE(other.HasHeaderTitleDrawer());
+  const QImage themed = titles();
+  for (int left : {0, kWidth}) {
+    EXPECT_GT(darkPixels(themed, left + kWidth / 2 - 15, 2, left + kWidth / 2 + 15, h - 2), 0) << left;
+    EXPECT_EQ(darkPixels(themed, left + 3, 2, left + kWidth / 2 - 25, h - 2), 0) << left;
+  }
+  // Titles follow the list's columns after the take-over.
+  list.SetColumnTitle(0, QString());
+  EXPECT_EQ(darkPixels(titles(), 3, 2, kWidth - 3, h - 2), 0);
+  list.DestroyWindow();
+  other.DestroyWindow();
+  owner.DestroyWindow();
+  deliverPosted();
 }
 
 TEST(CDetailListTreeCtrl, SubItemTextAndItemDataWords) {

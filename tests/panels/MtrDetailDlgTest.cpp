@@ -268,6 +268,7 @@ TEST(MtrDetailDialog, AnAuxEditAfterAnApplyKeepsTheAppliedValues) {
   w.Open();
   DialogRun run{w, [&](CMtrDetailDlg2& d) {
                   CAuxDetail& page = *d.AuxPage(1);
+                  EXPECT_EQ(page.ListHeader().SubclassedList(), &page.List());
                   TypeAndLeave(page, 1725, QStringLiteral("Flow"));  // Aux1 name
                   dynamic_cast<fw::Button*>(d.GetDlgItem(CMtrDetailDlg2::kApply))->Click();
                   EXPECT_EQ(d.Record(0).AuxUnit[1], QStringLiteral("kPa"));  // read back
@@ -292,6 +293,9 @@ TEST(MtrDetailDialog, ARefusedListCellOpensItsEditorAgainAndLineFiltersMoveToget
   DialogRun run{w, [&](CMtrDetailDlg2& d) {
                   CMotorDetail& page = *d.MotorPage(1);
                   CListCtrlEx& list = page.List();
+                  // The page's header control draws the list's titles.
+                  EXPECT_EQ(page.ListHeader().SubclassedList(), &list);
+                  EXPECT_TRUE(list.HasHeaderTitleDrawer());
                   EXPECT_EQ(list.GetItemText(2, 3), QStringLiteral("-----"));  // motor B outside "Double"
                   list.SetItemText(2, 1, QStringLiteral("0"));  // A below its lower limit
                   page.SendMessage(fw::WM_LISTEDIT_END, 2, 1);

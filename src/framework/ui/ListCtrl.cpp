@@ -54,13 +54,41 @@ UINT alignFormat(int format) {
 
 }  // namespace
 
+// The header over the rows: Qt's own, unless the list was given a title
+// drawer, which then paints every title through a DC of the title's size.
+class ListHeaderView : public QHeaderView {
+ public:
+  ListHeaderView(ListCtrl* list, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), list_(list) {}
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    if (!list_->headerTitleDrawer_ || rect.width() <= 0 || rect.height() <= 0) {
+      QHeaderView::paintSection(painter, rect, logicalIndex);
+      return;
+    }
+    DC mem;
+    mem.CreateCompatibleDC(nullptr);
+    Bitmap face;
+    if (!face.CreateBitmap(rect.width(), rect.height())) return;
+    Bitmap* old = mem.SelectObject(&face);
+    const RECT area{0, 0, rect.width(), rect.height()};
+    mem.FillSolidRect(area, GetSysColor(COLOR_BTNFACE));
+    list_->headerTitleDrawer_(&mem, area, list_->GetColumnTitle(logicalIndex));
+    mem.SelectObject(old);
+    painter->drawImage(rect.topLeft(), face.image());
+  }
+
+ private:
+  ListCtrl* list_;
+};
+
 // The list's widget: a scroll area whose viewport shows the rows and whose
 // header is a QHeaderView over a model of the column titles only.
 class ListWidget : public RowAreaWidget<ListCtrl> {
  public:
   ListWidget(ListCtrl* list, QWidget* parent) : RowAreaWidget<ListCtrl>(list, parent), list_(list) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    header_ = new QHeaderView(Qt::Horizontal, this);
+    header_ = new ListHeaderView(list, this);
     header_->setModel(&titles_);
     header_->setSectionsClickable(true);
     header_->setHighlightSections(false);
@@ -378,6 +406,11 @@ void ListCtrl::SetSortMark(int column, int mark) {
 
 int ListCtrl::GetSortMark(int column) const {
   return column >= 0 && column < GetColumnCount() ? columns_[static_cast<size_t>(column)].sortMark : 0;
+}
+
+void ListCtrl::SetHeaderTitleDrawer(HeaderTitleDrawer drawer) {
+  headerTitleDrawer_ = std::move(drawer);
+  if (auto* w = listWidget()) w->header()->viewport()->update();
 }
 
 // ---- Items ----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "framework/ui/Wnd.h"
@@ -232,6 +233,13 @@ class ListCtrl : public Wnd {
   // The header's sort mark of a column: 0 none, HDF_SORTUP or HDF_SORTDOWN.
   void SetSortMark(int column, int mark);
   int GetSortMark(int column) const;
+  // Draws one column title of the header in place of the default look (a
+  // header taken over by its own control): the DC covers just that title,
+  // rect is its area in the DC. The header keeps its own input (dragging,
+  // clicks, divider double clicks).
+  using HeaderTitleDrawer = std::function<void(DC* dc, const RECT& rect, const QString& title)>;
+  void SetHeaderTitleDrawer(HeaderTitleDrawer drawer);
+  bool HasHeaderTitleDrawer() const { return static_cast<bool>(headerTitleDrawer_); }
 
   // ---- Items ----
   int GetItemCount() const { return static_cast<int>(rows_.size()); }
@@ -300,6 +308,7 @@ class ListCtrl : public Wnd {
 
  private:
   friend class ListWidget;
+  friend class ListHeaderView;
   template <class>
   friend class RowAreaWidget;
   struct Column {
@@ -350,6 +359,7 @@ class ListCtrl : public Wnd {
   std::vector<Column> columns_;
   std::vector<Row> rows_;
   int selectionMark_ = -1;
+  HeaderTitleDrawer headerTitleDrawer_;
   ImageList* stateImages_ = nullptr;
   ImageList* smallImages_ = nullptr;
   int silent_ = 0;
