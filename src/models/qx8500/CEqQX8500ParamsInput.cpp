@@ -255,11 +255,12 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
     } else if (index < 0) {
       return -index;
     } else {
-      for (const int bit : {0x4, 0x8, 0x20, 0x40}) {
-        if ((mask & bit) == 0) continue;
-        if (const int f = walk.Apply(true, index, Input.Wiring, [&] { return Input.Save(*this, DeviceId, bit); }))
-          return f;
-      }
+      // One wiring text carries every group: it goes out once, with the
+      // first of the group bits the record sets.
+      int bit = 0x4;
+      while ((mask & bit) == 0) bit <<= 1;
+      if (const int f = walk.Apply(true, index, Input.Wiring, [&] { return Input.Save(*this, DeviceId, bit); }))
+        return f;
     }
   }
   if (Has(mask, 10)) {

@@ -151,12 +151,11 @@ int CEqQX8500::SetMotorParam(MotorParam* r, int, int, int) {
   }
   bool autoRange = false;
   for (const ListField& l : kLists) {
-    const int before = Motor.*l.member;
+    const bool isAuto = l.field == mf::AutoRangeSpeed || l.field == mf::AutoRangeTorque;
+    if (isAuto && Selected(mask, l.field) && (r->*l.item).current != Motor.*l.member) autoRange = true;
     if (const int f = walk.Choose(Selected(mask, l.field), (r->*l.item).current, static_cast<int>(l.texts().size()),
                                   Motor.*l.member, l.name, save(Bit(l.field))))
       return f;
-    if ((l.field == mf::AutoRangeSpeed || l.field == mf::AutoRangeTorque) && before != Motor.*l.member)
-      autoRange = true;
   }
   if (const int f = walk.ChooseText(Selected(mask, mf::SyncSource), r->SyncSource, SyncSourceTexts(n),
                                     Motor.Synchronize, "Synchronize", save(Bit(mf::SyncSource))))
@@ -165,7 +164,7 @@ int CEqQX8500::SetMotorParam(MotorParam* r, int, int, int) {
   // The speed input: poles, sync-speed source, pulse count, pulse range.
   const MotorPulseItems& speed = r->PulseItems[0];
   const MotorPulseItems& torque = r->PulseItems[1];
-  if (Selected(mask, mf::Pole)) {
+  if (Selected(mask, mf::Pole) && speed.Pole.current + 1 != Motor.Pole) {
     const int position = speed.Pole.current;
     if (position < 0 || position >= 99)
       walk.Refuse("Pole", QString::number(position));
@@ -175,7 +174,7 @@ int CEqQX8500::SetMotorParam(MotorParam* r, int, int, int) {
   if (const int f = walk.ChooseText(Selected(mask, mf::SyncSpeedSource), speed.SyncSpeedSource, ElementSources(n),
                                     Motor.SyncSpeed, "SyncSpeed", save(Bit(mf::SyncSpeedSource))))
     return f;
-  if (Selected(mask, mf::PulseNumber)) {
+  if (Selected(mask, mf::PulseNumber) && FirstInt(speed.PulseNumber) != Motor.SpeedPulse) {
     const int pulses = FirstInt(speed.PulseNumber);
     if (pulses < 1 || pulses > 9999)
       walk.Refuse("SpeedPulse", QString::number(pulses));
