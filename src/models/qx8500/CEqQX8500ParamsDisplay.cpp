@@ -372,14 +372,17 @@ int CEqQX8500::SetDisplayBarParam(DisplayBarParam* r, int, int, int) {
     int low, high;
   } orders[] = {{2, &r->StartOrder1, 0, 90}, {3, &r->EndOrder1, 10, 100}};
   for (const auto& o : orders) {
-    if (!Has(r->Mask, o.field)) continue;
+    int& member = Display.BarOrder[std::size_t(o.field - 2)];
+    // The position the Get gave the member: unchanged, even when the
+    // instrument's order lies outside the list.
+    if (!Has(r->Mask, o.field) || o.item->current == member - o.low) continue;
     bool number = false;
     const int order = o.item->CurrentText().toInt(&number);
     if (!number || order < o.low || order > o.high) {
       walk.Refuse("BarOrder", o.item->CurrentText());
       continue;
     }
-    if (const int f = walk.Apply(true, order, Display.BarOrder[std::size_t(o.field - 2)], save(o.field))) return f;
+    if (const int f = walk.Apply(true, order, member, save(o.field))) return f;
   }
   return walk.Result(0);
 }
