@@ -217,6 +217,63 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override;
   QString FormatItem(int list, int function, int element, int order) const override;
 
+  // --- Setting panels and the copy between instruments -----------------------------
+  // Each Get fills the selected fields of its record from the setting
+  // groups; each Set stores the selected fields that differ and lets the
+  // group's Save send them (CEqQX8500Params*.cpp). A value with no place
+  // on this instrument is skipped and the Set answers 1.
+  int GetRangeParam(RangeParam* r, int element, int, int) override;
+  int SetRangeParam(RangeParam* r, int element, int, int) override;
+  int GetWiringParam(WiringParam* r, int element, int, int) override;
+  int SetWiringParam(WiringParam* r, int element, int, int) override;
+  int GetScalingParam(ScalingParam* r, int element, int, int) override;
+  int SetScalingParam(ScalingParam* r, int element, int, int) override;
+  int GetFilterParam(FilterParam* r, int element, int, int) override;
+  int SetFilterParam(FilterParam* r, int element, int, int) override;
+  int GetSyncSrcParam(SyncSrcParam* r, int element, int, int) override;
+  int SetSyncSrcParam(SyncSrcParam* r, int element, int, int) override;
+  int GetUpdateRateParam(UpdateRateParam* r, int element, int, int) override;
+  int SetUpdateRateParam(UpdateRateParam* r, int element, int, int) override;
+  int GetAveragingParam(AveragingParam* r, int element, int, int) override;
+  int SetAveragingParam(AveragingParam* r, int element, int, int) override;
+  int GetUtilityParam(UtilityParam* r, int element, int, int) override;
+  int SetUtilityParam(UtilityParam* r, int element, int, int) override;
+  int GetDisplayParam(DisplayParam* r, int element, int, int) override;
+  int SetDisplayParam(DisplayParam* r, int element, int, int) override;
+  int GetDisplayNumericParam(DisplayNumericParam* r, int element, int, int) override;
+  int SetDisplayNumericParam(DisplayNumericParam* r, int element, int, int) override;
+  int GetDisplayWaveParam(DisplayWaveParam* r, int element, int, int) override;
+  int SetDisplayWaveParam(DisplayWaveParam* r, int element, int, int) override;
+  int GetDisplayTrendParam(DisplayTrendParam* r, int element, int, int) override;
+  int SetDisplayTrendParam(DisplayTrendParam* r, int element, int, int) override;
+  int GetDisplayBarParam(DisplayBarParam* r, int element, int, int) override;
+  int SetDisplayBarParam(DisplayBarParam* r, int element, int, int) override;
+  int GetDisplayVectorParam(DisplayVectorParam* r, int element, int, int) override;
+  int SetDisplayVectorParam(DisplayVectorParam* r, int element, int, int) override;
+  int GetWaveParam(WaveParam* r, int element, int, int) override;
+  int SetWaveParam(WaveParam* r, int element, int, int) override;
+  int GetMeasureParam(MeasureParam* r, int element, int, int) override;
+  int SetMeasureParam(MeasureParam* r, int element, int, int) override;
+  int GetFrequencyParam(FrequencyParam* r, int element, int, int) override;
+  int SetFrequencyParam(FrequencyParam* r, int element, int, int) override;
+  int GetDeltaParam(DeltaParam* r, int element, int, int) override;
+  int SetDeltaParam(DeltaParam* r, int element, int, int) override;
+  int GetEfficiencyParam(EfficiencyParam* r, int element, int, int) override;
+  int SetEfficiencyParam(EfficiencyParam* r, int element, int, int) override;
+  int GetUDefParam(UDefParam* r, int element, int, int) override;
+  int SetUDefParam(UDefParam* r, int function, int, int) override;
+  int GetHarmonicsParam(HarmonicsParam* r, int element, int, int) override;
+  int SetHarmonicsParam(HarmonicsParam* r, int element, int, int) override;
+  int GetIntegrationParam(IntegrationParam* r, int element, int, int) override;
+  int SetIntegrationParam(IntegrationParam* r, int element, int, int) override;
+  int GetDAOutputParam(DAOutputParam* r, int element, int, int) override;
+  int SetDAOutputParam(DAOutputParam* r, int channel, int, int) override;
+  int GetMotorParam(MotorParam* r, int element, int, int) override;
+  int SetMotorParam(MotorParam* r, int element, int, int) override;
+  // Area after area, this instrument's Gets applied by the Sets of the
+  // registry entry's model object (-1: every area).
+  int CopyData(int targetRegistryIndex, int settingKey) override;
+
  private:
   qx8500::ElementInput ElementOf(int element) const;
   void ReadOptions(int kind);

@@ -222,6 +222,13 @@ int CInputElement::SetSynchronize(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), *this, kSynchronize, Element);
 }
 
+int CInputElement::QueryVoltageMode(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kVoltageMode, Element);
+}
+int CInputElement::QueryCurrentMode(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kCurrentMode, Element);
+}
+
 int CInputElement::GetCurrentType(CEquipment& eq) const {
   if (Terminal != 0 && Terminal != 1) groups::Throw("GetCurrentType", "::Terminal Error");
   const int base = Terminal == 1 ? 1 : (Module == 30 ? 0 : 2);

@@ -48,6 +48,9 @@ class CInputElement {
   int QueryCurrentRange(CEquipment& eq, int id);
   int SetCurrentRange(CEquipment& eq, int id);
   int QueryCurrentRangeAuto(CEquipment& eq, int id);
+  // The measuring modes, for the range panel's re-read of a wiring unit.
+  int QueryVoltageMode(CEquipment& eq, int id);
+  int QueryCurrentMode(CEquipment& eq, int id);
   int QuerySynchronize(CEquipment& eq, int id);
   int SetSynchronize(CEquipment& eq, int id);
   // The current type (0 to 5) from crest factor, terminal and module; a

@@ -202,6 +202,12 @@ int CMotor::Load(CEquipment& eq, int id) {
 }
 
 int CMotor::SetTorqueRate(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kRate); }
+int CMotor::QuerySpeedRange(CEquipment& eq, int id) {
+  return HasMotor(eq) ? groups::Query(Ctx(eq, id), *this, kSpeedRange) : 0;
+}
+int CMotor::QueryTorqueRange(CEquipment& eq, int id) {
+  return HasMotor(eq) ? groups::Query(Ctx(eq, id), *this, kTorqueRange) : 0;
+}
 
 int CMotor::Save(CEquipment& eq, int id, int, std::int64_t mask) {
   if (!HasMotor(eq)) return 0;

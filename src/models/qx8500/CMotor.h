@@ -46,6 +46,10 @@ class CMotor {
   // The 64-bit mask of the motor panel; -1 sends every setting.
   int Save(CEquipment& eq, int id, int channel, std::int64_t mask);
   int SetTorqueRate(CEquipment& eq, int id);
+  // The analog ranges, which the instrument moves itself under auto ranging
+  // (nothing without the option).
+  int QuerySpeedRange(CEquipment& eq, int id);
+  int QueryTorqueRange(CEquipment& eq, int id);
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section);
 };
