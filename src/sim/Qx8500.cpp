@@ -6,6 +6,7 @@
 #include "sim/Integration.h"
 #include "sim/Numbers.h"
 #include "sim/Qx7300Model.h"
+#include "sim/Qx8500Blocks.h"
 
 // The QX8500 answers on the same table language, store, clock and
 // integration machine as the QX7300; its commands, ranges and couplings are
@@ -680,7 +681,13 @@ void installIntegration(Model& model) {
   h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
   h.hasAutoRate = [] { return false; };
   h.rateAuto = [] { return false; };
-  h.publish = [](std::function<IntegrationState(int)>) {};
+  // The value blocks report each element's integration.
+  h.publish = [m](std::function<IntegrationState(int)> reading) {
+    m->integration = [reading](int e) {
+      const IntegrationState s = reading(e);
+      return qx7300::IntegrationReading{s.state, s.seconds};
+    };
+  };
   InstallIntegration(h);
 }
 
@@ -696,6 +703,9 @@ void InstallQx8500(Instrument& instrument) {
   installGroups(*model);
   installMeasure(*model);  // measure calculation
   installIntegration(*model);
+  // Measured data: the blocks read the present ranges.
+  InstallQx8500Blocks(*model, {[model, ranges](int e) { return voltageRanges(*model).value(ranges->voltage[e]); },
+                               [model, ranges](int e) { return currentReply(*model, *ranges, e); }});
 }
 
 }  // namespace sim

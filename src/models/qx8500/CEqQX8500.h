@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -93,6 +95,47 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   // trigger, which the model's answers and the cycle-by-cycle group use.
   using CDisplay = qx8500::CDisplay;
   CDisplay Display;
+
+  // --- Viewer items, acquisition and value texts ------------------------------
+  // The items the views read (trend traces, the integration time, the vector
+  // items) and the numeric-list items; the acquisition slots of the
+  // measurement engine; the value texts of the numeric views.
+  int InitializeSetting(int defaultNumericView) override;
+  int ResetTrendParam(int trace, int function, int elementCount, int order) override;
+  int TrendToNumeric(int equipmentIndex) override;
+  int ResetNumericListParam(int position, int function, int element) override;
+  int SetNumericListParam() override;
+  // The items of the default numeric view ({function, element, order}; -1
+  // where a row takes none), at most `limit`.
+  std::vector<models::ItemCode> DefaultNumericViewItems(int limit);
+  int SetHold(int on) override;
+  int SetNumericHold(int on) override;
+  int SetNumericFormat(int format) override;
+  int QueryWaveHold(int* on) override;
+  int SetWaveHold(int on) override;
+  int SetWaveFormat(int format) override;
+  int SetWaveByteOrder() override;
+  int SetWaveStartEndPoint() override;
+  int SetWaveTrace(int trace) override;
+  int SetWaveMeasureMode(int measuring) override;
+  int QueryNumListVal(std::vector<float>* out, int listItem, int count) override;
+  int QueryNumVal(std::vector<float>* out) override;
+  int QueryWaveVal(std::vector<float>* out) override;
+  int QueryNumPrime(std::vector<float>* out, int count, int mask, int equipmentIndex) override;
+  int SetListNumber() override;
+  int UpdateRangeFromData(std::vector<float>* block, int flag) override;
+  int QueryCycleVal(std::vector<float>* out) override;
+  int GetDataOffset(int type, int element, int kind) const override;
+  double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text, int dataSide,
+                         int recordIndex) override;
+  QString GetValueText(float value, int function, ScaledRangeArgs args, int selector) override;
+  QString GetValueFormat(float value, int function, int markerMode) const override;
+  // A marker text, or the empty text when the value is printed.
+  QString GetSpecialValueText(float value, int function, int markerMode) const;
+  // Speed (0) and torque (1) scaling or pulse range, the Pm scaling (4).
+  float GetMotorScaling(int channel, std::uint8_t position) const;
+  // The wave trigger mode the acquisition put aside while it measures.
+  int SavedWaveTriggerMode = 0;
 
   // --- Settings the model's answers read ------------------------------------
   // The setting groups own these; until each group exists its members live
@@ -223,6 +266,20 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   void SetStatusRegisters(bool readBack);
   void StopIntegration();
   void ResetDisplayMeasurement();
+
+  // Value texts: harmonic-table position -> function index, filled on
+  // first use from any view's thread.
+  std::mutex harmonicIndexMutex_;
+  std::map<int, int> HarmonicIndexCache;
+  ScalingReader ScalingOfElements() const;
+  // Refills the list items from the measure-side list view and, with
+  // `send`, programs them and their count: the results of the last item's
+  // and of the count's send (0 when none).
+  struct ListSends {
+    int lastItem = 0;
+    int count = 0;
+  };
+  ListSends RefillList(bool send, const char* method);
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;
