@@ -674,14 +674,22 @@ void installIntegration(Model& model) {
     m->setValue(name, index, reply);
     if (name == "RATE") clampWaveTdiv(*m, reply);  // display block
   };
-  // The integration's reading: a start that took switches NULL off.
-  auto reading = std::make_shared<std::function<IntegrationState(int)>>();
+  // The integration's reading: a start that took switches NULL off. The
+  // instrument keeps the reading (the integration holds these handlers, so
+  // they hold it by address only).
+  auto owned = std::make_shared<std::function<IntegrationState(int)>>();
+  m->instrument.addResetHook([owned] {});
+  std::function<IntegrationState(int)>* reading = owned.get();
   h.registerHandlers = [m, reading](const QByteArray& pattern, Handler set, Handler query) {
     if (pattern == "INTEG:STAR" && set) {
       set = [m, reading, start = std::move(set)](CommandContext& c) {
+        const auto running = [reading] {
+          const int state = *reading ? (*reading)(1).state : 0;
+          return state == 1 || state == 2;  // READ, STAR
+        };
+        const bool before = running();
         start(c);
-        const int state = *reading ? (*reading)(1).state : 0;
-        if (state == 1 || state == 2) m->setValue("INP:NULL", 0, "0");
+        if (!before && running()) m->setValue("INP:NULL", 0, "0");
       };
     }
     qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
