@@ -8,8 +8,8 @@
 
 #include "measurement_fixedports/SimRunWorld.h"
 #include "instrument/EquipmentEntry.h"
-#include "instrument/EquipmentFactory.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "models/qx8500/RegisterQX8500.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ class Qx8500EngineRun : public SimRunWorld {
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
-    for (const int kind : {CEqQX8500::kKindQX8500, CEqQX8500::kKindQX8500E})
-      RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX8500>(); });
+    RegisterQX8500Driver();
     modelKinds = {CEqQX8500::kKindQX8500, CEqQX8500::kKindQX8500E};
   }
   CEqQX8500& Model(int i) {

@@ -125,7 +125,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int SetListNumber() override;
   int UpdateRangeFromData(std::vector<float>* block, int flag) override;
   int QueryCycleVal(std::vector<float>* out) override;
-  int GetDataOffset(int type, int element, int kind) const override;
   double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text, int dataSide,
                          int recordIndex) override;
   QString GetValueText(float value, int function, ScaledRangeArgs args, int selector) override;
@@ -260,12 +259,59 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override;
   QString FormatItem(int list, int function, int element, int order) const override;
 
+  // --- Group exchange (CEqQX8500Exchange.cpp) --------------------------------
+  int GetSetup(SetupGroup* record) override;
+  int SetSetup(SetupGroup* record) override;
+  int GetAveraging(AveragingGroup* record) override;
+  int SetAveraging(AveragingGroup* record) override;
+  int GetFilter(FilterGroup* record) override;
+  int SetFilter(FilterGroup* record) override;
+  int GetScaling(ScalingGroup* record) override;
+  int SetScaling(ScalingGroup* record) override;
+  int GetHarmonics(HarmonicsGroup* record) override;
+  int SetHarmonics(HarmonicsGroup* record) override;
+  int GetUtility(UtilityGroup* record) override;
+  // 0x2 resets the instrument, reloads every group and gives back the
+  // numeric items; the first failure is the answer.
+  int SetUtility(UtilityGroup* record) override;
+  int GetRange(RangeGroup* record) override;
+  // Mask -1 re-reads the element's ranges and lets a failure through.
+  int SetRange(RangeGroup* record) override;
+  int GetNumeric(NumericGroup* record) override;
+  // An item index outside the item tables is refused before anything is
+  // stored or sent.
+  int SetNumeric(NumericGroup* record) override;
+  int GetIntegrate(IntegrateGroup* record) override;
+  int SetIntegrate(IntegrateGroup* record) override;
+  bool UpdateIntegStatus(int element) override;
+  int GetWave(WaveGroup* record) override;
+  int SetWave(WaveGroup* record) override;
+  int GetMotorRange(MotorRangeGroup* record) override;
+  int SetMotorRange(MotorRangeGroup* record) override;
+  // The element record a group record's element number addresses.
+  CInputElement& ExchangeElement(int number);
+  double UpdateRateSeconds(int index) const;
+
+  // --- Settings files (CEqQX8500Files.cpp) ----------------------------------------
+  bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND progress) override;
+  void EquipmentToFile(int index, const QString& file) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
+
+  // --- User functions, option text, data offsets (CEqQX8500UserFunctions.cpp) --
+  bool CheckUserFunction(int index, const QString& expression) const override;
+  void GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const override;
+  void ResetItem(int first) override;
+  void GetOptionText(const QString& option, QString* out) override;
+  int GetDataOffset(int type, int index, int add) const override;
+
  private:
   qx8500::ElementInput ElementOf(int element) const;
   void ReadOptions(int kind);
   void SetStatusRegisters(bool readBack);
   void StopIntegration();
   void ResetDisplayMeasurement();
+  // Settings files: whether the integration lets a file be sent.
+  bool IntegrationAllowsLoad();
 
   // Value texts: harmonic-table position -> function index, filled on
   // first use from any view's thread.

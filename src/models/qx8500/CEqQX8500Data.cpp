@@ -208,10 +208,6 @@ int CEqQX8500::QueryNumPrime(std::vector<float>* out, int count, int mask, int) 
 
 // ---- Prime block ---------------------------------------------------------------------------
 
-int CEqQX8500::GetDataOffset(int type, int element, int kind) const {
-  return models::DataOffset(models::DataLayoutOf(RegistryIndex), type, element, kind);
-}
-
 // Each element's voltage and current records: auto flag, reserved or
 // terminal, range value. Without a layout, or for a record outside the
 // block, the element keeps its ranges.

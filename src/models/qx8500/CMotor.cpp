@@ -203,6 +203,12 @@ int CMotor::Load(CEquipment& eq, int id) {
 
 int CMotor::SetTorqueRate(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kRate); }
 
+// The auto-range re-reads.
+int CMotor::QuerySpeedAuto(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSpeedAuto); }
+int CMotor::QueryTorqueAuto(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTorqueAuto); }
+int CMotor::QuerySpeedRange(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSpeedRange); }
+int CMotor::QueryTorqueRange(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTorqueRange); }
+
 int CMotor::Save(CEquipment& eq, int id, int, std::int64_t mask) {
   if (!HasMotor(eq)) return 0;
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
