@@ -12,6 +12,9 @@
 // The QX600 (kinds 6 and 13).
 #include "models/qx600/RegisterQX600.h"
 
+// The QX8500 (kinds 8 and 15).
+#include "models/qx8500/RegisterQX8500.h"
+
 void RegisterModelDrivers() {
   RegisterQX7300Driver();
   // The QX9600 (kind 17).
@@ -20,6 +23,8 @@ void RegisterModelDrivers() {
   RegisterQX410Drivers();
   // The QX600 (kinds 6 and 13).
   RegisterQX600Driver();
+  // The QX8500 (kinds 8 and 15).
+  RegisterQX8500Driver();
   // The power scope answers the model interface as the base does.
   RegisterModelDriver(int(modelkind::RG2600), [](int) -> std::unique_ptr<CEquipment> {
     return std::make_unique<CEqRG2600>();

@@ -116,8 +116,14 @@ bool takeSwitch(const QString& arg, Options* options, InstrumentSwitches& s) {
 // error) for a model, element count or command set that does not fit.
 bool configureInstruments(const InstrumentSwitches& s, Options* options, QString* error) {
   for (int i = 0; i < s.count; ++i) {
-    const QString model = s.models.value(i, s.models.last()).trimmed();
+    QString model = s.models.value(i, s.models.last()).trimmed();
     InstrumentConfig config;
+    // A model with motor evaluation ends "-MV"; the identification's model
+    // field carries the mark.
+    if (model.endsWith(QLatin1String("-MV"), Qt::CaseInsensitive)) {
+      config.modelSuffix = "-MV";
+      model.chop(3);
+    }
     int fixed = 0;
     if (!ResolveModelName(model.toLatin1(), &config.profile, &fixed)) {
       *error = QStringLiteral("unknown model: %1").arg(model);

@@ -79,6 +79,7 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   options_ = config.hasOptions ? config.options : profile_->options;
   serial_ = config.serial;
   firmware_ = config.firmware.isEmpty() ? profile_->firmware : config.firmware;
+  modelSuffix_ = config.modelSuffix;
   for (int i = 0; i < elements_; ++i)
     modules_.append(config.modules.isEmpty() ? profile_->moduleCode
                                              : config.modules.value(i, config.modules.last()));
@@ -187,7 +188,7 @@ QByteArray Instrument::identification(const SessionInfo& session) const {
     const CommandSet& set = profile_->commandSets[commandSet_];
     QByteArray firmware = firmware_;
     if (commandSet_ > 0) firmware += "EM";
-    identification_ = "PELMORA," + set.model.token(elements_) + ',' + session.serial + ',' + firmware;
+    identification_ = "PELMORA," + set.model.token(elements_) + modelSuffix_ + ',' + session.serial + ',' + firmware;
     identificationSet_ = commandSet_;
     identificationSerial_ = session.serial;
   }

@@ -36,6 +36,7 @@ struct InstrumentConfig {
   QList<QByteArray> faults;       // armed at start
   QByteArray serial;              // empty: the listener's serial
   QByteArray firmware;            // empty: the profile's
+  QByteArray modelSuffix;         // after the model field ("-MV": motor evaluation)
 };
 
 class Instrument : public QObject {
@@ -62,6 +63,8 @@ class Instrument : public QObject {
   const ModelProfile& profile() const { return *profile_; }
   // The firmware field the identification answers (without an "EM" mark).
   const QByteArray& firmware() const { return firmware_; }
+  // What follows the model field of the identification ("-MV" or empty).
+  const QByteArray& modelSuffix() const { return modelSuffix_; }
   int elements() const { return elements_; }
   bool header() const { return header_; }
   bool verbose() const { return verbose_; }
@@ -159,6 +162,7 @@ class Instrument : public QObject {
   bool remote_ = false;
   QByteArray serial_;
   QByteArray firmware_;
+  QByteArray modelSuffix_;
   bool header_ = false;
   bool verbose_ = true;
   int overlap_ = 0;

@@ -446,3 +446,9 @@ void InstallDataGroups(Model& model) {
 }
 
 }  // namespace sim::qx7300
+
+namespace sim::qx7300 {
+
+void SendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) { sendWords(c, words, lsbf); }
+
+}  // namespace sim::qx7300

@@ -6,6 +6,7 @@
 #include "sim/Integration.h"
 #include "sim/Numbers.h"
 #include "sim/Qx7300Model.h"
+#include "sim/Qx8500Blocks.h"
 
 // The QX8500 answers on the same table language, store, clock and
 // integration machine as the QX7300; its commands, ranges and couplings are
@@ -24,6 +25,8 @@ qx7300::Gate option(const char* name) {
 }
 // A QX8500E carries cycle-by-cycle and delta computation as standard.
 bool hasCC(const Model& m) { return m.option("CC") || m.kind() == 15; }
+// Motor evaluation: the option, or a model whose identification ends "-MV".
+bool hasMotor(const Model& m) { return m.option("MTR") || m.instrument.modelSuffix() == "-MV"; }
 const qx7300::Gate kHarmonics = [](const Model& m) { return m.option("G5") || m.option("G6"); };
 const qx7300::Gate kG6 = option("G6");
 const qx7300::Count kElements = [](const Model& m) { return m.elements(); };
@@ -370,8 +373,8 @@ void installDisplay(Model& m) {
   const Parse slot = qx7300::IntValue(0, 11);
   qx7300::AddIndexed(m, "DISP:WAVE:MAPP:U#", 3, kElements, "0", slot);
   qx7300::AddIndexed(m, "DISP:WAVE:MAPP:I#", 3, kElements, "0", slot);
-  qx7300::AddPlain(m, "DISP:WAVE:MAPP:SPE", "0", slot, option("MTR"));
-  qx7300::AddPlain(m, "DISP:WAVE:MAPP:TORQ", "0", slot, option("MTR"));
+  qx7300::AddPlain(m, "DISP:WAVE:MAPP:SPE", "0", slot, hasMotor);
+  qx7300::AddPlain(m, "DISP:WAVE:MAPP:TORQ", "0", slot, hasMotor);
   qx7300::AddIndexed(m, "DISP:WAVE:MAPP:MATH#", 3, two, "0", slot, kG6);
   qx7300::AddIndexed(m, "DISP:WAVE:POS:U#", 3, kElements, "0.000", qx7300::RealValue("%.3f", -130, 130));
   qx7300::AddIndexed(m, "DISP:WAVE:POS:I#", 3, kElements, "0.000", qx7300::RealValue("%.3f", -130, 130));
@@ -472,7 +475,7 @@ void installGroups(Model& m) {
   qx7300::AddIndexed(m, "CURS:FFT:POS#", 2, two, "0.0000E+00", position, kG6);
 
   // Motor (MTR).
-  const qx7300::Gate motor = option("MTR");
+  const qx7300::Gate motor = hasMotor;
   const QList<QByteArray> motorRanges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
   const Parse ratio = qx7300::RealValue("%.4E", -99999.9999, 99999.9999);
   qx7300::AddPlain(m, "MOT:FILT:LINE", "OFF", qx7300::NumberToken({"OFF", "100.0E+00", "50.0E+03"}), motor);
@@ -512,7 +515,7 @@ void installGroups(Model& m) {
   const QList<QByteArray> lineFilters = {"OFF", "500.0E+00", "5.5E+03", "50.0E+03"};
   qx7300::AddPlain(m, "CBC:COUN", "100", qx7300::IntValue(10, 3000), cc);
   qx7300::AddPlain(m, "CBC:DISP:CURS", "1", qx7300::IntValue(1, 3000), cc);
-  qx7300::AddIndexed(m, "CBC:DISP:ITEM#", 3, [](const Model&) { return 5; }, "U,1", qx7300::ItemValue(), cc);
+  qx7300::AddIndexed(m, "CBC:DISP:ITEM#", 2, [](const Model&) { return 5; }, "U,1", qx7300::ItemValue(), cc);
   qx7300::AddPlain(m, "CBC:DISP:PAGE", "1", qx7300::IntValue(1, 300), cc);
   qx7300::AddPlain(m, "CBC:SYNC:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
   qx7300::AddPlain(m, "CBC:SYNC:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT"})), cc);
@@ -523,7 +526,7 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "CBC:TRIG:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT", "NONE"})), cc);
   qx7300::AddIndexed(m, "CBC:FILT:LINE:ELEM#", 3, kElements, "OFF", qx7300::NumberToken(lineFilters), cc);
   qx7300::AddPlain(m, "CBC:FILT:LINE:MOT", "OFF", qx7300::NumberToken({"OFF", "100.0E+00", "50.0E+03"}),
-                   [](const Model& mm) { return hasCC(mm) && mm.option("MTR"); });
+                   [](const Model& mm) { return hasCC(mm) && hasMotor(mm); });
 
   // Numeric data output: 255 normal items; the harmonic list with G5 or G6.
   const auto countOrAll = [](qint64 max) {
@@ -571,13 +574,13 @@ QList<QByteArray> powers(const Model& m) {
 }
 QList<QByteArray> etaTokens(const Model& m) {
   QList<QByteArray> t = QList<QByteArray>{"OFF"} + powers(m);
-  if (m.option("MTR")) t << "PM";
+  if (hasMotor(m)) t << "PM";
   return t << "UDEF1" << "UDEF2";
 }
 // Three elements offer Pm here without the motor option.
 QList<QByteArray> udefTokens(const Model& m) {
   QList<QByteArray> t = QList<QByteArray>{"NONE"} + powers(m);
-  if (m.option("MTR") || m.elements() == 3) t << "PM";
+  if (hasMotor(m) || m.elements() == 3) t << "PM";
   return t;
 }
 
@@ -672,7 +675,24 @@ void installIntegration(Model& model) {
     m->setValue(name, index, reply);
     if (name == "RATE") clampWaveTdiv(*m, reply);  // display block
   };
-  h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
+  // The integration's reading: a start that took switches NULL off. The
+  // instrument keeps the reading (the integration holds these handlers, so
+  // they hold it by address only).
+  auto owned = std::make_shared<std::function<IntegrationState(int)>>();
+  m->instrument.addResetHook([owned] {});
+  std::function<IntegrationState(int)>* reading = owned.get();
+  h.registerHandlers = [m, reading](const QByteArray& pattern, Handler set, Handler query) {
+    if (pattern == "INTEG:STAR" && set) {
+      set = [m, reading, start = std::move(set)](CommandContext& c) {
+        const auto running = [reading] {
+          const int state = *reading ? (*reading)(1).state : 0;
+          return state == 1 || state == 2;  // READ, STAR
+        };
+        const bool before = running();
+        start(c);
+        if (!before && running()) m->setValue("INP:NULL", 0, "0");
+      };
+    }
     qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
   };
   h.clockSeconds = [m] { return m->clockSeconds(); };
@@ -680,7 +700,15 @@ void installIntegration(Model& model) {
   h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
   h.hasAutoRate = [] { return false; };
   h.rateAuto = [] { return false; };
-  h.publish = [](std::function<IntegrationState(int)>) {};
+  // The reading serves the NULL switch and the value blocks, which report
+  // each element's integration.
+  h.publish = [m, reading](std::function<IntegrationState(int)> f) {
+    *reading = std::move(f);
+    m->integration = [reading](int e) {
+      const IntegrationState s = (*reading)(e);
+      return qx7300::IntegrationReading{s.state, s.seconds};
+    };
+  };
   InstallIntegration(h);
 }
 
@@ -696,6 +724,9 @@ void InstallQx8500(Instrument& instrument) {
   installGroups(*model);
   installMeasure(*model);  // measure calculation
   installIntegration(*model);
+  // Measured data: the blocks read the present ranges.
+  InstallQx8500Blocks(*model, {[model, ranges](int e) { return voltageRanges(*model).value(ranges->voltage[e]); },
+                               [model, ranges](int e) { return currentReply(*model, *ranges, e); }});
 }
 
 }  // namespace sim

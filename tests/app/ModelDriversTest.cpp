@@ -4,11 +4,12 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx8500/CEqQX8500.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx9600/CEqQX9600.h"
 
-// The program's driver registration: the QX7300, QX600, QX410 and QX110 families, the QX9600
+// The program's driver registration: the QX7300, QX600, QX410 and QX110 families, the QX8500, the QX9600
 // and the power scope get their model objects, every other kind none.
 TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly) {
   ClearModelDrivers();
@@ -29,6 +30,8 @@ TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly)
       EXPECT_NE(dynamic_cast<CEqQX410*>(eq.get()), nullptr);
     } else if (kind == 6 || kind == 13) {
       EXPECT_NE(dynamic_cast<CEqQX600*>(eq.get()), nullptr);
+    } else if (kind == 8 || kind == 15) {
+      EXPECT_NE(dynamic_cast<CEqQX8500*>(eq.get()), nullptr);
     } else if (kind == 16) {
       EXPECT_NE(dynamic_cast<CEqRG2600*>(eq.get()), nullptr);
     } else {

@@ -88,6 +88,12 @@ void CEqQX8500::GetUpdateRateRange(double* min, double* max, double* step) const
   if (step != nullptr) *step = 0.5;
 }
 
+// The seconds of an update-rate position (0 outside the table), for the
+// group exchange's setup record.
+double CEqQX8500::UpdateRateSeconds(int index) const {
+  return index >= 0 && index < int(std::size(kUpdateRates)) ? fw::atof(QByteArray(kUpdateRates[index])) : 0.0;
+}
+
 double CEqQX8500::GetUpdateRateValue() const {
   return CDisplay::WaveTdivSeconds(Display.WaveTdiv);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -93,6 +95,46 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   // trigger, which the model's answers and the cycle-by-cycle group use.
   using CDisplay = qx8500::CDisplay;
   CDisplay Display;
+
+  // --- Viewer items, acquisition and value texts ------------------------------
+  // The items the views read (trend traces, the integration time, the vector
+  // items) and the numeric-list items; the acquisition slots of the
+  // measurement engine; the value texts of the numeric views.
+  int InitializeSetting(int defaultNumericView) override;
+  int ResetTrendParam(int trace, int function, int elementCount, int order) override;
+  int TrendToNumeric(int equipmentIndex) override;
+  int ResetNumericListParam(int position, int function, int element) override;
+  int SetNumericListParam() override;
+  // The items of the default numeric view ({function, element, order}; -1
+  // where a row takes none), at most `limit`.
+  std::vector<models::ItemCode> DefaultNumericViewItems(int limit);
+  int SetHold(int on) override;
+  int SetNumericHold(int on) override;
+  int SetNumericFormat(int format) override;
+  int QueryWaveHold(int* on) override;
+  int SetWaveHold(int on) override;
+  int SetWaveFormat(int format) override;
+  int SetWaveByteOrder() override;
+  int SetWaveStartEndPoint() override;
+  int SetWaveTrace(int trace) override;
+  int SetWaveMeasureMode(int measuring) override;
+  int QueryNumListVal(std::vector<float>* out, int listItem, int count) override;
+  int QueryNumVal(std::vector<float>* out) override;
+  int QueryWaveVal(std::vector<float>* out) override;
+  int QueryNumPrime(std::vector<float>* out, int count, int mask, int equipmentIndex) override;
+  int SetListNumber() override;
+  int UpdateRangeFromData(std::vector<float>* block, int flag) override;
+  int QueryCycleVal(std::vector<float>* out) override;
+  double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text, int dataSide,
+                         int recordIndex) override;
+  QString GetValueText(float value, int function, ScaledRangeArgs args, int selector) override;
+  QString GetValueFormat(float value, int function, int markerMode) const override;
+  // A marker text, or the empty text when the value is printed.
+  QString GetSpecialValueText(float value, int function, int markerMode) const;
+  // Speed (0) and torque (1) scaling or pulse range, the Pm scaling (4).
+  float GetMotorScaling(int channel, std::uint8_t position) const;
+  // The wave trigger mode the acquisition put aside while it measures.
+  int SavedWaveTriggerMode = 0;
 
   // --- Settings the model's answers read ------------------------------------
   // The setting groups own these; until each group exists its members live
@@ -273,6 +315,50 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   // Area after area, this instrument's Gets applied by the Sets of the
   // registry entry's model object (-1: every area).
   int CopyData(int targetRegistryIndex, int settingKey) override;
+  // --- Group exchange (CEqQX8500Exchange.cpp) --------------------------------
+  int GetSetup(SetupGroup* record) override;
+  int SetSetup(SetupGroup* record) override;
+  int GetAveraging(AveragingGroup* record) override;
+  int SetAveraging(AveragingGroup* record) override;
+  int GetFilter(FilterGroup* record) override;
+  int SetFilter(FilterGroup* record) override;
+  int GetScaling(ScalingGroup* record) override;
+  int SetScaling(ScalingGroup* record) override;
+  int GetHarmonics(HarmonicsGroup* record) override;
+  int SetHarmonics(HarmonicsGroup* record) override;
+  int GetUtility(UtilityGroup* record) override;
+  // 0x2 resets the instrument, reloads every group and gives back the
+  // numeric items; the first failure is the answer.
+  int SetUtility(UtilityGroup* record) override;
+  int GetRange(RangeGroup* record) override;
+  // Mask -1 re-reads the element's ranges and lets a failure through.
+  int SetRange(RangeGroup* record) override;
+  int GetNumeric(NumericGroup* record) override;
+  // An item index outside the item tables is refused before anything is
+  // stored or sent.
+  int SetNumeric(NumericGroup* record) override;
+  int GetIntegrate(IntegrateGroup* record) override;
+  int SetIntegrate(IntegrateGroup* record) override;
+  bool UpdateIntegStatus(int element) override;
+  int GetWave(WaveGroup* record) override;
+  int SetWave(WaveGroup* record) override;
+  int GetMotorRange(MotorRangeGroup* record) override;
+  int SetMotorRange(MotorRangeGroup* record) override;
+  // The element record a group record's element number addresses.
+  CInputElement& ExchangeElement(int number);
+  double UpdateRateSeconds(int index) const;
+
+  // --- Settings files (CEqQX8500Files.cpp) ----------------------------------------
+  bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND progress) override;
+  void EquipmentToFile(int index, const QString& file) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
+
+  // --- User functions, option text, data offsets (CEqQX8500UserFunctions.cpp) --
+  bool CheckUserFunction(int index, const QString& expression) const override;
+  void GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const override;
+  void ResetItem(int first) override;
+  void GetOptionText(const QString& option, QString* out) override;
+  int GetDataOffset(int type, int index, int add) const override;
 
  private:
   qx8500::ElementInput ElementOf(int element) const;
@@ -280,6 +366,22 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   void SetStatusRegisters(bool readBack);
   void StopIntegration();
   void ResetDisplayMeasurement();
+  // Settings files: whether the integration lets a file be sent.
+  bool IntegrationAllowsLoad();
+
+  // Value texts: harmonic-table position -> function index, filled on
+  // first use from any view's thread.
+  std::mutex harmonicIndexMutex_;
+  std::map<int, int> HarmonicIndexCache;
+  ScalingReader ScalingOfElements() const;
+  // Refills the list items from the measure-side list view and, with
+  // `send`, programs them and their count: the results of the last item's
+  // and of the count's send (0 when none).
+  struct ListSends {
+    int lastItem = 0;
+    int count = 0;
+  };
+  ListSends RefillList(bool send, const char* method);
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;

@@ -58,6 +58,8 @@ QString WiringCommand(const Ctx& c, R& r, int) {
 
 void AfterWiring(const Ctx& c, R& r, int) {
   r.QueryWiring(c.eq, c.id);
+  // The sum groups' delta modes follow the new units.
+  Model(c.eq).Measure.QueryDeltaSigmaMode(c.eq, c.id, -1);
   EachElement(c.eq, r, [&](CInputElement& e) { e.RereadAll(c.eq, c.id); });
 }
 

@@ -222,12 +222,32 @@ int CInputElement::SetSynchronize(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), *this, kSynchronize, Element);
 }
 
-int CInputElement::QueryVoltageMode(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kVoltageMode, Element);
+// Single settings.
+int CInputElement::SetVoltageRangeAuto(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kVoltageRangeAuto, Element);
+}
+int CInputElement::SetCurrentRangeAuto(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kCurrentRangeAuto, Element);
+}
+int CInputElement::SetLineFilter(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kLineFilter, Element); }
+int CInputElement::SetFreqFilter(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kFreqFilter, Element); }
+int CInputElement::SetScaling(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kScalingRow, Element); }
+int CInputElement::SetPtRatio(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPtRatio, Element); }
+int CInputElement::SetCtRatio(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCtRatio, Element); }
+int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kScalingFactor, Element);
+}
+int CInputElement::SetCurrentSensorRatio(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kSensorRatio, Element);
 }
 int CInputElement::QueryCurrentMode(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), *this, kCurrentMode, Element);
 }
+int CInputElement::SetCurrentMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCurrentMode, Element); }
+int CInputElement::QueryVoltageMode(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kVoltageMode, Element);
+}
+int CInputElement::SetVoltageMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kVoltageMode, Element); }
 
 int CInputElement::GetCurrentType(CEquipment& eq) const {
   if (Terminal != 0 && Terminal != 1) groups::Throw("GetCurrentType", "::Terminal Error");

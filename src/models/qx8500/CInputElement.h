@@ -53,6 +53,19 @@ class CInputElement {
   int QueryCurrentMode(CEquipment& eq, int id);
   int QuerySynchronize(CEquipment& eq, int id);
   int SetSynchronize(CEquipment& eq, int id);
+  // Single settings, each sent and read back: the group exchange and the
+  // panels change one at a time.
+  int SetVoltageRangeAuto(CEquipment& eq, int id);
+  int SetCurrentRangeAuto(CEquipment& eq, int id);
+  int SetLineFilter(CEquipment& eq, int id);
+  int SetFreqFilter(CEquipment& eq, int id);
+  int SetScaling(CEquipment& eq, int id);
+  int SetPtRatio(CEquipment& eq, int id);
+  int SetCtRatio(CEquipment& eq, int id);
+  int SetScalingFactor(CEquipment& eq, int id);
+  int SetCurrentSensorRatio(CEquipment& eq, int id);
+  int SetCurrentMode(CEquipment& eq, int id);
+  int SetVoltageMode(CEquipment& eq, int id);
   // The current type (0 to 5) from crest factor, terminal and module; a
   // terminal other than 0 or 1 throws "GetCurrentType::Terminal Error".
   int GetCurrentType(CEquipment& eq) const;

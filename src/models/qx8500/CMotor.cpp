@@ -209,6 +209,10 @@ int CMotor::QueryTorqueRange(CEquipment& eq, int id) {
   return HasMotor(eq) ? groups::Query(Ctx(eq, id), *this, kTorqueRange) : 0;
 }
 
+// The auto-range re-reads.
+int CMotor::QuerySpeedAuto(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSpeedAuto); }
+int CMotor::QueryTorqueAuto(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTorqueAuto); }
+
 int CMotor::Save(CEquipment& eq, int id, int, std::int64_t mask) {
   if (!HasMotor(eq)) return 0;
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {

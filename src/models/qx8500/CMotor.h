@@ -46,8 +46,10 @@ class CMotor {
   // The 64-bit mask of the motor panel; -1 sends every setting.
   int Save(CEquipment& eq, int id, int channel, std::int64_t mask);
   int SetTorqueRate(CEquipment& eq, int id);
-  // The analog ranges, which the instrument moves itself under auto ranging
-  // (nothing without the option).
+  // The ranges and auto flags the instrument moves by itself under auto
+  // ranging, read again; nothing without the option.
+  int QuerySpeedAuto(CEquipment& eq, int id);
+  int QueryTorqueAuto(CEquipment& eq, int id);
   int QuerySpeedRange(CEquipment& eq, int id);
   int QueryTorqueRange(CEquipment& eq, int id);
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);

@@ -1,0 +1,275 @@
+#include "sim/Qx8500Blocks.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/CommandTable.h"
+#include "sim/Instrument.h"
+#include "sim/Numbers.h"
+#include "sim/Qx7300Data.h"
+#include "sim/Qx7300Model.h"
+#include "sim/Qx7300Signals.h"
+
+namespace sim {
+namespace {
+
+using qx7300::Model;
+using qx7300::Moment;
+using qx7300::Signals;
+
+constexpr int kElements = 4;
+constexpr int kListValues = 102;  // Total, DC, orders 1 to 100
+constexpr int kGroupWords = 19;
+constexpr int kNormalItems = 255;
+constexpr int kListItems = 64;
+
+// Request bits of the prime block.
+constexpr qint64 kElementBit = 0x1;    // to 0x8, elements 1 to 4
+constexpr qint64 kSigmaBit = 0x10;     // and 0x20, sum groups A and B
+constexpr qint64 kItemsBit = 0x40;
+constexpr qint64 kHarmonicBit = 0x100;  // to 0x800, elements 1 to 4
+constexpr qint64 kPllBit = 0x1000;
+constexpr qint64 kListBit = 0x4000;
+
+// The values of an element or sum-group word group, and of an element's
+// harmonic group, in word order.
+const QList<QByteArray> kGroupFunctions = {"U",   "I",   "P",   "S",   "Q",   "LAMB", "PHI", "FU",   "FI", "UPP",
+                                           "UMP", "IPP", "IMP", "CFU", "CFI", "PC",   "TIME", "WH", "AH"};
+const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF", "UTIF", "ITIF", "HVF", "HCF"};
+
+quint32 floatWord(double v) { return std::isnan(v) ? qx7300::kNoData : std::bit_cast<quint32>(float(v)); }
+quint32 textWord(const QByteArray& text) { return std::bit_cast<quint32>(std::strtof(text.constData(), nullptr)); }
+
+// A measurement item of this command set in the value rule's terms: "U"
+// and "I" are the true rms values, and a function with a harmonic order is
+// that order's value.
+struct Item {
+  QByteArray function, element, order;
+  bool none = false;
+  explicit Item(const QByteArray& text) {
+    const QList<QByteArray> f = text.split(',');
+    function = f.value(0);
+    element = f.value(1);
+    order = f.value(2);
+    none = function.isEmpty() || function == "NONE";
+    const bool ordered = !order.isEmpty() && order != "TOT";
+    if (ordered) {
+      function = Signals::ListFunction(function);
+    } else if (function == "U" || function == "I") {
+      function += "RMS";
+    }
+  }
+  double value(const Signals& s) const { return none ? qx7300::kNone : s.item(function, element, order); }
+};
+
+int countOf(const Model& m, const char* name, int all) {
+  const QByteArray v = m.value(name, 0, "ALL");
+  return v == "ALL" ? all : qBound(0, v.toInt(), all);
+}
+
+bool optionalNumber(CommandContext& c, qint64 min, qint64 max, qint64* value) {
+  *value = 0;
+  if (c.cmd.args.isEmpty()) return true;
+  if (c.cmd.args.size() == 1 && !c.cmd.argIsString[0] && ParseInteger(c.cmd.args[0], min, max, value)) return true;
+  c.error(-224, "Illegal parameter value");
+  return false;
+}
+
+struct Blocks {
+  Blocks(Model& model, Qx8500RangeTexts texts) : m(model), ranges(std::move(texts)) {}
+
+  Model& m;
+  Qx8500RangeTexts ranges;
+  std::optional<Moment> numericHold, waveHold;
+  std::vector<quint32> words;
+
+  Moment now() const {
+    Moment x;
+    x.update = m.instrument.updateCount();
+    if (m.integration)
+      for (int e = 1; e <= m.elements(); ++e) x.integration[e] = m.integration(e);
+    return x;
+  }
+  Moment numeric() const { return numericHold ? *numericHold : now(); }
+  Moment wave() const { return waveHold ? *waveHold : now(); }
+
+  // ":HOLD" and ":NUM:HOLD" keep the values, ":WAV:HOLD" the waveform, of
+  // the update they were set in.
+  void syncHolds() {
+    const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
+    if (!held)
+      numericHold.reset();
+    else if (!numericHold)
+      numericHold = now();
+    if (m.value("WAV:HOLD", 0, "0") != "1")
+      waveHold.reset();
+    else if (!waveHold)
+      waveHold = now();
+  }
+
+  void send(CommandContext& c, const char* format) {
+    if (m.value(format, 0, "ASC") == "FLO") return qx7300::SendWords(c, words, false);
+    QByteArray text;
+    char buf[32];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i) text.append(',');
+      const float v = std::bit_cast<float>(words[i]);
+      if (words[i] == qx7300::kNoData || std::isnan(v)) {
+        text.append("NAN");
+      } else {
+        std::snprintf(buf, sizeof buf, "%.5E", double(v));
+        text.append(buf);
+      }
+    }
+    c.reply(text);
+  }
+
+  void normalItems(const Signals& s) {
+    for (int i = 1; i <= countOf(m, "NUM:NORM:NUM", kNormalItems); ++i)
+      words.push_back(floatWord(Item(m.value("NUM:NORM:ITEM#", i, "NONE")).value(s)));
+  }
+
+  // List item k, or every item up to the list count: 102 values each.
+  void listItems(const Signals& s, int k) {
+    QList<double> values;
+    for (int i = k ? k : 1; i <= (k ? k : countOf(m, "NUM:LIST:NUM", kListItems)); ++i) {
+      values.clear();
+      const QByteArray item = m.value("NUM:LIST:ITEM#", i, "NONE");
+      if (item != "NONE") s.listValues(item, m.value("NUM:LIST:ORD", 0, "100").toInt(), values);
+      for (int j = 0; j < kListValues; ++j) words.push_back(floatWord(j < values.size() ? values[j] : qx7300::kNone));
+    }
+  }
+
+  void normalQuery(CommandContext& c) {
+    words.clear();
+    normalItems(Signals(m, numeric()));
+    send(c, "NUM:FORM");
+  }
+
+  void listQuery(CommandContext& c) {
+    if (!m.harmonics()) return c.error(-113, "Undefined header");
+    qint64 k = 0;
+    if (!optionalNumber(c, 1, kListItems, &k)) return;
+    words.clear();
+    listItems(Signals(m, numeric()), int(k));
+    send(c, "NUM:FORM");
+  }
+
+  // One value of the cycle-by-cycle item per cycle.
+  void cycleQuery(CommandContext& c) {
+    const Signals s(m, numeric());
+    const double base = Item("U,1").value(s);
+    words.clear();
+    const int cycles = m.value("CBC:COUN", 0, "100").toInt();
+    for (int k = 0; k < cycles; ++k) words.push_back(floatWord(base * (1 + 0.001 * std::sin(0.1 * k))));
+    send(c, "NUM:FORM");
+  }
+
+  double sample(const Signals& s, const QByteArray& trace, int p) const {
+    // The computed traces: the instantaneous power of element 1 and of the
+    // last element.
+    if (trace == "MATH1" || trace == "MATH2") {
+      const QByteArray e = trace == "MATH1" ? "1" : QByteArray::number(m.elements());
+      return s.sample("U" + e, p) * s.sample("I" + e, p);
+    }
+    return s.sample(trace, p);
+  }
+
+  void waveQuery(CommandContext& c) {
+    const Signals s(m, wave());
+    const QByteArray trace = m.value("WAV:TRAC", 0, "U1");
+    const int start = m.value("WAV:STAR", 0, "0").toInt();
+    const int end = m.value("WAV:END", 0, "1001").toInt();
+    words.clear();
+    for (int p = qMin(start, end); p <= qMax(start, end); ++p) words.push_back(floatWord(sample(s, trace, p)));
+    send(c, "WAV:FORM");
+  }
+
+  // The prime block: no counter word; the four voltage and four current
+  // range records, then the groups of the request mask.
+  void prime(CommandContext& c) {
+    qint64 mask = 0;
+    if (!optionalNumber(c, 0, 0x7FFFFFFF, &mask)) return;
+    const Signals s(m, numeric());
+    words.clear();
+    const float off = 0.0f;
+    for (int e = 1; e <= kElements; ++e) {
+      const bool present = e <= m.elements();
+      words.push_back(present && m.value("INP:VOLT:AUTO:ELEM#", e, "0") == "1" ? std::bit_cast<quint32>(1.0f) : 0);
+      words.push_back(std::bit_cast<quint32>(off));
+      words.push_back(present ? textWord(ranges.voltage(e)) : 0);
+    }
+    for (int e = 1; e <= kElements; ++e) {
+      const bool present = e <= m.elements();
+      const bool sensor = m.value("INP:CURR:TERM:ELEM#", e, "DIR") == "SENS";
+      QByteArray range = present ? ranges.current(e) : QByteArray();
+      if (range.startsWith("EXT,")) range = range.mid(4);
+      words.push_back(present && m.value("INP:CURR:AUTO:ELEM#", e, "0") == "1" ? std::bit_cast<quint32>(1.0f) : 0);
+      words.push_back(present && sensor ? std::bit_cast<quint32>(1.0f) : 0);
+      words.push_back(present ? textWord(range) : 0);
+    }
+    const auto group = [&](const QList<QByteArray>& functions, const QByteArray& element) {
+      for (const QByteArray& f : functions) words.push_back(floatWord(s.item(Item(f + ',' + element).function, element, {})));
+    };
+    for (int e = 1; e <= kElements; ++e)
+      if (mask & (kElementBit << (e - 1))) group(kGroupFunctions, QByteArray::number(e));
+    for (int g = 0; g < 2; ++g)
+      if (mask & (kSigmaBit << g)) group(kGroupFunctions, g == 0 ? "SIGMA" : "SIGMB");
+    if (mask & kItemsBit) normalItems(s);
+    if (m.harmonics()) {
+      for (int e = 1; e <= kElements; ++e)
+        if (mask & (kHarmonicBit << (e - 1))) group(kHarmonicFunctions, QByteArray::number(e));
+      if (mask & kPllBit) words.push_back(floatWord(s.item("FPLL", {}, {})));
+      if (mask & kListBit) listItems(s, 0);
+    }
+    qx7300::SendWords(c, words, false);
+  }
+};
+
+void holdSetting(Model& m, const std::shared_ptr<Blocks>& b, const QByteArray& pattern) {
+  qx7300::Setting s;
+  s.pattern = pattern;
+  s.fallback = "0";
+  s.parse = qx7300::BoolValue();
+  s.after = [b](Model&, int, const QByteArray&, const QByteArray&) { b->syncHolds(); };
+  qx7300::Register(m, s);
+}
+
+}  // namespace
+
+void InstallQx8500Blocks(Model& model, Qx8500RangeTexts ranges) {
+  auto b = std::make_shared<Blocks>(model, std::move(ranges));
+  Instrument& inst = model.instrument;
+  inst.addResetHook([b] { b->syncHolds(); });
+  qx7300::AddPlain(model, "WAV:BYT", "MSBF", qx7300::TokenValue(QList<QByteArray>{"MSBF", "LSBF"}));
+  holdSetting(model, b, "HOLD");
+  holdSetting(model, b, "NUM:HOLD");
+  {
+    // Every ":WAV:HOLD 1" takes the waveform of the update it comes in.
+    qx7300::Setting hold;
+    hold.pattern = "WAV:HOLD";
+    hold.fallback = "0";
+    hold.parse = qx7300::BoolValue();
+    hold.after = [b](Model&, int, const QByteArray&, const QByteArray&) {
+      b->waveHold.reset();
+      b->syncHolds();
+    };
+    qx7300::Register(model, hold);
+  }
+  qx7300::RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [b](CommandContext& c) { b->normalQuery(c); });
+  qx7300::RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [b](CommandContext& c) { b->listQuery(c); });
+  qx7300::RegisterHandlers(inst, "NUM:CBC:VAL", nullptr, [b](CommandContext& c) {
+    if (!(b->m.option("CC") || b->m.kind() == 15)) return c.error(-113, "Undefined header");
+    b->cycleQuery(c);
+  });
+  qx7300::RegisterHandlers(inst, "NUM:PRIM", nullptr, [b](CommandContext& c) { b->prime(c); });
+  qx7300::RegisterHandlers(inst, "WAV:SEND", nullptr, [b](CommandContext& c) { b->waveQuery(c); });
+  // Clears the trend display: nothing the blocks keep.
+  qx7300::RegisterHandlers(inst, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
+}
+
+}  // namespace sim
