@@ -380,9 +380,16 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
 
   // --- Item slots after a load -------------------------------------------
   // The trend slots 901 to 916, the integration time (917) and the
-  // numeric-list items with order 500. The default numeric layout of a
-  // first connection is not laid out here.
+  // numeric-list items with order 500; with `flag` 1 on a connection to the
+  // instrument (connect mode 0) the default numeric layout first.
   int InitializeSetting(int flag) override;
+  // The numeric view's default items: its selection reset to every element
+  // and sum group with the total order, and the first twelve items laid out
+  // from the default table, each quantity once per registered instrument.
+  // 0, or the first failing item's result.
+  int BuildDefaultNumericItems();
+  // Whether the default table's row of page group `group` suits the options.
+  bool DefaultRowOffered(int group, int function) const;
   int ResetTrendParam(int trace, int function, int element, int order) override;
   int TrendToNumeric(int registryIndex) override;
   int ResetNumericListParam(int index, int function, int element) override;
