@@ -349,6 +349,15 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   double UpdateRateSeconds() const;
   // --- end of input-side exchange block ---
 
+  // --- Measured data: what the prime block carries (value-text block) ---
+  // The instrument numbers its updates (the block's first word) and its
+  // waveforms, and its block has the motor and aux range records.
+  bool IsMeasureSyncEnable() const override { return true; }
+  bool IsMeasureSyncStore() const override { return true; }
+  bool IsMotorAuxChannel() const override { return true; }
+  bool IsMotorAuxChannel2() const override { return true; }
+  // --- end of measured-data block ---
+
   // --- Setting-group exchange: numeric items and waveform time base --------
   int GetNumeric(NumericGroup* record) override;
   // 2 (nothing stored or sent) for an item index outside the item arrays or
