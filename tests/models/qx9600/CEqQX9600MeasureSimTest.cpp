@@ -154,3 +154,58 @@ TEST_F(MeasureAgainstSim, PrimeBlocksDecodeByTheQX9600Layout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain reads of a connected QX9607 (MTR1 with its pair as AUX, MTR2
+// as motors): one value per numeric item, 502 per list item, the 2002
+// waveform samples of a trace.
+TEST_F(MeasureAgainstSim, PlainReadsGiveTheCountsTheirCommandsAskFor) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX9607"), QStringLiteral("/STRICT"), QStringLiteral("/OPT:MTR1,MTR2"),
+                           QStringLiteral("/MODULES:531901")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  ASSERT_TRUE(Connect(sim));
+  CEqQX9600* eq = Model();
+  ASSERT_NE(eq, nullptr);
+  const int id = eq->DeviceId;
+  ASSERT_EQ(eq->Set(id, QStringLiteral(":INP:MTR1:CONF AUX")), 0);
+  ASSERT_EQ(eq->Input.QueryMtrConfig(*eq, id, 1), 0);
+  ASSERT_EQ(eq->SetNumericFormat(1), 0);
+  ASSERT_EQ(eq->SetWaveFormat(1), 0);
+  ASSERT_EQ(eq->SetNumericByteOrder(), 0);
+  ASSERT_EQ(eq->SetWaveByteOrder(), 0);
+  {
+    ASSERT_EQ(eq->Set(id, QStringLiteral(":NUM:NORM:NUM 3;:NUM:NORM:ITEM1 URMS,7;:NUM:NORM:ITEM2 AUX,3;"
+                                         ":NUM:NORM:ITEM3 SPE,3")),
+              0);
+    eq->Numeric.NormalNumber = 3;
+    std::vector<float> values;
+    ASSERT_EQ(eq->QueryNumVal(&values), 0);
+    ASSERT_EQ(values.size(), 4u);  // the reads keep one spare word
+    EXPECT_NEAR(values[0], 100.0f, 1.5f);
+    EXPECT_FLOAT_EQ(values[1], 1.0f);  // an odd aux channel
+    EXPECT_NEAR(values[2], 2910.0f, 1.0f);  // 97 % of 3000 rpm (two poles)
+
+    ASSERT_EQ(eq->Set(id, QStringLiteral(":NUM:LIST:ITEM1 U,1;:NUM:LIST:ITEM2 I,2;:NUM:LIST:ORD 50")), 0);
+    ASSERT_EQ(eq->QueryNumListVal(&values, 1, 1), 0);
+    ASSERT_EQ(values.size(), 503u);
+    EXPECT_NEAR(values[0], 5.0f, 0.2f);  // the total of I on element 2
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &values[2 + 50], sizeof bits);  // order 51: above the list's highest order
+    EXPECT_EQ(bits, 0x7E951BEEu);
+    ASSERT_EQ(eq->QueryNumListVal(&values, 0, 2), 0);
+    EXPECT_EQ(values.size(), 1005u);
+
+    ASSERT_EQ(eq->SetWaveStartEndPoint(), 0);
+    for (const int trace : {13, 16, 19}) {  // I7, AUX3 of the first pair, a motor signal of the second
+      ASSERT_EQ(eq->SetWaveTrace(trace), 0);
+      ASSERT_EQ(eq->QueryWaveVal(&values), 0);
+      EXPECT_EQ(values.size(), 2003u) << trace;
+    }
+  }
+  QString unknown;
+  eq->Query(id, QStringLiteral(":SIMulator:UNKNown?"), unknown);
+  EXPECT_EQ(unknown, QStringLiteral("0"));
+}
+
+}  // namespace
