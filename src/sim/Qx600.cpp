@@ -269,11 +269,33 @@ void InstallDisplay(Model& m) {
                      if (mm.option("G5")) t << "SING" << "DUAL";
                      return t;
                    })));
-  for (const auto& [format, items] : {std::pair{"VAL4", 36}, {"VAL8", 72}, {"VAL16", 144}, {"MATR", 81}}) {
-    const QByteArray base = QByteArray("DISP:NUM:NORM:") + format;
-    qx7300::AddIndexed(m, base + ":ITEM#", 4, Fixed(items), "URMS,1", qx7300::ItemValue());
-    qx7300::AddPlain(m, base + ":PAGE", "1", qx7300::IntValue(1, 9));
-  }
+  qx7300::AddIndexed(m, "DISP:NUM:NORM:MATR:ITEM#", 4, Fixed(81), "URMS,1", qx7300::ItemValue());
+  qx7300::AddPlain(m, "DISP:NUM:NORM:MATR:PAGE", "1", qx7300::IntValue(1, 9));
+  // VAL4, VAL8 and VAL16 (36, 72 and 144 items): the format is a header
+  // suffix; each keeps its own items and page.
+  Model* model = &m;
+  const auto values = [model](CommandContext& c, int node, Parse parse, const char* leaf, const QByteArray& fallback,
+                              bool set) {
+    const int format = c.cmd.suffixOr1(3);
+    const int items = format == 4 ? 36 : format == 8 ? 72 : format == 16 ? 144 : 0;
+    const int index = node < 0 ? 0 : c.cmd.suffixOr1(node);
+    if (items == 0 || (node >= 0 && (index < 1 || index > items))) return c.error(-113, "Undefined header");
+    const QByteArray name = "DISP:NUM:NORM:VAL" + QByteArray::number(format) + leaf;
+    if (!set) return c.reply(model->value(name, index, fallback));
+    QByteArray reply;
+    if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+    if (!parse(*model, c.cmd, &reply)) return c.error(-224, "Illegal parameter value");
+    model->setValue(name, index, reply);
+  };
+  const Parse item = qx7300::ItemValue(), page = qx7300::IntValue(1, 9);
+  qx7300::RegisterHandlers(
+      m.instrument, "DISP:NUM:NORM:VAL#:ITEM#",
+      [values, item](CommandContext& c) { values(c, 4, item, ":ITEM#", "URMS,1", true); },
+      [values, item](CommandContext& c) { values(c, 4, item, ":ITEM#", "URMS,1", false); });
+  qx7300::RegisterHandlers(
+      m.instrument, "DISP:NUM:NORM:VAL#:PAGE",
+      [values, page](CommandContext& c) { values(c, -1, page, ":PAGE", "1", true); },
+      [values, page](CommandContext& c) { values(c, -1, page, ":PAGE", "1", false); });
   qx7300::AddPlain(m, "DISP:NUM:NORM:ALL:PAGE", "1", qx7300::IntValue(1, 7));
   qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, Fixed(2), "U,1", qx7300::ItemValue(), kG5);
 

@@ -17,8 +17,10 @@ namespace {
 // target.
 constexpr int kUtilityCrestFactor = 0x2;
 // Scaling: the on/off switch once (it reaches every element), then each
-// element's record.
+// element's ratios; the switch again per element would leave every element
+// with the last element's.
 constexpr int kScalingSwitch = 0x2;
+constexpr int kScalingRatios = 0x1c;
 // Trend: every field but the trend clear, so a copy never clears the
 // target's trend.
 constexpr int kTrendCopied = 0xf6;
@@ -40,7 +42,7 @@ std::vector<CopyStep> BuildTable() {
        {Pair(&E::GetIntegrationParam, &E::SetIntegrationParam, AllFields<IntegrationParam>)}},
       {SettingKey::Scaling, "Copying Scaling",
        {Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingSwitch)),
-        Pair(&E::GetScalingParam, &E::SetScalingParam, AllFields<ScalingParam>, CopyElements::Each)}},
+        Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingRatios), CopyElements::Each)}},
       {SettingKey::Filter, "Copying Filter",
        {Pair(&E::GetFilterParam, &E::SetFilterParam, AllFields<FilterParam>, CopyElements::Each)}},
       {SettingKey::UpdateRate, "Copying UpdateRate",
