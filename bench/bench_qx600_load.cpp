@@ -1,90 +1,25 @@
 // How close the whole-instrument Load of a QX600 comes to the bare round
 // trips it is made of: the Load of a QX603 with options G5, DT and EX1
-// against QXSim is timed and divided by its number of exchanges times
-// the round trip of ":RATE?" measured in the same run through the same
-// library path. Target: at most 1.5. Run from the build folder:
+// against QXSim is timed and divided by its number of exchanges times the
+// round trip of ":RATE?" measured in the same run through the same library
+// path. Target: at most 1.5. Run from the build folder:
 // bench/bench_qx600_load.
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 #include "BenchSim.h"
 #include "instrument/ConnectionSetting.h"
 #include "models/qx600/CEqQX600.h"
 
-namespace {
-
-// QXSim serving the QX603: its port, 0 when it did not come up.
-int StartSim(QProcess& sim, const QStringList& extra) {
-  const std::vector<int> ports = bench::StartSim(sim, QStringList{"/EQ:QX603", "/OPT:G5,DT,EX1"} + extra);
-  return ports.empty() ? 0 : ports.front();
-}
-
-// Connected and initialised as the connect step leaves it.
-bool Connect(CEqQX600& eq, int port) {
-  ConnectionSetting record;
-  record.ModelKind = 6;
-  record.WireKind = 1;
-  record.IP = kSimulatorIp;
-  record.Serial = QStringLiteral("Simulator");
-  record.SimPort = port;
-  return eq.EqConnect(record, false) == 0 && eq.Initialize(1) == 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  // The exchanges of one Load, counted in the traffic log of a simulator of
-  // its own (logging slows it, so nothing is timed there).
-  QTemporaryDir dir;
-  int exchanges = 0;
-  {
-    const QString log = dir.filePath(QStringLiteral("traffic.log"));
-    QProcess sim;
-    CEqQX600 eq;
-    const int port = StartSim(sim, {QStringLiteral("/LOG:%1").arg(log)});
-    if (port == 0 || !Connect(eq, port)) {
-      std::fprintf(stderr, "cannot reach QXSim\n");
-      return 1;
-    }
-    const int before = bench::LoggedCommands(log);
-    eq.Load();
-    eq.EqDisconnect(false);
-    sim.terminate();
-    sim.waitForFinished(5000);
-    exchanges = bench::LoggedCommands(log) - before;
-  }
-
-  QProcess sim;
-  CEqQX600 eq;
-  const int port = StartSim(sim, {});
-  if (port == 0 || !Connect(eq, port)) {
-    std::fprintf(stderr, "cannot reach QXSim\n");
-    return 1;
-  }
-  constexpr int kRoundTrips = 500;
-  constexpr int kRepeats = 5;
-  const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, kRoundTrips);
-  std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
-  QElapsedTimer timer;
-  qint64 best = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    timer.restart();
-    eq.Load();
-    const qint64 t = timer.nsecsElapsed();
-    if (best < 0 || t < best) best = t;
-  }
-  const double ratio = double(best) / (exchanges * roundTrip);
-  std::printf("CEqQX600::Load: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= 1.5)\n",
-              exchanges, double(best) / 1e6, ratio);
-  eq.EqDisconnect(false);
-  sim.terminate();
-  sim.waitForFinished(5000);
-  return ratio > 1.5 ? 1 : 0;
+  return bench::LoadRatio<CEqQX600>(
+      "CEqQX600", {QStringLiteral("/EQ:QX603"), QStringLiteral("/OPT:G5,DT,EX1")}, [](CEqQX600& eq, int port) {
+        ConnectionSetting record;
+        record.ModelKind = CEqQX600::kKindQX600;
+        record.WireKind = 1;
+        record.IP = kSimulatorIp;
+        record.Serial = QStringLiteral("Simulator");
+        record.SimPort = port;
+        return eq.EqConnect(record, false) == 0 && eq.Initialize(1) == 0;
+      });
 }

@@ -13,6 +13,7 @@
 #include "models/common/ParamChoice.h"
 #include "models/common/SystemRecord.h"
 #include "models/qx600/CEqQX600.h"
+#include "models/qx600/ParamsRows.h"
 #include "models/qx600/RangeTables.h"
 #include "models/qx600/Wiring.h"
 
@@ -24,10 +25,7 @@ constexpr int kNotInTable = 863;
 constexpr int kAlreadySet = 8640;
 
 using panel::Take;
-template <class R>
-using Ctx = panel::Context<CEqQX600, R>;
-template <class R>
-using Row = panel::Row<Ctx<R>>;
+using namespace qx600::params;
 
 bool Has(int mask, int bits) { return (mask & bits) != 0; }
 
@@ -35,18 +33,6 @@ int Elements(const CEqQX600& eq) { return std::clamp(eq.GetElementNum(false), 1,
 
 // The element a per-element pair works on: 1 to the element count, else 0.
 int PanelElement(const CEqQX600& eq, int element) { return element >= 1 && element <= Elements(eq) ? element : 0; }
-
-QStringList Labels(std::initializer_list<const char*> texts) {
-  QStringList out;
-  for (const char* t : texts) out << QString::fromLatin1(t);
-  return out;
-}
-
-QStringList Numbers(int from, int to) {
-  QStringList out;
-  for (int k = from; k <= to; ++k) out << QString::number(k);
-  return out;
-}
 
 // "U1", "I1", ... for the element count.
 QStringList Sources(int elements) {
@@ -110,44 +96,6 @@ auto& Harm(C& c, int) {
 template <auto M, class C>
 auto& Elem(C& c, int) {
   return c.eq.Input.Elements[std::size_t(c.arg - 1)].*M;
-}
-
-template <const QStringList& L, class C>
-QStringList Fixed(const C&) {
-  return L;
-}
-
-// A number chosen from a list of number texts: filled at the stored
-// number's text (the first when absent), taken back as the selected text's
-// number within [lower, upper].
-template <class C>
-void FillNumber(C& c, const panel::Row<C>& row) {
-  const QStringList texts = row.list(c);
-  const int at = static_cast<int>(texts.indexOf(QString::number(row.i(c, row.index))));
-  panel::FillList(row.item(c, row.index), texts, at < 0 ? 0 : at);
-}
-template <class C>
-panel::Change TakeNumber(C& c, const panel::Row<C>& row) {
-  const ParamItem& item = row.item(c, row.index);
-  bool ok = false;
-  const int v = item.CurrentText().toInt(&ok);
-  if (!ok || v < row.lower || v > row.upper) return panel::Change::Refused;
-  int& stored = row.i(c, row.index);
-  if (v == stored) return panel::Change::Same;
-  stored = v;
-  return panel::Change::Stored;
-}
-
-template <class R>
-int Fill(CEqQX600& eq, R& r, const panel::Pair<Ctx<R>>& pair, int arg = 0) {
-  Ctx<R> c{eq, r, arg};
-  panel::Get(c, panel::Mask(r.Mask), pair.rows);
-  return 0;
-}
-template <class R>
-int Apply(CEqQX600& eq, R& r, const panel::Pair<Ctx<R>>& pair, int arg = 0, bool* sent = nullptr) {
-  Ctx<R> c{eq, r, arg};
-  return panel::Set(pair, c, panel::Mask(r.Mask), sent);
 }
 
 // ---- Pairs -----------------------------------------------------------------------------

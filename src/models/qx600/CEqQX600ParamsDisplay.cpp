@@ -11,31 +11,18 @@
 #include "models/common/PanelRows.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/CRate.h"
+#include "models/qx600/ParamsRows.h"
 
 namespace {
 
 constexpr const char* kClass = "CEqQX600";
 using panel::Take;
 using qx600::CDisplay;
-
-template <class R>
-using Ctx = panel::Context<CEqQX600, R>;
-template <class R>
-using Row = panel::Row<Ctx<R>>;
+using namespace qx600::params;
 
 // The display group's Save parts.
 enum Part { kModePart = 1, kNumericPart, kWavePart, kTrendPart, kBarPart, kVectorPart, kWaveSettingsPart };
 
-QStringList Labels(std::initializer_list<const char*> texts) {
-  QStringList out;
-  for (const char* t : texts) out << QString::fromLatin1(t);
-  return out;
-}
-QStringList Numbers(int from, int to) {
-  QStringList out;
-  for (int k = from; k <= to; ++k) out << QString::number(k);
-  return out;
-}
 
 const QStringList kQuadFormats = Labels({"Single", "Dual", "Triad", "Quad"});
 const QStringList kBarFormats = Labels({"Single", "Dual", "Triad"});
@@ -93,10 +80,6 @@ int PageCount(const CEqQX600& eq, int format) {
 template <auto M, class C>
 auto& Disp(C& c, int) {
   return c.eq.Display.*M;
-}
-template <const QStringList& L, class C>
-QStringList Fixed(const C&) {
-  return L;
 }
 
 template <class R, int P>
@@ -184,20 +167,6 @@ const panel::Pair<Ctx<DisplayTrendParam>>& TrendPair() {
   return pair;
 }
 
-// A bar order: the numbers from `lower` to `upper`, taken back as the
-// selected text's number.
-template <class C>
-panel::Change TakeOrder(C& c, const panel::Row<C>& row) {
-  const ParamItem& item = row.item(c, row.index);
-  bool ok = false;
-  const int v = item.CurrentText().toInt(&ok);
-  if (!ok || v < row.lower || v > row.upper) return panel::Change::Refused;
-  int& stored = row.i(c, row.index);
-  if (v == stored) return panel::Change::Same;
-  stored = v;
-  return panel::Change::Stored;
-}
-
 const panel::Pair<Ctx<DisplayBarParam>>& BarPair() {
   using R = DisplayBarParam;
   using C = Ctx<R>;
@@ -207,10 +176,10 @@ const panel::Pair<Ctx<DisplayBarParam>>& BarPair() {
       {FixedRow<R, &R::Format1, &CDisplay::BarFormat, kBarFormats>(b::Format),
        {.field = b::StartOrder, .take = Take::Own, .item = panel::Of<&R::StartOrder1, C>,
         .i = Disp<&CDisplay::BarOrderFirst, C>, .list = [](const C&) { return Numbers(0, 40); }, .lower = 0,
-        .upper = 40, .own = TakeOrder<C>},
+        .upper = 40, .own = TakeNumber<C>},
        {.field = b::EndOrder, .take = Take::Own, .item = panel::Of<&R::EndOrder1, C>,
         .i = Disp<&CDisplay::BarOrderLast, C>, .list = [](const C&) { return Numbers(10, 50); }, .offset = 10,
-        .lower = 10, .upper = 50, .own = TakeOrder<C>}});
+        .lower = 10, .upper = 50, .own = TakeNumber<C>}});
   return pair;
 }
 
@@ -220,18 +189,6 @@ const panel::Pair<Ctx<DisplayVectorParam>>& VectorPair() {
       "SetDisplayVectorParam",
       {FixedRow<R, &R::Numeric1, &CDisplay::VectorNumeric, kOnOff>(panel::displayvector::Numeric)});
   return pair;
-}
-
-template <class R>
-int Fill(CEqQX600& eq, R& r, const panel::Pair<Ctx<R>>& pair) {
-  Ctx<R> c{eq, r};
-  panel::Get(c, panel::Mask(r.Mask), pair.rows);
-  return 0;
-}
-template <class R>
-int Apply(CEqQX600& eq, R& r, const panel::Pair<Ctx<R>>& pair) {
-  Ctx<R> c{eq, r};
-  return panel::Set(pair, c, panel::Mask(r.Mask));
 }
 
 bool Selected(int mask, int bits) { return (mask & bits) != 0; }
