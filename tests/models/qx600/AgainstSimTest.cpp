@@ -11,11 +11,13 @@
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/UiConstants.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx600/CEqQX600.h"
+#include "models/qx600/RegisterQX600.h"
 #include "support/FakeApp.h"
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
@@ -176,6 +178,30 @@ TEST_F(AgainstSim, ACopyGivesTheTargetTheSourcesSettings) {
     copied << QString::fromLatin1(q);
   EXPECT_EQ(Replies(1, copied), Replies(0, copied));
   EXPECT_EQ(Unknown(target), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AgainstSim, FirmwareBeforeOnePointTwentyOneIsRefusedWithItsText) {
+  Serve(QStringLiteral("QX601"), {QStringLiteral("/OPT:"), QStringLiteral("/FIRMWARE:F1.20")});
+  RegisterQX600Driver();  // the connection checks the firmware with the model's own check
+  QStringList shown;
+  SetMessageBoxHandler([&shown](const QString& text, const QString&, fw::UINT, fw::Wnd*) {
+    shown << text;
+    return fw::IDOK;
+  });
+  CEqQX600 eq;
+  ConnectionSetting record;
+  record.ModelKind = CEqQX600::kKindQX600;
+  record.WireKind = 1;
+  record.IP = kSimulatorIp;
+  record.Serial = QStringLiteral("Simulator");
+  record.SimPort = sim_.simPort(0);
+  EXPECT_EQ(eq.EqConnect(record, false), -1);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("The firmware of connected QX600 is non-correspondence.")});
+  EXPECT_LT(eq.DeviceId, 0);
 }
 
 }  // namespace
