@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <memory>
 
 #include "base/AppServices.h"
@@ -16,6 +17,9 @@
 #include "framework/UiConstants.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/common/DataLayout.h"
+#include "models/common/MeasuredRecord.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/RegisterQX600.h"
 #include "support/FakeApp.h"
@@ -202,6 +206,88 @@ TEST_F(AgainstSim, FirmwareBeforeOnePointTwentyOneIsRefusedWithItsText) {
   EXPECT_EQ(eq.EqConnect(record, false), -1);
   EXPECT_EQ(shown, QStringList{QStringLiteral("The firmware of connected QX600 is non-correspondence.")});
   EXPECT_LT(eq.DeviceId, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The prime block of a QX603 with G5 as the engine lays it out for the
+// request mask below: the counter word, the range records, three elements
+// and the sum of 17 words, 255 normal items, three distortion groups of 3,
+// the integration word, the vector words.
+constexpr int kItems = 255;
+constexpr int kMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000;
+constexpr int kPrimeWords = 1 + 18 + 4 * 17 + kItems + 9 + 1 + 3 * 7 + 5;
+
+models::DataLayout Qx603Layout() {
+  namespace L = models::layout;
+  models::DataLayout t(L::kWords, 0);
+  t[L::kUpdateCounter] = 0;
+  for (int e = 0; e < 3; ++e) {
+    t[L::kVoltageRange + e] = 1 + 3 * e;
+    t[L::kCurrentRange + e] = 10 + 3 * e;
+    t[L::kElementValue + e] = 19 + 17 * e;
+    t[L::kHarmonic + e] = 87 + kItems + 3 * e;
+    t[L::kElementStatus + e] = 97 + kItems + 7 * e;
+  }
+  t[L::kSigmaValue] = 70;
+  t[L::kNumericItem] = 87;
+  t[L::kHarmonicExtra] = 96 + kItems;
+  t[L::kSigmaStatus] = 118 + kItems;
+  return t;
+}
+
+TEST_F(AgainstSim, AMeasurementBringsValuesRangesIntegrationAndAShownText) {
+  Serve(QStringLiteral("QX603"), {QStringLiteral("/OPT:G5,DT,EX1")});
+  CEqQX600& eq = Connect(0, CEqQX600::kKindQX600);
+  ASSERT_EQ(eq.InitializeSetting(0), 0);  // the item layout, as the connection programs it
+  ASSERT_EQ(eq.SetNumericFormat(1), 0);
+  ASSERT_EQ(eq.SetWaveFormat(1), 0);
+  ASSERT_EQ(eq.SetWaveByteOrder(), 0);
+  ASSERT_EQ(eq.SetWaveStartEndPoint(), 0);
+  std::vector<float> values;
+  ASSERT_EQ(eq.QueryNumVal(&values), 0);
+  EXPECT_GE(values.size(), std::size_t(kItems));
+  ASSERT_EQ(eq.QueryNumListVal(&values, 0, 3), 0);
+  EXPECT_GE(values.size(), 156u);
+  ASSERT_EQ(eq.SetWaveTrace(1), 0);
+  ASSERT_EQ(eq.QueryWaveVal(&values), 0);
+  EXPECT_GE(values.size(), 1002u);
+
+  // A range set and a running integration show in the range status.
+  Ask(eq, "*OPC?");
+  eq.Set(eq.DeviceId, QStringLiteral(":INP:VOLT:RANG:ELEM2 150;:INTEG:STAR"));
+  AppState::Get().IntegrationStatus = 0;
+  RangeGroup ranges[3];
+  ASSERT_EQ(eq.GetPrimeRangeStatus(ranges, nullptr, nullptr), 0);
+  EXPECT_EQ(ranges[1].VoltageRangeValue, 150.0f);
+  EXPECT_EQ(eq.Integrate.State, qx600::CIntegrate::kStarted);
+  EXPECT_EQ(AppState::Get().IntegrationStatus.load(), 4);
+
+  // The full block read through the layout, and a vector value shown from it.
+  models::SetDataLayoutSource([](int) { return Qx603Layout(); });
+  cfg_.AppHooks.MeasureEquipment = [] { return 0; };
+  std::vector<float> block;
+  ASSERT_EQ(eq.QueryNumPrime(&block, kPrimeWords, kMask, 0), 0);
+  ASSERT_GE(block.size(), std::size_t(kPrimeWords));
+  RangeGroup viaLayout[3];
+  eq.Integrate.State = 0;
+  ASSERT_TRUE(eq.GetPrimeStatus(0, &block, viaLayout));
+  EXPECT_EQ(viaLayout[1].VoltageRangeValue, 150.0f);
+  EXPECT_EQ(eq.Integrate.State, qx600::CIntegrate::kStarted);
+  models::SetMeasuredRecordSource([&block](int, bool recorded, int, std::vector<float>& out) {
+    out = block;
+    return !recorded;
+  });
+  QString text;
+  const double u = eq.GetDisplayValue(0, 0, 0, 0, &text, 0, -1);
+  EXPECT_FALSE(std::isnan(u));
+  EXPECT_FALSE(text.isEmpty());
+  models::SetMeasuredRecordSource(nullptr);
+  models::SetDataLayoutSource(nullptr);
+  eq.Set(eq.DeviceId, QStringLiteral(":INTEG:STOP;:INTEG:RES"));
+  EXPECT_EQ(Unknown(eq), "0");
 }
 
 }  // namespace
