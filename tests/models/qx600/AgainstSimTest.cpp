@@ -291,3 +291,36 @@ TEST_F(AgainstSim, AMeasurementBringsValuesRangesIntegrationAndAShownText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AgainstSim, AFileReachesASecondInstrumentOnlyPastTheIntegrationGuard) {
+  Serve(QStringLiteral("QX603,QX603"), {QStringLiteral("/OPT:G5,DT,EX1")});
+  Mark();
+  CEqQX600& source = Connect(0, CEqQX600::kKindQX600);
+  CEqQX600& target = Connect(1, CEqQX600::kKindQX600);
+  source.Set(source.DeviceId, QStringLiteral(":INP:CFAC 6;:RATE 2;:MEAS:PHAS 360;:DISP:MODE BAR"));
+  ASSERT_EQ(source.Load(), 0);
+  const QStringList queries = Queries(0);
+  const QString file = testenv::makeDir(QStringLiteral("files600b")) + QStringLiteral("/settings.ini");
+  QFile::remove(file);
+  source.EquipmentToFile(0, file);
+
+  // The second instrument takes the first one's place in the registry, as
+  // when the file is applied to it on its own.
+  cfg_.EquipmentRegistry[0].Equipment = &target;
+  target.RegistryIndex = 0;
+  // A stopped integration is kept when nobody says Yes: nothing is sent.
+  target.Set(target.DeviceId, QStringLiteral(":INTEG:STAR;:INTEG:STOP"));
+  app_.answer = [](int, unsigned) { return fw::IDNO; };
+  const QStringList untouched = Replies(1, queries);
+  EXPECT_FALSE(target.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ(Replies(1, queries), untouched);
+  // Reset, the file gives the target the source's settings.
+  target.Set(target.DeviceId, QStringLiteral(":INTEG:RES"));
+  EXPECT_TRUE(target.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ(Replies(1, queries), Replies(0, queries));
+  EXPECT_EQ(Unknown(target), "0");
+}
+
+}  // namespace
