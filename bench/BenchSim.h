@@ -128,4 +128,59 @@ inline double QueryRoundTrip(CEquipment& eq, const QString& command, int batches
   return best;
 }
 
+// The whole-instrument Load of a model against QXSim as a ratio to its
+// exchanges times the round trip of ":RATE?" measured in the same run: the
+// exchanges are counted in the traffic log of a simulator of their own
+// (logging slows it, so nothing is timed there), then the best of five
+// Loads is timed. `connect` connects and initialises a fresh model object
+// on a port. Prints the figures; the exit code: 0 within `target`, 1 above
+// it or when the simulator cannot be reached.
+template <class Model, class Connect>
+int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, double target = 1.5) {
+  const QString log = QDir::temp().filePath(QStringLiteral("pe-bench-load-%1.log").arg(QCoreApplication::applicationPid()));
+  QFile::remove(log);
+  int exchanges = 0;
+  {
+    QProcess sim;
+    Model eq;
+    const std::vector<int> ports = StartSim(sim, simArgs + QStringList{QStringLiteral("/LOG:%1").arg(log)});
+    if (ports.empty() || !connect(eq, ports.front())) {
+      std::fprintf(stderr, "cannot reach QXSim\n");
+      return 1;
+    }
+    const int before = LoggedCommands(log);
+    eq.Load();
+    eq.EqDisconnect(false);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    exchanges = LoggedCommands(log) - before;
+  }
+  QFile::remove(log);
+  QProcess sim;
+  Model eq;
+  const std::vector<int> ports = StartSim(sim, simArgs);
+  if (ports.empty() || !connect(eq, ports.front())) {
+    std::fprintf(stderr, "cannot reach QXSim\n");
+    return 1;
+  }
+  constexpr int kRepeats = 5;
+  const double roundTrip = QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, 500);
+  std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
+  QElapsedTimer timer;
+  qint64 best = -1;
+  for (int r = 0; r < kRepeats; ++r) {
+    timer.restart();
+    eq.Load();
+    const qint64 t = timer.nsecsElapsed();
+    if (best < 0 || t < best) best = t;
+  }
+  const double ratio = double(best) / (exchanges * roundTrip);
+  std::printf("%s::Load: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= %.1f)\n", name,
+              exchanges, double(best) / 1e6, ratio, target);
+  eq.EqDisconnect(false);
+  sim.terminate();
+  sim.waitForFinished(5000);
+  return ratio > target ? 1 : 0;
+}
+
 }  // namespace bench

@@ -5,6 +5,8 @@
 // The QX410 family.
 #include "sim/Qx410.h"
 #include "sim/Qx9600.h"
+// The QX600 and QX600E.
+#include "sim/Qx600.h"
 
 namespace sim {
 
@@ -83,8 +85,12 @@ QList<ModelProfile> build() {
 
   p = make("QX600", 6, "53120%d", 1, 3, 3, "F1.30", "G5,DT,FQ");
   p.display = "QX60%d";
+  p.moduleCode = 40;
+  p.install = &InstallQx600;
   all.append(p);
   p = make("QX600E", 13, "QX600E", 1, 3, 3, "F1.30", "G5,DT,FQ");
+  p.moduleCode = 40;
+  p.install = &InstallQx600;
   all.append(p);
 
   struct Family {

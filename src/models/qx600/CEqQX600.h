@@ -245,6 +245,75 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
   void GetWiringSigmaName(QStringList& out, bool withSigma) override;
 
+  // --- Setting panels ------------------------------------------------------------------
+  // The panels fill a record from the groups' copy of the settings (Get) and
+  // apply the fields the record's mask selects through the groups' saves
+  // (Set). The batch copy hands the same records to another instrument.
+  int GetWiringParam(WiringParam* r, int element, int, int) override;
+  int SetWiringParam(WiringParam* r, int element, int, int) override;
+  int GetDeltaParam(DeltaParam* r, int element, int, int) override;
+  int SetDeltaParam(DeltaParam* r, int element, int, int) override;
+  int GetEfficiencyParam(EfficiencyParam* r, int element, int, int) override;
+  int SetEfficiencyParam(EfficiencyParam* r, int element, int, int) override;
+  int GetMeasureParam(MeasureParam* r, int element, int, int) override;
+  int SetMeasureParam(MeasureParam* r, int element, int, int) override;
+  int GetUDefParam(UDefParam* r, int function, int, int) override;
+  int SetUDefParam(UDefParam* r, int function, int, int) override;
+  int GetScalingParam(ScalingParam* r, int element, int, int) override;
+  int SetScalingParam(ScalingParam* r, int element, int, int) override;
+  int GetIntegrationParam(IntegrationParam* r, int element, int, int) override;
+  int SetIntegrationParam(IntegrationParam* r, int element, int, int) override;
+  int GetFrequencyParam(FrequencyParam* r, int element, int, int) override;
+  int SetFrequencyParam(FrequencyParam* r, int element, int, int) override;
+  int GetHarmonicsParam(HarmonicsParam* r, int element, int, int) override;
+  int SetHarmonicsParam(HarmonicsParam* r, int element, int, int) override;
+  int GetAveragingParam(AveragingParam* r, int element, int, int) override;
+  int SetAveragingParam(AveragingParam* r, int element, int, int) override;
+  int GetFilterParam(FilterParam* r, int element, int, int) override;
+  int SetFilterParam(FilterParam* r, int element, int, int) override;
+  int GetUpdateRateParam(UpdateRateParam* r, int element, int, int) override;
+  int SetUpdateRateParam(UpdateRateParam* r, int element, int, int) override;
+  int GetSyncSrcParam(SyncSrcParam* r, int element, int, int) override;
+  int SetSyncSrcParam(SyncSrcParam* r, int element, int, int) override;
+  int GetUtilityParam(UtilityParam* r, int element, int, int) override;
+  int SetUtilityParam(UtilityParam* r, int element, int, int) override;
+  int GetRangeParam(RangeParam* r, int element, int, int) override;
+  int SetRangeParam(RangeParam* r, int element, int, int) override;
+  int GetWaveParam(WaveParam* r, int element, int, int) override;
+  int SetWaveParam(WaveParam* r, int element, int, int) override;
+  int GetDisplayVectorParam(DisplayVectorParam* r, int element, int, int) override;
+  int SetDisplayVectorParam(DisplayVectorParam* r, int element, int, int) override;
+  int GetDisplayBarParam(DisplayBarParam* r, int element, int, int) override;
+  int SetDisplayBarParam(DisplayBarParam* r, int element, int, int) override;
+  int GetDisplayTrendParam(DisplayTrendParam* r, int element, int, int) override;
+  int SetDisplayTrendParam(DisplayTrendParam* r, int element, int, int) override;
+  int GetDisplayWaveParam(DisplayWaveParam* r, int element, int, int) override;
+  int SetDisplayWaveParam(DisplayWaveParam* r, int element, int, int) override;
+  int GetDisplayNumericParam(DisplayNumericParam* r, int element, int, int) override;
+  int SetDisplayNumericParam(DisplayNumericParam* r, int element, int, int) override;
+  int GetDisplayParam(DisplayParam* r, int element, int, int) override;
+  int SetDisplayParam(DisplayParam* r, int element, int, int) override;
+  // The unit labels of the multi-element wiring units ("3P3W"), as the last
+  // wiring panel read left them; sigma A first.
+  std::array<QString, 3> SigmaLabels() const;
+  // Splits a wiring text into the record's sigma A fields and the labels.
+  void SetWiringSigmaFields(WiringParam& r);
+  // The wiring position the record's sigma fields describe; -863 when the
+  // table lacks it, -8640 when it is the present wiring.
+  int WiringParamToIndex(const WiringParam& r);
+  // Resets the instrument and reloads every group, keeping the numeric
+  // display items.
+  int InitializeKeepingItems();
+
+  // --- Copy -------------------------------------------------------------------------------
+  int CopyData(int targetRegistryIndex, int settingKey) override;
+
+  // --- Names and shown values ------------------------------------------------------------
+  void GetFunctionName(QStringList& names, QStringList& units) const override;
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;  // the element-name list of the bar views
+  double GetDisplayValue(int itemCode, int element, int order, int rangeElement, QString* text, int analyze,
+                         int record) override;
+
   // --- Items ---------------------------------------------------------------------------
   qx600::ItemContext ItemContextNow() const;
   models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const override;
@@ -263,4 +332,5 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   mutable std::mutex valueCacheMutex_;
   mutable std::map<int, int> harmonicListRows_;
   QStringList wiringTable_;
+  std::array<QString, 3> sigmaLabels_;  // under wiringMutex_
 };

@@ -321,25 +321,7 @@ int CEqQX600::SetUtility(UtilityGroup* r) {
       result = Input.SetMiscCrestFactor(*this, DeviceId);
       if (result == 0) result = Input.Load(*this, DeviceId);
     }
-    if (r->Mask & 0x2) {
-      if (const int reset = SetInitialize()) return reset;
-      const int count = std::clamp(Numeric.NormalNumber, 0, CNumeric::kNormalItems);
-      const std::vector<models::ItemCode> items(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count);
-      Load();
-      NumericGroup n;
-      n.Mask = 0x1;
-      SetNumeric(&n);
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        NumericGroup one;
-        one.Mask = 0x2;
-        one.ItemIndex = int(i);
-        one.Function = items[i].function;
-        one.Element = items[i].element;
-        one.Order = items[i].order;
-        if (SetNumeric(&one) != 0) break;
-      }
-      result = InitializeSetting(0);
-    }
+    if (r->Mask & 0x2) result = InitializeKeepingItems();
     return result;
   });
 }

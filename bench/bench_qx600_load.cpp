@@ -1,0 +1,25 @@
+// How close the whole-instrument Load of a QX600 comes to the bare round
+// trips it is made of: the Load of a QX603 with options G5, DT and EX1
+// against QXSim is timed and divided by its number of exchanges times the
+// round trip of ":RATE?" measured in the same run through the same library
+// path. Target: at most 1.5. Run from the build folder:
+// bench/bench_qx600_load.
+#include <QCoreApplication>
+
+#include "BenchSim.h"
+#include "instrument/ConnectionSetting.h"
+#include "models/qx600/CEqQX600.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return bench::LoadRatio<CEqQX600>(
+      "CEqQX600", {QStringLiteral("/EQ:QX603"), QStringLiteral("/OPT:G5,DT,EX1")}, [](CEqQX600& eq, int port) {
+        ConnectionSetting record;
+        record.ModelKind = CEqQX600::kKindQX600;
+        record.WireKind = 1;
+        record.IP = kSimulatorIp;
+        record.Serial = QStringLiteral("Simulator");
+        record.SimPort = port;
+        return eq.EqConnect(record, false) == 0 && eq.Initialize(1) == 0;
+      });
+}

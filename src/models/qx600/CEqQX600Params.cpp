@@ -1,0 +1,894 @@
+// The setting panels' pairs of the input, computation and integration
+// panels: each Get fills a record from the groups' copy of the settings,
+// each Set applies the selected fields through the owning group's Save.
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "base/CQxException.h"
+#include "instrument/SettingRecords.h"
+#include "models/common/PanelRows.h"
+#include "models/common/ParamChoice.h"
+#include "models/common/SystemRecord.h"
+#include "models/qx600/CEqQX600.h"
+#include "models/qx600/ParamsRows.h"
+#include "models/qx600/RangeTables.h"
+#include "models/qx600/Wiring.h"
+
+namespace {
+
+constexpr const char* kClass = "CEqQX600";
+constexpr const char* kNone = "---";
+constexpr int kNotInTable = 863;
+constexpr int kAlreadySet = 8640;
+
+using panel::Take;
+using namespace qx600::params;
+
+bool Has(int mask, int bits) { return (mask & bits) != 0; }
+
+int Elements(const CEqQX600& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
+
+// The element a per-element pair works on: 1 to the element count, else 0.
+int PanelElement(const CEqQX600& eq, int element) { return element >= 1 && element <= Elements(eq) ? element : 0; }
+
+// "U1", "I1", ... for the element count.
+QStringList Sources(int elements) {
+  QStringList out;
+  for (int e = 1; e <= elements; ++e) out << QStringLiteral("U%1").arg(e) << QStringLiteral("I%1").arg(e);
+  return out;
+}
+
+const QStringList kOnOff = Labels({"OFF", "ON"});
+const QStringList kUnitLabels = Labels({"---", "1P3W", "3P3W", "3P4W", "3V3A"});
+const QStringList kDeltaTypeLabels = Labels({"---", "Difference", "3P3W->3V3A", "Star->Delta", "Delta->Star"});
+constexpr int kDeltaTypeMasks[] = {1, 6, 6, 8, 16};
+const QStringList kDeltaModes = Labels({"RMS", "MEAN", "DC", "RMEAN", "AC"});
+const QStringList kSFormulas = Labels({"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Irms", "Urmean*Irmean"});
+const QStringList kPhases = Labels({"180 Lead/Lag", "360 degrees"});
+const QStringList kAverageTypes = Labels({"Exponent", "Linear"});
+const QStringList kIntegrationModes = Labels({"Normal", "Continuous", "R-Normal", "R-Continuous"});
+const QStringList kWPTypes = Labels({"Charge", "Sold"});
+const QStringList kQModes = kDeltaModes;
+const QStringList kThdFormulas = Labels({"1/Total", "1/Fundamental"});
+const QStringList kUpdateRates = Labels({"100ms", "200ms", "500ms", "1s", "2s", "5s"});
+const QStringList kLineFilters = Labels({"OFF", "500", "5.5"});
+const QStringList kLineFilterUnits = Labels({"", "Hz", "kHz"});
+
+QStringList EfficiencyLabels(int elements) {
+  switch (elements) {
+    case 1: return Labels({"OFF", "P1", "Udef1", "Udef2"});
+    case 2: return Labels({"OFF", "P1", "P2", "PsigmaA", "Udef1", "Udef2"});
+    default: return Labels({"OFF", "P1", "P2", "P3", "PsigmaA", "Udef1", "Udef2"});
+  }
+}
+QStringList DenominatorLabels(int elements) {
+  QStringList out = EfficiencyLabels(elements);
+  out[0] = QStringLiteral("1");
+  return out;
+}
+QStringList TermLabels(int elements) {
+  QStringList out = Labels({"None"});
+  for (int e = 1; e <= elements; ++e) out << QStringLiteral("P%1").arg(e);
+  if (elements >= 2) out << QStringLiteral("PsigmaA");
+  return out;
+}
+QStringList WithExt(int elements) { return Sources(elements) << QStringLiteral("Ext Clk"); }
+QStringList SyncLabels(int elements) { return WithExt(elements) << QStringLiteral("None"); }
+
+// ---- Rows over the groups ---------------------------------------------------------
+
+template <auto M, class C>
+auto& Calc(C& c, int) {
+  return c.eq.MeasureCalc.*M;
+}
+template <auto M, class C>
+auto& Integ(C& c, int) {
+  return c.eq.Integrate.*M;
+}
+template <auto M, class C>
+auto& Harm(C& c, int) {
+  return c.eq.Harmonics.*M;
+}
+// A member of the element the pair was called for.
+template <auto M, class C>
+auto& Elem(C& c, int) {
+  return c.eq.Input.Elements[std::size_t(c.arg - 1)].*M;
+}
+
+// ---- Pairs -----------------------------------------------------------------------------
+
+const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
+  using R = MeasureParam;
+  using C = Ctx<R>;
+  using M = qx600::CMeasureCalc;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetMeasureParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0, int(bits));
+      },
+      .rows = {
+          {.field = 1, .item = panel::Of<&R::SFormula, C>, .i = Calc<&M::SFormula, C>, .list = Fixed<kSFormulas, C>},
+          {.field = 2, .item = panel::Of<&R::SQFormula, C>, .i = Calc<&M::SQFormula, C>,
+           .list = [](const C& c) {
+             return c.eq.IsHarmonicsEnable() ? Labels({"Type1", "Type2", "Type3"}) : Labels({"Type1", "Type2"});
+           }},
+          {.field = 3, .item = panel::Of<&R::Phase, C>, .i = Calc<&M::Phase, C>, .list = Fixed<kPhases, C>},
+          {.field = 8, .take = Take::Int, .item = panel::Of<&R::MaxHold, C>, .i = Calc<&M::MaxHold, C>, .kind = 1,
+           .lower = 0, .upper = 1},
+      }};
+  return pair;
+}
+
+const panel::Pair<Ctx<FrequencyParam>>& FrequencyPair() {
+  using R = FrequencyParam;
+  using C = Ctx<R>;
+  static const auto items = [](const C& c) { return Sources(Elements(c.eq)); };
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetFrequencyParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0, int(bits));
+      },
+      .rows = {
+          {.field = 1, .take = Take::Listed, .item = panel::Of<&R::Frequency1, C>,
+           .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[0]; }, .list = items},
+          {.field = 2, .take = Take::Listed, .item = panel::Of<&R::Frequency2, C>,
+           .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[1]; }, .list = items},
+      }};
+  return pair;
+}
+
+const panel::Pair<Ctx<EfficiencyParam>>& EfficiencyPair() {
+  using R = EfficiencyParam;
+  using C = Ctx<R>;
+  static const panel::Pair<C> pair = [] {
+    panel::Pair<C> p{.className = kClass,
+                     .setName = "SetEfficiencyParam",
+                     .save = [](C& c, const Row<R>& row, std::uint64_t bits) {
+                       return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, int(bits));
+                     }};
+    const auto numerators = [](const C& c) { return EfficiencyLabels(Elements(c.eq)); };
+    const auto denominators = [](const C& c) { return DenominatorLabels(Elements(c.eq)); };
+    const auto terms = [](const C& c) { return TermLabels(Elements(c.eq)); };
+    p.rows.push_back({.field = 3, .take = Take::Listed, .item = panel::Of<&R::Eta1Numerator, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[0][0]; },
+                      .list = numerators, .part = 1});
+    p.rows.push_back({.field = 4, .take = Take::Listed, .item = panel::Of<&R::Eta1Denominator, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[0][1]; },
+                      .list = denominators, .part = 1});
+    p.rows.push_back({.field = 6, .take = Take::Listed, .item = panel::Of<&R::Eta2Numerator, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[1][0]; },
+                      .list = numerators, .part = 2});
+    p.rows.push_back({.field = 7, .take = Take::Listed, .item = panel::Of<&R::Eta2Denominator, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[1][1]; },
+                      .list = denominators, .part = 2});
+    for (int k = 0; k < 4; ++k) {
+      p.rows.push_back({.field = 15 + k, .take = Take::Listed,
+                        .item = [](C& c, int i) -> ParamItem& { return c.r.Udef1Items[std::size_t(i)]; },
+                        .i = [](C& c, int i) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[0][std::size_t(i)]; },
+                        .list = terms, .index = k, .part = 1});
+      p.rows.push_back({.field = 20 + k, .take = Take::Listed,
+                        .item = [](C& c, int i) -> ParamItem& { return c.r.Udef2Items[std::size_t(i)]; },
+                        .i = [](C& c, int i) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[1][std::size_t(i)]; },
+                        .list = terms, .index = k, .part = 2});
+    }
+    return p;
+  }();
+  return pair;
+}
+
+const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
+  using R = HarmonicsParam;
+  using C = Ctx<R>;
+  using H = qx600::CHarmonics;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetHarmonicsParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, int(bits));
+      },
+      .rows = {
+          {.field = 1, .take = Take::Listed, .item = panel::Of<&R::PllSource, C>, .i = Harm<&H::PllSource, C>,
+           .list = [](const C& c) { return WithExt(Elements(c.eq)); }},
+          {.field = 2, .take = Take::Own, .item = panel::Of<&R::MinOrder, C>, .i = Harm<&H::OrderFirst, C>,
+           .list = [](const C&) { return Numbers(0, 1); }, .lower = 0, .upper = 1, .fill = FillNumber<C>,
+           .own = TakeNumber<C>},
+          {.field = 3, .take = Take::Own, .item = panel::Of<&R::MaxOrder, C>, .i = Harm<&H::OrderLast, C>,
+           .list = [](const C&) { return Numbers(1, 50); }, .lower = 1, .upper = 50, .fill = FillNumber<C>,
+           .own = TakeNumber<C>},
+          {.field = 4, .item = panel::Of<&R::ThdFormula, C>, .i = Harm<&H::Thd, C>, .list = Fixed<kThdFormulas, C>},
+      }};
+  return pair;
+}
+
+const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
+  using R = AveragingParam;
+  using C = Ctx<R>;
+  using M = qx600::CMeasureCalc;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetAveragingParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 6, 0, int(bits));
+      },
+      .rows = {
+          {.field = 1, .take = Take::Int, .item = panel::Of<&R::AveragingState, C>, .i = Calc<&M::AverageState, C>,
+           .kind = 1, .lower = 0, .upper = 1},
+          {.field = 2, .item = panel::Of<&R::AveragingType, C>, .i = Calc<&M::AverageType, C>,
+           .list = Fixed<kAverageTypes, C>},
+          // The counts of the type now stored: a count is taken by its text,
+          // so a type changed just before keeps the chosen count.
+          {.field = 3, .take = Take::Listed, .item = panel::Of<&R::AveragingCount, C>, .i = Calc<&M::AverageCount, C>,
+           .list = [](const C& c) {
+             return c.eq.MeasureCalc.AverageType == 1 ? Labels({"8", "16", "32", "64"})
+                                                      : Labels({"2", "4", "8", "16", "32", "64"});
+           }},
+      }};
+  return pair;
+}
+
+const panel::Pair<Ctx<UpdateRateParam>>& UpdateRatePair() {
+  using R = UpdateRateParam;
+  using C = Ctx<R>;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetUpdateRateParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t) { return c.eq.Rate.Save(c.eq, c.eq.DeviceId, 0x2); },
+      .rows = {{.field = 1, .item = panel::Of<&R::UpdateRate, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; }, .list = Fixed<kUpdateRates, C>}}};
+  return pair;
+}
+
+const panel::Pair<Ctx<FilterParam>>& FilterPair() {
+  using R = FilterParam;
+  using C = Ctx<R>;
+  using E = qx600::CInputElement;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetFilterParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, 1, int(bits));
+      },
+      .unchanged = -1,
+      .rows = {
+          {.field = 1, .item = panel::Of<&R::LineFilter, C>, .i = Elem<&E::LineFilter, C>,
+           .list = Fixed<kLineFilters, C>,
+           .fill = [](C& c, const Row<R>&) {
+             panel::FillList(c.r.LineFilter, kLineFilters, Elem<&E::LineFilter, C>(c, 0));
+             for (int k = 0; k < kLineFilterUnits.size(); ++k) c.r.LineFilter.SetText(kLineFilterUnits[k], k);
+           }},
+          // With the 500 Hz line filter the frequency filter is on and only
+          // "ON" is offered.
+          {.field = 2, .take = Take::Own, .item = panel::Of<&R::FreqFilter, C>, .i = Elem<&E::FreqFilter, C>,
+           .fill = [](C& c, const Row<R>&) {
+             if (c.r.LineFilter.CurrentText() == QLatin1String("500"))
+               panel::FillList(c.r.FreqFilter, Labels({"ON"}), 0);
+             else
+               panel::FillList(c.r.FreqFilter, kOnOff, Elem<&E::FreqFilter, C>(c, 0));
+           },
+           .own = [](C& c, const Row<R>&) {
+             const QString text = c.r.FreqFilter.CurrentText();
+             if (text != QLatin1String("ON") && text != QLatin1String("OFF")) return panel::Change::Refused;
+             const int v = text == QLatin1String("ON") ? 1 : 0;
+             int& stored = Elem<&E::FreqFilter, C>(c, 0);
+             if (v == stored) return panel::Change::Same;
+             stored = v;
+             return panel::Change::Stored;
+           }},
+      }};
+  return pair;
+}
+
+const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
+  using R = SyncSrcParam;
+  using C = Ctx<R>;
+  using E = qx600::CInputElement;
+  static const panel::Pair<C> pair{
+      .className = kClass,
+      .setName = "SetSyncSrcParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, 4, int(bits));
+      },
+      .unchanged = -1,
+      .rows = {{.field = 1, .take = Take::Listed, .item = panel::Of<&R::SyncSource, C>, .i = Elem<&E::Synchronize, C>,
+                .list = [](const C& c) { return SyncLabels(Elements(c.eq)); }}}};
+  return pair;
+}
+
+// ---- Integration -------------------------------------------------------------------------
+
+fw::SYSTEMTIME Duration(int h, int m, int s) {
+  fw::SYSTEMTIME t{};
+  t.wHour = static_cast<fw::WORD>(std::clamp(h, 0, 65535));
+  t.wMinute = static_cast<fw::WORD>(m);
+  t.wSecond = static_cast<fw::WORD>(s);
+  return t;
+}
+fw::SYSTEMTIME Moment(int y, int mo, int d, int h, int mi, int s) {
+  fw::SYSTEMTIME t{};
+  t.wYear = static_cast<fw::WORD>(y);
+  t.wMonth = static_cast<fw::WORD>(mo);
+  t.wDay = static_cast<fw::WORD>(d);
+  t.wHour = static_cast<fw::WORD>(h);
+  t.wMinute = static_cast<fw::WORD>(mi);
+  t.wSecond = static_cast<fw::WORD>(s);
+  return t;
+}
+bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
+  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
+}
+bool SameTime(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
+  return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
+}
+
+void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
+  item.kind = kind;
+  item.current = 0;
+  item.Clear();
+  item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
+}
+
+// ---- Range re-reads ----------------------------------------------------------------------------
+
+// After a range change the instrument applies it to the element's whole
+// wiring unit unless the elements are independent: read those elements back.
+void RereadRangeUnit(CEqQX600& eq, int element) {
+  const int id = eq.DeviceId;
+  auto& els = eq.Input.Elements;
+  if (eq.Input.Independent != 0) {
+    els[std::size_t(element - 1)].RereadRanges(eq, id, false);
+    return;
+  }
+  const int unit = eq.GetElementWiringUnit(element - 1);
+  for (int e = 1; e <= Elements(eq); ++e) {
+    if (e == element) {
+      els[std::size_t(e - 1)].RereadRanges(eq, id, false);
+    } else if (unit != -1 && eq.GetElementWiringUnit(e - 1) == unit) {
+      els[std::size_t(e - 1)].QueryTerminal(eq, id);
+      els[std::size_t(e - 1)].RereadRanges(eq, id, false);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Wiring ---------------------------------------------------------------------------------
+
+std::array<QString, 3> CEqQX600::SigmaLabels() const {
+  std::lock_guard<std::mutex> lock(wiringMutex_);
+  return sigmaLabels_;
+}
+
+void CEqQX600::SetWiringSigmaFields(WiringParam& r) {
+  std::array<QString, 3> labels;
+  int position = 0;
+  int group = 0;
+  for (const QString& token : r.PatternText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const int code = qx600::WiringCode(token);
+    if (code < 0) continue;
+    if (code > 0 && group < 3) {
+      if (group == 0) {
+        r.SigmaAPattern.current = code;
+        r.SigmaAElement.current = position;
+      }
+      labels[std::size_t(group++)] = QString::fromLatin1(qx600::WiringLabel(code));
+    }
+    position += qx600::WiringElements(code);
+  }
+  std::lock_guard<std::mutex> lock(wiringMutex_);
+  sigmaLabels_ = labels;
+}
+
+int CEqQX600::WiringParamToIndex(const WiringParam& r) {
+  const int n = Elements(*this);
+  const int code = r.SigmaAPattern.current;
+  const int size = qx600::WiringElements(code);
+  if (code < 0 || size == 0) return -kNotInTable;
+  const int first = r.SigmaAElement.CurrentText() == QLatin1String(kNone) ? 0 : r.SigmaAElement.current;
+  QStringList units;
+  int p = 0;
+  if (code != 0) {
+    if (first < 0 || first + size > n) return -kNotInTable;
+    for (; p < first; ++p) units << QString::fromLatin1(qx600::WiringToken(0));
+    units << QString::fromLatin1(qx600::WiringToken(code));
+    p += size;
+  }
+  for (; p < n; ++p) units << QString::fromLatin1(qx600::WiringToken(0));
+  PresentWiring();  // builds the table on first need
+  const int found = static_cast<int>(WiringTable().indexOf(units.join(QLatin1Char(','))));
+  if (found < 0) return -kNotInTable;
+  return found == Input.Wiring ? -kAlreadySet : found;
+}
+
+int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
+  const int n = Elements(*this);
+  int available = ~0x800 & ~(0x20 | 0x40 | 0x100 | 0x200);
+  if (n < 2) available &= ~(0x4 | 0x8 | 0x400);
+  r->AvailableFields = available;
+  r->ElementCount = n;
+  r->PatternText = PresentWiring();
+  const int start = GetSigmaStartElements()[0];
+  if (Has(r->Mask, 0x4)) {
+    QStringList units = {kUnitLabels[0]};
+    if (n >= 2) units << kUnitLabels[1] << kUnitLabels[2];
+    if (n >= 3) units << kUnitLabels[3] << kUnitLabels[4];
+    panel::FillList(r->SigmaAPattern, units, start >= 0 ? Input.ElementWiring[std::size_t(start)] : 0);
+  }
+  if (Has(r->Mask, 0x8)) {
+    if (start < 0) {
+      panel::FillList(r->SigmaAElement, {QString::fromLatin1(kNone)}, 0);
+    } else {
+      QStringList texts;
+      for (int e = 1; e <= n; ++e) texts << QStringLiteral("Element%1").arg(e);
+      panel::FillList(r->SigmaAElement, texts, start);
+    }
+  }
+  SetWiringSigmaFields(*r);
+  r->SigmaBPattern.Reset();
+  r->SigmaCPattern.Reset();
+  r->WiringCompensation.Reset();
+  if (Has(r->Mask, 0x400)) panel::FillList(r->ElementIndependent, kOnOff, Input.Independent);
+  return 0;
+}
+
+// The wiring already set sends nothing and answers 8640, yet a selected
+// independent setting still goes (its failure wins over the 8640).
+int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
+  const int n = Elements(*this);
+  const int mask = n < 2 ? r->Mask & ~(0x4 | 0x8 | 0x400) : r->Mask;
+  const int id = DeviceId;
+  int result = 0;
+  if (Has(mask, 0x4 | 0x8)) {
+    const int index = WiringParamToIndex(*r);
+    if (index == -kAlreadySet) {
+      result = kAlreadySet;
+    } else if (index < 0) {
+      return -index;
+    } else {
+      for (const int bit : {0x4, 0x8}) {
+        if (!Has(mask, bit) || Input.Wiring == index) continue;
+        Input.Wiring = index;
+        if (const int failed = Input.Save(*this, id, bit)) return failed;
+      }
+    }
+  }
+  if (Has(mask, 0x400) && r->ElementIndependent.current != Input.Independent) {
+    const int value = r->ElementIndependent.current;
+    if (value != 0 && value != 1)
+      return models::RefuseParameter(kClass, "SetWiringParam", "ElementIndependent", QString::number(value));
+    Input.PreviousIndependent = Input.Independent;
+    Input.Independent = value;
+    if (const int failed = Input.Save(*this, id, 0x400)) return failed;
+  }
+  return result;
+}
+
+// ---- Delta -------------------------------------------------------------------------------------
+
+int CEqQX600::GetDeltaParam(DeltaParam* r, int, int, int) {
+  r->Available = ~(0x40 | 0x200);
+  r->ElementCount = Elements(*this);
+  r->WiringPattern = PresentWiring();
+  r->WiringA = QString::fromLatin1(kNone);
+  if (Has(r->Mask, 0x8 | 0x10)) {
+    const QString name = SigmaLabels()[0];
+    r->WiringA = name.isEmpty() ? QString::fromLatin1(kNone) : name;
+    const int code = std::max(0, static_cast<int>(kUnitLabels.indexOf(r->WiringA)));
+    if (Has(r->Mask, 0x10)) {
+      QStringList offered;
+      for (int k = 0; k < kDeltaTypeLabels.size(); ++k)
+        if (kDeltaTypeMasks[k] & (1 << code)) offered << kDeltaTypeLabels[k];
+      const int stored = MeasureCalc.DeltaTypeA;
+      const int at = stored >= 0 && stored < kDeltaTypeLabels.size()
+                         ? static_cast<int>(offered.indexOf(kDeltaTypeLabels[stored]))
+                         : -1;
+      panel::FillList(r->DeltaTypeA, offered, std::max(at, 0));
+    }
+  }
+  if (Has(r->Mask, 0x800)) panel::FillList(r->DeltaMode, kDeltaModes, MeasureCalc.DeltaMode);
+  return 0;
+}
+
+int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
+  const int id = DeviceId;
+  int refused = 0;
+  if (Has(r->Mask, 0x10)) {
+    const int row = static_cast<int>(kDeltaTypeLabels.indexOf(r->DeltaTypeA.CurrentText()));
+    if (row < 0) {
+      refused = models::RefuseParameter(kClass, "SetDeltaParam", "DeltaTypeA", r->DeltaTypeA.CurrentText());
+    } else if (row != MeasureCalc.DeltaTypeA) {
+      MeasureCalc.DeltaTypeA = row;
+      if (const int failed = MeasureCalc.Save(*this, id, 1, 0, 0x10)) return failed;
+    }
+  }
+  if (Has(r->Mask, 0x800)) {
+    const int mode = r->DeltaMode.current;
+    if (mode < 0 || mode >= kDeltaModes.size()) {
+      refused = models::RefuseParameter(kClass, "SetDeltaParam", "DeltaMode", QString::number(mode));
+    } else if (mode != MeasureCalc.DeltaMode) {
+      MeasureCalc.DeltaMode = mode;
+      if (const int failed = MeasureCalc.Save(*this, id, 1, 0, 0x800)) return failed;
+    }
+  }
+  return refused;
+}
+
+// ---- Efficiency, measure, frequency, harmonics, averaging, update rate --------------------------
+
+int CEqQX600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
+  r->Available = ~(0x200 | 0x400 | 0x1000 | 0x2000 | (1 << 24));
+  r->Enabled = -1;
+  r->ElementCount = Elements(*this);
+  r->WiringPattern = PresentWiring();
+  for (ParamItem* item : {&r->Eta3Numerator, &r->Eta3Denominator, &r->Eta4Numerator, &r->Eta4Denominator,
+                          &r->Compensation})
+    item->Reset();
+  return Fill(*this, *r, EfficiencyPair());
+}
+int CEqQX600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) { return Apply(*this, *r, EfficiencyPair()); }
+
+int CEqQX600::GetMeasureParam(MeasureParam* r, int, int, int) {
+  r->Available = ~(0x10 | 0x20 | 0x40 | 0x80);
+  return Fill(*this, *r, MeasurePair());
+}
+int CEqQX600::SetMeasureParam(MeasureParam* r, int, int, int) { return Apply(*this, *r, MeasurePair()); }
+
+int CEqQX600::GetFrequencyParam(FrequencyParam* r, int, int, int) {
+  r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
+  r->ItemCount = 2;
+  return Fill(*this, *r, FrequencyPair());
+}
+int CEqQX600::SetFrequencyParam(FrequencyParam* r, int, int, int) { return Apply(*this, *r, FrequencyPair()); }
+
+int CEqQX600::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
+  r->Available = -1;
+  return Fill(*this, *r, HarmonicsPair());
+}
+int CEqQX600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) { return Apply(*this, *r, HarmonicsPair()); }
+
+int CEqQX600::GetAveragingParam(AveragingParam* r, int, int, int) { return Fill(*this, *r, AveragingPair()); }
+int CEqQX600::SetAveragingParam(AveragingParam* r, int, int, int) { return Apply(*this, *r, AveragingPair()); }
+
+int CEqQX600::GetUpdateRateParam(UpdateRateParam* r, int, int, int) { return Fill(*this, *r, UpdateRatePair()); }
+int CEqQX600::SetUpdateRateParam(UpdateRateParam* r, int, int, int) { return Apply(*this, *r, UpdateRatePair()); }
+
+// ---- Per-element pairs: filter, synchronization source ---------------------------------------------
+
+int CEqQX600::GetFilterParam(FilterParam* r, int element, int, int) {
+  r->TypedInputMask = ~0x2;
+  const int e = PanelElement(*this, element);
+  return e == 0 ? 0 : Fill(*this, *r, FilterPair(), e);
+}
+int CEqQX600::SetFilterParam(FilterParam* r, int element, int, int) {
+  const int e = PanelElement(*this, element);
+  return e == 0 ? -1 : Apply(*this, *r, FilterPair(), e);
+}
+
+int CEqQX600::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
+  r->DetailFlag = 0;
+  const int e = PanelElement(*this, element);
+  return e == 0 ? 0 : Fill(*this, *r, SyncSrcPair(), e);
+}
+
+// The instrument sets the source of a whole wiring unit unless the elements
+// are independent: the unit's other elements read theirs back.
+int CEqQX600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
+  const int e = PanelElement(*this, element);
+  if (e == 0) return -1;
+  bool sent = false;
+  const int result = Apply(*this, *r, SyncSrcPair(), e, &sent);
+  if (result == 0 && sent && Input.Independent == 0) {
+    const int unit = GetElementWiringUnit(e - 1);
+    for (int other = 1; unit != -1 && other <= Elements(*this); ++other)
+      if (other != e && GetElementWiringUnit(other - 1) == unit)
+        Input.Elements[std::size_t(other - 1)].QuerySynchronize(*this, DeviceId);
+  }
+  return result;
+}
+
+// ---- User-defined functions ----------------------------------------------------------------------
+
+int CEqQX600::GetUDefParam(UDefParam* r, int, int, int) {
+  r->Available = 0x16;
+  if (!Has(static_cast<int>(r->Mask), 0x2 | 0x4 | 0x10)) return 0;
+  r->Items.clear();
+  for (int k = 0; k < CMeasureCalc::kFunctions; ++k) {
+    const CMeasureCalc::Function& f = MeasureCalc.Functions[std::size_t(k)];
+    r->Items.push_back({f.State, QString::number(k + 1), QString(), f.Unit, f.Expression});
+  }
+  return 0;
+}
+
+int CEqQX600::SetUDefParam(UDefParam* r, int function, int, int) {
+  if (function < 0 || function > CMeasureCalc::kFunctions)
+    return models::RefuseParameter(kClass, "SetUDefParam", "Function", QString::number(function));
+  const int first = function == 0 ? 0 : function - 1;
+  const int last = function == 0 ? CMeasureCalc::kFunctions - 1 : function - 1;
+  const int mask = static_cast<int>(r->Mask);
+  // One save per field for every function it changed.
+  const auto apply = [&](int bit, auto changed) {
+    if (!Has(mask, bit)) return 0;
+    bool any = false;
+    for (int k = first; k <= last && k < static_cast<int>(r->Items.size()); ++k)
+      any = changed(r->Items[std::size_t(k)], MeasureCalc.Functions[std::size_t(k)]) || any;
+    return any ? MeasureCalc.Save(*this, DeviceId, 4, function, bit) : 0;
+  };
+  if (const int failed = apply(0x2, [](const UDefItem& in, CMeasureCalc::Function& f) {
+        return std::exchange(f.State, in.State) != in.State;
+      }))
+    return failed;
+  if (const int failed = apply(0x10, [](const UDefItem& in, CMeasureCalc::Function& f) {
+        return std::exchange(f.Unit, in.Unit) != in.Unit;
+      }))
+    return failed;
+  return apply(0x4, [](const UDefItem& in, CMeasureCalc::Function& f) {
+    return std::exchange(f.Expression, in.Expression) != in.Expression;
+  });
+}
+
+// ---- Scaling -------------------------------------------------------------------------------------
+
+int CEqQX600::GetScalingParam(ScalingParam* r, int element, int, int) {
+  const int e = PanelElement(*this, element);
+  const CInputElement& el = Input.Elements[std::size_t(e == 0 ? 0 : e - 1)];
+  if (Has(r->Mask, 0x2)) panel::FillInt(r->ScalingOn, 1, el.Scaling, 0, 1);
+  if (e == 0) return 0;
+  constexpr double kLow = static_cast<double>(0.0001f);
+  if (Has(r->Mask, 0x4)) panel::FillReal(r->VTRatio, 7, el.PtRatio, kLow, 99999.9999);
+  if (Has(r->Mask, 0x8)) panel::FillReal(r->CTRatio, 7, el.CtRatio, kLow, 99999.9999);
+  if (Has(r->Mask, 0x10)) panel::FillReal(r->ScalingFactor, 7, el.ScalingFactor, kLow, 99999.9999);
+  return 0;
+}
+
+// The on/off switch applies to every element, whichever element is named.
+int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
+  const int id = DeviceId;
+  bool sent = false;
+  if (Has(r->Mask, 0x2)) {
+    const int on = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
+    for (int e = 1; e <= Elements(*this); ++e) {
+      CInputElement& el = Input.Elements[std::size_t(e - 1)];
+      if (el.Scaling == on) continue;
+      el.Scaling = on;
+      sent = true;
+      if (const int failed = el.Save(*this, id, 3, 0x2)) return failed;
+    }
+  }
+  const int e = PanelElement(*this, element);
+  if (e == 0) return -1;
+  CInputElement& el = Input.Elements[std::size_t(e - 1)];
+  const std::pair<int, double CInputElement::*> ratios[] = {
+      {0x4, &CInputElement::PtRatio}, {0x8, &CInputElement::CtRatio}, {0x10, &CInputElement::ScalingFactor}};
+  const ParamItem* items[] = {&r->VTRatio, &r->CTRatio, &r->ScalingFactor};
+  for (int k = 0; k < 3; ++k) {
+    if (!Has(r->Mask, ratios[k].first)) continue;
+    const double value = items[k]->Count() > 0 ? items[k]->GetRealValue() : 0.0;
+    if (el.*ratios[k].second == value) continue;
+    el.*ratios[k].second = value;
+    sent = true;
+    if (const int failed = el.Save(*this, id, 3, ratios[k].first)) return failed;
+  }
+  return sent ? 0 : -1;
+}
+
+// ---- Integration ---------------------------------------------------------------------------------
+
+int CEqQX600::GetIntegrationParam(IntegrationParam* r, int, int, int) {
+  r->Available = ~(0x2 | 0x800);
+  r->IndependentOn = 0;
+  r->State = 0;
+  const int m = r->Mask;
+  if (Has(m, 0x4)) panel::FillList(r->Mode, kIntegrationModes, Integrate.Mode);
+  if (Has(m, 0x8)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
+  if (Has(m, 0x10)) {
+    r->Timer.kind = 10;
+    r->Timer.current = 0;
+    r->Timer.Clear();
+    r->Timer.AddRangePair(Duration(Integrate.Timers.Hour, Integrate.Timers.Minute, Integrate.Timers.Second),
+                          Duration(0, 0, 0), Duration(65535, 59, 59));
+    r->TimerLimits = {0, 0, 0, 100000, 59, 59};
+  }
+  if (Has(m, 0x20 | 0x40)) FillMoment(r->ReserveStart, Has(m, 0x40) ? 9 : 8, Integrate.RealTimeStart);
+  if (Has(m, 0x80 | 0x100)) FillMoment(r->ReserveEnd, Has(m, 0x100) ? 9 : 8, Integrate.RealTimeEnd);
+  if (Has(m, 0x200)) panel::FillList(r->WPType, kWPTypes, Integrate.WPType);
+  if (Has(m, 0x400)) panel::FillList(r->QMode, kQModes, Integrate.QMode);
+  if (Has(m, 0x1000)) {
+    qx7300::SystemRecord clock;
+    if (qx7300::systemgroup::QuerySystemTime(*this, DeviceId, clock) != 0)
+      throw CQxException(QStringLiteral("QuerySystemTime::Error"));
+    r->Clock = clock.SystemTime;
+  }
+  return 0;
+}
+
+int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
+  const int m = r->Mask;
+  const int id = DeviceId;
+  int refused = 0;
+  const auto save = [&](int bit) { return Integrate.Save(*this, id, bit); };
+  const auto choice = [&](int bit, const ParamItem& item, int& stored, int count, const char* name) {
+    if (!Has(m, bit) || item.current == stored) return 0;
+    if (item.current < 0 || item.current >= count) {
+      refused = models::RefuseParameter(kClass, "SetIntegrationParam", name, QString::number(item.current));
+      return 0;
+    }
+    stored = item.current;
+    return save(bit);
+  };
+  if (const int failed = choice(0x4, r->Mode, Integrate.Mode, kIntegrationModes.size(), "Mode")) return failed;
+  if (Has(m, 0x8)) {
+    const int on = r->AutoCal.Count() > 0 ? r->AutoCal.GetFirstChoice() : 0;
+    if (on != Integrate.AutoCal) {
+      Integrate.AutoCal = on;
+      if (const int failed = save(0x8)) return failed;
+    }
+  }
+  if (Has(m, 0x10)) {
+    const fw::SYSTEMTIME t = r->Timer.GetFirstRange();
+    auto& timer = Integrate.Timers;
+    if (t.wHour != timer.Hour || t.wMinute != timer.Minute || t.wSecond != timer.Second) {
+      timer = {t.wHour, t.wMinute, t.wSecond};
+      if (const int failed = save(0x10)) return failed;
+    }
+  }
+  const struct {
+    int bit;
+    const ParamItem& item;
+    fw::SYSTEMTIME& stored;
+    bool date;
+  } moments[] = {{0x20, r->ReserveStart, Integrate.RealTimeStart, true},
+                 {0x40, r->ReserveStart, Integrate.RealTimeStart, false},
+                 {0x80, r->ReserveEnd, Integrate.RealTimeEnd, true},
+                 {0x100, r->ReserveEnd, Integrate.RealTimeEnd, false}};
+  for (const auto& mo : moments) {
+    if (!Has(m, mo.bit)) continue;
+    const fw::SYSTEMTIME t = mo.item.GetFirstRange();
+    if (mo.date ? SameDate(t, mo.stored) : SameTime(t, mo.stored)) continue;
+    mo.stored = t;
+    if (const int failed = save(mo.bit)) return failed;
+  }
+  if (const int failed = choice(0x200, r->WPType, Integrate.WPType, kWPTypes.size(), "WPType")) return failed;
+  if (const int failed = choice(0x400, r->QMode, Integrate.QMode, kQModes.size(), "QMode")) return failed;
+  return refused;
+}
+
+// ---- Utility -------------------------------------------------------------------------------------
+
+int CEqQX600::GetUtilityParam(UtilityParam* r, int, int, int) {
+  r->Available = ~0x8;
+  r->CF6A = 0;
+  r->CF6AEnabled = 0;
+  if (Has(r->Mask, 0x2)) {
+    ParamItem& item = r->CrestFactor;
+    item.kind = 2;
+    item.Clear();
+    item.AddInt(3);
+    item.AddInt(6);
+    item.current = Input.CrestFactor == 3 ? 0 : 1;
+  }
+  return 0;
+}
+
+// The crest factor, then the initialization (never part of a copy).
+int CEqQX600::SetUtilityParam(UtilityParam* r, int, int, int) {
+  const int id = DeviceId;
+  if (Has(r->Mask, 0x2)) {
+    const int factor = r->CrestFactor.current != 0 ? 6 : 3;
+    if (factor != Input.CrestFactor) {
+      Input.CrestFactor = factor;
+      if (const int failed = Input.Save(*this, id, 0x2)) return failed;
+    }
+  }
+  return Has(r->Mask, 0x4) ? InitializeKeepingItems() : 0;
+}
+
+// The reset forgets the instrument's numeric display items: they are kept,
+// every group is read again, and they go back. The first failure answers.
+int CEqQX600::InitializeKeepingItems() {
+  if (const int failed = SetInitialize()) return failed;
+  const int count = std::clamp(Numeric.NormalNumber, 0, CNumeric::kNormalItems);
+  const std::vector<models::ItemCode> items(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count);
+  if (const int failed = Load()) return failed;
+  NumericGroup number;
+  number.Mask = 0x1;
+  if (const int failed = SetNumeric(&number)) return failed;
+  for (int i = 0; i < count; ++i) {
+    NumericGroup one;
+    one.Mask = 0x2;
+    one.ItemIndex = i;
+    one.Function = items[std::size_t(i)].function;
+    one.Element = items[std::size_t(i)].element;
+    one.Order = items[std::size_t(i)].order;
+    if (const int failed = SetNumeric(&one)) return failed;
+  }
+  return InitializeSetting(0);
+}
+
+// ---- Range ---------------------------------------------------------------------------------------
+
+int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
+  const int e = PanelElement(*this, element);
+  if (e == 0) return 0;
+  r->ExpandModeAvailable = 0;
+  r->CurrentModeList.Reset();
+  r->VoltageModeList.Reset();
+  r->CurrentMode = 0;
+  r->VoltageMode = 0;
+  const CInputElement& el = Input.Elements[std::size_t(e - 1)];
+  const int m = r->Mask;
+  if (Has(m, 0x4)) r->CurrentAuto = el.CurrentRangeAuto;
+  if (Has(m, 0x40)) r->VoltageAuto = el.VoltageRangeAuto;
+  if (Has(m, 0x8)) r->Terminal = el.Terminal;
+  const auto& ct = qx600::CurrentRangeTable();
+  const auto& vt = qx600::VoltageRangeTable();
+  if (Has(m, 0x10)) {
+    const RangeEntry& row = ct[std::size_t(std::clamp(el.CurrentRange, 0, int(ct.size()) - 1))];
+    r->CurrentRange = el.CurrentRange;
+    r->CurrentRangeLabel = row.number;
+    r->CurrentRangeUnit = row.unitCode;
+  }
+  if (Has(m, 0x80)) {
+    const RangeEntry& row = vt[std::size_t(std::clamp(el.VoltageRange, 0, int(vt.size()) - 1))];
+    r->VoltageRange = el.VoltageRange;
+    r->VoltageRangeLabel = row.number;
+    r->VoltageRangeUnit = row.unitCode;
+  }
+  if (Has(m, 0x2000))
+    panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, static_cast<double>(0.0001f), 99999.9999);
+  return 0;
+}
+
+// A fixed range is sent also when it equals the stored one while auto range
+// is on (it switches auto range off), but not while the same record turns
+// that auto range on: a copied auto-ranged element stays auto-ranged.
+int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
+  const int e = PanelElement(*this, element);
+  if (e == 0) return -1;
+  CInputElement& el = Input.Elements[std::size_t(e - 1)];
+  const int id = DeviceId;
+  const int m = r->Mask;
+  bool sent = false;
+  const auto save = [&](int bit) {
+    sent = true;
+    return el.Save(*this, id, 2, bit);
+  };
+  const auto plain = [&](int bit, int value, int& stored) {
+    if (!Has(m, bit) || value == stored) return 0;
+    stored = value;
+    return save(bit);
+  };
+  if (const int failed = plain(0x4, r->CurrentAuto, el.CurrentRangeAuto)) return failed;
+  if (const int failed = plain(0x40, r->VoltageAuto, el.VoltageRangeAuto)) return failed;
+  if (Has(m, 0x8)) {
+    if (IsOptionEX()) {
+      if (const int failed = plain(0x8, r->Terminal, el.Terminal)) return failed;
+    } else {
+      r->Terminal = 0;
+    }
+  }
+  const auto range = [&](int bit, int value, int& stored, int autoOn, int autoBit, int recordAuto) {
+    if (!Has(m, bit)) return 0;
+    if (Has(m, autoBit) && recordAuto != 0) return 0;
+    if (value == stored && autoOn == 0) return 0;
+    stored = value;
+    return save(bit);
+  };
+  if (const int failed = range(0x10, r->CurrentRange, el.CurrentRange, el.CurrentRangeAuto, 0x4, r->CurrentAuto))
+    return failed;
+  if (const int failed = range(0x80, r->VoltageRange, el.VoltageRange, el.VoltageRangeAuto, 0x40, r->VoltageAuto))
+    return failed;
+  if (Has(m, 0x2000)) {
+    const double ratio = r->CurrentSensorRatio.Count() > 0 ? r->CurrentSensorRatio.GetRealValue() : 0.0;
+    if (ratio != el.CurrentSensorRatio) {
+      el.CurrentSensorRatio = ratio;
+      if (const int failed = save(0x2000)) return failed;
+    }
+  }
+  if (!sent) return -1;
+  RereadRangeUnit(*this, e);
+  return 0;
+}

@@ -1,0 +1,269 @@
+// The measured data of the QX600 profiles: normal and list values, the
+// waveform, the prime block (the range status of mask 0, else the groups
+// the request mask names) and the holds, from the QX7300 profile's value
+// rule.
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/Instrument.h"
+#include "sim/Numbers.h"
+#include "sim/Qx600.h"
+#include "sim/Qx7300Model.h"
+#include "sim/Qx7300Signals.h"
+
+namespace sim {
+namespace {
+
+using qx7300::Model;
+using qx7300::Moment;
+using qx7300::Signals;
+
+constexpr qint64 kCounterWrap = 0x10000;
+constexpr int kElements = 3;
+constexpr int kListValues = 52;  // total, DC, orders 1 to 50
+constexpr int kWavePoints = 1002;
+
+// Request bits of the prime block.
+constexpr qint64 kElementBit = 0x1;  // to 0x4, elements 1 to 3
+constexpr qint64 kSigmaBit = 0x8;
+constexpr qint64 kItemsBit = 0x10;
+constexpr qint64 kHarmonicBit = 0x100;  // to 0x400, elements 1 to 3
+constexpr qint64 kExtraBit = 0x800;
+constexpr qint64 kStatusBit = 0x1000;
+constexpr qint64 kListBit = 0x2000;
+
+const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
+                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD"};
+const QList<QByteArray> kVectorFunctions = {"PHIK", "UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
+const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U1I2", "PHI_U1I3"};
+
+quint32 FloatWord(double v) { return std::isnan(v) ? qx7300::kNoData : std::bit_cast<quint32>(float(v)); }
+quint32 RangeWord(const QByteArray& text) { return std::bit_cast<quint32>(std::strtof(text.constData(), nullptr)); }
+
+struct Item {
+  QByteArray function, element, order;
+  bool none = false;
+  explicit Item(const QByteArray& text) {
+    const QList<QByteArray> f = text.split(',');
+    function = f.value(0);
+    element = f.value(1);
+    order = f.value(2);
+    none = function == "NONE" || function.isEmpty();
+  }
+};
+
+void SendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) {
+  c.replyBlock(qint64(words.size()) * 4, [&](char* data, qint64) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (lsbf)
+        qToLittleEndian(words[i], data + 4 * i);
+      else
+        qToBigEndian(words[i], data + 4 * i);
+    }
+  });
+}
+
+// Values as the output format says: a big-endian float block (the wave in
+// its byte order) or text.
+void SendValues(CommandContext& c, const Model& m, const QList<double>& values, const char* format, bool lsbf) {
+  if (m.value(format, 0, "ASC") != "FLO") {
+    QByteArray text;
+    char buf[32];
+    for (qsizetype i = 0; i < values.size(); ++i) {
+      if (i) text.append(',');
+      if (std::isnan(values[i])) {
+        text.append("NAN");
+      } else {
+        std::snprintf(buf, sizeof buf, "%.5E", values[i]);
+        text.append(buf);
+      }
+    }
+    return c.reply(text);
+  }
+  std::vector<quint32> words;
+  words.reserve(size_t(values.size()));
+  for (double v : values) words.push_back(FloatWord(v));
+  SendWords(c, words, lsbf);
+}
+
+struct Data {
+  Data(Model& model, std::shared_ptr<const Qx600Ranges> r) : m(model), ranges(std::move(r)) {}
+
+  Model& m;
+  std::shared_ptr<const Qx600Ranges> ranges;
+  std::optional<Moment> numericHold, waveHold;
+
+  Moment now() const {
+    Moment x;
+    x.update = m.instrument.updateCount();
+    if (m.integration)
+      for (int e = 1; e <= m.elements(); ++e) x.integration[e] = m.integration(e);
+    return x;
+  }
+  Moment numeric() const { return numericHold ? *numericHold : now(); }
+  Moment wave() const { return waveHold ? *waveHold : now(); }
+
+  void syncHolds() {
+    const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
+    if (!held)
+      numericHold.reset();
+    else if (!numericHold)
+      numericHold = now();
+    if (m.value("WAV:HOLD", 0, "0") != "1")
+      waveHold.reset();
+    else if (!waveHold)
+      waveHold = now();
+  }
+
+  std::vector<Item> normalItems() const {
+    const QByteArray count = m.value("NUM:NORM:NUM", 0, "ALL");
+    const int n = count == "ALL" ? 255 : count.toInt();
+    std::vector<Item> items;
+    for (int i = 1; i <= n; ++i) items.emplace_back(m.value("NUM:NORM:ITEM#", i, "NONE"));
+    return items;
+  }
+  double value(const Signals& s, const Item& item) const {
+    return item.none ? std::nan("") : s.item(item.function, item.element, item.order);
+  }
+
+  void normalValues(CommandContext& c) const {
+    const Signals s(m, numeric());
+    QList<double> values;
+    for (const Item& item : normalItems()) values << value(s, item);
+    SendValues(c, m, values, "NUM:FORM", false);
+  }
+
+  // 52 values per list item: item k, or every item up to the list count.
+  void listValues(const Signals& s, int k, QList<double>& out) const {
+    const QByteArray count = m.value("NUM:LIST:NUM", 0, "ALL");
+    const int n = count == "ALL" ? 64 : count.toInt();
+    const int order = m.value("NUM:LIST:ORD", 0, "50").toInt();
+    for (int i = k ? k : 1; i <= (k ? k : n); ++i) {
+      QList<double> all;
+      s.listValues(m.value("NUM:LIST:ITEM#", i, "NONE"), order, all);
+      for (int j = 0; j < kListValues; ++j) out << (j < all.size() ? all[j] : std::nan(""));
+    }
+  }
+
+  void listQuery(CommandContext& c) const {
+    if (!qx7300::Admit(m, c, qx7300::HasOption("G5"))) return;
+    qint64 k = 0;
+    if (!c.cmd.args.isEmpty() && !ParseInteger(c.cmd.args[0], 1, 64, &k)) return c.error(-224, "Illegal parameter value");
+    QList<double> values;
+    listValues(Signals(m, numeric()), int(k), values);
+    SendValues(c, m, values, "NUM:FORM", false);
+  }
+
+  void waveSend(CommandContext& c) const {
+    const Signals s(m, wave());
+    const QByteArray trace = m.value("WAV:TRAC", 0, "U1");
+    const int start = m.value("WAV:STAR", 0, "0").toInt();
+    const int end = m.value("WAV:END", 0, "1001").toInt();
+    QList<double> values;
+    for (int p = qMin(start, end); p <= qMax(start, end) && p < kWavePoints; ++p) values << s.sample(trace, p);
+    SendValues(c, m, values, "WAV:FORM", m.value("WAV:BYT", 0, "MSBF") == "LSBF");
+  }
+
+  // The range records: voltage {auto, 0, range}, current {auto, terminal,
+  // range}, element 1 to 3 (an absent element sends zeros).
+  void rangeRecords(std::vector<quint32>& w) const {
+    for (int e = 1; e <= kElements; ++e) {
+      const bool present = e <= m.elements();
+      w.push_back(present ? FloatWord(m.value("INP:VOLT:AUTO:ELEM#", e, "0") == "1" ? 1 : 0) : 0);
+      w.push_back(0);
+      w.push_back(present ? RangeWord(Qx600VoltageRange(m, *ranges, e)) : 0);
+    }
+    for (int e = 1; e <= kElements; ++e) {
+      const bool present = e <= m.elements();
+      w.push_back(present ? FloatWord(m.value("INP:CURR:AUTO:ELEM#", e, "0") == "1" ? 1 : 0) : 0);
+      w.push_back(present ? FloatWord(Qx600SensorTerminal(m, e) ? 1 : 0) : 0);
+      w.push_back(present ? RangeWord(Qx600CurrentRange(m, *ranges, e)) : 0);
+    }
+  }
+
+  void prime(CommandContext& c) const {
+    qint64 mask = 0;
+    if (c.cmd.args.size() > 1 || (c.cmd.args.size() == 1 && !ParseInteger(c.cmd.args[0], 0, 0x7FFFFFFF, &mask)))
+      return c.error(-224, "Illegal parameter value");
+    const Moment x = numeric();
+    const int integration = x.integration[1].state;
+    std::vector<quint32> w;
+    w.push_back(quint32(qint32(x.update % kCounterWrap)));
+    rangeRecords(w);
+    if (mask == 0) {
+      // The range status: the integration code as an integer, then a spare word.
+      w.push_back(quint32(qint32(integration)));
+      w.push_back(0);
+      return SendWords(c, w, false);
+    }
+    const Signals s(m, x);
+    const auto values = [&](const QList<QByteArray>& functions, const QByteArray& element,
+                            const QByteArray& order = {}) {
+      for (const QByteArray& f : functions) w.push_back(FloatWord(s.item(f, element, order)));
+    };
+    for (int e = 1; e <= kElements; ++e)
+      if (mask & (kElementBit << (e - 1))) values(kElementFunctions, QByteArray::number(e));
+    if (mask & kSigmaBit) values(kElementFunctions, "SIGMA");
+    if (mask & kItemsBit)
+      for (const Item& item : normalItems()) w.push_back(item.none ? qx7300::kNoData : FloatWord(value(s, item)));
+    const bool g5 = m.option("G5");
+    if (g5) {
+      for (int e = 1; e <= kElements; ++e)
+        if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, QByteArray::number(e));
+      // The extra word carries the integration code, an integer.
+      if (mask & kExtraBit) w.push_back(quint32(qint32(integration)));
+    }
+    if (mask & kStatusBit) {
+      for (int e = 1; e <= kElements; ++e) values(kVectorFunctions, QByteArray::number(e), "1");
+      values(kPhaseFunctions, "SIGMA");
+    }
+    if (g5 && (mask & kListBit)) {
+      QList<double> list;
+      listValues(s, 0, list);
+      for (double v : list) w.push_back(FloatWord(v));
+    }
+    SendWords(c, w, false);
+  }
+};
+
+void HoldSetting(Model& m, const std::shared_ptr<Data>& d, const QByteArray& pattern, bool renew) {
+  qx7300::Setting s;
+  s.pattern = pattern;
+  s.fallback = "0";
+  s.parse = qx7300::BoolValue();
+  // A wave hold takes the waveform of the update it is sent in, also while
+  // the hold is on.
+  s.after = [d, renew](Model&, int, const QByteArray&, const QByteArray&) {
+    if (renew) d->waveHold.reset();
+    d->syncHolds();
+  };
+  qx7300::Register(m, s);
+}
+
+}  // namespace
+
+void InstallQx600Data(Model& model, std::shared_ptr<const Qx600Ranges> ranges) {
+  auto d = std::make_shared<Data>(model, std::move(ranges));
+  Instrument& inst = model.instrument;
+  inst.addResetHook([d] { d->syncHolds(); });
+  qx7300::AddPlain(model, "WAV:BYT", "MSBF", qx7300::TokenValue(QList<QByteArray>{"MSBF", "LSBF"}));
+  HoldSetting(model, d, "HOLD", false);
+  HoldSetting(model, d, "NUM:HOLD", false);
+  HoldSetting(model, d, "WAV:HOLD", true);
+  qx7300::RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
+  qx7300::RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listQuery(c); });
+  qx7300::RegisterHandlers(inst, "NUM:PRIM", nullptr, [d](CommandContext& c) { d->prime(c); });
+  qx7300::RegisterHandlers(inst, "WAV:SEND", nullptr, [d](CommandContext& c) { d->waveSend(c); });
+  qx7300::RegisterHandlers(inst, "WAV:DAT", nullptr,
+                           [d](CommandContext& c) { c.reply(QByteArray::number(d->wave().update % kCounterWrap)); });
+}
+
+}  // namespace sim
