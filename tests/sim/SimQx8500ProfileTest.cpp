@@ -63,3 +63,14 @@ TEST(SimQx8500Profile, TheCycleByCycleScreenKeepsFiveItems) {
   c.send(":CBC:DISP:ITEM6 U,1");
   EXPECT_FALSE(lastError(c).startsWith("0,"));
 }
+
+TEST(SimQx8500Profile, UpdateRatesAreTheQX8500s) {
+  LoggedIn f("QX8504", {"/STRICT"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":RATE 250E-3");
+  EXPECT_EQ(c.query(":RATE?"), "250.0E-03");
+  c.send(":RATE 200E-3");
+  EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"");
+  EXPECT_EQ(c.query(":RATE?"), "250.0E-03");
+}
