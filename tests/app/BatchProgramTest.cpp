@@ -67,6 +67,31 @@ void expectRunSeenByWindow(const Case& c) {
   EXPECT_TRUE(appLog().contains(QString::fromLatin1(c.logged))) << c.logged;
 }
 
+// A settings file written by the program's own driver from the simulated
+// instrument on `simPort`, connected as model `kind` from the folder `writer`.
+void WriteSettingsFileFrom(int simPort, int kind, const QString& writer, const QString& cfgFile) {
+  CConfigData cfg;
+  cfg.InitFolders(path(writer + QStringLiteral("/PelmoraEfree")));
+  AppServices::Get().SetConfig(&cfg);
+  RegisterModelDrivers();
+  ConnectionSetting cs;
+  cs.Enable = true;
+  cs.ModelKind = kind;
+  cs.WireKind = 1;
+  cs.IP = kSimulatorIp;
+  cs.SimPort = simPort;
+  cs.Serial = QStringLiteral("Simulator");
+  const bool created = cfg.CreateEquipment(0, cs, false);
+  EXPECT_TRUE(created);
+  if (created) {
+    EXPECT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
+  }
+  cfg.ClearEquipments();
+  AppServices::Get().SetConfig(nullptr);
+  ClearModelDrivers();
+}
+
 }  // namespace
 
 TEST(BatchProgram, AMalformedRequestEndsWithCode103BeforeAnythingIsConnected) {
@@ -173,25 +198,8 @@ TEST(BatchProgram, ASettingsFileReachesAQX7300EAndAMismatchedOneIsRefused) {
 
   // The file, written by the program's own driver from the source.
   const QString cfgFile = path(QStringLiteral("qx7306e.cfg"));
-  {
-    CConfigData cfg;
-    cfg.InitFolders(path(QStringLiteral("writer/PelmoraEfree")));
-    AppServices::Get().SetConfig(&cfg);
-    RegisterModelDrivers();
-    ConnectionSetting cs;
-    cs.Enable = true;
-    cs.ModelKind = 14;
-    cs.WireKind = 1;
-    cs.IP = kSimulatorIp;
-    cs.SimPort = sim.simPort(0);
-    cs.Serial = QStringLiteral("Simulator");
-    ASSERT_TRUE(cfg.CreateEquipment(0, cs, false));
-    ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
-    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
-    cfg.ClearEquipments();
-    AppServices::Get().SetConfig(nullptr);
-    ClearModelDrivers();
-  }
+  WriteSettingsFileFrom(sim.simPort(0), 14, QStringLiteral("writer"), cfgFile);
+  ASSERT_FALSE(HasFatalFailure());
   const QString option = fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
   ASSERT_FALSE(option.isEmpty());
 
@@ -223,25 +231,8 @@ TEST(BatchProgram, ASettingsFileReachesAQX8500AndAMismatchedOneIsRefused) {
   ASSERT_NE(target.query(shown), source.query(shown));
 
   const QString cfgFile = path(QStringLiteral("qx8504.cfg"));
-  {
-    CConfigData cfg;
-    cfg.InitFolders(path(QStringLiteral("writer8500/PelmoraEfree")));
-    AppServices::Get().SetConfig(&cfg);
-    RegisterModelDrivers();
-    ConnectionSetting cs;
-    cs.Enable = true;
-    cs.ModelKind = 8;
-    cs.WireKind = 1;
-    cs.IP = kSimulatorIp;
-    cs.SimPort = sim.simPort(0);
-    cs.Serial = QStringLiteral("Simulator");
-    ASSERT_TRUE(cfg.CreateEquipment(0, cs, false));
-    ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
-    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
-    cfg.ClearEquipments();
-    AppServices::Get().SetConfig(nullptr);
-    ClearModelDrivers();
-  }
+  WriteSettingsFileFrom(sim.simPort(0), 8, QStringLiteral("writer8500"), cfgFile);
+  ASSERT_FALSE(HasFatalFailure());
   const QString option = fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
   ASSERT_EQ(option, QStringLiteral("G6,DA"));
 

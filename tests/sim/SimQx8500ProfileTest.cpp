@@ -29,8 +29,8 @@ TEST(SimQx8500Profile, TriggerOffOnlyInAdvanceModeOrOnTheE) {
     const char* model;
     const char* firmware;
     bool off;
-  } cases[] = {{"QX8504", "F6.11AD", true}, {"QX8504", "F6.11", false}, {"QX8501E", "F6.11", true},
-               {"QX8504", "F6.10AD", true}};
+  } cases[] = {
+      {"QX8504", "F6.11AD", true}, {"QX8504", "F6.11", false}, {"QX8501E", "F6.11", true}, {"QX8504", "F6.10AD", true}};
   for (const auto& m : cases) {
     LoggedIn f(QString::fromLatin1(m.model), {QStringLiteral("/FIRMWARE:") + QString::fromLatin1(m.firmware)});
     ASSERT_TRUE(f.started) << m.model;

@@ -269,8 +269,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   void SetStatusRegisters(bool readBack);
   void StopIntegration();
   void ResetDisplayMeasurement();
-  // Settings files: whether the integration lets a file be sent.
-  bool IntegrationAllowsLoad();
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;

@@ -61,7 +61,7 @@ TEST_F(ExchangeTest, ElementNumbersBeyondTheElementsAddressTheFirstElementOfThei
     int number;  // the record's element number
     int element;
   } cases[] = {{"P1W3,P1W3", 4, 6, 3}, {"P1W3,P1W3", 4, 5, 1}, {"P1W3,P1W3", 4, 0, 1}, {"P1W3,P1W3", 4, -3, 1},
-               {"P1W2,P1W3", 3, 4, 2}, {"P1W2,P1W2", 2, 3, 1}, {"P1W3,P1W3", 4, 4, 4},  {"P1W2,P3W4", 4, 5, 2}};
+               {"P1W2,P1W3", 3, 4, 2}, {"P1W2,P1W2", 2, 3, 1}, {"P1W3,P1W3", 4, 4, 4}, {"P1W2,P3W4", 4, 5, 2}};
   for (const auto& c : cases) {
     Wire(QString::fromLatin1(c.wiring), c.elements);
     for (int e = 0; e < 4; ++e) eq.Input.Elements[std::size_t(e)].LineFilter = e;
