@@ -350,3 +350,17 @@ TEST_F(ExchangeTest, AWiringChangeRereadsTheDeltaModes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExchangeTest, OneElementHasNoWiringToSend) {
+  eq.ElementCount = 1;
+  SetupGroup s;
+  s.Mask = 0x2;
+  s.Wiring = 0;
+  EXPECT_EQ(eq.SetSetup(&s), 0);
+  EXPECT_EQ(eq.Input.Save(eq, id, -1 & ~0x1000), 0);
+  for (const std::string& c : Sent()) EXPECT_EQ(c.find(":INP:WIR"), std::string::npos) << c;
+}
+
+}  // namespace
