@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -124,6 +125,19 @@ inline double QueryRoundTrip(CEquipment& eq, const QString& command, int batches
     for (int i = 0; i < perBatch; ++i) eq.Query(eq.DeviceId, command, reply);
     const double batch = double(timer.nsecsElapsed()) / perBatch;
     if (best < 0 || batch < best) best = batch;
+  }
+  return best;
+}
+
+// The best of `repeats` runs of `run`, in nanoseconds.
+inline qint64 BestNs(int repeats, const std::function<void()>& run) {
+  QElapsedTimer timer;
+  qint64 best = -1;
+  for (int r = 0; r < repeats; ++r) {
+    timer.restart();
+    run();
+    const qint64 t = timer.nsecsElapsed();
+    if (best < 0 || t < best) best = t;
   }
   return best;
 }

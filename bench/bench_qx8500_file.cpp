@@ -5,7 +5,6 @@
 // path. Target: at most 1.5. Run from the build folder:
 // bench/bench_qx8500_file.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -96,14 +95,7 @@ int main(int argc, char** argv) {
   constexpr int kRepeats = 5;
   const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, kRoundTrips);
   std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
-  QElapsedTimer timer;
-  qint64 best = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    timer.restart();
-    eq.FileToEquipment(0, 0, file, false, 0);
-    const qint64 t = timer.nsecsElapsed();
-    if (best < 0 || t < best) best = t;
-  }
+  const qint64 best = bench::BestNs(kRepeats, [&] { eq.FileToEquipment(0, 0, file, false, 0); });
   const double ratio = double(best) / (commands * roundTrip);
   std::printf("CEqQX8500::FileToEquipment: %d commands, %.2f ms, ratio to commands x round trip %.2f (target <= 1.5)\n",
               commands, double(best) / 1e6, ratio);
