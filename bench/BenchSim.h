@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -181,6 +182,19 @@ int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, dou
   sim.terminate();
   sim.waitForFinished(5000);
   return ratio > target ? 1 : 0;
+}
+
+// The best of `repeats` runs of `run`, in nanoseconds.
+inline qint64 BestNs(int repeats, const std::function<void()>& run) {
+  QElapsedTimer timer;
+  qint64 best = -1;
+  for (int r = 0; r < repeats; ++r) {
+    timer.restart();
+    run();
+    const qint64 t = timer.nsecsElapsed();
+    if (best < 0 || t < best) best = t;
+  }
+  return best;
 }
 
 }  // namespace bench

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -72,14 +71,7 @@ int main(int argc, char** argv) {
   constexpr int kRepeats = 5;
   const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, kRoundTrips);
   std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
-  QElapsedTimer timer;
-  qint64 best = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    timer.restart();
-    eq.Load();
-    const qint64 t = timer.nsecsElapsed();
-    if (best < 0 || t < best) best = t;
-  }
+  const qint64 best = bench::BestNs(kRepeats, [&] { eq.Load(); });
   const double ratio = double(best) / (exchanges * roundTrip);
   std::printf("CEqQX8500::Load: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= 1.5)\n",
               exchanges, double(best) / 1e6, ratio);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <iterator>
 #include <memory>
 
 #include "sim/Instrument.h"
@@ -298,30 +299,42 @@ void integrationRun(const IntegrationHost& h) {
 
 // ---- Update rate ----
 
-int rateMs(const QByteArray& token) {
-  const qsizetype i = kRates.indexOf(token);
-  return i < 0 ? kAutoRateMs : kRateMs[i];
-}
+// The rate rows of a model: its own, or the common ones.
+struct RateRows {
+  QList<QByteArray> tokens;
+  QList<int> periodsMs;
+  explicit RateRows(const IntegrationHost& h) : tokens(h.rateTokens), periodsMs(h.ratePeriodsMs) {
+    if (tokens.isEmpty() || tokens.size() != periodsMs.size()) {
+      tokens = kRates;
+      periodsMs = QList<int>(std::begin(kRateMs), std::end(kRateMs));
+    }
+  }
+  int periodMs(const QByteArray& token) const {
+    const qsizetype i = tokens.indexOf(token);
+    return i < 0 ? kAutoRateMs : periodsMs[i];
+  }
+};
 
 void rate(const IntegrationHost& h) {
+  const RateRows rows(h);
   h.registerHandlers(
       h.rateHeader,
-      [h](CommandContext& c) {
+      [h, rows](CommandContext& c) {
         if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
-        QList<QByteArray> tokens = kRates;
+        QList<QByteArray> tokens = rows.tokens;
         if (h.hasAutoRate()) tokens.append("AUTO");
         QByteArray reply;
         if (!values::NumberTokens(tokens)(c.cmd, &reply)) return illegal(c);
         h.setValue(h.rateHeader, 0, reply);
-        c.instrument.setUpdatePeriod(rateMs(reply));
+        c.instrument.setUpdatePeriod(rows.periodMs(reply));
       },
-      [h](CommandContext& c) {
+      [h, rows](CommandContext& c) {
         // Until a rate is set, the rate of the present update period.
         QByteArray reply = h.value(h.rateHeader, 0, {});
         if (reply.isEmpty()) {
-          reply = kRates[0];
-          for (qsizetype i = 0; i < kRates.size(); ++i)
-            if (kRateMs[i] == c.instrument.updatePeriod()) reply = kRates[i];
+          reply = rows.tokens[0];
+          for (qsizetype i = 0; i < rows.tokens.size(); ++i)
+            if (rows.periodsMs[i] == c.instrument.updatePeriod()) reply = rows.tokens[i];
         }
         c.reply(reply);
       });

@@ -62,6 +62,10 @@ struct IntegrationHost {
   // The time-out command exists (null: with the automatic rate).
   std::function<bool()> hasAutoTimeout;
   std::function<bool()> rateAuto;
+  // The model's own rate tokens and their periods in milliseconds, in the
+  // same order (empty: the common nine, 50 ms to 20 s with 200 ms third).
+  QList<QByteArray> rateTokens;
+  QList<int> ratePeriodsMs;
   // Instrument errors a test may make the next start give instead of starting.
   QList<int> startRefusals = {846, 887, 88};
   // Receives the integration's reading of an element for the measured data.

@@ -699,6 +699,10 @@ void installIntegration(Model& model) {
   h.setClock = [m](qint64 s) { m->setClock(s); };
   h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
   h.hasAutoRate = [] { return false; };
+  // The QX8500's rates: 250 ms in third place.
+  h.rateTokens = {"50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.00E+00",
+                  "2.00E+00", "5.00E+00",  "10.00E+00", "20.00E+00"};
+  h.ratePeriodsMs = {50, 100, 250, 500, 1000, 2000, 5000, 10000, 20000};
   h.rateAuto = [] { return false; };
   // The reading serves the NULL switch and the value blocks, which report
   // each element's integration.

@@ -67,6 +67,31 @@ void expectRunSeenByWindow(const Case& c) {
   EXPECT_TRUE(appLog().contains(QString::fromLatin1(c.logged))) << c.logged;
 }
 
+// A settings file written by the program's own driver from the simulated
+// instrument on `simPort`, connected as model `kind` from the folder `writer`.
+void WriteSettingsFileFrom(int simPort, int kind, const QString& writer, const QString& cfgFile) {
+  CConfigData cfg;
+  cfg.InitFolders(path(writer + QStringLiteral("/PelmoraEfree")));
+  AppServices::Get().SetConfig(&cfg);
+  RegisterModelDrivers();
+  ConnectionSetting cs;
+  cs.Enable = true;
+  cs.ModelKind = kind;
+  cs.WireKind = 1;
+  cs.IP = kSimulatorIp;
+  cs.SimPort = simPort;
+  cs.Serial = QStringLiteral("Simulator");
+  const bool created = cfg.CreateEquipment(0, cs, false);
+  EXPECT_TRUE(created);
+  if (created) {
+    EXPECT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
+  }
+  cfg.ClearEquipments();
+  AppServices::Get().SetConfig(nullptr);
+  ClearModelDrivers();
+}
+
 }  // namespace
 
 TEST(BatchProgram, AMalformedRequestEndsWithCode103BeforeAnythingIsConnected) {
@@ -173,25 +198,8 @@ TEST(BatchProgram, ASettingsFileReachesAQX7300EAndAMismatchedOneIsRefused) {
 
   // The file, written by the program's own driver from the source.
   const QString cfgFile = path(QStringLiteral("qx7306e.cfg"));
-  {
-    CConfigData cfg;
-    cfg.InitFolders(path(QStringLiteral("writer/PelmoraEfree")));
-    AppServices::Get().SetConfig(&cfg);
-    RegisterModelDrivers();
-    ConnectionSetting cs;
-    cs.Enable = true;
-    cs.ModelKind = 14;
-    cs.WireKind = 1;
-    cs.IP = kSimulatorIp;
-    cs.SimPort = sim.simPort(0);
-    cs.Serial = QStringLiteral("Simulator");
-    ASSERT_TRUE(cfg.CreateEquipment(0, cs, false));
-    ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
-    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
-    cfg.ClearEquipments();
-    AppServices::Get().SetConfig(nullptr);
-    ClearModelDrivers();
-  }
+  WriteSettingsFileFrom(sim.simPort(0), 14, QStringLiteral("writer"), cfgFile);
+  ASSERT_FALSE(HasFatalFailure());
   const QString option = fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
   ASSERT_FALSE(option.isEmpty());
 
@@ -201,6 +209,39 @@ TEST(BatchProgram, ASettingsFileReachesAQX7300EAndAMismatchedOneIsRefused) {
   EXPECT_EQ(target.query(":COMM:HEAD?;:STAT:ERR?"), "0;" + simtest::kNoError);
 
   fw::WritePrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), option + QStringLiteral(",DA"),
+                                cfgFile);
+  expectRunSeenByWindow({"differing options", args, {"INIT:", "RUN:", "ERROR:(102)"}, 102, "Equipment Setting Error"});
+}
+
+// The same for a QX8504 reached over the network with its login: the
+// settings arrive; a file with other options is refused.
+TEST(BatchProgram, ASettingsFileReachesAQX8500AndAMismatchedOneIsRefused) {
+  testsim::SimProcess sim;
+  ASSERT_TRUE(sim.start({QStringLiteral("/EQ:QX8504,QX8504"), QStringLiteral("/OPT:G6,DA|G6,DA"),
+                         QStringLiteral("/BIND:127.22.100.30"), QStringLiteral("/PORT:0")}))
+      << sim.errors().toStdString();
+  simtest::Client source, target;
+  ASSERT_TRUE(source.connectAndLogin(quint16(sim.simPort(0))));
+  ASSERT_TRUE(target.connectAndLogin(quint16(sim.simPort(1))));
+  const QByteArray shown = ":INP:CFAC?;:INP:WIR?;:INP:VOLT:RANG:ELEM1?;:RATE?;:HARM:ORD?;:MEAS:AVER:TYPE?";
+  ASSERT_EQ(source.query(":COMM:HEAD OFF;:INP:CFAC 6;:INP:WIR P3W4,P1W2;:INP:VOLT:RANG:ELEM1 7.5;:RATE 250E-3;"
+                         ":HARM:ORD 2,50;:MEAS:AVER:TYPE LIN;:STAT:ERR?"),
+            simtest::kNoError);
+  target.send(":COMM:HEAD OFF");
+  ASSERT_NE(target.query(shown), source.query(shown));
+
+  const QString cfgFile = path(QStringLiteral("qx8504.cfg"));
+  WriteSettingsFileFrom(sim.simPort(0), 8, QStringLiteral("writer8500"), cfgFile);
+  ASSERT_FALSE(HasFatalFailure());
+  const QString option = fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
+  ASSERT_EQ(option, QStringLiteral("G6,DA"));
+
+  const QStringList args = {"/CONFIG:" + cfgFile, "/EQUIPMENT:QX8500", "/INTERFACE:LAN=127.22.100.31"};
+  expectRunSeenByWindow({"QX8504 on 127.22.100.31", args, {"INIT:", "RUN:", "END:"}, 0, "Pelmora\tStop"});
+  EXPECT_EQ(target.query(shown), source.query(shown));
+  EXPECT_EQ(target.query(":COMM:HEAD?;:STAT:ERR?"), "0;" + simtest::kNoError);
+
+  fw::WritePrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), option + QStringLiteral(",MTR"),
                                 cfgFile);
   expectRunSeenByWindow({"differing options", args, {"INIT:", "RUN:", "ERROR:(102)"}, 102, "Equipment Setting Error"});
 }

@@ -29,8 +29,8 @@ TEST(SimQx8500Profile, TriggerOffOnlyInAdvanceModeOrOnTheE) {
     const char* model;
     const char* firmware;
     bool off;
-  } cases[] = {{"QX8504", "F6.11AD", true}, {"QX8504", "F6.11", false}, {"QX8501E", "F6.11", true},
-               {"QX8504", "F6.10AD", true}};
+  } cases[] = {
+      {"QX8504", "F6.11AD", true}, {"QX8504", "F6.11", false}, {"QX8501E", "F6.11", true}, {"QX8504", "F6.10AD", true}};
   for (const auto& m : cases) {
     LoggedIn f(QString::fromLatin1(m.model), {QStringLiteral("/FIRMWARE:") + QString::fromLatin1(m.firmware)});
     ASSERT_TRUE(f.started) << m.model;
@@ -62,4 +62,15 @@ TEST(SimQx8500Profile, TheCycleByCycleScreenKeepsFiveItems) {
   EXPECT_EQ(c.query(":CBC:DISP:ITEM1?;:CBC:DISP:ITEM3?;:CBC:DISP:ITEM5?"), "U,1;P,2;I,4");
   c.send(":CBC:DISP:ITEM6 U,1");
   EXPECT_FALSE(lastError(c).startsWith("0,"));
+}
+
+TEST(SimQx8500Profile, UpdateRatesAreTheQX8500s) {
+  LoggedIn f("QX8504", {"/STRICT"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":RATE 250E-3");
+  EXPECT_EQ(c.query(":RATE?"), "250.0E-03");
+  c.send(":RATE 200E-3");
+  EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"");
+  EXPECT_EQ(c.query(":RATE?"), "250.0E-03");
 }

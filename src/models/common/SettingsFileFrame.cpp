@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
+#include "base/CIniFileMap.h"
+#include "base/CQxException.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
+#include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "instrument/CEquipment.h"
+#include "instrument/EqVersionFields.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
 
@@ -18,11 +23,25 @@ namespace models::settingsfile {
 namespace {
 
 constexpr int kTextResetIntegration = 603;
+constexpr double kNewestFileVersion = 1.01;
+constexpr int kTextFileVersion = 501;
+constexpr int kTextEquipmentVersion = 502;
+constexpr int kTextSaveFailed = 504;
 
 // Integration states of the integration group's list.
 constexpr int kIntegReady = 1;
 constexpr int kIntegStart = 2;
 constexpr int kIntegStop = 3;
+
+void Log(const char* className, const char* method, const QString& description, const QString& details,
+         LogLevel level) {
+  WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), description, details, level);
+}
+
+QString SectionName(const char* word, int n) { return QString::asprintf("%s%d", word, n); }
+
+// The refusal of a file made for another instrument.
+struct UserRefusal {};
 
 }  // namespace
 
@@ -74,6 +93,118 @@ bool RegistryEntry(int index, EquipmentEntry& entry) {
 
 void Message(bool interactive, int text, fw::UINT flags) {
   if (interactive) ShowMessageBoxById(text, flags);
+}
+
+bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className) {
+  IntegrateGroup state;
+  state.Mask = 0x20;
+  if (eq.GetIntegrate(&state) != 0) return false;
+  if (state.State == kIntegReady || state.State == kIntegStart) {
+    Log(className, "FileToEquipment", QStringLiteral("Integration running"), QString(), LogWarning);
+    return false;
+  }
+  if (state.State != kIntegStop) return true;
+  if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES)
+    return false;
+  IntegrateGroup reset;
+  reset.Mask = 0x10;
+  eq.SetIntegrate(&reset);
+  return true;
+}
+
+bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fileIndex, const QString& file,
+                       bool interactive, const std::function<bool()>& integrationAllows,
+                       const std::function<bool(int sectionNumber)>& readAndSend) {
+  Log(className, "FileToEquipment", QStringLiteral("Start"), QString(), LogDebug);
+  const QString version = fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"),
+                                                      QStringLiteral("1.01"), SettingsFile(file));
+  if (version.trimmed().toDouble() > kNewestFileVersion) {
+    Message(interactive, kTextFileVersion, fw::MB_ICONERROR);
+    return false;
+  }
+  if (file.isEmpty()) {
+    Log(className, "FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
+    return true;
+  }
+  EquipmentEntry entry;
+  if (!RegistryEntry(index, entry)) {
+    Log("CConfigData", "FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return false;
+  }
+  const fw::ProfileReadScope pinFile(file);
+  bool sent = true;
+  const auto failed = [&](const char* kind) {
+    Log(className, "FileToEquipment", QStringLiteral("Exception"), QString::fromLatin1(kind), LogError);
+    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
+    return false;
+  };
+  try {
+    if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file) != eq.GetModel() ||
+        eqversion::ReadText(fileIndex, eqversion::Field::Option, file) != eq.GetOption()) {
+      Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
+      throw UserRefusal{};
+    }
+    if (!integrationAllows()) return false;
+    sent = readAndSend(index + 1);
+  } catch (const UserRefusal&) {
+    return failed("CUserException");
+  } catch (const CQxException&) {
+    return failed("CException");
+  } catch (const std::exception&) {
+    return failed("CException");
+  }
+  Log(className, "FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
+  return sent;
+}
+
+void WriteFromEquipment(CEquipment& eq, const char* className, int index, const QString& file,
+                        const std::function<void(CIniFileMap& map, int sectionNumber)>& writeSections) {
+  Log(className, "EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
+  if (file.isEmpty()) {
+    Log(className, "EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+    return;
+  }
+  EquipmentEntry entry;
+  if (!RegistryEntry(index, entry)) {
+    Log(className, "EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  const int n = index + 1;
+  const auto failed = [&] {
+    Log(className, "EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
+    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
+  };
+  try {
+    CIniFileMap map;
+    const QString system = QStringLiteral("SYSTEM");
+    const int configType = fw::GetPrivateProfileInt(system, QStringLiteral("ConfigType"), 0, file) | 0x2;
+    map.WriteProfileString(system, QStringLiteral("Version"), QStringLiteral("1.01"), file);
+    map.WriteProfileString(system, QStringLiteral("ConfigType"), QString::number(configType), file);
+    map.WriteProfileString(system, QStringLiteral("EquipmentNum"), QString::number(n), file);
+    const QString equipment = SectionName("EQUIPMENT", n);
+    WriteEquipmentKeys(map, equipment, file, entry);
+    map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"), QString::number(eq.GetSyncMeasure() != 0 ? 1 : 0),
+                           file);
+    eq.EquipmentToFile_EqVersion(&map, index, file);
+    writeSections(map, n);
+    if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
+  } catch (const CQxException&) {
+    failed();
+    return;
+  } catch (const std::exception&) {
+    failed();
+    return;
+  }
+  Log(className, "EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+}
+
+void WriteIdentification(CEquipment& eq, const char* className, CIniFileMap* map, int index, const QString& file) {
+  EquipmentEntry entry;
+  if (!RegistryEntry(index, entry)) {
+    Log(className, "EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  eqversion::Write(map, index, eqversion::Of(eq, entry.EqID), eqversion::kAllFields, file);
 }
 
 }  // namespace models::settingsfile

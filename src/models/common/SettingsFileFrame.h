@@ -6,9 +6,12 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "framework/WinTypes.h"
 
 class CEquipment;
+class CIniFileMap;
 struct EquipmentEntry;
 
 namespace models::settingsfile {
@@ -29,5 +32,35 @@ bool RegistryEntry(int index, EquipmentEntry& entry);
 
 // Shows language text `text` only when an operator asked for the transfer.
 void Message(bool interactive, int text, fw::UINT flags);
+
+// ---- The whole transfer, for a model with one integrator ------------------
+// (the QX8500 today; every step logs under `className`).
+
+// True when the integration lets a file be sent: a running or ready one
+// refuses it ("Integration running" logged), a stopped one is reset when the
+// operator answers text 603 with Yes (the default is No, the answer of a
+// run without an operator). The state comes from GetIntegrate (mask 0x20),
+// the reset goes through SetIntegrate (mask 0x10).
+bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className);
+
+// Reads settings file `file` into the instrument of registry entry `index`:
+// a newer file version (501), another model or other options (502, 504;
+// checked before the integration, so a refused file never resets it) and
+// the integration guard refuse it; then `readAndSend` reads and sends the
+// group sections numbered `index` + 1 and answers whether every group
+// arrived. An empty `file` reads and sends nothing (true).
+bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fileIndex, const QString& file,
+                       bool interactive, const std::function<bool()>& integrationAllows,
+                       const std::function<bool(int sectionNumber)>& readAndSend);
+
+// Writes the file's common keys, the registry entry `index` and the
+// instrument's identification, then `writeSections` writes the group
+// sections numbered `index` + 1 into the same map; a write that fails shows
+// text 504 whoever asked.
+void WriteFromEquipment(CEquipment& eq, const char* className, int index, const QString& file,
+                        const std::function<void(CIniFileMap& map, int sectionNumber)>& writeSections);
+
+// The identification section EQVERSION<index + 1> of registry entry `index`.
+void WriteIdentification(CEquipment& eq, const char* className, CIniFileMap* map, int index, const QString& file);
 
 }  // namespace models::settingsfile

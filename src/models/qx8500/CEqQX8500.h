@@ -366,8 +366,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   void SetStatusRegisters(bool readBack);
   void StopIntegration();
   void ResetDisplayMeasurement();
-  // Settings files: whether the integration lets a file be sent.
-  bool IntegrationAllowsLoad();
 
   // Value texts: harmonic-table position -> function index, filled on
   // first use from any view's thread.

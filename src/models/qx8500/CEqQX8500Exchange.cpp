@@ -16,12 +16,15 @@
 #include "framework/Numbers.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
+#include "models/common/GroupExchange.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IntegrationStatus.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/RangeTables.h"
 
 namespace {
+
+namespace exchange = models::exchange;
 
 constexpr const char* kClass = "CEqQX8500";
 // The motor's analog input ranges in volts, by the motor group's range index.
@@ -111,36 +114,17 @@ int CEqQX8500::SetSetup(SetupGroup* r) {
   return Exchange("SetSetup", [&] {
     Element& el = ExchangeElement(r->Element);
     const int id = DeviceId;
-    int result = 0;
+    if (r->Mask & 0x004) r->UpdateRateSec = static_cast<float>(UpdateRateSeconds(r->UpdateRate));
     // Both modes go with the one bit.
-    if (r->Mask & 0x001) {
-      el.CurrentMode = r->CurrentMode;
-      result = el.SetCurrentMode(*this, id);
-      el.VoltageMode = r->MeasureMode;
-      result = el.SetVoltageMode(*this, id);
-    }
-    if (r->Mask & 0x002) {
-      Input.Wiring = r->Wiring;
-      result = Input.SetWiring(*this, id);
-    }
-    if (r->Mask & 0x004) {
-      r->UpdateRateSec = static_cast<float>(UpdateRateSeconds(r->UpdateRate));
-      Rate.UpdateRate = r->UpdateRate;
-      result = Rate.SetUpdateRate(*this, id);
-    }
-    if (r->Mask & 0x008) {
-      el.Synchronize = r->SyncSrc;
-      result = el.SetSynchronize(*this, id);
-    }
-    if (r->Mask & 0x100) {
-      Measure.MaxHold = r->MaxHold;
-      result = Measure.SetMaxHold(*this, id);
-    }
-    if (r->Mask & 0x400) {
-      Input.Null = r->NullState;
-      result = Input.SetNull(*this, id);
-    }
-    return result;
+    exchange::SetSteps step(r->Mask);
+    step(0x001, el.CurrentMode, r->CurrentMode, [&] { return el.SetCurrentMode(*this, id); });
+    step(0x001, el.VoltageMode, r->MeasureMode, [&] { return el.SetVoltageMode(*this, id); });
+    step(0x002, Input.Wiring, r->Wiring, [&] { return Input.SetWiring(*this, id); });
+    step(0x004, Rate.UpdateRate, r->UpdateRate, [&] { return Rate.SetUpdateRate(*this, id); });
+    step(0x008, el.Synchronize, r->SyncSrc, [&] { return el.SetSynchronize(*this, id); });
+    step(0x100, Measure.MaxHold, r->MaxHold, [&] { return Measure.SetMaxHold(*this, id); });
+    step(0x400, Input.Null, r->NullState, [&] { return Input.SetNull(*this, id); });
+    return step.result();
   });
 }
 
@@ -157,90 +141,34 @@ int CEqQX8500::GetAveraging(AveragingGroup* r) {
 int CEqQX8500::SetAveraging(AveragingGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetAveraging", [&] {
-    int result = 0;
-    if (r->Mask & 0x1) {
-      Measure.AveState = r->AverageState;
-      result = Measure.SetAverageState(*this, DeviceId);
-    }
-    if (r->Mask & 0x2) {
-      Measure.AveType = r->AverageType;
-      result = Measure.SetAverageType(*this, DeviceId);
-    }
-    // After the type: its read-back re-reads the count.
-    if (r->Mask & 0x4) {
-      Measure.AveCount = r->AverageCount;
-      result = Measure.SetAverageCount(*this, DeviceId);
-    }
-    return result;
+    const int id = DeviceId;
+    // The count after the type: its read-back re-reads the count.
+    exchange::SetSteps step(r->Mask);
+    step(0x1, Measure.AveState, r->AverageState, [&] { return Measure.SetAverageState(*this, id); });
+    step(0x2, Measure.AveType, r->AverageType, [&] { return Measure.SetAverageType(*this, id); });
+    step(0x4, Measure.AveCount, r->AverageCount, [&] { return Measure.SetAverageCount(*this, id); });
+    return step.result();
   });
 }
 
 int CEqQX8500::GetFilter(FilterGroup* r) {
-  if (r == nullptr) return 0;
-  const Element& el = ExchangeElement(r->Element);
-  if (r->Mask & 0x1) r->LineFilter = el.LineFilter;
-  if (r->Mask & 0x2) r->FreqFilter = el.FreqFilter;
+  if (r != nullptr) exchange::GetFilter(ExchangeElement(r->Element), *r);
   return 0;
 }
 
 int CEqQX8500::SetFilter(FilterGroup* r) {
   if (r == nullptr) return 0;
-  return Exchange("SetFilter", [&] {
-    Element& el = ExchangeElement(r->Element);
-    int result = 0;
-    if (r->Mask & 0x1) {
-      el.LineFilter = r->LineFilter;
-      result = el.SetLineFilter(*this, DeviceId);
-    }
-    if (r->Mask & 0x2) {
-      el.FreqFilter = r->FreqFilter;
-      result = el.SetFreqFilter(*this, DeviceId);
-    }
-    return result;
-  });
+  return Exchange("SetFilter", [&] { return exchange::SetFilter(*this, DeviceId, ExchangeElement(r->Element), *r); });
 }
 
 int CEqQX8500::GetScaling(ScalingGroup* r) {
-  if (r == nullptr) return 0;
-  const Element& el = ExchangeElement(r->Element);
-  if (r->Mask & 0x1) r->Scaling = el.Scaling;
-  // With several value bits the last of them is left in the record.
-  if (r->Mask & 0x80) r->RatioValue = el.PtRatio;
-  if (r->Mask & 0x800) r->RatioValue = el.CtRatio;
-  if (r->Mask & 0x8000) r->RatioValue = el.ScalingFactor;
-  if (r->Mask & 0x80000) r->RatioValue = el.CurrentSensorRatio;
+  if (r != nullptr) exchange::GetScaling(ExchangeElement(r->Element), *r);
   return 0;
 }
 
 int CEqQX8500::SetScaling(ScalingGroup* r) {
   if (r == nullptr) return 0;
-  return Exchange("SetScaling", [&] {
-    Element& el = ExchangeElement(r->Element);
-    const int id = DeviceId;
-    int result = 0;
-    if (r->Mask & 0x1) {
-      el.Scaling = r->Scaling;
-      result = el.SetScaling(*this, id);
-    }
-    // Every ratio takes the one value field.
-    if (r->Mask & 0x80) {
-      el.PtRatio = r->RatioValue;
-      result = el.SetPtRatio(*this, id);
-    }
-    if (r->Mask & 0x800) {
-      el.CtRatio = r->RatioValue;
-      result = el.SetCtRatio(*this, id);
-    }
-    if (r->Mask & 0x8000) {
-      el.ScalingFactor = r->RatioValue;
-      result = el.SetScalingFactor(*this, id);
-    }
-    if (r->Mask & 0x80000) {
-      el.CurrentSensorRatio = r->RatioValue;
-      result = el.SetCurrentSensorRatio(*this, id);
-    }
-    return result;
-  });
+  return Exchange("SetScaling", [&] { return exchange::SetScaling(*this, DeviceId, ExchangeElement(r->Element), *r); });
 }
 
 int CEqQX8500::GetHarmonics(HarmonicsGroup* r) {
@@ -254,20 +182,12 @@ int CEqQX8500::GetHarmonics(HarmonicsGroup* r) {
 int CEqQX8500::SetHarmonics(HarmonicsGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetHarmonics", [&] {
-    int result = 0;
-    if (r->Mask & 0x2) {
-      Harmonics.Order[1] = r->Order;
-      result = Harmonics.SetOrder(*this, DeviceId);
-    }
-    if (r->Mask & 0x4) {
-      Harmonics.PllSource = r->PllSource;
-      result = Harmonics.SetPllSource(*this, DeviceId);
-    }
-    if (r->Mask & 0x8) {
-      Harmonics.Thd = r->ThdFormula;
-      result = Harmonics.SetThd(*this, DeviceId);
-    }
-    return result;
+    const int id = DeviceId;
+    exchange::SetSteps step(r->Mask);
+    step(0x2, Harmonics.Order[1], r->Order, [&] { return Harmonics.SetOrder(*this, id); });
+    step(0x4, Harmonics.PllSource, r->PllSource, [&] { return Harmonics.SetPllSource(*this, id); });
+    step(0x8, Harmonics.Thd, r->ThdFormula, [&] { return Harmonics.SetThd(*this, id); });
+    return step.result();
   });
 }
 
@@ -295,27 +215,10 @@ int CEqQX8500::SetUtility(UtilityGroup* r) {
       // the answer.
       const int count = std::clamp(Numeric.NormalNumber, 0, CNumeric::kItems);
       const std::vector<Item> items(Numeric.NumericItem.begin(), Numeric.NumericItem.begin() + count);
-      int first = Load();
-      const auto keep = [&first](int step) {
-        if (first == 0) first = step;
-        return step;
-      };
-      NumericGroup number;
-      number.Mask = 0x1;
-      number.ItemCount = count;
-      if (keep(SetNumeric(&number)) == 0) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-          NumericGroup one;
-          one.Mask = 0x2;
-          one.ItemIndex = int(i);
-          one.Function = items[i].function;
-          one.Element = items[i].element;
-          one.Order = items[i].order;
-          if (keep(SetNumeric(&one)) != 0) break;
-        }
-      }
-      keep(InitializeSetting(0));
-      return first;
+      const int loaded = Load();
+      const int restored = exchange::RestoreNumericItems(*this, items);
+      const int laidOut = InitializeSetting(0);
+      return loaded != 0 ? loaded : restored != 0 ? restored : laidOut;
     }
     return result;
   });
@@ -348,69 +251,8 @@ int CEqQX8500::SetRange(RangeGroup* r) {
     el.QueryVoltageMode(*this, id);
     return 0;
   }
-  return Exchange("SetRange", [&] {
-    const int e = el.Element - 1;
-    const unsigned m = static_cast<unsigned>(r->FieldMask);
-    int result = 0;
-    if (m & 0x2) {
-      el.VoltageRangeAuto = r->VoltageAuto;
-      result = el.SetVoltageRangeAuto(*this, id);
-    }
-    if (m & 0x10) {
-      el.CurrentRangeAuto = r->CurrentAuto;
-      result = el.SetCurrentRangeAuto(*this, id);
-    }
-    if (m & 0x8) {
-      el.Terminal = r->CurrentSensor;
-      el.CurrentRange = GetCurrentRangeMax(el.Terminal == 1, 0);
-      result = el.SetCurrentRange(*this, id);
-      el.QueryCurrentRange(*this, id);
-    }
-    if (m & 0x1) {
-      el.VoltageRange = r->VoltageRange;
-      result = el.SetVoltageRange(*this, id);
-    }
-    if (m & 0x4) {
-      el.CurrentRange = r->CurrentRange;
-      result = el.SetCurrentRange(*this, id);
-    }
-    if (m & (0x100 | 0x800)) {
-      el.VoltageRange = (m & 0x100) ? GetVoltageRangeMax(e) : GetVoltageRangeMin(e);
-      result = el.SetVoltageRange(*this, id);
-    }
-    // One step: a step past the element's rows ends the change unsent.
-    if (m & (0x200 | 0x400)) {
-      const int next = el.VoltageRange + ((m & 0x200) ? 1 : 0) - ((m & 0x400) ? 1 : 0);
-      if (next < 0 || next < GetVoltageRangeMin(e) || next > GetVoltageRangeMax(e)) return result;
-      el.VoltageRange = next;
-      result = el.SetVoltageRange(*this, id);
-    }
-    const bool external = el.Terminal == 1;
-    if (m & (0x1000 | 0x8000)) {
-      el.CurrentRange = (m & 0x1000) ? GetCurrentRangeMax(external, 0) : GetCurrentRangeMin(external, 0);
-      result = el.SetCurrentRange(*this, id);
-    }
-    if (m & (0x2000 | 0x4000)) {
-      const int next = el.CurrentRange + ((m & 0x2000) ? 1 : 0) - ((m & 0x4000) ? 1 : 0);
-      if (next < 0 || next < GetCurrentRangeMin(external, e) || next > GetCurrentRangeMax(external, e)) return result;
-      el.CurrentRange = next;
-      result = el.SetCurrentRange(*this, id);
-    }
-    if (m & 0x10000) {
-      result = el.QueryVoltageRangeAuto(*this, id);
-      el.QueryVoltageRange(*this, id);
-      FillVoltage(*r, el);
-      r->VoltageAuto = el.VoltageRangeAuto;
-      return result;
-    }
-    if (m & 0x20000) {
-      result = el.QueryCurrentRangeAuto(*this, id);
-      el.QueryCurrentRange(*this, id);
-      FillCurrent(*r, el);
-      r->CurrentAuto = el.CurrentRangeAuto;
-    }
-    return result;
-  });
+  return Exchange("SetRange",
+                  [&] { return exchange::SetRangeSteps(*this, id, el, el.Element - 1, *r, FillVoltage, FillCurrent); });
 }
 
 // ---- Numeric items ------------------------------------------------------------------------
@@ -462,9 +304,8 @@ int CEqQX8500::SetNumeric(NumericGroup* r) {
   // anything is stored or sent.
   const auto check = [&](int limit, const char* name) {
     if (r->ItemIndex < 0 || r->ItemIndex >= limit) {
-      return Exchange(name, [&]() -> int {
-        groups::ThrowValue(name, QStringLiteral("ItemIndex"), QString::number(r->ItemIndex));
-      });
+      return Exchange(
+          name, [&]() -> int { groups::ThrowValue(name, QStringLiteral("ItemIndex"), QString::number(r->ItemIndex)); });
     }
     return 0;
   };
@@ -516,10 +357,7 @@ int CEqQX8500::GetIntegrate(IntegrateGroup* r) {
       r->DARatedSecond = Aoutput.IrTime.wSecond;
     }
     if (r->Mask & 0x80) {
-      const fw::SYSTEMTIME& s = Integrate.RtimeStart;
-      const fw::SYSTEMTIME& e = Integrate.RtimeEnd;
-      r->RealTime = {s.wYear, s.wMonth, s.wDay, s.wHour, s.wMinute, s.wSecond,
-                     e.wYear, e.wMonth, e.wDay, e.wHour, e.wMinute, e.wSecond};
+      r->RealTime = exchange::RealTimeFields(Integrate.RtimeStart, Integrate.RtimeEnd);
     }
     if (r->Mask & 0x40) r->AutoCal = Integrate.AutoCal;
     if (r->Mask & 0x20) {
@@ -558,9 +396,7 @@ int CEqQX8500::SetIntegrate(IntegrateGroup* r) {
       result = Aoutput.SetIRTime(*this, id);
     }
     if ((r->Mask & 0x80) && (Integrate.Mode == 2 || Integrate.Mode == 3)) {
-      const auto& t = r->RealTime;
-      Integrate.RtimeStart = fw::SYSTEMTIME{w(t[0]), w(t[1]), 0, w(t[2]), w(t[3]), w(t[4]), w(t[5]), 0};
-      Integrate.RtimeEnd = fw::SYSTEMTIME{w(t[6]), w(t[7]), 0, w(t[8]), w(t[9]), w(t[10]), w(t[11]), 0};
+      exchange::RealTimeFromFields(r->RealTime, Integrate.RtimeStart, Integrate.RtimeEnd);
       result = Integrate.SetRtime(*this, id);
     }
     if (r->Mask & 0x40) {

@@ -135,7 +135,8 @@ int CInput::QueryWiring(CEquipment& eq, int id) {
   return 0;
 }
 
-int CInput::SetWiring(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWiring); }
+// One element has no wiring to set, as it has none to query.
+int CInput::SetWiring(CEquipment& eq, int id) { return Several(eq) ? groups::Set(Ctx(eq, id), *this, kWiring) : 0; }
 
 int CInput::Load(CEquipment& eq, int id) {
   const int result = groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
@@ -156,7 +157,7 @@ int CInput::Save(CEquipment& eq, int id, int mask) {
     const auto m = static_cast<unsigned>(mask);
     if ((m & 0x2) != 0) groups::Set(c, *this, kCrest, 0, kClassName);
     if ((m & 0x400) != 0 && Several(eq)) groups::Set(c, *this, kIndependent, 0, kClassName);
-    if ((m & (0x4 | 0x8 | 0x20 | 0x40)) != 0) groups::Set(c, *this, kWiring, 0, kClassName);
+    if ((m & (0x4 | 0x8 | 0x20 | 0x40)) != 0 && Several(eq)) groups::Set(c, *this, kWiring, 0, kClassName);
     if ((m & 0x1000) != 0) groups::Set(c, *this, kNull, 0, kClassName);
   });
 }

@@ -61,7 +61,7 @@ TEST_F(ExchangeTest, ElementNumbersBeyondTheElementsAddressTheFirstElementOfThei
     int number;  // the record's element number
     int element;
   } cases[] = {{"P1W3,P1W3", 4, 6, 3}, {"P1W3,P1W3", 4, 5, 1}, {"P1W3,P1W3", 4, 0, 1}, {"P1W3,P1W3", 4, -3, 1},
-               {"P1W2,P1W3", 3, 4, 2}, {"P1W2,P1W2", 2, 3, 1}, {"P1W3,P1W3", 4, 4, 4},  {"P1W2,P3W4", 4, 5, 2}};
+               {"P1W2,P1W3", 3, 4, 2}, {"P1W2,P1W2", 2, 3, 1}, {"P1W3,P1W3", 4, 4, 4}, {"P1W2,P3W4", 4, 5, 2}};
   for (const auto& c : cases) {
     Wire(QString::fromLatin1(c.wiring), c.elements);
     for (int e = 0; e < 4; ++e) eq.Input.Elements[std::size_t(e)].LineFilter = e;
@@ -347,6 +347,20 @@ TEST_F(ExchangeTest, AWiringChangeRereadsTheDeltaModes) {
   EXPECT_LT(at(":MEAS:DM:SIGMB?"), at(":INP:CURR:TERM:ELEM1?"));
   EXPECT_LT(at(":INP:CURR:TERM:ELEM1?"), static_cast<long>(sent.size()));
   EXPECT_EQ(eq.Measure.DeltaModeSigma[1], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExchangeTest, OneElementHasNoWiringToSend) {
+  eq.ElementCount = 1;
+  SetupGroup s;
+  s.Mask = 0x2;
+  s.Wiring = 0;
+  EXPECT_EQ(eq.SetSetup(&s), 0);
+  EXPECT_EQ(eq.Input.Save(eq, id, -1 & ~0x1000), 0);
+  for (const std::string& c : Sent()) EXPECT_EQ(c.find(":INP:WIR"), std::string::npos) << c;
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST_F(FilesTest, WithoutAnOperatorTheStoppedIntegrationIsKept) {
   EXPECT_FALSE(Load(false));
   EXPECT_EQ(inst.Count(":INTEG:RES"), 0);
   EXPECT_EQ(Sent(), Commands{":INTEG:STAT?"});
+  EXPECT_EQ(testlog::Count(QStringLiteral("#603")), 1);  // the question, logged
 }
 
 TEST_F(FilesTest, TheIdentificationIndexAndTheEquipmentIndexAreApart) {

@@ -18,8 +18,8 @@ TEST(Qx8500OptionText, KeepsTheKnownTokensInTheirOrder) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"G5,G6,DT,FQ,DA,MTR", "G5,G6,DT,FQ,DA,MTR"}, {"DA20,G6", "G6,DA"}, {"", ""}, {"C7,V1", ""},
-               {"MTR,g5", "MTR"}};
+  } cases[] = {
+      {"G5,G6,DT,FQ,DA,MTR", "G5,G6,DT,FQ,DA,MTR"}, {"DA20,G6", "G6,DA"}, {"", ""}, {"C7,V1", ""}, {"MTR,g5", "MTR"}};
   for (const auto& c : cases) {
     CEqQX8500 eq;
     QString out = QStringLiteral("stale");
@@ -91,13 +91,20 @@ TEST(Qx8500DataOffset, ReadsTheOwnControllersLayoutInBlocksOfFour) {
   const struct {
     int type, index, add, offset;
   } cases[] = {
-      {2, 0, 0, 1000 + L::kElementValue},      {2, 3, 5, 1005 + L::kElementValue + 3},
-      {2, 4, 0, 1000 + L::kSigmaValue},        {2, 5, 1, 1001 + L::kSigmaValue + 1},
-      {2, 6, 0, 0},                            {2, -1, 0, 0},
-      {0, 1, 2, 1002 + L::kVoltageRange + 1},  {1, 3, 2, 1002 + L::kCurrentRange + 3},
-      {3, 0, 7, 1000 + L::kNumericItem},       {4, 2, 3, 1003 + L::kHarmonic + 2},
-      {4, 0, 10, 1000 + L::kHarmonicExtra},    {4, 7, 0, 0},
-      {5, 0, 0, 1000 + L::kHarmonicList},      {6, 0, 0, 1000 + L::kHarmonicList},
+      {2, 0, 0, 1000 + L::kElementValue},
+      {2, 3, 5, 1005 + L::kElementValue + 3},
+      {2, 4, 0, 1000 + L::kSigmaValue},
+      {2, 5, 1, 1001 + L::kSigmaValue + 1},
+      {2, 6, 0, 0},
+      {2, -1, 0, 0},
+      {0, 1, 2, 1002 + L::kVoltageRange + 1},
+      {1, 3, 2, 1002 + L::kCurrentRange + 3},
+      {3, 0, 7, 1000 + L::kNumericItem},
+      {4, 2, 3, 1003 + L::kHarmonic + 2},
+      {4, 0, 10, 1000 + L::kHarmonicExtra},
+      {4, 7, 0, 0},
+      {5, 0, 0, 1000 + L::kHarmonicList},
+      {6, 0, 0, 1000 + L::kHarmonicList},
       {9, 0, 0, 0},
   };
   for (const auto& c : cases)

@@ -1,0 +1,108 @@
+// How close taking a settings file comes to the bare round trips it is made
+// of: FileToEquipment of a QX8504 with options G6, DA, CC, FL and MTR
+// against QXSim is timed and divided by its number of commands times the
+// round trip of ":RATE?" measured in the same run through the same library
+// path. Target: at most 1.5. Run from the build folder:
+// bench/bench_qx8500_file.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "BenchSim.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/EquipmentEntry.h"
+#include "models/qx8500/CEqQX8500.h"
+
+namespace {
+
+// QXSim serving the QX8504: its port, 0 when it did not come up.
+int StartSim(QProcess& sim, const QStringList& extra) {
+  const std::vector<int> ports = bench::StartSim(sim, QStringList{"/EQ:QX8504", "/OPT:G6,DA,CC,FL,MTR"} + extra);
+  return ports.empty() ? 0 : ports.front();
+}
+
+// Connected, initialised and loaded as the connect step leaves it, and
+// entry 0 of the registry.
+bool Connect(CConfigData& cfg, CEqQX8500& eq, int port) {
+  ConnectionSetting record;
+  record.ModelKind = 8;
+  record.WireKind = 1;
+  record.IP = kSimulatorIp;
+  record.Serial = QStringLiteral("Simulator");
+  record.SimPort = port;
+  if (eq.EqConnect(record, false) != 0 || eq.Initialize(1) != 0 || eq.Load() != 0) return false;
+  EquipmentEntry entry;
+  entry.Enable = true;
+  entry.EqID = 8;
+  entry.Model = eq.Model;
+  entry.Equipment = &eq;
+  cfg.EquipmentRegistry[0] = entry;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  CConfigData cfg;
+  cfg.InitFolders(dir.filePath(QStringLiteral("PelmoraEfree")));
+  AppServices::Get().SetConfig(&cfg);
+  const QString file = dir.filePath(QStringLiteral("qx8504.cfg"));
+  // The commands of one transfer, counted in the traffic log of a simulator
+  // of its own (logging slows it, so nothing is timed there).
+  int commands = 0;
+  {
+    const QString log = dir.filePath(QStringLiteral("traffic.log"));
+    QProcess sim;
+    CEqQX8500 eq;
+    const int port = StartSim(sim, {QStringLiteral("/LOG:%1").arg(log)});
+    if (port == 0 || !Connect(cfg, eq, port)) {
+      std::fprintf(stderr, "cannot reach QXSim\n");
+      return 1;
+    }
+    eq.EquipmentToFile(0, file);
+    const int before = bench::LoggedCommands(log);
+    if (!eq.FileToEquipment(0, 0, file, false, 0)) {
+      std::fprintf(stderr, "the file was refused\n");
+      return 1;
+    }
+    commands = bench::LoggedCommands(log) - before;
+    cfg.EquipmentRegistry.clear();
+    eq.EqDisconnect(false);
+    sim.terminate();
+    sim.waitForFinished(5000);
+  }
+  // A file written within the last two seconds is read again in whole on
+  // every key (it may be rewritten within its time stamp); the operator's
+  // file is older.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+
+  QProcess sim;
+  CEqQX8500 eq;
+  const int port = StartSim(sim, {});
+  if (port == 0 || !Connect(cfg, eq, port)) {
+    std::fprintf(stderr, "cannot reach QXSim\n");
+    return 1;
+  }
+  constexpr int kRoundTrips = 500;
+  constexpr int kRepeats = 5;
+  const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, kRoundTrips);
+  std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
+  const qint64 best = bench::BestNs(kRepeats, [&] { eq.FileToEquipment(0, 0, file, false, 0); });
+  const double ratio = double(best) / (commands * roundTrip);
+  std::printf("CEqQX8500::FileToEquipment: %d commands, %.2f ms, ratio to commands x round trip %.2f (target <= 1.5)\n",
+              commands, double(best) / 1e6, ratio);
+  cfg.EquipmentRegistry.clear();
+  AppServices::Get().SetConfig(nullptr);
+  eq.EqDisconnect(false);
+  sim.terminate();
+  sim.waitForFinished(5000);
+  return ratio > 1.5 ? 1 : 0;
+}
