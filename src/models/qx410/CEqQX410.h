@@ -215,6 +215,7 @@ class CEqQX410 : public CEquipment {
   bool IsWiringPanelEnable() const override { return false; }
   int GetMotorChannel(int channel) const override;
   QString GetMotorChannelName(int channel) const override;
+  void GetMotorChannelNameList(QString& out, int channel) const override;
 
   // --- Element lists ---------------------------------------------------------------
   void GetSigmaNameList(QStringList& out, bool withSigma) const override;
@@ -227,6 +228,8 @@ class CEqQX410 : public CEquipment {
   void GetRangeNameList(std::vector<RangeEntry>& out, int* current) const override;
   void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int withRange) const override;
   void GetFunctionName(QStringList& names, QStringList& units) const override;
+  // The seven harmonic bar-graph quantities with their default scales.
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;
   void GetItemNameList(QStringList& names, QStringList& units, int area, int mask) const override;
   void GetFileName(QStringList& out) const override;
   void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
