@@ -239,8 +239,21 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "INP:CFAC", "3", TokenValue(QList<QByteArray>{"3", "6", "A6"}));
 
   // Ranges.
-  AddPlain(m, "INP:VOLT:RANG", "600.0E+00", rangeValue(voltageRows));
-  AddPlain(m, "INP:CURR:RANG", "20.000E+00", currentValue());
+  // A fixed range ends auto ranging of its input.
+  const auto fixedRange = [stored](Model& mm, const QByteArray& pattern, const QByteArray& fallback, Parse parse,
+                                   const QByteArray& autoName) {
+    qx7300::Setting range;
+    range.pattern = pattern;
+    range.fallback = fallback;
+    range.parse = std::move(parse);
+    range.after = [autoName](Model& model, int, const QByteArray&, const QByteArray&) {
+      model.setValue(autoName, 0, "0");
+    };
+    qx7300::Register(mm, range);
+    stored->append({pattern, {}, fallback});
+  };
+  fixedRange(m, "INP:VOLT:RANG", "600.0E+00", rangeValue(voltageRows), "INP:VOLT:AUTO");
+  fixedRange(m, "INP:CURR:RANG", "20.000E+00", currentValue(), "INP:CURR:AUTO");
   m.setValue("INP:CURR:RANG", 0, directRows(m).value(directRows(m).size() - 1));
   AddPlain(m, "INP:VOLT:AUTO", "0", qx7300::BoolValue());
   AddPlain(m, "INP:CURR:AUTO", "0", qx7300::BoolValue());

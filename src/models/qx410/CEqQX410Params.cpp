@@ -17,6 +17,7 @@
 #include "models/common/ParamChoice.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/CSetup.h"
+#include "models/qx410/RangeTables.h"
 
 namespace {
 
@@ -362,36 +363,47 @@ int CEqQX410::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   const int last = channel == 0 ? n : channel;
   const QStringList elements = DAElements(GetElementCount());
   const QStringList& firstModes = kDAModes;
-  // One save per field for all channels it changed.
-  const auto field = [&](int bit, auto&& value) {
-    if (!Selected(r->Mask, bit)) return true;
+  // One save per field for all channels it changed. Function and element
+  // travel in one item command, so both are stored before it is sent: an
+  // item sent with the old element of a new function would be refused by
+  // the instrument and read back as none.
+  const auto field = [&](int bits, auto&& value) {
+    if ((r->Mask & bits) == 0) return true;
     bool changed = false;
-    for (int c = first; c <= last; ++c) changed |= value(r->Channel[std::size_t(c - 1)], DAOutput.Channels[std::size_t(c - 1)]);
-    return !changed || result.Save(DAOutput.Save(*this, DeviceId, channel, FieldBit(bit)));
+    for (int c = first; c <= last; ++c)
+      changed |= value(r->Channel[std::size_t(c - 1)], DAOutput.Channels[std::size_t(c - 1)]);
+    return !changed || result.Save(DAOutput.Save(*this, DeviceId, channel, r->Mask & bits));
+  };
+  const auto function = [&](const DAChannelParam& p, auto& s) {
+    const int f = p.Function.current;
+    if (f < 0 || f > 18) return result.Refuse("Function", QString::number(f)), false;
+    return f != s.function ? (s.function = f, true) : false;
+  };
+  const auto element = [&](const DAChannelParam& p, auto& s) {
+    // No choice selected: a function without an element.
+    const int pos = p.Element.current < 0 ? -1 : OwnChoice(p.Element, elements);
+    if (p.Element.current >= 0 && pos < 0) return result.Refuse("Element", p.Element.CurrentText()), false;
+    const int e = pos < 0 ? -1 : ElementToDisplay(pos + 1) - 1;
+    return e != s.element ? (s.element = e, true) : false;
   };
   const bool ok =
-      field(1, [&](const DAChannelParam& p, auto& s) {
-        const int f = p.Function.current;
-        if (f < 0 || f > 18) return result.Refuse("Function", QString::number(f)), false;
-        return f != s.function ? (s.function = f, true) : false;
-      }) &&
-      field(2, [&](const DAChannelParam& p, auto& s) {
-        const int pos = OwnChoice(p.Element, elements);
-        if (pos < 0) return result.Refuse("Element", p.Element.CurrentText()), false;
-        const int e = ElementToDisplay(pos + 1) - 1;
-        return e != s.element ? (s.element = e, true) : false;
-      }) &&
-      field(4, [&](const DAChannelParam& p, auto& s) {
+      field(FieldBit(1) | FieldBit(2),
+            [&](const DAChannelParam& p, auto& s) {
+              bool changed = Selected(r->Mask, 1) && function(p, s);
+              changed |= Selected(r->Mask, 2) && element(p, s);
+              return changed;
+            }) &&
+      field(FieldBit(4), [&](const DAChannelParam& p, auto& s) {
         // Only the first channel's list carries the mode names.
         const int m = p.RangeMode.current;
         if (m < 0 || m >= firstModes.size()) return result.Refuse("Mode", QString::number(m)), false;
         return m != s.mode ? (s.mode = m, true) : false;
       }) &&
-      field(5, [&](const DAChannelParam& p, auto& s) {
+      field(FieldBit(5), [&](const DAChannelParam& p, auto& s) {
         const double v = p.Max.GetRealValue();
         return v != s.rateMax ? (s.rateMax = v, true) : false;
       }) &&
-      field(6, [&](const DAChannelParam& p, auto& s) {
+      field(FieldBit(6), [&](const DAChannelParam& p, auto& s) {
         const double v = p.Min.GetRealValue();
         return v != s.rateMin ? (s.rateMin = v, true) : false;
       });
@@ -775,8 +787,13 @@ int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
 namespace {
 const QStringList kModeNames = {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
 
-bool Offered(const std::vector<int>& indexes, int row) {
-  return std::find(indexes.begin(), indexes.end(), row) != indexes.end();
+// A row of the family's range table that this model offers with its crest
+// factor on the given input (sensor bits 0: the direct input).
+bool Offered(std::span<const RangeEntry> table, int row, int modelBit, int crestFactor, int sensor) {
+  if (row < 0 || static_cast<std::size_t>(row) >= table.size()) return false;
+  const RangeEntry& r = table[std::size_t(row)];
+  return (r.enableMask & modelBit) != 0 && (r.groupFlags & qx410::CrestFactorGroup(crestFactor)) != 0 &&
+         (r.groupFlags & qx410::kGroupAuto) == 0 && (r.groupFlags & qx410::kGroupSensors) == sensor;
 }
 }  // namespace
 
@@ -837,10 +854,10 @@ int CEqQX410::SetRangeParam(RangeParam* r, int element, int, int) {
   const bool currentAutoNow = Selected(r->Mask, 2) && r->CurrentAuto == 1;
   const bool voltageAutoNow = Selected(r->Mask, 6) && r->VoltageAuto == 1;
   if (Selected(r->Mask, 4) && !currentAutoNow && (r->CurrentRange != Range.CurrentRange || Range.CurrentAuto != 0)) {
-    std::vector<RangeEntry> rows;
-    std::vector<int> indexes;
-    GetCurrentRangeList(rows, indexes, Range.CurrentExternal != 0);
-    if (!Offered(indexes, r->CurrentRange)) {
+    const int sensor = Range.CurrentExternal == 0 ? 0
+                       : OptionEX == 1             ? qx410::kGroupSensorEX1
+                                                   : qx410::kGroupSensorEX2;
+    if (!Offered(qx410::CurrentRangeTable(), r->CurrentRange, ModelBit(), GetCrestFactor(), sensor)) {
       result.Refuse("CurrentRange", QString::number(r->CurrentRange));
     } else {
       Range.CurrentRange = r->CurrentRange;
@@ -848,10 +865,7 @@ int CEqQX410::SetRangeParam(RangeParam* r, int element, int, int) {
     }
   }
   if (Selected(r->Mask, 7) && !voltageAutoNow && (r->VoltageRange != Range.VoltageRange || Range.VoltageAuto != 0)) {
-    std::vector<RangeEntry> rows;
-    std::vector<int> indexes;
-    GetVoltageRangeList(rows, indexes);
-    if (!Offered(indexes, r->VoltageRange)) {
+    if (!Offered(qx410::VoltageRangeTable(), r->VoltageRange, ModelBit(), GetCrestFactor(), 0)) {
       result.Refuse("VoltageRange", QString::number(r->VoltageRange));
     } else {
       Range.VoltageRange = r->VoltageRange;

@@ -214,4 +214,95 @@ TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {
   cfg.EquipmentRegistry.clear();
 }
 
+TEST_F(Qx410AgainstSim, PanelRecordsChangeTheInstrumentAndCopyOntoAnother) {
+  Serve(QStringLiteral("QX423E,QX423E"), QStringLiteral("G5,DA12,EX1"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  CEqQX423& b = Connect<CEqQX423>(1, 12, 7);
+  const auto count = [&](const char* prefix) {
+    return static_cast<int>(Traffic().filter(QRegularExpression(QStringLiteral("^") +
+                                                                 QRegularExpression::escape(QLatin1String(prefix))))
+                                .size());
+  };
+
+  AveragingParam avg;
+  avg.Mask = -1;
+  a.GetAveragingParam(&avg, 0, 0, 0);
+  avg.AveragingType.current = 1 - avg.AveragingType.current;
+  EXPECT_EQ(a.SetAveragingParam(&avg, 0, 0, 0), 0);
+
+  // Two channels changed through channel 0: one item command per channel,
+  // function and element together.
+  DAOutputParam da;
+  da.Mask = FieldBit(1) | FieldBit(2);
+  a.GetDAOutputParam(&da, 0, 0, 0);
+  ASSERT_EQ(da.ChannelCount, 12);
+  da.Channel[0].Function.current = 3;  // P of element 2
+  da.Channel[0].Element.current = 1;
+  da.Channel[1].Function.current = 16;  // MATH
+  const int sends = count(":AOUT:NORM:CHAN1 ");
+  EXPECT_EQ(a.SetDAOutputParam(&da, 0, 0, 0), 0);
+  EXPECT_EQ(count(":AOUT:NORM:CHAN1 "), sends + 1);
+  EXPECT_EQ(a.DAOutput.Channels[1].function, 16);
+  EXPECT_EQ(a.DAOutput.Channels[0].function, 3);
+  EXPECT_EQ(a.DAOutput.Channels[0].element, 1);
+
+  // An unchanged display function is still sent.
+  Display400Param display;
+  display.Mask = FieldBit(3);
+  a.GetDisplay400Param(&display, 0, 0, 0);
+  const int items = count(":DISP:NORM:ITEM1 ");
+  EXPECT_EQ(a.SetDisplay400Param(&display, 0, 0, 0), 0);
+  EXPECT_EQ(count(":DISP:NORM:ITEM1 "), items + 1);
+
+  // A record that turns auto ranging on sends no range; a later unchanged
+  // range is sent again and ends the auto ranging.
+  RangeParam range;
+  range.Mask = -1 & ~FieldBit(13);
+  a.GetRangeParam(&range, 0, 0, 0);
+  range.CurrentAuto = 1;
+  const int ranges = count(":INP:CURR:RANG ");
+  EXPECT_EQ(a.SetRangeParam(&range, 0, 0, 0), 0);
+  EXPECT_EQ(a.Range.CurrentAuto, 1);
+  EXPECT_EQ(count(":INP:CURR:RANG "), ranges);
+  RangeParam fixed;
+  fixed.Mask = FieldBit(4);
+  a.GetRangeParam(&fixed, 0, 0, 0);
+  EXPECT_EQ(a.SetRangeParam(&fixed, 0, 0, 0), 0);
+  EXPECT_EQ(count(":INP:CURR:RANG "), ranges + 1);
+  EXPECT_EQ(a.Range.CurrentAuto, 0);
+  // Equal scaling values send nothing.
+  ScalingParam scaling;
+  scaling.Mask = 0x1C;
+  a.GetScalingParam(&scaling, 2, 0, 0);
+  const int before = static_cast<int>(Traffic().size());
+  EXPECT_EQ(a.SetScalingParam(&scaling, 2, 0, 0), -1);
+  EXPECT_EQ(static_cast<int>(Traffic().size()), before);
+
+  // Every group copied onto the second instrument reads back the same.
+  UtilityParam math;
+  math.Mask = FieldBit(3);
+  a.GetUtilityParam(&math, 0, 0, 0);
+  math.Math.current = math.Math.FindText(QStringLiteral("A/B"));
+  EXPECT_EQ(a.SetUtilityParam(&math, 0, 0, 0), 0);
+  CConfigData cfg;
+  EquipmentEntry entry;
+  entry.Equipment = &b;
+  cfg.EquipmentRegistry[1] = entry;
+  AppServices::Get().SetConfig(&cfg);
+  EXPECT_EQ(a.CopyData(1, -1), 0);
+  AppServices::Get().SetConfig(nullptr);
+  cfg.EquipmentRegistry.clear();
+  EXPECT_EQ(b.Load(), 0);
+  EXPECT_EQ(b.Averaging.Type, a.Averaging.Type);
+  EXPECT_EQ(b.DAOutput.Channels[0].function, 3);
+  EXPECT_EQ(b.DAOutput.Channels[0].element, 1);
+  EXPECT_EQ(b.DAOutput.Channels[1].function, 16);
+  EXPECT_EQ(b.Setup.MathType, a.Setup.MathType);
+  EXPECT_EQ(b.Range.CurrentAuto, a.Range.CurrentAuto);
+  EXPECT_EQ(b.Range.CurrentRange, a.Range.CurrentRange);
+  EXPECT_EQ(b.Display.Norm[0].function, a.Display.Norm[0].function);
+  EXPECT_EQ(Unknown(a), "0");
+  EXPECT_EQ(Unknown(b), "0");
+}
+
 }  // namespace
