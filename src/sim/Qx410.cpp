@@ -4,6 +4,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
+#include "sim/Qx410Memory.h"
 #include "sim/Qx7300Model.h"
 
 // The QX410 family (QX410, QX410HC, QX422, QX423 and their E editions)
@@ -144,15 +145,6 @@ QList<QByteArray> wirings(const Model& m) {
     default: return {"P1W2"};
   }
 }
-
-// The settings a memory panel keeps: storage name, highest index (0 none)
-// and default reply.
-struct Stored {
-  QByteArray name;
-  qx7300::Count max;
-  QByteArray fallback;
-};
-using StoredList = std::shared_ptr<QList<Stored>>;
 
 void installSettings(Model& m, const StoredList& stored) {
   using qx7300::TokenValue;
@@ -314,57 +306,6 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "SYST:COMM:RS232:TERM", "LF", TokenValue(QList<QByteArray>{"LF"}), c2);
 }
 
-// Memory panels 1 to 4: a store keeps the whole setting store, a recall
-// brings it back; recalling an empty panel queues an error.
-using Panel = QList<QByteArray>;  // the stored settings' replies in list order
-
-Panel Snapshot(const Model& m, const QList<Stored>& stored) {
-  Panel out;
-  for (const Stored& s : stored) {
-    const int max = s.max ? s.max(m) : 0;
-    for (int k = 0; k <= max; ++k) out << m.value(s.name, k, s.fallback);
-  }
-  return out;
-}
-
-void Restore(Model& m, const QList<Stored>& stored, const Panel& panel) {
-  qsizetype at = 0;
-  for (const Stored& s : stored) {
-    const int max = s.max ? s.max(m) : 0;
-    for (int k = 0; k <= max && at < panel.size(); ++k) m.setValue(s.name, k, panel[at++]);
-  }
-}
-
-void installMemory(Model& m, const StoredList& stored) {
-  Model* model = &m;
-  auto panels = std::make_shared<QHash<int, Panel>>();
-  const auto panelOf = [](CommandContext& c, int* panel) {
-    bool ok = false;
-    *panel = c.cmd.args.size() == 1 ? c.cmd.args[0].trimmed().toInt(&ok) : 0;
-    if (!ok || *panel < 1 || *panel > 4) {
-      c.error(-224, "Illegal parameter value");
-      return false;
-    }
-    return true;
-  };
-  qx7300::RegisterHandlers(
-      m.instrument, "STOR:PAN",
-      [model, panels, panelOf, stored](CommandContext& c) {
-        int panel = 0;
-        if (panelOf(c, &panel)) (*panels)[panel] = Snapshot(*model, *stored);
-      },
-      nullptr);
-  qx7300::RegisterHandlers(
-      m.instrument, "REC:PAN",
-      [model, panels, panelOf, stored](CommandContext& c) {
-        int panel = 0;
-        if (!panelOf(c, &panel)) return;
-        if (!panels->contains(panel)) return c.error(221, "Setting conflict: the panel is empty");
-        Restore(*model, *stored, panels->value(panel));
-      },
-      nullptr);
-}
-
 void installIntegration(Model& model) {
   Model* m = &model;
   IntegrationHost h;
@@ -391,9 +332,9 @@ void installIntegration(Model& model) {
 void InstallQx410(Instrument& instrument) {
   auto model = std::make_shared<Model>(instrument);
   instrument.addResetHook([model] { model->reset(); });
-  auto stored = std::make_shared<QList<Stored>>();
+  auto stored = std::make_shared<QList<StoredSetting>>();
   installSettings(*model, stored);
-  installMemory(*model, stored);
+  InstallMemoryPanels(*model, stored);
   installIntegration(*model);
 }
 

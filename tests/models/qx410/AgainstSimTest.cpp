@@ -17,6 +17,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
@@ -40,9 +41,9 @@ class Qx410AgainstSim : public ::testing::Test {
                            QStringLiteral("/LOG:") + traffic_, QStringLiteral("/OPT:") + options});
     ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
   }
-  template <class Model>
-  Model& Connect(int i, int kind, int variant) {
-    auto model = std::make_unique<Model>(variant);
+  template <class Model, class... Args>
+  Model& Connect(int i, int kind, Args... args) {
+    auto model = std::make_unique<Model>(args...);
     Model& eq = *model;
     eqs_[std::size_t(i)] = std::move(model);
     ConnectionSetting record;
@@ -57,7 +58,7 @@ class Qx410AgainstSim : public ::testing::Test {
     EXPECT_EQ(eq.Load(), 0);
     return eq;
   }
-  static std::string Unknown(CEqQX410& eq) {
+  static std::string Unknown(CEquipment& eq) {
     QString reply;
     eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
     return reply.toStdString();
@@ -75,7 +76,7 @@ class Qx410AgainstSim : public ::testing::Test {
     return out;
   }
   testsim::SimProcess sim_;
-  std::array<std::unique_ptr<CEqQX410>, 2> eqs_;
+  std::array<std::unique_ptr<CEquipment>, 2> eqs_;
   QString traffic_;
 };
 
@@ -303,6 +304,62 @@ TEST_F(Qx410AgainstSim, PanelRecordsChangeTheInstrumentAndCopyOntoAnother) {
   EXPECT_EQ(b.Display.Norm[0].function, a.Display.Norm[0].function);
   EXPECT_EQ(Unknown(a), "0");
   EXPECT_EQ(Unknown(b), "0");
+}
+
+TEST_F(Qx410AgainstSim, Qx110AndQx130LoadChangeAndRecallTheirSettings) {
+  Serve(QStringLiteral("QX110,QX130"), QStringLiteral("HARM,EXT1,DA4"));
+  CEqQX110& a = Connect<CEqQX110>(0, 0);
+  EXPECT_EQ(Unknown(a), "0");
+  EXPECT_TRUE(a.IsHarmonicsEnable());
+  EXPECT_EQ(a.GetDAOutputNum(), 4);
+  EXPECT_EQ(a.Setup.RateRow, 1);
+  const QStringList loaded = Traffic();
+  for (const char* query : {":CONF:MODE?", ":SAMP:RATE?", ":DISP3:FUNC?", ":HARM:SYNC?", ":AOUT:CHAN4?",
+                            ":CONF:CURR:RANG?", ":CONF:VOLT:RANG?"})
+    EXPECT_TRUE(loaded.contains(QString::fromLatin1(query))) << query;
+
+  // Changed through the group records, stored in panel 2, changed again,
+  // recalled: the stored settings come back.
+  SetupGroup setup;
+  setup.Mask = 0x4 | 0x10;
+  setup.UpdateRate = 4;
+  setup.MathChoice = 3;  // A-B
+  EXPECT_EQ(a.SetSetup(&setup), 0);
+  DAOutputGroup da;
+  da.Mask = 0x20;
+  da.Channel = 2;
+  da.Function = 9;  // Wh
+  da.Element = 0;
+  EXPECT_EQ(a.SetDAOutput(&da), 0);
+  RangeGroup range;
+  range.FieldMask = 0x8;
+  range.CurrentSensor = 1;
+  EXPECT_EQ(a.SetRange(&range), 0);
+  MemoryGroup memory;
+  memory.Mask = 0x2;
+  memory.Panel = 1;
+  EXPECT_EQ(a.SetMemory(&memory), 0);
+  setup.UpdateRate = 0;
+  setup.MathChoice = 8;
+  EXPECT_EQ(a.SetSetup(&setup), 0);
+  memory.Mask = 0x4;
+  EXPECT_EQ(a.SetMemory(&memory), 0);
+  EXPECT_EQ(a.Setup.RateRow, 4);
+  EXPECT_EQ(a.Setup.MathType, 2);
+  EXPECT_EQ(a.Setup.Arithmetic, 1);
+  EXPECT_EQ(a.DAOutput.Channels[2].function, 9);
+  EXPECT_EQ(a.Range.External, 1);
+  EXPECT_EQ(a.Range.CurrentRow, 18);
+  EXPECT_TRUE(Traffic().contains(QStringLiteral(":SAMP:RATE 2.00E+00S")));
+  memory.Panel = 3;  // never stored
+  EXPECT_EQ(a.SetMemory(&memory), 1);
+  EXPECT_EQ(Unknown(a), "0");
+
+  CEqQX130& b = Connect<CEqQX130>(1, 1);
+  EXPECT_EQ(Unknown(b), "0");
+  QStringList wiring;
+  b.GetWiringName(wiring);
+  EXPECT_EQ(wiring, QStringList{"1P2W"});
 }
 
 }  // namespace
