@@ -4,6 +4,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
+#include "sim/Qx410Data.h"
 #include "sim/Qx410Memory.h"
 #include "sim/Qx7300Model.h"
 
@@ -335,6 +336,7 @@ void InstallQx410(Instrument& instrument) {
   auto stored = std::make_shared<QList<StoredSetting>>();
   installSettings(*model, stored);
   InstallMemoryPanels(*model, stored);
+  InstallQx410Data(*model);
   installIntegration(*model);
 }
 

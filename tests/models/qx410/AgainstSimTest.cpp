@@ -16,6 +16,7 @@
 #include "framework/ui/MessageBox.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ConnectionSetting.h"
+#include "instrument/ScaledRange.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
@@ -360,6 +361,51 @@ TEST_F(Qx410AgainstSim, Qx110AndQx130LoadChangeAndRecallTheirSettings) {
   QStringList wiring;
   b.GetWiringName(wiring);
   EXPECT_EQ(wiring, QStringList{"1P2W"});
+}
+
+TEST_F(Qx410AgainstSim, OneMeasurementDecodesItsBlocksAndShowsAValue) {
+  Serve(QStringLiteral("QX423E"), QStringLiteral("G5,DA12,EX1"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  NumericGroup items;
+  items.Mask = 0x1;
+  EXPECT_EQ(a.SetNumeric(&items), 0);
+  items.Mask = 0x2;
+  items.ItemIndex = 0;
+  items.Function = 0;  // U of element 1
+  items.Element = 0;
+  items.Order = -1;
+  EXPECT_EQ(a.SetNumeric(&items), 0);
+  EXPECT_EQ(a.SetNumericFormat(1), 0);
+
+  std::vector<float> values;
+  EXPECT_EQ(a.QueryNumVal(&values), 0);
+  ASSERT_GE(values.size(), 2u);
+  EXPECT_GT(values[0], 1.0f);
+  ScaledRangeArgs args;
+  args.voltageRange = 600.0f;
+  const QString shown = a.GetValueText(values[0], 0, args, 0x20);
+  EXPECT_TRUE(shown.trimmed().contains(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+[kM]?$"))))
+      << shown.toStdString();
+
+  // The prime block: range words, three elements, the sigma group, the items.
+  const int words = 6 + 4 * 9 + 255;
+  std::vector<float> prime;
+  EXPECT_EQ(a.QueryNumPrime(&prime, words, 0x1F, 0), 0);
+  ASSERT_EQ(prime.size(), std::size_t(words) + 1);
+  EXPECT_FLOAT_EQ(prime[2], 600.0f);  // the voltage range of crest factor 3
+  EXPECT_GT(prime[6], 1.0f);           // element 1's voltage
+  EXPECT_FLOAT_EQ(prime[6 + 36], values[0]);  // the first item is that same voltage
+
+  // A harmonic list item, and the waveform of U1.
+  EXPECT_EQ(a.QueryNumListVal(&values, 0, 1), 0);
+  EXPECT_EQ(values.size(), std::size_t(a.Numeric.ListCount) * 52 + 1);
+  std::vector<float> wave;
+  EXPECT_EQ(a.SetWaveFormat(1), 0);
+  EXPECT_EQ(a.SetWaveStartEndPoint(), 0);
+  EXPECT_EQ(a.SetWaveTrace(0), 0);
+  EXPECT_EQ(a.QueryWaveVal(&wave), 0);
+  EXPECT_EQ(wave.size(), 1003u);
+  EXPECT_EQ(Unknown(a), "0");
 }
 
 }  // namespace
