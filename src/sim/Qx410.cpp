@@ -300,6 +300,27 @@ void installSettings(Model& m, const StoredList& stored) {
     AddPlain(m, address, "0,0,0,0", qx7300::IntList(4, 0, 255), c7);
   AddPlain(m, "SYST:COMM:ETH:TCP:IPAD", "127,0,0,1", nullptr, c7);
   AddPlain(m, "SYST:COMM:ETH:BIND:EXEC", "", nullptr, c7);
+  // The network drive: server and login as quoted texts, the password set
+  // only (the traffic log masks it), the time-out, connect and disconnect.
+  AddPlain(m, "SYST:COMM:ETH:NETD:FTPS", "\"\"", qx7300::TextValue(127), c7);
+  AddPlain(m, "SYST:COMM:ETH:NETD:LOG", "\"\"", qx7300::TextValue(127), c7);
+  AddPlain(m, "SYST:COMM:ETH:NETD:TIME", "15", qx7300::IntValue(0, 3600), c7);
+  {
+    qx7300::Setting password;
+    password.pattern = "SYST:COMM:ETH:NETD:PASS";
+    password.parse = qx7300::TextValue(127);
+    password.queryable = false;
+    password.gate = c7;
+    qx7300::Register(m, password);
+  }
+  for (const char* action : {"SYST:COMM:ETH:NETD:CONN", "SYST:COMM:ETH:NETD:DISC"})
+    qx7300::RegisterHandlers(
+        m.instrument, action,
+        [model = &m, c7](CommandContext& c) {
+          if (!qx7300::Admit(*model, c, c7)) return;
+          if (!c.cmd.args.isEmpty()) c.error(-108, "Parameter not allowed");
+        },
+        nullptr);
   AddPlain(m, "SYST:COMM:GPIB:ADDR", "1", qx7300::IntValue(0, 30), c1);
   AddPlain(m, "SYST:COMM:RS232:BAUD", "9600", qx7300::NumberToken({"4800", "9600", "19200", "38400", "57600"}), c2);
   AddPlain(m, "SYST:COMM:RS232:FORM", "NO_8_1", TokenValue(QList<QByteArray>{"NO_8_1"}), c2);

@@ -408,4 +408,24 @@ TEST_F(Qx410AgainstSim, OneMeasurementDecodesItsBlocksAndShowsAValue) {
   EXPECT_EQ(Unknown(a), "0");
 }
 
+TEST_F(Qx410AgainstSim, NetworkDriveSettingsGoOutAndThePasswordStaysOutOfTheLog) {
+  Serve(QStringLiteral("QX410E"), QStringLiteral("C7"));
+  CEqQX410& a = Connect<CEqQX410>(0, 9, 4);
+  EXPECT_EQ(a.SetFtpServer(QStringLiteral("files.local")), 0);
+  EXPECT_EQ(a.SetLoginName(QStringLiteral("operator")), 0);
+  EXPECT_EQ(a.SetPassword(QStringLiteral("s3cret-word")), 0);
+  EXPECT_EQ(a.SetNetTimeout(30), 0);
+  QString server;
+  EXPECT_EQ(a.QueryFtpServer(&server), 0);
+  EXPECT_EQ(server, QStringLiteral("files.local"));
+  int timeout = 0;
+  EXPECT_EQ(a.QueryNetTimeout(&timeout), 0);
+  EXPECT_EQ(timeout, 30);
+  EXPECT_EQ(a.NetDriveConnect(), 0);
+  EXPECT_EQ(a.NetDriveDisconnect(), 0);
+  EXPECT_EQ(Unknown(a), "0");
+  EXPECT_TRUE(Traffic().filter(QStringLiteral("s3cret")).isEmpty());
+  EXPECT_FALSE(testlog::Text().contains(QStringLiteral("s3cret")));
+}
+
 }  // namespace
