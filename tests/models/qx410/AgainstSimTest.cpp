@@ -303,6 +303,32 @@ TEST_F(Qx410AgainstSim, PanelRecordsChangeTheInstrumentAndCopyOntoAnother) {
   EXPECT_EQ(b.Range.CurrentAuto, a.Range.CurrentAuto);
   EXPECT_EQ(b.Range.CurrentRange, a.Range.CurrentRange);
   EXPECT_EQ(b.Display.Norm[0].function, a.Display.Norm[0].function);
+
+  // A settings file of the first instrument applied to the second, which
+  // takes the first one's place in the registry (another session).
+  const auto enter = [&](int index, CEqQX423& eq) {
+    EquipmentEntry e;
+    e.Enable = true;
+    e.EqID = 12;
+    e.Kind = 1;
+    e.Model = eq.Model;
+    e.Serial = eq.Serial;
+    e.IP = kSimulatorIp;
+    e.Equipment = &eq;
+    cfg.EquipmentRegistry[index] = e;
+  };
+  enter(0, a);
+  AppServices::Get().SetConfig(&cfg);
+  a.Setup.MathType = 9;
+  EXPECT_EQ(a.Setup.Save(a, a.DeviceId, 6, 0x8), 0);
+  const QString file = testenv::makeDir(QStringLiteral("copy410")) + QStringLiteral("/first.ini");
+  a.EquipmentToFile(0, file);
+  enter(0, b);
+  EXPECT_TRUE(b.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ(b.Load(), 0);
+  EXPECT_EQ(b.Setup.MathType, 9);
+  AppServices::Get().SetConfig(nullptr);
+  cfg.EquipmentRegistry.clear();
   EXPECT_EQ(Unknown(a), "0");
   EXPECT_EQ(Unknown(b), "0");
 }
