@@ -86,6 +86,8 @@ class ParamItem {
   int AddInt(int value);
   // Appends a copy of a function-table row (an empty row for null).
   int AddPointer(const FunctionTableRow* row);
+  // Appends a copy of a function-table row (data 0, no label).
+  int AddFunction(const FunctionTableRow& row) { return AddPointer(&row); }
   // Append three entries: value, lower limit, upper limit.
   void AddIntRange(int value, int min, int max);
   void AddRealRange(double value, double min, double max);

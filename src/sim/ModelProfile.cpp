@@ -3,6 +3,7 @@
 #include "sim/Qx7300.h"
 #include "sim/Qx8500.h"
 // The QX410 family.
+#include "sim/Qx110.h"
 #include "sim/Qx410.h"
 #include "sim/Qx9600.h"
 // The QX600 and QX600E.
@@ -115,10 +116,12 @@ QList<ModelProfile> build() {
 
   p = make("QX110", 0, "531401", 1, 1, 1, "F2.00");
   p.commandSets[0].name = "QX100";
+  p.install = &InstallQx110;  // QX110 and QX130 setting commands
   all.append(p);
   p = make("QX130", 1, "531401|531502|531503", 2, 3, 2, "F2.00");
   p.display = "QX13%d";
   p.commandSets[0].name = "QX100";
+  p.install = &InstallQx110;
   all.append(p);
 
   p = make("RG2600", 16, "RG2600", 1, 4, 4, "F1.00");

@@ -4,6 +4,8 @@
 
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
+#include "sim/Qx410Data.h"
+#include "sim/Qx410Memory.h"
 #include "sim/Qx7300Model.h"
 
 // The QX410 family (QX410, QX410HC, QX422, QX423 and their E editions)
@@ -145,15 +147,6 @@ QList<QByteArray> wirings(const Model& m) {
   }
 }
 
-// The settings a memory panel keeps: storage name, highest index (0 none)
-// and default reply.
-struct Stored {
-  QByteArray name;
-  qx7300::Count max;
-  QByteArray fallback;
-};
-using StoredList = std::shared_ptr<QList<Stored>>;
-
 void installSettings(Model& m, const StoredList& stored) {
   using qx7300::TokenValue;
   const auto AddPlain = [stored](Model& mm, const QByteArray& pattern, const QByteArray& fallback, Parse parse,
@@ -239,8 +232,21 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "INP:CFAC", "3", TokenValue(QList<QByteArray>{"3", "6", "A6"}));
 
   // Ranges.
-  AddPlain(m, "INP:VOLT:RANG", "600.0E+00", rangeValue(voltageRows));
-  AddPlain(m, "INP:CURR:RANG", "20.000E+00", currentValue());
+  // A fixed range ends auto ranging of its input.
+  const auto fixedRange = [stored](Model& mm, const QByteArray& pattern, const QByteArray& fallback, Parse parse,
+                                   const QByteArray& autoName) {
+    qx7300::Setting range;
+    range.pattern = pattern;
+    range.fallback = fallback;
+    range.parse = std::move(parse);
+    range.after = [autoName](Model& model, int, const QByteArray&, const QByteArray&) {
+      model.setValue(autoName, 0, "0");
+    };
+    qx7300::Register(mm, range);
+    stored->append({pattern, {}, fallback});
+  };
+  fixedRange(m, "INP:VOLT:RANG", "600.0E+00", rangeValue(voltageRows), "INP:VOLT:AUTO");
+  fixedRange(m, "INP:CURR:RANG", "20.000E+00", currentValue(), "INP:CURR:AUTO");
   m.setValue("INP:CURR:RANG", 0, directRows(m).value(directRows(m).size() - 1));
   AddPlain(m, "INP:VOLT:AUTO", "0", qx7300::BoolValue());
   AddPlain(m, "INP:CURR:AUTO", "0", qx7300::BoolValue());
@@ -294,62 +300,32 @@ void installSettings(Model& m, const StoredList& stored) {
     AddPlain(m, address, "0,0,0,0", qx7300::IntList(4, 0, 255), c7);
   AddPlain(m, "SYST:COMM:ETH:TCP:IPAD", "127,0,0,1", nullptr, c7);
   AddPlain(m, "SYST:COMM:ETH:BIND:EXEC", "", nullptr, c7);
+  // The network drive: server and login as quoted texts, the password set
+  // only (the traffic log masks it), the time-out, connect and disconnect.
+  AddPlain(m, "SYST:COMM:ETH:NETD:FTPS", "\"\"", qx7300::TextValue(127), c7);
+  AddPlain(m, "SYST:COMM:ETH:NETD:LOG", "\"\"", qx7300::TextValue(127), c7);
+  AddPlain(m, "SYST:COMM:ETH:NETD:TIME", "15", qx7300::IntValue(0, 3600), c7);
+  {
+    qx7300::Setting password;
+    password.pattern = "SYST:COMM:ETH:NETD:PASS";
+    password.parse = qx7300::TextValue(127);
+    password.queryable = false;
+    password.gate = c7;
+    qx7300::Register(m, password);
+  }
+  for (const char* action : {"SYST:COMM:ETH:NETD:CONN", "SYST:COMM:ETH:NETD:DISC"})
+    qx7300::RegisterHandlers(
+        m.instrument, action,
+        [model = &m, c7](CommandContext& c) {
+          if (!qx7300::Admit(*model, c, c7)) return;
+          if (!c.cmd.args.isEmpty()) c.error(-108, "Parameter not allowed");
+        },
+        nullptr);
   AddPlain(m, "SYST:COMM:GPIB:ADDR", "1", qx7300::IntValue(0, 30), c1);
   AddPlain(m, "SYST:COMM:RS232:BAUD", "9600", qx7300::NumberToken({"4800", "9600", "19200", "38400", "57600"}), c2);
   AddPlain(m, "SYST:COMM:RS232:FORM", "NO_8_1", TokenValue(QList<QByteArray>{"NO_8_1"}), c2);
   AddPlain(m, "SYST:COMM:RS232:HAND", "CTS_RTS", TokenValue(QList<QByteArray>{"CTS_RTS"}), c2);
   AddPlain(m, "SYST:COMM:RS232:TERM", "LF", TokenValue(QList<QByteArray>{"LF"}), c2);
-}
-
-// Memory panels 1 to 4: a store keeps the whole setting store, a recall
-// brings it back; recalling an empty panel queues an error.
-using Panel = QList<QByteArray>;  // the stored settings' replies in list order
-
-Panel Snapshot(const Model& m, const QList<Stored>& stored) {
-  Panel out;
-  for (const Stored& s : stored) {
-    const int max = s.max ? s.max(m) : 0;
-    for (int k = 0; k <= max; ++k) out << m.value(s.name, k, s.fallback);
-  }
-  return out;
-}
-
-void Restore(Model& m, const QList<Stored>& stored, const Panel& panel) {
-  qsizetype at = 0;
-  for (const Stored& s : stored) {
-    const int max = s.max ? s.max(m) : 0;
-    for (int k = 0; k <= max && at < panel.size(); ++k) m.setValue(s.name, k, panel[at++]);
-  }
-}
-
-void installMemory(Model& m, const StoredList& stored) {
-  Model* model = &m;
-  auto panels = std::make_shared<QHash<int, Panel>>();
-  const auto panelOf = [](CommandContext& c, int* panel) {
-    bool ok = false;
-    *panel = c.cmd.args.size() == 1 ? c.cmd.args[0].trimmed().toInt(&ok) : 0;
-    if (!ok || *panel < 1 || *panel > 4) {
-      c.error(-224, "Illegal parameter value");
-      return false;
-    }
-    return true;
-  };
-  qx7300::RegisterHandlers(
-      m.instrument, "STOR:PAN",
-      [model, panels, panelOf, stored](CommandContext& c) {
-        int panel = 0;
-        if (panelOf(c, &panel)) (*panels)[panel] = Snapshot(*model, *stored);
-      },
-      nullptr);
-  qx7300::RegisterHandlers(
-      m.instrument, "REC:PAN",
-      [model, panels, panelOf, stored](CommandContext& c) {
-        int panel = 0;
-        if (!panelOf(c, &panel)) return;
-        if (!panels->contains(panel)) return c.error(221, "Setting conflict: the panel is empty");
-        Restore(*model, *stored, panels->value(panel));
-      },
-      nullptr);
 }
 
 void installIntegration(Model& model) {
@@ -378,9 +354,10 @@ void installIntegration(Model& model) {
 void InstallQx410(Instrument& instrument) {
   auto model = std::make_shared<Model>(instrument);
   instrument.addResetHook([model] { model->reset(); });
-  auto stored = std::make_shared<QList<Stored>>();
+  auto stored = std::make_shared<QList<StoredSetting>>();
   installSettings(*model, stored);
-  installMemory(*model, stored);
+  InstallMemoryPanels(*model, stored);
+  InstallQx410Data(*model);
   installIntegration(*model);
 }
 

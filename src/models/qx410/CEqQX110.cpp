@@ -143,29 +143,10 @@ void CEqQX110::GetItemName193(QStringList& out) const {
 void CEqQX110::GetItemName207(QStringList& out) const { out << QStringLiteral("IEC") << QStringLiteral("CSA"); }
 
 void CEqQX110::GetItemNameList(QStringList& names, QStringList& units, int area, int mask) const {
-  struct Row {
-    const char* name;
-    const char* unit;
-    int mask;
-  };
-  static const Row normal[] = {{"V", "V", 0x37},    {"A", "A", 0x37},     {"W", "W", 0x37},    {"VA", "VA", 0x31},
-                               {"var", "var", 0x31}, {"PF", "", 0x32},     {"deg", "", 0x32},   {"VHz", "Hz", 0x34},
-                               {"AHz", "Hz", 0x34},  {"Wh", "Wh", 0x34},   {"Wh+", "Wh", 0x34}, {"WH-", "Wh", 0x34},
-                               {"Ah", "Ah", 0x34},   {"Ah+", "Ah", 0x34},  {"Ah-", "Ah", 0x34}, {"Vpk", "V", 0x34},
-                               {"Apk", "A", 0x34},   {"TIME", "", 0x21},   {"MATH", "", 0x34}};
-  static const Row harmonic[] = {{"V", "V", 0x27},   {"A", "A", 0x27},     {"W", "W", 0x27},   {"PF", "", 0x22},
-                                 {"VHz", "Hz", 0x24}, {"AHz", "Hz", 0x24},  {"VTHD", "%", 0x22}, {"ATHD", "%", 0x22},
-                                 {"VCON", "%", 0x22}, {"ACON", "%", 0x22},  {"WCON", "%", 0x22}, {"Vdeg", "", 0x22},
-                                 {"Adeg", "", 0x22},  {"Order", "", 0x01}};
-  const int bits = mask != 0 ? mask : area == 0 ? 0x1 : area == 1 ? 0x2 : area == 2 ? 0x4 : 0;
-  const auto walk = [&](const auto& rows) {
-    for (const Row& r : rows)
-      if (r.mask & bits) names << QLatin1String(r.name), units << QLatin1String(r.unit);
-  };
-  if (HarmonicDisplay)
-    walk(harmonic);
-  else
-    walk(normal);
+  const int bits = mask != 0 ? mask : area >= 0 && area < 3 ? qx110::kAreaBits[area] : 0;
+  const auto table = Display.HarmonicMode != 0 ? qx110::HarmonicFunctionTable() : qx110::NormalFunctionTable();
+  for (const qx110::FunctionRow& r : table)
+    if (r.mask & bits) names << QLatin1String(r.display), units << QLatin1String(r.unit);
 }
 
 void CEqQX110::GetElementSigmaNameList(QStringList& out, bool) const {
@@ -185,7 +166,7 @@ void CEqQX110::GetElementUIName(QStringList& out) const {
 }
 
 void CEqQX110::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
-  const int bit = CrestFactor == 6 ? 2 : 1;
+  const int bit = GetCrestFactor() == 6 ? 2 : 1;
   const auto& table = VoltageRangeTable();
   for (std::size_t k = 0; k < table.size(); ++k)
     if ((table[k].groupFlags & bit) && !(table[k].groupFlags & kAuto)) {
@@ -195,8 +176,8 @@ void CEqQX110::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<in
 }
 
 void CEqQX110::GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool) const {
-  const int bit = CrestFactor == 6 ? 2 : 1;
-  const int sensor = ExternalSensor ? (OptionEX == 1 ? 0x10 : OptionEX == 2 ? 0x20 : -1) : 0;
+  const int bit = GetCrestFactor() == 6 ? 2 : 1;
+  const int sensor = Range.External != 0 ? (OptionEX == 1 ? 0x10 : OptionEX == 2 ? 0x20 : -1) : 0;
   const auto& table = CurrentRangeTable();
   for (std::size_t k = 0; k < table.size(); ++k) {
     const int kind = table[k].groupFlags;

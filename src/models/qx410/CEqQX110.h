@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "instrument/CEquipment.h"
+#include "models/qx410/Qx110Groups.h"
 
 // The settings-only drivers of the QX110 (model kind 0) and of the QX130
 // series (QX132 and QX133, kind 1): they identify the instrument and its
@@ -25,14 +26,57 @@ class CEqQX110 : public CEquipment {
   int OptionEX = 0;  // 1 "EXT1", 2 "EXT2"
   bool OptionHarmonics = false;
   bool OptionComparator = false;
-  // The settings the answers read, kept until the setting groups hold them.
-  int CrestFactor = 3;
-  bool HarmonicDisplay = false;
-  bool ExternalSensor = false;
+
+  // --- Setting groups ------------------------------------------------------------
+  using CSetup = qx110::CSetup;
+  using CAveraging = qx110::CAveraging;
+  using CFilter = qx110::CFilter;
+  using CScaling = qx110::CScaling;
+  using CDisplay = qx110::CDisplay;
+  using CMemory = qx110::CMemory;
+  using CHarmonics = qx110::CHarmonics;
+  using CDAOutput = qx110::CDAOutput;
+  using CUtility = qx110::CUtility;
+  using CRange = qx110::CRange;
+  CSetup Setup;
+  CAveraging Averaging;
+  CFilter Filter;
+  CScaling Scaling;
+  CDisplay Display;
+  CMemory Memory;
+  CHarmonics Harmonics;
+  CDAOutput DAOutput;
+  CUtility Utility;
+  CRange Range;
 
   int Initialize(int flag) override;
-  int Load() override { return 0; }
+  // Every group in turn; a failed group is logged by itself and the others
+  // still load.
+  int Load() override;
   int Save() override { return 0; }
+
+  // --- Group exchange ------------------------------------------------------------
+  int GetSetup(SetupGroup* r) override;
+  int SetSetup(SetupGroup* r) override;
+  int GetAveraging(AveragingGroup* r) override;
+  int SetAveraging(AveragingGroup* r) override;
+  int GetFilter(FilterGroup* r) override;
+  int SetFilter(FilterGroup* r) override;
+  int GetScaling(ScalingGroup* r) override;
+  int SetScaling(ScalingGroup* r) override;
+  int GetDisplay(DisplayGroup* r, int page) override;
+  int SetDisplay(DisplayGroup* r, int page) override;
+  int GetMemory(MemoryGroup* r) override;
+  int SetMemory(MemoryGroup* r) override;
+  int GetHarmonics(HarmonicsGroup* r) override;
+  int SetHarmonics(HarmonicsGroup* r) override;
+  int GetDAOutput(DAOutputGroup* r) override;
+  int SetDAOutput(DAOutputGroup* r) override;
+  int GetUtility(UtilityGroup* r) override;
+  int SetUtility(UtilityGroup* r) override;
+  int GetRange(RangeGroup* r) override;
+  int SetRange(RangeGroup* r) override;
+
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
   int GetDisplayNum() const override { return DisplayCount; }
   int GetFileNum() const override { return FileCount; }
@@ -40,7 +84,7 @@ class CEqQX110 : public CEquipment {
   bool IsHarmonicsEnable() const override { return OptionHarmonics; }
   bool IsDAOutputEnable() const override { return DAChannelCount != 0; }
   bool IsOptionEX() const override { return OptionEX != 0; }
-  int GetCrestFactor() const override { return CrestFactor; }
+  int GetCrestFactor() const override { return Utility.CrestFactor; }
   virtual int GetElementLimit() const { return ElementLimit; }
 
   void GetWiringName(QStringList& out) const override;

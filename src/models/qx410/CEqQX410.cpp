@@ -230,6 +230,21 @@ QString CEqQX410::GetMotorChannelName(int channel) const {
   return QLatin1String(kNames[2 * element + channel % 2]);
 }
 
+void CEqQX410::GetMotorChannelNameList(QString& out, int channel) const {
+  if (channel < 0) return;
+  if (channel < 2 * ElementCount) {
+    out = channel % 2 == 0 ? QStringLiteral("V") : QStringLiteral("A");
+    return;
+  }
+  const QString name = GetMotorChannelName(channel);
+  if (name.isEmpty()) return;
+  for (const models::QX410FunctionRow& row : models::FunctionTableQX410())
+    if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) {
+      out = QLatin1String(row.unit);
+      return;
+    }
+}
+
 // ---- Element lists -------------------------------------------------------------------
 
 void CEqQX410::GetSigmaNameList(QStringList& out, bool) const { models::GetSigmaNameList(out, ElementCount); }

@@ -169,6 +169,38 @@ class CEqQX410 : public CEquipment {
   // --- Value texts -------------------------------------------------------------------
   QString GetValueText(float value, int function, ScaledRangeArgs args, int flags) override;
 
+  // --- Setting panels ------------------------------------------------------------
+  int GetDisplay400Param(Display400Param* r, int element, int, int) override;
+  int SetDisplay400Param(Display400Param* r, int element, int, int) override;
+  int GetWiringParam(WiringParam* r, int element, int, int) override;
+  int SetWiringParam(WiringParam* r, int element, int, int) override;
+  int GetDAOutputParam(DAOutputParam* r, int channel, int, int) override;
+  int SetDAOutputParam(DAOutputParam* r, int channel, int, int) override;
+  int GetMeasureParam(MeasureParam* r, int element, int, int) override;
+  int SetMeasureParam(MeasureParam* r, int element, int, int) override;
+  int GetScalingParam(ScalingParam* r, int element, int, int) override;
+  int SetScalingParam(ScalingParam* r, int element, int, int) override;
+  int GetIntegrationParam(IntegrationParam* r, int element, int, int) override;
+  int SetIntegrationParam(IntegrationParam* r, int element, int, int) override;
+  int GetHarmonicsParam(HarmonicsParam* r, int element, int, int) override;
+  int SetHarmonicsParam(HarmonicsParam* r, int element, int, int) override;
+  int GetAveragingParam(AveragingParam* r, int element, int, int) override;
+  int SetAveragingParam(AveragingParam* r, int element, int, int) override;
+  int GetFilterParam(FilterParam* r, int element, int, int) override;
+  int SetFilterParam(FilterParam* r, int element, int, int) override;
+  int GetUpdateRateParam(UpdateRateParam* r, int element, int, int) override;
+  int SetUpdateRateParam(UpdateRateParam* r, int element, int, int) override;
+  int GetSyncSrcParam(SyncSrcParam* r, int element, int, int) override;
+  int SetSyncSrcParam(SyncSrcParam* r, int element, int, int) override;
+  int GetUtilityParam(UtilityParam* r, int element, int, int) override;
+  int SetUtilityParam(UtilityParam* r, int element, int, int) override;
+  int GetRangeParam(RangeParam* r, int element, int, int) override;
+  int SetRangeParam(RangeParam* r, int element, int, int) override;
+  // Copies one panel group (-1: all) onto the instrument of another registry entry.
+  int CopyData(int targetRegistryIndex, int settingKey) override;
+  // The MATH functions this instrument offers, by display text.
+  QStringList MathNames() const;
+
   // --- Network drive ----------------------------------------------------------------
   int QueryIpAddress(QString* out) override;
   int QueryFtpServer(QString* out) override;
@@ -215,6 +247,7 @@ class CEqQX410 : public CEquipment {
   bool IsWiringPanelEnable() const override { return false; }
   int GetMotorChannel(int channel) const override;
   QString GetMotorChannelName(int channel) const override;
+  void GetMotorChannelNameList(QString& out, int channel) const override;
 
   // --- Element lists ---------------------------------------------------------------
   void GetSigmaNameList(QStringList& out, bool withSigma) const override;
@@ -227,6 +260,8 @@ class CEqQX410 : public CEquipment {
   void GetRangeNameList(std::vector<RangeEntry>& out, int* current) const override;
   void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int withRange) const override;
   void GetFunctionName(QStringList& names, QStringList& units) const override;
+  // The seven harmonic bar-graph quantities with their default scales.
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;
   void GetItemNameList(QStringList& names, QStringList& units, int area, int mask) const override;
   void GetFileName(QStringList& out) const override;
   void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;

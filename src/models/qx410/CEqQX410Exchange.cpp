@@ -1,6 +1,5 @@
 // The group get and set operations of the QX410 family: which record field
 // each mask bit selects and which group operation each set bit runs.
-#include <QThread>
 
 #include "base/AppState.h"
 #include "base/CQxException.h"
@@ -183,16 +182,8 @@ int CEqQX410::SetMemory(MemoryGroup* r) {
     const int id = DeviceId;
     for (const bool recall : {false, true}) {
       if ((r->Mask & (recall ? 0x4 : 0x2)) == 0) continue;
-      QString error;
-      QueryStatusError(error);
-      SetStatusClear();
       Memory[0] = r->Panel;
-      groups::Send(*this, id, QString::asprintf(recall ? ":REC:PAN %d" : ":STOR:PAN %d", Memory[0]),
-                   QLatin1String(recall ? ":REC:PAN Error" : ":STOR:PAN Error"));
-      QThread::msleep(500);
-      error.clear();
-      QueryStatusError(error);
-      if (!error.startsWith(QLatin1Char('0'))) {
+      if (!qx410::StoreRecallPanel(*this, id, Memory[0], recall)) {
         result = 1;
       } else if (recall) {
         Load();

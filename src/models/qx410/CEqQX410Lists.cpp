@@ -94,6 +94,28 @@ void CEqQX410::GetFunctionName(QStringList& names, QStringList& units) const {
         << QStringLiteral("deg") << QStringLiteral("deg");
 }
 
+void CEqQX410::GetQuantityList(std::vector<QuantityRow>& out) const {
+  struct Row {
+    double lower, upper;
+    const char* name;
+    const char* unit;
+    int scaleKind;
+  };
+  static constexpr Row kRows[] = {{0.1, 1000, "U", "V", 0},     {0.0001, 1, "I", "A", 0},
+                                  {0.1, 1000, "P", "W", 0},     {-1, 1, "PF", "", 1},
+                                  {-180, 180, "Phi", "deg", 1}, {-180, 180, "PhiU", "deg", 1},
+                                  {-180, 180, "PhiI", "deg", 1}};
+  for (const Row& r : kRows) {
+    QuantityRow row;
+    row.lower = r.lower;
+    row.upper = r.upper;
+    row.name = QLatin1String(r.name);
+    row.unit = QLatin1String(r.unit);
+    row.scaleKind = r.scaleKind;
+    out.push_back(row);
+  }
+}
+
 void CEqQX410::GetItemNameList(QStringList& names, QStringList& units, int area, int mask) const {
   std::span<const qx410::ItemRow> rows = mask == qx410::kAreaSingle ? qx410::SingleDisplayItems()
                                          : Display.MeasureMode != 0  ? qx410::HarmonicDisplayItems()

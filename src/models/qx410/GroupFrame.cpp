@@ -1,6 +1,9 @@
 #include "models/qx410/GroupFrame.h"
 
+#include <QThread>
+
 #include "base/AppLog.h"
+#include "instrument/CEquipment.h"
 #include "base/CQxException.h"
 #include "models/common/CommandIO.h"
 #include "framework/Profile.h"
@@ -44,6 +47,20 @@ void SaveStep(const char* className, const std::function<void()>& step) {
 
 int Guard(const char* className, const char* method, const std::function<void()>& body) {
   return groups::Guard(className, method, groups::Post::No, body);
+}
+
+bool StoreRecallPanel(CEquipment& eq, int id, int panel, bool recall) {
+  QString error;
+  eq.QueryStatusError(error);
+  eq.SetStatusClear();
+  groups::Send(eq, id, QString::asprintf(recall ? ":REC:PAN %d" : ":STOR:PAN %d", panel),
+               QLatin1String(recall ? ":REC:PAN Error" : ":STOR:PAN Error"));
+  // The instrument needs a moment for the panel before its error queue
+  // tells the outcome.
+  QThread::msleep(500);
+  error.clear();
+  eq.QueryStatusError(error);
+  return error.startsWith(QLatin1Char('0'));
 }
 
 int TokenRow(const QString& reply, std::initializer_list<const char*> tokens) {

@@ -39,6 +39,12 @@ void SaveStep(const char* className, const std::function<void()>& step);
 // class ("CEqQX410::CSetup") and method.
 int Guard(const char* className, const char* method, const std::function<void()>& body);
 
+// Stores the settings into setup panel `panel` (":STOR:PAN") or recalls
+// them from it (":REC:PAN"), with the error queue read before and after:
+// false when the instrument reported an error (an empty panel, say). A
+// failed send throws ":STOR:PAN Error" or ":REC:PAN Error".
+bool StoreRecallPanel(CEquipment& eq, int id, int panel, bool recall);
+
 // The two-state words of the family.
 inline const char* OnOff(int value) { return value == 1 ? "ON" : "OFF"; }
 

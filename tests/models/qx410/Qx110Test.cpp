@@ -64,7 +64,7 @@ TEST_F(Qx110, ListsCoverElementOneOnly) {
   EXPECT_EQ(names, (QStringList{"V1", "A1"}));
   std::vector<RangeEntry> rows;
   std::vector<int> indexes;
-  eq.ExternalSensor = true;
+  eq.Range.External = 1;
   eq.OptionEX = 1;
   eq.GetCurrentRangeList(rows, indexes, true);
   ASSERT_EQ(rows.size(), 3u);

@@ -1,0 +1,357 @@
+// The QX110's group get and set operations: which record field each mask
+// bit selects and which group command each set bit sends. A set stores the
+// record's values into the group and sends them, bit by bit; the first
+// failure ends it (logged under "CEqQX110" and the operation) with 1.
+
+#include <algorithm>
+
+#include "base/CQxException.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/qx410/CEqQX110.h"
+#include "models/qx410/GroupFrame.h"
+
+namespace {
+
+constexpr const char* kClass = CEqQX110::kClass;
+
+// The groups in the order Load runs them.
+template <class F>
+void ForEachGroup(CEqQX110& eq, F&& load) {
+  load(eq.Setup.Load(eq, eq.DeviceId));
+  load(eq.Averaging.Load(eq, eq.DeviceId));
+  load(eq.Filter.Load(eq, eq.DeviceId));
+  load(eq.Scaling.Load(eq, eq.DeviceId));
+  load(eq.Display.Load(eq, eq.DeviceId));
+  load(eq.Memory.Load(eq, eq.DeviceId));
+  load(eq.Harmonics.Load(eq, eq.DeviceId));
+  load(eq.DAOutput.Load(eq, eq.DeviceId));
+  load(eq.Utility.Load(eq, eq.DeviceId));
+  load(eq.Range.Load(eq, eq.DeviceId));
+}
+
+}  // namespace
+
+int CEqQX110::Load() {
+  return qx410::Guard(kClass, "Load", [&] { ForEachGroup(*this, [](int) {}); });
+}
+
+// ---- Setup --------------------------------------------------------------------------------
+
+int CEqQX110::GetSetup(SetupGroup* r) {
+  if (r->Mask & 0x1) r->MeasureMode = Setup.Mode;
+  if (r->Mask & 0x2) r->Wiring = Setup.Wiring;
+  if (r->Mask & 0x4) {
+    r->UpdateRate = Setup.RateRow;
+    r->UpdateRateSec = Setup.RateRow >= 0 && Setup.RateRow < 6
+                           ? QString::fromLatin1(qx110::kRates[Setup.RateRow]).toFloat()
+                           : 0.0f;
+  }
+  if (r->Mask & 0x8) r->SyncSrc = Setup.SyncSource;
+  if (r->Mask & 0x20) r->Arithmetic = Setup.Arithmetic;
+  if (r->Mask & 0x40) r->CrestFactorOf = Setup.CrestFactorOf;
+  if (r->Mask & 0x10) r->MathChoice = Setup.MathType;
+  if (r->Mask & 0x80) r->AverageOf = Setup.AverageOf;
+  if (r->Mask & 0x100) r->MaxHold = Setup.MaxHold;
+  return 0;
+}
+
+int CEqQX110::SetSetup(SetupGroup* r) {
+  return qx410::Guard(kClass, "SetSetup", [&] {
+    const int id = DeviceId;
+    if (r->Mask & 0x1) Setup.Mode = r->MeasureMode, Setup.SetMode(*this, id);
+    if (r->Mask & 0x2) Setup.Wiring = r->Wiring, Setup.SetWiring(*this, id);
+    if (r->Mask & 0x4) {
+      Setup.RateRow = r->UpdateRate;
+      Setup.SetRate(*this, id);
+      r->UpdateRateSec = QString::fromLatin1(qx110::kRates[Setup.RateRow]).toFloat();
+    }
+    if (r->Mask & 0x8) Setup.SyncSource = r->SyncSrc, Setup.SetSync(*this, id);
+    if (r->Mask & 0x10) {
+      // One index over the MATH panel's list: the crest-factor entries of
+      // each element (voltage, current), the six arithmetic functions, the
+      // averages of each element.
+      const int n = GetElementLimit();
+      const int choice = r->MathChoice;
+      if (choice < 0 || choice >= 2 * n + 6 + n)
+        qx410::ThrowIndex(QStringLiteral("SetSetup"), "MathChoice", QString::number(choice));
+      if (choice < 2 * n) {
+        Setup.MathType = 1, Setup.SetMathType(*this, id);
+        Setup.CrestFactorOf = choice, Setup.SetCrestFactorOf(*this, id);
+      } else if (choice < 2 * n + 6) {
+        Setup.MathType = 2, Setup.SetMathType(*this, id);
+        Setup.Arithmetic = choice - 2 * n, Setup.SetArithmetic(*this, id);
+      } else {
+        Setup.MathType = 3, Setup.SetMathType(*this, id);
+        Setup.AverageOf = choice - 2 * n - 6, Setup.SetAverageOf(*this, id);
+      }
+    }
+    if (r->Mask & 0x100) Setup.MaxHold = r->MaxHold, Setup.SetMaxHold(*this, id);
+  });
+}
+
+// ---- Averaging, filter -----------------------------------------------------------------------
+
+int CEqQX110::GetAveraging(AveragingGroup* r) {
+  if (r->Mask & 0x1) r->AverageState = Averaging.State;
+  if (r->Mask & 0x2) r->AverageType = Averaging.Type;
+  if (r->Mask & 0x4) r->AverageCount = Averaging.Count;
+  return 0;
+}
+
+int CEqQX110::SetAveraging(AveragingGroup* r) {
+  return qx410::Guard(kClass, "SetAveraging", [&] {
+    if (r->Mask & 0x1) Averaging.State = r->AverageState, Averaging.SetState(*this, DeviceId);
+    // Type and count travel in one command.
+    if (r->Mask & 0x2) Averaging.Type = r->AverageType, Averaging.SetTypeCount(*this, DeviceId);
+    if (r->Mask & 0x4) Averaging.Count = r->AverageCount, Averaging.SetTypeCount(*this, DeviceId);
+  });
+}
+
+int CEqQX110::GetFilter(FilterGroup* r) {
+  if (r->Mask & 0x1) r->LineFilter = Filter.Line;
+  if (r->Mask & 0x2) r->FreqFilter = Filter.Frequency;
+  return 0;
+}
+
+int CEqQX110::SetFilter(FilterGroup* r) {
+  return qx410::Guard(kClass, "SetFilter", [&] {
+    if (r->Mask & 0x1) Filter.Line = r->LineFilter, Filter.SetLine(*this, DeviceId);
+    if (r->Mask & 0x2) Filter.Frequency = r->FreqFilter, Filter.SetFrequency(*this, DeviceId);
+  });
+}
+
+// ---- Scaling ----------------------------------------------------------------------------------
+
+namespace {
+// The value bits: PT 0x10 << e, CT 0x100 << e, scaling factor 0x1000 << e,
+// sensor scaling 0x10000 << e for elements e = 0 to 2.
+constexpr int ScalingBit(int kind, int element) { return (0x10 << (4 * kind)) << element; }
+}  // namespace
+
+int CEqQX110::GetScaling(ScalingGroup* r) {
+  if (r->Mask & 0x1) r->Scaling = Scaling.State;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int e = 0; e < 3; ++e)
+      if (r->Mask & ScalingBit(kind, e)) {
+        r->RatioValue = Scaling.Values[e][kind];
+        return 0;
+      }
+  return 0;
+}
+
+int CEqQX110::SetScaling(ScalingGroup* r) {
+  return qx410::Guard(kClass, "SetScaling", [&] {
+    if (r->Mask & 0x1) Scaling.State = r->Scaling, Scaling.SetState(*this, DeviceId);
+    for (int kind = 0; kind < 4; ++kind)
+      for (int e = 0; e < 3; ++e)
+        if (r->Mask & ScalingBit(kind, e)) {
+          Scaling.Values[e][kind] = r->RatioValue;
+          Scaling.SetValue(*this, DeviceId, kind, e);
+        }
+  });
+}
+
+// ---- Display --------------------------------------------------------------------------------------
+
+int CEqQX110::GetDisplay(DisplayGroup* r, int) {
+  if (r->Mask & 0x1) r->HarmonicMode = Display.HarmonicMode;
+  const int m = Display.ModeIndex();
+  for (int area = 0; area < 3; ++area) {
+    const int shift = 3 * area;
+    if (r->Mask & (0x2 << shift)) r->Function = Display.Function[m][area];
+    if (r->Mask & (0x4 << shift)) r->Element = Display.Element[m][area];
+    if (r->Mask & (0x8 << shift)) r->Order = Display.Order[m][area];
+  }
+  // A fourth area does not exist here.
+  if (r->Mask & 0x400) r->Function = -1;
+  if (r->Mask & 0x800) r->Element = -1;
+  if (r->Mask & 0x1000) r->Order = -1;
+  if (r->Mask & 0x2000) r->DisplayMode = Display.DisplayMode;
+  if (r->Mask & 0x4000) r->Resolution = Display.Resolution;
+  return 0;
+}
+
+int CEqQX110::SetDisplay(DisplayGroup* r, int) {
+  return qx410::Guard(kClass, "SetDisplay", [&] {
+    const int id = DeviceId;
+    if (r->Mask & 0x1) Display.HarmonicMode = r->HarmonicMode, Display.SetHarmonicMode(*this, id);
+    const int m = Display.ModeIndex();
+    for (int area = 0; area < 3; ++area) {
+      const int shift = 3 * area;
+      if (r->Mask & (0x2 << shift)) Display.Function[m][area] = r->Function, Display.SetFunction(*this, id, area);
+      if (r->Mask & (0x4 << shift)) Display.Element[m][area] = r->Element, Display.SetElement(*this, id, area);
+      if (r->Mask & (0x8 << shift)) Display.Order[m][area] = r->Order, Display.SetOrder(*this, id, area);
+    }
+    if (r->Mask & 0x2000) Display.DisplayMode = r->DisplayMode, Display.SetDisplayMode(*this, id);
+    if (r->Mask & 0x4000) Display.Resolution = r->Resolution, Display.SetResolution(*this, id);
+  });
+}
+
+// ---- Memory ------------------------------------------------------------------------------------------
+
+int CEqQX110::GetMemory(MemoryGroup* r) {
+  if (r->Mask & 0x1) r->Panel = Memory.Panel;
+  if (r->Mask & 0x8) r->StoreState = Memory.StoreState;
+  if (r->Mask & 0x10) r->IntervalHour = Memory.Hour;
+  if (r->Mask & 0x20) r->IntervalMinute = Memory.Minute;
+  if (r->Mask & 0x40) r->IntervalSecond = Memory.Second;
+  return 0;
+}
+
+int CEqQX110::SetMemory(MemoryGroup* r) {
+  int result = 0;
+  const int failed = qx410::Guard(kClass, "SetMemory", [&] {
+    const int id = DeviceId;
+    for (const bool recall : {false, true}) {
+      if ((r->Mask & (recall ? 0x4 : 0x2)) == 0) continue;
+      if (r->Panel < 0 || r->Panel >= GetFileNum())
+        qx410::ThrowIndex(QStringLiteral("SetMemory"), "Panel", QString::number(r->Panel));
+      Memory.Panel = r->Panel;
+      if (!qx410::StoreRecallPanel(*this, id, Memory.Panel + 1, recall))
+        result = 1;
+      else if (recall)
+        Load();
+    }
+    if (r->Mask & 0x8) Memory.StoreState = r->StoreState, Memory.SetStoreState(*this, id);
+    if (r->Mask & 0x70) {
+      Memory.Hour = r->IntervalHour, Memory.Minute = r->IntervalMinute, Memory.Second = r->IntervalSecond;
+      Memory.SetInterval(*this, id);
+    }
+  });
+  return failed != 0 ? failed : result;
+}
+
+// ---- Harmonics, D/A output, utility ---------------------------------------------------------------
+
+int CEqQX110::GetHarmonics(HarmonicsGroup* r) {
+  if (r->Mask & 0x1) r->Element = Harmonics.Element;
+  if (r->Mask & 0x2) r->Order = Harmonics.Order;
+  if (r->Mask & 0x4) r->PllSource = Harmonics.PllSource, r->PllElement = Harmonics.PllElement;
+  if (r->Mask & 0x8) r->ThdFormula = Harmonics.Thd;
+  return 0;
+}
+
+int CEqQX110::SetHarmonics(HarmonicsGroup* r) {
+  return qx410::Guard(kClass, "SetHarmonics", [&] {
+    const int id = DeviceId;
+    if (r->Mask & 0x1) Harmonics.Element = r->Element, Harmonics.SetElement(*this, id);
+    if (r->Mask & 0x2) Harmonics.Order = r->Order, Harmonics.SetOrder(*this, id);
+    if (r->Mask & 0x4) {
+      Harmonics.PllSource = r->PllSource, Harmonics.PllElement = r->PllElement;
+      Harmonics.SetPll(*this, id);
+    }
+    if (r->Mask & 0x8) Harmonics.Thd = r->ThdFormula, Harmonics.SetThd(*this, id);
+  });
+}
+
+int CEqQX110::GetDAOutput(DAOutputGroup* r) {
+  if (r->Mask & 0x4) r->RatedHour = DAOutput.Hour;
+  if (r->Mask & 0x8) r->RatedMinute = DAOutput.Minute;
+  if (r->Mask & 0x10) r->RatedSecond = DAOutput.Second;
+  if ((r->Mask & 0xC0) && r->Channel >= 0 && r->Channel < static_cast<int>(DAOutput.Channels.size())) {
+    const auto& row = DAOutput.Channels[r->Channel];
+    if (r->Mask & 0x40) r->Function = row.function;
+    if (r->Mask & 0x80) r->Element = row.element;
+  }
+  return 0;
+}
+
+int CEqQX110::SetDAOutput(DAOutputGroup* r) {
+  return qx410::Guard(kClass, "SetDAOutput", [&] {
+    if (r->Mask & 0x1C) {
+      DAOutput.Hour = r->RatedHour, DAOutput.Minute = r->RatedMinute, DAOutput.Second = r->RatedSecond;
+      DAOutput.SetRatedTime(*this, DeviceId);
+    }
+    if (r->Mask & 0x20) {
+      // Only the channels this instrument has.
+      if (r->Channel < 0 || r->Channel >= std::min(GetDAOutputNum(), 12))
+        qx410::ThrowIndex(QStringLiteral("SetDAOutput"), "Channel", QString::number(r->Channel));
+      auto& row = DAOutput.Channels[r->Channel];
+      row.channel = r->Channel, row.function = r->Function, row.element = r->Element;
+      DAOutput.SetChannel(*this, DeviceId, r->Channel);
+    }
+  });
+}
+
+int CEqQX110::GetUtility(UtilityGroup* r) {
+  if (r->Mask & 0x1) r->CrestFactor = Utility.CrestFactor;
+  return 0;
+}
+
+int CEqQX110::SetUtility(UtilityGroup* r) {
+  int reload = 0;
+  const int failed = qx410::Guard(kClass, "SetUtility", [&] {
+    if (r->Mask & 0x1) {
+      Utility.CrestFactor = r->CrestFactor;
+      Utility.SetCrestFactor(*this, DeviceId);
+      reload = 1;
+    }
+    if (r->Mask & 0x2) {
+      if (SetInitialize() != 0) throw CQxException(QStringLiteral("SetInitialize Error"));
+      reload = 1;
+    }
+  });
+  // The crest factor and a reset change the range tables and every group.
+  if (failed == 0 && reload != 0) return Load();
+  return failed;
+}
+
+// ---- Range ----------------------------------------------------------------------------------------------
+
+int CEqQX110::GetRange(RangeGroup* r) {
+  const auto& current = CurrentRangeTable();
+  const auto& voltage = VoltageRangeTable();
+  if (r->FieldMask & 0x10) r->CurrentAuto = Range.CurrentAuto;
+  if (r->FieldMask & 0x8) r->CurrentSensor = Range.External;
+  if ((r->FieldMask & 0x4) && Range.CurrentRow >= 0 && Range.CurrentRow < static_cast<int>(current.size())) {
+    r->CurrentRange = Range.CurrentRow;
+    r->CurrentRangeText = current[Range.CurrentRow].label;
+    r->CurrentUnitCode = current[Range.CurrentRow].unitCode;
+  }
+  if (r->FieldMask & 0x2) r->VoltageAuto = Range.VoltageAuto;
+  if ((r->FieldMask & 0x1) && Range.VoltageRow >= 0 && Range.VoltageRow < static_cast<int>(voltage.size())) {
+    r->VoltageRange = Range.VoltageRow;
+    r->VoltageRangeText = voltage[Range.VoltageRow].label;
+    r->VoltageUnitCode = voltage[Range.VoltageRow].unitCode;
+  }
+  return 0;
+}
+
+int CEqQX110::SetRange(RangeGroup* r) {
+  return qx410::Guard(kClass, "SetRange", [&] {
+    const int id = DeviceId;
+    const int mask = r->FieldMask;
+    const int crest = GetCrestFactor();
+    const auto currentHigh = [&] { return CRange::CurrentHighest(crest, Range.External, OptionEX); };
+    const auto currentLow = [&] { return CRange::CurrentLowest(crest, Range.External, OptionEX); };
+    if (mask & 0x2) Range.VoltageAuto = r->VoltageAuto, Range.SetVoltageAuto(*this, id);
+    if (mask & 0x10) Range.CurrentAuto = r->CurrentAuto, Range.SetCurrentAuto(*this, id);
+    if (mask & 0x8) {
+      // A new input starts at its highest range.
+      if (r->CurrentSensor != 0 && !IsOptionEX())
+        qx410::ThrowIndex(QStringLiteral("SetRange"), "CurrentSensor", QString::number(r->CurrentSensor));
+      Range.External = r->CurrentSensor != 0 ? 1 : 0;
+      Range.CurrentRow = currentHigh();
+      Range.SetCurrentRange(*this, id);
+    }
+    if (mask & 0x1) Range.VoltageRow = r->VoltageRange, Range.SetVoltageRange(*this, id);
+    if (mask & 0x4) Range.CurrentRow = r->CurrentRange, Range.SetCurrentRange(*this, id);
+    if (mask & (0x100 | 0x800)) {
+      Range.VoltageRow = (mask & 0x100) ? CRange::VoltageHighest(crest) : CRange::VoltageLowest(crest);
+      Range.SetVoltageRange(*this, id);
+    }
+    if (mask & (0x200 | 0x400)) {
+      const int next = Range.VoltageRow + ((mask & 0x200) ? 1 : -1);
+      if (next >= CRange::VoltageLowest(crest) && next <= CRange::VoltageHighest(crest))
+        Range.VoltageRow = next, Range.SetVoltageRange(*this, id);
+    }
+    if (mask & (0x1000 | 0x8000)) {
+      Range.CurrentRow = (mask & 0x1000) ? currentHigh() : currentLow();
+      Range.SetCurrentRange(*this, id);
+    }
+    if (mask & (0x2000 | 0x4000)) {
+      const int next = Range.CurrentRow + ((mask & 0x2000) ? 1 : -1);
+      if (next >= currentLow() && next <= currentHigh()) Range.CurrentRow = next, Range.SetCurrentRange(*this, id);
+    }
+  });
+}

@@ -1,0 +1,485 @@
+#include "models/qx410/Qx110Groups.h"
+
+#include <QStringList>
+
+#include "instrument/CEquipment.h"
+#include "models/qx410/CEqQX110.h"
+#include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
+#include "models/qx410/GroupFrame.h"
+
+namespace qx110 {
+
+namespace {
+
+constexpr FunctionRow kNormal[] = {
+    {"V", "V", "V", 0x37},       {"A", "A", "A", 0x37},      {"W", "W", "W", 0x37},      {"VA", "VA", "VA", 0x31},
+    {"var", "VAR", "var", 0x31}, {"PF", "PF", "", 0x32},     {"deg", "DEGR", "", 0x32},  {"VHz", "VHZ", "Hz", 0x34},
+    {"AHz", "AHZ", "Hz", 0x34},  {"Wh", "WH", "Wh", 0x34},   {"Wh+", "WHP", "Wh", 0x34}, {"WH-", "WHM", "Wh", 0x34},
+    {"Ah", "AH", "Ah", 0x34},    {"Ah+", "AHP", "Ah", 0x34}, {"Ah-", "AHM", "Ah", 0x34}, {"Vpk", "VPK", "V", 0x34},
+    {"Apk", "APK", "A", 0x34},   {"TIME", "TIME", "", 0x21}, {"MATH", "MATH", "", 0x34},
+};
+constexpr FunctionRow kHarmonic[] = {
+    {"V", "V", "V", 0x27},         {"A", "A", "A", 0x27},         {"W", "W", "W", 0x27},
+    {"PF", "PF", "", 0x22},        {"VHz", "VHZ", "Hz", 0x24},    {"AHz", "AHZ", "Hz", 0x24},
+    {"VTHD", "VTHD", "%", 0x22},   {"ATHD", "ATHD", "%", 0x22},   {"VCON", "VCON", "%", 0x22},
+    {"ACON", "ACON", "%", 0x22},   {"WCON", "WCON", "%", 0x22},   {"Vdeg", "VDEG", "", 0x22},
+    {"Adeg", "ADEG", "", 0x22},    {"Order", "ORD", "", 0x01},
+};
+
+// The leading decimal integer of a reply ("1", "-3,x"); 0 when there is none.
+int Integer(const QString& reply) {
+  const QString text = reply.trimmed();
+  qsizetype end = 0;
+  if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+'))) ++end;
+  while (end < text.size() && text[end].isDigit()) ++end;
+  return text.left(end).toInt();
+}
+
+template <std::size_t N>
+int Position(const std::array<const char*, N>& list, const QString& reply) {
+  for (std::size_t k = 0; k < N; ++k)
+    if (reply == QLatin1String(list[k])) return static_cast<int>(k);
+  return 0;
+}
+
+// The token of a stored position; a position beyond the list sends nothing.
+template <std::size_t N>
+QString Token(const std::array<const char*, N>& list, int row, const char* operation, const char* key) {
+  if (row < 0 || static_cast<std::size_t>(row) >= N)
+    qx410::ThrowIndex(QLatin1String(operation), key, QString::number(row));
+  return QLatin1String(list[static_cast<std::size_t>(row)]);
+}
+
+QString OnOff(int value, const char* operation, const char* key) {
+  if (value != 0 && value != 1) qx410::ThrowIndex(QLatin1String(operation), key, QString::number(value));
+  return QLatin1String(qx410::OnOff(value));
+}
+
+QString Ask(CEquipment& eq, int id, const QString& command) { return qx410::Ask(eq, id, command).trimmed(); }
+
+void Send(CEquipment& eq, int id, const char* command, const QString& argument) {
+  qx410::Send(eq, id, QStringLiteral("%1 %2").arg(QLatin1String(command), argument));
+}
+
+// "h,m,s" into three fields.
+void Triple(const QString& reply, int& a, int& b, int& c) {
+  const QStringList parts = reply.split(QLatin1Char(','));
+  a = parts.size() > 0 ? Integer(parts[0]) : 0;
+  b = parts.size() > 1 ? Integer(parts[1]) : 0;
+  c = parts.size() > 2 ? Integer(parts[2]) : 0;
+}
+
+int CrestBit(int crestFactor) { return crestFactor == 6 ? 2 : 1; }
+int SensorBit(int optionEX) { return optionEX == 1 ? 0x10 : optionEX == 2 ? 0x20 : 0; }
+
+}  // namespace
+
+const std::array<const char*, 3> kModes = {"RMS", "VME", "DC"};
+const std::array<const char*, 5> kWirings = {"P1W2", "P1W3", "P3W3", "P3W4", "V3A3"};
+const std::array<const char*, 6> kRates = {"0.10E+00", "0.25E+00", "0.50E+00", "1.00E+00", "2.00E+00", "5.00E+00"};
+const std::array<const char*, 3> kSyncs = {"VOLT", "CURR", "OFF"};
+const std::array<const char*, 6> kArithmetic = {"ADD", "SUB", "MUL", "DIV", "DIVA", "DIVB"};
+const std::array<const char*, 4> kAverageOf = {"W,1", "W,2", "W,3", "W,SIGM"};
+const std::array<const char*, 6> kCrestFactorOf = {"V,1", "A,1", "V,2", "A,2", "V,3", "A,3"};
+const std::array<const char*, 4> kMathTypes = {"EFF", "CFAC", "ARIT", "AVER"};
+const std::array<const char*, 2> kAverageTypes = {"LIN", "EXP"};
+const std::array<const char*, 4> kAverageCounts = {"8", "16", "32", "64"};
+const std::array<const char*, 3> kScalingKinds = {"PT", "CT", "SFAC"};
+const std::array<const char*, 3> kDisplayModes = {"VAL", "RANG", "ESC"};
+const std::array<const char*, 2> kResolutions = {"HIGH", "LOW"};
+const std::array<const char*, 2> kThdFormulas = {"IEC", "CSA"};
+
+std::span<const FunctionRow> NormalFunctionTable() { return kNormal; }
+std::span<const FunctionRow> HarmonicFunctionTable() { return kHarmonic; }
+
+int FunctionPosition(std::span<const FunctionRow> table, int bit, const QString& token) {
+  int position = 0;
+  for (const FunctionRow& row : table) {
+    if (!(row.mask & bit)) continue;
+    if (token == QLatin1String(row.token)) return position;
+    ++position;
+  }
+  return 0;
+}
+
+const FunctionRow* FunctionAt(std::span<const FunctionRow> table, int bit, int position) {
+  if (position < 0) return nullptr;
+  for (const FunctionRow& row : table)
+    if ((row.mask & bit) && position-- == 0) return &row;
+  return nullptr;
+}
+
+// ---- Setup ------------------------------------------------------------------------------
+
+int CSetup::Load(CEquipment& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    Mode = Position(kModes, Ask(eq, id, QStringLiteral(":CONF:MODE?")));
+    Wiring = Position(kWirings, Ask(eq, id, QStringLiteral(":CONF:WIR?")));
+    RateRow = Position(kRates, Ask(eq, id, QStringLiteral(":SAMP:RATE?")));
+    SyncSource = Position(kSyncs, Ask(eq, id, QStringLiteral(":CONF:SYNC?")));
+    Arithmetic = Position(kArithmetic, Ask(eq, id, QStringLiteral(":MATH:ARIT?")));
+    AverageOf = Position(kAverageOf, Ask(eq, id, QStringLiteral(":MATH:AVER?")));
+    CrestFactorOf = Position(kCrestFactorOf, Ask(eq, id, QStringLiteral(":MATH:CFAC?")));
+    MathType = Position(kMathTypes, Ask(eq, id, QStringLiteral(":MATH:TYPE?")));
+    MaxHold = Integer(Ask(eq, id, QStringLiteral(":CONF:MHOL:STAT?")));
+  });
+}
+
+void CSetup::SetMode(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:MODE", Token(kModes, Mode, "SetSetup", "MeasureMode"));
+}
+void CSetup::SetWiring(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:WIR", Token(kWirings, Wiring, "SetSetup", "Wiring"));
+}
+// The rate is set with the token the instrument answers for it, followed by
+// the unit: ":SAMP:RATE 0.10E+00S".
+void CSetup::SetRate(CEquipment& eq, int id) {
+  Send(eq, id, ":SAMP:RATE", Token(kRates, RateRow, "SetSetup", "UpdateRate") + QLatin1Char('S'));
+}
+void CSetup::SetSync(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:SYNC", Token(kSyncs, SyncSource, "SetSetup", "SyncSource"));
+}
+void CSetup::SetMathType(CEquipment& eq, int id) {
+  Send(eq, id, ":MATH:TYPE", Token(kMathTypes, MathType, "SetSetup", "MathType"));
+}
+void CSetup::SetArithmetic(CEquipment& eq, int id) {
+  Send(eq, id, ":MATH:ARIT", Token(kArithmetic, Arithmetic, "SetSetup", "Arithmetic"));
+}
+void CSetup::SetAverageOf(CEquipment& eq, int id) {
+  Send(eq, id, ":MATH:AVER", Token(kAverageOf, AverageOf, "SetSetup", "AverageOf"));
+}
+void CSetup::SetCrestFactorOf(CEquipment& eq, int id) {
+  Send(eq, id, ":MATH:CFAC", Token(kCrestFactorOf, CrestFactorOf, "SetSetup", "CrestFactorOf"));
+}
+void CSetup::SetMaxHold(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:MHOL:STAT", OnOff(MaxHold, "SetSetup", "MaxHold"));
+}
+
+// ---- Averaging, filter --------------------------------------------------------------------
+
+int CAveraging::Load(CEquipment& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    State = Integer(Ask(eq, id, QStringLiteral(":CONF:AVER:STAT?")));
+    // One reply for both: "<type>,<count>".
+    const QString reply = Ask(eq, id, QStringLiteral(":CONF:AVER:TYPE?"));
+    const qsizetype comma = reply.indexOf(QLatin1Char(','));
+    Type = comma < 0 ? 0 : Position(kAverageTypes, reply.left(comma));
+    Count = comma < 0 ? 0 : Position(kAverageCounts, reply.mid(comma + 1));
+  });
+}
+
+void CAveraging::SetState(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:AVER:STAT", OnOff(State, "SetAveraging", "AverageState"));
+}
+
+void CAveraging::SetTypeCount(CEquipment& eq, int id) {
+  const QString type = Token(kAverageTypes, Type, "SetAveraging", "AverageType");
+  const QString count = Token(kAverageCounts, Count, "SetAveraging", "AverageCount");
+  Send(eq, id, ":CONF:AVER:TYPE", type + QLatin1Char(',') + count);
+}
+
+int CFilter::Load(CEquipment& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    Line = Integer(Ask(eq, id, QStringLiteral(":CONF:LFIL?")));
+    Frequency = Integer(Ask(eq, id, QStringLiteral(":CONF:FILT?")));
+  });
+}
+
+void CFilter::SetLine(CEquipment& eq, int id) { Send(eq, id, ":CONF:LFIL", OnOff(Line, "SetFilter", "LineFilter")); }
+void CFilter::SetFrequency(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:FILT", OnOff(Frequency, "SetFilter", "FreqFilter"));
+}
+
+// ---- Scaling --------------------------------------------------------------------------------
+
+int CScaling::Load(CEqQX110& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    State = Integer(Ask(eq, id, QStringLiteral(":CONF:SCAL:STAT?")));
+    for (int e = 0; e < eq.GetElementLimit() && e < 3; ++e) {
+      for (int kind = 0; kind < 3; ++kind) {
+        const QString query = QString::asprintf(":CONF:SCAL:%s:ELEM%d?", kScalingKinds[kind], e + 1);
+        Values[e][kind] = qx410::Ask(eq, id, query, QStringLiteral(":CONF:SCAL:xxx? Error")).trimmed().toDouble();
+      }
+      Values[e][3] = Ask(eq, id, QString::asprintf(":CONF:CURR:ESC:ELEM%d?", e + 1)).toDouble();
+    }
+  });
+}
+
+void CScaling::SetState(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:SCAL:STAT", OnOff(State, "SetScaling", "Scaling"));
+}
+
+void CScaling::SetValue(CEquipment& eq, int id, int kind, int element) {
+  const double value = Values[element][kind];
+  if (kind == 3) {
+    qx410::Send(eq, id, QString::asprintf(":CONF:CURR:ESC:ELEM%d %e", element + 1, value));
+    return;
+  }
+  groups::Send(eq, id, QString::asprintf(":CONF:SCAL:%s:ELEM%d %e", kScalingKinds[kind], element + 1, value),
+               QStringLiteral(":CONF:SCAL:xxx Error"));
+}
+
+// ---- Display -----------------------------------------------------------------------------------
+
+namespace {
+std::span<const FunctionRow> DisplayTable(const CDisplay& d) {
+  return d.HarmonicMode != 0 ? HarmonicFunctionTable() : NormalFunctionTable();
+}
+}  // namespace
+
+void CDisplay::Query(CEqQX110& eq, int id) {
+  HarmonicMode = eq.IsHarmonicsEnable() ? Integer(Ask(eq, id, QStringLiteral(":HARM:STAT?"))) : 0;
+  const int m = ModeIndex();
+  for (int area = 0; area < 3; ++area) {
+    const int n = area + 1;
+    const QString function =
+        qx410::Ask(eq, id, QString::asprintf(":DISP%d:FUNC?", n), QStringLiteral(":DISPx:FUNC? Error")).trimmed();
+    Function[m][area] = FunctionPosition(DisplayTable(*this), kAreaBits[area], function);
+    Element[m][area] =
+        Integer(qx410::Ask(eq, id, QString::asprintf(":DISP%d:ELEM?", n), QStringLiteral(":DISPx:ELEM? Error"))) - 1;
+    if (eq.IsHarmonicsEnable() && HarmonicMode != 0)
+      Order[m][area] = Integer(Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?"))) - 1;
+  }
+  DisplayMode = Position(kDisplayModes, qx410::Ask(eq, id, QStringLiteral(":DISP1:MODE?"),
+                                                   QStringLiteral(":DISPx:MODE? Error")).trimmed());
+  Resolution = Position(kResolutions, qx410::Ask(eq, id, QStringLiteral(":DISP1:RES?"),
+                                                 QStringLiteral(":DISPx:RES? Error")).trimmed());
+}
+
+int CDisplay::Load(CEqQX110& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] { Query(eq, id); });
+}
+
+// Without the harmonics option the mode stays normal and nothing is sent;
+// after a change the instrument shows other functions, so the group is
+// read again.
+void CDisplay::SetHarmonicMode(CEqQX110& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) {
+    HarmonicMode = 0;
+    return;
+  }
+  Send(eq, id, ":HARM:STAT", OnOff(HarmonicMode, "SetDisplay", "HarmonicMode"));
+  Query(eq, id);
+}
+
+void CDisplay::SetFunction(CEqQX110& eq, int id, int area) {
+  const FunctionRow* row = FunctionAt(DisplayTable(*this), kAreaBits[area], Function[ModeIndex()][area]);
+  if (row == nullptr)
+    qx410::ThrowIndex(QStringLiteral("SetDisplay"), "Function", QString::number(Function[ModeIndex()][area]));
+  groups::Send(eq, id, QString::asprintf(":DISP%d:FUNC %s", area + 1, row->token), QStringLiteral(":DISPx:FUNC Error"));
+}
+
+void CDisplay::SetElement(CEquipment& eq, int id, int area) {
+  groups::Send(eq, id, QString::asprintf(":DISP%d:ELEM %d", area + 1, Element[ModeIndex()][area] + 1),
+               QStringLiteral(":DISPx:ELEM Error"));
+}
+
+// The order exists only in the harmonic display.
+void CDisplay::SetOrder(CEqQX110& eq, int id, int area) {
+  if (!eq.IsHarmonicsEnable() || HarmonicMode == 0) return;
+  qx410::Send(eq, id, QString::asprintf(":HARM:DISP:ORD %d", Order[1][area] + 1));
+}
+
+void CDisplay::SetDisplayMode(CEquipment& eq, int id) {
+  groups::Send(eq, id, QStringLiteral(":DISP1:MODE %1").arg(Token(kDisplayModes, DisplayMode, "SetDisplay", "DisplayMode")),
+               QStringLiteral(":DISPx:MODE Error"));
+}
+
+void CDisplay::SetResolution(CEquipment& eq, int id) {
+  groups::Send(eq, id, QStringLiteral(":DISP1:RES %1").arg(Token(kResolutions, Resolution, "SetDisplay", "Resolution")),
+               QStringLiteral(":DISPx:RES Error"));
+}
+
+// ---- Memory ----------------------------------------------------------------------------------------
+
+int CMemory::Load(CEquipment& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    StoreState = Integer(Ask(eq, id, QStringLiteral(":STOR:STAT?")));
+    Triple(Ask(eq, id, QStringLiteral(":STOR:INT?")), Hour, Minute, Second);
+  });
+}
+
+void CMemory::SetStoreState(CEquipment& eq, int id) {
+  Send(eq, id, ":STOR:STAT", OnOff(StoreState, "SetMemory", "StoreState"));
+}
+
+void CMemory::SetInterval(CEquipment& eq, int id) {
+  qx410::Send(eq, id, QString::asprintf(":STOR:INT %d,%d,%d", Hour, Minute, Second));
+}
+
+// ---- Harmonics ----------------------------------------------------------------------------------------
+
+int CHarmonics::Load(CEqQX110& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    if (!eq.IsHarmonicsEnable()) return;
+    Element = Integer(Ask(eq, id, QStringLiteral(":HARM:ELEM?"))) - 1;
+    Order = Integer(Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?"))) - 1;
+    const QString pll = Ask(eq, id, QStringLiteral(":HARM:SYNC?"));
+    const qsizetype comma = pll.indexOf(QLatin1Char(','));
+    PllSource = 0;
+    for (std::size_t k = 0; k < std::size(kHarmonic); ++k)
+      if (pll.left(comma < 0 ? pll.size() : comma) == QLatin1String(kHarmonic[k].token)) {
+        PllSource = static_cast<int>(k);
+        break;
+      }
+    PllElement = comma < 0 ? 0 : Integer(pll.mid(comma + 1)) - 1;
+    Thd = Position(kThdFormulas, Ask(eq, id, QStringLiteral(":HARM:THD?")));
+  });
+}
+
+void CHarmonics::SetElement(CEqQX110& eq, int id) {
+  if (eq.IsHarmonicsEnable()) qx410::Send(eq, id, QString::asprintf(":HARM:ELEM %d", Element + 1));
+}
+void CHarmonics::SetOrder(CEqQX110& eq, int id) {
+  if (eq.IsHarmonicsEnable()) qx410::Send(eq, id, QString::asprintf(":HARM:DISP:ORD %d", Order + 1));
+}
+void CHarmonics::SetPll(CEqQX110& eq, int id) {
+  if (!eq.IsHarmonicsEnable()) return;
+  if (PllSource < 0 || static_cast<std::size_t>(PllSource) >= std::size(kHarmonic))
+    qx410::ThrowIndex(QStringLiteral("SetHarmonics"), "PllSource", QString::number(PllSource));
+  qx410::Send(eq, id, QString::asprintf(":HARM:SYNC %s,%d", kHarmonic[PllSource].token, PllElement + 1));
+}
+void CHarmonics::SetThd(CEqQX110& eq, int id) {
+  if (eq.IsHarmonicsEnable()) Send(eq, id, ":HARM:THD", Token(kThdFormulas, Thd, "SetHarmonics", "ThdFormula"));
+}
+
+// ---- D/A output ------------------------------------------------------------------------------------------
+
+int CDAOutput::Load(CEqQX110& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    Triple(Ask(eq, id, QStringLiteral(":AOUT:IRT?")), Hour, Minute, Second);
+    if (!eq.OptionComparator && eq.GetDAOutputNum() == 0) return;
+    for (int c = 0; c < eq.GetDAOutputNum() && c < 12; ++c) {
+      const QString reply = qx410::Ask(eq, id, QString::asprintf(":AOUT:CHAN%d?", c + 1),
+                                       QStringLiteral(":AOUT:CHANx? Error")).trimmed();
+      Channel& row = Channels[c];
+      row.channel = c;
+      if (reply == QLatin1String("OFF")) {
+        row.function = row.element = -1;
+        continue;
+      }
+      const qsizetype comma = reply.indexOf(QLatin1Char(','));
+      row.function = FunctionPosition(NormalFunctionTable(), kDAOutputBit, comma < 0 ? reply : reply.left(comma));
+      row.element = comma < 0 ? 0 : Integer(reply.mid(comma + 1)) - 1;
+    }
+  });
+}
+
+void CDAOutput::SetRatedTime(CEquipment& eq, int id) {
+  qx410::Send(eq, id, QString::asprintf(":AOUT:IRT %d,%d,%d", Hour, Minute, Second));
+}
+
+void CDAOutput::SetChannel(CEqQX110& eq, int id, int row) {
+  if (!eq.OptionComparator && eq.GetDAOutputNum() == 0) return;
+  const Channel& c = Channels[row];
+  const QString failure = QStringLiteral(":AOUT:CHANx Error");
+  if (c.function < 0) {
+    groups::Send(eq, id, QString::asprintf(":AOUT:CHAN%d OFF", row + 1), failure);
+    return;
+  }
+  const FunctionRow* f = FunctionAt(NormalFunctionTable(), kDAOutputBit, c.function);
+  if (f == nullptr) qx410::ThrowIndex(QStringLiteral("SetDAOutput"), "Function", QString::number(c.function));
+  groups::Send(eq, id, QString::asprintf(":AOUT:CHAN%d %s,%d", row + 1, f->token, c.element + 1), failure);
+}
+
+// ---- Utility --------------------------------------------------------------------------------------------
+
+int CUtility::Load(CEquipment& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] { CrestFactor = Integer(Ask(eq, id, QStringLiteral(":CONF:CFAC?"))); });
+}
+
+void CUtility::SetCrestFactor(CEquipment& eq, int id) {
+  if (CrestFactor != 3 && CrestFactor != 6)
+    qx410::ThrowIndex(QStringLiteral("SetUtility"), "CrestFactor", QString::number(CrestFactor));
+  qx410::Send(eq, id, QString::asprintf(":CONF:CFAC %d", CrestFactor));
+}
+
+// ---- Range ---------------------------------------------------------------------------------------------------
+
+int CRange::CurrentHighest(int crestFactor, int external, int optionEX) {
+  const bool six = crestFactor == 6;
+  if (external == 0 || optionEX == 0) return six ? 30 : 11;
+  return optionEX == 1 ? (six ? 37 : 18) : (six ? 34 : 15);
+}
+
+int CRange::CurrentLowest(int crestFactor, int external, int optionEX) {
+  const bool six = crestFactor == 6;
+  if (external == 0 || optionEX == 0) return six ? 19 : 0;
+  return optionEX == 1 ? (six ? 35 : 16) : (six ? 32 : 13);
+}
+
+void CRange::QueryCurrent(CEqQX110& eq, int id) {
+  QString reply = Ask(eq, id, QStringLiteral(":CONF:CURR:RANG?"));
+  External = reply.contains(QLatin1String("EXT")) ? 1 : 0;
+  if (External != 0) {
+    const qsizetype at = reply.indexOf(QLatin1String("EXT,"));
+    reply = at < 0 ? QString() : reply.mid(at + 4).trimmed();
+  }
+  const int crest = CrestBit(eq.GetCrestFactor());
+  const int sensor = SensorBit(eq.OptionEX);
+  const auto& table = CEqQX110::CurrentRangeTable();
+  CurrentRow = 0;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const int kind = table[k].groupFlags;
+    if (!(kind & crest)) continue;
+    if (External != 0 && (!(kind & 0xF0) || !(kind & sensor))) continue;
+    if (table[k].command == reply) {
+      CurrentRow = static_cast<int>(k);
+      break;
+    }
+  }
+}
+
+int CRange::Load(CEqQX110& eq, int id) {
+  return qx410::Guard(kClass, "Load", [&] {
+    CurrentAuto = Integer(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?")));
+    QueryCurrent(eq, id);
+    VoltageAuto = Integer(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?")));
+    const QString voltage = Ask(eq, id, QStringLiteral(":CONF:VOLT:RANG?"));
+    const int crest = CrestBit(eq.GetCrestFactor());
+    const auto& table = CEqQX110::VoltageRangeTable();
+    VoltageRow = 0;
+    for (std::size_t k = 0; k < table.size(); ++k)
+      if ((table[k].groupFlags & crest) && table[k].command == voltage) {
+        VoltageRow = static_cast<int>(k);
+        break;
+      }
+  });
+}
+
+void CRange::SetCurrentAuto(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:CURR:AUTO", OnOff(CurrentAuto, "SetRange", "CurrentAuto"));
+}
+void CRange::SetVoltageAuto(CEquipment& eq, int id) {
+  Send(eq, id, ":CONF:VOLT:AUTO", OnOff(VoltageAuto, "SetRange", "VoltageAuto"));
+}
+
+// A fixed range replaces automatic ranging: the instrument's auto state is
+// read first and switched off when on. The empty last row has no token.
+void CRange::SetCurrentRange(CEquipment& eq, int id) {
+  const auto& table = CEqQX110::CurrentRangeTable();
+  if (CurrentRow < 0 || CurrentRow >= 38 || table[CurrentRow].command.isEmpty())
+    throw groups::ValueError(QStringLiteral("SetCurrentRange Index Error"), QStringLiteral("CurrentRange"),
+                             QString::number(CurrentRow));
+  if (Integer(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?"))) != 0) {
+    CurrentAuto = 0;
+    Send(eq, id, ":CONF:CURR:AUTO", QStringLiteral("OFF"));
+  }
+  const QString token = table[CurrentRow].command;
+  Send(eq, id, ":CONF:CURR:RANG", External != 0 ? QStringLiteral("EXT,") + token : token);
+}
+
+void CRange::SetVoltageRange(CEquipment& eq, int id) {
+  const auto& table = CEqQX110::VoltageRangeTable();
+  if (VoltageRow < 0 || VoltageRow >= 14 || table[VoltageRow].command.isEmpty())
+    throw groups::ValueError(QStringLiteral("SetVoltageRange Index Error"), QStringLiteral("VoltageRange"),
+                             QString::number(VoltageRow));
+  if (Integer(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?"))) != 0) {
+    VoltageAuto = 0;
+    Send(eq, id, ":CONF:VOLT:AUTO", QStringLiteral("OFF"));
+  }
+  Send(eq, id, ":CONF:VOLT:RANG", table[VoltageRow].command);
+}
+
+}  // namespace qx110

@@ -1,0 +1,118 @@
+// The ten QX410-family, QX110 and QX130 profiles connected from the
+// program's connect pane against a strict QXSim: each connects, loads
+// without an unknown or refused command, and gives back its loaded settings
+// after they were changed by command and a settings file was applied (the
+// QX410 family) or its group records were sent back (QX110, QX130). A
+// picture of the pane per profile goes to <build>/screenshots/.
+#include <gtest/gtest.h>
+
+#include "ConnectPaneSupport.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/qx410/CEqQX110.h"
+#include "models/qx410/CEqQX410.h"
+#include "models/qx410/RegisterQX410.h"
+#include "support/SimProcess.h"
+
+using namespace panetest;
+
+namespace {
+
+struct Profile {
+  const char* name;
+  int kind;
+};
+const Profile kProfiles[] = {{"QX410", 2},  {"QX410HC", 3},  {"QX422", 4},  {"QX423", 5},  {"QX410E", 9},
+                             {"QX410EH", 10}, {"QX422E", 11}, {"QX423E", 12}, {"QX110", 0}, {"QX130", 1}};
+
+std::string Unknown(CEquipment& eq) {
+  QString reply;
+  eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
+  return reply.trimmed().toStdString();
+}
+
+// The QX410 family: a settings file written after the first Load gives its
+// values back after they were changed by command.
+void FileGivesBackTheLoadedSettings(CEqQX410& eq, const QString& file) {
+  const int math = eq.Setup.MathType;
+  const int averaging = eq.Averaging.Type;
+  eq.EquipmentToFile(0, file);
+  eq.Setup.MathType = math == 7 ? 8 : 7;
+  eq.Averaging.Type = 1 - averaging;
+  EXPECT_EQ(eq.Setup.Save(eq, eq.DeviceId, 6, 0x8), 0);
+  EXPECT_EQ(eq.Averaging.Save(eq, eq.DeviceId, 0x4), 0);
+  EXPECT_TRUE(eq.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ(eq.Load(), 0);
+  EXPECT_EQ(eq.Setup.MathType, math);
+  EXPECT_EQ(eq.Averaging.Type, averaging);
+}
+
+// The QX110 and QX130 keep their settings through the group records: the
+// records read after the first Load, sent back after a change, load again
+// as they were.
+void RecordsGiveBackTheLoadedSettings(CEqQX110& eq) {
+  SetupGroup setup;
+  setup.Mask = 0x1FF;
+  eq.GetSetup(&setup);
+  AveragingGroup averaging;
+  averaging.Mask = 0x7;
+  eq.GetAveraging(&averaging);
+  SetupGroup changed = setup;
+  changed.Mask = 0x4;
+  changed.UpdateRate = setup.UpdateRate == 5 ? 4 : 5;
+  EXPECT_EQ(eq.SetSetup(&changed), 0);
+  setup.Mask = 0x4 | 0x8 | 0x100;
+  EXPECT_EQ(eq.SetSetup(&setup), 0);
+  EXPECT_EQ(eq.SetAveraging(&averaging), 0);
+  const int rate = eq.Setup.RateRow;
+  EXPECT_EQ(eq.Load(), 0);
+  EXPECT_EQ(eq.Setup.RateRow, rate);
+  EXPECT_EQ(eq.Setup.RateRow, setup.UpdateRate);
+}
+
+}  // namespace
+
+TEST(ConnectPaneQx410, EveryProfileConnectsLoadsAndKeepsItsSettings) {
+  testsim::SimProcess sim;
+  QStringList names;
+  for (const Profile& p : kProfiles) names << QString::fromLatin1(p.name);
+  ASSERT_TRUE(sim.start({QStringLiteral("/EQ:") + names.join(QLatin1Char(',')), QStringLiteral("/STRICT"),
+                         QStringLiteral("/PORT:0"), QStringLiteral("/OPT:G5,DA12,EX1,C7,HARM,EXT1,DA4")}))
+      << sim.errors().toStdString();
+  for (int i = 0; i < int(std::size(kProfiles)); ++i) {
+    const Profile& p = kProfiles[i];
+    SCOPED_TRACE(p.name);
+    PaneFixture f;
+    RegisterQX410Drivers();
+    ConnectionSetting row;
+    row.Enable = true;
+    row.ModelKind = p.kind;
+    row.WireKind = 1;
+    row.IP = kSimulatorIp;
+    row.SimPort = sim.simPort(i);
+    row.Serial = QStringLiteral("Simulator");
+    row.Model = QString::fromLatin1(p.name);
+    CAssistantConnect::NewConnectionRows = {row};
+    CAssistantConnect& pane = f.Open();
+    f.Click(1023);
+    ASSERT_TRUE(f.WaitIdle());
+    ASSERT_TRUE(pane.Online());
+    EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
+    EXPECT_TRUE(SaveScreenshot(pane, QStringLiteral("connect_") + QString::fromLatin1(p.name)));
+    CEquipment* eq = f.cfg.EquipmentRegistry[0].Equipment;
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(Unknown(*eq), "0");
+    if (auto* family = dynamic_cast<CEqQX410*>(eq)) {
+      const QString file = testenv::makeDir(QStringLiteral("pane410")) + QLatin1Char('/') +
+                           QString::fromLatin1(p.name) + QStringLiteral(".ini");
+      FileGivesBackTheLoadedSettings(*family, file);
+    } else if (auto* qx110 = dynamic_cast<CEqQX110*>(eq)) {
+      RecordsGiveBackTheLoadedSettings(*qx110);
+    } else {
+      ADD_FAILURE() << "no driver of kind " << p.kind;
+    }
+    EXPECT_EQ(Unknown(*eq), "0");
+    f.Click(1023);
+    ASSERT_TRUE(f.WaitIdle());
+    EXPECT_FALSE(pane.Online());
+  }
+}
