@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 #include <mutex>
+#include <span>
 
 #include "instrument/CEquipment.h"
+#include "models/common/CopySteps.h"
 #include "models/common/GroupOps.h"
 #include "models/common/ModelGroupState.h"
 #include "models/qx9600/CAoutput.h"
@@ -374,6 +376,53 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   int SetMotorAuxParam(MotorAuxParam* record, int unit, int arg3, int arg4) override;
   // --- end of panel pairs: Motor/AUX -----------------------------------------
 
+  // --- Panel pairs: wiring, signal, display and computation ---------------
+  // Each Get fills the selected fields from the stored settings and sends
+  // nothing; each Set compares the selected fields, stores and sends what
+  // differs through the owning group, stops at the first failed save and
+  // answers 1 after a value this instrument has no place for (logged,
+  // skipped, the other fields still sent). A per-element Set for an element
+  // this instrument lacks applies only the model-wide fields.
+  int GetWiringParam(WiringParam* record, int element, int arg3, int arg4) override;
+  // 863: no wiring of the table fits (or unlike modules in a fixed group);
+  // 864: too few elements left; 8640: the wiring in force.
+  int SetWiringParam(WiringParam* record, int element, int arg3, int arg4) override;
+  // The sum group (0 A, 1 B, 2 C) of zero-based element `index` under the
+  // wiring in force; -1 outside every group.
+  int GetSumGroupOfElement(int index);
+  // The names of the sum groups' patterns ("" for an absent group), as the
+  // last wiring Get found them.
+  std::array<QString, 3> SigmaWiringLabels() const;
+  int GetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
+  int SetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
+  int GetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4) override;
+  int SetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4) override;
+  int GetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4) override;
+  int SetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4) override;
+  int GetScalingParam(ScalingParam* record, int element, int arg3, int arg4) override;
+  int SetScalingParam(ScalingParam* record, int element, int arg3, int arg4) override;
+  int GetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+  int SetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+  int GetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int SetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int GetMeasureParam(MeasureParam* record, int element, int arg3, int arg4) override;
+  int SetMeasureParam(MeasureParam* record, int element, int arg3, int arg4) override;
+  int GetWaveParam(WaveParam* record, int element, int arg3, int arg4) override;
+  int SetWaveParam(WaveParam* record, int element, int arg3, int arg4) override;
+  int GetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
+  int SetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
+  // --- end of panel pairs: wiring, signal, display and computation --------
+
+  // --- Copy between instruments -------------------------------------------
+  // Reads each group's panel record here and applies it to the model object
+  // of registry entry targetRegistryIndex, in the order of CopyTable; key -1
+  // every group. 0 when every set succeeded, else the first failing set's
+  // result (the later steps still run); 1 after an exception, -1 without a
+  // target.
+  int CopyData(int targetRegistryIndex, int settingKey) override;
+  static std::span<const copysteps::CopyStep> CopyTable();
+  // --- end of copy between instruments -------------------------------------
+
   // --- Value texts ---------------------------------------------------------
   // The fixed text a value of function `code` shows instead of a number
   // (empty: show the number); `order` 0 is the total.
@@ -397,6 +446,12 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Acquisition reads.
   void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
   int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);
+
+  // Panel pairs: the range settings of a sum-group partner that a linked
+  // change moves.
+  void RereadLinkedRanges(int element);
+  // Guarded by wiringMutex_: the panels and the copy worker share them.
+  std::array<QString, 3> sigmaWiringLabel_;
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;
