@@ -411,6 +411,27 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   int SetWaveParam(WaveParam* record, int element, int arg3, int arg4) override;
   int GetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
   int SetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayParam(DisplayParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayParam(DisplayParam* record, int element, int arg3, int arg4) override;
+  // The per-part display pairs: the Set's element is the display part
+  // (1 or 2); 0 changes nothing (the trend clear still goes).
+  int GetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayNumericParam(DisplayNumericParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayWaveParam(DisplayWaveParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayTrendParam(DisplayTrendParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayBarParam(DisplayBarParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayVectorParam(DisplayVectorParam* record, int part, int arg3, int arg4) override;
+  int GetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
+  int SetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
+  int GetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4) override;
+  int SetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4) override;
+  int GetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4) override;
+  // Channel 1 to 20, or 0 for all twenty.
+  int SetDAOutputParam(DAOutputParam* record, int channel, int arg3, int arg4) override;
   // --- end of panel pairs: wiring, signal, display and computation --------
 
   // --- Copy between instruments -------------------------------------------
@@ -450,6 +471,13 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Panel pairs: the range settings of a sum-group partner that a linked
   // change moves.
   void RereadLinkedRanges(int element);
+  // The harmonics group's mask bits of one group's settings.
+  struct GroupFieldBits {
+    int pll, minOrder, maxOrder, thd, fft;
+  };
+  int ApplyHarmonicGroup(int group, const GroupFieldBits& bits, const ParamItem* pll, const ParamItem* minOrder,
+                         const ParamItem* maxOrder, const ParamItem* thd, const ParamItem* fft, int mask,
+                         int& refused);
   // Guarded by wiringMutex_: the panels and the copy worker share them.
   std::array<QString, 3> sigmaWiringLabel_;
 

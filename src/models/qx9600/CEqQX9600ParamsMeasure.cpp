@@ -13,9 +13,6 @@ const QStringList kSFormulas = {"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Ir
 const QStringList kSQFormulas = {"Type1", "Type2", "Type3"};
 const QStringList kPhases = {"180 Lead/Lag", "360 degrees"};
 const QStringList kPcFormulas = {"Type1", "Type2"};
-const QStringList kWaveTdivs = {"0.01ms", "0.02ms", "0.05ms", "0.1ms", "0.2ms", "0.5ms", "1ms",  "2ms", "5ms",
-                                "10ms",   "20ms",   "50ms",   "100ms", "200ms", "500ms", "1s",   "2s"};
-constexpr double kRateSeconds[] = {0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0};
 constexpr int kFunctions = 20;
 
 }  // namespace
@@ -75,19 +72,6 @@ int CEqQX9600::SetMeasureParam(MeasureParam* r, int, int, int) {
 
 // ---- Wave time axis -----------------------------------------------------------------------
 
-namespace {
-// The wave time/div choices the update rate allows: at most a tenth of the
-// rate, or 5 ms while the update is neither constant nor triggered.
-QStringList WaveTdivTexts(const CEqQX9600& eq) {
-  const bool automatic = eq.Rate.UpdateRateAutoOnOff != 0;
-  const int rate = eq.Rate.UpdateRate;
-  const double limit = automatic ? 0.005 : rate >= 0 && rate < 9 ? kRateSeconds[rate] / 10.0 : 0.005;
-  QStringList out;
-  for (int row = 0; row < kWaveTdivs.size(); ++row)
-    if (qx9600::CDisplay::WaveTdivSeconds(row) <= limit * (1.0 + 1e-9)) out << kWaveTdivs[row];
-  return out;
-}
-}  // namespace
 
 int CEqQX9600::GetWaveParam(WaveParam* r, int, int, int) {
   r->TriggerLocked = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;

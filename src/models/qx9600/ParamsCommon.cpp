@@ -11,6 +11,19 @@ QStringList SyncSourceTexts(CEqQX9600& eq) {
   return out;
 }
 
+QStringList WaveTdivTexts(const CEqQX9600& eq) {
+  static const QStringList kTexts = {"0.01ms", "0.02ms", "0.05ms", "0.1ms", "0.2ms", "0.5ms", "1ms", "2ms", "5ms",
+                                     "10ms", "20ms", "50ms", "100ms", "200ms", "500ms", "1s", "2s"};
+  constexpr double kRateSeconds[] = {0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0};
+  const int rate = eq.Rate.UpdateRate;
+  const bool automatic = eq.Rate.UpdateRateAutoOnOff != 0 || rate < 0 || rate >= 9;
+  const double limit = automatic ? 0.005 : kRateSeconds[rate] / 10.0;
+  QStringList out;
+  for (int row = 0; row < kTexts.size(); ++row)
+    if (qx9600::CDisplay::WaveTdivSeconds(row) <= limit * (1.0 + 1e-9)) out << kTexts[row];
+  return out;
+}
+
 int PanelElement(const CEqQX9600& eq, int element) { return qx7300::params::PanelElement(eq, element); }
 
 double LeadingNumber(const QString& text) {

@@ -31,6 +31,10 @@ QStringList SyncSourceTexts(CEqQX9600& eq);
 // model-wide fields apply).
 int PanelElement(const CEqQX9600& eq, int element);
 
+// The wave time/div choices the update rate allows ("0.01ms" up to a
+// tenth of the rate, or up to 5 ms while the update is automatic).
+QStringList WaveTdivTexts(const CEqQX9600& eq);
+
 // The number at the start of a choice text ("1.5" of "1.5", "10" of "10").
 double LeadingNumber(const QString& text);
 
