@@ -393,6 +393,11 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // The names of the sum groups' patterns ("" for an absent group), as the
   // last wiring Get found them.
   std::array<QString, 3> SigmaWiringLabels() const;
+  int GetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
+  // A range is not sent while the same record turns its auto range on.
+  int SetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
+  int GetFilterParam(FilterParam* record, int element, int arg3, int arg4) override;
+  int SetFilterParam(FilterParam* record, int element, int arg3, int arg4) override;
   int GetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
   int SetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
   int GetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4) override;
