@@ -393,6 +393,12 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // The names of the sum groups' patterns ("" for an absent group), as the
   // last wiring Get found them.
   std::array<QString, 3> SigmaWiringLabels() const;
+  // The same names read from the wiring in force now.
+  std::array<QString, 3> SigmaPatternsNow();
+  int GetDeltaParam(DeltaParam* record, int element, int arg3, int arg4) override;
+  int SetDeltaParam(DeltaParam* record, int element, int arg3, int arg4) override;
+  int GetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4) override;
+  int SetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4) override;
   int GetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
   // A range is not sent while the same record turns its auto range on.
   int SetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
@@ -430,6 +436,14 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   int SetDisplayBarParam(DisplayBarParam* record, int part, int arg3, int arg4) override;
   int GetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4) override;
   int SetDisplayVectorParam(DisplayVectorParam* record, int part, int arg3, int arg4) override;
+  int GetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4) override;
+  int SetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4) override;
+  // Event 1 to 8, or 0 for all eight. The Set takes an item by its label in
+  // this instrument's own list, also when no Get has run here.
+  int GetEventParam(EventParam* record, int event, int arg3, int arg4) override;
+  int SetEventParam(EventParam* record, int event, int arg3, int arg4) override;
+  // The function numbers of the event items the last event Get offered.
+  std::vector<int> EventItemCodes() const;
   int GetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
   int SetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
   int GetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4) override;
@@ -485,6 +499,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
                          int& refused);
   // Guarded by wiringMutex_: the panels and the copy worker share them.
   std::array<QString, 3> sigmaWiringLabel_;
+  std::vector<int> eventItemCodes_;
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;

@@ -139,6 +139,15 @@ std::array<QString, 3> CEqQX9600::SigmaWiringLabels() const {
   return sigmaWiringLabel_;
 }
 
+std::array<QString, 3> CEqQX9600::SigmaPatternsNow() {
+  if (WiringTable().isEmpty()) CreateWiringTable();
+  std::array<QString, 3> names;
+  const std::array<Group, 3> groups = GroupsOf(PresentWiring());
+  for (std::size_t g = 0; g < 3; ++g)
+    if (groups[g].pattern > 0) names[g] = QString::fromLatin1(kPatterns[groups[g].pattern].name);
+  return names;
+}
+
 int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
   constexpr int kWiringBits[] = {2, 3, 5, 6, 8, 9};
   const int mask = r->Mask;
