@@ -24,9 +24,10 @@ constexpr int kUtilityCrestFactor = 0x2;
 // The timer and the instrument clock stay the target's.
 constexpr int kIntegrationOnce = 0x80e;
 constexpr int kIntegrationEach = 0x7e0;
-// Scaling: the on/off switch once, then per element the VT, CT and power
-// factors; the preset stays the target's.
-constexpr int kScalingOnce = 0x2;
+// Scaling: the on/off switch, then the VT, CT and power factors, each
+// per element (the switch is an element's: a call without an element
+// would apply nothing); the preset stays the target's.
+constexpr int kScalingState = 0x2;
 constexpr int kScalingEach = 0x1c;
 // Trend: format, time per division and the display fields; not the trend
 // clear (field 3, an action) nor the part's window switches (8, 9).
@@ -97,7 +98,7 @@ std::vector<CopyStep> BuildTable() {
         Pair(&E::GetIntegrationParam, &E::SetIntegrationParam, Masked<IntegrationParam>(kIntegrationEach),
              CopyElements::Each)}},
       {SettingKey::Scaling, "Copying Scaling",
-       {Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingOnce)),
+       {Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingState), CopyElements::Each),
         Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingEach), CopyElements::Each)}},
       {SettingKey::Filter, "Copying Filter",
        {Pair(&E::GetFilterParam, &E::SetFilterParam, AllFields<FilterParam>, CopyElements::Each)}},

@@ -331,6 +331,9 @@ int CEqQX9600::SetDisplayBarParam(DisplayBarParam* r, int element, int, int) {
     const QStringList list = k == 0 ? Numbers(0, 490) : Numbers(10, 500);
     const QString text = item.CurrentText();
     if (text.isEmpty() || text.toInt() == p.BarOrder[static_cast<std::size_t>(k)]) continue;
+    // A stored order the list lacks is shown at entry 0: kept while that
+    // entry is left.
+    if (!list.contains(QString::number(p.BarOrder[static_cast<std::size_t>(k)])) && item.current == 0) continue;
     if (!list.contains(text)) {
       refused = models::RefuseParameter(kClassName, kSet, "Order", text);
       continue;

@@ -2,6 +2,7 @@
 // their combinations of earlier events.
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
 
 #include "instrument/SettingRecords.h"
@@ -206,7 +207,13 @@ int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
       if (item.label == label) return &item;
     return nullptr;
   };
+  auto offered = [&](int function) {
+    return std::any_of(items.begin(), items.end(), [function](const EventItem& i) { return i.function == function; });
+  };
   if (Has(expression, 1) && (failed = field(0x2, [&](int e, auto& m) {
+        // An item this instrument does not offer (or none) is shown at
+        // entry 0; that entry left as it was keeps the item.
+        if (!offered(m.ConditionItem.function) && ex(e).ConditionItemFunction.current == 0) return false;
         const EventItem* item = ownItem(e);
         if (item == nullptr) {
           const int position = ex(e).ConditionItemFunction.current;

@@ -90,6 +90,9 @@ int CEqQX9600::ApplyHarmonicGroup(int group, const GroupFieldBits& bits, const P
   } const orders[] = {{minOrder, bits.minOrder, g.minOrder, kMinOrders}, {maxOrder, bits.maxOrder, g.maxOrder, MaxOrders()}};
   for (const Order& o : orders) {
     if (o.item == nullptr || !Has(mask, o.bit)) continue;
+    // A stored order the list lacks is shown at entry 0; that entry left
+    // as it was keeps the order.
+    if (!o.list.contains(QString::number(*o.member)) && o.item->current == 0) continue;
     const int order = OrderOf(*o.item, o.list);
     if (order < 0) {
       refuse("Order", *o.item);
@@ -275,6 +278,8 @@ int CEqQX9600::GetDAOutputParam(DAOutputParam* r, int, int, int) {
 int CEqQX9600::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   constexpr const char* kSet = "SetDAOutputParam";
   if (channel < 0 || channel > 20) return models::RefuseParameter(kClassName, kSet, "Channel", QString::number(channel));
+  // Without the D/A outputs nothing could be sent: nothing is stored.
+  if (!IsDAOutputEnable()) return 0;
   const int first = channel == 0 ? 1 : channel, last = channel == 0 ? 20 : channel;
   const int mask = r->Mask;
   // Functions and elements follow the options and the element count: a

@@ -483,6 +483,9 @@ int CEqQX9600::SetMotorAuxParam(MotorAuxParam* r, int unit, int, int) {
     for (const AuxField& f : AuxFields()) {
       if (f.firstTwo && k >= 2) continue;
       if (f.bit == 16 || f.bit == 17) continue;  // the pair below
+      // Channels 2 and 3 show a fixed "Pulse" that is no choice: applying
+      // it would change an instrument that reports otherwise.
+      if (f.bit == 5 && k >= 2) continue;
       if (!Selected(word, f.bit)) continue;
       panel::Change change = panel::Change::Same;
       switch (f.take) {
