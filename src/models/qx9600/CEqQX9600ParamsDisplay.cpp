@@ -27,17 +27,13 @@ const QStringList kGraticules = {"Grid", "Frame", "Crosshair"};
 const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kWindows = {"1", "2", "3", "4"};
 
-QStringList Numbers(int from, int to, int step = 1) {
-  QStringList out;
-  for (int k = from; k <= to; k += step) out << QString::number(k);
-  return out;
-}
+const QStringList& Numbers(int from, int to) { return NumberTexts(from, to); }
 
 // The pages of a part's numeric format; "7" is missing from ALL without
 // either motor unit.
 QStringList NumericPages(const CEqQX9600& eq, int format) {
   const int count = format == 3 ? 9 : format <= kAllFormat ? 12 : 0;
-  QStringList out = Numbers(1, count);
+  QStringList out = count > 0 ? Numbers(1, count) : QStringList{};
   if (format == kAllFormat && !eq.IsMotorEnable() && !eq.IsMotorEnable2()) out.removeAll(QStringLiteral("7"));
   return out;
 }

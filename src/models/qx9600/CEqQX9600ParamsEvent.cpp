@@ -29,7 +29,8 @@ struct EventItem {
 };
 
 // The event items the options offer, in table order.
-std::vector<EventItem> EventItems(const CEqQX9600& eq) {
+const std::vector<EventItem>& EventItems(const CEqQX9600& eq) {
+  return PerOptions<std::vector<EventItem>>(eq, [&eq] {
   std::vector<EventItem> out;
   const auto options = eq.ItemContextNow().options;
   const auto table = models::FunctionTableQX9600();
@@ -39,13 +40,10 @@ std::vector<EventItem> EventItems(const CEqQX9600& eq) {
                    table[f].form == models::kFormElementOrder, static_cast<int>(f)});
   }
   return out;
+  });
 }
 
-QStringList Orders(int max) {
-  QStringList out = {"Total", "DC"};
-  for (int k = 1; k <= max; ++k) out << QString::number(k);
-  return out;
-}
+QStringList Orders(int max) { return QStringList{"Total", "DC"} + NumberTexts(1, max); }
 
 QStringList EarlierEvents(int event) {
   QStringList out;
@@ -88,7 +86,7 @@ int CEqQX9600::GetEventParam(EventParam* r, int event, int, int) {
   }
 
   // The expression fields: every event, whatever the argument.
-  const std::vector<EventItem> items = EventItems(*this);
+  const std::vector<EventItem>& items = EventItems(*this);
   std::vector<int> codes;
   for (const EventItem& item : items) codes.push_back(item.function);
   if (Has(expression, 1)) {
@@ -190,7 +188,7 @@ int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
   // The item is taken by its label in this instrument's own item list (a
   // record may come from an instrument with other options, on which no
   // event Get has run here); its element and order by their texts.
-  const std::vector<EventItem> items = EventItems(*this);
+  const std::vector<EventItem>& items = EventItems(*this);
   {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     if (eventItemCodes_.empty())

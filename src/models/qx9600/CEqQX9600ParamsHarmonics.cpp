@@ -18,11 +18,7 @@ const QStringList kMinOrders = {"0", "1"};
 const QStringList kDaModes = {"Fixed", "Manual"};
 constexpr double kRateBound = 9.999e12;
 
-QStringList MaxOrders() {
-  QStringList out;
-  for (int k = 1; k <= 500; ++k) out << QString::number(k);
-  return out;
-}
+const QStringList& MaxOrders() { return NumberTexts(1, 500); }
 
 QStringList PllSources(int elements) { return ElementSources(elements) << QStringLiteral("Ext Clk"); }
 
@@ -212,7 +208,8 @@ struct DaRow {
 };
 
 // "None", then the function-table rows of the D/A list the options allow.
-std::vector<DaRow> DaRows(const CEqQX9600& eq) {
+const std::vector<DaRow>& DaRows(const CEqQX9600& eq) {
+  return PerOptions<std::vector<DaRow>>(eq, [&eq] {
   std::vector<DaRow> rows = {{QStringLiteral("None"), false, false}};
   const auto options = eq.ItemContextNow().options;
   const auto table = models::FunctionTableQX9600();
@@ -227,6 +224,7 @@ std::vector<DaRow> DaRows(const CEqQX9600& eq) {
     }
   }
   return rows;
+  });
 }
 
 QStringList DaElements(const CEqQX9600& eq, const QString& function) {
@@ -238,11 +236,7 @@ QStringList DaElements(const CEqQX9600& eq, const QString& function) {
   return out;
 }
 
-QStringList DaOrders(int maxOrder) {
-  QStringList out = {"Total", "DC"};
-  for (int k = 1; k <= maxOrder; ++k) out << QString::number(k);
-  return out;
-}
+QStringList DaOrders(int maxOrder) { return QStringList{"Total", "DC"} + NumberTexts(1, maxOrder); }
 
 }  // namespace
 
@@ -250,8 +244,7 @@ int CEqQX9600::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   r->Available = -1;
   r->ChannelCount = 20;
   const int mask = r->Mask;
-  std::vector<DaRow> rows;
-  if (Has(mask, 1) || Has(mask, 2)) rows = DaRows(*this);
+  const std::vector<DaRow>& rows = DaRows(*this);
   if (Has(mask, 1)) {
     r->FunctionList.clear();
     for (const DaRow& row : rows) r->FunctionList.push_back({row.name, row.element, row.order});
@@ -284,7 +277,7 @@ int CEqQX9600::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   const int mask = r->Mask;
   // Functions and elements follow the options and the element count: a
   // record of another instrument is matched by text.
-  const std::vector<DaRow> rows = DaRows(*this);
+  const std::vector<DaRow>& rows = DaRows(*this);
   QStringList names;
   for (const DaRow& row : rows) names << row.name;
   const int orders = GetMaxHarmonicOrder() + 2;

@@ -27,11 +27,7 @@ constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;
 constexpr double kCalcBound = 1.0e12;
 constexpr int kSingleAnalog = 1;  // MtrConfig row of a unit whose speed input is analog
 
-QStringList Poles() {
-  QStringList out;
-  for (int k = 1; k <= 99; ++k) out << QString::number(k);
-  return out;
-}
+const QStringList& Poles() { return NumberTexts(1, 99); }
 
 bool Selected(std::uint64_t word, int bit) { return (word >> bit & 1u) != 0; }
 

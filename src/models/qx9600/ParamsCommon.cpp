@@ -1,5 +1,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
+#include <map>
+
 #include "models/qx9600/CEqQX9600.h"
 
 namespace qx9600::params {
@@ -22,6 +24,22 @@ QStringList WaveTdivTexts(const CEqQX9600& eq) {
   for (int row = 0; row < kTexts.size(); ++row)
     if (qx9600::CDisplay::WaveTdivSeconds(row) <= limit * (1.0 + 1e-9)) out << kTexts[row];
   return out;
+}
+
+const QStringList& NumberTexts(int from, int to) {
+  static std::mutex mutex;
+  static std::map<std::pair<int, int>, QStringList> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  QStringList& texts = made[{from, to}];
+  if (texts.isEmpty())
+    for (int k = from; k <= to; ++k) texts << QString::number(k);
+  return texts;
+}
+
+int OptionsKey(const CEqQX9600& eq) {
+  return (eq.IsHarmonicsEnable() ? 1 : 0) | (eq.IsDualHarmonicsEnable() ? 2 : 0) | (eq.IsDeltaEnable() ? 4 : 0) |
+         (eq.IsMotorEnable() ? 8 : 0) | (eq.IsMotorEnable2() ? 16 : 0) | (eq.IsAuxEnable() ? 32 : 0) |
+         (eq.IsAuxEnable2() ? 64 : 0);
 }
 
 int PanelElement(const CEqQX9600& eq, int element) { return qx7300::params::PanelElement(eq, element); }
