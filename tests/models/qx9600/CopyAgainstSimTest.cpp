@@ -181,7 +181,8 @@ TEST_F(CopyAgainstSim, EveryStepInOrderAndWhatArrivedReadsBackEqual) {
   const int result = source.CopyData(1, kEveryGroup);
   AppServices::Get().ConnectProgress = nullptr;
   EXPECT_EQ(result, 1);  // "Z Phase3(ChH)" was skipped
-  EXPECT_EQ(testlog::Count(QStringLiteral("SetMotorAuxParam::Parameter Error\tMotor=Z Phase3(ChH)")), 1);
+  // Skipped with a warning, nothing posted.
+  EXPECT_EQ(testlog::Count(QStringLiteral("(Warning    )\tSetMotorAuxParam::Parameter Error\tMotor=Z Phase3(ChH)")), 1);
   const std::vector<std::string> steps = {
       "Copying Utility",   "Copying Wiring",     "Copying Range",     "Copying SyncSource", "Copying Delta",
       "Copying Efficiency", "Copying Integration", "Copying Scaling",  "Copying Filter",     "Copying UpdateRate",
@@ -204,6 +205,23 @@ TEST_F(CopyAgainstSim, EveryStepInOrderAndWhatArrivedReadsBackEqual) {
   Mark();
   EXPECT_EQ(source.CopyData(1, kEveryGroup), 1);
   EXPECT_EQ(Sets(1), QStringList{});
+
+  // Each instrument's settings file reapplies without a change.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    CEqQX9600& eq = *eqs_[static_cast<std::size_t>(i)];
+    const QString file = testenv::root() + QStringLiteral("/copied%1.ini").arg(i);
+    QFile::remove(file);
+    eq.EquipmentToFile(i, file);
+    QStringList before;
+    for (const char* command : kChanged) before << Ask(eq, command);
+    EXPECT_TRUE(eq.FileToEquipment(i, i, file, false, 0));
+    EXPECT_EQ(Unknown(eq), "0");
+    ASSERT_EQ(eq.Load(), 0);
+    QStringList after;
+    for (const char* command : kChanged) after << Ask(eq, command);
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST_F(CopyAgainstSim, KeysWithoutAStepAndAMissingTargetSendNothing) {
