@@ -177,3 +177,26 @@ TEST_F(ParamsAgainstSim, EachPairsChangeReadsBackAfterTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Initializing the settings resets the instrument and writes the numeric
+// items the program measured with back.
+TEST_F(ParamsAgainstSim, InitializeKeepsTheNumericItems) {
+  eq.Set(eq.DeviceId, QStringLiteral(":MEAS:PHAS 360"));
+  ASSERT_EQ(eq.Load(), 0);
+  eq.Numeric.NormalNumber = 2;
+  eq.Numeric.NormalItems[1] = eq.ParseItemToken(QStringLiteral("P,2,TOT"), 0, false);
+  ASSERT_NE(eq.Numeric.NormalItems[1].function, -1);
+  UtilityParam r;
+  r.Mask = 1 << 2;
+  EXPECT_EQ(eq.SetUtilityParam(&r, 0, 0, 0), 0);
+  EXPECT_EQ(Unknown(), "0");
+  QString reply;
+  eq.Query(eq.DeviceId, QStringLiteral(":MEAS:PHAS?"), reply);
+  EXPECT_EQ(reply.trimmed(), QStringLiteral("180"));  // the reset happened
+  eq.Query(eq.DeviceId, QStringLiteral(":NUM:NORM:ITEM2?"), reply);
+  EXPECT_EQ(reply.trimmed(), QStringLiteral("P,2,TOT"));
+}
+
+}  // namespace
