@@ -232,7 +232,7 @@ int CEqQX9600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 // ---- Frequency items -------------------------------------------------------------------------
 
 int CEqQX9600::GetFrequencyParam(FrequencyParam* r, int, int, int) {
-  r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 0;
+  r->FrequencyDisabled = 0;  // this model always measures the three items
   r->ItemCount = 3;
   const QStringList sources = ElementSources(GetElementNum(false));
   ParamItem* items[] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
