@@ -590,6 +590,9 @@ void motors(Table& t) {
   t.add(trigger);
 }
 
+// Trend clear: the trend display's action, accepted and logged.
+void trendClear(Table& t) { t.action("DISP:TREN:CLE"); }
+
 }  // namespace
 
 void InstallSettingGroups(Model& model) {
@@ -605,6 +608,7 @@ void InstallSettingGroups(Model& model) {
   harmonics(t);
   measure(t);
   motors(t);
+  trendClear(t);
 }
 
 }  // namespace sim::qx9600

@@ -24,7 +24,7 @@ int FindChoiceByText(const ParamItem& item, const QStringList& own, int stored) 
 int RefuseParameter(const char* className, const char* operation, const char* field, const QString& value) {
   WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(operation),
               QString::fromLatin1(operation) + QStringLiteral("::Parameter Error"),
-              field ? QString::fromLatin1(field) + QLatin1Char('=') + value : QString(), LogError);
+              field ? QString::fromLatin1(field) + QLatin1Char('=') + value : QString(), LogWarning);
   return 1;
 }
 

@@ -28,7 +28,7 @@ int FindChoiceByText(const ParamItem& item, const QStringList& own);
 int FindChoiceByText(const ParamItem& item, const QStringList& own, int stored);
 
 // Logs the refusal of a record value as `operation` + "::Parameter Error"
-// (an error line of class `className` naming the field and the value, when
+// (a warning of class `className` naming the field and the value, when
 // given) and answers 1, the result the Set operation ends with.
 int RefuseParameter(const char* className, const char* operation, const char* field = nullptr,
                     const QString& value = QString());

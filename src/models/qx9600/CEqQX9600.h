@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 #include <mutex>
+#include <span>
 
 #include "instrument/CEquipment.h"
+#include "models/common/CopySteps.h"
 #include "models/common/GroupOps.h"
 #include "models/common/ModelGroupState.h"
 #include "models/qx9600/CAoutput.h"
@@ -414,6 +416,101 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Non-zero when the measurement is synchronised with other instruments.
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
 
+  // --- Panel pairs: Motor/AUX ------------------------------------------------
+  // Unit 1 (MTR1) or 2 (MTR2); 0 the units' configurations and angle states
+  // only. Get reads the stored settings; Set sends what differs, stops at
+  // the first failed save and answers 1 after a skipped value.
+  int GetMotorAuxParam(MotorAuxParam* record, int unit, int arg3, int arg4) override;
+  int SetMotorAuxParam(MotorAuxParam* record, int unit, int arg3, int arg4) override;
+  // --- end of panel pairs: Motor/AUX -----------------------------------------
+
+  // --- Panel pairs: wiring, signal, display and computation ---------------
+  // Each Get fills the selected fields from the stored settings and sends
+  // nothing; each Set compares the selected fields, stores and sends what
+  // differs through the owning group, stops at the first failed save and
+  // answers 1 after a value this instrument has no place for (logged,
+  // skipped, the other fields still sent). A per-element Set for an element
+  // this instrument lacks applies only the model-wide fields.
+  int GetWiringParam(WiringParam* record, int element, int arg3, int arg4) override;
+  // 863: no wiring of the table fits (or unlike modules in a fixed group);
+  // 864: too few elements left; 8640: the wiring in force.
+  int SetWiringParam(WiringParam* record, int element, int arg3, int arg4) override;
+  // The sum group (0 A, 1 B, 2 C) of zero-based element `index` under the
+  // wiring in force; -1 outside every group.
+  int GetSumGroupOfElement(int index);
+  // The names of the sum groups' patterns ("" for an absent group), as the
+  // last wiring Get found them.
+  std::array<QString, 3> SigmaWiringLabels() const;
+  // The same names read from the wiring in force now.
+  std::array<QString, 3> SigmaPatternsNow();
+  int GetDeltaParam(DeltaParam* record, int element, int arg3, int arg4) override;
+  int SetDeltaParam(DeltaParam* record, int element, int arg3, int arg4) override;
+  int GetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4) override;
+  int SetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4) override;
+  int GetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
+  // A range is not sent while the same record turns its auto range on.
+  int SetRangeParam(RangeParam* record, int element, int arg3, int arg4) override;
+  int GetFilterParam(FilterParam* record, int element, int arg3, int arg4) override;
+  int SetFilterParam(FilterParam* record, int element, int arg3, int arg4) override;
+  int GetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
+  int SetUtilityParam(UtilityParam* record, int element, int arg3, int arg4) override;
+  int GetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4) override;
+  int SetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4) override;
+  int GetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4) override;
+  int SetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4) override;
+  int GetScalingParam(ScalingParam* record, int element, int arg3, int arg4) override;
+  int SetScalingParam(ScalingParam* record, int element, int arg3, int arg4) override;
+  int GetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+  int SetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+  int GetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int SetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int GetMeasureParam(MeasureParam* record, int element, int arg3, int arg4) override;
+  int SetMeasureParam(MeasureParam* record, int element, int arg3, int arg4) override;
+  int GetWaveParam(WaveParam* record, int element, int arg3, int arg4) override;
+  int SetWaveParam(WaveParam* record, int element, int arg3, int arg4) override;
+  int GetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
+  int SetUDefParam(UDefParam* record, int element, int arg3, int arg4) override;
+  int GetDisplayParam(DisplayParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayParam(DisplayParam* record, int element, int arg3, int arg4) override;
+  // The per-part display pairs: the Set's element is the display part
+  // (1 or 2); 0 changes nothing (the trend clear still goes).
+  int GetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayNumericParam(DisplayNumericParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayWaveParam(DisplayWaveParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayTrendParam(DisplayTrendParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayBarParam(DisplayBarParam* record, int part, int arg3, int arg4) override;
+  int GetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4) override;
+  int SetDisplayVectorParam(DisplayVectorParam* record, int part, int arg3, int arg4) override;
+  int GetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4) override;
+  int SetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4) override;
+  // Event 1 to 8, or 0 for all eight. The Set takes an item by its label in
+  // this instrument's own list, also when no Get has run here.
+  int GetEventParam(EventParam* record, int event, int arg3, int arg4) override;
+  int SetEventParam(EventParam* record, int event, int arg3, int arg4) override;
+  // The function numbers of the event items the last event Get offered.
+  std::vector<int> EventItemCodes() const;
+  int GetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
+  int SetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4) override;
+  int GetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4) override;
+  int SetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4) override;
+  int GetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4) override;
+  // Channel 1 to 20, or 0 for all twenty.
+  int SetDAOutputParam(DAOutputParam* record, int channel, int arg3, int arg4) override;
+  // --- end of panel pairs: wiring, signal, display and computation --------
+
+  // --- Copy between instruments -------------------------------------------
+  // Reads each group's panel record here and applies it to the model object
+  // of registry entry targetRegistryIndex, in the order of CopyTable; key -1
+  // every group. 0 when every set succeeded, else the first failing set's
+  // result (the later steps still run); 1 after an exception, -1 without a
+  // target.
+  int CopyData(int targetRegistryIndex, int settingKey) override;
+  static std::span<const copysteps::CopyStep> CopyTable();
+  // --- end of copy between instruments -------------------------------------
+
   // --- Value texts ---------------------------------------------------------
   // The fixed text a value of function `code` shows instead of a number
   // (empty: show the number); `order` 0 is the total.
@@ -452,6 +549,19 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void FillVoltageRange(int element, RangeGroup& r) const;
   void FillCurrentRange(int element, RangeGroup& r);
   int InitializeKeepingItems();
+  // Panel pairs: the range settings of a sum-group partner that a linked
+  // change moves.
+  void RereadLinkedRanges(int element);
+  // The harmonics group's mask bits of one group's settings.
+  struct GroupFieldBits {
+    int pll, minOrder, maxOrder, thd, fft;
+  };
+  int ApplyHarmonicGroup(int group, const GroupFieldBits& bits, const ParamItem* pll, const ParamItem* minOrder,
+                         const ParamItem* maxOrder, const ParamItem* thd, const ParamItem* fft, int mask,
+                         int& refused);
+  // Guarded by wiringMutex_: the panels and the copy worker share them.
+  std::array<QString, 3> sigmaWiringLabel_;
+  std::vector<int> eventItemCodes_;
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;
