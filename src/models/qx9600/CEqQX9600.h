@@ -366,6 +366,14 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Non-zero when the measurement is synchronised with other instruments.
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
 
+  // --- Panel pairs: Motor/AUX ------------------------------------------------
+  // Unit 1 (MTR1) or 2 (MTR2); 0 the units' configurations and angle states
+  // only. Get reads the stored settings; Set sends what differs, stops at
+  // the first failed save and answers 1 after a skipped value.
+  int GetMotorAuxParam(MotorAuxParam* record, int unit, int arg3, int arg4) override;
+  int SetMotorAuxParam(MotorAuxParam* record, int unit, int arg3, int arg4) override;
+  // --- end of panel pairs: Motor/AUX -----------------------------------------
+
   // --- Value texts ---------------------------------------------------------
   // The fixed text a value of function `code` shows instead of a number
   // (empty: show the number); `order` 0 is the total.
