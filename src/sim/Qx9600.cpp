@@ -7,6 +7,7 @@
 #include "sim/Qx9600Blocks.h"
 #include "sim/Qx9600Model.h"
 #include "sim/Qx9600Settings.h"
+#include "sim/Qx9600Values.h"
 
 namespace sim {
 
@@ -22,8 +23,8 @@ void InstallQx9600(Instrument& instrument) {
   });
   qx9600::InstallSettingGroups(*model);
   qx9600::InstallInputGroups(*model);
-  // Measured data: holds and byte orders.
-  qx9600::InstallDataSettings(*model);
+  // Measured data: holds, byte orders and the value blocks.
+  qx9600::InstallDataSettings(*model, qx9600::InstallDataValues(*model));
 
   qx9600::Model* m = model.get();
   IntegrationHost h;

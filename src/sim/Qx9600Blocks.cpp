@@ -7,23 +7,29 @@ namespace sim::qx9600 {
 
 namespace {
 
-void Plain(Model& m, const QByteArray& pattern, const QByteArray& fallback, Parse parse) {
+Setting Plain(const QByteArray& pattern, const QByteArray& fallback, Parse parse) {
   Setting s;
   s.pattern = pattern;
   s.fallback = Fixed(fallback);
   s.parse = std::move(parse);
-  Register(m, s);
+  return s;
 }
 
 }  // namespace
 
-void InstallDataSettings(Model& model) {
+void InstallDataSettings(Model& model, std::function<void(bool wave)> holdChanged) {
   // ":HOLD" and ":NUM:HOLD" hold the values, ":WAV:HOLD" the waveform.
-  for (const QByteArray& hold : {QByteArray("HOLD"), QByteArray("NUM:HOLD"), QByteArray("WAV:HOLD")})
-    Plain(model, hold, "0", qx9600::Plain(values::Boolean()));
+  for (const QByteArray& hold : {QByteArray("HOLD"), QByteArray("NUM:HOLD"), QByteArray("WAV:HOLD")}) {
+    Setting s = Plain(hold, "0", qx9600::Plain(values::Boolean()));
+    const bool wave = hold == "WAV:HOLD";
+    s.after = [holdChanged, wave](Model&, int, const QByteArray&) {
+      if (holdChanged) holdChanged(wave);
+    };
+    Register(model, s);
+  }
   const QList<QByteArray> orders = {"MSBF", "LSBF"};
-  Plain(model, "NUM:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders)));
-  Plain(model, "WAV:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders)));
+  Register(model, Plain("NUM:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders))));
+  Register(model, Plain("WAV:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders))));
 }
 
 }  // namespace sim::qx9600

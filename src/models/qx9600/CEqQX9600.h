@@ -317,6 +317,47 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // reset; the result of the last operation that ran (1 after an exception).
   int SetIntegrate(IntegrateGroup* record) override;
 
+  // --- Setting-group exchange: input side (set-up, averaging, filters,
+  // scaling, ranges), utility, motor and aux ranges ---------------------------
+  // Gets copy the cached settings; sets store the value and send it, and
+  // answer the last command's result (1 after an exception).
+  int GetSetup(SetupGroup* record) override;
+  int SetSetup(SetupGroup* record) override;
+  int GetAveraging(AveragingGroup* record) override;
+  int SetAveraging(AveragingGroup* record) override;
+  int GetFilter(FilterGroup* record) override;
+  int SetFilter(FilterGroup* record) override;
+  int GetScaling(ScalingGroup* record) override;
+  int SetScaling(ScalingGroup* record) override;
+  int GetRange(RangeGroup* record) override;
+  // Bits 0x200 / 0x400 (0x2000 / 0x4000) step one range; a step past the
+  // element's enabled ranges sends nothing and ends the operation. Mask -1
+  // re-reads the element's ranges and sends nothing.
+  int SetRange(RangeGroup* record) override;
+  int GetUtility(UtilityGroup* record) override;
+  // Bit 0x2 resets the instrument ("*RST"), reloads every group and gives
+  // the numeric items back.
+  int SetUtility(UtilityGroup* record) override;
+  int GetMotorRange(MotorRangeGroup* record) override;
+  int SetMotorRange(MotorRangeGroup* record) override;
+  int GetAuxRange(AuxRangeGroup* record) override;
+  int SetAuxRange(AuxRangeGroup* record) override;
+  // The element number an exchange works on: 1 to 7 as given, a sum-group
+  // number the first element of its unit, else 1.
+  int ExchangeElement(int number);
+  // Seconds of the update rate in force (0.05 with the automatic update).
+  double UpdateRateSeconds() const;
+  // --- end of input-side exchange block ---
+
+  // --- Measured data: what the prime block carries (value-text block) ---
+  // The instrument numbers its updates (the block's first word) and its
+  // waveforms, and its block has the motor and aux range records.
+  bool IsMeasureSyncEnable() const override { return true; }
+  bool IsMeasureSyncStore() const override { return true; }
+  bool IsMotorAuxChannel() const override { return true; }
+  bool IsMotorAuxChannel2() const override { return true; }
+  // --- end of measured-data block ---
+
   // --- Setting-group exchange: numeric items and waveform time base --------
   int GetNumeric(NumericGroup* record) override;
   // 2 (nothing stored or sent) for an item index outside the item arrays or
@@ -348,9 +389,16 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
 
   // --- Item slots after a load -------------------------------------------
   // The trend slots 901 to 916, the integration time (917) and the
-  // numeric-list items with order 500. The default numeric layout of a
-  // first connection is not laid out here.
+  // numeric-list items with order 500; with `flag` 1 on a connection to the
+  // instrument (connect mode 0) the default numeric layout first.
   int InitializeSetting(int flag) override;
+  // The numeric view's default items: its selection reset to every element
+  // and sum group with the total order, and the first twelve items laid out
+  // from the default table, each quantity once per registered instrument.
+  // 0, or the first failing item's result.
+  int BuildDefaultNumericItems();
+  // Whether the default table's row of page group `group` suits the options.
+  bool DefaultRowOffered(int group, int function) const;
   int ResetTrendParam(int trace, int function, int element, int order) override;
   int TrendToNumeric(int registryIndex) override;
   int ResetNumericListParam(int index, int function, int element) override;
@@ -378,6 +426,16 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // The fixed text a value of function `code` shows instead of a number
   // (empty: show the number); `order` 0 is the total.
   QString GetValueFormat(float value, int code, int order) const override;
+  // --- Value texts and vector values (value-text block) ---
+  // The text of a value of function `function` (a sub-table position for
+  // the categories 0x10000, 0x40040 and 0x820040), with the digits its kind
+  // and range call for.
+  QString GetValueText(float value, int function, ScaledRangeArgs args, int category) override;
+  // Vector item 0 to 12 of the newest snapshot; NaN (text untouched) when
+  // there is none.
+  double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text, int dataSide,
+                         int recordIndex) override;
+  // --- end of value-text block ---
 
  private:
   qx9600::ElementInput ElementInputOf(int element) const;
@@ -389,7 +447,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void StopIntegration();
   void LeaveHighSpeedDisplay();
   void StopStreaming();
-  void RestoreNullTargetAll();
+  bool RestoreNullTargetAll();
   void RereadRangesAfterStart();
   QString EfficiencyErrorText(int code) const;
   void NameFunction(FunctionListItem& item) const;
@@ -397,6 +455,11 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Acquisition reads.
   void ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure);
   int QueryHspeed(const char* method, const char* query, std::vector<float>* out, int item);
+
+  // Input-side exchange helpers.
+  void FillVoltageRange(int element, RangeGroup& r) const;
+  void FillCurrentRange(int element, RangeGroup& r);
+  int InitializeKeepingItems();
 
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;

@@ -254,6 +254,7 @@ int CEqQX9600::Initialize(int) {
     StopIntegration();
     SetHold(0);
     Display.ResetMode(*this, DeviceId);
+    Input.KindIsQX9600 = GetEquipmentKind() == kKind;
     LeaveHighSpeedDisplay();
     // Independent integration ends switched off.
     IntegrateGroup independent;
@@ -273,25 +274,33 @@ bool CEqQX9600::SetStatusFilterAll() {
   QueryStatusError(error);
   SetStatusClear();
   UpdateIntegStatus(-1);
-  RestoreNullTargetAll();
+  const bool restored = RestoreNullTargetAll();
   SetHold(0);
-  return true;
+  return restored;
 }
 
 // NULL applies to every input again after a reconnect: a selective target
 // is switched to "ALL" with NULL off meanwhile, and NULL put back as it was.
-void CEqQX9600::RestoreNullTargetAll() {
-  groups::Guard(kClass, "SetStatusFilterAll", groups::Post::No, [this] {
-    const QString mode = groups::Ask(*this, DeviceId, QStringLiteral(":INP:NULL:TARG:MODE?"),
-                                     QStringLiteral("QueryNullTargetMode::Error"));
-    const QString null = groups::Ask(*this, DeviceId, QStringLiteral(":INP:NULL:STAT?"), QStringLiteral("QueryNull::Error"));
-    const bool on = !(null == QLatin1String("OFF") || null == QLatin1String("0"));
-    if (mode == QLatin1String("ALL")) return;
-    const QString setNull = QStringLiteral("SetNull::SendData Error");
-    if (on) Send(*this, QStringLiteral(":INP:NULL:STAT OFF"), setNull);
-    Send(*this, QStringLiteral(":INP:NULL:TARG:MODE ALL"), QStringLiteral("SetNullTargetMode::SendData Error"));
-    if (on) Send(*this, QStringLiteral(":INP:NULL:STAT ON"), setNull);
+// False when a command failed.
+bool CEqQX9600::RestoreNullTargetAll() {
+  const int failed = groups::Guard(kClass, "SetStatusFilterAll", groups::Post::No, [this] {
+    const int id = DeviceId;
+    Input.QueryNullTargetMode(*this, id);
+    Input.QueryNull(*this, id, true);
+    if (Input.NullTargetMode == 0) return;
+    const bool on = Input.Null == 1;
+    if (on) {
+      Input.Null = 0;
+      Input.SetNull(*this, id);
+    }
+    Input.NullTargetMode = 0;
+    Input.SetNullTargetMode(*this, id);
+    if (on) {
+      Input.Null = 1;
+      Input.SetNull(*this, id);
+    }
   });
+  return failed == 0;
 }
 
 bool CEqQX9600::UpdateIntegStatus(int element) {

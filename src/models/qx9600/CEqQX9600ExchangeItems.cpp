@@ -70,7 +70,10 @@ int CEqQX9600::SetTrendItem(int item, int trace, int function) {
   return Numeric.SetNumericItem(*this, DeviceId, item);
 }
 
-int CEqQX9600::InitializeSetting(int) {
+int CEqQX9600::InitializeSetting(int flag) {
+  if (ConnectMode == 0 && flag == 1) {
+    if (const int result = BuildDefaultNumericItems()) return result;
+  }
   CreateWiringTable();
   SettingInitialized = 1;
   int result = 0;

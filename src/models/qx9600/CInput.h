@@ -54,6 +54,9 @@ class CInput {
   int FreqFilterAdvance = 0;
   int RangeLinkage = 1;
   int PreviousRangeLinkage = 1;  // the driver's value before its last change
+  // Set while connected to a QX9600 in its own command mode: the crest
+  // factor's "A6" form is offered.
+  bool KindIsQX9600 = false;
 
   // What other groups answer after a change of this group: the harmonics
   // group's configuration of an element (after a wiring change), the delta

@@ -226,6 +226,11 @@ TEST_F(InitializeTest, SetsUpTheStatusRegistersAndReleasesTheHold) {
   EXPECT_EQ(eq.System.ModuleSerial[3].isEmpty(), false);
   // Independent integration ends switched off.
   EXPECT_EQ(Matching(":INTEG:IND "), Commands{":INTEG:IND 0"});
+  // A QX9600 in its own command mode offers the crest factor's "A6" form.
+  UtilityGroup utility;
+  utility.Mask = 0x1;
+  eq.GetUtility(&utility);
+  EXPECT_EQ(utility.CrestFactorAAvailable, 1);
 }
 
 TEST_F(InitializeTest, AQmesAlreadyOnIsNotSentAgain) {
@@ -333,10 +338,26 @@ TEST_F(InitializeTest, StatusFilterAllPutsASelectiveNullBackOnEveryInput) {
   inst.Reply(":INP:NULL:TARG:MODE?", "SEL");
   inst.Reply(":INP:NULL:STAT?", "ON");
   EXPECT_TRUE(eq.SetStatusFilterAll());
+  // Each set reads its setting back through the input group.
   EXPECT_EQ(Sent(), (Commands{":STAT:EESE 32899", ":STAT:FILT1 FALL", ":STAT:FILT2 FALL", ":STAT:FILT8 RISE",
                               ":STAT:FILT16 RISE", ":STAT:ERR?", "*CLS", ":INTEG:STAT?", ":INP:NULL:TARG:MODE?",
-                              ":INP:NULL:STAT?", ":INP:NULL:STAT OFF", ":INP:NULL:TARG:MODE ALL", ":INP:NULL:STAT ON",
-                              ":HOLD 0"}));
+                              ":INP:NULL:STAT?", ":INP:NULL:STAT OFF", ":INP:NULL:STAT?", ":INP:NULL:TARG:MODE ALL",
+                              ":INP:NULL:TARG:MODE?", ":INP:NULL:STAT ON", ":INP:NULL:STAT?", ":HOLD 0"}));
+}
+
+TEST_F(InitializeTest, StatusFilterAllLeavesNullAloneWhenItAppliesToEveryInput) {
+  inst.Reply(":INP:NULL:TARG:MODE?", "ALL");
+  inst.Reply(":INP:NULL:STAT?", "ON");
+  EXPECT_TRUE(eq.SetStatusFilterAll());
+  EXPECT_EQ(inst.Count(":INP:NULL:STAT?"), 1);
+  EXPECT_EQ(inst.Count(":INP:NULL:STAT OFF") + inst.Count(":INP:NULL:TARG:MODE ALL"), 0);
+}
+
+TEST_F(InitializeTest, StatusFilterAllReportsAFailedNullRestore) {
+  inst.Reply(":INP:NULL:TARG:MODE?", "SEL");
+  inst.NoReplyTo(10);  // the NULL state question
+  EXPECT_FALSE(eq.SetStatusFilterAll());
+  EXPECT_EQ(inst.Count(":INP:NULL:TARG:MODE ALL"), 0);
 }
 
 TEST_F(InitializeTest, StatusFilterAllStopsAtTheFirstFailedSend) {

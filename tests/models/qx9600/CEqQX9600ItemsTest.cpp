@@ -58,6 +58,55 @@ TEST_F(ItemsTest, TrendSlotsThenTheIntegrationTimeThenTheList) {
   EXPECT_EQ(eq.TrendItemFirst, 901);
 }
 
+// Only the normal items the default layout sets, in order.
+Commands ItemSets(const Commands& sets) {
+  Commands out;
+  const std::string head = ":NUM:NORM:ITEM";
+  for (const std::string& c : sets)
+    if (c.rfind(head, 0) == 0 && std::stoi(c.substr(head.size())) < 900) out.push_back(c);
+  return out;
+}
+
+TEST_F(ItemsTest, TheDefaultLayoutGivesEachQuantityOncePerInstrument) {
+  CEqQX9600 second;
+  EquipmentEntry entry = cfg.EquipmentRegistry[0];
+  entry.Equipment = &second;
+  cfg.EquipmentRegistry[1] = entry;
+  cfg.MeasureViews.Numeric.Element = 0x3;  // a selection of the operator's, reset by the layout
+  cfg.NumericItemMap[40] = 3;
+  eq.ConnectMode = 0;
+  ASSERT_EQ(eq.InitializeSetting(1), 0);
+  const Commands items = ItemSets(Sets());
+  ASSERT_EQ(items.size(), 12u);
+  // Four elements and two sum groups of Urms, each twice.
+  EXPECT_EQ(items[0], ":NUM:NORM:ITEM1 URMS,1");
+  EXPECT_EQ(items[1], ":NUM:NORM:ITEM2 URMS,1");
+  EXPECT_EQ(items[2], ":NUM:NORM:ITEM3 URMS,2");
+  EXPECT_EQ(items[11].rfind(":NUM:NORM:ITEM12 URMS,", 0), 0u) << items[11];
+  EXPECT_EQ(cfg.MeasureViews.Numeric.Element, -1);
+  EXPECT_EQ(cfg.NumericItemMap.size(), 12u);
+  EXPECT_EQ(cfg.NumericItemMap[0], 0);
+  EXPECT_EQ(cfg.NumericItemMap[1], 1);
+}
+
+TEST_F(ItemsTest, TheDefaultLayoutOfOneElementRunsThroughTheVoltageAndCurrentRows) {
+  eq.ElementNum = 1;
+  eq.ConnectMode = 0;
+  ASSERT_EQ(eq.InitializeSetting(1), 0);
+  const Commands items = ItemSets(Sets());
+  ASSERT_EQ(items.size(), 12u);
+  const char* const functions[] = {"URMS", "UMN", "UDC", "URMN", "UAC", "RNGU", "CFU",
+                                   "IRMS", "IMN", "IDC", "IRMN", "IAC"};
+  for (std::size_t k = 0; k < items.size(); ++k)
+    EXPECT_EQ(items[k], ":NUM:NORM:ITEM" + std::to_string(k + 1) + " " + functions[k] + ",1") << k;
+}
+
+TEST_F(ItemsTest, OnlyAConnectionToTheInstrumentLaysOutTheDefaultItems) {
+  eq.ConnectMode = 1;  // from a settings file
+  ASSERT_EQ(eq.InitializeSetting(1), 0);
+  EXPECT_TRUE(ItemSets(Sets()).empty());
+}
+
 // The list count 0 goes out in the list-count command's form for it.
 TEST_F(ItemsTest, AnEmptyListSendsOnlyTheCount) {
   ASSERT_EQ(eq.SetNumericListParam(), 0);
