@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
+#include <bit>
+
 #include "SimHarness.h"
 
 using simtest::Exchange;
@@ -38,6 +42,22 @@ TEST(SimQx9600MotorAux, AnInputOnAutoRangeMovesToTheChosenRangeAndKeepsItWhenSwi
   f.client.send(":SIM:AUTO:MOT2:SPE 3");
   EXPECT_EQ(lastError(f.client), "-224,\"Illegal parameter value\"");
   EXPECT_EQ(f.client.query(":SIM:UNKN?"), "0");
+}
+
+TEST(SimQx9600MotorAux, TheRangeStatusBlockHas82WordsAndShowsWhereAnInputMoved) {
+  LoggedIn f("QX9604", kBothUnits);
+  ASSERT_TRUE(f.started);
+  f.client.send(":MOT2:TORQ:AUTO 1");
+  f.client.send(":SIM:AUTO:MOT2:TORQ 5");
+  const QByteArray block = f.client.queryBlock(":NUM:PRIM? 0");
+  ASSERT_EQ(block.size(), 4 * 82);
+  const auto at = [&](int w) { return std::bit_cast<float>(qFromBigEndian<quint32>(block.constData() + 4 * w)); };
+  // The first unit's channels from word 45: speed 1, torque 1, speed 2,
+  // torque 2; auto flag, 0, range.
+  EXPECT_EQ(at(54), 1.0f);
+  EXPECT_EQ(at(56), 5.0f);
+  EXPECT_EQ(at(45), 0.0f);
+  EXPECT_EQ(at(47), 20.0f);
 }
 
 TEST(SimQx9600MotorAux, ClearingAndTheAutomaticEntrySetTheCorrectionOfTheirMotor) {
