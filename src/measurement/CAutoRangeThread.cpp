@@ -287,8 +287,12 @@ void CAutoRangeThread::checkLayoutModel(int index, CEquipment& eq, int mode, Cha
       anyAuto = IsRangeAutoOn(index, e, 6) || IsRangeAutoOn(index, e, 2);
     for (int k = 0; k < 2 && !anyAuto; ++k) {
       if (multi) {
-        anyAuto = IsMotorAuxRangeAutoOn(index, k + 1, 6, 6, 0) || IsMotorAuxRangeAutoOn(index, k + 1, 24, 0, 0) ||
-                  IsMotorAuxRangeAutoOn(index, k + 1, 6, 6, 1) || IsMotorAuxRangeAutoOn(index, k + 1, 24, 0, 1);
+        // Speed and torque switches of each motor, and on their own the
+        // switches of the unit's two analog AUX inputs (the check answers
+        // a motor switch before it looks at an AUX one).
+        for (int sub = 0; sub < 2 && !anyAuto; ++sub)
+          anyAuto = IsMotorAuxRangeAutoOn(index, k + 1, 6, 0, sub) || IsMotorAuxRangeAutoOn(index, k + 1, 24, 0, sub) ||
+                    IsMotorAuxRangeAutoOn(index, k + 1, 0, 6, sub);
       } else {
         anyAuto = IsMotorRangeAutoOn(index, 0, 9 + k) || IsAuxRangeAutoOn(index, 0, 7 + k);
       }

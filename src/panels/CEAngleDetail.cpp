@@ -62,7 +62,7 @@ CEAngleDetail::CEAngleDetail(CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, 
   for (int id : {1532, 1533, 1685, 1688, static_cast<int>(kTrigger)})
     MapCommand(id, fw::CBN_SELCHANGE, &CEAngleDetail::OnSelChangeCombo);
   for (int id : {1683, 1686}) MapCommand(id, fw::EN_KILLFOCUS, &CEAngleDetail::OnKillFocusCorrection);
-  for (int id : {1123, 1124}) MapCommand(id, fw::BN_CLICKED, &CEAngleDetail::OnExecute);
+  for (int id : {1123, 1124, 1614, 1617}) MapCommand(id, fw::BN_CLICKED, &CEAngleDetail::OnCorrectionAction);
 }
 
 void CEAngleDetail::DoDataExchange(fw::DataExchange* pDX) {
@@ -254,14 +254,15 @@ void CEAngleDetail::OnKillFocusCorrection() {
   WriteBack(records_[index], {index == 0 ? 47 : 1047}, static_cast<int>(index));
 }
 
-void CEAngleDetail::OnExecute() {
+void CEAngleDetail::OnCorrectionAction() {
   const int id = static_cast<int>(fw::GetCurrentSenderId());
   host_.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::BN_CLICKED), 0);
   CEquipment* model = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
   if (!model) return;
-  const size_t index = id == 1123 ? 0 : 1;
-  // The entered correction is read into a record of its own; the page's
-  // copy keeps its other fields and masks.
+  const size_t index = id == 1123 || id == 1614 ? 0 : 1;
+  // The entered or cleared correction is read into a record of its own; the
+  // page's copy keeps its other fields and masks, and the dialog's record
+  // holds what the instrument now has, so that OK sends no stale value back.
   MotorAuxParam entered;
   entered.Mask.fill(0);
   entered.Mask[1 + index] = std::uint64_t{1} << 47;

@@ -40,7 +40,9 @@ class CEAngleDetail : public MtrDetailPage {
  private:
   void OnSelChangeCombo();
   void OnKillFocusCorrection();
-  void OnExecute();
+  // Execute (1123, 1124) and Clear Correction (1614, 1617): the panel runs
+  // the action, then the page shows the correction the instrument has.
+  void OnCorrectionAction();
   bool MotorOn(int index) const;
   QString ValidItems(int element, int group) const;
 

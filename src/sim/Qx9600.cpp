@@ -6,6 +6,7 @@
 #include "sim/Integration.h"
 #include "sim/Qx9600Blocks.h"
 #include "sim/Qx9600Model.h"
+#include "sim/Qx9600MotorAux.h"
 #include "sim/Qx9600Settings.h"
 #include "sim/Qx9600Values.h"
 
@@ -52,6 +53,10 @@ void InstallQx9600(Instrument& instrument) {
   h.startRefusals = {846, 887, 88, 762};
   h.publish = [m](std::function<IntegrationState(int)> reading) { m->integration = std::move(reading); };
   InstallIntegration(h);
+
+  // The motor and AUX inputs' auto range and the angle corrections follow
+  // the setting groups' switches and actions.
+  qx9600::InstallMotorAuxBehaviour(*model);
 }
 
 }  // namespace sim

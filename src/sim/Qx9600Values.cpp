@@ -465,6 +465,9 @@ struct Data {
     if (mask & kListBit) listItems(v, 0);
     // The high-speed words: nothing of the high-speed measurement renewed.
     words.insert(words.end(), 5, Word{0, 0});
+    // The range-status block (no data asked for) is 82 words: one reserved
+    // word follows.
+    if (mask == 0) words.push_back({0, 0});
     sendBinary(c, lsbf("NUM:BYT"));
   }
 

@@ -411,3 +411,39 @@ TEST_F(AutoRangeThreadTest, AFailureIsReportedOnceAndAsksTheMeasurementForARecon
 }
 
 }  // namespace
+
+namespace {
+
+// An instrument with four motors and eight AUX inputs, whose switches come
+// from its Motor/AUX records.
+class MultiMotorFake : public RangeFake {
+ public:
+  using RangeFake::RangeFake;
+  bool IsMultiMotor() const override { return true; }
+};
+
+TEST_F(AutoRangeThreadTest, OnAMultiMotorInstrumentAnAuxInputOnAutoRangeAloneGetsTheSettingModePass) {
+  for (const bool auxOn : {false, true}) {
+    SCOPED_TRACE(auxOn ? "AUX6 on auto range" : "nothing on auto range");
+    auto* eq = new MultiMotorFake(QStringLiteral("eq1"));
+    eq->Connected = true;
+    EquipmentEntry e;
+    e.Enable = true;
+    e.EqID = 17;
+    e.Equipment = eq;
+    if (auto it = config->EquipmentRegistry.find(0); it != config->EquipmentRegistry.end()) delete it->second.Equipment;
+    config->EquipmentRegistry[0] = e;
+    eq->Value(QStringLiteral("GetElementNum"), 1);
+    eq->Value(QStringLiteral("IsMotorAuxChannel2"), 1);
+    eq->Answer(RangeParam{});
+    MotorAuxParam unit;
+    eq->Answer(unit, 1);
+    unit.AuxAutoRange[1].current = auxOn ? 1 : 0;  // the second unit's second AUX input
+    eq->Answer(unit, 2);
+    app.CurrentMode = AppModeSetting;
+    thread.CheckPass(Entries());
+    EXPECT_EQ(RangeCalls(*eq).contains(QStringLiteral("eq1 GetPrimeRangeStatus")), auxOn);
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AutoRangeSimApp.h"
 #include "SimRunWorld.h"
 #include "base/AppServices.h"
 #include "framework/UiConstants.h"
@@ -28,43 +29,7 @@
 namespace {
 
 using P = CSettingMotor;
-
-// The auto-range worker as the application runs it, and the boxes shown.
-class MotorSimApp : public FakeApp {
- public:
-  MotorSimApp() {
-    SetMessageBoxHandler([this](const QString& text, const QString&, fw::UINT, fw::Wnd*) {
-      boxes << text;
-      return 1;
-    });
-  }
-  ~MotorSimApp() override { Stop(); }
-  bool GetAppText(QString& out, int id) const override {
-    out = QLatin1Char('#') + QString::number(id);
-    return true;
-  }
-  void StartAutoRange(int user, fw::HWND window) override {
-    if (!worker) {
-      worker = std::make_unique<CAutoRangeThread>();
-      worker->SetPassInterval(100);
-      worker->AddUser(user, window);
-      worker->SetCheckFlags(CAutoRangeThread::kAllChecks);
-      worker->Resume();
-      return;
-    }
-    worker->AddUser(user, window);
-  }
-  void StopAutoRange(int user, fw::HWND window) override {
-    if (!worker) return;
-    worker->RemoveUser(user, window);
-    if (worker->UserBits() == 0) Stop();
-  }
-  void Stop() {
-    if (worker && (worker->RequestStop(), worker->WaitForEnd(20000))) worker.reset();
-  }
-  std::unique_ptr<CAutoRangeThread> worker;
-  QStringList boxes;
-};
+using MotorSimApp = panelsim::AutoRangeApp;
 
 // A QX7306E with the motor option and harmonics (instrument 0) and a
 // QX7304 without the motor option, served by one strict simulator and

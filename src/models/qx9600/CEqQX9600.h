@@ -170,6 +170,8 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsMotorEnable() const override { return OptMotor; }
   bool IsMotorEnable2() const override { return OptMotor2; }
   bool IsMotorOrAuxEnable() const override { return OptMotor || OptMotor2; }
+  // Four motors and eight AUX inputs, each with its own range word.
+  bool IsMultiMotor() const override { return true; }
   bool IsOptionPD() const override { return OptPD; }
   bool IsOption93() const override { return OptFirmwareAD; }  // the "AD" firmware
   bool IsEmulationMode() const override { return OptEmulation; }

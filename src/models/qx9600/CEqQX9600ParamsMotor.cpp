@@ -338,7 +338,9 @@ int CEqQX9600::GetMotorAuxParam(MotorAuxParam* r, int unit, int, int) {
     if (Selected(common, u == 0 ? 3 : 6))
       FillTexts(r->EAngleState[static_cast<std::size_t>(u)], kOnOff, Motor.Motors[u == 0 ? 0 : 2].EangleState);
   }
-  if (unit != 1 && unit != 2) return 0;
+  // A unit this instrument lacks has no fields to show: its stored copy
+  // holds no instrument's values.
+  if (!HasUnit(*this, unit)) return 0;
 
   const MotorTables& t = Tables();
   for (int m = 0; m < 2; ++m) {
