@@ -55,10 +55,7 @@ const std::vector<PanelCaptionRow> kCaptions = {
 };
 
 // The combo table: control, field.
-struct ComboRow {
-  int control;
-  int field;
-};
+using deltawiring::ComboRow;
 constexpr ComboRow kCombos[4] = {{P::kTypeA, 4}, {P::kTypeB, 7}, {P::kTypeC, 10}, {P::kModeList, 11}};
 
 bool HasBit(const DeltaParam& r, int bit) { return (r.Available >> bit) & 1; }
@@ -142,13 +139,7 @@ CSettingBase::NotifyCallback CSettingDelta::GetNotifyCallback() { return &panelk
 
 void CSettingDelta::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
-  fw::DDX_Control(pDX, kPatternHeader, pattern_.headerStatic);
-  fw::DDX_Control(pDX, kPatternWiring, pattern_.wiringStatic);
-  fw::DDX_Control(pDX, kPatternSum, pattern_.sumStatic);
-  for (int i = 0; i < 4; ++i) {
-    fw::DDX_Control(pDX, kCombos[i].control, combos_[i]);
-    fw::DDX_CBIndex(pDX, kCombos[i].control, ComboIndex[i]);
-  }
+  deltawiring::ExchangeControls(pDX, pattern_, kCombos, combos_, ComboIndex);
 }
 
 bool CSettingDelta::OnInitDialog() {
@@ -238,28 +229,19 @@ int CSettingDelta::ReloadPanel(int, int highlight) {
 
 // ---- Controls ----
 
-void CSettingDelta::CopyChoices() {
-  for (int i = 0; i < 4; ++i) ComboIndex[i] = ItemOf(record_, kCombos[i].field)->current;
-}
+void CSettingDelta::CopyChoices() { deltawiring::TakeChoices(kCombos, ComboIndex, record_, ItemOf); }
 
 void CSettingDelta::FillChoiceControls(int fieldMask) {
   const auto bit = [fieldMask](int n) { return (static_cast<unsigned>(fieldMask) >> n) & 1u; };
-  for (int i = 0; i < 4; ++i) {
-    if (!bit(kCombos[i].field)) continue;
-    panelkit::FillCombo(combos_[i], *ItemOf(record_, kCombos[i].field));
-    ComboIndex[i] = ItemOf(record_, kCombos[i].field)->current;
-  }
+  deltawiring::FillLists(kCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
   if (!GetSafeHwnd()) return;
   if (bit(3)) SetDlgItemText(kWiringA, QLatin1Char(' ') + record_.WiringA);
   if (bit(6)) SetDlgItemText(kWiringB, QLatin1Char(' ') + record_.WiringB);
   if (bit(9)) SetDlgItemText(kWiringC, QLatin1Char(' ') + record_.WiringC);
   if (bit(1)) deltawiring::RefreshWiringPattern(pattern_, record_.ElementCount, record_.WiringPattern);
-  const auto show = [this](std::initializer_list<int> ids, bool on) {
-    for (int id : ids) GetDlgItem(id)->ShowWindow(on ? fw::SW_SHOW : fw::SW_HIDE);
-  };
-  show({kLabelB, kWiringB, kTypeB}, HasB(record_));
-  show({kLabelC, kWiringC, kTypeC}, HasC(record_));
-  show({kSeparator, kModeLabel, kModeList}, HasMode(record_));
+  panelkit::ShowControls(*this, {kLabelB, kWiringB, kTypeB}, HasB(record_));
+  panelkit::ShowControls(*this, {kLabelC, kWiringC, kTypeC}, HasC(record_));
+  panelkit::ShowControls(*this, {kSeparator, kModeLabel, kModeList}, HasMode(record_));
 }
 
 void CSettingDelta::fitToAvailableFields() {
@@ -291,10 +273,8 @@ void CSettingDelta::UpdateCaptions() {
 }
 
 void CSettingDelta::OnSelectChange() {
-  const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  int i = 0;
-  while (i < 4 && kCombos[i].control != sender) ++i;
-  if (i == 4) return;
+  const int i = deltawiring::SenderRow(kCombos);
+  if (i < 0) return;
   UpdateData(true);
   const int field = kCombos[i].field;
   ParamItem& item = *ItemOf(record_, field);

@@ -9,6 +9,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
+#include "panels/CSettingDeltaWiring.h"
 #include "panels/PanelInstances.h"
 #include "panels/PanelRows.h"
 
@@ -62,9 +63,9 @@ class CSettingDelta : public CSettingBase {
   std::array<int, 4> ComboIndex{};
 
   enum : int {
-    kPatternHeader = 1693,
-    kPatternWiring = 1694,
-    kPatternSum = 1695,
+    kPatternHeader = deltawiring::kPatternHeader,
+    kPatternWiring = deltawiring::kPatternWiring,
+    kPatternSum = deltawiring::kPatternSum,
     kLabelA = 1537,
     kLabelB = 1538,
     kLabelC = 1539,

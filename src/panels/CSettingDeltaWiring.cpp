@@ -2,6 +2,7 @@
 
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
+#include "framework/ui/DataExchange.h"
 #include "panels/PanelKit.h"
 
 namespace deltawiring {
@@ -19,6 +20,24 @@ void RefreshWiringPattern(CWiringPattern& pattern, int elementCount, const QStri
   if (config && config->GetEquipmentEntry(panelkit::CurrentTarget().equipment, entry) && entry.Equipment)
     pattern.split = IsSplitWiringModel(entry.EqID);
   pattern.UpdatePatternText();
+}
+
+void ExchangeControls(fw::DataExchange* pDX, CWiringPattern& pattern, std::span<const ComboRow> rows,
+                      std::span<fw::ComboBox> combos, std::span<int> indexes) {
+  fw::DDX_Control(pDX, kPatternHeader, pattern.headerStatic);
+  fw::DDX_Control(pDX, kPatternWiring, pattern.wiringStatic);
+  fw::DDX_Control(pDX, kPatternSum, pattern.sumStatic);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    fw::DDX_Control(pDX, rows[i].control, combos[i]);
+    fw::DDX_CBIndex(pDX, rows[i].control, indexes[i]);
+  }
+}
+
+int SenderRow(std::span<const ComboRow> rows) {
+  const int sender = static_cast<int>(fw::GetCurrentSenderId());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].control == sender) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace deltawiring

@@ -1,17 +1,60 @@
 #pragma once
 
 // What the delta and efficiency panels share: the wiring-pattern drawing at
-// their top, and their tree tables cut to the rows the panel's own record
-// offers.
+// their top, their lists of record fields, and their tree tables cut to the
+// rows the panel's own record offers.
 
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 
 #include "controls/CWiringPattern.h"
+#include "framework/ui/ComboBox.h"
+#include "panels/PanelKit.h"
 #include "panels/PanelRows.h"
 
+namespace fw {
+class DataExchange;
+}
+
 namespace deltawiring {
+
+// The drawing's three text lines.
+enum : int { kPatternHeader = 1693, kPatternWiring = 1694, kPatternSum = 1695 };
+
+// One list of the panel and the record field it shows.
+struct ComboRow {
+  int control;
+  int field;
+};
+
+// The drawing's statics, and each row's list and its index member.
+void ExchangeControls(fw::DataExchange* pDX, CWiringPattern& pattern, std::span<const ComboRow> rows,
+                      std::span<fw::ComboBox> combos, std::span<int> indexes);
+
+// The row whose list sent the command being handled; -1 for none.
+int SenderRow(std::span<const ComboRow> rows);
+
+// Each row's index member takes its field's current choice.
+template <class Record>
+void TakeChoices(std::span<const ComboRow> rows, std::span<int> indexes, Record& r,
+                 ParamItem* (*itemOf)(Record&, int)) {
+  for (std::size_t i = 0; i < rows.size(); ++i) indexes[i] = itemOf(r, rows[i].field)->current;
+}
+
+// Refills the lists of the rows whose field bit is set in fieldMask and
+// takes their current choices.
+template <class Record>
+void FillLists(std::span<const ComboRow> rows, std::span<fw::ComboBox> combos, std::span<int> indexes, Record& r,
+               ParamItem* (*itemOf)(Record&, int), int fieldMask) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!((static_cast<unsigned>(fieldMask) >> rows[i].field) & 1u)) continue;
+    panelkit::FillCombo(combos[i], *itemOf(r, rows[i].field));
+    indexes[i] = itemOf(r, rows[i].field)->current;
+  }
+}
 
 // Rebuilds the drawing from the target's element count and pattern. The
 // elements are split (1 and 3) for the target models that wire their two

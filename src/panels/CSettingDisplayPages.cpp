@@ -148,6 +148,14 @@ int WritePage(const char* cls, R& r, int equipment, int area, int field, bool th
 
 ParamItem* Copy(int area, ParamItem& one, ParamItem& two) { return area == 2 ? &two : &one; }
 
+// Both display panels (favorites and setting page) take a display field
+// written from a page.
+void SyncDisplayPanels(int equipment, int field, bool highlight) {
+  for (int place : {kPlaceFavorites, kPlaceSetting})
+    if (CSettingDisplay* panel = CSettingDisplay::Registered(place); panel && panel->GetSafeHwnd())
+      panelkit::SyncSettingDialog(panel, kSettingDisplay, equipment, field, highlight);
+}
+
 }  // namespace
 
 // ---- The common page ----
@@ -238,9 +246,7 @@ void CSettingDisplayPage::OnComboSelChange(fw::UINT id) {
   LoadRecord(equipment, area, field);
   ReloadDependants(field, equipment, area);
   // Both display panels reload (each makes the other page's copy follow).
-  for (int place : {kPlaceFavorites, kPlaceSetting})
-    if (CSettingDisplay* panel = CSettingDisplay::Registered(place); panel && panel->GetSafeHwnd())
-      panelkit::SyncSettingDialog(panel, kSettingDisplay, equipment, field + FieldOffset(), true);
+  SyncDisplayPanels(equipment, field + FieldOffset(), true);
   int wParam = 0;
   if (const unsigned message = SiblingMessage(field, &wParam))
     if (CSettingDisplay* panel = CSettingDisplay::Registered(kPlaceSetting); panel && panel->GetSafeHwnd())
@@ -251,7 +257,14 @@ void CSettingDisplayPage::OnComboSelChange(fw::UINT id) {
   if (const int waveField = WavePanelField(field)) panelkit::ReloadPlacedPanels(kSettingWave, waveField, 1);
 }
 
-void CSettingDisplayPage::ShiftControl(int id, int dy) { panelkit::MoveControls(*this, {id}, dy); }
+void CSettingDisplayPage::ShiftControls(const std::vector<int>& ids, int dy) { panelkit::MoveControls(*this, ids, dy); }
+
+int CSettingDisplayPage::CloseGroupGap(bool hasGroup, const std::vector<int>& below) {
+  if (hasGroup) return 0;
+  const int shift = -HeightPlus5(kGroupListId);
+  ShiftControls(below, shift);
+  return shift;
+}
 
 int CSettingDisplayPage::HeightPlus5(int id) const {
   fw::Wnd* control = GetDlgItem(id);
@@ -361,7 +374,7 @@ void CSettingDisplayWave::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Text(pDX, kLevelEdit, LevelText);
 }
 
-CSettingDisplayWave::CSettingDisplayWave(fw::Wnd* parent) : CSettingDisplayPage(kTemplateId, parent) {
+CSettingDisplayWave::CSettingDisplayWave(fw::Wnd* parent) : CSettingDisplayPageOf(kTemplateId, parent) {
   MapCommand(kLevelEdit, fw::EN_KILLFOCUS, &CSettingDisplayWave::OnKillFocusLevel);
 }
 
@@ -399,9 +412,7 @@ void CSettingDisplayWave::ReloadPage(int mode) {
   if (mode != 1) return;
   const int equipment = TargetEquipment();
   LoadRecord(equipment, 0, 0);
-  for (int place : {kPlaceFavorites, kPlaceSetting})
-    if (CSettingDisplay* panel = CSettingDisplay::Registered(place); panel && panel->GetSafeHwnd())
-      panelkit::SyncSettingDialog(panel, kSettingDisplay, equipment, 9, false);
+  SyncDisplayPanels(equipment, 9, false);
   FillControls(-1);
   UpdateData(false);
 }
@@ -433,15 +444,11 @@ void CSettingDisplayWave::ArrangeControls() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
   const bool qx9600 = panelkit::ModelKindAt(equipment) == modelkind::QX9600;
-  int shift = 0;
-  if (!(record.Available & 0x800)) {
-    shift = -HeightPlus5(kGroupList);
-    for (int id : {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList}) ShiftControl(id, shift);
-  }
-  if (shift != 0 && !qx9600)
-    for (int id : {kTriggerBox, kModeLabel, kModeList, kSourceLabel, kSourceList, kSlopeLabel, kSlopeList,
-                   kLevelLabel, kLevelEdit, kLevelSpin, kPercentLabel})
-      ShiftControl(id, shift);
+  int shift = CloseGroupGap(record.Available & 0x800, {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
+  if (!qx9600)
+    ShiftControls({kTriggerBox, kModeLabel, kModeList, kSourceLabel, kSourceList, kSlopeLabel, kSlopeList, kLevelLabel,
+                   kLevelEdit, kLevelSpin, kPercentLabel},
+                  shift);
   fw::RECT page;
   GetClientRect(&page);
   const int height = page.bottom - page.top;
@@ -451,10 +458,9 @@ void CSettingDisplayWave::ArrangeControls() {
   } else if (height != initialHeight_) {
     shift += triggerBoxHeight_;
   }
-  if (shift != 0)
-    for (int id : {kSettingsBox, kInterpolateLabel, kInterpolateList, kGraticuleLabel, kGraticuleList, kScaleLabel,
-                   kScaleList, kWaveLabelLabel, kWaveLabelList})
-      ShiftControl(id, shift);
+  ShiftControls({kSettingsBox, kInterpolateLabel, kInterpolateList, kGraticuleLabel, kGraticuleList, kScaleLabel,
+                 kScaleList, kWaveLabelLabel, kWaveLabelList},
+                shift);
 }
 
 void CSettingDisplayWave::ReloadDependants(int field, int equipment, int area) {
@@ -495,9 +501,7 @@ void CSettingDisplayWave::OnKillFocusLevel() {
     const panelkit::Target target = panelkit::CurrentTarget();
     if (SetData(&record, target.equipment, target.element, 6, 0, false) != 0) return;
     LoadData(&record, target.equipment, target.element, 6);
-    for (int place : {kPlaceFavorites, kPlaceSetting})
-      if (CSettingDisplay* panel = CSettingDisplay::Registered(place); panel && panel->GetSafeHwnd())
-        panelkit::SyncSettingDialog(panel, kSettingDisplay, target.equipment, 13, true);
+    SyncDisplayPanels(target.equipment, 13, true);
     LevelText = FormatTriggerLevel(record);
     CSettingDisplay::RefreshTreeValues(DisplayParam{}, true);
     UpdateData(false);
@@ -514,7 +518,7 @@ void CSettingDisplayWave::OnKillFocusLevel() {
 
 // ---- Trend ----
 
-CSettingDisplayTrend::CSettingDisplayTrend(fw::Wnd* parent) : CSettingDisplayPage(kTemplateId, parent) {
+CSettingDisplayTrend::CSettingDisplayTrend(fw::Wnd* parent) : CSettingDisplayPageOf(kTemplateId, parent) {
   MapCommand(kClearButton, fw::BN_CLICKED, &CSettingDisplayTrend::OnClearTrend);
 }
 
@@ -559,15 +563,9 @@ void CSettingDisplayTrend::AfterFill() {
 }
 
 void CSettingDisplayTrend::ArrangeControls() {
-  int shift = 0;
-  if (!(record.Available & 0x100)) {
-    shift = -HeightPlus5(kGroupList);
-    for (int id : {1648, 1489}) ShiftControl(id, shift);
-  }
+  int shift = CloseGroupGap(record.Available & 0x100, {1648, 1489});
   if (!(record.Available & 0x200)) shift -= HeightPlus5(kNumericList);
-  if (shift != 0)
-    for (int id : {1651, 1652, 1658, 1123, 1588, 1589, 1165, 1461, 1274, 1660, 1668, 1662, 1669})
-      ShiftControl(id, shift);
+  ShiftControls({1651, 1652, 1658, 1123, 1588, 1589, 1165, 1461, 1274, 1660, 1668, 1662, 1669}, shift);
 }
 
 void CSettingDisplayTrend::ReloadDependants(int field, int equipment, int area) {
@@ -620,9 +618,7 @@ int CSettingDisplayBar::SetData(DisplayBarParam* r, int equipment, int area, int
 void CSettingDisplayBar::AfterFill() { ShowRow(kGroupLabel, kGroupList, (record.Available & 0x10) != 0); }
 
 void CSettingDisplayBar::ArrangeControls() {
-  if (record.Available & 0x10) return;
-  const int shift = -HeightPlus5(kGroupList);
-  for (int id : {1648, 1489, 1659, 1660, 1661, 1662}) ShiftControl(id, shift);
+  CloseGroupGap(record.Available & 0x10, {1648, 1489, 1659, 1660, 1661, 1662});
 }
 
 void CSettingDisplayBar::ReloadDependants(int field, int equipment, int area) {
@@ -671,14 +667,9 @@ void CSettingDisplayVector::AfterFill() {
 }
 
 void CSettingDisplayVector::ArrangeControls() {
-  int shift = 0;
-  if (!(record.Available & 0x8)) {
-    shift = -HeightPlus5(kGroupList);
-    for (int id : {1648, 1489}) ShiftControl(id, shift);
-  }
+  int shift = CloseGroupGap(record.Available & 0x8, {1648, 1489});
   if (!(record.Available & 0x2)) shift -= HeightPlus5(kFormatList);
-  if (shift != 0)
-    for (int id : {1661, 1662}) ShiftControl(id, shift);
+  ShiftControls({1661, 1662}, shift);
 }
 
 void CSettingDisplayVector::ReloadDependants(int field, int equipment, int area) {

@@ -66,7 +66,6 @@ class CSettingDisplayPage : public fw::Dialog {
  protected:
   virtual const std::vector<DisplayPageRow>& Rows() const = 0;
   virtual const std::vector<PanelCaptionRow>& Captions() const = 0;
-  virtual const char* PageClassName() const = 0;
   // After the lists are filled: the rows a model lacks, the enabling.
   virtual void AfterFill() {}
   // The page's first load, fill and arrangement (once, at creation).
@@ -103,9 +102,14 @@ class CSettingDisplayPage : public fw::Dialog {
   // The host's display area: 1 or 2.
   int HostArea() const;
   void OnComboSelChange(fw::UINT id);
-  // Moves a control by dy pixels (keeps its size; a drop-down list its
+  // Moves controls by dy pixels (keeps their size; a drop-down list its
   // dropped height).
-  void ShiftControl(int id, int dy);
+  void ShiftControls(const std::vector<int>& ids, int dy);
+  // Without the Group row (list 1532, on every page that has one) the
+  // controls below it move up by its height plus 5; answers that (negative)
+  // shift, 0 with the row.
+  int CloseGroupGap(bool hasGroup, const std::vector<int>& below);
+  static constexpr int kGroupListId = 1532;
   // The height of a control plus 5 pixels.
   int HeightPlus5(int id) const;
   void ShowRow(int labelId, int listId, bool show);
@@ -116,43 +120,50 @@ class CSettingDisplayPage : public fw::Dialog {
   int templateId_;
 };
 
-class CSettingDisplayNumeric : public CSettingDisplayPage {
+// A page over its own record: the record, and the common page's reads,
+// writes and items reaching the page's static Item, LoadData and SetData.
+template <class Page, class Record>
+class CSettingDisplayPageOf : public CSettingDisplayPage {
+ public:
+  using CSettingDisplayPage::CSettingDisplayPage;
+  ParamItem* ItemOf(int field, int area) override { return Page::Item(record, field, area); }
+  int LoadRecord(int e, int area, int field) override { return Page::LoadData(&record, e, area, field); }
+  int WriteRecord(int e, int area, int field, bool only) override {
+    return Page::SetData(&record, e, area, field, 0, only);
+  }
+
+  Record record;
+};
+
+class CSettingDisplayNumeric : public CSettingDisplayPageOf<CSettingDisplayNumeric, DisplayNumericParam> {
  public:
   static constexpr int kTemplateId = 1584;
-  explicit CSettingDisplayNumeric(fw::Wnd* parent = nullptr) : CSettingDisplayPage(kTemplateId, parent) {}
+  explicit CSettingDisplayNumeric(fw::Wnd* parent = nullptr) : CSettingDisplayPageOf(kTemplateId, parent) {}
   QString GetClassName() const override { return QStringLiteral("CSettingDisplayNumeric"); }
   int Kind() const override { return kPageNumeric; }
   int FieldOffset() const override { return 4; }
-  ParamItem* ItemOf(int field, int area) override { return Item(record, field, area); }
-  int LoadRecord(int e, int area, int field) override { return LoadData(&record, e, area, field); }
-  int WriteRecord(int e, int area, int field, bool only) override { return SetData(&record, e, area, field, 0, only); }
 
   static ParamItem* Item(DisplayNumericParam& r, int field, int area);
   static int LoadData(DisplayNumericParam* record, int equipment, int area, int field);
   static int SetData(DisplayNumericParam* record, int equipment, int area, int field, int ignored,
                      bool thisEquipmentOnly);
 
-  DisplayNumericParam record;
   enum : int { kFormatList = 1489, kPageNoList = 1650 };
 
  protected:
   const std::vector<DisplayPageRow>& Rows() const override;
   const std::vector<PanelCaptionRow>& Captions() const override;
-  const char* PageClassName() const override { return "CSettingDisplayNumeric"; }
   void AfterFill() override;
   void SelectionsAfterWrite(int field, int equipment) override;
 };
 
-class CSettingDisplayWave : public CSettingDisplayPage {
+class CSettingDisplayWave : public CSettingDisplayPageOf<CSettingDisplayWave, DisplayWaveParam> {
  public:
   static constexpr int kTemplateId = 1585;
   explicit CSettingDisplayWave(fw::Wnd* parent = nullptr);
   QString GetClassName() const override { return QStringLiteral("CSettingDisplayWave"); }
   int Kind() const override { return kPageWave; }
   int FieldOffset() const override { return 7; }
-  ParamItem* ItemOf(int field, int area) override { return Item(record, field, area); }
-  int LoadRecord(int e, int area, int field) override { return LoadData(&record, e, area, field); }
-  int WriteRecord(int e, int area, int field, bool only) override { return SetData(&record, e, area, field, 0, only); }
   void FillControls(int fieldMask = -1) override;
   void UpdateSelections() override;
   void ReloadPage(int mode) override;
@@ -172,7 +183,6 @@ class CSettingDisplayWave : public CSettingDisplayPage {
   static int CheckLevel(const ParamItem& level, int field, const QString& newText, const QString& oldText);
   void UpdateControlStates();
 
-  DisplayWaveParam record;
   QString LevelText;
   enum : int {
     kGroupLabel = 1892, kGroupList = 1532, kFormatLabel = 1648, kFormatList = 1489, kTimeDivLabel = 1651,
@@ -186,7 +196,6 @@ class CSettingDisplayWave : public CSettingDisplayPage {
  protected:
   const std::vector<DisplayPageRow>& Rows() const override;
   const std::vector<PanelCaptionRow>& Captions() const override;
-  const char* PageClassName() const override { return "CSettingDisplayWave"; }
   void AfterFill() override { UpdateControlStates(); }
   void InitPage() override;
   void ArrangeControls() override;
@@ -203,29 +212,24 @@ class CSettingDisplayWave : public CSettingDisplayPage {
   int triggerBoxHeight_ = 0;
 };
 
-class CSettingDisplayTrend : public CSettingDisplayPage {
+class CSettingDisplayTrend : public CSettingDisplayPageOf<CSettingDisplayTrend, DisplayTrendParam> {
  public:
   static constexpr int kTemplateId = 1586;
   explicit CSettingDisplayTrend(fw::Wnd* parent = nullptr);
   QString GetClassName() const override { return QStringLiteral("CSettingDisplayTrend"); }
   int Kind() const override { return kPageTrend; }
   int FieldOffset() const override { return 24; }
-  ParamItem* ItemOf(int field, int area) override { return Item(record, field, area); }
-  int LoadRecord(int e, int area, int field) override { return LoadData(&record, e, area, field); }
-  int WriteRecord(int e, int area, int field, bool only) override { return SetData(&record, e, area, field, 0, only); }
 
   static ParamItem* Item(DisplayTrendParam& r, int field, int area);
   static int LoadData(DisplayTrendParam* record, int equipment, int area, int field);
   static int SetData(DisplayTrendParam* record, int equipment, int area, int field, int ignored,
                      bool thisEquipmentOnly);
 
-  DisplayTrendParam record;
   enum : int { kGroupLabel = 1892, kGroupList = 1532, kNumericLabel = 1663, kNumericList = 1664, kClearButton = 1123 };
 
  protected:
   const std::vector<DisplayPageRow>& Rows() const override;
   const std::vector<PanelCaptionRow>& Captions() const override;
-  const char* PageClassName() const override { return "CSettingDisplayTrend"; }
   void AfterFill() override;
   void ArrangeControls() override;
   void ReloadDependants(int field, int equipment, int area) override;
@@ -235,59 +239,49 @@ class CSettingDisplayTrend : public CSettingDisplayPage {
   void OnClearTrend();
 };
 
-class CSettingDisplayBar : public CSettingDisplayPage {
+class CSettingDisplayBar : public CSettingDisplayPageOf<CSettingDisplayBar, DisplayBarParam> {
  public:
   static constexpr int kTemplateId = 1587;
-  explicit CSettingDisplayBar(fw::Wnd* parent = nullptr) : CSettingDisplayPage(kTemplateId, parent) {}
+  explicit CSettingDisplayBar(fw::Wnd* parent = nullptr) : CSettingDisplayPageOf(kTemplateId, parent) {}
   QString GetClassName() const override { return QStringLiteral("CSettingDisplayBar"); }
   int Kind() const override { return kPageBar; }
   int FieldOffset() const override { return 19; }
   // The bar page has nothing to reload on its own.
   void ReloadPage(int) override {}
-  ParamItem* ItemOf(int field, int area) override { return Item(record, field, area); }
-  int LoadRecord(int e, int area, int field) override { return LoadData(&record, e, area, field); }
-  int WriteRecord(int e, int area, int field, bool only) override { return SetData(&record, e, area, field, 0, only); }
 
   static ParamItem* Item(DisplayBarParam& r, int field, int area);
   static int LoadData(DisplayBarParam* record, int equipment, int area, int field);
   static int SetData(DisplayBarParam* record, int equipment, int area, int field, int ignored,
                      bool thisEquipmentOnly);
 
-  DisplayBarParam record;
   enum : int { kGroupLabel = 1892, kGroupList = 1532, kFormatList = 1489, kStartList = 1660, kEndList = 1662 };
 
  protected:
   const std::vector<DisplayPageRow>& Rows() const override;
   const std::vector<PanelCaptionRow>& Captions() const override;
-  const char* PageClassName() const override { return "CSettingDisplayBar"; }
   void AfterFill() override;
   void ArrangeControls() override;
   void ReloadDependants(int field, int equipment, int area) override;
 };
 
-class CSettingDisplayVector : public CSettingDisplayPage {
+class CSettingDisplayVector : public CSettingDisplayPageOf<CSettingDisplayVector, DisplayVectorParam> {
  public:
   static constexpr int kTemplateId = 1588;
-  explicit CSettingDisplayVector(fw::Wnd* parent = nullptr) : CSettingDisplayPage(kTemplateId, parent) {}
+  explicit CSettingDisplayVector(fw::Wnd* parent = nullptr) : CSettingDisplayPageOf(kTemplateId, parent) {}
   QString GetClassName() const override { return QStringLiteral("CSettingDisplayVector"); }
   int Kind() const override { return kPageVector; }
   int FieldOffset() const override { return 34; }
-  ParamItem* ItemOf(int field, int area) override { return Item(record, field, area); }
-  int LoadRecord(int e, int area, int field) override { return LoadData(&record, e, area, field); }
-  int WriteRecord(int e, int area, int field, bool only) override { return SetData(&record, e, area, field, 0, only); }
 
   static ParamItem* Item(DisplayVectorParam& r, int field, int area);
   static int LoadData(DisplayVectorParam* record, int equipment, int area, int field);
   static int SetData(DisplayVectorParam* record, int equipment, int area, int field, int ignored,
                      bool thisEquipmentOnly);
 
-  DisplayVectorParam record;
   enum : int { kGroupLabel = 1892, kGroupList = 1532, kFormatLabel = 1648, kFormatList = 1489, kNumericList = 1662 };
 
  protected:
   const std::vector<DisplayPageRow>& Rows() const override;
   const std::vector<PanelCaptionRow>& Captions() const override;
-  const char* PageClassName() const override { return "CSettingDisplayVector"; }
   void AfterFill() override;
   void ArrangeControls() override;
   void ReloadDependants(int field, int equipment, int area) override;

@@ -78,10 +78,7 @@ const std::vector<PanelCaptionRow> kCaptions = {
 };
 
 // The combo table: control, field.
-struct ComboRow {
-  int control;
-  int field;
-};
+using deltawiring::ComboRow;
 constexpr ComboRow kCombos[16] = {
     {P::kEta1N, 3},       {P::kEta1D, 4},       {P::kEta2N, 6},       {P::kEta2D, 7},
     {P::kEta3N, 9},       {P::kEta3D, 10},      {P::kEta4N, 12},      {P::kEta4D, 13},
@@ -186,13 +183,7 @@ CSettingBase::NotifyCallback CSettingEfficiency::GetNotifyCallback() { return &p
 
 void CSettingEfficiency::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
-  fw::DDX_Control(pDX, kPatternHeader, pattern_.headerStatic);
-  fw::DDX_Control(pDX, kPatternWiring, pattern_.wiringStatic);
-  fw::DDX_Control(pDX, kPatternSum, pattern_.sumStatic);
-  for (int i = 0; i < 16; ++i) {
-    fw::DDX_Control(pDX, kCombos[i].control, combos_[i]);
-    fw::DDX_CBIndex(pDX, kCombos[i].control, ComboIndex[i]);
-  }
+  deltawiring::ExchangeControls(pDX, pattern_, kCombos, combos_, ComboIndex);
   fw::DDX_Control(pDX, kCompensationCheck, compensationCheck_);
   fw::DDX_Check(pDX, kCompensationCheck, Compensation);
 }
@@ -311,24 +302,17 @@ int CSettingEfficiency::ReloadPanel(int, int highlight) {
 
 void CSettingEfficiency::FillChoiceControls(int fieldMask) {
   const auto bit = [fieldMask](int n) { return (static_cast<unsigned>(fieldMask) >> n) & 1u; };
-  for (int i = 0; i < 16; ++i) {
-    if (!bit(kCombos[i].field)) continue;
-    panelkit::FillCombo(combos_[i], *ItemOf(record_, kCombos[i].field));
-    ComboIndex[i] = ItemOf(record_, kCombos[i].field)->current;
-  }
+  deltawiring::FillLists(kCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
   if (!GetSafeHwnd()) return;
   if (bit(1)) deltawiring::RefreshWiringPattern(pattern_, record_.ElementCount, record_.WiringPattern);
-  const auto show = [this](std::initializer_list<int> ids, bool on) {
-    for (int id : ids) GetDlgItem(id)->ShowWindow(on ? fw::SW_SHOW : fw::SW_HIDE);
-  };
-  show({kEta3Label, kEta3Line, kEta3N, kEta3D}, HasEta3(record_));
-  show({kEta4Label, kEta4Line, kEta4N, kEta4D}, HasEta4(record_));
-  show({kCompensationCheck}, HasCompensation(record_));
+  panelkit::ShowControls(*this, {kEta3Label, kEta3Line, kEta3N, kEta3D}, HasEta3(record_));
+  panelkit::ShowControls(*this, {kEta4Label, kEta4Line, kEta4N, kEta4D}, HasEta4(record_));
+  panelkit::ShowControls(*this, {kCompensationCheck}, HasCompensation(record_));
   GetDlgItem(kCompensationCheck)->EnableWindow(CompensationChangeable(record_));
 }
 
 void CSettingEfficiency::UpdateControlValues() {
-  for (int i = 0; i < 16; ++i) ComboIndex[i] = ItemOf(record_, kCombos[i].field)->current;
+  deltawiring::TakeChoices(kCombos, ComboIndex, record_, ItemOf);
   Compensation = record_.Compensation.Count() > 0 ? panelkit::OnOffValue(record_.Compensation) : 0;
 }
 
@@ -346,10 +330,8 @@ void CSettingEfficiency::UpdateCaptions() {
 }
 
 void CSettingEfficiency::OnSelectChange() {
-  const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  int i = 0;
-  while (i < 16 && kCombos[i].control != sender) ++i;
-  if (i == 16) return;
+  const int i = deltawiring::SenderRow(kCombos);
+  if (i < 0) return;
   UpdateData(true);
   const int field = kCombos[i].field;
   ParamItem& item = *ItemOf(record_, field);

@@ -10,6 +10,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
+#include "panels/CSettingDeltaWiring.h"
 #include "panels/PanelInstances.h"
 #include "panels/PanelRows.h"
 
@@ -67,9 +68,9 @@ class CSettingEfficiency : public CSettingBase {
   int Compensation = 0;
 
   enum : int {
-    kPatternHeader = 1693,
-    kPatternWiring = 1694,
-    kPatternSum = 1695,
+    kPatternHeader = deltawiring::kPatternHeader,
+    kPatternWiring = deltawiring::kPatternWiring,
+    kPatternSum = deltawiring::kPatternSum,
     kEta1Label = 1617,
     kEta2Label = 1618,
     kEta3Label = 1621,

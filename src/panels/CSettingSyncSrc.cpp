@@ -21,56 +21,32 @@ using Path = ParameterTree::Path;
 
 const QString kClassName = QStringLiteral("CSettingSyncSrc");
 constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::UINT kEditStyle = fw::ES_RIGHT | fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
-constexpr fw::UINT kSpinStyle = fw::UDS_ALIGNRIGHT | fw::UDS_ARROWKEYS;
+using synclevel::kRows;
+using synclevel::LevelOf;
 
-const fw::DlgTemplate kSyncSrc407{
-    P::kTemplateId,
-    fw::WS_CHILD,
-    200,
-    134,
-    nullptr,
-    {
-        {kPanelTitleStripId, CtlKind::Static, 0, "SyncSrc", 3, 0, 190, 18},
-        {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 8, 182, 118},
-        {P::kSourceLabel, CtlKind::Static, 0, "SyncSrc", 12, 22, 41, 8},
-        {P::kSourceList, CtlKind::ComboBox, kListStyle, nullptr, 56, 20, 70, 60},
-        {P::kDetailFrame, CtlKind::GroupBox, 0, nullptr, 6, 36, 178, 83},
-        {P::kDetailGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 44, 172, 75},
-        {P::kDetailLine, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 38, 171, 1},
-        {P::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 55, 51, 8},
-        {P::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 55, 36, 8},
-        {P::kVoltageLabel, CtlKind::Static, 0, "Voltage", 16, 68, 36, 8},
-        {P::kVoltageRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 65, 60, 30},
-        {P::kVoltageLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 65, 45, 14},
-        {P::kVoltageSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 65, 11, 14},
-        {P::kVoltageUnit, CtlKind::Static, 0, "%", 166, 68, 8, 8},
-        {P::kCurrentLabel, CtlKind::Static, 0, "Current", 16, 85, 36, 8},
-        {P::kCurrentRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 82, 60, 30},
-        {P::kCurrentLevel, CtlKind::Edit, kEditStyle, nullptr, 120, 82, 45, 14},
-        {P::kCurrentSpin, CtlKind::Spin, kSpinStyle, nullptr, 154, 82, 11, 14},
-        {P::kCurrentUnit, CtlKind::Static, 0, "%", 166, 85, 8, 8},
-        {P::kSensorLabel, CtlKind::Static, 0, "Sensor", 16, 102, 36, 8},
-        {P::kSensorRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 99, 60, 30},
-        {P::kSensorLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 99, 45, 14},
-        {P::kSensorSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 99, 11, 14},
-        {P::kSensorUnit, CtlKind::Static, 0, "%", 166, 102, 8, 8},
-    }};
+// The template: the source list, then the detail block with the three
+// input rows 15 units above where the update-rate panel has them.
+fw::DlgTemplate Template407() {
+  std::vector<fw::DlgItem> items = {
+      {kPanelTitleStripId, CtlKind::Static, 0, "SyncSrc", 3, 0, 190, 18},
+      {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 8, 182, 118},
+      {P::kSourceLabel, CtlKind::Static, 0, "SyncSrc", 12, 22, 41, 8},
+      {P::kSourceList, CtlKind::ComboBox, kListStyle, nullptr, 56, 20, 70, 60},
+      {P::kDetailFrame, CtlKind::GroupBox, 0, nullptr, 6, 36, 178, 83},
+      {P::kDetailGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 44, 172, 75},
+      {P::kDetailLine, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 38, 171, 1},
+      {P::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 55, 51, 8},
+      {P::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 55, 36, 8},
+  };
+  for (const fw::DlgItem& item : synclevel::RowItems(-15)) items.push_back(item);
+  return fw::DlgTemplate{P::kTemplateId, fw::WS_CHILD, 200, 134, nullptr, items};
+}
 
 const std::vector<PanelCaptionRow> kCaptions = {
     {kPanelTitleStripId, 3, P::kTitleKey}, {P::kSourceLabel, 3, 98},   {P::kDetailGroup, 3, 85},
     {P::kRectifierHead, 3, 86},            {P::kLevelHead, 3, 87},     {P::kVoltageLabel, 3, 88},
     {P::kCurrentLabel, 3, 89},             {P::kSensorLabel, 3, 90},
 };
-
-// The three detail rows: rectifier field, level field, and their controls.
-struct DetailRow {
-  int rectField, levelField;
-  int rectList, levelEdit, spin;
-};
-constexpr DetailRow kRows[3] = {{5, 6, P::kVoltageRect, P::kVoltageLevel, P::kVoltageSpin},
-                                {8, 9, P::kCurrentRect, P::kCurrentLevel, P::kCurrentSpin},
-                                {11, 12, P::kSensorRect, P::kSensorLevel, P::kSensorSpin}};
 
 ParamItem* ItemOf(SyncSrcParam& r, int field) {
   switch (field) {
@@ -84,8 +60,6 @@ ParamItem* ItemOf(SyncSrcParam& r, int field) {
     default: return nullptr;
   }
 }
-
-QString LevelOf(const ParamItem& item) { return QString::asprintf("%.1f", item.Count() > 0 ? item.GetRealValue() : 0.0); }
 
 bool IsDetailModel(int kind) { return kind == 14 || kind == 17 || kind == 18; }
 bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
@@ -124,7 +98,7 @@ CSettingSyncSrc::CSettingSyncSrc(fw::Wnd* parent) : CSettingBase(kTemplateId, pa
   titleKey_ = kTitleKey;
   settingKey_ = kSettingSyncSrc;
   MapCommand(kSourceList, fw::CBN_SELCHANGE, &CSettingSyncSrc::OnSelChangeSource);
-  for (const DetailRow& row : kRows) {
+  for (const synclevel::Row& row : kRows) {
     MapCommandRange(row.rectList, row.rectList, fw::CBN_SELCHANGE, &CSettingSyncSrc::OnSelChangeRectifier);
     MapCommandRange(row.levelEdit, row.levelEdit, fw::EN_KILLFOCUS, &CSettingSyncSrc::OnKillFocusLevel);
   }
@@ -139,9 +113,7 @@ void CSettingSyncSrc::DoDataExchange(fw::DataExchange* pDX) {
   for (int i = 0; i < 3; ++i) {
     fw::DDX_Control(pDX, kRows[i].rectList, rectLists_[i]);
     fw::DDX_CBIndex(pDX, kRows[i].rectList, RectifierIndex[i]);
-    fw::DDX_Control(pDX, kRows[i].levelEdit, levelEdits_[i]);
-    fw::DDX_Text(pDX, kRows[i].levelEdit, LevelText[i]);
-    fw::DDX_Control(pDX, kRows[i].spin, spins_[i]);
+    levels_.Exchange(pDX, i, LevelText[i]);
   }
 }
 
@@ -343,11 +315,7 @@ void CSettingSyncSrc::UpdateTreeValues(bool highlight) {
 
 int CSettingSyncSrc::CheckInputValue(const SyncSrcParam& record, int field, const QString& newText,
                                      const QString& oldText) {
-  if (newText == oldText) return panelkit::kCheckUnchanged;
-  double value = 0, lower = 0, upper = 0;
-  ItemOf(const_cast<SyncSrcParam&>(record), field)->GetRealLimits(&value, &lower, &upper);
-  return panelkit::CheckLimits(newText, oldText, lower, upper, [](double v) { return QString::asprintf("%.1f", v); },
-                               true);
+  return synclevel::CheckLevel(*ItemOf(const_cast<SyncSrcParam&>(record), field), newText, oldText);
 }
 
 // ---- Controls ----
@@ -368,15 +336,7 @@ void CSettingSyncSrc::FillControls(int mask) {
       panelkit::FillCombo(rectLists_[i], item);
       RectifierIndex[i] = item.current;
     }
-    if (mask & (1 << kRows[i].levelField)) {
-      const ParamItem& item = *ItemOf(record_, kRows[i].levelField);
-      double value = 0, lower = 0, upper = 0;
-      item.GetRealLimits(&value, &lower, &upper);
-      spins_[i].SetStep(0.1);
-      spins_[i].minimum = lower;
-      spins_[i].maximum = upper;
-      LevelText[i] = LevelOf(item);
-    }
+    if (mask & (1 << kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
   }
   ShowControls();
 }
@@ -461,21 +421,13 @@ void CSettingSyncSrc::OnSelChangeRectifier(fw::UINT id) {
 }
 
 void CSettingSyncSrc::OnKillFocusLevel(fw::UINT id) {
-  int i = 0;
-  while (i < 3 && kRows[i].levelEdit != static_cast<int>(id)) ++i;
-  if (i == 3) return;
-  const QString old = LevelText[i];
-  UpdateData(true);
-  pending_.Clear();
+  const int i = synclevel::RowOfLevelEdit(static_cast<int>(id));
+  if (i < 0) return;
   const int field = kRows[i].levelField;
   ParamItem* item = ItemOf(record_, field);
-  LevelText[i] = QString::asprintf("%.1f", fw::atof(LevelText[i]));
-  if (CheckInputValue(record_, field, LevelText[i], old) == panelkit::kCheckRefused) {
-    pending_.Set();
-    LevelText[i] = LevelOf(*item);
-    UpdateData(false);
-    levelEdits_[i].SetSel(0, -1);
-    levelEdits_[i].SetFocus();
+  // An unchanged level is written again, as a valid one.
+  if (levels_.Take(*this, LevelText[i], *item, pending_) == panelkit::kCheckRefused) {
+    levels_.Refuse(*this, i, LevelText[i], *item, pending_);
     return;
   }
   item->SetRealValue(fw::atof(LevelText[i]));
@@ -568,6 +520,7 @@ void CSettingSyncSrc::SyncReLoadData(int equipment, int element, std::vector<int
 }
 
 void RegisterSettingSyncSrc() {
-  fw::RegisterDialogTemplate(kSyncSrc407);
+  static const fw::DlgTemplate t407 = Template407();
+  fw::RegisterDialogTemplate(t407);
   RegisterPanelFactory(kSettingSyncSrc, [] { return std::make_unique<CSettingSyncSrc>(); });
 }

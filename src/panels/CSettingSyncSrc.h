@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "controls/CSpinButtonCtrlEx.h"
-#include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
@@ -13,6 +11,7 @@
 #include "panels/PanelInstances.h"
 #include "panels/PanelKit.h"
 #include "panels/PanelRows.h"
+#include "panels/SyncLevelRows.h"
 
 // The synchronization-source panel (template 407, setting key 4): the
 // source of each element and, on the models that have them while the
@@ -80,21 +79,21 @@ class CSettingSyncSrc : public CSettingBase, public AllElementsReload {
     kDetailLine = 1749,
     kRectifierHead = 1872,
     kLevelHead = 1655,
-    kVoltageLabel = 1044,
-    kCurrentLabel = 1045,
-    kSensorLabel = 1734,
-    kVoltageRect = 1533,
-    kCurrentRect = 1536,
-    kSensorRect = 1537,
-    kVoltageLevel = 1866,
-    kCurrentLevel = 1868,
-    kSensorLevel = 1870,
-    kVoltageSpin = 1867,
-    kCurrentSpin = 1869,
-    kSensorSpin = 1871,
-    kVoltageUnit = 1875,
-    kCurrentUnit = 1876,
-    kSensorUnit = 1877,
+    kVoltageLabel = synclevel::kVoltageLabel,
+    kCurrentLabel = synclevel::kCurrentLabel,
+    kSensorLabel = synclevel::kSensorLabel,
+    kVoltageRect = synclevel::kVoltageRect,
+    kCurrentRect = synclevel::kCurrentRect,
+    kSensorRect = synclevel::kSensorRect,
+    kVoltageLevel = synclevel::kVoltageLevel,
+    kCurrentLevel = synclevel::kCurrentLevel,
+    kSensorLevel = synclevel::kSensorLevel,
+    kVoltageSpin = synclevel::kVoltageSpin,
+    kCurrentSpin = synclevel::kCurrentSpin,
+    kSensorSpin = synclevel::kSensorSpin,
+    kVoltageUnit = synclevel::kVoltageUnit,
+    kCurrentUnit = synclevel::kCurrentUnit,
+    kSensorUnit = synclevel::kSensorUnit,
   };
 
  private:
@@ -111,8 +110,7 @@ class CSettingSyncSrc : public CSettingBase, public AllElementsReload {
   SyncSrcParam record_;
   fw::ComboBox sourceList_;
   fw::ComboBox rectLists_[3];
-  CFloatEdit levelEdits_[3];
-  CSpinButtonCtrlEx spins_[3];
+  synclevel::LevelEditors levels_;
   bool ex_ = false;
   int frameHeight_ = 0;
   int detailHeight_ = 0;

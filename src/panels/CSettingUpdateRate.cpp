@@ -23,8 +23,6 @@ using P = CSettingUpdateRate;
 
 const QString kClassName = QStringLiteral("CSettingUpdateRate");
 constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::UINT kEditStyle = fw::ES_RIGHT | fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
-constexpr fw::UINT kSpinStyle = fw::UDS_ALIGNRIGHT | fw::UDS_ARROWKEYS;
 constexpr int kGroupParent = -1;
 constexpr int kTriggerHeading = 19;
 
@@ -32,26 +30,14 @@ constexpr int kTriggerHeading = 19;
 // template 10103 holds it 70 units lower (the frequency filter and SyncSrc
 // rows 68).
 std::vector<DlgItem> LowerBlock(int dy, int dyRows) {
-  return {
+  std::vector<DlgItem> items = {
       {P::kLine1, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 37 + dy, 172, 1},
       {P::kSyncGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 59 + dy, 172, 75},
       {P::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 68 + dy, 51, 8},
       {P::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 68 + dy, 36, 8},
-      {P::kVoltageLabel, CtlKind::Static, 0, "Voltage", 16, 83 + dy, 36, 8},
-      {P::kVoltageRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 80 + dy, 60, 30},
-      {P::kVoltageLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 80 + dy, 45, 14},
-      {P::kVoltageSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 80 + dy, 11, 14},
-      {P::kVoltageUnit, CtlKind::Static, 0, "%", 166, 83 + dy, 8, 8},
-      {P::kCurrentLabel, CtlKind::Static, 0, "Current", 16, 100 + dy, 36, 8},
-      {P::kCurrentRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 97 + dy, 60, 30},
-      {P::kCurrentLevel, CtlKind::Edit, kEditStyle, nullptr, 120, 97 + dy, 45, 14},
-      {P::kCurrentSpin, CtlKind::Spin, kSpinStyle, nullptr, 154, 97 + dy, 11, 14},
-      {P::kCurrentUnit, CtlKind::Static, 0, "%", 166, 100 + dy, 8, 8},
-      {P::kSensorLabel, CtlKind::Static, 0, "Sensor", 16, 117 + dy, 36, 8},
-      {P::kSensorRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 114 + dy, 60, 30},
-      {P::kSensorLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 114 + dy, 45, 14},
-      {P::kSensorSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 114 + dy, 11, 14},
-      {P::kSensorUnit, CtlKind::Static, 0, "%", 166, 117 + dy, 8, 8},
+  };
+  const std::vector<DlgItem> rows = synclevel::RowItems(dy);
+  const std::vector<DlgItem> below = {
       {P::kFilterLabel, CtlKind::Static, 0, "FreqFilter", 11, 142 + dyRows, 51, 8},
       {P::kFilterList, CtlKind::ComboBox, kListStyle, nullptr, 67, 140 + dyRows, 60, 30},
       {P::kFilterNote, CtlKind::Static, 0, "(AUTO is used)", 129, 142 + dyRows, 55, 16},
@@ -63,6 +49,9 @@ std::vector<DlgItem> LowerBlock(int dy, int dyRows) {
       {P::kFrameSync, CtlKind::GroupBox, 0, nullptr, 6, 56 + dy, 178, 100},
       {P::kFrameSyncRow, CtlKind::GroupBox, 0, nullptr, 6, 157 + dyRows, 178, 24},
   };
+  items.insert(items.end(), rows.begin(), rows.end());
+  items.insert(items.end(), below.begin(), below.end());
+  return items;
 }
 
 fw::DlgTemplate Template403() {
@@ -115,13 +104,8 @@ constexpr ListField kLists[10] = {{P::kRateList, 1},     {P::kTimeoutList, 2},  
                                   {P::kSyncSrcList, 14}, {P::kModeList, 16},    {P::kMethodList, 17},
                                   {P::kResponseList, 18}};
 
-// The three detail rows: rectifier and level fields and their controls.
-struct DetailRow {
-  int rectField, levelField, levelEdit, spin;
-};
-constexpr DetailRow kRows[3] = {{5, 6, P::kVoltageLevel, P::kVoltageSpin},
-                                {8, 9, P::kCurrentLevel, P::kCurrentSpin},
-                                {11, 12, P::kSensorLevel, P::kSensorSpin}};
+using synclevel::kRows;
+using synclevel::LevelOf;
 
 // The tree table: item (= field), label, parent.
 struct TreeRow {
@@ -157,7 +141,6 @@ ParamItem* ItemOf(UpdateRateParam& r, int field) {
 }
 const ParamItem* ItemOf(const UpdateRateParam& r, int field) { return ItemOf(const_cast<UpdateRateParam&>(r), field); }
 
-QString LevelOf(const ParamItem& item) { return QString::asprintf("%.1f", item.Count() > 0 ? item.GetRealValue() : 0.0); }
 bool IsAutoRecord(const UpdateRateParam& r) { return r.UpdateRate.CurrentText() == QStringLiteral("Auto"); }
 bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
 bool IsQX7300ER(int kind) { return kind == 14 || kind == 18; }
@@ -202,7 +185,7 @@ CSettingUpdateRate::CSettingUpdateRate(fw::Wnd* parent) : CSettingBase(kTemplate
   titleKey_ = kTitleKey;
   settingKey_ = kSettingUpdateRate;
   for (const ListField& l : kLists) MapCommandRange(l.id, l.id, fw::CBN_SELCHANGE, &CSettingUpdateRate::OnSelChange);
-  for (const DetailRow& row : kRows)
+  for (const synclevel::Row& row : kRows)
     MapCommandRange(row.levelEdit, row.levelEdit, fw::EN_KILLFOCUS, &CSettingUpdateRate::OnKillFocusLevel);
   MapCommand(kTriggerButton, fw::BN_CLICKED, &CSettingUpdateRate::OnClickedTriggerSettings);
 }
@@ -220,11 +203,7 @@ void CSettingUpdateRate::DoDataExchange(fw::DataExchange* pDX) {
     fw::DDX_Control(pDX, kLists[i].id, lists_[i]);
     fw::DDX_CBIndex(pDX, kLists[i].id, Index[kLists[i].field]);
   }
-  for (int i = 0; i < 3; ++i) {
-    fw::DDX_Control(pDX, kRows[i].levelEdit, levelEdits_[i]);
-    fw::DDX_Text(pDX, kRows[i].levelEdit, LevelText[i]);
-    fw::DDX_Control(pDX, kRows[i].spin, spins_[i]);
-  }
+  for (int i = 0; i < 3; ++i) levels_.Exchange(pDX, i, LevelText[i]);
 }
 
 bool CSettingUpdateRate::OnInitDialog() {
@@ -403,11 +382,7 @@ void CSettingUpdateRate::LoadTreeItems(int mode) {
 
 int CSettingUpdateRate::CheckInputValue(const UpdateRateParam& record, int field, const QString& newText,
                                         const QString& oldText) {
-  if (newText == oldText) return panelkit::kCheckUnchanged;
-  double value = 0, lower = 0, upper = 0;
-  ItemOf(record, field)->GetRealLimits(&value, &lower, &upper);
-  return panelkit::CheckLimits(newText, oldText, lower, upper, [](double v) { return QString::asprintf("%.1f", v); },
-                               true);
+  return synclevel::CheckLevel(*ItemOf(record, field), newText, oldText);
 }
 
 // ---- Controls ----
@@ -429,15 +404,8 @@ void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
     lists_[i].SetCurSel(item.current);
     Index[field] = item.current;
   }
-  for (int i = 0; i < 3; ++i) {
-    if (!(fieldBits & (1 << kRows[i].levelField))) continue;
-    double value = 0, lower = 0, upper = 0;
-    ItemOf(record_, kRows[i].levelField)->GetRealLimits(&value, &lower, &upper);
-    spins_[i].SetStep(0.1);
-    spins_[i].minimum = lower;
-    spins_[i].maximum = upper;
-    LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
-  }
+  for (int i = 0; i < 3; ++i)
+    if (fieldBits & (1 << kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
   ShowControls();
 }
 
@@ -592,16 +560,11 @@ void CSettingUpdateRate::OnSelChange(fw::UINT id) {
 }
 
 void CSettingUpdateRate::OnKillFocusLevel(fw::UINT id) {
-  int i = 0;
-  while (i < 3 && kRows[i].levelEdit != static_cast<int>(id)) ++i;
-  if (i == 3) return;
-  const QString old = LevelText[i];
-  UpdateData(true);
-  pending_.Clear();
+  const int i = synclevel::RowOfLevelEdit(static_cast<int>(id));
+  if (i < 0) return;
   const int field = kRows[i].levelField;
   ParamItem* item = ItemOf(record_, field);
-  LevelText[i] = QString::asprintf("%.1f", fw::atof(LevelText[i]));
-  switch (CheckInputValue(record_, field, LevelText[i], old)) {
+  switch (levels_.Take(*this, LevelText[i], *item, pending_)) {
     case panelkit::kCheckValid: {
       item->SetRealValue(fw::atof(LevelText[i]));
       const panelkit::Target t = panelkit::CurrentTarget();
@@ -616,13 +579,7 @@ void CSettingUpdateRate::OnKillFocusLevel(fw::UINT id) {
       LevelText[i] = LevelOf(*item);
       UpdateData(false);
       break;
-    default:
-      pending_.Set();
-      LevelText[i] = LevelOf(*item);
-      UpdateData(false);
-      levelEdits_[i].SetSel(0, -1);
-      levelEdits_[i].SetFocus();
-      break;
+    default: levels_.Refuse(*this, i, LevelText[i], *item, pending_); break;
   }
 }
 

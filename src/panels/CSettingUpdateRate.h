@@ -4,14 +4,13 @@
 
 #include <vector>
 
-#include "controls/CSpinButtonCtrlEx.h"
-#include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/PanelEntries.h"
 #include "panels/PanelInstances.h"
 #include "panels/PanelKit.h"
+#include "panels/SyncLevelRows.h"
 
 // The update-rate panel (template 403, or 10103 for a QX9600; setting key
 // 6): the data update rate and, for the models that update automatically
@@ -83,21 +82,21 @@ class CSettingUpdateRate : public CSettingBase, public FrequencyFilterReload {
     kSyncGroup = 1865,
     kRectifierHead = 1872,
     kLevelHead = 1655,
-    kVoltageLabel = 1044,
-    kVoltageRect = 1533,
-    kVoltageLevel = 1866,
-    kVoltageSpin = 1867,
-    kVoltageUnit = 1875,
-    kCurrentLabel = 1045,
-    kCurrentRect = 1536,
-    kCurrentLevel = 1868,
-    kCurrentSpin = 1869,
-    kCurrentUnit = 1876,
-    kSensorLabel = 1734,
-    kSensorRect = 1537,
-    kSensorLevel = 1870,
-    kSensorSpin = 1871,
-    kSensorUnit = 1877,
+    kVoltageLabel = synclevel::kVoltageLabel,
+    kVoltageRect = synclevel::kVoltageRect,
+    kVoltageLevel = synclevel::kVoltageLevel,
+    kVoltageSpin = synclevel::kVoltageSpin,
+    kVoltageUnit = synclevel::kVoltageUnit,
+    kCurrentLabel = synclevel::kCurrentLabel,
+    kCurrentRect = synclevel::kCurrentRect,
+    kCurrentLevel = synclevel::kCurrentLevel,
+    kCurrentSpin = synclevel::kCurrentSpin,
+    kCurrentUnit = synclevel::kCurrentUnit,
+    kSensorLabel = synclevel::kSensorLabel,
+    kSensorRect = synclevel::kSensorRect,
+    kSensorLevel = synclevel::kSensorLevel,
+    kSensorSpin = synclevel::kSensorSpin,
+    kSensorUnit = synclevel::kSensorUnit,
     kFilterLabel = 1414,
     kFilterList = 1538,
     kFilterNote = 1879,
@@ -127,8 +126,7 @@ class CSettingUpdateRate : public CSettingBase, public FrequencyFilterReload {
 
   UpdateRateParam record_;
   fw::ComboBox lists_[10];
-  CFloatEdit levelEdits_[3];
-  CSpinButtonCtrlEx spins_[3];
+  synclevel::LevelEditors levels_;
   bool ex_ = false;
   bool laidOut_ = false;
   int frameHeight_ = 0;  // H

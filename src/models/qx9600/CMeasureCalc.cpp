@@ -4,6 +4,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/MeasureCalcRows.h"
+#include "models/common/MeasureCalcSettings.h"
 
 namespace qx9600 {
 
@@ -15,39 +16,19 @@ using A = qx7300::AveragingRecord;
 using E = qx7300::EventsRecord;
 using F = qx7300::FunctionsRecord;
 using M = CMeasureCalc;
+using Rec = qx7300::MeasureCalcRecord;
 namespace shared = qx7300::measurecalc;
 namespace rows = qx7300::measurecalc::rows;
 
 constexpr const char* kClass = CMeasureCalc::kClassName;
 constexpr int kMaxElements = 7;
 
-const groups::Token kDeltaModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
-const groups::Token kSigmaModeTokens[] = {{"OFF", "---"},
-                                          {"DIFF", "Difference"},
-                                          {"P3W3_V3A3", "3P3W->3V3A"},
-                                          {"ST_DT", "Star->Delta"},
-                                          {"DT_ST", "Delta->Star"}};
-// The sum groups and the least element count that has each.
-const char* const kSumGroups[] = {"SIGMA", "SIGMB", "SIGMC"};
+// The least element count that has each sum group.
 constexpr int kSumGroupLeast[] = {2, 4, 7};
 const groups::Token kPcTokens[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}};
-const groups::Token kPhaseTokens[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
-const groups::Token kSFormulaTokens[] = {{"RMS", "Urms*Irms"},
-                                         {"MEAN", "Umean*Imean"},
-                                         {"DC", "Udc*Idc"},
-                                         {"MRMS", "Umean*Irms"},
-                                         {"RMEAN", "Urmean*Irmean"}};
 const groups::Token kSQFormulaTokens[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
-const groups::Token kSyncTokens[] = {{"MAST"}, {"SLAV"}};
-
-// Without the harmonics option the third formula has no token.
-groups::Tokens SQFormulaTokens(const CEquipment& eq) {
-  return groups::Tokens(kSQFormulaTokens).first(eq.IsHarmonicsEnable() ? 3 : 2);
-}
 
 // ---- Delta --------------------------------------------------------------
-
-bool HasDelta(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsWiringPanelEnable(); }
 
 int SumGroupCount(const CEquipment& eq) {
   const int n = eq.GetElementNum(false);
@@ -76,125 +57,54 @@ EfficiencyChoices Powers(int n, bool motor1, bool motor2) {
   return list;
 }
 
-// The position of the entry whose token is the text (case-blind); 0 when
-// none is.
-int ChoicePosition(const EfficiencyChoices& list, const QString& text) {
-  for (std::size_t k = 0; k < list.size(); ++k)
-    if (list[k].Token.compare(text, Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  return 0;
-}
-
-// A stored position outside the list as last built (a file written for a
-// larger instrument) picks no token.
-QString ChoiceToken(const char* name, const EfficiencyChoices& list, int position, const QString& field) {
-  if (position < 0 || static_cast<std::size_t>(position) >= list.size())
-    groups::ThrowValue(name, field, QString::number(position));
-  return list[static_cast<std::size_t>(position)].Token;
-}
-
+// A reply rebuilds the list first; a command uses the list as last built.
 int ParseEta(const Ctx& c, M& r, int entry, const QString& reply) {
   r.RebuildEta(c.eq);
-  const EfficiencyChoices list = r.EfficiencyEtaList();
-  const QStringList parts = reply.split(QLatin1Char(','));
-  auto& eta = r.EfficiencyEta[static_cast<std::size_t>(entry)];
-  eta[0] = ChoicePosition(list, parts.value(0));
-  eta[1] = ChoicePosition(list, parts.value(1, QStringLiteral("OFF")));
+  shared::ParseEta(r, entry, reply, r.EfficiencyEtaList());
   return 0;
 }
 
-QString EtaCommand(const Ctx&, M& r, int index) {
-  const EfficiencyChoices list = r.EfficiencyEtaList();
-  const auto& eta = r.EfficiencyEta[static_cast<std::size_t>(index - 1)];
-  const QString numerator = ChoiceToken("SetEfficiencyEta", list, eta[0], QStringLiteral("EfficiencyEta0%1").arg(index));
-  const QString denominator =
-      ChoiceToken("SetEfficiencyEta", list, eta[1], QStringLiteral("EfficiencyEta1%1").arg(index));
-  return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {index, numerator, denominator});
-}
+QString EtaCommand(const Ctx&, M& r, int index) { return shared::EtaCommand(r, index, r.EfficiencyEtaList()); }
 
 int ParseUdef(const Ctx& c, M& r, int entry, const QString& reply) {
   r.RebuildUdef(c.eq);
-  const EfficiencyChoices list = r.EfficiencyUdefList();
-  const QStringList parts = reply.split(QLatin1Char(','));
-  auto& terms = r.EfficiencyUdef[static_cast<std::size_t>(entry)];
-  for (std::size_t j = 0; j < terms.size(); ++j)
-    terms[j] = ChoicePosition(list, parts.value(static_cast<qsizetype>(j), QStringLiteral("NONE")));
+  shared::ParseUdef(r, entry, reply, r.EfficiencyUdefList());
   return 0;
 }
 
-QString UdefCommand(const Ctx&, M& r, int index) {
-  const EfficiencyChoices list = r.EfficiencyUdefList();
-  const auto& terms = r.EfficiencyUdef[static_cast<std::size_t>(index - 1)];
-  std::vector<groups::Arg> args{index};
-  for (std::size_t j = 0; j < terms.size(); ++j)
-    args.emplace_back(ChoiceToken("SetEfficiencyUdef", list, terms[j],
-                                  QStringLiteral("EfficiencyUdef%1%2").arg(j + 1).arg(index)));
-  return groups::FormatCommand(":MEAS:EFF:UDEF%d %s,%s,%s,%s", args);
-}
+QString UdefCommand(const Ctx&, M& r, int index) { return shared::UdefCommand(r, index, r.EfficiencyUdefList()); }
 
 // ---- Frequency ----------------------------------------------------------
 
-bool HasFrequencyItems(const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); }
-
 constexpr int kFrequencySlots = 14;
 
-// Slot k of the element count's row: "U1", "I1", "U2", ... up to "In";
-// empty beyond.
-QString FrequencyToken(const CEquipment& eq, int slot) {
-  const int n = std::min(eq.GetElementNum(false), kMaxElements);
-  if (slot < 0 || slot >= 2 * n) return {};
-  return QStringLiteral("%1%2").arg(slot % 2 == 0 ? QLatin1Char('U') : QLatin1Char('I')).arg(slot / 2 + 1);
-}
+// The slots of up to seven elements.
+int FrequencyElements(const CEquipment& eq) { return std::min(eq.GetElementNum(false), kMaxElements); }
 
 int ParseFrequency(const Ctx& c, M& r, int entry, const QString& reply) {
-  int& item = r.Frequency[static_cast<std::size_t>(entry)];
-  item = 0;
-  for (int slot = 0; slot < kFrequencySlots; ++slot) {
-    if (FrequencyToken(c.eq, slot).compare(reply, Qt::CaseInsensitive) == 0) {
-      item = slot;
-      break;
-    }
-  }
+  shared::ParseFrequency(r, entry, reply, FrequencyElements(c.eq), kFrequencySlots);
   return 0;
 }
 
 QString FrequencyCommand(const Ctx& c, M& r, int index) {
-  const int item = r.Frequency[static_cast<std::size_t>(index - 1)];
-  const QString token = FrequencyToken(c.eq, item);
-  if (token.isEmpty())
-    groups::ThrowValue("SetFrequencyItem", QStringLiteral("Frequency%1").arg(index), QString::number(item));
-  return groups::FormatCommand(":MEAS:FREQ:ITEM%d %s", {index, token});
+  return shared::FrequencyCommand(r, index, FrequencyElements(c.eq));
 }
 
 // ---- SQ formula ---------------------------------------------------------
 
+// Without the harmonics option the third formula has no token.
 int ParseSQFormula(const Ctx& c, M& r, int, const QString& reply) {
-  r.SQFormula = groups::ReplyToken(reply, SQFormulaTokens(c.eq));
+  r.SQFormula = groups::ReplyToken(reply, shared::SQFormulaTokens(c.eq, kSQFormulaTokens));
   return 0;
 }
 
 QString SQFormulaCommand(const Ctx& c, M& r, int) {
-  const char* token = groups::TokenAt(SQFormulaTokens(c.eq), r.SQFormula);
-  if (token == nullptr) groups::ThrowValue("SetSQFormula", QStringLiteral("SQFormula"), QString::number(r.SQFormula));
-  return groups::FormatCommand(":MEAS:SQF %s", {token});
+  return shared::SQFormulaCommand(r, shared::SQFormulaTokens(c.eq, kSQFormulaTokens));
 }
 
 // ---- Rows ---------------------------------------------------------------
 
-const Setting<M> kDeltaMode{
-    .queryName = "QueryDeltaMode",
-    .setName = "SetDeltaMode",
-    .query = ":MEAS:DM:MODE?",
-    .set = ":MEAS:DM:MODE %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.DeltaMode; }, kDeltaModeTokens, "DeltaMode")},
-    .gate = HasDelta};
-
-QString DeltaSigmaCommand(const Ctx&, M& r, int index) {
-  const int mode = r.DeltaModeSigma[static_cast<std::size_t>(index - 1)];
-  const char* token = groups::TokenAt(kSigmaModeTokens, mode);
-  if (token == nullptr)
-    groups::ThrowValue("SetDeltaSigmaMode", QStringLiteral("DeltaModeSigma%1").arg(index - 1), QString::number(mode));
-  return groups::FormatCommand(":MEAS:DM:%s %s", {kSumGroups[index - 1], token});
-}
+QString DeltaSigmaCommand(const Ctx& c, M& r, int index) { return shared::DeltaSigmaCommand(c, r, index); }
 
 // Read back only when every sum group was sent.
 void DeltaSigmaBack(const Ctx& c, M& r, int) {
@@ -204,7 +114,7 @@ void DeltaSigmaBack(const Ctx& c, M& r, int) {
 const Setting<M> kDeltaSigma{.queryName = "QueryDeltaSigmaMode",
                              .setName = "SetDeltaSigmaMode",
                              .index = {.maxOf = [](const CEquipment& eq, const M&) { return SumGroupCount(eq); }},
-                             .gate = HasDelta,
+                             .gate = shared::HasDelta,
                              .command = DeltaSigmaCommand,
                              .readBack = DeltaSigmaBack};
 
@@ -228,7 +138,7 @@ const Setting<M> kFrequency{.queryName = "QueryFrequencyItem",
                             .setName = "SetFrequencyItem",
                             .query = ":MEAS:FREQ:ITEM%d?",
                             .index = {.max = 3},
-                            .gate = HasFrequencyItems,
+                            .gate = shared::HasFrequencyItems,
                             .setError = "::Error",
                             .parse = ParseFrequency,
                             .command = FrequencyCommand};
@@ -244,36 +154,12 @@ const Setting<M> kPcForm{
     .setError = "::Error",
     .sendName = "SetPcIec"};
 
-const Setting<M> kPhase{
-    .queryName = "QueryPhase",
-    .setName = "SetPhase",
-    .query = ":MEAS:PHAS?",
-    .set = ":MEAS:PHAS %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.Phase; }, kPhaseTokens, "Phase")},
-    .setError = "::Error"};
-
-const Setting<M> kSFormula{
-    .queryName = "QuerySFormula",
-    .setName = "SetSFormula",
-    .query = ":MEAS:SFOR?",
-    .set = ":MEAS:SFOR %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.SFormula; }, kSFormulaTokens, "SFormula")},
-    .setError = "::Error"};
-
 const Setting<M> kSQFormula{.queryName = "QuerySQFormula",
                             .setName = "SetSQFormula",
                             .query = ":MEAS:SQF?",
                             .setError = "::Error",
                             .parse = ParseSQFormula,
                             .command = SQFormulaCommand};
-
-const Setting<M> kSynchronize{
-    .queryName = "QuerySynchronize",
-    .setName = "SetSynchronize",
-    .query = ":MEAS:SYNC?",
-    .set = ":MEAS:SYNC %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.Synchronize; }, kSyncTokens, "Synchronize")},
-    .setError = "::Error"};
 
 // ---- Events -------------------------------------------------------------
 
@@ -378,20 +264,15 @@ int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) {
 int CMeasureCalc::SetAverageType(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), static_cast<A&>(*this), rows::kAveType);
 }
-int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaMode); }
-int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaMode); }
+int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<Rec&>(*this), rows::kDeltaMode);
+}
+int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), static_cast<Rec&>(*this), rows::kDeltaMode);
+}
 
 int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id) {
-  if (!HasDelta(eq)) return 0;
-  const int reached = SumGroupCount(eq);
-  for (int g = 0; g < 3; ++g) {
-    DeltaModeSigma[static_cast<std::size_t>(g)] = 0;
-    if (g >= reached) continue;
-    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":MEAS:DM:%s?", {kSumGroups[g]}),
-                                      QStringLiteral("QueryDeltaSigmaMode::Error"));
-    DeltaModeSigma[static_cast<std::size_t>(g)] = groups::ReplyToken(reply, kSigmaModeTokens);
-  }
-  return 0;
+  return shared::QueryDeltaSigmaMode(eq, id, *this, SumGroupCount(eq));
 }
 
 int CMeasureCalc::SetDeltaSigmaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaSigma); }
@@ -412,20 +293,32 @@ int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int number) {
 }
 // Items 1 to 3 only: there is no form that sends all three.
 int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int number) {
-  if (!HasFrequencyItems(eq)) return 0;
+  if (!shared::HasFrequencyItems(eq)) return 0;
   if (number < 1 || number > 3) groups::Throw("SetFrequencyItem", "::Parameter Error");
   return groups::Set(Ctx(eq, id), *this, kFrequency, number);
 }
 int CMeasureCalc::QueryPcForm(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPcForm); }
 int CMeasureCalc::SetPcForm(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPcForm); }
-int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPhase); }
-int CMeasureCalc::SetPhase(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPhase); }
-int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSFormula); }
-int CMeasureCalc::SetSFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSFormula); }
+int CMeasureCalc::QueryPhase(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<Rec&>(*this), rows::kPhase);
+}
+int CMeasureCalc::SetPhase(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), static_cast<Rec&>(*this), rows::kPhase);
+}
+int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<Rec&>(*this), rows::kSFormula);
+}
+int CMeasureCalc::SetSFormula(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), static_cast<Rec&>(*this), rows::kSFormula);
+}
 int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQFormula); }
 int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQFormula); }
-int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSynchronize); }
-int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSynchronize); }
+int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<Rec&>(*this), rows::kSynchronize);
+}
+int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), static_cast<Rec&>(*this), rows::kSynchronize);
+}
 
 int CMeasureCalc::QueryEventExpressionType(CEquipment& eq, int id, int event) {
   return groups::Query(Ctx(eq, id), static_cast<E&>(*this), Type(), event);
@@ -445,13 +338,14 @@ int CMeasureCalc::SetEventExpressionCondition(CEquipment& eq, int id, int event)
 int CMeasureCalc::Load(CEquipment& eq, int id) {
   const Ctx c(eq, id);
   A& ave = *this;
+  Rec& calc = *this;
   E& events = *this;
   F& functions = *this;
   return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
     groups::Query(c, ave, rows::kAveState);
     groups::Query(c, ave, rows::kAveType);
     groups::Query(c, ave, rows::kAveCount);
-    groups::Query(c, *this, kDeltaMode);
+    groups::Query(c, calc, rows::kDeltaMode);
     QueryDeltaSigmaMode(eq, id);
     for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kEta, n);
     for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kUdef, n);
@@ -478,16 +372,17 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, *this, kPcForm);
     groups::Query(c, static_cast<qx7300::PcParamRecord&>(*this), rows::kPcParam, 1);
     groups::Query(c, static_cast<qx7300::PcParamRecord&>(*this), rows::kPcParam, 2);
-    groups::Query(c, *this, kPhase);
-    groups::Query(c, *this, kSFormula);
+    groups::Query(c, calc, rows::kPhase);
+    groups::Query(c, calc, rows::kSFormula);
     groups::Query(c, *this, kSQFormula);
-    groups::Query(c, *this, kSynchronize);
+    groups::Query(c, calc, rows::kSynchronize);
   });
 }
 
 int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
   const Ctx c(eq, id);
   A& ave = *this;
+  Rec& calc = *this;
   qx7300::MaxHoldRecord& maxHold = *this;
   qx7300::PcParamRecord& pc = *this;
   E& events = *this;
@@ -500,7 +395,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
   return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
     switch (area) {
       case 0: {
-        set(*this, kDeltaMode);
+        set(calc, rows::kDeltaMode);
         set(*this, kDeltaSigma);
         set(*this, kEta, index);
         set(*this, kUdef, index);
@@ -513,8 +408,8 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
         set(*this, kPcForm);
         set(pc, rows::kPcParam, 1);
         set(pc, rows::kPcParam, 2);
-        set(*this, kPhase);
-        set(*this, kSFormula);
+        set(calc, rows::kPhase);
+        set(calc, rows::kSFormula);
         set(*this, kSQFormula);
         set(ave, rows::kAveState);
         // The type's read-back reads the instrument's count; the stored
@@ -523,7 +418,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
         set(ave, rows::kAveType);
         AveCount = count;
         set(ave, rows::kAveCount);
-        set(*this, kSynchronize);
+        set(calc, rows::kSynchronize);
         set(events, Condition(), index);
         set(events, rows::kEventInverse, index);
         set(events, rows::kEventItem, index);
@@ -536,7 +431,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
         break;
       }
       case 1:
-        if (any(bit(11))) set(*this, kDeltaMode);
+        if (any(bit(11))) set(calc, rows::kDeltaMode);
         if (any(bit(4) | bit(7) | bit(10))) set(*this, kDeltaSigma);
         break;
       case 2:
@@ -559,8 +454,8 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
         if (any(bit(4))) set(*this, kPcForm);
         if (any(bit(5))) set(pc, rows::kPcParam, 1);
         if (any(bit(6))) set(pc, rows::kPcParam, 2);
-        if (any(bit(3))) set(*this, kPhase);
-        if (any(bit(1))) set(*this, kSFormula);
+        if (any(bit(3))) set(calc, rows::kPhase);
+        if (any(bit(1))) set(calc, rows::kSFormula);
         if (any(bit(2))) set(*this, kSQFormula);
         break;
       case 6:
@@ -579,7 +474,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
         if (any(bit(1))) set(events, rows::kEventState, index);
         if (any(bit(3))) set(events, rows::kEventTlabel, index);
         break;
-      default: set(*this, kSynchronize); break;
+      default: set(calc, rows::kSynchronize); break;
     }
   });
 }
