@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 #include <mutex>
@@ -302,6 +303,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   int SetWaveTrace(int trace) override;
   QString WaveTraceName(int trace) const;
   int SetNumericByteOrder() override;
+  int SetInitialize() override;
   int QueryNumListVal(std::vector<float>* out, int item, int count) override;
   int QueryNumVal(std::vector<float>* out) override;
   int QueryWaveVal(std::vector<float>* out) override;
@@ -529,6 +531,10 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // --- end of value-text block ---
 
  private:
+  // Whether ":NUM:BYT" has set this connection's byte order since it began
+  // or the instrument was reset: the range status is read in setting mode
+  // too, before any measurement start has set it.
+  std::atomic<bool> numericByteOrderSet_{false};
   qx9600::ElementInput ElementInputOf(int element) const;
 
   // Connect steps.

@@ -248,6 +248,7 @@ void CEqQX9600::StopStreaming() {
 
 int CEqQX9600::Initialize(int) {
   if (const int result = CEquipment::Initialize(1)) return result;
+  numericByteOrderSet_ = false;
   return groups::Guard(kClass, "Initialize", groups::Post::Yes, [this] {
     ReadIdentification();
     SetStatusRegisters();

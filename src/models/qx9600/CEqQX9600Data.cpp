@@ -98,7 +98,14 @@ int CEqQX9600::SetNumericByteOrder() {
   return Run("SetNumericByteOrder", [&] {
     const char* order = IsLittleEndianEnable() ? "LSBF" : "MSBF";
     if (Set(DeviceId, QString::asprintf(":NUM:BYT %s", order)) != 0) Fail(QStringLiteral("SetNumericByteOrder Error"));
+    numericByteOrderSet_ = true;
   });
+}
+
+// A reset gives the instrument back its own byte order.
+int CEqQX9600::SetInitialize() {
+  numericByteOrderSet_ = false;
+  return CEquipment::SetInitialize();
 }
 
 int CEqQX9600::SetWaveStartEndPoint() {

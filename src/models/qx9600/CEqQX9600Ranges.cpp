@@ -318,6 +318,9 @@ void Decode(CEqQX9600& eq, const std::vector<float>& block, const PrimePositions
 
 int CEqQX9600::GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux) {
   return groups::Guard(kClass, "GetPrimeRangeStatus", groups::Post::No, [&] {
+    // The block is read least significant byte first: before a measurement
+    // has started, the instrument may still send its own order.
+    if (!numericByteOrderSet_ && SetNumericByteOrder() != 0) throw CQxException(QStringLiteral(":NUM:PRIM? Error"));
     std::vector<float> block(kPrimeValues + 1, 0.0f);
     int received = 0;
     if (GetBin(QStringLiteral(":NUM:PRIM? 0"), block, 4 * (kPrimeValues + 1), &received) != 0 ||

@@ -82,7 +82,7 @@ TEST_F(RangeStatusTest, RangesFollowTheBlockOnlyWhereAutoRangeIsOn) {
   MotorRangeGroup motor;
   AuxRangeGroup aux;
   ASSERT_EQ(eq.GetPrimeRangeStatus(ranges, &motor, &aux), 0);
-  EXPECT_EQ(inst.Commands(), (std::vector<std::string>{":NUM:PRIM? 0"}));
+  EXPECT_EQ(inst.Commands(), (std::vector<std::string>{":NUM:BYT LSBF", ":NUM:PRIM? 0"}));
   const int v150 = Row(qx9600::VoltageRangeTable(), "150V", 0x1);
   EXPECT_EQ(eq.Input.Element[2].VoltageRange, v150);
   EXPECT_EQ(eq.Input.Element[1].VoltageRange, 7);
@@ -97,6 +97,26 @@ TEST_F(RangeStatusTest, RangesFollowTheBlockOnlyWhereAutoRangeIsOn) {
   EXPECT_EQ(ranges[1].CurrentRange, a5);
   EXPECT_EQ(ranges[1].CurrentRangeText, QStringLiteral("5"));
   EXPECT_EQ(ranges[1].CurrentUnitCode, 1);
+}
+
+// The range status is also read in setting mode, before a measurement start
+// has set the byte order: it is set once per connection and after a reset.
+TEST_F(RangeStatusTest, TheByteOrderIsSetBeforeTheFirstStatusAndAgainAfterAReset) {
+  inst.ReplyBlock(":NUM:PRIM? 0", Block(82).Bytes());
+  RangeGroup ranges[7];
+  const auto status = [&] {
+    inst.ClearLog();
+    EXPECT_EQ(eq.GetPrimeRangeStatus(ranges, nullptr, nullptr), 0);
+    return inst.Commands();
+  };
+  const std::vector<std::string> first{":NUM:BYT LSBF", ":NUM:PRIM? 0"}, later{":NUM:PRIM? 0"};
+  EXPECT_EQ(status(), first);
+  EXPECT_EQ(status(), later);
+  eq.SetInitialize();
+  EXPECT_EQ(status(), first);
+  eq.SetInitialize();
+  eq.SetNumericByteOrder();  // a measurement start
+  EXPECT_EQ(status(), later);
 }
 
 TEST_F(RangeStatusTest, AShortBlockIsAnErrorAndChangesNothing) {
