@@ -226,7 +226,8 @@ namespace bench {
 // A load timed against its reference in the same run. The reference is
 // made the way a load runs: `exchanges` consecutive query/reply exchanges
 // of one cheap query, one after the other, against the same simulated
-// instrument through the same library path. A run of consecutive exchanges
+// instrument through the same library path, no command line sent twice in
+// a row of 64 (see Spellings). A run of consecutive exchanges
 // pays what a single best round trip does not: each exchange waits for the
 // other process to be woken (on a quiet machine its processor may have gone
 // to sleep in between). The load and its reference run alternately, so both
@@ -264,12 +265,33 @@ inline double OwnCpuNs() {
   return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-// `exchanges` consecutive exchanges of `query`, in nanoseconds.
-inline double ConsecutiveExchanges(CEquipment& eq, const QString& query, int exchanges) {
+// The spellings of `query` a reference sends in turn: its letters in upper
+// and lower case by the bits of the spelling's number, as many as there
+// are (at most 256). QXSim keeps each session's latest parsed command lines
+// and takes a repeated line from there; a load never repeats a line, so
+// neither may its reference.
+inline QStringList Spellings(const QString& query) {
+  QList<qsizetype> letters;
+  for (qsizetype i = 0; i < query.size(); ++i)
+    if (query[i].isLetter()) letters.append(i);
+  const int count = 1 << std::min<qsizetype>(letters.size(), 8);
+  QStringList out;
+  for (int n = 0; n < count; ++n) {
+    QString text = query.toUpper();
+    for (int b = 0; b < 8 && b < letters.size(); ++b)
+      if (n & (1 << b)) text[letters[b]] = text[letters[b]].toLower();
+    out.append(text);
+  }
+  return out;
+}
+
+// `exchanges` consecutive exchanges of `query` (its spellings in turn), in
+// nanoseconds.
+inline double ConsecutiveExchanges(CEquipment& eq, const QStringList& spellings, int exchanges) {
   QString reply;
   QElapsedTimer timer;
   timer.start();
-  for (int i = 0; i < exchanges; ++i) eq.Query(eq.DeviceId, query, reply);
+  for (int i = 0; i < exchanges; ++i) eq.Query(eq.DeviceId, spellings[i % spellings.size()], reply);
   return double(timer.nsecsElapsed());
 }
 
@@ -281,14 +303,15 @@ inline LoadFigure TimeLoad(CEquipment& eq, const QString& query, int exchanges, 
   LoadFigure f;
   f.exchanges = exchanges;
   if (exchanges <= 0) return f;
-  ConsecutiveExchanges(eq, query, exchanges);
+  const QStringList spellings = Spellings(query);
+  ConsecutiveExchanges(eq, spellings, exchanges);
   load();
   std::vector<double> loads, references;
   QElapsedTimer timer;
   const double perExchange = double(repeats) * exchanges;
   for (int r = 0; r < repeats; ++r) {
     const double sim0 = ThreadCpuNs(simPid), own0 = OwnCpuNs();
-    references.push_back(ConsecutiveExchanges(eq, query, exchanges));
+    references.push_back(ConsecutiveExchanges(eq, spellings, exchanges));
     const double sim1 = ThreadCpuNs(simPid), own1 = OwnCpuNs();
     timer.restart();
     load();

@@ -1,9 +1,9 @@
 // How close the command-path Load of the display and input groups comes to
 // the bare round trips it is made of: each Load against QXSim (a QX7306E
 // with every option, numeric display VAL16) is timed against as many
-// consecutive exchanges of one stored-setting query, run alternately with
-// it in the same run through the same library path (":INP:CFAC?" for the
-// display and input groups, ":RATE?" for the measurement-side groups: rate,
+// consecutive exchanges of one cheap query, run alternately with it in the
+// same run through the same library path (":INP:CFAC?" for the display and
+// input groups, ":COMM:HEAD?" for the measurement-side groups: rate,
 // integration, numeric with 1000 items, wave, computation, motor).
 // Target: at most 1.5. Run from the build folder: bench/bench_group_load.
 #include <QCoreApplication>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
          return e.Rate.Load(e, id) | e.Integrate.Load(e, id) | e.Numeric.Load(e, id) | e.Wave.Load(e, id) |
                 e.MeasureCalc.Load(e, id) | e.Motor.Load(e, id);
        },
-       ":RATE?"},
+       ":COMM:HEAD?"},
   };
   constexpr int kLoads = static_cast<int>(std::size(loads));
 

@@ -1,8 +1,8 @@
 // How close the whole-instrument Load of a QX423E comes to the bare round
 // trips it is made of: the Load of a QX423E with options G5, DA12 and EX1
 // against QXSim is timed against as many consecutive exchanges of
-// ":INP:MODE?", run alternately with it through the same library path. Target: at most 1.5. Run from the build folder:
-// bench/bench_qx410_load.
+// ":INP:MODE?", run alternately with it through the same library path.
+// Target: at most 1.5. Run from the build folder: bench/bench_qx410_load.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>

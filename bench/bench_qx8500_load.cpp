@@ -1,8 +1,8 @@
 // How close the whole-instrument Load of a QX8500 comes to the bare round
 // trips it is made of: the Load of a QX8504 with options G6, DA, CC, FL and
 // MTR against QXSim is timed against as many consecutive exchanges of
-// ":RATE?", run alternately with it through the same library path. Target: at most 1.5. Run from the build folder:
-// bench/bench_qx8500_load.
+// ":COMM:HEAD?", run alternately with it through the same library path.
+// Target: at most 1.5. Run from the build folder: bench/bench_qx8500_load.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  const QString reference = QStringLiteral(":RATE?");
+  const QString reference = QStringLiteral(":COMM:HEAD?");
   const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges, [&] { eq.Load(); }, sim.processId());
   bench::PrintLoad("CEqQX8500::Load", f, reference);
   const double ratio = f.Ratio();
