@@ -14,10 +14,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <functional>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <time.h>
 
 #include "instrument/CEquipment.h"
 #include "sim/CommandLine.h"
@@ -104,6 +111,89 @@ class InProcessSim {
   QList<int> ports_;
 };
 
+// QXSim's update ticks on this machine's CLOCK_MONOTONIC (steady_clock):
+// update `count` began at `ns`, one every `periodMs`.
+struct SimTicks {
+  using Clock = std::chrono::steady_clock;
+  std::int64_t count = -1;
+  std::int64_t ns = 0;
+  int periodMs = 0;
+
+  bool Read(CEquipment& eq) {
+    QString reply;
+    if (eq.Query(eq.DeviceId, QStringLiteral(":SIM:UPD:TICK?"), reply, false) != 0) return false;
+    const QStringList f = reply.trimmed().split(QLatin1Char(','));
+    if (f.size() != 3) return false;
+    count = f[0].toLongLong();
+    ns = f[1].toLongLong();
+    periodMs = f[2].toInt();
+    return periodMs > 0;
+  }
+  // The tick of the update whose 16-bit counter word is `word`, the one
+  // nearest to the reference update.
+  Clock::time_point Of(std::int64_t word) const {
+    std::int64_t step = (word - count) % 0x10000;
+    if (step > 0x8000) step -= 0x10000;
+    if (step < -0x8000) step += 0x10000;
+    return Clock::time_point(std::chrono::nanoseconds(ns + step * periodMs * 1000000LL));
+  }
+};
+
+// Times this process was not running: a thread that sleeps 2 ms at a time
+// and notes every wake-up that came more than `thresholdMs` late. A stall
+// it sees held every thread of the process (no processor was given to it,
+// or the whole machine stood still), not one waiting on a lock or a socket.
+class StallWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Stall {
+    Clock::time_point from;
+    Clock::time_point to;
+    double Ms() const { return std::chrono::duration<double, std::milli>(to - from).count(); }
+  };
+
+  explicit StallWatch(double thresholdMs = 10.0) : threshold_(std::chrono::microseconds(long(thresholdMs * 1000))) {
+    thread_ = std::thread([this] {
+      Clock::time_point last = Clock::now();
+      while (!stop_.load()) {
+        const timespec pause{0, 2000000};
+        ::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
+        const Clock::time_point now = Clock::now();
+        if (now - last > threshold_) {
+          std::lock_guard lock(lock_);
+          stalls_.push_back({last, now});
+        }
+        last = now;
+      }
+    });
+  }
+  ~StallWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+  StallWatch(const StallWatch&) = delete;
+  StallWatch& operator=(const StallWatch&) = delete;
+
+  std::vector<Stall> Stalls() const {
+    std::lock_guard lock(lock_);
+    return stalls_;
+  }
+  // The longest stall that overlaps [from, to]; 0 when none.
+  double LongestWithin(Clock::time_point from, Clock::time_point to) const {
+    double longest = 0;
+    for (const Stall& s : Stalls())
+      if (s.to >= from && s.from <= to) longest = std::max(longest, s.Ms());
+    return longest;
+  }
+
+ private:
+  Clock::duration threshold_;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex lock_;
+  std::vector<Stall> stalls_;
+  std::thread thread_;
+};
+
 // Commands the simulator logged (lines "... > command").
 inline int LoggedCommands(const QString& file) {
   QFile f(file);
@@ -129,15 +219,147 @@ inline double QueryRoundTrip(CEquipment& eq, const QString& command, int batches
   return best;
 }
 
-// The whole-instrument Load of a model against QXSim as a ratio to its
-// exchanges times the round trip of ":RATE?" measured in the same run: the
+// The best of `repeats` runs of `run`, in nanoseconds.
+inline qint64 BestNs(int repeats, const std::function<void()>& run) {
+  QElapsedTimer timer;
+  qint64 best = -1;
+  for (int r = 0; r < repeats; ++r) {
+    timer.restart();
+    run();
+    const qint64 t = timer.nsecsElapsed();
+    if (best < 0 || t < best) best = t;
+  }
+  return best;
+}
+
+}  // namespace bench
+
+namespace bench {
+
+// A load timed against its reference in the same run. The reference is
+// made the way a load runs: `exchanges` consecutive query/reply exchanges
+// of one cheap query, one after the other, against the same simulated
+// instrument through the same library path, no command line sent twice in
+// a row of 64 (see Spellings). A run of consecutive exchanges
+// pays what a single best round trip does not: each exchange waits for the
+// other process to be woken (on a quiet machine its processor may have gone
+// to sleep in between). The load and its reference run alternately, so both
+// see the same machine, and each figure is the median of `repeats` runs.
+struct LoadFigure {
+  int exchanges = 0;
+  double loadNs = 0;       // median of the load's runs
+  double referenceNs = 0;  // median of the references' runs (all the exchanges)
+  // Processor time per exchange, averaged over the runs: of this thread
+  // (the driver and the library) and of the simulator's event loop (0 when
+  // not known), in the load and in its reference.
+  double loadClientNs = 0, loadSimNs = 0;
+  double referenceClientNs = 0, referenceSimNs = 0;
+  double Ratio() const { return referenceNs > 0 ? loadNs / referenceNs : 0.0; }
+  double ExchangeNs() const { return exchanges > 0 ? referenceNs / exchanges : 0.0; }
+};
+
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Processor time in nanoseconds of the main thread of process `pid` (the
+// simulator's event loop; 0 when it cannot be read) and of this thread.
+inline double ThreadCpuNs(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/schedstat").arg(pid));
+  if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return 0;
+  return f.readAll().split(' ').value(0).toDouble();
+}
+inline double OwnCpuNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The spellings of `query` a reference sends in turn: its letters in upper
+// and lower case by the bits of the spelling's number, as many as there
+// are (at most 256). QXSim keeps each session's latest parsed command lines
+// and takes a repeated line from there; a load never repeats a line, so
+// neither may its reference.
+inline QStringList Spellings(const QString& query) {
+  QList<qsizetype> letters;
+  for (qsizetype i = 0; i < query.size(); ++i)
+    if (query[i].isLetter()) letters.append(i);
+  const int count = 1 << std::min<qsizetype>(letters.size(), 8);
+  QStringList out;
+  for (int n = 0; n < count; ++n) {
+    QString text = query.toUpper();
+    for (int b = 0; b < 8 && b < letters.size(); ++b)
+      if (n & (1 << b)) text[letters[b]] = text[letters[b]].toLower();
+    out.append(text);
+  }
+  return out;
+}
+
+// `exchanges` consecutive exchanges of `query` (its spellings in turn), in
+// nanoseconds.
+inline double ConsecutiveExchanges(CEquipment& eq, const QStringList& spellings, int exchanges) {
+  QString reply;
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < exchanges; ++i) eq.Query(eq.DeviceId, spellings[i % spellings.size()], reply);
+  return double(timer.nsecsElapsed());
+}
+
+// After one warm-up of each, `repeats` rounds of the reference and the load
+// (the load's own exchanges counted beforehand). simPid: the simulator's
+// process, for its processor time (0: not known).
+inline LoadFigure TimeLoad(CEquipment& eq, const QString& query, int exchanges, const std::function<void()>& load,
+                           qint64 simPid, int repeats = 5) {
+  LoadFigure f;
+  f.exchanges = exchanges;
+  if (exchanges <= 0) return f;
+  const QStringList spellings = Spellings(query);
+  ConsecutiveExchanges(eq, spellings, exchanges);
+  load();
+  std::vector<double> loads, references;
+  QElapsedTimer timer;
+  const double perExchange = double(repeats) * exchanges;
+  for (int r = 0; r < repeats; ++r) {
+    const double sim0 = ThreadCpuNs(simPid), own0 = OwnCpuNs();
+    references.push_back(ConsecutiveExchanges(eq, spellings, exchanges));
+    const double sim1 = ThreadCpuNs(simPid), own1 = OwnCpuNs();
+    timer.restart();
+    load();
+    loads.push_back(double(timer.nsecsElapsed()));
+    const double sim2 = ThreadCpuNs(simPid), own2 = OwnCpuNs();
+    f.referenceSimNs += (sim1 - sim0) / perExchange;
+    f.referenceClientNs += (own1 - own0) / perExchange;
+    f.loadSimNs += (sim2 - sim1) / perExchange;
+    f.loadClientNs += (own2 - own1) / perExchange;
+  }
+  f.loadNs = Median(loads);
+  f.referenceNs = Median(references);
+  return f;
+}
+
+// Two lines for a load: its exchanges, its time, the reference's time per
+// exchange and the ratio; the processor time per exchange on each side.
+inline void PrintLoad(const char* name, const LoadFigure& f, const QString& query) {
+  std::printf("%s: %d exchanges, %.2f ms; %d x %s %.2f ms (%.1f us each); ratio %.2f (target <= 1.5)\n", name,
+              f.exchanges, f.loadNs / 1e6, f.exchanges, qPrintable(query), f.referenceNs / 1e6, f.ExchangeNs() / 1000.0,
+              f.Ratio());
+  std::printf("  processor time per exchange, driver / simulator: load %.1f / %.1f us, reference %.1f / %.1f us\n",
+              f.loadClientNs / 1000.0, f.loadSimNs / 1000.0, f.referenceClientNs / 1000.0, f.referenceSimNs / 1000.0);
+}
+
+// The whole-instrument Load of a model against QXSim as a ratio to as many
+// consecutive exchanges of `query` in the same run (TimeLoad): the
 // exchanges are counted in the traffic log of a simulator of their own
-// (logging slows it, so nothing is timed there), then the best of five
-// Loads is timed. `connect` connects and initialises a fresh model object
-// on a port. Prints the figures; the exit code: 0 within `target`, 1 above
-// it or when the simulator cannot be reached.
+// (logging slows it, so nothing is timed there). `connect` connects and
+// initialises a fresh model object on a port. Prints the figures; the exit
+// code: 0 within `target`, 1 above it or when the simulator cannot be
+// reached.
 template <class Model, class Connect>
-int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, double target = 1.5) {
+int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, double target = 1.5,
+              const QString& query = QStringLiteral(":COMM:HEAD?")) {
   const QString log = QDir::temp().filePath(QStringLiteral("pe-bench-load-%1.log").arg(QCoreApplication::applicationPid()));
   QFile::remove(log);
   int exchanges = 0;
@@ -164,37 +386,23 @@ int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, dou
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  constexpr int kRepeats = 5;
-  const double roundTrip = QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, 500);
-  std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
-  QElapsedTimer timer;
-  qint64 best = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    timer.restart();
-    eq.Load();
-    const qint64 t = timer.nsecsElapsed();
-    if (best < 0 || t < best) best = t;
-  }
-  const double ratio = double(best) / (exchanges * roundTrip);
-  std::printf("%s::Load: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= %.1f)\n", name,
-              exchanges, double(best) / 1e6, ratio, target);
+  const LoadFigure f = TimeLoad(eq, query, exchanges, [&] { eq.Load(); }, sim.processId());
+  PrintLoad((QByteArray(name) + "::Load").constData(), f, query);
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);
-  return ratio > target ? 1 : 0;
+  return f.Ratio() > target ? 1 : 0;
 }
 
-// The best of `repeats` runs of `run`, in nanoseconds.
-inline qint64 BestNs(int repeats, const std::function<void()>& run) {
-  QElapsedTimer timer;
-  qint64 best = -1;
-  for (int r = 0; r < repeats; ++r) {
-    timer.restart();
-    run();
-    const qint64 t = timer.nsecsElapsed();
-    if (best < 0 || t < best) best = t;
-  }
-  return best;
+// The reference of a load that cannot be repeated as it stands (a copy
+// needs its target reset in between): `exchanges` consecutive exchanges of
+// `query`, the median of `repeats` runs after one warm-up, in nanoseconds.
+inline double ConsecutiveReference(CEquipment& eq, const QString& query, int exchanges, int repeats = 5) {
+  const QStringList spellings = Spellings(query);
+  ConsecutiveExchanges(eq, spellings, exchanges);
+  std::vector<double> runs;
+  for (int r = 0; r < repeats; ++r) runs.push_back(ConsecutiveExchanges(eq, spellings, exchanges));
+  return Median(runs);
 }
 
 }  // namespace bench

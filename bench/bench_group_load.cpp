@@ -1,15 +1,12 @@
 // How close the command-path Load of the display and input groups comes to
 // the bare round trips it is made of: each Load against QXSim (a QX7306E
-// with every option, numeric display VAL16) is timed and divided by its
-// number of exchanges times the round trip of one stored-setting query
-// measured in the same run through the same library path (":INP:CFAC?" for
-// the display and input groups, ":RATE?" for the measurement-side groups:
-// rate, integration, numeric with 1000 items, wave, computation, motor).
+// with every option, numeric display VAL16) is timed against as many
+// consecutive exchanges of one cheap query, run alternately with it in the
+// same run through the same library path (":INP:CFAC?" for the display and
+// input groups, ":COMM:HEAD?" for the measurement-side groups: rate,
+// integration, numeric with 1000 items, wave, computation, motor).
 // Target: at most 1.5. Run from the build folder: bench/bench_group_load.
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -28,17 +25,9 @@ constexpr const char* kOptions = "G6,DT,FQ,DA,EX,AUX,HS,MTR,CC,EC,PD";
 
 // QXSim on a free port; 0 when it did not come up.
 int StartSim(QProcess& sim, const QStringList& extra) {
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../bin/QXSim");
-  sim.start(program, QStringList{"/EQ:QX7306E", "/PORT:0", QStringLiteral("/OPT:%1").arg(QLatin1String(kOptions))} + extra);
-  int port = 0;
-  QDeadlineTimer deadline(15000);
-  while (port == 0 && !deadline.hasExpired() && sim.waitForReadyRead(1000)) {
-    while (sim.canReadLine()) {
-      const QByteArray line = sim.readLine().trimmed();
-      if (line.startsWith("LISTEN 127.0.0.1:")) port = line.mid(17).toInt();
-    }
-  }
-  return port;
+  const std::vector<int> ports =
+      bench::StartSim(sim, QStringList{"/EQ:QX7306E", QStringLiteral("/OPT:%1").arg(QLatin1String(kOptions))} + extra);
+  return ports.empty() ? 0 : ports.front();
 }
 
 bool Connect(CEqQX7300& eq, int port) {
@@ -77,7 +66,7 @@ int main(int argc, char** argv) {
          return e.Rate.Load(e, id) | e.Integrate.Load(e, id) | e.Numeric.Load(e, id) | e.Wave.Load(e, id) |
                 e.MeasureCalc.Load(e, id) | e.Motor.Load(e, id);
        },
-       ":RATE?"},
+       ":COMM:HEAD?"},
   };
   constexpr int kLoads = static_cast<int>(std::size(loads));
 
@@ -109,30 +98,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  constexpr int kRoundTrips = 500;
-  constexpr int kRepeats = 5;
-  QElapsedTimer timer;
-  // The round trip of one query through the library, as the loads send it.
-  auto roundTripOf = [&](const char* command) {
-    // The best of a few batches, as for the loads.
-    const double ns = bench::QueryRoundTrip(eq, QString::fromLatin1(command), kRepeats, kRoundTrips);
-    std::printf("round trip of %s: %.1f us\n", command, ns / 1000.0);
-    return ns;
-  };
   int worst = 0;
   for (int k = 0; k < kLoads; ++k) {
-    const double roundTrip = roundTripOf(loads[k].reference);
-    qint64 best = -1;
-    for (int r = 0; r < kRepeats; ++r) {
-      timer.restart();
-      loads[k].run(eq);
-      const qint64 t = timer.nsecsElapsed();
-      if (best < 0 || t < best) best = t;
-    }
-    const double ratio = double(best) / (exchanges[k] * roundTrip);
-    std::printf("%s: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= 1.5)\n", loads[k].name,
-                exchanges[k], double(best) / 1e6, ratio);
-    worst = ratio > 1.5 ? 1 : worst;
+    const QString reference = QString::fromLatin1(loads[k].reference);
+    const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges[k], [&] { loads[k].run(eq); }, sim.processId());
+    bench::PrintLoad(loads[k].name, f, reference);
+    worst = f.Ratio() > 1.5 ? 1 : worst;
   }
   eq.EqDisconnect(false);
   sim.terminate();

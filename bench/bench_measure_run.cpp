@@ -9,6 +9,18 @@
 // the engine's updates, with the updates before the first read and after
 // the last one shown apart) and the process's processor time per update.
 //
+// Each missed update is listed: when its tick came (seconds from the start
+// of the run), how long after that tick the next snapshot reached the
+// store, how long the engine had waited for the instrument's update notice
+// before that read (the snapshot's wait time), and the longest time this
+// process was not running around it (a watch thread that sleeps 2 ms at a
+// time and notes late wake-ups), and the longest time any one thread of
+// this process and the simulator's event loop waited, ready to run, for a
+// processor (the kernel's run-queue wait, sampled every 20 ms). A miss
+// during such a stall or wait is the machine's: a thread of the engine or
+// of the simulator was held. A wait for the update notice longer than the
+// period means the notice came late.
+//
 // The figure that counts is a 10-minute run on an idle machine (target: no
 // update missed); a shorter run takes a duration in seconds.
 //
@@ -20,12 +32,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -125,6 +141,100 @@ Gaps LoggedGaps(const QString& folder) {
   return g;
 }
 
+// The kernel's run-queue wait (time ready to run without a processor) of
+// every thread of this process and of the simulator's event loop, sampled
+// in turn.
+class RunQueueWaits {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit RunQueueWaits(qint64 simPid) : simPid_(simPid) {}
+
+  void Sample() {
+    Row row{Clock::now(), {}};
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      row.waits[tid.toLongLong()] = Read(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+    row.waits[-1] = Read(QStringLiteral("/proc/%1/schedstat").arg(simPid_));
+    rows_.push_back(std::move(row));
+  }
+  // The longest wait of one thread of this process, and the simulator's,
+  // between the samples around [from, to], in milliseconds.
+  std::pair<double, double> Longest(Clock::time_point from, Clock::time_point to) const {
+    const Row* a = nullptr;
+    const Row* b = nullptr;
+    for (const Row& r : rows_) {
+      if (r.at <= from) a = &r;
+      if (r.at >= to && !b) b = &r;
+    }
+    if (!a || !b) return {0, 0};
+    double own = 0, sim = 0;
+    for (const auto& [tid, wait] : b->waits) {
+      const auto it = a->waits.find(tid);
+      if (it == a->waits.end()) continue;
+      const double ms = (wait - it->second) / 1e6;
+      if (tid < 0)
+        sim = ms;
+      else
+        own = std::max(own, ms);
+    }
+    return {own, sim};
+  }
+
+ private:
+  struct Row {
+    Clock::time_point at;
+    std::map<long long, double> waits;  // tid (-1: the simulator) -> ns
+  };
+  static double Read(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(1).toDouble();
+  }
+  qint64 simPid_;
+  std::vector<Row> rows_;
+};
+
+// When each instrument's snapshots reached the store, in order.
+struct Arrivals {
+  struct Entry {
+    long long word;
+    std::chrono::steady_clock::time_point at;
+    unsigned waitMs;  // the engine's wait for the update notice before the read
+  };
+  std::mutex lock;
+  std::array<std::vector<Entry>, kInstruments> stored;
+};
+
+// The updates the counter words skipped, by the update's number relative
+// to the reference tick, with the instruments that skipped it and the
+// arrival of the snapshot that came next.
+struct Miss {
+  int instruments = 0;  // bit per instrument
+  std::chrono::steady_clock::time_point next = std::chrono::steady_clock::time_point::max();
+  unsigned waitMs = 0;
+};
+
+std::map<long long, Miss> MissedUpdates(Arrivals& arrivals, const bench::SimTicks& ticks) {
+  std::map<long long, Miss> misses;
+  std::lock_guard lock(arrivals.lock);
+  for (int k = 0; k < kInstruments; ++k) {
+    const auto& list = arrivals.stored[std::size_t(k)];
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      const long long step = (list[i].word - list[i - 1].word + kCounterWrap) % kCounterWrap;
+      for (long long s = 1; s < step; ++s) {
+        const long long update = ticks.count + ((list[i - 1].word + s - ticks.count) % kCounterWrap + kCounterWrap) % kCounterWrap;
+        Miss& m = misses[update];
+        m.instruments |= 1 << k;
+        if (list[i].at < m.next) {
+          m.next = list[i].at;
+          m.waitMs = list[i].waitMs;
+        }
+      }
+    }
+  }
+  return misses;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +284,25 @@ int main(int argc, char** argv) {
     e.Equipment->Load();
   }
   InstallMeasurementHooks(cfg);
+  bench::SimTicks ticks;
+  if (!ticks.Read(*eqs[0])) {
+    std::fprintf(stderr, "the simulator does not tell its ticks\n");
+    return 1;
+  }
+  Arrivals arrivals;
+  for (auto& list : arrivals.stored) list.reserve(std::size_t(seconds * 1000 / kPeriodMs) + 1000);
+  CMeasure::SetArrivalHook([&arrivals](int equipment, bool wave, std::int64_t number) {
+    if (wave || equipment < 0 || equipment >= kInstruments) return;
+    const auto now = std::chrono::steady_clock::now();
+    // The store's lock is held here and may be taken again: the new
+    // snapshot is the newest.
+    CMeasureData newest;
+    MeasureFrame::Get().Measure(equipment)->CopyData(-1, newest);
+    std::lock_guard lock(arrivals.lock);
+    arrivals.stored[std::size_t(equipment)].push_back({number, now, newest.waitTime});
+  });
+  bench::StallWatch stalls;
+  RunQueueWaits runQueue(sim.processId());
 
   // The measure mode: its data thread and the views it wakes.
   std::array<StubView, 6> views;
@@ -198,6 +327,7 @@ int main(int argc, char** argv) {
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(firstIndex < 0 ? 1 : 20));
+    runQueue.Sample();
     if (firstIndex < 0 && first.GetDataCount() > 0) {
       const CMeasureData d = first.GetLatestData();
       firstIndex = d.updateIndex;
@@ -225,6 +355,7 @@ int main(int argc, char** argv) {
     v.Close();
   }
   MeasureViewSlots::Get().Clear();
+  CMeasure::SetArrivalHook(nullptr);
   FinishAppLog();
 
   // The engine's updates, and per instrument the counter word of its last
@@ -256,6 +387,34 @@ int main(int argc, char** argv) {
         firstIndex > 0 ? " [first read placed from a later snapshot]" : "");
     std::printf("simulator minus engine updates from the first read to the last: %lld missed (target 0)\n",
                 window - reported);
+  }
+  const auto sinceStart = [&](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t - start).count();
+  };
+  for (const auto& [update, miss] : MissedUpdates(arrivals, ticks)) {
+    const auto tick = ticks.Of(update % kCounterWrap);
+    const double late = std::chrono::duration<double, std::milli>(miss.next - tick).count();
+    const double held = stalls.LongestWithin(tick - std::chrono::milliseconds(int(kPeriodMs)), miss.next);
+    std::printf("missed update %lld (tick at %.3f s, instruments", update, sinceStart(tick));
+    for (int k = 0; k < kInstruments; ++k)
+      if (miss.instruments & (1 << k)) std::printf(" %d", k + 1);
+    const auto [ownWait, simWait] =
+        runQueue.Longest(tick - std::chrono::milliseconds(int(kPeriodMs)), miss.next);
+    std::printf("): next snapshot stored %.1f ms after its tick, its read waited %u ms for the update notice; "
+                "this process stood still %.1f ms; waits for a processor: a thread of this process %.1f ms, "
+                "the simulator %.1f ms\n",
+                late, miss.waitMs, held, ownWait, simWait);
+  }
+  {
+    const std::vector<bench::StallWatch::Stall> list = stalls.Stalls();
+    int atLeastPeriod = 0;
+    double longest = 0;
+    for (const auto& st : list) {
+      atLeastPeriod += st.Ms() >= kPeriodMs ? 1 : 0;
+      longest = std::max(longest, st.Ms());
+    }
+    std::printf("this process held over 10 ms %zu times, %d of them %.0f ms or longer (longest %.1f ms)\n", list.size(),
+                atLeastPeriod, kPeriodMs, longest);
   }
   std::printf("views woken %lld times; process CPU time per update: %.3f ms\n", wakes,
               reported > 0 ? cpu * 1000.0 / double(reported) : 0.0);

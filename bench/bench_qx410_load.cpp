@@ -1,13 +1,11 @@
 // How close the whole-instrument Load of a QX423E comes to the bare round
 // trips it is made of: the Load of a QX423E with options G5, DA12 and EX1
-// against QXSim is timed and divided by its number of exchanges times
-// the round trip of ":INP:MODE?" measured in the same run through the same
-// library path. Target: at most 1.5. Run from the build folder:
-// bench/bench_qx410_load.
+// against QXSim is timed against as many consecutive exchanges of
+// ":INP:MODE?", run alternately with it through the same library path.
+// Target: at most 1.5. Run from the build folder: bench/bench_qx410_load.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -68,21 +66,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  constexpr int kRoundTrips = 500;
-  constexpr int kRepeats = 5;
-  const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":INP:MODE?"), kRepeats, kRoundTrips);
-  std::printf("round trip of :INP:MODE?: %.1f us\n", roundTrip / 1000.0);
-  QElapsedTimer timer;
-  qint64 best = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    timer.restart();
-    eq.Load();
-    const qint64 t = timer.nsecsElapsed();
-    if (best < 0 || t < best) best = t;
-  }
-  const double ratio = double(best) / (exchanges * roundTrip);
-  std::printf("CEqQX410::Load: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= 1.5)\n",
-              exchanges, double(best) / 1e6, ratio);
+  const QString reference = QStringLiteral(":INP:MODE?");
+  const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges, [&] { eq.Load(); }, sim.processId());
+  bench::PrintLoad("CEqQX410::Load", f, reference);
+  const double ratio = f.Ratio();
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);

@@ -91,14 +91,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  constexpr int kRoundTrips = 500;
-  constexpr int kRepeats = 5;
-  const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, kRoundTrips);
-  std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
-  const qint64 best = bench::BestNs(kRepeats, [&] { eq.FileToEquipment(0, 0, file, false, 0); });
-  const double ratio = double(best) / (commands * roundTrip);
-  std::printf("CEqQX8500::FileToEquipment: %d commands, %.2f ms, ratio to commands x round trip %.2f (target <= 1.5)\n",
-              commands, double(best) / 1e6, ratio);
+  const QString reference = QStringLiteral(":COMM:HEAD?");
+  const bench::LoadFigure f =
+      bench::TimeLoad(eq, reference, commands, [&] { eq.FileToEquipment(0, 0, file, false, 0); }, sim.processId());
+  bench::PrintLoad("CEqQX8500::FileToEquipment", f, reference);
+  const double ratio = f.Ratio();
   cfg.EquipmentRegistry.clear();
   AppServices::Get().SetConfig(nullptr);
   eq.EqDisconnect(false);

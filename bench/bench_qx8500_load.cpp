@@ -1,9 +1,8 @@
 // How close the whole-instrument Load of a QX8500 comes to the bare round
 // trips it is made of: the Load of a QX8504 with options G6, DA, CC, FL and
-// MTR against QXSim is timed and divided by its number of exchanges times
-// the round trip of ":RATE?" measured in the same run through the same
-// library path. Target: at most 1.5. Run from the build folder:
-// bench/bench_qx8500_load.
+// MTR against QXSim is timed against as many consecutive exchanges of
+// ":COMM:HEAD?", run alternately with it through the same library path.
+// Target: at most 1.5. Run from the build folder: bench/bench_qx8500_load.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -67,14 +66,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  constexpr int kRoundTrips = 500;
-  constexpr int kRepeats = 5;
-  const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":RATE?"), kRepeats, kRoundTrips);
-  std::printf("round trip of :RATE?: %.1f us\n", roundTrip / 1000.0);
-  const qint64 best = bench::BestNs(kRepeats, [&] { eq.Load(); });
-  const double ratio = double(best) / (exchanges * roundTrip);
-  std::printf("CEqQX8500::Load: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= 1.5)\n",
-              exchanges, double(best) / 1e6, ratio);
+  const QString reference = QStringLiteral(":COMM:HEAD?");
+  const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges, [&] { eq.Load(); }, sim.processId());
+  bench::PrintLoad("CEqQX8500::Load", f, reference);
+  const double ratio = f.Ratio();
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);

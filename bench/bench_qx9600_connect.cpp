@@ -2,9 +2,8 @@
 // are made of, against QXSim (a QX9604 with MTR1 and DA20 on modules
 // 531901, 531901, 531902, 531903): the identification with its known-state
 // set-up, the whole Load and a settings file applied (FileToEquipment), each
-// timed and divided by its number of exchanges times the round trip of one
-// ":UPD:RATE?" measured in the same run through the same library path
-// (target at most 1.5); and the time of writing the settings file
+// timed against as many consecutive exchanges of ":UPD:RATE?", run
+// alternately with it through the same library path (target at most 1.5); and the time of writing the settings file
 // (EquipmentToFile, target under 100 ms). Run from the build folder:
 // bench/bench_qx9600_connect.
 #include <QCoreApplication>
@@ -98,23 +97,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   registerAs(eq);
-  const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":UPD:RATE?"));
-  std::printf("round trip of :UPD:RATE?: %.1f us\n", roundTrip / 1000.0);
   constexpr int kRepeats = 5;
   QElapsedTimer timer;
   int worst = 0;
+  const QString reference = QStringLiteral(":UPD:RATE?");
   for (int k = 0; k < kSteps; ++k) {
-    qint64 best = -1;
-    for (int r = 0; r < kRepeats; ++r) {
-      timer.restart();
-      steps[k].run(eq);
-      const qint64 t = timer.nsecsElapsed();
-      if (best < 0 || t < best) best = t;
-    }
-    const double ratio = double(best) / (exchanges[k] * roundTrip);
-    std::printf("%s: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= 1.5)\n", steps[k].name,
-                exchanges[k], double(best) / 1e6, ratio);
-    worst = ratio > 1.5 ? 1 : worst;
+    const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges[k], [&] { steps[k].run(eq); }, sim.processId(), kRepeats);
+    bench::PrintLoad(steps[k].name, f, reference);
+    worst = f.Ratio() > 1.5 ? 1 : worst;
   }
   qint64 bestWrite = -1;
   for (int r = 0; r < kRepeats; ++r) {

@@ -4,11 +4,11 @@
 // instruments are served in this process (QXSim's instruments on a thread
 // of their own, over 127.0.0.1); the source's settings are moved away from
 // the defaults in most groups, the target starts from "*RST". The copy
-// CopyData(target, -1) is timed (best of a few, the target reset and
-// reloaded before each, untimed) and divided by its number of commands,
-// counted in the traffic log of a first run, times the round trip of one
-// stored-setting query measured in the same run through the same library
-// path. Target: at most 1.5. Run from the build folder: bench/bench_qx9600_copy.
+// CopyData(target, -1) is timed (median of a few, the target reset and
+// reloaded before each, untimed) and set against its number of commands,
+// counted in the traffic log of a first run, against as many consecutive
+// exchanges of one stored-setting query in the same run through the same
+// library path. Target: at most 1.5. Run from the build folder: bench/bench_qx9600_copy.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -124,7 +124,6 @@ struct Pair {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   constexpr int kRepeats = 5;
-  constexpr int kRoundTrips = 500;
 
   // The commands of one copy, counted where the traffic is logged (logging
   // slows the simulator, so nothing is timed there).
@@ -151,13 +150,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach the simulated instruments\n");
     return 1;
   }
-  // The round trip of one stored-setting query, as the groups send them.
-  const QString query = QStringLiteral(":INP:CFAC?");
-  const double roundTrip = bench::QueryRoundTrip(pair.target, query, kRepeats, kRoundTrips);
   QElapsedTimer timer;
-  std::printf("round trip of %s: %.1f us\n", qPrintable(query), roundTrip / 1000.0);
 
-  qint64 best = -1;
+  std::vector<double> copies;
   for (int r = 0; r < kRepeats; ++r) {
     if (!pair.resetTarget()) {
       std::fprintf(stderr, "the target did not reload\n");
@@ -165,15 +160,20 @@ int main(int argc, char** argv) {
     }
     timer.restart();
     pair.source.CopyData(kTarget, -1);
-    const qint64 t = timer.nsecsElapsed();
-    if (best < 0 || t < best) best = t;
+    copies.push_back(double(timer.nsecsElapsed()));
   }
+  // The median copy against the median reference, as the loads are timed.
+  const double copy = bench::Median(copies);
   if (commands == 0) {
-    std::printf("CopyData(-1): %.2f ms and no command: no group was applied, no ratio\n", double(best) / 1e6);
+    std::printf("CopyData(-1): %.2f ms and no command: no group was applied, no ratio\n", copy / 1e6);
     return 0;
   }
-  const double ratio = double(best) / (commands * roundTrip);
-  std::printf("CopyData(-1): %d commands, %.2f ms, ratio to commands x round trip %.2f (target <= 1.5)\n", commands,
-              double(best) / 1e6, ratio);
+  // The reference: as many consecutive exchanges of one stored-setting
+  // query, as the groups send them, in the same run.
+  const QString query = QStringLiteral(":INP:CFAC?");
+  const double reference = bench::ConsecutiveReference(pair.target, query, commands, kRepeats);
+  const double ratio = copy / reference;
+  std::printf("CopyData(-1): %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f (target <= 1.5)\n", commands,
+              copy / 1e6, commands, qPrintable(query), reference / 1e6, ratio);
   return ratio > 1.5 ? 1 : 0;
 }

@@ -1,18 +1,18 @@
 // How close the load of every QX9600 setting group comes to the bare round
 // trips it is made of: the groups' loads, in the model's load order, against
 // QXSim serving a QX9607 with every option on mixed modules (about 1,500
-// queries) are timed and divided by their number of exchanges times the
-// round trip of ":UPD:RATE?" measured in the same run through the same
-// library path. Target: at most 1.5. Run from the build folder:
+// queries) are timed against as many consecutive exchanges of ":UPD:RATE?",
+// run alternately with them through the same library path; each group's
+// own ratio takes its share of that reference. Target: at most 1.5. Run from the build folder:
 // bench/bench_qx9600_groups.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "BenchSim.h"
 #include "instrument/ConnectionSetting.h"
@@ -111,33 +111,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  constexpr int kRepeats = 5;
-  // The round trip of one query through the library, as the loads send it:
-  // the best of a few batches.
-  const double roundTrip = bench::QueryRoundTrip(eq, QStringLiteral(":UPD:RATE?"), kRepeats, 500);
-  std::printf("round trip of :UPD:RATE?: %.1f us\n", roundTrip / 1000.0);
+  // Every group's time in each round, and the round's total as the load.
+  std::vector<std::vector<double>> groupTimes(kGroupCount);
   QElapsedTimer timer;
-  qint64 groupBest[kGroupCount];
-  std::fill(std::begin(groupBest), std::end(groupBest), -1);
-  qint64 best = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    qint64 total = 0;
+  const QString reference = QStringLiteral(":UPD:RATE?");
+  const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges, [&] {
     for (int g = 0; g < kGroupCount; ++g) {
       timer.restart();
       kGroups[g].load(eq, eq.DeviceId);
-      const qint64 t = timer.nsecsElapsed();
-      total += t;
-      if (groupBest[g] < 0 || t < groupBest[g]) groupBest[g] = t;
+      groupTimes[std::size_t(g)].push_back(double(timer.nsecsElapsed()));
     }
-    if (best < 0 || total < best) best = total;
+  }, sim.processId());
+  for (int g = 0; g < kGroupCount; ++g) {
+    const double t = bench::Median(groupTimes[std::size_t(g)]);
+    std::printf("  %-12s %5d exchanges, %7.2f ms, ratio %.2f\n", kGroups[g].name, groupExchanges[g], t / 1e6,
+                groupExchanges[g] > 0 ? t / (groupExchanges[g] * f.ExchangeNs()) : 0.0);
   }
-  for (int g = 0; g < kGroupCount; ++g)
-    std::printf("  %-12s %5d exchanges, %7.2f ms, ratio %.2f\n", kGroups[g].name, groupExchanges[g],
-                double(groupBest[g]) / 1e6,
-                groupExchanges[g] > 0 ? double(groupBest[g]) / (groupExchanges[g] * roundTrip) : 0.0);
-  const double ratio = double(best) / (exchanges * roundTrip);
-  std::printf("QX9607 all groups' Load: %d exchanges, %.2f ms, ratio to exchanges x round trip %.2f (target <= 1.5)\n",
-              exchanges, double(best) / 1e6, ratio);
+  bench::PrintLoad("QX9607 all groups' Load", f, reference);
+  const double ratio = f.Ratio();
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);

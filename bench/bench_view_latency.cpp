@@ -106,32 +106,7 @@ double Percentile(std::vector<double> v, double p) {
   return v[at];
 }
 
-// QXSim's update ticks on this machine's CLOCK_MONOTONIC (steady_clock):
-// update `count` began at `ns`, one every `periodMs`.
-struct Ticks {
-  std::int64_t count = -1;
-  std::int64_t ns = 0;
-  int periodMs = 0;
-
-  bool Read(CEquipment& eq) {
-    QString reply;
-    if (eq.Query(eq.DeviceId, QStringLiteral(":SIM:UPD:TICK?"), reply, false) != 0) return false;
-    const QStringList f = reply.trimmed().split(QLatin1Char(','));
-    if (f.size() != 3) return false;
-    count = f[0].toLongLong();
-    ns = f[1].toLongLong();
-    periodMs = f[2].toInt();
-    return periodMs > 0;
-  }
-  // The tick of the update whose 16-bit counter word is `word`, the one
-  // nearest to the reference update.
-  Clock::time_point Of(std::int64_t word) const {
-    std::int64_t step = (word - count) % 0x10000;
-    if (step > 0x8000) step -= 0x10000;
-    if (step < -0x8000) step += 0x10000;
-    return Clock::time_point(std::chrono::nanoseconds(ns + step * periodMs * 1000000LL));
-  }
-};
+using Ticks = bench::SimTicks;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
