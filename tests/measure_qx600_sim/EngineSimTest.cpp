@@ -89,6 +89,7 @@ TEST_F(Qx600EngineRun, AQX603IsAcquiredWithItsValuesRangesIntegrationAndAShownTe
     const QByteArray range = Control(0).query(":INP:VOLT:RANG:ELEM" + QByteArray::number(e + 1) + '?');
     EXPECT_EQ(At(newest, layout[L::kVoltageRange + e] + 2), range.toFloat()) << e;
   }
+  // The integration code (0 RES, 2 STAR) follows the distortion groups.
   EXPECT_EQ(IntAt(newest, layout[L::kHarmonicExtra]), 0) << "integration reset";
 
   // Changed behind the program's back: the snapshots follow.
