@@ -4,6 +4,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
+#include "sim/Qx9600AutoRange.h"
 #include "sim/Qx9600Blocks.h"
 #include "sim/Qx9600Model.h"
 #include "sim/Qx9600MotorAux.h"
@@ -24,6 +25,9 @@ void InstallQx9600(Instrument& instrument) {
   });
   qx9600::InstallSettingGroups(*model);
   qx9600::InstallInputGroups(*model);
+  // Test hooks: the ranges auto range moves to (follows the groups' auto
+  // range switches, so after them).
+  qx9600::InstallAutoRange(*model);
   // Measured data: holds, byte orders and the value blocks.
   qx9600::InstallDataSettings(*model, qx9600::InstallDataValues(*model));
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,7 +91,12 @@ class Values {
     if (f == "TSD" || f == "TST") return {0, qint32(m_.clock.seconds())};
     if (f == "TSS") return {0, qint32(c_ % 1000)};
     if (f.startsWith("ETA")) return {95.0};
-    if (f.startsWith("EV")) return {0.0};
+    // Events travel as +INF (true) and -INF (false); an event is true
+    // while it is switched on (":MEAS:EVEN<n>:STAT").
+    if (f.startsWith("EV")) {
+      const bool on = m_.value("MEAS:EVEN#:STAT", f.mid(2).toInt(), "0") == "1";
+      return {on ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity()};
+    }
     if (f.size() >= 2 && f[0] == 'F' && std::isdigit(static_cast<unsigned char>(f[1]))) return {0.0};
     if (f == "FPLL" || f == "FPLL2") return {50.0};
     if (const std::optional<double> v = motorAux(f, element.toInt())) return {*v};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The ranges a simulated QX9600 moves to by itself while an input's auto
+// range is on. A test picks them with simulator commands (never counted as
+// instrument commands):
+//
+//   :SIM:AUTO:VOLT:ELEM<n> <range>   voltage range of element n
+//   :SIM:AUTO:CURR:ELEM<n> <range>   current range of element n, in the
+//                                    group of the element's terminal
+//   :SIM:AUTO:MOT<m>:SPE <range>     speed input of motor m (1 to 4)
+//   :SIM:AUTO:MOT<m>:TORQ <range>    torque input of motor m
+//   :SIM:AUTO:AUX<n> <range>         AUX channel n (1 to 8)
+//
+// "OFF" forgets the choice; the query answers it, or "OFF". While the
+// input's auto range is on, and as soon as it is switched on, the input
+// uses the chosen range: the range queries, the prime block's status
+// triples and its range words all show it. Switching auto range off keeps
+// the range the input moved to. "*RST" forgets every choice. An element,
+// motor or channel the instrument does not have answers -114.
+namespace sim::qx9600 {
+
+class Model;
+
+// Installs the commands; after the input and setting groups (it follows
+// their auto range switches).
+void InstallAutoRange(Model& model);
+
+}  // namespace sim::qx9600
