@@ -720,5 +720,14 @@ int CInputElement::QuerySyncLevelExtSensor(CEquipment& eq, int id) {
       groups::ReplyReal(Ask(eq, id, Cmd(":INP:SYNC:LEV:EXTS:ELEM%1d?", {Element}), "QuerySyncLevelExtSensor::Error"));
   return 0;
 }
+int CInputElement::SetSyncLevelExtSensor(CEquipment& eq, int id) {
+  CheckSeven(Element, "SetSyncLevelExtSensor::Element Num Error");
+  if (!eq.IsOptionEX()) return 0;
+  const double level = SensorSyncSourceLevel;
+  Send(eq, id, Cmd(":INP:SYNC:LEV:EXTS:ELEM%1d %.1f", {Element, level}), "SetSyncLevelExtSensor::SendData Error");
+  QuerySyncLevelExtSensor(eq, id);
+  KeepLevel(level, SensorSyncSourceLevel);
+  return 0;
+}
 
 }  // namespace qx9600

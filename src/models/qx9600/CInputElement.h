@@ -186,6 +186,8 @@ class CInputElement : public qx7300::InputJumpRecord {
   int QuerySyncLevelCurrent(CEquipment& eq, int id);
   int SetSyncLevelCurrent(CEquipment& eq, int id);
   int QuerySyncLevelExtSensor(CEquipment& eq, int id);
+  // ":INP:SYNC:LEV:EXTS:ELEMn"; nothing without the external-sensor input.
+  int SetSyncLevelExtSensor(CEquipment& eq, int id);
 
  private:
   void SaveFilters(CEquipment& eq, int id, int part, unsigned mask);

@@ -106,6 +106,11 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask, int fromFile
     }
     if (part == kAll || part == kSynchronize) SaveSync(eq, id, bits, true);
     if (part == kAll || part == kRectifiers) SaveSync(eq, id, bits, false);
+    // The sync-source and update-rate panels hand their external-sensor
+    // level (their field 12) to this block; without this send the edit
+    // would be kept here and never reach the instrument. A whole-element
+    // save keeps its fixed sequence.
+    if (part == kRectifiers && (bits & 0x1000) != 0) SetSyncLevelExtSensor(eq, id);
   });
 }
 
