@@ -120,10 +120,16 @@ void CDAOutput::SetChanel(CEquipment& eq, int id, int channel) {
     if (ch.function < 0 || ch.function > 18)
       ThrowIndex(QStringLiteral("SetChanel"), "ChannelFunction", QString::number(ch.function));
   }
-  for (int c = first; c <= last; ++c)
-    groups::Send(eq, id, QString::asprintf(":AOUT:NORM:CHAN%d ", c) + ItemText(Channels[std::size_t(c - 1)]),
-                 QStringLiteral("SetChanel::Error"));
+  QStringList sent;
+  for (int c = first; c <= last; ++c) {
+    sent.append(ItemText(Channels[std::size_t(c - 1)]));
+    groups::Send(eq, id, QString::asprintf(":AOUT:NORM:CHAN%d ", c) + sent.back(), QStringLiteral("SetChanel::Error"));
+  }
   QueryChanel(eq, id, channel);
+  // An item the instrument refused (an element it lacks, say) is not
+  // reported as set: the channel keeps the instrument's item, as read back.
+  for (int c = first; c <= last; ++c)
+    if (ItemText(Channels[std::size_t(c - 1)]) != sent[c - first]) throw CQxException(QStringLiteral("Setting Error"));
 }
 
 void CDAOutput::QueryMode(CEquipment& eq, int id, int channel) {

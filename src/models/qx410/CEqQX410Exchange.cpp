@@ -341,7 +341,7 @@ int CEqQX410::SetRange(RangeGroup* r) {
       Range.SetCurrentRange(*this, id);
     }
     if (m & 0x10000) Range.QueryVoltageAutoRange(*this, id);
-    else if (m & 0x20000) Range.QueryCurrentAutoRange(*this, id);
+    if (m & 0x20000) Range.QueryCurrentAutoRange(*this, id);
   });
 }
 

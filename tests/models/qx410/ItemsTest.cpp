@@ -85,4 +85,21 @@ TEST_F(Items, ThePresetFillsTheFirstTwelveItemsOfOneInstrument) {
   cfg.EquipmentRegistry.clear();
 }
 
+TEST_F(Items, TrendItemsGoOnlyForTheTracesOfThisInstrument) {
+  TrendViewSetting& trend = cfg.MeasureViews.Trend;
+  for (int t = 0; t < 16; ++t) trend.QXID[t] = 7;
+  EXPECT_EQ(eq.TrendToNumeric(3), 0);  // no trace shows instrument 3
+  EXPECT_TRUE(Sent().empty());
+  trend.QXID[2] = 3, trend.Function[2] = 14, trend.Element[2] = 0;  // P of the first element
+  trend.QXID[5] = 3, trend.Function[5] = 7, trend.Element[5] = 2;   // no third element: element 0
+  EXPECT_EQ(eq.TrendToNumeric(3), 0);
+  EXPECT_EQ(Sent(), (Commands{":NUM:NORM:ITEM203 P,1", ":NUM:NORM:ITEM203?", ":NUM:NORM:ITEM206 I,1",
+                              ":NUM:NORM:ITEM206?"}));
+  // The first failing item ends it; the items before it stay sent.
+  inst.ClearLog();
+  inst.NoReplyTo(2);  // the read-back of item 203
+  EXPECT_EQ(eq.TrendToNumeric(3), 1);
+  EXPECT_EQ(Count(":NUM:NORM:ITEM206 I,1"), 0);
+}
+
 }  // namespace

@@ -210,4 +210,18 @@ TEST_F(InitializeTest, AFailedRegisterCommandAnswersOneAndKeepsTheOptions) {
   EXPECT_EQ(eq.OptionEX, 1);
 }
 
+TEST_F(InitializeTest, StatusFiltersAgainAnswerFalseWhenACommandFails) {
+  ASSERT_TRUE(eq.SetStatusFilterAll());
+  EXPECT_EQ(inst.Commands(),
+            (Commands{":STAT:EESE 28035", ":STAT:FILT1 FALL", ":STAT:FILT2 FALL", ":STAT:FILT8 RISE",
+                      ":STAT:FILT9 RISE", ":STAT:FILT11 RISE", ":STAT:FILT12 RISE", ":STAT:FILT14 RISE",
+                      ":STAT:FILT15 RISE", ":STAT:ERR?", "*CLS", ":INTEG:STAT?", ":HOLD 0"}));
+  // A command that cannot be sent ends it with false, without throwing and
+  // without the error queue, the integration state or the hold.
+  inst.ClearLog();
+  eq.DeviceId = -1;
+  EXPECT_FALSE(eq.SetStatusFilterAll());
+  EXPECT_TRUE(inst.Commands().empty());
+}
+
 }  // namespace

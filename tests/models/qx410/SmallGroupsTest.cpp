@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "GroupFixture.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/qx410/GroupFrame.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -66,6 +68,45 @@ TEST_F(Qx422, DAChannelsFanOutAndPresetsRereadThem) {
   EXPECT_EQ(Sent(), (Commands{":AOUT:NORM:MODE2 MAN", ":AOUT:NORM:MODE2?"}));
   eq.DAOutput.Channels[0].function = 19;
   EXPECT_EQ(Thrown([&] { eq.DAOutput.SetChanel(eq, id, 1); }), "SetChanel Index Error");
+}
+
+// The instrument refuses an item it cannot output (an element it lacks):
+// the channel then reads back its old item, and the set is a failure.
+TEST_F(Qx422, DAItemReadBackDecidesTheResult) {
+  struct Case {
+    const char* name;
+    int channel;
+    const char* reply1;  // channel 1 read back
+    const char* reply2;  // channel 2 read back
+    int result;
+  };
+  const Case cases[] = {
+      {"accepted", 1, "P,3", "NONE", 0},
+      {"refused", 1, "NONE", "NONE", 1},
+      {"accepted as SIGM", 2, "P,3", "P,SIGM", 0},
+      {"all channels, one refused", 0, "P,3", "NONE", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inst.ClearLog();
+    inst.Reply(":AOUT:NORM:CHAN1?", c.reply1);
+    inst.Reply(":AOUT:NORM:CHAN2?", c.reply2);
+    inst.ReplyMatching(":AOUT:NORM:CHAN[34]\\?", "NONE");
+    eq.DAOutput.Channels = {};
+    eq.DAOutput.Channels[0].function = 3, eq.DAOutput.Channels[0].element = 2;  // P,3
+    eq.DAOutput.Channels[1].function = 3, eq.DAOutput.Channels[1].element = 3;  // P,SIGMA
+    DAOutputGroup r;
+    r.Mask = 0x20;
+    r.Channel = c.channel == 0 ? 1 : c.channel;
+    r.Function = 3;
+    r.Element = c.channel == 2 ? 3 : 2;
+    const int result = c.channel == 0 ? (qx410::Guard("t", "t", [&] { eq.DAOutput.SetChanel(eq, id, 0); }))
+                                      : eq.SetDAOutput(&r);
+    EXPECT_EQ(result, c.result);
+    // What the channel holds afterwards is the instrument's item.
+    EXPECT_EQ(qx410::CDAOutput::ItemText(eq.DAOutput.Channels[0]).toStdString(), c.reply1);
+  }
+  EXPECT_GE(testlog::Count(QStringLiteral("Setting Error")), 2);
 }
 
 TEST_F(Qx422, CrestFactorA6IsReadAndSentBackWithTheRangesReread) {
