@@ -123,6 +123,11 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
     IntegrateGroup state;
     state.Mask = 0x20;
     if (target.GetIntegrate(&state) != 0) return false;
+    // A running integration is left alone: the file is not sent.
+    if (state.State == CIntegrate::kStarted) {
+      Log("FileToEquipment", QStringLiteral("Integration running"), QString(), LogWarning);
+      return false;
+    }
     if (state.State == CIntegrate::kStopped) {
       // "No" is the default: unattended (the windowless batch mode logs the
       // box and takes its default) the instrument keeps its integration.

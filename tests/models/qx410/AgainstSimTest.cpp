@@ -198,11 +198,19 @@ TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {
   EXPECT_DOUBLE_EQ(copy.Scaling.Values[0][1], loadedRatio);
   copy.DeviceId = -1;
 
-  // A stopped integration: unattended, the reset question is answered No
-  // and nothing is sent.
-  IntegrateGroup run;
-  run.Mask = 0x4 | 0x8;
-  a.SetIntegrate(&run);
+  // A running integration refuses the file without asking; a stopped one:
+  // unattended, the reset question is answered No and nothing is sent.
+  IntegrateGroup start;
+  start.Mask = 0x4;
+  a.SetIntegrate(&start);
+  fw::TakeMessageBoxRecords();
+  const qsizetype before = Traffic().size();
+  EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_TRUE(fw::TakeMessageBoxRecords().empty());
+  EXPECT_TRUE(Traffic().mid(before).filter(QRegularExpression(QStringLiteral("^:(?!INTEG:STAT\\?)"))).isEmpty());
+  IntegrateGroup stop;
+  stop.Mask = 0x8;
+  a.SetIntegrate(&stop);
   fw::TakeMessageBoxRecords();
   EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
   const auto boxes = fw::TakeMessageBoxRecords();
