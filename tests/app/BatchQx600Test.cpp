@@ -29,10 +29,18 @@ constexpr const char* kChanges =
     ":INP:CFAC 6;:INP:WIR P1W2,P3W3;:INP:VOLT:RANG:ELEM1 75;:INP:CURR:AUTO:ELEM3 ON;:RATE 1;:MEAS:AVER:STAT 1;"
     ":MEAS:PHAS 360;:HARM:THD FUND;:DISP:WAVE:TRIG:SLOP FALL;:INP:SCAL:STAT:ELEM2 1;:INP:SCAL:CT:ELEM2 2.5;"
     ":MEAS:FUNC2:UNIT \"x\"\"y\"";
-constexpr const char* kShown[] = {":INP:CFAC?",           ":INP:WIR?",          ":INP:VOLT:RANG:ELEM1?",
-                                  ":INP:CURR:AUTO:ELEM3?", ":RATE?",             ":MEAS:AVER:STAT?",
-                                  ":MEAS:PHAS?",           ":HARM:THD?",         ":DISP:WAVE:TRIG:SLOP?",
-                                  ":INP:SCAL:STAT:ELEM2?", ":INP:SCAL:CT:ELEM2?", ":MEAS:FUNC2:UNIT?"};
+constexpr const char* kShown[] = {":INP:CFAC?",
+                                  ":INP:WIR?",
+                                  ":INP:VOLT:RANG:ELEM1?",
+                                  ":INP:CURR:AUTO:ELEM3?",
+                                  ":RATE?",
+                                  ":MEAS:AVER:STAT?",
+                                  ":MEAS:PHAS?",
+                                  ":HARM:THD?",
+                                  ":DISP:WAVE:TRIG:SLOP?",
+                                  ":INP:SCAL:STAT:ELEM2?",
+                                  ":INP:SCAL:CT:ELEM2?",
+                                  ":MEAS:FUNC2:UNIT?"};
 
 const QString kQuestion = QStringLiteral("Integration is stopped. Reset the integration?");
 
@@ -42,8 +50,8 @@ class BatchQx600 : public ::testing::Test {
     traffic_ = path(QStringLiteral("traffic600batch.log"));
     QFile::remove(traffic_);
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:QX603,QX603"), QStringLiteral("/OPT:G5,DT,EX1|G5,DT,EX1"),
-                            QStringLiteral("/BIND:127.22.106.10"), QStringLiteral("/PORT:0"),
-                            QStringLiteral("/STRICT"), QStringLiteral("/LOG:") + traffic_}))
+                            QStringLiteral("/BIND:127.22.106.10"), QStringLiteral("/PORT:0"), QStringLiteral("/STRICT"),
+                            QStringLiteral("/LOG:") + traffic_}))
         << sim_.errors().toStdString();
     ASSERT_TRUE(source_.connectAndLogin(quint16(sim_.simPort(0))));
     ASSERT_TRUE(target_.connectAndLogin(quint16(sim_.simPort(1))));
