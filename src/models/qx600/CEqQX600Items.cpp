@@ -53,6 +53,11 @@ std::vector<Item> MeasureListItems() {
   return items;
 }
 
+// The first trend item of the layout. A connection that lays out no items
+// (the batch mode) still programs the trend traces: they go where the
+// layout would put them, never onto the display's own items.
+int FirstTrendItem(const CEquipment& eq) { return eq.TrendItemFirst > 0 ? eq.TrendItemFirst : eq.GetNumNormItemNum(); }
+
 }  // namespace
 
 int CEqQX600::SetNormalItem(int n, const models::ItemCode& item) {
@@ -114,7 +119,7 @@ int CEqQX600::InitializeSetting(int preset) {
 int CEqQX600::ResetTrendParam(int trace, int function, int element, int order) {
   int result = 0;
   const int failed = groups::Guard(kClass, "ResetTrendParam", groups::Post::No, [&] {
-    result = SetNormalItem(TrendItemFirst + trace, Item{function, GetElementIndexByCount(element), order});
+    result = SetNormalItem(FirstTrendItem(*this) + trace, Item{function, GetElementIndexByCount(element), order});
   });
   return failed != 0 ? failed : result;
 }
@@ -132,7 +137,7 @@ int CEqQX600::TrendToNumeric(int equipment) {
       if (trend.QXID[t] != equipment) continue;
       const int f = trend.Function[t];
       const int function = f >= 0 && f < int(available.size()) ? available[std::size_t(f)] : f;
-      result = SetNormalItem(TrendItemFirst + t, Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
+      result = SetNormalItem(FirstTrendItem(*this) + t, Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
     }
   });
   return failed != 0 ? failed : result;
