@@ -20,10 +20,8 @@ const QList<QByteArray> kAuxRanges = {"50.0E-03",  "100.0E-03", "200.0E-03", "50
 // The written form of a value within a list of ranges; empty when the value
 // is none of them.
 QByteArray Matching(const QList<QByteArray>& ranges, const QByteArray& value) {
-  const QByteArray v = value.trimmed().toUpper();
-  for (const QByteArray& r : ranges)
-    if (v == r || SameNumber(v, r)) return r;
-  return {};
+  const int p = RangePosition(ranges, value);
+  return p < 0 ? QByteArray() : ranges[p];
 }
 
 // The choices of one instrument: per element (1 to 6) the voltage and the
