@@ -57,12 +57,6 @@ const QList<QByteArray> kSensor3 = List({"50.0E-03", "100.0E-03", "200.0E-03", "
 const QList<QByteArray> kSensor6 = List({"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00",
                                          "2.5E+00", "5.0E+00"});
 
-int RangeRow(const QList<QByteArray>& rows, const QByteArray& word) {
-  for (qsizetype i = 0; i < rows.size(); ++i)
-    if (word == rows[i] || qx7300::SameNumber(word, rows[i])) return int(i);
-  return -1;
-}
-
 using Ranges = Qx600Ranges;
 
 const QList<QByteArray>& VoltageRows(const Model& m) { return m.crest6() ? kVoltage6 : kVoltage3; }
@@ -93,7 +87,7 @@ void InstallRanges(Model& m, const std::shared_ptr<Ranges>& r) {
         int e = 0;
         if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
         if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
-        const int row = RangeRow(VoltageRows(*model), c.cmd.args[0].trimmed().toUpper());
+        const int row = qx7300::RangePosition(VoltageRows(*model), c.cmd.args[0].trimmed().toUpper());
         if (row < 0) return c.error(-224, "Illegal parameter value");
         for (int t : model->rangeTargets(e)) {
           r->voltage[t] = row;
@@ -115,7 +109,7 @@ void InstallRanges(Model& m, const std::shared_ptr<Ranges>& r) {
         if (sensor) args.removeFirst();
         if (args.size() != 1) return c.error(-109, "Missing parameter");
         if (sensor && !kEX(*model)) return c.error(-224, "Illegal parameter value");
-        const int row = RangeRow(CurrentRows(*model, sensor), args[0].trimmed().toUpper());
+        const int row = qx7300::RangePosition(CurrentRows(*model, sensor), args[0].trimmed().toUpper());
         if (row < 0) return c.error(-224, "Illegal parameter value");
         for (int t : model->rangeTargets(e)) {
           (sensor ? r->sensor : r->direct)[t] = row;
@@ -438,20 +432,10 @@ void InstallGroups(Model& m) {
   qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, Fixed(2), "1.0000E+00", position, kG5);
 
   // Numeric output: 255 normal items; the harmonic list with G5.
-  const auto countOrAll = [](qint64 max) {
-    const Parse number = qx7300::IntValue(1, max);
-    return Parse([number](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
-      if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "ALL") {
-        *reply = "ALL";
-        return true;
-      }
-      return number(mm, cmd, reply);
-    });
-  };
   qx7300::AddPlain(m, "NUM:FORM", "ASC", Tokens({"ASC", "FLO"}));
-  qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", countOrAll(255));
+  qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", qx7300::AllOrCount(255));
   qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, Fixed(255), "NONE", qx7300::ItemValue());
-  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", countOrAll(64), kG5);
+  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kG5);
   qx7300::AddPlain(m, "NUM:LIST:ORD", "50", qx7300::IntValue(1, 50), kG5);
   qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, Fixed(64), "NONE", qx7300::ItemValue(), kG5);
 
@@ -467,28 +451,7 @@ void InstallGroups(Model& m) {
 // ---- Integration ----
 
 void InstallIntegrationMachine(Model& model) {
-  Model* m = &model;
-  IntegrationHost h;
-  h.instrument = &m->instrument;
-  h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
-    return m->value(name, index, fallback);
-  };
-  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
-  h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
-    qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
-  };
-  h.clockSeconds = [m] { return m->clockSeconds(); };
-  h.setClock = [m](qint64 s) { m->setClock(s); };
-  h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
-  h.hasAutoRate = [] { return false; };
-  h.rateAuto = [] { return false; };
-  h.publish = [m](std::function<IntegrationState(int)> reading) {
-    m->integration = [reading](int e) {
-      const IntegrationState s = reading(e);
-      return qx7300::IntegrationReading{s.state, s.seconds};
-    };
-  };
-  InstallIntegration(h);
+  InstallIntegration(qx7300::IntegrationHostOf(model));
   // The one integrator's WP type and Q mode carry no element.
   qx7300::AddPlain(model, "INTEG:WPTY", "CHAR", Tokens({"CHAR", "SOLD"}));
   qx7300::AddPlain(model, "INTEG:QMOD", "RMS", Tokens({"RMS", "MEAN", "DC", "RMEAN", "AC"}));

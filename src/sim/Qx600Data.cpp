@@ -2,11 +2,8 @@
 // waveform, the prime block (the range status of mask 0, else the groups
 // the request mask names) and the holds, from the QX7300 profile's value
 // rule.
-#include <QtEndian>
-
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,8 +12,10 @@
 #include "sim/Instrument.h"
 #include "sim/Numbers.h"
 #include "sim/Qx600.h"
+#include "sim/Qx7300Data.h"
 #include "sim/Qx7300Model.h"
 #include "sim/Qx7300Signals.h"
+#include "sim/ValueBlocks.h"
 
 namespace sim {
 namespace {
@@ -60,31 +59,14 @@ struct Item {
   }
 };
 
-void SendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) {
-  c.replyBlock(qint64(words.size()) * 4, [&](char* data, qint64) {
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (lsbf)
-        qToLittleEndian(words[i], data + 4 * i);
-      else
-        qToBigEndian(words[i], data + 4 * i);
-    }
-  });
-}
-
 // Values as the output format says: a big-endian float block (the wave in
 // its byte order) or text.
 void SendValues(CommandContext& c, const Model& m, const QList<double>& values, const char* format, bool lsbf) {
   if (m.value(format, 0, "ASC") != "FLO") {
     QByteArray text;
-    char buf[32];
     for (qsizetype i = 0; i < values.size(); ++i) {
       if (i) text.append(',');
-      if (std::isnan(values[i])) {
-        text.append("NAN");
-      } else {
-        std::snprintf(buf, sizeof buf, "%.5E", values[i]);
-        text.append(buf);
-      }
+      text.append(ValueText(values[i]));
     }
     return c.reply(text);
   }
@@ -95,33 +77,15 @@ void SendValues(CommandContext& c, const Model& m, const QList<double>& values, 
 }
 
 struct Data {
-  Data(Model& model, std::shared_ptr<const Qx600Ranges> r) : m(model), ranges(std::move(r)) {}
+  Data(Model& model, std::shared_ptr<const Qx600Ranges> r)
+      : m(model), ranges(std::move(r)), held(qx7300::InstallHolds(model)) {}
 
   Model& m;
   std::shared_ptr<const Qx600Ranges> ranges;
-  std::optional<Moment> numericHold, waveHold;
+  std::shared_ptr<const qx7300::HeldUpdates> held;
 
-  Moment now() const {
-    Moment x;
-    x.update = m.instrument.updateCount();
-    if (m.integration)
-      for (int e = 1; e <= m.elements(); ++e) x.integration[e] = m.integration(e);
-    return x;
-  }
-  Moment numeric() const { return numericHold ? *numericHold : now(); }
-  Moment wave() const { return waveHold ? *waveHold : now(); }
-
-  void syncHolds() {
-    const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
-    if (!held)
-      numericHold.reset();
-    else if (!numericHold)
-      numericHold = now();
-    if (m.value("WAV:HOLD", 0, "0") != "1")
-      waveHold.reset();
-    else if (!waveHold)
-      waveHold = now();
-  }
+  Moment numeric() const { return held->numeric(); }
+  Moment wave() const { return held->wave(); }
 
   std::vector<Item> normalItems() const {
     const QByteArray count = m.value("NUM:NORM:NUM", 0, "ALL");
@@ -234,30 +198,12 @@ struct Data {
   }
 };
 
-void HoldSetting(Model& m, const std::shared_ptr<Data>& d, const QByteArray& pattern, bool renew) {
-  qx7300::Setting s;
-  s.pattern = pattern;
-  s.fallback = "0";
-  s.parse = qx7300::BoolValue();
-  // A wave hold takes the waveform of the update it is sent in, also while
-  // the hold is on.
-  s.after = [d, renew](Model&, int, const QByteArray&, const QByteArray&) {
-    if (renew) d->waveHold.reset();
-    d->syncHolds();
-  };
-  qx7300::Register(m, s);
-}
-
 }  // namespace
 
 void InstallQx600Data(Model& model, std::shared_ptr<const Qx600Ranges> ranges) {
   auto d = std::make_shared<Data>(model, std::move(ranges));
   Instrument& inst = model.instrument;
-  inst.addResetHook([d] { d->syncHolds(); });
   qx7300::AddPlain(model, "WAV:BYT", "MSBF", qx7300::TokenValue(QList<QByteArray>{"MSBF", "LSBF"}));
-  HoldSetting(model, d, "HOLD", false);
-  HoldSetting(model, d, "NUM:HOLD", false);
-  HoldSetting(model, d, "WAV:HOLD", true);
   qx7300::RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
   qx7300::RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listQuery(c); });
   qx7300::RegisterHandlers(inst, "NUM:PRIM", nullptr, [d](CommandContext& c) { d->prime(c); });

@@ -21,26 +21,9 @@ namespace {
 // only the E and R kinds have the automatic update rate.
 void installIntegration(qx7300::Model& model) {
   qx7300::Model* m = &model;
-  IntegrationHost h;
-  h.instrument = &m->instrument;
-  h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
-    return m->value(name, index, fallback);
-  };
-  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
-  h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
-    qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
-  };
-  h.clockSeconds = [m] { return m->clockSeconds(); };
-  h.setClock = [m](qint64 s) { m->setClock(s); };
-  h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
+  IntegrationHost h = qx7300::IntegrationHostOf(model);
   h.hasAutoRate = [m] { return m->kindER(); };
   h.rateAuto = [m] { return m->rateAuto(); };
-  h.publish = [m](std::function<IntegrationState(int)> reading) {
-    m->integration = [reading](int e) {
-      const IntegrationState s = reading(e);
-      return qx7300::IntegrationReading{s.state, s.seconds};
-    };
-  };
   InstallIntegration(h);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "sim/AutoRangeChoices.h"
 #include "sim/Instrument.h"
 #include "sim/Qx7300Model.h"
 
@@ -19,10 +20,8 @@ const QList<QByteArray> kAuxRanges = {"50.0E-03",  "100.0E-03", "200.0E-03", "50
 // The written form of a value within a list of ranges; empty when the value
 // is none of them.
 QByteArray Matching(const QList<QByteArray>& ranges, const QByteArray& value) {
-  const QByteArray v = value.trimmed().toUpper();
-  for (const QByteArray& r : ranges)
-    if (v == r || SameNumber(v, r)) return r;
-  return {};
+  const int p = RangePosition(ranges, value);
+  return p < 0 ? QByteArray() : ranges[p];
 }
 
 // The choices of one instrument: per element (1 to 6) the voltage and the
@@ -61,23 +60,6 @@ struct Choices {
   }
 };
 
-// Runs after the set handler of a command already installed (an auto range
-// switch), with the handler's own query kept.
-void Follow(Model& m, const QByteArray& pattern, const QByteArray& sample, const std::function<void()>& after) {
-  const QList<ScpiCommand> parsed = ParseMessage(sample);
-  const CommandEntry* entry = parsed.isEmpty() ? nullptr : m.instrument.modelCommands().find(parsed.first());
-  if (!entry || !entry->set) return;
-  const Handler set = entry->set;
-  const Handler query = entry->query;
-  RegisterHandlers(
-      m.instrument, pattern,
-      [set, after](CommandContext& c) {
-        set(c);
-        after();
-      },
-      query);
-}
-
 }  // namespace
 
 void InstallAutoRange(Model& model) {
@@ -86,37 +68,17 @@ void InstallAutoRange(Model& model) {
   model.instrument.addResetHook([choices] { choices->clear(); });
   const auto settle = [m, choices] { choices->settle(*m); };
 
-  Follow(model, "INP:VOLT:AUTO:ELEM#", ":INP:VOLT:AUTO:ELEM1 1", settle);
-  Follow(model, "INP:CURR:AUTO:ELEM#", ":INP:CURR:AUTO:ELEM1 1", settle);
-  Follow(model, "MOT:SPE:AUTO", ":MOT:SPE:AUTO 1", settle);
-  Follow(model, "MOT:TORQ:AUTO", ":MOT:TORQ:AUTO 1", settle);
-  Follow(model, "AUX#:AUTO", ":AUX1:AUTO 1", settle);
+  const AddHandlers add = [m](const QByteArray& pattern, Handler set, Handler query) {
+    RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
+  };
+  FollowSet(model.instrument, add, "INP:VOLT:AUTO:ELEM#", ":INP:VOLT:AUTO:ELEM1 1", settle);
+  FollowSet(model.instrument, add, "INP:CURR:AUTO:ELEM#", ":INP:CURR:AUTO:ELEM1 1", settle);
+  FollowSet(model.instrument, add, "MOT:SPE:AUTO", ":MOT:SPE:AUTO 1", settle);
+  FollowSet(model.instrument, add, "MOT:TORQ:AUTO", ":MOT:TORQ:AUTO 1", settle);
+  FollowSet(model.instrument, add, "AUX#:AUTO", ":AUX1:AUTO 1", settle);
 
-  // The choice of one input: `slot` gives where it is kept (null: the
-  // command's index is out of range), `ranges` the ranges it can take.
-  using Slot = std::function<QByteArray*(CommandContext&)>;
-  using Ranges = std::function<QList<QByteArray>(CommandContext&)>;
-  const auto choiceCommand = [m, choices](const QByteArray& pattern, Slot slot, Ranges ranges) {
-    RegisterHandlers(
-        m->instrument, pattern,
-        [m, choices, slot, ranges](CommandContext& c) {
-          QByteArray* kept = slot(c);
-          if (!kept) return c.error(-114, "Header suffix out of range");
-          if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
-          if (c.cmd.args[0].trimmed().toUpper() == "OFF") {
-            kept->clear();
-            return;
-          }
-          const QByteArray range = Matching(ranges(c), c.cmd.args[0]);
-          if (range.isEmpty()) return c.error(-224, "Illegal parameter value");
-          *kept = range;
-          choices->settle(*m);
-        },
-        [slot](CommandContext& c) {
-          QByteArray* kept = slot(c);
-          if (!kept) return c.error(-114, "Header suffix out of range");
-          c.replyRaw(kept->isEmpty() ? QByteArray("OFF") : *kept);
-        });
+  const auto choiceCommand = [add, settle](const QByteArray& pattern, ChoiceSlot slot, ChoiceRanges ranges) {
+    AddChoiceCommand(add, pattern, std::move(slot), std::move(ranges), Matching, settle);
   };
   const auto element = [m](CommandContext& c) {
     const int e = c.cmd.suffixOr1(3);

@@ -1,11 +1,9 @@
 #include "sim/Qx7300Data.h"
 
 #include <QHash>
-#include <QtEndian>
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "sim/Numbers.h"
 #include "sim/Qx7300Model.h"
 #include "sim/Qx7300Signals.h"
+#include "sim/ValueBlocks.h"
 
 namespace sim::qx7300 {
 namespace {
@@ -101,70 +100,31 @@ struct Item {
   }
 };
 
-// A pinned word as text: no number ("NAN") for the no-data and NaN words,
-// "INF" or "-INF" for the infinities, else the float.
-QByteArray pinnedText(quint32 word) {
-  const float v = std::bit_cast<float>(word);
-  if (word == kNoData || std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.5E", double(v));
-  return buf;
-}
-
-void sendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) {
-  c.replyBlock(qint64(words.size()) * 4, [&](char* data, qint64) {
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (lsbf)
-        qToLittleEndian(words[i], data + 4 * i);
-      else
-        qToBigEndian(words[i], data + 4 * i);
-    }
-  });
-}
-
 // Values as the output format says: a float block in the byte order of
 // order, or text.
 void sendValues(CommandContext& c, const Model& m, const Readings& r, const char* format, const char* order) {
   const QList<double>& values = r.values;
   if (m.value(format, 0, "ASC") != "FLO") {
     QByteArray text;
-    char buf[32];
     for (qsizetype i = 0; i < values.size(); ++i) {
       if (i) text.append(',');
-      if (const auto pin = r.pins.constFind(i); pin != r.pins.constEnd()) {
-        text.append(pinnedText(pin.value()));
-      } else if (std::isnan(values[i])) {
-        text.append("NAN");
-      } else {
-        std::snprintf(buf, sizeof buf, "%.5E", values[i]);
-        text.append(buf);
-      }
+      const auto pin = r.pins.constFind(i);
+      text.append(pin != r.pins.constEnd() ? WordText(pin.value()) : ValueText(values[i]));
     }
     return c.reply(text);
   }
   std::vector<quint32> words;
   words.reserve(size_t(values.size()));
   for (qsizetype i = 0; i < r.size(); ++i) words.push_back(r.word(i));
-  sendWords(c, words, m.value(order, 0, "MSBF") == "LSBF");
-}
-
-// An optional integer parameter in [0, max]; false (error queued) when it
-// is not one.
-bool optionalNumber(CommandContext& c, qint64 max, qint64* value) {
-  *value = 0;
-  if (c.cmd.args.isEmpty()) return true;
-  if (c.cmd.args.size() == 1 && !c.cmd.argIsString[0] && ParseInteger(c.cmd.args[0], 0, max, value)) return true;
-  c.error(-224, "Illegal parameter value");
-  return false;
+  SendWords(c, words, m.value(order, 0, "MSBF") == "LSBF");
 }
 
 // The update counter, the holds and what they freeze.
 struct Data {
-  explicit Data(Model& model) : m(model) {}
+  Data(Model& model, std::shared_ptr<const HeldUpdates> h) : m(model), held(std::move(h)) {}
 
   Model& m;
-  std::optional<Moment> numericHold, waveHold;
+  std::shared_ptr<const HeldUpdates> held;
 
   // What the blocks build from, kept from one block to the next: the normal
   // items split into their fields (made again when a setting changed) and
@@ -203,33 +163,9 @@ struct Data {
   }
   const std::vector<Item>& items() { return settings().items; }
 
-  // The instrument's updates so far: the counter word steps at the tick
-  // that sets the ready bit.
-  qint64 update() { return m.instrument.updateCount(); }
-
-  Moment now() {
-    Moment x;
-    x.update = update();
-    if (m.integration)
-      for (int e = 1; e <= m.elements(); ++e) x.integration[e] = m.integration(e);
-    return x;
-  }
-  Moment numeric() { return numericHold ? *numericHold : now(); }
-  Moment wave() { return waveHold ? *waveHold : now(); }
-
-  // ":HOLD" or ":NUM:HOLD" freeze the values, ":WAV:HOLD" the waveform, at
-  // the update they were set in.
-  void syncHolds() {
-    const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
-    if (!held)
-      numericHold.reset();
-    else if (!numericHold)
-      numericHold = now();
-    if (m.value("WAV:HOLD", 0, "0") != "1")
-      waveHold.reset();
-    else if (!waveHold)
-      waveHold = now();
-  }
+  // The counter word steps at the tick that sets the ready bit.
+  Moment numeric() const { return held->numeric(); }
+  Moment wave() const { return held->wave(); }
 
   // ---- Blocks ----
 
@@ -278,7 +214,7 @@ struct Data {
   void listQuery(CommandContext& c) {
     if (!Admit(m, c, [](const Model& m) { return m.harmonics(); })) return;
     qint64 k = 0;
-    if (!optionalNumber(c, 64, &k)) return;
+    if (!OptionalNumber(c, 0, 64, &k)) return;
     if (!c.cmd.args.isEmpty() && k < 1) return c.error(-224, "Illegal parameter value");
     readings.clear();
     listValues(Signals(m, numeric()), int(k), readings);
@@ -290,7 +226,7 @@ struct Data {
   void highSpeed(CommandContext& c, int which) {
     if (!Admit(m, c, HasOption("HS"))) return;
     qint64 n = 0;
-    if (!optionalNumber(c, kHighSpeedSamples, &n)) return;
+    if (!OptionalNumber(c, 0, kHighSpeedSamples, &n)) return;
     const Signals s(m, numeric());
     const int items = m.value("NUM:HSP:NUM", 0, "30").toInt();
     Readings& r = readings;
@@ -315,7 +251,7 @@ struct Data {
 
   void prime(CommandContext& c) {
     qint64 mask = 0;
-    if (!optionalNumber(c, 0x7FFFFFFF, &mask)) return;
+    if (!OptionalNumber(c, 0, 0x7FFFFFFF, &mask)) return;
     const Moment x = numeric();
     const Read& set = settings();
     const Signals s(m, x, set.signalSettings);
@@ -383,7 +319,7 @@ struct Data {
       w.push_back(1);
       w.push_back(m.harmonics() ? 1 : 0);
     }
-    sendWords(c, w, set.lsbf);
+    SendWords(c, w, set.lsbf);
   }
 
   void waveSend(CommandContext& c) {
@@ -398,41 +334,15 @@ struct Data {
   }
 };
 
-void holdSetting(Model& m, const std::shared_ptr<Data>& d, const QByteArray& pattern) {
-  Setting s;
-  s.pattern = pattern;
-  s.fallback = "0";
-  s.parse = BoolValue();
-  s.after = [d](Model&, int, const QByteArray&, const QByteArray&) { d->syncHolds(); };
-  Register(m, s);
-}
-
 }  // namespace
 
 void InstallDataGroups(Model& model) {
-  auto d = std::make_shared<Data>(model);
+  auto d = std::make_shared<Data>(model, InstallHolds(model));
   Instrument& inst = model.instrument;
-  inst.addResetHook([d] { d->syncHolds(); });
 
   const QList<QByteArray> orders = {"MSBF", "LSBF"};
   AddPlain(model, "NUM:BYT", "MSBF", TokenValue(orders));
   AddPlain(model, "WAV:BYT", "MSBF", TokenValue(orders));
-  holdSetting(model, d, "HOLD");
-  holdSetting(model, d, "NUM:HOLD");
-  // Wave hold: every ":WAV:HOLD 1" takes the waveform of the update it is
-  // sent in, also while the hold is on, so that a client holds each set of
-  // traces it reads at a new acquisition.
-  {
-    Setting hold;
-    hold.pattern = "WAV:HOLD";
-    hold.fallback = "0";
-    hold.parse = BoolValue();
-    hold.after = [d](Model&, int, const QByteArray&, const QByteArray&) {
-      d->waveHold.reset();
-      d->syncHolds();
-    };
-    Register(model, hold);
-  }
 
   RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
   RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listQuery(c); });
@@ -449,6 +359,42 @@ void InstallDataGroups(Model& model) {
 
 namespace sim::qx7300 {
 
-void SendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf) { sendWords(c, words, lsbf); }
+Moment HeldUpdates::now() const {
+  Moment x;
+  x.update = m_.instrument.updateCount();
+  if (m_.integration)
+    for (int e = 1; e <= m_.elements(); ++e) x.integration[e] = m_.integration(e);
+  return x;
+}
+
+void HeldUpdates::sync(bool renew) {
+  if (renew) holds_.wave.reset();
+  holds_.sync(m_, [this] { return now(); });
+}
+
+std::shared_ptr<const HeldUpdates> InstallHolds(Model& model) {
+  auto held = std::make_shared<HeldUpdates>(model);
+  model.instrument.addResetHook([held] { held->sync(); });
+  for (const char* pattern : {"HOLD", "NUM:HOLD", "WAV:HOLD"}) {
+    Setting s;
+    s.pattern = pattern;
+    s.fallback = "0";
+    s.parse = BoolValue();
+    const bool renew = s.pattern == "WAV:HOLD";
+    s.after = [held, renew](Model&, int, const QByteArray&, const QByteArray&) { held->sync(renew); };
+    Register(model, s);
+  }
+  return held;
+}
+
+bool OptionalNumber(CommandContext& c, qint64 min, qint64 max, qint64* value) {
+  *value = 0;
+  if (c.cmd.args.isEmpty()) return true;
+  if (c.cmd.args.size() == 1 && !c.cmd.argIsString[0] && ParseInteger(c.cmd.args[0], min, max, value)) return true;
+  c.error(-224, "Illegal parameter value");
+  return false;
+}
+
+QByteArray WordText(quint32 word) { return word == kNoData ? QByteArray("NAN") : ValueText(std::bit_cast<float>(word)); }
 
 }  // namespace sim::qx7300

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "sim/Instrument.h"
+#include "sim/Integration.h"
 #include "sim/Numbers.h"
 
 namespace sim::qx7300 {
@@ -383,6 +384,49 @@ Parse OffOrNumber(const char* fmt, double min, double max) {
     *reply = format(fmt, v);
     return true;
   };
+}
+
+int RangePosition(const QList<QByteArray>& rows, const QByteArray& value) {
+  const QByteArray v = value.trimmed().toUpper();
+  for (int i = 0; i < rows.size(); ++i)
+    if (v == rows[i] || SameNumber(v, rows[i])) return i;
+  return -1;
+}
+
+Parse AllOrCount(qint64 max) {
+  const Parse number = IntValue(1, max);
+  return [number](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "ALL") {
+      *reply = "ALL";
+      return true;
+    }
+    return number(m, cmd, reply);
+  };
+}
+
+IntegrationHost IntegrationHostOf(Model& model) {
+  Model* m = &model;
+  IntegrationHost h;
+  h.instrument = &m->instrument;
+  h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
+    return m->value(name, index, fallback);
+  };
+  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
+  h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
+    RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
+  };
+  h.clockSeconds = [m] { return m->clockSeconds(); };
+  h.setClock = [m](qint64 s) { m->setClock(s); };
+  h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
+  h.hasAutoRate = [] { return false; };
+  h.rateAuto = [] { return false; };
+  h.publish = [m](std::function<IntegrationState(int)> reading) {
+    m->integration = [reading](int e) {
+      const IntegrationState s = reading(e);
+      return IntegrationReading{s.state, s.seconds};
+    };
+  };
+  return h;
 }
 
 QList<QByteArray> ElementSignals(int elements) {

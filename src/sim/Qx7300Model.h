@@ -21,6 +21,7 @@
 namespace sim {
 
 class Instrument;
+struct IntegrationHost;
 
 namespace qx7300 {
 
@@ -212,6 +213,16 @@ void AddPlain(Model& model, const QByteArray& pattern, const QByteArray& fallbac
 void AddIndexed(Model& model, const QByteArray& pattern, int node, Count max, const QByteArray& fallback, Parse parse,
                 Gate gate = {});
 bool SameNumber(const QByteArray& a, const QByteArray& b);
+// A range value's position in its rows, matched by number (any written form
+// of the value) or by its exact text; -1 when it is none of them.
+int RangePosition(const QList<QByteArray>& rows, const QByteArray& value);
+// "ALL" (answered "ALL") or a count from 1 to max.
+Parse AllOrCount(qint64 max);
+
+// The integration machine's host on the model's store, clock and handler
+// registration, without the automatic update rate; what it publishes
+// becomes the model's integration readings.
+IntegrationHost IntegrationHostOf(Model& model);
 
 // Token lists that depend on the element count.
 QList<QByteArray> ElementSignals(int elements);                 // U1, I1, ... Un, In

@@ -429,15 +429,6 @@ void inputGroup(Table& t) {
 
 // ---- Input elements: ranges, range configuration, terminal ----
 
-// A range value of a group: its position, matched by number (any written
-// form of the value) or by its exact text; -1 when it is none of the group.
-int rangePosition(const RangeGroup& group, const QByteArray& value) {
-  const QByteArray v = value.trimmed().toUpper();
-  for (int i = 0; i < group.size(); ++i)
-    if (v == group[i] || SameNumber(v, group[i])) return i;
-  return -1;
-}
-
 struct RangeAccess {
   RangeKind kind;
   int ElementRanges::*range;
@@ -503,7 +494,7 @@ void rangeCommands(Model& m, const QByteArray& prefix, int node, const RangeAcce
           // every range
         } else {
           for (const QByteArray& v : cmd.args) {
-            const int p = rangePosition(group, v);
+            const int p = RangePosition(group, v);
             if (p < 0) return false;
             if (!enabled.contains(p)) enabled.append(p);
           }
@@ -520,7 +511,7 @@ void rangeCommands(Model& m, const QByteArray& prefix, int node, const RangeAcce
         if (cmd.args.size() != 1) return false;
         int p = -1;
         if (cmd.args[0].trimmed().toUpper() != "OFF") {
-          p = rangePosition(m.rangeGroup(a.kind, e), cmd.args[0]);
+          p = RangePosition(m.rangeGroup(a.kind, e), cmd.args[0]);
           if (p < 0) return false;
         }
         for (int t : targets) m.ranges[t].*a.jump = p;
@@ -538,7 +529,7 @@ void inputElements(Table& t) {
   elementCommand(
       m, "INP:VOLT:RANG:ELEM#", 3, {},
       [](Model& m, const ScpiCommand& cmd, int e, const QList<int>& targets) {
-        const int p = cmd.args.size() == 1 ? rangePosition(m.rangeGroup(RangeKind::Voltage, e), cmd.args[0]) : -1;
+        const int p = cmd.args.size() == 1 ? RangePosition(m.rangeGroup(RangeKind::Voltage, e), cmd.args[0]) : -1;
         if (p < 0) return false;
         for (int t : targets) {
           m.ranges[t].voltage = p;
@@ -554,7 +545,7 @@ void inputElements(Table& t) {
         const bool sensor = cmd.args.size() == 2 && cmd.args[0].trimmed().toUpper() == "EXT";
         if (!sensor && cmd.args.size() != 1) return false;
         const RangeKind kind = sensor ? RangeKind::Sensor : RangeKind::Direct;
-        const int p = rangePosition(m.rangeGroup(kind, e), cmd.args.last());
+        const int p = RangePosition(m.rangeGroup(kind, e), cmd.args.last());
         if (p < 0) return false;
         for (int t : targets) {
           (sensor ? m.ranges[t].sensor : m.ranges[t].direct) = p;

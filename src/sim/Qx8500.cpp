@@ -56,13 +56,6 @@ const QList<QByteArray>& currentRanges(const Model& m, int e, bool sensor) {
   return m.crest6() ? kDirect6 : kDirect3;
 }
 
-// A range value of a list: its row by number or text; the position or -1.
-int rangeRow(const QList<QByteArray>& list, const QByteArray& word) {
-  for (qsizetype i = 0; i < list.size(); ++i)
-    if (word == list[i] || qx7300::SameNumber(word, list[i])) return int(i);
-  return -1;
-}
-
 // Element ranges are kept as positions, so a crest-factor or terminal
 // change moves each to the same position of its new rows.
 struct Ranges {
@@ -90,7 +83,7 @@ void installRanges(Model& m, const std::shared_ptr<Ranges>& r) {
         int e = 0;
         if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
         if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
-        const int row = rangeRow(voltageRanges(*model), c.cmd.args[0].trimmed().toUpper());
+        const int row = qx7300::RangePosition(voltageRanges(*model), c.cmd.args[0].trimmed().toUpper());
         if (row < 0) return c.error(-224, "Illegal parameter value");
         for (int t : model->rangeTargets(e)) {
           r->voltage[t] = row;
@@ -111,7 +104,7 @@ void installRanges(Model& m, const std::shared_ptr<Ranges>& r) {
         const bool sensor = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
         if (sensor) args.removeFirst();
         if (args.size() != 1) return c.error(-109, "Missing parameter");
-        const int row = rangeRow(currentRanges(*model, e, sensor), args[0].trimmed().toUpper());
+        const int row = qx7300::RangePosition(currentRanges(*model, e, sensor), args[0].trimmed().toUpper());
         if (row < 0) return c.error(-224, "Illegal parameter value");
         for (int t : model->rangeTargets(e)) {
           (sensor ? r->sensor : r->direct)[t] = row;
@@ -529,20 +522,10 @@ void installGroups(Model& m) {
                    [](const Model& mm) { return hasCC(mm) && hasMotor(mm); });
 
   // Numeric data output: 255 normal items; the harmonic list with G5 or G6.
-  const auto countOrAll = [](qint64 max) {
-    const Parse number = qx7300::IntValue(1, max);
-    return Parse([number](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
-      if (cmd.args.size() == 1 && cmd.args[0].trimmed().toUpper() == "ALL") {
-        *reply = "ALL";
-        return true;
-      }
-      return number(mm, cmd, reply);
-    });
-  };
   qx7300::AddPlain(m, "NUM:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
-  qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", countOrAll(255));
+  qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", qx7300::AllOrCount(255));
   qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
-  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", countOrAll(64), kHarmonics);
+  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kHarmonics);
   qx7300::AddPlain(m, "NUM:LIST:ORD", "100", qx7300::IntValue(1, 100), kHarmonics);
   qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(),
                      kHarmonics);
@@ -666,13 +649,9 @@ void installMeasure(Model& m) {
 
 void installIntegration(Model& model) {
   Model* m = &model;
-  IntegrationHost h;
-  h.instrument = &m->instrument;
-  h.value = [m](const QByteArray& name, int index, const QByteArray& fallback) {
-    return m->value(name, index, fallback);
-  };
-  h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) {
-    m->setValue(name, index, reply);
+  IntegrationHost h = qx7300::IntegrationHostOf(model);
+  h.setValue = [m, store = h.setValue](const QByteArray& name, int index, const QByteArray& reply) {
+    store(name, index, reply);
     if (name == "RATE") clampWaveTdiv(*m, reply);  // display block
   };
   // The integration's reading: a start that took switches NULL off. The
@@ -681,7 +660,7 @@ void installIntegration(Model& model) {
   auto owned = std::make_shared<std::function<IntegrationState(int)>>();
   m->instrument.addResetHook([owned] {});
   std::function<IntegrationState(int)>* reading = owned.get();
-  h.registerHandlers = [m, reading](const QByteArray& pattern, Handler set, Handler query) {
+  h.registerHandlers = [m, reading, add = h.registerHandlers](const QByteArray& pattern, Handler set, Handler query) {
     if (pattern == "INTEG:STAR" && set) {
       set = [m, reading, start = std::move(set)](CommandContext& c) {
         const auto running = [reading] {
@@ -693,25 +672,17 @@ void installIntegration(Model& model) {
         if (!before && running()) m->setValue("INP:NULL", 0, "0");
       };
     }
-    qx7300::RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
+    add(pattern, std::move(set), std::move(query));
   };
-  h.clockSeconds = [m] { return m->clockSeconds(); };
-  h.setClock = [m](qint64 s) { m->setClock(s); };
-  h.advanceClock = [m](qint64 s) { m->advanceClock(s); };
-  h.hasAutoRate = [] { return false; };
   // The QX8500's rates: 250 ms in third place.
   h.rateTokens = {"50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.00E+00",
                   "2.00E+00", "5.00E+00",  "10.00E+00", "20.00E+00"};
   h.ratePeriodsMs = {50, 100, 250, 500, 1000, 2000, 5000, 10000, 20000};
-  h.rateAuto = [] { return false; };
-  // The reading serves the NULL switch and the value blocks, which report
-  // each element's integration.
-  h.publish = [m, reading](std::function<IntegrationState(int)> f) {
-    *reading = std::move(f);
-    m->integration = [reading](int e) {
-      const IntegrationState s = (*reading)(e);
-      return qx7300::IntegrationReading{s.state, s.seconds};
-    };
+  // The reading serves the NULL switch as well as the value blocks, which
+  // report each element's integration.
+  h.publish = [reading, publish = h.publish](std::function<IntegrationState(int)> f) {
+    *reading = f;
+    publish(std::move(f));
   };
   InstallIntegration(h);
 }

@@ -13,6 +13,7 @@
 #include "sim/Qx7300Data.h"
 #include "sim/Qx7300Model.h"
 #include "sim/Qx7300Signals.h"
+#include "sim/ValueBlocks.h"
 
 namespace sim {
 namespace {
@@ -66,77 +67,37 @@ struct Item {
   double value(const Signals& s) const { return none ? qx7300::kNone : s.item(function, element, order); }
 };
 
-int countOf(const Model& m, const char* name, int all) {
-  const QByteArray v = m.value(name, 0, "ALL");
-  return v == "ALL" ? all : qBound(0, v.toInt(), all);
-}
-
-bool optionalNumber(CommandContext& c, qint64 min, qint64 max, qint64* value) {
-  *value = 0;
-  if (c.cmd.args.isEmpty()) return true;
-  if (c.cmd.args.size() == 1 && !c.cmd.argIsString[0] && ParseInteger(c.cmd.args[0], min, max, value)) return true;
-  c.error(-224, "Illegal parameter value");
-  return false;
-}
-
 struct Blocks {
-  Blocks(Model& model, Qx8500RangeTexts texts) : m(model), ranges(std::move(texts)) {}
+  Blocks(Model& model, Qx8500RangeTexts texts)
+      : m(model), ranges(std::move(texts)), held(qx7300::InstallHolds(model)) {}
 
   Model& m;
   Qx8500RangeTexts ranges;
-  std::optional<Moment> numericHold, waveHold;
+  std::shared_ptr<const qx7300::HeldUpdates> held;
   std::vector<quint32> words;
 
-  Moment now() const {
-    Moment x;
-    x.update = m.instrument.updateCount();
-    if (m.integration)
-      for (int e = 1; e <= m.elements(); ++e) x.integration[e] = m.integration(e);
-    return x;
-  }
-  Moment numeric() const { return numericHold ? *numericHold : now(); }
-  Moment wave() const { return waveHold ? *waveHold : now(); }
-
-  // ":HOLD" and ":NUM:HOLD" keep the values, ":WAV:HOLD" the waveform, of
-  // the update they were set in.
-  void syncHolds() {
-    const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
-    if (!held)
-      numericHold.reset();
-    else if (!numericHold)
-      numericHold = now();
-    if (m.value("WAV:HOLD", 0, "0") != "1")
-      waveHold.reset();
-    else if (!waveHold)
-      waveHold = now();
-  }
+  Moment numeric() const { return held->numeric(); }
+  Moment wave() const { return held->wave(); }
 
   void send(CommandContext& c, const char* format) {
-    if (m.value(format, 0, "ASC") == "FLO") return qx7300::SendWords(c, words, false);
+    if (m.value(format, 0, "ASC") == "FLO") return SendWords(c, words, false);
     QByteArray text;
-    char buf[32];
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (i) text.append(',');
-      const float v = std::bit_cast<float>(words[i]);
-      if (words[i] == qx7300::kNoData || std::isnan(v)) {
-        text.append("NAN");
-      } else {
-        std::snprintf(buf, sizeof buf, "%.5E", double(v));
-        text.append(buf);
-      }
+      text.append(qx7300::WordText(words[i]));
     }
     c.reply(text);
   }
 
   void normalItems(const Signals& s) {
-    for (int i = 1; i <= countOf(m, "NUM:NORM:NUM", kNormalItems); ++i)
+    for (int i = 1; i <= ItemCount(m, "NUM:NORM:NUM", kNormalItems); ++i)
       words.push_back(floatWord(Item(m.value("NUM:NORM:ITEM#", i, "NONE")).value(s)));
   }
 
   // List item k, or every item up to the list count: 102 values each.
   void listItems(const Signals& s, int k) {
     QList<double> values;
-    for (int i = k ? k : 1; i <= (k ? k : countOf(m, "NUM:LIST:NUM", kListItems)); ++i) {
+    for (int i = k ? k : 1; i <= (k ? k : ItemCount(m, "NUM:LIST:NUM", kListItems)); ++i) {
       values.clear();
       const QByteArray item = m.value("NUM:LIST:ITEM#", i, "NONE");
       if (item != "NONE") s.listValues(item, m.value("NUM:LIST:ORD", 0, "100").toInt(), values);
@@ -153,7 +114,7 @@ struct Blocks {
   void listQuery(CommandContext& c) {
     if (!m.harmonics()) return c.error(-113, "Undefined header");
     qint64 k = 0;
-    if (!optionalNumber(c, 1, kListItems, &k)) return;
+    if (!qx7300::OptionalNumber(c, 1, kListItems, &k)) return;
     words.clear();
     listItems(Signals(m, numeric()), int(k));
     send(c, "NUM:FORM");
@@ -193,7 +154,7 @@ struct Blocks {
   // range records, then the groups of the request mask.
   void prime(CommandContext& c) {
     qint64 mask = 0;
-    if (!optionalNumber(c, 0, 0x7FFFFFFF, &mask)) return;
+    if (!qx7300::OptionalNumber(c, 0, 0x7FFFFFFF, &mask)) return;
     const Signals s(m, numeric());
     words.clear();
     const float off = 0.0f;
@@ -226,40 +187,16 @@ struct Blocks {
       if (mask & kPllBit) words.push_back(floatWord(s.item("FPLL", {}, {})));
       if (mask & kListBit) listItems(s, 0);
     }
-    qx7300::SendWords(c, words, false);
+    SendWords(c, words, false);
   }
 };
-
-void holdSetting(Model& m, const std::shared_ptr<Blocks>& b, const QByteArray& pattern) {
-  qx7300::Setting s;
-  s.pattern = pattern;
-  s.fallback = "0";
-  s.parse = qx7300::BoolValue();
-  s.after = [b](Model&, int, const QByteArray&, const QByteArray&) { b->syncHolds(); };
-  qx7300::Register(m, s);
-}
 
 }  // namespace
 
 void InstallQx8500Blocks(Model& model, Qx8500RangeTexts ranges) {
   auto b = std::make_shared<Blocks>(model, std::move(ranges));
   Instrument& inst = model.instrument;
-  inst.addResetHook([b] { b->syncHolds(); });
   qx7300::AddPlain(model, "WAV:BYT", "MSBF", qx7300::TokenValue(QList<QByteArray>{"MSBF", "LSBF"}));
-  holdSetting(model, b, "HOLD");
-  holdSetting(model, b, "NUM:HOLD");
-  {
-    // Every ":WAV:HOLD 1" takes the waveform of the update it comes in.
-    qx7300::Setting hold;
-    hold.pattern = "WAV:HOLD";
-    hold.fallback = "0";
-    hold.parse = qx7300::BoolValue();
-    hold.after = [b](Model&, int, const QByteArray&, const QByteArray&) {
-      b->waveHold.reset();
-      b->syncHolds();
-    };
-    qx7300::Register(model, hold);
-  }
   qx7300::RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [b](CommandContext& c) { b->normalQuery(c); });
   qx7300::RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [b](CommandContext& c) { b->listQuery(c); });
   qx7300::RegisterHandlers(inst, "NUM:CBC:VAL", nullptr, [b](CommandContext& c) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "sim/AutoRangeChoices.h"
 #include "sim/Instrument.h"
 #include "sim/Qx9600Model.h"
 #include "sim/SettingValues.h"
@@ -58,23 +59,6 @@ struct Choices {
   }
 };
 
-// Runs `after` once the set handler already installed under the pattern
-// (an auto range switch) has run; the query stays as it was.
-void Follow(Model& m, const QByteArray& pattern, const QByteArray& sample, const std::function<void()>& after) {
-  const QList<ScpiCommand> parsed = ParseMessage(sample);
-  const CommandEntry* entry = parsed.isEmpty() ? nullptr : m.instrument.modelCommands().find(parsed.first());
-  if (!entry || !entry->set) return;
-  const Handler set = entry->set;
-  const Handler query = entry->query;
-  RegisterForms(
-      m.instrument, pattern,
-      [set, after](CommandContext& c) {
-        set(c);
-        after();
-      },
-      query);
-}
-
 // The written form of value within ranges; empty when it is none of them.
 QByteArray Matching(const QList<QByteArray>& ranges, const QByteArray& value) {
   const int p = values::TokenPosition(ranges, value.trimmed());
@@ -89,37 +73,17 @@ void InstallAutoRange(Model& model) {
   model.instrument.addResetHook([choices] { choices->clear(); });
   const auto settle = [m, choices] { choices->settle(*m); };
 
-  Follow(model, "INP:VOLT:AUTO:ELEM#", ":INP:VOLT:AUTO:ELEM1 1", settle);
-  Follow(model, "INP:CURR:AUTO:ELEM#", ":INP:CURR:AUTO:ELEM1 1", settle);
-  Follow(model, "MOT#:SPE:AUTO", ":MOT1:SPE:AUTO 1", settle);
-  Follow(model, "MOT#:TORQ:AUTO", ":MOT1:TORQ:AUTO 1", settle);
-  Follow(model, "AUX#:AUTO", ":AUX1:AUTO 1", settle);
+  const AddHandlers add = [m](const QByteArray& pattern, Handler set, Handler query) {
+    RegisterForms(m->instrument, pattern, std::move(set), std::move(query));
+  };
+  FollowSet(model.instrument, add, "INP:VOLT:AUTO:ELEM#", ":INP:VOLT:AUTO:ELEM1 1", settle);
+  FollowSet(model.instrument, add, "INP:CURR:AUTO:ELEM#", ":INP:CURR:AUTO:ELEM1 1", settle);
+  FollowSet(model.instrument, add, "MOT#:SPE:AUTO", ":MOT1:SPE:AUTO 1", settle);
+  FollowSet(model.instrument, add, "MOT#:TORQ:AUTO", ":MOT1:TORQ:AUTO 1", settle);
+  FollowSet(model.instrument, add, "AUX#:AUTO", ":AUX1:AUTO 1", settle);
 
-  // One choice command: `slot` gives where the choice is kept (null: the
-  // instrument has no such input), `ranges` the ranges it can take.
-  using Slot = std::function<QByteArray*(CommandContext&)>;
-  using Ranges = std::function<QList<QByteArray>(CommandContext&)>;
-  const auto choiceCommand = [m, choices](const QByteArray& pattern, Slot slot, Ranges ranges) {
-    RegisterForms(
-        m->instrument, pattern,
-        [m, choices, slot, ranges](CommandContext& c) {
-          QByteArray* kept = slot(c);
-          if (!kept) return c.error(-114, "Header suffix out of range");
-          if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
-          if (c.cmd.args[0].trimmed().toUpper() == "OFF") {
-            kept->clear();
-            return;
-          }
-          const QByteArray range = Matching(ranges(c), c.cmd.args[0]);
-          if (range.isEmpty()) return c.error(-224, "Illegal parameter value");
-          *kept = range;
-          choices->settle(*m);
-        },
-        [slot](CommandContext& c) {
-          QByteArray* kept = slot(c);
-          if (!kept) return c.error(-114, "Header suffix out of range");
-          c.replyRaw(kept->isEmpty() ? QByteArray("OFF") : *kept);
-        });
+  const auto choiceCommand = [add, settle](const QByteArray& pattern, ChoiceSlot slot, ChoiceRanges ranges) {
+    AddChoiceCommand(add, pattern, std::move(slot), std::move(ranges), Matching, settle);
   };
   // Node 3 of ":SIM:AUTO:VOLT:ELEM<n>" carries the element.
   const auto element = [m](CommandContext& c) {

@@ -1,7 +1,6 @@
 #include "sim/Qx9600Values.h"
 
 #include <QHash>
-#include <QtEndian>
 
 #include <bit>
 #include <cmath>
@@ -14,6 +13,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Qx9600Model.h"
+#include "sim/ValueBlocks.h"
 
 // The measured data of a simulated QX9600: normal items, list items, the
 // prime block and the waveform, from one value rule (docs/simulator.md,
@@ -63,14 +63,7 @@ quint32 Bits(const Word& w) {
   return std::isnan(w.value) ? kNoData : std::bit_cast<quint32>(float(w.value));
 }
 
-QByteArray Text(const Word& w) {
-  if (w.integer) return QByteArray::number(*w.integer);
-  if (std::isnan(w.value)) return "NAN";
-  if (std::isinf(w.value)) return w.value < 0 ? "-INF" : "INF";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.5E", w.value);
-  return buf;
-}
+QByteArray Text(const Word& w) { return w.integer ? QByteArray::number(*w.integer) : ValueText(w.value); }
 
 // One element's or one sum group's quantities at an update.
 struct Quantities {
@@ -318,35 +311,20 @@ struct Item {
 struct Data {
   explicit Data(Model& model) : m(model) {}
   Model& m;
-  std::optional<qint64> numericHold, waveHold;
+  Holds<qint64> holds;
   std::vector<Word> words;
 
   qint64 now() const { return m.instrument.updateCount(); }
-  qint64 numericUpdate() const { return numericHold ? *numericHold : now(); }
-  qint64 waveUpdate() const { return waveHold ? *waveHold : now(); }
+  qint64 numericUpdate() const { return holds.numeric ? *holds.numeric : now(); }
+  qint64 waveUpdate() const { return holds.wave ? *holds.wave : now(); }
   void syncHolds() {
-    const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
-    if (!held)
-      numericHold.reset();
-    else if (!numericHold)
-      numericHold = now();
-    if (m.value("WAV:HOLD", 0, "0") != "1")
-      waveHold.reset();
-    else if (!waveHold)
-      waveHold = now();
+    holds.sync(m, [this] { return now(); });
   }
 
   bool lsbf(const char* order) const { return m.value(order, 0, "MSBF") == "LSBF"; }
 
   void sendBinary(CommandContext& c, bool littleEndian) {
-    c.replyBlock(qint64(words.size()) * 4, [&](char* data, qint64) {
-      for (std::size_t k = 0; k < words.size(); ++k) {
-        if (littleEndian)
-          qToLittleEndian(Bits(words[k]), data + 4 * k);
-        else
-          qToBigEndian(Bits(words[k]), data + 4 * k);
-      }
-    });
+    SendWordBlock(c, words.size(), littleEndian, [this](std::size_t k) { return Bits(words[k]); });
   }
   // In the output format: a float block in the byte order, or text.
   void send(CommandContext& c, const char* format, const char* order) {
@@ -359,16 +337,10 @@ struct Data {
     c.reply(text);
   }
 
-  // A count setting: "ALL" is every slot.
-  int count(const char* name, int all) const {
-    const QByteArray v = m.value(name, 0, "ALL");
-    return v == "ALL" ? all : qBound(0, v.toInt(), all);
-  }
-
   void normalValues(CommandContext& c) {
     const Values v(m, numericUpdate());
     words.clear();
-    for (int k = 1, n = count("NUM:NORM:NUM", 1000); k <= n; ++k) {
+    for (int k = 1, n = ItemCount(m, "NUM:NORM:NUM", 1000); k <= n; ++k) {
       const Item item(m.value("NUM:NORM:ITEM#", k, "NONE"));
       words.push_back(v.item(item.function, item.element, item.order));
     }
@@ -377,7 +349,7 @@ struct Data {
 
   void listItems(const Values& v, int k) {
     const int maxOrder = m.value("NUM:LIST:ORD", 0, "100").toInt();
-    for (int i = k ? k : 1, last = k ? k : count("NUM:LIST:NUM", 64); i <= last; ++i)
+    for (int i = k ? k : 1, last = k ? k : ItemCount(m, "NUM:LIST:NUM", 64); i <= last; ++i)
       v.list(m.value("NUM:LIST:ITEM#", i, "NONE"), maxOrder, words);
   }
 
@@ -509,7 +481,7 @@ std::function<void(bool)> InstallDataValues(Model& model) {
                 [d](CommandContext& c) { c.reply(QByteArray::number(d->waveUpdate() % kCounterWrap)); });
   // Every ":WAV:HOLD 1" takes the waveform of the update it is sent in.
   return [d](bool wave) {
-    if (wave) d->waveHold.reset();
+    if (wave) d->holds.wave.reset();
     d->syncHolds();
   };
 }

@@ -1,0 +1,48 @@
+#include "sim/AutoRangeChoices.h"
+
+#include "sim/Instrument.h"
+#include "sim/ScpiParser.h"
+
+namespace sim {
+
+void FollowSet(Instrument& instrument, const AddHandlers& add, const QByteArray& pattern,
+               const QByteArray& sample, std::function<void()> after) {
+  const QList<ScpiCommand> parsed = ParseMessage(sample);
+  const CommandEntry* entry = parsed.isEmpty() ? nullptr : instrument.modelCommands().find(parsed.first());
+  if (!entry || !entry->set) return;
+  const Handler set = entry->set;
+  const Handler query = entry->query;
+  add(
+      pattern,
+      [set, after = std::move(after)](CommandContext& c) {
+        set(c);
+        after();
+      },
+      query);
+}
+
+void AddChoiceCommand(const AddHandlers& add, const QByteArray& pattern, ChoiceSlot slot, ChoiceRanges ranges,
+                      ChoiceMatch match, std::function<void()> settle) {
+  add(
+      pattern,
+      [slot, ranges = std::move(ranges), match, settle = std::move(settle)](CommandContext& c) {
+        QByteArray* kept = slot(c);
+        if (!kept) return c.error(-114, "Header suffix out of range");
+        if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
+        if (c.cmd.args[0].trimmed().toUpper() == "OFF") {
+          kept->clear();
+          return;
+        }
+        const QByteArray range = match(ranges(c), c.cmd.args[0]);
+        if (range.isEmpty()) return c.error(-224, "Illegal parameter value");
+        *kept = range;
+        settle();
+      },
+      [slot](CommandContext& c) {
+        QByteArray* kept = slot(c);
+        if (!kept) return c.error(-114, "Header suffix out of range");
+        c.replyRaw(kept->isEmpty() ? QByteArray("OFF") : *kept);
+      });
+}
+
+}  // namespace sim
