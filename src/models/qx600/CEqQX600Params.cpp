@@ -10,6 +10,7 @@
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/PanelRows.h"
+#include "models/common/PanelTimes.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/SystemRecord.h"
 #include "models/qx600/CEqQX600.h"
@@ -301,35 +302,12 @@ const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
 
 // ---- Integration -------------------------------------------------------------------------
 
-fw::SYSTEMTIME Duration(int h, int m, int s) {
-  fw::SYSTEMTIME t{};
-  t.wHour = static_cast<fw::WORD>(std::clamp(h, 0, 65535));
-  t.wMinute = static_cast<fw::WORD>(m);
-  t.wSecond = static_cast<fw::WORD>(s);
-  return t;
-}
-fw::SYSTEMTIME Moment(int y, int mo, int d, int h, int mi, int s) {
-  fw::SYSTEMTIME t{};
-  t.wYear = static_cast<fw::WORD>(y);
-  t.wMonth = static_cast<fw::WORD>(mo);
-  t.wDay = static_cast<fw::WORD>(d);
-  t.wHour = static_cast<fw::WORD>(h);
-  t.wMinute = static_cast<fw::WORD>(mi);
-  t.wSecond = static_cast<fw::WORD>(s);
-  return t;
-}
-bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
-}
-bool SameTime(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
-}
-
+// The timer's hours as the word holds them: beyond 65535 the word's highest.
+fw::SYSTEMTIME Duration(int h, int m, int s) { return models::Duration(std::clamp(h, 0, 65535), m, s); }
+// A moment item starts at its first choice.
 void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
-  item.kind = kind;
   item.current = 0;
-  item.Clear();
-  item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
+  models::FillMoment(item, kind, value);
 }
 
 // ---- Range re-reads ----------------------------------------------------------------------------
@@ -747,7 +725,7 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
   for (const auto& mo : moments) {
     if (!Has(m, mo.bit)) continue;
     const fw::SYSTEMTIME t = mo.item.GetFirstRange();
-    if (mo.date ? SameDate(t, mo.stored) : SameTime(t, mo.stored)) continue;
+    if (mo.date ? models::SameDate(t, mo.stored) : models::SameTime(t, mo.stored)) continue;
     mo.stored = t;
     if (const int failed = save(mo.bit)) return failed;
   }
