@@ -15,6 +15,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
 
@@ -120,22 +121,11 @@ int CEqQX600::ResetTrendParam(int trace, int function, int element, int order) {
 }
 
 int CEqQX600::TrendToNumeric(int equipment) {
-  int result = 0;
-  const int failed = groups::Guard(kClass, "TrendToNumeric", groups::Post::No, [&] {
-    CConfigData* cfg = Config();
-    if (!cfg) return;
-    const TrendViewSetting& trend = cfg->MeasureViews.Trend;
-    std::map<int, int> indexMap;
-    std::vector<int> available;
-    GetAvailableFunctionList(indexMap, available);
-    for (int t = 0; t < kTrendTraces; ++t) {
-      if (trend.QXID[t] != equipment) continue;
-      const int f = trend.Function[t];
-      const int function = f >= 0 && f < int(available.size()) ? available[std::size_t(f)] : f;
-      result = SetNormalItem(TrendItemFirst + t, Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
-    }
-  });
-  return failed != 0 ? failed : result;
+  return models::TrendToNumeric(*this, kClass, equipment, kTrendTraces,
+                                [&](int t, int function, const TrendViewSetting& trend) {
+                                  return SetNormalItem(TrendItemFirst + t,
+                                                       Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
+                                });
 }
 
 int CEqQX600::ResetNumericListParam(int index, int function, int element) {

@@ -12,6 +12,7 @@
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/NumericSetupLayout.h"
@@ -420,23 +421,10 @@ int CEqQX7300::ResetTrendParam(int trace, int function, int element, int order) 
 }
 
 int CEqQX7300::TrendToNumeric(int qxid) {
-  int result = 0;
-  const int failed = groups::Guard(kClass, "TrendToNumeric", groups::Post::No, [&] {
-    CConfigData* cfg = Config();
-    if (!cfg) return;
-    const TrendViewSetting& trend = cfg->MeasureViews.Trend;
-    std::map<int, int> indexMap;
-    std::vector<int> available;
-    GetAvailableFunctionList(indexMap, available);
-    const int first = GetNumNormItemNum();
-    for (int t = 0; t < kTrendItems; ++t) {
-      if (trend.QXID[t] != qxid) continue;
-      const int position = trend.Function[t];
-      const bool listed = position >= 0 && position < int(available.size());
-      result = SetTrendItem(*this, first + t, t, listed ? available[std::size_t(position)] : position);
-    }
+  const int first = GetNumNormItemNum();
+  return models::TrendToNumeric(*this, kClass, qxid, kTrendItems, [&](int t, int function, const TrendViewSetting&) {
+    return SetTrendItem(*this, first + t, t, function);
   });
-  return failed != 0 ? failed : result;
 }
 
 int CEqQX7300::ResetNumericListParam(int index, int function, int element) {
