@@ -99,6 +99,17 @@ auto& Elem(C& c, int) {
   return c.eq.Input.Elements[std::size_t(c.arg - 1)].*M;
 }
 
+// A pair's save: computation part `Part` with the changed fields.
+template <int Part, class C>
+int SaveCalc(C& c, const panel::Row<C>&, std::uint64_t bits) {
+  return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, Part, 0, int(bits));
+}
+// A per-element pair's save: part `Part` of the element it was called for.
+template <int Part, class C>
+int SaveElement(C& c, const panel::Row<C>&, std::uint64_t bits) {
+  return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, Part, int(bits));
+}
+
 // ---- Pairs -----------------------------------------------------------------------------
 
 const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
@@ -108,9 +119,7 @@ const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetMeasureParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0, int(bits));
-      },
+      .save = SaveCalc<5, C>,
       .rows = {
           {.field = 1, .item = panel::Of<&R::SFormula, C>, .i = Calc<&M::SFormula, C>, .list = Fixed<kSFormulas, C>},
           {.field = 2, .item = panel::Of<&R::SQFormula, C>, .i = Calc<&M::SQFormula, C>,
@@ -131,9 +140,7 @@ const panel::Pair<Ctx<FrequencyParam>>& FrequencyPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetFrequencyParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0, int(bits));
-      },
+      .save = SaveCalc<3, C>,
       .rows = {
           {.field = 1, .take = Take::Listed, .item = panel::Of<&R::Frequency1, C>,
            .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[0]; }, .list = items},
@@ -213,9 +220,7 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetAveragingParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 6, 0, int(bits));
-      },
+      .save = SaveCalc<6, C>,
       .rows = {
           {.field = 1, .take = Take::Int, .item = panel::Of<&R::AveragingState, C>, .i = Calc<&M::AverageState, C>,
            .kind = 1, .lower = 0, .upper = 1},
@@ -251,9 +256,7 @@ const panel::Pair<Ctx<FilterParam>>& FilterPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetFilterParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, 1, int(bits));
-      },
+      .save = SaveElement<1, C>,
       .unchanged = -1,
       .rows = {
           {.field = 1, .item = panel::Of<&R::LineFilter, C>, .i = Elem<&E::LineFilter, C>,
@@ -291,9 +294,7 @@ const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetSyncSrcParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, 4, int(bits));
-      },
+      .save = SaveElement<4, C>,
       .unchanged = -1,
       .rows = {{.field = 1, .take = Take::Listed, .item = panel::Of<&R::SyncSource, C>, .i = Elem<&E::Synchronize, C>,
                 .list = [](const C& c) { return SyncLabels(Elements(c.eq)); }}}};
