@@ -14,6 +14,7 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
 #include "models/common/TrendItems.h"
 #include "models/qx600/CEqQX600.h"
@@ -182,7 +183,6 @@ constexpr PresetRow kPresetRows[] = {
     {43, 40, 0, 0}, {43, 41, 0, 0},
 };
 static_assert(std::size(kPresetRows) == 68);
-constexpr int kItemCounts[] = {12, 24, 48, 200, 900};
 
 bool Bit(int mask, int bit) { return bit >= 0 && bit < 32 && (mask >> bit) & 1; }
 
@@ -192,21 +192,14 @@ int CEqQX600::PresetNumericItems() {
   CConfigData* cfg = Config();
   if (cfg == nullptr) return 0;
   NumericViewSetting& view = cfg->MeasureViews.Numeric;
-  view.Items = 0;
-  view.ElementMode = 1;
-  view.Element = -1;
-  view.Sigmat = -1;
-  view.OrderMode = 1;
-  view.StartOrder = 0;
-  view.EndOrder = 0;
-  view.ItemsAllocated = 0;
+  models::ResetDefaultView(view);
   ResetItem(0);
   const int n = GetElementNum(false);
   QStringList names;
   GetElementSigmaNameList(names, true);
   QStringList orders;
   GetOrderNameList(orders, true);
-  const int wanted = kItemCounts[std::clamp(view.Items, 0, int(std::size(kItemCounts)) - 1)];
+  const int wanted = models::DefaultViewItemCount(view.Items);
   const int instruments = cfg->GetEquipmentCount();
   int i = 0;
   // Each instrument programs its own items: the map says which instrument

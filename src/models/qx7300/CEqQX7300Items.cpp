@@ -11,6 +11,7 @@
 #include "base/AppServices.h"
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
+#include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
 #include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -335,24 +336,13 @@ struct PresetWalk {
   }
 };
 
-void ResetNumericView(NumericViewSetting& view) {
-  view.ElementMode = 1;
-  view.Element = -1;
-  view.Sigmat = -1;
-  view.OrderMode = 1;
-  view.StartOrder = 0;
-  view.EndOrder = 0;
-  view.Items = 0;
-  view.ItemsAllocated = 0;
-}
-
 }  // namespace
 
 int CEqQX7300::presetNumericItems() {
   CConfigData* cfg = Config();
   if (!cfg) return 0;
   NumericViewSetting& view = cfg->MeasureViews.Numeric;
-  ResetNumericView(view);
+  models::ResetDefaultView(view);
   ResetItem(0);
   PresetWalk walk{*this, view};
   walk.elements = GetElementNum(false);
