@@ -122,4 +122,41 @@ bool CopiesHarmGroup(const CEquipment& source, int settingKey);
 int RunCopySteps(std::span<const CopyStep> steps, CEquipment& source, int targetRegistryIndex, int settingKey,
                  const char* logClass);
 
+// The steps several models copy alike, each under its group's progress text
+// ("Copying Range" and so on). A model's table lists them in its own order
+// beside the steps of its own.
+namespace common {
+CopyStep UtilityCrestFactor();  // the crest factor only; the initialize action would reset the target
+CopyStep Wiring();              // every field once
+CopyStep Range();               // every field, per element
+CopyStep SyncSrc();             // every field, per element
+CopyStep Delta();
+CopyStep Efficiency();
+CopyStep Integration();  // every field once
+// Independent, mode, auto calibration and the D/A rated time once, then per
+// element the real-time start and end, WP type and Q mode; the timer and
+// the instrument clock stay the target's.
+CopyStep IntegrationPerElement();
+// The on/off switch once (it reaches every element), then each element's
+// VT, CT and power factors; the preset is an action and stays the target's.
+CopyStep ScalingSwitchThenRatios();
+CopyStep Filter();  // every field, per element
+CopyStep UpdateRate();
+CopyStep Averaging();
+CopyStep UserDefined(const char* progress);  // the user-defined functions; progress may be null
+CopyStep Events();                           // every event and its expression, no progress text
+CopyStep Harmonics(StepChoice runs = nullptr);
+CopyStep HarmGroup(StepChoice runs);
+CopyStep DAOutput();
+// The display split, then the numeric, wave, trend, bar and vector pages;
+// the trend without its clear (field 3, an action) nor the part's window
+// switches (8, 9).
+CopyStep DisplayPages();
+CopyStep Wave();
+CopyStep Measure();
+CopyStep Frequency();
+// The trend fields DisplayPages copies.
+inline constexpr int kTrendCopied = 0xf6;
+}  // namespace common
+
 }  // namespace copysteps

@@ -71,6 +71,15 @@ inline int RestoreNumericItems(CEquipment& eq, const std::vector<ItemCode>& item
   return 0;
 }
 
+// A new crest factor, sent; the ranges move with it, so the input group is
+// read back after a successful set.
+template <class In>
+int SetCrestFactor(CEquipment& eq, int id, In& input, int crestFactor) {
+  input.CrestFactor = crestFactor;
+  const int result = input.SetMiscCrestFactor(eq, id);
+  return result == 0 ? input.Load(eq, id) : result;
+}
+
 template <class El>
 void GetFilter(const El& el, FilterGroup& r) {
   if (r.Mask & 0x1) r.LineFilter = el.LineFilter;

@@ -14,12 +14,15 @@
 #include "framework/Numbers.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
+#include "models/common/GroupExchange.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SystemRecord.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/RangeTables.h"
 
 namespace {
+
+namespace exchange = models::exchange;
 
 constexpr const char* kClass = "CEqQX600";
 constexpr const char* kTdiv[] = {"1.0E-03",  "2.0E-03",   "5.0E-03",   "10.0E-03", "20.0E-03",
@@ -57,86 +60,36 @@ int CEqQX600::GetAveraging(AveragingGroup* r) {
 int CEqQX600::SetAveraging(AveragingGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetAveraging", [&] {
-    int result = 0;
-    if (r->Mask & 0x1) {
-      MeasureCalc.AverageState = r->AverageState;
-      result = MeasureCalc.SetAverageState(*this, DeviceId);
-    }
-    if (r->Mask & 0x2) {
-      MeasureCalc.AverageType = r->AverageType;
-      result = MeasureCalc.SetAverageType(*this, DeviceId);
-    }
-    if (r->Mask & 0x4) {
-      MeasureCalc.AverageCount = r->AverageCount;
-      result = MeasureCalc.SetAverageCount(*this, DeviceId);
-    }
-    return result;
+    const int id = DeviceId;
+    exchange::SetSteps step(r->Mask);
+    step(0x1, MeasureCalc.AverageState, r->AverageState, [&] { return MeasureCalc.SetAverageState(*this, id); });
+    step(0x2, MeasureCalc.AverageType, r->AverageType, [&] { return MeasureCalc.SetAverageType(*this, id); });
+    step(0x4, MeasureCalc.AverageCount, r->AverageCount, [&] { return MeasureCalc.SetAverageCount(*this, id); });
+    return step.result();
   });
 }
 
 int CEqQX600::GetFilter(FilterGroup* r) {
-  if (r == nullptr) return 0;
-  const CInputElement& el = Input.Elements[std::size_t(ElementOfRecord(r->Element))];
-  if (r->Mask & 0x1) r->LineFilter = el.LineFilter;
-  if (r->Mask & 0x2) r->FreqFilter = el.FreqFilter;
+  if (r != nullptr) exchange::GetFilter(Input.Elements[std::size_t(ElementOfRecord(r->Element))], *r);
   return 0;
 }
 
 int CEqQX600::SetFilter(FilterGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetFilter", [&] {
-    CInputElement& el = Input.Elements[std::size_t(ElementOfRecord(r->Element))];
-    int result = 0;
-    if (r->Mask & 0x1) {
-      el.LineFilter = r->LineFilter;
-      result = el.SetLineFilter(*this, DeviceId);
-    }
-    if (r->Mask & 0x2) {
-      el.FreqFilter = r->FreqFilter;
-      result = el.SetFreqFilter(*this, DeviceId);
-    }
-    return result;
+    return exchange::SetFilter(*this, DeviceId, Input.Elements[std::size_t(ElementOfRecord(r->Element))], *r);
   });
 }
 
 int CEqQX600::GetScaling(ScalingGroup* r) {
-  if (r == nullptr) return 0;
-  const CInputElement& el = Input.Elements[std::size_t(ElementOfRecord(r->Element))];
-  if (r->Mask & 0x1) r->Scaling = el.Scaling;
-  // With several value bits the last of them is left in the record.
-  if (r->Mask & 0x80) r->RatioValue = el.PtRatio;
-  if (r->Mask & 0x800) r->RatioValue = el.CtRatio;
-  if (r->Mask & 0x8000) r->RatioValue = el.ScalingFactor;
-  if (r->Mask & 0x80000) r->RatioValue = el.CurrentSensorRatio;
+  if (r != nullptr) exchange::GetScaling(Input.Elements[std::size_t(ElementOfRecord(r->Element))], *r);
   return 0;
 }
 
 int CEqQX600::SetScaling(ScalingGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetScaling", [&] {
-    CInputElement& el = Input.Elements[std::size_t(ElementOfRecord(r->Element))];
-    int result = 0;
-    if (r->Mask & 0x1) {
-      el.Scaling = r->Scaling;
-      result = el.SetScaling(*this, DeviceId);
-    }
-    if (r->Mask & 0x80) {
-      el.PtRatio = r->RatioValue;
-      result = el.SetPtRatio(*this, DeviceId);
-    }
-    if (r->Mask & 0x800) {
-      el.CtRatio = r->RatioValue;
-      result = el.SetCtRatio(*this, DeviceId);
-    }
-    if (r->Mask & 0x8000) {
-      el.ScalingFactor = r->RatioValue;
-      result = el.SetScalingFactor(*this, DeviceId);
-    }
-    if (r->Mask & 0x80000) {
-      el.CurrentSensorRatio = r->RatioValue;
-      result = el.SetCurrentSensorRatio(*this, DeviceId);
-    }
-    return result;
+    return exchange::SetScaling(*this, DeviceId, Input.Elements[std::size_t(ElementOfRecord(r->Element))], *r);
   });
 }
 
@@ -151,20 +104,12 @@ int CEqQX600::GetHarmonics(HarmonicsGroup* r) {
 int CEqQX600::SetHarmonics(HarmonicsGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetHarmonics", [&] {
-    int result = 0;
-    if (r->Mask & 0x2) {
-      Harmonics.OrderLast = r->Order;
-      result = Harmonics.SetOrder(*this, DeviceId);
-    }
-    if (r->Mask & 0x4) {
-      Harmonics.PllSource = r->PllSource;
-      result = Harmonics.SetPllSource(*this, DeviceId);
-    }
-    if (r->Mask & 0x8) {
-      Harmonics.Thd = r->ThdFormula;
-      result = Harmonics.SetThd(*this, DeviceId);
-    }
-    return result;
+    const int id = DeviceId;
+    exchange::SetSteps step(r->Mask);
+    step(0x2, Harmonics.OrderLast, r->Order, [&] { return Harmonics.SetOrder(*this, id); });
+    step(0x4, Harmonics.PllSource, r->PllSource, [&] { return Harmonics.SetPllSource(*this, id); });
+    step(0x8, Harmonics.Thd, r->ThdFormula, [&] { return Harmonics.SetThd(*this, id); });
+    return step.result();
   });
 }
 
@@ -182,12 +127,7 @@ int CEqQX600::GetIntegrate(IntegrateGroup* r) {
       r->TimerMinute = Integrate.Timers.Minute;
       r->TimerSecond = Integrate.Timers.Second;
     }
-    if (r->Mask & 0x80) {
-      const fw::SYSTEMTIME& s = Integrate.RealTimeStart;
-      const fw::SYSTEMTIME& e = Integrate.RealTimeEnd;
-      r->RealTime = {s.wYear, s.wMonth, s.wDay, s.wHour, s.wMinute, s.wSecond,
-                     e.wYear, e.wMonth, e.wDay, e.wHour, e.wMinute, e.wSecond};
-    }
+    if (r->Mask & 0x80) r->RealTime = exchange::RealTimeFields(Integrate.RealTimeStart, Integrate.RealTimeEnd);
     if (r->Mask & 0x40) r->AutoCal = Integrate.AutoCal;
     if (r->Mask & 0x800) r->WPType = Integrate.WPType;
     if (r->Mask & 0x1000) r->QMode = Integrate.QMode;
@@ -218,10 +158,7 @@ int CEqQX600::SetIntegrate(IntegrateGroup* r) {
       result = Integrate.SetTimer(*this, DeviceId);
     }
     if ((r->Mask & 0x80) && (Integrate.Mode == CIntegrate::kRealNormal || Integrate.Mode == CIntegrate::kRealContinuous)) {
-      const auto w = [](int v) { return fw::WORD(v); };
-      const auto& t = r->RealTime;
-      Integrate.RealTimeStart = fw::SYSTEMTIME{w(t[0]), w(t[1]), 0, w(t[2]), w(t[3]), w(t[4]), w(t[5]), 0};
-      Integrate.RealTimeEnd = fw::SYSTEMTIME{w(t[6]), w(t[7]), 0, w(t[8]), w(t[9]), w(t[10]), w(t[11]), 0};
+      exchange::RealTimeFromFields(r->RealTime, Integrate.RealTimeStart, Integrate.RealTimeEnd);
       result = Integrate.SetRtime(*this, DeviceId);
     }
     if (r->Mask & 0x40) {
@@ -316,11 +253,7 @@ int CEqQX600::SetUtility(UtilityGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetUtility", [&] {
     int result = 0;
-    if (r->Mask & 0x1) {
-      Input.CrestFactor = r->CrestFactor;
-      result = Input.SetMiscCrestFactor(*this, DeviceId);
-      if (result == 0) result = Input.Load(*this, DeviceId);
-    }
+    if (r->Mask & 0x1) result = exchange::SetCrestFactor(*this, DeviceId, Input, r->CrestFactor);
     if (r->Mask & 0x2) result = InitializeKeepingItems();
     return result;
   });

@@ -14,7 +14,9 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
 
@@ -125,22 +127,11 @@ int CEqQX600::ResetTrendParam(int trace, int function, int element, int order) {
 }
 
 int CEqQX600::TrendToNumeric(int equipment) {
-  int result = 0;
-  const int failed = groups::Guard(kClass, "TrendToNumeric", groups::Post::No, [&] {
-    CConfigData* cfg = Config();
-    if (!cfg) return;
-    const TrendViewSetting& trend = cfg->MeasureViews.Trend;
-    std::map<int, int> indexMap;
-    std::vector<int> available;
-    GetAvailableFunctionList(indexMap, available);
-    for (int t = 0; t < kTrendTraces; ++t) {
-      if (trend.QXID[t] != equipment) continue;
-      const int f = trend.Function[t];
-      const int function = f >= 0 && f < int(available.size()) ? available[std::size_t(f)] : f;
-      result = SetNormalItem(FirstTrendItem(*this) + t, Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
-    }
-  });
-  return failed != 0 ? failed : result;
+  return models::TrendToNumeric(*this, kClass, equipment, kTrendTraces,
+                                [&](int t, int function, const TrendViewSetting& trend) {
+                                  return SetNormalItem(FirstTrendItem(*this) + t,
+                                                       Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
+                                });
 }
 
 int CEqQX600::ResetNumericListParam(int index, int function, int element) {
@@ -197,7 +188,6 @@ constexpr PresetRow kPresetRows[] = {
     {43, 40, 0, 0}, {43, 41, 0, 0},
 };
 static_assert(std::size(kPresetRows) == 68);
-constexpr int kItemCounts[] = {12, 24, 48, 200, 900};
 
 bool Bit(int mask, int bit) { return bit >= 0 && bit < 32 && (mask >> bit) & 1; }
 
@@ -207,21 +197,14 @@ int CEqQX600::PresetNumericItems() {
   CConfigData* cfg = Config();
   if (cfg == nullptr) return 0;
   NumericViewSetting& view = cfg->MeasureViews.Numeric;
-  view.Items = 0;
-  view.ElementMode = 1;
-  view.Element = -1;
-  view.Sigmat = -1;
-  view.OrderMode = 1;
-  view.StartOrder = 0;
-  view.EndOrder = 0;
-  view.ItemsAllocated = 0;
+  models::ResetDefaultView(view);
   ResetItem(0);
   const int n = GetElementNum(false);
   QStringList names;
   GetElementSigmaNameList(names, true);
   QStringList orders;
   GetOrderNameList(orders, true);
-  const int wanted = kItemCounts[std::clamp(view.Items, 0, int(std::size(kItemCounts)) - 1)];
+  const int wanted = models::DefaultViewItemCount(view.Items);
   const int instruments = cfg->GetEquipmentCount();
   int i = 0;
   // Each instrument programs its own items: the map says which instrument

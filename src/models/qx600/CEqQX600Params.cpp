@@ -10,6 +10,7 @@
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/PanelRows.h"
+#include "models/common/PanelTimes.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/SystemRecord.h"
 #include "models/qx600/CEqQX600.h"
@@ -98,6 +99,17 @@ auto& Elem(C& c, int) {
   return c.eq.Input.Elements[std::size_t(c.arg - 1)].*M;
 }
 
+// A pair's save: computation part `Part` with the changed fields.
+template <int Part, class C>
+int SaveCalc(C& c, const panel::Row<C>&, std::uint64_t bits) {
+  return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, Part, 0, int(bits));
+}
+// A per-element pair's save: part `Part` of the element it was called for.
+template <int Part, class C>
+int SaveElement(C& c, const panel::Row<C>&, std::uint64_t bits) {
+  return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, Part, int(bits));
+}
+
 // ---- Pairs -----------------------------------------------------------------------------
 
 const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
@@ -107,9 +119,7 @@ const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetMeasureParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0, int(bits));
-      },
+      .save = SaveCalc<5, C>,
       .rows = {
           {.field = 1, .item = panel::Of<&R::SFormula, C>, .i = Calc<&M::SFormula, C>, .list = Fixed<kSFormulas, C>},
           {.field = 2, .item = panel::Of<&R::SQFormula, C>, .i = Calc<&M::SQFormula, C>,
@@ -130,9 +140,7 @@ const panel::Pair<Ctx<FrequencyParam>>& FrequencyPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetFrequencyParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0, int(bits));
-      },
+      .save = SaveCalc<3, C>,
       .rows = {
           {.field = 1, .take = Take::Listed, .item = panel::Of<&R::Frequency1, C>,
            .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[0]; }, .list = items},
@@ -212,9 +220,7 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetAveragingParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 6, 0, int(bits));
-      },
+      .save = SaveCalc<6, C>,
       .rows = {
           {.field = 1, .take = Take::Int, .item = panel::Of<&R::AveragingState, C>, .i = Calc<&M::AverageState, C>,
            .kind = 1, .lower = 0, .upper = 1},
@@ -250,9 +256,7 @@ const panel::Pair<Ctx<FilterParam>>& FilterPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetFilterParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, 1, int(bits));
-      },
+      .save = SaveElement<1, C>,
       .unchanged = -1,
       .rows = {
           {.field = 1, .item = panel::Of<&R::LineFilter, C>, .i = Elem<&E::LineFilter, C>,
@@ -290,9 +294,7 @@ const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetSyncSrcParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.Input.Elements[std::size_t(c.arg - 1)].Save(c.eq, c.eq.DeviceId, 4, int(bits));
-      },
+      .save = SaveElement<4, C>,
       .unchanged = -1,
       .rows = {{.field = 1, .take = Take::Listed, .item = panel::Of<&R::SyncSource, C>, .i = Elem<&E::Synchronize, C>,
                 .list = [](const C& c) { return SyncLabels(Elements(c.eq)); }}}};
@@ -301,35 +303,12 @@ const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
 
 // ---- Integration -------------------------------------------------------------------------
 
-fw::SYSTEMTIME Duration(int h, int m, int s) {
-  fw::SYSTEMTIME t{};
-  t.wHour = static_cast<fw::WORD>(std::clamp(h, 0, 65535));
-  t.wMinute = static_cast<fw::WORD>(m);
-  t.wSecond = static_cast<fw::WORD>(s);
-  return t;
-}
-fw::SYSTEMTIME Moment(int y, int mo, int d, int h, int mi, int s) {
-  fw::SYSTEMTIME t{};
-  t.wYear = static_cast<fw::WORD>(y);
-  t.wMonth = static_cast<fw::WORD>(mo);
-  t.wDay = static_cast<fw::WORD>(d);
-  t.wHour = static_cast<fw::WORD>(h);
-  t.wMinute = static_cast<fw::WORD>(mi);
-  t.wSecond = static_cast<fw::WORD>(s);
-  return t;
-}
-bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
-}
-bool SameTime(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
-}
-
+// The timer's hours as the word holds them: beyond 65535 the word's highest.
+fw::SYSTEMTIME Duration(int h, int m, int s) { return models::Duration(std::clamp(h, 0, 65535), m, s); }
+// A moment item starts at its first choice.
 void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
-  item.kind = kind;
   item.current = 0;
-  item.Clear();
-  item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
+  models::FillMoment(item, kind, value);
 }
 
 // ---- Range re-reads ----------------------------------------------------------------------------
@@ -747,7 +726,7 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
   for (const auto& mo : moments) {
     if (!Has(m, mo.bit)) continue;
     const fw::SYSTEMTIME t = mo.item.GetFirstRange();
-    if (mo.date ? SameDate(t, mo.stored) : SameTime(t, mo.stored)) continue;
+    if (mo.date ? models::SameDate(t, mo.stored) : models::SameTime(t, mo.stored)) continue;
     mo.stored = t;
     if (const int failed = save(mo.bit)) return failed;
   }

@@ -109,10 +109,11 @@ QStringList TriggerList(const Ctx<R>& c) {
   return TriggerSources(c.eq);
 }
 
-// Time base and trigger, shared by the waveform page and the wave panel.
-template <class R>
+// Time base and trigger, shared by the waveform page and the wave panel
+// (each names its own time base field).
+template <class R, ParamItem R::*TimeDiv>
 void AddTimeBaseAndTrigger(std::vector<Row<R>>& rows, int first) {
-  rows.push_back(ListedRow<R, &R::TimeDiv1, &CDisplay::WaveTdiv>(first, TimeBaseList<R>));
+  rows.push_back(ListedRow<R, TimeDiv, &CDisplay::WaveTdiv>(first, TimeBaseList<R>));
   rows.push_back(FixedRow<R, &R::TriggerMode, &CDisplay::TriggerMode, kTriggerModes>(first + 1));
   rows.push_back(ListedRow<R, &R::TriggerSource, &CDisplay::TriggerSource>(first + 2, TriggerList<R>));
   rows.push_back(FixedRow<R, &R::TriggerSlope, &CDisplay::TriggerSlope, kSlopes>(first + 3));
@@ -132,7 +133,7 @@ const panel::Pair<Ctx<DisplayWaveParam>>& DisplayWavePair() {
   namespace w = panel::displaywave;
   static const auto pair = [] {
     std::vector<Row<R>> rows = {FixedRow<R, &R::Format1, &CDisplay::WaveFormat, kQuadFormats>(w::Format)};
-    AddTimeBaseAndTrigger(rows, w::TimeDiv);
+    AddTimeBaseAndTrigger<R, &R::TimeDiv1>(rows, w::TimeDiv);
     AddTraceLook(rows, w::Interpolate);
     return DisplayPair<R, kWavePart>("SetDisplayWaveParam", std::move(rows));
   }();
@@ -141,17 +142,13 @@ const panel::Pair<Ctx<DisplayWaveParam>>& DisplayWavePair() {
 
 const panel::Pair<Ctx<WaveParam>>& WavePair() {
   using R = WaveParam;
-  using C = Ctx<R>;
   namespace w = panel::wave;
-  static const auto pair = DisplayPair<R, kWaveSettingsPart>(
-      "SetWaveParam",
-      {{.field = w::TimeDiv, .take = Take::Listed, .item = panel::Of<&R::TimeDiv, C>, .i = Disp<&CDisplay::WaveTdiv, C>,
-        .list = TimeBaseList<R>},
-       FixedRow<R, &R::TriggerMode, &CDisplay::TriggerMode, kTriggerModes>(w::TriggerMode),
-       ListedRow<R, &R::TriggerSource, &CDisplay::TriggerSource>(w::TriggerSource, TriggerList<R>),
-       FixedRow<R, &R::TriggerSlope, &CDisplay::TriggerSlope, kSlopes>(w::TriggerSlope),
-       {.field = w::TriggerLevel, .take = Take::Real, .item = panel::Of<&R::TriggerLevel, C>,
-        .d = Disp<&CDisplay::TriggerLevel, C>, .kind = 7, .lower = -100.0, .upper = 100.0}});
+  static_assert(w::TriggerLevel == w::TimeDiv + 4, "the wave panel's trigger fields follow its time base");
+  static const auto pair = [] {
+    std::vector<Row<R>> rows;
+    AddTimeBaseAndTrigger<R, &R::TimeDiv>(rows, w::TimeDiv);
+    return DisplayPair<R, kWaveSettingsPart>("SetWaveParam", std::move(rows));
+  }();
   return pair;
 }
 

@@ -11,7 +11,9 @@
 #include "base/AppServices.h"
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
+#include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/NumericSetupLayout.h"
@@ -334,24 +336,13 @@ struct PresetWalk {
   }
 };
 
-void ResetNumericView(NumericViewSetting& view) {
-  view.ElementMode = 1;
-  view.Element = -1;
-  view.Sigmat = -1;
-  view.OrderMode = 1;
-  view.StartOrder = 0;
-  view.EndOrder = 0;
-  view.Items = 0;
-  view.ItemsAllocated = 0;
-}
-
 }  // namespace
 
 int CEqQX7300::presetNumericItems() {
   CConfigData* cfg = Config();
   if (!cfg) return 0;
   NumericViewSetting& view = cfg->MeasureViews.Numeric;
-  ResetNumericView(view);
+  models::ResetDefaultView(view);
   ResetItem(0);
   PresetWalk walk{*this, view};
   walk.elements = GetElementNum(false);
@@ -420,23 +411,10 @@ int CEqQX7300::ResetTrendParam(int trace, int function, int element, int order) 
 }
 
 int CEqQX7300::TrendToNumeric(int qxid) {
-  int result = 0;
-  const int failed = groups::Guard(kClass, "TrendToNumeric", groups::Post::No, [&] {
-    CConfigData* cfg = Config();
-    if (!cfg) return;
-    const TrendViewSetting& trend = cfg->MeasureViews.Trend;
-    std::map<int, int> indexMap;
-    std::vector<int> available;
-    GetAvailableFunctionList(indexMap, available);
-    const int first = GetNumNormItemNum();
-    for (int t = 0; t < kTrendItems; ++t) {
-      if (trend.QXID[t] != qxid) continue;
-      const int position = trend.Function[t];
-      const bool listed = position >= 0 && position < int(available.size());
-      result = SetTrendItem(*this, first + t, t, listed ? available[std::size_t(position)] : position);
-    }
+  const int first = GetNumNormItemNum();
+  return models::TrendToNumeric(*this, kClass, qxid, kTrendItems, [&](int t, int function, const TrendViewSetting&) {
+    return SetTrendItem(*this, first + t, t, function);
   });
-  return failed != 0 ? failed : result;
 }
 
 int CEqQX7300::ResetNumericListParam(int index, int function, int element) {

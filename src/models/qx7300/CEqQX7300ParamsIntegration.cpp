@@ -7,11 +7,17 @@
 #include "base/CQxException.h"
 #include "models/common/PanelFields.h"
 #include "models/common/PanelRows.h"
+#include "models/common/PanelTimes.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
 using namespace qx7300::params;
+using models::Duration;
+using models::FillDuration;
+using models::FillMoment;
 using models::FindChoiceByText;
+using models::SameDate;
+using models::SameTime;
 
 namespace {
 
@@ -26,44 +32,6 @@ const QStringList kSFormulas = {"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Ir
 const QStringList kPhases = {"180 Lead/Lag", "360 degrees"};
 const QStringList kPcIecs = {"IEC76-1(1976)", "IEC76-1(1993)"};
 const QStringList kSamplings = {"Auto", "Clock A", "Clock B", "Clock C"};
-
-fw::SYSTEMTIME Duration(int hour, int minute, int second) {
-  fw::SYSTEMTIME t;
-  t.wHour = static_cast<fw::WORD>(hour);
-  t.wMinute = static_cast<fw::WORD>(minute);
-  t.wSecond = static_cast<fw::WORD>(second);
-  return t;
-}
-
-fw::SYSTEMTIME Moment(int year, int month, int day, int hour, int minute, int second) {
-  fw::SYSTEMTIME t = Duration(hour, minute, second);
-  t.wYear = static_cast<fw::WORD>(year);
-  t.wMonth = static_cast<fw::WORD>(month);
-  t.wDay = static_cast<fw::WORD>(day);
-  return t;
-}
-
-// A duration item (the integration timer, the D/A rated time) and its six
-// limit words: lowest 0:0:0, highest 100000:59:59.
-void FillDuration(ParamItem& item, std::array<int, 6>& limits, const fw::SYSTEMTIME& value) {
-  item.kind = 10;
-  item.Clear();
-  item.AddRangePair(value, fw::SYSTEMTIME{}, Duration(10000, 0, 0));
-  limits = {0, 0, 0, 100000, 59, 59};
-}
-
-void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
-  item.kind = kind;
-  item.Clear();
-  item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
-}
-
-bool SameTime(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
-}
-bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
-}
 
 // The delta modes: token, text, and the patterns (1P2W bit 0 .. 3V3A bit 4)
 // a sum group of that pattern offers them for.

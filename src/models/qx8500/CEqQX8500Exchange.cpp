@@ -202,12 +202,7 @@ int CEqQX8500::SetUtility(UtilityGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetUtility", [&] {
     int result = 0;
-    if (r->Mask & 0x1) {
-      Input.CrestFactor = r->CrestFactor;
-      result = Input.SetMiscCrestFactor(*this, DeviceId);
-      // The ranges move with the crest factor.
-      if (result == 0) result = Input.Load(*this, DeviceId);
-    }
+    if (r->Mask & 0x1) result = exchange::SetCrestFactor(*this, DeviceId, Input, r->CrestFactor);
     if (r->Mask & 0x2) {
       if (const int reset = SetInitialize(); reset != 0) return reset;
       // The reset empties the instrument's numeric items; the views still

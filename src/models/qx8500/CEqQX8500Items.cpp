@@ -19,6 +19,7 @@
 #include "models/common/DefaultNumericView.h"
 #include "models/common/FunctionTableQX8500.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx8500/CEqQX8500.h"
 
 namespace {
@@ -210,26 +211,14 @@ int CEqQX8500::ResetTrendParam(int trace, int function, int elementCount, int or
 }
 
 int CEqQX8500::TrendToNumeric(int equipmentIndex) {
-  int result = 0;
-  const int failed = groups::Guard(kClass, "TrendToNumeric", groups::Post::No, [&] {
-    CConfigData* cfg = Config();
-    if (!cfg) return;
-    const TrendViewSetting& trend = cfg->MeasureViews.Trend;
-    std::map<int, int> codes;
-    std::vector<int> available;
-    GetAvailableFunctionList(codes, available);
-    for (int t = 0; t < kTrendTraces; ++t) {
-      if (trend.QXID[t] != equipmentIndex) continue;
-      const int f = trend.Function[t];
-      const int function = f >= 0 && f < int(available.size()) ? available[std::size_t(f)] : f;
-      int element = GetElementIndexByCount(trend.Element[t]);
-      if (!IsElementValid(element, true)) element = 0;
-      const int n = GetNumNormItemNum() + t;
-      Numeric.NumericItem[std::size_t(n - 1)] = Item{function, element, trend.Order[t]};
-      result = Numeric.SetNumericItem(*this, DeviceId, n);
-    }
-  });
-  return failed != 0 ? failed : result;
+  return models::TrendToNumeric(
+      *this, kClass, equipmentIndex, kTrendTraces, [&](int t, int function, const TrendViewSetting& trend) {
+        int element = GetElementIndexByCount(trend.Element[t]);
+        if (!IsElementValid(element, true)) element = 0;
+        const int n = GetNumNormItemNum() + t;
+        Numeric.NumericItem[std::size_t(n - 1)] = Item{function, element, trend.Order[t]};
+        return Numeric.SetNumericItem(*this, DeviceId, n);
+      });
 }
 
 int CEqQX8500::ResetNumericListParam(int position, int function, int element) {

@@ -7,10 +7,17 @@
 
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
+#include "models/common/PanelTimes.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/PanelPairs.h"
 
 using namespace qx8500::pairs;
+using models::Duration;
+using models::FillDuration;
+using models::FillMoment;
+using models::FirstTime;
+using models::SameDate;
+using models::SameTime;
 
 namespace {
 
@@ -94,41 +101,6 @@ QStringList Texts(const qx8500::EfficiencyItems& items) {
   for (const qx8500::EfficiencyItem& item : items) texts << QString::fromLatin1(item.Text);
   return texts;
 }
-
-fw::SYSTEMTIME Duration(int hour, int minute, int second) {
-  fw::SYSTEMTIME t{};
-  t.wHour = static_cast<fw::WORD>(hour);
-  t.wMinute = static_cast<fw::WORD>(minute);
-  t.wSecond = static_cast<fw::WORD>(second);
-  return t;
-}
-fw::SYSTEMTIME Moment(int year, int month, int day, int hour, int minute, int second) {
-  fw::SYSTEMTIME t = Duration(hour, minute, second);
-  t.wYear = static_cast<fw::WORD>(year);
-  t.wMonth = static_cast<fw::WORD>(month);
-  t.wDay = static_cast<fw::WORD>(day);
-  return t;
-}
-// A duration (the integration timer, the D/A rated time): 0:00:00 to
-// 10000:00:00, with the six limit words the panel reads.
-void FillDuration(ParamItem& item, std::array<int, 6>& limits, const fw::SYSTEMTIME& value) {
-  item.kind = 10;
-  item.Clear();
-  item.AddRangePair(value, fw::SYSTEMTIME{}, Duration(10000, 0, 0));
-  limits = {0, 0, 0, 100000, 59, 59};
-}
-void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
-  item.kind = kind;
-  item.Clear();
-  item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
-}
-bool SameTime(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
-}
-bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
-}
-fw::SYSTEMTIME FirstTime(const ParamItem& item) { return item.Count() > 0 ? item.GetFirstRange() : fw::SYSTEMTIME{}; }
 
 }  // namespace
 

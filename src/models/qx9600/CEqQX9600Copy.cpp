@@ -13,34 +13,19 @@ using copysteps::CopyResult;
 using copysteps::CopyStep;
 using copysteps::Masked;
 using copysteps::Pair;
+namespace steps = copysteps::common;
 
 namespace {
 
-// Utility: the crest factor only; the initialize action (field 2) would
-// reset the target.
-constexpr int kUtilityCrestFactor = 0x2;
-// Integration: independent, mode, auto calibration and the D/A rated time
-// once, then per element the real-time start and end, WP type and Q mode.
-// The timer and the instrument clock stay the target's.
-constexpr int kIntegrationOnce = 0x80e;
-constexpr int kIntegrationEach = 0x7e0;
 // Scaling: the on/off switch, then the VT, CT and power factors, each
 // per element (the switch is an element's: a call without an element
 // would apply nothing); the preset stays the target's.
 constexpr int kScalingState = 0x2;
 constexpr int kScalingEach = 0x1c;
-// Trend: format, time per division and the display fields; not the trend
-// clear (field 3, an action) nor the part's window switches (8, 9).
-constexpr int kTrendCopied = 0xf6;
 // Motor/AUX: every field, but not the electrical-angle actions 48 (clear
 // the correction) and 49 (enter it automatically), which would wipe and
 // re-enter the correction value just copied.
 constexpr std::uint64_t kMotorAuxActions = (std::uint64_t{1} << 48) | (std::uint64_t{1} << 49);
-
-void AllEvents(EventParam& r) {
-  r.Mask = -1;
-  r.ExpressionMask = -1;
-}
 
 void MotorAuxFields(MotorAuxParam& r) {
   r.Mask.fill(MotorAuxParam::kAll);
@@ -68,7 +53,7 @@ template <class R>
 void Every(R& r) {
   AllFields(r);
 }
-void TrendCopied(DisplayTrendParam& r) { r.Mask = kTrendCopied; }
+void TrendCopied(DisplayTrendParam& r) { r.Mask = steps::kTrendCopied; }
 
 std::vector<int> DisplayParts(const CEquipment&) { return {1, 2}; }
 // The common fields (unit 0), then each unit the source carries.
@@ -82,40 +67,24 @@ std::vector<int> MotorUnits(const CEquipment& source) {
 std::vector<CopyStep> BuildTable() {
   using E = CEquipment;
   return {
-      {SettingKey::Utility, "Copying Utility",
-       {Pair(&E::GetUtilityParam, &E::SetUtilityParam, Masked<UtilityParam>(kUtilityCrestFactor))}},
-      {SettingKey::Wiring, "Copying Wiring",
-       {Pair(&E::GetWiringParam, &E::SetWiringParam, AllFields<WiringParam>)}},
-      {SettingKey::Range, "Copying Range",
-       {Pair(&E::GetRangeParam, &E::SetRangeParam, AllFields<RangeParam>, CopyElements::Each)}},
-      {SettingKey::SyncSrc, "Copying SyncSource",
-       {Pair(&E::GetSyncSrcParam, &E::SetSyncSrcParam, AllFields<SyncSrcParam>, CopyElements::Each)}},
-      {SettingKey::Delta, "Copying Delta", {Pair(&E::GetDeltaParam, &E::SetDeltaParam, AllFields<DeltaParam>)}},
-      {SettingKey::Efficiency, "Copying Efficiency",
-       {Pair(&E::GetEfficiencyParam, &E::SetEfficiencyParam, AllFields<EfficiencyParam>)}},
-      {SettingKey::Integration, "Copying Integration",
-       {Pair(&E::GetIntegrationParam, &E::SetIntegrationParam, Masked<IntegrationParam>(kIntegrationOnce)),
-        Pair(&E::GetIntegrationParam, &E::SetIntegrationParam, Masked<IntegrationParam>(kIntegrationEach),
-             CopyElements::Each)}},
+      steps::UtilityCrestFactor(),
+      steps::Wiring(),
+      steps::Range(),
+      steps::SyncSrc(),
+      steps::Delta(),
+      steps::Efficiency(),
+      steps::IntegrationPerElement(),
       {SettingKey::Scaling, "Copying Scaling",
        {Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingState), CopyElements::Each),
         Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingEach), CopyElements::Each)}},
-      {SettingKey::Filter, "Copying Filter",
-       {Pair(&E::GetFilterParam, &E::SetFilterParam, AllFields<FilterParam>, CopyElements::Each)}},
-      {SettingKey::UpdateRate, "Copying UpdateRate",
-       {Pair(&E::GetUpdateRateParam, &E::SetUpdateRateParam, AllFields<UpdateRateParam>)}},
-      {SettingKey::Averag, "Copying Averaging",
-       {Pair(&E::GetAveragingParam, &E::SetAveragingParam, AllFields<AveragingParam>)}},
-      {SettingKey::UDefFunction, nullptr, {Pair(&E::GetUDefParam, &E::SetUDefParam, AllFields<UDefParam>)}},
-      {SettingKey::UDefEvent, nullptr, {Pair(&E::GetEventParam, &E::SetEventParam, AllEvents)}},
-      {SettingKey::Harmonics, "Copying Harmonics",
-       {Pair(&E::GetHarmonicsParam, &E::SetHarmonicsParam, AllFields<HarmonicsParam>)},
-       copysteps::CopiesHarmonics},
-      {SettingKey::HarmGroup, "Copying Harmonics",
-       {Pair(&E::GetHarmGroupParam, &E::SetHarmGroupParam, AllFields<HarmGroupParam>)},
-       copysteps::CopiesHarmGroup},
-      {SettingKey::DAOutput, "Copying D/A Output",
-       {Pair(&E::GetDAOutputParam, &E::SetDAOutputParam, AllFields<DAOutputParam>)}},
+      steps::Filter(),
+      steps::UpdateRate(),
+      steps::Averaging(),
+      steps::UserDefined(nullptr),
+      steps::Events(),
+      steps::Harmonics(copysteps::CopiesHarmonics),
+      steps::HarmGroup(copysteps::CopiesHarmGroup),
+      steps::DAOutput(),
       // The split once; the per-part pages for part 1, then part 2.
       {SettingKey::Display, "Copying Display",
        {Pair(&E::GetDisplayParam, &E::SetDisplayParam, AllFields<DisplayParam>),
@@ -124,11 +93,9 @@ std::vector<CopyStep> BuildTable() {
         EachOf(&E::GetDisplayTrendParam, &E::SetDisplayTrendParam, TrendCopied, DisplayParts),
         EachOf(&E::GetDisplayBarParam, &E::SetDisplayBarParam, Every<DisplayBarParam>, DisplayParts),
         EachOf(&E::GetDisplayVectorParam, &E::SetDisplayVectorParam, Every<DisplayVectorParam>, DisplayParts)}},
-      {SettingKey::Wave, "Copying Wave", {Pair(&E::GetWaveParam, &E::SetWaveParam, AllFields<WaveParam>)}},
-      {SettingKey::Measure, "Copying Measure",
-       {Pair(&E::GetMeasureParam, &E::SetMeasureParam, AllFields<MeasureParam>)}},
-      {SettingKey::Frequency, "Copying Frequency",
-       {Pair(&E::GetFrequencyParam, &E::SetFrequencyParam, AllFields<FrequencyParam>)}},
+      steps::Wave(),
+      steps::Measure(),
+      steps::Frequency(),
       {SettingKey::MotorAux, "Copying Motor/Aux",
        {EachOf(&E::GetMotorAuxParam, &E::SetMotorAuxParam, MotorAuxFields, MotorUnits)}},
   };

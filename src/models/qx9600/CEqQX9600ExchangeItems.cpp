@@ -14,6 +14,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "models/common/FunctionTableQX9600.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace {
@@ -123,22 +124,10 @@ int CEqQX9600::ResetTrendParam(int trace, int function, int element, int order) 
 }
 
 int CEqQX9600::TrendToNumeric(int registryIndex) {
-  int result = 0;
-  const int failed = groups::Guard(kClass, "TrendToNumeric", groups::Post::No, [&] {
-    CConfigData* cfg = AppServices::Get().Config();
-    if (!cfg) return;
-    const TrendViewSetting& trend = cfg->MeasureViews.Trend;
-    std::map<int, int> indexMap;
-    std::vector<int> available;
-    GetAvailableFunctionList(indexMap, available);
-    for (int t = 0; t < kTrendItems; ++t) {
-      if (trend.QXID[t] != registryIndex) continue;
-      const int position = trend.Function[t];
-      const bool listed = position >= 0 && position < static_cast<int>(available.size());
-      result = SetTrendItem(GetNumNormItemNum() + t, t, listed ? available[static_cast<std::size_t>(position)] : position);
-    }
-  });
-  return failed != 0 ? failed : result;
+  return models::TrendToNumeric(*this, kClass, registryIndex, kTrendItems,
+                                [&](int t, int function, const TrendViewSetting&) {
+                                  return SetTrendItem(GetNumNormItemNum() + t, t, function);
+                                });
 }
 
 int CEqQX9600::ResetNumericListParam(int index, int function, int element) {

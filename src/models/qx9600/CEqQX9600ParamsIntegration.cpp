@@ -5,10 +5,13 @@
 #include <QStringList>
 
 #include "instrument/SettingRecords.h"
+#include "models/common/PanelTimes.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using models::SameDate;
+using models::SameTime;
 
 namespace {
 
@@ -17,29 +20,13 @@ const QStringList kWPTypes = {"Charge", "Sold"};
 const QStringList kQModes = {"RMS", "MEAN", "DC", "RMEAN", "AC"};
 constexpr int kTimerHours = 100000;
 
-fw::SYSTEMTIME Clock(int year, int month, int day, int hour, int minute, int second) {
-  fw::SYSTEMTIME t;
-  t.wYear = static_cast<fw::WORD>(year);
-  t.wMonth = static_cast<fw::WORD>(month);
-  t.wDay = static_cast<fw::WORD>(day);
-  t.wHour = static_cast<fw::WORD>(hour);
-  t.wMinute = static_cast<fw::WORD>(minute);
-  t.wSecond = static_cast<fw::WORD>(second);
-  return t;
-}
+constexpr auto Clock = models::Moment;
 
 void FillTime(ParamItem& item, int kind, const fw::SYSTEMTIME& value, const fw::SYSTEMTIME& low,
               const fw::SYSTEMTIME& high) {
   item.kind = kind;
   item.Clear();
   item.AddRangePair(value, low, high);
-}
-
-bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
-}
-bool SameTime(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
-  return a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond;
 }
 
 // The three numbers of a "2026/12/15" or "07:08:48" reply; false without.
