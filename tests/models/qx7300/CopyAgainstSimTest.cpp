@@ -18,15 +18,18 @@
 #include "base/AppState.h"
 #include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecords.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "support/ProgressLog.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
 namespace {
+
+using testsim::Ask;
+using testsim::Unknown;
 
 constexpr int kEveryGroup = -1;
 
@@ -87,13 +90,7 @@ class CopyAgainstSim : public ::testing::Test {
   CEqQX7300& Connect(int i, int kind) {
     auto& eq = eqs_[static_cast<std::size_t>(i)];
     eq = std::make_unique<CEqQX7300>();
-    ConnectionSetting record;
-    record.ModelKind = kind;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim_.simPort(i);
-    EXPECT_EQ(eq->EqConnect(record, false), 0);
+    EXPECT_EQ(eq->EqConnect(testsim::SimRecord(kind, sim_.simPort(i)), false), 0);
     EXPECT_EQ(eq->Initialize(1), 0);
     EXPECT_EQ(eq->Load(), 0);
     cfg_.EquipmentRegistry[i].Equipment = eq.get();
@@ -106,21 +103,6 @@ class CopyAgainstSim : public ::testing::Test {
     for (const char* command : kChanged) eq.Set(eq.DeviceId, QString::fromLatin1(command));
     ASSERT_EQ(Unknown(eq), "0");
     ASSERT_EQ(eq.Load(), 0);
-  }
-
-  // The instrument's first unknown or refused command ("0" when none). Its
-  // answer also means the simulator has logged every command sent before.
-  static std::string Unknown(CEqQX7300& eq) {
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
-    return reply.toStdString();
-  }
-
-  // The instrument's own answer to the query form of a setting command.
-  static QString Ask(CEqQX7300& eq, const char* command) {
-    QString reply;
-    eq.Query(eq.DeviceId, QString::fromLatin1(command).section(QLatin1Char(' '), 0, 0) + QLatin1Char('?'), reply);
-    return reply.trimmed();
   }
 
   // What the panels show: an element's synchronization source, the update rate.
@@ -144,25 +126,10 @@ class CopyAgainstSim : public ::testing::Test {
   // simulator's own commands.
   QStringList Received(int i) {
     Unknown(*eqs_[static_cast<std::size_t>(i)]);
-    QFile f(trafficFile_);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(mark_);
-    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
-    QStringList out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
-      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
-      if (!m.captured(2).startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive)) out << m.captured(2);
-    }
-    return out;
+    return testsim::LoggedCommands(trafficFile_, mark_, i);
   }
   // Only the setting commands (no queries).
-  QStringList Sets(int i) {
-    QStringList out;
-    for (const QString& c : Received(i))
-      if (!c.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('?'))) out << c;
-    return out;
-  }
+  QStringList Sets(int i) { return testsim::SettingCommands(Received(i)); }
 
   testsim::SimProcess sim_;
   std::array<std::unique_ptr<CEqQX7300>, 4> eqs_;
