@@ -21,7 +21,7 @@
 #include "instrument/SettingRecords.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "support/ProgressLog.h"
-#include "support/SimProcess.h"
+#include "support/SimCopyFixture.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -61,49 +61,18 @@ const char* const kChanged[] = {
     ":AUX1:SCAL 2.5000",                                       // AUX
 };
 
-class CopyAgainstSim : public ::testing::Test {
+class CopyAgainstSim : public testsim::SimCopyFixture<CEqQX7300, 4> {
  protected:
-  void SetUp() override {
-    testlog::Start();
-    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    trafficFile_ = testenv::root() + QStringLiteral("/traffic.log");
-    QFile::remove(trafficFile_);
-  }
-  void TearDown() override {
-    AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();  // the objects are the test's
-    for (auto& eq : eqs_)
-      if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
-    AppState::Get().SetSettingsFilePath(QString());
-  }
+  CopyAgainstSim() : SimCopyFixture("traffic.log") {}
 
   // One QXSim for the instruments of `models` ("/EQ:" list) with `extra`
   // switches, strict, on free ports, logging its traffic.
   void Serve(const QString& models, const QStringList& extra = {}) {
-    QStringList args = {QStringLiteral("/EQ:") + models, QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"),
-                        QStringLiteral("/LOG:") + trafficFile_};
-    sim_.start(args + extra);
-    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
-  }
-
-  // Instrument i connected, loaded and registered as entry i.
-  CEqQX7300& Connect(int i, int kind) {
-    auto& eq = eqs_[static_cast<std::size_t>(i)];
-    eq = std::make_unique<CEqQX7300>();
-    EXPECT_EQ(eq->EqConnect(testsim::SimRecord(kind, sim_.simPort(i)), false), 0);
-    EXPECT_EQ(eq->Initialize(1), 0);
-    EXPECT_EQ(eq->Load(), 0);
-    cfg_.EquipmentRegistry[i].Equipment = eq.get();
-    AppServices::Get().SetConfig(&cfg_);
-    return *eq;
+    StartSim({QStringLiteral("/EQ:") + models}, extra);
   }
 
   // Moves the instrument's settings away from the defaults, then loads.
-  static void Change(CEqQX7300& eq) {
-    for (const char* command : kChanged) eq.Set(eq.DeviceId, QString::fromLatin1(command));
-    ASSERT_EQ(Unknown(eq), "0");
-    ASSERT_EQ(eq.Load(), 0);
-  }
+  static void Change(CEqQX7300& eq) { SimCopyFixture::Change(eq, kChanged); }
 
   // What the panels show: an element's synchronization source, the update rate.
   static QString SyncText(CEqQX7300& eq, int element) {
@@ -118,24 +87,6 @@ class CopyAgainstSim : public ::testing::Test {
     eq.GetUpdateRateParam(&r, 0, 0, 0);
     return r.UpdateRate.CurrentText();
   }
-
-  // From here on, Received() lists only what comes after.
-  void Mark() { mark_ = QFile(trafficFile_).size(); }
-
-  // The commands instrument i received since Mark(), in order, without the
-  // simulator's own commands.
-  QStringList Received(int i) {
-    Unknown(*eqs_[static_cast<std::size_t>(i)]);
-    return testsim::LoggedCommands(trafficFile_, mark_, i);
-  }
-  // Only the setting commands (no queries).
-  QStringList Sets(int i) { return testsim::SettingCommands(Received(i)); }
-
-  testsim::SimProcess sim_;
-  std::array<std::unique_ptr<CEqQX7300>, 4> eqs_;
-  CConfigData cfg_;
-  QString trafficFile_;
-  qint64 mark_ = 0;
 };
 
 // The table step a setting command belongs to, by its header (as the

@@ -21,7 +21,7 @@
 #include "instrument/SettingRecords.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "support/ProgressLog.h"
-#include "support/SimProcess.h"
+#include "support/SimCopyFixture.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -61,59 +61,13 @@ const char* const kChanged[] = {
     ":AUX1:SCAL 2.5000",                 // AUX
 };
 
-class CopyAgainstSim : public ::testing::Test {
+class CopyAgainstSim : public testsim::SimCopyFixture<CEqQX9600, 2> {
  protected:
-  void SetUp() override {
-    testlog::Start();
-    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    trafficFile_ = testenv::root() + QStringLiteral("/traffic9600.log");
-    QFile::remove(trafficFile_);
-  }
-  void TearDown() override {
-    AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();  // the objects are the test's
-    for (auto& eq : eqs_)
-      if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
-    AppState::Get().SetSettingsFilePath(QString());
-  }
+  CopyAgainstSim() : SimCopyFixture("traffic9600.log") {}
 
-  void Serve(const QStringList& extra) {
-    QStringList args = {QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"), QStringLiteral("/LOG:") + trafficFile_};
-    sim_.start(args + extra);
-    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
-  }
-
-  // Instrument i connected, loaded and registered as entry i.
-  CEqQX9600& Connect(int i) {
-    auto& eq = eqs_[static_cast<std::size_t>(i)];
-    eq = std::make_unique<CEqQX9600>();
-    EXPECT_EQ(eq->EqConnect(testsim::SimRecord(kKind, sim_.simPort(i)), false), 0);
-    EXPECT_EQ(eq->Initialize(1), 0);
-    EXPECT_EQ(eq->Load(), 0);
-    cfg_.EquipmentRegistry[i].Equipment = eq.get();
-    AppServices::Get().SetConfig(&cfg_);
-    return *eq;
-  }
-
-  static void Change(CEqQX9600& eq) {
-    for (const char* command : kChanged) eq.Set(eq.DeviceId, QString::fromLatin1(command));
-    ASSERT_EQ(Unknown(eq), "0");
-    ASSERT_EQ(eq.Load(), 0);
-  }
-
-  void Mark() { mark_ = QFile(trafficFile_).size(); }
-
-  QStringList Received(int i) {
-    Unknown(*eqs_[static_cast<std::size_t>(i)]);
-    return testsim::LoggedCommands(trafficFile_, mark_, i);
-  }
-  QStringList Sets(int i) { return testsim::SettingCommands(Received(i)); }
-
-  testsim::SimProcess sim_;
-  std::array<std::unique_ptr<CEqQX9600>, 2> eqs_;
-  CConfigData cfg_;
-  QString trafficFile_;
-  qint64 mark_ = 0;
+  void Serve(const QStringList& extra) { StartSim({}, extra); }
+  CEqQX9600& Connect(int i) { return SimCopyFixture::Connect(i, kKind); }
+  static void Change(CEqQX9600& eq) { SimCopyFixture::Change(eq, kChanged); }
 };
 
 TEST_F(CopyAgainstSim, ACopyOntoAnEqualInstrumentSendsNothingForEveryKey) {
