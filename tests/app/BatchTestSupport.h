@@ -27,6 +27,7 @@
 #include "framework/WindowHandles.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/WaitUntil.h"
 
@@ -184,13 +185,8 @@ inline bool writeSettingsFileFrom(int simPort, int kind, const QString& writer, 
   cfg.InitFolders(path(writer + QStringLiteral("/PelmoraEfree")));
   AppServices::Get().SetConfig(&cfg);
   registerDrivers();
-  ConnectionSetting cs;
+  ConnectionSetting cs = testsim::SimRecord(kind, simPort);
   cs.Enable = true;
-  cs.ModelKind = kind;
-  cs.WireKind = 1;
-  cs.IP = kSimulatorIp;
-  cs.SimPort = simPort;
-  cs.Serial = QStringLiteral("Simulator");
   const bool created = cfg.CreateEquipment(0, cs, false);
   EXPECT_TRUE(created);
   bool connected = false;

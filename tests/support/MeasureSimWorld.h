@@ -25,6 +25,7 @@
 #include "measurement/MeasureMessageQueue.h"
 #include "measurement/MeasureViewSlots.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 #include "support/WaitUntil.h"
@@ -70,13 +71,8 @@ class MeasureSimWorld : public ::testing::Test {
   // The simulator's first instrument registered as entry 0, model `kind`,
   // and connected as the program's connect step does.
   bool Connect(SimProcess& sim, int kind) {
-    ConnectionSetting cs;
+    ConnectionSetting cs = SimRecord(kind, sim.simPort(0));
     cs.Enable = true;
-    cs.ModelKind = kind;
-    cs.WireKind = 1;
-    cs.IP = kSimulatorIp;
-    cs.SimPort = sim.simPort(0);
-    cs.Serial = QStringLiteral("Simulator");
     if (!cfg->CreateEquipment(0, cs, false)) return false;
     return testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
   }
