@@ -410,16 +410,22 @@ inline double ConsecutiveReference(CEquipment& eq, const QString& query, int exc
   return Median(runs);
 }
 
-// `eq` connected over the LAN to the simulated instrument of model kind
-// `kind` on `port` and initialised with `initFlag`.
-inline bool ConnectSim(CEquipment& eq, int kind, int port, int initFlag) {
+// The LAN record that reaches the simulated instrument of model kind
+// `kind` on `port`.
+inline ConnectionSetting SimRecord(int kind, int port) {
   ConnectionSetting record;
   record.ModelKind = kind;
   record.WireKind = 1;
   record.IP = kSimulatorIp;
   record.Serial = QStringLiteral("Simulator");
   record.SimPort = port;
-  return eq.EqConnect(record, false) == 0 && eq.Initialize(initFlag) == 0;
+  return record;
+}
+
+// `eq` connected over the LAN to the simulated instrument of model kind
+// `kind` on `port` and initialised with `initFlag`.
+inline bool ConnectSim(CEquipment& eq, int kind, int port, int initFlag) {
+  return eq.EqConnect(SimRecord(kind, port), false) == 0 && eq.Initialize(initFlag) == 0;
 }
 
 // The instrument's queued errors, printed; their number.
