@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -21,12 +22,16 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
 #include <time.h>
 
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ConnectionSetting.h"
 #include "sim/CommandLine.h"
 #include "sim/EpollDispatcher.h"
 #include "sim/SimServer.h"
@@ -403,6 +408,135 @@ inline double ConsecutiveReference(CEquipment& eq, const QString& query, int exc
   std::vector<double> runs;
   for (int r = 0; r < repeats; ++r) runs.push_back(ConsecutiveExchanges(eq, spellings, exchanges));
   return Median(runs);
+}
+
+// The LAN record that reaches the simulated instrument of model kind
+// `kind` on `port`.
+inline ConnectionSetting SimRecord(int kind, int port) {
+  ConnectionSetting record;
+  record.ModelKind = kind;
+  record.WireKind = 1;
+  record.IP = kSimulatorIp;
+  record.Serial = QStringLiteral("Simulator");
+  record.SimPort = port;
+  return record;
+}
+
+// `eq` connected over the LAN to the simulated instrument of model kind
+// `kind` on `port` and initialised with `initFlag`.
+inline bool ConnectSim(CEquipment& eq, int kind, int port, int initFlag) {
+  return eq.EqConnect(SimRecord(kind, port), false) == 0 && eq.Initialize(initFlag) == 0;
+}
+
+// The instrument's queued errors, printed; their number.
+inline int ReportErrors(CEquipment& eq, const char* what) {
+  int n = 0;
+  QString reply;
+  while (eq.Query(eq.DeviceId, QStringLiteral(":STAT:ERR?"), reply) == 0 && !reply.startsWith(QLatin1Char('0'))) {
+    std::printf("%s: %s\n", what, qPrintable(reply));
+    if (++n == 50) break;
+  }
+  return n;
+}
+
+// The source and the target of a copy, registered as entries 0 and 1, the
+// source's settings moved by `sourceSettings` (any the instrument refused
+// reported) before it loads, the target reset.
+template <class Model>
+struct CopyPair {
+  static constexpr int kSource = 0;
+  static constexpr int kTarget = 1;
+  Model source, target;
+  CConfigData cfg;
+
+  bool open(const InProcessSim& sim, int kind, std::span<const char* const> sourceSettings) {
+    if (!ConnectSim(source, kind, sim.port(kSource), 0) || !ConnectSim(target, kind, sim.port(kTarget), 0))
+      return false;
+    for (const char* command : sourceSettings) {
+      source.Set(source.DeviceId, QString::fromLatin1(command));
+      ReportErrors(source, command);
+    }
+    if (source.Load() != 0) return false;
+    cfg.EquipmentRegistry[kSource].Equipment = &source;
+    cfg.EquipmentRegistry[kTarget].Equipment = &target;
+    AppServices::Get().SetConfig(&cfg);
+    return resetTarget();
+  }
+  bool resetTarget() {
+    target.Set(target.DeviceId, QStringLiteral("*RST"));
+    return target.Load() == 0;
+  }
+  ~CopyPair() {
+    AppServices::Get().SetConfig(nullptr);
+    cfg.EquipmentRegistry.clear();  // the objects are this struct's
+    source.EqDisconnect(false);
+    target.EqDisconnect(false);
+  }
+};
+
+// The copy of every setting group, CopyData(target, -1), between two
+// instruments of model kind `kind` that QXSim serves in this process from
+// `simArgs` (at least two listeners), as a ratio to as many consecutive
+// exchanges of one stored-setting query in the same run through the same
+// library path. The commands of one copy are counted in the traffic log of
+// a first run (logging slows the simulator, so nothing is timed there); the
+// copy is timed as the median of a few, the target reset and reloaded
+// before each, untimed. Prints the figures; the exit code: 0 within 1.5, 1
+// above it or when the instruments cannot be reached.
+template <class Model>
+int CopyRatio(const QStringList& simArgs, int kind, std::span<const char* const> sourceSettings) {
+  using Pair = CopyPair<Model>;
+  constexpr int kRepeats = 5;
+
+  int commands = 0;
+  {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("traffic.log"));
+    InProcessSim sim;
+    Pair pair;
+    if (!sim.start(simArgs, log, 2) || !pair.open(sim, kind, sourceSettings)) {
+      std::fprintf(stderr, "cannot reach the simulated instruments\n");
+      return 1;
+    }
+    const int before = LoggedCommands(log);
+    const int result = pair.source.CopyData(Pair::kTarget, -1);
+    commands = LoggedCommands(log) - before;
+    std::printf("CopyData(-1): result %d, %d commands\n", result, commands);
+    ReportErrors(pair.target, "target refused a copied setting");
+  }
+
+  InProcessSim sim;
+  Pair pair;
+  if (!sim.start(simArgs, QString(), 2) || !pair.open(sim, kind, sourceSettings)) {
+    std::fprintf(stderr, "cannot reach the simulated instruments\n");
+    return 1;
+  }
+  QElapsedTimer timer;
+
+  std::vector<double> copies;
+  for (int r = 0; r < kRepeats; ++r) {
+    if (!pair.resetTarget()) {
+      std::fprintf(stderr, "the target did not reload\n");
+      return 1;
+    }
+    timer.restart();
+    pair.source.CopyData(Pair::kTarget, -1);
+    copies.push_back(double(timer.nsecsElapsed()));
+  }
+  // The median copy against the median reference, as the loads are timed.
+  const double copy = Median(copies);
+  if (commands == 0) {
+    std::printf("CopyData(-1): %.2f ms and no command: no group was applied, no ratio\n", copy / 1e6);
+    return 0;
+  }
+  // The reference: as many consecutive exchanges of one stored-setting
+  // query, as the groups send them, in the same run.
+  const QString query = QStringLiteral(":INP:CFAC?");
+  const double reference = ConsecutiveReference(pair.target, query, commands, kRepeats);
+  const double ratio = copy / reference;
+  std::printf("CopyData(-1): %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f (target <= 1.5)\n", commands,
+              copy / 1e6, commands, qPrintable(query), reference / 1e6, ratio);
+  return ratio > 1.5 ? 1 : 0;
 }
 
 }  // namespace bench

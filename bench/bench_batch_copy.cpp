@@ -18,7 +18,6 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
-#include "instrument/ConnectionSetting.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/CDialogBatchCopy.h"
 
@@ -33,15 +32,7 @@ constexpr const char* kSourceSettings[] = {
     ":AOUT:NORM:MODE1 MAN", ":DISP:WAVE:GRAT FRAM", ":MOT:POLE 4",       ":AUX1:SCAL 2.5000",
 };
 
-bool Connect(CEqQX7300& eq, int port) {
-  ConnectionSetting record;
-  record.ModelKind = kQX7300Kind;
-  record.WireKind = 1;
-  record.IP = kSimulatorIp;
-  record.Serial = QStringLiteral("Simulator");
-  record.SimPort = port;
-  return eq.EqConnect(record, false) == 0 && eq.Initialize(0) == 0;
-}
+bool Connect(CEqQX7300& eq, int port) { return bench::ConnectSim(eq, kQX7300Kind, port, 0); }
 
 bool ResetTarget(CEqQX7300& target) {
   target.Set(target.DeviceId, QStringLiteral("*RST"));

@@ -27,7 +27,6 @@
 #include "controls/TreeEditTypes.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/CParameterTreeView.h"
@@ -72,13 +71,7 @@ struct Registry {
 
   bool open(const bench::InProcessSim& sim) {
     for (int i = 0; i < kInstruments; ++i) {
-      ConnectionSetting record;
-      record.ModelKind = modelkind::QX7300E;
-      record.WireKind = 1;
-      record.IP = kSimulatorIp;
-      record.Serial = QStringLiteral("Simulator");
-      record.SimPort = sim.port(i);
-      if (eq[i].EqConnect(record, false) != 0 || eq[i].Initialize(0) != 0) return false;
+      if (!bench::ConnectSim(eq[i], modelkind::QX7300E, sim.port(i), 0)) return false;
       cfg.EquipmentRegistry[i].Enable = true;
       cfg.EquipmentRegistry[i].Equipment = &eq[i];
     }

@@ -7,19 +7,11 @@
 #include <QCoreApplication>
 
 #include "BenchSim.h"
-#include "instrument/ConnectionSetting.h"
 #include "models/qx600/CEqQX600.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   return bench::LoadRatio<CEqQX600>(
-      "CEqQX600", {QStringLiteral("/EQ:QX603"), QStringLiteral("/OPT:G5,DT,EX1")}, [](CEqQX600& eq, int port) {
-        ConnectionSetting record;
-        record.ModelKind = CEqQX600::kKindQX600;
-        record.WireKind = 1;
-        record.IP = kSimulatorIp;
-        record.Serial = QStringLiteral("Simulator");
-        record.SimPort = port;
-        return eq.EqConnect(record, false) == 0 && eq.Initialize(1) == 0;
-      });
+      "CEqQX600", {QStringLiteral("/EQ:QX603"), QStringLiteral("/OPT:G5,DT,EX1")},
+      [](CEqQX600& eq, int port) { return bench::ConnectSim(eq, CEqQX600::kKindQX600, port, 1); });
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <thread>
 
+#include "BenchSim.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
@@ -89,13 +90,8 @@ int main(int argc, char** argv) {
   cfg.InitFolders(dir.filePath(QStringLiteral("PelmoraEfree")));
   AppServices::Get().SetConfig(&cfg);
   RegisterQX7300Driver();
-  ConnectionSetting record;
+  ConnectionSetting record = bench::SimRecord(14, port);
   record.Enable = true;
-  record.ModelKind = 14;
-  record.WireKind = 1;
-  record.IP = kSimulatorIp;
-  record.SimPort = port;
-  record.Serial = QStringLiteral("Simulator");
   if (!cfg.CreateEquipment(0, record, false) ||
       !OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); })) {
     std::fprintf(stderr, "cannot connect to QXSim\n");

@@ -15,7 +15,6 @@
 #include "BenchSim.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx8500/CEqQX8500.h"
 
@@ -30,13 +29,7 @@ int StartSim(QProcess& sim, const QStringList& extra) {
 // Connected, initialised and loaded as the connect step leaves it, and
 // entry 0 of the registry.
 bool Connect(CConfigData& cfg, CEqQX8500& eq, int port) {
-  ConnectionSetting record;
-  record.ModelKind = 8;
-  record.WireKind = 1;
-  record.IP = kSimulatorIp;
-  record.Serial = QStringLiteral("Simulator");
-  record.SimPort = port;
-  if (eq.EqConnect(record, false) != 0 || eq.Initialize(1) != 0 || eq.Load() != 0) return false;
+  if (!bench::ConnectSim(eq, 8, port, 1) || eq.Load() != 0) return false;
   EquipmentEntry entry;
   entry.Enable = true;
   entry.EqID = 8;

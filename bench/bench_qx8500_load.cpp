@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include "BenchSim.h"
-#include "instrument/ConnectionSetting.h"
 #include "models/qx8500/CEqQX8500.h"
 
 namespace {
@@ -24,15 +23,7 @@ int StartSim(QProcess& sim, const QStringList& extra) {
 }
 
 // Connected and initialised as the connect step leaves it.
-bool Connect(CEqQX8500& eq, int port) {
-  ConnectionSetting record;
-  record.ModelKind = 8;
-  record.WireKind = 1;
-  record.IP = kSimulatorIp;
-  record.Serial = QStringLiteral("Simulator");
-  record.SimPort = port;
-  return eq.EqConnect(record, false) == 0 && eq.Initialize(1) == 0;
-}
+bool Connect(CEqQX8500& eq, int port) { return bench::ConnectSim(eq, 8, port, 1); }
 
 }  // namespace
 

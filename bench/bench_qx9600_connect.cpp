@@ -18,7 +18,6 @@
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx9600/CEqQX9600.h"
 
@@ -27,15 +26,7 @@ namespace {
 const QStringList kSimArgs = {QStringLiteral("/EQ:QX9604"), QStringLiteral("/OPT:MTR1,DA20"),
                               QStringLiteral("/MODULES:531901,531901,531902,531903")};
 
-bool Connect(CEqQX9600& eq, int port) {
-  ConnectionSetting record;
-  record.ModelKind = CEqQX9600::kKind;
-  record.WireKind = 1;
-  record.IP = kSimulatorIp;
-  record.Serial = QStringLiteral("Simulator");
-  record.SimPort = port;
-  return eq.EqConnect(record, false) == 0 && eq.Initialize(1) == 0 && eq.Load() == 0;
-}
+bool Connect(CEqQX9600& eq, int port) { return bench::ConnectSim(eq, CEqQX9600::kKind, port, 1) && eq.Load() == 0; }
 
 struct Step {
   const char* name;

@@ -21,7 +21,6 @@
 #include "base/AppInterface.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/CParameterTreeView.h"
@@ -92,14 +91,7 @@ int main(int argc, char** argv) {
   std::vector<CEqQX7300*> models;
   for (int i = 0; i < kInstruments; ++i) {
     models.push_back(new CEqQX7300);
-    ConnectionSetting record;
-    record.ModelKind = 14;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = ports[static_cast<std::size_t>(i)];
-    if (models.back()->EqConnect(record, false) != 0 || models.back()->Initialize(0) != 0 ||
-        models.back()->Load() != 0) {
+    if (!bench::ConnectSim(*models.back(), 14, ports[static_cast<std::size_t>(i)], 0) || models.back()->Load() != 0) {
       std::fprintf(stderr, "instrument %d did not connect\n", i);
       return 1;
     }

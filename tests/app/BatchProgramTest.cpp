@@ -41,55 +41,15 @@ void expectRun(const Case& c) {
 }
 
 // The same for a run that reaches the instrument: its steps are taken from
-// the messages to a published caller window, which receives every one; a
-// result file, read by polling, may be replaced by the next step (a quick
-// refusal after RUN) before a look sees it.
+// the messages to a published caller window.
 void expectRunSeenByWindow(const Case& c) {
   SCOPED_TRACE(c.name);
-  ResultWindow window;
-  ASSERT_TRUE(window.Publish());
-  const ProgramRun run =
-      runProgram(QStringList(c.args) << QStringLiteral("/HWND:") + QString::asprintf("%08X", window.GetSafeHwnd()),
-                 path(QStringLiteral("result.txt")));
-  ASSERT_TRUE(run.finished) << run.stderrText.toStdString();
-  QStringList steps;
-  const QString prefix = QString::asprintf("%u:", fw::WM_BATCH_RESULT);
-  for (const QString& m : window.Received()) {
-    const QStringList codeStep = m.mid(prefix.size()).split(QLatin1Char('/'));
-    const QString code = codeStep.value(0), step = codeStep.value(1);
-    steps << (step == QLatin1String("1")   ? QStringLiteral("INIT:")
-              : step == QLatin1String("2") ? QStringLiteral("RUN:")
-              : step == QLatin1String("3") ? QStringLiteral("END:")
-                                           : QStringLiteral("ERROR:(%1)").arg(code));
-  }
-  EXPECT_EQ(steps, c.steps);
-  EXPECT_EQ(run.exitCode, c.exitCode);
+  const WindowRun seen = runSeenByWindow(c.args);
+  ASSERT_TRUE(seen.published);
+  ASSERT_TRUE(seen.run.finished) << seen.run.stderrText.toStdString();
+  EXPECT_EQ(seen.steps, c.steps);
+  EXPECT_EQ(seen.run.exitCode, c.exitCode);
   EXPECT_TRUE(appLog().contains(QString::fromLatin1(c.logged))) << c.logged;
-}
-
-// A settings file written by the program's own driver from the simulated
-// instrument on `simPort`, connected as model `kind` from the folder `writer`.
-void WriteSettingsFileFrom(int simPort, int kind, const QString& writer, const QString& cfgFile) {
-  CConfigData cfg;
-  cfg.InitFolders(path(writer + QStringLiteral("/PelmoraEfree")));
-  AppServices::Get().SetConfig(&cfg);
-  RegisterModelDrivers();
-  ConnectionSetting cs;
-  cs.Enable = true;
-  cs.ModelKind = kind;
-  cs.WireKind = 1;
-  cs.IP = kSimulatorIp;
-  cs.SimPort = simPort;
-  cs.Serial = QStringLiteral("Simulator");
-  const bool created = cfg.CreateEquipment(0, cs, false);
-  EXPECT_TRUE(created);
-  if (created) {
-    EXPECT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
-    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
-  }
-  cfg.ClearEquipments();
-  AppServices::Get().SetConfig(nullptr);
-  ClearModelDrivers();
 }
 
 }  // namespace
@@ -198,7 +158,7 @@ TEST(BatchProgram, ASettingsFileReachesAQX7300EAndAMismatchedOneIsRefused) {
 
   // The file, written by the program's own driver from the source.
   const QString cfgFile = path(QStringLiteral("qx7306e.cfg"));
-  WriteSettingsFileFrom(sim.simPort(0), 14, QStringLiteral("writer"), cfgFile);
+  writeSettingsFileFrom(sim.simPort(0), 14, QStringLiteral("writer"), cfgFile, RegisterModelDrivers);
   ASSERT_FALSE(HasFatalFailure());
   const QString option = fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
   ASSERT_FALSE(option.isEmpty());
@@ -231,7 +191,7 @@ TEST(BatchProgram, ASettingsFileReachesAQX8500AndAMismatchedOneIsRefused) {
   ASSERT_NE(target.query(shown), source.query(shown));
 
   const QString cfgFile = path(QStringLiteral("qx8504.cfg"));
-  WriteSettingsFileFrom(sim.simPort(0), 8, QStringLiteral("writer8500"), cfgFile);
+  writeSettingsFileFrom(sim.simPort(0), 8, QStringLiteral("writer8500"), cfgFile, RegisterModelDrivers);
   ASSERT_FALSE(HasFatalFailure());
   const QString option = fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
   ASSERT_EQ(option, QStringLiteral("G6,DA"));

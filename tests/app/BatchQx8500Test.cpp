@@ -9,14 +9,9 @@
 #include "support/SimProcess.h"
 #include "../sim/SimHarness.h"
 #include "BatchTestSupport.h"
-#include "base/AppServices.h"
-#include "core/CConfigData.h"
-#include "core/ConnectRegistry.h"
 #include "framework/Messages.h"
 #include "framework/Profile.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
-#include "support/WaitUntil.h"
 
 using namespace batchtest;
 
@@ -24,24 +19,11 @@ namespace {
 
 // The batch run's steps as the caller's window receives them.
 QStringList RunSeenByWindow(const QStringList& args, int* exitCode) {
-  ResultWindow window;
-  EXPECT_TRUE(window.Publish());
-  const ProgramRun run =
-      runProgram(QStringList(args) << QStringLiteral("/HWND:") + QString::asprintf("%08X", window.GetSafeHwnd()),
-                 path(QStringLiteral("result.txt")));
-  EXPECT_TRUE(run.finished) << run.stderrText.toStdString();
-  *exitCode = run.exitCode;
-  QStringList steps;
-  const QString prefix = QString::asprintf("%u:", fw::WM_BATCH_RESULT);
-  for (const QString& m : window.Received()) {
-    const QStringList codeStep = m.mid(prefix.size()).split(QLatin1Char('/'));
-    const QString step = codeStep.value(1);
-    steps << (step == QLatin1String("1")   ? QStringLiteral("INIT:")
-              : step == QLatin1String("2") ? QStringLiteral("RUN:")
-              : step == QLatin1String("3") ? QStringLiteral("END:")
-                                           : QStringLiteral("ERROR:(%1)").arg(codeStep.value(0)));
-  }
-  return steps;
+  const WindowRun seen = runSeenByWindow(args);
+  EXPECT_TRUE(seen.published);
+  EXPECT_TRUE(seen.run.finished) << seen.run.stderrText.toStdString();
+  *exitCode = seen.run.exitCode;
+  return seen.steps;
 }
 
 }  // namespace
@@ -66,25 +48,7 @@ TEST(BatchQx8500, ASettingsFileReachesAQX8504AndAnotherInstrumentsIsRefused) {
 
   // The file, written by the program's own driver from the source.
   const QString cfgFile = path(QStringLiteral("qx8504.cfg"));
-  {
-    CConfigData cfg;
-    cfg.InitFolders(path(QStringLiteral("writer8500/PelmoraEfree")));
-    AppServices::Get().SetConfig(&cfg);
-    RegisterModelDrivers();
-    ConnectionSetting cs;
-    cs.Enable = true;
-    cs.ModelKind = 8;
-    cs.WireKind = 1;
-    cs.IP = kSimulatorIp;
-    cs.SimPort = sim.simPort(0);
-    cs.Serial = QStringLiteral("Simulator");
-    ASSERT_TRUE(cfg.CreateEquipment(0, cs, false));
-    ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
-    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
-    cfg.ClearEquipments();
-    AppServices::Get().SetConfig(nullptr);
-    ClearModelDrivers();
-  }
+  ASSERT_TRUE(writeSettingsFileFrom(sim.simPort(0), 8, QStringLiteral("writer8500"), cfgFile, RegisterModelDrivers));
   const QString option =
       fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("Option"), QString(), cfgFile);
   ASSERT_FALSE(option.isEmpty());

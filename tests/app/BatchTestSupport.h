@@ -17,9 +17,19 @@
 #include <mutex>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "../core/ConfigTestSupport.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "core/ConnectRegistry.h"
+#include "framework/Messages.h"
 #include "framework/WindowHandles.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/EquipmentFactory.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 
 namespace batchtest {
 
@@ -136,6 +146,59 @@ inline ProgramRun runProgram(const QStringList& args, const QString& resultFile,
   run.lastLine = seen;
   run.stderrText = QString::fromLocal8Bit(p.readAllStandardError());
   return run;
+}
+
+// The program run with `args` and a published window of this process as
+// its caller (/HWND:), which receives every step; a result file, read by
+// polling, may be replaced by the next step (a quick refusal after RUN)
+// before a look sees it.
+struct WindowRun {
+  bool published = false;
+  ProgramRun run;
+  QStringList steps;  // as the window received them: "INIT:", "RUN:", "END:", "ERROR:(n)"
+};
+inline WindowRun runSeenByWindow(const QStringList& args) {
+  WindowRun out;
+  ResultWindow window;
+  out.published = window.Publish();
+  out.run = runProgram(QStringList(args) << QStringLiteral("/HWND:") + QString::asprintf("%08X", window.GetSafeHwnd()),
+                       path(QStringLiteral("result.txt")));
+  const QString prefix = QString::asprintf("%u:", fw::WM_BATCH_RESULT);
+  for (const QString& m : window.Received()) {
+    const QStringList codeStep = m.mid(prefix.size()).split(QLatin1Char('/'));
+    const QString code = codeStep.value(0), step = codeStep.value(1);
+    out.steps << (step == QLatin1String("1")   ? QStringLiteral("INIT:")
+                  : step == QLatin1String("2") ? QStringLiteral("RUN:")
+                  : step == QLatin1String("3") ? QStringLiteral("END:")
+                                               : QStringLiteral("ERROR:(%1)").arg(code));
+  }
+  return out;
+}
+
+// A settings file written by the program's own driver from the simulated
+// instrument on `simPort`, connected as model `kind` from the folder
+// `writer` with the drivers `registerDrivers` registers. Whether the
+// instrument was created and connected.
+inline bool writeSettingsFileFrom(int simPort, int kind, const QString& writer, const QString& cfgFile,
+                                  void (*registerDrivers)()) {
+  CConfigData cfg;
+  cfg.InitFolders(path(writer + QStringLiteral("/PelmoraEfree")));
+  AppServices::Get().SetConfig(&cfg);
+  registerDrivers();
+  ConnectionSetting cs = testsim::SimRecord(kind, simPort);
+  cs.Enable = true;
+  const bool created = cfg.CreateEquipment(0, cs, false);
+  EXPECT_TRUE(created);
+  bool connected = false;
+  if (created) {
+    connected = testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
+    EXPECT_TRUE(connected);
+    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
+  }
+  cfg.ClearEquipments();
+  AppServices::Get().SetConfig(nullptr);
+  ClearModelDrivers();
+  return connected;
 }
 
 }  // namespace batchtest

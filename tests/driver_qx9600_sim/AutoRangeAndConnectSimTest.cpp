@@ -5,6 +5,8 @@
 // the instrument go shortens the link's time-out.
 #include "Qx9600MeasureWorld.h"
 
+#include "support/SimTraffic.h"
+
 #include "base/LangText.h"
 #include "brimlink/brimlink.h"
 #include "framework/ui/MessageBox.h"
@@ -63,9 +65,7 @@ TEST_F(MeasureAgainstSim, RangesMovedByAutoRangeReachTheSnapshotsAndTheSettings)
   ASSERT_EQ(eq->SetRange(&reread), 0);
   EXPECT_EQ(reread.VoltageRange, eq->GetVoltageRangeByValue(600.0f));
 
-  QString unknown;
-  eq->Query(id, QStringLiteral(":SIMulator:UNKNown?"), unknown);
-  EXPECT_EQ(unknown, QStringLiteral("0"));
+  EXPECT_EQ(testsim::Unknown(*eq), "0");
 }
 
 TEST_F(MeasureAgainstSim, EventsReadAsTrueAndFalse) {

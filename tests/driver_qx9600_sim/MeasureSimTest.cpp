@@ -4,6 +4,8 @@
 // the vector views' texts come from the snapshots.
 #include "Qx9600MeasureWorld.h"
 
+#include "support/SimTraffic.h"
+
 namespace {
 
 TEST_F(MeasureAgainstSim, PrimeBlocksDecodeByTheQX9600Layout) {
@@ -47,9 +49,7 @@ TEST_F(MeasureAgainstSim, PrimeBlocksDecodeByTheQX9600Layout) {
   EXPECT_EQ(IntAt(values, layout[L::kElementWord]), 2);
   Measure().StopMeasure(2);
 
-  QString unknown;
-  eq->Query(eq->DeviceId, QStringLiteral(":SIMulator:UNKNown?"), unknown);
-  EXPECT_EQ(unknown, QStringLiteral("0"));
+  EXPECT_EQ(testsim::Unknown(*eq), "0");
 }
 
 }  // namespace
@@ -102,9 +102,7 @@ TEST_F(MeasureAgainstSim, PlainReadsGiveTheCountsTheirCommandsAskFor) {
       EXPECT_EQ(values.size(), 2003u) << trace;
     }
   }
-  QString unknown;
-  eq->Query(id, QStringLiteral(":SIMulator:UNKNown?"), unknown);
-  EXPECT_EQ(unknown, QStringLiteral("0"));
+  EXPECT_EQ(testsim::Unknown(*eq), "0");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "models/common/DataLayout.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/RegisterQX9600.h"
+#include "support/MeasureSimWorld.h"
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -34,49 +35,11 @@
 
 constexpr int kNumeric = static_cast<int>(fw::WM_MEASURE_NUMERIC);
 
-class MeasureAgainstSim : public ::testing::Test {
+class MeasureAgainstSim : public testsim::MeasureSimWorld {
  protected:
-  void SetUp() override {
-    testlog::Start(LogWarning);
-    ClearModelDrivers();
-    RegisterQX9600Driver();
-    cfg = std::make_unique<CConfigData>();
-    cfg->InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
-    cfg->DataFolder = testenv::makeDir(QStringLiteral("data"));
-    AppServices::Get().SetConfig(cfg.get());
-    AppState::Get().SetSettingsFilePath(cfg->SettingsFilePath);
-    MeasureFrame::Get().Reset();
-    ClearMeasureMessages();
-    MeasureViewSlots::Get().Clear();
-    InstallMeasurementHooks(*cfg);
-  }
-  void TearDown() override {
-    if (CMeasure* m = MeasureFrame::Get().Measure(0)) m->StopMeasure(2);
-    RemoveMeasurementHooks(*cfg);
-    cfg->ClearEquipments();
-    ClearMeasureMessages();
-    MeasureViewSlots::Get().Clear();
-    MeasureFrame::Get().Reset();
-    AppServices::Get().SetConfig(nullptr);
-    AppState::Get().SetSettingsFilePath(QString());
-    ClearModelDrivers();
-  }
-  bool Connect(testsim::SimProcess& sim) {
-    ConnectionSetting cs;
-    cs.Enable = true;
-    cs.ModelKind = CEqQX9600::kKind;
-    cs.WireKind = 1;
-    cs.IP = 0x7F000001;
-    cs.SimPort = sim.simPort(0);
-    cs.Serial = QStringLiteral("Simulator");
-    if (!cfg->CreateEquipment(0, cs, false)) return false;
-    return testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
-  }
-  CEqQX9600* Model() const {
-    EquipmentEntry e;
-    return cfg->GetEquipmentEntry(0, e) ? dynamic_cast<CEqQX9600*>(e.Equipment) : nullptr;
-  }
-  static CMeasure& Measure() { return *MeasureFrame::Get().Measure(0); }
+  MeasureAgainstSim() : MeasureSimWorld(RegisterQX9600Driver) {}
+  bool Connect(testsim::SimProcess& sim) { return MeasureSimWorld::Connect(sim, CEqQX9600::kKind); }
+  CEqQX9600* Model() const { return Entry0<CEqQX9600>(); }
 
   // Converts numeric reports as the data thread would until `done` holds
   // (bounded); the newest snapshot's values.
@@ -104,5 +67,4 @@ class MeasureAgainstSim : public ::testing::Test {
     return i;
   }
 
-  std::unique_ptr<CConfigData> cfg;
 };

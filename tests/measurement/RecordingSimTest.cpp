@@ -30,6 +30,7 @@
 #include "models/common/DataLayout.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RegisterQX7300.h"
+#include "support/MeasureSimWorld.h"
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -71,55 +72,11 @@ std::vector<int> PrimeReplySizes(const QString& logPath, int mask) {
   return sizes;
 }
 
-class RecordingSim : public ::testing::Test {
+class RecordingSim : public testsim::MeasureSimWorld {
  protected:
-  void SetUp() override {
-    testlog::Start(LogWarning);
-    ClearModelDrivers();
-    RegisterQX7300Driver();
-    cfg = std::make_unique<CConfigData>();
-    cfg->InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
-    cfg->DataFolder = testenv::makeDir(QStringLiteral("data"));
-    AppServices::Get().SetConfig(cfg.get());
-    AppState::Get().SetSettingsFilePath(cfg->SettingsFilePath);
-    MeasureFrame::Get().Reset();
-    ClearMeasureMessages();
-    MeasureViewSlots::Get().Clear();
-    InstallMeasurementHooks(*cfg);
-  }
-  void TearDown() override {
-    Disconnect();
-    MeasureViewSlots::Get().Clear();
-    ClearMeasureMessages();
-    MeasureFrame::Get().Reset();
-    AppServices::Get().SetConfig(nullptr);
-    AppState::Get().SetSettingsFilePath(QString());
-    ClearModelDrivers();
-  }
-  void Disconnect() {
-    if (CMeasure* m = MeasureFrame::Get().Measure(0)) m->StopMeasure(2);
-    RemoveMeasurementHooks(*cfg);
-    models::SetDataLayoutSource(nullptr);
-    cfg->ClearEquipments();
-    ClearMeasureMessages();
-  }
-
-  bool Connect(testsim::SimProcess& sim) {
-    ConnectionSetting cs;
-    cs.Enable = true;
-    cs.ModelKind = 7;
-    cs.WireKind = 1;
-    cs.IP = 0x7F000001;
-    cs.SimPort = sim.simPort(0);
-    cs.Serial = QStringLiteral("Simulator");
-    if (!cfg->CreateEquipment(0, cs, false)) return false;
-    return testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
-  }
-  CEqQX7300* Model() const {
-    EquipmentEntry e;
-    return cfg->GetEquipmentEntry(0, e) ? dynamic_cast<CEqQX7300*>(e.Equipment) : nullptr;
-  }
-  static CMeasure& Measure() { return *MeasureFrame::Get().Measure(0); }
+  RecordingSim() : MeasureSimWorld(RegisterQX7300Driver) {}
+  bool Connect(testsim::SimProcess& sim) { return MeasureSimWorld::Connect(sim, 7); }
+  CEqQX7300* Model() const { return Entry0<CEqQX7300>(); }
 
   // A continuous run with the wave view open and three traces on; the
   // numeric reports are converted as the data thread would. Returns the
@@ -150,7 +107,6 @@ class RecordingSim : public ::testing::Test {
     return snapshots;
   }
 
-  std::unique_ptr<CConfigData> cfg;
   std::vector<std::vector<CMeasureData>> waveSets;
   int firstSetAt = 0;  // snapshots converted when the first wave set came
 };

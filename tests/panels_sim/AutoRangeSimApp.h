@@ -2,8 +2,8 @@
 
 // The application as the panels on simulated instruments meet it: the
 // auto-range worker started, joined and stopped as the application runs it
-// (a short pass interval), the boxes shown recorded, and texts answered by
-// their id ("#2025").
+// (a short pass interval); AutoRangeApp also records the boxes shown and
+// answers texts by their id ("#2025").
 
 #include <QStringList>
 
@@ -14,19 +14,11 @@
 
 namespace panelsim {
 
-class AutoRangeApp : public FakeApp {
+// The application's auto-range worker: made and resumed for the first
+// window of a user, stopped (bounded) once no user holds a window.
+class AutoRangeWorkerApp : public FakeApp {
  public:
-  AutoRangeApp() {
-    SetMessageBoxHandler([this](const QString& text, const QString&, fw::UINT, fw::Wnd*) {
-      boxes << text;
-      return 1;
-    });
-  }
-  ~AutoRangeApp() override { Stop(); }
-  bool GetAppText(QString& out, int id) const override {
-    out = QLatin1Char('#') + QString::number(id);
-    return true;
-  }
+  ~AutoRangeWorkerApp() override { Stop(); }
   void StartAutoRange(int user, fw::HWND window) override {
     if (!worker) {
       worker = std::make_unique<CAutoRangeThread>();
@@ -47,6 +39,20 @@ class AutoRangeApp : public FakeApp {
     if (worker && (worker->RequestStop(), worker->WaitForEnd(20000))) worker.reset();
   }
   std::unique_ptr<CAutoRangeThread> worker;
+};
+
+class AutoRangeApp : public AutoRangeWorkerApp {
+ public:
+  AutoRangeApp() {
+    SetMessageBoxHandler([this](const QString& text, const QString&, fw::UINT, fw::Wnd*) {
+      boxes << text;
+      return 1;
+    });
+  }
+  bool GetAppText(QString& out, int id) const override {
+    out = QLatin1Char('#') + QString::number(id);
+    return true;
+  }
   QStringList boxes;
 };
 

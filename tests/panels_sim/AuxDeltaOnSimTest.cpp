@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AutoRangeSimApp.h"
 #include "SimRunWorld.h"
 #include "base/AppServices.h"
 #include "framework/UiConstants.h"
@@ -26,35 +27,7 @@
 
 namespace {
 
-// The application's auto-range worker as the application object runs it:
-// made and resumed for the first window of a user, stopped (bounded) once
-// no user holds a window.
-class WorkerApp : public FakeApp {
- public:
-  ~WorkerApp() override { Stop(); }
-  void StartAutoRange(int user, fw::HWND window) override {
-    if (!worker) {
-      worker = std::make_unique<CAutoRangeThread>();
-      worker->SetPassInterval(100);
-      worker->AddUser(user, window);
-      worker->SetCheckFlags(CAutoRangeThread::kAllChecks);
-      worker->Resume();
-      return;
-    }
-    worker->AddUser(user, window);
-  }
-  void StopAutoRange(int user, fw::HWND window) override {
-    if (!worker) return;
-    worker->RemoveUser(user, window);
-    if (worker->UserBits() == 0) Stop();
-  }
-  void Stop() {
-    if (!worker) return;
-    worker->RequestStop();
-    if (worker->WaitForEnd(20000)) worker.reset();
-  }
-  std::unique_ptr<CAutoRangeThread> worker;
-};
+using WorkerApp = panelsim::AutoRangeWorkerApp;
 
 // A QX7304 without the frequency option (instrument 0), a QX7306E and a
 // QX7304, all with AUX, D/A outputs and delta computation, served by one

@@ -10,6 +10,7 @@
 #include "instrument/CEquipment.h"
 #include "models/qx8500/RegisterQX8500.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 
 using namespace panetest;
 
@@ -33,13 +34,8 @@ TEST(ConnectPaneQx8500, BothModelsConnectSaveTheirSettingsAndTakeThemBack) {
   PaneFixture f;
   RegisterQX8500Driver();
   const auto row = [](int kind, int port, const char* model) {
-    ConnectionSetting r;
+    ConnectionSetting r = testsim::SimRecord(kind, port);
     r.Enable = true;
-    r.ModelKind = kind;
-    r.WireKind = 1;
-    r.IP = kSimulatorIp;
-    r.SimPort = port;
-    r.Serial = QStringLiteral("Simulator");
     r.Model = QString::fromLatin1(model);
     return r;
   };

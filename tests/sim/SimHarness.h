@@ -147,4 +147,11 @@ inline void expectExchanges(Client& c, const QList<Exchange>& cases) {
   EXPECT_EQ(lastError(c), kNoError);
 }
 
+// Sends a set and expects it refused with -224, the setting unchanged.
+inline void expectRefused(Client& c, const QByteArray& set, const QByteArray& query, const QByteArray& unchanged) {
+  c.send(set);
+  EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"") << set.constData();
+  EXPECT_EQ(c.query(query), unchanged) << set.constData();
+}
+
 }  // namespace simtest

@@ -223,11 +223,7 @@ TEST(SimQx7300Settings, WiringOutsideTheTableOrOverMixedModulesIsRefused) {
       ":INP:WIR P1W2,P3W5",       // no such unit
       ":INP:WIR \"P1W2,P3W4\"",   // a string
   };
-  for (const QByteArray& set : refused) {
-    c.send(set);
-    EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"") << set.constData();
-    EXPECT_EQ(c.query(":INP:WIR?"), "P1W2,P3W4") << set.constData();
-  }
+  for (const QByteArray& set : refused) simtest::expectRefused(c, set, ":INP:WIR?", "P1W2,P3W4");
 }
 
 // A command of an option the instrument lacks is refused like an unknown

@@ -4,18 +4,13 @@
 
 using simtest::Client;
 using simtest::expectExchanges;
+using simtest::expectRefused;
 using simtest::lastError;
 using simtest::LoggedIn;
 
 namespace {
 
 const QStringList kFull = {"/OPT:G6,DA,CC,FL,MTR", "/STRICT"};
-
-void expectRefused(Client& c, const QByteArray& set, const QByteArray& query, const QByteArray& unchanged) {
-  c.send(set);
-  EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"") << set.constData();
-  EXPECT_EQ(c.query(query), unchanged) << set.constData();
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 using simtest::Client;
 using simtest::Exchange;
 using simtest::expectExchanges;
+using simtest::expectRefused;
 using simtest::kNoError;
 using simtest::lastError;
 using simtest::LoggedIn;
@@ -16,13 +17,6 @@ namespace {
 // current-sensor module on 6 and 7.
 const QStringList kFull = {"/OPT:G7,DA20,MTR1,MTR2,DS",
                            "/MODULES:531901,531901,531901,531902,531902,531903,531903", "/STRICT"};
-
-// Sends a set and expects it refused with -224, the setting unchanged.
-void expectRefused(Client& c, const QByteArray& set, const QByteArray& query, const QByteArray& unchanged) {
-  c.send(set);
-  EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"") << set.constData();
-  EXPECT_EQ(c.query(query), unchanged) << set.constData();
-}
 
 }  // namespace
 

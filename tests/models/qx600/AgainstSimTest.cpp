@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "models/qx600/RegisterQX600.h"
 #include "support/FakeApp.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
@@ -60,12 +60,7 @@ class AgainstSim : public ::testing::Test {
   CEqQX600& Connect(int i, int kind) {
     auto& eq = eqs_[std::size_t(i)];
     eq = std::make_unique<CEqQX600>();
-    ConnectionSetting record;
-    record.ModelKind = kind;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim_.simPort(i);
+    ConnectionSetting record = testsim::SimRecord(kind, sim_.simPort(i));
     record.SettingsOnly = kind == CEqQX600::kKindQX600E;
     EXPECT_EQ(eq->EqConnect(record, false), 0);
     if (kind != CEqQX600::kKindQX600E) {
@@ -95,18 +90,10 @@ class AgainstSim : public ::testing::Test {
   // again now: the instrument's settings as the driver reads them.
   QStringList Queries(int i) {
     Ask(*eqs_[std::size_t(i)], "*OPC?");
-    QFile f(traffic_);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(mark_);
-    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
     QStringList out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
-      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
-      const QString cmd = m.captured(2);
-      if (cmd.endsWith(QLatin1Char('?')) && !cmd.startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive) &&
-          !cmd.startsWith(QStringLiteral(":INTEG:STAT")) && !cmd.startsWith(QStringLiteral(":SYST:")) &&
-          !cmd.startsWith(QStringLiteral(":STAT")) && !cmd.startsWith(QLatin1Char('*')) && !out.contains(cmd))
+    for (const QString& cmd : testsim::LoggedCommands(traffic_, mark_, i)) {
+      if (cmd.endsWith(QLatin1Char('?')) && !cmd.startsWith(QStringLiteral(":INTEG:STAT")) &&
+          !cmd.startsWith(QStringLiteral(":SYST:")) && !cmd.startsWith(QStringLiteral(":STAT")) && !cmd.startsWith(QLatin1Char('*')) && !out.contains(cmd))
         out << cmd;
     }
     return out;
@@ -197,13 +184,7 @@ TEST_F(AgainstSim, FirmwareBeforeOnePointTwentyOneIsRefusedWithItsText) {
     return fw::IDOK;
   });
   CEqQX600 eq;
-  ConnectionSetting record;
-  record.ModelKind = CEqQX600::kKindQX600;
-  record.WireKind = 1;
-  record.IP = kSimulatorIp;
-  record.Serial = QStringLiteral("Simulator");
-  record.SimPort = sim_.simPort(0);
-  EXPECT_EQ(eq.EqConnect(record, false), -1);
+  EXPECT_EQ(eq.EqConnect(testsim::SimRecord(CEqQX600::kKindQX600, sim_.simPort(0)), false), -1);
   EXPECT_EQ(shown, QStringList{QStringLiteral("The firmware of connected QX600 is non-correspondence.")});
   EXPECT_LT(eq.DeviceId, 0);
 }

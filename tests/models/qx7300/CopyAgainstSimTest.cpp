@@ -18,15 +18,18 @@
 #include "base/AppState.h"
 #include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecords.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "support/ProgressLog.h"
-#include "support/SimProcess.h"
+#include "support/SimCopyFixture.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
 namespace {
+
+using testsim::Ask;
+using testsim::Unknown;
 
 constexpr int kEveryGroup = -1;
 
@@ -58,70 +61,18 @@ const char* const kChanged[] = {
     ":AUX1:SCAL 2.5000",                                       // AUX
 };
 
-class CopyAgainstSim : public ::testing::Test {
+class CopyAgainstSim : public testsim::SimCopyFixture<CEqQX7300, 4> {
  protected:
-  void SetUp() override {
-    testlog::Start();
-    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    trafficFile_ = testenv::root() + QStringLiteral("/traffic.log");
-    QFile::remove(trafficFile_);
-  }
-  void TearDown() override {
-    AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();  // the objects are the test's
-    for (auto& eq : eqs_)
-      if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
-    AppState::Get().SetSettingsFilePath(QString());
-  }
+  CopyAgainstSim() : SimCopyFixture("traffic.log") {}
 
   // One QXSim for the instruments of `models` ("/EQ:" list) with `extra`
   // switches, strict, on free ports, logging its traffic.
   void Serve(const QString& models, const QStringList& extra = {}) {
-    QStringList args = {QStringLiteral("/EQ:") + models, QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"),
-                        QStringLiteral("/LOG:") + trafficFile_};
-    sim_.start(args + extra);
-    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
-  }
-
-  // Instrument i connected, loaded and registered as entry i.
-  CEqQX7300& Connect(int i, int kind) {
-    auto& eq = eqs_[static_cast<std::size_t>(i)];
-    eq = std::make_unique<CEqQX7300>();
-    ConnectionSetting record;
-    record.ModelKind = kind;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim_.simPort(i);
-    EXPECT_EQ(eq->EqConnect(record, false), 0);
-    EXPECT_EQ(eq->Initialize(1), 0);
-    EXPECT_EQ(eq->Load(), 0);
-    cfg_.EquipmentRegistry[i].Equipment = eq.get();
-    AppServices::Get().SetConfig(&cfg_);
-    return *eq;
+    StartSim({QStringLiteral("/EQ:") + models}, extra);
   }
 
   // Moves the instrument's settings away from the defaults, then loads.
-  static void Change(CEqQX7300& eq) {
-    for (const char* command : kChanged) eq.Set(eq.DeviceId, QString::fromLatin1(command));
-    ASSERT_EQ(Unknown(eq), "0");
-    ASSERT_EQ(eq.Load(), 0);
-  }
-
-  // The instrument's first unknown or refused command ("0" when none). Its
-  // answer also means the simulator has logged every command sent before.
-  static std::string Unknown(CEqQX7300& eq) {
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
-    return reply.toStdString();
-  }
-
-  // The instrument's own answer to the query form of a setting command.
-  static QString Ask(CEqQX7300& eq, const char* command) {
-    QString reply;
-    eq.Query(eq.DeviceId, QString::fromLatin1(command).section(QLatin1Char(' '), 0, 0) + QLatin1Char('?'), reply);
-    return reply.trimmed();
-  }
+  static void Change(CEqQX7300& eq) { SimCopyFixture::Change(eq, kChanged); }
 
   // What the panels show: an element's synchronization source, the update rate.
   static QString SyncText(CEqQX7300& eq, int element) {
@@ -136,39 +87,6 @@ class CopyAgainstSim : public ::testing::Test {
     eq.GetUpdateRateParam(&r, 0, 0, 0);
     return r.UpdateRate.CurrentText();
   }
-
-  // From here on, Received() lists only what comes after.
-  void Mark() { mark_ = QFile(trafficFile_).size(); }
-
-  // The commands instrument i received since Mark(), in order, without the
-  // simulator's own commands.
-  QStringList Received(int i) {
-    Unknown(*eqs_[static_cast<std::size_t>(i)]);
-    QFile f(trafficFile_);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(mark_);
-    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
-    QStringList out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
-      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
-      if (!m.captured(2).startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive)) out << m.captured(2);
-    }
-    return out;
-  }
-  // Only the setting commands (no queries).
-  QStringList Sets(int i) {
-    QStringList out;
-    for (const QString& c : Received(i))
-      if (!c.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('?'))) out << c;
-    return out;
-  }
-
-  testsim::SimProcess sim_;
-  std::array<std::unique_ptr<CEqQX7300>, 4> eqs_;
-  CConfigData cfg_;
-  QString trafficFile_;
-  qint64 mark_ = 0;
 };
 
 // The table step a setting command belongs to, by its header (as the

@@ -13,13 +13,16 @@
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
 namespace {
+
+using testsim::Ask;
+using testsim::Unknown;
 
 constexpr int kEveryArea = -1;
 
@@ -63,46 +66,18 @@ class CopyAgainstSim : public ::testing::Test {
   void Connect(int i) {
     auto& eq = eqs_[std::size_t(i)];
     eq = std::make_unique<CEqQX8500>();
-    ConnectionSetting record;
-    record.ModelKind = CEqQX8500::kKindQX8500;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim_.simPort(i);
-    ASSERT_EQ(eq->EqConnect(record, false), 0);
+    ASSERT_EQ(eq->EqConnect(testsim::SimRecord(CEqQX8500::kKindQX8500, sim_.simPort(i)), false), 0);
     ASSERT_EQ(eq->Initialize(1), 0);
     ASSERT_EQ(eq->Load(), 0);
     cfg_.EquipmentRegistry[i].Equipment = eq.get();
     AppServices::Get().SetConfig(&cfg_);
   }
 
-  static std::string Unknown(CEqQX8500& eq) {
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
-    return reply.toStdString();
-  }
-  static QString Ask(CEqQX8500& eq, const char* command) {
-    QString reply;
-    eq.Query(eq.DeviceId, QString::fromLatin1(command).section(QLatin1Char(' '), 0, 0) + QLatin1Char('?'), reply);
-    return reply.trimmed();
-  }
   void Mark() { mark_ = QFile(traffic_).size(); }
   // The setting commands instrument i received since Mark().
   QStringList Sets(int i) {
     Unknown(*eqs_[std::size_t(i)]);
-    QFile f(traffic_);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(mark_);
-    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
-    QStringList out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
-      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
-      const QString c = m.captured(2);
-      if (!c.startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive) && !c.section(QLatin1Char(' '), 0, 0).endsWith('?'))
-        out << c;
-    }
-    return out;
+    return testsim::SettingCommands(testsim::LoggedCommands(traffic_, mark_, i));
   }
 
   testsim::SimProcess sim_;

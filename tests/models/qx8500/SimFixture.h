@@ -7,15 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <array>
 #include <memory>
 
 #include "base/AppState.h"
-#include "instrument/ConnectionSetting.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
@@ -45,40 +44,20 @@ class AgainstSim : public ::testing::Test {
   CEqQX8500& Connect(int i, int kind) {
     auto& eq = eqs_[std::size_t(i)];
     eq = std::make_unique<CEqQX8500>();
-    ConnectionSetting record;
-    record.ModelKind = kind;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim_.simPort(i);
-    EXPECT_EQ(eq->EqConnect(record, false), 0);
+    EXPECT_EQ(eq->EqConnect(testsim::SimRecord(kind, sim_.simPort(i)), false), 0);
     EXPECT_EQ(eq->Initialize(1), 0);
     EXPECT_TRUE(eq->CheckEquipmentVersion(eq->Firmware, eq->IdentReply, kind));
     EXPECT_EQ(eq->Load(), 0);
     return *eq;
   }
 
-  static std::string Unknown(CEqQX8500& eq) {
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
-    return reply.toStdString();
-  }
+  static std::string Unknown(CEqQX8500& eq) { return testsim::Unknown(eq); }
 
   void Mark() { mark_ = QFile(traffic_).size(); }
   // What instrument i received since Mark(), without the simulator's own commands.
   QStringList Received(int i) {
     Unknown(*eqs_[std::size_t(i)]);
-    QFile f(traffic_);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(mark_);
-    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
-    QStringList out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
-      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
-      if (!m.captured(2).startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive)) out << m.captured(2);
-    }
-    return out;
+    return testsim::LoggedCommands(traffic_, mark_, i);
   }
 
   testsim::SimProcess sim_;

@@ -10,12 +10,12 @@
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/RegisterQX9600.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -38,19 +38,9 @@ class ConnectAgainstSim : public ::testing::Test {
     AppState::Get().SetSettingsFilePath(QString());
   }
   bool Connect(CEqQX9600& eq, int i) {
-    ConnectionSetting record;
-    record.ModelKind = CEqQX9600::kKind;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim_.simPort(i);
-    return eq.EqConnect(record, false) == 0 && eq.Initialize(1) == 0;
+    return eq.EqConnect(testsim::SimRecord(CEqQX9600::kKind, sim_.simPort(i)), false) == 0 && eq.Initialize(1) == 0;
   }
-  static std::string Unknown(CEqQX9600& eq) {
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
-    return reply.toStdString();
-  }
+  static std::string Unknown(CEqQX9600& eq) { return testsim::Unknown(eq); }
   static QString Ask(CEqQX9600& eq, const char* command) {
     QString reply;
     eq.Query(eq.DeviceId, QString::fromLatin1(command), reply);

@@ -18,15 +18,18 @@
 #include "base/ConnectProgressProxy.h"
 #include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
-#include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecords.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "support/ProgressLog.h"
-#include "support/SimProcess.h"
+#include "support/SimCopyFixture.h"
+#include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
 namespace {
+
+using testsim::Ask;
+using testsim::Unknown;
 
 constexpr int kEveryGroup = -1;
 constexpr int kKind = CEqQX9600::kKind;
@@ -58,94 +61,13 @@ const char* const kChanged[] = {
     ":AUX1:SCAL 2.5000",                 // AUX
 };
 
-class CopyAgainstSim : public ::testing::Test {
+class CopyAgainstSim : public testsim::SimCopyFixture<CEqQX9600, 2> {
  protected:
-  void SetUp() override {
-    testlog::Start();
-    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    trafficFile_ = testenv::root() + QStringLiteral("/traffic9600.log");
-    QFile::remove(trafficFile_);
-  }
-  void TearDown() override {
-    AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();  // the objects are the test's
-    for (auto& eq : eqs_)
-      if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
-    AppState::Get().SetSettingsFilePath(QString());
-  }
+  CopyAgainstSim() : SimCopyFixture("traffic9600.log") {}
 
-  void Serve(const QStringList& extra) {
-    QStringList args = {QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"), QStringLiteral("/LOG:") + trafficFile_};
-    sim_.start(args + extra);
-    ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
-  }
-
-  // Instrument i connected, loaded and registered as entry i.
-  CEqQX9600& Connect(int i) {
-    auto& eq = eqs_[static_cast<std::size_t>(i)];
-    eq = std::make_unique<CEqQX9600>();
-    ConnectionSetting record;
-    record.ModelKind = kKind;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim_.simPort(i);
-    EXPECT_EQ(eq->EqConnect(record, false), 0);
-    EXPECT_EQ(eq->Initialize(1), 0);
-    EXPECT_EQ(eq->Load(), 0);
-    cfg_.EquipmentRegistry[i].Equipment = eq.get();
-    AppServices::Get().SetConfig(&cfg_);
-    return *eq;
-  }
-
-  static void Change(CEqQX9600& eq) {
-    for (const char* command : kChanged) eq.Set(eq.DeviceId, QString::fromLatin1(command));
-    ASSERT_EQ(Unknown(eq), "0");
-    ASSERT_EQ(eq.Load(), 0);
-  }
-
-  // The instrument's first unknown or refused command ("0" when none); its
-  // answer also means the simulator has logged every command sent before.
-  static std::string Unknown(CEqQX9600& eq) {
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
-    return reply.toStdString();
-  }
-
-  static QString Ask(CEqQX9600& eq, const char* command) {
-    QString reply;
-    eq.Query(eq.DeviceId, QString::fromLatin1(command).section(QLatin1Char(' '), 0, 0) + QLatin1Char('?'), reply);
-    return reply.trimmed();
-  }
-
-  void Mark() { mark_ = QFile(trafficFile_).size(); }
-
-  QStringList Received(int i) {
-    Unknown(*eqs_[static_cast<std::size_t>(i)]);
-    QFile f(trafficFile_);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(mark_);
-    static const QRegularExpression line(QStringLiteral("^\\S+ \\[(\\d+)\\] .*? > (.*)$"));
-    QStringList out;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-      const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
-      if (!m.hasMatch() || m.captured(1).toInt() != i + 1) continue;
-      if (!m.captured(2).startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive)) out << m.captured(2);
-    }
-    return out;
-  }
-  QStringList Sets(int i) {
-    QStringList out;
-    for (const QString& c : Received(i))
-      if (!c.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('?'))) out << c;
-    return out;
-  }
-
-  testsim::SimProcess sim_;
-  std::array<std::unique_ptr<CEqQX9600>, 2> eqs_;
-  CConfigData cfg_;
-  QString trafficFile_;
-  qint64 mark_ = 0;
+  void Serve(const QStringList& extra) { StartSim({}, extra); }
+  CEqQX9600& Connect(int i) { return SimCopyFixture::Connect(i, kKind); }
+  static void Change(CEqQX9600& eq) { SimCopyFixture::Change(eq, kChanged); }
 };
 
 TEST_F(CopyAgainstSim, ACopyOntoAnEqualInstrumentSendsNothingForEveryKey) {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <string>
 #include <vector>
 
 #include "base/AppState.h"
 #include "base/CQxException.h"
 #include "framework/Messages.h"
+#include "instrument/ParamItem.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "support/MainWindowRecorder.h"
 #include "support/ScriptedTransport.h"
@@ -62,6 +65,38 @@ class GroupTest : public ::testing::Test {
   ScriptedTransport inst;
   CEqQX9600 eq;
   int id = -1;
+};
+
+// The choice texts of a list, in order.
+inline QStringList Texts(const ParamItem& item) {
+  QStringList out;
+  for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
+  return out;
+}
+
+// A panel's pair (the Get and the Set of its record) against an instrument
+// that answers every query with "0".
+class PairTest : public GroupTest {
+ protected:
+  void SetUp() override {
+    GroupTest::SetUp();
+    inst.ReplyMatching(".*\\?", "0");
+  }
+  // The setting commands sent so far, without the queries.
+  Commands Sets() const {
+    Commands sets;
+    for (const std::string& s : Sent())
+      if (s.back() != '?') sets.push_back(s);
+    return sets;
+  }
+  // The record of `element` as a Get of every field leaves it.
+  template <class R>
+  R Read(int (CEqQX9600::*get)(R*, int, int, int), int element = 0) {
+    R r;
+    r.Mask = -1;
+    EXPECT_EQ((eq.*get)(&r, element, 0, 0), 0);
+    return r;
+  }
 };
 
 }  // namespace qx9600test

@@ -11,6 +11,7 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/RangeTables.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -24,13 +25,7 @@ class ParamsAgainstSim : public ::testing::Test {
                QStringLiteral("/MODULES:531901,531901,531901,531902,531902,531903,531903"), QStringLiteral("/STRICT"),
                QStringLiteral("/PORT:0")});
     ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
-    ConnectionSetting record;
-    record.ModelKind = CEqQX9600::kKind;
-    record.WireKind = 1;
-    record.IP = kSimulatorIp;
-    record.Serial = QStringLiteral("Simulator");
-    record.SimPort = sim.simPort(0);
-    ASSERT_EQ(eq.EqConnect(record, false), 0);
+    ASSERT_EQ(eq.EqConnect(testsim::SimRecord(CEqQX9600::kKind, sim.simPort(0)), false), 0);
     ASSERT_EQ(eq.Initialize(1), 0);
     ASSERT_EQ(eq.Load(), 0);
   }
@@ -38,11 +33,7 @@ class ParamsAgainstSim : public ::testing::Test {
     if (eq.DeviceId >= 0) eq.EqDisconnect(false);
     AppState::Get().CommFailureReported = false;
   }
-  std::string Unknown() {
-    QString reply;
-    eq.Query(eq.DeviceId, QStringLiteral(":SIMulator:UNKNown?"), reply);
-    return reply.toStdString();
-  }
+  std::string Unknown() { return testsim::Unknown(eq); }
 
   // Get, change, Set (0), load, Get again: the changed field reads back.
   template <class R>

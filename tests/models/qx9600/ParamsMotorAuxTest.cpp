@@ -6,24 +6,18 @@
 namespace {
 
 using qx9600test::Commands;
+using qx9600test::Texts;
 
 constexpr std::uint64_t Bit(int n) { return 1ULL << n; }
 
-QStringList Texts(const ParamItem& item) {
-  QStringList out;
-  for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
-  return out;
-}
-
-class MotorAuxPairTest : public qx9600test::GroupTest {
+class MotorAuxPairTest : public qx9600test::PairTest {
  protected:
   void SetUp() override {
-    GroupTest::SetUp();
+    PairTest::SetUp();
     eq.ElementNum = 2;
     eq.OptMotor = eq.OptMotor2 = true;
     eq.OptAux = eq.OptAux2 = true;
     eq.SyncSourceList.Rebuild(eq);
-    inst.ReplyMatching(".*\\?", "0");
   }
   // A record as the panel has it after a Get of every field of `unit`,
   // the two correction actions left out.
@@ -33,12 +27,6 @@ class MotorAuxPairTest : public qx9600test::GroupTest {
     EXPECT_EQ(eq.GetMotorAuxParam(&r, unit, 0, 0), 0);
     r.Mask[1] = r.Mask[2] = MotorAuxParam::kAll & ~(Bit(48) | Bit(49));
     return r;
-  }
-  Commands Sets() const {
-    Commands sets;
-    for (const std::string& s : Sent())
-      if (s.back() != '?') sets.push_back(s);
-    return sets;
   }
 };
 

@@ -6,32 +6,13 @@
 namespace {
 
 using qx9600test::Commands;
+using qx9600test::Texts;
 
-QStringList Texts(const ParamItem& item) {
-  QStringList out;
-  for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
-  return out;
-}
-
-class RangeFilterPairTest : public qx9600test::GroupTest {
+class RangeFilterPairTest : public qx9600test::PairTest {
  protected:
   void SetUp() override {
-    GroupTest::SetUp();
+    PairTest::SetUp();
     eq.ElementNum = 4;
-    inst.ReplyMatching(".*\\?", "0");
-  }
-  Commands Sets() const {
-    Commands sets;
-    for (const std::string& s : Sent())
-      if (s.back() != '?') sets.push_back(s);
-    return sets;
-  }
-  template <class R>
-  R Read(int (CEqQX9600::*get)(R*, int, int, int), int element) {
-    R r;
-    r.Mask = -1;
-    EXPECT_EQ((eq.*get)(&r, element, 0, 0), 0);
-    return r;
   }
   // The current-range rows whose token the Get kept.
   QStringList Usable(const RangeParam& r) {

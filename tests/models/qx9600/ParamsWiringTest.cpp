@@ -6,12 +6,7 @@
 namespace {
 
 using qx9600test::Commands;
-
-QStringList Texts(const ParamItem& item) {
-  QStringList out;
-  for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
-  return out;
-}
+using qx9600test::Texts;
 
 class WiringPairTest : public qx9600test::GroupTest {
  protected:

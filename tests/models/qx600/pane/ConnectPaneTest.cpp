@@ -7,6 +7,7 @@
 #include "instrument/CEquipment.h"
 #include "models/qx600/RegisterQX600.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 
 using namespace panetest;
 
@@ -31,13 +32,8 @@ TEST(Qx600ConnectPane, EachVariantConnectsAndLoadsFromThePane) {
         << sim.errors().toStdString();
     PaneFixture f;
     RegisterQX600Driver();
-    ConnectionSetting row;
+    ConnectionSetting row = testsim::SimRecord(6, sim.simPort(0));
     row.Enable = true;
-    row.ModelKind = 6;
-    row.WireKind = 1;
-    row.IP = kSimulatorIp;
-    row.SimPort = sim.simPort(0);
-    row.Serial = QStringLiteral("Simulator");
     row.Model = QLatin1String(v.model);
     CAssistantConnect::NewConnectionRows = {row};
     CAssistantConnect& pane = f.Open();
@@ -50,9 +46,7 @@ TEST(Qx600ConnectPane, EachVariantConnectsAndLoadsFromThePane) {
     ASSERT_TRUE(f.cfg.GetEquipmentEntry(0, entry));
     ASSERT_NE(entry.Equipment, nullptr);
     EXPECT_EQ(entry.Equipment->GetElementNum(false), v.elements);
-    QString unknown;
-    entry.Equipment->Query(entry.Equipment->DeviceId, QStringLiteral(":SIMulator:UNKNown?"), unknown);
-    EXPECT_EQ(unknown, QStringLiteral("0"));
+    EXPECT_EQ(testsim::Unknown(*entry.Equipment), "0");
     f.Click(1023);
     ASSERT_TRUE(f.WaitIdle());
     EXPECT_FALSE(pane.Online());
