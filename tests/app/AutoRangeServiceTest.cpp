@@ -183,6 +183,9 @@ TEST_F(AutoRangeService, AStopThatTimesOutIsLoggedAndTheThreadKept) {
 
 TEST_F(AutoRangeService, AMeasurementStartPausesTheThreadAndItsStopReleasesIt) {
   AddInstrument(false);
+  // No measurement thread: against the fake it would fail, and its reconnect
+  // stops the auto-range thread whenever the start and the stop lie apart.
+  SetMeasureThreadFactory(nullptr);
   app->StartAutoRange(0, &a);
   CAutoRangeThread* thread = app->AutoRangeThread.get();
   ASSERT_TRUE(thread->WaitForPasses(1, 10000));

@@ -31,6 +31,8 @@ ScaledRangeArgs Range(float voltage, float current, int markerMode = 0, int term
 TEST(Qx8500ValueText, MarkersAndDigitsByFunction) {
   CEqQX8500 eq;
   eq.ElementCount = 1;
+  // Kept for the whole table: a row points into it.
+  const QByteArray integTime = FormatIntegTime(1234.5f).toLatin1();
   const struct {
     float value;
     int index;
@@ -55,7 +57,7 @@ TEST(Qx8500ValueText, MarkersAndDigitsByFunction) {
       {kInf, 49, Range(150, 5, 1), kMain, "---O F---"},
       {3.6e8f, 16, Range(150, 5), kMain, "---O F---"},
       {-1.0f, 16, Range(150, 5), kMain, "---O F---"},
-      {1234.5f, 16, Range(150, 5), kMain, FormatIntegTime(1234.5f).toLatin1().constData()},
+      {1234.5f, 16, Range(150, 5), kMain, integTime.constData()},
       {20.0f, 5, Range(150, 5), kMain, "---O F---"},  // lambda at its limit
       // Digits.
       {100.0f, 0, Range(150, 5), kMain, "100.000 "},  // range row {600, 2, 0}
