@@ -21,6 +21,14 @@ class DescriptorServer : public QTcpServer {
 
 SimServer::SimServer(QObject* parent) : QObject(parent) {}
 
+SimServer::~SimServer() {
+  // Sessions close first: each tells its instrument and may write to the
+  // traffic log, and both must still be there.
+  qDeleteAll(findChildren<Session*>(Qt::FindDirectChildrenOnly));
+  qDeleteAll(servers_);
+  servers_.clear();
+}
+
 int SimServer::unknownCommands() const {
   int n = 0;
   for (const Instrument* i : instruments_) n += i->unknownCount();

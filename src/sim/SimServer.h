@@ -34,6 +34,7 @@ class SimServer : public QObject {
   Q_OBJECT
  public:
   explicit SimServer(QObject* parent = nullptr);
+  ~SimServer() override;
   // Creates the instruments and opens every listener; false with *error set
   // when one cannot listen (nothing stays open then).
   bool start(const ServerOptions& options, QString* error);

@@ -73,7 +73,10 @@ struct Filler {
   void reals(T (&a)[N]) {
     for (T& x : a) x = T(next() % 400) * T(0.125) - T(20);
   }
-  int font() { return (next() % 40 + 6) << 16 | next() % 16; }
+  int font() {
+    const int size = next() % 40 + 6;  // drawn first: the golden files hold this order
+    return size << 16 | next() % 16;
+  }
   void look(int& font, int& text, int& back) {
     font = this->font();
     text = next();
