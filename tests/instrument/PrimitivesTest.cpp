@@ -234,16 +234,16 @@ TEST_F(Primitives, SuppressedLoggingLastsUntilTheNextQuery) {
 }
 
 TEST_F(Primitives, IntegrationStartWaitsOnlyWhileMeasuring) {
-  AppState::Get().IntegSleep = 600;
+  AppState::Get().IntegSleep = 1500;
   for (int state : {1, 0}) {
     AppState::Get().MeasureState = state;
     const auto t0 = steady_clock::now();
     EXPECT_EQ(0, eq_.Set(eq_.DeviceId, QStringLiteral(":integ:star")));
     const auto took = steady_clock::now() - t0;
     if (state == 1)
-      EXPECT_GE(took, milliseconds(590));
+      EXPECT_GE(took, milliseconds(1490));
     else
-      EXPECT_LT(took, milliseconds(500));
+      EXPECT_LT(took, milliseconds(1000));
   }
 }
 

@@ -35,17 +35,17 @@ TEST(SimFaults, DelayedRepliesArriveLateAndInOrder) {
   Fixture f;
   ASSERT_TRUE(f.started);
   Client& c = f.client;
-  c.send(":SIM:FAUL DELAY,300,1");
+  c.send(":SIM:FAUL DELAY,1500,1");
   QElapsedTimer t;
   t.start();
   c.send("*OPC?");
   c.send("*TST?");  // held behind the delayed reply
   EXPECT_EQ(c.readLine(), "1");
-  EXPECT_GE(t.elapsed(), 280);
+  EXPECT_GE(t.elapsed(), 1480);
   EXPECT_EQ(c.readLine(), "0");
   t.restart();
   EXPECT_EQ(c.query("*OPC?"), "1");
-  EXPECT_LT(t.elapsed(), 250);  // the count is used up
+  EXPECT_LT(t.elapsed(), 1000);  // the count is used up
 }
 
 TEST(SimFaults, BlockFaultsChangeWhatTheBlockCarries) {

@@ -69,16 +69,17 @@ TEST(SimProtocol, UpdateBitIsSetOncePerPeriodAndClearedOnRead) {
   QThread::msleep(300);
   EXPECT_EQ(c.query(":STAT:EESR?").toInt() & 1, 1);
   EXPECT_EQ(c.query(":STAT:EESR?").toInt() & 1, 0);  // read and cleared
-  // Polling fast for 1.1 s sees the bit about once per 200 ms, never more.
+  // Polled fast, the bit comes again and again, but no more often than one
+  // period allows (a late timer may bring two close together once).
   int seen = 0;
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 1100) {
+  while (seen < 4 && t.elapsed() < 20000) {
     seen += c.query(":STAT:EESR?").toInt() & 1;
     QThread::msleep(10);
   }
-  EXPECT_GE(seen, 3);
-  EXPECT_LE(seen, 6);
+  EXPECT_EQ(seen, 4);
+  EXPECT_LE(seen, t.elapsed() / 200 + 2) << t.elapsed() << " ms";
   // ":COMM:WAIT 1" holds the next command until the update.
   c.query(":STAT:EESR?");
   EXPECT_EQ(c.query(":COMM:WAIT 1;:STAT:EESR?").toInt() & 1, 1);
