@@ -347,9 +347,17 @@ TEST_P(FourInstrumentBlockSize, ABlockOfAnotherSizeLogsQueryNumPrimeErrorAndEnds
   EXPECT_EQ(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
   EXPECT_EQ(Count(fw::WM_MEASURE_END), 0);
   clients[2]->send(GetParam().command);
-  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_END) >= 1; }));
+  // The refused block ends the run, which reports its end and reconnects. A
+  // reconnect that succeeds starts a fresh run, and that start clears the
+  // reports not yet taken: then the logged reconnect shows the end.
+  ASSERT_TRUE(Serve([&] {
+    return Count(fw::WM_MEASURE_END) >= 1 || testlog::Count(QStringLiteral("Reconnect OK")) > 0;
+  }));
   EXPECT_GT(testlog::Count(QStringLiteral("QueryNumPrime Error")), 0);
-  EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 1);
+  if (Count(fw::WM_MEASURE_END) >= 1) {
+    EXPECT_EQ(Count(fw::WM_EQUIPMENT_EXCEPTION), 1);
+  }
+  EXPECT_LE(Count(fw::WM_EQUIPMENT_EXCEPTION), 1);
   CMeasure::SetThreadStopWait(5000);
   Measure(0).StopMeasure(2);
   CMeasure::SetThreadStopWait(60000);

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -60,6 +61,13 @@ void enterTest() {
 
 void leaveTest() {
   if (g_world) {
+    // PE_KEEP_TEST_DIR keeps a test's folder (its logs, files) to look at.
+    if (std::getenv("PE_KEEP_TEST_DIR")) {
+      g_world->setAutoRemove(false);
+      std::fprintf(stderr, "test folder kept: %s\n", qPrintable(g_world->path()));
+      g_world.reset();
+      return;
+    }
     g_world->remove();
     g_world.reset();
   }
