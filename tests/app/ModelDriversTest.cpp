@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "instrument/CEqRG2600.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/qx600/CEqQX600.h"
@@ -36,6 +40,57 @@ TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly)
       EXPECT_NE(dynamic_cast<CEqRG2600*>(eq.get()), nullptr);
     } else {
       EXPECT_EQ(eq, nullptr);
+    }
+  }
+  ClearModelDrivers();
+}
+
+// What each model answers to the fixed capability questions that windows ask
+// before they offer a step, a view or a dialog field.
+TEST(ModelDrivers, EachModelAnswersTheFixedCapabilityQuestions) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  struct Model {
+    const char* name;
+    int kind;
+  };
+  const Model models[] = {{"7300", 7}, {"9600", 17}, {"8500", 8}, {"600", 6},  {"410", 2},
+                          {"110", 0},  {"130", 1},   {"410HC", 3}, {"RG2600", 16}};
+  // The models answering true; every other model answers false.
+  struct Flag {
+    const char* name;
+    bool (CEquipment::*ask)() const;
+    std::vector<std::string> trueIn;
+  };
+  const std::vector<Flag> flags = {
+      {"IsCompatibleSetting15", &CEquipment::IsCompatibleSetting15, {"7300", "9600", "8500", "600", "410", "410HC"}},
+      {"IsIntegReserveDisable", &CEquipment::IsIntegReserveDisable, {"410", "410HC"}},
+      {"IsIntegTimerExtend", &CEquipment::IsIntegTimerExtend, {"7300", "9600"}},
+      {"IsIntegWPTypeEnable", &CEquipment::IsIntegWPTypeEnable, {"7300", "9600", "600"}},
+      {"IsCapability20", &CEquipment::IsCapability20, {"7300", "9600"}},
+      {"IsMeasureSyncEnable", &CEquipment::IsMeasureSyncEnable, {"7300", "9600", "600"}},
+      {"IsMeasureSyncStore", &CEquipment::IsMeasureSyncStore, {"7300", "9600", "600"}},
+      {"IsTrendItemExtend", &CEquipment::IsTrendItemExtend, {"7300", "9600"}},
+      {"IsTrendItemExtend2", &CEquipment::IsTrendItemExtend2, {"7300", "9600", "600"}},
+      {"IsMotorAuxChannel", &CEquipment::IsMotorAuxChannel, {"7300", "9600"}},
+      {"IsMotorAuxChannel2", &CEquipment::IsMotorAuxChannel2, {"7300", "9600"}},
+      {"IsVectorExtend", &CEquipment::IsVectorExtend, {"7300", "9600"}},
+      {"IsBarRangeEnable", &CEquipment::IsBarRangeEnable, {"7300", "9600", "8500", "600"}},
+      {"IsSingleElementSelect", &CEquipment::IsSingleElementSelect, {"8500", "410", "410HC"}},
+      {"IsModeBarAltImage", &CEquipment::IsModeBarAltImage, {"410", "410HC"}},
+      {"IsVectorDrawExtend", &CEquipment::IsVectorDrawExtend, {"7300", "9600"}},
+      {"IsModeBarHelpImage", &CEquipment::IsModeBarHelpImage, {"7300", "9600"}},
+      {"IsNullEnable", &CEquipment::IsNullEnable, {"7300", "9600", "8500", "600"}},
+      {"IsCycleByCycleEnable", &CEquipment::IsCycleByCycleEnable, {"8500"}},
+      {"IsPFFunctionName", &CEquipment::IsPFFunctionName, {"410", "410HC"}},
+      {"IsSettingFileEnable", &CEquipment::IsSettingFileEnable, {"7300", "9600", "8500", "600", "410", "410HC"}},
+  };
+  for (const Model& m : models) {
+    const auto eq = CreateModelObject(m.kind);
+    ASSERT_NE(eq, nullptr) << m.name;
+    for (const Flag& f : flags) {
+      const bool expected = std::find(f.trueIn.begin(), f.trueIn.end(), m.name) != f.trueIn.end();
+      EXPECT_EQ(((*eq).*f.ask)(), expected) << m.name << " " << f.name;
     }
   }
   ClearModelDrivers();
