@@ -149,6 +149,12 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   bool GetCurrentRangeText(QStringList& out) const override;
   bool IsWiringPanelEnable() const override { return ElementCount >= 2; }
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }
+  // Stores the role (0 master, 1 slave) and sends it at once; a refused
+  // command reaches the caller as an exception.
+  void SetSyncMeasure(int role) override;
+  // Re-reads the averaging state (type 0 or 1) and the NULL state (type 0 or
+  // 2); `flag` set lets a failed query throw.
+  void QueryNullAverageState(int type, int flag) override;
   void GetOptionText(const QString& option, QString* out) override;
 
   // --- Wave channels --------------------------------------------------------------
@@ -233,6 +239,7 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
                                   bool sensorOnly) const override;
   int GetElementRange(int index, int* wiring) override;
+  int GetElementRangeNext(std::uint16_t* index, int* wiring) override;
   void ParseWiring(int* groupA, int* groupB, int* groupC) override;
   // Whether the integration lets a settings file be sent (see the file
   // transfer).

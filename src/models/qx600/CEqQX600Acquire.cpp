@@ -208,6 +208,16 @@ int CEqQX600::QueryNumPrime(std::vector<float>* out, int count, int selector, in
 
 int CEqQX600::SetListNumber() { return Numeric.SetListNumber(*this, DeviceId); }
 
+void CEqQX600::QueryNullAverageState(int type, int flag) {
+  if (type == 0 || type == 1) MeasureCalc.QueryAverageState(*this, DeviceId, flag != 0);
+  if (type == 0 || type == 2) Input.QueryNull(*this, DeviceId, flag != 0);
+}
+
+void CEqQX600::SetSyncMeasure(int role) {
+  MeasureCalc.Synchronize = role;
+  MeasureCalc.SetSynchronize(*this, DeviceId);
+}
+
 int CEqQX600::GetDataOffset(int type, int index, int add) const {
   return models::DataOffset(models::DataLayoutOf(RegistryIndex), type, index, add);
 }

@@ -281,6 +281,16 @@ int CEqQX600::GetElementRange(int index, int* wiring) {
   return n;
 }
 
+// Positions past the elements are the sigma units: the caller walks them
+// from 0, and the index moves past the element block each time.
+int CEqQX600::GetElementRangeNext(std::uint16_t* index, int* wiring) {
+  const int n = GetElementNum(false);
+  const int unit = index != nullptr ? *index : 0;
+  const int first = GetElementRange(unit + n, wiring);
+  if (index != nullptr) *index = static_cast<std::uint16_t>(unit + n);
+  return first;
+}
+
 void CEqQX600::ParseWiring(int* groupA, int* groupB, int* groupC) {
   int first = 0;
   int others = 0;
