@@ -592,6 +592,11 @@ int CEqQX410::QueryNumVal(std::vector<float>* out) {
   });
 }
 
+int CEqQX410::SetListNumber() {
+  Numeric.SetListNumber(*this, DeviceId);
+  return 0;
+}
+
 int CEqQX410::QueryNumListVal(std::vector<float>* out, int listItem, int) {
   return qx410::Guard("CEquipment", "QueryNumListVal", [&] {
     const int l = qx410::CNumeric::ClampList(Numeric.ListCount);
@@ -643,6 +648,14 @@ int CEqQX410::GetElementRange(int index, int* wiring) {
   }
   if (wiring != nullptr) *wiring = 0;
   return ElementCount;
+}
+
+// The sigma unit after the elements; the index moves past the element block.
+int CEqQX410::GetElementRangeNext(std::uint16_t* index, int* wiring) {
+  const int start = index != nullptr ? *index : 0;
+  const int result = GetElementRange(start + ElementCount, wiring);
+  if (index != nullptr) *index = static_cast<std::uint16_t>(start + ElementCount);
+  return result;
 }
 
 // ---- Value texts ---------------------------------------------------------------------------

@@ -165,6 +165,9 @@ class CEqQX410 : public CEquipment {
   int UpdateRangeFromData(std::vector<float>* block, int measureIndex) override;
   int GetWaveDataSize() const override;
   int GetElementRange(int index, int* wiring) override;
+  int GetElementRangeNext(std::uint16_t* index, int* wiring) override;
+  // Sends the stored list item count (nothing without harmonics).
+  int SetListNumber() override;
 
   // --- Value texts -------------------------------------------------------------------
   QString GetValueText(float value, int function, ScaledRangeArgs args, int flags) override;
@@ -236,7 +239,6 @@ class CEqQX410 : public CEquipment {
   int GetDAOutputNum() const override { return DAChannelCount; }
   int GetBarOrderMax() const override { return 50; }
   bool IsHarmonicsEnable() const override { return OptionG5; }
-  bool IsOptionG5() const override { return OptionG5; }
   bool IsDAOutputEnable() const override { return DAChannelCount != 0; }
   bool IsOptionEX() const override { return OptionEX != 0; }
   bool IsUpdateRateAuto() const override;
