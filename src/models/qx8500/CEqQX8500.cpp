@@ -121,6 +121,12 @@ int CEqQX8500::GetWaveDataSize() const {
 
 int CEqQX8500::GetUpdateRateClass() const { return Rate.UpdateRate >= 4 ? 2 : 1; }
 
+int CEqQX8500::GetDataSize(int step, int traceSize, int rateClass) const {
+  const bool byRate = step == 1 || step == 8 || ((step == 2 || step == 4) && traceSize != 1);
+  if (!byRate) return 4;
+  return rateClass == 1 ? 1 : rateClass == 2 ? 2 : 4;
+}
+
 bool CEqQX8500::IsMeasureEndEnable() { return HasWaveWindow(Display.Mode) && Display.WaveTriggerMode == 1; }
 
 int CEqQX8500::GetHarmFunctionIndex(const QString& name) const {
@@ -294,6 +300,14 @@ void CEqQX8500::GetSigmaNameList(QStringList& out, bool) const { models::GetSigm
 
 int CEqQX8500::GetElementRange(int index, int* wiring) {
   return qx8500::ElementRange(PresentWiring(), GetElementNum(false), index, wiring);
+}
+
+int CEqQX8500::GetElementRangeNext(std::uint16_t* index, int* wiring) {
+  const int n = GetElementNum(false);
+  const int at = index != nullptr ? *index : 0;
+  const int result = GetElementRange(at + n, wiring);
+  if (index != nullptr) *index = static_cast<std::uint16_t>(at + n);
+  return result;
 }
 
 void CEqQX8500::ParseWiring(int* groupA, int* groupB, int* groupC) {

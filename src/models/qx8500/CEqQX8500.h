@@ -159,6 +159,22 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetElementCount() const override { return GetElementNum(false); }
   int IsElementValid(int index, bool flag) const override { return index >= 0 && index < GetElementNum(flag); }
   int GetSigmaNum() const override;
+  // Fixed answers of the model: the last-condition file is kept, the
+  // measure step and the integration's D/A rated time are offered, the bar
+  // view scales by the current ranges, the matrix takes one element, NULL
+  // is offered, cycle-by-cycle data exist, and the terminal of a current
+  // input (external sensor) is always there.
+  bool IsSettingFileEnable() const override { return true; }
+  bool IsCompatibleSetting15() const override { return true; }
+  bool IsIntegDARatedTimeEnable() const override { return true; }
+  bool IsBarRangeEnable() const override { return true; }
+  bool IsSingleElementSelect() const override { return true; }
+  bool IsNullEnable() const override { return true; }
+  bool IsCycleByCycleEnable() const override { return true; }
+  bool IsOptionEX() const override { return true; }
+  int GetMatrixMode() const override { return 0; }
+  int GetFunctionTableIndex() const override { return 0; }
+  int GetValueConst70() const override { return 2; }
   // ":SYST:ECL"; a failure is logged and answers 1.
   int SystemEClear() override;
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
@@ -200,6 +216,9 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetMeasureStep() const override;
   int GetWaveDataSize() const override;
   int GetUpdateRateClass() const override;
+  // Bytes per value of an element's data for the measure step, the trace's
+  // size code and the update-rate class.
+  int GetDataSize(int step, int traceSize, int rateClass) const override;
   bool IsMeasureEndEnable() override;
   int GetHarmFunctionIndex(const QString& name) const override;
   QString GetHarmFunctionName(int index) const override;
@@ -248,6 +267,9 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   void GetWiringSigmaName(QStringList& out, bool withSigma) override;
   void GetSigmaNameList(QStringList& out, bool withSigma) const override;
   int GetElementRange(int index, int* wiring) override;
+  // The sum group at *index past the elements; *index then moves on by the
+  // element count.
+  int GetElementRangeNext(std::uint16_t* index, int* wiring) override;
   void ParseWiring(int* groupA, int* groupB, int* groupC) override;
 
   // --- Function lists ----------------------------------------------------------------
