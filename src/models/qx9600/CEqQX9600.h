@@ -146,6 +146,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
 
   // --- The interface's small answers -------------------------------------
   bool IsNumericItemExtend() const override { return NumericItemExtend; }
+  int GetNumNormItemMax() const override { return NumericItemExtend ? 900 : 200; }
   int GetNumNormItemLimit() const override { return NumericItemExtend ? 1000 : 255; }
   int GetWavePointNum() const override { return 2002; }
   bool GetLoadFlag() const override { return LoadFlag; }
@@ -202,6 +203,85 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsWiringPanelEnable() const override;
   int GetMotorChannel(int channel) const override;
   void GetOptionText(const QString& option, QString* out) override;
+
+  // The windows' capability questions: this model has the extended
+  // integration dialog, trend numbering, vector and bar views, the NULL
+  // commands and writes its last-condition file at disconnect.
+  bool IsSettingFileEnable() const override { return true; }
+  bool IsCompatibleSetting15() const override { return true; }
+  bool IsIntegTimerExtend() const override { return true; }
+  bool IsIntegDARatedTimeEnable() const override { return true; }
+  bool IsIntegWPTypeEnable() const override { return true; }
+  bool IsCapability20() const override { return true; }
+  bool IsTrendItemExtend() const override { return true; }
+  bool IsTrendItemExtend2() const override { return true; }
+  bool IsVectorExtend() const override { return true; }
+  bool IsBarRangeEnable() const override { return true; }
+  bool IsVectorDrawExtend() const override { return true; }
+  bool IsModeBarHelpImage() const override { return true; }
+  bool IsNullEnable() const override { return true; }
+  bool IsCapability163() const override { return true; }
+  bool IsCapability164() const override { return true; }
+  bool IsPhaseDiffEnable() const override { return true; }
+  bool IsCapability324() const override { return false; }
+  bool IsMeasureEndFlag() override { return true; }
+  bool IsMotorHarmonicsEnable() const override { return true; }
+  // The function-table rows flagged motor and harmonic (EaM1U ... EaM3I).
+  bool IsMotorFunctionName(const QString& name) const override;
+  bool IsOption326() const override { return Integrate.Independent != 0; }  // independent integration
+  // Element, order and layout constants.
+  int GetElementCount() const override { return GetElementNum(false); }
+  int IsElementValid(int index, bool flag) const override { return index >= 0 && index < GetElementNum(flag) ? 1 : 0; }
+  int GetMatrixMode() const override { return 5; }
+  int GetFunctionTableIndex() const override { return 4; }
+  int GetValueConst70() const override { return 2; }
+  int GetBarOrderMax() const override { return 500; }
+  int GetFunctionIndex218() const override { return 491; }
+  int GetFunctionIndex219() const override { return 11; }
+  int GetFunctionIndex220() const override { return 501; }
+  int GetFunctionIndex222() const override { return 501; }
+  int GetFunctionIndex223() const override { return 10; }
+  int GetFunctionIndex224() const override { return 502; }
+  // The update-rate code of rate entry `index` (0, 5, 10 ... 16); -1 outside.
+  int GetListItemColumn(int index) const override;
+  int GetElementIndex(int index) const override { return index < 0 ? 0 : index; }
+  int GetElementIndexByCount(int index) const override { return index < 0 ? 0 : index; }
+  // "1" to n and, with `withSigma`, "SIGMA", "SIGMB", ... for n / 2 groups.
+  void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
+  void GetOrderNameList(QStringList& out, bool withTotal) const override;
+  // Position of `name` in the order names with "Total"; -1 when none.
+  int GetFunctionIndex(const QString& name) const override;
+  int GetElementRangeNext(std::uint16_t* index, int* wiring) override;
+  int GetModuleTypeList(std::vector<int>& out) const override;
+  // Clears the instrument's error queue; 1 after a logged failure.
+  int SystemEClear() override;
+  void QueryUpdateRate() override;
+  // Type 0 or 1 the averaging state, type 0 or 2 the NULL state; the flag's
+  // low byte says whether a failed query counts as a failure.
+  void QueryNullAverageState(int type, int flag) override;
+  // Kept in the computation group and sent at once.
+  void SetSyncMeasure(int role) override;
+  // --- Update rate, measure step and integration state sizes --------------
+  // 0.01, 100 x the update rate in seconds, 0.05.
+  void GetUpdateRateRange(double* min, double* max, double* step) const override;
+  // The wave time/div in seconds; 0 outside its table.
+  double GetUpdateRateValue() const override;
+  int GetUpdateRateClass() const override;  // 1 below one second, else 2
+  int GetDataSize(int step, int traceSize, int rateClass) const override;
+  // 1 unless the update is triggered: then 4 for NORM, 2 for AUTO.
+  int GetMeasureStep() const override;
+  bool IsMeasureEndEnable() override { return Update.UpdateMode == 1 && Update.WaveTriggerMode == 1; }
+  // The status bit of element 1's integration state (1, 2, 4 or 8).
+  int GetWaveDataSize() const override;
+  int GetTraceDataSize(int element) const override;  // element number 1 to 7
+  int GetTraceValue(int element) const override;     // the raw state; 0 outside 1 to 7
+  // --- Wave channels -------------------------------------------------------
+  // The channel's name: the aux name of a pair set up as AUX inputs.
+  QString GetMotorChannelName(int channel) const override;
+  // The channel's unit text.
+  void GetMotorChannelNameList(QString& out, int channel) const override;
+  // "Speed1" ... "Torque4", or a name beginning "Aux1" ... "Aux8".
+  bool GetMotorChannelUIName(const QString& label) const override;
 
   // --- Ranges and wiring --------------------------------------------------
   int GetCurrentRangeMax(bool external, int element) const override;
@@ -384,7 +464,6 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // followed by its sum group's name with `withSigma`.
   void GetWiringSigmaName(QStringList& out, bool withSigma) override;
   void GetAvailableFunctionList(std::map<int, int>& indexMap, std::vector<int>& list) const override;
-  int GetNumNormItemMax() const override { return 900; }
   // Checks user function `number` (0 to 19) against this model's names:
   // seven elements, three sum groups, orders up to 500.
   bool CheckUserFunction(int number, const QString& expression) const override;

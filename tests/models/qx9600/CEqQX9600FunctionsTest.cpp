@@ -61,6 +61,7 @@ TEST(QX9600Functions, WiringNamesEachUnitAndItsSumGroup) {
 
 TEST(QX9600Functions, ResetItemEmptiesUpToTheItemMaximum) {
   CEqQX9600 eq;
+  eq.NumericItemExtend = true;  // as connecting leaves it: 900 items
   for (auto& item : eq.Numeric.NormalItems) item = {0, 0, 0};
   eq.ResetItem(-1);
   eq.ResetItem(900);
