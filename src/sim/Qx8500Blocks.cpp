@@ -37,9 +37,11 @@ constexpr qint64 kPllBit = 0x1000;
 constexpr qint64 kListBit = 0x4000;
 
 // The values of an element or sum-group word group, and of an element's
-// harmonic group, in word order.
-const QList<QByteArray> kGroupFunctions = {"U",   "I",   "P",   "S",   "Q",   "LAMB", "PHI", "FU",   "FI", "UPP",
-                                           "UMP", "IPP", "IMP", "CFU", "CFI", "PC",   "TIME", "WH", "AH"};
+// harmonic group, in word order. The group is read by list column: U and
+// its five variants (rms, mean, dc, rectified mean and ac), I and its
+// five, then P, S, Q, PF, Phi, FreqU and FreqI.
+const QList<QByteArray> kGroupFunctions = {"U",    "URMS", "UMN", "UDC", "URMN", "UAC",  "I",   "IRMS", "IMN", "IDC",
+                                           "IRMN", "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",   "FI"};
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF", "UTIF", "ITIF", "HVF", "HCF"};
 
 quint32 floatWord(double v) { return std::isnan(v) ? qx7300::kNoData : std::bit_cast<quint32>(float(v)); }

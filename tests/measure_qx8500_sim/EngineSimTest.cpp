@@ -1,7 +1,8 @@
 // A QX8504 with G6, DA and MTR and a QX8502E served by a strict QXSim,
 // connected through the program's registry and acquired by the measurement
 // engine: the items the connection lays out, the prime blocks as the
-// layout reads them, the range records and the vector views' values.
+// layout reads them, the element values where the matrix view reads them,
+// the range records and the vector views' values.
 #include <QRegularExpression>
 
 #include <cmath>
@@ -61,6 +62,34 @@ TEST_F(Qx8500EngineRun, BothInstrumentsAreLaidOutAcquiredAndTheirValuesRead) {
     // The range records of the block are the instrument's ranges.
     const QByteArray range = Control(i).query(":INP:VOLT:RANG:ELEM1?");
     EXPECT_EQ(eq.Input.Elements[0].VoltageRange, eq.GetVoltageRangeByValue(range.toFloat())) << range.constData();
+  }
+
+  // The element value groups, read where the matrix view reads them (the
+  // list column of each row): the values must be one element's measurement,
+  // so they agree with each other as U, I, P, S, Q, PF, Phi, FreqU, FreqI do.
+  {
+    std::vector<float> values;
+    ASSERT_TRUE(Measure(0).NewestValues(values));
+    CEqQX8500& eq = Model(0);
+    const auto cell = [&](int element, int row, int variant = 0) {
+      const long long at = eq.GetDataOffset(2, element, eq.GetListItemColumn(row) + variant);
+      return at >= 0 && at < static_cast<long long>(values.size()) ? double(values[std::size_t(at)]) : NAN;
+    };
+    for (int e = 0; e < 4; ++e) {
+      SCOPED_TRACE(e);
+      const double u = cell(e, 0), i = cell(e, 1), p = cell(e, 2), s = cell(e, 3), q = cell(e, 4);
+      const double pf = cell(e, 5), phi = cell(e, 6), fu = cell(e, 7), fi = cell(e, 8);
+      EXPECT_GT(u, 1.0);
+      EXPECT_GT(i, 0.01);
+      EXPECT_DOUBLE_EQ(cell(e, 0, 1), u);  // the rms value of U
+      EXPECT_DOUBLE_EQ(cell(e, 1, 1), i);  // the rms value of I
+      EXPECT_NEAR(s, u * i, 0.01 * s);
+      EXPECT_NEAR(p, s * pf, 0.01 * s);
+      EXPECT_NEAR(q * q, s * s - p * p, 0.01 * s * s);
+      EXPECT_NEAR(pf, std::cos(phi * M_PI / 180.0), 0.01);
+      EXPECT_NEAR(fu, 50.0, 1.0);
+      EXPECT_NEAR(fi, 50.0, 1.0);
+    }
   }
 
   // The vector views' value of U(k) of element 1 and its text, from the
