@@ -1,13 +1,17 @@
 // A QX9604 served by the simulator in strict mode, through the registry:
 // ranges the instrument moves to by itself under auto range reach the
 // engine's snapshots and the model's settings, events read as true and
-// false, a compatibility command set is refused with its box, and letting
-// the instrument go shortens the link's time-out.
+// false, a compatibility command set is refused with its box, a settings
+// file of other modules stops the connect with its message, and letting the
+// instrument go shortens the link's time-out.
 #include "Qx9600MeasureWorld.h"
 
 #include "support/SimTraffic.h"
 
+#include <QTemporaryDir>
+
 #include "base/LangText.h"
+#include "framework/Profile.h"
 #include "brimlink/brimlink.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/SettingRecordsGroups.h"
@@ -107,6 +111,49 @@ TEST_F(MeasureAgainstSim, AnInstrumentInACompatibilityCommandSetIsRefusedWithIts
   EquipmentEntry entry;
   ASSERT_TRUE(cfg->GetEquipmentEntry(0, entry));
   EXPECT_TRUE(entry.Equipment == nullptr || !entry.Equipment->Connected);
+}
+
+// A connection that takes a settings file compares the file's modules with
+// the instrument's first: one element of another module stops the connect
+// of that instrument with message 1001 and the module the file names.
+TEST_F(MeasureAgainstSim, AConnectWithAFileOfOtherModulesStopsWithItsMessage) {
+  testsim::SimProcess sim(kQx9604);
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  ASSERT_TRUE(Connect(sim));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("other-modules.ini"));
+  ASSERT_TRUE(testwait::OnWorker([this, &file] {
+    Model()->EquipmentToFile(0, file);
+    return ConnectRegistry::SaveAndDisconnectAll(false);
+  }));
+  ASSERT_EQ(fw::GetPrivateProfileInt(QStringLiteral("EQINPUT1"), QStringLiteral("Module2"), 0, file), 531901);
+  // The same file passes the check; with element 2's module changed it does not.
+  for (const bool otherModule : {false, true}) {
+    SCOPED_TRACE(otherModule);
+    if (otherModule) {
+      ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("EQINPUT1"), QStringLiteral("Module2"),
+                                                QStringLiteral("531902"), file));
+    }
+    AppServices::Get().SetLoadedConfigFile(file);
+    QStringList boxes;
+    fw::SetMessageBoxHook([&boxes](const fw::MessageBoxRequest& r) {
+      boxes.append(r.text);
+      return fw::IDOK;
+    });
+    const bool connected =
+        testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeConfigFile, 1, 0); });
+    fw::SetMessageBoxHook(nullptr);
+    AppServices::Get().SetLoadedConfigFile(QString());
+    if (!otherModule) {
+      EXPECT_TRUE(connected);
+      EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+      ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::SaveAndDisconnectAll(false); }));
+      continue;
+    }
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(boxes, QStringList{GetLangText(17, 1001) + QStringLiteral("\n(531902)")});
+    EXPECT_FALSE(Model() != nullptr && Model()->Connected);
+  }
 }
 
 // The disconnect sequence runs the model's Save before it closes the link:

@@ -45,3 +45,39 @@ TEST(QX9600Batch, ASettingsFileReachesASecondQX9604) {
   EXPECT_EQ(target.query(":INTEG:STAT?").left(3), QByteArray("RES"));
   EXPECT_EQ(target.query(shown), source.query(shown));
 }
+
+// With nobody to answer, the question of a stopped integration keeps the
+// instrument's data: when the connection could not reset the integration,
+// the file finds it stopped, the question is logged as answered No, the run
+// ends with an error and none of the file's settings reaches the target.
+TEST(QX9600Batch, AStoppedIntegrationTheConnectionCouldNotResetIsKeptAndTheFileRefused) {
+  testsim::SimProcess sim;
+  ASSERT_TRUE(sim.start({QStringLiteral("/EQ:QX9604,QX9604"), QStringLiteral("/OPT:MTR1,DA20|MTR1,DA20"),
+                         QStringLiteral("/MODULES:531901,531901,531902,531903"),
+                         QStringLiteral("/BIND:127.22.100.60"), QStringLiteral("/PORT:0")}))
+      << sim.errors().toStdString();
+  simtest::Client source, target;
+  ASSERT_TRUE(source.connectAndLogin(quint16(sim.simPort(0))));
+  ASSERT_TRUE(target.connectAndLogin(quint16(sim.simPort(1))));
+  const QByteArray shown = ":INP:CFAC?;:DISP:WAVE:TDIV?;:HARM1:ORD?";
+  source.send(":COMM:HEAD OFF;:INP:CFAC 6;:DISP:WAVE:TDIV 5.00E-03;:HARM1:ORD 2,40");
+  target.send(":COMM:HEAD OFF;:INTEG:MODE NORM;:INTEG:STAR;:INTEG:STOP");
+  ASSERT_EQ(target.query(":INTEG:STAT?").left(4), QByteArray("STOP"));
+  const QString cfgFile = path(QStringLiteral("qx9604-stopped.cfg"));
+  ASSERT_TRUE(writeSettingsFileFrom(sim.simPort(0), 17, QStringLiteral("writer-stopped"), cfgFile, RegisterQX9600Driver));
+  const QByteArray before = target.query(shown);
+  ASSERT_NE(before, source.query(shown));
+
+  // The instrument does not carry out the connection's reset.
+  target.send(":SIMulator:FAULt FAIL,\":INTEG:RES\"");
+  const WindowRun run =
+      runSeenByWindow({"/CONFIG:" + cfgFile, "/EQUIPMENT:QX9600", "/INTERFACE:LAN=127.22.100.61"});
+  EXPECT_EQ(run.steps, (QStringList{"INIT:", "RUN:", "ERROR:(102)"}));
+  EXPECT_EQ(run.run.exitCode, 102);
+  const QString log = appLog();
+  const qsizetype asked = log.indexOf(QStringLiteral("Integration is stopped. Reset the integration?"));
+  ASSERT_GE(asked, 0) << log.toStdString();
+  EXPECT_NE(log.indexOf(QStringLiteral("answered 7 (windowless)"), asked), -1);
+  EXPECT_EQ(target.query(":INTEG:STAT?").left(4), QByteArray("STOP"));
+  EXPECT_EQ(target.query(shown), before);
+}

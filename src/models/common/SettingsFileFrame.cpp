@@ -69,7 +69,11 @@ bool IntegrationAllowsLoad(CEquipment& eq, const char* className) {
   }
   for (int e = 1; e <= n; ++e) {
     if (states.States[static_cast<std::size_t>(e - 1)] != kIntegStop) continue;
-    if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) return false;
+    // No is the default: unattended (the batch mode) the question keeps the
+    // instrument's integration data.
+    if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) !=
+        fw::IDYES)
+      return false;
     IntegrateGroup reset;
     reset.Mask = 0x410;
     reset.Element = e;

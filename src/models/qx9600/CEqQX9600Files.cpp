@@ -47,14 +47,14 @@ using E = CEqQX9600;
 struct GroupSection {
   const char* prefix;
   std::function<void(E&, const QString& file, const QString& section)> read;
-  std::function<void(E&, int id)> send;
+  std::function<void(E&, int id, const QString& file, const QString& section)> send;
   std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> write;
 };
 
 template <class G>
 GroupSection Section(const char* prefix, G E::*group, std::function<void(E&, int)> send) {
   return {prefix, [group](E& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
-          std::move(send),
+          [send = std::move(send)](E& eq, int id, const QString&, const QString&) { send(eq, id); },
           [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
 }
 
@@ -65,14 +65,35 @@ void SystemLog(const char* method) {
                 LogDebug);
 }
 
+// The input section holds the group's keys and every element's (all seven
+// are written, so all seven are read). The group goes out first, every
+// part but the synchronized-measurement bit, which is not the file's to set.
+// Its wiring reads the elements back from the instrument, so the elements
+// take the file's keys after it; then each element the instrument has goes
+// out whole, followed by what its module presets after those settings.
+void ReadInput(E& eq, const QString& file, const QString& section) { eq.Input.FileToEquipment(eq, file, section); }
+
+void SendInput(E& eq, int id, const QString& file, const QString& section) {
+  eq.Input.Save(eq, id, 0, ~0x1000);
+  for (qx9600::CInputElement& el : eq.Input.Element) el.FileToEquipment(eq, file, section);
+  const int count = std::min(eq.ElementNum, E::kMaxElements);
+  for (int e = 0; e < count; ++e) {
+    qx9600::CInputElement& el = eq.Input.Element[static_cast<std::size_t>(e)];
+    el.Save(eq, id, qx9600::CInputElement::kAll, -1, 1);
+    el.QueryPresetsAfterFile(eq, id);
+  }
+}
+
 // The sections in the order both directions handle them.
 const std::vector<GroupSection>& Sections() {
   static const std::vector<GroupSection> sections = {
-      Section("EQINPUT", &E::Input, [](E& eq, int id) { eq.Input.Save(eq, id, 0, -1); }),
+      {"EQINPUT", ReadInput, SendInput,
+       [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
       Section("EQMOTOR", &E::Motor, [](E& eq, int id) { eq.Motor.Save(eq, id, 0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}); }),
       Section("EQRATE", &E::Rate, [](E& eq, int id) { eq.Rate.Save(eq, id, -1); }),
       Section("EQUPDATE", &E::Update, [](E& eq, int id) { eq.Update.Save(eq, id, -1); }),
-      {"EQSYSTEM", [](E&, const QString&, const QString&) { SystemLog("FileToEquipment"); }, [](E&, int) {},
+      {"EQSYSTEM", [](E&, const QString&, const QString&) { SystemLog("FileToEquipment"); },
+       [](E&, int, const QString&, const QString&) {},
        [](E&, const QString&, const QString&, CIniFileMap*) { SystemLog("EquipmentToFile"); }},
       Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { eq.Aoutput.Save(eq, id, 0, -1); }),
       Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { eq.Communicate.Save(eq, id, -1); }),
@@ -120,9 +141,12 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
     const int id = DeviceId;
     const int n = index + 1;
     for (const GroupSection& s : Sections()) {
-      s.read(*this, file, SectionName(s.prefix, n));
-      s.send(*this, id);
+      const QString section = SectionName(s.prefix, n);
+      s.read(*this, file, section);
+      s.send(*this, id, file, section);
     }
+    // The NULL state last, once every input setting it depends on is in.
+    Input.SetNull(*this, id);
   } catch (const UserRefusal&) {
     Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
     Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);

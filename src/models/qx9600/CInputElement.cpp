@@ -84,7 +84,9 @@ void FilterReply(const QString& reply, const char* failure, const std::set<doubl
 // the list and takes 0.0's position in it (none while it is empty).
 void LevelReply(double v, const std::set<double>& fixed, std::set<double>& list, int& position, double& value) {
   value = v;
-  if (v != 0.0) {
+  // A list not made yet (the first read of a connection) starts from the
+  // fixed choices, so that 0 has its place in it too.
+  if (v != 0.0 || list.empty()) {
     list = fixed;
     position = PositionIn(list, list.insert(v).first);
     return;

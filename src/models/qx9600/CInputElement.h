@@ -107,6 +107,9 @@ class CInputElement : public qx7300::InputJumpRecord {
   // Keys "Terminal" + Element ... of the input section.
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section);
+  // After a settings file's element settings went out: the sensor type and
+  // probe preset of a current-sensor module, the CT preset of any other.
+  int QueryPresetsAfterFile(CEquipment& eq, int id);
 
   // ---- Module, terminal, ranges -----------------------------------------
   int QueryModule(CEquipment& eq, int id);

@@ -417,15 +417,16 @@ void CInputElement::EquipmentToFile(CEquipment& eq, const QString& file, const Q
   }
 }
 
-void CInputElement::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
+void CInputElement::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   inifields::FieldReader io(file, {.text = 8192});
   io.Section(section);
+  // The module and its serial are what the instrument has fitted, not a
+  // setting: the file's keys (checked against them where a connection
+  // takes a file) never replace them.
+  const int fitted = Module;
   QString serial;
   ElementKeys(io, *this, serial);
-  // Read as the instrument reports it: the doubled quotes undone, so the
-  // text compares equal with the module's serial and is written back alike.
-  serial.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-  if (QString* slot = SerialSlot(eq, Element)) *slot = serial;
+  Module = fitted;
   // The choice lists: the fixed choices and the value the file holds.
   LineFilterList = WithValue(LineChoices(), LineFilterValue / 1000.0);
   FreqFilterList = WithValue(FrequencyChoices(), FreqFilterValue / 1000.0);
@@ -437,6 +438,17 @@ void CInputElement::FileToEquipment(CEquipment& eq, const QString& file, const Q
   HPFilterFreq2List = WithValue(HighPassChoices(), HPFilterFreq2 / 1000.0);
   LevelVoltageFreq2List = WithValue(LevelChoices(), LevelVoltageFreq2);
   LevelCurrentFreq2List = WithValue(LevelChoices(), LevelCurrentFreq2);
+}
+
+int CInputElement::QueryPresetsAfterFile(CEquipment& eq, int id) {
+  return groups::Guard(kClassName, "FileToEquipment", groups::Post::Yes, [&] {
+    if (IsCurrentSensorModule()) {
+      QuerySCTType(eq, id);
+      QuerySensorProbPreset(eq, id);
+    } else {
+      QueryCtPreset(eq, id);
+    }
+  });
 }
 
 }  // namespace qx9600

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <string>
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -66,9 +67,20 @@ TEST_F(ConnectAgainstSim, AQX9604IdentifiesLoadsAndTakesAnotherOnesFile) {
   ASSERT_TRUE(Connect(second_, 1));
   ASSERT_EQ(second_.Load(), 0);
   // The first instrument's settings differ, then go into a file.
-  first_.Set(first_.DeviceId, QStringLiteral(":DISP:WAVE:TDIV 5.00E-03"));
-  first_.Set(first_.DeviceId, QStringLiteral(":HARM1:ORD 2,40"));
+  // Element settings as well as group ones: the input section carries
+  // every element's keys, and NULL goes out last.
+  const char* const changed[] = {":DISP:WAVE:TDIV 5.00E-03", ":HARM1:ORD 2,40",   ":INP:FILT:LINE:ELEM2 1E3",
+                                 ":INP:SCAL:PT:ELEM3 2.5",   ":INP:SCAL:STAT:ELEM3 1", ":INP:SYNC:LEV:VOLT:ELEM1 -3",
+                                 ":INP:NULL:STAT ON"};
+  const char* const queries[] = {":DISP:WAVE:TDIV?",       ":HARM1:ORD?",           ":UPD:RATE?",
+                                 ":INTEG:MODE?",           ":INP:FILT:LINE:ELEM2?", ":INP:SCAL:PT:ELEM3?",
+                                 ":INP:SCAL:STAT:ELEM3?",  ":INP:SYNC:LEV:VOLT:ELEM1?", ":INP:NULL:STAT?"};
+  for (const char* command : changed) first_.Set(first_.DeviceId, QString::fromLatin1(command));
   ASSERT_EQ(first_.Load(), 0);
+  for (const char* query : queries) {
+    if (std::string(query) == ":UPD:RATE?" || std::string(query) == ":INTEG:MODE?") continue;
+    ASSERT_NE(Ask(second_, query), Ask(first_, query)) << query << " was not changed on the first instrument";
+  }
   for (int k : {0, 1}) {
     EquipmentEntry entry;
     entry.Enable = true;
@@ -86,8 +98,7 @@ TEST_F(ConnectAgainstSim, AQX9604IdentifiesLoadsAndTakesAnotherOnesFile) {
   cfg_.EquipmentRegistry[0].Equipment = &second_;
   ASSERT_TRUE(second_.FileToEquipment(0, 0, file, false, 0));
   EXPECT_EQ(Unknown(second_), "0");
-  for (const char* query : {":DISP:WAVE:TDIV?", ":HARM1:ORD?", ":UPD:RATE?", ":INTEG:MODE?"})
-    EXPECT_EQ(Ask(second_, query), Ask(first_, query)) << query;
+  for (const char* query : queries) EXPECT_EQ(Ask(second_, query), Ask(first_, query)) << query;
   // Letting it go shortens the time-out and sends nothing.
   EXPECT_EQ(second_.Save(), 0);
   EXPECT_EQ(Unknown(second_), "0");

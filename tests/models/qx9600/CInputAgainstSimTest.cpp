@@ -100,6 +100,8 @@ TEST_F(InputAgainstSim, AFileFromOneObjectGivesAFreshOneTheSameGroup) {
   Connect(fresh, 0, 7, true);
   if (HasFatalFailure()) return;
   CEqQX9600::CInput& g = fresh.Input;
+  // The modules fitted come from the instrument, as a connection reads them.
+  for (CEqQX9600::CInputElement& el : g.Element) ASSERT_EQ(el.QueryModule(fresh, fresh.DeviceId), 0);
   g.FileToEquipment(fresh, file, section);
   EXPECT_EQ(g.Save(fresh, fresh.DeviceId, 0, ~0x1000), 0);
   for (int e = 0; e < 7; ++e) {

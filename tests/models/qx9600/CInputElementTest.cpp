@@ -69,9 +69,9 @@ TEST_F(InputElementTest, FilterRepliesGivePositionsInTheirChoiceLists) {
 TEST_F(InputElementTest, LevelRepliesKeepTheListOnZero) {
   inst.Reply(":INP:SYNC:LEV:VOLT:ELEM1?", "0");
   el.LevelVoltage = 5;
-  el.QuerySyncLevelVoltage(eq, id);  // no list yet: the position stays
-  EXPECT_TRUE(el.LevelVoltageList.empty());
-  EXPECT_EQ(el.LevelVoltage, 5);
+  el.QuerySyncLevelVoltage(eq, id);  // no list yet: the fixed choices, 0 in its place
+  EXPECT_EQ(el.LevelVoltageList.size(), 15u);
+  EXPECT_EQ(el.LevelVoltage, 7);
   struct Case {
     const char* reply;
     int position;
@@ -446,12 +446,15 @@ TEST_F(InputFileTest, TheElementComesBackFromTheFile) {
 
   CEqQX9600 fresh;
   E& back = fresh.Input.Element[0];
+  back.Module = qx9600::kModule30A;
+  fresh.System.ModuleSerial[0] = QStringLiteral("fitted");
   back.FileToEquipment(fresh, file, QStringLiteral("EQINPUT1"));
-  EXPECT_EQ(back.Module, qx9600::kModuleCS);
+  // The module fitted and its serial stay; the file's settings come in.
+  EXPECT_EQ(back.Module, qx9600::kModule30A);
+  EXPECT_EQ(fresh.System.ModuleSerial[0], QStringLiteral("fitted"));
   EXPECT_EQ(back.Terminal, 1);
   EXPECT_DOUBLE_EQ(back.PtRatio, 2.5);
   EXPECT_EQ(back.CurrentEnable, el.CurrentEnable);
-  EXPECT_EQ(fresh.System.ModuleSerial[0], QStringLiteral("S\"1"));  // as the module reports it
   EXPECT_EQ(back.LineFilterList.size(), 13u);  // 12 line choices and 0.3 kHz
   EXPECT_EQ(back.LineFilterList.count(0.3), 1u);
   EXPECT_EQ(back.LevelVoltageList.size(), 16u);
@@ -464,7 +467,7 @@ TEST_F(InputFileTest, AnEmptySectionGivesTheDefaults) {
   e.Module = 7;
   e.PtRatio = 9.0;
   e.FileToEquipment(eq, file, QStringLiteral("EQINPUT1"));
-  EXPECT_EQ(e.Module, qx9600::kModule30A);
+  EXPECT_EQ(e.Module, 7);  // the module fitted, whatever the file says
   EXPECT_DOUBLE_EQ(e.PtRatio, 1.0);
   EXPECT_DOUBLE_EQ(e.CurrentSensorRatio, 1.0);
   EXPECT_DOUBLE_EQ(e.LineFilterValue, 0.1);
