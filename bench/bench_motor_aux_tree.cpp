@@ -5,14 +5,18 @@
 // cell once; the baseline writes the same rows and cell texts straight into
 // another tree in the same pass.
 //
-// ratio_panel_to_direct is the panel's time over the baseline's: what the
-// item table, the value texts and the enabling rules add to the tree's own
-// work. The aim is at most 2.
+// ratio_panel_to_direct is the panel's median pass over the baseline's
+// median pass: what the item table, the value texts and the enabling rules
+// add to the tree's own work. The aim is at most 2. Medians, because on a
+// shared machine a pass now and then is held up by the scheduler, and a
+// mean then follows those passes rather than the work (the ratio of the
+// means is printed beside it).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -183,6 +187,13 @@ void WriteDirect(CParameterTreeView& view, const Texts& texts) {
   view.SetRedraw(true);
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void BM_MotorAuxTreeBuildAndRefresh(benchmark::State& state) {
   BenchApp app;
   CConfigData config;
@@ -202,6 +213,7 @@ void BM_MotorAuxTreeBuildAndRefresh(benchmark::State& state) {
     Host host;
     const Texts texts(instruments);
     double panelNs = 0, directNs = 0;
+    std::vector<double> panelPasses, directPasses;
     int passes = 0;
     for (auto _ : state) {
       {
@@ -214,6 +226,7 @@ void BM_MotorAuxTreeBuildAndRefresh(benchmark::State& state) {
         panel.LoadTreeItems(2);
         panel.RefreshTreeItems(false, 0);
         panelNs += static_cast<double>(t.nsecsElapsed());
+        panelPasses.push_back(static_cast<double>(t.nsecsElapsed()));
         // The branch holds what the baseline writes: the last instrument's
         // cell of the last MTR2 item.
         QString last;
@@ -229,12 +242,16 @@ void BM_MotorAuxTreeBuildAndRefresh(benchmark::State& state) {
         t.start();
         WriteDirect(*view, texts);
         directNs += static_cast<double>(t.nsecsElapsed());
+        directPasses.push_back(static_cast<double>(t.nsecsElapsed()));
       }
       ++passes;
     }
     state.counters["ms_per_pass_panel"] = passes ? panelNs / passes / 1e6 : 0;
     state.counters["ms_per_pass_direct"] = passes ? directNs / passes / 1e6 : 0;
-    state.counters["ratio_panel_to_direct"] = directNs > 0 ? panelNs / directNs : 0;
+    const double panelMedian = Median(panelPasses);
+    const double directMedian = Median(directPasses);
+    state.counters["ratio_of_means"] = directNs > 0 ? panelNs / directNs : 0;
+    state.counters["ratio_panel_to_direct"] = directMedian > 0 ? panelMedian / directMedian : 0;
   }
   AppServices::Get().SetConfig(nullptr);
 }
