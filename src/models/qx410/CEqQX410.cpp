@@ -735,14 +735,17 @@ int LayoutWord(const models::DataLayout& layout, int at) {
 }  // namespace
 
 // The layout is that of this instrument's own measurement controller. The
-// range values of an element are its own entry of the range blocks, so the
-// ranges of elements 2 and 3 are not read from element 1's place.
+// family's block carries a single voltage-range and a single current-range
+// triple that every element shares (all elements of one instrument have the
+// same ranges), so each element reads the first range word; the words after
+// it are not laid out for this family and hold whatever an earlier
+// measurement left there. The base picks a word inside the triple, as the
+// callers that read the range value or the terminal directly expect.
 int CEqQX410::GetDataOffset(int type, int element, int base) const {
   const models::DataLayout layout = models::DataLayoutOf(RegistryIndex);
-  const int e = std::clamp(element, 0, 2);
   switch (type) {
-    case 0: return LayoutWord(layout, models::layout::kVoltageRange + e);
-    case 1: return LayoutWord(layout, models::layout::kCurrentRange + e);
+    case 0: return base + LayoutWord(layout, models::layout::kVoltageRange);
+    case 1: return base + LayoutWord(layout, models::layout::kCurrentRange);
     case 2: return base + LayoutWord(layout, element <= 2 ? element : element + 4);
     case 4:
       if (base == 10) return LayoutWord(layout, models::layout::kHarmonicExtra);

@@ -81,7 +81,6 @@ TEST_F(Qx422G5, WithoutG5TheWaveformCommandsSendNothing) {
 TEST_F(Qx422G5, RangeStatusBlocksSetTheRangeGroup) {
   models::DataLayout layout(models::layout::kWords, 0);
   layout[models::layout::kVoltageRange] = 1;
-  layout[models::layout::kVoltageRange + 1] = 9;
   layout[models::layout::kCurrentRange] = 4;
   models::SetDataLayoutSource([layout](int index) { return index == 2 ? layout : models::DataLayout(); });
   std::vector<float> block = {0, 1, 0, -300.0f, 0, 0, 10.0f};
@@ -93,8 +92,30 @@ TEST_F(Qx422G5, RangeStatusBlocksSetTheRangeGroup) {
   eq.Range.VoltageRange = 2;
   EXPECT_EQ(eq.UpdateRangeFromData(&shortBlock, 2), 0);
   EXPECT_EQ(eq.Range.VoltageRange, 2);
-  eq.RegistryIndex = 2;
-  EXPECT_EQ(eq.GetDataOffset(0, 1, 100), 9);
+  models::SetDataLayoutSource(nullptr);
+}
+
+// The block carries one voltage and one current range triple for the whole
+// instrument, so the family's layout sets only the first word of each range
+// block; the words after it keep what an earlier measurement of a larger
+// instrument left there. Every element of a three-element model must read
+// the shared triple, with the base picking a word inside it.
+TEST(Qx410RangeOffsets, EveryElementOfAQx423ReadsTheSharedRangeTriple) {
+  models::DataLayout layout(models::layout::kWords, 0);
+  for (std::size_t w = 0; w < layout.size(); ++w) layout[w] = 500 + int(w);  // stale words
+  layout[models::layout::kVoltageRange] = 1;
+  layout[models::layout::kCurrentRange] = 4;
+  models::SetDataLayoutSource([layout](int index) { return index == 1 ? layout : models::DataLayout(); });
+  CEqQX423 eq;
+  eq.RegistryIndex = 1;
+  struct Case {
+    int type, element, base, offset;
+  };
+  for (const Case& c :
+       {Case{0, 0, 0, 1}, Case{0, 1, 0, 1}, Case{0, 2, 2, 3}, Case{1, 0, 0, 4}, Case{1, 1, 1, 5}, Case{1, 2, 2, 6}}) {
+    EXPECT_EQ(eq.GetDataOffset(c.type, c.element, c.base), c.offset)
+        << "type " << c.type << ", element " << c.element << ", base " << c.base;
+  }
   models::SetDataLayoutSource(nullptr);
 }
 

@@ -1,0 +1,178 @@
+// The QX410 family's settings file against a golden file: the sections, keys
+// and their order as a QX422 with four D/A channels writes them as the third
+// instrument into a file of another program part, and what the golden file
+// sends when it is read back.
+//
+// After a deliberate change of the file's format, PE_UPDATE_GOLDEN=1 writes
+// the golden file from the code instead of comparing.
+#include <QFile>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "GroupFixture.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "framework/Profile.h"
+#include "instrument/EquipmentEntry.h"
+#include "support/FakeApp.h"
+#include "support/TestEnv.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using qx410test::Commands;
+
+constexpr int kIndex = 2;  // written as instrument 3
+constexpr const char* kGolden = "Qx422Settings.cfg";
+
+QString GoldenPath() { return testenv::fixturesDir() + QStringLiteral("/golden/") + QLatin1String(kGolden); }
+
+// The written file against the golden file; the first differing line is shown.
+void ExpectGolden(const QString& written) {
+  const QByteArray got = testfiles::get(written);
+  if (qEnvironmentVariableIsSet("PE_UPDATE_GOLDEN")) {
+    testfiles::put(GoldenPath(), got);
+    return;
+  }
+  const QList<QByteArray> a = got.split('\n'), b = testfiles::get(GoldenPath()).split('\n');
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const QByteArray x = i < a.size() ? a[i].trimmed() : QByteArray("<end>");
+    const QByteArray y = i < b.size() ? b[i].trimmed() : QByteArray("<end>");
+    if (x != y) {
+      ADD_FAILURE() << kGolden << " differs at line " << i + 1 << ": written \"" << x.toStdString() << "\", golden \""
+                    << y.toStdString() << "\"";
+      return;
+    }
+  }
+  EXPECT_EQ(got, testfiles::get(GoldenPath())) << "line ends";
+}
+
+class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
+ protected:
+  void SetUp() override {
+    GroupTestOf::SetUp();
+    Identify(eq);
+    EquipmentEntry entry;
+    entry.Enable = true;
+    entry.EqID = modelkind::QX422;
+    entry.Kind = wirekind::Ethernet;
+    entry.Wire = 8;
+    entry.Model = eq.Model;
+    entry.Serial = eq.Serial;
+    entry.IP = 0x7F000105;  // 127.0.1.5
+    entry.Gpib = 4;
+    entry.BaudRate = 2;
+    entry.Equipment = &eq;
+    cfg.EquipmentRegistry[kIndex] = entry;
+    cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg410")) + QStringLiteral("/app.ini");
+    AppServices::Get().SetConfig(&cfg);
+    file = testenv::makeDir(QStringLiteral("golden410")) + QStringLiteral("/settings.ini");
+    // Integration reset; a query answers the value its header was last set
+    // to (two-state words as 0 and 1), 0 before that.
+    inst.Handle([set = std::make_shared<std::map<std::string, std::string>>()](
+                    const std::string& cmd) -> std::optional<std::string> {
+      if (cmd == ":INTEG:STAT?") return "RES";
+      const std::size_t query = cmd.find('?');
+      if (query != std::string::npos) {
+        const auto it = set->find(cmd.substr(0, query));
+        return it == set->end() ? "0" : it->second;
+      }
+      const std::size_t blank = cmd.find(' ');
+      if (blank != std::string::npos) {
+        const std::string value = cmd.substr(blank + 1);
+        (*set)[cmd.substr(0, blank)] = value == "ON" ? "1" : value == "OFF" ? "0" : value;
+      }
+      return std::nullopt;
+    });
+  }
+  void TearDown() override {
+    AppServices::Get().SetConfig(nullptr);
+    cfg.EquipmentRegistry.clear();
+    GroupTestOf::TearDown();
+  }
+  static void Identify(CEqQX422& model) {
+    model.Model = QStringLiteral("QX422");
+    model.Serial = QStringLiteral("91M456");
+    model.Firmware = QStringLiteral("F1.08");
+    model.OptionText = QStringLiteral("G5,DA4");
+    model.OptionG5 = true;
+    model.DAChannelCount = 4;
+  }
+  // A copy of the golden file, changed by `edit`, read through a fresh model
+  // object of the same instrument.
+  bool LoadGolden(CEqQX422& fresh, const std::function<void()>& edit = {}) {
+    testfiles::put(file, testfiles::get(GoldenPath()));
+    if (edit) edit();
+    Identify(fresh);
+    fresh.DeviceId = id;
+    cfg.EquipmentRegistry[kIndex].Equipment = &fresh;
+    inst.ClearLog();
+    app.messages.clear();
+    return fresh.FileToEquipment(kIndex, kIndex, file, true, 0);
+  }
+  // The sent settings (no queries) whose header starts with `prefix`.
+  Commands SetsStarting(const std::string& prefix) const {
+    Commands out;
+    for (const std::string& c : Sent())
+      if (c.rfind(prefix, 0) == 0 && c.find('?') == std::string::npos) out.push_back(c);
+    return out;
+  }
+
+  FakeApp app;
+  CConfigData cfg;
+  QString file;
+};
+
+TEST_F(Qx410SettingsFile, SectionsKeysAndOrderAreTheGoldenFile) {
+  // A file that another part of the program began: its ConfigType is kept
+  // with this part's bit added.
+  fw::WritePrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), QStringLiteral("1"), file);
+  eq.Scaling.State = 1;
+  for (auto& slot : eq.Scaling.Values) slot.fill(1.0);
+  eq.Scaling.Values[0][qx410::CScaling::kVT] = 1.5;
+  eq.Scaling.Values[1][qx410::CScaling::kVT] = 7.5;  // the QX422 has no second element
+  eq.Scaling.Values[2][qx410::CScaling::kCT] = 2.5;
+  eq.DAOutput.Channels[3].function = 3;  // "P"
+  eq.DAOutput.Channels[3].element = 2;
+  eq.EquipmentToFile(kIndex, file);
+  EXPECT_EQ(Sent(), Commands{}) << "writing the file asks the instrument nothing";
+  ExpectGolden(file);
+}
+
+TEST_F(Qx410SettingsFile, TheGoldenFileSendsTheElementsAndChannelsTheModelHas) {
+  CEqQX422 fresh;
+  EXPECT_TRUE(LoadGolden(fresh));
+  EXPECT_TRUE(app.messages.empty());
+  // Elements 1 and 3 only, each with its own ratios.
+  EXPECT_EQ(SetsStarting(":INP:SCAL:VT:"),
+            (Commands{":INP:SCAL:VT:ELEM1 1.500000e+00", ":INP:SCAL:VT:ELEM3 1.000000e+00"}));
+  EXPECT_EQ(SetsStarting(":INP:SCAL:CT:"),
+            (Commands{":INP:SCAL:CT:ELEM1 1.000000e+00", ":INP:SCAL:CT:ELEM3 2.500000e+00"}));
+  // Four D/A channels: the channel arguments 0 (every channel), 1, 2 and 3.
+  EXPECT_EQ(SetsStarting(":AOUT:NORM:CHAN"),
+            (Commands{":AOUT:NORM:CHAN1 NONE", ":AOUT:NORM:CHAN2 NONE", ":AOUT:NORM:CHAN3 NONE", ":AOUT:NORM:CHAN4 P,3",
+                      ":AOUT:NORM:CHAN1 NONE", ":AOUT:NORM:CHAN2 NONE", ":AOUT:NORM:CHAN3 NONE"}));
+  fresh.DeviceId = -1;
+}
+
+TEST_F(Qx410SettingsFile, ALaterVersionIsRefusedAndAMissingOneReadsAsTheCurrent) {
+  CEqQX422 fresh;
+  const auto version = [this](std::optional<QString> value) {
+    return [this, value] {
+      EXPECT_TRUE(fw::WritePrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), value, file));
+    };
+  };
+  EXPECT_FALSE(LoadGolden(fresh, version(QStringLiteral("1.02"))));
+  EXPECT_EQ(app.messages, std::vector<int>{501});
+  EXPECT_EQ(Sent(), Commands{});
+  EXPECT_TRUE(LoadGolden(fresh, version(std::nullopt)));  // the key removed
+  EXPECT_TRUE(app.messages.empty());
+  EXPECT_FALSE(SetsStarting(":INP:SCAL:VT:").empty()) << "the groups are sent";
+  fresh.DeviceId = -1;
+}
+
+}  // namespace
