@@ -136,10 +136,6 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   // The wave trigger mode the acquisition put aside while it measures.
   int SavedWaveTriggerMode = 0;
 
-  // --- Settings the model's answers read ------------------------------------
-  // The setting groups own these; until each group exists its members live
-  // here under the group's names.
-
   // --- Connection -------------------------------------------------------------
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
   int Initialize(int flag) override;

@@ -16,7 +16,7 @@ constexpr const char* kClass = "CEqQX8500";
 using E = CEqQX8500;
 
 // One group of the whole-instrument load: its progress text and its Load.
-// Groups this driver does not hold yet have no step.
+// Every setting group of the model has its step, the display group first.
 struct LoadStep {
   const char* text;
   int (*load)(E& eq, int id);
