@@ -103,7 +103,9 @@ int CEqQX600::InitializeSetting(int preset) {
       }
     VectorItemEnd = n;
     Progress("Numeric List Item");
-    const bool harmonics = shown != nullptr && shown->IsHarmonicsEnable();
+    // The list goes to this instrument, so its own harmonics option decides
+    // whether the list commands exist, whatever the shown one has.
+    const bool harmonics = shown != nullptr && IsHarmonicsEnable();
     Numeric.ListOrder = kListOrder;
     if (harmonics) result = Numeric.SetListOrder(*this, DeviceId);
     const std::vector<Item> items = MeasureListItems();

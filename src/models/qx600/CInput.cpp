@@ -94,7 +94,9 @@ const Setting<R> kIndependent{.queryName = "QueryMiscIndependent", .setName = "S
 const Setting<R> kNull{.queryName = "QueryNull", .setName = "SetNull", .query = ":INP:NULL?", .set = ":INP:NULL %s",
                        .fields = {groups::OnOffField<R>(At<&R::Null>)}, .parse = ParseNull,
                        .sendName = "SetScaling"};
-const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?",
+// A one-element instrument has no wiring setting to read or send: its one
+// unit is fixed, as `QueryWiring` reads it.
+const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?", .gate = Several,
                          .parse = ParseWiring, .command = WiringCommand, .after = AfterWiring};
 
 template <class IO>

@@ -177,10 +177,14 @@ int CNumeric::SetListItem(CEquipment& eq, int id, int index) {
   const Ctx c(eq, id);
   const int first = index == 0 ? 1 : index;
   const int last = index == 0 ? kListItems : index;
+  // A list item covers every order up to the list's maximum, so its text
+  // names no order, whatever order a read-back left in the stored item.
   std::vector<QString> commands;
-  for (int i = first; i <= last; ++i)
+  for (int i = first; i <= last; ++i) {
+    const Item& item = ListItems[std::size_t(i - 1)];
     commands.push_back(QString::asprintf(":NUM:LIST:ITEM%d ", i) +
-                       ItemText(c, "SetListItem", ListItems[std::size_t(i - 1)], kHarmonicList));
+                       ItemText(c, "SetListItem", Item{item.function, item.element, -1}, kHarmonicList));
+  }
   for (const QString& command : commands) groups::Send(eq, id, command, QStringLiteral("SetListItem::Error"));
   return QueryListItem(eq, id, index);
 }

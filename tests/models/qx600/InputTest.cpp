@@ -11,7 +11,7 @@ namespace {
 using qx600test::Commands;
 using InputTest = qx600test::Qx600Test;
 
-TEST_F(InputTest, AOneElementInstrumentAsksNeitherIndependenceNorWiring) {
+TEST_F(InputTest, AOneElementInstrumentAsksAndSendsNeitherIndependenceNorWiring) {
   eq.ElementCount = 1;
   eq.Input.Wiring = 2;
   eq.Input.ElementWiring = {1, 1, 0};
@@ -27,6 +27,9 @@ TEST_F(InputTest, AOneElementInstrumentAsksNeitherIndependenceNorWiring) {
   inst.ClearLog();
   eq.Input.Independent = 1;
   EXPECT_EQ(eq.Input.SetMiscIndependent(eq, id), 0);
+  // Nor is a wiring sent, from a settings file either.
+  EXPECT_EQ(eq.Input.SetWiring(eq, id), 0);
+  EXPECT_EQ(eq.Input.Save(eq, id, 0x4 | 0x8 | 0x400), 0);
   EXPECT_TRUE(Sent().empty());
 }
 

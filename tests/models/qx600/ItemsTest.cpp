@@ -2,6 +2,9 @@
 // and the fundamentals above the display items, and the list items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "Qx600Fixture.h"
@@ -46,7 +49,7 @@ TEST_F(ItemsTest, TwoElementsProgramTrendTimeAndFundamentalItems) {
   EXPECT_EQ(inst.Count(":NUM:NORM:ITEM218 NONE"), 1);
   EXPECT_EQ(inst.Count(":NUM:NORM:ITEM229 NONE"), 1);
   EXPECT_EQ(inst.Count(":NUM:NORM:ITEM230 NONE"), 0);
-  EXPECT_EQ(inst.Count(":NUM:LIST:ORD 50"), 0);  // the shown instrument has no G5
+  EXPECT_EQ(inst.Count(":NUM:LIST:ORD 50"), 0);  // no G5: no list commands
 }
 
 TEST_F(ItemsTest, WithG5TheFundamentalsAndTheListOrderGoOut) {
@@ -58,6 +61,33 @@ TEST_F(ItemsTest, WithG5TheFundamentalsAndTheListOrderGoOut) {
   EXPECT_EQ(inst.Count(":NUM:NORM:ITEM229 LAMBDAK,2,1"), 1);
   EXPECT_EQ(inst.Count(":NUM:LIST:ORD 50"), 1);
   EXPECT_EQ(inst.Count(":NUM:LIST:NUM ALL"), 1);
+}
+
+TEST_F(ItemsTest, ThisInstrumentsG5DecidesTheListBesideAShownInstrument) {
+  // The shown instrument is the first registered; this one is the second.
+  CEqQX600 shown;
+  cfg.EquipmentRegistry[1] = cfg.EquipmentRegistry[0];
+  cfg.EquipmentRegistry[0].Equipment = &shown;
+  cfg.MeasureViews.NumericList[0].HarmonicItemSet = {0x10000u};  // function 1, element 0
+  const struct {
+    bool own, shown;
+    int sent;
+  } cases[] = {{true, false, 1}, {false, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.own);
+    inst.ClearLog();
+    eq.ElementCount = 2;
+    eq.ConnectMode = 1;
+    eq.OptionG5 = c.own;
+    shown.OptionG5 = c.shown;
+    ASSERT_EQ(eq.InitializeSetting(1), 0);
+    EXPECT_EQ(inst.Count(":NUM:LIST:ORD 50"), c.sent);
+    const Commands sent = Sent();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& s) { return s.rfind(":NUM:LIST:ITEM1 ", 0) == 0; }),
+              c.sent);
+    EXPECT_EQ(inst.Count(":NUM:LIST:NUM 1"), c.sent);
+  }
 }
 
 TEST_F(ItemsTest, DefaultNumericItemsFollowTheElementCountAndTheInstruments) {

@@ -62,6 +62,10 @@ TEST_F(OutputTest, CountsOfZeroGoOutAsAllAndTheListNeedsG5) {
   inst.Reply(":NUM:LIST:ITEM3?", "PHIU,2");
   eq.Numeric.QueryListItem(eq, id, 3);
   EXPECT_EQ(eq.Numeric.ListItems[2], (models::ItemCode{7, 1, 0}));
+  // Sent again, it names no order: the item read back the same.
+  inst.ClearLog();
+  eq.Numeric.SetListItem(eq, id, 3);
+  EXPECT_EQ(Sent(), (Commands{":NUM:LIST:ITEM3 PHIU,2", ":NUM:LIST:ITEM3?"}));
   EXPECT_EQ(eq.Numeric.ListNumber, 0);
 }
 

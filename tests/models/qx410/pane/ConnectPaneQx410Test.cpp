@@ -9,11 +9,7 @@
 
 #include <QFile>
 
-#include <algorithm>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "ConnectPaneSupport.h"
 #include "instrument/SettingRecordsGroups.h"
@@ -21,6 +17,7 @@
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/RegisterQX410.h"
 #include "support/SimProcess.h"
+#include "support/SimTraffic.h"
 
 using namespace panetest;
 
@@ -39,88 +36,20 @@ std::string Unknown(CEquipment& eq) {
   return reply.trimmed().toStdString();
 }
 
-using Exchanges = std::vector<std::pair<std::string, std::string>>;
-
-// Every query of instrument `number` (from 1) with its reply, from the
-// traffic log's line `from` on, in order.
-Exchanges QueriesOf(const QString& traffic, int number, int from, int* lines = nullptr) {
-  QFile f(traffic);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  const QList<QByteArray> all = f.readAll().split('\n');
-  if (lines != nullptr) *lines = int(all.size());
-  const QByteArray tag = " [" + QByteArray::number(number) + "] ";
-  Exchanges out;
-  bool asked = false;
-  for (int k = std::max(from, 0); k < int(all.size()); ++k) {
-    const QByteArray& line = all[k];
-    const qsizetype at = line.indexOf(tag);
-    if (at < 0) continue;
-    const qsizetype gt = line.indexOf(" > ", at), lt = line.indexOf(" < ", at);
-    if (gt >= 0 && (lt < 0 || gt < lt)) {
-      const std::string command = line.mid(gt + 3).toStdString();
-      asked = !command.empty() && command.back() == '?';
-      if (asked) out.push_back({command, {}});
-    } else if (lt >= 0 && asked) {
-      out.back().second = line.mid(lt + 3).toStdString();
-      asked = false;
-    }
-  }
-  return out;
-}
-
-// The queries of one whole Load: from the setup group's first query to the
-// waveform group's last one.
-Exchanges OneLoad(const Exchanges& all) {
-  const auto first = std::find_if(all.begin(), all.end(), [](const auto& e) { return e.first == ":INP:MODE?"; });
-  const auto last = std::find_if(first, all.end(), [](const auto& e) { return e.first == ":WAV:OBS?"; });
-  return last == all.end() ? Exchanges{} : Exchanges(first, last + 1);
-}
-
 // The QX410 family: a settings file written after the connection, applied
 // after settings were changed by command, gives back every reply of the
-// connection's Load. The numeric items, which the program itself programs
-// after that Load, are compared with what they held after the connection.
-void FileGivesBackTheLoadedSettings(CEqQX410& eq, const QString& file, const QString& traffic, int number) {
-  const Exchanges first = OneLoad(QueriesOf(traffic, number, 0));
-  ASSERT_FALSE(first.empty());
-  // The numeric items and their counts are the program's after the
-  // connection (preset, trend, time and list items), and the counts decide
-  // how many items a Load reads: those are kept apart and compared with what
-  // the instrument held before the file.
-  const auto isItem = [](const std::string& command) { return command.rfind(":NUM:", 0) == 0; };
-  Exchanges expected;
-  std::map<std::string, std::string> programmed;
-  for (const auto& [command, reply] : first) {
-    if (!isItem(command)) {
-      expected.push_back({command, reply});
-      continue;
-    }
-    QString now;
-    ASSERT_EQ(eq.Query(eq.DeviceId, QString::fromStdString(command), now), 0) << command;
-    programmed[command] = now.trimmed().toStdString();
-  }
+// connection's Load.
+void FileGivesBackTheLoadedSettings(CEqQX410& eq, const QString& file, const QString& traffic, int i) {
   const int math = eq.Setup.MathType;
   const int averaging = eq.Averaging.Type;
-  eq.EquipmentToFile(0, file);
-  eq.Setup.MathType = math == 7 ? 8 : 7;
-  eq.Averaging.Type = 1 - averaging;
-  EXPECT_EQ(eq.Setup.Save(eq, eq.DeviceId, 6, 0x8), 0);
-  EXPECT_EQ(eq.Averaging.Save(eq, eq.DeviceId, 0x4), 0);
-  EXPECT_TRUE(eq.FileToEquipment(0, 0, file, false, 0));
-  int from = 0;
-  QueriesOf(traffic, number, 0, &from);
-  EXPECT_EQ(eq.Load(), 0);
-  Exchanges after;
-  for (const auto& [command, reply] : OneLoad(QueriesOf(traffic, number, from - 1))) {
-    if (!isItem(command)) {
-      after.push_back({command, reply});
-      continue;
-    }
-    ASSERT_EQ(programmed.count(command), 1u) << command;
-    EXPECT_EQ(reply, programmed[command]) << command;
-  }
-  ASSERT_EQ(after.size(), expected.size());
-  for (std::size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k], expected[k]) << "query " << k;
+  testsim::ExpectLoadGivesBack(eq, traffic, i, ":INP:MODE?", ":WAV:OBS?", [&] {
+    eq.EquipmentToFile(0, file);
+    eq.Setup.MathType = math == 7 ? 8 : 7;
+    eq.Averaging.Type = 1 - averaging;
+    EXPECT_EQ(eq.Setup.Save(eq, eq.DeviceId, 6, 0x8), 0);
+    EXPECT_EQ(eq.Averaging.Save(eq, eq.DeviceId, 0x4), 0);
+    EXPECT_TRUE(eq.FileToEquipment(0, 0, file, false, 0));
+  });
   EXPECT_EQ(eq.Setup.MathType, math);
   EXPECT_EQ(eq.Averaging.Type, averaging);
 }
@@ -186,7 +115,7 @@ TEST(ConnectPaneQx410, EveryProfileConnectsLoadsAndKeepsItsSettings) {
     if (auto* family = dynamic_cast<CEqQX410*>(eq)) {
       const QString file = testenv::makeDir(QStringLiteral("pane410")) + QLatin1Char('/') +
                            QString::fromLatin1(p.name) + QStringLiteral(".ini");
-      FileGivesBackTheLoadedSettings(*family, file, traffic, i + 1);
+      FileGivesBackTheLoadedSettings(*family, file, traffic, i);
     } else if (auto* qx110 = dynamic_cast<CEqQX110*>(eq)) {
       RecordsGiveBackTheLoadedSettings(*qx110);
     } else {
