@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/AppLog.h"
+#include "base/BusyCursor.h"
 #include "base/CIniFileMap.h"
 #include "base/CQxException.h"
 #include "base/ShowMessageBox.h"
@@ -145,6 +146,9 @@ bool CEqQX600::FileToEquipment(int index, int fileIndex, const QString& file, bo
       throw UserRefusal{};
     }
     if (!IntegrationAllowsLoad()) return false;
+    // The transfer takes a while; the cursor says so (shown only where the
+    // transfer runs on the windows' thread).
+    const BusyCursor busy;
     const int n = index + 1;
     // A group that fails has logged and reported itself; the rest still go
     // out, and the answer says that not everything arrived.
@@ -181,6 +185,7 @@ void CEqQX600::EquipmentToFile(int index, const QString& file) {
   }
   const int n = index + 1;
   try {
+    const BusyCursor busy;
     CIniFileMap map;
     const int configType =
         fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, target) | 0x2;
