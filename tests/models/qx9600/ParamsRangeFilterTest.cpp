@@ -26,17 +26,22 @@ class RangeFilterPairTest : public qx9600test::PairTest {
 TEST_F(RangeFilterPairTest, CurrentRangeTokensFollowCrestFactorModuleAndPreset) {
   struct Case {
     int module, terminal, preset, crest;
-    int flagsNeeded;   // every usable row carries one of these
+    int flagsNeeded;   // every usable row carries all of these
     int flagsRefused;  // no usable row carries any of these
     bool none;         // no usable row at all
   } const cases[] = {
       {qx9600::kModule30A, 0, 0, 3, 0x1, 0x2 | 0x10 | 0x20 | 0x80, false},
       {qx9600::kModule30A, 0, 0, 6, 0x2, 0x1 | 0x80, false},
+      // The 5 A module: its own rows on the direct terminal, the external
+      // sensor's on the other.
+      {qx9600::kModule5A, 0, 0, 3, 0x1 | 0x10, 0x2 | 0x20 | 0x80, false},
+      {qx9600::kModule5A, 0, 0, 6, 0x2 | 0x10, 0x1 | 0x20 | 0x80, false},
+      {qx9600::kModule5A, 1, 0, 3, 0x1 | 0x20, 0x2 | 0x10 | 0x80, false},
       {qx9600::kModuleCS, 0, 2, 3, 512, 0x80, false},
       {531904, 0, 0, 3, 0, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.module * 10 + c.crest);
+    SCOPED_TRACE(testing::Message() << c.module << " terminal " << c.terminal << " crest " << c.crest);
     qx9600::CInputElement& e = eq.Input.Element[0];
     e.Module = c.module;
     e.Terminal = c.terminal;
@@ -49,7 +54,7 @@ TEST_F(RangeFilterPairTest, CurrentRangeTokensFollowCrestFactorModuleAndPreset) 
       if (r.CurrentRangeTokens.GetChoiceText(k).isEmpty()) continue;
       ++usable;
       const int flags = qx9600::CurrentRow(k).groupFlags;
-      EXPECT_NE(flags & c.flagsNeeded, 0) << k;
+      EXPECT_EQ(flags & c.flagsNeeded, c.flagsNeeded) << k;
       EXPECT_EQ(flags & c.flagsRefused, 0) << k;
     }
     EXPECT_EQ(usable == 0, c.none);
