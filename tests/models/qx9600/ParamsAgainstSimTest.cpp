@@ -154,6 +154,13 @@ TEST_F(ParamsAgainstSim, EachPairsChangeReadsBackAfterTheLoad) {
   Check<DisplayBarParam>("bar page", &E::GetDisplayBarParam, &E::SetDisplayBarParam, 1,
                          [](DisplayBarParam& r) { r.Format1.current = 2; },
                          [](const DisplayBarParam& r) { return r.Format1.CurrentText(); });
+  Check<EfficiencyParam>("efficiency", &E::GetEfficiencyParam, &E::SetEfficiencyParam, 0,
+                         [](EfficiencyParam& r) {
+                           r.Mask = (1 << 7) | (1 << 22);
+                           r.Eta2Denominator.current = 13;  // Pm3
+                           r.Udef2Items[2].current = 9;     // PsigmaB
+                         },
+                         [](const EfficiencyParam& r) { return r.Eta2Denominator.CurrentText() + r.Udef2Items[2].CurrentText(); });
   Check<WaveParam>("wave", &E::GetWaveParam, &E::SetWaveParam, 0,
                    [](WaveParam& r) { r.TimeDiv.current = 3; },
                    [](const WaveParam& r) { return r.TimeDiv.CurrentText(); });
