@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,20 @@ class PairTest : public GroupTest {
     for (const std::string& s : Sent())
       if (s.back() != '?') sets.push_back(s);
     return sets;
+  }
+  // Each setting's query answers what its last set sent, as an instrument
+  // that takes every value does; the others still answer "0".
+  void EchoSettings() {
+    auto last = std::make_shared<std::map<std::string, std::string>>();
+    inst.Handle([last](const std::string& cmd) -> std::optional<std::string> {
+      if (cmd.back() == '?') {
+        const auto it = last->find(cmd);
+        return it == last->end() ? std::nullopt : std::optional<std::string>(it->second);
+      }
+      if (const std::size_t space = cmd.find(' '); space != std::string::npos)
+        (*last)[cmd.substr(0, space) + "?"] = cmd.substr(space + 1);
+      return std::nullopt;
+    });
   }
   // The record of `element` as a Get of every field leaves it.
   template <class R>

@@ -154,6 +154,27 @@ TEST_F(ParamsAgainstSim, EachPairsChangeReadsBackAfterTheLoad) {
   Check<DisplayBarParam>("bar page", &E::GetDisplayBarParam, &E::SetDisplayBarParam, 1,
                          [](DisplayBarParam& r) { r.Format1.current = 2; },
                          [](const DisplayBarParam& r) { return r.Format1.CurrentText(); });
+  Check<DisplayTrendParam>("trend page", &E::GetDisplayTrendParam, &E::SetDisplayTrendParam, 2,
+                           [](DisplayTrendParam& r) {
+                             r.Mask = (1 << 2) | (1 << 9);
+                             r.TimeDiv2.current = 4;
+                             r.Numeric2.current = 1;
+                           },
+                           [](const DisplayTrendParam& r) { return r.TimeDiv2.CurrentText() + r.Numeric2.CurrentText(); });
+  Check<DisplayVectorParam>("vector page", &E::GetDisplayVectorParam, &E::SetDisplayVectorParam, 1,
+                            [](DisplayVectorParam& r) {
+                              r.Mask = (1 << 1) | (1 << 2);
+                              r.Format1.current = 1;
+                              r.Numeric1.current = 1;
+                            },
+                            [](const DisplayVectorParam& r) { return r.Format1.CurrentText() + r.Numeric1.CurrentText(); });
+  Check<EfficiencyParam>("efficiency", &E::GetEfficiencyParam, &E::SetEfficiencyParam, 0,
+                         [](EfficiencyParam& r) {
+                           r.Mask = (1 << 7) | (1 << 22);
+                           r.Eta2Denominator.current = 13;  // Pm3
+                           r.Udef2Items[2].current = 9;     // PsigmaB
+                         },
+                         [](const EfficiencyParam& r) { return r.Eta2Denominator.CurrentText() + r.Udef2Items[2].CurrentText(); });
   Check<WaveParam>("wave", &E::GetWaveParam, &E::SetWaveParam, 0,
                    [](WaveParam& r) { r.TimeDiv.current = 3; },
                    [](const WaveParam& r) { return r.TimeDiv.CurrentText(); });

@@ -55,6 +55,84 @@ TEST_F(DisplayEventPairTest, DisplaySetsSendOnlyWhatTheirPartShows) {
   EXPECT_EQ(Sets(), (Commands{":DISP:TREN:CLE"}));
 }
 
+TEST_F(DisplayEventPairTest, TrendPageSettingsInTheirOrder) {
+  eq.Display.Mode = {3, 0};
+  eq.Display.Windows[0].TrendGroup = 1;
+  eq.Display.Pages[1].TrendFormat = 3;
+  eq.Display.TrendTdiv = 13;
+  DisplayTrendParam r = Read(&CEqQX9600::GetDisplayTrendParam);
+  EXPECT_EQ(r.Available, -1);
+  EXPECT_EQ(Texts(r.Format1), (QStringList{"Single", "Dual", "Triad", "Quad"}));
+  EXPECT_EQ(r.Format1.current, 3);
+  EXPECT_EQ(r.TimeDiv2.Count(), 14);
+  EXPECT_EQ(r.TimeDiv2.CurrentText(), "1day");
+  EXPECT_EQ(Texts(r.Graticule2), (QStringList{"Grid", "Frame", "Crosshair"}));
+  EXPECT_EQ(Texts(r.Group1), (QStringList{"1", "2", "3", "4"}));
+  EXPECT_EQ(r.Group1.current, 1);
+  r.Mask &= ~(1 << 3);
+  EXPECT_EQ(eq.SetDisplayTrendParam(&r, 1, 0, 0), 0);
+  EXPECT_TRUE(Sent().empty());
+
+  // The clear first, then the shared switches, the window's format, the
+  // time/div, the window (the part shows the trend) and the numeric switch.
+  EchoSettings();
+  r.Mask = -1;
+  r.Interpolate1.current = 1;
+  r.Graticule1.current = 2;
+  r.ScaleValue1.current = 1;
+  r.WaveLabel1.current = 1;
+  r.Format1.current = 1;
+  r.TimeDiv1.current = 4;  // 1min
+  r.Group1.current = 2;
+  r.Numeric1.current = 1;
+  EXPECT_EQ(eq.SetDisplayTrendParam(&r, 1, 0, 0), 0);
+  EXPECT_EQ(Sets(), (Commands{":DISP:TREN:CLE", ":DISP:WAVE:INT LINE", ":DISP:WAVE:GRAT CROS", ":DISP:WAVE:SVAL 1",
+                              ":DISP:WAVE:TLAB 1", ":DISP:TREN2:FORM DUAL", ":DISP:TREN:TDIV 0,1,0", ":DISP:CONF TREN3",
+                              ":DISP:TREN:VAL1 1"}));
+  // A time/div beyond the list is skipped, the switch still sent.
+  r = Read(&CEqQX9600::GetDisplayTrendParam);
+  r.Mask = (1 << 2) | (1 << 9);
+  r.TimeDiv1.current = 14;
+  r.Numeric1.current = 0;
+  inst.ClearLog();
+  EXPECT_EQ(eq.SetDisplayTrendParam(&r, 1, 0, 0), 1);
+  EXPECT_EQ(Sets(), (Commands{":DISP:TREN:VAL1 0"}));
+  EXPECT_EQ(testlog::Count(QStringLiteral("SetDisplayTrendParam::Parameter Error")), 1);
+}
+
+TEST_F(DisplayEventPairTest, VectorPageOfEachPartsWindow) {
+  eq.OptG5 = true;           // the vector page needs the harmonics
+  eq.Display.Mode = {1, 5};  // Numeric + Vector
+  eq.Display.Windows[1].VectorGroup = 2;
+  eq.Display.Pages[2].VectorFormat = 1;
+  DisplayVectorParam r = Read(&CEqQX9600::GetDisplayVectorParam);
+  EXPECT_EQ(r.Available, -1);
+  EXPECT_EQ(Texts(r.Format2), (QStringList{"Single", "Dual"}));
+  EXPECT_EQ(r.Format1.current, 0);
+  EXPECT_EQ(r.Format2.current, 1);
+  EXPECT_EQ(Texts(r.Numeric2), (QStringList{"OFF", "ON"}));
+  EXPECT_EQ(Texts(r.Group2), (QStringList{"1", "2", "3", "4"}));
+  EXPECT_EQ(r.Group2.current, 2);
+  EXPECT_EQ(eq.SetDisplayVectorParam(&r, 2, 0, 0), 0);
+  EXPECT_TRUE(Sent().empty());
+
+  // Part 2: its window's page, then the window (the part shows vectors).
+  EchoSettings();
+  r.Format2.current = 0;
+  r.Numeric2.current = 1;
+  r.Group2.current = 0;
+  EXPECT_EQ(eq.SetDisplayVectorParam(&r, 2, 0, 0), 0);
+  EXPECT_EQ(Sets(), (Commands{":DISP:VECT3:FORM SING", ":DISP:VECT3:NUM 1", ":DISP:CONF NUM,VECT1"}));
+  // A format beyond the list is skipped, the switch still sent.
+  r = Read(&CEqQX9600::GetDisplayVectorParam);
+  r.Format1.current = 2;
+  r.Numeric1.current = 1;
+  inst.ClearLog();
+  EXPECT_EQ(eq.SetDisplayVectorParam(&r, 1, 0, 0), 1);
+  EXPECT_EQ(Sets(), (Commands{":DISP:VECT1:NUM 1"}));
+  EXPECT_EQ(testlog::Count(QStringLiteral("SetDisplayVectorParam::Parameter Error")), 1);
+}
+
 TEST_F(DisplayEventPairTest, HarmonicOrdersAndGroups) {
   eq.OptDualHarmonics = true;
   eq.Harmonics.Order01 = 100;

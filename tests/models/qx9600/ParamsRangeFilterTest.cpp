@@ -1,4 +1,4 @@
-// The QX9600's range, filter, integration and delta pairs.
+// The QX9600's range, filter, integration, delta and efficiency pairs.
 #include "GroupFixture.h"
 #include "instrument/SettingRecords.h"
 #include "models/qx9600/RangeTables.h"
@@ -26,17 +26,22 @@ class RangeFilterPairTest : public qx9600test::PairTest {
 TEST_F(RangeFilterPairTest, CurrentRangeTokensFollowCrestFactorModuleAndPreset) {
   struct Case {
     int module, terminal, preset, crest;
-    int flagsNeeded;   // every usable row carries one of these
+    int flagsNeeded;   // every usable row carries all of these
     int flagsRefused;  // no usable row carries any of these
     bool none;         // no usable row at all
   } const cases[] = {
       {qx9600::kModule30A, 0, 0, 3, 0x1, 0x2 | 0x10 | 0x20 | 0x80, false},
       {qx9600::kModule30A, 0, 0, 6, 0x2, 0x1 | 0x80, false},
+      // The 5 A module: its own rows on the direct terminal, the external
+      // sensor's on the other.
+      {qx9600::kModule5A, 0, 0, 3, 0x1 | 0x10, 0x2 | 0x20 | 0x80, false},
+      {qx9600::kModule5A, 0, 0, 6, 0x2 | 0x10, 0x1 | 0x20 | 0x80, false},
+      {qx9600::kModule5A, 1, 0, 3, 0x1 | 0x20, 0x2 | 0x10 | 0x80, false},
       {qx9600::kModuleCS, 0, 2, 3, 512, 0x80, false},
       {531904, 0, 0, 3, 0, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.module * 10 + c.crest);
+    SCOPED_TRACE(testing::Message() << c.module << " terminal " << c.terminal << " crest " << c.crest);
     qx9600::CInputElement& e = eq.Input.Element[0];
     e.Module = c.module;
     e.Terminal = c.terminal;
@@ -49,7 +54,7 @@ TEST_F(RangeFilterPairTest, CurrentRangeTokensFollowCrestFactorModuleAndPreset) 
       if (r.CurrentRangeTokens.GetChoiceText(k).isEmpty()) continue;
       ++usable;
       const int flags = qx9600::CurrentRow(k).groupFlags;
-      EXPECT_NE(flags & c.flagsNeeded, 0) << k;
+      EXPECT_EQ(flags & c.flagsNeeded, c.flagsNeeded) << k;
       EXPECT_EQ(flags & c.flagsRefused, 0) << k;
     }
     EXPECT_EQ(usable == 0, c.none);
@@ -150,6 +155,58 @@ TEST_F(RangeFilterPairTest, DeltaModesFollowTheGroupsPattern) {
   EXPECT_EQ(eq.SetDeltaParam(&r, 0, 0, 0), 0);
   EXPECT_EQ(eq.MeasureCalc.DeltaModeSigma[1], 2);
   EXPECT_FALSE(Sets().empty());
+}
+
+TEST_F(RangeFilterPairTest, EfficiencyItemsByTextSentInFieldOrder) {
+  // The item lists follow the elements and motor units, as a load builds them.
+  eq.OptMotor = true;
+  eq.MeasureCalc.RebuildEta(eq);
+  eq.MeasureCalc.RebuildUdef(eq);
+  eq.MeasureCalc.EfficiencyEta[0] = {1, 5};  // P1 / PsigmaA
+  EfficiencyParam r = Read(&CEqQX9600::GetEfficiencyParam);
+  EXPECT_EQ(r.Available, ~(1 << 24));
+  EXPECT_EQ(r.Compensation.kind, 0);
+  EXPECT_EQ(Texts(r.Eta4Denominator),
+            (QStringList{"OFF", "P1", "P2", "P3", "P4", "PsigmaA", "PsigmaB", "Pm1", "Pm2", "Udef1", "Udef2"}));
+  EXPECT_EQ(Texts(r.Udef2Items[3]), (QStringList{"None", "P1", "P2", "P3", "P4", "PsigmaA", "PsigmaB", "Pm1", "Pm2"}));
+  EXPECT_EQ(r.Eta1Numerator.current, 1);
+  EXPECT_EQ(r.Eta1Denominator.current, 5);
+  EXPECT_EQ(eq.SetEfficiencyParam(&r, 0, 0, 0), 0);
+  EXPECT_TRUE(Sent().empty());
+
+  // Changed fields in bit order, each formula sent with all its items.
+  EchoSettings();
+  r.Udef2Items[1].current = 7;    // Pm1
+  r.Eta3Denominator.current = 2;  // P2
+  r.Eta1Numerator.current = 9;    // Udef1
+  EXPECT_EQ(eq.SetEfficiencyParam(&r, 0, 0, 0), 0);
+  EXPECT_EQ(Sets(), (Commands{":MEAS:EFF:ETA1 UDEF1,PA", ":MEAS:EFF:ETA3 OFF,P2", ":MEAS:EFF:UDEF2 NONE,PM,NONE,NONE"}));
+
+  // On a target without the motor unit "Pm1" has no place: skipped, the
+  // next field still sent, the Set ends with 1.
+  CEqQX9600 target;
+  target.ElementNum = 4;
+  target.DeviceId = id;
+  target.MeasureCalc.RebuildEta(target);
+  target.MeasureCalc.RebuildUdef(target);
+  r.Mask = (1 << 3) | (1 << 6);
+  r.Eta1Numerator.current = 7;  // Pm1
+  r.Eta2Numerator.current = 3;  // P3
+  inst.ClearLog();
+  EXPECT_EQ(target.SetEfficiencyParam(&r, 0, 0, 0), 1);
+  EXPECT_EQ(Sets(), (Commands{":MEAS:EFF:ETA2 P3,OFF"}));
+  EXPECT_EQ(testlog::Count(QStringLiteral("SetEfficiencyParam::Parameter Error")), 1);
+  EXPECT_EQ(Posts(), 0);
+
+  // A failed save ends the Set: the fields after it are not applied.
+  r = Read(&CEqQX9600::GetEfficiencyParam);
+  r.Eta2Numerator.current = 4;
+  r.Eta4Denominator.current = 4;
+  inst.ClearLog();
+  inst.DropLink(1);
+  EXPECT_EQ(eq.SetEfficiencyParam(&r, 0, 0, 0), 1);
+  EXPECT_EQ(Sent(), (Commands{":MEAS:EFF:ETA2 P4,OFF"}));
+  EXPECT_EQ(eq.MeasureCalc.EfficiencyEta[3][1], 0);
 }
 
 }  // namespace
