@@ -345,10 +345,7 @@ int CSettingMotorAux::LoadTreeItems(int mode) {
         QString cell;
         if (!ma::ValueText(r.ItemId, record, cell)) cell.clear();
         text += cell + QString(in.elements + 1, kTreeCellSeparator);
-        for (int element = 0; element <= in.elements; ++element) {
-          ItemStyle style = kItemStylePlain;
-          UpdateItemEnable(static_cast<int>(row), in.index, element, mtr, &style, true, record);
-        }
+        UpdateRowEnable(static_cast<int>(row), in.index, in.elements, record);
       }
       tree->AppendItemColumnPath(kSettingMotorAux, ma::ItemPath(static_cast<int>(row)), r.ItemId, text, false);
     }
@@ -404,6 +401,20 @@ void CSettingMotorAux::UpdateItemEnable(int row, int equipment, int element, int
   *style = kItemStyleGrey;
   if (applyToTree)
     GetParameterTreeView()->SetItemColorPath(kSettingMotorAux, ma::ItemPath(row), item, equipment, element, style);
+}
+
+void CSettingMotorAux::UpdateRowEnable(int row, int equipment, int elements, const MotorAuxParam& record) {
+  if (row < 0 || row >= ma::kItemRows || equipment < 0 || equipment > 3) return;
+  const int item = ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId;
+  bool hasRule = false;
+  const bool editable = ma::IsEditable(item, record, &hasRule);
+  if (!hasRule) return;
+  s_itemEnabled[static_cast<size_t>(equipment)][static_cast<size_t>(row)] = editable;
+  if (editable) return;
+  ItemStyle style = kItemStyleGrey;
+  const std::vector<int> path = ma::ItemPath(row);
+  for (int element = 0; element <= elements; ++element)
+    GetParameterTreeView()->SetItemColorPath(kSettingMotorAux, path, item, equipment, element, &style);
 }
 
 // ---- The tree's and the host's calls ----

@@ -74,6 +74,9 @@ class CSettingMotorAux : public CSettingBase {
   // (coloured at once with applyToTree).
   void UpdateItemEnable(int row, int equipment, int element, int mtr, ItemStyle* style, bool applyToTree,
                         const MotorAuxParam& record);
+  // The same for every cell of the instrument's row at once: the rule is
+  // judged once, and a grey row colours its common and element cells.
+  void UpdateRowEnable(int row, int equipment, int elements, const MotorAuxParam& record);
   int CheckItemValue(const MotorAuxParam& record, int item, const QString& text, const QString& current,
                      int show) const {
     return motoraux::CheckItemValue(record, item, text, current, show);
