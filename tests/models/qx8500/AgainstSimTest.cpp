@@ -1,7 +1,7 @@
-// A QX8500 and a QX8500E served by a strict QXSim: the connection check,
-// Initialize and Load without an unknown or refused command, in the order
-// the driver sends them (the simulator's traffic log), and the couplings
-// the driver re-reads.
+// A QX8504-MV (its motor unit from the model mark) and a QX8501E served by a
+// strict QXSim: the connection check, Initialize and Load without an unknown
+// or refused command, in the order the driver sends them (the simulator's
+// traffic log), and the couplings the driver re-reads.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -19,7 +19,7 @@ namespace {
 using qx8500test::AgainstSim;
 
 TEST_F(AgainstSim, ConnectsLoadsAndGivesBackWhatItSaved) {
-  Serve(QStringLiteral("QX8504,QX8501E"), {QStringLiteral("/OPT:G6,DA,CC,FL,MTR")});
+  Serve(QStringLiteral("QX8504-MV,QX8501E"), {QStringLiteral("/OPT:G6,DA,CC,FL")});
   CEqQX8500& a = Connect(0, 8);
   EXPECT_EQ(Unknown(a), "0");
   EXPECT_EQ(a.ElementCount, 4);
