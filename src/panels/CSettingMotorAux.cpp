@@ -388,30 +388,30 @@ int CSettingMotorAux::RefreshTreeItems(bool highlight, int itemId) {
   return 0;
 }
 
+bool CSettingMotorAux::RowIsGrey(int row, int equipment, const MotorAuxParam& record) {
+  if (row < 0 || row >= ma::kItemRows || equipment < 0 || equipment > 3) return false;
+  bool hasRule = false;
+  const bool editable = ma::IsEditable(ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId, record, &hasRule);
+  if (!hasRule) return false;
+  s_itemEnabled[static_cast<size_t>(equipment)][static_cast<size_t>(row)] = editable;
+  return !editable;
+}
+
 void CSettingMotorAux::UpdateItemEnable(int row, int equipment, int element, int mtr, ItemStyle* style,
                                         bool applyToTree, const MotorAuxParam& record) {
   (void)mtr;
-  if (row < 0 || row >= ma::kItemRows || equipment < 0 || equipment > 3) return;
-  const int item = ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId;
-  bool hasRule = false;
-  const bool editable = ma::IsEditable(item, record, &hasRule);
-  if (!hasRule) return;
-  s_itemEnabled[static_cast<size_t>(equipment)][static_cast<size_t>(row)] = editable;
-  if (editable) return;
+  if (!RowIsGrey(row, equipment, record)) return;
   *style = kItemStyleGrey;
   if (applyToTree)
-    GetParameterTreeView()->SetItemColorPath(kSettingMotorAux, ma::ItemPath(row), item, equipment, element, style);
+    GetParameterTreeView()->SetItemColorPath(kSettingMotorAux, ma::ItemPath(row),
+                                             ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId, equipment,
+                                             element, style);
 }
 
 void CSettingMotorAux::UpdateRowEnable(int row, int equipment, int elements, const MotorAuxParam& record) {
-  if (row < 0 || row >= ma::kItemRows || equipment < 0 || equipment > 3) return;
-  const int item = ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId;
-  bool hasRule = false;
-  const bool editable = ma::IsEditable(item, record, &hasRule);
-  if (!hasRule) return;
-  s_itemEnabled[static_cast<size_t>(equipment)][static_cast<size_t>(row)] = editable;
-  if (editable) return;
+  if (!RowIsGrey(row, equipment, record)) return;
   ItemStyle style = kItemStyleGrey;
+  const int item = ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId;
   const std::vector<int> path = ma::ItemPath(row);
   for (int element = 0; element <= elements; ++element)
     GetParameterTreeView()->SetItemColorPath(kSettingMotorAux, path, item, equipment, element, &style);

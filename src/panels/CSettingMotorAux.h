@@ -77,6 +77,9 @@ class CSettingMotorAux : public CSettingBase {
   // The same for every cell of the instrument's row at once: the rule is
   // judged once, and a grey row colours its common and element cells.
   void UpdateRowEnable(int row, int equipment, int elements, const MotorAuxParam& record);
+  // Judges the row's enabling rule for the instrument and keeps the answer
+  // for the tree's editors; true when the row has a rule that greys it.
+  bool RowIsGrey(int row, int equipment, const MotorAuxParam& record);
   int CheckItemValue(const MotorAuxParam& record, int item, const QString& text, const QString& current,
                      int show) const {
     return motoraux::CheckItemValue(record, item, text, current, show);

@@ -10,15 +10,26 @@
 
 using namespace batchtest;
 
-TEST(QX9600Batch, ASettingsFileReachesASecondQX9604) {
-  testsim::SimProcess sim;
+namespace {
+
+// Two QX9604s (MTR1, DA20; mixed modules) served from one simulator whose
+// networked instruments listen from `bind` on, each with a client logged in.
+void ServeTwoQX9604(testsim::SimProcess& sim, const char* bind, simtest::Client& source, simtest::Client& target) {
   ASSERT_TRUE(sim.start({QStringLiteral("/EQ:QX9604,QX9604"), QStringLiteral("/OPT:MTR1,DA20|MTR1,DA20"),
                          QStringLiteral("/MODULES:531901,531901,531902,531903"),
-                         QStringLiteral("/BIND:127.22.100.96"), QStringLiteral("/PORT:0")}))
+                         QStringLiteral("/BIND:") + QString::fromLatin1(bind), QStringLiteral("/PORT:0")}))
       << sim.errors().toStdString();
-  simtest::Client source, target;
   ASSERT_TRUE(source.connectAndLogin(quint16(sim.simPort(0))));
   ASSERT_TRUE(target.connectAndLogin(quint16(sim.simPort(1))));
+}
+
+}  // namespace
+
+TEST(QX9600Batch, ASettingsFileReachesASecondQX9604) {
+  testsim::SimProcess sim;
+  simtest::Client source, target;
+  ServeTwoQX9604(sim, "127.22.100.96", source, target);
+  if (::testing::Test::HasFatalFailure()) return;
   const QByteArray shown = ":INP:CFAC?;:DISP:WAVE:TDIV?;:HARM1:ORD?;:UPD:RATE?";
   source.send(":COMM:HEAD OFF;:INP:CFAC 6;:DISP:WAVE:TDIV 5.00E-03;:HARM1:ORD 2,40;:UPD:RATE 200E-3");
   target.send(":COMM:HEAD OFF");
@@ -52,13 +63,9 @@ TEST(QX9600Batch, ASettingsFileReachesASecondQX9604) {
 // ends with an error and none of the file's settings reaches the target.
 TEST(QX9600Batch, AStoppedIntegrationTheConnectionCouldNotResetIsKeptAndTheFileRefused) {
   testsim::SimProcess sim;
-  ASSERT_TRUE(sim.start({QStringLiteral("/EQ:QX9604,QX9604"), QStringLiteral("/OPT:MTR1,DA20|MTR1,DA20"),
-                         QStringLiteral("/MODULES:531901,531901,531902,531903"),
-                         QStringLiteral("/BIND:127.22.100.60"), QStringLiteral("/PORT:0")}))
-      << sim.errors().toStdString();
   simtest::Client source, target;
-  ASSERT_TRUE(source.connectAndLogin(quint16(sim.simPort(0))));
-  ASSERT_TRUE(target.connectAndLogin(quint16(sim.simPort(1))));
+  ServeTwoQX9604(sim, "127.22.100.60", source, target);
+  if (::testing::Test::HasFatalFailure()) return;
   const QByteArray shown = ":INP:CFAC?;:DISP:WAVE:TDIV?;:HARM1:ORD?";
   source.send(":COMM:HEAD OFF;:INP:CFAC 6;:DISP:WAVE:TDIV 5.00E-03;:HARM1:ORD 2,40");
   target.send(":COMM:HEAD OFF;:INTEG:MODE NORM;:INTEG:STAR;:INTEG:STOP");
