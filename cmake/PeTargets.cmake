@@ -28,10 +28,27 @@ function(pe_make_pch_holders)
   target_precompile_headers(pe_pch_ui PRIVATE ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
 endfunction()
 
-# pe_apply_pch(<target> [UI])
+# Test code is compiled without optimisation: it runs once per test, while
+# optimising it cost about a third more compile time (docs/building.md).
+# The libraries under test keep their optimisation. The test programs have
+# a precompiled header of their own, made with the same flag, that also
+# holds GoogleTest.
+set(PE_TEST_OPT -O0)
+
+function(pe_make_test_pch_holder)
+  add_library(pe_pch_test STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
+  target_link_libraries(pe_pch_test PUBLIC Qt6::Widgets GTest::gtest)
+  target_compile_options(pe_pch_test PRIVATE ${PE_TEST_OPT})
+  target_precompile_headers(pe_pch_test PRIVATE
+    ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS} <gtest/gtest.h> <QFile> <QDir>)
+endfunction()
+
+# pe_apply_pch(<target> [UI|TEST])
 function(pe_apply_pch target)
-  cmake_parse_arguments(ARG "UI" "" "" ${ARGN})
-  if(ARG_UI)
+  cmake_parse_arguments(ARG "UI;TEST" "" "" ${ARGN})
+  if(ARG_TEST)
+    target_precompile_headers(${target} REUSE_FROM pe_pch_test)
+  elseif(ARG_UI)
     target_precompile_headers(${target} REUSE_FROM pe_pch_ui)
   else()
     target_precompile_headers(${target} REUSE_FROM pe_pch_core)
@@ -40,6 +57,12 @@ endfunction()
 
 function(pe_apply_common target)
   target_compile_options(${target} PRIVATE ${PE_WARNINGS})
+endfunction()
+
+# Test code: the warnings, without optimisation.
+function(pe_apply_test_flags target)
+  pe_apply_common(${target})
+  target_compile_options(${target} PRIVATE ${PE_TEST_OPT})
 endfunction()
 
 # pe_add_library(<name> [UI] SOURCES <files...> [DEPS <targets...>])
@@ -69,8 +92,8 @@ function(pe_add_test name)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE pe_testsupport ${ARG_DEPS})
-  pe_apply_common(${name})
-  pe_apply_pch(${name} UI)
+  pe_apply_test_flags(${name})
+  pe_apply_pch(${name} TEST)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
