@@ -102,8 +102,7 @@ QString CParameterTreeView::columnTitle(int equipment, int element) const {
   QString title = element == 0 ? GetLangText(3, 561)
                                : GetLangText(3, 562) + QString::number(slot.entry.Equipment->ElementToDisplay(element));
   const CConfigData* config = AppServices::Get().Config();
-  if (config && config->GetEquipmentCount() >= 2)
-    title = QStringLiteral("QX%1\n").arg(equipment + 1) + title;
+  if (config && config->GetEquipmentCount() >= 2) title = QStringLiteral("QX%1\n").arg(equipment + 1) + title;
   return title;
 }
 
@@ -391,8 +390,10 @@ bool CParameterTreeView::updateValue(fw::HTREEITEM item, int equipment, int elem
     HighlightCell(item, column, style->text, style->back);
     if (const fw::HTREEITEM hider = GetVisibleItem(Tree().GetParentItem(item)))
       HighlightCell(hider, 0, style->text, style->back);
-    if (mode == 2) SetTimer(kFadeTimer, kFadeElapse);
-    else SetTimer(kBlinkTimer, kBlinkElapse);
+    if (mode == 2)
+      SetTimer(kFadeTimer, kFadeElapse);
+    else
+      SetTimer(kBlinkTimer, kBlinkElapse);
   }
   if (redraw) Tree().SetRedraw(true);
   return true;
@@ -415,8 +416,10 @@ bool CParameterTreeView::UpdateItemValuePath(int settingKey, Path path, int item
 bool CParameterTreeView::setColor(fw::HTREEITEM item, int equipment, int element, const ItemStyle* style) {
   if (!item || !style) return false;
   const int column = GetColumnIndex(equipment, element);
-  if (style->mode == 1) setCellColor(item, column, style->text, style->back);
-  else setCellColor(item, column, windowText(), windowBack());
+  if (style->mode == 1)
+    setCellColor(item, column, style->text, style->back);
+  else
+    setCellColor(item, column, windowText(), windowBack());
   return true;
 }
 
@@ -428,6 +431,15 @@ bool CParameterTreeView::SetItemColor(int settingKey, int parentId, int itemId, 
 bool CParameterTreeView::SetItemColorPath(int settingKey, Path path, int itemId, int equipment, int element,
                                           const ItemStyle* style) {
   return guarded(false) && setColor(locatePath(settingKey, path, itemId), equipment, element, style);
+}
+
+bool CParameterTreeView::SetItemColorsPath(int settingKey, const Path& path, int itemId, int equipment, int first,
+                                           int last, const ItemStyle* style) {
+  if (!guarded(false)) return false;
+  const fw::HTREEITEM item = locatePath(settingKey, path, itemId);
+  if (!item) return false;
+  for (int element = first; element <= last; ++element) setColor(item, equipment, element, style);
+  return true;
 }
 
 bool CParameterTreeView::getValue(fw::HTREEITEM item, int equipment, int element, QString* out) {
@@ -508,7 +520,9 @@ void CParameterTreeView::RestoreExpansion(const std::vector<bool>& savedStates) 
 fw::HTREEITEM CParameterTreeView::GetVisibleItem(fw::HTREEITEM item) const {
   if (!item) return nullptr;
   const CTreeCtrlEx& tree = treeCtrl();
-  const auto collapsed = [&](fw::HTREEITEM i) { return !(tree.GetItemState(i, fw::TVIS_EXPANDED) & fw::TVIS_EXPANDED); };
+  const auto collapsed = [&](fw::HTREEITEM i) {
+    return !(tree.GetItemState(i, fw::TVIS_EXPANDED) & fw::TVIS_EXPANDED);
+  };
   const fw::HTREEITEM parent = tree.GetParentItem(item);
   if (!parent) return collapsed(item) ? item : nullptr;
   if (!tree.GetParentItem(parent)) {
@@ -560,9 +574,12 @@ void CParameterTreeView::blink() {
 }
 
 void CParameterTreeView::OnTimer(fw::UINT_PTR id) {
-  if (id == kFadeTimer) fade();
-  else if (id == kBlinkTimer) blink();
-  else CTreeViewEx::OnTimer(id);
+  if (id == kFadeTimer)
+    fade();
+  else if (id == kBlinkTimer)
+    blink();
+  else
+    CTreeViewEx::OnTimer(id);
 }
 
 // ---- Typed values and leaving --------------------------------------------------------------------

@@ -68,6 +68,9 @@ class CParameterTreeView : public CTreeViewEx, public ParameterTree, public Tree
                     const ItemStyle* style) override;
   bool SetItemColorPath(int settingKey, Path path, int itemId, int equipment, int element,
                         const ItemStyle* style) override;
+  // Finds the row once for all its cells.
+  bool SetItemColorsPath(int settingKey, const Path& path, int itemId, int equipment, int first, int last,
+                         const ItemStyle* style) override;
   bool GetItemValue(int settingKey, int parentId, int itemId, int equipment, int element, QString* out) override;
   bool GetItemValuePath(int settingKey, Path path, int itemId, int equipment, int element, QString* out) override;
   bool SetItemValue(int settingKey, int parentId, int itemId, int equipment, int element, QString text) override;

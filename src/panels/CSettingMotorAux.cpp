@@ -59,8 +59,13 @@ const fw::DlgTemplate kMotorAux10101{
     }};
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kHeadMtr1, 3, 414}, {P::kHeadMtr2, 3, 415}, {P::kLabelMode, 3, 416},
-    {P::kLabelEAngle, 3, 417},             {P::kDetail1, 3, 418},  {P::kDetail2, 3, 419},
+    {kPanelTitleStripId, 3, P::kTitleKey},
+    {P::kHeadMtr1, 3, 414},
+    {P::kHeadMtr2, 3, 415},
+    {P::kLabelMode, 3, 416},
+    {P::kLabelEAngle, 3, 417},
+    {P::kDetail1, 3, 418},
+    {P::kDetail2, 3, 419},
 };
 
 // The four combos: control, unit (1, 2), common field.
@@ -70,10 +75,8 @@ struct ComboRow {
   int field;
   int item;
 };
-constexpr ComboRow kCombos[4] = {{P::kMode1, 1, 2, 2002},
-                                 {P::kMode2, 2, 5, 2005},
-                                 {P::kEAngle1, 1, 3, 46},
-                                 {P::kEAngle2, 2, 6, 1046}};
+constexpr ComboRow kCombos[4] = {
+    {P::kMode1, 1, 2, 2002}, {P::kMode2, 2, 5, 2005}, {P::kEAngle1, 1, 3, 46}, {P::kEAngle2, 2, 6, 1046}};
 
 ParamItem& ComboItem(std::array<MotorAuxParam, 2>& params, int i) {
   const ComboRow& c = kCombos[i];
@@ -111,12 +114,22 @@ bool IsAutoRangeItem(int item) {
 int PulsePartner(int item) {
   const int b = item > 1000 && item < 2000 ? item - 1000 : item;
   switch (b) {
-    case 18: case 69: return 19;
-    case 19: case 70: return 18;
-    case 39: case 90: return 40;
-    case 40: case 91: return 39;
-    case 216: case 233: case 247: case 261: return 17;
-    case 217: case 234: case 248: case 262: return 16;
+    case 18:
+    case 69: return 19;
+    case 19:
+    case 70: return 18;
+    case 39:
+    case 90: return 40;
+    case 40:
+    case 91: return 39;
+    case 216:
+    case 233:
+    case 247:
+    case 261: return 17;
+    case 217:
+    case 234:
+    case 248:
+    case 262: return 16;
     default: return 0;
   }
 }
@@ -220,8 +233,7 @@ fw::LRESULT CSettingMotorAux::WindowProc(fw::UINT message, fw::WPARAM wParam, fw
       else
         _CheckAutoRange();
       return 1;
-    default:
-      return CSettingBase::WindowProc(message, wParam, lParam);
+    default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -284,11 +296,11 @@ int CSettingMotorAux::SetData(MotorAuxParam* record, int equipment, int unit, in
     UpdateData(false);
   }
   if (send) {
-    const int result = panelkit::WriteToInstruments(
-        kClassName, panelkit::TargetsOf(equipment, 0, fromTree), [&](CEquipment& model, int, int) {
-          SetMasks(*record, field, part);
-          return model.SetMotorAuxParam(record, unit, 0, 0);
-        });
+    const int result = panelkit::WriteToInstruments(kClassName, panelkit::TargetsOf(equipment, 0, fromTree),
+                                                    [&](CEquipment& model, int, int) {
+                                                      SetMasks(*record, field, part);
+                                                      return model.SetMotorAuxParam(record, unit, 0, 0);
+                                                    });
     if (result != 0) return result;
   }
   if (reload) {
@@ -411,10 +423,9 @@ void CSettingMotorAux::UpdateItemEnable(int row, int equipment, int element, int
 void CSettingMotorAux::UpdateRowEnable(int row, int equipment, int elements, const MotorAuxParam& record) {
   if (!RowIsGrey(row, equipment, record)) return;
   ItemStyle style = kItemStyleGrey;
-  const int item = ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId;
-  const std::vector<int> path = ma::ItemPath(row);
-  for (int element = 0; element <= elements; ++element)
-    GetParameterTreeView()->SetItemColorPath(kSettingMotorAux, path, item, equipment, element, &style);
+  GetParameterTreeView()->SetItemColorsPath(kSettingMotorAux, ma::ItemPath(row),
+                                            ma::MotorAuxItemTable()[static_cast<size_t>(row)].ItemId, equipment, 0,
+                                            elements, &style);
 }
 
 // ---- The tree's and the host's calls ----
@@ -428,7 +439,8 @@ int CSettingMotorAux::GetControlEditMode(int equipment, int element, int, int it
   panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (!mode || !panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return 0;
   const int row = ma::RowOf(itemId);
-  if (row < 0 || equipment < 0 || equipment > 3 || !s_itemEnabled[static_cast<size_t>(equipment)][static_cast<size_t>(row)])
+  if (row < 0 || equipment < 0 || equipment > 3 ||
+      !s_itemEnabled[static_cast<size_t>(equipment)][static_cast<size_t>(row)])
     return 0;
   const int unit = ma::UnitOf(itemId);
   MotorAuxParam& record = units[unit - 1];
@@ -445,10 +457,14 @@ int CSettingMotorAux::GetControlEditMode(int equipment, int element, int, int it
   ma::Field field;
   if (!ma::FieldOf(itemId, &field)) return 0;
   const ParamItem* item = nullptr;
-  if (itemId == 2002 || itemId == 2005) item = &common.MtrConfig[static_cast<size_t>(unit - 1)];
-  else if (b == 46) item = &common.EAngleState[static_cast<size_t>(unit - 1)];
-  else if (itemId == 51) item = &units[0].HarmTrigger;
-  else item = ma::ItemOf(record, itemId);
+  if (itemId == 2002 || itemId == 2005)
+    item = &common.MtrConfig[static_cast<size_t>(unit - 1)];
+  else if (b == 46)
+    item = &common.EAngleState[static_cast<size_t>(unit - 1)];
+  else if (itemId == 51)
+    item = &units[0].HarmTrigger;
+  else
+    item = ma::ItemOf(record, itemId);
   if (!item) return 0;
   if ((b == 47 || b == 50) && common.EAngleState[static_cast<size_t>(unit - 1)].current == 0) return 0;
   const int kind = panelkit::DescribeItem(*item, mode);
@@ -459,7 +475,7 @@ int CSettingMotorAux::GetControlEditMode(int equipment, int element, int, int it
 void CSettingMotorAux::ApplyTreeEdit(int equipment, int element, int, int itemId) {
   s_highlightAutoRange = false;
   UpdateData(true);
-  const int unit = itemId < 1000 || (itemId >= 2001 && itemId <= 2003) ? 1
+  const int unit = itemId < 1000 || (itemId >= 2001 && itemId <= 2003)     ? 1
                    : (itemId < 2000 || (itemId >= 2004 && itemId <= 2006)) ? 2
                                                                            : element;
   MotorAuxParam scratch;
@@ -481,9 +497,11 @@ void CSettingMotorAux::SyncLoadData(int equipment, int element, int field, int f
   switch (field) {
     case 0: mask = ~std::uint64_t{0}; break;
     case 2: mask = 4; break;
-    case 3: case 46: mask = 8; break;
+    case 3:
+    case 46: mask = 8; break;
     case 5: mask = 32; break;
-    case 6: case 1046: mask = 64; break;
+    case 6:
+    case 1046: mask = 64; break;
     default: break;
   }
   UpdateControls(mask);
@@ -632,9 +650,12 @@ void CSettingMotorAux::OpenDetailDialog(int page) {
   const int result = Runner()(*this, page, records);
   detailRecords_ = nullptr;
   const bool cancelled = result == fw::IDCANCEL;
-  if (result == fw::IDOK) DetailApply(records, true, false);
-  else if (cancelled && detailChangesPending_) DetailApply(before, true, true);
-  else return;
+  if (result == fw::IDOK)
+    DetailApply(records, true, false);
+  else if (cancelled && detailChangesPending_)
+    DetailApply(before, true, true);
+  else
+    return;
   // The panel keeps what the instrument now holds: the dialog's values after
   // OK, the earlier ones after a Cancel that sent them back.
   LoadData(&params_[0], target, 1, 0, 0, 0, false, false);
@@ -760,8 +781,7 @@ void CSettingMotorAux::_UpdateAutoRange() {
     for (const Input& in : inputs) {
       if (detailChangesPending_) break;
       if (in.autoRange(record).current != 1) continue;
-      LoadData(&record, target, unit, in.field, in.part, in.item + (unit == 2 ? 1000 : 0), false,
-               s_highlightAutoRange);
+      LoadData(&record, target, unit, in.field, in.part, in.item + (unit == 2 ? 1000 : 0), false, s_highlightAutoRange);
     }
   }
   if (!_CheckAutoRange()) s_highlightAutoRange = true;

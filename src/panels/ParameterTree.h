@@ -68,15 +68,21 @@ class ParameterTree {
                             const ItemStyle* style) = 0;
   virtual bool SetItemColorPath(int settingKey, Path path, int itemId, int equipment, int element,
                                 const ItemStyle* style) = 0;
+  // Colours the instrument's cells of elements first to last of one row.
+  virtual bool SetItemColorsPath(int settingKey, const Path& path, int itemId, int equipment, int first, int last,
+                                 const ItemStyle* style) {
+    bool found = true;
+    for (int element = first; element <= last; ++element)
+      found = SetItemColorPath(settingKey, path, itemId, equipment, element, style) && found;
+    return found;
+  }
   // out: the cell's text (empty when the row has fewer columns); untouched
   // when the item is not found.
   virtual bool GetItemValue(int settingKey, int parentId, int itemId, int equipment, int element, QString* out) = 0;
-  virtual bool GetItemValuePath(int settingKey, Path path, int itemId, int equipment, int element,
-                                QString* out) = 0;
+  virtual bool GetItemValuePath(int settingKey, Path path, int itemId, int equipment, int element, QString* out) = 0;
   // Replaces the cell's text and opens the cell's editor again.
   virtual bool SetItemValue(int settingKey, int parentId, int itemId, int equipment, int element, QString text) = 0;
-  virtual bool SetItemValuePath(int settingKey, Path path, int itemId, int equipment, int element,
-                                QString text) = 0;
+  virtual bool SetItemValuePath(int settingKey, Path path, int itemId, int equipment, int element, QString text) = 0;
   // Column 0 of the group (itemId and parentId both -1) or of the item.
   // Note the order: item, then parent.
   virtual void SetItemCaption(int settingKey, int itemId, int parentId, QString text) = 0;

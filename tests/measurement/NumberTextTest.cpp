@@ -23,6 +23,10 @@ TEST(NumberText, SignificantDigitsDecideTheDecimals) {
       {-2, 3.14159, "3", "3"},
       {3, 123.4, "123", "123"},
       {9, 1.5, "1.5000", "1.5000"},  // four decimals at most
+      // Exact halves round away from zero, as the instrument's own texts do.
+      {4, -0.125, "-0.13", "-0.125"},
+      {1, 2.5, "3", "3"},
+      {1, 0.5, "1", "1"},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(FormatSignificant(k.digits, k.value), QString::fromLatin1(k.plain)) << k.digits << " " << k.value;
@@ -40,6 +44,7 @@ TEST(NumberText, ShortExponentForm) {
   } cases[] = {
       {12345.678, "1.235E+4"}, {0.00123, "1.230E-3"},    {0, "0.000E+0"},
       {1e100, "1.000E+100"},   {-2.5e-12, "-2.500E-12"}, {1e10, "1.000E+10"},
+      {1.0625, "1.063E+0"},    {-2.0625, "-2.063E+0"},  // exact halves away from zero
   };
   for (const auto& k : cases) EXPECT_EQ(FormatExponent(k.value), QString::fromLatin1(k.text)) << k.value;
 }

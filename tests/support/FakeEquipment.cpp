@@ -129,8 +129,10 @@ int FakeEquipment::SetNumericSetup(std::uint16_t* block, int first, int last) {
   {
     std::lock_guard lock(mutex_);
     numericSetup_.clear();
-    if (block && numericSetupWords_) numericSetup_.assign(block, block + *numericSetupWords_);
-    else if (block && first >= 0 && last >= first) numericSetup_.assign(block + first, block + last + 1);
+    if (block && numericSetupWords_)
+      numericSetup_.assign(block, block + *numericSetupWords_);
+    else if (block && first >= 0 && last >= first)
+      numericSetup_.assign(block + first, block + last + 1);
   }
   return Act(QStringLiteral("SetNumericSetup"), QStringLiteral("%1 %2").arg(first).arg(last),
              [&] { return CEquipment::SetNumericSetup(block, first, last); });
@@ -148,7 +150,9 @@ void FakeEquipment::EquipmentToFile(int index, const QString& path) {
 bool FakeEquipment::FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
                                     fw::HWND progress) {
   return Act(QStringLiteral("FileToEquipment"), QStringLiteral("%1 %2 %3").arg(registryKey).arg(fileIndex).arg(path),
-             [&] { return CEquipment::FileToEquipment(registryKey, fileIndex, path, showMessages, progress) ? 1 : 0; }) != 0;
+             [&] {
+               return CEquipment::FileToEquipment(registryKey, fileIndex, path, showMessages, progress) ? 1 : 0;
+             }) != 0;
 }
 
 // ---- Queries ----------------------------------------------------------------
@@ -164,7 +168,9 @@ int FakeEquipment::GetNumNormItemLimit() const {
 bool FakeEquipment::IsNumericItemExtend() const {
   return Answered("IsNumericItemExtend", CEquipment::IsNumericItemExtend()) != 0;
 }
-bool FakeEquipment::IsNotKindQX7300R() const { return Answered("IsNotKindQX7300R", CEquipment::IsNotKindQX7300R()) != 0; }
+bool FakeEquipment::IsNotKindQX7300R() const {
+  return Answered("IsNotKindQX7300R", CEquipment::IsNotKindQX7300R()) != 0;
+}
 int FakeEquipment::GetDAOutputNum() const { return Answered("GetDAOutputNum", CEquipment::GetDAOutputNum()); }
 int FakeEquipment::GetElementNum(bool displayRows) const {
   return Answered("GetElementNum", CEquipment::GetElementNum(displayRows));
@@ -172,22 +178,36 @@ int FakeEquipment::GetElementNum(bool displayRows) const {
 int FakeEquipment::IsElementValid(int index, bool flag) const {
   return Answered("IsElementValid", CEquipment::IsElementValid(index, flag), index);
 }
-bool FakeEquipment::IsHarmonicsEnable() const { return Answered("IsHarmonicsEnable", CEquipment::IsHarmonicsEnable()) != 0; }
+bool FakeEquipment::IsHarmonicsEnable() const {
+  return Answered("IsHarmonicsEnable", CEquipment::IsHarmonicsEnable()) != 0;
+}
 bool FakeEquipment::IsVectorViewEnable() const {
   return Answered("IsVectorViewEnable", CEquipment::IsVectorViewEnable()) != 0;
 }
-bool FakeEquipment::IsWaveViewEnable() const { return Answered("IsWaveViewEnable", CEquipment::IsWaveViewEnable()) != 0; }
-bool FakeEquipment::IsPFFunctionName() const { return Answered("IsPFFunctionName", CEquipment::IsPFFunctionName()) != 0; }
+bool FakeEquipment::IsWaveViewEnable() const {
+  return Answered("IsWaveViewEnable", CEquipment::IsWaveViewEnable()) != 0;
+}
+bool FakeEquipment::IsPFFunctionName() const {
+  return Answered("IsPFFunctionName", CEquipment::IsPFFunctionName()) != 0;
+}
 int FakeEquipment::GetSensorIndex(int element) const {
   return Answered("GetSensorIndex", CEquipment::GetSensorIndex(element), element);
 }
 int FakeEquipment::GetDataOffset(int type, int element, int kind) const {
   return Answered("GetDataOffset", CEquipment::GetDataOffset(type, element, kind), type);
 }
-int FakeEquipment::GetFunctionIndex217() const { return Answered("GetFunctionIndex217", CEquipment::GetFunctionIndex217()); }
-int FakeEquipment::GetFunctionIndex218() const { return Answered("GetFunctionIndex218", CEquipment::GetFunctionIndex218()); }
-int FakeEquipment::GetFunctionIndex219() const { return Answered("GetFunctionIndex219", CEquipment::GetFunctionIndex219()); }
-int FakeEquipment::GetFunctionIndex220() const { return Answered("GetFunctionIndex220", CEquipment::GetFunctionIndex220()); }
+int FakeEquipment::GetFunctionIndex217() const {
+  return Answered("GetFunctionIndex217", CEquipment::GetFunctionIndex217());
+}
+int FakeEquipment::GetFunctionIndex218() const {
+  return Answered("GetFunctionIndex218", CEquipment::GetFunctionIndex218());
+}
+int FakeEquipment::GetFunctionIndex219() const {
+  return Answered("GetFunctionIndex219", CEquipment::GetFunctionIndex219());
+}
+int FakeEquipment::GetFunctionIndex220() const {
+  return Answered("GetFunctionIndex220", CEquipment::GetFunctionIndex220());
+}
 
 bool FakeEquipment::IsMeasureSyncEnable() const {
   return Answered("IsMeasureSyncEnable", CEquipment::IsMeasureSyncEnable()) != 0;
@@ -207,13 +227,21 @@ bool FakeEquipment::IsMotorAuxChannel() const {
 bool FakeEquipment::IsMotorAuxChannel2() const {
   return Answered("IsMotorAuxChannel2", CEquipment::IsMotorAuxChannel2()) != 0;
 }
-bool FakeEquipment::IsUpdateRateAuto() const { return Answered("IsUpdateRateAuto", CEquipment::IsUpdateRateAuto()) != 0; }
+bool FakeEquipment::IsUpdateRateAuto() const {
+  return Answered("IsUpdateRateAuto", CEquipment::IsUpdateRateAuto()) != 0;
+}
 bool FakeEquipment::IsOption326() const { return Answered("IsOption326", CEquipment::IsOption326()) != 0; }
 bool FakeEquipment::IsCapability20() const { return Answered("IsCapability20", CEquipment::IsCapability20()) != 0; }
-int FakeEquipment::GetFunctionIndex313() const { return Answered("GetFunctionIndex313", CEquipment::GetFunctionIndex313()); }
-int FakeEquipment::GetFunctionIndex314() const { return Answered("GetFunctionIndex314", CEquipment::GetFunctionIndex314()); }
+int FakeEquipment::GetFunctionIndex313() const {
+  return Answered("GetFunctionIndex313", CEquipment::GetFunctionIndex313());
+}
+int FakeEquipment::GetFunctionIndex314() const {
+  return Answered("GetFunctionIndex314", CEquipment::GetFunctionIndex314());
+}
 int FakeEquipment::GetMeasureStep() const { return Answered("GetMeasureStep", CEquipment::GetMeasureStep()); }
-int FakeEquipment::GetUpdateRateClass() const { return Answered("GetUpdateRateClass", CEquipment::GetUpdateRateClass()); }
+int FakeEquipment::GetUpdateRateClass() const {
+  return Answered("GetUpdateRateClass", CEquipment::GetUpdateRateClass());
+}
 int FakeEquipment::GetWaveDataSize() const { return Answered("GetWaveDataSize", CEquipment::GetWaveDataSize()); }
 int FakeEquipment::GetTraceDataSize(int trace) const {
   return Answered("GetTraceDataSize", CEquipment::GetTraceDataSize(trace), trace);
@@ -265,3 +293,85 @@ void FakeEquipment::SplitOption(const QString& option, QString& extension, QStri
   }
   CEquipment::SplitOption(option, extension, g5, da);
 }
+
+// ---- The record operations ----
+
+template <class R>
+QString FakeEquipment::MaskText(const R& r) {
+  auto hex = [](auto v) {
+    using U = std::make_unsigned_t<decltype(v)>;
+    return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(static_cast<U>(v)), 16);
+  };
+  if constexpr (std::is_same_v<R, MotorAuxParam>) {
+    QStringList words;
+    for (std::uint64_t w : r.Mask) words << hex(w);
+    return words.join(QLatin1Char(','));
+  } else if constexpr (std::is_same_v<R, EventParam>) {
+    return hex(r.Mask) + QLatin1Char('/') + hex(r.ExpressionMask);
+  } else if constexpr (std::is_same_v<R, RangeGroup>) {
+    return hex(r.FieldMask);
+  } else {
+    return hex(r.Mask);
+  }
+}
+
+template <class R>
+void FakeEquipment::KeepKeys(R& r, R& caller) {
+  if constexpr (std::is_same_v<R, RangeGroup>) {
+    r.FieldMask = caller.FieldMask;
+  } else {
+    r.Mask = caller.Mask;
+  }
+  if constexpr (std::is_same_v<R, EventParam>) r.ExpressionMask = caller.ExpressionMask;
+  if (int* field = SelectorField(r)) *field = *SelectorField(caller);
+}
+
+template <class R>
+int FakeEquipment::Get(const char* op, R* r, int element, int a3, int a4) {
+  LogRecord(op, MaskText(*r), element, a3, a4);
+  const std::optional<int> scripted = Scripted(QLatin1String(op));
+  std::function<int(R&, int)> fn;
+  {
+    std::lock_guard lock(mutex_);
+    const auto getter = getters_.find(std::type_index(typeid(R)));
+    if (getter != getters_.end()) {
+      fn = std::any_cast<std::function<int(R&, int)>>(getter->second);
+    } else {
+      auto it = records_.find({std::type_index(typeid(R)), element});
+      if (it == records_.end()) it = records_.find({std::type_index(typeid(R)), kEveryElement});
+      if (it != records_.end()) {
+        R caller = *r;
+        *r = std::any_cast<const R&>(it->second);
+        KeepKeys(*r, caller);
+      }
+    }
+  }
+  const int result = fn ? fn(*r, element) : 0;  // outside the lock: fn may use the fake
+  return scripted ? *scripted : result;
+}
+
+template <class R>
+int FakeEquipment::Put(const char* op, R* r, int element, int a3, int a4) {
+  LogRecord(op, MaskText(*r), element, a3, a4);
+  {
+    std::lock_guard lock(mutex_);
+    sent_.emplace_back(*r);
+  }
+  const std::optional<int> scripted = Scripted(QLatin1String(op));
+  return scripted ? *scripted : 0;
+}
+
+#define PE_FAKE_PARAM(Name)                                                                                           \
+  int FakeEquipment::Get##Name(Name* r, int element, int a3, int a4) { return Get("Get" #Name, r, element, a3, a4); } \
+  int FakeEquipment::Set##Name(Name* r, int element, int a3, int a4) { return Put("Set" #Name, r, element, a3, a4); }
+PE_FAKE_PARAMS(PE_FAKE_PARAM)
+#undef PE_FAKE_PARAM
+
+#define PE_FAKE_GROUP(Name, Record)                                                             \
+  int FakeEquipment::Get##Name(Record* r) { return Get("Get" #Name, r, SelectorOf(*r), 0, 0); } \
+  int FakeEquipment::Set##Name(Record* r) { return Put("Set" #Name, r, SelectorOf(*r), 0, 0); }
+PE_FAKE_GROUPS(PE_FAKE_GROUP)
+#undef PE_FAKE_GROUP
+
+int FakeEquipment::GetDisplay(DisplayGroup* r, int page) { return Get("GetDisplay", r, page, 0, 0); }
+int FakeEquipment::SetDisplay(DisplayGroup* r, int page) { return Put("SetDisplay", r, page, 0, 0); }

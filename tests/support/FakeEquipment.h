@@ -59,6 +59,58 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 
+// The setting records the fake logs and answers: X(record) for the
+// parameter records, X(name, record) for the group records.
+// clang-format off
+#define PE_FAKE_PARAMS(X) \
+  X(MotorAuxParam) \
+  X(Display400Param) \
+  X(WiringParam) \
+  X(DeltaParam) \
+  X(EfficiencyParam) \
+  X(MotorParam) \
+  X(AuxParam) \
+  X(DAOutputParam) \
+  X(MeasureParam) \
+  X(WaveParam) \
+  X(EventParam) \
+  X(UDefParam) \
+  X(ScalingParam) \
+  X(IntegrationParam) \
+  X(DisplayVectorParam) \
+  X(DisplayBarParam) \
+  X(DisplayTrendParam) \
+  X(DisplayWaveParam) \
+  X(DisplayNumericParam) \
+  X(DisplayParam) \
+  X(FrequencyParam) \
+  X(HarmGroupParam) \
+  X(HarmonicsParam) \
+  X(AveragingParam) \
+  X(FilterParam) \
+  X(UpdateRateParam) \
+  X(SyncSrcParam) \
+  X(UtilityParam) \
+  X(RangeParam)
+#define PE_FAKE_GROUPS(X) \
+  X(Setup, SetupGroup) \
+  X(Averaging, AveragingGroup) \
+  X(Filter, FilterGroup) \
+  X(Scaling, ScalingGroup) \
+  X(Memory, MemoryGroup) \
+  X(Harmonics, HarmonicsGroup) \
+  X(DAOutput, DAOutputGroup) \
+  X(Utility, UtilityGroup) \
+  X(Range, RangeGroup) \
+  X(Numeric, NumericGroup) \
+  X(Integrate, IntegrateGroup) \
+  X(Input, InputGroup) \
+  X(Communicate, CommunicateGroup) \
+  X(Wave, WaveGroup) \
+  X(MotorRange, MotorRangeGroup) \
+  X(AuxRange, AuxRangeGroup)
+// clang-format on
+
 // The lines of one or several fakes, in call order.
 class FakeCallLog {
  public:
@@ -128,62 +180,20 @@ class FakeEquipment : public CEquipment {
   const QString name;
 
   // ---- Model interface ----
-#define PE_FAKE_PARAM(Name)                                                                                \
-  int Get##Name(Name* r, int element, int a3, int a4) override { return Get("Get" #Name, r, element, a3, a4); } \
-  int Set##Name(Name* r, int element, int a3, int a4) override { return Put("Set" #Name, r, element, a3, a4); }
-  PE_FAKE_PARAM(MotorAuxParam)
-  PE_FAKE_PARAM(Display400Param)
-  PE_FAKE_PARAM(WiringParam)
-  PE_FAKE_PARAM(DeltaParam)
-  PE_FAKE_PARAM(EfficiencyParam)
-  PE_FAKE_PARAM(MotorParam)
-  PE_FAKE_PARAM(AuxParam)
-  PE_FAKE_PARAM(DAOutputParam)
-  PE_FAKE_PARAM(MeasureParam)
-  PE_FAKE_PARAM(WaveParam)
-  PE_FAKE_PARAM(EventParam)
-  PE_FAKE_PARAM(UDefParam)
-  PE_FAKE_PARAM(ScalingParam)
-  PE_FAKE_PARAM(IntegrationParam)
-  PE_FAKE_PARAM(DisplayVectorParam)
-  PE_FAKE_PARAM(DisplayBarParam)
-  PE_FAKE_PARAM(DisplayTrendParam)
-  PE_FAKE_PARAM(DisplayWaveParam)
-  PE_FAKE_PARAM(DisplayNumericParam)
-  PE_FAKE_PARAM(DisplayParam)
-  PE_FAKE_PARAM(FrequencyParam)
-  PE_FAKE_PARAM(HarmGroupParam)
-  PE_FAKE_PARAM(HarmonicsParam)
-  PE_FAKE_PARAM(AveragingParam)
-  PE_FAKE_PARAM(FilterParam)
-  PE_FAKE_PARAM(UpdateRateParam)
-  PE_FAKE_PARAM(SyncSrcParam)
-  PE_FAKE_PARAM(UtilityParam)
-  PE_FAKE_PARAM(RangeParam)
+  // Declared here, defined once in FakeEquipment.cpp: a class derived from
+  // the fake in a test then makes no copy of the record templates.
+#define PE_FAKE_PARAM(Name)                                     \
+  int Get##Name(Name* r, int element, int a3, int a4) override; \
+  int Set##Name(Name* r, int element, int a3, int a4) override;
+  PE_FAKE_PARAMS(PE_FAKE_PARAM)
 #undef PE_FAKE_PARAM
-
-#define PE_FAKE_GROUP(Name, Record)                                                                    \
-  int Get##Name(Record* r) override { return Get("Get" #Name, r, SelectorOf(*r), 0, 0); }              \
-  int Set##Name(Record* r) override { return Put("Set" #Name, r, SelectorOf(*r), 0, 0); }
-  PE_FAKE_GROUP(Setup, SetupGroup)
-  PE_FAKE_GROUP(Averaging, AveragingGroup)
-  PE_FAKE_GROUP(Filter, FilterGroup)
-  PE_FAKE_GROUP(Scaling, ScalingGroup)
-  PE_FAKE_GROUP(Memory, MemoryGroup)
-  PE_FAKE_GROUP(Harmonics, HarmonicsGroup)
-  PE_FAKE_GROUP(DAOutput, DAOutputGroup)
-  PE_FAKE_GROUP(Utility, UtilityGroup)
-  PE_FAKE_GROUP(Range, RangeGroup)
-  PE_FAKE_GROUP(Numeric, NumericGroup)
-  PE_FAKE_GROUP(Integrate, IntegrateGroup)
-  PE_FAKE_GROUP(Input, InputGroup)
-  PE_FAKE_GROUP(Communicate, CommunicateGroup)
-  PE_FAKE_GROUP(Wave, WaveGroup)
-  PE_FAKE_GROUP(MotorRange, MotorRangeGroup)
-  PE_FAKE_GROUP(AuxRange, AuxRangeGroup)
+#define PE_FAKE_GROUP(Name, Record)  \
+  int Get##Name(Record* r) override; \
+  int Set##Name(Record* r) override;
+  PE_FAKE_GROUPS(PE_FAKE_GROUP)
 #undef PE_FAKE_GROUP
-  int GetDisplay(DisplayGroup* r, int page) override { return Get("GetDisplay", r, page, 0, 0); }
-  int SetDisplay(DisplayGroup* r, int page) override { return Put("SetDisplay", r, page, 0, 0); }
+  int GetDisplay(DisplayGroup* r, int page) override;
+  int SetDisplay(DisplayGroup* r, int page) override;
 
   int Initialize(int flag) override;
   int Load() override;
@@ -306,71 +316,6 @@ class FakeEquipment : public CEquipment {
   std::optional<int> numericSetupWords_;
   std::optional<std::array<QString, 3>> optionParts_;
 };
-
-template <class R>
-QString FakeEquipment::MaskText(const R& r) {
-  auto hex = [](auto v) {
-    using U = std::make_unsigned_t<decltype(v)>;
-    return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(static_cast<U>(v)), 16);
-  };
-  if constexpr (std::is_same_v<R, MotorAuxParam>) {
-    QStringList words;
-    for (std::uint64_t w : r.Mask) words << hex(w);
-    return words.join(QLatin1Char(','));
-  } else if constexpr (std::is_same_v<R, EventParam>) {
-    return hex(r.Mask) + QLatin1Char('/') + hex(r.ExpressionMask);
-  } else if constexpr (std::is_same_v<R, RangeGroup>) {
-    return hex(r.FieldMask);
-  } else {
-    return hex(r.Mask);
-  }
-}
-
-template <class R>
-void FakeEquipment::KeepKeys(R& r, R& caller) {
-  if constexpr (std::is_same_v<R, RangeGroup>) {
-    r.FieldMask = caller.FieldMask;
-  } else {
-    r.Mask = caller.Mask;
-  }
-  if constexpr (std::is_same_v<R, EventParam>) r.ExpressionMask = caller.ExpressionMask;
-  if (int* field = SelectorField(r)) *field = *SelectorField(caller);
-}
-
-template <class R>
-int FakeEquipment::Get(const char* op, R* r, int element, int a3, int a4) {
-  LogRecord(op, MaskText(*r), element, a3, a4);
-  const std::optional<int> scripted = Scripted(QLatin1String(op));
-  std::function<int(R&, int)> fn;
-  {
-    std::lock_guard lock(mutex_);
-    const auto getter = getters_.find(std::type_index(typeid(R)));
-    if (getter != getters_.end()) {
-      fn = std::any_cast<std::function<int(R&, int)>>(getter->second);
-    } else {
-      auto it = records_.find({std::type_index(typeid(R)), element});
-      if (it == records_.end()) it = records_.find({std::type_index(typeid(R)), kEveryElement});
-      if (it != records_.end()) {
-        R caller = *r;
-        *r = std::any_cast<const R&>(it->second);
-        KeepKeys(*r, caller);
-      }
-    }
-  }
-  const int result = fn ? fn(*r, element) : 0;  // outside the lock: fn may use the fake
-  return scripted ? *scripted : result;
-}
-
-template <class R>
-int FakeEquipment::Put(const char* op, R* r, int element, int a3, int a4) {
-  LogRecord(op, MaskText(*r), element, a3, a4);
-  {
-    std::lock_guard lock(mutex_);
-    sent_.emplace_back(*r);
-  }
-  const std::optional<int> scripted = Scripted(QLatin1String(op));
-  return scripted ? *scripted : 0;
-}
 
 // Registers FakeEquipment (or a class derived from it, constructed from a
 // name) as the model driver of the kinds while it lives. Each object is
