@@ -135,15 +135,24 @@ void ParseTimeDigits(IntegrationParam& r, int item, const QString& digits) {
 }
 
 // A date ("y/m/d") or time ("h:m:s") text into entry 0 of the item: only
-// the parts present change.
-void ParseReservation(ParamItem& item, const QString& text, bool date) {
+// the parts present change. A part that does not fit its 16-bit member
+// (negative, or above 65535) refuses the whole text and changes nothing.
+bool ParseReservation(ParamItem& item, const QString& text, bool date) {
   TimeChoice* value = item.TimeAt(0);
-  if (!value) return;
+  if (!value) return true;
   const QStringList parts = text.split(date ? QLatin1Char('/') : QLatin1Char(':'));
+  const int n = static_cast<int>(std::min<qsizetype>(parts.size(), 3));
+  int numbers[3] = {};
+  for (int i = 0; i < n; ++i) {
+    const qlonglong number = parts[i].trimmed().toLongLong();
+    if (number < 0 || number > 0xFFFF) return false;
+    numbers[i] = static_cast<int>(number);
+  }
   fw::WORD* members[3] = {date ? &value->value.wYear : &value->value.wHour,
                           date ? &value->value.wMonth : &value->value.wMinute,
                           date ? &value->value.wDay : &value->value.wSecond};
-  for (int i = 0; i < 3 && i < parts.size(); ++i) *members[i] = static_cast<fw::WORD>(parts[i].trimmed().toInt());
+  for (int i = 0; i < n; ++i) *members[i] = static_cast<fw::WORD>(numbers[i]);
+  return true;
 }
 
 ParamItem& ReserveItem(IntegrationParam& r, int field) { return field <= 6 ? r.ReserveStart : r.ReserveEnd; }
@@ -345,7 +354,13 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
       case 6:
       case 7:
       case 8:
-        ParseReservation(ReserveItem(*record, field), text, field == 5 || field == 7);
+        if (!ParseReservation(ReserveItem(*record, field), text, field == 5 || field == 7)) {
+          // The cell goes back to the value the instrument holds.
+          QString held;
+          GetItemValueText(0, field, *record, element, held);
+          GetParameterTreeView()->SetItemValue(kSettingIntegration, -1, field, equipment, element, held);
+          return panelkit::kEntryRefused;
+        }
         treeMask = 1 << field;
         break;
       default:
@@ -631,7 +646,7 @@ void CSettingIntegration::UpdateCaptions() {
 void CSettingIntegration::AfterWrite(int field, int treeMask, bool highlight, bool syncTree) {
   const panelkit::Target t = panelkit::CurrentTarget();
   LoadData(&record_, t.equipment, t.element, field, treeMask, highlight);
-  panelkit::SyncSettingDialog(this, kSettingIntegration, t.equipment, field, syncTree);
+  panelkit::SyncSettingDialog(this, kSettingIntegration, {t.equipment, t.element, field, 0, syncTree});
 }
 
 void CSettingIntegration::OnSelChangeMode() {

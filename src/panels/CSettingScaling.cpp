@@ -462,7 +462,7 @@ void CSettingScaling::OnKillFocusRatio(int field) {
   const int w = SetData(&record_, target.equipment, target.element, field, false, true);
   if (Failed(w)) return;  // the edit keeps the typed text
   LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, target.equipment, field, w == 0);
+  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, field, 0, w == 0});
   *text = Format(item->GetRealValue());
   UpdateData(false);
   if (field == 3) ReloadRangeCurrent(1);
@@ -476,7 +476,7 @@ void CSettingScaling::OnClickedScaling() {
   const int r = SetData(&record_, target.equipment, target.element, 1, false, true);
   if (Failed(r)) return;
   LoadData(&record_, target.equipment, target.element, 1, kMaskScaling, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, target.equipment, 1, r == 0);
+  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, 1, 0, r == 0});
   UpdateData(false);
   ReloadRangeCurrent(1);
 }
@@ -492,7 +492,7 @@ void CSettingScaling::OnSelChangeCTPreset() {
   else
     ReloadRangeCurrent(1);
   LoadData(&record_, target.equipment, target.element, 5, kMaskPresetAndDependents, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, target.equipment, 5, r == 0);
+  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, 5, 0, r == 0});
   LoadControlValues();
   UpdateData(false);
 }

@@ -395,7 +395,7 @@ void CSettingSyncSrc::OnSelChangeSource() {
   const int result = SetData(&record_, t.equipment, t.element, 1, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
   LoadData(&record_, t.equipment, t.element, 1, 1 << 1, true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, 1, result == 0);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, 1, 0, result == 0});
   ReloadUpdateRate(14, 1);
   FillControls(1 << 1);
   UpdateTreeValues(true);
@@ -413,7 +413,7 @@ void CSettingSyncSrc::OnSelChangeRectifier(fw::UINT id) {
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
   LoadData(&record_, t.equipment, t.element, field, (1 << field) | (1 << kRows[i].levelField), true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, result == 0);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, result == 0});
   ReloadUpdateRate(field, 1);
   UpdateControlValues();
   FillControls(1 << kRows[i].levelField);  // the level's limits and text follow the rectifier
@@ -435,7 +435,7 @@ void CSettingSyncSrc::OnKillFocusLevel(fw::UINT id) {
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
   LoadData(&record_, t.equipment, t.element, field, 1 << field, true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, result == 0);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, result == 0});
   ReloadUpdateRate(field, 1);
   LevelText[i] = LevelOf(*item);
   UpdateData(false);

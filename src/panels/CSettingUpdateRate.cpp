@@ -535,17 +535,17 @@ void CSettingUpdateRate::OnSelChange(fw::UINT id) {
   const bool rectifier = field == 5 || field == 8 || field == 11;
   LoadData(&record_, t.equipment, t.element, field, rectifier ? (3 << field) : (1 << field), true);
   if (rectifier) {
-    panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, field, false);
-    panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, true);
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false});
+    panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true});
     panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
     UpdateControlValues();
     FillComboBoxes(1 << (field + 1));
   } else if (field == 13) {
-    panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, 13, false);
-    panelkit::SyncSettingDialog(this, kSettingFilter, t.equipment, 2, true);
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, 13, 0, false});
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, 2, 0, true});
     panelkit::ReloadPlacedPanels(kSettingFilter, 0, 1);
   } else {
-    panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, field, true);
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, true});
   }
   if (field == 1) {
     ReloadDependents(false);
@@ -570,8 +570,8 @@ void CSettingUpdateRate::OnKillFocusLevel(fw::UINT id) {
       const panelkit::Target t = panelkit::CurrentTarget();
       if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
       LoadData(&record_, t.equipment, t.element, field, 1 << field, true);
-      panelkit::SyncSettingDialog(this, kSettingUpdateRate, t.equipment, field, false);
-      panelkit::SyncSettingDialog(this, kSettingSyncSrc, t.equipment, field, true);
+      panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false});
+      panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true});
       panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
       [[fallthrough]];
     }

@@ -468,7 +468,7 @@ void CSettingWiring::OnSelChangeCombo() {
   const int r = SetData(&record_, target.equipment, target.element, field, false, true);
   // Also after a refusal: the combo goes back to the instrument's value.
   LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
-  panelkit::SyncSettingDialog(this, kSettingWiring, target.equipment, field, r == 0);
+  panelkit::SyncSettingDialog(this, kSettingWiring, {target.equipment, target.element, field, 0, r == 0});
   LoadControlValues();
   FillControls();
   UpdateData(false);

@@ -67,7 +67,9 @@ struct SyncArgs {
   int parentId = -1;
 };
 void SyncSettingDialog(CSettingBase* panel, int settingKey, const SyncArgs& args);
-// The common form: the instrument and the field, element 0.
+// The form of a panel whose record is per instrument: element 0. A panel
+// whose record is per element passes the target element, or the other
+// page's copy reloads element 0, for which the drivers fill nothing.
 inline void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree) {
   SyncSettingDialog(panel, settingKey, SyncArgs{equipment, 0, field, 0, updateTree});
 }

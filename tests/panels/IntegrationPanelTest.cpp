@@ -231,4 +231,56 @@ TEST(IntegrationPanel, ATreeEditOfTheModeGoesToItsCellsInstrumentOnlyAndTheDefer
   empty.LoadTree();  // ends although the target has no instrument
 }
 
+TEST(IntegrationPanel, TheOtherPagesCopyReloadsTheTargetElementThatWasWritten) {
+  W w(&RegisterSettingIntegration);
+  w.Add(0, 7, 2).Answer(Integ(0, 0, 1));
+  w.Target(1, 2);
+  w.Open();
+  w.TypeInto(P::kTimerEdit, QStringLiteral("00002:00:00"));
+  EXPECT_EQ(w.Sets("SetIntegrationParam"), QStringList({"0 SetIntegrationParam mask=0x10 element=2"}));
+  ASSERT_FALSE(w.syncs.isEmpty());
+  for (const QString& sync : w.syncs) EXPECT_TRUE(sync.startsWith(QStringLiteral("8 0/2 "))) << sync.toStdString();
+}
+
+TEST(IntegrationPanel, ATreeReservationPartThatDoesNotFitIsRefusedAndTheCellGoesBack) {
+  struct Case {
+    int item;
+    const char* typed;
+    QStringList sets;
+    QString cell;
+  };
+  const Case cases[] = {
+      {5, "70000/4/1", {}, "2024/04/01"},
+      {5, "2024/-1/1", {}, "2024/04/01"},
+      {6, "10:99999", {}, "10:00:00"},
+      {5, "2025/6/7", {"0 SetIntegrationParam mask=0x20 element=0"}, "2025/06/07"},
+      {6, "11:30", {"0 SetIntegrationParam mask=0x40 element=0"}, "11:30:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    W w(&RegisterSettingIntegration);
+    auto& m = w.Add(0, 7, 1);
+    m.OnGet<IntegrationParam>([](IntegrationParam& r, int) {
+      const int mask = r.Mask;
+      r = Integ(2);
+      r.Mask = mask;
+      return 0;
+    });
+    w.Target(1);
+    w.Open();
+    w.LoadTree();
+    w.tree.Type(kSettingIntegration, {}, c.item, 0, 0, QString::fromLatin1(c.typed));
+    w.panels[1]->ApplyTreeEdit(0, 0, kSettingIntegration, c.item);
+    EXPECT_EQ(w.Sets("SetIntegrationParam"), c.sets);
+    if (c.sets.isEmpty()) {
+      EXPECT_EQ(w.tree.Cell(kSettingIntegration, {}, c.item, 0, 0), c.cell);
+    } else {
+      const fw::SYSTEMTIME sent = m.Sent<IntegrationParam>().back().ReserveStart.GetFirstRange();
+      EXPECT_EQ(c.item == 5 ? QString::asprintf("%d/%02d/%02d", sent.wYear, sent.wMonth, sent.wDay)
+                            : QString::asprintf("%d:%02d:%02d", sent.wHour, sent.wMinute, sent.wSecond),
+                c.cell);
+    }
+  }
+}
+
 }  // namespace

@@ -127,7 +127,7 @@ TEST(MeasurePanel, AListChangeIsWrittenToEveryInstrumentUnderTheAllButtonButATre
   w.Choose(P::kPhaseList, 1);
   EXPECT_EQ(w.Sets("SetMeasureParam"),
             QStringList({"0 SetMeasureParam mask=0x8 element=0", "1 SetMeasureParam mask=0x8 element=0"}));
-  EXPECT_EQ(w.syncs, QStringList({"16 0 3 1"}));
+  EXPECT_EQ(w.syncs, QStringList({"16 0/0 3 1"}));
   w.reg.ClearLog();
   w.tree.Type(kSettingMeasure, {}, 1, 1, 0, QStringLiteral("no such formula"));
   w.panels[1]->ApplyTreeEdit(1, 0, kSettingMeasure, 1);

@@ -158,7 +158,7 @@ TEST(ScalingPanel, ATypedRatioIsCheckedRoundedAsShownAndWrittenToTheTargetElemen
     if (!c.sets.isEmpty()) {
       const double typed = QString::fromLatin1(c.shown).toDouble();
       EXPECT_DOUBLE_EQ(w.Model(0).Sent<ScalingParam>().back().VTRatio.GetRealValue(), typed);
-      EXPECT_EQ(w.syncs, QStringList({"3 0 2 1"}));
+      EXPECT_EQ(w.syncs, QStringList({"3 0/2 2 1"}));
       EXPECT_TRUE(w.journal.isEmpty());  // only the CT ratio moves the current range
     } else {
       int start = -1, end = -1;

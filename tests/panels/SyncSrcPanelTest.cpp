@@ -76,7 +76,11 @@ TEST(SyncSrcPanel, ASourceChangeIsWrittenToEveryTargetElementPassingOverThoseWit
     EXPECT_EQ(!w.reloads.isEmpty(), c.reloaded);
     if (c.reloaded) {
       EXPECT_EQ(w.reloads, QStringList({"6@0 ReloadPanel 14 1", "6@1 ReloadPanel 14 1"}));
-      EXPECT_EQ(w.syncs.size(), 1);
+      // The other page's copy reloads the target element.
+      ASSERT_EQ(w.syncs.size(), 1);
+      const panelkit::Target t = panelkit::CurrentTarget();
+      EXPECT_TRUE(w.syncs[0].startsWith(QStringLiteral("4 %1/%2 1 ").arg(t.equipment).arg(t.element)))
+          << w.syncs[0].toStdString();
     }
   }
 }

@@ -212,7 +212,7 @@ TEST(UpdateRatePanel, TypedLevelsAreNormalisedToOneDecimalCheckedAgainstTheLimit
       EXPECT_DOUBLE_EQ(w.reg.models[0]->Sent<UpdateRateParam>().back().VoltageLevel.GetRealValue(),
                        c.shown.toDouble());
       EXPECT_EQ(w.reloads, QStringList({"4@0 ReloadPanel 6 1", "4@1 ReloadPanel 6 1"}));
-      EXPECT_EQ(w.syncs, QStringList({"6 0 6 0", "4 0 6 1"}));
+      EXPECT_EQ(w.syncs, QStringList({"6 0/1 6 0", "4 0/1 6 1"}));
     }
     EXPECT_EQ(w.panels[1]->QueryLeave(), c.leaves);
     EXPECT_TRUE(w.panels[1]->QueryLeave());
@@ -342,6 +342,43 @@ TEST(UpdateRatePanel, TriggerSettingsCancelWritesNothingAndOkWritesFieldByFieldU
   w.Click(P::kTriggerButton);
   fw::SetModalHook({});
   EXPECT_EQ(w.Sets("SetUpdateRateParam"), QStringList({"0 SetUpdateRateParam mask=0x100000 element=0"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpdateRatePanel, TheOtherPagesCopiesReloadTheTargetElementThatWasWritten) {
+  struct Case {
+    const char* name;
+    int list;
+    int index;
+    QStringList syncs;
+  };
+  const Case cases[] = {
+      {"time-out", P::kTimeoutList, 2, {"6 0/2 2 1"}},
+      {"voltage rectifier", P::kVoltageRect, 1, {"6 0/2 5 0", "4 0/2 5 1"}},
+      {"frequency filter", P::kFilterList, 2, {"6 0/2 13 0", "5 0/2 2 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W w(&RegisterSettingUpdateRate);
+    w.Add(0, 14, 2).Answer(Rate7300E(kAuto));
+    w.Target(1, 2);
+    w.Open();
+    w.StandIn(kSettingSyncSrc);
+    w.StandIn(kSettingFilter);
+    w.Choose(c.list, c.index);
+    EXPECT_EQ(w.syncs, c.syncs);
+  }
+  // A typed level.
+  W w(&RegisterSettingUpdateRate);
+  w.Add(0, 14, 2).Answer(Rate7300E(kAuto));
+  w.Target(1, 2);
+  w.Open();
+  w.StandIn(kSettingSyncSrc);
+  w.TypeInto(P::kVoltageLevel, QStringLiteral("12.5"));
+  EXPECT_EQ(w.syncs, QStringList({"6 0/2 6 0", "4 0/2 6 1"}));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ struct World {
   std::unique_ptr<P> panels[2];
   std::map<std::pair<int, int>, std::unique_ptr<Callee>> callees;
   bool allTarget = false;
-  QStringList syncs;    // "key equipment field updateTree"
+  QStringList syncs;    // "key equipment/element field updateTree"
   QStringList reloads;  // host reloads and the callees' journal
 
   explicit World(void (*registerPanel)()) {
@@ -124,8 +124,8 @@ struct World {
     RegisterCalleeTemplate();
     panelkit::SetPanelHostCalls(
         {[this] { return allTarget; },
-         [this](CSettingBase*, int key, int eq, int, int field, int, bool updateTree, int, const std::vector<int>*) {
-           syncs << QStringLiteral("%1 %2 %3 %4").arg(key).arg(eq).arg(field).arg(updateTree);
+         [this](CSettingBase*, int key, int eq, int el, int field, int, bool updateTree, int, const std::vector<int>*) {
+           syncs << QStringLiteral("%1 %2/%3 %4 %5").arg(key).arg(eq).arg(el).arg(field).arg(updateTree);
          },
          [this](const CSettingBase* panel) { return panel == panels[0].get() ? 0 : 1; },
          [this](int key, int place) -> CSettingBase* {

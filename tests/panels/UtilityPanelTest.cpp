@@ -46,7 +46,7 @@ TEST(UtilityPanel, CF6AWritesCrestFactorSixWithTheSixAFlagAndReloadsTheRangePane
   EXPECT_EQ(sent.CrestFactor.current, 1);
   EXPECT_EQ(sent.CF6A, 1);
   EXPECT_EQ(w.tree.Cell(kSettingUtility, {}, 1, 0, 0), QStringLiteral("6A"));
-  EXPECT_EQ(w.syncs, QStringList({"1 0 1 1"}));
+  EXPECT_EQ(w.syncs, QStringList({"1 0/0 1 1"}));
   EXPECT_EQ(w.reloads, QStringList({"SyncReLoad 0 0 {2} 1 1"}));
 
   // The radio already chosen writes nothing.

@@ -187,8 +187,13 @@ TEST(WiringPanel, TheWriteLoopGoesOverInstrumentsAndElementsStopsAtACodeAndReloa
     EXPECT_EQ(w.Sets(), c.sets);
     EXPECT_EQ(w.journal, c.refreshes);
     EXPECT_EQ(w.app.messages, c.boxes);
-    // The field is read back whatever the answer, and the other page reloads.
-    EXPECT_EQ(w.syncs.size(), 1);
+    // The field is read back whatever the answer, and the other page's copy
+    // reloads the element written.
+    ASSERT_EQ(w.syncs.size(), 1);
+    const QStringList firstSet = c.sets.front().split(QLatin1Char(' '));  // "<eq> SetWiringParam mask=.. element=<el>"
+    EXPECT_TRUE(
+        w.syncs[0].startsWith(QStringLiteral("0 %1/%2 ").arg(firstSet[0], firstSet[3].section(QLatin1Char('='), 1))))
+        << w.syncs[0].toStdString();
   }
 }
 

@@ -141,7 +141,7 @@ struct World {
   std::unique_ptr<Panel> panels[2];
   std::vector<std::unique_ptr<RefreshedStandIn>> standIns;
   QStringList journal;  // the stand-ins' refreshes
-  QStringList syncs;    // "key equipment field updateTree"
+  QStringList syncs;    // "key equipment/element field updateTree"
   bool allTarget = false;
 
   World() {
@@ -156,9 +156,9 @@ struct World {
       }
     panelkit::PanelHostCalls calls;
     calls.isAllTarget = [this] { return allTarget; };
-    calls.syncSettingDialog = [this](CSettingBase*, int key, int eq, int, int field, int, bool updateTree, int,
+    calls.syncSettingDialog = [this](CSettingBase*, int key, int eq, int el, int field, int, bool updateTree, int,
                                      const std::vector<int>*) {
-      syncs << QStringLiteral("%1 %2 %3 %4").arg(key).arg(eq).arg(field).arg(updateTree);
+      syncs << QStringLiteral("%1 %2/%3 %4 %5").arg(key).arg(eq).arg(el).arg(field).arg(updateTree);
     };
     calls.placeOf = [this](const CSettingBase* p) {
       for (const auto& s : standIns)

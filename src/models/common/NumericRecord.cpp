@@ -102,6 +102,14 @@ const Setting<NR> kListOrder{.queryName = "QueryListNumber",
                              .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListOrder; })},
                              .gate = HasHarmonics,
                              .setError = "::Error"};
+const Setting<NR> kListOrderUngated = [] {
+  Setting<NR> s = kListOrder;
+  s.gate = nullptr;
+  return s;
+}();
+const Setting<NR>& ListOrderRow(numeric::ListOrderGate gate) {
+  return gate == numeric::ListOrderGate::None ? kListOrderUngated : kListOrder;
+}
 
 template <class IO>
 void IniFields(IO& io, NR& r, int itemLimit) {
@@ -165,8 +173,12 @@ int QueryHspeedItem(CEquipment& eq, int id, NR& r, int index) {
 int SetHspeedItem(CEquipment& eq, int id, NR& r, int index) { return groups::Set(Ctx(eq, id), r, kHspeedItem, index); }
 int QueryListNumber(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kListNumber); }
 int SetListNumber(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kListNumber); }
-int QueryListOrder(CEquipment& eq, int id, NR& r) { return groups::Query(Ctx(eq, id), r, kListOrder); }
-int SetListOrder(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r, kListOrder); }
+int QueryListOrder(CEquipment& eq, int id, NR& r, ListOrderGate gate) {
+  return groups::Query(Ctx(eq, id), r, ListOrderRow(gate));
+}
+int SetListOrder(CEquipment& eq, int id, NR& r, ListOrderGate gate) {
+  return groups::Set(Ctx(eq, id), r, ListOrderRow(gate));
+}
 
 void SaveRecord(CEquipment& eq, int id, NR& r, const char* className) {
   const Ctx c(eq, id);

@@ -70,8 +70,12 @@ int QueryHspeedItem(CEquipment& eq, int id, NumericRecord& r, int index);
 int SetHspeedItem(CEquipment& eq, int id, NumericRecord& r, int index);
 int QueryListNumber(CEquipment& eq, int id, NumericRecord& r);
 int SetListNumber(CEquipment& eq, int id, NumericRecord& r);
-int QueryListOrder(CEquipment& eq, int id, NumericRecord& r);
-int SetListOrder(CEquipment& eq, int id, NumericRecord& r);
+// Whether the list-order operations need the harmonics option themselves:
+// the QX7300 family's do; the QX8500's have no guard of their own (its Load,
+// Save and item layout call them only with the option).
+enum class ListOrderGate { Harmonics, None };
+int QueryListOrder(CEquipment& eq, int id, NumericRecord& r, ListOrderGate gate = ListOrderGate::Harmonics);
+int SetListOrder(CEquipment& eq, int id, NumericRecord& r, ListOrderGate gate = ListOrderGate::Harmonics);
 // Sends format, the high-speed items and count, the list count and order
 // (a value with no place here is skipped with a warning; a failed send
 // throws).

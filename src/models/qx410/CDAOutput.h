@@ -19,7 +19,7 @@ class CDAOutput {
   struct Channel {
     int number = 0;    // written by the group exchange only
     int function = 0;  // 0 none, 1 to 18 a row of the D/A function table
-    int element = -1;  // 3 the sigma, -1 none
+    int element = 0;   // element number - 1; 3 the sigma, -1 none
     int mode = 0;      // 0 "FIX", 1 "MAN", 2 "COMP"
     double rateMax = 0.0;
     double rateMin = 0.0;

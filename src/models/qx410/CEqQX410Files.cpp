@@ -150,7 +150,9 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
     target.Setup.FileToEquipment(target, file, Section("EQSETUP", n));
     send(target.Setup.Save(target, id, 0, -1));
     target.DAOutput.FileToEquipment(target, file, Section("EQAOUTPUT", n));
-    for (int c = 0; c < target.GetDAOutputNum(); ++c) send(target.DAOutput.Save(target, id, c, -1));
+    // Channel by channel (1 to the count; 0 would address them all), so that a
+    // channel the instrument refuses leaves the others sent.
+    for (int c = 1; c <= target.GetDAOutputNum(); ++c) send(target.DAOutput.Save(target, id, c, -1));
     target.Display.FileToEquipment(file, Section("EQDISPLAY", n));
     send(target.Display.Save(target, id, -1));
     target.Harmonics.FileToEquipment(target, file, Section("EQHARMONICS", n));

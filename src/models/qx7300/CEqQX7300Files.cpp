@@ -165,16 +165,18 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
     Log("FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
-  if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
   // The transfer reads every key of the file; the file is confirmed once.
   const fw::ProfileReadScope pinFile(file);
   bool sent = true;
   try {
+    // A file of another instrument is refused before the operator is asked
+    // about the integration, so a refused file never resets it.
     if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file) != Model ||
         eqversion::ReadText(fileIndex, eqversion::Field::Option, file) != OptionText) {
       Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
       throw UserRefusal{};
     }
+    if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
     // (The platform's timer resolution is already fine enough for the
     // transfer's command pacing.)
     const int id = DeviceId;

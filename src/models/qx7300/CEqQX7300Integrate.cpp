@@ -172,7 +172,9 @@ void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& e
   }
   if (Has(r, kIndependent)) {
     g.Independent = r.Independent;
-    result = integ::SetIndependent(eq, id, g, false);
+    // The windows and timers read back: switching independent integration
+    // changes which elements' values the instrument keeps.
+    result = integ::SetIndependent(eq, id, g, true);
   }
   for (int e : elements) {
     if (Has(r, kSelect)) g.Selected[At(e)] = r.ElementSelect[At(e)];

@@ -418,10 +418,9 @@ int ToHarmonicFunction(int function, int kind) {
 
 int GetSetupFunctionCode(int function, int kind, const Options& options) {
   if (kind != 0 && kind != 4) return -1;
-  // No function (or one this model lacks) has no name; the unused codes
-  // have empty names too, so an empty name never picks a code.
+  // No function (or one this model lacks) has the empty name, which is
+  // code 0: the instrument's own code for no item.
   const QString name = GetFunctionToken(function, kind, nullptr, false, options);
-  if (name.isEmpty()) return -1;
   return static_cast<int>(SetupNames(kind).indexOf(name));
 }
 

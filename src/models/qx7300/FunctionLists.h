@@ -75,8 +75,9 @@ int FindFunctionByToken(QString token, int kind, bool harmonicOnly, const Option
 int ToHarmonicFunction(int function, int kind);
 
 // The setup-block function code (0 to 150) of a function of list kind 0 or
-// 4, by its display name; -1 when the name is not in the code table and for
-// other kinds, for no function and for one this model does not have.
+// 4, by its display name; no function and one this model does not have
+// have the empty name, code 0; -1 when the name is not in the code table
+// and for other kinds.
 int GetSetupFunctionCode(int function, int kind, const Options& options);
 // The display name a setup function code stands for (list kind 0 or 4
 // names); empty for an unused code or one outside 0 to 150.

@@ -167,7 +167,7 @@ int CEqQX8500::InitializeSetting(int defaultNumericView) {
     // The list goes to this instrument, so its own harmonics option decides
     // whether the list commands exist.
     const bool send = shown != nullptr && IsHarmonicsEnable();
-    if (send && (result = qx7300::numeric::SetListOrder(*this, DeviceId, Numeric)) != 0) return;
+    if (send && (result = Numeric.SetListOrder(*this, DeviceId)) != 0) return;
     result = RefillList(send, "InitializeSetting").count;
     if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetPos(100);
   });

@@ -241,6 +241,8 @@ int CInputElement::SetCurrentSensorRatio(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), *this, kSensorRatio, Element);
 }
 int CInputElement::QueryCurrentMode(CEquipment& eq, int id) {
+  // A bad element reports the automatic current range's text.
+  if (Element < 1 || Element > kElement.max) groups::Throw("QueryCurrentRangeAuto", "::Element Num Error");
   return groups::Query(Ctx(eq, id), *this, kCurrentMode, Element);
 }
 int CInputElement::SetCurrentMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCurrentMode, Element); }

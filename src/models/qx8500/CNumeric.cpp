@@ -106,6 +106,14 @@ int CNumeric::SetListItem(CEquipment& eq, int id, int item) {
   return QueryListItem(eq, id, item);
 }
 
+int CNumeric::QueryListOrder(CEquipment& eq, int id) {
+  return numeric::QueryListOrder(eq, id, *this, numeric::ListOrderGate::None);
+}
+
+int CNumeric::SetListOrder(CEquipment& eq, int id) {
+  return numeric::SetListOrder(eq, id, *this, numeric::ListOrderGate::None);
+}
+
 int CNumeric::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     numeric::QueryFormat(eq, id, *this);
@@ -113,7 +121,7 @@ int CNumeric::Load(CEquipment& eq, int id) {
     QueryNumericItem(eq, id, 0, false);
     if (!eq.IsHarmonicsEnable()) return;
     numeric::QueryListNumber(eq, id, *this);
-    numeric::QueryListOrder(eq, id, *this);
+    QueryListOrder(eq, id);
     QueryListItem(eq, id, 0);
   });
 }
@@ -124,7 +132,7 @@ int CNumeric::Save(CEquipment& eq, int id) {
     numeric::SetNumericNumber(eq, id, *this);
     if (!eq.IsHarmonicsEnable()) return;
     numeric::SetListNumber(eq, id, *this);
-    numeric::SetListOrder(eq, id, *this);
+    SetListOrder(eq, id);
   });
 }
 

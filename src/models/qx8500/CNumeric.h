@@ -40,6 +40,9 @@ class CNumeric : public qx7300::NumericRecord {
   // Item 1 to 64, or 0 for all.
   int QueryListItem(CEquipment& eq, int id, int item);
   int SetListItem(CEquipment& eq, int id, int item);
+  // The list's highest order: no option guard of their own.
+  int QueryListOrder(CEquipment& eq, int id);
+  int SetListOrder(CEquipment& eq, int id);
   int Load(CEquipment& eq, int id);
   // Format and count; with harmonics the list count and order. Failures
   // are logged, not reported.

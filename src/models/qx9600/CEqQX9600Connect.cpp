@@ -223,7 +223,7 @@ void CEqQX9600::StopIntegration() {
   eachWhere([](int state) { return state != kRes; }, &CIntegrate::Reset);
   Integrate.ElementSelect.fill(true);
   Integrate.Independent = 0;
-  Integrate.SetIndependent(*this, id, false);
+  Integrate.SetIndependent(*this, id, true);
 }
 
 void CEqQX9600::LeaveHighSpeedDisplay() {

@@ -184,7 +184,9 @@ int CEqQX9600::SetIntegrate(IntegrateGroup* record) {
     }
     if (Has(r, kIndependent)) {
       g.Independent = r.Independent;
-      result = g.SetIndependent(*this, id, false);
+      // The windows and timers read back: switching independent integration
+      // changes which elements' values the instrument keeps.
+      result = g.SetIndependent(*this, id, true);
     }
     if (Has(r, kSelect))
       for (int e : elements) g.ElementSelect[At(e)] = r.ElementSelect[At(e)] != 0;

@@ -130,14 +130,16 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
                 QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
-  if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
   const fw::ProfileReadScope pinFile(file);
   try {
+    // A file of another instrument is refused before the operator is asked
+    // about the integration, so a refused file never resets it.
     if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file, 260) != Model ||
         eqversion::ReadText(fileIndex, eqversion::Field::Option, file, 260) != OptionText) {
       Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
       throw UserRefusal{};
     }
+    if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
     const int id = DeviceId;
     const int n = index + 1;
     for (const GroupSection& s : Sections()) {

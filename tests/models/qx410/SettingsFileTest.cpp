@@ -152,10 +152,22 @@ TEST_F(Qx410SettingsFile, TheGoldenFileSendsTheElementsAndChannelsTheModelHas) {
             (Commands{":INP:SCAL:VT:ELEM1 1.500000e+00", ":INP:SCAL:VT:ELEM3 1.000000e+00"}));
   EXPECT_EQ(SetsStarting(":INP:SCAL:CT:"),
             (Commands{":INP:SCAL:CT:ELEM1 1.000000e+00", ":INP:SCAL:CT:ELEM3 2.500000e+00"}));
-  // Four D/A channels: the channel arguments 0 (every channel), 1, 2 and 3.
+  // Four D/A channels, each once.
+  EXPECT_EQ(SetsStarting(":AOUT:NORM:CHAN"), (Commands{":AOUT:NORM:CHAN1 NONE", ":AOUT:NORM:CHAN2 NONE",
+                                                       ":AOUT:NORM:CHAN3 NONE", ":AOUT:NORM:CHAN4 P,3"}));
+  fresh.DeviceId = -1;
+}
+
+TEST_F(Qx410SettingsFile, AChannelThatCannotBeSentLeavesEveryOtherChannelSentTheLastOneToo) {
+  CEqQX422 fresh;
+  // The first channel's function lies beyond the D/A function table: it is
+  // skipped with a warning, the other channels go out.
+  EXPECT_TRUE(LoadGolden(fresh, [this] {
+    fw::WritePrivateProfileString(QStringLiteral("EQAOUTPUT3"), QStringLiteral("ChannelFunction0"),
+                                  QStringLiteral("99"), file);
+  }));
   EXPECT_EQ(SetsStarting(":AOUT:NORM:CHAN"),
-            (Commands{":AOUT:NORM:CHAN1 NONE", ":AOUT:NORM:CHAN2 NONE", ":AOUT:NORM:CHAN3 NONE", ":AOUT:NORM:CHAN4 P,3",
-                      ":AOUT:NORM:CHAN1 NONE", ":AOUT:NORM:CHAN2 NONE", ":AOUT:NORM:CHAN3 NONE"}));
+            (Commands{":AOUT:NORM:CHAN2 NONE", ":AOUT:NORM:CHAN3 NONE", ":AOUT:NORM:CHAN4 P,3"}));
   fresh.DeviceId = -1;
 }
 

@@ -1,8 +1,11 @@
 // The QX410 harmonics, D/A output, utility, display, scaling and
 // communication groups, the network drive and the whole Load.
+#include <QTemporaryDir>
+
 #include <algorithm>
 
 #include "GroupFixture.h"
+#include "framework/Profile.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/qx410/GroupFrame.h"
 #include "support/TestLog.h"
@@ -68,6 +71,20 @@ TEST_F(Qx422, DAChannelsFanOutAndPresetsRereadThem) {
   EXPECT_EQ(Sent(), (Commands{":AOUT:NORM:MODE2 MAN", ":AOUT:NORM:MODE2?"}));
   eq.DAOutput.Channels[0].function = 19;
   EXPECT_EQ(Thrown([&] { eq.DAOutput.SetChanel(eq, id, 1); }), "SetChanel Index Error");
+}
+
+TEST_F(Qx422, AFreshDAOutputGroupWritesZeroedChannelsToTheFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("da.ini"));
+  CEqQX422 fresh;
+  fresh.DAChannelCount = 4;
+  fresh.DAOutput.EquipmentToFile(fresh, file, QStringLiteral("EQAOUTPUT1"), nullptr);
+  for (int slot : {0, 11}) {
+    const QString key = QStringLiteral("ChannelElement%1").arg(slot);
+    EXPECT_EQ(fw::GetPrivateProfileString(QStringLiteral("EQAOUTPUT1"), key, QStringLiteral("absent"), file),
+              QStringLiteral("0"))
+        << slot;
+  }
 }
 
 // The instrument refuses an item it cannot output (an element it lacks):

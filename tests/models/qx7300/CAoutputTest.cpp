@@ -270,8 +270,8 @@ TEST_F(AoutputTest, SetupBlockFieldsAndTheirInverse) {
   EXPECT_EQ(io.Word16(0x8DEA), 6);  // sum group A is element 6 in the block
   EXPECT_EQ(io.Word16(0x8DEC), -1);
   EXPECT_EQ(io.Word16(0x8DEE), 1);
-  EXPECT_EQ(io.Word16(0x8DE8 + 32), 0);  // no item: (0, 0, -1)
-  EXPECT_EQ(io.Word16(0x8DEA + 32), 0);
+  EXPECT_EQ(io.Word16(0x8DE8 + 32), 0);  // no item: the empty name's code 0, element -1
+  EXPECT_EQ(io.Word16(0x8DEA + 32), -1);
   EXPECT_EQ(io.Word16(0x8DEC + 32), -1);
   EXPECT_EQ(block[0x8DE8 + 12], 0xAA);  // the channel record's other bytes stay
 

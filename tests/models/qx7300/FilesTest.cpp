@@ -146,6 +146,8 @@ TEST_F(FilesTest, AnotherModelOrOptionTextIsRefused) {
                         {"QX7306E", "G6,DA"},
                         {"QX7303E", "G6,DA,MTR"},
                         {"QX7306E", ""}};
+  // A stopped integration: a refused file neither asks about it nor resets it.
+  model.states = {3, 3};
   for (const Case& c : cases) {
     MatchingFile();
     Write("EQVERSION1", "EqModel", QString::fromLatin1(c.model));
@@ -155,6 +157,7 @@ TEST_F(FilesTest, AnotherModelOrOptionTextIsRefused) {
     EXPECT_FALSE(Load()) << c.model << " " << c.option;
     EXPECT_EQ(app.messages, (std::vector<int>{502, 504}));
     EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(model.resets.empty());
   }
   EXPECT_EQ(testlog::Count(QStringLiteral("CUserException")), 4);
   // Without an operator nothing is shown.

@@ -92,11 +92,10 @@ TEST(FunctionLists, SetupFunctionCodes) {
   EXPECT_EQ(GetSetupFunctionCode(5, 4, {}), 25);    // "U+peak"
   EXPECT_EQ(GetSetupFunctionCode(39, 0, {}), 47);   // "F01"
   EXPECT_EQ(GetSetupFunctionCode(97, 0, All()), 107);
-  // No function, or one the model lacks, has no code: never code 0 by an
-  // empty name.
-  EXPECT_EQ(GetSetupFunctionCode(67, 0, {}), -1);
-  EXPECT_EQ(GetSetupFunctionCode(-1, 0, All()), -1);
-  EXPECT_EQ(GetSetupFunctionCode(-1, 4, All()), -1);
+  // No function, or one the model lacks, has the empty name: code 0.
+  EXPECT_EQ(GetSetupFunctionCode(67, 0, {}), 0);
+  EXPECT_EQ(GetSetupFunctionCode(-1, 0, All()), 0);
+  EXPECT_EQ(GetSetupFunctionCode(-1, 4, All()), 0);
   EXPECT_EQ(GetSetupFunctionCode(119, 0, {}), -1);  // "Urange" has no code
   EXPECT_EQ(GetSetupFunctionCode(0, 1, {}), -1);
   EXPECT_EQ(SetupFunctionName(80, 4), QString::fromUtf8("λ(k)"));

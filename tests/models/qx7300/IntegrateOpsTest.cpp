@@ -76,6 +76,27 @@ TEST_F(IntegrateOpsTest, RatedTimeNeedsTheDAOption) {
   EXPECT_EQ(Count(":AOUT:NORM:IRT 10,20,30"), 1);
 }
 
+TEST_F(IntegrateOpsTest, TheIndependentSwitchReadsBackTheWindowsAndTimersOfTheElementsItKeeps) {
+  eq.IdentReply = QStringLiteral("MAKER,QX7303,91K000000,F2.41");
+  eq.ElementCount = 3;
+  for (int independent : {0, 1}) {
+    inst.ClearLog();
+    inst.Reply(":INTEG:IND?", std::to_string(independent));
+    IntegrateGroup r;
+    r.Mask = 0x200;
+    r.Element = 1;
+    r.Independent = independent;
+    EXPECT_EQ(eq.SetIntegrate(&r), 0);
+    Commands expected{":INTEG:IND " + std::to_string(independent), ":INTEG:IND?"};
+    for (int e = 1; e <= (independent ? 3 : 1); ++e) {
+      const std::string n = std::to_string(e);
+      expected.insert(expected.end(),
+                      {":INTEG:RTIM" + n + ":STAR?", ":INTEG:RTIM" + n + ":END?", ":INTEG:TIM" + n + "?"});
+    }
+    EXPECT_EQ(Sent(), expected) << independent;
+  }
+}
+
 TEST_F(IntegrateOpsTest, TimersOfEveryElementGoFromTheArrays) {
   eq.IdentReply = QStringLiteral("MAKER,QX7303,91K000000,F2.41");
   eq.ElementCount = 3;

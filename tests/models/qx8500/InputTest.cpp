@@ -119,8 +119,12 @@ TEST_F(InputTest, ElementQueriesCheckTheElementNumberFirst) {
   e1.Element = 5;
   EXPECT_EQ(Thrown([&] { e1.QueryTerminal(eq, id); }), "QueryTerminal::Element Num Error");
   EXPECT_EQ(Thrown([&] { e1.QueryCurrentRange(eq, id); }), "QueryCurrentRange::Element Num Error");
+  // The current mode reports the automatic current range's text.
+  EXPECT_EQ(Thrown([&] { e1.QueryCurrentMode(eq, id); }), "QueryCurrentRangeAuto::Element Num Error");
+  EXPECT_EQ(Thrown([&] { e1.QueryVoltageMode(eq, id); }), "QueryVoltageMode::Element Num Error");
   e1.Element = 0;
   EXPECT_EQ(Thrown([&] { e1.QueryModule(eq, id); }), "QueryModule::Element Num Error");
+  EXPECT_EQ(Thrown([&] { e1.QueryCurrentMode(eq, id); }), "QueryCurrentRangeAuto::Element Num Error");
   EXPECT_TRUE(Sent().empty());
 }
 

@@ -31,6 +31,23 @@ TEST_F(NumericTest, LoadWithoutHarmonicsAsksTheNormalItemsAndSends255) {
   EXPECT_EQ(Thrown([&] { g.SetListItem(eq, id, 65); }), "SetListItem::Parameter Error");
 }
 
+TEST_F(NumericTest, TheListOrderHasNoOptionGuardOfItsOwnWhileTheListCountKeepsIts) {
+  // No harmonics option.
+  inst.Reply(":NUM:LIST:ORD?", "50");
+  g.ListOrder = 50;
+  EXPECT_EQ(g.SetListOrder(eq, id), 0);
+  EXPECT_EQ(Sent(), (Commands{":NUM:LIST:ORD 50", ":NUM:LIST:ORD?"}));
+  g.ListOrder = 0;
+  inst.ClearLog();
+  EXPECT_EQ(g.QueryListOrder(eq, id), 0);
+  EXPECT_EQ(g.ListOrder, 50);
+  EXPECT_EQ(Sent(), (Commands{":NUM:LIST:ORD?"}));
+  inst.ClearLog();
+  EXPECT_EQ(qx7300::numeric::SetListNumber(eq, id, g), 0);
+  EXPECT_EQ(qx7300::numeric::SetListOrder(eq, id, g), 0);  // the QX7300 family's order keeps its guard
+  EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(NumericTest, ItemRepliesKeepTheFunctionsIdentityAndResetMissingElements) {
   eq.ElementCount = 3;  // elements and the sum group: indexes 0 to 3
   eq.OptionG5 = true;

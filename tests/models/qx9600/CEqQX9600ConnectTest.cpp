@@ -224,8 +224,13 @@ TEST_F(InitializeTest, SetsUpTheStatusRegistersAndReleasesTheHold) {
   EXPECT_EQ(eq.ElementNum, 4);
   EXPECT_EQ(Matching(":INP:MODU?"), (Commands{":INP:MODU? 1", ":INP:MODU? 2", ":INP:MODU? 3", ":INP:MODU? 4"}));
   EXPECT_EQ(eq.System.ModuleSerial[3].isEmpty(), false);
-  // Independent integration ends switched off.
+  // Independent integration ends switched off, and element 1's windows and
+  // timer are read back.
   EXPECT_EQ(Matching(":INTEG:IND "), Commands{":INTEG:IND 0"});
+  Commands after = From(":INTEG:IND 0");
+  after.resize(5);
+  EXPECT_EQ(after,
+            (Commands{":INTEG:IND 0", ":INTEG:IND?", ":INTEG:RTIM1:STAR?", ":INTEG:RTIM1:END?", ":INTEG:TIM1?"}));
   // A QX9600 in its own command mode offers the crest factor's "A6" form.
   UtilityGroup utility;
   utility.Mask = 0x1;

@@ -88,6 +88,26 @@ TEST_F(ExchangeTest, RealTimeWindowsAreSentOnlyInTheRealTimeModes) {
   EXPECT_TRUE(Sets().empty());
 }
 
+TEST_F(ExchangeTest, TheIndependentSwitchReadsBackTheWindowsAndTimersOfTheElementsItKeeps) {
+  inst.ReplyMatching(":INTEG:(RTIM\\d:(STAR|END)|TIM\\d)\\?", "0,0,0");
+  for (int independent : {0, 1}) {
+    inst.ClearLog();
+    inst.Reply(":INTEG:IND?", std::to_string(independent));
+    IntegrateGroup r;
+    r.Mask = 0x200;
+    r.Element = 1;
+    r.Independent = independent;
+    EXPECT_EQ(eq.SetIntegrate(&r), 0);
+    Commands expected{":INTEG:IND " + std::to_string(independent), ":INTEG:IND?"};
+    for (int e = 1; e <= (independent ? 4 : 1); ++e) {
+      const std::string n = std::to_string(e);
+      expected.insert(expected.end(),
+                      {":INTEG:RTIM" + n + ":STAR?", ":INTEG:RTIM" + n + ":END?", ":INTEG:TIM" + n + "?"});
+    }
+    EXPECT_EQ(Sent(), expected) << independent;
+  }
+}
+
 TEST_F(ExchangeTest, StartThenResetReturnsTheResetsResult) {
   inst.Reply(":INTEG:STAT?", "STAR");
   inst.ReplyMatching(".*\\?", "0");

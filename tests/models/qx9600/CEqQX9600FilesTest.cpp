@@ -123,6 +123,8 @@ TEST_F(FilesTest, AnEmptyFileNameSendsNothing) {
 }
 
 TEST_F(FilesTest, AnotherModelOrOtherOptionsAreRefusedWithNothingSent) {
+  // A stopped integration: a refused file neither asks about it nor resets it.
+  model.states = {3, 3};
   for (const char* key : {"EqModel", "Option"}) {
     MatchingFile();
     Write("EQVERSION1", key, QStringLiteral("other"));
@@ -131,6 +133,7 @@ TEST_F(FilesTest, AnotherModelOrOtherOptionsAreRefusedWithNothingSent) {
     EXPECT_FALSE(Load()) << key;
     EXPECT_EQ(app.messages, (std::vector<int>{502, 504})) << key;
     EXPECT_TRUE(Sets().empty()) << key;
+    EXPECT_TRUE(model.resets.empty()) << key;
   }
 }
 
