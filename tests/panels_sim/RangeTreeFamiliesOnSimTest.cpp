@@ -41,6 +41,8 @@ const Family kFamilies[] = {
     {"QX410HC", modelkind::QX410HC, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
     {"QX422", modelkind::QX422, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
     {"QX423", modelkind::QX423, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
+    // The QX110 offers every panel; the QX130 offers none.
+    {"QX110", modelkind::QX110, 1, ":CONF:VOLT:RANG?", ":CONF:CURR:RANG?"},
     {"QX7300", modelkind::QX7300, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
     {"QX8500", modelkind::QX8500, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
     {"QX600", modelkind::QX600, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
