@@ -147,11 +147,19 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
     int range = RangeNone;
     int element = -1;
   };
+  // Where each element's voltage and current range records lie in an
+  // instrument's snapshots, as its model places them (a family may keep one
+  // record that every element shares); -1 where the model places none.
+  struct RangeRecords {
+    std::array<std::int64_t, 7> voltage{}, current{};
+  };
+  // Asks instrument g's model, with the layout of its current measurement.
+  static RangeRecords RangeRecordsOf(int g);
   // The value of row m in a snapshot: the item's word, or for a range
   // item the element's range word; false when the snapshot lacks it.
   // `sensor`: the current input is on the sensor terminal.
-  static bool RowValue(const CMeasureData& data, const DataLayout& layout, const RowSource& row, std::size_t m,
-                       float* value, bool* sensor);
+  static bool RowValue(const CMeasureData& data, const DataLayout& layout, const RangeRecords& ranges,
+                       const RowSource& row, std::size_t m, float* value, bool* sensor);
   struct RawValues {
     std::vector<std::uint8_t> present;  // per row: 1 when the value is in the data
     std::vector<std::uint8_t> sensor;   // per row: the range is the sensor terminal's

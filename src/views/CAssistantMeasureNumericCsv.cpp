@@ -1,7 +1,5 @@
 // The numeric view's CSV recording: the start checks, the stop timer and
 // icon, and each stored record.
-#include "views/CAssistantMeasureNumeric.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,6 +20,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/ValueText.h"
 #include "models/common/DataLayout.h"
+#include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericParts.h"
 
 using namespace numview;
@@ -214,11 +213,13 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
   std::array<CMeasureData, 4> snaps;
   std::array<bool, 4> has{};
   std::array<DataLayout, 4> layouts{};
+  std::array<RangeRecords, 4> ranges{};
   for (int g = 0; g < 4; ++g) {
     CMeasure* m = MeasureFrame::Get().Measure(g);
     if (!m || !Model(g) || GetDataCount(m) <= 0) continue;
     snaps[std::size_t(g)] = GetLatestData(m);
     layouts[std::size_t(g)] = m->GetDataLayout();
+    ranges[std::size_t(g)] = RangeRecordsOf(g);
     has[std::size_t(g)] = true;
   }
   r.time = snaps[0].time;
@@ -229,7 +230,8 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
       const std::size_t g = std::size_t(items_[m].equipment);
       const RowSource source{items_[m].equipment, true, rows_[m].range, items_[m].element};
       float value = 0.0f;
-      if (has[g] && RowValue(snaps[g], layouts[g], source, m, &value, nullptr)) text = formatItemValue(int(m), value);
+      if (has[g] && RowValue(snaps[g], layouts[g], ranges[g], source, m, &value, nullptr))
+        text = formatItemValue(int(m), value);
     }
     r.values.push_back(text);
   }

@@ -1,7 +1,5 @@
 // The numeric view's items: the list a setting gives, each row's source,
 // the instruments' own item lists and the values shown on the rows.
-#include "views/CAssistantMeasureNumeric.h"
-
 #include <algorithm>
 
 #include "base/AppLog.h"
@@ -13,7 +11,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/ValueText.h"
-#include "models/common/DataLayout.h"
+#include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericParts.h"
 #include "views/NumericItemSelection.h"
 #include "views/ViewModelKinds.h"
@@ -21,6 +19,9 @@
 using namespace numview;
 
 namespace {
+
+// The value-text kind of the functions of a model's main function table.
+constexpr int kMainTableTexts = 0x20;
 
 // The functions of a set row's group in column order, as the item page
 // offers them.
@@ -369,6 +370,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     CMeasureData data;
     std::vector<std::pair<float, float>> extremes;
     DataLayout layout;
+    RangeRecords ranges;
   };
   std::array<Source, 4> src;
   for (int g = 0; g < 4; ++g) {
@@ -378,6 +380,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     s.data = m->GetLatestData();
     s.extremes = m->GetExtremes();
     s.layout = m->GetDataLayout();
+    s.ranges = RangeRecordsOf(g);
     s.ok = !s.data.values.empty();
     if (g == 0 && s.ok) raw.primeNo = s.data.primeNo;
   }
@@ -386,7 +389,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     if (!r.valid || r.equipment < 0 || r.equipment > 3) continue;
     const Source& s = src[std::size_t(r.equipment)];
     bool sensor = false;
-    if (!s.ok || !RowValue(s.data, s.layout, r, m, &raw.value[m], &sensor)) continue;
+    if (!s.ok || !RowValue(s.data, s.layout, s.ranges, r, m, &raw.value[m], &sensor)) continue;
     raw.present[m] = 1;
     raw.sensor[m] = sensor ? 1 : 0;
     if (m < s.extremes.size()) {
@@ -399,8 +402,29 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
   return raw;
 }
 
-bool CAssistantMeasureNumeric::RowValue(const CMeasureData& data, const DataLayout& layout, const RowSource& row,
-                                        std::size_t m, float* value, bool* sensor) {
+CAssistantMeasureNumeric::RangeRecords CAssistantMeasureNumeric::RangeRecordsOf(int g) {
+  RangeRecords r;
+  r.voltage.fill(-1);
+  r.current.fill(-1);
+  const CEquipment* eq = Model(g);
+  if (!eq) return r;
+  // An element's record may start at the block's first word (a family
+  // without a counter word); past the elements, a word the layout left at 0
+  // places no record.
+  const int elements = eq->GetElementCount();
+  const auto place = [&](int type, int e) -> std::int64_t {
+    const int at = eq->GetDataOffset(type, e, 0);
+    return e < elements ? at : at > 0 ? at : -1;
+  };
+  for (int e = 0; e < int(r.voltage.size()); ++e) {
+    r.voltage[std::size_t(e)] = place(0, e);
+    r.current[std::size_t(e)] = place(1, e);
+  }
+  return r;
+}
+
+bool CAssistantMeasureNumeric::RowValue(const CMeasureData& data, const DataLayout& layout, const RangeRecords& ranges,
+                                        const RowSource& row, std::size_t m, float* value, bool* sensor) {
   const auto word = [&data](std::int64_t at, float* out) {
     // A position outside the snapshot is no data.
     if (at < 0 || at >= std::int64_t(data.values.size())) return false;
@@ -412,10 +436,12 @@ bool CAssistantMeasureNumeric::RowValue(const CMeasureData& data, const DataLayo
     return word(std::int64_t(layout.NumericItemPos) + std::int64_t(m), value);
   }
   // The element's range record: auto range, sensor terminal, range value.
-  if (row.element < 0 || row.element >= 7) return false;
-  const models::DataLayout table = layout.ToModelTable();
-  const std::int64_t record = models::DataOffset(table, row.range == RangeVoltage ? 0 : 1, row.element, 0);
-  if (record <= 0 || !word(record + 2, value)) return false;
+  // A range item without an element is the family's one range (the first
+  // element's record); a record may start at the block's first word.
+  const int element = std::max(row.element, 0);
+  if (element >= int(ranges.voltage.size())) return false;
+  const std::int64_t record = (row.range == RangeVoltage ? ranges.voltage : ranges.current)[std::size_t(element)];
+  if (record < 0 || !word(record + 2, value)) return false;
   float terminal = 0.0f;
   if (sensor) *sensor = row.range == RangeCurrent && word(record + 1, &terminal) && terminal == 1.0f;
   return true;
@@ -430,7 +456,10 @@ QString CAssistantMeasureNumeric::formatItemValue(int row, float value) const {
   args.function = it.function;
   args.element = std::max(0, it.element);
   args.order = std::max(0, it.order);
-  return eq->GetValueText(value, it.function, args, 0);
+  // The items are functions of the model's main function table; a family
+  // whose value texts serve several tables (the QX410's) finds a function's
+  // row only among the rows of the table named.
+  return eq->GetValueText(value, it.function, args, kMainTableTexts);
 }
 
 bool CAssistantMeasureNumeric::modelKindSupported(const char* method, CEquipment** model) const {

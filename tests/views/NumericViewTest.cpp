@@ -78,6 +78,12 @@ class NumericModel : public FakeEquipment {
   QString GetValueText(float value, int function, ScaledRangeArgs, int) override {
     return QString::asprintf("%.3f#%d", double(value), function);
   }
+  // The range records where the large models place them: in the layout of
+  // the instrument's own measurement.
+  int GetDataOffset(int type, int element, int base) const override {
+    const CMeasure* m = MeasureFrame::Get().Measure(RegistryIndex);
+    return m ? models::DataOffset(m->GetDataLayout().ToModelTable(), type, element, base) : 0;
+  }
 };
 
 // The FuctionColum word of the first set row and its first function.
@@ -124,6 +130,7 @@ struct World {
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = models.back().get();
+    e.Equipment->RegistryIndex = index;
     return *models.back();
   }
   template <class V = CAssistantMeasureNumeric>

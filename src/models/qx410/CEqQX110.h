@@ -76,6 +76,10 @@ class CEqQX110 : public CEquipment {
   int SetUtility(UtilityGroup* r) override;
   int GetRange(RangeGroup* r) override;
   int SetRange(RangeGroup* r) override;
+  // The range panel's record (auto ranges, input, ranges) over the Range
+  // group: a range is the row id of the range lists, the group's row.
+  int GetRangeParam(RangeParam* r, int element, int, int) override;
+  int SetRangeParam(RangeParam* r, int element, int, int) override;
 
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
   int GetDisplayNum() const override { return DisplayCount; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/CQxException.h"
+#include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/GroupFrame.h"
@@ -354,4 +355,42 @@ int CEqQX110::SetRange(RangeGroup* r) {
       if (next >= currentLow() && next <= currentHigh()) Range.CurrentRow = next, Range.SetCurrentRange(*this, id);
     }
   });
+}
+
+// The instrument offers the range panel, so the panel's record is the Range
+// group's: without these the panel named the first rows of the lists and
+// its changes reached nothing.
+int CEqQX110::GetRangeParam(RangeParam* r, int, int, int) {
+  RangeGroup g;
+  g.FieldMask = 0x1F;
+  GetRange(&g);
+  const auto selected = [r](int field) { return (r->Mask & FieldBit(field)) != 0; };
+  if (selected(2)) r->CurrentAuto = g.CurrentAuto;
+  if (selected(3)) r->Terminal = g.CurrentSensor;
+  if (selected(4)) {
+    r->CurrentRange = g.CurrentRange;
+    r->CurrentRangeLabel = g.CurrentRangeText;
+    r->CurrentRangeUnit = g.CurrentUnitCode;
+  }
+  if (selected(6)) r->VoltageAuto = g.VoltageAuto;
+  if (selected(7)) {
+    r->VoltageRange = g.VoltageRange;
+    r->VoltageRangeLabel = g.VoltageRangeText;
+    r->VoltageRangeUnit = g.VoltageUnitCode;
+  }
+  return 0;
+}
+
+// A fixed range is not sent by the record that switches its auto ranging
+// on; nothing selected sends nothing (-1).
+int CEqQX110::SetRangeParam(RangeParam* r, int, int, int) {
+  const auto selected = [r](int field) { return (r->Mask & FieldBit(field)) != 0; };
+  RangeGroup g;
+  if (selected(2)) g.FieldMask |= 0x10, g.CurrentAuto = r->CurrentAuto;
+  if (selected(6)) g.FieldMask |= 0x2, g.VoltageAuto = r->VoltageAuto;
+  if (selected(3)) g.FieldMask |= 0x8, g.CurrentSensor = r->Terminal;
+  if (selected(4) && !(selected(2) && r->CurrentAuto == 1)) g.FieldMask |= 0x4, g.CurrentRange = r->CurrentRange;
+  if (selected(7) && !(selected(6) && r->VoltageAuto == 1)) g.FieldMask |= 0x1, g.VoltageRange = r->VoltageRange;
+  if (g.FieldMask == 0) return -1;
+  return SetRange(&g);
 }

@@ -324,13 +324,18 @@ void CEqQX410::GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringLis
   qx410::RangeNameLists(ModelBit(), OptionEX, voltage, current, external);
 }
 
+// The lists name each range by its table index, the index the Range and
+// Input groups hold (the range records, the peak-over jumps): panels and
+// views find the record's range in a list by that id, and hand it back.
 void CEqQX410::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes) const {
   const int group = qx410::CrestFactorGroup(GetCrestFactor());
   const auto table = qx410::VoltageRangeTable();
   for (std::size_t k = 0; k < table.size(); ++k) {
     const RangeEntry& r = table[k];
     if ((r.enableMask & ModelBit()) == 0 || (r.groupFlags & group) == 0 || (r.groupFlags & qx410::kGroupAuto)) continue;
-    rows.push_back(r);
+    RangeEntry copy = r;
+    copy.row = static_cast<int>(k);
+    rows.push_back(copy);
     indexes.push_back(static_cast<int>(k));
   }
 }
@@ -338,14 +343,15 @@ void CEqQX410::GetVoltageRangeList(std::vector<RangeEntry>& rows, std::vector<in
 void CEqQX410::GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<int>& indexes, bool external) const {
   const int group = qx410::CrestFactorGroup(GetCrestFactor());
   const int sensor = external ? (OptionEX == 1 ? qx410::kGroupSensorEX1 : qx410::kGroupSensorEX2) : 0;
-  int position = 0;
-  for (const RangeEntry& r : qx410::CurrentRangeTable()) {
+  const auto table = qx410::CurrentRangeTable();
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const RangeEntry& r = table[k];
     if ((r.enableMask & ModelBit()) == 0 || (r.groupFlags & group) == 0 || (r.groupFlags & qx410::kGroupAuto)) continue;
     if ((r.groupFlags & qx410::kGroupSensors) != sensor) continue;
     RangeEntry copy = r;
-    copy.row = position;
+    copy.row = static_cast<int>(k);
     rows.push_back(copy);
-    indexes.push_back(position++);
+    indexes.push_back(static_cast<int>(k));
   }
 }
 

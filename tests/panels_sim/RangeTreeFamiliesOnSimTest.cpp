@@ -1,0 +1,142 @@
+// The range rows of the setting tree on a simulated instrument of each model
+// family: the voltage and current range rows name the ranges the instrument
+// answers, and a range changed from the panel or typed into the tree
+// reaches the instrument and shows in the tree.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <memory>
+#include <optional>
+
+#include "SimRunWorld.h"
+#include "base/AppServices.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/UiTestSupport.h"
+#include "models/qx410/RegisterQX410.h"
+#include "models/qx600/RegisterQX600.h"
+#include "models/qx8500/RegisterQX8500.h"
+#include "models/qx9600/RegisterQX9600.h"
+#include "panels/CSettingRange.h"
+#include "panels/PanelKit.h"
+#include "panels/RangeTreeItemTable.h"
+#include "panels/SettingKey.h"
+#include "support/FakeApp.h"
+#include "support/FakeParameterTree.h"
+
+namespace {
+
+using P = CSettingRange;
+
+struct Family {
+  const char* name;  // the simulator's profile, and the instance's name
+  int kind;
+  int element;  // the tree column of the ranges: the common one, or element 1
+  const char* voltageQuery;
+  const char* currentQuery;
+};
+
+const Family kFamilies[] = {
+    {"QX410", modelkind::QX410, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
+    {"QX410HC", modelkind::QX410HC, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
+    {"QX422", modelkind::QX422, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
+    {"QX423", modelkind::QX423, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
+    // The QX110 offers every panel; the QX130 offers none.
+    {"QX110", modelkind::QX110, 1, ":CONF:VOLT:RANG?", ":CONF:CURR:RANG?"},
+    {"QX7300", modelkind::QX7300, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
+    {"QX8500", modelkind::QX8500, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
+    {"QX600", modelkind::QX600, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
+    {"QX9600", modelkind::QX9600, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
+};
+
+// The range a label names ("600V", "15 V", "200mA", "1.5 kV"), in volts or
+// amperes; none for a text that names no range.
+std::optional<double> RangeOfLabel(const QString& label) {
+  static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d*)?)\\s*([mk]?)[VA]\\s*$"));
+  const QRegularExpressionMatch m = form.match(label);
+  if (!m.hasMatch()) return std::nullopt;
+  const double scale = m.captured(2) == QLatin1String("m") ? 1e-3 : m.captured(2) == QLatin1String("k") ? 1e3 : 1.0;
+  return m.captured(1).toDouble() * scale;
+}
+
+class RangeTreeFamilies : public SimRunWorld, public ::testing::WithParamInterface<Family> {
+ protected:
+  void SetUp() override {
+    SimRunWorld::SetUp();
+    RegisterQX410Drivers();
+    RegisterQX600Driver();
+    RegisterQX8500Driver();
+    RegisterQX9600Driver();
+    panelkit::SetPanelHostCalls({[] { return false; }, {}, {}, {}});
+    RegisterSettingRange();
+    RegisterParameterTreeView(&tree);
+    P::CurrentElementIndex = 0;
+    app.CurrentMode = 1;
+  }
+  void TearDown() override {
+    if (panel) panel->ClearInstance(1);
+    panel.reset();
+    RegisterParameterTreeView(nullptr);
+    panelkit::SetPanelHostCalls({});
+    AppServices::Get().SetActiveSettingTarget({});
+    SimRunWorld::TearDown();
+  }
+  void Open(int element) {
+    AppServices::Get().SetActiveSettingTarget([element] { return std::pair<int, int>(0, element); });
+    page.Create(0, fw::RECT{0, 0, 420, 520}, nullptr, 0);
+    panel = std::make_unique<P>();
+    ASSERT_TRUE(panel->Create(P::kTemplateId, &page));
+    PendingLoadCount() = 1;
+    panel->StartLoadData(1);
+    ASSERT_TRUE(uitest::pumpUntil([] { return PendingLoadCount() == 0; }));
+  }
+  QString Cell(int item) { return tree.Cell(kSettingRange, rangetree::PathOf(item), item, 0, GetParam().element); }
+  double Instrument(const char* query) { return Control(0).query(query).trimmed().toDouble(); }
+  // The tree's range row names the instrument's range.
+  void ExpectShown(int item, const char* query) {
+    const QString shown = Cell(item);
+    const std::optional<double> range = RangeOfLabel(shown);
+    ASSERT_TRUE(range) << "item " << item << ": \"" << shown.toStdString() << "\"";
+    EXPECT_DOUBLE_EQ(*range, Instrument(query)) << "item " << item << ": \"" << shown.toStdString() << "\"";
+  }
+
+  FakeApp app;
+  FakeParameterTree tree;
+  fw::Wnd page;
+  std::unique_ptr<P> panel;
+};
+
+constexpr int kVoltageItem = 7, kCurrentItem = 4;
+
+TEST_P(RangeTreeFamilies, RangeRowsNameTheInstrumentsRangesAndChangesReachIt) {
+  const Family& f = GetParam();
+  modelKind = f.kind;
+  ASSERT_TRUE(
+      StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.name), QStringLiteral("/PORT:0")}, 1, "500.0E-03"))
+      << sim.errors().toStdString();
+  Open(f.element);
+  ExpectShown(kVoltageItem, f.voltageQuery);
+  ExpectShown(kCurrentItem, f.currentQuery);
+
+  // One step from the panel, away from the end the instrument is at.
+  const std::vector<RangeEntry> rows = panel->Record().VoltageRows;
+  ASSERT_GE(rows.size(), 2u);
+  const double before = Instrument(f.voltageQuery);
+  const bool atTop = RangeOfLabel(rows.back().label) == before;
+  dynamic_cast<fw::Button*>(panel->GetDlgItem(atTop ? P::kVoltageDown : P::kVoltageUp))->Click();
+  const double stepped = Instrument(f.voltageQuery);
+  EXPECT_TRUE(atTop ? stepped < before : stepped > before) << before << " -> " << stepped;
+  ExpectShown(kVoltageItem, f.voltageQuery);
+
+  // The range at the other end typed into the tree.
+  const QString typed = (atTop ? rows.front() : rows.back()).label;
+  tree.Type(kSettingRange, rangetree::PathOf(kVoltageItem), kVoltageItem, 0, f.element, typed);
+  panel->ApplyTreeEdit(0, f.element, kSettingRange, kVoltageItem);
+  EXPECT_EQ(RangeOfLabel(typed), Instrument(f.voltageQuery)) << typed.toStdString();
+  EXPECT_EQ(Cell(kVoltageItem), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, RangeTreeFamilies, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+}  // namespace
