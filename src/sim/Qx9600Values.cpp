@@ -310,10 +310,18 @@ class Values {
       const double p1 = x.u1 * x.i1 * std::cos(x.deltaDeg * kRad);
       return std::fabs(p1) < 1e-12 ? kNone : (x.p - p1) / p1 * 100;
     }
-    if (f == "PHI_U1U2") return x.members >= 2 ? 120.0 : kNone;
-    if (f == "PHI_U1U3") return x.members >= 3 ? -120.0 : kNone;
-    if (f == "PHI_U1I1" || f == "PHI_U2I2") return x.members >= 2 || f == "PHI_U1I1" ? x.phiDeg : kNone;
-    if (f == "PHI_U3I3") return x.members >= 3 ? x.phiDeg : kNone;
+    if (f.startsWith("PHI_")) {
+      // How far the second quantity lags the first, from the phases of the
+      // unit's elements as the waveforms carry them.
+      const auto member = [&](int k) { return single(x.first + k); };
+      const auto lag = [](double a, double b) { return std::remainder(a - b, 360.0); };
+      if (f == "PHI_U1U2") return x.members >= 2 ? lag(member(0).uDeg, member(1).uDeg) : kNone;
+      if (f == "PHI_U1U3") return x.members >= 3 ? lag(member(0).uDeg, member(2).uDeg) : kNone;
+      if (f == "PHI_U1I1") return x.members >= 2 ? member(0).deltaDeg : x.deltaDeg;
+      if (f == "PHI_U2I2") return x.members >= 2 ? member(1).deltaDeg : kNone;
+      if (f == "PHI_U3I3") return x.members >= 3 ? member(2).deltaDeg : kNone;
+      return kNone;
+    }
     if (f == "EAM1U" || f == "EAM1I" || f == "EAM3U" || f == "EAM3I")
       return m_.hasMotor(f[3] == '1' ? 1 : 3) ? 0.0 : kNone;
     if (f.startsWith("DU")) return std::sqrt(3.0) * x.u;
