@@ -71,8 +71,22 @@ struct Data {
     x.update = m.instrument.updateCount();
     return x;
   }
+  // The instrument has one wiring: its unit begins at element 1, the
+  // elements it leaves measure alone. (Kept in the model's units, which the
+  // value rule wires by.)
+  void followWiring() {
+    const QByteArray wiring = m.value("INP:WIR", 0, "P1W2");
+    QList<int> units;
+    for (int k = 0; k < 5; ++k)
+      if (wiring == qx7300::kWiringKinds[k].token && qx7300::kWiringKinds[k].elements <= m.elements()) units << k;
+    int covered = units.isEmpty() ? 0 : qx7300::kWiringKinds[units.first()].elements;
+    for (; covered < m.elements(); ++covered) units << 0;
+    m.units = units;
+  }
+
   // ":HOLD 1" freezes the values at the update it was set in.
   Moment moment() {
+    followWiring();
     if (m.value("HOLD", 0, "0") != "1") {
       held.reset();
       return now();

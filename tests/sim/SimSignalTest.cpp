@@ -32,26 +32,55 @@ struct Profile {
   QStringList extra;
   const char* voltageRange;  // range queries of element 1
   const char* currentRange;
-  int periodPoints;     // waveform points of one period
-  qint64 vectorMask;    // prime block bit of the vector words; 0: none
-  int vectorFromStart;  // where element 1's words begin: from the start,
-  int vectorFromEnd;    // or (when the start is -1) this many words before the end
-  quint32 overRange;    // the word of a value beyond the range
+  int periodPoints;           // waveform points of one period
+  qint64 vectorMask;          // prime block bit of the vector words; 0: none
+  int vectorFromStart;        // where element 1's words begin: from the start,
+  int vectorFromEnd;          // or (when the start is -1) this many words before the end
+  quint32 overRange;          // the word of a value beyond the range
+  const char* wye = nullptr;  // a wiring whose first unit is P3W4 (none: too few elements)
+  bool phaseItems = true;     // the unit's phase differences are items
   bool measures = true;
 };
 
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.model; }
 
 const Profile kProfiles[] = {
-    {"QX7300", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0x80000, -1, 6 * 7 + 3 * 5, kInfinity},
-    {"QX7300E", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0x80000, -1, 6 * 7 + 3 * 5 + 5, kInfinity},
-    {"QX9600", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 1001, 0x100000, -1, 7 * 7 + 3 * 5 + 5, kOverRange},
-    {"QX8500", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0, 0, 0, kOverRange},
-    {"QX600", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0x1000, 19, 0, kOverRange},
+    {"QX7300",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     801,
+     0x80000,
+     -1,
+     6 * 7 + 3 * 5,
+     kInfinity,
+     "P3W4,P1W2"},
+    {"QX7300E",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     801,
+     0x80000,
+     -1,
+     6 * 7 + 3 * 5 + 5,
+     kInfinity,
+     "P3W4,P1W2"},
+    {"QX9600",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     1001,
+     0x100000,
+     -1,
+     7 * 7 + 3 * 5 + 5,
+     kOverRange,
+     "P3W4,P1W2"},
+    {"QX8500", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0, 0, 0, kOverRange, "P3W4,P1W2"},
+    {"QX600", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0x1000, 19, 0, kOverRange, "P3W4"},
     {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity},
-    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity},
-    {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, false},
-    {"QX130", {}, nullptr, nullptr, 0, 0, 0, 0, 0, false},
+    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity, "P3W4", false},
+    {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
+    {"QX130", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
 };
 
 class SimSignal : public ::testing::TestWithParam<Profile> {
@@ -205,6 +234,30 @@ TEST_P(SimSignal, ALevelBeyondTheRangeShowsTheOverRangeMarker) {
   c().send(":SIM:SIGN U1,AUTO");
   EXPECT_EQ(c().query(":SIM:SIGN? U1"), "AUTO");
   ExpectNear(F(items()[Urms]), uRange * 2 / 3, 0.02, "Urms on its range");
+}
+
+TEST_P(SimSignal, TheWaveformsOfAWyeUnitLieAtThePhasesTheValuesGive) {
+  const Profile& p = GetParam();
+  if (!p.wye) GTEST_SKIP() << "no three-phase unit";
+  c().send(QByteArray(":INP:WIR ") + p.wye);
+  ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
+  double u1u2 = 120, u1u3 = -120;  // three phases 120 degrees apart
+  if (p.phaseItems) {
+    c().send(":NUM:NORM:ITEM1 PHI_U1U2,SIGMA");
+    c().send(":NUM:NORM:ITEM2 PHI_U1U3,SIGMA");
+    ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
+    const std::vector<quint32> w = items();
+    ASSERT_GE(w.size(), std::size_t(2));
+    u1u2 = F(w[0]), u1u3 = F(w[1]);
+  }
+  const Analysis u1 = Analyse(wave("U1")), u2 = Analyse(wave("U2")), u3 = Analyse(wave("U3"));
+  const Analysis i1 = Analyse(wave("I1")), i2 = Analyse(wave("I2"));
+  // How far the second voltage lags the first.
+  EXPECT_NEAR(std::remainder(u1.angle - u2.angle - u1u2, 360.0), 0.0, 1.0);
+  EXPECT_NEAR(std::remainder(u1.angle - u3.angle - u1u3, 360.0), 0.0, 1.0);
+  // Every element's current lags its voltage by the same load angle.
+  EXPECT_NEAR(std::remainder((u2.angle - i2.angle) - (u1.angle - i1.angle), 360.0), 0.0, 1.0);
+  ExpectNear(u3.rms, u1.rms, 0.01, "a balanced unit");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SimSignal, ::testing::ValuesIn(kProfiles),
