@@ -46,10 +46,12 @@ quint32 floatWord(double v) { return std::isnan(v) ? kNoData : std::bit_cast<qui
 // are the values of the measuring mode (RMS here), "SIGM" the sigma group.
 struct Item {
   QByteArray function, element, order;
+  QByteArray listFunction;  // as a list item: "U" is the harmonic voltage at each order
   bool none = false;
   explicit Item(const QByteArray& text) {
     const QList<QByteArray> f = text.split(',');
     function = f.value(0);
+    listFunction = Signals::ListFunction(function);
     element = f.value(1);
     order = f.value(2);
     none = function == "NONE";
@@ -69,8 +71,22 @@ struct Data {
     x.update = m.instrument.updateCount();
     return x;
   }
+  // The instrument has one wiring: its unit begins at element 1, the
+  // elements it leaves measure alone. (Kept in the model's units, which the
+  // value rule wires by.)
+  void followWiring() {
+    const QByteArray wiring = m.value("INP:WIR", 0, "P1W2");
+    QList<int> units;
+    for (int k = 0; k < 5; ++k)
+      if (wiring == qx7300::kWiringKinds[k].token && qx7300::kWiringKinds[k].elements <= m.elements()) units << k;
+    int covered = units.isEmpty() ? 0 : qx7300::kWiringKinds[units.first()].elements;
+    for (; covered < m.elements(); ++covered) units << 0;
+    m.units = units;
+  }
+
   // ":HOLD 1" freezes the values at the update it was set in.
   Moment moment() {
+    followWiring();
     if (m.value("HOLD", 0, "0") != "1") {
       held.reset();
       return now();
@@ -123,15 +139,15 @@ struct Data {
   }
 
   void normalItems(const Signals& s, std::vector<double>& out) const {
-    for (int i = 1; i <= count("NUM:NORM:NUM", 255); ++i) out.push_back(value(s, Item(m.value("NUM:NORM:ITEM#", i, "NONE"))));
+    for (int i = 1; i <= count("NUM:NORM:NUM", 255); ++i)
+      out.push_back(value(s, Item(m.value("NUM:NORM:ITEM#", i, "NONE"))));
   }
 
   // One list item: total, DC, then the orders 1 to 50.
   void listItem(const Signals& s, int k, std::vector<double>& out) const {
     const Item item(m.value("NUM:LIST:ITEM#", k, "NONE"));
-    const QByteArray function = item.none ? QByteArray() : Signals::ListFunction(item.function);
     for (int j = 0; j < kListOrders + 2; ++j)
-      out.push_back(item.none ? qx7300::kNone : s.item(function, item.element, Signals::ListOrder(j)));
+      out.push_back(item.none ? qx7300::kNone : s.item(item.listFunction, item.element, Signals::ListOrder(j)));
   }
 
   void listValues(CommandContext& c) {
@@ -215,6 +231,16 @@ struct Data {
 }  // namespace
 
 void InstallQx410Data(qx7300::Model& model) {
+  // The signal is scaled to the instrument's one voltage and one current
+  // range, as the range words show them; a value beyond them travels as an
+  // infinity.
+  model.inputScale = [m = &model](int, bool current) {
+    QByteArray range = m->value(current ? "INP:CURR:RANG" : "INP:VOLT:RANG", 0, current ? "20.000E+00" : "600.0E+00");
+    if (range.startsWith("EXT,")) range = range.mid(4);
+    return Model::InputScale{double(std::strtof(range.constData(), nullptr)),
+                             demo::CrestFactor(m->value("INP:CFAC", 0, "3"))};
+  };
+  model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Data>(model);
   Instrument& inst = model.instrument;
   qx7300::RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });

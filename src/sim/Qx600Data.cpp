@@ -38,8 +38,8 @@ constexpr qint64 kExtraBit = 0x800;
 constexpr qint64 kStatusBit = 0x1000;
 constexpr qint64 kListBit = 0x2000;
 
-const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
-                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC",  "IRMS", "IMN", "IDC", "IRMN",
+                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI",  "FU",  "FI"};
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD"};
 const QList<QByteArray> kVectorFunctions = {"PHIK", "UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
 const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U1I2", "PHI_U1I3"};
@@ -120,7 +120,8 @@ struct Data {
   void listQuery(CommandContext& c) const {
     if (!qx7300::Admit(m, c, qx7300::HasOption("G5"))) return;
     qint64 k = 0;
-    if (!c.cmd.args.isEmpty() && !ParseInteger(c.cmd.args[0], 1, 64, &k)) return c.error(-224, "Illegal parameter value");
+    if (!c.cmd.args.isEmpty() && !ParseInteger(c.cmd.args[0], 1, 64, &k))
+      return c.error(-224, "Illegal parameter value");
     QList<double> values;
     listValues(Signals(m, numeric()), int(k), values);
     SendValues(c, m, values, "NUM:FORM", false);
@@ -201,6 +202,14 @@ struct Data {
 }  // namespace
 
 void InstallQx600Data(Model& model, std::shared_ptr<const Qx600Ranges> ranges) {
+  // The signal is scaled to the ranges the range records show; a value
+  // beyond them travels as 9.9E+37.
+  model.inputScale = [m = &model, r = ranges](int e, bool current) {
+    const QByteArray range = current ? Qx600CurrentRange(*m, *r, e) : Qx600VoltageRange(*m, *r, e);
+    return Model::InputScale{double(std::strtof(range.constData(), nullptr)), demo::CrestFactor(m->crestFactor)};
+  };
+  model.overRangeInfinity = false;
+  model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Data>(model, std::move(ranges));
   Instrument& inst = model.instrument;
   qx7300::AddPlain(model, "WAV:BYT", "MSBF", qx7300::TokenValue(QList<QByteArray>{"MSBF", "LSBF"}));

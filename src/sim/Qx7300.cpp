@@ -42,6 +42,8 @@ void InstallQx7300(Instrument& instrument) {
   installIntegration(*model);
   qx7300::InstallSetupBlocks(*model);
   qx7300::InstallDataGroups(*model);
+  // Test levels of the signal, which the data blocks above consult.
+  model->levels = demo::InstallLevels(instrument, [m = model.get()] { return m->elements(); });
   // Test pins of measured values, which the data blocks above consult.
   qx7300::InstallValuePins(*model);
   // Auto range: after the groups whose auto range switches it follows.

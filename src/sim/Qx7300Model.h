@@ -7,9 +7,11 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "sim/CommandTable.h"
+#include "sim/DemoSignal.h"
 
 // The state of one simulated QX7300 (plain, E or R kind) that its model
 // commands share, and the small language its command tables are written in:
@@ -126,6 +128,20 @@ class Model {
   // provide it.
   std::function<IntegrationReading(int element)> integration;
 
+  // What the generated signal of an input is scaled to: its range in force
+  // (volts or amperes, as its range word writes it) and the crest factor.
+  // The family's data commands provide it; null: the QX7300's ranges.
+  struct InputScale {
+    double range = 0;
+    double crest = 3;
+  };
+  std::function<InputScale(int element, bool current)> inputScale;
+  // Levels a test fixed (":SIMulator:SIGNal"); null: none.
+  std::shared_ptr<const demo::Levels> levels;
+  // How a value beyond the range travels: as an infinity of its sign (the
+  // QX7300 and QX410 families), else as the instrument's 9.9E+37.
+  bool overRangeInfinity = true;
+
   // The 32-bit word a test pinned for a measurement item (function token,
   // element and order as the blocks ask the value rule for it), which every
   // block then sends in place of the rule's value; none: the rule's. The
@@ -154,15 +170,15 @@ using Tokens = std::function<QList<QByteArray>(const Model&)>;
 using After = std::function<void(Model&, int index, const QByteArray& before, const QByteArray& reply)>;
 
 struct Setting {
-  QByteArray pattern;        // canonical header, "#" for each numeric suffix ("AUX#:NAME")
-  QByteArray name;           // storage name; empty: the pattern (two headers may share one)
-  int indexNode = -1;        // node whose suffix is the index; -1: none
-  Count maxIndex;            // highest index (from 1); null: no index
-  QByteArray fallback;       // default reply
-  Parse parse;               // null: query only
-  bool queryable = true;     // false: set only
-  Gate gate;                 // null: always there
-  bool unitWide = false;     // a set reaches rangeTargets(index)
+  QByteArray pattern;     // canonical header, "#" for each numeric suffix ("AUX#:NAME")
+  QByteArray name;        // storage name; empty: the pattern (two headers may share one)
+  int indexNode = -1;     // node whose suffix is the index; -1: none
+  Count maxIndex;         // highest index (from 1); null: no index
+  QByteArray fallback;    // default reply
+  Parse parse;            // null: query only
+  bool queryable = true;  // false: set only
+  Gate gate;              // null: always there
+  bool unitWide = false;  // a set reaches rangeTargets(index)
   After after;
   // The reply of a query from the stored one (a live value that differs from
   // the kept one); null: the stored reply.
@@ -225,8 +241,8 @@ Parse AllOrCount(qint64 max);
 IntegrationHost IntegrationHostOf(Model& model);
 
 // Token lists that depend on the element count.
-QList<QByteArray> ElementSignals(int elements);                 // U1, I1, ... Un, In
-QList<QByteArray> SumGroupTokens(int groups);                     // SIGMA, SIGMB, SIGMC
+QList<QByteArray> ElementSignals(int elements);  // U1, I1, ... Un, In
+QList<QByteArray> SumGroupTokens(int groups);    // SIGMA, SIGMB, SIGMC
 
 }  // namespace qx7300
 }  // namespace sim

@@ -5,62 +5,22 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace sim::qx7300 {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRad = kPi / 180.0;
-constexpr double kFrequency = 50.0;
+using demo::kFrequency;
+using demo::kPi;
+using demo::kRad;
+using Spectrum = demo::Spectrum;
 // Rectified mean over rms of a sine.
 const double kRectified = 2.0 * std::sqrt(2.0) / kPi;
-// Highest order the waveforms carry (the higher ones are too small to see).
-constexpr int kWaveOrders = 25;
 
-// The harmonic content every element sees, relative to the fundamental:
-// falling with the order, stronger in the current than in the voltage.
-struct Spectrum {
-  double u[Signals::kMaxOrder + 1] = {};
-  double i[Signals::kMaxOrder + 1] = {};
-  double uNorm = 0, iNorm = 0;  // rms of the whole over the fundamental
-  double uDistortion = 0, iDistortion = 0;  // rms of the orders 2 up, same
-  double uTif = 0, iTif = 0, hvf = 0, hcf = 0, kFactor = 0;
-
-  Spectrum() {
-    double uu = 0, ii = 0, uw = 0, iw = 0, uf = 0, cf = 0, hk = 0;
-    for (int h = 1; h <= Signals::kMaxOrder; ++h) {
-      u[h] = h == 1 ? 1.0 : 0.04 / h;
-      i[h] = h == 1 ? 1.0 : 0.25 / h;
-      if (h >= 2) {
-        uu += u[h] * u[h];
-        ii += i[h] * i[h];
-      }
-      uw += h * h * u[h] * u[h];
-      iw += h * h * i[h] * i[h];
-      if (h >= 2 && h <= 13) {
-        uf += u[h] * u[h] / h;
-        cf += i[h] * i[h] / h;
-      }
-      hk += h * h * i[h] * i[h];
-    }
-    uDistortion = std::sqrt(uu);
-    iDistortion = std::sqrt(ii);
-    uNorm = std::sqrt(1 + uu);
-    iNorm = std::sqrt(1 + ii);
-    uTif = std::sqrt(uw) / uNorm;
-    iTif = std::sqrt(iw) / iNorm;
-    hvf = std::sqrt(uf) * 100;
-    hcf = std::sqrt(cf) * 100;
-    kFactor = hk / (1 + ii);
-  }
-};
-
-const Spectrum& spectrum() {
-  static const Spectrum s;
-  return s;
-}
+const Spectrum& spectrum() { return demo::TheSpectrum(); }
 
 // Whether a token is the given text. (Inline with the length known, since
 // every value the blocks send walks a chain of these.)
@@ -70,20 +30,19 @@ bool is(const QByteArray& token, const char (&text)[N]) {
 }
 
 QByteArray listFunction(const QByteArray& f) {
-  static const QHash<QByteArray, QByteArray> map = {{"U", "UK"}, {"I", "IK"},   {"P", "PK"},      {"S", "SK"},
+  static const QHash<QByteArray, QByteArray> map = {{"U", "UK"}, {"I", "IK"},         {"P", "PK"},    {"S", "SK"},
                                                     {"Q", "QK"}, {"LAMB", "LAMBDAK"}, {"PHI", "PHIK"}};
   return map.value(f, f);
 }
 
 bool isHarmonic(const QByteArray& f) {
-  static const QSet<QByteArray> set = {"UK",   "IK", "PK", "SK", "QK", "LAMBDAK", "PHIK", "PHIU", "PHII",
-                                       "Z",    "RS", "XS", "RP", "XP", "UHDF",    "IHDF", "PHDF"};
+  static const QSet<QByteArray> set = {"UK", "IK", "PK", "SK", "QK", "LAMBDAK", "PHIK", "PHIU", "PHII",
+                                       "Z",  "RS", "XS", "RP", "XP", "UHDF",    "IHDF", "PHDF"};
   return set.contains(f);
 }
 
 bool isSummary(const QByteArray& f) {
-  static const QSet<QByteArray> set = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
-                                       "UTIF", "ITIF", "HVF",  "HCF",  "KFAC"};
+  static const QSet<QByteArray> set = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF", "UTIF", "ITIF", "HVF", "HCF", "KFAC"};
   return set.contains(f);
 }
 
@@ -155,8 +114,7 @@ Signals::Settings Signals::Settings::Of(const Model& model) {
 
 Signals::Signals(const Model& model, const Moment& moment) : Signals(model, moment, Settings::Of(model)) {}
 
-Signals::Signals(const Model& model, const Moment& moment, const Settings& settings)
-    : model_(model), moment_(moment) {
+Signals::Signals(const Model& model, const Moment& moment, const Settings& settings) : model_(model), moment_(moment) {
   poles_ = settings.poles;
   phase360_ = settings.phase360;
   harmonics_ = model.harmonics();
@@ -164,26 +122,32 @@ Signals::Signals(const Model& model, const Moment& moment, const Settings& setti
   delta_ = model.option("DT");
   motor_ = model.option("MTR");
   aux_ = model.option("AUX");
+  overInfinity_ = model.overRangeInfinity;
   const Spectrum& sp = spectrum();
-  const double c = double(moment.update);
   int first = 1;
   int groups = 0;
   for (qsizetype unit = 0; unit < model.units.size(); ++unit) {
     const int kind = model.units[unit];
     const int n = kWiringKinds[kind].elements;
-    // One load per wiring unit: every element of a unit sees the same
-    // magnitudes, so the unit is balanced.
-    const double phase = 100.0 * (1 + 0.01 * std::sin(0.3 * c + first));
-    const double current = 5.0 * (1 + 0.02 * std::sin(0.2 * c + 2 * first));
+    // One load per wiring unit: every element of a unit sees the same share
+    // of its ranges and the same swing, so a unit on one range is balanced.
     const double load = 30.0 - 10.0 * double(unit % 3);
     const bool line = kind == 2 || kind == 4;  // three-wire: line voltages
     for (int k = 0; k < n && first + k <= model.elements(); ++k) {
-      Element& x = elements_[first + k];
+      const int e = first + k;
+      Element& x = elements_[e];
       x.present = true;
       x.unit = int(unit);
       x.position = k;
-      x.u = line ? std::sqrt(3.0) * phase : phase;
-      x.i = current;
+      const Model::InputScale us = scaleOf(e, false), is = scaleOf(e, true);
+      x.uRange = us.range, x.iRange = is.range, x.crest = us.crest;
+      const auto fixed = [&](bool current) {
+        return model.levels ? model.levels->fixed(current, e) : std::optional<double>();
+      };
+      x.u = demo::Level(false, x.uRange, moment.update, first, fixed(false));
+      x.i = demo::Level(true, x.iRange, moment.update, first, fixed(true));
+      x.uOver = demo::OverRange(false, x.u, x.uRange, x.crest);
+      x.iOver = demo::OverRange(true, x.i, x.iRange, is.crest);
       switch (kind) {
         case 0:  // P1W2
           x.uDeg = 0;
@@ -221,6 +185,8 @@ Signals::Signals(const Model& model, const Moment& moment, const Settings& setti
       for (int k = 0; k < n; ++k) {
         const Element& x = elements_[first + k];
         g.members.append(first + k);
+        g.uOver = g.uOver || x.uOver;
+        g.iOver = g.iOver || x.iOver;
         g.u += x.u / n;
         g.i += x.i / n;
         sumS += x.s;
@@ -265,11 +231,59 @@ double Signals::item(const QByteArray& f, const QByteArray& element, const QByte
   if (is(f, "AUX2")) return 0.5;
   if (element.startsWith("SIGM")) {
     const int g = element.size() == 5 ? element[4] - 'A' : -1;
-    return g >= 0 && g < 3 && groups_[g].present ? groupValue(f, g, order) : kNone;
+    if (g < 0 || g >= 3 || !groups_[g].present) return kNone;
+    const double v = groupValue(f, g, order);
+    return !std::isnan(v) && overRangeOf(f, groups_[g].uOver, groups_[g].iOver) ? overRange(v) : v;
   }
   const int e = element.isEmpty() ? 1 : element.toInt();
   if (e < 1 || e > Model::kMaxElements || !elements_[e].present) return kNone;
-  return elementValue(f, e, order);
+  const double v = elementValue(f, e, order);
+  if (std::isnan(v)) return v;
+  const Element& x = elements_[e];
+  bool uOver = x.uOver, iOver = x.iOver;
+  if (isUnitAngle(f) || isDelta(f)) {
+    // Made of the whole wiring unit's inputs.
+    for (int m = 1; m <= Model::kMaxElements; ++m)
+      if (elements_[m].present && elements_[m].unit == x.unit) uOver |= elements_[m].uOver, iOver |= elements_[m].iOver;
+  }
+  return overRangeOf(f, uOver, iOver) ? overRange(v) : v;
+}
+
+Model::InputScale Signals::scaleOf(int e, bool current) const {
+  if (model_.inputScale) return model_.inputScale(e, current);
+  // The QX7300's ranges, as its range words write them.
+  const ElementRanges& r = model_.ranges[e];
+  QByteArray text;
+  if (!current)
+    text = model_.rangeGroup(RangeKind::Voltage, e).value(r.voltage);
+  else if (r.sensorTerminal)
+    text = model_.rangeGroup(RangeKind::Sensor, e).value(r.sensor);
+  else
+    text = model_.rangeGroup(RangeKind::Direct, e).value(r.direct);
+  return {double(std::strtof(text.constData(), nullptr)), demo::CrestFactor(model_.crestFactor)};
+}
+
+double Signals::overRange(double v) const {
+  if (overInfinity_) return v < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  return kOverRangeValue;
+}
+
+bool Signals::overRangeOf(const QByteArray& f, bool uOver, bool iOver) const {
+  if (!uOver && !iOver) return false;
+  // Made of the voltage alone.
+  static const QSet<QByteArray> voltage = {"URMS", "UMN",  "UAC",  "UDC",  "URMN",     "UPP",     "UMP",  "CFU",
+                                           "UK",   "UHDF", "UTHD", "UTHF", "UTIF",     "HVF",     "PHIU", "EAU",
+                                           "DU1",  "DU2",  "DU3",  "DUS",  "PHI_U1U2", "PHI_U1U3"};
+  // Made of the current alone.
+  static const QSet<QByteArray> current = {"IRMS", "IMN",  "IAC",  "IDC",  "IRMN", "IPP",  "IMP",  "CFI", "IK",
+                                           "IHDF", "ITHD", "ITHF", "ITIF", "HCF",  "KFAC", "PHII", "EAI", "DI"};
+  // Made of both: the powers, their ratios and angles, the impedances.
+  static const QSet<QByteArray> both = {"P",    "PC",   "S",        "Q",        "LAMB",     "PHI", "PPP", "PMP", "PK",
+                                        "SK",   "QK",   "LAMBDAK",  "PHIK",     "Z",        "RS",  "XS",  "RP",  "XP",
+                                        "PHDF", "PTHD", "PHI_U1I1", "PHI_U2I2", "PHI_U3I3", "DP1", "DP2", "DP3", "DPS"};
+  if (voltage.contains(f)) return uOver;
+  if (current.contains(f)) return iOver;
+  return both.contains(f);
 }
 
 double Signals::angle(double degrees) const {
@@ -307,11 +321,14 @@ double Signals::elementValue(const QByteArray& f, int e, const QByteArray& order
   if (is(f, "LAMB")) return x.p / x.s;
   if (is(f, "PHI")) return angle(std::atan2(x.q, x.p) / kRad);
   if (is(f, "FU") || is(f, "FI")) return kFrequency;
-  if (is(f, "UPP")) return std::sqrt(2.0) * x.u;
-  if (is(f, "UMP")) return -std::sqrt(2.0) * x.u;
-  if (is(f, "IPP")) return std::sqrt(2.0) * x.i;
-  if (is(f, "IMP")) return -std::sqrt(2.0) * x.i;
-  if (is(f, "CFU") || is(f, "CFI")) return std::sqrt(2.0);
+  // The extremes of the waveform.
+  const Spectrum& sp = spectrum();
+  if (is(f, "UPP")) return sp.uHigh * x.u1;
+  if (is(f, "UMP")) return sp.uLow * x.u1;
+  if (is(f, "IPP")) return sp.iHigh * x.i1;
+  if (is(f, "IMP")) return sp.iLow * x.i1;
+  if (is(f, "CFU")) return qMax(sp.uHigh, -sp.uLow) / sp.uNorm;
+  if (is(f, "CFI")) return qMax(sp.iHigh, -sp.iLow) / sp.iNorm;
   if (is(f, "PPP")) return x.p + x.s;
   if (is(f, "PMP")) return x.p - x.s;
   if (is(f, "TIME")) return double(t);
@@ -473,9 +490,7 @@ double Signals::summary(const QByteArray& f, int e) const {
 }
 
 double Signals::unitValue(const QByteArray& f, const Members& members) const {
-  const auto member = [&](int k) -> const Element* {
-    return k < members.size() ? &elements_[members[k]] : nullptr;
-  };
+  const auto member = [&](int k) -> const Element* { return k < members.size() ? &elements_[members[k]] : nullptr; };
   const Element* a = member(0);
   const Element* b = member(1);
   const Element* c = member(2);
@@ -587,13 +602,8 @@ double Signals::sample(const QByteArray& trace, int point) const {
   if (e < 1 || e > Model::kMaxElements || !elements_[e].present) return 0;
   const Element& x = elements_[e];
   const bool voltage = trace[0] == 'U';
-  const Spectrum& sp = spectrum();
-  double v = 0;
-  for (int h = 1; h <= kWaveOrders; ++h) {
-    const double amplitude = std::sqrt(2.0) * (voltage ? x.u1 * sp.u[h] : x.i1 * sp.i[h]);
-    v += amplitude * std::sin(h * (phase + (voltage ? x.uDeg : x.iDeg) * kRad));
-  }
-  return v;
+  return voltage ? demo::WaveSample(false, x.u, phase, x.uDeg, x.uRange, x.crest)
+                 : demo::WaveSample(true, x.i, phase, x.iDeg, x.iRange, x.crest);
 }
 
 }  // namespace sim::qx7300

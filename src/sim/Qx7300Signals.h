@@ -7,15 +7,19 @@
 
 #include "sim/Qx7300Model.h"
 
-// The measured values of a simulated QX7300, worked out by one rule (see
-// docs/simulator.md, "QX7300 measured data"): every element sees a sine
-// system of 50 Hz with falling harmonics, wired as the wiring units say, so
-// that the per-element powers, the sums of the wiring units, the harmonic
-// tables and the waveforms agree with each other.
+// The measured values of a simulated QX7300 (and of the QX8500, QX600 and
+// QX410 families on its model), worked out by one rule (see
+// docs/simulator.md, "The signal" and "QX7300 measured data"): every element
+// sees the one signal of sim::demo, scaled to its ranges and wired as the
+// wiring units say, so that the per-element powers, the sums of the wiring
+// units, the harmonic tables and the waveforms agree with each other.
 namespace sim::qx7300 {
 
 // The float pattern the instrument sends where it has no value (9.91E+37).
 inline constexpr quint32 kNoData = 0x7E951BEE;
+// The value the QX8500 and QX600 send for a value beyond the range (the
+// float 0x7E94F56A).
+inline constexpr double kOverRangeValue = 9.9E+37;
 // No value, inside the simulator.
 inline constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
@@ -28,7 +32,7 @@ struct Moment {
 
 class Signals {
  public:
-  static constexpr int kMaxOrder = 500;
+  static constexpr int kMaxOrder = demo::kMaxOrder;
   // Points of one waveform output.
   static constexpr int kWavePoints = 1602;
 
@@ -67,11 +71,13 @@ class Signals {
   struct Element {
     bool present = false;
     int unit = -1;
-    int position = 0;        // within its unit
-    double u = 0, i = 0;     // rms values
-    double u1 = 0, i1 = 0;   // fundamental rms values
+    int position = 0;           // within its unit
+    double u = 0, i = 0;        // rms values
+    double u1 = 0, i1 = 0;      // fundamental rms values
     double uDeg = 0, iDeg = 0;  // fundamental angles from the unit's reference
     double p = 0, s = 0, q = 0;
+    double uRange = 0, iRange = 0, crest = 3;  // what the inputs are scaled to
+    bool uOver = false, iOver = false;         // beyond their range
   };
   // Elements of a wiring unit, kept in place (a value is asked for a
   // thousand times per data block).
@@ -91,8 +97,15 @@ class Signals {
     Members members;  // elements of the wiring unit
     Members power;    // the elements whose powers it sums
     double u = 0, i = 0, p = 0, s = 0, q = 0;
+    bool uOver = false, iOver = false;  // a member's input is beyond its range
   };
 
+  // The value the instrument sends for a value v beyond the range.
+  double overRange(double v) const;
+  // Whether a function shows the over-range of a voltage or current input
+  // that it is made of.
+  bool overRangeOf(const QByteArray& f, bool uOver, bool iOver) const;
+  Model::InputScale scaleOf(int element, bool current) const;
   double elementValue(const QByteArray& f, int e, const QByteArray& order) const;
   double groupValue(const QByteArray& f, int g, const QByteArray& order) const;
   // Order k (1 up) of element e: U(k), I(k) and the cosine and sine of
@@ -119,6 +132,7 @@ class Signals {
   int poles_ = 1;
   bool phase360_ = false;
   bool harmonics_ = false, g6_ = false, delta_ = false, motor_ = false, aux_ = false;
+  bool overInfinity_ = true;
   Element elements_[Model::kMaxElements + 1];
   // The cosines and sines of the orders of one angle, made once per angle:
   // an element's angles stay as its wiring sets them while its values move

@@ -29,8 +29,8 @@ constexpr int kNormalItems = 255;
 constexpr int kListItems = 64;
 
 // Request bits of the prime block.
-constexpr qint64 kElementBit = 0x1;    // to 0x8, elements 1 to 4
-constexpr qint64 kSigmaBit = 0x10;     // and 0x20, sum groups A and B
+constexpr qint64 kElementBit = 0x1;  // to 0x8, elements 1 to 4
+constexpr qint64 kSigmaBit = 0x10;   // and 0x20, sum groups A and B
 constexpr qint64 kItemsBit = 0x40;
 constexpr qint64 kHarmonicBit = 0x100;  // to 0x800, elements 1 to 4
 constexpr qint64 kPllBit = 0x1000;
@@ -176,7 +176,8 @@ struct Blocks {
       words.push_back(present ? textWord(range) : 0);
     }
     const auto group = [&](const QList<QByteArray>& functions, const QByteArray& element) {
-      for (const QByteArray& f : functions) words.push_back(floatWord(s.item(Item(f + ',' + element).function, element, {})));
+      for (const QByteArray& f : functions)
+        words.push_back(floatWord(s.item(Item(f + ',' + element).function, element, {})));
     };
     for (int e = 1; e <= kElements; ++e)
       if (mask & (kElementBit << (e - 1))) group(kGroupFunctions, QByteArray::number(e));
@@ -196,6 +197,15 @@ struct Blocks {
 }  // namespace
 
 void InstallQx8500Blocks(Model& model, Qx8500RangeTexts ranges) {
+  // The signal is scaled to the ranges the range records show; a value
+  // beyond them travels as 9.9E+37.
+  model.inputScale = [m = &model, texts = ranges](int e, bool current) {
+    QByteArray range = current ? texts.current(e) : texts.voltage(e);
+    if (range.startsWith("EXT,")) range = range.mid(4);
+    return Model::InputScale{double(std::strtof(range.constData(), nullptr)), demo::CrestFactor(m->crestFactor)};
+  };
+  model.overRangeInfinity = false;
+  model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto b = std::make_shared<Blocks>(model, std::move(ranges));
   Instrument& inst = model.instrument;
   qx7300::AddPlain(model, "WAV:BYT", "MSBF", qx7300::TokenValue(QList<QByteArray>{"MSBF", "LSBF"}));
@@ -208,7 +218,8 @@ void InstallQx8500Blocks(Model& model, Qx8500RangeTexts ranges) {
   qx7300::RegisterHandlers(inst, "NUM:PRIM", nullptr, [b](CommandContext& c) { b->prime(c); });
   qx7300::RegisterHandlers(inst, "WAV:SEND", nullptr, [b](CommandContext& c) { b->waveQuery(c); });
   // Clears the trend display: nothing the blocks keep.
-  qx7300::RegisterHandlers(inst, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
+  qx7300::RegisterHandlers(
+      inst, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
 }
 
 }  // namespace sim

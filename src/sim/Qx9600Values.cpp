@@ -1,6 +1,7 @@
 #include "sim/Qx9600Values.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <bit>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/DemoSignal.h"
 #include "sim/Instrument.h"
 #include "sim/Qx9600Model.h"
 #include "sim/ValueBlocks.h"
@@ -23,31 +25,35 @@ namespace {
 
 constexpr quint32 kNoData = 0x7E951BEE;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kMaxOrder = 500;
+// What the instrument sends for a value beyond the range (the float
+// 0x7E94F56A).
+constexpr double kOverRange = 9.9E+37;
+using demo::kPi;
+using demo::kRad;
+constexpr int kMaxOrder = demo::kMaxOrder;
 constexpr int kListValues = 2 + kMaxOrder;  // total, DC, orders 1 to 500
 constexpr int kWavePoints = 2002;
 constexpr qint64 kCounterWrap = 0x10000;
 
 // Request bits of the prime block.
-constexpr qint64 kElementBit = 0x1;       // to 0x40, elements 1 to 7
-constexpr qint64 kSigmaBit = 0x80;        // to 0x200, ΣA to ΣC
+constexpr qint64 kElementBit = 0x1;  // to 0x40, elements 1 to 7
+constexpr qint64 kSigmaBit = 0x80;   // to 0x200, ΣA to ΣC
 constexpr qint64 kItemsBit = 0x400;
-constexpr qint64 kHarmonicBit = 0x1000;   // to 0x40000, elements 1 to 7
+constexpr qint64 kHarmonicBit = 0x1000;  // to 0x40000, elements 1 to 7
 constexpr qint64 kPllBit = 0x80000;
 constexpr qint64 kStatusBit = 0x100000;
 constexpr qint64 kListBit = 0x400000;
 
-const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
-                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC",  "IRMS", "IMN", "IDC", "IRMN",
+                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI",  "FU",  "FI"};
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
                                               "UTIF", "ITIF", "HVF",  "HCF",  "KFAC"};
 const QList<QByteArray> kVectorFunctions = {"PHIK", "UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
 const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U2I2", "PHI_U3I3"};
 const QList<QByteArray> kSigmaNames = {"SIGMA", "SIGMB", "SIGMC"};
 // The list table's functions and the item function each stands for.
-const QHash<QByteArray, QByteArray> kListFunctions = {
-    {"U", "UK"}, {"I", "IK"}, {"P", "PK"}, {"S", "SK"}, {"Q", "QK"}, {"LAMB", "LAMBDAK"}, {"PHI", "PHIK"}};
+const QHash<QByteArray, QByteArray> kListFunctions = {{"U", "UK"}, {"I", "IK"},         {"P", "PK"},    {"S", "SK"},
+                                                      {"Q", "QK"}, {"LAMB", "LAMBDAK"}, {"PHI", "PHIK"}};
 
 // Volts of the motor and aux ranges.
 double RangeVolts(const QByteArray& token) { return std::strtod(token.constData(), nullptr); }
@@ -69,14 +75,38 @@ QByteArray Text(const Word& w) { return w.integer ? QByteArray::number(*w.intege
 struct Quantities {
   bool present = false;
   double u = 0, i = 0, p = 0, s = 0, q = 0, phiDeg = 0;
-  int first = 0;  // the first element (sum groups: of the unit)
+  double u1 = 0, i1 = 0;      // the fundamentals' rms values
+  double uDeg = 0, iDeg = 0;  // the fundamentals' angles from the unit's reference
+  double deltaDeg = 0;        // how far the current's fundamental lags the voltage's
+  double uRange = 0, iRange = 0, crest = 3;
+  bool uOver = false, iOver = false;  // an input beyond its range
+  int first = 0;                      // the first element (sum groups: of the unit)
   int members = 1;
 };
+
+// Whether a function shows the over-range of a voltage or current input it
+// is made of.
+bool ShowsOverRange(const QByteArray& f, bool uOver, bool iOver) {
+  if (!uOver && !iOver) return false;
+  static const QSet<QByteArray> voltage = {"URMS", "UMN", "UDC",  "URMN", "UAC",      "UFND",    "UPP", "UMP",
+                                           "CFU",  "UK",  "UHDF", "UTHD", "UTHF",     "UTIF",    "HVF", "PHIU",
+                                           "DU1",  "DU2", "DU3",  "DUS",  "PHI_U1U2", "PHI_U1U3"};
+  static const QSet<QByteArray> current = {"IRMS", "IMN",  "IDC",  "IRMN", "IAC",  "IFND", "IPP",  "IMP",  "CFI",
+                                           "IK",   "IHDF", "ITHD", "ITHF", "ITIF", "HCF",  "KFAC", "PHII", "DI"};
+  static const QSet<QByteArray> both = {"P",         "S",        "Q",        "LAMB",     "PHI", "PFND", "SFND", "QFND",
+                                        "LAMBDAFND", "PHIFND",   "PC",       "PPP",      "PMP", "PK",   "SK",   "QK",
+                                        "LAMBDAK",   "PHIK",     "Z",        "RS",       "XS",  "RP",   "XP",   "PHDF",
+                                        "PTHD",      "PHI_U1I1", "PHI_U2I2", "PHI_U3I3", "DP1", "DP2",  "DP3",  "DPS"};
+  if (voltage.contains(f)) return uOver;
+  if (current.contains(f)) return iOver;
+  return both.contains(f);
+}
 
 // The value rule.
 class Values {
  public:
-  Values(const Model& model, qint64 update) : m_(model), c_(update) {}
+  Values(const Model& model, qint64 update, const demo::Levels* levels = nullptr)
+      : m_(model), c_(update), levels_(levels) {}
 
   Word item(const QByteArray& function, const QByteArray& element, const QByteArray& order) const {
     const QByteArray f = function.toUpper();
@@ -95,12 +125,15 @@ class Values {
     if (const std::optional<double> v = motorAux(f, element.toInt())) return {*v};
     const Quantities x = of(element);
     if (!x.present) return {};
-    return {elementValue(f, x, order)};
+    const double v = elementValue(f, x, order);
+    return {!std::isnan(v) && ShowsOverRange(f, x.uOver, x.iOver) ? kOverRange : v};
   }
 
   // Sample `point` of a trace: "U1" .. "I7", "SPE1" .. "TORQ4", "AUX1" .. "AUX8".
   double sample(const QByteArray& trace, int point) const {
-    const double turn = 2 * kPi * 2 * point / kWavePoints + c_ * 7 * kPi / 180;
+    // The points span two periods; each update the waveform moves on by 7
+    // degrees.
+    const double turn = 2 * kPi * 2 * point / kWavePoints + double(c_ % 360) * 7 * kRad;
     if (trace.startsWith("SPE") || trace.startsWith("TORQ") || trace.startsWith("AUX")) {
       const QByteArray name = trace.startsWith("SPE") ? "SPE" : trace.startsWith("TORQ") ? "TORQ" : "AUX";
       const std::optional<double> v = motorAux(name, trace.mid(name.size()).toInt());
@@ -110,9 +143,8 @@ class Values {
     const Quantities x = of(QByteArray::number(e));
     if (!x.present) return kNone;
     const bool current = trace.startsWith('I');
-    const double rms = current ? x.i : x.u;
-    const double shift = current ? -x.phiDeg * kPi / 180 : 0;
-    return std::sqrt(2.0) * rms * std::sin(turn + shift);
+    return current ? demo::WaveSample(true, x.i, turn, x.iDeg, x.iRange, x.crest)
+                   : demo::WaveSample(false, x.u, turn, x.uDeg, x.uRange, x.crest);
   }
 
   // The 502 list values of a list item ("U,1"), orders above maxOrder none.
@@ -141,6 +173,15 @@ class Values {
       }
       x.u = u / unit.size(), x.i = i / unit.size(), x.p = p, x.s = s, x.q = q;
       x.phiDeg = std::atan2(q, p) * 180 / kPi;
+      // Its orders follow the mean values at its own angle.
+      x.u1 = x.u / demo::TheSpectrum().uNorm;
+      x.i1 = x.i / demo::TheSpectrum().iNorm;
+      x.deltaDeg = x.phiDeg;
+      for (int e : unit) {
+        const Quantities one = single(e);
+        x.uOver = x.uOver || one.uOver;
+        x.iOver = x.iOver || one.iOver;
+      }
       return x;
     }
     bool ok = false;
@@ -166,26 +207,57 @@ class Values {
     return {};
   }
 
-  // Element e: a balanced load at 50 Hz, its unit's load angle.
+  // Element e: the signal at its ranges, its unit's load angle, its place
+  // in the unit's phases.
   Quantities single(int e) const {
     Quantities x;
     x.present = e >= 1 && e <= m_.elements();
     const QList<int> unit = m_.unitOf(e);
     x.first = unit.isEmpty() ? e : unit.first();
-    int unitIndex = 0, at = 1;
-    for (int kind : m_.units) {
+    const int k = unit.isEmpty() ? 0 : int(unit.indexOf(e));
+    int unitIndex = 0, at = 1, kind = 0;
+    for (int kd : m_.units) {
+      kind = kd;
       if (at == x.first) break;
-      at += kWiringKinds[kind].elements;
+      at += kWiringKinds[kd].elements;
       ++unitIndex;
     }
-    const double f = x.first;
-    x.u = 100 * (1 + 0.01 * std::sin(0.3 * c_ + f));
-    x.i = 5 * (1 + 0.02 * std::sin(0.2 * c_ + 2 * f));
-    x.phiDeg = 30.0 - 10.0 * (unitIndex % 3);
-    const double phi = x.phiDeg * kPi / 180;
+    x.uRange = range(true, e);
+    x.iRange = range(false, e);
+    x.crest = demo::CrestFactor(m_.crestFactor);
+    const auto fixed = [&](bool current) { return levels_ ? levels_->fixed(current, e) : std::optional<double>(); };
+    x.u = demo::Level(false, x.uRange, c_, x.first, fixed(false));
+    x.i = demo::Level(true, x.iRange, c_, x.first, fixed(true));
+    x.uOver = demo::OverRange(false, x.u, x.uRange, x.crest);
+    x.iOver = demo::OverRange(true, x.i, x.iRange, x.crest);
+    const demo::Spectrum& sp = demo::TheSpectrum();
+    x.u1 = x.u / sp.uNorm;
+    x.i1 = x.i / sp.iNorm;
+    const double load = 30.0 - 10.0 * (unitIndex % 3);
+    switch (kind) {
+      case 0:  // P1W2
+        x.uDeg = 0;
+        break;
+      case 1:  // P1W3: the two halves are opposite
+        x.uDeg = 180.0 * k;
+        break;
+      case 3:  // P3W4: phase voltages 120 degrees apart
+        x.uDeg = -120.0 * k;
+        break;
+      default: {  // P3W3, V3A3: the line voltages RT, ST (and RS) with the currents R, S (and T)
+        static const double uDeg[] = {-30, -90, 30};
+        static const double iDeg[] = {0, -120, 120};
+        x.uDeg = uDeg[qBound(0, k, 2)];
+        x.iDeg = iDeg[qBound(0, k, 2)] - load;
+      }
+    }
+    if (kind == 0 || kind == 1 || kind == 3) x.iDeg = x.uDeg - load;
+    x.deltaDeg = x.uDeg - x.iDeg;
+    // Every order's power at h times the fundamental's angle.
+    x.p = x.u1 * x.i1 * demo::PowerShare(x.deltaDeg);
     x.s = x.u * x.i;
-    x.p = x.s * std::cos(phi);
-    x.q = x.s * std::sin(phi);
+    x.q = (std::sin(x.deltaDeg * kRad) < 0 ? -1.0 : 1.0) * std::sqrt(qMax(0.0, x.s * x.s - x.p * x.p));
+    x.phiDeg = std::atan2(x.q, x.p) * 180 / kPi;
     return x;
   }
 
@@ -194,23 +266,27 @@ class Values {
   }
 
   double elementValue(const QByteArray& f, const Quantities& x, const QByteArray& order) const {
-    const double phi = x.phiDeg * kPi / 180;
-    if (f == "URMS" || f == "UMN" || f == "UAC" || f == "UFND") return x.u;
-    if (f == "IRMS" || f == "IMN" || f == "IAC" || f == "IFND") return x.i;
+    const demo::Spectrum& sp = demo::TheSpectrum();
+    if (f == "URMS" || f == "UMN" || f == "UAC") return x.u;
+    if (f == "IRMS" || f == "IMN" || f == "IAC") return x.i;
+    if (f == "UFND") return x.u1;
+    if (f == "IFND") return x.i1;
     if (f == "URMN") return 0.9003 * x.u;
     if (f == "IRMN") return 0.9003 * x.i;
     if (f == "UDC" || f == "IDC") return 0.0;
-    if (f == "P" || f == "PFND" || f == "PC") return x.p;
-    if (f == "S" || f == "SFND") return x.s;
-    if (f == "Q" || f == "QFND") return x.q;
-    if (f == "LAMB" || f == "LAMBDAFND") return x.s != 0 ? x.p / x.s : kNone;
-    if (f == "PHI" || f == "PHIFND") return x.phiDeg;
-    if (f == "FU" || f == "FI" || f == "F2U" || f == "F2I") return 50.0;
-    if (f == "UPP") return std::sqrt(2.0) * x.u;
-    if (f == "UMP") return -std::sqrt(2.0) * x.u;
-    if (f == "IPP") return std::sqrt(2.0) * x.i;
-    if (f == "IMP") return -std::sqrt(2.0) * x.i;
-    if (f == "CFU" || f == "CFI") return std::sqrt(2.0);
+    if (f == "P" || f == "PC") return x.p;
+    if (f == "S") return x.s;
+    if (f == "Q") return x.q;
+    if (f == "LAMB") return x.s != 0 ? x.p / x.s : kNone;
+    if (f == "PHI") return x.phiDeg;
+    if (f == "FU" || f == "FI" || f == "F2U" || f == "F2I") return demo::kFrequency;
+    // The extremes of the waveform.
+    if (f == "UPP") return sp.uHigh * x.u / sp.uNorm;
+    if (f == "UMP") return sp.uLow * x.u / sp.uNorm;
+    if (f == "IPP") return sp.iHigh * x.i / sp.iNorm;
+    if (f == "IMP") return sp.iLow * x.i / sp.iNorm;
+    if (f == "CFU") return qMax(sp.uHigh, -sp.uLow) / sp.uNorm;
+    if (f == "CFI") return qMax(sp.iHigh, -sp.iLow) / sp.iNorm;
     if (f == "PPP") return x.p + x.s;
     if (f == "PMP") return x.p - x.s;
     if (f == "ITIM") return m_.integration ? double(m_.integration(x.first).seconds) : 0.0;
@@ -220,44 +296,73 @@ class Values {
     if (f == "WS") return x.s * hours(x);
     if (f == "WQ") return x.q * hours(x);
     if (f == "RNGU" || f == "RNGI") return range(f == "RNGU", x.first);
-    if (f == "UTHD" || f == "UTHF") return 4.0;
-    if (f == "ITHD" || f == "ITHF") return 25.0;
-    if (f == "PTHD") return 1.0;
-    if (f == "UTIF" || f == "ITIF" || f == "KFAC") return 1.0;
-    if (f == "HVF" || f == "HCF") return 2.0;
-    if (f == "PHI_U1U2") return x.members >= 2 ? 120.0 : kNone;
-    if (f == "PHI_U1U3") return x.members >= 3 ? -120.0 : kNone;
-    if (f == "PHI_U1I1" || f == "PHI_U2I2") return x.members >= 2 || f == "PHI_U1I1" ? x.phiDeg : kNone;
-    if (f == "PHI_U3I3") return x.members >= 3 ? x.phiDeg : kNone;
+    // The distortion of the one spectrum.
+    if (f == "UTHD") return sp.uDistortion * 100;
+    if (f == "ITHD") return sp.iDistortion * 100;
+    if (f == "UTHF") return sp.uDistortion / sp.uNorm * 100;
+    if (f == "ITHF") return sp.iDistortion / sp.iNorm * 100;
+    if (f == "UTIF") return sp.uTif;
+    if (f == "ITIF") return sp.iTif;
+    if (f == "HVF") return sp.hvf;
+    if (f == "HCF") return sp.hcf;
+    if (f == "KFAC") return sp.kFactor;
+    if (f == "PTHD") {
+      const double p1 = x.u1 * x.i1 * std::cos(x.deltaDeg * kRad);
+      return std::fabs(p1) < 1e-12 ? kNone : (x.p - p1) / p1 * 100;
+    }
+    if (f.startsWith("PHI_")) {
+      // How far the second quantity lags the first, from the phases of the
+      // unit's elements as the waveforms carry them.
+      const auto member = [&](int k) { return single(x.first + k); };
+      const auto lag = [](double a, double b) { return std::remainder(a - b, 360.0); };
+      if (f == "PHI_U1U2") return x.members >= 2 ? lag(member(0).uDeg, member(1).uDeg) : kNone;
+      if (f == "PHI_U1U3") return x.members >= 3 ? lag(member(0).uDeg, member(2).uDeg) : kNone;
+      if (f == "PHI_U1I1") return x.members >= 2 ? member(0).deltaDeg : x.deltaDeg;
+      if (f == "PHI_U2I2") return x.members >= 2 ? member(1).deltaDeg : kNone;
+      if (f == "PHI_U3I3") return x.members >= 3 ? member(2).deltaDeg : kNone;
+      return kNone;
+    }
     if (f == "EAM1U" || f == "EAM1I" || f == "EAM3U" || f == "EAM3I")
       return m_.hasMotor(f[3] == '1' ? 1 : 3) ? 0.0 : kNone;
     if (f.startsWith("DU")) return std::sqrt(3.0) * x.u;
     if (f == "DI") return 0.0;
     if (f.startsWith("DP")) return x.p;
-    // Harmonic functions: the fundamental's values, order h the share 0.04 / h
-    // of the voltage and 0.25 / h of the current.
+    // Harmonic functions: the total, or order h of the one spectrum at h times
+    // the fundamental's angle.
     const bool total = order.isEmpty() || order == "TOT";
-    if (order == "DC") return 0.0;
+    if (order == "DC") return f == "UK" || f == "IK" || f == "PK" || f == "SK" || f == "QK" ? 0.0 : kNone;
+    if (total) {
+      if (f == "UK") return x.u;
+      if (f == "IK") return x.i;
+      if (f == "PK") return x.p;
+      if (f == "SK") return x.s;
+      if (f == "QK") return x.q;
+      if (f == "LAMBDAK") return x.s != 0 ? x.p / x.s : kNone;
+      if (f == "PHIK") return x.phiDeg;
+    }
     const int h = total ? 1 : order.toInt();
     if (h < 1 || h > kMaxOrder) return kNone;
-    const double u = h == 1 ? x.u : x.u * 0.04 / h;
-    const double i = h == 1 ? x.i : x.i * 0.25 / h;
+    const double u = x.u1 * sp.u[h];
+    const double i = x.i1 * sp.i[h];
+    const double phi = h * x.deltaDeg * kRad;
+    const double phiDeg = std::remainder(h * x.deltaDeg, 360.0);
     if (f == "UK") return u;
     if (f == "IK") return i;
     if (f == "PK") return u * i * std::cos(phi);
     if (f == "SK") return u * i;
     if (f == "QK") return u * i * std::sin(phi);
     if (f == "LAMBDAK") return std::cos(phi);
-    if (f == "PHIK") return x.phiDeg;
-    if (f == "PHIU" || f == "PHII") return 0.0;
+    if (f == "PHIK") return phiDeg;
+    if (f == "PHIU") return std::remainder((h - 1) * x.uDeg, 360.0);
+    if (f == "PHII") return std::remainder((h - 1) * x.iDeg, 360.0);
     if (f == "Z") return u / i;
     if (f == "RS") return u / i * std::cos(phi);
     if (f == "XS") return u / i * std::sin(phi);
-    if (f == "RP") return u / i / std::cos(phi);
-    if (f == "XP") return u / i / std::sin(phi);
-    if (f == "UHDF") return 100 * u / x.u;
-    if (f == "IHDF") return 100 * i / x.i;
-    if (f == "PHDF") return 100 * (u * i) / (x.u * x.i);
+    if (f == "RP") return std::fabs(std::cos(phi)) < 1e-9 ? kNone : u / i / std::cos(phi);
+    if (f == "XP") return std::fabs(std::sin(phi)) < 1e-9 ? kNone : u / i / std::sin(phi);
+    if (f == "UHDF") return 100 * sp.u[h];
+    if (f == "IHDF") return 100 * sp.i[h];
+    if (f == "PHDF") return 100 * sp.u[h] * sp.i[h] * std::cos(phi) / std::cos(phi / h);
     return kNone;
   }
 
@@ -295,6 +400,7 @@ class Values {
 
   const Model& m_;
   qint64 c_;
+  const demo::Levels* levels_ = nullptr;
 };
 
 // A measurement item setting split into its fields; the instrument writes a
@@ -311,6 +417,7 @@ struct Item {
 struct Data {
   explicit Data(Model& model) : m(model) {}
   Model& m;
+  std::shared_ptr<const demo::Levels> levels;
   Holds<qint64> holds;
   std::vector<Word> words;
 
@@ -338,7 +445,7 @@ struct Data {
   }
 
   void normalValues(CommandContext& c) {
-    const Values v(m, numericUpdate());
+    const Values v(m, numericUpdate(), levels.get());
     words.clear();
     for (int k = 1, n = ItemCount(m, "NUM:NORM:NUM", 1000); k <= n; ++k) {
       const Item item(m.value("NUM:NORM:ITEM#", k, "NONE"));
@@ -361,7 +468,7 @@ struct Data {
       if (!ok || k < 1 || k > 64) return c.error(-224, "Illegal parameter value");
     }
     words.clear();
-    listItems(Values(m, numericUpdate()), k);
+    listItems(Values(m, numericUpdate(), levels.get()), k);
     send(c, "NUM:FORM", "NUM:BYT");
   }
 
@@ -386,7 +493,8 @@ struct Data {
     for (int motor = firstMotor; motor <= firstMotor + 1; ++motor)
       for (const char* signal : {"SPE", "TORQ"}) {
         const QByteArray p = "MOT#:" + QByteArray(signal) + ':';
-        rangeTriple(true, m.value(p + "AUTO", motor, "0") == "1", 0, RangeVolts(m.value(p + "RANG", motor, "20.0E+00")));
+        rangeTriple(true, m.value(p + "AUTO", motor, "0") == "1", 0,
+                    RangeVolts(m.value(p + "RANG", motor, "20.0E+00")));
       }
   }
 
@@ -398,7 +506,7 @@ struct Data {
       if (!ok || mask < 0 || mask > 0x7FFFFFFF) return c.error(-224, "Illegal parameter value");
     }
     const qint64 update = numericUpdate();
-    const Values v(m, update);
+    const Values v(m, update, levels.get());
     words.clear();
     words.push_back({0, qint32(update % kCounterWrap)});
     words.push_back({0, 0});  // module status
@@ -450,7 +558,7 @@ struct Data {
   }
 
   void waveSend(CommandContext& c) {
-    const Values v(m, waveUpdate());
+    const Values v(m, waveUpdate(), levels.get());
     const QByteArray trace = m.value("WAV:TRAC", 0, "0");
     const int row = trace.toInt();
     static const QList<QByteArray> motorTraces = {"SPE1", "TORQ1", "SPE2", "TORQ2", "SPE3", "TORQ3", "SPE4", "TORQ4"};
@@ -472,6 +580,7 @@ struct Data {
 std::function<void(bool)> InstallDataValues(Model& model) {
   auto d = std::make_shared<Data>(model);
   Instrument& inst = model.instrument;
+  d->levels = demo::InstallLevels(inst, [m = &model] { return m->elements(); });
   inst.addResetHook([d] { d->syncHolds(); });
   RegisterForms(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
   RegisterForms(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listValues(c); });

@@ -3,7 +3,6 @@
 // the QX9600 layout, the integration state word follows ":INTEG:STAR", and
 // the vector views' texts come from the snapshots.
 #include "Qx9600MeasureWorld.h"
-
 #include "support/SimTraffic.h"
 
 namespace {
@@ -23,17 +22,18 @@ TEST_F(MeasureAgainstSim, PrimeBlocksDecodeByTheQX9600Layout) {
   const models::DataLayout layout = models::DataLayoutOf(0);
   ASSERT_EQ(layout.size(), static_cast<std::size_t>(models::layout::kWords));
   namespace L = models::layout;
-  // Element 1's Urms: the value rule's 100 V within its 1 % swing.
-  EXPECT_NEAR(At(values, layout[L::kElementValue]), 100.0f, 1.5f);
   // The voltage range record of element 1 carries the element's range.
   const float range = At(values, eq->GetDataOffset(0, 0, 0) + 2);
   EXPECT_FLOAT_EQ(range, qx9600::VoltageRow(eq->Input.Element[0].VoltageRange).value);
+  // Element 1's Urms: the value rule's two thirds of that range within its
+  // 1 % swing.
+  EXPECT_NEAR(At(values, layout[L::kElementValue]), range * 2 / 3, range * 0.015f);
   // The motor records hold the speed and torque ranges (20 V by default).
   EXPECT_FLOAT_EQ(At(values, layout[L::kMotor] + 2), 20.0f);
   // The vector views read their values from the snapshot.
   QString text;
   const double u = eq->GetDisplayValue(0, 0, 0, 0, &text, 0, -1);
-  EXPECT_NEAR(u, 100.0, 1.5);
+  EXPECT_NEAR(u, range * 2 / 3, range * 0.015);
   EXPECT_FALSE(text.isEmpty());
 
   // A started integration shows in element 1's state word.
@@ -80,15 +80,15 @@ TEST_F(MeasureAgainstSim, PlainReadsGiveTheCountsTheirCommandsAskFor) {
     eq->Numeric.NormalNumber = 3;
     std::vector<float> values;
     ASSERT_EQ(eq->QueryNumVal(&values), 0);
-    ASSERT_EQ(values.size(), 4u);  // the reads keep one spare word
-    EXPECT_NEAR(values[0], 100.0f, 1.5f);
-    EXPECT_FLOAT_EQ(values[1], 1.0f);  // an odd aux channel
+    ASSERT_EQ(values.size(), 4u);           // the reads keep one spare word
+    EXPECT_NEAR(values[0], 1.0f, 0.015f);   // two thirds of the lowest voltage range, 1.5 V
+    EXPECT_FLOAT_EQ(values[1], 1.0f);       // an odd aux channel
     EXPECT_NEAR(values[2], 2910.0f, 1.0f);  // 97 % of 3000 rpm (two poles)
 
     ASSERT_EQ(eq->Set(id, QStringLiteral(":NUM:LIST:ITEM1 U,1;:NUM:LIST:ITEM2 I,2;:NUM:LIST:ORD 50")), 0);
     ASSERT_EQ(eq->QueryNumListVal(&values, 1, 1), 0);
     ASSERT_EQ(values.size(), 503u);
-    EXPECT_NEAR(values[0], 5.0f, 0.2f);  // the total of I on element 2
+    EXPECT_NEAR(values[0], 0.25f, 0.01f);  // the total of I on element 2: half its lowest range, 500 mA
     std::uint32_t bits = 0;
     std::memcpy(&bits, &values[2 + 50], sizeof bits);  // order 51: above the list's highest order
     EXPECT_EQ(bits, 0x7E951BEEu);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "measurement_fixedports/SimRunWorld.h"
 #include "instrument/EquipmentEntry.h"
+#include "measurement_fixedports/SimRunWorld.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/RegisterQX600.h"
 
@@ -39,8 +39,8 @@ float At(const std::vector<float>& v, int position) {
   return position >= 0 && position < int(v.size()) ? v[std::size_t(position)] : NAN;
 }
 
-const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
-                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC",  "IRMS", "IMN", "IDC", "IRMN",
+                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI",  "FU",  "FI"};
 
 TEST_F(Qx600EngineRun, AQX603IsAcquiredWithItsValuesRangesIntegrationAndAShownText) {
   ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:QX603"), QStringLiteral("/OPT:G5,DT,EX1"), QStringLiteral("/STRICT"),
@@ -63,12 +63,15 @@ TEST_F(Qx600EngineRun, AQX603IsAcquiredWithItsValuesRangesIntegrationAndAShownTe
   };
   ASSERT_TRUE(measureUntil([](const std::vector<float>&) { return true; }));
 
-  // Element 1 by the value rule: 100 V and 5 A within their swings, 50 Hz,
-  // and a power that agrees with them.
+  // Element 1 by the value rule: two thirds of its voltage range and half
+  // its current range within their swings, 50 Hz, and a power that agrees
+  // with them.
   const int element1 = layout[L::kElementValue];
   const float u = At(newest, element1), i = At(newest, element1 + 5), lambda = At(newest, element1 + 13);
-  EXPECT_NEAR(u, 100.0f, 1.5f);
-  EXPECT_NEAR(i, 5.0f, 0.15f);
+  const float uRange = Control(0).query(":INP:VOLT:RANG:ELEM1?").toFloat();
+  const float iRange = Control(0).query(":INP:CURR:RANG:ELEM1?").toFloat();
+  EXPECT_NEAR(u, uRange * 2 / 3, uRange * 0.015f);
+  EXPECT_NEAR(i, iRange / 2, iRange * 0.015f);
   EXPECT_FLOAT_EQ(At(newest, element1 + 15), 50.0f);
   EXPECT_NEAR(At(newest, element1 + 10), u * i * lambda, 0.01f * u * i);
   // Each normal item that is an element quantity carries the same word as
@@ -79,7 +82,8 @@ TEST_F(Qx600EngineRun, AQX603IsAcquiredWithItsValuesRangesIntegrationAndAShownTe
     const int function = int(kElementFunctions.indexOf(item.value(0)));
     const int element = item.value(1).toInt();
     if (function < 0 || element < 1 || element > 3 || !item.value(2, "TOT").startsWith("TOT")) continue;
-    EXPECT_EQ(At(newest, layout[L::kNumericItem] + k - 1), At(newest, layout[L::kElementValue + element - 1] + function))
+    EXPECT_EQ(At(newest, layout[L::kNumericItem] + k - 1),
+              At(newest, layout[L::kElementValue + element - 1] + function))
         << "item " << k;
     ++compared;
   }
@@ -96,13 +100,14 @@ TEST_F(Qx600EngineRun, AQX603IsAcquiredWithItsValuesRangesIntegrationAndAShownTe
   Control(0).send(":INP:VOLT:RANG:ELEM2 150;:INTEG:STAR");
   ASSERT_TRUE(measureUntil([&](const std::vector<float>& v) {
     return At(v, layout[L::kVoltageRange + 1] + 2) == 150.0f && IntAt(v, layout[L::kHarmonicExtra]) == 2;
-  })) << At(newest, layout[L::kVoltageRange + 1] + 2) << " " << IntAt(newest, layout[L::kHarmonicExtra]);
+  })) << At(newest, layout[L::kVoltageRange + 1] + 2)
+      << " " << IntAt(newest, layout[L::kHarmonicExtra]);
   EXPECT_EQ(At(newest, layout[L::kVoltageRange + 1]), 0.0f) << "auto range off";
 
   // The vector views' U(k) of element 1 from the newest snapshot, and its text.
   QString text;
   const double uk = eq.GetDisplayValue(0, 0, 0, 0, &text, 0, -1);
-  EXPECT_NEAR(uk, 100.0, 1.5);
+  EXPECT_NEAR(uk, uRange * 2 / 3, uRange * 0.015);
   EXPECT_FALSE(text.trimmed().isEmpty());
   Measure(0).StopMeasure(2);
   Serve([] { return true; });

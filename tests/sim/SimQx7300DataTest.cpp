@@ -23,7 +23,8 @@ const QString kAllOptions = QStringLiteral("/OPT:G6,DT,DA,MTR,AUX,HS,EX");
 QList<quint32> words(const QByteArray& block, bool lsbf = false) {
   QList<quint32> out;
   for (qsizetype i = 0; i + 4 <= block.size(); i += 4)
-    out.append(lsbf ? qFromLittleEndian<quint32>(block.constData() + i) : qFromBigEndian<quint32>(block.constData() + i));
+    out.append(lsbf ? qFromLittleEndian<quint32>(block.constData() + i)
+                    : qFromBigEndian<quint32>(block.constData() + i));
   return out;
 }
 
@@ -60,7 +61,7 @@ TEST(SimQx7300Data, BlocksCarryTheRequestedCountsInTheirByteOrder) {
     qsizetype words;
   };
   const QList<Case> cases = {
-      {":NUM:NORM:VAL?", 5},  {":NUM:LIST:VAL? 2", 502}, {":NUM:LIST:VAL?", 1004}, {":NUM:HSP:VAL? 0", 90},
+      {":NUM:NORM:VAL?", 5},   {":NUM:LIST:VAL? 2", 502}, {":NUM:LIST:VAL?", 1004}, {":NUM:HSP:VAL? 0", 90},
       {":NUM:HSP:MAX? 1", 90}, {":NUM:HSP:MIN? 30", 90},  {":WAV:SEND?", 10},
   };
   for (const Case& k : cases) EXPECT_EQ(query(c, k.query).size(), k.words) << k.query.constData();
@@ -126,10 +127,10 @@ TEST(SimQx7300Data, PrimeBlockFollowsTheOptionsKindAndMask) {
   struct Case {
     QString model, options;
     qint64 mask;
-    int words;     // block length in words
-    int states;    // g: first integration state word
-    int motor;     // first motor record, -1 none
-    int aux;       // first AUX record, -1 none
+    int words;   // block length in words
+    int states;  // g: first integration state word
+    int motor;   // first motor record, -1 none
+    int aux;     // first AUX record, -1 none
   };
   // Masks: 0x1 element 1 (17), 0x40 ΣA (17), 0x400 the items (3), 0x1000
   // harmonics of element 1 (10), 0x40000 the PLL words (2), 0x80000 the
@@ -153,8 +154,9 @@ TEST(SimQx7300Data, PrimeBlockFollowsTheOptionsKindAndMask) {
     ASSERT_TRUE(f.started);
     Client& c = f.client;
     if (k.options.contains("G6")) c.send(":NUM:LIST:NUM 2");
-    c.send(":NUM:NORM:ITEM1 URMS,1;:NUM:NORM:NUM 3;:INP:VOLT:RANG:ELEM2 300;"
-           ":INP:CURR:AUTO:ELEM3 ON;:INTEG:IND 1;:INTEG:STAR 2,4");
+    c.send(
+        ":NUM:NORM:ITEM1 URMS,1;:NUM:NORM:NUM 3;:INP:VOLT:RANG:ELEM2 300;"
+        ":INP:CURR:AUTO:ELEM3 ON;:INTEG:IND 1;:INTEG:STAR 2,4");
     if (k.motor >= 0) c.send(":MOT:TORQ:RANG 5");
     if (k.aux >= 0) c.send(":AUX2:RANG 2");
     const QList<quint32> w = query(c, ":NUM:PRIM? " + QByteArray::number(k.mask));
@@ -283,9 +285,10 @@ TEST(SimQx7300Data, WaveformSpanAndTracesFollowTheSettingsAndOptions) {
     double peak;  // largest magnitude over the samples
   };
   const QList<Case> cases = {
-      {"/OPT:", "U2", true, 141.4},   {"/OPT:", "I1", true, 7.1},       {"/OPT:", "U3", false, 0},
-      {"/OPT:", "SPE", false, 0},     {"/OPT:", "AUX1", false, 0},      {"/OPT:MTR", "SPE", true, 5820},
-      {"/OPT:MTR", "TORQ", true, 10}, {"/OPT:MTR", "AUX2", false, 0},   {"/OPT:AUX", "AUX2", true, 0.5},
+      // On the lowest ranges (1.5 V, 1 A): two thirds of 1.5 V and half of 1 A rms.
+      {"/OPT:", "U2", true, 1.414},   {"/OPT:", "I1", true, 0.68},    {"/OPT:", "U3", false, 0},
+      {"/OPT:", "SPE", false, 0},     {"/OPT:", "AUX1", false, 0},    {"/OPT:MTR", "SPE", true, 5820},
+      {"/OPT:MTR", "TORQ", true, 10}, {"/OPT:MTR", "AUX2", false, 0}, {"/OPT:AUX", "AUX2", true, 0.5},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE((k.options + ' ' + k.trace).toStdString());
@@ -315,7 +318,7 @@ TEST(SimQx7300Data, ValuesArePhysicallyConsistent) {
     QByteArray element;
     QList<int> powerOf;  // elements whose P a sum group adds; empty: an element
     QList<int> apparentOf;
-    double factor;       // of the summed S
+    double factor;  // of the summed S
   };
   const QList<Column> columns = {
       {"1", {}, {}, 1},
@@ -331,8 +334,15 @@ TEST(SimQx7300Data, ValuesArePhysicallyConsistent) {
   QList<QByteArray> items;
   for (const Column& col : columns)
     for (const QByteArray& fn : functions) items.append(fn + ',' + col.element);
-  items << "PHI_U1U2,1" << "PHI_U1U3,1" << "PHI_U1I1,1" << "PHI_U1U2,SIGMB" << "UK,1,1" << "UK,1,3" << "UK,1,5"
-        << "IK,2,2" << "IK,2,3";
+  items << "PHI_U1U2,1"
+        << "PHI_U1U3,1"
+        << "PHI_U1I1,1"
+        << "PHI_U1U2,SIGMB"
+        << "UK,1,1"
+        << "UK,1,3"
+        << "UK,1,5"
+        << "IK,2,2"
+        << "IK,2,3";
   setItems(c, items);
   const QList<float> v = itemValues(c);
   ASSERT_EQ(v.size(), items.size());

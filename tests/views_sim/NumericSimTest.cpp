@@ -172,13 +172,14 @@ TEST_F(NumericOnSim, BlockKindRowsShowServedValuesAndTheCsvLineHoldsThem) {
     } else {
       value = newest.values[std::size_t(layout.NumericItemPos) + m];
       // The wiring has no sum group: ΣA has no value; the elements have the
-      // served 100 V and 5 A within their ripple.
+      // served two thirds of the voltage range and half the current range
+      // (every element on the same range) within their ripple.
       if (it.element >= model.GetElementCount()) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(value), 0x7E951BEEu);
       } else if (r.texts[1] == QLatin1String("Urms")) {
-        EXPECT_NEAR(value, 100.0, 1.01);
+        EXPECT_NEAR(value, voltageRange.toDouble() * 2 / 3, voltageRange.toDouble() * 0.0101);
       } else if (r.texts[1] == QLatin1String("Irms")) {
-        EXPECT_NEAR(value, 5.0, 0.101);
+        EXPECT_NEAR(value, currentRange.toDouble() / 2, currentRange.toDouble() * 0.0101);
       }
     }
     ScaledRangeArgs args;
@@ -239,7 +240,9 @@ TEST_F(NumericOnSim, PerItemKindGetsOneCommandPerItemInRowOrder) {
   ASSERT_FALSE(newest.values.empty());
   v.SendMessage(fw::WM_VIEW_UPDATE);
   const DataLayout layout = Measure(0).GetDataLayout();
-  EXPECT_NEAR(newest.values[std::size_t(layout.NumericItemPos)], 100.0, 1.01);
+  // Urms of element 1: two thirds of its range within the ripple.
+  const double range = Control(0).query(":INP:VOLT:RANG:ELEM1?").trimmed().toDouble();
+  EXPECT_NEAR(newest.values[std::size_t(layout.NumericItemPos)], range * 2 / 3, range * 0.0101);
   EXPECT_NE(rows[0].texts[4], QStringLiteral("---------"));
 }
 

@@ -157,10 +157,11 @@ TEST_F(TrendSim, AHundredAndTwentyUpdatesLeaveTheLastHundredAndOneServedValues) 
       EXPECT_EQ(points[i], GraphWord(want)) << i;
     }
   }
-  // The served values are the measured quantities: a 100 V phase voltage,
-  // a positive voltage range.
-  for (GraphWord w : Points(0)) EXPECT_NEAR(w.AsFloat(), 100.0f, 2.0f);
-  EXPECT_GT(Points(kUrangeTrace).back().AsFloat(), 0.0f);
+  // The served values are the measured quantities: a phase voltage of two
+  // thirds of the voltage range, a positive voltage range.
+  const float range = Points(kUrangeTrace).back().AsFloat();
+  EXPECT_GT(range, 0.0f);
+  for (GraphWord w : Points(0)) EXPECT_NEAR(w.AsFloat(), range * 2 / 3, range * 0.02f);
 
   // A repaint draws from what the view holds: no command to the instrument.
   const int before = Control(0).query(":SIM:COUN?").toInt();

@@ -133,10 +133,12 @@ TEST_F(VectorOnSim, WyeUnitDrawsTheServedFundamentals) {
     EXPECT_EQ(d.y2, e.y1);
     EXPECT_NE(std::hypot(d.x2 - d.x1, d.y2 - d.y1), 0.0) << "every phasor has a length";
   }
-  // The served phase voltage is 100 V within its one-percent ripple: the
-  // first voltage points up with that share of the circle.
+  // The served phase voltage is two thirds of its range within its
+  // one-percent ripple (its fundamental a tenth of a percent less): the first
+  // voltage points up with that share of the circle.
   const double full = in.crestFactor * in.voltageRange;
-  EXPECT_NEAR(drawn[0].y2, 100.0 / full * in.radius, 0.02 * 100.0 / full * in.radius + 1);
+  const double served = in.voltageRange * 2 / 3;
+  EXPECT_NEAR(drawn[0].y2, served / full * in.radius, 0.02 * served / full * in.radius + 1);
   EXPECT_EQ(drawn[0].x2, 0);
   g.Lock();
   const QString header = g.cornerText[0];

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The one signal every simulated instrument measures when it generates its
+// data (docs/simulator.md, "The signal"): per element a 50 Hz fundamental
+// with falling harmonics, its level a fixed share of the range in force, so
+// that the numeric values, the waveform, the vector, the harmonic list and
+// the bars of every model show the same instrument and nothing is over
+// range until a test asks for a level beyond it.
+namespace sim {
+
+class Instrument;
+
+namespace demo {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kRad = kPi / 180.0;
+inline constexpr double kFrequency = 50.0;
+// Highest harmonic order any block names.
+inline constexpr int kMaxOrder = 500;
+// Highest order the waveforms carry (the higher ones are too small to see).
+inline constexpr int kWaveOrders = 25;
+// The total rms value of an input as a share of its range in force: 100 V on
+// the 150 V range, 5 A on the 10 A range.
+inline constexpr double kVoltageShare = 2.0 / 3.0;
+inline constexpr double kCurrentShare = 0.5;
+
+// The harmonic content of every input, relative to the fundamental: falling
+// with the order, stronger in the current than in the voltage. Order h
+// carries 0.04/h of the voltage's and 0.25/h of the current's fundamental,
+// at h times the fundamental's angle, so the shape of a waveform never
+// changes and its peaks are fixed multiples of the fundamental.
+struct Spectrum {
+  double u[kMaxOrder + 1] = {};
+  double i[kMaxOrder + 1] = {};
+  double uNorm = 0, iNorm = 0;              // rms of the whole over the fundamental
+  double uDistortion = 0, iDistortion = 0;  // rms of the orders 2 up, same
+  double uTif = 0, iTif = 0, hvf = 0, hcf = 0, kFactor = 0;
+  // Highest and lowest instant of the waveform over the fundamental's rms.
+  double uHigh = 0, uLow = 0, iHigh = 0, iLow = 0;
+  Spectrum();
+};
+const Spectrum& TheSpectrum();
+
+// The sum over the orders of the voltage's and current's shares times the
+// cosine of their angle, h times the fundamental's delta (degrees the current
+// lags): the active power over the product of the fundamentals.
+double PowerShare(double deltaDeg);
+
+// The slow swing of the levels from update to update (c the update, first
+// the first element of the element's wiring unit): 1 % in the voltage, 2 %
+// in the current.
+double VoltageSwing(qint64 update, int first);
+double CurrentSwing(qint64 update, int first);
+
+// The total rms value of an input: the level a test fixed, else its share of
+// the range times the swing.
+double Level(bool current, double range, qint64 update, int first, std::optional<double> fixed);
+
+// The crest factor setting as a number ("3", "6", "A6").
+double CrestFactor(const QByteArray& setting);
+// An input is over range when the peak of its waveform lies beyond the crest
+// factor times its range: what the instrument's converter can still take.
+bool OverRange(bool current, double totalRms, double range, double crest);
+
+// The instant of an input's waveform: total rms value, the running phase of
+// the fundamental (radians) and the input's fundamental angle (degrees);
+// clipped to ±crest × range, as the converter clips it.
+double WaveSample(bool current, double totalRms, double phase, double angleDeg, double range, double crest);
+
+// The levels tests fix with ":SIMulator:SIGNal <input>,<rms>" (input U1, I1,
+// ...): a total rms value in volts or amperes that the input then sees
+// whatever its range, so a test can drive it beyond the range. "AUTO" gives
+// the input back to its share of the range.
+class Levels {
+ public:
+  std::optional<double> fixed(bool current, int element) const;
+  void set(bool current, int element, std::optional<double> rms);
+
+ private:
+  static constexpr int kInputs = 16;
+  std::optional<double> u_[kInputs + 1], i_[kInputs + 1];
+};
+
+// Registers ":SIMulator:SIGNal" and its query on the instrument; elements
+// gives the present element count.
+std::shared_ptr<Levels> InstallLevels(Instrument& instrument, std::function<int()> elements);
+
+}  // namespace demo
+}  // namespace sim

@@ -1,0 +1,266 @@
+// The generated data of every profile are one signal: the numeric values,
+// the waveform, the vector words and the harmonic list of an element agree,
+// the signal sits inside the ranges in force, and a level beyond the range
+// shows the instrument's over-range marker.
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "SimHarness.h"
+
+namespace {
+
+using simtest::LoggedIn;
+
+constexpr quint32 kInfinity = 0x7F800000;
+constexpr quint32 kOverRange = 0x7E94F56A;  // 9.9E+37
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<quint32> Words(const QByteArray& block) {
+  std::vector<quint32> out;
+  for (qsizetype i = 0; i + 4 <= block.size(); i += 4) out.push_back(qFromBigEndian<quint32>(block.constData() + i));
+  return out;
+}
+float F(quint32 w) { return std::bit_cast<float>(w); }
+
+struct Profile {
+  const char* model;
+  QStringList extra;
+  const char* voltageRange;  // range queries of element 1
+  const char* currentRange;
+  int periodPoints;           // waveform points of one period
+  qint64 vectorMask;          // prime block bit of the vector words; 0: none
+  int vectorFromStart;        // where element 1's words begin: from the start,
+  int vectorFromEnd;          // or (when the start is -1) this many words before the end
+  quint32 overRange;          // the word of a value beyond the range
+  const char* wye = nullptr;  // a wiring whose first unit is P3W4 (none: too few elements)
+  bool phaseItems = true;     // the unit's phase differences are items
+  bool measures = true;
+};
+
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.model; }
+
+const Profile kProfiles[] = {
+    {"QX7300",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     801,
+     0x80000,
+     -1,
+     6 * 7 + 3 * 5,
+     kInfinity,
+     "P3W4,P1W2"},
+    {"QX7300E",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     801,
+     0x80000,
+     -1,
+     6 * 7 + 3 * 5 + 5,
+     kInfinity,
+     "P3W4,P1W2"},
+    {"QX9600",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     1001,
+     0x100000,
+     -1,
+     7 * 7 + 3 * 5 + 5,
+     kOverRange,
+     "P3W4,P1W2"},
+    {"QX8500", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0, 0, 0, kOverRange, "P3W4,P1W2"},
+    {"QX600", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0x1000, 19, 0, kOverRange, "P3W4"},
+    {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity},
+    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity, "P3W4", false},
+    {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
+    {"QX130", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
+};
+
+class SimSignal : public ::testing::TestWithParam<Profile> {
+ protected:
+  // The element-1 items the checks read, in this order.
+  enum { Urms, Irms, P, S, U1, I1, Upk, Ipk, Phi1, Count };
+
+  void SetUp() override {
+    const Profile& p = GetParam();
+    sim = std::make_unique<LoggedIn>(p.model, p.extra);
+    ASSERT_TRUE(sim->started);
+    if (!p.measures) return;
+    const char* items[] = {"URMS,1", "IRMS,1", "P,1", "S,1", "UK,1,1", "IK,1,1", "UPP,1", "IPP,1", "PHIK,1,1"};
+    c().send(":NUM:FORM FLO");
+    c().send(":NUM:NORM:NUM " + QByteArray::number(Count));
+    for (int k = 0; k < Count; ++k) c().send(":NUM:NORM:ITEM" + QByteArray::number(k + 1) + ' ' + items[k]);
+    c().send(":NUM:LIST:ITEM1 U,1");
+    c().send(":NUM:LIST:ITEM2 I,1");
+    c().send(":WAV:FORM FLO");
+    // One update for everything the checks read.
+    c().send(":HOLD 1");
+    c().send(":WAV:HOLD 1");
+    ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
+  }
+
+  simtest::Client& c() { return sim->client; }
+  std::vector<quint32> items() { return Words(c().queryBlock(":NUM:NORM:VAL?")); }
+  std::vector<float> wave(const char* trace) {
+    c().send(QByteArray(":WAV:TRAC ") + trace);
+    c().send(":WAV:STAR 0");
+    c().send(":WAV:END " + QByteArray::number(GetParam().periodPoints - 1));
+    std::vector<float> out;
+    for (quint32 w : Words(c().queryBlock(":WAV:SEND?"))) out.push_back(F(w));
+    return out;
+  }
+  double range(const char* query) {
+    QByteArray r = c().query(query);
+    if (r.startsWith("EXT,")) r = r.mid(4);
+    return r.toDouble();
+  }
+
+  std::unique_ptr<LoggedIn> sim;
+};
+
+// rms, fundamental rms and fundamental angle (degrees) of one period.
+struct Analysis {
+  double rms = 0, fundamental = 0, angle = 0, high = -1e30, low = 1e30;
+};
+Analysis Analyse(const std::vector<float>& x) {
+  Analysis a;
+  double re = 0, im = 0;
+  const double n = double(x.size());
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    a.rms += double(x[k]) * x[k];
+    re += x[k] * std::sin(2 * kPi * double(k) / n);
+    im += x[k] * std::cos(2 * kPi * double(k) / n);
+    a.high = std::max(a.high, double(x[k]));
+    a.low = std::min(a.low, double(x[k]));
+  }
+  a.rms = std::sqrt(a.rms / n);
+  a.fundamental = std::hypot(re, im) * 2 / n / std::sqrt(2.0);
+  a.angle = std::atan2(im, re) * 180 / kPi;
+  return a;
+}
+
+void ExpectNear(double actual, double expected, double relative, const char* what) {
+  EXPECT_NEAR(actual, expected, std::fabs(expected) * relative) << what;
+}
+
+TEST_P(SimSignal, EveryBlockShowsTheOneSignalInsideTheRange) {
+  const Profile& p = GetParam();
+  if (!p.measures) {
+    // Settings only: the instrument serves no measured data.
+    c().send(":SIM:STR ON");
+    c().send(":NUM:NORM:VAL?");
+    EXPECT_EQ(c().query(":STAT:ERR?"), "-113,\"Undefined header\"");
+    return;
+  }
+  const double uRange = range(p.voltageRange), iRange = range(p.currentRange);
+  ASSERT_GT(uRange, 0);
+  ASSERT_GT(iRange, 0);
+  const std::vector<quint32> w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  double v[Count];
+  for (int k = 0; k < Count; ++k) v[k] = F(w[k]);
+
+  // The signal: two thirds of the voltage range, half the current range,
+  // swinging by a few percent.
+  ExpectNear(v[Urms], uRange * 2 / 3, 0.02, "Urms on its range");
+  ExpectNear(v[Irms], iRange / 2, 0.03, "Irms on its range");
+  EXPECT_LE(v[Upk], 3 * uRange);
+  EXPECT_LE(v[Ipk], 3 * iRange);
+  ExpectNear(v[S], v[Urms] * v[Irms], 1e-4, "S = U I");
+  EXPECT_LT(v[P], v[S]);
+  EXPECT_GT(v[P], 0.8 * v[S]);
+
+  // The waveform: the same rms value, fundamental, peak and angle.
+  const Analysis u = Analyse(wave("U1")), i = Analyse(wave("I1"));
+  ExpectNear(u.rms, v[Urms], 0.01, "wave U rms");
+  ExpectNear(i.rms, v[Irms], 0.015, "wave I rms");
+  ExpectNear(u.fundamental, v[U1], 0.01, "wave U fundamental");
+  ExpectNear(i.fundamental, v[I1], 0.01, "wave I fundamental");
+  ExpectNear(u.high, v[Upk], 0.01, "wave U peak");
+  ExpectNear(i.high, v[Ipk], 0.01, "wave I peak");
+  EXPECT_NEAR(std::remainder(u.angle - i.angle - v[Phi1], 360.0), 0.0, 1.0) << "wave U-I angle";
+
+  // The harmonic list: its order 1 is the fundamental, its orders make up
+  // the rms value.
+  for (int k : {1, 2}) {
+    const std::vector<quint32> list = Words(c().queryBlock(":NUM:LIST:VAL? " + QByteArray::number(k)));
+    ASSERT_GE(list.size(), std::size_t(52));
+    const double total = k == 1 ? v[Urms] : v[Irms];
+    EXPECT_FLOAT_EQ(F(list[0]), float(total));
+    EXPECT_FLOAT_EQ(F(list[2]), float(k == 1 ? v[U1] : v[I1]));
+    double sum = 0;
+    for (std::size_t j = 2; j < list.size(); ++j)
+      if (std::isfinite(F(list[j])) && F(list[j]) < 1e30) sum += double(F(list[j])) * F(list[j]);
+    ExpectNear(std::sqrt(sum), total, 0.01, "list orders");
+  }
+
+  // The vector words: the fundamentals and their angle.
+  if (p.vectorMask) {
+    const std::vector<quint32> prime = Words(c().queryBlock(":NUM:PRIM? " + QByteArray::number(p.vectorMask)));
+    const std::size_t at = p.vectorFromStart >= 0 ? std::size_t(p.vectorFromStart) : prime.size() - p.vectorFromEnd;
+    ASSERT_LT(at + 2, prime.size());
+    EXPECT_FLOAT_EQ(F(prime[at]), float(v[Phi1]));
+    EXPECT_FLOAT_EQ(F(prime[at + 1]), float(v[U1]));
+    EXPECT_FLOAT_EQ(F(prime[at + 2]), float(v[I1]));
+  }
+}
+
+TEST_P(SimSignal, ALevelBeyondTheRangeShowsTheOverRangeMarker) {
+  const Profile& p = GetParam();
+  if (!p.measures) GTEST_SKIP() << "settings only";
+  const double uRange = range(p.voltageRange);
+  c().send(":HOLD 0");
+  c().send(":WAV:HOLD 0");
+  // Peaks of ten times the range: beyond what any crest factor takes.
+  c().send(":SIM:SIGN U1," + QByteArray::number(10 * uRange * 6));
+  EXPECT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
+  const std::vector<quint32> w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  EXPECT_EQ(w[Urms], p.overRange);
+  EXPECT_EQ(w[U1], p.overRange);
+  EXPECT_EQ(w[P], p.overRange);
+  EXPECT_EQ(w[S], p.overRange);
+  EXPECT_LT(F(w[Irms]), 1e30) << "the current stays in range";
+  const Analysis u = Analyse(wave("U1"));
+  EXPECT_LE(u.high, 3 * uRange * 1.0001) << "the converter clips the waveform";
+  // Back on its share of the range.
+  c().send(":SIM:SIGN U1,AUTO");
+  EXPECT_EQ(c().query(":SIM:SIGN? U1"), "AUTO");
+  ExpectNear(F(items()[Urms]), uRange * 2 / 3, 0.02, "Urms on its range");
+}
+
+TEST_P(SimSignal, TheWaveformsOfAWyeUnitLieAtThePhasesTheValuesGive) {
+  const Profile& p = GetParam();
+  if (!p.wye) GTEST_SKIP() << "no three-phase unit";
+  c().send(QByteArray(":INP:WIR ") + p.wye);
+  ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
+  double u1u2 = 120, u1u3 = -120;  // three phases 120 degrees apart
+  if (p.phaseItems) {
+    c().send(":NUM:NORM:ITEM1 PHI_U1U2,SIGMA");
+    c().send(":NUM:NORM:ITEM2 PHI_U1U3,SIGMA");
+    ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
+    const std::vector<quint32> w = items();
+    ASSERT_GE(w.size(), std::size_t(2));
+    u1u2 = F(w[0]), u1u3 = F(w[1]);
+  }
+  const Analysis u1 = Analyse(wave("U1")), u2 = Analyse(wave("U2")), u3 = Analyse(wave("U3"));
+  const Analysis i1 = Analyse(wave("I1")), i2 = Analyse(wave("I2"));
+  // How far the second voltage lags the first.
+  EXPECT_NEAR(std::remainder(u1.angle - u2.angle - u1u2, 360.0), 0.0, 1.0);
+  EXPECT_NEAR(std::remainder(u1.angle - u3.angle - u1u3, 360.0), 0.0, 1.0);
+  // Every element's current lags its voltage by the same load angle.
+  EXPECT_NEAR(std::remainder((u2.angle - i2.angle) - (u1.angle - i1.angle), 360.0), 0.0, 1.0);
+  ExpectNear(u3.rms, u1.rms, 0.01, "a balanced unit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SimSignal, ::testing::ValuesIn(kProfiles),
+                         [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.model); });
+
+}  // namespace
