@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -202,7 +203,15 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   // What the rows and the editors need of each instrument's model.
   struct ItemCatalog {
     bool present = false;
+    // The model's function list leaves out the functions its options do
+    // not offer; an item's function code finds its entry through the
+    // model's map of available functions (code -> list position), and a
+    // list position its code through the list of codes.
     std::vector<FunctionListItem> functions;
+    std::map<int, int> functionPositions;
+    std::vector<int> functionCodes;
+    const FunctionListItem* Function(int code) const;
+    int CodeAt(int position) const;
     QStringList elementNames, orderNames;
     int elementCount = 0;
     std::vector<NumericViewItem> readBack;

@@ -1,7 +1,5 @@
 // The numeric view's item cells edited in place: the choices offered and
 // an edited item sent to its instrument.
-#include "views/CAssistantMeasureNumeric.h"
-
 #include <algorithm>
 
 #include "base/AppLog.h"
@@ -10,6 +8,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/FunctionListItem.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericParts.h"
 
 using namespace numview;
@@ -126,7 +125,8 @@ bool CAssistantMeasureNumeric::CommitItemCell(int row, int column, const QString
       const FunctionListItem& fn = c.functions[std::size_t(f)];
       const bool hasElement = HasElement(fn, c.elementCount);
       const bool hasOrder = HasOrders(fn);
-      item.function = f;
+      item.function = c.CodeAt(f);
+      if (item.function < 0) return false;
       // The element and order chosen before stay where the new function has them.
       item.element = !hasElement ? -1 : old.element >= 0 && old.element < c.elementNames.size() ? old.element : 0;
       item.order = !hasOrder ? -1 : old.order >= 0 && old.order < c.orderNames.size() ? old.order : 0;

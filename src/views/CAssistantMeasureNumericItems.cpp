@@ -180,6 +180,8 @@ void CAssistantMeasureNumeric::refreshItemCatalog() {
     CEquipment* eq = Model(g);
     c.present = eq != nullptr;
     c.functions.clear();
+    c.functionPositions.clear();
+    c.functionCodes.clear();
     c.elementNames.clear();
     c.orderNames.clear();
     c.elementCount = 0;
@@ -188,10 +190,26 @@ void CAssistantMeasureNumeric::refreshItemCatalog() {
       continue;
     }
     eq->GetFunctionList(c.functions, 32, 1);
+    eq->GetAvailableFunctionList(c.functionPositions, c.functionCodes);
     eq->GetElementSigmaNameList(c.elementNames, true);
     eq->GetOrderNameList(c.orderNames, true);
     c.elementCount = std::clamp(eq->GetElementCount(), 0, int(c.elementNames.size()));
   }
+}
+
+const FunctionListItem* CAssistantMeasureNumeric::ItemCatalog::Function(int code) const {
+  int position = code;
+  // A model without a map lists every function at its code.
+  if (!functionPositions.empty()) {
+    const auto it = functionPositions.find(code);
+    position = it == functionPositions.end() ? -1 : it->second;
+  }
+  return position >= 0 && position < int(functions.size()) ? &functions[std::size_t(position)] : nullptr;
+}
+
+int CAssistantMeasureNumeric::ItemCatalog::CodeAt(int position) const {
+  if (functionCodes.empty()) return position;
+  return position >= 0 && position < int(functionCodes.size()) ? functionCodes[std::size_t(position)] : -1;
 }
 
 void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
@@ -214,9 +232,9 @@ void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
     if (it.function == eq->GetFunctionIndex314()) row.range = RangeCurrent;
   }
   QString name, unit;
-  if (it.function < int(c.functions.size())) {
-    name = c.functions[std::size_t(it.function)].name;
-    unit = c.functions[std::size_t(it.function)].unit;
+  if (const FunctionListItem* fn = c.Function(it.function)) {
+    name = fn->name;
+    unit = fn->unit;
   }
   row.hasItem = true;
   row.texts[1] = name;
@@ -279,10 +297,9 @@ bool CAssistantMeasureNumeric::saveInstrumentItems(int g) {
       // has none; sent back as read, it would name another item.
       if (it.function < 0) {
         it.element = it.order = -1;
-      } else if (it.function < int(c.functions.size())) {
-        const FunctionListItem& fn = c.functions[std::size_t(it.function)];
-        if (!HasElement(fn, c.elementCount)) it.element = -1;
-        if (!HasOrders(fn)) it.order = -1;
+      } else if (const FunctionListItem* fn = c.Function(it.function)) {
+        if (!HasElement(*fn, c.elementCount)) it.element = -1;
+        if (!HasOrders(*fn)) it.order = -1;
       }
       items.push_back(it);
     }

@@ -87,7 +87,8 @@ TraceObject ResolveTrace(CEquipment& model, int object) {
   VectorPanelObject& p = r.panel;
   CConfigData* cfg = AppServices::Get().Config();
   const int n = model.GetElementNum(false);
-  const VectorObject ro = ResolveVectorObject(object, n, model.IsVectorDrawExtend());
+  const bool drawsElements = model.IsVectorDrawExtend();
+  const VectorObject ro = ResolveVectorObject(object, n, drawsElements);
   p.object = object;
   p.elementCount = n;
   if (ro.inRange && ro.elementMode) {
@@ -116,7 +117,11 @@ TraceObject ResolveTrace(CEquipment& model, int object) {
   p.unitMissing = missing;
   p.firstElement = first;
   p.pattern = code;
-  p.unit = object >= n ? object - n : 0;
+  // A model whose objects are the units only (ΣA, ΣB as its setup offers
+  // them) numbers them from 0 whatever its element count: the unit's phase
+  // values and its name follow that number.
+  p.unitObject = !drawsElements;
+  p.unit = drawsElements ? (object >= n ? object - n : 0) : object;
   if (!missing && cfg) {
     if (code == kWiringP1W2) {
       cfg->GetElementVoltageRange(first, &r.voltageRange);

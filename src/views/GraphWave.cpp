@@ -65,8 +65,10 @@ void CGraphWindow::drawWave(fw::DC* dc) {
     for (const auto& [key, trace] : traces)
       if (trace.visible && key >= 0 && key < kWaveChannels) data[key] = waveData[key];
   }
+  bool plotted = false;
   for (const auto& [key, trace] : shown) {
     if (!trace.visible || key < 0 || key >= kWaveChannels || data[key].empty()) continue;
+    plotted = true;
     if (!(xSpan > 0.0f)) continue;
     const std::vector<float>& samples = data[key];
     const float upper = trace.upper.AsFloat(), lower = trace.lower.AsFloat();
@@ -87,10 +89,12 @@ void CGraphWindow::drawWave(fw::DC* dc) {
   }
   if (scaleTextOn == 1) drawWaveText(dc);
 
-  // The message of the special update rates, on live windows only.
+  // The message of the special update rates, on live windows only. It
+  // says that the waveform waits for the integration: a window that plots
+  // a waveform shows none, so that the text never covers a trace.
   const ModelAnswers& answers = *paintAnswers_;
   if (IsAnalyzeWindow() || !answers.measureModel) return;
-  if (answers.updateRateSpecial) {
+  if (answers.updateRateSpecial && !plotted) {
     fw::Font* oldFont = dc->SelectObject(&font);
     const fw::COLORREF oldColor = dc->SetTextColor(0xFFFFFF);
     const fw::SIZE extent = dc->GetTextExtent(messageText);
@@ -119,14 +123,15 @@ void CGraphWindow::placeMessageButton() {
   fw::RECT w;
   GetWindowRect(&w);
   parentView->ScreenToClient(&w);
-  messageButton->ShowWindow(fw::SW_SHOW);
   fw::RECT b;
   messageButton->GetWindowRect(&b);
   const int bw = b.right - b.left, bh = b.bottom - b.top;
   const int cy = messageHeight_;
   const int left = w.left + ((w.right - w.left) >> 1) - (bw >> 1);
   const int top = w.top + ((w.bottom - w.top) >> 1) - ((2 * cy + 46) >> 1) + 2 * cy + 5;
-  messageButton->MoveWindow(left, top, bw, bh, true);
+  // The button is a control of the view's form, made before the graph
+  // windows: it goes above this window, where the message points to it.
+  messageButton->SetWindowPos(nullptr, left, top, bw, bh, fw::SWP_SHOWWINDOW);
   messageButton->Invalidate(true);
 }
 

@@ -135,6 +135,7 @@ QString BuildVectorHeader(const VectorPanelSource& src, const VectorPanelObject&
   h.elementCount = obj.elementCount;
   h.pattern = obj.pattern;
   h.firstElement = obj.firstElement;
+  h.unit = obj.unitObject && !obj.elementMode ? obj.unit : -1;
   h.unitMissing = obj.unitMissing;
   h.snapshotHasValues = v.geometry.snapshotHasValues;
   h.phaseText = v.phaseText;

@@ -49,6 +49,9 @@ struct VectorPanelObject {
   int firstElement = 0;  // e (element mode: the element)
   int unit = 0;          // unit number the display values take
   bool unitMissing = false;
+  // The object names the wiring unit `unit` itself (models whose vector
+  // objects are the units only): the header names that unit.
+  bool unitObject = false;
 };
 
 // The values one trace needs for its diagram and texts.

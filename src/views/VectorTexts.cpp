@@ -100,7 +100,7 @@ QString VectorHeaderText(const VectorHeaderInput& in) {
   const int o = in.object;
   const int e = in.firstElement;
   const bool data = in.snapshotHasValues && !in.unitMissing;
-  const bool unitLines = !in.elementMode && o >= n;
+  const bool unitLines = !in.elementMode && (o >= n || in.unit >= 0);
   const int pattern = in.unitMissing ? kWiringP1W2 : in.pattern;
   QString out;
 
@@ -108,7 +108,7 @@ QString VectorHeaderText(const VectorHeaderInput& in) {
   if (!unitLines) {
     out += Num("Element %d\n", o + 1);
   } else {
-    const int u = o - n;
+    const int u = in.unit >= 0 ? in.unit : o - n;
     const QChar letter = u <= 2 ? QChar('A' + u) : QChar('?');  // no unit beyond ΣC
     const bool two = e + 1 < n && e >= 0;
     const bool three = e + 2 < n && e >= 0;

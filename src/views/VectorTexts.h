@@ -53,6 +53,10 @@ struct VectorHeaderInput {
   int elementCount = 0;  // n, elements of the instrument
   int pattern = kWiringP1W2;
   int firstElement = 0;  // e, first element of the unit
+  // The wiring unit the trace draws (0 ΣA, 1 ΣB, 2 ΣC) where the object
+  // names it by its own number; -1: an object at or past the element count
+  // is unit object - n, one below it an element.
+  int unit = -1;
   bool unitMissing = false;
   bool snapshotHasValues = false;
   bool phaseDiffEnable = false;  // the model gives U(j)-I(j) and U(k)-I(k)

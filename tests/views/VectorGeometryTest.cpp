@@ -226,11 +226,14 @@ TEST(VectorTexts, PhasePairsFollowTheModel) {
     int object, elements, first;
     bool d;
     P pairs;
+    int unit = -1;  // the unit the object names by its own number
   };
   const Case cases[] = {
       {"ΣA, d 0", 3, 3, 0, false, P{{1, 2}, {1, 3}, {1, 1}, {1, 2}, {1, 3}}},
       {"ΣA, d 1", 3, 3, 0, true, P{{1, 2}, {1, 3}, {1, 1}, {2, 2}, {3, 3}}},
       {"ΣB of six, d 1", 7, 6, 3, true, P{{4, 5}, {4, 6}, {4, 4}, {5, 5}, {6, 6}}},
+      {"ΣA as object 0 of four", 0, 4, 0, false, P{{1, 2}, {1, 3}, {1, 1}, {1, 2}, {1, 3}}, 0},
+      {"ΣB as object 1 of seven", 1, 7, 3, false, P{{4, 5}, {4, 6}, {4, 4}, {4, 5}, {4, 6}}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +241,7 @@ TEST(VectorTexts, PhasePairsFollowTheModel) {
     in.object = c.object;
     in.elementCount = c.elements;
     in.firstElement = c.first;
+    in.unit = c.unit;
     in.pattern = kWiringP3W4;
     in.phaseDiffEnable = c.d;
     in.snapshotHasValues = true;
@@ -246,7 +250,8 @@ TEST(VectorTexts, PhasePairsFollowTheModel) {
     in.frequencyText = QStringLiteral("50.000 ");
     for (int q = kVectorUiUj; q <= kVectorUkIk; ++q) in.phaseText[static_cast<size_t>(q)] = QString::number(q);
     const QString text = VectorHeaderText(in);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Wiring Σ %1\t=\t3P4W\n").arg(QChar('A' + c.object - c.elements))));
+    const int unit = c.unit >= 0 ? c.unit : c.object - c.elements;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Wiring Σ %1\t=\t3P4W\n").arg(QChar('A' + unit))));
     EXPECT_EQ(PhasePairs(text), c.pairs);
     EXPECT_TRUE(text.contains(QStringLiteral("φU%1-I%2\t=\t11\t°\n").arg(c.first + 1 + 2 * c.d).arg(c.first + 3)));
     // Without data the same pairs, dashed.

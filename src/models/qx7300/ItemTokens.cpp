@@ -24,7 +24,8 @@ QString FormatItemToken(int kind, int function, int element, int order, const Ca
   if (function < 0) return none;
   bool noElement = false;
   const QString token = GetFunctionToken(function, kind, &noElement, true, caps.options);
-  if (token.isEmpty()) return none;
+  // Urange and Irange carry "NONE" as their token: they are never an item.
+  if (token.isEmpty() || token == none) return none;
   if (noElement) return token;
   const QString elementText = models::FormatElementField(element, caps.elementCount);
   if (order < 0) return token + QLatin1Char(',') + elementText;

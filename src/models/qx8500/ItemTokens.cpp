@@ -240,7 +240,8 @@ QString FormatItemToken(int list, int function, int element, int order, const It
   if (function < 0) return none;
   bool noElement = false;
   const QString token = GetFunctionToken(function, list, context.options, &noElement);
-  if (token.isEmpty()) return none;
+  // Urange and Irange carry "NONE" as their token: they are never an item.
+  if (token.isEmpty() || token == none) return none;
   if (noElement) return token;
   const QString elementText = element == context.elementCount ? QStringLiteral("SIGMA")
                               : element > context.elementCount ? QStringLiteral("SIGMB")

@@ -60,6 +60,7 @@ TEST(ItemTokens, FormatsItemsForSetCommands) {
       {110, 0, 0, {}, "NONE"},             // option missing
       {-1, 0, 0, {}, "NONE"},
       {121, 0, 0, All(), "NONE"},          // beyond the list
+      {119, 6, -1, All(), "NONE"},         // Urange is never an item
       {67, 0, 501, All(), "UK,1,500"},
       {67, 0, 502, All(), ""},             // beyond the order list
   };

@@ -211,6 +211,7 @@ TEST(Qx8500ItemTokens, ParseAndFormatOverTheFiveLists) {
   EXPECT_EQ(qx8500::FormatItemToken(0, 25, 0, -1, four), "ETA1");
   EXPECT_EQ(qx8500::FormatItemToken(0, 84, 0, 0, four), "NONE");  // motor row without the option
   EXPECT_EQ(qx8500::FormatItemToken(0, 91, 0, 0, four), "NONE");
+  EXPECT_EQ(qx8500::FormatItemToken(0, 89, 4, -1, four), "NONE");  // Urange is never an item
   EXPECT_EQ(qx8500::FormatItemToken(0, 0, 0, 102, four), "NONE");  // beyond order 100
   EXPECT_EQ(qx8500::FormatItemToken(0, 0, 0, 101, four), "U,1,100");
   EXPECT_EQ(qx8500::FormatItemToken(0, -1, 0, 0, four), "NONE");
