@@ -88,16 +88,20 @@ fw::LRESULT CPelmoraApp::SwitchMode(int mode, int slot) {
     case AppModeConnect: open(TemplateConnect); break;
     case AppModeFile: open(TemplateFile); break;
     case AppModeExit: open(TemplateExit); break;
-    case AppModeSetting:
-      if (KeepSettingViews) {
+    case AppModeSetting: {
+      bool shown = false;
+      if (KeepSettingViews)
         if (fw::DocTemplate* tpl = GetTemplate(TemplateSetting))
           for (fw::Document* doc : tpl->GetDocuments())
             if (fw::View* view = doc->GetView(0))
-              if (fw::Wnd* parent = view->GetParent()) parent->ShowWindow(fw::SW_SHOWMAXIMIZED);
-      } else {
-        open(TemplateSetting);
-      }
+              if (fw::Wnd* parent = view->GetParent()) {
+                parent->ShowWindow(fw::SW_SHOWMAXIMIZED);
+                shown = true;
+              }
+      // Kept views that are gone are made anew.
+      if (!shown) open(TemplateSetting);
       break;
+    }
     case AppModeMeasure: {
       const bool harmonics = AllEquipmentsSupportHarmonics();
       const bool noVector = NoEquipmentSupportsVector();
@@ -140,6 +144,8 @@ void CPelmoraApp::closeTemplate(fw::DocTemplate* tpl, bool hide) {
 
 void CPelmoraApp::CloseModeViews(int mode, int slot) {
   if (mode == AppModeSetting) {
+    // Closed views are no longer kept: the next entry makes them anew.
+    KeepSettingViews = false;
     closeTemplate(GetTemplate(TemplateSetting), false);
     return;
   }

@@ -173,8 +173,8 @@ void CDetailParameterMain::createPages() {
   const fw::DlgTemplate* favTpl = fw::FindDialogTemplate(CDetailFavorite::kTemplateId);
   const fw::DlgTemplate* setTpl = fw::FindDialogTemplate(CDetailSetting::kTemplateId);
   if (!favTpl || !setTpl || !favorite_->Create(*favTpl, this) || !setting_->Create(*setTpl, this)) {
-    WriteAppLog(QString(), kClass, QStringLiteral("createPages"), QStringLiteral("Error"),
-                QStringLiteral("Create"), LogError);
+    WriteAppLog(QString(), kClass, QStringLiteral("createPages"), QStringLiteral("Error"), QStringLiteral("Create"),
+                LogError);
     favorite_.reset();
     setting_.reset();
     return;
@@ -301,25 +301,35 @@ void CDetailParameterMain::DestroySettingDialogs() {
 void CDetailParameterMain::ReloadSettingDialogs() {
   AppServices& services = AppServices::Get();
   const bool first = !services.SettingLoadedOnce.load();
+  // A tree made anew since the panels last loaded (the setting views were
+  // closed: a settings file was loaded, the link was lost) holds none of
+  // their groups: the panels load in full, as the first time, or the tree
+  // stays empty.
+  const int tree = ParameterTreeGeneration();
+  const bool full = first || tree != loadedTree_;
+  loadedTree_ = tree;
   std::vector<CSettingBase*> panels;
   for (int place : {kPlaceFavorites, kPlaceSetting})
     for (PanelEntry& e : pageMap_[place])
       if (e.panel) panels.push_back(e.panel.get());
   {
-    // Only the first series counts its loads: later ones run no
-    // end-of-series actions of their own.
+    // Only a full series counts its loads: later ones run no end-of-series
+    // actions of their own.
     std::lock_guard lock(AppState::Get().LockTable[kPanelRefreshLock]);
-    PendingLoadCount() = first ? static_cast<int>(panels.size()) : 0;
+    PendingLoadCount() = full ? static_cast<int>(panels.size()) : 0;
   }
   for (CSettingBase* panel : panels) {
     const int key = panel->GetSettingKey();
     const bool rearms = key == kSettingRange || key == kSettingIntegration || key == kSettingDisplay ||
                         key == kSettingWave || key == kSettingMotor || key == kSettingAux;
-    panel->StartLoadData(first ? 1 : (rearms ? 2 : 0));
+    panel->StartLoadData(full ? 1 : (rearms ? 2 : 0));
   }
   if (first) columnMasks_.fill(-1);
   if (tabs_.columnMode & CMFCTabCtrlEx::ColumnLock) applyColumnMasks(columnMasks_);
   services.SettingLoadedOnce = true;
+  // With its panels loaded into the tree, leaving the setting mode hides
+  // the setting views and entering it shows the same ones again.
+  if (CAppInterface* app = CAppInterface::Get(); app && !panels.empty()) app->KeepSettingViews = true;
   handModelToTabs(0);
   if (GetWidget() && tabs_.GetWidget()) {
     fw::RECT area{};
@@ -611,8 +621,7 @@ fw::LRESULT CDetailParameterMain::WindowProc(fw::UINT message, fw::WPARAM wParam
 
 bool CDetailParameterMain::CheckCalcEditing() {
   if (!calc_ || !calc_->IsVisible() || !calc_->IsModified()) return true;
-  const int answer =
-      ShowMessageBox(GetLangText(17, 936), fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_TOPMOST, this);
+  const int answer = ShowMessageBox(GetLangText(17, 936), fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_TOPMOST, this);
   if (answer == fw::IDNO) return false;
   calc_->DiscardEdits();
   return true;
@@ -667,8 +676,8 @@ void CDetailParameterMain::RouteWheel(fw::HWND target, int delta, int screenX, i
   if (!widget || routing) return;
   routing = true;
   const QPointF global(screenX, screenY);
-  QWheelEvent wheel(widget->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(widget->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(widget, &wheel);
   routing = false;
 }
@@ -773,8 +782,8 @@ bool CDetailParameterMain::LoadSettingInfo(const QString& path) {
   }
   ReadSettingInfo(file, r);
   auto favoriteSet = [&](int key) {
-    return r.settingPanels[static_cast<size_t>(key)].favoriteSet.compare(QStringLiteral("ON"),
-                                                                         Qt::CaseInsensitive) == 0;
+    return r.settingPanels[static_cast<size_t>(key)].favoriteSet.compare(QStringLiteral("ON"), Qt::CaseInsensitive) ==
+           0;
   };
   // 1. No favourites.
   std::vector<PanelEntry>& favorites = pageMap_[kPlaceFavorites];
@@ -798,8 +807,7 @@ bool CDetailParameterMain::LoadSettingInfo(const QString& path) {
   }
   // 3., 4. Folded or not.
   for (int place : {kPlaceSetting, kPlaceFavorites}) {
-    const std::vector<SettingInfoRecord::Panel>& stored =
-        place == kPlaceSetting ? r.settingPanels : r.favoritePanels;
+    const std::vector<SettingInfoRecord::Panel>& stored = place == kPlaceSetting ? r.settingPanels : r.favoritePanels;
     bool changed = false;
     std::vector<CSettingBase*> panels;
     for (PanelEntry& e : pageMap_[place])

@@ -104,8 +104,8 @@ class CDetailParameterMain : public fw::Dialog,
   fw::HWND PageWindow(bool favorites) const override;
 
   // ---- Synchronisation ----
-  int SyncSettingDialog(CSettingBase* sender, int settingKey, int a, int b, int c, int d, bool updateTree,
-                        int itemId, const std::vector<int>* parents);
+  int SyncSettingDialog(CSettingBase* sender, int settingKey, int a, int b, int c, int d, bool updateTree, int itemId,
+                        const std::vector<int>* parents);
   void SyncSettingDialogItems(CSettingBase* sender, int settingKey, int equipment, int element, int field,
                               bool updateTree, int itemId, const std::vector<int>* parents);
   void SyncAllSettingDialogs(int equipment, int element);
@@ -198,6 +198,9 @@ class CDetailParameterMain : public fw::Dialog,
   // come later).
   int loadedTargetActive_ = 2002;
   int loadedViewActive_ = 2001;
+  // The parameter tree the panels last loaded their groups into
+  // (ParameterTreeGeneration); -1 before the first load.
+  int loadedTree_ = -1;
 };
 
 // The host of the run: the registered one, else a window-less default made

@@ -39,6 +39,7 @@ class NoTree final : public ParameterTree {
 };
 
 std::atomic<ParameterTree*> g_tree{nullptr};
+std::atomic<int> g_treeGeneration{0};
 std::atomic<ParameterTreeHost*> g_host{nullptr};
 
 }  // namespace
@@ -49,7 +50,11 @@ ParameterTree* GetParameterTreeView() {
   return tree ? tree : &standIn;
 }
 
-void RegisterParameterTreeView(ParameterTree* tree) { g_tree.store(tree); }
+void RegisterParameterTreeView(ParameterTree* tree) {
+  if (g_tree.exchange(tree) != tree && tree) ++g_treeGeneration;
+}
+
+int ParameterTreeGeneration() { return g_treeGeneration.load(); }
 
 void UnregisterParameterTreeView(ParameterTree* tree) {
   ParameterTree* expected = tree;

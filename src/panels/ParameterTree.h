@@ -157,6 +157,10 @@ ParameterTreeHost* GetParameterTreeHost();
 ParameterTree* GetParameterTreeView();
 // Registers a tree (null: back to the stand-in).
 void RegisterParameterTreeView(ParameterTree* tree);
+// Counts the trees registered: it changes whenever a tree other than the
+// registered one is registered, so that the setting host sees a tree made
+// anew (empty, without the panels' groups) even at a reused address.
+int ParameterTreeGeneration();
 // Back to the stand-in when `tree` is the one registered (a view that goes
 // away leaves no dangling registration behind); else nothing.
 void UnregisterParameterTreeView(ParameterTree* tree);

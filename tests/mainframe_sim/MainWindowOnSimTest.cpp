@@ -16,10 +16,15 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/ListCtrl.h"
 #include "instrument/EquipmentFactory.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
+#include "panels/CParameterTreeView.h"
+#include "panels/ParameterTree.h"
+#include "panels/SettingKey.h"
 #include "panes/CAssistantConnect.h"
+#include "panes/CAssistantFile.h"
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
 #include "views/CMeasureViewBase.h"
@@ -98,6 +103,16 @@ class MainWindowOnSim : public testing::Test {
     deliverPosted();
   }
   int Mode() const { return w_->app.CurrentMode; }
+  // A step as the operator takes it: pressed again until the window has
+  // finished what it was busy with and shows the step's mode.
+  bool StepTo(fw::UINT step, int mode) {
+    return pumpUntil(
+        [&] {
+          if (Mode() != mode) frame_->Assistant().PressControl(step);
+          return Mode() == mode;
+        },
+        15000);
+  }
   // A button of the shown measure toolbar, as the operator clicks it once
   // the idle pass has enabled it.
   void Toolbar(fw::UINT id) {
@@ -122,6 +137,24 @@ class MainWindowOnSim : public testing::Test {
     const QString dir = screenshotDir() + QStringLiteral("/shell");
     QDir().mkpath(dir);
     return frame_->GetWidget()->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + ".png");
+  }
+
+  // The setting tree's groups under its root ("Setting"), by their labels.
+  QStringList TreeGroups() const {
+    auto* view = dynamic_cast<CParameterTreeView*>(GetParameterTreeView());
+    if (!view) return {};
+    const CTreeCtrlEx& tree = view->Tree();
+    QStringList groups;
+    for (fw::HTREEITEM g = tree.GetChildItem(view->RootItem()); g; g = tree.GetNextSiblingItem(g))
+      groups << tree.GetItemText(g);
+    return groups;
+  }
+
+  // The update rate row's cell of the first instrument.
+  static QString RateCell() {
+    QString text;
+    GetParameterTreeView()->GetItemValue(kSettingUpdateRate, -1, 1, 0, 0, &text);
+    return text;
   }
 
   testsim::SimProcess sim_;
@@ -295,4 +328,47 @@ TEST_F(MainWindowOnSim, LeavingTheMeasureModeEndsEveryViewThreadAndAnalyzeViewsR
   }
   EXPECT_EQ(w_->app.RunningThreadFlags(), 0u);
   EXPECT_EQ(QDir(w_->app.ConfigData.DataFolder).entryList(QDir::Files), before) << "analyze views write no file";
+}
+
+// The setting views are kept while other steps are shown; a settings file
+// loaded from the file step while connected makes them anew, and the
+// setting step then shows the whole parameter tree again with the file's
+// values.
+TEST_F(MainWindowOnSim, TheSettingTreeIsWholeAfterLeavingTheStepAndAfterASettingsFileLoad) {
+  ASSERT_NO_FATAL_FAILURE(Start({"100.0E-03"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
+  ASSERT_TRUE(pumpUntil([&] { return TreeGroups().size() > 3 && !RateCell().isEmpty(); }, 15000));
+  const QStringList groups = TreeGroups();
+  const QString rate = RateCell();
+  auto whole = [&] { return TreeGroups() == groups && RateCell() == rate; };
+  auto shown = [&] { return (TreeGroups().join(QLatin1Char(',')) + QStringLiteral(" / ") + RateCell()).toStdString(); };
+
+  ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
+  ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
+  EXPECT_TRUE(pumpUntil(whole, 15000)) << "left and entered again: " << shown();
+
+  ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
+  auto* pane = dynamic_cast<CAssistantFile*>(w_->app.GetModeView(AppModeFile, 0));
+  ASSERT_NE(pane, nullptr);
+  dynamic_cast<fw::Button*>(pane->GetDlgItem(1110))->Click();  // Save
+  deliverPosted();
+  ASSERT_GE(pane->List().GetNextItem(-1, fw::LVNI_SELECTED), 0) << "the saved file is the selected row";
+  const QByteArray saved = controls_[0]->query(":RATE?");
+  controls_[0]->send(":RATE 500.0E-03");
+  ASSERT_NE(controls_[0]->query(":RATE?"), saved);
+  // Load, and Yes to both questions (the program's settings, then the
+  // instrument's).
+  fw::SetMessageBoxHook([](const fw::MessageBoxRequest& r) {
+    return (r.type & fw::MB_TYPEMASK) == fw::MB_YESNO ? int(fw::IDYES) : fw::DefaultMessageBoxAnswer(r.type);
+  });
+  dynamic_cast<fw::Button*>(pane->GetDlgItem(1111))->Click();
+  deliverPosted();
+  EXPECT_EQ(controls_[0]->query(":RATE?"), saved);
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
+    EXPECT_TRUE(pumpUntil(whole, 15000)) << "after the load, entry " << round + 1 << ": " << shown();
+    ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
+  }
 }
