@@ -11,6 +11,8 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
+#include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/RegisterQX9600.h"
 #include "panels/CSettingFilter.h"
 #include "panels/PanelKit.h"
 #include "panels/SettingKey.h"
@@ -47,7 +49,8 @@ class FilterOnSim : public SimRunWorld {
   void SetUp() override {
     SimRunWorld::SetUp();
     traffic = QDir(testenv::makeDir(QStringLiteral("traffic"))).filePath(QStringLiteral("traffic.log"));
-    panelkit::SetPanelHostCalls({[this] { return allTarget; }, {}, {}, [](int, int) -> CSettingBase* { return nullptr; }});
+    panelkit::SetPanelHostCalls(
+        {[this] { return allTarget; }, {}, {}, [](int, int) -> CSettingBase* { return nullptr; }});
     RegisterSettingFilter();
   }
   void TearDown() override {
@@ -63,6 +66,12 @@ class FilterOnSim : public SimRunWorld {
     return StartAndConnect({QStringLiteral("/EQ:QX7306E,QX7304"), QStringLiteral("/OPT:G6|"), QStringLiteral("/PORT:0"),
                             QStringLiteral("/LOG:") + traffic},
                            2, "100.0E-03");
+  }
+  bool ConnectQX9600() {
+    RegisterQX9600Driver();
+    modelKinds = {CEqQX9600::kKind};
+    return StartAndConnect({QStringLiteral("/EQ:QX9604"), QStringLiteral("/PORT:0"), QStringLiteral("/LOG:") + traffic},
+                           1, "100.0E-03");
   }
   // The target button: instrument number (0 all) and element.
   void Target(int number, int element = 1) {
@@ -153,6 +162,29 @@ TEST_F(FilterOnSim, ATreeEditInTheSecondsColumnReachesOnlyItAlsoUnderTheAllInstr
   panel->ApplyTreeEdit(1, 1, kSettingFilter, 1);
   EXPECT_EQ(FilterSettings(mark), QStringList({QStringLiteral("1 :INP:FILT:LINE:ELEM1 1.000000e+03")}));
   EXPECT_EQ(LineOf(0), first);
+}
+
+// A QX9600's filters are lists of the element's own values: the boxes and
+// the tree show what the instrument answers (OFF), and a choice from the
+// list reaches it.
+TEST_F(FilterOnSim, AQX9600sFilterBoxesAndTreeShowWhatTheInstrumentHolds) {
+  ASSERT_TRUE(ConnectQX9600()) << sim.errors().toStdString();
+  ASSERT_EQ(LineOf(0), QByteArray("OFF"));
+  ASSERT_EQ(Control(0).query(":INP:FILT:FREQ:ELEM1?").trimmed(), QByteArray("OFF"));
+  Target(1);
+  Open();
+  ASSERT_TRUE(LoadTree());
+  EXPECT_EQ(Line().GetWindowText(), QStringLiteral("OFF"));
+  EXPECT_EQ(panel->FreqList().GetWindowText(), QStringLiteral("OFF"));
+  EXPECT_GT(Line().GetCount(), 1) << "the element's cut-offs to choose from";
+  for (int field : {1, 2}) EXPECT_EQ(tree.Cell(kSettingFilter, {}, field, 0, 1), QStringLiteral("OFF")) << field;
+
+  const int choice = Line().GetCount() - 1;
+  const QString chosen = Line().GetLBText(choice);
+  Line().SetCurSel(choice);
+  Notify(fw::CBN_SELCHANGE);
+  EXPECT_NE(LineOf(0), QByteArray("OFF"));
+  EXPECT_EQ(tree.Cell(kSettingFilter, {}, 1, 0, 1), chosen);
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ void FilterReply(const QString& reply, const char* failure, const std::set<doubl
   if (reply == QLatin1String("OFF")) {
     position = 0;
     value = 0.0;
+    // A list not made yet (a filter that is off from the connection on)
+    // starts from the fixed choices, whose first is off: the panel offers
+    // them and shows OFF instead of an empty box.
+    if (list.empty()) list = fixed;
     return;
   }
   value = FiniteReal(reply, failure);
@@ -99,29 +103,37 @@ void LevelReply(double v, const std::set<double>& fixed, std::set<double>& list,
 
 const groups::Token kTerminalDirect[] = {{"DIR"}, {"SENS"}};
 const groups::Token kTerminalSensor[] = {{"SENS"}, {"PROB"}};  // module 531903
-const groups::Token kShuntPresets[] = {{"OTHERS", "Others"}, {"SHUNT20", "Shunt20"}, {"SHUNT10", "Shunt10"},
-                                       {"SHUNT5", "Shunt5"}};
+const groups::Token kShuntPresets[] = {
+    {"OTHERS", "Others"}, {"SHUNT20", "Shunt20"}, {"SHUNT10", "Shunt10"}, {"SHUNT5", "Shunt5"}};
 struct SensorType {
   const char* token;
   const char* text;
   const char* resistance;
 };
-constexpr SensorType kSensorTypes[] = {{"KS65", "KS65", ""},           {"KS250", "KS250", ""},
-                                       {"KS1250", "KS1250", ""},       {"KS1250A", "KS1250A", ""},
-                                       {"KS2500A", "KS2500A", ""},     {"CUST", "1\u03a9", "1.0E+00"},
-                                       {"CUST", "1.5\u03a9", "1.5E+00"}, {"CUST", "5\u03a9", "5.0E+00"},
+constexpr SensorType kSensorTypes[] = {{"KS65", "KS65", ""},
+                                       {"KS250", "KS250", ""},
+                                       {"KS1250", "KS1250", ""},
+                                       {"KS1250A", "KS1250A", ""},
+                                       {"KS2500A", "KS2500A", ""},
+                                       {"CUST", "1\u03a9", "1.0E+00"},
+                                       {"CUST", "1.5\u03a9", "1.5E+00"},
+                                       {"CUST", "5\u03a9", "5.0E+00"},
                                        {"CUST", "10\u03a9", "10.0E+00"}};
 constexpr int kSensorTypeRows = 9;
 constexpr int kFirstCustomSensor = 5;
-const groups::Token kCtPresets[] = {{"KS65"},    {"KS250"},    {"KS1250"},          {"KS1250A"},
-                                    {"KS2500A"}, {"OTHERS", "Others"}};
+const groups::Token kCtPresets[] = {{"KS65"}, {"KS250"}, {"KS1250"}, {"KS1250A"}, {"KS2500A"}, {"OTHERS", "Others"}};
 const groups::Token kProbPresets[] = {{"CUST", "Custom"}};
 const groups::Token kExSensorDisplay[] = {{"DIR"}, {"MEAS"}};
-const groups::Token kSyncSourceFilters[] = {{"OFF", "OFF"},           {"100.0E+00", "100Hz"},
-                                            {"200.0E+00", "200Hz"},   {"400.0E+00", "400Hz"},
-                                            {"800.0E+00", "800Hz"},   {"1.6000E+03", "1.6kHz"},
-                                            {"3.2000E+03", "3.2kHz"}, {"6.4000E+03", "6.4kHz"},
-                                            {"12.8000E+03", "12.8kHz"}, {"25.6000E+03", "25.6kHz"}};
+const groups::Token kSyncSourceFilters[] = {{"OFF", "OFF"},
+                                            {"100.0E+00", "100Hz"},
+                                            {"200.0E+00", "200Hz"},
+                                            {"400.0E+00", "400Hz"},
+                                            {"800.0E+00", "800Hz"},
+                                            {"1.6000E+03", "1.6kHz"},
+                                            {"3.2000E+03", "3.2kHz"},
+                                            {"6.4000E+03", "6.4kHz"},
+                                            {"12.8000E+03", "12.8kHz"},
+                                            {"25.6000E+03", "25.6kHz"}};
 
 groups::Tokens TerminalTokens(int module) {
   if (module == kModuleCS) return kTerminalSensor;
@@ -154,7 +166,8 @@ const groups::Setting<J>& JumpRow(qx7300::inputelement::JumpRow row) {
 QString JumpCommand(const char* tmpl, const char* indexError, const char* field, int row, bool voltage, int element) {
   if (row == -1) return Cmd(tmpl, {element, "OFF"});
   const int rows = voltage ? kVoltageRows : kCurrentRows;
-  if (row < 0 || row >= rows) throw groups::ValueError(QString::fromLatin1(indexError), QString::fromLatin1(field), QString::number(row));
+  if (row < 0 || row >= rows)
+    throw groups::ValueError(QString::fromLatin1(indexError), QString::fromLatin1(field), QString::number(row));
   return Cmd(tmpl, {element, voltage ? VoltageRow(row).command : CurrentRow(row).command});
 }
 
@@ -177,7 +190,7 @@ const std::set<double>& CInputElement::HighPassChoices() {
   return s;
 }
 const std::set<double>& CInputElement::LevelChoices() {
-  static const std::set<double> s = {0.0,  -100.0, -50.0, -10.0, -5.0, -1.0, -0.5, -0.1,
+  static const std::set<double> s = {0.0, -100.0, -50.0, -10.0, -5.0, -1.0, -0.5, -0.1,
                                      0.1, 0.5,    1.0,   5.0,   10.0, 50.0, 100.0};
   return s;
 }
@@ -245,25 +258,29 @@ int CInputElement::SetCurrentRangeAuto(CEquipment& eq, int id) {
 // An empty reply also stands for no restriction: one empty range would be
 // sent back as a configuration the instrument refuses.
 int CInputElement::QueryVoltageEnable(CEquipment& eq, int id) {
-  VoltageEnable = qx7300::EnableListFromText(Ask(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d?", {Element}), "QueryVoltageEnable Error"));
+  VoltageEnable =
+      qx7300::EnableListFromText(Ask(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d?", {Element}), "QueryVoltageEnable Error"));
   return 0;
 }
 int CInputElement::SetVoltageEnable(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d %s", {Element, qx7300::EnableListText(VoltageEnable)}), "SetVoltageEnable Error");
+  Send(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d %s", {Element, qx7300::EnableListText(VoltageEnable)}),
+       "SetVoltageEnable Error");
   return QueryVoltageEnable(eq, id);
 }
 int CInputElement::QueryCurrentEnable(CEquipment& eq, int id) {
-  CurrentEnable = qx7300::EnableListFromText(Ask(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d?", {Element}), "QueryCurrentEnable Error"));
+  CurrentEnable =
+      qx7300::EnableListFromText(Ask(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d?", {Element}), "QueryCurrentEnable Error"));
   return 0;
 }
 int CInputElement::SetCurrentEnable(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d %s", {Element, qx7300::EnableListText(CurrentEnable)}), "SetCurrentEnable Error");
+  Send(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d %s", {Element, qx7300::EnableListText(CurrentEnable)}),
+       "SetCurrentEnable Error");
   return QueryCurrentEnable(eq, id);
 }
 int CInputElement::QueryExSensorEnable(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return 0;
-  ExSensorEnable =
-      qx7300::EnableListFromText(Ask(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d?", {Element}), "QueryExSensorEnable Error"));
+  ExSensorEnable = qx7300::EnableListFromText(
+      Ask(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d?", {Element}), "QueryExSensorEnable Error"));
   return 0;
 }
 int CInputElement::SetExSensorEnable(CEquipment& eq, int id) {
@@ -328,21 +345,25 @@ int CInputElement::QueryExSensorJump(CEquipment& eq, int id) {
 }
 
 int CInputElement::SetVoltageJump(CEquipment& eq, int id) {
-  Send(eq, id, JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error", "VoltageJump", VoltageJump, true, Element),
+  Send(eq, id,
+       JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error", "VoltageJump", VoltageJump, true, Element),
        "SetVoltageJump Error");
   QueryVoltageJump(eq, id);
   return QueryVoltageRange(eq, id);
 }
 int CInputElement::SetCurrentJump(CEquipment& eq, int id) {
-  Send(eq, id, JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error", "CurrentJump", CurrentJump, false, Element),
-       "SetCurrentJump Error");
+  Send(
+      eq, id,
+      JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error", "CurrentJump", CurrentJump, false, Element),
+      "SetCurrentJump Error");
   QueryCurrentJump(eq, id);
   return QueryCurrentRange(eq, id);
 }
 int CInputElement::SetExSensorJump(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return 0;
   Send(eq, id,
-       JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump", ExSensorJump, false, Element),
+       JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump", ExSensorJump, false,
+                   Element),
        "SetExSensorJump Error");
   QueryExSensorJump(eq, id);
   return QueryCurrentRange(eq, id);
@@ -353,7 +374,8 @@ int CInputElement::SetExSensorJump(CEquipment& eq, int id) {
 int CInputElement::QueryCurrentSensorRatio(CEquipment& eq, int id) {
   if (IsCurrentSensorModule() || !eq.IsOptionEX()) return 0;
   CheckSeven(Element, "QueryCurrentSensorRatio::Element Num Error");
-  CurrentSensorRatio = groups::ReplyReal(Ask(eq, id, Cmd(":INP:CURR:SRAT:ELEM%1d?", {Element}), "QueryCurrentSensorRatio::Error"));
+  CurrentSensorRatio =
+      groups::ReplyReal(Ask(eq, id, Cmd(":INP:CURR:SRAT:ELEM%1d?", {Element}), "QueryCurrentSensorRatio::Error"));
   return 0;
 }
 
@@ -384,8 +406,8 @@ int CInputElement::SetSensorPreset(CEquipment& eq, int id) {
 
 int CInputElement::QueryExSensorDisplay(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return 0;
-  ExSensorDisplay = groups::ReplyToken(Ask(eq, id, QStringLiteral(":INP:CURR:EXTS:DISP?"), "QueryExSensorDisplay::Error"),
-                                       kExSensorDisplay);
+  ExSensorDisplay = groups::ReplyToken(
+      Ask(eq, id, QStringLiteral(":INP:CURR:EXTS:DISP?"), "QueryExSensorDisplay::Error"), kExSensorDisplay);
   return 0;
 }
 
@@ -398,7 +420,8 @@ int CInputElement::QuerySCTType(CEquipment& eq, int id) {
   for (int row = 0; row < kSensorTypeRows; ++row) {
     const SensorType& t = kSensorTypes[row];
     if (preset.compare(QLatin1String(t.token), Qt::CaseInsensitive) != 0) continue;
-    if (row >= kFirstCustomSensor && resistance.compare(QLatin1String(t.resistance), Qt::CaseInsensitive) != 0) continue;
+    if (row >= kFirstCustomSensor && resistance.compare(QLatin1String(t.resistance), Qt::CaseInsensitive) != 0)
+      continue;
     SensorPreset = row;
     break;
   }
@@ -432,7 +455,8 @@ int CInputElement::SetSCTType(CEquipment& eq, int id) {
 int CInputElement::QuerySensorVoltageRate(CEquipment& eq, int id) {
   if (!IsCurrentSensorModule()) return 0;
   CheckSeven(Element, "QuerySensorVoltageRate Element Num Error");
-  CurrentSensorRatio = groups::ReplyReal(Ask(eq, id, Cmd(":INP:CURR:PROB:RATE:ELEM%1d?", {Element}), "QuerySensorVoltageRate Error"));
+  CurrentSensorRatio =
+      groups::ReplyReal(Ask(eq, id, Cmd(":INP:CURR:PROB:RATE:ELEM%1d?", {Element}), "QuerySensorVoltageRate Error"));
   return 0;
 }
 
@@ -462,7 +486,8 @@ int CInputElement::SetSensorProbPreset(CEquipment& eq, int id) {
 
 int CInputElement::QueryCtPreset(CEquipment& eq, int id) {
   CheckCount(eq, Element, "QueryCtPreset::Element Num Error");
-  CtPreset = groups::ReplyToken(Ask(eq, id, Cmd(":INP:SCAL:CTPR:ELEM%1d?", {Element}), "QueryCtPreset::Error"), kCtPresets);
+  CtPreset =
+      groups::ReplyToken(Ask(eq, id, Cmd(":INP:SCAL:CTPR:ELEM%1d?", {Element}), "QueryCtPreset::Error"), kCtPresets);
   return 0;
 }
 
@@ -479,8 +504,8 @@ int CInputElement::SetCtPreset(CEquipment& eq, int id) {
 
 int CInputElement::QueryLineFilter(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryLineFilter::Element Num Error");
-  FilterReply(Ask(eq, id, Cmd(":INP:FILT:LINE:ELEM%1d?", {Element}), "QueryLineFilter::Error"), "QueryLineFilter::Error",
-              LineChoices(), LineFilterList, LineFilter, LineFilterValue);
+  FilterReply(Ask(eq, id, Cmd(":INP:FILT:LINE:ELEM%1d?", {Element}), "QueryLineFilter::Error"),
+              "QueryLineFilter::Error", LineChoices(), LineFilterList, LineFilter, LineFilterValue);
   return 0;
 }
 
@@ -493,8 +518,8 @@ int CInputElement::SetLineFilter(CEquipment& eq, int id) {
 
 int CInputElement::QueryFreqFilter(CEquipment& eq, int id) {
   CheckCount(eq, Element, "QueryFreqFilter::Element Num Error");
-  FilterReply(Ask(eq, id, Cmd(":INP:FILT:FREQ:ELEM%1d?", {Element}), "QueryFreqFilter::Error"), "QueryFreqFilter::Error",
-              FrequencyChoices(), FreqFilterList, FreqFilter, FreqFilterValue);
+  FilterReply(Ask(eq, id, Cmd(":INP:FILT:FREQ:ELEM%1d?", {Element}), "QueryFreqFilter::Error"),
+              "QueryFreqFilter::Error", FrequencyChoices(), FreqFilterList, FreqFilter, FreqFilterValue);
   return 0;
 }
 
@@ -507,15 +532,15 @@ int CInputElement::SetFreqFilter(CEquipment& eq, int id) {
 
 int CInputElement::QueryLPFilter(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryLPFilter::Element Num Error");
-  FilterReply(Ask(eq, id, Cmd(":INP:FILT:FREQ:LPF:ELEM%1d?", {Element}), "QueryLPFilter::Error"), "QueryLPFilter::Error",
-              FrequencyChoices(), FreqFilterList, FreqFilter, FreqFilterValue);
+  FilterReply(Ask(eq, id, Cmd(":INP:FILT:FREQ:LPF:ELEM%1d?", {Element}), "QueryLPFilter::Error"),
+              "QueryLPFilter::Error", FrequencyChoices(), FreqFilterList, FreqFilter, FreqFilterValue);
   return 0;
 }
 
 int CInputElement::QueryHPFilter(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryHPFilter::Element Num Error");
-  FilterReply(Ask(eq, id, Cmd(":INP:FILT:FREQ:HPF:ELEM%1d?", {Element}), "QueryHPFilter::Error"), "QueryHPFilter::Error",
-              HighPassChoices(), HPFilterList, HPFilterIndex, HPFilter);
+  FilterReply(Ask(eq, id, Cmd(":INP:FILT:FREQ:HPF:ELEM%1d?", {Element}), "QueryHPFilter::Error"),
+              "QueryHPFilter::Error", HighPassChoices(), HPFilterList, HPFilterIndex, HPFilter);
   return 0;
 }
 
@@ -535,8 +560,8 @@ int CInputElement::QueryDLFilterHarm(CEquipment& eq, int id) {
 
 int CInputElement::QueryHPFilterFreq2(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryHPFilterFreq2::Element Num Error");
-  FilterReply(Ask(eq, id, Cmd(":INP:FREQ2:HPF:ELEM%1d?", {Element}), "QueryHPFilterFreq2::Error"), "QueryHPFilterFreq2::Error",
-              HighPassChoices(), HPFilterFreq2List, HPFilterFreq2Index, HPFilterFreq2);
+  FilterReply(Ask(eq, id, Cmd(":INP:FREQ2:HPF:ELEM%1d?", {Element}), "QueryHPFilterFreq2::Error"),
+              "QueryHPFilterFreq2::Error", HighPassChoices(), HPFilterFreq2List, HPFilterFreq2Index, HPFilterFreq2);
   return 0;
 }
 
@@ -564,8 +589,8 @@ int CInputElement::QueryAAFilter(CEquipment& eq, int id) {
 
 int CInputElement::QueryFreqFilterA(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryFreqFilterA::Element Num Error");
-  SyncSourceFilter =
-      groups::ReplyToken(Ask(eq, id, Cmd(":INP:FILT:FAUT:ELEM%1d?", {Element}), "QueryFreqFilterA::Error"), kSyncSourceFilters);
+  SyncSourceFilter = groups::ReplyToken(
+      Ask(eq, id, Cmd(":INP:FILT:FAUT:ELEM%1d?", {Element}), "QueryFreqFilterA::Error"), kSyncSourceFilters);
   return 0;
 }
 
@@ -607,7 +632,8 @@ int CInputElement::SetCtRatio(CEquipment& eq, int id) {
 }
 int CInputElement::QueryScalingFactor(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryScalingFactor::Element Num Error");
-  ScalingFactor = groups::ReplyReal(Ask(eq, id, Cmd(":INP:SCAL:SFAC:ELEM%1d?", {Element}), "QueryScalingFactor::Error"));
+  ScalingFactor =
+      groups::ReplyReal(Ask(eq, id, Cmd(":INP:SCAL:SFAC:ELEM%1d?", {Element}), "QueryScalingFactor::Error"));
   return 0;
 }
 int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
@@ -631,7 +657,8 @@ int CInputElement::SetSynchronize(CEquipment& eq, int id) {
 
 int CInputElement::QuerySyncRectifierVoltage(CEquipment& eq, int id) {
   CheckSeven(Element, "QuerySyncRectifierVoltage::Element Num Error");
-  VoltageSyncSource = ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:VOLT:ELEM%1d?", {Element}), "QuerySyncRectifierVoltage::Error"));
+  VoltageSyncSource =
+      ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:VOLT:ELEM%1d?", {Element}), "QuerySyncRectifierVoltage::Error"));
   return 0;
 }
 int CInputElement::SetSyncRectifierVoltage(CEquipment& eq, int id) {
@@ -643,7 +670,8 @@ int CInputElement::SetSyncRectifierVoltage(CEquipment& eq, int id) {
 }
 int CInputElement::QuerySyncRectifierCurrent(CEquipment& eq, int id) {
   CheckSeven(Element, "QuerySyncRectifierCurrent::Element Num Error");
-  CurrentSyncSource = ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:CURR:ELEM%1d?", {Element}), "QuerySyncRectifierCurrent::Error"));
+  CurrentSyncSource =
+      ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:CURR:ELEM%1d?", {Element}), "QuerySyncRectifierCurrent::Error"));
   return 0;
 }
 int CInputElement::SetSyncRectifierCurrent(CEquipment& eq, int id) {
@@ -663,7 +691,8 @@ int CInputElement::QuerySyncRectifierExtSensor(CEquipment& eq, int id) {
   if (eq.GetEquipmentKind() != kExtRectifierKind) return 0;
   CheckSeven(Element, "QuerySyncRectifierExtSensor::Element Num Error");
   if (!eq.IsOptionEX()) return 0;
-  SensorSyncSource = ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:EXTS:ELEM%1d?", {Element}), "QuerySyncRectifierExtSensor::Error"));
+  SensorSyncSource =
+      ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:EXTS:ELEM%1d?", {Element}), "QuerySyncRectifierExtSensor::Error"));
   return 0;
 }
 int CInputElement::SetSyncRectifierExtSensor(CEquipment& eq, int id) {

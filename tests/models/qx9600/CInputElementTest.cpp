@@ -32,12 +32,17 @@ TEST_F(InputElementTest, FilterRepliesGivePositionsInTheirChoiceLists) {
     int position;
     std::size_t listSize;
   } const cases[] = {
-      {":INP:FILT:FREQ:ELEM1?", "100.0E+00", 1, 11}, {":INP:FILT:FREQ:ELEM1?", "1.0E+03", 4, 11},
+      {":INP:FILT:FREQ:ELEM1?", "100.0E+00", 1, 11},  {":INP:FILT:FREQ:ELEM1?", "1.0E+03", 4, 11},
       {":INP:FILT:FREQ:ELEM1?", "100.0E+03", 10, 11}, {":INP:FILT:FREQ:ELEM1?", "300.0E+00", 3, 12},
       {":INP:FILT:FREQ:ELEM1?", "200.0E+03", 11, 12}, {":INP:FILT:FREQ:ELEM1?", "off", 0, 11},
       {":INP:FILT:LINE:ELEM1?", "1.0E+06", 11, 12},   {":INP:FILT:FREQ:HPF:ELEM1?", "0.1", 1, 14},
       {":INP:FILT:FREQ:HPF:ELEM1?", "10", 3, 14},
   };
+  // "OFF" before any other reply: the fixed choices, off at the first.
+  inst.Reply(":INP:FILT:LINE:ELEM1?", "OFF");
+  el.QueryLineFilter(eq, id);
+  EXPECT_EQ(el.LineFilter, 0);
+  EXPECT_EQ(el.LineFilterList, E::LineChoices());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.query) + " " + c.reply);
     inst.Reply(c.query, c.reply);
@@ -76,7 +81,8 @@ TEST_F(InputElementTest, LevelRepliesKeepTheListOnZero) {
     const char* reply;
     int position;
     std::size_t listSize;
-  } const cases[] = {{"-3", 4, 16}, {"0", 8, 16}, {"-100", 0, 15}, {"0.3", 9, 16}, {"150", 15, 16}, {"5", 11, 15}, {"0", 7, 15}};
+  } const cases[] = {{"-3", 4, 16},   {"0", 8, 16},  {"-100", 0, 15}, {"0.3", 9, 16},
+                     {"150", 15, 16}, {"5", 11, 15}, {"0", 7, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":INP:SYNC:LEV:VOLT:ELEM1?", c.reply);
@@ -157,8 +163,10 @@ TEST_F(InputElementTest, RepliesMatchExactlyOrCaseBlindAsEachSettingSays) {
     int module;
     int terminal;
     int autoRange;
-  } const cases[] = {{"sens", qx9600::kModuleCS, 0, 0}, {"sens", qx9600::kModule30A, 1, 0},
-                     {"PROB", qx9600::kModule30A, 0, 0}, {"1", qx9600::kModule30A, 0, 1},
+  } const cases[] = {{"sens", qx9600::kModuleCS, 0, 0},
+                     {"sens", qx9600::kModule30A, 1, 0},
+                     {"PROB", qx9600::kModule30A, 0, 0},
+                     {"1", qx9600::kModule30A, 0, 1},
                      {"ON", qx9600::kModule30A, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -188,15 +196,17 @@ TEST_F(InputElementTest, JumpsOutsideTheTablesThrowTheirIndexError) {
   struct Case {
     int voltage, current;
     const char* thrown;
-  } const cases[] = {{26, -1, "SetVoltageJump Index Error"}, {-1, 114, "SetCurrentJump Index Error"},
-                     {-1, -2, "SetCurrentJump Index Error"}, {-1, 115, "SetCurrentJump Index Error"}};
+  } const cases[] = {{26, -1, "SetVoltageJump Index Error"},
+                     {-1, 114, "SetCurrentJump Index Error"},
+                     {-1, -2, "SetCurrentJump Index Error"},
+                     {-1, 115, "SetCurrentJump Index Error"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.thrown);
     inst.ClearLog();
     el.VoltageJump = c.voltage;
     el.CurrentJump = c.current;
-    const std::string thrown = c.voltage != -1 ? Thrown([&] { el.SetVoltageJump(eq, id); })
-                                               : Thrown([&] { el.SetCurrentJump(eq, id); });
+    const std::string thrown =
+        c.voltage != -1 ? Thrown([&] { el.SetVoltageJump(eq, id); }) : Thrown([&] { el.SetCurrentJump(eq, id); });
     EXPECT_EQ(thrown, c.thrown);
     EXPECT_TRUE(Sent().empty());
   }
@@ -281,11 +291,11 @@ Commands SyncBlocks() {
 }
 
 Commands FilterBlock() {
-  return {":INP:FILT:LINE:ELEM1 OFF",          ":INP:FILT:FREQ:ELEM1 OFF",          ":INP:FILT:LINE:ELEM1 OFF",
-          ":INP:FILT:LINE:AAF:ELEM1 OFF",      ":INP:FILT:LINE:DLF:NORM:ELEM1 OFF", ":INP:FILT:LINE:DLF:HARM:ELEM1 OFF",
-          ":INP:FILT:FREQ:HPF:ELEM1 OFF",      ":INP:SYNC:RECT:VOLT:ELEM1 OFF",     ":INP:SYNC:RECT:CURR:ELEM1 OFF",
-          ":INP:FILT:FREQ:ELEM1 OFF",          ":INP:SYNC:LEV:VOLT:ELEM1 0.0",      ":INP:SYNC:LEV:CURR:ELEM1 0.0",
-          ":INP:FREQ2:HPF:ELEM1 OFF",          ":INP:FREQ2:LEV:VOLT:ELEM1 0.000000", ":INP:FREQ2:LEV:CURR:ELEM1 0.000000"};
+  return {":INP:FILT:LINE:ELEM1 OFF",     ":INP:FILT:FREQ:ELEM1 OFF",           ":INP:FILT:LINE:ELEM1 OFF",
+          ":INP:FILT:LINE:AAF:ELEM1 OFF", ":INP:FILT:LINE:DLF:NORM:ELEM1 OFF",  ":INP:FILT:LINE:DLF:HARM:ELEM1 OFF",
+          ":INP:FILT:FREQ:HPF:ELEM1 OFF", ":INP:SYNC:RECT:VOLT:ELEM1 OFF",      ":INP:SYNC:RECT:CURR:ELEM1 OFF",
+          ":INP:FILT:FREQ:ELEM1 OFF",     ":INP:SYNC:LEV:VOLT:ELEM1 0.0",       ":INP:SYNC:LEV:CURR:ELEM1 0.0",
+          ":INP:FREQ2:HPF:ELEM1 OFF",     ":INP:FREQ2:LEV:VOLT:ELEM1 0.000000", ":INP:FREQ2:LEV:CURR:ELEM1 0.000000"};
 }
 
 TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
@@ -298,7 +308,7 @@ TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
   el.CurrentRange = 5;
   EXPECT_EQ(el.Save(eq, id, 0, -1, 1), 0);
   Commands expected = FilterBlock();
-  const Commands ranges = {":INP:VOLT:RANG:ELEM1 " + v, ":INP:VOLT:AUTO:ELEM1 OFF",  ":INP:CURR:RANG:ELEM1 " + c,
+  const Commands ranges = {":INP:VOLT:RANG:ELEM1 " + v,  ":INP:VOLT:AUTO:ELEM1 OFF",  ":INP:CURR:RANG:ELEM1 " + c,
                            ":INP:CURR:AUTO:ELEM1 OFF",   ":INP:VOLT:CONF:ELEM1 ALL",  ":INP:VOLT:POJ:ELEM1 OFF",
                            ":INP:CURR:CONF:ELEM1 ALL",   ":INP:CURR:POJ:ELEM1 OFF",   ":INP:CURR:TERM:ELEM1 DIR",
                            ":INP:SCAL:STAT:ELEM1 32",    ":INP:SCAL:PT:ELEM1 1.0000", ":INP:SCAL:CT:ELEM1 1.0000",
@@ -324,10 +334,9 @@ TEST_F(InputElementTest, SaveOfEverythingOnTheCurrentSensorModuleSendsItsSensorT
   EXPECT_EQ(el.Save(eq, id, 0, -1, 0), 0);
   const std::string pres = ":INP:CURR:CT:PRES:ELEM1 CUST", res = ":INP:CURR:CT:RES:ELEM1 10.0E+00";
   Commands expected = FilterBlock();
-  const Commands ranges = {":INP:VOLT:RANG:ELEM1 " + v, ":INP:VOLT:AUTO:ELEM1 OFF", ":INP:CURR:TERM:ELEM1 SENS",
-                           pres, res, ":INP:CURR:RANG:ELEM1 " + c, ":INP:CURR:AUTO:ELEM1 OFF",
-                           ":INP:VOLT:CONF:ELEM1 ALL", ":INP:VOLT:POJ:ELEM1 OFF", ":INP:CURR:CONF:ELEM1 ALL",
-                           ":INP:CURR:POJ:ELEM1 OFF", pres, res,
+  const Commands ranges = {":INP:VOLT:RANG:ELEM1 " + v, ":INP:VOLT:AUTO:ELEM1 OFF", ":INP:CURR:TERM:ELEM1 SENS", pres,
+                           res, ":INP:CURR:RANG:ELEM1 " + c, ":INP:CURR:AUTO:ELEM1 OFF", ":INP:VOLT:CONF:ELEM1 ALL",
+                           ":INP:VOLT:POJ:ELEM1 OFF", ":INP:CURR:CONF:ELEM1 ALL", ":INP:CURR:POJ:ELEM1 OFF", pres, res,
                            // scaling: the sensor type first (the mask holds the scaling bits)
                            pres, res, ":INP:SCAL:STAT:ELEM1 0", ":INP:SCAL:PT:ELEM1 1.0000",
                            ":INP:SCAL:CT:ELEM1 1.0000", ":INP:SCAL:SFAC:ELEM1 1.0000"};
