@@ -1870,7 +1870,7 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {17, 940, u"Stop timer is out of range", u"停止タイマーが範囲外です"},
     {17, 941, u"Rated time is out of range", u"定格時間が範囲外です"},
     {17, 942, u"Wave observe is out of range", u"波形観測時間が範囲外です"},
-    {17, 943, u"Equipment can not be found.\n-Please check the power supply.\n-Please check the Device Manager.\n-Please refer to help.", u"機器が見つかりません。\n-電源を確認してください。\n-デバイスマネージャーを確認してください。\n-ヘルプを参照してください。"},
+    {17, 943, u"Equipment can not be found.\n-Please check the power supply.\n-Please check the cable, and that the system lists the device (USB: lsusb and /dev/usbtmc*).\n-Please refer to help.", u"機器が見つかりません。\n-電源を確認してください。\n-ケーブルと、システムがデバイスを認識しているか（USB: lsusb と /dev/usbtmc*）を確認してください。\n-ヘルプを参照してください。"},
     {17, 944, u"The device driver can not be found.\nPlease install the device driver.", u"デバイスドライバが見つかりません。\nデバイスドライバをインストールしてください。"},
     {17, 945, u"File version is different.", u"ファイルのバージョンが異なります。"},
     {17, 946, u"Equipment version is different.", u"機器のバージョンが異なります。"},

@@ -31,10 +31,15 @@ const EmulationModelRow EmulationModelTable[kEmulationModelRows] = {
     {"531101", "QX7100"},
 };
 
+bool IsIdentifiableKind(int kind) {
+  for (const ModelIdentRow& row : ModelIdentTable)
+    if (row.ModelKind == kind) return true;
+  return false;
+}
+
 const char* GetModelKindName(int kind) {
-  static const char* const kNames[19] = {"QX110",   "QX130",   "QX410",  "QX410HC", "QX422",
-                                         "QX423",   "QX600",   "QX7300", "QX8500",  "QX410E",
-                                         "QX410EH", "QX422E",  "QX423E", "QX600E",  "QX7300E",
-                                         "QX8500E", "RG2600",  "QX9600", "QX7300R"};
+  static const char* const kNames[19] = {"QX110",   "QX130",   "QX410",  "QX410HC", "QX422",  "QX423",  "QX600",
+                                         "QX7300",  "QX8500",  "QX410E", "QX410EH", "QX422E", "QX423E", "QX600E",
+                                         "QX7300E", "QX8500E", "RG2600", "QX9600",  "QX7300R"};
   return (kind >= 0 && kind < 19) ? kNames[kind] : "";
 }

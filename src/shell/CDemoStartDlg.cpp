@@ -81,6 +81,13 @@ void CDemoStartDlg::fillList() {
   list_.DeleteAllItems();
   Entries.clear();
   Entries = demopackage::ScanAndExtract(DemoFolder());
+  // Only demos that can connect are offered: a package of a simulated
+  // model that the device search never identifies would start a simulator
+  // that the program cannot find. A package whose header could not be read
+  // keeps its row.
+  std::erase_if(Entries, [](const DemoEntry& e) {
+    return e.ModelIndex >= 0 && e.ModelIndex < demopackage::kModelCount && !demopackage::CanConnect(e.ModelIndex);
+  });
   for (size_t row = 0; row < Entries.size(); ++row)
     list_.InsertButtonItem(static_cast<int>(row), RowText(Entries[row]), &Entries[row]);
   list_.SetRedraw(false);
@@ -99,8 +106,7 @@ void CDemoStartDlg::UpdateTexts(bool initial) {
   CStaticHelp::AddLanguageMenuTexts(helpTexts_);
   help_.MenuTexts = helpTexts_;
   // A language without the exit text keeps the button's caption.
-  SetDlgItemText(fw::IDCANCEL,
-                 CAppInterface::WithProgramName(GetLangTextOr(21, 1041, GetDlgItemText(fw::IDCANCEL))));
+  SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(GetLangTextOr(21, 1041, GetDlgItemText(fw::IDCANCEL))));
   if (initial) return;
   for (size_t row = 0; row < Entries.size(); ++row)
     if (CDemoButton* button = list_.Button(static_cast<int>(row))) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
+#include "base/AppInterface.h"
 #include "framework/Archive.h"
+#include "instrument/ModelIdentTable.h"
 
 namespace demopackage {
 
@@ -204,6 +206,14 @@ bool ExtractDemoPackage(const QString& packagePath, int n, const QString& folder
 void SortByTitle(std::vector<DemoEntry>& entries) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const DemoEntry& a, const DemoEntry& b) { return a.number < b.number; });
+}
+
+bool CanConnect(int modelIndex) {
+  const QLatin1String name(CAppInterface::SimulatorModelName(modelIndex));
+  if (name.isEmpty()) return false;
+  for (int kind = 0; *GetModelKindName(kind) != '\0'; ++kind)
+    if (name == QLatin1String(GetModelKindName(kind))) return IsIdentifiableKind(kind);
+  return false;
 }
 
 std::vector<DemoEntry> ScanAndExtract(const QString& folder) {

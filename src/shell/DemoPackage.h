@@ -71,6 +71,12 @@ bool WriteDemoPackage(const DemoEntry& entry);
 // A package that fails ends its extraction there.
 bool ExtractDemoPackage(const QString& packagePath, int n, const QString& folder, DemoEntry& entry);
 
+// Whether the simulated model of a model index can be connected: the
+// device search finds the simulated instrument only when the program's
+// identification table names its kind (the simulated RG2600 is never
+// identified, so its demo could show nothing).
+bool CanConnect(int modelIndex);
+
 // Extracts every package of the folder (ListPackages order) into entries,
 // then sorts them by title index.
 std::vector<DemoEntry> ScanAndExtract(const QString& folder);

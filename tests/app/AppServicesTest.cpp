@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "base/ShowMessageBox.h"
 #include "StartupTestSupport.h"
 #include "base/AppLog.h"
 #include "base/LangText.h"
+#include "base/ShowMessageBox.h"
 #include "shell/ViewManagerClasses.h"
 
 using namespace startuptest;
@@ -35,6 +35,15 @@ TEST(AppServices, TextsByIdFollowTheLanguageAndTheFinishQuestionNamesTheProgram)
   ASSERT_TRUE(app.GetAppText(noEquipmentToo, 517));
   EXPECT_EQ(noEquipment, noEquipmentToo);
   EXPECT_TRUE(noEquipment.startsWith(QStringLiteral("Equipment can not be found.")));
+  // On this system the instrument is looked for with its own tools, in
+  // both built-in languages.
+  EXPECT_TRUE(noEquipment.contains(QStringLiteral("lsusb"))) << noEquipment.toStdString();
+  EXPECT_FALSE(noEquipment.contains(QStringLiteral("Device Manager")));
+  for (const LangTextRow& row : LangTextTable) {
+    if (row.Group == 17 && row.Id == 943) {
+      EXPECT_TRUE(QString::fromUtf16(row.Japanese).contains(QStringLiteral("lsusb")));
+    }
+  }
   QString untouched = QStringLiteral("as it was");
   EXPECT_FALSE(app.GetAppText(untouched, 4242));
   EXPECT_EQ(untouched, QStringLiteral("as it was"));

@@ -178,6 +178,29 @@ TEST(DemoStartDialog, ARowWhosePackageCannotBeReadStartsNothing) {
   EXPECT_EQ(answer, fw::IDCANCEL);
 }
 
+// The simulated RG2600 is never identified by the device search: its
+// package is not offered, every other model's is, and a package that could
+// not be read keeps its row.
+TEST(DemoStartDialog, OnlyDemosThatCanConnectAreOffered) {
+  DemoWorld w;
+  for (int model = 0; model < demopackage::kModelCount; ++model)
+    w.Package(QStringLiteral("m%1.demo").arg(model), model, model);
+  QFile cut(w.folder + QStringLiteral("z.demo"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(QByteArray("\xFF\xFE\xFF\x40", 4));
+  cut.close();
+  CDemoStartDlg dialog(1, nullptr);
+  RunModal(dialog, 383, [&](fw::Dialog& d) {
+    EXPECT_EQ(dialog.List().GetItemCount(), demopackage::kModelCount);
+    d.EndDialog(fw::IDCANCEL);
+  });
+  std::vector<int> models;
+  for (const DemoEntry& e : dialog.Entries)
+    if (e.Startable) models.push_back(e.ModelIndex);
+  EXPECT_EQ(models, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 8})) << "every model but the RG2600 (7)";
+  EXPECT_EQ(dialog.Entries.size(), size_t(demopackage::kModelCount)) << "the unreadable package keeps its row";
+}
+
 TEST(DemoStartDialog, OnlyTheEditingKindOffersTheEditor) {
   DemoWorld w;
   for (int kind : {1, 2, 9}) {

@@ -1,7 +1,8 @@
-// demoseed: writes one demo package per simulated model into a demo
-// folder ("<model>.demo", the model's name as its title), with an empty
-// recording, for which the simulator generates data. Packages already in
-// the folder are left as they are.
+// demoseed: writes one demo package per simulated model that the program
+// can connect (every one but the RG2600) into a demo folder
+// ("<model>.demo", the model's name as its title), with an empty recording,
+// for which the simulator generates data. Packages already in the folder
+// are left as they are.
 //
 //   demoseed <demo folder>
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   }
   int failed = 0;
   for (int model = 0; model < demopackage::kModelCount; ++model) {
+    // A simulated model the device search cannot identify gets no demo.
+    if (!demopackage::CanConnect(model)) continue;
     const QString name = QString::fromLatin1(CAppInterface::SimulatorModelName(model));
     DemoEntry entry;
     entry.name = name;
