@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "panels/CParameterTreeView.h"
+#include "panels/CSettingBase.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingKey.h"
 #include "panes/CAssistantConnect.h"
@@ -51,9 +53,12 @@ class MainWindowOnSim : public testing::Test {
 
   // n simulated QX7300s (instrument i at rates[i]) in the connect pane's
   // list, and the program started.
-  void Start(const std::vector<QByteArray>& rates) {
+  void Start(const std::vector<QByteArray>& rates) { Start(rates, QStringLiteral("QX7300"), 7); }
+  // The same with instruments of another model (the simulator's profile
+  // name and the model kind); an empty rate leaves the instrument's own.
+  void Start(const std::vector<QByteArray>& rates, const QString& model, int kind) {
     QStringList names;
-    for (std::size_t i = 0; i < rates.size(); ++i) names << QStringLiteral("QX7300");
+    for (std::size_t i = 0; i < rates.size(); ++i) names << model;
     traffic_ = testenv::makeDir(QStringLiteral("sim")) + QStringLiteral("/traffic.log");
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + names.join(QLatin1Char(',')), QStringLiteral("/PORT:0"),
                             QStringLiteral("/LOG:") + traffic_}))
@@ -64,16 +69,18 @@ class MainWindowOnSim : public testing::Test {
       simtest::Client& c = *controls_.back();
       ASSERT_TRUE(c.connectAndLogin(quint16(sim_.simPort(int(i)))));
       c.send(":COMM:HEAD OFF");
-      c.send(":RATE " + rates[i]);
-      ASSERT_FALSE(c.query(":RATE?").isEmpty());
+      if (!rates[i].isEmpty()) {
+        c.send(":RATE " + rates[i]);
+        ASSERT_FALSE(c.query(":RATE?").isEmpty());
+      }
       ConnectionSetting row;
       row.Enable = true;
-      row.ModelKind = 7;
+      row.ModelKind = kind;
       row.WireKind = 1;
       row.IP = 0x7F000001;
       row.SimPort = sim_.simPort(int(i));
       row.Serial = QStringLiteral("SIM000%1").arg(i + 1);
-      row.Model = QStringLiteral("QX7300");
+      row.Model = model;
       CAssistantConnect::NewConnectionRows.push_back(row);
     }
     // The drivers, as the program's start registers them.
@@ -150,6 +157,38 @@ class MainWindowOnSim : public testing::Test {
     return groups;
   }
 
+  // Every item of the setting tree below its root, one line each: its text
+  // (label and cells) after its depth.
+  QStringList TreeTexts() const {
+    auto* view = dynamic_cast<CParameterTreeView*>(GetParameterTreeView());
+    if (!view) return {};
+    const CTreeCtrlEx& tree = view->Tree();
+    QStringList lines;
+    std::function<void(fw::HTREEITEM, int)> walk = [&](fw::HTREEITEM parent, int depth) {
+      for (fw::HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+        lines << QString::number(depth) + QLatin1Char(' ') + tree.GetItemText(item);
+        walk(item, depth + 1);
+      }
+    };
+    walk(view->RootItem(), 1);
+    return lines;
+  }
+  // Saves a settings file from the file step and loads it again, Yes to
+  // both questions; `between` runs after the save.
+  void SaveAndLoad(const std::function<void()>& between = {}) {
+    ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
+    auto* pane = dynamic_cast<CAssistantFile*>(w_->app.GetModeView(AppModeFile, 0));
+    ASSERT_NE(pane, nullptr);
+    dynamic_cast<fw::Button*>(pane->GetDlgItem(1110))->Click();  // Save
+    deliverPosted();
+    ASSERT_GE(pane->List().GetNextItem(-1, fw::LVNI_SELECTED), 0) << "the saved file is the selected row";
+    if (between) between();
+    fw::SetMessageBoxHook([](const fw::MessageBoxRequest& r) {
+      return (r.type & fw::MB_TYPEMASK) == fw::MB_YESNO ? int(fw::IDYES) : fw::DefaultMessageBoxAnswer(r.type);
+    });
+    dynamic_cast<fw::Button*>(pane->GetDlgItem(1111))->Click();  // Load
+    deliverPosted();
+  }
   // The update rate row's cell of the first instrument.
   static QString RateCell() {
     QString text;
@@ -348,22 +387,12 @@ TEST_F(MainWindowOnSim, TheSettingTreeIsWholeAfterLeavingTheStepAndAfterASetting
   ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
   EXPECT_TRUE(pumpUntil(whole, 15000)) << "left and entered again: " << shown();
 
-  ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
-  auto* pane = dynamic_cast<CAssistantFile*>(w_->app.GetModeView(AppModeFile, 0));
-  ASSERT_NE(pane, nullptr);
-  dynamic_cast<fw::Button*>(pane->GetDlgItem(1110))->Click();  // Save
-  deliverPosted();
-  ASSERT_GE(pane->List().GetNextItem(-1, fw::LVNI_SELECTED), 0) << "the saved file is the selected row";
-  const QByteArray saved = controls_[0]->query(":RATE?");
-  controls_[0]->send(":RATE 500.0E-03");
-  ASSERT_NE(controls_[0]->query(":RATE?"), saved);
-  // Load, and Yes to both questions (the program's settings, then the
-  // instrument's).
-  fw::SetMessageBoxHook([](const fw::MessageBoxRequest& r) {
-    return (r.type & fw::MB_TYPEMASK) == fw::MB_YESNO ? int(fw::IDYES) : fw::DefaultMessageBoxAnswer(r.type);
-  });
-  dynamic_cast<fw::Button*>(pane->GetDlgItem(1111))->Click();
-  deliverPosted();
+  QByteArray saved;
+  ASSERT_NO_FATAL_FAILURE(SaveAndLoad([&] {
+    saved = controls_[0]->query(":RATE?");
+    controls_[0]->send(":RATE 500.0E-03");
+    ASSERT_NE(controls_[0]->query(":RATE?"), saved);
+  }));
   EXPECT_EQ(controls_[0]->query(":RATE?"), saved);
 
   for (int round = 0; round < 2; ++round) {
@@ -372,3 +401,56 @@ TEST_F(MainWindowOnSim, TheSettingTreeIsWholeAfterLeavingTheStepAndAfterASetting
     ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
   }
 }
+
+// The same road for the other families: after the load the tree holds
+// every row it held before, with the values of the file.
+namespace {
+
+struct Family {
+  const char* model;
+  int kind;
+};
+
+void PrintTo(const Family& f, std::ostream* os) { *os << f.model; }
+
+class SettingTreeAfterALoad : public MainWindowOnSim, public testing::WithParamInterface<Family> {};
+
+}  // namespace
+
+TEST_P(SettingTreeAfterALoad, IsWholeWithTheFilesValues) {
+  ASSERT_NO_FATAL_FAILURE(Start({QByteArray()}, QLatin1String(GetParam().model), GetParam().kind));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
+  ASSERT_TRUE(pumpUntil([&] { return !TreeGroups().isEmpty() && PendingLoadCount() == 0; }, 30000));
+  // Entered again, the panels' later loads have filled every cell they
+  // fill (the wave time/div in every element's column).
+  ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
+  ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
+  QStringList before;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        const QStringList now = TreeTexts();
+        const bool settled = !now.isEmpty() && now == before;
+        before = now;
+        return settled;
+      },
+      30000));
+  ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
+  QStringList groups;
+  for (const QString& line : before)
+    if (line.startsWith(QLatin1String("1 "))) groups << line.mid(2);
+  ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
+  EXPECT_TRUE(pumpUntil([&] { return TreeGroups() == groups && PendingLoadCount() == 0; }, 30000))
+      << TreeGroups().join(QLatin1Char(',')).toStdString();
+  // Every row with the file's values, compared as above: entered again.
+  ASSERT_TRUE(StepTo(CMainFrame::kStepFile, AppModeFile));
+  ASSERT_TRUE(StepTo(CMainFrame::kStepSetting, AppModeSetting));
+  EXPECT_TRUE(pumpUntil([&] { return TreeTexts() == before; }, 30000))
+      << TreeTexts().join(QLatin1Char('\n')).toStdString() << "\n----\n"
+      << before.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SettingTreeAfterALoad,
+                         testing::Values(Family{"QX9600", 17}, Family{"QX8500", 8}, Family{"QX600", 6},
+                                         Family{"QX410", 2}, Family{"QX110", 0}),
+                         [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.model); });
