@@ -54,7 +54,8 @@ std::optional<Shown> ParseShown(const QString& text) {
   static const QRegularExpression form(QStringLiteral("^\\s*(-?\\d+)(?:\\.(\\d*))?([pnumkMGT]?)\\s*$"));
   const QRegularExpressionMatch m = form.match(text);
   if (!m.hasMatch()) return std::nullopt;
-  static const QString prefixes = QStringLiteral("pnumkMGT");
+  // The blank stands for the unit itself, between milli and kilo.
+  static const QString prefixes = QStringLiteral("pnum kMGT");
   const qsizetype p = m.captured(3).isEmpty() ? -1 : prefixes.indexOf(m.captured(3));
   const double scale = p < 0 ? 1.0 : std::pow(10.0, 3.0 * double(p) - 12.0);
   const QString digits = m.captured(1) + QLatin1Char('.') + m.captured(2);
