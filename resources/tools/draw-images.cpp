@@ -149,9 +149,14 @@ void drawTabPicture(QPainter& p, const Row& row) {
     p.fillRect(QRect(6, 22, 22, 15), QColor(30, 50, 70));
     p.fillRect(QRect(8, 24, 18, 11), colourOf(row.id).lighter(140));
     for (int i = 0; i < 3; ++i) p.fillRect(QRect(32, 23 + 6 * i, 10, 4), QColor(90, 90, 100));
-    p.setPen(Qt::black);
-    p.setFont(glyphFont(7));
-    p.drawText(QRect(2, 37, 44, 9), Qt::AlignCenter, what.mid(18).section(QLatin1Char('/'), 0, 0));
+    // A picture shared by several models carries no name: it would name
+    // the wrong one on all but the first.
+    const QString models = what.mid(18);
+    if (!models.contains(QLatin1Char('/'))) {
+      p.setPen(Qt::black);
+      p.setFont(glyphFont(7));
+      p.drawText(QRect(2, 37, 44, 9), Qt::AlignCenter, models);
+    }
   } else if (what.startsWith(QLatin1String("tab view mode"))) {
     const int mode = what.right(1).toInt();
     p.setPen(QColor(60, 60, 60));
