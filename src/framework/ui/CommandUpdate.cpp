@@ -4,10 +4,27 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/ui/Frames.h"
 #include "framework/ui/Menu.h"
 
 namespace fw {
+
+namespace {
+
+// The live command-state targets, in the order they were made.
+std::vector<CommandStateTarget*>& Targets() {
+  static std::vector<CommandStateTarget*> targets;
+  return targets;
+}
+
+}  // namespace
+
+CommandStateTarget::CommandStateTarget() { Targets().push_back(this); }
+
+CommandStateTarget::~CommandStateTarget() { std::erase(Targets(), this); }
 
 bool QueryCommandState(Wnd* wnd, CmdUI& ui) {
   for (Wnd* w = wnd; w; w = w->GetParent()) {
@@ -37,10 +54,19 @@ void UpdateMenuCommandStates(Menu& menu, Wnd* owner) {
 }
 
 void UpdateCommandStates(FrameWnd* frame) {
-  if (!frame || !frame->GetWidget()) return;
-  const auto widgets = frame->GetWidget()->findChildren<QWidget*>();
-  for (QWidget* w : widgets) {
-    if (auto* target = dynamic_cast<CommandStateTarget*>(Wnd::FromWidget(w))) target->UpdateCommandStates(frame);
+  QWidget* top = frame ? frame->GetWidget() : nullptr;
+  if (!top) return;
+  // A target's update may make or destroy other targets: walk a copy and
+  // skip the ones gone meanwhile.
+  const std::vector<CommandStateTarget*> targets = Targets();
+  for (CommandStateTarget* target : targets) {
+    if (std::find(Targets().begin(), Targets().end(), target) == Targets().end()) continue;
+    const auto* wnd = dynamic_cast<const Wnd*>(target);
+    QWidget* w = wnd ? wnd->GetWidget() : nullptr;
+    // Inside the frame's window, also when it floats in a window of its own.
+    bool inside = false;
+    for (QObject* o = w ? w->parent() : nullptr; o && !inside; o = o->parent()) inside = o == top;
+    if (inside) target->UpdateCommandStates(frame);
   }
 }
 

@@ -13,10 +13,15 @@ class FrameWnd;
 class Menu;
 class Wnd;
 
-// A window whose elements show command states (a toolbar).
+// A window whose elements show command states (a toolbar). Every target
+// is listed while it lives (user-interface thread only), so that the idle
+// pass visits the few targets instead of every widget of the frame.
 class CommandStateTarget {
  public:
-  virtual ~CommandStateTarget() = default;
+  CommandStateTarget();
+  CommandStateTarget(const CommandStateTarget&) = delete;
+  CommandStateTarget& operator=(const CommandStateTarget&) = delete;
+  virtual ~CommandStateTarget();
   // Asks `frame` for each of its commands and shows the answers.
   virtual void UpdateCommandStates(FrameWnd* frame) = 0;
 };

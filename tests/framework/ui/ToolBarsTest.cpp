@@ -96,6 +96,26 @@ QRect qrect(const fw::RECT& r) { return QRect(r.left, r.top, r.right - r.left, r
 
 }  // namespace
 
+// The pass of one frame reaches its own bars only, and a bar destroyed
+// before the pass is not visited.
+TEST(UiCommandStates, APassReachesOnlyTheLiveBarsOfItsFrame) {
+  Fixture f;
+  Fixture other;
+  fw::ToolBarCtrl mine;
+  fw::ToolBarCtrl theirs;
+  ASSERT_TRUE(f.makeBar(mine));
+  ASSERT_TRUE(other.makeBar(theirs));
+  {
+    fw::ToolBarCtrl gone;
+    ASSERT_TRUE(f.makeBar(gone));
+  }
+  fw::UpdateCommandStates(&f.frame);
+  EXPECT_FALSE(mine.IsButtonEnabled(kOff));
+  EXPECT_TRUE(mine.IsButtonChecked(kChecked));
+  EXPECT_TRUE(theirs.IsButtonEnabled(kOff));
+  EXPECT_FALSE(theirs.IsButtonChecked(kChecked));
+}
+
 TEST(UiCommandStates, IdlePassUpdatesToolbarButtonsAndMenusBeforeTheyOpen) {
   Fixture f;
   fw::ToolBarCtrl bar;
