@@ -17,7 +17,6 @@
 #include <sys/utsname.h>
 
 #include "app/CPelmoraDoc.h"
-#include "panels/CDetailParameterMain.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -42,6 +41,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureHooks.h"
 #include "measurement/ValueText.h"
+#include "panels/CDetailParameterMain.h"
 #include "panels/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
 #include "panes/CDlgWait.h"
@@ -249,6 +249,7 @@ bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
     frameWithoutWindow_.reset(frame);
   }
 
+  keepAwake();
   if (!startSimurator()) return false;
 
   // The shell command: with no file, a new document of the only template
@@ -391,6 +392,16 @@ bool CPelmoraApp::startSimurator() {
   return true;
 }
 
+void CPelmoraApp::keepAwake() {
+  sleepInhibitor_ = std::make_unique<fw::SleepInhibitor>();
+  sleepInhibitor_->SetSleepHandler([this](bool suspending) {
+    if (mainWnd_ == 0) return;
+    fw::SendMessage(mainWnd_, fw::WM_POWERBROADCAST, suspending ? fw::PBT_APMSUSPEND : fw::PBT_APMRESUMEAUTOMATIC, 0);
+  });
+  sleepInhibitor_->Acquire(QStringLiteral("PelmoraEfree"),
+                           QStringLiteral("Measuring and recording go on while PelmoraEfree runs"));
+}
+
 void CPelmoraApp::endSimulator() {
   if (SimulatorWindow != 0) fw::PostMessage(SimulatorWindow, fw::WM_CLOSE, 0, 0);
   SimulatorWindow = 0;
@@ -404,6 +415,7 @@ void CPelmoraApp::endSimulator() {
 
 int CPelmoraApp::ExitInstance() {
   FinishApplication();
+  sleepInhibitor_.reset();
   singleInstance_.Release();
   if (demoAtStart_) {
     endSimulator();

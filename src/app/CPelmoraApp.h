@@ -15,6 +15,7 @@
 #include "framework/Event.h"
 #include "framework/SharedBlock.h"
 #include "framework/SingleInstance.h"
+#include "framework/SleepInhibitor.h"
 #include "framework/UiConstants.h"
 #include "framework/WinTypes.h"
 #include "framework/ui/UiTypes.h"
@@ -315,6 +316,10 @@ class CPelmoraApp : public CAppInterface {
   void endSimulator();
 
   fw::SingleInstanceLock singleInstance_;
+  // The computer stays awake while the windowed program runs; the login
+  // manager's suspend and resume reach the main window as power events.
+  void keepAwake();
+  std::unique_ptr<fw::SleepInhibitor> sleepInhibitor_;
   QString programFile_;
   bool foldersReady_ = false;
   bool demoAtStart_ = false;

@@ -24,6 +24,11 @@ namespace fw {
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_TIMER = 0x0113;
+// A power event (wParam) for the main window; the sleep lock's suspend and
+// resume signal comes as one of these two.
+constexpr UINT WM_POWERBROADCAST = 0x0218;
+constexpr WPARAM PBT_APMSUSPEND = 4;
+constexpr WPARAM PBT_APMRESUMEAUTOMATIC = 18;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
@@ -34,7 +39,7 @@ constexpr UINT WM_PANEL_RELOAD = 510;
 constexpr UINT WM_UPDATE_RATE_CHANGED = 510;
 
 // WM_USER + n below 2024.
-constexpr UINT WM_WAIT_END = WM_USER + 100;          // 1124
+constexpr UINT WM_WAIT_END = WM_USER + 100;           // 1124
 constexpr UINT WM_RANGECONFIG_FOCUS = WM_USER + 100;  // 1124
 constexpr UINT WM_BATCH_RESULT = WM_USER + 256;       // 0x500
 

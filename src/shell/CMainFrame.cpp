@@ -45,13 +45,14 @@ struct PowerEvent {
 constexpr PowerEvent kPowerEvents[] = {
     {0, "PBT_APMQUERYSUSPEND", "Request for permission to suspend.", true},
     {2, "PBT_APMQUERYSUSPENDFAILED", "Suspension request denied.", false},
-    {4, "PBT_APMSUSPEND", "System is suspending operation.", false},
+    {fw::PBT_APMSUSPEND, "PBT_APMSUSPEND", "System is suspending operation.", false},
     {6, "PBT_APMRESUMECRITICAL", "Operation resuming after critical suspension.", false},
     {7, "PBT_APMRESUMESUSPEND", "Operation is resuming from a low-power state. ", false},
     {9, "PBT_APMBATTERYLOW", "Battery power is low.", false},
     {10, "PBT_APMPOWERSTATUSCHANGE", "Power status has changed.", false},
     {11, "PBT_APMOEMEVENT", "OEM-defined event occurred.", false},
-    {18, "PBT_APMRESUMEAUTOMATIC", "Operation is resuming automatically from a low-power state.", false},
+    {fw::PBT_APMRESUMEAUTOMATIC, "PBT_APMRESUMEAUTOMATIC",
+     "Operation is resuming automatically from a low-power state.", false},
 };
 // The query for standby, which has no row of its own.
 constexpr fw::WPARAM kQueryStandby = 1;
@@ -148,6 +149,7 @@ bool CMainFrame::onCoreMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM l
     case 3027: return true;
     case fw::WM_MODE_SWITCHED: ShowModeBar(static_cast<int>(lParam), false); return false;  // the topics see it too
     case fw::WM_NULL_COMMAND: PostMessage(fw::WM_COMMAND, kCmdNullToggle, 0); return true;
+    case fw::WM_POWERBROADCAST: *result = OnPowerBroadcast(wParam, lParam); return true;
     default: return false;
   }
 }

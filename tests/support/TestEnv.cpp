@@ -1,8 +1,5 @@
 #include "TestEnv.h"
 
-#include "base/ShowMessageBox.h"
-#include "framework/ui/MessageBox.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -11,15 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
 #include <sys/stat.h>
+
+#include "base/ShowMessageBox.h"
+#include "framework/ui/MessageBox.h"
 
 namespace testenv {
 namespace {
 std::unique_ptr<QTemporaryDir> g_world;
 
-void setEnv(const char* name, const QString& value) {
-  ::setenv(name, QFile::encodeName(value).constData(), 1);
-}
+void setEnv(const char* name, const QString& value) { ::setenv(name, QFile::encodeName(value).constData(), 1); }
 }  // namespace
 
 QString root() { return g_world ? g_world->path() : QString(); }
@@ -45,8 +44,7 @@ QString fixturesDir() { return QStringLiteral(PE_FIXTURES_DIR); }
 void enterTest() {
   g_world = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/pe-test-XXXXXX");
   const QString r = g_world->path();
-  for (const char* sub : {"home", "home/.config", "home/.local/share", "home/.cache",
-                          "home/Documents", "run"})
+  for (const char* sub : {"home", "home/.config", "home/.local/share", "home/.cache", "home/Documents", "run"})
     QDir().mkpath(r + "/" + sub);
   ::chmod(QFile::encodeName(r + "/run").constData(), 0700);
   setEnv("HOME", r + "/home");
@@ -56,6 +54,9 @@ void enterTest() {
   setEnv("XDG_DOCUMENTS_DIR", r + "/home/Documents");
   setEnv("XDG_RUNTIME_DIR", r + "/run");
   setEnv("TMPDIR", r);
+  // No test reaches the machine's system bus (its login manager's sleep
+  // lock); a test that wants one starts a private bus and names it here.
+  setEnv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + r + "/run/no-system-bus");
   QStandardPaths::setTestModeEnabled(false);
 }
 
