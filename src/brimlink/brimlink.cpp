@@ -2,6 +2,8 @@
 // searches. The transports and the framing live in their own files.
 #include "brimlink/brimlink.h"
 
+#include <QString>
+
 #include <climits>
 #include <cstring>
 #include <map>
@@ -9,8 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include <QString>
-
+#include "base/AppLog.h"
 #include "brimlink/AddressText.h"
 #include "brimlink/Device.h"
 #include "brimlink/EtherSearch.h"
@@ -19,7 +20,6 @@
 #include "brimlink/TcpTransport.h"
 #include "brimlink/TransportRegistry.h"
 #include "brimlink/UsbTmc.h"
-#include "base/AppLog.h"
 
 namespace {
 
@@ -67,11 +67,14 @@ int Note(Device& d, int code) {
 }
 
 void LogUnavailable(const char* method, int wire) {
-  const QString why = wire == BLK_WIRE_GPIB
-                          ? QStringLiteral("GP-IB: no GP-IB interface driver exists on this system")
-                          : QStringLiteral("USB by id number: instruments are reached by serial number (wire 7) on this system");
-  WriteAppLog(QString(), QStringLiteral("brimlink"), QString::fromLatin1(method), QStringLiteral("Wire %1 unavailable").arg(wire),
-              why, LogError);
+  const QString why =
+      wire == BLK_WIRE_GPIB
+          ? QStringLiteral("GP-IB: no GP-IB interface driver exists on this system")
+          : QStringLiteral("USB by id number: instruments are reached by serial number (wire 7) on this system");
+  // What this system offers, not a failure: a search tries the wire as a
+  // matter of course, and a connection that needs it reports its own error.
+  WriteAppLog(QString(), QStringLiteral("brimlink"), QString::fromLatin1(method),
+              QStringLiteral("Wire %1 unavailable").arg(wire), why, LogInformation);
 }
 
 bool Unavailable(int wire) { return wire == BLK_WIRE_GPIB || wire == BLK_WIRE_USB_ID; }

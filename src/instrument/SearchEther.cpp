@@ -3,15 +3,16 @@
 // answers, and the probe of each candidate with the socket wire's login.
 #include <QStringList>
 
-#include <arpa/inet.h>
-
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
-#include "brimlink/LibrarySettings.h"
-#include "brimlink/brimlink.h"
+#include <arpa/inet.h>
+
 #include "base/AppState.h"
 #include "base/CQxException.h"
+#include "brimlink/LibrarySettings.h"
+#include "brimlink/brimlink.h"
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"
 #include "instrument/Ping.h"
@@ -107,15 +108,21 @@ bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::v
     int error = 0;
     SocketHolder socket(icmpecho::OpenSocket(&error));
     if (socket.get() < 0) {
-      // The search goes on with the ping command: how this machine is set
-      // up, not a failure of the search. Told once per run.
+      // The search goes on with the ping command. Where the kernel does not
+      // give this process an ICMP datagram socket (net.ipv4.ping_group_range
+      // leaves out its groups, or there are no such sockets) that is how
+      // this machine is set up, not a failure of the search: told once per
+      // run, at Information. Any other failure to open it is one.
+      const bool refused = error == EACCES || error == EPERM || error == EPROTONOSUPPORT || error == EAFNOSUPPORT ||
+                           error == ESOCKTNOSUPPORT;
       static std::atomic<bool> told{false};
-      const LogLevel level = told.exchange(true) ? LogDebug : LogWarning;
-      Log(method, QStringLiteral("socket Error"), QString::asprintf("Error Code = %d", error), level);
+      const bool first = !told.exchange(true);
+      Log(method, QStringLiteral("socket Error"), QString::asprintf("Error Code = %d", error),
+          refused ? LogDebug : LogError);
       Log(method, QStringLiteral("socket"),
           QStringLiteral("no ICMP datagram socket for this process (net.ipv4.ping_group_range); the ping command "
                          "answers instead"),
-          level);
+          first ? LogInformation : LogDebug);
     }
     const int tries = socket.get() >= 0 ? 2 : 1;
     std::vector<std::uint32_t> answered;

@@ -309,8 +309,9 @@ std::shared_ptr<const Recording> Recording::Load(const QString& path, QStringLis
     return nullptr;
   }
   const qint64 size = r->file_.size();
-  if (size > 0) r->data_ = r->file_.map(0, size);
-  if (size > 0 && !r->data_) {
+  if (size == 0) return nullptr;
+  r->data_ = r->file_.map(0, size);
+  if (!r->data_) {
     problems->append(QStringLiteral("cannot map %1: %2").arg(path, r->file_.errorString()));
     return nullptr;
   }

@@ -37,9 +37,9 @@ class Recording {
 
   struct Numeric {
     quint32 mask = 0;
-    qint64 at = 0;       // byte offset of the first word
+    qint64 at = 0;  // byte offset of the first word
     quint32 count = 0;
-    int waveSet = -1;    // the last complete wave set before it, -1 none
+    int waveSet = -1;  // the last complete wave set before it, -1 none
   };
   struct WaveSet {
     std::array<qint64, kWaveSlots> at{};
@@ -47,7 +47,9 @@ class Recording {
   };
 
   // Null when the file cannot be used at all (missing, unreadable, no
-  // numeric record); *problems gets one line per thing that was wrong.
+  // numeric record); *problems gets one line per thing that was wrong. An
+  // empty file is null without a problem: it is how a demo package asks
+  // for generated data.
   static std::shared_ptr<const Recording> Load(const QString& path, QStringList* problems);
 
   ~Recording();

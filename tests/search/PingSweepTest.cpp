@@ -4,14 +4,14 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 
 #include "SearchSupport.h"
 #include "instrument/Ping.h"
@@ -91,25 +91,31 @@ TEST_F(PingSweep, EveryAnsweringAddressButTheKnownOnesBecomesACandidate) {
   EXPECT_EQ(255, testlog::Count(QStringLiteral("Reply Address   : 127.22.3.")));
 }
 
-TEST_F(PingSweep, EachAddressIsDebugDetailAndAMissingSocketIsToldOnceAsAWarning) {
+// A machine that gives this process no ICMP datagram socket is a normal
+// set-up: the sweep says once, at Information, that the ping command answers
+// instead, and nothing of it is a warning.
+TEST_F(PingSweep, EachAddressIsDebugDetailAndAMissingSocketIsToldOnceAtInformation) {
+  int error = 0;
+  const int probe = icmpecho::OpenSocket(&error);
+  icmpecho::CloseSocket(probe);
   CEquipment eq;
   QStringList candidates;
   for (int sweep = 0; sweep < 2; ++sweep)
     ASSERT_TRUE(eq.OnNoLaunch_EtherEquipment(candidates, {}, Ip(127, 22, 3, 1), Ip(127, 22, 3, 3)));
   int addresses = 0;
-  int socketWarnings = 0;
+  int told = 0;
   for (const QString& line : testlog::Text().split(QStringLiteral("\r\n"))) {
     if (line.contains(QStringLiteral("Reply Address"))) {
       ++addresses;
       EXPECT_TRUE(line.contains(QStringLiteral("(Debug      )"))) << line.toStdString();
     }
-    if (line.contains(QStringLiteral("\tsocket Error\t"))) {
-      EXPECT_FALSE(line.contains(QStringLiteral("(Error")));
-      socketWarnings += line.contains(QStringLiteral("(Warning"));
-    }
+    EXPECT_FALSE(line.contains(QStringLiteral("\t(Warning")) || line.contains(QStringLiteral("\t(Error")))
+        << line.toStdString();
+    told += line.contains(QStringLiteral("(Information)\tsocket\tno ICMP datagram socket"));
   }
   EXPECT_EQ(addresses, 6);
-  EXPECT_LE(socketWarnings, 1);
+  // Once per run: an earlier sweep of this process may have told it.
+  EXPECT_LE(told, probe >= 0 ? 0 : 1) << "errno " << error;
 }
 
 TEST_F(PingSweep, NothingIsSentForAnEmptyRangeOrAfterCancel) {
@@ -180,8 +186,8 @@ TEST(EchoSocket, AnswersComeBackOnThePrivateSocket) {
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QStringLiteral("unshare"),
               {QStringLiteral("-n"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-               QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(info->test_suite_name()),
-                                                          QString::fromLatin1(info->name()))});
+               QStringLiteral("--gtest_filter=%1.%2")
+                   .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))});
   if (!child.waitForStarted(5000)) GTEST_SKIP() << "no unshare program";
   ASSERT_TRUE(child.waitForFinished(30000));
   const QString output = QString::fromLocal8Bit(child.readAll());

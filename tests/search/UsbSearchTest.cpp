@@ -17,8 +17,8 @@ TEST_F(UsbSearch, SerialAddressedDevicesAreListedAndUsbIdsFindNothing) {
   PtyInstrument qx8500("PELMORA,531304,91M777,F6.11AD", "G5");
   ASSERT_TRUE(power.ok() && qx8500.ok());
   AddUsbTmc(0, "91K000001", power.slave());
-  AddUsbTmc(1, "", power.slave());           // no serial number: not usable
-  AddUsbTmc(2, "QX 8500", qx8500.slave());   // encoded "SN:QX%208500"
+  AddUsbTmc(1, "", power.slave());          // no serial number: not usable
+  AddUsbTmc(2, "QX 8500", qx8500.slave());  // encoded "SN:QX%208500"
   CEquipment eq;
   std::vector<ConnectionSetting> list;
   ASSERT_TRUE(Search(eq, list, 0));
@@ -76,6 +76,38 @@ TEST_F(UsbSearch, ManualSearchProbesOnlyWhatTheTickedModelsNeed) {
   ASSERT_EQ(1u, list.size());
   EXPECT_EQ(QStringLiteral("91K000001"), list[0].Serial);
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("BlkInitializeEx(3,SN:91K000001)")));
+}
+
+// A USB search tries the USB ids, which this system does not reach, as a
+// matter of course: that is said at Information, and with no device on the
+// bus only the search's own failure (nothing found) is an error.
+TEST_F(UsbSearch, TheUnreachableUsbIdsAreInformationInASearchWithNoDevice) {
+  CEquipment eq;
+  std::vector<ConnectionSetting> list;
+  Search(eq, list, 0);
+  EXPECT_TRUE(list.empty());
+  ManualSearchParams p;
+  p.InterfaceMask = 1;
+  p.ModelMask = 0xFFF;
+  p.Usb.Direct[0] = 5;
+  Manual(eq, list, 0, p);
+  EXPECT_TRUE(list.empty());
+  const QString log = testlog::Text();
+  EXPECT_TRUE(log.contains(QStringLiteral("USB instruments are reached by serial number on this system")));
+  int unavailable = 0;
+  for (const QString& line : log.split(QLatin1Char('\n'))) {
+    if (line.contains(QStringLiteral("unavailable\t"))) {
+      ++unavailable;
+      EXPECT_TRUE(line.contains(QStringLiteral("\t(Information)\t"))) << line.toStdString();
+    }
+    EXPECT_FALSE(line.contains(QStringLiteral("\t(Warning"))) << line.toStdString();
+    if (line.contains(QStringLiteral("\t(Error"))) {
+      EXPECT_TRUE(line.contains(QStringLiteral("\tException\tSearchEquipment")) &&
+                  line.contains(QStringLiteral(" : BlkSearchDevices Error")))
+          << line.toStdString();
+    }
+  }
+  EXPECT_GE(unavailable, 2);
 }
 
 }  // namespace

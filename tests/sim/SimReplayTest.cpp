@@ -61,7 +61,8 @@ const QByteArray kIni = "[EQVERSION1]\r\nEqModel=QX7304\r\nEqType=7\r\nFirmware=
 std::vector<quint32> Words(const QByteArray& block, bool lsbf = false) {
   std::vector<quint32> out;
   for (qsizetype i = 0; i + 4 <= block.size(); i += 4)
-    out.push_back(lsbf ? qFromLittleEndian<quint32>(block.constData() + i) : qFromBigEndian<quint32>(block.constData() + i));
+    out.push_back(lsbf ? qFromLittleEndian<quint32>(block.constData() + i)
+                       : qFromBigEndian<quint32>(block.constData() + i));
   return out;
 }
 
@@ -145,9 +146,9 @@ TEST(SimReplay, DamagedFilesReplayWhatCameBefore) {
     QByteArray bytes;
     std::set<int> replayed;  // empty: not used
   } cases[] = {
-      {"endword", endWord.bytes, {0, 1}},  {"truncated", truncated.bytes, {0, 1}},
-      {"overlong", overlong.bytes, {0}},   {"badslot", badSlot.bytes, {0}},
-      {"garbage", garbage, {}},            {"empty", QByteArray(), {}},
+      {"endword", endWord.bytes, {0, 1}}, {"truncated", truncated.bytes, {0, 1}},
+      {"overlong", overlong.bytes, {0}},  {"badslot", badSlot.bytes, {0}},
+      {"garbage", garbage, {}},           {"empty", QByteArray(), {}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -159,7 +160,14 @@ TEST(SimReplay, DamagedFilesReplayWhatCameBefore) {
     std::set<int> got(seen.begin(), seen.end());
     if (k.replayed.empty()) {
       EXPECT_EQ(got, std::set<int>{-1});
-      EXPECT_TRUE(sim.errors().contains(QStringLiteral("data file not usable")));
+      // An empty recording is how a demo package asks for generated data:
+      // nothing to warn about.
+      const QString errors = sim.errors();
+      if (k.bytes.isEmpty()) {
+        EXPECT_EQ(errors, QString());
+      } else {
+        EXPECT_TRUE(errors.contains(QStringLiteral("WARNING data file not usable")));
+      }
     } else {
       EXPECT_EQ(got, k.replayed);
     }

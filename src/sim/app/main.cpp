@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,12 +57,14 @@ int main(int argc, char** argv) {
   options.server.password = sim::SimulatorPassword();
   // Replay of a recording: the instruments take the recorded identity and
   // serve the recorded data; an unusable file leaves them generating data.
+  // An empty recording (a demo package's usual one) asks for generated data
+  // and is no problem.
   if (!options.dataFile.isEmpty()) {
     QStringList problems;
     std::shared_ptr<const sim::Recording> recording = sim::Recording::Load(options.dataFile, &problems);
     if (recording) sim::ApplyRecordedIdentity(*recording, options.server.instruments, &problems);
     for (const QString& p : problems) std::fprintf(stderr, "WARNING replay: %s\n", p.toLocal8Bit().constData());
-    if (!recording)
+    if (!recording && !problems.isEmpty())
       std::fprintf(stderr, "WARNING data file not usable, generating data: %s\n",
                    options.dataFile.toLocal8Bit().constData());
     std::fflush(stderr);
