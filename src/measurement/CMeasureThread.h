@@ -149,6 +149,9 @@ class CMeasureThread : public MeasureThreadControl {
   std::vector<EquipmentEntry> entries_;
   std::array<float, kEquipments> lastVoltageRange_{};
   std::array<float, kEquipments> lastCurrentRange_{};
+  // Late updates still expected after the last range change (the
+  // instrument re-ranges): they are logged at Information.
+  int lateExpected_ = 0;
   // Numeric items whose value 0 means "no data" (the first two special
   // functions), and those where 0 or all ones does (the third).
   std::array<std::vector<int>, kEquipments> zeroNoData_;

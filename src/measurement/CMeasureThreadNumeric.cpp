@@ -274,6 +274,7 @@ void CMeasureThread::noteRangeChanges(std::int32_t voltageRangePos, std::int32_t
     if (last != 0.0f && last != v) {
       CConfigData* config = Config();
       frame.WarningMaskCount = config ? config->Settings.MeasureWarningMessageMask : 0;
+      lateExpected_ = frame.WarningMaskCount.load();
       log(QStringLiteral("getPrimeData"),
           QString::asprintf("### Measure %s Range[%lf -> %lf]", what, double(last), double(v)), QString(), LogDebug);
     }

@@ -152,6 +152,7 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
   fw::DWORD previousUpdate = loopStart;
   fw::DWORD warningClear = loopStart;
   bool firstUpdate = true;
+  lateExpected_ = 0;
 
   for (;;) {
     if (stop_ || reconnectPending_) break;
@@ -186,7 +187,12 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
       if (previousUpdate != 0 && now - previousUpdate >= updateInterval_ + static_cast<unsigned>(warningRange)) {
         if (!eq->IsUpdateRateAuto() && !allSync) {
           frame.MeasureWarningFlag = true;
-          log(QStringLiteral("Run"), QStringLiteral("MeasureWarning"), QString(), LogWarning);
+          // The updates right after a range change run long as a matter of
+          // course (the warning box passes them too): no warning in the log.
+          const bool expected = lateExpected_ > 0;
+          if (expected) --lateExpected_;
+          log(QStringLiteral("Run"), QStringLiteral("MeasureWarning"), QString(),
+              expected ? LogInformation : LogWarning);
         }
       } else if (now - warningClear >= 1000) {
         frame.MeasureWarningFlag = false;

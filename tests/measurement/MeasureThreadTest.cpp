@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <chrono>
 
@@ -108,9 +109,9 @@ TEST_F(MeasureThreadTest, EachInstrumentIsSetUpAndReadWithItsOwnRequest) {
   Measure(0).StopMeasure(2);
   EXPECT_FALSE(ThreadObjectAlive());
 
-  const QStringList setup = {"SetHold 0", "SetNumericFormat 1", "SetNumericByteOrder", "SetStatusClear",
-                             "QueryStatusError", "QuerStatusEESR", "SetWaveFormat 1", "SetWaveByteOrder",
-                             "SetWaveStartEndPoint"};
+  const QStringList setup = {"SetHold 0",       "SetNumericFormat 1", "SetNumericByteOrder",
+                             "SetStatusClear",  "QueryStatusError",   "QuerStatusEESR",
+                             "SetWaveFormat 1", "SetWaveByteOrder",   "SetWaveStartEndPoint"};
   QStringList eq1, eq2, reads1, reads2;
   for (const QString& line : a->Log()) {
     QString command = line.section(QLatin1Char(' '), 1);
@@ -124,8 +125,10 @@ TEST_F(MeasureThreadTest, EachInstrumentIsSetUpAndReadWithItsOwnRequest) {
   EXPECT_EQ(eq2, setup);
   ASSERT_EQ(reads1.size(), 3);
   ASSERT_EQ(reads2.size(), 3);
-  EXPECT_EQ(reads1[0], QStringLiteral("QueryNumPrime count=%1 mask=0x%2 k=0").arg(ra.itemCount).arg(ra.requestMask, 0, 16));
-  EXPECT_EQ(reads2[0], QStringLiteral("QueryNumPrime count=%1 mask=0x%2 k=1").arg(rb.itemCount).arg(rb.requestMask, 0, 16));
+  EXPECT_EQ(reads1[0],
+            QStringLiteral("QueryNumPrime count=%1 mask=0x%2 k=0").arg(ra.itemCount).arg(ra.requestMask, 0, 16));
+  EXPECT_EQ(reads2[0],
+            QStringLiteral("QueryNumPrime count=%1 mask=0x%2 k=1").arg(rb.itemCount).arg(rb.requestMask, 0, 16));
 
   // Three snapshots per controller in update order, with the reports.
   std::vector<int> numbers;
@@ -325,4 +328,43 @@ TEST_F(MeasureThreadTest, APrimeReadLatchesTheViewItemsAndTheElementStates) {
   EXPECT_EQ(frame.ElementIntegrateStates[0].load(), 2);
   EXPECT_EQ(frame.ElementIntegrateStates[2].load(), 4);
   EXPECT_EQ(frame.ElementIntegrateStates[3].load(), 0) << "beyond the element count";
+}
+
+// A late update is a warning in the log, except right after a range change,
+// when the instrument's next updates run long as a matter of course.
+TEST_F(MeasureThreadTest, ALateUpdateIsAWarningUnlessItFollowsARangeChange) {
+  config->Settings.MeasureWarningRange = 100;
+  config->Settings.MeasureWarningMessageMask = 1;
+  ThreadFake* a = AddFake(0, modelkind::QX7300);
+  a->QueueUpdates(2);
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  const std::int32_t rangePos = Measure(0).GetDataLayout().VoltageRangePos[0];
+  ASSERT_GE(rangePos, 0);
+  // At least the interval and the warning range between two updates.
+  const auto late = [&](int numeric) {
+    QElapsedTimer t;
+    t.start();
+    testwait::Until([&] { return t.elapsed() > 450; }, std::chrono::seconds(5));
+    a->QueueUpdates(1);
+    ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= numeric; }));
+  };
+  const auto levels = [] {
+    QStringList out;
+    for (const QString& line : testlog::Text().split(QStringLiteral("\r\n")))
+      if (line.contains(QStringLiteral("\tMeasureWarning\t")))
+        out << line.section(QLatin1Char('\t'), 2, 2).remove(QLatin1Char(' '));
+    return out;
+  };
+  late(3);
+  EXPECT_EQ(levels(), QStringList({"(Warning)"}));
+  // The range word changes in the next block (the thread waits for an update now).
+  a->SetWord(static_cast<std::size_t>(rangePos) + 2, std::bit_cast<std::uint32_t>(2.0f));
+  a->QueueUpdates(1);
+  ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 4; }));
+  late(5);
+  late(6);
+  Measure(0).StopMeasure(2);
+  EXPECT_EQ(levels(), QStringList({"(Warning)", "(Information)", "(Warning)"}));
+  EXPECT_TRUE(MeasureFrame::Get().MeasureWarningFlag.load());
 }
