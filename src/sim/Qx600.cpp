@@ -44,18 +44,18 @@ qx7300::Tokens SignalsAnd(QList<QByteArray> more) {
 
 // Each range group in range order; the crest factor 6 rows stand at the
 // same positions as those of crest factor 3.
-const QList<QByteArray> kVoltage3 = List({"15.0E+00", "30.0E+00", "60.0E+00", "100.0E+00", "150.0E+00", "300.0E+00",
-                                          "600.0E+00", "1.0E+03"});
-const QList<QByteArray> kVoltage6 = List({"7.5E+00", "15.0E+00", "30.0E+00", "50.0E+00", "75.0E+00", "150.0E+00",
-                                          "300.0E+00", "500.0E+00"});
-const QList<QByteArray> kDirect3 = List({"500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00",
-                                         "40.0E+00"});
-const QList<QByteArray> kDirect6 = List({"250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00",
-                                         "20.0E+00"});
-const QList<QByteArray> kSensor3 = List({"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00",
-                                         "5.0E+00", "10.0E+00"});
-const QList<QByteArray> kSensor6 = List({"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00",
-                                         "2.5E+00", "5.0E+00"});
+const QList<QByteArray> kVoltage3 =
+    List({"15.0E+00", "30.0E+00", "60.0E+00", "100.0E+00", "150.0E+00", "300.0E+00", "600.0E+00", "1.0E+03"});
+const QList<QByteArray> kVoltage6 =
+    List({"7.5E+00", "15.0E+00", "30.0E+00", "50.0E+00", "75.0E+00", "150.0E+00", "300.0E+00", "500.0E+00"});
+const QList<QByteArray> kDirect3 =
+    List({"500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00", "40.0E+00"});
+const QList<QByteArray> kDirect6 =
+    List({"250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00", "20.0E+00"});
+const QList<QByteArray> kSensor3 =
+    List({"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00"});
+const QList<QByteArray> kSensor6 =
+    List({"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00"});
 
 using Ranges = Qx600Ranges;
 
@@ -136,8 +136,7 @@ void InstallRanges(Model& m, const std::shared_ptr<Ranges>& r) {
 QList<QByteArray> WiringTable(int elements) {
   switch (elements) {
     case 2: return List({"P1W2,P1W2", "P1W3", "P3W3"});
-    case 3:
-      return List({"P1W2,P1W2,P1W2", "P1W2,P1W3", "P1W2,P3W3", "P1W3,P1W2", "P3W3,P1W2", "P3W4", "V3A3"});
+    case 3: return List({"P1W2,P1W2,P1W2", "P1W2,P1W3", "P1W2,P3W3", "P1W3,P1W2", "P3W3,P1W2", "P3W4", "V3A3"});
     default: return List({"P1W2"});
   }
 }
@@ -170,12 +169,7 @@ void InstallInput(Model& m) {
     *reply = text;
     return true;
   };
-  wiring.after = [](Model& mm, int, const QByteArray&, const QByteArray& reply) {
-    mm.units.clear();
-    for (const QByteArray& p : reply.split(','))
-      for (int k = 0; k < 5; ++k)
-        if (p == qx7300::kWiringKinds[k].token) mm.units.append(k);
-  };
+  wiring.after = [](Model& mm, int, const QByteArray&, const QByteArray& reply) { mm.setWiring(reply); };
   wiring.live = [](const Model& mm, const QByteArray&) { return mm.wiringText(); };
   qx7300::Register(m, wiring);
 
@@ -210,8 +204,8 @@ void InstallInput(Model& m) {
 
 const QList<QByteArray> kRates = List({"100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00"});
 constexpr int kRateMs[] = {100, 200, 500, 1000, 2000, 5000};
-const QList<QByteArray> kWaveTdivs = List({"1.0E-03", "2.0E-03", "5.0E-03", "10.0E-03", "20.0E-03", "50.0E-03",
-                                           "100.0E-03", "200.0E-03", "500.0E-03"});
+const QList<QByteArray> kWaveTdivs =
+    List({"1.0E-03", "2.0E-03", "5.0E-03", "10.0E-03", "20.0E-03", "50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03"});
 
 // A new update rate leaves the wave time base at most a tenth of it.
 void ClampWaveTdiv(Model& m, const QByteArray& rate) {
@@ -249,7 +243,9 @@ void InstallRate(Model& m) {
 void InstallDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:MODE", "NUM", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = List({"NUM", "WAVE", "TREN"});
-                     if (mm.option("G5")) t << "BAR" << "VECT";
+                     if (mm.option("G5"))
+                       t << "BAR"
+                         << "VECT";
                      return t;
                    })));
   qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", Tokens({"SING", "DUAL", "TRI"}), kG5);
@@ -260,7 +256,9 @@ void InstallDisplay(Model& m) {
   // with G5.
   qx7300::AddPlain(m, "DISP:NUM:NORM:FORM", "VAL4", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = List({"VAL4", "VAL8", "VAL16", "MATR", "ALL"});
-                     if (mm.option("G5")) t << "SING" << "DUAL";
+                     if (mm.option("G5"))
+                       t << "SING"
+                         << "DUAL";
                      return t;
                    })));
   qx7300::AddIndexed(m, "DISP:NUM:NORM:MATR:ITEM#", 4, Fixed(81), "URMS,1", qx7300::ItemValue());
@@ -300,10 +298,10 @@ void InstallDisplay(Model& m) {
                    qx7300::TimeValue({3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400}));
   qx7300::AddIndexed(m, "DISP:TREN:ITEM#:FUNC", 2, Fixed(8), "URMS,1", qx7300::ItemValue());
   qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:MODE", 2, Fixed(8), "AUTO", Tokens({"AUTO", "MAN"}));
-  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, Fixed(8), "1.0000E+00,-1.0000E+00",
-                     qx7300::RealList(2, "%.4E"));
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, Fixed(8), "1.0000E+00,-1.0000E+00", qx7300::RealList(2, "%.4E"));
   qx7300::AddIndexed(m, "DISP:TREN:T#", 2, Fixed(8), "1", qx7300::BoolValue());
-  qx7300::RegisterHandlers(m.instrument, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
+  qx7300::RegisterHandlers(
+      m.instrument, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
 
   // Vector (G5).
   qx7300::AddPlain(m, "DISP:VECT:NUM", "1", qx7300::BoolValue(), kG5);
@@ -457,6 +455,15 @@ void InstallIntegrationMachine(Model& model) {
   qx7300::AddPlain(model, "INTEG:QMOD", "RMS", Tokens({"RMS", "MEAN", "DC", "RMEAN", "AC"}));
 }
 
+// The wiring QXSim starts with (not the instrument's reset, which "*RST"
+// gives: every element on its own): the instrument's elements as one unit,
+// three-phase four-wire on three, single-phase three-wire on two, so the
+// vector pane has a unit to draw from the first connection on.
+void SetStartWiring(Model& m) {
+  if (m.elements() == 3) m.setWiring("P3W4");
+  if (m.elements() == 2) m.setWiring("P1W3");
+}
+
 }  // namespace
 
 void InstallQx600(Instrument& instrument) {
@@ -465,6 +472,7 @@ void InstallQx600(Instrument& instrument) {
   instrument.addResetHook([model] { model->reset(); });
   InstallRanges(*model, ranges);
   InstallInput(*model);
+  SetStartWiring(*model);
   InstallIntegrationMachine(*model);
   InstallRate(*model);  // after the integration machine: the QX600's six rates
   InstallDisplay(*model);

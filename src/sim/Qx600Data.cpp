@@ -34,7 +34,7 @@ constexpr qint64 kElementBit = 0x1;  // to 0x4, elements 1 to 3
 constexpr qint64 kSigmaBit = 0x8;
 constexpr qint64 kItemsBit = 0x10;
 constexpr qint64 kHarmonicBit = 0x100;  // to 0x400, elements 1 to 3
-constexpr qint64 kExtraBit = 0x800;
+constexpr qint64 kPllBit = 0x800;
 constexpr qint64 kStatusBit = 0x1000;
 constexpr qint64 kListBit = 0x2000;
 
@@ -183,8 +183,8 @@ struct Data {
     if (g5) {
       for (int e = 1; e <= kElements; ++e)
         if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, QByteArray::number(e));
-      // The extra word carries the integration code, an integer.
-      if (mask & kExtraBit) w.push_back(quint32(qint32(integration)));
+      // The harmonic groups' extra word: the PLL frequency.
+      if (mask & kPllBit) w.push_back(FloatWord(s.item("FPLL", {}, {})));
     }
     if (mask & kStatusBit) {
       for (int e = 1; e <= kElements; ++e) values(kVectorFunctions, QByteArray::number(e), "1");

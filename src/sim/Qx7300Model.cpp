@@ -14,10 +14,10 @@ namespace sim::qx7300 {
 namespace {
 
 // Range groups as the instrument writes the ranges, per crest factor.
-const RangeGroup kVoltage3 = {"1.5E+00",   "3.0E+00",   "6.0E+00",   "10.0E+00",  "15.0E+00",  "30.0E+00",
-                              "60.0E+00",  "100.0E+00", "150.0E+00", "300.0E+00", "600.0E+00", "1.0000E+03"};
-const RangeGroup kVoltage6 = {"750.0E-03",  "1.50E+00",   "3.00E+00",   "5.00E+00",   "7.50E+00",   "15.00E+00",
-                              "30.00E+00",  "50.00E+00",  "75.00E+00",  "150.00E+00", "300.00E+00", "500.00E+00"};
+const RangeGroup kVoltage3 = {"1.5E+00",  "3.0E+00",   "6.0E+00",   "10.0E+00",  "15.0E+00",  "30.0E+00",
+                              "60.0E+00", "100.0E+00", "150.0E+00", "300.0E+00", "600.0E+00", "1.0000E+03"};
+const RangeGroup kVoltage6 = {"750.0E-03", "1.50E+00",  "3.00E+00",  "5.00E+00",   "7.50E+00",   "15.00E+00",
+                              "30.00E+00", "50.00E+00", "75.00E+00", "150.00E+00", "300.00E+00", "500.00E+00"};
 const RangeGroup kDirect50A3 = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00", "50.0E+00"};
 const RangeGroup kDirect50A6 = {"500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00", "25.0E+00"};
 const RangeGroup kDirect5A3 = {"10.0E-03",  "20.0E-03", "50.0E-03", "100.0E-03", "200.0E-03",
@@ -101,12 +101,9 @@ void Model::setValue(const QByteArray& name, int index, const QByteArray& reply)
 const RangeGroup& Model::rangeGroup(RangeKind kind, int element) const {
   const bool six = crest6();
   switch (kind) {
-    case RangeKind::Voltage:
-      return six ? kVoltage6 : kVoltage3;
-    case RangeKind::Sensor:
-      return six ? kSensor6 : kSensor3;
-    case RangeKind::Direct:
-      break;
+    case RangeKind::Voltage: return six ? kVoltage6 : kVoltage3;
+    case RangeKind::Sensor: return six ? kSensor6 : kSensor3;
+    case RangeKind::Direct: break;
   }
   // The 5 A module has ranges of its own; every other module those of 50 A.
   if (moduleCode(element) == 5) return six ? kDirect5A6 : kDirect5A3;
@@ -117,6 +114,13 @@ QByteArray Model::wiringText() const {
   QList<QByteArray> tokens;
   for (int code : units) tokens.append(kWiringKinds[code].token);
   return tokens.join(',');
+}
+
+void Model::setWiring(const QByteArray& text) {
+  units.clear();
+  for (const QByteArray& p : text.split(','))
+    for (int k = 0; k < 5; ++k)
+      if (p == kWiringKinds[k].token) units.append(k);
 }
 
 QList<int> Model::unitOf(int element) const {
@@ -331,8 +335,9 @@ Parse ItemValue() {
       if (cmd.argIsString[i]) return false;
       f.append(cmd.args[i].trimmed().toUpper());
     }
+    // No item: whatever element or order follows (the range items travel
+    // as "NONE,<element>"), the instrument keeps "NONE".
     if (f[0] == "NONE") {
-      if (f.size() != 1) return false;
       *reply = "NONE";
       return true;
     }

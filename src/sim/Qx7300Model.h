@@ -101,6 +101,8 @@ class Model {
   // Wiring: the kind code of each unit, in element order.
   QList<int> units;
   QByteArray wiringText() const;
+  // The units of a wiring text ("P3W4,P1W2"), taken as it stands.
+  void setWiring(const QByteArray& text);
   // The elements (1-based) of the unit that holds element.
   QList<int> unitOf(int element) const;
   // Elements a per-element range, terminal or synchronization set reaches:

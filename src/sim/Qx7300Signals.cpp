@@ -283,7 +283,9 @@ bool Signals::overRangeOf(const QByteArray& f, bool uOver, bool iOver) const {
                                         "PHDF", "PTHD", "PHI_U1I1", "PHI_U2I2", "PHI_U3I3", "DP1", "DP2", "DP3", "DPS"};
   if (voltage.contains(f)) return uOver;
   if (current.contains(f)) return iOver;
-  return both.contains(f);
+  // (Every other angle of the unit, such as "PHI_U1I2", is a voltage's
+  // against a current.)
+  return both.contains(f) || isUnitAngle(f);
 }
 
 double Signals::angle(double degrees) const {
@@ -500,6 +502,9 @@ double Signals::unitValue(const QByteArray& f, const Members& members) const {
   if (is(f, "PHI_U1I1")) return angle(a->uDeg - a->iDeg);
   if (is(f, "PHI_U2I2")) return b ? angle(b->uDeg - b->iDeg) : kNone;
   if (is(f, "PHI_U3I3")) return c ? angle(c->uDeg - c->iDeg) : kNone;
+  // The QX8500 and QX600 name the unit's other currents from U1.
+  if (is(f, "PHI_U1I2")) return b ? angle(a->uDeg - b->iDeg) : kNone;
+  if (is(f, "PHI_U1I3")) return c ? angle(a->uDeg - c->iDeg) : kNone;
   // Delta computation: the voltages between the elements' phases, the sum
   // of the currents and the elements' powers.
   const auto between = [](const Element* x, const Element* y) {

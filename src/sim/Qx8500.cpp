@@ -39,14 +39,14 @@ const QList<QByteArray> kVoltage6 = {"7.5E+00",  "15.0E+00",  "30.0E+00",  "50.0
                                      "75.0E+00", "150.0E+00", "300.0E+00", "500.0E+00"};
 const QList<QByteArray> kDirect3 = {"500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00", "30.0E+00"};
 const QList<QByteArray> kDirect6 = {"250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00", "15.0E+00"};
-const QList<QByteArray> kLow3 = {"5.0E-03",   "10.0E-03",  "20.0E-03",  "50.0E-03", "100.0E-03",
-                                 "200.0E-03", "500.0E-03", "1.0E+00",   "2.0E+00"};
-const QList<QByteArray> kLow6 = {"2.5E-03",  "5.0E-03",   "10.0E-03",  "25.0E-03", "50.0E-03",
+const QList<QByteArray> kLow3 = {"5.0E-03",   "10.0E-03",  "20.0E-03", "50.0E-03", "100.0E-03",
+                                 "200.0E-03", "500.0E-03", "1.0E+00",  "2.0E+00"};
+const QList<QByteArray> kLow6 = {"2.5E-03",   "5.0E-03",   "10.0E-03",  "25.0E-03", "50.0E-03",
                                  "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00"};
 const QList<QByteArray> kSensor3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03",
                                     "1.0E+00",  "2.0E+00",   "5.0E+00",   "10.0E+00"};
-const QList<QByteArray> kSensor6 = {"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03",
-                                    "500.0E-03", "1.0E+00", "2.5E+00",   "5.0E+00"};
+const QList<QByteArray> kSensor6 = {"25.0E-03",  "50.0E-03", "100.0E-03", "250.0E-03",
+                                    "500.0E-03", "1.0E+00",  "2.5E+00",   "5.0E+00"};
 
 const QList<QByteArray>& voltageRanges(const Model& m) { return m.crest6() ? kVoltage6 : kVoltage3; }
 bool sensorTerminal(const Model& m, int e) { return m.value("INP:CURR:TERM:ELEM#", e, "DIR") == "SENS"; }
@@ -139,27 +139,52 @@ void wiringTexts(int left, const QByteArray& text, QList<QByteArray>* out) {
   }
 }
 
+// Whether a wiring text is one the instrument takes: in the element count's
+// table, each unit over elements of one module.
+bool wiringTaken(const Model& m, const QByteArray& text) {
+  QList<QByteArray> table;
+  wiringTexts(m.elements(), {}, &table);
+  if (!table.contains(text)) return false;
+  int element = 1;
+  for (const QByteArray& p : text.split(',')) {
+    int count = 1;
+    for (const qx7300::WiringKind& k : qx7300::kWiringKinds)
+      if (p == k.token) count = k.elements;
+    for (int k = 1; k < count; ++k)
+      if (m.moduleCode(element + k) != m.moduleCode(element)) return false;
+    element += count;
+  }
+  return true;
+}
+
 Parse wiringValue() {
   return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     QList<QByteArray> parts;
     for (const QByteArray& a : cmd.args) parts.append(a.trimmed().toUpper());
     const QByteArray text = parts.join(',');
-    QList<QByteArray> table;
-    wiringTexts(m.elements(), {}, &table);
-    if (!table.contains(text)) return false;
-    // A unit spans elements of one module only.
-    int element = 1;
-    for (const QByteArray& p : parts) {
-      int count = 1;
-      for (const qx7300::WiringKind& k : qx7300::kWiringKinds)
-        if (p == k.token) count = k.elements;
-      for (int k = 1; k < count; ++k)
-        if (m.moduleCode(element + k) != m.moduleCode(element)) return false;
-      element += count;
-    }
+    if (!wiringTaken(m, text)) return false;
     *reply = text;
     return true;
   };
+}
+
+// The wiring QXSim starts with (not the instrument's reset, which "*RST"
+// gives: every element on its own): a three-phase unit from element 1 where
+// the elements and their modules allow it, else the first two-element units
+// they allow, so the vector pane has a unit to draw from the first
+// connection on.
+void setStartWiring(Model& m) {
+  static const QList<QByteArray> kStarts[] = {
+      {},
+      {},
+      {"P1W3"},
+      {"P3W4", "P1W3,P1W2", "P1W2,P1W3"},
+      {"P3W4,P1W2", "P1W2,P3W4", "P1W3,P1W3", "P1W3,P1W2,P1W2", "P1W2,P1W3,P1W2", "P1W2,P1W2,P1W3"},
+  };
+  const int n = m.elements();
+  if (n < 0 || n > 4) return;
+  for (const QByteArray& text : kStarts[n])
+    if (wiringTaken(m, text)) return m.setWiring(text);
 }
 
 void installInput(Model& m) {
@@ -181,12 +206,7 @@ void installInput(Model& m) {
   wiring.fallback = "P1W2";
   wiring.parse = wiringValue();
   wiring.gate = [](const Model& mm) { return mm.elements() > 1; };
-  wiring.after = [](Model& mm, int, const QByteArray&, const QByteArray& reply) {
-    mm.units.clear();
-    for (const QByteArray& p : reply.split(','))
-      for (int k = 0; k < 5; ++k)
-        if (p == qx7300::kWiringKinds[k].token) mm.units.append(k);
-  };
+  wiring.after = [](Model& mm, int, const QByteArray&, const QByteArray& reply) { mm.setWiring(reply); };
   wiring.live = [](const Model& mm, const QByteArray&) { return mm.wiringText(); };
   qx7300::Register(m, wiring);
 
@@ -204,10 +224,10 @@ void installInput(Model& m) {
   perElement("INP:SCAL:CT:ELEM#", "1.0000E+00", qx7300::RealValue("%.4E", 0.0001, 99999.9999));
   perElement("INP:SCAL:SFAC:ELEM#", "1.0000E+00", qx7300::RealValue("%.4E", 0.0001, 99999.9999));
   perElement("INP:CURR:SRAT:ELEM#", "1.0000E+00", qx7300::RealValue("%.4E", 0.0001, 99999.9999));
-  perElement("INP:SYNC:ELEM#", "I1",
-             qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+  perElement("INP:SYNC:ELEM#", "I1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                QList<QByteArray> t = qx7300::ElementSignals(mm.elements());
-               t << "EXT" << "NONE";
+               t << "EXT"
+                 << "NONE";
                return t;
              })),
              true);
@@ -290,11 +310,21 @@ void installDisplay(Model& m) {
   const Parse split = tokens({"SING", "DUAL", "TRI", "QUAD"});
 
   // Display mode: the rows the options offer.
-  qx7300::AddPlain(m, "DISP:MODE", "NUM",
-                   qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+  qx7300::AddPlain(m, "DISP:MODE", "NUM", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = {"NUM", "WAVE", "TREN", "NWAV", "NTR", "WTR"};
-                     if (kHarmonics(mm)) t << "BAR" << "VECT" << "NBAR" << "WBAR" << "BTR";
-                     if (mm.option("G6")) t << "MATH" << "NMAT" << "FFT" << "NFFT" << "WFFT" << "IECH";
+                     if (kHarmonics(mm))
+                       t << "BAR"
+                         << "VECT"
+                         << "NBAR"
+                         << "WBAR"
+                         << "BTR";
+                     if (mm.option("G6"))
+                       t << "MATH"
+                         << "NMAT"
+                         << "FFT"
+                         << "NFFT"
+                         << "WFFT"
+                         << "IECH";
                      if (hasCC(mm)) t << "CBC";
                      if (mm.option("FL")) t << "FLIC";
                      return t;
@@ -313,7 +343,7 @@ void installDisplay(Model& m) {
   // FFT (G6).
   qx7300::AddIndexed(m, "DISP:FFT:FFT#:LAB", 2, two, "\"\"", qx7300::TextValue(8), kG6);
   qx7300::AddIndexed(m, "DISP:FFT:FFT#:OBJ", 2, two, "U1",
-                     tokens({"U1", "I1", "P1", "Q1", "U2", "I2", "P2", "Q2", "U3", "I3", "P3",
+                     tokens({"U1", "I1", "P1", "Q1", "U2", "I2", "P2", "Q2", "U3", "I3",  "P3",
                              "Q3", "U4", "I4", "P4", "Q4", "PA", "QA", "PB", "QB", "SPE", "TORQ"}),
                      kG6);
   qx7300::AddIndexed(m, "DISP:FFT:FFT#:STAT", 2, two, "0", qx7300::BoolValue(), kG6);
@@ -336,7 +366,9 @@ void installDisplay(Model& m) {
   // Numeric display; the single and dual formats with G5 or G6.
   qx7300::AddPlain(m, "DISP:NUM:NORM:FORM", "VAL4", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = {"VAL4", "VAL8", "VAL16", "ALL"};
-                     if (kHarmonics(mm)) t << "SING" << "DUAL";
+                     if (kHarmonics(mm))
+                       t << "SING"
+                         << "DUAL";
                      return t;
                    })));
   installNumericDisplay(m);
@@ -348,8 +380,7 @@ void installDisplay(Model& m) {
                    qx7300::TimeValue({3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400}));
   qx7300::AddIndexed(m, "DISP:TREN:ITEM#:FUNC", 2, count(16), "NONE", qx7300::ItemValue());
   qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:MODE", 2, count(16), "AUTO", tokens({"AUTO", "MAN"}));
-  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, count(16), "0.0000E+00,0.0000E+00",
-                     qx7300::RealList(2, "%.4E"));
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, count(16), "0.0000E+00,0.0000E+00", qx7300::RealList(2, "%.4E"));
   qx7300::AddIndexed(m, "DISP:TREN:T#", 2, count(16), "0", qx7300::BoolValue());
 
   // Vector (G5 or G6).
@@ -437,10 +468,10 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "HARM:IEC:UGR", "OFF", nullptr, kG6);
   qx7300::AddPlain(m, "HARM:IEC:IGR", "OFF", nullptr, kG6);
   qx7300::AddPlain(m, "HARM:ORD", "1,100", qx7300::IntList(2, 0, 100), kHarmonics);
-  qx7300::AddPlain(m, "HARM:PLLS", "U1",
-                   qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
+  qx7300::AddPlain(m, "HARM:PLLS", "U1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = qx7300::ElementSignals(mm.elements());
-                     t << "EXT" << "SAMP";
+                     t << "EXT"
+                       << "SAMP";
                      return t;
                    })),
                    kHarmonics);
@@ -451,7 +482,7 @@ void installGroups(Model& m) {
 
   // Cursors: the bar's with G5 or G6, the FFT's with G6.
   const qx7300::Count two = [](const Model&) { return 2; };
-  const QList<QByteArray> traces = {"U1", "I1", "U2",  "I2",   "U3",    "I3",    "U4",
+  const QList<QByteArray> traces = {"U1", "I1",  "U2",   "I2",    "U3",    "I3",   "U4",
                                     "I4", "SPE", "TORQ", "MATH1", "MATH2", "FFT1", "FFT2"};
   const Parse position = qx7300::RealValue("%.4E");
   qx7300::AddPlain(m, "CURS:WAVE:STAT", "0", qx7300::BoolValue());
@@ -482,12 +513,13 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "MOT:SPE:SCAL", "1.0000E+00", ratio, motor);
   qx7300::AddPlain(m, "MOT:SPE:TYPE", "ANAL", qx7300::TokenValue(QList<QByteArray>{"ANAL", "PULS"}), motor);
   qx7300::AddPlain(m, "MOT:SPE:UNIT", "\"rpm\"", qx7300::TextValue(8), motor);
-  qx7300::AddPlain(m, "MOT:SSP", "I1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
-                     return qx7300::ElementSignals(mm.elements());
-                   })), motor);
+  qx7300::AddPlain(
+      m, "MOT:SSP", "I1",
+      qx7300::TokenValue(qx7300::Tokens([](const Model& mm) { return qx7300::ElementSignals(mm.elements()); })), motor);
   qx7300::AddPlain(m, "MOT:SYNC", "NONE", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      return qx7300::ElementSignals(mm.elements()) + QList<QByteArray>{"EXT", "NONE"};
-                   })), motor);
+                   })),
+                   motor);
   qx7300::AddPlain(m, "MOT:TORQ:AUTO", "0", qx7300::BoolValue(), motor);
   qx7300::AddPlain(m, "MOT:TORQ:PRAN", "1.0000E+00,0.0000E+00", qx7300::RealList(2, "%.4E"), motor);
   qx7300::AddPlain(m, "MOT:TORQ:RANG", "1.0E+00", qx7300::NumberToken(motorRanges), motor);
@@ -508,7 +540,8 @@ void installGroups(Model& m) {
   const QList<QByteArray> lineFilters = {"OFF", "500.0E+00", "5.5E+03", "50.0E+03"};
   qx7300::AddPlain(m, "CBC:COUN", "100", qx7300::IntValue(10, 3000), cc);
   qx7300::AddPlain(m, "CBC:DISP:CURS", "1", qx7300::IntValue(1, 3000), cc);
-  qx7300::AddIndexed(m, "CBC:DISP:ITEM#", 2, [](const Model&) { return 5; }, "U,1", qx7300::ItemValue(), cc);
+  qx7300::AddIndexed(
+      m, "CBC:DISP:ITEM#", 2, [](const Model&) { return 5; }, "U,1", qx7300::ItemValue(), cc);
   qx7300::AddPlain(m, "CBC:DISP:PAGE", "1", qx7300::IntValue(1, 300), cc);
   qx7300::AddPlain(m, "CBC:SYNC:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
   qx7300::AddPlain(m, "CBC:SYNC:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT"})), cc);
@@ -524,11 +557,12 @@ void installGroups(Model& m) {
   // Numeric data output: 255 normal items; the harmonic list with G5 or G6.
   qx7300::AddPlain(m, "NUM:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
   qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", qx7300::AllOrCount(255));
-  qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
+  qx7300::AddIndexed(
+      m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
   qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kHarmonics);
   qx7300::AddPlain(m, "NUM:LIST:ORD", "100", qx7300::IntValue(1, 100), kHarmonics);
-  qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(),
-                     kHarmonics);
+  qx7300::AddIndexed(
+      m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(), kHarmonics);
 
   // Waveform data output: the sampling rate and length are read only.
   qx7300::AddPlain(m, "WAV:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
@@ -558,7 +592,8 @@ QList<QByteArray> powers(const Model& m) {
 QList<QByteArray> etaTokens(const Model& m) {
   QList<QByteArray> t = QList<QByteArray>{"OFF"} + powers(m);
   if (hasMotor(m)) t << "PM";
-  return t << "UDEF1" << "UDEF2";
+  return t << "UDEF1"
+           << "UDEF2";
 }
 // Three elements offer Pm here without the motor option.
 QList<QByteArray> udefTokens(const Model& m) {
@@ -623,20 +658,21 @@ void installMeasure(Model& m) {
                    [delta](const Model& mm) { return delta(mm) && mm.elements() >= 2; });
   qx7300::AddPlain(m, "MEAS:DM:SIGMB", "OFF", qx7300::TokenValue(deltaModes),
                    [delta](const Model& mm) { return delta(mm) && mm.elements() == 4; });
-  qx7300::AddIndexed(m, "MEAS:EFF:ETA#", 2, [](const Model&) { return 4; }, "OFF", etaValue());
-  qx7300::AddIndexed(m, "MEAS:EFF:UDEF#", 2, [](const Model&) { return 2; }, "NONE,NONE,NONE,NONE", udefValue());
-  qx7300::AddIndexed(m, "MEAS:FREQ:ITEM#", 2, [](const Model&) { return 2; }, "U1",
-                     qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
-                       return qx7300::ElementSignals(mm.elements());
-                     })));
+  qx7300::AddIndexed(
+      m, "MEAS:EFF:ETA#", 2, [](const Model&) { return 4; }, "OFF", etaValue());
+  qx7300::AddIndexed(
+      m, "MEAS:EFF:UDEF#", 2, [](const Model&) { return 2; }, "NONE,NONE,NONE,NONE", udefValue());
+  qx7300::AddIndexed(
+      m, "MEAS:FREQ:ITEM#", 2, [](const Model&) { return 2; }, "U1",
+      qx7300::TokenValue(qx7300::Tokens([](const Model& mm) { return qx7300::ElementSignals(mm.elements()); })));
   const qx7300::Count functions = [](const Model&) { return 20; };
   qx7300::AddIndexed(m, "MEAS:FUNC#:EXPR", 1, functions, "\"\"", qx7300::TextValue(64));
   qx7300::AddIndexed(m, "MEAS:FUNC#:STAT", 1, functions, "0", qx7300::BoolValue());
   qx7300::AddIndexed(m, "MEAS:FUNC#:UNIT", 1, functions, "\"\"", qx7300::TextValue(8));
   qx7300::AddPlain(m, "MEAS:MHOL", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "MEAS:PC:IEC", "1976", qx7300::NumberToken({"1976", "1993"}));
-  qx7300::AddIndexed(m, "MEAS:PC:P#", 2, [](const Model&) { return 2; }, "0.0000E+00",
-                     qx7300::RealValue("%.4E"));
+  qx7300::AddIndexed(
+      m, "MEAS:PC:P#", 2, [](const Model&) { return 2; }, "0.0000E+00", qx7300::RealValue("%.4E"));
   qx7300::AddPlain(m, "MEAS:PHAS", "180", qx7300::NumberToken({"180", "360"}));
   qx7300::AddPlain(m, "MEAS:SAMP", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "CLKA", "CLKB", "CLKC"}));
   qx7300::AddPlain(m, "MEAS:SQF", "TYPE1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
@@ -695,6 +731,7 @@ void InstallQx8500(Instrument& instrument) {
   instrument.addResetHook([model] { model->reset(); });
   installRanges(*model, ranges);
   installInput(*model);
+  setStartWiring(*model);
   installDisplay(*model);
   installGroups(*model);
   installMeasure(*model);  // measure calculation

@@ -247,9 +247,10 @@ Parse Item() {
       if (cmd.argIsString[i]) return false;
       f.append(cmd.args[i].trimmed().toUpper());
     }
+    // No item: whatever element or order follows, the instrument keeps "NONE".
     if (f[0] == "NONE") {
       *reply = "NONE";
-      return f.size() == 1;
+      return true;
     }
     // A function token: letters, digits and "_", starting with a letter.
     if (f[0].isEmpty() || f[0][0] < 'A' || f[0][0] > 'Z') return false;

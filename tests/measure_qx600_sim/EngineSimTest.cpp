@@ -1,8 +1,9 @@
 // A QX603 with G5, DT and EX1 served by a strict QXSim, connected through
 // the program's registry and acquired by the measurement engine's thread:
 // the prime blocks as the engine lays them out decode to the values the
-// simulator serves, a range set and a started integration show in the
-// snapshots, and the vector views' value of the newest snapshot has its text.
+// simulator serves, a range set shows in the snapshots, the word after the
+// distortion groups is the PLL frequency (whatever the integration does),
+// and the vector views' value of the newest snapshot has its text.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -93,21 +94,23 @@ TEST_F(Qx600EngineRun, AQX603IsAcquiredWithItsValuesRangesIntegrationAndAShownTe
     const QByteArray range = Control(0).query(":INP:VOLT:RANG:ELEM" + QByteArray::number(e + 1) + '?');
     EXPECT_EQ(At(newest, layout[L::kVoltageRange + e] + 2), range.toFloat()) << e;
   }
-  // The integration code (0 RES, 2 STAR) follows the distortion groups.
-  EXPECT_EQ(IntAt(newest, layout[L::kHarmonicExtra]), 0) << "integration reset";
+  // The PLL frequency of the 50 Hz signal follows the distortion groups.
+  EXPECT_FLOAT_EQ(At(newest, layout[L::kHarmonicExtra]), 50.0f) << IntAt(newest, layout[L::kHarmonicExtra]);
 
   // Changed behind the program's back: the snapshots follow.
   Control(0).send(":INP:VOLT:RANG:ELEM2 150;:INTEG:STAR");
   ASSERT_TRUE(measureUntil([&](const std::vector<float>& v) {
-    return At(v, layout[L::kVoltageRange + 1] + 2) == 150.0f && IntAt(v, layout[L::kHarmonicExtra]) == 2;
-  })) << At(newest, layout[L::kVoltageRange + 1] + 2)
-      << " " << IntAt(newest, layout[L::kHarmonicExtra]);
+    return At(v, layout[L::kVoltageRange + 1] + 2) == 150.0f;
+  })) << At(newest, layout[L::kVoltageRange + 1] + 2);
   EXPECT_EQ(At(newest, layout[L::kVoltageRange + 1]), 0.0f) << "auto range off";
+  EXPECT_FLOAT_EQ(At(newest, layout[L::kHarmonicExtra]), 50.0f) << "a running integration";
 
-  // The vector views' U(k) of element 1 from the newest snapshot, and its text.
+  // The vector views' U(k) of element 1 from the newest snapshot, and its
+  // text (on element 1's range now: the set reached its wiring unit).
+  const float uRangeNow = Control(0).query(":INP:VOLT:RANG:ELEM1?").toFloat();
   QString text;
   const double uk = eq.GetDisplayValue(0, 0, 0, 0, &text, 0, -1);
-  EXPECT_NEAR(uk, uRange * 2 / 3, uRange * 0.015);
+  EXPECT_NEAR(uk, uRangeNow * 2 / 3, uRangeNow * 0.015);
   EXPECT_FALSE(text.trimmed().isEmpty());
   Measure(0).StopMeasure(2);
   Serve([] { return true; });

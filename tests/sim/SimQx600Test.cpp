@@ -31,21 +31,22 @@ TEST(SimQx600, SetsAnswerInTheInstrumentsReplyForms) {
   LoggedIn f("QX603", kFull);
   ASSERT_TRUE(f.started);
   EXPECT_EQ(f.client.query(":INP:MODU? 2"), "40");
-  expectExchanges(f.client, {
-      {":INP:VOLT:RANG:ELEM1 1000", ":INP:VOLT:RANG:ELEM1?", "1.0E+03"},
-      {":INP:CURR:TERM:ELEM2 SENS;:INP:CURR:RANG:ELEM2 EXT,2", ":INP:CURR:RANG:ELEM2?", "EXT,2.0E+00"},
-      {":INP:NULL ON", ":INP:NULL?", "1"},
-      {":INP:SCAL:PT:ELEM3 2.5", ":INP:SCAL:PT:ELEM3?", "2.5000E+00"},
-      {":INP:SYNC:ELEM1 ext", ":INP:SYNC:ELEM1?", "EXT"},
-      {":RATE 1", ":RATE?", "1.0E+00"},
-      {":HARM:ORD 1,40", ":HARM:ORD?", "1,40"},
-      {":MEAS:EFF:ETA1 P1,PA", ":MEAS:EFF:ETA1?", "P1,PA"},
-      {":MEAS:EFF:UDEF2 P1,P2,NONE,PA", ":MEAS:EFF:UDEF2?", "P1,P2,NONE,PA"},
-      {":MEAS:FUNC3:UNIT \"a\"\"b\"", ":MEAS:FUNC3:UNIT?", "\"a\"\"b\""},
-      {":DISP:TREN:TDIV 1,0,0", ":DISP:TREN:TDIV?", "1,0,0"},
-      {":NUM:NORM:ITEM4 URMS,1,TOT", ":NUM:NORM:ITEM4?", "URMS,1,TOT"},
-      {":INTEG:WPTY SOLD;:INTEG:QMOD AC", ":INTEG:WPTY?;:INTEG:QMOD?", "SOLD;AC"},
-  });
+  expectExchanges(f.client,
+                  {
+                      {":INP:VOLT:RANG:ELEM1 1000", ":INP:VOLT:RANG:ELEM1?", "1.0E+03"},
+                      {":INP:CURR:TERM:ELEM2 SENS;:INP:CURR:RANG:ELEM2 EXT,2", ":INP:CURR:RANG:ELEM2?", "EXT,2.0E+00"},
+                      {":INP:NULL ON", ":INP:NULL?", "1"},
+                      {":INP:SCAL:PT:ELEM3 2.5", ":INP:SCAL:PT:ELEM3?", "2.5000E+00"},
+                      {":INP:SYNC:ELEM1 ext", ":INP:SYNC:ELEM1?", "EXT"},
+                      {":RATE 1", ":RATE?", "1.0E+00"},
+                      {":HARM:ORD 1,40", ":HARM:ORD?", "1,40"},
+                      {":MEAS:EFF:ETA1 P1,PA", ":MEAS:EFF:ETA1?", "P1,PA"},
+                      {":MEAS:EFF:UDEF2 P1,P2,NONE,PA", ":MEAS:EFF:UDEF2?", "P1,P2,NONE,PA"},
+                      {":MEAS:FUNC3:UNIT \"a\"\"b\"", ":MEAS:FUNC3:UNIT?", "\"a\"\"b\""},
+                      {":DISP:TREN:TDIV 1,0,0", ":DISP:TREN:TDIV?", "1,0,0"},
+                      {":NUM:NORM:ITEM4 URMS,1,TOT", ":NUM:NORM:ITEM4?", "URMS,1,TOT"},
+                      {":INTEG:WPTY SOLD;:INTEG:QMOD AC", ":INTEG:WPTY?;:INTEG:QMOD?", "SOLD;AC"},
+                  });
   EXPECT_EQ(f.client.query(":SIM:UNKN?").split(',').value(0), "0");
 }
 
@@ -108,6 +109,23 @@ TEST(SimQx600, BlocksCarryTheirWords) {
   // names (three elements of 17, the sum of 17, three items, the status).
   const QByteArray block = c.queryBlock(":NUM:PRIM? " + QByteArray::number(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x1000));
   EXPECT_EQ(block.size(), (1 + 18 + 4 * 17 + 3 + 3 * 7 + 5) * 4);
+}
+
+// The word after the three distortion groups (bit 0x800) is the fourth of
+// the distortion and PLL functions, the PLL frequency, whatever the
+// integration does.
+TEST(SimQx600, TheWordAfterTheDistortionGroupsIsThePllFrequency) {
+  LoggedIn f("QX603", kFull);
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":INTEG:STAR");
+  const QByteArray block = c.queryBlock(":NUM:PRIM? " + QByteArray::number(0x100 | 0x200 | 0x400 | 0x800));
+  ASSERT_EQ(block.size(), (1 + 18 + 3 * 3 + 1) * 4);
+  EXPECT_EQ(WordAt(block, 1 + 18 + 9), 50.0f);
+  // Without G5 there are no such groups.
+  LoggedIn plain("QX603", {"/OPT:", "/STRICT"});
+  ASSERT_TRUE(plain.started);
+  EXPECT_EQ(plain.client.queryBlock(":NUM:PRIM? 2048").size(), (1 + 18) * 4);
 }
 
 }  // namespace

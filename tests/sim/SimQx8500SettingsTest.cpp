@@ -38,7 +38,7 @@ TEST(SimQx8500Settings, SetsAnswerInTheInstrumentsReplyForms) {
   c.send(":INP:CFAC 3");
   EXPECT_EQ(c.query(":INP:VOLT:RANG:ELEM1?"), "15.0E+00");
   expectRefused(c, ":INP:VOLT:RANG:ELEM1 7.5", ":INP:VOLT:RANG:ELEM1?", "15.0E+00");
-  expectRefused(c, ":INP:WIR P3W4", ":INP:WIR?", "P1W2,P1W2,P1W2,P1W2");
+  expectRefused(c, ":INP:WIR P3W4", ":INP:WIR?", "P3W4,P1W2");
   EXPECT_EQ(c.query(":SIM:UNKN?").split(',').value(0), "0");
 }
 

@@ -40,6 +40,7 @@ struct Profile {
   const char* wye = nullptr;  // a wiring whose first unit is P3W4 (none: too few elements)
   bool phaseItems = true;     // the unit's phase differences are items
   bool measures = true;
+  bool currentsFromU1 = false;  // the unit's U-I angles are taken from U1 ("PHI_U1I2")
 };
 
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.model; }
@@ -75,8 +76,32 @@ const Profile kProfiles[] = {
      7 * 7 + 3 * 5 + 5,
      kOverRange,
      "P3W4,P1W2"},
-    {"QX8500", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0, 0, 0, kOverRange, "P3W4,P1W2"},
-    {"QX600", {}, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", 801, 0x1000, 19, 0, kOverRange, "P3W4"},
+    {"QX8500",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     801,
+     0,
+     0,
+     0,
+     kOverRange,
+     "P3W4,P1W2",
+     true,
+     true,
+     true},
+    {"QX600",
+     {},
+     ":INP:VOLT:RANG:ELEM1?",
+     ":INP:CURR:RANG:ELEM1?",
+     801,
+     0x1000,
+     19,
+     0,
+     kOverRange,
+     "P3W4",
+     true,
+     true,
+     true},
     {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity},
     {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity, "P3W4", false},
     {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
@@ -258,6 +283,17 @@ TEST_P(SimSignal, TheWaveformsOfAWyeUnitLieAtThePhasesTheValuesGive) {
   // Every element's current lags its voltage by the same load angle.
   EXPECT_NEAR(std::remainder((u2.angle - i2.angle) - (u1.angle - i1.angle), 360.0), 0.0, 1.0);
   ExpectNear(u3.rms, u1.rms, 0.01, "a balanced unit");
+  if (p.currentsFromU1) {
+    // How far the unit's second and third current lag its first voltage.
+    c().send(":NUM:NORM:ITEM1 PHI_U1I2,SIGMA");
+    c().send(":NUM:NORM:ITEM2 PHI_U1I3,SIGMA");
+    ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
+    const std::vector<quint32> w = items();
+    ASSERT_GE(w.size(), std::size_t(2));
+    const Analysis i3 = Analyse(wave("I3"));
+    EXPECT_NEAR(std::remainder(u1.angle - i2.angle - F(w[0]), 360.0), 0.0, 1.0) << "U1-I2";
+    EXPECT_NEAR(std::remainder(u1.angle - i3.angle - F(w[1]), 360.0), 0.0, 1.0) << "U1-I3";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SimSignal, ::testing::ValuesIn(kProfiles),

@@ -1,8 +1,11 @@
 // The vector view on the models whose vector objects are the wiring units
 // (ΣA, ΣB) and never a single element: a simulated QX603 and QX8504. The
 // trace names the unit it draws and shows that unit's phase differences;
-// a unit the wiring lacks says so.
+// a unit the wiring lacks says so. As QXSim starts them (with a unit), the
+// pane shows the unit's values and the PLL frequency.
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "SimRunWorld.h"
 #include "framework/ui/Frames.h"
@@ -20,11 +23,14 @@ struct UnitCase {
   const char* name;
   const char* model;
   int kind;
-  QByteArray wiring;  // empty: the instrument's own (every element alone)
+  QByteArray wiring;  // empty: the one QXSim starts with
   int object;
   QString firstLine;
   // The phase lines' element pairs and quantities (-1: the unit is missing).
   std::vector<std::tuple<int, int, int>> phases;
+  // Every line carries a value: the phases, the elements' blocks (this
+  // many) and the PLL frequency of the 50 Hz signal.
+  int valueBlocks = 0;
 };
 
 void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
@@ -105,6 +111,22 @@ TEST_P(VectorUnitsOnSim, TheTraceNamesItsUnitAndShowsThatUnitsPhases) {
       EXPECT_TRUE(header.contains(name + text + QStringLiteral("\t°\n"))) << q << " " << text.toStdString();
     }
   }
+  if (c.valueBlocks == 0) return;
+  EXPECT_FALSE(header.contains(QStringLiteral("---------"))) << header.toStdString();
+  const QString pllName = QStringLiteral("fPLL\t=\t");
+  const qsizetype at = header.indexOf(pllName);
+  ASSERT_GE(at, 0) << header.toStdString();
+  EXPECT_NEAR(header.mid(at + pllName.size()).section(QLatin1Char('\t'), 0, 0).trimmed().toDouble(), 50.0, 0.5)
+      << header.toStdString();
+  g.Lock();
+  const std::array<QString, 4> blocks = g.cornerText;
+  g.Unlock();
+  for (int k = 1; k <= c.valueBlocks; ++k) {
+    EXPECT_TRUE(blocks[std::size_t(k)].contains(QStringLiteral("U%1(1)\t").arg(k)))
+        << k << ": " << blocks[std::size_t(k)].toStdString();
+    EXPECT_FALSE(blocks[std::size_t(k)].contains(QStringLiteral("---------")))
+        << k << ": " << blocks[std::size_t(k)].toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,8 +147,32 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  QStringLiteral("Wiring Σ B\t=\t1P3W\n"),
                  {{3, 4, kVectorUiUj}, {3, 3, kVectorUiIi}, {3, 4, kVectorUjIj}}},
+        UnitCase{"Qx8504Unwired",
+                 "QX8504",
+                 modelkind::QX8500,
+                 "P1W2,P1W2,P1W2,P1W2",
+                 0,
+                 QStringLiteral("Wiring Σ A\t=\t---------\n"),
+                 {}},
+        // As QXSim starts them.
         UnitCase{
-            "Qx8504Unwired", "QX8504", modelkind::QX8500, "", 0, QStringLiteral("Wiring Σ A\t=\t---------\n"), {}}),
+            "Qx603AtStart",
+            "QX603",
+            modelkind::QX600,
+            "",
+            0,
+            QStringLiteral("Wiring Σ A\t=\t3P4W\n"),
+            {{1, 2, kVectorUiUj}, {1, 3, kVectorUiUk}, {1, 1, kVectorUiIi}, {1, 2, kVectorUjIj}, {1, 3, kVectorUkIk}},
+            3},
+        UnitCase{
+            "Qx8504AtStart",
+            "QX8504",
+            modelkind::QX8500,
+            "",
+            0,
+            QStringLiteral("Wiring Σ A\t=\t3P4W\n"),
+            {{1, 2, kVectorUiUj}, {1, 3, kVectorUiUk}, {1, 1, kVectorUiIi}, {1, 2, kVectorUjIj}, {1, 3, kVectorUkIk}},
+            3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -123,8 +123,8 @@ int CEqQX600::SetNumericHold(int on) {
 
 int CEqQX600::QueryWaveHold(int* on) {
   return Guard("QueryWaveHold", [&] {
-    const int value =
-        groups::ReplyInt(groups::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?"), QStringLiteral(":WAV:HOLD? Error")));
+    const int value = groups::ReplyInt(
+        groups::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?"), QStringLiteral(":WAV:HOLD? Error")));
     if (on != nullptr) *on = value;
   });
 }
@@ -169,8 +169,8 @@ int CEqQX600::QueryNumListVal(std::vector<float>* out, int listItem, int count) 
     if (out == nullptr) throw CQxException(QStringLiteral("QueryNumListVal Error"));
     Numeric.ListNumber = count;
     Numeric.SetListNumber(*this, DeviceId);
-    const QString command = count == 1 ? QString::asprintf(":NUM:LIST:VAL? %d", listItem + 1)
-                                       : QStringLiteral(":NUM:LIST:VAL?");
+    const QString command =
+        count == 1 ? QString::asprintf(":NUM:LIST:VAL? %d", listItem + 1) : QStringLiteral(":NUM:LIST:VAL?");
     ReadFloats(*this, command, *out, kListValues * std::max(count, 0) + 1, "QueryNumListVal Error");
   });
 }
@@ -192,8 +192,8 @@ int CEqQX600::QueryWaveVal(std::vector<float>* out) {
 int CEqQX600::QueryWaveNum(int* count) {
   if (count != nullptr) *count = 0;
   return Guard("QueryWaveNum", [&] {
-    const int value =
-        groups::ReplyInt(groups::Ask(*this, DeviceId, QStringLiteral(":WAV:DAT?"), QStringLiteral("QueryWaveNum Error")));
+    const int value = groups::ReplyInt(
+        groups::Ask(*this, DeviceId, QStringLiteral(":WAV:DAT?"), QStringLiteral("QueryWaveNum Error")));
     if (count != nullptr) *count = value;
   });
 }
@@ -289,7 +289,11 @@ bool CEqQX600::GetPrimeStatus(int equipmentIndex, std::vector<float>* block, Ran
     el.CurrentRange = GetCurrentRangeByValue(std::fabs(At(d, c + 2)), &external, el.Terminal, e);
     FillCurrent(r, el.CurrentRange);
   }
-  const long long s = models::DataOffset(layout, 4, 0, 10);
+  // The integration state is an element word, which the QX600's block
+  // carries only with the motor and AUX layout; the word after the
+  // distortion groups is the PLL frequency, not a state.
+  const auto w = static_cast<std::size_t>(models::layout::kElementWord);
+  const long long s = w < layout.size() ? layout[w] : 0;
   if (s > 0) TakeIntegrationCode(*this, std::bit_cast<std::int32_t>(At(d, s)), false);
   return true;
 }

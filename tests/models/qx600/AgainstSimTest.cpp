@@ -93,14 +93,16 @@ class AgainstSim : public ::testing::Test {
     QStringList out;
     for (const QString& cmd : testsim::LoggedCommands(traffic_, mark_, i)) {
       if (cmd.endsWith(QLatin1Char('?')) && !cmd.startsWith(QStringLiteral(":INTEG:STAT")) &&
-          !cmd.startsWith(QStringLiteral(":SYST:")) && !cmd.startsWith(QStringLiteral(":STAT")) && !cmd.startsWith(QLatin1Char('*')) && !out.contains(cmd))
+          !cmd.startsWith(QStringLiteral(":SYST:")) && !cmd.startsWith(QStringLiteral(":STAT")) &&
+          !cmd.startsWith(QLatin1Char('*')) && !out.contains(cmd))
         out << cmd;
     }
     return out;
   }
   QStringList Replies(int i, const QStringList& queries) {
     QStringList out;
-    for (const QString& q : queries) out << q + QStringLiteral(" ") + QString::fromStdString(Ask(*eqs_[std::size_t(i)], q.toLatin1().constData()));
+    for (const QString& q : queries)
+      out << q + QStringLiteral(" ") + QString::fromStdString(Ask(*eqs_[std::size_t(i)], q.toLatin1().constData()));
     return out;
   }
   void Mark() { mark_ = QFile(traffic_).size(); }
@@ -163,9 +165,9 @@ TEST_F(AgainstSim, ACopyGivesTheTargetTheSourcesSettings) {
   EXPECT_EQ(source.CopyData(1, -1), 0);
   ASSERT_EQ(target.Load(), 0);
   QStringList copied;
-  for (const char* q : {":INP:WIR?", ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:AUTO:ELEM3?", ":RATE?", ":MEAS:AVER:STAT?",
-                        ":MEAS:PHAS?", ":HARM:THD?", ":DISP:WAVE:TRIG:SLOP?", ":INP:SCAL:STAT:ELEM2?",
-                        ":INP:SCAL:CT:ELEM2?"})
+  for (const char* q :
+       {":INP:WIR?", ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:AUTO:ELEM3?", ":RATE?", ":MEAS:AVER:STAT?", ":MEAS:PHAS?",
+        ":HARM:THD?", ":DISP:WAVE:TRIG:SLOP?", ":INP:SCAL:STAT:ELEM2?", ":INP:SCAL:CT:ELEM2?"})
     copied << QString::fromLatin1(q);
   EXPECT_EQ(Replies(1, copied), Replies(0, copied));
   EXPECT_EQ(Unknown(target), "0");
@@ -196,7 +198,7 @@ namespace {
 // The prime block of a QX603 with G5 as the engine lays it out for the
 // request mask below: the counter word, the range records, three elements
 // and the sum of 17 words, 255 normal items, three distortion groups of 3,
-// the integration word, the vector words.
+// the PLL frequency, the vector words.
 constexpr int kItems = 255;
 constexpr int kMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000;
 constexpr int kPrimeWords = 1 + 18 + 4 * 17 + kItems + 9 + 1 + 3 * 7 + 5;
@@ -253,9 +255,11 @@ TEST_F(AgainstSim, AMeasurementBringsValuesRangesIntegrationAndAShownText) {
   ASSERT_EQ(eq.QueryNumPrime(&block, kPrimeWords, kMask, 0), 0);
   ASSERT_GE(block.size(), std::size_t(kPrimeWords));
   RangeGroup viaLayout[3];
-  eq.Integrate.State = 0;
   ASSERT_TRUE(eq.GetPrimeStatus(0, &block, viaLayout));
   EXPECT_EQ(viaLayout[1].VoltageRangeValue, 150.0f);
+  // The word after the distortion groups is the PLL frequency of the 50 Hz
+  // signal; the block carries no integration state, which stays.
+  EXPECT_EQ(block[std::size_t(96 + kItems)], 50.0f);
   EXPECT_EQ(eq.Integrate.State, qx600::CIntegrate::kStarted);
   models::SetMeasuredRecordSource([&block](int, bool recorded, int, std::vector<float>& out) {
     out = block;

@@ -62,6 +62,9 @@ TEST_F(ExchangeAgainstSim, ASettingsFileCarriesOneInstrumentsSettingsToAnother) 
   Serve(QStringLiteral("QX8504,QX8504"), {QStringLiteral("/OPT:G6,DA")});
   CEqQX8500& a = Connect(0, 8);
   CEqQX8500& b = Connect(1, 8);
+  // Every element on its own, so a range set stays on its element.
+  a.Set(a.DeviceId, QStringLiteral(":INP:WIR P1W2,P1W2,P1W2,P1W2"));
+  ASSERT_EQ(a.Load(), 0);
   // Changes by command, through the records.
   RangeGroup range;
   range.FieldMask = 0x1 | 0x2;

@@ -43,7 +43,7 @@ TEST(Qx600ConnectPane, EachVariantConnectsLoadsAndKeepsItsSettings) {
   const QStringList common = {":INP:CFAC 6",     ":RATE 2",          ":MEAS:AVER:TYPE LIN",
                               ":DISP:MODE TREN", ":INTEG:MODE CONT", ":MEAS:FUNC2:UNIT \"x\"\"y\""};
   const Variant variants[] = {{"QX603", "G5,DT,EX1", "QX603", "qx600-connect-QX603", 3, true,
-                               common + QStringList{":INP:WIR P3W4", ":HARM:ORD 0,20"}},
+                               common + QStringList{":INP:WIR V3A3", ":HARM:ORD 0,20"}},
                               {"QX601", "", "QX601", "qx600-connect-QX601", 1, false, common}};
   const QString dir = testenv::makeDir(QStringLiteral("pane600"));
   for (const Variant& v : variants) {
