@@ -427,8 +427,12 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "FLICK:STAT", "RES", nullptr, option("FL"));
   qx7300::AddPlain(m, "CBC:STAT", "RES", nullptr, hasCC);
   Model* model = &m;
-  for (const auto& [pattern, gate] : {std::pair<const char*, qx7300::Gate>{"FLICK:RES", option("FL")},
-                                      std::pair<const char*, qx7300::Gate>{"CBC:RES", hasCC}}) {
+  // Named copies, not a structured binding: a lambda may capture those
+  // only from C++20 on, and not every compiler takes that yet.
+  for (const auto& reset : {std::pair<const char*, qx7300::Gate>{"FLICK:RES", option("FL")},
+                            std::pair<const char*, qx7300::Gate>{"CBC:RES", hasCC}}) {
+    const char* pattern = reset.first;
+    const qx7300::Gate gate = reset.second;
     const QByteArray state = QByteArray(pattern).replace("RES", "STAT");
     qx7300::RegisterHandlers(
         m.instrument, pattern,
