@@ -12,11 +12,11 @@ namespace steps = copysteps::common;
 
 namespace {
 
-// Motor: every field of the first mask word but the electrical-angle
-// actions 20 (clear the correction) and 21 (enter it automatically), which
-// would wipe and re-enter the correction value just copied; the second word
-// (torque rate points, pulse ranges) stays 0.
-constexpr std::uint64_t kMotorCopied = 0xffffffffull & ~((std::uint64_t{1} << 20) | (std::uint64_t{1} << 21));
+// Motor: every field of both mask words (the torque rate points and the
+// pulse ranges, fields 32 to 37, included) but the electrical-angle actions
+// 20 (clear the correction) and 21 (enter it automatically), which would
+// wipe and re-enter the correction value just copied.
+constexpr std::uint64_t kMotorCopied = MotorParam::kAll & ~((std::uint64_t{1} << 20) | (std::uint64_t{1} << 21));
 
 void MotorFields(MotorParam& r) { r.Mask = kMotorCopied; }
 

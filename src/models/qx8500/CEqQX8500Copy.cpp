@@ -20,9 +20,9 @@ constexpr int kWiringCompensation = 0x800;
 // ratios and the factor.
 constexpr int kScalingSwitch = 0x2;
 
-// Motor: every field of the first mask word; the second word (torque
-// ratings, pulse ranges) stays 0.
-void MotorFields(MotorParam& r) { r.Mask = 0xFFFFFFFFull; }
+// Motor: every field of both mask words, so the torque ratings and both
+// pulse ranges (fields 32 to 37) travel with the rest.
+void MotorFields(MotorParam& r) { r.Mask = MotorParam::kAll; }
 
 std::vector<CopyStep> BuildTable() {
   using E = CEquipment;

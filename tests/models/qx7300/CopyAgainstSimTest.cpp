@@ -58,6 +58,9 @@ const char* const kChanged[] = {
     ":DISP:WAVE:TDIV 1.00E-03",                                // wave
     ":MEAS:PHAS 360",                                          // measure
     ":MOT:POLE 4",                                             // motor
+    ":MOT:TORQ:RATE:UPP 6.0000E+01,2.0000E+04",                // second mask word
+    ":MOT:SPE:PRAN 2.0000E+03,1.0000E+02",                     //
+    ":MOT:TORQ:PRAN 5.0000E+02,-5.0000E+02",                   //
     ":AUX1:SCAL 2.5000",                                       // AUX
 };
 

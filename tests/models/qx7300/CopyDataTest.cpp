@@ -71,7 +71,7 @@ const QStringList kEveryGroup = {
     "SetWaveParam mask=0xffffffff element=0",
     "SetMeasureParam mask=0xffffffff element=0",
     "SetFrequencyParam mask=0xffffffff element=0",
-    "SetMotorParam mask=0xffcfffff element=0",  // no actions 20, 21; second word 0
+    "SetMotorParam mask=0xffffffffffcfffff element=0",  // both words, but not the actions 20, 21
     "SetAuxParam mask=0xffffffff element=0",
 };
 
@@ -223,7 +223,7 @@ TEST(CopyDataModel, TheModelCopiesThroughItsTable) {
   cfg.EquipmentRegistry[kTarget] = entry;
   AppServices::Get().SetConfig(&cfg);
   EXPECT_EQ(model.CopyData(kTarget, static_cast<int>(SettingKey::Motor)), 0);
-  EXPECT_EQ(target.Log(), QStringList{"dst SetMotorParam mask=0xffcfffff element=0"});
+  EXPECT_EQ(target.Log(), QStringList{"dst SetMotorParam mask=0xffffffffffcfffff element=0"});
   EXPECT_EQ(model.CopyData(3, -1), -1);
   EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX7300::CopyData]\t(Error      )\tError\tGetEquipmentParam")), 1);
   AppServices::Get().SetConfig(nullptr);

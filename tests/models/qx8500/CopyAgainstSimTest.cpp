@@ -42,6 +42,12 @@ const char* const kChanged[] = {
     ":DISP:BAR:FORM DUAL",          // display
     ":MEAS:PHAS 360",               // measure
     ":MOT:POLE 6",                  // motor
+    // The motor fields of the second mask word: torque ratings and both
+    // pulse ranges.
+    ":MOT:TORQ:RATE:UPP 6.0000E+01,2.0000E+04",
+    ":MOT:TORQ:RATE:LOW -6.0000E+01,4.0000E+03",
+    ":MOT:SPE:PRAN 2.0000E+03,1.0000E+02",
+    ":MOT:TORQ:PRAN 5.0000E+02,-5.0000E+02",
 };
 
 class CopyAgainstSim : public ::testing::Test {
