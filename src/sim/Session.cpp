@@ -70,6 +70,8 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
   connect(&hangupNotifier_, &QSocketNotifier::activated, this, &Session::onHangup);
   instrument->sessionOpened();
   connect(instrument, &Instrument::eventRaised, this, &Session::onEvent);
+  blockedTimer_.setSingleShot(true);
+  connect(&blockedTimer_, &QTimer::timeout, this, &Session::onBlockedTooLong);
   if (state_ == State::User) {
     loginTimer_.setSingleShot(true);
     connect(&loginTimer_, &QTimer::timeout, this, [this] { close("login timed out"); });
@@ -98,6 +100,7 @@ void Session::close(const char* why) {
   if (state_ == State::Closed) return;
   state_ = State::Closed;
   loginTimer_.stop();
+  blockedTimer_.stop();
   readNotifier_.setEnabled(false);
   writeNotifier_.setEnabled(false);
   hangupNotifier_.setEnabled(false);
@@ -120,6 +123,10 @@ void Session::onReadable() {
   if (state_ != State::Commands) {
     loginBuffer_.append(chunk, n);
     handleLogin();
+  } else if (dropping_ && !hasInputRoom()) {
+    // Held past its time at the bound: what comes now is lost. Reading it
+    // lets the end of a client that has gone reach the session.
+    return updateNotifiers();
   } else {
     reader_.append(chunk, n);
   }
@@ -164,6 +171,11 @@ void Session::countInput() {
   countedInput_ = now;
 }
 
+bool Session::hasInputRoom() const {
+  const bool held = state_ == State::Commands && !runnable();
+  return reader_.buffered() < kMaxPendingInput && (!held || heldInput_ < kMaxHeldInput);
+}
+
 void Session::updateNotifiers() {
   if (state_ == State::Closed) return;
   countInput();
@@ -171,11 +183,27 @@ void Session::updateNotifiers() {
   // While the session is held its input stays in the kernel once a good
   // amount is queued here, or the held sessions together hold their share,
   // and the client feels the back-pressure. A session that can run reads on.
+  // A client that ends with its own send queue full ends behind the bytes
+  // we do not take: after kMaxBlockedMs at the bound the session reads on
+  // and drops, so that end arrives.
   const bool open = !peerClosed_ && state_ != State::Closing;
-  const bool held = state_ == State::Commands && !runnable();
-  const bool room = reader_.buffered() < kMaxPendingInput && (!held || heldInput_ < kMaxHeldInput);
-  readNotifier_.setEnabled(open && room);
-  hangupNotifier_.setEnabled(open && !room);
+  const bool room = hasInputRoom();
+  if (!open || room) {
+    blockedTimer_.stop();
+    dropping_ = false;
+  } else if (!dropping_ && !blockedTimer_.isActive()) {
+    blockedTimer_.start(kMaxBlockedMs);
+  }
+  readNotifier_.setEnabled(open && (room || dropping_));
+  hangupNotifier_.setEnabled(open && !room && !dropping_);
+}
+
+void Session::onBlockedTooLong() {
+  if (state_ != State::Commands || hasInputRoom()) return updateNotifiers();
+  dropping_ = true;
+  instrument_->pushError(-223, "Too much data");
+  log_->write(instrument_->index(), info_.peer, '-', "held at the input bound too long: further input dropped");
+  updateNotifiers();
 }
 
 void Session::handleLogin() {

@@ -52,6 +52,11 @@ class Session : public QObject {
   static constexpr qint64 kMaxHeldInput = 96 << 20;
   // Bytes taken from the socket per read.
   static constexpr qsizetype kReadChunk = 64 << 10;
+  // How long a held session keeps its client back at the input bound. After
+  // that it reads on and drops what it reads beyond the bound: only reading
+  // lets a client's end of input through when the client closed with its
+  // send queue full (its FIN waits behind bytes at our closed window).
+  static constexpr int kMaxBlockedMs = 10000;
 
   // Takes over fd, a connected TCP socket.
   Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log,
@@ -66,6 +71,8 @@ class Session : public QObject {
   void onHangup();
   void onInputEnded();
   void countInput();
+  bool hasInputRoom() const;
+  void onBlockedTooLong();
   void handleLogin();
   bool runnable() const;
   void pump();
@@ -94,6 +101,10 @@ class Session : public QObject {
   QByteArray user_;
   MessageReader reader_;
   qint64 countedInput_ = 0;          // this session's part of heldInput_
+  // Started when the session stops reading at its bound; when it runs out
+  // the session reads on and drops (dropping_) until it has room again.
+  QTimer blockedTimer_;
+  bool dropping_ = false;
   static inline qint64 heldInput_ = 0;  // input read ahead by every session
   QList<ScpiCommand> pending_;
   qsizetype nextCommand_ = 0;

@@ -95,6 +95,12 @@ class RawClient {
     ::close(fd_);
     fd_ = -1;
   }
+  // Goes away with a plain close while its own send queue is full: the
+  // end of input waits behind the unsent bytes.
+  void closePlain() {
+    ::close(fd_);
+    fd_ = -1;
+  }
   bool waitWritable(int timeoutMs) {
     pollfd p{fd_, POLLOUT, 0};
     return ::poll(&p, 1, timeoutMs) > 0;
@@ -224,6 +230,40 @@ TEST(SimLimits, HeldSessionsReadABoundedAmountTogetherAndAreFreedWhenTheirClient
   QByteArray sessions;
   while ((sessions = c.query(":SIM:SESS?")) != "1" && !deadline.hasExpired()) c.readFor(50);
   EXPECT_EQ(sessions, "1");
+}
+
+TEST(SimLimits, HeldSessionsWhoseClientsCloseWithAFullSendQueueAreFreed) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":STAT:FILT1 NEV;*CLS");  // every ":COMM:WAIT 1" holds until released
+  const std::string line = BlankLine();
+  const qint64 cap = sim::Session::kMaxPendingInput + sim::Session::kReadChunk + MaxReceiveBuffer() + (20 << 20);
+  // Three clients fill their sessions' bound and then the process's; one
+  // more stays, held back as well.
+  constexpr int kClosing = 3;
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i <= kClosing; ++i) {
+    clients.push_back(std::make_unique<RawClient>());
+    ASSERT_TRUE(clients.back()->open(quint16(f.sim.simPort())));
+    ASSERT_TRUE(clients.back()->sendAll(":COMM:WAIT 1\n"));
+    std::size_t at = 0;
+    EXPECT_GT(clients.back()->sendUntilHeldBack(line, cap, &at), 0);
+  }
+  ASSERT_EQ(c.query(":SIM:SESS?"), QByteArray::number(kClosing + 2));
+  for (int i = 0; i < kClosing; ++i) clients[std::size_t(i)]->closePlain();
+  // Their ends reach the sessions once the bounded hold at the input bound
+  // is over and the sessions read on.
+  QDeadlineTimer deadline(sim::Session::kMaxBlockedMs + 50000);
+  QByteArray sessions;
+  while ((sessions = c.query(":SIM:SESS?")) != "2" && !deadline.hasExpired()) c.readFor(100);
+  EXPECT_EQ(sessions, "2");
+  EXPECT_EQ(c.query(":STAT:ERR?"), "-223,\"Too much data\"");  // input was dropped
+  // The client that stayed still has its session: released, it answers.
+  RawClient& stayed = *clients.back();
+  c.send(":STAT:FILT1 RISE");
+  ASSERT_TRUE(stayed.sendAll("\n*OPC?\n"));
+  EXPECT_TRUE(stayed.readUntil("1\n", 60000));
 }
 
 TEST(SimLimits, CommandCountsKeepABoundedNumberOfHeaders) {
