@@ -88,7 +88,7 @@ int& jump(ElementInput& in, Kind k) {
 }
 
 // A stored position read in a group that may have become shorter.
-QByteArray at(const Tokens& g, int p) { return g[qBound(0, p, int(g.size()) - 1)]; }
+QByteArray at(const Tokens& g, int p) { return g.isEmpty() ? QByteArray() : g[qBound(0, p, int(g.size()) - 1)]; }
 
 QByteArray rangeReply(const Model& m, Kind k, int e) {
   const ElementInput& in = m.input[e];
@@ -194,7 +194,7 @@ void ranges(Model& m) {
       m, "INP:CURR:TERM:ELEM#", 3, {},
       [](Model& m, const ScpiCommand& cmd, int e, const QList<int>& targets) {
         const int t = cmd.args.size() == 1 ? int(m.terminals(e).indexOf(cmd.args[0].trimmed().toUpper())) : -1;
-        if (t < 0) return false;
+        if (t < 0 || (t == 0 && m.sensorInputOnly(e))) return false;
         for (int x : targets) m.input[x].terminal = t;
         return true;
       },

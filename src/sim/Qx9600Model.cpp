@@ -79,9 +79,18 @@ void Model::setValue(const QByteArray& name, int index, const QByteArray& reply)
 
 const QList<QByteArray>& Model::voltageGroup() const { return kVoltage[crest6()]; }
 
+bool Model::sensorInputOnly(int element) const {
+  const int code = moduleCode(element);
+  for (int module : kSensorOnlyModules)
+    if (code == module) return true;
+  return false;
+}
+
 const QList<QByteArray>& Model::currentGroup(int element, bool external) const {
+  static const Group kNone;
   const int c = crest6();
   if (external) return kExternal[c];
+  if (sensorInputOnly(element)) return kNone;
   const int code = moduleCode(element);
   if (code == 531902) return k5A[c];
   if (code == kCurrentSensorModule) {
@@ -89,7 +98,7 @@ const QList<QByteArray>& Model::currentGroup(int element, bool external) const {
     const int type = in.sensorPreset < 5 ? in.sensorPreset : 5 + in.sensorResistance;
     return kSensor[sensorGroup(type)][c];
   }
-  // The 30 A module, and every other module on its direct input.
+  // The 30 A module, and a module code the range table does not know.
   return k30A[c];
 }
 
@@ -145,7 +154,10 @@ QList<QByteArray> Model::syncSources() const {
 void Model::reset() {
   values_.clear();
   crestFactor = "3";
-  for (ElementInput& in : input) in = ElementInput{};
+  for (int e = 0; e <= kMaxElements; ++e) {
+    input[e] = ElementInput{};
+    if (sensorInputOnly(e)) input[e].terminal = 1;
+  }
   units = QList<int>(elements(), 0);  // every element on its own ("P1W2")
 }
 

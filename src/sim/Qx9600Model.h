@@ -25,6 +25,10 @@ namespace qx9600 {
 
 inline constexpr int kMaxElements = 7;
 inline constexpr int kCurrentSensorModule = 531903;
+// Modules whose module bit no direct current range of the range table
+// carries ("S50", "S5", "Wid"): only the external-sensor ranges, which every
+// module takes, are theirs, so they measure current on the sensor input.
+inline constexpr int kSensorOnlyModules[] = {531904, 531905, 531906};
 
 // Wiring kinds in their fixed order: token and elements per unit.
 struct WiringKind {
@@ -70,6 +74,8 @@ class Model {
   bool hasAux(int channel) const { return hasMotor(channel <= 4 ? 1 : 3); }
   int moduleCode(int element) const;
   bool currentSensorModule(int element) const { return moduleCode(element) == kCurrentSensorModule; }
+  // A module with no current range on its own terminal ("DIR" is refused).
+  bool sensorInputOnly(int element) const;
 
   // Generic settings: the reply text of a setting (its storage name) at an
   // index, or the default.
@@ -82,7 +88,8 @@ class Model {
   ElementInput input[kMaxElements + 1];  // [1..7]
   const QList<QByteArray>& voltageGroup() const;
   // The current ranges of an element on its own terminal or on the external
-  // input, by module, sensor type and crest factor.
+  // input, by module, sensor type and crest factor (none on the own terminal
+  // of a sensor-input-only module).
   const QList<QByteArray>& currentGroup(int element, bool external) const;
   // The terminal tokens of an element's module, terminal 0 first.
   QList<QByteArray> terminals(int element) const;
