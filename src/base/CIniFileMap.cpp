@@ -35,13 +35,20 @@ CIniFileMap::~CIniFileMap() { Unload(); }
 
 bool CIniFileMap::WriteProfileString(const QString& section, const std::optional<QString>& key,
                                      const std::optional<QString>& value, const QString& file) {
-  if (!Load(file) || !open_) return fw::WritePrivateProfileString(section, key, value, file);
+  // The profile writer's answer for what it writes in the map's place: a
+  // write it refuses is a lost one, which Unload reports.
+  const auto direct = [&] {
+    const bool written = fw::WritePrivateProfileString(section, key, value, file);
+    if (!written) lostWrite_ = true;
+    return written;
+  };
+  if (!Load(file) || !open_) return direct();
   if (!key || !value) {
     // The removal is made by the profile writer on the file itself; what
     // this map holds goes to disk first, so the removal comes after the
     // writes before it instead of being undone by them at Unload.
-    Unload();
-    return fw::WritePrivateProfileString(section, key, value, file);
+    if (!Unload()) lostWrite_ = true;
+    return direct();
   }
   if (section.isNull() || !IsWritableSection(section) || !IsWritableKey(*key) || !IsWritableValue(*value)) return false;
   Write w{section, *key, *value};
@@ -96,7 +103,7 @@ bool CIniFileMap::Load(const QString& file) {
   if (file.isEmpty()) return false;
   const QString name = CacheKey(file);
   if (name == fileName_) return true;
-  if (!fileName_.isEmpty()) Unload();
+  if (!fileName_.isEmpty() && !Unload()) lostWrite_ = true;  // reported by the next Unload
   release();
   fileName_ = name;
 
@@ -140,12 +147,14 @@ bool CIniFileMap::fail(const QString& description) {
 }
 
 bool CIniFileMap::Unload() {
-  if (fileName_.isEmpty()) return true;
-  bool ok = true;
+  bool ok = !lostWrite_;
+  lostWrite_ = false;
+  if (fileName_.isEmpty()) return ok;
   if (open_ && (text_ != loadedText_ || droppedZeros_)) {
     try {
-      ok = writeBack();
-      if (!ok)
+      const bool written = writeBack();
+      ok = ok && written;
+      if (!written)
         WriteAppLog(QString(), QStringLiteral("CIniFileMap"), QStringLiteral("Unload"), QStringLiteral("FlushViewMMF"),
                     fileName_, LogError);
     } catch (...) {

@@ -55,8 +55,11 @@ class CIniFileMap {
   // the loaded one; another loaded file is unloaded first. A missing file
   // loads as empty text (it is created at Unload when something was written).
   bool Load(const QString& file);
-  // Writes the text back when it changed and releases the file. False only
-  // when the file could not be written.
+  // Writes the text back when it changed and releases the file. False when
+  // the file could not be written, and when any write since the last Unload
+  // did not happen (one handed to the profile writer because the file could
+  // not be loaded, and refused there): a write that did not happen is an
+  // error, even with nothing left to write.
   bool Unload();
   // Rebuilds the section index (called by WriteProfileString when needed).
   // The index always holds the first occurrence of every section; `section`
@@ -81,6 +84,7 @@ class CIniFileMap {
 
   QString fileName_;
   bool open_ = false;  // false after a failed Load: writes fall back until another file
+  bool lostWrite_ = false;  // a write since the last Unload did not happen
   bool existed_ = false;
   fw::ini::Encoding encoding_ = fw::ini::Encoding::Utf8;
   QString text_;

@@ -118,8 +118,9 @@ class CConfigData {
   // ======================================================================
 
   // Writes the transfer file from the instrument of index 0 (file empty:
-  // only the item maps into the application settings file).
-  void EquipmentToFile(const QString& file);
+  // only the item maps into the application settings file). False when
+  // the file could not be written in full.
+  bool EquipmentToFile(const QString& file);
   // Sends the transfer file to the instrument of `index`; true on success.
   bool FileToEquipment(int index, const QString& file, bool showMessages);
   // True when the file is a settings file of a QX9600 written before

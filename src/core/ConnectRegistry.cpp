@@ -6,6 +6,9 @@
 #include <exception>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/CQxException.h"
@@ -18,6 +21,16 @@
 #include "instrument/InfoText.h"
 
 namespace {
+
+// Puts the file's bytes on the disk, so that a rename over an older file
+// never leaves an empty one after a crash.
+bool SyncFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
 
 const QString kClass = QStringLiteral("CEquipment");
 
@@ -238,15 +251,18 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
   CConfigData* cfg = Store("SaveAndDisconnectAll");
   if (!cfg) return true;
   bool first = true;
-  QString target;       // the file the instruments write
-  QString replacement;  // a new last-condition file, renamed into place at the end
+  bool complete = true;  // every instrument's settings reached the file
+  QString target;        // the file the instruments write
+  QString replacement;   // a new last-condition file, renamed into place at the end
   for (int i = 0; i < kMaxEquipments; ++i) {
     const auto it = cfg->EquipmentRegistry.find(i);
     if (it == cfg->EquipmentRegistry.end()) break;
     CEquipment* model = it->second.Equipment;
     if (!it->second.Enable || !model || !model->Connected) continue;
+    bool writing = false;  // an exception now leaves the file incomplete
     try {
       if (model->IsSettingFileEnable()) {
+        writing = true;
         if (first) {
           first = false;
           // The last-condition file is rebuilt beside the old one and
@@ -259,23 +275,29 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
           } else {
             target = cfg->SettingsFilePath;
           }
-          model->EquipmentToFile(i, target);
+          if (!model->EquipmentToFile(i, target)) complete = false;
           cfg->SaveMeasureViewSettings(replacement);
           cfg->SaveAnalyzeViewSettings(replacement);
           AppServices::Get().SaveSettingInfo(replacement);
-        } else {
-          model->EquipmentToFile(i, target);
+        } else if (!model->EquipmentToFile(i, target)) {
+          complete = false;
         }
+        writing = false;
       }
       model->Save();
     } catch (...) {
+      if (writing) complete = false;
       Log("SaveAndDisconnectAll", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
     }
     model->EqDisconnect(keepCommSettings);
   }
-  if (!replacement.isEmpty() && QFile::exists(replacement)) {
-    if (std::rename(QFile::encodeName(replacement).constData(),
-                    QFile::encodeName(cfg->LastConditionFilePath).constData()) != 0)
+  // An incomplete new file never replaces the previous one.
+  if (!replacement.isEmpty() && !complete) {
+    QFile::remove(replacement);
+    Log("SaveAndDisconnectAll", QStringLiteral("Error"), QStringLiteral("not written ") + replacement, LogError);
+  } else if (!replacement.isEmpty() && QFile::exists(replacement)) {
+    if (!SyncFile(replacement) || std::rename(QFile::encodeName(replacement).constData(),
+                                              QFile::encodeName(cfg->LastConditionFilePath).constData()) != 0)
       Log("SaveAndDisconnectAll", QStringLiteral("Error"), QStringLiteral("rename ") + replacement, LogError);
   }
   return true;

@@ -274,7 +274,7 @@ TransferSettings fromEquipment(CEquipment& eq) {
 
 }  // namespace
 
-void CConfigData::EquipmentToFile(const QString& file) {
+bool CConfigData::EquipmentToFile(const QString& file) {
   const QString method = QStringLiteral("EquipmentToFile");
   log(method, QStringLiteral("Start"), QString(), LogDebug);
   const QString target = TargetFile(file);
@@ -283,15 +283,15 @@ void CConfigData::EquipmentToFile(const QString& file) {
     FieldWriter writer(map, target);
     ItemMapFields(writer, NumericItemMap, TrendItemMap);
     if (file.isEmpty()) {
-      map.Unload();
+      const bool written = map.Unload();
       log(method, QStringLiteral("End"), QString(), LogDebug);
-      return;
+      return written;
     }
     EquipmentEntry entry;
     if (!GetEquipmentEntry(0, entry) || !entry.Equipment) {
       map.Unload();
       log(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-      return;
+      return false;
     }
     CEquipment& eq = *entry.Equipment;
 
@@ -304,8 +304,9 @@ void CConfigData::EquipmentToFile(const QString& file) {
     Fields(writer, header);
     TransferSettings settings = fromEquipment(eq);
     Fields(writer, settings, 0);
-    map.Unload();
+    if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
     log(method, QStringLiteral("End"), QString(), LogDebug);
+    return true;
   } catch (const CQxException&) {
     log(method, QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
     ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), kIconStop);
@@ -313,6 +314,7 @@ void CConfigData::EquipmentToFile(const QString& file) {
     log(method, QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
     ShowMessageBox(CAppInterface::AppText(kTextSaveFailed), kIconStop);
   }
+  return false;
 }
 
 namespace {

@@ -45,7 +45,13 @@ int retryOpen(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+std::atomic<bool> diskReadOnly{false};
+std::atomic<qint64> diskBytesFree{-1};
+
 bool writeAll(int fd, const char* data, qint64 size) {
+  const qint64 room = diskBytesFree.load();
+  const bool full = room >= 0 && size > room;
+  if (full) size = room;
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size_t(size));
     if (n < 0) {
@@ -55,7 +61,8 @@ bool writeAll(int fd, const char* data, qint64 size) {
     data += n;
     size -= n;
   }
-  return true;
+  if (full) errno = ENOSPC;
+  return !full;
 }
 
 }  // namespace
@@ -159,8 +166,17 @@ FolderLock::~FolderLock() {
   }
 }
 
+void SetDiskLimit(const DiskLimit& limit) {
+  diskReadOnly = limit.readOnly;
+  diskBytesFree = limit.bytesFree;
+}
+
 bool ReplaceFile(const QString& path, const QByteArray& bytes, bool sync, FileStamp* stamp) {
   static std::atomic<unsigned> counter{0};
+  if (diskReadOnly) {
+    errno = EROFS;
+    return false;
+  }
   const QFileInfo info(path);
   const QByteArray target = nativePath(path);
   struct stat old;

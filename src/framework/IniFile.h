@@ -46,6 +46,17 @@ bool IsRecent(const FileStamp& stamp);
 // that rewrites within one second leave the stamp unchanged.
 void SetWholeSecondTimestamps(bool on);
 
+// Tests: the disk under the files this engine writes, failing as a full or
+// a read-only one would (a test run as root cannot make a folder read-only
+// by its mode). With `readOnly` no file can be created (EROFS); with
+// `bytesFree` >= 0 a replacement of more bytes runs out of space (ENOSPC)
+// after writing that many. The default limit changes nothing.
+struct DiskLimit {
+  bool readOnly = false;
+  qint64 bytesFree = -1;
+};
+void SetDiskLimit(const DiskLimit& limit);
+
 // The path a write must replace: the target of a symbolic link, else the
 // absolute path.
 QString WriteTarget(const QString& path);

@@ -522,7 +522,9 @@ class CEquipment {
   // `progress`: the window that shows the progress texts (0 none).
   virtual bool FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
                                fw::HWND progress);
-  virtual void EquipmentToFile(int index, const QString& path);
+  // True when the file holds this instrument's settings in full (nothing to
+  // write for an empty path); false when the save failed.
+  virtual bool EquipmentToFile(int index, const QString& path);
   virtual void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path);
   virtual bool CheckUserFunction(int index, const QString& expression) const;
   // codeToIndex: function code -> position; ids: the available function codes in list order.

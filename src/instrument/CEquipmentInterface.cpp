@@ -268,7 +268,7 @@ int CEquipment::GetDataOffset(int, int, int) const { return 0; }
 
 // ---- File mapping and identification texts ----------------------------------
 bool CEquipment::FileToEquipment(int, int, const QString&, bool, fw::HWND) { return false; }
-void CEquipment::EquipmentToFile(int, const QString&) {}
+bool CEquipment::EquipmentToFile(int, const QString&) { return true; }
 void CEquipment::EquipmentToFile_EqVersion(CIniFileMap*, int, const QString&) {}
 bool CEquipment::CheckUserFunction(int, const QString&) const { return true; }
 void CEquipment::GetAvailableFunctionList(std::map<int, int>&, std::vector<int>&) const {}

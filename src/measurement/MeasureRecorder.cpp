@@ -186,7 +186,17 @@ void MeasureRecorder::Open(int equipmentIndex) {
   // would otherwise lend it its keys.
   QFile::remove(settingsFile_);
   EquipmentEntry entry;
-  if (Entry(equipmentIndex, entry)) entry.Equipment->EquipmentToFile(0, settingsFile_);
+  // A recording whose settings could not be written beside it cannot be
+  // read back: it is not made.
+  if (Entry(equipmentIndex, entry) && !entry.Equipment->EquipmentToFile(0, settingsFile_)) {
+    const QString settings = settingsFile_;
+    fail(QStringLiteral("openMeasureDataFile"), QStringLiteral("Cannot write \"%1\"").arg(settings));
+    QFile::remove(settings);
+    QFile::remove(name);  // nothing was recorded yet
+    dataFile_.clear();
+    settingsFile_.clear();
+    return;
+  }
   Log(QStringLiteral("CMeasure"), QStringLiteral("openMeasureDataFile"), QStringLiteral("Open"), name, LogDebug);
 }
 

@@ -188,7 +188,11 @@ void CAssistantFile::saveFileThread() {
   if (fileMethod_ == 0 || fileMethod_ == 2) {
     for (int key = 0; key < 4; ++key) {
       const auto it = cfg->EquipmentRegistry.find(key);
-      if (it != cfg->EquipmentRegistry.end() && it->second.Equipment) it->second.Equipment->EquipmentToFile(key, path);
+      // A model that could not write its settings fails the save, so the
+      // incomplete work file never takes the old file's place.
+      if (it != cfg->EquipmentRegistry.end() && it->second.Equipment &&
+          !it->second.Equipment->EquipmentToFile(key, path))
+        throw std::runtime_error("instrument settings not written");
     }
   }
 }

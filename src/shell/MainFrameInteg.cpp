@@ -440,8 +440,8 @@ void CMainFrame::OnBnClickedButtonCopy() {
       ~Remove() { QFile::remove(path); }
     } remove{file};
     InstrumentCall("OnBnClickedButtonCopy", [&] {
-      config->EquipmentToFile(file);
-      config->FileToEquipment(target, file, true);
+      // A copy whose file was not written in full sends nothing.
+      if (config->EquipmentToFile(file)) config->FileToEquipment(target, file, true);
     });
   }
   CAppInterface* app = CAppInterface::Get();

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "framework/IniFile.h"
 #include "instrument/CEqRG2600.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/qx600/CEqQX600.h"
@@ -12,6 +18,8 @@
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "support/FakeApp.h"
+#include "support/TestEnv.h"
 
 // The program's driver registration: the QX7300, QX600, QX410 and QX110 families, the QX8500, the QX9600
 // and the power scope get their model objects, every other kind none.
@@ -93,5 +101,53 @@ TEST(ModelDrivers, EachModelAnswersTheFixedCapabilityQuestions) {
       EXPECT_EQ(((*eq).*f.ask)(), expected) << m.name << " " << f.name;
     }
   }
+  ClearModelDrivers();
+}
+
+// Every family's save of its settings answers whether the file holds them:
+// on a read-only or a nearly full disk the save fails (with the box that
+// says so) and the file keeps what it held; on a good disk it succeeds.
+TEST(ModelDrivers, EachModelsSaveReportsAFullOrReadOnlyDiskAndLeavesTheFile) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  FakeApp app;
+  CConfigData cfg;
+  AppServices::Get().SetConfig(&cfg);
+  const QString file = QDir(testenv::makeDir(QStringLiteral("saves"))).filePath(QStringLiteral("s.cfg"));
+  const QByteArray old = "[SYSTEM]\r\nConfigType=1\r\n";
+  const fw::ini::DiskLimit disks[] = {{true, -1}, {false, 256}};
+  for (const int kind : {7, 17, 8, 6, 2}) {  // the families with settings files
+    SCOPED_TRACE(kind);
+    const auto eq = CreateModelObject(kind);
+    ASSERT_NE(eq, nullptr);
+    EquipmentEntry entry;
+    entry.Enable = true;
+    entry.EqID = kind;
+    entry.Equipment = eq.get();
+    cfg.EquipmentRegistry[0] = entry;
+    for (const fw::ini::DiskLimit& disk : disks) {
+      SCOPED_TRACE(disk.readOnly);
+      {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(old);
+      }
+      app.messages.clear();
+      fw::ini::SetDiskLimit(disk);
+      const bool saved = eq->EquipmentToFile(0, file);
+      fw::ini::SetDiskLimit({});
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(app.messages, std::vector<int>({504}));
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), old);
+    }
+    app.messages.clear();
+    EXPECT_TRUE(eq->EquipmentToFile(0, file));
+    EXPECT_TRUE(app.messages.empty());
+    EXPECT_GT(QFile(file).size(), 256);
+  }
+  cfg.EquipmentRegistry.clear();
+  AppServices::Get().SetConfig(nullptr);
   ClearModelDrivers();
 }

@@ -1,6 +1,7 @@
 #include "base/CIniFileMap.h"
 
 #include "base/AppLog.h"
+#include "framework/IniFile.h"
 #include "framework/Profile.h"
 #include "framework/TextFile.h"
 
@@ -196,9 +197,11 @@ TEST(CIniFileMap, FallsBackOrRefusesWhenItCannotLoad) {
   const QString noFolder = path("no/such/folder/x.ini");
   EXPECT_FALSE(map.WriteProfileString("A", "k", "1", noFolder)) << "the profile writer's answer";
   EXPECT_FALSE(map.WriteProfileString("A", "j", "1", noFolder));
-  EXPECT_TRUE(map.Unload());
+  EXPECT_FALSE(map.Unload()) << "writes that did not happen";
+  EXPECT_TRUE(map.Unload()) << "reported once";
   const QString folder = testenv::makeDir("adir");
   EXPECT_FALSE(map.WriteProfileString("A", "k", "1", folder));
+  EXPECT_FALSE(map.Unload());
   const QString log = QString::fromUtf8(get(CurrentAppLogPath()));
   InitAppLog(5, QString());
   EXPECT_EQ(log.count("[CIniFileMap::Load]"), 4) << log.toStdString();
@@ -213,6 +216,31 @@ TEST(CIniFileMap, FallsBackOrRefusesWhenItCannotLoad) {
   EXPECT_FALSE(map.WriteProfileString("A", "k=", "1", file));
   EXPECT_TRUE(map.Unload());
   EXPECT_EQ(get(file), "[A]\r\nk=1\r\n");
+}
+
+// A full or read-only disk under the file (the file engine's stand-in, as a
+// test run as root cannot make a folder read-only): the unload fails and the
+// file keeps what it held, with no temporary file left beside it.
+TEST(CIniFileMap, AFullOrReadOnlyDiskFailsTheUnloadAndKeepsTheOldFile) {
+  const QString folder = testenv::makeDir("disk");
+  const QString file = QDir(folder).filePath("s.ini");
+  const QByteArray old = "[A]\r\nk=1\r\n[C]\r\nx=1\r\n";
+  const fw::ini::DiskLimit limits[] = {{true, -1}, {false, 8}};
+  for (const fw::ini::DiskLimit& limit : limits) {
+    SCOPED_TRACE(limit.readOnly);
+    put(file, old);
+    CIniFileMap map;
+    EXPECT_TRUE(map.WriteProfileString("A", "k", "2", file));
+    EXPECT_TRUE(map.WriteProfileString("B", "j", "3", file));
+    fw::ini::SetDiskLimit(limit);
+    EXPECT_FALSE(map.Unload());
+    // A write the map hands to the profile writer fails the same way.
+    EXPECT_FALSE(map.WriteProfileString("C", "x", std::nullopt, file));
+    EXPECT_FALSE(map.Unload());
+    fw::ini::SetDiskLimit({});
+    EXPECT_EQ(get(file), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"s.ini"}));
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ConnectTestModel.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
+#include "framework/IniFile.h"
 #include "framework/ui/MessageBox.h"
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
@@ -207,6 +208,45 @@ TEST_F(ConnectRegistryTest, SaveAndDisconnectAllStopsAtTheFirstMissingKey) {
   cfg_.LastConditionFilePath.clear();
   ConnectRegistry::SaveAndDisconnectAll(false);
   EXPECT_EQ(Ini(cfg_.SettingsFilePath, "EQTEST1", "Kind").toStdString(), "7");
+}
+
+// A save that did not reach the disk (the model's own write failed, or the
+// disk is read-only or full) never replaces the previous last-condition
+// file, and leaves nothing beside it.
+TEST_F(ConnectRegistryTest, AFailedSaveKeepsThePreviousLastConditionFile) {
+  struct Case {
+    const char* name;
+    bool modelFails;
+    fw::ini::DiskLimit disk;
+  };
+  const Case cases[] = {
+      {"the model's write failed", true, {}},
+      {"a read-only disk", false, {true, -1}},
+      {"a full disk", false, {false, 8}},
+  };
+  const QByteArray old = "[OLD]\r\nx=1\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile file(cfg_.LastConditionFilePath);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(old);
+    }
+    drivers_.Prepare([c](connecttest::ConnectModel& m, int) {
+      if (c.modelFails) m.Result(QStringLiteral("EquipmentToFile"), 1);
+    });
+    Register(0, 7, 0);
+    ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+    fw::ini::SetDiskLimit(c.disk);
+    ConnectRegistry::SaveAndDisconnectAll(false);
+    fw::ini::SetDiskLimit({});
+    EXPECT_TRUE(Called("7 EquipmentToFile 0"));
+    EXPECT_FALSE(Model(0)->Connected);
+    QFile file(cfg_.LastConditionFilePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_FALSE(QFile::exists(cfg_.LastConditionFilePath + QStringLiteral(".new")));
+  }
 }
 
 TEST_F(ConnectRegistryTest, TheBatchConnectLoadsWhateverIdentificationSaidAndDisconnectsWithoutSavingOnFailure) {

@@ -28,9 +28,10 @@ class ConnectModel : public FakeEquipment {
     if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QStringLiteral("Input Load"));
     return FakeEquipment::Load();
   }
-  void EquipmentToFile(int index, const QString& path) override {
-    FakeEquipment::EquipmentToFile(index, path);
-    fw::WritePrivateProfileString(QStringLiteral("EQTEST%1").arg(index + 1), QStringLiteral("Kind"), name, path);
+  bool EquipmentToFile(int index, const QString& path) override {
+    const bool saved = FakeEquipment::EquipmentToFile(index, path);
+    return fw::WritePrivateProfileString(QStringLiteral("EQTEST%1").arg(index + 1), QStringLiteral("Kind"), name, path) &&
+           saved;
   }
   bool FileToEquipment(int key, int fileIndex, const QString& path, bool showMessages, fw::HWND progress) override {
     const bool accepted = FakeEquipment::FileToEquipment(key, fileIndex, path, showMessages, progress);

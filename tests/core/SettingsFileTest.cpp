@@ -1,6 +1,7 @@
 #include "support/FakeApp.h"
 #include "core/CConfigData.h"
 #include "core/SettingsFile.h"
+#include "framework/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,19 @@ TEST_F(TransferFile, InstrumentOnesSettingsAreWrittenWithSuffixOne) {
   EXPECT_EQ(ini(f, "NUMERICQXID", "Items1"), "3,1");
   EXPECT_EQ(ini(f, "NUMERICQXID", "Items2"), "7,0");
   EXPECT_EQ(ini(f, "TRENDQXID", "Items1"), "0,2");
+}
+
+TEST_F(TransferFile, AFileNotWrittenInFullIsAFailedWriteWithItsBox) {
+  const QString file = path("Unwritten.cfg");
+  QFile::remove(file);
+  const std::size_t before = app.messages.size();
+  fw::ini::SetDiskLimit({true, -1});
+  const bool written = cfg.EquipmentToFile(file);
+  fw::ini::SetDiskLimit({});
+  EXPECT_FALSE(written);
+  EXPECT_EQ(app.messages.size(), before + 1) << "the save-failed box";
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(cfg.EquipmentToFile(file));
 }
 
 TEST_F(TransferFile, SendingTheFileAppliesItsGroupsAndItemMaps) {

@@ -14,6 +14,7 @@
 #include "MeasureTestWorld.h"
 #include "RecordFile.h"
 #include "base/AppState.h"
+#include "framework/IniFile.h"
 #include "framework/Messages.h"
 #include "measurement/MeasureRecorder.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -207,15 +208,20 @@ TEST_F(RecordingTest, ASecondStartInTheSameSecondGetsItsOwnPair) {
 
 // A refused write is handled as a failed open: the file is closed without
 // the image, recording is off, the lock is free, the error is logged, and
-// the controller goes on storing snapshots.
+// the controller goes on storing snapshots. A recording whose settings
+// could not be written beside it (a read-only disk) is not made at all.
 TEST_F(RecordingTest, AFailedWriteOrOpenSwitchesRecordingOffAndMeasuringGoesOn) {
   const struct {
     const char* name;
     qint64 room;  // -1: the open fails
     const char* logged;
-  } cases[] = {{"write", 100, "writeMeasureData"}, {"open", -1, "openMeasureDataFile"}};
+    bool readOnlyDisk = false;
+  } cases[] = {{"write", 100, "writeMeasureData"},
+               {"open", -1, "openMeasureDataFile"},
+               {"settings", 1 << 20, "openMeasureDataFile", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    fw::ini::SetDiskLimit({c.readOnlyDisk, -1});
     auto taken = std::make_shared<QByteArray>();
     MeasureRecorder::SetDeviceOpener([&](const QString&) -> std::unique_ptr<QIODevice> {
       if (c.room < 0) return nullptr;
@@ -233,6 +239,7 @@ TEST_F(RecordingTest, AFailedWriteOrOpenSwitchesRecordingOffAndMeasuringGoesOn) 
     const qsizetype filesBefore = DataFiles().size();
     ASSERT_EQ(Measure(0).StartMeasure(1), 0);
     Numeric(std::vector<float>(2000, 1.0f));
+    fw::ini::SetDiskLimit({});
     EXPECT_FALSE(Measure(0).Recorder().IsOpen());
     EXPECT_EQ(config->Settings.CreateBinary, 0);
     EXPECT_EQ(testlog::Count(QLatin1String(c.logged)), before + 1);
@@ -247,7 +254,7 @@ TEST_F(RecordingTest, AFailedWriteOrOpenSwitchesRecordingOffAndMeasuringGoesOn) 
     EXPECT_EQ(Measure(0).GetDataCount(), 3);
     Measure(0).StopMeasure(2);
     EXPECT_LE(taken->size(), 100) << "no image after a failed write";
-    if (c.room < 0) {
+    if (c.room < 0 || c.readOnlyDisk) {
       EXPECT_EQ(DataFiles().size(), filesBefore) << "a failed open leaves no file";
     }
     MeasureRecorder::SetDeviceOpener(nullptr);

@@ -291,6 +291,27 @@ TEST_F(FilePane, OverwriteDeclinedOrAFailingWriterKeepsTheOldFile) {
   EXPECT_EQ(QDir(location).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.cfg"}));
 }
 
+// A model whose settings could not be written (its own box said so) fails
+// the save: the incomplete work file never takes the old file's place.
+TEST_F(FilePane, AModelWhoseWriteFailedKeepsTheOldFile) {
+  FakeEquipment& eq = Register();
+  eq.Result(QStringLiteral("EquipmentToFile"), 1);
+  WriteSettingsFile(location, {QStringLiteral("keep"), 3, QStringLiteral("S1"), QStringLiteral("old")});
+  const QString path = QDir(location).filePath(QStringLiteral("keep.cfg"));
+  const QByteArray old = Contents(path);
+  Open();
+  for (const int method : {kRadioBoth, kRadioEquipment}) {
+    SCOPED_TRACE(method);
+    ChooseMethod(method);
+    eq.ClearLog();
+    SaveAs(QStringLiteral("keep"));
+    EXPECT_TRUE(eq.Log().contains(QStringLiteral("eq0 EquipmentToFile 0"))) << eq.Log().join('\n').toStdString();
+    EXPECT_EQ(TakeMessages(), std::vector<int>({602, -1})) << "the question, then the error box";
+    EXPECT_EQ(Contents(path), old);
+    EXPECT_EQ(QDir(location).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.cfg"}));
+  }
+}
+
 TEST_F(FilePane, TwoAutomaticSavesInOneSecondMakeTwoFiles) {
   Register();
   cfg.AutoNaming = 1;

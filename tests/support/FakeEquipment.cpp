@@ -141,11 +141,9 @@ int FakeEquipment::CopyData(int targetRegistryIndex, int settingKey) {
   return Act(QStringLiteral("CopyData"), QStringLiteral("%1 %2").arg(targetRegistryIndex).arg(settingKey),
              [&] { return CEquipment::CopyData(targetRegistryIndex, settingKey); });
 }
-void FakeEquipment::EquipmentToFile(int index, const QString& path) {
-  Act(QStringLiteral("EquipmentToFile"), QString::number(index), [&] {
-    CEquipment::EquipmentToFile(index, path);
-    return 0;
-  });
+bool FakeEquipment::EquipmentToFile(int index, const QString& path) {
+  return Act(QStringLiteral("EquipmentToFile"), QString::number(index),
+             [&] { return CEquipment::EquipmentToFile(index, path) ? 0 : 1; }) == 0;
 }
 bool FakeEquipment::FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
                                     fw::HWND progress) {

@@ -206,7 +206,7 @@ class FakeEquipment : public CEquipment {
   int SetNumericListParam() override;
   int SetNumericSetup(std::uint16_t* block, int first, int last) override;
   int CopyData(int targetRegistryIndex, int settingKey) override;
-  void EquipmentToFile(int index, const QString& path) override;
+  bool EquipmentToFile(int index, const QString& path) override;
   bool FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
                        fw::HWND progress) override;
 

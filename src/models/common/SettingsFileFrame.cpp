@@ -161,17 +161,17 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
   return sent;
 }
 
-void WriteFromEquipment(CEquipment& eq, const char* className, int index, const QString& file,
+bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const QString& file,
                         const std::function<void(CIniFileMap& map, int sectionNumber)>& writeSections) {
   Log(className, "EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
   if (file.isEmpty()) {
     Log(className, "EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-    return;
+    return true;
   }
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
     Log(className, "EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
+    return false;
   }
   const int n = index + 1;
   const auto failed = [&] {
@@ -194,12 +194,13 @@ void WriteFromEquipment(CEquipment& eq, const char* className, int index, const 
     if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
   } catch (const CQxException&) {
     failed();
-    return;
+    return false;
   } catch (const std::exception&) {
     failed();
-    return;
+    return false;
   }
   Log(className, "EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+  return true;
 }
 
 void WriteIdentification(CEquipment& eq, const char* className, CIniFileMap* map, int index, const QString& file) {

@@ -56,8 +56,9 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
 // Writes the file's common keys, the registry entry `index` and the
 // instrument's identification, then `writeSections` writes the group
 // sections numbered `index` + 1 into the same map; a write that fails shows
-// text 504 whoever asked.
-void WriteFromEquipment(CEquipment& eq, const char* className, int index, const QString& file,
+// text 504 whoever asked. True when the file holds everything (nothing is
+// written for an empty path).
+bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const QString& file,
                         const std::function<void(CIniFileMap& map, int sectionNumber)>& writeSections);
 
 // The identification section EQVERSION<index + 1> of registry entry `index`.

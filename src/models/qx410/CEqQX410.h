@@ -98,7 +98,7 @@ class CEqQX410 : public CEquipment {
   int SetHold(int on) override;
 
   // --- Settings file -----------------------------------------------------------------
-  void EquipmentToFile(int index, const QString& path) override;
+  bool EquipmentToFile(int index, const QString& path) override;
   void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path) override;
   bool FileToEquipment(int index, int fileIndex, const QString& path, bool showMessages, fw::HWND owner) override;
 

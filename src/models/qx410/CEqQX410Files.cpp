@@ -34,16 +34,16 @@ struct Refused {};
 
 }  // namespace
 
-void CEqQX410::EquipmentToFile(int index, const QString& file) {
+bool CEqQX410::EquipmentToFile(int index, const QString& file) {
   Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
   if (file.isEmpty()) {
     Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-    return;
+    return true;
   }
   EquipmentEntry entry;
   if (!models::settingsfile::RegistryEntry(index, entry)) {
     Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
+    return false;
   }
   const int n = index + 1;
   try {
@@ -74,9 +74,10 @@ void CEqQX410::EquipmentToFile(int index, const QString& file) {
   } catch (...) {
     Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
     ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return;
+    return false;
   }
   Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+  return true;
 }
 
 void CEqQX410::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {

@@ -231,7 +231,7 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
 
   // --- Settings files and lists --------------------------------------------------------
   bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND progress) override;
-  void EquipmentToFile(int index, const QString& file) override;
+  bool EquipmentToFile(int index, const QString& file) override;
   void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
   void GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const override;
   void ResetItem(int first) override;

@@ -525,7 +525,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   // and written from the groups. FileToEquipment answers false on a
   // refusal or failure, and also when the setup block could not be sent.
   bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND parent) override;
-  void EquipmentToFile(int index, const QString& file) override;
+  bool EquipmentToFile(int index, const QString& file) override;
   void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
   // The option codes this model knows, in its own order ("G6,DA,MTR").
   void GetOptionText(const QString& option, QString* out) override;

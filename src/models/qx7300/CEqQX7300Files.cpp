@@ -225,17 +225,17 @@ void WriteEquipmentSection(CIniFileMap& map, const QString& file, int n, const E
 
 }  // namespace
 
-void CEqQX7300::EquipmentToFile(int index, const QString& file) {
+bool CEqQX7300::EquipmentToFile(int index, const QString& file) {
   Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
   const QString target = SettingsFile(file);
   if (file.isEmpty()) {
     Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-    return;
+    return true;
   }
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
     Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
+    return false;
   }
   const int n = index + 1;
   try {
@@ -254,13 +254,14 @@ void CEqQX7300::EquipmentToFile(int index, const QString& file) {
   } catch (const CQxException&) {
     Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
     ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return;
+    return false;
   } catch (const std::exception&) {
     Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
     ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return;
+    return false;
   }
   Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+  return true;
 }
 
 void CEqQX7300::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {

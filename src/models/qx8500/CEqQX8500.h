@@ -368,7 +368,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
 
   // --- Settings files (CEqQX8500Files.cpp) ----------------------------------------
   bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND progress) override;
-  void EquipmentToFile(int index, const QString& file) override;
+  bool EquipmentToFile(int index, const QString& file) override;
   void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
 
   // --- User functions, option text, data offsets (CEqQX8500UserFunctions.cpp) --

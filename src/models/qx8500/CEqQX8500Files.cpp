@@ -99,8 +99,8 @@ bool CEqQX8500::FileToEquipment(int index, int fileIndex, const QString& file, b
       });
 }
 
-void CEqQX8500::EquipmentToFile(int index, const QString& file) {
-  frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+bool CEqQX8500::EquipmentToFile(int index, const QString& file) {
+  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
     for (const GroupSection& s : Sections()) s.write(*this, file, SectionName(s.word, n), &map);
   });
 }

@@ -494,7 +494,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // group; refuses a newer file, another model or options, and a running
   // or (on the operator's No) stopped integration.
   bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND parent) override;
-  void EquipmentToFile(int index, const QString& file) override;
+  bool EquipmentToFile(int index, const QString& file) override;
   void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
   // Non-zero when the measurement is synchronised with other instruments.
   int GetSyncMeasure() const override { return MeasureCalc.Synchronize; }

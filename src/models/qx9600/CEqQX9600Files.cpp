@@ -162,16 +162,16 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
   return true;
 }
 
-void CEqQX9600::EquipmentToFile(int index, const QString& file) {
+bool CEqQX9600::EquipmentToFile(int index, const QString& file) {
   Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
   if (file.isEmpty()) {
     Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-    return;
+    return true;
   }
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
     Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
+    return false;
   }
   const int n = index + 1;
   try {
@@ -192,9 +192,10 @@ void CEqQX9600::EquipmentToFile(int index, const QString& file) {
   } catch (...) {
     Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
     ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return;
+    return false;
   }
   Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
+  return true;
 }
 
 void CEqQX9600::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
