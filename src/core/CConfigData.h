@@ -159,8 +159,9 @@ class CConfigData {
   bool LoadAnalyzeViewStyle(int kind, const QString& path, fw::Wnd* owner = nullptr);
   bool LoadMeasureLayoutFile(const QString& path);
   bool LoadAnalyzeLayoutFile(const QString& path);
-  void SaveMeasureViewSettings(const QString& path);
-  void SaveAnalyzeViewSettings(const QString& path);
+  // False when the view sections could not be written.
+  bool SaveMeasureViewSettings(const QString& path);
+  bool SaveAnalyzeViewSettings(const QString& path);
   bool LoadDisplaySettings(const QString& path);
   int* GetCopyResult() { return &CopyResult; }
 

@@ -276,8 +276,8 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
             target = cfg->SettingsFilePath;
           }
           if (!model->EquipmentToFile(i, target)) complete = false;
-          cfg->SaveMeasureViewSettings(replacement);
-          cfg->SaveAnalyzeViewSettings(replacement);
+          if (!cfg->SaveMeasureViewSettings(replacement) || !cfg->SaveAnalyzeViewSettings(replacement))
+            complete = false;
           AppServices::Get().SaveSettingInfo(replacement);
         } else if (!model->EquipmentToFile(i, target)) {
           complete = false;

@@ -640,8 +640,9 @@ class ViewSettingsIo {
     return true;
   }
 
-  void Save(const QString& path) {
+  bool Save(const QString& path) {
     const QString target = cfg_.TargetFile(path);
+    bool written = true;
     FileHeader header = ReadFileHeader(target);
     header.Version = kFileVersion;
     header.ConfigType |= 1;
@@ -657,7 +658,7 @@ class ViewSettingsIo {
         if (kind == ViewKindNumeric) WriteNumericItems(w);
       }
       FileSetupFields(w, cfg_);
-      map.Unload();
+      written = map.Unload();
     }
     FieldWriter plain(target);
     fileInfoFields(plain, cfg_);
@@ -680,6 +681,7 @@ class ViewSettingsIo {
       }
     }
     toolBarFields(plain, prefix_, cfg_.ToolBarText);
+    return written;
   }
 
  private:
@@ -711,9 +713,9 @@ bool CConfigData::LoadMeasureLayoutFile(const QString& path) { return ViewSettin
 
 bool CConfigData::LoadAnalyzeLayoutFile(const QString& path) { return ViewSettingsIo(*this, true).LoadLayoutFile(path); }
 
-void CConfigData::SaveMeasureViewSettings(const QString& path) { ViewSettingsIo(*this, false).Save(path); }
+bool CConfigData::SaveMeasureViewSettings(const QString& path) { return ViewSettingsIo(*this, false).Save(path); }
 
-void CConfigData::SaveAnalyzeViewSettings(const QString& path) { ViewSettingsIo(*this, true).Save(path); }
+bool CConfigData::SaveAnalyzeViewSettings(const QString& path) { return ViewSettingsIo(*this, true).Save(path); }
 
 bool CConfigData::LoadDisplaySettings(const QString& path) {
   if (path.isEmpty()) return false;

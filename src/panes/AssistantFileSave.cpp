@@ -174,8 +174,8 @@ void CAssistantFile::saveFileThread() {
   const QString path = targetPath_;
   AppServices& services = AppServices::Get();
   if (fileMethod_ == 0 || fileMethod_ == 1) {
-    cfg->SaveMeasureViewSettings(path);
-    cfg->SaveAnalyzeViewSettings(path);
+    if (!cfg->SaveMeasureViewSettings(path) || !cfg->SaveAnalyzeViewSettings(path))
+      throw std::runtime_error("view settings not written");
     services.SaveSettingInfo(path);
     CIniFileMap versions;
     for (int key = 0; key < 4; ++key) {

@@ -14,6 +14,7 @@
 
 #include "ConnectPaneSupport.h"
 #include "core/CConfigData.h"
+#include "framework/IniFile.h"
 #include "framework/Profile.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/UiTestSupport.h"
@@ -291,21 +292,34 @@ TEST_F(FilePane, OverwriteDeclinedOrAFailingWriterKeepsTheOldFile) {
   EXPECT_EQ(QDir(location).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.cfg"}));
 }
 
-// A model whose settings could not be written (its own box said so) fails
-// the save: the incomplete work file never takes the old file's place.
-TEST_F(FilePane, AModelWhoseWriteFailedKeepsTheOldFile) {
+// A save that did not reach the disk fails: a model whose settings could
+// not be written (its own box said so), or a read-only or full disk under
+// the view settings. The incomplete work file never takes the old file's
+// place.
+TEST_F(FilePane, ASaveThatDidNotReachTheDiskKeepsTheOldFile) {
   FakeEquipment& eq = Register();
-  eq.Result(QStringLiteral("EquipmentToFile"), 1);
   WriteSettingsFile(location, {QStringLiteral("keep"), 3, QStringLiteral("S1"), QStringLiteral("old")});
   const QString path = QDir(location).filePath(QStringLiteral("keep.cfg"));
   const QByteArray old = Contents(path);
   Open();
-  for (const int method : {kRadioBoth, kRadioEquipment}) {
-    SCOPED_TRACE(method);
-    ChooseMethod(method);
-    eq.ClearLog();
+  const struct {
+    const char* name;
+    int method;
+    bool modelFails;
+    fw::ini::DiskLimit disk;
+  } cases[] = {
+      {"model, both parts", kRadioBoth, true, {}},
+      {"model, instrument part", kRadioEquipment, true, {}},
+      {"read-only disk, viewer part", kRadioViewer, false, {true, -1}},
+      {"full disk, both parts", kRadioBoth, false, {false, 64}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChooseMethod(c.method);
+    eq.Result(QStringLiteral("EquipmentToFile"), c.modelFails ? 1 : 0);
+    fw::ini::SetDiskLimit(c.disk);
     SaveAs(QStringLiteral("keep"));
-    EXPECT_TRUE(eq.Log().contains(QStringLiteral("eq0 EquipmentToFile 0"))) << eq.Log().join('\n').toStdString();
+    fw::ini::SetDiskLimit({});
     EXPECT_EQ(TakeMessages(), std::vector<int>({602, -1})) << "the question, then the error box";
     EXPECT_EQ(Contents(path), old);
     EXPECT_EQ(QDir(location).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.cfg"}));
