@@ -13,7 +13,7 @@ using Q = Query<CEqQX7300>;
 const std::vector<Q>& Table() {
   static const std::vector<Q> table = {
       {"Load", [](CEqQX7300& e, int) { e.Load(); }},
-      {"LoadByCommands", [](CEqQX7300& e, int) { e.LoadByCommands(false); }},
+      {"LoadByCommands", [](CEqQX7300& e, int) { e.LoadByCommands(); }},
       {"Aoutput.Load", [](CEqQX7300& e, int id) { e.Aoutput.Load(e, id); }},
       {"Aux.Load", [](CEqQX7300& e, int id) { e.Aux.Load(e, id); }},
       {"Communicate.Load", [](CEqQX7300& e, int id) { e.Communicate.Load(e, id); }},

@@ -80,11 +80,16 @@ class FilesTest : public grouptest::GroupTest {
     fw::WritePrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), value,
                                   target.isEmpty() ? file : target);
   }
-  // A file written for this instrument.
+  // A file written for this instrument, with every group's section (their
+  // keys left to their defaults).
   void MatchingFile() {
     Write("SYSTEM", "Version", QStringLiteral("1.01"));
     Write("EQVERSION1", "EqModel", model.Model);
     Write("EQVERSION1", "Option", model.OptionText);
+    for (const char* section : {"EQINPUT1", "EQMOTOR1", "EQRATE1", "EQAOUTPUT1", "EQCOMMUNICATE1", "EQCURSOR1",
+                                "EQDISPLAY1", "EQHARMONICS1", "EQINTEGRATE1", "EQMEASURE1", "EQNUMERIC1", "EQWAVE1",
+                                "EQAUX1", "EQHSPEED1"})
+      Write(section, "Present", QStringLiteral("1"));
   }
   // The instrument answers the setup block.
   void ServeBlock() { inst.ReplyBlock(":SYST:SET?", std::string(CEqQX7300::kSystemSetupSize, '\0')); }

@@ -205,7 +205,7 @@ TEST_F(FilesTest, AFreshModelTakesTheFileAndSendsEveryGroup) {
   fresh.DeviceId = -1;
 }
 
-TEST_F(FilesTest, AGroupThatFailsMakesTheAnswerFalseAfterTheRestIsSent) {
+TEST_F(FilesTest, ALostReplyEndsTheLoadAtItsGroupAndSaysSoOnce) {
   eq.EquipmentToFile(0, file);
   ASSERT_TRUE(Load());
   const Commands first = Sent();
@@ -213,9 +213,11 @@ TEST_F(FilesTest, AGroupThatFailsMakesTheAnswerFalseAfterTheRestIsSent) {
   ASSERT_LT(rate, static_cast<long>(first.size()));
   inst.ClearLog();
   inst.NoReplyTo(static_cast<int>(rate) + 1);  // the rate group's read-back
+  app.messages.clear();
   EXPECT_FALSE(Load());
-  EXPECT_GE(inst.Count(":WAV:FORM ASC"), 1);  // the last group still went out
+  EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 0);  // no group after the failed one went out
   EXPECT_EQ(Reports(), 1);
+  EXPECT_EQ(app.messages, std::vector<int>{-1}) << "one message: the file was not fully applied";
 }
 
 }  // namespace
