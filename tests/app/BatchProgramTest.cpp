@@ -65,6 +65,17 @@ TEST(BatchProgram, AMalformedRequestEndsWithCode103BeforeAnythingIsConnected) {
        {"ERROR:(103)"},
        103,
        "[/CONFIG] Error"},
+      // The file pane's message for a file it cannot read, with the path.
+      {"missing settings file message",
+       {"/CONFIG:" + path("absent.cfg"), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250"},
+       {"ERROR:(103)"},
+       103,
+       "Specified file does not exist."},
+      {"settings file that is a folder",
+       {"/CONFIG:" + path(""), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250"},
+       {"ERROR:(103)"},
+       103,
+       "File Not Readable"},
       {"parameter file named relatively", {"/PARAM:batch.ini"}, {"ERROR:(103)"}, 103, "[/PARAM] Error"},
   };
   for (const Case& c : cases) expectRun(c);

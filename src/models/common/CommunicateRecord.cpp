@@ -26,7 +26,9 @@ const Setting<R> kOverlap{.queryName = "QueryOverlap",
                           .setName = "SetOverlap",
                           .query = ":COMM:OVER?",
                           .set = ":COMM:OVER %d",
-                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Overlap; })}};
+                          // The overlap setting is a 16-bit mask.
+                          .fields = {groups::Limited(
+                              groups::IntField<R>([](R& r, int) -> int& { return r.Overlap; }, "Overlap"), 0, 65535)}};
 const Setting<R> kVerbose{.queryName = "QueryVerbose",
                           .setName = "SetVerbose",
                           .query = ":COMM:VERB?",

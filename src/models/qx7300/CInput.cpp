@@ -82,6 +82,9 @@ const Setting<R> kCrestFactor{
         },
     .command =
         [](const Ctx&, R& r, int) {
+          // The instrument's crest factors are 3 and 6 only.
+          if (r.CrestFactor != 3 && r.CrestFactor != 6)
+            groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"), QString::number(r.CrestFactor));
           if (r.CrestFactor == 6 && r.ExpandMode == 1) return QStringLiteral(":INP:CFAC A6");
           return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
         },
@@ -91,7 +94,9 @@ const Setting<R> kIndependent{.queryName = "QueryIndependent",
                               .setName = "SetIndependent",
                               .query = ":INP:IND?",
                               .set = ":INP:IND %d",
-                              .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Independent; })},
+                              .fields = {groups::Limited(
+                                  groups::IntField<R>([](R& r, int) -> int& { return r.Independent; }, "Independent"),
+                                  0, 1)},
                               .gate = SeveralElements,
                               .after =
                                   [](const Ctx& c, R& r, int) {
