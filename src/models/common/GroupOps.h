@@ -351,11 +351,21 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
     }
     case Form::List: {
       const QStringList parts = reply.split(QLatin1Char(','));
+      const auto partAt = [&](std::size_t k) {
+        return static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
+      };
+      // Every real is checked before any field changes: a refused reply
+      // leaves the whole record as it was.
+      std::vector<double> reals(s.fields.size());
+      for (std::size_t k = 0; k < s.fields.size(); ++k) {
+        const QString part = partAt(k);
+        if (s.fields[k].kind == Field<R>::Real && !part.isNull()) reals[k] = CheckedReal(s.fields[k], part);
+      }
       for (std::size_t k = 0; k < s.fields.size(); ++k) {
         const Field<R>& f = s.fields[k];
-        const QString part = static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
+        const QString part = partAt(k);
         if (f.kind == Field<R>::Real) {
-          f.d(r, entry) = part.isNull() ? 0.0 : CheckedReal(f, part);
+          f.d(r, entry) = reals[k];
         } else if (f.kind == Field<R>::Int) {
           f.i(r, entry) = part.isNull() ? 0 : ReplyInt(part);
         } else {

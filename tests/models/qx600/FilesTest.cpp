@@ -216,6 +216,27 @@ TEST_F(FilesTest, AMissingFileIsOneMessageThatItCannotBeRead) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// Values in the file that the instrument cannot take are skipped with a
+// warning before anything is sent for them; the load goes on and nothing is
+// posted as a communication failure (the cursor group's stored row with no
+// token included).
+TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
+  eq.EquipmentToFile(0, file);
+  Write("EQDISPLAY1", "BarOrder1", QStringLiteral("99999"));
+  Write("EQDISPLAY1", "MathNumericPage", QStringLiteral("99999"));
+  Write("EQCURSOR1", "Path0", QStringLiteral("99999"));
+  inst.ClearLog();
+  app.messages.clear();
+  EXPECT_TRUE(Load());
+  for (const std::string& c : Sent()) EXPECT_EQ(c.find("99999"), std::string::npos) << c;
+  EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 1) << "the groups after them still go out";
+  EXPECT_EQ(Reports(), 0);
+  EXPECT_TRUE(app.messages.empty());
+  for (const char* skipped : {"SetBarOrder::Parameter Error", "SetNumericPage::Parameter Error",
+                              "SetWavePath::Parameter Error"})
+    EXPECT_GE(testlog::Count(QString::fromLatin1(skipped)), 1) << skipped;
+}
+
 TEST_F(FilesTest, RangeListsAndWiringLookups) {
   std::vector<RangeEntry> rows;
   std::vector<int> indexes;
