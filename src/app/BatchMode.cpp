@@ -8,19 +8,19 @@
 
 #include <exception>
 
+#include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
+#include "base/CQxException.h"
 #include "base/ShowMessageBox.h"
 #include "core/BatchRequest.h"
-#include "app/CPelmoraApp.h"
-#include "base/CQxException.h"
+#include "core/CCommandLineInfoEx.h"
+#include "core/ConnectRegistry.h"
 #include "framework/Messages.h"
 #include "framework/Profile.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/CEquipment.h"
-#include "core/ConnectRegistry.h"
 #include "instrument/ConnectionSetting.h"
-#include "core/CCommandLineInfoEx.h"
 
 namespace {
 

@@ -58,7 +58,10 @@ TEST(BatchProgram, AMalformedRequestEndsWithCode103BeforeAnythingIsConnected) {
   const QString cfg = QStringLiteral("/CONFIG:") + settingsFile();
   const Case cases[] = {
       {"missing equipment switch", {cfg, "/INTERFACE:LAN=127.22.100.250"}, {"ERROR:(103)"}, 103, "[/EQUIPMENT] Error"},
-      {"empty interface value", {cfg, "/EQUIPMENT:QX7300", "/INTERFACE:LAN="}, {"ERROR:(103)"}, 103,
+      {"empty interface value",
+       {cfg, "/EQUIPMENT:QX7300", "/INTERFACE:LAN="},
+       {"ERROR:(103)"},
+       103,
        "[/INTERFACE] Error"},
       {"missing settings file",
        {"/CONFIG:" + path("absent.cfg"), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250"},

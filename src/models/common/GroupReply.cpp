@@ -1,9 +1,9 @@
 #include "models/common/GroupReply.h"
 
+#include <QByteArray>
+
 #include <cmath>
 #include <limits>
-
-#include <QByteArray>
 
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"

@@ -1,7 +1,6 @@
 #include "models/common/ItemCodec.h"
 
 #include "base/AppLog.h"
-
 #include "framework/Numbers.h"
 #include "models/common/GroupReply.h"
 
@@ -40,8 +39,8 @@ QString FormatElementField(int element, int elementCount) {
 }
 
 void LogUnknownItem(const char* className, const QString& text) {
-  WriteAppLog(QString(), QString::fromLatin1(className), QStringLiteral("ParseItemToken"), QStringLiteral("Unknown Item"),
-              text, LogWarning);
+  WriteAppLog(QString(), QString::fromLatin1(className), QStringLiteral("ParseItemToken"),
+              QStringLiteral("Unknown Item"), text, LogWarning);
 }
 
 void AppendOrderNames(QStringList& list, bool withTotal, int maxOrder) {

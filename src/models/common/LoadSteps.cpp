@@ -7,7 +7,8 @@
 namespace groups {
 
 void LoadProgress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
+    bar->StepWithText(QString::fromLatin1(text));
 }
 
 void LogLoadStopped(const char* className, const char* text, const QString& details) {

@@ -1,13 +1,13 @@
 #include "models/common/SettingsFileFrame.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
-
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
@@ -138,7 +138,8 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
     }
   }
   if (!missing.isEmpty())
-    Log(className, "FileToEquipment", QStringLiteral("Sections Missing"), missing.join(QStringLiteral(", ")), LogWarning);
+    Log(className, "FileToEquipment", QStringLiteral("Sections Missing"), missing.join(QStringLiteral(", ")),
+        LogWarning);
   if (missing.isEmpty() && stopped.isEmpty()) return true;
   // One message for the whole load: it names every section left out.
   QString text = QStringLiteral("The settings file was not fully applied.");

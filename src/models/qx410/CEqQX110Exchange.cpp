@@ -32,9 +32,7 @@ const groups::LoadStep<CEqQX110> kLoadSteps[] = {
 
 }  // namespace
 
-int CEqQX110::Load() {
-  return groups::RunLoadSteps<CEqQX110>(kClass, *this, DeviceId, kLoadSteps);
-}
+int CEqQX110::Load() { return groups::RunLoadSteps<CEqQX110>(kClass, *this, DeviceId, kLoadSteps); }
 
 // ---- Setup --------------------------------------------------------------------------------
 

@@ -151,7 +151,8 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
       return models::settingsfile::SectionSend{Section(word, n), true, std::move(readAndSend)};
     };
     const std::vector<models::settingsfile::SectionSend> sends = {
-        step("EQUTILITY", [&] { return t.Utility.FileToEquipment(file, Section("EQUTILITY", n)), t.Utility.Save(t, id); }),
+        step("EQUTILITY",
+             [&] { return t.Utility.FileToEquipment(file, Section("EQUTILITY", n)), t.Utility.Save(t, id); }),
         step("EQRANGE", [&] { return t.Range.FileToEquipment(file, Section("EQRANGE", n)), t.Range.Save(t, id, -1); }),
         step("EQINPUT", [&] { return t.Input.FileToEquipment(file, Section("EQINPUT", n)), t.Input.Save(t, id, -1); }),
         step("EQSETUP",
@@ -176,7 +177,8 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
              [&] { return t.Integrate.FileToEquipment(file, Section("EQINTEGRATE", n)), t.Integrate.Save(t, id, -1); }),
         step("EQAVERAGING",
              [&] { return t.Averaging.FileToEquipment(file, Section("EQAVERAGING", n)), t.Averaging.Save(t, id, -1); }),
-        step("EQFILTER", [&] { return t.Filter.FileToEquipment(file, Section("EQFILTER", n)), t.Filter.Save(t, id, -1); }),
+        step("EQFILTER",
+             [&] { return t.Filter.FileToEquipment(file, Section("EQFILTER", n)), t.Filter.Save(t, id, -1); }),
         step("EQSCALING",
              [&] {
                t.Scaling.FileToEquipment(file, Section("EQSCALING", n));
@@ -186,7 +188,8 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
                    if (const int result = t.Scaling.Save(t, id, e, -1)) return result;
                return 0;
              }),
-        step("EQNUMERIC", [&] { return t.Numeric.FileToEquipment(file, Section("EQNUMERIC", n)), t.Numeric.Save(t, id); }),
+        step("EQNUMERIC",
+             [&] { return t.Numeric.FileToEquipment(file, Section("EQNUMERIC", n)), t.Numeric.Save(t, id); }),
         step("EQWAVE", [&] { return t.Wave.FileToEquipment(file, Section("EQWAVE", n)), t.Wave.Save(t, id); }),
     };
     sent = models::settingsfile::SendSections(kClass, file, interactive, sends);

@@ -87,19 +87,25 @@ const Setting<R> kBarFormat{.queryName = "QueryBarFormat", .setName = "SetBarFor
                             .fields = {groups::ChoiceField<R>(At<&R::BarFormat>, kBarFormats, "BarFormat")},
                             .gate = HasG5};
 const Setting<R> kBarOrder{
-    .queryName = "QueryBarOrder", .setName = "SetBarOrder", .query = ":DISP:BAR:ORD?", .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::IntField<R>(At<&R::BarOrderFirst>), groups::IntField<R>(At<&R::BarOrderLast>)}, .gate = HasG5,
+    .queryName = "QueryBarOrder",
+    .setName = "SetBarOrder",
+    .query = ":DISP:BAR:ORD?",
+    .set = ":DISP:BAR:ORD %d,%d",
+    .fields = {groups::IntField<R>(At<&R::BarOrderFirst>), groups::IntField<R>(At<&R::BarOrderLast>)},
+    .gate = HasG5,
     // The instrument's bar shows from order 0 to 40 up to order 10 to 50.
-    .check = [](const Ctx&, R& r, int) {
-      groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
-      groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
-    },
-    .parse = [](const Ctx&, R& r, int, const QString& reply) {
-      r.BarOrderFirst = 0;
-      r.BarOrderLast = 10;
-      groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
-      return 0;
-    }};
+    .check =
+        [](const Ctx&, R& r, int) {
+          groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
+          groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
+        },
+    .parse =
+        [](const Ctx&, R& r, int, const QString& reply) {
+          r.BarOrderFirst = 0;
+          r.BarOrderLast = 10;
+          groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
+          return 0;
+        }};
 const Setting<R> kBarItem{.queryName = "QueryBarItem", .query = ":DISP:BAR:ITEM%d?", .index = kThree, .gate = HasG5,
                           .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
                             r.BarItems[std::size_t(e)] = ParseItem(c, reply, kBarList);

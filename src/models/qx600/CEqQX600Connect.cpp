@@ -16,8 +16,8 @@
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/IntegrationStatus.h"
-#include "models/common/TextFill.h"
 #include "models/common/LoadSteps.h"
+#include "models/common/TextFill.h"
 #include "models/qx600/CEqQX600.h"
 
 namespace {
@@ -47,7 +47,6 @@ double FirmwareVersion(const QString& firmware) {
 }
 
 using E = CEqQX600;
-
 
 // The groups in the instrument's load order; groups this driver does not
 // hold yet have no step.

@@ -76,8 +76,7 @@ struct GroupSection {
 // operations take another group are given it here.
 template <class G>
 GroupSection Section(const char* prefix, G CEqQX7300::*group, std::function<int(CEqQX7300&, int)> send) {
-  return {prefix,
-          [group](CEqQX7300& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
+  return {prefix, [group](CEqQX7300& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
           [group](CEqQX7300& eq, int id, std::span<std::uint8_t> b) { (eq.*group).SaveSetup(eq, id, b); },
           [send = std::move(send)](CEqQX7300& eq, int id, const QString&, const QString&) { return send(eq, id); },
           [group](CEqQX7300& eq, const QString& f, const QString& s, CIniFileMap* m) {

@@ -10,8 +10,8 @@
 #include "models/common/GroupOps.h"
 #include "models/common/LoadSteps.h"
 #include "models/common/SetupBlock.h"
-#include "models/qx7300/CEqQX7300.h"
 #include "models/common/SetupBlockOffsets.h"
+#include "models/qx7300/CEqQX7300.h"
 
 namespace {
 

@@ -69,11 +69,17 @@ void CheckCrest(const Ctx&, R& r, int) {
     groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"), QString::number(r.CrestFactor));
 }
 
-const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor", .setName = "SetMiscCrestFactor", .query = ":INP:CFAC?",
-                        .set = ":INP:CFAC %d", .fields = {groups::IntField<R>(Crest, "CrestFactor")},
-                        .check = CheckCrest, .after = RereadRanges};
-const Setting<R> kIndependent{.queryName = "QueryMiscIndependent", .setName = "SetMiscIndependent",
-                              .query = ":INP:IND?", .set = ":INP:IND %d",
+const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor",
+                        .setName = "SetMiscCrestFactor",
+                        .query = ":INP:CFAC?",
+                        .set = ":INP:CFAC %d",
+                        .fields = {groups::IntField<R>(Crest, "CrestFactor")},
+                        .check = CheckCrest,
+                        .after = RereadRanges};
+const Setting<R> kIndependent{.queryName = "QueryMiscIndependent",
+                              .setName = "SetMiscIndependent",
+                              .query = ":INP:IND?",
+                              .set = ":INP:IND %d",
                               .fields = {groups::Limited(groups::IntField<R>(Independent, "Independent"), 0, 1)},
                               .after = AfterIndependent};
 const Setting<R> kNull{.queryName = "QueryNull", .setName = "SetNull", .query = ":INP:NULL?", .set = ":INP:NULL %s",

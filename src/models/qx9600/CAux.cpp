@@ -73,13 +73,13 @@ const Setting<R> kTypeOne = [] {
 const Setting<R> kPulseRange = [] {
   // The instrument takes either end from -10000000 to 10000000.
   constexpr double kLimit = 10000000.0;
-  Setting<R> s = Row("QueryPulseRange", "SetPulseRange", ":AUX%d:PRAN?", ":AUX%d:PRAN %.4f,%.4f",
-                     groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeUpper; },
-                                                  "PulseRangeUpper"),
-                                     -kLimit, kLimit));
-  s.fields.push_back(groups::Limited(
-      RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeLower; }, "PulseRangeLower"), -kLimit,
-      kLimit));
+  Setting<R> s = Row(
+      "QueryPulseRange", "SetPulseRange", ":AUX%d:PRAN?", ":AUX%d:PRAN %.4f,%.4f",
+      groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeUpper; }, "PulseRangeUpper"),
+                      -kLimit, kLimit));
+  s.fields.push_back(
+      groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeLower; }, "PulseRangeLower"),
+                      -kLimit, kLimit));
   s.form = groups::Form::List;
   return s;
 }();

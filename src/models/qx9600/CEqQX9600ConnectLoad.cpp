@@ -42,7 +42,6 @@ const groups::LoadStep<E> kLoadSteps[] = {
     {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
 };
 
-
 }  // namespace
 
 QStringList CEqQX9600::LoadProgressTexts() {

@@ -56,9 +56,10 @@ struct GroupSection {
 
 template <class G>
 GroupSection Section(const char* prefix, G E::*group, std::function<int(E&, int)> send) {
-  return {prefix, [group](E& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
-          [send = std::move(send)](E& eq, int id, const QString&, const QString&) { return send(eq, id); },
-          [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
+  return {
+      prefix, [group](E& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
+      [send = std::move(send)](E& eq, int id, const QString&, const QString&) { return send(eq, id); },
+      [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
 }
 
 // The system group keeps no settings: its section is only logged.

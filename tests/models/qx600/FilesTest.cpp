@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QString>
 
+#include "Qx600Fixture.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "models/qx600/RangeTables.h"
-#include "Qx600Fixture.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -232,8 +232,8 @@ TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
   EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 1) << "the groups after them still go out";
   EXPECT_EQ(Reports(), 0);
   EXPECT_TRUE(app.messages.empty());
-  for (const char* skipped : {"SetBarOrder::Parameter Error", "SetNumericPage::Parameter Error",
-                              "SetWavePath::Parameter Error"})
+  for (const char* skipped :
+       {"SetBarOrder::Parameter Error", "SetNumericPage::Parameter Error", "SetWavePath::Parameter Error"})
     EXPECT_GE(testlog::Count(QString::fromLatin1(skipped)), 1) << skipped;
 }
 

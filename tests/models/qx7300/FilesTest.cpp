@@ -86,9 +86,9 @@ class FilesTest : public grouptest::GroupTest {
     Write("SYSTEM", "Version", QStringLiteral("1.01"));
     Write("EQVERSION1", "EqModel", model.Model);
     Write("EQVERSION1", "Option", model.OptionText);
-    for (const char* section : {"EQINPUT1", "EQMOTOR1", "EQRATE1", "EQAOUTPUT1", "EQCOMMUNICATE1", "EQCURSOR1",
-                                "EQDISPLAY1", "EQHARMONICS1", "EQINTEGRATE1", "EQMEASURE1", "EQNUMERIC1", "EQWAVE1",
-                                "EQAUX1", "EQHSPEED1"})
+    for (const char* section :
+         {"EQINPUT1", "EQMOTOR1", "EQRATE1", "EQAOUTPUT1", "EQCOMMUNICATE1", "EQCURSOR1", "EQDISPLAY1", "EQHARMONICS1",
+          "EQINTEGRATE1", "EQMEASURE1", "EQNUMERIC1", "EQWAVE1", "EQAUX1", "EQHSPEED1"})
       Write(section, "Present", QStringLiteral("1"));
   }
   // The instrument answers the setup block.

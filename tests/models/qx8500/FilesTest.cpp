@@ -235,8 +235,8 @@ TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
   EXPECT_GE(inst.Count(":WAV:FORM ASC"), 1) << "the groups after them still go out";
   EXPECT_EQ(Reports(), 0);
   EXPECT_TRUE(app.messages.empty());
-  for (const char* skipped : {"SetMiscCrestFactor::Parameter Error", "SetMiscIndependent::Parameter Error",
-                              "SetOverlap::Parameter Error"})
+  for (const char* skipped :
+       {"SetMiscCrestFactor::Parameter Error", "SetMiscIndependent::Parameter Error", "SetOverlap::Parameter Error"})
     EXPECT_EQ(testlog::Count(QString::fromLatin1(skipped)), 1) << skipped;
 }
 

@@ -1,8 +1,8 @@
 // The QX9600's auxiliary input group.
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
-#include <QTemporaryDir>
 
 #include "GroupFixture.h"
 
