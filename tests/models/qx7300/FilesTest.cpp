@@ -272,6 +272,28 @@ TEST_F(FilesTest, TheCommandPathWhenThereIsNoBlock) {
   }
 }
 
+// A file whose last sections were lost: on the command path nothing of
+// them is sent; on the block path the block goes out with the
+// instrument's own part for them. Either way the load names them.
+TEST_F(FilesTest, MissingSectionsAreNotSentAndTheLoadNamesThem) {
+  MatchingFile();
+  for (const char* lost : {"EQWAVE1", "EQAUX1", "EQHSPEED1"})
+    fw::WritePrivateProfileString(QString::fromLatin1(lost), std::nullopt, std::nullopt, file);
+  for (const bool block : {false, true}) {
+    SCOPED_TRACE(block ? "block" : "commands");
+    if (block) ServeBlock();
+    inst.ClearLog();
+    app.messages.clear();
+    EXPECT_FALSE(Load());
+    for (const std::string& c : Sent())
+      EXPECT_FALSE(c.rfind(":WAV:", 0) == 0 && c.find('?') == std::string::npos) << c;
+    EXPECT_EQ(CountPrefix(":SYST:SET #"), block ? 1 : 0);
+    EXPECT_GE(CountPrefix(":INP:"), 1) << "the sections still in the file go out";
+    EXPECT_EQ(app.messages, std::vector<int>{-1});
+  }
+  EXPECT_GE(testlog::Count(QStringLiteral("Sections Missing")), 2);
+}
+
 TEST_F(FilesTest, TheWrittenFile) {
   Write("SYSTEM", "ConfigType", QStringLiteral("1"));
   model.MeasureCalc.Synchronize = 1;

@@ -212,4 +212,25 @@ TEST_F(FilesTest, AFileWrittenFromTheModelLoadsBackIntoIt) {
   EXPECT_EQ(inst.Count(":WAV:FORM FLO"), 1);
 }
 
+// A file cut at half its bytes sends only the sections it still holds:
+// the lost ones are not sent with the reader's defaults, and the load says
+// which are missing.
+TEST_F(FilesTest, ATruncatedFileSendsOnlyItsSectionsAndNamesTheMissingOnes) {
+  model.Wave.Format = 1;
+  model.EquipmentToFile(0, file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(f.size() / 2));
+  f.close();
+  ASSERT_TRUE(Read("EQWAVE1", "Format").isEmpty());
+  inst.ClearLog();
+  app.messages.clear();
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(inst.Count(":WAV:FORM FLO"), 0);
+  for (const std::string& c : Sets()) EXPECT_EQ(c.rfind(":WAV", 0), std::string::npos) << c;
+  EXPECT_FALSE(Sets().empty()) << "the sections before the cut go out";
+  EXPECT_EQ(app.messages, std::vector<int>{-1});
+  EXPECT_GE(testlog::Count(QStringLiteral("Sections Missing")), 1);
+}
+
 }  // namespace
