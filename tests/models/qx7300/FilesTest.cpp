@@ -285,8 +285,7 @@ TEST_F(FilesTest, MissingSectionsAreNotSentAndTheLoadNamesThem) {
     inst.ClearLog();
     app.messages.clear();
     EXPECT_FALSE(Load());
-    for (const std::string& c : Sent())
-      EXPECT_FALSE(c.rfind(":WAV:", 0) == 0 && c.find('?') == std::string::npos) << c;
+    for (const std::string& c : Sent()) EXPECT_FALSE(c.rfind(":WAV:", 0) == 0 && c.find('?') == std::string::npos) << c;
     EXPECT_EQ(CountPrefix(":SYST:SET #"), block ? 1 : 0);
     EXPECT_GE(CountPrefix(":INP:"), 1) << "the sections still in the file go out";
     EXPECT_EQ(app.messages, std::vector<int>{-1});
