@@ -51,9 +51,11 @@ const Setting<R> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":
 const Setting<R> kRange = Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
                               ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).Range; }, kRangeTokens, "Range"));
 const Setting<R> kAvalue = Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-                               RealField<R>([](R& r, int k) -> double& { return At(r, k).Avalue; }));
+                               groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Avalue; }, "Avalue"),
+                                               -1e6, 1e6));
 const Setting<R> kBvalue = Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-                               RealField<R>([](R& r, int k) -> double& { return At(r, k).Bvalue; }));
+                               groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Bvalue; }, "Bvalue"),
+                                               -1e6, 1e6));
 const Setting<R> kLineFilter =
     Row("QueryLineFilter", "SetLineFilter", ":AUX%d:FILT:LINE?", ":AUX%d:FILT:LINE %s",
         ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).FilterLine; }, kLineFilterTokens, "FilterLine"));
