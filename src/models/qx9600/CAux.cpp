@@ -50,12 +50,12 @@ const Setting<R> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":
                                 RealField<R>([](R& r, int k) -> double& { return At(r, k).Scaling; }));
 const Setting<R> kRange = Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
                               ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).Range; }, kRangeTokens, "Range"));
-const Setting<R> kAvalue = Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-                               groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Avalue; }, "Avalue"),
-                                               -1e6, 1e6));
-const Setting<R> kBvalue = Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-                               groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Bvalue; }, "Bvalue"),
-                                               -1e6, 1e6));
+const Setting<R> kAvalue =
+    Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
+        groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Avalue; }, "Avalue"), -1e6, 1e6));
+const Setting<R> kBvalue =
+    Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
+        groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Bvalue; }, "Bvalue"), -1e6, 1e6));
 const Setting<R> kLineFilter =
     Row("QueryLineFilter", "SetLineFilter", ":AUX%d:FILT:LINE?", ":AUX%d:FILT:LINE %s",
         ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).FilterLine; }, kLineFilterTokens, "FilterLine"));

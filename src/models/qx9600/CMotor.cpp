@@ -257,10 +257,9 @@ const Setting<M> kEangleTarget{
           {motor, SignalArg(c, "SetEangleCorrAenterTarget", "EangleCorrAentTarget", motor, At(r, motor).EangleCorrAentTarget)});
     }};
 
-const Setting<M> kEangleValue = Row("QueryEangleCorrValue", "SetEangleCorrValue", ":MOT%1d:EANG:CORR:VAL?",
-                                    ":MOT%1d:EANG:CORR:VAL %.2f",
-                                    groups::Limited(groups::RealField<M>(MOTOR_REAL(EangleCorrValue), "EangleCorrValue"),
-                                                    -180.0, 180.0));
+const Setting<M> kEangleValue =
+    Row("QueryEangleCorrValue", "SetEangleCorrValue", ":MOT%1d:EANG:CORR:VAL?", ":MOT%1d:EANG:CORR:VAL %.2f",
+        groups::Limited(groups::RealField<M>(MOTOR_REAL(EangleCorrValue), "EangleCorrValue"), -180.0, 180.0));
 
 void ValueBack(const Ctx& c, M& r, int motor) { groups::Query(c, r, kEangleValue, motor); }
 
