@@ -1,25 +1,26 @@
 // The windowless batch mode of the application object: the request checks,
 // the run and the result file and message.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 
 #include <exception>
 
+#include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
+#include "base/CQxException.h"
 #include "base/ShowMessageBox.h"
 #include "core/BatchRequest.h"
-#include "app/CPelmoraApp.h"
-#include "base/CQxException.h"
+#include "core/CCommandLineInfoEx.h"
+#include "core/ConnectRegistry.h"
 #include "framework/Messages.h"
 #include "framework/Profile.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/CEquipment.h"
-#include "core/ConnectRegistry.h"
 #include "instrument/ConnectionSetting.h"
-#include "core/CCommandLineInfoEx.h"
 
 namespace {
 
@@ -46,14 +47,21 @@ bool ReadPath(const char* section, const char* key, const QString& file, QString
   return out.size() < static_cast<qsizetype>(kValueBuffer);
 }
 
+// The settings file opens for reading, as the file pane opens it before a
+// load (a permission bit alone says nothing to a privileged user).
 bool IsReadableFile(const QString& path) {
-  const QFileInfo info(path);
-  return info.isFile() && info.isReadable();
+  QFile probe(path);
+  return QFileInfo(path).isFile() && probe.open(QIODevice::ReadOnly);
 }
 
-// The request error that ends the run before anything is connected.
+// The text the file pane shows for a settings file it cannot read.
+constexpr int kTextFileMissing = 613;
+
+// The request error that ends the run before anything is connected; the
+// box shows `text`, or language text `textId` when one is given.
 struct BadRequest {
   QString text;
+  int textId = 0;
 };
 
 }  // namespace
@@ -95,7 +103,9 @@ QString CPelmoraApp::checkBatchRequest() {
     if (ConfigPath.isEmpty() || !configFits) return QStringLiteral("[CONFIG] Error");
     ConfigPath = getBatchFilePath(ConfigPath, false);
     // A settings file that is not there would send every default.
-    if (ConfigPath.isEmpty() || !IsReadableFile(ConfigPath)) return QStringLiteral("[CONFIG] Error");
+    if (ConfigPath.isEmpty()) return QStringLiteral("[CONFIG] Error");
+    configUnreadable_ = !IsReadableFile(ConfigPath);
+    if (configUnreadable_) return QStringLiteral("[CONFIG] Error");
     // A result file is always named absolutely, also beside a result window.
     if (!resultFits || ((ResultWindow == 0 || !ResultPath.isEmpty()) && getBatchFilePath(ResultPath, true).isEmpty()))
       return QStringLiteral("[RESULT] Error");
@@ -103,7 +113,9 @@ QString CPelmoraApp::checkBatchRequest() {
   }
   if (ConfigPath.isEmpty()) return QStringLiteral("[/CONFIG] Error");
   ConfigPath = getBatchFilePath(ConfigPath, false);
-  if (ConfigPath.isEmpty() || !IsReadableFile(ConfigPath)) return QStringLiteral("[/CONFIG] Error");
+  if (ConfigPath.isEmpty()) return QStringLiteral("[/CONFIG] Error");
+  configUnreadable_ = !IsReadableFile(ConfigPath);
+  if (configUnreadable_) return QStringLiteral("[/CONFIG] Error");
   if (EquipmentName.isEmpty()) return QStringLiteral("[/EQUIPMENT] Error");
   if (InterfaceKind.isEmpty() || InterfaceValue.isEmpty()) return QStringLiteral("[/INTERFACE] Error");
   if ((ResultWindow == 0 || !ResultPath.isEmpty()) && getBatchFilePath(ResultPath, true).isEmpty())
@@ -111,7 +123,7 @@ QString CPelmoraApp::checkBatchRequest() {
   return QString();
 }
 
-void CPelmoraApp::reportBadRequest(const QString& text) {
+void CPelmoraApp::reportBadRequest(const QString& text, int textId) {
   LogRun(text, LogError);
   // The caller learns the outcome before any box is shown, so a box that
   // waits for a person never holds the result back.
@@ -121,7 +133,7 @@ void CPelmoraApp::reportBadRequest(const QString& text) {
   // on (otherwise logged and answered at once).
   const bool windowless = fw::IsWindowlessMode();
   fw::SetWindowlessMode(false);
-  ShowMessageBox(text, fw::MB_ICONERROR, nullptr);
+  ShowMessageBox(textId != 0 ? CAppInterface::AppText(textId) : text, fw::MB_ICONERROR, nullptr);
   fw::SetWindowlessMode(windowless);
 }
 
@@ -143,10 +155,15 @@ void CPelmoraApp::RunBatch() {
       ResultPath.clear();  // a result window replaces the result file
 
     const QString error = checkBatchRequest();
-    if (!error.isEmpty()) throw BadRequest{error};
+    if (!error.isEmpty()) {
+      // A settings file that is named but cannot be read is the file pane's
+      // message, with the path in the log.
+      if (configUnreadable_) LogRun(QStringLiteral("File Not Readable: ") + ConfigPath, LogError);
+      throw BadRequest{error, configUnreadable_ ? kTextFileMissing : 0};
+    }
     UpdateEquipmentParameter();
   } catch (const BadRequest& e) {
-    reportBadRequest(e.text);
+    reportBadRequest(e.text, e.textId);
   } catch (...) {
     QString text;
     try {

@@ -305,7 +305,9 @@ class CPelmoraApp : public CAppInterface {
  private:
   // The first failing request check's text, or empty.
   QString checkBatchRequest();
-  void reportBadRequest(const QString& text);
+  void reportBadRequest(const QString& text, int textId = 0);
+  // The request named a settings file that does not open for reading.
+  bool configUnreadable_ = false;
   // The start of the windowed program after initializeAppl.
   bool initWindowed(const CCommandLineInfoEx& commandLine);
   // Closes the frames of every document of a template (hide: hides them).

@@ -58,13 +58,27 @@ TEST(BatchProgram, AMalformedRequestEndsWithCode103BeforeAnythingIsConnected) {
   const QString cfg = QStringLiteral("/CONFIG:") + settingsFile();
   const Case cases[] = {
       {"missing equipment switch", {cfg, "/INTERFACE:LAN=127.22.100.250"}, {"ERROR:(103)"}, 103, "[/EQUIPMENT] Error"},
-      {"empty interface value", {cfg, "/EQUIPMENT:QX7300", "/INTERFACE:LAN="}, {"ERROR:(103)"}, 103,
+      {"empty interface value",
+       {cfg, "/EQUIPMENT:QX7300", "/INTERFACE:LAN="},
+       {"ERROR:(103)"},
+       103,
        "[/INTERFACE] Error"},
       {"missing settings file",
        {"/CONFIG:" + path("absent.cfg"), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250"},
        {"ERROR:(103)"},
        103,
        "[/CONFIG] Error"},
+      // The file pane's message for a file it cannot read, with the path.
+      {"missing settings file message",
+       {"/CONFIG:" + path("absent.cfg"), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250"},
+       {"ERROR:(103)"},
+       103,
+       "Specified file does not exist."},
+      {"settings file that is a folder",
+       {"/CONFIG:" + path(""), "/EQUIPMENT:QX7300", "/INTERFACE:LAN=127.22.100.250"},
+       {"ERROR:(103)"},
+       103,
+       "File Not Readable"},
       {"parameter file named relatively", {"/PARAM:batch.ini"}, {"ERROR:(103)"}, 103, "[/PARAM] Error"},
   };
   for (const Case& c : cases) expectRun(c);

@@ -22,11 +22,13 @@ const Setting<R> kHeader{.queryName = "QueryHeader",
                          .set = ":COMM:HEAD %d",
                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Header; })},
                          .command = [](const Ctx&, R&, int) { return Off(":COMM:HEAD"); }};
-const Setting<R> kOverlap{.queryName = "QueryOverlap",
-                          .setName = "SetOverlap",
-                          .query = ":COMM:OVER?",
-                          .set = ":COMM:OVER %d",
-                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Overlap; })}};
+const Setting<R> kOverlap{
+    .queryName = "QueryOverlap",
+    .setName = "SetOverlap",
+    .query = ":COMM:OVER?",
+    .set = ":COMM:OVER %d",
+    // The overlap setting is a 16-bit mask.
+    .fields = {groups::Limited(groups::IntField<R>([](R& r, int) -> int& { return r.Overlap; }, "Overlap"), 0, 65535)}};
 const Setting<R> kVerbose{.queryName = "QueryVerbose",
                           .setName = "SetVerbose",
                           .query = ":COMM:VERB?",

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +19,15 @@ void ThrowValue(const char* name, const QString& field, const QString& value) {
 
 void Throw(const char* name, const char* suffix) {
   throw CQxException(QString::fromLatin1(name) + QString::fromLatin1(suffix));
+}
+
+void CheckInt(const char* name, const char* field, long long value, long long low, long long high) {
+  if (value < low || value > high) ThrowValue(name, QString::fromLatin1(field), QString::number(value));
+}
+
+void CheckReal(const char* name, const char* field, double value, double low, double high) {
+  if (!std::isfinite(value) || value < low || value > high)
+    ThrowValue(name, QString::fromLatin1(field), QString::number(value, 'g', 17));
 }
 
 namespace {
@@ -97,6 +107,13 @@ int Guard(const char* className, const char* method, Post post, const std::funct
   try {
     body();
     return 0;
+  } catch (const ValueError& e) {
+    // A value with no place in the instrument (from a file or another
+    // instrument) is no communication failure: nothing was sent for it and
+    // nothing is posted. A group's Save skips it and goes on; any other
+    // operation answers it as the caller's error.
+    LogSkipped(className, method, e);
+    return std::strcmp(method, "Save") == 0 ? 0 : 1;
   } catch (const CQxException& e) {
     WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), QStringLiteral("Exception"),
                 e.message, LogError);

@@ -30,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -68,6 +69,11 @@ class ValueError : public CQxException {
 [[noreturn]] void ThrowValue(const char* name, const QString& field, const QString& value);
 // Throws name + suffix as a plain CQxException.
 [[noreturn]] void Throw(const char* name, const char* suffix);
+// A value about to be sent: throws name + "::Parameter Error" (a
+// ValueError naming the field) unless it lies from low to high; a real must
+// also be finite.
+void CheckInt(const char* name, const char* field, long long value, long long low, long long high);
+void CheckReal(const char* name, const char* field, double value, double low, double high);
 
 // The model's item-token codec, which item fields use: a model object that
 // has one implements this beside CEquipment.
@@ -116,7 +122,23 @@ struct Field {
   // rate). A reply goes into the live value, and into the kept one unless
   // the setting's `liveOnly` answers true. Sets send the live value.
   int& (*kept)(R&, int) = nullptr;
+  // The values the instrument takes (integer and real fields; see Limited):
+  // a value outside has no place there, so a set refuses it before sending
+  // (a ValueError, which a Save skips) and a reply outside is a failed
+  // query. A real must be finite whatever its limits.
+  bool limited = false;
+  double low = 0.0;
+  double high = 0.0;
 };
+
+// The field, taking only values from low to high.
+template <class R>
+Field<R> Limited(Field<R> f, double low, double high) {
+  f.limited = true;
+  f.low = low;
+  f.high = high;
+  return f;
+}
 
 template <class R>
 Field<R> IntField(int& (*at)(R&, int), const char* name = "") {
@@ -280,11 +302,19 @@ void CheckIndex(const Setting<R>& s, const char* name, int index, int max) {
     Throw(name, s.index.element ? "::Element Num Error" : "::Parameter Error");
 }
 
+// A real of a reply: finite and within the field's limits, or the reply
+// is refused (ReplyRangeError) before the value reaches the record, a file
+// or a later set.
+template <class R>
+double CheckedReal(const Field<R>& f, QStringView reply) {
+  return ReplyRealIn(reply, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
+}
+
 template <class R>
 int ParseValue(const Ctx& c, R& r, const Field<R>& f, int entry, const QString& reply) {
   switch (f.kind) {
     case Field<R>::Int: f.i(r, entry) = ReplyInt(reply); break;
-    case Field<R>::Real: f.d(r, entry) = ReplyReal(reply); break;
+    case Field<R>::Real: f.d(r, entry) = CheckedReal(f, reply); break;
     case Field<R>::OnOff: f.i(r, entry) = ReplyOnOff(reply); break;
     case Field<R>::Choice: f.i(r, entry) = ReplyToken(reply, f.tokens); break;
     case Field<R>::NumericChoice: f.i(r, entry) = ReplyNumericToken(reply, f.tokens); break;
@@ -321,11 +351,21 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
     }
     case Form::List: {
       const QStringList parts = reply.split(QLatin1Char(','));
+      const auto partAt = [&](std::size_t k) {
+        return static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
+      };
+      // Every real is checked before any field changes: a refused reply
+      // leaves the whole record as it was.
+      std::vector<double> reals(s.fields.size());
+      for (std::size_t k = 0; k < s.fields.size(); ++k) {
+        const QString part = partAt(k);
+        if (s.fields[k].kind == Field<R>::Real && !part.isNull()) reals[k] = CheckedReal(s.fields[k], part);
+      }
       for (std::size_t k = 0; k < s.fields.size(); ++k) {
         const Field<R>& f = s.fields[k];
-        const QString part = static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
+        const QString part = partAt(k);
         if (f.kind == Field<R>::Real) {
-          f.d(r, entry) = part.isNull() ? 0.0 : ReplyReal(part);
+          f.d(r, entry) = reals[k];
         } else if (f.kind == Field<R>::Int) {
           f.i(r, entry) = part.isNull() ? 0 : ReplyInt(part);
         } else {
@@ -359,8 +399,16 @@ int Store(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
 template <class R>
 Arg ValueArg(const Ctx& c, R& r, const Setting<R>& s, const Field<R>& f, int entry) {
   switch (f.kind) {
-    case Field<R>::Int: return f.i(r, entry);
-    case Field<R>::Real: return f.d(r, entry);
+    case Field<R>::Int: {
+      const int value = f.i(r, entry);
+      if (f.limited) CheckInt(s.setName, f.name, value, static_cast<long long>(f.low), static_cast<long long>(f.high));
+      return value;
+    }
+    case Field<R>::Real: {
+      const double value = f.d(r, entry);
+      CheckReal(s.setName, f.name, value, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
+      return value;
+    }
     case Field<R>::OnOff: return f.i(r, entry) == 1 ? "ON" : "OFF";
     case Field<R>::Choice:
     case Field<R>::NumericChoice: {

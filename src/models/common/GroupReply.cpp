@@ -1,8 +1,9 @@
 #include "models/common/GroupReply.h"
 
-#include <limits>
-
 #include <QByteArray>
+
+#include <cmath>
+#include <limits>
 
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
@@ -22,6 +23,12 @@ int InRange(long long value, int low, int high) {
 int ReplyIntIn(QStringView reply, int low, int high) { return InRange(fw::atol(reply), low, high); }
 
 double ReplyReal(QStringView reply) { return fw::atof(reply); }
+
+double ReplyRealIn(QStringView reply, double low, double high) {
+  const double value = fw::atof(reply);
+  if (!std::isfinite(value) || value < low || value > high) throw ReplyRangeError();
+  return value;
+}
 
 int ReplyInts(QStringView reply, std::span<int* const> fields) {
   const QByteArray bytes = reply.toLatin1();

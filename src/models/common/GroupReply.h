@@ -25,6 +25,10 @@ class ReplyRangeError : public CQxException {
 int ReplyIntIn(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
+// The leading real of the reply, which must be finite and lie in
+// [low, high]; throws ReplyRangeError otherwise ("NAN", "INF", a number
+// beyond the field's limits).
+double ReplyRealIn(QStringView reply, double low, double high);
 
 // One token of a command's token list and the text a panel shows for it
 // (null: the token itself).

@@ -1,5 +1,6 @@
 #include "models/common/ItemCodec.h"
 
+#include "base/AppLog.h"
 #include "framework/Numbers.h"
 #include "models/common/GroupReply.h"
 
@@ -35,6 +36,11 @@ QString FormatElementField(int element, int elementCount) {
   if (element == elementCount) return QStringLiteral("SIGMA");
   if (element == elementCount + 1) return QStringLiteral("SIGMB");
   return QStringLiteral("SIGMC");
+}
+
+void LogUnknownItem(const char* className, const QString& text) {
+  WriteAppLog(QString(), QString::fromLatin1(className), QStringLiteral("ParseItemToken"),
+              QStringLiteral("Unknown Item"), text, LogWarning);
 }
 
 void AppendOrderNames(QStringList& list, bool withTotal, int maxOrder) {

@@ -35,6 +35,10 @@ int ParseOrderField(QStringView text, bool* harmonic);
 // N + 1 and "SIGMC" for anything larger.
 QString FormatElementField(int element, int elementCount);
 
+// The Warning of an item text whose function token no list of the model
+// holds: the item reads as empty, and the log says which text it was.
+void LogUnknownItem(const char* className, const QString& text);
+
 // Appends "Total" and "DC" when asked, then "1" .. "maxOrder".
 void AppendOrderNames(QStringList& list, bool withTotal, int maxOrder);
 

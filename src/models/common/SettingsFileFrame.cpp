@@ -1,5 +1,9 @@
 #include "models/common/SettingsFileFrame.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -27,6 +31,7 @@ constexpr double kNewestFileVersion = 1.01;
 constexpr int kTextFileVersion = 501;
 constexpr int kTextEquipmentVersion = 502;
 constexpr int kTextSaveFailed = 504;
+constexpr int kTextFileMissing = 613;
 
 // Integration states of the integration group's list.
 constexpr int kIntegReady = 1;
@@ -99,6 +104,53 @@ void Message(bool interactive, int text, fw::UINT flags) {
   if (interactive) ShowMessageBoxById(text, flags);
 }
 
+bool FileReadable(const QString& file, const char* className, bool interactive) {
+  QFile probe(file);
+  if (QFileInfo(file).isFile() && probe.open(QIODevice::ReadOnly)) return true;
+  Log(className, "FileToEquipment", QStringLiteral("File Not Readable"), file, LogError);
+  Message(interactive, kTextFileMissing, fw::MB_ICONERROR);
+  return false;
+}
+
+bool SendSections(const char* className, const QString& file, bool interactive, std::span<const SectionSend> sections) {
+  const QStringList present = fw::GetPrivateProfileSectionNames(file);
+  const auto inFile = [&](const QString& name) { return present.contains(name, Qt::CaseInsensitive); };
+  QStringList missing;
+  QString stopped;
+  for (const SectionSend& s : sections) {
+    if (!s.noSection && !inFile(s.section)) {
+      if (s.expected) missing << s.section;
+      continue;
+    }
+    QString details;
+    int result = 1;
+    try {
+      result = s.readAndSend();
+    } catch (const CQxException& e) {
+      details = e.message;
+    } catch (const std::exception&) {
+    }
+    if (result != 0) {
+      stopped = s.section;
+      Log(className, "FileToEquipment", QStringLiteral("Group Failed"),
+          details.isEmpty() ? stopped : stopped + QStringLiteral(": ") + details, LogError);
+      break;
+    }
+  }
+  if (!missing.isEmpty())
+    Log(className, "FileToEquipment", QStringLiteral("Sections Missing"), missing.join(QStringLiteral(", ")),
+        LogWarning);
+  if (missing.isEmpty() && stopped.isEmpty()) return true;
+  // One message for the whole load: it names every section left out.
+  QString text = QStringLiteral("The settings file was not fully applied.");
+  if (!stopped.isEmpty())
+    text += QStringLiteral("\nSending stopped at %1; the settings after it were not sent.").arg(stopped);
+  if (!missing.isEmpty())
+    text += QStringLiteral("\nMissing from the file (not sent): %1.").arg(missing.join(QStringLiteral(", ")));
+  if (interactive || !stopped.isEmpty()) ShowMessageBox(text, fw::MB_ICONWARNING);
+  return false;
+}
+
 bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className) {
   IntegrateGroup state;
   state.Mask = 0x20;
@@ -130,6 +182,7 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
     Log(className, "FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
     return true;
   }
+  if (!FileReadable(file, className, interactive)) return false;
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
     Log("CConfigData", "FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);

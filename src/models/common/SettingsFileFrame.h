@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 
 #include "framework/WinTypes.h"
 
@@ -32,6 +33,36 @@ bool RegistryEntry(int index, EquipmentEntry& entry);
 
 // Shows language text `text` only when an operator asked for the transfer.
 void Message(bool interactive, int text, fw::UINT flags);
+
+// True when `file` is a file this program can open for reading; otherwise
+// logs it under `className` and, for an operator, says once that the file
+// cannot be read (text 613) instead of judging its contents.
+bool FileReadable(const QString& file, const char* className, bool interactive);
+
+// One group's section of a settings file as a load sends it.
+struct SectionSend {
+  QString section;  // "EQINPUT1"
+  // False when the instrument lacks the group's option: its writer leaves
+  // the section out, so its absence is no damage.
+  bool expected = true;
+  // Reads the section into the group and sends it: 0 when it went out.
+  std::function<int()> readAndSend;
+  // A step of the load that reads no section of its own (sent whatever the
+  // file holds).
+  bool noSection = false;
+};
+
+// Sends the sections of a settings file in order. A section the file does
+// not hold is neither read nor sent: the instrument keeps what it has (a
+// key missing inside a present section still reads as its default). The
+// first section whose group fails (non-zero or an exception) ends the load:
+// what follows it is not sent. Then the load reports itself: the missing
+// sections as a Warning, the group that stopped as an Error, and one message
+// that the file was not fully applied, naming them - shown whoever asked
+// when a group stopped (the instrument holds half a file), to an operator
+// who asked when only sections were missing. True when every expected
+// section was there and went out.
+bool SendSections(const char* className, const QString& file, bool interactive, std::span<const SectionSend> sections);
 
 // ---- The whole transfer, for a model with one integrator ------------------
 // (the QX8500 today; every step logs under `className`).

@@ -8,6 +8,7 @@
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/LoadSteps.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/GroupFrame.h"
 
@@ -15,26 +16,23 @@ namespace {
 
 constexpr const char* kClass = CEqQX110::kClass;
 
-// The groups in the order Load runs them.
-template <class F>
-void ForEachGroup(CEqQX110& eq, F&& load) {
-  load(eq.Setup.Load(eq, eq.DeviceId));
-  load(eq.Averaging.Load(eq, eq.DeviceId));
-  load(eq.Filter.Load(eq, eq.DeviceId));
-  load(eq.Scaling.Load(eq, eq.DeviceId));
-  load(eq.Display.Load(eq, eq.DeviceId));
-  load(eq.Memory.Load(eq, eq.DeviceId));
-  load(eq.Harmonics.Load(eq, eq.DeviceId));
-  load(eq.DAOutput.Load(eq, eq.DeviceId));
-  load(eq.Utility.Load(eq, eq.DeviceId));
-  load(eq.Range.Load(eq, eq.DeviceId));
-}
+// The groups in the order Load runs them; the first that fails ends it.
+const groups::LoadStep<CEqQX110> kLoadSteps[] = {
+    {"Setup Load", [](CEqQX110& eq, int id) { return eq.Setup.Load(eq, id); }},
+    {"Averaging Load", [](CEqQX110& eq, int id) { return eq.Averaging.Load(eq, id); }},
+    {"Filter Load", [](CEqQX110& eq, int id) { return eq.Filter.Load(eq, id); }},
+    {"Scaling Load", [](CEqQX110& eq, int id) { return eq.Scaling.Load(eq, id); }},
+    {"Display Load", [](CEqQX110& eq, int id) { return eq.Display.Load(eq, id); }},
+    {"Memory Load", [](CEqQX110& eq, int id) { return eq.Memory.Load(eq, id); }},
+    {"Harmonics Load", [](CEqQX110& eq, int id) { return eq.Harmonics.Load(eq, id); }},
+    {"DAOutput Load", [](CEqQX110& eq, int id) { return eq.DAOutput.Load(eq, id); }},
+    {"Utility Load", [](CEqQX110& eq, int id) { return eq.Utility.Load(eq, id); }},
+    {"Range Load", [](CEqQX110& eq, int id) { return eq.Range.Load(eq, id); }},
+};
 
 }  // namespace
 
-int CEqQX110::Load() {
-  return qx410::Guard(kClass, "Load", [&] { ForEachGroup(*this, [](int) {}); });
-}
+int CEqQX110::Load() { return groups::RunLoadSteps<CEqQX110>(kClass, *this, DeviceId, kLoadSteps); }
 
 // ---- Setup --------------------------------------------------------------------------------
 

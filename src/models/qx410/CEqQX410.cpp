@@ -13,16 +13,17 @@
 #include "brimlink/brimlink.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
+#include "instrument/ScaledRange.h"
 #include "models/common/CommandIO.h"
 #include "models/common/DataLayout.h"
 #include "models/common/FunctionTableQX410.h"
+#include "models/common/LoadSteps.h"
 #include "models/common/NumericText.h"
 #include "models/common/SigmaNames.h"
+#include "models/common/ValueText.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
 #include "models/qx410/ValueText.h"
-#include "models/common/ValueText.h"
-#include "instrument/ScaledRange.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ int StatusRow(const QString& reply, int unchanged) {
   for (int k = 0; k < 4; ++k)
     if (reply == QLatin1String(rows[k])) return k;
   return unchanged;
-}
-
-void Step(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-    bar->StepWithText(QString::fromLatin1(text));
 }
 
 // The E editions' rate list read as seconds; AUTO (and a row outside the
@@ -155,30 +151,33 @@ int CEqQX410::SetHold(int on) {
   return qx410::Guard(kClass, "SetHold", [&] { qx410::Send(*this, DeviceId, QString::asprintf(":HOLD %d", on)); });
 }
 
-int CEqQX410::Load() {
-  try {
-    const int id = DeviceId;
-    Step("Setup Load");
-    Setup.Load(*this, id);
-    Step("Averaging Load");
-    Averaging.Load(*this, id);
-    Step("Filter Load");
-    Filter.Load(*this, id);
-    LoadGroupsAfterFilter(id);
-    Step("Integrate Load");
-    Integrate.Load(*this, id);
-    Step("Input Load");
-    Input.Load(*this, id);
-    LoadCommunication(id);
-    Step("Wave Load");
-    Wave.Load(*this, id);
-  } catch (...) {
-    WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Load"), QStringLiteral("Exception"),
-                QString(), LogError);
-    return 1;
-  }
-  return 0;
-}
+namespace {
+
+using E410 = CEqQX410;
+
+// The groups of the whole-instrument load, in the instrument's order. A
+// group that fails has logged its failure; it ends the load.
+const groups::LoadStep<E410> kLoadSteps[] = {
+    {"Setup Load", [](E410& eq, int id) { return eq.Setup.Load(eq, id); }},
+    {"Averaging Load", [](E410& eq, int id) { return eq.Averaging.Load(eq, id); }},
+    {"Filter Load", [](E410& eq, int id) { return eq.Filter.Load(eq, id); }},
+    {"Scaling Load", [](E410& eq, int id) { return eq.Scaling.Load(eq, id); }},
+    {"Display Load", [](E410& eq, int id) { return eq.Display.Load(eq, id); }},
+    {"Memory Load", [](E410&, int) { return 0; }},  // nothing to load on this family
+    {"Harmonics Load", [](E410& eq, int id) { return eq.Harmonics.Load(eq, id); }},
+    {"DAOutput Load", [](E410& eq, int id) { return eq.DAOutput.Load(eq, id); }},
+    {"Utility Load", [](E410& eq, int id) { return eq.Utility.Load(eq, id); }},
+    {"Range Load", [](E410& eq, int id) { return eq.Range.Load(eq, id); }},
+    {"Numeric Load", [](E410& eq, int id) { return eq.Numeric.Load(eq, id); }},
+    {"Integrate Load", [](E410& eq, int id) { return eq.Integrate.Load(eq, id); }},
+    {"Input Load", [](E410& eq, int id) { return eq.Input.Load(eq, id); }},
+    {"Communication Load", [](E410& eq, int id) { return eq.Communication.Load(eq, id); }},
+    {"Wave Load", [](E410& eq, int id) { return eq.Wave.Load(eq, id); }},
+};
+
+}  // namespace
+
+int CEqQX410::Load() { return groups::RunLoadSteps<E410>(kClass, *this, DeviceId, kLoadSteps); }
 
 int CEqQX410::Save() {
   BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s
@@ -402,29 +401,6 @@ void CEqQX410::RereadRange(int id, bool voltage) {
 void CEqQX410::ClearItems() {
   for (auto& item : Numeric.NormalItems) item = {0, 0, 0};
   for (auto& item : Numeric.ListItems) item = {0, 0, 0};
-}
-
-void CEqQX410::LoadGroupsAfterFilter(int id) {
-  Step("Scaling Load");
-  Scaling.Load(*this, id);
-  Step("Display Load");
-  Display.Load(*this, id);
-  Step("Memory Load");  // nothing to load on this family
-  Step("Harmonics Load");
-  Harmonics.Load(*this, id);
-  Step("DAOutput Load");
-  DAOutput.Load(*this, id);
-  Step("Utility Load");
-  Utility.Load(*this, id);
-  Step("Range Load");
-  Range.Load(*this, id);
-  Step("Numeric Load");
-  Numeric.Load(*this, id);
-}
-
-void CEqQX410::LoadCommunication(int id) {
-  Step("Communication Load");
-  Communication.Load(*this, id);
 }
 
 void CEqQX410::RestoreNormItems(int id) { Numeric.RestoreNormItems(*this, id); }

@@ -301,10 +301,6 @@ class CEqQX410 : public CEquipment {
   void SetStatusRegisters(bool readBack);
   // Every normal and list item {0, 0, 0}.
   void ClearItems();
-  // The groups Load runs between the filter and the integration groups, and
-  // the communication group.
-  void LoadGroupsAfterFilter(int id);
-  void LoadCommunication(int id);
   // Sends the normal items the numeric group last read back to the
   // instrument (the last step before disconnection).
   void RestoreNormItems(int id);

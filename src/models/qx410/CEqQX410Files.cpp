@@ -2,6 +2,9 @@
 // the groups, and a file read back into the groups and sent.
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 #include "base/AppLog.h"
 #include "base/CIniFileMap.h"
 #include "base/CQxException.h"
@@ -105,6 +108,7 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
     Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
     return true;
   }
+  if (!models::settingsfile::FileReadable(file, kClass, interactive)) return false;
   EquipmentEntry entry;
   if (!models::settingsfile::RegistryEntry(index, entry)) {
     WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("FileToEquipment"), QStringLiteral("Error"),
@@ -141,37 +145,55 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
     }
     const int n = index + 1;
     const int id = target.DeviceId;
-    const auto send = [&sent](int result) { sent = sent && result == 0; };
-    target.Utility.FileToEquipment(file, Section("EQUTILITY", n));
-    send(target.Utility.Save(target, id));
-    target.Range.FileToEquipment(file, Section("EQRANGE", n));
-    send(target.Range.Save(target, id, -1));
-    target.Input.FileToEquipment(file, Section("EQINPUT", n));
-    send(target.Input.Save(target, id, -1));
-    target.Setup.FileToEquipment(target, file, Section("EQSETUP", n));
-    send(target.Setup.Save(target, id, 0, -1));
-    target.DAOutput.FileToEquipment(target, file, Section("EQAOUTPUT", n));
-    // Channel by channel (1 to the count; 0 would address them all), so that a
-    // channel the instrument refuses leaves the others sent.
-    for (int c = 1; c <= target.GetDAOutputNum(); ++c) send(target.DAOutput.Save(target, id, c, -1));
-    target.Display.FileToEquipment(file, Section("EQDISPLAY", n));
-    send(target.Display.Save(target, id, -1));
-    target.Harmonics.FileToEquipment(target, file, Section("EQHARMONICS", n));
-    send(target.Harmonics.Save(target, id, -1));
-    target.Integrate.FileToEquipment(file, Section("EQINTEGRATE", n));
-    send(target.Integrate.Save(target, id, -1));
-    target.Averaging.FileToEquipment(file, Section("EQAVERAGING", n));
-    send(target.Averaging.Save(target, id, -1));
-    target.Filter.FileToEquipment(file, Section("EQFILTER", n));
-    send(target.Filter.Save(target, id, -1));
-    target.Scaling.FileToEquipment(file, Section("EQSCALING", n));
-    target.Scaling.AllElements = false;
-    for (int e = 0; e < 3; ++e)
-      if (target.IsElementValid(e, false)) send(target.Scaling.Save(target, id, e, -1));
-    target.Numeric.FileToEquipment(file, Section("EQNUMERIC", n));
-    send(target.Numeric.Save(target, id));
-    target.Wave.FileToEquipment(file, Section("EQWAVE", n));
-    send(target.Wave.Save(target, id));
+    CEqQX410& t = target;
+    // The first group that fails ends the load; a section the file lacks is
+    // not sent.
+    const auto step = [&](const char* word, std::function<int()> readAndSend) {
+      return models::settingsfile::SectionSend{Section(word, n), true, std::move(readAndSend)};
+    };
+    const std::vector<models::settingsfile::SectionSend> sends = {
+        step("EQUTILITY",
+             [&] { return t.Utility.FileToEquipment(file, Section("EQUTILITY", n)), t.Utility.Save(t, id); }),
+        step("EQRANGE", [&] { return t.Range.FileToEquipment(file, Section("EQRANGE", n)), t.Range.Save(t, id, -1); }),
+        step("EQINPUT", [&] { return t.Input.FileToEquipment(file, Section("EQINPUT", n)), t.Input.Save(t, id, -1); }),
+        step("EQSETUP",
+             [&] { return t.Setup.FileToEquipment(t, file, Section("EQSETUP", n)), t.Setup.Save(t, id, 0, -1); }),
+        step("EQAOUTPUT",
+             [&] {
+               t.DAOutput.FileToEquipment(t, file, Section("EQAOUTPUT", n));
+               // Channel by channel (1 to the count; 0 would address them
+               // all), so that a channel the instrument refuses leaves the
+               // others sent.
+               for (int c = 1; c <= t.GetDAOutputNum(); ++c)
+                 if (const int result = t.DAOutput.Save(t, id, c, -1)) return result;
+               return 0;
+             }),
+        step("EQDISPLAY",
+             [&] { return t.Display.FileToEquipment(file, Section("EQDISPLAY", n)), t.Display.Save(t, id, -1); }),
+        step("EQHARMONICS",
+             [&] {
+               return t.Harmonics.FileToEquipment(t, file, Section("EQHARMONICS", n)), t.Harmonics.Save(t, id, -1);
+             }),
+        step("EQINTEGRATE",
+             [&] { return t.Integrate.FileToEquipment(file, Section("EQINTEGRATE", n)), t.Integrate.Save(t, id, -1); }),
+        step("EQAVERAGING",
+             [&] { return t.Averaging.FileToEquipment(file, Section("EQAVERAGING", n)), t.Averaging.Save(t, id, -1); }),
+        step("EQFILTER",
+             [&] { return t.Filter.FileToEquipment(file, Section("EQFILTER", n)), t.Filter.Save(t, id, -1); }),
+        step("EQSCALING",
+             [&] {
+               t.Scaling.FileToEquipment(file, Section("EQSCALING", n));
+               t.Scaling.AllElements = false;
+               for (int e = 0; e < 3; ++e)
+                 if (t.IsElementValid(e, false))
+                   if (const int result = t.Scaling.Save(t, id, e, -1)) return result;
+               return 0;
+             }),
+        step("EQNUMERIC",
+             [&] { return t.Numeric.FileToEquipment(file, Section("EQNUMERIC", n)), t.Numeric.Save(t, id); }),
+        step("EQWAVE", [&] { return t.Wave.FileToEquipment(file, Section("EQWAVE", n)), t.Wave.Save(t, id); }),
+    };
+    sent = models::settingsfile::SendSections(kClass, file, interactive, sends);
   } catch (const Refused&) {
     Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
     Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "models/common/FunctionTableQX410.h"
+#include "models/common/ItemCodec.h"
 
 namespace qx410 {
 
@@ -127,13 +128,16 @@ QString FormatItemToken(int kind, int function, int element, int order, int maxO
 namespace {
 
 // The function of a token: the count of the list's rows sharing a bit with
-// kind before the equal row; 0 when none is equal.
+// kind before the equal row; 0 when none is equal (`found` false).
 template <class Rows>
-int CountedRow(const Rows& rows, const QString& token, std::uint32_t kind) {
+int CountedRow(const Rows& rows, const QString& token, std::uint32_t kind, bool* found = nullptr) {
   int count = 0;
   for (const auto& row : rows) {
     if (kind != 0 && (row.flags & kind) == 0) continue;
-    if (token == QLatin1String(row.token)) return count;
+    if (token == QLatin1String(row.token)) {
+      if (found != nullptr) *found = true;
+      return count;
+    }
     ++count;
   }
   return 0;
@@ -146,19 +150,22 @@ ParsedItem ParseItemToken(const QString& text, int kind) {
   if (text == QLatin1String("NONE")) return out;
   const QStringList parts = text.split(QLatin1Char(','));
   const QString& token = parts[0];
+  bool found = false;
   if (kind == kKindDAOutput) {
     out.function = 0;
     const auto rows = DAOutputItems();
     for (std::size_t k = 0; k < rows.size(); ++k)
       if (token == QLatin1String(rows[k].token)) {
         out.function = static_cast<int>(k);
+        found = true;
         break;
       }
   } else if ((static_cast<std::uint32_t>(kind) & kHarmonicItems) != 0) {
-    out.function = CountedRow(HarmonicItems(), token, static_cast<std::uint32_t>(kind));
+    out.function = CountedRow(HarmonicItems(), token, static_cast<std::uint32_t>(kind), &found);
   } else {
-    out.function = CountedRow(models::FunctionTableQX410(), token, static_cast<std::uint32_t>(kind));
+    out.function = CountedRow(models::FunctionTableQX410(), token, static_cast<std::uint32_t>(kind), &found);
   }
+  if (!found) models::LogUnknownItem("CEqQX410", text);
   if (parts.size() > 1) {
     const QString& e = parts[1];
     out.element = e == QLatin1String("SIGMA") || e == QLatin1String("SIGM") ? 3 : e.toInt() - 1;

@@ -87,14 +87,25 @@ const Setting<R> kBarFormat{.queryName = "QueryBarFormat", .setName = "SetBarFor
                             .fields = {groups::ChoiceField<R>(At<&R::BarFormat>, kBarFormats, "BarFormat")},
                             .gate = HasG5};
 const Setting<R> kBarOrder{
-    .queryName = "QueryBarOrder", .setName = "SetBarOrder", .query = ":DISP:BAR:ORD?", .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::IntField<R>(At<&R::BarOrderFirst>), groups::IntField<R>(At<&R::BarOrderLast>)}, .gate = HasG5,
-    .parse = [](const Ctx&, R& r, int, const QString& reply) {
-      r.BarOrderFirst = 0;
-      r.BarOrderLast = 10;
-      groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
-      return 0;
-    }};
+    .queryName = "QueryBarOrder",
+    .setName = "SetBarOrder",
+    .query = ":DISP:BAR:ORD?",
+    .set = ":DISP:BAR:ORD %d,%d",
+    .fields = {groups::IntField<R>(At<&R::BarOrderFirst>), groups::IntField<R>(At<&R::BarOrderLast>)},
+    .gate = HasG5,
+    // The instrument's bar shows from order 0 to 40 up to order 10 to 50.
+    .check =
+        [](const Ctx&, R& r, int) {
+          groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
+          groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
+        },
+    .parse =
+        [](const Ctx&, R& r, int, const QString& reply) {
+          r.BarOrderFirst = 0;
+          r.BarOrderLast = 10;
+          groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
+          return 0;
+        }};
 const Setting<R> kBarItem{.queryName = "QueryBarItem", .query = ":DISP:BAR:ITEM%d?", .index = kThree, .gate = HasG5,
                           .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
                             r.BarItems[std::size_t(e)] = ParseItem(c, reply, kBarList);
@@ -314,6 +325,10 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   const char* keyword = groups::TokenAt(NumFormats(eq), format);
   if (keyword == nullptr || *keyword == '\0') groups::ThrowValue("SetNumericPage", QStringLiteral("MathNumericFormat"), QString::number(format));
   if (format >= 5) return 0;
+  // The pages of a format: 9 for VAL4, VAL8, VAL16 and Matrix; 7 for All
+  // with the harmonics option, 5 without it.
+  const int pages = format < 4 ? 9 : HasG5(eq) ? 7 : 5;
+  groups::CheckInt("SetNumericPage", "MathNumericPage", NumericPage, 0, pages);
   groups::Send(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE %2").arg(QLatin1String(keyword)).arg(NumericPage),
                QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);

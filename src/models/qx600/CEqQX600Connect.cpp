@@ -16,6 +16,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/IntegrationStatus.h"
+#include "models/common/LoadSteps.h"
 #include "models/common/TextFill.h"
 #include "models/qx600/CEqQX600.h"
 
@@ -47,14 +48,9 @@ double FirmwareVersion(const QString& firmware) {
 
 using E = CEqQX600;
 
-struct LoadStep {
-  const char* text;
-  int (*load)(E& eq, int id);
-};
-
 // The groups in the instrument's load order; groups this driver does not
 // hold yet have no step.
-const LoadStep kLoadSteps[] = {
+const groups::LoadStep<E> kLoadSteps[] = {
     {"Display Load", [](E& eq, int id) { return eq.Display.Load(eq, id); }},
     {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
     {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); }},
@@ -66,10 +62,6 @@ const LoadStep kLoadSteps[] = {
     {"Numeric Load", [](E& eq, int id) { return eq.Numeric.Load(eq, id); }},
     {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
 };
-
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
-}
 
 void LogException(const char* method, const QString& details) {
   WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("Exception"), details,
@@ -178,20 +170,9 @@ bool CEqQX600::SetStatusFilterAll() {
 }
 
 int CEqQX600::Load() {
-  try {
-    // The first group that fails ends the load; it has logged and reported
-    // its failure itself.
-    for (const LoadStep& step : kLoadSteps) {
-      Progress(step.text);
-      if (const int result = step.load(*this, DeviceId)) return result;
-    }
-    return 0;
-  } catch (const CQxException& e) {
-    LogException("Load", e.message);
-  } catch (const std::exception&) {
-    LogException("Load", QString());
-  }
-  return 1;
+  // The first group that fails ends the load; it has logged and reported
+  // its failure itself.
+  return groups::RunLoadSteps<E>(kClass, *this, DeviceId, kLoadSteps);
 }
 
 int CEqQX600::Save() {

@@ -56,6 +56,8 @@ struct GroupSection {
   const char* prefix;
   std::function<int(E&, int id, const QString& file, const QString& section)> readAndSend;
   std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> write;
+  // The option without which the group writes no section (null: always).
+  bool (*present)(const E&) = nullptr;
 };
 
 template <class G>
@@ -66,6 +68,12 @@ GroupSection Section(const char* prefix, G E::*group, std::function<int(E&, int)
             return send(eq, id);
           },
           [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
+}
+
+// The section of a group that the writer leaves out without `present`.
+GroupSection Gated(GroupSection s, bool (*present)(const E&)) {
+  s.present = present;
+  return s;
 }
 
 const std::vector<GroupSection>& Sections() {
@@ -87,7 +95,8 @@ const std::vector<GroupSection>& Sections() {
       Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { return eq.Communicate.Save(eq, id); }),
       Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { return eq.Cursor.Save(eq, id); }),
       Section("EQDISPLAY", &E::Display, [](E& eq, int id) { return eq.Display.Save(eq, id, 0, -1); }),
-      Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { return eq.Harmonics.Save(eq, id, -1); }),
+      Gated(Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { return eq.Harmonics.Save(eq, id, -1); }),
+            [](const E& eq) { return eq.IsHarmonicsEnable(); }),
       Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { return eq.Integrate.Save(eq, id, -1); }),
       Section("EQMEASURE", &E::MeasureCalc, [](E& eq, int id) { return eq.MeasureCalc.Save(eq, id, 0, 0, -1); }),
       Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { return eq.Numeric.Save(eq, id); }),
@@ -129,6 +138,7 @@ bool CEqQX600::FileToEquipment(int index, int fileIndex, const QString& file, bo
     Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
     return true;
   }
+  if (!models::settingsfile::FileReadable(file, kClass, interactive)) return false;
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
     WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("FileToEquipment"), QStringLiteral("Error"),
@@ -150,10 +160,15 @@ bool CEqQX600::FileToEquipment(int index, int fileIndex, const QString& file, bo
     // transfer runs on the windows' thread).
     const BusyCursor busy;
     const int n = index + 1;
-    // A group that fails has logged and reported itself; the rest still go
-    // out, and the answer says that not everything arrived.
-    for (const GroupSection& s : Sections())
-      if (s.readAndSend(*this, DeviceId, file, SectionName(s.prefix, n)) != 0) sent = false;
+    // The first group that fails ends the load; a section the file lacks
+    // is not sent.
+    std::vector<models::settingsfile::SectionSend> sends;
+    for (const GroupSection& s : Sections()) {
+      const QString section = SectionName(s.prefix, n);
+      sends.push_back({section, !s.present || s.present(*this),
+                       [this, &s, &file, section] { return s.readAndSend(*this, DeviceId, file, section); }});
+    }
+    sent = models::settingsfile::SendSections(kClass, file, interactive, sends);
   } catch (const UserRefusal&) {
     Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
     Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);

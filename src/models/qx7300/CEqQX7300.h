@@ -380,20 +380,19 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   // Fills every group from the instrument: from one setup block where the
   // edition has it, else (and when the block cannot be read) command by
   // command; the update-rate group first either way, since the others read
-  // its AUTO state. 0 done; the first failing group's result after a failed
-  // block read; 1 after an exception. The QX7300R answers 0 and logs each
-  // group that failed.
+  // its AUTO state. 0 done; the first failing group ends the load with its
+  // result (logged "Group Failed"); 1 after an exception.
   int Load() override;
   // Logs the start and sets the device's time-out to 10; sends nothing.
   int Save() override;
-  // The steps of Load. LoadByCommands: every group's own load (`checked`:
-  // the first nonzero result ends it and is returned); LoadFromSetup: the
-  // groups' parts of SystemSetup, corrected and sent back first when its
-  // group words disagree with the wiring; LoadRateSetup: the update-rate
-  // fields of the block (a rate code with no rate gives the first rate and
-  // sets the load flag).
-  int LoadByCommands(bool checked);
-  void LoadFromSetup();
+  // The steps of Load; in both the first group that fails ends the load and
+  // its result is returned. LoadByCommands: every group's own load;
+  // LoadFromSetup: the groups' parts of SystemSetup, corrected and sent back
+  // first when its group words disagree with the wiring; LoadRateSetup: the
+  // update-rate fields of the block (a rate code with no rate gives the
+  // first rate and sets the load flag).
+  int LoadByCommands();
+  int LoadFromSetup();
   int LoadRateSetup(std::span<const std::uint8_t> block);
   // Channels U1, I1, ... of the elements, then the motor and AUX inputs:
   // the position in the channel name table ("U1" .. "I6", "Speed",

@@ -65,21 +65,29 @@ struct GroupSection {
   std::function<void(CEqQX7300&, int id, std::span<std::uint8_t> block)> toBlock;
   // Sending by commands; the file and section are there for a group that
   // must read part of its section again after sending the rest.
-  std::function<void(CEqQX7300&, int id, const QString& file, const QString& section)> send;
+  // (0 when the group went out).
+  std::function<int(CEqQX7300&, int id, const QString& file, const QString& section)> send;
   std::function<void(CEqQX7300&, const QString& file, const QString& section, CIniFileMap* map)> write;
+  // The option without which the group writes no section (null: always).
+  bool (*present)(const CEqQX7300&) = nullptr;
 };
 
 // The sections in the order both directions handle them. Groups whose
 // operations take another group are given it here.
 template <class G>
-GroupSection Section(const char* prefix, G CEqQX7300::*group, std::function<void(CEqQX7300&, int)> send) {
-  return {prefix,
-          [group](CEqQX7300& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
+GroupSection Section(const char* prefix, G CEqQX7300::*group, std::function<int(CEqQX7300&, int)> send) {
+  return {prefix, [group](CEqQX7300& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
           [group](CEqQX7300& eq, int id, std::span<std::uint8_t> b) { (eq.*group).SaveSetup(eq, id, b); },
-          [send = std::move(send)](CEqQX7300& eq, int id, const QString&, const QString&) { send(eq, id); },
+          [send = std::move(send)](CEqQX7300& eq, int id, const QString&, const QString&) { return send(eq, id); },
           [group](CEqQX7300& eq, const QString& f, const QString& s, CIniFileMap* m) {
             (eq.*group).EquipmentToFile(eq, f, s, m);
           }};
+}
+
+// The section of a group that the writer leaves out without `present`.
+GroupSection Gated(GroupSection s, bool (*present)(const CEqQX7300&)) {
+  s.present = present;
+  return s;
 }
 
 const std::vector<GroupSection>& Sections() {
@@ -92,36 +100,41 @@ const std::vector<GroupSection>& Sections() {
        },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Input.SaveSetup(eq, id, b); },
        [](E& eq, int id, const QString& f, const QString& s) {
-         eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
+         int result = eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
          // A new crest factor re-reads every element's ranges from the
          // instrument: the elements take their section again after it.
-         for (int e = 0; e < Elements(eq); ++e) {
+         for (int e = 0; e < Elements(eq) && result == 0; ++e) {
            qx7300::CInputElement& element = eq.Input.Elements[static_cast<std::size_t>(e)];
            element.FileToEquipment(f, s);
-           element.Save(eq, id, 0, ~0u);
+           result = element.Save(eq, id, 0, ~0u);
          }
-         eq.Input.Save(eq, id, 0x1000);
+         return result != 0 ? result : eq.Input.Save(eq, id, 0x1000);
        },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
-      Section("EQMOTOR", &E::Motor, [](E& eq, int id) { eq.Motor.Save(eq, id, 0, ~std::uint64_t{0}); }),
-      Section("EQRATE", &E::Rate, [](E& eq, int id) { eq.Rate.Save(eq, id, -1); }),
-      Section("EQSYSTEM", &E::System, [](E&, int) {}),
-      Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { eq.Aoutput.Save(eq, id, 0, -1); }),
-      Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { eq.Communicate.Save(eq, id, -1); }),
-      Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { eq.Cursor.Save(eq, id, -1); }),
+      Gated(Section("EQMOTOR", &E::Motor, [](E& eq, int id) { return eq.Motor.Save(eq, id, 0, ~std::uint64_t{0}); }),
+            [](const E& eq) { return eq.IsMotorEnable(); }),
+      Section("EQRATE", &E::Rate, [](E& eq, int id) { return eq.Rate.Save(eq, id, -1); }),
+      // (No section is written for it.)
+      Gated(Section("EQSYSTEM", &E::System, [](E&, int) { return 0; }), [](const E&) { return false; }),
+      Gated(Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { return eq.Aoutput.Save(eq, id, 0, -1); }),
+            [](const E& eq) { return eq.IsDAOutputEnable(); }),
+      Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { return eq.Communicate.Save(eq, id, -1); }),
+      Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { return eq.Cursor.Save(eq, id, -1); }),
       {"EQDISPLAY", [](E& eq, const QString& f, const QString& s) { eq.Display.FileToEquipment(eq, f, s); },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Display.SaveSetup(eq, id, eq.Hspeed, b); },
-       [](E& eq, int id, const QString&, const QString&) { eq.Display.Save(eq, id, eq.Hspeed, 0, -1); },
+       [](E& eq, int id, const QString&, const QString&) { return eq.Display.Save(eq, id, eq.Hspeed, 0, -1); },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Display.EquipmentToFile(eq, f, s, m); }},
-      Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { eq.Harmonics.Save(eq, id, 0, -1); }),
-      Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { eq.Integrate.Save(eq, id, 0, -1); }),
-      Section("EQMEASURE", &E::MeasureCalc, [](E& eq, int id) { eq.MeasureCalc.Save(eq, id, 0, 0, -1); }),
-      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { eq.Numeric.Save(eq, id, -1); }),
-      Section("EQWAVE", &E::Wave, [](E& eq, int id) { eq.Wave.Save(eq, id, -1); }),
-      Section("EQAUX", &E::Aux, [](E& eq, int id) { eq.Aux.Save(eq, id, 0, -1); }),
+      Gated(Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { return eq.Harmonics.Save(eq, id, 0, -1); }),
+            [](const E& eq) { return eq.IsDualHarmonicsEnable() || eq.IsOptionG5(); }),
+      Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { return eq.Integrate.Save(eq, id, 0, -1); }),
+      Section("EQMEASURE", &E::MeasureCalc, [](E& eq, int id) { return eq.MeasureCalc.Save(eq, id, 0, 0, -1); }),
+      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { return eq.Numeric.Save(eq, id, -1); }),
+      Section("EQWAVE", &E::Wave, [](E& eq, int id) { return eq.Wave.Save(eq, id, -1); }),
+      Gated(Section("EQAUX", &E::Aux, [](E& eq, int id) { return eq.Aux.Save(eq, id, 0, -1); }),
+            [](const E& eq) { return eq.IsAuxEnable(); }),
       {"EQHSPEED", [](E& eq, const QString& f, const QString& s) { eq.Hspeed.FileToEquipment(eq, f, s); },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Hspeed.SaveSetup(eq, id, eq.Display, b); },
-       [](E& eq, int id, const QString&, const QString&) { eq.Hspeed.Save(eq, id, eq.Display, -1); },
+       [](E& eq, int id, const QString&, const QString&) { return eq.Hspeed.Save(eq, id, eq.Display, -1); },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Hspeed.EquipmentToFile(eq, f, s, m); }},
   };
   return sections;
@@ -160,6 +173,7 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
     Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
     return true;
   }
+  if (!models::settingsfile::FileReadable(file, kClass, interactive)) return false;
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
     Log("FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
@@ -181,21 +195,34 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
     // transfer's command pacing.)
     const int id = DeviceId;
     const int n = index + 1;
-    if (IsNotKindQX7300R() && QuerySystemSetup(*this, id, SystemSetup) == 0) {
-      for (const GroupSection& s : Sections()) {
-        s.read(*this, file, SectionName(s.prefix, n));
-        s.toBlock(*this, id, SystemSetup);
-      }
-      adjustSetupModules(SystemSetup);
-      sent = SetSystemSetup(*this, id, SystemSetup) == 0;
-      SendAfterBlock(*this, id);
-    } else {
-      for (const GroupSection& s : Sections()) {
-        const QString section = SectionName(s.prefix, n);
-        s.read(*this, file, section);
-        s.send(*this, id, file, section);
-      }
+    // A section the file lacks is not sent: its part of the setup block
+    // stays as the instrument gave it. By commands, the first group that
+    // fails ends the load.
+    const bool block = IsNotKindQX7300R() && QuerySystemSetup(*this, id, SystemSetup) == 0;
+    std::vector<models::settingsfile::SectionSend> sends;
+    for (const GroupSection& s : Sections()) {
+      const QString section = SectionName(s.prefix, n);
+      sends.push_back({section, !s.present || s.present(*this), [this, &s, &file, section, id, block] {
+                         s.read(*this, file, section);
+                         if (!block) return s.send(*this, id, file, section);
+                         s.toBlock(*this, id, SystemSetup);
+                         return 0;
+                       }});
     }
+    if (block) {
+      // The block goes out whole once the sections are in it (a missing
+      // section's part is the instrument's own), then what it leaves to
+      // commands.
+      sends.push_back({QStringLiteral("SystemSetup"), true,
+                       [this, id] {
+                         adjustSetupModules(SystemSetup);
+                         if (SetSystemSetup(*this, id, SystemSetup) != 0) return 1;
+                         SendAfterBlock(*this, id);
+                         return 0;
+                       },
+                       true});
+    }
+    sent = models::settingsfile::SendSections(kClass, file, interactive, sends);
   } catch (const UserRefusal&) {
     Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
     Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);

@@ -8,9 +8,10 @@
 #include "base/ConnectProgressProxy.h"
 #include "brimlink/brimlink.h"
 #include "models/common/GroupOps.h"
+#include "models/common/LoadSteps.h"
 #include "models/common/SetupBlock.h"
-#include "models/qx7300/CEqQX7300.h"
 #include "models/common/SetupBlockOffsets.h"
+#include "models/qx7300/CEqQX7300.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ template <std::size_t N>
 int PositionOf(const int (&codes)[N], int code) {
   const auto* at = std::find(std::begin(codes), std::end(codes), code);
   return at == std::end(codes) ? -1 : int(at - std::begin(codes));
-}
-
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
 }
 
 void LogLoad(const char* description, const QString& details, LogLevel level) {
@@ -101,40 +98,42 @@ int CEqQX7300::LoadRateSetup(std::span<const std::uint8_t> block) {
   return 0;
 }
 
-int CEqQX7300::LoadByCommands(bool checked) {
+int CEqQX7300::LoadByCommands() {
   // The other groups read the update-rate group's AUTO state: it goes first.
+  // The first group that fails ends the load.
   const auto run = [&](const LoadStep& step) {
     const int result = step.commands(*this, DeviceId);
-    if (result != 0 && !checked) LogLoad("Group Failed", QString::fromLatin1(step.text), LogWarning);
-    return checked ? result : 0;
+    if (result != 0) groups::LogLoadStopped(kClass, step.text, QString());
+    return result;
   };
   if (const int result = run(kLoadSteps[kRateStep])) return result;
   for (std::size_t k = 0; k < std::size(kLoadSteps); ++k) {
-    Progress(kLoadSteps[k].text);
+    groups::LoadProgress(kLoadSteps[k].text);
     if (k == kRateStep) continue;
     if (const int result = run(kLoadSteps[k])) return result;
   }
   return 0;
 }
 
-void CEqQX7300::LoadFromSetup() {
+int CEqQX7300::LoadFromSetup() {
   if (adjustSetupModules(SystemSetup)) {
     SetSystemSetup(*this, DeviceId, SystemSetup);
     QuerySystemSetup(*this, DeviceId, SystemSetup);
   }
   const Block image(SystemSetup);
+  const auto run = [&](const LoadStep& step) {
+    const int result = step.block != nullptr ? step.block(*this, DeviceId, image) : step.commands(*this, DeviceId);
+    if (result != 0) groups::LogLoadStopped(kClass, step.text, QString());
+    return result;
+  };
   // The other groups read the update-rate group's AUTO state: it goes first.
-  kLoadSteps[kRateStep].block(*this, DeviceId, image);
+  if (const int result = run(kLoadSteps[kRateStep])) return result;
   for (std::size_t k = 0; k < std::size(kLoadSteps); ++k) {
-    const LoadStep& step = kLoadSteps[k];
-    Progress(step.text);
+    groups::LoadProgress(kLoadSteps[k].text);
     if (k == kRateStep) continue;
-    if (step.block != nullptr) {
-      step.block(*this, DeviceId, image);
-    } else {
-      step.commands(*this, DeviceId);
-    }
+    if (const int result = run(kLoadSteps[k])) return result;
   }
+  return 0;
 }
 
 int CEqQX7300::Load() {
@@ -143,12 +142,12 @@ int CEqQX7300::Load() {
     LoadFlag = 0;
     if (!IsNotKindQX7300R()) {
       // This edition has no setup block.
-      LoadByCommands(false);
       LogLoad("Command Mode Start", QString(), LogDebug);
+      result = LoadByCommands();
     } else if (QuerySystemSetup(*this, DeviceId, SystemSetup) != 0) {
-      result = LoadByCommands(true);
+      result = LoadByCommands();
     } else {
-      LoadFromSetup();
+      result = LoadFromSetup();
     }
   });
   return failed != 0 ? 1 : result;

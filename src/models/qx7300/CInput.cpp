@@ -69,34 +69,38 @@ void ReloadElements(CEquipment& eq, int id, R& r) {
 
 // ---- The table ------------------------------------------------------------
 
-const Setting<R> kCrestFactor{
-    .queryName = "QueryCrestFactor",
-    .setName = "SetCrestFactor",
-    .query = ":INP:CFAC?",
-    .parse =
-        [](const Ctx&, R& r, int, const QString& reply) {
-          const bool expanded = reply == QLatin1String("A6");
-          r.CrestFactor = expanded ? 6 : groups::ReplyInt(reply);
-          r.ExpandMode = expanded ? 1 : 0;
-          return 0;
-        },
-    .command =
-        [](const Ctx&, R& r, int) {
-          if (r.CrestFactor == 6 && r.ExpandMode == 1) return QStringLiteral(":INP:CFAC A6");
-          return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
-        },
-    .after = [](const Ctx& c, R& r, int) { ReloadRanges(c.eq, c.id, r); }};
+const Setting<R> kCrestFactor{.queryName = "QueryCrestFactor",
+                              .setName = "SetCrestFactor",
+                              .query = ":INP:CFAC?",
+                              .parse =
+                                  [](const Ctx&, R& r, int, const QString& reply) {
+                                    const bool expanded = reply == QLatin1String("A6");
+                                    r.CrestFactor = expanded ? 6 : groups::ReplyInt(reply);
+                                    r.ExpandMode = expanded ? 1 : 0;
+                                    return 0;
+                                  },
+                              .command =
+                                  [](const Ctx&, R& r, int) {
+                                    // The instrument's crest factors are 3 and 6 only.
+                                    if (r.CrestFactor != 3 && r.CrestFactor != 6)
+                                      groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"),
+                                                         QString::number(r.CrestFactor));
+                                    if (r.CrestFactor == 6 && r.ExpandMode == 1) return QStringLiteral(":INP:CFAC A6");
+                                    return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
+                                  },
+                              .after = [](const Ctx& c, R& r, int) { ReloadRanges(c.eq, c.id, r); }};
 
-const Setting<R> kIndependent{.queryName = "QueryIndependent",
-                              .setName = "SetIndependent",
-                              .query = ":INP:IND?",
-                              .set = ":INP:IND %d",
-                              .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Independent; })},
-                              .gate = SeveralElements,
-                              .after =
-                                  [](const Ctx& c, R& r, int) {
-                                    if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);
-                                  }};
+const Setting<R> kIndependent{
+    .queryName = "QueryIndependent",
+    .setName = "SetIndependent",
+    .query = ":INP:IND?",
+    .set = ":INP:IND %d",
+    .fields = {groups::Limited(groups::IntField<R>([](R& r, int) -> int& { return r.Independent; }, "Independent"), 0,
+                               1)},
+    .gate = SeveralElements,
+    .after = [](const Ctx& c, R& r, int) {
+      if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);
+    }};
 
 // The wiring reply: the table position of the whole text, then the units'
 // codes over the elements in turn.

@@ -145,6 +145,9 @@ int ParseLineFilter(const Ctx&, R& r, int, const QString& reply) {
 
 QString LineFilterCommand(const Ctx&, R& r, int element) {
   if (r.LineFilter == 0) return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d OFF", {element});
+  // A cut-off is a positive frequency.
+  groups::CheckReal("SetLineFilter", "LineFilterValue", r.LineFilterValue, std::numeric_limits<double>::min(),
+                    HUGE_VAL);
   return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d %e", {element, r.LineFilterValue});
 }
 

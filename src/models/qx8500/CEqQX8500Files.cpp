@@ -27,6 +27,8 @@ struct GroupSection {
   const char* word;
   std::function<int(E&, int id, const QString& file, const QString& section)> readAndSend;
   std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> write;
+  // The option without which the group writes no section (null: always).
+  bool (*present)(const E&) = nullptr;
 };
 
 // A group whose section is read and then sent with `send` (null: the group
@@ -40,6 +42,12 @@ GroupSection Section(const char* word, G E::*group, std::function<int(E&, int)> 
         return send ? send(eq, id) : 0;
       },
       [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
+}
+
+// The section of a group that the writer leaves out without `present`.
+GroupSection Gated(GroupSection s, bool (*present)(const E&)) {
+  s.present = present;
+  return s;
 }
 
 // The input group and its elements: NULL goes last, on the settings now in
@@ -59,16 +67,19 @@ const std::vector<GroupSection>& Sections() {
   static const std::vector<GroupSection> sections = {
       {"EQINPUT", ReadAndSendInput,
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
-      Section("EQMOTOR", &E::Motor, [](E& eq, int id) { return eq.Motor.Save(eq, id, 0, std::int64_t{-1}); }),
+      Gated(Section("EQMOTOR", &E::Motor, [](E& eq, int id) { return eq.Motor.Save(eq, id, 0, std::int64_t{-1}); }),
+            [](const E& eq) { return eq.IsMotorEnable(); }),
       Section("EQRATE", &E::Rate, [](E& eq, int id) { return eq.Rate.Save(eq, id, -1); }),
       Section("EQSYSTEM", &E::System, [](E& eq, int id) { return eq.System.Save(eq, id); }),
-      Section("EQACQUISITION", &E::Acquisition, nullptr),
-      Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { return eq.Aoutput.Save(eq, id, 0, -1); }),
-      Section("EQCBCYCLE", &E::CBCycle, nullptr),
+      Gated(Section("EQACQUISITION", &E::Acquisition, nullptr), [](const E& eq) { return eq.IsOptionQX8500B(); }),
+      Gated(Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { return eq.Aoutput.Save(eq, id, 0, -1); }),
+            [](const E& eq) { return eq.IsDAOutputEnable(); }),
+      Gated(Section("EQCBCYCLE", &E::CBCycle, nullptr), [](const E& eq) { return eq.IsOptionCC(); }),
       Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { return eq.Communicate.Save(eq, id); }),
       Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { return eq.Cursor.Save(eq, id); }),
       Section("EQDISPLAY", &E::Display, [](E& eq, int id) { return eq.Display.Save(eq, id, 0, -1); }),
-      Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { return eq.Harmonics.Save(eq, id, -1); }),
+      Gated(Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { return eq.Harmonics.Save(eq, id, -1); }),
+            [](const E& eq) { return eq.IsHarmonicsEnable(); }),
       Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { return eq.Integrate.Save(eq, id, -1); }),
       Section("EQMEASURE", &E::Measure, [](E& eq, int id) { return eq.Measure.Save(eq, id, 0, 0, -1); }),
       Section("EQNUMERIC", &E::Numeric,
@@ -85,17 +96,20 @@ const std::vector<GroupSection>& Sections() {
 
 }  // namespace
 
-// A group that fails has logged and reported itself; the rest still go
-// out, and the answer says that not everything arrived.
+// The first group that fails ends the load; a section the file lacks is
+// not sent. Either way the answer says that not everything arrived.
 bool CEqQX8500::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
   return frame::ReadIntoEquipment(
       *this, kClass, index, fileIndex, file, interactive,
       [this] { return frame::SingleIntegrationAllowsLoad(*this, kClass); },
       [&](int n) {
-        bool sent = true;
-        for (const GroupSection& s : Sections())
-          if (s.readAndSend(*this, DeviceId, file, SectionName(s.word, n)) != 0) sent = false;
-        return sent;
+        std::vector<frame::SectionSend> sends;
+        for (const GroupSection& s : Sections()) {
+          const QString section = SectionName(s.word, n);
+          sends.push_back({section, !s.present || s.present(*this),
+                           [this, &s, &file, section] { return s.readAndSend(*this, DeviceId, file, section); }});
+        }
+        return frame::SendSections(kClass, file, interactive, sends);
       });
 }
 

@@ -7,6 +7,7 @@
 #include "base/CQxException.h"
 #include "base/ConnectProgressProxy.h"
 #include "brimlink/brimlink.h"
+#include "models/common/LoadSteps.h"
 #include "models/qx8500/CEqQX8500.h"
 
 namespace {
@@ -17,12 +18,8 @@ using E = CEqQX8500;
 
 // One group of the whole-instrument load: its progress text and its Load.
 // Every setting group of the model has its step, the display group first.
-struct LoadStep {
-  const char* text;
-  int (*load)(E& eq, int id);
-};
 
-const LoadStep kLoadSteps[] = {
+const groups::LoadStep<E> kLoadSteps[] = {
     {"Display Load", [](E& eq, int id) { return eq.Display.Load(eq, id); }},
     {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); }},
     {"Motor Load", [](E& eq, int id) { return eq.Motor.Load(eq, id); }},
@@ -41,32 +38,12 @@ const LoadStep kLoadSteps[] = {
     {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
 };
 
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
-}
-
-void LogLoad(const QString& details) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Load"), QStringLiteral("Exception"), details,
-              LogError);
-}
-
 }  // namespace
 
 int CEqQX8500::Load() {
-  try {
-    // The first group that fails ends the load; it has logged and reported
-    // its failure itself.
-    for (const LoadStep& step : kLoadSteps) {
-      Progress(step.text);
-      if (const int result = step.load(*this, DeviceId)) return result;
-    }
-    return 0;
-  } catch (const CQxException& e) {
-    LogLoad(e.message);
-  } catch (const std::exception&) {
-    LogLoad(QString());
-  }
-  return 1;
+  // The first group that fails ends the load; it has logged and reported
+  // its failure itself.
+  return groups::RunLoadSteps<E>(kClass, *this, DeviceId, kLoadSteps);
 }
 
 int CEqQX8500::Save() {

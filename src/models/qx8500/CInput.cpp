@@ -63,10 +63,24 @@ void AfterWiring(const Ctx& c, R& r, int) {
   EachElement(c.eq, r, [&](CInputElement& e) { e.RereadAll(c.eq, c.id); });
 }
 
-const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor", .setName = "SetMiscCrestFactor", .query = ":INP:CFAC?",
-                        .set = ":INP:CFAC %d", .fields = {groups::IntField<R>(Crest)}, .after = RereadRanges};
-const Setting<R> kIndependent{.queryName = "QueryMiscIndependent", .setName = "SetMiscIndependent",
-                              .query = ":INP:IND?", .set = ":INP:IND %d", .fields = {groups::IntField<R>(Independent)},
+// The instrument's crest factors are 3 and 6 only.
+void CheckCrest(const Ctx&, R& r, int) {
+  if (r.CrestFactor != 3 && r.CrestFactor != 6)
+    groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"), QString::number(r.CrestFactor));
+}
+
+const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor",
+                        .setName = "SetMiscCrestFactor",
+                        .query = ":INP:CFAC?",
+                        .set = ":INP:CFAC %d",
+                        .fields = {groups::IntField<R>(Crest, "CrestFactor")},
+                        .check = CheckCrest,
+                        .after = RereadRanges};
+const Setting<R> kIndependent{.queryName = "QueryMiscIndependent",
+                              .setName = "SetMiscIndependent",
+                              .query = ":INP:IND?",
+                              .set = ":INP:IND %d",
+                              .fields = {groups::Limited(groups::IntField<R>(Independent, "Independent"), 0, 1)},
                               .after = AfterIndependent};
 const Setting<R> kNull{.queryName = "QueryNull", .setName = "SetNull", .query = ":INP:NULL?", .set = ":INP:NULL %s",
                        .fields = {groups::OnOffField<R>(Null)}, .parse = ParseNull, .sendName = "SetScaling"};

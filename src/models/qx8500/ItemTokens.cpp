@@ -215,6 +215,7 @@ models::ItemCode ParseItemToken(const QString& text, int list, bool harmonicOnly
   if (text == QLatin1String("NONE")) return {-1, -1, -1};
   const QStringList parts = text.split(QLatin1Char(','));
   code.function = FindFunctionByToken(parts.value(0), list, harmonicOnly, context.options);
+  if (code.function < 0) models::LogUnknownItem("CEqQX8500", text);
   if (parts.size() > 1) {
     const QString& e = parts[1];
     const int n = context.elementCount;

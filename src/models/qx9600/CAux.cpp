@@ -50,10 +50,12 @@ const Setting<R> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":
                                 RealField<R>([](R& r, int k) -> double& { return At(r, k).Scaling; }));
 const Setting<R> kRange = Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
                               ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).Range; }, kRangeTokens, "Range"));
-const Setting<R> kAvalue = Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-                               RealField<R>([](R& r, int k) -> double& { return At(r, k).Avalue; }));
-const Setting<R> kBvalue = Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-                               RealField<R>([](R& r, int k) -> double& { return At(r, k).Bvalue; }));
+const Setting<R> kAvalue =
+    Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
+        groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Avalue; }, "Avalue"), -1e6, 1e6));
+const Setting<R> kBvalue =
+    Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
+        groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Bvalue; }, "Bvalue"), -1e6, 1e6));
 const Setting<R> kLineFilter =
     Row("QueryLineFilter", "SetLineFilter", ":AUX%d:FILT:LINE?", ":AUX%d:FILT:LINE %s",
         ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).FilterLine; }, kLineFilterTokens, "FilterLine"));
@@ -71,9 +73,15 @@ const Setting<R> kTypeOne = [] {
   return s;
 }();
 const Setting<R> kPulseRange = [] {
-  Setting<R> s = Row("QueryPulseRange", "SetPulseRange", ":AUX%d:PRAN?", ":AUX%d:PRAN %.4f,%.4f",
-                     RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeUpper; }));
-  s.fields.push_back(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeLower; }));
+  // The instrument takes either end from -10000000 to 10000000.
+  constexpr double kLimit = 10000000.0;
+  Setting<R> s = Row(
+      "QueryPulseRange", "SetPulseRange", ":AUX%d:PRAN?", ":AUX%d:PRAN %.4f,%.4f",
+      groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeUpper; }, "PulseRangeUpper"),
+                      -kLimit, kLimit));
+  s.fields.push_back(
+      groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeLower; }, "PulseRangeLower"),
+                      -kLimit, kLimit));
   s.form = groups::Form::List;
   return s;
 }();

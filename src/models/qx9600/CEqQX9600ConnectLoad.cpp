@@ -10,6 +10,7 @@
 #include "base/CQxException.h"
 #include "base/ConnectProgressProxy.h"
 #include "brimlink/brimlink.h"
+#include "models/common/LoadSteps.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace {
@@ -22,15 +23,9 @@ constexpr int kReleaseTimeout = 10;
 
 using E = CEqQX9600;
 
-// One group of the whole-instrument load: its progress text and its load.
-// A group that fails has logged and reported its failure itself; the load
-// goes on with the next one.
-struct LoadStep {
-  const char* text;
-  int (*load)(E& eq, int id);
-};
-
-const LoadStep kLoadSteps[] = {
+// The groups of the whole-instrument load. A group that fails has logged
+// and reported its failure itself; it ends the load.
+const groups::LoadStep<E> kLoadSteps[] = {
     {"Display Load", [](E& eq, int id) { return eq.Display.Load(eq, id); }},
     {"Aoutput Load", [](E& eq, int id) { return eq.Aoutput.Load(eq, id); }},
     {"Aux Load", [](E& eq, int id) { return eq.Aux.Load(eq, id); }},
@@ -47,35 +42,17 @@ const LoadStep kLoadSteps[] = {
     {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); }},
 };
 
-void LogException(const char* method, const QString& details) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("Exception"), details,
-              LogError);
-}
-
 }  // namespace
 
 QStringList CEqQX9600::LoadProgressTexts() {
   QStringList texts;
-  for (const LoadStep& step : kLoadSteps) texts << QString::fromLatin1(step.text);
+  for (const groups::LoadStep<E>& step : kLoadSteps) texts << QString::fromLatin1(step.text);
   return texts;
 }
 
 int CEqQX9600::Load() {
   SetLoadFlag(0);
-  try {
-    for (const LoadStep& step : kLoadSteps) {
-      if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-        bar->StepWithText(QString::fromLatin1(step.text));
-      step.load(*this, DeviceId);
-    }
-  } catch (const CQxException& e) {
-    LogException("Load", e.message);
-    return 1;
-  } catch (...) {
-    LogException("Load", QString());
-    return 1;
-  }
-  return 0;
+  return groups::RunLoadSteps<E>(kClass, *this, DeviceId, kLoadSteps);
 }
 
 int CEqQX9600::Save() {

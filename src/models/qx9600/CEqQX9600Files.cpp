@@ -47,15 +47,19 @@ using E = CEqQX9600;
 struct GroupSection {
   const char* prefix;
   std::function<void(E&, const QString& file, const QString& section)> read;
-  std::function<void(E&, int id, const QString& file, const QString& section)> send;
+  // Sends the group: 0 when it went out.
+  std::function<int(E&, int id, const QString& file, const QString& section)> send;
   std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> write;
+  // The option without which the group writes no section (null: always).
+  bool (*present)(const E&) = nullptr;
 };
 
 template <class G>
-GroupSection Section(const char* prefix, G E::*group, std::function<void(E&, int)> send) {
-  return {prefix, [group](E& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
-          [send = std::move(send)](E& eq, int id, const QString&, const QString&) { send(eq, id); },
-          [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
+GroupSection Section(const char* prefix, G E::*group, std::function<int(E&, int)> send) {
+  return {
+      prefix, [group](E& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
+      [send = std::move(send)](E& eq, int id, const QString&, const QString&) { return send(eq, id); },
+      [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
 }
 
 // The system group keeps no settings: its section is only logged.
@@ -73,15 +77,22 @@ void SystemLog(const char* method) {
 // out whole, followed by what its module presets after those settings.
 void ReadInput(E& eq, const QString& file, const QString& section) { eq.Input.FileToEquipment(eq, file, section); }
 
-void SendInput(E& eq, int id, const QString& file, const QString& section) {
-  eq.Input.Save(eq, id, 0, ~0x1000);
+int SendInput(E& eq, int id, const QString& file, const QString& section) {
+  int result = eq.Input.Save(eq, id, 0, ~0x1000);
   for (qx9600::CInputElement& el : eq.Input.Element) el.FileToEquipment(eq, file, section);
   const int count = std::min(eq.ElementNum, E::kMaxElements);
-  for (int e = 0; e < count; ++e) {
+  for (int e = 0; e < count && result == 0; ++e) {
     qx9600::CInputElement& el = eq.Input.Element[static_cast<std::size_t>(e)];
-    el.Save(eq, id, qx9600::CInputElement::kAll, -1, 1);
+    result = el.Save(eq, id, qx9600::CInputElement::kAll, -1, 1);
     el.QueryPresetsAfterFile(eq, id);
   }
+  return result;
+}
+
+// The section of a group that the writer leaves out without `present`.
+GroupSection Gated(GroupSection s, bool (*present)(const E&)) {
+  s.present = present;
+  return s;
 }
 
 // The sections in the order both directions handle them.
@@ -89,22 +100,29 @@ const std::vector<GroupSection>& Sections() {
   static const std::vector<GroupSection> sections = {
       {"EQINPUT", ReadInput, SendInput,
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
-      Section("EQMOTOR", &E::Motor, [](E& eq, int id) { eq.Motor.Save(eq, id, 0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}); }),
-      Section("EQRATE", &E::Rate, [](E& eq, int id) { eq.Rate.Save(eq, id, -1); }),
-      Section("EQUPDATE", &E::Update, [](E& eq, int id) { eq.Update.Save(eq, id, -1); }),
+      Gated(Section("EQMOTOR", &E::Motor,
+                    [](E& eq, int id) { return eq.Motor.Save(eq, id, 0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}); }),
+            [](const E& eq) { return eq.IsMotorEnable(); }),
+      Section("EQRATE", &E::Rate, [](E& eq, int id) { return eq.Rate.Save(eq, id, -1); }),
+      Section("EQUPDATE", &E::Update, [](E& eq, int id) { return eq.Update.Save(eq, id, -1); }),
+      // (No section is written for it.)
       {"EQSYSTEM", [](E&, const QString&, const QString&) { SystemLog("FileToEquipment"); },
-       [](E&, int, const QString&, const QString&) {},
-       [](E&, const QString&, const QString&, CIniFileMap*) { SystemLog("EquipmentToFile"); }},
-      Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { eq.Aoutput.Save(eq, id, 0, -1); }),
-      Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { eq.Communicate.Save(eq, id, -1); }),
-      Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { eq.Cursor.Save(eq, id, -1); }),
-      Section("EQDISPLAY", &E::Display, [](E& eq, int id) { eq.Display.Save(eq, id, 0, -1, 0, 0); }),
-      Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { eq.Harmonics.Save(eq, id, 0, -1); }),
-      Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { eq.Integrate.Save(eq, id, 0, -1); }),
-      Section("EQMEASURE", &E::MeasureCalc, [](E& eq, int id) { eq.MeasureCalc.Save(eq, id, 0, 0, -1); }),
-      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { eq.Numeric.Save(eq, id, -1); }),
-      Section("EQWAVE", &E::Wave, [](E& eq, int id) { eq.Wave.Save(eq, id, -1); }),
-      Section("EQAUX", &E::Aux, [](E& eq, int id) { eq.Aux.Save(eq, id, 0, ~std::uint64_t{0}); }),
+       [](E&, int, const QString&, const QString&) { return 0; },
+       [](E&, const QString&, const QString&, CIniFileMap*) { SystemLog("EquipmentToFile"); },
+       [](const E&) { return false; }},
+      Gated(Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { return eq.Aoutput.Save(eq, id, 0, -1); }),
+            [](const E& eq) { return eq.IsDAOutputEnable(); }),
+      Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { return eq.Communicate.Save(eq, id, -1); }),
+      Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { return eq.Cursor.Save(eq, id, -1); }),
+      Section("EQDISPLAY", &E::Display, [](E& eq, int id) { return eq.Display.Save(eq, id, 0, -1, 0, 0); }),
+      Gated(Section("EQHARMONICS", &E::Harmonics, [](E& eq, int id) { return eq.Harmonics.Save(eq, id, 0, -1); }),
+            [](const E& eq) { return eq.IsHarmonicsEnable(); }),
+      Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { return eq.Integrate.Save(eq, id, 0, -1); }),
+      Section("EQMEASURE", &E::MeasureCalc, [](E& eq, int id) { return eq.MeasureCalc.Save(eq, id, 0, 0, -1); }),
+      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { return eq.Numeric.Save(eq, id, -1); }),
+      Section("EQWAVE", &E::Wave, [](E& eq, int id) { return eq.Wave.Save(eq, id, -1); }),
+      Gated(Section("EQAUX", &E::Aux, [](E& eq, int id) { return eq.Aux.Save(eq, id, 0, ~std::uint64_t{0}); }),
+            [](const E& eq) { return eq.IsAuxEnable(); }),
   };
   return sections;
 }
@@ -124,6 +142,7 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
     Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
     return true;
   }
+  if (!models::settingsfile::FileReadable(file, kClass, interactive)) return false;
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
     WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("FileToEquipment"), QStringLiteral("Error"),
@@ -131,6 +150,7 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
     return false;
   }
   const fw::ProfileReadScope pinFile(file);
+  bool sent = true;
   try {
     // A file of another instrument is refused before the operator is asked
     // about the integration, so a refused file never resets it.
@@ -142,13 +162,19 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
     if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
     const int id = DeviceId;
     const int n = index + 1;
+    // The first group that fails ends the load; a section the file lacks
+    // is not sent.
+    std::vector<models::settingsfile::SectionSend> sends;
     for (const GroupSection& s : Sections()) {
       const QString section = SectionName(s.prefix, n);
-      s.read(*this, file, section);
-      s.send(*this, id, file, section);
+      sends.push_back({section, !s.present || s.present(*this), [this, &s, &file, section, id] {
+                         s.read(*this, file, section);
+                         return s.send(*this, id, file, section);
+                       }});
     }
+    sent = models::settingsfile::SendSections(kClass, file, interactive, sends);
     // The NULL state last, once every input setting it depends on is in.
-    Input.SetNull(*this, id);
+    if (sent) Input.SetNull(*this, id);
   } catch (const UserRefusal&) {
     Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
     Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
@@ -159,7 +185,7 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
     return false;
   }
   Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
-  return true;
+  return sent;
 }
 
 bool CEqQX9600::EquipmentToFile(int index, const QString& file) {

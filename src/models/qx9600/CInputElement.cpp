@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "base/CQxException.h"
 #include "instrument/CEquipment.h"
@@ -510,6 +511,10 @@ int CInputElement::QueryLineFilter(CEquipment& eq, int id) {
 }
 
 int CInputElement::SetLineFilter(CEquipment& eq, int id) {
+  // A cut-off is a positive frequency.
+  if (LineFilter != 0)
+    groups::CheckReal("SetLineFilter", "LineFilterValue", LineFilterValue, std::numeric_limits<double>::min(),
+                      HUGE_VAL);
   const QString command = LineFilter == 0 ? Cmd(":INP:FILT:LINE:ELEM%1d OFF", {Element})
                                           : Cmd(":INP:FILT:LINE:ELEM%1d %e", {Element, LineFilterValue});
   Send(eq, id, command, "SetLineFilter::SendData Error");

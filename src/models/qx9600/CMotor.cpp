@@ -114,22 +114,24 @@ const Setting<M> kTorqueAuto{.queryName = "QueryTorqueAuto",
                              .index = kMotorIndex,
                              .readBack = AutoBack<&kTorqueAuto, &kTorqueRange, &CMotor::Settings::TorqueAuto>};
 
+// Either end of the range lies within +-limit.
 Setting<M> PulseRange(const char* queryName, const char* setName, const char* query, const char* set,
-                      double& (*upper)(M&, int), double& (*lower)(M&, int)) {
+                      double& (*upper)(M&, int), double& (*lower)(M&, int), double limit) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::RealField<M>(upper, "PulseRangeUpper"), groups::RealField<M>(lower, "PulseRangeLower")},
+          .fields = {groups::Limited(groups::RealField<M>(upper, "PulseRangeUpper"), -limit, limit),
+                     groups::Limited(groups::RealField<M>(lower, "PulseRangeLower"), -limit, limit)},
           .form = groups::Form::List,
           .index = kMotorIndex};
 }
 const Setting<M> kSpeedPulseRange =
     PulseRange("QuerySpeedPulseRange", "SetSpeedPulseRange", ":MOT%1d:SPE:PRAN?", ":MOT%1d:SPE:PRAN %.4f,%.4f",
-               MOTOR_REAL(SpeedPulseRange[0]), MOTOR_REAL(SpeedPulseRange[1]));
+               MOTOR_REAL(SpeedPulseRange[0]), MOTOR_REAL(SpeedPulseRange[1]), 99999.9999);
 const Setting<M> kTorquePulseRange =
     PulseRange("QueryTorquePulseRange", "SetTorquePulseRange", ":MOT%1d:TORQ:PRAN?", ":MOT%1d:TORQ:PRAN %.4f,%.4f",
-               MOTOR_REAL(TorquePulseRange[0]), MOTOR_REAL(TorquePulseRange[1]));
+               MOTOR_REAL(TorquePulseRange[0]), MOTOR_REAL(TorquePulseRange[1]), 10000.0);
 
 const Setting<M> kSpeedPulse = Row("QuerySpeedPulse", "SetSpeedPulse", ":MOT%1d:SPE:PULS?", ":MOT%1d:SPE:PULS %d",
                                    groups::IntField<M>(MOTOR_INT(SpeedPulse), "SpeedPulse"));
@@ -158,13 +160,13 @@ const Setting<M> kSpeedLscaleA =
         groups::RealField<M>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"));
 const Setting<M> kSpeedLscaleB =
     Row("QuerySpeedLscaleBvalue", "SetSpeedLscaleBvalue", ":MOT%1d:SPE:LSC:BVAL?", ":MOT%1d:SPE:LSC:BVAL %e",
-        groups::RealField<M>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"));
+        groups::Limited(groups::RealField<M>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"), -1e6, 1e6));
 const Setting<M> kTorqueLscaleA =
     Row("QueryTorqueLscaleAvalue", "SetTorqueLscaleAvalue", ":MOT%1d:TORQ:LSC:AVAL?", ":MOT%1d:TORQ:LSC:AVAL %e",
         groups::RealField<M>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"));
 const Setting<M> kTorqueLscaleB =
     Row("QueryTorqueLscaleBvalue", "SetTorqueLscaleBvalue", ":MOT%1d:TORQ:LSC:BVAL?", ":MOT%1d:TORQ:LSC:BVAL %e",
-        groups::RealField<M>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"));
+        groups::Limited(groups::RealField<M>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"), -1e6, 1e6));
 
 // Synchronous speed: a row of the element count's "U1" .. "In".
 const Setting<M> kSyncSpeed{
@@ -255,9 +257,9 @@ const Setting<M> kEangleTarget{
           {motor, SignalArg(c, "SetEangleCorrAenterTarget", "EangleCorrAentTarget", motor, At(r, motor).EangleCorrAentTarget)});
     }};
 
-const Setting<M> kEangleValue = Row("QueryEangleCorrValue", "SetEangleCorrValue", ":MOT%1d:EANG:CORR:VAL?",
-                                    ":MOT%1d:EANG:CORR:VAL %.2f",
-                                    groups::RealField<M>(MOTOR_REAL(EangleCorrValue), "EangleCorrValue"));
+const Setting<M> kEangleValue =
+    Row("QueryEangleCorrValue", "SetEangleCorrValue", ":MOT%1d:EANG:CORR:VAL?", ":MOT%1d:EANG:CORR:VAL %.2f",
+        groups::Limited(groups::RealField<M>(MOTOR_REAL(EangleCorrValue), "EangleCorrValue"), -180.0, 180.0));
 
 void ValueBack(const Ctx& c, M& r, int motor) { groups::Query(c, r, kEangleValue, motor); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/AppServices.h"
+#include "brimlink/brimlink.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "framework/UiConstants.h"
@@ -220,6 +221,56 @@ TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {
   a.OptionText = QStringLiteral("G5");
   EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
   EXPECT_TRUE(fw::TakeMessageBoxRecords().empty());
+  AppServices::Get().SetConfig(nullptr);
+  cfg.EquipmentRegistry.clear();
+}
+
+// A reply the instrument never sends ends a load at its group as a failure
+// (a failed connect), and a settings file's transfer at its group, which
+// the operator is told once; nothing after that group is sent.
+TEST_F(Qx410AgainstSim, ALostReplyFailsTheLoadAndEndsAFileTransferAtItsGroup) {
+  Serve(QStringLiteral("QX423E"), QStringLiteral("G5,DA12,EX1"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  const int id = a.DeviceId;
+  const CommRetryPause once;  // one wait per lost reply
+  BlkSetTimeout(id, 5);       // of half a second
+  const auto arm = [&](const char* header) {
+    QString armed;
+    a.Query(id, QStringLiteral(":SIM:FAUL FAIL,\"%1\";:SIM:FAUL?").arg(QLatin1String(header)), armed);
+    ASSERT_TRUE(armed.startsWith(QStringLiteral("FAIL"))) << armed.toStdString();
+  };
+
+  arm(":MEAS:AVER:STAT?");
+  qsizetype before = Traffic().size();
+  EXPECT_EQ(a.Load(), 1);
+  QStringList sent = Traffic().mid(before);
+  EXPECT_TRUE(sent.contains(QStringLiteral(":MEAS:AVER:STAT?")));
+  EXPECT_FALSE(sent.contains(QStringLiteral(":INP:FILT:LINE?"))) << "the filter group comes after it";
+  EXPECT_GE(testlog::Count(QStringLiteral("Averaging Load")), 1);
+
+  CConfigData cfg;
+  EquipmentEntry entry;
+  entry.Enable = true;
+  entry.EqID = 12;
+  entry.Kind = 1;
+  entry.Model = a.Model;
+  entry.Serial = a.Serial;
+  entry.IP = kSimulatorIp;
+  entry.Equipment = &a;
+  cfg.EquipmentRegistry[0] = entry;
+  AppServices::Get().SetConfig(&cfg);
+  const QString file = testenv::makeDir(QStringLiteral("lost410")) + QStringLiteral("/settings.ini");
+  a.EquipmentToFile(0, file);
+  arm(":MEAS:AVER:STAT?");  // the averaging group's read-back
+  fw::TakeMessageBoxRecords();
+  before = Traffic().size();
+  EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
+  sent = Traffic().mid(before);
+  EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^:MEAS:AVER:STAT (ON|OFF|0|1)$"))).size() == 1);
+  EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^:INP:FILT:LINE "))).isEmpty());
+  const auto boxes = fw::TakeMessageBoxRecords();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].request.text.contains(QStringLiteral("EQAVERAGING1"))) << boxes[0].request.text.toStdString();
   AppServices::Get().SetConfig(nullptr);
   cfg.EquipmentRegistry.clear();
 }

@@ -105,11 +105,11 @@ TEST_F(Qx110Groups, WithoutHarmonicsNothingHarmonicIsSentAndTheNormalTableApplie
   EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(Qx110Groups, ALoadFailureStopsItsGroupOnlyAndIsLogged) {
+TEST_F(Qx110Groups, ALostReplyEndsTheLoadAtItsGroupAndIsLogged) {
   inst.NoReplyTo(2);  // ":CONF:WIR?"
-  EXPECT_EQ(eq.Load(), 0);
+  EXPECT_EQ(eq.Load(), 1);
   EXPECT_EQ(Count(":SAMP:RATE?"), 0);
-  EXPECT_EQ(Count(":CONF:AVER:STAT?"), 1);
+  EXPECT_EQ(Count(":CONF:AVER:STAT?"), 0) << "no group after the failed one is read";
   EXPECT_EQ(eq.Setup.Mode, 1);
   EXPECT_GE(testlog::Count("CEqQX110::CSetup"), 1);
   EXPECT_GE(testlog::Count(":CONF:WIR? Error"), 1);

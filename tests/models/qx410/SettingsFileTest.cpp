@@ -187,4 +187,23 @@ TEST_F(Qx410SettingsFile, ALaterVersionIsRefusedAndAMissingOneReadsAsTheCurrent)
   fresh.DeviceId = -1;
 }
 
+TEST_F(Qx410SettingsFile, ATruncatedFileSendsOnlyItsSectionsAndAMissingOneIsOneMessage) {
+  CEqQX422 fresh;
+  EXPECT_FALSE(LoadGolden(fresh, [this] {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+  }));
+  EXPECT_TRUE(SetsStarting(":WAV:OBS").empty()) << "nothing of a missing section is sent";
+  EXPECT_FALSE(SetsStarting(":RANG").empty() && SetsStarting(":INP").empty()) << "the sections before the cut go out";
+  EXPECT_EQ(app.messages, std::vector<int>{-1});
+  QFile::remove(file);
+  inst.ClearLog();
+  app.messages.clear();
+  EXPECT_FALSE(fresh.FileToEquipment(kIndex, kIndex, file, true, 0));
+  EXPECT_EQ(app.messages, std::vector<int>{613});
+  EXPECT_TRUE(Sent().empty());
+  fresh.DeviceId = -1;
+}
+
 }  // namespace

@@ -217,16 +217,19 @@ TEST_F(Qx423, NetworkDriveQuotesItsTextsAndKeepsThePasswordOutOfTheLog) {
   EXPECT_EQ(Sent().size(), 1u);
 }
 
-TEST_F(Qx423, LoadGoesOnAfterAFailedGroupAndAnswersZero) {
-  inst.NoReplyTo(1);  // ":INP:MODE?" fails: the setup group stops there
-  inst.Reply(":MEAS:AVER:STAT?", "1");
+TEST_F(Qx423, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
+  inst.NoReplyTo(1);  // ":INP:MODE?" is never answered: the setup group fails
   inst.ReplyMatching(".*\\?", "0");
-  EXPECT_EQ(eq.Load(), 0);
+  EXPECT_EQ(eq.Load(), 1);
   const Commands sent = Sent();
   EXPECT_EQ(sent.front(), ":INP:MODE?");
   EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(":INP:WIR?")), 0);
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(":MEAS:AVER:STAT?")), 1);
-  EXPECT_EQ(eq.Averaging.State, 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(":MEAS:AVER:STAT?")), 0) << "no group after it is read";
+}
+
+TEST_F(Qx423, ALoadWhoseRepliesAllComeAnswersZero) {
+  inst.ReplyMatching(".*\\?", "0");
+  EXPECT_EQ(eq.Load(), 0);
 }
 
 }  // namespace

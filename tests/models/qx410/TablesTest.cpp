@@ -5,6 +5,7 @@
 #include "models/common/NumericFunctionLists.h"
 #include "models/qx410/ItemTokens.h"
 #include "models/qx410/RangeTables.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -116,6 +117,16 @@ TEST(Qx410Items, FormatsAndParsesItemTexts) {
     EXPECT_EQ(item.element, p.element) << p.text;
     EXPECT_EQ(item.order, p.order) << p.text;
   }
+}
+
+TEST(Qx410Items, AnUnknownTokenReadsAsTheEmptyItemAndIsLogged) {
+  testlog::Start();
+  const int logged = testlog::Count(QStringLiteral("Unknown Item"));
+  EXPECT_EQ(qx410::ParseItemToken("XYZ,1", 32).function, 0);
+  qx410::ParseItemToken("NONE", 32);
+  qx410::ParseItemToken("LAMB,2", 32);
+  EXPECT_EQ(testlog::Count(QStringLiteral("Unknown Item")), logged + 1);
+  EXPECT_GE(testlog::Count(QStringLiteral("XYZ,1")), 1);
 }
 
 TEST(Qx410Items, DisplayItemsCountWithinTheirArea) {

@@ -4,14 +4,15 @@
 #include <QFile>
 #include <QString>
 
+#include "Qx600Fixture.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "models/qx600/RangeTables.h"
-#include "Qx600Fixture.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(FilesTest, AFreshModelTakesTheFileAndSendsEveryGroup) {
   fresh.DeviceId = -1;
 }
 
-TEST_F(FilesTest, AGroupThatFailsMakesTheAnswerFalseAfterTheRestIsSent) {
+TEST_F(FilesTest, ALostReplyEndsTheLoadAtItsGroupAndSaysSoOnce) {
   eq.EquipmentToFile(0, file);
   ASSERT_TRUE(Load());
   const Commands first = Sent();
@@ -175,9 +176,65 @@ TEST_F(FilesTest, AGroupThatFailsMakesTheAnswerFalseAfterTheRestIsSent) {
   ASSERT_LT(rate, static_cast<long>(first.size()));
   inst.ClearLog();
   inst.NoReplyTo(static_cast<int>(rate) + 1);  // the rate group's read-back
+  app.messages.clear();
   EXPECT_FALSE(Load());
-  EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 1);  // the last group still went out
+  EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 0);  // no group after the failed one went out
   EXPECT_EQ(Reports(), 1);
+  EXPECT_EQ(app.messages, std::vector<int>{-1}) << "one message: the file was not fully applied";
+}
+
+// A file cut at half its bytes: the sections it still holds are sent (a key
+// missing inside one keeps its default); the lost ones are not sent at all,
+// and the load says which are missing instead of passing as a success.
+TEST_F(FilesTest, ATruncatedFileSendsOnlyTheSectionsItHoldsAndNamesTheMissingOnes) {
+  eq.EquipmentToFile(0, file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(f.size() / 2));
+  f.close();
+  ASSERT_EQ(Read("EQWAVE1", "Format"), QStringLiteral("?")) << "the cut takes the wave section";
+  for (const bool interactive : {true, false}) {
+    inst.ClearLog();
+    app.messages.clear();
+    const int warned = testlog::Count(QStringLiteral("Sections Missing"));
+    const int named = testlog::Count(QStringLiteral("EQWAVE1"));
+    EXPECT_FALSE(Load(interactive));
+    EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 0) << "nothing of a missing section is sent";
+    EXPECT_GT(inst.Count(":RATE?"), 0) << "a section before the cut still goes out";
+    EXPECT_EQ(testlog::Count(QStringLiteral("Sections Missing")), warned + 1);
+    EXPECT_EQ(testlog::Count(QStringLiteral("EQWAVE1")), named + 1);
+    // The operator who asked is told once; a connect's load only logs it.
+    EXPECT_EQ(app.messages, interactive ? std::vector<int>{-1} : std::vector<int>{});
+    EXPECT_EQ(Reports(), 0);
+  }
+}
+
+TEST_F(FilesTest, AMissingFileIsOneMessageThatItCannotBeRead) {
+  QFile::remove(file);
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(app.messages, std::vector<int>{613});
+  EXPECT_TRUE(Sent().empty());
+}
+
+// Values in the file that the instrument cannot take are skipped with a
+// warning before anything is sent for them; the load goes on and nothing is
+// posted as a communication failure (the cursor group's stored row with no
+// token included).
+TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
+  eq.EquipmentToFile(0, file);
+  Write("EQDISPLAY1", "BarOrder1", QStringLiteral("99999"));
+  Write("EQDISPLAY1", "MathNumericPage", QStringLiteral("99999"));
+  Write("EQCURSOR1", "Path0", QStringLiteral("99999"));
+  inst.ClearLog();
+  app.messages.clear();
+  EXPECT_TRUE(Load());
+  for (const std::string& c : Sent()) EXPECT_EQ(c.find("99999"), std::string::npos) << c;
+  EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 1) << "the groups after them still go out";
+  EXPECT_EQ(Reports(), 0);
+  EXPECT_TRUE(app.messages.empty());
+  for (const char* skipped :
+       {"SetBarOrder::Parameter Error", "SetNumericPage::Parameter Error", "SetWavePath::Parameter Error"})
+    EXPECT_GE(testlog::Count(QString::fromLatin1(skipped)), 1) << skipped;
 }
 
 TEST_F(FilesTest, RangeListsAndWiringLookups) {

@@ -80,11 +80,16 @@ class FilesTest : public grouptest::GroupTest {
     fw::WritePrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), value,
                                   target.isEmpty() ? file : target);
   }
-  // A file written for this instrument.
+  // A file written for this instrument, with every group's section (their
+  // keys left to their defaults).
   void MatchingFile() {
     Write("SYSTEM", "Version", QStringLiteral("1.01"));
     Write("EQVERSION1", "EqModel", model.Model);
     Write("EQVERSION1", "Option", model.OptionText);
+    for (const char* section :
+         {"EQINPUT1", "EQMOTOR1", "EQRATE1", "EQAOUTPUT1", "EQCOMMUNICATE1", "EQCURSOR1", "EQDISPLAY1", "EQHARMONICS1",
+          "EQINTEGRATE1", "EQMEASURE1", "EQNUMERIC1", "EQWAVE1", "EQAUX1", "EQHSPEED1"})
+      Write(section, "Present", QStringLiteral("1"));
   }
   // The instrument answers the setup block.
   void ServeBlock() { inst.ReplyBlock(":SYST:SET?", std::string(CEqQX7300::kSystemSetupSize, '\0')); }
@@ -265,6 +270,27 @@ TEST_F(FilesTest, TheCommandPathWhenThereIsNoBlock) {
     EXPECT_EQ(CountPrefix(":COMM:HEAD 1") + CountPrefix(":COMM:VERB 1"), 0);
     EXPECT_GE(CountPrefix(":INP:WIR "), 1);
   }
+}
+
+// A file whose last sections were lost: on the command path nothing of
+// them is sent; on the block path the block goes out with the
+// instrument's own part for them. Either way the load names them.
+TEST_F(FilesTest, MissingSectionsAreNotSentAndTheLoadNamesThem) {
+  MatchingFile();
+  for (const char* lost : {"EQWAVE1", "EQAUX1", "EQHSPEED1"})
+    fw::WritePrivateProfileString(QString::fromLatin1(lost), std::nullopt, std::nullopt, file);
+  for (const bool block : {false, true}) {
+    SCOPED_TRACE(block ? "block" : "commands");
+    if (block) ServeBlock();
+    inst.ClearLog();
+    app.messages.clear();
+    EXPECT_FALSE(Load());
+    for (const std::string& c : Sent()) EXPECT_FALSE(c.rfind(":WAV:", 0) == 0 && c.find('?') == std::string::npos) << c;
+    EXPECT_EQ(CountPrefix(":SYST:SET #"), block ? 1 : 0);
+    EXPECT_GE(CountPrefix(":INP:"), 1) << "the sections still in the file go out";
+    EXPECT_EQ(app.messages, std::vector<int>{-1});
+  }
+  EXPECT_GE(testlog::Count(QStringLiteral("Sections Missing")), 2);
 }
 
 TEST_F(FilesTest, TheWrittenFile) {

@@ -215,17 +215,17 @@ TEST_F(LoadTest, CommandPathAfterAFailedBlockReadStopsAtTheFailingGroup) {
   EXPECT_EQ(Reports(), 1);
 }
 
-TEST_F(LoadTest, TheREditionNeverAsksForTheBlockAndLoadsEveryGroup) {
+TEST_F(LoadTest, TheREditionNeverAsksForTheBlockAndALostReplyEndsItsLoad) {
   eq.IdentReply = QStringLiteral("M,QX7304R,S,F0.71");
-  FailFirst(":CURS");
   EXPECT_EQ(eq.Load(), 0);
+  EXPECT_EQ(Texts(), kTexts);
+  inst.ClearLog();
+  FailFirst(":CURS");
+  EXPECT_EQ(eq.Load(), 1);
   EXPECT_EQ(inst.Count(":SYST:SET?"), 0);
   EXPECT_LT(IndexOf(":RATE?"), IndexOf(":DISP"));
-  EXPECT_LT(IndexOf(":WAV"), Sent().size());  // the last group was still asked
-  EXPECT_EQ(Texts(), kTexts);
+  EXPECT_EQ(IndexOf(":WAV"), Sent().size()) << "no group after the failed one is asked";
   EXPECT_EQ(testlog::Count(QStringLiteral("Group Failed")), 1);
-  EXPECT_EQ(testlog::Count(QStringLiteral("Cursor Load")), 1);
-  EXPECT_EQ(testlog::Count(QStringLiteral("Command Mode Start")), 2);
 }
 
 TEST_F(LoadTest, AGroupExceptionOnTheBlockPathEndsTheLoadWithOne) {

@@ -205,7 +205,7 @@ TEST_F(FilesTest, AFreshModelTakesTheFileAndSendsEveryGroup) {
   fresh.DeviceId = -1;
 }
 
-TEST_F(FilesTest, AGroupThatFailsMakesTheAnswerFalseAfterTheRestIsSent) {
+TEST_F(FilesTest, ALostReplyEndsTheLoadAtItsGroupAndSaysSoOnce) {
   eq.EquipmentToFile(0, file);
   ASSERT_TRUE(Load());
   const Commands first = Sent();
@@ -213,9 +213,31 @@ TEST_F(FilesTest, AGroupThatFailsMakesTheAnswerFalseAfterTheRestIsSent) {
   ASSERT_LT(rate, static_cast<long>(first.size()));
   inst.ClearLog();
   inst.NoReplyTo(static_cast<int>(rate) + 1);  // the rate group's read-back
+  app.messages.clear();
   EXPECT_FALSE(Load());
-  EXPECT_GE(inst.Count(":WAV:FORM ASC"), 1);  // the last group still went out
+  EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 0);  // no group after the failed one went out
   EXPECT_EQ(Reports(), 1);
+  EXPECT_EQ(app.messages, std::vector<int>{-1}) << "one message: the file was not fully applied";
+}
+
+// Values in the file that the instrument cannot take are skipped with a
+// warning before anything is sent for them; the load goes on, nothing is
+// posted as a communication failure.
+TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
+  eq.EquipmentToFile(0, file);
+  Write("EQINPUT1", "CrestFactor", QStringLiteral("99999"));
+  Write("EQINPUT1", "Independent", QStringLiteral("99999"));
+  Write("EQCOMMUNICATE1", "Overlap", QStringLiteral("99999"));
+  inst.ClearLog();
+  app.messages.clear();
+  EXPECT_TRUE(Load());
+  for (const std::string& c : Sent()) EXPECT_EQ(c.find("99999"), std::string::npos) << c;
+  EXPECT_GE(inst.Count(":WAV:FORM ASC"), 1) << "the groups after them still go out";
+  EXPECT_EQ(Reports(), 0);
+  EXPECT_TRUE(app.messages.empty());
+  for (const char* skipped :
+       {"SetMiscCrestFactor::Parameter Error", "SetMiscIndependent::Parameter Error", "SetOverlap::Parameter Error"})
+    EXPECT_EQ(testlog::Count(QString::fromLatin1(skipped)), 1) << skipped;
 }
 
 }  // namespace

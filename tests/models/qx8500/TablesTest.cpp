@@ -7,6 +7,7 @@
 #include "models/qx8500/ItemTokens.h"
 #include "models/qx8500/RangeTables.h"
 #include "models/qx8500/Wiring.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -187,6 +188,17 @@ TEST(Qx8500Wiring, PanelChoicesFindTheirTableEntry) {
   const int p3w4 = qx8500::FindWiringIndex(choice(3, 0, 0x4), table, 0, 4, same);
   EXPECT_EQ(table.value(p3w4), "P3W4,P1W2");
   EXPECT_EQ(qx8500::FindWiringIndex(choice(3, 0, 0x4), table, p3w4, 4, same), qx8500::kWiringUnchanged);
+}
+
+TEST(Qx8500ItemTokens, AnUnknownTokenReadsAsTheEmptyItemAndIsLogged) {
+  testlog::Start();
+  const int logged = testlog::Count(QStringLiteral("Unknown Item"));
+  qx8500::ItemContext four;
+  EXPECT_EQ(qx8500::ParseItemToken("XYZ,1,3", 0, false, four).function, -1);
+  qx8500::ParseItemToken("NONE", 0, false, four);
+  qx8500::ParseItemToken("U,1,3", 0, false, four);
+  EXPECT_EQ(testlog::Count(QStringLiteral("Unknown Item")), logged + 1);
+  EXPECT_GE(testlog::Count(QStringLiteral("XYZ,1,3")), 1);
 }
 
 TEST(Qx8500ItemTokens, ParseAndFormatOverTheFiveLists) {

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "GroupFixture.h"
 
 namespace {
@@ -202,6 +204,38 @@ TEST_F(AuxTest, TheFileGivesBackTheGroup) {
   other.Aux.FileToEquipment(other, file, QStringLiteral("EQAUX2"));
   EXPECT_EQ(other.Aux.Channels[3].Name, QString());
   EXPECT_EQ(other.Aux.Channels[3].Range, 0);
+}
+
+// A real from a reply is checked as an integer is: not a number, an
+// infinity or a value beyond what the input takes fails the query and is
+// never stored, written to a file or sent back.
+TEST_F(AuxTest, APulseRangeReplyOutsideItsLimitsFailsTheQueryAndIsNotStored) {
+  for (const char* reply : {"NAN,0", "INF,0", "-99999999999,0", "0,10000001"}) {
+    SCOPED_TRACE(reply);
+    g.Channels[2].PulseRangeUpper = 5.0;
+    g.Channels[2].PulseRangeLower = -5.0;
+    inst.Reply(":AUX3:PRAN?", reply);
+    EXPECT_EQ(Thrown([&] { g.QueryPulseRange(eq, id, 3); }), "QueryPulseRange::Error");
+    EXPECT_EQ(g.Channels[2].PulseRangeUpper, 5.0);
+  }
+  inst.Reply(":AUX3:PRAN?", "10000000,-10000000");
+  EXPECT_EQ(g.QueryPulseRange(eq, id, 3), 0);
+  EXPECT_EQ(g.Channels[2].PulseRangeLower, -10000000.0);
+}
+
+// A pulse range from a file that the input cannot take is not sent: the
+// save skips it with a warning, sends the rest and reports no failure.
+TEST_F(AuxTest, APulseRangeOutsideItsLimitsIsSkippedBeforeAnythingIsSent) {
+  inst.ReplyMatching(".*\\?", "0");
+  for (const double bad : {std::nan(""), -99999999999.0}) {
+    inst.ClearLog();
+    g.Channels[0].PulseRangeUpper = bad;
+    EXPECT_EQ(g.Save(eq, id, 1, ~0ULL), 0);
+    for (const std::string& c : Sets()) EXPECT_EQ(c.find(":AUX1:PRAN"), std::string::npos) << c;
+    EXPECT_FALSE(Sets().empty()) << "the other settings still go out";
+    EXPECT_EQ(Reports(), 0);
+  }
+  EXPECT_GE(testlog::Count(QStringLiteral("SetPulseRange::Parameter Error")), 2);
 }
 
 }  // namespace

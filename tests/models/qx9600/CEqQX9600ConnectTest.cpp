@@ -387,8 +387,10 @@ TEST_F(InitializeTest, LoadStepsTheProgressThroughEveryGroupInOrder) {
   {
     ConnectProgressProxy bar(sink, 1, 0, fw::RECT{}, 0);
     AppServices::Get().ConnectProgress = &bar;
-    // Every group fails and logs its failure; the load goes on.
-    inst.Handle([](const std::string&) -> std::optional<std::string> { return std::string("JUNK,"); });
+    // Every query is answered: the load goes through every group.
+    inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+      return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
+    });
     EXPECT_EQ(eq.Load(), 0);
     AppServices::Get().ConnectProgress = nullptr;
   }
@@ -398,6 +400,22 @@ TEST_F(InitializeTest, LoadStepsTheProgressThroughEveryGroupInOrder) {
                          "Harmonics Load", "Input Load", "Integrate Load", "Measure Load", "Motor Load",
                          "Update Load", "Rate Load", "System Load", "Wave Load"}));
   EXPECT_FALSE(eq.GetLoadFlag());
+}
+
+TEST_F(InitializeTest, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
+  auto sink = std::make_shared<ProgressTexts>();
+  {
+    ConnectProgressProxy bar(sink, 1, 0, fw::RECT{}, 0);
+    AppServices::Get().ConnectProgress = &bar;
+    inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+      if (cmd.rfind(":COMM", 0) == 0) return std::nullopt;  // the communication settings never answer
+      return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
+    });
+    EXPECT_EQ(eq.Load(), 1);
+    AppServices::Get().ConnectProgress = nullptr;
+  }
+  EXPECT_EQ(sink->texts, (QStringList{"Display Load", "Aoutput Load", "Aux Load", "Communication Load"}));
+  for (const std::string& c : Sent()) EXPECT_NE(c.rfind(":CURS", 0), 0u) << "a group after the failed one: " << c;
 }
 
 TEST_F(InitializeTest, SaveSendsNothing) {

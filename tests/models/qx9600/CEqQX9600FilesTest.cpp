@@ -62,7 +62,7 @@ class FilesTest : public qx9600test::GroupTest {
     QFile::remove(file);
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd.find('?') == std::string::npos) return std::nullopt;
-      return std::string("0");
+      return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
     });
   }
   void TearDown() override {
@@ -77,10 +77,16 @@ class FilesTest : public qx9600test::GroupTest {
   QString Read(const char* section, const char* key) {
     return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QString(), file);
   }
+  // The identification and every group section of instruments 1 to 3
+  // (their keys left to their defaults).
   void MatchingFile(const char* version = "EQVERSION1") {
     Write("SYSTEM", "Version", QStringLiteral("1.01"));
     Write(version, "EqModel", model.Model);
     Write(version, "Option", model.OptionText);
+    for (int n = 1; n <= 3; ++n)
+      for (const char* word : {"EQINPUT", "EQMOTOR", "EQRATE", "EQUPDATE", "EQAOUTPUT", "EQCOMMUNICATE", "EQCURSOR",
+                               "EQDISPLAY", "EQHARMONICS", "EQINTEGRATE", "EQMEASURE", "EQNUMERIC", "EQWAVE", "EQAUX"})
+        Write(QString::asprintf("%s%d", word, n).toLatin1().constData(), "Present", QStringLiteral("1"));
   }
   bool Load(int index = 0, int fileIndex = 0, bool interactive = true) {
     return model.FileToEquipment(index, fileIndex, file, interactive, 0);
@@ -204,6 +210,27 @@ TEST_F(FilesTest, AFileWrittenFromTheModelLoadsBackIntoIt) {
   model.Wave.Format = 0;
   ASSERT_TRUE(Load());
   EXPECT_EQ(inst.Count(":WAV:FORM FLO"), 1);
+}
+
+// A file cut at half its bytes sends only the sections it still holds:
+// the lost ones are not sent with the reader's defaults, and the load says
+// which are missing.
+TEST_F(FilesTest, ATruncatedFileSendsOnlyItsSectionsAndNamesTheMissingOnes) {
+  model.Wave.Format = 1;
+  model.EquipmentToFile(0, file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(f.size() / 2));
+  f.close();
+  ASSERT_TRUE(Read("EQWAVE1", "Format").isEmpty());
+  inst.ClearLog();
+  app.messages.clear();
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(inst.Count(":WAV:FORM FLO"), 0);
+  for (const std::string& c : Sets()) EXPECT_EQ(c.rfind(":WAV", 0), std::string::npos) << c;
+  EXPECT_FALSE(Sets().empty()) << "the sections before the cut go out";
+  EXPECT_EQ(app.messages, std::vector<int>{-1});
+  EXPECT_GE(testlog::Count(QStringLiteral("Sections Missing")), 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "GroupFixture.h"
 
 namespace {
@@ -24,6 +26,23 @@ class InputElementTest : public qx9600test::GroupTest {
   }
   E& el = eq.Input.Element[0];
 };
+
+// A cut-off from a file that is no positive frequency is skipped with a
+// warning and read back; nothing is sent for it and nothing is posted.
+TEST_F(InputElementTest, ALineFilterThatIsNoFrequencyIsSkippedBeforeItIsSent) {
+  inst.ReplyMatching(".*\\?", "OFF");
+  for (const double bad : {-7.0, 0.0, std::nan("")}) {
+    inst.ClearLog();
+    el.LineFilter = 1;
+    el.LineFilterValue = bad;
+    EXPECT_EQ(el.Save(eq, id, E::kFilters, 0x2, 1), 0);
+    // Only what the instrument reported back ("OFF") is ever sent again.
+    for (const std::string& c : Sets()) EXPECT_EQ(c, ":INP:FILT:LINE:ELEM1 OFF") << bad;
+    EXPECT_GE(inst.Count(":INP:FILT:LINE:ELEM1?"), 1) << "the instrument's value is read back";
+  }
+  EXPECT_EQ(Reports(), 0);
+  EXPECT_EQ(testlog::Count(QStringLiteral("SetLineFilter::Parameter Error")), 3);
+}
 
 TEST_F(InputElementTest, FilterRepliesGivePositionsInTheirChoiceLists) {
   struct Case {

@@ -1,0 +1,51 @@
+#pragma once
+
+// The whole-instrument load of every model: its groups read one after the
+// other, each after its progress text. A group that fails has logged (and,
+// where it reports, reported) its failure; the load ends there and answers
+// it, so a connect never passes over a group it could not read.
+
+#include <QString>
+
+#include <exception>
+#include <span>
+
+#include "base/CQxException.h"
+
+namespace groups {
+
+// Shows the load step's text on the connect's progress, when one is shown.
+void LoadProgress(const char* text);
+// The "Group Failed" error of the step that ended a load, under `className`.
+void LogLoadStopped(const char* className, const char* text, const QString& details);
+
+// One group of a model's load: its progress text and its load (0 read).
+template <class E>
+struct LoadStep {
+  const char* text;
+  int (*load)(E& eq, int id);
+};
+
+// Runs the steps in order; the first that answers non-zero or throws ends
+// the load with its result (1 for an exception).
+template <class E>
+int RunLoadSteps(const char* className, E& eq, int id, std::span<const LoadStep<E>> steps) {
+  for (const LoadStep<E>& step : steps) {
+    LoadProgress(step.text);
+    int result = 1;
+    QString details;
+    try {
+      result = step.load(eq, id);
+    } catch (const CQxException& e) {
+      details = e.message;
+    } catch (const std::exception&) {
+    }
+    if (result != 0) {
+      LogLoadStopped(className, step.text, details);
+      return result;
+    }
+  }
+  return 0;
+}
+
+}  // namespace groups
