@@ -150,7 +150,9 @@ void CAssistantMeasureNumeric::SetupItemList() {
           block[std::size_t(w + 2)] = std::uint16_t(it.order);
         }
         block[0] = std::uint16_t(total);
-        eq->SetNumericSetup(block.data(), 0, total);
+        // The block's items are new from the first item the operator chose
+        // to show on (Start Position, counted from 1).
+        eq->SetNumericSetup(block.data(), std::max(0, s->StartPosition - 1), total);
       } else {
         NumericGroup count;
         count.Mask = 0x1;
@@ -344,7 +346,9 @@ void CAssistantMeasureNumeric::RestoreInstrumentItems() {
           block[w + 2] = std::uint16_t(saved[std::size_t(m)].order);
         }
         block[0] = std::uint16_t(total);
-        eq->SetNumericSetup(block.data(), 0, total);
+        // The block's items are new from the first item the operator chose
+        // to show on (Start Position, counted from 1).
+        eq->SetNumericSetup(block.data(), std::max(0, s->StartPosition - 1), total);
       } else {
         // One refused item does not keep the others from going back.
         for (int m = 0; m < int(saved.size()); ++m) sendItem(g, m, saved[std::size_t(m)]);

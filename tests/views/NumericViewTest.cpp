@@ -261,6 +261,39 @@ TEST(NumericView, RowsValuesAndPaint) {
   CMeasureViewBase::SetPaintHook(nullptr);
 }
 
+// Models that take the numeric setup block get it with the first item the
+// operator chose to show from (Start Position, counted from 1) as its first
+// new item.
+TEST(NumericView, TheSetupBlockIsNewFromTheStartPosition) {
+  struct BlockModel : NumericModel {
+    using NumericModel::NumericModel;
+    bool IsNotKindQX7300R() const override { return true; }
+  };
+  const struct {
+    int startPosition;
+    const char* sent;
+  } cases[] = {{1, "eq0 SetNumericSetup 0 1"}, {5, "eq0 SetNumericSetup 4 1"}, {0, "eq0 SetNumericSetup 0 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.startPosition);
+    World w;
+    BlockModel eq(QStringLiteral("eq0"));
+    EquipmentEntry& e = w.cfg.EquipmentRegistry[0];
+    e.Enable = true;
+    e.EqID = 7;
+    e.Equipment = &eq;
+    eq.RegistryIndex = 0;
+    w.cfg.MeasureViews.Numeric = OneFunction();
+    w.cfg.MeasureViews.Numeric.Items = 0;
+    w.cfg.MeasureViews.Numeric.StartPosition = c.startPosition;
+    CAssistantMeasureNumeric& v = w.Open();
+    ASSERT_EQ(v.Items().size(), 1u);
+    EXPECT_EQ(eq.Log().filter(QStringLiteral("SetNumericSetup")), QStringList({QString::fromLatin1(c.sent)}));
+    v.DestroyWindow();
+    w.views.clear();
+    w.cfg.EquipmentRegistry.clear();
+  }
+}
+
 TEST(NumericView, RangeRowsShowTheRangeWordsAndTheListTakesItsColours) {
   World w;
   w.Add(0);
