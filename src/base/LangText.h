@@ -50,6 +50,9 @@ constexpr int kLangDemoTitleBase = 1041;
 constexpr int kLangDemoTitleMax = 100;
 constexpr int kLangMenuTextBase = 1043;
 
+// The message that no PDF viewer could show a manual (MESSAGE group).
+constexpr int kNoPdfViewerTextId = 1044;
+
 // ---------------------------------------------------------------------------
 // Built-in tables (core/LangTextTableData.cpp)
 // ---------------------------------------------------------------------------
@@ -62,8 +65,8 @@ struct LangTextRow {
 };
 
 constexpr int kLangSectionCount = 22;
-constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 904;
+constexpr int kLangKeyCount = 1045;
+constexpr int kLangTextRowCount = 905;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

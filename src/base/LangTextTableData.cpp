@@ -1074,6 +1074,7 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "",  // 1041
     "DemoItemTitle",  // 1042
     "HelpMenuChangeLanguageKind",  // 1043
+    "MessageError_NoPdfViewer",  // 1044
 };
 
 const LangTextRow LangTextTable[kLangTextRowCount] = {
@@ -1967,6 +1968,7 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {17, 1037, u"Cannot be set while integration is running.\nAfter the integration reset, Do you want to change settings?", u"積算中は設定できません。\n積算をリセットしてから設定を変更しますか?"},
     {17, 1038, u"Online connection error.\n\nAn error in the configuration parameter has been repaired.\nIf you do not recover, run the [SET] of equipment.", u"オンライン接続エラー。\n\n設定パラメータの異常を修復しました。\n回復しない場合は、機器の[SET]を実行してください。"},
     {17, 1039, u"It exceeds the limit character number.", u"文字数の上限を超えています。"},
+    {17, 1044, u"No PDF viewer could be started to show the manual.\nInstall a PDF viewer (Evince, Okular, zathura or qpdfview) or choose the default PDF viewer of the desktop.", u"マニュアルを表示する PDF ビューアを起動できません。\nPDF ビューア (Evince、Okular、zathura、qpdfview) をインストールするか、デスクトップの既定の PDF ビューアを設定してください。"},
     {18, 903, u"Language Editor", u"言語エディタ"},
     {18, 904, u"Load", u"読込"},
     {18, 905, u"Save As", u"名前を付けて保存"},

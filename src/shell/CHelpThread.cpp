@@ -1,29 +1,74 @@
 #include "shell/CHelpThread.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <mutex>
 
 #include "base/AppLog.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
 #include "framework/Process.h"
 
 namespace {
 
-std::mutex openerMutex;
-CHelpThread::Opener& opener() {
-  static CHelpThread::Opener o;
-  return o;
+std::mutex starterMutex;
+CHelpThread::Starter& starter() {
+  static CHelpThread::Starter s;
+  return s;
 }
 
 void log(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CHelpThread"), QString::fromLatin1(method), description, details, level);
 }
 
+// The viewers that open a document at a page given on their command line,
+// in the order they are looked for; `page` counts from 1.
+struct PageViewer {
+  const char* name;
+  QStringList (*arguments)(const QString& document, int page);
+};
+const PageViewer kPageViewers[] = {
+    {"evince",
+     [](const QString& d, int p) {
+       return QStringList{QStringLiteral("--page-index=%1").arg(p), d};
+     }},
+    {"okular",
+     [](const QString& d, int p) {
+       return QStringList{QStringLiteral("--page"), QString::number(p), d};
+     }},
+    {"zathura",
+     [](const QString& d, int p) {
+       return QStringList{QStringLiteral("--page"), QString::number(p), d};
+     }},
+    // The page follows the file name; a name that holds '#' itself cannot
+    // carry one.
+    {"qpdfview",
+     [](const QString& d, int p) { return QStringList{d.contains(u'#') ? d : d + QStringLiteral("#%1").arg(p)}; }},
+};
+
 }  // namespace
 
-void CHelpThread::SetOpener(Opener o) {
-  std::lock_guard<std::mutex> lock(openerMutex);
-  opener() = std::move(o);
+void CHelpThread::SetStarter(Starter s) {
+  std::lock_guard<std::mutex> lock(starterMutex);
+  starter() = std::move(s);
+}
+
+CHelpThread::Viewer CHelpThread::FindViewer(const QString& document, int page) {
+  if (page >= 1) {
+    for (const PageViewer& v : kPageViewers) {
+      const QString program = QStandardPaths::findExecutable(QString::fromLatin1(v.name));
+      if (!program.isEmpty()) return {program, v.arguments(document, page)};
+    }
+  }
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (!opener.isEmpty()) return {opener, {document}};
+  // No default viewer: any viewer of the table, at the document's first page.
+  for (const PageViewer& v : kPageViewers) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(v.name));
+    if (!program.isEmpty()) return {program, {document}};
+  }
+  return {};
 }
 
 void CHelpThread::Run(const QString& manualPath, int page, fw::WorkerControl& control) {
@@ -33,14 +78,20 @@ void CHelpThread::Run(const QString& manualPath, int page, fw::WorkerControl& co
     log("OpenHelp", QStringLiteral("No manual"), manualPath, LogError);
     return;
   }
-  Opener open;
-  {
-    std::lock_guard<std::mutex> lock(openerMutex);
-    open = opener();
-  }
   const QString document = file.absoluteFilePath();
-  const qint64 pid = open ? open(document) : fw::Process::StartDetached(QStringLiteral("xdg-open"), {document});
-  log("OpenHelp", pid != 0 ? QStringLiteral("Open") : QStringLiteral("Open Error"), document, LogInformation);
-  // No viewer takes a page from here: the page the operator wanted is logged.
-  if (page >= 0) log("OpenHelp", QStringLiteral("Page"), QString::number(page), LogInformation);
+  const Viewer viewer = FindViewer(document, page);
+  qint64 pid = 0;
+  if (!viewer.program.isEmpty()) {
+    Starter start;
+    {
+      std::lock_guard<std::mutex> lock(starterMutex);
+      start = starter();
+    }
+    pid =
+        start ? start(viewer.program, viewer.arguments) : fw::Process::StartDetached(viewer.program, viewer.arguments);
+  }
+  log("OpenHelp", pid != 0 ? QStringLiteral("Open") : QStringLiteral("Open Error"),
+      viewer.program.isEmpty() ? document : viewer.program + u' ' + viewer.arguments.join(u' '), LogInformation);
+  if (page >= 1) log("OpenHelp", QStringLiteral("Page"), QString::number(page), LogInformation);
+  if (pid == 0) ShowMessageBox(GetLangText(kLangGroupMessage, kNoPdfViewerTextId), fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }

@@ -27,6 +27,7 @@ using A = CFormViewAssistant;
 class HelpMenu : public testing::Test {
  protected:
   void SetUp() override {
+    oldPath_ = qgetenv("PATH");
     // The log runs at the debug level from the start: the shared parameter
     // block publishes the level the program starts with, and its poller
     // takes it back at any moment.
@@ -34,9 +35,19 @@ class HelpMenu : public testing::Test {
     ASSERT_TRUE(w_.Start());
     frame_ = dynamic_cast<CMainFrame*>(w_.app.GetMainFrame());
     ASSERT_NE(frame_, nullptr);
+    // A viewer that takes a page, never started: the tests put their own
+    // start in place.
+    const QString bin = testenv::makeDir(QStringLiteral("viewers"));
+    QFile viewer(bin + QStringLiteral("/evince"));
+    ASSERT_TRUE(viewer.open(QIODevice::WriteOnly));
+    viewer.write("#!/bin/sh\nexit 0\n");
+    viewer.close();
+    viewer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.toLocal8Bit());
   }
   void TearDown() override {
-    CHelpThread::SetOpener(nullptr);
+    CHelpThread::SetStarter(nullptr);
+    qputenv("PATH", oldPath_);
     if (!w_.exited) w_.Exit();
   }
   CFormViewAssistant& panel() { return frame_->Assistant(); }
@@ -62,6 +73,7 @@ class HelpMenu : public testing::Test {
     config().LoadManualNames(language);
   }
 
+  QByteArray oldPath_;
   WindowedApp w_;
   Script script_;
   CMainFrame* frame_ = nullptr;
@@ -80,9 +92,9 @@ TEST_F(HelpMenu, TheHelpButtonOpensTheManualAtTheModePageAndASecondRequestWhileI
   ASSERT_FALSE(config().ManualFiles[0].isEmpty());
   std::atomic<int> opened{0};
   std::atomic<bool> release{false};
-  QString document;
-  CHelpThread::SetOpener([&](const QString& path) {
-    document = path;
+  QStringList arguments;
+  CHelpThread::SetStarter([&](const QString&, const QStringList& args) {
+    arguments = args;
     ++opened;
     // The viewer takes its time: the help thread is busy meanwhile.
     testwait::Until([&] { return release.load(); });
@@ -95,14 +107,15 @@ TEST_F(HelpMenu, TheHelpButtonOpensTheManualAtTheModePageAndASecondRequestWhileI
   release = true;
   ASSERT_TRUE(testwait::Until([&] { return w_.app.HelpThreadFlags.load() == 0; }));
   EXPECT_EQ(opened.load(), 1);
-  EXPECT_EQ(document, config().ManualFolder + config().ManualFiles[0]);
+  EXPECT_EQ(arguments,
+            QStringList({QStringLiteral("--page-index=32"), config().ManualFolder + config().ManualFiles[0]}));
   ASSERT_TRUE(testwait::Until([&] { return logged("[CHelpThread::OpenHelp]", QStringLiteral(")\tPage\t32\r\n")); }));
 }
 
 TEST_F(HelpMenu, AManualWithoutAFileIsOnlyLoggedAndTheManualCommandOpensWithoutAPage) {
   InstallManual(32);
   std::atomic<int> opened{0};
-  CHelpThread::SetOpener([&](const QString&) { return qint64(++opened); });
+  CHelpThread::SetStarter([&](const QString&, const QStringList&) { return qint64(++opened); });
   const QString manual = config().ManualFiles[0];
   config().ManualFiles[0].clear();
   ASSERT_TRUE(panel().PressControl(A::kHelp));
