@@ -1,11 +1,5 @@
 #include "core/LangFile.h"
 
-#include "base/BusyCursor.h"
-
-#include "base/AppLog.h"
-#include "base/CIniFileMap.h"
-#include "framework/Profile.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +10,11 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "base/AppLog.h"
+#include "base/BusyCursor.h"
+#include "base/CIniFileMap.h"
+#include "framework/Profile.h"
 
 namespace {
 
@@ -98,11 +97,23 @@ bool SaveDefaultFile(const QString& folder, const QString& fileName, const QStri
   writes.push_back({kSystem, QStringLiteral("LanguageDefault"), QStringLiteral("1")});
   writes.push_back({kSystem, QStringLiteral("Language"), language});
   writes.push_back({kSystem, QStringLiteral("LanguageSign"), sign});
+  // The manual pages belong to the manuals beside the program, which
+  // recorded them in the file replaced here.
+  const QString path = QDir(folder).filePath(fileName);
+  const fw::ProfileSnapshot old(path);
+  const QString manual = LangSectionName(kLangGroupManual);
   for (const LangTextRow& row : LangTextTable) {
     const QString text = QString::fromUtf16(english ? row.English : row.Japanese);
+    if (row.Group == kLangGroupManual) {
+      const QString recorded = ReadValue(old, manual, LangKeyName(row.Id));
+      if (!recorded.isEmpty()) {
+        writes.push_back({manual, LangKeyName(row.Id), recorded});
+        continue;
+      }
+    }
     writes.push_back({LangSectionName(row.Group), LangKeyName(row.Id), EscapeLangText(Quoted(text))});
   }
-  return WriteLanguageDocument(QDir(folder).filePath(fileName), writes);
+  return WriteLanguageDocument(path, writes);
 }
 
 }  // namespace
@@ -121,6 +132,15 @@ QString UnescapeLangText(QString value) {
   value.replace(QStringLiteral("\\\\ "), QStringLiteral("\\ "));
   value.replace(QStringLiteral(" \\\" "), QStringLiteral(" \" "));
   return value;
+}
+
+bool WriteManualPages(const QString& languageFile, const std::vector<ManualPage>& pages) {
+  if (!QFileInfo(languageFile).isFile()) return false;
+  CIniFileMap map;
+  const QString manual = LangSectionName(kLangGroupManual);
+  for (const ManualPage& p : pages)
+    if (!map.WriteProfileString(manual, p.Key, QString::number(p.Page), languageFile)) return false;
+  return map.Unload();
 }
 
 bool IsDefaultLanguageFile(const QString& path) { return IsDefaultFile(fw::ProfileSnapshot(path)); }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
+
+#include <vector>
+
 #include "base/LangText.h"
 #include "core/LanguageList.h"
-
-#include <QString>
 
 // Language files: UTF-16LE INI files that begin with the byte-order mark and
 // end their lines with CR LF. [SYSTEM] holds LanguageDefault (1 in the two
@@ -45,6 +47,17 @@ bool LoadLanguageFile(const QString& path, bool queryOnly, const LanguageList& l
 // the built-in table into `folder`, each replacing the old file whole. False
 // when either could not be written; the failure is logged.
 bool SaveDefaultLanguageFiles(const QString& folder);
+
+// The page of a manual chapter as a language file's [MANUAL] section holds
+// it: the key ("ManualUsersConnectPage" ...) and the page, from 1.
+struct ManualPage {
+  QString Key;
+  int Page = 1;
+};
+// Records the pages in the [MANUAL] section of `languageFile` (an existing
+// file; its other keys stay). The default files that SaveDefaultLanguageFiles
+// writes again keep the pages recorded in the files they replace.
+bool WriteManualPages(const QString& languageFile, const std::vector<ManualPage>& pages);
 
 // What an editor file records besides the texts.
 struct LanguageFileContext {

@@ -1,15 +1,13 @@
-#include "core/LangFile.h"
-
-#include "framework/IniCache.h"
-#include "framework/Profile.h"
-#include "framework/TextFile.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include "../support/TestEnv.h"
 #include "../support/TestFiles.h"
+#include "core/LangFile.h"
+#include "framework/IniCache.h"
+#include "framework/Profile.h"
+#include "framework/TextFile.h"
 
 namespace {
 
@@ -41,9 +39,10 @@ TEST(LanguageFile, WithoutAFileTheBuiltInTextsStandAndAFileOverlaysOnlyWhatItGiv
   EXPECT_EQ(store.GetLangText(2, 13), QStringLiteral("Connect"));
   EXPECT_EQ(store.GetLangText(17, 949), BuiltIn(17, 949));
 
-  put(path(QStringLiteral("connect.lang")), utf16File(QStringLiteral("[SYSTEM]\nLanguage=Deutsch\n"
-                                                                     "[CONNECT]\nTitle=\"Verbinden\"\n"
-                                                                     "[MESSAGE]\nMessageInfo_LanguageChange=\"Zeile 1\\nZeile 2\"\n")));
+  put(path(QStringLiteral("connect.lang")),
+      utf16File(QStringLiteral("[SYSTEM]\nLanguage=Deutsch\n"
+                               "[CONNECT]\nTitle=\"Verbinden\"\n"
+                               "[MESSAGE]\nMessageInfo_LanguageChange=\"Zeile 1\\nZeile 2\"\n")));
   EXPECT_FALSE(LoadLanguageFile(path(QStringLiteral("connect.lang")), false, {}, store));
   EXPECT_EQ(store.GetLangText(2, 13), QStringLiteral("Verbinden"));
   EXPECT_EQ(store.GetLangText(17, 930), QStringLiteral("Zeile 1\nZeile 2"));
@@ -98,8 +97,9 @@ TEST(LanguageFile, DefaultFilesHoldTheWholeTableAndReadBackUnchanged) {
   // The file line of 17/949 carries all four escapes.
   QString text;
   ASSERT_TRUE(fw::ReadTextFile(english, &text));
-  EXPECT_TRUE(text.contains(QStringLiteral("MessageError_FilenameCharactor=\"The next letter is not usable for a file "
-                                           "name.\\n\\\\ / : * ? \\\" < > | and Reservation devices\"")));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("MessageError_FilenameCharactor=\"The next letter is not usable for a file "
+                                   "name.\\n\\\\ / : * ? \\\" < > | and Reservation devices\"")));
 
   const LangTextMap fromEnglish = ReadLanguageFile(english, {});
   const LangTextMap builtIn = BuiltInLangTextMap();
@@ -139,8 +139,16 @@ TEST(LanguageFile, TheProgramFolderShipsBothDefaultFilesAsUtf16WithMark) {
     EXPECT_EQ(fw::GetPrivateProfileSectionNames(file).size(), 19);  // SYSTEM and the 18 groups with rows
   }
   const QString japanese = QDir(testenv::binDir()).filePath(QStringLiteral("Language/Japanese.lang"));
-  EXPECT_EQ(fw::GetPrivateProfileString(QStringLiteral("MANUAL"), QStringLiteral("ManualUsersConnectPage"), {}, japanese),
-            QStringLiteral("31"));
+  // The page of the connect chapter in the Japanese manual beside it, as
+  // the build recorded it (test_manuals checks it against the layout): a
+  // plain number past the contents page.
+  const QString page =
+      fw::GetPrivateProfileString(QStringLiteral("MANUAL"), QStringLiteral("ManualUsersConnectPage"), {}, japanese);
+  bool number = false;
+  EXPECT_GT(page.toInt(&number), 1);
+  EXPECT_TRUE(number) << page.toStdString();
+  EXPECT_TRUE(
+      QFile::exists(QDir(testenv::binDir()).filePath(QStringLiteral("Manuals/JA_PelmoraEfree Users Manual.pdf"))));
 }
 
 TEST(LanguageFile, EditorFileRoundTripsTextsMenuNamesAndManualPages) {
@@ -254,8 +262,7 @@ TEST(LanguageFile, DamagedFilesAreReadAsFarAsTheyAreValid) {
       {"odd-length.lang", utf16File(good + QStringLiteral("[MESSAGE]\nMessageError_LoadFile=\"X\"")).chopped(1),
        u"Verbinden", u"\"X"},
       {"mark-only.lang", QByteArray("\xFF\xFE"), u"Connect", u"Load failed."},
-      {"garbage.lang", QByteArray("\xFF\xFE\x00\xD8\x00\x00[\x00\x01\x02\xFE\x00", 12), u"Connect",
-       u"Load failed."},
+      {"garbage.lang", QByteArray("\xFF\xFE\x00\xD8\x00\x00[\x00\x01\x02\xFE\x00", 12), u"Connect", u"Load failed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,3 +280,21 @@ TEST(LanguageFile, DamagedFilesAreReadAsFarAsTheyAreValid) {
 }
 
 }  // namespace
+
+TEST(LanguageFile, TheManualPagesRecordedInADefaultFileOutliveItsRewrite) {
+  ASSERT_TRUE(SaveDefaultLanguageFiles(folder()));
+  const QString english = path(kEnglishLanguageFile);
+  ASSERT_TRUE(WriteManualPages(
+      english, {{QStringLiteral("ManualUsersConnectPage"), 3}, {QStringLiteral("ManualUsersExitPage"), 8}}));
+  // The editor's "regenerate" writes the default files again.
+  ASSERT_TRUE(SaveDefaultLanguageFiles(folder()));
+  const fw::ProfileSnapshot file(english);
+  const QString manual = QStringLiteral("MANUAL");
+  EXPECT_EQ(file.GetInt(manual, QStringLiteral("ManualUsersConnectPage"), 1), 3);
+  EXPECT_EQ(file.GetInt(manual, QStringLiteral("ManualUsersExitPage"), 1), 8);
+  EXPECT_EQ(file.GetInt(manual, QStringLiteral("ManualUsersSettingPage"), 1), 38) << "not recorded: the table's";
+  EXPECT_EQ(
+      fw::ProfileSnapshot(path(kJapaneseLanguageFile)).GetInt(manual, QStringLiteral("ManualUsersConnectPage"), 1), 31);
+  EXPECT_FALSE(WriteManualPages(path(QStringLiteral("absent.lang")), {{QStringLiteral("ManualUsersConnectPage"), 3}}));
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("absent.lang"))));
+}
