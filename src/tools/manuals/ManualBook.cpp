@@ -59,11 +59,10 @@ QString ManualBook::contentsMarkdown() const {
   return md + QStringLiteral("\n");
 }
 
-bool ManualBook::compose(const QString& contents) {
+void ManualBook::compose(const QString& contents) {
   document_ = std::make_unique<QTextDocument>();
   document_->setDefaultFont(bodyFont());
   document_->setMarkdown(contents + texts_.join(QStringLiteral("\n\n")), QTextDocument::MarkdownDialectGitHub);
-  return true;
 }
 
 bool ManualBook::Write(const QString& pdfPath) {

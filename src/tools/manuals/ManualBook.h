@@ -36,7 +36,7 @@ class ManualBook {
   const QString& Error() const { return error_; }
 
  private:
-  bool compose(const QString& contents);
+  void compose(const QString& contents);
   QString contentsMarkdown() const;
 
   QString title_;
