@@ -361,6 +361,7 @@ TEST_F(Assistant, TheBarIsEightySixPixelsWideAndTheAnalyzeStepIsNeverShown) {
   EXPECT_EQ(panel().ToolTipText(A::kExit), GetLangText(1, 27));
   // The help button opens the manual of the current mode; without one it
   // only logs.
+  w_.app.ConfigData.ManualFiles[0].clear();
   EXPECT_TRUE(panel().PressControl(A::kHelp));
   EXPECT_TRUE(Logged("File Not Found\tError"));
   deliverPosted();

@@ -27,6 +27,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/MessageBox.h"
 #include "panes/PaneDialogTemplates.h"
+#include "shell/CHelpThread.h"
 #include "shell/ShellWindowClasses.h"
 #include "support/TestEnv.h"
 
@@ -112,9 +113,13 @@ class WindowedApp {
     RegisterPaneDialogTemplates();
     RegisterWindowClasses();
     app.SetProgramFile(testenv::binDir() + QStringLiteral("/PelmoraEfree"));
+    // The program folder holds the manuals: a help request starts no real
+    // viewer (a test that looks at the start puts its own in place).
+    CHelpThread::SetStarter([](const QString&, const QStringList&) { return qint64(1); });
   }
   ~WindowedApp() {
     if (!exited) app.ExitInstance();
+    CHelpThread::SetStarter(nullptr);
     AppState::Get().SimulatorStarted = false;
   }
   bool Start() { return app.InitInstance(commandLine); }
