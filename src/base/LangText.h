@@ -63,7 +63,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 904;
+constexpr int kLangTextRowCount = 905;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -1,5 +1,3 @@
-#include "base/LangText.h"
-
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -8,6 +6,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "base/LangText.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(LangTextTable, RowsAreOrderedNamedAndWithinTheFileFormatLimits) {
     if (english.contains(u'\n')) ++withLineFeed;
     keys.insert(MakeLangKey(row.Group, row.Id));
   }
-  EXPECT_EQ(withLineFeed, 52);
+  EXPECT_EQ(withLineFeed, 53);
   // Setting 430 stands twice with the same text; every other key once.
   EXPECT_EQ(keys.size(), static_cast<size_t>(kLangTextRowCount - 1));
 }
@@ -74,7 +74,8 @@ TEST(LangTextTable, TextsThatOtherPartsOfTheProgramRelyOn) {
       {20, 8, u"32"},
       {20, 12, u"31"},
   };
-  for (const Case& c : cases) EXPECT_EQ(English(c.group, c.id), QString::fromUtf16(c.english)) << c.group << "/" << c.id;
+  for (const Case& c : cases)
+    EXPECT_EQ(English(c.group, c.id), QString::fromUtf16(c.english)) << c.group << "/" << c.id;
   EXPECT_EQ(Japanese(20, 8), QStringLiteral("31"));
   EXPECT_EQ(Japanese(20, 12), QStringLiteral("30"));
   EXPECT_EQ(LangKeyName(0), QStringLiteral("LanguageDefault"));
