@@ -416,8 +416,12 @@ void CAssistantMeasureNumeric::fitColumns() {
   if (total <= room) return;
   constexpr int kMargins = 12;
   const QFontMetrics fm(area->font());
+  // A value column keeps room for a value of a full display ("-8888.88 k"),
+  // so that a giving-way column does not cut the values still to come.
+  const int valueRoom = fm.horizontalAdvance(QStringLiteral("-8888.88 k"));
   const auto need = [&](int c) {
     int width = fm.horizontalAdvance(list_.GetColumnTitle(c));
+    if (c >= 4 && c <= 6) width = std::max(width, valueRoom);
     for (const Row& row : rows_) width = std::max(width, fm.horizontalAdvance(row.texts[static_cast<size_t>(c)]));
     return width + kMargins;
   };

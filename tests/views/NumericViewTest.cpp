@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 
 #include <atomic>
@@ -387,6 +388,25 @@ TEST(NumericView, TheStopTimerAndTheUnitsStayInViewInBothLanguages) {
     }
     dlglayout::SavePicture(
         v, QStringLiteral("numeric-view-%1x%2-%3").arg(c.width).arg(c.height).arg(c.japanese ? "ja" : "en"));
+  }
+}
+
+// A value wider than its column (a narrow stored width, or one that gave
+// way to the view) widens the column: no value shows cut.
+TEST(NumericView, AValueWiderThanItsColumnWidensIt) {
+  World w;
+  w.Add(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  w.cfg.MeasureViews.Numeric.Items = 0;
+  CAssistantMeasureNumeric& v = w.Open();
+  for (int c : {4, 5, 6}) v.List().SetColumnWidth(c, 30);
+  w.Feed(0, {123456789.0f}, 1);
+  v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+  const QFontMetrics fm(v.List().GetItemFont());
+  for (int c : {4, 5, 6}) {
+    const QString text = v.List().GetItemText(0, c);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_LE(fm.horizontalAdvance(text) + 12, v.List().GetColumnWidth(c)) << text.toStdString();
   }
 }
 
