@@ -390,6 +390,190 @@ void drawModeBarPicture(QPainter& p, const Row& row, QImage& img) {
   }
 }
 
+// A white pictogram of a toolbar button inside its 26 x 26 tile t: the
+// display kinds (numeric sheet, list, matrix, wave, trend, bar, vector), the
+// window arrangements (cascade, tile), start, stop, single update, reset,
+// setup, NULL, saving the view settings, the snapshot camera and the
+// caption toggle. ground: the tile's colour.
+void toolbarPictogram(QPainter& p, const QRectF& t, int index, const QColor& ink, const QColor& ground) {
+  const double x0 = t.left(), y0 = t.top();
+  auto at = [&](double x, double y) { return QPointF(x0 + x, y0 + y); };
+  auto box = [&](double x, double y, double w, double h) { return QRectF(x0 + x, y0 + y, w, h); };
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QPen thin(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  const QPen thick(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setBrush(Qt::NoBrush);
+  switch (index) {
+    case 1: {  // numeric sheet: rows of a name and its value
+      p.setPen(thin);
+      p.drawRect(box(4.5, 4.5, 17, 17));
+      for (int i = 0; i < 3; ++i) {
+        const double y = 8 + 5 * i;
+        p.fillRect(box(7, y, 4, 2), ink);
+        p.fillRect(box(13, y, 6, 2), ink);
+      }
+      break;
+    }
+    case 2: {  // list: bullets and lines
+      for (int i = 0; i < 4; ++i) {
+        const double y = 6 + 4.5 * i;
+        p.fillRect(box(5, y, 2.5, 2.5), ink);
+        p.fillRect(box(10, y + 0.5, 11, 1.6), ink);
+      }
+      break;
+    }
+    case 3: {  // matrix: a table with a head row and column
+      p.setPen(thin);
+      p.drawRect(box(4.5, 4.5, 17, 17));
+      p.fillRect(box(5, 5, 16, 4), ink);
+      p.fillRect(box(5, 5, 4, 16), ink);
+      for (double v : {13.5, 17.5}) p.drawLine(at(v, 5), at(v, 21.5));
+      for (double h : {13.5, 17.5}) p.drawLine(at(5, h), at(21.5, h));
+      break;
+    }
+    case 4: {  // wave: a sine over its axis
+      p.setPen(thin);
+      p.drawLine(at(3, 13), at(23, 13));
+      QPainterPath wave;
+      for (int x = 0; x <= 20; ++x) {
+        const QPointF pt = at(3 + x, 13 - 7 * std::sin(x * 2 * M_PI / 20));
+        if (x == 0)
+          wave.moveTo(pt);
+        else
+          wave.lineTo(pt);
+      }
+      p.setPen(thick);
+      p.drawPath(wave);
+      break;
+    }
+    case 5: {  // trend: a value over time on two axes
+      p.setPen(thin);
+      p.drawPolyline(QPolygonF({at(4, 4), at(4, 22), at(23, 22)}));
+      p.setPen(thick);
+      p.drawPolyline(QPolygonF({at(6, 18), at(10, 12), at(14, 15), at(18, 8), at(22, 10)}));
+      break;
+    }
+    case 6: {  // bar: harmonic orders falling off
+      const double heights[4] = {15, 10, 6, 3};
+      for (int i = 0; i < 4; ++i) p.fillRect(box(5 + 4.5 * i, 21 - heights[i], 3, heights[i]), ink);
+      p.setPen(thin);
+      p.drawLine(at(3, 21.5), at(23, 21.5));
+      break;
+    }
+    case 7: {  // vector: three phasors from one centre
+      p.setPen(thin);
+      p.drawEllipse(at(13, 13), 9, 9);
+      p.setPen(thick);
+      for (int k = 0; k < 3; ++k) {
+        const double a = -M_PI / 2 + k * 2 * M_PI / 3;
+        const QPointF tip = at(13 + 8 * std::cos(a), 13 + 8 * std::sin(a));
+        p.drawLine(at(13, 13), tip);
+      }
+      break;
+    }
+    case 8: {  // cascade: windows stepped one over the other
+      p.setPen(thin);
+      for (int k = 0; k < 3; ++k) {
+        const QRectF w = box(4 + 4 * k + 0.5, 4 + 4 * k + 0.5, 11, 9);
+        p.fillRect(w, ground);
+        p.fillRect(w.adjusted(0, 0, 0, 2 - w.height()), ink);
+        p.drawRect(w);
+      }
+      break;
+    }
+    case 9: {  // tile: four windows side by side
+      p.setPen(thin);
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+          const QRectF w = box(4.5 + 9.5 * c, 4.5 + 9.5 * r, 8, 8);
+          p.fillRect(w.adjusted(0, 0, 0, 2 - w.height()), ink);
+          p.drawRect(w);
+        }
+      break;
+    }
+    case 11:
+    case 15: {  // start
+      QPainterPath play;
+      play.moveTo(at(8, 5));
+      play.lineTo(at(21, 13));
+      play.lineTo(at(8, 21));
+      play.closeSubpath();
+      p.fillPath(play, ink);
+      break;
+    }
+    case 12:
+    case 16:  // stop
+      p.fillRect(box(7, 7, 12, 12), ink);
+      break;
+    case 13: {  // one update: a step to a bar
+      QPainterPath step;
+      step.moveTo(at(6, 6));
+      step.lineTo(at(16, 13));
+      step.lineTo(at(6, 20));
+      step.closeSubpath();
+      p.fillPath(step, ink);
+      p.fillRect(box(17, 6, 3, 14), ink);
+      break;
+    }
+    case 17: {  // reset: an arrow turning back
+      p.setPen(thick);
+      p.drawArc(box(5, 5, 16, 16), 100 * 16, 290 * 16);
+      QPainterPath head;
+      head.moveTo(at(9, 2.5));
+      head.lineTo(at(15, 6));
+      head.lineTo(at(9, 9.5));
+      head.closeSubpath();
+      p.fillPath(head, ink);
+      break;
+    }
+    case 18: {  // setup: a wheel with teeth
+      p.setPen(thick);
+      p.drawEllipse(at(13, 13), 5, 5);
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(at(13 + 7 * std::cos(a), 13 + 7 * std::sin(a)), at(13 + 10 * std::cos(a), 13 + 10 * std::sin(a)));
+      }
+      break;
+    }
+    case 19: {  // NULL: the value set to zero (a crossed zero)
+      p.setPen(thick);
+      p.drawEllipse(at(13, 13), 6, 8.5);
+      p.drawLine(at(7, 22), at(19, 4));
+      break;
+    }
+    case 20: {  // save the view settings: a disk
+      p.setPen(thin);
+      QPainterPath disk;
+      disk.moveTo(at(4.5, 4.5));
+      disk.lineTo(at(18.5, 4.5));
+      disk.lineTo(at(21.5, 7.5));
+      disk.lineTo(at(21.5, 21.5));
+      disk.lineTo(at(4.5, 21.5));
+      disk.closeSubpath();
+      p.drawPath(disk);
+      p.fillRect(box(8, 5, 9, 6), ink);
+      p.fillRect(box(7, 14, 12, 7), ink);
+      break;
+    }
+    case 21: {  // snapshot: a camera
+      p.setPen(thin);
+      p.fillRect(box(9, 6, 8, 3), ink);
+      p.drawRoundedRect(box(3.5, 8.5, 19, 13), 2, 2);
+      p.setPen(thick);
+      p.drawEllipse(at(13, 15), 4, 4);
+      break;
+    }
+    case 22: {  // the buttons' captions: a button with text lines under it
+      p.setPen(thin);
+      p.drawRoundedRect(box(7.5, 3.5, 11, 10), 2, 2);
+      p.fillRect(box(5, 16, 16, 2), ink);
+      p.fillRect(box(8, 20, 10, 2), ink);
+      break;
+    }
+    default: break;
+  }
+}
+
 // A toolbar strip of the measure and analyze modes: 23 images of 32 x 32 on
 // magenta, one per button: view kinds, arrangement, measuring, integration,
 // NULL, view setup, snapshot and the caption toggle. Disabled strips are
@@ -397,8 +581,9 @@ void drawModeBarPicture(QPainter& p, const Row& row, QImage& img) {
 // the "no waves" strips, harmonics bars where some lack harmonics).
 void drawToolbarStrip(QPainter& p, const Row& row, QImage& img) {
   img.fill(kMagenta);
-  static const char* const kGlyphs[23] = {"", "N", "L", "M", "W", "T", "B", "V", "C", "Ti", "", "\u25B6",
-                                          "\u25A0", "1", "", "\u25B6", "\u25A0", "R", "S", "0", "VS", "SS", "Tx"};
+  // The group labels' places (no button picture: a bar under the label).
+  static const bool kLabel[23] = {true,  false, false, false, false, false, false, false, false, false, true, false,
+                                  false, false, true,  false, false, false, false, false, false, false, false};
   static const int kGroups[23] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 5, 5, 6};
   static const QColor kGroupColours[7] = {QColor(52, 101, 164), QColor(85, 87, 83),   QColor(78, 154, 6),
                                           QColor(206, 92, 0),   QColor(117, 80, 123), QColor(32, 128, 128),
@@ -408,8 +593,7 @@ void drawToolbarStrip(QPainter& p, const Row& row, QImage& img) {
   const bool captioned = what.contains(QLatin1String("captioned"));
   for (int i = 0; i < 23; ++i) {
     const QRect cell(i * 32, 0, 32, 32);
-    const QString glyph = QString::fromUtf8(kGlyphs[i]);
-    if (glyph.isEmpty()) {
+    if (kLabel[i]) {
       // Group labels: a thin bar under the label text, in the colour of
       // the group's buttons (drawn without smoothing: no magenta fringe).
       p.setRenderHint(QPainter::Antialiasing, false);
@@ -419,7 +603,11 @@ void drawToolbarStrip(QPainter& p, const Row& row, QImage& img) {
     }
     QColor colour = disabled ? QColor(168, 168, 168) : kGroupColours[kGroups[i]];
     if (captioned) colour = colour.lighter(115);
-    roundedTile(p, cell.adjusted(3, 3, -3, -3), colour, glyph);
+    const QRect tile = cell.adjusted(3, 3, -3, -3);
+    roundedTile(p, tile, colour, QString());
+    p.save();
+    toolbarPictogram(p, QRectF(tile), i, disabled ? QColor(238, 238, 238) : QColor(Qt::white), colour);
+    p.restore();
     const bool crossed = (what.contains(QLatin1String("no waves")) && i == 4) ||
                          (what.contains(QLatin1String("harmonics on some")) && i == 6);
     if (crossed) {
@@ -590,6 +778,133 @@ void drawDisplayArea(QPainter& p, const Row& row) {
   p.fillRect(part, lit);
 }
 
+// A small instrument front in r: a grey case, a dark screen with a wave and
+// three keys; grey all over when off.
+void instrumentFront(QPainter& p, const QRectF& r, const QColor& accent, bool on) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QColor caseFill = on ? QColor(214, 216, 222) : QColor(222, 222, 222);
+  p.setPen(on ? QColor(80, 80, 90) : QColor(160, 160, 160));
+  p.setBrush(caseFill);
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+  const QRectF screen(r.left() + r.width() * 0.1, r.top() + r.height() * 0.16, r.width() * 0.55,
+                      r.height() * 0.62);
+  p.fillRect(screen, on ? QColor(30, 50, 70) : QColor(175, 175, 175));
+  QPainterPath wave;
+  for (int k = 0; k <= 16; ++k) {
+    const QPointF pt(screen.left() + 2 + k * (screen.width() - 4) / 16,
+                     screen.center().y() - std::sin(k * 2 * M_PI / 16) * screen.height() * 0.3);
+    if (k == 0)
+      wave.moveTo(pt);
+    else
+      wave.lineTo(pt);
+  }
+  p.setPen(QPen(on ? accent.lighter(170) : QColor(235, 235, 235), 1.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(wave);
+  for (int i = 0; i < 3; ++i)
+    p.fillRect(QRectF(r.left() + r.width() * 0.72, screen.top() + i * screen.height() / 3 + 1, r.width() * 0.18,
+                      screen.height() / 3 - 2.5),
+               on ? accent : QColor(180, 180, 180));
+}
+
+// A computer screen in r with a window of settings (sliders) on it; grey
+// when off.
+void settingsScreen(QPainter& p, const QRectF& r, bool on) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QColor frame = on ? QColor(60, 60, 70) : QColor(165, 165, 165);
+  const QRectF screen(r.left() + 1, r.top() + 2, r.width() - 2, r.height() * 0.68);
+  p.setPen(frame);
+  p.setBrush(frame);
+  p.drawRoundedRect(screen.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+  const QRectF glass = screen.adjusted(2.5, 2.5, -2.5, -2.5);
+  p.fillRect(glass, on ? QColor(235, 242, 250) : QColor(225, 225, 225));
+  p.fillRect(QRectF(glass.left(), glass.top(), glass.width(), 3), on ? QColor(52, 101, 164) : QColor(175, 175, 175));
+  const QColor slider = on ? QColor(78, 154, 6) : QColor(170, 170, 170);
+  for (int i = 0; i < 3; ++i) {
+    const double y = glass.top() + 6 + i * (glass.height() - 7) / 3;
+    p.fillRect(QRectF(glass.left() + 2, y, glass.width() - 4, 1), QColor(130, 130, 130));
+    p.fillRect(QRectF(glass.left() + 3 + i * 5 + 2, y - 1.5, 3, 4), slider);
+  }
+  p.fillRect(QRectF(r.center().x() - 2, screen.bottom(), 4, r.height() * 0.14), frame);
+  p.fillRect(QRectF(r.center().x() - 8, screen.bottom() + r.height() * 0.14, 16, 2.5), frame);
+}
+
+// The demonstration picture: a rounded tile with an instrument front and a
+// play mark.
+void drawDemonstration(QPainter& p, const Row& row) {
+  const QRect r(0, 0, row.w, row.h);
+  roundedTile(p, r, QColor(52, 101, 164), QString());
+  instrumentFront(p, QRectF(3, 7, row.w - 6, row.h - 14), QColor(206, 92, 0), true);
+  QPainterPath play;
+  play.moveTo(row.w * 0.56, row.h * 0.5);
+  play.lineTo(row.w - 2.0, row.h * 0.75);
+  play.lineTo(row.w * 0.56, row.h - 1.0);
+  play.closeSubpath();
+  p.setPen(QPen(QColor(30, 30, 30), 1));
+  p.setBrush(QColor(255, 205, 40));
+  p.drawPath(play);
+}
+
+// The demo start dialog's banner: the computer and the simulated instrument
+// joined by a cable on a blue ground, and the program's name.
+void drawDemoBanner(QPainter& p, const Row& row) {
+  QLinearGradient g(0, 0, row.w, 0);
+  g.setColorAt(0, QColor(30, 62, 110));
+  g.setColorAt(1, QColor(90, 140, 200));
+  p.fillRect(QRect(0, 0, row.w, row.h), g);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  // A faint wave across the whole band.
+  QPainterPath wave;
+  for (int x = 0; x <= row.w; x += 2) {
+    const QPointF pt(x, row.h * 0.55 - std::sin(x * 2 * M_PI / 160.0) * row.h * 0.22);
+    if (x == 0)
+      wave.moveTo(pt);
+    else
+      wave.lineTo(pt);
+  }
+  p.setPen(QPen(QColor(255, 255, 255, 45), 3));
+  p.drawPath(wave);
+  const double h = row.h;
+  settingsScreen(p, QRectF(14, h * 0.18, h * 0.75, h * 0.7), true);
+  instrumentFront(p, QRectF(14 + h * 1.35, h * 0.3, h * 0.95, h * 0.5), QColor(206, 92, 0), true);
+  p.setPen(QPen(QColor(120, 220, 140), 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(14 + h * 0.75, h * 0.48), QPointF(14 + h * 1.35, h * 0.52));
+  QFont title = glyphFont(int(h * 0.32));
+  p.setFont(title);
+  p.setPen(Qt::white);
+  const QRectF text(14 + h * 2.5, 0, row.w - 28 - h * 2.5, h * 0.62);
+  p.drawText(text, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("PelmoraEfree"));
+  p.setFont(glyphFont(int(h * 0.2)));
+  p.setPen(QColor(255, 205, 40));
+  p.drawText(QRectF(text.left(), h * 0.64, text.width(), h * 0.3), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("DEMO"));
+}
+
+// An open folder in r.
+void openFolder(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const double w = r.width(), h = r.height();
+  auto at = [&](double x, double y) { return QPointF(r.left() + x * w, r.top() + y * h); };
+  QPainterPath back;
+  back.moveTo(at(0.05, 0.2));
+  back.lineTo(at(0.38, 0.2));
+  back.lineTo(at(0.46, 0.3));
+  back.lineTo(at(0.85, 0.3));
+  back.lineTo(at(0.85, 0.88));
+  back.lineTo(at(0.05, 0.88));
+  back.closeSubpath();
+  p.setPen(QPen(QColor(150, 105, 20), 1));
+  p.setBrush(QColor(220, 170, 60));
+  p.drawPath(back);
+  QPainterPath front;
+  front.moveTo(at(0.2, 0.45));
+  front.lineTo(at(0.98, 0.45));
+  front.lineTo(at(0.85, 0.88));
+  front.lineTo(at(0.05, 0.88));
+  front.closeSubpath();
+  p.setBrush(QColor(250, 210, 100));
+  p.drawPath(front);
+}
+
 QImage draw(const Row& row) {
   QImage img(row.w, row.h, row.bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   img.fill(row.bitmap ? QColor(240, 240, 240) : QColor(0, 0, 0, 0));
@@ -606,6 +921,11 @@ QImage draw(const Row& row) {
     img.fill(kMagenta);
     const QStringList kinds = what.mid(what.indexOf(QLatin1Char(':')) + 2).split(QLatin1Char(','));
     for (int i = 0; i < kinds.size(); ++i) drawDisplayKind(p, QRect((i + 1) * 32, 0, 32, 32), kinds[i]);
+    p.end();
+    return img;
+  }
+  if (what == QLatin1String("demo start banner")) {
+    drawDemoBanner(p, row);
     p.end();
     return img;
   }
@@ -782,6 +1102,14 @@ QImage draw(const Row& row) {
     roundedTile(p, r, QColor(120, 90, 40), QStringLiteral("#") + what.right(1));
   } else if (what == QLatin1String("remote on")) {
     roundedTile(p, r, QColor(30, 150, 60), QStringLiteral("R"));
+  } else if (what == QLatin1String("demonstration")) {
+    drawDemonstration(p, row);
+  } else if (what.startsWith(QLatin1String("viewer settings"))) {
+    settingsScreen(p, QRectF(r), what.endsWith(QLatin1String(" on")));
+  } else if (what.startsWith(QLatin1String("file method instrument"))) {
+    instrumentFront(p, QRectF(1, 6, row.w - 2, row.h - 12), colourOf(row.id), what.contains(QLatin1String(" on:")));
+  } else if (what == QLatin1String("open folder")) {
+    openFolder(p, QRectF(r));
   } else if (what == QLatin1String("help")) {
     roundedTile(p, r, QColor(52, 101, 164), QStringLiteral("?"));
   } else {

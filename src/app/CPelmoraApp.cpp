@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QLocale>
+#include <QTcpServer>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -22,7 +25,9 @@
 #include "base/AppState.h"
 #include "base/BusyCursor.h"
 #include "base/CQxException.h"
+#include "base/LangText.h"
 #include "base/ShowMessageBox.h"
+#include "base/TextFill.h"
 #include "core/CCommandLineInfoEx.h"
 #include "core/ConfigLanguage.h"
 #include "core/ConnectRegistry.h"
@@ -59,6 +64,13 @@ constexpr int kFileVersion[4] = {1, 7, 1, 0};
 // before it is ended (it must not keep the instrument ports after the
 // program is gone).
 constexpr fw::DWORD kSimulatorEndWaitMs = 5000;
+// The demo's simulator listens on 127.0.0.1, one port per instrument from
+// this one on (the simulator search looks there), and ends with this exit
+// code when it cannot open them.
+constexpr int kSimulatorFirstPort = 50001;
+constexpr int kSimulatorListenFailed = 3;
+// "The demo cannot start: port %s, which its simulator needs, ..."
+constexpr int kTextDemoPortInUse = 1040;
 
 constexpr fw::UINT ID_FILE_NEW = 0xE100;
 constexpr fw::UINT ID_FILE_OPEN = 0xE101;
@@ -385,11 +397,42 @@ bool CPelmoraApp::startSimurator() {
 
   if (s.SearchOption == 3) ConnectInterface = 1;
 
+  simulatorCount_ = std::max(1, choice.EquipmentCount);
   SimulatorProcess = std::make_unique<fw::Process>();
   const bool started = SimulatorProcess->Start(program, args, ConfigData.ProgramFolder);
+  if (started) SimulatorProcess->SetFinishedHandler([this] { onSimulatorEnded(); });
   Log("startSimurator", started ? QStringLiteral("Success") : QStringLiteral("Fail"),
       SimulatorCommandLine.join(QLatin1Char(' ')), LogInformation);
   return true;
+}
+
+void CPelmoraApp::onSimulatorEnded() {
+  // A simulator that reported ready ends with the program.
+  if (!SimulatorProcess || SimulatorWindow != 0) return;
+  const int code = SimulatorProcess->ExitCode();
+  Log("startSimurator", QStringLiteral("Simulator Ended"), QString::asprintf("exit code %d", code), LogError);
+  if (code != kSimulatorListenFailed) return;
+  // Its ports are taken: the demo cannot run, and the search would only
+  // find the other simulator. The operator learns why and what to do, and
+  // the program ends.
+  int port = takenSimulatorPort();
+  if (port == 0) port = kSimulatorFirstPort;
+  Log("startSimurator", QStringLiteral("Port In Use"), QString::number(port), LogError);
+  ShowMessageBox(FillTextArgument(GetLangText(kLangGroupMessage, kTextDemoPortInUse), QString::number(port)),
+                 fw::MB_OK | fw::MB_ICONSTOP);
+  if (ViewManagerFrame* frame = GetMainFrame())
+    frame->DestroyWindow();
+  else
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+int CPelmoraApp::takenSimulatorPort() const {
+  for (int i = 0; i < simulatorCount_; ++i) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(QHostAddress::LocalHost), quint16(kSimulatorFirstPort + i)))
+      return kSimulatorFirstPort + i;
+  }
+  return 0;
 }
 
 void CPelmoraApp::keepAwake() {
@@ -403,6 +446,7 @@ void CPelmoraApp::keepAwake() {
 }
 
 void CPelmoraApp::endSimulator() {
+  if (SimulatorProcess) SimulatorProcess->SetFinishedHandler(nullptr);
   if (SimulatorWindow != 0) fw::PostMessage(SimulatorWindow, fw::WM_CLOSE, 0, 0);
   SimulatorWindow = 0;
   if (!SimulatorProcess) return;

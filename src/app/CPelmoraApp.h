@@ -316,6 +316,14 @@ class CPelmoraApp : public CAppInterface {
   // Lets the shared parameter block and its signals go.
   void releaseShareParameter();
   void endSimulator();
+  // The simulator ended: one that had not reported ready and could not open
+  // its ports (another demo, perhaps another user's, has them) ends the demo
+  // with a message that says so.
+  void onSimulatorEnded();
+  // The first of the demo simulator's ports this program cannot listen on,
+  // or 0.
+  int takenSimulatorPort() const;
+  int simulatorCount_ = 1;
 
   fw::SingleInstanceLock singleInstance_;
   // The computer stays awake while the windowed program runs; the login

@@ -66,7 +66,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1045;
-constexpr int kLangTextRowCount = 905;
+constexpr int kLangTextRowCount = 906;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -201,7 +201,13 @@ void CTreeViewEx::OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd*) {
 void CTreeViewEx::OnTreeCustomDraw(fw::NMHDR* header, fw::LRESULT* result) {
   auto* draw = reinterpret_cast<fw::NMTVCUSTOMDRAW*>(header);
   switch (draw->nmcd.dwDrawStage) {
-    case fw::CDDS_PREPAINT: *result = fw::CDRF_NOTIFYITEMDRAW; return;
+    case fw::CDDS_PREPAINT:
+      // A cut label is fitted after this paint (a width changed while the
+      // tree paints would paint it again at once).
+      if (!fitPosted_ && labelFitWidth() > 0 && fw::PostMessage(GetSafeHwnd(), fw::WM_RELAYOUT, 0, 0))
+        fitPosted_ = true;
+      *result = fw::CDRF_NOTIFYITEMDRAW;
+      return;
     case fw::CDDS_ITEMPREPAINT: *result = fw::CDRF_NOTIFYPOSTPAINT; return;
     case fw::CDDS_ITEMPOSTPAINT:
       if (!fw::IsRectEmpty(draw->nmcd.rc)) DrawItemCells(draw->nmcd.dc, draw);
@@ -217,7 +223,11 @@ void CTreeViewEx::OnHeaderItemChanged(fw::NMHDR*, fw::LRESULT* result) {
   *result = 0;
 }
 
-void CTreeViewEx::OnHeaderBeginTrack(fw::NMHDR*, fw::LRESULT* result) { *result = 0; }
+void CTreeViewEx::OnHeaderBeginTrack(fw::NMHDR* header, fw::LRESULT* result) {
+  // A label column the operator sizes keeps the operator's width.
+  if (header && reinterpret_cast<fw::NMHEADER*>(header)->iItem == 0) labelSized_ = true;
+  *result = 0;
+}
 
 void CTreeViewEx::OnHeaderDividerDblClick(fw::NMHDR* header, fw::LRESULT* result) {
   const int column = reinterpret_cast<fw::NMHEADER*>(header)->iItem;
@@ -229,6 +239,35 @@ void CTreeViewEx::OnHeaderDividerDblClick(fw::NMHDR* header, fw::LRESULT* result
   UpdateColumnWidths(true);
   tree_.Invalidate(true);
   *result = 0;
+}
+
+int CTreeViewEx::labelFitWidth() const {
+  if (labelSized_ || columnWidths_.empty() || !tree_.GetWidget()) return 0;
+  const int width = columnWidths_[0];
+  const int room = clientWidth() - (totalWidth_ - width);
+  if (room <= width) return 0;
+  const int need = GetColumnTextWidth(tree_.GetRootItem(), 0, 0) + kFitMargin;
+  return need > width ? std::min(need, room) : 0;
+}
+
+void CTreeViewEx::FitLabelColumn() {
+  const int width = labelFitWidth();
+  if (width <= 0) return;
+  fw::HDITEM item;
+  item.mask = fw::HDI_WIDTH;
+  item.cxy = width;
+  header_->SetItem(0, &item);
+  UpdateColumnWidths(true);
+  tree_.Invalidate(true);
+}
+
+fw::LRESULT CTreeViewEx::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (message == fw::WM_RELAYOUT) {
+    fitPosted_ = false;
+    FitLabelColumn();
+    return 1;
+  }
+  return fw::View::WindowProc(message, wParam, lParam);
 }
 
 // ---- Cells -------------------------------------------------------------------------------------
@@ -262,8 +301,7 @@ int CTreeViewEx::GetColumnTextWidth(fw::HTREEITEM item, int column, int depth) c
   if (!item) return 0;
   const QStringList fields = tree_.GetItemText(item).split(kTreeCellSeparator);
   int width = 0;
-  if (column >= 0 && column < fields.size())
-    width = QFontMetrics(tree_.GetQFont()).horizontalAdvance(fields[column]);
+  if (column >= 0 && column < fields.size()) width = QFontMetrics(tree_.GetQFont()).horizontalAdvance(fields[column]);
   if (column == 0) {
     int steps = depth;
     if (tree_.GetStyle() & fw::TVS_LINESATROOT) ++steps;
@@ -317,8 +355,8 @@ void CTreeViewEx::DrawItemCells(fw::DC* dc, fw::NMTVCUSTOMDRAW* draw) {
     GetCellColor(item, 0, t, back);
     dc->FillSolidRect(fw::RECT{text.left - 2, text.top - 1, text.right, text.bottom}, back);
   }
-  dc->DrawText(labelText, &text, fw::DT_LEFT | fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX |
-                                     fw::DT_END_ELLIPSIS);
+  dc->DrawText(labelText, &text,
+               fw::DT_LEFT | fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX | fw::DT_END_ELLIPSIS);
 
   fw::ImageList* states = tree_.GetImageList(fw::TVSIL_STATE);
   int x = row.left;
@@ -346,8 +384,8 @@ void CTreeViewEx::DrawItemCells(fw::DC* dc, fw::NMTVCUSTOMDRAW* draw) {
                      fw::ILD_TRANSPARENT);
       }
     } else if (!empty) {
-      dc->DrawText(field, &cell, fw::DT_CENTER | fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX |
-                                     fw::DT_END_ELLIPSIS);
+      dc->DrawText(field, &cell,
+                   fw::DT_CENTER | fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX | fw::DT_END_ELLIPSIS);
     }
     if (focus) dc->SetTextColor(draw->clrText);
     x += width;

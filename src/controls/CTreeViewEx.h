@@ -46,6 +46,11 @@ class CTreeViewEx : public fw::View {
   void RecalcLayout();
   void DrawItemCells(fw::DC* dc, fw::NMTVCUSTOMDRAW* draw);
   int GetColumnTextWidth(fw::HTREEITEM item, int column, int depth) const;
+  // The label column grows to the widest label shown (as a divider double
+  // click fits it) as far as the room beside the other columns allows; it
+  // never shrinks, and stops once the operator sized it. Asked for by each
+  // paint that finds a label cut.
+  void FitLabelColumn();
 
   // ---- Cell services (a parameter tree view overrides them) ----
   // Puts the new text into the column's field of the item text. 0: applied
@@ -82,8 +87,12 @@ class CTreeViewEx : public fw::View {
   void OnSize(fw::UINT type, int cx, int cy) override;
   void OnHScroll(fw::UINT code, fw::UINT pos, fw::Wnd* bar) override;
   void OnDestroy() override;
+  fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
 
  private:
+  // The width the label column would fit to; 0 when it already does or has
+  // no room to grow.
+  int labelFitWidth() const;
   void OnTreeCustomDraw(fw::NMHDR* header, fw::LRESULT* result);
   void OnHeaderItemChanged(fw::NMHDR* header, fw::LRESULT* result);
   void OnHeaderBeginTrack(fw::NMHDR* header, fw::LRESULT* result);
@@ -100,4 +109,6 @@ class CTreeViewEx : public fw::View {
   int cellInset_ = 9;
   std::map<fw::HTREEITEM, std::array<CellColor, kTreeMaxColumns>> cellColors_;
   QScrollBar* hbar_ = nullptr;
+  bool fitPosted_ = false;
+  bool labelSized_ = false;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "framework/WinTypes.h"
-
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+#include "framework/WinTypes.h"
 
 class QProcess;
 
@@ -25,8 +26,8 @@ class Process {
 
   // Starts program with arguments; waits up to startTimeoutMs for it to
   // start. False when it could not be started.
-  bool Start(const QString& program, const QStringList& arguments,
-             const QString& workingFolder = QString(), DWORD startTimeoutMs = 10000);
+  bool Start(const QString& program, const QStringList& arguments, const QString& workingFolder = QString(),
+             DWORD startTimeoutMs = 10000);
   // Environment for the next Start (default: this process's).
   void SetEnvironment(const QProcessEnvironment& env);
   // By default the process writes to this process's output and error
@@ -40,6 +41,10 @@ class Process {
   // Asks the process to end (SIGTERM), kills it after graceMs; true when it
   // has ended.
   bool Terminate(DWORD graceMs = 3000);
+  // Called on this object's thread, from its event loop (or from a Wait or
+  // Terminate that sees the end), once the process has ended; nullptr
+  // removes it.
+  void SetFinishedHandler(std::function<void()> handler);
   // The exit code once ended normally; -1 while running or after a crash.
   int ExitCode() const;
   bool Crashed() const;
@@ -57,6 +62,7 @@ class Process {
 
  private:
   std::unique_ptr<QProcess> p_;
+  std::function<void()> finished_;
 };
 
 }  // namespace fw

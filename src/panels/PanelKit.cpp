@@ -1,5 +1,9 @@
 #include "panels/PanelKit.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QWidget>
+
 #include <algorithm>
 #include <mutex>
 
@@ -9,6 +13,7 @@
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
 #include "base/TextFill.h"
+#include "controls/CGroupBoxEx.h"
 #include "core/CConfigData.h"
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
@@ -16,7 +21,6 @@
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/TemplateWnd.h"
 #include "framework/ui/Wnd.h"
-#include "controls/CGroupBoxEx.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "panels/CDetailParameterMain.h"
@@ -223,8 +227,10 @@ int DescribeItem(const ParamItem& item, ControlEditMode* mode) {
     case kEditSwitch:
     case kEditInteger:
       for (int i = 0; i < item.Count(); ++i) {
-        if (const IntChoice* c = item.IntAt(i)) mode->intValues.push_back(c->value);
-        else if (const TextChoice* t = item.TextAt(i)) mode->intValues.push_back(t->value);
+        if (const IntChoice* c = item.IntAt(i))
+          mode->intValues.push_back(c->value);
+        else if (const TextChoice* t = item.TextAt(i))
+          mode->intValues.push_back(t->value);
       }
       break;
     case kEditList:
@@ -241,8 +247,7 @@ int DescribeItem(const ParamItem& item, ControlEditMode* mode) {
       }
       for (int i = 0; i < 3; ++i) mode->realValues.push_back(item.RealAt(i)->value);
       break;
-    default:
-      break;
+    default: break;
   }
   return mode->kind;
 }
@@ -364,9 +369,8 @@ void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>
   if (keys.empty())
     for (int key = 0; key < kSettingKeyCount; ++key) all.push_back(key);
   for (int key : keys.empty() ? all : keys)
-    ForEachPlacedPanel(key, [&](CSettingBase& panel) {
-      panel.SyncReLoadData(equipment, element, keys, updateTree, highlight);
-    });
+    ForEachPlacedPanel(
+        key, [&](CSettingBase& panel) { panel.SyncReLoadData(equipment, element, keys, updateTree, highlight); });
 }
 
 int TreeEditApplyCount(int settingKey) {
@@ -456,7 +460,15 @@ void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth) {
   for (int c = 0; c < list.GetColumnCount(); ++c) total += list.GetColumnWidth(c);
   const int column = giveWay >= 0 && giveWay < list.GetColumnCount() ? giveWay : list.GetColumnCount() - 1;
   if (total <= available) return;
-  list.SetColumnWidth(column, std::max(minWidth, list.GetColumnWidth(column) - (total - available)));
+  // The column never gives way past its own title: a cut title ("Express")
+  // says nothing; the list scrolls instead.
+  const auto* header = list.GetWidget()->findChild<QHeaderView*>();
+  const QFontMetrics fm(header ? header->font() : list.GetWidget()->font());
+  constexpr int kTitleMargins = 12;
+  const int title = fm.horizontalAdvance(list.GetColumnTitle(column)) + kTitleMargins;
+  const int floor = std::max(minWidth, title);
+  const int width = list.GetColumnWidth(column);
+  if (width > floor) list.SetColumnWidth(column, std::max(floor, width - (total - available)));
 }
 
 }  // namespace panelkit

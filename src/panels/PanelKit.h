@@ -387,8 +387,8 @@ namespace panelkit {
 
 // After the columns were sized to their contents: when together they are
 // wider than the list beside its vertical scroll bar, the column giveWay
-// (-1: the last) narrows by the excess, to minWidth at least, so the list
-// needs no horizontal scroll bar.
+// (-1: the last) narrows by the excess, to minWidth and its title's width at
+// least, so the list needs no horizontal scroll bar where it can.
 void FitColumnsInside(fw::ListCtrl& list, int giveWay, int minWidth);
 
 }  // namespace panelkit

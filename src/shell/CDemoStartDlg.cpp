@@ -8,6 +8,8 @@
 #include "core/CConfigData.h"
 #include "core/LanguageList.h"
 #include "framework/Messages.h"
+#include "framework/ui/Images.h"
+#include "framework/ui/Static.h"
 #include "shell/CDemoEditDlg.h"
 #include "shell/DemoPackage.h"
 
@@ -20,7 +22,7 @@ const fw::DlgTemplate kDemoStart383{
     425,
     "PelmoraEfree(DEMO)",
     {
-        {CDemoStartDlg::kBanner, fw::CtlKind::Static, fw::SS_CENTER, "", 0, 0, 334, 60},
+        {CDemoStartDlg::kBanner, fw::CtlKind::Static, fw::SS_BITMAP, "", 0, 0, 334, 60},
         {CDemoStartDlg::kList, fw::CtlKind::List,
          fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_OWNERDRAWFIXED | fw::LVS_NOCOLUMNHEADER | fw::WS_BORDER |
              fw::WS_TABSTOP,
@@ -70,6 +72,8 @@ bool CDemoStartDlg::OnInitDialog() {
   help_.Owner = this;
   help_.Demo = true;
   help_.SetIcon(145);
+  if (auto* banner = dynamic_cast<fw::Static*>(GetDlgItem(kBanner)))
+    banner->SetBitmap(fw::LoadBitmapImage(kBannerBitmap));
   list_.InsertColumn(0, QStringLiteral("dummy"), fw::LVCFMT_RIGHT, 100);
   fillList();
   if (Kind != kKindEdit) GetDlgItem(kEdit)->ShowWindow(fw::SW_HIDE);

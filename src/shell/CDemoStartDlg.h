@@ -46,6 +46,7 @@ class CDemoStartDlg : public fw::Dialog {
 
   static constexpr int kKindEdit = 9;
   static constexpr int kBanner = 1014;
+  static constexpr int kBannerBitmap = 392;
   static constexpr int kList = 1478;
   static constexpr int kEdit = 1480;
   // The help menu's demo manual command and the manual it opens.

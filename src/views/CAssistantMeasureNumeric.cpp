@@ -1,5 +1,11 @@
 #include "views/CAssistantMeasureNumeric.h"
 
+#include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
+
 #include <algorithm>
 
 #include "base/AppInterface.h"
@@ -343,6 +349,92 @@ void CAssistantMeasureNumeric::applyStyle() {
     if (s->ColWidth[c] > 0) list_.SetColumnWidth(c, s->ColWidth[c]);
   }
   list_.FitColumnsToTitles();
+  placeControls();
+}
+
+void CAssistantMeasureNumeric::OnSize(fw::UINT type, int cx, int cy) {
+  CMeasureViewBase::OnSize(type, cx, cy);
+  placeControls();
+}
+
+namespace {
+
+// The stop timer's row in the template: its label, then the boxes from the
+// first edit (x 340) to the right edge of the last spin (x 422).
+constexpr int kStopLabelX = 290, kStopBoxesX = 340, kStopBoxesRight = 422;
+// Its place on the second row: under the interval choice, where the store
+// row stands (shown only in manual saving, when the stop timer is hidden).
+constexpr int kSecondRowX = 126, kSecondRowDy = 18;
+
+const fw::DlgItem* TemplateItem(int id) {
+  for (const fw::DlgItem& item : kNumeric153.items)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+}  // namespace
+
+void CAssistantMeasureNumeric::placeControls() {
+  if (!GetSafeHwnd() || !list_.GetSafeHwnd()) return;
+  fw::RECT client{};
+  GetClientRect(&client);
+  fw::Wnd* label = GetDlgItem(kStopLabel);
+  const int labelWidth =
+      label && label->GetWidget()
+          ? std::max(fw::DluToPixelX(kStopBoxesX - kStopLabelX - 2),
+                     QFontMetrics(label->GetWidget()->font()).horizontalAdvance(label->GetWindowText()) + 4)
+          : fw::DluToPixelX(kStopBoxesX - kStopLabelX - 2);
+  const int boxesWidth = fw::DluToPixelX(kStopBoxesRight - kStopBoxesX);
+  const auto place = [&](int left, int dy) {
+    const int boxes = left + labelWidth + fw::DluToPixelX(2);
+    for (int id : {kStopLabel, kStopH, kStopSpinH, kStopM, kStopSpinM, kStopS, kStopSpinS}) {
+      const fw::DlgItem* item = TemplateItem(id);
+      fw::Wnd* w = GetDlgItem(id);
+      if (!item || !w) continue;
+      fw::RECT r = fw::DialogItemRect(item->x, item->y + dy, item->cx, item->cy);
+      const int width = id == kStopLabel ? labelWidth : r.right - r.left;
+      const int x = id == kStopLabel ? left : boxes + fw::DluToPixelX(item->x - kStopBoxesX);
+      w->MoveWindow(fw::RECT{x, r.top, x + width, r.bottom});
+    }
+    return boxes + boxesWidth;
+  };
+  if (place(fw::DluToPixelX(kStopLabelX), 0) > client.right) place(fw::DluToPixelX(kSecondRowX), kSecondRowDy);
+  fw::RECT r{};
+  list_.GetWindowRect(&r);
+  ScreenToClient(&r);
+  list_.MoveWindow(fw::RECT{r.left, r.top, std::max(r.left, client.right), std::max(r.top, client.bottom)});
+  fitColumns();
+}
+
+void CAssistantMeasureNumeric::fitColumns() {
+  auto* area = qobject_cast<QAbstractScrollArea*>(list_.GetWidget());
+  if (!area || list_.GetColumnCount() < kColumns) return;
+  // The room beside a vertical scroll bar, which the rows may need.
+  const int room = area->width() - 2 * area->frameWidth() - area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int total = 0;
+  for (int c = 0; c < kColumns; ++c) total += list_.GetColumnWidth(c);
+  if (total <= room) return;
+  constexpr int kMargins = 12;
+  const QFontMetrics fm(area->font());
+  // A value column keeps room for a value of a full display ("-8888.88 k"),
+  // so that a giving-way column does not cut the values still to come.
+  const int valueRoom = fm.horizontalAdvance(QStringLiteral("-8888.88 k"));
+  const auto need = [&](int c) {
+    int width = fm.horizontalAdvance(list_.GetColumnTitle(c));
+    if (c >= 4 && c <= 6) width = std::max(width, valueRoom);
+    for (const Row& row : rows_) width = std::max(width, fm.horizontalAdvance(row.texts[static_cast<size_t>(c)]));
+    return width + kMargins;
+  };
+  // The function and value columns give way first, the units never.
+  int excess = total - room;
+  for (int c : {1, 4, 5, 6, 2, 3, 0}) {
+    if (excess <= 0) break;
+    const int width = list_.GetColumnWidth(c);
+    const int give = std::min(excess, width - need(c));
+    if (give <= 0) continue;
+    list_.SetColumnWidth(c, width - give);
+    excess -= give;
+  }
 }
 
 void CAssistantMeasureNumeric::OnLanguageChanged() {
@@ -385,6 +477,7 @@ void CAssistantMeasureNumeric::applyColumnTitles() {
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
   list_.FitColumnsToTitles();
+  placeControls();  // the stop timer's label and the titles may have grown
 }
 
 void CAssistantMeasureNumeric::applySetting(bool keepInstrumentItems, bool itemsChanged) {
@@ -497,4 +590,3 @@ void CAssistantMeasureNumeric::LoadLayout(fw::Archive& ar) {
     applySetting(false, true);
   }
 }
-

@@ -139,6 +139,7 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   void LoadLayout(fw::Archive& ar) override;
   void OnLanguageChanged() override;
   void OnTimer(fw::UINT_PTR id) override;
+  void OnSize(fw::UINT type, int cx, int cy) override;
 
  public:
   // What the update reads for one row and hands to the window.
@@ -193,6 +194,12 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   bool storeControls(int flag);
   void updateControlState();
   void applyStyle();
+  // The list fills the view below its top edge; the stop timer stands on
+  // the first row when it fits there, else on the second; the columns give
+  // way down to what their titles and texts need, so that the last one
+  // (the units) stays in view.
+  void placeControls();
+  void fitColumns();
   // Takes the setting: the controls, and with itemsChanged the items (the
   // instruments reprogrammed unless keepInstrumentItems) and the rows.
   void applySetting(bool keepInstrumentItems, bool itemsChanged);

@@ -518,6 +518,11 @@ void CAssistantMeasureNumeric::ShowValues(const RawValues& raw) {
     row.texts[6] = formatItemValue(int(m), raw.min[m]);
   }
   if (list_.GetSafeHwnd()) {
+    // No value shows cut: a value column narrower than its widest value
+    // grows to it.
+    for (int c : {4, 5, 6})
+      if (const int width = list_.GetColumnWidth(c), need = list_.GetContentWidth(c); width > 0 && need > width)
+        list_.SetColumnWidth(c, need);
     list_.Invalidate();
     list_.UpdateWindow();
   }

@@ -46,8 +46,18 @@ QString CNumericListPane::CellText(int row, int column) const {
 }
 
 void CNumericListPane::SetRows(std::vector<QStringList> rows) {
-  std::lock_guard lock(ListLock());
-  rows_->rows = std::move(rows);
+  {
+    std::lock_guard lock(ListLock());
+    rows_->rows = std::move(rows);
+  }
+  // A value never shows cut: a column fitted to the dashes of "no value",
+  // or to smaller values, grows to the widest value it shows now.
+  if (!list_.GetSafeHwnd()) return;
+  for (int c = 0; c < list_.GetColumnCount(); ++c) {
+    const int width = list_.GetColumnWidth(c);
+    if (width <= 0) continue;  // a hidden column stays hidden
+    if (const int need = list_.GetContentWidth(c); need > width) list_.SetColumnWidth(c, need);
+  }
 }
 
 CEquipment* CNumericListPane::ListModel(const char* method, int* modelKind) const {

@@ -4,6 +4,8 @@
 // it ends when the program ends.
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QtEndian>
 
 #include <signal.h>
@@ -149,4 +151,31 @@ TEST(StartupDemo, ADemoFromARecordedPackageReplaysTheRecording) {
   w.Exit();
   EXPECT_FALSE(QFile::exists(extracted));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("b-recorded.demo")));
+}
+
+// Another demo (another user's, say) holds the simulator's first port: the
+// simulator cannot listen, and the demo says so, with what to do, and ends
+// the program instead of waiting for a ready message that never comes.
+TEST(StartupDemo, ATakenSimulatorPortIsToldInABoxAndEndsTheProgram) {
+  writeSettings(demoSettings());
+  QTcpServer other;
+  ASSERT_TRUE(other.listen(QHostAddress(QHostAddress::LocalHost), 50001));
+  WritePackage(DemoFolder(), QStringLiteral("qx7300.demo"), 5);
+  Script script = ChooseRow(0);
+  WindowedApp w;
+  ASSERT_TRUE(w.Start());
+  ASSERT_NE(w.app.SimulatorProcess, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return !script.boxes.empty(); }, 20000));
+  ASSERT_EQ(script.boxes.size(), 1u);
+  const QString text = script.boxes[0].text;
+  EXPECT_TRUE(text.contains(QStringLiteral("port 50001"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("another user's demo"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("End the other demo"))) << text.toStdString();
+  EXPECT_TRUE(script.boxes[0].type & fw::MB_ICONSTOP);
+  // The program ends: its main window is gone.
+  EXPECT_TRUE(pumpUntil([&] { return w.app.GetMainFrame() == nullptr; }, 10000));
+  EXPECT_EQ(w.app.SimulatorWindow, 0u);
+  EXPECT_TRUE(appLog().contains(QStringLiteral("[CPelmoraApp::startSimurator]\t(Error      )\tPort In Use\t50001")))
+      << appLog().toStdString();
+  w.Exit();
 }

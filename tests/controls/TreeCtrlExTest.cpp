@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "support/FakeEquipment.h"
 #include "base/AppServices.h"
 #include "controls/CTreeComboBox.h"
 #include "controls/CTreeCtrlEx.h"
@@ -22,6 +21,7 @@
 #include "framework/ui/Menu.h"
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
+#include "support/FakeEquipment.h"
 
 using namespace uitest;
 
@@ -41,8 +41,7 @@ class StandInHost : public TreeEditHost {
     int textLimit = 0;
     int editColumn = 0;
   };
-  std::optional<int> GetControlEditMode(int, int element, int settingKey, int itemId,
-                                        ControlEditMode& mode) override {
+  std::optional<int> GetControlEditMode(int, int element, int settingKey, int itemId, ControlEditMode& mode) override {
     ++asked;
     if (settingKey != 2) return std::nullopt;
     const auto it = cells.find({itemId, element + 1});
@@ -198,7 +197,7 @@ TEST(CTreeCtrlEx, EachEditKindOpensItsEditor) {
       {13, "\x12", nullptr, nullptr, true},
       {14, "B", "CTreeComboBoxEdit", "B", true},
       {99, "5", nullptr, nullptr, true},  // an unknown kind opens nothing but ends a walk
-      {5, "", nullptr, nullptr, true},  // an empty cell opens nothing
+      {5, "", nullptr, nullptr, true},    // an empty cell opens nothing
   };
   for (const Case& c : cases) {
     TreeFixture f;
@@ -235,8 +234,8 @@ TEST(CTreeCtrlEx, EachEditKindOpensItsEditor) {
       EXPECT_EQ(dynamic_cast<fw::ComboBox*>(editor)->GetCurSel(), 1);
     }
     if (c.kind == 5 || c.kind == 6 || c.kind == 7 || c.kind == 11) {
-      const int classes[] = {0, 0, 0, 0, 0, CTreeEdit::kText, CTreeEdit::kInteger, CTreeEdit::kReal, 0, 0, 0,
-                             CTreeEdit::kExponent};
+      const int classes[] = {
+          0, 0, 0, 0, 0, CTreeEdit::kText, CTreeEdit::kInteger, CTreeEdit::kReal, 0, 0, 0, CTreeEdit::kExponent};
       EXPECT_EQ(f.tree().GetTextEditor()->charClass, classes[c.kind]) << c.kind;
     }
   }
@@ -372,9 +371,9 @@ TEST(CTreeCtrlEx, EscapeAppliesNothingAndAChosenEntryCommitsItsText) {
 
 TEST(CTreeCtrlEx, F2AndTabWalkTheEditableColumnsOfTheRow) {
   TreeFixture f;
-  const fw::HTREEITEM item = f.add(
-      f.root, {QStringLiteral("Row"), QStringLiteral("1.5"), QString(), QStringLiteral("ON"), QStringLiteral("x")},
-      2, 7);
+  const fw::HTREEITEM item =
+      f.add(f.root,
+            {QStringLiteral("Row"), QStringLiteral("1.5"), QString(), QStringLiteral("ON"), QStringLiteral("x")}, 2, 7);
   f.panels.cells[{7, 1}] = StandInHost::Cell{7};
   f.panels.cells[{7, 2}] = StandInHost::Cell{2, {QString()}};
   f.panels.cells[{7, 3}] = StandInHost::Cell{1, {}, {}, {0, 0, 1}};
@@ -466,8 +465,8 @@ TEST(CTreeCtrlEx, ClicksInTheLabelColumnNeverEditAndDoubleClicksInValuesDoNotExp
   f.clickCell(item, 0);
   EXPECT_EQ(f.openEditor(), nullptr);
   const QPoint value = f.cellPoint(item, 1);
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(value), f.area()->mapToGlobal(QPointF(value)),
-                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(value), f.area()->mapToGlobal(QPointF(value)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(f.area(), &dbl);
   EXPECT_FALSE(f.tree().GetItemState(item, fw::TVIS_EXPANDED));
   fw::RECT label;
@@ -497,8 +496,11 @@ TEST(CTreeCtrlEx, LevelCommandsExpandTheLevelsAboveAndRecordTheState) {
   struct Case {
     fw::UINT command;
     int level;
-  } cases[] = {{CTreeCtrlEx::kCmdCollapseAll, 0}, {CTreeCtrlEx::kCmdLevel1, 1}, {CTreeCtrlEx::kCmdLevel3, 3},
-               {CTreeCtrlEx::kCmdLevel5, 5},      {CTreeCtrlEx::kCmdExpandAll, 6}};
+  } cases[] = {{CTreeCtrlEx::kCmdCollapseAll, 0},
+               {CTreeCtrlEx::kCmdLevel1, 1},
+               {CTreeCtrlEx::kCmdLevel3, 3},
+               {CTreeCtrlEx::kCmdLevel5, 5},
+               {CTreeCtrlEx::kCmdExpandAll, 6}};
   for (const Case& c : cases) {
     f.tree().SendMessage(fw::WM_COMMAND, c.command, 0);
     for (int d = 0; d <= 7; ++d)
@@ -523,9 +525,8 @@ TEST(CTreeCtrlEx, TheContextMenuOffersLevel5ForTheModelsThatHaveIt) {
     CEquipment* equipment;
     int modelKind;
     bool level5;
-  } cases[] = {{&plain, modelkind::QX7300, true}, {&plain, modelkind::QX9600, true},
-               {&plain, modelkind::QX7300R, true}, {&pf, modelkind::QX410, true},
-               {&plain, modelkind::QX600, false}, {&plain, modelkind::QX410, false}};
+  } cases[] = {{&plain, modelkind::QX7300, true}, {&plain, modelkind::QX9600, true}, {&plain, modelkind::QX7300R, true},
+               {&pf, modelkind::QX410, true},     {&plain, modelkind::QX600, false}, {&plain, modelkind::QX410, false}};
   for (const Case& c : cases) {
     TreeFixture f;
     chain(f);
@@ -587,8 +588,8 @@ TEST(CTreeCtrlEx, TheUsersExpansionsAreRecordedAndRestoreGivesThemBack) {
   f.tree().GetItemRect(items[2], &label, true);
   const int indent = static_cast<int>(f.tree().GetIndent());
   const QPoint button(label.left - indent / 2, (label.top + label.bottom) / 2);
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(button), f.area()->mapToGlobal(QPointF(button)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(button), f.area()->mapToGlobal(QPointF(button)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(f.area(), &press);
   ASSERT_TRUE(f.tree().GetItemState(items[2], fw::TVIS_EXPANDED));
   const std::vector<bool> saved = f.config.TreeExpandStates;
@@ -637,11 +638,10 @@ TEST(CTreeViewEx, ADividerDoubleClickFitsTheWidestVisibleTextPlus25) {
   // The label column adds the indents of the depth.
   doubleClick(140);
   const int indent = static_cast<int>(f.tree().GetIndent());
-  EXPECT_EQ(f.view->GetColumnWidth(0),
-            std::max({fm.horizontalAdvance(QStringLiteral("Setting")) + indent,
-                      fm.horizontalAdvance(QStringLiteral("A1")) + 3 * indent,
-                      fm.horizontalAdvance(QStringLiteral("B")) + 2 * indent}) +
-                CTreeViewEx::kFitMargin);
+  EXPECT_EQ(f.view->GetColumnWidth(0), std::max({fm.horizontalAdvance(QStringLiteral("Setting")) + indent,
+                                                 fm.horizontalAdvance(QStringLiteral("A1")) + 3 * indent,
+                                                 fm.horizontalAdvance(QStringLiteral("B")) + 2 * indent}) +
+                                           CTreeViewEx::kFitMargin);
 }
 
 TEST(CTreeViewEx, WideColumnsScrollTheHeaderAndTreeTogether) {
@@ -708,10 +708,9 @@ TEST(CTreeViewEx, PaintsTheGridCellColoursAndCheckBoxes) {
   const fw::HTREEITEM group = f.add(f.root, {QStringLiteral("Range"), QString(), QString()}, 2, 1);
   const fw::HTREEITEM voltage = f.add(
       group, {QStringLiteral("Voltage"), QStringLiteral("300V"), QStringLiteral("150V"), QStringLiteral("600V")}, 2, 2);
-  const fw::HTREEITEM autoRange = f.add(group,
-                                        {QStringLiteral("Auto"), QString(kTreeCellTicked),
-                                         QString(kTreeCellUnticked), QString(kTreeCellTicked)},
-                                        2, 3);
+  const fw::HTREEITEM autoRange = f.add(
+      group, {QStringLiteral("Auto"), QString(kTreeCellTicked), QString(kTreeCellUnticked), QString(kTreeCellTicked)},
+      2, 3);
   f.view->CellColors()[voltage][2] = CellColor{fw::RGB(0, 0, 160), fw::RGB(255, 230, 200)};
   f.view->CellColors()[autoRange][3].text = kTreeDisabledColor;
   f.tree().SelectItem(autoRange);
@@ -736,4 +735,40 @@ TEST(CTreeViewEx, PaintsTheGridCellColoursAndCheckBoxes) {
   const int greyX = 140 + 90 + 90 + 9 + (90 - 11) / 2 - 7;
   EXPECT_EQ(shot.pixelColor(greyX + 7, y), QColor(Qt::gray));
   f.tree().SetImageList(nullptr, fw::TVSIL_STATE);
+}
+
+// A label cut by its column widens the column after the paint that found
+// it, as far as the view has room beside the other columns; a column the
+// operator sized keeps its width.
+TEST(CTreeViewEx, ACutLabelWidensItsColumnWithinTheRoomOfTheView) {
+  const QString label = QStringLiteral("Input Element(Exclude the motor and the auxiliary inputs)");
+  const struct {
+    const char* name;
+    int viewWidth;
+    bool sizedByTheOperator;
+  } cases[] = {{"room enough", 1200, false}, {"little room", 560, false}, {"sized by the operator", 1200, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeFixture f;
+    const fw::HTREEITEM group = f.add(f.root, {QStringLiteral("Range")}, 2, 1);
+    f.add(group, {label, QStringLiteral("1")}, 2, 2);
+    f.host.GetWidget()->resize(c.viewWidth, 300);
+    f.view->MoveWindow(0, 0, c.viewWidth, 300);
+    if (c.sizedByTheOperator) {
+      fw::NMHEADER track{};
+      track.hdr.code = fw::HDN_BEGINTRACK;
+      track.hdr.idFrom = CTreeViewEx::kHeaderId;
+      track.hdr.hwndFrom = f.view->Header().GetSafeHwnd();
+      track.iItem = 0;
+      f.view->SendMessage(fw::WM_NOTIFY, CTreeViewEx::kHeaderId, reinterpret_cast<fw::LPARAM>(&track));
+    }
+    f.view->GetWidget()->grab();  // a paint
+    deliverPosted();
+    const int need = f.view->GetColumnTextWidth(f.tree().GetRootItem(), 0, 0) + CTreeViewEx::kFitMargin;
+    const int room = c.viewWidth - 4 * 90;
+    const int expected = c.sizedByTheOperator ? 140 : std::min(need, room);
+    EXPECT_GT(need, 200);
+    EXPECT_EQ(f.view->GetColumnWidth(0), expected);
+    EXPECT_EQ(f.config.TreeColumnWidths.empty() ? 140 : f.config.TreeColumnWidths[0], expected);
+  }
 }

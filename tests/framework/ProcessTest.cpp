@@ -1,12 +1,11 @@
-#include "IpcTestSupport.h"
-#include "support/TestEnv.h"
-
-#include "framework/Process.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+#include "IpcTestSupport.h"
+#include "framework/Process.h"
+#include "support/TestEnv.h"
 
 TEST(Process, ArgumentsReachTheProgramVerbatimWithoutAShell) {
   const QString marker = testenv::root() + "/shell-ran";
@@ -42,4 +41,28 @@ TEST(Process, MissingProgramFailsToStart) {
   EXPECT_FALSE(p.Start(testenv::root() + "/no-such-program", {}));
   EXPECT_FALSE(p.IsRunning());
   EXPECT_EQ(fw::Process::StartDetached(testenv::root() + "/no-such-program", {}), 0);
+}
+
+TEST(Process, TheFinishedHandlerRunsOnceFromTheEventLoopWithTheExitCode) {
+  fw::Process p;
+  int calls = 0;
+  int code = -2;
+  p.SetFinishedHandler([&] {
+    ++calls;
+    code = p.ExitCode();
+  });
+  ASSERT_TRUE(p.Start(ipctest::peerProgram(), {"exit", "3"}));
+  ASSERT_TRUE(ipctest::pumpUntil([&] { return calls > 0; }, 10000));
+  ipctest::drainEvents();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(code, 3);
+
+  // A removed handler is not called.
+  fw::Process quiet;
+  quiet.SetFinishedHandler([&] { ++calls; });
+  quiet.SetFinishedHandler(nullptr);
+  ASSERT_TRUE(quiet.Start(ipctest::peerProgram(), {"exit", "0"}));
+  ASSERT_TRUE(quiet.Wait(10000));
+  ipctest::drainEvents();
+  EXPECT_EQ(calls, 1);
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "HarmonicsPanelTestWorld.h"
 #include "controls/CListEdit.h"
 #include "panels/CCalculatorCtrlDlg.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/CSettingUDef.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
-#include "HarmonicsPanelTestWorld.h"
+#include "support/DialogLayout.h"
 
 namespace {
 
@@ -90,6 +93,28 @@ TEST(UDefPanel, TheListAndTreeFollowTheModelsFunctionsAndFields) {
   }
 }
 
+// With long expressions the Expression column gives way so the list needs
+// no horizontal bar, but never past its own title, in either language.
+TEST(UDefPanel, TheColumnTitlesShowWholeWithLongExpressionsInBothLanguages) {
+  for (bool japanese : {false, true}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    std::optional<dlglayout::JapaneseTexts> language;
+    if (japanese) language.emplace();
+    World<P> w;
+    RegisterSettingUDef();
+    UDefParam functions = Functions(20, 30, 1);
+    for (UDefItem& item : functions.Items)
+      item.Expression = QStringLiteral("URMS(E1)*IRMS(E1)*LAMBDA(E1)/(URMS(E2)+URMS(E3))");
+    w.Add(0, 7, 2).Answer(functions);
+    w.Target(1);
+    P& p = w.Open();
+    w.LoadTree();
+    const QStringList problems = dlglayout::TextOverflows(p.GetWidget());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    w.Picture(QStringLiteral("panel-udef-long-%1").arg(japanese ? "ja" : "en"));
+  }
+}
+
 TEST(UDefPanel, ANameWithAForbiddenCharacterIsRefusedWithBox2025AndNothingIsSent) {
   UDefWorld w;
   w.Add(0, 7).Answer(Functions(20));
@@ -114,7 +139,8 @@ TEST(UDefPanel, AnExpressionIsCheckedByTheModelOfEveryInstrumentItIsWrittenTo) {
     QStringList checks, sets;
   } cases[] = {
       {false, nullptr, {"1 CheckUserFunction 4 URMS(E1)*2"}, {"1 SetUDefParam mask=0x4 element=5"}},
-      {true, nullptr,
+      {true,
+       nullptr,
        {"0 CheckUserFunction 4 URMS(E1)*2", "1 CheckUserFunction 4 URMS(E1)*2"},
        {"0 SetUDefParam mask=0x4 element=5", "1 SetUDefParam mask=0x4 element=5"}},
       {true, "1", {"0 CheckUserFunction 4 URMS(E1)*2", "1 CheckUserFunction 4 URMS(E1)*2"}, {}},

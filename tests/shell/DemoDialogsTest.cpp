@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 
 #include <functional>
 #include <optional>
@@ -124,6 +125,11 @@ TEST(DemoStartDialog, RowsFollowTheTitlesAndAButtonHandsOverItsEntry) {
     }
     EXPECT_EQ(dialog.GetDlgItemText(fw::IDCANCEL), QStringLiteral("Exit PelmoraEfree"));
     EXPECT_TRUE(dialog.GetDlgItem(CDemoStartDlg::kEdit)->GetWidget()->isHidden());
+    // The banner shows its picture across the whole band.
+    const auto* banner = qobject_cast<const QLabel*>(dialog.GetDlgItem(CDemoStartDlg::kBanner)->GetWidget());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->pixmap().isNull());
+    EXPECT_EQ(banner->pixmap().size(), banner->size());
     SaveShot(dialog, "demo-start.png");
     dialog.List().Button(1)->Click();
     uitest::deliverPosted();

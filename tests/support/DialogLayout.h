@@ -25,6 +25,7 @@
 
 #include <vector>
 
+#include "base/LangText.h"
 #include "framework/ui/SpinButton.h"
 #include "framework/ui/Wnd.h"
 
@@ -95,8 +96,7 @@ inline QStringList TextOverflows(const QWidget* top) {
     const QFontMetrics fm(w->font());
     // A list's column titles, each within its column.
     if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
-      if (header->orientation() != Qt::Horizontal || !header->model() ||
-          !fw::Wnd::FromWidget(header->parentWidget()))
+      if (header->orientation() != Qt::Horizontal || !header->model() || !fw::Wnd::FromWidget(header->parentWidget()))
         continue;
       for (int c = 0; c < header->count(); ++c) {
         const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
@@ -178,6 +178,61 @@ inline QStringList Problems(const fw::Wnd& dialog) {
     }
   }
   return problems + TextOverflows(top);
+}
+
+// The built-in Japanese texts are the language in use for the life of the
+// object; the English ones are again afterwards.
+class JapaneseTexts {
+ public:
+  JapaneseTexts() {
+    LangTextMap map = BuiltInLangTextMap();
+    for (const LangTextRow& row : LangTextTable)
+      if (auto it = map.find(MakeLangKey(row.Group, row.Id)); it != map.end())
+        it->second.Current = QString::fromUtf16(row.Japanese);
+    LangTextStore::Instance().Replace(std::move(map));
+  }
+  ~JapaneseTexts() { LangTextStore::Instance().Replace(BuiltInLangTextMap()); }
+  JapaneseTexts(const JapaneseTexts&) = delete;
+  JapaneseTexts& operator=(const JapaneseTexts&) = delete;
+};
+
+// The shown children of `top` that its right or bottom edge cuts.
+inline QStringList CutAtTheEdge(const QWidget* top) {
+  QStringList problems;
+  if (!top) return {QStringLiteral("no window")};
+  const QRect client(QPoint(0, 0), top->size());
+  for (const QWidget* w : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const fw::Wnd* wnd = fw::Wnd::FromWidget(const_cast<QWidget*>(w));
+    if (!wnd || !w->isVisibleTo(top) || client.contains(w->geometry())) continue;
+    const QRect& r = w->geometry();
+    problems << QStringLiteral("cut at the edge: %1 (%2,%3 %4x%5) in %6x%7")
+                    .arg(wnd->GetDlgCtrlID())
+                    .arg(r.x())
+                    .arg(r.y())
+                    .arg(r.width())
+                    .arg(r.height())
+                    .arg(client.width())
+                    .arg(client.height());
+  }
+  return problems;
+}
+
+// The columns of a report list (its horizontal header) that do not lie
+// wholly within the part of the list one sees without scrolling.
+inline QStringList ColumnsOutOfView(const QHeaderView* header) {
+  QStringList problems;
+  if (!header || !header->model()) return {QStringLiteral("no header")};
+  const int seen = header->viewport()->width();
+  for (int c = 0; c < header->count(); ++c) {
+    if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+    const int right = header->sectionPosition(c) + header->sectionSize(c);
+    if (right > seen)
+      problems << QStringLiteral("column out of view: \"%1\" ends at %2, %3 seen")
+                      .arg(header->model()->headerData(c, Qt::Horizontal).toString())
+                      .arg(right)
+                      .arg(seen);
+  }
+  return problems;
 }
 
 // Saves the dialog's picture as <build>/screenshots/<name>.png; true on success.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
 
 #include <memory>
 #include <optional>
@@ -301,6 +302,27 @@ TEST_F(NumericListViews, ItemCellsShowTheirOrdersAndNothingPastTheSnapshot) {
   Feed(Snapshot(), true, false);
   Redraw();
   EXPECT_EQ(item->List().GetItemText(0, 1), numlist::NoValue()) << "without the harmonic list";
+}
+
+// Values are wider than the columns fitted to "no value" (or stored from an
+// earlier run): each column grows to its widest value, and none shows cut.
+TEST_F(NumericListViews, EveryValueShowsWholeAfterAnUpdate) {
+  Open();
+  Feed(Snapshot(kListBase + kPerItem + 4));
+  Redraw();
+  for (CNumericListPane* pane : {static_cast<CNumericListPane*>(head), static_cast<CNumericListPane*>(item)}) {
+    const fw::ListCtrl& list = pane->List();
+    const QFontMetrics fm(list.GetItemFont());
+    int values = 0;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+      for (int r = 0; r < list.GetItemCount(); ++r) {
+        const QString text = list.GetItemText(r, c);
+        if (text.isEmpty() || text == numlist::NoValue()) continue;
+        ++values;
+        EXPECT_LE(fm.horizontalAdvance(text) + 12, list.GetColumnWidth(c)) << text.toStdString();
+      }
+    EXPECT_GT(values, 0);
+  }
 }
 
 TEST_F(NumericListViews, ModelsWithoutListsKeepTheListsEmptyAndLogOnce) {

@@ -5,8 +5,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -21,6 +24,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/ValueText.h"
+#include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 #include "support/TestEnv.h"
@@ -373,6 +377,70 @@ TEST(NumericView, StopTimerCountsDownAndTheFrameIconFollowsTheStores) {
   EXPECT_EQ(shown(), QStringLiteral("0:0:30"));
   EXPECT_EQ(s.StopTimer, 30);
   MeasureFrame::Get().SetServices({});
+}
+
+// ---- Layout ------------------------------------------------------------------------
+
+// The numeric view in a tile of the default (maximized) window on a
+// 1366 x 768 screen and on a smaller screen, in both languages: the stop
+// timer's boxes and the list stay inside the view, no text is cut, and at
+// the default size every column, the units included, is in view.
+TEST(NumericView, TheStopTimerAndTheUnitsStayInViewInBothLanguages) {
+  const struct {
+    const char* name;
+    bool japanese;
+    int width, height;
+    bool everyColumnInView;
+  } cases[] = {
+      {"default, English", false, 640, 330, true},
+      {"default, Japanese", true, 640, 330, true},
+      {"small screen, English", false, 440, 260, false},
+      {"small screen, Japanese", true, 440, 260, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<dlglayout::JapaneseTexts> japanese;
+    if (c.japanese) japanese.emplace();
+    World w;
+    w.Add(0);
+    w.cfg.MeasureViews.Numeric = OneFunction();
+    w.cfg.MeasureViews.Numeric.AutoSaving = 1;  // the interval and stop timer show
+    w.host.ShowWindow(fw::SW_SHOW);
+    CAssistantMeasureNumeric& v = w.Open();
+    v.ShowWindow(fw::SW_SHOW);
+    v.MoveWindow(0, 0, c.width, c.height);
+    uitest::deliverPosted();
+    ASSERT_TRUE(v.GetDlgItem(1442)->GetWidget()->isVisibleTo(v.GetWidget()));
+    const QStringList cut = dlglayout::CutAtTheEdge(v.GetWidget());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    const QStringList texts = dlglayout::TextOverflows(v.GetWidget());
+    EXPECT_TRUE(texts.isEmpty()) << texts.join('\n').toStdString();
+    if (c.everyColumnInView) {
+      const QStringList out = dlglayout::ColumnsOutOfView(v.List().GetWidget()->findChild<QHeaderView*>());
+      EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+    }
+    dlglayout::SavePicture(
+        v, QStringLiteral("numeric-view-%1x%2-%3").arg(c.width).arg(c.height).arg(c.japanese ? "ja" : "en"));
+  }
+}
+
+// A value wider than its column (a narrow stored width, or one that gave
+// way to the view) widens the column: no value shows cut.
+TEST(NumericView, AValueWiderThanItsColumnWidensIt) {
+  World w;
+  w.Add(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  w.cfg.MeasureViews.Numeric.Items = 0;
+  CAssistantMeasureNumeric& v = w.Open();
+  for (int c : {4, 5, 6}) v.List().SetColumnWidth(c, 30);
+  w.Feed(0, {123456789.0f}, 1);
+  v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+  const QFontMetrics fm(v.List().GetItemFont());
+  for (int c : {4, 5, 6}) {
+    const QString text = v.List().GetItemText(0, c);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_LE(fm.horizontalAdvance(text) + 12, v.List().GetColumnWidth(c)) << text.toStdString();
+  }
 }
 
 TEST(NumericView, UnsupportedModelKindIsLogged) {

@@ -67,8 +67,23 @@
   X(271, 1, 16, 16, "check box, ticked")                                    \
   X(272, 1, 39, 13, "strip of three radio images: plain, unchosen, chosen")   \
   X(293, 1, 736, 32, "toolbar strip measure, disabled, harmonics on some")  \
-  X(299, 0, 16, 16, "viewer settings on")                                   \
-  X(300, 0, 16, 16, "viewer settings off")                                  \
+  X(299, 0, 32, 32, "viewer settings on")                                   \
+  X(300, 0, 32, 32, "viewer settings off")                                  \
+  /* the file pane's instrument pictures, by model */                       \
+  X(353, 0, 32, 32, "file method instrument on: QX410 family")              \
+  X(355, 0, 32, 32, "file method instrument off: QX410 family")             \
+  X(356, 0, 32, 32, "file method instrument on: QX422 family")              \
+  X(357, 0, 32, 32, "file method instrument off: QX422 family")             \
+  X(505, 0, 32, 32, "file method instrument on: QX600")                     \
+  X(506, 0, 32, 32, "file method instrument off: QX600")                    \
+  X(507, 0, 32, 32, "file method instrument on: QX7300")                    \
+  X(508, 0, 32, 32, "file method instrument off: QX7300")                   \
+  X(509, 0, 32, 32, "file method instrument on: other")                     \
+  X(510, 0, 32, 32, "file method instrument off: other")                    \
+  X(618, 0, 32, 32, "file method instrument on: QX7300R")                   \
+  X(619, 0, 32, 32, "file method instrument off: QX7300R")                  \
+  X(10103, 0, 32, 32, "file method instrument on: QX9600")                  \
+  X(10104, 0, 32, 32, "file method instrument off: QX9600")                 \
   X(310, 0, 64, 40, "diagram instrument: QX410 family")                     \
   X(311, 0, 64, 40, "diagram instrument: QX422 and QX423")                  \
   X(321, 0, 20, 10, "diagram cable across, loose")                          \
@@ -93,6 +108,7 @@
   X(365, 0, 16, 16, "language editor")                                      \
   X(383, 1, 24, 24, "expand all")                                           \
   X(385, 0, 32, 32, "demonstration")                                        \
+  X(392, 1, 501, 98, "demo start banner")                                   \
   X(386, 0, 16, 16, "add")                                                  \
   X(387, 0, 16, 16, "delete")                                               \
   X(397, 0, 290, 28, "setting panel title strip")                           \

@@ -287,6 +287,8 @@ class ListCtrl : public Wnd {
   int GetStringWidth(const QString& text) const;
   // The font the rows are drawn in (the list's font, else the stock one).
   QFont GetItemFont() const;
+  // The width the column's widest text needs, its margins included.
+  int GetContentWidth(int column) const { return contentWidth(column); }
 
   // ---- Image lists (the list does not own them) ----
   ImageList* SetImageList(ImageList* list, int which);
