@@ -49,7 +49,7 @@ TEST(LangTextTable, RowsAreOrderedNamedAndWithinTheFileFormatLimits) {
     if (english.contains(u'\n')) ++withLineFeed;
     keys.insert(MakeLangKey(row.Group, row.Id));
   }
-  EXPECT_EQ(withLineFeed, 53);
+  EXPECT_EQ(withLineFeed, 54);
   // Setting 430 stands twice with the same text; every other key once.
   EXPECT_EQ(keys.size(), static_cast<size_t>(kLangTextRowCount - 1));
 }
