@@ -130,12 +130,14 @@ class Model {
   // provide it.
   std::function<IntegrationReading(int element)> integration;
 
-  // What the generated signal of an input is scaled to: its range in force
-  // (volts or amperes, as its range word writes it) and the crest factor.
-  // The family's data commands provide it; null: the QX7300's ranges.
+  // The range in force of an input (volts or amperes, as its range word
+  // writes it), the crest factor, and whether a current input is on its
+  // sensor terminal. The family's data commands provide it; null: the
+  // QX7300's ranges.
   struct InputScale {
     double range = 0;
     double crest = 3;
+    bool sensor = false;
   };
   std::function<InputScale(int element, bool current)> inputScale;
   // Levels a test fixed (":SIMulator:SIGNal"); null: none.
