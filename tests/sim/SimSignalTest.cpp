@@ -1,7 +1,8 @@
 // The generated data of every profile are one signal: the numeric values,
 // the waveform, the vector words and the harmonic list of an element agree,
-// the signal sits inside the ranges in force, and a level beyond the range
-// shows the instrument's over-range marker.
+// the signal sits inside the range it started on and keeps its level when the
+// range changes, and a level beyond the range shows the instrument's
+// over-range marker.
 #include <gtest/gtest.h>
 
 #include <QtEndian>
@@ -41,6 +42,9 @@ struct Profile {
   bool phaseItems = true;     // the unit's phase differences are items
   bool measures = true;
   bool currentsFromU1 = false;  // the unit's U-I angles are taken from U1 ("PHI_U1I2")
+  // Current ranges of element 1: one to start on, a larger one and one the
+  // signal's peaks overflow (the voltage uses 300 V, 600 V and 30 V).
+  const char* currents[3] = {"10", "20", "1"};
 };
 
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.model; }
@@ -107,6 +111,13 @@ const Profile kProfiles[] = {
     {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
     {"QX130", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
 };
+
+// The command that sets element 1's range: the query without its mark.
+QByteArray SetRange(const char* query, const char* range) {
+  QByteArray set(query);
+  set.chop(1);
+  return set + ' ' + range;
+}
 
 class SimSignal : public ::testing::TestWithParam<Profile> {
  protected:
@@ -259,6 +270,45 @@ TEST_P(SimSignal, ALevelBeyondTheRangeShowsTheOverRangeMarker) {
   c().send(":SIM:SIGN U1,AUTO");
   EXPECT_EQ(c().query(":SIM:SIGN? U1"), "AUTO");
   ExpectNear(F(items()[Urms]), uRange * 2 / 3, 0.02, "Urms on its range");
+}
+
+// The level belongs to the signal, not to the range: the range the input
+// starts on sets it, a larger range reads the same values, a range its peaks
+// overflow shows over range, and a return reads the values again.
+TEST_P(SimSignal, ChangingTheRangeLeavesTheValuesAndASmallerRangeShowsOverRange) {
+  const Profile& p = GetParam();
+  if (!p.measures) GTEST_SKIP() << "settings only";
+  const auto setRanges = [&](const char* voltage, const char* current) {
+    c().send(SetRange(p.voltageRange, voltage));
+    c().send(SetRange(p.currentRange, current));
+    ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError) << voltage << ' ' << current;
+    ASSERT_DOUBLE_EQ(range(p.voltageRange), QByteArray(voltage).toDouble());
+    ASSERT_DOUBLE_EQ(range(p.currentRange), QByteArray(current).toDouble());
+  };
+  setRanges("300", p.currents[0]);
+  const std::vector<quint32> start = items();
+  ASSERT_EQ(start.size(), std::size_t(Count));
+  ExpectNear(F(start[Urms]), 200, 0.02, "Urms: two thirds of the start range");
+  ExpectNear(F(start[Irms]), QByteArray(p.currents[0]).toDouble() / 2, 0.03, "Irms: half the start range");
+
+  setRanges("600", p.currents[1]);
+  std::vector<quint32> w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  for (int k : {Urms, Irms, P, U1, I1}) ExpectNear(F(w[k]), F(start[k]), 0.03, "the same values on larger ranges");
+  const Analysis u = Analyse(wave("U1"));
+  ExpectNear(u.rms, F(w[Urms]), 0.01, "the waveform on the larger range");
+
+  setRanges("30", p.currents[2]);
+  w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  for (int k : {Urms, Irms, P, S, U1, I1}) EXPECT_EQ(w[k], p.overRange) << "item " << k << " over range";
+  EXPECT_LE(Analyse(wave("U1")).high, 3 * 30 * 1.0001) << "the converter clips the waveform";
+
+  setRanges("300", p.currents[0]);
+  w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  ExpectNear(F(w[Urms]), F(start[Urms]), 0.03, "Urms back on the start range");
+  ExpectNear(F(w[Irms]), F(start[Irms]), 0.03, "Irms back on the start range");
 }
 
 TEST_P(SimSignal, TheWaveformsOfAWyeUnitLieAtThePhasesTheValuesGive) {
