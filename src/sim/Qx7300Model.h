@@ -141,7 +141,7 @@ class Model {
   };
   std::function<InputScale(int element, bool current)> inputScale;
   // Levels a test fixed (":SIMulator:SIGNal"); null: none.
-  std::shared_ptr<const demo::Levels> levels;
+  std::shared_ptr<demo::Levels> levels;
   // How a value beyond the range travels: as an infinity of its sign (the
   // QX7300 and QX410 families), else as the instrument's 9.9E+37.
   bool overRangeInfinity = true;
