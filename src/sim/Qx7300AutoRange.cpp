@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -26,25 +25,14 @@ QByteArray Matching(const QList<QByteArray>& ranges, const QByteArray& value) {
   return p < 0 ? QByteArray() : ranges[p];
 }
 
-// Where an input on auto range moves when its signal overflows the range at
-// position `at` of its group: the smallest enabled range above it that holds
-// the signal's highest level, else the largest enabled one; -1: it stays.
+// Where an input on auto range moves when its signal overflows its range;
+// -1: it stays.
 int MoveUp(const Model& m, RangeKind kind, int e, int at, const QList<int>& enabled) {
   if (!m.levels) return -1;
-  const RangeGroup& group = m.rangeGroup(kind, e);
   const bool current = kind != RangeKind::Voltage;
   const bool sensor = kind == RangeKind::Sensor;
-  const double crest = demo::CrestFactor(m.crestFactor);
-  const auto value = [&](int p) { return double(std::strtof(group.value(p).constData(), nullptr)); };
-  const double top = m.levels->top(current, sensor, e, value(at));
-  if (!demo::OverRange(current, top, value(at), crest)) return -1;
-  int to = -1;
-  for (int p = at + 1; p < group.size(); ++p) {
-    if (!enabled.isEmpty() && !enabled.contains(p)) continue;
-    to = p;
-    if (!demo::OverRange(current, top, value(p), crest)) break;
-  }
-  return to;
+  return SignalMoveUp(m.rangeGroup(kind, e), enabled, at, current, demo::CrestFactor(m.crestFactor),
+                      [&](double range) { return m.levels->top(current, sensor, e, range); });
 }
 
 // The choices of one instrument: per element (1 to 6) the voltage and the

@@ -579,10 +579,10 @@ struct Data {
 
 }  // namespace
 
-std::function<void(bool)> InstallDataValues(Model& model) {
+std::function<void(bool)> InstallDataValues(Model& model, std::shared_ptr<const demo::Levels> levels) {
   auto d = std::make_shared<Data>(model);
   Instrument& inst = model.instrument;
-  d->levels = demo::InstallLevels(inst, [m = &model] { return m->elements(); });
+  d->levels = std::move(levels);
   inst.addResetHook([d] { d->syncHolds(); });
   RegisterForms(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
   RegisterForms(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listValues(c); });

@@ -59,36 +59,8 @@ TEST(SimQx7300AutoRange, AChoiceWhileAutoIsOnMovesAtOnceAndResetForgetsIt) {
   EXPECT_TRUE(lastError(c).startsWith("-114"));
 }
 
-// Without a choice an input on auto range moves up as far as its signal
-// needs once the signal overflows its range, as the instrument's does; the
-// signal keeps its level through every move.
 TEST(SimQx7300AutoRange, ASignalBeyondTheRangeMovesAnInputOnAutoRangeUp) {
   LoggedIn f(QStringLiteral("QX7304"));
   ASSERT_TRUE(f.started);
-  Client& c = f.client;
-  c.send(":NUM:FORM ASC;:NUM:NORM:NUM 1;:NUM:NORM:ITEM1 URMS,1");
-  c.send(":INP:VOLT:RANG:ELEM1 1000");
-  const double level = c.query(":NUM:NORM:VAL?").toDouble();
-  EXPECT_NEAR(level, 667, 10) << "two thirds of the range the signal started on";
-  // Set by hand, a small range shows over range and stays.
-  c.send(":INP:VOLT:RANG:ELEM1 30");
-  EXPECT_EQ(c.query(":NUM:NORM:VAL?"), "INF");
-  EXPECT_EQ(c.query(":INP:VOLT:RANG:ELEM1?").toDouble(), 30.0);
-  // Auto range moves it to the smallest range that holds the peaks (about
-  // 980 V: beyond three times 300 V).
-  c.send(":INP:VOLT:AUTO:ELEM1 ON");
-  EXPECT_EQ(c.query(":INP:VOLT:RANG:ELEM1?").toDouble(), 600.0);
-  EXPECT_EQ(PrimeRange(c, 0, 1).range, 600.0f);
-  EXPECT_NEAR(c.query(":NUM:NORM:VAL?").toDouble(), level, 0.02 * level);
-  // A level a test raises moves it on, up to the largest range.
-  c.send(":SIM:SIGN U1,1500");
-  EXPECT_EQ(c.query(":INP:VOLT:RANG:ELEM1?").toDouble(), 1000.0);
-  EXPECT_NEAR(c.query(":NUM:NORM:VAL?").toDouble(), 1500, 1);
-  c.send(":SIM:SIGN U1,2500");
-  EXPECT_EQ(c.query(":INP:VOLT:RANG:ELEM1?").toDouble(), 1000.0);
-  EXPECT_EQ(c.query(":NUM:NORM:VAL?"), "INF");
-  // With auto range off nothing moves.
-  c.send(":INP:VOLT:AUTO:ELEM1 OFF;:INP:VOLT:RANG:ELEM1 30;:SIM:SIGN U1,1500");
-  EXPECT_EQ(c.query(":INP:VOLT:RANG:ELEM1?").toDouble(), 30.0);
-  EXPECT_EQ(lastError(c), kNoError);
+  ASSERT_NO_FATAL_FAILURE(simtest::ExpectSignalMovesUp(f.client, "INF", 1));
 }
