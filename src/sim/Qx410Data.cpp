@@ -241,6 +241,7 @@ void InstallQx410Data(qx7300::Model& model) {
     return Model::InputScale{double(std::strtof(range.constData(), nullptr)),
                              demo::CrestFactor(m->value("INP:CFAC", 0, "3")), sensor};
   };
+  model.wavePoints = kWavePoints;
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Data>(model);
   Instrument& inst = model.instrument;

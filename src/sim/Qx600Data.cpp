@@ -210,6 +210,7 @@ void InstallQx600Data(Model& model, std::shared_ptr<const Qx600Ranges> ranges) {
                              current && Qx600SensorTerminal(*m, e)};
   };
   model.overRangeInfinity = false;
+  model.wavePoints = kWavePoints;
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Data>(model, std::move(ranges));
   Instrument& inst = model.instrument;

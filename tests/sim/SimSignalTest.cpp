@@ -33,7 +33,7 @@ struct Profile {
   QStringList extra;
   const char* voltageRange;  // range queries of element 1
   const char* currentRange;
-  int periodPoints;           // waveform points of one period
+  int periodPoints;           // waveform points of one period: the output's half
   qint64 vectorMask;          // prime block bit of the vector words; 0: none
   int vectorFromStart;        // where element 1's words begin: from the start,
   int vectorFromEnd;          // or (when the start is -1) this many words before the end
@@ -84,7 +84,7 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     801,
+     501,
      0,
      0,
      0,
@@ -97,7 +97,7 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     801,
+     501,
      0x1000,
      19,
      0,
@@ -106,8 +106,8 @@ const Profile kProfiles[] = {
      true,
      true,
      true},
-    {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity},
-    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity, "P3W4", false},
+    {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 501, 0, 0, 0, kInfinity},
+    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 501, 0, 0, 0, kInfinity, "P3W4", false},
     {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
     {"QX130", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
 };
@@ -144,10 +144,11 @@ class SimSignal : public ::testing::TestWithParam<Profile> {
 
   simtest::Client& c() { return sim->client; }
   std::vector<quint32> items() { return Words(c().queryBlock(":NUM:NORM:VAL?")); }
-  std::vector<float> wave(const char* trace) {
+  // The first `periods` periods of a trace's waveform.
+  std::vector<float> wave(const char* trace, int periods = 1) {
     c().send(QByteArray(":WAV:TRAC ") + trace);
     c().send(":WAV:STAR 0");
-    c().send(":WAV:END " + QByteArray::number(GetParam().periodPoints - 1));
+    c().send(":WAV:END " + QByteArray::number(periods * GetParam().periodPoints - 1));
     std::vector<float> out;
     for (quint32 w : Words(c().queryBlock(":WAV:SEND?"))) out.push_back(F(w));
     return out;
@@ -161,18 +162,19 @@ class SimSignal : public ::testing::TestWithParam<Profile> {
   std::unique_ptr<LoggedIn> sim;
 };
 
-// rms, fundamental rms and fundamental angle (degrees) of one period.
+// rms, fundamental rms and fundamental angle (degrees) of samples that span
+// whole periods.
 struct Analysis {
   double rms = 0, fundamental = 0, angle = 0, high = -1e30, low = 1e30;
 };
-Analysis Analyse(const std::vector<float>& x) {
+Analysis Analyse(const std::vector<float>& x, int periods = 1) {
   Analysis a;
   double re = 0, im = 0;
   const double n = double(x.size());
   for (std::size_t k = 0; k < x.size(); ++k) {
     a.rms += double(x[k]) * x[k];
-    re += x[k] * std::sin(2 * kPi * double(k) / n);
-    im += x[k] * std::cos(2 * kPi * double(k) / n);
+    re += x[k] * std::sin(2 * kPi * periods * double(k) / n);
+    im += x[k] * std::cos(2 * kPi * periods * double(k) / n);
     a.high = std::max(a.high, double(x[k]));
     a.low = std::min(a.low, double(x[k]));
   }
@@ -222,6 +224,14 @@ TEST_P(SimSignal, EveryBlockShowsTheOneSignalInsideTheRange) {
   ExpectNear(u.high, v[Upk], 0.01, "wave U peak");
   ExpectNear(i.high, v[Ipk], 0.01, "wave I peak");
   EXPECT_NEAR(std::remainder(u.angle - i.angle - v[Phi1], 360.0), 0.0, 1.0) << "wave U-I angle";
+
+  // The whole waveform output (the model's points) spans two periods.
+  const std::vector<float> whole = wave("U1", 2);
+  ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError) << "the model's points";
+  ASSERT_EQ(whole.size(), std::size_t(2 * p.periodPoints));
+  const Analysis two = Analyse(whole, 2);
+  ExpectNear(two.fundamental, v[U1], 0.01, "two periods: the fundamental");
+  ExpectNear(two.rms, v[Urms], 0.01, "two periods: the rms value");
 
   // The harmonic list: its order 1 is the fundamental, its orders make up
   // the rms value.
