@@ -1,12 +1,15 @@
 #include "sim/AutoRangeChoices.h"
 
+#include <cstdlib>
+
+#include "sim/DemoSignal.h"
 #include "sim/Instrument.h"
 #include "sim/ScpiParser.h"
 
 namespace sim {
 
-void FollowSet(Instrument& instrument, const AddHandlers& add, const QByteArray& pattern,
-               const QByteArray& sample, std::function<void()> after) {
+void FollowSet(Instrument& instrument, const AddHandlers& add, const QByteArray& pattern, const QByteArray& sample,
+               std::function<void()> after) {
   const QList<ScpiCommand> parsed = ParseMessage(sample);
   const CommandEntry* entry = parsed.isEmpty() ? nullptr : instrument.modelCommands().find(parsed.first());
   if (!entry || !entry->set) return;
@@ -19,6 +22,20 @@ void FollowSet(Instrument& instrument, const AddHandlers& add, const QByteArray&
         after();
       },
       query);
+}
+
+int SignalMoveUp(const QList<QByteArray>& group, const QList<int>& enabled, int at, bool current, double crest,
+                 const std::function<double(double range)>& top) {
+  const auto value = [&](int p) { return std::strtod(group.value(p).constData(), nullptr); };
+  const double level = top(value(at));
+  if (!demo::OverRange(current, level, value(at), crest)) return -1;
+  int to = -1;
+  for (int p = at + 1; p < group.size(); ++p) {
+    if (!enabled.isEmpty() && !enabled.contains(p)) continue;
+    to = p;
+    if (!demo::OverRange(current, level, value(p), crest)) break;
+  }
+  return to;
 }
 
 void AddChoiceCommand(const AddHandlers& add, const QByteArray& pattern, ChoiceSlot slot, ChoiceRanges ranges,

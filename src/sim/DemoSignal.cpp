@@ -73,8 +73,7 @@ double PowerShare(double deltaDeg) {
 double VoltageSwing(qint64 update, int first) { return 1 + 0.01 * std::sin(0.3 * double(update) + first); }
 double CurrentSwing(qint64 update, int first) { return 1 + 0.02 * std::sin(0.2 * double(update) + 2 * first); }
 
-double Level(bool current, double range, qint64 update, int first, std::optional<double> fixed) {
-  if (fixed) return *fixed;
+double ShareLevel(bool current, double range, qint64 update, int first) {
   return current ? kCurrentShare * range * CurrentSwing(update, first)
                  : kVoltageShare * range * VoltageSwing(update, first);
 }
@@ -110,6 +109,23 @@ void Levels::set(bool current, int element, std::optional<double> rms) {
   (current ? i_ : u_)[element] = rms;
 }
 
+double Levels::start(bool current, bool sensor, int element, double range) const {
+  if (element < 1 || element > kInputs) return (current ? kCurrentShare : kVoltageShare) * range;
+  double& kept = !current ? uStart_[element] : sensor ? sensorStart_[element] : iStart_[element];
+  if (kept <= 0) kept = (current ? kCurrentShare : kVoltageShare) * range;
+  return kept;
+}
+
+double Levels::level(bool current, bool sensor, int element, double range, qint64 update, int first) const {
+  if (const std::optional<double> f = fixed(current, element)) return *f;
+  return start(current, sensor, element, range) * (current ? CurrentSwing(update, first) : VoltageSwing(update, first));
+}
+
+double Levels::top(bool current, bool sensor, int element, double range) const {
+  if (const std::optional<double> f = fixed(current, element)) return *f;
+  return start(current, sensor, element, range) * (current ? kCurrentSwingTop : kVoltageSwingTop);
+}
+
 namespace {
 
 // "U<e>" or "I<e>" of a present element: the element, else 0.
@@ -135,12 +151,16 @@ std::shared_ptr<Levels> InstallLevels(Instrument& instrument, std::function<int(
         const int e = InputOf(c.cmd.args[0], elements(), &current);
         const QByteArray v = c.cmd.args[1].trimmed().toUpper();
         if (e == 0 || c.cmd.args.size() != 2) return c.error(-224, "Illegal parameter value");
-        if (v == "AUTO") return levels->set(current, e, std::nullopt);
+        if (v == "AUTO") {
+          levels->set(current, e, std::nullopt);
+          return levels->notifyChanged();
+        }
         char* end = nullptr;
         const double rms = std::strtod(v.constData(), &end);
         if (end != v.constData() + v.size() || !std::isfinite(rms) || rms < 0 || rms > 1e9)
           return c.error(-224, "Illegal parameter value");
         levels->set(current, e, rms);
+        levels->notifyChanged();
       },
       [levels, elements](CommandContext& c) {
         if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");

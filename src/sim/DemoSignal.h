@@ -9,10 +9,11 @@
 
 // The one signal every simulated instrument measures when it generates its
 // data (docs/simulator.md, "The signal"): per element a 50 Hz fundamental
-// with falling harmonics, its level a fixed share of the range in force, so
-// that the numeric values, the waveform, the vector, the harmonic list and
-// the bars of every model show the same instrument and nothing is over
-// range until a test asks for a level beyond it.
+// with falling harmonics, its level a property of the signal (a share of the
+// range the input started on), so that the numeric values, the waveform, the
+// vector, the harmonic list and the bars of every model show the same
+// instrument, the reading does not follow a range change, and a range below
+// the signal shows over range.
 namespace sim {
 
 class Instrument;
@@ -26,8 +27,8 @@ inline constexpr double kFrequency = 50.0;
 inline constexpr int kMaxOrder = 500;
 // Highest order the waveforms carry (the higher ones are too small to see).
 inline constexpr int kWaveOrders = 25;
-// The total rms value of an input as a share of its range in force: 100 V on
-// the 150 V range, 5 A on the 10 A range.
+// The total rms value of an input as a share of the range it started on:
+// 100 V when it started on the 150 V range, 5 A on the 10 A range.
 inline constexpr double kVoltageShare = 2.0 / 3.0;
 inline constexpr double kCurrentShare = 0.5;
 
@@ -59,9 +60,9 @@ double PowerShare(double deltaDeg);
 double VoltageSwing(qint64 update, int first);
 double CurrentSwing(qint64 update, int first);
 
-// The total rms value of an input: the level a test fixed, else its share of
-// the range times the swing.
-double Level(bool current, double range, qint64 update, int first, std::optional<double> fixed);
+// The highest the swing takes a level.
+inline constexpr double kVoltageSwingTop = 1.01;
+inline constexpr double kCurrentSwingTop = 1.02;
 
 // The crest factor setting as a number ("3", "6", "A6").
 double CrestFactor(const QByteArray& setting);
@@ -74,19 +75,44 @@ bool OverRange(bool current, double totalRms, double range, double crest);
 // clipped to ±crest × range, as the converter clips it.
 double WaveSample(bool current, double totalRms, double phase, double angleDeg, double range, double crest);
 
-// The levels tests fix with ":SIMulator:SIGNal <input>,<rms>" (input U1, I1,
-// ...): a total rms value in volts or amperes that the input then sees
-// whatever its range, so a test can drive it beyond the range. "AUTO" gives
-// the input back to its share of the range.
+// The levels of the inputs. An input's start level is its share of the
+// range in force the first time its signal is made (on the current's sensor
+// terminal, a separate input, the first time it is made there); it stays
+// while the range changes, so a smaller range than the signal shows over
+// range. Tests fix a level with ":SIMulator:SIGNal <input>,<rms>" (input U1,
+// I1, ...): a total rms value in volts or amperes whatever the range, without
+// swing; "AUTO" gives the input back its start level.
 class Levels {
  public:
   std::optional<double> fixed(bool current, int element) const;
   void set(bool current, int element, std::optional<double> rms);
 
+  // The total rms value of the input at an update (first: the first element
+  // of its wiring unit, whose swing it shares); range is the range in force.
+  double level(bool current, bool sensor, int element, double range, qint64 update, int first) const;
+  // The highest total rms value the input reaches at any update.
+  double top(bool current, bool sensor, int element, double range) const;
+
+  // Runs after a test changed a level (the simulated auto range follows).
+  void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+  void notifyChanged() const {
+    if (changed_) changed_();
+  }
+
  private:
   static constexpr int kInputs = 16;
+  double start(bool current, bool sensor, int element, double range) const;
+
   std::optional<double> u_[kInputs + 1], i_[kInputs + 1];
+  // Start levels, recorded on first use (0: not yet): voltage, direct
+  // current, current on the sensor terminal.
+  mutable double uStart_[kInputs + 1] = {}, iStart_[kInputs + 1] = {}, sensorStart_[kInputs + 1] = {};
+  std::function<void()> changed_;
 };
+
+// The total rms value of an input without a level record: its share of the
+// range in force times the swing.
+double ShareLevel(bool current, double range, qint64 update, int first);
 
 // Registers ":SIMulator:SIGNal" and its query on the instrument; elements
 // gives the present element count.

@@ -236,10 +236,12 @@ void InstallQx410Data(qx7300::Model& model) {
   // infinity.
   model.inputScale = [m = &model](int, bool current) {
     QByteArray range = m->value(current ? "INP:CURR:RANG" : "INP:VOLT:RANG", 0, current ? "20.000E+00" : "600.0E+00");
-    if (range.startsWith("EXT,")) range = range.mid(4);
+    const bool sensor = range.startsWith("EXT,");
+    if (sensor) range = range.mid(4);
     return Model::InputScale{double(std::strtof(range.constData(), nullptr)),
-                             demo::CrestFactor(m->value("INP:CFAC", 0, "3"))};
+                             demo::CrestFactor(m->value("INP:CFAC", 0, "3")), sensor};
   };
+  model.wavePoints = kWavePoints;
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Data>(model);
   Instrument& inst = model.instrument;

@@ -206,9 +206,11 @@ void InstallQx600Data(Model& model, std::shared_ptr<const Qx600Ranges> ranges) {
   // beyond them travels as 9.9E+37.
   model.inputScale = [m = &model, r = ranges](int e, bool current) {
     const QByteArray range = current ? Qx600CurrentRange(*m, *r, e) : Qx600VoltageRange(*m, *r, e);
-    return Model::InputScale{double(std::strtof(range.constData(), nullptr)), demo::CrestFactor(m->crestFactor)};
+    return Model::InputScale{double(std::strtof(range.constData(), nullptr)), demo::CrestFactor(m->crestFactor),
+                             current && Qx600SensorTerminal(*m, e)};
   };
   model.overRangeInfinity = false;
+  model.wavePoints = kWavePoints;
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Data>(model, std::move(ranges));
   Instrument& inst = model.instrument;

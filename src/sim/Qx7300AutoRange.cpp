@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "sim/AutoRangeChoices.h"
+#include "sim/DemoSignal.h"
 #include "sim/Instrument.h"
 #include "sim/Qx7300Model.h"
 
@@ -14,14 +15,24 @@ namespace sim::qx7300 {
 namespace {
 
 const QList<QByteArray> kMotorRanges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
-const QList<QByteArray> kAuxRanges = {"50.0E-03",  "100.0E-03", "200.0E-03", "500.0E-03", "1.00E+00",
-                                      "2.00E+00",  "5.00E+00",  "10.00E+00", "20.00E+00"};
+const QList<QByteArray> kAuxRanges = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.00E+00",
+                                      "2.00E+00", "5.00E+00",  "10.00E+00", "20.00E+00"};
 
 // The written form of a value within a list of ranges; empty when the value
 // is none of them.
 QByteArray Matching(const QList<QByteArray>& ranges, const QByteArray& value) {
   const int p = RangePosition(ranges, value);
   return p < 0 ? QByteArray() : ranges[p];
+}
+
+// Where an input on auto range moves when its signal overflows its range;
+// -1: it stays.
+int MoveUp(const Model& m, RangeKind kind, int e, int at, const QList<int>& enabled) {
+  if (!m.levels) return -1;
+  const bool current = kind != RangeKind::Voltage;
+  const bool sensor = kind == RangeKind::Sensor;
+  return SignalMoveUp(m.rangeGroup(kind, e), enabled, at, current, demo::CrestFactor(m.crestFactor),
+                      [&](double range) { return m.levels->top(current, sensor, e, range); });
 }
 
 // The choices of one instrument: per element (1 to 6) the voltage and the
@@ -34,18 +45,22 @@ struct Choices {
 
   void clear() { *this = Choices(); }
 
-  // Moves every input whose auto range is on to its chosen range.
+  // Moves every input whose auto range is on to its chosen range; without
+  // a choice, up as far as its signal needs when the signal overflows it.
   void settle(Model& m) const {
     for (int e = 1; e <= m.elements(); ++e) {
       ElementRanges& r = m.ranges[e];
-      if (r.voltageAuto && !voltage[e].isEmpty()) {
-        const int p = m.rangeGroup(RangeKind::Voltage, e).indexOf(voltage[e]);
+      if (r.voltageAuto) {
+        int p = m.rangeGroup(RangeKind::Voltage, e).indexOf(voltage[e]);
+        if (voltage[e].isEmpty()) p = MoveUp(m, RangeKind::Voltage, e, r.voltage, r.voltageEnable);
         if (p >= 0) r.voltage = p;
       }
-      if (r.currentAuto && !current[e].isEmpty()) {
+      if (r.currentAuto) {
         const RangeKind kind = r.sensorTerminal ? RangeKind::Sensor : RangeKind::Direct;
-        const int p = m.rangeGroup(kind, e).indexOf(current[e]);
-        if (p >= 0) (r.sensorTerminal ? r.sensor : r.direct) = p;
+        int& at = r.sensorTerminal ? r.sensor : r.direct;
+        int p = m.rangeGroup(kind, e).indexOf(current[e]);
+        if (current[e].isEmpty()) p = MoveUp(m, kind, e, at, r.sensorTerminal ? r.sensorEnable : r.currentEnable);
+        if (p >= 0) at = p;
       }
     }
     for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
@@ -71,6 +86,8 @@ void InstallAutoRange(Model& model) {
   const AddHandlers add = [m](const QByteArray& pattern, Handler set, Handler query) {
     RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
   };
+  // A level a test changes can overflow a range on auto range.
+  if (model.levels) model.levels->setChanged(settle);
   FollowSet(model.instrument, add, "INP:VOLT:AUTO:ELEM#", ":INP:VOLT:AUTO:ELEM1 1", settle);
   FollowSet(model.instrument, add, "INP:CURR:AUTO:ELEM#", ":INP:CURR:AUTO:ELEM1 1", settle);
   FollowSet(model.instrument, add, "MOT:SPE:AUTO", ":MOT:SPE:AUTO 1", settle);

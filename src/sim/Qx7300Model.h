@@ -130,16 +130,22 @@ class Model {
   // provide it.
   std::function<IntegrationReading(int element)> integration;
 
-  // What the generated signal of an input is scaled to: its range in force
-  // (volts or amperes, as its range word writes it) and the crest factor.
-  // The family's data commands provide it; null: the QX7300's ranges.
+  // The range in force of an input (volts or amperes, as its range word
+  // writes it), the crest factor, and whether a current input is on its
+  // sensor terminal. The family's data commands provide it; null: the
+  // QX7300's ranges.
   struct InputScale {
     double range = 0;
     double crest = 3;
+    bool sensor = false;
   };
   std::function<InputScale(int element, bool current)> inputScale;
   // Levels a test fixed (":SIMulator:SIGNal"); null: none.
-  std::shared_ptr<const demo::Levels> levels;
+  std::shared_ptr<demo::Levels> levels;
+  // The points of one waveform output (":WAV:STAR" 0 up to this less one),
+  // which span two periods of the signal: 1602 on the QX7300; the family's
+  // data commands set their own.
+  int wavePoints = 1602;
   // How a value beyond the range travels: as an infinity of its sign (the
   // QX7300 and QX410 families), else as the instrument's 9.9E+37.
   bool overRangeInfinity = true;

@@ -141,11 +141,12 @@ Signals::Signals(const Model& model, const Moment& moment, const Settings& setti
       x.position = k;
       const Model::InputScale us = scaleOf(e, false), is = scaleOf(e, true);
       x.uRange = us.range, x.iRange = is.range, x.crest = us.crest;
-      const auto fixed = [&](bool current) {
-        return model.levels ? model.levels->fixed(current, e) : std::optional<double>();
+      const auto level = [&](bool current, const Model::InputScale& scale) {
+        return model.levels ? model.levels->level(current, scale.sensor, e, scale.range, moment.update, first)
+                            : demo::ShareLevel(current, scale.range, moment.update, first);
       };
-      x.u = demo::Level(false, x.uRange, moment.update, first, fixed(false));
-      x.i = demo::Level(true, x.iRange, moment.update, first, fixed(true));
+      x.u = level(false, us);
+      x.i = level(true, is);
       x.uOver = demo::OverRange(false, x.u, x.uRange, x.crest);
       x.iOver = demo::OverRange(true, x.i, x.iRange, is.crest);
       switch (kind) {
@@ -260,7 +261,8 @@ Model::InputScale Signals::scaleOf(int e, bool current) const {
     text = model_.rangeGroup(RangeKind::Sensor, e).value(r.sensor);
   else
     text = model_.rangeGroup(RangeKind::Direct, e).value(r.direct);
-  return {double(std::strtof(text.constData(), nullptr)), demo::CrestFactor(model_.crestFactor)};
+  return {double(std::strtof(text.constData(), nullptr)), demo::CrestFactor(model_.crestFactor),
+          current && r.sensorTerminal};
 }
 
 double Signals::overRange(double v) const {
@@ -594,9 +596,10 @@ const QByteArray& Signals::ListOrder(int position) {
 }
 
 double Signals::sample(const QByteArray& trace, int point) const {
-  // The 1602 points span two periods; each update the waveform moves on
-  // by 7 degrees, so a held waveform shows it stands still.
-  const double t = double(point) / (kWavePoints - 1) * 2.0 / kFrequency;
+  // The points of the model's waveform output span two periods; each update
+  // the waveform moves on by 7 degrees, so a held waveform shows it stands
+  // still.
+  const double t = double(point) / qMax(1, model_.wavePoints - 1) * 2.0 / kFrequency;
   const double phase = 2 * kPi * kFrequency * t + double(moment_.update % 360) * 7 * kRad;
   if (trace == "SPE") return speed() * (1 + 0.005 * std::sin(2 * phase));
   if (trace == "TORQ") return torque() * (1 + 0.01 * std::sin(2 * phase));

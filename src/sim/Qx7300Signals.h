@@ -33,8 +33,6 @@ struct Moment {
 class Signals {
  public:
   static constexpr int kMaxOrder = demo::kMaxOrder;
-  // Points of one waveform output.
-  static constexpr int kWavePoints = 1602;
 
   // The settings the values depend on besides the wiring: read once per
   // change of the settings by those who make values often.

@@ -201,10 +201,14 @@ void InstallQx8500Blocks(Model& model, Qx8500RangeTexts ranges) {
   // beyond them travels as 9.9E+37.
   model.inputScale = [m = &model, texts = ranges](int e, bool current) {
     QByteArray range = current ? texts.current(e) : texts.voltage(e);
-    if (range.startsWith("EXT,")) range = range.mid(4);
-    return Model::InputScale{double(std::strtof(range.constData(), nullptr)), demo::CrestFactor(m->crestFactor)};
+    const bool sensor = range.startsWith("EXT,");
+    if (sensor) range = range.mid(4);
+    return Model::InputScale{double(std::strtof(range.constData(), nullptr)), demo::CrestFactor(m->crestFactor),
+                             sensor};
   };
   model.overRangeInfinity = false;
+  // The 1002 points of ":WAV:STAR" 0 to ":WAV:END" 1001.
+  model.wavePoints = 1002;
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto b = std::make_shared<Blocks>(model, std::move(ranges));
   Instrument& inst = model.instrument;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "sim/DemoSignal.h"
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
 #include "sim/Qx9600AutoRange.h"
@@ -25,11 +26,14 @@ void InstallQx9600(Instrument& instrument) {
   });
   qx9600::InstallSettingGroups(*model);
   qx9600::InstallInputGroups(*model);
-  // Test hooks: the ranges auto range moves to (follows the groups' auto
-  // range switches, so after them).
-  qx9600::InstallAutoRange(*model);
+  // The levels of the signal, which the data blocks and auto range consult
+  // (":SIMulator:SIGNal" sets them).
+  const auto levels = demo::InstallLevels(instrument, [m = model.get()] { return m->elements(); });
+  // Auto range: the ranges a test picks, and the moves the signal asks for
+  // (follows the groups' auto range switches, so after them).
+  qx9600::InstallAutoRange(*model, levels);
   // Measured data: holds, byte orders and the value blocks.
-  qx9600::InstallDataSettings(*model, qx9600::InstallDataValues(*model));
+  qx9600::InstallDataSettings(*model, qx9600::InstallDataValues(*model, levels));
 
   qx9600::Model* m = model.get();
   IntegrationHost h;

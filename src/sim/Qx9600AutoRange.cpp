@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "sim/AutoRangeChoices.h"
+#include "sim/DemoSignal.h"
 #include "sim/Instrument.h"
 #include "sim/Qx9600Model.h"
 #include "sim/SettingValues.h"
@@ -30,20 +31,44 @@ struct Choices {
   QByteArray torque[kMotors + 1];
   QByteArray aux[kAuxChannels + 1];
 
-  void clear() { *this = Choices(); }
+  void clear() {
+    Choices empty;
+    empty.levels = std::move(levels);
+    *this = std::move(empty);
+  }
 
-  // Moves every input whose auto range is on to its chosen range.
+  // The signal's levels (which hold the settle call: not owned here).
+  std::weak_ptr<const demo::Levels> levels;
+
+  // Where input e moves when its signal overflows the range at position
+  // `at` of group; -1: it stays.
+  int moveUp(const Model& m, int e, bool current, bool external, const QList<QByteArray>& group, int at,
+             const QList<int>& enabled) const {
+    const std::shared_ptr<const demo::Levels> l = levels.lock();
+    if (!l) return -1;
+    return SignalMoveUp(group, enabled, at, current, demo::CrestFactor(m.crestFactor),
+                        [&](double range) { return l->top(current, external, e, range); });
+  }
+
+  // Moves every input whose auto range is on to its chosen range; without
+  // a choice, up as far as its signal needs when the signal overflows it.
   void settle(Model& m) const {
     for (int e = 1; e <= m.elements() && e <= kMaxElements; ++e) {
       ElementInput& in = m.input[e];
-      if (in.voltageAuto && !voltage[e].isEmpty()) {
-        const int p = values::TokenPosition(m.voltageGroup(), voltage[e]);
+      if (in.voltageAuto) {
+        const QList<QByteArray>& group = m.voltageGroup();
+        const int p = voltage[e].isEmpty() ? moveUp(m, e, false, false, group, in.voltage, in.voltageEnable)
+                                           : values::TokenPosition(group, voltage[e]);
         if (p >= 0) in.voltage = p;
       }
-      if (in.currentAuto && !current[e].isEmpty()) {
+      if (in.currentAuto) {
         const bool external = in.terminal == 1;
-        const int p = values::TokenPosition(m.currentGroup(e, external), current[e]);
-        if (p >= 0) (external ? in.external : in.direct) = p;
+        const QList<QByteArray>& group = m.currentGroup(e, external);
+        int& at = external ? in.external : in.direct;
+        const int p = current[e].isEmpty()
+                          ? moveUp(m, e, true, external, group, at, external ? in.externalEnable : in.currentEnable)
+                          : values::TokenPosition(group, current[e]);
+        if (p >= 0) at = p;
       }
     }
     const auto follow = [&m](const QByteArray& base, int index, const QByteArray& choice) {
@@ -67,11 +92,14 @@ QByteArray Matching(const QList<QByteArray>& ranges, const QByteArray& value) {
 
 }  // namespace
 
-void InstallAutoRange(Model& model) {
+void InstallAutoRange(Model& model, std::shared_ptr<demo::Levels> levels) {
   auto choices = std::make_shared<Choices>();
+  choices->levels = levels;
   Model* m = &model;
   model.instrument.addResetHook([choices] { choices->clear(); });
   const auto settle = [m, choices] { choices->settle(*m); };
+  // A level a test changes can overflow a range on auto range.
+  if (levels) levels->setChanged(settle);
 
   const AddHandlers add = [m](const QByteArray& pattern, Handler set, Handler query) {
     RegisterForms(m->instrument, pattern, std::move(set), std::move(query));

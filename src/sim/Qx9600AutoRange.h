@@ -17,12 +17,24 @@
 // triples and its range words all show it. Switching auto range off keeps
 // the range the input moved to. "*RST" forgets every choice. An element,
 // motor or channel the instrument does not have answers -114.
+//
+// Without a choice, an element's voltage or current on auto range moves up
+// by itself when its signal overflows the range: to the smallest enabled
+// range that holds it (the largest when none does), at once when auto range
+// is switched on and when a test changes the signal's level. It never moves
+// down.
+#include <memory>
+
+namespace sim::demo {
+class Levels;
+}
+
 namespace sim::qx9600 {
 
 class Model;
 
 // Installs the commands; after the input and setting groups (it follows
-// their auto range switches).
-void InstallAutoRange(Model& model);
+// their auto range switches). levels: the signal's.
+void InstallAutoRange(Model& model, std::shared_ptr<demo::Levels> levels);
 
 }  // namespace sim::qx9600

@@ -225,9 +225,11 @@ class Values {
     x.uRange = range(true, e);
     x.iRange = range(false, e);
     x.crest = demo::CrestFactor(m_.crestFactor);
-    const auto fixed = [&](bool current) { return levels_ ? levels_->fixed(current, e) : std::optional<double>(); };
-    x.u = demo::Level(false, x.uRange, c_, x.first, fixed(false));
-    x.i = demo::Level(true, x.iRange, c_, x.first, fixed(true));
+    const bool sensor = m_.input[e].terminal == 1;
+    x.u = levels_ ? levels_->level(false, false, e, x.uRange, c_, x.first)
+                  : demo::ShareLevel(false, x.uRange, c_, x.first);
+    x.i = levels_ ? levels_->level(true, sensor, e, x.iRange, c_, x.first)
+                  : demo::ShareLevel(true, x.iRange, c_, x.first);
     x.uOver = demo::OverRange(false, x.u, x.uRange, x.crest);
     x.iOver = demo::OverRange(true, x.i, x.iRange, x.crest);
     const demo::Spectrum& sp = demo::TheSpectrum();
@@ -577,10 +579,10 @@ struct Data {
 
 }  // namespace
 
-std::function<void(bool)> InstallDataValues(Model& model) {
+std::function<void(bool)> InstallDataValues(Model& model, std::shared_ptr<const demo::Levels> levels) {
   auto d = std::make_shared<Data>(model);
   Instrument& inst = model.instrument;
-  d->levels = demo::InstallLevels(inst, [m = &model] { return m->elements(); });
+  d->levels = std::move(levels);
   inst.addResetHook([d] { d->syncHolds(); });
   RegisterForms(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
   RegisterForms(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listValues(c); });

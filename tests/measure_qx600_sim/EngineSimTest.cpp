@@ -98,19 +98,20 @@ TEST_F(Qx600EngineRun, AQX603IsAcquiredWithItsValuesRangesIntegrationAndAShownTe
   EXPECT_FLOAT_EQ(At(newest, layout[L::kHarmonicExtra]), 50.0f) << IntAt(newest, layout[L::kHarmonicExtra]);
 
   // Changed behind the program's back: the snapshots follow.
-  Control(0).send(":INP:VOLT:RANG:ELEM2 150;:INTEG:STAR");
+  Control(0).send(":INP:VOLT:RANG:ELEM2 600;:INTEG:STAR");
   ASSERT_TRUE(measureUntil([&](const std::vector<float>& v) {
-    return At(v, layout[L::kVoltageRange + 1] + 2) == 150.0f;
+    return At(v, layout[L::kVoltageRange + 1] + 2) == 600.0f;
   })) << At(newest, layout[L::kVoltageRange + 1] + 2);
   EXPECT_EQ(At(newest, layout[L::kVoltageRange + 1]), 0.0f) << "auto range off";
   EXPECT_FLOAT_EQ(At(newest, layout[L::kHarmonicExtra]), 50.0f) << "a running integration";
 
   // The vector views' U(k) of element 1 from the newest snapshot, and its
-  // text (on element 1's range now: the set reached its wiring unit).
-  const float uRangeNow = Control(0).query(":INP:VOLT:RANG:ELEM1?").toFloat();
+  // text: the signal keeps its level on the new range (the set reached its
+  // wiring unit), which still holds it.
+  EXPECT_EQ(Control(0).query(":INP:VOLT:RANG:ELEM1?").toFloat(), 600.0f);
   QString text;
   const double uk = eq.GetDisplayValue(0, 0, 0, 0, &text, 0, -1);
-  EXPECT_NEAR(uk, uRangeNow * 2 / 3, uRangeNow * 0.015);
+  EXPECT_NEAR(uk, u, u * 0.025);
   EXPECT_FALSE(text.trimmed().isEmpty());
   Measure(0).StopMeasure(2);
   Serve([] { return true; });

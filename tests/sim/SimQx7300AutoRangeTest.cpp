@@ -58,3 +58,9 @@ TEST(SimQx7300AutoRange, AChoiceWhileAutoIsOnMovesAtOnceAndResetForgetsIt) {
   c.send(":SIM:AUTO:VOLT:ELEM5 60");
   EXPECT_TRUE(lastError(c).startsWith("-114"));
 }
+
+TEST(SimQx7300AutoRange, ASignalBeyondTheRangeMovesAnInputOnAutoRangeUp) {
+  LoggedIn f(QStringLiteral("QX7304"));
+  ASSERT_TRUE(f.started);
+  ASSERT_NO_FATAL_FAILURE(simtest::ExpectSignalMovesUp(f.client, "INF", 1));
+}

@@ -71,3 +71,9 @@ TEST(SimQx9600AutoRange, ResetForgetsTheChoicesAndInputsTheInstrumentLacksAreRef
     EXPECT_TRUE(lastError(c).startsWith(r.error)) << r.command.constData();
   }
 }
+
+TEST(SimQx9600AutoRange, ASignalBeyondTheRangeMovesAnInputOnAutoRangeUp) {
+  LoggedIn f(QStringLiteral("QX9604"), kQx9604);
+  ASSERT_TRUE(f.started);
+  ASSERT_NO_FATAL_FAILURE(simtest::ExpectSignalMovesUp(f.client, "9.90000E+37", 3));
+}

@@ -1,7 +1,8 @@
 // The generated data of every profile are one signal: the numeric values,
 // the waveform, the vector words and the harmonic list of an element agree,
-// the signal sits inside the ranges in force, and a level beyond the range
-// shows the instrument's over-range marker.
+// the signal sits inside the range it started on and keeps its level when the
+// range changes, and a level beyond the range shows the instrument's
+// over-range marker.
 #include <gtest/gtest.h>
 
 #include <QtEndian>
@@ -32,7 +33,7 @@ struct Profile {
   QStringList extra;
   const char* voltageRange;  // range queries of element 1
   const char* currentRange;
-  int periodPoints;           // waveform points of one period
+  int periodPoints;           // waveform points of one period: the output's half
   qint64 vectorMask;          // prime block bit of the vector words; 0: none
   int vectorFromStart;        // where element 1's words begin: from the start,
   int vectorFromEnd;          // or (when the start is -1) this many words before the end
@@ -41,6 +42,9 @@ struct Profile {
   bool phaseItems = true;     // the unit's phase differences are items
   bool measures = true;
   bool currentsFromU1 = false;  // the unit's U-I angles are taken from U1 ("PHI_U1I2")
+  // Current ranges of element 1: one to start on, a larger one and one the
+  // signal's peaks overflow (the voltage uses 300 V, 600 V and 30 V).
+  const char* currents[3] = {"10", "20", "1"};
 };
 
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.model; }
@@ -80,7 +84,7 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     801,
+     501,
      0,
      0,
      0,
@@ -93,7 +97,7 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     801,
+     501,
      0x1000,
      19,
      0,
@@ -102,11 +106,18 @@ const Profile kProfiles[] = {
      true,
      true,
      true},
-    {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity},
-    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 801, 0, 0, 0, kInfinity, "P3W4", false},
+    {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 501, 0, 0, 0, kInfinity},
+    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 501, 0, 0, 0, kInfinity, "P3W4", false},
     {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
     {"QX130", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
 };
+
+// The command that sets element 1's range: the query without its mark.
+QByteArray SetRange(const char* query, const char* range) {
+  QByteArray set(query);
+  set.chop(1);
+  return set + ' ' + range;
+}
 
 class SimSignal : public ::testing::TestWithParam<Profile> {
  protected:
@@ -133,10 +144,11 @@ class SimSignal : public ::testing::TestWithParam<Profile> {
 
   simtest::Client& c() { return sim->client; }
   std::vector<quint32> items() { return Words(c().queryBlock(":NUM:NORM:VAL?")); }
-  std::vector<float> wave(const char* trace) {
+  // The first `periods` periods of a trace's waveform.
+  std::vector<float> wave(const char* trace, int periods = 1) {
     c().send(QByteArray(":WAV:TRAC ") + trace);
     c().send(":WAV:STAR 0");
-    c().send(":WAV:END " + QByteArray::number(GetParam().periodPoints - 1));
+    c().send(":WAV:END " + QByteArray::number(periods * GetParam().periodPoints - 1));
     std::vector<float> out;
     for (quint32 w : Words(c().queryBlock(":WAV:SEND?"))) out.push_back(F(w));
     return out;
@@ -150,18 +162,19 @@ class SimSignal : public ::testing::TestWithParam<Profile> {
   std::unique_ptr<LoggedIn> sim;
 };
 
-// rms, fundamental rms and fundamental angle (degrees) of one period.
+// rms, fundamental rms and fundamental angle (degrees) of samples that span
+// whole periods.
 struct Analysis {
   double rms = 0, fundamental = 0, angle = 0, high = -1e30, low = 1e30;
 };
-Analysis Analyse(const std::vector<float>& x) {
+Analysis Analyse(const std::vector<float>& x, int periods = 1) {
   Analysis a;
   double re = 0, im = 0;
   const double n = double(x.size());
   for (std::size_t k = 0; k < x.size(); ++k) {
     a.rms += double(x[k]) * x[k];
-    re += x[k] * std::sin(2 * kPi * double(k) / n);
-    im += x[k] * std::cos(2 * kPi * double(k) / n);
+    re += x[k] * std::sin(2 * kPi * periods * double(k) / n);
+    im += x[k] * std::cos(2 * kPi * periods * double(k) / n);
     a.high = std::max(a.high, double(x[k]));
     a.low = std::min(a.low, double(x[k]));
   }
@@ -212,6 +225,14 @@ TEST_P(SimSignal, EveryBlockShowsTheOneSignalInsideTheRange) {
   ExpectNear(i.high, v[Ipk], 0.01, "wave I peak");
   EXPECT_NEAR(std::remainder(u.angle - i.angle - v[Phi1], 360.0), 0.0, 1.0) << "wave U-I angle";
 
+  // The whole waveform output (the model's points) spans two periods.
+  const std::vector<float> whole = wave("U1", 2);
+  ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError) << "the model's points";
+  ASSERT_EQ(whole.size(), std::size_t(2 * p.periodPoints));
+  const Analysis two = Analyse(whole, 2);
+  ExpectNear(two.fundamental, v[U1], 0.01, "two periods: the fundamental");
+  ExpectNear(two.rms, v[Urms], 0.01, "two periods: the rms value");
+
   // The harmonic list: its order 1 is the fundamental, its orders make up
   // the rms value.
   for (int k : {1, 2}) {
@@ -259,6 +280,45 @@ TEST_P(SimSignal, ALevelBeyondTheRangeShowsTheOverRangeMarker) {
   c().send(":SIM:SIGN U1,AUTO");
   EXPECT_EQ(c().query(":SIM:SIGN? U1"), "AUTO");
   ExpectNear(F(items()[Urms]), uRange * 2 / 3, 0.02, "Urms on its range");
+}
+
+// The level belongs to the signal, not to the range: the range the input
+// starts on sets it, a larger range reads the same values, a range its peaks
+// overflow shows over range, and a return reads the values again.
+TEST_P(SimSignal, ChangingTheRangeLeavesTheValuesAndASmallerRangeShowsOverRange) {
+  const Profile& p = GetParam();
+  if (!p.measures) GTEST_SKIP() << "settings only";
+  const auto setRanges = [&](const char* voltage, const char* current) {
+    c().send(SetRange(p.voltageRange, voltage));
+    c().send(SetRange(p.currentRange, current));
+    ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError) << voltage << ' ' << current;
+    ASSERT_DOUBLE_EQ(range(p.voltageRange), QByteArray(voltage).toDouble());
+    ASSERT_DOUBLE_EQ(range(p.currentRange), QByteArray(current).toDouble());
+  };
+  setRanges("300", p.currents[0]);
+  const std::vector<quint32> start = items();
+  ASSERT_EQ(start.size(), std::size_t(Count));
+  ExpectNear(F(start[Urms]), 200, 0.02, "Urms: two thirds of the start range");
+  ExpectNear(F(start[Irms]), QByteArray(p.currents[0]).toDouble() / 2, 0.03, "Irms: half the start range");
+
+  setRanges("600", p.currents[1]);
+  std::vector<quint32> w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  for (int k : {Urms, Irms, P, U1, I1}) ExpectNear(F(w[k]), F(start[k]), 0.03, "the same values on larger ranges");
+  const Analysis u = Analyse(wave("U1"));
+  ExpectNear(u.rms, F(w[Urms]), 0.01, "the waveform on the larger range");
+
+  setRanges("30", p.currents[2]);
+  w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  for (int k : {Urms, Irms, P, S, U1, I1}) EXPECT_EQ(w[k], p.overRange) << "item " << k << " over range";
+  EXPECT_LE(Analyse(wave("U1")).high, 3 * 30 * 1.0001) << "the converter clips the waveform";
+
+  setRanges("300", p.currents[0]);
+  w = items();
+  ASSERT_EQ(w.size(), std::size_t(Count));
+  ExpectNear(F(w[Urms]), F(start[Urms]), 0.03, "Urms back on the start range");
+  ExpectNear(F(w[Irms]), F(start[Irms]), 0.03, "Irms back on the start range");
 }
 
 TEST_P(SimSignal, TheWaveformsOfAWyeUnitLieAtThePhasesTheValuesGive) {
