@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 
-#include "framework/WinTypes.h"
 #include "base/ConnectProgressSink.h"
+#include "framework/WinTypes.h"
 
 // The progress bar of the instrument being connected, as the connecting
 // thread and the model drivers see it: it keeps the bar's state and hands
@@ -29,6 +29,9 @@ class ConnectProgressProxy {
   int StepIt();           // returns the previous position
   // Shows the text and steps once.
   int StepWithText(const QString& text);
+  // Shows what the connect waits for instead of the caption (empty: the
+  // caption again); the position stays.
+  void SetWaitText(const QString& text);
 
   int GetPos() const;
   QString GetText() const;

@@ -13,6 +13,9 @@
 #include "base/AppServices.h"
 #include "base/CQxException.h"
 #include "base/ConnectProgressProxy.h"
+#include "base/LangText.h"
+#include "base/ReplyWait.h"
+#include "base/TextFill.h"
 #include "core/CConfigData.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CEquipment.h"
@@ -85,6 +88,37 @@ class ProgressScope {
   std::unique_ptr<ConnectProgressProxy> bar_;
 };
 
+// The connect's watch on the replies it awaits: a late reply is shown on the
+// bar of the instrument being loaded (when there is one yet) and to the one
+// watching the progress, who may cancel the connect.
+class ConnectWatch : public ReplyWaitWatch {
+ public:
+  explicit ConnectWatch(std::shared_ptr<ConnectProgressSink> sink) : sink_(std::move(sink)) {}
+  void ReplyLate(int attempt, int limit) override {
+    const QString text =
+        FillTextArguments(GetLangText(17, kWaitingTextId), {QString::number(attempt), QString::number(limit)});
+    Log("Connect", QStringLiteral("Waiting"), QString::asprintf("Reply late (%d/%d)", attempt, limit), LogWarning);
+    // The bar is this thread's own (set and cleared here), so it is safe to use.
+    if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetWaitText(text);
+    sink_->ReplyWaiting(text);
+  }
+  void ReplyWaitEnded() override {
+    if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetWaitText(QString());
+    sink_->ReplyWaiting(QString());
+  }
+  bool Cancelled() const override { return sink_->CancelRequested(); }
+
+  static constexpr int kWaitingTextId = 1040;
+
+ private:
+  const std::shared_ptr<ConnectProgressSink> sink_;
+};
+
+bool WalkCancelled() {
+  const ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+  return watch && watch->Cancelled();
+}
+
 // The entry of a key after CreateEquipment; false (logged, the loop ends)
 // when the key vanished.
 bool LookUp(CConfigData& cfg, int key, const char* method, CEquipment*& model) {
@@ -129,6 +163,12 @@ bool OpenEach(CConfigData& cfg, int wireKind, bool checkSerial, const char* meth
   bool ok = true;
   try {
     for (int i = 0; i < kMaxEquipments; ++i) {
+      // A cancelled connect tries no further instrument.
+      if (WalkCancelled()) {
+        Log(method, QStringLiteral("Cancelled"), QString::asprintf("key %d", i), LogWarning);
+        ok = false;
+        break;
+      }
       ConnectionSetting record;
       CEquipment* model = nullptr;
       const KeyStep step = OpenKey(cfg, i, wireKind, checkSerial, method, record, model);
@@ -136,6 +176,8 @@ bool OpenEach(CConfigData& cfg, int wireKind, bool checkSerial, const char* meth
       if (step == KeyStep::Failed) ok = false;
       if (step == KeyStep::Open && !opened(i, *model)) ok = false;
     }
+    // A cancel that came while the last instrument finished still fails the walk.
+    if (WalkCancelled()) ok = false;
   } catch (...) {
     ok = false;
     Log(method, QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
@@ -149,6 +191,11 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
   std::unique_ptr<ProgressScope> progress;
+  // Whoever watches the progress also sees a late reply and may cancel; the
+  // saves after a failed walk are not part of what is cancelled.
+  const std::shared_ptr<ConnectProgressSink> sink = AppServices::Get().ProgressSink();
+  std::unique_ptr<ConnectWatch> watch = sink ? std::make_unique<ConnectWatch>(sink) : nullptr;
+  std::unique_ptr<ReplyWaitWatchScope> watching = std::make_unique<ReplyWaitWatchScope>(watch.get());
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
     model.SetStatusClear();
     progress = std::make_unique<ProgressScope>(i, parent);
@@ -184,6 +231,7 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
     return true;
   });
   progress.reset();  // an exception left it standing
+  watching.reset();
   if (!ok) SaveAndDisconnectAll(false);
   return ok;
 }

@@ -17,6 +17,7 @@
 #include "panes/CConnectGraph.h"
 #include "panes/CDlgWaitCmd.h"
 
+class CConnectWaitDlg;
 class ConnectProgressWindows;
 
 // The connect pane (form 147), the view of the connect mode: how to connect
@@ -87,6 +88,9 @@ class CAssistantConnect : public fw::FormView {
   // (a connect as failed, a disconnect as done with the registry cleared).
   void ConnectThreadProc();
   void OnConnectDone(bool result);
+  // The connect waits for a late reply (the text the operator reads) or no
+  // longer (empty): the wait notice with its Cancel comes and goes.
+  void OnReplyWaiting(const QString& text);
 
   // ---- State (read by the tests) ----
   const std::vector<ConnectionSetting>& Rows() const { return rows_; }
@@ -100,6 +104,8 @@ class CAssistantConnect : public fw::FormView {
   ManualSearchParams& SearchParams() { return manualParams_; }
   // How many connect or disconnect workers this pane started.
   int WorkersStarted() const { return workersStarted_; }
+  // The wait notice while it is up, else null.
+  CConnectWaitDlg* WaitNotice() const;
 
   // Status texts of the list's third column by ConnectState.
   static QString StatusText(int state);
@@ -136,4 +142,5 @@ class CAssistantConnect : public fw::FormView {
   CConnectGraph graph_;
   std::unique_ptr<fw::WorkerThread> worker_;
   std::shared_ptr<ConnectProgressWindows> progress_;
+  std::unique_ptr<CConnectWaitDlg> waitNotice_;
 };

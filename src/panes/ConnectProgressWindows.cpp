@@ -45,13 +45,23 @@ void ConnectProgressWindows::ProgressChanged(int key, const ConnectProgressState
     if (it == bars->byKey.end() || !it->second->GetWidget()) return;
     it->second->SetRange32(state.lower, state.upper);
     it->second->SetPos(state.pos);
-    it->second->SetWindowText(state.text);
+    // A late reply is told in the bar's caption until it comes.
+    it->second->SetWindowText(state.waitText.isEmpty() ? state.text : state.waitText);
   });
 }
 
 void ConnectProgressWindows::ProgressDestroyed(int key) {
   onUiThread([bars = bars_, key] { bars->byKey.erase(key); });
 }
+
+void ConnectProgressWindows::ReplyWaiting(const QString& text) {
+  onUiThread([bars = bars_, text] {
+    // A copy: the handler may replace itself.
+    if (const WaitHandler handler = bars->waitHandler) handler(text);
+  });
+}
+
+void ConnectProgressWindows::SetWaitHandler(WaitHandler handler) { bars_->waitHandler = std::move(handler); }
 
 fw::ProgressCtrl* ConnectProgressWindows::Bar(int key) const {
   const auto it = bars_->byKey.find(key);

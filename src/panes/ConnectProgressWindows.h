@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +30,18 @@ class ConnectProgressWindows : public ConnectProgressSink {
   void ProgressCreated(int key, fw::HWND parent, const fw::RECT& rect, int controlId) override;
   void ProgressChanged(int key, const ConnectProgressState& state) override;
   void ProgressDestroyed(int key) override;
+  // Handed on to the wait handler on the user-interface thread.
+  void ReplyWaiting(const QString& text) override;
+  bool CancelRequested() const override { return cancel_.load(); }
+
+  // The operator's cancel of the connect that is running (any thread), and
+  // its reset before the next connect starts.
+  void RequestCancel() { cancel_.store(true); }
+  void ResetCancel() { cancel_.store(false); }
+  // Called on the user-interface thread with each ReplyWaiting text (empty:
+  // the wait is over); user-interface thread only, null removes it.
+  using WaitHandler = std::function<void(const QString& text)>;
+  void SetWaitHandler(WaitHandler handler);
 
   // The bar of a key, or null; user-interface thread only.
   fw::ProgressCtrl* Bar(int key) const;
@@ -34,8 +49,10 @@ class ConnectProgressWindows : public ConnectProgressSink {
   struct Bars {
     std::map<int, std::unique_ptr<fw::ProgressCtrl>> byKey;
     BarFactory factory;
+    WaitHandler waitHandler;
   };
 
  private:
   std::shared_ptr<Bars> bars_;
+  std::atomic<bool> cancel_{false};
 };
