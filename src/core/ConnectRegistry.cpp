@@ -212,19 +212,23 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
       loaded = CheckEquipmentInformation(model, i, file) && model.CheckModule(i, file);
     }
     if (loaded) loaded = model.Load() == 0 && model.InitializeSetting(1) == 0;
-    if (!loaded) {
+    const auto failed = [&] {
       model.EqDisconnect(false);
       model.ConnectState = 2;
       progress->Finish(true);
       progress.reset();
       return false;
-    }
+    };
+    // A load cut short by a cancel may still answer success (groups whose
+    // failures it passes over): the instrument failed all the same.
+    if (!loaded || WalkCancelled()) return failed();
     if (mode == ModeConfigFile || mode == ModeLastCondition) {
       if (!model.FileToEquipment(i, i, file, false, 0))
         Log("Connect", QStringLiteral("FileToEquipment Error"), file, LogError);
     }
     model.SetStatusClear();
     model.SystemEClear();
+    if (WalkCancelled()) return failed();
     eqversion::Write(nullptr, i, eqversion::Of(model, 0), eqversion::kConnectFields, cfg->SettingsFilePath);
     progress->Finish(true);
     progress.reset();

@@ -173,10 +173,8 @@ CAssistantConnect::CAssistantConnect() : fw::FormView(kConnect147) {
 }
 
 CAssistantConnect::~CAssistantConnect() {
-  // A worker still running holds this pane: wait for it (its connect is
-  // bounded by the instruments' time-outs).
-  // A wait notice's Cancel reaches the connect (the worker ends within a
-  // slice of its wait) before the pane waits for it.
+  // A worker still running holds this pane: its connect is cancelled (it
+  // gives up a wait for a late reply within a slice), then waited for.
   if (worker_ && progress_) progress_->RequestCancel();
   if (worker_) worker_->Join(600000);
   if (progress_) progress_->SetWaitHandler(nullptr);

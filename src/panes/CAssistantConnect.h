@@ -106,6 +106,8 @@ class CAssistantConnect : public fw::FormView {
   int WorkersStarted() const { return workersStarted_; }
   // The wait notice while it is up, else null.
   CConnectWaitDlg* WaitNotice() const;
+  // How often the wait notice was put up since the pane was made.
+  int WaitNoticesShown() const { return waitNoticesShown_; }
 
   // Status texts of the list's third column by ConnectState.
   static QString StatusText(int state);
@@ -134,6 +136,7 @@ class CAssistantConnect : public fw::FormView {
   int sortStates_[3] = {};
   int sortColumn_ = 0;
   int workersStarted_ = 0;
+  int waitNoticesShown_ = 0;
 
   CStaticIcon titles_[3];
   CGroupBoxEx groups_[3];

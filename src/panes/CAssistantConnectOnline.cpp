@@ -79,7 +79,10 @@ void CAssistantConnect::OnReplyWaiting(const QString& text) {
     }
     const bool wasOpen = waitNotice_->IsOpen();
     waitNotice_->ShowText(text);
-    if (!wasOpen) HoldMainWindowMouse(false);
+    if (!wasOpen) {
+      ++waitNoticesShown_;
+      HoldMainWindowMouse(false);
+    }
   } else if (waitNotice_ && waitNotice_->IsOpen() && !waitNotice_->CancelPressed()) {
     // The reply came: the connect goes on as before.
     waitNotice_->Close();
