@@ -78,16 +78,6 @@ int ConnectProgressProxy::StepWithText(const QString& text) {
   return StepIt();
 }
 
-void ConnectProgressProxy::SetWaitText(const QString& text) {
-  ConnectProgressState copy;
-  {
-    std::lock_guard lock(mutex_);
-    state_.waitText = text;
-    copy = state_;
-  }
-  publish(copy);
-}
-
 int ConnectProgressProxy::GetPos() const {
   std::lock_guard lock(mutex_);
   return state_.pos;

@@ -29,9 +29,6 @@ class ConnectProgressProxy {
   int StepIt();           // returns the previous position
   // Shows the text and steps once.
   int StepWithText(const QString& text);
-  // Shows what the connect waits for instead of the caption (empty: the
-  // caption again); the position stays.
-  void SetWaitText(const QString& text);
 
   int GetPos() const;
   QString GetText() const;

@@ -11,9 +11,6 @@ struct ConnectProgressState {
   int pos = 0;
   int step = 10;
   QString text;  // the caption of the last step with a text
-  // While the connect waits for a late reply: what the bar says instead of
-  // its caption (empty: not waiting).
-  QString waitText;
 };
 
 // Where the progress of a connect is shown. The connecting thread calls
@@ -28,7 +25,9 @@ class ConnectProgressSink {
   virtual void ProgressChanged(int key, const ConnectProgressState& state) = 0;
   virtual void ProgressDestroyed(int key) = 0;
   // The connect waits for a reply that is late (text: what the operator is
-  // told), or no longer (empty text). Also before any bar exists.
+  // told), or no longer (empty text); also before any bar exists. Called
+  // while the connecting thread holds the communication lock: it only
+  // stores the text (no post); the window side fetches it itself.
   virtual void ReplyWaiting(const QString& text) { (void)text; }
   // True once the one watching the progress asked to give the connect up;
   // read by the connecting thread between its waits.

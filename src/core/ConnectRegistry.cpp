@@ -88,9 +88,10 @@ class ProgressScope {
   std::unique_ptr<ConnectProgressProxy> bar_;
 };
 
-// The connect's watch on the replies it awaits: a late reply is shown on the
-// bar of the instrument being loaded (when there is one yet) and to the one
-// watching the progress, who may cancel the connect.
+// The connect's watch on the replies it awaits: a late reply is told to the
+// one watching the progress, who may cancel the connect. It is called inside
+// the primitives (under the communication lock), so it only hands the text
+// over; the window side fetches it.
 class ConnectWatch : public ReplyWaitWatch {
  public:
   explicit ConnectWatch(std::shared_ptr<ConnectProgressSink> sink) : sink_(std::move(sink)) {}
@@ -98,14 +99,9 @@ class ConnectWatch : public ReplyWaitWatch {
     const QString text =
         FillTextArguments(GetLangText(17, kWaitingTextId), {QString::number(attempt), QString::number(limit)});
     Log("Connect", QStringLiteral("Waiting"), QString::asprintf("Reply late (%d/%d)", attempt, limit), LogWarning);
-    // The bar is this thread's own (set and cleared here), so it is safe to use.
-    if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetWaitText(text);
     sink_->ReplyWaiting(text);
   }
-  void ReplyWaitEnded() override {
-    if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetWaitText(QString());
-    sink_->ReplyWaiting(QString());
-  }
+  void ReplyWaitEnded() override { sink_->ReplyWaiting(QString()); }
   bool Cancelled() const override { return sink_->CancelRequested(); }
 
   static constexpr int kWaitingTextId = 1040;

@@ -177,7 +177,6 @@ CAssistantConnect::~CAssistantConnect() {
   // gives up a wait for a late reply within a slice), then waited for.
   if (worker_ && progress_) progress_->RequestCancel();
   if (worker_) worker_->Join(600000);
-  if (progress_) progress_->SetWaitHandler(nullptr);
   if (progress_ && AppServices::Get().ProgressSink() == progress_) AppServices::Get().SetProgressSink(nullptr);
 }
 
@@ -224,7 +223,6 @@ void CAssistantConnect::OnInitialUpdate() {
   // Connect progress bars: this pane's bar class, shown over the diagram.
   progress_ = std::make_shared<ConnectProgressWindows>([] { return std::make_unique<CProgressCtrlEx>(); });
   AppServices::Get().SetProgressSink(progress_);
-  progress_->SetWaitHandler([this](const QString& text) { OnReplyWaiting(text); });
 
   list_.SetExtendedStyle(fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_CHECKBOXES |
                          fw::LVS_EX_GRIDLINES);
@@ -648,6 +646,10 @@ void CAssistantConnect::afterSearch(int count) {
 }
 
 void CAssistantConnect::OnTimer(fw::UINT_PTR id) {
+  if (id == kWaitTimer) {
+    if (progress_) OnReplyWaiting(progress_->WaitText());
+    return;
+  }
   if (id != kSearchTimer) return;
   CConfigData* cfg = Config();
   const bool demo = cfg && cfg->Settings.DemoActive != 0;

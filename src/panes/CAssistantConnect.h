@@ -113,6 +113,11 @@ class CAssistantConnect : public fw::FormView {
   static QString StatusText(int state);
 
  private:
+  // While a connect runs: fetches what it waits for (the connecting thread
+  // only stores it).
+  static constexpr fw::UINT_PTR kWaitTimer = 2;
+  static constexpr fw::UINT kWaitTimerMs = 200;
+
   QString addressText(const ConnectionSetting& row) const;
   void setButtonText();
   bool anyItemChecked() const;

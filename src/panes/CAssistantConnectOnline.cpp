@@ -69,6 +69,7 @@ CConnectWaitDlg* CAssistantConnect::WaitNotice() const {
 void CAssistantConnect::OnReplyWaiting(const QString& text) {
   // Only a connect of this pane that still runs is waited for.
   if (!busy_ || !worker_ || !online_) return;
+  if (progress_) progress_->ShowWaitText(text);
   if (!text.isEmpty()) {
     if (!waitNotice_) {
       waitNotice_ = std::make_unique<CConnectWaitDlg>(fw::GetMainWnd());
@@ -78,6 +79,7 @@ void CAssistantConnect::OnReplyWaiting(const QString& text) {
       };
     }
     const bool wasOpen = waitNotice_->IsOpen();
+    if (wasOpen && (waitNotice_->CancelPressed() || waitNotice_->MessageText() == text)) return;
     waitNotice_->ShowText(text);
     if (!wasOpen) {
       ++waitNoticesShown_;
@@ -175,8 +177,9 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
     // Connect registers the rows on this thread: the registry changes only
     // here and on the worker, never on both at once.
     if (online_) registerCheckedRows();
-    if (progress_) progress_->ResetCancel();
+    if (progress_) progress_->Reset();
     waitNotice_.reset();
+    if (online_) SetTimer(kWaitTimer, kWaitTimerMs);
     worker_ = std::make_unique<fw::WorkerThread>(QStringLiteral("ConnectThreadProc"));
     ++workersStarted_;
     if (!worker_->Start([this] { ConnectThreadProc(); })) {
@@ -225,7 +228,9 @@ void CAssistantConnect::OnConnectDone(bool result) {
     worker_->Join(60000);
     worker_.reset();
   }
+  KillTimer(kWaitTimer);
   if (waitNotice_) waitNotice_->Close();
+  if (progress_) progress_->ShowWaitText(QString());
   HoldMainWindow(false);
   CAppInterface& app = *CAppInterface::Get();
   CConfigData* cfg = Config();

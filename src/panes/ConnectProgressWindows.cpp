@@ -46,22 +46,40 @@ void ConnectProgressWindows::ProgressChanged(int key, const ConnectProgressState
     it->second->SetRange32(state.lower, state.upper);
     it->second->SetPos(state.pos);
     // A late reply is told in the bar's caption until it comes.
-    it->second->SetWindowText(state.waitText.isEmpty() ? state.text : state.waitText);
+    bars->captions[key] = state.text;
+    it->second->SetWindowText(bars->waitText.isEmpty() ? state.text : bars->waitText);
   });
 }
 
 void ConnectProgressWindows::ProgressDestroyed(int key) {
-  onUiThread([bars = bars_, key] { bars->byKey.erase(key); });
-}
-
-void ConnectProgressWindows::ReplyWaiting(const QString& text) {
-  onUiThread([bars = bars_, text] {
-    // A copy: the handler may replace itself.
-    if (const WaitHandler handler = bars->waitHandler) handler(text);
+  onUiThread([bars = bars_, key] {
+    bars->byKey.erase(key);
+    bars->captions.erase(key);
   });
 }
 
-void ConnectProgressWindows::SetWaitHandler(WaitHandler handler) { bars_->waitHandler = std::move(handler); }
+void ConnectProgressWindows::ReplyWaiting(const QString& text) {
+  std::lock_guard lock(waitMutex_);
+  waitText_ = text;
+}
+
+QString ConnectProgressWindows::WaitText() const {
+  std::lock_guard lock(waitMutex_);
+  return waitText_;
+}
+
+void ConnectProgressWindows::Reset() {
+  cancel_.store(false);
+  std::lock_guard lock(waitMutex_);
+  waitText_.clear();
+}
+
+void ConnectProgressWindows::ShowWaitText(const QString& text) {
+  if (bars_->waitText == text) return;
+  bars_->waitText = text;
+  for (auto& [key, bar] : bars_->byKey)
+    if (bar->GetWidget()) bar->SetWindowText(text.isEmpty() ? bars_->captions[key] : text);
+}
 
 fw::ProgressCtrl* ConnectProgressWindows::Bar(int key) const {
   const auto it = bars_->byKey.find(key);
