@@ -104,7 +104,7 @@ class ConnectWatch : public ReplyWaitWatch {
   void ReplyWaitEnded() override { sink_->ReplyWaiting(QString()); }
   bool Cancelled() const override { return sink_->CancelRequested(); }
 
-  static constexpr int kWaitingTextId = 1040;
+  static constexpr int kWaitingTextId = 1041;
 
  private:
   const std::shared_ptr<ConnectProgressSink> sink_;

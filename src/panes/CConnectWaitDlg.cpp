@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kStoppingTextId = 1041;
+constexpr int kStoppingTextId = 1045;
 
 const fw::DlgTemplate kConnectWait{
     6072,

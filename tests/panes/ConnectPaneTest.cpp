@@ -224,7 +224,8 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   CAssistantConnect& pane = f.Open();
   f.Click(kOnline);
   ASSERT_TRUE(PumpUntil([&] { return pane.WaitNotice() != nullptr; }, 30000)) << "no wait notice";
-  const QString waiting = FillTextArguments(GetLangText(17, 1040), {QStringLiteral("1"), QStringLiteral("20")});
+  const QString waiting = FillTextArguments(GetLangText(17, 1041), {QStringLiteral("1"), QStringLiteral("20")});
+  EXPECT_TRUE(waiting.startsWith(QStringLiteral("The equipment does not reply."))) << waiting.toStdString();
   EXPECT_EQ(pane.WaitNotice()->MessageText(), waiting);
   EXPECT_TRUE(PumpUntil(
       [&] {
@@ -239,7 +240,7 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   auto* cancel = dynamic_cast<fw::Button*>(pane.WaitNotice()->GetDlgItem(fw::IDCANCEL));
   ASSERT_NE(cancel, nullptr);
   cancel->Click();
-  EXPECT_EQ(pane.WaitNotice()->MessageText(), GetLangText(17, 1041));
+  EXPECT_EQ(pane.WaitNotice()->MessageText(), GetLangText(17, 1045));
   ASSERT_TRUE(f.WaitIdle(15000)) << "the cancel ends the connect within a slice of its wait";
   EXPECT_FALSE(pane.Online());
   EXPECT_EQ(pane.WaitNotice(), nullptr);
