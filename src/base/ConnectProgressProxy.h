@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 
-#include "framework/WinTypes.h"
 #include "base/ConnectProgressSink.h"
+#include "framework/WinTypes.h"
 
 // The progress bar of the instrument being connected, as the connecting
 // thread and the model drivers see it: it keeps the bar's state and hands

@@ -24,4 +24,12 @@ class ConnectProgressSink {
   virtual void ProgressCreated(int key, fw::HWND parent, const fw::RECT& rect, int controlId) = 0;
   virtual void ProgressChanged(int key, const ConnectProgressState& state) = 0;
   virtual void ProgressDestroyed(int key) = 0;
+  // The connect waits for a reply that is late (text: what the operator is
+  // told), or no longer (empty text); also before any bar exists. Called
+  // while the connecting thread holds the communication lock: it only
+  // stores the text (no post); the window side fetches it itself.
+  virtual void ReplyWaiting(const QString& text) { (void)text; }
+  // True once the one watching the progress asked to give the connect up;
+  // read by the connecting thread between its waits.
+  virtual bool CancelRequested() const { return false; }
 };

@@ -65,8 +65,8 @@ struct LangTextRow {
 };
 
 constexpr int kLangSectionCount = 22;
-constexpr int kLangKeyCount = 1045;
-constexpr int kLangTextRowCount = 906;
+constexpr int kLangKeyCount = 1046;
+constexpr int kLangTextRowCount = 908;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -28,6 +28,7 @@ class Device {
   int ReceiveBlockData(void* buffer, int size, int* read, int* end);
   int SetTerm(int mode, int sendTerm);
   int SetTimeout(int units);
+  int TimeoutUnits() const { return timeoutMs_ / 100; }
   int SetRemote(bool remote);
   int Clear();
   // The operating system's error number of the last failure of the link.
@@ -55,18 +56,18 @@ class Device {
   std::string in_;       // received and not yet handed out, from pos_
   std::size_t pos_ = 0;
   int timeoutMs_;
-  int termMode_ = 2;     // 0 none, 1 CR, 2 LF
+  int termMode_ = 2;  // 0 none, 1 CR, 2 LF
   bool sendTerm_ = true;
-  bool skipRest_ = false;       // the rest of a cut reply is still to be dropped
-  long long blockLeft_ = -1;    // data and trailing bytes of the block being read; -1 none
+  bool skipRest_ = false;     // the rest of a cut reply is still to be dropped
+  long long blockLeft_ = -1;  // data and trailing bytes of the block being read; -1 none
   // Whether input can be waiting that answers no command still to be read.
   // In step, a send skips the drain (a read that would find nothing); a
   // time-out, a cut reply, a block error, a device clear or bytes left after
   // a reply put the link out of step, and the next send drains.
   bool outOfStep_ = false;
-  bool replyOpen_ = false;      // a query went out and its reply is not read to its end
-  bool nonQuerySent_ = false;   // a message without "?" went out: the next query drains
-  bool justSent_ = false;       // nothing read since the last send: the first read waits first
+  bool replyOpen_ = false;     // a query went out and its reply is not read to its end
+  bool nonQuerySent_ = false;  // a message without "?" went out: the next query drains
+  bool justSent_ = false;      // nothing read since the last send: the first read waits first
 };
 
 }  // namespace brimlink

@@ -226,6 +226,16 @@ int BlkSetTimeout(int id, int value) {
   return WithDevice(id, [&](Device& d) { return Note(d, d.SetTimeout(value)); });
 }
 
+int BlkGetTimeout(int id, int* value) {
+  if (!value) return Fail(BLK_ERR_PARAM);
+  *value = 0;
+  return WithDevice(id, [&](Device& d) {
+    // A question, not a transfer: the device's last error stays as it is.
+    *value = d.TimeoutUnits();
+    return BLK_OK;
+  });
+}
+
 int BlkSetRen(int id, int remote) {
   return WithDevice(id, [&](Device& d) { return Note(d, d.SetRemote(remote != 0)); });
 }

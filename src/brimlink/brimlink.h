@@ -12,31 +12,31 @@
 
 // Wires (the first argument of BlkInitializeEx and of the searches).
 enum : int {
-  BLK_WIRE_GPIB = 1,        // not available on this system
-  BLK_WIRE_RS232 = 2,       // "port,baud code,format,terminator"
-  BLK_WIRE_USB_ID = 3,      // USB by id number: not available on this system
-  BLK_WIRE_TCP_LOGIN = 4,   // "a.b.c.d,user,password" or "a.b.c.d,port,user,password"
-  BLK_WIRE_USBTMC = 7,      // USB-TMC by encoded serial number
-  BLK_WIRE_TCP = 8,         // "a.b.c.d" (raw socket on port 5025)
-  BLK_WIRE_USBTMC_ALT = 12, // the same as 7 (a wire reported by BlkGetWireInfo elsewhere)
+  BLK_WIRE_GPIB = 1,         // not available on this system
+  BLK_WIRE_RS232 = 2,        // "port,baud code,format,terminator"
+  BLK_WIRE_USB_ID = 3,       // USB by id number: not available on this system
+  BLK_WIRE_TCP_LOGIN = 4,    // "a.b.c.d,user,password" or "a.b.c.d,port,user,password"
+  BLK_WIRE_USBTMC = 7,       // USB-TMC by encoded serial number
+  BLK_WIRE_TCP = 8,          // "a.b.c.d" (raw socket on port 5025)
+  BLK_WIRE_USBTMC_ALT = 12,  // the same as 7 (a wire reported by BlkGetWireInfo elsewhere)
 };
 
 // Error codes. Bit 0 set marks a failure worth retrying (a time-out); every
 // other code ends the attempts.
 enum : int {
   BLK_OK = 0,
-  BLK_ERR_TIMEOUT = 1,          // no (further) bytes within the time-out
-  BLK_ERR_INVALID_ID = 2,       // no open device has this id
-  BLK_ERR_PARAM = 4,            // bad argument or malformed address text
-  BLK_ERR_NOT_SUPPORTED = 6,    // wire without a driver on this system (GP-IB, USB by id)
-  BLK_ERR_NO_DEVICE = 8,        // nothing answers at the address (refused, unreachable, no such device)
-  BLK_ERR_LOGIN = 10,           // the instrument refused the user and password
-  BLK_ERR_CLOSED = 12,          // the link was dropped by the other side
-  BLK_ERR_IO = 14,              // an operating-system failure while sending or receiving
-  BLK_ERR_PROTOCOL = 16,        // malformed block header, block data without a header
-  BLK_ERR_BLOCK_TOO_LARGE = 18, // a block header claims more than BLK_MAX_BLOCK bytes
-  BLK_ERR_TOO_MANY = 20,        // no free device id
-  BLK_ERR_RANGE_REFUSED = 22,   // search range outside what may be probed
+  BLK_ERR_TIMEOUT = 1,           // no (further) bytes within the time-out
+  BLK_ERR_INVALID_ID = 2,        // no open device has this id
+  BLK_ERR_PARAM = 4,             // bad argument or malformed address text
+  BLK_ERR_NOT_SUPPORTED = 6,     // wire without a driver on this system (GP-IB, USB by id)
+  BLK_ERR_NO_DEVICE = 8,         // nothing answers at the address (refused, unreachable, no such device)
+  BLK_ERR_LOGIN = 10,            // the instrument refused the user and password
+  BLK_ERR_CLOSED = 12,           // the link was dropped by the other side
+  BLK_ERR_IO = 14,               // an operating-system failure while sending or receiving
+  BLK_ERR_PROTOCOL = 16,         // malformed block header, block data without a header
+  BLK_ERR_BLOCK_TOO_LARGE = 18,  // a block header claims more than BLK_MAX_BLOCK bytes
+  BLK_ERR_TOO_MANY = 20,         // no free device id
+  BLK_ERR_RANGE_REFUSED = 22,    // search range outside what may be probed
 };
 
 // The largest block (data bytes) the library accepts from an instrument.
@@ -60,6 +60,10 @@ int BlkSetTerm(int id, int mode, int sendTerm);
 // Time-out in units of 100 ms; it bounds each wait for the next bytes, not a
 // whole transfer. Values below 1 count as 1.
 int BlkSetTimeout(int id, int value);
+// The time-out now in force, in units of 100 ms (this library's own
+// addition: a caller that waits in shorter slices puts it back afterwards).
+// It leaves the device's last error as it is.
+int BlkGetTimeout(int id, int* value);
 // Remote (1) or local (0).
 int BlkSetRen(int id, int remote);
 // Device clear: drops everything received and not yet read.

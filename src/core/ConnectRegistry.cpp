@@ -13,6 +13,9 @@
 #include "base/AppServices.h"
 #include "base/CQxException.h"
 #include "base/ConnectProgressProxy.h"
+#include "base/LangText.h"
+#include "base/ReplyWait.h"
+#include "base/TextFill.h"
 #include "core/CConfigData.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CEquipment.h"
@@ -85,6 +88,33 @@ class ProgressScope {
   std::unique_ptr<ConnectProgressProxy> bar_;
 };
 
+// The connect's watch on the replies it awaits: a late reply is told to the
+// one watching the progress, who may cancel the connect. It is called inside
+// the primitives (under the communication lock), so it only hands the text
+// over; the window side fetches it.
+class ConnectWatch : public ReplyWaitWatch {
+ public:
+  explicit ConnectWatch(std::shared_ptr<ConnectProgressSink> sink) : sink_(std::move(sink)) {}
+  void ReplyLate(int attempt, int limit) override {
+    const QString text =
+        FillTextArguments(GetLangText(17, kWaitingTextId), {QString::number(attempt), QString::number(limit)});
+    Log("Connect", QStringLiteral("Waiting"), QString::asprintf("Reply late (%d/%d)", attempt, limit), LogWarning);
+    sink_->ReplyWaiting(text);
+  }
+  void ReplyWaitEnded() override { sink_->ReplyWaiting(QString()); }
+  bool Cancelled() const override { return sink_->CancelRequested(); }
+
+  static constexpr int kWaitingTextId = 1041;
+
+ private:
+  const std::shared_ptr<ConnectProgressSink> sink_;
+};
+
+bool WalkCancelled() {
+  const ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+  return watch && watch->Cancelled();
+}
+
 // The entry of a key after CreateEquipment; false (logged, the loop ends)
 // when the key vanished.
 bool LookUp(CConfigData& cfg, int key, const char* method, CEquipment*& model) {
@@ -129,6 +159,12 @@ bool OpenEach(CConfigData& cfg, int wireKind, bool checkSerial, const char* meth
   bool ok = true;
   try {
     for (int i = 0; i < kMaxEquipments; ++i) {
+      // A cancelled connect tries no further instrument.
+      if (WalkCancelled()) {
+        Log(method, QStringLiteral("Cancelled"), QString::asprintf("key %d", i), LogWarning);
+        ok = false;
+        break;
+      }
       ConnectionSetting record;
       CEquipment* model = nullptr;
       const KeyStep step = OpenKey(cfg, i, wireKind, checkSerial, method, record, model);
@@ -136,6 +172,8 @@ bool OpenEach(CConfigData& cfg, int wireKind, bool checkSerial, const char* meth
       if (step == KeyStep::Failed) ok = false;
       if (step == KeyStep::Open && !opened(i, *model)) ok = false;
     }
+    // A cancel that came while the last instrument finished still fails the walk.
+    if (WalkCancelled()) ok = false;
   } catch (...) {
     ok = false;
     Log(method, QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
@@ -149,6 +187,11 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
   std::unique_ptr<ProgressScope> progress;
+  // Whoever watches the progress also sees a late reply and may cancel; the
+  // saves after a failed walk are not part of what is cancelled.
+  const std::shared_ptr<ConnectProgressSink> sink = AppServices::Get().ProgressSink();
+  std::unique_ptr<ConnectWatch> watch = sink ? std::make_unique<ConnectWatch>(sink) : nullptr;
+  std::unique_ptr<ReplyWaitWatchScope> watching = std::make_unique<ReplyWaitWatchScope>(watch.get());
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
     model.SetStatusClear();
     progress = std::make_unique<ProgressScope>(i, parent);
@@ -165,25 +208,30 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
       loaded = CheckEquipmentInformation(model, i, file) && model.CheckModule(i, file);
     }
     if (loaded) loaded = model.Load() == 0 && model.InitializeSetting(1) == 0;
-    if (!loaded) {
+    const auto failed = [&] {
       model.EqDisconnect(false);
       model.ConnectState = 2;
       progress->Finish(true);
       progress.reset();
       return false;
-    }
+    };
+    // A load cut short by a cancel may still answer success (groups whose
+    // failures it passes over): the instrument failed all the same.
+    if (!loaded || WalkCancelled()) return failed();
     if (mode == ModeConfigFile || mode == ModeLastCondition) {
       if (!model.FileToEquipment(i, i, file, false, 0))
         Log("Connect", QStringLiteral("FileToEquipment Error"), file, LogError);
     }
     model.SetStatusClear();
     model.SystemEClear();
+    if (WalkCancelled()) return failed();
     eqversion::Write(nullptr, i, eqversion::Of(model, 0), eqversion::kConnectFields, cfg->SettingsFilePath);
     progress->Finish(true);
     progress.reset();
     return true;
   });
   progress.reset();  // an exception left it standing
+  watching.reset();
   if (!ok) SaveAndDisconnectAll(false);
   return ok;
 }

@@ -9,6 +9,7 @@
 
 #include "base/AppState.h"
 #include "base/CQxException.h"
+#include "base/ReplyWait.h"
 #include "brimlink/brimlink.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
@@ -85,7 +86,77 @@ struct RetryPolicy {
 
 struct RetryOutcome {
   bool ok = false;
-  int attempts = 0;  // made, the failed last one included
+  int attempts = 0;        // made, the failed last one included
+  bool cancelled = false;  // the thread's watch gave the waits up
+};
+
+// True when the watch of the calling thread has given its waits up: nothing
+// more is sent or awaited on this thread.
+bool WaitsCancelled() {
+  const ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+  return watch && watch->Cancelled();
+}
+
+// The waits of one primitive for the bytes of a reply. Without a watch on
+// the thread each wait is the library's own, bounded by the device's
+// time-out. With one, the device's time-out is lowered to one slice for as
+// long as this object lives and each wait is made of slices up to the whole
+// time-out, so that the watch hears of a late reply and a cancel ends the
+// wait within a slice. A late reply is not lost between slices: what has
+// arrived stays in the library's buffer for the next slice.
+class ReplyWaiter {
+ public:
+  explicit ReplyWaiter(int id) : id_(id), watch_(CurrentReplyWaitWatch()) {
+    if (!watch_) return;
+    int units = 0;
+    if (BlkGetTimeout(id, &units) != 0 || units * 100 <= kReplyWaitSliceMs) return;
+    wholeMs_ = units * 100;
+    units_ = units;
+    sliced_ = BlkSetTimeout(id, kReplyWaitSliceMs / 100) == 0;
+  }
+  ~ReplyWaiter() { End(); }
+  ReplyWaiter(const ReplyWaiter&) = delete;
+  ReplyWaiter& operator=(const ReplyWaiter&) = delete;
+
+  // One wait: receive() is a library call answering 0 or its error. A
+  // cancelled watch answers BLK_ERR_TIMEOUT without waiting.
+  template <class Receive>
+  int Wait(Receive receive, int attempt, int limit) {
+    if (watch_ && watch_->Cancelled()) return BLK_ERR_TIMEOUT;
+    if (!sliced_) return receive();
+    const fw::DWORD start = TickMs();
+    for (;;) {
+      const int rc = receive();
+      if (rc != BLK_ERR_TIMEOUT) return rc;
+      const fw::DWORD waited = TickMs() - start;
+      if (waited >= static_cast<fw::DWORD>(kReplyLateMs) && lateAttempt_ != attempt) {
+        lateAttempt_ = attempt;
+        watch_->ReplyLate(attempt, limit);
+      }
+      if (watch_->Cancelled() || waited >= static_cast<fw::DWORD>(wholeMs_)) return rc;
+    }
+  }
+
+  // The device's own time-out back (this sets the device's last error:
+  // read it before) and the watch told that the wait is over.
+  void End() {
+    if (sliced_) {
+      sliced_ = false;
+      BlkSetTimeout(id_, units_);
+    }
+    if (lateAttempt_ != 0) {
+      lateAttempt_ = 0;
+      watch_->ReplyWaitEnded();
+    }
+  }
+
+ private:
+  const int id_;
+  ReplyWaitWatch* const watch_;
+  bool sliced_ = false;
+  int units_ = 0;
+  int wholeMs_ = 0;
+  int lateAttempt_ = 0;  // the attempt the watch last heard was late; 0 none
 };
 
 // Runs attempt() until it succeeds, policy.limit times at the most. After a
@@ -103,8 +174,15 @@ RetryOutcome RunWithRetries(const QString& serial, int id, const RetryPolicy& po
       outcome.ok = true;
       return outcome;
     }
-    const int e = BlkGetLastError(id);
     ++outcome.attempts;
+    if (WaitsCancelled()) {
+      // The operator gave the wait up: no further attempt.
+      outcome.cancelled = true;
+      Log(serial, policy.method, QStringLiteral("Cancelled"), QString::asprintf("Retry(%d)", outcome.attempts),
+          LogWarning);
+      break;
+    }
+    const int e = BlkGetLastError(id);
     if ((e & 1) == 0) {
       if (policy.logLastingError)
         Log(serial, policy.method, QString::asprintf("BlkGetLastError(%d)", e), QString(), LogError);
@@ -216,6 +294,12 @@ int CEquipment::Set(int id, const QString& command) {
 
 int CEquipment::SendData(int id, const QString& command, int length, bool log) {
   try {
+    if (WaitsCancelled()) {
+      // The waits of this thread were given up: nothing more goes out, and
+      // the operator's cancel is no communication failure to report.
+      Log(Serial, "SendData", QStringLiteral("Cancelled"), command.left(qMax(0, length)), LogWarning);
+      return 1;
+    }
     const QString text = command.left(qMax(0, length));
     // One command is one line of at most 8191 characters: a longer text, or
     // one with a line end inside, would reach the instrument as something
@@ -269,9 +353,16 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
     TextBuffer.clear();
     char buffer[kTextBufferSize];
     int count = 0;
+    const int limit = RetryCount();
+    int attempt = 0;
+    ReplyWaiter waiter(id);
     const RetryOutcome received =
-        RunWithRetries(Serial, id, {RetryCount(), "ReceiveAsciiData", "BlkSend Retry(%d)", LogInformation, true},
-                       [&] { return BlkReceive(id, buffer, kTextBufferSize, &count) == 0; });
+        RunWithRetries(Serial, id, {limit, "ReceiveAsciiData", "BlkSend Retry(%d)", LogInformation, true}, [&] {
+          ++attempt;
+          return waiter.Wait([&] { return BlkReceive(id, buffer, kTextBufferSize, &count); }, attempt, limit) == 0;
+        });
+    const int last = BlkGetLastError(id);
+    waiter.End();
     if (received.ok) {
       QString text = QString::fromLatin1(buffer, qBound(0, count, kTextBufferSize));
       text.chop(1);  // the terminator
@@ -281,8 +372,8 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
         Log(Serial, "ReceiveAsciiData", QStringLiteral("BlkReceive"), text, log ? LogDebug : kNeverLogged);
       return 0;
     }
-    const int last = BlkGetLastError(id);
     LastLibraryError.store(last);
+    if (received.cancelled) return 1;
     ReportReceiveFailure(received.attempts, true);
     Log(Serial, "ReceiveAsciiData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)", last), LogError);
     throw CQxException(QStringLiteral("ReceiveAsciiData : BlkReceive Error"));
@@ -324,7 +415,7 @@ int CEquipment::GetBin(const QString& command, std::vector<float>& data, int cap
         });
     if (got.ok) return 0;
     LastLibraryError.store(BlkGetLastError(DeviceId));
-    if (got.attempts > 0) ReportReceiveFailure(got.attempts, false);
+    if (got.attempts > 0 && !got.cancelled) ReportReceiveFailure(got.attempts, false);
     Log(Serial, "GetBin", QStringLiteral("Exception"), QStringLiteral("GetBin : GetBin Error"), LogError);
   } catch (const std::exception& e) {
     Log(Serial, "GetBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
@@ -340,9 +431,13 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
     const int limit = AppState::Get().CommRetryEnabled.load() ? 20 : 1;
     Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockHeader"), QStringLiteral("Start"), LogDebug);
     int length = 0;
+    int attempt = 0;
+    ReplyWaiter waiter(DeviceId);
     const RetryOutcome header = RunWithRetries(
-        Serial, DeviceId, {limit, "ReceiveBin", "ReceiveBin-BlkReceiveBlockHeader Retry(%d)", LogDebug, false},
-        [&] { return BlkReceiveBlockHeader(DeviceId, &length) == 0; });
+        Serial, DeviceId, {limit, "ReceiveBin", "ReceiveBin-BlkReceiveBlockHeader Retry(%d)", LogDebug, false}, [&] {
+          ++attempt;
+          return waiter.Wait([&] { return BlkReceiveBlockHeader(DeviceId, &length); }, attempt, limit) == 0;
+        });
     if (!header.ok) throw CQxException(QStringLiteral("ReceiveBin : BlkReceiveBlockHeader Error"));
     // A length the program cannot take is refused before anything is sized
     // for it.
@@ -380,10 +475,14 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
     int r = length;
     int end = 0;
     while (!end) {
+      attempt = 0;
       const RetryOutcome got = RunWithRetries(
           Serial, DeviceId, {limit, "ReceiveBin", "ReceiveBin-BlkReceiveBlockData Retry(%d)", LogDebug, false}, [&] {
             int read = 0;
-            if (BlkReceiveBlockData(DeviceId, target + p, r, &read, &end) != 0 || (read == 0 && !end)) return false;
+            ++attempt;
+            const int rc =
+                waiter.Wait([&] { return BlkReceiveBlockData(DeviceId, target + p, r, &read, &end); }, attempt, limit);
+            if (rc != 0 || (read == 0 && !end)) return false;
             Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockData"),
                 QString::asprintf("BufPos=%d RequestSize=%d ReadSize=%d End=%d", p, r, read, end), LogDebug);
             r -= read;
@@ -423,7 +522,8 @@ std::unique_ptr<unsigned char[]> CEquipment::ReadStructure(const QString& comman
     if (SendData(DeviceId, command, static_cast<int>(command.size()), true) != 0)
       throw CQxException(name + QStringLiteral(" : SendData Error"));
     int len = 0;
-    if (BlkReceiveBlockHeader(DeviceId, &len) != 0 || len < 0 || len > BLK_MAX_BLOCK)
+    ReplyWaiter waiter(DeviceId);
+    if (waiter.Wait([&] { return BlkReceiveBlockHeader(DeviceId, &len); }, 1, 1) != 0 || len < 0 || len > BLK_MAX_BLOCK)
       throw CQxException(name + QStringLiteral(" : BlkReceiveBlockHeader Error"));
     if (length) *length = len;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<std::size_t>(len) + 10]());
@@ -432,7 +532,9 @@ std::unique_ptr<unsigned char[]> CEquipment::ReadStructure(const QString& comman
     while (!end) {
       int read = 0;
       const int want = len + 1 - pos;
-      if (BlkReceiveBlockData(DeviceId, buffer.get() + pos, want, &read, &end) != 0 || (read == 0 && !end))
+      if (waiter.Wait([&] { return BlkReceiveBlockData(DeviceId, buffer.get() + pos, want, &read, &end); }, 1, 1) !=
+              0 ||
+          (read == 0 && !end))
         throw CQxException(name + QStringLiteral(" : BlkReceiveBlockData Error"));
       pos += read;
     }

@@ -22,6 +22,7 @@
 #include "instrument/HostIp.h"
 #include "panes/CCommSettDlg.h"
 #include "panes/CConnectMessageBox.h"
+#include "panes/CConnectWaitDlg.h"
 #include "panes/CEquipmentManualSearch.h"
 #include "panes/CEquipmentSearchResult.h"
 #include "panes/CSelectBaudrate.h"
@@ -82,11 +83,11 @@ const fw::DlgTemplate kConnect147{
         {kButtonSearch, fw::CtlKind::PushButton, fw::WS_GROUP | fw::WS_TABSTOP, "Device Search", 13, 124, 90, 14},
         {kButtonCommSetting, fw::CtlKind::PushButton, fw::DLG_HIDDEN, "Communication Setting...", 13, 124, 90, 14},
         {kButtonManual, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Manual Search", 108, 124, 90, 14},
-        {kCheckSync, fw::CtlKind::CheckBox, fw::DLG_HIDDEN, "Use the synchronous measurement(Master/Slave)", 13,
-         142, 185, 10},
+        {kCheckSync, fw::CtlKind::CheckBox, fw::DLG_HIDDEN, "Use the synchronous measurement(Master/Slave)", 13, 142,
+         185, 10},
         {kList, fw::CtlKind::List,
-         fw::LVS_REPORT | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, "", 13, 158,
-         168, 208},
+         fw::LVS_REPORT | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, "", 13, 158, 168,
+         208},
         {kButtonUp, fw::CtlKind::PushButton, fw::WS_TABSTOP, "", 184, 158, 16, 16},
         {kButtonDown, fw::CtlKind::PushButton, fw::WS_TABSTOP, "", 184, 177, 16, 16},
         {kTitleConnection, fw::CtlKind::Static, fw::SS_LEFT, "Connection", 215, 7, 384, 14},
@@ -172,8 +173,9 @@ CAssistantConnect::CAssistantConnect() : fw::FormView(kConnect147) {
 }
 
 CAssistantConnect::~CAssistantConnect() {
-  // A worker still running holds this pane: wait for it (its connect is
-  // bounded by the instruments' time-outs).
+  // A worker still running holds this pane: its connect is cancelled (it
+  // gives up a wait for a late reply within a slice), then waited for.
+  if (worker_ && progress_) progress_->RequestCancel();
   if (worker_) worker_->Join(600000);
   if (progress_ && AppServices::Get().ProgressSink() == progress_) AppServices::Get().SetProgressSink(nullptr);
 }
@@ -243,8 +245,8 @@ void CAssistantConnect::OnInitialUpdate() {
     updateEquipmentList(true);
     updateStatusColumn(online_);
     if (!online_)
-      fw::PostMessage(GetSafeHwnd(), fw::WM_COMMAND, fw::MAKEWPARAM(conditionRadio_ == 1 ? kRadioLoaded : kRadioLast,
-                                                                     fw::BN_CLICKED), 0);
+      fw::PostMessage(GetSafeHwnd(), fw::WM_COMMAND,
+                      fw::MAKEWPARAM(conditionRadio_ == 1 ? kRadioLoaded : kRadioLast, fw::BN_CLICKED), 0);
   } else {
     rows_ = NewConnectionRows;
     updateEquipmentList(true);
@@ -261,10 +263,9 @@ void CAssistantConnect::updateCaptions() {
     int id;
     int text;
   };
-  static const Caption kCaptions[] = {{kTitleCondition, 28}, {kTitleList, 32}, {kTitleConnection, 37},
-                                      {kRadioNew, 29},       {kRadioLoaded, 30}, {kRadioLast, 31},
-                                      {kButtonSearch, 33},   {kButtonManual, 34}, {kCheckSync, 35},
-                                      {kButtonCommSetting, 36}};
+  static const Caption kCaptions[] = {
+      {kTitleCondition, 28}, {kTitleList, 32},    {kTitleConnection, 37}, {kRadioNew, 29},  {kRadioLoaded, 30},
+      {kRadioLast, 31},      {kButtonSearch, 33}, {kButtonManual, 34},    {kCheckSync, 35}, {kButtonCommSetting, 36}};
   for (const Caption& c : kCaptions) {
     const QString text = GetLangText(2, c.text);
     if (!text.isEmpty()) SetDlgItemText(c.id, text);
@@ -322,9 +323,7 @@ void CAssistantConnect::OnSize(fw::UINT type, int cx, int cy) {
 
 fw::LRESULT CAssistantConnect::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_CONNECT_DONE:
-      OnConnectDone(lParam != 0);
-      return 1;
+    case fw::WM_CONNECT_DONE: OnConnectDone(lParam != 0); return 1;
     case fw::WM_LANGUAGE_CHANGED:
       updateCaptions();
       graph_.refreshLabels();
@@ -333,10 +332,8 @@ fw::LRESULT CAssistantConnect::WindowProc(fw::UINT message, fw::WPARAM wParam, f
       return 1;
     case fw::WM_LISTEDIT_COMMIT:
     case fw::WM_LISTEDIT_END:
-    case fw::WM_OPEN_VIEW_SETUP:
-      return 1;
-    default:
-      return fw::FormView::WindowProc(message, wParam, lParam);
+    case fw::WM_OPEN_VIEW_SETUP: return 1;
+    default: return fw::FormView::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -421,7 +418,8 @@ void CAssistantConnect::updateEquipmentList(bool fitColumns) {
     }
     list_.InsertItem(i, copy.Model);
     const QString address = addressText(copy);
-    list_.SetItemText(i, 1, address.isEmpty() ? copy.Serial : copy.Serial + QLatin1Char('[') + address + QLatin1Char(']'));
+    list_.SetItemText(i, 1,
+                      address.isEmpty() ? copy.Serial : copy.Serial + QLatin1Char('[') + address + QLatin1Char(']'));
     list_.SetCheck(i, copy.Enable);
     copy.WireKind = interfaceRadio_;
     if (i < 4) graph_.SetItem(i, copy);
@@ -523,8 +521,9 @@ void CAssistantConnect::OnBnClickedRadioLoadedFile() {
 void CAssistantConnect::OnBnClickedRadioLastExecution() {
   CConfigData* cfg = Config();
   QString file;
-  if (cfg) file = !cfg->LastConditionFilePath.isEmpty() && cfg->LastIniExists() ? cfg->LastConditionFilePath
-                                                                                  : cfg->SettingsFilePath;
+  if (cfg)
+    file = !cfg->LastConditionFilePath.isEmpty() && cfg->LastIniExists() ? cfg->LastConditionFilePath
+                                                                         : cfg->SettingsFilePath;
   loadRowsFromFile(file);
   const bool flag = cfg && cfg->ReadSyncMeasure(file);
   CAppInterface& app = App();
@@ -647,6 +646,10 @@ void CAssistantConnect::afterSearch(int count) {
 }
 
 void CAssistantConnect::OnTimer(fw::UINT_PTR id) {
+  if (id == kWaitTimer) {
+    if (progress_) OnReplyWaiting(progress_->WaitText());
+    return;
+  }
   if (id != kSearchTimer) return;
   CConfigData* cfg = Config();
   const bool demo = cfg && cfg->Settings.DemoActive != 0;

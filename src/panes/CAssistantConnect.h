@@ -17,6 +17,7 @@
 #include "panes/CConnectGraph.h"
 #include "panes/CDlgWaitCmd.h"
 
+class CConnectWaitDlg;
 class ConnectProgressWindows;
 
 // The connect pane (form 147), the view of the connect mode: how to connect
@@ -87,6 +88,9 @@ class CAssistantConnect : public fw::FormView {
   // (a connect as failed, a disconnect as done with the registry cleared).
   void ConnectThreadProc();
   void OnConnectDone(bool result);
+  // The connect waits for a late reply (the text the operator reads) or no
+  // longer (empty): the wait notice with its Cancel comes and goes.
+  void OnReplyWaiting(const QString& text);
 
   // ---- State (read by the tests) ----
   const std::vector<ConnectionSetting>& Rows() const { return rows_; }
@@ -100,11 +104,20 @@ class CAssistantConnect : public fw::FormView {
   ManualSearchParams& SearchParams() { return manualParams_; }
   // How many connect or disconnect workers this pane started.
   int WorkersStarted() const { return workersStarted_; }
+  // The wait notice while it is up, else null.
+  CConnectWaitDlg* WaitNotice() const;
+  // How often the wait notice was put up since the pane was made.
+  int WaitNoticesShown() const { return waitNoticesShown_; }
 
   // Status texts of the list's third column by ConnectState.
   static QString StatusText(int state);
 
  private:
+  // While a connect runs: fetches what it waits for (the connecting thread
+  // only stores it).
+  static constexpr fw::UINT_PTR kWaitTimer = 2;
+  static constexpr fw::UINT kWaitTimerMs = 200;
+
   QString addressText(const ConnectionSetting& row) const;
   void setButtonText();
   bool anyItemChecked() const;
@@ -128,6 +141,7 @@ class CAssistantConnect : public fw::FormView {
   int sortStates_[3] = {};
   int sortColumn_ = 0;
   int workersStarted_ = 0;
+  int waitNoticesShown_ = 0;
 
   CStaticIcon titles_[3];
   CGroupBoxEx groups_[3];
@@ -136,4 +150,5 @@ class CAssistantConnect : public fw::FormView {
   CConnectGraph graph_;
   std::unique_ptr<fw::WorkerThread> worker_;
   std::shared_ptr<ConnectProgressWindows> progress_;
+  std::unique_ptr<CConnectWaitDlg> waitNotice_;
 };

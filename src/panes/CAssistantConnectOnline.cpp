@@ -21,6 +21,8 @@
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
 #include "panes/CAssistantConnect.h"
+#include "panes/CConnectWaitDlg.h"
+#include "panes/ConnectProgressWindows.h"
 
 namespace {
 
@@ -46,7 +48,49 @@ void HoldMainWindow(bool hold) {
   }
 }
 
+// The main window's hold of the mouse alone (the wait notice must take
+// clicks while it is up).
+void HoldMainWindowMouse(bool hold) {
+  fw::Wnd* w = fw::GetMainWnd();
+  QWidget* main = w ? w->GetWidget() : nullptr;
+  if (!main) return;
+  if (hold)
+    main->grabMouse();
+  else
+    main->releaseMouse();
+}
+
 }  // namespace
+
+CConnectWaitDlg* CAssistantConnect::WaitNotice() const {
+  return waitNotice_ && waitNotice_->IsOpen() ? waitNotice_.get() : nullptr;
+}
+
+void CAssistantConnect::OnReplyWaiting(const QString& text) {
+  // Only a connect of this pane that still runs is waited for.
+  if (!busy_ || !worker_ || !online_) return;
+  if (progress_) progress_->ShowWaitText(text);
+  if (!text.isEmpty()) {
+    if (!waitNotice_) {
+      waitNotice_ = std::make_unique<CConnectWaitDlg>(fw::GetMainWnd());
+      waitNotice_->OnCancelPressed = [this] {
+        LogOnline(QStringLiteral("Cancel"));
+        if (progress_) progress_->RequestCancel();
+      };
+    }
+    const bool wasOpen = waitNotice_->IsOpen();
+    if (wasOpen && (waitNotice_->CancelPressed() || waitNotice_->MessageText() == text)) return;
+    waitNotice_->ShowText(text);
+    if (!wasOpen) {
+      ++waitNoticesShown_;
+      HoldMainWindowMouse(false);
+    }
+  } else if (waitNotice_ && waitNotice_->IsOpen() && !waitNotice_->CancelPressed()) {
+    // The reply came: the connect goes on as before.
+    waitNotice_->Close();
+    HoldMainWindowMouse(true);
+  }
+}
 
 void CAssistantConnect::registerCheckedRows() {
   CConfigData* cfg = Config();
@@ -76,8 +120,8 @@ bool CAssistantConnect::resolveEtherAddresses() {
     scratch.SearchEquipment(found, 1, false, kNoCap);
   });
   for (ConnectionSetting& row : rows_) {
-    const auto it = std::find_if(found.begin(), found.end(),
-                                 [&row](const ConnectionSetting& f) { return f.Serial == row.Serial; });
+    const auto it =
+        std::find_if(found.begin(), found.end(), [&row](const ConnectionSetting& f) { return f.Serial == row.Serial; });
     if (it == found.end()) return false;
     row.IP = it->IP;
   }
@@ -90,8 +134,8 @@ bool CAssistantConnect::verifyRowsFound() {
   CEquipment scratch;
   scratch.SearchEquipment(found, interfaceRadio_, false, 100);
   for (const ConnectionSetting& row : rows_) {
-    const bool present = std::any_of(found.begin(), found.end(),
-                                     [&row](const ConnectionSetting& f) { return f.Serial == row.Serial; });
+    const bool present =
+        std::any_of(found.begin(), found.end(), [&row](const ConnectionSetting& f) { return f.Serial == row.Serial; });
     if (!present) return false;
   }
   return true;
@@ -133,6 +177,9 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
     // Connect registers the rows on this thread: the registry changes only
     // here and on the worker, never on both at once.
     if (online_) registerCheckedRows();
+    if (progress_) progress_->Reset();
+    waitNotice_.reset();
+    if (online_) SetTimer(kWaitTimer, kWaitTimerMs);
     worker_ = std::make_unique<fw::WorkerThread>(QStringLiteral("ConnectThreadProc"));
     ++workersStarted_;
     if (!worker_->Start([this] { ConnectThreadProc(); })) {
@@ -181,6 +228,9 @@ void CAssistantConnect::OnConnectDone(bool result) {
     worker_->Join(60000);
     worker_.reset();
   }
+  KillTimer(kWaitTimer);
+  if (waitNotice_) waitNotice_->Close();
+  if (progress_) progress_->ShowWaitText(QString());
   HoldMainWindow(false);
   CAppInterface& app = *CAppInterface::Get();
   CConfigData* cfg = Config();

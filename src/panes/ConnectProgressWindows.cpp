@@ -45,12 +45,40 @@ void ConnectProgressWindows::ProgressChanged(int key, const ConnectProgressState
     if (it == bars->byKey.end() || !it->second->GetWidget()) return;
     it->second->SetRange32(state.lower, state.upper);
     it->second->SetPos(state.pos);
-    it->second->SetWindowText(state.text);
+    // A late reply is told in the bar's caption until it comes.
+    bars->captions[key] = state.text;
+    it->second->SetWindowText(bars->waitText.isEmpty() ? state.text : bars->waitText);
   });
 }
 
 void ConnectProgressWindows::ProgressDestroyed(int key) {
-  onUiThread([bars = bars_, key] { bars->byKey.erase(key); });
+  onUiThread([bars = bars_, key] {
+    bars->byKey.erase(key);
+    bars->captions.erase(key);
+  });
+}
+
+void ConnectProgressWindows::ReplyWaiting(const QString& text) {
+  std::lock_guard lock(waitMutex_);
+  waitText_ = text;
+}
+
+QString ConnectProgressWindows::WaitText() const {
+  std::lock_guard lock(waitMutex_);
+  return waitText_;
+}
+
+void ConnectProgressWindows::Reset() {
+  cancel_.store(false);
+  std::lock_guard lock(waitMutex_);
+  waitText_.clear();
+}
+
+void ConnectProgressWindows::ShowWaitText(const QString& text) {
+  if (bars_->waitText == text) return;
+  bars_->waitText = text;
+  for (auto& [key, bar] : bars_->byKey)
+    if (bar->GetWidget()) bar->SetWindowText(text.isEmpty() ? bars_->captions[key] : text);
 }
 
 fw::ProgressCtrl* ConnectProgressWindows::Bar(int key) const {

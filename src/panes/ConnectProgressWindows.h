@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
+
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "base/ConnectProgressSink.h"
 
@@ -27,6 +31,20 @@ class ConnectProgressWindows : public ConnectProgressSink {
   void ProgressCreated(int key, fw::HWND parent, const fw::RECT& rect, int controlId) override;
   void ProgressChanged(int key, const ConnectProgressState& state) override;
   void ProgressDestroyed(int key) override;
+  // Kept for WaitText (nothing is posted: the caller holds the
+  // communication lock).
+  void ReplyWaiting(const QString& text) override;
+  bool CancelRequested() const override { return cancel_.load(); }
+
+  // What the connect waits for now (empty: nothing late); any thread.
+  QString WaitText() const;
+  // The operator's cancel of the connect that is running (any thread), and
+  // the reset of the cancel and the wait text before the next connect.
+  void RequestCancel() { cancel_.store(true); }
+  void Reset();
+  // Shows the text in place of every bar's caption (empty: the captions
+  // again); user-interface thread only.
+  void ShowWaitText(const QString& text);
 
   // The bar of a key, or null; user-interface thread only.
   fw::ProgressCtrl* Bar(int key) const;
@@ -34,8 +52,13 @@ class ConnectProgressWindows : public ConnectProgressSink {
   struct Bars {
     std::map<int, std::unique_ptr<fw::ProgressCtrl>> byKey;
     BarFactory factory;
+    std::map<int, QString> captions;  // the last caption of each bar
+    QString waitText;                 // shown in place of the captions
   };
 
  private:
   std::shared_ptr<Bars> bars_;
+  std::atomic<bool> cancel_{false};
+  mutable std::mutex waitMutex_;
+  QString waitText_;  // guarded by waitMutex_
 };

@@ -83,7 +83,8 @@ TEST(LangTextTable, TextsThatOtherPartsOfTheProgramRelyOn) {
   EXPECT_EQ(LangSectionName(21), QStringLiteral("DEMO"));
   EXPECT_TRUE(LangSectionName(22).isEmpty());
   EXPECT_EQ(LangKeyName(1044), QStringLiteral("MessageError_NoPdfViewer"));
-  EXPECT_TRUE(LangKeyName(1045).isEmpty());
+  EXPECT_EQ(LangKeyName(1045), QStringLiteral("MessageConnectCancelling"));
+  EXPECT_TRUE(LangKeyName(1046).isEmpty());
 }
 
 TEST(LangTextStore, LookupPrefersCurrentAndGivesNothingForUnknownKeys) {

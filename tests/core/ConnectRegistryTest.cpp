@@ -11,18 +11,18 @@
 #include <memory>
 #include <thread>
 
-#include "support/SimProcess.h"
 #include "ConfigTestSupport.h"
 #include "ConnectTestModel.h"
 #include "base/AppServices.h"
+#include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
+#include "core/ConnectRegistry.h"
 #include "framework/IniFile.h"
 #include "framework/ui/MessageBox.h"
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
-#include "base/ConnectProgressProxy.h"
-#include "core/ConnectRegistry.h"
 #include "instrument/ConnectionSetting.h"
+#include "support/SimProcess.h"
 
 namespace {
 
@@ -181,6 +181,45 @@ TEST_F(ConnectRegistryTest, AFailingLoadDisconnectsEveryInstrumentAndRewritesThe
   EXPECT_FALSE(QFile::exists(cfg_.LastConditionFilePath + QStringLiteral(".new")));
   // The failed instrument's bar is removed too.
   EXPECT_EQ(sink_->EventsOf(2).last().toStdString(), "destroy 2");
+}
+
+// A sink whose watcher cancels the connect as soon as the bar of key 0 appears.
+class CancellingSink : public RecordingSink {
+ public:
+  void ProgressCreated(int key, fw::HWND parent, const fw::RECT& r, int id) override {
+    RecordingSink::ProgressCreated(key, parent, r, id);
+    if (key == 0) cancel = true;
+  }
+  bool CancelRequested() const override { return cancel.load(); }
+  std::atomic<bool> cancel{false};
+};
+
+// A cancel during the first instrument's load fails that instrument (also
+// where its load passes over what it could not do), tries no further one and
+// fails the connect; nothing stays connected.
+TEST_F(ConnectRegistryTest, ACancelledConnectFailsTheInstrumentAndTriesNoFurtherOne) {
+  Register(0, 7, 0);
+  Register(1, 17, 1);
+  auto cancelling = std::make_shared<CancellingSink>();
+  AppServices::Get().SetProgressSink(cancelling);
+
+  EXPECT_FALSE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+
+  EXPECT_EQ(Model(0)->ConnectState, 2);
+  EXPECT_FALSE(Model(0)->Connected);
+  EXPECT_EQ(Model(1), nullptr) << "never opened";
+  EXPECT_FALSE(Called("17 Load"));
+  EXPECT_TRUE(cancelling->EventsOf(1).isEmpty());
+  EXPECT_EQ(cancelling->EventsOf(0).last().toStdString(), "destroy 0");
+  EXPECT_EQ(AppServices::Get().ConnectProgress.load(), nullptr);
+
+  // The batch connect has no watcher: the same instruments connect.
+  AppServices::Get().SetProgressSink(nullptr);
+  EXPECT_TRUE(OnWorker([] { return ConnectRegistry::Connect(1); }));
+  ASSERT_NE(Model(1), nullptr);
+  EXPECT_TRUE(Model(0)->Connected);
+  EXPECT_TRUE(Model(1)->Connected);
+  ConnectRegistry::DisconnectAll();
 }
 
 TEST_F(ConnectRegistryTest, SaveAndDisconnectAllStopsAtTheFirstMissingKey) {

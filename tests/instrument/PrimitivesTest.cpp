@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "InstrumentTestSupport.h"
-#include "support/SimProcess.h"
+#include "base/ReplyWait.h"
 #include "framework/Messages.h"
+#include "support/SimProcess.h"
 
 namespace {
 
@@ -152,6 +153,84 @@ TEST_F(Primitives, ASlowReplyIsTimedAndAMissingOneTimesOut) {
   EXPECT_EQ(1, eq_.QueryEx(eq_.DeviceId, QStringLiteral("*IDN?"), reply, &elapsed));
   EXPECT_LT(steady_clock::now() - t0, milliseconds(1000));
   EXPECT_EQ(1, eq_.LastLibraryError & 1);
+}
+
+// A watch of the test's own: it records what it hears and, when asked to,
+// gives the waits up at the first late reply.
+class RecordingWatch : public ReplyWaitWatch {
+ public:
+  void ReplyLate(int attempt, int limit) override {
+    late.emplace_back(attempt, limit);
+    if (cancelWhenLate) cancelled = true;
+  }
+  void ReplyWaitEnded() override { ++ended; }
+  bool Cancelled() const override { return cancelled.load(); }
+  std::vector<std::pair<int, int>> late;
+  int ended = 0;
+  bool cancelWhenLate = false;
+  std::atomic<bool> cancelled{false};
+};
+
+// A reply that never comes, awaited under a watch that cancels: the text
+// and the block reads end within a slice of the cancel instead of twenty
+// whole time-outs, nothing more goes out on the thread, no communication
+// failure is reported, and the device keeps its time-out.
+TEST_F(Primitives, AWatchedWaitForALostReplyEndsAtTheCancelAndSendsNothingMore) {
+  MainWindowRecorder window;
+  inst_.ReplyBlock(":NUM:VAL?", Counting(16));
+  std::vector<float> words(4);
+  QString reply;
+  const std::vector<std::pair<const char*, std::function<int()>>> reads = {
+      {"Query", [&] { return eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply); }},
+      {"GetBin", [&] { return eq_.GetBin(QStringLiteral(":NUM:VAL?"), words, 16); }},
+  };
+  for (const auto& [name, read] : reads) {
+    BlkSetTimeout(eq_.DeviceId, 300);  // 30 s a wait: ten minutes for the twenty of them
+    RecordingWatch watch;
+    watch.cancelWhenLate = true;
+    inst_.DelayReply(600000);
+    const auto t0 = steady_clock::now();
+    {
+      ReplyWaitWatchScope scope(&watch);
+      EXPECT_EQ(1, read()) << name;
+      const std::size_t sent = inst_.Commands().size();
+      EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral("*OPT?"), reply)) << name;
+      EXPECT_EQ(1, eq_.Set(eq_.DeviceId, QStringLiteral(":INP:MODE RMS"))) << name;
+      EXPECT_EQ(sent, inst_.Commands().size()) << name << ": nothing goes out after the cancel";
+    }
+    EXPECT_LT(steady_clock::now() - t0, seconds(20)) << name;
+    ASSERT_EQ(1u, watch.late.size()) << name;
+    EXPECT_EQ(1, watch.late[0].first) << name;
+    EXPECT_EQ(20, watch.late[0].second) << name;
+    EXPECT_EQ(1, watch.ended) << name;
+    EXPECT_TRUE(window.Drain().empty()) << name << ": a cancel is no communication failure";
+    int units = 0;
+    ASSERT_EQ(0, BlkGetTimeout(eq_.DeviceId, &units));
+    EXPECT_EQ(300, units) << name;
+    // Without the watch the link serves the next command.
+    EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply)) << name;
+    EXPECT_EQ(kIdentification, reply) << name;
+  }
+}
+
+// A late reply that comes within the time-out is read whole across the
+// slices; the watch hears that it was late and that the wait is over.
+TEST_F(Primitives, AWatchedWaitReadsALateReplyAndTellsTheWatch) {
+  BlkSetTimeout(eq_.DeviceId, 150);
+  RecordingWatch watch;
+  inst_.DelayReply(kReplyLateMs + 2000);
+  QString reply;
+  {
+    ReplyWaitWatchScope scope(&watch);
+    EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+  }
+  EXPECT_EQ(kIdentification, reply);
+  ASSERT_EQ(1u, watch.late.size());
+  EXPECT_EQ(1, watch.late[0].first);
+  EXPECT_EQ(1, watch.ended);
+  int units = 0;
+  ASSERT_EQ(0, BlkGetTimeout(eq_.DeviceId, &units));
+  EXPECT_EQ(150, units);
 }
 
 TEST_F(Primitives, BlocksAreReadInBothByteOrders) {

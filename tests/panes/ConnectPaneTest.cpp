@@ -6,8 +6,12 @@
 #include "ConnectPaneSupport.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
+#include "base/TextFill.h"
+#include "controls/CProgressCtrlEx.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/ProgressCtrl.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "panes/CConnectWaitDlg.h"
 #include "support/SimProcess.h"
 
 using namespace panetest;
@@ -166,8 +170,8 @@ TEST(ConnectPane, ReEnteringRestoresRowsTicksAndSort) {
 // While the instrument answers slowly the connect bar stands over the
 // diagram; a load that repaired a setting warns once after the connect.
 TEST(ConnectPane, ShowsTheBarWhileConnectingAndWarnsOnceOfARepairedLoad) {
-  testsim::SimProcess sim({QStringLiteral("/EQ:QX7300E"), QStringLiteral("/BIND:127.23.0.2"),
-                           QStringLiteral("/FAULT:DELAY,100,40")});
+  testsim::SimProcess sim(
+      {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/BIND:127.23.0.2"), QStringLiteral("/FAULT:DELAY,100,40")});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   PaneFixture f;
   RegisterModelDriver(14, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<RepairingQX7300>(); });
@@ -185,10 +189,12 @@ TEST(ConnectPane, ShowsTheBarWhileConnectingAndWarnsOnceOfARepairedLoad) {
   f.Click(kOnline);
   // The bar of registry key 0 is control 100 of the diagram.
   ASSERT_TRUE(PumpUntil([&] { return pane.Graph().GetDlgItem(100) != nullptr; }, 30000));
-  PumpUntil([&] {
-    auto* bar = dynamic_cast<fw::ProgressCtrl*>(pane.Graph().GetDlgItem(100));
-    return !bar || bar->GetPos() > 0;
-  }, 5000);
+  PumpUntil(
+      [&] {
+        auto* bar = dynamic_cast<fw::ProgressCtrl*>(pane.Graph().GetDlgItem(100));
+        return !bar || bar->GetPos() > 0;
+      },
+      5000);
   EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-connecting")));
   ASSERT_TRUE(f.WaitIdle());
   ASSERT_TRUE(pane.Online());
@@ -200,4 +206,85 @@ TEST(ConnectPane, ShowsTheBarWhileConnectingAndWarnsOnceOfARepairedLoad) {
   ASSERT_TRUE(f.WaitIdle());
   EXPECT_FALSE(pane.Online());
   EXPECT_EQ(boxes.size(), 1u) << "a disconnect does not warn";
+}
+
+// The instrument stops answering during the load: the bar and a wait notice
+// say that the connect waits for it, Cancel ends the connect within a bound
+// (not after twenty whole time-outs) as a failed one, and the next connect
+// works.
+TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.0.3"),
+                           QStringLiteral("/FAULT:FAIL,\":NUM:LIST:NUM?\"")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  PaneFixture f;
+  ConnectionSetting row = NetRow("QX7300", 7, 0x7F170003, "NET0001");
+  row.Enable = true;
+  CAssistantConnect::NewConnectionRows = {row};
+  f.app.ConnectInterface = 1;
+  CAssistantConnect& pane = f.Open();
+  f.Click(kOnline);
+  ASSERT_TRUE(PumpUntil([&] { return pane.WaitNotice() != nullptr; }, 30000)) << "no wait notice";
+  const QString waiting = FillTextArguments(GetLangText(17, 1041), {QStringLiteral("1"), QStringLiteral("20")});
+  EXPECT_TRUE(waiting.startsWith(QStringLiteral("The equipment does not reply."))) << waiting.toStdString();
+  EXPECT_EQ(pane.WaitNotice()->MessageText(), waiting);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        auto* bar = dynamic_cast<CProgressCtrlEx*>(pane.Graph().GetDlgItem(100));
+        return bar && bar->ShownText() == waiting;
+      },
+      5000))
+      << "the bar says what the connect waits for";
+  EXPECT_TRUE(pane.Busy());
+  EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-waiting")));
+
+  auto* cancel = dynamic_cast<fw::Button*>(pane.WaitNotice()->GetDlgItem(fw::IDCANCEL));
+  ASSERT_NE(cancel, nullptr);
+  cancel->Click();
+  EXPECT_EQ(pane.WaitNotice()->MessageText(), GetLangText(17, 1045));
+  ASSERT_TRUE(f.WaitIdle(15000)) << "the cancel ends the connect within a slice of its wait";
+  EXPECT_FALSE(pane.Online());
+  EXPECT_EQ(pane.WaitNotice(), nullptr);
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Connect Error"));
+  EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
+  EXPECT_TRUE(pane.IsWindowEnabled());
+  EXPECT_FALSE(f.app.cursorFlag);
+  EXPECT_EQ(pane.Graph().GetDlgItem(100), nullptr);
+  ASSERT_EQ(f.cfg.EquipmentRegistry.count(0), 1u);
+  ASSERT_NE(f.cfg.EquipmentRegistry.at(0).Equipment, nullptr);
+  EXPECT_FALSE(f.cfg.EquipmentRegistry.at(0).Equipment->Connected);
+
+  EXPECT_EQ(pane.WaitNoticesShown(), 1);
+
+  // The fault struck once: the next connect loads the instrument.
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_TRUE(pane.Online());
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
+  EXPECT_EQ(pane.WaitNoticesShown(), 1);
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_FALSE(pane.Online());
+}
+
+// A reply that comes late but within the time-out: the notice comes and goes
+// by itself and the instrument is loaded.
+TEST(ConnectPane, ALateReplyThatComesTakesTheNoticeDownAgain) {
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.0.4"),
+                           QStringLiteral("/FAULT:DELAY,6000,\":NUM:LIST:NUM?\"")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  PaneFixture f;
+  ConnectionSetting row = NetRow("QX7300", 7, 0x7F170004, "NET0001");
+  row.Enable = true;
+  CAssistantConnect::NewConnectionRows = {row};
+  f.app.ConnectInterface = 1;
+  CAssistantConnect& pane = f.Open();
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_TRUE(pane.Online());
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
+  EXPECT_EQ(pane.WaitNoticesShown(), 1);
+  EXPECT_EQ(pane.WaitNotice(), nullptr);
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  EXPECT_FALSE(pane.Online());
 }

@@ -1,0 +1,13 @@
+#include "base/ReplyWait.h"
+
+namespace {
+
+thread_local ReplyWaitWatch* t_watch = nullptr;
+
+}  // namespace
+
+ReplyWaitWatch* CurrentReplyWaitWatch() { return t_watch; }
+
+ReplyWaitWatchScope::ReplyWaitWatchScope(ReplyWaitWatch* watch) : previous_(t_watch) { t_watch = watch; }
+
+ReplyWaitWatchScope::~ReplyWaitWatchScope() { t_watch = previous_; }

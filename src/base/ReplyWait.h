@@ -1,0 +1,44 @@
+#pragma once
+
+// The command primitives' wait for a reply as someone watching the calling
+// thread sees it. Where a watch is installed (the connect pane's connect), a
+// reply is awaited in slices of at most kReplyWaitSliceMs, the watch hears
+// when a reply is late and when the wait is over, and it can give the wait
+// up: a cancelled watch ends the wait at the next slice, and every command
+// the thread sends or awaits afterwards fails at once. Without a watch (the
+// measurement thread, the batch mode) the primitives wait as they always did.
+//
+// A watch belongs to one thread: it is installed, called and removed there.
+// Cancelled() may read state that other threads set (an atomic).
+class ReplyWaitWatch {
+ public:
+  virtual ~ReplyWaitWatch() = default;
+  // The reply has been awaited for more than kReplyLateMs; attempt (from 1)
+  // of limit is running. Called again when a later attempt starts waiting.
+  virtual void ReplyLate(int attempt, int limit) = 0;
+  // A late reply came, or the wait for it ended (failed or cancelled).
+  virtual void ReplyWaitEnded() = 0;
+  // True once the waits of this thread are to be given up.
+  virtual bool Cancelled() const = 0;
+};
+
+// The longest single wait while a watch is installed, and how long a reply
+// may take before the watch hears that it is late.
+constexpr int kReplyWaitSliceMs = 500;
+constexpr int kReplyLateMs = 2000;
+
+// The watch of the calling thread, or null.
+ReplyWaitWatch* CurrentReplyWaitWatch();
+
+// Installs a watch on the calling thread for its lifetime (the one before
+// it comes back afterwards).
+class ReplyWaitWatchScope {
+ public:
+  explicit ReplyWaitWatchScope(ReplyWaitWatch* watch);
+  ~ReplyWaitWatchScope();
+  ReplyWaitWatchScope(const ReplyWaitWatchScope&) = delete;
+  ReplyWaitWatchScope& operator=(const ReplyWaitWatchScope&) = delete;
+
+ private:
+  ReplyWaitWatch* previous_;
+};
