@@ -505,10 +505,12 @@ namespace {
 
 const char* FormatName(int format) { return format == 1 ? "FLO" : "ASC"; }
 
-// Reads a binary block of at most `bytes` bytes; a failure throws the
-// query's text.
+// Reads a binary block of at most `bytes` bytes, the last four for the
+// block's end byte; a failure, or a block short of the values asked for,
+// throws the query's text.
 void ReadBlock(CEquipment& eq, const QString& query, std::vector<float>& out, int bytes) {
-  if (eq.GetBin(query, out, bytes) != 0) {
+  int received = 0;
+  if (eq.GetBin(query, out, bytes, &received) != 0 || received < bytes - 4) {
     out.clear();  // nothing of a failed block is taken for values
     throw CQxException(qx410::Keyword(query) + QStringLiteral(" Error"));
   }

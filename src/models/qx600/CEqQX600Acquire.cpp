@@ -37,11 +37,13 @@ int Guard(const char* method, const std::function<void()>& body) {
   return groups::Guard(kClass, method, groups::Post::No, body);
 }
 
-// Reads a block of up to `count` floats; a failed read empties the vector
-// and throws `error`.
+// Reads a block of `count` floats, the last one for the block's end byte. A
+// failed read, or a block short of the values asked for, empties the vector
+// and throws `error`: a missing value is never taken as 0.
 void ReadFloats(CEqQX600& eq, const QString& command, std::vector<float>& out, int count, const char* error) {
   out.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0f);
-  if (eq.GetBin(command, out, 4 * std::max(count, 0)) != 0) {
+  int received = 0;
+  if (eq.GetBin(command, out, 4 * std::max(count, 0), &received) != 0 || received < 4 * (std::max(count, 1) - 1)) {
     out.clear();
     throw CQxException(QString::fromLatin1(error));
   }

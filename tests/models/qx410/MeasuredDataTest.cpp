@@ -1,5 +1,6 @@
 // The QX410 acquisition commands: holds, formats, traces and the blocks.
 #include <cstring>
+#include <functional>
 
 #include "GroupFixture.h"
 #include "models/common/DataLayout.h"
@@ -42,12 +43,41 @@ TEST_F(Qx422G5, NormalValuesAndListValuesComeAsBlocks) {
   EXPECT_EQ(values[0], 1.5f);
   EXPECT_EQ(values[1], -2.0f);
   eq.Numeric.ListCount = 1;
-  inst.ReplyBlock(":NUM:LIST:VAL? 3", BigEndian({4.0f}));
+  std::string list = BigEndian({4.0f});
+  list.resize(52 * 4, '\0');
+  inst.ReplyBlock(":NUM:LIST:VAL? 3", list);
   inst.ClearLog();
   ASSERT_EQ(eq.QueryNumListVal(&values, 2, 0), 0);
   EXPECT_EQ(Sent(), (Commands{":NUM:LIST:NUM 1", ":NUM:LIST:VAL? 3"}));
   EXPECT_EQ(values.size(), 53u);
   EXPECT_EQ(values[0], 4.0f);
+}
+
+// A block short of the values asked for is a failed read: its missing
+// values never stand as zeros (a range status of zeros reads as a reset
+// integration).
+TEST_F(Qx422G5, ABlockShortOfTheValuesAskedForIsAFailedRead) {
+  eq.Numeric.NormalCount = 3;
+  eq.Numeric.ListCount = 1;
+  const struct {
+    const char* query;
+    std::function<int(std::vector<float>*)> read;
+    std::size_t values;
+  } cases[] = {
+      {":NUM:NORM:VAL?", [this](std::vector<float>* v) { return eq.QueryNumVal(v); }, 3},
+      {":NUM:LIST:VAL? 1", [this](std::vector<float>* v) { return eq.QueryNumListVal(v, 0, 0); }, 52},
+      {":WAV:SEND?", [this](std::vector<float>* v) { return eq.QueryWaveVal(v); }, 1002},
+      {":NUM:PRIM? 0", [this](std::vector<float>* v) { return eq.QueryNumPrime(v, 8, 0, 0); }, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    std::vector<float> values;
+    inst.ReplyBlock(c.query, std::string(4 * (c.values - 1), '\0'));
+    EXPECT_EQ(c.read(&values), 1);
+    EXPECT_TRUE(values.empty());
+    inst.ReplyBlock(c.query, std::string(4 * c.values, '\0'));
+    EXPECT_EQ(c.read(&values), 0);
+  }
 }
 
 TEST_F(Qx422G5, SizeCodesAndSigmaElements) {

@@ -4,9 +4,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 
-#include "instrument/SettingRecordsGroups.h"
 #include "Qx600Fixture.h"
+#include "instrument/SettingRecordsGroups.h"
 
 namespace {
 
@@ -94,6 +95,38 @@ TEST_F(AcquireTest, TheRangeStatusBlockFillsThreeRecordsAndTheIntegrationState) 
     EXPECT_EQ(r[2].CurrentAuto, 1);
     EXPECT_EQ(eq.Integrate.State, c.state);
     EXPECT_EQ(AppState::Get().IntegrationStatus.load(), c.shown);
+  }
+}
+
+// A block short of the values asked for is a failed read: a range status
+// cut before its integration word must not read as a reset integration.
+TEST_F(AcquireTest, ABlockShortOfTheValuesAskedForIsAFailedRead) {
+  eq.Integrate.State = 2;
+  Block cut(19);
+  cut.F(1, 1.0f);
+  inst.ReplyBlock(":NUM:PRIM? 0", cut.Bytes());
+  RangeGroup r[3];
+  EXPECT_EQ(eq.GetPrimeRangeStatus(r, nullptr, nullptr), 1);
+  EXPECT_EQ(eq.Integrate.State, 2);
+  EXPECT_EQ(AppState::Get().IntegrationStatus.load(), 7);
+  eq.Numeric.NormalNumber = 10;
+  const struct {
+    const char* query;
+    std::function<int(std::vector<float>*)> read;
+    std::size_t values;
+  } cases[] = {
+      {":NUM:NORM:VAL?", [this](std::vector<float>* v) { return eq.QueryNumVal(v); }, 10},
+      {":WAV:SEND?", [this](std::vector<float>* v) { return eq.QueryWaveVal(v); }, 1002},
+      {":NUM:PRIM? 3", [this](std::vector<float>* v) { return eq.QueryNumPrime(v, 30, 3, 0); }, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    std::vector<float> values;
+    inst.ReplyBlock(c.query, Block(c.values - 1).Bytes());
+    EXPECT_EQ(c.read(&values), 1);
+    EXPECT_TRUE(values.empty());
+    inst.ReplyBlock(c.query, Block(c.values).Bytes());
+    EXPECT_EQ(c.read(&values), 0);
   }
 }
 
