@@ -20,6 +20,7 @@
 #include "models/common/LoadSteps.h"
 #include "models/common/NumericText.h"
 #include "models/common/SigmaNames.h"
+#include "models/common/SpecialValues.h"
 #include "models/common/ValueText.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
@@ -750,10 +751,10 @@ int CEqQX410::UpdateRangeFromData(std::vector<float>* block, int measureIndex) {
   };
   // A block too short for the range words changes nothing.
   if (!at(v + 2) || !at(c + 2)) return 0;
-  Range.VoltageAuto = int(*at(v));
+  Range.VoltageAuto = models::BlockInt(*at(v));
   Range.VoltageRange = GetVoltageRangeByValue(std::fabs(*at(v + 2)));
-  Range.CurrentAuto = int(*at(c));
-  Range.CurrentExternal = int(*at(c + 1));
+  Range.CurrentAuto = models::BlockInt(*at(c));
+  Range.CurrentExternal = models::BlockInt(*at(c + 1));
   bool external = false;
   Range.CurrentRange = GetCurrentRangeByValue(std::fabs(*at(c + 2)), &external, Range.CurrentExternal, 0);
   return 0;

@@ -70,12 +70,6 @@ int SetFlag(CEqQX8500& eq, const char* method, const char* command, int value, c
   return Guard(method, [&] { Send(eq, eq.DeviceId, groups::FormatCommand(command, {value}), error); });
 }
 
-// A flag carried as a float, truncated; 0 for what no int holds.
-int Truncated(float value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return 0;
-  return int(value);
-}
-
 // The block's value at `at`; false outside the block.
 bool At(const std::vector<float>& block, long long at, float* value) {
   if (at < 0 || at >= static_cast<long long>(block.size())) return false;
@@ -219,13 +213,13 @@ int CEqQX8500::UpdateRangeFromData(std::vector<float>* block, int) {
     float flag = 0, value = 0, terminal = 0;
     const long long v = models::DataOffset(layout, 0, e, 0);
     if (At(*block, v, &flag) && At(*block, v + 2, &value)) {
-      element.VoltageRangeAuto = Truncated(flag);
+      element.VoltageRangeAuto = models::BlockInt(flag);
       element.VoltageRange = GetVoltageRangeByValue(std::fabs(value));
     }
     const long long c = models::DataOffset(layout, 1, e, 0);
     if (At(*block, c, &flag) && At(*block, c + 1, &terminal) && At(*block, c + 2, &value)) {
-      element.CurrentRangeAuto = Truncated(flag);
-      element.Terminal = Truncated(terminal);
+      element.CurrentRangeAuto = models::BlockInt(flag);
+      element.Terminal = models::BlockInt(terminal);
       bool external = false;
       element.CurrentRange = GetCurrentRangeByValue(std::fabs(value), &external, element.Terminal, e);
     }
@@ -265,7 +259,7 @@ double CEqQX8500::GetDisplayValue(int itemCode, int element, int unit, int first
   float word = 0.0f;
   if (At(record, voltageAt + 2, &word)) args.voltageRange = std::fabs(word);
   if (At(record, currentAt + 2, &word)) args.currentRange = std::fabs(word);
-  if (At(record, currentAt + 1, &word)) args.terminal = Truncated(word);
+  if (At(record, currentAt + 1, &word)) args.terminal = models::BlockInt(word);
   // U(k) .. Phi(k) are function rows 49 to 55, the phase differences 75 to 79.
   args.function = itemCode <= 6 ? 49 + itemCode : 75 + itemCode - 7;
   args.element = itemCode <= 6 ? element : unit;

@@ -8,6 +8,7 @@
 #include "base/CQxException.h"
 #include "models/common/DataLayout.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace {
@@ -215,13 +216,13 @@ int CEqQX9600::UpdateRangeFromData(std::vector<float>* block, int) {
     qx9600::CInputElement& r = Input.Element[static_cast<std::size_t>(e)];
     const int v = GetDataOffset(0, e, 0);
     if (inside(v)) {
-      r.VoltageRangeAuto = static_cast<int>((*block)[static_cast<std::size_t>(v)]);
+      r.VoltageRangeAuto = models::BlockInt((*block)[static_cast<std::size_t>(v)]);
       r.VoltageRange = GetVoltageRangeByValue(std::fabs((*block)[static_cast<std::size_t>(v) + 2]));
     }
     const int c = GetDataOffset(1, e, 0);
     if (inside(c)) {
-      r.CurrentRangeAuto = static_cast<int>((*block)[static_cast<std::size_t>(c)]);
-      const int terminal = static_cast<int>((*block)[static_cast<std::size_t>(c) + 1]);
+      r.CurrentRangeAuto = models::BlockInt((*block)[static_cast<std::size_t>(c)]);
+      const int terminal = models::BlockInt((*block)[static_cast<std::size_t>(c) + 1]);
       r.Terminal = terminal;
       bool external = false;
       r.CurrentRange = GetCurrentRangeByValue(std::fabs((*block)[static_cast<std::size_t>(c) + 2]), &external, terminal, e);

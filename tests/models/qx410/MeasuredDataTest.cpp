@@ -1,9 +1,11 @@
 // The QX410 acquisition commands: holds, formats, traces and the blocks.
+#include <bit>
 #include <cstring>
 #include <functional>
 
 #include "GroupFixture.h"
 #include "models/common/DataLayout.h"
+#include "models/common/SpecialValues.h"
 
 namespace {
 
@@ -19,6 +21,16 @@ std::string BigEndian(std::initializer_list<float> values) {
   }
   return out;
 }
+
+// Words of a block that no int holds: the instrument's no-data and error
+// markers, NaN, the infinities and values beyond every int.
+const std::uint32_t kNoIntWords[] = {models::kNoDataBits,
+                                     models::kErrorBits,
+                                     models::kNaNBits,
+                                     models::kPlusInfBits,
+                                     models::kMinusInfBits,
+                                     std::bit_cast<std::uint32_t>(3.0e9f),
+                                     std::bit_cast<std::uint32_t>(-3.0e9f)};
 
 class Qx422G5 : public qx410test::GroupTestOf<CEqQX422> {
  protected:
@@ -122,6 +134,25 @@ TEST_F(Qx422G5, RangeStatusBlocksSetTheRangeGroup) {
   eq.Range.VoltageRange = 2;
   EXPECT_EQ(eq.UpdateRangeFromData(&shortBlock, 2), 0);
   EXPECT_EQ(eq.Range.VoltageRange, 2);
+  models::SetDataLayoutSource(nullptr);
+}
+
+// The auto-range flags and the sensor terminal are ints carried as floats:
+// a word no int holds reads as 0.
+TEST_F(Qx422G5, RangeFlagsThatNoIntHoldsReadAsZero) {
+  models::DataLayout layout(models::layout::kWords, 0);
+  layout[models::layout::kCurrentRange] = 3;
+  models::SetDataLayoutSource([layout](int) { return layout; });
+  for (const std::uint32_t bits : kNoIntWords) {
+    SCOPED_TRACE(bits);
+    const float word = std::bit_cast<float>(bits);
+    std::vector<float> block = {word, 0, 300.0f, word, word, 10.0f};
+    eq.Range.VoltageAuto = eq.Range.CurrentAuto = eq.Range.CurrentExternal = 5;
+    EXPECT_EQ(eq.UpdateRangeFromData(&block, 2), 0);
+    EXPECT_EQ(eq.Range.VoltageAuto, 0);
+    EXPECT_EQ(eq.Range.CurrentAuto, 0);
+    EXPECT_EQ(eq.Range.CurrentExternal, 0);
+  }
   models::SetDataLayoutSource(nullptr);
 }
 

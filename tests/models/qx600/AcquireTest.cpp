@@ -8,6 +8,7 @@
 
 #include "Qx600Fixture.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/SpecialValues.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ struct Block {
     return out;
   }
 };
+
+// Words of a block that no int holds: the instrument's no-data and error
+// markers, NaN, the infinities and values beyond every int.
+const std::uint32_t kNoIntWords[] = {models::kNoDataBits,
+                                     models::kErrorBits,
+                                     models::kNaNBits,
+                                     models::kPlusInfBits,
+                                     models::kMinusInfBits,
+                                     std::bit_cast<std::uint32_t>(3.0e9f),
+                                     std::bit_cast<std::uint32_t>(-3.0e9f)};
 
 class AcquireTest : public qx600test::Qx600Test {
  protected:
@@ -95,6 +106,23 @@ TEST_F(AcquireTest, TheRangeStatusBlockFillsThreeRecordsAndTheIntegrationState) 
     EXPECT_EQ(r[2].CurrentAuto, 1);
     EXPECT_EQ(eq.Integrate.State, c.state);
     EXPECT_EQ(AppState::Get().IntegrationStatus.load(), c.shown);
+  }
+}
+
+// The auto-range flags of the range status are ints carried as floats: a
+// word no int holds reads as 0.
+TEST_F(AcquireTest, RangeFlagsThatNoIntHoldsReadAsZero) {
+  for (const std::uint32_t bits : kNoIntWords) {
+    SCOPED_TRACE(bits);
+    Block b(21);
+    b.words[1] = bits;
+    b.words[10] = bits;
+    inst.ReplyBlock(":NUM:PRIM? 0", b.Bytes());
+    RangeGroup r[3];
+    r[0].VoltageAuto = r[0].CurrentAuto = 5;
+    ASSERT_EQ(eq.GetPrimeRangeStatus(r, nullptr, nullptr), 0);
+    EXPECT_EQ(r[0].VoltageAuto, 0);
+    EXPECT_EQ(r[0].CurrentAuto, 0);
   }
 }
 
