@@ -7,6 +7,7 @@
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/CSetup.h"
 #include "models/qx410/GroupFrame.h"
+#include "models/qx410/ItemTokens.h"
 
 namespace qx410 {
 
@@ -48,7 +49,7 @@ void CHarmonics::QueryPllSource(CEquipment& eq, int id) {
   PllSource = 0;
   PllElement = 0;
   const QString reply = Ask(eq, id, QStringLiteral(":HARM:PLLS?")).trimmed();
-  PllElement = reply.mid(1).toInt() - 1;
+  PllElement = groups::ParseReply(QStringLiteral(":HARM:PLLS? Error"), [&] { return ParseElement(reply.mid(1)); });
   const int n = eq.GetElementNum(false);
   for (int k = 0; k < kSourceCells; ++k)
     if (reply.compare(QLatin1String(SourceToken(n, k)), Qt::CaseInsensitive) == 0) {
