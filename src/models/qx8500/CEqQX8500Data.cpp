@@ -12,6 +12,7 @@
 
 #include "base/AppServices.h"
 #include "base/CQxException.h"
+#include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
 #include "models/common/CommandIO.h"
 #include "models/common/DataLayout.h"
@@ -46,7 +47,8 @@ using groups::Send;
 // byte). A failed read, or a block shorter than asked for, empties the
 // vector and throws `error`: a missing value is never taken as 0.
 void Fetch(CEqQX8500& eq, const QString& command, std::vector<float>* out, int count, const char* error) {
-  if (out == nullptr) throw CQxException(QString::fromLatin1(error));
+  // No block holds more than the link takes in one.
+  if (out == nullptr || count >= BLK_MAX_BLOCK / 4) throw CQxException(QString::fromLatin1(error));
   const int words = std::max(count, 0) + 1;
   out->clear();
   out->resize(std::size_t(words));
@@ -183,8 +185,11 @@ int CEqQX8500::QueryNumListVal(std::vector<float>* out, int listItem, int count)
 }
 
 int CEqQX8500::QueryWaveVal(std::vector<float>* out) {
-  return Guard("QueryWaveVal",
-               [&] { Fetch(*this, QStringLiteral(":WAV:SEND?"), out, Wave.Length, "QueryWaveVal Error"); });
+  return Guard("QueryWaveVal", [&] {
+    // A length beyond the record is refused before anything is sized for it.
+    if (Wave.Length > CWave::kDefaultLength) throw CQxException(QStringLiteral("QueryWaveVal Error"));
+    Fetch(*this, QStringLiteral(":WAV:SEND?"), out, Wave.Length, "QueryWaveVal Error");
+  });
 }
 
 int CEqQX8500::QueryCycleVal(std::vector<float>* out) {

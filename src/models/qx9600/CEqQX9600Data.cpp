@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/CQxException.h"
+#include "brimlink/brimlink.h"
 #include "models/common/DataLayout.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SpecialValues.h"
@@ -40,6 +41,11 @@ constexpr int kTraceCount = 22;
 // shorter than asked for fails with `failure`: the values it lacks are
 // never taken as zeros. A longer one is taken as it came.
 void CEqQX9600::ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure) {
+  // No block holds more than the link takes in one.
+  if (values < 0 || values >= BLK_MAX_BLOCK / 4) {
+    out->clear();
+    Fail(failure);
+  }
   out->assign(static_cast<std::size_t>(values) + 1, 0.0f);
   int received = 0;
   if (GetBin(command, *out, 4 * values + 4, &received) != 0 || received < 4 * values) {
@@ -162,8 +168,11 @@ int CEqQX9600::QueryNumVal(std::vector<float>* out) {
 }
 
 int CEqQX9600::QueryWaveVal(std::vector<float>* out) {
-  return Run("QueryWaveVal",
-             [&] { ReadBlock(QStringLiteral(":WAV:SEND?"), out, Wave.Length, QStringLiteral("QueryWaveVal Error")); });
+  return Run("QueryWaveVal", [&] {
+    const QString failure = QStringLiteral("QueryWaveVal Error");
+    if (Wave.Length < 0 || Wave.Length > CWave::kLength) Fail(failure);  // beyond the record
+    ReadBlock(QStringLiteral(":WAV:SEND?"), out, Wave.Length, failure);
+  });
 }
 
 int CEqQX9600::QueryWaveNum(int* number) {
