@@ -9,10 +9,9 @@ namespace {
 using E = CEqQX410;
 using Q = Query<E>;
 
-#define PE_LOAD(group)                                         \
-  {                                                            \
-#group ".Load", [](E & e, int id) { e.group.Load(e, id); } \
-  }
+// clang-format off
+#define PE_LOAD(group) {#group ".Load", [](E& e, int id) { e.group.Load(e, id); }}
+// clang-format on
 
 const std::vector<Q>& Table() {
   static const std::vector<Q> table = WithInterface<E>({
@@ -41,6 +40,7 @@ const std::vector<Q>& Table() {
       {"QueryChanel", [](E& e, int id) { e.DAOutput.QueryChanel(e, id, 1); }},
       {"QueryGpibAddress", [](E& e, int id) { e.Communication.QueryGpibAddress(e, id); }},
       {"QueryPllSource", [](E& e, int id) { e.Harmonics.QueryPllSource(e, id); }},
+      {"QueryOrder", [](E& e, int id) { e.Harmonics.QueryOrder(e, id); }},
   });
   return table;
 }

@@ -9,10 +9,9 @@ namespace {
 using E = CEqQX600;
 using Q = Query<E>;
 
-#define PE_LOAD(group)                                         \
-  {                                                            \
-#group ".Load", [](E & e, int id) { e.group.Load(e, id); } \
-  }
+// clang-format off
+#define PE_LOAD(group) {#group ".Load", [](E& e, int id) { e.group.Load(e, id); }}
+// clang-format on
 
 const std::vector<Q>& Table() {
   static const std::vector<Q> table = WithInterface<E>({
@@ -26,6 +25,12 @@ const std::vector<Q>& Table() {
       PE_LOAD(Cursor),
       PE_LOAD(Numeric),
       PE_LOAD(Wave),
+      {"NumericNumberThenValues",
+       [](E& e, int id) {
+         e.Numeric.QueryNumericNumber(e, id);
+         std::vector<float> v;
+         e.QueryNumVal(&v);
+       }},
   });
   return table;
 }

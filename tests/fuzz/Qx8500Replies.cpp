@@ -9,10 +9,9 @@ namespace {
 using E = CEqQX8500;
 using Q = Query<E>;
 
-#define PE_LOAD(group)                                         \
-  {                                                            \
-#group ".Load", [](E & e, int id) { e.group.Load(e, id); } \
-  }
+// clang-format off
+#define PE_LOAD(group) {#group ".Load", [](E& e, int id) { e.group.Load(e, id); }}
+// clang-format on
 
 const std::vector<Q>& Table() {
   static const std::vector<Q> table = WithInterface<E>({

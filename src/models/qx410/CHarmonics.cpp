@@ -4,6 +4,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupReply.h"
+#include "models/common/ItemCodec.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/CSetup.h"
 #include "models/qx410/GroupFrame.h"
@@ -33,7 +34,10 @@ void CHarmonics::QueryOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
   Order = 0;
   int lower = 0, upper = 0;
-  if (groups::ReplyInts(Ask(eq, id, QStringLiteral(":HARM:ORD?")), {&lower, &upper}) == 2) Order = upper - 1;
+  if (groups::ReplyInts(Ask(eq, id, QStringLiteral(":HARM:ORD?")), {&lower, &upper}) == 2)
+    Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"),
+                               [&] { return groups::InRange(upper, 0, models::kMaxOrderNumber); }) -
+            1;
 }
 
 void CHarmonics::SetOrder(CEquipment& eq, int id) {

@@ -206,6 +206,7 @@ TEST_F(Qx422, ANumberNoFieldHoldsFailsTheQuery) {
       {":SYST:COMM:GPIB:ADDR?", "-2147483648", [&] { eq.Communication.QueryGpibAddress(eq, id); },
        ":SYST:COMM:GPIB:ADDR? Error"},
       {":HARM:PLLS?", "U-2147483648", [&] { eq.Harmonics.QueryPllSource(eq, id); }, ":HARM:PLLS? Error"},
+      {":HARM:ORD?", "1,-2147483648", [&] { eq.Harmonics.QueryOrder(eq, id); }, ":HARM:ORD? Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);

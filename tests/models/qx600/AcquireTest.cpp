@@ -126,6 +126,34 @@ TEST_F(AcquireTest, RangeFlagsThatNoIntHoldsReadAsZero) {
   }
 }
 
+// The item counts size the value blocks: a count beyond the items is the
+// query's error and the count stays.
+TEST_F(AcquireTest, AnItemCountBeyondTheItemsIsTheQuerysError) {
+  eq.OptionG5 = true;
+  const struct {
+    const char* reply;
+    int normal;
+    int list;
+  } kept[] = {{"ALL", 0, 0}, {"64", 64, 64}};
+  for (const auto& c : kept) {
+    inst.Reply(":NUM:NORM:NUM?", c.reply);
+    inst.Reply(":NUM:LIST:NUM?", c.reply);
+    EXPECT_EQ(eq.Numeric.QueryNumericNumber(eq, id), 0);
+    EXPECT_EQ(eq.Numeric.QueryListNumber(eq, id), 0);
+    EXPECT_EQ(eq.Numeric.NormalNumber, c.normal);
+    EXPECT_EQ(eq.Numeric.ListNumber, c.list);
+  }
+  for (const char* reply : {"2147483647", "-1", "256"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":NUM:NORM:NUM?", reply);
+    inst.Reply(":NUM:LIST:NUM?", reply);
+    EXPECT_EQ(Thrown([&] { eq.Numeric.QueryNumericNumber(eq, id); }), "QueryNumericNumber::Error");
+    EXPECT_EQ(Thrown([&] { eq.Numeric.QueryListNumber(eq, id); }), "QueryListNumber::Error");
+    EXPECT_EQ(eq.Numeric.NormalNumber, 64);
+    EXPECT_EQ(eq.Numeric.ListNumber, 64);
+  }
+}
+
 // A block short of the values asked for is a failed read: a range status
 // cut before its integration word must not read as a reset integration.
 TEST_F(AcquireTest, ABlockShortOfTheValuesAskedForIsAFailedRead) {
