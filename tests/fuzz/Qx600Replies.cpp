@@ -31,6 +31,7 @@ const std::vector<Q>& Table() {
          std::vector<float> v;
          e.QueryNumVal(&v);
        }},
+      {"QueryTrendTdiv", [](E& e, int id) { e.Display.QueryTrendTdiv(e, id); }},
   });
   return table;
 }
