@@ -294,10 +294,10 @@ float GetProfileFloat(const QString& section, const QString& key, const QString&
   return float(GetProfileDouble(section, key, def, file));
 }
 
+// Read whole: "%f" writes a large value with hundreds of digits, and a text
+// cut at a buffer's size would read back as another number.
 double GetProfileDouble(const QString& section, const QString& key, const QString& def, const QString& file) {
-  QString text;
-  fw::GetPrivateProfileString(section, key, def, text, 200, file);
-  return fw::atof(text);
+  return fw::atof(fw::GetPrivateProfileString(section, key, def, file));
 }
 
 bool GetProfileBool(const QString& section, const QString& key, int def, const QString& file) {

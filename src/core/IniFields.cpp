@@ -53,8 +53,10 @@ void FieldReader::Flag(const Key& key, int& value, int def) {
   value = value != 0 ? 1 : 0;
 }
 
+// A real is read whole: "%f" writes a large value with hundreds of digits,
+// and a text cut at a buffer's size would read back as another number.
 void FieldReader::Real(const Key& key, double& value, const char* def, const char*) {
-  value = fw::atof(Read(key, QString::fromLatin1(def), sizes_.real));
+  value = fw::atof(Read(key, QString::fromLatin1(def), 0));
 }
 
 void FieldReader::Real(const Key& key, float& value, const char* def, const char* format) {

@@ -4,10 +4,13 @@
 #include <QList>
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 
+#include "base/CQxException.h"
 #include "instrument/CEquipment.h"
+#include "instrument/EquipmentInternal.h"
 
 namespace {
 
@@ -426,7 +429,16 @@ bool CEquipment::Reconnect(ConnectionSetting& setting, bool* timedOut) {
     return false;
   }
   ConnectState = 1;
-  return SetStatusFilterAll();
+  // A model's status set-up that fails by throwing is a failed reconnect
+  // like any other: the measurement thread that asked goes on.
+  try {
+    return SetStatusFilterAll();
+  } catch (const CQxException& e) {
+    eqdetail::Log(QString(), "Reconnect", QStringLiteral("Exception"), e.message, LogError);
+  } catch (const std::exception& e) {
+    eqdetail::Log(QString(), "Reconnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+  }
+  return false;
 }
 
 int CEquipment::Disconnect() { return EqDisconnect(true); }

@@ -11,8 +11,7 @@ namespace {
 using Q = Query<CEqQX7300>;
 
 const std::vector<Q>& Table() {
-  static const std::vector<Q> table = {
-      {"Load", [](CEqQX7300& e, int) { e.Load(); }},
+  static const std::vector<Q> table = WithInterface<CEqQX7300>({
       {"LoadByCommands", [](CEqQX7300& e, int) { e.LoadByCommands(); }},
       {"Aoutput.Load", [](CEqQX7300& e, int id) { e.Aoutput.Load(e, id); }},
       {"Aux.Load", [](CEqQX7300& e, int id) { e.Aux.Load(e, id); }},
@@ -44,36 +43,6 @@ const std::vector<Q>& Table() {
          std::vector<std::uint16_t> words;
          CEqQX7300::QueryNumericSetup(e, id, words);
        }},
-      {"QueryWaveHold",
-       [](CEqQX7300& e, int) {
-         int on = 0;
-         e.QueryWaveHold(&on);
-       }},
-      {"QueryWaveNum",
-       [](CEqQX7300& e, int) {
-         int n = 0;
-         e.QueryWaveNum(&n);
-       }},
-      {"QueryNumVal",
-       [](CEqQX7300& e, int) {
-         std::vector<float> v;
-         e.QueryNumVal(&v);
-       }},
-      {"QueryNumListVal",
-       [](CEqQX7300& e, int) {
-         std::vector<float> v;
-         e.QueryNumListVal(&v, 1, 8);
-       }},
-      {"QueryWaveVal",
-       [](CEqQX7300& e, int) {
-         std::vector<float> v;
-         e.QueryWaveVal(&v);
-       }},
-      {"QueryHspeedValue",
-       [](CEqQX7300& e, int) {
-         std::vector<float> v;
-         e.QueryHspeedValue(&v, 1);
-       }},
       {"QueryHspeedValueMax",
        [](CEqQX7300& e, int) {
          std::vector<float> v;
@@ -84,13 +53,7 @@ const std::vector<Q>& Table() {
          std::vector<float> v;
          e.QueryHspeedValueMin(&v, 0);
        }},
-      {"QueryNumPrime",
-       [](CEqQX7300& e, int) {
-         std::vector<float> v;
-         e.QueryNumPrime(&v, 16, 0, 0);
-       }},
-      {"QueryNullAverageState", [](CEqQX7300& e, int) { e.QueryNullAverageState(0, 0); }},
-  };
+  });
   return table;
 }
 

@@ -24,27 +24,17 @@ std::string Number(Input& in) {
   return kIntegers[b % kIntegers.size()];
 }
 
-std::string Field(Input& in) {
-  switch (in.Byte() % 5) {
-    case 0:
-    case 1:
-      return Number(in);
-    case 2:
-      return kReals[in.Byte() % kReals.size()];
-    case 3:
-      return kWords[in.Byte() % kWords.size()];
-    default: {
-      std::string raw;
-      for (int n = in.Byte() % 12; n > 0; --n) raw += static_cast<char>(in.Byte());
-      return raw;
-    }
-  }
-}
-
 // "#<digits><length><data>", the length true or not.
 std::string Block(Input& in) {
   const std::uint8_t how = in.Byte();
   std::string data;
+  if (how % 6 == 5) {
+    // A long block of one 4-byte word (a marker, a huge flag) repeated.
+    std::string word;
+    for (int k = 0; k < 4; ++k) word += static_cast<char>(in.Byte());
+    for (int n = 4 * in.Byte(); n > 0; --n) data += word;
+    return "#" + std::to_string(std::to_string(data.size()).size()) + std::to_string(data.size()) + data;
+  }
   for (int n = in.Byte() % 64; n > 0; --n) data += static_cast<char>(in.Byte());
   std::string length = std::to_string(data.size());
   switch (how % 6) {
@@ -59,6 +49,20 @@ std::string Block(Input& in) {
 
 }  // namespace
 
+std::string Field(Input& in) {
+  switch (in.Byte() % 5) {
+    case 0:
+    case 1: return Number(in);
+    case 2: return kReals[in.Byte() % kReals.size()];
+    case 3: return kWords[in.Byte() % kWords.size()];
+    default: {
+      std::string raw;
+      for (int n = in.Byte() % 12; n > 0; --n) raw += static_cast<char>(in.Byte());
+      return raw;
+    }
+  }
+}
+
 std::string Garbage(Input& in) {
   switch (in.Byte() % 8) {
     case 0:
@@ -68,13 +72,23 @@ std::string Garbage(Input& in) {
     case 3: {  // a list of fields, the separator mostly ","
       std::string list = Field(in);
       static constexpr char kSeparators[] = {',', ',', ',', ',', ';', '/', ':', ' '};
-      for (int n = in.Byte() % 24; n > 0; --n) list += kSeparators[in.Byte() % 8] + Field(in);
+      // One read after the other: the order of the input's bytes must not
+      // depend on the compiler (a seed means the same everywhere).
+      for (int n = in.Byte() % 24; n > 0; --n) {
+        list += kSeparators[in.Byte() % 8];
+        list += Field(in);
+      }
       return list;
     }
     case 4:
       return Block(in);
     case 5:  // a date or time
-      return Number(in) + "/" + Number(in) + "/" + Number(in);
+    {
+      std::string date = Number(in);
+      date += "/" + Number(in);
+      date += "/" + Number(in);
+      return date;
+    }
     case 6:
       return {};
     default: {  // bytes as they come

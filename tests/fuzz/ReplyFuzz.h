@@ -15,11 +15,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "instrument/SettingRecordsGroups.h"
 #include "support/ScriptedTransport.h"
 
 namespace replyfuzz {
@@ -39,12 +42,93 @@ class Input {
 
 // One reply made from the input.
 std::string Garbage(Input& in);
+// One field of a reply or a value of a settings file: a number at or beyond
+// an integer width, a real, a word or raw bytes.
+std::string Field(Input& in);
 
 template <class Driver>
 struct Query {
   const char* name;
   std::function<void(Driver&, int id)> run;
 };
+
+// The queries every driver answers through the instrument interface: the
+// whole load, the measured-value blocks, the range status, the status
+// set-up of a reconnect.
+template <class Driver>
+std::vector<Query<Driver>> InterfaceQueries() {
+  using V = std::vector<float>;
+  return {
+      {"Load", [](Driver& e, int) { e.Load(); }},
+      {"QueryNumVal",
+       [](Driver& e, int) {
+         V v;
+         e.QueryNumVal(&v);
+       }},
+      {"QueryNumListVal",
+       [](Driver& e, int) {
+         V v;
+         e.QueryNumListVal(&v, 1, 8);
+       }},
+      {"QueryNumListVal1",
+       [](Driver& e, int) {
+         V v;
+         e.QueryNumListVal(&v, 0, 1);
+       }},
+      {"QueryWaveVal",
+       [](Driver& e, int) {
+         V v;
+         e.QueryWaveVal(&v);
+       }},
+      {"QueryWaveNum",
+       [](Driver& e, int) {
+         int n = 0;
+         e.QueryWaveNum(&n);
+       }},
+      {"QueryWaveHold",
+       [](Driver& e, int) {
+         int on = 0;
+         e.QueryWaveHold(&on);
+       }},
+      {"QueryNumPrime",
+       [](Driver& e, int) {
+         V v;
+         e.QueryNumPrime(&v, 16, 0, 0);
+       }},
+      {"QueryNumPrimeWide",
+       [](Driver& e, int) {
+         V v;
+         e.QueryNumPrime(&v, 300, 0x7f, 0);
+       }},
+      {"QueryCycleVal",
+       [](Driver& e, int) {
+         V v;
+         e.QueryCycleVal(&v);
+       }},
+      {"QueryHspeedValue",
+       [](Driver& e, int) {
+         V v;
+         e.QueryHspeedValue(&v, 1);
+       }},
+      {"GetPrimeRangeStatus",
+       [](Driver& e, int) {
+         RangeGroup r[16];
+         MotorRangeGroup m;
+         AuxRangeGroup a;
+         e.GetPrimeRangeStatus(r, &m, &a);
+       }},
+      {"QueryNullAverageState", [](Driver& e, int) { e.QueryNullAverageState(0, 1); }},
+      {"UpdateIntegStatus", [](Driver& e, int) { e.UpdateIntegStatus(-1); }},
+      {"SetStatusFilterAll", [](Driver& e, int) { e.SetStatusFilterAll(); }},
+  };
+}
+
+// The table of a driver: its own queries, then the interface's.
+template <class Driver>
+std::vector<Query<Driver>> WithInterface(std::vector<Query<Driver>> own) {
+  for (Query<Driver>& q : InterfaceQueries<Driver>()) own.push_back(std::move(q));
+  return own;
+}
 
 // Runs queries of the table on a fresh driver, each chosen by the input,
 // answered from the input, until the input is used up (at most a few per
@@ -56,10 +140,15 @@ void Run(const std::vector<Query<Driver>>& table, const std::function<void(Drive
   if (table.empty()) return;
   Input in(data, size);
   ScriptedTransport inst;
-  inst.Handle([&in](const std::string& command) -> std::optional<std::string> {
+  // PE_FUZZ_TRACE set: each operation, query and reply on the error output
+  // (to see what a seed reaches).
+  const bool trace = std::getenv("PE_FUZZ_TRACE") != nullptr;
+  inst.Handle([&in, trace](const std::string& command) -> std::optional<std::string> {
     if (command.find('?') == std::string::npos) return std::nullopt;
     if (in.Byte() % 16 == 0) return std::nullopt;  // no reply: the read times out
-    return Garbage(in);
+    std::string reply = Garbage(in);
+    if (trace) std::fprintf(stderr, "  %s -> %.80s (%zu bytes)\n", command.c_str(), reply.c_str(), reply.size());
+    return reply;
   });
   const int id = inst.Open(1);
   if (id < 0) return;
@@ -68,6 +157,7 @@ void Run(const std::vector<Query<Driver>>& table, const std::function<void(Drive
   attach(driver, id);
   for (int n = 0; n < 4 && !in.Done(); ++n) {
     const Query<Driver>& q = table[in.Byte() % table.size()];
+    if (trace) std::fprintf(stderr, "%s\n", q.name);
     try {
       q.run(driver, id);
     } catch (...) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 
+#include "base/CQxException.h"
 #include "instrument/CEqRG2600.h"
+#include "support/ScriptedTransport.h"
 
 namespace {
 
@@ -489,6 +491,31 @@ TEST(InterfaceBaseAnswers, ReconnectFailureSetsTheStateAndTheTimeOutOnlyForNoAns
   EXPECT_FALSE(timedOut);
   EXPECT_EQ(2, b.ConnectState.load());
   EXPECT_EQ(0, b.Disconnect());
+}
+
+// A model whose status set-up after the reopening throws: the reconnect
+// answers false like any failed reconnect, and the exception stays inside.
+TEST(InterfaceBaseAnswers, AStatusSetUpThatThrowsIsAFailedReconnect) {
+  struct Throwing : CEqRG2600 {
+    int calls = 0;
+    bool SetStatusFilterAll() override {
+      ++calls;
+      throw CQxException(QStringLiteral(":INP:NULL? Error"));
+    }
+  };
+  ScriptedTransport inst;
+  inst.Reply("*IDN?", "PELMORA,QX7303E,S1,F1.00");
+  ConnectionSetting record;
+  record.WireKind = 1;
+  record.IP = inst.ip();
+  Throwing eq;
+  bool timedOut = false;
+  bool passed = true;
+  EXPECT_NO_THROW(passed = eq.Reconnect(record, &timedOut));
+  EXPECT_EQ(eq.calls, 1);
+  EXPECT_FALSE(passed);
+  EXPECT_FALSE(timedOut);
+  eq.Disconnect();
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ int InRange(long long value, int low, int high);
 // beyond the field's limits).
 double ReplyRealIn(QStringView reply, double low, double high);
 
+// Runs the parse of a reply: a number no field can hold (ReplyRangeError)
+// fails the query with its own error text `error`.
+template <class Parse>
+auto ParseReply(const QString& error, Parse&& parse) -> decltype(parse()) {
+  try {
+    return parse();
+  } catch (const ReplyRangeError&) {
+    throw CQxException(error);
+  }
+}
+
 // One token of a command's token list and the text a panel shows for it
 // (null: the token itself).
 struct Token {

@@ -13,6 +13,13 @@ QString KeyWithIndex(const QString& key, int index) {
   return key + QString::asprintf("%d", index);
 }
 
+QString KeepEnclosingQuotes(const QString& text) {
+  if (text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+      text.back() == text.front())
+    return QLatin1Char('"') + text + QLatin1Char('"');
+  return text;
+}
+
 void WriteIniString(CIniFileMap* map, const QString& section, const QString& key,
                     const QString& value, const QString& file) {
   if (map) {

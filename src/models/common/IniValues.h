@@ -13,6 +13,10 @@ QString IntToText(int value);
 QString RealToText(double value);
 QString StrToText(const QString& text);
 QString KeyWithIndex(const QString& key, int index);
+// The profile reader takes a value between a pair of quotes (" or ') as
+// the text inside them; such a text is written in one more pair of double
+// quotes so that it comes back whole.
+QString KeepEnclosingQuotes(const QString& text);
 
 // Writes key = value into the section: through the INI map when one is
 // given (it writes the file when it is unloaded), else straight into the

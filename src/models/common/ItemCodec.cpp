@@ -6,14 +6,6 @@
 
 namespace models {
 
-namespace {
-// The largest element and harmonic-order numbers a reply may name: far
-// beyond any instrument's, small enough that the arithmetic below and the
-// 16-bit words of the setup images hold them.
-constexpr int kMaxElementNumber = 99;
-constexpr int kMaxOrderNumber = 9999;
-}  // namespace
-
 int ParseElementField(QStringView text, int elementCount) {
   if (text == u"SIGMA" || text == u"SIGM") return elementCount;
   if (text == u"SIGMB") return elementCount + 1;

@@ -21,6 +21,12 @@ struct ItemCode {
   bool operator==(const ItemCode&) const = default;
 };
 
+// The largest element and harmonic-order numbers a reply may name: far
+// beyond any instrument's, small enough that the arithmetic on them and the
+// 16-bit words of the setup images hold them.
+inline constexpr int kMaxElementNumber = 99;
+inline constexpr int kMaxOrderNumber = 9999;
+
 // "SIGMA" (or "SIGM") gives N, "SIGMB" N + 1, "SIGMC" N + 2; any other text
 // its integer value minus 1 (a text without digits reads as 0). A number
 // outside 0 to 99 throws groups::ReplyRangeError.

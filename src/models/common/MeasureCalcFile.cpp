@@ -1,6 +1,7 @@
 // The computation group's settings-file keys, which other models share.
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IniValues.h"
 #include "models/common/MeasureCalcRecords.h"
 
 namespace qx7300 {
@@ -8,16 +9,6 @@ namespace qx7300 {
 namespace {
 
 // ---- Settings file ---------------------------------------------------------
-
-// The profile reader takes a value between a pair of quotes (" or ') as
-// the text inside them; such a text is written in one more pair of double
-// quotes so that it comes back whole.
-QString KeepEnclosingQuotes(const QString& text) {
-  if (text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
-      text.back() == text.front())
-    return QLatin1Char('"') + text + QLatin1Char('"');
-  return text;
-}
 
 // Expressions and the condition text: written as they are.
 struct PlainText {

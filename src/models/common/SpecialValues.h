@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 // Markers that instruments put in place of a measured value, recognised by
@@ -26,6 +28,14 @@ inline bool IsNoDataValue(float value) {
   return b == kNoDataBits || b == kNaNBits;
 }
 inline bool IsErrorMarker(float value) { return FloatBits(value) == kErrorBits; }
+
+// A flag or code that a data block carries as a float (auto range, sensor
+// terminal), truncated toward zero; 0 for what no int holds: the markers
+// above, NaN, the infinities and every value beyond 2e9.
+inline int BlockInt(float value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return 0;
+  return static_cast<int>(value);
+}
 
 // Special texts by text kind.
 enum SpecialTextKind : int {

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace qx410 {
@@ -93,7 +94,10 @@ void CCommunication::QueryGpibAddress(CEquipment& eq, int id) {
     SetGpibAddress(eq, id);
     return;
   }
-  GpibAddress = reply.toInt() - 1;
+  // GP-IB addresses run from 0 to 30.
+  GpibAddress = groups::ParseReply(QStringLiteral(":SYST:COMM:GPIB:ADDR? Error"),
+                                   [&] { return groups::ReplyIntIn(reply, 0, 30); }) -
+                1;
 }
 
 void CCommunication::SetGpibAddress(CEquipment& eq, int id) {

@@ -90,7 +90,8 @@ void CDAOutput::QueryChanel(CEquipment& eq, int id, int channel) {
   if (!Present(eq)) return;
   const auto [first, last] = ChannelRange(eq, channel, "QueryChanel");
   for (int c = first; c <= last; ++c) {
-    const QString reply = groups::Ask(eq, id, QString::asprintf(":AOUT:NORM:CHAN%d?", c), QStringLiteral("QueryChanel::Error")).trimmed();
+    const QString error = QStringLiteral("QueryChanel::Error");
+    const QString reply = groups::Ask(eq, id, QString::asprintf(":AOUT:NORM:CHAN%d?", c), error).trimmed();
     Channel& ch = Channels[std::size_t(c - 1)];
     if (reply == QLatin1String("NONE")) {
       ch.function = 0;
@@ -103,7 +104,7 @@ void CDAOutput::QueryChanel(CEquipment& eq, int id, int channel) {
     for (std::size_t k = 0; k < rows.size(); ++k)
       if (parts[0] == QLatin1String(rows[k].token)) ch.function = static_cast<int>(k) + 1;
     if (parts.size() > 1)
-      ch.element = parts[1] == QLatin1String("SIGMA") || parts[1] == QLatin1String("SIGM") ? 3 : parts[1].toInt() - 1;
+      ch.element = groups::ParseReply(error, [&] { return ParseElement(parts[1]); });
     else
       ch.element = -1;
     if (parts[0] == QLatin1String("MATH") || parts[0] == QLatin1String("TIME")) ch.element = 0;
@@ -217,8 +218,8 @@ void CDAOutput::FileToEquipment(CEquipment& eq, const QString& file, const QStri
     ch.function = ReadInt(section, key("ChannelFunction").constData(), 0, file);
     ch.element = ReadInt(section, key("ChannelElement").constData(), 0, file);
     ch.mode = ReadInt(section, key("Mode").constData(), 0, file);
-    ch.rateMax = fw::atof(ReadText(section, key("RateMax").constData(), QStringLiteral("0.0"), file).left(200).toLatin1());
-    ch.rateMin = fw::atof(ReadText(section, key("RateMin").constData(), QStringLiteral("0.0"), file).left(200).toLatin1());
+    ch.rateMax = fw::atof(ReadText(section, key("RateMax").constData(), QStringLiteral("0.0"), file).toLatin1());
+    ch.rateMin = fw::atof(ReadText(section, key("RateMin").constData(), QStringLiteral("0.0"), file).toLatin1());
   }
   LogEnd("FileToEquipment", true);
 }

@@ -20,6 +20,7 @@
 #include "models/common/LoadSteps.h"
 #include "models/common/NumericText.h"
 #include "models/common/SigmaNames.h"
+#include "models/common/SpecialValues.h"
 #include "models/common/ValueText.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
@@ -505,10 +506,12 @@ namespace {
 
 const char* FormatName(int format) { return format == 1 ? "FLO" : "ASC"; }
 
-// Reads a binary block of at most `bytes` bytes; a failure throws the
-// query's text.
+// Reads a binary block of at most `bytes` bytes, the last four for the
+// block's end byte; a failure, or a block short of the values asked for,
+// throws the query's text.
 void ReadBlock(CEquipment& eq, const QString& query, std::vector<float>& out, int bytes) {
-  if (eq.GetBin(query, out, bytes) != 0) {
+  int received = 0;
+  if (eq.GetBin(query, out, bytes, &received) != 0 || received < bytes - 4) {
     out.clear();  // nothing of a failed block is taken for values
     throw CQxException(qx410::Keyword(query) + QStringLiteral(" Error"));
   }
@@ -748,10 +751,10 @@ int CEqQX410::UpdateRangeFromData(std::vector<float>* block, int measureIndex) {
   };
   // A block too short for the range words changes nothing.
   if (!at(v + 2) || !at(c + 2)) return 0;
-  Range.VoltageAuto = int(*at(v));
+  Range.VoltageAuto = models::BlockInt(*at(v));
   Range.VoltageRange = GetVoltageRangeByValue(std::fabs(*at(v + 2)));
-  Range.CurrentAuto = int(*at(c));
-  Range.CurrentExternal = int(*at(c + 1));
+  Range.CurrentAuto = models::BlockInt(*at(c));
+  Range.CurrentExternal = models::BlockInt(*at(c + 1));
   bool external = false;
   Range.CurrentRange = GetCurrentRangeByValue(std::fabs(*at(c + 2)), &external, Range.CurrentExternal, 0);
   return 0;

@@ -4,9 +4,11 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupReply.h"
+#include "models/common/ItemCodec.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/CSetup.h"
 #include "models/qx410/GroupFrame.h"
+#include "models/qx410/ItemTokens.h"
 
 namespace qx410 {
 
@@ -32,7 +34,10 @@ void CHarmonics::QueryOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
   Order = 0;
   int lower = 0, upper = 0;
-  if (groups::ReplyInts(Ask(eq, id, QStringLiteral(":HARM:ORD?")), {&lower, &upper}) == 2) Order = upper - 1;
+  if (groups::ReplyInts(Ask(eq, id, QStringLiteral(":HARM:ORD?")), {&lower, &upper}) == 2)
+    Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"),
+                               [&] { return groups::InRange(upper, 0, models::kMaxOrderNumber); }) -
+            1;
 }
 
 void CHarmonics::SetOrder(CEquipment& eq, int id) {
@@ -48,7 +53,7 @@ void CHarmonics::QueryPllSource(CEquipment& eq, int id) {
   PllSource = 0;
   PllElement = 0;
   const QString reply = Ask(eq, id, QStringLiteral(":HARM:PLLS?")).trimmed();
-  PllElement = reply.mid(1).toInt() - 1;
+  PllElement = groups::ParseReply(QStringLiteral(":HARM:PLLS? Error"), [&] { return ParseElement(reply.mid(1)); });
   const int n = eq.GetElementNum(false);
   for (int k = 0; k < kSourceCells; ++k)
     if (reply.compare(QLatin1String(SourceToken(n, k)), Qt::CaseInsensitive) == 0) {

@@ -6,6 +6,7 @@
 #include "base/CQxException.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
+#include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
@@ -61,8 +62,9 @@ void CNumeric::SetListNumber(CEquipment& eq, int id) {
 }
 
 void CNumeric::ReadNormItem(CEquipment& eq, int id, int n, bool allowResend) {
-  const QString reply = Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", n), QStringLiteral(":NUM:NORM:ITEM%1? Error").arg(n));
-  const ParsedItem parsed = ParseItemToken(reply.trimmed(), kNormalKind);
+  const QString error = QStringLiteral(":NUM:NORM:ITEM%1? Error").arg(n);
+  const QString reply = Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", n), error);
+  const ParsedItem parsed = groups::ParseReply(error, [&] { return ParseItemToken(reply.trimmed(), kNormalKind); });
   Item& stored = NormalItems[static_cast<std::size_t>(n - 1)];
   if (parsed.function >= 0 && parsed.element >= 0 && !eq.IsElementValid(parsed.element, true)) {
     // The instrument names an element this model does not have: it gets
@@ -118,9 +120,9 @@ void CNumeric::QueryListItem(CEquipment& eq, int id, int n) {
   const int first = n == 0 ? 1 : n;
   const int last = n == 0 ? ClampList(ListCount) : n;
   for (int k = first; k <= last; ++k) {
-    const QString reply =
-        Ask(eq, id, QString::asprintf(":NUM:LIST:ITEM%d?", k), QStringLiteral(":NUM:LIST:ITEM%1? Error").arg(k));
-    const ParsedItem parsed = ParseItemToken(reply.trimmed(), kListKind);
+    const QString error = QStringLiteral(":NUM:LIST:ITEM%1? Error").arg(k);
+    const QString reply = Ask(eq, id, QString::asprintf(":NUM:LIST:ITEM%d?", k), error);
+    const ParsedItem parsed = groups::ParseReply(error, [&] { return ParseItemToken(reply.trimmed(), kListKind); });
     Item& stored = ListItems[static_cast<std::size_t>(k - 1)];
     if (parsed.function == -1 && (stored.function == kListPF || stored.function == kListPhi)) continue;
     stored = {parsed.function, parsed.element, parsed.order};

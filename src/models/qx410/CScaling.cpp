@@ -2,7 +2,9 @@
 
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
 #include "models/common/IniValues.h"
+#include "models/common/ItemCodec.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
 
@@ -93,7 +95,7 @@ void CScaling::FileToEquipment(const QString& file, const QString& section) {
   for (int slot = 0; slot < 3; ++slot)
     for (int kind = 0; kind < 4; ++kind) {
       const QString key = KeyWithIndex(QLatin1String(kKeys[kind]), slot);
-      const QString text = ReadText(section, key.toLatin1().constData(), QStringLiteral("1.0"), file).left(200);
+      const QString text = ReadText(section, key.toLatin1().constData(), QStringLiteral("1.0"), file);
       Values[std::size_t(slot)][std::size_t(kind)] = fw::atof(text.toLatin1());
     }
   LogStep("CScaling", "FileToEquipment", "End");
@@ -169,15 +171,14 @@ void CDisplay::SetResolution(CEquipment& eq, int id) {
 void CDisplay::QueryDisplayItem(CEquipment& eq, int id, int area) {
   if (area < 0 || area > 3) return;
   const bool harmonic = MeasureMode != 0;
-  const QString reply =
-      Ask(eq, id, QStringLiteral(":DISP:%1:ITEM%2?").arg(QLatin1String(harmonic ? "HARM" : "NORM")).arg(area + 1))
-          .trimmed();
+  const QString query = QStringLiteral(":DISP:%1:ITEM%2?").arg(QLatin1String(harmonic ? "HARM" : "NORM")).arg(area + 1);
+  const QString reply = Ask(eq, id, query).trimmed();
   const qsizetype comma = reply.indexOf(QLatin1Char(','));
   const QString token = comma < 0 ? reply : reply.left(comma);
   const QString element = comma < 0 ? QStringLiteral("1") : reply.mid(comma + 1);
   Area& a = harmonic ? Harm[std::size_t(area)] : Norm[std::size_t(area)];
   a.function = DisplayItemIndex(token, harmonic, kAreaBits[area]);
-  a.element = element == QLatin1String("SIGMA") || element == QLatin1String("SIGM") ? 3 : element.toInt() - 1;
+  a.element = groups::ParseReply(Keyword(query) + QStringLiteral(" Error"), [&] { return ParseElement(element); });
 }
 
 void CDisplay::SetDisplayItem(CEquipment& eq, int id, int area) {
@@ -199,7 +200,12 @@ void CDisplay::SetDisplayItem(CEquipment& eq, int id, int area) {
 
 void CDisplay::QueryHarmDisplayOrder(CEquipment& eq, int id, int area) {
   if (!eq.IsHarmonicsEnable() || MeasureMode == 0 || area < 0 || area > 3) return;
-  Harm[std::size_t(area)].order = Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?")).trimmed().toInt() - 1;
+  const QString query = QStringLiteral(":HARM:DISP:ORD?");
+  const QString reply = Ask(eq, id, query).trimmed();
+  Harm[std::size_t(area)].order =
+      groups::ParseReply(query + QStringLiteral(" Error"),
+                         [&] { return groups::ReplyIntIn(reply, 0, models::kMaxOrderNumber); }) -
+      1;
 }
 
 void CDisplay::SetHarmDisplayOrder(CEquipment& eq, int id, int area) {

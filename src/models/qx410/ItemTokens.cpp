@@ -145,6 +145,8 @@ int CountedRow(const Rows& rows, const QString& token, std::uint32_t kind, bool*
 
 }  // namespace
 
+int ParseElement(QStringView text) { return models::ParseElementField(text, 3); }
+
 ParsedItem ParseItemToken(const QString& text, int kind) {
   ParsedItem out;
   if (text == QLatin1String("NONE")) return out;
@@ -168,7 +170,7 @@ ParsedItem ParseItemToken(const QString& text, int kind) {
   if (!found) models::LogUnknownItem("CEqQX410", text);
   if (parts.size() > 1) {
     const QString& e = parts[1];
-    out.element = e == QLatin1String("SIGMA") || e == QLatin1String("SIGM") ? 3 : e.toInt() - 1;
+    out.element = ParseElement(e);
   }
   if (parts.size() > 2) out.order = parts[2] == QLatin1String("TOT") ? 0 : parts[2].toInt();
   for (const char* whole : {"MATH", "TIME", "URAN", "IRAN"})

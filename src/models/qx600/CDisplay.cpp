@@ -135,7 +135,8 @@ const Setting<R> kTrendTdiv{
     .parse = [](const Ctx&, R& r, int, const QString& reply) {
       int h = 0, m = 0, s = 0;
       if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
-      const int total = h * 3600 + m * 60 + s;
+      // Any ints the reply holds: a total beyond them matches no row.
+      const long long total = 3600LL * h + 60LL * m + s;
       r.TrendTdiv = 0;
       for (int k = 0; k < int(std::size(kTrendSeconds)); ++k)
         if (kTrendSeconds[k] == total) {

@@ -19,6 +19,7 @@
 #include "models/common/DataLayout.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
+#include "models/common/SpecialValues.h"
 #include "models/common/WaveRecord.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/RangeTables.h"
@@ -37,11 +38,13 @@ int Guard(const char* method, const std::function<void()>& body) {
   return groups::Guard(kClass, method, groups::Post::No, body);
 }
 
-// Reads a block of up to `count` floats; a failed read empties the vector
-// and throws `error`.
+// Reads a block of `count` floats, the last one for the block's end byte. A
+// failed read, or a block short of the values asked for, empties the vector
+// and throws `error`: a missing value is never taken as 0.
 void ReadFloats(CEqQX600& eq, const QString& command, std::vector<float>& out, int count, const char* error) {
   out.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0f);
-  if (eq.GetBin(command, out, 4 * std::max(count, 0)) != 0) {
+  int received = 0;
+  if (eq.GetBin(command, out, 4 * std::max(count, 0), &received) != 0 || received < 4 * (std::max(count, 1) - 1)) {
     out.clear();
     throw CQxException(QString::fromLatin1(error));
   }
@@ -52,8 +55,6 @@ QString TokenOf(const char* const (&tokens)[N], int index, const char* error) {
   if (index < 0 || index >= int(N)) throw CQxException(QString::fromLatin1(error));
   return QString::fromLatin1(tokens[index]);
 }
-
-int Truncated(float v) { return std::isfinite(v) ? static_cast<int>(v) : 0; }
 
 // The integration state of a status code: 0 RES, 1 READ, 2 STAR, 3 STOP,
 // 4 TIM, anything else ERR; and what the viewer shows of it.
@@ -231,10 +232,10 @@ int CEqQX600::UpdateRangeFromData(std::vector<float>* block, int) {
     CInputElement& el = Input.Elements[std::size_t(e)];
     const long long v = models::DataOffset(layout, 0, e, 0);
     const long long c = models::DataOffset(layout, 1, e, 0);
-    el.VoltageRangeAuto = Truncated(At(*block, v));
+    el.VoltageRangeAuto = models::BlockInt(At(*block, v));
     el.VoltageRange = GetVoltageRangeByValue(std::fabs(At(*block, v + 2)));
-    el.CurrentRangeAuto = Truncated(At(*block, c));
-    el.Terminal = Truncated(At(*block, c + 1));
+    el.CurrentRangeAuto = models::BlockInt(At(*block, c));
+    el.Terminal = models::BlockInt(At(*block, c + 1));
     bool external = false;
     el.CurrentRange = GetCurrentRangeByValue(std::fabs(At(*block, c + 2)), &external, el.Terminal, e);
   }
@@ -250,7 +251,7 @@ int CEqQX600::GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup*, AuxRan
       RangeGroup* r = elements != nullptr ? &elements[e] : nullptr;
       CInputElement& el = Input.Elements[std::size_t(e)];
       const int row = GetVoltageRangeByValue(std::fabs(At(d, 3 + 3 * e)));
-      if (r != nullptr) r->VoltageAuto = Truncated(At(d, 1 + 3 * e));
+      if (r != nullptr) r->VoltageAuto = models::BlockInt(At(d, 1 + 3 * e));
       FillVoltage(r, row);
       if (el.VoltageRangeAuto == 1) el.VoltageRange = row;
     }
@@ -259,7 +260,7 @@ int CEqQX600::GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup*, AuxRan
       CInputElement& el = Input.Elements[std::size_t(e)];
       bool external = false;
       const int row = GetCurrentRangeByValue(std::fabs(At(d, 12 + 3 * e)), &external, el.Terminal, e);
-      if (r != nullptr) r->CurrentAuto = Truncated(At(d, 10 + 3 * e));
+      if (r != nullptr) r->CurrentAuto = models::BlockInt(At(d, 10 + 3 * e));
       FillCurrent(r, row);
       if (el.CurrentRangeAuto == 1) el.CurrentRange = row;
     }
@@ -275,7 +276,7 @@ bool CEqQX600::GetPrimeStatus(int equipmentIndex, std::vector<float>* block, Ran
     RangeGroup* r = elements != nullptr ? &elements[e] : nullptr;
     CInputElement& el = Input.Elements[std::size_t(e)];
     const long long v = models::DataOffset(layout, 0, e, 0);
-    el.VoltageRangeAuto = Truncated(At(d, v));
+    el.VoltageRangeAuto = models::BlockInt(At(d, v));
     el.VoltageRange = GetVoltageRangeByValue(std::fabs(At(d, v + 2)));
     FillVoltage(r, el.VoltageRange);
   }
@@ -283,8 +284,8 @@ bool CEqQX600::GetPrimeStatus(int equipmentIndex, std::vector<float>* block, Ran
     RangeGroup* r = elements != nullptr ? &elements[e] : nullptr;
     CInputElement& el = Input.Elements[std::size_t(e)];
     const long long c = models::DataOffset(layout, 1, e, 0);
-    el.Terminal = Truncated(At(d, c + 1));
-    el.CurrentRangeAuto = Truncated(At(d, c));
+    el.Terminal = models::BlockInt(At(d, c + 1));
+    el.CurrentRangeAuto = models::BlockInt(At(d, c));
     bool external = false;
     el.CurrentRange = GetCurrentRangeByValue(std::fabs(At(d, c + 2)), &external, el.Terminal, e);
     FillCurrent(r, el.CurrentRange);

@@ -155,17 +155,19 @@ int CEqQX600::Initialize(int) {
 }
 
 bool CEqQX600::SetStatusFilterAll() {
+  // Every step, the NULL query too, may fail: a failure answers false and
+  // never leaves as an exception (the reconnect reports it).
   try {
     SetStatusRegisters(false);
+    QString error;
+    QueryStatusError(error);
+    SetStatusClear();
+    UpdateIntegStatus(-1);
+    Input.QueryNull(*this, DeviceId, true);
+    SetHold(0);
   } catch (const CQxException&) {
     return false;
   }
-  QString error;
-  QueryStatusError(error);
-  SetStatusClear();
-  UpdateIntegStatus(-1);
-  Input.QueryNull(*this, DeviceId, true);
-  SetHold(0);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IniValues.h"
 
 namespace qx600 {
 
@@ -225,9 +226,13 @@ void IniFields(IO& io, R& r) {
   for (int n = 1; n <= 2; ++n) io.Int({"Frequency", n}, r.FrequencyItem[std::size_t(n - 1)], 0);
   for (int n = 1; n <= R::kFunctions; ++n) {
     R::Function& f = r.Functions[std::size_t(n - 1)];
-    io.Text({"FunctionExpression", n}, f.Expression, QString());
+    // A text between quotes is written in one more pair, so that it comes
+    // back whole.
+    QString expression = IO::kReading ? f.Expression : KeepEnclosingQuotes(f.Expression);
+    io.Text({"FunctionExpression", n}, expression, QString());
+    if constexpr (IO::kReading) f.Expression = expression;
     io.Int({"FunctionState", n}, f.State, 0);
-    QString unit = Doubled(f.Unit);
+    QString unit = IO::kReading ? Doubled(f.Unit) : KeepEnclosingQuotes(Doubled(f.Unit));
     io.Text({"FunctionUnit", n}, unit, QString());
     if constexpr (IO::kReading) f.Unit = Undoubled(unit);
   }

@@ -24,9 +24,11 @@ bool IsHarmonicRow(int row) {
   return row >= 0 && row < int(table.size()) && (table[std::size_t(row)].flags & models::kFlagHarmonics) != 0;
 }
 
-// "ALL" (or any text without a number) counts as 0, every item.
-int CountOf(const QString& reply) {
-  return reply.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 ? 0 : groups::ReplyInt(reply);
+// "ALL" (or any text without a number) counts as 0, every item; a count
+// beyond the items (it sizes the value blocks) is the query's `error`.
+int CountOf(const QString& reply, int items, const char* error) {
+  if (reply.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) return 0;
+  return groups::ParseReply(QString::fromLatin1(error), [&] { return groups::ReplyIntIn(reply, 0, items); });
 }
 
 QString CountCommand(const char* head, int count) {
@@ -73,8 +75,9 @@ int CNumeric::QueryFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq,
 int CNumeric::SetFormat(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kFormat); }
 
 int CNumeric::QueryNumericNumber(CEquipment& eq, int id) {
-  NormalNumber = CountOf(
-      groups::Ask(eq, id, QStringLiteral(":NUM:NORM:NUM?"), QStringLiteral("QueryNumericNumber::Error")));
+  NormalNumber =
+      CountOf(groups::Ask(eq, id, QStringLiteral(":NUM:NORM:NUM?"), QStringLiteral("QueryNumericNumber::Error")),
+              kNormalItems, "QueryNumericNumber::Error");
   return 0;
 }
 
@@ -135,7 +138,8 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
 
 int CNumeric::QueryListNumber(CEquipment& eq, int id) {
   if (!HasHarmonics(eq)) return 0;
-  ListNumber = CountOf(groups::Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?"), QStringLiteral("QueryListNumber::Error")));
+  ListNumber = CountOf(groups::Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?"), QStringLiteral("QueryListNumber::Error")),
+                       kListItems, "QueryListNumber::Error");
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IniValues.h"
 #include "models/common/SetupBlock.h"
 
 namespace qx7300 {
@@ -30,7 +31,7 @@ struct DoubledQuotes {
   static QString Write(const QString& value) {
     QString text = value;
     text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return text;
+    return KeepEnclosingQuotes(text);
   }
 };
 

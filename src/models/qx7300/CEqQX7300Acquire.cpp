@@ -20,8 +20,9 @@
 #include "models/common/CommandIO.h"
 #include "models/common/DataLayout.h"
 #include "models/common/GroupOps.h"
-#include "models/qx7300/CEqQX7300.h"
 #include "models/common/IntegrationStatus.h"
+#include "models/common/SpecialValues.h"
+#include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RangeTables.h"
 
 namespace {
@@ -89,12 +90,6 @@ float ValueAt(const std::vector<float>& block, long long at, bool* ok) {
     return 0.0f;
   }
   return block[static_cast<std::size_t>(at)];
-}
-
-// A flag value carried as a float, truncated; 0 for what no int holds.
-int Truncated(float value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return 0;
-  return static_cast<int>(value);
 }
 
 // The position in `texts` whose number equals the value exactly (single
@@ -178,12 +173,12 @@ void TakeVoltage(CEqQX7300& eq, const std::vector<float>& block, long long at, i
   qx7300::CInputElement& element = eq.Input.Elements[static_cast<std::size_t>(e)];
   if (record) {
     record->VoltageRange = index;
-    record->VoltageAuto = Truncated(flag);
+    record->VoltageAuto = models::BlockInt(flag);
     record->VoltageRangeText = row.number;
     record->VoltageUnitCode = row.unitCode;
     record->VoltageRangeValue = row.value;
   }
-  if (use.always) element.VoltageRangeAuto = Truncated(flag);
+  if (use.always) element.VoltageRangeAuto = models::BlockInt(flag);
   if (use.always || element.VoltageRangeAuto == 1) element.VoltageRange = index;
 }
 
@@ -195,13 +190,13 @@ void TakeCurrent(CEqQX7300& eq, const std::vector<float>& block, long long at, i
   const float value = ValueAt(block, at + 2, &ok);
   if (!ok) return;
   qx7300::CInputElement& element = eq.Input.Elements[static_cast<std::size_t>(e)];
-  if (use.always) element.Terminal = Truncated(sensor);
+  if (use.always) element.Terminal = models::BlockInt(sensor);
   bool external = false;
   const int index = eq.GetCurrentRangeByValue(std::fabs(value), &external, element.Terminal, e);
   const RangeEntry& row = qx7300::CurrentRow(index);
   if (record) {
     record->CurrentRange = index;
-    record->CurrentAuto = Truncated(flag);
+    record->CurrentAuto = models::BlockInt(flag);
     record->CurrentRangeValue = row.value;
     if (external && element.ExSensorDisplay == 1) {
       eq.GetSensorRangeText(index, e + 1, 0, &record->CurrentRangeText, &record->CurrentUnitCode);
@@ -210,7 +205,7 @@ void TakeCurrent(CEqQX7300& eq, const std::vector<float>& block, long long at, i
       record->CurrentUnitCode = row.unitCode;
     }
   }
-  if (use.always) element.CurrentRangeAuto = Truncated(flag);
+  if (use.always) element.CurrentRangeAuto = models::BlockInt(flag);
   if (use.always || element.CurrentRangeAuto == 1) element.CurrentRange = index;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "base/CQxException.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 
@@ -67,30 +68,36 @@ bool CEqQX7300::SetStatusFilterAll() {
                            QStringLiteral(":STAT:FILT16 RISE")};
   for (const QString& step : steps)
     if (!SendOk(*this, step)) return false;
-  QString error;
-  QueryStatusError(error);
-  SetStatusClear();
-  UpdateIntegStatus(-1);
-  Input.QueryNullTargetMode(*this, DeviceId);
-  if (Input.NullTargetMode == 0) {
-    Input.QueryNull(*this, DeviceId, true);
-  } else {
-    // The NULL function must act on every element while measuring: it is
-    // switched off around the change of its target and on again after.
-    Input.QueryNull(*this, DeviceId, true);
-    const bool wasOn = Input.Null == 1;
-    if (wasOn) {
-      Input.Null = 0;
-      Input.SetNull(*this, DeviceId);
+  // A failed NULL query or set answers false and never leaves as an
+  // exception (the reconnect reports it).
+  try {
+    QString error;
+    QueryStatusError(error);
+    SetStatusClear();
+    UpdateIntegStatus(-1);
+    Input.QueryNullTargetMode(*this, DeviceId);
+    if (Input.NullTargetMode == 0) {
+      Input.QueryNull(*this, DeviceId, true);
+    } else {
+      // The NULL function must act on every element while measuring: it is
+      // switched off around the change of its target and on again after.
+      Input.QueryNull(*this, DeviceId, true);
+      const bool wasOn = Input.Null == 1;
+      if (wasOn) {
+        Input.Null = 0;
+        Input.SetNull(*this, DeviceId);
+      }
+      Input.NullTargetMode = 0;
+      Input.SetNullTargetMode(*this, DeviceId);
+      if (wasOn) {
+        Input.Null = 1;
+        Input.SetNull(*this, DeviceId);
+      }
     }
-    Input.NullTargetMode = 0;
-    Input.SetNullTargetMode(*this, DeviceId);
-    if (wasOn) {
-      Input.Null = 1;
-      Input.SetNull(*this, DeviceId);
-    }
+    SetHold(0);
+  } catch (const CQxException&) {
+    return false;
   }
-  SetHold(0);
   return true;
 }
 

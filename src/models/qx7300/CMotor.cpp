@@ -8,6 +8,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IniValues.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
 
@@ -491,7 +492,7 @@ struct UnitForm {
   }
   static QString Write(const QString& value) {
     QString text = value;
-    return text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return KeepEnclosingQuotes(text.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
   }
 };
 

@@ -170,20 +170,22 @@ int CEqQX8500::Initialize(int) {
 }
 
 bool CEqQX8500::SetStatusFilterAll() {
+  // Every step, the NULL query too, may fail: a failure answers false and
+  // never leaves as an exception (the reconnect reports it).
   try {
     SetStatusRegisters(false);
+    QString error;
+    QueryStatusError(error);
+    SetStatusClear();
+    UpdateIntegStatus(-1);
+    Input.QueryNull(*this, DeviceId, true);
+    SetHold(0);
+    if (IsOptionQX8500B()) {
+      Harmonics.Fband = 0;
+      Harmonics.SetFband(*this, DeviceId);
+    }
   } catch (const CQxException&) {
     return false;
-  }
-  QString error;
-  QueryStatusError(error);
-  SetStatusClear();
-  UpdateIntegStatus(-1);
-  Input.QueryNull(*this, DeviceId, true);
-  SetHold(0);
-  if (IsOptionQX8500B()) {
-    Harmonics.Fband = 0;
-    Harmonics.SetFband(*this, DeviceId);
   }
   return true;
 }

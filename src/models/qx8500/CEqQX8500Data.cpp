@@ -12,6 +12,7 @@
 
 #include "base/AppServices.h"
 #include "base/CQxException.h"
+#include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
 #include "models/common/CommandIO.h"
 #include "models/common/DataLayout.h"
@@ -46,7 +47,8 @@ using groups::Send;
 // byte). A failed read, or a block shorter than asked for, empties the
 // vector and throws `error`: a missing value is never taken as 0.
 void Fetch(CEqQX8500& eq, const QString& command, std::vector<float>* out, int count, const char* error) {
-  if (out == nullptr) throw CQxException(QString::fromLatin1(error));
+  // No block holds more than the link takes in one.
+  if (out == nullptr || count >= BLK_MAX_BLOCK / 4) throw CQxException(QString::fromLatin1(error));
   const int words = std::max(count, 0) + 1;
   out->clear();
   out->resize(std::size_t(words));
@@ -68,12 +70,6 @@ int SetChoice(CEqQX8500& eq, const char* method, const char* command, groups::To
 
 int SetFlag(CEqQX8500& eq, const char* method, const char* command, int value, const char* error) {
   return Guard(method, [&] { Send(eq, eq.DeviceId, groups::FormatCommand(command, {value}), error); });
-}
-
-// A flag carried as a float, truncated; 0 for what no int holds.
-int Truncated(float value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return 0;
-  return int(value);
 }
 
 // The block's value at `at`; false outside the block.
@@ -189,8 +185,11 @@ int CEqQX8500::QueryNumListVal(std::vector<float>* out, int listItem, int count)
 }
 
 int CEqQX8500::QueryWaveVal(std::vector<float>* out) {
-  return Guard("QueryWaveVal",
-               [&] { Fetch(*this, QStringLiteral(":WAV:SEND?"), out, Wave.Length, "QueryWaveVal Error"); });
+  return Guard("QueryWaveVal", [&] {
+    // A length beyond the record is refused before anything is sized for it.
+    if (Wave.Length > CWave::kDefaultLength) throw CQxException(QStringLiteral("QueryWaveVal Error"));
+    Fetch(*this, QStringLiteral(":WAV:SEND?"), out, Wave.Length, "QueryWaveVal Error");
+  });
 }
 
 int CEqQX8500::QueryCycleVal(std::vector<float>* out) {
@@ -219,13 +218,13 @@ int CEqQX8500::UpdateRangeFromData(std::vector<float>* block, int) {
     float flag = 0, value = 0, terminal = 0;
     const long long v = models::DataOffset(layout, 0, e, 0);
     if (At(*block, v, &flag) && At(*block, v + 2, &value)) {
-      element.VoltageRangeAuto = Truncated(flag);
+      element.VoltageRangeAuto = models::BlockInt(flag);
       element.VoltageRange = GetVoltageRangeByValue(std::fabs(value));
     }
     const long long c = models::DataOffset(layout, 1, e, 0);
     if (At(*block, c, &flag) && At(*block, c + 1, &terminal) && At(*block, c + 2, &value)) {
-      element.CurrentRangeAuto = Truncated(flag);
-      element.Terminal = Truncated(terminal);
+      element.CurrentRangeAuto = models::BlockInt(flag);
+      element.Terminal = models::BlockInt(terminal);
       bool external = false;
       element.CurrentRange = GetCurrentRangeByValue(std::fabs(value), &external, element.Terminal, e);
     }
@@ -265,7 +264,7 @@ double CEqQX8500::GetDisplayValue(int itemCode, int element, int unit, int first
   float word = 0.0f;
   if (At(record, voltageAt + 2, &word)) args.voltageRange = std::fabs(word);
   if (At(record, currentAt + 2, &word)) args.currentRange = std::fabs(word);
-  if (At(record, currentAt + 1, &word)) args.terminal = Truncated(word);
+  if (At(record, currentAt + 1, &word)) args.terminal = models::BlockInt(word);
   // U(k) .. Phi(k) are function rows 49 to 55, the phase differences 75 to 79.
   args.function = itemCode <= 6 ? 49 + itemCode : 75 + itemCode - 7;
   args.element = itemCode <= 6 ? element : unit;

@@ -27,7 +27,8 @@ int ParseRate(const Ctx&, R& r, int, const QString& reply) {
 }
 
 int ParseLength(const Ctx&, R& r, int, const QString& reply) {
-  const int length = groups::ReplyInt(reply);
+  // A length beyond the record would size the next waveform block.
+  const int length = groups::ReplyIntIn(reply, 0, CWave::kDefaultLength);
   r.Length = length == 0 ? CWave::kDefaultLength : length;
   return 0;
 }

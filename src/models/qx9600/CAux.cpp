@@ -2,6 +2,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IniValues.h"
 
 namespace qx9600 {
 
@@ -154,7 +155,7 @@ struct DoubledQuotes {
   }
   static QString Write(const QString& value) {
     QString text = value;
-    return text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return KeepEnclosingQuotes(text.replace(QLatin1String("\""), QLatin1String("\"\"")));
   }
 };
 

@@ -93,7 +93,8 @@ int QueryToken(CEquipment& eq, int id, const QString& command, const char* name,
 template <class One>
 int ForItems(const char* name, int item, int max, One&& one) {
   if (static_cast<unsigned>(item) > static_cast<unsigned>(max)) groups::Throw(name, "::Parameter Error");
-  for (int n = item == 0 ? 1 : item; n <= (item == 0 ? max : item); ++n) one(n);
+  for (int n = item == 0 ? 1 : item; n <= (item == 0 ? max : item); ++n)
+    groups::ParseReply(Text(name, "::Error"), [&] { one(n); });
   return 0;
 }
 

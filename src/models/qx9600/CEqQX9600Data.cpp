@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "base/CQxException.h"
+#include "brimlink/brimlink.h"
 #include "models/common/DataLayout.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace {
@@ -39,6 +41,11 @@ constexpr int kTraceCount = 22;
 // shorter than asked for fails with `failure`: the values it lacks are
 // never taken as zeros. A longer one is taken as it came.
 void CEqQX9600::ReadBlock(const QString& command, std::vector<float>* out, int values, const QString& failure) {
+  // No block holds more than the link takes in one.
+  if (values < 0 || values >= BLK_MAX_BLOCK / 4) {
+    out->clear();
+    Fail(failure);
+  }
   out->assign(static_cast<std::size_t>(values) + 1, 0.0f);
   int received = 0;
   if (GetBin(command, *out, 4 * values + 4, &received) != 0 || received < 4 * values) {
@@ -161,8 +168,11 @@ int CEqQX9600::QueryNumVal(std::vector<float>* out) {
 }
 
 int CEqQX9600::QueryWaveVal(std::vector<float>* out) {
-  return Run("QueryWaveVal",
-             [&] { ReadBlock(QStringLiteral(":WAV:SEND?"), out, Wave.Length, QStringLiteral("QueryWaveVal Error")); });
+  return Run("QueryWaveVal", [&] {
+    const QString failure = QStringLiteral("QueryWaveVal Error");
+    if (Wave.Length < 0 || Wave.Length > CWave::kLength) Fail(failure);  // beyond the record
+    ReadBlock(QStringLiteral(":WAV:SEND?"), out, Wave.Length, failure);
+  });
 }
 
 int CEqQX9600::QueryWaveNum(int* number) {
@@ -215,13 +225,13 @@ int CEqQX9600::UpdateRangeFromData(std::vector<float>* block, int) {
     qx9600::CInputElement& r = Input.Element[static_cast<std::size_t>(e)];
     const int v = GetDataOffset(0, e, 0);
     if (inside(v)) {
-      r.VoltageRangeAuto = static_cast<int>((*block)[static_cast<std::size_t>(v)]);
+      r.VoltageRangeAuto = models::BlockInt((*block)[static_cast<std::size_t>(v)]);
       r.VoltageRange = GetVoltageRangeByValue(std::fabs((*block)[static_cast<std::size_t>(v) + 2]));
     }
     const int c = GetDataOffset(1, e, 0);
     if (inside(c)) {
-      r.CurrentRangeAuto = static_cast<int>((*block)[static_cast<std::size_t>(c)]);
-      const int terminal = static_cast<int>((*block)[static_cast<std::size_t>(c) + 1]);
+      r.CurrentRangeAuto = models::BlockInt((*block)[static_cast<std::size_t>(c)]);
+      const int terminal = models::BlockInt((*block)[static_cast<std::size_t>(c) + 1]);
       r.Terminal = terminal;
       bool external = false;
       r.CurrentRange = GetCurrentRangeByValue(std::fabs((*block)[static_cast<std::size_t>(c) + 2]), &external, terminal, e);

@@ -13,6 +13,7 @@
 #include "framework/Profile.h"
 #include "models/common/DataLayout.h"
 #include "models/common/IntegrationStatus.h"
+#include "models/common/SpecialValues.h"
 #include "models/common/UnitValue.h"
 #include "models/qx9600/CEqQX9600.h"
 
@@ -44,12 +45,6 @@ float ValueAt(const std::vector<float>& block, long long at, bool* ok) {
     return 0.0f;
   }
   return block[static_cast<std::size_t>(at)];
-}
-
-// A flag carried as a float, truncated; 0 for what no int holds.
-int Truncated(float value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return 0;
-  return static_cast<int>(value);
 }
 
 // Where the records of a range-status block lie (-1: not in the block).
@@ -229,12 +224,12 @@ void TakeElement(CEqQX9600& eq, const std::vector<float>& block, const PrimePosi
     const RangeEntry& row = qx9600::VoltageRow(index);
     if (record) {
       record->VoltageRange = index;
-      record->VoltageAuto = Truncated(vFlag);
+      record->VoltageAuto = models::BlockInt(vFlag);
       record->VoltageRangeText = row.number;
       record->VoltageUnitCode = row.unitCode;
       record->VoltageRangeValue = row.value;
     }
-    if (use.always) el.VoltageRangeAuto = Truncated(vFlag);
+    if (use.always) el.VoltageRangeAuto = models::BlockInt(vFlag);
     if (use.always || el.VoltageRangeAuto == 1) el.VoltageRange = index;
   }
   ok = true;
@@ -242,13 +237,13 @@ void TakeElement(CEqQX9600& eq, const std::vector<float>& block, const PrimePosi
   const float terminal = ValueAt(block, p.current[k] + 1, &ok);
   const float cValue = ValueAt(block, p.current[k] + 2, &ok);
   if (!ok) return;
-  if (use.always) eq.Input.Element[k].Terminal = Truncated(terminal);
+  if (use.always) eq.Input.Element[k].Terminal = models::BlockInt(terminal);
   bool external = false;
   const int index = eq.GetCurrentRangeByValue(std::fabs(cValue), &external, eq.Input.Element[k].Terminal, e);
   const RangeEntry& row = qx9600::CurrentRow(index);
   if (record) {
     record->CurrentRange = index;
-    record->CurrentAuto = Truncated(cFlag);
+    record->CurrentAuto = models::BlockInt(cFlag);
     record->CurrentRangeValue = row.value;
     if (el.ExSensorDisplay == 1) {
       eq.FormatCurrentRangeText(index, e + 1, false, &record->CurrentRangeText, &record->CurrentUnitCode, 0);
@@ -257,7 +252,7 @@ void TakeElement(CEqQX9600& eq, const std::vector<float>& block, const PrimePosi
       record->CurrentUnitCode = row.unitCode;
     }
   }
-  if (use.always) el.CurrentRangeAuto = Truncated(cFlag);
+  if (use.always) el.CurrentRangeAuto = models::BlockInt(cFlag);
   if (use.always || el.CurrentRangeAuto == 1) el.CurrentRange = index;
 }
 

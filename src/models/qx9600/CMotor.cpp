@@ -5,6 +5,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IniValues.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/CSyncSource.h"
 
@@ -355,7 +356,7 @@ struct DoubledQuotes {
   static QString Write(const QString& value) {
     QString text = value;
     text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return text;
+    return KeepEnclosingQuotes(text);
   }
 };
 

@@ -36,8 +36,9 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int item, bool harmonic) 
     const bool hint =
         item != 0 && harmonic && stored.function >= 0 && (eq.GetFunctionNameByIndex(stored.function) & kHarmonicRowBits) != 0;
     auto ask = [&] {
-      return numeric::ParseItem(c, groups::Ask(eq, id, Cmd(":NUM:NORM:ITEM%d?", n), QStringLiteral("QueryNumericItem::Error")),
-                                numeric::kNormalKind, hint);
+      const QString error = QStringLiteral("QueryNumericItem::Error");
+      const QString reply = groups::Ask(eq, id, Cmd(":NUM:NORM:ITEM%d?", n), error);
+      return groups::ParseReply(error, [&] { return numeric::ParseItem(c, reply, numeric::kNormalKind, hint); });
     };
     Item got = ask();
     const int elements = eq.GetElementNum(true);
@@ -75,9 +76,12 @@ int CNumeric::QueryListItem(CEquipment& eq, int id, int item) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckItem("QueryListItem", item, kListItems);
   const groups::Ctx c(eq, id);
-  for (int n = item == 0 ? 1 : item; n <= (item == 0 ? kListItems : item); ++n)
-    ListItems[static_cast<std::size_t>(n - 1)] = numeric::ParseItem(
-        c, groups::Ask(eq, id, Cmd(":NUM:LIST:ITEM%d?", n), QStringLiteral("QueryListItem::Error")), numeric::kListKind);
+  const QString error = QStringLiteral("QueryListItem::Error");
+  for (int n = item == 0 ? 1 : item; n <= (item == 0 ? kListItems : item); ++n) {
+    const QString reply = groups::Ask(eq, id, Cmd(":NUM:LIST:ITEM%d?", n), error);
+    ListItems[static_cast<std::size_t>(n - 1)] =
+        groups::ParseReply(error, [&] { return numeric::ParseItem(c, reply, numeric::kListKind); });
+  }
   return 0;
 }
 

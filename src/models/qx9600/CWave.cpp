@@ -99,7 +99,10 @@ int CWave::QueryTrace(CEquipment& eq, int id) {
 int CWave::SetTrace(CEquipment& eq, int id) { return SetTraceOf(Ctx(eq, id), *this, nullptr); }
 
 int CWave::QueryLength(CEquipment& eq, int id) {
-  Length = groups::ReplyInt(Ask(Ctx(eq, id), ":WAV:LENG?", "QueryLength"));
+  // A length beyond the record would size the next waveform block.
+  const QString reply = Ask(Ctx(eq, id), ":WAV:LENG?", "QueryLength");
+  Length =
+      groups::ParseReply(QStringLiteral("QueryLength::Error"), [&] { return groups::ReplyIntIn(reply, 0, kLength); });
   if (Length == 0) Length = kLength;
   return 0;
 }

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "framework/Numbers.h"
 #include "models/common/FunctionTableQX9600.h"
+#include "models/common/ItemCodec.h"
 
 namespace qx9600 {
 
@@ -124,19 +124,6 @@ QString SplitNumber(const QString& token) {
   return token;
 }
 
-int ElementOf(const QString& field, int elementCount) {
-  if (field == QLatin1String("SIGMA") || field == QLatin1String("SIGM")) return elementCount;
-  if (field == QLatin1String("SIGMB")) return elementCount + 1;
-  if (field == QLatin1String("SIGMC")) return elementCount + 2;
-  return fw::atoi(field) - 1;
-}
-
-QString ElementText(int element, int elementCount) {
-  if (element < elementCount) return QString::number(element + 1);
-  if (element == elementCount) return QStringLiteral("SIGMA");
-  return element == elementCount + 1 ? QStringLiteral("SIGMB") : QStringLiteral("SIGMC");
-}
-
 }  // namespace
 
 bool RowAllowed(std::uint32_t flags, const ItemOptions& o) {
@@ -243,16 +230,13 @@ models::ItemCode ParseItemToken(QString text, int kind, bool harmonicsOnly, cons
   if (text == QLatin1String("NONE")) return models::ItemCode{-1, -1, -1};
   const QStringList fields = MergeNumber(text).split(QLatin1Char(','));
   item.function = FindFunctionIndex(fields[0], kind, harmonicsOnly, context.options);
-  if (fields.size() > 1) item.element = ElementOf(fields[1], context.elementCount);
+  if (fields.size() > 1) item.element = models::ParseElementField(fields[1], context.elementCount);
   if (fields.size() > 2) {
-    if (fields[2] == QLatin1String("TOT")) {
-      item.order = 0;
-    } else {
-      item.order = fields[2] == QLatin1String("DC") ? 1 : fw::atoi(fields[2]) + 1;
-      if (kind == kNormalItems) {
-        for (const HarmonicTwin& t : kHarmonicTwins)
-          if (item.function == t.basic) item.function = t.harmonic;
-      }
+    bool harmonic = false;
+    item.order = models::ParseOrderField(fields[2], &harmonic);
+    if (harmonic && kind == kNormalItems) {
+      for (const HarmonicTwin& t : kHarmonicTwins)
+        if (item.function == t.basic) item.function = t.harmonic;
     }
   }
   return item;
@@ -265,7 +249,7 @@ QString FormatItemToken(int kind, int function, int element, int order, const It
   const QString token = SplitNumber(GetFunctionToken(function, kind, context.options, &noElement));
   if (token.isEmpty()) return none;
   if (noElement) return token;
-  const QString elementText = ElementText(element, context.elementCount);
+  const QString elementText = models::FormatElementField(element, context.elementCount);
   if (order < 0) return token + QLatin1Char(',') + elementText;
   // The order list is "Total", "DC", "1" .. the highest harmonic order; an
   // order beyond it names no harmonic this instrument has.

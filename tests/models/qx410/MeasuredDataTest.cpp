@@ -1,8 +1,11 @@
 // The QX410 acquisition commands: holds, formats, traces and the blocks.
+#include <bit>
 #include <cstring>
+#include <functional>
 
 #include "GroupFixture.h"
 #include "models/common/DataLayout.h"
+#include "models/common/SpecialValues.h"
 
 namespace {
 
@@ -18,6 +21,16 @@ std::string BigEndian(std::initializer_list<float> values) {
   }
   return out;
 }
+
+// Words of a block that no int holds: the instrument's no-data and error
+// markers, NaN, the infinities and values beyond every int.
+const std::uint32_t kNoIntWords[] = {models::kNoDataBits,
+                                     models::kErrorBits,
+                                     models::kNaNBits,
+                                     models::kPlusInfBits,
+                                     models::kMinusInfBits,
+                                     std::bit_cast<std::uint32_t>(3.0e9f),
+                                     std::bit_cast<std::uint32_t>(-3.0e9f)};
 
 class Qx422G5 : public qx410test::GroupTestOf<CEqQX422> {
  protected:
@@ -42,12 +55,41 @@ TEST_F(Qx422G5, NormalValuesAndListValuesComeAsBlocks) {
   EXPECT_EQ(values[0], 1.5f);
   EXPECT_EQ(values[1], -2.0f);
   eq.Numeric.ListCount = 1;
-  inst.ReplyBlock(":NUM:LIST:VAL? 3", BigEndian({4.0f}));
+  std::string list = BigEndian({4.0f});
+  list.resize(52 * 4, '\0');
+  inst.ReplyBlock(":NUM:LIST:VAL? 3", list);
   inst.ClearLog();
   ASSERT_EQ(eq.QueryNumListVal(&values, 2, 0), 0);
   EXPECT_EQ(Sent(), (Commands{":NUM:LIST:NUM 1", ":NUM:LIST:VAL? 3"}));
   EXPECT_EQ(values.size(), 53u);
   EXPECT_EQ(values[0], 4.0f);
+}
+
+// A block short of the values asked for is a failed read: its missing
+// values never stand as zeros (a range status of zeros reads as a reset
+// integration).
+TEST_F(Qx422G5, ABlockShortOfTheValuesAskedForIsAFailedRead) {
+  eq.Numeric.NormalCount = 3;
+  eq.Numeric.ListCount = 1;
+  const struct {
+    const char* query;
+    std::function<int(std::vector<float>*)> read;
+    std::size_t values;
+  } cases[] = {
+      {":NUM:NORM:VAL?", [this](std::vector<float>* v) { return eq.QueryNumVal(v); }, 3},
+      {":NUM:LIST:VAL? 1", [this](std::vector<float>* v) { return eq.QueryNumListVal(v, 0, 0); }, 52},
+      {":WAV:SEND?", [this](std::vector<float>* v) { return eq.QueryWaveVal(v); }, 1002},
+      {":NUM:PRIM? 0", [this](std::vector<float>* v) { return eq.QueryNumPrime(v, 8, 0, 0); }, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    std::vector<float> values;
+    inst.ReplyBlock(c.query, std::string(4 * (c.values - 1), '\0'));
+    EXPECT_EQ(c.read(&values), 1);
+    EXPECT_TRUE(values.empty());
+    inst.ReplyBlock(c.query, std::string(4 * c.values, '\0'));
+    EXPECT_EQ(c.read(&values), 0);
+  }
 }
 
 TEST_F(Qx422G5, SizeCodesAndSigmaElements) {
@@ -92,6 +134,25 @@ TEST_F(Qx422G5, RangeStatusBlocksSetTheRangeGroup) {
   eq.Range.VoltageRange = 2;
   EXPECT_EQ(eq.UpdateRangeFromData(&shortBlock, 2), 0);
   EXPECT_EQ(eq.Range.VoltageRange, 2);
+  models::SetDataLayoutSource(nullptr);
+}
+
+// The auto-range flags and the sensor terminal are ints carried as floats:
+// a word no int holds reads as 0.
+TEST_F(Qx422G5, RangeFlagsThatNoIntHoldsReadAsZero) {
+  models::DataLayout layout(models::layout::kWords, 0);
+  layout[models::layout::kCurrentRange] = 3;
+  models::SetDataLayoutSource([layout](int) { return layout; });
+  for (const std::uint32_t bits : kNoIntWords) {
+    SCOPED_TRACE(bits);
+    const float word = std::bit_cast<float>(bits);
+    std::vector<float> block = {word, 0, 300.0f, word, word, 10.0f};
+    eq.Range.VoltageAuto = eq.Range.CurrentAuto = eq.Range.CurrentExternal = 5;
+    EXPECT_EQ(eq.UpdateRangeFromData(&block, 2), 0);
+    EXPECT_EQ(eq.Range.VoltageAuto, 0);
+    EXPECT_EQ(eq.Range.CurrentAuto, 0);
+    EXPECT_EQ(eq.Range.CurrentExternal, 0);
+  }
   models::SetDataLayoutSource(nullptr);
 }
 

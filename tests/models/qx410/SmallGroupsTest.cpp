@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 #include "GroupFixture.h"
 #include "framework/Profile.h"
@@ -179,6 +180,39 @@ TEST_F(Qx422, ScalingReadsOnlyTheElementsOfTheModel) {
   EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(":INP:SCAL:VT:ELEM3?")), 1);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(":INP:CURR:SRAT:ELEM1?")), 0);
   EXPECT_DOUBLE_EQ(eq.Scaling.Values[2][0], 2.5);
+}
+
+// A number in a reply that no field can hold fails the query with its own
+// error text; nothing is computed from it.
+TEST_F(Qx422, ANumberNoFieldHoldsFailsTheQuery) {
+  eq.OptionText = QStringLiteral("C1");
+  const struct {
+    const char* query;
+    const char* reply;
+    std::function<void()> ask;
+    const char* error;
+  } cases[] = {
+      {":DISP:NORM:ITEM1?", "U,-2147483648", [&] { eq.Display.QueryDisplayItem(eq, id, 0); },
+       ":DISP:NORM:ITEM1? Error"},
+      {":HARM:DISP:ORD?", "-2147483648",
+       [&] {
+         eq.Display.MeasureMode = 1;
+         eq.Display.QueryHarmDisplayOrder(eq, id, 0);
+       },
+       ":HARM:DISP:ORD? Error"},
+      {":NUM:NORM:ITEM1?", "U,-2147483648", [&] { eq.Numeric.QueryNormItem(eq, id, 1); }, ":NUM:NORM:ITEM1? Error"},
+      {":NUM:LIST:ITEM1?", "U,-2147483648", [&] { eq.Numeric.QueryListItem(eq, id, 1); }, ":NUM:LIST:ITEM1? Error"},
+      {":AOUT:NORM:CHAN1?", "P,-2147483648", [&] { eq.DAOutput.QueryChanel(eq, id, 1); }, "QueryChanel::Error"},
+      {":SYST:COMM:GPIB:ADDR?", "-2147483648", [&] { eq.Communication.QueryGpibAddress(eq, id); },
+       ":SYST:COMM:GPIB:ADDR? Error"},
+      {":HARM:PLLS?", "U-2147483648", [&] { eq.Harmonics.QueryPllSource(eq, id); }, ":HARM:PLLS? Error"},
+      {":HARM:ORD?", "1,-2147483648", [&] { eq.Harmonics.QueryOrder(eq, id); }, ":HARM:ORD? Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    inst.Reply(c.query, c.reply);
+    EXPECT_EQ(Thrown(c.ask), c.error);
+  }
 }
 
 TEST_F(Qx423, CommunicationFollowsTheInterfaceOptions) {

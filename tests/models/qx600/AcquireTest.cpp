@@ -4,9 +4,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 
-#include "instrument/SettingRecordsGroups.h"
 #include "Qx600Fixture.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/common/SpecialValues.h"
 
 namespace {
 
@@ -25,6 +27,16 @@ struct Block {
     return out;
   }
 };
+
+// Words of a block that no int holds: the instrument's no-data and error
+// markers, NaN, the infinities and values beyond every int.
+const std::uint32_t kNoIntWords[] = {models::kNoDataBits,
+                                     models::kErrorBits,
+                                     models::kNaNBits,
+                                     models::kPlusInfBits,
+                                     models::kMinusInfBits,
+                                     std::bit_cast<std::uint32_t>(3.0e9f),
+                                     std::bit_cast<std::uint32_t>(-3.0e9f)};
 
 class AcquireTest : public qx600test::Qx600Test {
  protected:
@@ -94,6 +106,83 @@ TEST_F(AcquireTest, TheRangeStatusBlockFillsThreeRecordsAndTheIntegrationState) 
     EXPECT_EQ(r[2].CurrentAuto, 1);
     EXPECT_EQ(eq.Integrate.State, c.state);
     EXPECT_EQ(AppState::Get().IntegrationStatus.load(), c.shown);
+  }
+}
+
+// The auto-range flags of the range status are ints carried as floats: a
+// word no int holds reads as 0.
+TEST_F(AcquireTest, RangeFlagsThatNoIntHoldsReadAsZero) {
+  for (const std::uint32_t bits : kNoIntWords) {
+    SCOPED_TRACE(bits);
+    Block b(21);
+    b.words[1] = bits;
+    b.words[10] = bits;
+    inst.ReplyBlock(":NUM:PRIM? 0", b.Bytes());
+    RangeGroup r[3];
+    r[0].VoltageAuto = r[0].CurrentAuto = 5;
+    ASSERT_EQ(eq.GetPrimeRangeStatus(r, nullptr, nullptr), 0);
+    EXPECT_EQ(r[0].VoltageAuto, 0);
+    EXPECT_EQ(r[0].CurrentAuto, 0);
+  }
+}
+
+// The item counts size the value blocks: a count beyond the items is the
+// query's error and the count stays.
+TEST_F(AcquireTest, AnItemCountBeyondTheItemsIsTheQuerysError) {
+  eq.OptionG5 = true;
+  const struct {
+    const char* reply;
+    int normal;
+    int list;
+  } kept[] = {{"ALL", 0, 0}, {"64", 64, 64}};
+  for (const auto& c : kept) {
+    inst.Reply(":NUM:NORM:NUM?", c.reply);
+    inst.Reply(":NUM:LIST:NUM?", c.reply);
+    EXPECT_EQ(eq.Numeric.QueryNumericNumber(eq, id), 0);
+    EXPECT_EQ(eq.Numeric.QueryListNumber(eq, id), 0);
+    EXPECT_EQ(eq.Numeric.NormalNumber, c.normal);
+    EXPECT_EQ(eq.Numeric.ListNumber, c.list);
+  }
+  for (const char* reply : {"2147483647", "-1", "256"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":NUM:NORM:NUM?", reply);
+    inst.Reply(":NUM:LIST:NUM?", reply);
+    EXPECT_EQ(Thrown([&] { eq.Numeric.QueryNumericNumber(eq, id); }), "QueryNumericNumber::Error");
+    EXPECT_EQ(Thrown([&] { eq.Numeric.QueryListNumber(eq, id); }), "QueryListNumber::Error");
+    EXPECT_EQ(eq.Numeric.NormalNumber, 64);
+    EXPECT_EQ(eq.Numeric.ListNumber, 64);
+  }
+}
+
+// A block short of the values asked for is a failed read: a range status
+// cut before its integration word must not read as a reset integration.
+TEST_F(AcquireTest, ABlockShortOfTheValuesAskedForIsAFailedRead) {
+  eq.Integrate.State = 2;
+  Block cut(19);
+  cut.F(1, 1.0f);
+  inst.ReplyBlock(":NUM:PRIM? 0", cut.Bytes());
+  RangeGroup r[3];
+  EXPECT_EQ(eq.GetPrimeRangeStatus(r, nullptr, nullptr), 1);
+  EXPECT_EQ(eq.Integrate.State, 2);
+  EXPECT_EQ(AppState::Get().IntegrationStatus.load(), 7);
+  eq.Numeric.NormalNumber = 10;
+  const struct {
+    const char* query;
+    std::function<int(std::vector<float>*)> read;
+    std::size_t values;
+  } cases[] = {
+      {":NUM:NORM:VAL?", [this](std::vector<float>* v) { return eq.QueryNumVal(v); }, 10},
+      {":WAV:SEND?", [this](std::vector<float>* v) { return eq.QueryWaveVal(v); }, 1002},
+      {":NUM:PRIM? 3", [this](std::vector<float>* v) { return eq.QueryNumPrime(v, 30, 3, 0); }, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    std::vector<float> values;
+    inst.ReplyBlock(c.query, Block(c.values - 1).Bytes());
+    EXPECT_EQ(c.read(&values), 1);
+    EXPECT_TRUE(values.empty());
+    inst.ReplyBlock(c.query, Block(c.values).Bytes());
+    EXPECT_EQ(c.read(&values), 0);
   }
 }
 

@@ -37,7 +37,9 @@ TEST_F(DisplayTest, TrendTimePerDivisionIsReadAndSentAsHoursMinutesSeconds) {
     const char* reply;
     int row;
     int result;
-  } cases[] = {{"0,1,0", 4, 0}, {"0,0,45", 0, 0}, {"24,0,0", 13, 0}, {"0,10", 13, 1}};
+  } cases[] = {{"0,1,0", 4, 0},           {"0,0,45", 0, 0},  {"24,0,0", 13, 0},
+               {"1193047,28,16", 0, 0},  // no hour of any int width is an hour
+               {"-2147483648,0,0", 0, 0}, {"24,0,0", 13, 0}, {"0,10", 13, 1}};
   for (const auto& c : cases) {
     inst.Reply(":DISP:TREN:TDIV?", c.reply);
     EXPECT_EQ(eq.Display.QueryTrendTdiv(eq, id), c.result) << c.reply;

@@ -93,6 +93,23 @@ TEST_F(MeasureTest, QuotedTextsSurviveSetReadBackAndFile) {
   EXPECT_EQ(copy.MeasureCalc.EfficiencyEta, m.EfficiencyEta);
 }
 
+// A unit or expression between quotes comes back from the file whole (the
+// profile reader takes the text inside one pair of quotes).
+TEST_F(MeasureTest, TextsBetweenQuotesComeBackFromTheFileWhole) {
+  auto& m = eq.MeasureCalc;
+  m.Functions[0].Unit = QStringLiteral("\"");
+  m.Functions[1].Unit = QStringLiteral("'W'");
+  m.Functions[2].Expression = QStringLiteral("\"P1\"");
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("q.ini"));
+  m.EquipmentToFile(eq, file, QStringLiteral("EQMEASURE1"), nullptr);
+  CEqQX600 copy;
+  copy.MeasureCalc.FileToEquipment(copy, file, QStringLiteral("EQMEASURE1"));
+  EXPECT_EQ(copy.MeasureCalc.Functions[0].Unit, QStringLiteral("\""));
+  EXPECT_EQ(copy.MeasureCalc.Functions[1].Unit, QStringLiteral("'W'"));
+  EXPECT_EQ(copy.MeasureCalc.Functions[2].Expression, QStringLiteral("\"P1\""));
+}
+
 TEST_F(MeasureTest, GatesLeaveDeltaAndFrequencyAlone) {
   inst.ReplyMatching(":MEAS:.*\\?", "0");
   eq.ElementCount = 1;

@@ -131,6 +131,15 @@ TEST_F(InitializeTest, IdentificationAndOptionsSetTheModelFlags) {
   }
 }
 
+// The reconnect's status set-up answers false when any step fails, the
+// unanswered NULL query too; nothing leaves it as an exception.
+TEST_F(InitializeTest, AFailedStatusSetUpAnswersFalseAndThrowsNothing) {
+  bool done = true;
+  EXPECT_NO_THROW(done = eq.SetStatusFilterAll());
+  EXPECT_FALSE(done);
+  EXPECT_EQ(inst.Count(":INP:NULL?"), 1);
+}
+
 TEST_F(InitializeTest, AFailedStatusCommandIsReportedOnceAndAnswersOne) {
   inst.NoReplyTo(3);  // "*IDN?", "*OPT?", then ":STAT:QMES?"
   EXPECT_EQ(eq.Initialize(1), 1);

@@ -70,6 +70,21 @@ TEST_F(ChannelsTest, StatusSetUpTurnsNullOffAroundItsTargetChange) {
                       ":INP:NULL:STAT ON"}));
 }
 
+// The reconnect's status set-up answers false when any step fails, the
+// unanswered NULL queries too; nothing leaves it as an exception.
+TEST_F(ChannelsTest, AFailedStatusSetUpAnswersFalseAndThrowsNothing) {
+  inst.Reply(":STAT:ERR?", "0,\"No error\"");
+  bool done = true;
+  EXPECT_NO_THROW(done = eq.SetStatusFilterAll());
+  EXPECT_FALSE(done);
+  EXPECT_EQ(inst.Count(":INP:NULL:TARG:MODE?"), 1);
+  inst.Reply(":INP:NULL:TARG:MODE?", "SEL");
+  done = true;
+  EXPECT_NO_THROW(done = eq.SetStatusFilterAll());
+  EXPECT_FALSE(done);
+  EXPECT_EQ(inst.Count(":INP:NULL:STAT?"), 1);
+}
+
 TEST_F(ChannelsTest, StatusSetUpWithNullOnAllElementsOnlyReadsIt) {
   inst.Reply(":STAT:ERR?", "0,\"No error\"");
   inst.Reply(":INP:NULL:TARG:MODE?", "ALL");

@@ -80,6 +80,25 @@ TEST_F(CursorWaveTest, WaveRateAndLengthWaitWhileTheBandIsWide) {
   EXPECT_EQ(Sent().front(), ":WAV:FORM ASC");
 }
 
+// The record length sizes the waveform block: a length beyond the
+// record is the query's error, and no block is asked for beyond it.
+TEST_F(CursorWaveTest, AWaveLengthBeyondTheRecordIsRefused) {
+  for (const char* reply : {"1003", "2147483647", "-5", "600000000"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":WAV:LENG?", reply);
+    eq.Wave.Length = 1002;
+    EXPECT_EQ(Thrown([&] { eq.Wave.QueryLength(eq, id); }), "QueryLength::Error");
+    EXPECT_EQ(eq.Wave.Length, 1002);
+  }
+  inst.ClearLog();
+  std::vector<float> values;
+  for (const int length : {1003, 2147483647}) {
+    eq.Wave.Length = length;
+    EXPECT_EQ(eq.QueryWaveVal(&values), 1);
+  }
+  EXPECT_EQ(inst.Count(":WAV:SEND?"), 0);
+}
+
 TEST_F(CursorWaveTest, WaveFileDefaultsToTheFullRecord) {
   QTemporaryDir dir;
   CEqQX8500 other;

@@ -128,6 +128,15 @@ class InitializeTest : public ::testing::Test {
   int id = -1;
 };
 
+// The reconnect's status set-up answers false when any step fails, the
+// unanswered NULL query too; nothing leaves it as an exception.
+TEST_F(InitializeTest, AFailedStatusSetUpAnswersFalseAndThrowsNothing) {
+  bool done = true;
+  EXPECT_NO_THROW(done = model.SetStatusFilterAll());
+  EXPECT_FALSE(done);
+  EXPECT_EQ(inst.Count(":INP:NULL?"), 1);
+}
+
 TEST_F(InitializeTest, SetsUpRegistersStopsAndResetsARunningIntegrationAndForcesTheViews) {
   Integration("STAR");
   Identify("PELMORA,531304,S1,F6.11AD", "G6,DA,CC,FL");

@@ -56,6 +56,25 @@ TEST_F(NumericTest, TheReplyKeepsWhatTheInstrumentCannotSay) {
   }
 }
 
+// An element or order number no item field holds is the query's own
+// error, and the stored item stays as it was.
+TEST_F(NumericTest, ANumberNoItemFieldHoldsIsTheQuerysError) {
+  eq.OptG5 = true;
+  for (const char* reply : {"URMS,-2147483648", "URMS,2147483648", "URMS,1,2147483647", "URMS,100", "URMS,1,-5"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":NUM:NORM:ITEM1?", reply);
+    inst.Reply(":NUM:LIST:ITEM1?", reply);
+    g.NormalItems[0] = Item{1, 2, 0};
+    g.ListItems[0] = Item{1, 2, 0};
+    EXPECT_EQ(Thrown([&] { g.QueryNumericItem(eq, id, 1, false); }), "QueryNumericItem::Error");
+    EXPECT_EQ(Thrown([&] { g.QueryListItem(eq, id, 1); }), "QueryListItem::Error");
+    EXPECT_EQ(g.NormalItems[0], (Item{1, 2, 0}));
+    EXPECT_EQ(g.ListItems[0], (Item{1, 2, 0}));
+  }
+  inst.Reply(":DISP:TREN1:ITEM1:FUNC?", "URMS,2147483648");
+  EXPECT_EQ(Thrown([&] { eq.Display.QueryTrendItem(eq, id, 1, 1); }), "QueryTrendItem::Error");
+}
+
 // Three elements and one sum group: element index 4 is beyond them all.
 TEST_F(NumericTest, AnElementBeyondEveryGroupIsPutBackOnce) {
   int asked = 0;

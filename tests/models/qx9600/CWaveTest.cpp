@@ -89,6 +89,24 @@ TEST_F(WaveTest, LoadReadsInOrderAndANoughtLengthIsTheFullTrace) {
   EXPECT_EQ(g.Length, 2002);
 }
 
+// The record length sizes the waveform block: a length beyond the
+// record is the query's error, and no block is asked for beyond it.
+TEST_F(WaveTest, AWaveLengthBeyondTheRecordIsRefused) {
+  for (const char* reply : {"2003", "600000000", "2147483648", "-1"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":WAV:LENG?", reply);
+    g.Length = 2002;
+    EXPECT_EQ(Thrown([&] { g.QueryLength(model, id); }), "QueryLength::Error");
+    EXPECT_EQ(g.Length, 2002);
+  }
+  model.DeviceId = id;
+  inst.ClearLog();
+  std::vector<float> values;
+  g.Length = 2003;
+  EXPECT_EQ(model.QueryWaveVal(&values), 1);
+  EXPECT_EQ(inst.Count(":WAV:SEND?"), 0);
+}
+
 TEST_F(WaveTest, TheFileGivesBackTheGroupAndDefaultsTheLength) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("w.ini"));

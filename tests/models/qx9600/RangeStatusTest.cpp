@@ -16,6 +16,7 @@
 #include "base/ShowMessageBox.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/DataLayout.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestLog.h"
@@ -48,6 +49,16 @@ int Row(const std::vector<RangeEntry>& table, const char* label, int flags) {
     if (r.label == QLatin1String(label) && r.groupFlags == flags) return r.row;
   return -1;
 }
+
+// Words of a block that no int holds: the instrument's no-data and error
+// markers, NaN, the infinities and values beyond every int.
+const std::uint32_t kNoIntWords[] = {models::kNoDataBits,
+                                     models::kErrorBits,
+                                     models::kNaNBits,
+                                     models::kPlusInfBits,
+                                     models::kMinusInfBits,
+                                     std::bit_cast<std::uint32_t>(3.0e9f),
+                                     std::bit_cast<std::uint32_t>(-3.0e9f)};
 
 class RangeStatusTest : public ::testing::Test {
  protected:
@@ -210,6 +221,26 @@ TEST_F(RangeStatusTest, AMeasuredBlockIsTakenOverWhereItReaches) {
   EXPECT_EQ(eq.Input.Element[0].CurrentRange, Row(qx9600::CurrentRangeTable(), "Ext 500mV", 0x21));
   EXPECT_EQ(eq.Integrate.State[0], 5);
   EXPECT_EQ(AppState::Get().IntegrationStatus.load(), 6);
+}
+
+// The auto-range flags and the terminal of a measured block are ints
+// carried as floats: a word no int holds reads as 0.
+TEST_F(RangeStatusTest, BlockFlagsThatNoIntHoldsReadAsZero) {
+  models::DataLayout layout(models::layout::kWords, 0);
+  layout[models::layout::kCurrentRange] = 3;
+  models::SetDataLayoutSource([layout](int) { return layout; });
+  for (const std::uint32_t bits : kNoIntWords) {
+    SCOPED_TRACE(bits);
+    Block block(6);
+    block.words = {bits, 0, 0, bits, bits, 0};
+    qx9600::CInputElement& el = eq.Input.Element[0];
+    el.VoltageRangeAuto = el.CurrentRangeAuto = el.Terminal = 5;
+    std::vector<float> values = block.Floats();
+    eq.UpdateRangeFromData(&values, 0);
+    EXPECT_EQ(el.VoltageRangeAuto, 0);
+    EXPECT_EQ(el.CurrentRangeAuto, 0);
+    EXPECT_EQ(el.Terminal, 0);
+  }
 }
 
 TEST_F(RangeStatusTest, ExternalSensorDisplayShowsTheElementsOwnScaledText) {

@@ -1,0 +1,46 @@
+// The QX7300 driver's settings-file sections under hostile values: load, save,
+// load the saved file, save; both saved files are equal.
+#include "FileFuzz.h"
+#include "models/qx7300/CEqQX7300.h"
+
+namespace replyfuzz {
+namespace {
+
+using E = CEqQX7300;
+using S = FileSection<E>;
+
+const std::vector<S>& Sections() {
+  static const std::vector<S> sections = {
+      PE_FILE_EQ("EQINPUT", Input),         PE_FILE_EQ("EQMOTOR", Motor),
+      PE_FILE_EQ("EQRATE", Rate),           PE_FILE_EQ("EQSYSTEM", System),
+      PE_FILE_EQ("EQAOUTPUT", Aoutput),     PE_FILE_EQ("EQCOMMUNICATE", Communicate),
+      PE_FILE_EQ("EQCURSOR", Cursor),       PE_FILE_EQ("EQDISPLAY", Display),
+      PE_FILE_EQ("EQHARMONICS", Harmonics), PE_FILE_EQ("EQINTEGRATE", Integrate),
+      PE_FILE_EQ("EQMEASURE", MeasureCalc), PE_FILE_EQ("EQNUMERIC", Numeric),
+      PE_FILE_EQ("EQWAVE", Wave),           PE_FILE_EQ("EQAUX", Aux),
+      PE_FILE_EQ("EQHSPEED", Hspeed),
+  };
+  return sections;
+}
+
+}  // namespace
+
+void RunOne(const std::uint8_t* data, std::size_t size) {
+  RoundTrip<E>(
+      Sections(),
+      [](E& e, std::uint8_t b) {
+        e.ElementCount = 1 + b % 6;
+        const unsigned char on = (b & 0x80) ? 0 : 1;
+        e.OptionG5 = e.OptionG6 = e.OptionDA = e.OptionAUX = e.OptionHS = e.OptionMTR = e.OptionEX = on;
+        e.OptionDT = e.OptionFQ = e.OptionCC = e.OptionEC = e.OptionPD = e.OptionG7 = on;
+      },
+      data, size);
+}
+
+std::vector<std::string> QueryNames() {
+  std::vector<std::string> names;
+  for (const S& s : Sections()) names.emplace_back(s.word);
+  return names;
+}
+
+}  // namespace replyfuzz
