@@ -99,6 +99,13 @@ double WaveSample(bool current, double totalRms, double phase, double angleDeg, 
   return qBound(-limit, v, limit);
 }
 
+double WavePointTime(const QByteArray& secondsPerDivision, int points) {
+  bool ok = false;
+  const double perDivision = secondsPerDivision.trimmed().toDouble(&ok);
+  if (ok && perDivision > 0) return kWaveDivisions * perDivision / qMax(1, points);
+  return 2.0 / kFrequency / qMax(1, points);
+}
+
 std::optional<double> Levels::fixed(bool current, int element) const {
   if (element < 1 || element > kInputs) return std::nullopt;
   return current ? i_[element] : u_[element];

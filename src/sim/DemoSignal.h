@@ -75,6 +75,16 @@ bool OverRange(bool current, double totalRms, double range, double crest);
 // clipped to ±crest × range, as the converter clips it.
 double WaveSample(bool current, double totalRms, double phase, double angleDeg, double range, double crest);
 
+// The wave screen's ten divisions: a waveform output's points spread evenly
+// over them, point n at n tenths of the record, so the time per division the
+// instrument reports (":DISP:WAVE:TDIV") is what a tenth of the points span
+// and a pane that labels its axis with it shows the signal's own period.
+inline constexpr int kWaveDivisions = 10;
+// Seconds between two points of a waveform output of `points` points on the
+// time base `secondsPerDivision` (the setting's reply text). A time base that
+// is no number (a model without one) spans two periods of the signal.
+double WavePointTime(const QByteArray& secondsPerDivision, int points);
+
 // The levels of the inputs. An input's start level is its share of the
 // range in force the first time its signal is made (on the current's sensor
 // terminal, a separate input, the first time it is made there); it stays

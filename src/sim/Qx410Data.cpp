@@ -242,6 +242,8 @@ void InstallQx410Data(qx7300::Model& model) {
                              demo::CrestFactor(m->value("INP:CFAC", 0, "3")), sensor};
   };
   model.wavePoints = kWavePoints;
+  // The family has no wave time base.
+  model.waveTdivDefault.clear();
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Data>(model);
   Instrument& inst = model.instrument;

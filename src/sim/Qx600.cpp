@@ -317,7 +317,7 @@ void InstallDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
   Setting tdiv;
   tdiv.pattern = "DISP:WAVE:TDIV";
-  tdiv.fallback = "5.0E-03";
+  tdiv.fallback = kWaveTdivs.front();
   tdiv.parse = [](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
     // At most a tenth of the update rate.
     if (!qx7300::NumberToken(kWaveTdivs)(mm, cmd, reply)) return false;

@@ -142,10 +142,13 @@ class Model {
   std::function<InputScale(int element, bool current)> inputScale;
   // Levels a test fixed (":SIMulator:SIGNal"); null: none.
   std::shared_ptr<demo::Levels> levels;
-  // The points of one waveform output (":WAV:STAR" 0 up to this less one),
-  // which span two periods of the signal: 1602 on the QX7300; the family's
-  // data commands set their own.
+  // The points of one waveform output (":WAV:STAR" 0 up to this less one):
+  // 1602 on the QX7300; the family's data commands set their own.
   int wavePoints = 1602;
+  // The wave time base's reply (":DISP:WAVE:TDIV?") until a command sets it:
+  // the points spread over ten of its divisions. Empty: the model has no
+  // time base and its points span two periods of the signal.
+  QByteArray waveTdivDefault = "50.0E-06";
   // How a value beyond the range travels: as an infinity of its sign (the
   // QX7300 and QX410 families), else as the instrument's 9.9E+37.
   bool overRangeInfinity = true;

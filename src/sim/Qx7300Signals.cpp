@@ -596,10 +596,12 @@ const QByteArray& Signals::ListOrder(int position) {
 }
 
 double Signals::sample(const QByteArray& trace, int point) const {
-  // The points of the model's waveform output span two periods; each update
-  // the waveform moves on by 7 degrees, so a held waveform shows it stands
-  // still.
-  const double t = double(point) / qMax(1, model_.wavePoints - 1) * 2.0 / kFrequency;
+  // The points of the model's waveform output lie at the time base's pace
+  // (ten divisions over the points); each update the waveform moves on by 7
+  // degrees, so a held waveform shows it stands still.
+  const QByteArray tdiv =
+      model_.waveTdivDefault.isEmpty() ? QByteArray() : model_.value("DISP:WAVE:TDIV", 0, model_.waveTdivDefault);
+  const double t = point * demo::WavePointTime(tdiv, model_.wavePoints);
   const double phase = 2 * kPi * kFrequency * t + double(moment_.update % 360) * 7 * kRad;
   if (trace == "SPE") return speed() * (1 + 0.005 * std::sin(2 * phase));
   if (trace == "TORQ") return torque() * (1 + 0.01 * std::sin(2 * phase));

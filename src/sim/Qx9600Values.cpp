@@ -33,6 +33,8 @@ using demo::kRad;
 constexpr int kMaxOrder = demo::kMaxOrder;
 constexpr int kListValues = 2 + kMaxOrder;  // total, DC, orders 1 to 500
 constexpr int kWavePoints = 2002;
+// The wave time base's reply (":DISP:WAVE:TDIV?") until a command sets it.
+constexpr const char* kWaveTdivDefault = "10.0E-06";
 constexpr qint64 kCounterWrap = 0x10000;
 
 // Request bits of the prime block.
@@ -131,9 +133,10 @@ class Values {
 
   // Sample `point` of a trace: "U1" .. "I7", "SPE1" .. "TORQ4", "AUX1" .. "AUX8".
   double sample(const QByteArray& trace, int point) const {
-    // The points span two periods; each update the waveform moves on by 7
-    // degrees.
-    const double turn = 2 * kPi * 2 * point / kWavePoints + double(c_ % 360) * 7 * kRad;
+    // The points lie at the time base's pace (ten divisions over the
+    // points); each update the waveform moves on by 7 degrees.
+    const double t = point * demo::WavePointTime(m_.value("DISP:WAVE:TDIV", 0, kWaveTdivDefault), kWavePoints);
+    const double turn = 2 * kPi * demo::kFrequency * t + double(c_ % 360) * 7 * kRad;
     if (trace.startsWith("SPE") || trace.startsWith("TORQ") || trace.startsWith("AUX")) {
       const QByteArray name = trace.startsWith("SPE") ? "SPE" : trace.startsWith("TORQ") ? "TORQ" : "AUX";
       const std::optional<double> v = motorAux(name, trace.mid(name.size()).toInt());

@@ -295,7 +295,8 @@ TEST(SimQx7300Data, WaveformSpanAndTracesFollowTheSettingsAndOptions) {
     LoggedIn f("QX7302", {k.options});
     ASSERT_TRUE(f.started);
     Client& c = f.client;
-    c.send(":WAV:FORM FLO;:WAV:STAR 100;:WAV:END 1601;:WAV:TRAC " + k.trace);
+    // A time base of ten periods, so the samples hold the signal's peaks.
+    c.send(":DISP:WAVE:TDIV 20.00E-03;:WAV:FORM FLO;:WAV:STAR 100;:WAV:END 1601;:WAV:TRAC " + k.trace);
     EXPECT_EQ(lastError(c), k.taken ? kNoError : "-224,\"Illegal parameter value\"");
     EXPECT_EQ(c.query(":WAV:TRAC?"), k.taken ? k.trace : "U1");
     const QList<quint32> w = query(c, ":WAV:SEND?");

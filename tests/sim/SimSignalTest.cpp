@@ -20,6 +20,7 @@ using simtest::LoggedIn;
 constexpr quint32 kInfinity = 0x7F800000;
 constexpr quint32 kOverRange = 0x7E94F56A;  // 9.9E+37
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kPeriod = 0.02;  // seconds: the signal's 50 Hz
 
 std::vector<quint32> Words(const QByteArray& block) {
   std::vector<quint32> out;
@@ -33,7 +34,11 @@ struct Profile {
   QStringList extra;
   const char* voltageRange;  // range queries of element 1
   const char* currentRange;
-  int periodPoints;           // waveform points of one period: the output's half
+  int points;  // the waveform output's points (":WAV:STAR" 0 to ":WAV:END" at the last)
+  // The wave time base (":DISP:WAVE:TDIV"): its default, then settings the
+  // waveform checks use (the last shows ten periods). None: the model has no
+  // time base and its output spans two periods.
+  const char* timeBases[3];
   qint64 vectorMask;          // prime block bit of the vector words; 0: none
   int vectorFromStart;        // where element 1's words begin: from the start,
   int vectorFromEnd;          // or (when the start is -1) this many words before the end
@@ -54,7 +59,8 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     801,
+     1602,
+     {"50.0E-06", "5.00E-03", "20.00E-03"},
      0x80000,
      -1,
      6 * 7 + 3 * 5,
@@ -64,7 +70,8 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     801,
+     1602,
+     {"50.0E-06", "5.00E-03", "20.00E-03"},
      0x80000,
      -1,
      6 * 7 + 3 * 5 + 5,
@@ -74,7 +81,8 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     1001,
+     2002,
+     {"10.0E-06", "5.00E-03", "20.00E-03"},
      0x100000,
      -1,
      7 * 7 + 3 * 5 + 5,
@@ -84,7 +92,8 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     501,
+     1002,
+     {"500.0E-06", "5.0E-03", "20.0E-03"},
      0,
      0,
      0,
@@ -97,7 +106,8 @@ const Profile kProfiles[] = {
      {},
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
-     501,
+     1002,
+     {"1.0E-03", "5.0E-03", "20.0E-03"},
      0x1000,
      19,
      0,
@@ -106,10 +116,10 @@ const Profile kProfiles[] = {
      true,
      true,
      true},
-    {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 501, 0, 0, 0, kInfinity},
-    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 501, 0, 0, 0, kInfinity, "P3W4", false},
-    {"QX110", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
-    {"QX130", {}, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr, false, false},
+    {"QX410", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 1002, {}, 0, 0, 0, kInfinity},
+    {"QX423", {"/OPT:G5"}, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", 1002, {}, 0, 0, 0, kInfinity, "P3W4", false},
+    {"QX110", {}, nullptr, nullptr, 0, {}, 0, 0, 0, 0, nullptr, false, false},
+    {"QX130", {}, nullptr, nullptr, 0, {}, 0, 0, 0, 0, nullptr, false, false},
 };
 
 // The command that sets element 1's range: the query without its mark.
@@ -117,6 +127,28 @@ QByteArray SetRange(const char* query, const char* range) {
   QByteArray set(query);
   set.chop(1);
   return set + ' ' + range;
+}
+
+// rms, fundamental rms and fundamental angle (degrees) of samples that span
+// whole periods of `periodPoints` points each (to the nearest point).
+struct Analysis {
+  double rms = 0, fundamental = 0, angle = 0, high = -1e30, low = 1e30;
+};
+Analysis Analyse(const std::vector<float>& x, double periodPoints) {
+  Analysis a;
+  double re = 0, im = 0;
+  const double n = double(x.size());
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    a.rms += double(x[k]) * x[k];
+    re += x[k] * std::sin(2 * kPi * double(k) / periodPoints);
+    im += x[k] * std::cos(2 * kPi * double(k) / periodPoints);
+    a.high = std::max(a.high, double(x[k]));
+    a.low = std::min(a.low, double(x[k]));
+  }
+  a.rms = std::sqrt(a.rms / n);
+  a.fundamental = std::hypot(re, im) * 2 / n / std::sqrt(2.0);
+  a.angle = std::atan2(im, re) * 180 / kPi;
+  return a;
 }
 
 class SimSignal : public ::testing::TestWithParam<Profile> {
@@ -136,6 +168,13 @@ class SimSignal : public ::testing::TestWithParam<Profile> {
     c().send(":NUM:LIST:ITEM1 U,1");
     c().send(":NUM:LIST:ITEM2 I,1");
     c().send(":WAV:FORM FLO");
+    // A time base that shows two and a half periods, so that a check reads
+    // whole periods of the signal.
+    if (p.timeBases[1]) {
+      defaultTimeBase = c().query(":DISP:WAVE:TDIV?");
+      c().send(QByteArray(":DISP:WAVE:TDIV ") + p.timeBases[1]);
+    }
+    periodPoints = kPeriod / pointTime();
     // One update for everything the checks read.
     c().send(":HOLD 1");
     c().send(":WAV:HOLD 1");
@@ -143,16 +182,25 @@ class SimSignal : public ::testing::TestWithParam<Profile> {
   }
 
   simtest::Client& c() { return sim->client; }
+  // Seconds between two waveform points as the instrument's settings give
+  // them: ten divisions of the time base it answers over its points; without
+  // a time base the output spans two periods.
+  double pointTime() {
+    const Profile& p = GetParam();
+    if (!p.timeBases[0]) return 2 * kPeriod / p.points;
+    return 10 * c().query(":DISP:WAVE:TDIV?").toDouble() / p.points;
+  }
   std::vector<quint32> items() { return Words(c().queryBlock(":NUM:NORM:VAL?")); }
   // The first `periods` periods of a trace's waveform.
   std::vector<float> wave(const char* trace, int periods = 1) {
     c().send(QByteArray(":WAV:TRAC ") + trace);
     c().send(":WAV:STAR 0");
-    c().send(":WAV:END " + QByteArray::number(periods * GetParam().periodPoints - 1));
+    c().send(":WAV:END " + QByteArray::number(std::lround(periods * periodPoints) - 1));
     std::vector<float> out;
     for (quint32 w : Words(c().queryBlock(":WAV:SEND?"))) out.push_back(F(w));
     return out;
   }
+  Analysis analyse(const std::vector<float>& x) const { return Analyse(x, periodPoints); }
   double range(const char* query) {
     QByteArray r = c().query(query);
     if (r.startsWith("EXT,")) r = r.mid(4);
@@ -160,29 +208,9 @@ class SimSignal : public ::testing::TestWithParam<Profile> {
   }
 
   std::unique_ptr<LoggedIn> sim;
+  double periodPoints = 0;  // waveform points of one period of the signal
+  QByteArray defaultTimeBase;
 };
-
-// rms, fundamental rms and fundamental angle (degrees) of samples that span
-// whole periods.
-struct Analysis {
-  double rms = 0, fundamental = 0, angle = 0, high = -1e30, low = 1e30;
-};
-Analysis Analyse(const std::vector<float>& x, int periods = 1) {
-  Analysis a;
-  double re = 0, im = 0;
-  const double n = double(x.size());
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    a.rms += double(x[k]) * x[k];
-    re += x[k] * std::sin(2 * kPi * periods * double(k) / n);
-    im += x[k] * std::cos(2 * kPi * periods * double(k) / n);
-    a.high = std::max(a.high, double(x[k]));
-    a.low = std::min(a.low, double(x[k]));
-  }
-  a.rms = std::sqrt(a.rms / n);
-  a.fundamental = std::hypot(re, im) * 2 / n / std::sqrt(2.0);
-  a.angle = std::atan2(im, re) * 180 / kPi;
-  return a;
-}
 
 void ExpectNear(double actual, double expected, double relative, const char* what) {
   EXPECT_NEAR(actual, expected, std::fabs(expected) * relative) << what;
@@ -216,7 +244,7 @@ TEST_P(SimSignal, EveryBlockShowsTheOneSignalInsideTheRange) {
   EXPECT_GT(v[P], 0.8 * v[S]);
 
   // The waveform: the same rms value, fundamental, peak and angle.
-  const Analysis u = Analyse(wave("U1")), i = Analyse(wave("I1"));
+  const Analysis u = analyse(wave("U1")), i = analyse(wave("I1"));
   ExpectNear(u.rms, v[Urms], 0.01, "wave U rms");
   ExpectNear(i.rms, v[Irms], 0.015, "wave I rms");
   ExpectNear(u.fundamental, v[U1], 0.01, "wave U fundamental");
@@ -225,11 +253,11 @@ TEST_P(SimSignal, EveryBlockShowsTheOneSignalInsideTheRange) {
   ExpectNear(i.high, v[Ipk], 0.01, "wave I peak");
   EXPECT_NEAR(std::remainder(u.angle - i.angle - v[Phi1], 360.0), 0.0, 1.0) << "wave U-I angle";
 
-  // The whole waveform output (the model's points) spans two periods.
+  // Two periods at the time base's pace.
   const std::vector<float> whole = wave("U1", 2);
-  ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError) << "the model's points";
-  ASSERT_EQ(whole.size(), std::size_t(2 * p.periodPoints));
-  const Analysis two = Analyse(whole, 2);
+  ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError) << "within the model's points";
+  ASSERT_EQ(whole.size(), std::size_t(std::lround(2 * periodPoints)));
+  const Analysis two = analyse(whole);
   ExpectNear(two.fundamental, v[U1], 0.01, "two periods: the fundamental");
   ExpectNear(two.rms, v[Urms], 0.01, "two periods: the rms value");
 
@@ -258,6 +286,55 @@ TEST_P(SimSignal, EveryBlockShowsTheOneSignalInsideTheRange) {
   }
 }
 
+// Positions (in points, between samples) where a voltage waveform crosses
+// zero: half a period apart, as its harmonics sit at multiples of the
+// fundamental's angle.
+std::vector<double> Zeros(const std::vector<float>& x) {
+  std::vector<double> out;
+  for (std::size_t k = 1; k < x.size(); ++k)
+    if ((x[k - 1] < 0) != (x[k] < 0)) out.push_back(double(k - 1) + x[k - 1] / (x[k - 1] - x[k]));
+  return out;
+}
+
+// The waveform's points lie at the pace the instrument's time base gives: its
+// ten divisions over the points, so a pane that labels its axis with the time
+// per division shows a 50 Hz period as 20 ms. A time base shorter than a
+// period shows part of one, as the instrument would. The default time base is
+// the first of its list.
+TEST_P(SimSignal, WaveformPeriodFollowsTheTimeBase) {
+  const Profile& p = GetParam();
+  if (!p.measures) return;
+  if (p.timeBases[0]) {
+    EXPECT_EQ(defaultTimeBase, p.timeBases[0]) << "the default time base";
+  }
+  for (const char* base : p.timeBases) {
+    if (base) c().send(QByteArray(":DISP:WAVE:TDIV ") + base);
+    if (base) {
+      ASSERT_EQ(c().query(":DISP:WAVE:TDIV?"), base);
+    }
+    c().send(":WAV:HOLD 0;:WAV:HOLD 1;:WAV:TRAC U1;:WAV:STAR 0;:WAV:END " + QByteArray::number(p.points - 1));
+    std::vector<float> x;
+    for (quint32 w : Words(c().queryBlock(":WAV:SEND?"))) x.push_back(F(w));
+    ASSERT_EQ(x.size(), std::size_t(p.points));
+    ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError) << (base ? base : "no time base");
+    const double expected = kPeriod / pointTime();  // points per period
+    const std::vector<double> zeros = Zeros(x);
+    SCOPED_TRACE(base ? base : "no time base");
+    if (expected > p.points) {
+      // Less than a period on the screen: two zeros at most, and one at most
+      // when the screen holds a small part of a period.
+      EXPECT_LE(zeros.size(), 2U);
+      if (expected > 4 * p.points) {
+        EXPECT_LE(zeros.size(), 1U);
+      }
+      continue;
+    }
+    ASSERT_GE(zeros.size(), 3U);
+    const double measured = 2 * (zeros.back() - zeros.front()) / double(zeros.size() - 1);
+    EXPECT_NEAR(measured, expected, expected * 1e-3);
+  }
+}
+
 TEST_P(SimSignal, ALevelBeyondTheRangeShowsTheOverRangeMarker) {
   const Profile& p = GetParam();
   if (!p.measures) GTEST_SKIP() << "settings only";
@@ -274,7 +351,7 @@ TEST_P(SimSignal, ALevelBeyondTheRangeShowsTheOverRangeMarker) {
   EXPECT_EQ(w[P], p.overRange);
   EXPECT_EQ(w[S], p.overRange);
   EXPECT_LT(F(w[Irms]), 1e30) << "the current stays in range";
-  const Analysis u = Analyse(wave("U1"));
+  const Analysis u = analyse(wave("U1"));
   EXPECT_LE(u.high, 3 * uRange * 1.0001) << "the converter clips the waveform";
   // Back on its share of the range.
   c().send(":SIM:SIGN U1,AUTO");
@@ -305,14 +382,14 @@ TEST_P(SimSignal, ChangingTheRangeLeavesTheValuesAndASmallerRangeShowsOverRange)
   std::vector<quint32> w = items();
   ASSERT_EQ(w.size(), std::size_t(Count));
   for (int k : {Urms, Irms, P, U1, I1}) ExpectNear(F(w[k]), F(start[k]), 0.03, "the same values on larger ranges");
-  const Analysis u = Analyse(wave("U1"));
+  const Analysis u = analyse(wave("U1"));
   ExpectNear(u.rms, F(w[Urms]), 0.01, "the waveform on the larger range");
 
   setRanges("30", p.currents[2]);
   w = items();
   ASSERT_EQ(w.size(), std::size_t(Count));
   for (int k : {Urms, Irms, P, S, U1, I1}) EXPECT_EQ(w[k], p.overRange) << "item " << k << " over range";
-  EXPECT_LE(Analyse(wave("U1")).high, 3 * 30 * 1.0001) << "the converter clips the waveform";
+  EXPECT_LE(analyse(wave("U1")).high, 3 * 30 * 1.0001) << "the converter clips the waveform";
 
   setRanges("300", p.currents[0]);
   w = items();
@@ -335,8 +412,8 @@ TEST_P(SimSignal, TheWaveformsOfAWyeUnitLieAtThePhasesTheValuesGive) {
     ASSERT_GE(w.size(), std::size_t(2));
     u1u2 = F(w[0]), u1u3 = F(w[1]);
   }
-  const Analysis u1 = Analyse(wave("U1")), u2 = Analyse(wave("U2")), u3 = Analyse(wave("U3"));
-  const Analysis i1 = Analyse(wave("I1")), i2 = Analyse(wave("I2"));
+  const Analysis u1 = analyse(wave("U1")), u2 = analyse(wave("U2")), u3 = analyse(wave("U3"));
+  const Analysis i1 = analyse(wave("I1")), i2 = analyse(wave("I2"));
   // How far the second voltage lags the first.
   EXPECT_NEAR(std::remainder(u1.angle - u2.angle - u1u2, 360.0), 0.0, 1.0);
   EXPECT_NEAR(std::remainder(u1.angle - u3.angle - u1u3, 360.0), 0.0, 1.0);
@@ -350,7 +427,7 @@ TEST_P(SimSignal, TheWaveformsOfAWyeUnitLieAtThePhasesTheValuesGive) {
     ASSERT_EQ(c().query(":STAT:ERR?"), simtest::kNoError);
     const std::vector<quint32> w = items();
     ASSERT_GE(w.size(), std::size_t(2));
-    const Analysis i3 = Analyse(wave("I3"));
+    const Analysis i3 = analyse(wave("I3"));
     EXPECT_NEAR(std::remainder(u1.angle - i2.angle - F(w[0]), 360.0), 0.0, 1.0) << "U1-I2";
     EXPECT_NEAR(std::remainder(u1.angle - i3.angle - F(w[1]), 360.0), 0.0, 1.0) << "U1-I3";
   }
