@@ -1,6 +1,6 @@
 // The waveform view on a simulated QX7300E with motor and AUX inputs: a
-// single update's set is plotted, saved through the save dialog, and a
-// repaint sends the instrument nothing.
+// single update's set is plotted on the time axis the pane labels, saved
+// through the save dialog, and a repaint sends the instrument nothing.
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -40,6 +40,11 @@ TEST_F(WaveSim, ASingleUpdatesSetIsPlottedSavedAndRepaintedWithoutCommands) {
   ASSERT_TRUE(cfg.GetEquipmentEntry(0, entry) && entry.Equipment);
   ASSERT_TRUE(entry.Equipment->IsMotorEnable());
   ASSERT_TRUE(entry.Equipment->IsAuxEnable());
+  // A time base that shows two and a half periods of the 50 Hz signal.
+  WaveGroup timeBase;
+  timeBase.Mask = 1;
+  timeBase.TimeDivMs = 5.0;
+  ASSERT_EQ(entry.Equipment->SetWave(&timeBase), 0);
 
   WaveViewSetting& s = cfg.MeasureViews.Wave[0];
   s = WaveViewSetting{};
@@ -82,6 +87,21 @@ TEST_F(WaveSim, ASingleUpdatesSetIsPlottedSavedAndRepaintedWithoutCommands) {
     plotted += on && graph.waveData[k].size() >= 1602u;
   }
   EXPECT_EQ(plotted, 3);
+  {
+    // The pane's time axis (ten divisions of the time per division it
+    // labels, over the points it plots) and the trace agree: the signal's
+    // zero crossings among the plotted points lie half a period, 10 ms,
+    // apart on that axis.
+    const double msPerDiv = entry.Equipment->GetUpdateRateValue() * 1000;
+    EXPECT_DOUBLE_EQ(msPerDiv, 5.0);
+    const std::vector<float>& u = graph.waveData[0];
+    std::vector<double> zeros;
+    for (std::size_t k = 1; k < std::min<std::size_t>(u.size(), graph.pointCount); ++k)
+      if ((u[k - 1] < 0) != (u[k] < 0)) zeros.push_back(double(k - 1) + u[k - 1] / (u[k - 1] - u[k]));
+    ASSERT_GE(zeros.size(), 3u);
+    const double msPerPoint = 10 * msPerDiv / graph.pointCount;
+    EXPECT_NEAR((zeros.back() - zeros.front()) / double(zeros.size() - 1) * msPerPoint, 10.0, 0.05);
+  }
   EXPECT_EQ(graph.channelLabels[8], QStringLiteral("Speed"));
   EXPECT_EQ(graph.channelLabels[11], QStringLiteral("Aux2"));
 
