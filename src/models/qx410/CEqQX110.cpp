@@ -1,5 +1,10 @@
 #include "models/qx410/CEqQX110.h"
 
+#include "base/AppLog.h"
+#include "instrument/EqVersionFields.h"
+#include "instrument/EquipmentEntry.h"
+#include "instrument/SettingRecords.h"
+#include "models/common/SettingsFileFrame.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace {
@@ -30,13 +35,20 @@ int StatusRow(const QString& reply, int unchanged) {
 
 const std::vector<RangeEntry>& CEqQX110::VoltageRangeTable() {
   static const std::vector<RangeEntry> rows = {
-      Row(0, "15 V", "15.0E+00", "15", 15, 4, kVoltCf3),       Row(1, "30 V", "30.0E+00", "30", 30, 4, kVoltCf3),
-      Row(2, "60 V", "60.0E+00", "60", 60, 4, kVoltCf3),       Row(3, "150 V", "150.0E+00", "150", 150, 4, kVoltCf3),
-      Row(4, "300 V", "300.0E+00", "300", 300, 4, kVoltCf3),   Row(5, "600 V", "600.0E+00", "600", 600, 4, kVoltCf3),
-      Row(6, "AUTO", "AUTO", "AUTO", 600, 4, kVoltCf3 + kAuto), Row(7, "7.5 V", "7.5E+00", "7.5", 7.5f, 4, kVoltCf6),
-      Row(8, "15 V", "15.0E+00", "15", 15, 4, kVoltCf6),       Row(9, "30 V", "30.0E+00", "30", 30, 4, kVoltCf6),
-      Row(10, "75 V", "75.0E+00", "75", 75, 4, kVoltCf6),      Row(11, "150 V", "150.0E+00", "150", 150, 4, kVoltCf6),
-      Row(12, "300 V", "300.0E+00", "300", 300, 4, kVoltCf6),  Row(13, "AUTO", "AUTO", "AUTO", 300, 4, kVoltCf6 + kAuto),
+      Row(0, "15 V", "15.0E+00", "15", 15, 4, kVoltCf3),
+      Row(1, "30 V", "30.0E+00", "30", 30, 4, kVoltCf3),
+      Row(2, "60 V", "60.0E+00", "60", 60, 4, kVoltCf3),
+      Row(3, "150 V", "150.0E+00", "150", 150, 4, kVoltCf3),
+      Row(4, "300 V", "300.0E+00", "300", 300, 4, kVoltCf3),
+      Row(5, "600 V", "600.0E+00", "600", 600, 4, kVoltCf3),
+      Row(6, "AUTO", "AUTO", "AUTO", 600, 4, kVoltCf3 + kAuto),
+      Row(7, "7.5 V", "7.5E+00", "7.5", 7.5f, 4, kVoltCf6),
+      Row(8, "15 V", "15.0E+00", "15", 15, 4, kVoltCf6),
+      Row(9, "30 V", "30.0E+00", "30", 30, 4, kVoltCf6),
+      Row(10, "75 V", "75.0E+00", "75", 75, 4, kVoltCf6),
+      Row(11, "150 V", "150.0E+00", "150", 150, 4, kVoltCf6),
+      Row(12, "300 V", "300.0E+00", "300", 300, 4, kVoltCf6),
+      Row(13, "AUTO", "AUTO", "AUTO", 300, 4, kVoltCf6 + kAuto),
       RangeEntry{},
   };
   return rows;
@@ -53,25 +65,44 @@ const std::vector<RangeEntry>& CEqQX110::CurrentRangeTable() {
       int kind;
     };
     const R table[] = {
-        {"5 mA", "0.005E+00", "5", 0.005f, 3, 1},      {"10 mA", "0.010E+00", "10", 0.01f, 3, 1},
-        {"20 mA", "0.020E+00", "20", 0.02f, 3, 1},     {"50 mA", "0.050E+00", "50", 0.05f, 3, 1},
-        {"100 mA", "0.100E+00", "100", 0.1f, 3, 1},    {"200mA", "0.200E+00", "200", 0.2f, 3, 1},
-        {"0.5A", "0.500E+00", "0.5", 0.5f, 1, 1},      {"1A", "1.000E+00", "1", 1, 1, 1},
-        {"2A", "2.000E+00", "2", 2, 1, 1},             {"5A", "5.000E+00", "5", 5, 1, 1},
-        {"10A", "10.000E+00", "10", 10, 1, 1},         {"20A", "20.000E+00", "20", 20, 1, 1},
-        {"AUTO", "AUTO", "AUTO", 20, 1, 1 + kAuto},    {"Ext 50mV", "50.0E-03", "50", 0.05f, 6, 0x21},
-        {"Ext 100mV", "100.0E-03", "100", 0.1f, 6, 0x21}, {"Ext 200mV", "200.0E-03", "200", 0.2f, 6, 0x21},
-        {"Ext 2.5V", "2.5E+00", "2.5", 2.5f, 4, 0x11}, {"Ext 5V", "5.0E+00", "5", 5, 4, 0x11},
-        {"Ext 10V", "10.0E+00", "10", 10, 4, 0x11},    {"2.5 mA", "2.5E-03", "2.5", 0.0025f, 3, 2},
-        {"5 mA", "0.005E+00", "5", 0.005f, 3, 2},      {"10 mA", "0.010E+00", "10", 0.01f, 3, 2},
-        {"25 mA", "0.025E+00", "25", 0.025f, 3, 2},    {"50 mA", "0.050E+00", "50", 0.05f, 3, 2},
-        {"100 mA", "0.100E+00", "100", 0.1f, 3, 2},    {"250 mA", "0.250E+00", "250", 0.25f, 3, 2},
-        {"0.5A", "0.5E+00", "0.5", 0.5f, 1, 2},        {"1A", "1.0E+00", "1", 1, 1, 2},
-        {"2.5A", "2.5E+00", "2.5", 2.5f, 1, 2},        {"5A", "5.0E+00", "5", 5, 1, 2},
-        {"10A", "10.0E+00", "10", 10, 1, 2},           {"AUTO", "AUTO", "AUTO", 10, 1, 2 + kAuto},
-        {"Ext 25mV", "25.0E-03", "25", 0.025f, 6, 0x22}, {"Ext 50mV", "50.0E-03", "50", 0.05f, 6, 0x22},
-        {"Ext 100mV", "100.0E-03", "100", 0.1f, 6, 0x22}, {"Ext 1.25V", "1.25E+00", "1.25", 1.25f, 4, 0x12},
-        {"Ext 2.5V", "2.5E+00", "2.5", 2.5f, 4, 0x12}, {"Ext 5V", "5.0E+00", "5", 5, 4, 0x12},
+        {"5 mA", "0.005E+00", "5", 0.005f, 3, 1},
+        {"10 mA", "0.010E+00", "10", 0.01f, 3, 1},
+        {"20 mA", "0.020E+00", "20", 0.02f, 3, 1},
+        {"50 mA", "0.050E+00", "50", 0.05f, 3, 1},
+        {"100 mA", "0.100E+00", "100", 0.1f, 3, 1},
+        {"200mA", "0.200E+00", "200", 0.2f, 3, 1},
+        {"0.5A", "0.500E+00", "0.5", 0.5f, 1, 1},
+        {"1A", "1.000E+00", "1", 1, 1, 1},
+        {"2A", "2.000E+00", "2", 2, 1, 1},
+        {"5A", "5.000E+00", "5", 5, 1, 1},
+        {"10A", "10.000E+00", "10", 10, 1, 1},
+        {"20A", "20.000E+00", "20", 20, 1, 1},
+        {"AUTO", "AUTO", "AUTO", 20, 1, 1 + kAuto},
+        {"Ext 50mV", "50.0E-03", "50", 0.05f, 6, 0x21},
+        {"Ext 100mV", "100.0E-03", "100", 0.1f, 6, 0x21},
+        {"Ext 200mV", "200.0E-03", "200", 0.2f, 6, 0x21},
+        {"Ext 2.5V", "2.5E+00", "2.5", 2.5f, 4, 0x11},
+        {"Ext 5V", "5.0E+00", "5", 5, 4, 0x11},
+        {"Ext 10V", "10.0E+00", "10", 10, 4, 0x11},
+        {"2.5 mA", "2.5E-03", "2.5", 0.0025f, 3, 2},
+        {"5 mA", "0.005E+00", "5", 0.005f, 3, 2},
+        {"10 mA", "0.010E+00", "10", 0.01f, 3, 2},
+        {"25 mA", "0.025E+00", "25", 0.025f, 3, 2},
+        {"50 mA", "0.050E+00", "50", 0.05f, 3, 2},
+        {"100 mA", "0.100E+00", "100", 0.1f, 3, 2},
+        {"250 mA", "0.250E+00", "250", 0.25f, 3, 2},
+        {"0.5A", "0.5E+00", "0.5", 0.5f, 1, 2},
+        {"1A", "1.0E+00", "1", 1, 1, 2},
+        {"2.5A", "2.5E+00", "2.5", 2.5f, 1, 2},
+        {"5A", "5.0E+00", "5", 5, 1, 2},
+        {"10A", "10.0E+00", "10", 10, 1, 2},
+        {"AUTO", "AUTO", "AUTO", 10, 1, 2 + kAuto},
+        {"Ext 25mV", "25.0E-03", "25", 0.025f, 6, 0x22},
+        {"Ext 50mV", "50.0E-03", "50", 0.05f, 6, 0x22},
+        {"Ext 100mV", "100.0E-03", "100", 0.1f, 6, 0x22},
+        {"Ext 1.25V", "1.25E+00", "1.25", 1.25f, 4, 0x12},
+        {"Ext 2.5V", "2.5E+00", "2.5", 2.5f, 4, 0x12},
+        {"Ext 5V", "5.0E+00", "5", 5, 4, 0x12},
     };
     std::vector<RangeEntry> out;
     int row = 0;
@@ -185,4 +216,18 @@ void CEqQX110::GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<in
     rows.push_back(table[k]);
     indexes.push_back(int(k));
   }
+}
+
+bool CEqQX110::IsSettingPanelEnable(int settingKey) const { return settingKey == int(SettingKey::Range); }
+
+void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
+  EquipmentEntry entry;
+  if (!models::settingsfile::RegistryEntry(index, entry)) {
+    WriteAppLog(QString(), QLatin1String(kClass), QStringLiteral("EquipmentToFile_EqVersion"), QStringLiteral("Error"),
+                QStringLiteral("GetEquipmentParam"), LogError);
+    return;
+  }
+  eqversion::Record record = eqversion::Of(*entry.Equipment, entry.EqID);
+  record.Option = OptionText;
+  eqversion::Write(map, index, record, eqversion::kAllFields, file);
 }

@@ -80,6 +80,11 @@ class CEqQX110 : public CEquipment {
   // group: a range is the row id of the range lists, the group's row.
   int GetRangeParam(RangeParam* r, int element, int, int) override;
   int SetRangeParam(RangeParam* r, int element, int, int) override;
+  // The range panel is the only one this driver fills.
+  bool IsSettingPanelEnable(int settingKey) const override;
+  // The identity of the instrument in a settings file, so that a file made
+  // with it fits it in the file list.
+  void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path) override;
 
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
   int GetDisplayNum() const override { return DisplayCount; }
