@@ -71,13 +71,27 @@ constexpr double kNoData = 9.9e37;
 struct Profile {
   const char* name;  // the simulator's /EQ: name and the instance's name
   const char* rate;  // the update rate's command
+  // The input settings' command root, and the rate's arguments for one
+  // second and half a second (the QX110 and QX130 have their own command
+  // set: ":CONF:VOLT:RANG", ":SAMP:RATE 1.00E+00S").
+  const char* input = ":INP";
+  const char* element1 = ":ELEM1";  // a per-element setting's element 1
+  const char* oneSecond = " 1";
+  const char* halfSecond = " 500E-3";
 };
 
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
-const Profile kProfiles[] = {{"QX7300", ":RATE"}, {"QX9600", ":UPD:RATE"}, {"QX8500", ":RATE"}, {"QX600", ":RATE"},
-                             {"QX410", ":RATE"},  {"QX410HC", ":RATE"},    {"QX422", ":RATE"},  {"QX423", ":RATE"},
-                             {"QX110", ":RATE"},  {"QX130", ":RATE"}};
+const Profile kProfiles[] = {{"QX7300", ":RATE"},
+                             {"QX9600", ":UPD:RATE"},
+                             {"QX8500", ":RATE"},
+                             {"QX600", ":RATE"},
+                             {"QX410", ":RATE"},
+                             {"QX410HC", ":RATE"},
+                             {"QX422", ":RATE"},
+                             {"QX423", ":RATE"},
+                             {"QX110", ":SAMP:RATE", ":CONF", "", " 1.00E+00S", " 0.50E+00S"},
+                             {"QX130", ":SAMP:RATE", ":CONF", "", " 1.00E+00S", " 0.50E+00S"}};
 
 // A shown value text as a number: "100.93", "-1.2345k", "12.5 m"; nullopt
 // for "---------", an over-range mark or an empty cell.
@@ -707,8 +721,9 @@ void FamilyRoad::SettingStep() {
   auto answer = [&](const SettingRow& r) {
     int column = 0;
     cell(r, nullptr, &column);
-    const QByteArray header = r.header ? QByteArray(r.header) : Rate();
-    return Ask(header + (r.header && column > 1 ? ":ELEM1?" : "?"));
+    QByteArray header = r.header ? QByteArray(r.header) : Rate();
+    if (header.startsWith(":INP:")) header = GetParam().input + header.mid(4);
+    return Ask(header + (r.header && column > 1 ? GetParam().element1 + QByteArray("?") : QByteArray("?")));
   };
   auto agrees = [&](const SettingRow& r) { return SaysTheSame(cell(r), answer(r)); };
   auto why = [&](const SettingRow& r) {
@@ -833,7 +848,7 @@ void FamilyRoad::FileStep() {
                   << differ.join(QLatin1String("; ")).toStdString();
   }
   const QByteArray saved = Ask(Rate() + '?');
-  control_.send(Rate() + (saved.startsWith("1.0") ? " 500E-3" : " 1"));
+  control_.send(Rate() + (saved.startsWith("1.0") ? GetParam().halfSecond : GetParam().oneSecond));
   ASSERT_NE(Ask(Rate() + '?'), saved);
   const std::size_t boxes = script_.boxes.size();
   ASSERT_NO_FATAL_FAILURE(click(1111));  // Load

@@ -1,10 +1,6 @@
 #include "models/qx410/CEqQX110.h"
 
-#include "base/AppLog.h"
-#include "instrument/EqVersionFields.h"
-#include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecords.h"
-#include "models/common/SettingsFileFrame.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace {
@@ -219,15 +215,3 @@ void CEqQX110::GetCurrentRangeList(std::vector<RangeEntry>& rows, std::vector<in
 }
 
 bool CEqQX110::IsSettingPanelEnable(int settingKey) const { return settingKey == int(SettingKey::Range); }
-
-void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
-  EquipmentEntry entry;
-  if (!models::settingsfile::RegistryEntry(index, entry)) {
-    WriteAppLog(QString(), QLatin1String(kClass), QStringLiteral("EquipmentToFile_EqVersion"), QStringLiteral("Error"),
-                QStringLiteral("GetEquipmentParam"), LogError);
-    return;
-  }
-  eqversion::Record record = eqversion::Of(*entry.Equipment, entry.EqID);
-  record.Option = OptionText;
-  eqversion::Write(map, index, record, eqversion::kAllFields, file);
-}

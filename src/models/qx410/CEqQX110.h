@@ -82,9 +82,13 @@ class CEqQX110 : public CEquipment {
   int SetRangeParam(RangeParam* r, int element, int, int) override;
   // The range panel is the only one this driver fills.
   bool IsSettingPanelEnable(int settingKey) const override;
-  // The identity of the instrument in a settings file, so that a file made
-  // with it fits it in the file list.
+  // A settings file carries the instrument's identity, so that a file made
+  // with it fits it in the file list, and the settings of its groups, which
+  // a load gives back through the group set operations.
   void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path) override;
+  void EquipmentToFile(int index, const QString& path) override;
+  bool FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
+                       fw::HWND progress) override;
 
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
   int GetDisplayNum() const override { return DisplayCount; }
