@@ -86,7 +86,7 @@ class CEqQX110 : public CEquipment {
   // with it fits it in the file list, and the settings of its groups, which
   // a load gives back through the group set operations.
   void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path) override;
-  void EquipmentToFile(int index, const QString& path) override;
+  bool EquipmentToFile(int index, const QString& path) override;
   bool FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
                        fw::HWND progress) override;
 

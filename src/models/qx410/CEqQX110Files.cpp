@@ -56,8 +56,8 @@ void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QStr
   frame::WriteIdentification(*this, kClass, map, index, file);
 }
 
-void CEqQX110::EquipmentToFile(int index, const QString& file) {
-  frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+bool CEqQX110::EquipmentToFile(int index, const QString& file) {
+  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
     Settings s;
     s.setup.Mask = kSetupMask;
     GetSetup(&s.setup);
