@@ -187,6 +187,31 @@ TEST_F(Qx410SettingsFile, ALaterVersionIsRefusedAndAMissingOneReadsAsTheCurrent)
   fresh.DeviceId = -1;
 }
 
+// Without the D/A and harmonics options the file has no section of those
+// groups, and loads back whole and silently.
+TEST_F(Qx410SettingsFile, AFileOfAnInstrumentWithoutOptionsLoadsWhole) {
+  const auto plain = [](CEqQX422& model) {
+    model.OptionText.clear();
+    model.OptionG5 = false;
+    model.DAChannelCount = 0;
+  };
+  plain(eq);
+  eq.EquipmentToFile(kIndex, file);
+  const QStringList sections = fw::GetPrivateProfileSectionNames(file);
+  EXPECT_FALSE(sections.contains(QStringLiteral("EQAOUTPUT1")));
+  EXPECT_FALSE(sections.contains(QStringLiteral("EQHARMONICS1")));
+  CEqQX422 fresh;
+  plain(fresh);
+  fresh.Model = eq.Model;
+  fresh.DeviceId = id;
+  cfg.EquipmentRegistry[kIndex].Equipment = &fresh;
+  app.messages.clear();
+  EXPECT_TRUE(fresh.FileToEquipment(kIndex, kIndex, file, true, 0));
+  EXPECT_TRUE(app.messages.empty());
+  EXPECT_FALSE(SetsStarting(":INP:SCAL:VT:").empty()) << "the groups are sent";
+  fresh.DeviceId = -1;
+}
+
 TEST_F(Qx410SettingsFile, ATruncatedFileSendsOnlyItsSectionsAndAMissingOneIsOneMessage) {
   CEqQX422 fresh;
   EXPECT_FALSE(LoadGolden(fresh, [this] {
