@@ -13,12 +13,12 @@
 
 #include "framework/WinTypes.h"
 #include "instrument/ConnectionSetting.h"
-#include "instrument/SettingRecords.h"
-#include "instrument/SettingRecordsGroups.h"
 #include "instrument/FunctionListItem.h"
 #include "instrument/QuantityRow.h"
 #include "instrument/RangeEntry.h"
 #include "instrument/ScaledRange.h"
+#include "instrument/SettingRecords.h"
+#include "instrument/SettingRecordsGroups.h"
 
 class CIniFileMap;
 struct ManualSearchParams;
@@ -123,12 +123,10 @@ class CEquipment {
   virtual int SetCommWait(int value);
   // Waits for the next measurement update: 0 (bit 0 of *eesr set: an
   // update; clear: stopped or timed out) or 1 (communication failure).
-  virtual int WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::DWORD* elapsed,
-                          fw::DWORD timeoutMs);
+  virtual int WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::DWORD* elapsed, fw::DWORD timeoutMs);
 
   // ---- Model answers this layer asks (the drivers override them) --------
-  virtual bool IsConnectEnable(const QString& firmware, const QString& option, const QString& modules,
-                               int kind);
+  virtual bool IsConnectEnable(const QString& firmware, const QString& option, const QString& modules, int kind);
   virtual bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind);
   virtual bool IsLittleEndianEnable();
   virtual bool IsMeasureEndEnable();
@@ -171,8 +169,8 @@ class CEquipment {
   QString createMaskOption();
   int BlkSearchDevicesEther(char (*list)[64], int count, int capacity, int* added, std::uint32_t start,
                             std::uint32_t end);
-  bool OnNoLaunch_EtherEquipment(QStringList& candidates, const std::vector<std::uint32_t>& known,
-                                 std::uint32_t start, std::uint32_t end);
+  bool OnNoLaunch_EtherEquipment(QStringList& candidates, const std::vector<std::uint32_t>& known, std::uint32_t start,
+                                 std::uint32_t end);
 
   // ---- Temporary model objects for the version check ---------------------
   // Builds the model object of a kind (null: no driver for it yet). Set by
@@ -234,7 +232,7 @@ class CEquipment {
   int IdentifyInstrument(QString& identification, QString& unchanged, QString& modules, bool throwOnError);
   int SetCommValue(const QString& command, const char* failure);
 
-  QStringList ownMarkers_;     // marker names this object created
+  QStringList ownMarkers_;      // marker names this object created
   bool savedCommRead_ = false;  // the Saved* values were read from this instrument
 
   // ==========================================================================
@@ -355,6 +353,10 @@ class CEquipment {
   virtual bool IsOptionQX8500B() const;
   virtual bool IsDeltaEnable() const;
   virtual bool IsAddFrequencyEnable() const;
+  // Whether the model fills the panel records of the setting group
+  // `settingKey` (a SettingKey number): the setting window offers no group
+  // the model leaves empty. Every full model fills every group it is offered.
+  virtual bool IsSettingPanelEnable(int settingKey) const;
   virtual bool IsOptionCC() const;
   virtual bool IsOptionQX8500C() const;
   virtual bool IsOptionEC() const;
@@ -498,8 +500,8 @@ class CEquipment {
 
   // ---- Display values, tables and constants ---------------------------------
   // Base: text "---------", NaN.
-  virtual double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text,
-                                 int dataSide, int recordIndex);
+  virtual double GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text, int dataSide,
+                                 int recordIndex);
   virtual void GetRangeConfigList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
                                   int crestFactorIndex, int external, int indexKind) const;
   virtual void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
@@ -625,7 +627,7 @@ class CEquipment {
   virtual void QueryNullAverageState(int type, int flag);
   // The synchronized-measurement role (aliases SetSimulatorPort, SetSyncMode).
   virtual void SetSyncMeasure(int role);
-  virtual int GetSyncMeasure() const;  // aliases GetSimulatorPort, GetSyncMode
+  virtual int GetSyncMeasure() const;       // aliases GetSimulatorPort, GetSyncMode
   virtual int GetFunctionIndex313() const;  // aliases GetVoltageRangeFunctionIndex, GetUrangeFunctionIndex
   virtual int GetFunctionIndex314() const;  // aliases GetCurrentRangeFunctionIndex, GetIrangeFunctionIndex
   virtual int GetFunctionIndex315() const;  // aliases GetPeakFunctionIndex1, GetTSDateFunctionIndex
@@ -635,7 +637,8 @@ class CEquipment {
   // floats: the time-stamp functions (date, time, sub-second), the codes of
   // GetFunctionIndex315 to 317. A negative code never is.
   bool IsIntegerValuedFunction(int code) const {
-    return code >= 0 && (code == GetFunctionIndex315() || code == GetFunctionIndex316() || code == GetFunctionIndex317());
+    return code >= 0 &&
+           (code == GetFunctionIndex315() || code == GetFunctionIndex316() || code == GetFunctionIndex317());
   }
   virtual int GetHarmFunctionIndex(const QString& name) const;
   virtual QString GetHarmFunctionName(int index) const;
@@ -651,8 +654,8 @@ class CEquipment {
   // elements: seven records.
   virtual int GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux);
   virtual bool GetPrimeStatus(int equipmentIndex, std::vector<float>* block, RangeGroup* elements);
-  virtual bool GetHspeedStatus(int equipmentIndex, std::vector<float>* block, int* status1, int* status2,
-                               int* status3, int* status4, int* status5);
+  virtual bool GetHspeedStatus(int equipmentIndex, std::vector<float>* block, int* status1, int* status2, int* status3,
+                               int* status4, int* status5);
   // (IsMeasureEndEnable, IsMeasureEndFlag)
   virtual bool IsUpdateRateSpecial() const;
   // Appends one rating text per element; true when they differ (alias GetModuleLabels).

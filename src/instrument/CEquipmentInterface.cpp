@@ -111,6 +111,7 @@ bool CEquipment::IsOptionEX() const { return false; }
 bool CEquipment::IsOptionQX8500B() const { return false; }
 bool CEquipment::IsDeltaEnable() const { return false; }
 bool CEquipment::IsAddFrequencyEnable() const { return false; }
+bool CEquipment::IsSettingPanelEnable(int) const { return true; }
 bool CEquipment::IsOptionCC() const { return false; }
 bool CEquipment::IsOptionQX8500C() const { return false; }
 bool CEquipment::IsOptionEC() const { return false; }

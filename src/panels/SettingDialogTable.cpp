@@ -72,9 +72,13 @@ ScopedPanelFactory::ScopedPanelFactory(int settingKey, PanelFactory factory)
 ScopedPanelFactory::~ScopedPanelFactory() { RegisterPanelFactory(key_, std::move(previous_)); }
 
 bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry& entry, int modelKind) {
-  if (modelKind != 0 && !(row.modelMask & (1u << modelKind))) return false;
+  // The settings-only drivers (QX110 and the QX130, one driver) pass every
+  // mask: what their model fills decides.
+  const bool settingsOnly = modelKind == 0 || modelKind == 1;
+  if (!settingsOnly && !(row.modelMask & (1u << modelKind))) return false;
   CEquipment* eq = entry.Equipment;
   if (!eq) return false;
+  if (!eq->IsSettingPanelEnable(row.settingKey)) return false;
   switch (row.settingKey) {
     case kSettingFrequency: return !eq->IsAddFrequencyEnable();
     case kSettingHarmonics: return eq->IsHarmonicsEnable() && !eq->IsDualHarmonicsEnable();

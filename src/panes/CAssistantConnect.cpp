@@ -493,9 +493,10 @@ void CAssistantConnect::loadRowsFromFile(const QString& file) {
   for (int key = 0; key < kMaxEquipments; ++key) {
     ConnectionSetting record;
     if (!cfg->GetEquipmentInfo(key, record)) continue;
-    // The readers take the instrument index: key 0 is EQVERSION1.
-    if (ReadEqModel(key, path).isEmpty() || ReadEqOption(key, path).isEmpty() || ReadEqSerial(key, path).isEmpty())
-      continue;
+    // The readers take the instrument index: key 0 is EQVERSION1. An empty
+    // option text is an instrument without options, so only the model and
+    // serial texts mark a recorded instrument.
+    if (ReadEqModel(key, path).isEmpty() || ReadEqSerial(key, path).isEmpty()) continue;
     rows_.push_back(record);
   }
 }

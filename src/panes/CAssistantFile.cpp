@@ -69,13 +69,14 @@ struct FileEquipment {
   int type = 19;
 };
 
-// False when the file holds no (complete) instrument n: a missing model,
-// option or serial, or no known type.
+// False when the file holds no (complete) instrument n: a missing model or
+// serial, or no known type. An empty option text is an instrument without
+// options (it answers "*OPT?" with nothing), not a missing instrument: its
+// file must still list as fitting it and load.
 bool readFileEquipment(int n, const QString& path, FileEquipment& eq) {
   eq.model = ReadEqModel(n, path);
   if (eq.model.isEmpty()) return false;
   eq.option = ReadEqOption(n, path);
-  if (eq.option.isEmpty()) return false;
   eq.type = ReadEqType(n, path);
   if (eq.type == 19) return false;
   eq.serial = ReadEqSerial(n, path);

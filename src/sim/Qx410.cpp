@@ -22,9 +22,12 @@ using qx7300::Parse;
 bool eEdition(const Model& m) { return m.kind() >= 9 && m.kind() <= 12; }
 int modelBit(const Model& m) {
   switch (m.kind()) {
-    case 3: case 10: return 2;
-    case 4: case 11: return 4;
-    case 5: case 12: return 8;
+    case 3:
+    case 10: return 2;
+    case 4:
+    case 11: return 4;
+    case 5:
+    case 12: return 8;
     default: return 1;
   }
 }
@@ -44,13 +47,13 @@ struct CurrentRow {
 };
 const QList<QByteArray> kVoltage3 = {"15.0E+00", "30.0E+00", "60.0E+00", "150.0E+00", "300.0E+00", "600.0E+00"};
 const QList<QByteArray> kVoltage6 = {"7.5E+00", "15.0E+00", "30.0E+00", "75.0E+00", "150.0E+00", "300.0E+00"};
-const CurrentRow kDirect3[] = {{"0.005E+00", 1}, {"0.010E+00", 1}, {"0.020E+00", 1},  {"0.050E+00", 1},
-                               {"0.100E+00", 1}, {"0.200E+00", 1}, {"0.500E+00", 13}, {"1.000E+00", 15},
+const CurrentRow kDirect3[] = {{"0.005E+00", 1},  {"0.010E+00", 1},  {"0.020E+00", 1},   {"0.050E+00", 1},
+                               {"0.100E+00", 1},  {"0.200E+00", 1},  {"0.500E+00", 13},  {"1.000E+00", 15},
                                {"2.000E+00", 15}, {"5.000E+00", 15}, {"10.000E+00", 15}, {"20.000E+00", 15},
                                {"40.000E+00", 2}};
-const CurrentRow kDirect6[] = {{"2.5E-03", 1},   {"0.005E+00", 1}, {"0.010E+00", 1}, {"0.025E+00", 1},
+const CurrentRow kDirect6[] = {{"2.5E-03", 1},   {"0.005E+00", 1}, {"0.010E+00", 1},  {"0.025E+00", 1},
                                {"0.050E+00", 1}, {"0.100E+00", 1}, {"0.250E+00", 13}, {"0.5E+00", 15},
-                               {"1.0E+00", 15},  {"2.5E+00", 15},  {"5.0E+00", 15},  {"10.0E+00", 15},
+                               {"1.0E+00", 15},  {"2.5E+00", 15},  {"5.0E+00", 15},   {"10.0E+00", 15},
                                {"20.0E+00", 2}};
 const QList<QByteArray> kSensorEX2_3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00"};
 const QList<QByteArray> kSensorEX2_6 = {"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00"};
@@ -131,6 +134,24 @@ Parse offOrRange(QList<QByteArray> (*rows)(const Model&)) {
   };
 }
 
+// An item text ("URMS,3"): the element is one of the instrument's element
+// numbers, which on the two-element QX422 are 1 and 3.
+Parse itemValue() {
+  const Parse plain = qx7300::ItemValue();
+  return [plain](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (m.elements() != 2 || cmd.args.size() < 2) return plain(m, cmd, reply);
+    ScpiCommand asSignal = cmd;
+    const QByteArray element = Qx410SignalElement(m, cmd.args[1].trimmed());
+    if (element == "0") return false;
+    asSignal.args[1] = element;
+    if (!plain(m, asSignal, reply)) return false;
+    QList<QByteArray> f = reply->split(',');
+    if (f.size() >= 2 && f[1] == "2") f[1] = "3";
+    *reply = f.join(',');
+    return true;
+  };
+}
+
 QList<QByteArray> sources(const Model& m) {
   switch (m.elements()) {
     case 2: return {"U1", "I1", "U3", "I3"};
@@ -170,7 +191,10 @@ void installSettings(Model& m, const StoredList& stored) {
   rate.fallback = "250.0E-03";
   rate.parse = [](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
     QList<QByteArray> rows = {"100.0E-03", "250.0E-03", "500.0E-03", "1.00E+00", "2.00E+00", "5.00E+00"};
-    if (eEdition(mm)) rows << "10.00E+00" << "20.00E+00" << "AUTO";
+    if (eEdition(mm))
+      rows << "10.00E+00"
+           << "20.00E+00"
+           << "AUTO";
     if (cmd.args.size() != 1) return false;
     const int row = rowOf(rows, cmd.args[0].trimmed().toUpper());
     if (row < 0) return false;
@@ -202,8 +226,8 @@ void installSettings(Model& m, const StoredList& stored) {
   // Display.
   const qx7300::Count four = [](const Model&) { return 4; };
   AddPlain(m, "HARM:DISP:STAT", "0", qx7300::BoolValue(), kG5);
-  AddIndexed(m, "DISP:NORM:ITEM#", 2, four, "U,1", qx7300::ItemValue());
-  AddIndexed(m, "DISP:HARM:ITEM#", 2, four, "U,1", qx7300::ItemValue(), kG5);
+  AddIndexed(m, "DISP:NORM:ITEM#", 2, four, "U,1", itemValue());
+  AddIndexed(m, "DISP:HARM:ITEM#", 2, four, "U,1", itemValue(), kG5);
   AddPlain(m, "HARM:DISP:ORD", "1", qx7300::IntValue(1, 50), kG5);
   AddPlain(m, "SYST:RES", "5", qx7300::NumberToken({"5", "4"}));
 
@@ -213,7 +237,7 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "HARM:THD", "TOT", TokenValue(QList<QByteArray>{"TOT", "FUND"}), kG5);
   const qx7300::Count channels = daChannels;
   AddPlain(m, "AOUT:IRT", "1,0,0", qx7300::TimeValue(), kDA);
-  AddIndexed(m, "AOUT:NORM:CHAN#", 2, channels, "NONE", qx7300::ItemValue(), kDA);
+  AddIndexed(m, "AOUT:NORM:CHAN#", 2, channels, "NONE", itemValue(), kDA);
   AddIndexed(m, "AOUT:NORM:MODE#", 2, channels, "FIX", TokenValue(QList<QByteArray>{"FIX", "MAN", "COMP"}), kDA);
   AddIndexed(m, "AOUT:NORM:RATE#", 2, channels, "1.000E+00,-1.000E+00", qx7300::RealList(2, "%.3E"), kDA);
   Model* model = &m;
@@ -276,9 +300,11 @@ void installSettings(Model& m, const StoredList& stored) {
   };
   AddPlain(m, "NUM:FORM", "ASC", TokenValue(QList<QByteArray>{"ASC", "FLO"}));
   AddPlain(m, "NUM:NORM:NUM", "ALL", countOrAll(255));
-  AddIndexed(m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
+  AddIndexed(
+      m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", itemValue());
   AddPlain(m, "NUM:LIST:NUM", "64", countOrAll(64), kG5);
-  AddIndexed(m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(), kG5);
+  AddIndexed(
+      m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", itemValue(), kG5);
   AddPlain(m, "HOLD", "0", qx7300::BoolValue());
   AddPlain(m, "WAV:OBS", "0", qx7300::IntValue(0, 10), kG5);
   AddPlain(m, "WAV:HOLD", "0", qx7300::BoolValue(), kG5);

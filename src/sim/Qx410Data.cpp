@@ -48,11 +48,11 @@ struct Item {
   QByteArray function, element, order;
   QByteArray listFunction;  // as a list item: "U" is the harmonic voltage at each order
   bool none = false;
-  explicit Item(const QByteArray& text) {
+  Item(const Model& m, const QByteArray& text) {
     const QList<QByteArray> f = text.split(',');
     function = f.value(0);
     listFunction = Signals::ListFunction(function);
-    element = f.value(1);
+    element = Qx410SignalElement(m, f.value(1));
     order = f.value(2);
     none = function == "NONE";
     if (function == "U") function = "URMS";
@@ -140,12 +140,12 @@ struct Data {
 
   void normalItems(const Signals& s, std::vector<double>& out) const {
     for (int i = 1; i <= count("NUM:NORM:NUM", 255); ++i)
-      out.push_back(value(s, Item(m.value("NUM:NORM:ITEM#", i, "NONE"))));
+      out.push_back(value(s, Item(m, m.value("NUM:NORM:ITEM#", i, "NONE"))));
   }
 
   // One list item: total, DC, then the orders 1 to 50.
   void listItem(const Signals& s, int k, std::vector<double>& out) const {
-    const Item item(m.value("NUM:LIST:ITEM#", k, "NONE"));
+    const Item item(m, m.value("NUM:LIST:ITEM#", k, "NONE"));
     for (int j = 0; j < kListOrders + 2; ++j)
       out.push_back(item.none ? qx7300::kNone : s.item(item.listFunction, item.element, Signals::ListOrder(j)));
   }
@@ -177,7 +177,8 @@ struct Data {
     const Signals s(m, moment());
     const int first = m.value("WAV:STAR", 0, "0").toInt();
     const int last = qMin(m.value("WAV:END", 0, "1001").toInt(), kWavePoints - 1);
-    const QByteArray trace = m.value("WAV:TRAC", 0, "U1");
+    QByteArray trace = m.value("WAV:TRAC", 0, "U1");
+    if (trace.size() == 2) trace = trace.left(1) + Qx410SignalElement(m, trace.mid(1));
     std::vector<double> out;
     for (int p = first; p <= last; ++p) out.push_back(s.sample(trace, p));
     send(c, out, "WAV:FORM", m.value("WAV:BYT", 0, "MSBF") == "LSBF");
@@ -208,7 +209,7 @@ struct Data {
       for (const QByteArray& f : functions) words.push_back(floatWord(s.item(f, element, order)));
     };
     for (int e = 0; e < 3; ++e)
-      if (mask & (kElementBit << e)) group(kElementFunctions, QByteArray::number(e + 1), {});
+      if (mask & (kElementBit << e)) group(kElementFunctions, Qx410SignalElement(m, QByteArray::number(e + 1)), {});
     if (mask & kSigmaBit) group(kElementFunctions, "SIGMA", {});
     if (mask & kItemsBit) {
       std::vector<double> items;
@@ -217,7 +218,8 @@ struct Data {
     }
     const bool g5 = m.option("G5");
     for (int e = 0; e < 3; ++e)
-      if (g5 && (mask & (kHarmonicBit << e))) group(kHarmonicFunctions, QByteArray::number(e + 1), "1");
+      if (g5 && (mask & (kHarmonicBit << e)))
+        group(kHarmonicFunctions, Qx410SignalElement(m, QByteArray::number(e + 1)), "1");
     if (g5 && (mask & kPllBit)) words.push_back(floatWord(s.item("FU", "1", {})));
     if (g5 && (mask & kListBit)) {
       std::vector<double> list;
@@ -229,6 +231,13 @@ struct Data {
 };
 
 }  // namespace
+
+QByteArray Qx410SignalElement(const qx7300::Model& model, const QByteArray& element) {
+  if (model.elements() != 2) return element;
+  if (element == "2") return "0";
+  if (element == "3") return "2";
+  return element;
+}
 
 void InstallQx410Data(qx7300::Model& model) {
   // The signal is scaled to the instrument's one voltage and one current

@@ -162,7 +162,10 @@ void CAssistantMeasureNumeric::SetupItemList() {
           r.Mask = 0x2;
           r.ItemIndex = m;
           r.Function = it->function;
-          r.Element = it->element;
+          // The view counts the entries of the element and sigma list; the
+          // instrument counts its elements (on a QX422 the second entry is
+          // its element 3).
+          r.Element = it->element < 0 ? -1 : eq->ElementToDisplay(it->element + 1) - 1;
           r.Order = it->order;
           eq->SetNumeric(&r);
         }

@@ -64,7 +64,9 @@ class OptionEquipment : public FakeEquipment {
   bool IsWiringPanelEnable() const override { return opts & OptWiringPanel; }
   bool IsMotorEnable() const override { return opts & OptMotor; }
   bool IsAuxEnable() const override { return opts & OptAux; }
+  bool IsSettingPanelEnable(int key) const override { return onlyPanel < 0 || key == onlyPanel; }
   unsigned opts;
+  int onlyPanel = -1;  // the one group the model fills; -1: every group
 };
 
 // A panel standing in for each registry row: it builds its tree group, runs
@@ -135,14 +137,14 @@ class RecordingTree : public ParameterTree {
   bool SetItemValuePath(int, Path, int, int, int, QString) override { return false; }
   void SetItemCaption(int, int, int, QString) override {}
   void SetItemCaptionPath(int, int, Path, QString) override {}
-  void ShowItem(int key, int item, int parent) override { shown << QStringLiteral("%1/%2/%3").arg(key).arg(parent).arg(item); }
+  void ShowItem(int key, int item, int parent) override {
+    shown << QStringLiteral("%1/%2/%3").arg(key).arg(parent).arg(item);
+  }
   void SetRedraw(bool) override {}
   int GetColumnIndex(int, int) override { return 1; }
   void GetColumnTarget(int, int*, int*) override {}
   std::uint32_t* ColumnMasks() override { return masks; }
-  void ApplyColumnMask() override {
-    applied.push_back({masks[0], masks[1], masks[2], masks[3]});
-  }
+  void ApplyColumnMask() override { applied.push_back({masks[0], masks[1], masks[2], masks[3]}); }
   void RestoreExpansion(const std::vector<bool>& saved) override { restored.push_back(saved); }
 
   std::map<int, bool> groups;

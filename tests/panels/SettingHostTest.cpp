@@ -87,6 +87,17 @@ TEST(SettingDialogTable, AvailabilityFollowsTheModelMaskThenTheInstrumentsOption
   EXPECT_TRUE(AvailableKeys(none, 7).empty()) << "no instrument object, no panel";
 }
 
+// The settings-only drivers (QX110, QX130) pass every mask alike, and no
+// model is offered a group it leaves empty.
+TEST(SettingDialogTable, AGroupIsOfferedOnlyWhenTheModelFillsIt) {
+  OptionEquipment eq(0);
+  EquipmentEntry entry;
+  entry.Equipment = &eq;
+  EXPECT_EQ(AvailableKeys(entry, 1), AvailableKeys(entry, 0)) << "the QX130 is the QX110's driver";
+  eq.onlyPanel = kSettingRange;
+  for (int kind : {0, 1, 2, 7}) EXPECT_EQ(AvailableKeys(entry, kind), std::set<int>({kSettingRange})) << kind;
+}
+
 TEST_F(SettingHostWorld, InstrumentZeroDecidesWhichPanelsExistInRegistryOrder) {
   Add(0, 8);
   Add(1, 17, 0xFF);
@@ -210,8 +221,7 @@ TEST_F(SettingHostWorld, TheFirstSeriesCountsEveryPanelAndTheLastLoadRestoresThe
   EXPECT_EQ(tree.restored[0], std::vector<bool>({true, false, true}));
   // Reloads of their own reach the setting page's range, motor and AUX
   // panels once each.
-  EXPECT_EQ(Journal().filter(QStringLiteral(" Reload 1")),
-            QStringList({"2 Reload 1", "19 Reload 1", "20 Reload 1"}));
+  EXPECT_EQ(Journal().filter(QStringLiteral(" Reload 1")), QStringList({"2 Reload 1", "19 Reload 1", "20 Reload 1"}));
   EXPECT_TRUE(AppServices::Get().SettingLoadedOnce.load());
 
   // Later series count nothing: the six keys with timed work re-arm, the
@@ -262,8 +272,8 @@ TEST_F(SettingHostWorld, AChangeReachesTheOtherPagesCopyAndTheTreeShowsTheItem) 
   EXPECT_EQ(Journal().filter(QStringLiteral("SyncReLoadData 1 0 0 1 1")).size(), panels);
   Journal().clear();
   host->SyncReLoadSettingDialogs(nullptr, 0, 1, {kSettingRange, kSettingAverag}, false, true);
-  EXPECT_EQ(Journal(), QStringList({"7 SyncReLoadData 0 1 2 0 1", "2 SyncReLoadData 0 1 2 0 1",
-                                    "7 SyncReLoadData 0 1 2 0 1"}));
+  EXPECT_EQ(Journal(),
+            QStringList({"7 SyncReLoadData 0 1 2 0 1", "2 SyncReLoadData 0 1 2 0 1", "7 SyncReLoadData 0 1 2 0 1"}));
 }
 
 TEST_F(SettingHostWorld, APanelReachesAnotherByItsKeyOnTheFavouritesThenTheSettingPage) {
@@ -282,8 +292,7 @@ TEST_F(SettingHostWorld, APanelReachesAnotherByItsKeyOnTheFavouritesThenTheSetti
 
   // A second entry is asked only of a panel that offers it.
   int reached = 0;
-  panelkit::ForEachPlacedEntry<FrequencyFilterReload>(kSettingAverag,
-                                                      [&](FrequencyFilterReload&) { ++reached; });
+  panelkit::ForEachPlacedEntry<FrequencyFilterReload>(kSettingAverag, [&](FrequencyFilterReload&) { ++reached; });
   EXPECT_EQ(reached, 0);
 
   // A panel without its window is not reloaded.

@@ -40,8 +40,9 @@ struct HostIpReset {
 }  // namespace
 
 // Condition 1: the rows come from the loaded file (only positions with a
-// model, option and serial in EQVERSION), all ticked whatever the file
-// says, and the searches are locked.
+// model and serial in EQVERSION; an instrument without options has an
+// empty option text), all ticked whatever the file says, and the searches
+// are locked.
 TEST(ConnectPaneCondition, LoadedFileRowsAreAllTickedAndTheSearchIsLocked) {
   PaneFixture f;
   const QString file = QDir(testenv::makeDir(QStringLiteral("files"))).filePath(QStringLiteral("bench.ini"));
@@ -56,11 +57,12 @@ TEST(ConnectPaneCondition, LoadedFileRowsAreAllTickedAndTheSearchIsLocked) {
   f.cfg.WriteEquipmentSection(file);
   f.cfg.ClearEquipments();
   Put(file, QStringLiteral("EQUIPMENT2"), "Enable", QStringLiteral("0"));
-  // The third position has no EQVERSION serial: it is no row.
+  // The third position has no EQVERSION serial: it is no row. The second
+  // was made with an instrument without options.
   for (int n = 1; n <= 3; ++n) {
     const QString section = QStringLiteral("EQVERSION%1").arg(n);
     Put(file, section, "EqModel", n == 2 ? QStringLiteral("QX600") : QStringLiteral("QX7304"));
-    Put(file, section, "Option", QStringLiteral("G6"));
+    Put(file, section, "Option", n == 2 ? QString() : QStringLiteral("G6"));
     if (n != 3) Put(file, section, "EqSerial", QStringLiteral("FILE000%1").arg(n));
   }
   AppServices::Get().SetLoadedConfigFile(file);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
-
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -43,6 +42,7 @@ struct FileSpec {
   int configType = 3;  // bit 0 viewer settings, bit 1 instrument settings
   QString serial = QStringLiteral("S1");
   QString comment;
+  QString option = QStringLiteral("G5");  // empty: an instrument without options
 };
 
 void WriteSettingsFile(const QString& folder, const FileSpec& f) {
@@ -51,7 +51,8 @@ void WriteSettingsFile(const QString& folder, const FileSpec& f) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   QString text = QStringLiteral("[SYSTEM]\r\nConfigType=%1\r\nEquipmentNum=1\r\n").arg(f.configType);
   text += QStringLiteral("[FILESETUP]\r\nComment=%1\r\n").arg(f.comment);
-  text += QStringLiteral("[EQVERSION1]\r\nEqModel=QX7300\r\nEqType=7\r\nEqSerial=%1\r\nOption=G5\r\n").arg(f.serial);
+  text += QStringLiteral("[EQVERSION1]\r\nEqModel=QX7300\r\nEqType=7\r\nEqSerial=%1\r\nOption=%2\r\n")
+              .arg(f.serial, f.option);
   file.write(text.toUtf8());
 }
 
@@ -193,6 +194,25 @@ TEST_F(FilePane, FilesThatFitComeFirstInEitherDirectionAndOthersAreMarked) {
   Select(QStringLiteral("b"));
   Click(kButtonLoad);
   EXPECT_EQ(TakeMessages(), std::vector<int>({508}));
+}
+
+// An instrument without options answers "*OPT?" with nothing: the file it
+// made records an empty option text, and it fits that instrument and loads.
+TEST_F(FilePane, AFileOfAnInstrumentWithoutOptionsFitsItAndLoads) {
+  FakeEquipment& eq = Register();
+  eq.OptionText.clear();
+  WriteSettingsFile(location, {QStringLiteral("plain"), 2, QStringLiteral("S1"), QString(), QString()});
+  WriteSettingsFile(location, {QStringLiteral("optioned"), 2});
+  Open();
+  EXPECT_EQ(Names(), QStringList({"plain", "optioned"}));
+  EXPECT_EQ(std::int32_t(pane->List().GetItemData(RowOf("plain"))), std::int32_t(0xFFFFFF00u));
+  EXPECT_EQ(fw::LPARAM(pane->List().GetItemData(RowOf("optioned"))), -1) << "another option set does not fit";
+  Select(QStringLiteral("plain"));
+  Click(kButtonLoad);
+  EXPECT_EQ(TakeMessages(), std::vector<int>({600}));
+  EXPECT_TRUE(eq.Log().contains(QStringLiteral("eq0 FileToEquipment 0 0 ") +
+                                QDir(location).filePath(QStringLiteral("plain.cfg"))))
+      << eq.Log().join('\n').toStdString();
 }
 
 TEST_F(FilePane, TheElementColumnLeavesOutElementsWithoutAModule) {

@@ -128,14 +128,15 @@ struct World {
     AppServices::Get().SetConfig(nullptr);
     fw::ResetUserNumberFormat();
   }
-  NumericModel& Add(int index, int kind = 7) {
-    models.push_back(std::make_unique<NumericModel>(QStringLiteral("eq%1").arg(index)));
+  template <class M = NumericModel>
+  M& Add(int index, int kind = 7) {
+    models.push_back(std::make_unique<M>(QStringLiteral("eq%1").arg(index)));
     EquipmentEntry& e = cfg.EquipmentRegistry[index];
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = models.back().get();
     e.Equipment->RegistryIndex = index;
-    return *models.back();
+    return static_cast<M&>(*models.back());
   }
   template <class V = CAssistantMeasureNumeric>
   V& Open() {
@@ -233,6 +234,31 @@ TEST(NumericView, ItemsFollowTheInstrumentMask) {
   for (int& w : s.FuctionColum) w = -1;
   s.ElementMode = 0;
   EXPECT_EQ(BuildNumericViewItems(s, model, {true, false, false, false}, 12).size(), 12u);
+}
+
+// A model whose element numbers skip one, as the two-element QX422's
+// elements 1 and 3.
+class SkippingModel : public NumericModel {
+ public:
+  using NumericModel::NumericModel;
+  int ElementToDisplay(int n) const override { return n > 1 ? n + 1 : n; }
+};
+
+// The view counts the entries of the element list; the instrument is given
+// its own element numbers.
+TEST(NumericView, ItemsReachTheInstrumentByItsElementNumbers) {
+  World w;
+  SkippingModel& eq = w.Add<SkippingModel>(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  w.cfg.MeasureViews.Numeric.Element = 0b11;
+  w.cfg.MeasureViews.Numeric.Sigmat = 0b1;
+  CAssistantMeasureNumeric& v = w.Open();
+  std::vector<int> viewElements, sentElements;
+  for (const NumericViewItem& it : v.Items()) viewElements.push_back(it.element);
+  for (const NumericGroup& g : eq.Sent<NumericGroup>())
+    if (g.Mask & 0x2) sentElements.push_back(g.Element);
+  EXPECT_EQ(viewElements, std::vector<int>({0, 1, 4}));
+  EXPECT_EQ(sentElements, std::vector<int>({0, 2, 5}));
 }
 
 TEST(NumericView, RowsValuesAndPaint) {

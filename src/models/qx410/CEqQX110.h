@@ -80,6 +80,15 @@ class CEqQX110 : public CEquipment {
   // group: a range is the row id of the range lists, the group's row.
   int GetRangeParam(RangeParam* r, int element, int, int) override;
   int SetRangeParam(RangeParam* r, int element, int, int) override;
+  // The range panel is the only one this driver fills.
+  bool IsSettingPanelEnable(int settingKey) const override;
+  // A settings file carries the instrument's identity, so that a file made
+  // with it fits it in the file list, and the settings of its groups, which
+  // a load gives back through the group set operations.
+  void EquipmentToFile_EqVersion(CIniFileMap* file, int index, const QString& path) override;
+  bool EquipmentToFile(int index, const QString& path) override;
+  bool FileToEquipment(int registryKey, int fileIndex, const QString& path, bool showMessages,
+                       fw::HWND progress) override;
 
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
   int GetDisplayNum() const override { return DisplayCount; }

@@ -50,7 +50,8 @@ bool CEqQX410::EquipmentToFile(int index, const QString& file) {
   }
   const int n = index + 1;
   try {
-    const int configType = fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, file) | 0x2;
+    const int configType =
+        fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, file) | 0x2;
     CIniFileMap map;
     const QString system = QStringLiteral("SYSTEM");
     map.WriteProfileString(system, QStringLiteral("Version"), QStringLiteral("1.01"), file);
@@ -148,9 +149,12 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
     CEqQX410& t = target;
     // The first group that fails ends the load; a section the file lacks is
     // not sent.
-    const auto step = [&](const char* word, std::function<int()> readAndSend) {
-      return models::settingsfile::SectionSend{Section(word, n), true, std::move(readAndSend)};
+    const auto step = [&](const char* word, std::function<int()> readAndSend, bool expected = true) {
+      return models::settingsfile::SectionSend{Section(word, n), expected, std::move(readAndSend)};
     };
+    // Without the D/A or the harmonics option the writer leaves that
+    // group's section out: its absence is no damage.
+    const bool daOutput = t.IsDAOutputEnable(), harmonics = t.IsHarmonicsEnable();
     const std::vector<models::settingsfile::SectionSend> sends = {
         step("EQUTILITY",
              [&] { return t.Utility.FileToEquipment(file, Section("EQUTILITY", n)), t.Utility.Save(t, id); }),
@@ -158,22 +162,26 @@ bool CEqQX410::FileToEquipment(int index, int fileIndex, const QString& file, bo
         step("EQINPUT", [&] { return t.Input.FileToEquipment(file, Section("EQINPUT", n)), t.Input.Save(t, id, -1); }),
         step("EQSETUP",
              [&] { return t.Setup.FileToEquipment(t, file, Section("EQSETUP", n)), t.Setup.Save(t, id, 0, -1); }),
-        step("EQAOUTPUT",
-             [&] {
-               t.DAOutput.FileToEquipment(t, file, Section("EQAOUTPUT", n));
-               // Channel by channel (1 to the count; 0 would address them
-               // all), so that a channel the instrument refuses leaves the
-               // others sent.
-               for (int c = 1; c <= t.GetDAOutputNum(); ++c)
-                 if (const int result = t.DAOutput.Save(t, id, c, -1)) return result;
-               return 0;
-             }),
+        step(
+            "EQAOUTPUT",
+            [&] {
+              t.DAOutput.FileToEquipment(t, file, Section("EQAOUTPUT", n));
+              // Channel by channel (1 to the count; 0 would address them
+              // all), so that a channel the instrument refuses leaves the
+              // others sent.
+              for (int c = 1; c <= t.GetDAOutputNum(); ++c)
+                if (const int result = t.DAOutput.Save(t, id, c, -1)) return result;
+              return 0;
+            },
+            daOutput),
         step("EQDISPLAY",
              [&] { return t.Display.FileToEquipment(file, Section("EQDISPLAY", n)), t.Display.Save(t, id, -1); }),
-        step("EQHARMONICS",
-             [&] {
-               return t.Harmonics.FileToEquipment(t, file, Section("EQHARMONICS", n)), t.Harmonics.Save(t, id, -1);
-             }),
+        step(
+            "EQHARMONICS",
+            [&] {
+              return t.Harmonics.FileToEquipment(t, file, Section("EQHARMONICS", n)), t.Harmonics.Save(t, id, -1);
+            },
+            harmonics),
         step("EQINTEGRATE",
              [&] { return t.Integrate.FileToEquipment(file, Section("EQINTEGRATE", n)), t.Integrate.Save(t, id, -1); }),
         step("EQAVERAGING",

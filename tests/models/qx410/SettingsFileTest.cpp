@@ -16,8 +16,10 @@
 #include "GroupFixture.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
+#include "core/SettingsFile.h"
 #include "framework/Profile.h"
 #include "instrument/EquipmentEntry.h"
+#include "models/qx410/CEqQX110.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
@@ -187,6 +189,31 @@ TEST_F(Qx410SettingsFile, ALaterVersionIsRefusedAndAMissingOneReadsAsTheCurrent)
   fresh.DeviceId = -1;
 }
 
+// Without the D/A and harmonics options the file has no section of those
+// groups, and loads back whole and silently.
+TEST_F(Qx410SettingsFile, AFileOfAnInstrumentWithoutOptionsLoadsWhole) {
+  const auto plain = [](CEqQX422& model) {
+    model.OptionText.clear();
+    model.OptionG5 = false;
+    model.DAChannelCount = 0;
+  };
+  plain(eq);
+  eq.EquipmentToFile(kIndex, file);
+  const QStringList sections = fw::GetPrivateProfileSectionNames(file);
+  EXPECT_FALSE(sections.contains(QStringLiteral("EQAOUTPUT1")));
+  EXPECT_FALSE(sections.contains(QStringLiteral("EQHARMONICS1")));
+  CEqQX422 fresh;
+  plain(fresh);
+  fresh.Model = eq.Model;
+  fresh.DeviceId = id;
+  cfg.EquipmentRegistry[kIndex].Equipment = &fresh;
+  app.messages.clear();
+  EXPECT_TRUE(fresh.FileToEquipment(kIndex, kIndex, file, true, 0));
+  EXPECT_TRUE(app.messages.empty());
+  EXPECT_FALSE(SetsStarting(":INP:SCAL:VT:").empty()) << "the groups are sent";
+  fresh.DeviceId = -1;
+}
+
 TEST_F(Qx410SettingsFile, ATruncatedFileSendsOnlyItsSectionsAndAMissingOneIsOneMessage) {
   CEqQX422 fresh;
   EXPECT_FALSE(LoadGolden(fresh, [this] {
@@ -204,6 +231,77 @@ TEST_F(Qx410SettingsFile, ATruncatedFileSendsOnlyItsSectionsAndAMissingOneIsOneM
   EXPECT_EQ(app.messages, std::vector<int>{613});
   EXPECT_TRUE(Sent().empty());
   fresh.DeviceId = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// The QX110's file: its identity and its groups, given back by a load.
+class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
+ protected:
+  void SetUp() override {
+    GroupTestOf::SetUp();
+    eq.Model = QStringLiteral("531401");
+    eq.Serial = QStringLiteral("S110");
+    EquipmentEntry entry;
+    entry.Enable = true;
+    entry.EqID = modelkind::QX110;
+    entry.Model = QStringLiteral("QX110");
+    entry.Serial = eq.Serial;
+    entry.Equipment = &eq;
+    cfg.EquipmentRegistry[0] = entry;
+    cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg110")) + QStringLiteral("/app.ini");
+    AppServices::Get().SetConfig(&cfg);
+    file = testenv::makeDir(QStringLiteral("file110")) + QStringLiteral("/settings.cfg");
+    // A query answers the value its header was last set to (two-state
+    // words as 0 and 1, the rate without its unit), 0 before that.
+    inst.Handle([set = std::make_shared<std::map<std::string, std::string>>()](
+                    const std::string& cmd) -> std::optional<std::string> {
+      const std::size_t query = cmd.find('?');
+      if (query != std::string::npos) {
+        const auto it = set->find(cmd.substr(0, query));
+        return it == set->end() ? "0" : it->second;
+      }
+      const std::size_t blank = cmd.find(' ');
+      if (blank != std::string::npos) {
+        std::string value = cmd.substr(blank + 1);
+        if (cmd.rfind(":SAMP:RATE", 0) == 0 && !value.empty()) value.pop_back();
+        (*set)[cmd.substr(0, blank)] = value == "ON" ? "1" : value == "OFF" ? "0" : value;
+      }
+      return std::nullopt;
+    });
+  }
+  void TearDown() override {
+    AppServices::Get().SetConfig(nullptr);
+    cfg.EquipmentRegistry.clear();
+    GroupTestOf::TearDown();
+  }
+  FakeApp app;
+  CConfigData cfg;
+  QString file;
+};
+
+TEST_F(Qx110SettingsFile, TheFileNamesTheInstrumentAndALoadSendsItsSettings) {
+  eq.Setup.RateRow = 3;  // 1 s
+  eq.Filter.Line = 1;
+  eq.Range.VoltageRow = 4;  // 300 V
+  ASSERT_TRUE(eq.EquipmentToFile(0, file));
+  EXPECT_EQ(ReadEqModel(0, file), QStringLiteral("531401"));
+  EXPECT_EQ(ReadEqSerial(0, file), QStringLiteral("S110"));
+  EXPECT_EQ(ReadEqType(0, file), modelkind::QX110);
+  EXPECT_EQ(Sent(), Commands{}) << "writing the file asks the instrument nothing";
+
+  eq.Setup.RateRow = 0;
+  eq.Filter.Line = 0;
+  eq.Range.VoltageRow = 5;
+  EXPECT_TRUE(eq.FileToEquipment(0, 0, file, true, 0));
+  EXPECT_TRUE(app.messages.empty());
+  const Commands sent = Sent();
+  for (const char* command : {":SAMP:RATE 1.00E+00S", ":CONF:LFIL ON", ":CONF:VOLT:RANG 300.0E+00"})
+    EXPECT_NE(std::find(sent.begin(), sent.end(), command), sent.end()) << command;
+  EXPECT_EQ(eq.Setup.RateRow, 3);
+  EXPECT_EQ(eq.Range.VoltageRow, 4);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The QX110's and QX130's settings file: the shared frame (system keys,
+// registry entry, identity, the identity check before a load) around the
+// groups the instrument keeps, each read through its group get operation
+// and given back through its set operation.
+#include <QString>
+
+#include "base/CIniFileMap.h"
+#include "framework/Profile.h"
+#include "instrument/SettingRecordsGroups.h"
+#include "models/common/SettingsFileFrame.h"
+#include "models/qx410/CEqQX110.h"
+
+namespace {
+
+namespace frame = models::settingsfile;
+
+// The group records a file holds.
+struct Settings {
+  SetupGroup setup;
+  AveragingGroup averaging;
+  FilterGroup filter;
+  UtilityGroup utility;
+  RangeGroup range;
+};
+
+// Every key of the file, once, for the writer and the reader.
+template <class IO>
+void Fields(IO& io, Settings& s) {
+  io("EQSETUP", "MeasureMode", s.setup.MeasureMode);
+  io("EQSETUP", "Wiring", s.setup.Wiring);
+  io("EQSETUP", "UpdateRate", s.setup.UpdateRate);
+  io("EQSETUP", "SyncSrc", s.setup.SyncSrc);
+  io("EQSETUP", "MaxHold", s.setup.MaxHold);
+  io("EQAVERAGING", "Averaging", s.averaging.AverageState);
+  io("EQAVERAGING", "Type", s.averaging.AverageType);
+  io("EQAVERAGING", "Count", s.averaging.AverageCount);
+  io("EQFILTER", "LineFilter", s.filter.LineFilter);
+  io("EQFILTER", "FreqFilter", s.filter.FreqFilter);
+  io("EQUTILITY", "CrestFactor", s.utility.CrestFactor);
+  io("EQRANGE", "Voltage", s.range.VoltageRange);
+  io("EQRANGE", "VoltageAuto", s.range.VoltageAuto);
+  io("EQRANGE", "Current", s.range.CurrentRange);
+  io("EQRANGE", "CurrentExt", s.range.CurrentSensor);
+  io("EQRANGE", "CurrentAuto", s.range.CurrentAuto);
+}
+
+constexpr int kSetupMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x100;
+constexpr int kRangeMask = 0x1 | 0x4 | 0x8;
+constexpr int kAutoMask = 0x2 | 0x10;
+
+QString SectionOf(const char* word, int n) { return QString::asprintf("%s%d", word, n); }
+
+}  // namespace
+
+void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
+  frame::WriteIdentification(*this, kClass, map, index, file);
+}
+
+bool CEqQX110::EquipmentToFile(int index, const QString& file) {
+  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+    Settings s;
+    s.setup.Mask = kSetupMask;
+    GetSetup(&s.setup);
+    s.averaging.Mask = 0x7;
+    GetAveraging(&s.averaging);
+    s.filter.Mask = 0x3;
+    GetFilter(&s.filter);
+    s.utility.Mask = 0x1;
+    GetUtility(&s.utility);
+    s.range.FieldMask = kRangeMask | kAutoMask;
+    GetRange(&s.range);
+    auto write = [&](const char* section, const char* key, int& value) {
+      map.WriteProfileString(SectionOf(section, n), QLatin1String(key), QString::number(value), file);
+    };
+    Fields(write, s);
+  });
+}
+
+bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
+  // The instrument has no integration to guard.
+  return frame::ReadIntoEquipment(
+      *this, kClass, index, fileIndex, file, interactive, [] { return true; },
+      [&](int n) {
+        Settings s;
+        auto read = [&](const char* section, const char* key, int& value) {
+          value = fw::GetPrivateProfileInt(SectionOf(section, n), QLatin1String(key), 0, file);
+        };
+        Fields(read, s);
+        bool sent = true;
+        const auto send = [&sent](int result) { sent = sent && result == 0; };
+        // The crest factor first: it chooses the range rows. A range set
+        // ends its auto ranging, so the auto switches follow the ranges.
+        s.utility.Mask = 0x1;
+        send(SetUtility(&s.utility));
+        s.range.FieldMask = kRangeMask;
+        send(SetRange(&s.range));
+        s.range.FieldMask = kAutoMask;
+        send(SetRange(&s.range));
+        s.setup.Mask = kSetupMask;
+        send(SetSetup(&s.setup));
+        s.averaging.Mask = 0x7;
+        send(SetAveraging(&s.averaging));
+        s.filter.Mask = 0x3;
+        send(SetFilter(&s.filter));
+        return sent;
+      });
+}

@@ -1,0 +1,63 @@
+// The QX410 family's element numbers: the two-element QX422 has the
+// elements 1 and 3, which its items, its values and its prime block name.
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+
+#include "SimHarness.h"
+
+using simtest::Client;
+using simtest::kNoError;
+using simtest::lastError;
+using simtest::LoggedIn;
+
+namespace {
+
+float WordAt(const QByteArray& block, int word) {
+  return std::bit_cast<float>(qFromBigEndian<quint32>(block.constData() + 4 * word));
+}
+
+// A measured value, not the "no data" word.
+bool Measured(float v) { return std::isfinite(v) && std::fabs(v) < 9.9e37f; }
+
+TEST(SimQx410, TheQx422sSecondElementIsElementThree) {
+  LoggedIn f("QX422", {"/STRICT"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":NUM:NORM:ITEM1 URMS,3");
+  EXPECT_EQ(lastError(c), kNoError);
+  EXPECT_EQ(c.query(":NUM:NORM:ITEM1?"), "URMS,3");
+  c.send(":NUM:NORM:ITEM1 URMS,2");
+  EXPECT_NE(lastError(c), kNoError) << "there is no element 2";
+  EXPECT_EQ(c.query(":NUM:NORM:ITEM1?"), "URMS,3");
+
+  // Element 3 measures, element 2 has no data, in the items and in the
+  // prime block (six range words, then nine words per element group).
+  c.send(":NUM:FORM FLO;:NUM:NORM:NUM 2;:NUM:NORM:ITEM2 URMS,1");
+  const QByteArray items = c.queryBlock(":NUM:NORM:VAL?");
+  ASSERT_EQ(items.size(), 2 * 4);
+  EXPECT_TRUE(Measured(WordAt(items, 0)));
+  EXPECT_TRUE(Measured(WordAt(items, 1)));
+  const QByteArray block = c.queryBlock(":NUM:PRIM? " + QByteArray::number(0x1 | 0x2 | 0x4));
+  ASSERT_EQ(block.size(), (6 + 3 * 9) * 4);
+  EXPECT_TRUE(Measured(WordAt(block, 6)));
+  EXPECT_FALSE(Measured(WordAt(block, 6 + 9))) << "element 2";
+  EXPECT_TRUE(Measured(WordAt(block, 6 + 18))) << "element 3";
+  EXPECT_EQ(WordAt(block, 6 + 18), WordAt(items, 0));
+}
+
+// The three-element QX423 counts its elements 1, 2, 3.
+TEST(SimQx410, TheQx423HasElementsOneToThree) {
+  LoggedIn f("QX423", {"/STRICT"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":NUM:FORM FLO");
+  const QByteArray block = c.queryBlock(":NUM:PRIM? " + QByteArray::number(0x1 | 0x2 | 0x4));
+  ASSERT_EQ(block.size(), (6 + 3 * 9) * 4);
+  for (int e = 0; e < 3; ++e) EXPECT_TRUE(Measured(WordAt(block, 6 + 9 * e))) << e + 1;
+}
+
+}  // namespace
