@@ -186,6 +186,7 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
   void Step(fw::UINT step) {
     ASSERT_TRUE(frame_->Assistant().PressControl(step)) << step;
     deliverPosted();
+    for (const auto& box : script_.boxes) std::cerr << "box: " << box.text.toStdString() << "\n";
   }
   int Mode() const { return w_->app.CurrentMode; }
   void Toolbar(fw::UINT id) {
@@ -269,6 +270,7 @@ bool SaysTheSame(const QString& cell, const QByteArray& answer) {
   bool number = false;
   const double v = a.toDouble(&number);
   if (!number) return cell.trimmed().compare(a, Qt::CaseInsensitive) == 0;
+  if (cell.trimmed() == QStringLiteral("OFF")) return v == 0;  // a switch answered as 0
   const std::optional<double> shown = ShownNumber(cell);
   return shown && std::fabs(*shown - v) <= std::fabs(v) * 1e-3 + 1e-12;
 }
@@ -412,7 +414,9 @@ TEST_P(FamilyRoad, EveryViewShowsTheServedValuesAndFollowsTheUpdates) {
     int compared = 0, valued = 0;
     for (int r = 0; r < numeric->List().GetItemCount() && r < int(served.size()); ++r) {
       const auto& rowData = numeric->Rows();
-      if (r >= int(rowData.size()) || !rowData[size_t(r)].hasItem || rowData[size_t(r)].range != 0) continue;
+      if (r >= int(rowData.size()) || !rowData[size_t(r)].hasItem) continue;
+      EXPECT_FALSE(numeric->List().GetItemText(r, 1).isEmpty()) << "row " << r + 1 << " has no function name";
+      if (rowData[size_t(r)].range != 0) continue;
       const QString text = numeric->List().GetItemText(r, 4);
       // Rows whose item the instrument does not carry in its numeric items
       // (read from another block) are not compared here.
@@ -555,7 +559,10 @@ TEST_P(FamilyRoad, TheSettingTreeShowsTheInstrumentAndAFileLoadKeepsItWhole) {
     TreeRows(tree->Tree(), tree->GroupItem(key), 0, shownRows);
     EXPECT_FALSE(shownRows.isEmpty()) << "the tree's group " << key << " is empty after the load";
   }
-  for (const auto& box : script_.boxes) ADD_FAILURE() << "box: " << box.text.toStdString();
+  // The load's two questions are answered yes; any other box is a fault.
+  for (const auto& box : script_.boxes)
+    if (!box.text.contains(QStringLiteral("Do you want to execute?")))
+      ADD_FAILURE() << "box: " << box.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(kProfiles),
