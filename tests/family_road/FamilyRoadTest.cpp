@@ -12,14 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,8 @@
 #include "measurement/MeasureViewSlots.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/CParameterTreeView.h"
+#include "panels/CSettingFilter.h"
+#include "panels/CSettingRange.h"
 #include "panels/CSettingUpdateRate.h"
 #include "panels/SettingKey.h"
 #include "panes/CAssistantConnect.h"
@@ -93,28 +96,19 @@ bool ShowsValue(const QString& text, double served) {
   const std::optional<double> shown = ShownNumber(text);
   if (!shown) return false;
   if (std::isnan(served)) return false;
-  const double tolerance = std::max(std::fabs(served) * 2e-4, 1e-9) + std::fabs(*shown) * 2e-4;
-  return std::fabs(*shown - served) <= tolerance * 5;
+  // One unit of the last digit shown (with its prefix), or a thousandth.
+  static const QRegularExpression form(QStringLiteral("^\\s*[-+]?\\d+(?:\\.(\\d*))?\\s*([pnumkMGT]?)"));
+  const QRegularExpressionMatch m = form.match(text);
+  static const std::map<QString, double> prefixes = {{"", 1.0},  {"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"m", 1e-3},
+                                                     {"k", 1e3}, {"M", 1e6},   {"G", 1e9},  {"T", 1e12}};
+  const double unit = std::pow(10.0, -double(m.captured(1).size())) * prefixes.at(m.captured(2));
+  return std::fabs(*shown - served) <= std::max(unit, std::fabs(served) * 1e-3);
 }
 
-// A reply of ":NUM:NORM:VAL?" in the instrument's present format: ASCII
-// values or a block of 32-bit floats.
-std::vector<double> ParseValues(const QByteArray& reply, bool lsbf) {
+// A reply of ":NUM:NORM:VAL?" or ":NUM:LIST:VAL?" in text form; NaN where
+// there is no number.
+std::vector<double> ParseValues(const QByteArray& reply) {
   std::vector<double> out;
-  if (reply.startsWith('#') && reply.size() > 2) {
-    const int digits = reply[1] - '0';
-    const int length = reply.mid(2, digits).toInt();
-    const QByteArray data = reply.mid(2 + digits, length);
-    for (qsizetype k = 0; k + 4 <= data.size(); k += 4) {
-      const auto* p = reinterpret_cast<const uchar*>(data.constData() + k);
-      const quint32 w = lsbf ? quint32(p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24)
-                             : quint32(quint32(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-      float f;
-      std::memcpy(&f, &w, 4);
-      out.push_back(double(f));
-    }
-    return out;
-  }
   for (const QByteArray& v : reply.split(',')) {
     bool ok = false;
     const double d = v.trimmed().toDouble(&ok);
@@ -183,10 +177,17 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
     ASSERT_TRUE(pane->Online());
     ASSERT_EQ(w_->app.ConfigData.GetEquipmentCount(), 1);
   }
+  // A step of the assistant, clicked once the idle pass has enabled it.
   void Step(fw::UINT step) {
+    static const std::map<fw::UINT, int> modes = {{CMainFrame::kStepConnect, AppModeConnect},
+                                                  {CMainFrame::kStepSetting, AppModeSetting},
+                                                  {CMainFrame::kStepMeasure, AppModeMeasure},
+                                                  {CMainFrame::kStepFile, AppModeFile}};
+    const int mode = modes.at(step);
+    ASSERT_TRUE(pumpUntil([&] { return frame_->Assistant().EnabledSteps() & (1 << mode); }, 10000))
+        << "step " << step << " stays disabled";
     ASSERT_TRUE(frame_->Assistant().PressControl(step)) << step;
     deliverPosted();
-    for (const auto& box : script_.boxes) std::cerr << "box: " << box.text.toStdString() << "\n";
   }
   int Mode() const { return w_->app.CurrentMode; }
   void Toolbar(fw::UINT id) {
@@ -212,12 +213,48 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
             .filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam().name), QLatin1String(step)));
     EXPECT_TRUE(frame_->GetWidget()->grab().save(file)) << file.toStdString();
   }
+  // The road's steps; a fatal failure ends its step only.
+  void MeasureStep();
+  void SettingStep();
+  void FileStep();
+  CEquipment* Model() {
+    EquipmentEntry entry;
+    return w_->app.ConfigData.GetEquipmentEntry(0, entry) ? entry.Equipment : nullptr;
+  }
+  CParameterTreeView* Tree() { return dynamic_cast<CParameterTreeView*>(w_->app.GetModeView(AppModeSetting, 0)); }
+  // The values the instrument serves now for `items` ("URMS,1"), read as
+  // text through its numeric items, which are given back afterwards.
+  std::vector<double> Served(const QList<QByteArray>& items) {
+    const QByteArray form = Ask(":NUM:FORM?");
+    const QByteArray count = Ask(":NUM:NORM:NUM?");
+    QList<QByteArray> kept;
+    for (int k = 1; k <= items.size(); ++k) kept << Ask(":NUM:NORM:ITEM" + QByteArray::number(k) + "?");
+    control_.send(":NUM:FORM ASC;:NUM:NORM:NUM " + QByteArray::number(items.size()));
+    for (int k = 1; k <= items.size(); ++k)
+      control_.send(":NUM:NORM:ITEM" + QByteArray::number(k) + ' ' + items[k - 1]);
+    const QByteArray reply = control_.query(":NUM:NORM:VAL?");
+    std::vector<double> values = ParseValues(reply);
+    for (int k = 1; k <= kept.size(); ++k) control_.send(":NUM:NORM:ITEM" + QByteArray::number(k) + ' ' + kept[k - 1]);
+    control_.send(":NUM:NORM:NUM " + count + ";:NUM:FORM " + form);
+    values.resize(size_t(items.size()), std::nan(""));
+    return values;
+  }
+  // The harmonic list values of list item k (Total, DC, order 1 ...), read
+  // as text.
+  std::vector<double> ServedList(int k) {
+    const QByteArray form = Ask(":NUM:FORM?");
+    control_.send(":NUM:FORM ASC");
+    std::vector<double> values = ParseValues(control_.query(":NUM:LIST:VAL? " + QByteArray::number(k)));
+    control_.send(":NUM:FORM " + form);
+    return values;
+  }
   template <class V>
   V* View(int slot, int n = 0) {
     return dynamic_cast<V*>(w_->app.GetModeView(AppModeMeasure, slot, n));
   }
 
   testsim::SimProcess sim_;
+  QStringList treeBefore_;  // the setting tree's rows before the file step
   simtest::Client control_;
   QString traffic_;
   Script script_;
@@ -301,18 +338,25 @@ QString GraphData(CGraphWindow& g) {
   for (const auto& channel : g.waveData)
     for (float v : channel) parts << QString::number(v);
   for (float v : g.barValues) parts << QString::number(v);
+  for (const VectorSegment& v : g.vectorLines)
+    parts << QStringLiteral("%1,%2-%3,%4").arg(v.x1).arg(v.y1).arg(v.x2).arg(v.y2);
   parts << g.centreText;
   for (const QString& t : g.cornerText) parts << t;
   return parts.join(QLatin1Char(' '));
 }
 
+// The instrument's function of a matrix row.
+QByteArray MatrixFunction(const QString& row) {
+  static const std::map<QString, QByteArray> functions = {{"U", "URMS"},  {"I", "IRMS"},   {"P", "P"},
+                                                          {"S", "S"},     {"Q", "Q"},      {"PF", "LAMB"},
+                                                          {"Phi", "PHI"}, {"FreqU", "FU"}, {"FreqI", "FI"}};
+  const auto it = functions.find(row.trimmed());
+  return it == functions.end() ? QByteArray() : it->second;
+}
+
 }  // namespace
 
-TEST_P(FamilyRoad, EveryViewShowsTheServedValuesAndFollowsTheUpdates) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(Connect());
-
-  // ---- Measure: every view the family offers, running --------------------------------------
+void FamilyRoad::MeasureStep() {
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure));
   ASSERT_EQ(Mode(), AppModeMeasure);
   const unsigned supported = CMainFrame::SupportedViewSlots();
@@ -346,9 +390,9 @@ TEST_P(FamilyRoad, EveryViewShowsTheServedValuesAndFollowsTheUpdates) {
       for (int r = 0; r < numeric->List().GetItemCount(); ++r) data << numeric->List().GetItemText(r, 4);
       out["numeric sheet"] = data.join(QLatin1Char('|'));
     }
-    if (matrix) out["matrix"] = Cells(matrix->List(), 1).join(QLatin1Char('|'));
+    if (matrix) out["matrix"] = Cells(matrix->List(), 2).join(QLatin1Char('|'));
     if (listHead || listItems)
-      out["numeric list"] = ((listHead ? Cells(listHead->List(), 1) : QStringList()) +
+      out["numeric list"] = ((listHead ? Cells(listHead->List(), 0) : QStringList()) +
                              (listItems ? Cells(listItems->List(), 1) : QStringList()))
                                 .join(QLatin1Char('|'));
     if (trend) out["trend"] = GraphData(trend->Graph(0));
@@ -357,10 +401,6 @@ TEST_P(FamilyRoad, EveryViewShowsTheServedValuesAndFollowsTheUpdates) {
     if (wave && wave->Graph(0)) out["wave"] = GraphData(*wave->Graph(0));
     return out;
   };
-
-  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
-  ASSERT_EQ(State(), 1);
-  // Values are there: every view has numbers.
   auto hasValues = [&](const std::map<std::string, QString>& s, const std::string& name) {
     const auto it = s.find(name);
     if (it == s.end()) return false;
@@ -369,166 +409,337 @@ TEST_P(FamilyRoad, EveryViewShowsTheServedValuesAndFollowsTheUpdates) {
       return false;
     return Numbers(it->second.split(QRegularExpression(QStringLiteral("[|\\s=]+")))) > 0;
   };
-  auto everyViewHasValues = [&] {
-    const auto s = shown();
-    for (const auto& [name, text] : s)
-      if (!hasValues(s, name)) return false;
-    return true;
-  };
-  pumpUntil(everyViewHasValues, 30000);
+
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+  ASSERT_EQ(State(), 1);
+  // Values are there: every view has numbers.
+  pumpUntil(
+      [&] {
+        const auto s = shown();
+        for (const auto& [name, text] : s)
+          if (!hasValues(s, name)) return false;
+        return true;
+      },
+      20000);
   const std::map<std::string, QString> first = shown();
   for (const auto& [name, text] : first)
-    EXPECT_TRUE(hasValues(first, name)) << name << " shows no value: " << text.left(400).toStdString();
+    EXPECT_TRUE(hasValues(first, name)) << name << " shows no value: " << text.left(300).toStdString();
   Shot("measure");
 
   // The values change between two updates.
   const int update = Updates();
   pumpUntil([&] { return Updates() >= update + 2; }, 20000);
-  auto everyViewChanged = [&] {
-    const auto s = shown();
-    for (const auto& [name, text] : s)
-      if (text == first.at(name)) return false;
-    return true;
-  };
-  pumpUntil(everyViewChanged, 20000);
-  const std::map<std::string, QString> second = shown();
-  for (const auto& [name, text] : second)
-    EXPECT_NE(text, first.at(name)) << name << " does not follow the updates: " << text.left(400).toStdString();
+  pumpUntil(
+      [&] {
+        const auto s = shown();
+        for (const auto& [name, text] : s)
+          if (text == first.at(name)) return false;
+        return true;
+      },
+      15000);
+  for (const auto& [name, text] : shown())
+    EXPECT_NE(text, first.at(name)) << name << " does not follow the updates: " << text.left(300).toStdString();
+  // A message of the wave pane that points to a button has that button.
+  if (wave && wave->Graph(0)) {
+    CGraphWindow& g = *wave->Graph(0);
+    QString message;
+    {
+      std::lock_guard lock(g.FieldsLock());
+      message = g.messageText;
+    }
+    if (message.contains(QStringLiteral("button"))) {
+      EXPECT_TRUE(g.messageButton && g.messageButton->IsWindowVisible())
+          << "the wave's message points to a button that is not there: " << message.toStdString();
+    }
+  }
 
-  // The simulator stops updating; once the program has taken the last
-  // update the views show it and the run is stopped.
-  control_.send(":SIM:UPD 600000");
-  const int held = Updates();
-  const int polls = control_.query(":SIM:COUN?").toInt();
-  pumpUntil([&] { return control_.query(":SIM:COUN?").toInt() >= polls + 20; }, 20000);
-  ASSERT_EQ(Updates(), held);
+  // The run stopped, a single update: the simulator is held at once after
+  // it, so what it serves is the update the views show (tried again when
+  // its clock ticked in between).
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
   ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000));
+  const QByteArray period = Ask(":SIM:UPD?");
+  bool held = false;
+  for (int attempt = 0; attempt < 6 && !held; ++attempt) {
+    control_.send(":SIM:UPD " + period);
+    const int before = Updates();
+    ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureUpdate));
+    ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000)) << "a single update ends by itself";
+    control_.send(":SIM:UPD 600000");
+    held = Updates() <= before + 1;
+  }
+  ASSERT_TRUE(held) << "the simulator's clock could not be held after a single update";
   deliverPosted();
+  struct Release {
+    FamilyRoad* road;
+    QByteArray period;
+    ~Release() { road->control_.send(":SIM:UPD " + period); }
+  } release{this, period};
 
-  // The numeric sheet's rows are the instrument's items in order: each row
-  // shows the value the instrument serves for its item.
+  // What each view must show, as the instrument serves it now: a cell, its
+  // served value and what it is.
+  struct Expected {
+    std::function<QString()> shown;
+    double served;
+    std::string what;
+  };
+  std::vector<Expected> expected;
+  auto expect = [&](fw::ListCtrl& list, int row, int column, double served, std::string what) {
+    if (std::isnan(served)) return;
+    expected.push_back({[&list, row, column] { return list.GetItemText(row, column); }, served, std::move(what)});
+  };
+
+  // The numeric sheet's rows are the instrument's numeric items in order.
   if (numeric) {
-    const bool lsbf = Ask(":NUM:BYT?") == "LSBF";
-    const std::vector<double> served = ParseValues(control_.query(":NUM:NORM:VAL?"), lsbf);
-    int compared = 0, valued = 0;
-    for (int r = 0; r < numeric->List().GetItemCount() && r < int(served.size()); ++r) {
-      const auto& rowData = numeric->Rows();
-      if (r >= int(rowData.size()) || !rowData[size_t(r)].hasItem) continue;
-      EXPECT_FALSE(numeric->List().GetItemText(r, 1).isEmpty()) << "row " << r + 1 << " has no function name";
-      if (rowData[size_t(r)].range != 0) continue;
-      const QString text = numeric->List().GetItemText(r, 4);
-      // Rows whose item the instrument does not carry in its numeric items
-      // (read from another block) are not compared here.
-      if (Ask(":NUM:NORM:ITEM" + QByteArray::number(r + 1) + "?").toUpper().startsWith("NONE")) continue;
-      if (std::isnan(served[size_t(r)])) continue;
-      ++compared;
-      // The instrument's "no data" word shows as dashes.
-      if (std::fabs(served[size_t(r)]) >= kNoData) {
-        EXPECT_EQ(text, kNoValue) << "row " << r + 1;
+    fw::ListCtrl& list = numeric->List();
+    const QByteArray form = Ask(":NUM:FORM?");
+    control_.send(":NUM:FORM ASC");
+    const std::vector<double> served = ParseValues(control_.query(":NUM:NORM:VAL?"));
+    control_.send(":NUM:FORM " + form);
+    const auto& rowData = numeric->Rows();
+    const std::size_t before = expected.size();
+    for (int r = 0; r < list.GetItemCount() && r < int(rowData.size()); ++r) {
+      if (!rowData[size_t(r)].hasItem) continue;
+      EXPECT_FALSE(list.GetItemText(r, 1).isEmpty()) << "sheet row " << r + 1 << " has no function name";
+      if (rowData[size_t(r)].range != 0 || r >= int(served.size())) continue;
+      const QByteArray item = Ask(":NUM:NORM:ITEM" + QByteArray::number(r + 1) + "?");
+      if (item.toUpper().startsWith("NONE")) {
+        ADD_FAILURE() << "sheet row " << r + 1 << " " << list.GetItemText(r, 1).toStdString()
+                      << " is not among the instrument's numeric items";
         continue;
       }
-      ++valued;
-      EXPECT_TRUE(ShowsValue(text, served[size_t(r)]))
-          << "row " << r + 1 << " " << numeric->List().GetItemText(r, 1).toStdString() << " "
-          << numeric->List().GetItemText(r, 2).toStdString() << ": shows \"" << text.toStdString() << "\", served "
-          << served[size_t(r)];
+      expect(list, r, 4, served[size_t(r)],
+             "sheet row " + std::to_string(r + 1) + " " + list.GetItemText(r, 1).toStdString() + " " +
+                 list.GetItemText(r, 2).toStdString() + " (" + item.toStdString() + ")");
     }
-    RecordProperty("numeric_rows_compared", valued);
-    if (compared > 0) {
-      EXPECT_GT(valued, 0) << compared << " rows compared";
+    EXPECT_GT(expected.size(), before) << "no sheet row has a served value";
+  }
+
+  // The matrix: each element's cell of a function row is what the
+  // instrument serves for that function and element.
+  if (matrix) {
+    fw::ListCtrl& list = matrix->List();
+    QList<QByteArray> items;
+    std::vector<std::pair<int, int>> cells;
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
+      const QString title = list.GetColumnTitle(c);
+      if (!title.startsWith(QStringLiteral("Element"))) continue;
+      for (int r = 0; r < list.GetItemCount(); ++r) {
+        const QByteArray f = MatrixFunction(list.GetItemText(r, 0));
+        if (f.isEmpty()) continue;
+        items << f + ',' + title.mid(7).toLatin1();
+        cells.emplace_back(r, c);
+      }
+    }
+    const std::vector<double> served = Served(items);
+    const std::size_t before = expected.size();
+    for (std::size_t k = 0; k < cells.size(); ++k)
+      expect(list, cells[k].first, cells[k].second, served[k], "matrix " + items[int(k)].toStdString());
+    EXPECT_GT(expected.size(), before) << "no matrix cell has a served value";
+  }
+
+  // The numeric list: column k of the order pane is the instrument's list
+  // item k, row by row (Total, DC, orders).
+  if (listItems) {
+    fw::ListCtrl& list = listItems->List();
+    const std::size_t before = expected.size();
+    for (int c = 1; c < list.GetColumnCount(); ++c) {
+      const std::vector<double> served = ServedList(c);
+      for (int r = 0; r < list.GetItemCount() && r < int(served.size()) && r < 60; ++r)
+        expect(list, r, c, served[size_t(r)],
+               "numeric list " + list.GetColumnTitle(c).toStdString() + " row " + list.GetItemText(r, 0).toStdString());
+    }
+    EXPECT_GT(expected.size(), before) << "no numeric list cell has a served value";
+  }
+
+  // Each cell shows its served value ("no data" as dashes) once the views
+  // have taken the update.
+  auto agrees = [](const Expected& e) {
+    const QString text = e.shown();
+    return std::fabs(e.served) >= kNoData ? text.trimmed() == kNoValue : ShowsValue(text, e.served);
+  };
+  pumpUntil([&] { return std::all_of(expected.begin(), expected.end(), agrees); }, 10000);
+  int reported = 0;
+  for (const Expected& e : expected)
+    if (!agrees(e) && ++reported <= 40)
+      ADD_FAILURE() << e.what << ": shows \"" << e.shown().toStdString() << "\", served " << e.served;
+
+  // One signal: the wave's U1 swings with the numeric sheet's Urms of
+  // element 1 (peak about sqrt(2) times the rms value).
+  if (wave && wave->Graph(0) && matrix) {
+    std::optional<double> urms;
+    for (int r = 0; r < matrix->List().GetItemCount(); ++r)
+      if (matrix->List().GetItemText(r, 0).trimmed() == QStringLiteral("U"))
+        urms = ShownNumber(matrix->List().GetItemText(r, 2));
+    CGraphWindow& g = *wave->Graph(0);
+    std::lock_guard lock(g.FieldsLock());
+    for (std::size_t ch = 0; ch < g.waveData.size(); ++ch) {
+      if (g.channelLabels[ch] != QStringLiteral("U1") || g.waveData[ch].empty() || !urms) continue;
+      float peak = 0;
+      for (float v : g.waveData[ch]) peak = std::max(peak, std::fabs(v));
+      EXPECT_NEAR(peak / (std::sqrt(2.0) * *urms), 1.0, 0.25)
+          << "the wave's U1 peaks at " << peak << " while U shows " << *urms;
     }
   }
 }
 
-// The setting step's tree against the instrument, and changes made from a
-// panel and from the tree; then a settings file saved, the update rate
-// changed on the instrument and the file loaded.
-TEST_P(FamilyRoad, TheSettingTreeShowsTheInstrumentAndAFileLoadKeepsItWhole) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(Connect());
+namespace {
+
+// A setting row of the tree and the command whose query answers it.
+struct SettingRow {
+  int key;
+  const char* label;
+  const char* header;  // null: the profile's update rate command
+};
+const SettingRow kSettingRows[] = {{kSettingRange, "Voltage", ":INP:VOLT:RANG"},
+                                   {kSettingRange, "Current", ":INP:CURR:RANG"},
+                                   {kSettingFilter, "LineFilter", ":INP:FILT:LINE"},
+                                   {kSettingFilter, "FreqFilter", ":INP:FILT:FREQ"},
+                                   {kSettingUpdateRate, "UpdateRate", nullptr}};
+
+// Every row label of the tree, indented by depth.
+QStringList TreeLabels(CParameterTreeView& tree) {
+  QStringList rows, labels;
+  TreeRows(tree.Tree(), tree.RootItem(), 0, rows);
+  for (const QString& r : rows) labels << r.section(QChar(0x1f), 0, 0);
+  return labels;
+}
+
+// The setting groups of the tree that have no rows.
+QStringList EmptyGroups(CParameterTreeView& tree) {
+  fw::TreeCtrl& t = tree.Tree();
+  QStringList empty;
+  for (fw::HTREEITEM g = t.GetChildItem(tree.RootItem()); g; g = t.GetNextSiblingItem(g))
+    if (!t.GetChildItem(g)) empty << t.GetItemText(g).section(QChar(0x1f), 0, 0);
+  return empty;
+}
+
+// Whether the tree has its groups and every group its rows.
+bool TreeFilled(CParameterTreeView& tree) {
+  return tree.Tree().GetChildItem(tree.RootItem()) && EmptyGroups(tree).isEmpty();
+}
+
+// Chooses an entry of a panel's list other than the shown one and "Auto",
+// as the operator does; its text, empty when there is none.
+QString ChooseOther(CSettingBase& panel, int id) {
+  auto* combo = dynamic_cast<fw::ComboBox*>(panel.GetDlgItem(id));
+  if (!combo) return {};
+  const QString now = combo->GetWindowText();
+  for (int i = combo->GetCount() - 1; i >= 0; --i) {
+    const QString text = combo->GetLBText(i);
+    if (i == combo->GetCurSel() || text == now || text.contains(QStringLiteral("Auto"), Qt::CaseInsensitive)) continue;
+    combo->SetCurSel(i);
+    panel.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::CBN_SELCHANGE), fw::LPARAM(combo->GetSafeHwnd()));
+    deliverPosted();
+    return text;
+  }
+  return {};
+}
+
+}  // namespace
+
+void FamilyRoad::SettingStep() {
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepSetting));
   ASSERT_EQ(Mode(), AppModeSetting);
-  auto* tree = dynamic_cast<CParameterTreeView*>(w_->app.GetModeView(AppModeSetting, 0));
+  CParameterTreeView* tree = Tree();
   ASSERT_NE(tree, nullptr);
-  auto rateRow = [&] { return TreeRow(*tree, kSettingUpdateRate, QStringLiteral("UpdateRate")); };
-  ASSERT_TRUE(pumpUntil([&] { return rateRow().has_value() && !FirstCell(*rateRow()).isEmpty(); }, 30000))
-      << "the tree has no update rate row";
+  ASSERT_TRUE(pumpUntil([&] { return TreeFilled(*tree); }, 30000))
+      << "the setting tree is not filled; groups without rows: "
+      << EmptyGroups(*tree).join(QLatin1Char('/')).toStdString();
   Shot("setting");
 
-  // What the instrument answers for element 1 (the element form where the
+  // A row's cell and the instrument's answer for it (element 1's where the
   // row has a cell per element).
-  auto answer = [&](const char* header, bool perElement) {
-    return Ask(QByteArray(header) + (perElement ? ":ELEM1?" : "?"));
+  auto cell = [&](const SettingRow& r, fw::HTREEITEM* item = nullptr, int* column = nullptr) {
+    const std::optional<QStringList> cells = TreeRow(*tree, r.key, QLatin1String(r.label), item);
+    return cells ? FirstCell(*cells, column) : QString();
   };
-  struct Row {
-    int key;
-    const char* label;
-    const char* header;
-  };
-  const Row rows[] = {{kSettingRange, "Voltage", ":INP:VOLT:RANG"},
-                      {kSettingRange, "Current", ":INP:CURR:RANG"},
-                      {kSettingFilter, "LineFilter", ":INP:FILT:LINE"},
-                      {kSettingUpdateRate, "UpdateRate", GetParam().rate}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.label);
-    const std::optional<QStringList> cells = TreeRow(*tree, r.key, QLatin1String(r.label));
-    if (r.key == kSettingFilter && !cells) continue;  // a family without a line filter
-    ASSERT_TRUE(cells.has_value()) << "no row " << r.label;
+  auto answer = [&](const SettingRow& r) {
     int column = 0;
-    const QString shown = FirstCell(*cells, &column);
-    const bool perElement = r.key != kSettingUpdateRate && column > 1;
-    const QByteArray said = answer(r.header, perElement);
-    EXPECT_TRUE(SaysTheSame(shown, said)) << r.label << ": the tree shows \"" << shown.toStdString()
-                                          << "\", the instrument answers \"" << said.toStdString() << "\"";
+    cell(r, nullptr, &column);
+    const QByteArray header = r.header ? QByteArray(r.header) : Rate();
+    return Ask(header + (r.header && column > 1 ? ":ELEM1?" : "?"));
+  };
+  auto agrees = [&](const SettingRow& r) { return SaysTheSame(cell(r), answer(r)); };
+  auto why = [&](const SettingRow& r) {
+    return std::string(r.label) + ": the tree shows \"" + cell(r).toStdString() + "\", the instrument answers \"" +
+           answer(r).toStdString() + "\"";
+  };
+  const bool full = Model() && Model()->IsCompatibleSetting15();
+  for (const SettingRow& r : kSettingRows) {
+    if (cell(r).isEmpty()) {
+      // Every full family has the range and update rate rows.
+      if (full && r.key != kSettingFilter)
+        ADD_FAILURE() << "no " << r.label
+                      << " row; the tree: " << TreeLabels(*tree).join(QLatin1Char('/')).toStdString();
+      continue;
+    }
+    EXPECT_TRUE(agrees(r)) << why(r);
   }
-
-  // The update rate from its panel: another choice of its list reaches the
-  // instrument and the tree.
   CDetailParameterMain* main = frame_->SettingMain();
   ASSERT_NE(main, nullptr);
-  auto* ratePanel = dynamic_cast<CSettingUpdateRate*>(main->FindSettingDialog(kSettingUpdateRate));
-  ASSERT_NE(ratePanel, nullptr);
-  auto* rates = dynamic_cast<fw::ComboBox*>(ratePanel->GetDlgItem(CSettingUpdateRate::kRateList));
-  ASSERT_NE(rates, nullptr);
-  const QByteArray before = Ask(Rate() + '?');
-  const int now = rates->GetCurSel();
-  ASSERT_GE(rates->GetCount(), 2);
-  // A fixed rate other than the present one (not "Auto").
-  int choice = -1;
-  for (int i = rates->GetCount() - 1; i >= 0 && choice < 0; --i) {
-    QString text;
-    rates->GetLBText(i, text);
-    if (i != now && !text.contains(QStringLiteral("Auto"), Qt::CaseInsensitive)) choice = i;
+
+  // Each row changed from its panel, then set back from the tree: the
+  // instrument takes it (its answer) and the tree shows it.
+  struct Change {
+    const SettingRow& row;
+    int panelKey;
+    int control;
+    bool list;  // a list to choose from, else a button
+  };
+  const Change changes[] = {{kSettingRows[0], kSettingRange, CSettingRange::kVoltageUp, false},
+                            {kSettingRows[2], kSettingFilter, CSettingFilter::kLineCombo, true},
+                            {kSettingRows[4], kSettingUpdateRate, CSettingUpdateRate::kRateList, true}};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.row.label);
+    const QString before = cell(c.row);
+    if (before.isEmpty()) continue;
+    const QByteArray answered = answer(c.row);
+    CSettingBase* panel = main->FindSettingDialog(c.panelKey);
+    if (!panel) {
+      ADD_FAILURE() << "no panel for " << c.row.label;
+      continue;
+    }
+    if (c.list) {
+      // The panel's box shows what the instrument answers.
+      auto* combo = dynamic_cast<fw::ComboBox*>(panel->GetDlgItem(c.control));
+      ASSERT_NE(combo, nullptr);
+      EXPECT_TRUE(SaysTheSame(combo->GetWindowText(), answered))
+          << "the panel's box shows \"" << combo->GetWindowText().toStdString() << "\", the instrument answers \""
+          << answered.toStdString() << "\"";
+      if (ChooseOther(*panel, c.control).isEmpty()) {
+        ADD_FAILURE() << "the panel offers no other choice";
+        continue;
+      }
+    } else {
+      // One range up, or down where it stands at the top.
+      for (int id : {CSettingRange::kVoltageUp, CSettingRange::kVoltageDown}) {
+        auto* button = dynamic_cast<fw::Button*>(panel->GetDlgItem(id));
+        ASSERT_NE(button, nullptr);
+        if (!button->IsWindowEnabled()) continue;
+        button->Click();
+        deliverPosted();
+        if (answer(c.row) != answered) break;
+      }
+    }
+    EXPECT_NE(answer(c.row), answered) << "the panel's change did not reach the instrument";
+    EXPECT_TRUE(pumpUntil([&] { return agrees(c.row); }, 10000)) << "after the panel's change: " << why(c.row);
+
+    // Back from the tree, as its editor commits a cell.
+    fw::HTREEITEM item = nullptr;
+    int column = 0;
+    cell(c.row, &item, &column);
+    ASSERT_NE(item, nullptr);
+    tree->ApplyEditedValue(item, column, tree->Tree().GetItemText(item), before);
+    deliverPosted();
+    EXPECT_EQ(answer(c.row), answered) << "the tree's edit to " << before.toStdString()
+                                       << " did not reach the instrument";
+    EXPECT_TRUE(pumpUntil([&] { return agrees(c.row); }, 10000)) << "after the tree's edit: " << why(c.row);
   }
-  ASSERT_GE(choice, 0);
-  rates->SetCurSel(choice);
-  ratePanel->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(CSettingUpdateRate::kRateList, fw::CBN_SELCHANGE),
-                         fw::LPARAM(rates->GetSafeHwnd()));
-  deliverPosted();
-  const QByteArray fromPanel = Ask(Rate() + '?');
-  EXPECT_NE(fromPanel, before) << "the panel's choice did not reach the instrument";
-  EXPECT_TRUE(pumpUntil([&] { return SaysTheSame(FirstCell(*rateRow()), fromPanel); }, 10000))
-      << "tree " << FirstCell(*rateRow()).toStdString() << ", instrument " << fromPanel.toStdString();
+  treeBefore_ = TreeLabels(*tree);
+}
 
-  // The update rate from the tree: the cell's text edited as the tree's
-  // editor commits it.
-  fw::HTREEITEM rateItem = nullptr;
-  int rateColumn = 0;
-  const QString rateShown =
-      FirstCell(*TreeRow(*tree, kSettingUpdateRate, QStringLiteral("UpdateRate"), &rateItem), &rateColumn);
-  ASSERT_NE(rateItem, nullptr);
-  QString edited;
-  rates->GetLBText(now == choice ? 0 : now, edited);
-  tree->ApplyEditedValue(rateItem, rateColumn, tree->Tree().GetItemText(rateItem), edited);
-  deliverPosted();
-  const QByteArray fromTree = Ask(Rate() + '?');
-  EXPECT_NE(fromTree, fromPanel) << "the tree's edit to " << edited.toStdString() << " did not reach the instrument";
-  EXPECT_TRUE(SaysTheSame(FirstCell(*rateRow()), fromTree))
-      << "tree " << FirstCell(*rateRow()).toStdString() << ", instrument " << fromTree.toStdString();
-  EXPECT_EQ(rates->GetCurSel(), now == choice ? 0 : now) << "the panel follows the tree";
-
-  // ---- File: save, change, load ---------------------------------------------------------
+void FamilyRoad::FileStep() {
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepFile));
   ASSERT_EQ(Mode(), AppModeFile);
   auto* files = dynamic_cast<CAssistantFile*>(w_->app.GetModeView(AppModeFile, 0));
@@ -542,27 +753,83 @@ TEST_P(FamilyRoad, TheSettingTreeShowsTheInstrumentAndAFileLoadKeepsItWhole) {
   };
   ASSERT_NO_FATAL_FAILURE(click(1110));  // Save
   const int row = files->List().GetNextItem(-1, fw::LVNI_SELECTED);
-  ASSERT_GE(row, 0);
+  ASSERT_GE(row, 0) << "no saved file selected";
+  if (fw::LPARAM(files->List().GetItemData(row)) == -1) {
+    // What the file says of the instrument, against the instrument.
+    QStringList said;
+    QDirIterator it(testenv::root(), {QStringLiteral("*.cfg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.contains("Model") || line.contains("Option") || line.contains("Serial") || line.contains("Module"))
+          said << QString::fromLatin1(line.trimmed());
+    }
+    QDirIterator logs(testenv::root(), {QStringLiteral("*.log"), QStringLiteral("*.txt")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+      QFile f(logs.next());
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.contains("checkEquipment")) said << QString::fromLatin1(line.trimmed());
+    }
+    CEquipment* eq = Model();
+    ADD_FAILURE() << "the saved file does not fit the instrument it was made with; the instrument: "
+                  << (eq ? (eq->GetModel() + " / " + eq->GetOption() + " / " + eq->GetSerial()).toStdString() : "")
+                  << "; the file: " << said.mid(0, 60).join(QLatin1String(" | ")).toStdString();
+  }
   const QByteArray saved = Ask(Rate() + '?');
   control_.send(Rate() + (saved.startsWith("1.0") ? " 500E-3" : " 1"));
   ASSERT_NE(Ask(Rate() + '?'), saved);
+  const std::size_t boxes = script_.boxes.size();
   ASSERT_NO_FATAL_FAILURE(click(1111));  // Load
-  EXPECT_TRUE(pumpUntil([&] { return Ask(Rate() + '?') == saved; }, 20000)) << Ask(Rate() + '?').toStdString();
+  EXPECT_TRUE(pumpUntil([&] { return Ask(Rate() + '?') == saved; }, 20000))
+      << "the load did not give the instrument the file's rate " << saved.toStdString() << " but "
+      << Ask(Rate() + '?').toStdString();
+  // The load asks its two questions (answered yes) and reports nothing else.
+  for (std::size_t b = boxes; b < script_.boxes.size(); ++b)
+    EXPECT_TRUE(script_.boxes[b].text.contains(QStringLiteral("Do you want to execute?")))
+        << "box: " << script_.boxes[b].text.toStdString();
+
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepSetting));
   ASSERT_EQ(Mode(), AppModeSetting);
-  tree = dynamic_cast<CParameterTreeView*>(w_->app.GetModeView(AppModeSetting, 0));
+  CParameterTreeView* tree = Tree();
   ASSERT_NE(tree, nullptr);
-  EXPECT_TRUE(pumpUntil([&] { return rateRow().has_value() && SaysTheSame(FirstCell(*rateRow()), saved); }, 20000))
-      << "after the load the tree shows no update rate of the file's " << saved.toStdString();
-  for (int key : {kSettingRange, kSettingUpdateRate}) {
-    QStringList shownRows;
-    TreeRows(tree->Tree(), tree->GroupItem(key), 0, shownRows);
-    EXPECT_FALSE(shownRows.isEmpty()) << "the tree's group " << key << " is empty after the load";
+  const SettingRow& rate = kSettingRows[4];
+  auto rateShown = [&] {
+    const std::optional<QStringList> cells = TreeRow(*tree, rate.key, QLatin1String(rate.label));
+    return cells ? FirstCell(*cells) : QString();
+  };
+  EXPECT_TRUE(pumpUntil(
+      [&] { return TreeFilled(*tree) && (treeBefore_.isEmpty() || TreeLabels(*tree) == treeBefore_); }, 20000))
+      << "the tree is not whole after the load: " << TreeLabels(*tree).size() << " rows, before " << treeBefore_.size()
+      << "; groups without rows: " << EmptyGroups(*tree).join(QLatin1Char('/')).toStdString();
+  if (treeBefore_.join(QLatin1Char('/')).contains(QLatin1String(rate.label))) {
+    EXPECT_TRUE(pumpUntil([&] { return SaysTheSame(rateShown(), saved); }, 10000))
+        << "after the load the tree shows \"" << rateShown().toStdString() << "\" for the file's rate "
+        << saved.toStdString();
   }
-  // The load's two questions are answered yes; any other box is a fault.
-  for (const auto& box : script_.boxes)
-    if (!box.text.contains(QStringLiteral("Do you want to execute?")))
-      ADD_FAILURE() << "box: " << box.text.toStdString();
+}
+
+TEST_P(FamilyRoad, ConnectMeasureSetAndLoad) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  CEquipment* model = Model();
+  ASSERT_NE(model, nullptr);
+  if (model->IsCompatibleSetting15()) {
+    MeasureStep();
+    if (State() != 0) {
+      frame_->OnMeasureStop();
+      pumpUntil([] { return State() == 0; }, 30000);
+    }
+  } else {
+    // The family cannot measure in the window: the measure step stays shut.
+    frame_->Assistant().PressControl(CMainFrame::kStepMeasure);
+    deliverPosted();
+    EXPECT_NE(Mode(), AppModeMeasure);
+  }
+  SettingStep();
+  FileStep();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(kProfiles),
