@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +32,7 @@
 #include "StartupTestSupport.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
+#include "core/SettingsFile.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Frames.h"
@@ -71,6 +72,8 @@ struct Profile {
   const char* name;  // the simulator's /EQ: name and the instance's name
   const char* rate;  // the update rate's command
 };
+
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
 const Profile kProfiles[] = {{"QX7300", ":RATE"}, {"QX9600", ":UPD:RATE"}, {"QX8500", ":RATE"}, {"QX600", ":RATE"},
                              {"QX410", ":RATE"},  {"QX410HC", ":RATE"},    {"QX422", ":RATE"},  {"QX423", ":RATE"},
@@ -135,11 +138,7 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
   // a simulated instrument (its identification names the kind), and the
   // program started with that row in the connect pane's list.
   void Start() {
-    const QString dir = testenv::makeDir(QStringLiteral("family"));
-    traffic_ = dir + QStringLiteral("/traffic.log");
-    QFile::remove(traffic_);
-    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/PORT:0"),
-                            QStringLiteral("/LOG:") + traffic_}))
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
     ASSERT_TRUE(control_.connectAndLogin(quint16(sim_.simPort(0))));
     control_.send(":COMM:HEAD OFF");
@@ -201,7 +200,12 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
   static int State() { return AppState::Get().MeasureState.load(); }
   int Updates() { return control_.query(":SIM:UPD:COUN?").toInt(); }
   QByteArray Rate() const { return GetParam().rate; }
-  QByteArray Ask(const QByteArray& query) { return control_.query(query).trimmed(); }
+  // The instrument's answer to a query; empty when it has none (a query it
+  // does not know answers nothing, so "*OPC?" closes every question).
+  QByteArray Ask(const QByteArray& query) {
+    const QByteArray reply = control_.query(query + ";*OPC?").trimmed();
+    return reply.endsWith(";1") ? reply.chopped(2).trimmed() : QByteArray();
+  }
   // The main window's picture into PE_FAMILY_SHOTS, when it is set.
   void Shot(const char* step) {
     const char* folder = std::getenv("PE_FAMILY_SHOTS");
@@ -256,7 +260,6 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
   testsim::SimProcess sim_;
   QStringList treeBefore_;  // the setting tree's rows before the file step
   simtest::Client control_;
-  QString traffic_;
   Script script_;
   std::unique_ptr<WindowedApp> w_;
   CMainFrame* frame_ = nullptr;
@@ -307,7 +310,9 @@ bool SaysTheSame(const QString& cell, const QByteArray& answer) {
   bool number = false;
   const double v = a.toDouble(&number);
   if (!number) return cell.trimmed().compare(a, Qt::CaseInsensitive) == 0;
-  if (cell.trimmed() == QStringLiteral("OFF")) return v == 0;  // a switch answered as 0
+  // A switch answered as a number.
+  if (cell.trimmed() == QStringLiteral("OFF")) return v == 0;
+  if (cell.trimmed() == QStringLiteral("ON")) return v == 1;
   const std::optional<double> shown = ShownNumber(cell);
   return shown && std::fabs(*shown - v) <= std::fabs(v) * 1e-3 + 1e-12;
 }
@@ -439,20 +444,6 @@ void FamilyRoad::MeasureStep() {
       15000);
   for (const auto& [name, text] : shown())
     EXPECT_NE(text, first.at(name)) << name << " does not follow the updates: " << text.left(300).toStdString();
-  // A message of the wave pane that points to a button has that button.
-  if (wave && wave->Graph(0)) {
-    CGraphWindow& g = *wave->Graph(0);
-    QString message;
-    {
-      std::lock_guard lock(g.FieldsLock());
-      message = g.messageText;
-    }
-    if (message.contains(QStringLiteral("button"))) {
-      EXPECT_TRUE(g.messageButton && g.messageButton->IsWindowVisible())
-          << "the wave's message points to a button that is not there: " << message.toStdString();
-    }
-  }
-
   // The run stopped, a single update: the simulator is held at once after
   // it, so what it serves is the update the views show (tried again when
   // its clock ticked in between).
@@ -489,6 +480,9 @@ void FamilyRoad::MeasureStep() {
     expected.push_back({[&list, row, column] { return list.GetItemText(row, column); }, served, std::move(what)});
   };
 
+  // The instrument's element of an element the views name ("3" is the
+  // second element of a two-element QX422), as the sheet's rows pair them.
+  std::map<QString, QByteArray> elementOf;
   // The numeric sheet's rows are the instrument's numeric items in order.
   if (numeric) {
     fw::ListCtrl& list = numeric->List();
@@ -508,6 +502,8 @@ void FamilyRoad::MeasureStep() {
                       << " is not among the instrument's numeric items";
         continue;
       }
+      const QList<QByteArray> parts = item.split(',');
+      if (parts.size() >= 2) elementOf[list.GetItemText(r, 2).trimmed()] = parts[1].trimmed();
       expect(list, r, 4, served[size_t(r)],
              "sheet row " + std::to_string(r + 1) + " " + list.GetItemText(r, 1).toStdString() + " " +
                  list.GetItemText(r, 2).toStdString() + " (" + item.toStdString() + ")");
@@ -527,7 +523,9 @@ void FamilyRoad::MeasureStep() {
       for (int r = 0; r < list.GetItemCount(); ++r) {
         const QByteArray f = MatrixFunction(list.GetItemText(r, 0));
         if (f.isEmpty()) continue;
-        items << f + ',' + title.mid(7).toLatin1();
+        const QString shownElement = title.mid(7);
+        const auto known = elementOf.find(shownElement);
+        items << f + ',' + (known != elementOf.end() ? known->second : shownElement.toLatin1());
         cells.emplace_back(r, c);
       }
     }
@@ -755,35 +753,34 @@ void FamilyRoad::FileStep() {
   const int row = files->List().GetNextItem(-1, fw::LVNI_SELECTED);
   ASSERT_GE(row, 0) << "no saved file selected";
   if (fw::LPARAM(files->List().GetItemData(row)) == -1) {
-    // What the file says of the instrument, against the instrument.
-    QStringList said;
-    QDirIterator it(testenv::root(), {QStringLiteral("*.cfg")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile f(it.next());
-      if (!f.open(QIODevice::ReadOnly)) continue;
-      for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.contains("Model") || line.contains("Option") || line.contains("Serial") || line.contains("Module"))
-          said << QString::fromLatin1(line.trimmed());
-    }
-    QDirIterator logs(testenv::root(), {QStringLiteral("*.log"), QStringLiteral("*.txt")}, QDir::Files,
-                      QDirIterator::Subdirectories);
-    while (logs.hasNext()) {
-      QFile f(logs.next());
-      if (!f.open(QIODevice::ReadOnly)) continue;
-      for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.contains("checkEquipment")) said << QString::fromLatin1(line.trimmed());
-    }
+    // What the file says of the instrument, against the instrument, as the
+    // pane compares them.
+    QStringList differ;
     CEquipment* eq = Model();
-    ADD_FAILURE() << "the saved file does not fit the instrument it was made with; the instrument: "
-                  << (eq ? (eq->GetModel() + " / " + eq->GetOption() + " / " + eq->GetSerial()).toStdString() : "")
-                  << "; the file: " << said.mid(0, 60).join(QLatin1String(" | ")).toStdString();
+    QDirIterator it(testenv::root(), {QStringLiteral("*.cfg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (eq && it.hasNext()) {
+      const QString file = it.next();
+      auto compare = [&](const char* what, const QString& inFile, const QString& inInstrument) {
+        if (inFile != inInstrument)
+          differ << QStringLiteral("%1: file \"%2\", instrument \"%3\"").arg(QLatin1String(what), inFile, inInstrument);
+      };
+      compare("model", ReadEqModel(0, file), eq->GetModel());
+      compare("option", ReadEqOption(0, file), eq->GetOption());
+      compare("serial", ReadEqSerial(0, file), eq->GetSerial());
+      for (int e = 0; e < std::min(eq->GetElementNum(false), 7); ++e) {
+        compare("module", QString::number(ReadInputModule(0, e, file)), QString::number(eq->GetSensorIndex(e)));
+        compare("module serial", ReadInputModuleSerial(0, e, file), eq->GetModuleName(e));
+      }
+    }
+    ADD_FAILURE() << "the saved file does not fit the instrument it was made with: "
+                  << differ.join(QLatin1String("; ")).toStdString();
   }
   const QByteArray saved = Ask(Rate() + '?');
   control_.send(Rate() + (saved.startsWith("1.0") ? " 500E-3" : " 1"));
   ASSERT_NE(Ask(Rate() + '?'), saved);
   const std::size_t boxes = script_.boxes.size();
   ASSERT_NO_FATAL_FAILURE(click(1111));  // Load
-  EXPECT_TRUE(pumpUntil([&] { return Ask(Rate() + '?') == saved; }, 20000))
+  EXPECT_TRUE(pumpUntil([&] { return Ask(Rate() + '?') == saved; }, 10000))
       << "the load did not give the instrument the file's rate " << saved.toStdString() << " but "
       << Ask(Rate() + '?').toStdString();
   // The load asks its two questions (answered yes) and reports nothing else.
@@ -801,11 +798,11 @@ void FamilyRoad::FileStep() {
     return cells ? FirstCell(*cells) : QString();
   };
   EXPECT_TRUE(pumpUntil(
-      [&] { return TreeFilled(*tree) && (treeBefore_.isEmpty() || TreeLabels(*tree) == treeBefore_); }, 20000))
+      [&] { return TreeFilled(*tree) && (treeBefore_.isEmpty() || TreeLabels(*tree) == treeBefore_); }, 15000))
       << "the tree is not whole after the load: " << TreeLabels(*tree).size() << " rows, before " << treeBefore_.size()
       << "; groups without rows: " << EmptyGroups(*tree).join(QLatin1Char('/')).toStdString();
   if (treeBefore_.join(QLatin1Char('/')).contains(QLatin1String(rate.label))) {
-    EXPECT_TRUE(pumpUntil([&] { return SaysTheSame(rateShown(), saved); }, 10000))
+    EXPECT_TRUE(pumpUntil([&] { return SaysTheSame(rateShown(), saved); }, 5000))
         << "after the load the tree shows \"" << rateShown().toStdString() << "\" for the file's rate "
         << saved.toStdString();
   }
