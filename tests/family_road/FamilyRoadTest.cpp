@@ -578,6 +578,18 @@ void FamilyRoad::MeasureStep() {
       EXPECT_NEAR(peak / (std::sqrt(2.0) * *urms), 1.0, 0.25)
           << "the wave's U1 peaks at " << peak << " while U shows " << *urms;
     }
+    // At the ranges the instrument starts with, every trace lies within
+    // its scale (the range times the crest factor).
+    for (const auto& [channel, trace] : g.traces) {
+      if (!trace.visible || channel < 0 || channel >= int(g.waveData.size())) continue;
+      const double limit = std::max(std::fabs(trace.upper.AsFloat()), std::fabs(trace.lower.AsFloat()));
+      for (float v : g.waveData[size_t(channel)])
+        if (std::fabs(v) > limit * 1.05) {
+          ADD_FAILURE() << "the wave's " << g.channelLabels[size_t(channel)].toStdString() << " reaches " << v
+                        << " beyond its scale of " << limit;
+          break;
+        }
+    }
   }
 }
 
