@@ -265,7 +265,7 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
   CMainFrame* frame_ = nullptr;
 };
 
-// The rows under a tree item, each "label\tcell\tcell..." as the tree
+// The rows under a tree item, each "label<US>cell<US>cell..." as the tree
 // holds it, with its depth below `item`.
 void TreeRows(fw::TreeCtrl& tree, fw::HTREEITEM item, int depth, QStringList& out) {
   for (fw::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
@@ -653,10 +653,10 @@ void FamilyRoad::SettingStep() {
   ASSERT_EQ(Mode(), AppModeSetting);
   CParameterTreeView* tree = Tree();
   ASSERT_NE(tree, nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return TreeFilled(*tree); }, 30000))
-      << "the setting tree is not filled; groups without rows: "
-      << EmptyGroups(*tree).join(QLatin1Char('/')).toStdString();
+  const bool filled = pumpUntil([&] { return TreeFilled(*tree); }, 30000);
   Shot("setting");
+  ASSERT_TRUE(filled) << "the setting tree is not filled; groups without rows: "
+                      << EmptyGroups(*tree).join(QLatin1Char('/')).toStdString();
 
   // A row's cell and the instrument's answer for it (element 1's where the
   // row has a cell per element).
