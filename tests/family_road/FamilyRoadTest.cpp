@@ -550,13 +550,50 @@ void FamilyRoad::MeasureStep() {
     EXPECT_GT(expected.size(), before) << "no numeric list cell has a served value";
   }
 
+  // The bars: each drawn bar graph is one of the instrument's harmonic list
+  // items (Total, DC, then the orders), bar by bar.
+  std::vector<std::vector<double>> lists;
+  if (bar)
+    for (int k = 1; k <= 8; ++k) {
+      std::vector<double> served = ServedList(k);
+      if (std::count_if(served.begin(), served.end(), [](double v) { return !std::isnan(v); }) > 2)
+        lists.push_back(std::move(served));
+    }
+  auto barProblems = [&] {
+    QStringList problems;
+    for (int i = 0; bar && i < 3; ++i) {
+      CGraphWindow& g = bar->Graph(i);
+      std::vector<float> values;
+      {
+        std::lock_guard lock(g.FieldsLock());
+        values = g.barValues;
+      }
+      if (values.empty()) continue;
+      const bool served = std::any_of(lists.begin(), lists.end(), [&](const std::vector<double>& list) {
+        int compared = 0;
+        for (std::size_t b = 0; b < values.size() && b < list.size(); ++b) {
+          if (std::isnan(list[b]) || std::fabs(list[b]) >= kNoData) continue;
+          if (std::fabs(values[b] - list[b]) > std::fabs(list[b]) * 1e-4 + 1e-6) return false;
+          ++compared;
+        }
+        return compared > 2;
+      });
+      if (!served)
+        problems << QStringLiteral("bar graph %1 (%2 ...) is none of the instrument's harmonic lists")
+                        .arg(i + 1)
+                        .arg(values.size() > 2 ? values[2] : values[0]);
+    }
+    return problems;
+  };
+
   // Each cell shows its served value ("no data" as dashes) once the views
   // have taken the update.
   auto agrees = [](const Expected& e) {
     const QString text = e.shown();
     return std::fabs(e.served) >= kNoData ? text.trimmed() == kNoValue : ShowsValue(text, e.served);
   };
-  pumpUntil([&] { return std::all_of(expected.begin(), expected.end(), agrees); }, 10000);
+  pumpUntil([&] { return std::all_of(expected.begin(), expected.end(), agrees) && barProblems().isEmpty(); }, 10000);
+  for (const QString& problem : barProblems()) ADD_FAILURE() << problem.toStdString();
   int reported = 0;
   for (const Expected& e : expected)
     if (!agrees(e) && ++reported <= 40)
@@ -776,6 +813,11 @@ void FamilyRoad::FileStep() {
         if (inFile != inInstrument)
           differ << QStringLiteral("%1: file \"%2\", instrument \"%3\"").arg(QLatin1String(what), inFile, inInstrument);
       };
+      // The file list reads an instrument only with all four texts.
+      for (const auto& [what, text] :
+           {std::pair{"model", ReadEqModel(0, file)}, std::pair{"option", ReadEqOption(0, file)},
+            std::pair{"serial", ReadEqSerial(0, file)}})
+        if (text.isEmpty()) differ << QStringLiteral("the file's %1 text is empty").arg(QLatin1String(what));
       compare("model", ReadEqModel(0, file), eq->GetModel());
       compare("option", ReadEqOption(0, file), eq->GetOption());
       compare("serial", ReadEqSerial(0, file), eq->GetSerial());
