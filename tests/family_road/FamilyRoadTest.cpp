@@ -445,19 +445,22 @@ void FamilyRoad::MeasureStep() {
   for (const auto& [name, text] : shown())
     EXPECT_NE(text, first.at(name)) << name << " does not follow the updates: " << text.left(300).toStdString();
   // The run stopped, a single update: the simulator is held at once after
-  // it, so what it serves is the update the views show (tried again when
-  // its clock ticked in between).
+  // it, so what it serves is the update the views show. The update-ready
+  // bit is taken first, so the single update waits for the next update;
+  // tried again when the clock ticked once more before the hold.
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
   ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000));
   const QByteArray period = Ask(":SIM:UPD?");
   bool held = false;
-  for (int attempt = 0; attempt < 6 && !held; ++attempt) {
+  for (int attempt = 0; attempt < 8 && !held; ++attempt) {
     control_.send(":SIM:UPD " + period);
     const int before = Updates();
+    Ask(":STAT:EESR?");
+    if (Updates() != before) continue;
     ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureUpdate));
     ASSERT_TRUE(pumpUntil([] { return State() == 0; }, 30000)) << "a single update ends by itself";
     control_.send(":SIM:UPD 600000");
-    held = Updates() <= before + 1;
+    held = Updates() == before + 1;
   }
   ASSERT_TRUE(held) << "the simulator's clock could not be held after a single update";
   deliverPosted();
