@@ -31,6 +31,7 @@
 #include "SimHarness.h"
 #include "StartupTestSupport.h"
 #include "base/AppState.h"
+#include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
 #include "core/SettingsFile.h"
 #include "framework/ui/Button.h"
@@ -134,6 +135,28 @@ std::vector<double> ParseValues(const QByteArray& reply) {
   return out;
 }
 
+// The kind and model name the program's searches record for the simulated
+// instrument at a port: its own identification (a model that counts its
+// input modules is named by that count, QX9600 with four modules as QX9604)
+// and the identification table's display name; -1 when not identified.
+int IdentifyAsTheSearchDoes(int port, QString& display) {
+  const QByteArray address = QByteArrayLiteral("127.0.0.1,") + QByteArray::number(port) + ",anonymous,40617395";
+  int id = -1;
+  if (BlkInitializeEx(BLK_WIRE_TCP_LOGIN, address.constData(), &id, 50) != 0 || id < 0) return -1;
+  CEquipment scratch;
+  scratch.DeviceId = id;
+  QString identification;
+  int kind = -1;
+  if (BlkSetTerm(id, 2, 1) == 0 && BlkSetTimeout(id, 30) == 0 && scratch.QueryEquipment(identification, false) == 0) {
+    QString maker, model, serial, firmware;
+    scratch.SplitIdentification(identification, maker, model, serial, firmware);
+    kind = CEquipment::GetEquipmentKind(model, display);
+  }
+  BlkFinish(id);
+  scratch.DeviceId = -1;
+  return kind;
+}
+
 class FamilyRoad : public testing::TestWithParam<Profile> {
  protected:
   void TearDown() override {
@@ -149,18 +172,17 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
   }
 
   // The profile served on a free port, found as the program's search finds
-  // a simulated instrument (its identification names the kind), and the
-  // program started with that row in the connect pane's list.
+  // a simulated instrument (its identification names the kind and the
+  // model), and the program started with that row in the connect pane's
+  // list.
   void Start() {
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
     ASSERT_TRUE(control_.connectAndLogin(quint16(sim_.simPort(0))));
     control_.send(":COMM:HEAD OFF");
-    const QList<QByteArray> idn = control_.query("*IDN?").split(',');
-    ASSERT_GE(idn.size(), 2);
     QString display;
-    const int kind = CEquipment::GetEquipmentKind(QString::fromLatin1(idn[1].trimmed()), display);
-    ASSERT_GE(kind, 0) << idn[1].toStdString();
+    const int kind = IdentifyAsTheSearchDoes(sim_.simPort(0), display);
+    ASSERT_GE(kind, 0) << "the program does not identify the simulated " << GetParam().name;
     ConnectionSetting row;
     row.Enable = true;
     row.ModelKind = kind;
