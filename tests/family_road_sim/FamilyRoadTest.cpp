@@ -180,6 +180,10 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
         << sim_.errors().toStdString();
     ASSERT_TRUE(control_.connectAndLogin(quint16(sim_.simPort(0))));
     control_.send(":COMM:HEAD OFF");
+    // A wave time base whose record holds several periods of the 50 Hz
+    // signal, so the trace reaches its peaks (the families with a wave view).
+    if (!QByteArray(GetParam().name).startsWith("QX4") && !QByteArray(GetParam().name).startsWith("QX1"))
+      control_.send(":DISP:WAVE:TDIV 20.0E-03");
     QString display;
     const int kind = IdentifyAsTheSearchDoes(sim_.simPort(0), display);
     ASSERT_GE(kind, 0) << "the program does not identify the simulated " << GetParam().name;
