@@ -2,11 +2,7 @@
 // and the closing of a view.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QThread>
-
-#include <set>
 
 #include "MeasureTestWorld.h"
 #include "ViewStubs.h"
@@ -42,23 +38,6 @@ DisplayIntervals Make(unsigned trend, unsigned numeric, unsigned other) {
 }
 
 CMeasureMessage Numeric(int update) { return CMeasureMessage(static_cast<int>(fw::WM_MEASURE_NUMERIC), 0, update); }
-
-std::set<QString> Tasks() {
-  const QStringList names = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  return {names.begin(), names.end()};
-}
-
-// How often the threads slept and were woken (voluntary context switches).
-long long Wakeups(const std::set<QString>& tasks) {
-  long long sum = 0;
-  for (const QString& task : tasks) {
-    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("voluntary_ctxt_switches:")) sum += line.mid(24).trimmed().toLongLong();
-  }
-  return sum;
-}
 
 class DataThreadTest : public MeasureTestWorld {
  protected:
@@ -254,20 +233,13 @@ TEST_F(DataThreadTest, TheRunningThreadHandlesQueuedReports) {
 // its stop comes, and wakes for neither timer nor poll (an idle measure mode
 // costs no processor time).
 TEST_F(DataThreadTest, AnIdleThreadSleepsUntilAReportOrItsStop) {
-  const std::set<QString> before = Tasks();
   CMeasureDataThread thread;
-  ASSERT_TRUE(thread.Start());
-  std::set<QString> started;
-  ASSERT_TRUE(testwait::Until([&] {
-    started.clear();
-    for (const QString& t : Tasks())
-      if (!before.contains(t)) started.insert(t);
-    return !started.empty() &&
-           std::ranges::all_of(started, [](const QString& t) { return testwait::Asleep(t.toInt()); });
-  }));
-  const long long asleep = Wakeups(started);
-  EXPECT_FALSE(testwait::Until([&] { return Wakeups(started) > asleep + 2; }, std::chrono::milliseconds(1500)))
-      << "the idle thread woke " << Wakeups(started) - asleep << " times in 1.5 s";
+  const std::set<pid_t> started = testwait::StartedAsleep([&] { ASSERT_TRUE(thread.Start()); });
+  ASSERT_FALSE(started.empty());
+  const long long asleep = testwait::Wakeups(started);
+  EXPECT_FALSE(
+      testwait::Until([&] { return testwait::Wakeups(started) > asleep + 2; }, std::chrono::milliseconds(1500)))
+      << "the idle thread woke " << testwait::Wakeups(started) - asleep << " times in 1.5 s";
 
   Snapshot(0);
   PushMeasureMessage(Numeric(1));
