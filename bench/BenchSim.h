@@ -5,15 +5,15 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMetaObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <time.h>
 
 #include "base/AppServices.h"
@@ -102,7 +103,8 @@ class InProcessSim {
   void stop() {
     if (!thread_.isRunning()) return;
     // The listeners go on their own thread; the bare anchor after it ended.
-    QMetaObject::invokeMethod(anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
     delete anchor_;
@@ -182,6 +184,14 @@ class StallWatch {
   std::vector<Stall> Stalls() const {
     std::lock_guard lock(lock_);
     return stalls_;
+  }
+  // The processor time the watch thread itself has taken so far, in
+  // seconds: a benchmark's cost, not the program's.
+  double CpuSeconds() {
+    clockid_t clock{};
+    timespec t{};
+    if (::pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || ::clock_gettime(clock, &t) != 0) return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
   }
   // The longest stall that overlaps [from, to]; 0 when none.
   double LongestWithin(Clock::time_point from, Clock::time_point to) const {
@@ -365,7 +375,8 @@ inline void PrintLoad(const char* name, const LoadFigure& f, const QString& quer
 template <class Model, class Connect>
 int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, double target = 1.5,
               const QString& query = QStringLiteral(":COMM:HEAD?")) {
-  const QString log = QDir::temp().filePath(QStringLiteral("pe-bench-load-%1.log").arg(QCoreApplication::applicationPid()));
+  const QString log =
+      QDir::temp().filePath(QStringLiteral("pe-bench-load-%1.log").arg(QCoreApplication::applicationPid()));
   QFile::remove(log);
   int exchanges = 0;
   {
@@ -391,7 +402,8 @@ int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, dou
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  const LoadFigure f = TimeLoad(eq, query, exchanges, [&] { eq.Load(); }, sim.processId());
+  const LoadFigure f = TimeLoad(
+      eq, query, exchanges, [&] { eq.Load(); }, sim.processId());
   PrintLoad((QByteArray(name) + "::Load").constData(), f, query);
   eq.EqDisconnect(false);
   sim.terminate();
@@ -534,8 +546,8 @@ int CopyRatio(const QStringList& simArgs, int kind, std::span<const char* const>
   const QString query = QStringLiteral(":INP:CFAC?");
   const double reference = ConsecutiveReference(pair.target, query, commands, kRepeats);
   const double ratio = copy / reference;
-  std::printf("CopyData(-1): %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f (target <= 1.5)\n", commands,
-              copy / 1e6, commands, qPrintable(query), reference / 1e6, ratio);
+  std::printf("CopyData(-1): %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f (target <= 1.5)\n", commands, copy / 1e6,
+              commands, qPrintable(query), reference / 1e6, ratio);
   return ratio > 1.5 ? 1 : 0;
 }
 

@@ -5,6 +5,14 @@
 // of its own (between two processes a round trip also pays for switching
 // address spaces, as it does to QXSim).
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,14 +22,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
-#include <vector>
 
 namespace bench {
 
@@ -124,19 +124,17 @@ inline bool PinToCpu(int cpu) {
 // A child process that answers ping-pongs on a free loopback port. Make
 // it before this program starts any thread.
 //
-// The two ends of the ping-pong run on two different processors (the child
-// on the first this process may use, the measuring thread on the last):
-// left to the scheduler, they share one processor right after the fork
-// (a round trip of a few microseconds, a switch within one core) and two
-// once the program runs its threads (ten times as long, a wake-up of
-// another core), so the floor jumped between the two from one measurement
-// to the next. The program and QXSim run on two processors while they
-// measure; the floor is the limit between two.
+// Where the two ends run matters as much as the loopback: on one processor
+// a round trip is a switch within one core (a few microseconds), on two a
+// wake-up of another core (ten times as long), and on a busy machine a
+// pinned end waits for its one processor to come free while others idle
+// (several times as long again). A floor is only a floor when its ends run
+// as the measured path runs: the program and QXSim are pinned to nothing
+// (beyond the benchmark's own processor set), so neither end is by default.
+// `serveCpu` pins the child to one processor, for comparison figures.
 class PingServer {
  public:
-  PingServer() {
-    const std::vector<int> cpus = AllowedCpus();
-    if (cpus.size() >= 2) serveCpu_ = cpus.front(), clientCpu_ = cpus.back();
+  explicit PingServer(int serveCpu = -1) : serveCpu_(serveCpu) {
     const int listenFd = ListenLoopback(&port_);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -145,7 +143,10 @@ class PingServer {
       for (;;) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) ::_exit(0);
-        std::thread([fd] { ServePingPong(fd); ::close(fd); }).detach();
+        std::thread([fd] {
+          ServePingPong(fd);
+          ::close(fd);
+        }).detach();
       }
     }
     ::close(listenFd);
@@ -161,40 +162,48 @@ class PingServer {
   PingServer& operator=(const PingServer&) = delete;
   bool ok() const { return pid_ > 0; }
   std::uint16_t port() const { return port_; }
-
-  // The processors of the two ends (-1: not pinned, fewer than two
-  // allowed).
+  // The child's processor (-1: not pinned).
   int serveCpu() const { return serveCpu_; }
-  int clientCpu() const { return clientCpu_; }
 
-  // The median round trip in milliseconds over `count` ping-pongs, this
-  // thread on its processor for the time (its processors are given back);
-  // `sameCore`: on the child's processor instead, the switch within one
-  // core, for comparison.
-  double MedianRoundTripMs(int count = 2000, bool sameCore = false) const {
+  // The median round trip in milliseconds over `count` ping-pongs on a new
+  // connection; `clientCpu` >= 0 pins this thread to that processor for the
+  // time (its processors are given back).
+  double MedianRoundTripMs(int count = 2000, int clientCpu = -1) const {
     cpu_set_t before;
-    const int cpu = sameCore ? serveCpu_ : clientCpu_;
-    const bool pinned = cpu >= 0 && ::sched_getaffinity(0, sizeof before, &before) == 0 && PinToCpu(cpu);
+    const bool pinned = clientCpu >= 0 && ::sched_getaffinity(0, sizeof before, &before) == 0 && PinToCpu(clientCpu);
     std::vector<double> ms;
     {
       PingPong ping(port_);
-      for (int i = 0; i < count; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!ping.RoundTrip()) break;
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      }
+      ms = RoundTripsMs(ping, count);
     }
     if (pinned) ::sched_setaffinity(0, sizeof before, &before);
     if (ms.size() < std::size_t(count)) return -1;
-    std::nth_element(ms.begin(), ms.begin() + std::ptrdiff_t(ms.size() / 2), ms.end());
-    return ms[ms.size() / 2];
+    return Median(ms);
+  }
+
+  // `count` round trips on `ping`, each in milliseconds (fewer when the
+  // connection broke).
+  static std::vector<double> RoundTripsMs(PingPong& ping, int count) {
+    std::vector<double> ms;
+    ms.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!ping.RoundTrip()) break;
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return ms;
+  }
+
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
   }
 
  private:
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
   int serveCpu_ = -1;
-  int clientCpu_ = -1;
 };
 
 }  // namespace bench

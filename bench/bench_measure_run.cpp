@@ -7,7 +7,11 @@
 // reported, the updates missed (gaps in each instrument's counter word, and
 // the simulator's updates between the engine's first and last read minus
 // the engine's updates, with the updates before the first read and after
-// the last one shown apart) and the process's processor time per update.
+// the last one shown apart) and the processor time per update: of the
+// program (the engine, its data thread and the stand-in views), of this
+// benchmark's own work in the same process (its watch thread, which wakes
+// 500 times a second, its main loop, which samples /proc every 20 ms, and
+// its hook on each stored snapshot), and of the simulator.
 //
 // Each missed update is listed: when its tick came (seconds from the start
 // of the run), how long after that tick the next snapshot reached the
@@ -75,6 +79,24 @@ double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The processor time of every thread of process pid so far, in seconds
+// (the threads' run time of /proc/<pid>/task/*/schedstat).
+double ProcessCpuSeconds(qint64 pid) {
+  double ns = 0;
+  const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+  for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+    if (f.open(QIODevice::ReadOnly)) ns += f.readAll().split(' ').value(0).toDouble();
+  }
+  return ns / 1e9;
 }
 
 long long SimUpdates(CEquipment& eq) {
@@ -222,7 +244,8 @@ std::map<long long, Miss> MissedUpdates(Arrivals& arrivals, const bench::SimTick
     for (std::size_t i = 1; i < list.size(); ++i) {
       const long long step = (list[i].word - list[i - 1].word + kCounterWrap) % kCounterWrap;
       for (long long s = 1; s < step; ++s) {
-        const long long update = ticks.count + ((list[i - 1].word + s - ticks.count) % kCounterWrap + kCounterWrap) % kCounterWrap;
+        const long long update =
+            ticks.count + ((list[i - 1].word + s - ticks.count) % kCounterWrap + kCounterWrap) % kCounterWrap;
         Miss& m = misses[update];
         m.instruments |= 1 << k;
         if (list[i].at < m.next) {
@@ -291,15 +314,21 @@ int main(int argc, char** argv) {
   }
   Arrivals arrivals;
   for (auto& list : arrivals.stored) list.reserve(std::size_t(seconds * 1000 / kPeriodMs) + 1000);
-  CMeasure::SetArrivalHook([&arrivals](int equipment, bool wave, std::int64_t number) {
+  // The hook's own processor time, on the program's threads.
+  std::atomic<long long> hookNs{0};
+  CMeasure::SetArrivalHook([&arrivals, &hookNs](int equipment, bool wave, std::int64_t number) {
     if (wave || equipment < 0 || equipment >= kInstruments) return;
+    const double hookStart = ThreadCpuSeconds();
     const auto now = std::chrono::steady_clock::now();
     // The store's lock is held here and may be taken again: the new
     // snapshot is the newest.
     CMeasureData newest;
     MeasureFrame::Get().Measure(equipment)->CopyData(-1, newest);
-    std::lock_guard lock(arrivals.lock);
-    arrivals.stored[std::size_t(equipment)].push_back({number, now, newest.waitTime});
+    {
+      std::lock_guard lock(arrivals.lock);
+      arrivals.stored[std::size_t(equipment)].push_back({number, now, newest.waitTime});
+    }
+    hookNs += static_cast<long long>((ThreadCpuSeconds() - hookStart) * 1e9);
   });
   bench::StallWatch stalls;
   RunQueueWaits runQueue(sim.processId());
@@ -312,6 +341,8 @@ int main(int argc, char** argv) {
 
   const long long simBefore = SimUpdates(*eqs[0]);
   const double cpuBefore = CpuSeconds();
+  const double watchBefore = stalls.CpuSeconds();
+  const double simCpuBefore = ProcessCpuSeconds(sim.processId());
   const auto start = std::chrono::steady_clock::now();
   CMeasure& first = *MeasureFrame::Get().Measure(0);
   MeasureFrame::Get().ClearMeasureData(0);
@@ -320,6 +351,8 @@ int main(int argc, char** argv) {
   systemsettings::ReadDisplayRates(cfg.DisplayRateSetting, AppState::Get().SettingsFilePath());
   MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
   first.StartMeasure(1);
+  // From here on the main thread runs this benchmark's loop.
+  const double loopBefore = ThreadCpuSeconds();
   // The first snapshot the data thread stores: its update number and the
   // first instrument's counter word (the simulator's update count).
   int firstIndex = -1;
@@ -346,6 +379,10 @@ int main(int argc, char** argv) {
   }
   const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
+  const double loopCpu = ThreadCpuSeconds() - loopBefore;
+  const double watchCpu = stalls.CpuSeconds() - watchBefore;
+  const double hookCpu = double(hookNs.load()) / 1e9;
+  const double simCpu = ProcessCpuSeconds(sim.processId()) - simCpuBefore;
   const long long simAfter = SimUpdates(*eqs[0]);
   dataThread.RequestStop();
   dataThread.WaitForEnd(60000);
@@ -398,12 +435,12 @@ int main(int argc, char** argv) {
     std::printf("missed update %lld (tick at %.3f s, instruments", update, sinceStart(tick));
     for (int k = 0; k < kInstruments; ++k)
       if (miss.instruments & (1 << k)) std::printf(" %d", k + 1);
-    const auto [ownWait, simWait] =
-        runQueue.Longest(tick - std::chrono::milliseconds(int(kPeriodMs)), miss.next);
-    std::printf("): next snapshot stored %.1f ms after its tick, its read waited %u ms for the update notice; "
-                "this process stood still %.1f ms; waits for a processor: a thread of this process %.1f ms, "
-                "the simulator %.1f ms\n",
-                late, miss.waitMs, held, ownWait, simWait);
+    const auto [ownWait, simWait] = runQueue.Longest(tick - std::chrono::milliseconds(int(kPeriodMs)), miss.next);
+    std::printf(
+        "): next snapshot stored %.1f ms after its tick, its read waited %u ms for the update notice; "
+        "this process stood still %.1f ms; waits for a processor: a thread of this process %.1f ms, "
+        "the simulator %.1f ms\n",
+        late, miss.waitMs, held, ownWait, simWait);
   }
   {
     const std::vector<bench::StallWatch::Stall> list = stalls.Stalls();
@@ -416,8 +453,16 @@ int main(int argc, char** argv) {
     std::printf("this process held over 10 ms %zu times, %d of them %.0f ms or longer (longest %.1f ms)\n", list.size(),
                 atLeastPeriod, kPeriodMs, longest);
   }
-  std::printf("views woken %lld times; process CPU time per update: %.3f ms\n", wakes,
-              reported > 0 ? cpu * 1000.0 / double(reported) : 0.0);
+  const auto perUpdate = [&](double seconds) { return reported > 0 ? seconds * 1000.0 / double(reported) : 0.0; };
+  const double benchCpu = loopCpu + watchCpu + hookCpu;
+  std::printf("views woken %lld times; process CPU time per update: %.3f ms\n", wakes, perUpdate(cpu));
+  std::printf(
+      "  the program's: %.3f ms (%.1f %% of a core); this benchmark's own: %.3f ms (its watch thread %.3f, "
+      "its main loop %.3f, its hook %.3f)\n",
+      perUpdate(cpu - benchCpu), 100.0 * (cpu - benchCpu) / (elapsedMs / 1000.0), perUpdate(benchCpu),
+      perUpdate(watchCpu), perUpdate(loopCpu), perUpdate(hookCpu));
+  std::printf("  the simulator's (four instruments): %.3f ms (%.1f %% of a core)\n", perUpdate(simCpu),
+              100.0 * simCpu / (elapsedMs / 1000.0));
 
   RemoveMeasurementHooks(cfg);
   cfg.ClearEquipments();

@@ -16,18 +16,28 @@
 //     snapshots shown of those that arrived, and the 95th percentile of the
 //     time from the snapshot's arrival to that paint as a ratio to the
 //     update interval (target: under 1).
-// The floor is the loopback round trip (a plain ping-pong with a child
-// process, its two ends on two different processors of the benchmark's,
-// median, measured before and after the run) times the round
-// trips an update needs: the ready query of the first instrument and one
-// prime block per instrument.
+// The floor is what the same exchanges take over the loopback with a
+// plain partner (a ping-pong with a child process): the round trips an
+// update needs (the ready query of the first instrument and one prime
+// block per instrument), made as the path makes them. Its ends are pinned
+// to nothing, as the program and QXSim are, and it runs in turn with the
+// path: in every period, halfway between two ticks, a thread that slept
+// since the last period makes those round trips back to back against a
+// partner that slept as long (as the engine and QXSim sleep between
+// updates; round trips back to back without such sleeps often settle on
+// one processor and then cost a fraction). The median of these sums is
+// the floor.
+// An update whose way from its tick to the store overlaps a floor sample
+// is left out of the figures. For comparison the round trip back to back
+// with its ends pinned to nothing, to two processors (the first and the
+// last of the benchmark's) and to one is printed, before and after the run.
 //
 //   build/bench/bench_view_latency [seconds] [instruments]   (60, 1 or 4)
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -113,9 +123,13 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The floor's partner process, before any thread exists.
+  // The floor's partner processes, before any thread exists: one as the
+  // path runs (pinned to nothing), one pinned for the comparison.
+  const std::vector<int> cpus = bench::AllowedCpus();
   bench::PingServer ping;
-  if (!ping.ok()) return 1;
+  const int pinCpu = cpus.size() >= 2 ? cpus.front() : -1;
+  bench::PingServer pinnedPing(pinCpu);
+  if (!ping.ok() || !pinnedPing.ok()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
@@ -164,8 +178,7 @@ int main(int argc, char** argv) {
     cfg.GetEquipmentEntry(i, e);
     eqs.push_back(e.Equipment);
     QString reply;
-    e.Equipment->Query(e.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:INP:WIR P3W4,P1W2;:RATE?"), reply,
-                       false);
+    e.Equipment->Query(e.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:INP:WIR P3W4,P1W2;:RATE?"), reply, false);
     e.Equipment->Load();
   }
   EquipmentEntry entry;
@@ -263,7 +276,9 @@ int main(int argc, char** argv) {
   MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
   AppState::Get().MeasureState = 1;
   for (auto& f : AppState::Get().ViewRedrawPending) f = 1;
-  const double floorBefore = ping.MedianRoundTripMs();
+  const int otherCpu = cpus.size() >= 2 ? cpus.back() : -1;
+  const double looseBefore = ping.MedianRoundTripMs(2000);
+  const double twoCoresBefore = pinnedPing.MedianRoundTripMs(2000, otherCpu);
   // Each instrument counts its own updates; their ticks are the same.
   std::vector<Ticks> ticks;
   ticks.resize(std::size_t(instruments));
@@ -274,23 +289,43 @@ int main(int argc, char** argv) {
     }
   first.StartMeasure(1);
   const auto start = Clock::now();
+  // The floor's samples: when each began and ended.
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> floorSamples;
+  std::atomic<bool> floorStop{false};
+  std::thread floorThread([&] {
+    bench::PingPong link(ping.port());
+    const auto period = std::chrono::nanoseconds(std::int64_t(ticks[0].periodMs) * 1000000);
+    const Clock::time_point reference = ticks[0].Of(ticks[0].count) + period / 2;
+    while (!floorStop.load()) {
+      Clock::time_point at = reference + ((Clock::now() - reference) / period + 1) * period;
+      std::this_thread::sleep_until(at);
+      const Clock::time_point from = Clock::now();
+      bool ok = true;
+      for (int i = 0; i < 1 + instruments && ok; ++i) ok = link.RoundTrip();
+      if (!ok) break;
+      floorSamples.emplace_back(from, Clock::now());
+    }
+  });
   while (Clock::now() - start < std::chrono::seconds(seconds)) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  floorStop = true;
+  floorThread.join();
   first.StopMeasure(2);
   AppState::Get().MeasureState = 0;
   const auto drainEnd = Clock::now() + std::chrono::seconds(2);
   while (Clock::now() < drainEnd) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   dataThread.RequestStop();
   dataThread.WaitForEnd(60000);
-  const double floorAfter = ping.MedianRoundTripMs();
-  const double sameCore = ping.MedianRoundTripMs(2000, true);
+  const double looseAfter = ping.MedianRoundTripMs(2000);
+  const double twoCoresAfter = pinnedPing.MedianRoundTripMs(2000, otherCpu);
+  const double oneCore = pinnedPing.MedianRoundTripMs(2000, pinCpu);
   Ticks ticksAfter;
   // (The stamps of two answers differ by the moment each is taken: under
   // 0.1 ms.)
-  const bool ticksKept = ticksAfter.Read(*eqs[0]) &&
-                         std::abs(Ms(ticksAfter.Of(ticks[0].count) - ticks[0].Of(ticks[0].count))) < 0.1;
+  const bool ticksKept =
+      ticksAfter.Read(*eqs[0]) && std::abs(Ms(ticksAfter.Of(ticks[0].count) - ticks[0].Of(ticks[0].count))) < 0.1;
   for (fw::HWND h : views)
     if (fw::Wnd* w = fw::Wnd::FromHandle(h)) w->DestroyWindow();
   for (fw::Wnd* host : hosts) {
@@ -328,12 +363,14 @@ int main(int argc, char** argv) {
         std::chrono::duration<double, std::milli>(timing.numericArrivals[i] - timing.numericArrivals[i - 1]).count());
   const double interval = Percentile(gaps, 0.5);
   const long long snapshots = static_cast<long long>(timing.numericArrivals.size());
-  std::printf("%d s at \"50.0E-03\", %d instrument(s): %lld snapshots, %lld wave sets; update interval measured %.1f ms\n",
-              seconds, instruments, snapshots, timing.waveSets, interval);
+  std::printf(
+      "%d s at \"50.0E-03\", %d instrument(s): %lld snapshots, %lld wave sets; update interval measured %.1f ms\n",
+      seconds, instruments, snapshots, timing.waveSets, interval);
   // From the tick to the store (every instrument's snapshot of the update
   // converted) and to each view's paint.
-  const double roundTrip = (floorBefore + floorAfter) / 2;
-  const double floor = roundTrip * (1 + instruments);
+  std::vector<double> floorMs;
+  for (const auto& [from, to] : floorSamples) floorMs.push_back(Ms(to - from));
+  const double floor = Percentile(floorMs, 0.5);
   // Each instrument stamps its own tick, a few microseconds apart from the
   // others' and with its own count: an update is the period slot its ticks
   // fall in, it began at the earliest of them, and it reached the store
@@ -352,16 +389,28 @@ int main(int argc, char** argv) {
     u.stored.emplace(s.equipment, s.at);
   }
   std::vector<double> toStore;
+  int besideFloor = 0;
   for (const auto& [slot, u] : byTick) {
     if (int(u.stored.size()) != instruments) continue;
     Clock::time_point last = u.tick;
     for (const auto& [equipment, at] : u.stored) last = std::max(last, at);
+    const bool overlaps = std::any_of(floorSamples.begin(), floorSamples.end(),
+                                      [&](const auto& b) { return b.first <= last && b.second >= u.tick; });
+    if (overlaps) {
+      ++besideFloor;
+      continue;
+    }
     toStore.push_back(Ms(last - u.tick));
   }
-  std::printf("floor: loopback round trip %.4f ms (before %.4f, after %.4f; cores %d and %d) x %d round trips = %.3f ms%s\n",
-              roundTrip, floorBefore, floorAfter, ping.serveCpu(), ping.clientCpu(), 1 + instruments, floor,
-              ticksKept ? "" : " [the simulator's ticks moved during the run]");
-  std::printf("       (both ends on core %d: round trip %.4f ms)\n", ping.serveCpu(), sameCore);
+  std::printf(
+      "floor: %d round trips as the path makes them, ends pinned to nothing: median %.3f ms, p95 %.3f ms "
+      "(%zu samples, one between each two updates; %d updates beside a sample left out)%s\n",
+      1 + instruments, floor, Percentile(floorMs, 0.95), floorMs.size(), besideFloor,
+      ticksKept ? "" : " [the simulator's ticks moved during the run]");
+  std::printf(
+      "       (for comparison, one round trip back to back, before / after the run: ends pinned to nothing "
+      "%.4f / %.4f ms; pinned to cores %d and %d %.4f / %.4f ms; both on core %d %.4f ms after)\n",
+      looseBefore, looseAfter, pinCpu, otherCpu, twoCoresBefore, twoCoresAfter, pinCpu, oneCore);
   std::printf("%-13s %10s %10s %14s %14s\n", "tick to", "median ms", "p95 ms", "median/floor", "p95/floor");
   const auto tickRow = [&](const char* name, const std::vector<double>& v) {
     if (v.empty()) return (void)std::printf("%-13s %10s\n", name, "-");

@@ -22,8 +22,9 @@ namespace {
 
 // How long a write waits for a companion that does not read.
 constexpr int kWriteWaitMs = 1000;
-// The reader looks at its stop flag at least this often.
-constexpr int kReaderPollMs = 500;
+// The reader sleeps in its poll until a tool connects or writes or Close
+// writes its wake byte (Close sets the stop flag first): it needs no timer.
+constexpr int kReaderPollMs = -1;
 
 void logWarning(const QString& description, const QString& details) {
   IpcLog(QStringLiteral("LocalPipe"), QStringLiteral("Create"), description, details, IpcLogWarning);

@@ -21,9 +21,6 @@
 
 namespace {
 
-// How long the loop waits for a report before it looks again on its own: the
-// reports wake it at once; this only bounds the wait.
-constexpr fw::DWORD kIdleWaitMs = 100;
 constexpr fw::DWORD kSignalEveryMs = 10;
 constexpr fw::DWORD kDefaultCloseWaitMs = 10000;
 constexpr int kSingleUpdate = 3;
@@ -111,9 +108,14 @@ void CMeasureDataThread::Run(fw::WorkerControl& control) {
     if (!IsMeasureMessageQueueEmpty()) batch = TakeMeasureMessages();
     if (!batch.empty()) ProcessBatch(std::move(batch));
     // A report pushed while the batch ran has signalled the event: the
-    // wait then returns at once and the next batch holds it.
-    fw::WaitForAny(wakes, kIdleWaitMs);
+    // wait then returns at once and the next batch holds it. Nothing else
+    // is due between reports, so an idle thread sleeps until a report or
+    // its stop comes.
+    fw::WaitForAny(wakes, fw::INFINITE);
   }
+  // A report whose wake-up this thread took as it was asked to stop is left
+  // for the thread that follows: it finds the event set.
+  if (!IsMeasureMessageQueueEmpty()) MeasureMessageArrived().Set();
   Log(QStringLiteral("Run"), QStringLiteral("Thread End"), QString(), LogDebug);
 }
 
@@ -271,8 +273,8 @@ void CMeasureDataThread::updateMeasureDataToView(fw::WPARAM wParam, fw::LPARAM l
     if (!views.Exists(slot)) continue;
     const unsigned interval = IntervalOf(d, slot);
     std::atomic<std::uint64_t>& nextDue = frame.NextDue[static_cast<std::size_t>(slot)];
-    const bool due = t + static_cast<std::uint64_t>(static_cast<std::int64_t>(rates.MeasureNextMargin)) >=
-                     nextDue.load();
+    const bool due =
+        t + static_cast<std::uint64_t>(static_cast<std::int64_t>(rates.MeasureNextMargin)) >= nextDue.load();
     if (due) nextDue = t + interval;
     const bool late = static_cast<long long>(rates.MeasureMinDispRate) < static_cast<long long>(interval);
     const SlotIcons& ids = kIcons[slot];
@@ -346,5 +348,6 @@ void CMeasureDataThread::closeMeasureView(int slot) {
   entry.reset();
   if (auto close = MeasureFrame::Get().GetServices().CloseModeViews)
     RunOnUiThread([close, slot] { close(AppModeMeasure, slot); });
-  if (slot >= 0 && slot < MeasureFrame::kViewSlots) MeasureFrame::Get().ClosePending[static_cast<std::size_t>(slot)] = false;
+  if (slot >= 0 && slot < MeasureFrame::kViewSlots)
+    MeasureFrame::Get().ClosePending[static_cast<std::size_t>(slot)] = false;
 }

@@ -37,9 +37,7 @@ DisplayIntervals Make(unsigned trend, unsigned numeric, unsigned other) {
   return d;
 }
 
-CMeasureMessage Numeric(int update) {
-  return CMeasureMessage(static_cast<int>(fw::WM_MEASURE_NUMERIC), 0, update);
-}
+CMeasureMessage Numeric(int update) { return CMeasureMessage(static_cast<int>(fw::WM_MEASURE_NUMERIC), 0, update); }
 
 class DataThreadTest : public MeasureTestWorld {
  protected:
@@ -149,7 +147,8 @@ TEST_F(DataThreadTest, DueViewsAreWokenAndTheTrendViewIsToldBetweenTimes) {
   ViewRecorder numeric, trend;
   StubUpdateThread numericThread, autoSave;
   ASSERT_TRUE(MeasureViewSlots::Get().Register(
-      0, MeasureViewSlot{numeric.GetSafeHwnd(), 0,
+      0, MeasureViewSlot{numeric.GetSafeHwnd(),
+                         0,
                          {numericThread.Entry(QStringLiteral("Numeric MeasureUpdateThread")),
                           autoSave.Entry(QStringLiteral("Numeric AutoSaveFileThread"), false)}}));
   ASSERT_TRUE(MeasureViewSlots::Get().Register(3, MeasureViewSlot{trend.GetSafeHwnd(), 0, {}}));
@@ -223,6 +222,25 @@ TEST_F(DataThreadTest, TheRunningThreadHandlesQueuedReports) {
   CMeasureDataThread thread;
   EXPECT_TRUE(MeasureFrame::Get().ThreadRunFlags().load() & CMeasureDataThread::kRunFlag);
   ASSERT_TRUE(thread.Start());
+  Snapshot(0);
+  PushMeasureMessage(Numeric(1));
+  EXPECT_TRUE(testwait::Until([&] { return Measure(0).GetDataCount() == 1; }));
+  thread.RequestStop();
+  EXPECT_TRUE(thread.WaitForEnd(10000));
+}
+
+// Between reports the thread has nothing to do: it sleeps until a report or
+// its stop comes, and wakes for neither timer nor poll (an idle measure mode
+// costs no processor time).
+TEST_F(DataThreadTest, AnIdleThreadSleepsUntilAReportOrItsStop) {
+  CMeasureDataThread thread;
+  const std::set<pid_t> started = testwait::StartedAsleep([&] { ASSERT_TRUE(thread.Start()); });
+  ASSERT_FALSE(started.empty());
+  const long long asleep = testwait::Wakeups(started);
+  EXPECT_FALSE(
+      testwait::Until([&] { return testwait::Wakeups(started) > asleep + 2; }, std::chrono::milliseconds(1500)))
+      << "the idle thread woke " << testwait::Wakeups(started) - asleep << " times in 1.5 s";
+
   Snapshot(0);
   PushMeasureMessage(Numeric(1));
   EXPECT_TRUE(testwait::Until([&] { return Measure(0).GetDataCount() == 1; }));

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QObject>
 
+#include <chrono>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -147,4 +149,24 @@ TEST(MonitorShareBlock, IsAUserOnlyFileOfItsSizeAndASecondOpenSharesIt) {
   ASSERT_TRUE(second.Open());
   EXPECT_FALSE(second.CreatedHere());
   EXPECT_EQ(second.View()[MonitorShare::kBlockSize - 1], 0x5A);
+}
+
+// A pipe without traffic costs nothing: its reader sleeps until a tool
+// connects or writes, or the pipe is closed, and wakes on no timer.
+TEST_F(PipeServer, AnIdleReaderSleepsUntilAToolOrTheClose) {
+  const std::set<pid_t> reader =
+      testwait::StartedAsleep([&] { ASSERT_TRUE(pipe_.Create(&record, 0, owner_.GetSafeHwnd())); });
+  ASSERT_FALSE(reader.empty());
+  const long long asleep = testwait::Wakeups(reader);
+  EXPECT_FALSE(testwait::Until([&] { return testwait::Wakeups(reader) > asleep + 1; }, std::chrono::milliseconds(1500)))
+      << "the idle reader woke " << testwait::Wakeups(reader) - asleep << " times in 1.5 s";
+  ToolEnd tool(path("_IN"));
+  ASSERT_TRUE(tool.Connected());
+  const fw::LocalPipe::Message m = messageWithCode(5);
+  ASSERT_TRUE(tool.Send(m.data(), m.size()));
+  ASSERT_TRUE(uitest::pumpUntil([] { return !receivedCodes.empty(); }));
+  EXPECT_EQ(receivedCodes, std::vector<int>{5});
+  const auto start = std::chrono::steady_clock::now();
+  pipe_.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the close wakes the reader";
 }

@@ -6,16 +6,18 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <thread>
 
 namespace testwait {
 
@@ -40,6 +42,47 @@ inline bool Asleep(pid_t tid) {
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const auto end = text.rfind(')');
   return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+}
+
+// The threads of this process now, by their ids in the kernel.
+inline std::set<pid_t> Threads() {
+  std::set<pid_t> ids;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+    ids.insert(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+  return ids;
+}
+
+// How often the threads went to sleep in the kernel and were woken
+// (voluntary context switches): what an idle thread should not do.
+inline long long Wakeups(const std::set<pid_t>& threads) {
+  long long sum = 0;
+  for (pid_t tid : threads) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+      if (line.compare(0, key.size(), key) == 0) sum += std::stoll(line.substr(key.size()));
+  }
+  return sum;
+}
+
+// The threads that started(): the threads it added to this process, once
+// each of them sleeps in the kernel (empty when none came within 10 s).
+template <class Fn>
+std::set<pid_t> StartedAsleep(Fn started) {
+  const std::set<pid_t> before = Threads();
+  started();
+  std::set<pid_t> added;
+  const bool asleep = Until([&] {
+    added.clear();
+    for (pid_t tid : Threads())
+      if (!before.contains(tid)) added.insert(tid);
+    if (added.empty()) return false;
+    for (pid_t tid : added)
+      if (!Asleep(tid)) return false;
+    return true;
+  });
+  return asleep ? added : std::set<pid_t>{};
 }
 
 // Runs fn on a worker, as the program's panes run instrument work, while
