@@ -1,11 +1,19 @@
 // The numeric matrix view on a simulated QX7300E: each element's U, I and
-// P cell is the model's text of the value the instrument served for it.
+// P cell is the model's text of the value the instrument served for it; and
+// on each family, the sigma column shows the sum unit's values.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <optional>
 
 #include "BarMatrixSimWorld.h"
 #include "instrument/CEquipment.h"
+#include "models/qx410/RegisterQX410.h"
+#include "models/qx600/RegisterQX600.h"
+#include "models/qx8500/RegisterQX8500.h"
+#include "models/qx9600/RegisterQX9600.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 
 namespace {
@@ -78,3 +86,109 @@ TEST_F(MatrixOnSim, ARepaintSendsNoCommand) {
   Serve([] { return true; });
   EXPECT_EQ(Commands(), before);
 }
+
+namespace {
+
+// A family with a wiring whose first unit is the elements `unit`, as the
+// matrix names its columns.
+struct MatrixFamily {
+  const char* name;
+  int kind;
+  const char* wiring;  // sent before the connection, empty: the start wiring
+  const char* unit;
+};
+
+const MatrixFamily kMatrixFamilies[] = {
+    {"QX423", modelkind::QX423, "", "1,2"},
+    {"QX600", modelkind::QX600, "", "1,2,3"},
+    {"QX8500", modelkind::QX8500, "", "1,2,3"},
+    {"QX7300E", modelkind::QX7300E, ":INP:WIR P3W4,P1W2", "1,2,3"},
+    {"QX9600", modelkind::QX9600, ":INP:WIR P3W4,P1W2", "1,2,3"},
+};
+
+// A shown number ("11.180k", "33.54 "), with the half step of its last digit.
+std::optional<std::pair<double, double>> ShownNumber(const QString& text) {
+  static const QRegularExpression form(QStringLiteral("^\\s*(-?\\d+)(?:\\.(\\d*))?([pnumkMGT]?)\\s*$"));
+  const QRegularExpressionMatch m = form.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  static const QString prefixes = QStringLiteral("pnum kMGT");
+  const qsizetype p = m.captured(3).isEmpty() ? -1 : prefixes.indexOf(m.captured(3));
+  const double scale = p < 0 ? 1.0 : std::pow(10.0, 3.0 * double(p) - 12.0);
+  const double value = (m.captured(1) + QLatin1Char('.') + m.captured(2)).toDouble() * scale;
+  return std::make_pair(value, 0.5 * std::pow(10.0, -double(m.captured(2).size())) * scale);
+}
+
+class MatrixFamilies : public BarMatrixSimWorld, public ::testing::WithParamInterface<MatrixFamily> {
+ protected:
+  void SetUp() override {
+    BarMatrixSimWorld::SetUp();
+    RegisterQX410Drivers();
+    RegisterQX600Driver();
+    RegisterQX8500Driver();
+    RegisterQX9600Driver();
+  }
+};
+
+}  // namespace
+
+// The sigma column shows the sum unit's values: its active power is the sum
+// of its elements' powers in the same row.
+TEST_P(MatrixFamilies, SigmaColumnShowsTheSumOfTheUnitsPowers) {
+  const MatrixFamily& f = GetParam();
+  modelKind = f.kind;
+  QList<QByteArray> first;
+  if (*f.wiring) first << f.wiring;
+  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.name), QStringLiteral("/PORT:0")}, 1,
+                              "500.0E-03", first))
+      << sim.errors().toStdString();
+  MatrixViewSetting& s = cfg.MeasureViews.Matrix[0];
+  s = MatrixViewSetting{};
+  s.ColWidth[0] = -1;
+  s.Font = 12 << 16;
+  auto& v = Open<CAssistantMeasureNumericMatrix>();
+  messages.clear();
+  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+  const bool measured = Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; });
+  Measure(0).StopMeasure(2);
+  Serve([] { return true; });
+  ASSERT_TRUE(measured);
+  while (Measure(0).NumericInputCount() > 0)
+    Measure(0).ConvertMeasureData(static_cast<int>(fw::WM_MEASURE_NUMERIC), false);
+  snapshot = Measure(0).GetLatestData();
+  ASSERT_FALSE(snapshot.values.empty());
+  ASSERT_TRUE(WakeAndPaint(CAssistantMeasureNumericMatrix::kSlot));
+
+  fw::ListCtrl& list = v.List();
+  const auto columnOf = [&](const QString& title) {
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+      if (list.GetColumnTitle(c) == title) return c;
+    return -1;
+  };
+  QStringList titles;
+  for (int c = 0; c < list.GetColumnCount(); ++c) titles << list.GetColumnTitle(c);
+  const int sigma = columnOf(QStringLiteral("SIGMA"));
+  ASSERT_GE(sigma, 0) << titles.join(QLatin1Char('|')).toStdString();
+  int row = -1;
+  for (int r = 0; r < list.GetItemCount(); ++r)
+    if (list.GetItemText(r, 0) == QStringLiteral("P")) row = r;
+  ASSERT_GE(row, 0);
+  double sum = 0.0, tolerance = 0.0;
+  for (const QString& e : QString::fromLatin1(f.unit).split(QLatin1Char(','))) {
+    const int c = columnOf(QStringLiteral("Element") + e);
+    ASSERT_GE(c, 0) << titles.join(QLatin1Char('|')).toStdString();
+    const auto shown = ShownNumber(list.GetItemText(row, c));
+    ASSERT_TRUE(shown) << list.GetItemText(row, c).toStdString();
+    ASSERT_GT(std::fabs(shown->first), 0.0) << "element " << e.toStdString();
+    sum += shown->first;
+    tolerance += shown->second;
+  }
+  const auto shown = ShownNumber(list.GetItemText(row, sigma));
+  ASSERT_TRUE(shown) << list.GetItemText(row, sigma).toStdString();
+  EXPECT_NEAR(shown->first, sum, tolerance + shown->second + 1e-4 * std::fabs(sum))
+      << list.GetItemText(row, sigma).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MatrixFamilies, ::testing::ValuesIn(kMatrixFamilies),
+                         [](const ::testing::TestParamInfo<MatrixFamily>& info) {
+                           return std::string(info.param.name);
+                         });

@@ -31,7 +31,7 @@ DataLayout DataLayoutOf(int registryIndex) {
   return source ? source(registryIndex) : DataLayout{};
 }
 
-int DataOffset(std::span<const std::int32_t> layout, int type, int index, int base) {
+int DataOffset(std::span<const std::int32_t> layout, int type, int index, int base, int elementEntries) {
   auto word = [&](long long at, bool* ok) -> int {
     if (at < 0 || at >= static_cast<long long>(layout.size())) {
       *ok = false;
@@ -44,7 +44,12 @@ int DataOffset(std::span<const std::int32_t> layout, int type, int index, int ba
   switch (type) {
     case 0: result = base + word(layout::kVoltageRange + static_cast<long long>(index), &ok); break;
     case 1: result = base + word(layout::kCurrentRange + static_cast<long long>(index), &ok); break;
-    case 2: result = base + word(index <= 5 ? index : index + 1LL, &ok); break;
+    case 2:
+      result =
+          base + word(index < elementEntries ? layout::kElementValue + static_cast<long long>(index)
+                                             : layout::kSigmaValue + static_cast<long long>(index) - elementEntries,
+                      &ok);
+      break;
     case 3: result = word(layout::kNumericItem, &ok); break;
     case 4:
       if (base == 10) {

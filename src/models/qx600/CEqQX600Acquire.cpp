@@ -219,8 +219,10 @@ void CEqQX600::SetSyncMeasure(int role) {
   MeasureCalc.SetSynchronize(*this, DeviceId);
 }
 
+// The value blocks of the three elements, then that of the sigma unit
+// (index 3).
 int CEqQX600::GetDataOffset(int type, int index, int add) const {
-  return models::DataOffset(models::DataLayoutOf(RegistryIndex), type, index, add);
+  return models::DataOffset(models::DataLayoutOf(RegistryIndex), type, index, add, kMaxElements);
 }
 
 // Without a data layout nothing says where the records lie: nothing is

@@ -28,8 +28,8 @@ const char* FormatToken(int format) { return format == 0 ? "ASC" : "FLO"; }
 
 // The trace names; a motor pair set up as AUX inputs names its four rows
 // AUX1 to AUX4 (unit 1) or AUX5 to AUX8 (unit 2).
-const char* const kTraceNames[] = {"U1",   "I1",    "U2",   "I2",    "U3",   "I3",    "U4",   "I4",
-                                   "U5",   "I5",    "U6",   "I6",    "U7",   "I7",    "SPE1", "TORQ1",
+const char* const kTraceNames[] = {"U1",   "I1",    "U2",   "I2",    "U3",   "I3",   "U4",   "I4",
+                                   "U5",   "I5",    "U6",   "I6",    "U7",   "I7",   "SPE1", "TORQ1",
                                    "SPE2", "TORQ2", "SPE3", "TORQ3", "SPE4", "TORQ4"};
 constexpr int kFirstMotorTrace = 14;
 constexpr int kSecondMotorTrace = 18;
@@ -70,7 +70,8 @@ int CEqQX9600::SetNumericHold(int on) {
 
 int CEqQX9600::SetNumericFormat(int format) {
   return Run("SetNumericFormat", [&] {
-    if (Set(DeviceId, QString::asprintf(":NUM:FORM %s", FormatToken(format))) != 0) Fail(QStringLiteral(":NUM:FORM Error"));
+    if (Set(DeviceId, QString::asprintf(":NUM:FORM %s", FormatToken(format))) != 0)
+      Fail(QStringLiteral(":NUM:FORM Error"));
   });
 }
 
@@ -90,7 +91,8 @@ int CEqQX9600::SetWaveHold(int on) {
 
 int CEqQX9600::SetWaveFormat(int format) {
   return Run("SetWaveFormat", [&] {
-    if (Set(DeviceId, QString::asprintf(":WAV:FORM %s", FormatToken(format))) != 0) Fail(QStringLiteral(":WAV:FORM Error"));
+    if (Set(DeviceId, QString::asprintf(":WAV:FORM %s", FormatToken(format))) != 0)
+      Fail(QStringLiteral(":WAV:FORM Error"));
   });
 }
 
@@ -156,7 +158,8 @@ int CEqQX9600::QueryNumListVal(std::vector<float>* out, int item, int count) {
       out->clear();
       throw;
     }
-    const QString command = count == 1 ? QStringLiteral(":NUM:LIST:VAL? %1").arg(item + 1) : QStringLiteral(":NUM:LIST:VAL?");
+    const QString command =
+        count == 1 ? QStringLiteral(":NUM:LIST:VAL? %1").arg(item + 1) : QStringLiteral(":NUM:LIST:VAL?");
     ReadBlock(command, out, kListValues * count, failure);
   });
 }
@@ -211,8 +214,10 @@ int CEqQX9600::QueryHspeedValue(std::vector<float>* out, int item) {
 
 int CEqQX9600::SetListNumber() { return qx7300::numeric::SetListNumber(*this, DeviceId, Numeric); }
 
+// The value blocks of the seven elements, then those of the sigma units
+// (indexes 7 to 9).
 int CEqQX9600::GetDataOffset(int type, int index, int base) const {
-  return models::DataOffset(models::DataLayoutOf(RegistryIndex), type, index, base);
+  return models::DataOffset(models::DataLayoutOf(RegistryIndex), type, index, base, kMaxElements);
 }
 
 // Every element's range state from the range records of a data block. A
@@ -234,7 +239,8 @@ int CEqQX9600::UpdateRangeFromData(std::vector<float>* block, int) {
       const int terminal = models::BlockInt((*block)[static_cast<std::size_t>(c) + 1]);
       r.Terminal = terminal;
       bool external = false;
-      r.CurrentRange = GetCurrentRangeByValue(std::fabs((*block)[static_cast<std::size_t>(c) + 2]), &external, terminal, e);
+      r.CurrentRange =
+          GetCurrentRangeByValue(std::fabs((*block)[static_cast<std::size_t>(c) + 2]), &external, terminal, e);
     }
   }
   return 0;

@@ -2,15 +2,13 @@
 
 #include <vector>
 
-#include "models/common/ItemCodec.h"
 #include "instrument/ScaledRange.h"
+#include "models/common/ItemCodec.h"
 
 namespace {
 
 ScalingReader Elements(std::vector<ElementScaling> list) {
-  return [list](int e) {
-    return e >= 0 && e < static_cast<int>(list.size()) ? list[e] : ElementScaling{};
-  };
+  return [list](int e) { return e >= 0 && e < static_cast<int>(list.size()) ? list[e] : ElementScaling{}; };
 }
 
 }  // namespace
@@ -93,6 +91,13 @@ TEST(DataLayout, OffsetsByDataTypeStayInsideTheLayout) {
   EXPECT_EQ(models::DataOffset(t, 1, 0, 0), 1031);
   EXPECT_EQ(models::DataOffset(t, 2, 5, 1), 1 + 1005);
   EXPECT_EQ(models::DataOffset(t, 2, 6, 1), 1 + 1007);  // the word after the elements is skipped
+  // The sigma units follow the instrument's element blocks: three on the
+  // QX600, seven on the QX9600.
+  EXPECT_EQ(models::DataOffset(t, 2, 2, 0, 3), 1002);
+  EXPECT_EQ(models::DataOffset(t, 2, 3, 1, 3), 1 + 1007);
+  EXPECT_EQ(models::DataOffset(t, 2, 6, 0, 7), 1006);
+  EXPECT_EQ(models::DataOffset(t, 2, 7, 0, 7), 1007);
+  EXPECT_EQ(models::DataOffset(t, 2, 9, 0, 7), 1009);
   EXPECT_EQ(models::DataOffset(t, 3, 0, 9), 1010);
   EXPECT_EQ(models::DataOffset(t, 4, 0, 10), 1021);
   EXPECT_EQ(models::DataOffset(t, 4, 0, 11), 1022);
@@ -106,9 +111,8 @@ TEST(DataLayout, OffsetsByDataTypeStayInsideTheLayout) {
 }
 
 TEST(DataLayout, EachInstrumentReadsItsOwnControllersLayout) {
-  models::SetDataLayoutSource([](int registry) {
-    return registry == 2 ? models::DataLayout(71, 500) : models::DataLayout{};
-  });
+  models::SetDataLayoutSource(
+      [](int registry) { return registry == 2 ? models::DataLayout(71, 500) : models::DataLayout{}; });
   EXPECT_EQ(models::DataLayoutOf(2).size(), 71u);
   EXPECT_TRUE(models::DataLayoutOf(0).empty());
   models::SetDataLayoutSource(nullptr);
