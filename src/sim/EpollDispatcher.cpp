@@ -1,16 +1,17 @@
 #include "sim/EpollDispatcher.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
 
 namespace sim {
 
@@ -58,8 +59,7 @@ void EpollDispatcher::updateWatch(int fd) {
   // A descriptor closed while watched left epoll by itself; one reused
   // under the same number may still be in it.
   if (w.events == 0) {
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0 && errno == EEXIST)
-      ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0 && errno == EEXIST) ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
   } else if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev) < 0 && errno == ENOENT) {
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
   }
@@ -70,15 +70,9 @@ void EpollDispatcher::registerSocketNotifier(QSocketNotifier* notifier) {
   const int fd = int(notifier->socket());
   Watch& w = watches_[fd];
   switch (notifier->type()) {
-    case QSocketNotifier::Read:
-      w.read = notifier;
-      break;
-    case QSocketNotifier::Write:
-      w.write = notifier;
-      break;
-    case QSocketNotifier::Exception:
-      w.exception = notifier;
-      break;
+    case QSocketNotifier::Read: w.read = notifier; break;
+    case QSocketNotifier::Write: w.write = notifier; break;
+    case QSocketNotifier::Exception: w.exception = notifier; break;
   }
   updateWatch(fd);
 }
@@ -162,16 +156,21 @@ bool EpollDispatcher::activateTimers() {
 }
 
 bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
+  // Every round trip passes here: a signal nobody listens to is not
+  // emitted (an emit costs about a hundred instructions even then).
+  static const QMetaMethod awakeSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake);
+  static const QMetaMethod blockSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock);
+  const bool tellAwake = isSignalConnected(awakeSignal);
   interrupted_.store(false);
-  emit awake();
+  if (tellAwake) emit awake();
   QCoreApplication::sendPostedEvents();
   const bool wait = (flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load();
   // Events posted meanwhile have written to the eventfd: no sleep then.
-  if (wait) emit aboutToBlock();
+  if (wait && isSignalConnected(blockSignal)) emit aboutToBlock();
   epoll_event events[64];
   int n = ::epoll_wait(epoll_, events, 64, wait ? waitMs() : 0);
   if (n < 0) n = 0;  // interrupted by a signal: go round again
-  if (wait) emit awake();
+  if (wait && isSignalConnected(awakeSignal)) emit awake();
   bool any = false;
   for (int i = 0; i < n && !interrupted_.load(); ++i) {
     const int fd = events[i].data.fd;

@@ -67,10 +67,7 @@ void addPair(CommandTable& t, const QByteArray& key, const std::pair<Handler, Ha
 }  // namespace
 
 Instrument::Instrument(int index, const InstrumentConfig& config, QObject* parent)
-    : QObject(parent),
-      index_(index),
-      profile_(config.profile),
-      updateWake_([this] {
+    : QObject(parent), index_(index), profile_(config.profile), updateWake_([this] {
         syncUpdate();
         emit eventRaised();
       }) {
@@ -81,11 +78,9 @@ Instrument::Instrument(int index, const InstrumentConfig& config, QObject* paren
   firmware_ = config.firmware.isEmpty() ? profile_->firmware : config.firmware;
   modelSuffix_ = config.modelSuffix;
   for (int i = 0; i < elements_; ++i)
-    modules_.append(config.modules.isEmpty() ? profile_->moduleCode
-                                             : config.modules.value(i, config.modules.last()));
+    modules_.append(config.modules.isEmpty() ? profile_->moduleCode : config.modules.value(i, config.modules.last()));
   for (int i = 0; i < profile_->commandSets.size(); ++i)
-    if (profile_->commandSets[i].name.compare(config.commandSet, Qt::CaseInsensitive) == 0)
-      commandSet_ = i;
+    if (profile_->commandSets[i].name.compare(config.commandSet, Qt::CaseInsensitive) == 0) commandSet_ = i;
   strict_ = config.strict;
   for (int& f : filters_) f = 0;  // RISE
   for (const QByteArray& spec : config.faults) faults_.arm(spec, 0);
@@ -212,12 +207,17 @@ void Instrument::countHeader(const ScpiCommand& cmd) {
   // A client may send endless distinct or endless long headers: only a
   // bounded number of bounded ones get a count of their own.
   if (cmd.pattern.size() >= kMaxCountedHeaderLength) return;
-  // The key is made in a buffer kept for the next command (every command
-  // of the data path passes here).
-  QByteArray& key = countKey_;
-  key.resize(0);
-  key.append(cmd.pattern.constData(), cmd.pattern.size());
-  if (cmd.query) key.append('?');
+  // Every command of the data path passes here: a parsed command brings
+  // its key along; for one made otherwise the key is made in a buffer kept
+  // for the next command.
+  const QByteArray* counted = &cmd.countKey;
+  if (counted->isEmpty()) {
+    countKey_.resize(0);
+    countKey_.append(cmd.pattern.constData(), cmd.pattern.size());
+    if (cmd.query) countKey_.append('?');
+    counted = &countKey_;
+  }
+  const QByteArray& key = *counted;
   const auto it = heard_.find(key);
   if (it != heard_.end())
     ++*it;
@@ -227,18 +227,13 @@ void Instrument::countHeader(const ScpiCommand& cmd) {
 
 Instrument::Outcome Instrument::execute(CommandContext& ctx) {
   const ScpiCommand& cmd = ctx.cmd;
-  const bool simCommand = !cmd.common && !cmd.nodes.isEmpty() && cmd.nodes[0].shortForm == "SIM";
-  if (!simCommand) {
+  if (!cmd.simulator) {
     ++commandCount_;
     countHeader(cmd);
     switch (faults_.onCommand(commandCount_, &cmd)) {
-      case Faults::Action::Drop:
-        return Outcome::Drop;
-      case Faults::Action::Fail:
-        pushError(-300, "Device-specific error");
-        return Outcome::Fail;
-      case Faults::Action::None:
-        break;
+      case Faults::Action::Drop: return Outcome::Drop;
+      case Faults::Action::Fail: pushError(-300, "Device-specific error"); return Outcome::Fail;
+      case Faults::Action::None: break;
     }
   }
   if (!cmd.parseError.isEmpty()) {
@@ -332,17 +327,21 @@ void Instrument::installCommonCommands() {
 void Instrument::installIeeeCommands(CommandTable& t) {
   t.add("*IDN", nullptr, [](CommandContext& c) { c.replyRaw(c.instrument.identification(c.session)); });
   t.add("*OPT", nullptr, [](CommandContext& c) { c.replyRaw(c.instrument.options_); });
-  t.add("*RST", [](CommandContext& c) { c.instrument.resetSettings(); }, nullptr);
-  t.add("*CLS",
-        [](CommandContext& c) {
-          c.instrument.errors_.clear();
-          c.instrument.syncUpdate();
-          c.instrument.eesr_ = 0;
-          c.instrument.esr_ = 0;
-        },
-        nullptr);
-  t.add("*OPC", [](CommandContext&) {}, [](CommandContext& c) { c.replyRaw("1"); });
-  t.add("*WAI", [](CommandContext&) {}, nullptr);
+  t.add(
+      "*RST", [](CommandContext& c) { c.instrument.resetSettings(); }, nullptr);
+  t.add(
+      "*CLS",
+      [](CommandContext& c) {
+        c.instrument.errors_.clear();
+        c.instrument.syncUpdate();
+        c.instrument.eesr_ = 0;
+        c.instrument.esr_ = 0;
+      },
+      nullptr);
+  t.add(
+      "*OPC", [](CommandContext&) {}, [](CommandContext& c) { c.replyRaw("1"); });
+  t.add(
+      "*WAI", [](CommandContext&) {}, nullptr);
   t.add("*TST", nullptr, [](CommandContext& c) { c.replyRaw("0"); });
   t.add("*ESR", nullptr, [](CommandContext& c) {
     c.replyRaw(QByteArray::number(c.instrument.esr_));
@@ -366,15 +365,16 @@ void Instrument::installCommunicationCommands(CommandTable& t) {
   addPair(t, "COMM:VERB", boolSetting(&Instrument::verbose_));
   addPair(t, "COMM:OVER", intSetting(&Instrument::overlap_, 0, 65535));
   addPair(t, "COMM:REM", boolSetting(&Instrument::remote_));
-  t.add("COMM:WAIT",
-        [=](CommandContext& c) {
-          QByteArray a;
-          qint64 mask = 0;
-          if (!arg(c, &a)) return;
-          if (!ParseInteger(a, 0, 65535, &mask)) return bad(c);
-          if (mask) c.waitForEvent(quint32(mask));
-        },
-        nullptr);
+  t.add(
+      "COMM:WAIT",
+      [=](CommandContext& c) {
+        QByteArray a;
+        qint64 mask = 0;
+        if (!arg(c, &a)) return;
+        if (!ParseInteger(a, 0, 65535, &mask)) return bad(c);
+        if (mask) c.waitForEvent(quint32(mask));
+      },
+      nullptr);
 }
 
 // Status registers.
@@ -423,30 +423,29 @@ void Instrument::installStatusCommands(CommandTable& t) {
     if (i.qmes_) text += ",\"" + e.second + '"';
     c.reply(text);
   });
-  t.add("SYST:ECL", [](CommandContext& c) { c.instrument.errors_.clear(); }, nullptr);
+  t.add(
+      "SYST:ECL", [](CommandContext& c) { c.instrument.errors_.clear(); }, nullptr);
 }
 
 // Identification helpers: the real model and the command set; input modules.
 void Instrument::installIdentificationCommands(CommandTable& t) {
-  t.add("SYST:MOD", nullptr, [](CommandContext& c) {
-    c.reply('"' + c.instrument.profile_->realModel(c.instrument.elements_) + '"');
-  });
-  t.add("SYST:COMM:COMM",
-        [=](CommandContext& c) {
-          QByteArray a;
-          if (!arg(c, &a)) return;
-          const QList<CommandSet>& sets = c.instrument.profile_->commandSets;
-          for (int i = 0; i < sets.size(); ++i) {
-            if (sets[i].name.compare(a.trimmed(), Qt::CaseInsensitive) == 0) {
-              c.instrument.commandSet_ = i;
-              return;
-            }
+  t.add("SYST:MOD", nullptr,
+        [](CommandContext& c) { c.reply('"' + c.instrument.profile_->realModel(c.instrument.elements_) + '"'); });
+  t.add(
+      "SYST:COMM:COMM",
+      [=](CommandContext& c) {
+        QByteArray a;
+        if (!arg(c, &a)) return;
+        const QList<CommandSet>& sets = c.instrument.profile_->commandSets;
+        for (int i = 0; i < sets.size(); ++i) {
+          if (sets[i].name.compare(a.trimmed(), Qt::CaseInsensitive) == 0) {
+            c.instrument.commandSet_ = i;
+            return;
           }
-          bad(c);
-        },
-        [](CommandContext& c) {
-          c.reply(c.instrument.profile_->commandSets[c.instrument.commandSet_].name);
-        });
+        }
+        bad(c);
+      },
+      [](CommandContext& c) { c.reply(c.instrument.profile_->commandSets[c.instrument.commandSet_].name); });
 
   // Input modules.
   t.add("INP:MODU", nullptr, [=](CommandContext& c) {
@@ -472,21 +471,23 @@ void Instrument::installIdentificationCommands(CommandTable& t) {
 
 // Simulator commands (test hooks).
 void Instrument::installSimulatorCommands(CommandTable& t) {
-  t.add("SIM:FAUL",
-        [=](CommandContext& c) {
-          if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
-          if (!c.instrument.faults_.arm(c.cmd.argText(), c.instrument.commandCount_)) return bad(c);
-          // ---- Away ----
-          if (c.instrument.faults_.away()) emit c.instrument.awayStarted();
-        },
-        [](CommandContext& c) { c.replyRaw(c.instrument.faults_.describe(c.instrument.commandCount_)); });
-  t.add("SIM:STR",
-        [=](CommandContext& c) {
-          QByteArray a;
-          if (!arg(c, &a)) return;
-          if (!ParseBoolean(a, &c.instrument.strict_)) bad(c);
-        },
-        [](CommandContext& c) { c.replyRaw(boolText(c.instrument.strict_)); });
+  t.add(
+      "SIM:FAUL",
+      [=](CommandContext& c) {
+        if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+        if (!c.instrument.faults_.arm(c.cmd.argText(), c.instrument.commandCount_)) return bad(c);
+        // ---- Away ----
+        if (c.instrument.faults_.away()) emit c.instrument.awayStarted();
+      },
+      [](CommandContext& c) { c.replyRaw(c.instrument.faults_.describe(c.instrument.commandCount_)); });
+  t.add(
+      "SIM:STR",
+      [=](CommandContext& c) {
+        QByteArray a;
+        if (!arg(c, &a)) return;
+        if (!ParseBoolean(a, &c.instrument.strict_)) bad(c);
+      },
+      [](CommandContext& c) { c.replyRaw(boolText(c.instrument.strict_)); });
   t.add("SIM:UNKN", nullptr, [](CommandContext& c) {
     const Instrument& i = c.instrument;
     QByteArray text = QByteArray::number(i.unknownCount_);
@@ -523,22 +524,24 @@ void Instrument::installSimulatorCommands(CommandTable& t) {
   // of its header) answers the reply as it stands, for the next count
   // queries or until cleared; the settings behind it are untouched. An
   // empty reply text clears that query's fixed reply.
-  t.add("SIM:REPL",
-        [=](CommandContext& c) {
-          const QList<QByteArray>& a = c.cmd.args;
-          qint64 count = -1;
-          if (a.size() < 2 || a.size() > 3 || !c.cmd.argIsString[0] || !c.cmd.argIsString[1] ||
-              (a.size() == 3 && !ParseInteger(a[2], 1, 1000000, &count)))
-            return bad(c);
-          const QList<ScpiCommand> parsed = ParseMessage(a[0]);
-          if (parsed.size() != 1 || !parsed[0].query || !parsed[0].parseError.isEmpty()) return bad(c);
-          if (a[1].isEmpty()) return void(c.instrument.fixedReplies_.remove(parsed[0].key));
-          if (c.instrument.fixedReplies_.size() >= 256 && !c.instrument.fixedReplies_.contains(parsed[0].key))
-            return c.error(-225, "Out of memory");
-          c.instrument.fixedReplies_.insert(parsed[0].key, FixedReply{a[1].left(4096), int(count)});
-        },
-        nullptr);
-  t.add("SIM:REPL:CLE", [](CommandContext& c) { c.instrument.fixedReplies_.clear(); }, nullptr);
+  t.add(
+      "SIM:REPL",
+      [=](CommandContext& c) {
+        const QList<QByteArray>& a = c.cmd.args;
+        qint64 count = -1;
+        if (a.size() < 2 || a.size() > 3 || !c.cmd.argIsString[0] || !c.cmd.argIsString[1] ||
+            (a.size() == 3 && !ParseInteger(a[2], 1, 1000000, &count)))
+          return bad(c);
+        const QList<ScpiCommand> parsed = ParseMessage(a[0]);
+        if (parsed.size() != 1 || !parsed[0].query || !parsed[0].parseError.isEmpty()) return bad(c);
+        if (a[1].isEmpty()) return void(c.instrument.fixedReplies_.remove(parsed[0].key));
+        if (c.instrument.fixedReplies_.size() >= 256 && !c.instrument.fixedReplies_.contains(parsed[0].key))
+          return c.error(-225, "Out of memory");
+        c.instrument.fixedReplies_.insert(parsed[0].key, FixedReply{a[1].left(4096), int(count)});
+      },
+      nullptr);
+  t.add(
+      "SIM:REPL:CLE", [](CommandContext& c) { c.instrument.fixedReplies_.clear(); }, nullptr);
 }
 
 bool Instrument::takeFixedReply(CommandContext& ctx) {
@@ -551,60 +554,64 @@ bool Instrument::takeFixedReply(CommandContext& ctx) {
 
 // The update clock and its injected faults.
 void Instrument::installUpdateFaultCommands(CommandTable& t) {
-  t.add("SIM:UPD",
-        [=](CommandContext& c) {
-          QByteArray a;
-          qint64 ms = 0;
-          if (!arg(c, &a)) return;
-          if (!ParseInteger(a, 10, 600000, &ms)) return bad(c);
-          c.instrument.setUpdatePeriod(int(ms));
-        },
-        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updatePeriod())); });
+  t.add(
+      "SIM:UPD",
+      [=](CommandContext& c) {
+        QByteArray a;
+        qint64 ms = 0;
+        if (!arg(c, &a)) return;
+        if (!ParseInteger(a, 10, 600000, &ms)) return bad(c);
+        c.instrument.setUpdatePeriod(int(ms));
+      },
+      [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updatePeriod())); });
   // Injected update faults. Each acts on the coming updates of the
   // instrument's clock (the tick still passes for the other instruments).
-  t.add("SIM:UPD:EVEN",
-        [=](CommandContext& c) {
-          qint64 bits = 0, count = 1;
-          if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
-          if (c.cmd.args.size() > 2 || !ParseInteger(c.cmd.args[0], 0, 65535, &bits) ||
-              (c.cmd.args.size() == 2 && !ParseInteger(c.cmd.args[1], 0, 1000000, &count)))
-            return bad(c);
-          c.instrument.syncUpdate();
-          c.instrument.updateBits_ = quint32(bits);
-          c.instrument.updateBitsCount_ = bits ? count : 0;
-        },
-        [](CommandContext& c) {
-          const Instrument& i = c.instrument;
-          c.replyRaw(QByteArray::number(i.updateBitsCount_ ? i.updateBits_ : 0) + ',' +
-                     QByteArray::number(i.updateBitsCount_));
-        });
-  t.add("SIM:UPD:SKIP",
-        [=](CommandContext& c) {
-          QByteArray a = "1";
-          qint64 n = 0;
-          if (!c.cmd.args.isEmpty() && !arg(c, &a)) return;
-          if (!ParseInteger(a, 0, 1000000, &n)) return bad(c);
-          c.instrument.syncUpdate();
-          c.instrument.skipReady_ = n;
-        },
-        [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.skipReady_)); });
-  t.add("SIM:UPD:WITH",
-        [=](CommandContext& c) {
-          QByteArray a = "1";
-          if (!c.cmd.args.isEmpty() && !arg(c, &a)) return;
-          const QByteArray word = a.trimmed().toUpper();
-          qint64 n = 0;
-          if (word == "ON")
-            n = -1;
-          else if (word != "OFF" && !ParseInteger(a, 0, 1000000, &n))
-            return bad(c);
-          c.instrument.syncUpdate();
-          c.instrument.withheld_ = n;
-        },
-        [](CommandContext& c) {
-          const qint64 n = c.instrument.withheld_;
-          c.replyRaw(n < 0 ? QByteArray("ON") : QByteArray::number(n));
-        });
+  t.add(
+      "SIM:UPD:EVEN",
+      [=](CommandContext& c) {
+        qint64 bits = 0, count = 1;
+        if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
+        if (c.cmd.args.size() > 2 || !ParseInteger(c.cmd.args[0], 0, 65535, &bits) ||
+            (c.cmd.args.size() == 2 && !ParseInteger(c.cmd.args[1], 0, 1000000, &count)))
+          return bad(c);
+        c.instrument.syncUpdate();
+        c.instrument.updateBits_ = quint32(bits);
+        c.instrument.updateBitsCount_ = bits ? count : 0;
+      },
+      [](CommandContext& c) {
+        const Instrument& i = c.instrument;
+        c.replyRaw(QByteArray::number(i.updateBitsCount_ ? i.updateBits_ : 0) + ',' +
+                   QByteArray::number(i.updateBitsCount_));
+      });
+  t.add(
+      "SIM:UPD:SKIP",
+      [=](CommandContext& c) {
+        QByteArray a = "1";
+        qint64 n = 0;
+        if (!c.cmd.args.isEmpty() && !arg(c, &a)) return;
+        if (!ParseInteger(a, 0, 1000000, &n)) return bad(c);
+        c.instrument.syncUpdate();
+        c.instrument.skipReady_ = n;
+      },
+      [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.skipReady_)); });
+  t.add(
+      "SIM:UPD:WITH",
+      [=](CommandContext& c) {
+        QByteArray a = "1";
+        if (!c.cmd.args.isEmpty() && !arg(c, &a)) return;
+        const QByteArray word = a.trimmed().toUpper();
+        qint64 n = 0;
+        if (word == "ON")
+          n = -1;
+        else if (word != "OFF" && !ParseInteger(a, 0, 1000000, &n))
+          return bad(c);
+        c.instrument.syncUpdate();
+        c.instrument.withheld_ = n;
+      },
+      [](CommandContext& c) {
+        const qint64 n = c.instrument.withheld_;
+        c.replyRaw(n < 0 ? QByteArray("ON") : QByteArray::number(n));
+      });
   t.add("SIM:UPD:COUN", nullptr, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.updateCount())); });
   t.add("SIM:UPD:TICK", nullptr, [](CommandContext& c) {
     const qint64 count = c.instrument.updateCount();

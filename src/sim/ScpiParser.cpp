@@ -1,5 +1,7 @@
 #include "sim/ScpiParser.h"
 
+#include <cstring>
+
 #include "sim/Mnemonics.h"
 
 namespace sim {
@@ -7,9 +9,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_';
-}
+bool isWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_'; }
 
 // Length of a definite-length block starting at text[pos] ('#'), header
 // included; -1 when text[pos] does not start a complete block.
@@ -206,12 +206,21 @@ QList<ScpiCommand> ParseMessage(const QByteArray& message) {
           cmd.pattern.append('#');
         }
       }
+      cmd.countKey = cmd.query ? cmd.pattern + '?' : cmd.pattern;
+      cmd.simulator = !cmd.common && !cmd.nodes.isEmpty() && cmd.nodes[0].shortForm == "SIM";
       parseArgs(cmd, params);
     }
     commands.append(cmd);
   }
   if (!commands.isEmpty()) commands.last().lastInMessage = true;
   return commands;
+}
+
+void MessageReader::copyOut(QByteArray* message, qsizetype at, qsizetype n) const {
+  // Into the caller's array: one it keeps from message to message is
+  // filled without a new allocation (a shared one detaches as before).
+  message->resize(n);
+  if (n > 0) std::memcpy(message->data(), buffer_.constData() + at, size_t(n));
 }
 
 void MessageReader::startMessage(qsizetype at) {
@@ -253,17 +262,29 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       inBlock_ = false;
       // A block ends its command: unless a separator or the line end
       // follows, what comes next is the next message.
-      const bool ends = scan_ == size || !(buffer_[scan_] == '\n' || buffer_[scan_] == '\r' ||
-                                           buffer_[scan_] == ';' || buffer_[scan_] == ',' || isBlank(buffer_[scan_]));
+      const bool ends = scan_ == size || !(buffer_[scan_] == '\n' || buffer_[scan_] == '\r' || buffer_[scan_] == ';' ||
+                                           buffer_[scan_] == ',' || isBlank(buffer_[scan_]));
       if (!discarding_ && ends) {
         // The block ends the received data or its command: the message is
         // complete.
-        *message = buffer_.mid(head_, scan_ - head_);
+        copyOut(message, head_, scan_ - head_);
         startMessage(scan_);
         compact();
         return Result::Message;
       }
       continue;
+    }
+    if (!quote_ && !discarding_ && scan_ < size) {
+      // A plain line (no quote, no block) is passed over to its LF in one
+      // go: the same as the byte-wise scan below, which it leaves the LF to.
+      const char* base = buffer_.constData();
+      const char* lf = static_cast<const char*>(std::memchr(base + scan_, '\n', size_t(size - scan_)));
+      if (lf && (lf - base) - head_ - blockBytes_ <= kMaxLine) {
+        const char* p = base + scan_;
+        while (p < lf && *p != '"' && *p != '\'' && *p != '#') ++p;
+        scanned_ += p - (base + scan_);
+        scan_ = p - base;
+      }
     }
     if (scan_ >= size) {
       if (discarding_) head_ = scan_;
@@ -283,7 +304,7 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       bool blank = true;
       for (qsizetype i = start; blank && i < end; ++i) blank = isBlank(buffer_[i]) || buffer_[i] == '\n';
       if (blank) continue;  // empty line: look further
-      *message = buffer_.mid(start, end - start);
+      copyOut(message, start, end - start);
       compact();
       return Result::Message;
     }

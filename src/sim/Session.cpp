@@ -1,13 +1,13 @@
 #include "sim/Session.h"
 
+#include <cerrno>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "sim/TrafficLog.h"
 
@@ -45,8 +45,7 @@ QByteArray peerText(int fd) {
 
 }  // namespace
 
-Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log,
-                 QObject* parent)
+Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log, QObject* parent)
     : QObject(parent),
       fd_(fd),
       readNotifier_(fd, QSocketNotifier::Read),
@@ -216,8 +215,7 @@ void Session::handleLogin() {
     if (lf > kMaxLoginLine) return close("login refused (line too long)");
     const QByteArray line = withoutCr(loginBuffer_.left(lf));
     if (state_ == State::User) {
-      if (setup_.login == LoginMode::NetworkAnonymous &&
-          line.trimmed().compare("*IDN?", Qt::CaseInsensitive) == 0) {
+      if (setup_.login == LoginMode::NetworkAnonymous && line.trimmed().compare("*IDN?", Qt::CaseInsensitive) == 0) {
         // A raw identification probe on a login port: answer it and go on
         // without login (this port's login has no secret to protect).
         loginTimer_.stop();
@@ -233,8 +231,7 @@ void Session::handleLogin() {
       continue;
     }
     // The password line.
-    const QByteArray expected =
-        setup_.login == LoginMode::Password ? setup_.password : QByteArray();
+    const QByteArray expected = setup_.login == LoginMode::Password ? setup_.password : QByteArray();
     const bool ok = user_ == "anonymous" && sameSecret(line, expected);
     loginBuffer_.remove(0, lf + 1);
     if (!ok) return close("login refused");
@@ -248,9 +245,7 @@ void Session::handleLogin() {
   }
 }
 
-bool Session::runnable() const {
-  return state_ == State::Commands && !delaying_ && !waitMask_ && out_.isEmpty();
-}
+bool Session::runnable() const { return state_ == State::Commands && !delaying_ && !waitMask_ && out_.isEmpty(); }
 
 QList<ScpiCommand> Session::parse(const QByteArray& message) {
   if (message.size() > kMaxParsedMessage) return ParseMessage(message);
@@ -265,7 +260,7 @@ void Session::pump() {
   pumping_ = true;
   while (runnable()) {
     if (nextCommand_ >= pending_.size()) {
-      QByteArray message;
+      QByteArray& message = message_;
       const MessageReader::Result r = reader_.next(&message);
       if (r == MessageReader::Result::None) break;
       if (r == MessageReader::Result::TooLong) {
@@ -275,6 +270,8 @@ void Session::pump() {
       }
       if (log_->enabled()) log_->write(instrument_->index(), info_.peer, '>', message);
       pending_ = parse(message);
+      // A long one (a block) does not keep its memory with the session.
+      if (message.size() > kMaxParsedMessage) message.clear();
       nextCommand_ = 0;
       messageStart_ = out_.size();
       replyParts_ = 0;
@@ -287,15 +284,14 @@ void Session::pump() {
 
 void Session::executeOne(const ScpiCommand& cmd) {
   // ---- Drop after login ----
-  if (dropAtFirstCommand_ && (cmd.common || cmd.nodes.isEmpty() || cmd.nodes[0].shortForm != "SIM")) {
+  if (dropAtFirstCommand_ && !cmd.simulator) {
     log_->write(instrument_->index(), info_.peer, '-', "fault: new connection dropped at " + cmd.text.left(80));
     return close("dropped");
   }
   // ---- Held commands ----
   // A DELAY armed for this header holds the command itself (also one with
   // no reply): nothing of the session runs until it is carried out.
-  const bool simCommand = !cmd.common && !cmd.nodes.isEmpty() && cmd.nodes[0].shortForm == "SIM";
-  if (!holdPassed_ && !simCommand) {
+  if (!holdPassed_ && !cmd.simulator) {
     if (const int hold = instrument_->faults().takeHold(cmd); hold > 0) {
       log_->write(instrument_->index(), info_.peer, '-', "fault: command held: " + cmd.text.left(80));
       --nextCommand_;  // the same command runs when the hold ends

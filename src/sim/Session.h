@@ -26,15 +26,15 @@ namespace sim {
 class TrafficLog;
 
 enum class LoginMode {
-  None,            // raw socket
-  Password,        // user "anonymous" and the simulator password
-  NetworkAnonymous // user "anonymous", empty password; a raw "*IDN?" is answered too
+  None,             // raw socket
+  Password,         // user "anonymous" and the simulator password
+  NetworkAnonymous  // user "anonymous", empty password; a raw "*IDN?" is answered too
 };
 
 struct SessionSetup {
   LoginMode login = LoginMode::None;
-  QByteArray password;   // for LoginMode::Password
-  QByteArray serial;     // identification serial on this listener
+  QByteArray password;  // for LoginMode::Password
+  QByteArray serial;    // identification serial on this listener
 };
 
 class Session : public QObject {
@@ -59,8 +59,7 @@ class Session : public QObject {
   static constexpr int kMaxBlockedMs = 10000;
 
   // Takes over fd, a connected TCP socket.
-  Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log,
-          QObject* parent = nullptr);
+  Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log, QObject* parent = nullptr);
   ~Session() override;
 
  private:
@@ -100,7 +99,8 @@ class Session : public QObject {
   QByteArray loginBuffer_;
   QByteArray user_;
   MessageReader reader_;
-  qint64 countedInput_ = 0;          // this session's part of heldInput_
+  QByteArray message_;       // the message being taken from reader_, its memory kept
+  qint64 countedInput_ = 0;  // this session's part of heldInput_
   // Started when the session stops reading at its bound; when it runs out
   // the session reads on and drops (dropping_) until it has room again.
   QTimer blockedTimer_;
