@@ -1,9 +1,11 @@
 #include "framework/ui/Images.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
+#include <unordered_map>
 
 // The art is compiled in (the build runs rcc over
 // resources/images.qrc); a static library keeps it only when referenced.
@@ -20,18 +22,21 @@ void ensureResources() {
   (void)done;
 }
 
-#define PE_IMAGE_ROW(id, bitmap, w, h, what)                                                      \
-  ImageEntry{id, (bitmap) ? ImageKind::Bitmap : ImageKind::Icon,                                 \
-             (bitmap) ? ":/images/b" #id ".png" : ":/images/i" #id ".png", w, h, what},
+#define PE_IMAGE_ROW(id, bitmap, w, h, what)                               \
+  ImageEntry{id,                                                           \
+             (bitmap) ? ImageKind::Bitmap : ImageKind::Icon,               \
+             (bitmap) ? ":/images/b" #id ".png" : ":/images/i" #id ".png", \
+             w,                                                            \
+             h,                                                            \
+             what},
 
 }  // namespace
 
 const std::vector<ImageEntry>& ImageTable() {
   static const std::vector<ImageEntry> table = [] {
     std::vector<ImageEntry> rows{PE_IMAGE_TABLE(PE_IMAGE_ROW)};
-    std::sort(rows.begin(), rows.end(), [](const ImageEntry& a, const ImageEntry& b) {
-      return a.id != b.id ? a.id < b.id : a.kind < b.kind;
-    });
+    std::sort(rows.begin(), rows.end(),
+              [](const ImageEntry& a, const ImageEntry& b) { return a.id != b.id ? a.id < b.id : a.kind < b.kind; });
     return rows;
   }();
   return table;
@@ -45,8 +50,7 @@ const ImageEntry* FindImage(int id) {
 
 const ImageEntry* FindImage(ImageKind kind, int id) {
   const auto& table = ImageTable();
-  for (auto it = std::lower_bound(table.begin(), table.end(), id,
-                                  [](const ImageEntry& e, int v) { return e.id < v; });
+  for (auto it = std::lower_bound(table.begin(), table.end(), id, [](const ImageEntry&e, int v) { return e.id < v; });
        it != table.end() && it->id == id; ++it)
     if (it->kind == kind) return &*it;
   return nullptr;
@@ -54,13 +58,30 @@ const ImageEntry* FindImage(ImageKind kind, int id) {
 
 namespace {
 
-QImage loadEntry(const ImageEntry* e) {
-  if (!e) return QImage();
+QImage decodeEntry(const ImageEntry* e) {
   ensureResources();
   QImage image(QString::fromLatin1(e->path));
   if (image.isNull()) return image;
   return e->kind == ImageKind::Bitmap ? image.convertToFormat(QImage::Format_RGB32)
                                       : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Each picture is decoded once: the start alone asks for the toolbar, tab
+// and button pictures about two hundred times, and decoding them was a
+// quarter of the start's processor time. The copies handed out share the
+// decoded pixels until a caller changes its copy. The table of pictures is
+// fixed, so the cache is bounded by it.
+QImage loadEntry(const ImageEntry* e) {
+  if (!e) return QImage();
+  static QMutex mutex;
+  static std::unordered_map<const ImageEntry*, QImage> decoded;
+  {
+    const QMutexLocker lock(&mutex);
+    if (const auto it = decoded.find(e); it != decoded.end()) return it->second;
+  }
+  QImage image = decodeEntry(e);
+  const QMutexLocker lock(&mutex);
+  return decoded.emplace(e, image).first->second;
 }
 
 }  // namespace
