@@ -2,13 +2,15 @@
 // progress bars, check boxes, and pictures by id.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "UiTestSupport.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
-#include "framework/ui/ToolTipCtrl.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/ProgressCtrl.h"
 #include "framework/ui/SpinButton.h"
+#include "framework/ui/ToolTipCtrl.h"
 
 using namespace uitest;
 
@@ -32,16 +34,20 @@ class FloatEdit : public fw::Edit {
   int rejected = 0;
 };
 
-const fw::DlgTemplate kControls{940, fw::WS_CHILD, 200, 100, nullptr,
-                                {{50, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 0, 0, 60, 12},
-                                 {51, fw::CtlKind::Edit, fw::ES_NUMBER | fw::WS_TABSTOP, nullptr, 0, 14, 60, 12},
-                                 {52, fw::CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::CBS_SORT, nullptr, 0, 28, 60, 60},
-                                 {53, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 70, 0, 40, 12},
-                                 {54, fw::CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_SETBUDDYINT | fw::UDS_ALIGNRIGHT,
-                                  nullptr, 110, 0, 10, 12},
-                                 {55, fw::CtlKind::Progress, 0, nullptr, 70, 20, 100, 10},
-                                 {56, fw::CtlKind::CheckBox, fw::BS_CHECKBOX, "manual", 70, 40, 60, 10},
-                                 {57, fw::CtlKind::CheckBox, 0, "auto", 70, 52, 60, 10}}};
+const fw::DlgTemplate kControls{
+    940,
+    fw::WS_CHILD,
+    200,
+    100,
+    nullptr,
+    {{50, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 0, 0, 60, 12},
+     {51, fw::CtlKind::Edit, fw::ES_NUMBER | fw::WS_TABSTOP, nullptr, 0, 14, 60, 12},
+     {52, fw::CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::CBS_SORT, nullptr, 0, 28, 60, 60},
+     {53, fw::CtlKind::Edit, fw::WS_TABSTOP, nullptr, 70, 0, 40, 12},
+     {54, fw::CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_SETBUDDYINT | fw::UDS_ALIGNRIGHT, nullptr, 110, 0, 10, 12},
+     {55, fw::CtlKind::Progress, 0, nullptr, 70, 20, 100, 10},
+     {56, fw::CtlKind::CheckBox, fw::BS_CHECKBOX, "manual", 70, 40, 60, 10},
+     {57, fw::CtlKind::CheckBox, 0, "auto", 70, 52, 60, 10}}};
 
 class ControlsDialog : public fw::Dialog {
  public:
@@ -176,6 +182,21 @@ TEST(UiImages, EveryPictureIdLoadsItsArtAtItsSize) {
   const QImage masked = fw::MaskColor(fw::LoadImageResource(272), fw::RGB(255, 0, 255));
   EXPECT_EQ(qAlpha(masked.pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(masked.pixel(6, 6)), 255);
+}
+
+TEST(UiImages, APictureChangedByOneCallerStaysWholeForTheNext) {
+  // Pictures are decoded once and shared: a caller that paints on its copy
+  // (a merged title, a masked strip) must not change what others load.
+  QImage first = fw::LoadBitmapImage(426);
+  ASSERT_FALSE(first.isNull());
+  const QImage original = first.copy();
+  first.fill(Qt::red);
+  {
+    QPainter painter(&first);
+    painter.fillRect(0, 0, 10, 10, Qt::blue);
+  }
+  EXPECT_EQ(fw::LoadBitmapImage(426), original);
+  EXPECT_EQ(fw::LoadImageResource(fw::ImageKind::Bitmap, 426), original);
 }
 
 TEST(UiImages, ImageListsCutStripsAndDropTheMaskColour) {
