@@ -274,17 +274,16 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       }
       continue;
     }
-    if (!quote_ && !discarding_ && scan_ < size) {
-      // A plain line (no quote, no block) is passed over to its LF in one
-      // go: the same as the byte-wise scan below, which it leaves the LF to.
+    if (!quote_ && !discarding_) {
+      // Plain text (no quote, no block, no LF) is passed over in one go, as
+      // far as the byte-wise scan below would take it without reaching the
+      // bound of a line; that scan goes on from the first byte it must see.
       const char* base = buffer_.constData();
-      const char* lf = static_cast<const char*>(std::memchr(base + scan_, '\n', size_t(size - scan_)));
-      if (lf && (lf - base) - head_ - blockBytes_ <= kMaxLine) {
-        const char* p = base + scan_;
-        while (p < lf && *p != '"' && *p != '\'' && *p != '#') ++p;
-        scanned_ += p - (base + scan_);
-        scan_ = p - base;
-      }
+      const char* p = base + scan_;
+      const char* end = base + qMin(size, qMax(scan_, head_ + blockBytes_ + kMaxLine));
+      while (p < end && *p != '\n' && *p != '"' && *p != '\'' && *p != '#') ++p;
+      scanned_ += p - (base + scan_);
+      scan_ = p - base;
     }
     if (scan_ >= size) {
       if (discarding_) head_ = scan_;

@@ -91,6 +91,23 @@ TEST(SimMessageReader, OversizedLinesAndBlocksAreDroppedAndReadingGoesOn) {
   EXPECT_EQ(r.buffered(), 0);  // dropped as it comes, not stored
 }
 
+TEST(SimMessageReader, ALineOfTheLongestLengthArrivingWholeIsTaken) {
+  // A whole line is passed over at once: the bound holds there as it does
+  // byte by byte, text after a quote or a "#" included.
+  for (const QByteArray& head : {QByteArray(), QByteArray("\"x\" "), QByteArray("#x ")}) {
+    MessageReader r;
+    QByteArray m;
+    const QByteArray longest = head + QByteArray(MessageReader::kMaxLine - head.size(), 'a');
+    r.append(longest + "\n" + longest + "a\n*IDN?\n");
+    ASSERT_EQ(r.next(&m), MessageReader::Result::Message) << head.constData();
+    EXPECT_EQ(m, longest);
+    EXPECT_EQ(r.next(&m), MessageReader::Result::TooLong) << head.constData();
+    ASSERT_EQ(r.next(&m), MessageReader::Result::Message) << head.constData();
+    EXPECT_EQ(m, "*IDN?");
+    EXPECT_EQ(r.scannedBytes(), 2 * MessageReader::kMaxLine + 9);
+  }
+}
+
 TEST(SimMessageReader, AnyCuttingIntoPiecesGivesTheSameMessages) {
   const QByteArray overLong(MessageReader::kMaxLine + 5, 'a');
   struct Case {
