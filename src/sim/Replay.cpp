@@ -315,6 +315,9 @@ std::shared_ptr<const Recording> Recording::Load(const QString& path, QStringLis
     problems->append(QStringLiteral("cannot map %1: %2").arg(path, r->file_.errorString()));
     return nullptr;
   }
+  // A recording of nothing but its end mark (what a demo package without a
+  // recording carries) asks for generated data, as an empty file does.
+  if (size == 4 && WordAt(r->data_, 0) == kEndTag) return nullptr;
   const QFileInfo info(path);
   r->readIdentity(info.dir().filePath(info.completeBaseName() + QStringLiteral(".ini")), problems);
   r->scan(size, problems);

@@ -140,6 +140,8 @@ TEST(SimReplay, DamagedFilesReplayWhatCameBefore) {
   badSlot.numeric(kRecords[1]);
   QByteArray garbage;
   for (int i = 0; i < 4000; ++i) garbage.append(char((i * 37 + 11) % 251));
+  Fdt endMarkOnly;
+  endMarkOnly.word(sim::Recording::kEndTag);
 
   const struct {
     const char* name;
@@ -149,6 +151,7 @@ TEST(SimReplay, DamagedFilesReplayWhatCameBefore) {
       {"endword", endWord.bytes, {0, 1}}, {"truncated", truncated.bytes, {0, 1}},
       {"overlong", overlong.bytes, {0}},  {"badslot", badSlot.bytes, {0}},
       {"garbage", garbage, {}},           {"empty", QByteArray(), {}},
+      {"endmarkonly", endMarkOnly.bytes, {}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -160,10 +163,10 @@ TEST(SimReplay, DamagedFilesReplayWhatCameBefore) {
     std::set<int> got(seen.begin(), seen.end());
     if (k.replayed.empty()) {
       EXPECT_EQ(got, std::set<int>{-1});
-      // An empty recording is how a demo package asks for generated data:
-      // nothing to warn about.
+      // An empty recording, or one of nothing but its end mark, is how a
+      // demo package asks for generated data: nothing to warn about.
       const QString errors = sim.errors();
-      if (k.bytes.isEmpty()) {
+      if (k.bytes.size() <= 4) {
         EXPECT_EQ(errors, QString());
       } else {
         EXPECT_TRUE(errors.contains(QStringLiteral("WARNING data file not usable")));
