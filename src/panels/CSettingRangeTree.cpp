@@ -1,0 +1,732 @@
+#include <algorithm>
+#include <mutex>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "framework/Messages.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/Menu.h"
+#include "instrument/CEquipment.h"
+#include "measurement/NumberText.h"
+#include "models/common/NumericText.h"
+#include "panels/CSettingRange.h"
+#include "panels/CSettingRangeShared.h"
+#include "panels/SettingKey.h"
+
+// The range panel's parameter tree: reading an element, the texts of the
+// cells, loading the rows and the tree's edit calls.
+
+namespace {
+
+using namespace rangepanel;
+using P = CSettingRange;
+using rangetree::Block;
+using rangetree::RefreshSet;
+
+const std::vector<PanelCaptionRow> kCaptions = {
+    {kPanelTitleStripId, 3, 256},   {P::kVoltageBand, 3, 257},    {P::kCurrentBand, 3, 258},
+    {P::kVoltageConfig, 3, 261},    {P::kCurrentConfig, 3, 261},  {P::kVoltageAutoLabel, 3, 262},
+    {P::kCurrentAutoLabel, 3, 262}, {P::kExtSensorLabel, 3, 263}, {P::kRatioLabel, 3, 135},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading one element
+// ---------------------------------------------------------------------------
+
+void CSettingRange::GetRangeData(RangeParam& record, CEquipment& model, int kind, int element) {
+  model.GetRangeParam(&record, element, 0, 0);
+  record.VoltageRows.clear();
+  record.VoltageIndexes.clear();
+  model.GetVoltageRangeList(record.VoltageRows, record.VoltageIndexes);
+  std::vector<RangeEntry>& rows = record.CurrentRows[element];
+  std::vector<int>& indexes = record.CurrentIndexes[element];
+  rows.clear();
+  indexes.clear();
+  if (ElementListInLoad(kind)) {
+    if (element >= 1) model.GetElementCurrentRangeList(element - 1, rows, indexes, record.Terminal != 0);
+  } else {
+    model.GetCurrentRangeList(rows, indexes, record.Terminal != 0);
+  }
+}
+
+void CSettingRange::FillLists(RangeElementView& view, CEquipment& model, int kind, int element) {
+  if (!HasConfig(kind)) return;
+  std::vector<int> indexes;
+  view.voltageRows.clear();
+  view.directRows.clear();
+  view.externalRows.clear();
+  model.GetVoltageRangeList(view.voltageRows, indexes);
+  indexes.clear();
+  if (model.IsKindQX7300OrQX9600(kind)) {
+    if (element >= 1) {
+      model.GetElementCurrentRangeList(element - 1, view.directRows, indexes, false);
+      indexes.clear();
+      model.GetElementCurrentRangeList(element - 1, view.externalRows, indexes, true);
+    }
+  } else {
+    model.GetCurrentRangeList(view.directRows, indexes, false);
+    indexes.clear();
+    model.GetCurrentRangeList(view.externalRows, indexes, true);
+  }
+  view.voltageMask = MaskOf(view.voltageRows, view.record.VoltageEnable);
+  view.directMask = MaskOf(view.directRows, view.record.CurrentEnable);
+  view.externalMask = MaskOf(view.externalRows, view.record.ExSensorEnable);
+}
+
+RangeElementView CSettingRange::ReadElement(CEquipment& model, int kind, int element) {
+  RangeElementView view;
+  view.record.Mask = -1;
+  // The common column of the element models holds nothing of its own.
+  if (element == 0 && !IsQX410(kind) && !IsQX9600(kind)) return view;
+  GetRangeData(view.record, model, kind, element);
+  FillLists(view, model, kind, element);
+  return view;
+}
+
+RangeInstrumentView CSettingRange::ReadInstrument(int index) {
+  RangeInstrumentView eq;
+  eq.index = index;
+  eq.model = panelkit::EquipmentAt(index);
+  if (!eq.model) return eq;
+  eq.kind = KindOf(index);
+  eq.optionEX = eq.model->IsOptionEX();
+  eq.crestIndex = eq.model->GetCrestFactor() != 3 ? 1 : 0;
+  eq.elementCount = eq.model->GetElementNum(false);
+  eq.model->GetRangeTable(eq.voltageNames, eq.currentNames, eq.externalNames);
+  for (int i = 0; i < eq.elementCount && !eq.hasSensorElement; ++i) eq.hasSensorElement = IsCurrentSensorElement(eq, i);
+  return eq;
+}
+
+bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int elementIndex) {
+  return IsQX9600(eq.kind) && elementIndex >= 0 && eq.model &&
+         eq.model->GetSensorIndex(elementIndex) == kSensorModuleCode;
+}
+
+// ---------------------------------------------------------------------------
+// Cell texts
+// ---------------------------------------------------------------------------
+
+QStringList CSettingRange::ModeNames(int kind) {
+  if (IsQX8500(kind))
+    return {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"), QStringLiteral("RMEAN")};
+  if (IsQX410(kind)) return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
+  return {};
+}
+
+QString CSettingRange::ModeText(int kind, int index) { return NameAt(ModeNames(kind), index); }
+
+bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
+                             bool forBuild, QString& text, bool& isLabel) {
+  text.clear();
+  isLabel = false;
+  const RangeParam& r = view.record;
+  const bool value = IsValueColumn(eq.kind, element);
+  const int cf = eq.crestIndex;
+  const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
+  const int moduleType = element >= 1 && eq.model ? eq.model->GetModuleType(element - 1) : -1;
+  switch (item) {
+    case 2:
+      if (value) text = OnOff(r.CurrentAuto);
+      return true;
+    case 3:
+      if (value) text = OnOff(r.Terminal);
+      return true;
+    case 6:
+      if (value) text = OnOff(r.VoltageAuto);
+      return true;
+    case 4: {
+      if (!value) return true;
+      auto it = r.CurrentRows.find(element);
+      if (it != r.CurrentRows.end()) text = LabelOf(it->second, r.CurrentRange);
+      return true;
+    }
+    case 7:
+      if (value) text = LabelOf(r.VoltageRows, r.VoltageRange);
+      return true;
+    case 11:
+    case 12:
+      if (!HasModes(eq.kind)) return false;
+      if (value) text = ModeText(eq.kind, item == 11 ? r.CurrentMode : r.VoltageMode);
+      return true;
+    case 13:
+    case 14: {
+      if (element == 0) return true;
+      if (forBuild && !eq.hasSensorElement &&
+          !((eq.kind == 14 || eq.kind == 18 || eq.kind == 17) && !(IsQX9600(eq.kind) && moduleType == 2))) {
+        text = kNone;
+        return true;
+      }
+      if (item == 13) {
+        double ratio = r.CurrentSensorRatio.GetRealValue();
+        if (moduleType == 2) ratio *= 1000.0;
+        text = FormatSignificant(10, ratio);
+        return true;
+      }
+      if (eq.hasSensorElement) {
+        text = IsCurrentSensorElement(eq, element - 1) ? CurrentChoice(r.ProbePreset) : CurrentChoice(r.SensorPreset);
+      } else if (IsQX9600(eq.kind) && moduleType == 2) {
+        text = kNone;
+      } else {
+        text = CurrentChoice(r.SensorPreset);
+      }
+      return true;
+    }
+    case 15:
+      if (IsQX9600(eq.kind) && element == 0) text = CrestText(r);
+      return true;
+    case 16:
+      if (IsQX9600(eq.kind) && element == 0) text = r.RangeLinkage.CurrentText();
+      return true;
+    default: break;
+  }
+  if (item == 1 || item == 5 || (item >= 8 && item <= 10) || item == 17 || item == 18 || item == 32 || item == 33 ||
+      item == 47 || item == 59 || item == 70 || item <= 0 || item >= 80)
+    return false;
+  const Block block = rangetree::BlockOf(item);
+  const bool jump = rangetree::IsJumpRow(item);
+  if (!value) {
+    if (jump) return true;
+    isLabel = true;
+    switch (block) {
+      case Block::Voltage:
+        text = NameAt(cf < eq.voltageNames.size() ? eq.voltageNames[cf] : QStringList(), 30 - item);
+        break;
+      case Block::HighCurrent:
+        text = eq.currentNames.size() > 0 && cf < eq.currentNames[0].size() ? NameAt(eq.currentNames[0][cf], 45 - item)
+                                                                            : QString();
+        break;
+      case Block::FiveAmp:
+        text = eq.currentNames.size() > 1 && cf < eq.currentNames[1].size() ? NameAt(eq.currentNames[1][cf], 57 - item)
+                                                                            : QString();
+        break;
+      case Block::Sensor: text = NameAt(SensorLabels(eq, cf), item - 62); break;
+      case Block::External:
+        text = NameAt(cf < eq.externalNames.size() ? eq.externalNames[cf] : QStringList(), 78 - item);
+        break;
+      case Block::None: break;
+    }
+    return true;
+  }
+  auto mark = [](int mask, int bit) { return QString(Bit(mask, bit) ? kTicked : kUnticked); };
+  switch (block) {
+    case Block::Voltage:
+      text = jump ? JumpText(view.voltageRows, r.VoltageJump) : mark(view.voltageMask, 30 - item);
+      return true;
+    case Block::HighCurrent:
+    case Block::FiveAmp: {
+      const int word = block == Block::HighCurrent ? 50 : 5;
+      if (typeWord != word) {
+        text = kNone;
+      } else if (jump) {
+        text = JumpText(view.directRows, r.CurrentJump);
+      } else {
+        text = mark(view.directMask, block == Block::HighCurrent ? 45 - item : 57 - item);
+      }
+      return true;
+    }
+    case Block::Sensor: {
+      const int type = eq.model ? eq.model->ConvertModuleType(typeWord) : -1;
+      if (type != 2) {
+        text = kNone;
+      } else if (jump) {
+        text = JumpText(view.directRows, r.CurrentJump);
+      } else {
+        const int index = rangetree::ListIndexOf(item, static_cast<int>(view.directRows.size()));
+        text = index < 0 ? kNone : mark(view.directMask, index);
+      }
+      return true;
+    }
+    case Block::External:
+      text = jump ? JumpText(view.externalRows, r.ExSensorJump) : mark(view.externalMask, 78 - item);
+      return true;
+    case Block::None: break;
+  }
+  return false;
+}
+
+ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
+                                   const QString& text, bool highlight) {
+  ItemStyle style = text == kNone ? ItemStyle{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)}
+                                  : (highlight ? kItemStyleChanged : kItemStylePlain);
+  const ItemStyle grey{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)};
+  const RangeParam& r = view.record;
+  if ((item == 3 && !eq.optionEX) || (item == 13 && (!eq.optionEX || r.Terminal == 0)) || item == 14 ||
+      (item == 16 && eq.elementCount < 2))
+    style = grey;
+  if (item >= 60 && item <= 69 && IsQX9600(eq.kind) && element >= 1 && eq.model &&
+      eq.model->GetSensorIndex(element - 1) == kSensorModuleCode && r.Terminal != 0)
+    style = grey;
+  return style;
+}
+
+bool CSettingRange::RowExists(int itemId) const {
+  auto it = s_rowExists.find(itemId);
+  return it != s_rowExists.end() && it->second;
+}
+
+void CSettingRange::WriteCell(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
+                              bool highlight) {
+  QString text;
+  bool isLabel = false;
+  if (!CellText(eq, view, item, element, false, text, isLabel)) return;
+  ParameterTree* tree = GetParameterTreeView();
+  if (isLabel) {
+    tree->SetItemLabelPath(kSettingRange, rangetree::PathOf(item), item, text, false);
+    return;
+  }
+  const ItemStyle style = CellStyle(eq, view, item, element, text, highlight);
+  tree->UpdateItemValuePath(kSettingRange, rangetree::PathOf(item), item, eq.index, element, text, &style, false);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+// ---------------------------------------------------------------------------
+
+int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int field, int showFlag, bool highlight) {
+  panelkit::LogEquipment(kClass, QStringLiteral("LoadData"), equipment, element);
+  CEquipment* model = ModelOrLog(equipment, QStringLiteral("LoadData"));
+  if (!model) return -1;
+  const int kind = KindOf(equipment);
+  switch (field) {
+    case 0: record.Mask = -1; break;
+    case 2:
+    case 4: record.Mask = (1 << 2) | (1 << 4); break;
+    case 6:
+    case 7: record.Mask = (1 << 6) | (1 << 7); break;
+    case 13: record.Mask = (1 << 13) | (1 << 4); break;
+    default: record.Mask = panelkit::FieldMask32(field); break;
+  }
+  GetRangeData(record, *model, kind, element);
+  lists_.record = record;
+  FillLists(lists_, *model, kind, element);
+  if (&record == &record_) optionEX_ = model->IsOptionEX();
+  const panelkit::Target target = panelkit::CurrentTarget();
+  const bool allElements = panelkit::IsAllElements();
+  const bool isCurrent = element == CurrentElementIndex + 1;
+  const bool isTarget = equipment == target.equipment && (allElements ? isCurrent : element == target.element);
+  if ((showFlag == 0 || (showFlag == 1 && isCurrent)) && isTarget && &record == &record_ && GetSafeHwnd()) {
+    ShowReadouts();
+    VoltageModeIndex = record.VoltageMode;
+    CurrentModeIndex = record.CurrentMode;
+    if (showFlag == 1 && isCurrent) {
+      ShowRatioText();
+      UpdateSensorControls();
+      UpdateData(false);
+    }
+  }
+  if (field != 0) {
+    RangeInstrumentView eq = ReadInstrument(equipment);
+    RangeElementView view = lists_;
+    view.record = record;
+    ParameterTree* tree = GetParameterTreeView();
+    tree->SetRedraw(false);
+    const int partner = field == 2 ? 4 : field == 4 ? 2 : field == 6 ? 7 : field == 7 ? 6 : 0;
+    for (int item : {field, partner})
+      if (item != 0 && RowExists(item)) WriteCell(eq, view, item, element, highlight);
+    tree->SetRedraw(true);
+  }
+  return 0;
+}
+
+int CSettingRange::LoadAllElementData(bool highlight, const RefreshSet* items) {
+  WriteAppLog(QString(), kClass, QStringLiteral("LoadAllElementData"), QString(), QString(), LogDebug);
+  const RangeElementView kept = lists_;
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    const RangeInstrumentView eq = ReadInstrument(index);
+    for (int element = 0; element <= eq.elementCount; ++element) {
+      const RangeElementView view = ReadElement(*eq.model, eq.kind, element);
+      for (const rangetree::TreeRow& row : rangetree::Rows()) {
+        const int t = row.itemId;
+        if (t == 0 || (items && !items->test(static_cast<std::size_t>(t))) || !RowExists(t)) continue;
+        WriteCell(eq, view, t, element, highlight);
+      }
+    }
+  }
+  tree->SetRedraw(true);
+  lists_ = kept;
+  return 0;
+}
+
+int CSettingRange::LoadFieldWithDependents(RangeParam& record, int equipment, int element, int field, bool highlight) {
+  if (!panelkit::EquipmentAt(equipment)) return -1;
+  const RefreshSet items = rangetree::RefreshSetOf(field);
+  LoadAllElementData(highlight, &items);
+  return LoadData(record, equipment, element, field, 0, highlight);
+}
+
+void CSettingRange::LoadTreeItems(int mode) {
+  if (mode == 1) {
+    AddTreeGroup();
+    return;
+  }
+  // Every scheduled load ends with one FinishLoad, also when the target
+  // has no instrument.
+  panelkit::FinishLoadGuard finish(*this);
+  const int target = panelkit::CurrentTarget().equipment;
+  const RangeInstrumentView eq = ReadInstrument(target);
+  s_rowExists.clear();
+  if (!eq.model) return;
+  fw::WaitCursor wait;
+  optionEX_ = eq.optionEX;
+  QStringList typeNames;
+  const bool differ = eq.model->GetCurrentRangeText(typeNames);
+  std::vector<int> types;
+  eq.model->GetModuleTypeList(types);
+  int typeMask = 0;
+  for (int m : types)
+    if (m >= 0 && m < 31) typeMask |= 1 << m;
+  const int type0 = eq.model->GetModuleType(0);
+  const int kind = eq.kind;
+  const int nV = CountNames(eq.voltageNames, 0);
+  const int nH = CountCurrentNames(eq.currentNames, 0, 0);
+  const int n5 = CountCurrentNames(eq.currentNames, 1, 0);
+  const int nS = eq.currentNames.size() < 3 ? 0 : CountCurrentNames(eq.currentNames, 2, 0);
+  const int nE = CountNames(eq.externalNames, 0);
+  auto groupOn = [&](int bit, int type) { return differ ? (typeMask & (1 << bit)) != 0 : type0 == type; };
+  for (const rangetree::TreeRow& row : rangetree::Rows()) {
+    const int t = row.itemId;
+    if (t == 0) continue;
+    bool exists = true;
+    if ((t == 11 || t == 12) && !HasModes(kind)) exists = false;
+    if (t >= 17 && !HasConfig(kind)) exists = false;
+    if (t >= 70 && !eq.optionEX) exists = false;
+    if ((t == 14 || t == 15 || t == 16) && !IsQX9600(kind)) exists = false;
+    const Block block = rangetree::BlockOf(t);
+    const bool rangeRow = block != Block::None && !rangetree::IsJumpRow(t);
+    if (rangeRow) {
+      if (block == Block::Voltage && !(t > 30 - nV)) exists = false;
+      if (block == Block::HighCurrent && !(t > 45 - nH)) exists = false;
+      if (block == Block::FiveAmp && !(t > 57 - n5)) exists = false;
+      if (block == Block::Sensor && !(t > 68 - nS)) exists = false;
+      if (block == Block::External && !(t > 78 - nE)) exists = false;
+    }
+    if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
+    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || IsQX410(kind))) exists = false;
+    if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
+    s_rowExists[t] = exists;
+  }
+  ParameterTree* tree = GetParameterTreeView();
+  if (TreeGroupItem()) {
+    // Pass A: the rows, labelled.
+    tree->SetRedraw(false);
+    const QStringList sensorLabels = SensorLabels(eq, eq.crestIndex);
+    for (const rangetree::TreeRow& row : rangetree::Rows()) {
+      const int t = row.itemId;
+      if (t == 0 || !RowExists(t)) continue;
+      QString label;
+      bool isLabel = false;
+      const Block block = rangetree::BlockOf(t);
+      if (block != Block::None && !rangetree::IsJumpRow(t)) {
+        RangeElementView none;
+        // The common column of a model gives the row's label.
+        CellText(eq, none, t, IsQX410(kind) ? 1 : 0, false, label, isLabel);
+      } else if (t == 33) {
+        label = GetLangText(3, IsQX410(kind) ? 283 : IsQX9600(kind) ? 284 : 275);
+      } else {
+        label = GetLangText(3, row.languageId);
+      }
+      tree->AddItemPath(kSettingRange, t, rangetree::PathOf(t), label);
+    }
+    tree->SetRedraw(true);
+    // Pass B: every instrument's cells, each element read once.
+    std::vector<RangeInstrumentView> instruments;
+    std::vector<std::vector<RangeElementView>> views;
+    for (int index : panelkit::LeadingInstrumentIndexes()) {
+      instruments.push_back(ReadInstrument(index));
+      const RangeInstrumentView& e = instruments.back();
+      views.emplace_back();
+      for (int element = 0; element <= e.elementCount; ++element)
+        views.back().push_back(ReadElement(*e.model, e.kind, element));
+    }
+    tree->SetRedraw(false);
+    for (const rangetree::TreeRow& row : rangetree::Rows()) {
+      const int t = row.itemId;
+      if (t == 0 || !RowExists(t)) continue;
+      const ParameterTree::Path path = rangetree::PathOf(t);
+      QString cells;
+      for (std::size_t i = 0; i < instruments.size(); ++i) {
+        const RangeInstrumentView& e = instruments[i];
+        for (int element = 0; element <= e.elementCount; ++element) {
+          const RangeElementView& view = views[i][static_cast<std::size_t>(element)];
+          QString text;
+          bool isLabel = false;
+          if (!CellText(e, view, t, element, true, text, isLabel) || isLabel) text.clear();
+          cells += text;
+          if (i + 1 < instruments.size() || element < e.elementCount) cells += QChar(0x1F);
+          if ((t == 3 || t == 13 || t == 14 || t == 16 || (t >= 60 && t <= 69)) && !text.isEmpty()) {
+            const ItemStyle style = CellStyle(e, view, t, element, text, false);
+            if (style.mode == 1) tree->SetItemColorPath(kSettingRange, path, t, e.index, element, &style);
+          }
+        }
+      }
+      tree->AppendItemColumnPath(kSettingRange, path, t, cells, false);
+    }
+    tree->SetRedraw(true);
+  }
+  LoadData(record_, target, CurrentElementIndex + 1, 0, 0, false);
+  UpdateData(false);
+}
+
+void CSettingRange::StartLoadData(int mode) {
+  if (mode == 1) {
+    LoadTreeItems(1);
+  } else if (mode == 2) {
+    SetTimer(kAutoTimer, 5);
+    UpdateAutoRangeItems();
+    _CheckAutoRange();
+  }
+}
+
+void CSettingRange::SyncLoadData(int equipment, int element, int field, int targetChanged) {
+  panelkit::LogEquipment(kClass, QStringLiteral("SyncLoadData"), equipment, element);
+  UpdateData(true);
+  if (targetChanged == 1) _InitCurrentType();
+  LoadData(record_, equipment, CurrentElementIndex + 1, field, 0, false);
+  UpdateSensorControls();
+  FillCombos();
+  if (field == 0 || field == 13 || field == 14) ShowControlValues();
+  UpdateData(false);
+}
+
+void CSettingRange::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  panelkit::LogEquipment(kClass, QStringLiteral("SyncReLoadData"), equipment, element);
+  UpdateData(true);
+  LoadData(record_, panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, 0, 0, highlight != 0);
+  if (mode == 0 || mode == 1) {
+    LoadAllElementData(highlight != 0, nullptr);
+    _CheckAutoRange();
+  }
+  FillCombos();
+  ShowControlValues();
+  UpdateData(false);
+}
+
+int CSettingRange::ReloadPanel(int field, int highlight) {
+  if (field == 3)
+    ReloadSensorSettings(highlight);
+  else
+    ReloadCurrentRange(highlight);
+  return 0;
+}
+
+void CSettingRange::ReloadSensorSettings(int highlight) {
+  LoadAllElementData(highlight != 0, nullptr);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  record_.Mask = -1;
+  LoadData(record_, target.equipment, CurrentElementIndex + 1, 0, 0, highlight != 0);
+  for (int field : {14, 3, 4, 13})
+    panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, field, highlight != 0);
+  UpdateSensorControls();
+  ShowControlValues();
+  UpdateData(false);
+}
+
+void CSettingRange::ReloadCurrentRange(int highlight) {
+  const RefreshSet items = rangetree::RefreshSetOf(4);
+  LoadAllElementData(highlight != 0, &items);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  LoadFieldWithDependents(record_, target.equipment, target.element, 4, highlight != 0);
+  panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, 4, false);
+  UpdateData(false);
+}
+
+void CSettingRange::UpdateCaptions() {
+  CSettingBase::UpdateCaptions();
+  const int target = panelkit::CurrentTarget().equipment;
+  if (!panelkit::EquipmentAt(target)) return;
+  panelkit::ApplyCaptionTable(*this, kCaptions);
+  ParameterTree* tree = GetParameterTreeView();
+  const QString title = GetLangText(3, kTitleKey);
+  if (!title.isEmpty()) tree->SetItemCaption(kSettingRange, -1, -1, title);
+  const int kind = KindOf(target);
+  for (const rangetree::TreeRow& row : rangetree::Rows()) {
+    const int t = row.itemId;
+    if (t == 0) continue;
+    if (rangetree::BlockOf(t) != Block::None && !rangetree::IsJumpRow(t)) continue;
+    if (IsQX410(kind) && (t == 47 || t == 58)) continue;
+    const QString text = GetLangText(3, t == 33 ? (IsQX410(kind) ? 283 : IsQX9600(kind) ? 284 : 275) : row.languageId);
+    if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
+  }
+}
+
+void CSettingRange::_InitCurrentType() {
+  const int target = panelkit::CurrentTarget().equipment;
+  CEquipment* model = ModelOrLog(target, QStringLiteral("_InitCurrentType"));
+  if (!model) return;
+  QStringList names;
+  const bool differ = model->GetCurrentRangeText(names);
+  const int element = AppServices::Get().ActiveSettingTarget().second;
+  bool shown = false;
+  if (element == 0) {
+    // The all-elements target: with elements of several types the operator
+    // chooses the type whose element the controls show.
+    if (differ) {
+      QStringList distinct;
+      for (const QString& n : names)
+        if (!distinct.contains(n)) distinct << n;
+      if (elementTypeCombo_.GetSafeHwnd()) {
+        elementTypeCombo_.SetRedraw(false);
+        elementTypeCombo_.ResetContent();
+        for (const QString& n : distinct) elementTypeCombo_.AddString(n);
+        elementTypeCombo_.SetCurSel(SelectedElementType);
+        elementTypeCombo_.SetRedraw(true);
+        elementTypeCombo_.ShowWindow(fw::SW_SHOW);
+        shown = true;
+      }
+      const QString chosen = NameAt(distinct, SelectedElementType);
+      CurrentElementIndex = std::max(0, static_cast<int>(names.indexOf(chosen)));
+    } else {
+      CurrentElementIndex = 0;
+    }
+  } else {
+    CurrentElementIndex = element - 1;
+  }
+  if (!shown && elementTypeCombo_.GetSafeHwnd()) elementTypeCombo_.ShowWindow(fw::SW_HIDE);
+}
+
+// ---------------------------------------------------------------------------
+// The tree's calls
+// ---------------------------------------------------------------------------
+
+void CSettingRange::ApplyTreeEdit(int equipment, int element, int, int itemId) {
+  fw::WaitCursor wait;
+  highlight_ = false;
+  UpdateData(true);
+  RangeParam record;
+  LoadData(record, equipment, element, 0, 1, false);
+  const int result = SetData(record, equipment, element, itemId, true, false);
+  if (!panelkit::SetResultGoesOn(result)) return;
+  if (record.Mask & (1 << 15)) {
+    // A new crest factor changes every range list: every range panel
+    // reloads.
+    panelkit::ForEachPlacedPanel(kSettingRange,
+                                 [&](CSettingBase& p) { p.SyncReLoadData(equipment, element, {kSettingRange}, 1, 0); });
+  }
+  if (itemId == 3 || itemId == 14) {
+    const RangeInstrumentView eq = ReadInstrument(equipment);
+    if (eq.hasSensorElement && eq.model->GetModuleType(element - 1) == 2)
+      panelkit::ReloadPlacedPanels(kSettingScaling, 3, 0);
+  }
+  ShowControlValues();
+  panelkit::ReloadPlacedPanels(kSettingSyncSrc, 1, 1);
+  panelkit::ReloadPlacedPanels(kSettingUpdateRate, 15, 1);
+  UpdateData(false);
+  if (_CheckAutoRange() == 0) highlight_ = true;
+}
+
+int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
+  panelkit::LogEquipment(kClass, QStringLiteral("GetControlEditMode"), equipment, element);
+  CEquipment* model = ModelOrLog(equipment, QStringLiteral("GetControlEditMode"));
+  if (!model || !mode) return 0;
+  const int kind = KindOf(equipment);
+  RangeElementView view;
+  view.record.Mask = -1;
+  GetRangeData(view.record, *model, kind, element);
+  FillLists(view, *model, kind, element);
+  lists_ = view;
+  const RangeParam& r = view.record;
+  const bool optionEX = model->IsOptionEX();
+  auto list = [&](const QStringList& choices) {
+    mode->choices = choices;
+    mode->kind = kEditList;
+    return kEditList;
+  };
+  auto labels = [](const std::vector<RangeEntry>& rows, int mask, bool withOff) {
+    QStringList out;
+    if (withOff) out << QStringLiteral("OFF");
+    for (std::size_t n = 0; n < rows.size(); ++n)
+      if (mask == -2 || Bit(mask, static_cast<int>(n))) out << rows[n].label;
+    return out;
+  };
+  auto onOff = [&]() {
+    mode->kind = kEditSwitch;
+    mode->intValues = {0, 0, 1};
+    mode->choices = {QStringLiteral("OFF"), QStringLiteral("ON")};
+    return kEditSwitch;
+  };
+  switch (itemId) {
+    case 2:
+    case 6: return onOff();
+    case 3: return optionEX ? onOff() : 0;
+    case 4: {
+      auto it = r.CurrentRows.find(element);
+      const std::vector<RangeEntry> rows = it == r.CurrentRows.end() ? std::vector<RangeEntry>{} : it->second;
+      return list(labels(rows, r.Terminal == 1 ? view.externalMask : view.directMask, false));
+    }
+    case 7: return list(labels(view.voltageRows, view.voltageMask, false));
+    case 11:
+    case 12: return list(ModeNames(kind));
+    case 13: {
+      const ParamItem& ratio = r.CurrentSensorRatio;
+      if (element == 0 || !optionEX || r.Terminal != 1 || !panelkit::HasRealLimits(ratio)) return 0;
+      double value = 0, lower = 0, upper = 0;
+      ratio.GetRealLimits(&value, &lower, &upper);
+      mode->kind = ratio.kind;
+      mode->realValues = {RatioToDisplay(equipment, element, value), RatioToDisplay(equipment, element, lower),
+                          RatioToDisplay(equipment, element, upper)};
+      return mode->kind;
+    }
+    case 15: {
+      mode->kind = r.CrestFactor.kind;
+      for (int i = 0; i < r.CrestFactor.Count(); ++i) {
+        const IntChoice* c = r.CrestFactor.IntAt(i);
+        const int v = c ? c->value : 0;
+        mode->choices << QString::number(v);
+        mode->intValues.push_back(v);
+      }
+      if (r.ExpandModeAvailable) {
+        mode->choices << QStringLiteral("6A");
+        mode->intValues.push_back(60);
+      }
+      return mode->kind;
+    }
+    case 16:
+      mode->kind = r.RangeLinkage.kind;
+      for (int i = 0; i < r.RangeLinkage.Count(); ++i) mode->choices << r.RangeLinkage.GetChoiceText(i);
+      return mode->kind;
+    case 31: return list(labels(view.voltageRows, -2, true));
+    case 46:
+    case 58:
+    case 69: return list(labels(view.directRows, -2, true));
+    case 79: return list(labels(view.externalRows, -2, true));
+    default: break;
+  }
+  const Block block = rangetree::BlockOf(itemId);
+  if (block == Block::None || rangetree::IsJumpRow(itemId) || !IsValueColumn(kind, element)) return 0;
+  const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
+  if (block == Block::HighCurrent && typeWord != 50) return 0;
+  if (block == Block::FiveAmp && typeWord != 5) return 0;
+  if (block == Block::Sensor) {
+    const RangeInstrumentView eq = ReadInstrument(equipment);
+    if (model->ConvertModuleType(typeWord) != 2) return 0;
+    if (IsCurrentSensorElement(eq, element - 1) && r.Terminal == 1) return 0;
+  }
+  if ((kind == 2 || kind == 9) && itemId == 38) {
+    ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
+    return 0;
+  }
+  const int directCount = static_cast<int>(view.directRows.size());
+  const int index = rangetree::ListIndexOf(itemId, directCount);
+  const std::vector<RangeEntry>& rows = block == Block::Voltage    ? view.voltageRows
+                                        : block == Block::External ? view.externalRows
+                                                                   : view.directRows;
+  const int mask = block == Block::Voltage    ? view.voltageMask
+                   : block == Block::External ? view.externalMask
+                                              : view.directMask;
+  if (index < 0 || index >= static_cast<int>(rows.size())) return 0;
+  // The click must leave at least one range of the list enabled.
+  bool other = false;
+  for (std::size_t n = 0; n < rows.size(); ++n)
+    if (static_cast<int>(n) != index && Bit(mask, static_cast<int>(n))) other = true;
+  if (Bit(mask, index) && !other) return 0;
+  mode->kind = 13;
+  return 13;
+}

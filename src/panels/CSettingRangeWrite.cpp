@@ -1,0 +1,410 @@
+#include <algorithm>
+#include <mutex>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "framework/Messages.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/Menu.h"
+#include "instrument/CEquipment.h"
+#include "measurement/NumberText.h"
+#include "models/common/NumericText.h"
+#include "panels/CSettingRange.h"
+#include "panels/CSettingRangeShared.h"
+#include "panels/SettingKey.h"
+
+// The range panel's writes: the copy steps from one element to another,
+// the set of a change over the targets and the tree's typed texts.
+
+namespace {
+
+using namespace rangepanel;
+using P = CSettingRange;
+using rangetree::Block;
+using rangetree::RefreshSet;
+
+// One record of an element with the fields of a mask.
+RangeParam ReadFields(CEquipment& model, int element, int mask) {
+  RangeParam r;
+  r.Mask = mask;
+  model.GetRangeParam(&r, element, 0, 0);
+  return r;
+}
+
+std::vector<RangeEntry> CopyRows(CEquipment& model, int kind, int element, int list) {
+  std::vector<RangeEntry> rows;
+  std::vector<int> indexes;
+  if (list == 10) {
+    model.GetVoltageRangeList(rows, indexes);
+  } else if (ElementListInCopy(kind)) {
+    model.GetElementCurrentRangeList(element - 1, rows, indexes, list == 9);
+  } else {
+    model.GetCurrentRangeList(rows, indexes, list == 9);
+  }
+  return rows;
+}
+
+// Rows narrowed to the enabled tokens (every row when none are listed).
+std::vector<RangeEntry> EnabledRows(const std::vector<RangeEntry>& rows, const QStringList& enabled, int kind) {
+  if (enabled.isEmpty() || !HasConfig(kind)) return rows;
+  std::vector<RangeEntry> out;
+  for (const RangeEntry& r : rows)
+    for (const QString& token : enabled)
+      if (CompareNumericText(token, r.command) == 0) {
+        out.push_back(r);
+        break;
+      }
+  return out;
+}
+
+int* JumpOf(RangeParam& r, int field) {
+  return field == 10 ? &r.VoltageJump : field == 9 ? &r.ExSensorJump : &r.CurrentJump;
+}
+QStringList* EnableOf(RangeParam& r, int field) {
+  return field == 10 ? &r.VoltageEnable : field == 9 ? &r.ExSensorEnable : &r.CurrentEnable;
+}
+
+// Combines the answers of one element's writes: a failure wins, then a
+// write that went through.
+int Combine(int a, int b) {
+  if (!panelkit::SetResultGoesOn(a)) return a;
+  if (!panelkit::SetResultGoesOn(b)) return b;
+  return a == 0 || b == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int CSettingRange::CopyConfig(int field, int srcEq, int srcEl, int dstEq, int dstEl) {
+  CEquipment* src = panelkit::EquipmentAt(srcEq);
+  CEquipment* dst = panelkit::EquipmentAt(dstEq);
+  if (!src || !dst) return -1;
+  const int srcKind = KindOf(srcEq), dstKind = KindOf(dstEq);
+  RangeParam s = ReadFields(*src, srcEl, 1 << field);
+  RangeParam d = ReadFields(*dst, dstEl, 1 << field);
+  const std::vector<RangeEntry> srcRows = CopyRows(*src, srcKind, srcEl, field);
+  const std::vector<RangeEntry> dstRows = CopyRows(*dst, dstKind, dstEl, field);
+  QStringList& out = *EnableOf(d, field);
+  out.clear();
+  for (const QString& token : *EnableOf(s, field)) {
+    const double value = panelkit::TreeTextNumber(token);
+    for (const RangeEntry& r : dstRows)
+      if (static_cast<float>(value) == r.value) out << r.command;
+  }
+  const int jump = *JumpOf(s, field);
+  int dstJump = -1;
+  if (jump != -1 && !FindChoiceByValue(srcRows, jump, dstRows, &dstJump)) return -1;
+  *JumpOf(d, field) = dstJump;
+  d.Mask = 1 << field;
+  return dst->SetRangeParam(&d, dstEl, 0, 0);
+}
+
+int CSettingRange::CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, bool& refused) {
+  refused = false;
+  CEquipment* src = panelkit::EquipmentAt(srcEq);
+  CEquipment* dst = panelkit::EquipmentAt(dstEq);
+  if (!src || !dst) return -1;
+  const int srcKind = KindOf(srcEq), dstKind = KindOf(dstEq);
+  RangeParam s = ReadFields(*src, srcEl, (1 << 3) | (1 << 4));
+  RangeParam d = ReadFields(*dst, dstEl, (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9));
+  if (s.Terminal != d.Terminal) {
+    refused = true;
+    return -1;
+  }
+  const int list = d.Terminal ? 9 : 8;
+  const std::vector<RangeEntry> srcRows = CopyRows(*src, srcKind, srcEl, s.Terminal ? 9 : 8);
+  const std::vector<RangeEntry> candidates =
+      EnabledRows(CopyRows(*dst, dstKind, dstEl, list), d.Terminal ? d.ExSensorEnable : d.CurrentEnable, dstKind);
+  int row = -1;
+  if (!FindChoiceByValue(srcRows, s.CurrentRange, candidates, &row)) return -1;
+  d.CurrentRange = row;
+  d.Mask = 1 << 4;
+  return dst->SetRangeParam(&d, dstEl, 0, 0);
+}
+
+int CSettingRange::CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl) {
+  CEquipment* src = panelkit::EquipmentAt(srcEq);
+  CEquipment* dst = panelkit::EquipmentAt(dstEq);
+  if (!src || !dst) return -1;
+  RangeParam s = ReadFields(*src, srcEl, 1 << 7);
+  RangeParam d = ReadFields(*dst, dstEl, (1 << 7) | (1 << 10));
+  const std::vector<RangeEntry> srcRows = CopyRows(*src, KindOf(srcEq), srcEl, 10);
+  const std::vector<RangeEntry> candidates =
+      EnabledRows(CopyRows(*dst, KindOf(dstEq), dstEl, 10), d.VoltageEnable, KindOf(dstEq));
+  int row = -1;
+  if (!FindChoiceByValue(srcRows, s.VoltageRange, candidates, &row)) return -1;
+  d.VoltageRange = row;
+  d.Mask = 1 << 7;
+  return dst->SetRangeParam(&d, dstEl, 0, 0);
+}
+
+int CSettingRange::SetData(RangeParam& record, int equipment, int element, int field, bool fromTree, bool highlight) {
+  panelkit::LogEquipment(kClass, QStringLiteral("SetData"), equipment, element);
+  if (!ModelOrLog(equipment, QStringLiteral("SetData"))) return -1;
+  RefreshSet refresh = rangetree::RefreshSetOf(field);
+  if (fromTree) {
+    UpdateData(true);
+    QString text;
+    GetParameterTreeView()->GetItemValuePath(kSettingRange, rangetree::PathOf(field), field, equipment, element, &text);
+    bool cancel = false;
+    SetItemFromText(record, equipment, element, field, refresh, text, cancel);
+    if (cancel) return panelkit::kEntryRefused;
+    UpdateData(false);
+  }
+  std::vector<int> instruments{equipment};
+  if (panelkit::IsAllTarget() && !fromTree) instruments = panelkit::InstrumentIndexes();
+  const bool allElements = panelkit::IsAllElements();
+  const bool single = (!allElements || fromTree) && element != 0;
+  const int first = single ? element : 1;
+  int srcIndex = single ? element - 1 : 0;
+  const int srcEq = instruments.empty() ? equipment : instruments.front();
+  QString srcType;
+  int overall = -1;
+  for (std::size_t n = 0; n < instruments.size(); ++n) {
+    const int dstEq = instruments[n];
+    CEquipment* dst = panelkit::EquipmentAt(dstEq);
+    CEquipment* src = panelkit::EquipmentAt(srcEq);
+    if (!dst || !src) {
+      LogMissing(QStringLiteral("SetData"));
+      return -1;
+    }
+    const int dstKind = KindOf(dstEq);
+    const int last = single ? element : fromTree ? first : dst->GetElementNum(false);
+    record.Mask = panelkit::FieldMask32(field);
+    if (n == 0 && (field == 4 || field == 8 || field == 13 || field == 14)) {
+      srcIndex = fromTree ? first - 1 : CurrentElementIndex;
+      QStringList names;
+      src->GetCurrentRangeText(names);
+      srcType = srcIndex < names.size() ? names[srcIndex] : QString();
+    }
+    QStringList dstNames;
+    dst->GetCurrentRangeText(dstNames);
+    const int remembered = record.Mask;
+    for (int el = first; el <= last; ++el) {
+      // Every element starts from the change's own fields, whatever the
+      // copy steps of the element before left.
+      record.Mask = remembered;
+      const QString dstType = el - 1 < dstNames.size() ? dstNames[el - 1] : QString();
+      if (field == 8 && !dstType.isEmpty() && dstType != srcType) continue;
+      int result = -1;
+      if (dstEq == srcEq && el == srcIndex + 1) {
+        result = dst->SetRangeParam(&record, el, 0, 0);
+      } else {
+        const bool firstOnly = IsQX410(dstKind) && el != first;
+        for (int f : {10, 8, 9}) {
+          if (!(record.Mask & (1 << f))) continue;
+          if (!firstOnly) {
+            const int from = f == 8 ? srcIndex + 1 : first;
+            result = Combine(result, CopyConfig(f, srcEq, from, dstEq, el));
+          }
+          record.Mask &= ~(1 << f);
+        }
+        if (!panelkit::SetResultGoesOn(result)) return result;
+        if (record.Mask & (1 << 4)) {
+          bool refused = false;
+          result = Combine(result, CopyCurrentRange(srcEq, srcIndex + 1, dstEq, el, refused));
+          record.Mask &= ~(1 << 4);
+          if (refused) continue;
+        }
+        if (record.Mask & (1 << 7)) {
+          result = Combine(result, CopyVoltageRange(srcEq, first, dstEq, el));
+          record.Mask &= ~(1 << 7);
+        }
+        if (!panelkit::SetResultGoesOn(result)) return result;
+        if (record.Mask & (1 << 14)) {
+          if (IsQX9600(KindOf(srcEq)) && srcEq == 0 && dstEq != srcEq) {
+            record.Mask &= ~(1 << 14);
+          } else {
+            const bool srcSensor = src->GetModuleType(srcIndex) == 2;
+            const bool dstSensor = dst->GetModuleType(el - 1) == 2;
+            if (srcSensor == dstSensor) {
+              const int saved = record.Mask;
+              record.Mask = 1 << 14;
+              result = Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+              record.Mask = saved;
+            }
+            record.Mask &= ~(1 << 14);
+          }
+        }
+        if (record.Mask != 0 && panelkit::SetResultGoesOn(result))
+          result = Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+      }
+      record.Mask = remembered;
+      if (result == 0) {
+        overall = 0;
+      } else if (result != -1) {
+        return result;
+      }
+    }
+  }
+  UpdateData(true);
+  LoadData(record_, panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, 0, fromTree ? 1 : 0, highlight);
+  UpdateData(false);
+  if (fromTree) LoadAllElementData(highlight, &refresh);
+  // The worker reports the ranges again on its next pass.
+  if (s_user0Registered)
+    if (CAppInterface* app = CAppInterface::Get()) app->RefreshAutoRange();
+  return overall;
+}
+
+double CSettingRange::RatioToDisplay(int equipment, int element, double value) const {
+  CEquipment* model = panelkit::EquipmentAt(equipment);
+  return model && model->GetModuleType(element - 1) == 2 ? value * 1000.0 : value;
+}
+double CSettingRange::RatioToStored(int equipment, int element, double value) const {
+  CEquipment* model = panelkit::EquipmentAt(equipment);
+  return model && model->GetModuleType(element - 1) == 2 ? value / 1000.0 : value;
+}
+double CSettingRange::TargetRatioToDisplay(double value) const {
+  return RatioToDisplay(panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, value);
+}
+double CSettingRange::TargetRatioToStored(double value) const {
+  return RatioToStored(panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, value);
+}
+
+int CSettingRange::CheckSensorRatioInput(int itemId, const QString& text, const QString& previous) {
+  if (itemId != 13) return panelkit::kCheckValid;
+  if (text == previous) return panelkit::kCheckUnchanged;
+  const ParamItem& item = record_.CurrentSensorRatio;
+  // A ratio without both limits gets no range check (the kit's rule for
+  // short limit items).
+  if (!panelkit::HasRealLimits(item)) return text.isEmpty() ? panelkit::kCheckRefused : panelkit::kCheckValid;
+  double lower = 0, upper = 0;
+  item.GetRealLimits(nullptr, &lower, &upper);
+  lower = TargetRatioToDisplay(lower);
+  upper = TargetRatioToDisplay(upper);
+  auto form = [](double v) { return FormatSignificant(10, v); };
+  return panelkit::CheckLimits(text, previous, lower, upper, form, true);
+}
+
+int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int element, int& field, RefreshSet& marks,
+                                   const QString& text, bool& cancel) {
+  cancel = false;
+  const int kind = KindOf(equipment);
+  auto mark = [&marks](std::initializer_list<int> items) {
+    for (int i : items) marks.set(static_cast<std::size_t>(i));
+  };
+  const int item = field;
+  const Block block = rangetree::BlockOf(item);
+  RangeElementView& v = lists_;
+  switch (item) {
+    case 2:
+      record.CurrentAuto = text == QLatin1String("ON");
+      mark({2, 4});
+      return 0;
+    case 3:
+      record.Terminal = text == QLatin1String("ON");
+      mark({3, 4, 13});
+      for (int t = 60; t <= 69; ++t) mark({t});
+      return 0;
+    case 6:
+      record.VoltageAuto = text == QLatin1String("ON");
+      mark({6, 7});
+      return 0;
+    case 4: {
+      const int row = RowByLabel(record.CurrentRows[element], text);
+      if (row != -1) record.CurrentRange = row;
+      mark({4, 2});
+      return 0;
+    }
+    case 7: {
+      const int row = RowByLabel(record.VoltageRows, text);
+      if (row != -1) record.VoltageRange = row;
+      mark({7, 6});
+      return 0;
+    }
+    case 11:
+    case 12: {
+      const int index = static_cast<int>(ModeNames(kind).indexOf(text));
+      if (index >= 0) (item == 11 ? record.CurrentMode : record.VoltageMode) = index;
+      mark({11, 12});
+      return 0;
+    }
+    case 13: {
+      // The typed ratio is checked against that cell's own element: its
+      // limits and, for a current-sensor module, the thousandfold display.
+      const QString typed = FormatSignificant(10, panelkit::TreeTextNumber(text));
+      double lower = 0, upper = 0;
+      const ParamItem& ratio = record.CurrentSensorRatio;
+      int answer = panelkit::kCheckValid;
+      if (panelkit::HasRealLimits(ratio)) {
+        ratio.GetRealLimits(nullptr, &lower, &upper);
+        answer = panelkit::CheckLimits(
+            text.isEmpty() ? QString() : typed, QString(), RatioToDisplay(equipment, element, lower),
+            RatioToDisplay(equipment, element, upper), [](double d) { return FormatSignificant(10, d); }, true);
+      }
+      if (answer == panelkit::kCheckValid) {
+        pending_.Clear();
+        record.CurrentSensorRatio.SetRealValue(RatioToStored(equipment, element, panelkit::TreeTextNumber(typed)));
+      } else {
+        pending_.Set();
+        GetParameterTreeView()->SetItemValue(
+            kSettingRange, 1, 13, equipment, element,
+            FormatSignificant(10, RatioToDisplay(equipment, element, ratio.GetRealValue())));
+        cancel = true;
+      }
+      mark({13, 4, 14});
+      return 0;
+    }
+    case 14: {
+      const RangeInstrumentView eqv = ReadInstrument(equipment);
+      if (eqv.hasSensorElement && element >= 1 && IsCurrentSensorElement(eqv, element - 1))
+        record.ProbePreset.current = record.ProbePreset.FindText(text);
+    }
+      record.SensorPreset.current = record.SensorPreset.FindText(text);
+      mark({14, 13, 3, 4});
+      return 0;
+    case 15:
+      SetCrest(record, text);
+      marks = rangetree::AllItems();
+      return 0;
+    case 16:
+      record.RangeLinkage.current = record.RangeLinkage.FindText(text);
+      marks = rangetree::AllItems();
+      return 0;
+    default: break;
+  }
+  if (block == Block::None) return 0;
+  const bool jump = rangetree::IsJumpRow(item);
+  const int directCount = static_cast<int>(v.directRows.size());
+  std::vector<RangeEntry>* rows = block == Block::Voltage    ? &v.voltageRows
+                                  : block == Block::External ? &v.externalRows
+                                                             : &v.directRows;
+  int* mask = block == Block::Voltage ? &v.voltageMask : block == Block::External ? &v.externalMask : &v.directMask;
+  const int f = block == Block::Voltage ? 10 : block == Block::External ? 9 : 8;
+  int* jumpField = JumpOf(record, f);
+  const int jumpRow = block == Block::Voltage       ? 31
+                      : block == Block::External    ? 79
+                      : block == Block::HighCurrent ? 46
+                      : block == Block::FiveAmp     ? 58
+                                                    : 69;
+  if (jump) {
+    *jumpField = RowByLabel(*rows, text);
+    mark({item});
+    if (*jumpField != -1) {
+      const int pos = PositionOf(*rows, *jumpField);
+      if (pos >= 0 && !Bit(*mask, pos)) {
+        SetBit(*mask, pos, true);
+        if (const int r = rangetree::RowOfListIndex(block, pos, directCount)) mark({r});
+      }
+    }
+  } else {
+    const int index = rangetree::ListIndexOf(item, directCount);
+    if (index >= 0 && index < static_cast<int>(rows->size())) {
+      if (text == QString(kTicked)) SetBit(*mask, index, true);
+      if (text == QString(kUnticked)) SetBit(*mask, index, false);
+      if (*jumpField != -1 && PositionOf(*rows, *jumpField) == index && !Bit(*mask, index)) *jumpField = -1;
+    }
+    mark({item, jumpRow});
+    if (block != Block::Voltage)
+      mark({4});
+    else
+      mark({7});
+  }
+  *EnableOf(record, f) = TokensOf(*rows, *mask);
+  field = f;
+  return 0;
+}
