@@ -14,6 +14,7 @@
 #include "framework/WinTypes.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/FunctionListItem.h"
+#include "instrument/ModelKinds.h"
 #include "instrument/QuantityRow.h"
 #include "instrument/RangeEntry.h"
 #include "instrument/ScaledRange.h"
@@ -313,10 +314,10 @@ class CEquipment {
   virtual bool IsKindQX7300BaseOrQX9600(int kind) const;
   virtual bool IsKindQX7300EROrQX9600(int kind) const;
   // The QX410 family (QX410, QX410HC, QX422, QX423 and their E kinds).
-  static bool IsKindQX410Family(int kind) { return (kind >= 2 && kind <= 5) || (kind >= 9 && kind <= 12); }
+  static bool IsKindQX410Family(int kind) { return modelkind::IsQX410Family(kind); }
   // The models that, measured with other instruments at their fastest
   // update rate, may miss readings (QX422, QX423): the operator is warned.
-  static bool IsKindMissingReadingsAtFastestRate(int kind) { return kind == 4 || kind == 5; }
+  static bool IsKindMissingReadingsAtFastestRate(int kind) { return modelkind::IsQX422OrQX423FirstEdition(kind); }
   // Whether the integration offers the real-time modes ("R-Normal",
   // "R-Continuous"): every model but the QX410 family.
   bool IsRealTimeIntegrationEnable() const { return !IsKindQX410Family(GetEquipmentKind()); }

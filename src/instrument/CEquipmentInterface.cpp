@@ -72,13 +72,13 @@ bool CEquipment::IsCycleByCycleEnable() const { return false; }
 bool CEquipment::IsPFFunctionName() const { return false; }
 
 // ---- Model-kind predicates --------------------------------------------------
-bool CEquipment::IsKindQX7300Family(int kind) const { return kind == 7 || kind == 14 || kind == 18; }
-bool CEquipment::IsKindQX7300(int kind) const { return kind == 7; }
-bool CEquipment::IsKindQX7300ER(int kind) const { return kind == 14 || kind == 18; }
-bool CEquipment::IsKindQX7300R(int kind) const { return kind == 18; }
-bool CEquipment::IsKindQX7300OrQX9600(int kind) const { return IsKindQX7300Family(kind) || kind == 17; }
-bool CEquipment::IsKindQX7300BaseOrQX9600(int kind) const { return kind == 7 || kind == 17; }
-bool CEquipment::IsKindQX7300EROrQX9600(int kind) const { return kind == 14 || kind == 17 || kind == 18; }
+bool CEquipment::IsKindQX7300Family(int kind) const { return modelkind::IsQX7300Family(kind); }
+bool CEquipment::IsKindQX7300(int kind) const { return modelkind::IsQX7300(kind); }
+bool CEquipment::IsKindQX7300ER(int kind) const { return modelkind::IsQX7300ER(kind); }
+bool CEquipment::IsKindQX7300R(int kind) const { return modelkind::IsQX7300R(kind); }
+bool CEquipment::IsKindQX7300OrQX9600(int kind) const { return IsKindQX7300Family(kind) || modelkind::IsQX9600(kind); }
+bool CEquipment::IsKindQX7300BaseOrQX9600(int kind) const { return modelkind::IsQX7300BaseOrQX9600(kind); }
+bool CEquipment::IsKindQX7300EROrQX9600(int kind) const { return modelkind::IsQX7300EROrQX9600(kind); }
 
 // ---- Element, order and model constants -------------------------------------
 int CEquipment::GetUserFunctionMax() const { return 50; }

@@ -5,17 +5,10 @@
 #include <cstdint>
 #include <map>
 
+#include "instrument/ModelKinds.h"
+
 class CCommBase;
 class CEquipment;
-
-// Models (ModelKind, the EqID key of the settings files).
-namespace modelkind {
-enum : int {
-  QX110 = 0, QX130 = 1, QX410 = 2, QX410HC = 3, QX422 = 4, QX423 = 5, QX600 = 6, QX7300 = 7,
-  QX8500 = 8, QX410E = 9, QX410EH = 10, QX422E = 11, QX423E = 12, QX600E = 13, QX7300E = 14,
-  QX8500E = 15, RG2600 = 16, QX9600 = 17, QX7300R = 18, None = 19,
-};
-}  // namespace modelkind
 
 // Interfaces (WireKind, the Kind key of the settings files).
 namespace wirekind {
@@ -29,24 +22,24 @@ constexpr int kMaxEquipments = 4;
 // deletes them; only the registry (CConfigData::CreateEquipment and
 // CConfigData::ClearEquipments) does.
 struct EquipmentEntry {
-  bool Enable = false;          // in use; only enabled entries are written to files
-  int EqID = 0;                 // ModelKind
-  int Kind = 0;                 // WireKind
-  int Wire = 0;                 // wire code the instrument is opened with
+  bool Enable = false;  // in use; only enabled entries are written to files
+  int EqID = 0;         // ModelKind
+  int Kind = 0;         // WireKind
+  int Wire = 0;         // wire code the instrument is opened with
   QString Serial;
-  QString Model;                // model name shown to the operator
-  CCommBase* Comm = nullptr;    // communication parameter holder (owned by the registry)
+  QString Model;                    // model name shown to the operator
+  CCommBase* Comm = nullptr;        // communication parameter holder (owned by the registry)
   CEquipment* Equipment = nullptr;  // model object (owned by the registry)
   bool DHCP = false;
-  int USB = 0;                  // USB id
-  std::uint32_t IP = 0;         // IPv4, first octet most significant
+  int USB = 0;           // USB id
+  std::uint32_t IP = 0;  // IPv4, first octet most significant
   std::uint32_t SubnetMask = 0;
   std::uint32_t Gateway = 0;
-  int Gpib = 0;                 // GP-IB address - 1
-  int Port = 0;                 // COM number - 1
-  int BaudRate = 0;             // 0 to 3: 9600, 19200, 38400, 57600 baud
-  int SimPort = 0;              // TCP port of the simulator; 0 for a real instrument
-  std::uint8_t Flag = 0;        // copied with the entry
+  int Gpib = 0;           // GP-IB address - 1
+  int Port = 0;           // COM number - 1
+  int BaudRate = 0;       // 0 to 3: 9600, 19200, 38400, 57600 baud
+  int SimPort = 0;        // TCP port of the simulator; 0 for a real instrument
+  std::uint8_t Flag = 0;  // copied with the entry
 };
 
 // Equipment index (0 to 3) -> entry, iterated in index order.
