@@ -4,7 +4,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -154,4 +154,4 @@ void FileToEquipment(CEquipment& eq, R& r, const QString& file, const QString& s
 
 }  // namespace aoutput
 
-}  // namespace qx7300
+}  // namespace records

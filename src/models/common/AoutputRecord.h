@@ -16,7 +16,7 @@ template <class R>
 struct Setting;
 }  // namespace groups
 
-namespace qx7300 {
+namespace records {
 
 // The D/A output settings every model with analogue outputs shares: the
 // integration rated time that scales integrated values on the outputs, and
@@ -77,4 +77,4 @@ void EquipmentToFile(CEquipment& eq, AoutputRecord& r, const QString& file, cons
 void FileToEquipment(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section);
 }  // namespace aoutput
 
-}  // namespace qx7300
+}  // namespace records

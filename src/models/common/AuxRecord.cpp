@@ -10,7 +10,7 @@
 #include "models/common/ModelGroupState.h"
 #include "models/common/SetupBlock.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -182,4 +182,4 @@ int Save(CEquipment& eq, int id, R& r, int index, int mask) {
 
 }  // namespace aux
 
-}  // namespace qx7300
+}  // namespace records

@@ -9,7 +9,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // The settings of the two auxiliary analogue inputs AUX1 and AUX2 of the
 // AUX option; entry k is AUX k + 1.
@@ -68,4 +68,4 @@ int Load(CEquipment& eq, int id, AuxRecord& r);
 int Save(CEquipment& eq, int id, AuxRecord& r, int index, int mask);
 }  // namespace aux
 
-}  // namespace qx7300
+}  // namespace records

@@ -4,7 +4,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -90,4 +90,4 @@ void FileToEquipment(R& r, const QString& file, const QString& section) {
 
 }  // namespace communicate
 
-}  // namespace qx7300
+}  // namespace records

@@ -8,7 +8,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // The instrument's remote-interface reply settings and its communication
 // status, as the instrument reports them. Other models' communication
@@ -42,4 +42,4 @@ void EquipmentToFile(CommunicateRecord& r, const QString& file, const QString& s
 void FileToEquipment(CommunicateRecord& r, const QString& file, const QString& section);
 }  // namespace communicate
 
-}  // namespace qx7300
+}  // namespace records

@@ -7,7 +7,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -188,4 +188,4 @@ void FileToEquipment(R& r, const QString& file, const QString& section) {
 
 }  // namespace cursor
 
-}  // namespace qx7300
+}  // namespace records

@@ -11,7 +11,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // The three measurement cursors, in this order: waveform, trend, bar. Each
 // has two cursor positions; the waveform and trend cursors sit on traces.
@@ -73,4 +73,4 @@ void EquipmentToFile(CursorRecord& r, const QString& file, const QString& sectio
 void FileToEquipment(CursorRecord& r, const QString& file, const QString& section);
 }  // namespace cursor
 
-}  // namespace qx7300
+}  // namespace records

@@ -4,7 +4,7 @@
 
 #include "models/common/GroupOps.h"
 
-namespace qx7300::display {
+namespace records::display {
 
 namespace {
 
@@ -72,4 +72,4 @@ const char* TriggerSourceToken(int position, int elements) {
 
 double VzoomFactor(int code) { return code >= 0 && code < kVzoomCodes ? kVzoomFactors[code] : 0.0; }
 
-}  // namespace qx7300::display
+}  // namespace records::display

@@ -9,7 +9,7 @@ template <class R>
 struct Setting;
 }  // namespace groups
 
-namespace qx7300 {
+namespace records {
 
 // The harmonic order range of the bar display. Other models' display groups
 // embed this record and read it with display::QueryBarOrder.
@@ -70,4 +70,4 @@ double VzoomFactor(int code);
 
 }  // namespace display
 
-}  // namespace qx7300
+}  // namespace records

@@ -2,7 +2,7 @@
 
 #include "models/common/GroupOps.h"
 
-namespace qx7300 {
+namespace records {
 
 const std::set<double>& StandardLineFilterChoices() {
   static const std::set<double> choices = {0, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 300, 1000};
@@ -97,4 +97,4 @@ const Setting<J>& JumpSetting(JumpRow row) {
 }
 }  // namespace inputelement
 
-}  // namespace qx7300
+}  // namespace records

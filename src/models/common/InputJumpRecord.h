@@ -12,7 +12,7 @@ template <class R>
 struct Setting;
 }  // namespace groups
 
-namespace qx7300 {
+namespace records {
 
 // The peak-over jump ranges of one input element, with the element number
 // every command carries. Other models' element entries keep the same fields
@@ -51,4 +51,4 @@ QString EnableListText(const QStringList& list);
 // ranges), anything else its pieces between the commas.
 QStringList EnableListFromText(const QString& text);
 
-}  // namespace qx7300
+}  // namespace records

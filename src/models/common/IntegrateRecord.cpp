@@ -16,7 +16,7 @@
 #include "models/common/SetupBlockOffsets.h"
 #include "models/common/SystemRecord.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -224,7 +224,7 @@ int Command(CEquipment& eq, int id, R& r, int kind, const char* command, const c
 // date, time and timer words carry 16-bit values.
 template <class IO>
 void ElementBlock(IO& io, R& r, int k) {
-  using namespace qx7300::setupoffset;
+  using namespace records::setupoffset;
   const auto k2 = static_cast<std::size_t>(k);
   const std::size_t at = kIntegElementStride * k2;
   fw::SYSTEMTIME* points[2] = {&r.RealTimeStart[k2], &r.RealTimeEnd[k2]};
@@ -444,7 +444,7 @@ int Save(CEquipment& eq, int id, R& r, int element, int mask) {
 }
 
 int SaveSetup(CEquipment& eq, R& r, std::span<std::uint8_t> block) {
-  using namespace qx7300::setupoffset;
+  using namespace records::setupoffset;
   groups::BlockWriter io(block);
   io.I16(kIntegIndependent, r.Independent);
   io.I16(kIntegAutoCal, r.SavedAutoCal);
@@ -454,7 +454,7 @@ int SaveSetup(CEquipment& eq, R& r, std::span<std::uint8_t> block) {
 }
 
 int LoadSetup(CEquipment& eq, int id, R& r, std::span<const std::uint8_t> block) {
-  using namespace qx7300::setupoffset;
+  using namespace records::setupoffset;
   groups::BlockReader io(block);
   const bool rateAuto = io.Word16(kRateAuto) != 0;
   // The state query's form follows the independent switch, so the block's
@@ -488,4 +488,4 @@ void FileToEquipment(CEquipment& eq, R& r, const QString& file, const QString& s
 
 }  // namespace integrate
 
-}  // namespace qx7300
+}  // namespace records

@@ -12,7 +12,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // Integration settings and states, per element number 1 to 6 (entry e - 1).
 // AutoCal, Mode and WPType are live/kept pairs: while the automatic update
@@ -117,4 +117,4 @@ void EquipmentToFile(IntegrateRecord& r, const QString& file, const QString& sec
 void FileToEquipment(CEquipment& eq, IntegrateRecord& r, const QString& file, const QString& section);
 }  // namespace integrate
 
-}  // namespace qx7300
+}  // namespace records

@@ -6,7 +6,7 @@
 // How the integration states of a prime block move the application's
 // integration status (AppState::IntegrationStatus: 0 reset, 4 running, 5
 // stopped, 6 ended). The QX7300 and QX9600 number their block codes alike.
-namespace qx7300 {
+namespace records {
 
 // The state an integration-state code of a prime block stands for: the
 // block numbers time-up 4 and error 5, the kept states the other way round;
@@ -35,4 +35,4 @@ inline void ShowIntegrationState(int state, int mode, bool errorEnds) {
   }
 }
 
-}  // namespace qx7300
+}  // namespace records

@@ -4,7 +4,7 @@
 #include "models/common/MeasureCalcRecords.h"
 #include "models/common/MeasureCalcRows.h"
 
-namespace qx7300::measurecalc {
+namespace records::measurecalc {
 
 namespace {
 
@@ -417,4 +417,4 @@ int QueryEventExpressionString(CEquipment& eq, int id, E& r, int event) {
   return groups::Query(Ctx(eq, id), r, kEventString, event);
 }
 
-}  // namespace qx7300::measurecalc
+}  // namespace records::measurecalc

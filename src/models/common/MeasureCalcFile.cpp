@@ -4,7 +4,7 @@
 #include "models/common/IniValues.h"
 #include "models/common/MeasureCalcRecords.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -110,4 +110,4 @@ void FileToEquipment(const QString& file, const QString& section, MeasureCalcRec
 
 }  // namespace measurecalc
 
-}  // namespace qx7300
+}  // namespace records

@@ -5,7 +5,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/MeasureCalcRows.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -130,4 +130,4 @@ int SetPcParameter(CEquipment& eq, int id, PcParamRecord& r, int number) {
 
 }  // namespace measurecalc
 
-}  // namespace qx7300
+}  // namespace records

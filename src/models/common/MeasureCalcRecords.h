@@ -12,7 +12,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // The parts of the computation settings that other models' computation
 // groups share: each is a small record their groups embed, with free
@@ -147,4 +147,4 @@ void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* m
 void FileToEquipment(const QString& file, const QString& section, MeasureCalcRecord& r);
 }  // namespace measurecalc
 
-}  // namespace qx7300
+}  // namespace records

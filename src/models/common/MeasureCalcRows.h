@@ -6,7 +6,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/MeasureCalcRecords.h"
 
-namespace qx7300::measurecalc::rows {
+namespace records::measurecalc::rows {
 
 using groups::Setting;
 
@@ -31,4 +31,4 @@ extern const Setting<FunctionsRecord> kFunctionName;
 extern const Setting<FunctionsRecord> kFunctionState;
 extern const Setting<FunctionsRecord> kFunctionUnit;
 
-}  // namespace qx7300::measurecalc::rows
+}  // namespace records::measurecalc::rows

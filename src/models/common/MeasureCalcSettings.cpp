@@ -4,7 +4,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 
-namespace qx7300::measurecalc {
+namespace records::measurecalc {
 
 namespace {
 
@@ -123,4 +123,4 @@ const Setting<M> kSynchronize{
 
 }  // namespace rows
 
-}  // namespace qx7300::measurecalc
+}  // namespace records::measurecalc

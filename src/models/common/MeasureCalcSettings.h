@@ -19,7 +19,7 @@
 
 class CEquipment;
 
-namespace qx7300::measurecalc {
+namespace records::measurecalc {
 
 // The delta computation needs the delta option and a wiring that allows it.
 bool HasDelta(const CEquipment& eq);
@@ -119,4 +119,4 @@ extern const groups::Setting<MeasureCalcRecord> kSynchronize;
 
 }  // namespace rows
 
-}  // namespace qx7300::measurecalc
+}  // namespace records::measurecalc

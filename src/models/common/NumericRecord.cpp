@@ -10,7 +10,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -207,4 +207,4 @@ void FileToEquipment(CEquipment& eq, NR& r, const QString& file, const QString& 
 
 }  // namespace numeric
 
-}  // namespace qx7300
+}  // namespace records

@@ -15,7 +15,7 @@ namespace groups {
 struct Ctx;
 }  // namespace groups
 
-namespace qx7300 {
+namespace records {
 
 // The numeric output settings that every model with numeric output shares:
 // data format, item count, the high-speed items and count, and the numeric
@@ -88,4 +88,4 @@ void EquipmentToFile(NumericRecord& r, const QString& file, const QString& secti
 void FileToEquipment(CEquipment& eq, NumericRecord& r, const QString& file, const QString& section);
 }  // namespace numeric
 
-}  // namespace qx7300
+}  // namespace records

@@ -11,7 +11,7 @@
 #include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
 
-namespace qx7300::params {
+namespace records::params {
 
 // Field n (from 1) is selected by the mask.
 inline bool Has(int mask, int field) { return (mask & (1 << field)) != 0; }
@@ -59,4 +59,4 @@ inline int Refuse(const char* className, const char* operation) {
   return models::RefuseParameter(className, operation);
 }
 
-}  // namespace qx7300::params
+}  // namespace records::params

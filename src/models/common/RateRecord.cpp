@@ -3,7 +3,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -30,4 +30,4 @@ void FileToEquipment(R& r, const QString& file, const QString& section) {
 
 }  // namespace rate
 
-}  // namespace qx7300
+}  // namespace records

@@ -8,7 +8,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // The update-rate settings other models' rate groups share with this one:
 // the settings file holds the same three values.
@@ -28,4 +28,4 @@ void EquipmentToFile(RateRecord& r, const QString& file, const QString& section,
 void FileToEquipment(RateRecord& r, const QString& file, const QString& section);
 }  // namespace rate
 
-}  // namespace qx7300
+}  // namespace records

@@ -4,7 +4,7 @@
 
 // Byte offsets of the whole-setup image that more than one group reads, or
 // that a group reads per element: each is named once here.
-namespace qx7300::setupoffset {
+namespace records::setupoffset {
 
 // The update-rate group: the rate's code (AUTO -1), the AUTO time-out's
 // code, and the AUTO word as the bytes 0 and 1 (low byte first, on any
@@ -30,4 +30,4 @@ constexpr std::size_t kIntegRealTimeEnd = 27284;
 constexpr std::size_t kIntegQMode = 27728;   // + 2 per element
 constexpr std::size_t kIntegWPType = 27748;  // + 2 per element
 
-}  // namespace qx7300::setupoffset
+}  // namespace records::setupoffset

@@ -5,7 +5,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -68,4 +68,4 @@ int SystemEClear(CEquipment& eq, int id) {
 
 }  // namespace systemgroup
 
-}  // namespace qx7300
+}  // namespace records

@@ -10,7 +10,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // The instrument clock as the last clock query read it (day of the week and
 // milliseconds stay 0). Other models' system groups embed this record and
@@ -33,4 +33,4 @@ int QuerySystemTime(CEquipment& eq, int id, SystemRecord& r);
 int SystemEClear(CEquipment& eq, int id);
 }  // namespace systemgroup
 
-}  // namespace qx7300
+}  // namespace records

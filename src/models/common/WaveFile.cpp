@@ -10,7 +10,7 @@ namespace {
 constexpr int kDefaultLength = 1002;
 
 template <class IO>
-void IniFields(IO& io, qx7300::WaveRecord& r) {
+void IniFields(IO& io, records::WaveRecord& r) {
   io.Int("Format", r.Format, 0);
   io.Real("SamplingRate", r.SamplingRate, "0.0", "%f");
   io.Int("Trace", r.Trace, 0);
@@ -21,11 +21,11 @@ void IniFields(IO& io, qx7300::WaveRecord& r) {
 
 }  // namespace
 
-void EquipmentToFile(qx7300::WaveRecord& r, const QString& file, const QString& section, CIniFileMap* map) {
+void EquipmentToFile(records::WaveRecord& r, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CWave", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
 }
 
-void FileToEquipment(qx7300::WaveRecord& r, const QString& file, const QString& section) {
+void FileToEquipment(records::WaveRecord& r, const QString& file, const QString& section) {
   groups::FromFile("CWave", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); });
 }
 

@@ -10,7 +10,7 @@
 // missing. Logged under "CWave".
 namespace models::wavefile {
 
-void EquipmentToFile(qx7300::WaveRecord& r, const QString& file, const QString& section, CIniFileMap* map);
-void FileToEquipment(qx7300::WaveRecord& r, const QString& file, const QString& section);
+void EquipmentToFile(records::WaveRecord& r, const QString& file, const QString& section, CIniFileMap* map);
+void FileToEquipment(records::WaveRecord& r, const QString& file, const QString& section);
 
 }  // namespace models::wavefile

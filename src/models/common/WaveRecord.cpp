@@ -4,7 +4,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
-namespace qx7300 {
+namespace records {
 
 namespace {
 
@@ -127,4 +127,4 @@ void FileToEquipment(R& r, const QString& file, const QString& section) {
 
 }  // namespace wave
 
-}  // namespace qx7300
+}  // namespace records

@@ -8,7 +8,7 @@
 class CEquipment;
 class CIniFileMap;
 
-namespace qx7300 {
+namespace records {
 
 // The waveform data output settings: data format, the sampling rate the
 // instrument reports, the trace to output and its first and last point.
@@ -56,4 +56,4 @@ void EquipmentToFile(WaveRecord& r, const QString& file, const QString& section,
 void FileToEquipment(WaveRecord& r, const QString& file, const QString& section);
 }  // namespace wave
 
-}  // namespace qx7300
+}  // namespace records

@@ -11,7 +11,7 @@ namespace qx600 {
 
 // Header, overlap and verbose, on the record every model of this command
 // set shares. The status word is only carried by the settings file.
-class CCommunicate : public qx7300::CommunicateRecord {
+class CCommunicate : public records::CommunicateRecord {
  public:
   static constexpr const char* kClassName = "CEqQX600::CCommunicate";
 

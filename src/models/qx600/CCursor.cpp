@@ -14,7 +14,7 @@ constexpr Token kTraces[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}};
 constexpr Token kPaths[] = {{"MAX"}, {"MIN"}, {"MID"}};
 
 template <class IO>
-void IniFields(IO& io, qx7300::CursorRecord& r) {
+void IniFields(IO& io, records::CursorRecord& r) {
   for (int k = 0; k < 3; ++k) {
     auto& e = r.Entries[std::size_t(k)];
     io.Int({"State", k}, e.State, 0);
@@ -46,7 +46,7 @@ int CCursor::QueryWaveTrace(CEquipment& eq, int id) {
 
 int CCursor::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
-    namespace c = qx7300::cursor;
+    namespace c = records::cursor;
     c::QueryWaveState(eq, id, *this);
     Entries[kWave].Path = groups::ReplyToken(
         groups::Ask(eq, id, QStringLiteral(":CURS:WAVE:PATH?"), QStringLiteral("QueryWavePath::Error")), kPaths);

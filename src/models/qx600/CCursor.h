@@ -11,7 +11,7 @@ namespace qx600 {
 
 // The wave, trend and bar cursors (the bar cursor with option G5 only), on
 // the cursor record every model of this command set shares.
-class CCursor : public qx7300::CursorRecord {
+class CCursor : public records::CursorRecord {
  public:
   static constexpr const char* kClassName = "CEqQX600::CCursor";
 

@@ -40,7 +40,7 @@ CEqQX600::CEqQX600() = default;
 
 int CEqQX600::SystemEClear() {
   return groups::Guard(kClass, "SystemEClear", groups::Post::No,
-                       [this] { qx7300::systemgroup::SystemEClear(*this, DeviceId); });
+                       [this] { records::systemgroup::SystemEClear(*this, DeviceId); });
 }
 
 void CEqQX600::GetElementSigmaNameList(QStringList& out, bool withSigma) const {

@@ -153,8 +153,8 @@ int CEqQX600::SetWaveStartEndPoint() {
   return Guard("SetWaveStartEndPoint", [&] {
     Wave.Start = 0;
     Wave.End = CWave::kPoints - 1;
-    qx7300::wave::SetStart(*this, DeviceId, Wave);
-    qx7300::wave::SetEnd(*this, DeviceId, Wave);
+    records::wave::SetStart(*this, DeviceId, Wave);
+    records::wave::SetEnd(*this, DeviceId, Wave);
   });
 }
 

@@ -201,7 +201,7 @@ bool CEqQX600::UpdateIntegStatus(int) {
       if (Integrate.State == CIntegrate::kTimeUp) status = 6;
     }
     Integrate.QueryState(*this, DeviceId);
-    qx7300::ShowIntegrationState(Integrate.State, Integrate.Mode, true);
+    records::ShowIntegrationState(Integrate.State, Integrate.Mode, true);
     return true;
   } catch (const CQxException& e) {
     LogException("UpdateIntegStatus", e.message);

@@ -138,8 +138,8 @@ int CEqQX600::GetIntegrate(IntegrateGroup* r) {
       r->States.fill(Integrate.State);
     }
     if (r->Mask & 0x2000) {
-      qx7300::SystemRecord clock;
-      if (qx7300::systemgroup::QuerySystemTime(*this, DeviceId, clock) == 0) r->SystemTime = clock.SystemTime;
+      records::SystemRecord clock;
+      if (records::systemgroup::QuerySystemTime(*this, DeviceId, clock) == 0) r->SystemTime = clock.SystemTime;
     }
     return 0;
   });

@@ -676,8 +676,8 @@ int CEqQX600::GetIntegrationParam(IntegrationParam* r, int, int, int) {
   if (Has(m, 0x200)) panel::FillList(r->WPType, kWPTypes, Integrate.WPType);
   if (Has(m, 0x400)) panel::FillList(r->QMode, kQModes, Integrate.QMode);
   if (Has(m, 0x1000)) {
-    qx7300::SystemRecord clock;
-    if (qx7300::systemgroup::QuerySystemTime(*this, DeviceId, clock) != 0)
+    records::SystemRecord clock;
+    if (records::systemgroup::QuerySystemTime(*this, DeviceId, clock) != 0)
       throw CQxException(QStringLiteral("QuerySystemTime::Error"));
     r->Clock = clock.SystemTime;
   }

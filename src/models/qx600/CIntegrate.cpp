@@ -129,8 +129,8 @@ int CIntegrate::CheckControl(CEquipment& eq, int id, int kind) {
   eq.QuerStatusEESR(&eesr, nullptr, false);
   if (eesr & 0x8000) return kPeakOver;
   if (Continuous(Mode) && Timers.Hour == 0 && Timers.Minute == 0 && Timers.Second == 0) return kZeroTimer;
-  qx7300::SystemRecord clock;
-  qx7300::systemgroup::QuerySystemTime(eq, id, clock);
+  records::SystemRecord clock;
+  records::systemgroup::QuerySystemTime(eq, id, clock);
   if (RealTime(Mode) && Seconds(clock.SystemTime) > Seconds(RealTimeEnd)) return kPastEnd;
   return kOk;
 }
@@ -144,7 +144,7 @@ int CIntegrate::Start(CEquipment& eq, int id) {
   eq.QueryStatusError(error);
   if (error.section(QLatin1Char(','), 0, 0).trimmed().toInt() == kStartRejected) {
     QThread::msleep(100);
-    qx7300::systemgroup::SystemEClear(eq, id);
+    records::systemgroup::SystemEClear(eq, id);
     result = kPeakOver;
   }
   QueryState(eq, id);

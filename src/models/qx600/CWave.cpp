@@ -27,7 +27,7 @@ int CWave::SetTrace(CEquipment& eq, int id) {
 
 int CWave::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
-    namespace w = qx7300::wave;
+    namespace w = records::wave;
     w::QueryFormat(eq, id, *this);
     w::QuerySampleRate(eq, id, *this);
     QueryTrace(eq, id);
@@ -39,7 +39,7 @@ int CWave::Load(CEquipment& eq, int id) {
 
 int CWave::Save(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
-    namespace w = qx7300::wave;
+    namespace w = records::wave;
     w::SetFormat(eq, id, *this);
     try {
       SetTrace(eq, id);
@@ -52,7 +52,7 @@ int CWave::Save(CEquipment& eq, int id) {
 }
 
 void CWave::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  qx7300::wave::EquipmentToFile(*this, file, section, map);
+  records::wave::EquipmentToFile(*this, file, section, map);
 }
 
 void CWave::FileToEquipment(CEquipment&, const QString& file, const QString& section) {

@@ -11,7 +11,7 @@ namespace qx600 {
 
 // The waveform data output: format, sampling rate, trace, start and end
 // point and length (1002 points).
-class CWave : public qx7300::WaveRecord {
+class CWave : public records::WaveRecord {
  public:
   static constexpr const char* kClassName = "CEqQX600::CWave";
   static constexpr int kPoints = 1002;

@@ -10,7 +10,7 @@ namespace qx7300 {
 
 namespace {
 
-using R = AoutputRecord;
+using R = records::AoutputRecord;
 
 constexpr int kDaItemList = R::kItemList;
 
@@ -86,11 +86,11 @@ int CAoutput::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block
 }
 
 void CAoutput::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
-  aoutput::EquipmentToFile(eq, *this, file, section, map);
+  records::aoutput::EquipmentToFile(eq, *this, file, section, map);
 }
 
 void CAoutput::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  aoutput::FileToEquipment(eq, *this, file, section);
+  records::aoutput::FileToEquipment(eq, *this, file, section);
 }
 
 }  // namespace qx7300

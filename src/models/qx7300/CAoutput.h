@@ -13,10 +13,12 @@ class CIniFileMap;
 namespace qx7300 {
 
 // The QX7300's D/A output group.
-class CAoutput : public AoutputRecord {
+class CAoutput : public records::AoutputRecord {
  public:
-  int Load(CEquipment& eq, int id) { return aoutput::Load(eq, id, *this); }
-  int Save(CEquipment& eq, int id, int channel, int mask) { return aoutput::Save(eq, id, *this, channel, mask); }
+  int Load(CEquipment& eq, int id) { return records::aoutput::Load(eq, id, *this); }
+  int Save(CEquipment& eq, int id, int channel, int mask) {
+    return records::aoutput::Save(eq, id, *this, channel, mask);
+  }
   // The setup-block image: SaveSetup writes the group's fields (never
   // fails: 0); LoadSetup is the inverse the whole-instrument load applies,
   // and sets the equipment's load flag for an item code it cannot map.

@@ -12,7 +12,7 @@ namespace qx7300 {
 
 namespace {
 
-using R = AuxRecord;
+using R = records::AuxRecord;
 
 constexpr const char* kClass = R::kClassName;
 constexpr int kRangeCount = R::kRangeCount;

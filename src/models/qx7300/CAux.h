@@ -13,10 +13,10 @@ class CIniFileMap;
 namespace qx7300 {
 
 // The QX7300's auxiliary-input group.
-class CAux : public AuxRecord {
+class CAux : public records::AuxRecord {
  public:
-  int Load(CEquipment& eq, int id) { return aux::Load(eq, id, *this); }
-  int Save(CEquipment& eq, int id, int index, int mask) { return aux::Save(eq, id, *this, index, mask); }
+  int Load(CEquipment& eq, int id) { return records::aux::Load(eq, id, *this); }
+  int Save(CEquipment& eq, int id, int index, int mask) { return records::aux::Save(eq, id, *this, index, mask); }
   // The setup-block image: SaveSetup writes the group's fields (0);
   // LoadSetup is the inverse the whole-instrument load applies. A range or
   // line filter with no place in its list is left as it was (warning).

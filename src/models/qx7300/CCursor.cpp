@@ -11,7 +11,7 @@ namespace qx7300 {
 
 namespace {
 
-using R = CursorRecord;
+using R = records::CursorRecord;
 
 constexpr const char* kClass = R::kClassName;
 constexpr int kTraceCount = R::kTraceCount;
@@ -128,11 +128,11 @@ int CCursor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block)
 }
 
 void CCursor::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  cursor::EquipmentToFile(*this, file, section, map);
+  records::cursor::EquipmentToFile(*this, file, section, map);
 }
 
 void CCursor::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  cursor::FileToEquipment(*this, file, section);
+  records::cursor::FileToEquipment(*this, file, section);
 }
 
 }  // namespace qx7300

@@ -13,10 +13,10 @@ class CIniFileMap;
 namespace qx7300 {
 
 // The QX7300's cursor group.
-class CCursor : public CursorRecord {
+class CCursor : public records::CursorRecord {
  public:
-  int Load(CEquipment& eq, int id) { return cursor::Load(eq, id, *this); }
-  int Save(CEquipment& eq, int id, int mask) { return cursor::Save(eq, id, *this, mask); }
+  int Load(CEquipment& eq, int id) { return records::cursor::Load(eq, id, *this); }
+  int Save(CEquipment& eq, int id, int mask) { return records::cursor::Save(eq, id, *this, mask); }
   // The setup-block image (positions as whole numbers, trend traces from
   // 0). SaveSetup always answers 0; a path or waveform trace with no place
   // in its list is left as it was (warning), both ways.

@@ -24,9 +24,9 @@ constexpr groups::Token kModeTokens[] = {
 // page it cannot show stays "NUM".
 int ParseMode(const groups::Ctx& c, R& r, int, const QString& reply) {
   r.Mode = 0;
-  const std::span<const ModeRow> rows = DisplayModeTable();
+  const std::span<const records::display::ModeRow> rows = records::display::DisplayModeTable();
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    const ModeRow& row = rows[k];
+    const records::display::ModeRow& row = rows[k];
     if (reply.compare(QLatin1String(row.token), Qt::CaseInsensitive) != 0) continue;
     if (row.option == 'H' && !c.eq.IsHarmonicsEnable()) continue;
     if (row.option == 'S' && !c.eq.IsHighSpeedEnable()) continue;
@@ -130,24 +130,25 @@ int CDisplay::Load(CEquipment& eq, int id, CHspeed& hs) {
 int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
   const groups::Ctx c(eq, id);
   const unsigned bits = static_cast<unsigned>(mask);
-  const auto in = [part](int p) { return part == kAllPages || part == p; };
+  const auto in = [part](int p) { return part == records::display::kAllPages || part == p; };
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     // A format change makes the instrument move to another page; a file's
     // page is the one to send, so it is kept from before the format went.
     const int pageAtStart = NumericPage;
     TriggerView trigger = MakeTriggerView(eq, *this, hs);
 
-    if (in(kModePart)) groups::SaveMasked<R>(c, *this, {{0x4 | 0x8, &kMode}}, 0, bits, kClassName);
+    if (in(records::display::kModePart)) groups::SaveMasked<R>(c, *this, {{0x4 | 0x8, &kMode}}, 0, bits, kClassName);
 
-    if (in(kBarPart)) {
+    if (in(records::display::kBarPart)) {
       groups::SaveMasked<R>(c, *this, {{0x2, &kBarFormat}}, 0, bits, kClassName);
-      groups::SaveMasked<BarOrderRecord>(c, *this, {{0x4 | 0x8, &kBarOrder}}, 0, bits, kClassName);
+      groups::SaveMasked<records::BarOrderRecord>(c, *this, {{0x4 | 0x8, &records::display::kBarOrder}}, 0, bits,
+                                                  kClassName);
     }
 
-    if (in(kNumericPart)) {
+    if (in(records::display::kNumericPart)) {
       groups::SaveMasked<R>(c, *this, {{0x2, &kNumericFormat}}, 0, bits, kClassName);
       if ((bits & 0x4) != 0) {
-        if (part == kAllPages) NumericPage = pageAtStart;
+        if (part == records::display::kAllPages) NumericPage = pageAtStart;
         try {
           SetNumericPage(eq, id, NumericFormat);
         } catch (const groups::ValueError& e) {
@@ -158,7 +159,7 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
       }
     }
 
-    if (in(kTrendPart)) {
+    if (in(records::display::kTrendPart)) {
       groups::SaveMasked<R>(c, *this,
                             {{0x2, &kTrendFormat},
                              {0x4, &kTrendTdiv},
@@ -169,11 +170,11 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
                             0, bits, kClassName);
     }
 
-    if (in(kVectorPart)) {
+    if (in(records::display::kVectorPart)) {
       groups::SaveMasked<R>(c, *this, {{0x2, &kVectorFormat}, {0x4, &kVectorNumeric}}, 0, bits, kClassName);
     }
 
-    if (in(kWavePart)) {
+    if (in(records::display::kWavePart)) {
       groups::SaveMasked<R>(c, *this,
                             {{0x2, &kWaveFormat},
                              {0x100, &kWaveGraticule},
@@ -188,7 +189,7 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
           kClassName);
     }
 
-    if (in(kWaveMeasurePart)) {
+    if (in(records::display::kWaveMeasurePart)) {
       groups::SaveMasked<R>(c, *this, {{0x2, &kWaveTdiv}}, 0, bits, kClassName);
       groups::SaveMasked<TriggerView>(
           c, trigger,

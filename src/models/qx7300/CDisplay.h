@@ -21,7 +21,7 @@ class CHspeed;
 // codec gives them (function position from 0, -1 for no item). The trigger
 // is one instrument setting that the high-speed capture group shows too: the
 // trigger operations keep that group's trigger fields in step.
-class CDisplay : public BarOrderRecord {
+class CDisplay : public records::BarOrderRecord {
  public:
   using Item = models::ItemCode;
   using Pair = std::array<double, 2>;  // voltage value, then current value
@@ -29,7 +29,7 @@ class CDisplay : public BarOrderRecord {
   static constexpr const char* kClassName = "CEqQX7300::CDisplay";
   static constexpr int kNumericItems = 192;
   static constexpr int kTrendItems = 16;
-  static constexpr int kWaveTraces = display::kWaveTraces;
+  static constexpr int kWaveTraces = records::display::kWaveTraces;
 
   CDisplay() {
     NumericItem.fill(Item{});
@@ -86,7 +86,7 @@ class CDisplay : public BarOrderRecord {
 
   // ---- The group as a whole. Load and Save catch a failure: logged, the
   // communication failure posted once, answer 1. Save sends what the mask
-  // bits select within the part (display::DisplayPart); a value that came
+  // bits select within the part (records::display::DisplayPart); a value that came
   // from a file and has no place in the instrument's lists is skipped with
   // a warning.
   int Load(CEquipment& eq, int id, CHspeed& hs);
@@ -107,7 +107,7 @@ class CDisplay : public BarOrderRecord {
 
   // ---- Bar page (harmonics option; bar 1 to 3, 0 all).
   int QueryBarFormat(CEquipment& eq, int id);
-  int QueryBarOrder(CEquipment& eq, int id) { return display::QueryBarOrder(eq, id, *this); }
+  int QueryBarOrder(CEquipment& eq, int id) { return records::display::QueryBarOrder(eq, id, *this); }
   int QueryBarItem(CEquipment& eq, int id, int bar);
   int QueryBarScalingMode(CEquipment& eq, int id, int bar);
   int QueryBarScalingVertical(CEquipment& eq, int id, int bar);

@@ -269,7 +269,7 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
     const auto k = static_cast<std::size_t>(row);
     io.I32(At(kWaveMappingOffset, row, 4), WaveMapping[k]);
     WaveItem[k] = -1;
-    if (!display::IsWaveTraceAvailable(eq, row)) continue;
+    if (!records::display::IsWaveTraceAvailable(eq, row)) continue;
     std::size_t at = 0;
     if (row < 12) {
       at = At(kElementOffset, row / 2, 128) + (row % 2 == 0 ? 2 : 66);
@@ -288,14 +288,14 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
     // A code beyond the factor table names no factor: the one held stays.
     const int zoomU = io.Word16(at);
     const int zoomI = io.Word16(at + 64);
-    if (zoomU >= 0 && zoomU < display::kVzoomCodes) WaveVzoom[k][0] = display::VzoomFactor(zoomU);
-    if (zoomI >= 0 && zoomI < display::kVzoomCodes) WaveVzoom[k][1] = display::VzoomFactor(zoomI);
+    if (zoomU >= 0 && zoomU < records::display::kVzoomCodes) WaveVzoom[k][0] = records::display::VzoomFactor(zoomU);
+    if (zoomI >= 0 && zoomI < records::display::kVzoomCodes) WaveVzoom[k][1] = records::display::VzoomFactor(zoomI);
   }
   io.I16(kWaveTdivOffset, WaveTdiv);
   QueryWaveTdiv(eq, id);
   WaveTriggerLevel = static_cast<std::int32_t>(io.Word32(kTriggerLevelOffset)) / 10.0;
   const int blockMode = io.Word16(kTriggerModeOffset);
-  WaveTriggerMode = io.Word16(qx7300::setupoffset::kRateAuto) != 0 ? 2 : blockMode;
+  WaveTriggerMode = io.Word16(records::setupoffset::kRateAuto) != 0 ? 2 : blockMode;
   SavedWaveTriggerMode = blockMode;
   io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
   const int source = io.Word16(kTriggerSourceOffset);

@@ -98,7 +98,7 @@ int ParseTriggerSource(const Ctx& c, T& t, int, const QString& reply) {
   const int n = c.eq.GetElementNum(false);
   t.d.WaveTriggerSource = 0;
   for (int k = 0; k < kSourcePositions; ++k) {
-    const char* token = TriggerSourceToken(k, n);
+    const char* token = records::display::TriggerSourceToken(k, n);
     if (token != nullptr && reply.compare(QLatin1String(token), Qt::CaseInsensitive) == 0) {
       t.d.WaveTriggerSource = k;
       break;
@@ -109,7 +109,7 @@ int ParseTriggerSource(const Ctx& c, T& t, int, const QString& reply) {
 }
 
 QString TriggerSourceCommand(const Ctx& c, T& t, int) {
-  const char* token = TriggerSourceToken(t.d.WaveTriggerSource, c.eq.GetElementNum(false));
+  const char* token = records::display::TriggerSourceToken(t.d.WaveTriggerSource, c.eq.GetElementNum(false));
   if (token == nullptr)
     groups::ThrowValue("SetTriggerSource", QStringLiteral("WaveTriggerSource"),
                        QString::number(t.d.WaveTriggerSource));
@@ -117,11 +117,13 @@ QString TriggerSourceCommand(const Ctx& c, T& t, int) {
 }
 
 // The on/off or window of each available trace, -1 for the others.
-void QueryTraces(const Ctx& c, const char* name, const char* tmpl, std::array<int, kWaveTraces>& out) {
-  for (int k = 0; k < kWaveTraces; ++k) {
+void QueryTraces(const Ctx& c, const char* name, const char* tmpl,
+                 std::array<int, records::display::kWaveTraces>& out) {
+  for (int k = 0; k < records::display::kWaveTraces; ++k) {
     out[static_cast<std::size_t>(k)] = -1;
-    if (!IsWaveTraceAvailable(c.eq, k)) continue;
-    out[static_cast<std::size_t>(k)] = groups::ReplyInt(Ask(c, name, groups::FormatCommand(tmpl, {WaveTraceToken(k)})));
+    if (!records::display::IsWaveTraceAvailable(c.eq, k)) continue;
+    out[static_cast<std::size_t>(k)] =
+        groups::ReplyInt(Ask(c, name, groups::FormatCommand(tmpl, {records::display::WaveTraceToken(k)})));
   }
 }
 

@@ -28,8 +28,8 @@ int StateCode(int state) {
 
 CEqQX7300::CEqQX7300() {
   for (int e = 0; e < GetElementNum(false) && e < 6; ++e) {
-    Input.Elements[e].LineFilterChoices.insert(qx7300::StandardLineFilterChoices().begin(),
-                                               qx7300::StandardLineFilterChoices().end());
+    Input.Elements[e].LineFilterChoices.insert(records::StandardLineFilterChoices().begin(),
+                                               records::StandardLineFilterChoices().end());
   }
   MeasureCalc.EfficiencyItemList = qx7300::BuildEfficiencyItemList(ElementCount, IsMotorEnable());
   MeasureCalc.UdefItemList = qx7300::BuildUdefItemList(ElementCount, IsMotorEnable());
@@ -52,9 +52,9 @@ CEqQX7300::CEqQX7300() {
       [](E& eq, int id, int) { eq.MeasureCalc.QuerySampling(eq, id); },
       [](E& eq, int id, int) { eq.Display.QueryWaveTriggerMode(eq, id, eq.Hspeed); },
       [](E& eq, int id, int) { eq.Hspeed.QueryTriggerMode(eq, id); },
-      [](E& eq, int id, int) { qx7300::integrate::QueryMode(eq, id, eq.Integrate); },
-      [](E& eq, int id, int) { qx7300::integrate::QueryWPType(eq, id, eq.Integrate, 0); },
-      [](E& eq, int id, int) { qx7300::integrate::QueryAutoCal(eq, id, eq.Integrate); },
+      [](E& eq, int id, int) { records::integrate::QueryMode(eq, id, eq.Integrate); },
+      [](E& eq, int id, int) { records::integrate::QueryWPType(eq, id, eq.Integrate, 0); },
+      [](E& eq, int id, int) { records::integrate::QueryAutoCal(eq, id, eq.Integrate); },
       [](E& eq, int id, int) {
         for (int e = 1; e <= eq.GetElementNum(false); ++e) eq.Harmonics.QueryConfig(eq, id, e);
       },

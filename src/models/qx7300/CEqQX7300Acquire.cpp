@@ -229,7 +229,7 @@ void TakeMotorAux(CEqQX7300& eq, const std::vector<float>& block, const PrimePos
     if (!ok) continue;
     const int index = RangePosition(kAuxRanges, value);
     if (aux) (i == 0 ? aux->Range1 : aux->Range2) = index;
-    qx7300::AuxRecord::Entry& entry = eq.Aux.Entries[i];
+    records::AuxRecord::Entry& entry = eq.Aux.Entries[i];
     if (use.always || entry.Auto == 1) entry.Range = index;
   }
 }
@@ -245,9 +245,9 @@ void TakeStates(CEqQX7300& eq, const std::vector<float>& block, const PrimePosit
       WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("GetPrimeRangeStatus"), text, QString(),
                   LogDebug);
     }
-    const int state = qx7300::StateOfBlockCode(code);
+    const int state = records::StateOfBlockCode(code);
     eq.Integrate.State[static_cast<std::size_t>(e)] = state;
-    if (eq.Integrate.Independent != 0 || e == 0) qx7300::ShowIntegrationState(state, eq.Integrate.Mode, true);
+    if (eq.Integrate.Independent != 0 || e == 0) records::ShowIntegrationState(state, eq.Integrate.Mode, true);
   }
 }
 
@@ -307,16 +307,16 @@ int CEqQX7300::SetNumericByteOrder() {
 
 int CEqQX7300::SetWaveTrace(int trace) {
   return Guard("SetWaveTrace", [&] {
-    const char* token = qx7300::wave::TraceToken(trace);
+    const char* token = records::wave::TraceToken(trace);
     if (token == nullptr) throw CQxException(QStringLiteral(":WAV:TRAC Error"));
-    if (!qx7300::wave::TraceAvailable(*this, trace)) return;
+    if (!records::wave::TraceAvailable(*this, trace)) return;
     Send(*this, DeviceId, groups::FormatCommand(":WAV:TRAC %s", {QString::fromLatin1(token)}), ":WAV:TRAC Error");
   });
 }
 
 int CEqQX7300::SetWaveStartEndPoint() {
   return Guard("SetWaveStartEndPoint", [&] {
-    auto step = [&](int (*set)(CEquipment&, int, qx7300::WaveRecord&)) {
+    auto step = [&](int (*set)(CEquipment&, int, records::WaveRecord&)) {
       int result = 1;
       try {
         result = set(*this, DeviceId, Wave);
@@ -326,14 +326,14 @@ int CEqQX7300::SetWaveStartEndPoint() {
       if (result != 0) throw CQxException(QStringLiteral("SetWaveStartEndPoint Error"));
     };
     Wave.Start = 0;
-    step(qx7300::wave::SetStart);
+    step(records::wave::SetStart);
     Wave.End = CWave::kPoints - 1;
-    step(qx7300::wave::SetEnd);
+    step(records::wave::SetEnd);
     Wave.Length = std::clamp(Wave.End - Wave.Start + 1, 0, static_cast<int>(CWave::kPoints));
   });
 }
 
-int CEqQX7300::SetListNumber() { return qx7300::numeric::SetListNumber(*this, DeviceId, Numeric); }
+int CEqQX7300::SetListNumber() { return records::numeric::SetListNumber(*this, DeviceId, Numeric); }
 
 // ---- Queries ------------------------------------------------------------------
 
@@ -363,7 +363,7 @@ int CEqQX7300::QueryNumListVal(std::vector<float>* out, int listItem, int count)
   return Guard("QueryNumListVal", [&] {
     if (out == nullptr) throw CQxException(QStringLiteral("QueryNumListVal Error"));
     Numeric.ListNumber = count;
-    qx7300::numeric::SetListNumber(*this, DeviceId, Numeric);
+    records::numeric::SetListNumber(*this, DeviceId, Numeric);
     const QString command = count == 1 ? groups::FormatCommand(":NUM:LIST:VAL? %d", {listItem + 1})
                                        : QStringLiteral(":NUM:LIST:VAL?");
     ReadFloats(*this, command, *out, kListValues * std::max(count, 0), "QueryNumListVal Error");

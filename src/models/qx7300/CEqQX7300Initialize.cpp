@@ -101,7 +101,7 @@ void CEqQX7300::SetStatusRegisters() {
 }
 
 void CEqQX7300::StopIntegration() {
-  namespace ig = qx7300::integrate;
+  namespace ig = records::integrate;
   const int id = DeviceId;
   ig::QueryIndependent(*this, id, Integrate);
   if (Integrate.Independent == 0) {
@@ -115,7 +115,7 @@ void CEqQX7300::StopIntegration() {
   }
   const int count = std::min(GetElementNum(false), 6);
   // Each element is stopped or reset alone, with only its own selection.
-  const auto eachWhere = [&](auto test, int (*command)(CEquipment&, int, qx7300::IntegrateRecord&)) {
+  const auto eachWhere = [&](auto test, int (*command)(CEquipment&, int, records::IntegrateRecord&)) {
     for (int e = 0; e < count; ++e) {
       if (!test(Integrate.State[std::size_t(e)])) continue;
       Integrate.Selected[std::size_t(e)] = 1;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using qx7300::IntegrateRecord;
+using records::IntegrateRecord;
 
 constexpr const char* kClass = "CEqQX7300";
 
@@ -37,7 +37,9 @@ enum IntegrateBits : unsigned {
   kClock = 0x2000,
 };
 
-int IntegElements(const CEqQX7300& eq) { return std::clamp(eq.GetElementNum(false), 0, IntegrateRecord::kElements); }
+int IntegElements(const CEqQX7300& eq) {
+  return std::clamp(eq.GetElementNum(false), 0, records::IntegrateRecord::kElements);
+}
 
 // The elements a record addresses: every element for -1, else its element
 // (any value outside 1 to 6 meaning element 1).
@@ -46,7 +48,7 @@ std::vector<int> ElementsOf(const CEqQX7300& eq, const IntegrateGroup& r) {
   if (r.Element == -1) {
     for (int e = 1; e <= IntegElements(eq); ++e) elements.push_back(e);
   } else {
-    elements.push_back(r.Element >= 1 && r.Element <= IntegrateRecord::kElements ? r.Element : 1);
+    elements.push_back(r.Element >= 1 && r.Element <= records::IntegrateRecord::kElements ? r.Element : 1);
   }
   return elements;
 }
@@ -67,7 +69,7 @@ struct ElementValues {
   int& QMode(int e) { return all ? r.QModes[At(e)] : r.QMode; }
 };
 
-std::array<fw::WORD*, 12> RealTimeWords(IntegrateRecord& g, int e) {
+std::array<fw::WORD*, 12> RealTimeWords(records::IntegrateRecord& g, int e) {
   fw::SYSTEMTIME& s = g.RealTimeStart[At(e)];
   fw::SYSTEMTIME& t = g.RealTimeEnd[At(e)];
   return {&s.wYear, &s.wMonth, &s.wDay, &s.wHour, &s.wMinute, &s.wSecond,
@@ -76,13 +78,13 @@ std::array<fw::WORD*, 12> RealTimeWords(IntegrateRecord& g, int e) {
 
 // The group's timer and real-time points of element e into the record: its
 // arrays, and its single values when e is the element they stand for.
-void CopyTimer(IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
-  const IntegrateRecord::Timer& t = g.Timers[At(e)];
+void CopyTimer(records::IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
+  const records::IntegrateRecord::Timer& t = g.Timers[At(e)];
   r.TimerHours[At(e)] = t.Hour, r.TimerMinutes[At(e)] = t.Minute, r.TimerSeconds[At(e)] = t.Second;
   if (single) r.TimerHour = t.Hour, r.TimerMinute = t.Minute, r.TimerSecond = t.Second;
 }
 
-void CopyRealTime(IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
+void CopyRealTime(records::IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
   const std::array<fw::WORD*, 12> words = RealTimeWords(g, e);
   for (std::size_t i = 0; i < words.size(); ++i) {
     r.RealTimes[At(e)][i] = *words[i];
@@ -93,14 +95,14 @@ void CopyRealTime(IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
 // Copies the record's per-element values of the group (the states read
 // first with 0x20).
 void GetElementValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& elements) {
-  IntegrateRecord& g = eq.Integrate;
+  records::IntegrateRecord& g = eq.Integrate;
   ElementValues v{r, r.Element == -1};
   for (int e : elements) {
     const bool single = e == elements.front();
     if (Has(r, kTimer)) CopyTimer(g, r, e, single);
     if (Has(r, kRealTime)) CopyRealTime(g, r, e, single);
     if (Has(r, kState)) {
-      qx7300::integrate::QueryState(eq, eq.DeviceId, g, e);
+      records::integrate::QueryState(eq, eq.DeviceId, g, e);
       r.States[At(e)] = g.State[At(e)];
       if (single) r.State = g.State[At(e)];
     }
@@ -128,9 +130,9 @@ void RereadRanges(CEqQX7300& eq) {
     eq.Motor.QueryTorqueRange(eq, id);
   }
   if (eq.IsAuxEnable()) {
-    for (int input = 1; input <= qx7300::AuxRecord::kInputCount; ++input) {
-      qx7300::aux::QueryAuto(eq, id, eq.Aux, input);
-      qx7300::aux::QueryRange(eq, id, eq.Aux, input);
+    for (int input = 1; input <= records::AuxRecord::kInputCount; ++input) {
+      records::aux::QueryAuto(eq, id, eq.Aux, input);
+      records::aux::QueryRange(eq, id, eq.Aux, input);
     }
   }
 }
@@ -140,8 +142,8 @@ void RereadRanges(CEqQX7300& eq) {
 // order: stored, sent and, for timer and real time, copied back. `result`
 // takes the result of each operation that runs.
 void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& elements, int& result) {
-  namespace integ = qx7300::integrate;
-  IntegrateRecord& g = eq.Integrate;
+  namespace integ = records::integrate;
+  records::IntegrateRecord& g = eq.Integrate;
   const int id = eq.DeviceId;
   ElementValues v{r, r.Element == -1};
   const bool realTimeMode = g.Mode == 2 || g.Mode == 3;
@@ -156,7 +158,7 @@ void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& e
     eq.Aoutput.IrTime.wHour = static_cast<fw::WORD>(r.DARatedHour);
     eq.Aoutput.IrTime.wMinute = static_cast<fw::WORD>(r.DARatedMinute);
     eq.Aoutput.IrTime.wSecond = static_cast<fw::WORD>(r.DARatedSecond);
-    result = qx7300::aoutput::SetIRTime(eq, id, eq.Aoutput);
+    result = records::aoutput::SetIRTime(eq, id, eq.Aoutput);
   }
   if (Has(r, kRealTime) && realTimeMode) {
     for (int e : elements) {
@@ -215,7 +217,7 @@ int CEqQX7300::SetIntegrate(IntegrateGroup* record) {
   IntegrateGroup& r = *record;
   int result = 0;
   const int caught = groups::Guard(kClass, "SetIntegrate", groups::Post::No, [&] {
-    namespace integ = qx7300::integrate;
+    namespace integ = records::integrate;
     if (Has(r, kMode)) {
       Integrate.Mode = r.Mode;
       result = integ::SetMode(*this, DeviceId, Integrate);
@@ -241,15 +243,16 @@ bool CEqQX7300::UpdateIntegStatus(int element) {
     }
     for (int e : elements) {
       const auto k = static_cast<std::size_t>(std::max(e, 1) - 1);
-      const IntegrateRecord::Timer timer = k < Integrate.Timers.size() ? Integrate.Timers[k] : IntegrateRecord::Timer{};
+      const records::IntegrateRecord::Timer timer =
+          k < Integrate.Timers.size() ? Integrate.Timers[k] : records::IntegrateRecord::Timer{};
       // A normal integration with a timer may have run out since the last
       // look.
       if (Integrate.Mode == 0 && (timer.Hour != 0 || timer.Minute != 0 || timer.Second != 0)) {
-        qx7300::integrate::QueryState(*this, DeviceId, Integrate, e);
-        if (Integrate.State[k] == IntegrateRecord::TimeUp) AppState::Get().IntegrationStatus = 6;
+        records::integrate::QueryState(*this, DeviceId, Integrate, e);
+        if (Integrate.State[k] == records::IntegrateRecord::TimeUp) AppState::Get().IntegrationStatus = 6;
       }
-      qx7300::integrate::QueryState(*this, DeviceId, Integrate, e);
-      qx7300::ShowIntegrationState(Integrate.State[k], Integrate.Mode, false);
+      records::integrate::QueryState(*this, DeviceId, Integrate, e);
+      records::ShowIntegrationState(Integrate.State[k], Integrate.Mode, false);
     }
   });
   return caught == 0;

@@ -369,7 +369,7 @@ int CEqQX7300::InitializeSetting(int preset) {
   int result = 0;
   const int failed = groups::Guard(kClass, "InitializeSetting", groups::Post::Yes, [&] {
     Numeric.NormalNumber = GetNumNormItemLimit();
-    qx7300::numeric::SetNumericNumber(*this, DeviceId, Numeric);
+    records::numeric::SetNumericNumber(*this, DeviceId, Numeric);
     CConfigData* cfg = Config();
     CEquipment* measured = cfg ? RegisteredEquipment(cfg->MeasureEquipmentIndex()) : nullptr;
     TrendItemFirst = GetNumNormItemNum();
@@ -385,14 +385,14 @@ int CEqQX7300::InitializeSetting(int preset) {
     Progress("Numeric List Item");
     const bool harmonics = measured && measured->IsHarmonicsEnable();
     Numeric.ListOrder = kListOrderMax;
-    if (harmonics) result = qx7300::numeric::SetListOrder(*this, DeviceId, Numeric);
+    if (harmonics) result = records::numeric::SetListOrder(*this, DeviceId, Numeric);
     const std::vector<Item> items = BoundedListItems("InitializeSetting");
     for (std::size_t i = 0; i < items.size(); ++i) {
       Numeric.ListItems[i] = items[i];
       if (harmonics) result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());
-    if (harmonics) qx7300::numeric::SetListNumber(*this, DeviceId, Numeric);
+    if (harmonics) records::numeric::SetListNumber(*this, DeviceId, Numeric);
     ProgressDone();
   });
   return failed != 0 ? failed : result;
@@ -436,7 +436,7 @@ int CEqQX7300::SetNumericListParam() {
       result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());
-    qx7300::numeric::SetListNumber(*this, DeviceId, Numeric);
+    records::numeric::SetListNumber(*this, DeviceId, Numeric);
   });
   return failed != 0 ? failed : result;
 }

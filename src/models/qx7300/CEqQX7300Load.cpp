@@ -82,19 +82,19 @@ const LoadStep kLoadSteps[] = {
 int CEqQX7300::LoadRateSetup(std::span<const std::uint8_t> block) {
   const groups::BlockReader io(block);
   int low = 0, high = 0;
-  io.U8(qx7300::setupoffset::kRateAuto, low);
-  io.U8(qx7300::setupoffset::kRateAuto + 1, high);
+  io.U8(records::setupoffset::kRateAuto, low);
+  io.U8(records::setupoffset::kRateAuto + 1, high);
   const bool automatic = low != 0 || high != 0;
   Rate.UpdateRateAutoOnOff = automatic ? kRateAutoOn : 0;
   UpdateRateAuto = automatic ? 1 : 0;
   if (automatic) {
     Rate.UpdateRate = kRateAutoIndex;
   } else {
-    const int rate = PositionOf(kRateCodes, io.Word16(qx7300::setupoffset::kRateCode));
+    const int rate = PositionOf(kRateCodes, io.Word16(records::setupoffset::kRateCode));
     Rate.UpdateRate = std::max(rate, 0);
     if (rate < 0) SetLoadFlag(1);
   }
-  Rate.UpdateRateTimeout = std::max(PositionOf(kRateTimeoutCodes, io.Word16(qx7300::setupoffset::kRateTimeout)), 0);
+  Rate.UpdateRateTimeout = std::max(PositionOf(kRateTimeoutCodes, io.Word16(records::setupoffset::kRateTimeout)), 0);
   return 0;
 }
 

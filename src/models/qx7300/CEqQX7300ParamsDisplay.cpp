@@ -11,9 +11,9 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
+using namespace records::params;
 using namespace qx7300::params;
 using models::FindChoiceByText;
-namespace display = qx7300::display;
 using qx7300::CDisplay;
 
 namespace {
@@ -68,7 +68,7 @@ void FillPages(ParamItem& texts, ParamItem& numbers, const std::vector<Page>& pa
   texts.current = numbers.current = current;
 }
 
-bool ModeOffered(const display::ModeRow& row, const CEqQX7300& eq) {
+bool ModeOffered(const records::display::ModeRow& row, const CEqQX7300& eq) {
   if (row.option == 'H') return eq.IsHarmonicsEnable();
   if (row.option == 'S') return eq.IsHighSpeedEnable();
   return true;
@@ -230,7 +230,7 @@ const panel::Pair<DisplayContext<DisplayWaveParam>>& DisplayWaveRows() {
                                        Listed<R, &R::TimeDiv1, &CDisplay::WaveTdiv>(w::TimeDiv, TimeBases<DisplayContext<R>>)};
     AddTrigger(rows, w::TriggerMode);
     AddTraceLook(rows, w::Interpolate);
-    return DisplayPair<R, display::kWavePart>("SetDisplayWaveParam", std::move(rows));
+    return DisplayPair<R, records::display::kWavePart>("SetDisplayWaveParam", std::move(rows));
   }();
   return pair;
 }
@@ -240,7 +240,7 @@ const panel::Pair<DisplayContext<WaveParam>>& WaveRows() {
   static const auto pair = [] {
     std::vector<DisplayRow<R>> rows = {Listed<R, &R::TimeDiv, &CDisplay::WaveTdiv>(panel::wave::TimeDiv, TimeBases<DisplayContext<R>>)};
     AddTrigger(rows, panel::wave::TriggerMode);
-    return DisplayPair<R, display::kWaveMeasurePart>("SetWaveParam", std::move(rows));
+    return DisplayPair<R, records::display::kWaveMeasurePart>("SetWaveParam", std::move(rows));
   }();
   return pair;
 }
@@ -252,7 +252,7 @@ const panel::Pair<DisplayContext<DisplayTrendParam>>& TrendRows() {
     std::vector<DisplayRow<R>> rows = {Fixed<R, &R::Format1, &CDisplay::TrendFormat, kTrendFormats>(t::Format),
                                        Fixed<R, &R::TimeDiv1, &CDisplay::TrendTdiv, kTrendTdivs>(t::TimeDiv)};
     AddTraceLook(rows, t::Interpolate);
-    return DisplayPair<R, display::kTrendPart>("SetDisplayTrendParam", std::move(rows));
+    return DisplayPair<R, records::display::kTrendPart>("SetDisplayTrendParam", std::move(rows));
   }();
   return pair;
 }
@@ -275,23 +275,34 @@ const panel::Pair<DisplayContext<DisplayBarParam>>& BarRows() {
   using R = DisplayBarParam;
   using C = DisplayContext<R>;
   namespace b = panel::displaybar;
-  static const auto pair = DisplayPair<R, display::kBarPart>(
-      "SetDisplayBarParam",
-      {Fixed<R, &R::Format1, &CDisplay::BarFormat, kBarFormats>(b::Format),
-       {.field = b::StartOrder, .take = panel::Take::Own, .item = panel::Of<&R::StartOrder1, C>,
-        .i = Disp<&CDisplay::BarOrderStart, C>, .list = [](const C&) { return StartOrders(); }, .lower = 0,
-        .upper = 490, .own = TakeOrder},
-       {.field = b::EndOrder, .take = panel::Take::Own, .item = panel::Of<&R::EndOrder1, C>,
-        .i = Disp<&CDisplay::BarOrderEnd, C>, .list = [](const C&) { return EndOrders(); }, .offset = 10,
-        .lower = 10, .upper = 500, .own = TakeOrder}});
+  static const auto pair = DisplayPair<R, records::display::kBarPart>(
+      "SetDisplayBarParam", {Fixed<R, &R::Format1, &CDisplay::BarFormat, kBarFormats>(b::Format),
+                             {.field = b::StartOrder,
+                              .take = panel::Take::Own,
+                              .item = panel::Of<&R::StartOrder1, C>,
+                              .i = Disp<&CDisplay::BarOrderStart, C>,
+                              .list = [](const C&) { return StartOrders(); },
+                              .lower = 0,
+                              .upper = 490,
+                              .own = TakeOrder},
+                             {.field = b::EndOrder,
+                              .take = panel::Take::Own,
+                              .item = panel::Of<&R::EndOrder1, C>,
+                              .i = Disp<&CDisplay::BarOrderEnd, C>,
+                              .list = [](const C&) { return EndOrders(); },
+                              .offset = 10,
+                              .lower = 10,
+                              .upper = 500,
+                              .own = TakeOrder}});
   return pair;
 }
 
 const panel::Pair<DisplayContext<DisplayVectorParam>>& VectorRows() {
   using R = DisplayVectorParam;
-  static const auto pair = DisplayPair<R, display::kVectorPart>(
-      "SetDisplayVectorParam", {Fixed<R, &R::Format1, &CDisplay::VectorFormat, kVectorFormats>(panel::displayvector::Format),
-                                Fixed<R, &R::Numeric1, &CDisplay::VectorNumeric, kOnOff>(panel::displayvector::Numeric)});
+  static const auto pair = DisplayPair<R, records::display::kVectorPart>(
+      "SetDisplayVectorParam",
+      {Fixed<R, &R::Format1, &CDisplay::VectorFormat, kVectorFormats>(panel::displayvector::Format),
+       Fixed<R, &R::Numeric1, &CDisplay::VectorNumeric, kOnOff>(panel::displayvector::Numeric)});
   return pair;
 }
 
@@ -316,8 +327,8 @@ int CEqQX7300::GetDisplayParam(DisplayParam* r, int, int, int) {
   const bool harmonics = IsHarmonicsEnable();
   r->PageBits = harmonics ? -1 : ~(Bit(3) | Bit(4));
   r->ModeIconSet = 1;
-  const auto modes = display::DisplayModeTable();
-  const display::ModeRow& mode = modes[static_cast<std::size_t>(
+  const auto modes = records::display::DisplayModeTable();
+  const records::display::ModeRow& mode = modes[static_cast<std::size_t>(
       Display.Mode >= 0 && Display.Mode < static_cast<int>(modes.size()) ? Display.Mode : 0)];
   if (Selected(r->Mask, 2)) FillPages(r->Mode1, r->Mode1Kinds, UpperPages(mode.lower), harmonics, mode.upper);
   if (Selected(r->Mask, 3)) FillPages(r->Mode2, r->Mode2Kinds, LowerPages(mode.upper), harmonics, mode.lower);
@@ -329,14 +340,14 @@ int CEqQX7300::SetDisplayParam(DisplayParam* r, int, int, int) {
   const IntChoice* upper = r->Mode1Kinds.IntAt(r->Mode1.current);
   const IntChoice* lower = r->Mode2Kinds.IntAt(r->Mode2.current);
   if (upper == nullptr || lower == nullptr) return Refuse("SetDisplayParam");
-  const auto modes = display::DisplayModeTable();
+  const auto modes = records::display::DisplayModeTable();
   for (int row = 0; row < static_cast<int>(modes.size()); ++row) {
-    const display::ModeRow& m = modes[static_cast<std::size_t>(row)];
+    const records::display::ModeRow& m = modes[static_cast<std::size_t>(row)];
     if (m.upper != upper->value || m.lower != lower->value) continue;
     if (row == Display.Mode) return 0;
     if (!ModeOffered(m, *this)) return Refuse("SetDisplayParam");
     Display.Mode = row;
-    return Display.Save(*this, DeviceId, Hspeed, display::kModePart, Bit(2) | Bit(3));
+    return Display.Save(*this, DeviceId, Hspeed, records::display::kModePart, Bit(2) | Bit(3));
   }
   return 0;
 }
@@ -367,7 +378,8 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
     if (position < 0) refused = Refuse(kOp);
     if (format != Display.NumericFormat) {
       Display.NumericFormat = format;
-      if (const int failed = Display.Save(*this, DeviceId, Hspeed, display::kNumericPart, Bit(1))) return failed;
+      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart, Bit(1)))
+        return failed;
     }
   }
   if (Selected(r->Mask, 2) && r->PageNo1.Count() > 0) {
@@ -376,7 +388,8 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
     if (page != Display.NumericPage) {
       if (page < 1 || page > PageCount(*this, Display.NumericFormat)) return Refuse(kOp);
       Display.NumericPage = page;
-      if (const int failed = Display.Save(*this, DeviceId, Hspeed, display::kNumericPart, Bit(2))) return failed;
+      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart, Bit(2)))
+        return failed;
     }
   }
   return refused;

@@ -8,6 +8,7 @@
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/ParamsFill.h"
 
+using namespace records::params;
 using namespace qx7300::params;
 using models::FindChoiceByText;
 
@@ -69,7 +70,7 @@ int CEqQX7300::GetUDefParam(UDefParam* r, int, int, int) {
   if ((r->Mask & 0x1E) == 0) return 0;
   r->Items.clear();
   for (int i = 0; i < kFunctions; ++i) {
-    const qx7300::UserFunction& f = MeasureCalc.Functions[static_cast<std::size_t>(i)];
+    const records::UserFunction& f = MeasureCalc.Functions[static_cast<std::size_t>(i)];
     r->Items.push_back(UDefItem{f.FunctionState, QString::number(i + 1), f.FunctionName, f.FunctionUnit,
                                 f.FunctionExpression});
   }
@@ -86,29 +87,31 @@ int CEqQX7300::SetUDefParam(UDefParam* r, int function, int, int) {
   // Field, group bit, the entry's value and the stored one.
   struct Step {
     int field;
-    bool (*apply)(const UDefItem&, qx7300::UserFunction&);  // true: it differed and is stored
+    bool (*apply)(const UDefItem&, records::UserFunction&);  // true: it differed and is stored
   };
-  const Step steps[] = {
-      {1, [](const UDefItem& in, qx7300::UserFunction& f) {
-         if (in.State == f.FunctionState) return false;
-         f.FunctionState = in.State;
-         return true;
-       }},
-      {3, [](const UDefItem& in, qx7300::UserFunction& f) {
-         if (in.Name == f.FunctionName) return false;
-         f.FunctionName = in.Name;
-         return true;
-       }},
-      {4, [](const UDefItem& in, qx7300::UserFunction& f) {
-         if (in.Unit == f.FunctionUnit) return false;
-         f.FunctionUnit = in.Unit;
-         return true;
-       }},
-      {2, [](const UDefItem& in, qx7300::UserFunction& f) {
-         if (in.Expression == f.FunctionExpression) return false;
-         f.FunctionExpression = in.Expression;
-         return true;
-       }}};
+  const Step steps[] = {{1,
+                         [](const UDefItem& in, records::UserFunction& f) {
+                           if (in.State == f.FunctionState) return false;
+                           f.FunctionState = in.State;
+                           return true;
+                         }},
+                        {3,
+                         [](const UDefItem& in, records::UserFunction& f) {
+                           if (in.Name == f.FunctionName) return false;
+                           f.FunctionName = in.Name;
+                           return true;
+                         }},
+                        {4,
+                         [](const UDefItem& in, records::UserFunction& f) {
+                           if (in.Unit == f.FunctionUnit) return false;
+                           f.FunctionUnit = in.Unit;
+                           return true;
+                         }},
+                        {2, [](const UDefItem& in, records::UserFunction& f) {
+                           if (in.Expression == f.FunctionExpression) return false;
+                           f.FunctionExpression = in.Expression;
+                           return true;
+                         }}};
   for (const Step& step : steps) {
     if (!Selected(mask, step.field)) continue;
     bool differed = false;
@@ -150,7 +153,7 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
   // Word 1: the events' own fields (an event outside 1 to 8 has none).
   if (event >= 0 && event <= kEvents) {
     for (int e = first; e <= last; ++e) {
-      const qx7300::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
+      const records::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
       EventEntry& out = r->Events[static_cast<std::size_t>(e - 1)];
       if (Selected(mask, 1)) out.State = ev.State;
       if (Selected(mask, 2)) out.Name = ev.Name;
@@ -186,7 +189,7 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
   const int n = GetElementNum(false);
   const int maxOrder = GetMaxHarmonicOrder();
   for (int e = 1; e <= kEvents; ++e) {
-    const qx7300::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
+    const records::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
     EventExpression& x = r->Expressions[static_cast<std::size_t>(e - 1)];
     EventCombination& comb = r->Combinations[static_cast<std::size_t>(e - 1)];
     const auto at = std::find(codes.begin(), codes.end(), ev.ConditionItem.function);
@@ -220,7 +223,7 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
   const int mask = r->Mask;
   const int word2 = r->ExpressionMask;
   auto send = [&](int groupBit) { return MeasureCalc.Save(*this, DeviceId, 7, event, groupBit); };
-  auto ev = [&](int e) -> qx7300::MeasureEvent& { return MeasureCalc.Events[static_cast<std::size_t>(e - 1)]; };
+  auto ev = [&](int e) -> records::MeasureEvent& { return MeasureCalc.Events[static_cast<std::size_t>(e - 1)]; };
 
   // One field over the range: `take` answers 1 (differed, stored), 0
   // (equal) or -1 (no place here: skipped and logged, the event keeps its

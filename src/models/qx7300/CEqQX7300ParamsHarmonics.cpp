@@ -21,11 +21,11 @@ constexpr int kMaxOrderBit = 32768;
 constexpr int kThdBit = 131072;
 constexpr int kFftBit = 524288;
 
-using qx7300::params::FillTexts;
-using qx7300::params::Has;
+using records::params::FillTexts;
+using records::params::Has;
 
 // The PLL sources of n elements: U1, I1, ... Un, In, then the external clock.
-QStringList PllTexts(int n) { return qx7300::params::ElementSources(n) << QStringLiteral("Ext Clk"); }
+QStringList PllTexts(int n) { return records::params::ElementSources(n) << QStringLiteral("Ext Clk"); }
 
 QStringList OrderTexts(int first, int last) {
   QStringList texts;

@@ -11,6 +11,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
+using namespace records::params;
 using namespace qx7300::params;
 using models::Duration;
 using models::FillDuration;
@@ -129,7 +130,7 @@ void AddReservation(std::vector<IntegRow>& rows) {
                     }});
 }
 
-qx7300::IntegrateRecord::Timer& SlotTimer(IntegContext& c) {
+records::IntegrateRecord::Timer& SlotTimer(IntegContext& c) {
   return c.eq.Integrate.Timers[static_cast<std::size_t>(SlotOf(c) - 1)];
 }
 

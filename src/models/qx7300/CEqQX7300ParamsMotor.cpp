@@ -11,6 +11,7 @@
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/ParamsFill.h"
 
+using namespace records::params;
 using namespace qx7300::params;
 using models::FindChoiceByText;
 
@@ -274,7 +275,7 @@ using A = panel::Context<CEqQX7300, AuxParam>;
 using AuxRow = panel::Row<A>;
 namespace x = panel::aux;
 
-qx7300::AuxRecord::Entry& Entry(A& c, int k) { return c.eq.Aux.Entries[static_cast<std::size_t>(k)]; }
+records::AuxRecord::Entry& Entry(A& c, int k) { return c.eq.Aux.Entries[static_cast<std::size_t>(k)]; }
 template <const QStringList& L>
 QStringList AuxList(const A& c) { return panel::Texts<L>(c); }
 
@@ -285,7 +286,7 @@ ParamItem& AuxLinearItem(A& c, int k) {
   return *items[k % 6];
 }
 double& AuxLinearMember(A& c, int k) {
-  qx7300::AuxRecord::Entry& e = Entry(c, k / 6);
+  records::AuxRecord::Entry& e = Entry(c, k / 6);
   double* members[6] = {&e.Avalue, &e.Bvalue, &e.Calculate[0], &e.Calculate[1], &e.Calculate[2], &e.Calculate[3]};
   return *members[k % 6];
 }
@@ -350,8 +351,8 @@ int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
   if (const int failed = panel::Set(AuxRows(), c, panel::Mask(mask))) return failed;
   // An auto-range change moves the instrument's ranges.
   if (autoSent) {
-    qx7300::aux::QueryRange(*this, DeviceId, Aux, 1);
-    qx7300::aux::QueryRange(*this, DeviceId, Aux, 2);
+    records::aux::QueryRange(*this, DeviceId, Aux, 1);
+    records::aux::QueryRange(*this, DeviceId, Aux, 2);
   }
   return 0;
 }
@@ -375,7 +376,7 @@ int CEqQX7300::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   QStringList orders = {"Total", "DC"};
   for (int k = 1; k <= GetMaxHarmonicOrder(); ++k) orders << QString::number(k);
   for (std::size_t c = 0; c < r->Channel.size(); ++c) {
-    const qx7300::AoutputRecord::Channel& ch = Aoutput.Channels[c];
+    const records::AoutputRecord::Channel& ch = Aoutput.Channels[c];
     DAChannelParam& out = r->Channel[c];
     if (selected(1)) FillTexts(out.Function, {}, ch.Function);
     if (selected(2)) FillTexts(out.Element, elements, ch.Element);
@@ -426,7 +427,7 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
     if ((mask & Bit(field)) == 0) continue;
     bool differed = false;
     for (int c = first; c <= last; ++c) {
-      qx7300::AoutputRecord::Channel& ch = Aoutput.Channels[static_cast<std::size_t>(c - 1)];
+      records::AoutputRecord::Channel& ch = Aoutput.Channels[static_cast<std::size_t>(c - 1)];
       if (field <= 4) {
         int* stored[4] = {&ch.Function, &ch.Element, &ch.Order, &ch.Mode};
         int& s = *stored[field - 1];

@@ -17,11 +17,11 @@ constexpr double kRatioMax = 99999.9999;
 constexpr int kPartRanges = 2;
 constexpr int kPartScaling = 3;
 
-using qx7300::params::FirstReal;
-using qx7300::params::Has;
-using qx7300::params::PanelElement;
+using records::params::FirstReal;
+using records::params::Has;
+using records::params::PanelElement;
 
-void RealLimits(ParamItem& item, double value) { qx7300::params::FillReal(item, value, kRatioMin, kRatioMax); }
+void RealLimits(ParamItem& item, double value) { records::params::FillReal(item, value, kRatioMin, kRatioMax); }
 
 }  // namespace
 
@@ -155,15 +155,15 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
     int field;
     int RangeParam::*jump;
     QStringList RangeParam::*list;
-    int qx7300::InputJumpRecord::*ownJump;
+    int records::InputJumpRecord::*ownJump;
     QStringList CInputElement::*ownList;
   };
   const Configuration configurations[] = {
-      {8, &RangeParam::CurrentJump, &RangeParam::CurrentEnable, &qx7300::InputJumpRecord::CurrentJump,
+      {8, &RangeParam::CurrentJump, &RangeParam::CurrentEnable, &records::InputJumpRecord::CurrentJump,
        &CInputElement::CurrentEnable},
-      {9, &RangeParam::ExSensorJump, &RangeParam::ExSensorEnable, &qx7300::InputJumpRecord::ExSensorJump,
+      {9, &RangeParam::ExSensorJump, &RangeParam::ExSensorEnable, &records::InputJumpRecord::ExSensorJump,
        &CInputElement::ExSensorEnable},
-      {10, &RangeParam::VoltageJump, &RangeParam::VoltageEnable, &qx7300::InputJumpRecord::VoltageJump,
+      {10, &RangeParam::VoltageJump, &RangeParam::VoltageEnable, &records::InputJumpRecord::VoltageJump,
        &CInputElement::VoltageEnable},
   };
   for (const Configuration& c : configurations) {

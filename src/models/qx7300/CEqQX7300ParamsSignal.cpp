@@ -29,10 +29,10 @@ constexpr int kPartAveraging = 6;
 constexpr int kAutoRateIndex = 9;
 constexpr int kAutoWord = 256;
 
-using qx7300::params::FillReal;
-using qx7300::params::FillTexts;
-using qx7300::params::Has;
-using qx7300::params::PanelElement;
+using records::params::FillReal;
+using records::params::FillTexts;
+using records::params::Has;
+using records::params::PanelElement;
 
 QStringList RateTexts(bool withAuto) {
   QStringList texts = {QStringLiteral("50ms"), QStringLiteral("100ms"), QStringLiteral("200ms"),
@@ -51,7 +51,7 @@ const QStringList& TimeoutTexts() {
 // The synchronization sources of n elements: U1, I1, ... Un, In, then the
 // external clock and none.
 QStringList SyncSourceTexts(int n) {
-  return qx7300::params::ElementSources(n) << QStringLiteral("Ext Clk") << QStringLiteral("None");
+  return records::params::ElementSources(n) << QStringLiteral("Ext Clk") << QStringLiteral("None");
 }
 
 struct Labelled {
@@ -278,7 +278,7 @@ int LowestCount(const CEqQX7300& eq) { return eq.MeasureCalc.AveType == 1 ? 8 : 
 const panel::Pair<AveragingContext>& AveragingRows() {
   using C = AveragingContext;
   namespace a = panel::averaging;
-  using qx7300::AveragingRecord;
+  using records::AveragingRecord;
   static const panel::Pair<C> pair{
       .className = kClass,
       .setName = "SetAveragingParam",

@@ -48,7 +48,7 @@ int AvailableWiringFields(int n) {
   return bits;
 }
 
-using qx7300::params::Has;
+using records::params::Has;
 
 }  // namespace
 

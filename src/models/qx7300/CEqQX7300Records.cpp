@@ -186,17 +186,37 @@ int CEqQX7300::SetSetup(SetupGroup* r) {
   Element& el = Input.Elements[static_cast<std::size_t>(DirectElement(r->Element) - 1)];
   qx7300::CInput& in = Input;
   const std::vector<Step> steps = {
-      {0x2, [&] { in.Wiring = r->Wiring; return in.SetWiring(*this, id); }},
+      {0x2,
+       [&] {
+         in.Wiring = r->Wiring;
+         return in.SetWiring(*this, id);
+       }},
       {0x4,
        [&] {
          Rate.UpdateRate = r->UpdateRate;
          r->UpdateRateSec = static_cast<float>(UpdateRateSeconds(r->UpdateRate));
          return Rate.SetUpdateRate(*this, id);
        }},
-      {0x8, [&] { el.Synchronize = r->SyncSrc; return el.SetSynchronize(*this, id); }},
-      {0x100, [&] { MeasureCalc.MaxHold = r->MaxHold; return qx7300::measurecalc::SetMaxHold(*this, id, MeasureCalc); }},
-      {0x400, [&] { in.Null = r->NullState; return in.SetNull(*this, id); }},
-      {0x800, [&] { in.NullTargetMode = r->NullTargetMode; return in.SetNullTargetMode(*this, id); }},
+      {0x8,
+       [&] {
+         el.Synchronize = r->SyncSrc;
+         return el.SetSynchronize(*this, id);
+       }},
+      {0x100,
+       [&] {
+         MeasureCalc.MaxHold = r->MaxHold;
+         return records::measurecalc::SetMaxHold(*this, id, MeasureCalc);
+       }},
+      {0x400,
+       [&] {
+         in.Null = r->NullState;
+         return in.SetNull(*this, id);
+       }},
+      {0x800,
+       [&] {
+         in.NullTargetMode = r->NullTargetMode;
+         return in.SetNullTargetMode(*this, id);
+       }},
       {0x1000,
        [&] {
          in.NullTargetSpeed = r->NullTargetSpeed;
@@ -211,8 +231,16 @@ int CEqQX7300::SetSetup(SetupGroup* r) {
          SendMotorNullTarget(*this, id, in.NullTargetTorque, ":INP:NULL:TARG:TORQ %s", "SetNullTargetTorque");
          return in.QueryNullTargetTorque(*this, id);
        }},
-      {0x4000, [&] { in.NullTargetAux[0] = r->NullTargetAux1; return in.SetNullTargetAux(*this, id, 1); }},
-      {0x8000, [&] { in.NullTargetAux[1] = r->NullTargetAux2; return in.SetNullTargetAux(*this, id, 2); }},
+      {0x4000,
+       [&] {
+         in.NullTargetAux[0] = r->NullTargetAux1;
+         return in.SetNullTargetAux(*this, id, 1);
+       }},
+      {0x8000,
+       [&] {
+         in.NullTargetAux[1] = r->NullTargetAux2;
+         return in.SetNullTargetAux(*this, id, 2);
+       }},
       {0x10000,
        [&] {
          return SendElementTargets(*this, id, in.NullTargetVoltage, r->NullTargetVoltage, target,
@@ -240,9 +268,21 @@ int CEqQX7300::SetAveraging(AveragingGroup* r) {
   const int id = DeviceId;
   qx7300::CMeasureCalc& mc = MeasureCalc;
   const std::vector<Step> steps = {
-      {0x1, [&] { mc.AveState = r->AverageState; return qx7300::measurecalc::SetAverageState(*this, id, mc); }},
-      {0x2, [&] { mc.AveType = r->AverageType; return mc.SetAverageType(*this, id); }},
-      {0x4, [&] { mc.AveCount = r->AverageCount; return qx7300::measurecalc::SetAverageCount(*this, id, mc); }},
+      {0x1,
+       [&] {
+         mc.AveState = r->AverageState;
+         return records::measurecalc::SetAverageState(*this, id, mc);
+       }},
+      {0x2,
+       [&] {
+         mc.AveType = r->AverageType;
+         return mc.SetAverageType(*this, id);
+       }},
+      {0x4,
+       [&] {
+         mc.AveCount = r->AverageCount;
+         return records::measurecalc::SetAverageCount(*this, id, mc);
+       }},
   };
   return Guarded("SetAveraging", groups::Post::No, [&] { return RunSteps(r->Mask, steps); });
 }
@@ -456,14 +496,18 @@ int CEqQX7300::SetNumeric(NumericGroup* r) {
   const models::ItemCode item{r->Function, r->Element, r->Order};
   const std::vector<Step> steps = {
       // The instrument outputs every item the program may ask for.
-      {0x1, [&] { num.NormalNumber = GetNumNormItemLimit(); return qx7300::numeric::SetNumericNumber(*this, id, num); }},
+      {0x1,
+       [&] {
+         num.NormalNumber = GetNumNormItemLimit();
+         return records::numeric::SetNumericNumber(*this, id, num);
+       }},
       {0x2,
        [&] {
          ItemSlot(num.NormalItems, r->ItemIndex, "SetNumericItem") = item;
          const int result = num.SetNumericItem(*this, id, r->ItemIndex + 1);
          return result != 0 ? result : num.QueryNumericItem(*this, id, r->ItemIndex + 1, false);
        }},
-      {0x4, [&] { return qx7300::numeric::SetListNumber(*this, id, num); }},
+      {0x4, [&] { return records::numeric::SetListNumber(*this, id, num); }},
       {0x8,
        [&] {
          ItemSlot(num.ListItems, r->ItemIndex, "SetListItem") = item;
@@ -569,7 +613,7 @@ std::pair<float, float> MotorLimits(const qx7300::CMotor& motor, int input) {
   return {upper * range, -(lower * range)};
 }
 
-float AuxUpper(const qx7300::AuxRecord::Entry& aux) {
+float AuxUpper(const records::AuxRecord::Entry& aux) {
   const auto scale = static_cast<float>(aux.Scaling * aux.Avalue);
   return scale * ValueAt(kAuxRangeValues, aux.Range);
 }
@@ -614,7 +658,7 @@ int CEqQX7300::SetAuxRange(AuxRangeGroup* r) {
   return Guarded("SetAuxRange", groups::Post::No, [&] {
     for (int input = 1; input <= 2; ++input) {
       if ((r->Mask & input) == 0) continue;
-      const int result = qx7300::aux::QueryRange(*this, DeviceId, Aux, input);
+      const int result = records::aux::QueryRange(*this, DeviceId, Aux, input);
       (input == 1 ? r->Range1 : r->Range2) = Aux.Entries[static_cast<std::size_t>(input - 1)].Range;
       return result;
     }

@@ -17,7 +17,7 @@ namespace qx7300 {
 namespace {
 
 using R = CInputElement;
-using J = InputJumpRecord;
+using J = records::InputJumpRecord;
 using groups::Ctx;
 using groups::Setting;
 
@@ -115,13 +115,13 @@ void AfterTerminal(const Ctx& c, R& r, int) {
 
 template <QStringList R::*List>
 int ParseEnable(const Ctx&, R& r, int, const QString& reply) {
-  r.*List = EnableListFromText(reply);
+  r.*List = records::EnableListFromText(reply);
   return 0;
 }
 
 template <QStringList R::*List>
 QString EnableCommand(const char* tmpl, R& r, int element) {
-  return groups::FormatCommand(tmpl, {element, EnableListText(r.*List)});
+  return groups::FormatCommand(tmpl, {element, records::EnableListText(r.*List)});
 }
 
 QString JumpCommand(const char* tmpl, const char* indexError, const char* field, int row, bool voltage, int element) {
@@ -136,7 +136,7 @@ int ParseLineFilter(const Ctx&, R& r, int, const QString& reply) {
     r.LineFilterValue = 0.0;
     return 0;
   }
-  r.LineFilterChoices = StandardLineFilterChoices();
+  r.LineFilterChoices = records::StandardLineFilterChoices();
   r.LineFilterValue = groups::ReplyReal(reply);
   const auto at = r.LineFilterChoices.insert(r.LineFilterValue / 1000.0).first;
   r.LineFilter = static_cast<int>(std::distance(r.LineFilterChoices.begin(), at));
@@ -224,9 +224,11 @@ Setting<J> WithCommand(Setting<J> row, QString (*command)(const Ctx&, J&, int)) 
   return row;
 }
 
-const Setting<J> kVoltageJump = WithCommand(inputelement::JumpSetting(inputelement::kVoltageJumpRow), [](const Ctx&, J& r, int e) {
-  return JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error", "VoltageJump", r.VoltageJump, true, e);
-});
+const Setting<J> kVoltageJump = WithCommand(
+    records::inputelement::JumpSetting(records::inputelement::kVoltageJumpRow), [](const Ctx&, J& r, int e) {
+      return JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error", "VoltageJump", r.VoltageJump, true,
+                         e);
+    });
 
 const Setting<R> kCurrentRange{.queryName = "QueryCurrentRange",
                                .setName = "SetCurrentRange",
@@ -255,9 +257,11 @@ const Setting<R> kCurrentEnable{
     .parse = ParseEnable<&R::CurrentEnable>,
     .command = [](const Ctx&, R& r, int e) { return EnableCommand<&R::CurrentEnable>(":INP:CURR:CONF:ELEM%1d %s", r, e); }};
 
-const Setting<J> kCurrentJump = WithCommand(inputelement::JumpSetting(inputelement::kCurrentJumpRow), [](const Ctx&, J& r, int e) {
-  return JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error", "CurrentJump", r.CurrentJump, false, e);
-});
+const Setting<J> kCurrentJump = WithCommand(
+    records::inputelement::JumpSetting(records::inputelement::kCurrentJumpRow), [](const Ctx&, J& r, int e) {
+      return JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error", "CurrentJump", r.CurrentJump, false,
+                         e);
+    });
 
 const Setting<R> kExSensorEnable{
     .queryName = "QueryExSensorEnable",
@@ -272,9 +276,11 @@ const Setting<R> kExSensorEnable{
       return EnableCommand<&R::ExSensorEnable>(":INP:CURR:EXTS:CONF:ELEM%1d %s", r, e);
     }};
 
-const Setting<J> kExSensorJump = WithCommand(inputelement::JumpSetting(inputelement::kExSensorJumpRow), [](const Ctx&, J& r, int e) {
-  return JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump", r.ExSensorJump, false, e);
-});
+const Setting<J> kExSensorJump = WithCommand(
+    records::inputelement::JumpSetting(records::inputelement::kExSensorJumpRow), [](const Ctx&, J& r, int e) {
+      return JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump", r.ExSensorJump,
+                         false, e);
+    });
 
 const Setting<R> kCurrentSensorRatio{
     .queryName = "QueryCurrentSensorRatio",
@@ -428,8 +434,8 @@ int SetRectifierExtSensor(const Ctx& c, R& r) {
 // ---- Settings-file keys ---------------------------------------------------
 
 struct EnableForm {
-  static void Read(const QString& text, QStringList& value) { value = EnableListFromText(text); }
-  static QString Write(const QStringList& value) { return EnableListText(value); }
+  static void Read(const QString& text, QStringList& value) { value = records::EnableListFromText(text); }
+  static QString Write(const QStringList& value) { return records::EnableListText(value); }
 };
 
 // The element's keys: each name followed by the element number.
@@ -750,7 +756,7 @@ void CInputElement::FileToEquipment(const QString& file, const QString& section)
   inifields::FieldReader io(file, {.text = 8192});
   io.Section(section);
   IniFields(io, *this);
-  LineFilterChoices = StandardLineFilterChoices();
+  LineFilterChoices = records::StandardLineFilterChoices();
   LineFilterChoices.insert(LineFilterValue / 1000.0);
   // The level sets send the levels in effect: the filed levels become them,
   // so a save after the file load sends what the file holds.
@@ -874,7 +880,7 @@ void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8
     eq.SetLoadFlag(1);
   }
 
-  LineFilterChoices = StandardLineFilterChoices();
+  LineFilterChoices = records::StandardLineFilterChoices();
   if (io.Word16(v + 32) == 0) {
     LineFilter = 0;
     LineFilterValue = 0.0;
@@ -891,7 +897,7 @@ void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8
   const int sync = io.Word16(e);
   Synchronize = sync == 12 ? 2 * n : sync == 13 ? 2 * n + 1 : sync;
   io.I16(kExSensorDisplayWord, ExSensorDisplay);
-  if (io.Word16(qx7300::setupoffset::kRateAuto) != 0) QuerySynchronize(eq, id);
+  if (io.Word16(records::setupoffset::kRateAuto) != 0) QuerySynchronize(eq, id);
   if (afterSync) afterSync();
 
   if (io.Word16(e + 218) == 0) {

@@ -22,7 +22,7 @@ namespace qx7300 {
 // operations need the EX option, the AUTO-rate filter, rectifier and level
 // operations the QX7300E or QX7300R; without them they send nothing and
 // answer 0.
-class CInputElement : public InputJumpRecord {
+class CInputElement : public records::InputJumpRecord {
  public:
   int Terminal = 0;                // 0 "DIR", 1 "SENS" (external current sensor)
   int Module = 50;                 // 50 or 5: the module's highest direct current range
@@ -86,7 +86,7 @@ class CInputElement : public InputJumpRecord {
   int SetVoltageRangeAuto(CEquipment& eq, int id);
   int QueryVoltageEnable(CEquipment& eq, int id);
   int SetVoltageEnable(CEquipment& eq, int id);
-  int QueryVoltageJump(CEquipment& eq, int id) { return inputelement::QueryVoltageJump(eq, id, *this); }
+  int QueryVoltageJump(CEquipment& eq, int id) { return records::inputelement::QueryVoltageJump(eq, id, *this); }
   // The jump steps of Save: "OFF" for -1, else the row's command value; a
   // row outside the table throws "SetVoltageJump Index Error" before sending.
   int SetVoltageJump(CEquipment& eq, int id);
@@ -96,11 +96,11 @@ class CInputElement : public InputJumpRecord {
   int SetCurrentRangeAuto(CEquipment& eq, int id);
   int QueryCurrentEnable(CEquipment& eq, int id);
   int SetCurrentEnable(CEquipment& eq, int id);
-  int QueryCurrentJump(CEquipment& eq, int id) { return inputelement::QueryCurrentJump(eq, id, *this); }
+  int QueryCurrentJump(CEquipment& eq, int id) { return records::inputelement::QueryCurrentJump(eq, id, *this); }
   int SetCurrentJump(CEquipment& eq, int id);
   int QueryExSensorEnable(CEquipment& eq, int id);
   int SetExSensorEnable(CEquipment& eq, int id);
-  int QueryExSensorJump(CEquipment& eq, int id) { return inputelement::QueryExSensorJump(eq, id, *this); }
+  int QueryExSensorJump(CEquipment& eq, int id) { return records::inputelement::QueryExSensorJump(eq, id, *this); }
   int SetExSensorJump(CEquipment& eq, int id);
   int QueryCurrentSensorRatio(CEquipment& eq, int id);
   int SetCurrentSensorRatio(CEquipment& eq, int id, int unused = 0);

@@ -14,20 +14,24 @@ class CIniFileMap;
 namespace qx7300 {
 
 // The QX7300's integration group.
-class CIntegrate : public IntegrateRecord {
+class CIntegrate : public records::IntegrateRecord {
  public:
-  int Load(CEquipment& eq, int id) { return integrate::Load(eq, id, *this); }
-  int Save(CEquipment& eq, int id, int element, int mask) { return integrate::Save(eq, id, *this, element, mask); }
-  int SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) { return integrate::SaveSetup(eq, *this, block); }
+  int Load(CEquipment& eq, int id) { return records::integrate::Load(eq, id, *this); }
+  int Save(CEquipment& eq, int id, int element, int mask) {
+    return records::integrate::Save(eq, id, *this, element, mask);
+  }
+  int SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
+    return records::integrate::SaveSetup(eq, *this, block);
+  }
   int LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block) {
-    return integrate::LoadSetup(eq, id, *this, block);
+    return records::integrate::LoadSetup(eq, id, *this, block);
   }
   // Section "EQINTEGRATE" + n of a settings file.
   void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-    integrate::EquipmentToFile(*this, file, section, map);
+    records::integrate::EquipmentToFile(*this, file, section, map);
   }
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-    integrate::FileToEquipment(eq, *this, file, section);
+    records::integrate::FileToEquipment(eq, *this, file, section);
   }
 };
 

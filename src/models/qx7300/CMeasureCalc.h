@@ -18,10 +18,10 @@ namespace qx7300 {
 // Computation settings: delta and efficiency computation, frequency items,
 // power formulas, sampling, averaging, synchronized measurement, the eight
 // user-defined events and the twenty user-defined functions.
-class CMeasureCalc : public MeasureCalcRecord {
+class CMeasureCalc : public records::MeasureCalcRecord {
  public:
-  using Event = MeasureEvent;
-  using Function = UserFunction;
+  using Event = records::MeasureEvent;
+  using Function = records::UserFunction;
 
   // One entry of the efficiency choice lists: the token the instrument takes,
   // the text shown, and flags (0x2000000: needs the motor option).
@@ -54,7 +54,7 @@ class CMeasureCalc : public MeasureCalcRecord {
 
   // ---- Queries and sets of the group-wide settings ----------------------
   int QueryAverageState(CEquipment& eq, int id, bool throwOnFailure) {
-    return measurecalc::QueryAverageState(eq, id, *this, throwOnFailure);
+    return records::measurecalc::QueryAverageState(eq, id, *this, throwOnFailure);
   }
   int QueryAverageType(CEquipment& eq, int id);
   int SetAverageType(CEquipment& eq, int id);  // reads the count back, not the type

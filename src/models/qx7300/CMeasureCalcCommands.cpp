@@ -12,10 +12,10 @@ namespace {
 
 using groups::Ctx;
 using groups::Setting;
-using A = AveragingRecord;
+using A = records::AveragingRecord;
 using M = CMeasureCalc;
-using Rec = MeasureCalcRecord;
-namespace shared = measurecalc;
+using Rec = records::MeasureCalcRecord;
+namespace shared = records::measurecalc;
 
 constexpr const char* kClass = CMeasureCalc::kClassName;
 
@@ -91,7 +91,7 @@ void SamplingBack(const Ctx& c, M& r, int) { r.QuerySampling(c.eq, c.id); }
 
 namespace {
 
-using namespace measurecalc::rows;
+using namespace records::measurecalc::rows;
 
 // The set of the three sum groups' delta modes (its query is the group's
 // QueryDeltaSigmaMode).
@@ -254,8 +254,8 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
   const Ctx c(eq, id);
   A& ave = *this;
   Rec& calc = *this;
-  EventsRecord& events = *this;
-  FunctionsRecord& functions = *this;
+  records::EventsRecord& events = *this;
+  records::FunctionsRecord& functions = *this;
   return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
     groups::Query(c, ave, kAveState);
     groups::Query(c, ave, kAveType);
@@ -264,29 +264,29 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     QueryDeltaSigmaMode(eq, id);
     for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kEta, n);
     for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kUdef, n);
-    for (int n = 1; n <= EventsRecord::kEventCount; ++n) {
-      measurecalc::QueryEventExpressionType(eq, id, events, n);
-      measurecalc::QueryEventExpressionCondition(eq, id, events, n);
-      measurecalc::QueryEventExpressionInverse(eq, id, events, n);
-      measurecalc::QueryEventExpressionItem(eq, id, events, n);
-      measurecalc::QueryEventExpressionLimit(eq, id, events, n);
-      measurecalc::QueryEventExpressionString(eq, id, events, n);
-      measurecalc::QueryEventFlabel(eq, id, events, n);
-      measurecalc::QueryEventName(eq, id, events, n);
-      measurecalc::QueryEventState(eq, id, events, n);
-      measurecalc::QueryEventTlabel(eq, id, events, n);
+    for (int n = 1; n <= records::EventsRecord::kEventCount; ++n) {
+      records::measurecalc::QueryEventExpressionType(eq, id, events, n);
+      records::measurecalc::QueryEventExpressionCondition(eq, id, events, n);
+      records::measurecalc::QueryEventExpressionInverse(eq, id, events, n);
+      records::measurecalc::QueryEventExpressionItem(eq, id, events, n);
+      records::measurecalc::QueryEventExpressionLimit(eq, id, events, n);
+      records::measurecalc::QueryEventExpressionString(eq, id, events, n);
+      records::measurecalc::QueryEventFlabel(eq, id, events, n);
+      records::measurecalc::QueryEventName(eq, id, events, n);
+      records::measurecalc::QueryEventState(eq, id, events, n);
+      records::measurecalc::QueryEventTlabel(eq, id, events, n);
     }
     for (int n = 1; n <= 3; ++n) groups::Query(c, *this, kFrequency, n);
-    for (int n = 1; n <= FunctionsRecord::kFunctionCount; ++n) {
+    for (int n = 1; n <= records::FunctionsRecord::kFunctionCount; ++n) {
       groups::Query(c, functions, kFunctionExpression, n);
       groups::Query(c, functions, kFunctionName, n);
       groups::Query(c, functions, kFunctionState, n);
       groups::Query(c, functions, kFunctionUnit, n);
     }
-    groups::Query(c, static_cast<MaxHoldRecord&>(*this), kMaxHold);
+    groups::Query(c, static_cast<records::MaxHoldRecord&>(*this), kMaxHold);
     groups::Query(c, *this, kPcIec);
-    groups::Query(c, static_cast<PcParamRecord&>(*this), kPcParam, 1);
-    groups::Query(c, static_cast<PcParamRecord&>(*this), kPcParam, 2);
+    groups::Query(c, static_cast<records::PcParamRecord&>(*this), kPcParam, 1);
+    groups::Query(c, static_cast<records::PcParamRecord&>(*this), kPcParam, 2);
     groups::Query(c, calc, PhaseRow());
     QuerySampling(eq, id);
     groups::Query(c, calc, kSFormula);
@@ -299,10 +299,10 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
   const Ctx c(eq, id);
   A& ave = *this;
   Rec& calc = *this;
-  MaxHoldRecord& maxHold = *this;
-  PcParamRecord& pc = *this;
-  EventsRecord& events = *this;
-  FunctionsRecord& functions = *this;
+  records::MaxHoldRecord& maxHold = *this;
+  records::PcParamRecord& pc = *this;
+  records::EventsRecord& events = *this;
+  records::FunctionsRecord& functions = *this;
   const auto bits = static_cast<unsigned>(mask);
   const auto any = [bits](unsigned selected) { return (bits & selected) != 0; };
   constexpr auto bit = [](int n) { return 1u << n; };

@@ -137,12 +137,12 @@ void BlockFields(IO& io, CMeasureCalc& r) {
 }  // namespace
 
 void CMeasureCalc::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  measurecalc::EquipmentToFile(file, section, map, *this);
+  records::measurecalc::EquipmentToFile(file, section, map, *this);
 }
 
 // The live sampling clock stays as it is: the file holds the kept one.
 void CMeasureCalc::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  measurecalc::FileToEquipment(file, section, *this);
+  records::measurecalc::FileToEquipment(file, section, *this);
 }
 
 // ---- Setup block ------------------------------------------------------------
@@ -168,7 +168,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
   Sampling = LiveSampling(SavedSampling, io.Word16(kRateAutoAt) != 0);
 
   for (std::size_t e = 0; e < Events.size(); ++e) {
-    MeasureEvent& ev = Events[e];
+    records::MeasureEvent& ev = Events[e];
     const std::size_t at = kEventAt + kEventStride * e;
     io.I16(at, ev.State);
     io.I16(at + 0x02, ev.ConditionType);
@@ -215,7 +215,7 @@ int CMeasureCalc::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
     for (std::size_t k = 0; k < 2; ++k) io.I32(kPcParamAt + 4 * k, ScaledParam(PcParam[k]));
 
     for (std::size_t e = 0; e < Events.size(); ++e) {
-      const MeasureEvent& ev = Events[e];
+      const records::MeasureEvent& ev = Events[e];
       const std::size_t at = kEventAt + kEventStride * e;
       io.I16(at, ev.State);
       io.I16(at + 0x02, ev.ConditionType);

@@ -14,15 +14,15 @@ namespace qx7300 {
 
 namespace {
 
-using NR = NumericRecord;
-using Item = NumericRecord::Item;
+using NR = records::NumericRecord;
+using Item = records::NumericRecord::Item;
 using groups::Ctx;
 using groups::Send;
 using groups::Setting;
-using numeric::ItemText;
-using numeric::kListKind;
-using numeric::kNormalKind;
-using numeric::ParseItem;
+using records::numeric::ItemText;
+using records::numeric::kListKind;
+using records::numeric::kNormalKind;
+using records::numeric::ParseItem;
 
 constexpr const char* kClass = NR::kClassName;
 
@@ -160,13 +160,13 @@ int CNumeric::SetListItem(CEquipment& eq, int id, int index) { return groups::Se
 int CNumeric::Load(CEquipment& eq, int id) {
   NR& r = *this;
   return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
-    numeric::QueryFormat(eq, id, r);
-    numeric::QueryHspeedItem(eq, id, r, 0);
-    numeric::QueryHspeedNumber(eq, id, r);
-    numeric::QueryListNumber(eq, id, r);
-    numeric::QueryListOrder(eq, id, r);
+    records::numeric::QueryFormat(eq, id, r);
+    records::numeric::QueryHspeedItem(eq, id, r, 0);
+    records::numeric::QueryHspeedNumber(eq, id, r);
+    records::numeric::QueryListNumber(eq, id, r);
+    records::numeric::QueryListOrder(eq, id, r);
     QueryListItem(eq, id, 0);
-    numeric::QueryNumericNumber(eq, id, r);
+    records::numeric::QueryNumericNumber(eq, id, r);
     QueryNumericItem(eq, id, 0, false);
   });
 }
@@ -175,9 +175,9 @@ int CNumeric::Save(CEquipment& eq, int id, int) {
   const Ctx c(eq, id);
   NR& r = *this;
   return groups::Guard(kClass, "Save", groups::Post::No, [&] {
-    numeric::SaveRecord(eq, id, r);
+    records::numeric::SaveRecord(eq, id, r);
     for (int n = 1; n <= kListItems; ++n) groups::Set(c, *this, kListItem, n, kClass);
-    numeric::SetNumericNumber(eq, id, r);
+    records::numeric::SetNumericNumber(eq, id, r);
   });
 }
 

@@ -14,7 +14,7 @@ namespace qx7300 {
 
 // The QX7300's numeric output group: the shared settings, the numeric
 // items (up to the item limit, 255 or 1000) and the numeric-list items.
-class CNumeric : public NumericRecord {
+class CNumeric : public records::NumericRecord {
  public:
   CNumeric() {
     NormalItems.fill(Item{});
@@ -43,10 +43,10 @@ class CNumeric : public NumericRecord {
   int SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> block);
   int LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block);
   void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-    numeric::EquipmentToFile(*this, file, section, map);
+    records::numeric::EquipmentToFile(*this, file, section, map);
   }
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-    numeric::FileToEquipment(eq, *this, file, section);
+    records::numeric::FileToEquipment(eq, *this, file, section);
   }
 };
 

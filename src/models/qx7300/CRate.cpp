@@ -10,7 +10,7 @@ namespace qx7300 {
 
 namespace {
 
-using R = RateRecord;
+using R = records::RateRecord;
 using groups::Ctx;
 using groups::Setting;
 
@@ -160,15 +160,15 @@ int CRate::Save(CEquipment& eq, int id, int mask) {
 int CRate::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
   if (UpdateRate >= 0 && UpdateRate < static_cast<int>(std::size(kRateCodes)))
-    io.I16(setupoffset::kRateCode, kRateCodes[UpdateRate]);
+    io.I16(records::setupoffset::kRateCode, kRateCodes[UpdateRate]);
   else
     LogSkippedField("SaveSetup", "UpdateRate", UpdateRate);
   // The word's low byte first whatever the host: the block's byte-order
   // conversion leaves this word as it is, and the instrument reads it so.
-  io.U8(setupoffset::kRateAuto, UpdateRateAutoOnOff & 0xFF);
-  io.U8(setupoffset::kRateAuto + 1, (UpdateRateAutoOnOff >> 8) & 0xFF);
+  io.U8(records::setupoffset::kRateAuto, UpdateRateAutoOnOff & 0xFF);
+  io.U8(records::setupoffset::kRateAuto + 1, (UpdateRateAutoOnOff >> 8) & 0xFF);
   if (UpdateRateTimeout >= 0 && UpdateRateTimeout < static_cast<int>(std::size(kTimeoutCodes)))
-    io.I16(setupoffset::kRateTimeout, kTimeoutCodes[UpdateRateTimeout]);
+    io.I16(records::setupoffset::kRateTimeout, kTimeoutCodes[UpdateRateTimeout]);
   else
     LogSkippedField("SaveSetup", "UpdateRateTimeout", UpdateRateTimeout);
   return 0;
@@ -176,34 +176,34 @@ int CRate::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
 
 int CRate::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   const groups::BlockReader io(block);
-  const int rate = PositionOf(kRateCodes, io.Word16(setupoffset::kRateCode));
+  const int rate = PositionOf(kRateCodes, io.Word16(records::setupoffset::kRateCode));
   if (rate >= 0) {
     UpdateRate = rate;
   } else {
-    LogSkippedField("LoadSetup", "UpdateRate", io.Word16(setupoffset::kRateCode));
+    LogSkippedField("LoadSetup", "UpdateRate", io.Word16(records::setupoffset::kRateCode));
     eq.SetLoadFlag(1);
   }
   int low = 0, high = 0;
-  io.U8(setupoffset::kRateAuto, low);
-  io.U8(setupoffset::kRateAuto + 1, high);
+  io.U8(records::setupoffset::kRateAuto, low);
+  io.U8(records::setupoffset::kRateAuto + 1, high);
   UpdateRateAutoOnOff = low != 0 || high != 0 ? kAutoOn : 0;
   Model(eq).UpdateRateAuto = UpdateRateAutoOnOff != 0 ? 1 : 0;
-  const int timeout = PositionOf(kTimeoutCodes, io.Word16(setupoffset::kRateTimeout));
+  const int timeout = PositionOf(kTimeoutCodes, io.Word16(records::setupoffset::kRateTimeout));
   if (timeout >= 0) {
     UpdateRateTimeout = timeout;
   } else {
-    LogSkippedField("LoadSetup", "UpdateRateTimeout", io.Word16(setupoffset::kRateTimeout));
+    LogSkippedField("LoadSetup", "UpdateRateTimeout", io.Word16(records::setupoffset::kRateTimeout));
     eq.SetLoadFlag(1);
   }
   return 0;
 }
 
 void CRate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  rate::EquipmentToFile(*this, file, section, map);
+  records::rate::EquipmentToFile(*this, file, section, map);
 }
 
 void CRate::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  rate::FileToEquipment(*this, file, section);
+  records::rate::FileToEquipment(*this, file, section);
   Model(eq).UpdateRateAuto = UpdateRateAutoOnOff != 0 ? 1 : 0;
 }
 

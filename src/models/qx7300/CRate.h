@@ -20,7 +20,7 @@ namespace qx7300 {
 // The operations take the QX7300 model object (they set its flag); query
 // and set operations throw their error texts, Load and Save catch, log and
 // report the failure once (answer 1).
-class CRate : public RateRecord {
+class CRate : public records::RateRecord {
  public:
   // ":RATE?": "AUTO" exactly (QX7300E/R) is index 9; otherwise the first
   // of the nine rates equal as text (case-blind) or as a number; none is 0.

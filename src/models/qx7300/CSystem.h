@@ -14,10 +14,10 @@ namespace qx7300 {
 // The QX7300's system group: no settings, only the clock. The model keeps
 // it as a member so the clock a query read stays with the instrument it
 // came from.
-class CSystem : public SystemRecord {
+class CSystem : public records::SystemRecord {
  public:
-  int QuerySystemTime(CEquipment& eq, int id) { return systemgroup::QuerySystemTime(eq, id, *this); }
-  int SystemEClear(CEquipment& eq, int id) { return systemgroup::SystemEClear(eq, id); }
+  int QuerySystemTime(CEquipment& eq, int id) { return records::systemgroup::QuerySystemTime(eq, id, *this); }
+  int SystemEClear(CEquipment& eq, int id) { return records::systemgroup::SystemEClear(eq, id); }
   // Nothing to load, send or put into the setup block.
   int Load(CEquipment&, int) { return 0; }
   int Save(CEquipment&, int) { return 0; }

@@ -8,7 +8,7 @@ namespace qx7300 {
 
 namespace {
 
-using R = WaveRecord;
+using R = records::WaveRecord;
 
 // The setup-block fields, both ways.
 template <class IO>
@@ -31,7 +31,7 @@ int CWave::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block
   groups::BlockReader io(block);
   BlockFields(io, *this);
   Length = End - Start + 1;
-  wave::QuerySampleRate(eq, id, *this);
+  records::wave::QuerySampleRate(eq, id, *this);
   return 0;
 }
 

@@ -12,10 +12,10 @@ class CIniFileMap;
 namespace qx7300 {
 
 // The QX7300's wave output group.
-class CWave : public WaveRecord {
+class CWave : public records::WaveRecord {
  public:
-  int Load(CEquipment& eq, int id) { return wave::Load(eq, id, *this); }
-  int Save(CEquipment& eq, int id, int mask) { return wave::Save(eq, id, *this, mask); }
+  int Load(CEquipment& eq, int id) { return records::wave::Load(eq, id, *this); }
+  int Save(CEquipment& eq, int id, int mask) { return records::wave::Save(eq, id, *this, mask); }
   // The setup-block image: SaveSetup writes format, trace, start and end
   // (never fails: 0); LoadSetup takes them back, sets the length from start
   // and end and asks the instrument for its sampling rate (a failure of
@@ -24,10 +24,10 @@ class CWave : public WaveRecord {
   int LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block);
   // Section "EQWAVE" + n of a settings file.
   void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-    wave::EquipmentToFile(*this, file, section, map);
+    records::wave::EquipmentToFile(*this, file, section, map);
   }
   void FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-    wave::FileToEquipment(*this, file, section);
+    records::wave::FileToEquipment(*this, file, section);
   }
 };
 

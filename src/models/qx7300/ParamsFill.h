@@ -8,6 +8,6 @@
 namespace qx7300::params {
 
 // Refuses a record value of this model's Set `operation` (logged; 1).
-inline int Refuse(const char* operation) { return Refuse("CEqQX7300", operation); }
+inline int Refuse(const char* operation) { return records::params::Refuse("CEqQX7300", operation); }
 
 }  // namespace qx7300::params

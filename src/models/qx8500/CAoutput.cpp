@@ -7,7 +7,7 @@ namespace qx8500 {
 
 namespace {
 
-using R = qx7300::AoutputRecord;
+using R = records::AoutputRecord;
 using groups::Ctx;
 using groups::Setting;
 
@@ -32,7 +32,7 @@ void ReadBackAll(const Ctx& c, R& r, int channel) {
 // The shared rows with this model's own reading, read-backs and band guard.
 const Setting<R>& Chanel() {
   static const Setting<R> s = [] {
-    Setting<R> own = qx7300::aoutput::ChanelSetting();
+    Setting<R> own = records::aoutput::ChanelSetting();
     own.parse = ParseChanel;
     return own;
   }();
@@ -40,7 +40,7 @@ const Setting<R>& Chanel() {
 }
 const Setting<R>& IrTimeRow() {
   static const Setting<R> s = [] {
-    Setting<R> own = qx7300::aoutput::IrTimeSetting();
+    Setting<R> own = records::aoutput::IrTimeSetting();
     own.command = [](const Ctx& c, R& r, int) {
       if (BandWide(c.eq)) return QString();
       return groups::FormatCommand(":AOUT:NORM:IRT %d,%d,%d",
@@ -52,16 +52,16 @@ const Setting<R>& IrTimeRow() {
 }
 const Setting<R>& Mode() {
   static const Setting<R> s = [] {
-    Setting<R> own = qx7300::aoutput::ModeSetting();
-    own.readBack = ReadBackAll<qx7300::aoutput::ModeSetting>;
+    Setting<R> own = records::aoutput::ModeSetting();
+    own.readBack = ReadBackAll<records::aoutput::ModeSetting>;
     return own;
   }();
   return s;
 }
 const Setting<R>& Rate() {
   static const Setting<R> s = [] {
-    Setting<R> own = qx7300::aoutput::RateSetting();
-    own.readBack = ReadBackAll<qx7300::aoutput::RateSetting>;
+    Setting<R> own = records::aoutput::RateSetting();
+    own.readBack = ReadBackAll<records::aoutput::RateSetting>;
     return own;
   }();
   return s;

@@ -13,7 +13,7 @@ namespace qx8500 {
 // channels, on the record every model of this command set shares. The rated
 // time waits while the FFT band is wide; one channel's mode or rates are not
 // read back, all twenty are.
-class CAoutput : public qx7300::AoutputRecord {
+class CAoutput : public records::AoutputRecord {
  public:
   static constexpr const char* kClassName = "CEqQX8500::CAoutput";
 
@@ -27,10 +27,10 @@ class CAoutput : public qx7300::AoutputRecord {
   int SetMode(CEquipment& eq, int id, int channel);
   int SetRate(CEquipment& eq, int id, int channel);
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
-    qx7300::aoutput::EquipmentToFile(eq, *this, file, section, map);
+    records::aoutput::EquipmentToFile(eq, *this, file, section, map);
   }
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-    qx7300::aoutput::FileToEquipment(eq, *this, file, section);
+    records::aoutput::FileToEquipment(eq, *this, file, section);
   }
 };
 

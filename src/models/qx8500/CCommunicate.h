@@ -12,7 +12,7 @@ namespace qx8500 {
 // The reply-format switches and the communication status, on the record
 // and operations every model of this command set shares (they log under the
 // record's name). Failures are logged, never reported to the main window.
-class CCommunicate : public qx7300::CommunicateRecord {
+class CCommunicate : public records::CommunicateRecord {
  public:
 
   int Load(CEquipment& eq, int id);

@@ -45,7 +45,7 @@ CEqQX8500::CEqQX8500() = default;
 
 int CEqQX8500::SystemEClear() {
   return groups::Guard(kClass, "SystemEClear", groups::Post::No,
-                       [this] { qx7300::systemgroup::SystemEClear(*this, DeviceId); });
+                       [this] { records::systemgroup::SystemEClear(*this, DeviceId); });
 }
 
 int CEqQX8500::GetSigmaNum() const {

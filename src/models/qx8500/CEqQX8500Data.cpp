@@ -118,7 +118,7 @@ int CEqQX8500::QueryWaveHold(int* on) {
 
 int CEqQX8500::SetWaveStartEndPoint() {
   return Guard("SetWaveStartEndPoint", [&] {
-    const auto step = [&](int (*set)(CEquipment&, int, qx7300::WaveRecord&)) {
+    const auto step = [&](int (*set)(CEquipment&, int, records::WaveRecord&)) {
       int result = 1;
       try {
         result = set(*this, DeviceId, Wave);
@@ -128,9 +128,9 @@ int CEqQX8500::SetWaveStartEndPoint() {
       if (result != 0) throw CQxException(QStringLiteral("SetWaveStartEndPoint Error"));
     };
     Wave.Start = 0;
-    step(qx7300::wave::SetStart);
+    step(records::wave::SetStart);
     Wave.End = kLastWavePoint;
-    step(qx7300::wave::SetEnd);
+    step(records::wave::SetEnd);
   });
 }
 
@@ -160,7 +160,7 @@ int CEqQX8500::SetWaveMeasureMode(int measuring) {
   });
 }
 
-int CEqQX8500::SetListNumber() { return qx7300::numeric::SetListNumber(*this, DeviceId, Numeric); }
+int CEqQX8500::SetListNumber() { return records::numeric::SetListNumber(*this, DeviceId, Numeric); }
 
 // ---- Fetches -----------------------------------------------------------------------------
 
@@ -174,7 +174,7 @@ int CEqQX8500::QueryNumListVal(std::vector<float>* out, int listItem, int count)
   return Guard("QueryNumListVal", [&] {
     Numeric.ListNumber = count;
     try {
-      qx7300::numeric::SetListNumber(*this, DeviceId, Numeric);
+      records::numeric::SetListNumber(*this, DeviceId, Numeric);
     } catch (const CQxException&) {
       // The count's answer is not what the fetch depends on.
     }

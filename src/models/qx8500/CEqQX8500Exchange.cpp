@@ -318,14 +318,14 @@ int CEqQX8500::SetNumeric(NumericGroup* r) {
         // The instrument outputs every item the program may ask for.
         if (r->Mask & 0x1) {
           Numeric.NormalNumber = CNumeric::kItems;
-          result = qx7300::numeric::SetNumericNumber(*this, id, Numeric);
+          result = records::numeric::SetNumericNumber(*this, id, Numeric);
         }
         if (r->Mask & 0x2) {
           Numeric.NumericItem[std::size_t(r->ItemIndex)] = item;
           result = Numeric.SetNumericItem(*this, id, r->ItemIndex + 1);
           if (result == 0) result = Numeric.QueryNumericItem(*this, id, r->ItemIndex + 1, true);
         }
-        if (r->Mask & 0x4) result = qx7300::numeric::SetListNumber(*this, id, Numeric);
+        if (r->Mask & 0x4) result = records::numeric::SetListNumber(*this, id, Numeric);
         if (r->Mask & 0x8) {
           Numeric.ListItem[std::size_t(r->ItemIndex)] = item;
           result = Numeric.SetListItem(*this, id, r->ItemIndex + 1);
@@ -438,7 +438,7 @@ bool CEqQX8500::UpdateIntegStatus(int) {
       if (Integrate.State == CIntegrate::kTimeUp) AppState::Get().IntegrationStatus = 6;
     }
     Integrate.QueryState(*this, DeviceId);
-    qx7300::ShowIntegrationState(Integrate.State, Integrate.Mode, true);
+    records::ShowIntegrationState(Integrate.State, Integrate.Mode, true);
   });
   return caught == 0;
 }

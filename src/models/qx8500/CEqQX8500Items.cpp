@@ -136,7 +136,7 @@ int CEqQX8500::InitializeSetting(int defaultNumericView) {
     CreateWiringTable();
     SettingInitialized = 1;
     Numeric.NormalNumber = CNumeric::kItems;
-    qx7300::numeric::SetNumericNumber(*this, DeviceId, Numeric);
+    records::numeric::SetNumericNumber(*this, DeviceId, Numeric);
     CEquipment* shown = MeasureEquipment();
 
     int n = GetNumNormItemNum();
@@ -192,7 +192,7 @@ CEqQX8500::ListSends CEqQX8500::RefillList(bool send, const char* method) {
   }
   Numeric.ListNumber = int(items.size());
   sent.count = sent.lastItem;
-  if (send) sent.count = qx7300::numeric::SetListNumber(*this, DeviceId, Numeric);
+  if (send) sent.count = records::numeric::SetListNumber(*this, DeviceId, Numeric);
   return sent;
 }
 

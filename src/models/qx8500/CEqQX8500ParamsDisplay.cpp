@@ -146,7 +146,7 @@ void FillTrigger(CEqQX8500& eq, int mask, const TriggerFields& f) {
   if (Has(mask, f.modeField)) FillTexts(*f.mode, TriggerModeTexts(eq), d.WaveTriggerMode);
   if (Has(mask, f.sourceField)) FillTexts(*f.source, TriggerSourceTexts(eq.GetElementNum(false)), d.WaveTriggerSource);
   if (Has(mask, f.slopeField)) FillTexts(*f.slope, SlopeTexts(), d.WaveTriggerSlope);
-  if (Has(mask, f.levelField)) qx7300::params::FillReal(*f.level, d.WaveTriggerLavel, -100.0, 100.0);
+  if (Has(mask, f.levelField)) records::params::FillReal(*f.level, d.WaveTriggerLavel, -100.0, 100.0);
 }
 
 // Applies one of the trigger fields (the caller walks them in the panel's

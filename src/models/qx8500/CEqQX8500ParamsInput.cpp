@@ -20,7 +20,7 @@ namespace {
 using Element = qx8500::CInputElement;
 
 // The element a per-element pair works on: 1 to the element count, else 0.
-int PanelElement(const CEqQX8500& eq, int element) { return qx7300::params::PanelElement(eq, element); }
+int PanelElement(const CEqQX8500& eq, int element) { return records::params::PanelElement(eq, element); }
 
 const QStringList& ModeTexts() {
   static const QStringList texts = {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"),

@@ -112,8 +112,8 @@ int CEqQX8500::GetMeasureParam(MeasureParam* r, int, int, int) {
   if (Has(mask, 2)) FillTexts(r->SQFormula, SQTexts(IsHarmonicsEnable()), Measure.SQFormula);
   if (Has(mask, 3)) FillTexts(r->Phase, PhaseTexts(), Measure.Phase);
   if (Has(mask, 4)) FillTexts(r->PcFormula, PcTexts(), Measure.PcIec);
-  if (Has(mask, 5)) qx7300::params::FillReal(r->P1, Measure.PcParam[0], kPcMin, kPcMax);
-  if (Has(mask, 6)) qx7300::params::FillReal(r->P2, Measure.PcParam[1], kPcMin, kPcMax);
+  if (Has(mask, 5)) records::params::FillReal(r->P1, Measure.PcParam[0], kPcMin, kPcMax);
+  if (Has(mask, 6)) records::params::FillReal(r->P2, Measure.PcParam[1], kPcMin, kPcMax);
   if (Has(mask, 7)) FillTexts(r->SamplingFrequency, SamplingTexts(), Measure.Sampling);
   if (Has(mask, 8)) FillSwitch(r->MaxHold, Measure.MaxHold);
   return 0;
@@ -297,7 +297,7 @@ int CEqQX8500::GetUDefParam(UDefParam* r, int, int, int) {
   if ((r->Mask & 0x1E) == 0) return 0;
   r->Items.assign(Calc::kFunctionCount, UDefItem{});
   for (int k = 0; k < Calc::kFunctionCount; ++k) {
-    const qx7300::UserFunction& fn = Measure.Functions[std::size_t(k)];
+    const records::UserFunction& fn = Measure.Functions[std::size_t(k)];
     UDefItem& item = r->Items[std::size_t(k)];
     item.State = fn.FunctionState;
     item.Number = QString::number(k + 1);
@@ -328,7 +328,7 @@ int CEqQX8500::SetUDefParam(UDefParam* r, int function, int, int) {
     return Measure.Save(*this, DeviceId, kPartFunctions, function, bit);
   };
   if (Has(r->Mask, 1))
-    if (const int f = each(0x2, [&](const UDefItem& in, qx7300::UserFunction& fn) {
+    if (const int f = each(0x2, [&](const UDefItem& in, records::UserFunction& fn) {
           if (in.State == fn.FunctionState) return false;
           if (in.State != 0 && in.State != 1) {
             walk.Refuse("FunctionState", QString::number(in.State));
@@ -339,14 +339,14 @@ int CEqQX8500::SetUDefParam(UDefParam* r, int function, int, int) {
         }))
       return f;
   if (Has(r->Mask, 4))
-    if (const int f = each(0x10, [](const UDefItem& in, qx7300::UserFunction& fn) {
+    if (const int f = each(0x10, [](const UDefItem& in, records::UserFunction& fn) {
           if (in.Unit == fn.FunctionUnit) return false;
           fn.FunctionUnit = in.Unit;
           return true;
         }))
       return f;
   if (Has(r->Mask, 2))
-    if (const int f = each(0x4, [](const UDefItem& in, qx7300::UserFunction& fn) {
+    if (const int f = each(0x4, [](const UDefItem& in, records::UserFunction& fn) {
           if (in.Expression == fn.FunctionExpression) return false;
           fn.FunctionExpression = in.Expression;
           return true;
@@ -500,7 +500,7 @@ std::vector<DAFunctionEntry> DaFunctions(const CEqQX8500& eq) {
   }
   return list;
 }
-QStringList DaElementTexts(int n) { return qx7300::params::ElementSigmaTexts(n); }
+QStringList DaElementTexts(int n) { return records::params::ElementSigmaTexts(n); }
 QStringList DaOrderTexts(int maxOrder) {
   return QStringList{QStringLiteral("Total"), QStringLiteral("DC")} << Numbers(1, maxOrder);
 }

@@ -118,7 +118,7 @@ int CEqQX8500::GetMotorParam(MotorParam* r, int, int, int) {
     if (rating.frequency)
       panel::FillInt(torque.*rating.item, 6, static_cast<int>(Motor.*rating.member), 1, kFrequencyMax);
     else
-      qx7300::params::FillReal(torque.*rating.item, Motor.*rating.member, -kTorqueLimit, kTorqueLimit);
+      records::params::FillReal(torque.*rating.item, Motor.*rating.member, -kTorqueLimit, kTorqueLimit);
   }
   const struct {
     MotorPulseItems* items;
@@ -128,8 +128,8 @@ int CEqQX8500::GetMotorParam(MotorParam* r, int, int, int) {
                 {&torque, &Motor.TorquePulseRange, -kTorqueLimit, kTorqueLimit}};
   if ((mask & (Bit(mf::PulseRangeUpper) | Bit(mf::PulseRangeLower))) != 0)
     for (const auto& p : pulses) {
-      qx7300::params::FillReal(p.items->RangeUpper, (*p.range)[0], p.low, p.high);
-      qx7300::params::FillReal(p.items->RangeLower, (*p.range)[1], p.low, p.high);
+      records::params::FillReal(p.items->RangeUpper, (*p.range)[0], p.low, p.high);
+      records::params::FillReal(p.items->RangeLower, (*p.range)[1], p.low, p.high);
     }
   return 0;
 }

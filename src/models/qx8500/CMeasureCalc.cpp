@@ -16,7 +16,7 @@ using R = CMeasureCalc;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
-namespace shared = qx7300::measurecalc::rows;
+namespace shared = records::measurecalc::rows;
 
 // ---- Efficiency choices ------------------------------------------------------
 
@@ -332,7 +332,7 @@ int SetUdef(const Ctx& c, R& r, int u, const char* skip) {
 int SetPcParam(const Ctx& c, R& r, int p, const char* skip) {
   if (BandWide(c.eq)) return 0;
   if (p != 1 && p != 2) groups::Throw("SetPcParameter", "::Parameter Error");
-  return groups::Set<qx7300::PcParamRecord>(c, r, shared::kPcParam, p, skip);
+  return groups::Set<records::PcParamRecord>(c, r, shared::kPcParam, p, skip);
 }
 
 int QueryDelta(const Ctx& c, R& r, int unit) {
@@ -419,7 +419,7 @@ void IniFields(IO& io, R& r) {
              r.EfficiencyUdef[std::size_t(u - 1)][std::size_t(j - 1)], 0);
   for (int f = 1; f <= 2; ++f) io.Int(Key("Frequency", f), r.Frequency[std::size_t(f - 1)], 0);
   for (int n = 1; n <= R::kFunctionCount; ++n) {
-    qx7300::UserFunction& f = r.Functions[std::size_t(n - 1)];
+    records::UserFunction& f = r.Functions[std::size_t(n - 1)];
     io.template Value<ExpressionForm>(Key("FunctionExpression", n), f.FunctionExpression, "");
     io.Int(Key("FunctionState", n), f.FunctionState, 0);
     io.template Value<UnitForm>(Key("FunctionUnit", n), f.FunctionUnit, "");
@@ -476,10 +476,10 @@ void CMeasureCalc::RebuildUdefList(const CEquipment& eq) {
 // ---- Operations ----------------------------------------------------------------------
 
 int CMeasureCalc::QueryAverageState(CEquipment& eq, int id, bool raise) {
-  return qx7300::measurecalc::QueryAverageState(eq, id, *this, raise);
+  return records::measurecalc::QueryAverageState(eq, id, *this, raise);
 }
 int CMeasureCalc::SetAverageState(CEquipment& eq, int id) {
-  return qx7300::measurecalc::SetAverageState(eq, id, *this);
+  return records::measurecalc::SetAverageState(eq, id, *this);
 }
 int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAveType); }
 int CMeasureCalc::SetAverageType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAveType); }
@@ -520,29 +520,29 @@ int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int number) {
   return groups::Set(Ctx(eq, id), *this, kFrequencyRow, number);
 }
 int CMeasureCalc::QueryFunctionExpression(CEquipment& eq, int id, int n) {
-  return qx7300::measurecalc::QueryFunctionExpression(eq, id, *this, n);
+  return records::measurecalc::QueryFunctionExpression(eq, id, *this, n);
 }
 int CMeasureCalc::SetFunctionExpression(CEquipment& eq, int id, int n) {
-  return qx7300::measurecalc::SetFunctionExpression(eq, id, *this, n);
+  return records::measurecalc::SetFunctionExpression(eq, id, *this, n);
 }
 int CMeasureCalc::QueryFunctionState(CEquipment& eq, int id, int n) {
-  return qx7300::measurecalc::QueryFunctionState(eq, id, *this, n);
+  return records::measurecalc::QueryFunctionState(eq, id, *this, n);
 }
 int CMeasureCalc::SetFunctionState(CEquipment& eq, int id, int n) {
-  return qx7300::measurecalc::SetFunctionState(eq, id, *this, n);
+  return records::measurecalc::SetFunctionState(eq, id, *this, n);
 }
 int CMeasureCalc::QueryFunctionUnit(CEquipment& eq, int id, int n) {
-  return qx7300::measurecalc::QueryFunctionUnit(eq, id, *this, n);
+  return records::measurecalc::QueryFunctionUnit(eq, id, *this, n);
 }
 int CMeasureCalc::SetFunctionUnit(CEquipment& eq, int id, int n) {
-  return qx7300::measurecalc::SetFunctionUnit(eq, id, *this, n);
+  return records::measurecalc::SetFunctionUnit(eq, id, *this, n);
 }
-int CMeasureCalc::QueryMaxHold(CEquipment& eq, int id) { return qx7300::measurecalc::QueryMaxHold(eq, id, *this); }
-int CMeasureCalc::SetMaxHold(CEquipment& eq, int id) { return qx7300::measurecalc::SetMaxHold(eq, id, *this); }
+int CMeasureCalc::QueryMaxHold(CEquipment& eq, int id) { return records::measurecalc::QueryMaxHold(eq, id, *this); }
+int CMeasureCalc::SetMaxHold(CEquipment& eq, int id) { return records::measurecalc::SetMaxHold(eq, id, *this); }
 int CMeasureCalc::QueryPcIec(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPcIecRow); }
 int CMeasureCalc::SetPcIec(CEquipment& eq, int id) { return SetBanded(Ctx(eq, id), *this, kPcIecRow, 0, nullptr); }
 int CMeasureCalc::QueryPcParameter(CEquipment& eq, int id, int p) {
-  return qx7300::measurecalc::QueryPcParameter(eq, id, *this, p);
+  return records::measurecalc::QueryPcParameter(eq, id, *this, p);
 }
 int CMeasureCalc::SetPcParameter(CEquipment& eq, int id, int p) { return SetPcParam(Ctx(eq, id), *this, p, nullptr); }
 int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPhaseRow); }
@@ -571,14 +571,14 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     for (int u = 1; u <= 2; ++u) QueryUdef(c, *this, u);
     for (int f = 1; f <= 2; ++f) groups::Query(c, *this, kFrequencyRow, f);
     for (int n = 1; n <= kFunctionCount; ++n) {
-      groups::Query<qx7300::FunctionsRecord>(c, *this, shared::kFunctionExpression, n);
-      groups::Query<qx7300::FunctionsRecord>(c, *this, shared::kFunctionState, n);
-      groups::Query<qx7300::FunctionsRecord>(c, *this, shared::kFunctionUnit, n);
+      groups::Query<records::FunctionsRecord>(c, *this, shared::kFunctionExpression, n);
+      groups::Query<records::FunctionsRecord>(c, *this, shared::kFunctionState, n);
+      groups::Query<records::FunctionsRecord>(c, *this, shared::kFunctionUnit, n);
     }
-    groups::Query<qx7300::MaxHoldRecord>(c, *this, shared::kMaxHold);
+    groups::Query<records::MaxHoldRecord>(c, *this, shared::kMaxHold);
     groups::Query(c, *this, kPcIecRow);
-    groups::Query<qx7300::PcParamRecord>(c, *this, shared::kPcParam, 1);
-    groups::Query<qx7300::PcParamRecord>(c, *this, shared::kPcParam, 2);
+    groups::Query<records::PcParamRecord>(c, *this, shared::kPcParam, 1);
+    groups::Query<records::PcParamRecord>(c, *this, shared::kPcParam, 2);
     for (const Setting<R>* s : {&kPhaseRow, &kSamplingRow, &kSQRow, &kSyncRow}) groups::Query(c, *this, *s);
   });
 }
@@ -589,9 +589,9 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
     const char* skip = kClassName;
     const auto bits = [mask](unsigned b) { return (static_cast<unsigned>(mask) & b) != 0; };
     const auto functions = [&](bool expression, bool state, bool unit) {
-      if (expression) SetShared<qx7300::FunctionsRecord>(c, *this, shared::kFunctionExpression, index, skip);
-      if (state) SetShared<qx7300::FunctionsRecord>(c, *this, shared::kFunctionState, index, skip);
-      if (unit) SetShared<qx7300::FunctionsRecord>(c, *this, shared::kFunctionUnit, index, skip);
+      if (expression) SetShared<records::FunctionsRecord>(c, *this, shared::kFunctionExpression, index, skip);
+      if (state) SetShared<records::FunctionsRecord>(c, *this, shared::kFunctionState, index, skip);
+      if (unit) SetShared<records::FunctionsRecord>(c, *this, shared::kFunctionUnit, index, skip);
     };
     switch (part) {
       case 0: {
@@ -603,14 +603,14 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         groups::Set(c, *this, kFrequencyRow, 1, skip);
         groups::Set(c, *this, kFrequencyRow, 2, skip);
         functions(true, true, true);
-        SetShared<qx7300::MaxHoldRecord>(c, *this, shared::kMaxHold, 0, skip);
+        SetShared<records::MaxHoldRecord>(c, *this, shared::kMaxHold, 0, skip);
         SetBanded(c, *this, kPcIecRow, 0, skip);
         SetPcParam(c, *this, 1, skip);
         SetPcParam(c, *this, 2, skip);
         groups::Set(c, *this, kPhaseRow, 0, skip);
         SetBanded(c, *this, kSamplingRow, 0, skip);
         SetBanded(c, *this, kSQRow, 0, skip);
-        SetShared<qx7300::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
+        SetShared<records::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
         // The type's read-back re-reads the count: the caller's count is
         // put back before it is sent.
         const int count = AveCount;
@@ -638,7 +638,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         break;
       case 5: functions(bits(0x4), bits(0x2), bits(0x10)); break;
       case 6:
-        if (bits(0x100)) SetShared<qx7300::MaxHoldRecord>(c, *this, shared::kMaxHold, 0, skip);
+        if (bits(0x100)) SetShared<records::MaxHoldRecord>(c, *this, shared::kMaxHold, 0, skip);
         if (bits(0x10)) SetBanded(c, *this, kPcIecRow, 0, skip);
         if (bits(0x20)) SetPcParam(c, *this, 1, skip);
         if (bits(0x40)) SetPcParam(c, *this, 2, skip);
@@ -648,7 +648,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         break;
       case 7:
         if (bits(0x8)) groups::Set(c, *this, kAveCount, 0, skip);
-        if (bits(0x2)) SetShared<qx7300::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
+        if (bits(0x2)) SetShared<records::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
         if (bits(0x4)) groups::Set(c, *this, kAveType, 0, skip);
         break;
       default: SetBanded(c, *this, kSyncRow, 0, skip); break;

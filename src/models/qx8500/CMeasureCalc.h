@@ -38,10 +38,10 @@ EfficiencyItems BuildUdefItemList(int elementCount, bool motor);
 // formula, phase display, sampling clock, S/Q formula and synchronized
 // measurement. Averaging state, max hold, the power-coefficient parameters
 // and the user-defined functions are the operations the other models share.
-class CMeasureCalc : public qx7300::AveragingRecord,
-                     public qx7300::MaxHoldRecord,
-                     public qx7300::PcParamRecord,
-                     public qx7300::FunctionsRecord {
+class CMeasureCalc : public records::AveragingRecord,
+                     public records::MaxHoldRecord,
+                     public records::PcParamRecord,
+                     public records::FunctionsRecord {
  public:
   static constexpr const char* kClassName = "CEqQX8500::CMeasureCalc";
 

@@ -12,7 +12,7 @@ namespace qx8500 {
 namespace {
 
 using Item = models::ItemCode;
-namespace numeric = qx7300::numeric;
+namespace numeric = records::numeric;
 
 constexpr int kFirstPerOrder = 49;  // "U(k)" .. "Phi(k)": 49 to 55 for "U" .. "PHI" (0 to 6)
 constexpr int kLastPerOrder = 55;

@@ -14,7 +14,7 @@ namespace qx8500 {
 // The numeric data output: format, the 255 normal items and their count,
 // the 64 harmonic-list items with their count and highest order, and the
 // cycle-by-cycle range and item (file only), on the shared record.
-class CNumeric : public qx7300::NumericRecord {
+class CNumeric : public records::NumericRecord {
  public:
   static constexpr const char* kClassName = "CEqQX8500::CNumeric";
   static constexpr int kItems = 255;

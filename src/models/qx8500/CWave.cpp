@@ -8,7 +8,7 @@ namespace qx8500 {
 
 namespace {
 
-using R = qx7300::WaveRecord;
+using R = records::WaveRecord;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -58,8 +58,8 @@ int CWave::Load(CEquipment& eq, int id) {
     QueryFormat(eq, id);
     QuerySampleRate(eq, id);
     QueryTrace(eq, id);
-    qx7300::wave::QueryStart(eq, id, *this);
-    qx7300::wave::QueryEnd(eq, id, *this);
+    records::wave::QueryStart(eq, id, *this);
+    records::wave::QueryEnd(eq, id, *this);
     QueryLength(eq, id);
   });
 }
@@ -69,8 +69,8 @@ int CWave::Save(CEquipment& eq, int id) {
     const Ctx c(eq, id);
     groups::Set<R>(c, *this, kFormat, 0, kClassName);
     groups::Set<R>(c, *this, kTrace, 0, kClassName);
-    qx7300::wave::SetStart(eq, id, *this);
-    qx7300::wave::SetEnd(eq, id, *this);
+    records::wave::SetStart(eq, id, *this);
+    records::wave::SetEnd(eq, id, *this);
   });
 }
 

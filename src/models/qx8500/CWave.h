@@ -13,7 +13,7 @@ namespace qx8500 {
 // point and record length, on the record the models of this command set
 // share. The sampling rate and the length are only read, and not while the
 // FFT band is wide.
-class CWave : public qx7300::WaveRecord {
+class CWave : public records::WaveRecord {
  public:
   static constexpr const char* kClassName = "CEqQX8500::CWave";
   static constexpr int kDefaultLength = 1002;

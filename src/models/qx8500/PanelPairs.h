@@ -21,12 +21,12 @@ constexpr const char* kClass = "CEqQX8500";
 constexpr double kRatioMin = static_cast<double>(0.0001f);
 constexpr double kRatioMax = 99999.9999;
 
-using qx7300::params::ElementSources;
-using qx7300::params::FillTexts;
-using qx7300::params::FirstReal;
-using qx7300::params::Has;
+using records::params::ElementSources;
+using records::params::FillTexts;
+using records::params::FirstReal;
+using records::params::Has;
 
-inline void FillRatio(ParamItem& item, double value) { qx7300::params::FillReal(item, value, kRatioMin, kRatioMax); }
+inline void FillRatio(ParamItem& item, double value) { records::params::FillReal(item, value, kRatioMin, kRatioMax); }
 inline void FillSwitch(ParamItem& item, int value) { panel::FillInt(item, 1, value, 0, 1); }
 // The first integer of a value field, 0 when it is empty.
 inline int FirstInt(const ParamItem& item) { return item.Count() > 0 ? item.GetFirstChoice() : 0; }

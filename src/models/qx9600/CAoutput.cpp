@@ -6,7 +6,7 @@ namespace qx9600 {
 
 namespace {
 
-using R = qx7300::AoutputRecord;
+using R = records::AoutputRecord;
 using groups::Ctx;
 using groups::Setting;
 
@@ -25,7 +25,7 @@ int ParseChanel(const Ctx& c, R& r, int entry, const QString& reply) {
 
 const Setting<R>& Chanel() {
   static const Setting<R> s = [] {
-    Setting<R> own = qx7300::aoutput::ChanelSetting();
+    Setting<R> own = records::aoutput::ChanelSetting();
     own.parse = ParseChanel;
     return own;
   }();
@@ -36,18 +36,18 @@ const Setting<R>& Chanel() {
 
 int CAoutput::QueryChanel(CEquipment& eq, int id, int channel) { return groups::Query<R>(Ctx(eq, id), *this, Chanel(), channel); }
 int CAoutput::SetChanel(CEquipment& eq, int id, int channel) { return groups::Set<R>(Ctx(eq, id), *this, Chanel(), channel); }
-int CAoutput::QueryMode(CEquipment& eq, int id, int channel) { return qx7300::aoutput::QueryMode(eq, id, *this, channel); }
-int CAoutput::SetMode(CEquipment& eq, int id, int channel) { return qx7300::aoutput::SetMode(eq, id, *this, channel); }
+int CAoutput::QueryMode(CEquipment& eq, int id, int channel) { return records::aoutput::QueryMode(eq, id, *this, channel); }
+int CAoutput::SetMode(CEquipment& eq, int id, int channel) { return records::aoutput::SetMode(eq, id, *this, channel); }
 
 int CAoutput::Load(CEquipment& eq, int id) {
   if (!eq.IsDAOutputEnable()) return 0;
   const Ctx c(eq, id);
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
-    groups::Query<R>(c, *this, qx7300::aoutput::IrTimeSetting());
+    groups::Query<R>(c, *this, records::aoutput::IrTimeSetting());
     for (int channel = 1; channel <= kChannelCount; ++channel) {
       groups::Query<R>(c, *this, Chanel(), channel);
-      groups::Query<R>(c, *this, qx7300::aoutput::ModeSetting(), channel);
-      groups::Query<R>(c, *this, qx7300::aoutput::RateSetting(), channel);
+      groups::Query<R>(c, *this, records::aoutput::ModeSetting(), channel);
+      groups::Query<R>(c, *this, records::aoutput::RateSetting(), channel);
     }
   });
 }
@@ -57,10 +57,10 @@ int CAoutput::Save(CEquipment& eq, int id, int channel, int mask) {
   const Ctx c(eq, id);
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     groups::SaveMasked<R>(c, *this,
-                          {{0x800, &qx7300::aoutput::IrTimeSetting()},
+                          {{0x800, &records::aoutput::IrTimeSetting()},
                            {0x2 | 0x4 | 0x8, &Chanel()},
-                           {0x10, &qx7300::aoutput::ModeSetting()},
-                           {0x20 | 0x40, &qx7300::aoutput::RateSetting()}},
+                           {0x10, &records::aoutput::ModeSetting()},
+                           {0x20 | 0x40, &records::aoutput::RateSetting()}},
                           channel, static_cast<unsigned>(mask), kClassName);
   });
 }

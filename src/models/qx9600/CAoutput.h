@@ -14,7 +14,7 @@ namespace qx9600 {
 // item reply clears the channel only when it is "NONE" exactly). Every
 // operation needs the D/A option (nothing sent, 0 without it); a channel is
 // 1 to 20, or 0 for all twenty.
-class CAoutput : public qx7300::AoutputRecord {
+class CAoutput : public records::AoutputRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CAoutput";
 
@@ -25,16 +25,16 @@ class CAoutput : public qx7300::AoutputRecord {
   int SetChanel(CEquipment& eq, int id, int channel);
   int QueryMode(CEquipment& eq, int id, int channel);
   int SetMode(CEquipment& eq, int id, int channel);
-  int QueryIRTime(CEquipment& eq, int id) { return qx7300::aoutput::QueryIRTime(eq, id, *this); }
-  int SetIRTime(CEquipment& eq, int id) { return qx7300::aoutput::SetIRTime(eq, id, *this); }
-  int QueryRate(CEquipment& eq, int id, int channel) { return qx7300::aoutput::QueryRate(eq, id, *this, channel); }
-  int SetRate(CEquipment& eq, int id, int channel) { return qx7300::aoutput::SetRate(eq, id, *this, channel); }
+  int QueryIRTime(CEquipment& eq, int id) { return records::aoutput::QueryIRTime(eq, id, *this); }
+  int SetIRTime(CEquipment& eq, int id) { return records::aoutput::SetIRTime(eq, id, *this); }
+  int QueryRate(CEquipment& eq, int id, int channel) { return records::aoutput::QueryRate(eq, id, *this, channel); }
+  int SetRate(CEquipment& eq, int id, int channel) { return records::aoutput::SetRate(eq, id, *this, channel); }
   // Section "EQAOUTPUT" + n of a settings file.
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
-    qx7300::aoutput::EquipmentToFile(eq, *this, file, section, map);
+    records::aoutput::EquipmentToFile(eq, *this, file, section, map);
   }
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-    qx7300::aoutput::FileToEquipment(eq, *this, file, section);
+    records::aoutput::FileToEquipment(eq, *this, file, section);
   }
 };
 

@@ -13,18 +13,18 @@ namespace qx9600 {
 // Load and Save log a failure but never report it; Save sends header,
 // overlap and verbose whatever the mask (header and verbose as 0: the
 // program reads every reply without its header and in the short form).
-class CCommunicate : public qx7300::CommunicateRecord {
+class CCommunicate : public records::CommunicateRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CCommunicate";
 
-  int Load(CEquipment& eq, int id) { return qx7300::communicate::Load(eq, id, *this, kClassName); }
-  int Save(CEquipment& eq, int id, int mask) { return qx7300::communicate::Save(eq, id, *this, mask, kClassName); }
+  int Load(CEquipment& eq, int id) { return records::communicate::Load(eq, id, *this, kClassName); }
+  int Save(CEquipment& eq, int id, int mask) { return records::communicate::Save(eq, id, *this, mask, kClassName); }
   // Section "EQCOMMUNICATE" + n of a settings file.
   void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-    qx7300::communicate::EquipmentToFile(*this, file, section, map);
+    records::communicate::EquipmentToFile(*this, file, section, map);
   }
   void FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-    qx7300::communicate::FileToEquipment(*this, file, section);
+    records::communicate::FileToEquipment(*this, file, section);
   }
 };
 

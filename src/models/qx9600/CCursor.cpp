@@ -6,10 +6,10 @@ namespace qx9600 {
 
 namespace {
 
-using R = qx7300::CursorRecord;
+using R = records::CursorRecord;
 using groups::Ctx;
 using groups::Setting;
-namespace cursor = qx7300::cursor;
+namespace cursor = records::cursor;
 
 constexpr const char* kClass = CCursor::kClassName;
 

@@ -13,7 +13,7 @@ namespace qx9600 {
 // cursors) on the QX9600's wave traces ("U1" .. "I7", "SPE", "TORQ",
 // "AUX1", "AUX2"). Save sends every cursor setting whatever the mask; the
 // bar cursor needs the harmonics option.
-class CCursor : public qx7300::CursorRecord {
+class CCursor : public records::CursorRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CCursor";
   static constexpr int kWaveTraces = 18;
@@ -27,10 +27,10 @@ class CCursor : public qx7300::CursorRecord {
   int SetWaveTrace(CEquipment& eq, int id);
   // Section "EQCURSOR" + n of a settings file.
   void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-    qx7300::cursor::EquipmentToFile(*this, file, section, map);
+    records::cursor::EquipmentToFile(*this, file, section, map);
   }
   void FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-    qx7300::cursor::FileToEquipment(*this, file, section);
+    records::cursor::FileToEquipment(*this, file, section);
   }
 };
 

@@ -98,7 +98,7 @@ int CEqQX9600::GetModuleTypeList(std::vector<int>& out) const {
 
 int CEqQX9600::SystemEClear() {
   return groups::Guard(kClass, "SystemEClear", groups::Post::No,
-                       [this] { qx7300::systemgroup::SystemEClear(*this, DeviceId); });
+                       [this] { records::systemgroup::SystemEClear(*this, DeviceId); });
 }
 
 void CEqQX9600::QueryUpdateRate() {
@@ -108,7 +108,7 @@ void CEqQX9600::QueryUpdateRate() {
 void CEqQX9600::QueryNullAverageState(int type, int flag) {
   groups::Guard(kClass, "QueryNullAverageState", groups::Post::Yes, [&] {
     const bool raise = (flag & 0xff) != 0;
-    if (type == 0 || type == 1) qx7300::measurecalc::QueryAverageState(*this, DeviceId, MeasureCalc, raise);
+    if (type == 0 || type == 1) records::measurecalc::QueryAverageState(*this, DeviceId, MeasureCalc, raise);
     if (type == 0 || type == 2) Input.QueryNull(*this, DeviceId, raise);
   });
 }

@@ -322,7 +322,7 @@ bool CEqQX9600::UpdateIntegStatus(int element) {
         if (Integrate.State[k] == kTim) AppState::Get().IntegrationStatus = 6;
       }
       Integrate.QueryState(*this, DeviceId, e);
-      qx7300::ShowIntegrationState(Integrate.State[k], Integrate.AutoMode, false);
+      records::ShowIntegrationState(Integrate.State[k], Integrate.AutoMode, false);
     }
   });
   return caught == 0;

@@ -121,9 +121,9 @@ int CEqQX9600::SetWaveStartEndPoint() {
   return Run("SetWaveStartEndPoint", [&] {
     const QString failure = QStringLiteral("SetWaveStartEndPoint Error");
     Wave.Start = 0;
-    if (qx7300::wave::SetStart(*this, DeviceId, Wave) != 0) Fail(failure);
+    if (records::wave::SetStart(*this, DeviceId, Wave) != 0) Fail(failure);
     Wave.End = CWave::kLength - 1;
-    if (qx7300::wave::SetEnd(*this, DeviceId, Wave) != 0) Fail(failure);
+    if (records::wave::SetEnd(*this, DeviceId, Wave) != 0) Fail(failure);
   });
 }
 
@@ -153,7 +153,7 @@ int CEqQX9600::QueryNumListVal(std::vector<float>* out, int item, int count) {
     const QString failure = QStringLiteral("QueryNumListVal Error");
     Numeric.ListNumber = count;
     try {
-      qx7300::numeric::SetListNumber(*this, DeviceId, Numeric);
+      records::numeric::SetListNumber(*this, DeviceId, Numeric);
     } catch (const CQxException&) {
       out->clear();
       throw;
@@ -212,7 +212,7 @@ int CEqQX9600::QueryHspeedValue(std::vector<float>* out, int item) {
   return QueryHspeed("QueryHspeedValue", ":NUM:HSP:VAL? %1", out, item);
 }
 
-int CEqQX9600::SetListNumber() { return qx7300::numeric::SetListNumber(*this, DeviceId, Numeric); }
+int CEqQX9600::SetListNumber() { return records::numeric::SetListNumber(*this, DeviceId, Numeric); }
 
 // The value blocks of the seven elements, then those of the sigma units
 // (indexes 7 to 9).

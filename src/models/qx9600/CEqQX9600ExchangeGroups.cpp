@@ -67,13 +67,13 @@ int CEqQX9600::SetNumeric(NumericGroup* record) {
     const int id = DeviceId;
     if (Has(r.Mask, kCount)) {
       Numeric.NormalNumber = GetNumNormItemLimit();
-      result = qx7300::numeric::SetNumericNumber(*this, id, Numeric);
+      result = records::numeric::SetNumericNumber(*this, id, Numeric);
     }
     if (Has(r.Mask, kItem)) {
       Numeric.NormalItems[static_cast<std::size_t>(r.ItemIndex)] = item();
       result = Numeric.SetNumericItem(*this, id, r.ItemIndex + 1);
     }
-    if (Has(r.Mask, kListCount)) result = qx7300::numeric::SetListNumber(*this, id, Numeric);
+    if (Has(r.Mask, kListCount)) result = records::numeric::SetListNumber(*this, id, Numeric);
     if (Has(r.Mask, kListItem)) {
       Numeric.ListItems[static_cast<std::size_t>(r.ItemIndex)] = item();
       result = Numeric.SetListItem(*this, id, r.ItemIndex + 1);

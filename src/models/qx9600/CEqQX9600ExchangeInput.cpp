@@ -145,7 +145,7 @@ int CEqQX9600::SetSetup(SetupGroup* record) {
     }
     if (Has(m, 0x100)) {
       MeasureCalc.MaxHold = r.MaxHold;
-      result = qx7300::measurecalc::SetMaxHold(*this, id, MeasureCalc);
+      result = records::measurecalc::SetMaxHold(*this, id, MeasureCalc);
     }
     if (Has(m, 0x400)) {
       Input.Null = r.NullState;
@@ -226,7 +226,7 @@ int CEqQX9600::SetAveraging(AveragingGroup* record) {
     const int id = DeviceId;
     if (Has(r.Mask, 0x1)) {
       MeasureCalc.AveState = r.AverageState;
-      result = qx7300::measurecalc::SetAverageState(*this, id, MeasureCalc);
+      result = records::measurecalc::SetAverageState(*this, id, MeasureCalc);
     }
     if (Has(r.Mask, 0x2)) {
       MeasureCalc.AveType = r.AverageType;
@@ -234,7 +234,7 @@ int CEqQX9600::SetAveraging(AveragingGroup* record) {
     }
     if (Has(r.Mask, 0x4)) {
       MeasureCalc.AveCount = r.AverageCount;
-      result = qx7300::measurecalc::SetAverageCount(*this, id, MeasureCalc);
+      result = records::measurecalc::SetAverageCount(*this, id, MeasureCalc);
     }
   });
   return caught != 0 ? 1 : result;

@@ -118,8 +118,8 @@ int CEqQX9600::GetIntegrate(IntegrateGroup* record) {
       if (Has(r, kQMode)) v.QMode(e) = g.QMode[At(e)];
     }
     if (Has(r, kClock)) {
-      qx7300::SystemRecord clock;
-      if (qx7300::systemgroup::QuerySystemTime(*this, DeviceId, clock) == 0) r.SystemTime = clock.SystemTime;
+      records::SystemRecord clock;
+      if (records::systemgroup::QuerySystemTime(*this, DeviceId, clock) == 0) r.SystemTime = clock.SystemTime;
     }
   });
 }

@@ -81,7 +81,7 @@ int CEqQX9600::InitializeSetting(int flag) {
   const int failed = groups::Guard(kClass, "InitializeSetting", groups::Post::Yes, [&] {
     const int id = DeviceId;
     Numeric.NormalNumber = GetNumNormItemLimit();
-    qx7300::numeric::SetNumericNumber(*this, id, Numeric);
+    records::numeric::SetNumericNumber(*this, id, Numeric);
     CConfigData* cfg = AppServices::Get().Config();
     TrendItemFirst = GetNumNormItemNum();
     int k = TrendItemFirst;
@@ -100,14 +100,14 @@ int CEqQX9600::InitializeSetting(int flag) {
     CEquipment* measured = cfg ? RegisteredEquipment(cfg, cfg->MeasureEquipmentIndex()) : nullptr;
     const bool harmonics = measured && measured->IsHarmonicsEnable();
     Numeric.ListOrder = kListOrderMax;
-    if (harmonics) result = qx7300::numeric::SetListOrder(*this, id, Numeric);
+    if (harmonics) result = records::numeric::SetListOrder(*this, id, Numeric);
     const std::vector<Item> items = ListViewItems(cfg, "InitializeSetting");
     for (std::size_t i = 0; i < items.size(); ++i) {
       Numeric.ListItems[i] = items[i];
       if (harmonics) result = Numeric.SetListItem(*this, id, static_cast<int>(i) + 1);
     }
     Numeric.ListNumber = static_cast<int>(items.size());
-    if (harmonics) qx7300::numeric::SetListNumber(*this, id, Numeric);
+    if (harmonics) records::numeric::SetListNumber(*this, id, Numeric);
     if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetPos(100);
   });
   return failed != 0 ? failed : result;
@@ -148,7 +148,7 @@ int CEqQX9600::SetNumericListParam() {
       result = Numeric.SetListItem(*this, DeviceId, static_cast<int>(i) + 1);
     }
     Numeric.ListNumber = static_cast<int>(items.size());
-    qx7300::numeric::SetListNumber(*this, DeviceId, Numeric);
+    records::numeric::SetListNumber(*this, DeviceId, Numeric);
   });
   return failed != 0 ? failed : result;
 }

@@ -296,9 +296,9 @@ void TakeStates(CEqQX9600& eq, const std::vector<float>& block, const PrimePosit
     if (use.log && code >= 0 && code < 6)
       WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("GetPrimeRangeStatus"),
                   QString::fromLatin1(kNames[code]), QString(), LogDebug);
-    const int state = qx7300::StateOfBlockCode(code);
+    const int state = records::StateOfBlockCode(code);
     eq.Integrate.State[static_cast<std::size_t>(e)] = state;
-    if (eq.Integrate.Independent != 0 || e == 0) qx7300::ShowIntegrationState(state, eq.Integrate.AutoMode, true);
+    if (eq.Integrate.Independent != 0 || e == 0) records::ShowIntegrationState(state, eq.Integrate.AutoMode, true);
   }
 }
 

@@ -16,7 +16,7 @@ namespace qx9600 {
 namespace {
 
 using groups::Arg;
-using J = qx7300::InputJumpRecord;
+using J = records::InputJumpRecord;
 
 QString Cmd(const char* tmpl, const std::vector<Arg>& args) { return groups::FormatCommand(tmpl, args); }
 
@@ -142,20 +142,20 @@ groups::Tokens TerminalTokens(int module) {
 }
 
 // The shared jump queries, on elements 1 to 7.
-const groups::Setting<J>& JumpRow(qx7300::inputelement::JumpRow row) {
+const groups::Setting<J>& JumpRow(records::inputelement::JumpRow row) {
   static const groups::Setting<J> rows[] = {
       [] {
-        groups::Setting<J> s = qx7300::inputelement::JumpSetting(qx7300::inputelement::kVoltageJumpRow);
+        groups::Setting<J> s = records::inputelement::JumpSetting(records::inputelement::kVoltageJumpRow);
         s.index.max = CInputElement::kMaxElement;
         return s;
       }(),
       [] {
-        groups::Setting<J> s = qx7300::inputelement::JumpSetting(qx7300::inputelement::kCurrentJumpRow);
+        groups::Setting<J> s = records::inputelement::JumpSetting(records::inputelement::kCurrentJumpRow);
         s.index.max = CInputElement::kMaxElement;
         return s;
       }(),
       [] {
-        groups::Setting<J> s = qx7300::inputelement::JumpSetting(qx7300::inputelement::kExSensorJumpRow);
+        groups::Setting<J> s = records::inputelement::JumpSetting(records::inputelement::kExSensorJumpRow);
         s.index.max = CInputElement::kMaxElement;
         return s;
       }()};
@@ -260,33 +260,33 @@ int CInputElement::SetCurrentRangeAuto(CEquipment& eq, int id) {
 // sent back as a configuration the instrument refuses.
 int CInputElement::QueryVoltageEnable(CEquipment& eq, int id) {
   VoltageEnable =
-      qx7300::EnableListFromText(Ask(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d?", {Element}), "QueryVoltageEnable Error"));
+      records::EnableListFromText(Ask(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d?", {Element}), "QueryVoltageEnable Error"));
   return 0;
 }
 int CInputElement::SetVoltageEnable(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d %s", {Element, qx7300::EnableListText(VoltageEnable)}),
+  Send(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d %s", {Element, records::EnableListText(VoltageEnable)}),
        "SetVoltageEnable Error");
   return QueryVoltageEnable(eq, id);
 }
 int CInputElement::QueryCurrentEnable(CEquipment& eq, int id) {
   CurrentEnable =
-      qx7300::EnableListFromText(Ask(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d?", {Element}), "QueryCurrentEnable Error"));
+      records::EnableListFromText(Ask(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d?", {Element}), "QueryCurrentEnable Error"));
   return 0;
 }
 int CInputElement::SetCurrentEnable(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d %s", {Element, qx7300::EnableListText(CurrentEnable)}),
+  Send(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d %s", {Element, records::EnableListText(CurrentEnable)}),
        "SetCurrentEnable Error");
   return QueryCurrentEnable(eq, id);
 }
 int CInputElement::QueryExSensorEnable(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return 0;
-  ExSensorEnable = qx7300::EnableListFromText(
+  ExSensorEnable = records::EnableListFromText(
       Ask(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d?", {Element}), "QueryExSensorEnable Error"));
   return 0;
 }
 int CInputElement::SetExSensorEnable(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return 0;
-  Send(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d %s", {Element, qx7300::EnableListText(ExSensorEnable)}),
+  Send(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d %s", {Element, records::EnableListText(ExSensorEnable)}),
        "SetExSensorEnable Error");
   return QueryExSensorEnable(eq, id);
 }
@@ -336,13 +336,13 @@ int CInputElement::SetCurrentRange(CEquipment& eq, int id) {
 }
 
 int CInputElement::QueryVoltageJump(CEquipment& eq, int id) {
-  return groups::Query<J>(groups::Ctx(eq, id), *this, JumpRow(qx7300::inputelement::kVoltageJumpRow), Element);
+  return groups::Query<J>(groups::Ctx(eq, id), *this, JumpRow(records::inputelement::kVoltageJumpRow), Element);
 }
 int CInputElement::QueryCurrentJump(CEquipment& eq, int id) {
-  return groups::Query<J>(groups::Ctx(eq, id), *this, JumpRow(qx7300::inputelement::kCurrentJumpRow), Element);
+  return groups::Query<J>(groups::Ctx(eq, id), *this, JumpRow(records::inputelement::kCurrentJumpRow), Element);
 }
 int CInputElement::QueryExSensorJump(CEquipment& eq, int id) {
-  return groups::Query<J>(groups::Ctx(eq, id), *this, JumpRow(qx7300::inputelement::kExSensorJumpRow), Element);
+  return groups::Query<J>(groups::Ctx(eq, id), *this, JumpRow(records::inputelement::kExSensorJumpRow), Element);
 }
 
 int CInputElement::SetVoltageJump(CEquipment& eq, int id) {

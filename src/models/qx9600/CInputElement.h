@@ -19,7 +19,7 @@ namespace qx9600 {
 // three things: the frequency or level the instrument reports, a sorted
 // choice list (the setting's fixed choices plus that value) that the filter
 // panel offers, and the value's position in that list.
-class CInputElement : public qx7300::InputJumpRecord {
+class CInputElement : public records::InputJumpRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CInputElement";
   static constexpr int kMaxElement = 7;

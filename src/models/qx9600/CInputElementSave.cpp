@@ -326,8 +326,8 @@ void CInputElement::SaveSync(CEquipment& eq, int id, unsigned mask, bool withSou
 namespace {
 
 struct EnableForm {
-  static void Read(const QString& text, QStringList& list) { list = qx7300::EnableListFromText(text); }
-  static QString Write(const QStringList& list) { return qx7300::EnableListText(list); }
+  static void Read(const QString& text, QStringList& list) { list = records::EnableListFromText(text); }
+  static QString Write(const QStringList& list) { return records::EnableListText(list); }
 };
 
 template <class IO>

@@ -302,8 +302,8 @@ int CIntegrate::CheckCommand(CEquipment& eq, int id, int element, int kind) {
   if ((status & 0x8000u) != 0) return kPeakOver;
   const fw::SYSTEMTIME& timer = Timer[static_cast<std::size_t>(std::clamp(element, 1, kElements) - 1)];
   if ((AutoMode == 1 || AutoMode == 3) && timer.wHour == 0 && timer.wMinute == 0 && timer.wSecond == 0) return kZeroTimer;
-  qx7300::SystemRecord clock;
-  qx7300::systemgroup::QuerySystemTime(eq, id, clock);
+  records::SystemRecord clock;
+  records::systemgroup::QuerySystemTime(eq, id, clock);
   const std::int64_t now = CalendarTime(clock.SystemTime).value_or(0);
   if (realTime && now > end.value_or(0)) return kPastEnd;
   return kDone;
@@ -338,7 +338,7 @@ int CIntegrate::Control(CEquipment& eq, int id, int kind) {
     } else if (number == 846 || number == 887) {
       // The instrument needs a moment before its error queue can be cleared.
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      qx7300::systemgroup::SystemEClear(eq, id);
+      records::systemgroup::SystemEClear(eq, id);
       code = number == 846 ? kPeakOver : kInstrumentError887;
     } else if (number == 88) {
       code = kInstrumentError88;

@@ -12,13 +12,13 @@ namespace {
 
 using groups::Ctx;
 using groups::Setting;
-using A = qx7300::AveragingRecord;
-using E = qx7300::EventsRecord;
-using F = qx7300::FunctionsRecord;
+using A = records::AveragingRecord;
+using E = records::EventsRecord;
+using F = records::FunctionsRecord;
 using M = CMeasureCalc;
-using Rec = qx7300::MeasureCalcRecord;
-namespace shared = qx7300::measurecalc;
-namespace rows = qx7300::measurecalc::rows;
+using Rec = records::MeasureCalcRecord;
+namespace shared = records::measurecalc;
+namespace rows = records::measurecalc::rows;
 
 constexpr const char* kClass = CMeasureCalc::kClassName;
 constexpr int kMaxElements = 7;
@@ -368,10 +368,10 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
       groups::Query(c, functions, rows::kFunctionState, n);
       groups::Query(c, functions, rows::kFunctionUnit, n);
     }
-    groups::Query(c, static_cast<qx7300::MaxHoldRecord&>(*this), rows::kMaxHold);
+    groups::Query(c, static_cast<records::MaxHoldRecord&>(*this), rows::kMaxHold);
     groups::Query(c, *this, kPcForm);
-    groups::Query(c, static_cast<qx7300::PcParamRecord&>(*this), rows::kPcParam, 1);
-    groups::Query(c, static_cast<qx7300::PcParamRecord&>(*this), rows::kPcParam, 2);
+    groups::Query(c, static_cast<records::PcParamRecord&>(*this), rows::kPcParam, 1);
+    groups::Query(c, static_cast<records::PcParamRecord&>(*this), rows::kPcParam, 2);
     groups::Query(c, calc, rows::kPhase);
     groups::Query(c, calc, rows::kSFormula);
     groups::Query(c, *this, kSQFormula);
@@ -383,8 +383,8 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
   const Ctx c(eq, id);
   A& ave = *this;
   Rec& calc = *this;
-  qx7300::MaxHoldRecord& maxHold = *this;
-  qx7300::PcParamRecord& pc = *this;
+  records::MaxHoldRecord& maxHold = *this;
+  records::PcParamRecord& pc = *this;
   E& events = *this;
   F& functions = *this;
   const auto bits = static_cast<unsigned>(mask);

@@ -38,7 +38,7 @@ EfficiencyChoices BuildEfficiencyUdefList(int elementCount, bool motor1, bool mo
 // eight events and the twenty user-defined functions. It shares the record,
 // the file keys and the averaging, max hold, PC parameter, label, function
 // and event-state operations with the other models; the rest is its own.
-class CMeasureCalc : public qx7300::MeasureCalcRecord {
+class CMeasureCalc : public records::MeasureCalcRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CMeasureCalc";
 
@@ -63,10 +63,10 @@ class CMeasureCalc : public qx7300::MeasureCalcRecord {
   // (1 to 8); 0 all.
   int Save(CEquipment& eq, int id, int area, int index, int mask);
   void EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-    qx7300::measurecalc::EquipmentToFile(file, section, map, *this);
+    records::measurecalc::EquipmentToFile(file, section, map, *this);
   }
   void FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-    qx7300::measurecalc::FileToEquipment(file, section, *this);
+    records::measurecalc::FileToEquipment(file, section, *this);
   }
 
   int QueryAverageType(CEquipment& eq, int id);
@@ -108,16 +108,16 @@ class CMeasureCalc : public qx7300::MeasureCalcRecord {
   int QueryEventExpressionCondition(CEquipment& eq, int id, int event);
   int SetEventExpressionCondition(CEquipment& eq, int id, int event);
   int QueryEventExpressionItem(CEquipment& eq, int id, int event) {
-    return qx7300::measurecalc::QueryEventExpressionItem(eq, id, *this, event);
+    return records::measurecalc::QueryEventExpressionItem(eq, id, *this, event);
   }
   int SetEventExpressionItem(CEquipment& eq, int id, int event) {
-    return qx7300::measurecalc::SetEventExpressionItem(eq, id, *this, event);
+    return records::measurecalc::SetEventExpressionItem(eq, id, *this, event);
   }
   int QueryEventExpressionLimit(CEquipment& eq, int id, int event) {
-    return qx7300::measurecalc::QueryEventExpressionLimit(eq, id, *this, event);
+    return records::measurecalc::QueryEventExpressionLimit(eq, id, *this, event);
   }
   int SetEventExpressionLimit(CEquipment& eq, int id, int event) {
-    return qx7300::measurecalc::SetEventExpressionLimit(eq, id, *this, event);
+    return records::measurecalc::SetEventExpressionLimit(eq, id, *this, event);
   }
 
  private:

@@ -10,7 +10,7 @@ namespace qx9600 {
 namespace {
 
 using Item = models::ItemCode;
-namespace numeric = qx7300::numeric;
+namespace numeric = records::numeric;
 
 // Attribute bits of the harmonic-order functions.
 constexpr int kHarmonicRowBits = (1 << 6) | (1 << 27);

@@ -111,11 +111,11 @@ int CRate::Save(CEquipment& eq, int id, int mask) {
 }
 
 void CRate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  qx7300::rate::EquipmentToFile(*this, file, section, map);
+  records::rate::EquipmentToFile(*this, file, section, map);
 }
 
 void CRate::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  qx7300::rate::FileToEquipment(*this, file, section);
+  records::rate::FileToEquipment(*this, file, section);
   Model(eq).AutoUpdateMode = UpdateRateAutoOnOff != 0;
 }
 

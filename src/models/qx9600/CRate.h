@@ -16,7 +16,7 @@ namespace qx9600 {
 // update mode 2 brings). The model's AutoUpdateMode mirrors the state.
 // Changing the rate makes the instrument change dependent settings, which
 // the set reads back through the other groups.
-class CRate : public qx7300::RateRecord {
+class CRate : public records::RateRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CRate";
   static constexpr int kRateCount = 9;

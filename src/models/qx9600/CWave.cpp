@@ -110,10 +110,10 @@ int CWave::QueryLength(CEquipment& eq, int id) {
 int CWave::Load(CEquipment& eq, int id) {
   return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
     QueryFormat(eq, id);
-    qx7300::wave::QuerySampleRate(eq, id, *this);
+    records::wave::QuerySampleRate(eq, id, *this);
     QueryTrace(eq, id);
-    qx7300::wave::QueryStart(eq, id, *this);
-    qx7300::wave::QueryEnd(eq, id, *this);
+    records::wave::QueryStart(eq, id, *this);
+    records::wave::QueryEnd(eq, id, *this);
     QueryLength(eq, id);
   });
 }
@@ -125,13 +125,13 @@ int CWave::Save(CEquipment& eq, int id, int) {
   return groups::Guard(kClass, "Save", groups::Post::No, [&] {
     groups::Set(c, *this, kFormat, 0, kClass);
     SetTraceOf(c, *this, kClass);
-    qx7300::wave::SetStart(eq, id, *this);
-    qx7300::wave::SetEnd(eq, id, *this);
+    records::wave::SetStart(eq, id, *this);
+    records::wave::SetEnd(eq, id, *this);
   });
 }
 
 void CWave::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  qx7300::wave::EquipmentToFile(*this, file, section, map);
+  records::wave::EquipmentToFile(*this, file, section, map);
 }
 
 void CWave::FileToEquipment(CEquipment&, const QString& file, const QString& section) {

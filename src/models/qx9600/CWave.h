@@ -16,7 +16,7 @@ namespace qx9600 {
 // as AUX inputs gives its rows the AUX tokens instead. Save sends format,
 // trace, start and end whatever the mask, and logs a failure without
 // reporting it.
-class CWave : public qx7300::WaveRecord {
+class CWave : public records::WaveRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CWave";
   static constexpr int kLength = 2002;  // points of a full trace

@@ -42,7 +42,7 @@ int OptionsKey(const CEqQX9600& eq) {
          (eq.IsAuxEnable2() ? 64 : 0);
 }
 
-int PanelElement(const CEqQX9600& eq, int element) { return qx7300::params::PanelElement(eq, element); }
+int PanelElement(const CEqQX9600& eq, int element) { return records::params::PanelElement(eq, element); }
 
 double LeadingNumber(const QString& text) {
   qsizetype end = 0;

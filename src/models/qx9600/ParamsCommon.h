@@ -17,11 +17,11 @@ class CEqQX9600;
 
 namespace qx9600::params {
 
-using qx7300::params::ElementSigmaTexts;
-using qx7300::params::ElementSources;
-using qx7300::params::FillTexts;
-using qx7300::params::FirstReal;
-using qx7300::params::Has;
+using records::params::ElementSigmaTexts;
+using records::params::ElementSources;
+using records::params::FillTexts;
+using records::params::FirstReal;
+using records::params::Has;
 
 constexpr const char* kClassName = "CEqQX9600";
 

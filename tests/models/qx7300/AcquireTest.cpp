@@ -308,11 +308,11 @@ TEST_F(AcquireTest, IntegrationCodesOfThePrimeBlock) {
     int state;
     int status;
   } const cases[] = {
-      {0, 0, 6, qx7300::IntegrateRecord::Reset, 0},   {1, 0, 0, qx7300::IntegrateRecord::Ready, 4},
-      {2, 0, 0, qx7300::IntegrateRecord::Started, 4}, {3, 1, 4, qx7300::IntegrateRecord::Stopped, 5},
-      {3, 2, 4, qx7300::IntegrateRecord::Stopped, 6}, {3, 3, 5, qx7300::IntegrateRecord::Stopped, 5},
-      {4, 0, 4, qx7300::IntegrateRecord::TimeUp, 6},  {5, 0, 4, qx7300::IntegrateRecord::Error, 6},
-      {9, 0, 4, qx7300::IntegrateRecord::Error, 6},   {-1, 0, 0, qx7300::IntegrateRecord::Error, 6},
+      {0, 0, 6, records::IntegrateRecord::Reset, 0},   {1, 0, 0, records::IntegrateRecord::Ready, 4},
+      {2, 0, 0, records::IntegrateRecord::Started, 4}, {3, 1, 4, records::IntegrateRecord::Stopped, 5},
+      {3, 2, 4, records::IntegrateRecord::Stopped, 6}, {3, 3, 5, records::IntegrateRecord::Stopped, 5},
+      {4, 0, 4, records::IntegrateRecord::TimeUp, 6},  {5, 0, 4, records::IntegrateRecord::Error, 6},
+      {9, 0, 4, records::IntegrateRecord::Error, 6},   {-1, 0, 0, records::IntegrateRecord::Error, 6},
   };
   Model("QX7306");
   for (const Case& c : cases) {
@@ -369,7 +369,7 @@ TEST_F(AcquireTest, MeasuredPrimeBlockReadsTheLayout) {
   EXPECT_EQ(eq.Input.Elements[5].CurrentRange, eq.GetCurrentRangeByValue(5.0f, nullptr, 0, 5));
   EXPECT_EQ(eq.Motor.SpeedRange, 1);
   EXPECT_EQ(eq.Aux.Entries[1].Range, 3);
-  EXPECT_EQ(eq.Integrate.State[0], qx7300::IntegrateRecord::TimeUp);
+  EXPECT_EQ(eq.Integrate.State[0], records::IntegrateRecord::TimeUp);
   EXPECT_EQ(AppState::Get().IntegrationStatus.load(), 6);
 
   int a = 0, b = 0, c = 0, d = 0, e = 0;

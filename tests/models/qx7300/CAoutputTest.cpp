@@ -13,7 +13,7 @@ namespace {
 
 using grouptest::Commands;
 using Aoutput = CEqQX7300::CAoutput;
-namespace ao = qx7300::aoutput;
+namespace ao = records::aoutput;
 
 class AoutputTest : public grouptest::GroupTest {
  protected:
@@ -99,7 +99,7 @@ TEST_F(AoutputTest, UnexpectedRepliesTakeTheirFallbacks) {
 
 TEST_F(AoutputTest, ChannelOutsideOneToTwentyThrowsBeforeSending) {
   struct Case {
-    int (*op)(CEquipment&, int, qx7300::AoutputRecord&, int);
+    int (*op)(CEquipment&, int, records::AoutputRecord&, int);
     int channel;
     const char* text;
   };

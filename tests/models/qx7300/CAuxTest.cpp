@@ -12,7 +12,7 @@ namespace {
 
 using grouptest::Commands;
 using Aux = CEqQX7300::CAux;
-namespace ax = qx7300::aux;
+namespace ax = records::aux;
 
 Commands SetsOnly(const Commands& sent) {
   Commands sets;
@@ -156,7 +156,7 @@ TEST_F(AuxTest, IndexZeroTakesBothInputs) {
 
 TEST_F(AuxTest, AnIndexAboveTwoThrowsBeforeSending) {
   struct Case {
-    int (*op)(CEquipment&, int, qx7300::AuxRecord&, int);
+    int (*op)(CEquipment&, int, records::AuxRecord&, int);
     int index;
     const char* text;
   };

@@ -11,7 +11,7 @@
 namespace {
 
 using grouptest::Commands;
-namespace comm = qx7300::communicate;
+namespace comm = records::communicate;
 
 class CommunicateTest : public grouptest::GroupTest {
  protected:

@@ -16,7 +16,7 @@ namespace {
 
 using grouptest::Commands;
 using Cursor = CEqQX7300::CCursor;
-namespace cur = qx7300::cursor;
+namespace cur = records::cursor;
 
 Commands SetsOnly(const Commands& sent) {
   Commands sets;

@@ -259,7 +259,7 @@ TEST_F(DisplayTest, RepliesTakeTheirFallbacks) {
   EXPECT_EQ(d.BarOrderStart, 4);
   EXPECT_EQ(d.BarOrderEnd, 10);
   inst.Reply(":DISP:BAR:ORD?", "2,30,40");
-  qx7300::display::QueryBarOrder(eq, id, d);  // as another model's display group calls it
+  records::display::QueryBarOrder(eq, id, d);  // as another model's display group calls it
   EXPECT_EQ(d.BarOrderStart, 2);
   EXPECT_EQ(d.BarOrderEnd, 30);
 

@@ -12,8 +12,8 @@
 namespace {
 
 using grouptest::Commands;
-using Record = qx7300::IntegrateRecord;
-namespace ig = qx7300::integrate;
+using Record = records::IntegrateRecord;
+namespace ig = records::integrate;
 
 class IntegrateTest : public grouptest::GroupTest {
  protected:
@@ -289,7 +289,7 @@ TEST_F(IntegrateTest, RealTimeStartAfterTheEndPointAsTheInstrumentsClockTellsIt)
   g.Timers[0] = {1, 0, 0};
   inst.Reply(":INTEG:STAT?", "RES");
   fw::SYSTEMTIME clockTime{2024, 5, 0, 31, 12, 0, 1, 0};
-  const qx7300::InstrumentClock clock = [&](fw::SYSTEMTIME& now) {
+  const records::InstrumentClock clock = [&](fw::SYSTEMTIME& now) {
     now = clockTime;
     return 0;
   };

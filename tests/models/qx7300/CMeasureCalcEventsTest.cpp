@@ -6,7 +6,7 @@
 namespace {
 
 using grouptest::Commands;
-namespace mc = qx7300::measurecalc;
+namespace mc = records::measurecalc;
 
 class MeasureEventsTest : public grouptest::GroupTest {
  protected:
@@ -14,8 +14,8 @@ class MeasureEventsTest : public grouptest::GroupTest {
     GroupTest::SetUp();
     eq.ElementCount = 3;
   }
-  qx7300::EventsRecord& ev = eq.MeasureCalc;
-  qx7300::FunctionsRecord& fn = eq.MeasureCalc;
+  records::EventsRecord& ev = eq.MeasureCalc;
+  records::FunctionsRecord& fn = eq.MeasureCalc;
 };
 
 TEST_F(MeasureEventsTest, ConditionRepliesFillOperandsAndOperators) {

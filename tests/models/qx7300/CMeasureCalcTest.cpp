@@ -7,7 +7,7 @@ namespace {
 
 using grouptest::Commands;
 using Calc = CEqQX7300::CMeasureCalc;
-namespace mc = qx7300::measurecalc;
+namespace mc = records::measurecalc;
 
 class MeasureCalcTest : public grouptest::GroupTest {
  protected:

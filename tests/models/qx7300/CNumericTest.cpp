@@ -15,7 +15,7 @@ namespace {
 
 using grouptest::Commands;
 using Item = models::ItemCode;
-namespace nm = qx7300::numeric;
+namespace nm = records::numeric;
 
 class NumericTest : public grouptest::GroupTest {
  protected:
@@ -204,7 +204,7 @@ TEST_F(NumericTest, SettingsFileKeysDefaultsAndTheOldVersionsCount) {
     if (c.version) fw::WritePrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"),
                                                  QString::fromLatin1(c.version), file);
     eq.NumericItemExtendFlag = c.extended ? 1 : 0;
-    qx7300::NumericRecord back;
+    records::NumericRecord back;
     nm::FileToEquipment(eq, back, file, s);
     EXPECT_EQ(back.NormalNumber, c.normalNumber) << (c.version ? c.version : "none");
     EXPECT_EQ(back.Format, 1);
@@ -213,7 +213,7 @@ TEST_F(NumericTest, SettingsFileKeysDefaultsAndTheOldVersionsCount) {
   }
 
   eq.NumericItemExtendFlag = 0;
-  qx7300::NumericRecord none;
+  records::NumericRecord none;
   none.HspeedItems[0] = {1, 1, 1};
   none.NormalNumber = none.HspeedNumber = none.ListNumber = none.ListOrder = 7;
   nm::FileToEquipment(eq, none, file, QStringLiteral("EQNUMERIC2"));

@@ -8,7 +8,7 @@
 namespace {
 
 using grouptest::Commands;
-namespace sys = qx7300::systemgroup;
+namespace sys = records::systemgroup;
 
 class SystemTest : public grouptest::GroupTest {
  protected:

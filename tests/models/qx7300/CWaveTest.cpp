@@ -11,7 +11,7 @@
 namespace {
 
 using grouptest::Commands;
-namespace wv = qx7300::wave;
+namespace wv = records::wave;
 
 class WaveTest : public grouptest::GroupTest {
  protected:
@@ -119,7 +119,7 @@ TEST_F(WaveTest, SettingsFileKeysRoundTripAndDefaults) {
             QStringLiteral("150000.000000"));
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("Trace"), QString(), file), QStringLiteral("15"));
 
-  qx7300::WaveRecord back;
+  records::WaveRecord back;
   back.Length = 0;
   wv::FileToEquipment(back, file, s);
   EXPECT_EQ(back.Format, 1);
@@ -129,7 +129,7 @@ TEST_F(WaveTest, SettingsFileKeysRoundTripAndDefaults) {
   EXPECT_EQ(back.End, 800);
   EXPECT_EQ(back.Length, 7);
 
-  qx7300::WaveRecord none;
+  records::WaveRecord none;
   none.Format = 1, none.Trace = 3, none.End = 9, none.Length = 0;
   wv::FileToEquipment(none, file, QStringLiteral("EQWAVE2"));  // no such section
   EXPECT_EQ(none.Format, 0);

@@ -268,7 +268,7 @@ TEST_F(GroupsAgainstSim, RangeSetsFollowTheInstrumentsCouplings) {
 
 namespace {
 
-namespace integ = qx7300::integrate;
+namespace integ = records::integrate;
 
 // Integration start, stop and reset against the simulated instrument: what
 // its state refuses is never sent, and the errors the instrument reports
@@ -284,20 +284,20 @@ TEST_F(GroupsAgainstSim, IntegrationCommandsFollowTheInstrumentsStates) {
 
   EXPECT_EQ(integ::Reset(eq, id, r), 0);
   EXPECT_EQ(integ::Start(eq, id, r), 0);
-  EXPECT_EQ(r.State[0], qx7300::IntegrateRecord::Started);
-  EXPECT_EQ(integ::Start(eq, id, r), qx7300::kIntegRunning);
-  EXPECT_EQ(integ::Reset(eq, id, r), qx7300::kIntegResetRunning);
+  EXPECT_EQ(r.State[0], records::IntegrateRecord::Started);
+  EXPECT_EQ(integ::Start(eq, id, r), records::kIntegRunning);
+  EXPECT_EQ(integ::Reset(eq, id, r), records::kIntegResetRunning);
   EXPECT_EQ(integ::Stop(eq, id, r), 0);
-  EXPECT_EQ(integ::Stop(eq, id, r), qx7300::kIntegNotRunning);
+  EXPECT_EQ(integ::Stop(eq, id, r), records::kIntegNotRunning);
   EXPECT_EQ(integ::Reset(eq, id, r), 0);
 
   const struct {
     const char* arm;
     int reason;
-  } failures[] = {{":SIMulator:INTEGrate:FAIL 846", qx7300::kIntegPeakOver},
-                  {":SIMulator:INTEGrate:FAIL 887", qx7300::kIntegInstrumentError887},
-                  {":SIMulator:INTEGrate:FAIL 88", qx7300::kIntegInstrumentError88},
-                  {":SIMulator:EVENt 32768", qx7300::kIntegPeakOver}};
+  } failures[] = {{":SIMulator:INTEGrate:FAIL 846", records::kIntegPeakOver},
+                  {":SIMulator:INTEGrate:FAIL 887", records::kIntegInstrumentError887},
+                  {":SIMulator:INTEGrate:FAIL 88", records::kIntegInstrumentError88},
+                  {":SIMulator:EVENt 32768", records::kIntegPeakOver}};
   for (const auto& f : failures) {
     sim(f.arm);
     EXPECT_EQ(integ::Start(eq, id, r), f.reason) << f.arm;
@@ -311,9 +311,9 @@ TEST_F(GroupsAgainstSim, IntegrationCommandsFollowTheInstrumentsStates) {
   r.Selected = {1, 0, 1, 0, 0, 0};
   EXPECT_EQ(integ::Start(eq, id, r), 0);
   for (int e = 1; e <= 3; ++e) integ::QueryState(eq, id, r, e);
-  EXPECT_EQ(r.State[0], qx7300::IntegrateRecord::Started);
-  EXPECT_EQ(r.State[1], qx7300::IntegrateRecord::Reset);
-  EXPECT_EQ(r.State[2], qx7300::IntegrateRecord::Started);
+  EXPECT_EQ(r.State[0], records::IntegrateRecord::Started);
+  EXPECT_EQ(r.State[1], records::IntegrateRecord::Reset);
+  EXPECT_EQ(r.State[2], records::IntegrateRecord::Started);
   EXPECT_EQ(Unknown(eq), "0");
 }
 

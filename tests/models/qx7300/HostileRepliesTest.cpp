@@ -28,11 +28,11 @@ TEST_F(HostileRepliesTest, ANumberBeyondItsFieldIsAReplyError) {
   const auto item = [](CEqQX7300& e, int i) { e.Numeric.QueryNumericItem(e, i, 1, false); };
   const auto condition = [](CEqQX7300& e, int i) {
     e.MeasureCalc.Events[0].ConditionType = 1;  // a combination of events
-    qx7300::measurecalc::QueryEventExpressionCondition(e, i, e.MeasureCalc, 1);
+    records::measurecalc::QueryEventExpressionCondition(e, i, e.MeasureCalc, 1);
   };
-  const auto timer = [](CEqQX7300& e, int i) { qx7300::integrate::QueryTimer(e, i, e.Integrate, 1); };
-  const auto rtime = [](CEqQX7300& e, int i) { qx7300::integrate::QueryRtime(e, i, e.Integrate, 1); };
-  const auto irTime = [](CEqQX7300& e, int i) { qx7300::aoutput::QueryIRTime(e, i, e.Aoutput); };
+  const auto timer = [](CEqQX7300& e, int i) { records::integrate::QueryTimer(e, i, e.Integrate, 1); };
+  const auto rtime = [](CEqQX7300& e, int i) { records::integrate::QueryRtime(e, i, e.Integrate, 1); };
+  const auto irTime = [](CEqQX7300& e, int i) { records::aoutput::QueryIRTime(e, i, e.Aoutput); };
   const auto tdiv = [](CEqQX7300& e, int i) { e.Display.QueryTrendTdiv(e, i); };
   const Case cases[] = {
       {":SYST:DATE?", "9999999999", clock, "QuerySystemTime::Error"},

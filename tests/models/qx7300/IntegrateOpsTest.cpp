@@ -203,9 +203,9 @@ TEST_F(IntegrateOpsTest, GetCopiesEveryElementAndReadsTheStates) {
   ASSERT_EQ(eq.GetIntegrate(&r), 0);
   EXPECT_EQ(r.TimerHour, 1);
   EXPECT_EQ(r.TimerHours[3], 4);
-  EXPECT_EQ(r.States[0], qx7300::IntegrateRecord::Started);
-  EXPECT_EQ(r.States[5], qx7300::IntegrateRecord::TimeUp);
-  EXPECT_EQ(r.State, qx7300::IntegrateRecord::Started);
+  EXPECT_EQ(r.States[0], records::IntegrateRecord::Started);
+  EXPECT_EQ(r.States[5], records::IntegrateRecord::TimeUp);
+  EXPECT_EQ(r.State, records::IntegrateRecord::Started);
   EXPECT_EQ(r.ElementSelect[2], 0);
   EXPECT_EQ(r.ElementSelect[1], 1);
   EXPECT_EQ(r.QModes[3], 2);

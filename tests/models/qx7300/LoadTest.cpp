@@ -169,14 +169,18 @@ TEST_F(LoadTest, CursorPathsAndTracesOutsideTheirListsAreNone) {
     std::size_t offset;
     int value;
     int entry;
-    int qx7300::CursorRecord::Entry::*field;
+    int records::CursorRecord::Entry::*field;
     int expected;
     bool flag;
   } cases[] = {
-      {0x6962, 2, 0, &qx7300::CursorRecord::Entry::Path, 2, false},   {0x6962, 3, 0, &qx7300::CursorRecord::Entry::Path, 0, true},
-      {0x6964, 15, 0, &qx7300::CursorRecord::Entry::Trace1, 15, false}, {0x6966, 16, 0, &qx7300::CursorRecord::Entry::Trace2, 0, true},
-      {0x699A, 9, 1, &qx7300::CursorRecord::Entry::Path, 9, false},   {0x699C, 15, 1, &qx7300::CursorRecord::Entry::Trace1, 16, false},
-      {0x699E, 16, 1, &qx7300::CursorRecord::Entry::Trace2, 0, true}, {0x699C, -1, 1, &qx7300::CursorRecord::Entry::Trace1, 0, true},
+      {0x6962, 2, 0, &records::CursorRecord::Entry::Path, 2, false},
+      {0x6962, 3, 0, &records::CursorRecord::Entry::Path, 0, true},
+      {0x6964, 15, 0, &records::CursorRecord::Entry::Trace1, 15, false},
+      {0x6966, 16, 0, &records::CursorRecord::Entry::Trace2, 0, true},
+      {0x699A, 9, 1, &records::CursorRecord::Entry::Path, 9, false},
+      {0x699C, 15, 1, &records::CursorRecord::Entry::Trace1, 16, false},
+      {0x699E, 16, 1, &records::CursorRecord::Entry::Trace2, 0, true},
+      {0x699C, -1, 1, &records::CursorRecord::Entry::Trace1, 0, true},
   };
   for (const auto& c : cases) {
     Image b = Host();

@@ -25,7 +25,7 @@ TEST_F(NumericTest, LoadWithoutHarmonicsAsksTheNormalItemsAndSends255) {
   EXPECT_EQ(g.Format, 1);
   EXPECT_EQ(g.NormalNumber, 255);
   inst.ClearLog();
-  EXPECT_EQ(qx7300::numeric::SetListNumber(eq, id, g), 0);  // no harmonics: nothing sent
+  EXPECT_EQ(records::numeric::SetListNumber(eq, id, g), 0);  // no harmonics: nothing sent
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(Thrown([&] { g.QueryNumericItem(eq, id, 256, false); }), "QueryNumericItem::Parameter Error");
   EXPECT_EQ(Thrown([&] { g.SetListItem(eq, id, 65); }), "SetListItem::Parameter Error");
@@ -43,8 +43,8 @@ TEST_F(NumericTest, TheListOrderHasNoOptionGuardOfItsOwnWhileTheListCountKeepsIt
   EXPECT_EQ(g.ListOrder, 50);
   EXPECT_EQ(Sent(), (Commands{":NUM:LIST:ORD?"}));
   inst.ClearLog();
-  EXPECT_EQ(qx7300::numeric::SetListNumber(eq, id, g), 0);
-  EXPECT_EQ(qx7300::numeric::SetListOrder(eq, id, g), 0);  // the QX7300 family's order keeps its guard
+  EXPECT_EQ(records::numeric::SetListNumber(eq, id, g), 0);
+  EXPECT_EQ(records::numeric::SetListOrder(eq, id, g), 0);  // the QX7300 family's order keeps its guard
   EXPECT_TRUE(Sent().empty());
 }
 
