@@ -43,8 +43,6 @@ void Log(const char* className, const char* method, const QString& description, 
   WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), description, details, level);
 }
 
-QString SectionName(const char* word, int n) { return QString::asprintf("%s%d", word, n); }
-
 // The refusal of a file made for another instrument.
 struct UserRefusal {};
 
@@ -76,8 +74,7 @@ bool IntegrationAllowsLoad(CEquipment& eq, const char* className) {
     if (states.States[static_cast<std::size_t>(e - 1)] != kIntegStop) continue;
     // No is the default: unattended (the batch mode) the question keeps the
     // instrument's integration data.
-    if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) !=
-        fw::IDYES)
+    if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES)
       return false;
     IntegrateGroup reset;
     reset.Mask = 0x410;
@@ -88,6 +85,8 @@ bool IntegrationAllowsLoad(CEquipment& eq, const char* className) {
   }
   return true;
 }
+
+QString SectionName(const char* word, int n) { return QString::asprintf("%s%d", word, n); }
 
 QString SettingsFile(const QString& file) {
   if (!file.isEmpty()) return file;
@@ -151,15 +150,15 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
   return false;
 }
 
-bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className) {
+bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className, const IntegratorStates& states) {
   IntegrateGroup state;
   state.Mask = 0x20;
   if (eq.GetIntegrate(&state) != 0) return false;
-  if (state.State == kIntegReady || state.State == kIntegStart) {
+  if (state.State == states.started || (states.ready >= 0 && state.State == states.ready)) {
     Log(className, "FileToEquipment", QStringLiteral("Integration running"), QString(), LogWarning);
     return false;
   }
-  if (state.State != kIntegStop) return true;
+  if (state.State != states.stopped) return true;
   if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES)
     return false;
   IntegrateGroup reset;
@@ -170,7 +169,7 @@ bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className) {
 
 bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fileIndex, const QString& file,
                        bool interactive, const std::function<bool()>& integrationAllows,
-                       const std::function<bool(int sectionNumber)>& readAndSend) {
+                       const std::function<bool(int sectionNumber)>& readAndSend, const char* missingEntryClass) {
   Log(className, "FileToEquipment", QStringLiteral("Start"), QString(), LogDebug);
   const QString version = fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"),
                                                       QStringLiteral("1.01"), SettingsFile(file));
@@ -185,7 +184,7 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
   if (!FileReadable(file, className, interactive)) return false;
   EquipmentEntry entry;
   if (!RegistryEntry(index, entry)) {
-    Log("CConfigData", "FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    Log(missingEntryClass, "FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
   const fw::ProfileReadScope pinFile(file);
@@ -205,9 +204,7 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
     sent = readAndSend(index + 1);
   } catch (const UserRefusal&) {
     return failed("CUserException");
-  } catch (const CQxException&) {
-    return failed("CException");
-  } catch (const std::exception&) {
+  } catch (...) {
     return failed("CException");
   }
   Log(className, "FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
@@ -245,10 +242,7 @@ bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const 
     eq.EquipmentToFile_EqVersion(&map, index, file);
     writeSections(map, n);
     if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
-  } catch (const CQxException&) {
-    failed();
-    return false;
-  } catch (const std::exception&) {
+  } catch (...) {
     failed();
     return false;
   }
@@ -256,13 +250,16 @@ bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const 
   return true;
 }
 
-void WriteIdentification(CEquipment& eq, const char* className, CIniFileMap* map, int index, const QString& file) {
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
+bool WriteIdentification(CEquipment& eq, const char* className, CIniFileMap* map, int index, const QString& file,
+                         EquipmentEntry* entry) {
+  EquipmentEntry found;
+  if (!RegistryEntry(index, found)) {
     Log(className, "EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
+    return false;
   }
-  eqversion::Write(map, index, eqversion::Of(eq, entry.EqID), eqversion::kAllFields, file);
+  eqversion::Write(map, index, eqversion::Of(eq, found.EqID), eqversion::kAllFields, file);
+  if (entry) *entry = found;
+  return true;
 }
 
 }  // namespace models::settingsfile

@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "framework/WinTypes.h"
 
@@ -64,25 +67,110 @@ struct SectionSend {
 // section was there and went out.
 bool SendSections(const char* className, const QString& file, bool interactive, std::span<const SectionSend> sections);
 
-// ---- The whole transfer, for a model with one integrator ------------------
-// (the QX8500 today; every step logs under `className`).
+// ---- A model's group sections ---------------------------------------------
 
-// True when the integration lets a file be sent: a running or ready one
+// The name of section `word` of the instrument numbered `n` ("EQINPUT1").
+QString SectionName(const char* word, int n);
+
+// One group's section of model E's settings file, in the order both
+// directions handle it.
+template <class E>
+struct GroupSection {
+  const char* word;  // "EQINPUT": the section adds the instrument's number
+  // Reads the section into the group and sends it: 0 when it went out.
+  std::function<int(E& eq, int id, const QString& file, const QString& section)> readAndSend;
+  std::function<void(E& eq, const QString& file, const QString& section, CIniFileMap* map)> write;
+  // The option without which the group writes no section (null: always).
+  bool (*present)(const E& eq) = nullptr;
+};
+
+// The section of `group`: read with the group's FileToEquipment, then sent
+// with `send` (none: the group has nothing to send), and written with its
+// EquipmentToFile. Each file operation is given the model when the group's
+// takes it.
+template <class E, class G>
+GroupSection<E> Section(const char* word, G E::*group, std::type_identity_t<std::function<int(E& eq, int id)>> send) {
+  return {word,
+          [group, send = std::move(send)](E& eq, int id, const QString& file, const QString& section) {
+            G& g = eq.*group;
+            if constexpr (requires { g.FileToEquipment(eq, file, section); })
+              g.FileToEquipment(eq, file, section);
+            else
+              g.FileToEquipment(file, section);
+            return send ? send(eq, id) : 0;
+          },
+          [group](E& eq, const QString& file, const QString& section, CIniFileMap* map) {
+            G& g = eq.*group;
+            if constexpr (requires { g.EquipmentToFile(eq, file, section, map); })
+              g.EquipmentToFile(eq, file, section, map);
+            else
+              g.EquipmentToFile(file, section, map);
+          }};
+}
+
+// `s`, whose section the writer leaves out without `present`.
+template <class E>
+GroupSection<E> Gated(GroupSection<E> s, std::type_identity_t<bool (*)(const E&)> present) {
+  s.present = present;
+  return s;
+}
+
+// Reads and sends the sections numbered `n` of `table` as SendSections
+// does; true when every expected section was there and went out.
+template <class E>
+bool SendGroupSections(E& eq, const char* className, int id, const QString& file, bool interactive, int n,
+                       const std::vector<GroupSection<E>>& table) {
+  std::vector<SectionSend> sends;
+  sends.reserve(table.size());
+  for (const GroupSection<E>& s : table) {
+    const QString section = SectionName(s.word, n);
+    sends.push_back({section, !s.present || s.present(eq),
+                     [&eq, &s, &file, section, id] { return s.readAndSend(eq, id, file, section); }});
+  }
+  return SendSections(className, file, interactive, sends);
+}
+
+// Writes the sections numbered `n` of `table` through `map`.
+template <class E>
+void WriteGroupSections(E& eq, const QString& file, CIniFileMap& map, int n,
+                        const std::vector<GroupSection<E>>& table) {
+  for (const GroupSection<E>& s : table) s.write(eq, file, SectionName(s.word, n), &map);
+}
+
+// ---- The whole transfer (every step logs under `className`) ---------------
+
+// How a model's integration group numbers the states a load asks about.
+struct IntegratorStates {
+  int started;
+  int stopped;
+  int ready = -1;  // waiting for its start (-1: the model has no such state)
+};
+// "RES", "READ", "STAR", "STOP", ...
+inline constexpr IntegratorStates kStatesWithReady{.started = 2, .stopped = 3, .ready = 1};
+
+// True when the one integrator lets a file be sent: a running or ready one
 // refuses it ("Integration running" logged), a stopped one is reset when the
 // operator answers text 603 with Yes (the default is No, the answer of a
 // run without an operator). The state comes from GetIntegrate (mask 0x20),
 // the reset goes through SetIntegrate (mask 0x10).
-bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className);
+bool SingleIntegrationAllowsLoad(CEquipment& eq, const char* className,
+                                 const IntegratorStates& states = kStatesWithReady);
+
+// The class a missing registry entry is logged under by a load: the
+// configuration store, where the entry was looked for.
+inline constexpr const char* kRegistryClass = "CConfigData";
 
 // Reads settings file `file` into the instrument of registry entry `index`:
 // a newer file version (501), another model or other options (502, 504;
 // checked before the integration, so a refused file never resets it) and
 // the integration guard refuse it; then `readAndSend` reads and sends the
 // group sections numbered `index` + 1 and answers whether every group
-// arrived. An empty `file` reads and sends nothing (true).
+// arrived. An empty `file` reads and sends nothing (true). A missing
+// registry entry is logged under `missingEntryClass`.
 bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fileIndex, const QString& file,
                        bool interactive, const std::function<bool()>& integrationAllows,
-                       const std::function<bool(int sectionNumber)>& readAndSend);
+                       const std::function<bool(int sectionNumber)>& readAndSend,
+                       const char* missingEntryClass = kRegistryClass);
 
 // Writes the file's common keys, the registry entry `index` and the
 // instrument's identification, then `writeSections` writes the group
@@ -92,7 +180,10 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
 bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const QString& file,
                         const std::function<void(CIniFileMap& map, int sectionNumber)>& writeSections);
 
-// The identification section EQVERSION<index + 1> of registry entry `index`.
-void WriteIdentification(CEquipment& eq, const char* className, CIniFileMap* map, int index, const QString& file);
+// The identification section EQVERSION<index + 1> of registry entry `index`;
+// false (logged) when the registry holds no instrument there. `entry`, when
+// given, receives the registry entry for what a model writes beside it.
+bool WriteIdentification(CEquipment& eq, const char* className, CIniFileMap* map, int index, const QString& file,
+                         EquipmentEntry* entry = nullptr);
 
 }  // namespace models::settingsfile

@@ -19,37 +19,6 @@ using E = CEqQX8500;
 
 constexpr const char* kClass = "CEqQX8500";
 
-QString SectionName(const char* word, int n) { return QString::asprintf("%s%d", word, n); }
-
-// One group's section: read into the group and sent (answering the group's
-// result), and written.
-struct GroupSection {
-  const char* word;
-  std::function<int(E&, int id, const QString& file, const QString& section)> readAndSend;
-  std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> write;
-  // The option without which the group writes no section (null: always).
-  bool (*present)(const E&) = nullptr;
-};
-
-// A group whose section is read and then sent with `send` (null: the group
-// has nothing to send).
-template <class G>
-GroupSection Section(const char* word, G E::*group, std::function<int(E&, int)> send) {
-  return {
-      word,
-      [group, send = std::move(send)](E& eq, int id, const QString& f, const QString& s) {
-        (eq.*group).FileToEquipment(eq, f, s);
-        return send ? send(eq, id) : 0;
-      },
-      [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
-}
-
-// The section of a group that the writer leaves out without `present`.
-GroupSection Gated(GroupSection s, bool (*present)(const E&)) {
-  s.present = present;
-  return s;
-}
-
 // The input group and its elements: NULL goes last, on the settings now in
 // place.
 int ReadAndSendInput(E& eq, int id, const QString& f, const QString& s) {
@@ -63,8 +32,11 @@ int ReadAndSendInput(E& eq, int id, const QString& f, const QString& s) {
   return result | eq.Input.Save(eq, id, 0x1000);
 }
 
-const std::vector<GroupSection>& Sections() {
-  static const std::vector<GroupSection> sections = {
+using frame::Gated;
+using frame::Section;
+
+const std::vector<frame::GroupSection<E>>& Sections() {
+  static const std::vector<frame::GroupSection<E>> sections = {
       {"EQINPUT", ReadAndSendInput,
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
       Gated(Section("EQMOTOR", &E::Motor, [](E& eq, int id) { return eq.Motor.Save(eq, id, 0, std::int64_t{-1}); }),
@@ -102,20 +74,12 @@ bool CEqQX8500::FileToEquipment(int index, int fileIndex, const QString& file, b
   return frame::ReadIntoEquipment(
       *this, kClass, index, fileIndex, file, interactive,
       [this] { return frame::SingleIntegrationAllowsLoad(*this, kClass); },
-      [&](int n) {
-        std::vector<frame::SectionSend> sends;
-        for (const GroupSection& s : Sections()) {
-          const QString section = SectionName(s.word, n);
-          sends.push_back({section, !s.present || s.present(*this),
-                           [this, &s, &file, section] { return s.readAndSend(*this, DeviceId, file, section); }});
-        }
-        return frame::SendSections(kClass, file, interactive, sends);
-      });
+      [&](int n) { return frame::SendGroupSections(*this, kClass, DeviceId, file, interactive, n, Sections()); });
 }
 
 bool CEqQX8500::EquipmentToFile(int index, const QString& file) {
   return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
-    for (const GroupSection& s : Sections()) s.write(*this, file, SectionName(s.word, n), &map);
+    frame::WriteGroupSections(*this, file, map, n, Sections());
   });
 }
 
