@@ -1,66 +1,27 @@
 // The QX9600's settings files: the groups' sections read into the model and
 // sent to the instrument, or written from the model, with the
-// identification section and the installed modules.
+// identification section and the installed modules, on the shared frame.
 #include <QString>
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 #include <vector>
 
 #include "base/AppLog.h"
 #include "base/CIniFileMap.h"
-#include "base/CQxException.h"
-#include "base/ShowMessageBox.h"
-#include "core/CConfigData.h"
 #include "framework/Profile.h"
-#include "framework/UiConstants.h"
-#include "instrument/EqVersionFields.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace {
 
-using models::settingsfile::Message;
-using models::settingsfile::RegistryEntry;
-using models::settingsfile::SettingsFile;
+namespace frame = models::settingsfile;
+using E = CEqQX9600;
+using frame::Gated;
+using frame::Section;
 
 constexpr const char* kClass = "CEqQX9600";
-constexpr double kNewestFileVersion = 1.01;
-constexpr int kTextFileVersion = 501;
-constexpr int kTextEquipmentVersion = 502;
-constexpr int kTextSaveFailed = 504;
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), description, details, level);
-}
-
-QString SectionName(const char* prefix, int n) { return QString::asprintf("%s%d", prefix, n); }
-
-// The version and equipment refusals end the transfer through this.
-struct UserRefusal {};
-
-using E = CEqQX9600;
-
-// One group's section: read into the group, sent to the instrument, written
-// from the group.
-struct GroupSection {
-  const char* prefix;
-  std::function<void(E&, const QString& file, const QString& section)> read;
-  // Sends the group: 0 when it went out.
-  std::function<int(E&, int id, const QString& file, const QString& section)> send;
-  std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> write;
-  // The option without which the group writes no section (null: always).
-  bool (*present)(const E&) = nullptr;
-};
-
-template <class G>
-GroupSection Section(const char* prefix, G E::*group, std::function<int(E&, int)> send) {
-  return {
-      prefix, [group](E& eq, const QString& f, const QString& s) { (eq.*group).FileToEquipment(eq, f, s); },
-      [send = std::move(send)](E& eq, int id, const QString&, const QString&) { return send(eq, id); },
-      [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
-}
 
 // The system group keeps no settings: its section is only logged.
 void SystemLog(const char* method) {
@@ -75,9 +36,8 @@ void SystemLog(const char* method) {
 // Its wiring reads the elements back from the instrument, so the elements
 // take the file's keys after it; then each element the instrument has goes
 // out whole, followed by what its module presets after those settings.
-void ReadInput(E& eq, const QString& file, const QString& section) { eq.Input.FileToEquipment(eq, file, section); }
-
-int SendInput(E& eq, int id, const QString& file, const QString& section) {
+int ReadAndSendInput(E& eq, int id, const QString& file, const QString& section) {
+  eq.Input.FileToEquipment(eq, file, section);
   int result = eq.Input.Save(eq, id, 0, ~0x1000);
   for (qx9600::CInputElement& el : eq.Input.Element) el.FileToEquipment(eq, file, section);
   const int count = std::min(eq.ElementNum, E::kMaxElements);
@@ -89,16 +49,10 @@ int SendInput(E& eq, int id, const QString& file, const QString& section) {
   return result;
 }
 
-// The section of a group that the writer leaves out without `present`.
-GroupSection Gated(GroupSection s, bool (*present)(const E&)) {
-  s.present = present;
-  return s;
-}
-
 // The sections in the order both directions handle them.
-const std::vector<GroupSection>& Sections() {
-  static const std::vector<GroupSection> sections = {
-      {"EQINPUT", ReadInput, SendInput,
+const std::vector<frame::GroupSection<E>>& Sections() {
+  static const std::vector<frame::GroupSection<E>> sections = {
+      {"EQINPUT", ReadAndSendInput,
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
       Gated(Section("EQMOTOR", &E::Motor,
                     [](E& eq, int id) { return eq.Motor.Save(eq, id, 0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}); }),
@@ -106,8 +60,11 @@ const std::vector<GroupSection>& Sections() {
       Section("EQRATE", &E::Rate, [](E& eq, int id) { return eq.Rate.Save(eq, id, -1); }),
       Section("EQUPDATE", &E::Update, [](E& eq, int id) { return eq.Update.Save(eq, id, -1); }),
       // (No section is written for it.)
-      {"EQSYSTEM", [](E&, const QString&, const QString&) { SystemLog("FileToEquipment"); },
-       [](E&, int, const QString&, const QString&) { return 0; },
+      {"EQSYSTEM",
+       [](E&, int, const QString&, const QString&) {
+         SystemLog("FileToEquipment");
+         return 0;
+       },
        [](E&, const QString&, const QString&, CIniFileMap*) { SystemLog("EquipmentToFile"); },
        [](const E&) { return false; }},
       Gated(Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { return eq.Aoutput.Save(eq, id, 0, -1); }),
@@ -130,107 +87,27 @@ const std::vector<GroupSection>& Sections() {
 }  // namespace
 
 bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
-  Log("FileToEquipment", QStringLiteral("Start"), QString(), LogDebug);
-  const QString source = SettingsFile(file);
-  const QString version =
-      fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"), source);
-  if (version.trimmed().toDouble() > kNewestFileVersion) {
-    Message(interactive, kTextFileVersion, fw::MB_ICONERROR);
-    return false;
-  }
-  if (file.isEmpty()) {
-    Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  }
-  if (!models::settingsfile::FileReadable(file, kClass, interactive)) return false;
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("FileToEquipment"), QStringLiteral("Error"),
-                QStringLiteral("GetEquipmentParam"), LogError);
-    return false;
-  }
-  const fw::ProfileReadScope pinFile(file);
-  bool sent = true;
-  try {
-    // A file of another instrument is refused before the operator is asked
-    // about the integration, so a refused file never resets it.
-    if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file, 260) != Model ||
-        eqversion::ReadText(fileIndex, eqversion::Field::Option, file, 260) != OptionText) {
-      Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
-      throw UserRefusal{};
-    }
-    if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
-    const int id = DeviceId;
-    const int n = index + 1;
-    // The first group that fails ends the load; a section the file lacks
-    // is not sent.
-    std::vector<models::settingsfile::SectionSend> sends;
-    for (const GroupSection& s : Sections()) {
-      const QString section = SectionName(s.prefix, n);
-      sends.push_back({section, !s.present || s.present(*this), [this, &s, &file, section, id] {
-                         s.read(*this, file, section);
-                         return s.send(*this, id, file, section);
-                       }});
-    }
-    sent = models::settingsfile::SendSections(kClass, file, interactive, sends);
-    // The NULL state last, once every input setting it depends on is in.
-    if (sent) Input.SetNull(*this, id);
-  } catch (const UserRefusal&) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  } catch (...) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  }
-  Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
-  return sent;
+  return frame::ReadIntoEquipment(
+      *this, kClass, index, fileIndex, file, interactive,
+      [this] { return frame::IntegrationAllowsLoad(*this, kClass); },
+      [&](int n) {
+        const int id = DeviceId;
+        const bool sent = frame::SendGroupSections(*this, kClass, id, file, interactive, n, Sections());
+        // The NULL state last, once every input setting it depends on is in.
+        if (sent) Input.SetNull(*this, id);
+        return sent;
+      });
 }
 
 bool CEqQX9600::EquipmentToFile(int index, const QString& file) {
-  Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
-  if (file.isEmpty()) {
-    Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  }
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return false;
-  }
-  const int n = index + 1;
-  try {
-    const int configType = fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, file) | 0x2;
-    // Every key goes into one text that is written to the file once.
-    CIniFileMap map;
-    const QString system = QStringLiteral("SYSTEM");
-    map.WriteProfileString(system, QStringLiteral("Version"), QStringLiteral("1.01"), file);
-    map.WriteProfileString(system, QStringLiteral("ConfigType"), QString::number(configType), file);
-    map.WriteProfileString(system, QStringLiteral("EquipmentNum"), QString::number(n), file);
-    const QString equipment = SectionName("EQUIPMENT", n);
-    WriteEquipmentKeys(map, equipment, file, entry);
-    map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"), QString::number(GetSyncMeasure() != 0 ? 1 : 0),
-                           file);
-    EquipmentToFile_EqVersion(&map, index, file);
-    for (const GroupSection& s : Sections()) s.write(*this, file, SectionName(s.prefix, n), &map);
-    if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
-  } catch (...) {
-    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  }
-  Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-  return true;
+  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+    frame::WriteGroupSections(*this, file, map, n, Sections());
+  });
 }
 
 void CEqQX9600::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
   EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    Log("EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
-  }
-  eqversion::Write(map, index, eqversion::Of(*this, entry.EqID), eqversion::kAllFields, file);
+  if (!frame::WriteIdentification(*this, kClass, map, index, file, &entry)) return;
   const auto write = [&](const QString& section, const QString& key, const QString& value) {
     if (map)
       map->WriteProfileString(section, key, value, file);
@@ -238,8 +115,8 @@ void CEqQX9600::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QSt
       fw::WritePrivateProfileString(section, key, value, file);
   };
   const int n = index + 1;
-  write(SectionName("EQUIPMENT", n), QStringLiteral("Model"), entry.Model);
-  const QString input = SectionName("EQINPUT", n);
+  write(frame::SectionName("EQUIPMENT", n), QStringLiteral("Model"), entry.Model);
+  const QString input = frame::SectionName("EQINPUT", n);
   for (int k = 1; k <= std::min(ElementNum, kMaxElements); ++k) {
     const auto e = static_cast<std::size_t>(k - 1);
     write(input, QStringLiteral("Module%1").arg(k), QString::number(Input.Element[e].Module));
