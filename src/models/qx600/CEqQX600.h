@@ -241,10 +241,6 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int GetElementRange(int index, int* wiring) override;
   int GetElementRangeNext(std::uint16_t* index, int* wiring) override;
   void ParseWiring(int* groupA, int* groupB, int* groupC) override;
-  // Whether the integration lets a settings file be sent (see the file
-  // transfer).
-  bool IntegrationAllowsLoad();
-
   // Whether user-defined function `index` (0 to 7) may take the expression.
   bool CheckUserFunction(int index, const QString& expression) const override;
 

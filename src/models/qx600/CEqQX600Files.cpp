@@ -1,25 +1,16 @@
 // The QX600's settings files: the groups' sections written from the model,
-// or read into it and sent to the instrument; and the lists and look-ups
-// the views and range panels ask beside them.
+// or read into it and sent to the instrument, on the shared frame; and the
+// lists and look-ups the views and range panels ask beside them.
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
-#include <exception>
-#include <functional>
 #include <map>
 #include <vector>
 
-#include "base/AppLog.h"
 #include "base/BusyCursor.h"
 #include "base/CIniFileMap.h"
-#include "base/CQxException.h"
-#include "base/ShowMessageBox.h"
-#include "core/CConfigData.h"
-#include "framework/Profile.h"
-#include "framework/UiConstants.h"
-#include "instrument/EqVersionFields.h"
-#include "instrument/EquipmentEntry.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
@@ -28,56 +19,17 @@
 
 namespace {
 
-using models::settingsfile::Message;
-using models::settingsfile::RegistryEntry;
-using models::settingsfile::SettingsFile;
+namespace frame = models::settingsfile;
 using E = CEqQX600;
+using frame::Gated;
+using frame::Section;
 
 constexpr const char* kClass = "CEqQX600";
-constexpr double kNewestFileVersion = 1.01;
-constexpr int kTextFileVersion = 501;
-constexpr int kTextEquipmentVersion = 502;
-constexpr int kTextSaveFailed = 504;
-constexpr int kTextResetIntegration = 603;
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), description, details, level);
-}
-
-QString SectionName(const char* prefix, int n) { return QString::asprintf("%s%d", prefix, n); }
 
 int Elements(const E& eq) { return std::clamp(eq.GetElementNum(false), 0, E::kMaxElements); }
 
-struct UserRefusal {};
-
-// One group's section: read into the group and sent (answering the
-// group's result), or written.
-struct GroupSection {
-  const char* prefix;
-  std::function<int(E&, int id, const QString& file, const QString& section)> readAndSend;
-  std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> write;
-  // The option without which the group writes no section (null: always).
-  bool (*present)(const E&) = nullptr;
-};
-
-template <class G>
-GroupSection Section(const char* prefix, G E::*group, std::function<int(E&, int)> send) {
-  return {prefix,
-          [group, send = std::move(send)](E& eq, int id, const QString& f, const QString& s) {
-            (eq.*group).FileToEquipment(eq, f, s);
-            return send(eq, id);
-          },
-          [group](E& eq, const QString& f, const QString& s, CIniFileMap* m) { (eq.*group).EquipmentToFile(eq, f, s, m); }};
-}
-
-// The section of a group that the writer leaves out without `present`.
-GroupSection Gated(GroupSection s, bool (*present)(const E&)) {
-  s.present = present;
-  return s;
-}
-
-const std::vector<GroupSection>& Sections() {
-  static const std::vector<GroupSection> sections = {
+const std::vector<frame::GroupSection<E>>& Sections() {
+  static const std::vector<frame::GroupSection<E>> sections = {
       {"EQINPUT",
        [](E& eq, int id, const QString& f, const QString& s) {
          eq.Input.FileToEquipment(eq, f, s);
@@ -107,134 +59,27 @@ const std::vector<GroupSection>& Sections() {
 
 }  // namespace
 
-// A running or ready integration is left alone; a stopped one is reset
-// when the operator agrees. Without an operator (batch mode) the answer is
-// the one that keeps the instrument's data: No.
-bool CEqQX600::IntegrationAllowsLoad() {
-  Integrate.QueryState(*this, DeviceId);
-  if (Integrate.State == CIntegrate::kStarted || Integrate.State == CIntegrate::kReady) {
-    Log("FileToEquipment", QStringLiteral("Integration running"), QString(), LogWarning);
-    return false;
-  }
-  if (Integrate.State != CIntegrate::kStopped) return true;
-  // No is the default: a box nobody can answer (batch mode) is logged and
-  // answered with it.
-  if (ShowMessageBoxById(kTextResetIntegration, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES)
-    return false;
-  Integrate.Reset(*this, DeviceId);
-  return true;
-}
-
 bool CEqQX600::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
-  Log("FileToEquipment", QStringLiteral("Start"), QString(), LogDebug);
-  const QString source = SettingsFile(file);
-  const QString version =
-      fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"), source);
-  if (version.trimmed().toDouble() > kNewestFileVersion) {
-    Message(interactive, kTextFileVersion, fw::MB_ICONERROR);
-    return false;
-  }
-  if (file.isEmpty()) {
-    Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  }
-  if (!models::settingsfile::FileReadable(file, kClass, interactive)) return false;
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    WriteAppLog(QString(), QStringLiteral("CConfigData"), QStringLiteral("FileToEquipment"), QStringLiteral("Error"),
-                QStringLiteral("GetEquipmentParam"), LogError);
-    return false;
-  }
-  const fw::ProfileReadScope pinFile(file);
-  bool sent = true;
-  try {
-    // A file of another instrument is refused before the operator is asked
-    // about the integration.
-    if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file) != Model ||
-        eqversion::ReadText(fileIndex, eqversion::Field::Option, file) != OptionText) {
-      Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
-      throw UserRefusal{};
-    }
-    if (!IntegrationAllowsLoad()) return false;
-    // The transfer takes a while; the cursor says so (shown only where the
-    // transfer runs on the windows' thread).
-    const BusyCursor busy;
-    const int n = index + 1;
-    // The first group that fails ends the load; a section the file lacks
-    // is not sent.
-    std::vector<models::settingsfile::SectionSend> sends;
-    for (const GroupSection& s : Sections()) {
-      const QString section = SectionName(s.prefix, n);
-      sends.push_back({section, !s.present || s.present(*this),
-                       [this, &s, &file, section] { return s.readAndSend(*this, DeviceId, file, section); }});
-    }
-    sent = models::settingsfile::SendSections(kClass, file, interactive, sends);
-  } catch (const UserRefusal&) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  } catch (const CQxException&) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  } catch (const std::exception&) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  }
-  Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
-  return sent;
+  return frame::ReadIntoEquipment(
+      *this, kClass, index, fileIndex, file, interactive,
+      [this] { return frame::SingleIntegrationAllowsLoad(*this, kClass); },
+      [&](int n) {
+        // The transfer takes a while; the cursor says so (shown only where
+        // the transfer runs on the windows' thread).
+        const BusyCursor busy;
+        return frame::SendGroupSections(*this, kClass, DeviceId, file, interactive, n, Sections());
+      });
 }
 
 bool CEqQX600::EquipmentToFile(int index, const QString& file) {
-  Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
-  const QString target = SettingsFile(file);
-  if (file.isEmpty()) {
-    Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  }
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return false;
-  }
-  const int n = index + 1;
-  try {
+  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
     const BusyCursor busy;
-    CIniFileMap map;
-    const int configType =
-        fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, target) | 0x2;
-    const QString system = QStringLiteral("SYSTEM");
-    map.WriteProfileString(system, QStringLiteral("Version"), QStringLiteral("1.01"), target);
-    map.WriteProfileString(system, QStringLiteral("ConfigType"), QString::number(configType), target);
-    map.WriteProfileString(system, QStringLiteral("EquipmentNum"), QString::number(n), target);
-    const QString equipment = SectionName("EQUIPMENT", n);
-    WriteEquipmentKeys(map, equipment, target, entry);
-    map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"), QString::number(GetSyncMeasure() != 0 ? 1 : 0),
-                           target);
-    EquipmentToFile_EqVersion(&map, index, target);
-    for (const GroupSection& s : Sections()) s.write(*this, target, SectionName(s.prefix, n), &map);
-    if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
-  } catch (const CQxException&) {
-    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  } catch (const std::exception&) {
-    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  }
-  Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-  return true;
+    frame::WriteGroupSections(*this, file, map, n, Sections());
+  });
 }
 
 void CEqQX600::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    Log("EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
-  }
-  eqversion::Write(map, index, eqversion::Of(*this, entry.EqID), eqversion::kAllFields, file);
+  frame::WriteIdentification(*this, kClass, map, index, file);
 }
 
 // ---- Lists and look-ups ------------------------------------------------------------
