@@ -1,30 +1,20 @@
 // The QX7300's settings files: the groups' sections read into the model
-// and sent to the instrument, or written from the model; the option codes
-// the files compare; and the small operations of the settings dialogs
-// (user-defined function check, available functions, numeric item reset).
+// and sent to the instrument, or written from the model, on the shared
+// frame; the option codes the files compare; and the small operations of
+// the settings dialogs (user-defined function check, available functions,
+// numeric item reset).
 
 #include <QByteArray>
 #include <QString>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <span>
 #include <vector>
 
-#include "base/AppLog.h"
-#include "base/AppServices.h"
 #include "base/CIniFileMap.h"
-#include "base/CQxException.h"
-#include "base/ShowMessageBox.h"
-#include "core/CConfigData.h"
-#include "framework/Profile.h"
-#include "framework/UiConstants.h"
-#include "instrument/EqVersionFields.h"
-#include "instrument/EquipmentEntry.h"
 #include "instrument/ExpressionChecker.h"
 #include "models/common/ExpressionNames.h"
 #include "models/common/GroupOps.h"
@@ -34,26 +24,12 @@
 
 namespace {
 
-using models::settingsfile::Message;
-using models::settingsfile::RegistryEntry;
-using models::settingsfile::SettingsFile;
+namespace frame = models::settingsfile;
+using frame::SectionName;
 
 constexpr const char* kClass = "CEqQX7300";
-constexpr double kNewestFileVersion = 1.01;
-constexpr int kTextFileVersion = 501;
-constexpr int kTextEquipmentVersion = 502;
-constexpr int kTextSaveFailed = 504;
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), description, details, level);
-}
-
-QString SectionName(const char* prefix, int n) { return QString::asprintf("%s%d", prefix, n); }
 
 int Elements(const CEqQX7300& eq) { return std::clamp(eq.GetElementNum(false), 0, 6); }
-
-// The version and equipment refusals end the transfer through this.
-struct UserRefusal {};
 
 // ---- The group sections ------------------------------------------------------
 
@@ -143,7 +119,9 @@ const std::vector<GroupSection>& Sections() {
 // The settings the setup block leaves to their own commands; a failure of
 // one is logged (and reported once) and the others still go out.
 void SendAfterBlock(CEqQX7300& eq, int id) {
-  auto step = [&](const std::function<void()>& body) { groups::Guard(kClass, "FileToEquipment", groups::Post::Yes, body); };
+  auto step = [&](const std::function<void()>& body) {
+    groups::Guard(kClass, "FileToEquipment", groups::Post::Yes, body);
+  };
   step([&] { eq.MeasureCalc.SetDeltaSigmaMode(eq, id); });
   step([&] { eq.Input.SetNull(eq, id); });
   for (int e = 0; e < Elements(eq); ++e) {
@@ -158,48 +136,18 @@ void SendAfterBlock(CEqQX7300& eq, int id) {
 
 }  // namespace
 
-// ---- File to instrument ------------------------------------------------------------
+// ---- File to instrument and back ---------------------------------------------------
 
 bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
-  Log("FileToEquipment", QStringLiteral("Start"), QString(), LogDebug);
-  const QString source = SettingsFile(file);
-  const QString version =
-      fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"), source);
-  if (version.trimmed().toDouble() > kNewestFileVersion) {
-    Message(interactive, kTextFileVersion, fw::MB_ICONERROR);
-    return false;
-  }
-  if (file.isEmpty()) {
-    Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  }
-  if (!models::settingsfile::FileReadable(file, kClass, interactive)) return false;
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    Log("FileToEquipment", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return false;
-  }
-  // The transfer reads every key of the file; the file is confirmed once.
-  const fw::ProfileReadScope pinFile(file);
-  bool sent = true;
-  try {
-    // A file of another instrument is refused before the operator is asked
-    // about the integration, so a refused file never resets it.
-    if (eqversion::ReadText(fileIndex, eqversion::Field::EqModel, file) != Model ||
-        eqversion::ReadText(fileIndex, eqversion::Field::Option, file) != OptionText) {
-      Message(interactive, kTextEquipmentVersion, fw::MB_ICONERROR);
-      throw UserRefusal{};
-    }
-    if (!models::settingsfile::IntegrationAllowsLoad(*this, kClass)) return false;
-    // (The platform's timer resolution is already fine enough for the
-    // transfer's command pacing.)
+  // (The platform's timer resolution is already fine enough for the
+  // transfer's command pacing.)
+  const auto readAndSend = [&](int n) {
     const int id = DeviceId;
-    const int n = index + 1;
     // A section the file lacks is not sent: its part of the setup block
     // stays as the instrument gave it. By commands, the first group that
     // fails ends the load.
     const bool block = IsNotKindQX7300R() && QuerySystemSetup(*this, id, SystemSetup) == 0;
-    std::vector<models::settingsfile::SectionSend> sends;
+    std::vector<frame::SectionSend> sends;
     for (const GroupSection& s : Sections()) {
       const QString section = SectionName(s.prefix, n);
       sends.push_back({section, !s.present || s.present(*this), [this, &s, &file, section, id, block] {
@@ -222,82 +170,23 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
                        },
                        true});
     }
-    sent = models::settingsfile::SendSections(kClass, file, interactive, sends);
-  } catch (const UserRefusal&) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  } catch (const std::exception&) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  } catch (const CQxException&) {
-    Log("FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    Message(interactive, kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  }
-  Log("FileToEquipment", QStringLiteral("End"), QString(), LogDebug);
-  return sent;
+    return frame::SendSections(kClass, file, interactive, sends);
+  };
+  // The QX7300 names itself for a missing registry entry, as for every
+  // other step of its transfer.
+  return frame::ReadIntoEquipment(
+      *this, kClass, index, fileIndex, file, interactive,
+      [this] { return frame::IntegrationAllowsLoad(*this, kClass); }, readAndSend, kClass);
 }
-
-// ---- Instrument to file -------------------------------------------------------------
-
-namespace {
-
-void WriteEquipmentSection(CIniFileMap& map, const QString& file, int n, const EquipmentEntry& e, bool sync) {
-  const QString section = SectionName("EQUIPMENT", n);
-  WriteEquipmentKeys(map, section, file, e);
-  map.WriteProfileString(section, QStringLiteral("SyncMeasure"), QString::number(sync ? 1 : 0), file);
-}
-
-}  // namespace
 
 bool CEqQX7300::EquipmentToFile(int index, const QString& file) {
-  Log("EquipmentToFile", QStringLiteral("Start"), QString(), LogDebug);
-  const QString target = SettingsFile(file);
-  if (file.isEmpty()) {
-    Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-    return true;
-  }
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    Log("EquipmentToFile", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return false;
-  }
-  const int n = index + 1;
-  try {
-    // Every key goes into one text that is written to the file once.
-    CIniFileMap map;
-    const int configType =
-        fw::GetPrivateProfileInt(QStringLiteral("SYSTEM"), QStringLiteral("ConfigType"), 0, target) | 0x2;
-    const QString system = QStringLiteral("SYSTEM");
-    map.WriteProfileString(system, QStringLiteral("Version"), QStringLiteral("1.01"), target);
-    map.WriteProfileString(system, QStringLiteral("ConfigType"), QString::number(configType), target);
-    map.WriteProfileString(system, QStringLiteral("EquipmentNum"), QString::number(n), target);
-    WriteEquipmentSection(map, target, n, entry, GetSyncMeasure() != 0);
-    EquipmentToFile_EqVersion(&map, index, target);
-    for (const GroupSection& s : Sections()) s.write(*this, target, SectionName(s.prefix, n), &map);
-    if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
-  } catch (const CQxException&) {
-    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  } catch (const std::exception&) {
-    Log("EquipmentToFile", QStringLiteral("Exception"), QStringLiteral("CException"), LogError);
-    ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
-    return false;
-  }
-  Log("EquipmentToFile", QStringLiteral("End"), QString(), LogDebug);
-  return true;
+  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+    for (const GroupSection& s : Sections()) s.write(*this, file, SectionName(s.prefix, n), &map);
+  });
 }
 
 void CEqQX7300::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
-  EquipmentEntry entry;
-  if (!RegistryEntry(index, entry)) {
-    Log("EquipmentToFile_EqVersion", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
-    return;
-  }
-  eqversion::Write(map, index, eqversion::Of(*this, entry.EqID), eqversion::kAllFields, file);
+  frame::WriteIdentification(*this, kClass, map, index, file);
 }
 
 // ---- Options, user functions, items --------------------------------------------------
