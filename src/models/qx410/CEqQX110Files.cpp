@@ -4,6 +4,11 @@
 // and given back through its set operation.
 #include <QString>
 
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "base/CIniFileMap.h"
 #include "framework/Profile.h"
 #include "instrument/SettingRecordsGroups.h"
@@ -48,8 +53,6 @@ constexpr int kSetupMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x100;
 constexpr int kRangeMask = 0x1 | 0x4 | 0x8;
 constexpr int kAutoMask = 0x2 | 0x10;
 
-QString SectionOf(const char* word, int n) { return QString::asprintf("%s%d", word, n); }
-
 }  // namespace
 
 void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
@@ -70,7 +73,7 @@ bool CEqQX110::EquipmentToFile(int index, const QString& file) {
     s.range.FieldMask = kRangeMask | kAutoMask;
     GetRange(&s.range);
     auto write = [&](const char* section, const char* key, int& value) {
-      map.WriteProfileString(SectionOf(section, n), QLatin1String(key), QString::number(value), file);
+      map.WriteProfileString(frame::SectionName(section, n), QLatin1String(key), QString::number(value), file);
     };
     Fields(write, s);
   });
@@ -82,26 +85,51 @@ bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bo
       *this, kClass, index, fileIndex, file, interactive, [] { return true; },
       [&](int n) {
         Settings s;
-        auto read = [&](const char* section, const char* key, int& value) {
-          value = fw::GetPrivateProfileInt(SectionOf(section, n), QLatin1String(key), 0, file);
+        // The keys of one section into the records (a key it lacks reads 0).
+        const auto read = [&](const char* word) {
+          auto field = [&](const char* section, const char* key, int& value) {
+            if (std::strcmp(section, word) == 0)
+              value = fw::GetPrivateProfileInt(frame::SectionName(section, n), QLatin1String(key), 0, file);
+          };
+          Fields(field, s);
         };
-        Fields(read, s);
-        bool sent = true;
-        const auto send = [&sent](int result) { sent = sent && result == 0; };
+        const auto step = [&](const char* word, std::function<int()> send) {
+          return frame::SectionSend{frame::SectionName(word, n), true, [&read, word, send = std::move(send)] {
+                                      read(word);
+                                      return send();
+                                    }};
+        };
         // The crest factor first: it chooses the range rows. A range set
         // ends its auto ranging, so the auto switches follow the ranges.
-        s.utility.Mask = 0x1;
-        send(SetUtility(&s.utility));
-        s.range.FieldMask = kRangeMask;
-        send(SetRange(&s.range));
-        s.range.FieldMask = kAutoMask;
-        send(SetRange(&s.range));
-        s.setup.Mask = kSetupMask;
-        send(SetSetup(&s.setup));
-        s.averaging.Mask = 0x7;
-        send(SetAveraging(&s.averaging));
-        s.filter.Mask = 0x3;
-        send(SetFilter(&s.filter));
-        return sent;
+        const std::vector<frame::SectionSend> sends = {
+            step("EQUTILITY",
+                 [&] {
+                   s.utility.Mask = 0x1;
+                   return SetUtility(&s.utility);
+                 }),
+            step("EQRANGE",
+                 [&] {
+                   s.range.FieldMask = kRangeMask;
+                   if (const int result = SetRange(&s.range)) return result;
+                   s.range.FieldMask = kAutoMask;
+                   return SetRange(&s.range);
+                 }),
+            step("EQSETUP",
+                 [&] {
+                   s.setup.Mask = kSetupMask;
+                   return SetSetup(&s.setup);
+                 }),
+            step("EQAVERAGING",
+                 [&] {
+                   s.averaging.Mask = 0x7;
+                   return SetAveraging(&s.averaging);
+                 }),
+            step("EQFILTER",
+                 [&] {
+                   s.filter.Mask = 0x3;
+                   return SetFilter(&s.filter);
+                 }),
+        };
+        return frame::SendSections(kClass, file, interactive, sends);
       });
 }

@@ -29,6 +29,13 @@ class GroupTestOf : public ::testing::Test {
   }
   void TearDown() override { eq.DeviceId = -1; }
   Commands Sent() const { return inst.Commands(); }
+  // The sent settings (no queries) whose header starts with `prefix`.
+  Commands SetsStarting(const std::string& prefix) const {
+    Commands out;
+    for (const std::string& c : Sent())
+      if (c.rfind(prefix, 0) == 0 && c.find('?') == std::string::npos) out.push_back(c);
+    return out;
+  }
   template <class F>
   static std::string Thrown(F&& call) {
     try {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "GroupFixture.h"
 #include "base/AppServices.h"
@@ -116,14 +117,6 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
     app.messages.clear();
     return fresh.FileToEquipment(kIndex, kIndex, file, true, 0);
   }
-  // The sent settings (no queries) whose header starts with `prefix`.
-  Commands SetsStarting(const std::string& prefix) const {
-    Commands out;
-    for (const std::string& c : Sent())
-      if (c.rfind(prefix, 0) == 0 && c.find('?') == std::string::npos) out.push_back(c);
-    return out;
-  }
-
   FakeApp app;
   CConfigData cfg;
   QString file;
@@ -255,9 +248,11 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
     AppServices::Get().SetConfig(&cfg);
     file = testenv::makeDir(QStringLiteral("file110")) + QStringLiteral("/settings.cfg");
     // A query answers the value its header was last set to (two-state
-    // words as 0 and 1, the rate without its unit), 0 before that.
-    inst.Handle([set = std::make_shared<std::map<std::string, std::string>>()](
+    // words as 0 and 1, the rate without its unit), 0 before that; a query
+    // of `unanswered` gets no reply.
+    inst.Handle([this, set = std::make_shared<std::map<std::string, std::string>>()](
                     const std::string& cmd) -> std::optional<std::string> {
+      if (unanswered.count(cmd) != 0) return std::nullopt;
       const std::size_t query = cmd.find('?');
       if (query != std::string::npos) {
         const auto it = set->find(cmd.substr(0, query));
@@ -280,6 +275,7 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
   FakeApp app;
   CConfigData cfg;
   QString file;
+  std::set<std::string> unanswered;
 };
 
 TEST_F(Qx110SettingsFile, TheFileNamesTheInstrumentAndALoadSendsItsSettings) {
@@ -302,6 +298,50 @@ TEST_F(Qx110SettingsFile, TheFileNamesTheInstrumentAndALoadSendsItsSettings) {
     EXPECT_NE(std::find(sent.begin(), sent.end(), command), sent.end()) << command;
   EXPECT_EQ(eq.Setup.RateRow, 3);
   EXPECT_EQ(eq.Range.VoltageRow, 4);
+}
+
+// A section the file lacks is neither read nor sent: the instrument keeps
+// what it has, the sections the file holds go out, and the load says once
+// that the file was not fully applied.
+TEST_F(Qx110SettingsFile, ASectionTheFileLacksIsNotSent) {
+  struct Case {
+    const char* section;
+    std::vector<std::string> headers;  // the group's settings
+  };
+  const Case cases[] = {
+      {"EQUTILITY1", {":CONF:CFAC"}},
+      {"EQRANGE1", {":CONF:VOLT:RANG", ":CONF:CURR:RANG", ":CONF:VOLT:AUTO", ":CONF:CURR:AUTO"}},
+      {"EQSETUP1", {":CONF:MODE", ":CONF:WIR", ":SAMP:RATE", ":CONF:SYNC", ":CONF:MHOL"}},
+      {"EQAVERAGING1", {":CONF:AVER"}},
+      {"EQFILTER1", {":CONF:LFIL", ":CONF:FILT"}},
+  };
+  eq.Utility.CrestFactor = 6;
+  ASSERT_TRUE(eq.EquipmentToFile(0, file));
+  const QByteArray whole = testfiles::get(file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    testfiles::put(file, whole);
+    ASSERT_TRUE(fw::WritePrivateProfileString(QLatin1String(c.section), std::nullopt, std::nullopt, file));
+    inst.ClearLog();
+    app.messages.clear();
+    EXPECT_FALSE(eq.FileToEquipment(0, 0, file, true, 0));
+    EXPECT_EQ(app.messages, std::vector<int>{-1});
+    for (const Case& other : cases)
+      for (const std::string& header : other.headers) EXPECT_EQ(SetsStarting(header).empty(), &other == &c) << header;
+  }
+}
+
+// A group the instrument does not take ends the load: the groups after it
+// are not sent, and the load says so even without an operator.
+TEST_F(Qx110SettingsFile, AGroupThatFailsEndsTheLoad) {
+  ASSERT_TRUE(eq.EquipmentToFile(0, file));
+  unanswered = {":CONF:CURR:AUTO?"};  // asked before a current range is set
+  inst.ClearLog();
+  EXPECT_FALSE(eq.FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ(app.messages, std::vector<int>{-1});
+  EXPECT_FALSE(SetsStarting(":CONF:CFAC").empty());
+  for (const char* header : {":CONF:MODE", ":CONF:AVER", ":CONF:LFIL"})
+    EXPECT_TRUE(SetsStarting(header).empty()) << header;
 }
 
 }  // namespace
