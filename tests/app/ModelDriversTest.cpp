@@ -12,14 +12,15 @@
 #include "framework/IniFile.h"
 #include "instrument/CEqRG2600.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/qx410/CEqQX110.h"
+#include "models/qx410/CEqQX410.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx8500/CEqQX8500.h"
-#include "models/qx410/CEqQX110.h"
-#include "models/qx410/CEqQX410.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
+#include "support/TestLog.h"
 
 // The program's driver registration: the QX7300, QX600, QX410 and QX110 families, the QX8500, the QX9600
 // and the power scope get their model objects, every other kind none.
@@ -62,7 +63,7 @@ TEST(ModelDrivers, EachModelAnswersTheFixedCapabilityQuestions) {
     const char* name;
     int kind;
   };
-  const Model models[] = {{"7300", 7}, {"9600", 17}, {"8500", 8}, {"600", 6},  {"410", 2},
+  const Model models[] = {{"7300", 7}, {"9600", 17}, {"8500", 8},  {"600", 6},    {"410", 2},
                           {"110", 0},  {"130", 1},   {"410HC", 3}, {"RG2600", 16}};
   // The models answering true; every other model answers false.
   struct Flag {
@@ -148,6 +149,45 @@ TEST(ModelDrivers, EachModelsSaveReportsAFullOrReadOnlyDiskAndLeavesTheFile) {
     EXPECT_GT(QFile(file).size(), 256);
   }
   cfg.EquipmentRegistry.clear();
+  AppServices::Get().SetConfig(nullptr);
+  ClearModelDrivers();
+}
+
+// Every family's load of a settings file into an instrument the registry
+// does not hold is refused without a box and logged under the class that
+// looked for it: the QX7300 under its own name, the others under the
+// configuration store's.
+TEST(ModelDrivers, EachModelsLoadWithoutARegistryEntryIsRefusedAndLogged) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  FakeApp app;
+  CConfigData cfg;
+  AppServices::Get().SetConfig(&cfg);
+  testlog::Start();
+  const QString file = QDir(testenv::makeDir(QStringLiteral("loads"))).filePath(QStringLiteral("s.cfg"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[SYSTEM]\r\nVersion=1.01\r\n");
+  }
+  struct Family {
+    int kind;
+    const char* loggedBy;
+  };
+  const Family families[] = {{7, "CEqQX7300"},   {17, "CConfigData"}, {8, "CConfigData"},
+                             {6, "CConfigData"}, {2, "CConfigData"},  {0, "CConfigData"}};
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.kind);
+    const auto eq = CreateModelObject(f.kind);
+    ASSERT_NE(eq, nullptr);
+    const QString entry =
+        QStringLiteral("[%1::FileToEquipment]\t(Error      )\tError\tGetEquipmentParam").arg(QLatin1String(f.loggedBy));
+    const int before = testlog::Count(entry);
+    app.messages.clear();
+    EXPECT_FALSE(eq->FileToEquipment(0, 0, file, true, 0));
+    EXPECT_TRUE(app.messages.empty());
+    EXPECT_EQ(testlog::Count(entry), before + 1);
+  }
   AppServices::Get().SetConfig(nullptr);
   ClearModelDrivers();
 }

@@ -19,6 +19,7 @@
 #include "core/CConfigData.h"
 #include "core/SettingsFile.h"
 #include "framework/Profile.h"
+#include "framework/UiConstants.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx410/CEqQX110.h"
 #include "support/FakeApp.h"
@@ -74,11 +75,12 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
     cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg410")) + QStringLiteral("/app.ini");
     AppServices::Get().SetConfig(&cfg);
     file = testenv::makeDir(QStringLiteral("golden410")) + QStringLiteral("/settings.ini");
-    // Integration reset; a query answers the value its header was last set
+    // The integration's state; a query answers the value its header was last set
     // to (two-state words as 0 and 1), 0 before that.
-    inst.Handle([set = std::make_shared<std::map<std::string, std::string>>()](
+    inst.Handle([this, set = std::make_shared<std::map<std::string, std::string>>()](
                     const std::string& cmd) -> std::optional<std::string> {
-      if (cmd == ":INTEG:STAT?") return "RES";
+      if (cmd == ":INTEG:STAT?") return integration;
+      if (cmd == ":INTEG:RES") integration = "RES";
       const std::size_t query = cmd.find('?');
       if (query != std::string::npos) {
         const auto it = set->find(cmd.substr(0, query));
@@ -120,6 +122,7 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
   FakeApp app;
   CConfigData cfg;
   QString file;
+  std::string integration = "RES";
 };
 
 TEST_F(Qx410SettingsFile, SectionsKeysAndOrderAreTheGoldenFile) {
@@ -180,6 +183,36 @@ TEST_F(Qx410SettingsFile, ALaterVersionIsRefusedAndAMissingOneReadsAsTheCurrent)
   EXPECT_TRUE(app.messages.empty());
   EXPECT_FALSE(SetsStarting(":INP:SCAL:VT:").empty()) << "the groups are sent";
   fresh.DeviceId = -1;
+}
+
+// The integration as the family names its states ("RES", "STAR", "STOP"):
+// a running one refuses the file without a question, a stopped one is reset
+// when the operator agrees.
+TEST_F(Qx410SettingsFile, TheIntegrationGuardReadsTheFamilysStates) {
+  struct Case {
+    const char* state;
+    int answer;
+    bool loaded;
+    std::vector<int> messages;
+    int resets;
+  };
+  const Case cases[] = {
+      {"RES", fw::IDYES, true, {}, 0},
+      {"STAR", fw::IDYES, false, {}, 0},
+      {"STOP", fw::IDNO, false, {603}, 0},
+      {"STOP", fw::IDYES, true, {603}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + (c.answer == fw::IDYES ? " yes" : " no"));
+    CEqQX422 fresh;
+    integration = c.state;
+    app.answer = [&c](int, unsigned) { return c.answer; };
+    EXPECT_EQ(LoadGolden(fresh), c.loaded);
+    EXPECT_EQ(app.messages, c.messages);
+    EXPECT_EQ(inst.Count(":INTEG:RES"), c.resets);
+    EXPECT_EQ(SetsStarting(":INP:SCAL").empty(), !c.loaded);
+    fresh.DeviceId = -1;
+  }
 }
 
 // Without the D/A and harmonics options the file has no section of those
