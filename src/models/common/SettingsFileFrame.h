@@ -1,8 +1,9 @@
 #pragma once
 
 // What every model's settings-file transfer shares: which file, which
-// registry entry, the integration guard before a file is sent to the
-// instrument, and the messages only an operator's request shows.
+// registry entry, the identity and integration checks before a file is sent
+// to the instrument, the messages only an operator's request shows, and the
+// table of a model's group sections that both directions walk.
 
 #include <QString>
 
