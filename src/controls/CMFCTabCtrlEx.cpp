@@ -53,12 +53,22 @@ CMFCTabCtrlEx::~CMFCTabCtrlEx() { destroyAll(); }
 
 int CMFCTabCtrlEx::ModelPicture(int kind) {
   switch (kind) {
-    case 0: case 1: case 2: case 3: case 9: case 10: return 430;
-    case 4: case 5: case 11: case 12: return 431;
-    case 6: case 13: return 432;
-    case 7: case 14: return 433;
-    case 17: return 10101;
-    case 18: return 623;
+    case modelkind::QX110:
+    case modelkind::QX130:
+    case modelkind::QX410:
+    case modelkind::QX410HC:
+    case modelkind::QX410E:
+    case modelkind::QX410EH: return 430;
+    case modelkind::QX422:
+    case modelkind::QX423:
+    case modelkind::QX422E:
+    case modelkind::QX423E: return 431;
+    case modelkind::QX600:
+    case modelkind::QX600E: return 432;
+    case modelkind::QX7300:
+    case modelkind::QX7300E: return 433;
+    case modelkind::QX9600: return 10101;
+    case modelkind::QX7300R: return 623;
     default: return 434;
   }
 }

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "instrument/ModelKinds.h"
+
 namespace calcmenu {
 namespace {
 
@@ -185,18 +187,27 @@ bool isSigma(Family f, const QString& token) {
 
 Family FamilyOf(int modelKind) {
   switch (modelKind) {
-    case 2: case 3: case 9: case 10: return Family::QX410;
-    case 4: case 11: return Family::QX422;
-    case 5: case 12: return Family::QX423;
-    case 6: case 13: return Family::QX600;
-    case 7: case 14: case 18: return Family::QX7300;
-    case 8: case 15: return Family::QX8500;
-    case 17: return Family::QX9600;
+    case modelkind::QX410:
+    case modelkind::QX410HC:
+    case modelkind::QX410E:
+    case modelkind::QX410EH: return Family::QX410;
+    case modelkind::QX422:
+    case modelkind::QX422E: return Family::QX422;
+    case modelkind::QX423:
+    case modelkind::QX423E: return Family::QX423;
+    case modelkind::QX600:
+    case modelkind::QX600E: return Family::QX600;
+    case modelkind::QX7300:
+    case modelkind::QX7300E:
+    case modelkind::QX7300R: return Family::QX7300;
+    case modelkind::QX8500:
+    case modelkind::QX8500E: return Family::QX8500;
+    case modelkind::QX9600: return Family::QX9600;
     default: return Family::None;
   }
 }
 
-bool HasFunctionMenus(int modelKind) { return modelKind >= 2 && modelKind <= 18; }
+bool HasFunctionMenus(int modelKind) { return modelkind::IsMeasuringModel(modelKind); }
 
 bool HasMotorChannelRows(Family family) { return family == Family::QX9600; }
 

@@ -34,9 +34,11 @@ constexpr std::uint8_t kOptionAux = 0x10;
 constexpr std::uint8_t kOptionMotor2 = 0x20;
 constexpr std::uint8_t kOptionAux2 = 0x40;
 
-// The family of a ModelKind (Family::None for 16 and kinds outside 2 to 18).
+// The family of a ModelKind (Family::None for the settings-only models, the
+// power scope and numbers that name no model).
 Family FamilyOf(int modelKind);
-// The model kinds whose function menus are built (2 to 18; 16 builds none).
+// The model kinds whose function menus are built: every measuring model (the
+// power scope's family builds none).
 bool HasFunctionMenus(int modelKind);
 // What a family's menus offer. Rows by motor channel: the family has a
 // second motor input, and its rows are shown by the motor channels

@@ -7,6 +7,7 @@
 #include "framework/Numbers.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/Ipv4Text.h"
+#include "instrument/ModelKinds.h"
 
 namespace batch {
 namespace {
@@ -52,7 +53,7 @@ bool BuildTarget(ConnectionSetting& target, const QString& modelName, const QStr
   }
   if (!usb.isEmpty()) {
     target.WireKind = 0;
-    if (target.ModelKind == 8 || target.ModelKind == 15) {
+    if (modelkind::IsQX8500Family(target.ModelKind)) {
       target.USB = fw::atoi(usb);
       target.Wire = 3;
     } else {

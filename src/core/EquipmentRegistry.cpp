@@ -154,7 +154,7 @@ bool CConfigData::CreateUsbEquipment(const ConnectionSetting& setting, Equipment
   out.SimPort = setting.SimPort;
   out.Comm = nullptr;
   out.Equipment = nullptr;
-  if (setting.ModelKind > 18) return false;
+  if (setting.ModelKind >= modelkind::None) return false;
   std::unique_ptr<CEquipment> model = CreateModelObject(setting.ModelKind);
   out.Comm = new CCommUsb(0, setting.ModelKind);
   out.Equipment = model.release();

@@ -20,7 +20,7 @@ const ModelIdentRow* equipmentModelRow(int n, const QString& file) {
 
 bool isQX9600Element(int n, int e, const QString& file) {
   const ModelIdentRow* row = equipmentModelRow(n, file);
-  return row && row->ModelKind == modelkind::QX9600 && e >= 0 && e < row->Elements;
+  return row && modelkind::IsQX9600(row->ModelKind) && e >= 0 && e < row->Elements;
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ QString ReplaceTabs(const QString& text) {
 
 void CConfigData::IsOldQX9600File(const QString& file, bool& out) {
   out = false;
-  if (ReadEqType(0, file) != modelkind::QX9600) return;
+  if (!modelkind::IsQX9600(ReadEqType(0, file))) return;
   const QString appVersion = fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("AppVersion"), QString(), file);
   const qsizetype at = appVersion.indexOf(QStringLiteral("Version"));
   const double version = at < 0 ? 0.0 : fw::atof(appVersion.mid(at + 7));

@@ -21,7 +21,9 @@ CEquipment::ModelFactory g_factory;
 
 QString IpText(std::uint32_t ip) { return QString::fromStdString(brimlink::Ipv4Text(ip)); }
 
-bool NeedsVersionCheck(int kind) { return (kind >= 6 && kind <= 15) || kind == 17 || kind == 18; }
+bool NeedsVersionCheck(int kind) {
+  return modelkind::IsQX410EFamily(kind) || modelkind::IsQX600QX7300QX8500OrQX9600(kind);
+}
 
 }  // namespace
 
@@ -81,7 +83,7 @@ int CEquipment::BuildAddress(const ConnectionSetting& cs, bool simulatorAnyWire,
         return 0;
       }
     case 1:
-      wire = (cs.ModelKind == 8 || cs.ModelKind == 15) ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP;
+      wire = modelkind::IsQX8500Family(cs.ModelKind) ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP;
       address = IpText(cs.IP).toLatin1();
       if (wire == BLK_WIRE_TCP_LOGIN) address += ",anonymous,";
       return 0;
@@ -151,7 +153,8 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
       std::unique_ptr<CEquipment> model = CreateModel(cs.ModelKind);
       if (!model) model = std::make_unique<CEquipment>();  // no driver yet: the base answer
       bool accepted = model->CheckEquipmentVersion(Firmware, unchanged, cs.ModelKind);
-      if (accepted && cs.ModelKind == 17) accepted = model->IsConnectEnable(Firmware, OptionText, modules, cs.ModelKind);
+      if (accepted && modelkind::IsQX9600(cs.ModelKind))
+        accepted = model->IsConnectEnable(Firmware, OptionText, modules, cs.ModelKind);
       if (!accepted) throw CQxException(QStringLiteral("Connect : IsConnectEnable Error"));
     }
     QueryCommHeader(&SavedCommHeader);

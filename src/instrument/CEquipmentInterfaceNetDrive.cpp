@@ -61,8 +61,7 @@ bool CEquipment::QuoteText(const QString& text, QString* quoted) {
 }
 
 void CEquipment::GetOptionTextByKind(int modelKind, const QString& option, QString* out) {
-  const bool ownClass = modelKind == 6 || modelKind == 13 || modelKind == 7 || modelKind == 14 || modelKind == 18 ||
-                        modelKind == 8 || modelKind == 15 || modelKind == 17;
+  const bool ownClass = modelkind::IsQX600QX7300QX8500OrQX9600(modelKind);
   if (ownClass) {
     if (std::unique_ptr<CEquipment> model = CreateModel(modelKind)) {
       model->GetOptionText(option, out);

@@ -1,5 +1,7 @@
 #include "instrument/ModelIdentTable.h"
 
+#include "instrument/ModelKinds.h"
+
 const ModelIdentRow ModelIdentTable[kModelIdentRows] = {
     {"QX7301E", "QX7301E", 14, 1}, {"QX7302E", "QX7302E", 14, 2}, {"QX7303E", "QX7303E", 14, 3},
     {"QX7304E", "QX7304E", 14, 4}, {"QX7305E", "QX7305E", 14, 5}, {"QX7306E", "QX7306E", 14, 6},
@@ -38,8 +40,8 @@ bool IsIdentifiableKind(int kind) {
 }
 
 const char* GetModelKindName(int kind) {
-  static const char* const kNames[19] = {"QX110",   "QX130",   "QX410",  "QX410HC", "QX422",  "QX423",  "QX600",
-                                         "QX7300",  "QX8500",  "QX410E", "QX410EH", "QX422E", "QX423E", "QX600E",
-                                         "QX7300E", "QX8500E", "RG2600", "QX9600",  "QX7300R"};
-  return (kind >= 0 && kind < 19) ? kNames[kind] : "";
+  static const char* const kNames[modelkind::None] = {
+      "QX110",   "QX130",  "QX410",  "QX410HC", "QX422",   "QX423",   "QX600",  "QX7300", "QX8500", "QX410E",
+      "QX410EH", "QX422E", "QX423E", "QX600E",  "QX7300E", "QX8500E", "RG2600", "QX9600", "QX7300R"};
+  return modelkind::IsModel(kind) ? kNames[kind] : "";
 }

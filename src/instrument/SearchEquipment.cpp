@@ -245,7 +245,7 @@ void ThrowAttempt(const EntryLoop& loop, const Attempt& a) {
   }
 }
 
-bool KindAccepted(int kind) { return kind >= 2 && kind <= 18 && kind != 16; }
+bool KindAccepted(int kind) { return modelkind::IsMeasuringAnalyzer(kind); }
 
 // Entry i of a search: its address text and how it opens.
 struct EntryAddress {
@@ -319,8 +319,9 @@ bool RecordModel(CEquipment& eq, const EntryLoop& loop, const QString& ident, co
   const int kind = CEquipment::GetEquipmentKind(model, display);
   if (kind == -1) Fail(loop, "GetEquipmentKind Error");
   if (!KindAccepted(kind)) Fail(loop, "Other Error");
-  const bool idAddressed = kind == 8 || kind == 15;
-  if (kind == 17 && !loop.manual && (firmware.endsWith(QLatin1String("BA")) || firmware.endsWith(QLatin1String("BB"))))
+  const bool idAddressed = modelkind::IsQX8500Family(kind);
+  if (modelkind::IsQX9600(kind) && !loop.manual &&
+      (firmware.endsWith(QLatin1String("BA")) || firmware.endsWith(QLatin1String("BB"))))
     Fail(loop, "FW Version Error");
 
   record.ModelKind = kind;

@@ -117,8 +117,7 @@ void SetElementModes(CEquipment& eq, int elements, const PrimeSizes& s, CMeasure
 
 // Under an AUTO update rate the block carries the update's status words.
 void ReadUpdateStatus(CEquipment& eq, int index, CMeasureData& data) {
-  const int kind = eq.GetEquipmentKind();
-  if ((kind == modelkind::QX7300E || kind == modelkind::QX7300R) && eq.IsUpdateRateAuto()) {
+  if (eq.IsKindQX7300ER(eq.GetEquipmentKind()) && eq.IsUpdateRateAuto()) {
     int s[5] = {};
     eq.GetHspeedStatus(index, &data.values, &s[0], &s[1], &s[2], &s[3], &s[4]);
     std::array<std::uint32_t, CMeasureData::kUpdateStatusWords> blockOrder{};

@@ -238,7 +238,7 @@ namespace {
 // The update-rate panel of a QX9600 target is made from its own template.
 void pickTemplate(SettingDialogInfo& row, int targetIndex) {
   EquipmentEntry target;
-  if (row.settingKey == kSettingUpdateRate && entryAt(targetIndex, target) && target.EqID == kModelKindQX9600)
+  if (row.settingKey == kSettingUpdateRate && entryAt(targetIndex, target) && modelkind::IsQX9600(target.EqID))
     row.dialogId = kUpdateRateQX9600Template;
 }
 

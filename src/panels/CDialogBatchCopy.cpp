@@ -31,7 +31,7 @@ namespace batchcopy {
 namespace {
 
 // The QX7300R copies as the QX7300 (the same driver).
-int tableKind(int modelKind) { return modelKind == 18 ? 7 : modelKind; }
+int tableKind(int modelKind) { return modelkind::IsQX7300R(modelKind) ? int(modelkind::QX7300) : modelKind; }
 
 }  // namespace
 

@@ -275,7 +275,7 @@ void CRangeConfigurationEx::EnableControls() {
                                        {kDirectJump, 4},    {kExternalRanges, 8}, {kExternalJump, 8}};
   for (auto [id, flag] : pairs)
     if (fw::Wnd* w = GetDlgItem(id)) w->EnableWindow((modeFlags_ & flag) != 0);
-  const bool qx9600 = KindOf(target) == 17;
+  const bool qx9600 = modelkind::IsQX9600(KindOf(target));
   for (int id : {static_cast<int>(kCrestLabel), static_cast<int>(kCrestFactor), static_cast<int>(kLinkLabel),
                  static_cast<int>(kRangeLink)})
     if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(qx9600 ? fw::SW_SHOW : fw::SW_HIDE);
@@ -295,7 +295,7 @@ void CRangeConfigurationEx::UpdateJumpCombos(int list, int row) {
       if (ctl.IsTicked(static_cast<int>(n))) mask |= static_cast<int>(1u << (n % 32));
     const int old = MaskRef(l);
     bool refused = false;
-    if (l == 2 && (kind_ == 2 || kind_ == 9) && row == 7) {
+    if (l == 2 && modelkind::IsQX410OrQX410E(kind_) && row == 7) {
       // The overcurrent protection's range stays as it is.
       ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
       refused = true;

@@ -7,9 +7,7 @@
 
 namespace deltawiring {
 
-bool IsSplitWiringModel(int modelKind) {
-  return modelKind == 4 || modelKind == 5 || modelKind == 11 || modelKind == 12;
-}
+bool IsSplitWiringModel(int modelKind) { return modelkind::IsQX422OrQX423(modelKind); }
 
 void RefreshWiringPattern(CWiringPattern& pattern, int elementCount, const QString& wiring) {
   pattern.CreatePatternFont();

@@ -384,7 +384,7 @@ void CSettingDisplay::UpdateAreaControls() {
   const bool secondArea = display_.Mode2.Count() > 0;
   for (int id : {kPlusLabel, kMode2Combo})
     if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(secondArea ? fw::SW_SHOW : fw::SW_HIDE);
-  const bool qx9600 = panelkit::ModelKindAt(target) == modelkind::QX9600;
+  const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(target));
   for (int id : {kArea1Radio, kArea2Radio, kWholePicture, kArea1Picture, kArea2Picture, kAreaFrame})
     if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(qx9600 ? fw::SW_SHOW : fw::SW_HIDE);
   if (!qx9600) return;
@@ -401,7 +401,7 @@ void CSettingDisplay::UpdateAreaControls() {
 
 void CSettingDisplay::ArrangeTab() {
   const int target = TargetEquipment();
-  if (!panelkit::EquipmentAt(target) || panelkit::ModelKindAt(target) == modelkind::QX9600) return;
+  if (!panelkit::EquipmentAt(target) || modelkind::IsQX9600(panelkit::ModelKindAt(target))) return;
   fw::Wnd* separator = GetDlgItem(kSeparator);
   if (!separator || !tab_.GetSafeHwnd()) return;
   fw::RECT line, tab;

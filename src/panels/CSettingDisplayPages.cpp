@@ -421,7 +421,7 @@ void CSettingDisplayWave::UpdateControlStates() {
   ShowRow(kGroupLabel, kGroupList, (record.Available & 0x800) != 0);
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  if (panelkit::ModelKindAt(equipment) == modelkind::QX9600) {
+  if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment))) {
     for (int id : {kTriggerBox, kModeLabel, kSourceLabel, kSlopeLabel, kLevelLabel, kModeList, kSourceList,
                    kSlopeList, kLevelEdit, kLevelSpin, kPercentLabel})
       if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(fw::SW_HIDE);
@@ -443,7 +443,7 @@ void CSettingDisplayWave::UpdateControlStates() {
 void CSettingDisplayWave::ArrangeControls() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  const bool qx9600 = panelkit::ModelKindAt(equipment) == modelkind::QX9600;
+  const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
   int shift = CloseGroupGap(record.Available & 0x800, {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
   if (!qx9600)
     ShiftControls({kTriggerBox, kModeLabel, kModeList, kSourceLabel, kSourceList, kSlopeLabel, kSlopeList, kLevelLabel,
@@ -663,7 +663,8 @@ void CSettingDisplayVector::AfterFill() {
   if (!panelkit::EquipmentAt(equipment)) return;
   ShowRow(kGroupLabel, kGroupList, (record.Available & 0x8) != 0);
   ShowRow(kFormatLabel, kFormatList, (record.Available & 0x2) != 0);
-  if (fw::Wnd* list = GetDlgItem(kFormatList)) list->EnableWindow(panelkit::ModelKindAt(equipment) != modelkind::QX9600);
+  if (fw::Wnd* list = GetDlgItem(kFormatList))
+    list->EnableWindow(!modelkind::IsQX9600(panelkit::ModelKindAt(equipment)));
 }
 
 void CSettingDisplayVector::ArrangeControls() {

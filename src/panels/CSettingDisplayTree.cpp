@@ -41,8 +41,6 @@ const std::vector<TreeRow> kNoRows;
 
 bool In(int item, int first, int last) { return item >= first && item <= last; }
 
-bool IsQX9600(int equipment) { return panelkit::ModelKindAt(equipment) == modelkind::QX9600; }
-
 // Empties records for another instrument's read: no field of the last one
 // stays behind, while the lists keep their room.
 void Reset(DisplayRecords& r) {
@@ -253,7 +251,7 @@ bool Greyed(int item, const DisplayWaveParam& wave, bool qx9600) {
 void BuildRows(const DisplayParam& own, int target) {
   const std::vector<TreeRow>& rows = RowsOf(target);
   Cells cells;
-  cells.paths = IsQX9600(target);
+  cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(target));
   // Each instrument's records are read once, into one set whose lists keep
   // their room; what a row needs of them is kept: its value and one
   // separator per column, and whether the instrument's cells are greyed.
@@ -302,7 +300,7 @@ void BuildRows(const DisplayParam& own, int target) {
 void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow,
                  unsigned maskHigh, bool highlight) {
   Cells cells;
-  cells.paths = IsQX9600(equipment);
+  cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
   for (const TreeRow& row : RowsOf(equipment)) {
     unsigned& mask = row.item < 38 ? maskLow : maskHigh;
     const int bit = (((row.item < 38 ? row.item - 4 : row.item - 38) % 32) + 32) % 32;
@@ -326,7 +324,7 @@ void RefreshAll(const DisplayParam& own, bool highlight) {
     if (panelkit::ModelKindAt(k) != lastKind) Reset(r);
     lastKind = panelkit::ModelKindAt(k);
     ReadAll(DisplayRecordRefs::Of(r), k);
-    cells.paths = IsQX9600(k);
+    cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(k));
     for (const TreeRow& row : RowsOf(k)) {
       if (!Visible(row.item, own, r.display, r.vector, cells.paths, true)) continue;
       QString text;
@@ -345,7 +343,7 @@ void RefreshTimeDiv() {
     CSettingDisplayWave::LoadData(&r.wave, k, 0, 2);
     QString text;
     if (!ValueText(9, DisplayRecordRefs::Of(r), 0, &text) || text.isEmpty()) continue;
-    if (IsQX9600(k))
+    if (modelkind::IsQX9600(panelkit::ModelKindAt(k)))
       tree->UpdateItemValuePath(kKey, {2, 7}, 9, k, 0, text, nullptr, true);
     else
       tree->UpdateItemValue(kKey, 7, 9, k, 0, text, nullptr, true);
@@ -358,7 +356,7 @@ void ApplyCaptions(const DisplayParam& own) {
   cells.tree->SetItemCaption(kKey, -1, -1, GetLangText(3, CSettingDisplay::kTitleKey));
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
-  cells.paths = IsQX9600(target);
+  cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(target));
   DisplayVectorParam vector;
   CSettingDisplayVector::LoadData(&vector, target, 0, 0);
   for (const TreeRow& row : RowsOf(target))
@@ -369,15 +367,16 @@ bool ReadCell(int equipment, int item, QString* text) {
   const TreeRow* row = FindRow(RowsOf(equipment), item);
   if (!row) return false;
   ParameterTree* tree = GetParameterTreeView();
-  return IsQX9600(equipment) ? tree->GetItemValuePath(kKey, PathOf(*row), item, equipment, 0, text)
-                             : tree->GetItemValue(kKey, row->parent, item, equipment, 0, text);
+  return modelkind::IsQX9600(panelkit::ModelKindAt(equipment))
+             ? tree->GetItemValuePath(kKey, PathOf(*row), item, equipment, 0, text)
+             : tree->GetItemValue(kKey, row->parent, item, equipment, 0, text);
 }
 
 void ResetCell(int equipment, int item, const QString& text) {
   const TreeRow* row = FindRow(RowsOf(equipment), item);
   if (!row) return;
   ParameterTree* tree = GetParameterTreeView();
-  if (IsQX9600(equipment))
+  if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment)))
     tree->SetItemValuePath(kKey, PathOf(*row), item, equipment, 0, text);
   else
     tree->SetItemValue(kKey, row->parent, item, equipment, 0, text);
@@ -392,7 +391,7 @@ int DescribeCell(DisplayRecordRefs records, int equipment, int item, ControlEdit
   if (item == 10 && !unlocked) return 0;
   if ((item == 11 || item == 12) && !(triggerOn && unlocked)) return 0;
   if (item == 13 && !(triggerOn && notExternal && unlocked)) return 0;
-  if ((item == 35 || item == 69) && IsQX9600(equipment)) return 0;
+  if ((item == 35 || item == 69) && modelkind::IsQX9600(panelkit::ModelKindAt(equipment))) return 0;
   // The display settings of area 2 offer the choices of area 1's.
   int source = item;
   if (In(item, 48, 51) || In(item, 62, 65)) source = item - 34;

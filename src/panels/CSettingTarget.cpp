@@ -120,18 +120,32 @@ CSettingTarget* CSettingTarget::Current() { return current.load(); }
 
 int CSettingTarget::ModelIcon(int modelKind) {
   switch (modelKind) {
-    case 0: case 1: case 2: case 3: case 9: case 10: return 436;
-    case 4: case 5: case 11: case 12: return 437;
-    case 6: case 13: return 438;
-    case 7: case 14: return 439;
-    case 17: return 575;
-    case 18: return 624;
+    case modelkind::QX110:
+    case modelkind::QX130:
+    case modelkind::QX410:
+    case modelkind::QX410HC:
+    case modelkind::QX410E:
+    case modelkind::QX410EH: return 436;
+    case modelkind::QX422:
+    case modelkind::QX423:
+    case modelkind::QX422E:
+    case modelkind::QX423E: return 437;
+    case modelkind::QX600:
+    case modelkind::QX600E: return 438;
+    case modelkind::QX7300:
+    case modelkind::QX7300E: return 439;
+    case modelkind::QX9600: return 575;
+    case modelkind::QX7300R: return 624;
     default: return 440;
   }
 }
 
+// The setting window's target buttons number the elements of both QX8500
+// editions; the measure side's selector (CMeasureEquipment::IconFor) numbers
+// those of the first-edition QX8500 and the power scope instead. Each
+// selector keeps its own set.
 int CSettingTarget::ElementIcon(int modelKind, int element) {
-  if ((modelKind == 8 || modelKind == 15) && element >= 1 && element <= 4) return 500 + element;
+  if (modelkind::IsQX8500Family(modelKind) && element >= 1 && element <= 4) return 500 + element;
   return ModelIcon(modelKind);
 }
 

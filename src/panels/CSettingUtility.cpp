@@ -17,7 +17,6 @@ using fw::CtlKind;
 using P = CSettingUtility;
 
 const QString kClassName = QStringLiteral("CSettingUtility");
-constexpr int kQX9600 = 17;
 // The set's field that initializes the instrument (it has no member).
 constexpr int kFieldInitialize = 2;
 
@@ -103,7 +102,9 @@ void CSettingUtility::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_CBIndex(pDX, kMathList, MathIndex);
 }
 
-bool CSettingUtility::IsQX9600Target() const { return panelkit::ModelKindAt(panelkit::CurrentTarget().equipment) == kQX9600; }
+bool CSettingUtility::IsQX9600Target() const {
+  return modelkind::IsQX9600(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment));
+}
 
 bool CSettingUtility::OnInitDialog() {
   CSettingBase::OnInitDialog();

@@ -92,7 +92,6 @@ bool TriggerOn(const WaveParam& r) { return r.TriggerMode.Count() > 0 && r.Trigg
 bool ExternalSource(const WaveParam& r) {
   return r.TriggerSource.Count() > 0 && r.TriggerSource.CurrentText() == QStringLiteral("Ext Clk");
 }
-bool IsQX9600(int equipment) { return panelkit::ModelKindAt(equipment) == kModelKindQX9600; }
 
 }  // namespace
 
@@ -232,12 +231,14 @@ int CSettingWave::ReloadPanel(int field, int highlight) {
 
 // ---- Record and tree ----
 
-bool CSettingWave::TargetIsQX9600() const { return IsQX9600(panelkit::CurrentTarget().equipment); }
+bool CSettingWave::TargetIsQX9600() const {
+  return modelkind::IsQX9600(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment));
+}
 
 int CSettingWave::LoadData(WaveParam* record, int equipment, int field, int treeMask, bool highlight) {
   const int result = panelkit::LoadRecord(Rows(), *record, equipment, field, 0, false);
   if (result != 0 || treeMask == 0) return result;
-  const bool qx9600 = IsQX9600(equipment);
+  const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
   for (int row = 1; row <= 5; ++row)
@@ -291,7 +292,7 @@ void CSettingWave::LoadTreeItems(int mode) {
   if (!panelkit::EquipmentAt(target)) return;
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
-    const int lastRow = IsQX9600(target) ? 1 : 5;
+    const int lastRow = modelkind::IsQX9600(panelkit::ModelKindAt(target)) ? 1 : 5;
     for (int row = 1; row <= lastRow; ++row)
       tree->AddItem(kSettingWave, row, -1, GetLangText(3, Rows().rows[static_cast<size_t>(row - 1)].languageId));
     std::vector<QString> texts(6);
@@ -327,7 +328,7 @@ void CSettingWave::RefreshTreeAllEquipments(bool highlight) {
     WaveParam r;
     r.Mask = -1;
     panelkit::EquipmentAt(index)->GetWaveParam(&r, 0, 0, 0);
-    const int lastRow = IsQX9600(index) ? 1 : 5;
+    const int lastRow = modelkind::IsQX9600(panelkit::ModelKindAt(index)) ? 1 : 5;
     for (int row = 1; row <= lastRow; ++row) UpdateRow(row, r, index, highlight);
   }
   tree->SetRedraw(true);
@@ -495,7 +496,7 @@ int CSettingWave::GetControlEditMode(int equipment, int, int, int itemId, Contro
   const bool locked = scratch.TriggerLocked != 0;
   const bool editable = itemId == 1 || (itemId == 2 && !locked) ||
                         ((itemId == 3 || itemId == 4) && on && !locked) || (itemId == 5 && on && !external && !locked);
-  if (!editable || (itemId >= 2 && IsQX9600(equipment))) return 0;
+  if (!editable || (itemId >= 2 && modelkind::IsQX9600(panelkit::ModelKindAt(equipment)))) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 

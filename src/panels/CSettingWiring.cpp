@@ -400,9 +400,7 @@ void CSettingWiring::FillControls() {
   pattern_.elementCount = record_.ElementCount;
   pattern_.pattern = record_.PatternText;
   const int kind = panelkit::ModelKindAt(WiringTarget().equipment);
-  if (kind >= 0)
-    pattern_.split = kind == modelkind::QX422 || kind == modelkind::QX423 || kind == modelkind::QX422E ||
-                     kind == modelkind::QX423E;
+  if (kind >= 0) pattern_.split = modelkind::IsQX422OrQX423(kind);
   pattern_.UpdatePatternText();
   UpdateControlStates();
 }

@@ -74,7 +74,7 @@ ScopedPanelFactory::~ScopedPanelFactory() { RegisterPanelFactory(key_, std::move
 bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry& entry, int modelKind) {
   // The settings-only drivers (QX110 and the QX130, one driver) pass every
   // mask: what their model fills decides.
-  const bool settingsOnly = modelKind == 0 || modelKind == 1;
+  const bool settingsOnly = modelkind::IsSettingsOnly(modelKind);
   if (!settingsOnly && !(row.modelMask & (1u << modelKind))) return false;
   CEquipment* eq = entry.Equipment;
   if (!eq) return false;
@@ -88,7 +88,7 @@ bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry
     case kSettingMotor:
     case kSettingMotorAux: return eq->IsMotorEnable();
     case kSettingAux: return eq->IsAuxEnable();
-    case kSettingWiring: return eq->IsWiringPanelEnable() || modelKind == 8 || modelKind == 15;
+    case kSettingWiring: return eq->IsWiringPanelEnable() || modelkind::IsQX8500Family(modelKind);
     default: return true;
   }
 }

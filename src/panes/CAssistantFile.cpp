@@ -138,7 +138,9 @@ void Log(const QString& method, const QString& text, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CAssistantFile"), method, text, QString(), level);
 }
 
-QString ModelName(int kind) { return kind >= 0 && kind < 19 ? QString::fromLatin1(GetModelKindName(kind)) : QString(); }
+QString ModelName(int kind) {
+  return modelkind::IsModel(kind) ? QString::fromLatin1(GetModelKindName(kind)) : QString();
+}
 
 fw::RECT ItemRect(fw::Wnd* item, fw::Wnd* parent) {
   fw::RECT r;
@@ -383,20 +385,20 @@ int CAssistantFile::getEquipmentIconId(bool on) const {
     if (it != cfg->EquipmentRegistry.end() && it->second.Equipment) kind = it->second.EqID;
   }
   switch (kind) {
-    case 2:
-    case 3:
-    case 9:
-    case 10: return on ? 353 : 355;
-    case 4:
-    case 5:
-    case 11:
-    case 12: return on ? 356 : 357;
-    case 6:
-    case 13: return on ? 505 : 506;
-    case 7:
-    case 14: return on ? 507 : 508;
-    case 17: return on ? 10103 : 10104;
-    case 18: return on ? 618 : 619;
+    case modelkind::QX410:
+    case modelkind::QX410HC:
+    case modelkind::QX410E:
+    case modelkind::QX410EH: return on ? 353 : 355;
+    case modelkind::QX422:
+    case modelkind::QX423:
+    case modelkind::QX422E:
+    case modelkind::QX423E: return on ? 356 : 357;
+    case modelkind::QX600:
+    case modelkind::QX600E: return on ? 505 : 506;
+    case modelkind::QX7300:
+    case modelkind::QX7300E: return on ? 507 : 508;
+    case modelkind::QX9600: return on ? 10103 : 10104;
+    case modelkind::QX7300R: return on ? 618 : 619;
     default: return on ? 509 : 510;
   }
 }

@@ -79,12 +79,20 @@ void CConnectGraph::Refresh() {
 
 int CConnectGraph::InstrumentIcon(int modelKind, bool fallback) {
   switch (modelKind) {
-    case 2: case 3: case 9: case 10: return fallback ? 521 : 310;
-    case 4: case 5: case 11: case 12: return fallback ? 522 : 311;
-    case 6: case 13: return fallback ? 523 : 455;
-    case 7: case 14: return fallback ? 524 : 456;
-    case 17: return fallback ? 525 : 177;
-    case 18: return fallback ? 622 : 620;
+    case modelkind::QX410:
+    case modelkind::QX410HC:
+    case modelkind::QX410E:
+    case modelkind::QX410EH: return fallback ? 521 : 310;
+    case modelkind::QX422:
+    case modelkind::QX423:
+    case modelkind::QX422E:
+    case modelkind::QX423E: return fallback ? 522 : 311;
+    case modelkind::QX600:
+    case modelkind::QX600E: return fallback ? 523 : 455;
+    case modelkind::QX7300:
+    case modelkind::QX7300E: return fallback ? 524 : 456;
+    case modelkind::QX9600: return fallback ? 525 : 177;
+    case modelkind::QX7300R: return fallback ? 622 : 620;
     default: return fallback ? 520 : 169;
   }
 }

@@ -11,7 +11,9 @@
 CMeasureElement::CMeasureElement() = default;
 
 int CMeasureElement::IconFor(int kind) {
-  if (kind == 9) return 440;
+  // The element panel shows the QX410E with picture 440, the equipment
+  // panel with the QX410's.
+  if (modelkind::IsQX410E(kind)) return 440;
   return CMeasureEquipment::IconFor(kind, -1);
 }
 

@@ -104,7 +104,7 @@ bool CAssistantMeasureNumeric::PrepareMeasureStart() {
     numcsv::InstrumentColumns c;
     c.elementModes = eq->IsCapability20();
     c.elementCount = std::clamp(eq->GetElementCount(), 0, 7);
-    c.updateStatus = (kind == 14 || kind == 17 || kind == 18) && eq->IsUpdateRateAuto();
+    c.updateStatus = modelkind::IsQX7300EROrQX9600(kind) && eq->IsUpdateRateAuto();
     instruments.push_back(c);
   }
   header_ = std::make_shared<const QString>(
@@ -257,7 +257,7 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
   for (int g = 0; g < 4; ++g) {
     int kind = 0;
     CEquipment* eq = Model(g, &kind);
-    if (!eq || !has[std::size_t(g)] || !((kind == 14 || kind == 17 || kind == 18) && eq->IsUpdateRateAuto())) continue;
+    if (!eq || !has[std::size_t(g)] || !(modelkind::IsQX7300EROrQX9600(kind) && eq->IsUpdateRateAuto())) continue;
     const CMeasureData& d = snaps[std::size_t(g)];
     r.status.push_back({std::uint32_t(d.updateStatus[1]), std::uint32_t(d.updateStatus[2]),
                         std::uint32_t(d.updateStatus[3]), std::uint32_t(d.updateStatus[5]),

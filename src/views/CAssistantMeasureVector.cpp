@@ -42,19 +42,7 @@ void LogEquipmentMissing(const char* method) {
 }
 
 // The instrument kinds that measure vector quantities.
-bool HasVectors(int modelKind) {
-  switch (modelKind) {
-    case 6:
-    case 7:
-    case 8:
-    case 13:
-    case 14:
-    case 15:
-    case 17:
-    case 18: return true;
-    default: return false;
-  }
-}
+bool HasVectors(int modelKind) { return modelkind::IsQX600QX7300QX8500OrQX9600(modelKind); }
 
 bool FindEquipment(int index, EquipmentEntry& entry) {
   CConfigData* cfg = AppServices::Get().Config();

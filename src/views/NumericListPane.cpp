@@ -179,7 +179,7 @@ void CNumericListPane::ShowSnapshot(const CMeasureData& snapshot, std::int64_t c
   if (!s || !list_.GetSafeHwnd()) return;
   int kind = 0;
   CEquipment* model = ListModel("updateItemListAll", &kind);
-  if (!model || kind == 0 || kind == 1 || kind == modelkind::RG2600 || !model->IsHarmonicsEnable()) return;
+  if (!model || modelkind::IsSettingsOnly(kind) || modelkind::IsRG2600(kind) || !model->IsHarmonicsEnable()) return;
   FillValues(*model, *s, snapshot, count);
 }
 

@@ -40,7 +40,7 @@ const QString& NoValue() {
   return text;
 }
 
-bool ShowsLists(int modelKind) { return modelKind >= 2 && modelKind <= 18 && modelKind != modelkind::RG2600; }
+bool ShowsLists(int modelKind) { return modelkind::IsMeasuringAnalyzer(modelKind); }
 
 QString ColumnTitle(const std::vector<FunctionListItem>& functions, int function, const QStringList& elements,
                     int element, bool elementForms) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "instrument/ModelKinds.h"
 #include "measurement/ValueText.h"
 
 namespace {
@@ -47,14 +48,14 @@ int VectorFunctionRow(int quantity, int modelKind) {
   int fundamentalFirst = -1;
   int phaseFirst = -1;
   switch (modelKind) {
-    case 6:
-    case 13: fundamentalFirst = 42, phaseFirst = 57; break;
-    case 7:
-    case 14:
-    case 18: fundamentalFirst = 67, phaseFirst = 94; break;
-    case 8:
-    case 15: fundamentalFirst = 49, phaseFirst = 75; break;
-    case 17: fundamentalFirst = 76, phaseFirst = 103; break;
+    case modelkind::QX600:
+    case modelkind::QX600E: fundamentalFirst = 42, phaseFirst = 57; break;
+    case modelkind::QX7300:
+    case modelkind::QX7300E:
+    case modelkind::QX7300R: fundamentalFirst = 67, phaseFirst = 94; break;
+    case modelkind::QX8500:
+    case modelkind::QX8500E: fundamentalFirst = 49, phaseFirst = 75; break;
+    case modelkind::QX9600: fundamentalFirst = 76, phaseFirst = 103; break;
     default: return -1;
   }
   return quantity <= kVectorPhi ? fundamentalFirst + quantity : phaseFirst + (quantity - kVectorUiUj);

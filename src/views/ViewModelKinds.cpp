@@ -1,6 +1,6 @@
 #include "views/ViewModelKinds.h"
 
-#include "instrument/EquipmentEntry.h"
+#include "instrument/ModelKinds.h"
 #include "models/common/ModelRegistry.h"
 
 namespace viewkinds {
@@ -10,13 +10,10 @@ bool HasNumericView(int kind) {
   return tables && !tables->primeLayout.empty();
 }
 
-bool IsPowerScope(int kind) { return kind == modelkind::RG2600; }
+bool IsPowerScope(int kind) { return modelkind::IsRG2600(kind); }
 
-int VectorTraceCount(int kind) { return kind == modelkind::QX600 || kind == modelkind::QX600E ? 1 : 2; }
+int VectorTraceCount(int kind) { return modelkind::IsQX600Family(kind) ? 1 : 2; }
 
-bool HasDeltaFunctionGroups(int kind) {
-  return kind == modelkind::QX600 || kind == modelkind::QX600E || kind == modelkind::QX8500 ||
-         kind == modelkind::QX8500E;
-}
+bool HasDeltaFunctionGroups(int kind) { return modelkind::IsQX600Family(kind) || modelkind::IsQX8500Family(kind); }
 
 }  // namespace viewkinds
