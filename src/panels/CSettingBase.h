@@ -8,23 +8,9 @@
 #include "controls/CStaticBitmap.h"
 #include "controls/CStaticIcon.h"
 #include "controls/TreeEditTypes.h"
-#include "framework/ui/TreeCtrl.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/ToolTipCtrl.h"
-
-// One row of a panel's tree item table.
-//   itemId:     the field number in the panel's record, also the tree item id
-//               under the panel's group; 0 marks an empty row
-//   languageId: language group 3 id of the label
-//   parentId:   the parent's item id; -1 puts the row under the group; a row
-//               under 4 gets a label but no value cells
-//   flag:       carried for the panels, not read by the base
-struct PanelTreeRow {
-  int itemId = 0;
-  int languageId = 0;
-  int parentId = -1;
-  int flag = 0;
-};
+#include "framework/ui/TreeCtrl.h"
 
 // One row of a panel's caption table: the control whose text is language
 // text (group, id).

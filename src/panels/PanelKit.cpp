@@ -126,6 +126,18 @@ CEquipment* EquipmentOrLog(int index, const QString& className, const QString& m
   return model;
 }
 
+Instrument InstrumentAt(int index) {
+  Instrument instrument;
+  instrument.index = index;
+  CConfigData* config = AppServices::Get().Config();
+  EquipmentEntry entry;
+  if (!config || !config->GetEquipmentEntry(index, entry) || !entry.Equipment) return instrument;
+  instrument.model = entry.Equipment;
+  instrument.kind = entry.EqID;
+  instrument.elements = entry.Equipment->GetElementNum(false);
+  return instrument;
+}
+
 std::vector<int> InstrumentIndexes() {
   std::vector<int> out;
   for (int i = 0; i < kMaxEquipments; ++i)
@@ -482,6 +494,25 @@ fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBas
   if (!panel || !panel->GetSafeHwnd()) panel = registered;
   if (!panel || !panel->GetSafeHwnd()) panel = &self;
   return panel->GetSafeHwnd();
+}
+
+}  // namespace panelkit
+
+namespace panelkit {
+
+// ---- Lists whose choice is a record field ----
+
+int ListChoiceIndex(std::span<const ListChoice> lists, int control) {
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    if (lists[i].control == control) return static_cast<int>(i);
+  return -1;
+}
+
+bool TakeListChoice(fw::TemplateWnd& panel, ParamItem& item, const int& index, bool onlyChanged) {
+  panel.UpdateData(true);
+  if (onlyChanged && index == item.current) return false;
+  item.current = index;
+  return true;
 }
 
 }  // namespace panelkit

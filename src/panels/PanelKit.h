@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "instrument/ParamItem.h"
@@ -121,12 +122,41 @@ CEquipment* EquipmentAt(int index);
 // The same, logging className / method "Error" "GetEquipmentParam" at level
 // Error when there is none.
 CEquipment* EquipmentOrLog(int index, const QString& className, const QString& method);
+// An instrument as the walks over a panel's tree columns see it.
+struct Instrument {
+  int index = -1;               // the registry index
+  CEquipment* model = nullptr;  // null when the index holds no instrument
+  int kind = -1;                // the model kind (EqID); -1 without an instrument
+  int elements = 0;             // its input elements, GetElementNum(false)
+};
+// The instrument at a registry index; without one only the index is set.
+Instrument InstrumentAt(int index);
 // Every registry index 0 to 3 that holds a model object, in index order
 // (an empty index in between does not end the walk).
 std::vector<int> InstrumentIndexes();
 // The indexes 0, 1, ... up to the first without a model object: the
 // instruments the parameter tree has columns for.
 std::vector<int> LeadingInstrumentIndexes();
+
+// ---------------------------------------------------------------------------
+// Tree rows
+// ---------------------------------------------------------------------------
+
+// One row of a panel's branch in the parameter tree, the row type of every
+// panel's tree table:
+//   itemId:     the tree item id under the panel's group, the record's field
+//               number where the row shows one; 0 marks an empty row
+//   languageId: language group 3 id of the label
+//   parentId:   the parent's item id; -1 puts the row straight under the
+//               group
+//   path:       when not empty, the item's ancestors from the top (-1
+//               entries skipped), in place of parentId, for deeper branches
+struct TreeRow {
+  int itemId = 0;
+  int languageId = 0;
+  int parentId = -1;
+  ParameterTree::Path path = {};
+};
 
 // ---------------------------------------------------------------------------
 // Field masks
@@ -403,5 +433,30 @@ namespace panelkit {
 // the setting page's copy (the host's, else the one registered for the
 // setting page), else `self`.
 fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBase& self);
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// Lists whose choice is a record field
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// A drop-down list of a panel bound to a field of its record: the list's
+// control id and the field (or the item number) its choice writes.
+struct ListChoice {
+  int control = 0;
+  int field = 0;
+};
+
+// Where the list `control` stands in a panel's list table; -1 for a
+// control the table does not hold.
+int ListChoiceIndex(std::span<const ListChoice> lists, int control);
+
+// The steps every list's selection change starts with: the controls are
+// read into the panel's exchange members (so that `index` holds the list's
+// choice), then the item takes that choice. With onlyChanged a choice the
+// item already has is not taken and the answer is false: nothing to write.
+bool TakeListChoice(fw::TemplateWnd& panel, ParamItem& item, const int& index, bool onlyChanged);
 
 }  // namespace panelkit

@@ -6,9 +6,17 @@
 // descriptions the tree asks for. A panel describes its record once (how
 // to read and write it, the text of each field, the item behind each row)
 // and the functions below do the rest the same way in every panel.
+//
+// The element dimension: a table's record is the instrument's (one read
+// fills its common column) or the element's (each column of an instrument,
+// element 0 its common column and 1 to n its input elements, is read on
+// its own); a row may stand for one input element and is then there only
+// where the instrument has that element (ElementRows).
 
 #include <QString>
 
+#include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -39,19 +47,117 @@ void SetFieldMask(Record& record, int field) {
   }
 }
 
-// One row of a panel's tree table.
+// One row of a panel's tree table: a TreeRow and what the table needs to
+// know of it.
 template <class Record>
-struct Row {
-  int itemId = 0;      // the field number, also the tree item id; 0: an empty row
-  int languageId = 0;  // language group 3 id of the label
-  int parentId = -1;   // -1: straight under the group; 4: a label without value cells
-  ParameterTree::Path path = {};  // not empty: the item's ancestors, in place of parentId
+struct Row : TreeRow {
   // Whether an instrument's record has the row's value; null: always. A
   // record without it gets an empty cell.
   bool (*available)(const Record&) = nullptr;
+  // The input element the row stands for (see ElementRows); 0 for a row of
+  // the whole instrument.
+  int element = 0;
+  // A heading: a label over other rows, without value cells.
+  bool heading = false;
 
-  bool HasCells() const { return itemId != 0 && parentId != 4; }
+  // A row under 4 gets a label but no value cells, as a heading.
+  bool HasCells() const { return itemId != 0 && parentId != 4 && !heading; }
   bool AvailableIn(const Record& r) const { return !available || available(r); }
+  // Whether the instrument has the row's input element.
+  bool HasElementOf(const Instrument& instrument) const { return element == 0 || element <= instrument.elements; }
+};
+
+// A heading row: a label over other rows, without value cells.
+template <class Record>
+Row<Record> Heading(int itemId, int languageId, int parentId = -1) {
+  Row<Record> row;
+  row.itemId = itemId;
+  row.languageId = languageId;
+  row.parentId = parentId;
+  row.heading = true;
+  return row;
+}
+
+// Rows repeated per input element: `count` rows, the one of element k (1 to
+// count) with item id first.itemId + k - 1 and label first.languageId +
+// k - 1, each there only where the instrument has element k.
+template <class Record>
+std::vector<Row<Record>> ElementRows(const Row<Record>& first, int count) {
+  std::vector<Row<Record>> rows;
+  for (int k = 1; k <= count; ++k) {
+    Row<Record> row = first;
+    row.itemId = first.itemId + k - 1;
+    row.languageId = first.languageId + k - 1;
+    row.element = k;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A group's get or set operation on a model object for one column of an
+// instrument: element 0 its common column, 1 to n its input elements. A
+// table whose record is the instrument's may give it without the element
+// (it is then always asked for element 0).
+template <class Record>
+class GroupOperation {
+ public:
+  GroupOperation() = default;
+  template <class F>
+  requires std::is_invocable_r_v<int, F&, CEquipment&, Record&, int> GroupOperation(F f)
+      : fn_(std::move(f)) {}  // NOLINT: a table assigns its lambda
+  template <class F>
+  requires(!std::is_invocable_r_v<int, F&, CEquipment&, Record&, int> &&
+           std::is_invocable_r_v<int, F&, CEquipment&, Record&>)
+      GroupOperation(F f)  // NOLINT: a table assigns its lambda
+      : fn_([f = std::move(f)](CEquipment& model, Record& record, int) mutable { return f(model, record); }) {}
+
+  int operator()(CEquipment& model, Record& record, int element = 0) const { return fn_(model, record, element); }
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+
+ private:
+  std::function<int(CEquipment&, Record&, int)> fn_;
+};
+
+// The text of a cell: the row's field of a record for one column (element
+// 0 the common column); false for a field the panel does not show. A table
+// whose texts depend on the model asks for the instrument too; the form
+// without it is asked with an empty Instrument.
+template <class Record>
+class CellText {
+ public:
+  CellText() = default;
+  template <class F>
+  requires std::is_invocable_r_v<bool, F&, const Instrument&, int, const Record&, int, QString&> CellText(F f)
+      : fn_(std::move(f)) {}  // NOLINT: a table assigns its lambda
+  template <class F>
+  requires(!std::is_invocable_r_v<bool, F&, const Instrument&, int, const Record&, int, QString&> &&
+           std::is_invocable_r_v<bool, F&, int, const Record&, int, QString&>)
+      CellText(F f)  // NOLINT: a table assigns its lambda
+      : fn_([f = std::move(f)](const Instrument&, int itemId, const Record& record, int element, QString& out) mutable {
+          return f(itemId, record, element, out);
+        }) {}
+
+  bool operator()(const Instrument& instrument, int itemId, const Record& record, int element, QString& out) const {
+    return fn_(instrument, itemId, record, element, out);
+  }
+  bool operator()(int itemId, const Record& record, int element, QString& out) const {
+    return fn_(Instrument{}, itemId, record, element, out);
+  }
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+
+ private:
+  std::function<bool(const Instrument&, int, const Record&, int, QString&)> fn_;
+};
+
+// How a table's record spreads over an instrument's columns.
+enum class ColumnRecords {
+  // One record per instrument, read as element 0: its texts stand in the
+  // common column and its element columns stay empty; a grey row is grey
+  // in every column; refreshes write the common column.
+  kInstrument,
+  // A record per column, element e read as element e: every cell is its
+  // own column's.
+  kElement,
 };
 
 // A panel's table of rows and how its record is read, written and shown.
@@ -62,16 +168,35 @@ struct RowTable {
   std::vector<Row<Record>> rows;
   // The group's get and set operations of the model object, for the mask
   // already set in the record.
-  std::function<int(CEquipment&, Record&)> get;
-  std::function<int(CEquipment&, Record&)> set;
+  GroupOperation<Record> get;
+  GroupOperation<Record> set;
   // The cell text of a field for an element; false for a field the panel
   // does not show.
-  std::function<bool(int itemId, const Record&, int element, QString& out)> fieldText;
+  CellText<Record> fieldText;
   // The item behind a row, for its edit description; null: no editor.
   std::function<const ParamItem*(const Record&, int itemId)> item;
   // For a row whose label depends on the record: the language id of its
   // label (a refresh then sets it too); 0, or no function: the row's own.
   std::function<int(const Row<Record>&, const Record&)> label;
+
+  // ---- The element dimension and the model's say ----
+  // Whether the record is the instrument's or each column's.
+  ColumnRecords columns = ColumnRecords::kInstrument;
+  // The element columns AppendCells reads of an instrument at most; 0: all.
+  int maxElementColumns = 0;
+  // The fields a whole read (field 0) asks for.
+  std::uint64_t wholeMask = ~std::uint64_t{0};
+  // Whether the branch has a row, asked with the target instrument and the
+  // record the panel shows (null: every row). AddRows adds and
+  // ApplyRowCaptions names only these.
+  std::function<bool(const Instrument& target, const Record&, int itemId)> shown;
+  // Whether an instrument's record has a row's value, by its model (null:
+  // always). Where it has not, the cell is built empty and the refreshes
+  // leave it alone, as for a row's own `available`.
+  std::function<bool(const Instrument&, const Record&, int itemId)> offered;
+  // Whether a cell cannot be changed now: grey, and the tree opens no
+  // editor on it (null: never).
+  std::function<bool(const Instrument&, const Record&, int itemId)> grey;
 
   const Row<Record>* Find(int itemId) const {
     for (const Row<Record>& row : rows)
@@ -85,9 +210,29 @@ struct RowTable {
     const int id = ValueLabel(row, record);
     return GetLangText(3, id != 0 ? id : row.languageId);
   }
+  // Whether the target's branch has the row.
+  bool Shows(const Instrument& target, const Record& record, const Row<Record>& row) const {
+    return row.HasElementOf(target) && (!shown || shown(target, record, row.itemId));
+  }
+  // Whether an instrument's record has the row's value.
+  bool Offers(const Instrument& instrument, const Record& record, const Row<Record>& row) const {
+    return row.AvailableIn(record) && row.HasElementOf(instrument) &&
+           (!offered || offered(instrument, record, row.itemId));
+  }
+  bool IsGrey(const Instrument& instrument, const Record& record, int itemId) const {
+    return grey && grey(instrument, record, itemId);
+  }
 };
 
 // ---- Reading and writing ----
+
+// Sets a record's mask for `field` of the table: a whole read (field 0)
+// asks for the table's whole mask.
+template <class Record>
+void SetReadMask(const RowTable<Record>& t, Record& record, int field) {
+  SetFieldMask(record, field);
+  if (field == 0) record.Mask = static_cast<std::remove_reference_t<decltype(record.Mask)>>(t.wholeMask);
+}
 
 // Reads `field` (0: all) of an instrument into the record; with a tree mask
 // (bit n: row n) the rows named in it are refreshed in the instrument's
@@ -96,33 +241,54 @@ struct RowTable {
 template <class Record>
 int LoadRecord(const RowTable<Record>& t, Record& record, int equipment, int field, std::uint64_t treeMask,
                bool highlight);
+// The same for one column of an instrument: the record of `element` (0: the
+// common column), refreshed in that column.
+template <class Record>
+int LoadRecord(const RowTable<Record>& t, Record& record, int equipment, int element, int field, std::uint64_t treeMask,
+               bool highlight);
 
 // Writes `field` (0: all) of the record to the targets with the group's set
-// operation (the write loop of PanelKit.h). Answers 0, or what stopped it.
+// operation (the write loop of PanelKit.h), each for its element. Answers 0,
+// or what stopped it.
 template <class Record>
 int WriteRecord(const RowTable<Record>& t, Record& record, const WriteTargets& targets, int field,
                 const std::function<bool(int)>& goesOn = SetResultGoesOn);
+// WriteRecord answering as a panel that writes many elements reports it:
+// what stopped the loop, else 0 when some write sent the value and -1 when
+// none had anything to send.
+template <class Record>
+int WriteRecordSent(const RowTable<Record>& t, Record& record, const WriteTargets& targets, int field);
 
 // ---- The branch in the tree ----
 
-// Adds every row with an item id, labelled by the record's values.
+// Adds every row the target's branch has (Shows), labelled by the record's
+// values.
 template <class Record>
 void AddRows(const RowTable<Record>& t, const Record& labels);
-// Appends the value columns of every row: per instrument up to the first
-// index without one, its common-column text (empty where its record lacks
-// the row) followed by GetElementNum + 1 separators. Redrawn once.
+// Appends the value columns of every row with cells: per instrument up to
+// the first index without one, its columns' texts (empty where its record
+// lacks the row), so that every instrument has a cell in every column; grey
+// cells take the grey style once they exist. Redrawn once.
 template <class Record>
 void AppendCells(const RowTable<Record>& t);
 // The cells of the rows named in treeMask (every row for ~0) of one
-// instrument's common column; labels that depend on the record are set too.
+// column of an instrument (the common column without an element); labels
+// that depend on the record are set too.
 template <class Record>
 void RefreshCells(const RowTable<Record>& t, const Record& record, int equipment, std::uint64_t treeMask,
                   bool highlight);
+template <class Record>
+void RefreshCells(const RowTable<Record>& t, const Record& record, int equipment, int element, std::uint64_t treeMask,
+                  bool highlight);
 // RefreshCells of every row for every instrument up to the first index
-// without one, each from a fresh read of the whole group. Redrawn once.
+// without one, each column from a fresh read of the whole group, the
+// columns as the table's record spreads (or as `columns` says). Redrawn
+// once.
 template <class Record>
 void RefreshAllCells(const RowTable<Record>& t, bool highlight);
-// The group's caption and every row's label.
+template <class Record>
+void RefreshAllCells(const RowTable<Record>& t, bool highlight, ColumnRecords columns);
+// The group's caption and the label of every row the target's branch has.
 template <class Record>
 void ApplyRowCaptions(const RowTable<Record>& t, const QString& title, const Record& labels);
 // The edit description of a row's cell from the instrument's record;
@@ -144,16 +310,17 @@ void RefuseCell(const RowTable<Record>& t, int itemId, int equipment, int elemen
 namespace detail {
 
 template <class Record>
-bool UpdateCell(const RowTable<Record>& t, const Row<Record>& row, const Record& record, int equipment,
-                bool highlight) {
+bool UpdateCell(const RowTable<Record>& t, const Row<Record>& row, const Record& record, const Instrument& instrument,
+                int element, bool highlight) {
   QString text;
-  if (!row.AvailableIn(record) || !t.fieldText(row.itemId, record, 0, text)) return false;
+  if (!t.Offers(instrument, record, row) || !t.fieldText(instrument, row.itemId, record, element, text)) return false;
   ParameterTree* tree = GetParameterTreeView();
-  const ItemStyle* style = &CellStyle(highlight);
+  const ItemStyle* style = &CellStyle(highlight, t.IsGrey(instrument, record, row.itemId));
+  const int equipment = instrument.index;
   if (row.path.empty())
-    tree->UpdateItemValue(t.settingKey, row.parentId, row.itemId, equipment, 0, text, style, false);
+    tree->UpdateItemValue(t.settingKey, row.parentId, row.itemId, equipment, element, text, style, false);
   else
-    tree->UpdateItemValuePath(t.settingKey, row.path, row.itemId, equipment, 0, text, style, false);
+    tree->UpdateItemValuePath(t.settingKey, row.path, row.itemId, equipment, element, text, style, false);
   if (t.ValueLabel(row, record) != 0) {
     if (row.path.empty())
       tree->SetItemLabel(t.settingKey, row.parentId, row.itemId, t.LabelOf(row, record), false);
@@ -164,23 +331,36 @@ bool UpdateCell(const RowTable<Record>& t, const Row<Record>& row, const Record&
 }
 
 template <class Record>
-bool ReadWhole(const RowTable<Record>& t, CEquipment& model, Record& record) {
-  SetFieldMask(record, 0);
-  t.get(model, record);
-  return true;
+void ReadColumn(const RowTable<Record>& t, CEquipment& model, Record& record, int element) {
+  SetReadMask(t, record, 0);
+  t.get(model, record, element);
+}
+
+// The last element column a walk reads of an instrument.
+template <class Record>
+int LastColumn(const RowTable<Record>& t, ColumnRecords columns, const Instrument& instrument, bool building) {
+  if (columns == ColumnRecords::kInstrument) return 0;
+  if (building && t.maxElementColumns > 0) return std::min(instrument.elements, t.maxElementColumns);
+  return instrument.elements;
 }
 
 }  // namespace detail
 
 template <class Record>
-int LoadRecord(const RowTable<Record>& t, Record& record, int equipment, int field, std::uint64_t treeMask,
+int LoadRecord(const RowTable<Record>& t, Record& record, int equipment, int element, int field, std::uint64_t treeMask,
                bool highlight) {
   CEquipment* model = EquipmentOrLog(equipment, t.className, QStringLiteral("LoadData"));
   if (!model) return -1;
-  SetFieldMask(record, field);
-  t.get(*model, record);
-  if (treeMask != 0) RefreshCells(t, record, equipment, treeMask, highlight);
+  SetReadMask(t, record, field);
+  t.get(*model, record, element);
+  if (treeMask != 0) RefreshCells(t, record, equipment, element, treeMask, highlight);
   return 0;
+}
+
+template <class Record>
+int LoadRecord(const RowTable<Record>& t, Record& record, int equipment, int field, std::uint64_t treeMask,
+               bool highlight) {
+  return LoadRecord(t, record, equipment, 0, field, treeMask, highlight);
 }
 
 template <class Record>
@@ -188,18 +368,32 @@ int WriteRecord(const RowTable<Record>& t, Record& record, const WriteTargets& t
                 const std::function<bool(int)>& goesOn) {
   return WriteToInstruments(
       t.className, targets,
-      [&](CEquipment& model, int, int) {
+      [&](CEquipment& model, int, int element) {
         SetFieldMask(record, field);
-        return t.set(model, record);
+        return t.set(model, record, element);
       },
       goesOn);
 }
 
 template <class Record>
+int WriteRecordSent(const RowTable<Record>& t, Record& record, const WriteTargets& targets, int field) {
+  bool sent = false;
+  const int failure = WriteToInstruments(t.className, targets, [&](CEquipment& model, int, int element) {
+    SetFieldMask(record, field);
+    const int answer = t.set(model, record, element);
+    if (answer == 0) sent = true;
+    return answer;
+  });
+  if (failure != 0) return failure;
+  return sent ? 0 : -1;
+}
+
+template <class Record>
 void AddRows(const RowTable<Record>& t, const Record& labels) {
   ParameterTree* tree = GetParameterTreeView();
+  const Instrument target = InstrumentAt(CurrentTarget().equipment);
   for (const Row<Record>& row : t.rows) {
-    if (row.itemId == 0) continue;
+    if (row.itemId == 0 || !t.Shows(target, labels, row)) continue;
     if (row.path.empty())
       tree->AddItem(t.settingKey, row.itemId, row.parentId, t.LabelOf(row, labels));
     else
@@ -209,23 +403,40 @@ void AddRows(const RowTable<Record>& t, const Record& labels) {
 
 template <class Record>
 void AppendCells(const RowTable<Record>& t) {
+  // A grey row's cells of one instrument, first to last column.
+  struct GreyCells {
+    std::size_t row;
+    int equipment;
+    int first;
+    int last;
+  };
   std::vector<QString> texts(t.rows.size());
+  std::vector<GreyCells> greys;
   for (int index : LeadingInstrumentIndexes()) {
-    CEquipment* model = EquipmentAt(index);
-    Record record{};
-    detail::ReadWhole(t, *model, record);
-    const QString separators(model->GetElementNum(false) + 1, kTreeCellSeparator);
-    for (size_t i = 0; i < t.rows.size(); ++i) {
-      const Row<Record>& row = t.rows[i];
-      if (!row.HasCells()) continue;
-      QString text;
-      if (!row.AvailableIn(record) || !t.fieldText(row.itemId, record, 0, text)) text.clear();
-      texts[i] += text + separators;
+    const Instrument instrument = InstrumentAt(index);
+    const bool own = t.columns == ColumnRecords::kElement;
+    const int last = detail::LastColumn(t, t.columns, instrument, true);
+    // An instrument's record fills its common column and leaves the element
+    // columns empty.
+    const QString separators(own ? 1 : instrument.elements + 1, kTreeCellSeparator);
+    for (int element = 0; element <= last; ++element) {
+      Record record{};
+      detail::ReadColumn(t, *instrument.model, record, element);
+      for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        const Row<Record>& row = t.rows[i];
+        if (!row.HasCells()) continue;
+        QString text;
+        if (!t.Offers(instrument, record, row) || !t.fieldText(instrument, row.itemId, record, element, text))
+          text.clear();
+        texts[i] += text + separators;
+        if (t.IsGrey(instrument, record, row.itemId))
+          greys.push_back({i, index, element, own ? element : instrument.elements});
+      }
     }
   }
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
-  for (size_t i = 0; i < t.rows.size(); ++i) {
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
     const Row<Record>& row = t.rows[i];
     if (!row.HasCells()) continue;
     if (row.path.empty())
@@ -233,40 +444,67 @@ void AppendCells(const RowTable<Record>& t) {
     else
       tree->AppendItemColumnPath(t.settingKey, row.path, row.itemId, texts[i], false);
   }
+  // The cells exist once appended: then the grey ones take their style.
+  for (const GreyCells& g : greys) {
+    const Row<Record>& row = t.rows[g.row];
+    for (int element = g.first; element <= g.last; ++element) {
+      if (row.path.empty())
+        tree->SetItemColor(t.settingKey, row.parentId, row.itemId, g.equipment, element, &kItemStyleGrey);
+      else
+        tree->SetItemColorPath(t.settingKey, row.path, row.itemId, g.equipment, element, &kItemStyleGrey);
+    }
+  }
+  tree->SetRedraw(true);
+}
+
+template <class Record>
+void RefreshCells(const RowTable<Record>& t, const Record& record, int equipment, int element, std::uint64_t treeMask,
+                  bool highlight) {
+  const Instrument instrument = InstrumentAt(equipment);
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (const Row<Record>& row : t.rows) {
+    if (row.itemId <= 0 || row.itemId > 63 || !(treeMask & (std::uint64_t{1} << row.itemId))) continue;
+    if (row.HasCells()) detail::UpdateCell(t, row, record, instrument, element, highlight);
+  }
   tree->SetRedraw(true);
 }
 
 template <class Record>
 void RefreshCells(const RowTable<Record>& t, const Record& record, int equipment, std::uint64_t treeMask,
                   bool highlight) {
+  RefreshCells(t, record, equipment, 0, treeMask, highlight);
+}
+
+template <class Record>
+void RefreshAllCells(const RowTable<Record>& t, bool highlight, ColumnRecords columns) {
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
-  for (const Row<Record>& row : t.rows) {
-    if (row.itemId <= 0 || row.itemId > 63 || !(treeMask & (std::uint64_t{1} << row.itemId))) continue;
-    if (row.HasCells()) detail::UpdateCell(t, row, record, equipment, highlight);
+  for (int index : LeadingInstrumentIndexes()) {
+    const Instrument instrument = InstrumentAt(index);
+    const int last = detail::LastColumn(t, columns, instrument, false);
+    for (int element = 0; element <= last; ++element) {
+      Record record{};
+      detail::ReadColumn(t, *instrument.model, record, element);
+      for (const Row<Record>& row : t.rows)
+        if (row.HasCells()) detail::UpdateCell(t, row, record, instrument, element, highlight);
+    }
   }
   tree->SetRedraw(true);
 }
 
 template <class Record>
 void RefreshAllCells(const RowTable<Record>& t, bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int index : LeadingInstrumentIndexes()) {
-    Record record{};
-    detail::ReadWhole(t, *EquipmentAt(index), record);
-    for (const Row<Record>& row : t.rows)
-      if (row.HasCells()) detail::UpdateCell(t, row, record, index, highlight);
-  }
-  tree->SetRedraw(true);
+  RefreshAllCells(t, highlight, t.columns);
 }
 
 template <class Record>
 void ApplyRowCaptions(const RowTable<Record>& t, const QString& title, const Record& labels) {
   ParameterTree* tree = GetParameterTreeView();
   tree->SetItemCaption(t.settingKey, -1, -1, title);
+  const Instrument target = InstrumentAt(CurrentTarget().equipment);
   for (const Row<Record>& row : t.rows) {
-    if (row.itemId == 0) continue;
+    if (row.itemId == 0 || !t.Shows(target, labels, row)) continue;
     if (row.path.empty())
       tree->SetItemCaption(t.settingKey, row.itemId, row.parentId, t.LabelOf(row, labels));
     else

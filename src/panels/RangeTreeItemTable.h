@@ -8,15 +8,14 @@
 #include <bitset>
 #include <vector>
 
+#include "panels/PanelKit.h"
 #include "panels/ParameterTree.h"
 
 namespace rangetree {
 
-struct TreeRow {
-  int itemId = 0;      // 0: an empty row
-  int languageId = 0;  // group 3
-  int parentId = -1;   // -1: straight under the panel's group
-};
+// A row: item id (0: an empty row), language id (group 3), parent id (-1:
+// straight under the panel's group).
+using TreeRow = panelkit::TreeRow;
 
 // The 80 rows, in the order they are added to the tree.
 const std::vector<TreeRow>& Rows();
