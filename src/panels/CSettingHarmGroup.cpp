@@ -8,7 +8,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/PanelKit.h"
+#include "panels/PanelRows.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
@@ -41,17 +41,6 @@ const std::vector<PanelCaptionRow> kCaptions = {
     {P::kSelectLabel, 3, 208},
 };
 
-// The tree rows in their order: item id (= field), label id, parent.
-struct TreeRow {
-  int field, label, parent;
-};
-constexpr TreeRow kTreeRows[] = {
-    {1, 207, -1},  {2, 209, 1},   {3, 210, 1},   {4, 211, 1},   {5, 212, 1},   {6, 213, 1},
-    {7, 214, 1},   {8, 215, 1},   {9, 216, -1},  {11, 218, 9},  {13, 219, 9},  {15, 220, 9},
-    {17, 221, 9},  {19, 222, 9},  {10, 217, -1}, {12, 218, 10}, {14, 219, 10}, {16, 220, 10},
-    {18, 221, 10}, {20, 222, 10},
-};
-
 // The tree masks of the wiring's and the update rate's reloads.
 constexpr std::uint32_t kElementRowsMask = 0xFC;
 constexpr std::uint32_t kLockRowsMask = 0x550FC;
@@ -77,9 +66,10 @@ ParamItem* FieldItem(HarmGroupParam& r, int field) {
   return nullptr;
 }
 
-// Whether the row exists for an instrument of that kind and element count.
-bool RowExists(int field, int kind, int elements) {
-  if (field >= 3 && field <= 8) return field - 1 <= elements;
+// Whether an instrument of that kind has the row: the FFT points are not on
+// every model. (An element row is there where the instrument has its
+// element.)
+bool HasRow(int field, int kind) {
   if (field == 19) return IsKindEROrQX9600(kind);
   if (field == 20) return kind == kModelKindQX9600;
   return true;
@@ -93,17 +83,39 @@ bool IsGrey(int field, int kind, int lock) {
   return (field == 19 || field == 20) && (kind == 14 || kind == 18) && lock == 0;
 }
 
-const TreeRow* FindRow(int field) {
-  for (const TreeRow& row : kTreeRows)
-    if (row.field == field) return &row;
-  return nullptr;
-}
-
 int ElementCount(CEquipment* model) { return model ? model->GetElementNum(false) : 0; }
 
-void ReadWhole(CEquipment& model, HarmGroupParam& r) {
-  r.Mask = -1;
-  model.GetHarmGroupParam(&r, 0, 0, 0);
+// The tree rows in their order: the element rows under heading 1, one per
+// input element (up to 7), then each group's settings under its heading.
+// The record is the instrument's; the set operation takes the element or
+// group number the change belongs to.
+const panelkit::RowTable<HarmGroupParam>& Rows() {
+  static const panelkit::RowTable<HarmGroupParam> table = [] {
+    using R = panelkit::Row<HarmGroupParam>;
+    using panelkit::Heading;
+    panelkit::RowTable<HarmGroupParam> t;
+    t.settingKey = kSettingHarmGroup;
+    t.className = kClassName;
+    t.rows = {Heading<HarmGroupParam>(1, 207)};
+    for (const R& row : panelkit::ElementRows(R{2, 209, 1}, 7)) t.rows.push_back(row);
+    t.rows.insert(t.rows.end(), {Heading<HarmGroupParam>(9, 216), R{11, 218, 9}, R{13, 219, 9}, R{15, 220, 9},
+                                 R{17, 221, 9}, R{19, 222, 9}, Heading<HarmGroupParam>(10, 217), R{12, 218, 10},
+                                 R{14, 219, 10}, R{16, 220, 10}, R{18, 221, 10}, R{20, 222, 10}});
+    t.get = [](CEquipment& m, HarmGroupParam& r) { return m.GetHarmGroupParam(&r, 0, 0, 0); };
+    t.set = [](CEquipment& m, HarmGroupParam& r, int index) { return m.SetHarmGroupParam(&r, index, 0, 0); };
+    t.fieldText = [](const panelkit::Instrument& i, int field, const HarmGroupParam& r, int element, QString& out) {
+      return CSettingHarmGroup::GetItemValueText(i.kind, field, r, element, out);
+    };
+    t.shown = [](const panelkit::Instrument& target, const HarmGroupParam&, int field) {
+      return HasRow(field, target.kind);
+    };
+    t.offered = [](const panelkit::Instrument& i, const HarmGroupParam&, int field) { return HasRow(field, i.kind); };
+    t.grey = [](const panelkit::Instrument& i, const HarmGroupParam& r, int field) {
+      return IsGrey(field, i.kind, r.GroupLock);
+    };
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -147,20 +159,15 @@ bool CSettingHarmGroup::OnInitDialog() {
 
 fw::LRESULT CSettingHarmGroup::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_RELOAD_SETTINGS:
-      LoadTreeItems(2);
-      return 1;
-    case fw::WM_LISTEDIT_COMMIT:
-      OnGroupCommit(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
+    case fw::WM_RELOAD_SETTINGS: LoadTreeItems(2); return 1;
+    case fw::WM_LISTEDIT_COMMIT: OnGroupCommit(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
     case fw::WM_LIST_SPACEKEY: {
       const int row = static_cast<int>(wParam);
       if (record_.GroupLock == 0 && row >= 0 && row < 7)
         ChooseGroup(row, record_.ElementGroup[static_cast<size_t>(row)].current == 0 ? 1 : 0);
       return 1;
     }
-    default:
-      return CSettingBase::WindowProc(message, wParam, lParam);
+    default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -172,8 +179,7 @@ void CSettingHarmGroup::StartLoadData(int mode) {
 
 // ---- Record and tree ----
 
-bool CSettingHarmGroup::GetItemValueText(int kind, int field, const HarmGroupParam& record, int element,
-                                         QString& out) {
+bool CSettingHarmGroup::GetItemValueText(int kind, int field, const HarmGroupParam& record, int element, QString& out) {
   out.clear();
   auto& r = const_cast<HarmGroupParam&>(record);
   if (field >= 2 && field <= 8) {
@@ -199,35 +205,16 @@ bool CSettingHarmGroup::GetItemValueText(int kind, int field, const HarmGroupPar
 
 int CSettingHarmGroup::LoadData(HarmGroupParam* record, int equipment, int field, std::uint32_t treeMask,
                                 bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
-  if (!model) return -1;
-  record->Mask = panelkit::FieldMask32(field);
-  model->GetHarmGroupParam(record, 0, 0, 0);
-  if (treeMask == 0) return 0;
-  const int kind = panelkit::ModelKindAt(equipment);
-  const int elements = ElementCount(model);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (const TreeRow& row : kTreeRows) {
-    if (row.field > 31 || !(treeMask & (1u << row.field)) || !RowExists(row.field, kind, elements)) continue;
-    QString text;
-    if (!GetItemValueText(kind, row.field, *record, 0, text)) continue;
-    tree->UpdateItemValue(kSettingHarmGroup, row.parent, row.field, equipment, 0, text,
-                          &panelkit::CellStyle(highlight, IsGrey(row.field, kind, record->GroupLock)), false);
-  }
-  tree->SetRedraw(true);
-  return 0;
+  return panelkit::LoadRecord(Rows(), *record, equipment, field, treeMask, highlight);
 }
 
 int CSettingHarmGroup::SetData(HarmGroupParam* record, int equipment, int index, int field, bool fromTree,
                                bool highlight) {
   if (fromTree) {
-    const TreeRow* row = FindRow(field);
     ParamItem* item = FieldItem(*record, field);
-    if (!row || !item) return panelkit::kEntryRefused;  // a label row: nothing to write
     QString text;
-    if (!GetParameterTreeView()->GetItemValue(kSettingHarmGroup, row->parent, field, equipment, 0, &text))
-      return panelkit::kEntryRefused;
+    // A heading has no item: nothing to write.
+    if (!item || !panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
     if (field <= 8) {
       item->current = text == QStringLiteral("1") ? 0 : 1;
       index = field - 1;
@@ -236,11 +223,7 @@ int CSettingHarmGroup::SetData(HarmGroupParam* record, int equipment, int index,
       index = field % 2 == 1 ? 1 : 2;
     }
   }
-  const int result = panelkit::WriteToInstruments(
-      kClassName, panelkit::TargetsOf(equipment, 0, fromTree), [&](CEquipment& model, int, int) {
-        record->Mask = panelkit::FieldMask32(field);
-        return model.SetHarmGroupParam(record, index, 0, 0);
-      });
+  const int result = panelkit::WriteRecord(Rows(), *record, panelkit::TargetsOf(equipment, index, fromTree), field);
   if (result != 0) return result;
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   RefreshTreeValues(highlight);
@@ -258,61 +241,15 @@ void CSettingHarmGroup::LoadTreeItems(int mode) {
   CEquipment* targetModel = panelkit::EquipmentAt(target);
   if (!targetModel) return;
   if (TreeGroupItem()) {
-    ParameterTree* tree = GetParameterTreeView();
-    const int targetKind = panelkit::ModelKindAt(target);
-    const int targetElements = ElementCount(targetModel);
-    for (const TreeRow& row : kTreeRows)
-      if (RowExists(row.field, targetKind, targetElements))
-        tree->AddItem(kSettingHarmGroup, row.field, row.parent, GetLangText(3, row.label));
-    std::vector<QString> texts(std::size(kTreeRows));
-    tree->SetRedraw(false);
-    for (int index : panelkit::LeadingInstrumentIndexes()) {
-      CEquipment* model = panelkit::EquipmentAt(index);
-      HarmGroupParam r;
-      ReadWhole(*model, r);
-      const int kind = panelkit::ModelKindAt(index);
-      const int elements = ElementCount(model);
-      const QString separators(elements + 1, kTreeCellSeparator);
-      for (size_t i = 0; i < std::size(kTreeRows); ++i) {
-        const TreeRow& row = kTreeRows[i];
-        if (!RowExists(row.field, targetKind, targetElements) || row.field == 1 || row.field == 9 || row.field == 10)
-          continue;
-        QString text;
-        if (RowExists(row.field, kind, elements)) GetItemValueText(kind, row.field, r, 0, text);
-        texts[i] += text + separators;
-        if (IsGrey(row.field, kind, r.GroupLock))
-          for (int element = 0; element <= elements; ++element)
-            tree->SetItemColor(kSettingHarmGroup, row.parent, row.field, index, element, &panelkit::kItemStyleGrey);
-      }
-    }
-    for (size_t i = 0; i < std::size(kTreeRows); ++i)
-      if (!texts[i].isEmpty())
-        tree->AppendItemColumn(kSettingHarmGroup, kTreeRows[i].parent, kTreeRows[i].field, texts[i], false);
-    tree->SetRedraw(true);
+    panelkit::AddRows(Rows(), record_);
+    panelkit::AppendCells(Rows());
   }
   LoadData(&record_, target, 0, 0, false);
   UpdateListValues();
   UpdateGroupListStates();
 }
 
-void CSettingHarmGroup::RefreshTreeValues(bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    CEquipment* model = panelkit::EquipmentAt(index);
-    HarmGroupParam r;
-    ReadWhole(*model, r);
-    const int kind = panelkit::ModelKindAt(index);
-    const int elements = ElementCount(model);
-    for (const TreeRow& row : kTreeRows) {
-      QString text;
-      if (!RowExists(row.field, kind, elements) || !GetItemValueText(kind, row.field, r, 0, text)) continue;
-      tree->UpdateItemValue(kSettingHarmGroup, row.parent, row.field, index, 0, text,
-                            &panelkit::CellStyle(highlight, IsGrey(row.field, kind, r.GroupLock)), false);
-    }
-  }
-  tree->SetRedraw(true);
-}
+void CSettingHarmGroup::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(Rows(), highlight); }
 
 // ---- Lists ----
 
@@ -390,7 +327,8 @@ void CSettingHarmGroup::UpdateListValues() {
   if (groupList_.GetSafeHwnd()) {
     for (int row = 0; row < groupList_.GetItemCount() && row < 5; ++row) {
       groupList_.SetItemText(row, 1, GroupItem(record_, row, 1)->CurrentText());
-      if (row < 4 || kind == kModelKindQX9600) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
+      if (row < 4 || kind == kModelKindQX9600)
+        groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
     }
   }
 }
@@ -435,12 +373,7 @@ void CSettingHarmGroup::UpdateCaptions() {
   panelkit::ApplyCaptionTable(*this, kCaptions);
   BuildElementList();
   BuildGroupList();
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetItemCaption(kSettingHarmGroup, -1, -1, GetLangText(3, kTitleKey));
-  const int kind = panelkit::ModelKindAt(target);
-  for (const TreeRow& row : kTreeRows)
-    if (RowExists(row.field, kind, ElementCount(model)))
-      tree->SetItemCaption(kSettingHarmGroup, row.field, row.parent, GetLangText(3, row.label));
+  panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
 // ---- The operator ----
