@@ -76,7 +76,6 @@ const std::vector<PanelCaptionRow> kCaptions = {
     {P::kPowerLabel, 3, 451},     {P::kCurrentLabel, 3, 452},     {P::kRatedLabel, 3, 453},
 };
 
-constexpr int kRowLabels[12] = {0, 439, 440, 441, 442, 446, 447, 449, 450, 451, 452, 453};
 constexpr int kPickers[4] = {P::kStartDate, P::kStartTime, P::kEndDate, P::kEndTime};
 
 bool Has(const IntegrationParam& r, int field) { return (r.Available >> field) & 1; }
@@ -95,7 +94,9 @@ fw::SYSTEMTIME EntryTime(const ParamItem& item, int entry) {
   return c ? c->value : fw::SYSTEMTIME{};
 }
 
-QString DurationText(const fw::SYSTEMTIME& t) { return QString::asprintf("%05d:%02d:%02d", t.wHour, t.wMinute, t.wSecond); }
+QString DurationText(const fw::SYSTEMTIME& t) {
+  return QString::asprintf("%05d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
+}
 int TotalSeconds(const fw::SYSTEMTIME& t) { return t.wHour * 3600 + t.wMinute * 60 + t.wSecond; }
 
 // Hours (five digits), minutes and seconds of typed digits; a missing or
@@ -156,6 +157,41 @@ bool ParseReservation(ParamItem& item, const QString& text, bool date) {
 }
 
 ParamItem& ReserveItem(IntegrationParam& r, int field) { return field <= 6 ? r.ReserveStart : r.ReserveEnd; }
+
+// The tree rows 1 to 11, one per field. The record is each element's: the
+// timer and reservation stand per element while the instrument integrates
+// each element on its own. A whole read leaves the instrument's clock out.
+const panelkit::RowTable<IntegrationParam>& Rows() {
+  static const panelkit::RowTable<IntegrationParam> table = [] {
+    using R = panelkit::Row<IntegrationParam>;
+    panelkit::RowTable<IntegrationParam> t;
+    t.settingKey = kSettingIntegration;
+    t.className = kClassName;
+    t.rows = {R{1, 439}, R{2, 440}, R{3, 441}, R{4, 442},  R{5, 446}, R{6, 447},
+              R{7, 449}, R{8, 450}, R{9, 451}, R{10, 452}, R{11, 453}};
+    t.columns = panelkit::ColumnRecords::kElement;
+    // The branch is built from the first seven elements of an instrument.
+    t.maxElementColumns = 7;
+    t.wholeMask = static_cast<std::uint32_t>(CSettingIntegration::kAllFields);
+    t.get = [](CEquipment& m, IntegrationParam& r, int element) { return m.GetIntegrationParam(&r, element, 0, 0); };
+    t.set = [](CEquipment& m, IntegrationParam& r, int element) { return m.SetIntegrationParam(&r, element, 0, 0); };
+    t.fieldText = [](const panelkit::Instrument& i, int item, const IntegrationParam& r, int element, QString& out) {
+      return CSettingIntegration::GetItemValueText(i.kind, item, r, element, out);
+    };
+    // The rows of the options are there where the target reports them.
+    t.shown = [](const panelkit::Instrument&, const IntegrationParam& r, int item) {
+      return !FollowsAvailability(item) || Has(r, item);
+    };
+    // Each instrument's own record decides whether it has the
+    // independent-control row and the rows of the options (9 to 11).
+    t.offered = [](const panelkit::Instrument&, const IntegrationParam& r, int item) {
+      return (item != 1 && item < 9) || Has(r, item);
+    };
+    t.grey = [](const panelkit::Instrument&, const IntegrationParam& r, int item) { return Grey(item, r); };
+    return t;
+  }();
+  return table;
+}
 
 // The list position of an item's current choice; an index outside the list
 // reads as no selection.
@@ -291,24 +327,7 @@ void CSettingIntegration::StartLoadData(int mode) {
 
 int CSettingIntegration::LoadData(IntegrationParam* record, int equipment, int element, int field, int treeMask,
                                   bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
-  if (!model) return -1;
-  record->Mask = field == 0 ? kAllFields : panelkit::FieldMask32(field);
-  model->GetIntegrationParam(record, element, 0, 0);
-  if (treeMask == 0) return 0;
-  const int kind = panelkit::ModelKindAt(equipment);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int item = 1; item <= 11; ++item) {
-    if (!(treeMask & (1 << item))) continue;
-    if ((item == 1 || item >= 9) && !Has(*record, item)) continue;
-    QString text;
-    GetItemValueText(kind, item, *record, element, text);
-    tree->UpdateItemValue(kSettingIntegration, -1, item, equipment, element, text,
-                          &panelkit::CellStyle(highlight, Grey(item, *record)), false);
-  }
-  tree->SetRedraw(true);
-  return 0;
+  return panelkit::LoadRecord(Rows(), *record, equipment, element, field, static_cast<unsigned>(treeMask), highlight);
 }
 
 int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int element, int field, bool fromTree,
@@ -317,9 +336,7 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
   int treeMask = 0;
   if (fromTree) {
     QString text;
-    if (field < 1 || field > 11 ||
-        !GetParameterTreeView()->GetItemValue(kSettingIntegration, -1, field, equipment, element, &text))
-      return panelkit::kEntryRefused;
+    if (!panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
     switch (field) {
       case 1:
         panelkit::SetOnOffValue(record->Independent, panelkit::TreeTextIsOn(text) ? 1 : 0);
@@ -341,9 +358,7 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
         pending_.Clear();
         fw::SYSTEMTIME value;
         if (CheckTimeText(field, digits, value, QString(), true) != panelkit::kCheckValid) {
-          pending_.Set();
-          GetParameterTreeView()->SetItemValue(kSettingIntegration, -1, field, equipment, element,
-                                               TimerText(*TimeItem(*record, field)));
+          panelkit::RefuseCell(Rows(), field, equipment, element, TimerText(*TimeItem(*record, field)), pending_);
           return panelkit::kEntryRefused;
         }
         ParseTimeDigits(*record, field, digits);
@@ -364,23 +379,18 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
         treeMask = 1 << field;
         break;
       default:
-        (field == 9 ? record->WPType : record->QMode).current = (field == 9 ? record->WPType : record->QMode).FindText(text);
+        (field == 9 ? record->WPType : record->QMode).current =
+            (field == 9 ? record->WPType : record->QMode).FindText(text);
         treeMask = 1 << field;
         break;
     }
     UpdateData(false);
   }
-  // 0 once any element took the value; -1 (nothing differed) keeps the
-  // answer so far; any other answer ends the write.
-  int result = -1;
-  const int failure = panelkit::WriteToInstruments(
-      kClassName, panelkit::ElementTargetsOf(equipment, element, fromTree), [&](CEquipment& model, int, int el) {
-        record->Mask = panelkit::FieldMask32(field);
-        const int answer = model.SetIntegrationParam(record, el, 0, 0);
-        if (answer == 0) result = 0;
-        return answer;
-      });
-  if (failure != 0) return failure;
+  // 0 once any element took the value, -1 when none had anything to send;
+  // any other answer ends the write.
+  const int result =
+      panelkit::WriteRecordSent(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
+  if (!panelkit::SetResultGoesOn(result)) return result;
   UpdateData(true);
   if (fromTree && (field == 1 || field == 2)) {
     LoadData(&record_, equipment, 0, 0, treeMask, highlight);
@@ -433,58 +443,15 @@ void CSettingIntegration::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   const panelkit::Target t = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(t.equipment) || !TreeGroupItem()) return;
-  ParameterTree* tree = GetParameterTreeView();
-  for (int item = 1; item <= 11; ++item)
-    if (!FollowsAvailability(item) || Available(item))
-      tree->AddItem(kSettingIntegration, item, -1, GetLangText(3, kRowLabels[item]));
-  tree->SetRedraw(false);
-  std::vector<QString> lines(12);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    CEquipment* model = panelkit::EquipmentAt(index);
-    const int kind = panelkit::ModelKindAt(index);
-    for (int el = 0; el <= std::min(model->GetElementNum(false), 7); ++el) {
-      IntegrationParam r;
-      r.Mask = kAllFields;
-      model->GetIntegrationParam(&r, el, 0, 0);
-      for (int item = 1; item <= 11; ++item) {
-        QString text;
-        // Each instrument's own record decides whether it has the rows of
-        // the options (9 to 11); the text rules do the rest.
-        if (item < 9 || Has(r, item)) GetItemValueText(kind, item, r, el, text);
-        lines[item] += text + kTreeCellSeparator;
-        if (Grey(item, r)) tree->SetItemColor(kSettingIntegration, -1, item, index, el, &panelkit::kItemStyleGrey);
-      }
-    }
-  }
-  for (int item = 1; item <= 11; ++item) tree->AppendItemColumn(kSettingIntegration, -1, item, lines[item], false);
-  tree->SetRedraw(true);
+  panelkit::AddRows(Rows(), record_);
+  panelkit::AppendCells(Rows());
   LoadData(&record_, t.equipment, t.element, 0, 0, false);
   UpdateControlValues();
   RefreshControls(-1);
   UpdateData(false);
 }
 
-void CSettingIntegration::RefreshTreeValues(bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    CEquipment* model = panelkit::EquipmentAt(index);
-    const int kind = panelkit::ModelKindAt(index);
-    for (int el = 0; el <= model->GetElementNum(false); ++el) {
-      IntegrationParam r;
-      r.Mask = kAllFields;
-      model->GetIntegrationParam(&r, el, 0, 0);
-      for (int item = 1; item <= 11; ++item) {
-        if ((item == 1 || item >= 9) && !Has(r, item)) continue;
-        QString text;
-        GetItemValueText(kind, item, r, el, text);
-        tree->UpdateItemValue(kSettingIntegration, -1, item, index, el, text,
-                              &panelkit::CellStyle(highlight, Grey(item, r)), false);
-      }
-    }
-  }
-  tree->SetRedraw(true);
-}
+void CSettingIntegration::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(Rows(), highlight); }
 
 void CSettingIntegration::RefreshAllValues() {
   fw::WaitCursor wait;
@@ -512,13 +479,13 @@ int CSettingIntegration::CheckTimeText(int item, const QString& digits, fw::SYST
   const int total = parts[0] * 3600 + parts[1] * 60 + parts[2];
   // The range check of the kit on whole seconds, the limits shown as the
   // operator types them.
-  return panelkit::CheckLimits(QString::number(total), QString(), TotalSeconds(EntryTime(time, 1)),
-                               TotalSeconds(EntryTime(time, 2)),
-                               [](double seconds) {
-                                 const int s = static_cast<int>(seconds);
-                                 return QString::asprintf("%05d:%02d:%02d", s / 3600, (s / 60) % 60, s % 60);
-                               },
-                               showMessage);
+  return panelkit::CheckLimits(
+      QString::number(total), QString(), TotalSeconds(EntryTime(time, 1)), TotalSeconds(EntryTime(time, 2)),
+      [](double seconds) {
+        const int s = static_cast<int>(seconds);
+        return QString::asprintf("%05d:%02d:%02d", s / 3600, (s / 60) % 60, s % 60);
+      },
+      showMessage);
 }
 
 // ---- Controls ----
@@ -615,11 +582,10 @@ void CSettingIntegration::ArrangeControls() {
   int shift = 0;
   if (!Available(1)) {
     shift = height(kIndependentOff) + 5;
-    panelkit::MoveControls(*this,
-                           {kModeLabel, kModeList, kAutoCalLabel, kAutoCalOff, kAutoCalOn, kLine1, kTimerLabel,
-                            kTimerEdit, kLine2, kReserveLabel, kCurrentTime, kStartLabel, kStartDate, kStartTime,
-                            kEndLabel, kEndDate, kEndTime, kLine3, kPowerLabel, kPowerList, kCurrentLabel,
-                            kCurrentList},
+    panelkit::MoveControls(*this, {kModeLabel,  kModeList,  kAutoCalLabel, kAutoCalOff,   kAutoCalOn,   kLine1,
+                                   kTimerLabel, kTimerEdit, kLine2,        kReserveLabel, kCurrentTime, kStartLabel,
+                                   kStartDate,  kStartTime, kEndLabel,     kEndDate,      kEndTime,     kLine3,
+                                   kPowerLabel, kPowerList, kCurrentLabel, kCurrentList},
                            -shift);
   }
   if (!Available(9)) shift += height(kPowerList) + 13;
@@ -634,11 +600,7 @@ void CSettingIntegration::ArrangeControls() {
 void CSettingIntegration::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   panelkit::ApplyCaptionTable(*this, kCaptions);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetItemCaption(kSettingIntegration, -1, -1, GetLangText(3, kTitleKey));
-  for (int item = 1; item <= 11; ++item)
-    if ((item != 1 && item < 9) || Available(item))
-      tree->SetItemCaption(kSettingIntegration, item, -1, GetLangText(3, kRowLabels[item]));
+  panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
 // ---- Handlers ----
