@@ -28,7 +28,8 @@ const QString kClassName = QStringLiteral("CSettingScaling");
 
 // Tree masks: bit n is row n.
 constexpr int kMaskScaling = 1 << 1;
-constexpr int kMaskPresetAndDependents = (1 << 1) | (1 << 3) | (1 << 5);  // a preset can switch scaling and the CT ratio
+constexpr int kMaskPresetAndDependents =
+    (1 << 1) | (1 << 3) | (1 << 5);  // a preset can switch scaling and the CT ratio
 // The module type of an element with the current-sensor input module.
 constexpr int kModuleCurrentSensor = 2;
 
@@ -56,16 +57,13 @@ const fw::DlgTemplate kScaling402{
     }};
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kScalingLabel, 3, 129}, {P::kVTLabel, 3, 130},
-    {P::kCTLabel, 3, 131},                 {P::kFactorLabel, 3, 132},  {P::kPresetLabel, 3, 133},
+    {kPanelTitleStripId, 3, P::kTitleKey},
+    {P::kScalingLabel, 3, 129},
+    {P::kVTLabel, 3, 130},
+    {P::kCTLabel, 3, 131},
+    {P::kFactorLabel, 3, 132},
+    {P::kPresetLabel, 3, 133},
 };
-
-// The tree rows in tree order: item (= field = mask bit), label id.
-struct ScalingRow {
-  int itemId;
-  int languageId;
-};
-constexpr ScalingRow kRows[] = {{1, 129}, {2, 130}, {5, 133}, {3, 131}, {4, 132}};
 
 bool IsQX9600(int kind) { return kind == modelkind::QX9600; }
 
@@ -96,6 +94,33 @@ CSettingScaling::CSettingScaling(fw::Wnd* parent) : CSettingBase(kTemplateId, pa
   MapCommand(kCTEdit, fw::EN_KILLFOCUS, &CSettingScaling::OnKillFocusCTRatio);
   MapCommand(kFactorEdit, fw::EN_KILLFOCUS, &CSettingScaling::OnKillFocusScalingFactor);
   MapCommand(kPresetCombo, fw::CBN_SELCHANGE, &CSettingScaling::OnSelChangeCTPreset);
+  BuildRows();
+}
+
+// The tree rows in tree order (item = field = mask bit); the record is each
+// element's, the preset row only on the QX9600.
+void CSettingScaling::BuildRows() {
+  using R = panelkit::Row<ScalingParam>;
+  panelkit::RowTable<ScalingParam>& t = rows_;
+  t.settingKey = kSettingScaling;
+  t.className = kClassName;
+  t.rows = {R{1, 129}, R{2, 130}, R{5, 133}, R{3, 131}, R{4, 132}};
+  t.columns = panelkit::ColumnRecords::kElement;
+  t.get = [](CEquipment& m, ScalingParam& r, int element) { return m.GetScalingParam(&r, element, 0, 0); };
+  t.set = [](CEquipment& m, ScalingParam& r, int element) { return m.SetScalingParam(&r, element, 0, 0); };
+  t.fieldText = [this](const panelkit::Instrument& i, int itemId, const ScalingParam& r, int element, QString& out) {
+    return GetItemValueText(i.kind, itemId, r, element, out);
+  };
+  t.item = [](const ScalingParam& r, int itemId) -> const ParamItem* {
+    switch (itemId) {
+      case 1: return &r.ScalingOn;
+      case 5: return &r.CTPreset;
+      default: return RatioItem(const_cast<ScalingParam&>(r), itemId);
+    }
+  };
+  t.shown = [](const panelkit::Instrument& target, const ScalingParam&, int itemId) {
+    return itemId != 5 || IsQX9600(target.kind);
+  };
 }
 
 CSettingBase::NotifyCallback CSettingScaling::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
@@ -169,8 +194,7 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
       else
         out = record.CTPreset.CurrentText();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -205,32 +229,22 @@ CFloatEdit* CSettingScaling::RatioEdit(int field) {
 
 int CSettingScaling::LoadData(ScalingParam* record, int equipment, int element, int field, int treeMask,
                               bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
-  if (!model) return -1;
-  record->Mask = panelkit::FieldMask32(field);
-  model->GetScalingParam(record, element, 0, 0);
-  if (treeMask == 0) return 0;
-  const int kind = panelkit::ModelKindAt(equipment);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (const ScalingRow& row : kRows) {
-    if (!(treeMask & (1 << row.itemId))) continue;
-    const int column = row.itemId == 1 && !IsQX9600(kind) ? 0 : element;
-    QString text;
-    if (GetItemValueText(kind, row.itemId, *record, column, text)) {
-      tree->UpdateItemValue(kSettingScaling, -1, row.itemId, equipment, column, text, &panelkit::CellStyle(highlight),
-                            false);
-      treeMask &= ~(1 << row.itemId);
-    }
-  }
-  tree->SetRedraw(true);
+  const int loaded = panelkit::LoadRecord(rows_, *record, equipment, element, field, 0, false);
+  if (loaded != 0 || treeMask == 0) return loaded;
+  // The scaling switch of a model with one for the whole instrument stands
+  // in its common column.
+  const unsigned mask = static_cast<unsigned>(treeMask);
+  const unsigned common = IsQX9600(panelkit::ModelKindAt(equipment)) ? 0u : unsigned{kMaskScaling};
+  if (mask & common) panelkit::RefreshCells(rows_, *record, equipment, 0, mask & common, highlight);
+  panelkit::RefreshCells(rows_, *record, equipment, element, mask & ~common, highlight);
   return 0;
 }
 
 int CSettingScaling::CheckRatioInput(int field, const QString& newText, const QString& oldText) {
   double value = 0, lower = 0, upper = 0;
   if (ParamItem* item = RatioItem(record_, field)) item->GetRealLimits(&value, &lower, &upper);
-  return panelkit::CheckLimits(newText, oldText, lower, upper, [this](double v) { return Format(v); }, true);
+  return panelkit::CheckLimits(
+      newText, oldText, lower, upper, [this](double v) { return Format(v); }, true);
 }
 
 int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, int field, bool fromTree,
@@ -239,8 +253,7 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
   int treeMask = 0;
   if (fromTree) {
     QString text;
-    if (!GetParameterTreeView()->GetItemValue(kSettingScaling, -1, field, equipment, element, &text))
-      return panelkit::kEntryRefused;
+    if (!panelkit::ReadCell(rows_, field, equipment, element, &text)) return panelkit::kEntryRefused;
     switch (field) {
       case 1:
         if (record->ScalingOn.Count() > 0) panelkit::SetOnOffValue(record->ScalingOn, panelkit::TreeTextIsOn(text));
@@ -254,12 +267,10 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
         text = Format(fw::atof(text));
         double value = 0, lower = 0, upper = 0;
         item->GetRealLimits(&value, &lower, &upper);
-        const int check =
-            panelkit::CheckLimits(text, QString(), lower, upper, [this](double v) { return Format(v); }, true);
+        const int check = panelkit::CheckLimits(
+            text, QString(), lower, upper, [this](double v) { return Format(v); }, true);
         if (check != panelkit::kCheckValid) {
-          pending_.Set();
-          GetParameterTreeView()->SetItemValue(kSettingScaling, -1, field, equipment, element,
-                                               Format(item->GetRealValue()));
+          panelkit::RefuseCell(rows_, field, equipment, element, Format(item->GetRealValue()), pending_);
           return panelkit::kEntryRefused;
         }
         item->SetRealValue(fw::atof(text));
@@ -270,8 +281,7 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
         record->CTPreset.current = panelkit::TreeTextChoice(record->CTPreset, text);
         treeMask = kMaskPresetAndDependents;
         break;
-      default:
-        return panelkit::kEntryRefused;  // not a row of this panel: nothing to write
+      default: return panelkit::kEntryRefused;  // not a row of this panel: nothing to write
     }
     UpdateData(false);
   }
@@ -332,30 +342,8 @@ void CSettingScaling::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   const panelkit::Target target = panelkit::CurrentTarget();
   if (TreeGroupItem()) {
-    ParameterTree* tree = GetParameterTreeView();
-    const bool presetRow = IsQX9600(panelkit::ModelKindAt(target.equipment));
-    for (const ScalingRow& row : kRows)
-      if (row.itemId != 5 || presetRow) tree->AddItem(kSettingScaling, row.itemId, -1, GetLangText(3, row.languageId));
-    // Each (instrument, element) record is read once for all its cells.
-    QString texts[std::size(kRows)];
-    for (int e : panelkit::LeadingInstrumentIndexes()) {
-      CEquipment* model = panelkit::EquipmentAt(e);
-      const int kind = panelkit::ModelKindAt(e);
-      for (int j = 0; j <= model->GetElementNum(false); ++j) {
-        ScalingParam r;
-        r.Mask = -1;
-        model->GetScalingParam(&r, j, 0, 0);
-        for (size_t i = 0; i < std::size(kRows); ++i) {
-          QString text;
-          GetItemValueText(kind, kRows[i].itemId, r, j, text);
-          texts[i] += text + kTreeCellSeparator;
-        }
-      }
-    }
-    tree->SetRedraw(false);
-    for (size_t i = 0; i < std::size(kRows); ++i)
-      tree->AppendItemColumn(kSettingScaling, -1, kRows[i].itemId, texts[i], false);
-    tree->SetRedraw(true);
+    panelkit::AddRows(rows_, record_);
+    panelkit::AppendCells(rows_);
   }
   LoadData(&record_, target.equipment, target.element, 0, 0, false);
   LoadControlValues();
@@ -363,25 +351,7 @@ void CSettingScaling::LoadTreeItems(int mode) {
   UpdateData(false);
 }
 
-void CSettingScaling::RefreshTreeValues(bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int e : panelkit::LeadingInstrumentIndexes()) {
-    CEquipment* model = panelkit::EquipmentAt(e);
-    const int kind = panelkit::ModelKindAt(e);
-    for (int j = 0; j <= model->GetElementNum(false); ++j) {
-      ScalingParam r;
-      r.Mask = -1;
-      model->GetScalingParam(&r, j, 0, 0);
-      for (const ScalingRow& row : kRows) {
-        QString text;
-        if (GetItemValueText(kind, row.itemId, r, j, text))
-          tree->UpdateItemValue(kSettingScaling, -1, row.itemId, e, j, text, &panelkit::CellStyle(highlight), false);
-      }
-    }
-  }
-  tree->SetRedraw(true);
-}
+void CSettingScaling::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(rows_, highlight); }
 
 // ---- Controls ----
 
@@ -432,9 +402,7 @@ void CSettingScaling::CompactLayout() {
 void CSettingScaling::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   panelkit::ApplyCaptionTable(*this, kCaptions);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetItemCaption(kSettingScaling, -1, -1, GetLangText(3, kTitleKey));
-  for (const ScalingRow& row : kRows) tree->SetItemCaption(kSettingScaling, row.itemId, -1, GetLangText(3, row.languageId));
+  panelkit::ApplyRowCaptions(rows_, GetLangText(3, kTitleKey), record_);
 }
 
 // ---- Handlers ----
@@ -533,15 +501,8 @@ int CSettingScaling::GetControlEditMode(int equipment, int element, int, int ite
   ScalingParam scratch;
   const int loaded = LoadData(&scratch, equipment, element, 0, 0, false);
   panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
-  if (loaded != 0 || !mode) return 0;
-  switch (itemId) {
-    case 1: return panelkit::DescribeItem(scratch.ScalingOn, mode);
-    case 2:
-    case 3:
-    case 4: return panelkit::DescribeItem(*RatioItem(scratch, itemId), mode);
-    case 5: return panelkit::DescribeItem(scratch.CTPreset, mode);
-    default: return 0;
-  }
+  if (loaded != 0) return 0;
+  return panelkit::DescribeRow(rows_, scratch, itemId, mode);
 }
 
 void CSettingScaling::SyncLoadData(int equipment, int element, int, int) {

@@ -11,6 +11,7 @@
 #include "panels/CSettingBase.h"
 #include "panels/PanelInstances.h"
 #include "panels/PanelKit.h"
+#include "panels/PanelRows.h"
 
 // The scaling panel (template 402, setting key 3): scaling on or off, the
 // VT ratio, the CT ratio and the power scaling factor of an element, and on
@@ -108,8 +109,11 @@ class CSettingScaling : public CSettingBase {
   CFloatEdit* RatioEdit(int field);
   static ParamItem* RatioItem(ScalingParam& record, int field);
   QString Format(double value) const;
+  // The tree table: its texts are in the panel's display digits.
+  void BuildRows();
 
   ScalingParam record_;
+  panelkit::RowTable<ScalingParam> rows_;
   int displayDigits_ = 10;
   panelkit::PendingInput pending_;
   CFloatEdit vtEdit_;
