@@ -43,9 +43,14 @@ fw::DlgTemplate Template407() {
 }
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kSourceLabel, 3, 98},   {P::kDetailGroup, 3, 85},
-    {P::kRectifierHead, 3, 86},            {P::kLevelHead, 3, 87},     {P::kVoltageLabel, 3, 88},
-    {P::kCurrentLabel, 3, 89},             {P::kSensorLabel, 3, 90},
+    {kPanelTitleStripId, 3, P::kTitleKey},
+    {P::kSourceLabel, 3, 98},
+    {P::kDetailGroup, 3, 85},
+    {P::kRectifierHead, 3, 86},
+    {P::kLevelHead, 3, 87},
+    {P::kVoltageLabel, 3, 88},
+    {P::kCurrentLabel, 3, 89},
+    {P::kSensorLabel, 3, 90},
 };
 
 ParamItem* ItemOf(SyncSrcParam& r, int field) {
@@ -64,10 +69,7 @@ ParamItem* ItemOf(SyncSrcParam& r, int field) {
 bool IsDetailModel(int kind) { return kind == 14 || kind == 17 || kind == 18; }
 bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
 
-bool OptionEX(int index) {
-  CEquipment* model = panelkit::EquipmentAt(index);
-  return model && model->IsOptionEX();
-}
+bool OptionEX(const panelkit::Instrument& instrument) { return instrument.model && instrument.model->IsOptionEX(); }
 
 }  // namespace
 
@@ -79,16 +81,21 @@ const panelkit::RowTable<SyncSrcParam>& CSettingSyncSrc::Rows() {
     t.settingKey = kSettingSyncSrc;
     t.className = kClassName;
     using R = panelkit::Row<SyncSrcParam>;
-    t.rows = {R{1, 98, -1, Path{-1}},     R{2, 85, -1, Path{-1}},     R{4, 88, 2, Path{2}},
-              R{5, 86, 4, Path{2, 4}},    R{6, 87, 4, Path{2, 4}},    R{7, 89, 2, Path{2}},
-              R{8, 86, 7, Path{2, 7}},    R{9, 87, 7, Path{2, 7}},    R{10, 90, 2, Path{2}},
-              R{11, 86, 10, Path{2, 10}}, R{12, 87, 10, Path{2, 10}}};
-    t.get = [](CEquipment& m, SyncSrcParam& r) { return m.GetSyncSrcParam(&r, 0, 0, 0); };
-    t.set = [](CEquipment& m, SyncSrcParam& r) { return m.SetSyncSrcParam(&r, 0, 0, 0); };
-    t.fieldText = [](int, const SyncSrcParam&, int, QString& out) {
-      out.clear();
-      return false;
+    t.rows = {R{1, 98, -1, Path{-1}},  R{2, 85, -1, Path{-1}},     R{4, 88, 2, Path{2}},      R{5, 86, 4, Path{2, 4}},
+              R{6, 87, 4, Path{2, 4}}, R{7, 89, 2, Path{2}},       R{8, 86, 7, Path{2, 7}},   R{9, 87, 7, Path{2, 7}},
+              R{10, 90, 2, Path{2}},   R{11, 86, 10, Path{2, 10}}, R{12, 87, 10, Path{2, 10}}};
+    // The record is each element's.
+    t.columns = panelkit::ColumnRecords::kElement;
+    t.get = [](CEquipment& m, SyncSrcParam& r, int element) { return m.GetSyncSrcParam(&r, element, 0, 0); };
+    t.set = [](CEquipment& m, SyncSrcParam& r, int element) { return m.SetSyncSrcParam(&r, element, 0, 0); };
+    t.fieldText = [](const panelkit::Instrument& i, int itemId, const SyncSrcParam& r, int element, QString& out) {
+      return CellText(i.kind, itemId, r, element, out);
     };
+    // The detail rows are in the tree of a QX7300E or QX7300R target.
+    t.shown = [](const panelkit::Instrument& target, const SyncSrcParam&, int itemId) {
+      return itemId == 1 || target.kind == 14 || target.kind == 18;
+    };
+    t.grey = [](const panelkit::Instrument& i, const SyncSrcParam& r, int itemId) { return Grey(itemId, i, r); };
     return t;
   }();
   return table;
@@ -149,20 +156,22 @@ void CSettingSyncSrc::StartLoadData(int mode) {
 
 // ---- Cells ----
 
-bool CSettingSyncSrc::Grey(int itemId, int kind, const SyncSrcParam& r) const {
+bool CSettingSyncSrc::Grey(int itemId, const panelkit::Instrument& instrument, const SyncSrcParam& r) {
+  const int kind = instrument.kind;
+  const bool ex = OptionEX(instrument);
   switch (itemId) {
     case 1: return IsQX410E(kind) && r.DetailFlag != 0;
     case 5:
     case 6: return r.DetailFlag == 0;
     case 8:
-    case 9: return r.DetailFlag == 0 || (ex_ && r.SensorFlag != 0);
+    case 9: return r.DetailFlag == 0 || (ex && r.SensorFlag != 0);
     case 11:
-    case 12: return r.DetailFlag == 0 || !ex_ || r.SensorFlag == 0;
+    case 12: return r.DetailFlag == 0 || !ex || r.SensorFlag == 0;
     default: return false;
   }
 }
 
-bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int element, QString& out) const {
+bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int element, QString& out) {
   out.clear();
   const ParamItem* item = ItemOf(const_cast<SyncSrcParam&>(r), itemId);
   if (!item) return false;  // headings have no value
@@ -181,31 +190,11 @@ bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int 
   return true;
 }
 
-void CSettingSyncSrc::UpdateCell(int itemId, int kind, const SyncSrcParam& r, int equipment, int element,
-                                 bool highlight) {
-  QString text;
-  const panelkit::Row<SyncSrcParam>* row = Rows().Find(itemId);
-  if (!row || !CellText(kind, itemId, r, element, text)) return;
-  GetParameterTreeView()->UpdateItemValuePath(kSettingSyncSrc, row->path, itemId, equipment, element, text,
-                                              &panelkit::CellStyle(highlight, Grey(itemId, kind, r)), false);
-}
-
 // ---- Record and tree ----
 
 int CSettingSyncSrc::LoadData(SyncSrcParam* record, int equipment, int element, int field, int treeMask,
                               bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
-  if (!model) return -1;
-  panelkit::SetFieldMask(*record, field);
-  model->GetSyncSrcParam(record, element, 0, 0);
-  if (treeMask == 0) return 0;
-  const int kind = panelkit::ModelKindAt(equipment);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (const auto& row : Rows().rows)
-    if (treeMask & (1 << row.itemId)) UpdateCell(row.itemId, kind, *record, equipment, element, highlight);
-  tree->SetRedraw(true);
-  return 0;
+  return panelkit::LoadRecord(Rows(), *record, equipment, element, field, static_cast<unsigned>(treeMask), highlight);
 }
 
 int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, int field, bool fromTree,
@@ -232,21 +221,15 @@ int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, i
   }
   // An element answering -1 had nothing to send: it is passed over, and the
   // write counts as done when any element took it.
-  bool written = false;
-  const int failure = panelkit::WriteToInstruments(
-      kClassName, panelkit::ElementTargetsOf(equipment, element, fromTree), [&](CEquipment& model, int, int el) {
-        panelkit::SetFieldMask(*record, field);
-        const int answer = model.SetSyncSrcParam(record, el, 0, 0);
-        if (answer == 0) written = true;
-        return answer;
-      });
-  if (failure != 0) return failure;
+  const int written =
+      panelkit::WriteRecordSent(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
+  if (!panelkit::SetResultGoesOn(written)) return written;
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
   LoadData(&record_, target.equipment, target.element, 0, treeMask, highlight);
   UpdateTreeValues(highlight);
   UpdateData(false);
-  return written ? 0 : -1;
+  return written;
 }
 
 void CSettingSyncSrc::LoadTreeItems(int mode) {
@@ -258,60 +241,15 @@ void CSettingSyncSrc::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   const panelkit::Target target = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(target.equipment)) return;
-  const int targetKind = panelkit::ModelKindAt(target.equipment);
-  ParameterTree* tree = GetParameterTreeView();
-  if (TreeGroupItem()) {
-    for (const auto& row : Rows().rows)
-      if (row.itemId == 1 || targetKind == 14 || targetKind == 18)
-        tree->AddItemPath(kSettingSyncSrc, row.itemId, row.path, GetLangText(3, row.languageId));
-  }
-  tree->SetRedraw(false);
-  for (const auto& row : Rows().rows) {
-    QString line;
-    for (int index : panelkit::LeadingInstrumentIndexes()) {
-      CEquipment* model = panelkit::EquipmentAt(index);
-      const int kind = panelkit::ModelKindAt(index);
-      const bool savedEx = ex_;
-      ex_ = OptionEX(index);
-      for (int el = 0; el <= model->GetElementNum(false); ++el) {
-        SyncSrcParam r;
-        panelkit::SetFieldMask(r, 0);
-        model->GetSyncSrcParam(&r, el, 0, 0);
-        QString text;
-        CellText(kind, row.itemId, r, el, text);
-        line += text + kTreeCellSeparator;
-        if (ItemOf(r, row.itemId) && Grey(row.itemId, kind, r))
-          tree->SetItemColorPath(kSettingSyncSrc, row.path, row.itemId, index, el, &panelkit::kItemStyleGrey);
-      }
-      ex_ = savedEx;
-    }
-    tree->AppendItemColumnPath(kSettingSyncSrc, row.path, row.itemId, line, false);
-  }
-  tree->SetRedraw(true);
+  if (TreeGroupItem()) panelkit::AddRows(Rows(), record_);
+  panelkit::AppendCells(Rows());
   LoadData(&record_, target.equipment, target.element, 0, 0, false);
   UpdateControlValues();
   FillControls(-1);
   UpdateData(false);
 }
 
-void CSettingSyncSrc::UpdateTreeValues(bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  const bool savedEx = ex_;
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    CEquipment* model = panelkit::EquipmentAt(index);
-    const int kind = panelkit::ModelKindAt(index);
-    ex_ = OptionEX(index);
-    for (int el = 0; el <= model->GetElementNum(false); ++el) {
-      SyncSrcParam r;
-      panelkit::SetFieldMask(r, 0);
-      model->GetSyncSrcParam(&r, el, 0, 0);
-      for (const auto& row : Rows().rows) UpdateCell(row.itemId, kind, r, index, el, highlight);
-    }
-  }
-  ex_ = savedEx;
-  tree->SetRedraw(true);
-}
+void CSettingSyncSrc::UpdateTreeValues(bool highlight) { panelkit::RefreshAllCells(Rows(), highlight); }
 
 int CSettingSyncSrc::CheckInputValue(const SyncSrcParam& record, int field, const QString& newText,
                                      const QString& oldText) {
@@ -345,13 +283,13 @@ void CSettingSyncSrc::ShowControls() {
   if (!GetSafeHwnd()) return;
   const int target = panelkit::CurrentTarget().equipment;
   const int kind = panelkit::ModelKindAt(target);
-  ex_ = OptionEX(target);
+  const bool ex = OptionEX(panelkit::InstrumentAt(target));
   const bool shown = record_.DetailFlag != 0 && IsDetailModel(kind);
   panelkit::ShowControls(*this,
                          {kDetailLine, kDetailGroup, kRectifierHead, kLevelHead, kVoltageLabel, kCurrentLabel,
                           kSensorLabel, kVoltageUnit, kCurrentUnit, kSensorUnit},
                          shown);
-  const bool sensor = ex_ && record_.SensorFlag != 0;
+  const bool sensor = ex && record_.SensorFlag != 0;
   const bool enabled[3] = {shown, shown && !sensor, shown && sensor};
   for (int i = 0; i < 3; ++i) {
     panelkit::ShowControls(*this, {kRows[i].rectList, kRows[i].levelEdit, kRows[i].spin}, shown);
@@ -376,10 +314,7 @@ void CSettingSyncSrc::LayoutControls(int mode) {
 void CSettingSyncSrc::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   panelkit::ApplyCaptionTable(*this, kCaptions);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetItemCaption(kSettingSyncSrc, -1, -1, GetLangText(3, kTitleKey));
-  for (const auto& row : Rows().rows)
-    tree->SetItemCaptionPath(kSettingSyncSrc, row.itemId, row.path, GetLangText(3, row.languageId));
+  panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
 // ---- Handlers ----
@@ -462,11 +397,7 @@ int CSettingSyncSrc::GetControlEditMode(int equipment, int element, int, int ite
   LoadData(&scratch, equipment, element, 0, 0, false);
   panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   const ParamItem* item = ItemOf(scratch, itemId);
-  const bool savedEx = ex_;
-  ex_ = OptionEX(equipment);
-  const bool grey = Grey(itemId, panelkit::ModelKindAt(equipment), scratch);
-  ex_ = savedEx;
-  if (!item || grey || !mode) return 0;
+  if (!item || Grey(itemId, panelkit::InstrumentAt(equipment), scratch) || !mode) return 0;
   return panelkit::DescribeItem(*item, mode);
 }
 

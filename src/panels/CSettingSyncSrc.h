@@ -100,10 +100,10 @@ class CSettingSyncSrc : public CSettingBase, public AllElementsReload {
   void OnSelChangeSource();
   void OnSelChangeRectifier(fw::UINT id);
   void OnKillFocusLevel(fw::UINT id);
-  // Whether a cell of (instrument kind, record) cannot be changed now.
-  bool Grey(int itemId, int kind, const SyncSrcParam& r) const;
-  bool CellText(int kind, int itemId, const SyncSrcParam& r, int element, QString& out) const;
-  void UpdateCell(int itemId, int kind, const SyncSrcParam& r, int equipment, int element, bool highlight);
+  // Whether an instrument's cell cannot be changed now, by its record and
+  // its option EX.
+  static bool Grey(int itemId, const panelkit::Instrument& instrument, const SyncSrcParam& r);
+  static bool CellText(int kind, int itemId, const SyncSrcParam& r, int element, QString& out);
   void ReloadUpdateRate(int field, int highlight);
   static const panelkit::RowTable<SyncSrcParam>& Rows();
 
@@ -111,7 +111,6 @@ class CSettingSyncSrc : public CSettingBase, public AllElementsReload {
   fw::ComboBox sourceList_;
   fw::ComboBox rectLists_[3];
   synclevel::LevelEditors levels_;
-  bool ex_ = false;
   int frameHeight_ = 0;
   int detailHeight_ = 0;
   panelkit::PendingInput pending_;

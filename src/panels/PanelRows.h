@@ -60,8 +60,7 @@ struct Row : TreeRow {
   // A heading: a label over other rows, without value cells.
   bool heading = false;
 
-  // A row under 4 gets a label but no value cells, as a heading.
-  bool HasCells() const { return itemId != 0 && parentId != 4 && !heading; }
+  bool HasCells() const { return itemId != 0 && !heading; }
   bool AvailableIn(const Record& r) const { return !available || available(r); }
   // Whether the instrument has the row's input element.
   bool HasElementOf(const Instrument& instrument) const { return element == 0 || element <= instrument.elements; }
