@@ -23,7 +23,6 @@ using P = CSettingUpdateRate;
 
 const QString kClassName = QStringLiteral("CSettingUpdateRate");
 constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr int kGroupParent = -1;
 constexpr int kTriggerHeading = 19;
 
 // The synchronization-source block of template 403, from separator 1749 down;
@@ -88,33 +87,19 @@ fw::DlgTemplate Template10103() {
 }
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, 83}, {P::kRateLabel, 3, 83},      {P::kTimeoutLabel, 3, 84}, {P::kSyncGroup, 3, 85},
-    {P::kRectifierHead, 3, 86},  {P::kLevelHead, 3, 87},      {P::kVoltageLabel, 3, 88}, {P::kCurrentLabel, 3, 89},
-    {P::kSensorLabel, 3, 90},    {P::kFilterLabel, 3, 91},    {P::kSyncSrcLabel, 3, 92}, {P::kSyncSrcNote, 3, 94},
-    {P::kModeLabel, 3, 95},      {P::kMethodLabel, 3, 96},    {P::kResponseLabel, 3, 97}, {P::kTriggerButton, 3, 152},
+    {kPanelTitleStripId, 3, 83}, {P::kRateLabel, 3, 83},   {P::kTimeoutLabel, 3, 84},  {P::kSyncGroup, 3, 85},
+    {P::kRectifierHead, 3, 86},  {P::kLevelHead, 3, 87},   {P::kVoltageLabel, 3, 88},  {P::kCurrentLabel, 3, 89},
+    {P::kSensorLabel, 3, 90},    {P::kFilterLabel, 3, 91}, {P::kSyncSrcLabel, 3, 92},  {P::kSyncSrcNote, 3, 94},
+    {P::kModeLabel, 3, 95},      {P::kMethodLabel, 3, 96}, {P::kResponseLabel, 3, 97}, {P::kTriggerButton, 3, 152},
 };
 
 // The lists and their fields, in the order of the panel's list members.
-struct ListField {
-  int id;
-  int field;
-};
-constexpr ListField kLists[10] = {{P::kRateList, 1},     {P::kTimeoutList, 2},  {P::kVoltageRect, 5},
-                                  {P::kCurrentRect, 8},  {P::kSensorRect, 11},  {P::kFilterList, 13},
-                                  {P::kSyncSrcList, 14}, {P::kModeList, 16},    {P::kMethodList, 17},
-                                  {P::kResponseList, 18}};
+constexpr panelkit::ListChoice kLists[10] = {
+    {P::kRateList, 1},    {P::kTimeoutList, 2},  {P::kVoltageRect, 5}, {P::kCurrentRect, 8}, {P::kSensorRect, 11},
+    {P::kFilterList, 13}, {P::kSyncSrcList, 14}, {P::kModeList, 16},   {P::kMethodList, 17}, {P::kResponseList, 18}};
 
 using synclevel::kRows;
 using synclevel::LevelOf;
-
-// The tree table: item (= field), label, parent.
-struct TreeRow {
-  int item, label, parent;
-};
-constexpr TreeRow kTree[] = {{16, 95, kGroupParent}, {1, 83, kGroupParent},  {2, 84, kGroupParent},
-                             {14, 92, kGroupParent}, {17, 96, kGroupParent}, {18, 97, kGroupParent},
-                             {19, 152, kGroupParent}, {20, 153, 19},         {21, 154, 19},
-                             {22, 155, 19},           {23, 156, 19}};
 
 ParamItem* ItemOf(UpdateRateParam& r, int field) {
   switch (field) {
@@ -146,6 +131,8 @@ bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
 bool IsQX7300ER(int kind) { return kind == 14 || kind == 18; }
 bool IsAutoDetailModel(int kind) { return kind == 14 || kind == 17 || kind == 18; }
 bool IsQX9600Only(int item) { return (item >= 16 && item <= 18) || (item >= 19 && item <= 23); }
+// The tree bits of the QX9600's own rows.
+constexpr unsigned kQX9600RowsMask = 0xFFu << 16;
 
 // Whether the tree has a row for the model kind.
 bool RowExists(int item, int kind) {
@@ -177,6 +164,40 @@ bool Greyed(int item, const UpdateRateParam& r) {
 
 bool HasChoices(const ParamItem& item, int current) { return item.Count() > 0 && item.current == current; }
 
+// The tree rows (item = field); the trigger settings under their heading.
+// The values are the instrument's: a record read as element 0 fills the
+// common column; the panel's refreshes read every element.
+const panelkit::RowTable<UpdateRateParam>& Rows() {
+  static const panelkit::RowTable<UpdateRateParam> table = [] {
+    using R = panelkit::Row<UpdateRateParam>;
+    panelkit::RowTable<UpdateRateParam> t;
+    t.settingKey = kSettingUpdateRate;
+    t.className = kClassName;
+    t.rows = {R{16, 95},
+              R{1, 83},
+              R{2, 84},
+              R{14, 92},
+              R{17, 96},
+              R{18, 97},
+              panelkit::Heading<UpdateRateParam>(kTriggerHeading, 152),
+              R{20, 153, kTriggerHeading},
+              R{21, 154, kTriggerHeading},
+              R{22, 155, kTriggerHeading},
+              R{23, 156, kTriggerHeading}};
+    t.get = [](CEquipment& m, UpdateRateParam& r, int element) { return m.GetUpdateRateParam(&r, element, 0, 0); };
+    t.set = [](CEquipment& m, UpdateRateParam& r, int element) { return m.SetUpdateRateParam(&r, element, 0, 0); };
+    t.fieldText = [](int item, const UpdateRateParam& r, int element, QString& out) {
+      return ItemText(item, r, element, out);
+    };
+    t.shown = [](const panelkit::Instrument& target, const UpdateRateParam&, int item) {
+      return RowExists(item, target.kind);
+    };
+    t.grey = [](const panelkit::Instrument&, const UpdateRateParam& r, int item) { return Greyed(item, r); };
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 panelkit::InstanceSlots<CSettingUpdateRate> CSettingUpdateRate::s_instances;
@@ -184,7 +205,8 @@ panelkit::InstanceSlots<CSettingUpdateRate> CSettingUpdateRate::s_instances;
 CSettingUpdateRate::CSettingUpdateRate(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;
   settingKey_ = kSettingUpdateRate;
-  for (const ListField& l : kLists) MapCommandRange(l.id, l.id, fw::CBN_SELCHANGE, &CSettingUpdateRate::OnSelChange);
+  for (const panelkit::ListChoice& l : kLists)
+    MapCommandRange(l.control, l.control, fw::CBN_SELCHANGE, &CSettingUpdateRate::OnSelChange);
   for (const synclevel::Row& row : kRows)
     MapCommandRange(row.levelEdit, row.levelEdit, fw::EN_KILLFOCUS, &CSettingUpdateRate::OnKillFocusLevel);
   MapCommand(kTriggerButton, fw::BN_CLICKED, &CSettingUpdateRate::OnClickedTriggerSettings);
@@ -200,8 +222,8 @@ void CSettingUpdateRate::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   for (int i = 0; i < 10; ++i) {
     if (kLists[i].field >= 16 && !IsQX9600Layout()) continue;
-    fw::DDX_Control(pDX, kLists[i].id, lists_[i]);
-    fw::DDX_CBIndex(pDX, kLists[i].id, Index[kLists[i].field]);
+    fw::DDX_Control(pDX, kLists[i].control, lists_[i]);
+    fw::DDX_CBIndex(pDX, kLists[i].control, Index[kLists[i].field]);
   }
   for (int i = 0; i < 3; ++i) levels_.Exchange(pDX, i, LevelText[i]);
 }
@@ -248,24 +270,13 @@ void CSettingUpdateRate::StartLoadData(int mode) {
 
 int CSettingUpdateRate::LoadData(UpdateRateParam* record, int equipment, int element, int field, int treeMask,
                                  bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
-  if (!model) return -1;
-  panelkit::SetFieldMask(*record, field);
-  model->GetUpdateRateParam(record, element, 0, 0);
-  if (treeMask == 0) return 0;
-  const int kind = panelkit::ModelKindAt(equipment);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (const TreeRow& row : kTree) {
-    if (row.item > 31 || !(treeMask & (1 << row.item))) continue;
-    if (IsQX9600Only(row.item) && kind != 17) continue;
-    QString text;
-    // The values are the instrument's: they stand in its common column.
-    if (!ItemText(row.item, *record, 0, text)) continue;
-    tree->UpdateItemValue(kSettingUpdateRate, row.parent, row.item, equipment, 0, text,
-                          &panelkit::CellStyle(highlight, Greyed(row.item, *record)), false);
-  }
-  tree->SetRedraw(true);
+  const int loaded = panelkit::LoadRecord(Rows(), *record, equipment, element, field, 0, false);
+  if (loaded != 0 || treeMask == 0) return loaded;
+  // The values are the instrument's: they stand in its common column; the
+  // QX9600's own rows only for a QX9600.
+  unsigned mask = static_cast<unsigned>(treeMask);
+  if (panelkit::ModelKindAt(equipment) != 17) mask &= ~kQX9600RowsMask;
+  panelkit::RefreshCells(Rows(), *record, equipment, 0, mask, highlight);
   return 0;
 }
 
@@ -274,20 +285,14 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
   UpdateData(true);
   int treeMask = 0;
   if (fromTree) {
-    const TreeRow* row = nullptr;
-    for (const TreeRow& r : kTree)
-      if (r.item == field) row = &r;
     ParamItem* item = ItemOf(*record, field);
     QString text;
-    if (!row || !item ||
-        !GetParameterTreeView()->GetItemValue(kSettingUpdateRate, row->parent, field, equipment, element, &text))
-      return panelkit::kEntryRefused;
+    if (!item || !panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
     if (field == 23) {
       pending_.Clear();
       const QString normal = QString::asprintf("%.1f", fw::atof(text));
       if (CheckInputValue(*record, 23, normal, QString()) != panelkit::kCheckValid) {
-        pending_.Set();
-        GetParameterTreeView()->SetItemValue(kSettingUpdateRate, row->parent, 23, equipment, element, LevelOf(*item));
+        panelkit::RefuseCell(Rows(), 23, equipment, element, LevelOf(*item), pending_);
         return panelkit::kEntryRefused;
       }
       item->SetRealValue(fw::atof(normal));
@@ -305,12 +310,8 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
     }
     UpdateData(false);
   }
-  const int result = panelkit::WriteToInstruments(
-      kClassName, panelkit::ElementTargetsOf(equipment, element, fromTree),
-      [&](CEquipment& model, int, int el) {
-        panelkit::SetFieldMask(*record, field);
-        return model.SetUpdateRateParam(record, el, 0, 0);
-      });
+  const int result =
+      panelkit::WriteRecord(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
   if (result != 0) return result;
   UpdateData(true);
   const panelkit::Target t = panelkit::CurrentTarget();
@@ -320,24 +321,9 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
   return 0;
 }
 
+// Every element's record is read: the grey cells follow each column's.
 void CSettingUpdateRate::RefreshTreeValues(bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    CEquipment* model = panelkit::EquipmentAt(index);
-    for (int el = 0; el <= model->GetElementNum(false); ++el) {
-      UpdateRateParam r;
-      panelkit::SetFieldMask(r, 0);
-      model->GetUpdateRateParam(&r, el, 0, 0);
-      for (const TreeRow& row : kTree) {
-        QString text;
-        if (!ItemText(row.item, r, el, text)) continue;
-        tree->UpdateItemValue(kSettingUpdateRate, row.parent, row.item, index, el, text,
-                              &panelkit::CellStyle(highlight, Greyed(row.item, r)), false);
-      }
-    }
-  }
-  tree->SetRedraw(true);
+  panelkit::RefreshAllCells(Rows(), highlight, panelkit::ColumnRecords::kElement);
 }
 
 void CSettingUpdateRate::LoadTreeItems(int mode) {
@@ -349,31 +335,8 @@ void CSettingUpdateRate::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   const panelkit::Target t = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(t.equipment)) return;
-  const int kind = panelkit::ModelKindAt(t.equipment);
-  ParameterTree* tree = GetParameterTreeView();
-  if (TreeGroupItem())
-    for (const TreeRow& row : kTree)
-      if (RowExists(row.item, kind)) tree->AddItem(kSettingUpdateRate, row.item, row.parent, GetLangText(3, row.label));
-  tree->SetRedraw(false);
-  for (const TreeRow& row : kTree) {
-    if (row.item == kTriggerHeading || (IsQX9600Only(row.item) && kind != 17)) continue;
-    QString line;
-    for (int index : panelkit::LeadingInstrumentIndexes()) {
-      CEquipment* model = panelkit::EquipmentAt(index);
-      UpdateRateParam r;
-      panelkit::SetFieldMask(r, 0);
-      model->GetUpdateRateParam(&r, 0, 0, 0);
-      QString text;
-      ItemText(row.item, r, 0, text);
-      const int columns = model->GetElementNum(false) + 1;
-      line += text + QString(columns, kTreeCellSeparator);
-      if (Greyed(row.item, r))
-        for (int el = 0; el < columns; ++el)
-          tree->SetItemColor(kSettingUpdateRate, row.parent, row.item, index, el, &panelkit::kItemStyleGrey);
-    }
-    tree->AppendItemColumn(kSettingUpdateRate, row.parent, row.item, line, false);
-  }
-  tree->SetRedraw(true);
+  if (TreeGroupItem()) panelkit::AddRows(Rows(), record_);
+  panelkit::AppendCells(Rows());
   LoadData(&record_, t.equipment, t.element, 0, 0, false);
   UpdateControlValues();
   FillComboBoxes(-1);
@@ -410,7 +373,7 @@ void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
 }
 
 void CSettingUpdateRate::UpdateControlValues() {
-  for (const ListField& l : kLists) Index[l.field] = ItemOf(record_, l.field)->current;
+  for (const panelkit::ListChoice& l : kLists) Index[l.field] = ItemOf(record_, l.field)->current;
   for (int i = 0; i < 3; ++i) LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
 }
 
@@ -426,12 +389,11 @@ void CSettingUpdateRate::ShowControls() {
   const bool X = ex_ && record_.SensorInput != 0;
   panelkit::ShowControls(*this, {kLine1, kTimeoutLabel, kTimeoutList}, A);
   panelkit::EnableControls(*this, {kTimeoutList}, A && (S || L));
-  panelkit::ShowControls(*this,
-                         {kSyncGroup, kRectifierHead, kLevelHead, kVoltageLabel, kCurrentLabel, kSensorLabel,
-                          kVoltageUnit, kCurrentUnit, kSensorUnit, kVoltageRect, kVoltageLevel, kVoltageSpin,
-                          kCurrentRect, kCurrentLevel, kCurrentSpin, kSensorRect, kSensorLevel, kSensorSpin,
-                          kFilterLabel, kFilterList},
-                         A && L);
+  panelkit::ShowControls(
+      *this, {kSyncGroup,   kRectifierHead, kLevelHead,   kVoltageLabel, kCurrentLabel, kSensorLabel, kVoltageUnit,
+              kCurrentUnit, kSensorUnit,    kVoltageRect, kVoltageLevel, kVoltageSpin,  kCurrentRect, kCurrentLevel,
+              kCurrentSpin, kSensorRect,    kSensorLevel, kSensorSpin,   kFilterLabel,  kFilterList},
+      A && L);
   panelkit::EnableControls(*this, {kVoltageRect, kVoltageLevel, kVoltageSpin, kFilterList}, A && L);
   panelkit::EnableControls(*this, {kCurrentRect, kCurrentLevel, kCurrentSpin}, A && L && !X);
   panelkit::EnableControls(*this, {kSensorRect, kSensorLevel, kSensorSpin}, A && L && X);
@@ -492,9 +454,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
 void CSettingUpdateRate::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   panelkit::ApplyCaptionTable(*this, kCaptions);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetItemCaption(kSettingUpdateRate, -1, -1, GetLangText(3, kTitleKey));
-  for (const TreeRow& row : kTree) tree->SetItemCaption(kSettingUpdateRate, row.item, row.parent, GetLangText(3, row.label));
+  panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
 // ---- Handlers ----
@@ -520,16 +480,13 @@ void CSettingUpdateRate::ReloadDependents(bool fromTree) {
 }
 
 void CSettingUpdateRate::OnSelChange(fw::UINT id) {
-  int i = 0;
-  while (i < 10 && kLists[i].id != static_cast<int>(id)) ++i;
-  if (i == 10) return;
-  UpdateData(true);
+  const int i = panelkit::ListChoiceIndex(kLists, static_cast<int>(id));
+  if (i < 0) return;
   const int field = kLists[i].field;
   ParamItem* item = ItemOf(record_, field);
-  if (Index[field] == item->current) return;
+  if (!panelkit::TakeListChoice(*this, *item, Index[field], true)) return;
   std::unique_ptr<fw::WaitCursor> wait;
   if (field == 1 || field == 17) wait = std::make_unique<fw::WaitCursor>();
-  item->current = Index[field];
   const panelkit::Target t = panelkit::CurrentTarget();
   if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
   const bool rectifier = field == 5 || field == 8 || field == 11;
@@ -629,9 +586,7 @@ int CSettingUpdateRate::GetControlEditMode(int equipment, int element, int, int 
     case 20:
     case 21:
     case 22: editable = HasChoices(r.UpdateMode, 1); break;
-    case 23:
-      editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk");
-      break;
+    case 23: editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk"); break;
     default: break;
   }
   if (!editable || !item) return 0;
