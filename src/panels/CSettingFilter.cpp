@@ -23,10 +23,10 @@
 
 namespace {
 
-using fw::CtlKind;
 using filtercheck::CurrentDisplayText;
 using filtercheck::DisplayText;
 using filtercheck::TextWithLabel;
+using fw::CtlKind;
 
 const QString kClassName = QStringLiteral("CSettingFilter");
 constexpr int kQX9600 = 17;
@@ -39,7 +39,6 @@ constexpr int kMaskFreqFilter = 4;
 constexpr int kMaskDetail = 0x3BFFE;
 constexpr int kMaskAll = -1;
 
-
 const fw::DlgTemplate kFilter404{
     CSettingFilter::kTemplateId,
     fw::WS_CHILD,
@@ -50,11 +49,11 @@ const fw::DlgTemplate kFilter404{
         {kPanelTitleStripId, CtlKind::Static, 0, "Filter", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 8, 182, 49},
         {CSettingFilter::kLineLabel, CtlKind::Static, 0, "LineFilter", 11, 21, 52, 8},
-        {CSettingFilter::kLineCombo, CtlKind::ComboBox, fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr,
-         70, 20, 56, 30},
+        {CSettingFilter::kLineCombo, CtlKind::ComboBox, fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 70,
+         20, 56, 30},
         {CSettingFilter::kFreqLabel, CtlKind::Static, 0, "FreqFilter", 11, 38, 52, 8},
-        {CSettingFilter::kFreqCombo, CtlKind::ComboBox, fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr,
-         70, 36, 56, 30},
+        {CSettingFilter::kFreqCombo, CtlKind::ComboBox, fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 70,
+         36, 56, 30},
         {CSettingFilter::kDetailButton, CtlKind::PushButton, fw::WS_TABSTOP, "Detail Setting", 130, 28, 50, 14},
     }};
 
@@ -64,21 +63,6 @@ const std::vector<PanelCaptionRow> kCaptions = {
     {CSettingFilter::kFreqLabel, 3, 109},
     {CSettingFilter::kDetailButton, 3, 127},
 };
-
-// The filter rows in tree order: field, label (group 3), parent field.
-struct TreeRow {
-  int field;
-  int labelId;
-  int parent;
-};
-constexpr TreeRow kTreeRows[] = {
-    {1, 108, -1}, {3, 110, 1},  {4, 111, 1},  {5, 112, 1},  {6, 113, 1},  {7, 114, 1},
-    {2, 109, -1}, {8, 116, 2},  {9, 117, 2},  {10, 118, 2}, {11, 119, 2}, {12, 120, 2},
-    {13, 121, 2}, {14, 122, -1}, {15, 123, 14}, {16, 124, 14}, {17, 125, 14},
-};
-
-// Rows 1 and 2 on every model, the others on a QX9600 only.
-bool RowShown(int field, bool qx9600) { return field <= 2 || qx9600; }
 
 bool EntryAt(int index, EquipmentEntry& entry) {
   CConfigData* config = AppServices::Get().Config();
@@ -122,6 +106,40 @@ void FillList(fw::ComboBox& combo, const ParamItem& item) {
 }
 
 ParamItem& FilterItem(FilterParam& r, int field) { return field == 1 ? r.LineFilter : r.FreqFilter; }
+
+// The filter rows in tree order; the record is each element's. The full
+// table holds the QX9600's advanced settings too; the branch of another
+// target has only the two filters, the frequency filter under its own
+// label. The branch is built from the first seven elements of an
+// instrument.
+const panelkit::RowTable<FilterParam>& Rows(bool qx9600 = true) {
+  static const auto make = [](bool advanced) {
+    using R = panelkit::Row<FilterParam>;
+    panelkit::RowTable<FilterParam> t;
+    t.settingKey = kSettingFilter;
+    t.className = kClassName;
+    if (advanced) {
+      t.rows = {R{1, 108},     R{3, 110, 1}, R{4, 111, 1},   R{5, 112, 1},   R{6, 113, 1},  R{7, 114, 1},
+                R{2, 115},     R{8, 116, 2}, R{9, 117, 2},   R{10, 118, 2},  R{11, 119, 2}, R{12, 120, 2},
+                R{13, 121, 2}, R{14, 122},   R{15, 123, 14}, R{16, 124, 14}, R{17, 125, 14}};
+    } else {
+      t.rows = {R{1, 108}, R{2, 109}};
+    }
+    t.columns = panelkit::ColumnRecords::kElement;
+    t.maxElementColumns = kMaxElements;
+    t.get = [](CEquipment& m, FilterParam& r, int element) { return m.GetFilterParam(&r, element, 0, 0); };
+    t.set = [](CEquipment& m, FilterParam& r, int element) { return m.SetFilterParam(&r, element, 0, 0); };
+    t.fieldText = [](const panelkit::Instrument& i, int field, const FilterParam& r, int element, QString& out) {
+      return CSettingFilter::GetFieldValueText(i.kind, field, r, element, out);
+    };
+    t.grey = [](const panelkit::Instrument&, const FilterParam& r, int field) {
+      return CSettingFilter::IsGreyCell(r, field);
+    };
+    return t;
+  };
+  static const panelkit::RowTable<FilterParam> tables[2] = {make(false), make(true)};
+  return tables[qx9600 ? 1 : 0];
+}
 
 }  // namespace
 
@@ -226,44 +244,21 @@ void CSettingFilter::SetComboStyle(CComboBoxEdit& combo, int id, bool editable) 
 
 // ---- Record ----
 
-int CSettingFilter::LoadData(FilterParam* record, int equipment, int element, int field, int treeMask,
-                             bool highlight) {
-  if (!panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"))) return -1;
-  EquipmentEntry entry;
-  EntryAt(equipment, entry);
-  record->Mask = panelkit::FieldMask32(field);
-  entry.Equipment->GetFilterParam(record, element, 0, 0);
-  if (treeMask == 0) return 0;
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (const TreeRow& row : kTreeRows) {
-    if (!(treeMask & (1 << row.field))) continue;
-    QString text;
-    GetFieldValueText(entry, row.field, *record, element, text);
-    const ItemStyle& style = panelkit::CellStyle(highlight, IsGreyCell(*record, row.field));
-    tree->UpdateItemValue(kSettingFilter, row.parent, row.field, equipment, element, text, &style, false);
-  }
-  tree->SetRedraw(true);
-  return 0;
+int CSettingFilter::LoadData(FilterParam* record, int equipment, int element, int field, int treeMask, bool highlight) {
+  return panelkit::LoadRecord(Rows(), *record, equipment, element, field, static_cast<unsigned>(treeMask), highlight);
 }
 
-int CSettingFilter::SetData(FilterParam* record, int equipment, int element, int field, bool fromTree,
-                            bool highlight, bool reload) {
+int CSettingFilter::SetData(FilterParam* record, int equipment, int element, int field, bool fromTree, bool highlight,
+                            bool reload) {
   UpdateData(true);
   int treeMask = 0;
   if (fromTree) {
     if (!ParseCell(*record, field, equipment, element, &treeMask)) return panelkit::kEntryRefused;
     UpdateData(false);
   }
-  int status = -1;
-  const panelkit::WriteTargets targets = panelkit::ElementTargetsOf(equipment, element, fromTree);
-  const int result = panelkit::WriteToInstruments(kClassName, targets, [&](CEquipment& model, int, int e) {
-    record->Mask = panelkit::FieldMask32(field);
-    const int r = model.SetFilterParam(record, e, 0, 0);
-    if (r == 0) status = 0;
-    return r;
-  });
-  if (result != 0) return result;
+  const int status =
+      panelkit::WriteRecordSent(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
+  if (!panelkit::SetResultGoesOn(status)) return status;
   if (!reload) return 0;
   UpdateData(true);
   const panelkit::Target t = panelkit::CurrentTarget();
@@ -289,26 +284,12 @@ int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, c
 
 // ---- Tree ----
 
-int CSettingFilter::ParentOf(int field) {
-  for (const TreeRow& row : kTreeRows)
-    if (row.field == field) return row.parent;
-  return -1;
-}
-
-int CSettingFilter::LabelOf(int field, bool qx9600) {
-  if (field == 2 && qx9600) return 115;
-  for (const TreeRow& row : kTreeRows)
-    if (row.field == field) return row.labelId;
-  return 0;
-}
-
-bool CSettingFilter::GetFieldValueText(const EquipmentEntry& entry, int field, const FilterParam& r, int element,
-                                       QString& out) {
+bool CSettingFilter::GetFieldValueText(int modelKind, int field, const FilterParam& r, int element, QString& out) {
   out.clear();
   if (field < 1 || field > 17) return false;
-  const bool qx9600 = entry.EqID == kQX9600;
+  const bool qx9600 = modelKind == kQX9600;
   const bool common = element == 0;
-  const bool filterColumn = CEquipment::IsKindQX410Family(entry.EqID) ? common : !common;
+  const bool filterColumn = CEquipment::IsKindQX410Family(modelKind) ? common : !common;
   switch (field) {
     case 1:
       if (filterColumn) out = CurrentDisplayText(r.LineFilter);
@@ -323,8 +304,7 @@ bool CSettingFilter::GetFieldValueText(const EquipmentEntry& entry, int field, c
     case 4:
       if (qx9600 && common) out = PlainText(r.LFType);
       break;
-    case 14:
-      break;
+    case 14: break;
     default: {
       if (!qx9600 || common) break;
       switch (field) {
@@ -334,8 +314,9 @@ bool CSettingFilter::GetFieldValueText(const EquipmentEntry& entry, int field, c
         case 9:
           // While the frequency filter's advanced settings are off the
           // instrument works with its 0.1 choice.
-          out = FirstValue(r.FFAdvancedSet) != 0 ? CurrentDisplayText(r.FFHPFilter)
-                                                 : TextWithLabel(r.FFHPFilter, r.FFHPFilter.FindText(QStringLiteral("0.1")));
+          out = FirstValue(r.FFAdvancedSet) != 0
+                    ? CurrentDisplayText(r.FFHPFilter)
+                    : TextWithLabel(r.FFHPFilter, r.FFHPFilter.FindText(QStringLiteral("0.1")));
           break;
         case 10: out = PlainText(r.FFRectifierVol); break;
         case 11: out = PlainText(r.FFRectifierCur); break;
@@ -383,46 +364,8 @@ int CSettingFilter::LoadTreeItems(int mode) {
   if (!EntryAt(t.equipment, target)) return 1;
   const bool qx9600 = target.EqID == kQX9600;
   if (TreeGroupItem()) {
-    ParameterTree* tree = GetParameterTreeView();
-    for (const TreeRow& row : kTreeRows)
-      if (RowShown(row.field, qx9600))
-        tree->AddItem(kSettingFilter, row.field, row.parent, GetLangText(3, LabelOf(row.field, qx9600)));
-    // Every instrument's group is read once per element before a cell is
-    // written.
-    struct Column {
-      int equipment;
-      int element;
-      EquipmentEntry entry;
-      FilterParam record;
-    };
-    std::vector<Column> columns;
-    for (int index : panelkit::LeadingInstrumentIndexes()) {
-      EquipmentEntry entry;
-      EntryAt(index, entry);
-      const int elements = std::min(entry.Equipment->GetElementNum(false), kMaxElements);
-      for (int e = 0; e <= elements; ++e) {
-        Column c{index, e, entry, FilterParam{}};
-        c.record.Mask = -1;
-        entry.Equipment->GetFilterParam(&c.record, e, 0, 0);
-        columns.push_back(std::move(c));
-      }
-    }
-    tree->SetRedraw(false);
-    for (const TreeRow& row : kTreeRows) {
-      if (!RowShown(row.field, qx9600)) continue;
-      QString text;
-      for (const Column& c : columns) {
-        QString cell;
-        GetFieldValueText(c.entry, row.field, c.record, c.element, cell);
-        text += cell + kTreeCellSeparator;
-      }
-      tree->AppendItemColumn(kSettingFilter, row.parent, row.field, text, false);
-      // The cells exist once appended: then the grey ones take their colour.
-      for (const Column& c : columns)
-        if (IsGreyCell(c.record, row.field))
-          tree->SetItemColor(kSettingFilter, row.parent, row.field, c.equipment, c.element, &panelkit::kItemStyleGrey);
-    }
-    tree->SetRedraw(true);
+    panelkit::AddRows(Rows(qx9600), Param);
+    panelkit::AppendCells(Rows(qx9600));
   }
   LoadData(&Param, t.equipment, t.element, 0, 0, false);
   LoadControlValues();
@@ -434,25 +377,7 @@ int CSettingFilter::LoadTreeItems(int mode) {
 }
 
 int CSettingFilter::LoadAllElementData(bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    EquipmentEntry entry;
-    EntryAt(index, entry);
-    const int elements = entry.Equipment->GetElementNum(false);
-    for (int e = 0; e <= elements; ++e) {
-      FilterParam record;
-      record.Mask = -1;
-      entry.Equipment->GetFilterParam(&record, e, 0, 0);
-      for (const TreeRow& row : kTreeRows) {
-        QString text;
-        GetFieldValueText(entry, row.field, record, e, text);
-        const ItemStyle& style = panelkit::CellStyle(highlight, IsGreyCell(record, row.field));
-        tree->UpdateItemValue(kSettingFilter, row.parent, row.field, index, e, text, &style, false);
-      }
-    }
-  }
-  tree->SetRedraw(true);
+  panelkit::RefreshAllCells(Rows(), highlight);
   return 0;
 }
 
@@ -518,8 +443,7 @@ int CSettingFilter::GetControlEditMode(int equipment, int element, int, int item
 
 bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int element, int* treeMask) {
   QString text;
-  if (!GetParameterTreeView()->GetItemValue(kSettingFilter, ParentOf(field), field, equipment, element, &text))
-    return false;
+  if (!panelkit::ReadCell(Rows(), field, equipment, element, &text)) return false;
   // Each field's check, then what an accepted text does to the record.
   auto checked = [&](int verdict) {
     if (verdict == 1) return true;
@@ -564,7 +488,10 @@ bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int ele
     case 15: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
-      ParamItem& item = field == 6 ? r.LFDLFNormal : field == 7 ? r.LFDLFHarmonics : field == 9 ? r.FFHPFilter : r.FF2HPFilter;
+      ParamItem& item = field == 6   ? r.LFDLFNormal
+                        : field == 7 ? r.LFDLFHarmonics
+                        : field == 9 ? r.FFHPFilter
+                                     : r.FF2HPFilter;
       SelectByText(item, text, false);
       *treeMask = 1 << field;
       return true;
@@ -576,25 +503,24 @@ bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int ele
       EditPending.Clear();
       const int verdict = field <= 13 ? CheckLevelInputValue(r, field, text) : CheckInputValue(field, text);
       if (!checked(verdict)) return false;
-      ParamItem& item = field == 12 ? r.FFLevelVol : field == 13 ? r.FFLevelCur : field == 16 ? r.FF2LevelVol : r.FF2LevelCur;
+      ParamItem& item = field == 12   ? r.FFLevelVol
+                        : field == 13 ? r.FFLevelCur
+                        : field == 16 ? r.FF2LevelVol
+                                      : r.FF2LevelCur;
       SelectByText(item, text, true);
       *treeMask = 1 << field;
       return true;
     }
-    case 14:
-      *treeMask = 0;
-      return true;
-    default:
-      return false;
+    case 14: *treeMask = 0; return true;
+    default: return false;
   }
 }
 
 void CSettingFilter::RefuseCell(const FilterParam& record, int field, int equipment, int element) {
-  EditPending.Set();
-  EquipmentEntry entry;
   QString text;
-  if (EntryAt(equipment, entry)) GetFieldValueText(entry, field, record, element, text);
-  GetParameterTreeView()->SetItemValue(kSettingFilter, ParentOf(field), field, equipment, element, text);
+  if (const int kind = panelkit::ModelKindAt(equipment); kind >= 0)
+    GetFieldValueText(kind, field, record, element, text);
+  panelkit::RefuseCell(Rows(), field, equipment, element, text, EditPending);
 }
 
 void CSettingFilter::ApplyTreeEdit(int equipment, int element, int, int itemId) {
@@ -644,19 +570,13 @@ void CSettingFilter::UpdateCaptions() {
   const int kind = DecidingKind();
   if (kind < 0) return;
   panelkit::ApplyCaptionTable(*this, kCaptions);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetItemCaption(kSettingFilter, -1, -1, GetLangText(3, kTitleKey));
-  const bool qx9600 = kind == kQX9600;
-  for (const TreeRow& row : kTreeRows)
-    if (RowShown(row.field, qx9600))
-      tree->SetItemCaption(kSettingFilter, row.field, row.parent, GetLangText(3, LabelOf(row.field, qx9600)));
+  panelkit::ApplyRowCaptions(Rows(kind == kQX9600), GetLangText(3, kTitleKey), Param);
 }
 
 // ---- Handlers ----
 
 void CSettingFilter::ApplyListChoice(int field) {
-  UpdateData(true);
-  FilterItem(Param, field).current = field == 1 ? LineIndex : FreqIndex;
+  panelkit::TakeListChoice(*this, FilterItem(Param, field), field == 1 ? LineIndex : FreqIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
   if (r > 0) return;

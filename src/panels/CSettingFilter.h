@@ -10,8 +10,7 @@
 #include "panels/PanelEntries.h"
 #include "panels/PanelInstances.h"
 #include "panels/PanelKit.h"
-
-struct EquipmentEntry;
+#include "panels/PanelRows.h"
 
 // The filter panel (template 404, setting key 5): the line filter and the
 // frequency filter of the target element, chosen from their lists or typed
@@ -73,8 +72,7 @@ class CSettingFilter : public CSettingBase, public FrequencyFilterReload {
   // to that cell's instrument and element only. With reload the panel's
   // record, controls and tree follow. 0 (written), -1 (nothing to write),
   // a driver's failure, or panelkit::kEntryRefused for a refused cell.
-  int SetData(FilterParam* record, int equipment, int element, int field, bool fromTree, bool highlight,
-              bool reload);
+  int SetData(FilterParam* record, int equipment, int element, int field, bool fromTree, bool highlight, bool reload);
   // A typed value of a field against the panel's record: 1 accepted, 2
   // refused after the error box.
   int CheckInputValue(int field, const QString& text);
@@ -90,9 +88,9 @@ class CSettingFilter : public CSettingBase, public FrequencyFilterReload {
   // Bit 1: refill the line filter's list, bit 2 the frequency filter's;
   // then typing switches, the detail button and the enabled states.
   void RefreshControls(int flags);
-  // A cell's text; false for a field the panel does not have.
-  static bool GetFieldValueText(const EquipmentEntry& entry, int field, const FilterParam& record, int element,
-                                QString& out);
+  // A cell's text for an instrument of the model kind; false for a field
+  // the panel does not have.
+  static bool GetFieldValueText(int modelKind, int field, const FilterParam& record, int element, QString& out);
   // Whether a cell is grey (does not apply) by its instrument's record.
   static bool IsGreyCell(const FilterParam& record, int field);
 
@@ -131,9 +129,6 @@ class CSettingFilter : public CSettingBase, public FrequencyFilterReload {
   // The model kind of the deciding instrument (the current target's);
   // -1 when it has none.
   int DecidingKind() const;
-  // The tree rows of the field, with the QX9600's rows only for a QX9600.
-  static int ParentOf(int field);
-  static int LabelOf(int field, bool qx9600);
   // Puts the record's text back into a refused tree cell.
   void RefuseCell(const FilterParam& record, int field, int equipment, int element);
   // The parsing of a tree cell into the record (the from-tree branch of
