@@ -33,22 +33,17 @@ constexpr int kHeads[4] = {1738, 1739, 1742, 1743};
 // The first item of each channel's group: name = group + 1.
 constexpr int kGroups[4] = {201, 218, 235, 249};
 
-struct ComboRow {
-  int control;
-  int item;
-};
-constexpr ComboRow kCombos[14] = {{1898, 205}, {1899, 222}, {1900, 239}, {1901, 253}, {1730, 206},
-                                  {1731, 223}, {1727, 207}, {1728, 224}, {1729, 208}, {1751, 225},
-                                  {1902, 209}, {1903, 226}, {1904, 240}, {1905, 254}};
+constexpr panelkit::ListChoice kCombos[14] = {{1898, 205}, {1899, 222}, {1900, 239}, {1901, 253}, {1730, 206},
+                                              {1731, 223}, {1727, 207}, {1728, 224}, {1729, 208}, {1751, 225},
+                                              {1902, 209}, {1903, 226}, {1904, 240}, {1905, 254}};
 
 const fw::DlgTemplate kAux10105 = [] {
   fw::DlgTemplate t{CAuxDetail::kTemplateId, fw::WS_CHILD, 300, 380, nullptr, {}};
   auto& c = t.items;
   c.push_back({CAuxDetail::kSeparator, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 0, 0, 1, 376});
-  for (int k = 0; k < 4; ++k)
-    c.push_back({kHeads[k], CtlKind::Static, fw::SS_CENTER, "Aux", 75 + 55 * k, 4, 52, 8});
+  for (int k = 0; k < 4; ++k) c.push_back({kHeads[k], CtlKind::Static, fw::SS_CENTER, "Aux", 75 + 55 * k, 4, 52, 8});
   const int labels[8] = {1404, 1732, 1733, 1654, 1646, 1647, 1414, 1897};
-  const char* names[8] = {"Name", "Scaling", "Unit", "Sense Type", "Analog Auto Range", "Analog Range",
+  const char* names[8] = {"Name",        "Scaling",           "Unit", "Sense Type", "Analog Auto Range", "Analog Range",
                           "Line Filter", "Pulse Noise Filter"};
   for (int r = 0; r < 8; ++r) c.push_back({labels[r], CtlKind::Static, 0, names[r], 8, 20 + 17 * r, 66, 8});
   for (int k = 0; k < 4; ++k) {
@@ -78,7 +73,7 @@ QString Significant(double v) { return FormatSignificant(10, v); }
 }  // namespace
 
 CAuxDetail::CAuxDetail(int unit, CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, host, unit) {
-  for (const ComboRow& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CAuxDetail::OnSelChangeCombo);
+  for (const panelkit::ListChoice& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CAuxDetail::OnSelChangeCombo);
   for (const int* ids : {kNameIds, kScalingIds, kUnitIds})
     for (int k = 0; k < 4; ++k) MapCommand(ids[k], fw::EN_KILLFOCUS, &CAuxDetail::OnKillFocusEdit);
   MapNotify(kList, fw::NM_CLICK, &CAuxDetail::OnClickList);
@@ -126,7 +121,7 @@ bool CAuxDetail::OnInitDialog() {
 }
 
 void CAuxDetail::LoadControls() {
-  for (size_t i = 0; i < 14; ++i) FillCombo(kCombos[i].control, *ma::ItemOf(record_, kCombos[i].item), ComboSel[i]);
+  for (size_t i = 0; i < 14; ++i) FillCombo(kCombos[i].control, *ma::ItemOf(record_, kCombos[i].field), ComboSel[i]);
   for (size_t k = 0; k < 4; ++k) {
     const int group = kGroups[k];
     const ParamItem& scaling = *ma::ItemOf(record_, group + 2);
@@ -213,16 +208,15 @@ void CAuxDetail::RefreshListCell(int row, int channel) {
 
 void CAuxDetail::OnSelChangeCombo() {
   UpdateData(true);
-  const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  size_t i = 0;
-  while (i < 14 && kCombos[i].control != sender) ++i;
-  if (i == 14) return;
-  ParamItem& item = *ma::ItemOf(record_, kCombos[i].item);
+  const int found = panelkit::SenderListChoice(kCombos);
+  if (found < 0) return;
+  const size_t i = static_cast<size_t>(found);
+  ParamItem& item = *ma::ItemOf(record_, kCombos[i].field);
   if (ComboSel[i] == item.current) return;
   item.current = ComboSel[i];
   BuildList();
   UpdateControlStates();
-  WriteBack({UnitItem(kCombos[i].item)});
+  WriteBack({UnitItem(kCombos[i].field)});
 }
 
 void CAuxDetail::OnKillFocusEdit() {
@@ -233,7 +227,7 @@ void CAuxDetail::OnKillFocusEdit() {
     if (!name && !scaling && !unit) continue;
     const int itemId = group + (name ? 1 : scaling ? 2 : 3);
     QString& member = name ? NameText[k] : scaling ? ScalingText[k] : UnitText[k];
-    fw::Edit& edit = name ? static_cast<fw::Edit&>(nameEdits_[k])
+    fw::Edit& edit = name      ? static_cast<fw::Edit&>(nameEdits_[k])
                      : scaling ? static_cast<fw::Edit&>(scalingEdits_[k])
                                : static_cast<fw::Edit&>(unitEdits_[k]);
     const QString old = member;
@@ -267,8 +261,8 @@ void CAuxDetail::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
     *result = 1;
     return;
   }
-  PrepareListCellEdit(list_, CellEnabled(row, column), kinds_[static_cast<size_t>(row)][static_cast<size_t>(column)], row,
-                      column);
+  PrepareListCellEdit(list_, CellEnabled(row, column), kinds_[static_cast<size_t>(row)][static_cast<size_t>(column)],
+                      row, column);
   *result = 0;
 }
 
@@ -307,14 +301,11 @@ void CAuxDetail::UpdateAutoRange() {
 
 fw::LRESULT CAuxDetail::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_LISTEDIT_END:
-      OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
+    case fw::WM_LISTEDIT_END: OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
     case fw::WM_RANGE_UPDATED:
       if (lParam & 0x3C) UpdateAutoRange();
       return 1;
-    default:
-      return MtrDetailPage::WindowProc(message, wParam, lParam);
+    default: return MtrDetailPage::WindowProc(message, wParam, lParam);
   }
 }
 

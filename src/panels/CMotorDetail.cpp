@@ -36,14 +36,10 @@ constexpr int kUnitIds[6] = {1333, 1335, 1337, 1338, 1340, 1342};
 constexpr int kScalingFields[3] = {3, 21, 42};
 
 // The combos: control and item (first-motor field + 51 for motor B).
-struct ComboRow {
-  int control;
-  int item;
-};
-constexpr ComboRow kCombos[22] = {
-    {1641, 5},  {1643, 23}, {1652, 56}, {1653, 74}, {1623, 6},  {1644, 24}, {1624, 57}, {1650, 75},
-    {1620, 7},  {1642, 25}, {1625, 58}, {1651, 76}, {1621, 8},  {1628, 26}, {1626, 59}, {1629, 77},
-    {1816, 9},  {1895, 27}, {1817, 60}, {1896, 78}, {1622, 44}, {1627, 95}};
+constexpr panelkit::ListChoice kCombos[22] = {{1641, 5},  {1643, 23}, {1652, 56}, {1653, 74}, {1623, 6},  {1644, 24},
+                                              {1624, 57}, {1650, 75}, {1620, 7},  {1642, 25}, {1625, 58}, {1651, 76},
+                                              {1621, 8},  {1628, 26}, {1626, 59}, {1629, 77}, {1816, 9},  {1895, 27},
+                                              {1817, 60}, {1896, 78}, {1622, 44}, {1627, 95}};
 
 constexpr int kRowLabels[15] = {364, 365, 368, 369, 370, 371, 372, 373, 374, 377, 378, 375, 376, 379, 380};
 constexpr int kSpeedRowField[15] = {10, 11, 12, 13, 14, 15, 16, 17, 34, 0, 0, 0, 0, 18, 19};
@@ -75,8 +71,8 @@ const fw::DlgTemplate kMotor10104 = [] {
   for (int k = 0; k < 4; ++k)
     c.push_back({heads[k], CtlKind::Static, fw::SS_CENTER, k % 2 ? "Torque" : "Speed", 75 + 55 * k, 84, 52, 8});
   const int rowLabels[6] = {1639, 1645, 1640, 1413, 1894, 1407};
-  const char* rowNames[6] = {"Sense Type", "Analog Auto Range", "Analog Range", "Line Filter", "Pulse Noise Filter",
-                             "Sync Source"};
+  const char* rowNames[6] = {"Sense Type",  "Analog Auto Range",  "Analog Range",
+                             "Line Filter", "Pulse Noise Filter", "Sync Source"};
   for (int r = 0; r < 6; ++r) c.push_back({rowLabels[r], CtlKind::Static, 0, rowNames[r], 8, 98 + 16 * r, 66, 8});
   for (int i = 0; i < 22; ++i) {
     const int row = i < 20 ? i / 4 : 5;
@@ -95,7 +91,8 @@ bool IsIntRow(int row) { return row == 8 || row == 10 || row == 12; }
 }  // namespace
 
 CMotorDetail::CMotorDetail(int unit, CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, host, unit) {
-  for (const ComboRow& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CMotorDetail::OnSelChangeCombo);
+  for (const panelkit::ListChoice& c : kCombos)
+    MapCommand(c.control, fw::CBN_SELCHANGE, &CMotorDetail::OnSelChangeCombo);
   for (int id : kScalingIds) MapCommand(id, fw::EN_KILLFOCUS, &CMotorDetail::OnKillFocusScaling);
   for (int id : kUnitIds) MapCommand(id, fw::EN_KILLFOCUS, &CMotorDetail::OnKillFocusUnit);
   MapNotify(kList, fw::NM_CLICK, &CMotorDetail::OnClickList);
@@ -144,7 +141,7 @@ bool CMotorDetail::OnInitDialog() {
 
 void CMotorDetail::LoadControls() {
   for (int i = 0; i < 22; ++i)
-    FillCombo(kCombos[i].control, *ma::ItemOf(record_, kCombos[i].item), ComboSel[static_cast<size_t>(i)]);
+    FillCombo(kCombos[i].control, *ma::ItemOf(record_, kCombos[i].field), ComboSel[static_cast<size_t>(i)]);
   for (int i = 0; i < 6; ++i) {
     const int field = kScalingFields[i % 3] + 51 * (i / 3);
     const ParamItem& item = *ma::ItemOf(record_, field);
@@ -192,7 +189,8 @@ bool CMotorDetail::CellEnabled(int row, int column) const {
   const bool motorB = column >= 3;
   const bool on = motorB ? m == 2 : m != 3;
   const bool torque = column % 2 == 0;
-  const int sense = torque ? record_.TorqueSenseType[motorB ? 1 : 0].current : record_.SpeedSenseType[motorB ? 1 : 0].current;
+  const int sense =
+      torque ? record_.TorqueSenseType[motorB ? 1 : 0].current : record_.SpeedSenseType[motorB ? 1 : 0].current;
   if (row <= 1) return !torque && on;
   if (row <= 7) return on && sense == 0;
   if (row == 8) return !torque && on && sense == 1;
@@ -253,29 +251,28 @@ void CMotorDetail::RefreshListCell(int row, int column) {
 void CMotorDetail::OnSelChangeCombo() {
   UpdateData(true);
   const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  int i = 0;
-  while (i < 22 && kCombos[i].control != sender) ++i;
-  if (i == 22) return;
-  ParamItem& item = *ma::ItemOf(record_, kCombos[i].item);
+  const int i = panelkit::ListChoiceIndex(kCombos, sender);
+  if (i < 0) return;
+  ParamItem& item = *ma::ItemOf(record_, kCombos[i].field);
   if (ComboSel[static_cast<size_t>(i)] == item.current) return;
   item.current = ComboSel[static_cast<size_t>(i)];
   // A motor has one line filter: its speed and torque rows show it alike.
   const int tie[4][2] = {{8, 26}, {26, 8}, {59, 77}, {77, 59}};
   int partner = 0;
   for (const auto& t : tie)
-    if (t[0] == kCombos[i].item) partner = t[1];
+    if (t[0] == kCombos[i].field) partner = t[1];
   if (partner) {
     *ma::ItemOf(record_, partner) = item;
     for (int k = 0; k < 22; ++k)
-      if (kCombos[k].item == partner) ComboSel[static_cast<size_t>(k)] = item.current;
+      if (kCombos[k].field == partner) ComboSel[static_cast<size_t>(k)] = item.current;
     UpdateData(false);
   }
   BuildList();
   if (sender != 1641 && sender != 1652) UpdateControlStates();
   if (partner)
-    WriteBack({UnitItem(kCombos[i].item), UnitItem(partner)});
+    WriteBack({UnitItem(kCombos[i].field), UnitItem(partner)});
   else
-    WriteBack({UnitItem(kCombos[i].item)});
+    WriteBack({UnitItem(kCombos[i].field)});
 }
 
 void CMotorDetail::OnKillFocusScaling() {
@@ -392,9 +389,7 @@ void CMotorDetail::UpdateAutoRange() {
               LogDebug);
   MotorAuxParam ranges;
   if (!ReadRanges(QStringLiteral("CMotorDetail"), ranges)) return;
-  const struct {
-    int autoItem, rangeItem, combo;
-  } inputs[4] = {{6, 7, 8}, {24, 25, 9}, {57, 58, 10}, {75, 76, 11}};
+  const struct { int autoItem, rangeItem, combo; } inputs[4] = {{6, 7, 8}, {24, 25, 9}, {57, 58, 10}, {75, 76, 11}};
   for (const auto& in : inputs) {
     if (ma::ItemOf(ranges, in.autoItem)->current != 1) continue;
     *ma::ItemOf(record_, in.rangeItem) = *ma::ItemOf(ranges, in.rangeItem);
@@ -405,17 +400,12 @@ void CMotorDetail::UpdateAutoRange() {
 
 fw::LRESULT CMotorDetail::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_LISTEDIT_COMMIT:
-      OnListComboCommit(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
-    case fw::WM_LISTEDIT_END:
-      OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
+    case fw::WM_LISTEDIT_COMMIT: OnListComboCommit(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
+    case fw::WM_LISTEDIT_END: OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
     case fw::WM_RANGE_UPDATED:
       if (lParam & 0xC) UpdateAutoRange();
       return 1;
-    default:
-      return MtrDetailPage::WindowProc(message, wParam, lParam);
+    default: return MtrDetailPage::WindowProc(message, wParam, lParam);
   }
 }
 

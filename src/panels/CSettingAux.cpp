@@ -65,22 +65,24 @@ const fw::DlgTemplate kAux1595{
         {P::kLineFilterLabel, CtlKind::Static, 0, "LineFilter", 10, 120, 60, 8},
         {P::kLineFilter, CtlKind::ComboBox, kListStyle, nullptr, 72, 117, 50, 60},
         {P::kScalingList, CtlKind::List,
-         fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 10,
-         136, 168, 98},
+         fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 10, 136,
+         168, 98},
     }};
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kHeaderAux1, 3, 395},     {P::kHeaderAux2, 3, 396},
-    {P::kNameLabel, 3, 397},               {P::kScalingLabel, 3, 398},   {P::kUnitLabel, 3, 399},
-    {P::kAutoRangeLabel, 3, 400},          {P::kRangeLabel, 3, 401},     {P::kLineFilterLabel, 3, 394},
+    {kPanelTitleStripId, 3, P::kTitleKey},
+    {P::kHeaderAux1, 3, 395},
+    {P::kHeaderAux2, 3, 396},
+    {P::kNameLabel, 3, 397},
+    {P::kScalingLabel, 3, 398},
+    {P::kUnitLabel, 3, 399},
+    {P::kAutoRangeLabel, 3, 400},
+    {P::kRangeLabel, 3, 401},
+    {P::kLineFilterLabel, 3, 394},
 };
 
 // The drop-down lists: control, field.
-struct ComboRow {
-  int control;
-  int field;
-};
-constexpr ComboRow kCombos[5] = {
+constexpr panelkit::ListChoice kCombos[5] = {
     {P::kAutoRange1, 7}, {P::kAutoRange2, 8}, {P::kRange1, 9}, {P::kRange2, 10}, {P::kLineFilter, 11}};
 
 bool IsTextField(int f) { return f == 1 || f == 2 || f == 5 || f == 6; }
@@ -115,9 +117,7 @@ QString Significant(double v) { return FormatSignificant(10, v); }
 panelkit::InstanceSlots<CSettingAux> CSettingAux::s_instances;
 bool CSettingAux::s_autoRangeHighlight = true;
 
-QString CSettingAux::PointText(const ParamItem& item) {
-  return panelkit::RealDisplayText(item, item.GetRealValue());
-}
+QString CSettingAux::PointText(const ParamItem& item) { return panelkit::RealDisplayText(item, item.GetRealValue()); }
 
 const panelkit::RowTable<AuxParam>& CSettingAux::Rows() {
   static const panelkit::RowTable<AuxParam> table = [] {
@@ -125,11 +125,11 @@ const panelkit::RowTable<AuxParam>& CSettingAux::Rows() {
     panelkit::RowTable<AuxParam> t;
     t.settingKey = kSettingAux;
     t.className = kClassName;
-    t.rows = {R{11, 394, -1}, R{12, 395, -1}, R{1, 397, 12}, R{3, 398, 12}, R{5, 399, 12}, R{7, 400, 12},
-              R{9, 401, 12}};
+    t.rows = {R{11, 394, -1}, R{12, 395, -1}, R{1, 397, 12}, R{3, 398, 12},
+              R{5, 399, 12},  R{7, 400, 12},  R{9, 401, 12}};
     for (int i = 0; i < kPointRows; ++i) t.rows.push_back(R{kFirstPointField + i, 404 + i, 12});
-    t.rows.insert(t.rows.end(), {R{13, 396, -1}, R{2, 397, 13}, R{4, 398, 13}, R{6, 399, 13}, R{8, 400, 13},
-                                 R{10, 401, 13}});
+    t.rows.insert(t.rows.end(),
+                  {R{13, 396, -1}, R{2, 397, 13}, R{4, 398, 13}, R{6, 399, 13}, R{8, 400, 13}, R{10, 401, 13}});
     for (int i = 0; i < kPointRows; ++i) t.rows.push_back(R{kFirstPointField + kPointRows + i, 404 + i, 13});
     t.get = [](CEquipment& m, AuxParam& r) { return m.GetAuxParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, AuxParam& r) { return m.SetAuxParam(&r, 0, 0, 0); };
@@ -162,7 +162,8 @@ CSettingAux::CSettingAux(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;
   settingKey_ = kSettingAux;
   s_autoRangeHighlight = true;
-  for (const ComboRow& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingAux::OnSelChangeCombo);
+  for (const panelkit::ListChoice& c : kCombos)
+    MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingAux::OnSelChangeCombo);
   MapCommand(kName1, fw::EN_KILLFOCUS, &CSettingAux::OnKillFocusName);
   MapCommand(kName2, fw::EN_KILLFOCUS, &CSettingAux::OnKillFocusName);
   MapCommand(kUnit1, fw::EN_KILLFOCUS, &CSettingAux::OnKillFocusUnit);
@@ -207,9 +208,7 @@ bool CSettingAux::OnInitDialog() {
 
 fw::LRESULT CSettingAux::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_LISTEDIT_END:
-      OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
+    case fw::WM_LISTEDIT_END: OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
     case fw::WM_RANGE_UPDATED:
       if (lParam & (kRangeBitAux1 | kRangeBitAux2)) _UpdateAutoRange();
       return 1;
@@ -219,8 +218,7 @@ fw::LRESULT CSettingAux::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPA
       else
         _CheckAutoRange();
       return 1;
-    default:
-      return CSettingBase::WindowProc(message, wParam, lParam);
+    default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -287,11 +285,11 @@ int CSettingAux::SetData(AuxParam* record, int equipment, int channel, int field
     }
     UpdateData(false);
   }
-  const int result = panelkit::WriteToInstruments(
-      kClassName, panelkit::TargetsOf(equipment, 0, fromTree), [&](CEquipment& model, int, int) {
-        record->Mask = panelkit::FieldMask32(field);
-        return model.SetAuxParam(record, channel, 0, 0);
-      });
+  const int result = panelkit::WriteToInstruments(kClassName, panelkit::TargetsOf(equipment, 0, fromTree),
+                                                  [&](CEquipment& model, int, int) {
+                                                    record->Mask = panelkit::FieldMask32(field);
+                                                    return model.SetAuxParam(record, channel, 0, 0);
+                                                  });
   if (result != 0) return result;
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, acceptedTreeValue, highlight);
@@ -485,10 +483,8 @@ void CSettingAux::ReloadMeasurePanels(bool highlight) {
 
 void CSettingAux::OnSelChangeCombo() {
   UpdateData(true);
-  const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  int i = 0;
-  while (i < 5 && kCombos[i].control != sender) ++i;
-  if (i == 5) return;
+  const int i = panelkit::SenderListChoice(kCombos);
+  if (i < 0) return;
   s_autoRangeHighlight = true;
   const int field = kCombos[i].field;
   const int chosen = i < 2 ? AutoRangeIndex[i] : i < 4 ? RangeIndex[i - 2] : LineFilterIndex;
@@ -506,19 +502,15 @@ void CSettingAux::OnSelChangeCombo() {
   if (field == 7 || field == 8) _CheckAutoRange();
 }
 
-void CSettingAux::OnKillFocusName() {
-  OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kName1 ? 1 : 2);
-}
-void CSettingAux::OnKillFocusUnit() {
-  OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kUnit1 ? 5 : 6);
-}
+void CSettingAux::OnKillFocusName() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kName1 ? 1 : 2); }
+void CSettingAux::OnKillFocusUnit() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kUnit1 ? 5 : 6); }
 void CSettingAux::OnKillFocusScaling() {
   OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kScaling1 ? 3 : 4);
 }
 
 void CSettingAux::OnKillFocusEdit(int field) {
   QString* member = field <= 2 ? &NameText[field - 1] : field <= 4 ? &ScalingText[field - 3] : &UnitText[field - 5];
-  fw::Edit* edit = field <= 2 ? static_cast<fw::Edit*>(&nameEdits_[field - 1])
+  fw::Edit* edit = field <= 2   ? static_cast<fw::Edit*>(&nameEdits_[field - 1])
                    : field <= 4 ? static_cast<fw::Edit*>(&scalingEdits_[field - 3])
                                 : static_cast<fw::Edit*>(&unitEdits_[field - 5]);
   const QString previous = *member;

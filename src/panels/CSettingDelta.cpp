@@ -50,13 +50,16 @@ const fw::DlgTemplate kDelta1577{
     }};
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kLabelA, 3, 322}, {P::kLabelB, 3, 323},
-    {P::kLabelC, 3, 324},                  {P::kModeLabel, 3, 326},
+    {kPanelTitleStripId, 3, P::kTitleKey},
+    {P::kLabelA, 3, 322},
+    {P::kLabelB, 3, 323},
+    {P::kLabelC, 3, 324},
+    {P::kModeLabel, 3, 326},
 };
 
 // The combo table: control, field.
-using deltawiring::ComboRow;
-constexpr ComboRow kCombos[4] = {{P::kTypeA, 4}, {P::kTypeB, 7}, {P::kTypeC, 10}, {P::kModeList, 11}};
+using panelkit::ListChoice;
+constexpr ListChoice kCombos[4] = {{P::kTypeA, 4}, {P::kTypeB, 7}, {P::kTypeC, 10}, {P::kModeList, 11}};
 
 bool HasBit(const DeltaParam& r, int bit) { return (r.Available >> bit) & 1; }
 bool HasB(const DeltaParam& r) { return HasBit(r, 6); }
@@ -112,8 +115,7 @@ const panelkit::RowTable<DeltaParam>& CSettingDelta::Rows() {
           if (element == 0 && item->kind != 0) out = item->CurrentText();
           return true;
         }
-        default:
-          return false;
+        default: return false;
       }
     };
     t.item = [](const DeltaParam& r, int itemId) -> const ParamItem* {
@@ -132,7 +134,7 @@ CSettingDelta::CSettingDelta(fw::Wnd* parent) : CSettingBase(kTemplateId, parent
   // Something to draw before the first load.
   record_.ElementCount = 1;
   record_.WiringPattern = QStringLiteral("P1W2");
-  for (const ComboRow& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingDelta::OnSelectChange);
+  for (const ListChoice& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingDelta::OnSelectChange);
 }
 
 CSettingBase::NotifyCallback CSettingDelta::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
@@ -273,7 +275,7 @@ void CSettingDelta::UpdateCaptions() {
 }
 
 void CSettingDelta::OnSelectChange() {
-  const int i = deltawiring::SenderRow(kCombos);
+  const int i = panelkit::SenderListChoice(kCombos);
   if (i < 0) return;
   UpdateData(true);
   const int field = kCombos[i].field;

@@ -20,7 +20,7 @@ void RefreshWiringPattern(CWiringPattern& pattern, int elementCount, const QStri
   pattern.UpdatePatternText();
 }
 
-void ExchangeControls(fw::DataExchange* pDX, CWiringPattern& pattern, std::span<const ComboRow> rows,
+void ExchangeControls(fw::DataExchange* pDX, CWiringPattern& pattern, std::span<const panelkit::ListChoice> rows,
                       std::span<fw::ComboBox> combos, std::span<int> indexes) {
   fw::DDX_Control(pDX, kPatternHeader, pattern.headerStatic);
   fw::DDX_Control(pDX, kPatternWiring, pattern.wiringStatic);
@@ -29,13 +29,6 @@ void ExchangeControls(fw::DataExchange* pDX, CWiringPattern& pattern, std::span<
     fw::DDX_Control(pDX, rows[i].control, combos[i]);
     fw::DDX_CBIndex(pDX, rows[i].control, indexes[i]);
   }
-}
-
-int SenderRow(std::span<const ComboRow> rows) {
-  const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].control == sender) return static_cast<int>(i);
-  return -1;
 }
 
 }  // namespace deltawiring

@@ -24,22 +24,13 @@ namespace deltawiring {
 // The drawing's three text lines.
 enum : int { kPatternHeader = 1693, kPatternWiring = 1694, kPatternSum = 1695 };
 
-// One list of the panel and the record field it shows.
-struct ComboRow {
-  int control;
-  int field;
-};
-
 // The drawing's statics, and each row's list and its index member.
-void ExchangeControls(fw::DataExchange* pDX, CWiringPattern& pattern, std::span<const ComboRow> rows,
+void ExchangeControls(fw::DataExchange* pDX, CWiringPattern& pattern, std::span<const panelkit::ListChoice> rows,
                       std::span<fw::ComboBox> combos, std::span<int> indexes);
-
-// The row whose list sent the command being handled; -1 for none.
-int SenderRow(std::span<const ComboRow> rows);
 
 // Each row's index member takes its field's current choice.
 template <class Record>
-void TakeChoices(std::span<const ComboRow> rows, std::span<int> indexes, Record& r,
+void TakeChoices(std::span<const panelkit::ListChoice> rows, std::span<int> indexes, Record& r,
                  ParamItem* (*itemOf)(Record&, int)) {
   for (std::size_t i = 0; i < rows.size(); ++i) indexes[i] = itemOf(r, rows[i].field)->current;
 }
@@ -47,8 +38,8 @@ void TakeChoices(std::span<const ComboRow> rows, std::span<int> indexes, Record&
 // Refills the lists of the rows whose field bit is set in fieldMask and
 // takes their current choices.
 template <class Record>
-void FillLists(std::span<const ComboRow> rows, std::span<fw::ComboBox> combos, std::span<int> indexes, Record& r,
-               ParamItem* (*itemOf)(Record&, int), int fieldMask) {
+void FillLists(std::span<const panelkit::ListChoice> rows, std::span<fw::ComboBox> combos, std::span<int> indexes,
+               Record& r, ParamItem* (*itemOf)(Record&, int), int fieldMask) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!((static_cast<unsigned>(fieldMask) >> rows[i].field) & 1u)) continue;
     panelkit::FillCombo(combos[i], *itemOf(r, rows[i].field));

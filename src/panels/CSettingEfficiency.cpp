@@ -72,14 +72,19 @@ const fw::DlgTemplate kEfficiency1581{
     }};
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kEta1Label, 3, 333},   {P::kEta2Label, 3, 334},
-    {P::kEta3Label, 3, 335},               {P::kEta4Label, 3, 336},   {P::kUdef1Frame, 3, 339},
-    {P::kUdef2Frame, 3, 340},              {P::kCompensationCheck, 3, 345},
+    {kPanelTitleStripId, 3, P::kTitleKey},
+    {P::kEta1Label, 3, 333},
+    {P::kEta2Label, 3, 334},
+    {P::kEta3Label, 3, 335},
+    {P::kEta4Label, 3, 336},
+    {P::kUdef1Frame, 3, 339},
+    {P::kUdef2Frame, 3, 340},
+    {P::kCompensationCheck, 3, 345},
 };
 
 // The combo table: control, field.
-using deltawiring::ComboRow;
-constexpr ComboRow kCombos[16] = {
+using panelkit::ListChoice;
+constexpr ListChoice kCombos[16] = {
     {P::kEta1N, 3},       {P::kEta1D, 4},       {P::kEta2N, 6},       {P::kEta2D, 7},
     {P::kEta3N, 9},       {P::kEta3D, 10},      {P::kEta4N, 12},      {P::kEta4D, 13},
     {P::kUdef1Item1, 15}, {P::kUdef1Item2, 16}, {P::kUdef1Item3, 17}, {P::kUdef1Item4, 18},
@@ -175,7 +180,7 @@ CSettingEfficiency::CSettingEfficiency(fw::Wnd* parent) : CSettingBase(kTemplate
   settingKey_ = kSettingEfficiency;
   record_.ElementCount = 1;
   record_.WiringPattern = QStringLiteral("P1W2");
-  for (const ComboRow& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingEfficiency::OnSelectChange);
+  for (const ListChoice& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingEfficiency::OnSelectChange);
   MapCommand(kCompensationCheck, fw::BN_CLICKED, &CSettingEfficiency::OnCompensationClicked);
 }
 
@@ -224,8 +229,8 @@ void CSettingEfficiency::GreyCompensation(const EfficiencyParam& record, int equ
 }
 
 int CSettingEfficiency::LoadData(EfficiencyParam* record, int equipment, int field, bool highlight) {
-  const int result = panelkit::LoadRecord(ShownRows(), *record, equipment, field,
-                                          field != 0 ? ~std::uint64_t{0} : 0, highlight);
+  const int result =
+      panelkit::LoadRecord(ShownRows(), *record, equipment, field, field != 0 ? ~std::uint64_t{0} : 0, highlight);
   if (result == 0 && field != 0) GreyCompensation(*record, equipment, 0);
   return result;
 }
@@ -330,7 +335,7 @@ void CSettingEfficiency::UpdateCaptions() {
 }
 
 void CSettingEfficiency::OnSelectChange() {
-  const int i = deltawiring::SenderRow(kCombos);
+  const int i = panelkit::SenderListChoice(kCombos);
   if (i < 0) return;
   UpdateData(true);
   const int field = kCombos[i].field;

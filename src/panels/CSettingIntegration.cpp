@@ -612,9 +612,7 @@ void CSettingIntegration::AfterWrite(int field, int treeMask, bool highlight, bo
 }
 
 void CSettingIntegration::OnSelChangeMode() {
-  UpdateData(true);
-  if (ModeIndex == record_.Mode.current) return;
-  record_.Mode.current = ModeIndex;
+  if (!panelkit::TakeListChoice(*this, record_.Mode, ModeIndex, true)) return;
   UpdateControlStates();
   const panelkit::Target t = panelkit::CurrentTarget();
   if (SetData(&record_, t.equipment, t.element, 2, false, true) != 0) return;
@@ -646,8 +644,7 @@ void CSettingIntegration::OnClickedIndependent() {
 }
 
 void CSettingIntegration::OnSelChangePowerType() {
-  UpdateData(true);
-  record_.WPType.current = PowerIndex;
+  panelkit::TakeListChoice(*this, record_.WPType, PowerIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int result = SetData(&record_, t.equipment, t.element, 9, false, true);
   if (result > 0) return;
@@ -656,8 +653,7 @@ void CSettingIntegration::OnSelChangePowerType() {
 }
 
 void CSettingIntegration::OnSelChangeCurrentType() {
-  UpdateData(true);
-  record_.QMode.current = CurrentIndex;
+  panelkit::TakeListChoice(*this, record_.QMode, CurrentIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int result = SetData(&record_, t.equipment, t.element, 10, false, true);
   if (result > 0) return;

@@ -76,9 +76,9 @@ const fw::DlgTemplate kMotor1582{
         {P::kLineFilter, CtlKind::ComboBox, kListStyle, nullptr, 75, 154, 47, 60},
         {P::kLabelSync, CtlKind::Static, 0, "Sync Source", 10, 174, 52, 8},
         {P::kSyncSource, CtlKind::ComboBox, kListStyle, nullptr, 75, 172, 47, 60},
-        {P::kList, CtlKind::List, fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER |
-                                      fw::WS_TABSTOP,
-         nullptr, 7, 190, 171, 186},
+        {P::kList, CtlKind::List,
+         fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 7, 190,
+         171, 186},
         {P::kEAngleState, CtlKind::CheckBox, fw::WS_TABSTOP, "Electrical Angle Measurement", 11, 380, 109, 10},
         {P::kEAngleFrame, CtlKind::GroupBox, 0, "Electrical Angle Correction", 8, 393, 172, 82},
         {P::kLabelCorrection, CtlKind::Static, 0, "Correction Value", 15, 404, 65, 8},
@@ -92,23 +92,32 @@ const fw::DlgTemplate kMotor1582{
     }};
 
 const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kHeadScaling, 3, 347},    {P::kHeadUnit, 3, 348},
-    {P::kLabelSpeed, 3, 353},              {P::kLabelTorque, 3, 354},     {P::kLabelPm, 3, 355},
-    {P::kLabelSense, 3, 356},              {P::kHeadSpeed, 3, 353},       {P::kHeadTorque, 3, 354},
-    {P::kLabelAuto, 3, 358},               {P::kLabelRange, 3, 359},      {P::kLabelFilter, 3, 362},
-    {P::kLabelSync, 3, 363},               {P::kEAngleState, 3, 383},     {P::kEAngleFrame, 3, 384},
-    {P::kLabelCorrection, 3, 385},         {P::kClearCorrection, 3, 388}, {P::kLabelAutoEnter, 3, 386},
-    {P::kExecute, 3, 389},                 {P::kLabelTarget, 3, 387},
+    {kPanelTitleStripId, 3, P::kTitleKey},
+    {P::kHeadScaling, 3, 347},
+    {P::kHeadUnit, 3, 348},
+    {P::kLabelSpeed, 3, 353},
+    {P::kLabelTorque, 3, 354},
+    {P::kLabelPm, 3, 355},
+    {P::kLabelSense, 3, 356},
+    {P::kHeadSpeed, 3, 353},
+    {P::kHeadTorque, 3, 354},
+    {P::kLabelAuto, 3, 358},
+    {P::kLabelRange, 3, 359},
+    {P::kLabelFilter, 3, 362},
+    {P::kLabelSync, 3, 363},
+    {P::kEAngleState, 3, 383},
+    {P::kEAngleFrame, 3, 384},
+    {P::kLabelCorrection, 3, 385},
+    {P::kClearCorrection, 3, 388},
+    {P::kLabelAutoEnter, 3, 386},
+    {P::kExecute, 3, 389},
+    {P::kLabelTarget, 3, 387},
 };
 
 // The drop-down lists: control, field.
-struct ComboRow {
-  int control;
-  int field;
-};
-constexpr ComboRow kCombos[9] = {{P::kSenseSpeed, 7},  {P::kSenseTorque, 8}, {P::kAutoSpeed, 9},
-                                 {P::kAutoTorque, 10}, {P::kRangeSpeed, 11}, {P::kRangeTorque, 12},
-                                 {P::kLineFilter, 13}, {P::kSyncSource, 14}, {P::kAutoEnterTarget, 22}};
+constexpr panelkit::ListChoice kCombos[9] = {{P::kSenseSpeed, 7},  {P::kSenseTorque, 8}, {P::kAutoSpeed, 9},
+                                             {P::kAutoTorque, 10}, {P::kRangeSpeed, 11}, {P::kRangeTorque, 12},
+                                             {P::kLineFilter, 13}, {P::kSyncSource, 14}, {P::kAutoEnterTarget, 22}};
 constexpr int kScalingIds[3] = {P::kSpeedScaling, P::kTorqueScaling, P::kPmScaling};
 constexpr int kUnitIds[3] = {P::kSpeedUnit, P::kTorqueUnit, P::kPmUnit};
 constexpr int kSpinIds[3] = {P::kSpeedSpin, P::kTorqueSpin, P::kPmSpin};
@@ -120,11 +129,11 @@ struct ListRow {
   bool speed;
   bool torque;
 };
-constexpr ListRow kListRows[15] = {
-    {364, 0, true, false},  {365, 1, true, false},  {368, 2, true, true},   {369, 3, true, true},
-    {370, 4, true, true},   {371, 5, true, true},   {372, 6, true, true},   {373, 7, true, true},
-    {374, 8, true, false},  {377, 9, false, true},  {378, 10, false, true}, {375, 11, false, true},
-    {376, 12, false, true}, {379, 13, true, true},  {380, 14, true, true}};
+constexpr ListRow kListRows[15] = {{364, 0, true, false},  {365, 1, true, false},  {368, 2, true, true},
+                                   {369, 3, true, true},   {370, 4, true, true},   {371, 5, true, true},
+                                   {372, 6, true, true},   {373, 7, true, true},   {374, 8, true, false},
+                                   {377, 9, false, true},  {378, 10, false, true}, {375, 11, false, true},
+                                   {376, 12, false, true}, {379, 13, true, true},  {380, 14, true, true}};
 bool IsLinearRow(int j) { return j >= 2 && j <= 7; }
 
 bool HasLinear(const MotorParam& r) { return r.LinearScaleEnable == 1; }
@@ -134,17 +143,16 @@ bool IsEAngleItem(int item) { return item == 17 || item == 18 || item == 19 || i
 // The tree rows in their order; which exist is the target's choice.
 std::vector<Row<MotorParam>> AllRows() {
   using R = Row<MotorParam>;
-  std::vector<R> rows = {R{5, 351, -1}, R{6, 352, -1}, R{13, 362, -1}, R{14, 363, -1}, R{15, 366, -1},
-                         R{1, 347, 15}, R{2, 348, 15}, R{7, 356, 15},  R{9, 358, 15},  R{11, 359, 15},
-                         R{23, 364, 15}, R{24, 365, 15}};
+  std::vector<R> rows = {R{5, 351, -1}, R{6, 352, -1}, R{13, 362, -1}, R{14, 363, -1}, R{15, 366, -1}, R{1, 347, 15},
+                         R{2, 348, 15}, R{7, 356, 15}, R{9, 358, 15},  R{11, 359, 15}, R{23, 364, 15}, R{24, 365, 15}};
   for (int k = 0; k < 6; ++k) rows.push_back(R{25 + k, 368 + k, 15, {}, HasLinear});
-  rows.insert(rows.end(), {R{36, 379, 15}, R{37, 380, 15}, R{31, 374, 15}, R{16, 367, -1}, R{3, 349, 16},
-                           R{4, 350, 16}, R{8, 357, 16}, R{10, 360, 16}, R{12, 361, 16}});
+  rows.insert(rows.end(), {R{36, 379, 15}, R{37, 380, 15}, R{31, 374, 15}, R{16, 367, -1}, R{3, 349, 16}, R{4, 350, 16},
+                           R{8, 357, 16}, R{10, 360, 16}, R{12, 361, 16}});
   for (int k = 0; k < 6; ++k) rows.push_back(R{38 + k, 368 + k, 16, {}, HasLinear});
-  rows.insert(rows.end(), {R{49, 379, 16}, R{50, 380, 16}, R{45, 377, 16}, R{47, 375, 16}, R{46, 378, 16},
-                           R{48, 376, 16}});
-  rows.insert(rows.end(), {R{17, 382, -1, {}, HasEAngle}, R{18, 383, 17, {}, HasEAngle},
-                           R{19, 385, 17, {}, HasEAngle}, R{22, 387, 17, {}, HasEAngle}});
+  rows.insert(rows.end(),
+              {R{49, 379, 16}, R{50, 380, 16}, R{45, 377, 16}, R{47, 375, 16}, R{46, 378, 16}, R{48, 376, 16}});
+  rows.insert(rows.end(), {R{17, 382, -1, {}, HasEAngle}, R{18, 383, 17, {}, HasEAngle}, R{19, 385, 17, {}, HasEAngle},
+                           R{22, 387, 17, {}, HasEAngle}});
   return rows;
 }
 
@@ -170,7 +178,7 @@ const panelkit::RowTable<MotorParam>& Rows(const MotorParam& target) {
     return t;
   };
   static const panelkit::RowTable<MotorParam> tables[4] = {make(false, false), make(true, false), make(false, true),
-                                                            make(true, true)};
+                                                           make(true, true)};
   return tables[(HasLinear(target) ? 1 : 0) + (HasEAngle(target) ? 2 : 0)];
 }
 
@@ -196,10 +204,9 @@ void UpdateCell(const Row<MotorParam>& row, const MotorParam& record, int equipm
   QString text;
   if (!row.HasCells() || !row.AvailableIn(record) || !CSettingMotor::GetItemValueText(row.itemId, record, 0, text))
     return;
-  const ItemStyle* style = CSettingMotor::IsGreyItem(row.itemId, record) ? &kItemStyleGrey
-                                                                          : &panelkit::CellStyle(highlight);
-  GetParameterTreeView()->UpdateItemValue(kSettingMotor, row.parentId, row.itemId, equipment, 0, text, style,
-                                          false);
+  const ItemStyle* style =
+      CSettingMotor::IsGreyItem(row.itemId, record) ? &kItemStyleGrey : &panelkit::CellStyle(highlight);
+  GetParameterTreeView()->UpdateItemValue(kSettingMotor, row.parentId, row.itemId, equipment, 0, text, style, false);
 }
 
 }  // namespace
@@ -212,7 +219,8 @@ CSettingMotor::CSettingMotor(fw::Wnd* parent) : CSettingBase(kTemplateId, parent
   settingKey_ = kSettingMotor;
   s_highlightAutoRange = true;
   record_.Mask = MotorParam::kAll;
-  for (const ComboRow& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingMotor::OnSelChangeSetting);
+  for (const panelkit::ListChoice& c : kCombos)
+    MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingMotor::OnSelChangeSetting);
   for (int id : kScalingIds) MapCommand(id, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusScaling);
   for (int id : kUnitIds) MapCommand(id, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusUnit);
   MapCommand(kCorrection, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusCorrection);
@@ -260,12 +268,8 @@ bool CSettingMotor::OnInitDialog() {
 
 fw::LRESULT CSettingMotor::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_LISTEDIT_COMMIT:
-      OnListCommit(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
-    case fw::WM_LISTEDIT_END:
-      OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
+    case fw::WM_LISTEDIT_COMMIT: OnListCommit(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
+    case fw::WM_LISTEDIT_END: OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
     case fw::WM_RANGE_UPDATED:
       if (lParam & kRangeBits) _UpdateAutoRange();
       return 1;
@@ -275,8 +279,7 @@ fw::LRESULT CSettingMotor::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::L
       else
         _CheckAutoRange();
       return 1;
-    default:
-      return CSettingBase::WindowProc(message, wParam, lParam);
+    default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -377,8 +380,7 @@ int CSettingMotor::LoadData(MotorParam* record, int equipment, int field, std::u
   return 0;
 }
 
-int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int field, bool fromTree,
-                           bool highlight) {
+int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int field, bool fromTree, bool highlight) {
   UpdateData(true);
   std::uint64_t treeMask = 0;
   int sendField = field;
@@ -409,11 +411,11 @@ int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int f
     treeMask = TreeBits(item);
     UpdateData(false);
   }
-  const int result = panelkit::WriteToInstruments(
-      kClassName, panelkit::TargetsOf(equipment, element, fromTree), [&](CEquipment& model, int, int) {
-        record->Mask = panelkit::FieldMask64(sendField);
-        return model.SetMotorParam(record, element, 0, 0);
-      });
+  const int result = panelkit::WriteToInstruments(kClassName, panelkit::TargetsOf(equipment, element, fromTree),
+                                                  [&](CEquipment& model, int, int) {
+                                                    record->Mask = panelkit::FieldMask64(sendField);
+                                                    return model.SetMotorParam(record, element, 0, 0);
+                                                  });
   if (result != 0) return result;
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, treeMask, highlight);
@@ -572,9 +574,9 @@ void CSettingMotor::LoadAngleControls() {
 void CSettingMotor::UpdateControlStates() {
   if (!GetSafeHwnd()) return;
   const bool motor = record_.MotorEnable == 1;
-  for (int id : {kSpeedScaling, kSpeedSpin, kSpeedUnit, kTorqueScaling, kTorqueSpin, kTorqueUnit, kPmScaling,
-                 kPmSpin, kPmUnit, kSenseSpeed, kSenseTorque, kAutoSpeed, kAutoTorque, kRangeSpeed, kRangeTorque,
-                 kLineFilter, kSyncSource})
+  for (int id :
+       {kSpeedScaling, kSpeedSpin, kSpeedUnit, kTorqueScaling, kTorqueSpin, kTorqueUnit, kPmScaling, kPmSpin, kPmUnit,
+        kSenseSpeed, kSenseTorque, kAutoSpeed, kAutoTorque, kRangeSpeed, kRangeTorque, kLineFilter, kSyncSource})
     if (fw::Wnd* w = GetDlgItem(id)) w->EnableWindow(motor);
   LoadAngleControls();
   const bool eangleOn = EAngleCheck != 0;
@@ -726,8 +728,8 @@ void CSettingMotor::OnListEditEnd(int row, int column) {
   const bool integer = j == 8 || j == 10 || j == 12;
   const QString typed = list_.GetItemText(row, column);
   const QString oldText = mf::ValueText(record_, t);
-  const QString newText = integer ? QString::number(LeadingInteger(typed))
-                                  : panelkit::RealDisplayText(item, fw::atof(typed));
+  const QString newText =
+      integer ? QString::number(LeadingInteger(typed)) : panelkit::RealDisplayText(item, fw::atof(typed));
   const int answer = CheckItemValue(t, newText, oldText, 1);
   if (answer == panelkit::kCheckValid) {
     if (integer) {
@@ -758,10 +760,8 @@ void CSettingMotor::UpdateCaptions() {
 
 void CSettingMotor::OnSelChangeSetting() {
   UpdateData(true);
-  const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  int i = 0;
-  while (i < 9 && kCombos[i].control != sender) ++i;
-  if (i == 9) return;
+  const int i = panelkit::SenderListChoice(kCombos);
+  if (i < 0) return;
   s_highlightAutoRange = true;
   const int field = kCombos[i].field;
   ParamItem& item = *mf::Item(record_, field);
@@ -795,8 +795,9 @@ void CSettingMotor::OnKillFocusCorrection() { OnKillFocusEdit(19); }
 
 void CSettingMotor::OnKillFocusEdit(int field) {
   const bool unit = mf::IsUnit(field);
-  QString* member = field == 19 ? &CorrectionText : unit ? &UnitText[static_cast<size_t>(field / 2 - 1)]
-                                                         : &ScalingText[static_cast<size_t>(field / 2)];
+  QString* member = field == 19 ? &CorrectionText
+                    : unit      ? &UnitText[static_cast<size_t>(field / 2 - 1)]
+                                : &ScalingText[static_cast<size_t>(field / 2)];
   fw::Edit* edit = field == 19 ? static_cast<fw::Edit*>(&correctionEdit_)
                    : unit      ? static_cast<fw::Edit*>(&unitEdits_[static_cast<size_t>(field / 2 - 1)])
                                : static_cast<fw::Edit*>(&scalingEdits_[static_cast<size_t>(field / 2)]);

@@ -450,8 +450,7 @@ void CSettingScaling::OnClickedScaling() {
 }
 
 void CSettingScaling::OnSelChangeCTPreset() {
-  UpdateData(true);
-  record_.CTPreset.current = PresetIndex;
+  panelkit::TakeListChoice(*this, record_.CTPreset, PresetIndex, false);
   const panelkit::Target target = panelkit::CurrentTarget();
   const int r = SetData(&record_, target.equipment, target.element, 5, false, true);
   if (Failed(r)) return;

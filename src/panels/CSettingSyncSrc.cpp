@@ -324,8 +324,7 @@ void CSettingSyncSrc::ReloadUpdateRate(int field, int highlight) {
 }
 
 void CSettingSyncSrc::OnSelChangeSource() {
-  UpdateData(true);
-  record_.SyncSource.current = SourceIndex;
+  panelkit::TakeListChoice(*this, record_.SyncSource, SourceIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int result = SetData(&record_, t.equipment, t.element, 1, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
@@ -341,9 +340,8 @@ void CSettingSyncSrc::OnSelChangeRectifier(fw::UINT id) {
   int i = 0;
   while (i < 3 && kRows[i].rectList != static_cast<int>(id)) ++i;
   if (i == 3) return;
-  UpdateData(true);
   const int field = kRows[i].rectField;
-  ItemOf(record_, field)->current = RectifierIndex[i];
+  panelkit::TakeListChoice(*this, *ItemOf(record_, field), RectifierIndex[i], false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;

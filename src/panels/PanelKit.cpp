@@ -508,6 +508,10 @@ int ListChoiceIndex(std::span<const ListChoice> lists, int control) {
   return -1;
 }
 
+int SenderListChoice(std::span<const ListChoice> lists) {
+  return ListChoiceIndex(lists, static_cast<int>(fw::GetCurrentSenderId()));
+}
+
 bool TakeListChoice(fw::TemplateWnd& panel, ParamItem& item, const int& index, bool onlyChanged) {
   panel.UpdateData(true);
   if (onlyChanged && index == item.current) return false;

@@ -452,6 +452,9 @@ struct ListChoice {
 // Where the list `control` stands in a panel's list table; -1 for a
 // control the table does not hold.
 int ListChoiceIndex(std::span<const ListChoice> lists, int control);
+// The same for the control whose notification is being handled: the one
+// handler of a panel's lists finds its list this way.
+int SenderListChoice(std::span<const ListChoice> lists);
 
 // The steps every list's selection change starts with: the controls are
 // read into the panel's exchange members (so that `index` holds the list's
