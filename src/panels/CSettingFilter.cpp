@@ -14,6 +14,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelKinds.h"
 #include "panels/CSettingFilterChecks.h"
 #include "panels/CSettingFilterDetailDlg.h"
 #include "panels/CSettingTarget.h"
@@ -29,7 +30,6 @@ using filtercheck::TextWithLabel;
 using fw::CtlKind;
 
 const QString kClassName = QStringLiteral("CSettingFilter");
-constexpr int kQX9600 = 17;
 constexpr int kMaxElements = 7;
 
 // Tree masks: the two filters, the frequency filter alone, everything the
@@ -221,10 +221,12 @@ int CSettingFilter::DecidingKind() const {
 
 bool CSettingFilter::LineComboEditable() const {
   const int kind = DecidingKind();
-  return kind == 7 || kind == 14 || kind == kQX9600 || kind == 18;
+  return modelkind::IsQX7300OrQX9600(kind);
 }
 
-bool CSettingFilter::FreqComboEditable() const { return DecidingKind() == kQX9600 && Param.FreqFilterListOnly == 0; }
+bool CSettingFilter::FreqComboEditable() const {
+  return modelkind::IsQX9600(DecidingKind()) && Param.FreqFilterListOnly == 0;
+}
 
 void CSettingFilter::SetComboStyle(CComboBoxEdit& combo, int id, bool editable) {
   if (!combo.GetSafeHwnd()) return;
@@ -287,7 +289,7 @@ int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, c
 bool CSettingFilter::GetFieldValueText(int modelKind, int field, const FilterParam& r, int element, QString& out) {
   out.clear();
   if (field < 1 || field > 17) return false;
-  const bool qx9600 = modelKind == kQX9600;
+  const bool qx9600 = modelkind::IsQX9600(modelKind);
   const bool common = element == 0;
   const bool filterColumn = CEquipment::IsKindQX410Family(modelKind) ? common : !common;
   switch (field) {
@@ -362,7 +364,7 @@ int CSettingFilter::LoadTreeItems(int mode) {
   const panelkit::Target t = panelkit::CurrentTarget();
   EquipmentEntry target;
   if (!EntryAt(t.equipment, target)) return 1;
-  const bool qx9600 = target.EqID == kQX9600;
+  const bool qx9600 = modelkind::IsQX9600(target.EqID);
   if (TreeGroupItem()) {
     panelkit::AddRows(Rows(qx9600), Param);
     panelkit::AppendCells(Rows(qx9600));
@@ -559,7 +561,8 @@ void CSettingFilter::RefreshControls(int flags) {
   if (flags & 4) FillList(FreqCombo, Param.FreqFilter);
   FreqCombo.NumEdit().m_bEnable = (Param.TypedInputMask & 4) != 0;
   if (const int kind = DecidingKind(); kind >= 0)
-    if (fw::Wnd* button = GetDlgItem(kDetailButton)) button->ShowWindow(kind == kQX9600 ? fw::SW_SHOW : fw::SW_HIDE);
+    if (fw::Wnd* button = GetDlgItem(kDetailButton))
+      button->ShowWindow(modelkind::IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE);
   UpdateData(true);
   LineCombo.EnableWindow(FirstValue(Param.LFAdvancedSet) == 0 || Param.LFAdvancedSet.Count() == 0);
   FreqCombo.EnableWindow(FirstValue(Param.FFAdvancedSet) == 0 || Param.FFAdvancedSet.Count() == 0);
@@ -570,7 +573,7 @@ void CSettingFilter::UpdateCaptions() {
   const int kind = DecidingKind();
   if (kind < 0) return;
   panelkit::ApplyCaptionTable(*this, kCaptions);
-  panelkit::ApplyRowCaptions(Rows(kind == kQX9600), GetLangText(3, kTitleKey), Param);
+  panelkit::ApplyRowCaptions(Rows(modelkind::IsQX9600(kind)), GetLangText(3, kTitleKey), Param);
 }
 
 // ---- Handlers ----

@@ -8,6 +8,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKinds.h"
 #include "panels/PanelRows.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
@@ -45,7 +46,9 @@ const std::vector<PanelCaptionRow> kCaptions = {
 constexpr std::uint32_t kElementRowsMask = 0xFC;
 constexpr std::uint32_t kLockRowsMask = 0x550FC;
 
-bool IsKindEROrQX9600(int kind) { return kind == 14 || kind == 17 || kind == 18; }
+using modelkind::IsQX7300ER;
+using modelkind::IsQX7300EROrQX9600;
+using modelkind::IsQX9600;
 
 // The item of a group field (11 to 20) or of a group-list cell.
 ParamItem* GroupItem(HarmGroupParam& r, int row, int group) {
@@ -70,8 +73,8 @@ ParamItem* FieldItem(HarmGroupParam& r, int field) {
 // every model. (An element row is there where the instrument has its
 // element.)
 bool HasRow(int field, int kind) {
-  if (field == 19) return IsKindEROrQX9600(kind);
-  if (field == 20) return kind == kModelKindQX9600;
+  if (field == 19) return IsQX7300EROrQX9600(kind);
+  if (field == 20) return IsQX9600(kind);
   return true;
 }
 
@@ -80,7 +83,7 @@ bool HasRow(int field, int kind) {
 bool IsGrey(int field, int kind, int lock) {
   if (lock != 0 && ((field >= 2 && field <= 8) || field == 12 || field == 14 || field == 16 || field == 18))
     return true;
-  return (field == 19 || field == 20) && (kind == 14 || kind == 18) && lock == 0;
+  return (field == 19 || field == 20) && IsQX7300ER(kind) && lock == 0;
 }
 
 int ElementCount(CEquipment* model) { return model ? model->GetElementNum(false) : 0; }
@@ -195,7 +198,7 @@ bool CSettingHarmGroup::GetItemValueText(int kind, int field, const HarmGroupPar
     return true;
   }
   if (field == 19 || field == 20) {
-    const bool shown = field == 19 ? IsKindEROrQX9600(kind) : kind == kModelKindQX9600;
+    const bool shown = field == 19 ? IsQX7300EROrQX9600(kind) : IsQX9600(kind);
     const ParamItem& item = *FieldItem(r, field);
     if (shown && element == 0 && item.kind != 0) out = item.CurrentText();
     return true;
@@ -253,7 +256,7 @@ void CSettingHarmGroup::RefreshTreeValues(bool highlight) { panelkit::RefreshAll
 
 // ---- Lists ----
 
-int CSettingHarmGroup::GroupRowCount(int modelKind) const { return IsKindEROrQX9600(modelKind) ? 5 : 4; }
+int CSettingHarmGroup::GroupRowCount(int modelKind) const { return IsQX7300EROrQX9600(modelKind) ? 5 : 4; }
 
 void CSettingHarmGroup::BuildElementList() {
   const int target = panelkit::CurrentTarget().equipment;
@@ -304,7 +307,7 @@ void CSettingHarmGroup::BuildGroupList() {
   for (int row = 0; row < groupRows_; ++row) {
     groupList_.InsertItem(row, GetLangText(3, 218 + row));
     groupList_.SetItemText(row, 1, GroupItem(record_, row, 1)->CurrentText());
-    if (row < 4 || kind == kModelKindQX9600) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
+    if (row < 4 || IsQX9600(kind)) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
     groupList_.SetItemData(row, record_.GroupLock != 0 ? 4u : 0u);
   }
   groupList_.SetRedraw(true);
@@ -327,8 +330,7 @@ void CSettingHarmGroup::UpdateListValues() {
   if (groupList_.GetSafeHwnd()) {
     for (int row = 0; row < groupList_.GetItemCount() && row < 5; ++row) {
       groupList_.SetItemText(row, 1, GroupItem(record_, row, 1)->CurrentText());
-      if (row < 4 || kind == kModelKindQX9600)
-        groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
+      if (row < 4 || IsQX9600(kind)) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
     }
   }
 }
@@ -338,8 +340,7 @@ void CSettingHarmGroup::UpdateGroupListStates() {
   if (kind < 0 || !groupList_.GetSafeHwnd()) return;
   for (int row = 0; row < groupList_.GetItemCount() && row < 4; ++row)
     groupList_.SetItemData(row, record_.GroupLock != 0 ? 4u : 0u);
-  if (groupList_.GetItemCount() == 5)
-    groupList_.SetItemData(4, (kind == 14 || kind == 18) && record_.GroupLock == 0 ? 6u : 0u);
+  if (groupList_.GetItemCount() == 5) groupList_.SetItemData(4, IsQX7300ER(kind) && record_.GroupLock == 0 ? 6u : 0u);
   groupList_.Invalidate(true);
 }
 
@@ -354,7 +355,7 @@ void CSettingHarmGroup::ArrangeControls() {
     panelkit::MoveControls(*this, {kElementList}, 0, -d);
     panelkit::MoveControls(*this, {kGroupList}, -d);
   }
-  if (!IsKindEROrQX9600(panelkit::ModelKindAt(target))) {
+  if (!IsQX7300EROrQX9600(panelkit::ModelKindAt(target))) {
     // No FFT row: the group list is one row shorter.
     panelkit::MoveControls(*this, {kGroupList}, 0, -kRowStep);
     d += kRowStep;
@@ -418,7 +419,7 @@ void CSettingHarmGroup::OnClickGroupList(fw::NMHDR* header, fw::LRESULT* result)
   if (row < 0 || row >= groupList_.GetItemCount() || column < 1 || column >= groupList_.GetColumnCount() ||
       (record_.GroupLock != 0 && column != 1) || !panelkit::EquipmentAt(target))
     return;
-  if (row == 4 && column != 1 && panelkit::ModelKindAt(target) != kModelKindQX9600) return;
+  if (row == 4 && column != 1 && !IsQX9600(panelkit::ModelKindAt(target))) return;
   const ParamItem* item = GroupItem(record_, row, column);
   QStringList texts;
   for (int i = 0; item && i < item->Count(); ++i) texts << item->GetChoiceText(i);
@@ -480,7 +481,7 @@ int CSettingHarmGroup::GetControlEditMode(int equipment, int, int, int itemId, C
     return mode->kind;
   }
   if (locked && itemId % 2 == 0 && itemId <= 18) return 0;
-  if (itemId == 19 && (kind == 14 || kind == 18) && !locked) return 0;
+  if (itemId == 19 && IsQX7300ER(kind) && !locked) return 0;
   mode->kind = item->kind;
   for (int i = 0; i < item->Count(); ++i) mode->choices << item->GetChoiceText(i);
   return mode->kind;

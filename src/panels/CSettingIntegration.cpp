@@ -11,6 +11,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKinds.h"
 #include "panels/PanelRows.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
@@ -26,7 +27,6 @@ constexpr fw::UINT kTimeStyle = fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABS
 const QString kTimerMask = QStringLiteral("DDDDD DD DD");
 const QString kTimerTemplate = QStringLiteral("_____:__:__");
 const QString kDigits = QStringLiteral("0123456789");
-constexpr int kQX600 = 6;
 
 const fw::DlgTemplate kIntegration1572{
     P::kTemplateId,
@@ -243,8 +243,8 @@ bool CSettingIntegration::GetItemValueText(int kind, int item, const Integration
     case 9:
     case 10: {
       const ParamItem& p = item == 9 ? r.WPType : r.QMode;
-      const bool perElement = kind == 7 || kind == 14 || kind == 17 || kind == 18;
-      const bool shown = perElement ? element != 0 : (kind == kQX600 && element == 0);
+      const bool perElement = modelkind::IsQX7300OrQX9600(kind);
+      const bool shown = perElement ? element != 0 : (modelkind::IsQX600(kind) && element == 0);
       if (shown && Has(r, item) && p.Count() > 0) out = p.CurrentText();
       break;
     }

@@ -160,7 +160,7 @@ bool CSettingRange::OnInitDialog() {
   InitControls();
   record_.Mask = -1;
   const int target = panelkit::CurrentTarget().equipment;
-  if (panelkit::EquipmentAt(target) && IsQX410(KindOf(target))) ratioDigits_ = 4;
+  if (panelkit::EquipmentAt(target) && IsQX410Family(KindOf(target))) ratioDigits_ = 4;
   LoadData(record_, target, CurrentElementIndex + 1, 0, 0, false);
   UpdateSensorControls();
   FillCombos();
@@ -259,7 +259,7 @@ void CSettingRange::InitControls() {
   const int kind = model ? KindOf(target) : 0;
   optionEX_ = model && model->IsOptionEX();
   if (fw::Wnd* w = GetDlgItem(kExtSensor)) w->EnableWindow(optionEX_);
-  const bool config = model && (IsQX410(kind) || kind == 7 || kind == 14 || kind == 17 || kind == 18);
+  const bool config = model && HasConfig(kind);
   const bool modes = model && HasModes(kind);
   for (int id : {kVoltageConfig, kCurrentConfig})
     if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(config ? fw::SW_SHOW : fw::SW_HIDE);

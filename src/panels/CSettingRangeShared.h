@@ -14,6 +14,7 @@
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelKinds.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
@@ -28,19 +29,20 @@ inline const QString kNone = QStringLiteral("---");
 constexpr int kAutoRangeLock = 3;
 constexpr int kAutoTimer = 9;
 
-inline bool IsQX410(int kind) { return CEquipment::IsKindQX410Family(kind); }
-inline bool IsQX600(int kind) { return kind == 6 || kind == 13; }
-inline bool IsQX7300(int kind) { return kind == 7 || kind == 14 || kind == 18; }
-inline bool IsQX8500(int kind) { return kind == 8 || kind == 15; }
-inline bool IsQX9600(int kind) { return kind == 17; }
-inline bool HasConfig(int kind) { return IsQX7300(kind) || IsQX9600(kind) || IsQX410(kind); }
-inline bool HasModes(int kind) { return IsQX8500(kind) || IsQX410(kind); }
+using modelkind::IsQX410Family;
+using modelkind::IsQX9600;
+// Models with a range configuration (enabled ranges, jumps, crest factor).
+inline bool HasConfig(int kind) { return modelkind::IsQX7300OrQX9600(kind) || IsQX410Family(kind); }
+// Models with measuring modes of voltage and current.
+inline bool HasModes(int kind) { return modelkind::IsQX8500Family(kind) || IsQX410Family(kind); }
 // Models whose current ranges depend on the element's module.
-inline bool ElementListInLoad(int kind) { return IsQX600(kind) || IsQX7300(kind) || IsQX8500(kind) || IsQX9600(kind); }
+inline bool ElementListInLoad(int kind) { return modelkind::IsQX600QX7300QX8500OrQX9600(kind); }
 // The copy steps' choice: the QX600E takes the plain list.
-inline bool ElementListInCopy(int kind) { return kind == 6 || IsQX7300(kind) || IsQX8500(kind) || IsQX9600(kind); }
+inline bool ElementListInCopy(int kind) {
+  return modelkind::IsQX600(kind) || modelkind::IsQX7300OrQX9600(kind) || modelkind::IsQX8500Family(kind);
+}
 // The value column of a model: the common column on the QX410 family.
-inline bool IsValueColumn(int kind, int element) { return IsQX410(kind) ? element == 0 : element >= 1; }
+inline bool IsValueColumn(int kind, int element) { return IsQX410Family(kind) ? element == 0 : element >= 1; }
 
 inline int KindOf(int index) {
   CConfigData* config = AppServices::Get().Config();

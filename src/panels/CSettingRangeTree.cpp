@@ -83,7 +83,7 @@ RangeElementView CSettingRange::ReadElement(CEquipment& model, int kind, int ele
   RangeElementView view;
   view.record.Mask = -1;
   // The common column of the element models holds nothing of its own.
-  if (element == 0 && !IsQX410(kind) && !IsQX9600(kind)) return view;
+  if (element == 0 && !IsQX410Family(kind) && !IsQX9600(kind)) return view;
   GetRangeData(view.record, model, kind, element);
   FillLists(view, model, kind, element);
   return view;
@@ -113,9 +113,9 @@ bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int el
 // ---------------------------------------------------------------------------
 
 QStringList CSettingRange::ModeNames(int kind) {
-  if (IsQX8500(kind))
+  if (modelkind::IsQX8500Family(kind))
     return {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"), QStringLiteral("RMEAN")};
-  if (IsQX410(kind)) return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
+  if (IsQX410Family(kind)) return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
   return {};
 }
 
@@ -158,7 +158,7 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
     case 14: {
       if (element == 0) return true;
       if (forBuild && !eq.hasSensorElement &&
-          !((eq.kind == 14 || eq.kind == 18 || eq.kind == 17) && !(IsQX9600(eq.kind) && moduleType == 2))) {
+          !(modelkind::IsQX7300EROrQX9600(eq.kind) && !(IsQX9600(eq.kind) && moduleType == 2))) {
         text = kNone;
         return true;
       }
@@ -409,7 +409,7 @@ void CSettingRange::LoadTreeItems(int mode) {
       if (block == Block::External && !(t > 78 - nE)) exists = false;
     }
     if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
-    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || IsQX410(kind))) exists = false;
+    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || IsQX410Family(kind))) exists = false;
     if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
     s_rowExists[t] = exists;
   }
@@ -427,9 +427,9 @@ void CSettingRange::LoadTreeItems(int mode) {
       if (block != Block::None && !rangetree::IsJumpRow(t)) {
         RangeElementView none;
         // The common column of a model gives the row's label.
-        CellText(eq, none, t, IsQX410(kind) ? 1 : 0, false, label, isLabel);
+        CellText(eq, none, t, IsQX410Family(kind) ? 1 : 0, false, label, isLabel);
       } else if (t == 33) {
-        label = GetLangText(3, IsQX410(kind) ? 283 : IsQX9600(kind) ? 284 : 275);
+        label = GetLangText(3, IsQX410Family(kind) ? 283 : IsQX9600(kind) ? 284 : 275);
       } else {
         label = GetLangText(3, row.languageId);
       }
@@ -551,8 +551,11 @@ void CSettingRange::UpdateCaptions() {
     const int t = row.itemId;
     if (t == 0) continue;
     if (rangetree::BlockOf(t) != Block::None && !rangetree::IsJumpRow(t)) continue;
-    if (IsQX410(kind) && (t == 47 || t == 58)) continue;
-    const QString text = GetLangText(3, t == 33 ? (IsQX410(kind) ? 283 : IsQX9600(kind) ? 284 : 275) : row.languageId);
+    if (IsQX410Family(kind) && (t == 47 || t == 58)) continue;
+    const QString text = GetLangText(3, t == 33 ? (IsQX410Family(kind) ? 283
+                                                   : IsQX9600(kind)    ? 284
+                                                                       : 275)
+                                                : row.languageId);
     if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
   }
 }
@@ -709,7 +712,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     if (model->ConvertModuleType(typeWord) != 2) return 0;
     if (IsCurrentSensorElement(eq, element - 1) && r.Terminal == 1) return 0;
   }
-  if ((kind == 2 || kind == 9) && itemId == 38) {
+  if (modelkind::IsQX410OrQX410E(kind) && itemId == 38) {
     ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
     return 0;
   }

@@ -193,7 +193,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
       if (dstEq == srcEq && el == srcIndex + 1) {
         result = dst->SetRangeParam(&record, el, 0, 0);
       } else {
-        const bool firstOnly = IsQX410(dstKind) && el != first;
+        const bool firstOnly = IsQX410Family(dstKind) && el != first;
         for (int f : {10, 8, 9}) {
           if (!(record.Mask & (1 << f))) continue;
           if (!firstOnly) {

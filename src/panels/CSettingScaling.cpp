@@ -12,6 +12,7 @@
 #include "framework/ui/DataExchange.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelKinds.h"
 #include "measurement/NumberText.h"
 #include "panels/PanelEntries.h"
 #include "panels/PanelRows.h"
@@ -65,7 +66,7 @@ const std::vector<PanelCaptionRow> kCaptions = {
     {P::kPresetLabel, 3, 133},
 };
 
-bool IsQX9600(int kind) { return kind == modelkind::QX9600; }
+using modelkind::IsQX9600;
 
 // Whether a set's answer stops a handler. Unlike the kit's rule
 // (SetResultGoesOn), a refused tree entry does not: the range panels'

@@ -9,6 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKinds.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
@@ -66,9 +67,6 @@ ParamItem* ItemOf(SyncSrcParam& r, int field) {
   }
 }
 
-bool IsDetailModel(int kind) { return kind == 14 || kind == 17 || kind == 18; }
-bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
-
 bool OptionEX(const panelkit::Instrument& instrument) { return instrument.model && instrument.model->IsOptionEX(); }
 
 }  // namespace
@@ -93,7 +91,7 @@ const panelkit::RowTable<SyncSrcParam>& CSettingSyncSrc::Rows() {
     };
     // The detail rows are in the tree of a QX7300E or QX7300R target.
     t.shown = [](const panelkit::Instrument& target, const SyncSrcParam&, int itemId) {
-      return itemId == 1 || target.kind == 14 || target.kind == 18;
+      return itemId == 1 || modelkind::IsQX7300ER(target.kind);
     };
     t.grey = [](const panelkit::Instrument& i, const SyncSrcParam& r, int itemId) { return Grey(itemId, i, r); };
     return t;
@@ -160,7 +158,7 @@ bool CSettingSyncSrc::Grey(int itemId, const panelkit::Instrument& instrument, c
   const int kind = instrument.kind;
   const bool ex = OptionEX(instrument);
   switch (itemId) {
-    case 1: return IsQX410E(kind) && r.DetailFlag != 0;
+    case 1: return modelkind::IsQX410EFamily(kind) && r.DetailFlag != 0;
     case 5:
     case 6: return r.DetailFlag == 0;
     case 8:
@@ -284,7 +282,7 @@ void CSettingSyncSrc::ShowControls() {
   const int target = panelkit::CurrentTarget().equipment;
   const int kind = panelkit::ModelKindAt(target);
   const bool ex = OptionEX(panelkit::InstrumentAt(target));
-  const bool shown = record_.DetailFlag != 0 && IsDetailModel(kind);
+  const bool shown = record_.DetailFlag != 0 && modelkind::IsQX7300EROrQX9600(kind);
   panelkit::ShowControls(*this,
                          {kDetailLine, kDetailGroup, kRectifierHead, kLevelHead, kVoltageLabel, kCurrentLabel,
                           kSensorLabel, kVoltageUnit, kCurrentUnit, kSensorUnit},
@@ -295,14 +293,14 @@ void CSettingSyncSrc::ShowControls() {
     panelkit::ShowControls(*this, {kRows[i].rectList, kRows[i].levelEdit, kRows[i].spin}, shown);
     panelkit::EnableControls(*this, {kRows[i].rectList, kRows[i].levelEdit, kRows[i].spin}, enabled[i]);
   }
-  panelkit::EnableControls(*this, {kSourceList}, !(IsQX410E(kind) && record_.DetailFlag != 0));
+  panelkit::EnableControls(*this, {kSourceList}, !(modelkind::IsQX410EFamily(kind) && record_.DetailFlag != 0));
 }
 
 void CSettingSyncSrc::LayoutControls(int mode) {
   if (!GetSafeHwnd()) return;
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
-  if (!IsDetailModel(panelkit::ModelKindAt(target))) mode = 2;
+  if (!modelkind::IsQX7300EROrQX9600(panelkit::ModelKindAt(target))) mode = 2;
   const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
   const int height = frame.bottom - frame.top;
   const int wanted = mode == 1 ? frameHeight_ : frameHeight_ - detailHeight_;

@@ -9,6 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKinds.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/PanelRows.h"
 #include "panels/SettingDialogTable.h"
@@ -127,18 +128,18 @@ ParamItem* ItemOf(UpdateRateParam& r, int field) {
 const ParamItem* ItemOf(const UpdateRateParam& r, int field) { return ItemOf(const_cast<UpdateRateParam&>(r), field); }
 
 bool IsAutoRecord(const UpdateRateParam& r) { return r.UpdateRate.CurrentText() == QStringLiteral("Auto"); }
-bool IsQX410E(int kind) { return kind >= 9 && kind <= 12; }
-bool IsQX7300ER(int kind) { return kind == 14 || kind == 18; }
-bool IsAutoDetailModel(int kind) { return kind == 14 || kind == 17 || kind == 18; }
+using modelkind::IsQX410EFamily;
+using modelkind::IsQX7300ER;
+using modelkind::IsQX9600;
 bool IsQX9600Only(int item) { return (item >= 16 && item <= 18) || (item >= 19 && item <= 23); }
 // The tree bits of the QX9600's own rows.
 constexpr unsigned kQX9600RowsMask = 0xFFu << 16;
 
 // Whether the tree has a row for the model kind.
 bool RowExists(int item, int kind) {
-  if (IsQX9600Only(item)) return kind == 17;
-  if (item == 2) return IsQX410E(kind) || IsQX7300ER(kind);
-  if (item == 14) return IsQX410E(kind);
+  if (IsQX9600Only(item)) return IsQX9600(kind);
+  if (item == 2) return IsQX410EFamily(kind) || IsQX7300ER(kind);
+  if (item == 14) return IsQX410EFamily(kind);
   return item == 1;
 }
 
@@ -275,7 +276,7 @@ int CSettingUpdateRate::LoadData(UpdateRateParam* record, int equipment, int ele
   // The values are the instrument's: they stand in its common column; the
   // QX9600's own rows only for a QX9600.
   unsigned mask = static_cast<unsigned>(treeMask);
-  if (panelkit::ModelKindAt(equipment) != 17) mask &= ~kQX9600RowsMask;
+  if (!IsQX9600(panelkit::ModelKindAt(equipment))) mask &= ~kQX9600RowsMask;
   panelkit::RefreshCells(Rows(), *record, equipment, 0, mask, highlight);
   return 0;
 }
@@ -384,8 +385,8 @@ void CSettingUpdateRate::ShowControls() {
   CEquipment* model = panelkit::EquipmentAt(target);
   ex_ = model && model->IsOptionEX();
   const bool A = IsAuto();
-  const bool S = IsQX410E(kind);
-  const bool L = IsAutoDetailModel(kind);
+  const bool S = IsQX410EFamily(kind);
+  const bool L = modelkind::IsQX7300EROrQX9600(kind);
   const bool X = ex_ && record_.SensorInput != 0;
   panelkit::ShowControls(*this, {kLine1, kTimeoutLabel, kTimeoutList}, A);
   panelkit::EnableControls(*this, {kTimeoutList}, A && (S || L));
@@ -413,7 +414,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
   if (!panelkit::EquipmentAt(target)) return;
   const int kind = panelkit::ModelKindAt(target);
   CDetailParameterMain* host = GetDetailParameterMain();
-  if (kind == 17) {
+  if (IsQX9600(kind)) {
     if (laidOut_) return;
     // The panel ends 10 pixels below its frame; the lower block stays hidden.
     const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
@@ -431,7 +432,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
   const int H = frameHeight_;
   int d = 0;
   if (mode == 1) {
-    if (IsQX410E(kind)) {
+    if (IsQX410EFamily(kind)) {
       if (h == H)
         d = -(heightSync_ + 10);
       else if (h == H - heightAll_)
