@@ -6,6 +6,7 @@
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKinds.h"
 
 namespace filtercheck {
 
@@ -107,11 +108,11 @@ int Check(const Rule& rule, const QString& text, fw::Wnd* owner) {
 }
 
 std::optional<Rule> PanelRule(int modelKind, const FilterParam& r, int field) {
-  const bool qx9600 = modelKind == 17;
+  const bool qx9600 = modelkind::IsQX9600(modelKind);
   switch (field) {
     case 1:
       if (qx9600) return LineWithOneMegahertz(r.LineFilterLimits);
-      if (modelKind == 7 || modelKind == 14 || modelKind == 18) {
+      if (modelkind::IsQX7300Family(modelKind)) {
         Rule rule = KiloHertz(r.LineFilterLimits);
         rule.alsoAccepted = {300.0, 1000.0};
         rule.messageId = kTextValueRangeOrList;
