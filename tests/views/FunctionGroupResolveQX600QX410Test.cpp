@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "models/common/NumericFunctionLists.h"
+#include "models/common/ModelRegistry.h"
 #include "views/NumericItemSelection.h"
 
 using namespace numitems;
@@ -20,14 +20,19 @@ const FunctionGroupRow* FindRow(int family, const char* name) {
 TEST(FunctionGroupResolveQX600QX410, ListLengthsMatchTheFunctionNumbers) {
   // The QX600 numbers run over its whole function table, the QX410 ones
   // over the numeric-item rows of its table.
-  EXPECT_EQ(models::NumericFunctionList(kQX600).size(), 68u);
-  EXPECT_EQ(models::NumericFunctionList(kQX410).size(), 47u);
+  for (const auto& [family, rows] : {std::pair{kQX600, 68u}, std::pair{kQX410, 47u}}) {
+    const auto list = models::FunctionListOf(family);
+    ASSERT_TRUE(list) << family;
+    EXPECT_EQ(list->size(), rows) << family;
+  }
 }
 
 TEST(FunctionGroupResolveQX600QX410, EveryTreeFunctionResolvesToItsOwnRow) {
   for (int family : {kQX600, kQX410}) {
     SCOPED_TRACE(family);
-    const auto& list = models::NumericFunctionList(family);
+    const auto registered = models::FunctionListOf(family);
+    ASSERT_TRUE(registered);
+    const models::FunctionList& list = *registered;
     int unresolved = 0;
     for (const FunctionGroupRow& row : FunctionGroupTable(family)) {
       SCOPED_TRACE(row.name.toStdString());
@@ -36,8 +41,8 @@ TEST(FunctionGroupResolveQX600QX410, EveryTreeFunctionResolvesToItsOwnRow) {
         continue;
       }
       ASSERT_LT(row.function, static_cast<int>(list.size()));
-      const models::NumericFunctionRow& f = list[static_cast<std::size_t>(row.function)];
-      EXPECT_EQ(QString::fromUtf8(f.name), row.name);
+      const models::FunctionListRow& f = list[static_cast<std::size_t>(row.function)];
+      EXPECT_EQ(f.name, row.name);
       EXPECT_EQ(row.elementFlags != 0, f.takesElement);
       EXPECT_EQ(row.orderFlags != 0, f.takesOrder);
     }

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "models/common/NumericFunctionLists.h"
+#include "models/common/ModelRegistry.h"
 #include "views/NumericItemSelection.h"
 
 using numitems::FunctionGroupRow;
@@ -29,7 +29,9 @@ TEST(FunctionGroupResolveQX9600QX8500, EveryTreeRowResolvesToItsOwnFunction) {
   } cases[] = {{0, 91}, {4, 172}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
-    ASSERT_EQ(static_cast<int>(models::NumericFunctionList(c.family).size()), c.functions);
+    const auto list = models::FunctionListOf(c.family);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(static_cast<int>(list->size()), c.functions);
     std::set<int> seen;
     int unresolved = 0;
     for (const FunctionGroupRow& row : FunctionGroupTable(c.family)) {

@@ -13,9 +13,8 @@ class CEquipment;
 // its driver at start-up (RegisterModelDrivers) so that nothing above the
 // drivers names one. A model kind registers its prime-block layout and what
 // recording keeps of it; a function-table index (CEquipment::
-// GetFunctionTableIndex) registers its numeric function list. The families
-// whose tables are shared here (QX8500, QX600, QX410, QX9600) are
-// registered from the start.
+// GetFunctionTableIndex) registers its numeric function list. The registry
+// starts empty: every driver registers its own tables (Register...Tables).
 namespace models {
 
 // One step of a prime-block layout. The engine walks the steps in order;
@@ -52,6 +51,11 @@ struct PrimeLayoutStep {
   unsigned minIntervalMs = 0;
 };
 using PrimeLayout = std::vector<PrimeLayoutStep>;
+
+// Words per harmonic-list item of a layout: the small families, and the
+// large ones (the QX7300 and the QX9600).
+constexpr int kListItemWordsSmall = 52;
+constexpr int kListItemWordsLarge = 502;
 
 // What a model kind registers.
 struct ModelTables {

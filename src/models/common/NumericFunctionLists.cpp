@@ -1,16 +1,18 @@
 #include "models/common/NumericFunctionLists.h"
 
+#include <QString>
+
 namespace models {
 
-const std::vector<NumericFunctionRow>& NumericFunctionList(int family) {
-  static const std::vector<NumericFunctionRow> none;
-  switch (family) {
-    case 0: return NumericFunctionListQX8500();
-    case 2: return NumericFunctionListQX600();
-    case 3: return NumericFunctionListQX410();
-    case 4: return NumericFunctionListQX9600();
-    default: return none;
+FunctionList ToFunctionList(const std::vector<NumericFunctionRow>& rows) {
+  FunctionList out;
+  out.reserve(rows.size());
+  for (const NumericFunctionRow& row : rows) {
+    const QString name = QString::fromUtf8(row.name);
+    const int category = row.takesOrder ? 1 : name.startsWith(QString::fromUtf8("⊿")) ? 2 : 0;
+    out.push_back({name, row.takesElement, row.takesOrder, category});
   }
+  return out;
 }
 
 }  // namespace models

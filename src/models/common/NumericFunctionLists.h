@@ -2,11 +2,12 @@
 
 #include <vector>
 
-// The numeric function lists of the instrument families whose drivers are
-// not part of the program yet: the position of a row is the function number
-// the family's item codec and the numeric items store. The item pages and
-// the numeric view resolve their function names against them. (The QX7300
-// family keeps its own lists with its driver.)
+#include "models/common/ModelRegistry.h"
+
+// A numeric function list as a driver keeps it beside its function table:
+// the position of a row is the function number the model's item codec and
+// numeric items store. The item pages and the numeric view resolve their
+// function names against the list the driver registers (RegisterFunctionList).
 namespace models {
 
 struct NumericFunctionRow {
@@ -15,15 +16,8 @@ struct NumericFunctionRow {
   bool takesOrder;    // measured per harmonic order
 };
 
-// By function-table index: 0 the QX8500 family, 2 the QX600 family, 3 the
-// QX410 family and the base, 4 the QX9600. Empty for the QX7300 family (1)
-// and unknown indexes.
-const std::vector<NumericFunctionRow>& NumericFunctionList(int family);
-
-// The lists, one per family (each in its own file).
-const std::vector<NumericFunctionRow>& NumericFunctionListQX8500();
-const std::vector<NumericFunctionRow>& NumericFunctionListQX600();
-const std::vector<NumericFunctionRow>& NumericFunctionListQX410();
-const std::vector<NumericFunctionRow>& NumericFunctionListQX9600();
+// The registry's form of a list: per-order functions are harmonic, the "⊿"
+// functions delta computations, the others basic.
+FunctionList ToFunctionList(const std::vector<NumericFunctionRow>& rows);
 
 }  // namespace models

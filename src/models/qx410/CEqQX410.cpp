@@ -16,12 +16,12 @@
 #include "instrument/ScaledRange.h"
 #include "models/common/CommandIO.h"
 #include "models/common/DataLayout.h"
-#include "models/common/FunctionTableQX410.h"
 #include "models/common/LoadSteps.h"
 #include "models/common/NumericText.h"
 #include "models/common/SigmaNames.h"
 #include "models/common/SpecialValues.h"
 #include "models/common/ValueText.h"
+#include "models/qx410/FunctionTable.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
 #include "models/qx410/ValueText.h"
@@ -238,7 +238,7 @@ void CEqQX410::GetMotorChannelNameList(QString& out, int channel) const {
   }
   const QString name = GetMotorChannelName(channel);
   if (name.isEmpty()) return;
-  for (const models::QX410FunctionRow& row : models::FunctionTableQX410())
+  for (const qx410::FunctionRow& row : qx410::FunctionTable())
     if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) {
       out = QLatin1String(row.unit);
       return;
@@ -382,7 +382,7 @@ int CEqQX410::GetHarmFunctionIndex(const QString& name) const {
 }
 
 int CEqQX410::GetFunctionIndexByName(const QString& name) const {
-  const auto rows = models::FunctionTableQX410();
+  const auto rows = qx410::FunctionTable();
   for (std::size_t k = 0; k < rows.size(); ++k)
     if (name.compare(QLatin1String(rows[k].name), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
   return 0;

@@ -8,8 +8,8 @@
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
 #include "instrument/SettingRecordsGroups.h"
-#include "models/common/FunctionTableQX410.h"
 #include "models/qx410/CEqQX410.h"
+#include "models/qx410/FunctionTable.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace {
@@ -70,7 +70,7 @@ int CEqQX410::InitializeSetting(int flag) {
       result = 0;
     }
     TimeItemNumber = TrendItemFirst + kTrendItems;
-    const auto rows = models::FunctionTableQX410();
+    const auto rows = qx410::FunctionTable();
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (GetTimeFunctionName() != QLatin1String(rows[r].token)) continue;
       if (TimeItemNumber >= 1 && TimeItemNumber <= qx410::CNumeric::kNormalItems) {
@@ -139,7 +139,7 @@ int CEqQX410::SetNumericListParam() {
 }
 
 void CEqQX410::GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const {
-  const auto rows = models::FunctionTableQX410();
+  const auto rows = qx410::FunctionTable();
   int position = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::uint32_t flags = rows[r].flags;

@@ -1,8 +1,8 @@
 // The name lists the views and dialogs fill their controls from.
 #include "instrument/FunctionListItem.h"
-#include "models/common/FunctionTableQX410.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/CSetup.h"
+#include "models/qx410/FunctionTable.h"
 #include "models/qx410/ItemTokens.h"
 
 void CEqQX410::GetWiringName(QStringList& out) const {
@@ -77,11 +77,11 @@ void CEqQX410::GetFunctionList(std::vector<FunctionListItem>& out, int selector,
       if (r.flags & std::uint32_t(selector)) add(r.name, r.token, r.unit, r.flags);
     return;
   }
-  const auto rows = models::FunctionTableQX410();
+  const auto rows = qx410::FunctionTable();
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    const models::QX410FunctionRow& r = rows[k];
+    const qx410::FunctionRow& r = rows[k];
     if ((r.flags & std::uint32_t(selector)) == 0) continue;
-    if ((r.flags & (models::kQX410Harmonic1 | models::kQX410Harmonic2)) && !IsHarmonicsEnable()) continue;
+    if ((r.flags & (qx410::kFlagHarmonic1 | qx410::kFlagHarmonic2)) && !IsHarmonicsEnable()) continue;
     if ((k == 6 || k == 13) && withRange == 0) continue;
     add(r.name, r.token, r.unit, r.flags);
   }

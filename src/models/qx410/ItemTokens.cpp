@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "models/common/FunctionTableQX410.h"
 #include "models/common/ItemCodec.h"
+#include "models/qx410/FunctionTable.h"
 
 namespace qx410 {
 
@@ -92,12 +92,12 @@ QString ItemFunctionToken(int function, int kind, bool* noElement) {
   if ((static_cast<std::uint32_t>(kind) & (kHarmonicItems | kHarmonicDistortion)) != 0) {
     const auto rows = HarmonicItems();
     if (at >= rows.size()) return {};
-    if (noElement != nullptr) *noElement = (rows[at].flags & models::kQX410NoElement) != 0;
+    if (noElement != nullptr) *noElement = (rows[at].flags & qx410::kFlagNoElement) != 0;
     return QString::fromLatin1(rows[at].token);
   }
-  const auto rows = models::FunctionTableQX410();
+  const auto rows = qx410::FunctionTable();
   if (at >= rows.size()) return {};
-  if (noElement != nullptr) *noElement = (rows[at].flags & models::kQX410NoElement) != 0;
+  if (noElement != nullptr) *noElement = (rows[at].flags & qx410::kFlagNoElement) != 0;
   return QString::fromLatin1(rows[at].token);
 }
 
@@ -107,9 +107,9 @@ QString ItemFunctionToken(int function, int kind, bool* noElement) {
 bool TakesNoOrder(int function, int kind) {
   if (kind == kKindDAOutput || (static_cast<std::uint32_t>(kind) & (kHarmonicItems | kHarmonicDistortion)) != 0)
     return false;
-  const auto rows = models::FunctionTableQX410();
+  const auto rows = qx410::FunctionTable();
   return function >= 0 && static_cast<std::size_t>(function) < rows.size() &&
-         (rows[static_cast<std::size_t>(function)].flags & models::kQX410WithOrder) == 0;
+         (rows[static_cast<std::size_t>(function)].flags & qx410::kFlagWithOrder) == 0;
 }
 
 QString FormatItemToken(int kind, int function, int element, int order, int maxOrder) {
@@ -165,7 +165,7 @@ ParsedItem ParseItemToken(const QString& text, int kind) {
   } else if ((static_cast<std::uint32_t>(kind) & kHarmonicItems) != 0) {
     out.function = CountedRow(HarmonicItems(), token, static_cast<std::uint32_t>(kind), &found);
   } else {
-    out.function = CountedRow(models::FunctionTableQX410(), token, static_cast<std::uint32_t>(kind), &found);
+    out.function = CountedRow(qx410::FunctionTable(), token, static_cast<std::uint32_t>(kind), &found);
   }
   if (!found) models::LogUnknownItem("CEqQX410", text);
   if (parts.size() > 1) {

@@ -2,11 +2,36 @@
 
 #include <memory>
 
+#include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/DataLayout.h"
+#include "models/common/ModelRegistry.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
+#include "models/qx410/FunctionTable.h"
 
 namespace {
+
+using Op = models::PrimeLayoutStep::Op;
+using When = models::PrimeLayoutStep::When;
+namespace L = models::layout;
+
+// The function table the family's models answer (the base's index).
+constexpr int kFunctionTable = 3;
+
+models::PrimeLayout PrimeLayout() {
+  return {
+      {Op::Groups, When::Numbered, L::kUpdateCounter, 1, 1},
+      {Op::Groups, When::Always, L::kVoltageRange, 1, 3},
+      {Op::Groups, When::Always, L::kCurrentRange, 1, 3},
+      {Op::Groups, When::Always, L::kElementValue, 3, 9, 0x1},
+      {Op::Groups, When::Always, L::kSigmaValue, 1, 9, 0x8},
+      {Op::NumericItems, When::Always, L::kNumericItem, 1, 0, 0x10},
+      {Op::Groups, When::Harmonics, L::kHarmonic, 3, 4, 0x100},
+      {Op::Groups, When::Harmonics, L::kHarmonicExtra, 1, 1, 0x800},
+      {Op::HarmonicList, When::Harmonics, L::kHarmonicList, 1, models::kListItemWordsSmall, 0x1000},
+  };
+}
 
 template <class Model>
 void Register(int kind, int variant) {
@@ -14,6 +39,16 @@ void Register(int kind, int variant) {
 }
 
 }  // namespace
+
+void RegisterQX410Tables() {
+  using namespace modelkind;
+  for (const int kind : {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}) {
+    models::ModelTables tables;
+    tables.primeLayout = PrimeLayout();
+    models::RegisterModelTables(kind, std::move(tables));
+  }
+  models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
+}
 
 void RegisterQX410Drivers() {
   RegisterModelDriver(0, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX110>(); });
@@ -26,4 +61,5 @@ void RegisterQX410Drivers() {
   Register<CEqQX422>(11, 6);
   Register<CEqQX423>(5, 3);
   Register<CEqQX423>(12, 7);
+  RegisterQX410Tables();
 }

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
-#include "models/common/FunctionTableQX600.h"
+#include "models/common/FunctionRows.h"
+#include "models/common/NumericFunctionLists.h"
 
 // The QX600's measurement functions: 68 rows in the instrument's order (the
 // row is the function number of its item texts and numeric items), with
@@ -12,9 +15,19 @@
 // views read.
 namespace qx600 {
 
-constexpr int kFunctionRows = models::kQX600FunctionRows;
+// Rows offered without an option (the others carry kFlagHarmonics, G5, or
+// kFlagDelta, DT).
+constexpr std::uint32_t kFlagNormal = 0x20;
 
+// "Urms" (URMS) to "Irange"; Urange and Irange carry the token "NONE",
+// which is never sent.
 std::span<const models::ModelFunctionRow> FunctionTable();
+constexpr int kFunctionRows = 68;
+
+// The numeric function list the item pages use: the function table in row
+// order, each row with the item tree's name, whether it is measured per
+// element and per order.
+const std::vector<models::NumericFunctionRow>& NumericFunctionList();
 
 // Rows the fixed operations name.
 constexpr int kRowUrms = 0;

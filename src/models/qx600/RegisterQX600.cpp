@@ -2,9 +2,51 @@
 
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/DataLayout.h"
+#include "models/common/ModelRegistry.h"
 #include "models/qx600/CEqQX600.h"
+#include "models/qx600/FunctionTable.h"
+
+namespace {
+
+using Op = models::PrimeLayoutStep::Op;
+using When = models::PrimeLayoutStep::When;
+namespace L = models::layout;
+
+// The function table the model answers (GetFunctionTableIndex).
+constexpr int kFunctionTable = 2;
+
+models::PrimeLayout PrimeLayout() {
+  return {
+      {Op::Groups, When::Numbered, L::kUpdateCounter, 1, 1},
+      {Op::Groups, When::Always, L::kVoltageRange, 3, 3},
+      {Op::Groups, When::Always, L::kCurrentRange, 3, 3},
+      {Op::Groups, When::MotorAuxLayout, L::kElementWord, 3, 1},
+      {Op::Groups, When::Always, L::kElementValue, 3, 17, 0x1},
+      {Op::Groups, When::Always, L::kSigmaValue, 1, 17, 0x8},
+      {Op::NumericItems, When::Always, L::kNumericItem, 1, 0, 0x10},
+      {Op::Groups, When::Harmonics, L::kHarmonic, 3, 3, 0x100},
+      {Op::Groups, When::Harmonics, L::kHarmonicExtra, 1, 1, 0x800},
+      {Op::Groups, When::Always, L::kElementStatus, 3, 7},
+      {Op::Groups, When::Always, L::kSigmaStatus, 1, 5},
+      {Op::Mask, When::Always, 0, 0, 0, 0x1000},
+      {Op::HarmonicList, When::Harmonics, L::kHarmonicList, 1, models::kListItemWordsSmall, 0x2000},
+  };
+}
+
+}  // namespace
+
+void RegisterQX600Tables() {
+  for (const int kind : {int(modelkind::QX600), int(modelkind::QX600E)}) {
+    models::ModelTables tables;
+    tables.primeLayout = PrimeLayout();
+    models::RegisterModelTables(kind, std::move(tables));
+  }
+  models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx600::NumericFunctionList()));
+}
 
 void RegisterQX600Driver() {
   for (const int kind : {int(modelkind::QX600), int(modelkind::QX600E)})
     RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX600>(); });
+  RegisterQX600Tables();
 }

@@ -4,7 +4,6 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
-#include "models/common/SharedModelTables.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 

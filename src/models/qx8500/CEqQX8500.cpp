@@ -4,10 +4,10 @@
 
 #include "base/AppLog.h"
 #include "framework/Numbers.h"
-#include "models/common/FunctionTableQX8500.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SigmaNames.h"
 #include "models/common/SystemRecord.h"
+#include "models/qx8500/FunctionTable.h"
 
 namespace {
 
@@ -139,14 +139,14 @@ QString CEqQX8500::GetHarmFunctionName(int index) const { return NameAt(kHarmoni
 QString CEqQX8500::GetBasicFunctionName(int index) const { return NameAt(kBasicNames, index); }
 
 int CEqQX8500::GetFunctionIndexByName(const QString& name) const {
-  const auto table = models::FunctionTableQX8500();
+  const auto table = qx8500::FunctionTable();
   for (std::size_t k = 0; k < table.size(); ++k)
     if (name.compare(QString::fromUtf8(table[k].name), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
   return 0;
 }
 
 int CEqQX8500::GetFunctionNameByIndex(int row) const {
-  const auto table = models::FunctionTableQX8500();
+  const auto table = qx8500::FunctionTable();
   return row >= 0 && row < int(table.size()) ? static_cast<int>(table[std::size_t(row)].flags) : 0;
 }
 
@@ -193,7 +193,7 @@ void CEqQX8500::GetMotorChannelNameList(QString& out, int channel) const {
   } else if (name.compare(QLatin1String("Torque"), Qt::CaseInsensitive) == 0) {
     out = Motor.TorqueUnit;
   } else {
-    for (const models::ModelFunctionRow& row : models::FunctionTableQX8500())
+    for (const models::ModelFunctionRow& row : qx8500::FunctionTable())
       if (name.compare(QString::fromUtf8(row.name), Qt::CaseInsensitive) == 0) {
         out = QString::fromUtf8(row.unit);
         break;
@@ -353,7 +353,7 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
     default: return;
   }
   const qx8500::ItemOptions options = ItemContextNow().options;
-  const auto table = models::FunctionTableQX8500();
+  const auto table = qx8500::FunctionTable();
   for (std::size_t k = 0; k < table.size(); ++k) {
     const models::ModelFunctionRow& row = table[k];
     if (!qx8500::RowAllowed(row.flags, options)) continue;

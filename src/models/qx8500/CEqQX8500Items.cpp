@@ -17,10 +17,10 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/DefaultNumericView.h"
-#include "models/common/FunctionTableQX8500.h"
 #include "models/common/GroupOps.h"
 #include "models/common/TrendItems.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "models/qx8500/FunctionTable.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void Progress(const char* text) {
 
 // The first function-table row whose token is `token`; -1 when none.
 int RowOfToken(const QString& token) {
-  const auto rows = models::FunctionTableQX8500();
+  const auto rows = qx8500::FunctionTable();
   for (std::size_t r = 0; r < rows.size(); ++r)
     if (QString::fromUtf8(rows[r].token) == token) return int(r);
   return -1;

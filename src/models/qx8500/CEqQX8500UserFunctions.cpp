@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "models/common/DataLayout.h"
-#include "models/common/FunctionTableQX8500.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "models/qx8500/FunctionTable.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool CEqQX8500::CheckUserFunction(int index, const QString& expression) const {
 
 void CEqQX8500::GetAvailableFunctionList(std::map<int, int>& codeToIndex, std::vector<int>& ids) const {
   const qx8500::ItemOptions options = ItemContextNow().options;
-  const auto table = models::FunctionTableQX8500();
+  const auto table = qx8500::FunctionTable();
   int position = 0;
   for (int row = 0; row < int(table.size()); ++row) {
     if (!qx8500::RowAllowed(table[std::size_t(row)].flags, options)) continue;

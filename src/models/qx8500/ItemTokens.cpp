@@ -3,11 +3,10 @@
 #include <QStringList>
 
 #include <algorithm>
-
 #include <iterator>
 #include <span>
 
-#include "models/common/FunctionTableQX8500.h"
+#include "models/qx8500/FunctionTable.h"
 
 namespace qx8500 {
 
@@ -106,7 +105,7 @@ constexpr const char* kBarNames[] = {"U", "I", "P", "S", "Q", "PF", "Phi", "PhiU
 constexpr const char* kListTokens[] = {"U",  "I",  "P",  "S",  "Q",  "LAMB", "PHI",  "PHIU", "PHII",
                                        "Z",  "RS", "XS", "RP", "XP", "UHDF", "IHDF", "PHDF"};
 
-constexpr std::uint32_t kHarmonicBits = models::kFlagHarmonics | models::kFlagQX8500Order;
+constexpr std::uint32_t kHarmonicBits = models::kFlagHarmonics | qx8500::kFlagOrder;
 
 // The basic functions U .. φ of list 0 and their per-order rows.
 constexpr int kLastBasic = 6;
@@ -144,7 +143,7 @@ const DaRow& DaRowAt(int row) { return kDaRows[std::size_t(std::clamp(row, 0, Da
 int FindFunctionByToken(const QString& token, int list, bool harmonicOnly, const ItemOptions& options) {
   switch (list) {
     case kNumericItems: {
-      const auto table = models::FunctionTableQX8500();
+      const auto table = qx8500::FunctionTable();
       for (std::size_t k = 0; k < table.size(); ++k) {
         if (!RowAllowed(table[k].flags, options)) continue;
         if (harmonicOnly && (table[k].flags & models::kFlagHarmonics) == 0) continue;
@@ -174,7 +173,7 @@ QString GetFunctionToken(int function, int list, const ItemOptions& options, boo
   QString token;
   switch (list) {
     case kNumericItems: {
-      const auto table = models::FunctionTableQX8500();
+      const auto table = qx8500::FunctionTable();
       if (function >= 0 && function < int(table.size()) && RowAllowed(table[std::size_t(function)].flags, options)) {
         token = QLatin1String(table[std::size_t(function)].token);
         none = table[std::size_t(function)].form == models::kFormNoElement;

@@ -2,9 +2,51 @@
 
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/DataLayout.h"
+#include "models/common/ModelRegistry.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "models/qx8500/FunctionTable.h"
+
+namespace {
+
+using Op = models::PrimeLayoutStep::Op;
+using When = models::PrimeLayoutStep::When;
+namespace L = models::layout;
+
+// The function table the family's models answer (GetFunctionTableIndex).
+constexpr int kFunctionTable = 0;
+
+constexpr int kListItemWords = 102;
+// The QX8500 sends its harmonic list only above this update interval.
+constexpr unsigned kListMinIntervalMs = 250;
+
+// The QX8500 numbers no updates in its block.
+models::PrimeLayout PrimeLayout() {
+  return {
+      {Op::Groups, When::Always, L::kVoltageRange, 4, 3},
+      {Op::Groups, When::Always, L::kCurrentRange, 4, 3},
+      {Op::Groups, When::Always, L::kElementValue, 4, 19, 0x1},
+      {Op::Groups, When::Always, L::kSigmaValue, 2, 19, 0x10},
+      {Op::NumericItems, When::Always, L::kNumericItem, 1, 0, 0x40},
+      {Op::Groups, When::Harmonics, L::kHarmonic, 4, 9, 0x100},
+      {Op::Groups, When::Harmonics, L::kHarmonicExtra, 1, 1, 0x1000},
+      {Op::HarmonicList, When::Harmonics, L::kHarmonicList, 1, kListItemWords, 0x4000, kListMinIntervalMs},
+  };
+}
+
+}  // namespace
+
+void RegisterQX8500Tables() {
+  for (const int kind : {int(modelkind::QX8500), int(modelkind::QX8500E)}) {
+    models::ModelTables tables;
+    tables.primeLayout = PrimeLayout();
+    models::RegisterModelTables(kind, std::move(tables));
+  }
+  models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx8500::NumericFunctionList()));
+}
 
 void RegisterQX8500Driver() {
   for (const int kind : {int(modelkind::QX8500), int(modelkind::QX8500E)})
     RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX8500>(); });
+  RegisterQX8500Tables();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "models/common/DigitTable.h"
+#include "models/qx8500/FunctionTable.h"
 
 // How the QX8500's measured values become texts: the four value-text
 // tables (display kind and range flags of a row), the limits that turn a
@@ -19,7 +20,6 @@ namespace qx8500 {
 constexpr unsigned kBasicTable = 0x10000;      // 9 rows by position
 constexpr unsigned kHarmonicTable = 0x40040;   // 17 rows by position
 constexpr unsigned kDistortionTable = 0x820040;  // 10 rows by position
-constexpr int kFunctionRows = 91;
 
 // Range flags of a row.
 constexpr int kVoltageRanged = 0x200000;

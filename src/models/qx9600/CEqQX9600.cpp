@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "base/AppLog.h"
-#include "models/common/FunctionTableQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 #include "models/qx9600/OptionText.h"
 #include "models/qx9600/Wiring.h"
 
@@ -110,14 +110,14 @@ QString CEqQX9600::GetBasicFunctionName(int index) const {
 }
 
 int CEqQX9600::GetFunctionIndexByName(const QString& name) const {
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   for (std::size_t k = 0; k < table.size(); ++k)
     if (name.compare(QString::fromUtf8(table[k].name), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
   return 0;
 }
 
 int CEqQX9600::GetFunctionNameByIndex(int row) const {
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   return row >= 0 && row < static_cast<int>(table.size()) ? static_cast<int>(table[row].flags) : 0;
 }
 

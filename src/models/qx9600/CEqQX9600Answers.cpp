@@ -2,12 +2,12 @@
 // order names, update rate, measure step and integration state.
 #include <iterator>
 
-#include "models/common/FunctionTableQX9600.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
 #include "models/common/SystemRecord.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int NumberAfter(const QString& name, QLatin1StringView prefix, int count, bool e
 }  // namespace
 
 bool CEqQX9600::IsMotorFunctionName(const QString& name) const {
-  for (const models::ModelFunctionRow& row : models::FunctionTableQX9600()) {
+  for (const models::ModelFunctionRow& row : qx9600::FunctionTable()) {
     const bool motorHarmonic = (row.flags & 0x2000040u) == 0x2000040u || (row.flags & 0x20000040u) == 0x20000040u;
     if (motorHarmonic && name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) return true;
   }
@@ -184,7 +184,7 @@ void CEqQX9600::GetMotorChannelNameList(QString& out, int channel) const {
     return;
   }
   const QString name = GetMotorChannelName(channel);
-  for (const models::ModelFunctionRow& row : models::FunctionTableQX9600()) {
+  for (const models::ModelFunctionRow& row : qx9600::FunctionTable()) {
     if (name.isEmpty() || name.compare(QLatin1String(row.name), Qt::CaseInsensitive) != 0) continue;
     if (const int m = NumberAfter(name, QLatin1StringView("Speed"), CMotor::kMotors, true)) {
       out = Motor.Motors[static_cast<std::size_t>(m - 1)].SpeedUnit;

@@ -9,8 +9,8 @@
 #include "core/CConfigData.h"
 #include "core/NumericViewSetting.h"
 #include "instrument/SettingRecordsGroups.h"
-#include "models/common/FunctionTableQX9600.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 
 namespace {
 

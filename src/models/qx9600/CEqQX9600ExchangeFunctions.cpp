@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "models/common/ExpressionNames.h"
 #include "instrument/FunctionListItem.h"
-#include "models/common/FunctionTableQX9600.h"
+#include "models/common/ExpressionNames.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool CEqQX9600::IsFunctionAvailable(std::uint32_t flags) const {
 void CEqQX9600::GetFunctionList(std::vector<FunctionListItem>& out, int selector, int) const {
   switch (selector) {
     case 32:
-      for (const models::ModelFunctionRow& row : models::FunctionTableQX9600()) {
+      for (const models::ModelFunctionRow& row : qx9600::FunctionTable()) {
         if (!IsFunctionAvailable(row.flags)) continue;
         FunctionListItem item{QString::fromUtf8(row.name), QString::fromLatin1(row.token), QString::fromUtf8(row.unit),
                               static_cast<int>(row.flags)};
@@ -166,7 +166,7 @@ void CEqQX9600::GetWiringSigmaName(QStringList& out, bool withSigma) {
 }
 
 void CEqQX9600::GetAvailableFunctionList(std::map<int, int>& indexMap, std::vector<int>& list) const {
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   for (std::size_t row = 0; row < table.size(); ++row) {
     if (!IsFunctionAvailable(table[row].flags)) continue;
     indexMap.emplace(static_cast<int>(row), static_cast<int>(list.size()));
@@ -186,7 +186,7 @@ namespace {
 std::vector<ExpressionFunctionRow> BuildQx9600UserFunctionTable() {
   constexpr std::uint32_t kSevenElementsThreeSigmas = 0x7F | 0xE000;
   std::vector<models::ExpressionName> names;
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   for (std::size_t i = 0; i < table.size(); ++i)
     names.push_back({QByteArray(table[i].token).toUpper(), static_cast<int>(i), table[i].form != models::kFormNoElement,
                      table[i].form == models::kFormElementOrder});

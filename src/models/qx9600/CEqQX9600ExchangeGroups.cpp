@@ -5,9 +5,9 @@
 #include "base/AppLog.h"
 #include "base/CQxException.h"
 #include "instrument/SettingRecordsGroups.h"
-#include "models/common/FunctionTableQX9600.h"
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int CEqQX9600::GetNumeric(NumericGroup* record) {
 int CEqQX9600::SetNumeric(NumericGroup* record) {
   if (record == nullptr) return 1;
   NumericGroup& r = *record;
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   const auto functionRefused = [&] {
     if (r.Function == -1) return false;
     if (r.Function < 0 || r.Function >= static_cast<int>(table.size())) return true;

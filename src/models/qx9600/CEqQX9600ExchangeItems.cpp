@@ -12,10 +12,10 @@
 #include "core/CConfigData.h"
 #include "core/ViewSettings.h"
 #include "instrument/EquipmentEntry.h"
-#include "models/common/FunctionTableQX9600.h"
 #include "models/common/GroupOps.h"
 #include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::vector<Item> ListViewItems(CConfigData* cfg, const char* method) {
 }
 
 int TimeFunctionRow(const QString& token) {
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   for (std::size_t i = 0; i < table.size(); ++i)
     if (token == QLatin1String(table[i].token)) return static_cast<int>(i);
   return -1;

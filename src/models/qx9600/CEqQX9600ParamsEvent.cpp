@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "instrument/SettingRecords.h"
-#include "models/common/FunctionTableQX9600.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
@@ -33,7 +33,7 @@ const std::vector<EventItem>& EventItems(const CEqQX9600& eq) {
   return PerOptions<std::vector<EventItem>>(eq, [&eq] {
   std::vector<EventItem> out;
   const auto options = eq.ItemContextNow().options;
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   for (std::size_t f = 0; f < table.size(); ++f) {
     if (qx9600::GetFunctionToken(static_cast<int>(f), qx9600::kEventItems, options).isEmpty()) continue;
     out.push_back({QString::fromUtf8(table[f].name), table[f].form != models::kFormNoElement,

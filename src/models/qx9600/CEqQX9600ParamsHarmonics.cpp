@@ -4,8 +4,8 @@
 #include <array>
 
 #include "instrument/SettingRecords.h"
-#include "models/common/FunctionTableQX9600.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
@@ -212,7 +212,7 @@ const std::vector<DaRow>& DaRows(const CEqQX9600& eq) {
   return PerOptions<std::vector<DaRow>>(eq, [&eq] {
   std::vector<DaRow> rows = {{QStringLiteral("None"), false, false}};
   const auto options = eq.ItemContextNow().options;
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   for (int position = 0;; ++position) {
     const QString token = qx9600::GetFunctionToken(position, qx9600::kDaItems, options);
     if (token.isEmpty()) break;

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "models/common/FunctionTableQX9600.h"
 #include "models/common/ItemCodec.h"
+#include "models/qx9600/FunctionTable.h"
 
 namespace qx9600 {
 
@@ -61,7 +61,7 @@ constexpr HarmonicTwin kHarmonicTwins[] = {{0, 76}, {5, 77}, {10, 78}, {11, 79},
 constexpr const char* kNumberedPrefixes[] = {"SPE", "TORQ", "SYNC", "SLIP", "PM", "RNGSPD", "RNGTRQ", "RNGAUX"};
 
 int RowOfToken(const char* token) {
-  const std::span<const ModelFunctionRow> table = models::FunctionTableQX9600();
+  const std::span<const ModelFunctionRow> table = qx9600::FunctionTable();
   for (std::size_t k = 0; k < table.size(); ++k)
     if (QLatin1String(table[k].token) == QLatin1String(token)) return static_cast<int>(k);
   return -1;
@@ -85,7 +85,7 @@ bool IsEventRow(const QString& token) {
 const std::vector<int>& EventRows() {
   static const std::vector<int> rows = [] {
     std::vector<int> out;
-    const std::span<const ModelFunctionRow> table = models::FunctionTableQX9600();
+    const std::span<const ModelFunctionRow> table = qx9600::FunctionTable();
     for (std::size_t k = 0; k < table.size(); ++k)
       if (IsEventRow(QLatin1String(table[k].token))) out.push_back(static_cast<int>(k));
     return out;
@@ -93,7 +93,7 @@ const std::vector<int>& EventRows() {
   return rows;
 }
 
-const ModelFunctionRow& Row(int row) { return models::FunctionTableQX9600()[static_cast<std::size_t>(row)]; }
+const ModelFunctionRow& Row(int row) { return qx9600::FunctionTable()[static_cast<std::size_t>(row)]; }
 
 bool Matches(const ModelFunctionRow& row, const QString& token, bool harmonicsOnly, const ItemOptions& options) {
   return token == QLatin1String(row.token) && RowAllowed(row.flags, options) &&
@@ -142,7 +142,7 @@ bool RowAllowed(std::uint32_t flags, const ItemOptions& o) {
 int FindFunctionIndex(const QString& token, int kind, bool harmonicsOnly, const ItemOptions& options) {
   switch (kind) {
     case kNormalItems: {
-      const std::span<const ModelFunctionRow> table = models::FunctionTableQX9600();
+      const std::span<const ModelFunctionRow> table = qx9600::FunctionTable();
       for (std::size_t k = 0; k < table.size(); ++k)
         if (Matches(table[k], token, harmonicsOnly, options)) return static_cast<int>(k);
       return -1;
@@ -183,7 +183,7 @@ QString GetFunctionToken(int function, int kind, const ItemOptions& options, boo
   };
   switch (kind) {
     case kNormalItems:
-      if (function >= 0 && function < static_cast<int>(models::FunctionTableQX9600().size()) &&
+      if (function >= 0 && function < static_cast<int>(qx9600::FunctionTable().size()) &&
           RowAllowed(Row(function).flags, options))
         fromRow(function);
       break;

@@ -3,8 +3,55 @@
 #include <memory>
 
 #include "instrument/EquipmentFactory.h"
+#include "models/common/DataLayout.h"
+#include "models/common/ModelRegistry.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/FunctionTable.h"
+
+namespace {
+
+using Op = models::PrimeLayoutStep::Op;
+using When = models::PrimeLayoutStep::When;
+namespace L = models::layout;
+
+// The function table the model answers (GetFunctionTableIndex).
+constexpr int kFunctionTable = 4;
+
+models::PrimeLayout PrimeLayout() {
+  return {
+      {Op::Groups, When::Numbered, L::kUpdateCounter, 1, 1},
+      {Op::Groups, When::Always, L::kModuleStatus, 1, 2},
+      {Op::Groups, When::Always, L::kVoltageRange, 7, 3},
+      {Op::Groups, When::Always, L::kCurrentRange, 7, 3},
+      {Op::MotorAsAux, When::MotorAuxMotor, L::kMotor, 4, 3},
+      {Op::MotorAsAux, When::MotorAuxMotor2, L::kMotor + 4, 4, 3},
+      {Op::Reserved, When::MotorAuxNoMotor, 0, 0, 12},
+      {Op::Reserved, When::MotorAuxNoMotor2, 0, 0, 12},
+      {Op::Groups, When::MotorAuxLayout, L::kElementWord, 7, 1},
+      {Op::Groups, When::Always, L::kElementValue, 7, 17, 0x1},
+      {Op::Groups, When::Always, L::kSigmaValue, 3, 17, 0x80},
+      {Op::NumericItems, When::Always, L::kNumericItem, 1, 0, 0x400},
+      {Op::Groups, When::Harmonics, L::kHarmonic, 7, 10, 0x1000},
+      {Op::Groups, When::Harmonics, L::kHarmonicExtra, 1, 1, 0x80000},
+      {Op::Groups, When::Harmonics, L::kHarmonicExtra + 1, 1, 1, 0x80000},
+      {Op::Groups, When::Always, L::kElementStatus, 7, 7},
+      {Op::Groups, When::Always, L::kSigmaStatus, 3, 5},
+      {Op::Mask, When::Always, 0, 0, 0, 0x100000},
+      {Op::HarmonicList, When::Harmonics, L::kHarmonicList, 1, models::kListItemWordsLarge, 0x400000},
+      {Op::Groups, When::Always, L::kHighSpeed, 1, 5},
+  };
+}
+
+}  // namespace
+
+void RegisterQX9600Tables() {
+  models::ModelTables tables;
+  tables.primeLayout = PrimeLayout();
+  models::RegisterModelTables(CEqQX9600::kKind, std::move(tables));
+  models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
+}
 
 void RegisterQX9600Driver() {
   RegisterModelDriver(CEqQX9600::kKind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX9600>(); });
+  RegisterQX9600Tables();
 }

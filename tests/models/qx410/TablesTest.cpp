@@ -1,10 +1,14 @@
 // The QX410 family's range tables, look-ups, function table and item codec.
 #include <gtest/gtest.h>
 
-#include "models/common/FunctionTableQX410.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKinds.h"
 #include "models/common/NumericFunctionLists.h"
+#include "models/qx410/FunctionTable.h"
 #include "models/qx410/ItemTokens.h"
 #include "models/qx410/RangeTables.h"
+#include "models/qx410/RegisterQX410.h"
+#include "support/DriverTablesCheck.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -81,9 +85,9 @@ TEST(Qx410Ranges, NameListsPerCrestFactor) {
 }
 
 TEST(Qx410Functions, NumericListIsTheTablesProjection) {
-  const auto& list = models::NumericFunctionListQX410();
+  const auto& list = qx410::NumericFunctionList();
   ASSERT_EQ(list.size(), 47u);
-  const auto table = models::FunctionTableQX410();
+  const auto table = qx410::FunctionTable();
   for (std::size_t k = 0; k < list.size(); ++k) {
     if (k == 28) continue;
     EXPECT_STREQ(list[k].name, table[k].name) << k;
@@ -93,6 +97,15 @@ TEST(Qx410Functions, NumericListIsTheTablesProjection) {
   EXPECT_FALSE(list[27].takesElement);
   EXPECT_TRUE(list[35].takesOrder);
   EXPECT_FALSE(list[45].takesOrder);
+}
+
+// The drivers register the family's layouts and its list (function table 3,
+// the base's) with their model objects.
+TEST(Qx410Functions, TheDriversRegisterTheFamilysTables) {
+  RegisterQX410Drivers();
+  using namespace modelkind;
+  ExpectDriverTables({QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}, 3, qx410::NumericFunctionList());
+  ClearModelDrivers();
 }
 
 TEST(Qx410Items, FormatsAndParsesItemTexts) {

@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "instrument/EquipmentFactory.h"
 #include "instrument/FunctionListItem.h"
+#include "instrument/ModelKinds.h"
 #include "models/common/NumericFunctionLists.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
 #include "models/qx600/ItemTokens.h"
 #include "models/qx600/RangeTables.h"
+#include "models/qx600/RegisterQX600.h"
 #include "models/qx600/Wiring.h"
+#include "support/DriverTablesCheck.h"
 
 namespace {
 
@@ -86,7 +90,7 @@ TEST(Qx600Wiring, TablesPerElementCountAndTheirSigmaGroups) {
 TEST(Qx600Functions, TableAndNumericListKeepTheirRows) {
   const auto table = qx600::FunctionTable();
   ASSERT_EQ(table.size(), 68u);
-  const auto& list = models::NumericFunctionListQX600();
+  const auto& list = qx600::NumericFunctionList();
   ASSERT_EQ(list.size(), 68u);
   // The list names the table's rows in the same positions; where the table
   // writes a symbol the list keeps its own spelling.
@@ -98,6 +102,14 @@ TEST(Qx600Functions, TableAndNumericListKeepTheirRows) {
   }
   EXPECT_EQ(qx600::FunctionRowByToken(QStringLiteral("TIME")), 23);
   EXPECT_EQ(qx600::FunctionRowByToken(QStringLiteral("LAMBDAK")), 47);
+}
+
+// The driver registers its layouts and its list (function table 2) with
+// its model objects.
+TEST(Qx600Functions, TheDriverRegistersItsTables) {
+  RegisterQX600Driver();
+  ExpectDriverTables({modelkind::QX600, modelkind::QX600E}, 2, qx600::NumericFunctionList());
+  ClearModelDrivers();
 }
 
 TEST(Qx600Items, CodecReadsAndWritesItemTexts) {

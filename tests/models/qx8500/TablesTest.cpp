@@ -2,11 +2,15 @@
 // combinations and the item-token codec.
 #include <gtest/gtest.h>
 
-#include "models/common/FunctionTableQX8500.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKinds.h"
 #include "models/common/NumericFunctionLists.h"
+#include "models/qx8500/FunctionTable.h"
 #include "models/qx8500/ItemTokens.h"
 #include "models/qx8500/RangeTables.h"
+#include "models/qx8500/RegisterQX8500.h"
 #include "models/qx8500/Wiring.h"
+#include "support/DriverTablesCheck.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -16,11 +20,10 @@ using qx8500::ElementInput;
 using qx8500::VoltageRow;
 
 TEST(Qx8500FunctionTable, NumericListKeepsTheTableRowsAndNames) {
-  const auto table = models::FunctionTableQX8500();
-  const auto& list = models::NumericFunctionListQX8500();
+  const auto table = qx8500::FunctionTable();
+  const auto& list = qx8500::NumericFunctionList();
   ASSERT_EQ(table.size(), 91u);
   ASSERT_EQ(list.size(), 91u);
-  EXPECT_EQ(&models::NumericFunctionList(0), &list);
   const struct {
     int row;
     const char* name;
@@ -47,6 +50,14 @@ TEST(Qx8500FunctionTable, NumericListKeepsTheTableRowsAndNames) {
     EXPECT_EQ(list[std::size_t(c.row)].takesElement, c.element);
     EXPECT_EQ(list[std::size_t(c.row)].takesOrder, c.order);
   }
+}
+
+// The driver registers its layouts and its list (function table 0) with
+// its model objects.
+TEST(Qx8500FunctionTable, TheDriverRegistersItsTables) {
+  RegisterQX8500Driver();
+  ExpectDriverTables({modelkind::QX8500, modelkind::QX8500E}, 0, qx8500::NumericFunctionList());
+  ClearModelDrivers();
 }
 
 TEST(Qx8500RangeTables, TablesHaveTheirGroupsAutoRowsAndEnd) {

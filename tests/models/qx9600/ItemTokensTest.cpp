@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "models/common/FunctionTableQX9600.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKinds.h"
 #include "models/common/NumericFunctionLists.h"
+#include "models/qx9600/FunctionTable.h"
 #include "models/qx9600/ItemTokens.h"
+#include "models/qx9600/RegisterQX9600.h"
+#include "support/DriverTablesCheck.h"
 
 namespace {
 
@@ -70,7 +74,7 @@ TEST(Qx9600ItemTokens, ParseAndFormatAgreeForEveryAllowedRow) {
     c.options.motor2 = c.options.aux2 = true;
     return c;
   }();
-  const auto table = models::FunctionTableQX9600();
+  const auto table = qx9600::FunctionTable();
   for (int row = 0; row < static_cast<int>(table.size()); ++row) {
     const int order = table[row].form == models::kFormElementOrder ? 3 : -1;
     const QString text = qx9600::FormatItemToken(0, row, 2, order, all);
@@ -107,12 +111,12 @@ TEST(Qx9600ItemTokens, EventItemsAreFunctionTableRowsWithoutEventsRangesAndStamp
 
 // The item pages' list is the function table as the tree names its rows.
 TEST(Qx9600FunctionTable, NumericListFollowsTheTableRowForRow) {
-  const auto table = models::FunctionTableQX9600();
-  const auto& list = models::NumericFunctionListQX9600();
+  const auto table = qx9600::FunctionTable();
+  const auto& list = qx9600::NumericFunctionList();
   ASSERT_EQ(list.size(), table.size());
   ASSERT_EQ(table.size(), 172u);
   for (std::size_t k = 0; k < table.size(); ++k) {
-    const char* tree = models::FunctionTreeNameQX9600(static_cast<int>(k));
+    const char* tree = qx9600::FunctionTreeName(static_cast<int>(k));
     EXPECT_STREQ(list[k].name, tree != nullptr ? tree : table[k].name) << k;
     EXPECT_EQ(list[k].takesElement, table[k].form != models::kFormNoElement) << k;
     EXPECT_EQ(list[k].takesOrder, table[k].form == models::kFormElementOrder) << k;
@@ -121,6 +125,14 @@ TEST(Qx9600FunctionTable, NumericListFollowsTheTableRowForRow) {
   EXPECT_STREQ(list[41].name, "qm");
   EXPECT_STREQ(table[169].name, "TSDate");
   EXPECT_STREQ(table[171].token, "TSS");
+}
+
+// The driver registers its layout and its list (function table 4) with its
+// model object.
+TEST(Qx9600FunctionTable, TheDriverRegistersItsTables) {
+  RegisterQX9600Driver();
+  ExpectDriverTables({modelkind::QX9600}, 4, qx9600::NumericFunctionList());
+  ClearModelDrivers();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-#include "models/common/FunctionTableQX410.h"
+#include "models/qx410/FunctionTable.h"
 
-namespace models {
+#include <iterator>
+#include <string_view>
 
-std::span<const QX410FunctionRow> FunctionTableQX410() {
-  static constexpr QX410FunctionRow rows[] = {
+namespace qx410 {
+
+std::span<const FunctionRow> FunctionTable() {
+  static constexpr FunctionRow rows[] = {
       {"U", "U", "V", 0x220},                // 0
       {"Urms", "URMS", "V", 0x220},          // 1
       {"Umn", "UMN", "V", 0x220},            // 2
@@ -63,8 +66,21 @@ std::span<const QX410FunctionRow> FunctionTableQX410() {
       {"Uthd", "UTHD", "%", 0x20000},        // 56
       {"Ithd", "ITHD", "%", 0x20000},        // 57
   };
-  static_assert(std::size(rows) == kQX410FunctionRows);
+  static_assert(std::size(rows) == kFunctionRows);
   return rows;
 }
 
-}  // namespace models
+const std::vector<models::NumericFunctionRow>& NumericFunctionList() {
+  static const std::vector<models::NumericFunctionRow> rows = [] {
+    std::vector<models::NumericFunctionRow> out;
+    for (const FunctionRow& row : FunctionTable()) {
+      if ((row.flags & kFlagNumeric) == 0) continue;
+      const bool time = std::string_view(row.token) == "TIME";
+      out.push_back({time ? "Time" : row.name, (row.flags & kFlagNoElement) == 0, (row.flags & kFlagWithOrder) != 0});
+    }
+    return out;
+  }();
+  return rows;
+}
+
+}  // namespace qx410

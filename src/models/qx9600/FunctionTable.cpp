@@ -1,10 +1,13 @@
-#include "models/common/FunctionTableQX9600.h"
+#include "models/qx9600/FunctionTable.h"
 
 #include <iterator>
 
-#include "models/common/NumericFunctionLists.h"
+namespace qx9600 {
 
-namespace models {
+using models::kFormElementOrder;
+using models::kFormNoElement;
+using models::ModelFunctionRow;
+using models::NumericFunctionRow;
 
 namespace {
 
@@ -195,22 +198,21 @@ constexpr TreeName kTreeNames[] = {{13, "PF"}, {14, "Phi"}, {37, "WPp"}, {38, "W
 
 }  // namespace
 
-std::span<const ModelFunctionRow> FunctionTableQX9600() { return kRows; }
+std::span<const ModelFunctionRow> FunctionTable() { return kRows; }
 
-const char* FunctionTreeNameQX9600(int row) {
+const char* FunctionTreeName(int row) {
   for (const TreeName& t : kTreeNames)
     if (t.row == row) return t.name;
   return nullptr;
 }
 
-// The numeric function list is the function table as the item tree names it.
-const std::vector<NumericFunctionRow>& NumericFunctionListQX9600() {
+const std::vector<NumericFunctionRow>& NumericFunctionList() {
   static const std::vector<NumericFunctionRow> rows = [] {
     std::vector<NumericFunctionRow> out;
-    const std::span<const ModelFunctionRow> table = FunctionTableQX9600();
+    const std::span<const ModelFunctionRow> table = FunctionTable();
     out.reserve(table.size());
     for (std::size_t k = 0; k < table.size(); ++k) {
-      const char* tree = FunctionTreeNameQX9600(static_cast<int>(k));
+      const char* tree = FunctionTreeName(static_cast<int>(k));
       out.push_back({tree != nullptr ? tree : table[k].name, table[k].form != kFormNoElement,
                      table[k].form == kFormElementOrder});
     }
@@ -219,4 +221,4 @@ const std::vector<NumericFunctionRow>& NumericFunctionListQX9600() {
   return rows;
 }
 
-}  // namespace models
+}  // namespace qx9600

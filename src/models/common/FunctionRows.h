@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
-// The QX9600 family's function table: one row per measurement function, in
-// the instrument's order (the row number is the function number of its item
-// texts and numeric items). The driver's item codec and option tests read it;
-// the numeric function list the item pages use is its projection.
+// The row record of the function tables the QX600, QX8500 and QX9600
+// drivers keep (each in its own folder): one row per measurement function in
+// the instrument's order, the row number being the function number of the
+// model's item texts and numeric items.
 namespace models {
 
 struct ModelFunctionRow {
@@ -24,7 +23,7 @@ constexpr int kFormElement = 1;
 constexpr int kFormElementOrder = 257;
 
 // Option flags of a row; a row is offered when every flag it carries has
-// its option.
+// its option. A model adds flags of its own beside these.
 constexpr std::uint32_t kFlagHarmonics = 0x40;
 constexpr std::uint32_t kFlagDelta = 0x80;
 constexpr std::uint32_t kFlagMotor = 0x2000000;
@@ -32,13 +31,5 @@ constexpr std::uint32_t kFlagAux = 0x4000000;
 constexpr std::uint32_t kFlagDualHarmonics = 0x8000000;
 constexpr std::uint32_t kFlagMotor2 = 0x20000000;
 constexpr std::uint32_t kFlagAux2 = 0x40000000;
-
-// The 172 rows, "Urms" (URMS) to "TSSubsec" (TSS).
-std::span<const ModelFunctionRow> FunctionTableQX9600();
-
-// The name the measurement-item tree gives a row whose display name is a
-// symbol or carries a sign ("PF" for λ, "WPp" for WP+ ...); null for a row
-// that keeps its display name.
-const char* FunctionTreeNameQX9600(int row);
 
 }  // namespace models

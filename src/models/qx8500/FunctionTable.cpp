@@ -1,10 +1,13 @@
-#include "models/common/FunctionTableQX8500.h"
+#include "models/qx8500/FunctionTable.h"
 
 #include <iterator>
 
-#include "models/common/NumericFunctionLists.h"
+namespace qx8500 {
 
-namespace models {
+using models::kFormElementOrder;
+using models::kFormNoElement;
+using models::ModelFunctionRow;
+using models::NumericFunctionRow;
 
 namespace {
 
@@ -102,15 +105,13 @@ constexpr ModelFunctionRow kRows[] = {
     {"Irange", "NONE", "A", 1, 0x20},
 };
 
-static_assert(std::size(kRows) == kQX8500FunctionRows);
+static_assert(std::size(kRows) == kFunctionRows);
 
 }  // namespace
 
-std::span<const ModelFunctionRow> FunctionTableQX8500() { return kRows; }
+std::span<const ModelFunctionRow> FunctionTable() { return kRows; }
 
-// The numeric function list is the function table by display name: the item
-// pages find a function at the row number the instrument's items carry.
-const std::vector<NumericFunctionRow>& NumericFunctionListQX8500() {
+const std::vector<NumericFunctionRow>& NumericFunctionList() {
   static const std::vector<NumericFunctionRow> rows = [] {
     std::vector<NumericFunctionRow> out;
     out.reserve(std::size(kRows));
@@ -121,4 +122,4 @@ const std::vector<NumericFunctionRow>& NumericFunctionListQX8500() {
   return rows;
 }
 
-}  // namespace models
+}  // namespace qx8500
