@@ -90,7 +90,9 @@ enum class ParamGroup : int {
 };
 constexpr int kParamGroupCount = 29;
 
-// The mask bit of field n.
+// The mask bit of field n. Each record's fields are named next to it
+// (`panel::<record>::Field`): the same numbers for every model that fills
+// the record and for the panels that select them.
 constexpr int FieldBit(int n) { return 1 << n; }
 
 // ---- g 0: the Motor/AUX settings of one motor unit (MTR1 or MTR2) ---------
@@ -154,6 +156,22 @@ struct Display400Param {
   ParamItem Resolution;   // 15: IntChoice 0 High, 1 Low
 };
 
+namespace panel::display400 {  // Display400Param
+enum Field : int {
+  DisplayMode = 1,
+  FunctionA = 3,
+  ElementA,
+  OrderA,
+  FunctionB = 7,
+  ElementB,
+  FunctionC = 10,
+  ElementC,
+  FunctionD = 13,
+  ElementD,
+  Resolution,
+};
+}  // namespace panel::display400
+
 // ---- g 2: wiring ----------------------------------------------------------------
 struct WiringParam {
   int Mask = 0;
@@ -170,6 +188,19 @@ struct WiringParam {
   ParamItem WiringCompensation;  // 11 (per element)
 };
 
+namespace panel::wiring {  // WiringParam
+enum Field : int {
+  SigmaAPattern = 2,
+  SigmaAElement,
+  SigmaBPattern = 5,
+  SigmaBElement,
+  SigmaCPattern = 8,
+  SigmaCElement,
+  ElementIndependent,
+  WiringCompensation,
+};
+}  // namespace panel::wiring
+
 // ---- g 3: delta computation ------------------------------------------------------
 struct DeltaParam {
   int Mask = 0;
@@ -184,6 +215,19 @@ struct DeltaParam {
   ParamItem DeltaTypeC;   // 10
   ParamItem DeltaMode;    // 11
 };
+
+namespace panel::delta {  // DeltaParam
+enum Field : int {
+  WiringPattern = 1,
+  WiringA = 3,
+  DeltaTypeA,
+  WiringB = 6,
+  DeltaTypeB,
+  WiringC = 9,
+  DeltaTypeC,
+  DeltaMode,
+};
+}  // namespace panel::delta
 
 // ---- g 4: efficiency -------------------------------------------------------------
 struct EfficiencyParam {
@@ -200,6 +244,23 @@ struct EfficiencyParam {
   std::array<ParamItem, 4> Udef2Items;       // 20 to 23
   ParamItem Compensation;                    // 24: kind 1
 };
+
+namespace panel::efficiency {  // EfficiencyParam
+enum Field : int {
+  Eta1Numerator = 3,
+  Eta1Denominator,
+  Eta2Numerator = 6,
+  Eta2Denominator,
+  Eta3Numerator = 9,
+  Eta3Denominator,
+  Eta4Numerator = 12,
+  Eta4Denominator,
+  // The terms of the user-defined efficiencies, 15 + term and 20 + term.
+  Udef1Item = 15,
+  Udef2Item = 20,
+  Compensation = 24,
+};
+}  // namespace panel::efficiency
 
 // ---- g 5: motor evaluation (one motor input pair) -------------------------------------
 
@@ -230,6 +291,46 @@ struct MotorParam {
   ParamItem EAngleAutoEnterTarget;  // 22
 };
 
+namespace panel::motor {  // MotorParam (64-bit mask)
+enum Field : int {
+  SpeedScaling = 1,
+  SpeedUnit,
+  TorqueScaling,
+  TorqueUnit,
+  PmScaling,
+  PmUnit,
+  SenseTypeSpeed,
+  SenseTypeTorque,
+  AutoRangeSpeed,
+  AutoRangeTorque,
+  RangeSpeed,
+  RangeTorque,
+  LineFilter,
+  SyncSource,
+  EAngleState = 18,
+  EAngleCorrection,
+  EAngleCorrectionClear,
+  EAngleAutoEnterExecute,
+  EAngleAutoEnterTarget,
+  // The items of the speed and torque blocks (PulseItems), 23 + item.
+  Pole,
+  SyncSpeedSource,
+  LinearA,
+  LinearB,
+  LinearP1X,
+  LinearP1Y,
+  LinearP2X,
+  LinearP2Y,
+  PulseNumber,
+  RatedUpper,
+  RatedFreqUpper,
+  RatedLower,
+  RatedFreqLower,
+  PulseRangeUpper,
+  PulseRangeLower,
+};
+}  // namespace panel::motor
+
 // ---- g 6: auxiliary inputs AUX1 and AUX2 ---------------------------------------------
 
 // A, B, P1[X], P1[Y], P2[X], P2[Y] (fields 14 to 19) and two further items.
@@ -247,6 +348,29 @@ struct AuxParam {
   ParamItem LineFilter;               // 11 (both channels)
   std::array<AuxChannelParam, 2> Channel;
 };
+
+namespace panel::aux {  // AuxParam: fields of AUX1, AUX2 in turn
+enum Field : int {
+  Name1 = 1,
+  Name2,
+  Scaling1,
+  Scaling2,
+  Unit1,
+  Unit2,
+  AutoRange1,
+  AutoRange2,
+  Range1,
+  Range2,
+  LineFilter,
+  // The linear scaling of the channel the Set names.
+  LinearA = 14,
+  LinearB,
+  LinearP1X,
+  LinearP1Y,
+  LinearP2X,
+  LinearP2Y,
+};
+}  // namespace panel::aux
 
 // ---- g 7: D/A outputs ------------------------------------------------------------------
 struct DAChannelParam {
@@ -272,6 +396,17 @@ struct DAOutputParam {
   int ChannelCount = 0;
 };
 
+namespace panel::daoutput {  // DAOutputParam: the fields of every channel
+enum Field : int {
+  Function = 1,
+  Element,
+  Order,
+  RangeMode,
+  Max,
+  Min,
+};
+}  // namespace panel::daoutput
+
 // ---- g 8: measure ----------------------------------------------------------------------------
 struct MeasureParam {
   int Mask = 0;
@@ -286,6 +421,19 @@ struct MeasureParam {
   int Available = 0;            // written by every get
 };
 
+namespace panel::measure {  // MeasureParam
+enum Field : int {
+  SFormula = 1,
+  SQFormula,
+  Phase,
+  PcFormula,
+  PcP1,
+  PcP2,
+  Sampling,
+  MaxHold,
+};
+}  // namespace panel::measure
+
 // ---- g 9: wave -------------------------------------------------------------------------------
 struct WaveParam {
   int Mask = 0;
@@ -296,6 +444,16 @@ struct WaveParam {
   ParamItem TriggerLevel;   // 5: real, percent
   int TriggerLocked = 0;    // written by every get
 };
+
+namespace panel::wave {  // WaveParam
+enum Field : int {
+  TimeDiv = 1,
+  TriggerMode,
+  TriggerSource,
+  TriggerSlope,
+  TriggerLevel,
+};
+}  // namespace panel::wave
 
 // ---- g 10: user-defined events ---------------------------------------------------------------
 struct EventEntry {
@@ -345,6 +503,15 @@ struct UDefParam {
   std::vector<UDefItem> Items;
 };
 
+namespace panel::udef {  // UDefParam
+enum Field : int {
+  State = 1,
+  Expression,
+  Name,
+  Unit,
+};
+}  // namespace panel::udef
+
 // ---- g 12: scaling (per element) ----------------------------------------------------------------
 struct ScalingParam {
   int Mask = 0;
@@ -354,6 +521,16 @@ struct ScalingParam {
   ParamItem ScalingFactor;  // 4: real
   ParamItem CTPreset;       // 5: list
 };
+
+namespace panel::scaling {  // ScalingParam
+enum Field : int {
+  ScalingOn = 1,
+  VTRatio,
+  CTRatio,
+  ScalingFactor,
+  CTPreset,
+};
+}  // namespace panel::scaling
 
 // ---- g 13: integration ---------------------------------------------------------------------------
 struct IntegrationParam {
@@ -376,6 +553,23 @@ struct IntegrationParam {
   int State = 0;         // written by every get: the settings are locked
 };
 
+namespace panel::integration {  // IntegrationParam
+enum Field : int {
+  Independent = 1,
+  Mode,
+  AutoCal,
+  Timer,
+  ReserveStartDate,
+  ReserveStartTime,
+  ReserveEndDate,
+  ReserveEndTime,
+  WPType,
+  QMode,
+  DaTimer,
+  Clock,
+};
+}  // namespace panel::integration
+
 // ---- g 14 to 18: display sub-pages (copy 1 area 1, copy 2 area 2) ---------------------------------
 struct DisplayVectorParam {
   int Mask = 0;
@@ -383,6 +577,14 @@ struct DisplayVectorParam {
   ParamItem Format1, Numeric1, Format2, Numeric2;  // 1, 2
   ParamItem Group1, Group2;                        // 3
 };
+
+namespace panel::displayvector {  // DisplayVectorParam
+enum Field : int {
+  Format = 1,
+  Numeric,
+  Group,
+};
+}  // namespace panel::displayvector
 
 struct DisplayBarParam {
   int Mask = 0;
@@ -392,6 +594,15 @@ struct DisplayBarParam {
   ParamItem Group1, Group2;  // 4
 };
 
+namespace panel::displaybar {  // DisplayBarParam
+enum Field : int {
+  Format = 1,
+  StartOrder,
+  EndOrder,
+  Group,
+};
+}  // namespace panel::displaybar
+
 struct DisplayTrendParam {
   int Mask = 0;
   ParamItem Format1, TimeDiv1, Interpolate1, Graticule1, ScaleValue1, WaveLabel1;  // 1, 2, 4, 5, 6, 7
@@ -400,6 +611,20 @@ struct DisplayTrendParam {
   ParamItem Group1, Group2;      // 8
   ParamItem Numeric1, Numeric2;  // 9
 };
+
+namespace panel::displaytrend {  // DisplayTrendParam
+enum Field : int {
+  Format = 1,
+  TimeDiv,
+  Clear,
+  Interpolate,
+  Graticule,
+  ScaleValue,
+  TraceLabel,
+  Group,
+  Numeric,
+};
+}  // namespace panel::displaytrend
 
 struct DisplayWaveParam {
   int Mask = 0;
@@ -413,11 +638,34 @@ struct DisplayWaveParam {
   ParamItem Group1, Group2;  // 11
 };
 
+namespace panel::displaywave {  // DisplayWaveParam
+enum Field : int {
+  Format = 1,
+  TimeDiv,
+  TriggerMode,
+  TriggerSource,
+  TriggerSlope,
+  TriggerLevel,
+  Interpolate,
+  Graticule,
+  ScaleValue,
+  TraceLabel,
+  Group,
+};
+}  // namespace panel::displaywave
+
 struct DisplayNumericParam {
   int Mask = 0;
   ParamItem Format1, PageNo1;  // 1, 2
   ParamItem Format2, PageNo2;
 };
+
+namespace panel::displaynumeric {  // DisplayNumericParam
+enum Field : int {
+  Format = 1,
+  Page,
+};
+}  // namespace panel::displaynumeric
 
 // ---- g 19: display modes ------------------------------------------------------------------------------
 struct DisplayParam {
@@ -430,6 +678,13 @@ struct DisplayParam {
   ParamItem Mode2Kinds;
 };
 
+namespace panel::display {  // DisplayParam
+enum Field : int {
+  Mode1 = 2,
+  Mode2,
+};
+}  // namespace panel::display
+
 // ---- g 20: frequency measurement ------------------------------------------------------------------------
 struct FrequencyParam {
   int Mask = 0;
@@ -437,6 +692,14 @@ struct FrequencyParam {
   int ItemCount = 0;          // written by every get: 3 or 2
   ParamItem Frequency1, Frequency2, Frequency3;  // 1, 2, 3
 };
+
+namespace panel::frequency {  // FrequencyParam
+enum Field : int {
+  Frequency1 = 1,
+  Frequency2,
+  Frequency3,
+};
+}  // namespace panel::frequency
 
 // ---- g 21: harmonic groups ---------------------------------------------------------------------------------
 struct HarmGroupSettings {
@@ -457,6 +720,15 @@ struct HarmonicsParam {
   ParamItem PllSource, MinOrder, MaxOrder, ThdFormula;  // 1 to 4
 };
 
+namespace panel::harmonics {  // HarmonicsParam
+enum Field : int {
+  PllSource = 1,
+  MinOrder,
+  MaxOrder,
+  ThdFormula,
+};
+}  // namespace panel::harmonics
+
 // ---- g 23: averaging ----------------------------------------------------------------------------------------
 struct AveragingParam {
   int Mask = 0;
@@ -464,6 +736,14 @@ struct AveragingParam {
   ParamItem AveragingType;   // 2
   ParamItem AveragingCount;  // 3
 };
+
+namespace panel::averaging {  // AveragingParam
+enum Field : int {
+  State = 1,
+  Type,
+  Count,
+};
+}  // namespace panel::averaging
 
 // ---- g 24: filters (per element) ------------------------------------------------------------------------------
 struct FilterParam {
@@ -500,6 +780,27 @@ struct FilterParam {
   ParamItem FF2LevelCurLimits;
 };
 
+namespace panel::filter {  // FilterParam
+enum Field : int {
+  LineFilter = 1,
+  FreqFilter,
+  LFAdvancedSet,
+  LFType,
+  LFAAFilter,
+  LFDLFNormal,
+  LFDLFHarmonics,
+  FFAdvancedSet,
+  FFHPFilter,
+  FFRectifierVol,
+  FFRectifierCur,
+  FFLevelVol,
+  FFLevelCur,
+  FF2HPFilter = 15,
+  FF2LevelVol,
+  FF2LevelCur,
+};
+}  // namespace panel::filter
+
 // ---- g 25: update rate and trigger --------------------------------------------------------------------------------
 struct UpdateRateParam {
   int Mask = 0;
@@ -525,6 +826,29 @@ struct UpdateRateParam {
   ParamItem TriggerLevel;      // 23: real, percent
 };
 
+namespace panel::updaterate {  // UpdateRateParam
+enum Field : int {
+  UpdateRate = 1,
+  Timeout,
+  VoltageRectifier = 5,
+  VoltageLevel,
+  CurrentRectifier = 8,
+  CurrentLevel,
+  SensorRectifier = 11,
+  SensorLevel,
+  FreqFilter,
+  SyncSrc,
+  SignalSelect,
+  UpdateMode,
+  MeasureMethod,
+  Response,
+  TriggerMode = 20,
+  TriggerSource,
+  TriggerSlope,
+  TriggerLevel,
+};
+}  // namespace panel::updaterate
+
 // ---- g 26: synchronization source (per element) ------------------------------------------------------------------------
 struct SyncSrcParam {
   int Mask = 0;
@@ -539,6 +863,18 @@ struct SyncSrcParam {
   ParamItem SensorLevel;       // 12
 };
 
+namespace panel::syncsrc {  // SyncSrcParam
+enum Field : int {
+  SyncSource = 1,
+  VoltageRectifier = 5,
+  VoltageLevel,
+  CurrentRectifier = 8,
+  CurrentLevel,
+  SensorRectifier = 11,
+  SensorLevel,
+};
+}  // namespace panel::syncsrc
+
 // ---- g 27: utility -----------------------------------------------------------------------------------------------------------
 struct UtilityParam {
   int Mask = 0;
@@ -548,6 +884,14 @@ struct UtilityParam {
   std::uint8_t CF6AEnabled = 0;  // the model offers 6A; written by every get
   ParamItem Math;              // 3
 };
+
+namespace panel::utility {  // UtilityParam
+enum Field : int {
+  CrestFactor = 1,
+  Initialize,
+  Math,
+};
+}  // namespace panel::utility
 
 // ---- g 28: ranges (per element) ---------------------------------------------------------------------------------------------------
 struct RangeParam {
@@ -587,3 +931,22 @@ struct RangeParam {
   std::uint8_t ExpandModeAvailable = 0;  // 6A offered
   ParamItem RangeLinkage;                // 16
 };
+
+namespace panel::range {  // RangeParam
+enum Field : int {
+  CurrentAuto = 2,
+  Terminal,
+  CurrentRange,
+  VoltageAuto = 6,
+  VoltageRange,
+  CurrentJump,
+  ExSensorJump,
+  VoltageJump,
+  CurrentMode,
+  VoltageMode,
+  CurrentSensorRatio,
+  Preset,
+  CrestFactor,
+  RangeLinkage,
+};
+}  // namespace panel::range

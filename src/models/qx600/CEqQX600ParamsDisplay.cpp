@@ -7,7 +7,6 @@
 
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
-#include "models/common/PanelFields.h"
 #include "models/common/PanelRows.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/CRate.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/CQxException.h"
-#include "models/common/PanelFields.h"
+#include "instrument/SettingRecords.h"
 #include "models/common/PanelRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"

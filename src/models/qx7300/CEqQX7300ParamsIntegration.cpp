@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/CQxException.h"
-#include "models/common/PanelFields.h"
+#include "instrument/SettingRecords.h"
 #include "models/common/PanelRows.h"
 #include "models/common/PanelTimes.h"
 #include "models/qx7300/CEqQX7300.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/CQxException.h"
-#include "models/common/PanelFields.h"
+#include "instrument/SettingRecords.h"
 #include "models/common/PanelRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"

@@ -9,7 +9,6 @@
 
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
-#include "models/common/PanelFields.h"
 #include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
 #include "models/qx7300/CEqQX7300.h"

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "instrument/SettingRecords.h"
-#include "models/common/PanelFields.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/PanelPairs.h"
 
