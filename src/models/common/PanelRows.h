@@ -103,6 +103,9 @@ struct Row {
   void (*fill)(C&, const Row&) = nullptr;
   Change (*own)(C&, const Row&) = nullptr;
   QString (*shown)(C&, const Row&) = nullptr;
+  // Real and Int: a changed value outside [lower, upper] (or not a number)
+  // has no place here and is refused, naming the value.
+  bool bounded = false;
 };
 
 // A pair's Set side: who logs a refusal, the group's save of a row, and the
@@ -160,6 +163,12 @@ bool Serves(const C& c, const Row<C>& row, std::uint64_t mask, Way skip) {
   return row.way != skip && (mask & bits) != 0 && (row.offered == nullptr || row.offered(c));
 }
 
+// Whether a value lies within the row's limits (false for a NaN).
+template <class C>
+bool Within(const Row<C>& row, double value) {
+  return value >= row.lower && value <= row.upper;
+}
+
 template <class C>
 Change TakeValue(C& c, const Row<C>& row) {
   switch (row.take) {
@@ -187,6 +196,7 @@ Change TakeValue(C& c, const Row<C>& row) {
       const double value = row.item(c, row.index).GetRealValue();
       double& member = row.d(c, row.index);
       if (value == member) return Change::Same;
+      if (row.bounded && !Within(row, value)) return Change::Refused;
       member = value;
       return Change::Stored;
     }
@@ -195,10 +205,12 @@ Change TakeValue(C& c, const Row<C>& row) {
       if (row.d != nullptr) {
         double& member = row.d(c, row.index);
         if (static_cast<double>(value) == member) return Change::Same;
+        if (row.bounded && !Within(row, value)) return Change::Refused;
         member = value;
       } else {
         int& member = row.i(c, row.index);
         if (value == member) return Change::Same;
+        if (row.bounded && !Within(row, value)) return Change::Refused;
         member = value;
       }
       return Change::Stored;
@@ -216,13 +228,16 @@ Change TakeValue(C& c, const Row<C>& row) {
 }
 
 // The value a refusal names: the row's own text, the selected text of a
-// list matched by text, else the position (with its offset).
+// list matched by text, the value of a Real or Int row, else the position
+// (with its offset).
 template <class C>
 QString Shown(C& c, const Row<C>& row) {
   if (row.shown != nullptr) return row.shown(c, row);
   if (row.item == nullptr) return QString();
   const ParamItem& item = row.item(c, row.index);
   if (row.take == Take::Listed || row.take == Take::Placed) return item.CurrentText();
+  if (row.take == Take::Real) return QString::number(item.GetRealValue());
+  if (row.take == Take::Int) return QString::number(item.GetFirstChoice());
   return QString::number(item.current + row.offset);
 }
 
@@ -261,16 +276,26 @@ void Get(C& c, std::uint64_t mask, const std::vector<Row<C>>& rows) {
     if (detail::Serves(c, row, mask, Way::SetOnly)) detail::FillRow(c, row);
 }
 
+// What one Set walk did: its answer, whether a save was called, and whether
+// a failed save ended it (the answer is then that save's result). A pair
+// that re-reads after its walk tells a refusal (the walk went on to the
+// end) from a failed save (it did not) by `failed`.
+struct Outcome {
+  int result = 0;
+  bool sent = false;
+  bool failed = false;
+};
+
 // Applies every selected, offered row the arguments name, in order. A value
 // that has no place here (a record copied from another instrument) is
 // skipped: it is logged as the pair's "<setName>::Parameter Error", the
 // member keeps its value and the later rows are still applied; the pair then
 // answers 1, since not everything arrived. The first failed save ends the
 // walk with its result. Otherwise 0 (the pair's `unchanged` when nothing
-// differed). `sent`, when given, is set when a save was called.
+// differed).
 template <class C>
-int Set(const Pair<C>& pair, C& c, std::uint64_t mask, bool* sent = nullptr) {
-  bool any = false;
+Outcome Walk(const Pair<C>& pair, C& c, std::uint64_t mask) {
+  Outcome out;
   int refused = 0;
   for (const Row<C>& row : pair.rows) {
     if (!detail::Serves(c, row, mask, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;
@@ -282,12 +307,71 @@ int Set(const Pair<C>& pair, C& c, std::uint64_t mask, bool* sent = nullptr) {
                     : models::RefuseParameter(pair.className, pair.setName, row.name, detail::Shown(c, row));
       continue;
     }
-    any = true;
-    if (sent != nullptr) *sent = true;
-    if (const int failed = pair.save(c, row, row.bits != 0 ? row.bits : detail::SelectBits(row))) return failed;
+    out.sent = true;
+    if (const int failed = pair.save(c, row, row.bits != 0 ? row.bits : detail::SelectBits(row))) {
+      out.result = failed;
+      out.failed = true;
+      return out;
+    }
   }
-  if (refused != 0) return refused;
-  return any ? 0 : pair.unchanged;
+  out.result = refused != 0 ? refused : out.sent ? 0 : pair.unchanged;
+  return out;
+}
+
+// The walk's answer. `sent`, when given, is set when a save was called.
+template <class C>
+int Set(const Pair<C>& pair, C& c, std::uint64_t mask, bool* sent = nullptr) {
+  const Outcome out = Walk(pair, c, mask);
+  if (sent != nullptr && out.sent) *sent = true;
+  return out.result;
+}
+
+// ---- Whole pairs -----------------------------------------------------------
+
+// A pair's Get (answers 0) and Set on a model's record; `arg` is the
+// element, block or channel the pair was called for.
+template <class Model, class R>
+int Fill(Model& eq, R& r, const Pair<Context<Model, R>>& pair, int arg = 0) {
+  Context<Model, R> c{eq, r, arg};
+  Get(c, Mask(r.Mask), pair.rows);
+  return 0;
+}
+template <class Model, class R>
+int Apply(Model& eq, R& r, const Pair<Context<Model, R>>& pair, int arg = 0, bool* sent = nullptr) {
+  Context<Model, R> c{eq, r, arg};
+  return Set(pair, c, Mask(r.Mask), sent);
+}
+template <class Model, class R>
+Outcome ApplyWalk(Model& eq, R& r, const Pair<Context<Model, R>>& pair, int arg = 0) {
+  Context<Model, R> c{eq, r, arg};
+  return Walk(pair, c, Mask(r.Mask));
+}
+
+// ---- Hooks of number lists --------------------------------------------------
+
+// A number chosen from number texts (`list`): filled at the member's text
+// (the first when absent), taken back as the selected text's number within
+// the row's [lower, upper]; a refusal names the text.
+template <class C>
+void FillNumber(C& c, const Row<C>& row) {
+  const QStringList texts = row.list(c);
+  const int at = static_cast<int>(texts.indexOf(QString::number(row.i(c, row.index))));
+  FillList(row.item(c, row.index), texts, at < 0 ? 0 : at);
+}
+template <class C>
+Change TakeNumber(C& c, const Row<C>& row) {
+  bool ok = false;
+  const int v = row.item(c, row.index).CurrentText().toInt(&ok);
+  if (!ok || v < row.lower || v > row.upper) return Change::Refused;
+  int& stored = row.i(c, row.index);
+  if (v == stored) return Change::Same;
+  stored = v;
+  return Change::Stored;
+}
+// The selected text, as a refusal names it.
+template <class C>
+QString ShownText(C& c, const Row<C>& row) {
+  return row.item(c, row.index).CurrentText();
 }
 
 }  // namespace panel

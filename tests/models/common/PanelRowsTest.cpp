@@ -2,10 +2,12 @@
 // order, what it sends, refuses and answers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "models/common/PanelRows.h"
+#include "support/TestLog.h"
 
 namespace {
 
@@ -205,6 +207,115 @@ TEST(PanelRows, AListFilledAgainHoldsTheNewTextsAndChoiceWhetherOrNotTheyChanged
   panel::FillList(item, {"A", "X"}, 1);
   EXPECT_EQ(item.Count(), 2);
   EXPECT_EQ(item.CurrentText(), QStringLiteral("X"));
+}
+
+// A bounded value outside its limits has no place here: refused (naming the
+// value) unless it equals the member; the walk's outcome tells that refusal
+// from a failed save.
+TEST(PanelRows, BoundedValuesAreRefusedOutsideTheirLimitsAndTheOutcomeTellsARefusalFromAFailure) {
+  struct Case {
+    const char* what;
+    double level;
+    int count;
+    int fail;
+    panel::Outcome outcome;
+    double levelAfter;
+    int countAfter;
+    int refusals;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"within: both go", 0.5, 3, 0, {0, true, false}, 0.5, 3, 0},
+      {"level above: the count still goes", 1.5, 3, 0, {1, true, false}, 0.0, 3, 1},
+      {"not a number", nan, 1, 0, {1, false, false}, 0.0, 1, 1},
+      {"count below", 0.5, -1, 0, {1, true, false}, 0.5, 1, 1},
+      {"failed save of the level", 0.5, 3, 0x8, {1, true, true}, 0.5, 1, 0},
+  };
+  testlog::Start();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int before = testlog::Count("SetTest::Parameter Error");
+    Group g{.level = 0.0, .fail = k.fail};
+    int count = 1;
+    struct C {
+      Group& eq;
+      Record& r;
+      int& count;
+    };
+    Record r;
+    r.Level.AddRealRange(k.level, -1.0, 1.0);
+    r.Mode.AddIntRange(k.count, 1, 4);
+    const panel::Pair<C> pair{.className = "Test",
+                              .setName = "SetTest",
+                              .save =
+                                  [](C& c, const panel::Row<C>&, std::uint64_t bits) {
+                                    c.eq.saved.emplace_back(0, bits);
+                                    return (bits & c.eq.fail) != 0 ? 1 : 0;
+                                  },
+                              .rows = {{.field = 3,
+                                        .take = Take::Real,
+                                        .item = [](C& c, int) -> ParamItem& { return c.r.Level; },
+                                        .d = [](C& c, int) -> double& { return c.eq.level; },
+                                        .lower = -1.0,
+                                        .upper = 1.0,
+                                        .name = "Level",
+                                        .bounded = true},
+                                       {.field = 1,
+                                        .take = Take::Int,
+                                        .item = [](C& c, int) -> ParamItem& { return c.r.Mode; },
+                                        .i = [](C& c, int) -> int& { return c.count; },
+                                        .lower = 1,
+                                        .upper = 4,
+                                        .name = "Count",
+                                        .bounded = true}}};
+    C c{g, r, count};
+    const panel::Outcome out = panel::Walk(pair, c, panel::Mask(-1));
+    EXPECT_EQ(out.result, k.outcome.result);
+    EXPECT_EQ(out.sent, k.outcome.sent);
+    EXPECT_EQ(out.failed, k.outcome.failed);
+    EXPECT_DOUBLE_EQ(g.level, k.levelAfter);
+    EXPECT_EQ(count, k.countAfter);
+    EXPECT_EQ(testlog::Count("SetTest::Parameter Error") - before, k.refusals);
+  }
+  // The refusal names the value.
+  Group g;
+  Record r;
+  r.Level.AddRealRange(2.5, -1.0, 1.0);
+  Ctx c{g, r, 1};
+  panel::Pair<Ctx> pair = MakePair();
+  pair.rows = {pair.rows[2]};
+  pair.rows[0].name = "Level";
+  pair.rows[0].bounded = true;
+  EXPECT_EQ(panel::Set(pair, c, panel::Mask(-1)), 1);
+  EXPECT_EQ(testlog::Count("Level=2.5"), 1);
+}
+
+TEST(PanelRows, NumberListsFillAtTheMembersTextAndTakeTheSelectedNumber) {
+  Group g{.mode = 7};
+  Record r;
+  Ctx c{g, r, 0};
+  const Row row{.field = 1,
+                .take = Take::Own,
+                .item = panel::Of<&Record::Mode, Ctx>,
+                .i = [](Ctx& k, int) -> int& { return k.eq.mode; },
+                .list =
+                    [](const Ctx&) {
+                      return QStringList{"5", "6", "7", "8"};
+                    },
+                .lower = 5,
+                .upper = 7};
+  panel::FillNumber(c, row);
+  EXPECT_EQ(r.Mode.CurrentText(), "7");
+  g.mode = 1;  // no such text: the first
+  panel::FillNumber(c, row);
+  EXPECT_EQ(r.Mode.current, 0);
+  EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Stored);
+  EXPECT_EQ(g.mode, 5);
+  EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Same);
+  r.Mode.current = 3;  // 8: above the row's upper limit
+  EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Refused);
+  EXPECT_EQ(panel::ShownText(c, row), "8");
+  EXPECT_EQ(g.mode, 5);
 }
 
 }  // namespace
