@@ -15,10 +15,10 @@ namespace steps = copysteps::common;
 namespace {
 
 // Wiring: every field once, then the wiring compensation per element.
-constexpr int kWiringCompensation = 0x800;
+constexpr int kWiringCompensation = FieldBit(panel::wiring::WiringCompensation);
 // Scaling: the switch once (it covers every element), then per element the
 // ratios and the factor.
-constexpr int kScalingSwitch = 0x2;
+constexpr int kScalingSwitch = FieldBit(panel::scaling::ScalingOn);
 
 // Motor: every field of both mask words, so the torque ratings and both
 // pulse ranges (fields 32 to 37) travel with the rest.

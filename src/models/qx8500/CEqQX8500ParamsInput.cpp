@@ -3,17 +3,18 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/RangeLookup.h"
 #include "models/qx8500/CEqQX8500.h"
-#include "models/qx8500/PanelPairs.h"
+#include "models/qx8500/ParamsRows.h"
 #include "models/qx8500/RangeTables.h"
 #include "models/qx8500/Wiring.h"
 
-using namespace qx8500::pairs;
+using namespace qx8500::params;
 
 namespace {
 
@@ -22,56 +23,217 @@ using Element = qx8500::CInputElement;
 // The element a per-element pair works on: 1 to the element count, else 0.
 int PanelElement(const CEqQX8500& eq, int element) { return records::params::PanelElement(eq, element); }
 
-const QStringList& ModeTexts() {
-  static const QStringList texts = {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"),
-                                    QStringLiteral("RMEAN")};
-  return texts;
-}
+const QStringList kModes = {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"),
+                            QStringLiteral("RMEAN")};
 
 // The wiring choices of a sum group: "---" (a single-phase element), then
 // the kinds 1P3W to 3V3A; the position is the wiring kind.
-const QStringList& PatternTexts() {
-  static const QStringList texts = {QStringLiteral("---"), QStringLiteral("1P3W"), QStringLiteral("3P3W"),
-                                    QStringLiteral("3P4W"), QStringLiteral("3V3A")};
-  return texts;
-}
-QStringList PatternTextsFor(int elements) { return PatternTexts().mid(0, elements >= 3 ? 5 : elements >= 2 ? 3 : 1); }
+const QStringList kPatterns = {QStringLiteral("---"), QStringLiteral("1P3W"), QStringLiteral("3P3W"),
+                               QStringLiteral("3P4W"), QStringLiteral("3V3A")};
+QStringList PatternTextsFor(int elements) { return kPatterns.mid(0, elements >= 3 ? 5 : elements >= 2 ? 3 : 1); }
 const QString kNone = QStringLiteral("---");
 
-const QStringList& CompensationTexts() {
-  static const QStringList texts = {QStringLiteral("OFF"), QStringLiteral("U_I"), QStringLiteral("I_U")};
-  return texts;
-}
+const QStringList kCompensations = {QStringLiteral("OFF"), QStringLiteral("U_I"), QStringLiteral("I_U")};
 
-const QStringList& RateTexts() {
-  static const QStringList texts = {QStringLiteral("50ms"), QStringLiteral("100ms"), QStringLiteral("250ms"),
-                                    QStringLiteral("500ms"), QStringLiteral("1s"),    QStringLiteral("2s"),
-                                    QStringLiteral("5s"),   QStringLiteral("10s"),   QStringLiteral("20s")};
-  return texts;
-}
+const QStringList kRates = {QStringLiteral("50ms"),  QStringLiteral("100ms"), QStringLiteral("250ms"),
+                            QStringLiteral("500ms"), QStringLiteral("1s"),    QStringLiteral("2s"),
+                            QStringLiteral("5s"),    QStringLiteral("10s"),   QStringLiteral("20s")};
 
 QStringList AverageCountTexts(int type) {
   if (type == 1)
-    return {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32"), QStringLiteral("64"),
-            QStringLiteral("128"), QStringLiteral("256")};
-  return {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32"),
-          QStringLiteral("64")};
+    return {QStringLiteral("8"),  QStringLiteral("16"),  QStringLiteral("32"),
+            QStringLiteral("64"), QStringLiteral("128"), QStringLiteral("256")};
+  return {QStringLiteral("2"),  QStringLiteral("4"),  QStringLiteral("8"),
+          QStringLiteral("16"), QStringLiteral("32"), QStringLiteral("64")};
 }
-const QStringList& AverageTypeTexts() {
-  static const QStringList texts = {QStringLiteral("Exponent"), QStringLiteral("Linear")};
-  return texts;
-}
+const QStringList kAverageTypes = {QStringLiteral("Exponent"), QStringLiteral("Linear")};
 
 // The wiring fields a record may ask for on an instrument of n elements:
 // sum group A from two elements, B from four, C never (at most four
 // elements), the independent setting from two.
 int AvailableWiringFields(int n) {
+  namespace w = panel::wiring;
   int available = -1;
-  if (n / 2 < 1) available &= ~0xC;
-  if (n / 2 < 2) available &= ~0x60;
-  if (n / 2 < 3) available &= ~0x300;
-  if (n < 2) available &= ~0x400;
+  if (n / 2 < 1) available &= ~(FieldBit(w::SigmaAPattern) | FieldBit(w::SigmaAElement));
+  if (n / 2 < 2) available &= ~(FieldBit(w::SigmaBPattern) | FieldBit(w::SigmaBElement));
+  if (n / 2 < 3) available &= ~(FieldBit(w::SigmaCPattern) | FieldBit(w::SigmaCElement));
+  if (n < 2) available &= ~FieldBit(w::ElementIndependent);
   return available;
+}
+
+// ---- Per-element rows -------------------------------------------------------------
+
+// A per-element pair's context argument is the element (1 to the count);
+// a row's part, where given, names another element (0-based).
+template <auto M, class C>
+auto& Elem(C& c, int) {
+  return c.eq.Input.Elements[std::size_t(c.arg - 1)].*M;
+}
+template <int Part, class C>
+int SaveElement(C& c, const panel::Row<C>& row, std::uint64_t bits) {
+  Element& el = c.eq.Input.Elements[std::size_t(row.part >= 0 ? row.part : c.arg - 1)];
+  return el.Save(c.eq, c.eq.DeviceId, Part, static_cast<int>(bits));
+}
+
+// The scaling switch of element K (0-based), which a Set applies while the
+// instrument has that element.
+template <int K>
+bool HasElement(const Ctx<ScalingParam>& c) {
+  return K < c.eq.GetElementNum(false);
+}
+template <ParamItem ScalingParam::*F, double Element::*M>
+Row<ScalingParam> RatioRow(int field) {
+  using C = Ctx<ScalingParam>;
+  return {.field = field,
+          .take = panel::Take::Real,
+          .item = panel::Of<F, C>,
+          .d = Elem<M, C>,
+          .kind = 7,
+          .lower = kRatioMin,
+          .upper = kRatioMax,
+          .offered = [](const C& c) { return c.arg != 0; }};
+}
+
+const Pair<ScalingParam>& ScalingRows() {
+  using R = ScalingParam;
+  using C = Ctx<R>;
+  namespace f = panel::scaling;
+  static const auto pair = [] {
+    Pair<R> p{
+        .className = kClass, .setName = "SetScalingParam", .save = SaveElement<Element::kScaling, C>, .unchanged = -1};
+    // The switch shows the named element's (the first's for none), and is
+    // set on every element at once.
+    p.rows.push_back(
+        {.field = f::ScalingOn,
+         .take = panel::Take::Int,
+         .item = panel::Of<&R::ScalingOn, C>,
+         .i = [](C& c, int) -> int& { return c.eq.Input.Elements[std::size_t(std::max(c.arg, 1) - 1)].Scaling; },
+         .kind = 1,
+         .lower = 0,
+         .upper = 1,
+         .way = panel::Way::GetOnly});
+    constexpr bool (*kHas[])(const C&) = {HasElement<0>, HasElement<1>, HasElement<2>, HasElement<3>};
+    static_assert(std::size(kHas) == CEqQX8500::kMaxElements);
+    for (int k = 0; k < CEqQX8500::kMaxElements; ++k)
+      p.rows.push_back({.field = f::ScalingOn,
+                        .take = panel::Take::Int,
+                        .item = panel::Of<&R::ScalingOn, C>,
+                        .i = [](C& c, int i) -> int& { return c.eq.Input.Elements[std::size_t(i)].Scaling; },
+                        .lower = 0,
+                        .upper = 1,
+                        .index = k,
+                        .part = k,
+                        .name = "Scaling",
+                        .way = panel::Way::SetOnly,
+                        .applies = kHas[k],
+                        .bounded = true});
+    p.rows.push_back(RatioRow<&R::VTRatio, &Element::PtRatio>(f::VTRatio));
+    p.rows.push_back(RatioRow<&R::CTRatio, &Element::CtRatio>(f::CTRatio));
+    p.rows.push_back(RatioRow<&R::ScalingFactor, &Element::ScalingFactor>(f::ScalingFactor));
+    return p;
+  }();
+  return pair;
+}
+
+const Pair<FilterParam>& FilterRows() {
+  using R = FilterParam;
+  using C = Ctx<R>;
+  namespace f = panel::filter;
+  static const QStringList kLines = {QStringLiteral("OFF"), QStringLiteral("500"), QStringLiteral("5.5"),
+                                     QStringLiteral("50")};
+  static const Pair<R> pair{.className = kClass,
+                            .setName = "SetFilterParam",
+                            .save = SaveElement<Element::kFilters, C>,
+                            .unchanged = -1,
+                            .rows = {// The line filter's choices carry their units.
+                                     {.field = f::LineFilter,
+                                      .item = panel::Of<&R::LineFilter, C>,
+                                      .i = Elem<&Element::LineFilter, C>,
+                                      .list = [](const C&) { return kLines; },
+                                      .name = "LineFilter",
+                                      .fill =
+                                          [](C& c, const Row<R>&) {
+                                            static const char* const kUnits[] = {"", "Hz", "kHz", "kHz"};
+                                            panel::FillList(c.r.LineFilter, kLines,
+                                                            Elem<&Element::LineFilter, C>(c, 0));
+                                            for (int k = 0; k < kLines.size(); ++k)
+                                              c.r.LineFilter.SetText(QString::fromLatin1(kUnits[k]), k);
+                                          }},
+                                     {.field = f::FreqFilter,
+                                      .item = panel::Of<&R::FreqFilter, C>,
+                                      .i = Elem<&Element::FreqFilter, C>,
+                                      .list = Fixed<kOnOff, C>,
+                                      .name = "FreqFilter"}}};
+  return pair;
+}
+
+const Pair<SyncSrcParam>& SyncSrcRows() {
+  using R = SyncSrcParam;
+  using C = Ctx<R>;
+  static const Pair<R> pair{.className = kClass,
+                            .setName = "SetSyncSrcParam",
+                            .save = SaveElement<Element::kSync, C>,
+                            .unchanged = -1,
+                            .rows = {{.field = panel::syncsrc::SyncSource,
+                                      .take = panel::Take::Listed,
+                                      .item = panel::Of<&R::SyncSource, C>,
+                                      .i = Elem<&Element::Synchronize, C>,
+                                      .list = [](const C& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); },
+                                      .name = "SyncSource"}}};
+  return pair;
+}
+
+// ---- Rate and averaging rows ------------------------------------------------------------
+
+const Pair<UpdateRateParam>& UpdateRateRows() {
+  using R = UpdateRateParam;
+  using C = Ctx<R>;
+  static const Pair<R> pair{
+      .className = kClass,
+      .setName = "SetUpdateRateParam",
+      .save = [](C& c, const Row<R>&,
+                 std::uint64_t bits) { return c.eq.Rate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits)); },
+      .rows = {{.field = panel::updaterate::UpdateRate,
+                .take = panel::Take::Listed,
+                .item = panel::Of<&R::UpdateRate, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
+                .list = Fixed<kRates, C>,
+                .name = "UpdateRate"}}};
+  return pair;
+}
+
+const Pair<AveragingParam>& AveragingRows() {
+  using R = AveragingParam;
+  using C = Ctx<R>;
+  namespace f = panel::averaging;
+  static const Pair<R> pair{
+      .className = kClass,
+      .setName = "SetAveragingParam",
+      .save = [](C& c, const Row<R>&,
+                 std::uint64_t bits) { return c.eq.Measure.Save(c.eq, c.eq.DeviceId, 7, 0, static_cast<int>(bits)); },
+      .rows = {{.field = f::State,
+                .take = panel::Take::Int,
+                .item = panel::Of<&R::AveragingState, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Measure.AveState; },
+                .kind = 1,
+                .lower = 0,
+                .upper = 1,
+                .name = "AveState",
+                .bounded = true},
+               {.field = f::Type,
+                .item = panel::Of<&R::AveragingType, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Measure.AveType; },
+                .list = Fixed<kAverageTypes, C>,
+                .name = "AveType"},
+               // The count is matched by its text in the type's own row, so
+               // that a count keeps its number when the type changes with it.
+               {.field = f::Count,
+                .take = panel::Take::Listed,
+                .item = panel::Of<&R::AveragingCount, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Measure.AveCount; },
+                .list = [](const C& c) { return AverageCountTexts(c.eq.Measure.AveType); },
+                .name = "AveCount"}}};
+  return pair;
 }
 
 }  // namespace
@@ -85,46 +247,67 @@ int CEqQX8500::GetRangeParam(RangeParam* r, int element, int, int) {
   r->ExpandMode = 0;
   r->ExpandModeAvailable = 0;
   const int mask = r->Mask;
-  if (Has(mask, 2)) r->CurrentAuto = el.CurrentRangeAuto;
-  if (Has(mask, 3)) r->Terminal = el.Terminal;
-  if (Has(mask, 4)) {
+  namespace f = panel::range;
+  if (Has(mask, f::CurrentAuto)) r->CurrentAuto = el.CurrentRangeAuto;
+  if (Has(mask, f::Terminal)) r->Terminal = el.Terminal;
+  if (Has(mask, f::CurrentRange)) {
     const RangeEntry& row = qx8500::CurrentRow(el.CurrentRange);
     r->CurrentRange = el.CurrentRange;
     r->CurrentRangeLabel = row.number;
     r->CurrentRangeUnit = row.unitCode;
   }
-  if (Has(mask, 6)) r->VoltageAuto = el.VoltageRangeAuto;
-  if (Has(mask, 7)) {
+  if (Has(mask, f::VoltageAuto)) r->VoltageAuto = el.VoltageRangeAuto;
+  if (Has(mask, f::VoltageRange)) {
     const RangeEntry& row = qx8500::VoltageRow(el.VoltageRange);
     r->VoltageRange = el.VoltageRange;
     r->VoltageRangeLabel = row.number;
     r->VoltageRangeUnit = row.unitCode;
   }
-  if (Has(mask, 11)) {
+  if (Has(mask, f::CurrentMode)) {
     r->CurrentMode = el.CurrentMode;
-    FillTexts(r->CurrentModeList, ModeTexts(), el.CurrentMode);
+    FillTexts(r->CurrentModeList, kModes, el.CurrentMode);
   }
-  if (Has(mask, 12)) {
+  if (Has(mask, f::VoltageMode)) {
     r->VoltageMode = el.VoltageMode;
-    FillTexts(r->VoltageModeList, ModeTexts(), el.VoltageMode);
+    FillTexts(r->VoltageModeList, kModes, el.VoltageMode);
   }
-  if (Has(mask, 13)) FillRatio(r->CurrentSensorRatio, el.CurrentSensorRatio);
+  if (Has(mask, f::CurrentSensorRatio))
+    panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, kRatioMin, kRatioMax);
   return 0;
 }
 
+// The range fields are plain numbers of the record (no lists): written out.
+// A value with no place here is refused (logged) and the later fields still
+// go; the first failed save ends the Set.
 int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
   const int e = PanelElement(*this, element);
   if (e == 0) return -1;
   Element& el = Input.Elements[std::size_t(e - 1)];
   const int id = DeviceId;
   const int mask = r->Mask;
-  SetWalk walk("SetRangeParam");
-  auto save = [&](int field) { return [&, field] { return el.Save(*this, id, Element::kRanges, FieldBit(field)); }; };
-  const int terminals = 2;
-  const int modes = static_cast<int>(ModeTexts().size());
-  if (const int f = walk.Choose(Has(mask, 2), r->CurrentAuto, 2, el.CurrentRangeAuto, "CurrentAuto", save(2))) return f;
-  if (const int f = walk.Choose(Has(mask, 6), r->VoltageAuto, 2, el.VoltageRangeAuto, "VoltageAuto", save(6))) return f;
-  if (const int f = walk.Choose(Has(mask, 3), r->Terminal, terminals, el.Terminal, "Terminal", save(3))) return f;
+  namespace f = panel::range;
+  int refused = 0;
+  bool sent = false;
+  const auto save = [&](int field) {
+    sent = true;
+    return el.Save(*this, id, Element::kRanges, FieldBit(field));
+  };
+  const auto refuse = [&](const char* name, int value) {
+    refused = models::RefuseParameter(kClass, "SetRangeParam", name, QString::number(value));
+  };
+  // A position among `count` choices: refused outside them, sent when changed.
+  const auto choose = [&](int field, int value, int count, int& member, const char* name) {
+    if (!Has(mask, field) || value == member) return 0;
+    if (value < 0 || value >= count) {
+      refuse(name, value);
+      return 0;
+    }
+    member = value;
+    return save(field);
+  };
+  if (const int failed = choose(f::CurrentAuto, r->CurrentAuto, 2, el.CurrentRangeAuto, "CurrentAuto")) return failed;
+  if (const int failed = choose(f::VoltageAuto, r->VoltageAuto, 2, el.VoltageRangeAuto, "VoltageAuto")) return failed;
+  if (const int failed = choose(f::Terminal, r->Terminal, 2, el.Terminal, "Terminal")) return failed;
   // A fixed range ends auto ranging, so it goes out even when unchanged
   // while auto ranging is on; but not while this same record turns auto
   // ranging on (a copied auto range would arrive fixed).
@@ -138,30 +321,35 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
     const char* name;
   };
   const Range ranges[] = {
-      {4, 2, &RangeParam::CurrentRange, &RangeParam::CurrentAuto, &Element::CurrentRange, &Element::CurrentRangeAuto,
-       qx8500::kCurrentRows, "CurrentRange"},
-      {7, 6, &RangeParam::VoltageRange, &RangeParam::VoltageAuto, &Element::VoltageRange, &Element::VoltageRangeAuto,
-       qx8500::kVoltageRows, "VoltageRange"},
+      {f::CurrentRange, f::CurrentAuto, &RangeParam::CurrentRange, &RangeParam::CurrentAuto, &Element::CurrentRange,
+       &Element::CurrentRangeAuto, qx8500::kCurrentRows, "CurrentRange"},
+      {f::VoltageRange, f::VoltageAuto, &RangeParam::VoltageRange, &RangeParam::VoltageAuto, &Element::VoltageRange,
+       &Element::VoltageRangeAuto, qx8500::kVoltageRows, "VoltageRange"},
   };
   for (const Range& range : ranges) {
     if (!Has(mask, range.field) || (Has(mask, range.autoField) && r->*range.autoValue != 0)) continue;
     const int row = r->*range.value;
     if (row == el.*range.member && el.*range.autoMember == 0) continue;
     // A row the tables lack, or their AUTO rows, names no fixed range.
-    const RangeEntry& entry = range.field == 4 ? qx8500::CurrentRow(row) : qx8500::VoltageRow(row);
+    const RangeEntry& entry = range.field == f::CurrentRange ? qx8500::CurrentRow(row) : qx8500::VoltageRow(row);
     if (row < 0 || row >= range.rows || entry.groupFlags == 0 || (entry.groupFlags & models::kRangeAuto) != 0) {
-      walk.Refuse(range.name, QString::number(row));
+      refuse(range.name, row);
       continue;
     }
     el.*range.member = row;
-    walk.MarkSent();
-    if (const int f = save(range.field)()) return f;
+    if (const int failed = save(range.field)) return failed;
   }
-  if (const int f = walk.Choose(Has(mask, 11), r->CurrentMode, modes, el.CurrentMode, "CurrentMode", save(11))) return f;
-  if (const int f = walk.Choose(Has(mask, 12), r->VoltageMode, modes, el.VoltageMode, "VoltageMode", save(12))) return f;
-  if (const int f = walk.Apply(Has(mask, 13), FirstReal(r->CurrentSensorRatio), el.CurrentSensorRatio, save(13)))
-    return f;
-  if (!walk.Sent()) return walk.Result(-1);
+  const int modes = static_cast<int>(kModes.size());
+  if (const int failed = choose(f::CurrentMode, r->CurrentMode, modes, el.CurrentMode, "CurrentMode")) return failed;
+  if (const int failed = choose(f::VoltageMode, r->VoltageMode, modes, el.VoltageMode, "VoltageMode")) return failed;
+  if (Has(mask, f::CurrentSensorRatio)) {
+    const double ratio = r->CurrentSensorRatio.GetRealValue();
+    if (ratio != el.CurrentSensorRatio) {
+      el.CurrentSensorRatio = ratio;
+      if (const int failed = save(f::CurrentSensorRatio)) return failed;
+    }
+  }
+  if (!sent) return refused != 0 ? refused : -1;
 
   // What the instrument changes on its own: the element's ranges, and with
   // linked elements everything the other elements of its wiring unit share.
@@ -181,12 +369,13 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
       other.QueryCurrentMode(*this, id);
     }
   }
-  return walk.Result(-1);
+  return refused;
 }
 
 // ---- Wiring ----------------------------------------------------------------------
 
 int CEqQX8500::GetWiringParam(WiringParam* r, int element, int, int) {
+  namespace w = panel::wiring;
   const int n = GetElementNum(false);
   r->AvailableFields = AvailableWiringFields(n);
   r->ElementCount = n;
@@ -199,8 +388,8 @@ int CEqQX8500::GetWiringParam(WiringParam* r, int element, int, int) {
     ParamItem WiringParam::*pattern;
     ParamItem WiringParam::*first;
   };
-  const Group groups[] = {{2, &WiringParam::SigmaAPattern, &WiringParam::SigmaAElement},
-                          {5, &WiringParam::SigmaBPattern, &WiringParam::SigmaBElement}};
+  const Group groups[] = {{w::SigmaAPattern, &WiringParam::SigmaAPattern, &WiringParam::SigmaAElement},
+                          {w::SigmaBPattern, &WiringParam::SigmaBPattern, &WiringParam::SigmaBElement}};
   // The sum groups of the present wiring (which also keeps their texts for
   // the delta panel).
   const qx8500::SigmaGroups present = FillWiringRecord(r->PatternText);
@@ -218,30 +407,40 @@ int CEqQX8500::GetWiringParam(WiringParam* r, int element, int, int) {
   r->SigmaCPattern.kind = 0;
   r->SigmaCPattern.Clear();
   r->SigmaCPattern.current = 0;
-  if (Has(r->Mask, 10)) FillTexts(r->ElementIndependent, OnOffTexts(), Input.Independent);
+  if (Has(r->Mask, w::ElementIndependent)) FillTexts(r->ElementIndependent, kOnOff, Input.Independent);
   const int e = PanelElement(*this, element);
-  if (Has(r->Mask, 11) && e != 0)
-    FillTexts(r->WiringCompensation, CompensationTexts(), Measure.CompWiring[std::size_t(e)]);
+  if (Has(r->Mask, w::WiringCompensation) && e != 0)
+    FillTexts(r->WiringCompensation, kCompensations, Measure.CompWiring[std::size_t(e)]);
   return 0;
 }
 
+// The sum groups' fields compose one wiring of the table (written out: a
+// table search). A value with no place here is refused (logged) and the
+// later fields still go.
 int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
+  namespace w = panel::wiring;
   const int n = GetElementNum(false);
   // A wiring field this instrument lacks (a record of a larger one) is not
   // part of the request.
   const int mask = r->Mask & AvailableWiringFields(n);
-  SetWalk walk("SetWiringParam");
+  constexpr int kGroupBits = FieldBit(w::SigmaAPattern) | FieldBit(w::SigmaAElement) | FieldBit(w::SigmaBPattern) |
+                             FieldBit(w::SigmaBElement) | FieldBit(w::SigmaCPattern) | FieldBit(w::SigmaCElement);
+  int refused = 0;
+  bool sent = false;
+  const auto refuse = [&](const char* name, int value) {
+    refused = models::RefuseParameter(kClass, "SetWiringParam", name, QString::number(value));
+  };
   int unchangedWiring = 0;
-  if ((mask & 0x36C) != 0) {
+  if ((mask & kGroupBits) != 0) {
     qx8500::WiringChoice choice;
-    choice.mask = mask & 0x36C;
+    choice.mask = mask & kGroupBits;
     const ParamItem* items[3][2] = {{&r->SigmaAPattern, &r->SigmaAElement},
                                     {&r->SigmaBPattern, &r->SigmaBElement},
                                     {&r->SigmaCPattern, &r->SigmaCElement}};
     bool known = true;
     for (std::size_t g = 0; g < 3; ++g) {
       const QString pattern = items[g][0]->CurrentText();
-      const int kind = pattern.isEmpty() ? 0 : static_cast<int>(PatternTexts().indexOf(pattern));
+      const int kind = pattern.isEmpty() ? 0 : static_cast<int>(kPatterns.indexOf(pattern));
       if (kind < 0) known = false;
       choice.kind[g] = std::max(kind, 0);
       choice.shown[g] = kind > 0;
@@ -254,179 +453,93 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
       unchangedWiring = -index;
     } else if (index < 0) {
       return -index;
-    } else {
+    } else if (index != Input.Wiring) {
       // One wiring text carries every group: it goes out once, with the
       // first of the group bits the record sets.
-      int bit = 0x4;
+      int bit = FieldBit(w::SigmaAPattern);
       while ((mask & bit) == 0) bit <<= 1;
-      if (const int f = walk.Apply(true, index, Input.Wiring, [&] { return Input.Save(*this, DeviceId, bit); }))
-        return f;
+      Input.Wiring = index;
+      sent = true;
+      if (const int failed = Input.Save(*this, DeviceId, bit)) return failed;
     }
   }
-  if (Has(mask, 10)) {
-    const int previous = Input.Independent;
-    if (const int f = walk.Choose(true, r->ElementIndependent.current, 2, Input.Independent, "Independent", [&] {
-          Input.PreviousIndependent = previous;
-          return Input.Save(*this, DeviceId, 0x400);
-        }))
-      return f;
+  if (Has(mask, w::ElementIndependent) && r->ElementIndependent.current != Input.Independent) {
+    const int value = r->ElementIndependent.current;
+    if (value != 0 && value != 1) {
+      refuse("Independent", value);
+    } else {
+      Input.PreviousIndependent = Input.Independent;
+      Input.Independent = value;
+      sent = true;
+      if (const int failed = Input.Save(*this, DeviceId, FieldBit(w::ElementIndependent))) return failed;
+    }
   }
   const int e = PanelElement(*this, element);
-  if (Has(mask, 11) && e != 0) {
-    if (const int f = walk.Choose(true, r->WiringCompensation.current, static_cast<int>(CompensationTexts().size()),
-                                  Measure.CompWiring[std::size_t(e)], "WiringCompensation",
-                                  [&] { return Measure.Save(*this, DeviceId, 1, e, 0x800); }))
-      return f;
+  if (Has(mask, w::WiringCompensation) && e != 0) {
+    int& compensation = Measure.CompWiring[std::size_t(e)];
+    const int value = r->WiringCompensation.current;
+    if (value != compensation && (value < 0 || value >= kCompensations.size())) {
+      refuse("WiringCompensation", value);
+    } else if (value != compensation) {
+      compensation = value;
+      sent = true;
+      if (const int failed = Measure.Save(*this, DeviceId, 1, e, FieldBit(w::WiringCompensation))) return failed;
+    }
   }
-  if (unchangedWiring != 0) {
-    const int result = walk.Result(0);
-    return result != 0 ? result : unchangedWiring;
-  }
-  return walk.Result(-1);
+  if (refused != 0) return refused;
+  if (unchangedWiring != 0) return unchangedWiring;
+  return sent ? 0 : -1;
 }
 
-// ---- Scaling -------------------------------------------------------------------------
+// ---- Scaling, filter, synchronization source --------------------------------------------
 
 int CEqQX8500::GetScalingParam(ScalingParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
-  const Element& el = Input.Elements[std::size_t(e == 0 ? 0 : e - 1)];
-  if (Has(r->Mask, 1)) FillSwitch(r->ScalingOn, el.Scaling);
-  if (e == 0) return 0;
-  if (Has(r->Mask, 2)) FillRatio(r->VTRatio, el.PtRatio);
-  if (Has(r->Mask, 3)) FillRatio(r->CTRatio, el.CtRatio);
-  if (Has(r->Mask, 4)) FillRatio(r->ScalingFactor, el.ScalingFactor);
-  return 0;
+  return panel::Fill(*this, *r, ScalingRows(), PanelElement(*this, element));
 }
-
 int CEqQX8500::SetScalingParam(ScalingParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
-  const int id = DeviceId;
-  SetWalk walk("SetScalingParam");
-  if (Has(r->Mask, 1)) {
-    // Scaling is switched on every element at once.
-    const int value = FirstInt(r->ScalingOn);
-    for (int i = 1; i <= GetElementNum(false); ++i) {
-      Element& other = Input.Elements[std::size_t(i - 1)];
-      if (const int f = walk.Choose(true, value, 2, other.Scaling, "Scaling",
-                                    [&] { return other.Save(*this, id, Element::kScaling, 0x2); }))
-        return f;
-    }
-  }
-  if (e != 0) {
-    Element& el = Input.Elements[std::size_t(e - 1)];
-    const struct {
-      int field;
-      ParamItem ScalingParam::*item;
-      double Element::*member;
-    } ratios[] = {{2, &ScalingParam::VTRatio, &Element::PtRatio},
-                  {3, &ScalingParam::CTRatio, &Element::CtRatio},
-                  {4, &ScalingParam::ScalingFactor, &Element::ScalingFactor}};
-    for (const auto& ratio : ratios)
-      if (const int f = walk.Apply(Has(r->Mask, ratio.field), FirstReal(r->*ratio.item), el.*ratio.member,
-                                   [&] { return el.Save(*this, id, Element::kScaling, FieldBit(ratio.field)); }))
-        return f;
-  }
-  return walk.Result(-1);
+  return panel::Apply(*this, *r, ScalingRows(), PanelElement(*this, element));
 }
-
-// ---- Filter ----------------------------------------------------------------------------
 
 int CEqQX8500::GetFilterParam(FilterParam* r, int element, int, int) {
   r->TypedInputMask = -3;
   const int e = PanelElement(*this, element);
-  if (e == 0) return 0;
-  const Element& el = Input.Elements[std::size_t(e - 1)];
-  if (Has(r->Mask, 1)) {
-    static const char* const kLine[][2] = {{"OFF", ""}, {"500", "Hz"}, {"5.5", "kHz"}, {"50", "kHz"}};
-    ParamItem& item = r->LineFilter;
-    item.kind = 2;
-    item.Clear();
-    for (const auto& choice : kLine) item.SetText(QString::fromLatin1(choice[1]), item.AddText(QString::fromLatin1(choice[0])));
-    item.current = el.LineFilter;
-  }
-  if (Has(r->Mask, 2)) FillTexts(r->FreqFilter, OnOffTexts(), el.FreqFilter);
-  return 0;
+  return e == 0 ? 0 : panel::Fill(*this, *r, FilterRows(), e);
 }
-
 int CEqQX8500::SetFilterParam(FilterParam* r, int element, int, int) {
   const int e = PanelElement(*this, element);
-  if (e == 0) return -1;
-  Element& el = Input.Elements[std::size_t(e - 1)];
-  SetWalk walk("SetFilterParam");
-  auto save = [&](int bit) { return [&, bit] { return el.Save(*this, DeviceId, Element::kFilters, bit); }; };
-  if (const int f = walk.Choose(Has(r->Mask, 1), r->LineFilter.current, 4, el.LineFilter, "LineFilter", save(0x2)))
-    return f;
-  if (const int f = walk.Choose(Has(r->Mask, 2), r->FreqFilter.current, 2, el.FreqFilter, "FreqFilter", save(0x4)))
-    return f;
-  return walk.Result(-1);
+  return e == 0 ? -1 : panel::Apply(*this, *r, FilterRows(), e);
 }
-
-// ---- Synchronization source ----------------------------------------------------------------
 
 int CEqQX8500::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   r->DetailFlag = 0;
   const int e = PanelElement(*this, element);
-  if (e == 0 || !Has(r->Mask, 1)) return 0;
-  FillTexts(r->SyncSource, SyncSourceTexts(GetElementNum(false)), Input.Elements[std::size_t(e - 1)].Synchronize);
-  return 0;
+  return e == 0 ? 0 : panel::Fill(*this, *r, SyncSrcRows(), e);
 }
 
 int CEqQX8500::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   const int e = PanelElement(*this, element);
   if (e == 0) return -1;
-  Element& el = Input.Elements[std::size_t(e - 1)];
-  const int id = DeviceId;
-  SetWalk walk("SetSyncSrcParam");
-  if (const int f = walk.ChooseText(Has(r->Mask, 1), r->SyncSource, SyncSourceTexts(GetElementNum(false)),
-                                    el.Synchronize, "SyncSource",
-                                    [&] { return el.Save(*this, id, Element::kSync, 0x2); }))
-    return f;
-  if (walk.Sent() && Input.Independent == 0) {
+  const panel::Outcome out = panel::ApplyWalk(*this, *r, SyncSrcRows(), e);
+  if (out.sent && !out.failed && Input.Independent == 0) {
     // The elements of a wiring unit share their source.
     const int unit = GetWiringUnit(e - 1);
     for (int i = 1; i <= GetElementNum(false) && unit != -1; ++i)
-      if (i != e && GetWiringUnit(i - 1) == unit) Input.Elements[std::size_t(i - 1)].QuerySynchronize(*this, id);
+      if (i != e && GetWiringUnit(i - 1) == unit) Input.Elements[std::size_t(i - 1)].QuerySynchronize(*this, DeviceId);
   }
-  return walk.Result(-1);
+  return out.result;
 }
 
 // ---- Update rate, averaging ---------------------------------------------------------------
 
 int CEqQX8500::GetUpdateRateParam(UpdateRateParam* r, int, int, int) {
-  if (Has(r->Mask, 1)) FillTexts(r->UpdateRate, RateTexts(), Rate.UpdateRate);
-  return 0;
+  return panel::Fill(*this, *r, UpdateRateRows());
 }
-
 int CEqQX8500::SetUpdateRateParam(UpdateRateParam* r, int, int, int) {
-  SetWalk walk("SetUpdateRateParam");
-  if (const int f = walk.ChooseText(Has(r->Mask, 1), r->UpdateRate, RateTexts(), Rate.UpdateRate, "UpdateRate",
-                                    [&] { return Rate.Save(*this, DeviceId, 0x2); }))
-    return f;
-  return walk.Result(0);
+  return panel::Apply(*this, *r, UpdateRateRows());
 }
 
-int CEqQX8500::GetAveragingParam(AveragingParam* r, int, int, int) {
-  if (Has(r->Mask, 1)) FillSwitch(r->AveragingState, Measure.AveState);
-  if (Has(r->Mask, 2)) FillTexts(r->AveragingType, AverageTypeTexts(), Measure.AveType);
-  if (Has(r->Mask, 3)) FillTexts(r->AveragingCount, AverageCountTexts(Measure.AveType), Measure.AveCount);
-  return 0;
-}
-
-int CEqQX8500::SetAveragingParam(AveragingParam* r, int, int, int) {
-  SetWalk walk("SetAveragingParam");
-  auto save = [&](int bit) { return [&, bit] { return Measure.Save(*this, DeviceId, 7, 0, bit); }; };
-  if (const int f = walk.Choose(Has(r->Mask, 1), FirstInt(r->AveragingState), 2, Measure.AveState, "AveState",
-                                save(0x2)))
-    return f;
-  if (const int f = walk.Choose(Has(r->Mask, 2), r->AveragingType.current, 2, Measure.AveType, "AveType", save(0x4)))
-    return f;
-  // The count is matched by its text in the type's own row, so that a
-  // count keeps its number when the type changes with it.
-  if (const int f = walk.ChooseText(Has(r->Mask, 3), r->AveragingCount, AverageCountTexts(Measure.AveType),
-                                    Measure.AveCount, "AveCount", save(0x8)))
-    return f;
-  return walk.Result(0);
-}
+int CEqQX8500::GetAveragingParam(AveragingParam* r, int, int, int) { return panel::Fill(*this, *r, AveragingRows()); }
+int CEqQX8500::SetAveragingParam(AveragingParam* r, int, int, int) { return panel::Apply(*this, *r, AveragingRows()); }
 
 // ---- Utility ---------------------------------------------------------------------------------
 
@@ -434,7 +547,7 @@ int CEqQX8500::GetUtilityParam(UtilityParam* r, int, int, int) {
   r->Available = static_cast<int>(0xFFFFFFF7u);
   r->CF6A = 0;
   r->CF6AEnabled = 0;
-  if (Has(r->Mask, 1)) {
+  if (Has(r->Mask, panel::utility::CrestFactor)) {
     r->CrestFactor.kind = 2;
     r->CrestFactor.Clear();
     r->CrestFactor.AddInt(3);
@@ -446,14 +559,14 @@ int CEqQX8500::GetUtilityParam(UtilityParam* r, int, int, int) {
 
 int CEqQX8500::SetUtilityParam(UtilityParam* r, int, int, int) {
   int result = 0;
-  if (Has(r->Mask, 1)) {
+  if (Has(r->Mask, panel::utility::CrestFactor)) {
     const int factor = r->CrestFactor.current != 0 ? 6 : 3;
     if (factor != Input.CrestFactor) {
       Input.CrestFactor = factor;
-      result = Input.Save(*this, DeviceId, 0x2);
+      result = Input.Save(*this, DeviceId, FieldBit(panel::utility::CrestFactor));
     }
   }
-  if (!Has(r->Mask, 2)) return result;
+  if (!Has(r->Mask, panel::utility::Initialize)) return result;
 
   if (const int failed = SetInitialize()) return failed;
   // The reset clears the numeric items the views ask for: keep them, reload

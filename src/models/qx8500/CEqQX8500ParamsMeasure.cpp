@@ -4,14 +4,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/PanelTimes.h"
 #include "models/qx8500/CEqQX8500.h"
-#include "models/qx8500/PanelPairs.h"
+#include "models/qx8500/ParamsRows.h"
 
-using namespace qx8500::pairs;
+using namespace qx8500::params;
 using models::Duration;
 using models::FillDuration;
 using models::FillMoment;
@@ -34,39 +35,18 @@ constexpr int kPartMeasure = 6;
 constexpr double kPcMin = static_cast<double>(0.0001f);
 constexpr double kPcMax = 9.9999;
 
-const QStringList& PhaseTexts() {
-  static const QStringList texts = {QStringLiteral("180 Lead/Lag"), QStringLiteral("360 degrees")};
-  return texts;
-}
-const QStringList& PcTexts() {
-  static const QStringList texts = {QStringLiteral("IEC76-1(1976)"), QStringLiteral("IEC76-1(1993)")};
-  return texts;
-}
-const QStringList& SamplingTexts() {
-  static const QStringList texts = {QStringLiteral("Auto"), QStringLiteral("Clock A"), QStringLiteral("Clock B"),
-                                    QStringLiteral("Clock C")};
-  return texts;
-}
+const QStringList kPhases = {QStringLiteral("180 Lead/Lag"), QStringLiteral("360 degrees")};
+const QStringList kPcs = {QStringLiteral("IEC76-1(1976)"), QStringLiteral("IEC76-1(1993)")};
+const QStringList kSamplings = {QStringLiteral("Auto"), QStringLiteral("Clock A"), QStringLiteral("Clock B"),
+                                QStringLiteral("Clock C")};
 QStringList SQTexts(bool harmonics) {
   QStringList texts = {QStringLiteral("Type1"), QStringLiteral("Type2")};
   if (harmonics) texts << QStringLiteral("Type3");
   return texts;
 }
-const QStringList& IntegModeTexts() {
-  static const QStringList texts = {QStringLiteral("Normal"), QStringLiteral("Continuous"), QStringLiteral("R-Normal"),
-                                    QStringLiteral("R-Continuous")};
-  return texts;
-}
-const QStringList& ThdTexts() {
-  static const QStringList texts = {QStringLiteral("1/Total"), QStringLiteral("1/Fundamental")};
-  return texts;
-}
-
-QStringList Numbers(int from, int to) {
-  QStringList texts;
-  for (int k = from; k <= to; ++k) texts << QString::number(k);
-  return texts;
-}
+const QStringList kIntegModes = {QStringLiteral("Normal"), QStringLiteral("Continuous"), QStringLiteral("R-Normal"),
+                                 QStringLiteral("R-Continuous")};
+const QStringList kThds = {QStringLiteral("1/Total"), QStringLiteral("1/Fundamental")};
 
 // The delta modes: text and the wiring kinds (1P2W bit 0 .. 3V3A bit 4) of
 // the sum groups that offer them, in the group's order.
@@ -102,128 +82,97 @@ QStringList Texts(const qx8500::EfficiencyItems& items) {
   return texts;
 }
 
-}  // namespace
-
-// ---- Measure ------------------------------------------------------------------------
-
-int CEqQX8500::GetMeasureParam(MeasureParam* r, int, int, int) {
-  r->Available = -3;
-  const int mask = r->Mask;
-  if (Has(mask, 2)) FillTexts(r->SQFormula, SQTexts(IsHarmonicsEnable()), Measure.SQFormula);
-  if (Has(mask, 3)) FillTexts(r->Phase, PhaseTexts(), Measure.Phase);
-  if (Has(mask, 4)) FillTexts(r->PcFormula, PcTexts(), Measure.PcIec);
-  if (Has(mask, 5)) records::params::FillReal(r->P1, Measure.PcParam[0], kPcMin, kPcMax);
-  if (Has(mask, 6)) records::params::FillReal(r->P2, Measure.PcParam[1], kPcMin, kPcMax);
-  if (Has(mask, 7)) FillTexts(r->SamplingFrequency, SamplingTexts(), Measure.Sampling);
-  if (Has(mask, 8)) FillSwitch(r->MaxHold, Measure.MaxHold);
-  return 0;
+template <auto M, class C>
+auto& Meas(C& c, int) {
+  return c.eq.Measure.*M;
+}
+// The computation group's Save of part `Part`: the pair's argument, or the
+// row's part where given, is the Save's index.
+template <int Part, class C>
+int SaveCalc(C& c, const panel::Row<C>& row, std::uint64_t bits) {
+  return c.eq.Measure.Save(c.eq, c.eq.DeviceId, Part, row.part >= 0 ? row.part : c.arg, static_cast<int>(bits));
 }
 
-int CEqQX8500::SetMeasureParam(MeasureParam* r, int index, int, int) {
-  const int mask = r->Mask;
-  SetWalk walk("SetMeasureParam");
-  auto save = [&](int field) {
-    return [&, field] { return Measure.Save(*this, DeviceId, kPartMeasure, index, FieldBit(field)); };
-  };
-  if (const int f = walk.ChooseText(Has(mask, 2), r->SQFormula, SQTexts(IsHarmonicsEnable()), Measure.SQFormula,
-                                    "SQFormula", save(2)))
-    return f;
-  if (const int f = walk.Choose(Has(mask, 3), r->Phase.current, 2, Measure.Phase, "Phase", save(3))) return f;
-  if (const int f = walk.Choose(Has(mask, 4), r->PcFormula.current, 2, Measure.PcIec, "PcIec", save(4))) return f;
-  if (const int f = walk.Apply(Has(mask, 5), FirstReal(r->P1), Measure.PcParam[0], save(5))) return f;
-  if (const int f = walk.Apply(Has(mask, 6), FirstReal(r->P2), Measure.PcParam[1], save(6))) return f;
-  if (const int f = walk.Choose(Has(mask, 7), r->SamplingFrequency.current, 4, Measure.Sampling, "Sampling", save(7)))
-    return f;
-  if (const int f = walk.Choose(Has(mask, 8), FirstInt(r->MaxHold), 2, Measure.MaxHold, "MaxHold", save(8))) return f;
-  return walk.Result(0);
+// ---- Measure, frequency -------------------------------------------------------------------
+
+const Pair<MeasureParam>& MeasureRows() {
+  using R = MeasureParam;
+  using C = Ctx<R>;
+  namespace f = panel::measure;
+  static const Pair<R> pair{.className = kClass,
+                            .setName = "SetMeasureParam",
+                            .save = SaveCalc<kPartMeasure, C>,
+                            .rows = {{.field = f::SQFormula,
+                                      .take = panel::Take::Listed,
+                                      .item = panel::Of<&R::SQFormula, C>,
+                                      .i = Meas<&Calc::SQFormula, C>,
+                                      .list = [](const C& c) { return SQTexts(c.eq.IsHarmonicsEnable()); },
+                                      .name = "SQFormula"},
+                                     {.field = f::Phase,
+                                      .item = panel::Of<&R::Phase, C>,
+                                      .i = Meas<&Calc::Phase, C>,
+                                      .list = Fixed<kPhases, C>,
+                                      .name = "Phase"},
+                                     {.field = f::PcFormula,
+                                      .item = panel::Of<&R::PcFormula, C>,
+                                      .i = Meas<&Calc::PcIec, C>,
+                                      .list = Fixed<kPcs, C>,
+                                      .name = "PcIec"},
+                                     {.field = f::PcP1,
+                                      .take = panel::Take::Real,
+                                      .item = panel::Of<&R::P1, C>,
+                                      .d = [](C& c, int) -> double& { return c.eq.Measure.PcParam[0]; },
+                                      .kind = 7,
+                                      .lower = kPcMin,
+                                      .upper = kPcMax},
+                                     {.field = f::PcP2,
+                                      .take = panel::Take::Real,
+                                      .item = panel::Of<&R::P2, C>,
+                                      .d = [](C& c, int) -> double& { return c.eq.Measure.PcParam[1]; },
+                                      .kind = 7,
+                                      .lower = kPcMin,
+                                      .upper = kPcMax},
+                                     {.field = f::Sampling,
+                                      .item = panel::Of<&R::SamplingFrequency, C>,
+                                      .i = Meas<&Calc::Sampling, C>,
+                                      .list = Fixed<kSamplings, C>,
+                                      .name = "Sampling"},
+                                     {.field = f::MaxHold,
+                                      .take = panel::Take::Int,
+                                      .item = panel::Of<&R::MaxHold, C>,
+                                      .i = Meas<&Calc::MaxHold, C>,
+                                      .kind = 1,
+                                      .lower = 0,
+                                      .upper = 1,
+                                      .name = "MaxHold",
+                                      .bounded = true}}};
+  return pair;
 }
 
-// ---- Frequency items --------------------------------------------------------------------
-
-int CEqQX8500::GetFrequencyParam(FrequencyParam* r, int, int, int) {
-  r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
-  r->ItemCount = 2;
-  const QStringList items = ElementSources(GetElementNum(false));
-  if (Has(r->Mask, 1)) FillTexts(r->Frequency1, items, Measure.Frequency[0]);
-  if (Has(r->Mask, 2)) FillTexts(r->Frequency2, items, Measure.Frequency[1]);
-  return 0;
+const Pair<FrequencyParam>& FrequencyRows() {
+  using R = FrequencyParam;
+  using C = Ctx<R>;
+  static const auto sources = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); };
+  static const Pair<R> pair{.className = kClass,
+                            .setName = "SetFrequencyParam",
+                            .save = SaveCalc<kPartFrequency, C>,
+                            .rows = {{.field = panel::frequency::Frequency1,
+                                      .take = panel::Take::Listed,
+                                      .item = panel::Of<&R::Frequency1, C>,
+                                      .i = [](C& c, int) -> int& { return c.eq.Measure.Frequency[0]; },
+                                      .list = sources,
+                                      .name = "Frequency"},
+                                     {.field = panel::frequency::Frequency2,
+                                      .take = panel::Take::Listed,
+                                      .item = panel::Of<&R::Frequency2, C>,
+                                      .i = [](C& c, int) -> int& { return c.eq.Measure.Frequency[1]; },
+                                      .list = sources,
+                                      .name = "Frequency"}}};
+  return pair;
 }
 
-int CEqQX8500::SetFrequencyParam(FrequencyParam* r, int index, int, int) {
-  SetWalk walk("SetFrequencyParam");
-  const QStringList items = ElementSources(GetElementNum(false));
-  const struct {
-    int field;
-    ParamItem* item;
-  } rows[] = {{1, &r->Frequency1}, {2, &r->Frequency2}};
-  for (std::size_t k = 0; k < 2; ++k)
-    if (const int f = walk.ChooseText(Has(r->Mask, rows[k].field), *rows[k].item, items, Measure.Frequency[k],
-                                      "Frequency", [&] {
-                                        return Measure.Save(*this, DeviceId, kPartFrequency, index,
-                                                            FieldBit(rows[k].field));
-                                      }))
-      return f;
-  return walk.Result(0);
-}
+// ---- Efficiency -----------------------------------------------------------------------------
 
-// ---- Delta computation ---------------------------------------------------------------------
-
-int CEqQX8500::GetDeltaParam(DeltaParam* r, int element, int a3, int a4) {
-  const int n = GetElementNum(false);
-  int available = -1;
-  if (n / 2 < 1) available &= ~0x8;
-  if (n / 2 < 2) available &= ~0x40;
-  if (n / 2 < 3) available &= ~0x200;
-  r->Available = available & ~0x800;
-  r->ElementCount = n;
-  r->WiringPattern = PresentWiring();
-  // The wiring get keeps the sum groups' wiring texts.
-  WiringParam scratch;
-  scratch.Mask = -1;
-  GetWiringParam(&scratch, element, a3, a4);
-  const std::array<QString, 3> wiring = SigmaWiringText();
-  const std::array<int, 3> starts = GetSigmaStartElements();
-  const struct {
-    int textField, modeField;
-    QString* text;
-    ParamItem* mode;
-  } groups[] = {{3, 4, &r->WiringA, &r->DeltaTypeA}, {6, 7, &r->WiringB, &r->DeltaTypeB}};
-  for (std::size_t g = 0; g < 2; ++g) {
-    const bool exists = starts[g] >= 0;
-    if (Has(r->Mask, groups[g].textField)) *groups[g].text = wiring[g].isEmpty() ? QStringLiteral("---") : wiring[g];
-    if (!Has(r->Mask, groups[g].modeField)) continue;
-    const QStringList modes = DeltaTexts(exists ? KindOf(wiring[g]) : 0);
-    const int stored = Measure.DeltaModeSigma[g];
-    const int at = exists && stored >= 0 && stored < 5 ? static_cast<int>(modes.indexOf(QLatin1String(kDeltaRows[stored].text)))
-                                                       : 0;
-    FillTexts(*groups[g].mode, modes, std::max(at, 0));
-  }
-  return 0;
-}
-
-int CEqQX8500::SetDeltaParam(DeltaParam* r, int index, int, int) {
-  SetWalk walk("SetDeltaParam");
-  const std::array<int, 3> starts = GetSigmaStartElements();
-  const struct {
-    int field;
-    ParamItem* mode;
-  } groups[] = {{4, &r->DeltaTypeA}, {7, &r->DeltaTypeB}};
-  for (std::size_t g = 0; g < 2; ++g) {
-    // A sum group this instrument's wiring lacks keeps its mode.
-    if (!Has(r->Mask, groups[g].field) || starts[g] < 0) continue;
-    const int row = DeltaRowOf(groups[g].mode->CurrentText());
-    if (row < 0) continue;
-    if (const int f = walk.Apply(true, row, Measure.DeltaModeSigma[g], [&] {
-          return Measure.Save(*this, DeviceId, kPartDelta, index, FieldBit(groups[g].field));
-        }))
-      return f;
-  }
-  return walk.Result(0);
-}
-
-// ---- Efficiency --------------------------------------------------------------------------------
-
-namespace {
 // The efficiency record's lists: field, formula or definition number, and
 // which list and member.
 enum EfficiencyList { kNumerators, kDenominators, kUdef };
@@ -233,14 +182,18 @@ struct EfficiencyField {
   EfficiencyList list;
   int term;  // the user-defined definition's term (0 to 3)
 };
-std::vector<EfficiencyField> EfficiencyFields() {
-  std::vector<EfficiencyField> fields;
-  for (int k = 0; k < 4; ++k) {
-    fields.push_back({3 + 3 * k, k + 1, kNumerators, 0});
-    fields.push_back({4 + 3 * k, k + 1, kDenominators, 0});
-  }
-  for (int d = 0; d < 2; ++d)
-    for (int t = 0; t < 4; ++t) fields.push_back({15 + 5 * d + t, d + 1, kUdef, t});
+const std::vector<EfficiencyField>& EfficiencyFields() {
+  namespace f = panel::efficiency;
+  static const std::vector<EfficiencyField> fields = [] {
+    std::vector<EfficiencyField> out;
+    for (int k = 0; k < 4; ++k) {
+      out.push_back({f::Eta1Numerator + 3 * k, k + 1, kNumerators, 0});
+      out.push_back({f::Eta1Denominator + 3 * k, k + 1, kDenominators, 0});
+    }
+    for (int d = 0; d < 2; ++d)
+      for (int t = 0; t < 4; ++t) out.push_back({(d == 0 ? f::Udef1Item : f::Udef2Item) + t, d + 1, kUdef, t});
+    return out;
+  }();
   return fields;
 }
 ParamItem& EfficiencyItem(EfficiencyParam& r, const EfficiencyField& f) {
@@ -257,44 +210,300 @@ int& EfficiencyMember(Calc& m, const EfficiencyField& f) {
   if (f.list == kDenominators) return eta.Denominator;
   return m.EfficiencyUdef[std::size_t(f.number - 1)][std::size_t(f.term)];
 }
+
+const Pair<EfficiencyParam>& EfficiencyRows() {
+  using R = EfficiencyParam;
+  using C = Ctx<R>;
+  static const auto pair = [] {
+    Pair<R> p{.className = kClass, .setName = "SetEfficiencyParam", .save = SaveCalc<kPartEfficiency, C>};
+    // Each list follows the instrument's own efficiency items.
+    QStringList (*const lists[])(const C&) = {[](const C& c) { return Texts(c.eq.Measure.EtaNumeratorList()); },
+                                              [](const C& c) { return Texts(c.eq.Measure.EtaDenominatorList()); },
+                                              [](const C& c) { return Texts(c.eq.Measure.UdefItemList()); }};
+    const std::vector<EfficiencyField>& fields = EfficiencyFields();
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      p.rows.push_back(
+          {.field = fields[k].field,
+           .take = panel::Take::Listed,
+           .item = [](C& c, int i) -> ParamItem& { return EfficiencyItem(c.r, EfficiencyFields()[std::size_t(i)]); },
+           .i = [](C& c, int i) -> int& { return EfficiencyMember(c.eq.Measure, EfficiencyFields()[std::size_t(i)]); },
+           .list = lists[fields[k].list],
+           .index = static_cast<int>(k),
+           .part = fields[k].number,
+           .name = "Efficiency"});
+    p.rows.push_back({.field = panel::efficiency::Compensation,
+                      .take = panel::Take::Int,
+                      .item = panel::Of<&R::Compensation, C>,
+                      .i = Meas<&Calc::CompEfficiency, C>,
+                      .kind = 1,
+                      .lower = 0,
+                      .upper = 1,
+                      .part = 0,
+                      .name = "CompEfficiency",
+                      .bounded = true});
+    return p;
+  }();
+  return pair;
+}
+
+// ---- Harmonics ---------------------------------------------------------------------------------
+
+QStringList PllTexts(const CEqQX8500& eq) {
+  QStringList texts = ElementSources(eq.GetElementNum(false)) << QStringLiteral("Ext Clk");
+  if (eq.IsOptionQX8500B() && eq.Harmonics.Fband == 1) texts << QStringLiteral("Samp Clk");
+  return texts;
+}
+
+const Pair<HarmonicsParam>& HarmonicsRows() {
+  using R = HarmonicsParam;
+  using C = Ctx<R>;
+  namespace f = panel::harmonics;
+  static const Pair<R> pair{
+      .className = kClass,
+      .setName = "SetHarmonicsParam",
+      .save = [](C& c, const Row<R>&,
+                 std::uint64_t bits) { return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits)); },
+      .rows = {{.field = f::PllSource,
+                .take = panel::Take::Listed,
+                .item = panel::Of<&R::PllSource, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Harmonics.PllSource; },
+                .list = [](const C& c) { return PllTexts(c.eq); },
+                .name = "PllSource"},
+               // The orders are taken by their number.
+               {.field = f::MinOrder,
+                .take = panel::Take::Own,
+                .item = panel::Of<&R::MinOrder, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[0]; },
+                .list = [](const C&) { return Numbers(0, 1); },
+                .lower = 0,
+                .upper = 1,
+                .name = "Order",
+                .fill = panel::FillNumber<C>,
+                .own = panel::TakeNumber<C>,
+                .shown = panel::ShownText<C>},
+               {.field = f::MaxOrder,
+                .take = panel::Take::Own,
+                .item = panel::Of<&R::MaxOrder, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[1]; },
+                .list = [](const C&) { return Numbers(1, 100); },
+                .lower = 1,
+                .upper = 100,
+                .name = "Order",
+                .fill = panel::FillNumber<C>,
+                .own = panel::TakeNumber<C>,
+                .shown = panel::ShownText<C>},
+               {.field = f::ThdFormula,
+                .item = panel::Of<&R::ThdFormula, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; },
+                .list = Fixed<kThds, C>,
+                .name = "Thd"}}};
+  return pair;
+}
+
+// ---- Integration ---------------------------------------------------------------------------------
+
+// The integration group's fields; the D/A output's rated time is the D/A
+// output group's.
+int SaveIntegration(Ctx<IntegrationParam>& c, const Row<IntegrationParam>& row, std::uint64_t bits) {
+  if (row.field == panel::integration::DaTimer)
+    return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
+  return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
+}
+
+// The reservation fields: start date, start time, end date, end time
+// (index 0 to 3). The date and the time fill the one item: with both, it
+// ends a time; each compares its half and stores the whole moment.
+fw::SYSTEMTIME& Reserved(Ctx<IntegrationParam>& c, int k) {
+  return k < 2 ? c.eq.Integrate.RtimeStart : c.eq.Integrate.RtimeEnd;
+}
+ParamItem& ReserveItem(Ctx<IntegrationParam>& c, int k) { return k < 2 ? c.r.ReserveStart : c.r.ReserveEnd; }
+
+const Pair<IntegrationParam>& IntegrationRows() {
+  using R = IntegrationParam;
+  using C = Ctx<R>;
+  namespace f = panel::integration;
+  static const auto pair = [] {
+    Pair<R> p{.className = kClass, .setName = "SetIntegrationParam", .save = SaveIntegration};
+    // The elements do not integrate independently here: an empty switch.
+    p.rows.push_back({.field = f::Independent, .way = panel::Way::GetOnly, .fill = [](C& c, const Row<R>&) {
+                        c.r.Independent.kind = 1;
+                        c.r.Independent.Clear();
+                      }});
+    p.rows.push_back({.field = f::Mode,
+                      .item = panel::Of<&R::Mode, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
+                      .list = Fixed<kIntegModes, C>,
+                      .name = "Mode"});
+    p.rows.push_back({.field = f::AutoCal,
+                      .take = panel::Take::Int,
+                      .item = panel::Of<&R::AutoCal, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; },
+                      .kind = 1,
+                      .lower = 0,
+                      .upper = 1,
+                      .name = "AutoCal",
+                      .bounded = true});
+    p.rows.push_back({.field = f::Timer,
+                      .take = panel::Take::Own,
+                      .item = panel::Of<&R::Timer, C>,
+                      .fill =
+                          [](C& c, const Row<R>&) {
+                            const auto& in = c.eq.Integrate;
+                            FillDuration(c.r.Timer, c.r.TimerLimits,
+                                         Duration(in.TimerHour, in.TimerMinute, in.TimerSecond));
+                          },
+                      .own =
+                          [](C& c, const Row<R>&) {
+                            auto& in = c.eq.Integrate;
+                            const fw::SYSTEMTIME t = FirstTime(c.r.Timer);
+                            if (SameTime(t, Duration(in.TimerHour, in.TimerMinute, in.TimerSecond)))
+                              return panel::Change::Same;
+                            in.TimerHour = t.wHour;
+                            in.TimerMinute = t.wMinute;
+                            in.TimerSecond = t.wSecond;
+                            return panel::Change::Stored;
+                          }});
+    for (int k = 0; k < 4; ++k)
+      p.rows.push_back({.field = f::ReserveStartDate + k,
+                        .take = panel::Take::Own,
+                        .item = ReserveItem,
+                        .index = k,
+                        .fill =
+                            [](C& c, const Row<R>& row) {
+                              FillMoment(ReserveItem(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
+                            },
+                        .own =
+                            [](C& c, const Row<R>& row) {
+                              const fw::SYSTEMTIME t = FirstTime(ReserveItem(c, row.index));
+                              fw::SYSTEMTIME& stored = Reserved(c, row.index);
+                              if (row.index % 2 == 0 ? SameDate(t, stored) : SameTime(t, stored))
+                                return panel::Change::Same;
+                              stored = t;
+                              return panel::Change::Stored;
+                            }});
+    p.rows.push_back(
+        {.field = f::DaTimer,
+         .take = panel::Take::Own,
+         .item = panel::Of<&R::DaTimer, C>,
+         .fill = [](C& c, const Row<R>&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
+         .own =
+             [](C& c, const Row<R>&) {
+               const fw::SYSTEMTIME t = FirstTime(c.r.DaTimer);
+               if (SameTime(t, c.eq.Aoutput.IrTime)) return panel::Change::Same;
+               c.eq.Aoutput.IrTime = t;
+               return panel::Change::Stored;
+             }});
+    // The instrument's clock, read now; a failed read leaves it out.
+    p.rows.push_back({.field = f::Clock, .way = panel::Way::GetOnly, .fill = [](C& c, const Row<R>&) {
+                        try {
+                          if (c.eq.System.QuerySystemTime(c.eq, c.eq.DeviceId) == 0) c.r.Clock = c.eq.System.SystemTime;
+                        } catch (const CQxException&) {
+                        }
+                      }});
+    return p;
+  }();
+  return pair;
+}
+
 }  // namespace
 
-int CEqQX8500::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  r->Available = -1;
-  r->Enabled = IsOptionQX8500B() && Harmonics.Fband == 1 ? ~0x1000000 : -1;
-  r->ElementCount = GetElementNum(false);
+// ---- Measure, frequency ----------------------------------------------------------------
+
+int CEqQX8500::GetMeasureParam(MeasureParam* r, int, int, int) {
+  r->Available = ~FieldBit(panel::measure::SFormula);
+  return panel::Fill(*this, *r, MeasureRows());
+}
+int CEqQX8500::SetMeasureParam(MeasureParam* r, int index, int, int) {
+  return panel::Apply(*this, *r, MeasureRows(), index);
+}
+
+int CEqQX8500::GetFrequencyParam(FrequencyParam* r, int, int, int) {
+  r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
+  r->ItemCount = 2;
+  return panel::Fill(*this, *r, FrequencyRows());
+}
+int CEqQX8500::SetFrequencyParam(FrequencyParam* r, int index, int, int) {
+  return panel::Apply(*this, *r, FrequencyRows(), index);
+}
+
+// ---- Delta computation ---------------------------------------------------------------------
+
+int CEqQX8500::GetDeltaParam(DeltaParam* r, int element, int a3, int a4) {
+  namespace f = panel::delta;
+  const int n = GetElementNum(false);
+  int available = -1;
+  if (n / 2 < 1) available &= ~FieldBit(f::WiringA);
+  if (n / 2 < 2) available &= ~FieldBit(f::WiringB);
+  if (n / 2 < 3) available &= ~FieldBit(f::WiringC);
+  r->Available = available & ~FieldBit(f::DeltaMode);
+  r->ElementCount = n;
   r->WiringPattern = PresentWiring();
-  const QStringList lists[3] = {Texts(Measure.EtaNumeratorList()), Texts(Measure.EtaDenominatorList()),
-                                Texts(Measure.UdefItemList())};
-  for (const EfficiencyField& f : EfficiencyFields())
-    if (Has(r->Mask, f.field)) FillTexts(EfficiencyItem(*r, f), lists[f.list], EfficiencyMember(Measure, f));
-  if (Has(r->Mask, 24)) FillSwitch(r->Compensation, Measure.CompEfficiency);
+  // The wiring get keeps the sum groups' wiring texts.
+  WiringParam scratch;
+  scratch.Mask = -1;
+  GetWiringParam(&scratch, element, a3, a4);
+  const std::array<QString, 3> wiring = SigmaWiringText();
+  const std::array<int, 3> starts = GetSigmaStartElements();
+  const struct {
+    int textField, modeField;
+    QString* text;
+    ParamItem* mode;
+  } groups[] = {{f::WiringA, f::DeltaTypeA, &r->WiringA, &r->DeltaTypeA},
+                {f::WiringB, f::DeltaTypeB, &r->WiringB, &r->DeltaTypeB}};
+  for (std::size_t g = 0; g < 2; ++g) {
+    const bool exists = starts[g] >= 0;
+    if (Has(r->Mask, groups[g].textField)) *groups[g].text = wiring[g].isEmpty() ? QStringLiteral("---") : wiring[g];
+    if (!Has(r->Mask, groups[g].modeField)) continue;
+    const QStringList modes = DeltaTexts(exists ? KindOf(wiring[g]) : 0);
+    const int stored = Measure.DeltaModeSigma[g];
+    const int at = exists && stored >= 0 && stored < 5
+                       ? static_cast<int>(modes.indexOf(QLatin1String(kDeltaRows[stored].text)))
+                       : 0;
+    FillTexts(*groups[g].mode, modes, std::max(at, 0));
+  }
   return 0;
 }
 
+// A mode is taken by its text among every delta mode (the lists follow the
+// sum group's wiring); a text that names none is passed over.
+int CEqQX8500::SetDeltaParam(DeltaParam* r, int index, int, int) {
+  namespace f = panel::delta;
+  const std::array<int, 3> starts = GetSigmaStartElements();
+  const struct {
+    int field;
+    ParamItem* mode;
+  } groups[] = {{f::DeltaTypeA, &r->DeltaTypeA}, {f::DeltaTypeB, &r->DeltaTypeB}};
+  for (std::size_t g = 0; g < 2; ++g) {
+    // A sum group this instrument's wiring lacks keeps its mode.
+    if (!Has(r->Mask, groups[g].field) || starts[g] < 0) continue;
+    const int row = DeltaRowOf(groups[g].mode->CurrentText());
+    if (row < 0 || row == Measure.DeltaModeSigma[g]) continue;
+    Measure.DeltaModeSigma[g] = row;
+    if (const int failed = Measure.Save(*this, DeviceId, kPartDelta, index, FieldBit(groups[g].field))) return failed;
+  }
+  return 0;
+}
+
+// ---- Efficiency --------------------------------------------------------------------------------
+
+int CEqQX8500::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
+  r->Available = -1;
+  r->Enabled = IsOptionQX8500B() && Harmonics.Fband == 1 ? ~FieldBit(panel::efficiency::Compensation) : -1;
+  r->ElementCount = GetElementNum(false);
+  r->WiringPattern = PresentWiring();
+  return panel::Fill(*this, *r, EfficiencyRows());
+}
 int CEqQX8500::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  SetWalk walk("SetEfficiencyParam");
-  const QStringList lists[3] = {Texts(Measure.EtaNumeratorList()), Texts(Measure.EtaDenominatorList()),
-                                Texts(Measure.UdefItemList())};
-  for (const EfficiencyField& f : EfficiencyFields())
-    if (const int failed = walk.ChooseText(Has(r->Mask, f.field), EfficiencyItem(*r, f), lists[f.list],
-                                           EfficiencyMember(Measure, f), "Efficiency", [&] {
-                                             return Measure.Save(*this, DeviceId, kPartEfficiency, f.number,
-                                                                 FieldBit(f.field));
-                                           }))
-      return failed;
-  if (const int f = walk.Choose(Has(r->Mask, 24), FirstInt(r->Compensation), 2, Measure.CompEfficiency,
-                                "CompEfficiency",
-                                [&] { return Measure.Save(*this, DeviceId, kPartEfficiency, 0, FieldBit(24)); }))
-    return f;
-  return walk.Result(0);
+  return panel::Apply(*this, *r, EfficiencyRows());
 }
 
 // ---- User-defined functions ------------------------------------------------------------------------
 
 int CEqQX8500::GetUDefParam(UDefParam* r, int, int, int) {
-  r->Available = 0x16;
-  if ((r->Mask & 0x1E) == 0) return 0;
+  namespace f = panel::udef;
+  r->Available = FieldBit(f::State) | FieldBit(f::Expression) | FieldBit(f::Unit);
+  constexpr int kFields = FieldBit(f::State) | FieldBit(f::Expression) | FieldBit(f::Name) | FieldBit(f::Unit);
+  if ((r->Mask & kFields) == 0) return 0;
   r->Items.assign(Calc::kFunctionCount, UDefItem{});
   for (int k = 0; k < Calc::kFunctionCount; ++k) {
     const records::UserFunction& fn = Measure.Functions[std::size_t(k)];
@@ -307,179 +516,76 @@ int CEqQX8500::GetUDefParam(UDefParam* r, int, int, int) {
   return 0;
 }
 
+// One setting over the functions named (function 0: all): every differing
+// function stored, then one save sends them. A value with no place here is
+// refused (logged) and the rest still goes.
 int CEqQX8500::SetUDefParam(UDefParam* r, int function, int, int) {
-  SetWalk walk("SetUDefParam");
+  namespace f = panel::udef;
+  constexpr const char* kOp = "SetUDefParam";
   const int first = function == 0 ? 1 : function;
   const int last = function == 0 ? Calc::kFunctionCount : function;
   // A function number outside 0 to 20, or a record without its entries,
   // names nothing here.
-  if (function < 0 || function > Calc::kFunctionCount || static_cast<int>(r->Items.size()) < last) {
-    walk.Refuse("Function", QString::number(function));
-    return walk.Result(0);
-  }
-  // Per setting, every differing function is stored, then one save sends
-  // them.
-  const auto each = [&](int bit, auto&& take) {
+  if (function < 0 || function > Calc::kFunctionCount || static_cast<int>(r->Items.size()) < last)
+    return models::RefuseParameter(kClass, kOp, "Function", QString::number(function));
+  int refused = 0;
+  const auto each = [&](int field, auto&& take) {
+    if (!Has(static_cast<int>(r->Mask), field)) return 0;
     bool changed = false;
     for (int k = first; k <= last; ++k)
       changed = take(r->Items[std::size_t(k - 1)], Measure.Functions[std::size_t(k - 1)]) || changed;
-    if (!changed || !Has(r->Mask, bit == 0x2 ? 1 : bit == 0x4 ? 2 : 4)) return 0;
-    walk.MarkSent();
-    return Measure.Save(*this, DeviceId, kPartFunctions, function, bit);
+    return changed ? Measure.Save(*this, DeviceId, kPartFunctions, function, FieldBit(field)) : 0;
   };
-  if (Has(r->Mask, 1))
-    if (const int f = each(0x2, [&](const UDefItem& in, records::UserFunction& fn) {
-          if (in.State == fn.FunctionState) return false;
-          if (in.State != 0 && in.State != 1) {
-            walk.Refuse("FunctionState", QString::number(in.State));
-            return false;
-          }
-          fn.FunctionState = in.State;
-          return true;
-        }))
-      return f;
-  if (Has(r->Mask, 4))
-    if (const int f = each(0x10, [](const UDefItem& in, records::UserFunction& fn) {
-          if (in.Unit == fn.FunctionUnit) return false;
-          fn.FunctionUnit = in.Unit;
-          return true;
-        }))
-      return f;
-  if (Has(r->Mask, 2))
-    if (const int f = each(0x4, [](const UDefItem& in, records::UserFunction& fn) {
-          if (in.Expression == fn.FunctionExpression) return false;
-          fn.FunctionExpression = in.Expression;
-          return true;
-        }))
-      return f;
-  return walk.Result(0);
+  if (const int failed = each(f::State, [&](const UDefItem& in, records::UserFunction& fn) {
+        if (in.State == fn.FunctionState) return false;
+        if (in.State != 0 && in.State != 1) {
+          refused = models::RefuseParameter(kClass, kOp, "FunctionState", QString::number(in.State));
+          return false;
+        }
+        fn.FunctionState = in.State;
+        return true;
+      }))
+    return failed;
+  if (const int failed = each(f::Unit, [](const UDefItem& in, records::UserFunction& fn) {
+        if (in.Unit == fn.FunctionUnit) return false;
+        fn.FunctionUnit = in.Unit;
+        return true;
+      }))
+    return failed;
+  if (const int failed = each(f::Expression, [](const UDefItem& in, records::UserFunction& fn) {
+        if (in.Expression == fn.FunctionExpression) return false;
+        fn.FunctionExpression = in.Expression;
+        return true;
+      }))
+    return failed;
+  return refused;
 }
 
 // ---- Harmonics ---------------------------------------------------------------------------------
 
-namespace {
-QStringList PllTexts(const CEqQX8500& eq) {
-  QStringList texts = ElementSources(eq.GetElementNum(false)) << QStringLiteral("Ext Clk");
-  if (eq.IsOptionQX8500B() && eq.Harmonics.Fband == 1) texts << QStringLiteral("Samp Clk");
-  return texts;
-}
-}  // namespace
-
 int CEqQX8500::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
   r->Available = -1;
-  if (Has(r->Mask, 1)) FillTexts(r->PllSource, PllTexts(*this), Harmonics.PllSource);
-  if (Has(r->Mask, 2)) FillTexts(r->MinOrder, Numbers(0, 1), std::max<int>(0, Numbers(0, 1).indexOf(QString::number(Harmonics.Order[0]))));
-  if (Has(r->Mask, 3))
-    FillTexts(r->MaxOrder, Numbers(1, 100), std::max<int>(0, Numbers(1, 100).indexOf(QString::number(Harmonics.Order[1]))));
-  if (Has(r->Mask, 4)) FillTexts(r->ThdFormula, ThdTexts(), Harmonics.Thd);
-  return 0;
+  return panel::Fill(*this, *r, HarmonicsRows());
 }
-
-int CEqQX8500::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
-  SetWalk walk("SetHarmonicsParam");
-  auto save = [&](int field) { return [&, field] { return Harmonics.Save(*this, DeviceId, FieldBit(field)); }; };
-  if (const int f = walk.ChooseText(Has(r->Mask, 1), r->PllSource, PllTexts(*this), Harmonics.PllSource, "PllSource",
-                                    save(1)))
-    return f;
-  const struct {
-    int field;
-    ParamItem* item;
-    int low, high;
-  } orders[] = {{2, &r->MinOrder, 0, 1}, {3, &r->MaxOrder, 1, 100}};
-  for (const auto& o : orders) {
-    if (!Has(r->Mask, o.field)) continue;
-    bool number = false;
-    const int order = o.item->CurrentText().toInt(&number);
-    if (!number || order < o.low || order > o.high) {
-      walk.Refuse("Order", o.item->CurrentText());
-      continue;
-    }
-    if (const int f = walk.Apply(true, order, Harmonics.Order[std::size_t(o.field - 2)], save(o.field))) return f;
-  }
-  if (const int f = walk.Choose(Has(r->Mask, 4), r->ThdFormula.current, 2, Harmonics.Thd, "Thd", save(4))) return f;
-  return walk.Result(0);
-}
+int CEqQX8500::SetHarmonicsParam(HarmonicsParam* r, int, int, int) { return panel::Apply(*this, *r, HarmonicsRows()); }
 
 // ---- Integration ---------------------------------------------------------------------------------
 
 int CEqQX8500::GetIntegrationParam(IntegrationParam* r, int, int, int) {
-  r->Available = ~0x602 & (IsDAOutputEnable() ? -1 : ~0x800);
+  namespace f = panel::integration;
+  r->Available = ~(FieldBit(f::Independent) | FieldBit(f::WPType) | FieldBit(f::QMode)) &
+                 (IsDAOutputEnable() ? -1 : ~FieldBit(f::DaTimer));
   r->IndependentOn = 0;
   r->State = 0;
-  const int mask = r->Mask;
-  if (Has(mask, 1)) {
-    r->Independent.kind = 1;
-    r->Independent.Clear();
-  }
-  if (Has(mask, 2)) FillTexts(r->Mode, IntegModeTexts(), Integrate.Mode);
-  if (Has(mask, 3)) FillSwitch(r->AutoCal, Integrate.AutoCal);
-  if (Has(mask, 4))
-    FillDuration(r->Timer, r->TimerLimits, Duration(Integrate.TimerHour, Integrate.TimerMinute, Integrate.TimerSecond));
-  // The date and the time bits fill the one item: with both, it ends a time.
-  if (Has(mask, 5)) FillMoment(r->ReserveStart, 8, Integrate.RtimeStart);
-  if (Has(mask, 6)) FillMoment(r->ReserveStart, 9, Integrate.RtimeStart);
-  if (Has(mask, 7)) FillMoment(r->ReserveEnd, 8, Integrate.RtimeEnd);
-  if (Has(mask, 8)) FillMoment(r->ReserveEnd, 9, Integrate.RtimeEnd);
   for (ParamItem* empty : {&r->WPType, &r->QMode}) {
     empty->kind = 2;
     empty->Clear();
     empty->current = 0;
   }
-  if (Has(mask, 11)) FillDuration(r->DaTimer, r->DaTimerLimits, Aoutput.IrTime);
-  if (Has(mask, 12)) {
-    // The instrument's clock, read now; a failed read leaves it out.
-    try {
-      if (System.QuerySystemTime(*this, DeviceId) == 0) r->Clock = System.SystemTime;
-    } catch (const CQxException&) {
-    }
-  }
-  return 0;
+  return panel::Fill(*this, *r, IntegrationRows());
 }
-
 int CEqQX8500::SetIntegrationParam(IntegrationParam* r, int, int, int) {
-  const int mask = r->Mask;
-  SetWalk walk("SetIntegrationParam");
-  auto save = [&](int field) { return [&, field] { return Integrate.Save(*this, DeviceId, FieldBit(field)); }; };
-  if (const int f = walk.Choose(Has(mask, 2), r->Mode.current, 4, Integrate.Mode, "Mode", save(2))) return f;
-  if (const int f = walk.Choose(Has(mask, 3), FirstInt(r->AutoCal), 2, Integrate.AutoCal, "AutoCal", save(3))) return f;
-  if (Has(mask, 4)) {
-    const fw::SYSTEMTIME t = FirstTime(r->Timer);
-    if (!SameTime(t, Duration(Integrate.TimerHour, Integrate.TimerMinute, Integrate.TimerSecond))) {
-      Integrate.TimerHour = t.wHour;
-      Integrate.TimerMinute = t.wMinute;
-      Integrate.TimerSecond = t.wSecond;
-      walk.MarkSent();
-      if (const int f = save(4)()) return f;
-    }
-  }
-  // Each reservation bit compares its half (date or time) and stores the
-  // whole moment.
-  const struct {
-    int field;
-    ParamItem* item;
-    fw::SYSTEMTIME* member;
-    bool date;
-  } moments[] = {{5, &r->ReserveStart, &Integrate.RtimeStart, true},
-                 {6, &r->ReserveStart, &Integrate.RtimeStart, false},
-                 {7, &r->ReserveEnd, &Integrate.RtimeEnd, true},
-                 {8, &r->ReserveEnd, &Integrate.RtimeEnd, false}};
-  for (const auto& m : moments) {
-    if (!Has(mask, m.field)) continue;
-    const fw::SYSTEMTIME t = FirstTime(*m.item);
-    if (m.date ? SameDate(t, *m.member) : SameTime(t, *m.member)) continue;
-    *m.member = t;
-    walk.MarkSent();
-    if (const int f = save(m.field)()) return f;
-  }
-  if (Has(mask, 11)) {
-    const fw::SYSTEMTIME t = FirstTime(r->DaTimer);
-    if (!SameTime(t, Aoutput.IrTime)) {
-      Aoutput.IrTime = t;
-      walk.MarkSent();
-      if (const int f = Aoutput.Save(*this, DeviceId, 0, 0x800)) return f;
-    }
-  }
-  return walk.Result(0);
+  return panel::Apply(*this, *r, IntegrationRows());
 }
 
 // ---- D/A output ------------------------------------------------------------------------------------
@@ -515,100 +621,100 @@ int CEqQX8500::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   r->Available = -1;
   r->ChannelCount = CAoutput::kChannelCount;
   const int mask = r->Mask;
+  namespace f = panel::daoutput;
   const QStringList elements = DaElementTexts(GetElementNum(false));
   const QStringList orders = DaOrderTexts(GetMaxHarmonicOrder());
-  if (Has(mask, 1)) r->FunctionList = DaFunctions(*this);
+  if (Has(mask, f::Function)) r->FunctionList = DaFunctions(*this);
   for (int k = 0; k < CAoutput::kChannelCount; ++k) {
     DAChannelParam& ch = r->Channel[std::size_t(k)];
     const CAoutput::Channel& own = Aoutput.Channels[std::size_t(k)];
-    if (Has(mask, 1)) {
+    if (Has(mask, f::Function)) {
       ch.Function.kind = 2;
       ch.Function.Clear();
       ch.Function.current = own.Function;
     }
-    if (Has(mask, 2)) FillTexts(ch.Element, elements, own.Element);
-    if (Has(mask, 3)) FillTexts(ch.Order, k == 0 ? orders : QStringList(), own.Order);
-    if (Has(mask, 4)) FillTexts(ch.RangeMode, k == 0 ? DaModeTexts() : QStringList(), own.Mode);
-    if (Has(mask, 5)) panel::FillReal(ch.Max, 11, own.RateMax, -kRateLimit, kRateLimit);
-    if (Has(mask, 6)) panel::FillReal(ch.Min, 11, own.RateMin, -kRateLimit, kRateLimit);
+    if (Has(mask, f::Element)) FillTexts(ch.Element, elements, own.Element);
+    if (Has(mask, f::Order)) FillTexts(ch.Order, k == 0 ? orders : QStringList(), own.Order);
+    if (Has(mask, f::RangeMode)) FillTexts(ch.RangeMode, k == 0 ? DaModeTexts() : QStringList(), own.Mode);
+    if (Has(mask, f::Max)) panel::FillReal(ch.Max, 11, own.RateMax, -kRateLimit, kRateLimit);
+    if (Has(mask, f::Min)) panel::FillReal(ch.Min, 11, own.RateMin, -kRateLimit, kRateLimit);
   }
   return 0;
 }
 
+// One setting over the channels named (channel 0: all): every differing
+// channel stored, then one save for them all. A value with no place here is
+// refused (logged) and the rest still goes.
 int CEqQX8500::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
-  SetWalk walk("SetDAOutputParam");
-  if (channel < 0 || channel > CAoutput::kChannelCount) {
-    walk.Refuse("Channel", QString::number(channel));
-    return walk.Result(0);
-  }
+  namespace f = panel::daoutput;
+  constexpr const char* kOp = "SetDAOutputParam";
+  if (channel < 0 || channel > CAoutput::kChannelCount)
+    return models::RefuseParameter(kClass, kOp, "Channel", QString::number(channel));
   const int first = channel == 0 ? 1 : channel;
   const int last = channel == 0 ? CAoutput::kChannelCount : channel;
   const int mask = r->Mask;
   const std::vector<DAFunctionEntry> functions = DaFunctions(*this);
   const int elements = static_cast<int>(DaElementTexts(GetElementNum(false)).size());
   const int orders = static_cast<int>(DaOrderTexts(GetMaxHarmonicOrder()).size());
-  // One setting over the channels: every differing channel stored, then one
-  // save for them all.
+  int refused = 0;
+  const auto refuse = [&](const char* name, int value) {
+    refused = models::RefuseParameter(kClass, kOp, name, QString::number(value));
+  };
   const auto each = [&](int field, auto&& take) {
+    if (!Has(mask, field)) return 0;
     bool changed = false;
     for (int k = first; k <= last; ++k)
       changed = take(r->Channel[std::size_t(k - 1)], Aoutput.Channels[std::size_t(k - 1)]) || changed;
-    if (!changed) return 0;
-    walk.MarkSent();
-    return Aoutput.Save(*this, DeviceId, channel, FieldBit(field));
+    return changed ? Aoutput.Save(*this, DeviceId, channel, FieldBit(field)) : 0;
   };
   const auto position = [&](int value, int& member, int count, const char* name) {
     if (value == member) return false;
     if (value < 0 || value >= count) {
-      walk.Refuse(name, QString::number(value));
+      refuse(name, value);
       return false;
     }
     member = value;
     return true;
   };
-  if (Has(mask, 1))
-    if (const int f = each(1, [&](const DAChannelParam& in, CAoutput::Channel& own) {
-          // The record's function is matched by its name in this
-          // instrument's own list.
-          const int at = in.Function.current;
-          int function = -1;
-          if (at >= 0 && at < static_cast<int>(r->FunctionList.size()))
-            for (std::size_t i = 0; i < functions.size() && function < 0; ++i)
-              if (functions[i].Name == r->FunctionList[std::size_t(at)].Name) function = static_cast<int>(i);
-          if (function < 0 && at == own.Function) return false;
-          if (function < 0) {
-            walk.Refuse("Function", QString::number(at));
-            return false;
-          }
-          return position(function, own.Function, static_cast<int>(functions.size()), "Function");
-        }))
-      return f;
-  if (Has(mask, 2))
-    if (const int f = each(2, [&](const DAChannelParam& in, CAoutput::Channel& own) {
-          return position(in.Element.current, own.Element, elements, "Element");
-        }))
-      return f;
-  if (Has(mask, 3))
-    if (const int f = each(3, [&](const DAChannelParam& in, CAoutput::Channel& own) {
-          return position(in.Order.current, own.Order, orders, "Order");
-        }))
-      return f;
-  if (Has(mask, 4))
-    if (const int f = each(4, [&](const DAChannelParam& in, CAoutput::Channel& own) {
-          return position(in.RangeMode.current, own.Mode, 2, "Mode");
-        }))
-      return f;
+  if (const int failed = each(f::Function, [&](const DAChannelParam& in, CAoutput::Channel& own) {
+        // The record's function is matched by its name in this
+        // instrument's own list.
+        const int at = in.Function.current;
+        int function = -1;
+        if (at >= 0 && at < static_cast<int>(r->FunctionList.size()))
+          for (std::size_t i = 0; i < functions.size() && function < 0; ++i)
+            if (functions[i].Name == r->FunctionList[std::size_t(at)].Name) function = static_cast<int>(i);
+        if (function < 0 && at == own.Function) return false;
+        if (function < 0) {
+          refuse("Function", at);
+          return false;
+        }
+        return position(function, own.Function, static_cast<int>(functions.size()), "Function");
+      }))
+    return failed;
+  if (const int failed = each(f::Element, [&](const DAChannelParam& in, CAoutput::Channel& own) {
+        return position(in.Element.current, own.Element, elements, "Element");
+      }))
+    return failed;
+  if (const int failed = each(f::Order, [&](const DAChannelParam& in, CAoutput::Channel& own) {
+        return position(in.Order.current, own.Order, orders, "Order");
+      }))
+    return failed;
+  if (const int failed = each(f::RangeMode, [&](const DAChannelParam& in, CAoutput::Channel& own) {
+        return position(in.RangeMode.current, own.Mode, 2, "Mode");
+      }))
+    return failed;
   const auto rate = [](const ParamItem& item, double& member) {
-    const double value = FirstReal(item);
+    const double value = item.GetRealValue();
     if (value == member) return false;
     member = value;
     return true;
   };
-  if (Has(mask, 5))
-    if (const int f = each(5, [&](const DAChannelParam& in, CAoutput::Channel& own) { return rate(in.Max, own.RateMax); }))
-      return f;
-  if (Has(mask, 6))
-    if (const int f = each(6, [&](const DAChannelParam& in, CAoutput::Channel& own) { return rate(in.Min, own.RateMin); }))
-      return f;
-  return walk.Result(0);
+  if (const int failed =
+          each(f::Max, [&](const DAChannelParam& in, CAoutput::Channel& own) { return rate(in.Max, own.RateMax); }))
+    return failed;
+  if (const int failed =
+          each(f::Min, [&](const DAChannelParam& in, CAoutput::Channel& own) { return rate(in.Min, own.RateMin); }))
+    return failed;
+  return refused;
 }

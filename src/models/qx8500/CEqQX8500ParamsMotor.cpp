@@ -5,89 +5,215 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 #include "instrument/SettingRecords.h"
 #include "models/qx8500/CEqQX8500.h"
-#include "models/qx8500/PanelPairs.h"
+#include "models/qx8500/ParamsRows.h"
 
-using namespace qx8500::pairs;
-namespace mf = panel::motor;
+using namespace qx8500::params;
 
 namespace {
 
 using Motor = qx8500::CMotor;
-
-constexpr std::uint64_t Bit(int field) { return std::uint64_t{1} << field; }
-bool Selected(std::uint64_t mask, int field) { return (mask & Bit(field)) != 0; }
+using M = Ctx<MotorParam>;
+using MotorRow = Row<MotorParam>;
+using panel::Take;
+using panel::Way;
+namespace f = panel::motor;
 
 constexpr double kTorqueLimit = 10000.0;
 constexpr int kFrequencyMax = 100000000;
+constexpr int kSpeedBlock = 0, kTorqueBlock = 1;  // PulseItems entries
 
-const QStringList& TypeTexts() {
-  static const QStringList texts = {QStringLiteral("Analog"), QStringLiteral("Pulse")};
-  return texts;
+const QStringList kTypes = {QStringLiteral("Analog"), QStringLiteral("Pulse")};
+const QStringList kRanges = {QStringLiteral("1V"), QStringLiteral("2V"), QStringLiteral("5V"), QStringLiteral("10V"),
+                             QStringLiteral("20V")};
+const QStringList kFilters = {QStringLiteral("OFF"), QStringLiteral("100Hz"), QStringLiteral("50kHz")};
+const QStringList kPoles = Numbers(1, 99);
+
+template <ParamItem MotorParam::*F>
+ParamItem& Item(M& c, int) {
+  return c.r.*F;
 }
-const QStringList& RangeTexts() {
-  static const QStringList texts = {QStringLiteral("1V"), QStringLiteral("2V"), QStringLiteral("5V"),
-                                    QStringLiteral("10V"), QStringLiteral("20V")};
-  return texts;
+template <QString MotorParam::*F>
+QString& Text(M& c, int) {
+  return c.r.*F;
 }
-const QStringList& FilterTexts() {
-  static const QStringList texts = {QStringLiteral("OFF"), QStringLiteral("100Hz"), QStringLiteral("50kHz")};
-  return texts;
+template <ParamItem MotorPulseItems::*F, int B>
+ParamItem& Pulse(M& c, int) {
+  return c.r.PulseItems[B].*F;
 }
-QStringList PoleTexts() {
-  QStringList texts;
-  for (int k = 1; k <= 99; ++k) texts << QString::number(k);
-  return texts;
+template <auto F>
+auto& Member(M& c, int) {
+  return c.eq.Motor.*F;
 }
 
-// The fixed lists of fields 7 to 13, their members and texts.
-struct ListField {
-  int field;
-  ParamItem MotorParam::*item;
-  int Motor::*member;
-  const QStringList& (*texts)();
-  const char* name;
-};
-const ListField kLists[] = {
-    {mf::SenseTypeSpeed, &MotorParam::SenseTypeSpeed, &Motor::SpeedType, TypeTexts, "SpeedType"},
-    {mf::SenseTypeTorque, &MotorParam::SenseTypeTorque, &Motor::TorqueType, TypeTexts, "TorqueType"},
-    {mf::AutoRangeSpeed, &MotorParam::AnalogAutoRangeSpeed, &Motor::SpeedAuto, OnOffTexts, "SpeedAuto"},
-    {mf::AutoRangeTorque, &MotorParam::AnalogAutoRangeTorque, &Motor::TorqueAuto, OnOffTexts, "TorqueAuto"},
-    {mf::RangeSpeed, &MotorParam::AnalogRangeSpeed, &Motor::SpeedRange, RangeTexts, "SpeedRange"},
-    {mf::RangeTorque, &MotorParam::AnalogRangeTorque, &Motor::TorqueRange, RangeTexts, "TorqueRange"},
-    {mf::LineFilter, &MotorParam::LineFilter, &Motor::LineFilter, FilterTexts, "LineFilter"},
-};
+// A scaling (a ratio) and its unit.
+void AddScaled(std::vector<MotorRow>& rows, int field, ParamItem& (*item)(M&, int), double& (*value)(M&, int),
+               QString& (*text)(M&, int), QString& (*unit)(M&, int)) {
+  rows.push_back({.field = field,
+                  .take = Take::Real,
+                  .item = item,
+                  .d = value,
+                  .kind = 7,
+                  .lower = kRatioMin,
+                  .upper = kRatioMax});
+  rows.push_back({.field = field + 1, .take = Take::Text, .text = text, .s = unit});
+}
 
-// The scalings (fields 1, 3, 5) and units (2, 4, 6).
-struct ScaledField {
-  int scaling;
-  ParamItem MotorParam::*item;
-  double Motor::*value;
-  QString MotorParam::*unit;
-  QString Motor::*ownUnit;
-};
-const ScaledField kScaled[] = {
-    {mf::SpeedScaling, &MotorParam::SpeedScaling, &Motor::SpeedScaling, &MotorParam::SpeedUnit, &Motor::SpeedUnit},
-    {mf::TorqueScaling, &MotorParam::TorqueScaling, &Motor::TorqueScaling, &MotorParam::TorqueUnit, &Motor::TorqueUnit},
-    {mf::PmScaling, &MotorParam::PMScaling, &Motor::PmScaling, &MotorParam::PMUnit, &Motor::PmUnit},
-};
+// A fixed list of fields 7 to 13.
+MotorRow ListRow(int field, ParamItem& (*item)(M&, int), int& (*member)(M&, int), QStringList (*list)(const M&),
+                 const char* name) {
+  return {.field = field, .item = item, .i = member, .list = list, .name = name};
+}
 
-// The torque ratings (fields 32 to 35): a real rating and its frequency
-// (an integer on the panel, a real in the group).
-struct Rating {
-  int field;
-  ParamItem MotorPulseItems::*item;
-  double Motor::*member;
-  bool frequency;
-};
-const Rating kRatings[] = {
-    {mf::RatedUpper, &MotorPulseItems::RatedUpper, &Motor::TorqueRateUpper, false},
-    {mf::RatedFreqUpper, &MotorPulseItems::RatedFreqUpper, &Motor::TorqueRateFreqUpper, true},
-    {mf::RatedLower, &MotorPulseItems::RatedLower, &Motor::TorqueRateLower, false},
-    {mf::RatedFreqLower, &MotorPulseItems::RatedFreqLower, &Motor::TorqueRateFreqLower, true},
-};
+// The pulse range of a block: both values together, which the group sends
+// at once; the Get fills both blocks' ranges for either bit.
+std::array<double, 2>& PulseRange(M& c, int block) {
+  return block == kSpeedBlock ? c.eq.Motor.SpeedPulseRange : c.eq.Motor.TorquePulseRange;
+}
+panel::Change TakePulseRange(M& c, const MotorRow& row) {
+  const MotorPulseItems& p = c.r.PulseItems[std::size_t(row.index)];
+  const std::array<double, 2> value{p.RangeUpper.GetRealValue(), p.RangeLower.GetRealValue()};
+  std::array<double, 2>& stored = PulseRange(c, row.index);
+  if (value == stored) return panel::Change::Same;
+  stored = value;
+  return panel::Change::Stored;
+}
+void AddPulseRange(std::vector<MotorRow>& rows, int block) {
+  const bool speed = block == kSpeedBlock;
+  const double low = speed ? 0.0 : -kTorqueLimit, high = speed ? kRatioMax : kTorqueLimit;
+  const std::uint64_t both = panel::MaskBit(f::PulseRangeUpper) | panel::MaskBit(f::PulseRangeLower);
+  rows.push_back({.field = f::PulseRangeUpper,
+                  .take = Take::Real,
+                  .item = speed ? Pulse<&MotorPulseItems::RangeUpper, 0> : Pulse<&MotorPulseItems::RangeUpper, 1>,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[0]; },
+                  .kind = 7,
+                  .lower = low,
+                  .upper = high,
+                  .index = block,
+                  .fills = both,
+                  .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeLower,
+                  .take = Take::Real,
+                  .item = speed ? Pulse<&MotorPulseItems::RangeLower, 0> : Pulse<&MotorPulseItems::RangeLower, 1>,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[1]; },
+                  .kind = 7,
+                  .lower = low,
+                  .upper = high,
+                  .index = block,
+                  .fills = both,
+                  .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeUpper,
+                  .take = Take::Own,
+                  .index = block,
+                  .select = both,
+                  .way = Way::SetOnly,
+                  .own = TakePulseRange});
+}
+
+// The rows in the order the Set applies them.
+const Pair<MotorParam>& MotorRows() {
+  static const Pair<MotorParam> pair = [] {
+    Pair<MotorParam> p{
+        .className = kClass, .setName = "SetMotorParam", .save = [](M& c, const MotorRow&, std::uint64_t bits) {
+          return c.eq.Motor.Save(c.eq, c.eq.DeviceId, 0, static_cast<std::int64_t>(bits));
+        }};
+    auto& rows = p.rows;
+    AddScaled(rows, f::SpeedScaling, Item<&MotorParam::SpeedScaling>, Member<&Motor::SpeedScaling>,
+              Text<&MotorParam::SpeedUnit>, Member<&Motor::SpeedUnit>);
+    AddScaled(rows, f::TorqueScaling, Item<&MotorParam::TorqueScaling>, Member<&Motor::TorqueScaling>,
+              Text<&MotorParam::TorqueUnit>, Member<&Motor::TorqueUnit>);
+    AddScaled(rows, f::PmScaling, Item<&MotorParam::PMScaling>, Member<&Motor::PmScaling>, Text<&MotorParam::PMUnit>,
+              Member<&Motor::PmUnit>);
+    rows.push_back(ListRow(f::SenseTypeSpeed, Item<&MotorParam::SenseTypeSpeed>, Member<&Motor::SpeedType>,
+                           Fixed<kTypes, M>, "SpeedType"));
+    rows.push_back(ListRow(f::SenseTypeTorque, Item<&MotorParam::SenseTypeTorque>, Member<&Motor::TorqueType>,
+                           Fixed<kTypes, M>, "TorqueType"));
+    rows.push_back(ListRow(f::AutoRangeSpeed, Item<&MotorParam::AnalogAutoRangeSpeed>, Member<&Motor::SpeedAuto>,
+                           Fixed<kOnOff, M>, "SpeedAuto"));
+    rows.push_back(ListRow(f::AutoRangeTorque, Item<&MotorParam::AnalogAutoRangeTorque>, Member<&Motor::TorqueAuto>,
+                           Fixed<kOnOff, M>, "TorqueAuto"));
+    rows.push_back(ListRow(f::RangeSpeed, Item<&MotorParam::AnalogRangeSpeed>, Member<&Motor::SpeedRange>,
+                           Fixed<kRanges, M>, "SpeedRange"));
+    rows.push_back(ListRow(f::RangeTorque, Item<&MotorParam::AnalogRangeTorque>, Member<&Motor::TorqueRange>,
+                           Fixed<kRanges, M>, "TorqueRange"));
+    // Without the option the line filter shows its first choice.
+    MotorRow filter = ListRow(f::LineFilter, Item<&MotorParam::LineFilter>, Member<&Motor::LineFilter>,
+                              Fixed<kFilters, M>, "LineFilter");
+    filter.fill = [](M& c, const MotorRow&) {
+      FillTexts(c.r.LineFilter, kFilters, c.eq.IsMotorEnable() ? c.eq.Motor.LineFilter : 0);
+    };
+    rows.push_back(filter);
+    rows.push_back({.field = f::SyncSource,
+                    .take = Take::Listed,
+                    .item = Item<&MotorParam::SyncSource>,
+                    .i = Member<&Motor::Synchronize>,
+                    .list = [](const M& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); },
+                    .name = "Synchronize"});
+
+    // The speed input: poles (counted from one), sync-speed source, pulse
+    // count, pulse range.
+    rows.push_back({.field = f::Pole,
+                    .item = Pulse<&MotorPulseItems::Pole, kSpeedBlock>,
+                    .i = Member<&Motor::Pole>,
+                    .list = Fixed<kPoles, M>,
+                    .offset = 1,
+                    .name = "Pole",
+                    .shown = [](M& c, const MotorRow&) { return QString::number(c.r.PulseItems[0].Pole.current); }});
+    rows.push_back({.field = f::SyncSpeedSource,
+                    .take = Take::Listed,
+                    .item = Pulse<&MotorPulseItems::SyncSpeedSource, kSpeedBlock>,
+                    .i = Member<&Motor::SyncSpeed>,
+                    .list = [](const M& c) { return ElementSources(c.eq.GetElementNum(false)); },
+                    .name = "SyncSpeed"});
+    rows.push_back({.field = f::PulseNumber,
+                    .take = Take::Int,
+                    .item = Pulse<&MotorPulseItems::PulseNumber, kSpeedBlock>,
+                    .i = Member<&Motor::SpeedPulse>,
+                    .kind = 6,
+                    .lower = 1,
+                    .upper = 9999,
+                    .name = "SpeedPulse",
+                    .bounded = true});
+    AddPulseRange(rows, kSpeedBlock);
+
+    // The torque input: ratings (a real rating and its frequency, an
+    // integer on the panel, a real in the group), then its pulse range.
+    rows.push_back({.field = f::RatedUpper,
+                    .take = Take::Real,
+                    .item = Pulse<&MotorPulseItems::RatedUpper, kTorqueBlock>,
+                    .d = Member<&Motor::TorqueRateUpper>,
+                    .kind = 7,
+                    .lower = -kTorqueLimit,
+                    .upper = kTorqueLimit});
+    rows.push_back({.field = f::RatedFreqUpper,
+                    .take = Take::Int,
+                    .item = Pulse<&MotorPulseItems::RatedFreqUpper, kTorqueBlock>,
+                    .d = Member<&Motor::TorqueRateFreqUpper>,
+                    .kind = 6,
+                    .lower = 1,
+                    .upper = kFrequencyMax});
+    rows.push_back({.field = f::RatedLower,
+                    .take = Take::Real,
+                    .item = Pulse<&MotorPulseItems::RatedLower, kTorqueBlock>,
+                    .d = Member<&Motor::TorqueRateLower>,
+                    .kind = 7,
+                    .lower = -kTorqueLimit,
+                    .upper = kTorqueLimit});
+    rows.push_back({.field = f::RatedFreqLower,
+                    .take = Take::Int,
+                    .item = Pulse<&MotorPulseItems::RatedFreqLower, kTorqueBlock>,
+                    .d = Member<&Motor::TorqueRateFreqLower>,
+                    .kind = 6,
+                    .lower = 1,
+                    .upper = kFrequencyMax});
+    AddPulseRange(rows, kTorqueBlock);
+    return p;
+  }();
+  return pair;
+}
 
 }  // namespace
 
@@ -95,111 +221,24 @@ int CEqQX8500::GetMotorParam(MotorParam* r, int, int, int) {
   r->MotorEnable = IsMotorEnable() ? 1 : 0;
   r->LinearScaleEnable = 0;
   r->EAngleEnable = 0;
-  const std::uint64_t mask = r->Mask;
-  const int n = GetElementNum(false);
-  for (const ScaledField& s : kScaled) {
-    if (Selected(mask, s.scaling)) FillRatio(r->*s.item, Motor.*s.value);
-    if (Selected(mask, s.scaling + 1)) r->*s.unit = Motor.*s.ownUnit;
-  }
-  for (const ListField& l : kLists) {
-    // Without the option the line filter shows its first choice.
-    const int current = l.field == mf::LineFilter && !IsMotorEnable() ? 0 : Motor.*l.member;
-    if (Selected(mask, l.field)) FillTexts(r->*l.item, l.texts(), current);
-  }
-  if (Selected(mask, mf::SyncSource)) FillTexts(r->SyncSource, SyncSourceTexts(n), Motor.Synchronize);
-  MotorPulseItems& speed = r->PulseItems[0];
-  MotorPulseItems& torque = r->PulseItems[1];
-  if (Selected(mask, mf::Pole)) FillTexts(speed.Pole, PoleTexts(), Motor.Pole - 1);
-  if (Selected(mask, mf::SyncSpeedSource)) FillTexts(speed.SyncSpeedSource, ElementSources(n), Motor.SyncSpeed);
-  if (Selected(mask, mf::PulseNumber)) panel::FillInt(speed.PulseNumber, 6, Motor.SpeedPulse, 1, 9999);
-  for (const Rating& rating : kRatings) {
-    if (!Selected(mask, rating.field)) continue;
-    if (rating.frequency)
-      panel::FillInt(torque.*rating.item, 6, static_cast<int>(Motor.*rating.member), 1, kFrequencyMax);
-    else
-      records::params::FillReal(torque.*rating.item, Motor.*rating.member, -kTorqueLimit, kTorqueLimit);
-  }
-  const struct {
-    MotorPulseItems* items;
-    std::array<double, 2>* range;
-    double low, high;
-  } pulses[] = {{&speed, &Motor.SpeedPulseRange, 0.0, kRatioMax},
-                {&torque, &Motor.TorquePulseRange, -kTorqueLimit, kTorqueLimit}};
-  if ((mask & (Bit(mf::PulseRangeUpper) | Bit(mf::PulseRangeLower))) != 0)
-    for (const auto& p : pulses) {
-      records::params::FillReal(p.items->RangeUpper, (*p.range)[0], p.low, p.high);
-      records::params::FillReal(p.items->RangeLower, (*p.range)[1], p.low, p.high);
-    }
+  M c{*this, *r, 0};
+  panel::Get(c, r->Mask, MotorRows().rows);
   return 0;
 }
 
 int CEqQX8500::SetMotorParam(MotorParam* r, int, int, int) {
   const std::uint64_t mask = r->Mask;
-  const int n = GetElementNum(false);
-  const int id = DeviceId;
-  SetWalk walk("SetMotorParam");
-  auto save = [&](std::uint64_t bits) {
-    return [&, bits] { return Motor.Save(*this, id, 0, static_cast<std::int64_t>(bits)); };
-  };
-  for (const ScaledField& s : kScaled) {
-    if (const int f = walk.Apply(Selected(mask, s.scaling), FirstReal(r->*s.item), Motor.*s.value,
-                                 save(Bit(s.scaling))))
-      return f;
-    if (const int f = walk.Apply(Selected(mask, s.scaling + 1), r->*s.unit, Motor.*s.ownUnit, save(Bit(s.scaling + 1))))
-      return f;
-  }
-  bool autoRange = false;
-  for (const ListField& l : kLists) {
-    const bool isAuto = l.field == mf::AutoRangeSpeed || l.field == mf::AutoRangeTorque;
-    if (isAuto && Selected(mask, l.field) && (r->*l.item).current != Motor.*l.member) autoRange = true;
-    if (const int f = walk.Choose(Selected(mask, l.field), (r->*l.item).current, static_cast<int>(l.texts().size()),
-                                  Motor.*l.member, l.name, save(Bit(l.field))))
-      return f;
-  }
-  if (const int f = walk.ChooseText(Selected(mask, mf::SyncSource), r->SyncSource, SyncSourceTexts(n),
-                                    Motor.Synchronize, "Synchronize", save(Bit(mf::SyncSource))))
-    return f;
-
-  // The speed input: poles, sync-speed source, pulse count, pulse range.
-  const MotorPulseItems& speed = r->PulseItems[0];
-  const MotorPulseItems& torque = r->PulseItems[1];
-  if (Selected(mask, mf::Pole) && speed.Pole.current + 1 != Motor.Pole) {
-    const int position = speed.Pole.current;
-    if (position < 0 || position >= 99)
-      walk.Refuse("Pole", QString::number(position));
-    else if (const int f = walk.Apply(true, position + 1, Motor.Pole, save(Bit(mf::Pole))))
-      return f;
-  }
-  if (const int f = walk.ChooseText(Selected(mask, mf::SyncSpeedSource), speed.SyncSpeedSource, ElementSources(n),
-                                    Motor.SyncSpeed, "SyncSpeed", save(Bit(mf::SyncSpeedSource))))
-    return f;
-  if (Selected(mask, mf::PulseNumber) && FirstInt(speed.PulseNumber) != Motor.SpeedPulse) {
-    const int pulses = FirstInt(speed.PulseNumber);
-    if (pulses < 1 || pulses > 9999)
-      walk.Refuse("SpeedPulse", QString::number(pulses));
-    else if (const int f = walk.Apply(true, pulses, Motor.SpeedPulse, save(Bit(mf::PulseNumber))))
-      return f;
-  }
-  // A pulse range pair goes out once, with both values.
-  const std::uint64_t pairBits = Bit(mf::PulseRangeUpper) | Bit(mf::PulseRangeLower);
-  const auto pulseRange = [&](const MotorPulseItems& items, std::array<double, 2>& member) {
-    if ((mask & pairBits) == 0) return 0;
-    const std::array<double, 2> value{FirstReal(items.RangeUpper), FirstReal(items.RangeLower)};
-    return walk.Apply(true, value, member, save(pairBits));
-  };
-  if (const int f = pulseRange(speed, Motor.SpeedPulseRange)) return f;
-  // The torque input: ratings, then its pulse range.
-  for (const Rating& rating : kRatings) {
-    const double value = rating.frequency ? static_cast<double>(FirstInt(torque.*rating.item)) : FirstReal(torque.*rating.item);
-    if (const int f = walk.Apply(Selected(mask, rating.field), value, Motor.*rating.member, save(Bit(rating.field))))
-      return f;
-  }
-  if (const int f = pulseRange(torque, Motor.TorquePulseRange)) return f;
-
-  // Auto ranging moves the ranges on the instrument.
+  const auto selected = [mask](int field) { return (mask & panel::MaskBit(field)) != 0; };
+  // An auto-range change is remembered before its send: auto ranging moves
+  // the ranges on the instrument.
+  const bool autoRange = (selected(f::AutoRangeSpeed) && r->AnalogAutoRangeSpeed.current != Motor.SpeedAuto) ||
+                         (selected(f::AutoRangeTorque) && r->AnalogAutoRangeTorque.current != Motor.TorqueAuto);
+  M c{*this, *r, 0};
+  const panel::Outcome out = panel::Walk(MotorRows(), c, mask);
+  if (out.failed) return out.result;
   if (autoRange) {
-    Motor.QuerySpeedRange(*this, id);
-    Motor.QueryTorqueRange(*this, id);
+    Motor.QuerySpeedRange(*this, DeviceId);
+    Motor.QueryTorqueRange(*this, DeviceId);
   }
-  return walk.Result(0);
+  return out.result;
 }
