@@ -359,19 +359,20 @@ int CEqQX110::SetRange(RangeGroup* r) {
 // group's: without these the panel named the first rows of the lists and
 // its changes reached nothing.
 int CEqQX110::GetRangeParam(RangeParam* r, int, int, int) {
+  namespace f = panel::range;
   RangeGroup g;
   g.FieldMask = 0x1F;
   GetRange(&g);
   const auto selected = [r](int field) { return (r->Mask & FieldBit(field)) != 0; };
-  if (selected(2)) r->CurrentAuto = g.CurrentAuto;
-  if (selected(3)) r->Terminal = g.CurrentSensor;
-  if (selected(4)) {
+  if (selected(f::CurrentAuto)) r->CurrentAuto = g.CurrentAuto;
+  if (selected(f::Terminal)) r->Terminal = g.CurrentSensor;
+  if (selected(f::CurrentRange)) {
     r->CurrentRange = g.CurrentRange;
     r->CurrentRangeLabel = g.CurrentRangeText;
     r->CurrentRangeUnit = g.CurrentUnitCode;
   }
-  if (selected(6)) r->VoltageAuto = g.VoltageAuto;
-  if (selected(7)) {
+  if (selected(f::VoltageAuto)) r->VoltageAuto = g.VoltageAuto;
+  if (selected(f::VoltageRange)) {
     r->VoltageRange = g.VoltageRange;
     r->VoltageRangeLabel = g.VoltageRangeText;
     r->VoltageRangeUnit = g.VoltageUnitCode;
@@ -382,13 +383,16 @@ int CEqQX110::GetRangeParam(RangeParam* r, int, int, int) {
 // A fixed range is not sent by the record that switches its auto ranging
 // on; nothing selected sends nothing (-1).
 int CEqQX110::SetRangeParam(RangeParam* r, int, int, int) {
+  namespace f = panel::range;
   const auto selected = [r](int field) { return (r->Mask & FieldBit(field)) != 0; };
   RangeGroup g;
-  if (selected(2)) g.FieldMask |= 0x10, g.CurrentAuto = r->CurrentAuto;
-  if (selected(6)) g.FieldMask |= 0x2, g.VoltageAuto = r->VoltageAuto;
-  if (selected(3)) g.FieldMask |= 0x8, g.CurrentSensor = r->Terminal;
-  if (selected(4) && !(selected(2) && r->CurrentAuto == 1)) g.FieldMask |= 0x4, g.CurrentRange = r->CurrentRange;
-  if (selected(7) && !(selected(6) && r->VoltageAuto == 1)) g.FieldMask |= 0x1, g.VoltageRange = r->VoltageRange;
+  if (selected(f::CurrentAuto)) g.FieldMask |= 0x10, g.CurrentAuto = r->CurrentAuto;
+  if (selected(f::VoltageAuto)) g.FieldMask |= 0x2, g.VoltageAuto = r->VoltageAuto;
+  if (selected(f::Terminal)) g.FieldMask |= 0x8, g.CurrentSensor = r->Terminal;
+  if (selected(f::CurrentRange) && !(selected(f::CurrentAuto) && r->CurrentAuto == 1))
+    g.FieldMask |= 0x4, g.CurrentRange = r->CurrentRange;
+  if (selected(f::VoltageRange) && !(selected(f::VoltageAuto) && r->VoltageAuto == 1))
+    g.FieldMask |= 0x1, g.VoltageRange = r->VoltageRange;
   if (g.FieldMask == 0) return -1;
   return SetRange(&g);
 }
