@@ -347,6 +347,13 @@ Outcome ApplyWalk(Model& eq, R& r, const Pair<Context<Model, R>>& pair, int arg 
   return Walk(pair, c, Mask(r.Mask));
 }
 
+// A pair's save through one group of the model (`c.eq.*Group`) whose Save
+// takes the model, the instrument's id and the row's bits.
+template <auto Group, class C>
+int SaveTo(C& c, const Row<C>&, std::uint64_t bits) {
+  return (c.eq.*Group).Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
+}
+
 // ---- Hooks of number lists --------------------------------------------------
 
 // A number chosen from number texts (`list`): filled at the member's text

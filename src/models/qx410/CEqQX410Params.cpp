@@ -204,43 +204,34 @@ const QStringList kSyncSources = {QStringLiteral("Voltage"), QStringLiteral("Cur
 
 // ---- Rows ---------------------------------------------------------------------------------------
 
-// A pair of one group: its Save with the row's bits (`Part`, where the
-// group's Save takes one, is the setup group's part).
+// clang-format off
+// A pair of the setup group, whose Save takes the part too.
 template <class R, int Part>
 Pair<R> SetupPair(const char* setName, std::vector<Row<R>> rows) {
-  return {.className = kClass,
-          .setName = setName,
-          .save = [](Ctx<R>& c, const Row<R>&,
-                     std::uint64_t bits) { return c.eq.Setup.Save(c.eq, c.eq.DeviceId, Part, static_cast<int>(bits)); },
+  return {.className = kClass, .setName = setName,
+          .save = [](Ctx<R>& c, const Row<R>&, std::uint64_t bits) {
+            return c.eq.Setup.Save(c.eq, c.eq.DeviceId, Part, static_cast<int>(bits));
+          },
           .rows = std::move(rows)};
 }
 
 const Pair<WiringParam>& WiringRows() {
   using R = WiringParam;
   using C = Ctx<R>;
-  static const auto pair =
-      SetupPair<R, 1>("SetWiringParam", {{.field = panel::wiring::SigmaAPattern,
-                                          .take = Take::Placed,
-                                          .item = panel::Of<&R::SigmaAPattern, C>,
-                                          .i = [](C& c, int) -> int& { return c.eq.Setup.Wiring; },
-                                          .list = [](const C& c) { return ShownWiring(c.eq.GetElementNum(false)); },
-                                          .name = "Wiring"}});
+  static const auto pair = SetupPair<R, 1>("SetWiringParam", {
+      {.field = panel::wiring::SigmaAPattern, .take = Take::Placed, .item = panel::Of<&R::SigmaAPattern, C>,
+       .i = [](C& c, int) -> int& { return c.eq.Setup.Wiring; },
+       .list = [](const C& c) { return ShownWiring(c.eq.GetElementNum(false)); }, .name = "Wiring"}});
   return pair;
 }
 
 const Pair<MeasureParam>& MeasureRows() {
   using R = MeasureParam;
   using C = Ctx<R>;
-  static const auto pair =
-      SetupPair<R, 5>("SetMeasureParam", {{.field = panel::measure::MaxHold,
-                                           .take = Take::Int,
-                                           .item = panel::Of<&R::MaxHold, C>,
-                                           .i = [](C& c, int) -> int& { return c.eq.Setup.MaxHold; },
-                                           .kind = 1,
-                                           .lower = 0,
-                                           .upper = 1,
-                                           .name = "MaxHold",
-                                           .bounded = true}});
+  static const auto pair = SetupPair<R, 5>("SetMeasureParam", {
+      {.field = panel::measure::MaxHold, .take = Take::Int, .item = panel::Of<&R::MaxHold, C>,
+       .i = [](C& c, int) -> int& { return c.eq.Setup.MaxHold; }, .kind = 1, .lower = 0, .upper = 1,
+       .name = "MaxHold", .bounded = true}});
   return pair;
 }
 
@@ -256,41 +247,25 @@ double& Ratio(Ctx<ScalingParam>& c, int) {
 template <ParamItem ScalingParam::*F, int K>
 Row<ScalingParam> RatioRow(int field) {
   using C = Ctx<ScalingParam>;
-  return {.field = field,
-          .take = Take::Real,
-          .item = panel::Of<F, C>,
-          .d = Ratio<K>,
-          .kind = 7,
-          .lower = 0.001,
-          .upper = 9999.0,
-          .offered = NamesElement};
+  return {.field = field, .take = Take::Real, .item = panel::Of<F, C>, .d = Ratio<K>, .kind = 7, .lower = 0.001,
+          .upper = 9999.0, .offered = NamesElement};
 }
 
 const Pair<ScalingParam>& ScalingRows() {
   using R = ScalingParam;
   using C = Ctx<R>;
   namespace f = panel::scaling;
-  static const Pair<R> pair{.className = kClass,
-                            .setName = "SetScalingParam",
-                            .save =
-                                [](C& c, const Row<R>& row, std::uint64_t bits) {
-                                  return c.eq.Scaling.Save(c.eq, c.eq.DeviceId, row.part >= 0 ? row.part : Slot(c),
-                                                           static_cast<int>(bits));
-                                },
-                            .unchanged = -1,
-                            .rows = {{.field = f::ScalingOn,
-                                      .take = Take::Int,
-                                      .item = panel::Of<&R::ScalingOn, C>,
-                                      .i = [](C& c, int) -> int& { return c.eq.Scaling.State; },
-                                      .kind = 1,
-                                      .lower = 0,
-                                      .upper = 1,
-                                      .part = 0,
-                                      .name = "Scaling",
-                                      .bounded = true},
-                                     RatioRow<&R::VTRatio, 0>(f::VTRatio),
-                                     RatioRow<&R::CTRatio, 1>(f::CTRatio),
-                                     RatioRow<&R::ScalingFactor, 2>(f::ScalingFactor)}};
+  static const Pair<R> pair{
+      .className = kClass, .setName = "SetScalingParam",
+      .save = [](C& c, const Row<R>& row, std::uint64_t bits) {
+        return c.eq.Scaling.Save(c.eq, c.eq.DeviceId, row.part >= 0 ? row.part : Slot(c), static_cast<int>(bits));
+      },
+      .unchanged = -1,
+      .rows = {{.field = f::ScalingOn, .take = Take::Int, .item = panel::Of<&R::ScalingOn, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Scaling.State; }, .kind = 1, .lower = 0, .upper = 1,
+                .part = 0, .name = "Scaling", .bounded = true},
+               RatioRow<&R::VTRatio, 0>(f::VTRatio), RatioRow<&R::CTRatio, 1>(f::CTRatio),
+               RatioRow<&R::ScalingFactor, 2>(f::ScalingFactor)}};
   return pair;
 }
 
@@ -299,49 +274,36 @@ const Pair<IntegrationParam>& IntegrationRows() {
   using C = Ctx<R>;
   namespace f = panel::integration;
   static const Pair<R> pair{
-      .className = kClass,
-      .setName = "SetIntegrationParam",
+      .className = kClass, .setName = "SetIntegrationParam",
       // The D/A output's rated time is the D/A output group's.
-      .save =
-          [](C& c, const Row<R>& row, std::uint64_t bits) {
-            if (row.field == f::DaTimer) return c.eq.DAOutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
-            return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
-          },
+      .save = [](C& c, const Row<R>& row, std::uint64_t bits) {
+        if (row.field == f::DaTimer) return c.eq.DAOutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
+        return c.eq.Integrate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
+      },
       .rows = {
-          {.field = f::Mode,
-           .item = panel::Of<&R::Mode, C>,
-           .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
-           .list = Fixed<kIntegModes, C>,
-           .name = "Mode"},
-          {.field = f::Timer,
-           .take = Take::Own,
-           .item = panel::Of<&R::Timer, C>,
-           .fill =
-               [](C& c, const Row<R>&) {
-                 const auto& in = c.eq.Integrate;
-                 models::FillDuration(c.r.Timer, c.r.TimerLimits, Hms(in.TimerHour, in.TimerMinute, in.TimerSecond));
-               },
-           .own =
-               [](C& c, const Row<R>&) {
-                 auto& in = c.eq.Integrate;
-                 return TakeDuration(c.r.Timer, in.TimerHour, in.TimerMinute, in.TimerSecond) ? panel::Change::Stored
-                                                                                              : panel::Change::Same;
-               }},
-          {.field = f::DaTimer,
-           .take = Take::Own,
-           .item = panel::Of<&R::DaTimer, C>,
+          {.field = f::Mode, .item = panel::Of<&R::Mode, C>, .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
+           .list = Fixed<kIntegModes, C>, .name = "Mode"},
+          {.field = f::Timer, .take = Take::Own, .item = panel::Of<&R::Timer, C>,
+           .fill = [](C& c, const Row<R>&) {
+             const auto& in = c.eq.Integrate;
+             models::FillDuration(c.r.Timer, c.r.TimerLimits, Hms(in.TimerHour, in.TimerMinute, in.TimerSecond));
+           },
+           .own = [](C& c, const Row<R>&) {
+             auto& in = c.eq.Integrate;
+             return TakeDuration(c.r.Timer, in.TimerHour, in.TimerMinute, in.TimerSecond) ? panel::Change::Stored
+                                                                                          : panel::Change::Same;
+           }},
+          {.field = f::DaTimer, .take = Take::Own, .item = panel::Of<&R::DaTimer, C>,
            .offered = [](const C& c) { return c.eq.IsDAOutputEnable(); },
-           .fill =
-               [](C& c, const Row<R>&) {
-                 const auto& da = c.eq.DAOutput;
-                 models::FillDuration(c.r.DaTimer, c.r.DaTimerLimits, Hms(da.IrHour, da.IrMinute, da.IrSecond));
-               },
-           .own =
-               [](C& c, const Row<R>&) {
-                 auto& da = c.eq.DAOutput;
-                 return TakeDuration(c.r.DaTimer, da.IrHour, da.IrMinute, da.IrSecond) ? panel::Change::Stored
-                                                                                       : panel::Change::Same;
-               }}}};
+           .fill = [](C& c, const Row<R>&) {
+             const auto& da = c.eq.DAOutput;
+             models::FillDuration(c.r.DaTimer, c.r.DaTimerLimits, Hms(da.IrHour, da.IrMinute, da.IrSecond));
+           },
+           .own = [](C& c, const Row<R>&) {
+             auto& da = c.eq.DAOutput;
+             return TakeDuration(c.r.DaTimer, da.IrHour, da.IrMinute, da.IrSecond) ? panel::Change::Stored
+                                                                                   : panel::Change::Same;
+           }}}};
   return pair;
 }
 
@@ -350,42 +312,29 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
   using C = Ctx<R>;
   namespace f = panel::harmonics;
   static const Pair<R> pair{
-      .className = kClass,
-      .setName = "SetHarmonicsParam",
-      .save = [](C& c, const Row<R>&,
-                 std::uint64_t bits) { return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits)); },
-      .rows = {{.field = f::PllSource,
-                .take = Take::Placed,
-                .item = panel::Of<&R::PllSource, C>,
+      .className = kClass, .setName = "SetHarmonicsParam", .save = panel::SaveTo<&CEqQX410::Harmonics, C>,
+      .rows = {{.field = f::PllSource, .take = Take::Placed, .item = panel::Of<&R::PllSource, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.PllSource; },
-                .list = [](const C& c) { return SourceNames(c.eq.GetElementNum(false)); },
-                .name = "PllSource"},
+                .list = [](const C& c) { return SourceNames(c.eq.GetElementNum(false)); }, .name = "PllSource"},
                // The upper order is taken by its number (the group holds it
                // less one), up to the instrument's highest order.
-               {.field = f::MaxOrder,
-                .take = Take::Own,
-                .item = panel::Of<&R::MaxOrder, C>,
-                .name = "MaxOrder",
-                .fill =
-                    [](C& c, const Row<R>&) {
-                      const QStringList orders = Numbers(c.eq.GetMaxHarmonicOrder());
-                      const int at = static_cast<int>(orders.indexOf(QString::number(c.eq.Harmonics.Order + 1)));
-                      panel::FillList(c.r.MaxOrder, orders, std::max(0, at));
-                    },
-                .own =
-                    [](C& c, const Row<R>&) {
-                      bool number = false;
-                      const int upper = c.r.MaxOrder.CurrentText().toInt(&number);
-                      if (!number || upper < 1 || upper > c.eq.GetMaxHarmonicOrder()) return panel::Change::Refused;
-                      if (upper - 1 == c.eq.Harmonics.Order) return panel::Change::Same;
-                      c.eq.Harmonics.Order = upper - 1;
-                      return panel::Change::Stored;
-                    },
+               {.field = f::MaxOrder, .take = Take::Own, .item = panel::Of<&R::MaxOrder, C>, .name = "MaxOrder",
+                .fill = [](C& c, const Row<R>&) {
+                  const QStringList orders = Numbers(c.eq.GetMaxHarmonicOrder());
+                  const int at = static_cast<int>(orders.indexOf(QString::number(c.eq.Harmonics.Order + 1)));
+                  panel::FillList(c.r.MaxOrder, orders, std::max(0, at));
+                },
+                .own = [](C& c, const Row<R>&) {
+                  bool number = false;
+                  const int upper = c.r.MaxOrder.CurrentText().toInt(&number);
+                  if (!number || upper < 1 || upper > c.eq.GetMaxHarmonicOrder()) return panel::Change::Refused;
+                  if (upper - 1 == c.eq.Harmonics.Order) return panel::Change::Same;
+                  c.eq.Harmonics.Order = upper - 1;
+                  return panel::Change::Stored;
+                },
                 .shown = panel::ShownText<C>},
-               {.field = f::ThdFormula,
-                .item = panel::Of<&R::ThdFormula, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; },
-                .list = Fixed<kThd, C>,
+               {.field = f::ThdFormula, .item = panel::Of<&R::ThdFormula, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; }, .list = Fixed<kThd, C>,
                 .name = "ThdFormula"}}};
   return pair;
 }
@@ -395,28 +344,15 @@ const Pair<AveragingParam>& AveragingRows() {
   using C = Ctx<R>;
   namespace f = panel::averaging;
   static const Pair<R> pair{
-      .className = kClass,
-      .setName = "SetAveragingParam",
-      .save = [](C& c, const Row<R>&,
-                 std::uint64_t bits) { return c.eq.Averaging.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits)); },
-      .rows = {{.field = f::State,
-                .take = Take::Int,
-                .item = panel::Of<&R::AveragingState, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Averaging.State; },
-                .kind = 1,
-                .lower = 0,
-                .upper = 1,
-                .name = "AverageState",
-                .bounded = true},
-               {.field = f::Type,
-                .item = panel::Of<&R::AveragingType, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Averaging.Type; },
-                .list = Fixed<kAverageTypes, C>,
+      .className = kClass, .setName = "SetAveragingParam", .save = panel::SaveTo<&CEqQX410::Averaging, C>,
+      .rows = {{.field = f::State, .take = Take::Int, .item = panel::Of<&R::AveragingState, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Averaging.State; }, .kind = 1, .lower = 0, .upper = 1,
+                .name = "AverageState", .bounded = true},
+               {.field = f::Type, .item = panel::Of<&R::AveragingType, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Averaging.Type; }, .list = Fixed<kAverageTypes, C>,
                 .name = "AverageType"},
-               {.field = f::Count,
-                .item = panel::Of<&R::AveragingCount, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Averaging.Count; },
-                .list = Fixed<kAverageCounts, C>,
+               {.field = f::Count, .item = panel::Of<&R::AveragingCount, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Averaging.Count; }, .list = Fixed<kAverageCounts, C>,
                 .name = "AverageCount"}}};
   return pair;
 }
@@ -425,70 +361,48 @@ const Pair<FilterParam>& FilterRows() {
   using R = FilterParam;
   using C = Ctx<R>;
   static const Pair<R> pair{
-      .className = kClass,
-      .setName = "SetFilterParam",
-      .save = [](C& c, const Row<R>&,
-                 std::uint64_t bits) { return c.eq.Filter.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits)); },
-      .rows = {{.field = panel::filter::LineFilter,
-                .item = panel::Of<&R::LineFilter, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Filter.LineFilter; },
-                .list = Fixed<kOffOn, C>,
+      .className = kClass, .setName = "SetFilterParam", .save = panel::SaveTo<&CEqQX410::Filter, C>,
+      .rows = {{.field = panel::filter::LineFilter, .item = panel::Of<&R::LineFilter, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Filter.LineFilter; }, .list = Fixed<kOffOn, C>,
                 .name = "LineFilter"},
-               {.field = panel::filter::FreqFilter,
-                .item = panel::Of<&R::FreqFilter, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Filter.FreqFilter; },
-                .list = Fixed<kOffOn, C>,
+               {.field = panel::filter::FreqFilter, .item = panel::Of<&R::FreqFilter, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Filter.FreqFilter; }, .list = Fixed<kOffOn, C>,
                 .name = "FreqFilter"}}};
   return pair;
 }
 
+// The synchronization source is filled with every record (outside the
+// walk) and applied when selected.
 const Pair<UpdateRateParam>& UpdateRateRows() {
   using R = UpdateRateParam;
   using C = Ctx<R>;
   namespace f = panel::updaterate;
-  // The synchronization source is filled with every record (outside the
-  // walk) and applied when selected.
-  static const auto pair =
-      SetupPair<R, 4>("SetUpdateRateParam", {{.field = f::UpdateRate,
-                                              .take = Take::Placed,
-                                              .item = panel::Of<&R::UpdateRate, C>,
-                                              .i = [](C& c, int) -> int& { return c.eq.Setup.UpdateRate; },
-                                              .list = [](const C& c) { return RateNames(c.eq.IsEEdition()); },
-                                              .name = "UpdateRate"},
-                                             {.field = f::Timeout,
-                                              .take = Take::Placed,
-                                              .item = panel::Of<&R::Timeout, C>,
-                                              .i = [](C& c, int) -> int& { return c.eq.Setup.UpdateRateAutoTimeout; },
-                                              .list = Fixed<kTimeouts, C>,
-                                              .name = "Timeout"},
-                                             {.field = f::SyncSrc,
-                                              .take = Take::Placed,
-                                              .item = panel::Of<&R::SyncSrc, C>,
-                                              .i = [](C& c, int) -> int& { return c.eq.Setup.UpdateRateSync; },
-                                              .list = [](const C& c) { return SourceNames(c.eq.GetElementNum(false)); },
-                                              .name = "AutoSyncSource"},
-                                             {.field = f::SignalSelect,
-                                              .take = Take::Placed,
-                                              .item = panel::Of<&R::SignalSelect, C>,
-                                              .i = [](C& c, int) -> int& { return c.eq.Setup.Synchronize; },
-                                              .list = Fixed<kSyncSources, C>,
-                                              .name = "SyncSource",
-                                              .way = panel::Way::SetOnly}});
+  static const auto pair = SetupPair<R, 4>("SetUpdateRateParam", {
+      {.field = f::UpdateRate, .take = Take::Placed, .item = panel::Of<&R::UpdateRate, C>,
+       .i = [](C& c, int) -> int& { return c.eq.Setup.UpdateRate; },
+       .list = [](const C& c) { return RateNames(c.eq.IsEEdition()); }, .name = "UpdateRate"},
+      {.field = f::Timeout, .take = Take::Placed, .item = panel::Of<&R::Timeout, C>,
+       .i = [](C& c, int) -> int& { return c.eq.Setup.UpdateRateAutoTimeout; }, .list = Fixed<kTimeouts, C>,
+       .name = "Timeout"},
+      {.field = f::SyncSrc, .take = Take::Placed, .item = panel::Of<&R::SyncSrc, C>,
+       .i = [](C& c, int) -> int& { return c.eq.Setup.UpdateRateSync; },
+       .list = [](const C& c) { return SourceNames(c.eq.GetElementNum(false)); }, .name = "AutoSyncSource"},
+      {.field = f::SignalSelect, .take = Take::Placed, .item = panel::Of<&R::SignalSelect, C>,
+       .i = [](C& c, int) -> int& { return c.eq.Setup.Synchronize; }, .list = Fixed<kSyncSources, C>,
+       .name = "SyncSource", .way = panel::Way::SetOnly}});
   return pair;
 }
 
 const Pair<SyncSrcParam>& SyncSrcRows() {
   using R = SyncSrcParam;
   using C = Ctx<R>;
-  static const auto pair =
-      SetupPair<R, 3>("SetSyncSrcParam", {{.field = panel::syncsrc::SyncSource,
-                                           .take = Take::Placed,
-                                           .item = panel::Of<&R::SyncSource, C>,
-                                           .i = [](C& c, int) -> int& { return c.eq.Setup.Synchronize; },
-                                           .list = Fixed<kSyncSources, C>,
-                                           .name = "SyncSource"}});
+  static const auto pair = SetupPair<R, 3>("SetSyncSrcParam", {
+      {.field = panel::syncsrc::SyncSource, .take = Take::Placed, .item = panel::Of<&R::SyncSource, C>,
+       .i = [](C& c, int) -> int& { return c.eq.Setup.Synchronize; }, .list = Fixed<kSyncSources, C>,
+       .name = "SyncSource"}});
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -117,15 +117,16 @@ int PageCount(const CEqQX8500& eq) { return PageCount(eq.Display.MathNumericForm
 
 // ---- Display rows ----------------------------------------------------------------------
 
+// clang-format off
 // Every value of a display pair is a member of the display group, sent with
 // the page's part of the group's Save and the field's bit.
 template <class R, int Part>
 Pair<R> DisplayPair(const char* setName, std::vector<Row<R>> rows) {
   return {
-      .className = kClass,
-      .setName = setName,
-      .save = [](Ctx<R>& c, const Row<R>&,
-                 std::uint64_t bits) { return c.eq.Display.Save(c.eq, c.eq.DeviceId, Part, static_cast<int>(bits)); },
+      .className = kClass, .setName = setName,
+      .save = [](Ctx<R>& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.Display.Save(c.eq, c.eq.DeviceId, Part, static_cast<int>(bits));
+      },
       .rows = std::move(rows)};
 }
 
@@ -157,34 +158,16 @@ QStringList TriggerSources(const C& c) {
 template <class R, ParamItem R::*TimeDiv>
 void AddTrigger(std::vector<Row<R>>& rows, int first) {
   using C = Ctx<R>;
-  rows.push_back({.field = first,
-                  .take = panel::Take::Listed,
-                  .item = panel::Of<TimeDiv, C>,
-                  .i = Disp<&Display::WaveTdiv, C>,
-                  .list = TimeBases<C>,
-                  .name = "WaveTdiv"});
-  rows.push_back({.field = first + 1,
-                  .take = panel::Take::Listed,
-                  .item = panel::Of<&R::TriggerMode, C>,
-                  .i = Disp<&Display::WaveTriggerMode, C>,
-                  .list = TriggerModes<C>,
-                  .name = "WaveTriggerMode"});
-  rows.push_back({.field = first + 2,
-                  .take = panel::Take::Listed,
-                  .item = panel::Of<&R::TriggerSource, C>,
-                  .i = Disp<&Display::WaveTriggerSource, C>,
-                  .list = TriggerSources<C>,
-                  .name = "WaveTriggerSource"});
+  rows.push_back({.field = first, .take = panel::Take::Listed, .item = panel::Of<TimeDiv, C>,
+                  .i = Disp<&Display::WaveTdiv, C>, .list = TimeBases<C>, .name = "WaveTdiv"});
+  rows.push_back({.field = first + 1, .take = panel::Take::Listed, .item = panel::Of<&R::TriggerMode, C>,
+                  .i = Disp<&Display::WaveTriggerMode, C>, .list = TriggerModes<C>, .name = "WaveTriggerMode"});
+  rows.push_back({.field = first + 2, .take = panel::Take::Listed, .item = panel::Of<&R::TriggerSource, C>,
+                  .i = Disp<&Display::WaveTriggerSource, C>, .list = TriggerSources<C>, .name = "WaveTriggerSource"});
   rows.push_back(FixedRow<R, &R::TriggerSlope, &Display::WaveTriggerSlope, kSlopes>(first + 3, "WaveTriggerSlope"));
-  rows.push_back({.field = first + 4,
-                  .take = panel::Take::Real,
-                  .item = panel::Of<&R::TriggerLevel, C>,
-                  .d = Disp<&Display::WaveTriggerLavel, C>,
-                  .kind = 7,
-                  .lower = -100.0,
-                  .upper = 100.0,
-                  .name = "WaveTriggerLevel",
-                  .bounded = true});
+  rows.push_back({.field = first + 4, .take = panel::Take::Real, .item = panel::Of<&R::TriggerLevel, C>,
+                  .d = Disp<&Display::WaveTriggerLavel, C>, .kind = 7, .lower = -100.0, .upper = 100.0,
+                  .name = "WaveTriggerLevel", .bounded = true});
 }
 // The trace look the waveform and trend pages share.
 template <class R>
@@ -200,37 +183,30 @@ const Pair<DisplayNumericParam>& NumericRows() {
   using C = Ctx<R>;
   namespace n = panel::displaynumeric;
   static const auto pair = DisplayPair<R, Display::kNumericPart>(
-      "SetDisplayNumericParam", {{.field = n::Format,
-                                  .take = panel::Take::Listed,
-                                  .item = panel::Of<&R::Format1, C>,
+      "SetDisplayNumericParam", {{.field = n::Format, .take = panel::Take::Listed, .item = panel::Of<&R::Format1, C>,
                                   .i = Disp<&Display::MathNumericFormat, C>,
                                   .list = [](const C& c) { return NumericFormatTexts(c.eq.IsHarmonicsEnable()); },
                                   .name = "MathNumericFormat"},
                                  // The pages of the format now stored, taken by their number.
-                                 {.field = n::Page,
-                                  .take = panel::Take::Own,
-                                  .item = panel::Of<&R::PageNo1, C>,
-                                  .i = Disp<&Display::MathNumericPage, C>,
-                                  .name = "MathNumericPage",
+                                 {.field = n::Page, .take = panel::Take::Own, .item = panel::Of<&R::PageNo1, C>,
+                                  .i = Disp<&Display::MathNumericPage, C>, .name = "MathNumericPage",
                                   .applies = [](const C& c) { return PageCount(c.eq) > 0; },
-                                  .fill =
-                                      [](C& c, const Row<R>&) {
-                                        const int pages = PageCount(c.eq);
-                                        const int page = c.eq.Display.MathNumericPage;
-                                        FillTexts(c.r.PageNo1, Numbers(1, pages),
-                                                  page >= 1 && page <= pages ? page - 1 : 0);
-                                      },
-                                  .own =
-                                      [](C& c, const Row<R>& row) {
-                                        bool number = false;
-                                        const int page = c.r.PageNo1.CurrentText().toInt(&number);
-                                        if (!number || page < 1 || page > PageCount(c.eq))
-                                          return panel::Change::Refused;
-                                        int& stored = row.i(c, row.index);
-                                        if (page == stored) return panel::Change::Same;
-                                        stored = page;
-                                        return panel::Change::Stored;
-                                      },
+                                  .fill = [](C& c, const Row<R>&) {
+                                    const int pages = PageCount(c.eq);
+                                    const int page = c.eq.Display.MathNumericPage;
+                                    FillTexts(c.r.PageNo1, Numbers(1, pages),
+                                              page >= 1 && page <= pages ? page - 1 : 0);
+                                  },
+                                  .own = [](C& c, const Row<R>& row) {
+                                    bool number = false;
+                                    const int page = c.r.PageNo1.CurrentText().toInt(&number);
+                                    if (!number || page < 1 || page > PageCount(c.eq))
+                                      return panel::Change::Refused;
+                                    int& stored = row.i(c, row.index);
+                                    if (page == stored) return panel::Change::Same;
+                                    stored = page;
+                                    return panel::Change::Stored;
+                                  },
                                   .shown = panel::ShownText<C>}});
   return pair;
 }
@@ -291,27 +267,14 @@ const Pair<DisplayBarParam>& BarRows() {
   namespace b = panel::displaybar;
   static const auto pair = DisplayPair<R, Display::kBarPart>(
       "SetDisplayBarParam", {FixedRow<R, &R::Format1, &Display::BarFormat, kBarSplits>(b::Format, "BarFormat"),
-                             {.field = b::StartOrder,
-                              .take = panel::Take::Own,
-                              .item = panel::Of<&R::StartOrder1, C>,
+                             {.field = b::StartOrder, .take = panel::Take::Own, .item = panel::Of<&R::StartOrder1, C>,
                               .i = [](C& c, int) -> int& { return c.eq.Display.BarOrder[0]; },
-                              .list = [](const C&) { return Numbers(0, 90); },
-                              .lower = 0,
-                              .upper = 90,
-                              .name = "BarOrder",
-                              .own = TakeOrder,
-                              .shown = panel::ShownText<C>},
-                             {.field = b::EndOrder,
-                              .take = panel::Take::Own,
-                              .item = panel::Of<&R::EndOrder1, C>,
+                              .list = [](const C&) { return Numbers(0, 90); }, .lower = 0, .upper = 90,
+                              .name = "BarOrder", .own = TakeOrder, .shown = panel::ShownText<C>},
+                             {.field = b::EndOrder, .take = panel::Take::Own, .item = panel::Of<&R::EndOrder1, C>,
                               .i = [](C& c, int) -> int& { return c.eq.Display.BarOrder[1]; },
-                              .list = [](const C&) { return Numbers(10, 100); },
-                              .offset = 10,
-                              .lower = 10,
-                              .upper = 100,
-                              .name = "BarOrder",
-                              .own = TakeOrder,
-                              .shown = panel::ShownText<C>}});
+                              .list = [](const C&) { return Numbers(10, 100); }, .offset = 10, .lower = 10,
+                              .upper = 100, .name = "BarOrder", .own = TakeOrder, .shown = panel::ShownText<C>}});
   return pair;
 }
 
@@ -322,6 +285,7 @@ const Pair<DisplayVectorParam>& VectorRows() {
       {FixedRow<R, &R::Numeric1, &Display::VectorNumeric, kOnOff>(panel::displayvector::Numeric, "VectorNumeric")});
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

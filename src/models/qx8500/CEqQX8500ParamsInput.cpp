@@ -63,6 +63,7 @@ int AvailableWiringFields(int n) {
 
 // ---- Per-element rows -------------------------------------------------------------
 
+// clang-format off
 // A per-element pair's context argument is the element (1 to the count);
 // a row's part, where given, names another element (0-based).
 template <auto M, class C>
@@ -84,14 +85,8 @@ bool HasElement(const Ctx<ScalingParam>& c) {
 template <ParamItem ScalingParam::*F, double Element::*M>
 Row<ScalingParam> RatioRow(int field) {
   using C = Ctx<ScalingParam>;
-  return {.field = field,
-          .take = panel::Take::Real,
-          .item = panel::Of<F, C>,
-          .d = Elem<M, C>,
-          .kind = 7,
-          .lower = kRatioMin,
-          .upper = kRatioMax,
-          .offered = [](const C& c) { return c.arg != 0; }};
+  return {.field = field, .take = panel::Take::Real, .item = panel::Of<F, C>, .d = Elem<M, C>, .kind = 7,
+          .lower = kRatioMin, .upper = kRatioMax, .offered = [](const C& c) { return c.arg != 0; }};
 }
 
 const Pair<ScalingParam>& ScalingRows() {
@@ -104,29 +99,16 @@ const Pair<ScalingParam>& ScalingRows() {
     // The switch shows the named element's (the first's for none), and is
     // set on every element at once.
     p.rows.push_back(
-        {.field = f::ScalingOn,
-         .take = panel::Take::Int,
-         .item = panel::Of<&R::ScalingOn, C>,
+        {.field = f::ScalingOn, .take = panel::Take::Int, .item = panel::Of<&R::ScalingOn, C>,
          .i = [](C& c, int) -> int& { return c.eq.Input.Elements[std::size_t(std::max(c.arg, 1) - 1)].Scaling; },
-         .kind = 1,
-         .lower = 0,
-         .upper = 1,
-         .way = panel::Way::GetOnly});
+         .kind = 1, .lower = 0, .upper = 1, .way = panel::Way::GetOnly});
     constexpr bool (*kHas[])(const C&) = {HasElement<0>, HasElement<1>, HasElement<2>, HasElement<3>};
     static_assert(std::size(kHas) == CEqQX8500::kMaxElements);
     for (int k = 0; k < CEqQX8500::kMaxElements; ++k)
-      p.rows.push_back({.field = f::ScalingOn,
-                        .take = panel::Take::Int,
-                        .item = panel::Of<&R::ScalingOn, C>,
+      p.rows.push_back({.field = f::ScalingOn, .take = panel::Take::Int, .item = panel::Of<&R::ScalingOn, C>,
                         .i = [](C& c, int i) -> int& { return c.eq.Input.Elements[std::size_t(i)].Scaling; },
-                        .lower = 0,
-                        .upper = 1,
-                        .index = k,
-                        .part = k,
-                        .name = "Scaling",
-                        .way = panel::Way::SetOnly,
-                        .applies = kHas[k],
-                        .bounded = true});
+                        .lower = 0, .upper = 1, .index = k, .part = k, .name = "Scaling", .way = panel::Way::SetOnly,
+                        .applies = kHas[k], .bounded = true});
     p.rows.push_back(RatioRow<&R::VTRatio, &Element::PtRatio>(f::VTRatio));
     p.rows.push_back(RatioRow<&R::CTRatio, &Element::CtRatio>(f::CTRatio));
     p.rows.push_back(RatioRow<&R::ScalingFactor, &Element::ScalingFactor>(f::ScalingFactor));
@@ -141,28 +123,21 @@ const Pair<FilterParam>& FilterRows() {
   namespace f = panel::filter;
   static const QStringList kLines = {QStringLiteral("OFF"), QStringLiteral("500"), QStringLiteral("5.5"),
                                      QStringLiteral("50")};
-  static const Pair<R> pair{.className = kClass,
-                            .setName = "SetFilterParam",
-                            .save = SaveElement<Element::kFilters, C>,
+  static const Pair<R> pair{.className = kClass, .setName = "SetFilterParam", .save = SaveElement<Element::kFilters, C>,
                             .unchanged = -1,
                             .rows = {// The line filter's choices carry their units.
-                                     {.field = f::LineFilter,
-                                      .item = panel::Of<&R::LineFilter, C>,
-                                      .i = Elem<&Element::LineFilter, C>,
-                                      .list = [](const C&) { return kLines; },
+                                     {.field = f::LineFilter, .item = panel::Of<&R::LineFilter, C>,
+                                      .i = Elem<&Element::LineFilter, C>, .list = [](const C&) { return kLines; },
                                       .name = "LineFilter",
-                                      .fill =
-                                          [](C& c, const Row<R>&) {
-                                            static const char* const kUnits[] = {"", "Hz", "kHz", "kHz"};
-                                            panel::FillList(c.r.LineFilter, kLines,
-                                                            Elem<&Element::LineFilter, C>(c, 0));
-                                            for (int k = 0; k < kLines.size(); ++k)
-                                              c.r.LineFilter.SetText(QString::fromLatin1(kUnits[k]), k);
-                                          }},
-                                     {.field = f::FreqFilter,
-                                      .item = panel::Of<&R::FreqFilter, C>,
-                                      .i = Elem<&Element::FreqFilter, C>,
-                                      .list = Fixed<kOnOff, C>,
+                                      .fill = [](C& c, const Row<R>&) {
+                                        static const char* const kUnits[] = {"", "Hz", "kHz", "kHz"};
+                                        panel::FillList(c.r.LineFilter, kLines,
+                                                        Elem<&Element::LineFilter, C>(c, 0));
+                                        for (int k = 0; k < kLines.size(); ++k)
+                                          c.r.LineFilter.SetText(QString::fromLatin1(kUnits[k]), k);
+                                      }},
+                                     {.field = f::FreqFilter, .item = panel::Of<&R::FreqFilter, C>,
+                                      .i = Elem<&Element::FreqFilter, C>, .list = Fixed<kOnOff, C>,
                                       .name = "FreqFilter"}}};
   return pair;
 }
@@ -170,14 +145,10 @@ const Pair<FilterParam>& FilterRows() {
 const Pair<SyncSrcParam>& SyncSrcRows() {
   using R = SyncSrcParam;
   using C = Ctx<R>;
-  static const Pair<R> pair{.className = kClass,
-                            .setName = "SetSyncSrcParam",
-                            .save = SaveElement<Element::kSync, C>,
+  static const Pair<R> pair{.className = kClass, .setName = "SetSyncSrcParam", .save = SaveElement<Element::kSync, C>,
                             .unchanged = -1,
-                            .rows = {{.field = panel::syncsrc::SyncSource,
-                                      .take = panel::Take::Listed,
-                                      .item = panel::Of<&R::SyncSource, C>,
-                                      .i = Elem<&Element::Synchronize, C>,
+                            .rows = {{.field = panel::syncsrc::SyncSource, .take = panel::Take::Listed,
+                                      .item = panel::Of<&R::SyncSource, C>, .i = Elem<&Element::Synchronize, C>,
                                       .list = [](const C& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); },
                                       .name = "SyncSource"}}};
   return pair;
@@ -189,16 +160,10 @@ const Pair<UpdateRateParam>& UpdateRateRows() {
   using R = UpdateRateParam;
   using C = Ctx<R>;
   static const Pair<R> pair{
-      .className = kClass,
-      .setName = "SetUpdateRateParam",
-      .save = [](C& c, const Row<R>&,
-                 std::uint64_t bits) { return c.eq.Rate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits)); },
-      .rows = {{.field = panel::updaterate::UpdateRate,
-                .take = panel::Take::Listed,
-                .item = panel::Of<&R::UpdateRate, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
-                .list = Fixed<kRates, C>,
-                .name = "UpdateRate"}}};
+      .className = kClass, .setName = "SetUpdateRateParam", .save = panel::SaveTo<&CEqQX8500::Rate, C>,
+      .rows = {{.field = panel::updaterate::UpdateRate, .take = panel::Take::Listed,
+                .item = panel::Of<&R::UpdateRate, C>, .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
+                .list = Fixed<kRates, C>, .name = "UpdateRate"}}};
   return pair;
 }
 
@@ -207,34 +172,24 @@ const Pair<AveragingParam>& AveragingRows() {
   using C = Ctx<R>;
   namespace f = panel::averaging;
   static const Pair<R> pair{
-      .className = kClass,
-      .setName = "SetAveragingParam",
-      .save = [](C& c, const Row<R>&,
-                 std::uint64_t bits) { return c.eq.Measure.Save(c.eq, c.eq.DeviceId, 7, 0, static_cast<int>(bits)); },
-      .rows = {{.field = f::State,
-                .take = panel::Take::Int,
-                .item = panel::Of<&R::AveragingState, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Measure.AveState; },
-                .kind = 1,
-                .lower = 0,
-                .upper = 1,
-                .name = "AveState",
-                .bounded = true},
-               {.field = f::Type,
-                .item = panel::Of<&R::AveragingType, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Measure.AveType; },
-                .list = Fixed<kAverageTypes, C>,
+      .className = kClass, .setName = "SetAveragingParam",
+      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
+        return c.eq.Measure.Save(c.eq, c.eq.DeviceId, 7, 0, static_cast<int>(bits));
+      },
+      .rows = {{.field = f::State, .take = panel::Take::Int, .item = panel::Of<&R::AveragingState, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Measure.AveState; }, .kind = 1, .lower = 0, .upper = 1,
+                .name = "AveState", .bounded = true},
+               {.field = f::Type, .item = panel::Of<&R::AveragingType, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Measure.AveType; }, .list = Fixed<kAverageTypes, C>,
                 .name = "AveType"},
                // The count is matched by its text in the type's own row, so
                // that a count keeps its number when the type changes with it.
-               {.field = f::Count,
-                .take = panel::Take::Listed,
-                .item = panel::Of<&R::AveragingCount, C>,
+               {.field = f::Count, .take = panel::Take::Listed, .item = panel::Of<&R::AveragingCount, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Measure.AveCount; },
-                .list = [](const C& c) { return AverageCountTexts(c.eq.Measure.AveType); },
-                .name = "AveCount"}}};
+                .list = [](const C& c) { return AverageCountTexts(c.eq.Measure.AveType); }, .name = "AveCount"}}};
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -82,6 +82,7 @@ QStringList Texts(const qx8500::EfficiencyItems& items) {
   return texts;
 }
 
+// clang-format off
 template <auto M, class C>
 auto& Meas(C& c, int) {
   return c.eq.Measure.*M;
@@ -99,53 +100,26 @@ const Pair<MeasureParam>& MeasureRows() {
   using R = MeasureParam;
   using C = Ctx<R>;
   namespace f = panel::measure;
-  static const Pair<R> pair{.className = kClass,
-                            .setName = "SetMeasureParam",
-                            .save = SaveCalc<kPartMeasure, C>,
-                            .rows = {{.field = f::SQFormula,
-                                      .take = panel::Take::Listed,
-                                      .item = panel::Of<&R::SQFormula, C>,
-                                      .i = Meas<&Calc::SQFormula, C>,
+  static const Pair<R> pair{.className = kClass, .setName = "SetMeasureParam", .save = SaveCalc<kPartMeasure, C>,
+                            .rows = {{.field = f::SQFormula, .take = panel::Take::Listed,
+                                      .item = panel::Of<&R::SQFormula, C>, .i = Meas<&Calc::SQFormula, C>,
                                       .list = [](const C& c) { return SQTexts(c.eq.IsHarmonicsEnable()); },
                                       .name = "SQFormula"},
-                                     {.field = f::Phase,
-                                      .item = panel::Of<&R::Phase, C>,
-                                      .i = Meas<&Calc::Phase, C>,
-                                      .list = Fixed<kPhases, C>,
-                                      .name = "Phase"},
-                                     {.field = f::PcFormula,
-                                      .item = panel::Of<&R::PcFormula, C>,
-                                      .i = Meas<&Calc::PcIec, C>,
-                                      .list = Fixed<kPcs, C>,
-                                      .name = "PcIec"},
-                                     {.field = f::PcP1,
-                                      .take = panel::Take::Real,
-                                      .item = panel::Of<&R::P1, C>,
-                                      .d = [](C& c, int) -> double& { return c.eq.Measure.PcParam[0]; },
-                                      .kind = 7,
-                                      .lower = kPcMin,
-                                      .upper = kPcMax},
-                                     {.field = f::PcP2,
-                                      .take = panel::Take::Real,
-                                      .item = panel::Of<&R::P2, C>,
-                                      .d = [](C& c, int) -> double& { return c.eq.Measure.PcParam[1]; },
-                                      .kind = 7,
-                                      .lower = kPcMin,
-                                      .upper = kPcMax},
-                                     {.field = f::Sampling,
-                                      .item = panel::Of<&R::SamplingFrequency, C>,
-                                      .i = Meas<&Calc::Sampling, C>,
-                                      .list = Fixed<kSamplings, C>,
-                                      .name = "Sampling"},
-                                     {.field = f::MaxHold,
-                                      .take = panel::Take::Int,
-                                      .item = panel::Of<&R::MaxHold, C>,
-                                      .i = Meas<&Calc::MaxHold, C>,
-                                      .kind = 1,
-                                      .lower = 0,
-                                      .upper = 1,
-                                      .name = "MaxHold",
-                                      .bounded = true}}};
+                                     {.field = f::Phase, .item = panel::Of<&R::Phase, C>, .i = Meas<&Calc::Phase, C>,
+                                      .list = Fixed<kPhases, C>, .name = "Phase"},
+                                     {.field = f::PcFormula, .item = panel::Of<&R::PcFormula, C>,
+                                      .i = Meas<&Calc::PcIec, C>, .list = Fixed<kPcs, C>, .name = "PcIec"},
+                                     {.field = f::PcP1, .take = panel::Take::Real, .item = panel::Of<&R::P1, C>,
+                                      .d = [](C& c, int) -> double& { return c.eq.Measure.PcParam[0]; }, .kind = 7,
+                                      .lower = kPcMin, .upper = kPcMax},
+                                     {.field = f::PcP2, .take = panel::Take::Real, .item = panel::Of<&R::P2, C>,
+                                      .d = [](C& c, int) -> double& { return c.eq.Measure.PcParam[1]; }, .kind = 7,
+                                      .lower = kPcMin, .upper = kPcMax},
+                                     {.field = f::Sampling, .item = panel::Of<&R::SamplingFrequency, C>,
+                                      .i = Meas<&Calc::Sampling, C>, .list = Fixed<kSamplings, C>, .name = "Sampling"},
+                                     {.field = f::MaxHold, .take = panel::Take::Int, .item = panel::Of<&R::MaxHold, C>,
+                                      .i = Meas<&Calc::MaxHold, C>, .kind = 1, .lower = 0, .upper = 1,
+                                      .name = "MaxHold", .bounded = true}}};
   return pair;
 }
 
@@ -153,20 +127,14 @@ const Pair<FrequencyParam>& FrequencyRows() {
   using R = FrequencyParam;
   using C = Ctx<R>;
   static const auto sources = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); };
-  static const Pair<R> pair{.className = kClass,
-                            .setName = "SetFrequencyParam",
-                            .save = SaveCalc<kPartFrequency, C>,
-                            .rows = {{.field = panel::frequency::Frequency1,
-                                      .take = panel::Take::Listed,
+  static const Pair<R> pair{.className = kClass, .setName = "SetFrequencyParam", .save = SaveCalc<kPartFrequency, C>,
+                            .rows = {{.field = panel::frequency::Frequency1, .take = panel::Take::Listed,
                                       .item = panel::Of<&R::Frequency1, C>,
-                                      .i = [](C& c, int) -> int& { return c.eq.Measure.Frequency[0]; },
-                                      .list = sources,
+                                      .i = [](C& c, int) -> int& { return c.eq.Measure.Frequency[0]; }, .list = sources,
                                       .name = "Frequency"},
-                                     {.field = panel::frequency::Frequency2,
-                                      .take = panel::Take::Listed,
+                                     {.field = panel::frequency::Frequency2, .take = panel::Take::Listed,
                                       .item = panel::Of<&R::Frequency2, C>,
-                                      .i = [](C& c, int) -> int& { return c.eq.Measure.Frequency[1]; },
-                                      .list = sources,
+                                      .i = [](C& c, int) -> int& { return c.eq.Measure.Frequency[1]; }, .list = sources,
                                       .name = "Frequency"}}};
   return pair;
 }
@@ -223,24 +191,14 @@ const Pair<EfficiencyParam>& EfficiencyRows() {
     const std::vector<EfficiencyField>& fields = EfficiencyFields();
     for (std::size_t k = 0; k < fields.size(); ++k)
       p.rows.push_back(
-          {.field = fields[k].field,
-           .take = panel::Take::Listed,
+          {.field = fields[k].field, .take = panel::Take::Listed,
            .item = [](C& c, int i) -> ParamItem& { return EfficiencyItem(c.r, EfficiencyFields()[std::size_t(i)]); },
            .i = [](C& c, int i) -> int& { return EfficiencyMember(c.eq.Measure, EfficiencyFields()[std::size_t(i)]); },
-           .list = lists[fields[k].list],
-           .index = static_cast<int>(k),
-           .part = fields[k].number,
+           .list = lists[fields[k].list], .index = static_cast<int>(k), .part = fields[k].number,
            .name = "Efficiency"});
-    p.rows.push_back({.field = panel::efficiency::Compensation,
-                      .take = panel::Take::Int,
-                      .item = panel::Of<&R::Compensation, C>,
-                      .i = Meas<&Calc::CompEfficiency, C>,
-                      .kind = 1,
-                      .lower = 0,
-                      .upper = 1,
-                      .part = 0,
-                      .name = "CompEfficiency",
-                      .bounded = true});
+    p.rows.push_back({.field = panel::efficiency::Compensation, .take = panel::Take::Int,
+                      .item = panel::Of<&R::Compensation, C>, .i = Meas<&Calc::CompEfficiency, C>, .kind = 1,
+                      .lower = 0, .upper = 1, .part = 0, .name = "CompEfficiency", .bounded = true});
     return p;
   }();
   return pair;
@@ -259,44 +217,21 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
   using C = Ctx<R>;
   namespace f = panel::harmonics;
   static const Pair<R> pair{
-      .className = kClass,
-      .setName = "SetHarmonicsParam",
-      .save = [](C& c, const Row<R>&,
-                 std::uint64_t bits) { return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits)); },
-      .rows = {{.field = f::PllSource,
-                .take = panel::Take::Listed,
-                .item = panel::Of<&R::PllSource, C>,
+      .className = kClass, .setName = "SetHarmonicsParam", .save = panel::SaveTo<&CEqQX8500::Harmonics, C>,
+      .rows = {{.field = f::PllSource, .take = panel::Take::Listed, .item = panel::Of<&R::PllSource, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.PllSource; },
-                .list = [](const C& c) { return PllTexts(c.eq); },
-                .name = "PllSource"},
+                .list = [](const C& c) { return PllTexts(c.eq); }, .name = "PllSource"},
                // The orders are taken by their number.
-               {.field = f::MinOrder,
-                .take = panel::Take::Own,
-                .item = panel::Of<&R::MinOrder, C>,
+               {.field = f::MinOrder, .take = panel::Take::Own, .item = panel::Of<&R::MinOrder, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[0]; },
-                .list = [](const C&) { return Numbers(0, 1); },
-                .lower = 0,
-                .upper = 1,
-                .name = "Order",
-                .fill = panel::FillNumber<C>,
-                .own = panel::TakeNumber<C>,
-                .shown = panel::ShownText<C>},
-               {.field = f::MaxOrder,
-                .take = panel::Take::Own,
-                .item = panel::Of<&R::MaxOrder, C>,
+                .list = [](const C&) { return Numbers(0, 1); }, .lower = 0, .upper = 1, .name = "Order",
+                .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>},
+               {.field = f::MaxOrder, .take = panel::Take::Own, .item = panel::Of<&R::MaxOrder, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[1]; },
-                .list = [](const C&) { return Numbers(1, 100); },
-                .lower = 1,
-                .upper = 100,
-                .name = "Order",
-                .fill = panel::FillNumber<C>,
-                .own = panel::TakeNumber<C>,
-                .shown = panel::ShownText<C>},
-               {.field = f::ThdFormula,
-                .item = panel::Of<&R::ThdFormula, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; },
-                .list = Fixed<kThds, C>,
-                .name = "Thd"}}};
+                .list = [](const C&) { return Numbers(1, 100); }, .lower = 1, .upper = 100, .name = "Order",
+                .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>},
+               {.field = f::ThdFormula, .item = panel::Of<&R::ThdFormula, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; }, .list = Fixed<kThds, C>, .name = "Thd"}}};
   return pair;
 }
 
@@ -329,70 +264,50 @@ const Pair<IntegrationParam>& IntegrationRows() {
                         c.r.Independent.kind = 1;
                         c.r.Independent.Clear();
                       }});
-    p.rows.push_back({.field = f::Mode,
-                      .item = panel::Of<&R::Mode, C>,
-                      .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
-                      .list = Fixed<kIntegModes, C>,
+    p.rows.push_back({.field = f::Mode, .item = panel::Of<&R::Mode, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; }, .list = Fixed<kIntegModes, C>,
                       .name = "Mode"});
-    p.rows.push_back({.field = f::AutoCal,
-                      .take = panel::Take::Int,
-                      .item = panel::Of<&R::AutoCal, C>,
-                      .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; },
-                      .kind = 1,
-                      .lower = 0,
-                      .upper = 1,
-                      .name = "AutoCal",
-                      .bounded = true});
-    p.rows.push_back({.field = f::Timer,
-                      .take = panel::Take::Own,
-                      .item = panel::Of<&R::Timer, C>,
-                      .fill =
-                          [](C& c, const Row<R>&) {
-                            const auto& in = c.eq.Integrate;
-                            FillDuration(c.r.Timer, c.r.TimerLimits,
-                                         Duration(in.TimerHour, in.TimerMinute, in.TimerSecond));
-                          },
-                      .own =
-                          [](C& c, const Row<R>&) {
-                            auto& in = c.eq.Integrate;
-                            const fw::SYSTEMTIME t = FirstTime(c.r.Timer);
-                            if (SameTime(t, Duration(in.TimerHour, in.TimerMinute, in.TimerSecond)))
-                              return panel::Change::Same;
-                            in.TimerHour = t.wHour;
-                            in.TimerMinute = t.wMinute;
-                            in.TimerSecond = t.wSecond;
-                            return panel::Change::Stored;
-                          }});
+    p.rows.push_back({.field = f::AutoCal, .take = panel::Take::Int, .item = panel::Of<&R::AutoCal, C>,
+                      .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; }, .kind = 1, .lower = 0, .upper = 1,
+                      .name = "AutoCal", .bounded = true});
+    p.rows.push_back({.field = f::Timer, .take = panel::Take::Own, .item = panel::Of<&R::Timer, C>,
+                      .fill = [](C& c, const Row<R>&) {
+                        const auto& in = c.eq.Integrate;
+                        FillDuration(c.r.Timer, c.r.TimerLimits,
+                                     Duration(in.TimerHour, in.TimerMinute, in.TimerSecond));
+                      },
+                      .own = [](C& c, const Row<R>&) {
+                        auto& in = c.eq.Integrate;
+                        const fw::SYSTEMTIME t = FirstTime(c.r.Timer);
+                        if (SameTime(t, Duration(in.TimerHour, in.TimerMinute, in.TimerSecond)))
+                          return panel::Change::Same;
+                        in.TimerHour = t.wHour;
+                        in.TimerMinute = t.wMinute;
+                        in.TimerSecond = t.wSecond;
+                        return panel::Change::Stored;
+                      }});
     for (int k = 0; k < 4; ++k)
-      p.rows.push_back({.field = f::ReserveStartDate + k,
-                        .take = panel::Take::Own,
-                        .item = ReserveItem,
-                        .index = k,
-                        .fill =
-                            [](C& c, const Row<R>& row) {
-                              FillMoment(ReserveItem(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
-                            },
-                        .own =
-                            [](C& c, const Row<R>& row) {
-                              const fw::SYSTEMTIME t = FirstTime(ReserveItem(c, row.index));
-                              fw::SYSTEMTIME& stored = Reserved(c, row.index);
-                              if (row.index % 2 == 0 ? SameDate(t, stored) : SameTime(t, stored))
-                                return panel::Change::Same;
-                              stored = t;
-                              return panel::Change::Stored;
-                            }});
+      p.rows.push_back({.field = f::ReserveStartDate + k, .take = panel::Take::Own, .item = ReserveItem, .index = k,
+                        .fill = [](C& c, const Row<R>& row) {
+                          FillMoment(ReserveItem(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
+                        },
+                        .own = [](C& c, const Row<R>& row) {
+                          const fw::SYSTEMTIME t = FirstTime(ReserveItem(c, row.index));
+                          fw::SYSTEMTIME& stored = Reserved(c, row.index);
+                          if (row.index % 2 == 0 ? SameDate(t, stored) : SameTime(t, stored))
+                            return panel::Change::Same;
+                          stored = t;
+                          return panel::Change::Stored;
+                        }});
     p.rows.push_back(
-        {.field = f::DaTimer,
-         .take = panel::Take::Own,
-         .item = panel::Of<&R::DaTimer, C>,
+        {.field = f::DaTimer, .take = panel::Take::Own, .item = panel::Of<&R::DaTimer, C>,
          .fill = [](C& c, const Row<R>&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
-         .own =
-             [](C& c, const Row<R>&) {
-               const fw::SYSTEMTIME t = FirstTime(c.r.DaTimer);
-               if (SameTime(t, c.eq.Aoutput.IrTime)) return panel::Change::Same;
-               c.eq.Aoutput.IrTime = t;
-               return panel::Change::Stored;
-             }});
+         .own = [](C& c, const Row<R>&) {
+           const fw::SYSTEMTIME t = FirstTime(c.r.DaTimer);
+           if (SameTime(t, c.eq.Aoutput.IrTime)) return panel::Change::Same;
+           c.eq.Aoutput.IrTime = t;
+           return panel::Change::Stored;
+         }});
     // The instrument's clock, read now; a failed read leaves it out.
     p.rows.push_back({.field = f::Clock, .way = panel::Way::GetOnly, .fill = [](C& c, const Row<R>&) {
                         try {
@@ -404,6 +319,7 @@ const Pair<IntegrationParam>& IntegrationRows() {
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -32,6 +32,7 @@ const QStringList kRanges = {QStringLiteral("1V"), QStringLiteral("2V"), QString
 const QStringList kFilters = {QStringLiteral("OFF"), QStringLiteral("100Hz"), QStringLiteral("50kHz")};
 const QStringList kPoles = Numbers(1, 99);
 
+// clang-format off
 template <ParamItem MotorParam::*F>
 ParamItem& Item(M& c, int) {
   return c.r.*F;
@@ -52,12 +53,7 @@ auto& Member(M& c, int) {
 // A scaling (a ratio) and its unit.
 void AddScaled(std::vector<MotorRow>& rows, int field, ParamItem& (*item)(M&, int), double& (*value)(M&, int),
                QString& (*text)(M&, int), QString& (*unit)(M&, int)) {
-  rows.push_back({.field = field,
-                  .take = Take::Real,
-                  .item = item,
-                  .d = value,
-                  .kind = 7,
-                  .lower = kRatioMin,
+  rows.push_back({.field = field, .take = Take::Real, .item = item, .d = value, .kind = 7, .lower = kRatioMin,
                   .upper = kRatioMax});
   rows.push_back({.field = field + 1, .take = Take::Text, .text = text, .s = unit});
 }
@@ -85,31 +81,15 @@ void AddPulseRange(std::vector<MotorRow>& rows, int block) {
   const bool speed = block == kSpeedBlock;
   const double low = speed ? 0.0 : -kTorqueLimit, high = speed ? kRatioMax : kTorqueLimit;
   const std::uint64_t both = panel::MaskBit(f::PulseRangeUpper) | panel::MaskBit(f::PulseRangeLower);
-  rows.push_back({.field = f::PulseRangeUpper,
-                  .take = Take::Real,
+  rows.push_back({.field = f::PulseRangeUpper, .take = Take::Real,
                   .item = speed ? Pulse<&MotorPulseItems::RangeUpper, 0> : Pulse<&MotorPulseItems::RangeUpper, 1>,
-                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[0]; },
-                  .kind = 7,
-                  .lower = low,
-                  .upper = high,
-                  .index = block,
-                  .fills = both,
-                  .way = Way::GetOnly});
-  rows.push_back({.field = f::PulseRangeLower,
-                  .take = Take::Real,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[0]; }, .kind = 7, .lower = low,
+                  .upper = high, .index = block, .fills = both, .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeLower, .take = Take::Real,
                   .item = speed ? Pulse<&MotorPulseItems::RangeLower, 0> : Pulse<&MotorPulseItems::RangeLower, 1>,
-                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[1]; },
-                  .kind = 7,
-                  .lower = low,
-                  .upper = high,
-                  .index = block,
-                  .fills = both,
-                  .way = Way::GetOnly});
-  rows.push_back({.field = f::PulseRangeUpper,
-                  .take = Take::Own,
-                  .index = block,
-                  .select = both,
-                  .way = Way::SetOnly,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[1]; }, .kind = 7, .lower = low,
+                  .upper = high, .index = block, .fills = both, .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeUpper, .take = Take::Own, .index = block, .select = both, .way = Way::SetOnly,
                   .own = TakePulseRange});
 }
 
@@ -146,74 +126,44 @@ const Pair<MotorParam>& MotorRows() {
       FillTexts(c.r.LineFilter, kFilters, c.eq.IsMotorEnable() ? c.eq.Motor.LineFilter : 0);
     };
     rows.push_back(filter);
-    rows.push_back({.field = f::SyncSource,
-                    .take = Take::Listed,
-                    .item = Item<&MotorParam::SyncSource>,
+    rows.push_back({.field = f::SyncSource, .take = Take::Listed, .item = Item<&MotorParam::SyncSource>,
                     .i = Member<&Motor::Synchronize>,
                     .list = [](const M& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); },
                     .name = "Synchronize"});
 
     // The speed input: poles (counted from one), sync-speed source, pulse
     // count, pulse range.
-    rows.push_back({.field = f::Pole,
-                    .item = Pulse<&MotorPulseItems::Pole, kSpeedBlock>,
-                    .i = Member<&Motor::Pole>,
-                    .list = Fixed<kPoles, M>,
-                    .offset = 1,
-                    .name = "Pole",
+    rows.push_back({.field = f::Pole, .item = Pulse<&MotorPulseItems::Pole, kSpeedBlock>, .i = Member<&Motor::Pole>,
+                    .list = Fixed<kPoles, M>, .offset = 1, .name = "Pole",
                     .shown = [](M& c, const MotorRow&) { return QString::number(c.r.PulseItems[0].Pole.current); }});
-    rows.push_back({.field = f::SyncSpeedSource,
-                    .take = Take::Listed,
-                    .item = Pulse<&MotorPulseItems::SyncSpeedSource, kSpeedBlock>,
-                    .i = Member<&Motor::SyncSpeed>,
-                    .list = [](const M& c) { return ElementSources(c.eq.GetElementNum(false)); },
-                    .name = "SyncSpeed"});
-    rows.push_back({.field = f::PulseNumber,
-                    .take = Take::Int,
-                    .item = Pulse<&MotorPulseItems::PulseNumber, kSpeedBlock>,
-                    .i = Member<&Motor::SpeedPulse>,
-                    .kind = 6,
-                    .lower = 1,
-                    .upper = 9999,
-                    .name = "SpeedPulse",
-                    .bounded = true});
+    rows.push_back({.field = f::SyncSpeedSource, .take = Take::Listed,
+                    .item = Pulse<&MotorPulseItems::SyncSpeedSource, kSpeedBlock>, .i = Member<&Motor::SyncSpeed>,
+                    .list = [](const M& c) { return ElementSources(c.eq.GetElementNum(false)); }, .name = "SyncSpeed"});
+    rows.push_back({.field = f::PulseNumber, .take = Take::Int,
+                    .item = Pulse<&MotorPulseItems::PulseNumber, kSpeedBlock>, .i = Member<&Motor::SpeedPulse>,
+                    .kind = 6, .lower = 1, .upper = 9999, .name = "SpeedPulse", .bounded = true});
     AddPulseRange(rows, kSpeedBlock);
 
     // The torque input: ratings (a real rating and its frequency, an
     // integer on the panel, a real in the group), then its pulse range.
-    rows.push_back({.field = f::RatedUpper,
-                    .take = Take::Real,
-                    .item = Pulse<&MotorPulseItems::RatedUpper, kTorqueBlock>,
-                    .d = Member<&Motor::TorqueRateUpper>,
-                    .kind = 7,
-                    .lower = -kTorqueLimit,
-                    .upper = kTorqueLimit});
-    rows.push_back({.field = f::RatedFreqUpper,
-                    .take = Take::Int,
+    rows.push_back({.field = f::RatedUpper, .take = Take::Real,
+                    .item = Pulse<&MotorPulseItems::RatedUpper, kTorqueBlock>, .d = Member<&Motor::TorqueRateUpper>,
+                    .kind = 7, .lower = -kTorqueLimit, .upper = kTorqueLimit});
+    rows.push_back({.field = f::RatedFreqUpper, .take = Take::Int,
                     .item = Pulse<&MotorPulseItems::RatedFreqUpper, kTorqueBlock>,
-                    .d = Member<&Motor::TorqueRateFreqUpper>,
-                    .kind = 6,
-                    .lower = 1,
-                    .upper = kFrequencyMax});
-    rows.push_back({.field = f::RatedLower,
-                    .take = Take::Real,
-                    .item = Pulse<&MotorPulseItems::RatedLower, kTorqueBlock>,
-                    .d = Member<&Motor::TorqueRateLower>,
-                    .kind = 7,
-                    .lower = -kTorqueLimit,
-                    .upper = kTorqueLimit});
-    rows.push_back({.field = f::RatedFreqLower,
-                    .take = Take::Int,
+                    .d = Member<&Motor::TorqueRateFreqUpper>, .kind = 6, .lower = 1, .upper = kFrequencyMax});
+    rows.push_back({.field = f::RatedLower, .take = Take::Real,
+                    .item = Pulse<&MotorPulseItems::RatedLower, kTorqueBlock>, .d = Member<&Motor::TorqueRateLower>,
+                    .kind = 7, .lower = -kTorqueLimit, .upper = kTorqueLimit});
+    rows.push_back({.field = f::RatedFreqLower, .take = Take::Int,
                     .item = Pulse<&MotorPulseItems::RatedFreqLower, kTorqueBlock>,
-                    .d = Member<&Motor::TorqueRateFreqLower>,
-                    .kind = 6,
-                    .lower = 1,
-                    .upper = kFrequencyMax});
+                    .d = Member<&Motor::TorqueRateFreqLower>, .kind = 6, .lower = 1, .upper = kFrequencyMax});
     AddPulseRange(rows, kTorqueBlock);
     return p;
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 
