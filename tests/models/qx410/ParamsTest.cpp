@@ -143,6 +143,29 @@ TEST(Qx410Params, ValuesFromALargerInstrumentAreRefusedWithoutSending) {
   EXPECT_EQ(small.SetDisplay400Param(&d, 0, 0, 0), 0);
 }
 
+// A value the instrument itself holds outside the panel's list or limits,
+// read and applied unchanged, is no change: nothing is sent or refused.
+TEST(Qx410Params, AnUnchangedValueTheInstrumentHoldsOutsideTheListIsNoChange) {
+  testlog::Start();
+  CEqQX410 eq;  // not connected: any send would fail
+  eq.Averaging.Type = 5;
+  eq.Filter.LineFilter = 3;
+  eq.Setup.MaxHold = 2;
+  AveragingParam a;
+  a.Mask = -1;
+  eq.GetAveragingParam(&a, 0, 0, 0);
+  EXPECT_EQ(eq.SetAveragingParam(&a, 0, 0, 0), 0);
+  FilterParam f;
+  f.Mask = -1;
+  eq.GetFilterParam(&f, 0, 0, 0);
+  EXPECT_EQ(eq.SetFilterParam(&f, 0, 0, 0), 0);
+  MeasureParam m;
+  m.Mask = -1;
+  eq.GetMeasureParam(&m, 0, 0, 0);
+  EXPECT_EQ(eq.SetMeasureParam(&m, 0, 0, 0), 0);
+  EXPECT_EQ(testlog::Count("::Parameter Error"), 0);
+}
+
 TEST(Qx410Params, FindTextIsExactAndZeroWhenAbsent) {
   ParamItem item;
   EXPECT_EQ(item.FindText("1"), 0);

@@ -280,6 +280,23 @@ TEST_F(PanelPairs, MotorPulseRangesGoAsAPairPolesCountFromOneAndAutoRangingRerea
   EXPECT_EQ(sent.back(), ":MOT:TORQ:RANG?");
 }
 
+// A value the instrument itself holds beyond the panel's limits, read and
+// applied unchanged, is no change: nothing is sent or refused.
+TEST_F(PanelPairs, AnUnchangedValueTheInstrumentHoldsBeyondTheLimitsIsNoChange) {
+  eq.Display.WaveTriggerLavel = 150.0;
+  eq.Measure.MaxHold = 2;
+  WaveParam w;
+  w.Mask = -1;
+  eq.GetWaveParam(&w, 0, 0, 0);
+  EXPECT_EQ(eq.SetWaveParam(&w, 0, 0, 0), 0);
+  MeasureParam m;
+  m.Mask = -1;
+  eq.GetMeasureParam(&m, 0, 0, 0);
+  EXPECT_EQ(eq.SetMeasureParam(&m, 0, 0, 0), 0);
+  EXPECT_TRUE(Sets().empty());
+  EXPECT_EQ(testlog::Count("::Parameter Error"), 0);
+}
+
 TEST_F(PanelPairs, AFailedSaveEndsTheSetWithItsResult) {
   FilterParam r;
   r.Mask = -1;
