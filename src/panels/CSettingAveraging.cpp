@@ -20,9 +20,9 @@ using panelkit::Row;
 const QString kClassName = QStringLiteral("CSettingAveraging");
 
 // Tree masks of a change: the type also changes the count's label and list.
-constexpr int kMaskOnOff = 1 << 1;
-constexpr int kMaskType = (1 << 2) | (1 << 3);
-constexpr int kMaskCount = 1 << 3;
+constexpr int kMaskOnOff = FieldBit(panel::averaging::State);
+constexpr int kMaskType = FieldBit(panel::averaging::Type) | FieldBit(panel::averaging::Count);
+constexpr int kMaskCount = FieldBit(panel::averaging::Count);
 
 const fw::DlgTemplate kAveraging405{
     CSettingAveraging::kTemplateId,

@@ -317,7 +317,7 @@ void CSettingDisplayNumeric::SelectionsAfterWrite(int field, int equipment) {
   // again and the list refilled.
   if (field != 1) return;
   LoadData(&record, equipment, 0, 2);
-  FillControls(1 << 2);
+  FillControls(FieldBit(panel::displaynumeric::Page));
   UpdateSelections();
 }
 
@@ -418,7 +418,7 @@ void CSettingDisplayWave::ReloadPage(int mode) {
 }
 
 void CSettingDisplayWave::UpdateControlStates() {
-  ShowRow(kGroupLabel, kGroupList, (record.Available & 0x800) != 0);
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displaywave::Group)) != 0);
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
   if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment))) {
@@ -444,7 +444,8 @@ void CSettingDisplayWave::ArrangeControls() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
   const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
-  int shift = CloseGroupGap(record.Available & 0x800, {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
+  int shift = CloseGroupGap(record.Available & FieldBit(panel::displaywave::Group),
+                            {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
   if (!qx9600)
     ShiftControls({kTriggerBox, kModeLabel, kModeList, kSourceLabel, kSourceList, kSlopeLabel, kSlopeList, kLevelLabel,
                    kLevelEdit, kLevelSpin, kPercentLabel},
@@ -558,13 +559,13 @@ int CSettingDisplayTrend::SetData(DisplayTrendParam* r, int equipment, int area,
 }
 
 void CSettingDisplayTrend::AfterFill() {
-  ShowRow(kGroupLabel, kGroupList, (record.Available & 0x100) != 0);
-  ShowRow(kNumericLabel, kNumericList, (record.Available & 0x200) != 0);
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displaytrend::Group)) != 0);
+  ShowRow(kNumericLabel, kNumericList, (record.Available & FieldBit(panel::displaytrend::Numeric)) != 0);
 }
 
 void CSettingDisplayTrend::ArrangeControls() {
-  int shift = CloseGroupGap(record.Available & 0x100, {1648, 1489});
-  if (!(record.Available & 0x200)) shift -= HeightPlus5(kNumericList);
+  int shift = CloseGroupGap(record.Available & FieldBit(panel::displaytrend::Group), {1648, 1489});
+  if (!(record.Available & FieldBit(panel::displaytrend::Numeric))) shift -= HeightPlus5(kNumericList);
   ShiftControls({1651, 1652, 1658, 1123, 1588, 1589, 1165, 1461, 1274, 1660, 1668, 1662, 1669}, shift);
 }
 
@@ -615,10 +616,12 @@ int CSettingDisplayBar::SetData(DisplayBarParam* r, int equipment, int area, int
   return WritePage("CSettingDisplayBar", *r, equipment, area, field, only, &CEquipment::SetDisplayBarParam);
 }
 
-void CSettingDisplayBar::AfterFill() { ShowRow(kGroupLabel, kGroupList, (record.Available & 0x10) != 0); }
+void CSettingDisplayBar::AfterFill() {
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displaybar::Group)) != 0);
+}
 
 void CSettingDisplayBar::ArrangeControls() {
-  CloseGroupGap(record.Available & 0x10, {1648, 1489, 1659, 1660, 1661, 1662});
+  CloseGroupGap(record.Available & FieldBit(panel::displaybar::Group), {1648, 1489, 1659, 1660, 1661, 1662});
 }
 
 void CSettingDisplayBar::ReloadDependants(int field, int equipment, int area) {
@@ -661,15 +664,15 @@ int CSettingDisplayVector::SetData(DisplayVectorParam* r, int equipment, int are
 void CSettingDisplayVector::AfterFill() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  ShowRow(kGroupLabel, kGroupList, (record.Available & 0x8) != 0);
-  ShowRow(kFormatLabel, kFormatList, (record.Available & 0x2) != 0);
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displayvector::Group)) != 0);
+  ShowRow(kFormatLabel, kFormatList, (record.Available & FieldBit(panel::displayvector::Format)) != 0);
   if (fw::Wnd* list = GetDlgItem(kFormatList))
     list->EnableWindow(!modelkind::IsQX9600(panelkit::ModelKindAt(equipment)));
 }
 
 void CSettingDisplayVector::ArrangeControls() {
-  int shift = CloseGroupGap(record.Available & 0x8, {1648, 1489});
-  if (!(record.Available & 0x2)) shift -= HeightPlus5(kFormatList);
+  int shift = CloseGroupGap(record.Available & FieldBit(panel::displayvector::Group), {1648, 1489});
+  if (!(record.Available & FieldBit(panel::displayvector::Format))) shift -= HeightPlus5(kFormatList);
   ShiftControls({1661, 1662}, shift);
 }
 

@@ -234,8 +234,8 @@ bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, con
   if (item == 3) return rule1.Mode2.Count() > 0;
   if (In(item, 19, 23) || In(item, 53, 57)) return bar;
   if (item == 34 || item == 37 || item == 68 || item == 71) return vec;
-  if (item == 35 || item == 69) return vec && (vector.Available & 0x2);
-  if (item == 36 || item == 70) return vec && (vector.Available & 0x4);
+  if (item == 35 || item == 69) return vec && (vector.Available & FieldBit(panel::displayvector::Format));
+  if (item == 36 || item == 70) return vec && (vector.Available & FieldBit(panel::displayvector::Numeric));
   if (qx9600 && hideTrigger && In(item, 10, 13)) return false;
   return true;
 }

@@ -310,8 +310,8 @@ void CSettingMeasure::FillComboBoxes(int mask) {
     panelkit::FillCombo(lists_[i], *item);
     *indexes[i] = item->current;
   }
-  if (mask & (1 << 5)) P1Text = CoefficientText(record_.P1);
-  if (mask & (1 << 6)) P2Text = CoefficientText(record_.P2);
+  if (mask & FieldBit(panel::measure::PcP1)) P1Text = CoefficientText(record_.P1);
+  if (mask & FieldBit(panel::measure::PcP2)) P2Text = CoefficientText(record_.P2);
   ShowControls();
 }
 
@@ -396,7 +396,7 @@ void CSettingMeasure::OnClickedMaxHold() {
   panelkit::SetOnOffValue(record_.MaxHold, MaxHoldIndex);
   const int target = panelkit::CurrentTarget().equipment;
   if (SetData(&record_, target, 8, false, true) != 0) return;
-  LoadData(&record_, target, 8, 1 << 8, true);
+  LoadData(&record_, target, panel::measure::MaxHold, FieldBit(panel::measure::MaxHold), true);
   panelkit::SyncSettingDialog(this, kSettingMeasure, target, 8, true);
   UpdateData(false);
 }
@@ -460,8 +460,8 @@ int CSettingMeasure::GetControlEditMode(int equipment, int, int, int itemId, Con
 
 int CSettingMeasure::ReloadPanel(int, int highlight) {
   UpdateTreeValues(highlight != 0);
-  LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 1 << 7, highlight != 0);
-  FillComboBoxes(1 << 7);
+  LoadData(&record_, panelkit::CurrentTarget().equipment, 0, FieldBit(panel::measure::Sampling), highlight != 0);
+  FillComboBoxes(FieldBit(panel::measure::Sampling));
   UpdateControlValues();
   UpdateData(false);
   return 0;

@@ -364,11 +364,11 @@ int CSettingMotor::LoadData(MotorParam* record, int equipment, int field, std::u
   if (!model) return -1;
   record->Mask = panelkit::FieldMask64(field);
   // An auto-range change also moves that input's range.
-  if (field == 9) record->Mask |= panelkit::FieldMask64(11);
-  if (field == 10) record->Mask |= panelkit::FieldMask64(12);
+  if (field == panel::motor::AutoRangeSpeed) record->Mask |= panelkit::FieldMask64(panel::motor::RangeSpeed);
+  if (field == panel::motor::AutoRangeTorque) record->Mask |= panelkit::FieldMask64(panel::motor::RangeTorque);
   model->GetMotorParam(record, 0, 0, 0);
-  if (field == 9) ListIndex[4] = record->AnalogRangeSpeed.current;
-  if (field == 10) ListIndex[5] = record->AnalogRangeTorque.current;
+  if (field == panel::motor::AutoRangeSpeed) ListIndex[4] = record->AnalogRangeSpeed.current;
+  if (field == panel::motor::AutoRangeTorque) ListIndex[5] = record->AnalogRangeTorque.current;
   if (treeMask != 0) {
     ParameterTree* tree = GetParameterTreeView();
     tree->SetRedraw(false);

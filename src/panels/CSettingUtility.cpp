@@ -18,7 +18,7 @@ using P = CSettingUtility;
 
 const QString kClassName = QStringLiteral("CSettingUtility");
 // The set's field that initializes the instrument (it has no member).
-constexpr int kFieldInitialize = 2;
+constexpr int kFieldInitialize = panel::utility::Initialize;
 
 const fw::DlgTemplate kUtility410{
     P::kTemplateId,
@@ -126,7 +126,7 @@ fw::LRESULT CSettingUtility::WindowProc(fw::UINT message, fw::WPARAM wParam, fw:
   if (message == fw::WM_UTILITY_DONE) {
     // The worker has made its call: the instrument's new state is read
     // here, on the user-interface thread, and the wait dialog ends.
-    LoadData(&record_, initEquipment_, 0, 1 << 1, false);
+    LoadData(&record_, initEquipment_, 0, FieldBit(panel::utility::CrestFactor), false);
     if (wait_) wait_->End(fw::IDOK);
     return 1;
   }
@@ -155,10 +155,10 @@ int CSettingUtility::SetData(UtilityParam* record, int equipment, int field, boo
       // Any text other than "6" and "6A" reads as crest factor 3.
       record->CrestFactor.current = (text == QLatin1String("6") || text == QLatin1String("6A")) ? 1 : 0;
       record->CF6A = text == QLatin1String("6A") ? 1 : 0;
-      treeMask = 1 << 1;
+      treeMask = FieldBit(panel::utility::CrestFactor);
     } else if (field == 3) {
       if (HasMath(*record)) record->Math.current = panelkit::TreeTextChoice(record->Math, text);
-      treeMask = 1 << 3;
+      treeMask = FieldBit(panel::utility::Math);
     } else {
       return panelkit::kEntryRefused;
     }
@@ -211,7 +211,7 @@ void CSettingUtility::IndexesFromRecord() {
 }
 
 void CSettingUtility::FillComboBoxes(int fieldBits) {
-  if (fieldBits & (1 << 3)) panelkit::FillCombo(mathList_, record_.Math);
+  if (fieldBits & FieldBit(panel::utility::Math)) panelkit::FillCombo(mathList_, record_.Math);
   ShowControls();
 }
 
@@ -259,7 +259,7 @@ void CSettingUtility::OnClickedCrestFactor() {
     fw::WaitCursor wait;
     if (SetData(&record_, target, 1, false, true) != 0) return;
   }
-  LoadData(&record_, target, 1, 1 << 1, true);
+  LoadData(&record_, target, 1, FieldBit(panel::utility::CrestFactor), true);
   panelkit::SyncSettingDialog(this, kSettingUtility, target, 1, true);
   UpdateData(false);
   panelkit::SyncReLoadSettingDialogs(target, 0, {kSettingRange}, true, true);
@@ -271,9 +271,9 @@ void CSettingUtility::OnSelChangeMath() {
   record_.Math.current = MathIndex;
   const int target = panelkit::CurrentTarget().equipment;
   if (SetData(&record_, target, 3, false, true) != 0) return;
-  LoadData(&record_, target, 3, 1 << 3, true);
+  LoadData(&record_, target, 3, FieldBit(panel::utility::Math), true);
   panelkit::SyncSettingDialog(this, kSettingUtility, target, 3, true);
-  FillComboBoxes(1 << 3);
+  FillComboBoxes(FieldBit(panel::utility::Math));
   RefreshTreeValues(true);
   UpdateData(false);
 }

@@ -24,8 +24,9 @@ const QString kClassName = QStringLiteral("CSettingWave");
 constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 
 // Rows 1 to 5 and the trigger rows 2 to 5 as tree masks.
-constexpr int kAllRows = 0x3E;
-constexpr int kTriggerRows = 0x3C;
+constexpr int kTriggerRows = FieldBit(panel::wave::TriggerMode) | FieldBit(panel::wave::TriggerSource) |
+                             FieldBit(panel::wave::TriggerSlope) | FieldBit(panel::wave::TriggerLevel);
+constexpr int kAllRows = FieldBit(panel::wave::TimeDiv) | kTriggerRows;
 constexpr int kTriggerModeOff = 2;
 
 const fw::DlgTemplate kWave1576{
@@ -265,7 +266,7 @@ int CSettingWave::SetData(WaveParam* record, int equipment, int field, bool from
         return 0;
       }
       record->TriggerLevel.SetRealValue(typed.toDouble());
-      treeMask = 1 << 5;
+      treeMask = FieldBit(panel::wave::TriggerLevel);
     } else {
       return panelkit::kEntryRefused;
     }
@@ -345,7 +346,7 @@ void CSettingWave::RefreshTimeDivCells() {
     CEquipment* model = panelkit::EquipmentAt(index);
     for (int element = 0; element <= model->GetElementNum(false); ++element) {
       WaveParam r;
-      r.Mask = panelkit::FieldMask32(1);
+      r.Mask = panelkit::FieldMask32(panel::wave::TimeDiv);
       model->GetWaveParam(&r, 0, 0, 0);
       const QString text = GetItemText(1, r, 0);
       if (!text.isEmpty())
@@ -377,7 +378,7 @@ void CSettingWave::LoadControls(int fieldMask) {
   fw::ComboBox* lists[] = {&timeDivList_, &modeList_, &sourceList_, &slopeList_};
   for (int field = 1; field <= 4; ++field)
     if (fieldMask & (1 << field)) panelkit::FillCombo(*lists[field - 1], *FieldItem(record_, field));
-  if (fieldMask & (1 << 5)) {
+  if (fieldMask & FieldBit(panel::wave::TriggerLevel)) {
     double value = 0, lower = 0, upper = 0;
     record_.TriggerLevel.GetRealLimits(&value, &lower, &upper);
     levelSpin_.SetStep(0.1);

@@ -32,11 +32,13 @@ const QString kClassName = QStringLiteral("CSettingWiring");
 // Tree masks (bit n: row n): a pattern or first-element change refreshes
 // the three groups' pattern and element rows; the independent setting its
 // own row.
-constexpr int kMaskGroups = 0x36C;
-constexpr int kMaskIndependent = 0x400;
-constexpr int kMaskCompensation = 0x800;
+namespace w = panel::wiring;
+constexpr int kMaskGroups = FieldBit(w::SigmaAPattern) | FieldBit(w::SigmaAElement) | FieldBit(w::SigmaBPattern) |
+                            FieldBit(w::SigmaBElement) | FieldBit(w::SigmaCPattern) | FieldBit(w::SigmaCElement);
+constexpr int kMaskIndependent = FieldBit(w::ElementIndependent);
+constexpr int kMaskCompensation = FieldBit(w::WiringCompensation);
 // Fields 2, 3, 5, 6, 8, 9 and 10: the instrument's own settings.
-constexpr int kInstrumentFields = 0x76C;
+constexpr int kInstrumentFields = kMaskGroups | kMaskIndependent;
 // Target elements above this are written as element 1.
 constexpr int kMaxTargetElement = 8;
 
@@ -115,14 +117,16 @@ struct WiringCombo {
   int enabledBy;
 };
 const WiringCombo kCombos[] = {
-    {P::kSigmaAPattern, 2, &WiringParam::SigmaAPattern, 0x4, P::kSigmaALabel, -1},
-    {P::kSigmaBPattern, 5, &WiringParam::SigmaBPattern, 0x20, P::kSigmaBLabel, 0},
-    {P::kSigmaCPattern, 8, &WiringParam::SigmaCPattern, 0x100, P::kSigmaCLabel, 1},
-    {P::kSigmaAElement, 3, &WiringParam::SigmaAElement, 0x8, 0, -1},
-    {P::kSigmaBElement, 6, &WiringParam::SigmaBElement, 0x40, 0, 3},
-    {P::kSigmaCElement, 9, &WiringParam::SigmaCElement, 0x200, 0, 4},
-    {P::kIndependentCombo, 10, &WiringParam::ElementIndependent, 0x400, P::kIndependentLabel, -1},
-    {P::kCompensationCombo, 11, &WiringParam::WiringCompensation, 0x800, P::kCompensationLabel, -1},
+    {P::kSigmaAPattern, w::SigmaAPattern, &WiringParam::SigmaAPattern, FieldBit(w::SigmaAPattern), P::kSigmaALabel, -1},
+    {P::kSigmaBPattern, w::SigmaBPattern, &WiringParam::SigmaBPattern, FieldBit(w::SigmaBPattern), P::kSigmaBLabel, 0},
+    {P::kSigmaCPattern, w::SigmaCPattern, &WiringParam::SigmaCPattern, FieldBit(w::SigmaCPattern), P::kSigmaCLabel, 1},
+    {P::kSigmaAElement, w::SigmaAElement, &WiringParam::SigmaAElement, FieldBit(w::SigmaAElement), 0, -1},
+    {P::kSigmaBElement, w::SigmaBElement, &WiringParam::SigmaBElement, FieldBit(w::SigmaBElement), 0, 3},
+    {P::kSigmaCElement, w::SigmaCElement, &WiringParam::SigmaCElement, FieldBit(w::SigmaCElement), 0, 4},
+    {P::kIndependentCombo, w::ElementIndependent, &WiringParam::ElementIndependent, FieldBit(w::ElementIndependent),
+     P::kIndependentLabel, -1},
+    {P::kCompensationCombo, w::WiringCompensation, &WiringParam::WiringCompensation, FieldBit(w::WiringCompensation),
+     P::kCompensationLabel, -1},
 };
 
 const WiringRow* FindRow(int itemId) {
