@@ -1,9 +1,11 @@
 #include "models/common/DigitTable.h"
 
 #include <QByteArray>
+
 #include <cmath>
 
 #include "framework/Numbers.h"
+#include "models/common/SpecialValues.h"
 
 namespace models {
 
@@ -26,7 +28,7 @@ std::vector<DigitRow> BuildDigitRows(const char* base, int digits, int mFirst, i
     DigitRow row;
     const QByteArray text = fw::FormatBytes("%se%d", base, m);
     row.threshold = fw::strtod(text.constData());
-    const int e = 3 * static_cast<int>(std::floor(m / 3.0));
+    const int e = 3 * models::TruncInt(std::floor(m / 3.0));
     row.exponent = static_cast<std::int16_t>(e);
     row.decimals = static_cast<std::int16_t>(digits - (m - e));
     rows.push_back(row);

@@ -42,6 +42,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
+#include "models/common/SpecialValues.h"
 
 class CIniFileMap;
 
@@ -401,7 +402,8 @@ Arg ValueArg(const Ctx& c, R& r, const Setting<R>& s, const Field<R>& f, int ent
   switch (f.kind) {
     case Field<R>::Int: {
       const int value = f.i(r, entry);
-      if (f.limited) CheckInt(s.setName, f.name, value, static_cast<long long>(f.low), static_cast<long long>(f.high));
+      if (f.limited)
+        CheckInt(s.setName, f.name, value, models::TruncInt<long long>(f.low), models::TruncInt<long long>(f.high));
       return value;
     }
     case Field<R>::Real: {

@@ -32,6 +32,7 @@
 
 #include "instrument/ParamItem.h"
 #include "models/common/ParamChoice.h"
+#include "models/common/SpecialValues.h"
 
 namespace panel {
 
@@ -257,8 +258,8 @@ void FillRow(C& c, const Row<C>& row) {
       FillReal(row.item(c, row.index), row.kind, row.d(c, row.index), row.lower, row.upper);
       break;
     case Take::Int: {
-      const int value = row.d != nullptr ? static_cast<int>(row.d(c, row.index)) : row.i(c, row.index);
-      FillInt(row.item(c, row.index), row.kind, value, static_cast<int>(row.lower), static_cast<int>(row.upper));
+      const int value = row.d != nullptr ? models::TruncInt(row.d(c, row.index)) : row.i(c, row.index);
+      FillInt(row.item(c, row.index), row.kind, value, models::TruncInt(row.lower), models::TruncInt(row.upper));
       break;
     }
     case Take::Text: row.text(c, row.index) = row.s(c, row.index); break;

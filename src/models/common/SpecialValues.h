@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Markers that instruments put in place of a measured value, recognised by
 // the bit pattern of the single-precision value as the instrument sends it,
@@ -29,12 +30,30 @@ inline bool IsNoDataValue(float value) {
 }
 inline bool IsErrorMarker(float value) { return FloatBits(value) == kErrorBits; }
 
+// The two ways a real becomes an integer in the drivers; nowhere else is a
+// real cast to an integer type (NaN, an infinity or a value beyond the type
+// would be undefined there).
+
 // A flag or code that a data block carries as a float (auto range, sensor
 // terminal), truncated toward zero; 0 for what no int holds: the markers
-// above, NaN, the infinities and every value beyond 2e9.
-inline int BlockInt(float value) {
-  if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return 0;
+// above, NaN, the infinities and every value from `limit` (2e9 unless a
+// smaller one is given) on. A block word beyond what the code can be is no
+// code at all.
+inline int BlockInt(float value, float limit = 2.0e9f) {
+  if (!std::isfinite(value) || std::fabs(value) >= limit) return 0;
   return static_cast<int>(value);
+}
+
+// A real as an integer of type I (a word of a setup image, a panel's
+// integer, a count of a text), truncated toward zero: NaN gives 0 and a
+// value beyond I's range the range's nearer end.
+template <class I = int>
+I TruncInt(double value) {
+  static_assert(std::numeric_limits<I>::is_integer);
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+  if (value <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+  return static_cast<I>(value);
 }
 
 // Special texts by text kind.

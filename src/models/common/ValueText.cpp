@@ -46,7 +46,7 @@ QString FormatIntegTime(float seconds) {
   if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2233720368547758e18f) {
     return models::SpecialText(models::kTextNoData);
   }
-  const auto c = static_cast<std::int64_t>(scaled);
+  const auto c = models::TruncInt<std::int64_t>(scaled);
   const std::int64_t hundredths = c % 100;
   const std::int64_t s = c / 100;
   return QString::asprintf("%lld:%02lld:%02lld.%02lld", static_cast<long long>(s / 3600),

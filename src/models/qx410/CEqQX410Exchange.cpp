@@ -7,6 +7,7 @@
 #include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/ItemTokens.h"
@@ -534,7 +535,7 @@ int CEqQX410::GetWave(WaveGroup* r) {
 int CEqQX410::SetWave(WaveGroup* r) {
   if ((r->Mask & 0x1) == 0) return 0;
   return qx410::Guard(kClass, "SetWave", [&] {
-    Wave.Observe = static_cast<int>(r->TimeDivMs);
+    Wave.Observe = models::TruncInt(r->TimeDivMs);
     Wave.SetObserve(*this, DeviceId);
     Wave.QueryObserve(*this, DeviceId);
     r->TimeDivIndex = Wave.Observe;

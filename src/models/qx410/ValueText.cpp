@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "models/common/SpecialValues.h"
+
 namespace qx410 {
 
 namespace {
@@ -114,7 +116,7 @@ QString FormatValueWithPrefix(float x, int decimals, int exponent) {
     default: break;
   }
   switch (decimals) {
-    case 0: return QString::asprintf("%6d%c", static_cast<int>(x), letter);
+    case 0: return QString::asprintf("%6d%c", models::TruncInt(x), letter);
     case 1: return QString::asprintf("%5.1f%c", double(x), letter);
     case 2: return QString::asprintf("%4.2f%c", double(x), letter);
     case 3: return QString::asprintf("%3.3f%c", double(x), letter);

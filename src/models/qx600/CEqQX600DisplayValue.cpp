@@ -92,7 +92,8 @@ double CEqQX600::GetDisplayValue(int itemCode, int element, int order, int range
   args.voltageRange = std::fabs(WordAt(values, voltageAt + 2));
   args.currentRange = std::fabs(WordAt(values, currentAt + 2));
   const float terminal = WordAt(values, currentAt + 1);
-  args.terminal = std::isfinite(terminal) && std::fabs(terminal) < 1.0e6f ? static_cast<int>(terminal) : 0;
+  // Truncated toward zero; a word that is no small number is no terminal.
+  args.terminal = models::BlockInt(terminal, 1.0e6f);
   const int row = qx600::FunctionRowByToken(QLatin1String(kVectorTokens[std::size_t(itemCode)]));
   args.function = row < 0 ? 0 : row;
   args.element = itemCode <= 6 ? element : order;

@@ -7,6 +7,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SpecialValues.h"
 
 namespace qx7300 {
 
@@ -55,13 +56,7 @@ void IniFields(IO& io, R& r) {
 
 // The block holds the scaling as a fixed-point word of four decimals,
 // truncated toward zero.
-int ScalingWord(double scaling) {
-  const double word = std::trunc(scaling * 10000.0);
-  if (std::isnan(word)) return 0;
-  if (word >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (word <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(word);
-}
+int ScalingWord(double scaling) { return models::TruncInt(scaling * 10000.0); }
 
 // A list position kept in a 16-bit word (`reversed`: the word is 9 minus
 // the position). A position with no place in the list is neither written

@@ -6,6 +6,7 @@
 
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SpecialValues.h"
 
 namespace qx7300 {
 
@@ -25,16 +26,7 @@ void PositionWord(IO& io, std::size_t offset, double& position) {
     io.I32(offset, word);
     position = word;
   } else {
-    const double word = std::trunc(position);
-    int value = 0;
-    if (word >= static_cast<double>(std::numeric_limits<int>::max())) {
-      value = std::numeric_limits<int>::max();
-    } else if (word <= static_cast<double>(std::numeric_limits<int>::min())) {
-      value = std::numeric_limits<int>::min();
-    } else if (!std::isnan(word)) {
-      value = static_cast<int>(word);
-    }
-    io.I32(offset, value);
+    io.I32(offset, models::TruncInt(position));
   }
 }
 

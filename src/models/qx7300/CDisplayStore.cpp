@@ -1,11 +1,12 @@
 // The display group in settings files and in the setup-block image.
 #include "core/IniFields.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SetupBlockOffsets.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
-#include "models/common/SetupBlockOffsets.h"
 
 namespace qx7300 {
 
@@ -343,7 +344,7 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     // Tenths, cut toward zero; a level no 32-bit word holds (from a file)
     // leaves the block's own.
     const double tenths = WaveTriggerLevel * 10;
-    if (tenths > -2147483648.0 && tenths < 2147483648.0) io.I32(kTriggerLevelOffset, static_cast<int>(tenths));
+    if (tenths > -2147483648.0 && tenths < 2147483648.0) io.I32(kTriggerLevelOffset, models::TruncInt(tenths));
     io.I16(kTriggerModeOffset, SavedWaveTriggerMode);
     io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
     io.I16(kTriggerSourceOffset,

@@ -8,6 +8,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/CHarmonics.h"
@@ -429,15 +430,6 @@ constexpr std::size_t kPeakOverAt = 0xB94E;
 constexpr std::size_t kColumnItemAt = 0xB952;  // choice - 1
 constexpr std::size_t kLineFilterAt = 0xB970;
 
-// A real as the block's truncated integer (saturated at the word's ends).
-int Truncated(double value) {
-  if (std::isnan(value)) return 0;
-  const double t = std::trunc(value);
-  if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(t);
-}
-
 // A choice the block has no code for stays out of the block.
 bool Fits(const char* field, int value, int count) {
   if (value >= 0 && value < count) return true;
@@ -688,7 +680,7 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
     io.I16(kExtSyncAt, ExtSync);
     io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);
     for (std::size_t k = 0; k < At(n); ++k) {
-      io.I32(kLineFilterAt + 4 * k, Truncated(LineFilter[k]));
+      io.I32(kLineFilterAt + 4 * k, models::TruncInt(LineFilter[k]));
       if (Fits("MeasureU", MeasureU[k], 4)) io.I16(kMeasureAt + 4 * k, MeasureU[k]);
       if (Fits("MeasureI", MeasureI[k], 4)) io.I16(kMeasureAt + 4 * k + 2, MeasureI[k]);
     }
@@ -708,7 +700,7 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
     if (Fits("TriggerSource", TriggerSource, 2 * n + 1))
       io.I16(kTriggerSourceAt, SourceToBlockCode(n, TriggerSource));
     if (Fits("TriggerSlope", TriggerSlope, 3)) io.I16(kTriggerSlopeAt, TriggerSlope);
-    io.I32(kTriggerLevelAt, Truncated(TriggerLevel * 10.0));
+    io.I32(kTriggerLevelAt, models::TruncInt(TriggerLevel * 10.0));
     CopyTrigger(*this, display);
   });
 }

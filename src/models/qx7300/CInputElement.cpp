@@ -8,9 +8,10 @@
 #include "instrument/RangeEntry.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SetupBlockOffsets.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RangeTables.h"
-#include "models/common/SetupBlockOffsets.h"
 
 namespace qx7300 {
 
@@ -488,14 +489,6 @@ std::size_t ElementRecord(int i) { return 976 + 296 * static_cast<std::size_t>(i
 constexpr std::size_t kExSensorDisplayWord = 74;
 constexpr int kFlagWords = 31;
 
-// Truncated toward zero, held inside the 32-bit word.
-int Truncate(double value) {
-  if (!(value == value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
-}
-
 // The position (from 1) of a range row in a list; 0 when it is not there.
 int PositionOf(const std::vector<RangeEntry>& list, int row) {
   for (std::size_t k = 0; k < list.size(); ++k)
@@ -777,7 +770,7 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   if (const int p = PositionOf(lists.voltage, VoltageRange); p > 0) io.I16(v + 26, p);
   io.I16(v + 32, LineFilter != 0 ? 1 : 0);
   io.I16(v + 34, FreqFilter);
-  io.I32(v + 56, LineFilter != 0 ? Truncate(LineFilterValue) : 100);
+  io.I32(v + 56, LineFilter != 0 ? models::TruncInt(LineFilterValue) : 100);
 
   io.I16(cr + 22, Terminal);
   io.I16(cr + 24, CurrentRangeAuto);
@@ -786,13 +779,13 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   } else if (Terminal == 1) {
     if (const int p = PositionOf(lists.sensor, CurrentRange); p > 0) io.I16(cr + 30, p);
   }
-  io.I32(cr + 40, Truncate(CurrentSensorRatio * 10000.0));
+  io.I32(cr + 40, models::TruncInt(CurrentSensorRatio * 10000.0));
 
   io.I16(e, Synchronize == 2 * n ? 12 : Synchronize == 2 * n + 1 ? 13 : Synchronize);
   io.I16(e + 2, Scaling);
-  io.I32(e + 4, Truncate(PtRatio * 10000.0));
-  io.I32(e + 8, Truncate(CtRatio * 10000.0));
-  io.I32(e + 12, Truncate(ScalingFactor * 10000.0));
+  io.I32(e + 4, models::TruncInt(PtRatio * 10000.0));
+  io.I32(e + 8, models::TruncInt(CtRatio * 10000.0));
+  io.I32(e + 12, models::TruncInt(ScalingFactor * 10000.0));
   WriteFlags(io, e + 18, lists.voltage, VoltageEnable);
   WriteFlags(io, e + 82, lists.direct, CurrentEnable);
   WriteFlags(io, e + 146, lists.sensor, ExSensorEnable);
@@ -806,9 +799,9 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
                        groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QStringLiteral("SyncSourceFilter"),
                                           QString::number(SyncSourceFilter)));
   }
-  io.I32(e + 224, Truncate(VoltageSyncSourceLevel * 10.0));
-  io.I32(e + 228, Truncate(CurrentSyncSourceLevel * 10.0));
-  io.I32(e + 232, Truncate(SensorSyncSourceLevel * 10.0));
+  io.I32(e + 224, models::TruncInt(VoltageSyncSourceLevel * 10.0));
+  io.I32(e + 228, models::TruncInt(CurrentSyncSourceLevel * 10.0));
+  io.I32(e + 232, models::TruncInt(SensorSyncSourceLevel * 10.0));
 }
 
 void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block,

@@ -8,6 +8,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx7300/CMeasureCalc.h"
 
 namespace qx7300 {
@@ -62,9 +63,8 @@ int CodeToLogic(int code) { return code == 1 ? 0 : code == 2 ? 1 : code == 0 ? 2
 int ScaledParam(double value) {
   const double scaled = value * 10000.0;
   const double nearest = std::round(scaled);
-  const double kept = std::abs(scaled - nearest) < 1e-6 ? nearest : std::trunc(scaled);
-  return static_cast<int>(
-      std::clamp(kept, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+  // A value that is no number (a settings file may say "nan") is 0.
+  return models::TruncInt(std::abs(scaled - nearest) < 1e-6 ? nearest : scaled);
 }
 
 // The live sampling clock of a kept one: under the automatic update rate

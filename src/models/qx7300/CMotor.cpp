@@ -10,6 +10,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx7300/CEqQX7300.h"
 
 namespace qx7300 {
@@ -431,11 +432,9 @@ constexpr int kImageNone = 13;
 // number: 0.3 x 10000 is 3000, not 2999, so values survive the round trip.
 int Scaled(double value, double factor) {
   double v = value * factor;
-  if (std::isnan(v)) return 0;
   const double whole = std::round(v);
   if (std::abs(v - whole) <= 1e-9 * std::max(1.0, std::abs(v))) v = whole;
-  return static_cast<int>(std::clamp(std::trunc(v), double{std::numeric_limits<int>::min()},
-                                     double{std::numeric_limits<int>::max()}));
+  return models::TruncInt(v);
 }
 
 // The fields that go into the image as they are (ranges, scaled values and

@@ -80,7 +80,7 @@ double CEqQX7300::GetDisplayValue(int itemCode, int element, int unit, int first
   args.currentRange = std::fabs(RangeWord(record, currentAt + 2LL));
   const float terminal = RangeWord(record, currentAt + 1LL);
   // Truncated toward zero; a word that is no small number is no terminal.
-  args.terminal = std::isfinite(terminal) && std::fabs(terminal) < 1.0e6f ? static_cast<int>(terminal) : 0;
+  args.terminal = models::BlockInt(terminal, 1.0e6f);
 
   const std::size_t row = itemCode <= 6    ? static_cast<std::size_t>(itemCode)
                           : itemCode <= 11 ? static_cast<std::size_t>(itemCode - 1)

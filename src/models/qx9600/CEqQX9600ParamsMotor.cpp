@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "instrument/SettingRecords.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
@@ -191,8 +192,8 @@ void Fill(CEqQX9600& eq, const MotorField& f, MotorAuxParam& r, int m, MotorSett
     case Take::Listed: FillTexts(f.item(r, m), f.list(eq), f.i(s) - f.offset); break;
     case Take::Real: panel::FillReal(f.item(r, m), f.kind, f.d(s), f.lower, f.upper); break;
     case Take::Int: {
-      const int value = f.d != nullptr ? static_cast<int>(f.d(s)) : f.i(s);
-      panel::FillInt(f.item(r, m), f.kind, value, static_cast<int>(f.lower), static_cast<int>(f.upper));
+      const int value = f.d != nullptr ? models::TruncInt(f.d(s)) : f.i(s);
+      panel::FillInt(f.item(r, m), f.kind, value, models::TruncInt(f.lower), models::TruncInt(f.upper));
       break;
     }
     case Take::Text: f.text(r, m) = f.s(s); break;

@@ -172,7 +172,7 @@ QString IntegrationTimeText(float seconds) {
   // milliseconds.
   const double ms = std::trunc(static_cast<double>(seconds) * 1000.0);
   if (!std::isfinite(ms) || std::fabs(ms) >= 9.2e18) return models::SpecialText(models::kTextNoData);
-  const auto t = static_cast<long long>(ms);
+  const auto t = models::TruncInt<long long>(ms);
   return QString::asprintf("%lld:%02lld:%02lld.%03lld", t / 3600000, (t / 60000) % 60, (t / 1000) % 60, t % 1000);
 }
 
@@ -402,7 +402,8 @@ double CEqQX9600::GetDisplayValue(int itemCode, int element, int unit, int first
   args.voltageRange = std::fabs(WordOf(record, voltageAt + 2LL));
   args.currentRange = std::fabs(WordOf(record, currentAt + 2LL));
   const float terminal = WordOf(record, currentAt + 1LL);
-  args.terminal = std::isfinite(terminal) && std::fabs(terminal) < 1.0e6f ? static_cast<int>(terminal) : 0;
+  // Truncated toward zero; a word that is no small number is no terminal.
+  args.terminal = models::BlockInt(terminal, 1.0e6f);
   if (text != nullptr) *text = GetValueText(value, args.function, args, 0x20);
   return static_cast<double>(value);
 }

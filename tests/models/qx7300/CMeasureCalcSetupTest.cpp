@@ -4,6 +4,9 @@
 // and the file's keys with quotes, defaults and long texts.
 #include <QFile>
 
+#include <cmath>
+#include <limits>
+
 #include "GroupFixture.h"
 #include "framework/Profile.h"
 #include "models/common/SetupBlock.h"
@@ -101,6 +104,16 @@ TEST_F(MeasureSetupTest, ParametersAreKeptAsTenThousandths) {
     g.SaveSetup(eq, id, block);
     EXPECT_EQ(static_cast<std::int32_t>(in.Word32(0x31D0)), code) << p;  // stable
   }
+}
+
+// A settings file may give "nan" or a huge number: the block keeps a
+// defined word for it.
+TEST_F(MeasureSetupTest, AParameterNoWordHoldsIsKeptAtTheWordsEnds) {
+  g.PcParam[0] = std::nan("");
+  g.PcParam[1] = -1e300;
+  EXPECT_EQ(g.SaveSetup(eq, id, block), 0);
+  EXPECT_EQ(static_cast<std::int32_t>(in.Word32(0x31D0)), 0);
+  EXPECT_EQ(static_cast<std::int32_t>(in.Word32(0x31D4)), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(MeasureSetupTest, EfficiencyListsFollowTheInstrument) {
