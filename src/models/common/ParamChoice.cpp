@@ -2,6 +2,7 @@
 
 #include "base/AppLog.h"
 #include "instrument/ParamItem.h"
+#include "models/common/ItemCodec.h"
 
 namespace models {
 
@@ -19,6 +20,14 @@ int FindChoiceByText(const ParamItem& item, const QStringList& own) {
 int FindChoiceByText(const ParamItem& item, const QStringList& own, int stored) {
   if ((item.current < 0 || item.current >= item.Count()) && item.current == stored) return stored;
   return FindChoiceByText(item, own);
+}
+
+int ElementOfChoiceText(const QString& text) {
+  const QLatin1String prefix("Element");
+  if (!text.startsWith(prefix)) return -1;
+  bool ok = false;
+  const int n = text.mid(prefix.size()).toInt(&ok);
+  return ok && n >= 1 && n <= kMaxElementNumber ? n - 1 : -1;
 }
 
 int RefuseParameter(const char* className, const char* operation, const char* field, const QString& value) {

@@ -27,6 +27,10 @@ int FindChoiceByText(const ParamItem& item, const QStringList& own);
 // not place in its list; it stays as it is (answered unchanged).
 int FindChoiceByText(const ParamItem& item, const QStringList& own, int stored);
 
+// The element a choice text "Element<n>" names (n - 1, n from 1 to 99); -1
+// for any other text.
+int ElementOfChoiceText(const QString& text);
+
 // Logs the refusal of a record value as `operation` + "::Parameter Error"
 // (a warning of class `className` naming the field and the value, when
 // given) and answers 1, the result the Set operation ends with.

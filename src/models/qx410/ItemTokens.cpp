@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
 #include "models/qx410/FunctionTable.h"
 
@@ -172,7 +173,8 @@ ParsedItem ParseItemToken(const QString& text, int kind) {
     const QString& e = parts[1];
     out.element = ParseElement(e);
   }
-  if (parts.size() > 2) out.order = parts[2] == QLatin1String("TOT") ? 0 : parts[2].toInt();
+  if (parts.size() > 2)
+    out.order = parts[2] == QLatin1String("TOT") ? 0 : groups::ReplyIntIn(parts[2], 0, models::kMaxOrderNumber);
   for (const char* whole : {"MATH", "TIME", "URAN", "IRAN"})
     if (token == QLatin1String(whole)) out.element = 0, out.order = 0;
   return out;

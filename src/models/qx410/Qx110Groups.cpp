@@ -3,9 +3,11 @@
 #include <QStringList>
 
 #include "instrument/CEquipment.h"
-#include "models/qx410/CEqQX110.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/GroupReply.h"
+#include "models/common/ItemCodec.h"
+#include "models/qx410/CEqQX110.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace qx110 {
@@ -27,13 +29,11 @@ constexpr FunctionRow kHarmonic[] = {
     {"Adeg", "ADEG", "", 0x22},    {"Order", "ORD", "", 0x01},
 };
 
-// The leading decimal integer of a reply ("1", "-3,x"); 0 when there is none.
-int Integer(const QString& reply) {
-  const QString text = reply.trimmed();
-  qsizetype end = 0;
-  if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+'))) ++end;
-  while (end < text.size() && text[end].isDigit()) ++end;
-  return text.left(end).toInt();
+// A number of a reply that counts from 1 (an element, an order) as the
+// field's index from 0. A number outside 0 to `highest` fails the query
+// with its error text: no index is worked out from it.
+int IndexOf(const QString& reply, int highest, const QString& error) {
+  return groups::ParseReply(error, [&] { return groups::ReplyIntIn(reply, 0, highest); }) - 1;
 }
 
 template <std::size_t N>
@@ -65,9 +65,9 @@ void Send(CEquipment& eq, int id, const char* command, const QString& argument) 
 // "h,m,s" into three fields.
 void Triple(const QString& reply, int& a, int& b, int& c) {
   const QStringList parts = reply.split(QLatin1Char(','));
-  a = parts.size() > 0 ? Integer(parts[0]) : 0;
-  b = parts.size() > 1 ? Integer(parts[1]) : 0;
-  c = parts.size() > 2 ? Integer(parts[2]) : 0;
+  a = parts.size() > 0 ? groups::ReplyInt(parts[0]) : 0;
+  b = parts.size() > 1 ? groups::ReplyInt(parts[1]) : 0;
+  c = parts.size() > 2 ? groups::ReplyInt(parts[2]) : 0;
 }
 
 int CrestBit(int crestFactor) { return crestFactor == 6 ? 2 : 1; }
@@ -122,7 +122,7 @@ int CSetup::Load(CEquipment& eq, int id) {
     AverageOf = Position(kAverageOf, Ask(eq, id, QStringLiteral(":MATH:AVER?")));
     CrestFactorOf = Position(kCrestFactorOf, Ask(eq, id, QStringLiteral(":MATH:CFAC?")));
     MathType = Position(kMathTypes, Ask(eq, id, QStringLiteral(":MATH:TYPE?")));
-    MaxHold = Integer(Ask(eq, id, QStringLiteral(":CONF:MHOL:STAT?")));
+    MaxHold = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:MHOL:STAT?")));
   });
 }
 
@@ -160,7 +160,7 @@ void CSetup::SetMaxHold(CEquipment& eq, int id) {
 
 int CAveraging::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClass, "Load", [&] {
-    State = Integer(Ask(eq, id, QStringLiteral(":CONF:AVER:STAT?")));
+    State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:AVER:STAT?")));
     // One reply for both: "<type>,<count>".
     const QString reply = Ask(eq, id, QStringLiteral(":CONF:AVER:TYPE?"));
     const qsizetype comma = reply.indexOf(QLatin1Char(','));
@@ -181,8 +181,8 @@ void CAveraging::SetTypeCount(CEquipment& eq, int id) {
 
 int CFilter::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClass, "Load", [&] {
-    Line = Integer(Ask(eq, id, QStringLiteral(":CONF:LFIL?")));
-    Frequency = Integer(Ask(eq, id, QStringLiteral(":CONF:FILT?")));
+    Line = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:LFIL?")));
+    Frequency = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:FILT?")));
   });
 }
 
@@ -195,7 +195,7 @@ void CFilter::SetFrequency(CEquipment& eq, int id) {
 
 int CScaling::Load(CEqQX110& eq, int id) {
   return qx410::Guard(kClass, "Load", [&] {
-    State = Integer(Ask(eq, id, QStringLiteral(":CONF:SCAL:STAT?")));
+    State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:SCAL:STAT?")));
     for (int e = 0; e < eq.GetElementLimit() && e < 3; ++e) {
       for (int kind = 0; kind < 3; ++kind) {
         const QString query = QString::asprintf(":CONF:SCAL:%s:ELEM%d?", kScalingKinds[kind], e + 1);
@@ -229,17 +229,19 @@ std::span<const FunctionRow> DisplayTable(const CDisplay& d) {
 }  // namespace
 
 void CDisplay::Query(CEqQX110& eq, int id) {
-  HarmonicMode = eq.IsHarmonicsEnable() ? Integer(Ask(eq, id, QStringLiteral(":HARM:STAT?"))) : 0;
+  HarmonicMode = eq.IsHarmonicsEnable() ? groups::ReplyInt(Ask(eq, id, QStringLiteral(":HARM:STAT?"))) : 0;
   const int m = ModeIndex();
   for (int area = 0; area < 3; ++area) {
     const int n = area + 1;
     const QString function =
         qx410::Ask(eq, id, QString::asprintf(":DISP%d:FUNC?", n), QStringLiteral(":DISPx:FUNC? Error")).trimmed();
     Function[m][area] = FunctionPosition(DisplayTable(*this), kAreaBits[area], function);
-    Element[m][area] =
-        Integer(qx410::Ask(eq, id, QString::asprintf(":DISP%d:ELEM?", n), QStringLiteral(":DISPx:ELEM? Error"))) - 1;
+    const QString elementError = QStringLiteral(":DISPx:ELEM? Error");
+    Element[m][area] = IndexOf(qx410::Ask(eq, id, QString::asprintf(":DISP%d:ELEM?", n), elementError),
+                               models::kMaxElementNumber, elementError);
     if (eq.IsHarmonicsEnable() && HarmonicMode != 0)
-      Order[m][area] = Integer(Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?"))) - 1;
+      Order[m][area] = IndexOf(Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?")), models::kMaxOrderNumber,
+                               QStringLiteral(":HARM:DISP:ORD? Error"));
   }
   DisplayMode = Position(kDisplayModes, qx410::Ask(eq, id, QStringLiteral(":DISP1:MODE?"),
                                                    QStringLiteral(":DISPx:MODE? Error")).trimmed());
@@ -295,7 +297,7 @@ void CDisplay::SetResolution(CEquipment& eq, int id) {
 
 int CMemory::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClass, "Load", [&] {
-    StoreState = Integer(Ask(eq, id, QStringLiteral(":STOR:STAT?")));
+    StoreState = groups::ReplyInt(Ask(eq, id, QStringLiteral(":STOR:STAT?")));
     Triple(Ask(eq, id, QStringLiteral(":STOR:INT?")), Hour, Minute, Second);
   });
 }
@@ -313,8 +315,10 @@ void CMemory::SetInterval(CEquipment& eq, int id) {
 int CHarmonics::Load(CEqQX110& eq, int id) {
   return qx410::Guard(kClass, "Load", [&] {
     if (!eq.IsHarmonicsEnable()) return;
-    Element = Integer(Ask(eq, id, QStringLiteral(":HARM:ELEM?"))) - 1;
-    Order = Integer(Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?"))) - 1;
+    Element = IndexOf(Ask(eq, id, QStringLiteral(":HARM:ELEM?")), models::kMaxElementNumber,
+                      QStringLiteral(":HARM:ELEM? Error"));
+    Order = IndexOf(Ask(eq, id, QStringLiteral(":HARM:DISP:ORD?")), models::kMaxOrderNumber,
+                    QStringLiteral(":HARM:DISP:ORD? Error"));
     const QString pll = Ask(eq, id, QStringLiteral(":HARM:SYNC?"));
     const qsizetype comma = pll.indexOf(QLatin1Char(','));
     PllSource = 0;
@@ -323,7 +327,8 @@ int CHarmonics::Load(CEqQX110& eq, int id) {
         PllSource = static_cast<int>(k);
         break;
       }
-    PllElement = comma < 0 ? 0 : Integer(pll.mid(comma + 1)) - 1;
+    PllElement =
+        comma < 0 ? 0 : IndexOf(pll.mid(comma + 1), models::kMaxElementNumber, QStringLiteral(":HARM:SYNC? Error"));
     Thd = Position(kThdFormulas, Ask(eq, id, QStringLiteral(":HARM:THD?")));
   });
 }
@@ -361,7 +366,9 @@ int CDAOutput::Load(CEqQX110& eq, int id) {
       }
       const qsizetype comma = reply.indexOf(QLatin1Char(','));
       row.function = FunctionPosition(NormalFunctionTable(), kDAOutputBit, comma < 0 ? reply : reply.left(comma));
-      row.element = comma < 0 ? 0 : Integer(reply.mid(comma + 1)) - 1;
+      row.element =
+          comma < 0 ? 0
+                    : IndexOf(reply.mid(comma + 1), models::kMaxElementNumber, QStringLiteral(":AOUT:CHANx? Error"));
     }
   });
 }
@@ -386,7 +393,8 @@ void CDAOutput::SetChannel(CEqQX110& eq, int id, int row) {
 // ---- Utility --------------------------------------------------------------------------------------------
 
 int CUtility::Load(CEquipment& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] { CrestFactor = Integer(Ask(eq, id, QStringLiteral(":CONF:CFAC?"))); });
+  return qx410::Guard(kClass, "Load",
+                      [&] { CrestFactor = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CFAC?"))); });
 }
 
 void CUtility::SetCrestFactor(CEquipment& eq, int id) {
@@ -433,9 +441,9 @@ void CRange::QueryCurrent(CEqQX110& eq, int id) {
 
 int CRange::Load(CEqQX110& eq, int id) {
   return qx410::Guard(kClass, "Load", [&] {
-    CurrentAuto = Integer(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?")));
+    CurrentAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?")));
     QueryCurrent(eq, id);
-    VoltageAuto = Integer(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?")));
+    VoltageAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?")));
     const QString voltage = Ask(eq, id, QStringLiteral(":CONF:VOLT:RANG?"));
     const int crest = CrestBit(eq.GetCrestFactor());
     const auto& table = CEqQX110::VoltageRangeTable();
@@ -462,7 +470,7 @@ void CRange::SetCurrentRange(CEquipment& eq, int id) {
   if (CurrentRow < 0 || CurrentRow >= 38 || table[CurrentRow].command.isEmpty())
     throw groups::ValueError(QStringLiteral("SetCurrentRange Index Error"), QStringLiteral("CurrentRange"),
                              QString::number(CurrentRow));
-  if (Integer(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?"))) != 0) {
+  if (groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?"))) != 0) {
     CurrentAuto = 0;
     Send(eq, id, ":CONF:CURR:AUTO", QStringLiteral("OFF"));
   }
@@ -475,7 +483,7 @@ void CRange::SetVoltageRange(CEquipment& eq, int id) {
   if (VoltageRow < 0 || VoltageRow >= 14 || table[VoltageRow].command.isEmpty())
     throw groups::ValueError(QStringLiteral("SetVoltageRange Index Error"), QStringLiteral("VoltageRange"),
                              QString::number(VoltageRow));
-  if (Integer(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?"))) != 0) {
+  if (groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?"))) != 0) {
     VoltageAuto = 0;
     Send(eq, id, ":CONF:VOLT:AUTO", QStringLiteral("OFF"));
   }

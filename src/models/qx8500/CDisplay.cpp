@@ -575,9 +575,9 @@ int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int item) {
   const QString token = TokenOf("QueryNumericItem", NumericFormats(eq), format, "MathNumericFormat");
   const Ctx c(eq, id);
   for (int n = item == 0 ? 1 : item; n <= count; ++n) {
-    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:ITEM%d?", {token, n}),
-                                      QStringLiteral("QueryNumericItem::Error"));
-    MathNumeric[std::size_t(n - 1)] = ItemOf(c, reply, kNumericList);
+    const QString error = QStringLiteral("QueryNumericItem::Error");
+    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:ITEM%d?", {token, n}), error);
+    MathNumeric[std::size_t(n - 1)] = groups::ParseReply(error, [&] { return ItemOf(c, reply, kNumericList); });
   }
   return 0;
 }

@@ -370,7 +370,7 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
     } else if (token == QLatin1String("PM")) {
       unit = Motor.PmUnit;
     } else if (token.startsWith(QLatin1String("DELTA"))) {
-      const int d = token.mid(5).toInt() - 1;
+      const int d = token.back().digitValue() - 1;  // DELTA1 to DELTA4
       const int modeA = Measure.DeltaModeSigma[0];
       const int modeB = Measure.DeltaModeSigma[1];
       if (d == 0) unit = QLatin1String(DeltaUnit(modeA, 0));

@@ -8,6 +8,7 @@
 
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/ParamChoice.h"
 #include "models/common/RangeLookup.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/ParamsRows.h"
@@ -400,7 +401,7 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
       choice.kind[g] = std::max(kind, 0);
       choice.shown[g] = kind > 0;
       const QString first = items[g][1]->CurrentText();
-      choice.first[g] = first.startsWith(QStringLiteral("Element")) ? first.mid(7).toInt() - 1 : -1;
+      choice.first[g] = models::ElementOfChoiceText(first);
     }
     const int index = known ? FindWiringIndex(choice) : qx8500::kWiringNotFound;
     if (index == qx8500::kWiringUnchanged) {

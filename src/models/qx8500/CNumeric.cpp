@@ -45,9 +45,9 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int item, bool harmonic) 
     const bool hint = item != 0 && harmonic && stored.function >= 0 &&
                       (eq.GetFunctionNameByIndex(stored.function) & kHarmonicBit) != 0;
     const auto ask = [&] {
-      return numeric::ParseItem(
-          c, groups::Ask(eq, id, Cmd(":NUM:NORM:ITEM%d?", n), QStringLiteral("QueryNumericItem::Error")),
-          numeric::kNormalKind, hint);
+      const QString error = QStringLiteral("QueryNumericItem::Error");
+      const QString reply = groups::Ask(eq, id, Cmd(":NUM:NORM:ITEM%d?", n), error);
+      return groups::ParseReply(error, [&] { return numeric::ParseItem(c, reply, numeric::kNormalKind, hint); });
     };
     Item got = ask();
     if (got.function >= 0 && got.element >= eq.GetElementNum(true)) {
@@ -87,9 +87,10 @@ int CNumeric::QueryListItem(CEquipment& eq, int id, int item) {
   CheckItem("QueryListItem", item, kListItems);
   const groups::Ctx c(eq, id);
   Each(item, kListItems, [&](int n) {
-    ListItem[std::size_t(n - 1)] = numeric::ParseItem(
-        c, groups::Ask(eq, id, Cmd(":NUM:LIST:ITEM%d?", n), QStringLiteral("QueryListItem::Error")),
-        numeric::kListKind);
+    const QString error = QStringLiteral("QueryListItem::Error");
+    const QString reply = groups::Ask(eq, id, Cmd(":NUM:LIST:ITEM%d?", n), error);
+    ListItem[std::size_t(n - 1)] =
+        groups::ParseReply(error, [&] { return numeric::ParseItem(c, reply, numeric::kListKind); });
   });
   return 0;
 }

@@ -118,16 +118,6 @@ int FindIn(const char* const (&tokens)[N], const QString& token) {
   return -1;
 }
 
-// The leading decimal integer of a text (0 when it has none).
-int LeadingInt(const QString& text) {
-  qsizetype k = 0;
-  bool negative = false;
-  if (k < text.size() && (text[k] == QLatin1Char('-') || text[k] == QLatin1Char('+'))) negative = text[k++] == QLatin1Char('-');
-  long long value = 0;
-  for (; k < text.size() && text[k].isDigit() && value < 100000000; ++k) value = value * 10 + text[k].digitValue();
-  return static_cast<int>(negative ? -value : value);
-}
-
 }  // namespace
 
 bool RowAllowed(std::uint32_t flags, const ItemOptions& o) {
@@ -215,22 +205,12 @@ models::ItemCode ParseItemToken(const QString& text, int list, bool harmonicOnly
   const QStringList parts = text.split(QLatin1Char(','));
   code.function = FindFunctionByToken(parts.value(0), list, harmonicOnly, context.options);
   if (code.function < 0) models::LogUnknownItem("CEqQX8500", text);
-  if (parts.size() > 1) {
-    const QString& e = parts[1];
-    const int n = context.elementCount;
-    if (e == QLatin1String("SIGMA") || e == QLatin1String("SIGM")) code.element = n;
-    else if (e == QLatin1String("SIGMB")) code.element = n + 1;
-    else code.element = LeadingInt(e) - 1;
-  }
+  if (parts.size() > 1) code.element = models::ParseElementField(parts[1], context.elementCount);
   if (parts.size() > 2) {
-    const QString& o = parts[2];
-    if (o == QLatin1String("TOT")) {
-      code.order = 0;
-    } else {
-      code.order = o == QLatin1String("DC") ? 1 : LeadingInt(o) + 1;
-      if (list == kNumericItems && code.function >= 0 && code.function <= kLastBasic)
-        code.function += kFirstPerOrder;
-    }
+    bool harmonic = false;
+    code.order = models::ParseOrderField(parts[2], &harmonic);
+    if (harmonic && list == kNumericItems && code.function >= 0 && code.function <= kLastBasic)
+      code.function += kFirstPerOrder;
   }
   return code;
 }

@@ -55,6 +55,8 @@ int FindFunctionByToken(const QString& token, int list, bool harmonicOnly, const
 // *noElement is set when its item text carries no element.
 QString GetFunctionToken(int function, int list, const ItemOptions& options, bool* noElement = nullptr);
 
+// An item text through the shared item codec's element and order fields: a
+// number no item field holds throws groups::ReplyRangeError.
 models::ItemCode ParseItemToken(const QString& text, int list, bool harmonicOnly, const ItemContext& context);
 QString FormatItemToken(int list, int function, int element, int order, const ItemContext& context);
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "instrument/SettingRecords.h"
+#include "models/common/ParamChoice.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
@@ -85,7 +86,8 @@ GroupChoice ChoiceOf(const ParamItem& pattern, const ParamItem& element) {
   c.pattern = PatternOfText(patternText);
   const QString elementText = element.CurrentText();
   // A record of another instrument names its elements by text.
-  c.element = elementText.startsWith(QLatin1String("Element")) ? elementText.mid(7).toInt() - 1 : element.current;
+  c.element =
+      elementText.startsWith(QLatin1String("Element")) ? models::ElementOfChoiceText(elementText) : element.current;
   c.start = elementText == kNone ? -1 : c.element;
   c.off = c.pattern == 0 || patternText == kNone;
   return c;

@@ -115,6 +115,31 @@ TEST_F(Qx110Groups, ALostReplyEndsTheLoadAtItsGroupAndIsLogged) {
   EXPECT_GE(testlog::Count(":CONF:WIR? Error"), 1);
 }
 
+// An element or order number that no field holds fails its query with the
+// query's error text (and so the load); no index is worked out from it.
+TEST_F(Qx110Groups, AnElementOrOrderNoFieldHoldsFailsItsQuery) {
+  const struct {
+    const char* query;
+    const char* reply;
+    const char* error;
+  } cases[] = {
+      {":DISP2:ELEM?", "-2147483648", ":DISPx:ELEM? Error"},
+      {":HARM:DISP:ORD?", "-2147483648", ":HARM:DISP:ORD? Error"},
+      {":HARM:ELEM?", "100", ":HARM:ELEM? Error"},
+      {":HARM:SYNC?", "A,-1", ":HARM:SYNC? Error"},
+      {":AOUT:CHAN2?", "WHP,2147483648", ":AOUT:CHANx? Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const std::string kept = (*state)[c.query];
+    (*state)[c.query] = c.reply;
+    const int before = testlog::Count(QString::fromLatin1(c.error));
+    EXPECT_EQ(eq.Load(), 1);
+    EXPECT_GT(testlog::Count(QString::fromLatin1(c.error)), before);
+    (*state)[c.query] = kept;
+  }
+}
+
 TEST_F(Qx110Groups, MathChoiceSendsTheTypeThenItsValue) {
   const struct {
     int choice;

@@ -202,6 +202,8 @@ TEST_F(Qx422, ANumberNoFieldHoldsFailsTheQuery) {
        ":HARM:DISP:ORD? Error"},
       {":NUM:NORM:ITEM1?", "U,-2147483648", [&] { eq.Numeric.QueryNormItem(eq, id, 1); }, ":NUM:NORM:ITEM1? Error"},
       {":NUM:LIST:ITEM1?", "U,-2147483648", [&] { eq.Numeric.QueryListItem(eq, id, 1); }, ":NUM:LIST:ITEM1? Error"},
+      {":NUM:LIST:ITEM2?", "U,1,-5", [&] { eq.Numeric.QueryListItem(eq, id, 2); }, ":NUM:LIST:ITEM2? Error"},
+      {":NUM:NORM:ITEM2?", "U,1,10000", [&] { eq.Numeric.QueryNormItem(eq, id, 2); }, ":NUM:NORM:ITEM2? Error"},
       {":AOUT:NORM:CHAN1?", "P,-2147483648", [&] { eq.DAOutput.QueryChanel(eq, id, 1); }, "QueryChanel::Error"},
       {":SYST:COMM:GPIB:ADDR?", "-2147483648", [&] { eq.Communication.QueryGpibAddress(eq, id); },
        ":SYST:COMM:GPIB:ADDR? Error"},

@@ -1,6 +1,10 @@
 // The QX8500's numeric group: items, counts and the file keys.
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "GroupFixture.h"
 
 namespace {
@@ -70,6 +74,37 @@ TEST_F(NumericTest, ItemRepliesKeepTheFunctionsIdentityAndResetMissingElements) 
     EXPECT_EQ(g.QueryNumericItem(eq, id, 7, true), 0);
     EXPECT_EQ(g.NumericItem[6], c.after);
     EXPECT_EQ(inst.Count(":NUM:NORM:ITEM7 U,1,TOT"), c.resets);
+  }
+}
+
+// An item reply whose element or order no item field holds fails the query
+// with the query's own error text; nothing is worked out from the number.
+TEST_F(NumericTest, AnItemNumberNoFieldHoldsFailsTheQuery) {
+  eq.ElementCount = 3;
+  eq.OptionG5 = true;
+  eq.OptionCC = true;
+  eq.OptionDA = true;
+  std::string reply;  // the answer to every query
+  inst.Handle([&](const std::string& cmd) -> std::optional<std::string> {
+    return !cmd.empty() && cmd.back() == '?' ? std::optional<std::string>(reply) : std::nullopt;
+  });
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+    const char* error;
+  } cases[] = {
+      {"normal item", [&] { g.QueryNumericItem(eq, id, 1, false); }, "QueryNumericItem::Error"},
+      {"list item", [&] { g.QueryListItem(eq, id, 1); }, "QueryListItem::Error"},
+      {"display item", [&] { eq.Display.QueryNumericItem(eq, id, 0, 1); }, "QueryNumericItem::Error"},
+      {"cycle item", [&] { eq.CBCycle.QueryItem(eq, id, 1); }, "QueryItem::Error"},
+      {"D/A channel", [&] { eq.Aoutput.QueryChanel(eq, id, 1); }, "QueryChanel::Error"},
+  };
+  for (const auto& c : cases) {
+    for (const char* text : {"U,1000", "U,-2147483648", "U,1,10000", "U,1,-5"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + text);
+      reply = text;
+      EXPECT_EQ(Thrown(c.ask), c.error);
+    }
   }
 }
 
