@@ -26,12 +26,19 @@ struct LoadStep {
   int (*load)(E& eq, int id);
 };
 
+// Where a model's load leaves the plain order of its steps.
+struct LoadOrder {
+  // The position of a step read before all the others, without its
+  // progress text (the others read what it reads); its text still shows at
+  // its place in the order. -1: none.
+  int first = -1;
+};
+
 // Runs the steps in order; the first that answers non-zero or throws ends
 // the load with its result (1 for an exception).
 template <class E>
-int RunLoadSteps(const char* className, E& eq, int id, std::span<const LoadStep<E>> steps) {
-  for (const LoadStep<E>& step : steps) {
-    LoadProgress(step.text);
+int RunLoadSteps(const char* className, E& eq, int id, std::span<const LoadStep<E>> steps, LoadOrder order = {}) {
+  const auto run = [&](const LoadStep<E>& step) {
     int result = 1;
     QString details;
     try {
@@ -40,10 +47,17 @@ int RunLoadSteps(const char* className, E& eq, int id, std::span<const LoadStep<
       details = e.message;
     } catch (const std::exception&) {
     }
-    if (result != 0) {
-      LogLoadStopped(className, step.text, details);
-      return result;
-    }
+    if (result != 0) LogLoadStopped(className, step.text, details);
+    return result;
+  };
+  const bool first = order.first >= 0 && order.first < static_cast<int>(steps.size());
+  if (first) {
+    if (const int result = run(steps[static_cast<std::size_t>(order.first)])) return result;
+  }
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    LoadProgress(steps[k].text);
+    if (first && k == static_cast<std::size_t>(order.first)) continue;
+    if (const int result = run(steps[k])) return result;
   }
   return 0;
 }

@@ -1,7 +1,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <string_view>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
@@ -38,44 +40,64 @@ void LogLoad(const char* description, const QString& details, LogLevel level) {
 // One group of the whole-instrument load: its progress text, its load by
 // commands and its part of the setup block (null: the block has none, the
 // group is read by commands on both paths).
-struct LoadStep {
+struct GroupLoad {
   const char* text;
   int (*commands)(CEqQX7300& eq, int id);
-  int (*block)(CEqQX7300& eq, int id, Block image);
+  int (*setup)(CEqQX7300& eq, int id);
 };
 
 using E = CEqQX7300;
-constexpr std::size_t kRateStep = 12;
-const LoadStep kLoadSteps[] = {
+Block Image(const E& eq) { return Block(eq.SystemSetup); }
+constexpr int kRateStep = 12;
+constexpr GroupLoad kGroupLoads[] = {
     {"Display Load", [](E& eq, int id) { return eq.Display.Load(eq, id, eq.Hspeed); },
-     [](E& eq, int id, Block b) { return eq.Display.LoadSetup(eq, id, eq.Hspeed, b); }},
+     [](E& eq, int id) { return eq.Display.LoadSetup(eq, id, eq.Hspeed, Image(eq)); }},
     {"Aoutput Load", [](E& eq, int id) { return eq.Aoutput.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Aoutput.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Aoutput.LoadSetup(eq, id, Image(eq)); }},
     {"Aux Load", [](E& eq, int id) { return eq.Aux.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Aux.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Aux.LoadSetup(eq, id, Image(eq)); }},
     {"Communication Load", [](E& eq, int id) { return eq.Communicate.Load(eq, id); }, nullptr},
     {"Cursor Load", [](E& eq, int id) { return eq.Cursor.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Cursor.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Cursor.LoadSetup(eq, id, Image(eq)); }},
     {"Harmonics Load", [](E& eq, int id) { return eq.Harmonics.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Harmonics.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Harmonics.LoadSetup(eq, id, Image(eq)); }},
     {"HSpeed Load", [](E& eq, int id) { return eq.Hspeed.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Hspeed.LoadSetup(eq, id, eq.Display, b); }},
+     [](E& eq, int id) { return eq.Hspeed.LoadSetup(eq, id, eq.Display, Image(eq)); }},
     {"Input Load", [](E& eq, int id) { return eq.Input.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Input.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Input.LoadSetup(eq, id, Image(eq)); }},
     {"Integrate Load", [](E& eq, int id) { return eq.Integrate.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Integrate.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Integrate.LoadSetup(eq, id, Image(eq)); }},
     {"Measure Load", [](E& eq, int id) { return eq.MeasureCalc.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.MeasureCalc.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.MeasureCalc.LoadSetup(eq, id, Image(eq)); }},
     {"Motor Load", [](E& eq, int id) { return eq.Motor.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Motor.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Motor.LoadSetup(eq, id, Image(eq)); }},
     {"Numeric Load", [](E& eq, int id) { return eq.Numeric.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Numeric.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Numeric.LoadSetup(eq, id, Image(eq)); }},
     {"Rate Load", [](E& eq, int id) { return eq.Rate.Load(eq, id); },
-     [](E& eq, int, Block b) { return eq.LoadRateSetup(b); }},
-    {"System Load", [](E& eq, int id) { return eq.System.Load(eq, id); }, [](E&, int, Block) { return 0; }},
+     [](E& eq, int) { return eq.LoadRateSetup(Image(eq)); }},
+    {"System Load", [](E& eq, int id) { return eq.System.Load(eq, id); }, [](E&, int) { return 0; }},
     {"Wave Load", [](E& eq, int id) { return eq.Wave.Load(eq, id); },
-     [](E& eq, int id, Block b) { return eq.Wave.LoadSetup(eq, id, b); }},
+     [](E& eq, int id) { return eq.Wave.LoadSetup(eq, id, Image(eq)); }},
 };
+constexpr std::size_t kGroups = std::size(kGroupLoads);
+static_assert(std::string_view(kGroupLoads[kRateStep].text) == "Rate Load");
+
+// The steps of one path: each group's part of the setup block, or its
+// commands.
+std::array<groups::LoadStep<E>, kGroups> Steps(bool fromSetup) {
+  std::array<groups::LoadStep<E>, kGroups> steps{};
+  for (std::size_t k = 0; k < kGroups; ++k) {
+    const GroupLoad& g = kGroupLoads[k];
+    steps[k] = {g.text, fromSetup && g.setup != nullptr ? g.setup : g.commands};
+  }
+  return steps;
+}
+
+// The other groups read the update-rate group's AUTO state: it goes first.
+int RunSteps(E& eq, bool fromSetup) {
+  const auto steps = Steps(fromSetup);
+  return groups::RunLoadSteps<E>(kClass, eq, eq.DeviceId, steps, groups::LoadOrder{.first = kRateStep});
+}
 
 }  // namespace
 
@@ -98,42 +120,14 @@ int CEqQX7300::LoadRateSetup(std::span<const std::uint8_t> block) {
   return 0;
 }
 
-int CEqQX7300::LoadByCommands() {
-  // The other groups read the update-rate group's AUTO state: it goes first.
-  // The first group that fails ends the load.
-  const auto run = [&](const LoadStep& step) {
-    const int result = step.commands(*this, DeviceId);
-    if (result != 0) groups::LogLoadStopped(kClass, step.text, QString());
-    return result;
-  };
-  if (const int result = run(kLoadSteps[kRateStep])) return result;
-  for (std::size_t k = 0; k < std::size(kLoadSteps); ++k) {
-    groups::LoadProgress(kLoadSteps[k].text);
-    if (k == kRateStep) continue;
-    if (const int result = run(kLoadSteps[k])) return result;
-  }
-  return 0;
-}
+int CEqQX7300::LoadByCommands() { return RunSteps(*this, false); }
 
 int CEqQX7300::LoadFromSetup() {
   if (adjustSetupModules(SystemSetup)) {
     SetSystemSetup(*this, DeviceId, SystemSetup);
     QuerySystemSetup(*this, DeviceId, SystemSetup);
   }
-  const Block image(SystemSetup);
-  const auto run = [&](const LoadStep& step) {
-    const int result = step.block != nullptr ? step.block(*this, DeviceId, image) : step.commands(*this, DeviceId);
-    if (result != 0) groups::LogLoadStopped(kClass, step.text, QString());
-    return result;
-  };
-  // The other groups read the update-rate group's AUTO state: it goes first.
-  if (const int result = run(kLoadSteps[kRateStep])) return result;
-  for (std::size_t k = 0; k < std::size(kLoadSteps); ++k) {
-    groups::LoadProgress(kLoadSteps[k].text);
-    if (k == kRateStep) continue;
-    if (const int result = run(kLoadSteps[k])) return result;
-  }
-  return 0;
+  return RunSteps(*this, true);
 }
 
 int CEqQX7300::Load() {
