@@ -20,6 +20,7 @@
 #include "models/common/NumericText.h"
 #include "models/common/SigmaNames.h"
 #include "models/common/SpecialValues.h"
+#include "models/common/StatusFilters.h"
 #include "models/common/ValueText.h"
 #include "models/qx410/FunctionTable.h"
 #include "models/qx410/GroupFrame.h"
@@ -135,17 +136,13 @@ int CEqQX410::Initialize(int flag) {
 }
 
 bool CEqQX410::SetStatusFilterAll() {
-  try {
+  // The family has no NULL step after a reconnection.
+  models::ReconnectSteps steps;
+  steps.registers = [this] {
     SetStatusRegisters(false);
-  } catch (const CQxException&) {
-    return false;
-  }
-  QString error;
-  QueryStatusError(error);
-  SetStatusClear();
-  UpdateIntegStatus(-1);
-  SetHold(0);
-  return true;
+    return true;
+  };
+  return models::SetStatusFilterAll(*this, steps);
 }
 
 int CEqQX410::SetHold(int on) {

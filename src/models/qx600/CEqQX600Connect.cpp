@@ -17,6 +17,7 @@
 #include "models/common/GroupReply.h"
 #include "models/common/IntegrationStatus.h"
 #include "models/common/LoadSteps.h"
+#include "models/common/StatusFilters.h"
 #include "models/common/TextFill.h"
 #include "models/qx600/CEqQX600.h"
 
@@ -157,18 +158,16 @@ int CEqQX600::Initialize(int) {
 bool CEqQX600::SetStatusFilterAll() {
   // Every step, the NULL query too, may fail: a failure answers false and
   // never leaves as an exception (the reconnect reports it).
-  try {
+  models::ReconnectSteps steps;
+  steps.registers = [this] {
     SetStatusRegisters(false);
-    QString error;
-    QueryStatusError(error);
-    SetStatusClear();
-    UpdateIntegStatus(-1);
+    return true;
+  };
+  steps.null = [this] {
     Input.QueryNull(*this, DeviceId, true);
-    SetHold(0);
-  } catch (const CQxException&) {
-    return false;
-  }
-  return true;
+    return true;
+  };
+  return models::SetStatusFilterAll(*this, steps);
 }
 
 int CEqQX600::Load() {

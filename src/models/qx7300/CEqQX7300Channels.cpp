@@ -18,8 +18,6 @@ const std::array<const char*, 16> kChannelNames = {"U1", "I1", "U2", "I2", "U3",
 constexpr int kMeasureEndModes[] = {1, 5, 8, 9, 15};
 constexpr int kTriggerNormal = 1;
 
-bool SendOk(CEquipment& eq, const QString& command) { return eq.Set(eq.DeviceId, command) == 0; }
-
 }  // namespace
 
 int CEqQX7300::GetMotorChannel(int channel) const {
@@ -60,45 +58,6 @@ void CEqQX7300::GetMotorChannelNameList(QString& out, int channel) const {
 bool CEqQX7300::GetMotorChannelUIName(const QString& label) const {
   return label == QLatin1String("Speed") || label == QLatin1String("Torque") || label == QLatin1String("Aux1") ||
          label == QLatin1String("Aux2");
-}
-
-bool CEqQX7300::SetStatusFilterAll() {
-  const QString steps[] = {QStringLiteral(":STAT:EESE 32899"), QStringLiteral(":STAT:FILT1 FALL"),
-                           QStringLiteral(":STAT:FILT2 FALL"), QStringLiteral(":STAT:FILT8 RISE"),
-                           QStringLiteral(":STAT:FILT16 RISE")};
-  for (const QString& step : steps)
-    if (!SendOk(*this, step)) return false;
-  // A failed NULL query or set answers false and never leaves as an
-  // exception (the reconnect reports it).
-  try {
-    QString error;
-    QueryStatusError(error);
-    SetStatusClear();
-    UpdateIntegStatus(-1);
-    Input.QueryNullTargetMode(*this, DeviceId);
-    if (Input.NullTargetMode == 0) {
-      Input.QueryNull(*this, DeviceId, true);
-    } else {
-      // The NULL function must act on every element while measuring: it is
-      // switched off around the change of its target and on again after.
-      Input.QueryNull(*this, DeviceId, true);
-      const bool wasOn = Input.Null == 1;
-      if (wasOn) {
-        Input.Null = 0;
-        Input.SetNull(*this, DeviceId);
-      }
-      Input.NullTargetMode = 0;
-      Input.SetNullTargetMode(*this, DeviceId);
-      if (wasOn) {
-        Input.Null = 1;
-        Input.SetNull(*this, DeviceId);
-      }
-    }
-    SetHold(0);
-  } catch (const CQxException&) {
-    return false;
-  }
-  return true;
 }
 
 bool CEqQX7300::IsMeasureEndEnable() {

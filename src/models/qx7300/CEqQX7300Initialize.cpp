@@ -5,6 +5,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/StatusFilters.h"
 #include "models/qx7300/CEqQX7300.h"
 
 namespace {
@@ -17,11 +18,7 @@ constexpr int kCaptureRunning = 2;             // "STAR" of the capture states
 
 // The transition filters set before measurement, in the order of
 // CEquipment::StatusFilter.
-struct FilterStep {
-  int reg;
-  const char* transition;
-};
-constexpr FilterStep kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
+constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
 const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
 // A failed question ends with the command's own name.
@@ -80,7 +77,7 @@ void CEqQX7300::SetStatusRegisters() {
   const int qmes = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:QMES?")));
   groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
                QStringLiteral(":STAT:EESE Error"));
-  for (const FilterStep& f : kFilters) {
+  for (const models::StatusFilter& f : kFilters) {
     groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
                  QString::asprintf(":STAT:FILT%d Error", f.reg));
   }
@@ -163,4 +160,17 @@ int CEqQX7300::Initialize(int flag) {
     record.Independent = 0;
     SetIntegrate(&record);
   });
+}
+
+bool CEqQX7300::SetStatusFilterAll() {
+  models::ReconnectSteps steps;
+  steps.registers = [this] { return models::SendStatusFilters(*this, kEventStatusEnable, kFilters); };
+  // The NULL function must act on every element while measuring. A failed
+  // NULL query or set ends the set-up with false (the hold stays as it is)
+  // and never leaves as an exception: the reconnect reports it.
+  steps.null = [this] {
+    models::RestoreNullTargetAll(*this, DeviceId, Input);
+    return true;
+  };
+  return models::SetStatusFilterAll(*this, steps);
 }

@@ -11,6 +11,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
+#include "models/common/StatusFilters.h"
 #include "models/common/TextFill.h"
 #include "models/qx8500/CEqQX8500.h"
 
@@ -26,11 +27,7 @@ constexpr int kTextFirmware = 1031;  // "The firmware of connected %s is non-cor
 constexpr int kTextEmulate = 1020;   // Emulate Mode is on
 constexpr int kTextAdvance = 1021;   // Advance Mode is off
 
-struct FilterStep {
-  int reg;
-  const char* transition;
-};
-constexpr FilterStep kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
+constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
 const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
 bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
@@ -114,7 +111,7 @@ void CEqQX8500::SetStatusRegisters(bool readBack) {
                                         QStringLiteral(":STAT:QMES? Error")));
   groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
                QStringLiteral(":STAT:EESE Error"));
-  for (const FilterStep& f : kFilters)
+  for (const models::StatusFilter& f : kFilters)
     groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
                  QString::asprintf(":STAT:FILT%d Error", f.reg));
   if (!readBack) return;
@@ -172,22 +169,21 @@ int CEqQX8500::Initialize(int) {
 bool CEqQX8500::SetStatusFilterAll() {
   // Every step, the NULL query too, may fail: a failure answers false and
   // never leaves as an exception (the reconnect reports it).
-  try {
+  models::ReconnectSteps steps;
+  steps.registers = [this] {
     SetStatusRegisters(false);
-    QString error;
-    QueryStatusError(error);
-    SetStatusClear();
-    UpdateIntegStatus(-1);
+    return true;
+  };
+  steps.null = [this] {
     Input.QueryNull(*this, DeviceId, true);
-    SetHold(0);
-    if (IsOptionQX8500B()) {
-      Harmonics.Fband = 0;
-      Harmonics.SetFband(*this, DeviceId);
-    }
-  } catch (const CQxException&) {
-    return false;
-  }
-  return true;
+    return true;
+  };
+  steps.last = [this] {
+    if (!IsOptionQX8500B()) return;
+    Harmonics.Fband = 0;
+    Harmonics.SetFband(*this, DeviceId);
+  };
+  return models::SetStatusFilterAll(*this, steps);
 }
 
 int CEqQX8500::InitializeColor(int equipmentIndex, int) {

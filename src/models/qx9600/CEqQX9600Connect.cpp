@@ -18,6 +18,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IntegrationStatus.h"
+#include "models/common/StatusFilters.h"
 #include "models/common/TextFill.h"
 #include "models/qx9600/CEqQX9600.h"
 
@@ -41,11 +42,7 @@ constexpr double kMinimumFirmware = 0.03;
 constexpr double kMinimumConnectFirmware = 2.01;
 
 constexpr int kEventStatusEnable = 32899;  // 0x8083: bits 0, 1, 7 and 15
-struct FilterStep {
-  int reg;
-  const char* transition;
-};
-constexpr FilterStep kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
+constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
 const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
 // Integration states, numbered as the integration group keeps them.
@@ -175,7 +172,7 @@ void CEqQX9600::QueryModuleCode(int slot) {
 void CEqQX9600::SetStatusRegisters() {
   const int qmes = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:QMES?")));
   Send(*this, QString::asprintf(":STAT:EESE %d", kEventStatusEnable), QStringLiteral(":STAT:EESE Error"));
-  for (const FilterStep& f : kFilters)
+  for (const models::StatusFilter& f : kFilters)
     Send(*this, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition), QString::asprintf(":STAT:FILT%d Error", f.reg));
   if (qmes == 0) Send(*this, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
   StatusEnable = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:EESE?")));
@@ -267,40 +264,22 @@ int CEqQX9600::Initialize(int) {
 }
 
 bool CEqQX9600::SetStatusFilterAll() {
-  QThread::msleep(500);
-  if (Set(DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable)) != 0) return false;
-  for (const FilterStep& f : kFilters)
-    if (Set(DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition)) != 0) return false;
-  QString error;
-  QueryStatusError(error);
-  SetStatusClear();
-  UpdateIntegStatus(-1);
-  const bool restored = RestoreNullTargetAll();
-  SetHold(0);
-  return restored;
+  models::ReconnectSteps steps;
+  steps.registers = [this] { return models::SendStatusFilters(*this, kEventStatusEnable, kFilters); };
+  // A failed NULL restore is logged; the hold is released all the same.
+  steps.null = [this] { return RestoreNullTargetAll(); };
+  // The instrument takes the status set-up only half a second after it was
+  // opened again.
+  steps.settleMs = 500;
+  return models::SetStatusFilterAll(*this, steps);
 }
 
 // NULL applies to every input again after a reconnect: a selective target
 // is switched to "ALL" with NULL off meanwhile, and NULL put back as it was.
 // False when a command failed.
 bool CEqQX9600::RestoreNullTargetAll() {
-  const int failed = groups::Guard(kClass, "SetStatusFilterAll", groups::Post::No, [this] {
-    const int id = DeviceId;
-    Input.QueryNullTargetMode(*this, id);
-    Input.QueryNull(*this, id, true);
-    if (Input.NullTargetMode == 0) return;
-    const bool on = Input.Null == 1;
-    if (on) {
-      Input.Null = 0;
-      Input.SetNull(*this, id);
-    }
-    Input.NullTargetMode = 0;
-    Input.SetNullTargetMode(*this, id);
-    if (on) {
-      Input.Null = 1;
-      Input.SetNull(*this, id);
-    }
-  });
+  const int failed = groups::Guard(kClass, "SetStatusFilterAll", groups::Post::No,
+                                   [this] { models::RestoreNullTargetAll(*this, DeviceId, Input); });
   return failed == 0;
 }
 
