@@ -34,7 +34,7 @@ int DefaultViewItemCount(int itemsChoice) {
   return itemsChoice >= 0 && itemsChoice < int(std::size(kItemCounts)) ? kItemCounts[itemsChoice] : kItemCounts[0];
 }
 
-void ResetDefaultView(NumericViewSetting& view) {
+void ResetDefaultView(NumericViewSetting& view, ItemsAllocation allocation) {
   view.ElementMode = 1;
   view.Element = -1;
   view.Sigmat = -1;
@@ -42,7 +42,7 @@ void ResetDefaultView(NumericViewSetting& view) {
   view.StartOrder = 0;
   view.EndOrder = 0;
   view.Items = 0;
-  view.ItemsAllocated = 0;
+  if (allocation == ItemsAllocation::Reset) view.ItemsAllocated = 0;
 }
 
 std::vector<ItemCode> DefaultViewItems(const CEquipment& eq, const NumericViewSetting& view,

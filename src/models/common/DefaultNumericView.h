@@ -27,9 +27,14 @@ struct DisplayTableRow {
 // The item counts of the view's "Items" choice.
 int DefaultViewItemCount(int itemsChoice);
 
+// What the reset does with the view's record of the largest item count
+// applied so far (ItemsAllocated).
+enum class ItemsAllocation { Reset, Keep };
+
 // Puts the view's element and order selection to their defaults ("all
-// elements and sum groups, the first order").
-void ResetDefaultView(NumericViewSetting& view);
+// elements and sum groups, the first order") and the item count to its
+// first choice; ItemsAllocated goes back to 0 unless `allocation` keeps it.
+void ResetDefaultView(NumericViewSetting& view, ItemsAllocation allocation = ItemsAllocation::Reset);
 
 // The items of the rows, in order, as the view selects them, at most
 // `limit`. Rows of the display groups 20 to 29 need the harmonics option,

@@ -8,6 +8,7 @@
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/DefaultNumericView.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/FunctionTable.h"
 #include "models/qx410/GroupFrame.h"
@@ -187,14 +188,7 @@ int CEqQX410::PresetNumericItems() {
   CConfigData* cfg = Config();
   if (!cfg) return 0;
   NumericViewSetting& view = cfg->MeasureViews.Numeric;
-  view.ElementMode = 1;
-  view.Element = -1;
-  view.Sigmat = -1;
-  view.OrderMode = 1;
-  view.StartOrder = 0;
-  view.EndOrder = 0;
-  view.Items = 0;
-  view.ItemsAllocated = 0;
+  models::ResetDefaultView(view);
   ResetItem(0);
   const int elements = GetElementNum(false);
   QStringList names;

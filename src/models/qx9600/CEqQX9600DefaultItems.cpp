@@ -9,6 +9,7 @@
 #include "core/CConfigData.h"
 #include "core/NumericViewSetting.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/DefaultNumericView.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/FunctionTable.h"
 
@@ -101,13 +102,10 @@ int CEqQX9600::BuildDefaultNumericItems() {
   CConfigData* cfg = AppServices::Get().Config();
   if (cfg == nullptr) return 0;
   NumericViewSetting& view = cfg->MeasureViews.Numeric;
-  view.ElementMode = 1;
-  view.Element = -1;
-  view.Sigmat = -1;
-  view.OrderMode = 1;
-  view.StartOrder = 0;
-  view.EndOrder = 0;
-  view.Items = 0;
+  // This model's default layout leaves the view's record of the largest
+  // item count it applied (ItemsAllocated) as the view left it: the view
+  // grows it, not the layout.
+  models::ResetDefaultView(view, models::ItemsAllocation::Keep);
   cfg->NumericItemMap.clear();
   ResetItem(0);
 
