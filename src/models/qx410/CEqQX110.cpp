@@ -1,6 +1,7 @@
 #include "models/qx410/CEqQX110.h"
 
 #include "instrument/SettingRecords.h"
+#include "models/common/GroupReply.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace {
@@ -123,10 +124,10 @@ int CEqQX110::Initialize(int flag) {
   if (const int result = CEquipment::Initialize(flag)) return result;
   ReadOptions();
   return qx410::Guard(kClass, "Initialize", [&] {
-    StatusEnable = qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?")).trimmed().toInt();
+    StatusEnable = groups::ReplyInt(qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?")));
     StatusFilter[0] = StatusRow(qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:FILT1?")).trimmed(), StatusFilter[0]);
     StatusFilter[1] = StatusRow(qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:FILT2?")).trimmed(), StatusFilter[1]);
-    const int qmes = qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?")).trimmed().toInt();
+    const int qmes = groups::ReplyInt(qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?")));
     qx410::Send(*this, DeviceId, QStringLiteral(":STAT:EESE 3"));
     qx410::Send(*this, DeviceId, QStringLiteral(":STAT:FILT1 FALL"));
     qx410::Send(*this, DeviceId, QStringLiteral(":STAT:FILT2 FALL"));

@@ -16,6 +16,7 @@
 #include "instrument/ScaledRange.h"
 #include "models/common/CommandIO.h"
 #include "models/common/DataLayout.h"
+#include "models/common/GroupReply.h"
 #include "models/common/LoadSteps.h"
 #include "models/common/NumericText.h"
 #include "models/common/SigmaNames.h"
@@ -94,7 +95,7 @@ void CEqQX410::SetStatusRegisters(bool readBack) {
   using qx410::Ask;
   using qx410::Send;
   int qmes = 1;
-  if (readBack) qmes = Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?")).trimmed().toInt();
+  if (readBack) qmes = groups::ReplyInt(Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?")));
   Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable));
   Send(*this, DeviceId, QStringLiteral(":STAT:FILT1 FALL"));
   Send(*this, DeviceId, QStringLiteral(":STAT:FILT2 FALL"));
@@ -104,7 +105,7 @@ void CEqQX410::SetStatusRegisters(bool readBack) {
   }
   if (!readBack) return;
   if (qmes == 0) Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"));
-  StatusEnable = Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?")).trimmed().toInt();
+  StatusEnable = groups::ReplyInt(Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?")));
   StatusFilters[0] = StatusRow(Ask(*this, DeviceId, QStringLiteral(":STAT:FILT1?")), StatusFilters[0]);
   StatusFilters[1] = StatusRow(Ask(*this, DeviceId, QStringLiteral(":STAT:FILT2?")), StatusFilters[1]);
   for (std::size_t k = 0; k < std::size(kRiseFilters); ++k) {
@@ -483,7 +484,7 @@ int CEqQX410::SetPassword(const QString& text) {
 int CEqQX410::QueryNetTimeout(int* out) {
   QString reply;
   if (const int r = Query(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:TIME?"), reply)) return r;
-  if (out != nullptr) *out = qx410::CCommunication::WithoutHeader(reply).toInt();
+  if (out != nullptr) *out = groups::ReplyInt(qx410::CCommunication::WithoutHeader(reply));
   return 0;
 }
 
@@ -525,7 +526,7 @@ int CEqQX410::SetNumericFormat(int format) {
 int CEqQX410::QueryWaveHold(int* on) {
   if (!IsHarmonicsEnable()) return 0;
   return qx410::Guard(kClass, "QueryWaveHold", [&] {
-    const int value = qx410::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?")).trimmed().toInt();
+    const int value = groups::ReplyInt(qx410::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?")));
     if (on != nullptr) *on = value;
   });
 }

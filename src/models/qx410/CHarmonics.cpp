@@ -124,7 +124,7 @@ int CUtility::Save(CEquipment& eq, int id) {
 void CUtility::QueryCrestFactor(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:CFAC?")).trimmed();
   ExpandMode = reply == QLatin1String("A6");
-  CrestFactor = ExpandMode ? 6 : reply.toInt();
+  CrestFactor = ExpandMode ? 6 : groups::ReplyInt(reply);
 }
 
 void CUtility::SetCrestFactor(CEquipment& eq, int id) {

@@ -1,6 +1,7 @@
 #include "models/qx410/CInput.h"
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/RangeTables.h"
@@ -92,7 +93,7 @@ void CInput::SetRangeConfig(CEquipment& eq, int id) {
   if (RangeConfig != 0 && RangeConfig != 1)
     ThrowIndex(QStringLiteral("SetRangeConfig"), "RangeConfig", QString::number(RangeConfig));
   Send(eq, id, QStringLiteral(":INP:RCON %1").arg(QLatin1String(OnOff(RangeConfig))));
-  RangeConfig = Ask(eq, id, QStringLiteral(":INP:RCON?"), QStringLiteral(":INP:RCONF? Error")).toInt();
+  RangeConfig = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:RCON?"), QStringLiteral(":INP:RCONF? Error")));
 }
 
 void CInput::QueryVoltageConfig(CEquipment& eq, int id) { QueryList(eq, id, ":INP:VOLT:CONF?", VoltageEnable); }

@@ -62,7 +62,7 @@ int CIntegrate::SetIntegStart(CEquipment& eq, int id) {
   eq.QueryStatusError(error);
   WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("SetIntegStart"),
               QStringLiteral("QueryStatusError"), error, LogDebug);
-  const int code = error.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+  const int code = groups::ReplyInt(error.section(QLatin1Char(','), 0, 0));
   const bool failed = !error.startsWith(QLatin1Char('0'));
   QueryIntegState(eq, id);
   if (code == kStartRefused) return kStartRefusedResult;

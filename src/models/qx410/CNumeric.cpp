@@ -52,7 +52,7 @@ void CNumeric::SetNormalNumber(CEquipment& eq, int id) {
 
 void CNumeric::QueryListNumber(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  ListCount = ClampList(Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?")).trimmed().toInt());
+  ListCount = ClampList(groups::ReplyInt(Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?"))));
 }
 
 void CNumeric::SetListNumber(CEquipment& eq, int id) {

@@ -1,6 +1,7 @@
 #include "models/qx410/CRange.h"
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/RangeTables.h"
@@ -50,7 +51,7 @@ int CRange::Save(CEquipment& eq, int id, int mask) {
 }
 
 void CRange::QueryCurrentAuto(CEquipment& eq, int id) {
-  CurrentAuto = Ask(eq, id, QStringLiteral(":INP:CURR:AUTO?")).trimmed().toInt();
+  CurrentAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:CURR:AUTO?")));
 }
 
 void CRange::SetCurrentAuto(CEquipment& eq, int id) {
@@ -83,7 +84,7 @@ void CRange::SetCurrentRange(CEquipment& eq, int id) {
 }
 
 void CRange::QueryVoltageAuto(CEquipment& eq, int id) {
-  VoltageAuto = Ask(eq, id, QStringLiteral(":INP:VOLT:AUTO?")).trimmed().toInt();
+  VoltageAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:VOLT:AUTO?")));
 }
 
 void CRange::SetVoltageAuto(CEquipment& eq, int id) {

@@ -49,7 +49,7 @@ int CScaling::Save(CEquipment& eq, int id, int slot, int mask) {
 }
 
 void CScaling::QueryScalingState(CEquipment& eq, int id) {
-  State = Ask(eq, id, QStringLiteral(":INP:SCAL:STAT?")).trimmed().toInt();
+  State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:SCAL:STAT?")));
 }
 
 void CScaling::SetScalingState(CEquipment& eq, int id) {
@@ -143,7 +143,7 @@ int CDisplay::Save(CEquipment& eq, int id, int mask) {
 
 void CDisplay::QueryMeasureMode(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  MeasureMode = Ask(eq, id, QStringLiteral(":HARM:DISP:STAT?")).trimmed().toInt();
+  MeasureMode = groups::ReplyInt(Ask(eq, id, QStringLiteral(":HARM:DISP:STAT?")));
 }
 
 void CDisplay::SetMeasureMode(CEquipment& eq, int id) {

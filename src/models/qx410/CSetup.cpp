@@ -5,6 +5,7 @@
 #include <span>
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/RangeTables.h"
@@ -191,7 +192,9 @@ void CSetup::SetMathType(CEquipment& eq, int id) {
   SetAndCheck(eq, id, ":MATH", QLatin1String(kMath[MathType].token), MathType, [&] { QueryMathType(eq, id); });
 }
 
-void CSetup::QueryMaxHold(CEquipment& eq, int id) { MaxHold = Ask(eq, id, QStringLiteral(":MEAS:MHOL?")).trimmed().toInt(); }
+void CSetup::QueryMaxHold(CEquipment& eq, int id) {
+  MaxHold = groups::ReplyInt(Ask(eq, id, QStringLiteral(":MEAS:MHOL?")));
+}
 void CSetup::SetMaxHold(CEquipment& eq, int id) {
   CheckOnOff(MaxHold, "SetMaxHold", "MaxHold");
   SetAndCheck(eq, id, ":MEAS:MHOL", QLatin1String(OnOff(MaxHold)), MaxHold, [&] { QueryMaxHold(eq, id); });
@@ -242,7 +245,9 @@ int CAveraging::Save(CEquipment& eq, int id, int mask) {
   });
 }
 
-void CAveraging::QueryAveState(CEquipment& eq, int id) { State = Ask(eq, id, QStringLiteral(":MEAS:AVER:STAT?")).trimmed().toInt(); }
+void CAveraging::QueryAveState(CEquipment& eq, int id) {
+  State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":MEAS:AVER:STAT?")));
+}
 void CAveraging::SetAveState(CEquipment& eq, int id) {
   CheckOnOff(State, "SetAveState", "AveState");
   SetAndCheck(eq, id, ":MEAS:AVER:STAT", QLatin1String(OnOff(State)), State, [&] { QueryAveState(eq, id); });
@@ -293,12 +298,16 @@ int CFilter::Save(CEquipment& eq, int id, int mask) {
   });
 }
 
-void CFilter::QueryLineFilter(CEquipment& eq, int id) { LineFilter = Ask(eq, id, QStringLiteral(":INP:FILT:LINE?")).trimmed().toInt(); }
+void CFilter::QueryLineFilter(CEquipment& eq, int id) {
+  LineFilter = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:FILT:LINE?")));
+}
 void CFilter::SetLineFilter(CEquipment& eq, int id) {
   CheckOnOff(LineFilter, "SetLineFilter", "LineFilter");
   SetAndCheck(eq, id, ":INP:FILT:LINE", QLatin1String(OnOff(LineFilter)), LineFilter, [&] { QueryLineFilter(eq, id); });
 }
-void CFilter::QueryFreqFilter(CEquipment& eq, int id) { FreqFilter = Ask(eq, id, QStringLiteral(":INP:FILT:FREQ?")).trimmed().toInt(); }
+void CFilter::QueryFreqFilter(CEquipment& eq, int id) {
+  FreqFilter = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:FILT:FREQ?")));
+}
 void CFilter::SetFreqFilter(CEquipment& eq, int id) {
   CheckOnOff(FreqFilter, "SetFreqFilter", "FreqFilter");
   SetAndCheck(eq, id, ":INP:FILT:FREQ", QLatin1String(OnOff(FreqFilter)), FreqFilter, [&] { QueryFreqFilter(eq, id); });

@@ -2,6 +2,7 @@
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace qx410 {
@@ -20,7 +21,7 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":WAV:OBS?"));
   WriteAppLog(QString(), QStringLiteral("CWave"), QStringLiteral("QueryObserve"), QStringLiteral("Value"), reply,
               LogDebug);
-  Observe = reply.trimmed().toInt();
+  Observe = groups::ReplyInt(reply);
   LogStep("CWave", "QueryObserve", "End");
 }
 

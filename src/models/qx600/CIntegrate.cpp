@@ -142,7 +142,7 @@ int CIntegrate::Start(CEquipment& eq, int id) {
   int result = kOk;
   QString error;
   eq.QueryStatusError(error);
-  if (error.section(QLatin1Char(','), 0, 0).trimmed().toInt() == kStartRejected) {
+  if (groups::ReplyInt(error.section(QLatin1Char(','), 0, 0)) == kStartRejected) {
     QThread::msleep(100);
     records::systemgroup::SystemEClear(eq, id);
     result = kPeakOver;
