@@ -172,8 +172,8 @@ void CDAOutput::QueryRate(CEquipment& eq, int id, int channel) {
             .trimmed()
             .split(QLatin1Char(','));
     Channel& ch = Channels[std::size_t(c - 1)];
-    ch.rateMax = parts.size() > 0 ? fw::atof(parts[0].toLatin1()) : 0.0;
-    ch.rateMin = parts.size() > 1 ? fw::atof(parts[1].toLatin1()) : 0.0;
+    ch.rateMax = parts.size() > 0 ? groups::ReplyReal(parts[0]) : 0.0;
+    ch.rateMin = parts.size() > 1 ? groups::ReplyReal(parts[1]) : 0.0;
   }
 }
 

@@ -64,7 +64,7 @@ void CScaling::QueryScalingValue(CEquipment& eq, int id, int kind, int slot) {
   if (kind < 0 || kind > 3 || slot < 0 || slot > 2) return;
   if (kind == kSensor && !eq.IsOptionEX()) return;
   const QString reply = Ask(eq, id, ValueCommand(kind, QStringLiteral("ELEM%1?").arg(slot + 1)));
-  Values[std::size_t(slot)][std::size_t(kind)] = fw::atof(reply.trimmed().toLatin1());
+  Values[std::size_t(slot)][std::size_t(kind)] = groups::ReplyReal(reply);
 }
 
 int CScaling::SetScalingValue(CEquipment& eq, int id, int kind, int slot) {

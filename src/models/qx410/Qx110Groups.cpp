@@ -199,9 +199,9 @@ int CScaling::Load(CEqQX110& eq, int id) {
     for (int e = 0; e < eq.GetElementLimit() && e < 3; ++e) {
       for (int kind = 0; kind < 3; ++kind) {
         const QString query = QString::asprintf(":CONF:SCAL:%s:ELEM%d?", kScalingKinds[kind], e + 1);
-        Values[e][kind] = qx410::Ask(eq, id, query, QStringLiteral(":CONF:SCAL:xxx? Error")).trimmed().toDouble();
+        Values[e][kind] = groups::ReplyReal(qx410::Ask(eq, id, query, QStringLiteral(":CONF:SCAL:xxx? Error")));
       }
-      Values[e][3] = Ask(eq, id, QString::asprintf(":CONF:CURR:ESC:ELEM%d?", e + 1)).toDouble();
+      Values[e][3] = groups::ReplyReal(Ask(eq, id, QString::asprintf(":CONF:CURR:ESC:ELEM%d?", e + 1)));
     }
   });
 }
