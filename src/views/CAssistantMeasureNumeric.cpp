@@ -2,11 +2,14 @@
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
@@ -144,6 +147,9 @@ void CAssistantMeasureNumeric::OnInitialUpdate() {
   setupButton_.AttachMenu(std::move(menu));
   setupButton_.SetOwner(this);
   list_.SetExtendedStyle(fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES);
+  // Eight columns share a tile of the main window: the cells leave the
+  // header's own margin around their texts.
+  list_.SetTextMargin(4);
   static const char* const kTitles[kColumns] = {"No.", "Function", "Element", "Order", "Data", "Max", "Min", "Units"};
   while (list_.GetColumnCount() > 0) list_.DeleteColumn(0);
   for (int c = 0; c < kColumns; ++c)
@@ -359,12 +365,15 @@ void CAssistantMeasureNumeric::OnSize(fw::UINT type, int cx, int cy) {
 
 namespace {
 
-// The stop timer's row in the template: its label, then the boxes from the
-// first edit (x 340) to the right edge of the last spin (x 422).
+// The interval's boxes in the template (x 202 to the right edge of the last
+// spin, x 284), then the stop timer's row: its label, then the boxes from
+// the first edit (x 340) to the right edge of the last spin (x 422).
+constexpr int kIntervalBoxesX = 202, kIntervalBoxesRight = 284;
 constexpr int kStopLabelX = 290, kStopBoxesX = 340, kStopBoxesRight = 422;
-// Its place on the second row: under the interval choice, where the store
-// row stands (shown only in manual saving, when the stop timer is hidden).
-constexpr int kSecondRowX = 126, kSecondRowDy = 18;
+// The second row: under the interval choice, where the store row stands
+// (shown only in manual saving, when the interval and the stop timer are
+// hidden), or from the left edge of the view.
+constexpr int kSecondRowX = 126, kLeftX = 4, kSecondRowDy = 18;
 
 const fw::DlgItem* TemplateItem(int id) {
   for (const fw::DlgItem& item : kNumeric153.items)
@@ -384,21 +393,51 @@ void CAssistantMeasureNumeric::placeControls() {
           ? std::max(fw::DluToPixelX(kStopBoxesX - kStopLabelX - 2),
                      QFontMetrics(label->GetWidget()->font()).horizontalAdvance(label->GetWindowText()) + 4)
           : fw::DluToPixelX(kStopBoxesX - kStopLabelX - 2);
-  const int boxesWidth = fw::DluToPixelX(kStopBoxesRight - kStopBoxesX);
-  const auto place = [&](int left, int dy) {
-    const int boxes = left + labelWidth + fw::DluToPixelX(2);
-    for (int id : {kStopLabel, kStopH, kStopSpinH, kStopM, kStopSpinM, kStopS, kStopSpinS}) {
+  // Moves a group of controls to `left` (pixels), `dy` dialog units below
+  // their template row, each at its template offset from `templateX`;
+  // the label of the stop timer takes labelWidth.
+  const auto move = [&](std::initializer_list<int> ids, int templateX, int left, int dy) {
+    for (int id : ids) {
       const fw::DlgItem* item = TemplateItem(id);
       fw::Wnd* w = GetDlgItem(id);
       if (!item || !w) continue;
-      fw::RECT r = fw::DialogItemRect(item->x, item->y + dy, item->cx, item->cy);
+      const fw::RECT r = fw::DialogItemRect(item->x, item->y + dy, item->cx, item->cy);
       const int width = id == kStopLabel ? labelWidth : r.right - r.left;
-      const int x = id == kStopLabel ? left : boxes + fw::DluToPixelX(item->x - kStopBoxesX);
+      const int x = id == kStopLabel ? left : left + fw::DluToPixelX(item->x - templateX);
       w->MoveWindow(fw::RECT{x, r.top, x + width, r.bottom});
     }
-    return boxes + boxesWidth;
   };
-  if (place(fw::DluToPixelX(kStopLabelX), 0) > client.right) place(fw::DluToPixelX(kSecondRowX), kSecondRowDy);
+  const int intervalWidth = fw::DluToPixelX(kIntervalBoxesRight - kIntervalBoxesX);
+  const int stopWidth = labelWidth + fw::DluToPixelX(2 + kStopBoxesRight - kStopBoxesX);
+  const auto placeInterval = [&](int left, int dy) {
+    move({kIntervalH, kIntervalSpinH, kIntervalM, kIntervalSpinM, kIntervalS, kIntervalSpinS}, kIntervalBoxesX, left,
+         dy);
+    return left + intervalWidth;
+  };
+  const auto placeStop = [&](int left, int dy) {
+    move({kStopLabel}, kStopLabelX, left, dy);
+    move({kStopH, kStopSpinH, kStopM, kStopSpinM, kStopS, kStopSpinS}, kStopBoxesX,
+         left + labelWidth + fw::DluToPixelX(2), dy);
+    return left + stopWidth;
+  };
+  // The interval's boxes follow its choice on the first row when they fit
+  // there; the stop timer follows them on the same row, else stands on the
+  // second row under the interval choice, else at its left edge. Where the
+  // interval's boxes do not fit the first row, they begin the second row
+  // and the stop timer follows them.
+  const int gap = fw::DluToPixelX(kStopLabelX - kIntervalBoxesRight);
+  const int intervalRight = fw::DluToPixelX(kIntervalBoxesX) + intervalWidth;
+  if (intervalRight <= client.right) {
+    placeInterval(fw::DluToPixelX(kIntervalBoxesX), 0);
+    if (intervalRight + gap + stopWidth <= client.right)
+      placeStop(intervalRight + gap, 0);
+    else if (fw::DluToPixelX(kSecondRowX) + stopWidth <= client.right)
+      placeStop(fw::DluToPixelX(kSecondRowX), kSecondRowDy);
+    else
+      placeStop(fw::DluToPixelX(kLeftX), kSecondRowDy);
+  } else {
+    placeStop(placeInterval(fw::DluToPixelX(kLeftX), kSecondRowDy) + gap, kSecondRowDy);
+  }
   fw::RECT r{};
   list_.GetWindowRect(&r);
   ScreenToClient(&r);
@@ -408,32 +447,85 @@ void CAssistantMeasureNumeric::placeControls() {
 
 void CAssistantMeasureNumeric::fitColumns() {
   auto* area = qobject_cast<QAbstractScrollArea*>(list_.GetWidget());
-  if (!area || list_.GetColumnCount() < kColumns) return;
-  // The room beside a vertical scroll bar, which the rows may need.
-  const int room = area->width() - 2 * area->frameWidth() - area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  auto* header = area ? area->findChild<QHeaderView*>() : nullptr;
+  if (!area || !header || list_.GetColumnCount() < kColumns) return;
+  // The room beside the vertical scroll bar when the rows need one.
+  int room = area->width() - 2 * area->frameWidth();
+  if (list_.GetItemCount() > list_.GetCountPerPage())
+    room -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+  const QFontMetrics fm(list_.GetItemFont());
+  const QFontMetrics titleFm(header->font());
+  const int cellMargins = 2 * list_.GetTextMargin();
+  const int titleMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  // What each column asks for: its whole title, its widest text, and for a
+  // value column room for a value of a full display ("-999.99k"), so that
+  // the values still to come fit as well.
+  struct Need {
+    int title = 0, text = 0, reserve = 0, elided = 0;
+  };
+  std::array<Need, kColumns> needs{};
+  const int valueRoom = fm.horizontalAdvance(QStringLiteral("-999.99k")) + cellMargins;
+  for (int c = 0; c < kColumns; ++c) {
+    Need& n = needs[static_cast<size_t>(c)];
+    const QString title = list_.GetColumnTitle(c);
+    n.title = titleFm.horizontalAdvance(title) + titleMargins;
+    int text = 0;
+    for (const Row& row : rows_) text = std::max(text, fm.horizontalAdvance(row.texts[static_cast<size_t>(c)]));
+    n.text = text + cellMargins;
+    n.reserve = c >= 4 && c <= 6 ? valueRoom : 0;  // Data, Max, Min
+    // A title cut short keeps its first two characters.
+    n.elided = std::min(n.title, titleFm.horizontalAdvance(title.left(2) + QChar(0x2026)) + titleMargins);
+  }
   int total = 0;
   for (int c = 0; c < kColumns; ++c) total += list_.GetColumnWidth(c);
-  if (total <= room) return;
-  constexpr int kMargins = 12;
-  const QFontMetrics fm(area->font());
-  // A value column keeps room for a value of a full display ("-8888.88 k"),
-  // so that a giving-way column does not cut the values still to come.
-  const int valueRoom = fm.horizontalAdvance(QStringLiteral("-8888.88 k"));
-  const auto need = [&](int c) {
-    int width = fm.horizontalAdvance(list_.GetColumnTitle(c));
-    if (c >= 4 && c <= 6) width = std::max(width, valueRoom);
-    for (const Row& row : rows_) width = std::max(width, fm.horizontalAdvance(row.texts[static_cast<size_t>(c)]));
-    return width + kMargins;
+  // Moves the columns toward a bound of theirs, narrower while the columns
+  // are wider than the room, wider while room is left, each by its share
+  // of what its bound allows, as far as the room asks.
+  const auto fit = [&](std::initializer_list<int> columns, auto bound) {
+    const bool narrower = total > room;
+    std::array<int, kColumns> allowed{};
+    int possible = 0;
+    for (int c : columns) {
+      const int d = bound(needs[static_cast<size_t>(c)]) - list_.GetColumnWidth(c);
+      if (d != 0 && (d < 0) == narrower) possible += allowed[static_cast<size_t>(c)] = std::abs(d);
+    }
+    const int wanted = std::min(std::abs(room - total), possible);
+    if (wanted <= 0) return;
+    std::array<int, kColumns> moves{};
+    int moved = 0;
+    for (int c : columns) {
+      moves[static_cast<size_t>(c)] =
+          static_cast<int>(std::int64_t(allowed[static_cast<size_t>(c)]) * wanted / possible);
+      moved += moves[static_cast<size_t>(c)];
+    }
+    // The pixels the shares rounded off, one each, in the columns' order.
+    for (int c : columns)
+      if (moved < wanted && moves[static_cast<size_t>(c)] < allowed[static_cast<size_t>(c)]) {
+        ++moves[static_cast<size_t>(c)];
+        ++moved;
+      }
+    for (int c : columns) {
+      const int m = narrower ? -moves[static_cast<size_t>(c)] : moves[static_cast<size_t>(c)];
+      if (m != 0) list_.SetColumnWidth(c, list_.GetColumnWidth(c) + m);
+      total += m;
+    }
   };
-  // The function and value columns give way first, the units never.
-  int excess = total - room;
-  for (int c : {1, 4, 5, 6, 2, 3, 0}) {
-    if (excess <= 0) break;
-    const int width = list_.GetColumnWidth(c);
-    const int give = std::min(excess, width - need(c));
-    if (give <= 0) continue;
-    list_.SetColumnWidth(c, width - give);
-    excess -= give;
+  const auto whole = [](const Need& n) { return std::max({n.title, n.text, n.reserve}); };
+  const auto titled = [](const Need& n) { return std::max(n.title, n.text); };
+  const auto cut = [](const Need& n) { return std::max(n.elided, n.text); };
+  if (total > room) {
+    // Too wide: first every column toward what it asks for, then the value
+    // columns toward the values they show, and only then, one after the
+    // other, the item columns' titles cut short, the function's first. The
+    // units stay in view.
+    fit({0, 1, 2, 3, 4, 5, 6, 7}, whole);
+    fit({4, 5, 6}, titled);
+    for (int c : {1, 2, 3, 0, 7, 4, 5, 6}) fit({c}, cut);
+  } else {
+    // Room to spare (the view grew, or a value narrowed): the titles cut
+    // short come back first, then the value columns' room for a full value.
+    fit({0, 1, 2, 3, 4, 5, 6, 7}, titled);
+    fit({4, 5, 6}, whole);
   }
 }
 

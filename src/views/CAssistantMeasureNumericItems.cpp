@@ -522,10 +522,14 @@ void CAssistantMeasureNumeric::ShowValues(const RawValues& raw) {
   }
   if (list_.GetSafeHwnd()) {
     // No value shows cut: a value column narrower than its widest value
-    // grows to it.
+    // grows to it, and the other columns give way so the units stay in view.
+    bool widened = false;
     for (int c : {4, 5, 6})
-      if (const int width = list_.GetColumnWidth(c), need = list_.GetContentWidth(c); width > 0 && need > width)
+      if (const int width = list_.GetColumnWidth(c), need = list_.GetContentWidth(c); width > 0 && need > width) {
         list_.SetColumnWidth(c, need);
+        widened = true;
+      }
+    if (widened) fitColumns();
     list_.Invalidate();
     list_.UpdateWindow();
   }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 
 #include <atomic>
 #include <optional>
@@ -407,46 +408,110 @@ TEST(NumericView, StopTimerCountsDownAndTheFrameIconFollowsTheStores) {
 
 // ---- Layout ------------------------------------------------------------------------
 
+// The model of the layout test: the value texts of a five or seven digit
+// display, as the instruments' base texts are.
+class DisplayModel : public NumericModel {
+ public:
+  using NumericModel::NumericModel;
+  int digits = 5;
+  QString GetValueText(float value, int, ScaledRangeArgs, int) override { return FormatValueText(digits, value); }
+};
+
+// The columns whose title is cut short.
+std::vector<int> CutTitles(const QHeaderView* header) {
+  std::vector<int> cut;
+  const QFontMetrics fm(header->font());
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = 0; c < header->count(); ++c)
+    if (fm.horizontalAdvance(header->model()->headerData(c, Qt::Horizontal).toString()) + margins >
+        header->sectionSize(c))
+      cut.push_back(c);
+  return cut;
+}
+
+// The cells whose text does not fit its column.
+QStringList CutCells(CAssistantMeasureNumeric& v) {
+  QStringList cut;
+  const QFontMetrics fm(v.List().GetItemFont());
+  for (int r = 0; r < v.List().GetItemCount(); ++r)
+    for (int c = 0; c < CAssistantMeasureNumeric::kColumns; ++c) {
+      const QString text = v.List().GetItemText(r, c);
+      if (fm.horizontalAdvance(text) + 2 * v.List().GetTextMargin() > v.List().GetColumnWidth(c))
+        cut << QStringLiteral("row %1 column %2 \"%3\"").arg(r).arg(c).arg(text);
+    }
+  return cut;
+}
+
 // The numeric view in a tile of the default (maximized) window on a
-// 1366 x 768 screen and on a smaller screen, in both languages: the stop
-// timer's boxes and the list stay inside the view, no text is cut, and at
-// the default size every column, the units included, is in view.
-TEST(NumericView, TheStopTimerAndTheUnitsStayInViewInBothLanguages) {
+// 1366 x 768 screen, on a smaller screen and in a narrower tile, in both
+// languages, showing the values of six items: the stop timer's boxes and
+// the list stay inside the view, no value and no other text is cut, every
+// column, the units included, is in view, and a title is cut short only
+// where nothing else gives way, in an item column, and comes back whole
+// when the view is wide again. Wider values that come later widen their
+// columns and the others give way.
+TEST(NumericView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
   const struct {
     const char* name;
     bool japanese;
     int width, height;
-    bool everyColumnInView;
+    std::vector<int> cutTitles;
   } cases[] = {
-      {"default, English", false, 640, 330, true},
-      {"default, Japanese", true, 640, 330, true},
-      {"small screen, English", false, 440, 260, false},
-      {"small screen, Japanese", true, 440, 260, false},
+      {"default, English", false, 640, 330, {}},      {"default, Japanese", true, 640, 330, {}},
+      {"small screen, English", false, 440, 260, {}}, {"small screen, Japanese", true, 440, 260, {}},
+      {"narrow tile, English", false, 380, 330, {}},  {"narrow tile, Japanese", true, 380, 330, {1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<dlglayout::JapaneseTexts> japanese;
     if (c.japanese) japanese.emplace();
     World w;
-    w.Add(0);
+    DisplayModel& eq = w.Add<DisplayModel>(0);
     w.cfg.MeasureViews.Numeric = OneFunction();
+    w.cfg.MeasureViews.Numeric.Element = 0b1111;
+    w.cfg.MeasureViews.Numeric.Sigmat = 0b11;
     w.cfg.MeasureViews.Numeric.AutoSaving = 1;  // the interval and stop timer show
     w.host.ShowWindow(fw::SW_SHOW);
     CAssistantMeasureNumeric& v = w.Open();
     v.ShowWindow(fw::SW_SHOW);
     v.MoveWindow(0, 0, c.width, c.height);
     uitest::deliverPosted();
-    ASSERT_TRUE(v.GetDlgItem(1442)->GetWidget()->isVisibleTo(v.GetWidget()));
-    const QStringList cut = dlglayout::CutAtTheEdge(v.GetWidget());
-    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
-    const QStringList texts = dlglayout::TextOverflows(v.GetWidget());
-    EXPECT_TRUE(texts.isEmpty()) << texts.join('\n').toStdString();
-    if (c.everyColumnInView) {
-      const QStringList out = dlglayout::ColumnsOutOfView(v.List().GetWidget()->findChild<QHeaderView*>());
+    ASSERT_EQ(v.Items().size(), 6u);
+    const auto* header = v.List().GetWidget()->findChild<QHeaderView*>();
+    const auto check = [&](const std::vector<int>& cutTitles) {
+      EXPECT_TRUE(v.GetDlgItem(1442)->GetWidget()->isVisibleTo(v.GetWidget()));
+      const QStringList cut = dlglayout::CutAtTheEdge(v.GetWidget());
+      EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+      // The list's titles one by one below.
+      QStringList texts;
+      for (const QString& t : dlglayout::TextOverflows(v.GetWidget()))
+        if (!t.endsWith(QStringLiteral("(title)"))) texts << t;
+      EXPECT_TRUE(texts.isEmpty()) << texts.join('\n').toStdString();
+      EXPECT_EQ(CutTitles(header), cutTitles);
+      const QStringList out = dlglayout::ColumnsOutOfView(header);
       EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
-    }
+      const QStringList cells = CutCells(v);
+      EXPECT_TRUE(cells.isEmpty()) << cells.join('\n').toStdString();
+    };
+    w.Feed(0, {1.0021f, 992.88e-3f, -999.99f, -123.45e3f, 0.0f, 50.0f}, 1);
+    v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+    check(c.cutTitles);
     dlglayout::SavePicture(
         v, QStringLiteral("numeric-view-%1x%2-%3").arg(c.width).arg(c.height).arg(c.japanese ? "ja" : "en"));
+    eq.digits = 7;
+    w.Feed(0, {-999.9999e3f, 992.8811e-3f, -999.9999f, -123.4567e3f, 0.0f, 50.0f}, 2);
+    v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+    {
+      SCOPED_TRACE("wider values");
+      const QStringList out = dlglayout::ColumnsOutOfView(header);
+      EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+      const QStringList cells = CutCells(v);
+      EXPECT_TRUE(cells.isEmpty()) << cells.join('\n').toStdString();
+    }
+    v.MoveWindow(0, 0, 640, 330);
+    uitest::deliverPosted();
+    SCOPED_TRACE("wide again");
+    check({});
   }
 }
 
@@ -465,7 +530,8 @@ TEST(NumericView, AValueWiderThanItsColumnWidensIt) {
   for (int c : {4, 5, 6}) {
     const QString text = v.List().GetItemText(0, c);
     ASSERT_FALSE(text.isEmpty());
-    EXPECT_LE(fm.horizontalAdvance(text) + 12, v.List().GetColumnWidth(c)) << text.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(text) + 2 * v.List().GetTextMargin(), v.List().GetColumnWidth(c))
+        << text.toStdString();
   }
 }
 

@@ -22,8 +22,7 @@
 namespace fw {
 namespace {
 
-// Pixels around a cell's text, and the check box of a checked list.
-constexpr int kTextMargin = 6;
+// The check box of a checked list.
 constexpr int kStateImageWidth = 18;
 constexpr int kMinRowHeight = 18;
 
@@ -271,7 +270,7 @@ void ListCtrl::syncHeaderInto(ListWidget* w) {
     m.setHeaderData(c, Qt::Horizontal, col.title, Qt::DisplayRole);
     const Qt::Alignment a = (col.format & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? Qt::AlignRight
                             : (col.format & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                                                  : Qt::AlignLeft;
+                                                                                 : Qt::AlignLeft;
     m.setHeaderData(c, Qt::Horizontal, QVariant::fromValue(int(a | Qt::AlignVCenter)), Qt::TextAlignmentRole);
     w->header()->resizeSection(c, col.width);
   }
@@ -322,8 +321,9 @@ int ListCtrl::GetColumnWidth(int column) const {
 
 int ListCtrl::titleWidth(int column) const {
   const QFontMetrics fm(GetItemFont());
-  const QString title = column >= 0 && column < GetColumnCount() ? columns_[static_cast<size_t>(column)].title : QString();
-  int w = fm.horizontalAdvance(title) + 2 * kTextMargin;
+  const QString title =
+      column >= 0 && column < GetColumnCount() ? columns_[static_cast<size_t>(column)].title : QString();
+  int w = fm.horizontalAdvance(title) + 2 * textMargin_;
   if (column >= 0 && columns_[static_cast<size_t>(column)].sortMark) w += 14;
   return w;
 }
@@ -338,7 +338,7 @@ int ListCtrl::contentWidth(int column) const {
       if (static_cast<size_t>(column) < r.texts.size())
         w = std::max(w, fm.horizontalAdvance(r.texts[static_cast<size_t>(column)]));
   }
-  w += 2 * kTextMargin;
+  w += 2 * textMargin_;
   if (column == 0 && hasStateImages()) w += kStateImageWidth;
   return w;
 }
@@ -415,9 +415,7 @@ void ListCtrl::SetHeaderTitleDrawer(HeaderTitleDrawer drawer) {
 
 // ---- Items ----------------------------------------------------------------------
 
-int ListCtrl::InsertItem(int index, const QString& text) {
-  return InsertItem(LVIF_TEXT, index, text, 0, 0, 0, 0);
-}
+int ListCtrl::InsertItem(int index, const QString& text) { return InsertItem(LVIF_TEXT, index, text, 0, 0, 0, 0); }
 
 int ListCtrl::InsertItem(UINT mask, int index, const QString& text, UINT state, UINT stateMask, int, LPARAM data) {
   index = std::clamp(index, 0, GetItemCount());
@@ -435,8 +433,10 @@ int ListCtrl::InsertItem(UINT mask, int index, const QString& text, UINT state, 
 bool ListCtrl::DeleteItem(int index) {
   if (index < 0 || index >= GetItemCount()) return false;
   rows_.erase(rows_.begin() + index);
-  if (selectionMark_ == index) selectionMark_ = -1;
-  else if (selectionMark_ > index) --selectionMark_;
+  if (selectionMark_ == index)
+    selectionMark_ = -1;
+  else if (selectionMark_ > index)
+    --selectionMark_;
   refresh();
   return true;
 }
@@ -642,8 +642,10 @@ bool ListCtrl::EnsureVisible(int item, bool partialOk) {
   if (!w) return true;
   const int top = GetTopIndex();
   const int per = GetCountPerPage();
-  if (item < top) w->verticalScrollBar()->setValue(item);
-  else if (item >= top + per) w->verticalScrollBar()->setValue(item - per + 1);
+  if (item < top)
+    w->verticalScrollBar()->setValue(item);
+  else if (item >= top + per)
+    w->verticalScrollBar()->setValue(item - per + 1);
   return true;
 }
 
@@ -679,9 +681,12 @@ int ListCtrl::HitTest(LVHITTESTINFO* info) const {
   GetItemRect(item, &label, LVIR_LABEL);
   GetItemRect(item, &icon, LVIR_ICON);
   if (!PtInRect(row, info->pt)) return -1;
-  if (hasStateImages() && info->pt.x >= row.left && info->pt.x < icon.left) info->flags = LVHT_ONITEMSTATEICON;
-  else if (info->pt.x >= icon.left && info->pt.x < icon.right) info->flags = LVHT_ONITEMICON;
-  else info->flags = LVHT_ONITEMLABEL;
+  if (hasStateImages() && info->pt.x >= row.left && info->pt.x < icon.left)
+    info->flags = LVHT_ONITEMSTATEICON;
+  else if (info->pt.x >= icon.left && info->pt.x < icon.right)
+    info->flags = LVHT_ONITEMICON;
+  else
+    info->flags = LVHT_ONITEMLABEL;
   info->iItem = item;
   return item;
 }
@@ -706,6 +711,11 @@ int ListCtrl::SubItemHitTest(LVHITTESTINFO* info) const {
 
 int ListCtrl::GetStringWidth(const QString& text) const { return QFontMetrics(GetItemFont()).horizontalAdvance(text); }
 
+void ListCtrl::SetTextMargin(int pixels) {
+  textMargin_ = std::max(0, pixels);
+  if (auto* w = listWidget()) w->viewport()->update();
+}
+
 ImageList* ListCtrl::SetImageList(ImageList* list, int which) {
   ImageList*& slot = which == LVSIL_STATE ? stateImages_ : smallImages_;
   ImageList* old = slot;
@@ -718,7 +728,9 @@ ImageList* ListCtrl::GetImageList(int which) const { return which == LVSIL_STATE
 
 // ---- Messages -------------------------------------------------------------------------
 
-LRESULT ListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return Wnd::WindowProc(message, wParam, lParam); }
+LRESULT ListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return Wnd::WindowProc(message, wParam, lParam);
+}
 
 bool ListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -870,8 +882,10 @@ void ListCtrl::defaultMouse(QMouseEvent* e) {
         userSelect(item, e->modifiers());
     }
   } else if (e->type() == QEvent::MouseButtonRelease) {
-    if (e->button() == Qt::LeftButton) notifyClick(NM_CLICK, p);
-    else if (e->button() == Qt::RightButton) notifyClick(NM_RCLICK, p);
+    if (e->button() == Qt::LeftButton)
+      notifyClick(NM_CLICK, p);
+    else if (e->button() == Qt::RightButton)
+      notifyClick(NM_RCLICK, p);
   } else if (e->type() == QEvent::MouseButtonDblClick) {
     if (e->button() == Qt::LeftButton) {
       UINT flags = 0;
@@ -941,9 +955,10 @@ LRESULT ListCtrl::customDraw(DWORD stage, int item, int column, DC* dc, const RE
 void ListCtrl::drawCell(DC& dc, int item, int column, const RECT& cell, COLORREF text, COLORREF back) {
   dc.FillSolidRect(cell, back);
   RECT r = cell;
-  r.left += kTextMargin;
-  r.right -= kTextMargin;
-  if (column == 0) r.left += (hasStateImages() ? kStateImageWidth : 0) + (smallImages_ ? smallImages_->GetIconSize().cx : 0);
+  r.left += textMargin_;
+  r.right -= textMargin_;
+  if (column == 0)
+    r.left += (hasStateImages() ? kStateImageWidth : 0) + (smallImages_ ? smallImages_->GetIconSize().cx : 0);
   dc.SetTextColor(text);
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(GetItemText(item, column), &r,
@@ -1011,8 +1026,8 @@ void ListCtrl::paintRows(QImage* image) {
       if (hasCheckBoxes()) drawStateImage(dc, item);
       continue;
     }
-    const bool selected = (rows_[static_cast<size_t>(item)].state & LVIS_SELECTED) &&
-                          (focused || (GetStyle() & LVS_SHOWSELALWAYS));
+    const bool selected =
+        (rows_[static_cast<size_t>(item)].state & LVIS_SELECTED) && (focused || (GetStyle() & LVS_SHOWSELALWAYS));
     COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
     COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : window;
     if (!IsWindowEnabled()) text = GetSysColor(COLOR_GRAYTEXT);

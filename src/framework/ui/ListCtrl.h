@@ -289,6 +289,10 @@ class ListCtrl : public Wnd {
   QFont GetItemFont() const;
   // The width the column's widest text needs, its margins included.
   int GetContentWidth(int column) const { return contentWidth(column); }
+  // The pixels left free on each side of a cell's text (6 unless set); a
+  // list that must fit many columns into little room takes fewer.
+  void SetTextMargin(int pixels);
+  int GetTextMargin() const { return textMargin_; }
 
   // ---- Image lists (the list does not own them) ----
   ImageList* SetImageList(ImageList* list, int which);
@@ -362,6 +366,7 @@ class ListCtrl : public Wnd {
   std::vector<Row> rows_;
   int selectionMark_ = -1;
   HeaderTitleDrawer headerTitleDrawer_;
+  int textMargin_ = 6;
   ImageList* stateImages_ = nullptr;
   ImageList* smallImages_ = nullptr;
   int silent_ = 0;
