@@ -1,15 +1,10 @@
 #include "views/CAssistantMeasureNumeric.h"
 
-#include <QAbstractScrollArea>
 #include <QFontMetrics>
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
+#include <vector>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
@@ -29,6 +24,7 @@
 #include "measurement/MeasureFrame.h"
 #include "views/CAssistantMeasureNumericParts.h"
 #include "views/CNumericSetupSheet.h"
+#include "views/ListColumnFit.h"
 
 namespace {
 
@@ -446,87 +442,13 @@ void CAssistantMeasureNumeric::placeControls() {
 }
 
 void CAssistantMeasureNumeric::fitColumns() {
-  auto* area = qobject_cast<QAbstractScrollArea*>(list_.GetWidget());
-  auto* header = area ? area->findChild<QHeaderView*>() : nullptr;
-  if (!area || !header || list_.GetColumnCount() < kColumns) return;
-  // The room beside the vertical scroll bar when the rows need one.
-  int room = area->width() - 2 * area->frameWidth();
-  if (list_.GetItemCount() > list_.GetCountPerPage())
-    room -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-  const QFontMetrics fm(list_.GetItemFont());
-  const QFontMetrics titleFm(header->font());
-  const int cellMargins = 2 * list_.GetTextMargin();
-  const int titleMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-  // What each column asks for: its whole title, its widest text, and for a
-  // value column room for a value of a full display ("-999.99k"), so that
-  // the values still to come fit as well.
-  struct Need {
-    int title = 0, text = 0, reserve = 0, elided = 0;
-  };
-  std::array<Need, kColumns> needs{};
-  const int valueRoom = fm.horizontalAdvance(QStringLiteral("-999.99k")) + cellMargins;
-  for (int c = 0; c < kColumns; ++c) {
-    Need& n = needs[static_cast<size_t>(c)];
-    const QString title = list_.GetColumnTitle(c);
-    n.title = titleFm.horizontalAdvance(title) + titleMargins;
-    int text = 0;
-    for (const Row& row : rows_) text = std::max(text, fm.horizontalAdvance(row.texts[static_cast<size_t>(c)]));
-    n.text = text + cellMargins;
-    n.reserve = c >= 4 && c <= 6 ? valueRoom : 0;  // Data, Max, Min
-    // A title cut short keeps its first two characters.
-    n.elided = std::min(n.title, titleFm.horizontalAdvance(title.left(2) + QChar(0x2026)) + titleMargins);
-  }
-  int total = 0;
-  for (int c = 0; c < kColumns; ++c) total += list_.GetColumnWidth(c);
-  // Moves the columns toward a bound of theirs, narrower while the columns
-  // are wider than the room, wider while room is left, each by its share
-  // of what its bound allows, as far as the room asks.
-  const auto fit = [&](std::initializer_list<int> columns, auto bound) {
-    const bool narrower = total > room;
-    std::array<int, kColumns> allowed{};
-    int possible = 0;
-    for (int c : columns) {
-      const int d = bound(needs[static_cast<size_t>(c)]) - list_.GetColumnWidth(c);
-      if (d != 0 && (d < 0) == narrower) possible += allowed[static_cast<size_t>(c)] = std::abs(d);
-    }
-    const int wanted = std::min(std::abs(room - total), possible);
-    if (wanted <= 0) return;
-    std::array<int, kColumns> moves{};
-    int moved = 0;
-    for (int c : columns) {
-      moves[static_cast<size_t>(c)] =
-          static_cast<int>(std::int64_t(allowed[static_cast<size_t>(c)]) * wanted / possible);
-      moved += moves[static_cast<size_t>(c)];
-    }
-    // The pixels the shares rounded off, one each, in the columns' order.
-    for (int c : columns)
-      if (moved < wanted && moves[static_cast<size_t>(c)] < allowed[static_cast<size_t>(c)]) {
-        ++moves[static_cast<size_t>(c)];
-        ++moved;
-      }
-    for (int c : columns) {
-      const int m = narrower ? -moves[static_cast<size_t>(c)] : moves[static_cast<size_t>(c)];
-      if (m != 0) list_.SetColumnWidth(c, list_.GetColumnWidth(c) + m);
-      total += m;
-    }
-  };
-  const auto whole = [](const Need& n) { return std::max({n.title, n.text, n.reserve}); };
-  const auto titled = [](const Need& n) { return std::max(n.title, n.text); };
-  const auto cut = [](const Need& n) { return std::max(n.elided, n.text); };
-  if (total > room) {
-    // Too wide: first every column toward what it asks for, then the value
-    // columns toward the values they show, and only then, one after the
-    // other, the item columns' titles cut short, the function's first. The
-    // units stay in view.
-    fit({0, 1, 2, 3, 4, 5, 6, 7}, whole);
-    fit({4, 5, 6}, titled);
-    for (int c : {1, 2, 3, 0, 7, 4, 5, 6}) fit({c}, cut);
-  } else {
-    // Room to spare (the view grew, or a value narrowed): the titles cut
-    // short come back first, then the value columns' room for a full value.
-    fit({0, 1, 2, 3, 4, 5, 6, 7}, titled);
-    fit({4, 5, 6}, whole);
-  }
+  if (list_.GetColumnCount() < kColumns) return;
+  // Data, Max and Min keep room for a value of a full display, so that the
+  // values still to come fit as well; the item columns' titles are cut
+  // short last, the function's first. The units stay in view.
+  const std::vector<int> values = {4, 5, 6};
+  columnfit::Fit(list_, columnfit::Measure(list_, values, QStringLiteral("-999.99k")), columnfit::Room(list_), values,
+                 {{1}, {2}, {3}, {0}, {7}, values});
 }
 
 void CAssistantMeasureNumeric::OnLanguageChanged() {

@@ -20,6 +20,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "views/CNumericMatrixSetupDlg.h"
+#include "views/ListColumnFit.h"
 #include "views/ViewModelKinds.h"
 
 namespace {
@@ -103,6 +104,22 @@ void CAssistantMeasureNumericMatrix::placeList() {
   list_.MoveWindow(fw::RECT{r.left, r.top, client.right, client.bottom});
 }
 
+std::vector<int> CAssistantMeasureNumericMatrix::valueColumns() const {
+  std::vector<int> columns;
+  for (int c = 2; c < list_.GetColumnCount(); ++c) columns.push_back(c);
+  return columns;
+}
+
+void CAssistantMeasureNumericMatrix::fitColumns() {
+  if (!list_.GetSafeHwnd() || list_.GetColumnCount() < 2) return;
+  // The element columns keep room for a value of a full display, so that
+  // the values still to come fit as well; the function's title is cut
+  // short first, the element titles last.
+  const std::vector<int> values = valueColumns();
+  columnfit::Fit(list_, columnfit::Measure(list_, values, QStringLiteral("-999.99k")), columnfit::Room(list_), values,
+                 {{0}, {1}, values});
+}
+
 void CAssistantMeasureNumericMatrix::OnInitialUpdate() {
   setCaptions();
   createItemListAll();
@@ -116,6 +133,9 @@ void CAssistantMeasureNumericMatrix::createItemListAll() {
   s->FontChanged = 0;
   list_.SetExtendedStyle(list_.GetExtendedStyle() | fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT |
                          fw::LVS_EX_GRIDLINES);
+  // Up to twelve columns share a tile of the main window: the cells leave
+  // the header's own margin around their texts.
+  list_.SetTextMargin(4);
   placeList();
   EquipmentEntry entry;
   if (!ModelOf(GetViewEquipment(), entry)) {
@@ -131,6 +151,9 @@ void CAssistantMeasureNumericMatrix::createItemListAll() {
   else
     restoreColumnWidths(GetViewEquipment());
   list_.FitColumnsToTitles();
+  // The instrument's record keeps the widths the list shows.
+  fitColumns();
+  storeColumnWidths(GetViewEquipment());
 }
 
 void CAssistantMeasureNumericMatrix::buildMatrix(CEquipment& model, int modelKind) {
@@ -190,6 +213,15 @@ void CAssistantMeasureNumericMatrix::showFrom(const CMeasureData& snapshot, std:
   const std::vector<matrixview::RowCells> cells = matrixview::FillMatrix(*entry.Equipment, shape_, snapshot, shown);
   for (size_t r = 0; r < rows_.size() && r < cells.size(); ++r) rows_[r].cells = cells[r];
   if (!list_.GetSafeHwnd()) return;
+  // No value shows cut: an element column narrower than its widest value
+  // grows to it, and the others give way.
+  bool widened = false;
+  for (int c : valueColumns())
+    if (const int width = list_.GetColumnWidth(c), need = list_.GetContentWidth(c); width > 0 && need > width) {
+      list_.SetColumnWidth(c, need);
+      widened = true;
+    }
+  if (widened) fitColumns();
   list_.RedrawWindow();
   if (shown != 0) NotifyPaint(Slot(), snapshot.primeNo);
 }
@@ -219,6 +251,7 @@ void CAssistantMeasureNumericMatrix::applySettings() {
   updateItemListAll();
   if (s->FontChanged == 1) {
     list_.AdjustColumnWidth(-1);
+    fitColumns();
     storeColumnWidths(GetViewEquipment());
   }
   s->Changed = 0;
@@ -244,6 +277,7 @@ void CAssistantMeasureNumericMatrix::restoreColumnWidths(int instrument) {
 void CAssistantMeasureNumericMatrix::OnSize(fw::UINT type, int cx, int cy) {
   CMeasureViewBase::OnSize(type, cx, cy);
   placeList();
+  fitColumns();
 }
 
 void CAssistantMeasureNumericMatrix::OnDestroy() {
@@ -303,6 +337,7 @@ void CAssistantMeasureNumericMatrix::OnLanguageChanged() {
   for (int c = 0; c < shape_.elementNames.size() && 2 + c < list_.GetColumnCount(); ++c)
     list_.SetColumnTitle(2 + c, columnTitle(shape_.elementNames[c]));
   list_.FitColumnsToTitles();
+  fitColumns();
 }
 
 void CAssistantMeasureNumericMatrix::StoreLayout(fw::Archive& ar) {

@@ -87,7 +87,12 @@ class CAssistantMeasureNumericMatrix : public CMeasureViewBase {
   // Makes the cells of a snapshot (count: the store's count, 0 no data),
   // puts them into the rows and repaints the list.
   void showFrom(const CMeasureData& snapshot, std::int64_t count);
+  // The list fills the view below its top edge.
   void placeList();
+  // The columns fit the view's width (columnfit::Fit).
+  void fitColumns();
+  // The columns of the element and sigma values.
+  std::vector<int> valueColumns() const;
   QString columnTitle(const QString& name) const;
 
   CVirtualListCtrl list_;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/LangText.h"
+#include "framework/ui/ListCtrl.h"
 #include "framework/ui/SpinButton.h"
 #include "framework/ui/Wnd.h"
 
@@ -233,6 +234,35 @@ inline QStringList ColumnsOutOfView(const QHeaderView* header) {
                       .arg(seen);
   }
   return problems;
+}
+
+// The columns of a report list whose title its header cuts short.
+inline std::vector<int> CutTitles(const QHeaderView* header) {
+  std::vector<int> cut;
+  if (!header || !header->model()) return cut;
+  const QFontMetrics fm(header->font());
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = 0; c < header->count(); ++c)
+    if (fm.horizontalAdvance(header->model()->headerData(c, Qt::Horizontal).toString()) + margins >
+        header->sectionSize(c))
+      cut.push_back(c);
+  return cut;
+}
+
+// The cells of a report list whose text does not fit its column.
+inline QStringList CutCells(const fw::ListCtrl& list) {
+  QStringList cut;
+  for (int r = 0; r < list.GetItemCount(); ++r)
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
+      const QString text = list.GetItemText(r, c);
+      if (list.GetStringWidth(text) + 2 * list.GetTextMargin() > list.GetColumnWidth(c))
+        cut << QStringLiteral("cut cell: row %1 column %2 \"%3\" in %4 px")
+                   .arg(r)
+                   .arg(c)
+                   .arg(text)
+                   .arg(list.GetColumnWidth(c));
+    }
+  return cut;
 }
 
 // Saves the dialog's picture as <build>/screenshots/<name>.png; true on success.

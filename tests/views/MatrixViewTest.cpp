@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QHeaderView>
 
+#include <optional>
 #include <vector>
 
 #include "GraphViewsFixture.h"
@@ -13,6 +15,8 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
+#include "measurement/ValueText.h"
+#include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/MatrixCells.h"
@@ -297,4 +301,58 @@ TEST_F(MatrixView, TheThreadHandsItsCellsToTheWindow) {
   ASSERT_TRUE(uitest::pumpUntil([&] { return !painted.empty(); }, 10000));
   EXPECT_EQ(painted.back(), 64);
   EXPECT_EQ(Cell(0, 2), QStringLiteral("0 f0 e0 V100 A5 T1 10000"));
+}
+
+// The matrix of a four-element instrument in a tile of the default window,
+// on a smaller screen and in a narrower tile, in both languages, showing
+// values of a five digit display: every column is in view, no value is
+// cut, and a title is cut short only where nothing else gives way, the
+// function's first; back at the default size every title is whole.
+TEST_F(MatrixView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
+  struct FourElements : MatrixModel {
+    void GetWiringSigmaName(QStringList& out, bool) override {
+      out << "1"
+          << "2"
+          << "3"
+          << "4";
+    }
+    QString GetValueText(float v, int, ScaledRangeArgs, int) override { return FormatValueText(5, v); }
+  } four;
+  reg.Add(0, &four);
+  const struct {
+    const char* name;
+    bool japanese;
+    int width, height;
+    std::vector<int> cutTitles;
+  } cases[] = {
+      {"default, English", false, 640, 170, {}},      {"default, Japanese", true, 640, 170, {}},
+      {"small screen, English", false, 440, 170, {}}, {"small screen, Japanese", true, 440, 170, {}},
+      {"narrow tile, English", false, 380, 170, {}},  {"narrow tile, Japanese", true, 380, 170, {0}},
+  };
+  CMeasureData d = Snapshot();
+  for (size_t i = 60; i < d.values.size(); ++i) d.values[i] = i % 2 ? -999.99f : 992.88e-3f;
+  Feed(d);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<dlglayout::JapaneseTexts> japanese;
+    if (c.japanese) japanese.emplace();
+    Open();
+    view->MoveWindow(0, 0, c.width, c.height);
+    uitest::deliverPosted();
+    ASSERT_EQ(view->List().GetColumnCount(), 6);
+    const auto* header = view->List().GetWidget()->findChild<QHeaderView*>();
+    EXPECT_TRUE(dlglayout::ColumnsOutOfView(header).isEmpty())
+        << dlglayout::ColumnsOutOfView(header).join('\n').toStdString();
+    EXPECT_TRUE(dlglayout::CutCells(view->List()).isEmpty())
+        << dlglayout::CutCells(view->List()).join('\n').toStdString();
+    EXPECT_EQ(dlglayout::CutTitles(header), c.cutTitles);
+    dlglayout::SavePicture(*view, QStringLiteral("matrix-view-%1-%2").arg(c.width).arg(c.japanese ? "ja" : "en"));
+    view->MoveWindow(0, 0, 640, c.height);
+    uitest::deliverPosted();
+    EXPECT_EQ(dlglayout::CutTitles(header), std::vector<int>{}) << "wide again";
+    view->DestroyWindow();
+    view = nullptr;
+    host.DestroyWindow();
+  }
+  reg.Add(0, &model);
 }

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QStyle>
 
 #include <atomic>
 #include <optional>
@@ -417,31 +416,6 @@ class DisplayModel : public NumericModel {
   QString GetValueText(float value, int, ScaledRangeArgs, int) override { return FormatValueText(digits, value); }
 };
 
-// The columns whose title is cut short.
-std::vector<int> CutTitles(const QHeaderView* header) {
-  std::vector<int> cut;
-  const QFontMetrics fm(header->font());
-  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-  for (int c = 0; c < header->count(); ++c)
-    if (fm.horizontalAdvance(header->model()->headerData(c, Qt::Horizontal).toString()) + margins >
-        header->sectionSize(c))
-      cut.push_back(c);
-  return cut;
-}
-
-// The cells whose text does not fit its column.
-QStringList CutCells(CAssistantMeasureNumeric& v) {
-  QStringList cut;
-  const QFontMetrics fm(v.List().GetItemFont());
-  for (int r = 0; r < v.List().GetItemCount(); ++r)
-    for (int c = 0; c < CAssistantMeasureNumeric::kColumns; ++c) {
-      const QString text = v.List().GetItemText(r, c);
-      if (fm.horizontalAdvance(text) + 2 * v.List().GetTextMargin() > v.List().GetColumnWidth(c))
-        cut << QStringLiteral("row %1 column %2 \"%3\"").arg(r).arg(c).arg(text);
-    }
-  return cut;
-}
-
 // The numeric view in a tile of the default (maximized) window on a
 // 1366 x 768 screen, on a smaller screen and in a narrower tile, in both
 // languages, showing the values of six items: the stop timer's boxes and
@@ -487,10 +461,10 @@ TEST(NumericView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
       for (const QString& t : dlglayout::TextOverflows(v.GetWidget()))
         if (!t.endsWith(QStringLiteral("(title)"))) texts << t;
       EXPECT_TRUE(texts.isEmpty()) << texts.join('\n').toStdString();
-      EXPECT_EQ(CutTitles(header), cutTitles);
+      EXPECT_EQ(dlglayout::CutTitles(header), cutTitles);
       const QStringList out = dlglayout::ColumnsOutOfView(header);
       EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
-      const QStringList cells = CutCells(v);
+      const QStringList cells = dlglayout::CutCells(v.List());
       EXPECT_TRUE(cells.isEmpty()) << cells.join('\n').toStdString();
     };
     w.Feed(0, {1.0021f, 992.88e-3f, -999.99f, -123.45e3f, 0.0f, 50.0f}, 1);
@@ -505,7 +479,7 @@ TEST(NumericView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
       SCOPED_TRACE("wider values");
       const QStringList out = dlglayout::ColumnsOutOfView(header);
       EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
-      const QStringList cells = CutCells(v);
+      const QStringList cells = dlglayout::CutCells(v.List());
       EXPECT_TRUE(cells.isEmpty()) << cells.join('\n').toStdString();
     }
     v.MoveWindow(0, 0, 640, 330);

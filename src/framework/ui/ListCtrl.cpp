@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <numeric>
@@ -75,6 +76,15 @@ class ListHeaderView : public QHeaderView {
     list_->headerTitleDrawer_(&mem, area, list_->GetColumnTitle(logicalIndex));
     mem.SelectObject(old);
     painter->drawImage(rect.topLeft(), face.image());
+  }
+
+  // A title wider than its column ends in "..." rather than being clipped.
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    int room = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+      room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this);
+    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(0, room));
   }
 
  private:
