@@ -1,12 +1,14 @@
 #include "framework/WorkerThread.h"
 
-#include "framework/IpcLog.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
+
+#include "framework/IpcLog.h"
 
 namespace fw {
 
@@ -36,8 +38,7 @@ struct ExitWait {
   ~ExitWait() { WorkerThread::WaitStranded(2000); }
 } g_exitWait;
 
-void runGuarded(const std::shared_ptr<WorkerThread::State>& state,
-                const WorkerThread::Function& fn) {
+void runGuarded(const std::shared_ptr<WorkerThread::State>& state, const WorkerThread::Function& fn) {
   try {
     fn(state->control);
   } catch (const std::exception& e) {
@@ -84,6 +85,10 @@ bool WorkerThread::Start(Function fn) {
   state->control.name_ = name_;
   state_ = state;
   state->thread = std::thread([state, fn = std::move(fn)] {
+    // The thread carries its name in the system's lists (top -H, ps -L, a
+    // debugger, /proc/<pid>/task/<tid>/comm): at most 15 bytes.
+    if (!state->control.name_.isEmpty())
+      pthread_setname_np(pthread_self(), state->control.name_.toUtf8().left(15).constData());
     runGuarded(state, fn);
     Stranded& s = stranded();
     std::lock_guard<std::mutex> lock(s.m);
@@ -130,8 +135,7 @@ bool WorkerThread::Stop(DWORD timeoutMs) {
   RequestStop();
   if (Join(timeoutMs)) return true;
   IpcLog(QStringLiteral("WorkerThread"), QStringLiteral("Stop"), QStringLiteral("Timeout"),
-         QString::asprintf("%s did not end within %u ms", qUtf8Printable(name_), timeoutMs),
-         IpcLogWarning);
+         QString::asprintf("%s did not end within %u ms", qUtf8Printable(name_), timeoutMs), IpcLogWarning);
   return false;
 }
 

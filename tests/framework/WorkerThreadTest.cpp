@@ -1,5 +1,3 @@
-#include "framework/WorkerThread.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -8,8 +6,12 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
+#include <pthread.h>
+
+#include "framework/WorkerThread.h"
 #include "support/WaitUntil.h"
 
 TEST(WorkerThread, StopEndsASleepingWorkerPromptlyWithinItsBound) {
@@ -84,4 +86,15 @@ TEST(WorkerThread, ObjectDestroyedWithoutStopAsksItsThreadToEnd) {
   }
   EXPECT_TRUE(ended.load());
   EXPECT_EQ(fw::WorkerThread::StrandedCount(), 0);
+}
+
+// The system's lists show each worker under its name (cut to 15 bytes).
+TEST(WorkerThread, TheThreadCarriesItsName) {
+  for (const char* name : {"CMeasureThread", "CMeasureDataThread"}) {
+    fw::WorkerThread worker(QString::fromLatin1(name));
+    char seen[16] = {};
+    ASSERT_TRUE(worker.Start([&] { pthread_getname_np(pthread_self(), seen, sizeof seen); }));
+    ASSERT_TRUE(worker.Join(3000));
+    EXPECT_EQ(std::string(seen), std::string(name).substr(0, 15));
+  }
 }
