@@ -9,7 +9,7 @@
 // the engine's updates, with the updates before the first read and after
 // the last one shown apart) and the processor time per update: of the
 // program (the engine, its data thread and the stand-in views), of this
-// benchmark's own work in the same process (its watch thread, which wakes
+// benchmark's own work in the same process (its watch threads, which wake
 // 500 times a second, its main loop, which samples /proc every 20 ms, and
 // its hook on each stored snapshot), and of the simulator.
 //
@@ -23,7 +23,11 @@
 // processor (the kernel's run-queue wait, sampled every 20 ms). A miss
 // during such a stall or wait is the machine's: a thread of the engine or
 // of the simulator was held. A wait for the update notice longer than the
-// period means the notice came late.
+// period means the notice came late. Below each miss, the states of the
+// engine's thread, the data thread and the simulator's event loop over the
+// period before the tick up to the next snapshot (sampled every 2 ms: what
+// they slept in, whether they were held in the kernel, their major page
+// faults), and the processor time the machine's host took meanwhile.
 //
 // The figure that counts is a 10-minute run on an idle machine (target: no
 // update missed); a shorter run takes a duration in seconds.
@@ -32,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,13 +46,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "BenchSim.h"
 #include "base/AppLog.h"
@@ -216,6 +224,177 @@ class RunQueueWaits {
   std::vector<Row> rows_;
 };
 
+// The state of a few threads, sampled every 2 ms: "R" running or ready to
+// run, "S" asleep, "D" held in the kernel without a signal (a disk, a page
+// fault, a file system's journal), with the kernel function a sleeping
+// thread waits in, its major page faults, and the processor time the
+// machine's host took from this virtual machine ("steal"). A miss whose
+// threads slept in their usual waits was the other side's or the
+// machine's; one of them held in "D", or running a whole period, is its
+// own.
+class ThreadStates {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kMax = 4;
+
+  ~ThreadStates() { Stop(); }
+  // A thread to sample; false when it cannot be read.
+  bool Add(const QString& name, qint64 pid, qint64 tid) {
+    if (count_ >= kMax) return false;
+    const QByteArray base = QStringLiteral("/proc/%1/task/%2/").arg(pid).arg(tid).toLocal8Bit();
+    const int stat = ::open((base + "stat").constData(), O_RDONLY | O_CLOEXEC);
+    const int wchan = ::open((base + "wchan").constData(), O_RDONLY | O_CLOEXEC);
+    if (stat < 0 || wchan < 0) {
+      if (stat >= 0) ::close(stat);
+      if (wchan >= 0) ::close(wchan);
+      return false;
+    }
+    names_[std::size_t(count_)] = name;
+    stat_[std::size_t(count_)] = stat;
+    wchan_[std::size_t(count_)] = wchan;
+    ++count_;
+    return true;
+  }
+  void Start() {
+    steal_ = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
+    thread_ = std::thread([this] {
+      int round = 0;
+      long long steal = Steal();
+      while (!stop_.load()) {
+        const timespec pause{0, 2000000};
+        ::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
+        Sample sample{Clock::now(), {}, {}, {}, steal};
+        for (int i = 0; i < count_; ++i) Read(i, &sample);
+        if (++round % 10 == 0) sample.steal = steal = Steal();
+        std::lock_guard lock(lock_);
+        samples_.push_back(sample);
+      }
+    });
+  }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    cpuSeconds_ = CpuSeconds();
+    stop_ = true;
+    thread_.join();
+  }
+  // The processor time the sampling thread has taken so far, in seconds:
+  // a benchmark's cost, not the program's.
+  double CpuSeconds() {
+    clockid_t clock{};
+    timespec t{};
+    if (!thread_.joinable() || ::pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 ||
+        ::clock_gettime(clock, &t) != 0)
+      return cpuSeconds_;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+  }
+  int Count() const { return count_; }
+  const QString& Name(int i) const { return names_[std::size_t(i)]; }
+  // Thread i over [from, to]: the share of each state (with the kernel
+  // function of a sleeping one), and its major page faults.
+  QString Summary(int i, Clock::time_point from, Clock::time_point to) const {
+    std::lock_guard lock(lock_);
+    std::map<QString, int> shares;
+    int n = 0;
+    long long faults = -1, lastFaults = 0;
+    for (const Sample& s : samples_) {
+      if (s.at < from || s.at > to) continue;
+      const std::size_t k = std::size_t(i);
+      QString key = QString(QLatin1Char(s.state[k]));
+      if (s.state[k] != 'R') key += QLatin1Char(' ') + wchans_.value(s.wchan[k]);
+      ++shares[key];
+      ++n;
+      if (faults < 0) faults = s.majflt[k];
+      lastFaults = s.majflt[k];
+    }
+    if (n == 0) return QStringLiteral("no samples");
+    std::vector<std::pair<int, QString>> sorted;
+    for (const auto& [key, count] : shares) sorted.push_back({count, key});
+    std::sort(sorted.rbegin(), sorted.rend());
+    QStringList parts;
+    for (const auto& [count, key] : sorted) parts << QStringLiteral("%1 %2 %").arg(key).arg(100 * count / n);
+    return parts.join(QStringLiteral(", ")) +
+           QStringLiteral(" (%1 samples, %2 major faults)").arg(n).arg(faults < 0 ? 0 : lastFaults - faults);
+  }
+  // The processor time the host took from this machine over [from, to],
+  // in milliseconds of all its processors together.
+  double StealMs(Clock::time_point from, Clock::time_point to) const {
+    std::lock_guard lock(lock_);
+    long long a = -1, b = -1;
+    for (const Sample& s : samples_) {
+      if (s.at <= from) a = s.steal;
+      if (s.at >= to && b < 0) b = s.steal;
+    }
+    return a < 0 || b < 0 ? 0.0 : double(b - a) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+  }
+
+ private:
+  struct Sample {
+    Clock::time_point at;
+    std::array<char, kMax> state;
+    std::array<std::uint16_t, kMax> wchan;
+    std::array<long long, kMax> majflt;
+    long long steal;
+  };
+  void Read(int i, Sample* sample) {
+    const std::size_t k = std::size_t(i);
+    char buffer[1024];
+    ssize_t n = ::pread(stat_[k], buffer, sizeof buffer - 1, 0);
+    sample->state[k] = '?';
+    if (n > 0) {
+      buffer[n] = 0;
+      // "tid (name) S ...": the fields after the name's closing bracket.
+      if (const char* close = std::strrchr(buffer, ')'); close && close[1] == ' ') {
+        sample->state[k] = close[2];
+        const QList<QByteArray> fields = QByteArray(close + 2).split(' ');
+        sample->majflt[k] = fields.value(9).toLongLong();  // the 12th field of the line
+      }
+    }
+    n = ::pread(wchan_[k], buffer, sizeof buffer - 1, 0);
+    const QString wchan = n > 0 ? QString::fromLatin1(buffer, int(n)) : QString();
+    std::lock_guard lock(lock_);
+    auto it = wchanIds_.find(wchan);
+    if (it == wchanIds_.end()) {
+      it = wchanIds_.insert(wchan, std::uint16_t(wchans_.size()));
+      wchans_.push_back(wchan);
+    }
+    sample->wchan[k] = it.value();
+  }
+  long long Steal() {
+    char buffer[256];
+    const ssize_t n = steal_ >= 0 ? ::pread(steal_, buffer, sizeof buffer - 1, 0) : 0;
+    if (n <= 0) return 0;
+    buffer[n] = 0;
+    // "cpu  user nice system idle iowait irq softirq steal ..."
+    const QList<QByteArray> fields = QByteArray(buffer).split('\n').value(0).simplified().split(' ');
+    return fields.value(8).toLongLong();
+  }
+
+  int count_ = 0;
+  std::array<QString, kMax> names_;
+  std::array<int, kMax> stat_{};
+  std::array<int, kMax> wchan_{};
+  int steal_ = -1;
+  double cpuSeconds_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex lock_;
+  std::vector<Sample> samples_;
+  QHash<QString, std::uint16_t> wchanIds_;
+  QStringList wchans_;
+  std::thread thread_;
+};
+
+// The threads of process pid named `name`.
+std::vector<qint64> ThreadsNamed(qint64 pid, const QString& name) {
+  std::vector<qint64> tids;
+  const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+  for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+    if (f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).trimmed() == name)
+      tids.push_back(tid.toLongLong());
+  }
+  return tids;
+}
+
 // When each instrument's snapshots reached the store, in order.
 struct Arrivals {
   struct Entry {
@@ -351,6 +530,17 @@ int main(int argc, char** argv) {
   systemsettings::ReadDisplayRates(cfg.DisplayRateSetting, AppState::Get().SettingsFilePath());
   MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
   first.StartMeasure(1);
+  // The engine's thread, the data thread and the simulator's event loop,
+  // sampled through the run.
+  ThreadStates states;
+  for (int tries = 0; tries < 200 && ThreadsNamed(::getpid(), QStringLiteral("CMeasureThread")).empty(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (qint64 tid : ThreadsNamed(::getpid(), QStringLiteral("CMeasureThread")))
+    states.Add(QStringLiteral("the engine's thread"), ::getpid(), tid);
+  for (qint64 tid : ThreadsNamed(::getpid(), QStringLiteral("CMeasureDataThr")))
+    states.Add(QStringLiteral("the data thread"), ::getpid(), tid);
+  states.Add(QStringLiteral("the simulator"), sim.processId(), sim.processId());
+  states.Start();
   // From here on the main thread runs this benchmark's loop.
   const double loopBefore = ThreadCpuSeconds();
   // The first snapshot the data thread stores: its update number and the
@@ -367,6 +557,7 @@ int main(int argc, char** argv) {
       firstWord = d.primeNo;
     }
   }
+  states.Stop();
   first.StopMeasure(2);
   // The data thread takes in what the run left queued.
   const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -380,7 +571,7 @@ int main(int argc, char** argv) {
   const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
   const double loopCpu = ThreadCpuSeconds() - loopBefore;
-  const double watchCpu = stalls.CpuSeconds() - watchBefore;
+  const double watchCpu = stalls.CpuSeconds() - watchBefore + states.CpuSeconds();
   const double hookCpu = double(hookNs.load()) / 1e9;
   const double simCpu = ProcessCpuSeconds(sim.processId()) - simCpuBefore;
   const long long simAfter = SimUpdates(*eqs[0]);
@@ -441,6 +632,29 @@ int main(int argc, char** argv) {
         "this process stood still %.1f ms; waits for a processor: a thread of this process %.1f ms, "
         "the simulator %.1f ms\n",
         late, miss.waitMs, held, ownWait, simWait);
+    const auto from = tick - std::chrono::milliseconds(int(kPeriodMs));
+    for (int i = 0; i < states.Count(); ++i)
+      std::printf("  %s: %s\n", qPrintable(states.Name(i)), qPrintable(states.Summary(i, from, miss.next)));
+    std::printf("  the host took %.0f ms of the machine's processors\n", states.StealMs(from, miss.next));
+  }
+  {
+    // From each tick until the last instrument's snapshot of that update
+    // reached the store: how the way holds up short of a miss.
+    std::vector<double> late;
+    {
+      std::lock_guard lock(arrivals.lock);
+      for (const Arrivals::Entry& e : arrivals.stored[kInstruments - 1])
+        late.push_back(std::chrono::duration<double, std::milli>(e.at - ticks.Of(e.word)).count());
+    }
+    std::sort(late.begin(), late.end());
+    const auto at = [&](double p) {
+      return late.empty() ? 0.0 : late[std::min(late.size() - 1, std::size_t(p * double(late.size() - 1) + 0.5))];
+    };
+    const auto over = [&](double ms) { return late.end() - std::upper_bound(late.begin(), late.end(), ms); };
+    std::printf(
+        "tick to the last instrument's snapshot stored: median %.2f ms, p99 %.2f, p99.9 %.2f, longest %.1f; "
+        "over 10 ms %td, over 25 ms %td, over 50 ms %td of %zu\n",
+        at(0.5), at(0.99), at(0.999), late.empty() ? 0.0 : late.back(), over(10), over(25), over(50), late.size());
   }
   {
     const std::vector<bench::StallWatch::Stall> list = stalls.Stalls();
@@ -457,7 +671,7 @@ int main(int argc, char** argv) {
   const double benchCpu = loopCpu + watchCpu + hookCpu;
   std::printf("views woken %lld times; process CPU time per update: %.3f ms\n", wakes, perUpdate(cpu));
   std::printf(
-      "  the program's: %.3f ms (%.1f %% of a core); this benchmark's own: %.3f ms (its watch thread %.3f, "
+      "  the program's: %.3f ms (%.1f %% of a core); this benchmark's own: %.3f ms (its watch threads %.3f, "
       "its main loop %.3f, its hook %.3f)\n",
       perUpdate(cpu - benchCpu), 100.0 * (cpu - benchCpu) / (elapsedMs / 1000.0), perUpdate(benchCpu),
       perUpdate(watchCpu), perUpdate(loopCpu), perUpdate(hookCpu));
