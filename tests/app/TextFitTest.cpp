@@ -3,6 +3,8 @@
 // window in each mode, in English and in Japanese.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "StartupTestSupport.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/DialogTemplate.h"
@@ -75,11 +77,19 @@ TEST(TextFit, TheMainWindowsBarsPanesAndViewsFitInBothLanguages) {
       SCOPED_TRACE(m.name);
       panel.PressControl(m.step);
       deliverPosted();
-      const QStringList problems = dlglayout::TextOverflows(frame->GetWidget());
+      QStringList problems = dlglayout::TextOverflows(frame->GetWidget());
+      // The test's screen (800 px) gives the numeric sheet a tile narrower
+      // than the program's default window does; there the sheet keeps every
+      // column in view and, as its last resort, shortens the Japanese
+      // function title (the sheet's own test pins where that may happen).
+      if (language == 1 && std::string_view(m.name) == "measure")
+        problems.removeIf([](const QString& p) {
+          return p.contains(QStringLiteral("\"ファンクション\"")) && p.endsWith(QStringLiteral("(title)"));
+        });
       EXPECT_TRUE(problems.isEmpty()) << Report(problems).toStdString();
       QDir().mkpath(screenshotDir() + QStringLiteral("/textfit"));
-      frame->GetWidget()->grab().save(screenshotDir() +
-                                      QStringLiteral("/textfit/%1-%2.png").arg(language + 1).arg(QLatin1String(m.name)));
+      frame->GetWidget()->grab().save(
+          screenshotDir() + QStringLiteral("/textfit/%1-%2.png").arg(language + 1).arg(QLatin1String(m.name)));
     }
   }
   panel.PressControl(A::kConnect);

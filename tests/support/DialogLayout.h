@@ -101,7 +101,10 @@ inline QStringList TextOverflows(const QWidget* top) {
         continue;
       for (int c = 0; c < header->count(); ++c) {
         const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
-        const int need = fm.horizontalAdvance(text) + 8;
+        // The header draws a title inside the section less its style's
+        // margin on either side.
+        const int need =
+            fm.horizontalAdvance(text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         if (!text.isEmpty() && !header->isSectionHidden(c) && header->sectionSize(c) > 0 &&
             need > header->sectionSize(c))
           problems << describe(header->parentWidget(), text, need, header->sectionSize(c)) + QStringLiteral(" (title)");
