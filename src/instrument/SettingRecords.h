@@ -140,6 +140,77 @@ struct MotorAuxParam {
   std::array<AuxSensorDetail, 4> AuxDetail;
 };
 
+// The field numbers of MotorAuxParam: word 0's, the motor words' (1, 2) and
+// the auxiliary channel words' (3 to 6).
+namespace panel::motoraux {  // MotorAuxParam
+enum Common : int { MtrConfig1 = 2, EAngleState1, MtrConfig2 = 5, EAngleState2 };
+enum Motor : int {
+  SpeedScaling = 3,
+  SpeedUnit,
+  SpeedSenseType,
+  SpeedAutoRange,
+  SpeedRange,
+  SpeedLineFilter,
+  SpeedNoiseFilter,
+  Pole,
+  SyncSpeedSource,
+  SpeedLinearA,
+  SpeedLinearB,
+  SpeedCalcP1X,
+  SpeedCalcP1Y,
+  SpeedCalcP2X,
+  SpeedCalcP2Y,
+  SpeedPulseRangeUpper,
+  SpeedPulseRangeLower,
+  TorqueScaling = 21,
+  TorqueUnit,
+  TorqueSenseType,
+  TorqueAutoRange,
+  TorqueRange,
+  TorqueLineFilter,
+  TorqueNoiseFilter,
+  TorqueLinearA,
+  TorqueLinearB,
+  TorqueCalcP1X,
+  TorqueCalcP1Y,
+  TorqueCalcP2X,
+  TorqueCalcP2Y,
+  PulseCount,
+  RatedUpper,
+  RatedFreqUpper,
+  RatedLower,
+  RatedFreqLower,
+  TorquePulseRangeUpper,
+  TorquePulseRangeLower,
+  PmScaling = 42,
+  PmUnit,
+  SyncSource,
+  EAngleCorrection = 47,
+  EAngleCorrectionClear,
+  EAngleAutoEnterExecute,
+  EAngleEnterTarget,
+  HarmTrigger,
+};
+enum Aux : int {
+  AuxName = 2,
+  AuxScaling,
+  AuxUnit,
+  AuxSenseType,
+  AuxAutoRange,
+  AuxRange,
+  AuxLineFilter,
+  AuxNoiseFilter,
+  AuxLinearA,
+  AuxLinearB,
+  AuxCalcP1X,
+  AuxCalcP1Y,
+  AuxCalcP2X,
+  AuxCalcP2Y,
+  AuxPulseRangeUpper,
+  AuxPulseRangeLower,
+};
+}  // namespace panel::motoraux
+
 // ---- g 1: the display settings of the QX410 family --------------------------
 struct Display400Param {
   int Mask = 0;
@@ -488,6 +559,27 @@ struct EventParam {
   std::vector<EventItemRow> ItemRows;
 };
 
+// The fields of Mask and of ExpressionMask; the terms and joins of a
+// combination alternate (term k, join k) from field 9.
+namespace panel::event {  // EventParam
+enum Field : int { State = 1, Name, Tlabel, Flabel, ConditionType, ConditionString };
+enum Expression : int {
+  ItemFunction = 1,
+  ItemElement,
+  ItemOrder,
+  Operand1,
+  Limit1,
+  Operand2,
+  Limit2,
+  Inverse,
+  FirstTerm,
+  FirstJoin,
+  LastTerm = FirstTerm + 12,
+};
+constexpr int Term(int k) { return FirstTerm + 2 * k; }  // k from 0
+constexpr int Join(int k) { return FirstJoin + 2 * k; }
+}  // namespace panel::event
+
 // ---- g 11: user-defined functions -------------------------------------------------------------
 struct UDefItem {
   int State = 0;       // 1: 0 off, 1 on
@@ -712,6 +804,24 @@ struct HarmGroupParam {
   std::array<HarmGroupSettings, 2> Group;  // 11 to 20, alternating group 1, group 2
   int GroupLock = 0;                       // written by every get
 };
+
+// The element assignment (element e + 1: field 2 + e), then each setting of
+// group 1 and group 2 in turn.
+namespace panel::harmgroup {  // HarmGroupParam
+enum Field : int {
+  ElementGroup1 = 2,
+  PllSource1 = 11,
+  PllSource2,
+  MinOrder1,
+  MinOrder2,
+  MaxOrder1,
+  MaxOrder2,
+  ThdFormula1,
+  ThdFormula2,
+  FftPoints1,
+  FftPoints2,
+};
+}  // namespace panel::harmgroup
 
 // ---- g 22: harmonics ----------------------------------------------------------------------------------------
 struct HarmonicsParam {

@@ -22,12 +22,16 @@
 //
 // A row whose field relates to its member in a way of its own takes a hook
 // (`fill` for Get, `own` for Set); what a pair does before or after the
-// walk (re-reads, actions) stays in the pair's own function.
+// walk (re-reads, actions) stays in the pair's own function. A record with
+// several mask words names each row's word; a field repeated over events or
+// channels names the entries a walk covers and is saved once for them all.
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "instrument/ParamItem.h"
@@ -107,6 +111,18 @@ struct Row {
   // Real and Int: a changed value outside [lower, upper] (or not a number)
   // has no place here and is refused, naming the value.
   bool bounded = false;
+  // A record with several mask words (a word per motor, channel or event
+  // block): the word whose bits select the row.
+  int word = 0;
+  // The row's own save where another group than the pair's sends it.
+  int (*save)(C&, const Row&, std::uint64_t bits) = nullptr;
+  // A field repeated over entries (events, channels, functions): the first
+  // and last entry the walk covers. The Get fills each; the Set takes each
+  // in turn (the entry as the row's index), skips a refused one and saves
+  // the row once when any entry was stored.
+  std::pair<int, int> (*entries)(const C&) = nullptr;
+  // The operation a refusal names where it is not the pair's.
+  const char* setName = nullptr;
 };
 
 // A pair's Set side: who logs a refusal, the group's save of a row, and the
@@ -159,7 +175,9 @@ std::uint64_t SelectBits(const Row<C>& row) {
 }
 
 template <class C>
-bool Serves(const C& c, const Row<C>& row, std::uint64_t mask, Way skip) {
+bool Serves(const C& c, const Row<C>& row, std::span<const std::uint64_t> masks, Way skip) {
+  const auto word = static_cast<std::size_t>(row.word);
+  const std::uint64_t mask = word < masks.size() ? masks[word] : 0;
   const std::uint64_t bits = skip == Way::SetOnly && row.fills != 0 ? row.fills : SelectBits(row);
   return row.way != skip && (mask & bits) != 0 && (row.offered == nullptr || row.offered(c));
 }
@@ -270,11 +288,24 @@ void FillRow(C& c, const Row<C>& row) {
 }
 }  // namespace detail
 
-// Fills every selected, offered row of the table.
+// Fills every selected, offered row of the table (every entry of a
+// repeated row); `masks` holds the record's mask words.
+template <class C>
+void Get(C& c, std::span<const std::uint64_t> masks, const std::vector<Row<C>>& rows) {
+  for (const Row<C>& row : rows) {
+    if (!detail::Serves(c, row, masks, Way::SetOnly)) continue;
+    if (row.entries == nullptr) {
+      detail::FillRow(c, row);
+      continue;
+    }
+    Row<C> entry = row;
+    const auto [first, last] = row.entries(c);
+    for (entry.index = first; entry.index <= last; ++entry.index) detail::FillRow(c, entry);
+  }
+}
 template <class C>
 void Get(C& c, std::uint64_t mask, const std::vector<Row<C>>& rows) {
-  for (const Row<C>& row : rows)
-    if (detail::Serves(c, row, mask, Way::SetOnly)) detail::FillRow(c, row);
+  Get(c, std::span<const std::uint64_t>(&mask, 1), rows);
 }
 
 // What one Set walk did: its answer, whether a save was called, and whether
@@ -295,21 +326,32 @@ struct Outcome {
 // walk with its result. Otherwise 0 (the pair's `unchanged` when nothing
 // differed).
 template <class C>
-Outcome Walk(const Pair<C>& pair, C& c, std::uint64_t mask) {
+Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
   Outcome out;
   int refused = 0;
   for (const Row<C>& row : pair.rows) {
-    if (!detail::Serves(c, row, mask, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;
-    const Change change = detail::TakeValue(c, row);
-    if (change == Change::Same) continue;
-    if (change == Change::Refused) {
-      refused = row.name == nullptr
-                    ? models::RefuseParameter(pair.className, pair.setName)
-                    : models::RefuseParameter(pair.className, pair.setName, row.name, detail::Shown(c, row));
-      continue;
+    if (!detail::Serves(c, row, masks, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;
+    bool stored = false;
+    auto take = [&](const Row<C>& entry) {
+      const Change change = detail::TakeValue(c, entry);
+      stored = stored || change == Change::Stored;
+      if (change != Change::Refused) return;
+      const char* setName = entry.setName != nullptr ? entry.setName : pair.setName;
+      refused = entry.name == nullptr
+                    ? models::RefuseParameter(pair.className, setName)
+                    : models::RefuseParameter(pair.className, setName, entry.name, detail::Shown(c, entry));
+    };
+    if (row.entries == nullptr) {
+      take(row);
+    } else {
+      Row<C> entry = row;
+      const auto [first, last] = row.entries(c);
+      for (entry.index = first; entry.index <= last; ++entry.index) take(entry);
     }
+    if (!stored) continue;
     out.sent = true;
-    if (const int failed = pair.save(c, row, row.bits != 0 ? row.bits : detail::SelectBits(row))) {
+    const std::uint64_t bits = row.bits != 0 ? row.bits : detail::SelectBits(row);
+    if (const int failed = row.save != nullptr ? row.save(c, row, bits) : pair.save(c, row, bits)) {
       out.result = failed;
       out.failed = true;
       return out;
@@ -318,13 +360,21 @@ Outcome Walk(const Pair<C>& pair, C& c, std::uint64_t mask) {
   out.result = refused != 0 ? refused : out.sent ? 0 : pair.unchanged;
   return out;
 }
+template <class C>
+Outcome Walk(const Pair<C>& pair, C& c, std::uint64_t mask) {
+  return Walk(pair, c, std::span<const std::uint64_t>(&mask, 1));
+}
 
 // The walk's answer. `sent`, when given, is set when a save was called.
 template <class C>
-int Set(const Pair<C>& pair, C& c, std::uint64_t mask, bool* sent = nullptr) {
-  const Outcome out = Walk(pair, c, mask);
+int Set(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks, bool* sent = nullptr) {
+  const Outcome out = Walk(pair, c, masks);
   if (sent != nullptr && out.sent) *sent = true;
   return out.result;
+}
+template <class C>
+int Set(const Pair<C>& pair, C& c, std::uint64_t mask, bool* sent = nullptr) {
+  return Set(pair, c, std::span<const std::uint64_t>(&mask, 1), sent);
 }
 
 // ---- Whole pairs -----------------------------------------------------------

@@ -2,6 +2,7 @@
 // order, what it sends, refuses and answers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -25,8 +26,8 @@ struct Group {
   int mode = 0, source = 0;
   double level = 0.0;
   QString name;
-  bool offered = true;  // the option of the level field
-  int fail = 0;         // the save of this bit fails with 1
+  bool offered = true;                               // the option of the level field
+  int fail = 0;                                      // the save of this bit fails with 1
   std::vector<std::pair<int, std::uint64_t>> saved;  // (part, bits)
 };
 struct Ctx {
@@ -42,21 +43,38 @@ QStringList Sources(const Ctx& c) { return c.eq.offered ? QStringList{"U1", "I1"
 panel::Pair<Ctx> MakePair(int unchanged = 0) {
   return {.className = "Test",
           .setName = "SetTest",
-          .save = [](Ctx& c, const Row& row, std::uint64_t bits) {
-            c.eq.saved.emplace_back(row.part, bits);
-            return (bits & c.eq.fail) != 0 ? 1 : 0;
-          },
+          .save =
+              [](Ctx& c, const Row& row, std::uint64_t bits) {
+                c.eq.saved.emplace_back(row.part, bits);
+                return (bits & c.eq.fail) != 0 ? 1 : 0;
+              },
           .unchanged = unchanged,
-          .rows = {{.field = 1, .item = panel::Of<&Record::Mode, Ctx>,
-                    .i = [](Ctx& c, int) -> int& { return c.eq.mode; }, .list = panel::Texts<kModes, Ctx>, .offset = 1},
-                   {.field = 2, .take = Take::Listed, .item = panel::Of<&Record::Source, Ctx>,
-                    .i = [](Ctx& c, int) -> int& { return c.eq.source; }, .list = Sources, .part = 7},
-                   {.field = 3, .take = Take::Real, .item = panel::Of<&Record::Level, Ctx>,
-                    .d = [](Ctx& c, int) -> double& { return c.eq.level; }, .kind = 7, .lower = -1.0, .upper = 1.0,
-                    .bits = 0x100, .offered = [](const Ctx& c) { return c.eq.offered; },
+          .rows = {{.field = 1,
+                    .item = panel::Of<&Record::Mode, Ctx>,
+                    .i = [](Ctx& c, int) -> int& { return c.eq.mode; },
+                    .list = panel::Texts<kModes, Ctx>,
+                    .offset = 1},
+                   {.field = 2,
+                    .take = Take::Listed,
+                    .item = panel::Of<&Record::Source, Ctx>,
+                    .i = [](Ctx& c, int) -> int& { return c.eq.source; },
+                    .list = Sources,
+                    .part = 7},
+                   {.field = 3,
+                    .take = Take::Real,
+                    .item = panel::Of<&Record::Level, Ctx>,
+                    .d = [](Ctx& c, int) -> double& { return c.eq.level; },
+                    .kind = 7,
+                    .lower = -1.0,
+                    .upper = 1.0,
+                    .bits = 0x100,
+                    .offered = [](const Ctx& c) { return c.eq.offered; },
                     .applies = [](const Ctx& c) { return c.arg == 1; }},
-                   {.field = 4, .take = Take::Text, .text = panel::Of<&Record::Name, Ctx>,
-                    .s = [](Ctx& c, int) -> QString& { return c.eq.name; }, .fills = 0x30}}};
+                   {.field = 4,
+                    .take = Take::Text,
+                    .text = panel::Of<&Record::Name, Ctx>,
+                    .s = [](Ctx& c, int) -> QString& { return c.eq.name; },
+                    .fills = 0x30}}};
 }
 
 // A record as the Get of a group with these values fills it.
@@ -174,8 +192,11 @@ TEST(PanelRows, ListedKeepsAValueTheGetCouldNotPlacePlacedRefusesIt) {
 TEST(PanelRows, WaysAndOwnHooksSplitARowBetweenGetAndSet) {
   Group g{.mode = 1};
   panel::Pair<Ctx> pair = MakePair();
-  pair.rows = {{.field = 1, .item = panel::Of<&Record::Mode, Ctx>, .i = [](Ctx& c, int) -> int& { return c.eq.mode; },
-                .list = panel::Texts<kModes, Ctx>, .way = Way::GetOnly},
+  pair.rows = {{.field = 1,
+                .item = panel::Of<&Record::Mode, Ctx>,
+                .i = [](Ctx& c, int) -> int& { return c.eq.mode; },
+                .list = panel::Texts<kModes, Ctx>,
+                .way = Way::GetOnly},
                {.field = 1, .take = Take::Own, .way = Way::SetOnly, .own = [](Ctx& c, const Row&) {
                   c.eq.mode = 9;
                   return panel::Change::Stored;
@@ -316,6 +337,95 @@ TEST(PanelRows, NumberListsFillAtTheMembersTextAndTakeTheSelectedNumber) {
   EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Refused);
   EXPECT_EQ(panel::ShownText(c, row), "8");
   EXPECT_EQ(g.mode, 5);
+}
+
+// A record of several mask words: each row is selected by its word; a row
+// sent by another group takes its own save.
+TEST(PanelRows, RowsOfSeveralMaskWordsAndTheirOwnSaves) {
+  Group g{.mode = 1, .source = 0};
+  panel::Pair<Ctx> pair = MakePair();
+  pair.rows = {pair.rows[0], pair.rows[1]};
+  pair.rows[1].word = 1;
+  pair.rows[1].save = [](Ctx& c, const Row&, std::uint64_t bits) {
+    c.eq.saved.emplace_back(99, bits);
+    return 0;
+  };
+  Record r;
+  Ctx c{g, r, 0};
+  const std::uint64_t fillBoth[] = {0x2, 0x4};
+  panel::Get(c, fillBoth, pair.rows);
+  EXPECT_EQ(r.Mode.current, 0);
+  EXPECT_EQ(r.Source.CurrentText(), "U1");
+
+  r.Mode.current = 2;
+  r.Source.current = 1;
+  // Each word selects only its own rows (word 1 names no bit of word 0).
+  const std::uint64_t onlyWord1[] = {0x4, 0x4};
+  EXPECT_EQ(panel::Set(pair, c, onlyWord1), 0);
+  EXPECT_EQ(g.mode, 1);
+  EXPECT_EQ(g.source, 1);
+  const std::uint64_t missing[] = {0x2};  // no word 1: its rows are not selected
+  EXPECT_EQ(panel::Set(pair, c, missing), 0);
+  EXPECT_EQ(g.mode, 3);
+  const std::vector<std::pair<int, std::uint64_t>> expected = {{99, 0x4}, {-1, 0x2}};
+  EXPECT_EQ(g.saved, expected);
+}
+
+// A field repeated over entries: the Get fills each, the Set takes each (a
+// refused entry is logged and skipped, the others stored) and saves once.
+TEST(PanelRows, ARepeatedFieldIsTakenPerEntryAndSavedOnce) {
+  struct Entries {
+    std::array<ParamItem, 3> items;
+    std::array<int, 3> members{};
+    std::vector<std::uint64_t> saved;
+    int first = 0, last = 2;
+  };
+  struct EC {
+    Entries& eq;
+    Entries& r;
+    int arg = 0;
+  };
+  using ERow = panel::Row<EC>;
+  const panel::Pair<EC> pair{
+      .className = "Test",
+      .setName = "SetTest",
+      .save =
+          [](EC& c, const ERow&, std::uint64_t bits) {
+            c.eq.saved.push_back(bits);
+            return 0;
+          },
+      .rows = {{.field = 1,
+                .item = [](EC& c, int k) -> ParamItem& { return c.r.items[static_cast<std::size_t>(k)]; },
+                .i = [](EC& c, int k) -> int& { return c.eq.members[static_cast<std::size_t>(k)]; },
+                .list = panel::Texts<kModes, EC>,
+                .name = "Mode",
+                .entries =
+                    [](const EC& c) {
+                      return std::pair{c.eq.first, c.eq.last};
+                    },
+                .setName = "SetEntry"}}};
+  Entries e;
+  e.members = {0, 1, 2};
+  EC c{e, e};
+  panel::Get(c, panel::Mask(-1), pair.rows);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(e.items[static_cast<std::size_t>(k)].current, k);
+
+  testlog::Start();
+  e.items[0].current = 2;
+  e.items[1].current = 7;  // beyond the list: refused, named by the row's operation
+  e.items[2].current = 0;
+  EXPECT_EQ(panel::Set(pair, c, panel::Mask(-1)), 1);
+  EXPECT_EQ(e.members, (std::array<int, 3>{2, 1, 0}));
+  EXPECT_EQ(e.saved, std::vector<std::uint64_t>{0x2});
+  EXPECT_EQ(testlog::Count(QStringLiteral("SetEntry::Parameter Error\tMode=7")), 1);
+
+  // Only the entries the walk covers.
+  e.first = e.last = 1;
+  e.items[1].current = 0;
+  e.items[2].current = 1;
+  EXPECT_EQ(panel::Set(pair, c, panel::Mask(-1)), 0);
+  EXPECT_EQ(e.members, (std::array<int, 3>{2, 0, 0}));
+  EXPECT_EQ(e.saved.size(), 2u);
 }
 
 }  // namespace
