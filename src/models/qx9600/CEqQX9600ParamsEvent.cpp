@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 #include "instrument/SettingRecords.h"
 #include "models/qx9600/CEqQX9600.h"
@@ -11,6 +13,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -20,6 +23,7 @@ const QStringList kLogic = {"AND", "OR", "END"};
 const QString kNoField = QStringLiteral("-----");
 constexpr double kLimit = 9.9999e12;
 constexpr int kEvents = 8;
+constexpr int kTerms = 7, kJoins = 6;
 
 struct EventItem {
   QString label;
@@ -31,15 +35,15 @@ struct EventItem {
 // The event items the options offer, in table order.
 const std::vector<EventItem>& EventItems(const CEqQX9600& eq) {
   return PerOptions<std::vector<EventItem>>(eq, [&eq] {
-  std::vector<EventItem> out;
-  const auto options = eq.ItemContextNow().options;
-  const auto table = qx9600::FunctionTable();
-  for (std::size_t f = 0; f < table.size(); ++f) {
-    if (qx9600::GetFunctionToken(static_cast<int>(f), qx9600::kEventItems, options).isEmpty()) continue;
-    out.push_back({QString::fromUtf8(table[f].name), table[f].form != models::kFormNoElement,
-                   table[f].form == models::kFormElementOrder, static_cast<int>(f)});
-  }
-  return out;
+    std::vector<EventItem> out;
+    const auto options = eq.ItemContextNow().options;
+    const auto table = qx9600::FunctionTable();
+    for (std::size_t f = 0; f < table.size(); ++f) {
+      if (qx9600::GetFunctionToken(static_cast<int>(f), qx9600::kEventItems, options).isEmpty()) continue;
+      out.push_back({QString::fromUtf8(table[f].name), table[f].form != models::kFormNoElement,
+                     table[f].form == models::kFormElementOrder, static_cast<int>(f)});
+    }
+    return out;
   });
 }
 
@@ -51,9 +55,278 @@ QStringList EarlierEvents(int event) {
   return out;
 }
 
-// The mask bit of term k (0 to 6) and join k (0 to 5) of ExpressionMask.
-constexpr int TermBit(int k) { return 9 + 2 * k; }
-constexpr int JoinBit(int k) { return 10 + 2 * k; }
+// The events the argument names (1 to 8; else all), from 0.
+std::pair<int, int> NamedEvents(int event) {
+  return event >= 1 && event <= kEvents ? std::pair{event - 1, event - 1} : std::pair{0, kEvents - 1};
+}
+
+// The pair's context: besides the model, record and event argument, the
+// instrument's items and lists, and the events whose own fields and whose
+// expressions the walk covers (a Get fills every event's expression).
+struct EC {
+  CEqQX9600& eq;
+  EventParam& r;
+  int arg;
+  const std::vector<EventItem>& items;
+  QStringList elements, orders;
+  std::pair<int, int> named, expressions;
+};
+using EventRow = panel::Row<EC>;
+using StoredEvent = std::remove_cvref_t<decltype(qx9600::CMeasureCalc::Events[0])>;
+
+std::pair<int, int> Named(const EC& c) { return c.named; }
+std::pair<int, int> Expressions(const EC& c) { return c.expressions; }
+
+StoredEvent& Stored(EC& c, int e) { return c.eq.MeasureCalc.Events[static_cast<std::size_t>(e)]; }
+EventEntry& Entry(EC& c, int e) { return c.r.Events[static_cast<std::size_t>(e)]; }
+EventExpression& Expression(EC& c, int e) { return c.r.Expressions[static_cast<std::size_t>(e)]; }
+EventCombination& Combination(EC& c, int e) { return c.r.Combinations[static_cast<std::size_t>(e)]; }
+
+template <QString EventEntry::*F, auto M>
+EventRow EventText(int field, panel::Way way = panel::Way::Both) {
+  return {.field = field,
+          .take = Take::Text,
+          .text = [](EC& c, int e) -> QString& { return Entry(c, e).*F; },
+          .s = [](EC& c, int e) -> QString& { return Stored(c, e).*M; },
+          .way = way,
+          .entries = Named};
+}
+
+// The item the record shows for event e, found by its label in this
+// instrument's own items (a record may come from an instrument with other
+// options, on which no event Get has run here); none when it offers none.
+const EventItem* OwnItem(EC& c, int e) {
+  const int position = Expression(c, e).ConditionItemFunction.current;
+  QString label;
+  if (position >= 0 && position < static_cast<int>(c.r.ItemRows.size()))
+    label = c.r.ItemRows[static_cast<std::size_t>(position)].Label;
+  else
+    label = Expression(c, 0).ConditionItemFunction.GetChoiceText(position);
+  for (const EventItem& item : c.items)
+    if (item.label == label) return &item;
+  return nullptr;
+}
+
+panel::Change TakeItem(EC& c, const EventRow& row) {
+  const int function = Stored(c, row.index).ConditionItem.function;
+  // An item this instrument does not offer (or none) is shown at entry 0;
+  // that entry left as it was keeps the item.
+  const bool offered =
+      std::any_of(c.items.begin(), c.items.end(), [function](const EventItem& i) { return i.function == function; });
+  if (!offered && Expression(c, row.index).ConditionItemFunction.current == 0) return panel::Change::Same;
+  const EventItem* item = OwnItem(c, row.index);
+  if (item == nullptr) return panel::Change::Refused;
+  if (item->function == function) return panel::Change::Same;
+  Stored(c, row.index).ConditionItem.function = item->function;
+  return panel::Change::Stored;
+}
+QString ShownItem(EC& c, const EventRow& row) {
+  const int position = Expression(c, row.index).ConditionItemFunction.current;
+  return position >= 0 && position < static_cast<int>(c.r.ItemRows.size())
+             ? c.r.ItemRows[static_cast<std::size_t>(position)].Label
+             : QString::number(position);
+}
+
+void FillItem(EC& c, const EventRow& row) {
+  const int function = Stored(c, row.index).ConditionItem.function;
+  const auto at =
+      std::find_if(c.items.begin(), c.items.end(), [function](const EventItem& i) { return i.function == function; });
+  QStringList labels;
+  if (row.index == 0)
+    for (const EventItem& item : c.items) labels << item.label;
+  FillTexts(Expression(c, row.index).ConditionItemFunction, labels,
+            at != c.items.end() ? static_cast<int>(at - c.items.begin()) : 0);
+}
+
+// The item's element or order, by its text in this instrument's list; a
+// field the item lacks shows "-----" and is not taken.
+template <bool Element>
+bool ItemHas(const EventItem& item) {
+  return Element ? item.element : item.order;
+}
+template <bool Element>
+void FillOfItem(EC& c, const EventRow& row) {
+  const int position = Expression(c, row.index).ConditionItemFunction.current;
+  const bool has = position >= 0 && position < static_cast<int>(c.r.ItemRows.size()) &&
+                   (Element ? c.r.ItemRows[static_cast<std::size_t>(position)].HasElement
+                            : c.r.ItemRows[static_cast<std::size_t>(position)].HasOrder) != 0;
+  FillTexts(row.item(c, row.index), has ? row.list(c) : QStringList{kNoField}, has ? row.i(c, row.index) : 0);
+}
+template <bool Element>
+panel::Change TakeOfItem(EC& c, const EventRow& row) {
+  const EventItem* item = OwnItem(c, row.index);
+  if (item == nullptr || !ItemHas<Element>(*item)) return panel::Change::Same;
+  int& member = row.i(c, row.index);
+  const int position = models::FindChoiceByText(row.item(c, row.index), row.list(c), member);
+  if (position == member) return panel::Change::Same;
+  if (position < 0) return panel::Change::Refused;
+  member = position;
+  return panel::Change::Stored;
+}
+
+// Term k names an earlier event; event 1 names none, so its terms are
+// stored as they are.
+void FillTerm(EC& c, const EventRow& row) {
+  FillTexts(row.item(c, row.index), EarlierEvents(row.index + 1), row.i(c, row.index));
+}
+panel::Change TakeTerm(EC& c, const EventRow& row) {
+  const int value = row.item(c, row.index).current;
+  int& member = row.i(c, row.index);
+  if (value == member) return panel::Change::Same;
+  if (row.index > 0 && (value < 0 || value >= row.index)) return panel::Change::Refused;
+  member = value;
+  return panel::Change::Stored;
+}
+
+// Range test k (0, 1): its comparison and its limit.
+template <int K>
+void AddTest(std::vector<EventRow>& rows) {
+  namespace f = panel::event;
+  constexpr auto k = static_cast<std::size_t>(K);
+  rows.push_back({.field = K == 0 ? f::Operand1 : f::Operand2,
+                  .item = [](EC& c, int e) -> ParamItem& {
+                    return K == 0 ? Expression(c, e).ConditionOperand1 : Expression(c, e).ConditionOperand2;
+                  },
+                  .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionOperand[k]; },
+                  .list = panel::Texts<kOperands, EC>,
+                  .name = K == 0 ? "ConditionOperand1" : "ConditionOperand2",
+                  .word = 1,
+                  .entries = Expressions});
+  rows.push_back({.field = K == 0 ? f::Limit1 : f::Limit2,
+                  .take = Take::Real,
+                  .item = [](EC& c, int e) -> ParamItem& {
+                    return K == 0 ? Expression(c, e).ConditionLimit1 : Expression(c, e).ConditionLimit2;
+                  },
+                  .d = [](EC& c, int e) -> double& { return Stored(c, e).ConditionLimit[k]; },
+                  .kind = 11,
+                  .lower = -kLimit,
+                  .upper = kLimit,
+                  .word = 1,
+                  .entries = Expressions});
+}
+
+template <int K>
+void AddCombination(std::vector<EventRow>& rows) {
+  namespace f = panel::event;
+  std::uint64_t terms = 0, joins = 0;
+  for (int k = 0; k < kTerms; ++k) terms |= panel::MaskBit(f::Term(k));
+  for (int k = 0; k < kJoins; ++k) joins |= panel::MaskBit(f::Join(k));
+  rows.push_back({.field = f::Term(K),
+                  .take = Take::Own,
+                  .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionEvent[K]; },
+                  .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionEvent[K]; },
+                  .fills = terms,
+                  .name = "ConditionEvent",
+                  .fill = FillTerm,
+                  .own = TakeTerm,
+                  .word = 1,
+                  .entries = Expressions});
+  if constexpr (K < kJoins)
+    rows.push_back({.field = f::Join(K),
+                    .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionLogic[K]; },
+                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionLogic[K]; },
+                    .list = panel::Texts<kLogic, EC>,
+                    .fills = joins,
+                    .name = "ConditionLogic",
+                    .word = 1,
+                    .entries = Expressions});
+}
+template <std::size_t... K>
+void AddCombinations(std::vector<EventRow>& rows, std::index_sequence<K...>) {
+  (AddCombination<static_cast<int>(K)>(rows), ...);
+}
+
+// The rows of Mask (word 0) and of ExpressionMask (word 1) in the order of
+// the Set; each is saved once for the events the argument names.
+const panel::Pair<EC>& EventRows() {
+  static const panel::Pair<EC> pair = [] {
+    namespace f = panel::event;
+    using M = StoredEvent;
+    panel::Pair<EC> p{
+        .className = kClassName, .setName = "SetEventParam", .save = [](EC& c, const EventRow&, std::uint64_t bits) {
+          return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 7, c.arg, static_cast<int>(bits));
+        }};
+    auto& rows = p.rows;
+    rows.push_back({.field = f::State,
+                    .take = Take::Own,
+                    .fill = [](EC& c, const EventRow& row) { Entry(c, row.index).State = Stored(c, row.index).State; },
+                    .own =
+                        [](EC& c, const EventRow& row) {
+                          int& member = Stored(c, row.index).State;
+                          if (member == Entry(c, row.index).State) return panel::Change::Same;
+                          member = Entry(c, row.index).State;
+                          return panel::Change::Stored;
+                        },
+                    .entries = Named});
+    rows.push_back(EventText<&EventEntry::Name, &M::Name>(f::Name));
+    rows.push_back(EventText<&EventEntry::Tlabel, &M::Tlabel>(f::Tlabel));
+    rows.push_back(EventText<&EventEntry::Flabel, &M::Flabel>(f::Flabel));
+    rows.push_back(
+        EventText<&EventEntry::ConditionString, &M::ConditionString>(f::ConditionString, panel::Way::GetOnly));
+    // A Get of one event sets its type; of all, the choices once, on event
+    // 1's field.
+    rows.push_back({.field = f::ConditionType,
+                    .item = [](EC& c, int e) -> ParamItem& { return Entry(c, e).ConditionType; },
+                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionType; },
+                    .list = panel::Texts<kTypes, EC>,
+                    .name = "ConditionType",
+                    .fill =
+                        [](EC& c, const EventRow& row) {
+                          ParamItem& item = row.item(c, row.index);
+                          if (c.arg >= 1 && c.arg <= kEvents)
+                            item.current = row.i(c, row.index);
+                          else
+                            FillTexts(item, row.index == 0 ? kTypes : QStringList{}, row.i(c, row.index));
+                        },
+                    .entries = Named});
+
+    rows.push_back({.field = f::ItemFunction,
+                    .take = Take::Own,
+                    .name = "ConditionItemFunction",
+                    .fill = FillItem,
+                    .own = TakeItem,
+                    .shown = ShownItem,
+                    .word = 1,
+                    .entries = Expressions});
+    rows.push_back({.field = f::ItemElement,
+                    .take = Take::Own,
+                    .item = [](EC& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemElement; },
+                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionItem.element; },
+                    .list = [](const EC& c) { return c.elements; },
+                    .name = "ConditionItemElement",
+                    .fill = FillOfItem<true>,
+                    .own = TakeOfItem<true>,
+                    .shown = ItemText<EC>,
+                    .word = 1,
+                    .entries = Expressions});
+    rows.push_back({.field = f::ItemOrder,
+                    .take = Take::Own,
+                    .item = [](EC& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemOrder; },
+                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionItem.order; },
+                    .list = [](const EC& c) { return c.orders; },
+                    .name = "ConditionItemOrder",
+                    .fill = FillOfItem<false>,
+                    .own = TakeOfItem<false>,
+                    .shown = ItemText<EC>,
+                    .word = 1,
+                    .entries = Expressions});
+    AddTest<0>(rows);
+    AddTest<1>(rows);
+    rows.push_back({.field = f::Inverse,
+                    .take = Take::Int,
+                    .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionInverse; },
+                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionInverse; },
+                    .kind = 1,
+                    .lower = 0,
+                    .upper = 1,
+                    .word = 1,
+                    .entries = Expressions});
+    // Terms and joins, interleaved: term 1, join 1, term 2 ... term 7.
+    AddCombinations(rows, std::make_index_sequence<kTerms>{});
+    return p;
+  }();
+  return pair;
+}
 
 }  // namespace
 
@@ -63,228 +336,43 @@ std::vector<int> CEqQX9600::EventItemCodes() const {
 }
 
 int CEqQX9600::GetEventParam(EventParam* r, int event, int, int) {
-  const int mask = r->Mask, expression = r->ExpressionMask;
-  const int first = event >= 1 && event <= kEvents ? event : 1;
-  const int last = event >= 1 && event <= kEvents ? event : kEvents;
-  auto& events = MeasureCalc.Events;
-  for (int e = first; e <= last; ++e) {
-    const auto& in = events[static_cast<std::size_t>(e - 1)];
-    EventEntry& out = r->Events[static_cast<std::size_t>(e - 1)];
-    if (Has(mask, 1)) out.State = in.State;
-    if (Has(mask, 2)) out.Name = in.Name;
-    if (Has(mask, 3)) out.Tlabel = in.Tlabel;
-    if (Has(mask, 4)) out.Flabel = in.Flabel;
-    if (Has(mask, 6)) out.ConditionString = in.ConditionString;
-    if (Has(mask, 5)) {
-      if (event >= 1 && event <= kEvents) {
-        out.ConditionType.current = in.ConditionType;
-      } else {
-        // The choices once, on event 1's field.
-        FillTexts(out.ConditionType, e == 1 ? kTypes : QStringList{}, in.ConditionType);
-      }
-    }
-  }
-
-  // The expression fields: every event, whatever the argument.
   const std::vector<EventItem>& items = EventItems(*this);
-  std::vector<int> codes;
-  for (const EventItem& item : items) codes.push_back(item.function);
-  if (Has(expression, 1)) {
+  if (Has(r->ExpressionMask, panel::event::ItemFunction)) {
+    // The items this instrument offers, their rows and codes.
+    std::vector<int> codes;
     r->ItemRows.clear();
-    QStringList labels;
     for (const EventItem& item : items) {
-      r->ItemRows.push_back({item.label, static_cast<std::uint8_t>(item.element), static_cast<std::uint8_t>(item.order)});
-      labels << item.label;
+      r->ItemRows.push_back(
+          {item.label, static_cast<std::uint8_t>(item.element), static_cast<std::uint8_t>(item.order)});
+      codes.push_back(item.function);
     }
-    {
-      std::lock_guard<std::mutex> lock(wiringMutex_);
-      eventItemCodes_ = codes;
-    }
-    for (int e = 0; e < kEvents; ++e) {
-      const int position = static_cast<int>(std::find(codes.begin(), codes.end(),
-                                                      events[static_cast<std::size_t>(e)].ConditionItem.function) -
-                                            codes.begin());
-      FillTexts(r->Expressions[static_cast<std::size_t>(e)].ConditionItemFunction, e == 0 ? labels : QStringList{},
-                position < static_cast<int>(codes.size()) ? position : 0);
-    }
+    std::lock_guard<std::mutex> lock(wiringMutex_);
+    eventItemCodes_ = codes;
   }
-  const QStringList elements = ElementSigmaTexts(GetElementNum(false));
-  const QStringList orders = Orders(GetMaxHarmonicOrder());
-  for (int e = 0; e < kEvents; ++e) {
-    const auto& in = events[static_cast<std::size_t>(e)];
-    EventExpression& x = r->Expressions[static_cast<std::size_t>(e)];
-    EventCombination& c = r->Combinations[static_cast<std::size_t>(e)];
-    // The item's own fields, by the item the record shows for the event.
-    const int position = x.ConditionItemFunction.current;
-    const bool inRows = position >= 0 && position < static_cast<int>(r->ItemRows.size());
-    const bool hasElement = inRows && r->ItemRows[static_cast<std::size_t>(position)].HasElement != 0;
-    const bool hasOrder = inRows && r->ItemRows[static_cast<std::size_t>(position)].HasOrder != 0;
-    if (Has(expression, 2)) FillTexts(x.ConditionItemElement, hasElement ? elements : QStringList{kNoField}, hasElement ? in.ConditionItem.element : 0);
-    if (Has(expression, 3)) FillTexts(x.ConditionItemOrder, hasOrder ? orders : QStringList{kNoField}, hasOrder ? in.ConditionItem.order : 0);
-    if (Has(expression, 4)) FillTexts(x.ConditionOperand1, kOperands, in.ConditionOperand[0]);
-    if (Has(expression, 6)) FillTexts(x.ConditionOperand2, kOperands, in.ConditionOperand[1]);
-    if (Has(expression, 5)) panel::FillReal(x.ConditionLimit1, 11, in.ConditionLimit[0], -kLimit, kLimit);
-    if (Has(expression, 7)) panel::FillReal(x.ConditionLimit2, 11, in.ConditionLimit[1], -kLimit, kLimit);
-    if (Has(expression, 8)) panel::FillInt(c.ConditionInverse, 1, in.ConditionInverse, 0, 1);
-    bool terms = false, joins = false;
-    for (int k = 0; k < 7; ++k) terms = terms || Has(expression, TermBit(k));
-    for (int k = 0; k < 6; ++k) joins = joins || Has(expression, JoinBit(k));
-    for (int k = 0; terms && k < 7; ++k)
-      FillTexts(c.ConditionEvent[static_cast<std::size_t>(k)], EarlierEvents(e + 1), in.ConditionEvent[static_cast<std::size_t>(k)]);
-    for (int k = 0; joins && k < 6; ++k)
-      FillTexts(c.ConditionLogic[static_cast<std::size_t>(k)], kLogic, in.ConditionLogic[static_cast<std::size_t>(k)]);
-  }
+  EC c{*this,
+       *r,
+       event,
+       items,
+       ElementSigmaTexts(GetElementNum(false)),
+       Orders(GetMaxHarmonicOrder()),
+       NamedEvents(event),
+       {0, kEvents - 1}};
+  const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
+  panel::Get(c, masks, EventRows().rows);
   return 0;
 }
 
 int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
-  constexpr const char* kSet = "SetEventParam";
-  if (event < 0 || event > kEvents) return models::RefuseParameter(kClassName, kSet, "Event", QString::number(event));
-  const int first = event == 0 ? 1 : event, last = event == 0 ? kEvents : event;
-  auto& events = MeasureCalc.Events;
-  int refused = 0;
-  auto refuse = [&](const char* field, const QString& value) {
-    refused = models::RefuseParameter(kClassName, kSet, field, value);
-  };
-  // Stores what differs for the addressed events; one save for the field
-  // when any did.
-  auto field = [&](int saveMask, auto&& take) -> int {
-    bool changed = false;
-    for (int e = first; e <= last; ++e) changed = take(e, events[static_cast<std::size_t>(e - 1)]) || changed;
-    return changed ? MeasureCalc.Save(*this, DeviceId, 7, event, saveMask) : 0;
-  };
-  auto setInt = [](int& member, int value) {
-    if (member == value) return false;
-    member = value;
-    return true;
-  };
-  auto setText = [](QString& member, const QString& value) {
-    if (member == value) return false;
-    member = value;
-    return true;
-  };
-  auto fixed = [&](int& member, const ParamItem& item, qsizetype count, const char* name) {
-    if (item.current == member) return false;
-    if (item.current < 0 || item.current >= count) {
-      refuse(name, QString::number(item.current));
-      return false;
-    }
-    member = item.current;
-    return true;
-  };
-  const int mask = r->Mask, expression = r->ExpressionMask;
-  auto ev = [&](int e) -> EventEntry& { return r->Events[static_cast<std::size_t>(e - 1)]; };
-  auto ex = [&](int e) -> EventExpression& { return r->Expressions[static_cast<std::size_t>(e - 1)]; };
-  auto co = [&](int e) -> EventCombination& { return r->Combinations[static_cast<std::size_t>(e - 1)]; };
-  int failed = 0;
-  if (Has(mask, 1) && (failed = field(0x2, [&](int e, auto& m) { return setInt(m.State, ev(e).State); }))) return failed;
-  if (Has(mask, 2) && (failed = field(0x4, [&](int e, auto& m) { return setText(m.Name, ev(e).Name); }))) return failed;
-  if (Has(mask, 3) && (failed = field(0x8, [&](int e, auto& m) { return setText(m.Tlabel, ev(e).Tlabel); }))) return failed;
-  if (Has(mask, 4) && (failed = field(0x10, [&](int e, auto& m) { return setText(m.Flabel, ev(e).Flabel); }))) return failed;
-  if (Has(mask, 5) &&
-      (failed = field(0x20, [&](int e, auto& m) { return fixed(m.ConditionType, ev(e).ConditionType, kTypes.size(), "ConditionType"); })))
-    return failed;
-
-  // The item is taken by its label in this instrument's own item list (a
-  // record may come from an instrument with other options, on which no
-  // event Get has run here); its element and order by their texts.
+  if (event < 0 || event > kEvents)
+    return models::RefuseParameter(kClassName, "SetEventParam", "Event", QString::number(event));
   const std::vector<EventItem>& items = EventItems(*this);
   {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     if (eventItemCodes_.empty())
       for (const EventItem& item : items) eventItemCodes_.push_back(item.function);
   }
-  auto ownItem = [&](int e) -> const EventItem* {
-    const int position = ex(e).ConditionItemFunction.current;
-    QString label;
-    if (position >= 0 && position < static_cast<int>(r->ItemRows.size()))
-      label = r->ItemRows[static_cast<std::size_t>(position)].Label;
-    else
-      label = ex(1).ConditionItemFunction.GetChoiceText(position);
-    for (const EventItem& item : items)
-      if (item.label == label) return &item;
-    return nullptr;
-  };
-  auto offered = [&](int function) {
-    return std::any_of(items.begin(), items.end(), [function](const EventItem& i) { return i.function == function; });
-  };
-  if (Has(expression, 1) && (failed = field(0x2, [&](int e, auto& m) {
-        // An item this instrument does not offer (or none) is shown at
-        // entry 0; that entry left as it was keeps the item.
-        if (!offered(m.ConditionItem.function) && ex(e).ConditionItemFunction.current == 0) return false;
-        const EventItem* item = ownItem(e);
-        if (item == nullptr) {
-          const int position = ex(e).ConditionItemFunction.current;
-          const QString shown = position >= 0 && position < static_cast<int>(r->ItemRows.size())
-                                    ? r->ItemRows[static_cast<std::size_t>(position)].Label
-                                    : QString::number(position);
-          refuse("ConditionItemFunction", shown);
-          return false;
-        }
-        return setInt(m.ConditionItem.function, item->function);
-      })))
-    return failed;
-  const QStringList elements = ElementSigmaTexts(GetElementNum(false));
-  const QStringList orders = Orders(GetMaxHarmonicOrder());
-  auto byText = [&](int& member, const ParamItem& item, const QStringList& own, const char* name) {
-    const int position = models::FindChoiceByText(item, own, member);
-    if (position == member) return false;
-    if (position < 0) {
-      refuse(name, item.CurrentText());
-      return false;
-    }
-    member = position;
-    return true;
-  };
-  if (Has(expression, 2) && (failed = field(0x4, [&](int e, auto& m) {
-        const EventItem* item = ownItem(e);
-        if (item == nullptr || !item->element) return false;
-        return byText(m.ConditionItem.element, ex(e).ConditionItemElement, elements, "ConditionItemElement");
-      })))
-    return failed;
-  if (Has(expression, 3) && (failed = field(0x8, [&](int e, auto& m) {
-        const EventItem* item = ownItem(e);
-        if (item == nullptr || !item->order) return false;
-        return byText(m.ConditionItem.order, ex(e).ConditionItemOrder, orders, "ConditionItemOrder");
-      })))
-    return failed;
-  auto real = [](double& member, const ParamItem& item) {
-    const double value = FirstReal(item);
-    if (member == value) return false;
-    member = value;
-    return true;
-  };
-  if (Has(expression, 4) &&
-      (failed = field(0x10, [&](int e, auto& m) { return fixed(m.ConditionOperand[0], ex(e).ConditionOperand1, kOperands.size(), "ConditionOperand1"); })))
-    return failed;
-  if (Has(expression, 5) && (failed = field(0x20, [&](int e, auto& m) { return real(m.ConditionLimit[0], ex(e).ConditionLimit1); })))
-    return failed;
-  if (Has(expression, 6) &&
-      (failed = field(0x40, [&](int e, auto& m) { return fixed(m.ConditionOperand[1], ex(e).ConditionOperand2, kOperands.size(), "ConditionOperand2"); })))
-    return failed;
-  if (Has(expression, 7) && (failed = field(0x80, [&](int e, auto& m) { return real(m.ConditionLimit[1], ex(e).ConditionLimit2); })))
-    return failed;
-  if (Has(expression, 8) && (failed = field(0x100, [&](int e, auto& m) {
-        const ParamItem& item = co(e).ConditionInverse;
-        return setInt(m.ConditionInverse, item.Count() > 0 ? item.GetFirstChoice() : 0);
-      })))
-    return failed;
-  // Terms and joins, interleaved: term 1, join 1, term 2 ... term 7.
-  for (int bit = 9; bit <= 21; ++bit) {
-    if (!Has(expression, bit)) continue;
-    const int k = (bit - 9) / 2;
-    const bool term = (bit - 9) % 2 == 0;
-    failed = field(1 << bit, [&](int e, auto& m) {
-      if (term) {
-        const ParamItem& item = co(e).ConditionEvent[static_cast<std::size_t>(k)];
-        // Event 1 names no earlier event: its terms are stored as they are.
-        return e == 1 ? setInt(m.ConditionEvent[static_cast<std::size_t>(k)], item.current)
-                      : fixed(m.ConditionEvent[static_cast<std::size_t>(k)], item, e - 1, "ConditionEvent");
-      }
-      return fixed(m.ConditionLogic[static_cast<std::size_t>(k)], co(e).ConditionLogic[static_cast<std::size_t>(k)],
-                   kLogic.size(), "ConditionLogic");
-    });
-    if (failed != 0) return failed;
-  }
-  return refused;
+  const std::pair<int, int> named = NamedEvents(event);
+  EC c{*this, *r, event, items, ElementSigmaTexts(GetElementNum(false)), Orders(GetMaxHarmonicOrder()), named, named};
+  const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
+  return panel::Set(EventRows(), c, masks);
 }

@@ -1,11 +1,15 @@
 // The measure, wave and user-defined-function pairs.
 #include <QStringList>
 
+#include <algorithm>
+#include <type_traits>
+
 #include "instrument/SettingRecords.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -15,81 +19,183 @@ const QStringList kPhases = {"180 Lead/Lag", "360 degrees"};
 const QStringList kPcFormulas = {"Type1", "Type2"};
 constexpr int kFunctions = 20;
 
-}  // namespace
+template <auto M, class C>
+auto& Calc(C& c, int) {
+  return c.eq.MeasureCalc.*M;
+}
 
 // ---- Measure ------------------------------------------------------------------------
 
+using MC = Ctx<MeasureParam>;
+
+const panel::Pair<MC>& MeasureRows() {
+  using R = MeasureParam;
+  using M = qx9600::CMeasureCalc;
+  namespace f = panel::measure;
+  static const panel::Pair<MC> pair{.className = kClassName,
+                                    .setName = "SetMeasureParam",
+                                    .save =
+                                        [](MC& c, const panel::Row<MC>&, std::uint64_t bits) {
+                                          return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0,
+                                                                       static_cast<int>(bits));
+                                        },
+                                    .rows = {
+                                        {.field = f::SFormula,
+                                         .item = panel::Of<&R::SFormula, MC>,
+                                         .i = Calc<&M::SFormula, MC>,
+                                         .list = panel::Texts<kSFormulas, MC>,
+                                         .name = "Measure"},
+                                        {.field = f::SQFormula,
+                                         .item = panel::Of<&R::SQFormula, MC>,
+                                         .i = Calc<&M::SQFormula, MC>,
+                                         .list = panel::Texts<kSQFormulas, MC>,
+                                         .name = "Measure"},
+                                        {.field = f::Phase,
+                                         .item = panel::Of<&R::Phase, MC>,
+                                         .i = Calc<&M::Phase, MC>,
+                                         .list = panel::Texts<kPhases, MC>,
+                                         .name = "Measure"},
+                                        {.field = f::PcFormula,
+                                         .item = panel::Of<&R::PcFormula, MC>,
+                                         .i = Calc<&M::PcIec, MC>,
+                                         .list = panel::Texts<kPcFormulas, MC>,
+                                         .name = "Measure"},
+                                        {.field = f::PcP1,
+                                         .take = Take::Real,
+                                         .item = panel::Of<&R::P1, MC>,
+                                         .d = [](MC& c, int) -> double& { return c.eq.MeasureCalc.PcParam[0]; },
+                                         .kind = 7,
+                                         .lower = 0.0001,
+                                         .upper = 9.9999},
+                                        {.field = f::PcP2,
+                                         .take = Take::Real,
+                                         .item = panel::Of<&R::P2, MC>,
+                                         .d = [](MC& c, int) -> double& { return c.eq.MeasureCalc.PcParam[1]; },
+                                         .kind = 7,
+                                         .lower = 0.0001,
+                                         .upper = 9.9999},
+                                        {.field = f::MaxHold,
+                                         .take = Take::Int,
+                                         .item = panel::Of<&R::MaxHold, MC>,
+                                         .i = Calc<&M::MaxHold, MC>,
+                                         .kind = 1,
+                                         .lower = 0,
+                                         .upper = 1},
+                                    }};
+  return pair;
+}
+
+// ---- Wave time axis -----------------------------------------------------------------
+
+using WC = Ctx<WaveParam>;
+
+// The time/div choices follow the update rate: taken by text, and one the
+// rate here does not allow is not sent.
+panel::Change TakeTimeDiv(WC& c, const panel::Row<WC>& row) {
+  const ParamItem& item = row.item(c, row.index);
+  int& member = row.i(c, row.index);
+  if (item.current == member) return panel::Change::Same;
+  const int position = models::FindChoiceByText(item, row.list(c), member);
+  if (position < 0) return panel::Change::Refused;
+  if (position == member) return panel::Change::Same;
+  member = position;
+  return panel::Change::Stored;
+}
+
+const panel::Pair<WC>& WaveRows() {
+  static const panel::Pair<WC> pair{.className = kClassName,
+                                    .setName = "SetWaveParam",
+                                    .save =
+                                        [](WC& c, const panel::Row<WC>&, std::uint64_t bits) {
+                                          return c.eq.Display.Save(c.eq, c.eq.DeviceId, 7, static_cast<int>(bits), 0,
+                                                                   0);
+                                        },
+                                    .rows = {{.field = panel::wave::TimeDiv,
+                                              .take = Take::Own,
+                                              .item = panel::Of<&WaveParam::TimeDiv, WC>,
+                                              .i = [](WC& c, int) -> int& { return c.eq.Display.WaveTdiv; },
+                                              .list = [](const WC& c) { return WaveTdivTexts(c.eq); },
+                                              .name = "TimeDiv",
+                                              .own = TakeTimeDiv,
+                                              .shown = ItemText<WC>}}};
+  return pair;
+}
+
+// ---- User-defined functions -----------------------------------------------------------
+
+using UC = Ctx<UDefParam>;
+
+// The functions the argument names (0: all) that the record holds.
+std::pair<int, int> NamedFunctions(const UC& c) {
+  const int first = c.arg == 0 ? 1 : c.arg, last = c.arg == 0 ? kFunctions : c.arg;
+  return {first - 1, std::min(last, static_cast<int>(c.r.Items.size())) - 1};
+}
+
+template <QString UDefItem::*F, auto M>
+panel::Row<UC> FunctionText(int field) {
+  return {.field = field,
+          .take = Take::Text,
+          .text = [](UC& c, int k) -> QString& { return c.r.Items[static_cast<std::size_t>(k)].*F; },
+          .s = [](UC& c, int k) -> QString& { return c.eq.MeasureCalc.Functions[static_cast<std::size_t>(k)].*M; },
+          .way = panel::Way::SetOnly,
+          .entries = NamedFunctions};
+}
+
+// State, name, unit, expression: one save per field for every changed
+// function the argument names.
+const panel::Pair<UC>& UDefRows() {
+  using Function = std::remove_cvref_t<decltype(qx9600::CMeasureCalc::Functions[0])>;
+  namespace f = panel::udef;
+  static const panel::Pair<UC> pair{
+      .className = kClassName,
+      .setName = "SetUDefParam",
+      .save =
+          [](UC& c, const panel::Row<UC>&, std::uint64_t bits) {
+            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 4, c.arg, static_cast<int>(bits));
+          },
+      .rows = {{.field = f::State,
+                .take = Take::Own,
+                .way = panel::Way::SetOnly,
+                .own =
+                    [](UC& c, const panel::Row<UC>& row) {
+                      const int state = c.r.Items[static_cast<std::size_t>(row.index)].State;
+                      int& stored = c.eq.MeasureCalc.Functions[static_cast<std::size_t>(row.index)].FunctionState;
+                      if (state == stored) return panel::Change::Same;
+                      stored = state;
+                      return panel::Change::Stored;
+                    },
+                .entries = NamedFunctions},
+               FunctionText<&UDefItem::Name, &Function::FunctionName>(f::Name),
+               FunctionText<&UDefItem::Unit, &Function::FunctionUnit>(f::Unit),
+               FunctionText<&UDefItem::Expression, &Function::FunctionExpression>(f::Expression)}};
+  return pair;
+}
+
+}  // namespace
+
 int CEqQX9600::GetMeasureParam(MeasureParam* r, int, int, int) {
-  r->Available = ~(1 << 7);
-  const int mask = r->Mask;
-  if (Has(mask, 1)) FillTexts(r->SFormula, kSFormulas, MeasureCalc.SFormula);
-  if (Has(mask, 2)) FillTexts(r->SQFormula, kSQFormulas, MeasureCalc.SQFormula);
-  if (Has(mask, 3)) FillTexts(r->Phase, kPhases, MeasureCalc.Phase);
-  if (Has(mask, 4)) FillTexts(r->PcFormula, kPcFormulas, MeasureCalc.PcIec);
-  if (Has(mask, 5)) panel::FillReal(r->P1, 7, MeasureCalc.PcParam[0], 0.0001, 9.9999);
-  if (Has(mask, 6)) panel::FillReal(r->P2, 7, MeasureCalc.PcParam[1], 0.0001, 9.9999);
-  if (Has(mask, 8)) panel::FillInt(r->MaxHold, 1, MeasureCalc.MaxHold, 0, 1);
+  r->Available = ~FieldBit(panel::measure::Sampling);
+  MC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), MeasureRows().rows);
   return 0;
 }
 
 int CEqQX9600::SetMeasureParam(MeasureParam* r, int, int, int) {
-  const int mask = r->Mask;
-  int refused = 0;
-  auto save = [&](int field) { return MeasureCalc.Save(*this, DeviceId, 5, 0, 1 << field); };
-  struct Choice {
-    int field;
-    const ParamItem* item;
-    int* member;
-    const QStringList* list;
-  } const choices[] = {{1, &r->SFormula, &MeasureCalc.SFormula, &kSFormulas},
-                       {2, &r->SQFormula, &MeasureCalc.SQFormula, &kSQFormulas},
-                       {3, &r->Phase, &MeasureCalc.Phase, &kPhases},
-                       {4, &r->PcFormula, &MeasureCalc.PcIec, &kPcFormulas}};
-  for (const Choice& c : choices) {
-    if (!Has(mask, c.field) || c.item->current == *c.member) continue;
-    if (c.item->current < 0 || c.item->current >= c.list->size()) {
-      refused = models::RefuseParameter(kClassName, "SetMeasureParam", "Measure", QString::number(c.item->current));
-      continue;
-    }
-    *c.member = c.item->current;
-    if (const int failed = save(c.field)) return failed;
-  }
-  for (int k = 0; k < 2; ++k) {
-    const ParamItem& item = k == 0 ? r->P1 : r->P2;
-    if (!Has(mask, 5 + k) || FirstReal(item) == MeasureCalc.PcParam[static_cast<std::size_t>(k)]) continue;
-    MeasureCalc.PcParam[static_cast<std::size_t>(k)] = FirstReal(item);
-    if (const int failed = save(5 + k)) return failed;
-  }
-  if (Has(mask, 8)) {
-    const int hold = r->MaxHold.Count() > 0 ? r->MaxHold.GetFirstChoice() : 0;
-    if (hold != MeasureCalc.MaxHold) {
-      MeasureCalc.MaxHold = hold;
-      if (const int failed = save(8)) return failed;
-    }
-  }
-  return refused;
+  MC c{*this, *r};
+  return panel::Set(MeasureRows(), c, panel::Mask(r->Mask));
 }
-
-// ---- Wave time axis -----------------------------------------------------------------------
-
 
 int CEqQX9600::GetWaveParam(WaveParam* r, int, int, int) {
   r->TriggerLocked = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  if (Has(r->Mask, 1)) FillTexts(r->TimeDiv, WaveTdivTexts(*this), Display.WaveTdiv);
+  WC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), WaveRows().rows);
   return 0;
 }
 
 int CEqQX9600::SetWaveParam(WaveParam* r, int, int, int) {
-  if (!Has(r->Mask, 1) || r->TimeDiv.current == Display.WaveTdiv) return 0;
-  // A time/div the rate here does not allow is not sent.
-  const int position = models::FindChoiceByText(r->TimeDiv, WaveTdivTexts(*this), Display.WaveTdiv);
-  if (position < 0) return models::RefuseParameter(kClassName, "SetWaveParam", "TimeDiv", r->TimeDiv.CurrentText());
-  if (position == Display.WaveTdiv) return 0;
-  Display.WaveTdiv = position;
-  return Display.Save(*this, DeviceId, 7, 2, 0, 0);
+  WC c{*this, *r};
+  return panel::Set(WaveRows(), c, panel::Mask(r->Mask));
 }
-
-// ---- User-defined functions -------------------------------------------------------------------
 
 int CEqQX9600::GetUDefParam(UDefParam* r, int, int, int) {
   r->Available = 30;
@@ -105,33 +211,6 @@ int CEqQX9600::GetUDefParam(UDefParam* r, int, int, int) {
 int CEqQX9600::SetUDefParam(UDefParam* r, int function, int, int) {
   if (function < 0 || function > kFunctions)
     return models::RefuseParameter(kClassName, "SetUDefParam", "Function", QString::number(function));
-  const int first = function == 0 ? 1 : function;
-  const int last = function == 0 ? kFunctions : function;
-  // State, name, unit, expression: one save per field for every changed
-  // function it names.
-  for (const int field : {1, 3, 4, 2}) {
-    if ((r->Mask & (1u << field)) == 0) continue;
-    bool changed = false;
-    for (int k = first; k <= last && k <= static_cast<int>(r->Items.size()); ++k) {
-      const UDefItem& in = r->Items[static_cast<std::size_t>(k - 1)];
-      auto& f = MeasureCalc.Functions[static_cast<std::size_t>(k - 1)];
-      switch (field) {
-        case 1:
-          if (in.State != f.FunctionState) f.FunctionState = in.State, changed = true;
-          break;
-        case 3:
-          if (in.Name != f.FunctionName) f.FunctionName = in.Name, changed = true;
-          break;
-        case 4:
-          if (in.Unit != f.FunctionUnit) f.FunctionUnit = in.Unit, changed = true;
-          break;
-        default:
-          if (in.Expression != f.FunctionExpression) f.FunctionExpression = in.Expression, changed = true;
-          break;
-      }
-    }
-    if (changed)
-      if (const int failed = MeasureCalc.Save(*this, DeviceId, 4, function, 1 << field)) return failed;
-  }
-  return 0;
+  UC c{*this, *r, function};
+  return panel::Set(UDefRows(), c, panel::Mask(static_cast<int>(r->Mask)));
 }

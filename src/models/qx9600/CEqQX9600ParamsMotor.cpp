@@ -7,16 +7,18 @@
 #include <cstdint>
 
 #include "instrument/SettingRecords.h"
-#include "models/common/SpecialValues.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
+using panel::Way;
 
 namespace {
 
 using MotorSettings = qx9600::CMotor::Settings;
 using AuxChannel = qx9600::CAux::Channel;
+namespace f = panel::motoraux;
 
 const QStringList kMtrConfigs = {"Single(Pulse)", "Single(Analog)", "Double", "Auxiliary"};
 const QStringList kOnOff = {"OFF", "ON"};
@@ -27,291 +29,6 @@ const QStringList kNoiseFilters = {"OFF", "10kHz", "100kHz", "1MHz"};
 constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;
 constexpr double kCalcBound = 1.0e12;
 constexpr int kSingleAnalog = 1;  // MtrConfig row of a unit whose speed input is analog
-
-const QStringList& Poles() { return NumberTexts(1, 99); }
-
-bool Selected(std::uint64_t word, int bit) { return (word >> bit & 1u) != 0; }
-
-// How a field's record value relates to the stored setting.
-enum class Take {
-  Fixed,   // a list of fixed texts: the position (+ offset) is the setting
-  Listed,  // a list that follows the element count or options: matched by text
-  Real,    // the first real entry (0 when none)
-  Int,     // the first integer entry
-  Text,    // a text, compared exactly
-};
-
-// The record item of motor m (0, 1) of the unit, and the motor's setting.
-struct MotorField {
-  int bit;
-  Take take;
-  ParamItem& (*item)(MotorAuxParam&, int m);
-  QString& (*text)(MotorAuxParam&, int m);
-  int& (*i)(MotorSettings&);
-  double& (*d)(MotorSettings&);
-  QString& (*s)(MotorSettings&);
-  QStringList (*list)(CEqQX9600&);
-  int kind = 0;
-  double lower = 0.0, upper = 0.0;
-  int offset = 0;
-};
-
-template <std::array<ParamItem, 2> MotorAuxParam::*F>
-ParamItem& PerMotor(MotorAuxParam& r, int m) {
-  return (r.*F)[static_cast<std::size_t>(m)];
-}
-template <std::array<QString, 2> MotorAuxParam::*F>
-QString& PerMotorText(MotorAuxParam& r, int m) {
-  return (r.*F)[static_cast<std::size_t>(m)];
-}
-// Sensor detail: block 0 the motor's speed, 1 its torque.
-template <ParamItem MotorSensorDetail::*F, int Block>
-ParamItem& Detail(MotorAuxParam& r, int m) {
-  return r.SensorDetail[static_cast<std::size_t>(2 * m + Block)].*F;
-}
-
-template <const QStringList& L>
-QStringList Fixed(CEqQX9600&) {
-  return L;
-}
-QStringList PoleList(CEqQX9600&) { return Poles(); }
-QStringList SourceList(CEqQX9600& eq) { return ElementSources(eq.GetElementNum(false)); }
-QStringList SyncList(CEqQX9600& eq) { return SyncSourceTexts(eq); }
-
-#define INT_OF(f) [](MotorSettings& s) -> int& { return s.f; }
-#define REAL_OF(f) [](MotorSettings& s) -> double& { return s.f; }
-#define TEXT_OF(f) [](MotorSettings& s) -> QString& { return s.f; }
-
-MotorField ListField(int bit, ParamItem& (*item)(MotorAuxParam&, int), int& (*i)(MotorSettings&),
-                     QStringList (*list)(CEqQX9600&), Take take = Take::Fixed, int offset = 0) {
-  return {.bit = bit, .take = take, .item = item, .text = nullptr, .i = i, .d = nullptr, .s = nullptr, .list = list,
-          .kind = 2, .offset = offset};
-}
-MotorField RealField(int bit, ParamItem& (*item)(MotorAuxParam&, int), double& (*d)(MotorSettings&), int kind, double lower,
-                     double upper) {
-  return {.bit = bit, .take = Take::Real, .item = item, .text = nullptr, .i = nullptr, .d = d, .s = nullptr,
-          .list = nullptr, .kind = kind, .lower = lower, .upper = upper};
-}
-MotorField TextField(int bit, QString& (*text)(MotorAuxParam&, int), QString& (*s)(MotorSettings&)) {
-  return {.bit = bit, .take = Take::Text, .item = nullptr, .text = text, .i = nullptr, .d = nullptr, .s = s,
-          .list = nullptr};
-}
-
-// Fields of the linear scale of speed (bits 12 to 17) and torque (28 to 33).
-using DetailItem = ParamItem MotorSensorDetail::*;
-constexpr DetailItem kLinearItems[] = {&MotorSensorDetail::LinearA, &MotorSensorDetail::LinearB,
-                                       &MotorSensorDetail::CalcP1X, &MotorSensorDetail::CalcP1Y,
-                                       &MotorSensorDetail::CalcP2X, &MotorSensorDetail::CalcP2Y};
-
-template <int J, int Block>
-ParamItem& LinearItem(MotorAuxParam& r, int m) {
-  return r.SensorDetail[static_cast<std::size_t>(2 * m + Block)].*kLinearItems[J];
-}
-template <int J, bool Torque>
-double& LinearMember(MotorSettings& s) {
-  if constexpr (J == 0) return Torque ? s.TorqueLscaleAvalue : s.SpeedLscaleAvalue;
-  if constexpr (J == 1) return Torque ? s.TorqueLscaleBvalue : s.SpeedLscaleBvalue;
-  if constexpr (J >= 2) return (Torque ? s.TorqueLscaleCalculate : s.SpeedLscaleCalculate)[J - 2];
-}
-template <int J, bool Torque>
-MotorField Linear() {
-  const double lower = J == 0 ? 0.001 : J == 1 ? -1000000.0 : -kCalcBound;
-  const double upper = J <= 1 ? 1000000.0 : kCalcBound;
-  return RealField((Torque ? 28 : 12) + J, LinearItem<J, Torque ? 1 : 0>, LinearMember<J, Torque>, 11, lower, upper);
-}
-
-// The motor fields in the order the Set applies them; each field is applied
-// to the unit's first motor, then to its second. Speed line filter, pulse
-// ranges and the electrical angle have steps of their own.
-struct MotorTables {
-  std::vector<MotorField> leading;   // scaling and units to sync and pulse count
-  std::vector<MotorField> linear;    // speed then torque, per coefficient
-  std::vector<MotorField> rates;     // torque rates
-  std::vector<MotorField> pulse;     // the pulse ranges (Get only; the Set takes them as pairs)
-};
-
-const MotorTables& Tables() {
-  static const MotorTables t = [] {
-    MotorTables out;
-    auto& a = out.leading;
-    a.push_back(RealField(3, PerMotor<&MotorAuxParam::SpeedScaling>, REAL_OF(SpeedScaling), 7, kScaleLow, kScaleHigh));
-    a.push_back(TextField(4, PerMotorText<&MotorAuxParam::SpeedUnit>, TEXT_OF(SpeedUnit)));
-    a.push_back(RealField(21, PerMotor<&MotorAuxParam::TorqueScaling>, REAL_OF(TorqueScaling), 7, kScaleLow, kScaleHigh));
-    a.push_back(TextField(22, PerMotorText<&MotorAuxParam::TorqueUnit>, TEXT_OF(TorqueUnit)));
-    a.push_back(RealField(42, PerMotor<&MotorAuxParam::PmScaling>, REAL_OF(PmScaling), 7, kScaleLow, kScaleHigh));
-    a.push_back(TextField(43, PerMotorText<&MotorAuxParam::PmUnit>, TEXT_OF(PmUnit)));
-    a.push_back(ListField(5, PerMotor<&MotorAuxParam::SpeedSenseType>, INT_OF(SpeedType), Fixed<kSenseTypes>));
-    a.push_back(ListField(23, PerMotor<&MotorAuxParam::TorqueSenseType>, INT_OF(TorqueType), Fixed<kSenseTypes>));
-    a.push_back(ListField(6, PerMotor<&MotorAuxParam::SpeedAutoRange>, INT_OF(SpeedAuto), Fixed<kOnOff>));
-    a.push_back(ListField(24, PerMotor<&MotorAuxParam::TorqueAutoRange>, INT_OF(TorqueAuto), Fixed<kOnOff>));
-    a.push_back(ListField(7, PerMotor<&MotorAuxParam::SpeedRange>, INT_OF(SpeedRange), Fixed<kRanges>));
-    a.push_back(ListField(25, PerMotor<&MotorAuxParam::TorqueRange>, INT_OF(TorqueRange), Fixed<kRanges>));
-    a.push_back(ListField(8, PerMotor<&MotorAuxParam::SpeedLineFilter>, INT_OF(LineFilter), Fixed<kLineFilters>));
-    a.push_back(ListField(26, PerMotor<&MotorAuxParam::TorqueLineFilter>, INT_OF(LineFilter), Fixed<kLineFilters>));
-    a.push_back(ListField(9, PerMotor<&MotorAuxParam::SpeedNoiseFilter>, INT_OF(SpeedNoiseFilter), Fixed<kNoiseFilters>));
-    a.push_back(ListField(27, PerMotor<&MotorAuxParam::TorqueNoiseFilter>, INT_OF(TorqueNoiseFilter), Fixed<kNoiseFilters>));
-    a.push_back(ListField(44, PerMotor<&MotorAuxParam::SyncSource>, INT_OF(Synchronize), SyncList, Take::Listed));
-    a.push_back(ListField(10, Detail<&MotorSensorDetail::Pole, 0>, INT_OF(Pole), PoleList, Take::Fixed, 1));
-    a.push_back(ListField(11, Detail<&MotorSensorDetail::SyncSpeedSource, 0>, INT_OF(SyncSpeed), SourceList, Take::Listed));
-    a.push_back({.bit = 34, .take = Take::Int, .item = Detail<&MotorSensorDetail::PulseCount, 0>, .text = nullptr,
-                 .i = INT_OF(SpeedPulse), .d = nullptr, .s = nullptr, .list = nullptr, .kind = 6, .lower = 1,
-                 .upper = 9999});
-    auto& l = out.linear;
-    l.push_back(Linear<0, false>()), l.push_back(Linear<0, true>());
-    l.push_back(Linear<1, false>()), l.push_back(Linear<1, true>());
-    l.push_back(Linear<2, false>()), l.push_back(Linear<2, true>());
-    l.push_back(Linear<3, false>()), l.push_back(Linear<3, true>());
-    l.push_back(Linear<4, false>()), l.push_back(Linear<4, true>());
-    l.push_back(Linear<5, false>()), l.push_back(Linear<5, true>());
-    auto& r = out.rates;
-    r.push_back(RealField(35, Detail<&MotorSensorDetail::RatedUpper, 1>, REAL_OF(TorqueRateUpper), 7, -10000.0, 10000.0));
-    r.push_back({.bit = 36, .take = Take::Int, .item = Detail<&MotorSensorDetail::RatedFreqUpper, 1>, .text = nullptr,
-                 .i = nullptr, .d = REAL_OF(TorqueRateFreqUpper), .s = nullptr, .list = nullptr, .kind = 6, .lower = 1,
-                 .upper = 100000000});
-    r.push_back(RealField(37, Detail<&MotorSensorDetail::RatedLower, 1>, REAL_OF(TorqueRateLower), 7, -10000.0, 10000.0));
-    r.push_back({.bit = 38, .take = Take::Int, .item = Detail<&MotorSensorDetail::RatedFreqLower, 1>, .text = nullptr,
-                 .i = nullptr, .d = REAL_OF(TorqueRateFreqLower), .s = nullptr, .list = nullptr, .kind = 6, .lower = 1,
-                 .upper = 100000000});
-    auto& p = out.pulse;
-    p.push_back(RealField(18, Detail<&MotorSensorDetail::PulseRangeUpper, 0>, [](MotorSettings& s) -> double& { return s.SpeedPulseRange[0]; },
-                          7, -kScaleHigh, kScaleHigh));
-    p.push_back(RealField(19, Detail<&MotorSensorDetail::PulseRangeLower, 0>, [](MotorSettings& s) -> double& { return s.SpeedPulseRange[1]; },
-                          7, -kScaleHigh, kScaleHigh));
-    p.push_back(RealField(39, Detail<&MotorSensorDetail::PulseRangeUpper, 1>, [](MotorSettings& s) -> double& { return s.TorquePulseRange[0]; },
-                          7, -10000.0, 10000.0));
-    p.push_back(RealField(40, Detail<&MotorSensorDetail::PulseRangeLower, 1>, [](MotorSettings& s) -> double& { return s.TorquePulseRange[1]; },
-                          7, -10000.0, 10000.0));
-    return out;
-  }();
-  return t;
-}
-
-void Fill(CEqQX9600& eq, const MotorField& f, MotorAuxParam& r, int m, MotorSettings& s) {
-  switch (f.take) {
-    case Take::Fixed:
-    case Take::Listed: FillTexts(f.item(r, m), f.list(eq), f.i(s) - f.offset); break;
-    case Take::Real: panel::FillReal(f.item(r, m), f.kind, f.d(s), f.lower, f.upper); break;
-    case Take::Int: {
-      const int value = f.d != nullptr ? models::TruncInt(f.d(s)) : f.i(s);
-      panel::FillInt(f.item(r, m), f.kind, value, models::TruncInt(f.lower), models::TruncInt(f.upper));
-      break;
-    }
-    case Take::Text: f.text(r, m) = f.s(s); break;
-  }
-}
-
-// Takes the record's value into the setting: Same, Stored or Refused (a
-// choice this instrument does not offer; the setting is kept).
-panel::Change TakeValue(CEqQX9600& eq, const MotorField& f, MotorAuxParam& r, int m, MotorSettings& s) {
-  using panel::Change;
-  switch (f.take) {
-    case Take::Fixed: {
-      const int position = f.item(r, m).current;
-      if (position + f.offset == f.i(s)) return Change::Same;
-      if (position < 0 || position >= f.list(eq).size()) return Change::Refused;
-      f.i(s) = position + f.offset;
-      return Change::Stored;
-    }
-    case Take::Listed: {
-      const int position = models::FindChoiceByText(f.item(r, m), f.list(eq), f.i(s));
-      if (position == f.i(s)) return Change::Same;
-      if (position < 0) return Change::Refused;
-      f.i(s) = position;
-      return Change::Stored;
-    }
-    case Take::Real: {
-      const double value = f.item(r, m).GetRealValue();
-      if (value == f.d(s)) return Change::Same;
-      f.d(s) = value;
-      return Change::Stored;
-    }
-    case Take::Int: {
-      const int value = f.item(r, m).GetFirstChoice();
-      if (f.d != nullptr) {
-        if (static_cast<double>(value) == f.d(s)) return Change::Same;
-        f.d(s) = value;
-      } else {
-        if (value == f.i(s)) return Change::Same;
-        f.i(s) = value;
-      }
-      return Change::Stored;
-    }
-    case Take::Text:
-      if (f.text(r, m) == f.s(s)) return Change::Same;
-      f.s(s) = f.text(r, m);
-      return Change::Stored;
-  }
-  return Change::Same;
-}
-
-// ---- Auxiliary channels -----------------------------------------------------------
-
-struct AuxField {
-  int bit;
-  Take take;
-  ParamItem& (*item)(MotorAuxParam&, int k);
-  QString& (*text)(MotorAuxParam&, int k);
-  int& (*i)(AuxChannel&);
-  double& (*d)(AuxChannel&);
-  QString& (*s)(AuxChannel&);
-  const QStringList* list;
-  int kind = 0;
-  double lower = 0.0, upper = 0.0;
-  bool firstTwo = false;  // channels 0 and 1 only
-};
-
-template <std::array<ParamItem, 4> MotorAuxParam::*F>
-ParamItem& PerAux(MotorAuxParam& r, int k) {
-  return (r.*F)[static_cast<std::size_t>(k)];
-}
-template <std::array<QString, 4> MotorAuxParam::*F>
-QString& PerAuxText(MotorAuxParam& r, int k) {
-  return (r.*F)[static_cast<std::size_t>(k)];
-}
-template <ParamItem AuxSensorDetail::*F>
-ParamItem& AuxDetail(MotorAuxParam& r, int k) {
-  return r.AuxDetail[static_cast<std::size_t>(k)].*F;
-}
-ParamItem& AuxLineFilterItem(MotorAuxParam& r, int k) { return r.AuxLineFilter[static_cast<std::size_t>(k)]; }
-
-#define AUX_INT(f) [](AuxChannel& s) -> int& { return s.f; }
-#define AUX_REAL(f) [](AuxChannel& s) -> double& { return s.f; }
-#define AUX_TEXT(f) [](AuxChannel& s) -> QString& { return s.f; }
-
-// In the order of the Set, the pulse range pair last (bits 16 and 17).
-const std::vector<AuxField>& AuxFields() {
-  static const std::vector<AuxField> fields = {
-      {2, Take::Text, nullptr, PerAuxText<&MotorAuxParam::AuxName>, nullptr, nullptr, AUX_TEXT(Name), nullptr},
-      {3, Take::Real, PerAux<&MotorAuxParam::AuxScaling>, nullptr, nullptr, AUX_REAL(Scaling), nullptr, nullptr, 7,
-       kScaleLow, kScaleHigh},
-      {4, Take::Text, nullptr, PerAuxText<&MotorAuxParam::AuxUnit>, nullptr, nullptr, AUX_TEXT(Unit), nullptr},
-      {5, Take::Fixed, PerAux<&MotorAuxParam::AuxSenseType>, nullptr, AUX_INT(Type), nullptr, nullptr, &kSenseTypes},
-      {6, Take::Fixed, PerAux<&MotorAuxParam::AuxAutoRange>, nullptr, AUX_INT(Auto), nullptr, nullptr, &kOnOff, 0, 0,
-       0, true},
-      {7, Take::Fixed, PerAux<&MotorAuxParam::AuxRange>, nullptr, AUX_INT(Range), nullptr, nullptr, &kRanges, 0, 0, 0,
-       true},
-      {8, Take::Fixed, AuxLineFilterItem, nullptr, AUX_INT(FilterLine), nullptr, nullptr, &kLineFilters, 0, 0, 0, true},
-      {9, Take::Fixed, PerAux<&MotorAuxParam::AuxNoiseFilter>, nullptr, AUX_INT(FilterNoise), nullptr, nullptr,
-       &kNoiseFilters},
-      {10, Take::Real, AuxDetail<&AuxSensorDetail::LinearA>, nullptr, nullptr, AUX_REAL(Avalue), nullptr, nullptr, 11,
-       -1000000.0, 1000000.0},
-      {11, Take::Real, AuxDetail<&AuxSensorDetail::LinearB>, nullptr, nullptr, AUX_REAL(Bvalue), nullptr, nullptr, 11,
-       -1000000.0, 1000000.0},
-      {12, Take::Real, AuxDetail<&AuxSensorDetail::CalcP1X>, nullptr, nullptr,
-       [](AuxChannel& s) -> double& { return s.Calculate[0]; }, nullptr, nullptr, 11, -kCalcBound, kCalcBound},
-      {13, Take::Real, AuxDetail<&AuxSensorDetail::CalcP1Y>, nullptr, nullptr,
-       [](AuxChannel& s) -> double& { return s.Calculate[1]; }, nullptr, nullptr, 11, -kCalcBound, kCalcBound},
-      {14, Take::Real, AuxDetail<&AuxSensorDetail::CalcP2X>, nullptr, nullptr,
-       [](AuxChannel& s) -> double& { return s.Calculate[2]; }, nullptr, nullptr, 11, -kCalcBound, kCalcBound},
-      {15, Take::Real, AuxDetail<&AuxSensorDetail::CalcP2Y>, nullptr, nullptr,
-       [](AuxChannel& s) -> double& { return s.Calculate[3]; }, nullptr, nullptr, 11, -kCalcBound, kCalcBound},
-      {16, Take::Real, AuxDetail<&AuxSensorDetail::PulseRangeUpper>, nullptr, nullptr, AUX_REAL(PulseRangeUpper),
-       nullptr, nullptr, 7, -10000000.0, 10000000.0},
-      {17, Take::Real, AuxDetail<&AuxSensorDetail::PulseRangeLower>, nullptr, nullptr, AUX_REAL(PulseRangeLower),
-       nullptr, nullptr, 7, -10000000.0, 10000000.0},
-  };
-  return fields;
-}
 
 // The harmonics trigger texts of the stored electrical-angle states.
 QStringList TriggerTexts(const qx9600::CMotor& motor) {
@@ -326,239 +43,461 @@ bool HasUnit(const CEqQX9600& eq, int unit) {
   return unit == 1 ? eq.IsMotorEnable() : unit == 2 ? eq.IsMotorEnable2() : false;
 }
 
-}  // namespace
+// The pair's context: the argument is the unit (1, 2). A motor row's index
+// is the unit's motor (0, 1; mask word 1 + motor), an auxiliary row's the
+// unit's channel (0 to 3; word 3 + channel), a common row's the unit.
+using MA = Ctx<MotorAuxParam>;
+using MotorRow = panel::Row<MA>;
 
-// ---- Get ---------------------------------------------------------------------------
+bool UnitPresent(const MA& c) { return HasUnit(c.eq, c.arg); }
+template <int U>
+bool UnitCarried(const MA& c) {
+  return HasUnit(c.eq, U);
+}
+int FirstMotor(const MA& c) { return 2 * (c.arg - 1) + 1; }
+MotorSettings& MotorOf(MA& c, int m) { return c.eq.Motor.Motors[static_cast<std::size_t>(FirstMotor(c) - 1 + m)]; }
+MotorSettings& AngleMotor(MA& c, int) { return MotorOf(c, 0); }
+AuxChannel& ChannelOf(MA& c, int k) { return c.eq.Aux.Channels[static_cast<std::size_t>(4 * (c.arg - 1) + k)]; }
+
+// ---- Motor rows ------------------------------------------------------------------
+
+template <std::array<ParamItem, 2> MotorAuxParam::*F>
+ParamItem& PerMotor(MA& c, int m) {
+  return (c.r.*F)[static_cast<std::size_t>(m)];
+}
+template <std::array<QString, 2> MotorAuxParam::*F>
+QString& PerMotorText(MA& c, int m) {
+  return (c.r.*F)[static_cast<std::size_t>(m)];
+}
+// Sensor detail: block 0 the motor's speed, 1 its torque.
+template <ParamItem MotorSensorDetail::*F, int Block>
+ParamItem& Detail(MA& c, int m) {
+  return c.r.SensorDetail[static_cast<std::size_t>(2 * m + Block)].*F;
+}
+template <auto F>
+auto& Mot(MA& c, int m) {
+  return MotorOf(c, m).*F;
+}
+
+template <const QStringList& L>
+QStringList Fixed(const MA&) {
+  return L;
+}
+QStringList PoleList(const MA&) { return NumberTexts(1, 99); }
+QStringList SourceList(const MA& c) { return ElementSources(c.eq.GetElementNum(false)); }
+QStringList SyncList(const MA& c) { return SyncSourceTexts(c.eq); }
+
+int SaveMotor(MA& c, const MotorRow& row, std::uint64_t bits) {
+  return c.eq.Motor.Save(c.eq, c.eq.DeviceId, FirstMotor(c) + row.index, 0, 0, bits);
+}
+// An auto-range change moves the range: read it back.
+template <bool Torque>
+int SaveAutoRange(MA& c, const MotorRow& row, std::uint64_t bits) {
+  if (const int failed = SaveMotor(c, row, bits)) return failed;
+  const int motor = FirstMotor(c) + row.index;
+  if (Torque)
+    c.eq.Motor.QueryTorqueRange(c.eq, c.eq.DeviceId, motor);
+  else
+    c.eq.Motor.QuerySpeedRange(c.eq, c.eq.DeviceId, motor);
+  return 0;
+}
+
+// The speed line filter exists only while the unit's speed input is
+// analog; the motor's one line filter is otherwise the torque's.
+bool SpeedAnalog(const MA& c) { return c.eq.Input.MtrConfig[static_cast<std::size_t>(c.arg - 1)] == kSingleAnalog; }
+
+MotorRow ListRow(int field, ParamItem& (*item)(MA&, int), int& (*i)(MA&, int), QStringList (*list)(const MA&),
+                 Take take = Take::Fixed, int offset = 0) {
+  return {.field = field, .take = take, .item = item, .i = i, .list = list, .offset = offset};
+}
+MotorRow RealRow(int field, ParamItem& (*item)(MA&, int), double& (*d)(MA&, int), int kind, double lower,
+                 double upper) {
+  return {.field = field, .take = Take::Real, .item = item, .d = d, .kind = kind, .lower = lower, .upper = upper};
+}
+MotorRow TextRow(int field, QString& (*text)(MA&, int), QString& (*s)(MA&, int)) {
+  return {.field = field, .take = Take::Text, .text = text, .s = s};
+}
+
+// A motor field of the unit's first motor, then of its second.
+void AddMotors(std::vector<MotorRow>& rows, MotorRow row) {
+  row.offered = UnitPresent;
+  row.name = "Motor";
+  row.shown = ItemText<MA>;
+  for (int m = 0; m < 2; ++m) {
+    row.index = m;
+    row.word = 1 + m;
+    rows.push_back(row);
+  }
+}
+
+// The linear scale of speed (fields 12 to 17) and torque (28 to 33).
+using DetailItem = ParamItem MotorSensorDetail::*;
+constexpr DetailItem kLinearItems[] = {&MotorSensorDetail::LinearA, &MotorSensorDetail::LinearB,
+                                       &MotorSensorDetail::CalcP1X, &MotorSensorDetail::CalcP1Y,
+                                       &MotorSensorDetail::CalcP2X, &MotorSensorDetail::CalcP2Y};
+template <int J, int Block>
+ParamItem& LinearItem(MA& c, int m) {
+  return c.r.SensorDetail[static_cast<std::size_t>(2 * m + Block)].*kLinearItems[J];
+}
+template <int J, bool Torque>
+double& LinearMember(MA& c, int m) {
+  MotorSettings& s = MotorOf(c, m);
+  if constexpr (J == 0) return Torque ? s.TorqueLscaleAvalue : s.SpeedLscaleAvalue;
+  if constexpr (J == 1) return Torque ? s.TorqueLscaleBvalue : s.SpeedLscaleBvalue;
+  if constexpr (J >= 2) return (Torque ? s.TorqueLscaleCalculate : s.SpeedLscaleCalculate)[J - 2];
+}
+template <int J, bool Torque>
+MotorRow Linear() {
+  const double lower = J == 0 ? 0.001 : J == 1 ? -1000000.0 : -kCalcBound;
+  const double upper = J <= 1 ? 1000000.0 : kCalcBound;
+  return RealRow((Torque ? f::TorqueLinearA : f::SpeedLinearA) + J, LinearItem < J, Torque ? 1 : 0 >,
+                 LinearMember<J, Torque>, 11, lower, upper);
+}
+// Coefficient J of speed and torque, of the first motor, then the second.
+template <int J>
+void AddLinear(std::vector<MotorRow>& rows) {
+  std::vector<MotorRow> both;
+  AddMotors(both, Linear<J, false>());
+  AddMotors(both, Linear<J, true>());
+  rows.insert(rows.end(), {both[0], both[2], both[1], both[3]});
+}
+
+// The pulse range of a motor's speed or torque: the Get fills both values,
+// the Set takes them together and sends both.
+template <bool Torque>
+std::array<double, 2>& PulseRange(MA& c, int m) {
+  return Torque ? MotorOf(c, m).TorquePulseRange : MotorOf(c, m).SpeedPulseRange;
+}
+template <bool Torque>
+panel::Change TakePulseRange(MA& c, const MotorRow& row) {
+  const MotorSensorDetail& d = c.r.SensorDetail[static_cast<std::size_t>(2 * row.index + (Torque ? 1 : 0))];
+  const std::array<double, 2> v = {d.PulseRangeUpper.GetRealValue(), d.PulseRangeLower.GetRealValue()};
+  std::array<double, 2>& stored = PulseRange<Torque>(c, row.index);
+  if (v == stored) return panel::Change::Same;
+  stored = v;
+  return panel::Change::Stored;
+}
+template <bool Torque>
+void AddPulseFills(std::vector<MotorRow>& rows) {
+  constexpr int block = Torque ? 1 : 0;
+  const double bound = Torque ? 10000.0 : kScaleHigh;
+  MotorRow upper = RealRow(
+      Torque ? f::TorquePulseRangeUpper : f::SpeedPulseRangeUpper, Detail<&MotorSensorDetail::PulseRangeUpper, block>,
+      [](MA& c, int m) -> double& { return PulseRange<Torque>(c, m)[0]; }, 7, -bound, bound);
+  MotorRow lower = RealRow(
+      Torque ? f::TorquePulseRangeLower : f::SpeedPulseRangeLower, Detail<&MotorSensorDetail::PulseRangeLower, block>,
+      [](MA& c, int m) -> double& { return PulseRange<Torque>(c, m)[1]; }, 7, -bound, bound);
+  upper.way = lower.way = Way::GetOnly;
+  AddMotors(rows, upper);
+  AddMotors(rows, lower);
+}
+template <bool Torque>
+MotorRow PulsePair() {
+  const int upper = Torque ? f::TorquePulseRangeUpper : f::SpeedPulseRangeUpper;
+  return {.field = upper,
+          .take = Take::Own,
+          .select = panel::MaskBit(upper) | panel::MaskBit(upper + 1),
+          .way = Way::SetOnly,
+          .own = TakePulseRange<Torque>};
+}
+
+// ---- Auxiliary rows --------------------------------------------------------------
+
+template <auto F>
+auto& AuxRecordOf(MA& c, int k) {
+  return (c.r.*F)[static_cast<std::size_t>(k)];
+}
+template <ParamItem AuxSensorDetail::*F>
+ParamItem& AuxDetail(MA& c, int k) {
+  return c.r.AuxDetail[static_cast<std::size_t>(k)].*F;
+}
+template <auto F>
+auto& Channel(MA& c, int k) {
+  return ChannelOf(c, k).*F;
+}
+template <int J>
+double& Calculate(MA& c, int k) {
+  return ChannelOf(c, k).Calculate[J];
+}
+
+int SaveAux(MA& c, const MotorRow& row, std::uint64_t bits) {
+  return c.eq.Aux.Save(c.eq, c.eq.DeviceId, 4 * (c.arg - 1) + row.index + 1, bits);
+}
+
+// The pulse range of a channel: both values together.
+panel::Change TakeAuxPulseRange(MA& c, const MotorRow& row) {
+  const AuxSensorDetail& d = c.r.AuxDetail[static_cast<std::size_t>(row.index)];
+  AuxChannel& ch = ChannelOf(c, row.index);
+  const double u = d.PulseRangeUpper.GetRealValue(), l = d.PulseRangeLower.GetRealValue();
+  if (u == ch.PulseRangeUpper && l == ch.PulseRangeLower) return panel::Change::Same;
+  ch.PulseRangeUpper = u;
+  ch.PulseRangeLower = l;
+  return panel::Change::Stored;
+}
+
+// Channel k's fields in the order of the Set, the pulse range pair last.
+// Auto range, range and line filter belong to channels 0 and 1 only;
+// channels 2 and 3 count pulses only and show a fixed "Pulse" that is no
+// choice (applying it would change an instrument that reports otherwise).
+void AddChannel(std::vector<MotorRow>& rows, int k) {
+  std::vector<MotorRow> channel = {
+      TextRow(f::AuxName, AuxRecordOf<&MotorAuxParam::AuxName>, Channel<&AuxChannel::Name>),
+      RealRow(f::AuxScaling, AuxRecordOf<&MotorAuxParam::AuxScaling>, Channel<&AuxChannel::Scaling>, 7, kScaleLow,
+              kScaleHigh),
+      TextRow(f::AuxUnit, AuxRecordOf<&MotorAuxParam::AuxUnit>, Channel<&AuxChannel::Unit>)};
+  if (k < 2) {
+    channel.push_back(ListRow(f::AuxSenseType, AuxRecordOf<&MotorAuxParam::AuxSenseType>, Channel<&AuxChannel::Type>,
+                              Fixed<kSenseTypes>));
+    channel.push_back(
+        ListRow(f::AuxAutoRange, AuxRecordOf<&MotorAuxParam::AuxAutoRange>, Channel<&AuxChannel::Auto>, Fixed<kOnOff>));
+    channel.push_back(
+        ListRow(f::AuxRange, AuxRecordOf<&MotorAuxParam::AuxRange>, Channel<&AuxChannel::Range>, Fixed<kRanges>));
+    channel.push_back(ListRow(f::AuxLineFilter, AuxRecordOf<&MotorAuxParam::AuxLineFilter>,
+                              Channel<&AuxChannel::FilterLine>, Fixed<kLineFilters>));
+  } else {
+    channel.push_back({.field = f::AuxSenseType,
+                       .item = AuxRecordOf<&MotorAuxParam::AuxSenseType>,
+                       .way = Way::GetOnly,
+                       .fill = [](MA& c, const MotorRow& row) {
+                         ParamItem& item = row.item(c, row.index);
+                         FillTexts(item, kSenseTypes, 1);
+                         item.kind = 0;
+                       }});
+  }
+  channel.push_back(ListRow(f::AuxNoiseFilter, AuxRecordOf<&MotorAuxParam::AuxNoiseFilter>,
+                            Channel<&AuxChannel::FilterNoise>, Fixed<kNoiseFilters>));
+  channel.push_back(RealRow(f::AuxLinearA, AuxDetail<&AuxSensorDetail::LinearA>, Channel<&AuxChannel::Avalue>, 11,
+                            -1000000.0, 1000000.0));
+  channel.push_back(RealRow(f::AuxLinearB, AuxDetail<&AuxSensorDetail::LinearB>, Channel<&AuxChannel::Bvalue>, 11,
+                            -1000000.0, 1000000.0));
+  channel.push_back(
+      RealRow(f::AuxCalcP1X, AuxDetail<&AuxSensorDetail::CalcP1X>, Calculate<0>, 11, -kCalcBound, kCalcBound));
+  channel.push_back(
+      RealRow(f::AuxCalcP1Y, AuxDetail<&AuxSensorDetail::CalcP1Y>, Calculate<1>, 11, -kCalcBound, kCalcBound));
+  channel.push_back(
+      RealRow(f::AuxCalcP2X, AuxDetail<&AuxSensorDetail::CalcP2X>, Calculate<2>, 11, -kCalcBound, kCalcBound));
+  channel.push_back(
+      RealRow(f::AuxCalcP2Y, AuxDetail<&AuxSensorDetail::CalcP2Y>, Calculate<3>, 11, -kCalcBound, kCalcBound));
+  for (const bool upper : {true, false}) {
+    MotorRow row =
+        RealRow(upper ? f::AuxPulseRangeUpper : f::AuxPulseRangeLower,
+                upper ? AuxDetail<&AuxSensorDetail::PulseRangeUpper> : AuxDetail<&AuxSensorDetail::PulseRangeLower>,
+                upper ? Channel<&AuxChannel::PulseRangeUpper> : Channel<&AuxChannel::PulseRangeLower>, 7, -10000000.0,
+                10000000.0);
+    row.way = Way::GetOnly;
+    channel.push_back(row);
+  }
+  channel.push_back({.field = f::AuxPulseRangeUpper,
+                     .take = Take::Own,
+                     .select = panel::MaskBit(f::AuxPulseRangeUpper) | panel::MaskBit(f::AuxPulseRangeLower),
+                     .way = Way::SetOnly,
+                     .own = TakeAuxPulseRange});
+  for (MotorRow& row : channel) {
+    row.index = k;
+    row.word = 3 + k;
+    row.offered = UnitPresent;
+    row.name = "Aux";
+    row.save = SaveAux;
+    rows.push_back(row);
+  }
+}
+
+// ---- Electrical angle ---------------------------------------------------------------
+
+// The harmonics trigger: the unit's first motor's, stored for motors 1 and
+// 3 and sent to both.
+panel::Change TakeTrigger(MA& c, const MotorRow& row) {
+  const int position = models::FindChoiceByText(c.r.HarmTrigger, row.list(c), AngleMotor(c, 0).HarmonicsTrigger);
+  if (position < 0) return panel::Change::Refused;
+  if (position == AngleMotor(c, 0).HarmonicsTrigger) return panel::Change::Same;
+  c.eq.Motor.Motors[0].HarmonicsTrigger = c.eq.Motor.Motors[2].HarmonicsTrigger = position;
+  return panel::Change::Stored;
+}
+
+// The rows in the order of the Set. The units' configurations and angle
+// states come first and are taken only for a unit this instrument carries
+// (nothing could be sent for another); the rest only for the unit named.
+const panel::Pair<MA>& MotorAuxRows() {
+  static const panel::Pair<MA> pair = [] {
+    panel::Pair<MA> p{.className = kClassName, .setName = "SetMotorAuxParam", .save = SaveMotor};
+    auto& rows = p.rows;
+    for (const int u : {0, 1})
+      rows.push_back(
+          {.field = u == 0 ? f::MtrConfig1 : f::MtrConfig2,
+           .item = [](MA& c, int k) -> ParamItem& { return c.r.MtrConfig[static_cast<std::size_t>(k)]; },
+           .i = [](MA& c, int k) -> int& { return c.eq.Input.MtrConfig[static_cast<std::size_t>(k)]; },
+           .list = Fixed<kMtrConfigs>,
+           .index = u,
+           .name = "MtrConfig",
+           .applies = u == 0 ? UnitCarried<1> : UnitCarried<2>,
+           .save = [](MA& c, const MotorRow&,
+                      std::uint64_t bits) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 4, static_cast<int>(bits)); }});
+    for (const int u : {0, 1})
+      rows.push_back(
+          {.field = u == 0 ? f::EAngleState1 : f::EAngleState2,
+           .item = [](MA& c, int k) -> ParamItem& { return c.r.EAngleState[static_cast<std::size_t>(k)]; },
+           .i = [](MA& c, int k) -> int& { return c.eq.Motor.Motors[static_cast<std::size_t>(2 * k)].EangleState; },
+           .list = Fixed<kOnOff>,
+           .index = u,
+           .name = "EAngleState",
+           .applies = u == 0 ? UnitCarried<1> : UnitCarried<2>,
+           .save =
+               [](MA& c, const MotorRow& row, std::uint64_t bits) {
+                 return c.eq.Motor.Save(c.eq, c.eq.DeviceId, 2 * row.index + 1, 0, bits, 0);
+               }});
+
+    using S = MotorSettings;
+    using R = MotorAuxParam;
+    AddMotors(rows,
+              RealRow(f::SpeedScaling, PerMotor<&R::SpeedScaling>, Mot<&S::SpeedScaling>, 7, kScaleLow, kScaleHigh));
+    AddMotors(rows, TextRow(f::SpeedUnit, PerMotorText<&R::SpeedUnit>, Mot<&S::SpeedUnit>));
+    AddMotors(rows,
+              RealRow(f::TorqueScaling, PerMotor<&R::TorqueScaling>, Mot<&S::TorqueScaling>, 7, kScaleLow, kScaleHigh));
+    AddMotors(rows, TextRow(f::TorqueUnit, PerMotorText<&R::TorqueUnit>, Mot<&S::TorqueUnit>));
+    AddMotors(rows, RealRow(f::PmScaling, PerMotor<&R::PmScaling>, Mot<&S::PmScaling>, 7, kScaleLow, kScaleHigh));
+    AddMotors(rows, TextRow(f::PmUnit, PerMotorText<&R::PmUnit>, Mot<&S::PmUnit>));
+    AddMotors(rows, ListRow(f::SpeedSenseType, PerMotor<&R::SpeedSenseType>, Mot<&S::SpeedType>, Fixed<kSenseTypes>));
+    AddMotors(rows,
+              ListRow(f::TorqueSenseType, PerMotor<&R::TorqueSenseType>, Mot<&S::TorqueType>, Fixed<kSenseTypes>));
+    MotorRow autoRange = ListRow(f::SpeedAutoRange, PerMotor<&R::SpeedAutoRange>, Mot<&S::SpeedAuto>, Fixed<kOnOff>);
+    autoRange.save = SaveAutoRange<false>;
+    AddMotors(rows, autoRange);
+    autoRange = ListRow(f::TorqueAutoRange, PerMotor<&R::TorqueAutoRange>, Mot<&S::TorqueAuto>, Fixed<kOnOff>);
+    autoRange.save = SaveAutoRange<true>;
+    AddMotors(rows, autoRange);
+    AddMotors(rows, ListRow(f::SpeedRange, PerMotor<&R::SpeedRange>, Mot<&S::SpeedRange>, Fixed<kRanges>));
+    AddMotors(rows, ListRow(f::TorqueRange, PerMotor<&R::TorqueRange>, Mot<&S::TorqueRange>, Fixed<kRanges>));
+    MotorRow speedFilter =
+        ListRow(f::SpeedLineFilter, PerMotor<&R::SpeedLineFilter>, Mot<&S::LineFilter>, Fixed<kLineFilters>);
+    speedFilter.applies = SpeedAnalog;
+    AddMotors(rows, speedFilter);
+    AddMotors(rows,
+              ListRow(f::TorqueLineFilter, PerMotor<&R::TorqueLineFilter>, Mot<&S::LineFilter>, Fixed<kLineFilters>));
+    AddMotors(rows, ListRow(f::SpeedNoiseFilter, PerMotor<&R::SpeedNoiseFilter>, Mot<&S::SpeedNoiseFilter>,
+                            Fixed<kNoiseFilters>));
+    AddMotors(rows, ListRow(f::TorqueNoiseFilter, PerMotor<&R::TorqueNoiseFilter>, Mot<&S::TorqueNoiseFilter>,
+                            Fixed<kNoiseFilters>));
+    AddMotors(rows, ListRow(f::SyncSource, PerMotor<&R::SyncSource>, Mot<&S::Synchronize>, SyncList, Take::Listed));
+    AddMotors(rows, ListRow(f::Pole, Detail<&MotorSensorDetail::Pole, 0>, Mot<&S::Pole>, PoleList, Take::Fixed, 1));
+    AddMotors(rows, ListRow(f::SyncSpeedSource, Detail<&MotorSensorDetail::SyncSpeedSource, 0>, Mot<&S::SyncSpeed>,
+                            SourceList, Take::Listed));
+    AddMotors(rows, {.field = f::PulseCount,
+                     .take = Take::Int,
+                     .item = Detail<&MotorSensorDetail::PulseCount, 0>,
+                     .i = Mot<&S::SpeedPulse>,
+                     .kind = 6,
+                     .lower = 1,
+                     .upper = 9999});
+    AddLinear<0>(rows), AddLinear<1>(rows), AddLinear<2>(rows);
+    AddLinear<3>(rows), AddLinear<4>(rows), AddLinear<5>(rows);
+    AddPulseFills<false>(rows);
+    AddPulseFills<true>(rows);
+    for (int m = 0; m < 2; ++m) {
+      for (MotorRow row : {PulsePair<false>(), PulsePair<true>()}) {
+        row.index = m;
+        row.word = 1 + m;
+        row.offered = UnitPresent;
+        rows.push_back(row);
+      }
+    }
+    AddMotors(rows, RealRow(f::RatedUpper, Detail<&MotorSensorDetail::RatedUpper, 1>, Mot<&S::TorqueRateUpper>, 7,
+                            -10000.0, 10000.0));
+    AddMotors(rows, {.field = f::RatedFreqUpper,
+                     .take = Take::Int,
+                     .item = Detail<&MotorSensorDetail::RatedFreqUpper, 1>,
+                     .d = Mot<&S::TorqueRateFreqUpper>,
+                     .kind = 6,
+                     .lower = 1,
+                     .upper = 100000000});
+    AddMotors(rows, RealRow(f::RatedLower, Detail<&MotorSensorDetail::RatedLower, 1>, Mot<&S::TorqueRateLower>, 7,
+                            -10000.0, 10000.0));
+    AddMotors(rows, {.field = f::RatedFreqLower,
+                     .take = Take::Int,
+                     .item = Detail<&MotorSensorDetail::RatedFreqLower, 1>,
+                     .d = Mot<&S::TorqueRateFreqLower>,
+                     .kind = 6,
+                     .lower = 1,
+                     .upper = 100000000});
+
+    // Auxiliary channels, each completely before the next.
+    for (int k = 0; k < 4; ++k) AddChannel(rows, k);
+
+    // The electrical angle of the unit's first motor, asked for by either
+    // motor's word. The actions are sent whenever asked for; each reads the
+    // new correction back, and a failure reaches the caller as an exception.
+    std::vector<MotorRow> angle = {
+        {.field = f::EAngleEnterTarget,
+         .take = Take::Listed,
+         .item = [](MA& c, int) -> ParamItem& { return c.r.EAngleEnterTarget; },
+         .i = [](MA& c, int m) -> int& { return AngleMotor(c, m).EangleCorrAentTarget; },
+         .list = SourceList,
+         .name = "EAngleEnterTarget"},
+        {.field = f::EAngleCorrection,
+         .take = Take::Real,
+         .item = [](MA& c, int) -> ParamItem& { return c.r.EAngleCorrection; },
+         .d = [](MA& c, int m) -> double& { return AngleMotor(c, m).EangleCorrValue; },
+         .kind = 7,
+         .lower = -180.0,
+         .upper = 180.0},
+        {.field = f::EAngleCorrectionClear,
+         .take = Take::Own,
+         .way = Way::SetOnly,
+         .own =
+             [](MA& c, const MotorRow&) {
+               c.eq.Motor.SetEangleCorrClear(c.eq, c.eq.DeviceId, FirstMotor(c));
+               return panel::Change::Same;
+             }},
+        {.field = f::EAngleAutoEnterExecute, .take = Take::Own, .way = Way::SetOnly, .own = [](MA& c, const MotorRow&) {
+           c.eq.Motor.SetEangleCorrAenterExecute(c.eq, c.eq.DeviceId, FirstMotor(c));
+           return panel::Change::Same;
+         }}};
+    for (MotorRow& row : angle) {
+      row.offered = UnitPresent;
+      for (const int word : {1, 2}) {
+        row.word = word;
+        rows.push_back(row);
+      }
+    }
+    rows.push_back({.field = f::HarmTrigger,
+                    .take = Take::Own,
+                    .item = [](MA& c, int) -> ParamItem& { return c.r.HarmTrigger; },
+                    .i = [](MA& c, int m) -> int& { return AngleMotor(c, m).HarmonicsTrigger; },
+                    .list = [](const MA& c) { return TriggerTexts(c.eq.Motor); },
+                    .name = "HarmTrigger",
+                    .offered = UnitPresent,
+                    .fill =
+                        [](MA& c, const MotorRow& row) {
+                          FillTexts(c.r.HarmTrigger, row.list(c), row.i(c, 0));
+                          c.r.HarmTrigger.kind = 4;
+                          for (std::size_t e = 0; e < c.r.HarmGroupOfElement.size(); ++e)
+                            c.r.HarmGroupOfElement[e] = c.eq.Harmonics.Config[e];
+                        },
+                    .own = TakeTrigger,
+                    .shown = ItemText<MA>,
+                    .word = 1,
+                    .save =
+                        [](MA& c, const MotorRow&, std::uint64_t bits) {
+                          for (const int motor : {1, 3})
+                            if (const int failed = c.eq.Motor.Save(c.eq, c.eq.DeviceId, motor, 0, 0, bits))
+                              return failed;
+                          return 0;
+                        }});
+    return p;
+  }();
+  return pair;
+}
+
+}  // namespace
 
 int CEqQX9600::GetMotorAuxParam(MotorAuxParam* r, int unit, int, int) {
   r->MotorOption = IsMotorEnable();
   r->MotorOption2 = IsMotorEnable2();
-  const std::uint64_t common = r->Mask[0];
-  for (int u = 0; u < 2; ++u) {
-    if (Selected(common, u == 0 ? 2 : 5)) FillTexts(r->MtrConfig[static_cast<std::size_t>(u)], kMtrConfigs, Input.MtrConfig[static_cast<std::size_t>(u)]);
-    if (Selected(common, u == 0 ? 3 : 6))
-      FillTexts(r->EAngleState[static_cast<std::size_t>(u)], kOnOff, Motor.Motors[u == 0 ? 0 : 2].EangleState);
-  }
-  // A unit this instrument lacks has no fields to show: its stored copy
-  // holds no instrument's values.
-  if (!HasUnit(*this, unit)) return 0;
-
-  const MotorTables& t = Tables();
-  for (int m = 0; m < 2; ++m) {
-    const std::uint64_t word = r->Mask[static_cast<std::size_t>(1 + m)];
-    MotorSettings& s = Motor.Motors[static_cast<std::size_t>(2 * (unit - 1) + m)];
-    for (const auto* table : {&t.leading, &t.linear, &t.rates, &t.pulse})
-      for (const MotorField& f : *table)
-        if (Selected(word, f.bit)) Fill(*this, f, *r, m, s);
-  }
-  for (int k = 0; k < 4; ++k) {
-    const std::uint64_t word = r->Mask[static_cast<std::size_t>(3 + k)];
-    AuxChannel& ch = Aux.Channels[static_cast<std::size_t>(4 * (unit - 1) + k)];
-    for (const AuxField& f : AuxFields()) {
-      if (!Selected(word, f.bit) || (f.firstTwo && k >= 2)) continue;
-      if (f.bit == 5 && k >= 2) {
-        // Channels 2 and 3 count pulses only: a fixed "Pulse".
-        FillTexts(r->AuxSenseType[static_cast<std::size_t>(k)], kSenseTypes, 1);
-        r->AuxSenseType[static_cast<std::size_t>(k)].kind = 0;
-        continue;
-      }
-      switch (f.take) {
-        case Take::Text: f.text(*r, k) = f.s(ch); break;
-        case Take::Real: panel::FillReal(f.item(*r, k), f.kind, f.d(ch), f.lower, f.upper); break;
-        default: FillTexts(f.item(*r, k), *f.list, f.i(ch)); break;
-      }
-    }
-  }
-
-  // The electrical angle of the unit's first motor.
-  const std::uint64_t either = r->Mask[1] | r->Mask[2];
-  MotorSettings& angle = Motor.Motors[static_cast<std::size_t>(2 * (unit - 1))];
-  if (Selected(either, 50)) FillTexts(r->EAngleEnterTarget, SourceList(*this), angle.EangleCorrAentTarget);
-  if (Selected(either, 47)) panel::FillReal(r->EAngleCorrection, 7, angle.EangleCorrValue, -180.0, 180.0);
-  if (Selected(r->Mask[1], 51)) {
-    FillTexts(r->HarmTrigger, TriggerTexts(Motor), angle.HarmonicsTrigger);
-    r->HarmTrigger.kind = 4;
-    for (std::size_t e = 0; e < r->HarmGroupOfElement.size(); ++e) r->HarmGroupOfElement[e] = Harmonics.Config[e];
-  }
+  MA c{*this, *r, unit};
+  panel::Get(c, r->Mask, MotorAuxRows().rows);
   return 0;
 }
 
-// ---- Set ---------------------------------------------------------------------------
-
 int CEqQX9600::SetMotorAuxParam(MotorAuxParam* r, int unit, int, int) {
-  constexpr const char* kSet = "SetMotorAuxParam";
-  const int id = DeviceId;
-  int refused = 0;
-  auto refuse = [&](const char* field, const QString& value) { refused = models::RefuseParameter(kClassName, kSet, field, value); };
-
-  // The units' configurations and angle states; a unit this instrument
-  // lacks keeps its stored copy (nothing could be sent for it).
-  const std::uint64_t common = r->Mask[0];
-  for (int u = 0; u < 2; ++u) {
-    if (!Selected(common, u == 0 ? 2 : 5) || !HasUnit(*this, u + 1)) continue;
-    const ParamItem& item = r->MtrConfig[static_cast<std::size_t>(u)];
-    int& stored = Input.MtrConfig[static_cast<std::size_t>(u)];
-    if (item.current == stored) continue;
-    if (item.current < 0 || item.current >= kMtrConfigs.size()) {
-      refuse("MtrConfig", QString::number(item.current));
-      continue;
-    }
-    stored = item.current;
-    if (const int failed = Input.Save(*this, id, 4, u == 0 ? 0x4 : 0x20)) return failed;
-  }
-  for (int u = 0; u < 2; ++u) {
-    const int bit = u == 0 ? 3 : 6;
-    if (!Selected(common, bit) || !HasUnit(*this, u + 1)) continue;
-    const ParamItem& item = r->EAngleState[static_cast<std::size_t>(u)];
-    int& stored = Motor.Motors[u == 0 ? 0 : 2].EangleState;
-    if (item.current == stored) continue;
-    if (item.current < 0 || item.current >= kOnOff.size()) {
-      refuse("EAngleState", QString::number(item.current));
-      continue;
-    }
-    stored = item.current;
-    if (const int failed = Motor.Save(*this, id, u == 0 ? 1 : 3, 0, std::uint64_t{1} << bit, 0)) return failed;
-  }
-  if (!HasUnit(*this, unit)) return refused;
-
-  const int first = 2 * (unit - 1) + 1;  // the unit's first motor number
-  auto motorOf = [&](int m) -> MotorSettings& { return Motor.Motors[static_cast<std::size_t>(first - 1 + m)]; };
-  auto apply = [&](const MotorField& f, int m, bool* sent = nullptr) -> int {
-    if (!Selected(r->Mask[static_cast<std::size_t>(1 + m)], f.bit)) return 0;
-    const panel::Change change = TakeValue(*this, f, *r, m, motorOf(m));
-    if (change == panel::Change::Same) return 0;
-    if (change == panel::Change::Refused) {
-      refuse("Motor", f.item(*r, m).CurrentText());
-      return 0;
-    }
-    if (sent != nullptr) *sent = true;
-    return Motor.Save(*this, id, first + m, 0, 0, std::uint64_t{1} << f.bit);
-  };
-
-  const MotorTables& t = Tables();
-  const bool speedAnalogUnit = Input.MtrConfig[static_cast<std::size_t>(unit - 1)] == kSingleAnalog;
-  for (const MotorField& f : t.leading) {
-    // The speed line filter exists only while the unit's speed input is
-    // analog; the motor's one line filter is otherwise the torque's.
-    if (f.bit == 8 && !speedAnalogUnit) continue;
-    for (int m = 0; m < 2; ++m) {
-      bool sent = false;
-      if (const int failed = apply(f, m, &sent)) return failed;
-      // An auto-range change moves the range: read it back.
-      if (sent && f.bit == 6) Motor.QuerySpeedRange(*this, id, first + m);
-      if (sent && f.bit == 24) Motor.QueryTorqueRange(*this, id, first + m);
-    }
-  }
-  for (std::size_t j = 0; j < t.linear.size(); j += 2)
-    for (int m = 0; m < 2; ++m)
-      for (std::size_t b = 0; b < 2; ++b)
-        if (const int failed = apply(t.linear[j + b], m)) return failed;
-
-  // Pulse ranges: both values of a pair together, one save with both bits.
-  for (int m = 0; m < 2; ++m) {
-    for (int block = 0; block < 2; ++block) {
-      const MotorField& upper = t.pulse[static_cast<std::size_t>(2 * block)];
-      const MotorField& lower = t.pulse[static_cast<std::size_t>(2 * block + 1)];
-      const std::uint64_t word = r->Mask[static_cast<std::size_t>(1 + m)];
-      if (!Selected(word, upper.bit) && !Selected(word, lower.bit)) continue;
-      MotorSettings& s = motorOf(m);
-      const double u = upper.item(*r, m).GetRealValue(), l = lower.item(*r, m).GetRealValue();
-      if (u == upper.d(s) && l == lower.d(s)) continue;
-      upper.d(s) = u;
-      lower.d(s) = l;
-      const std::uint64_t bits = (std::uint64_t{1} << upper.bit) | (std::uint64_t{1} << lower.bit);
-      if (const int failed = Motor.Save(*this, id, first + m, 0, 0, bits)) return failed;
-    }
-  }
-  for (const MotorField& f : t.rates)
-    for (int m = 0; m < 2; ++m)
-      if (const int failed = apply(f, m)) return failed;
-
-  // Auxiliary channels, each completely before the next.
-  for (int k = 0; k < 4; ++k) {
-    const std::uint64_t word = r->Mask[static_cast<std::size_t>(3 + k)];
-    const int number = 4 * (unit - 1) + k + 1;
-    AuxChannel& ch = Aux.Channels[static_cast<std::size_t>(number - 1)];
-    for (const AuxField& f : AuxFields()) {
-      if (f.firstTwo && k >= 2) continue;
-      if (f.bit == 16 || f.bit == 17) continue;  // the pair below
-      // Channels 2 and 3 show a fixed "Pulse" that is no choice: applying
-      // it would change an instrument that reports otherwise.
-      if (f.bit == 5 && k >= 2) continue;
-      if (!Selected(word, f.bit)) continue;
-      panel::Change change = panel::Change::Same;
-      switch (f.take) {
-        case Take::Text:
-          if (f.text(*r, k) != f.s(ch)) f.s(ch) = f.text(*r, k), change = panel::Change::Stored;
-          break;
-        case Take::Real: {
-          const double v = f.item(*r, k).GetRealValue();
-          if (v != f.d(ch)) f.d(ch) = v, change = panel::Change::Stored;
-          break;
-        }
-        default: {
-          const int position = f.item(*r, k).current;
-          if (position == f.i(ch)) break;
-          if (position < 0 || position >= f.list->size()) {
-            change = panel::Change::Refused;
-            break;
-          }
-          f.i(ch) = position;
-          change = panel::Change::Stored;
-        }
-      }
-      if (change == panel::Change::Refused) refuse("Aux", QString::number(f.item(*r, k).current));
-      if (change != panel::Change::Stored) continue;
-      if (const int failed = Aux.Save(*this, id, number, std::uint64_t{1} << f.bit)) return failed;
-    }
-    if (Selected(word, 16) || Selected(word, 17)) {
-      const double u = r->AuxDetail[static_cast<std::size_t>(k)].PulseRangeUpper.GetRealValue();
-      const double l = r->AuxDetail[static_cast<std::size_t>(k)].PulseRangeLower.GetRealValue();
-      if (u != ch.PulseRangeUpper || l != ch.PulseRangeLower) {
-        ch.PulseRangeUpper = u;
-        ch.PulseRangeLower = l;
-        if (const int failed = Aux.Save(*this, id, number, 0x30000)) return failed;
-      }
-    }
-  }
-
-  // The electrical angle of the unit's first motor.
-  MotorSettings& angle = motorOf(0);
-  const std::uint64_t words[2] = {r->Mask[1], r->Mask[2]};
-  for (const std::uint64_t word : words) {
-    if (!Selected(word, 50)) continue;
-    const int position = models::FindChoiceByText(r->EAngleEnterTarget, SourceList(*this), angle.EangleCorrAentTarget);
-    if (position == angle.EangleCorrAentTarget) continue;
-    if (position < 0) {
-      refuse("EAngleEnterTarget", r->EAngleEnterTarget.CurrentText());
-      continue;
-    }
-    angle.EangleCorrAentTarget = position;
-    if (const int failed = Motor.Save(*this, id, first, 0, 0, std::uint64_t{1} << 50)) return failed;
-  }
-  for (const std::uint64_t word : words) {
-    if (!Selected(word, 47)) continue;
-    const double value = r->EAngleCorrection.GetRealValue();
-    if (value == angle.EangleCorrValue) continue;
-    angle.EangleCorrValue = value;
-    if (const int failed = Motor.Save(*this, id, first, 0, 0, std::uint64_t{1} << 47)) return failed;
-  }
-  // The actions are sent whenever asked for; each reads the new correction
-  // back, and a failure reaches the caller as an exception.
-  for (const std::uint64_t word : words)
-    if (Selected(word, 48)) Motor.SetEangleCorrClear(*this, id, first);
-  for (const std::uint64_t word : words)
-    if (Selected(word, 49)) Motor.SetEangleCorrAenterExecute(*this, id, first);
-
-  if (Selected(r->Mask[1], 51)) {
-    const int position = models::FindChoiceByText(r->HarmTrigger, TriggerTexts(Motor), angle.HarmonicsTrigger);
-    if (position < 0) {
-      refuse("HarmTrigger", r->HarmTrigger.CurrentText());
-    } else if (position != angle.HarmonicsTrigger) {
-      Motor.Motors[0].HarmonicsTrigger = Motor.Motors[2].HarmonicsTrigger = position;
-      for (const int motor : {1, 3})
-        if (const int failed = Motor.Save(*this, id, motor, 0, 0, std::uint64_t{1} << 51)) return failed;
-    }
-  }
-  return refused;
+  MA c{*this, *r, unit};
+  return panel::Set(MotorAuxRows(), c, r->Mask);
 }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+#include "instrument/SettingRecords.h"
+#include "models/common/PanelRows.h"
 #include "models/common/ParamsFill.h"
 
 class CEqQX9600;
@@ -58,5 +60,46 @@ const T& PerOptions(const CEqQX9600& eq, Build build) {
 
 // The number at the start of a choice text ("1.5" of "1.5", "10" of "10").
 double LeadingNumber(const QString& text);
+
+// ---- Rows -------------------------------------------------------------------
+
+// The usual row context of a pair: the model, the record, the argument.
+template <class R>
+using Ctx = panel::Context<CEqQX9600, R>;
+
+// A list that follows the instrument, matched by the selected text (a
+// value the Get could not place stays as it is); a text the instrument's
+// list lacks is refused before anything is compared.
+template <class C>
+panel::Change TakeByText(C& c, const panel::Row<C>& row) {
+  int& member = row.i(c, row.index);
+  const int position = models::FindChoiceByText(row.item(c, row.index), row.list(c), member);
+  if (position < 0) return panel::Change::Refused;
+  if (position == member) return panel::Change::Same;
+  member = position;
+  return panel::Change::Stored;
+}
+
+// An entry of a fixed list taken as it is: `value` is the record's entry
+// (its position or its first value); one outside [lower, upper] is refused.
+template <class C>
+panel::Change TakeBounded(C& c, const panel::Row<C>& row, int value) {
+  int& member = row.i(c, row.index);
+  if (value == member) return panel::Change::Same;
+  if (value < row.lower || value > row.upper) return panel::Change::Refused;
+  member = value;
+  return panel::Change::Stored;
+}
+// A switch whose record holds its state as the first value.
+template <class C>
+panel::Change TakeSwitch(C& c, const panel::Row<C>& row) {
+  return TakeBounded(c, row, row.item(c, row.index).GetFirstChoice());
+}
+
+// A refusal names the selected text.
+template <class C>
+QString ItemText(C& c, const panel::Row<C>& row) {
+  return row.item(c, row.index).CurrentText();
+}
 
 }  // namespace qx9600::params
