@@ -639,13 +639,6 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Panel pairs: the range settings of a sum-group partner that a linked
   // change moves.
   void RereadLinkedRanges(int element);
-  // The harmonics group's mask bits of one group's settings.
-  struct GroupFieldBits {
-    int pll, minOrder, maxOrder, thd, fft;
-  };
-  int ApplyHarmonicGroup(int group, const GroupFieldBits& bits, const ParamItem* pll, const ParamItem* minOrder,
-                         const ParamItem* maxOrder, const ParamItem* thd, const ParamItem* fft, int mask,
-                         int& refused);
   // Guarded by wiringMutex_: the panels and the copy worker share them.
   std::array<QString, 3> sigmaWiringLabel_;
   std::vector<int> eventItemCodes_;

@@ -8,6 +8,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -39,110 +40,175 @@ QStringList TextsOf(const qx9600::EfficiencyChoices& choices) {
   return out;
 }
 
+// ---- Delta ------------------------------------------------------------------------
+
+// The pair's context: the sum groups' patterns, as the last wiring Get
+// labelled them (Get) or as the wiring in force has them (Set: a record
+// may come from an instrument wired otherwise).
+struct DC {
+  CEqQX9600& eq;
+  DeltaParam& r;
+  int arg;
+  std::array<QString, 3> sigma;
+};
+using DeltaRow = panel::Row<DC>;
+
+template <int G>
+ParamItem& DeltaItem(DC& c, int) {
+  ParamItem* items[] = {&c.r.DeltaTypeA, &c.r.DeltaTypeB, &c.r.DeltaTypeC};
+  return *items[G];
+}
+template <int G>
+int& DeltaMember(DC& c, int) {
+  return c.eq.MeasureCalc.DeltaModeSigma[G];
+}
+
+// The modes a group offers follow its pattern.
+template <int G>
+void FillDelta(DC& c, const DeltaRow& row) {
+  const QString& label = c.sigma[G];
+  const std::vector<int> rows = DeltaRows(label);
+  int current = 0;
+  for (std::size_t k = 0; k < rows.size() && !label.isEmpty(); ++k)
+    if (rows[k] == row.i(c, 0)) current = static_cast<int>(k);
+  FillTexts(row.item(c, 0), DeltaTextsOf(label), current);
+}
+template <int G>
+panel::Change TakeDelta(DC& c, const DeltaRow& row) {
+  const int mode = static_cast<int>(kDeltaTexts.indexOf(row.item(c, 0).CurrentText()));
+  int& member = row.i(c, 0);
+  if (mode == member) return panel::Change::Same;
+  if (mode < 0 || !DeltaTextsOf(c.sigma[G]).contains(kDeltaTexts[mode])) return panel::Change::Refused;
+  member = mode;
+  return panel::Change::Stored;
+}
+
+template <int G>
+DeltaRow Delta(int field) {
+  return {.field = field,
+          .take = Take::Own,
+          .item = DeltaItem<G>,
+          .i = DeltaMember<G>,
+          .name = "Delta",
+          .fill = FillDelta<G>,
+          .own = TakeDelta<G>,
+          .shown = ItemText<DC>};
+}
+
+// Every send carries the record's whole mask.
+const panel::Pair<DC>& DeltaPair() {
+  namespace f = panel::delta;
+  static const panel::Pair<DC> pair{
+      .className = kClassName,
+      .setName = "SetDeltaParam",
+      .save = [](DC& c, const DeltaRow&,
+                 std::uint64_t) { return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 1, 0, c.r.Mask); },
+      .rows = {Delta<0>(f::DeltaTypeA),
+               Delta<1>(f::DeltaTypeB),
+               Delta<2>(f::DeltaTypeC),
+               {.field = f::DeltaMode,
+                .item = panel::Of<&DeltaParam::DeltaMode, DC>,
+                .i = [](DC& c, int) -> int& { return c.eq.MeasureCalc.DeltaMode; },
+                .list = panel::Texts<kMeasureModes, DC>,
+                .name = "DeltaMode"}}};
+  return pair;
+}
+
+// ---- Efficiency ---------------------------------------------------------------------
+
+// The pair's context: the item lists, which follow the element count and
+// the motor units (a record is matched by text).
+struct EC {
+  CEqQX9600& eq;
+  EfficiencyParam& r;
+  int arg;
+  QStringList eta, udef;
+};
+using EfficiencyRow = panel::Row<EC>;
+
+// Formula k's numerator and denominator (fields 3k, 3k + 1), then user
+// efficiency u's four items (fields 15 + 5u ...); each saved with its
+// formula's number.
+template <int K, int J>
+EfficiencyRow Eta() {
+  return {.field = 3 * (K + 1) + J,
+          .take = Take::Listed,
+          .item = [](EC& c, int) -> ParamItem& {
+            ParamItem* items[4][2] = {{&c.r.Eta1Numerator, &c.r.Eta1Denominator},
+                                      {&c.r.Eta2Numerator, &c.r.Eta2Denominator},
+                                      {&c.r.Eta3Numerator, &c.r.Eta3Denominator},
+                                      {&c.r.Eta4Numerator, &c.r.Eta4Denominator}};
+            return *items[K][J];
+          },
+          .i = [](EC& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[K][J]; },
+          .list = [](const EC& c) { return c.eta; },
+          .part = K + 1,
+          .name = "Efficiency"};
+}
+template <int U, int J>
+EfficiencyRow Udef() {
+  return {.field = (U == 0 ? panel::efficiency::Udef1Item : panel::efficiency::Udef2Item) + J,
+          .take = Take::Listed,
+          .item = [](EC& c, int) -> ParamItem& { return (U == 0 ? c.r.Udef1Items : c.r.Udef2Items)[J]; },
+          .i = [](EC& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[U][J]; },
+          .list = [](const EC& c) { return c.udef; },
+          .part = U + 1,
+          .name = "Efficiency"};
+}
+
+const panel::Pair<EC>& EfficiencyPair() {
+  static const panel::Pair<EC> pair{
+      .className = kClassName,
+      .setName = "SetEfficiencyParam",
+      .save =
+          [](EC& c, const EfficiencyRow& row, std::uint64_t bits) {
+            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, static_cast<int>(bits));
+          },
+      .rows = {Eta<0, 0>(), Eta<0, 1>(), Eta<1, 0>(), Eta<1, 1>(), Eta<2, 0>(), Eta<2, 1>(), Eta<3, 0>(), Eta<3, 1>(),
+               Udef<0, 0>(), Udef<0, 1>(), Udef<0, 2>(), Udef<0, 3>(), Udef<1, 0>(), Udef<1, 1>(), Udef<1, 2>(),
+               Udef<1, 3>()}};
+  return pair;
+}
+
 }  // namespace
 
 int CEqQX9600::GetDeltaParam(DeltaParam* r, int, int, int) {
+  namespace f = panel::delta;
   const int n = GetElementNum(false);
   int available = -1;
-  if (n < 4) available &= ~(1 << 6);
-  if (n < 6) available &= ~(1 << 9);
+  if (n < 4) available &= ~FieldBit(f::WiringB);
+  if (n < 6) available &= ~FieldBit(f::WiringC);
   r->Available = available;
   r->ElementCount = n;
   if (WiringTable().isEmpty()) CreateWiringTable();
   r->WiringPattern = PresentWiring();
-  const std::array<QString, 3> labels = SigmaWiringLabels();
+  DC c{*this, *r, 0, SigmaWiringLabels()};
+  // A group's wiring is shown with either of its fields.
   QString* texts[] = {&r->WiringA, &r->WiringB, &r->WiringC};
-  ParamItem* deltas[] = {&r->DeltaTypeA, &r->DeltaTypeB, &r->DeltaTypeC};
   for (std::size_t g = 0; g < 3; ++g) {
-    const int bit = 3 + 3 * static_cast<int>(g);
-    const QString& label = labels[g];
-    *texts[g] = QStringLiteral("---");
-    if ((Has(r->Mask, bit) || Has(r->Mask, bit + 1)) && !label.isEmpty()) *texts[g] = label;
-    if (!Has(r->Mask, bit + 1)) continue;
-    const std::vector<int> rows = DeltaRows(label);
-    int current = 0;
-    for (std::size_t k = 0; k < rows.size() && !label.isEmpty(); ++k)
-      if (rows[k] == MeasureCalc.DeltaModeSigma[g]) current = static_cast<int>(k);
-    FillTexts(*deltas[g], DeltaTextsOf(label), current);
+    const int field = f::WiringA + 3 * static_cast<int>(g);
+    const bool shown = Has(r->Mask, field) || Has(r->Mask, field + 1);
+    *texts[g] = shown && !c.sigma[g].isEmpty() ? c.sigma[g] : QStringLiteral("---");
   }
-  if (Has(r->Mask, 11)) FillTexts(r->DeltaMode, kMeasureModes, MeasureCalc.DeltaMode);
+  panel::Get(c, panel::Mask(r->Mask), DeltaPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetDeltaParam(DeltaParam* r, int, int, int) {
-  constexpr const char* kSet = "SetDeltaParam";
-  // The modes a group offers follow the wiring in force here (a record may
-  // come from an instrument wired otherwise).
-  const std::array<QString, 3> patterns = SigmaPatternsNow();
-  const ParamItem* deltas[] = {&r->DeltaTypeA, &r->DeltaTypeB, &r->DeltaTypeC};
-  int refused = 0;
-  for (std::size_t g = 0; g < 3; ++g) {
-    if (!Has(r->Mask, 4 + 3 * static_cast<int>(g))) continue;
-    const int row = static_cast<int>(kDeltaTexts.indexOf(deltas[g]->CurrentText()));
-    if (row == MeasureCalc.DeltaModeSigma[g]) continue;
-    if (row < 0 || !DeltaTextsOf(patterns[g]).contains(kDeltaTexts[row])) {
-      refused = models::RefuseParameter(kClassName, kSet, "Delta", deltas[g]->CurrentText());
-      continue;
-    }
-    MeasureCalc.DeltaModeSigma[g] = row;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, r->Mask)) return failed;
-  }
-  if (Has(r->Mask, 11) && r->DeltaMode.current != MeasureCalc.DeltaMode) {
-    if (r->DeltaMode.current < 0 || r->DeltaMode.current >= kMeasureModes.size()) {
-      refused = models::RefuseParameter(kClassName, kSet, "DeltaMode", QString::number(r->DeltaMode.current));
-    } else {
-      MeasureCalc.DeltaMode = r->DeltaMode.current;
-      if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, r->Mask)) return failed;
-    }
-  }
-  return refused;
+  DC c{*this, *r, 0, SigmaPatternsNow()};
+  return panel::Set(DeltaPair(), c, panel::Mask(r->Mask));
 }
-
-// ---- Efficiency ---------------------------------------------------------------------------
-
-namespace {
-
-// The efficiency fields: formula k's numerator and denominator (bits 3k,
-// 3k + 1), user efficiency u's four items (bits 15 + 5u ...).
-struct EfficiencyField {
-  int bit;
-  int formula;  // 1 to 4, or 1 to 2 for the user efficiencies
-  bool user;
-  ParamItem* item;
-  int* stored;
-};
-
-std::vector<EfficiencyField> EfficiencyFields(EfficiencyParam& r, qx9600::CMeasureCalc& m) {
-  ParamItem* eta[4][2] = {{&r.Eta1Numerator, &r.Eta1Denominator},
-                          {&r.Eta2Numerator, &r.Eta2Denominator},
-                          {&r.Eta3Numerator, &r.Eta3Denominator},
-                          {&r.Eta4Numerator, &r.Eta4Denominator}};
-  std::vector<EfficiencyField> out;
-  for (int k = 0; k < 4; ++k)
-    for (int j = 0; j < 2; ++j)
-      out.push_back({3 * (k + 1) + j, k + 1, false, eta[k][j], &m.EfficiencyEta[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)]});
-  for (int u = 0; u < 2; ++u)
-    for (int j = 0; j < 4; ++j)
-      out.push_back({15 + 5 * u + j, u + 1, true,
-                     &(u == 0 ? r.Udef1Items : r.Udef2Items)[static_cast<std::size_t>(j)],
-                     &m.EfficiencyUdef[static_cast<std::size_t>(u)][static_cast<std::size_t>(j)]});
-  return out;
-}
-
-}  // namespace
 
 int CEqQX9600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  r->Available = ~(1 << 24);
+  r->Available = ~FieldBit(panel::efficiency::Compensation);
   r->Enabled = -1;
   r->ElementCount = GetElementNum(false);
   if (WiringTable().isEmpty()) CreateWiringTable();
   r->WiringPattern = PresentWiring();
   if (MeasureCalc.EfficiencyEtaList().empty()) MeasureCalc.RebuildEta(*this);
   if (MeasureCalc.EfficiencyUdefList().empty()) MeasureCalc.RebuildUdef(*this);
-  const QStringList eta = TextsOf(MeasureCalc.EfficiencyEtaList());
-  const QStringList udef = TextsOf(MeasureCalc.EfficiencyUdefList());
-  for (const EfficiencyField& f : EfficiencyFields(*r, MeasureCalc))
-    if (Has(r->Mask, f.bit)) FillTexts(*f.item, f.user ? udef : eta, *f.stored);
+  EC c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()), TextsOf(MeasureCalc.EfficiencyUdefList())};
+  panel::Get(c, panel::Mask(r->Mask), EfficiencyPair().rows);
   r->Compensation.kind = 0;
   r->Compensation.Clear();
   return 0;
@@ -152,19 +218,6 @@ int CEqQX9600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   // The items follow the element count and the motor units: taken by text.
   if (MeasureCalc.EfficiencyEtaList().empty()) MeasureCalc.RebuildEta(*this);
   if (MeasureCalc.EfficiencyUdefList().empty()) MeasureCalc.RebuildUdef(*this);
-  const QStringList eta = TextsOf(MeasureCalc.EfficiencyEtaList());
-  const QStringList udef = TextsOf(MeasureCalc.EfficiencyUdefList());
-  int refused = 0;
-  for (const EfficiencyField& f : EfficiencyFields(*r, MeasureCalc)) {
-    if (!Has(r->Mask, f.bit)) continue;
-    const int position = models::FindChoiceByText(*f.item, f.user ? udef : eta, *f.stored);
-    if (position == *f.stored) continue;
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, "SetEfficiencyParam", "Efficiency", f.item->CurrentText());
-      continue;
-    }
-    *f.stored = position;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 2, f.formula, 1 << f.bit)) return failed;
-  }
-  return refused;
+  EC c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()), TextsOf(MeasureCalc.EfficiencyUdefList())};
+  return panel::Set(EfficiencyPair(), c, panel::Mask(r->Mask));
 }

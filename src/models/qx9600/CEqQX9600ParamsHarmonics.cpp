@@ -9,6 +9,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -18,188 +19,201 @@ const QStringList kMinOrders = {"0", "1"};
 const QStringList kDaModes = {"Fixed", "Manual"};
 constexpr double kRateBound = 9.999e12;
 
-const QStringList& MaxOrders() { return NumberTexts(1, 500); }
-
 QStringList PllSources(int elements) { return ElementSources(elements) << QStringLiteral("Ext Clk"); }
 
-// One harmonic group's stored settings.
-struct GroupSettings {
-  int* pll;
-  int* minOrder;
-  int* maxOrder;
-  int* thd;
-  int* fft;
-};
-GroupSettings GroupOf(qx9600::CHarmonics& h, int group) {
-  if (group == 1) return {&h.PllSource0, &h.Order00, &h.Order01, &h.Thd0, &h.FftPoints0};
-  return {&h.PllSource1, &h.Order10, &h.Order11, &h.Thd1, &h.FftPoints1};
-}
+// ---- Harmonic groups --------------------------------------------------------------
 
-// The position of an order's text in a list of orders; 0 when absent.
-int OrderPosition(const QStringList& list, int order) { return std::max(0, static_cast<int>(list.indexOf(QString::number(order)))); }
-
-// The order a record's list entry names; -1 when it names none of `list`.
-int OrderOf(const ParamItem& item, const QStringList& list) {
-  const QString text = item.CurrentText();
-  return list.contains(text) ? text.toInt() : -1;
-}
-
-}  // namespace
-
-// ---- Harmonics (group 1) --------------------------------------------------------------
-
-int CEqQX9600::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
-  r->Available = -1;
-  const GroupSettings g = GroupOf(Harmonics, 1);
-  if (Has(r->Mask, 1)) FillTexts(r->PllSource, PllSources(GetElementNum(false)), *g.pll);
-  if (Has(r->Mask, 2)) FillTexts(r->MinOrder, kMinOrders, OrderPosition(kMinOrders, *g.minOrder));
-  if (Has(r->Mask, 3)) FillTexts(r->MaxOrder, MaxOrders(), OrderPosition(MaxOrders(), *g.maxOrder));
-  if (Has(r->Mask, 4)) FillTexts(r->ThdFormula, kThd, *g.thd);
-  return 0;
-}
-
-// Applies one group's fields (bits given per field); group 1 of the
-// harmonics view or either group of the harmonic-group view.
-int CEqQX9600::ApplyHarmonicGroup(int group, const GroupFieldBits& bits, const ParamItem* pll, const ParamItem* minOrder,
-                                  const ParamItem* maxOrder, const ParamItem* thd, const ParamItem* fft, int mask,
-                                  int& refused) {
-  constexpr const char* kSet = "SetHarmonicsParam";
-  const GroupSettings g = GroupOf(Harmonics, group);
-  auto save = [&](int bit) { return Harmonics.Save(*this, DeviceId, group, 1 << bit); };
-  auto refuse = [&](const char* field, const ParamItem& item) {
-    refused = models::RefuseParameter(kClassName, kSet, field, item.CurrentText());
-  };
-  if (pll != nullptr && Has(mask, bits.pll)) {
-    const int position = models::FindChoiceByText(*pll, PllSources(GetElementNum(false)), *g.pll);
-    if (position < 0) {
-      refuse("PllSource", *pll);
-    } else if (position != *g.pll) {
-      *g.pll = position;
-      if (const int failed = save(bits.pll)) return failed;
-    }
-  }
-  struct Order {
-    const ParamItem* item;
-    int bit;
-    int* member;
-    QStringList list;
-  } const orders[] = {{minOrder, bits.minOrder, g.minOrder, kMinOrders}, {maxOrder, bits.maxOrder, g.maxOrder, MaxOrders()}};
-  for (const Order& o : orders) {
-    if (o.item == nullptr || !Has(mask, o.bit)) continue;
-    // A stored order the list lacks is shown at entry 0; that entry left
-    // as it was keeps the order.
-    if (!o.list.contains(QString::number(*o.member)) && o.item->current == 0) continue;
-    const int order = OrderOf(*o.item, o.list);
-    if (order < 0) {
-      refuse("Order", *o.item);
-    } else if (order != *o.member) {
-      *o.member = order;
-      if (const int failed = save(o.bit)) return failed;
-    }
-  }
-  struct Fixed {
-    const ParamItem* item;
-    int bit;
-    int* member;
-    const QStringList* list;
-  } const fixed[] = {{thd, bits.thd, g.thd, &kThd}, {fft, bits.fft, g.fft, &kFftPoints}};
-  for (const Fixed& f : fixed) {
-    if (f.item == nullptr || !Has(mask, f.bit) || f.item->current == *f.member) continue;
-    if (f.item->current < 0 || f.item->current >= f.list->size()) {
-      refuse("Harmonics", *f.item);
-      continue;
-    }
-    *f.member = f.item->current;
-    if (const int failed = save(f.bit)) return failed;
-  }
-  return 0;
-}
-
-int CEqQX9600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
-  // The single-group view: fields 1 to 4 are group 1's.
-  int mask = 0;
-  for (const auto& [field, bit] : {std::pair{1, 11}, {2, 13}, {3, 15}, {4, 17}})
-    if (Has(r->Mask, field)) mask |= 1 << bit;
-  int refused = 0;
-  if (const int failed = ApplyHarmonicGroup(1, {11, 13, 15, 17, 19}, &r->PllSource, &r->MinOrder, &r->MaxOrder,
-                                            &r->ThdFormula, nullptr, mask, refused))
-    return failed;
-  return refused;
-}
-
-// ---- Harmonic groups ---------------------------------------------------------------------
-
-int CEqQX9600::GetHarmGroupParam(HarmGroupParam* r, int, int, int) {
-  r->GroupLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  const int n = std::min(GetElementNum(false), kMaxElements);
-  if ((r->Mask & 0x1FC) != 0) {
-    for (int e = 0; e < n; ++e) {
-      ParamItem& item = r->ElementGroup[static_cast<std::size_t>(e)];
-      item.kind = 2;
-      item.Clear();
-      item.AddInt(1);
-      item.AddInt(2);
-      item.current = Harmonics.Config[static_cast<std::size_t>(e)];
-    }
-  }
-  for (int group = 1; group <= 2; ++group) {
-    HarmGroupSettings& out = r->Group[static_cast<std::size_t>(group - 1)];
-    const GroupSettings g = GroupOf(Harmonics, group);
-    auto either = [&](int bit) { return Has(r->Mask, bit) || Has(r->Mask, bit + 1); };
-    if (either(11)) FillTexts(out.PllSource, PllSources(GetElementNum(false)), *g.pll);
-    if (either(13)) FillTexts(out.MinOrder, kMinOrders, OrderPosition(kMinOrders, *g.minOrder));
-    if (either(15)) FillTexts(out.MaxOrder, MaxOrders(), OrderPosition(MaxOrders(), *g.maxOrder));
-    if (either(17)) FillTexts(out.ThdFormula, kThd, *g.thd);
-    if (either(19)) FillTexts(out.FftPoints, kFftPoints, *g.fft);
-  }
-  return 0;
-}
-
-int CEqQX9600::SetHarmGroupParam(HarmGroupParam* r, int element, int, int) {
-  const int n = std::min(GetElementNum(false), kMaxElements);
+// The rows of both pairs: a harmonic group's settings (the row's index is
+// the group, 0 or 1), each sent with the harmonics group's Save for the
+// group and the setting's bit of that group. The context notes an element
+// the Set moved to another group.
+template <class R>
+struct HC {
+  CEqQX9600& eq;
+  R& r;
+  int arg = 0;
   bool moved = false;
-  int refused = 0;
-  for (int e = 1; e <= kMaxElements; ++e) {
-    if (!Has(r->Mask, e + 1)) continue;
-    const ParamItem& item = r->ElementGroup[static_cast<std::size_t>(e - 1)];
-    int& stored = Harmonics.Config[static_cast<std::size_t>(e - 1)];
-    if (item.current == stored) continue;
-    // An element this instrument lacks keeps its place.
-    if (e > n || item.current < 0 || item.current > 1) {
-      if (e <= n) refused = models::RefuseParameter(kClassName, "SetHarmGroupParam", "Group", QString::number(item.current));
-      continue;
-    }
-    stored = item.current;
-    moved = true;
-    if (const int failed = Harmonics.Save(*this, DeviceId, e, 1 << (e + 1))) return failed;
-  }
-  // Group 1's field, then group 2's, for each setting in turn.
-  const std::pair<int, int> order[] = {{1, 11}, {2, 12}, {1, 13}, {2, 14}, {1, 15}, {2, 16}, {1, 17}, {2, 18}, {1, 19}, {2, 20}};
-  for (const auto& [group, bit] : order) {
-    if (!Has(r->Mask, bit)) continue;
-    const HarmGroupSettings& in = r->Group[static_cast<std::size_t>(group - 1)];
-    const int b = bit - (group - 1);  // group 1's bit of the setting
-    const GroupFieldBits bits{11 + (group - 1), 13 + (group - 1), 15 + (group - 1), 17 + (group - 1), 19 + (group - 1)};
-    const ParamItem* items[] = {&in.PllSource, &in.MinOrder, &in.MaxOrder, &in.ThdFormula, &in.FftPoints};
-    const ParamItem* only[5] = {};
-    only[(b - 11) / 2] = items[(b - 11) / 2];
-    if (const int failed =
-            ApplyHarmonicGroup(group, bits, only[0], only[1], only[2], only[3], only[4], 1 << bit, refused))
-      return failed;
-  }
-  // The sum-group partners of the element named follow its group unless
-  // each element keeps its own.
-  if (moved && Input.Independent == 0 && n > 0 && element >= 1 && element <= n) {
-    const int group = GetSumGroupOfElement(element - 1);
-    for (int other = 1; group >= 0 && other <= n; ++other)
-      if (other != element && GetSumGroupOfElement(other - 1) == group) Harmonics.QueryConfig(*this, DeviceId, other);
-  }
-  return refused;
+};
+
+template <class R>
+struct GroupItems;
+template <>
+struct GroupItems<HarmonicsParam> {
+  static HarmonicsParam& Of(HC<HarmonicsParam>& c, int) { return c.r; }
+};
+template <>
+struct GroupItems<HarmGroupParam> {
+  static HarmGroupSettings& Of(HC<HarmGroupParam>& c, int g) { return c.r.Group[static_cast<std::size_t>(g)]; }
+};
+
+template <class R, auto F>
+ParamItem& GroupItem(HC<R>& c, int g) {
+  return GroupItems<R>::Of(c, g).*F;
+}
+template <int qx9600::CHarmonics::*First, int qx9600::CHarmonics::*Second, class C>
+int& GroupMember(C& c, int g) {
+  return c.eq.Harmonics.*(g == 0 ? First : Second);
+}
+using H = qx9600::CHarmonics;
+
+// An order: offered as its number (entry 0 when the list lacks it), taken
+// back as the number of the selected text. A stored order the list lacks
+// is kept while entry 0 is left as it was.
+template <class C>
+void FillOrder(C& c, const panel::Row<C>& row) {
+  const QStringList list = row.list(c);
+  FillTexts(row.item(c, row.index), list,
+            std::max(0, static_cast<int>(list.indexOf(QString::number(row.i(c, row.index))))));
+}
+template <class C>
+panel::Change TakeOrder(C& c, const panel::Row<C>& row) {
+  const ParamItem& item = row.item(c, row.index);
+  const QStringList list = row.list(c);
+  int& member = row.i(c, row.index);
+  if (!list.contains(QString::number(member)) && item.current == 0) return panel::Change::Same;
+  const QString text = item.CurrentText();
+  if (!list.contains(text)) return panel::Change::Refused;
+  if (text.toInt() == member) return panel::Change::Same;
+  member = text.toInt();
+  return panel::Change::Stored;
 }
 
-// ---- D/A output ---------------------------------------------------------------------------------
+// Group g's five settings: each row's field and the group's Save bit of
+// the setting, for the fields and bits `at` gives.
+template <class R>
+void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int setting, int g),
+              int (*bit)(int setting, int g), std::uint64_t (*fills)(int setting), bool fft) {
+  using C = HC<R>;
+  using HS = std::conditional_t<std::is_same_v<R, HarmonicsParam>, HarmonicsParam, HarmGroupSettings>;
+  const panel::Row<C> settings[] = {{.take = Take::Own,
+                                     .item = GroupItem<R, &HS::PllSource>,
+                                     .i = GroupMember<&H::PllSource0, &H::PllSource1, C>,
+                                     .list = [](const C& c) { return PllSources(c.eq.GetElementNum(false)); },
+                                     .name = "PllSource",
+                                     .own = TakeByText<C>,
+                                     .shown = ItemText<C>},
+                                    {.take = Take::Own,
+                                     .item = GroupItem<R, &HS::MinOrder>,
+                                     .i = GroupMember<&H::Order00, &H::Order10, C>,
+                                     .list = panel::Texts<kMinOrders, C>,
+                                     .name = "Order",
+                                     .fill = FillOrder<C>,
+                                     .own = TakeOrder<C>,
+                                     .shown = ItemText<C>},
+                                    {.take = Take::Own,
+                                     .item = GroupItem<R, &HS::MaxOrder>,
+                                     .i = GroupMember<&H::Order01, &H::Order11, C>,
+                                     .list = [](const C&) { return NumberTexts(1, 500); },
+                                     .name = "Order",
+                                     .fill = FillOrder<C>,
+                                     .own = TakeOrder<C>,
+                                     .shown = ItemText<C>},
+                                    {.item = GroupItem<R, &HS::ThdFormula>,
+                                     .i = GroupMember<&H::Thd0, &H::Thd1, C>,
+                                     .list = panel::Texts<kThd, C>,
+                                     .name = "Harmonics",
+                                     .shown = ItemText<C>}};
+  for (int s = 0; s < 4; ++s) {
+    panel::Row<C> row = settings[s];
+    row.field = field(s, g), row.index = g, row.fills = fills(s), row.bits = panel::MaskBit(bit(s, g));
+    rows.push_back(row);
+  }
+  if constexpr (std::is_same_v<R, HarmGroupParam>) {
+    if (fft)
+      rows.push_back({.field = field(4, g),
+                      .item = GroupItem<R, &HS::FftPoints>,
+                      .i = GroupMember<&H::FftPoints0, &H::FftPoints1, C>,
+                      .list = panel::Texts<kFftPoints, C>,
+                      .index = g,
+                      .fills = fills(4),
+                      .bits = panel::MaskBit(bit(4, g)),
+                      .name = "Harmonics",
+                      .shown = ItemText<C>});
+  }
+}
 
-namespace {
+template <class R>
+panel::Pair<HC<R>> GroupPair() {
+  return {.className = kClassName,
+          .setName = "SetHarmonicsParam",
+          .save = [](HC<R>& c, const panel::Row<HC<R>>& row, std::uint64_t bits) {
+            return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, row.index + 1, static_cast<int>(bits));
+          }};
+}
+
+// The single-group view: fields 1 to 4 are group 1's settings.
+const panel::Pair<HC<HarmonicsParam>>& HarmonicsPair() {
+  static const auto pair = [] {
+    auto p = GroupPair<HarmonicsParam>();
+    AddGroup<HarmonicsParam>(
+        p.rows, 0, [](int s, int) { return panel::harmonics::PllSource + s; },
+        [](int s, int) { return panel::harmgroup::PllSource1 + 2 * s; }, [](int) { return std::uint64_t{0}; }, false);
+    return p;
+  }();
+  return pair;
+}
+
+// The element assignment (elements the instrument lacks keep their place;
+// any of their fields fills every element's), then each setting of group
+// 1 and group 2 in turn (either group's field fills both).
+using GC = HC<HarmGroupParam>;
+template <int E>
+bool HasElement(const GC& c) {
+  return E <= std::min(c.eq.GetElementNum(false), CEqQX9600::kMaxElements);
+}
+
+template <int E>
+panel::Row<GC> Assignment() {
+  namespace f = panel::harmgroup;
+  return {.field = f::ElementGroup1 + E - 1,
+          .item = [](GC& c, int) -> ParamItem& { return c.r.ElementGroup[E - 1]; },
+          .i = [](GC& c, int) -> int& { return c.eq.Harmonics.Config[E - 1]; },
+          .list =
+              [](const GC&) {
+                return QStringList{QStringLiteral("1"), QStringLiteral("2")};
+              },
+          .part = E,
+          .fills = panel::MaskBit(f::ElementGroup1 + CEqQX9600::kMaxElements) - panel::MaskBit(f::ElementGroup1),
+          .name = "Group",
+          .offered = HasElement<E>,
+          .fill =
+              [](GC& c, const panel::Row<GC>& row) {
+                ParamItem& item = row.item(c, 0);
+                item.kind = 2;
+                item.Clear();
+                item.AddInt(1);
+                item.AddInt(2);
+                item.current = row.i(c, 0);
+              },
+          .save =
+              [](GC& c, const panel::Row<GC>& row, std::uint64_t bits) {
+                c.moved = true;
+                return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, row.part, static_cast<int>(bits));
+              },
+          .setName = "SetHarmGroupParam"};
+}
+template <std::size_t... E>
+void AddAssignments(std::vector<panel::Row<GC>>& rows, std::index_sequence<E...>) {
+  (rows.push_back(Assignment<static_cast<int>(E) + 1>()), ...);
+}
+
+const panel::Pair<GC>& HarmGroupPair() {
+  static const auto pair = [] {
+    auto p = GroupPair<HarmGroupParam>();
+    AddAssignments(p.rows, std::make_index_sequence<CEqQX9600::kMaxElements>{});
+    std::vector<panel::Row<GC>> groups[2];
+    for (int g = 0; g < 2; ++g)
+      AddGroup<HarmGroupParam>(
+          groups[g], g, [](int s, int g) { return panel::harmgroup::PllSource1 + 2 * s + g; },
+          [](int s, int g) { return panel::harmgroup::PllSource1 + 2 * s + g; },
+          [](int s) { return std::uint64_t{3} << (panel::harmgroup::PllSource1 + 2 * s); }, true);
+    for (std::size_t s = 0; s < groups[0].size(); ++s) p.rows.insert(p.rows.end(), {groups[0][s], groups[1][s]});
+    return p;
+  }();
+  return pair;
+}
+
+// ---- D/A output -------------------------------------------------------------------------
 
 struct DaRow {
   QString name;
@@ -210,20 +224,20 @@ struct DaRow {
 // "None", then the function-table rows of the D/A list the options allow.
 const std::vector<DaRow>& DaRows(const CEqQX9600& eq) {
   return PerOptions<std::vector<DaRow>>(eq, [&eq] {
-  std::vector<DaRow> rows = {{QStringLiteral("None"), false, false}};
-  const auto options = eq.ItemContextNow().options;
-  const auto table = qx9600::FunctionTable();
-  for (int position = 0;; ++position) {
-    const QString token = qx9600::GetFunctionToken(position, qx9600::kDaItems, options);
-    if (token.isEmpty()) break;
-    for (const models::ModelFunctionRow& row : table) {
-      if (token != QLatin1String(row.token)) continue;
-      rows.push_back({QString::fromUtf8(row.name), row.form != models::kFormNoElement,
-                      row.form == models::kFormElementOrder});
-      break;
+    std::vector<DaRow> rows = {{QStringLiteral("None"), false, false}};
+    const auto options = eq.ItemContextNow().options;
+    const auto table = qx9600::FunctionTable();
+    for (int position = 0;; ++position) {
+      const QString token = qx9600::GetFunctionToken(position, qx9600::kDaItems, options);
+      if (token.isEmpty()) break;
+      for (const models::ModelFunctionRow& row : table) {
+        if (token != QLatin1String(row.token)) continue;
+        rows.push_back(
+            {QString::fromUtf8(row.name), row.form != models::kFormNoElement, row.form == models::kFormElementOrder});
+        break;
+      }
     }
-  }
-  return rows;
+    return rows;
   });
 }
 
@@ -238,93 +252,175 @@ QStringList DaElements(const CEqQX9600& eq, const QString& function) {
 
 QStringList DaOrders(int maxOrder) { return QStringList{"Total", "DC"} + NumberTexts(1, maxOrder); }
 
+// The pair's context: the function names the options allow (a record of
+// another instrument is matched by text), the order choices, and the
+// channels the walk covers (a Get fills all twenty). A row's index is the
+// channel from 0.
+struct DC {
+  CEqQX9600& eq;
+  DAOutputParam& r;
+  int arg;
+  const std::vector<DaRow>& functions;
+  QStringList orders;
+  std::pair<int, int> channels;
+};
+using DaChannelRow = panel::Row<DC>;
+
+DAChannelParam& In(DC& c, int k) { return c.r.Channel[static_cast<std::size_t>(k)]; }
+auto& Out(DC& c, int k) { return c.eq.Aoutput.Channels[static_cast<std::size_t>(k)]; }
+QString FunctionName(const DC& c, int function) {
+  return function >= 0 && function < static_cast<int>(c.functions.size())
+             ? c.functions[static_cast<std::size_t>(function)].name
+             : QString();
+}
+
+// A choice of channel k: the new value, the stored value's own when the
+// record could not place it, -1 when refused.
+template <class Value>
+DaChannelRow Choice(int field, int& (*member)(DC&, int), Value value) {
+  return {.field = field,
+          .take = Take::Own,
+          .i = member,
+          .name = "Channel",
+          .own = value,
+          .shown = [](DC&, const DaChannelRow& row) { return QString::number(row.index + 1); },
+          .entries = [](const DC& c) { return c.channels; }};
+}
+panel::Change Store(int& member, int value) {
+  if (value == member) return panel::Change::Same;
+  if (value < 0) return panel::Change::Refused;
+  member = value;
+  return panel::Change::Stored;
+}
+
+const panel::Pair<DC>& DaPair() {
+  namespace f = panel::daoutput;
+  static const panel::Pair<DC> pair = [] {
+    panel::Pair<DC> p{.className = kClassName,
+                      .setName = "SetDAOutputParam",
+                      .save = [](DC& c, const DaChannelRow&, std::uint64_t bits) {
+                        return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
+                      }};
+    auto& rows = p.rows;
+    // The function by its name in this instrument's own list.
+    rows.push_back(Choice(
+        f::Function, [](DC& c, int k) -> int& { return Out(c, k).Function; },
+        [](DC& c, const DaChannelRow& row) {
+          int& member = row.i(c, row.index);
+          const int chosen = In(c, row.index).Function.current;
+          const bool listed = chosen >= 0 && chosen < static_cast<int>(c.r.FunctionList.size());
+          if (chosen == member && !listed) return panel::Change::Same;
+          int value = -1;
+          for (std::size_t n = 0; listed && n < c.functions.size() && value < 0; ++n)
+            if (c.functions[n].name == c.r.FunctionList[static_cast<std::size_t>(chosen)].Name)
+              value = static_cast<int>(n);
+          return Store(member, value);
+        }));
+    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+      FillTexts(In(c, row.index).Function, {}, row.i(c, row.index));
+    };
+    // The element by its text among the function's elements; a record
+    // without the texts (the channels share them) keeps the index.
+    rows.push_back(Choice(
+        f::Element, [](DC& c, int k) -> int& { return Out(c, k).Element; },
+        [](DC& c, const DaChannelRow& row) {
+          const ParamItem& item = In(c, row.index).Element;
+          int& member = row.i(c, row.index);
+          const QStringList own = DaElements(c.eq, FunctionName(c, Out(c, row.index).Function));
+          return Store(member, item.Count() == 0 ? item.current : models::FindChoiceByText(item, own, member));
+        }));
+    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+      FillTexts(In(c, row.index).Element, DaElements(c.eq, FunctionName(c, Out(c, row.index).Function)),
+                row.i(c, row.index));
+    };
+    rows.push_back(Choice(
+        f::Order, [](DC& c, int k) -> int& { return Out(c, k).Order; },
+        [](DC& c, const DaChannelRow& row) {
+          const int chosen = In(c, row.index).Order.current;
+          return Store(row.i(c, row.index), chosen >= 0 && chosen < c.eq.GetMaxHarmonicOrder() + 2 ? chosen : -1);
+        }));
+    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+      FillTexts(In(c, row.index).Order, row.index == 0 ? c.orders : QStringList{}, row.i(c, row.index));
+    };
+    rows.push_back(Choice(
+        f::RangeMode, [](DC& c, int k) -> int& { return Out(c, k).Mode; },
+        [](DC& c, const DaChannelRow& row) {
+          const int chosen = In(c, row.index).RangeMode.current;
+          return Store(row.i(c, row.index), chosen >= 0 && chosen < kDaModes.size() ? chosen : -1);
+        }));
+    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+      FillTexts(In(c, row.index).RangeMode, row.index == 0 ? kDaModes : QStringList{}, row.i(c, row.index));
+    };
+    for (const bool max : {true, false})
+      rows.push_back({.field = max ? f::Max : f::Min,
+                      .take = Take::Real,
+                      .item = max ? [](DC& c, int k) -> ParamItem& { return In(c, k).Max; }
+                                  : [](DC& c, int k) -> ParamItem& { return In(c, k).Min; },
+                      .d = max    ? [](DC& c, int k) -> double& { return Out(c, k).RateMax; }
+                                  : [](DC& c, int k) -> double& { return Out(c, k).RateMin; },
+                      .kind = 11,
+                      .lower = -kRateBound,
+                      .upper = kRateBound,
+                      .entries = [](const DC& c) { return c.channels; }});
+    return p;
+  }();
+  return pair;
+}
+
 }  // namespace
+
+int CEqQX9600::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
+  r->Available = -1;
+  HC<HarmonicsParam> c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), HarmonicsPair().rows);
+  return 0;
+}
+
+int CEqQX9600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
+  HC<HarmonicsParam> c{*this, *r};
+  return panel::Set(HarmonicsPair(), c, panel::Mask(r->Mask));
+}
+
+int CEqQX9600::GetHarmGroupParam(HarmGroupParam* r, int, int, int) {
+  r->GroupLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
+  GC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), HarmGroupPair().rows);
+  return 0;
+}
+
+int CEqQX9600::SetHarmGroupParam(HarmGroupParam* r, int element, int, int) {
+  GC c{*this, *r, element};
+  const panel::Outcome out = panel::Walk(HarmGroupPair(), c, panel::Mask(r->Mask));
+  // The sum-group partners of the element named follow its group unless
+  // each element keeps its own.
+  const int n = std::min(GetElementNum(false), kMaxElements);
+  if (!out.failed && c.moved && Input.Independent == 0 && element >= 1 && element <= n) {
+    const int group = GetSumGroupOfElement(element - 1);
+    for (int other = 1; group >= 0 && other <= n; ++other)
+      if (other != element && GetSumGroupOfElement(other - 1) == group) Harmonics.QueryConfig(*this, DeviceId, other);
+  }
+  return out.result;
+}
 
 int CEqQX9600::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   r->Available = -1;
   r->ChannelCount = 20;
-  const int mask = r->Mask;
-  const std::vector<DaRow>& rows = DaRows(*this);
-  if (Has(mask, 1)) {
+  const std::vector<DaRow>& functions = DaRows(*this);
+  if (Has(r->Mask, panel::daoutput::Function)) {
     r->FunctionList.clear();
-    for (const DaRow& row : rows) r->FunctionList.push_back({row.name, row.element, row.order});
+    for (const DaRow& row : functions) r->FunctionList.push_back({row.name, row.element, row.order});
   }
-  const QStringList orders = DaOrders(GetMaxHarmonicOrder());
-  for (std::size_t c = 0; c < r->Channel.size(); ++c) {
-    const auto& ch = Aoutput.Channels[c];
-    DAChannelParam& out = r->Channel[c];
-    if (Has(mask, 1)) FillTexts(out.Function, {}, ch.Function);
-    if (Has(mask, 2)) {
-      const QString name = ch.Function >= 0 && ch.Function < static_cast<int>(rows.size())
-                               ? rows[static_cast<std::size_t>(ch.Function)].name
-                               : QString();
-      FillTexts(out.Element, DaElements(*this, name), ch.Element);
-    }
-    if (Has(mask, 3)) FillTexts(out.Order, c == 0 ? orders : QStringList{}, ch.Order);
-    if (Has(mask, 4)) FillTexts(out.RangeMode, c == 0 ? kDaModes : QStringList{}, ch.Mode);
-    if (Has(mask, 5)) panel::FillReal(out.Max, 11, ch.RateMax, -kRateBound, kRateBound);
-    if (Has(mask, 6)) panel::FillReal(out.Min, 11, ch.RateMin, -kRateBound, kRateBound);
-  }
+  DC c{*this, *r, 0, functions, DaOrders(GetMaxHarmonicOrder()), {0, static_cast<int>(r->Channel.size()) - 1}};
+  panel::Get(c, panel::Mask(r->Mask), DaPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
-  constexpr const char* kSet = "SetDAOutputParam";
-  if (channel < 0 || channel > 20) return models::RefuseParameter(kClassName, kSet, "Channel", QString::number(channel));
+  if (channel < 0 || channel > 20)
+    return models::RefuseParameter(kClassName, "SetDAOutputParam", "Channel", QString::number(channel));
   // Without the D/A outputs nothing could be sent: nothing is stored.
   if (!IsDAOutputEnable()) return 0;
   const int first = channel == 0 ? 1 : channel, last = channel == 0 ? 20 : channel;
-  const int mask = r->Mask;
-  // Functions and elements follow the options and the element count: a
-  // record of another instrument is matched by text.
-  const std::vector<DaRow>& rows = DaRows(*this);
-  QStringList names;
-  for (const DaRow& row : rows) names << row.name;
-  const int orders = GetMaxHarmonicOrder() + 2;
-  int refused = 0;
-  for (int field = 1; field <= 6; ++field) {
-    if (!Has(mask, field)) continue;
-    bool changed = false;
-    for (int c = first; c <= last; ++c) {
-      auto& ch = Aoutput.Channels[static_cast<std::size_t>(c - 1)];
-      const DAChannelParam& in = r->Channel[static_cast<std::size_t>(c - 1)];
-      if (field >= 5) {
-        const double value = FirstReal(field == 5 ? in.Max : in.Min);
-        double& stored = field == 5 ? ch.RateMax : ch.RateMin;
-        if (value != stored) stored = value, changed = true;
-        continue;
-      }
-      int* stored[] = {&ch.Function, &ch.Element, &ch.Order, &ch.Mode};
-      int& s = *stored[field - 1];
-      int value = -1;
-      switch (field) {
-        case 1: {
-          const int f = in.Function.current;
-          if (f == s && (f < 0 || f >= static_cast<int>(r->FunctionList.size()))) value = s;
-          else if (f >= 0 && f < static_cast<int>(r->FunctionList.size()))
-            value = static_cast<int>(names.indexOf(r->FunctionList[static_cast<std::size_t>(f)].Name));
-          break;
-        }
-        case 2: {
-          const QString function = ch.Function >= 0 && ch.Function < names.size() ? names[ch.Function] : QString();
-          value = models::FindChoiceByText(in.Element, DaElements(*this, function), s);
-          // A record without the element's texts (channels share them) keeps the index.
-          if (in.Element.Count() == 0) value = in.Element.current;
-          break;
-        }
-        case 3: value = in.Order.current >= 0 && in.Order.current < orders ? in.Order.current : -1; break;
-        default: value = in.RangeMode.current >= 0 && in.RangeMode.current < kDaModes.size() ? in.RangeMode.current : -1;
-      }
-      if (value == s) continue;
-      if (value < 0) {
-        refused = models::RefuseParameter(kClassName, kSet, "Channel", QString::number(c));
-        continue;
-      }
-      s = value;
-      changed = true;
-    }
-    if (changed)
-      if (const int failed = Aoutput.Save(*this, DeviceId, channel, 1 << field)) return failed;
-  }
-  return refused;
+  DC c{*this, *r, channel, DaRows(*this), {}, {first - 1, last - 1}};
+  return panel::Set(DaPair(), c, panel::Mask(r->Mask));
 }
