@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "instrument/SettingRecords.h"
@@ -12,6 +14,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -27,10 +30,9 @@ const QStringList kSlopes = {"Rise", "Fall", "Both"};
 const QStringList kShuntPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "Others"};
 const QStringList kSensorPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "1Ω", "1.5Ω", "5Ω", "10Ω"};
 // The automatic update's sync-source filter choices (text, unit label).
-const std::pair<const char*, const char*> kAutoFilters[] = {{"OFF", ""},     {"100", "Hz"},  {"200", "Hz"},
-                                                            {"400", "Hz"},   {"800", "Hz"},  {"1.6", "kHz"},
-                                                            {"3.2", "kHz"},  {"6.4", "kHz"}, {"12.8", "kHz"},
-                                                            {"25.6", "kHz"}};
+const std::pair<const char*, const char*> kAutoFilters[] = {
+    {"OFF", ""},    {"100", "Hz"},  {"200", "Hz"},  {"400", "Hz"},   {"800", "Hz"},
+    {"1.6", "kHz"}, {"3.2", "kHz"}, {"6.4", "kHz"}, {"12.8", "kHz"}, {"25.6", "kHz"}};
 // 0.0001 as a single-precision number, widened.
 const double kScaleLow = static_cast<double>(0.0001f);
 constexpr double kScaleHigh = 99999.9999;
@@ -38,25 +40,7 @@ constexpr int kAutoRateFlag = 0x100;
 
 using CInputElement = qx9600::CInputElement;
 
-CInputElement& ElementOf(CEqQX9600& eq, int element) {
-  return eq.Input.Element[static_cast<std::size_t>(element - 1)];
-}
-
-// The index of a list field: its current entry when it lies in a list of
-// `count`, else -1.
-int ListIndex(const ParamItem& item, qsizetype count) {
-  return item.current >= 0 && item.current < count ? item.current : -1;
-}
-
-void FillIntChoices(ParamItem& item, std::initializer_list<int> values, int current) {
-  item.kind = 2;
-  item.Clear();
-  for (const int v : values) item.AddInt(v);
-  item.current = current;
-}
-
-// A sync level is shown as its size while its rectifier is on.
-double ShownLevel(double level, int rectifier) { return rectifier == 1 ? std::fabs(level) : level; }
+CInputElement& ElementOf(CEqQX9600& eq, int element) { return eq.Input.Element[static_cast<std::size_t>(element - 1)]; }
 
 void FillAutoFilters(ParamItem& item, int current) {
   item.kind = 2;
@@ -71,68 +55,386 @@ void FillAutoFilters(ParamItem& item, int current) {
 // The trigger sources of the element count: "U1", "I1", ... "In", "Ext Clk".
 QStringList TriggerSources(int elements) { return ElementSources(elements) << QStringLiteral("Ext Clk"); }
 
-// The sync rectifier and level fields that the sync-source and update-rate
-// records share (bits 5, 8, 11 and 6, 9, 12).
-struct Rectifiers {
-  ParamItem* voltage;
-  ParamItem* current;
-  ParamItem* sensor;
-  ParamItem* voltageLevel;
-  ParamItem* currentLevel;
-  ParamItem* sensorLevel;
-};
+// ---- Sync rectifiers and levels ----------------------------------------------------
 
-void FillRectifiers(int mask, const Rectifiers& r, const CInputElement& e) {
-  if (Has(mask, 5)) FillTexts(*r.voltage, kOnOff, e.VoltageSyncSource);
-  if (Has(mask, 8)) FillTexts(*r.current, kOnOff, e.CurrentSyncSource);
-  if (Has(mask, 11)) FillTexts(*r.sensor, kOnOff, e.SensorSyncSource);
-  if (Has(mask, 6))
-    panel::FillReal(*r.voltageLevel, 7, ShownLevel(e.VoltageSyncSourceLevel, e.VoltageSyncSource), -100.0, 100.0);
-  if (Has(mask, 9))
-    panel::FillReal(*r.currentLevel, 7, ShownLevel(e.CurrentSyncSourceLevel, e.CurrentSyncSource), -100.0, 100.0);
-  if (Has(mask, 12))
-    panel::FillReal(*r.sensorLevel, 7, ShownLevel(e.SensorSyncSourceLevel, e.SensorSyncSource), -100.0, 100.0);
+// The element a per-element pair's context names.
+template <class C>
+CInputElement& Element(C& c) {
+  return ElementOf(c.eq, c.arg);
+}
+template <class C>
+int SaveRectifier(C& c, const panel::Row<C>&, std::uint64_t bits) {
+  return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kRectifiers, static_cast<int>(bits), 0);
 }
 
-// Applies the rectifiers and levels through the element's part 5; `sent`
-// is set when a save ran; a failed save's result is returned.
-int ApplyRectifiers(CEqQX9600& eq, const char* setName, int mask, const Rectifiers& r, CInputElement& e, bool& sent,
-                    int& refused) {
-  struct Switch {
-    int bit;
-    const ParamItem* item;
-    int* member;
-    int save;
-  } const switches[] = {{5, r.voltage, &e.VoltageSyncSource, 0x20},
-                        {8, r.current, &e.CurrentSyncSource, 0x100},
-                        {11, r.sensor, &e.SensorSyncSource, 0x800}};
-  for (const Switch& s : switches) {
-    if (!Has(mask, s.bit) || s.item->current == *s.member) continue;
-    if (ListIndex(*s.item, kOnOff.size()) < 0) {
-      refused = models::RefuseParameter(kClassName, setName, "Rectifier", QString::number(s.item->current));
-      continue;
+// The element's sync rectifiers and levels, which the sync-source and
+// update-rate records share (fields 5, 8, 11 and 6, 9, 12), sent with the
+// element's rectifier part.
+template <class C, class R, ParamItem R::*Switch, ParamItem R::*Level, int CInputElement::*On,
+          double CInputElement::*Value>
+void AddRectifier(std::vector<panel::Row<C>>& rows, int field) {
+  rows.push_back({.field = field,
+                  .item = panel::Of<Switch, C>,
+                  .i = [](C& c, int) -> int& { return Element(c).*On; },
+                  .list = panel::Texts<kOnOff, C>,
+                  .name = "Rectifier",
+                  .save = SaveRectifier<C>});
+  // A level is shown as its size while its rectifier is on.
+  rows.push_back({.field = field + 1,
+                  .take = Take::Real,
+                  .item = panel::Of<Level, C>,
+                  .d = [](C& c, int) -> double& { return Element(c).*Value; },
+                  .kind = 7,
+                  .lower = -100.0,
+                  .upper = 100.0,
+                  .fill =
+                      [](C& c, const panel::Row<C>& row) {
+                        const CInputElement& e = Element(c);
+                        const double level = e.*On == 1 ? std::fabs(e.*Value) : e.*Value;
+                        panel::FillReal(row.item(c, 0), row.kind, level, row.lower, row.upper);
+                      },
+                  .save = SaveRectifier<C>});
+}
+// The three rectifiers in turn, then the three levels.
+template <class C>
+void AddRectifiers(std::vector<panel::Row<C>>& rows) {
+  using E = CInputElement;
+  using R = std::remove_reference_t<decltype(std::declval<C&>().r)>;
+  namespace f = panel::syncsrc;
+  std::vector<panel::Row<C>> added;
+  AddRectifier<C, R, &R::VoltageRectifier, &R::VoltageLevel, &E::VoltageSyncSource, &E::VoltageSyncSourceLevel>(
+      added, f::VoltageRectifier);
+  AddRectifier<C, R, &R::CurrentRectifier, &R::CurrentLevel, &E::CurrentSyncSource, &E::CurrentSyncSourceLevel>(
+      added, f::CurrentRectifier);
+  AddRectifier<C, R, &R::SensorRectifier, &R::SensorLevel, &E::SensorSyncSource, &E::SensorSyncSourceLevel>(
+      added, f::SensorRectifier);
+  for (std::size_t k = 0; k < added.size(); k += 2) rows.push_back(added[k]);
+  for (std::size_t k = 1; k < added.size(); k += 2) rows.push_back(added[k]);
+}
+
+// ---- Utility ------------------------------------------------------------------------
+
+using UC = Ctx<UtilityParam>;
+
+const panel::Pair<UC>& UtilityPair() {
+  static const panel::Pair<UC> pair{
+      .className = kClassName,
+      .setName = "SetUtilityParam",
+      .save =
+          [](UC& c, const panel::Row<UC>&, std::uint64_t) {
+            return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, FieldBit(panel::utility::CrestFactor));
+          },
+      .rows = {{.field = panel::utility::CrestFactor,
+                .take = Take::Own,
+                .fill = [](UC& c, const panel::Row<UC>&) { FillCrestFactor(c.r.CrestFactor, c.r.CF6A, c.eq.Input); },
+                .own = [](UC& c,
+                          const panel::Row<UC>&) { return TakeCrestFactor(c.r.CrestFactor, c.r.CF6A, c.eq.Input); }}}};
+  return pair;
+}
+
+// ---- Synchronization source ---------------------------------------------------------
+
+// The context notes a source the Set sent.
+struct SC {
+  CEqQX9600& eq;
+  SyncSrcParam& r;
+  int arg;
+  bool sourceSent = false;
+};
+
+const panel::Pair<SC>& SyncSrcPair() {
+  static const panel::Pair<SC> pair = [] {
+    panel::Pair<SC> p{.className = kClassName, .setName = "SetSyncSrcParam", .unchanged = -1};
+    p.rows.push_back({.field = panel::syncsrc::SyncSource,
+                      .take = Take::Own,
+                      .item = panel::Of<&SyncSrcParam::SyncSource, SC>,
+                      .i = [](SC& c, int) -> int& { return Element(c).Synchronize; },
+                      .list = [](const SC& c) { return SyncSourceTexts(c.eq); },
+                      .name = "SyncSource",
+                      .own = TakeByText<SC>,
+                      .shown = ItemText<SC>,
+                      .save =
+                          [](SC& c, const panel::Row<SC>&, std::uint64_t bits) {
+                            c.sourceSent = true;
+                            return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kSynchronize,
+                                                   static_cast<int>(bits), 0);
+                          }});
+    AddRectifiers(p.rows);
+    return p;
+  }();
+  return pair;
+}
+
+// ---- Frequency items -------------------------------------------------------------------
+
+using FC = Ctx<FrequencyParam>;
+
+template <ParamItem FrequencyParam::*F, int K>
+panel::Row<FC> FrequencyRow(int field) {
+  return {.field = field,
+          .take = Take::Listed,
+          .item = panel::Of<F, FC>,
+          .i = [](FC& c, int) -> int& { return c.eq.MeasureCalc.Frequency[K]; },
+          .list = [](const FC& c) { return ElementSources(c.eq.GetElementNum(false)); },
+          .name = "Frequency"};
+}
+
+// Every send carries the three items.
+const panel::Pair<FC>& FrequencyPair() {
+  namespace f = panel::frequency;
+  static const panel::Pair<FC> pair{
+      .className = kClassName,
+      .setName = "SetFrequencyParam",
+      .save =
+          [](FC& c, const panel::Row<FC>&, std::uint64_t) {
+            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0,
+                                         FieldBit(f::Frequency1) | FieldBit(f::Frequency2) | FieldBit(f::Frequency3));
+          },
+      .rows = {FrequencyRow<&FrequencyParam::Frequency1, 0>(f::Frequency1),
+               FrequencyRow<&FrequencyParam::Frequency2, 1>(f::Frequency2),
+               FrequencyRow<&FrequencyParam::Frequency3, 2>(f::Frequency3)}};
+  return pair;
+}
+
+// ---- Scaling ----------------------------------------------------------------------------
+
+// The context notes a sensor preset the Set sent (the linked ranges move).
+struct ScC {
+  CEqQX9600& eq;
+  ScalingParam& r;
+  int arg;
+  bool sensorPresetSent = false;
+};
+int SaveScaling(ScC& c, const panel::Row<ScC>&, std::uint64_t bits) {
+  return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kScaling, static_cast<int>(bits), 0);
+}
+
+template <ParamItem ScalingParam::*F, double CInputElement::*M>
+panel::Row<ScC> Ratio(int field) {
+  return {.field = field,
+          .take = Take::Real,
+          .item = panel::Of<F, ScC>,
+          .d = [](ScC& c, int) -> double& { return Element(c).*M; },
+          .kind = 7,
+          .lower = kScaleLow,
+          .upper = kScaleHigh};
+}
+
+// The preset list follows the element's module: taken by its text.
+bool OnSensorModule(const CInputElement& e) { return e.IsCurrentSensorModule(); }
+int& Preset(ScC& c, int) { return OnSensorModule(Element(c)) ? Element(c).SensorPreset : Element(c).CtPreset; }
+QStringList PresetTexts(const ScC& c) {
+  return OnSensorModule(ElementOf(c.eq, c.arg)) ? kSensorPresets : kShuntPresets;
+}
+
+const panel::Pair<ScC>& ScalingPair() {
+  namespace f = panel::scaling;
+  using R = ScalingParam;
+  static const panel::Pair<ScC> pair{.className = kClassName,
+                                     .setName = "SetScalingParam",
+                                     .save = SaveScaling,
+                                     .unchanged = -1,
+                                     .rows = {{.field = f::ScalingOn,
+                                               .take = Take::Int,
+                                               .item = panel::Of<&R::ScalingOn, ScC>,
+                                               .i = [](ScC& c, int) -> int& { return Element(c).Scaling; },
+                                               .kind = 1,
+                                               .lower = 0,
+                                               .upper = 1},
+                                              Ratio<&R::VTRatio, &CInputElement::PtRatio>(f::VTRatio),
+                                              Ratio<&R::CTRatio, &CInputElement::CtRatio>(f::CTRatio),
+                                              Ratio<&R::ScalingFactor, &CInputElement::ScalingFactor>(f::ScalingFactor),
+                                              {.field = f::CTPreset,
+                                               .take = Take::Own,
+                                               .item = panel::Of<&R::CTPreset, ScC>,
+                                               .i = Preset,
+                                               .list = PresetTexts,
+                                               .name = "CtPreset",
+                                               .own = TakeByText<ScC>,
+                                               .shown = ItemText<ScC>,
+                                               .save = [](ScC& c, const panel::Row<ScC>& row, std::uint64_t bits) {
+                                                 c.sensorPresetSent = OnSensorModule(Element(c));
+                                                 return SaveScaling(c, row, bits);
+                                               }}}};
+  return pair;
+}
+
+// ---- Averaging ----------------------------------------------------------------------------
+
+using AC = Ctx<AveragingParam>;
+
+// The count choices start at 8 for linear averaging, else at 2.
+int FirstCount(const CEqQX9600& eq) { return eq.MeasureCalc.AveType == 1 ? 8 : 2; }
+
+const panel::Pair<AC>& AveragingPair() {
+  namespace f = panel::averaging;
+  using R = AveragingParam;
+  static const panel::Pair<AC> pair{
+      .className = kClassName,
+      .setName = "SetAveragingParam",
+      .save =
+          [](AC& c, const panel::Row<AC>&, std::uint64_t bits) {
+            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 6, 0, static_cast<int>(bits));
+          },
+      .rows = {{.field = f::State,
+                .take = Take::Int,
+                .item = panel::Of<&R::AveragingState, AC>,
+                .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveState; },
+                .kind = 1,
+                .lower = 0,
+                .upper = 1},
+               {.field = f::Type,
+                .item = panel::Of<&R::AveragingType, AC>,
+                .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveType; },
+                .list = panel::Texts<kAveragingTypes, AC>,
+                .name = "AveragingType"},
+               {.field = f::Count,
+                .take = Take::Own,
+                .item = panel::Of<&R::AveragingCount, AC>,
+                .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveCount; },
+                .lower = 2,
+                .upper = 64,
+                .name = "AveragingCount",
+                .fill =
+                    [](AC& c, const panel::Row<AC>& row) {
+                      const int first = FirstCount(c.eq);
+                      FillTexts(row.item(c, 0), NumberTexts(first, 64), std::max(0, row.i(c, 0) - first));
+                    },
+                .own =
+                    [](AC& c, const panel::Row<AC>& row) {
+                      return TakeBounded(c, row, row.item(c, 0).current + FirstCount(c.eq));
+                    },
+                .shown =
+                    [](AC& c, const panel::Row<AC>& row) {
+                      return QString::number(row.item(c, 0).current + FirstCount(c.eq));
+                    }}}};
+  return pair;
+}
+
+// ---- Update rate --------------------------------------------------------------------------
+
+using RC = Ctx<UpdateRateParam>;
+
+bool HasElement(const RC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
+
+// "Auto" is the automatic rate: the flag is kept and no rate is sent (the
+// instrument already updates automatically).
+panel::Change TakeRate(RC& c, const panel::Row<RC>&) {
+  qx9600::CRate& rate = c.eq.Rate;
+  const int shown = rate.AutoRateFlag != 0 ? qx9600::CRate::kAutoRate : rate.UpdateRate;
+  const int index = c.r.UpdateRate.current;
+  if (index == shown) return panel::Change::Same;
+  if (index == qx9600::CRate::kAutoRate) {
+    rate.AutoRateFlag = kAutoRateFlag;
+    return panel::Change::Same;
+  }
+  if (index < 0 || index >= qx9600::CRate::kRateCount) return panel::Change::Refused;
+  rate.UpdateRate = index;
+  rate.AutoRateFlag = 0;
+  return panel::Change::Stored;
+}
+
+template <ParamItem UpdateRateParam::*F, int qx9600::CUpdate::*M, const QStringList& L>
+panel::Row<RC> UpdateChoice(int field) {
+  return {.field = field,
+          .item = panel::Of<F, RC>,
+          .i = [](RC& c, int) -> int& { return c.eq.Update.*M; },
+          .list = panel::Texts<L, RC>,
+          .name = "Update",
+          .shown = ItemText<RC>};
+}
+
+const panel::Pair<RC>& UpdateRatePair() {
+  namespace f = panel::updaterate;
+  using R = UpdateRateParam;
+  using U = qx9600::CUpdate;
+  static const panel::Pair<RC> pair = [] {
+    panel::Pair<RC> p{.className = kClassName,
+                      .setName = "SetUpdateRateParam",
+                      .save = [](RC& c, const panel::Row<RC>&, std::uint64_t bits) {
+                        return c.eq.Update.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
+                      }};
+    auto saveRate = [](RC& c, const panel::Row<RC>&, std::uint64_t bits) {
+      return c.eq.Rate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
+    };
+    auto& rows = p.rows;
+    rows.push_back({.field = f::UpdateRate,
+                    .take = Take::Own,
+                    .item = panel::Of<&R::UpdateRate, RC>,
+                    .name = "UpdateRate",
+                    .fill =
+                        [](RC& c, const panel::Row<RC>& row) {
+                          QStringList rates = kRates;
+                          if (c.eq.Update.UpdateMode == 2 || c.eq.AutoUpdateMode) rates << QStringLiteral("Auto");
+                          FillTexts(row.item(c, 0), rates,
+                                    c.eq.Rate.AutoRateFlag != 0 ? qx9600::CRate::kAutoRate : c.eq.Rate.UpdateRate);
+                        },
+                    .own = TakeRate,
+                    .save = saveRate});
+    rows.push_back({.field = f::Timeout,
+                    .item = panel::Of<&R::Timeout, RC>,
+                    .i = [](RC& c, int) -> int& { return c.eq.Rate.UpdateRateTimeout; },
+                    .list = panel::Texts<kTimeouts, RC>,
+                    .name = "Timeout",
+                    .save = saveRate});
+    rows.push_back(UpdateChoice<&R::UpdateMode, &U::UpdateMode, kUpdateModes>(f::UpdateMode));
+    rows.push_back(UpdateChoice<&R::MeasureMethod, &U::UpdateMethod, kUpdateMethods>(f::MeasureMethod));
+    rows.push_back(UpdateChoice<&R::Response, &U::UpdateResponse, kResponses>(f::Response));
+    rows.push_back(UpdateChoice<&R::TriggerMode, &U::WaveTriggerMode, kTriggerModes>(f::TriggerMode));
+    // The trigger sources follow the element count.
+    rows.push_back({.field = f::TriggerSource,
+                    .take = Take::Listed,
+                    .item = panel::Of<&R::TriggerSource, RC>,
+                    .i = [](RC& c, int) -> int& { return c.eq.Update.WaveTriggerSource; },
+                    .list = [](const RC& c) { return TriggerSources(c.eq.GetElementNum(false)); },
+                    .name = "Update"});
+    rows.push_back(UpdateChoice<&R::TriggerSlope, &U::WaveTriggerSlope, kSlopes>(f::TriggerSlope));
+    rows.push_back({.field = f::TriggerLevel,
+                    .take = Take::Real,
+                    .item = panel::Of<&R::TriggerLevel, RC>,
+                    .d = [](RC& c, int) -> double& { return c.eq.Update.WaveTriggerLavel; },
+                    .kind = 7,
+                    .lower = -100.0,
+                    .upper = 100.0});
+    // The element's fields, when the argument names one.
+    std::vector<panel::Row<RC>> element;
+    AddRectifiers(element);
+    // In automatic update the element's filter save sends the sync-source
+    // filter; otherwise the field shows no choices.
+    element.push_back({.field = f::FreqFilter,
+                       .item = panel::Of<&R::FreqFilter, RC>,
+                       .i = [](RC& c, int) -> int& { return Element(c).SyncSourceFilter; },
+                       .list =
+                           [](const RC&) {
+                             QStringList texts;
+                             for (const auto& entry : kAutoFilters) texts << QString::fromUtf8(entry.first);
+                             return texts;
+                           },
+                       .name = "FreqFilter",
+                       .applies = [](const RC& c) { return c.eq.AutoUpdateMode; },
+                       .fill =
+                           [](RC& c, const panel::Row<RC>& row) {
+                             ParamItem& item = row.item(c, 0);
+                             if (c.eq.AutoUpdateMode) {
+                               FillAutoFilters(item, row.i(c, 0));
+                             } else {
+                               item.kind = 2;
+                               item.Clear();
+                               item.current = row.i(c, 0);
+                             }
+                           },
+                       .save =
+                           [](RC& c, const panel::Row<RC>&, std::uint64_t) {
+                             return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kFilters,
+                                                    FieldBit(panel::filter::FreqFilter), 0);
+                           }});
+    for (panel::Row<RC>& row : element) {
+      row.offered = HasElement;
+      rows.push_back(row);
     }
-    *s.member = s.item->current;
-    sent = true;
-    if (const int failed = e.Save(eq, eq.DeviceId, CInputElement::kRectifiers, s.save, 0)) return failed;
-  }
-  struct Level {
-    int bit;
-    const ParamItem* item;
-    double* member;
-    int save;
-  } const levels[] = {{6, r.voltageLevel, &e.VoltageSyncSourceLevel, 0x40},
-                      {9, r.currentLevel, &e.CurrentSyncSourceLevel, 0x200},
-                      {12, r.sensorLevel, &e.SensorSyncSourceLevel, 0x1000}};
-  for (const Level& l : levels) {
-    if (!Has(mask, l.bit)) continue;
-    const double value = FirstReal(*l.item);
-    if (value == *l.member) continue;
-    *l.member = value;
-    sent = true;
-    if (const int failed = e.Save(eq, eq.DeviceId, CInputElement::kRectifiers, l.save, 0)) return failed;
-  }
-  return 0;
+    return p;
+  }();
+  return pair;
 }
 
 }  // namespace
@@ -140,26 +442,16 @@ int ApplyRectifiers(CEqQX9600& eq, const char* setName, int mask, const Rectifie
 // ---- Utility ------------------------------------------------------------------------
 
 int CEqQX9600::GetUtilityParam(UtilityParam* r, int, int, int) {
-  r->Available = ~(1 << 3);
+  r->Available = ~FieldBit(panel::utility::Math);
   r->CF6AEnabled = 1;
-  if (Has(r->Mask, 1)) {
-    FillIntChoices(r->CrestFactor, {3, 6}, Input.CrestFactor == 3 ? 0 : 1);
-    r->CF6A = Input.ExpandMode ? 1 : 0;
-  }
+  UC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), UtilityPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetUtilityParam(UtilityParam* r, int, int, int) {
-  const int id = DeviceId;
-  if (Has(r->Mask, 1)) {
-    const int crest = r->CrestFactor.current != 0 ? 6 : 3;
-    const bool expand = r->CF6A != 0;
-    if (crest != Input.CrestFactor || expand != Input.ExpandMode) {
-      Input.CrestFactor = crest;
-      Input.ExpandMode = expand;
-      if (const int failed = Input.Save(*this, id, 1, 0x2)) return failed;
-    }
-  }
+  UC c{*this, *r};
+  if (const int failed = panel::Set(UtilityPair(), c, panel::Mask(r->Mask))) return failed;
   if (!Has(r->Mask, 2)) return 0;
   // Initialize: the instrument's reset clears the numeric items the
   // measurement relies on; they are written back after the reload.
@@ -182,51 +474,29 @@ int CEqQX9600::SetUtilityParam(UtilityParam* r, int, int, int) {
   return InitializeSetting(0);
 }
 
-// ---- Synchronization source ----------------------------------------------------------------
-
 int CEqQX9600::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   if (element < 1 || element > GetElementNum(false)) return 0;
-  const CInputElement& e = ElementOf(*this, element);
   r->DetailFlag = Rate.AutoRateFlag != 0 ? 1 : 0;
-  r->SensorFlag = e.Terminal;
-  if (Has(r->Mask, 1)) FillTexts(r->SyncSource, SyncSourceTexts(*this), e.Synchronize);
-  FillRectifiers(r->Mask, {&r->VoltageRectifier, &r->CurrentRectifier, &r->SensorRectifier, &r->VoltageLevel,
-                           &r->CurrentLevel, &r->SensorLevel},
-                 e);
+  r->SensorFlag = ElementOf(*this, element).Terminal;
+  SC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), SyncSrcPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
-  constexpr const char* kSet = "SetSyncSrcParam";
   const int e = PanelElement(*this, element);
   if (e == 0) return -1;
-  CInputElement& el = ElementOf(*this, e);
-  bool sent = false, sourceSent = false;
-  int refused = 0;
-  if (Has(r->Mask, 1)) {
-    const int position = models::FindChoiceByText(r->SyncSource, SyncSourceTexts(*this), el.Synchronize);
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, kSet, "SyncSource", r->SyncSource.CurrentText());
-    } else if (position != el.Synchronize) {
-      el.Synchronize = position;
-      sent = sourceSent = true;
-      if (const int failed = el.Save(*this, DeviceId, CInputElement::kSynchronize, 0x2, 0)) return failed;
-    }
-  }
-  if (const int failed = ApplyRectifiers(*this, kSet,
-                                         r->Mask, {&r->VoltageRectifier, &r->CurrentRectifier, &r->SensorRectifier,
-                                                   &r->VoltageLevel, &r->CurrentLevel, &r->SensorLevel},
-                                         el, sent, refused))
-    return failed;
+  SC c{*this, *r, e};
+  const panel::Outcome out = panel::Walk(SyncSrcPair(), c, panel::Mask(r->Mask));
   // Elements of one sum group share their source unless each element
   // keeps its own: the partners' sources are read back.
-  if (sourceSent && (Rate.AutoRateFlag != 0 || Input.Independent == 0)) {
+  if (!out.failed && c.sourceSent && (Rate.AutoRateFlag != 0 || Input.Independent == 0)) {
     const int group = GetSumGroupOfElement(e - 1);
     for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other)
-      if (other != e && GetSumGroupOfElement(other - 1) == group) ElementOf(*this, other).QuerySynchronize(*this, DeviceId);
+      if (other != e && GetSumGroupOfElement(other - 1) == group)
+        ElementOf(*this, other).QuerySynchronize(*this, DeviceId);
   }
-  if (refused != 0) return refused;
-  return sent ? 0 : -1;
+  return out.result;
 }
 
 // ---- Frequency items -------------------------------------------------------------------------
@@ -234,109 +504,40 @@ int CEqQX9600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 int CEqQX9600::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = 0;  // this model always measures the three items
   r->ItemCount = 3;
-  const QStringList sources = ElementSources(GetElementNum(false));
-  ParamItem* items[] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
-  for (int k = 0; k < 3; ++k)
-    if (Has(r->Mask, k + 1)) FillTexts(*items[k], sources, MeasureCalc.Frequency[static_cast<std::size_t>(k)]);
+  FC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), FrequencyPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetFrequencyParam(FrequencyParam* r, int, int, int) {
-  const QStringList sources = ElementSources(GetElementNum(false));
-  const ParamItem* items[] = {&r->Frequency1, &r->Frequency2, &r->Frequency3};
-  int refused = 0;
-  for (int k = 0; k < 3; ++k) {
-    if (!Has(r->Mask, k + 1)) continue;
-    int& stored = MeasureCalc.Frequency[static_cast<std::size_t>(k)];
-    const int position = models::FindChoiceByText(*items[k], sources, stored);
-    if (position == stored) continue;
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, "SetFrequencyParam", "Frequency", items[k]->CurrentText());
-      continue;
-    }
-    stored = position;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 3, 0, 0xE)) return failed;
-  }
-  return refused;
+  FC c{*this, *r};
+  return panel::Set(FrequencyPair(), c, panel::Mask(r->Mask));
 }
 
 // ---- Scaling ----------------------------------------------------------------------------------
-
-namespace {
-bool OnSensorModule(const CInputElement& e) { return e.IsCurrentSensorModule(); }
-}  // namespace
 
 int CEqQX9600::GetScalingParam(ScalingParam* r, int element, int, int) {
   if (element < 1 || element > GetElementNum(false)) {
     r->CTPreset.kind = 0;
     return 0;
   }
-  const CInputElement& e = ElementOf(*this, element);
-  if (Has(r->Mask, 1)) panel::FillInt(r->ScalingOn, 1, e.Scaling, 0, 1);
-  if (Has(r->Mask, 2)) panel::FillReal(r->VTRatio, 7, e.PtRatio, kScaleLow, kScaleHigh);
-  if (Has(r->Mask, 3)) panel::FillReal(r->CTRatio, 7, e.CtRatio, kScaleLow, kScaleHigh);
-  if (Has(r->Mask, 4)) panel::FillReal(r->ScalingFactor, 7, e.ScalingFactor, kScaleLow, kScaleHigh);
-  if (Has(r->Mask, 5)) {
-    if (OnSensorModule(e))
-      FillTexts(r->CTPreset, kSensorPresets, e.SensorPreset);
-    else
-      FillTexts(r->CTPreset, kShuntPresets, e.CtPreset);
-  }
+  ScC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), ScalingPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetScalingParam(ScalingParam* r, int element, int, int) {
   const int e = PanelElement(*this, element);
   if (e == 0) return -1;
-  CInputElement& el = ElementOf(*this, e);
-  const int id = DeviceId;
-  bool sent = false;
-  int refused = 0;
-  auto send = [&](int mask) {
-    sent = true;
-    return el.Save(*this, id, CInputElement::kScaling, mask, 0);
-  };
-  if (Has(r->Mask, 1)) {
-    const int state = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
-    if (state != el.Scaling) {
-      el.Scaling = state;
-      if (const int failed = send(0x2)) return failed;
-    }
-  }
-  struct Ratio {
-    int bit;
-    const ParamItem* item;
-    double* member;
-    int mask;
-  } const ratios[] = {{2, &r->VTRatio, &el.PtRatio, 0x4},
-                      {3, &r->CTRatio, &el.CtRatio, 0x8},
-                      {4, &r->ScalingFactor, &el.ScalingFactor, 0x10}};
-  for (const Ratio& x : ratios) {
-    if (!Has(r->Mask, x.bit) || FirstReal(*x.item) == *x.member) continue;
-    *x.member = FirstReal(*x.item);
-    if (const int failed = send(x.mask)) return failed;
-  }
-  bool sensorPresetSent = false;
-  if (Has(r->Mask, 5)) {
-    // The preset list follows the element's module: taken by its text.
-    const bool sensor = OnSensorModule(el);
-    int& stored = sensor ? el.SensorPreset : el.CtPreset;
-    const int position = models::FindChoiceByText(r->CTPreset, sensor ? kSensorPresets : kShuntPresets, stored);
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, "SetScalingParam", "CtPreset", r->CTPreset.CurrentText());
-    } else if (position != stored) {
-      stored = position;
-      sensorPresetSent = sensor;
-      if (const int failed = send(0x20)) return failed;
-    }
-  }
-  if (sensorPresetSent && Input.RangeLinkage == 1) {
+  ScC c{*this, *r, e};
+  const panel::Outcome out = panel::Walk(ScalingPair(), c, panel::Mask(r->Mask));
+  // A sensor preset moves the ranges of the linked sum-group partners.
+  if (!out.failed && c.sensorPresetSent && Input.RangeLinkage == 1) {
     const int group = GetSumGroupOfElement(e - 1);
     for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other)
       if (other != e && GetSumGroupOfElement(other - 1) == group) RereadLinkedRanges(other);
   }
-  if (refused != 0) return refused;
-  return sent ? 0 : -1;
+  return out.result;
 }
 
 void CEqQX9600::RereadLinkedRanges(int element) {
@@ -362,165 +563,29 @@ void CEqQX9600::RereadLinkedRanges(int element) {
 // ---- Averaging --------------------------------------------------------------------------------
 
 int CEqQX9600::GetAveragingParam(AveragingParam* r, int, int, int) {
-  if (Has(r->Mask, 1)) panel::FillInt(r->AveragingState, 1, MeasureCalc.AveState, 0, 1);
-  if (Has(r->Mask, 2)) FillTexts(r->AveragingType, kAveragingTypes, MeasureCalc.AveType);
-  if (Has(r->Mask, 3)) {
-    const int first = MeasureCalc.AveType == 1 ? 8 : 2;
-    QStringList counts;
-    for (int n = first; n <= 64; ++n) counts << QString::number(n);
-    FillTexts(r->AveragingCount, counts, std::max(0, MeasureCalc.AveCount - first));
-  }
+  AC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), AveragingPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetAveragingParam(AveragingParam* r, int, int, int) {
-  const int id = DeviceId;
-  if (Has(r->Mask, 1)) {
-    const int state = r->AveragingState.Count() > 0 ? r->AveragingState.GetFirstChoice() : 0;
-    if (state != MeasureCalc.AveState) {
-      MeasureCalc.AveState = state;
-      if (const int failed = MeasureCalc.Save(*this, id, 6, 0, 0x2)) return failed;
-    }
-  }
-  int refused = 0;
-  if (Has(r->Mask, 2) && r->AveragingType.current != MeasureCalc.AveType) {
-    if (ListIndex(r->AveragingType, kAveragingTypes.size()) < 0) {
-      refused = models::RefuseParameter(kClassName, "SetAveragingParam", "AveragingType",
-                                        QString::number(r->AveragingType.current));
-    } else {
-      MeasureCalc.AveType = r->AveragingType.current;
-      if (const int failed = MeasureCalc.Save(*this, id, 6, 0, 0x4)) return failed;
-    }
-  }
-  if (Has(r->Mask, 3)) {
-    const int count = r->AveragingCount.current + (MeasureCalc.AveType == 1 ? 8 : 2);
-    if (count != MeasureCalc.AveCount) {
-      if (count < 2 || count > 64) {
-        refused = models::RefuseParameter(kClassName, "SetAveragingParam", "AveragingCount", QString::number(count));
-      } else {
-        MeasureCalc.AveCount = count;
-        if (const int failed = MeasureCalc.Save(*this, id, 6, 0, 0x8)) return failed;
-      }
-    }
-  }
-  return refused;
+  AC c{*this, *r};
+  return panel::Set(AveragingPair(), c, panel::Mask(r->Mask));
 }
 
 // ---- Update rate ------------------------------------------------------------------------------
 
 int CEqQX9600::GetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  const int mask = r->Mask;
-  if (Has(mask, 1)) {
-    QStringList rates = kRates;
-    if (Update.UpdateMode == 2 || AutoUpdateMode) rates << QStringLiteral("Auto");
-    FillTexts(r->UpdateRate, rates, Rate.AutoRateFlag != 0 ? CRate::kAutoRate : Rate.UpdateRate);
-  }
-  if (Has(mask, 2)) FillTexts(r->Timeout, kTimeouts, Rate.UpdateRateTimeout);
-  if (Has(mask, 16)) FillTexts(r->UpdateMode, kUpdateModes, Update.UpdateMode);
-  if (Has(mask, 17)) FillTexts(r->MeasureMethod, kUpdateMethods, Update.UpdateMethod);
-  if (Has(mask, 18)) FillTexts(r->Response, kResponses, Update.UpdateResponse);
-  if (Has(mask, 20)) FillTexts(r->TriggerMode, kTriggerModes, Update.WaveTriggerMode);
-  if (Has(mask, 21)) FillTexts(r->TriggerSource, TriggerSources(GetElementNum(false)), Update.WaveTriggerSource);
-  if (Has(mask, 22)) FillTexts(r->TriggerSlope, kSlopes, Update.WaveTriggerSlope);
-  if (Has(mask, 23)) panel::FillReal(r->TriggerLevel, 7, Update.WaveTriggerLavel, -100.0, 100.0);
-  if (element < 1 || element > GetElementNum(false)) return 0;
-  const CInputElement& e = ElementOf(*this, element);
-  r->SensorInput = e.Terminal;
-  FillRectifiers(mask, {&r->VoltageRectifier, &r->CurrentRectifier, &r->SensorRectifier, &r->VoltageLevel,
-                        &r->CurrentLevel, &r->SensorLevel},
-                 e);
-  if (Has(mask, 13)) {
-    if (AutoUpdateMode)
-      FillAutoFilters(r->FreqFilter, e.SyncSourceFilter);
-    else {
-      r->FreqFilter.kind = 2;
-      r->FreqFilter.Clear();
-      r->FreqFilter.current = e.SyncSourceFilter;
-    }
-  }
+  RC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), UpdateRatePair().rows);
+  if (!HasElement(c)) return 0;
+  r->SensorInput = ElementOf(*this, element).Terminal;
   r->SyncSrc.kind = 0;
   r->SignalSelect.kind = 0;
   return 0;
 }
 
 int CEqQX9600::SetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  constexpr const char* kSet = "SetUpdateRateParam";
-  const int mask = r->Mask;
-  const int id = DeviceId;
-  int refused = 0;
-  if (Has(mask, 1)) {
-    // "Auto" is the automatic rate: the flag is kept and no rate is sent
-    // (the instrument already updates automatically).
-    const int shown = Rate.AutoRateFlag != 0 ? CRate::kAutoRate : Rate.UpdateRate;
-    const int index = r->UpdateRate.current;
-    const bool offered = index >= 0 && index < CRate::kRateCount;
-    if (index != shown) {
-      if (index == CRate::kAutoRate) {
-        Rate.AutoRateFlag = kAutoRateFlag;
-      } else if (!offered) {
-        refused = models::RefuseParameter(kClassName, kSet, "UpdateRate", QString::number(index));
-      } else {
-        Rate.UpdateRate = index;
-        Rate.AutoRateFlag = 0;
-        if (const int failed = Rate.Save(*this, id, 0x2)) return failed;
-      }
-    }
-  }
-  if (Has(mask, 2) && r->Timeout.current != Rate.UpdateRateTimeout) {
-    if (ListIndex(r->Timeout, kTimeouts.size()) < 0) {
-      refused = models::RefuseParameter(kClassName, kSet, "Timeout", QString::number(r->Timeout.current));
-    } else {
-      Rate.UpdateRateTimeout = r->Timeout.current;
-      if (const int failed = Rate.Save(*this, id, 0x4)) return failed;
-    }
-  }
-  struct Choice {
-    int bit;
-    const ParamItem* item;
-    int* member;
-    qsizetype count;
-  } const choices[] = {{16, &r->UpdateMode, &Update.UpdateMode, kUpdateModes.size()},
-                       {17, &r->MeasureMethod, &Update.UpdateMethod, kUpdateMethods.size()},
-                       {18, &r->Response, &Update.UpdateResponse, kResponses.size()},
-                       {20, &r->TriggerMode, &Update.WaveTriggerMode, kTriggerModes.size()},
-                       {21, &r->TriggerSource, &Update.WaveTriggerSource, -1},
-                       {22, &r->TriggerSlope, &Update.WaveTriggerSlope, kSlopes.size()}};
-  for (const Choice& c : choices) {
-    if (!Has(mask, c.bit)) continue;
-    int position = c.item->current;
-    if (c.count < 0)  // the trigger sources follow the element count
-      position = models::FindChoiceByText(*c.item, TriggerSources(GetElementNum(false)), *c.member);
-    else if (position != *c.member && ListIndex(*c.item, c.count) < 0)
-      position = -1;
-    if (position == *c.member) continue;
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, kSet, "Update", c.item->CurrentText());
-      continue;
-    }
-    *c.member = position;
-    if (const int failed = Update.Save(*this, id, 1 << c.bit)) return failed;
-  }
-  if (Has(mask, 23) && FirstReal(r->TriggerLevel) != Update.WaveTriggerLavel) {
-    Update.WaveTriggerLavel = FirstReal(r->TriggerLevel);
-    if (const int failed = Update.Save(*this, id, 1 << 23)) return failed;
-  }
-  const int e = PanelElement(*this, element);
-  if (e == 0) return refused;
-  CInputElement& el = ElementOf(*this, e);
-  bool sent = false;
-  if (const int failed = ApplyRectifiers(*this, kSet, mask, {&r->VoltageRectifier, &r->CurrentRectifier,
-                                                             &r->SensorRectifier, &r->VoltageLevel,
-                                                             &r->CurrentLevel, &r->SensorLevel},
-                                         el, sent, refused))
-    return failed;
-  if (AutoUpdateMode && Has(mask, 13) && r->FreqFilter.current != el.SyncSourceFilter) {
-    if (ListIndex(r->FreqFilter, std::size(kAutoFilters)) < 0) {
-      refused = models::RefuseParameter(kClassName, kSet, "FreqFilter", QString::number(r->FreqFilter.current));
-    } else {
-      // In automatic update the element's filter save sends this filter.
-      el.SyncSourceFilter = r->FreqFilter.current;
-      if (const int failed = el.Save(*this, id, CInputElement::kFilters, 0x4, 0)) return failed;
-    }
-  }
-  return refused;
+  RC c{*this, *r, element};
+  return panel::Set(UpdateRatePair(), c, panel::Mask(r->Mask));
 }

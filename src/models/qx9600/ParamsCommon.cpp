@@ -15,7 +15,7 @@ QStringList SyncSourceTexts(CEqQX9600& eq) {
 
 QStringList WaveTdivTexts(const CEqQX9600& eq) {
   static const QStringList kTexts = {"0.01ms", "0.02ms", "0.05ms", "0.1ms", "0.2ms", "0.5ms", "1ms", "2ms", "5ms",
-                                     "10ms", "20ms", "50ms", "100ms", "200ms", "500ms", "1s", "2s"};
+                                     "10ms",   "20ms",   "50ms",   "100ms", "200ms", "500ms", "1s",  "2s"};
   constexpr double kRateSeconds[] = {0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0};
   const int rate = eq.Rate.UpdateRate;
   const bool automatic = eq.Rate.UpdateRateAutoOnOff != 0 || rate < 0 || rate >= 9;
@@ -40,6 +40,24 @@ int OptionsKey(const CEqQX9600& eq) {
   return (eq.IsHarmonicsEnable() ? 1 : 0) | (eq.IsDualHarmonicsEnable() ? 2 : 0) | (eq.IsDeltaEnable() ? 4 : 0) |
          (eq.IsMotorEnable() ? 8 : 0) | (eq.IsMotorEnable2() ? 16 : 0) | (eq.IsAuxEnable() ? 32 : 0) |
          (eq.IsAuxEnable2() ? 64 : 0);
+}
+
+void FillCrestFactor(ParamItem& item, std::uint8_t& expand, const qx9600::CInput& input) {
+  item.kind = 2;
+  item.Clear();
+  item.AddInt(3);
+  item.AddInt(6);
+  item.current = input.CrestFactor == 3 ? 0 : 1;
+  expand = input.ExpandMode ? 1 : 0;
+}
+
+panel::Change TakeCrestFactor(const ParamItem& item, std::uint8_t expand, qx9600::CInput& input) {
+  const int crest = item.current != 0 ? 6 : 3;
+  const bool expanded = expand != 0;
+  if (crest == input.CrestFactor && expanded == input.ExpandMode) return panel::Change::Same;
+  input.CrestFactor = crest;
+  input.ExpandMode = expanded;
+  return panel::Change::Stored;
 }
 
 int PanelElement(const CEqQX9600& eq, int element) { return records::params::PanelElement(eq, element); }

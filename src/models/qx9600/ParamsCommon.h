@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -16,6 +17,9 @@
 #include "models/common/ParamsFill.h"
 
 class CEqQX9600;
+namespace qx9600 {
+class CInput;
+}
 
 namespace qx9600::params {
 
@@ -60,6 +64,12 @@ const T& PerOptions(const CEqQX9600& eq, Build build) {
 
 // The number at the start of a choice text ("1.5" of "1.5", "10" of "10").
 double LeadingNumber(const QString& text);
+
+// The crest factor (3 or 6: a record's choice 0 or 1) and its 6A form,
+// which the input group sends as one setting: filled into a record's item
+// and flag; taken from them (Stored when either differs).
+void FillCrestFactor(ParamItem& item, std::uint8_t& expand, const qx9600::CInput& input);
+panel::Change TakeCrestFactor(const ParamItem& item, std::uint8_t expand, qx9600::CInput& input);
 
 // ---- Rows -------------------------------------------------------------------
 
