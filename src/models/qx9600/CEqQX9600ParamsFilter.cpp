@@ -10,6 +10,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -17,10 +18,9 @@ using CInputElement = qx9600::CInputElement;
 
 const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kFilterTypes = {"Butterworth", "Bessel"};
-const std::pair<const char*, const char*> kAutoFilters[] = {{"OFF", ""},    {"100", "Hz"}, {"200", "Hz"},
-                                                            {"400", "Hz"},  {"800", "Hz"}, {"1.6", "kHz"},
-                                                            {"3.2", "kHz"}, {"6.4", "kHz"}, {"12.8", "kHz"},
-                                                            {"25.6", "kHz"}};
+const std::pair<const char*, const char*> kAutoFilters[] = {
+    {"OFF", ""},    {"100", "Hz"},  {"200", "Hz"},  {"400", "Hz"},   {"800", "Hz"},
+    {"1.6", "kHz"}, {"3.2", "kHz"}, {"6.4", "kHz"}, {"12.8", "kHz"}, {"25.6", "kHz"}};
 
 // How a set of kilohertz values (or levels) is shown.
 enum class Form { Line, Frequency, HighPass, Level };
@@ -69,174 +69,177 @@ int PositionIn(const std::set<double>& values, double value) {
   return -1;
 }
 
-// One value filter of the element: its record field, set, stored index and
-// stored value (hertz, or percent for levels), and its save bit.
-struct ValueFilter {
-  int bit;
-  Form form;
-  ParamItem FilterParam::*item;
-  ParamItem FilterParam::*limits;
-  std::set<double> CInputElement::*values;
-  int CInputElement::*index;
-  double CInputElement::*stored;
-  int save;
-};
-
-const ValueFilter kLine{1, Form::Line, &FilterParam::LineFilter, &FilterParam::LineFilterLimits,
-                        &CInputElement::LineFilterList, &CInputElement::LineFilter, &CInputElement::LineFilterValue, 0x2};
-const ValueFilter kFreq{2, Form::Frequency, &FilterParam::FreqFilter, &FilterParam::FreqFilterLimits,
-                        &CInputElement::FreqFilterList, &CInputElement::FreqFilter, &CInputElement::FreqFilterValue, 0x4};
-const ValueFilter kDlNorm{6, Form::Frequency, &FilterParam::LFDLFNormal, &FilterParam::LFDLFNormalLimits,
-                          &CInputElement::DLFilterNormList, &CInputElement::DLFilterNormIndex, &CInputElement::DLFilterNorm, 0x40};
-const ValueFilter kDlHarm{7, Form::Frequency, &FilterParam::LFDLFHarmonics, &FilterParam::LFDLFHarmonicsLimits,
-                          &CInputElement::DLFilterHarmList, &CInputElement::DLFilterHarmIndex, &CInputElement::DLFilterHarm, 0x80};
-const ValueFilter kHighPass{9, Form::HighPass, &FilterParam::FFHPFilter, &FilterParam::FFHPFilterLimits,
-                            &CInputElement::HPFilterList, &CInputElement::HPFilterIndex, &CInputElement::HPFilter, 0x200};
-const ValueFilter kLevelV{12, Form::Level, &FilterParam::FFLevelVol, &FilterParam::FFLevelVolLimits,
-                          &CInputElement::LevelVoltageList, &CInputElement::LevelVoltage, &CInputElement::VoltageSyncSourceLevel, 0x1000};
-const ValueFilter kLevelI{13, Form::Level, &FilterParam::FFLevelCur, &FilterParam::FFLevelCurLimits,
-                          &CInputElement::LevelCurrentList, &CInputElement::LevelCurrent, &CInputElement::CurrentSyncSourceLevel, 0x2000};
-const ValueFilter kHighPass2{15, Form::HighPass, &FilterParam::FF2HPFilter, &FilterParam::FF2HPFilterLimits,
-                             &CInputElement::HPFilterFreq2List, &CInputElement::HPFilterFreq2Index, &CInputElement::HPFilterFreq2, 0x8000};
-const ValueFilter kLevelV2{16, Form::Level, &FilterParam::FF2LevelVol, &FilterParam::FF2LevelVolLimits,
-                           &CInputElement::LevelVoltageFreq2List, &CInputElement::LevelVoltageFreq2Index, &CInputElement::LevelVoltageFreq2, 0x10000};
-const ValueFilter kLevelI2{17, Form::Level, &FilterParam::FF2LevelCur, &FilterParam::FF2LevelCurLimits,
-                           &CInputElement::LevelCurrentFreq2List, &CInputElement::LevelCurrentFreq2Index, &CInputElement::LevelCurrentFreq2, 0x20000};
-
 void FillAutoFilters(ParamItem& item, int current) {
   item.kind = 2;
   item.Clear();
-  for (const auto& [text, label] : kAutoFilters) item.SetText(QString::fromUtf8(label), item.AddText(QString::fromUtf8(text)));
+  for (const auto& [text, label] : kAutoFilters)
+    item.SetText(QString::fromUtf8(label), item.AddText(QString::fromUtf8(text)));
   item.current = current;
+}
+
+// The pair's context: the argument is the element.
+using FC = Ctx<FilterParam>;
+using FilterRow = panel::Row<FC>;
+
+bool HasElement(const FC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
+CInputElement& Element(FC& c) { return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)]; }
+
+int SaveElement(FC& c, const FilterRow&, std::uint64_t bits) {
+  return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kFilters, static_cast<int>(bits), 0);
+}
+
+// One value filter of the element: its record field and free-value triple,
+// the element's set of values, its stored index and value (hertz, or
+// percent for levels). The selected entry's value is found in the
+// element's own set; a value not in the set is sent as it is (the
+// instrument takes free values and the read-back adds it to the set).
+template <Form F, ParamItem FilterParam::*Item, ParamItem FilterParam::*Limits, std::set<double> CInputElement::*Values,
+          int CInputElement::*Index, double CInputElement::*Stored>
+FilterRow ValueFilter(int field) {
+  return {.field = field,
+          .take = Take::Own,
+          .item = panel::Of<Item, FC>,
+          .i = [](FC& c, int) -> int& { return Element(c).*Index; },
+          .name = "Filter",
+          .offered = HasElement,
+          .fill =
+              [](FC& c, const FilterRow&) {
+                CInputElement& e = Element(c);
+                FillValues(c.r.*Item, c.r.*Limits, F, e.*Values, e.*Index);
+              },
+          .own =
+              [](FC& c, const FilterRow&) {
+                const ParamItem& item = c.r.*Item;
+                CInputElement& e = Element(c);
+                if (item.current < 0 || item.current >= item.Count())
+                  return item.current == e.*Index ? panel::Change::Same : panel::Change::Refused;
+                const double v = ValueOf(item, F);
+                const int position = PositionIn(e.*Values, v);
+                if (position == e.*Index && position >= 0) return panel::Change::Same;
+                e.*Index = position;
+                e.*Stored = F == Form::Level ? v : v * 1000.0;
+                if (F != Form::Level && v == 0.0) e.*Index = 0;
+                return panel::Change::Stored;
+              },
+          .save = SaveElement};
+}
+
+// In automatic update the frequency filter is the sync source's, chosen
+// from the fixed cut-offs.
+bool Automatic(const FC& c) { return HasElement(c) && c.eq.AutoUpdateMode; }
+bool ByValue(const FC& c) { return HasElement(c) && !c.eq.AutoUpdateMode; }
+
+const panel::Pair<FC>& FilterPair() {
+  namespace f = panel::filter;
+  using R = FilterParam;
+  using E = CInputElement;
+  static const panel::Pair<FC> pair = [] {
+    panel::Pair<FC> p{
+        .className = kClassName,
+        .setName = "SetFilterParam",
+        .save = [](FC& c, const FilterRow&,
+                   std::uint64_t bits) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 5, static_cast<int>(bits)); },
+        .unchanged = -1};
+    auto& rows = p.rows;
+    rows.push_back(SwitchRow<FC>(
+        f::LFAdvancedSet, panel::Of<&R::LFAdvancedSet, FC>,
+        [](FC& c, int) -> int& { return c.eq.Input.LineFilterAdvance; }, "Filter"));
+    rows.push_back({.field = f::LFType,
+                    .item = panel::Of<&R::LFType, FC>,
+                    .i = [](FC& c, int) -> int& { return c.eq.Input.LineFilterType; },
+                    .list = panel::Texts<kFilterTypes, FC>,
+                    .name = "Filter"});
+    rows.push_back(SwitchRow<FC>(
+        f::FFAdvancedSet, panel::Of<&R::FFAdvancedSet, FC>,
+        [](FC& c, int) -> int& { return c.eq.Input.FreqFilterAdvance; }, "Filter"));
+
+    rows.push_back(ValueFilter<Form::Line, &R::LineFilter, &R::LineFilterLimits, &E::LineFilterList, &E::LineFilter,
+                               &E::LineFilterValue>(f::LineFilter));
+    rows.push_back(
+        {.field = f::FreqFilter,
+         .item = panel::Of<&R::FreqFilter, FC>,
+         .i = [](FC& c, int) -> int& { return Element(c).SyncSourceFilter; },
+         .list =
+             [](const FC&) {
+               QStringList texts;
+               for (const auto& entry : kAutoFilters) texts << QString::fromUtf8(entry.first);
+               return texts;
+             },
+         .name = "FreqFilter",
+         .offered = Automatic,
+         .fill = [](FC& c, const FilterRow&) { FillAutoFilters(c.r.FreqFilter, Element(c).SyncSourceFilter); },
+         .save = SaveElement});
+    FilterRow frequency = ValueFilter<Form::Frequency, &R::FreqFilter, &R::FreqFilterLimits, &E::FreqFilterList,
+                                      &E::FreqFilter, &E::FreqFilterValue>(f::FreqFilter);
+    frequency.offered = ByValue;
+    rows.push_back(frequency);
+    // The anti-aliasing filter is taken as it is.
+    rows.push_back({.field = f::LFAAFilter,
+                    .take = Take::Own,
+                    .item = panel::Of<&R::LFAAFilter, FC>,
+                    .i = [](FC& c, int) -> int& { return Element(c).AAFilter; },
+                    .list = panel::Texts<kOnOff, FC>,
+                    .offered = HasElement,
+                    .own =
+                        [](FC& c, const FilterRow& row) {
+                          const int value = row.item(c, 0).current;
+                          if (value == row.i(c, 0)) return panel::Change::Same;
+                          row.i(c, 0) = value;
+                          return panel::Change::Stored;
+                        },
+                    .save = SaveElement});
+    rows.push_back(ValueFilter<Form::Frequency, &R::LFDLFNormal, &R::LFDLFNormalLimits, &E::DLFilterNormList,
+                               &E::DLFilterNormIndex, &E::DLFilterNorm>(f::LFDLFNormal));
+    rows.push_back(ValueFilter<Form::Frequency, &R::LFDLFHarmonics, &R::LFDLFHarmonicsLimits, &E::DLFilterHarmList,
+                               &E::DLFilterHarmIndex, &E::DLFilterHarm>(f::LFDLFHarmonics));
+    rows.push_back(ValueFilter<Form::HighPass, &R::FFHPFilter, &R::FFHPFilterLimits, &E::HPFilterList,
+                               &E::HPFilterIndex, &E::HPFilter>(f::FFHPFilter));
+    rows.push_back({.field = f::FFRectifierVol,
+                    .item = panel::Of<&R::FFRectifierVol, FC>,
+                    .i = [](FC& c, int) -> int& { return Element(c).VoltageSyncSource; },
+                    .list = panel::Texts<kOnOff, FC>,
+                    .name = "Rectifier",
+                    .offered = HasElement,
+                    .save = SaveElement});
+    rows.push_back({.field = f::FFRectifierCur,
+                    .item = panel::Of<&R::FFRectifierCur, FC>,
+                    .i = [](FC& c, int) -> int& { return Element(c).CurrentSyncSource; },
+                    .list = panel::Texts<kOnOff, FC>,
+                    .name = "Rectifier",
+                    .offered = HasElement,
+                    .save = SaveElement});
+    rows.push_back(ValueFilter<Form::Level, &R::FFLevelVol, &R::FFLevelVolLimits, &E::LevelVoltageList,
+                               &E::LevelVoltage, &E::VoltageSyncSourceLevel>(f::FFLevelVol));
+    rows.push_back(ValueFilter<Form::Level, &R::FFLevelCur, &R::FFLevelCurLimits, &E::LevelCurrentList,
+                               &E::LevelCurrent, &E::CurrentSyncSourceLevel>(f::FFLevelCur));
+    rows.push_back(ValueFilter<Form::HighPass, &R::FF2HPFilter, &R::FF2HPFilterLimits, &E::HPFilterFreq2List,
+                               &E::HPFilterFreq2Index, &E::HPFilterFreq2>(f::FF2HPFilter));
+    rows.push_back(ValueFilter<Form::Level, &R::FF2LevelVol, &R::FF2LevelVolLimits, &E::LevelVoltageFreq2List,
+                               &E::LevelVoltageFreq2Index, &E::LevelVoltageFreq2>(f::FF2LevelVol));
+    rows.push_back(ValueFilter<Form::Level, &R::FF2LevelCur, &R::FF2LevelCurLimits, &E::LevelCurrentFreq2List,
+                               &E::LevelCurrentFreq2Index, &E::LevelCurrentFreq2>(f::FF2LevelCur));
+    return p;
+  }();
+  return pair;
 }
 
 }  // namespace
 
 int CEqQX9600::GetFilterParam(FilterParam* r, int element, int, int) {
-  const int mask = r->Mask;
   r->TypedInputMask = -1;
   r->FreqFilterListOnly = Rate.AutoRateFlag != 0 ? 1 : 0;
-  if (Has(mask, 3)) panel::FillInt(r->LFAdvancedSet, 1, Input.LineFilterAdvance, 0, 1);
-  if (Has(mask, 4)) FillTexts(r->LFType, kFilterTypes, Input.LineFilterType);
-  if (Has(mask, 8)) panel::FillInt(r->FFAdvancedSet, 1, Input.FreqFilterAdvance, 0, 1);
-  if (element < 1 || element > GetElementNum(false)) return 0;
-  CInputElement& e = Input.Element[static_cast<std::size_t>(element - 1)];
-  auto fill = [&](const ValueFilter& f) {
-    if (Has(mask, f.bit)) FillValues(r->*f.item, r->*f.limits, f.form, e.*f.values, e.*f.index);
-  };
-  fill(kLine);
-  if (Has(mask, 2)) {
-    if (AutoUpdateMode)
-      FillAutoFilters(r->FreqFilter, e.SyncSourceFilter);
-    else
-      fill(kFreq);
-  }
-  if (Has(mask, 5)) FillTexts(r->LFAAFilter, kOnOff, e.AAFilter);
-  fill(kDlNorm);
-  fill(kDlHarm);
-  fill(kHighPass);
-  if (Has(mask, 10)) FillTexts(r->FFRectifierVol, kOnOff, e.VoltageSyncSource);
-  if (Has(mask, 11)) FillTexts(r->FFRectifierCur, kOnOff, e.CurrentSyncSource);
-  fill(kLevelV);
-  fill(kLevelI);
-  fill(kHighPass2);
-  fill(kLevelV2);
-  fill(kLevelI2);
+  FC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), FilterPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetFilterParam(FilterParam* r, int element, int, int) {
-  constexpr const char* kSet = "SetFilterParam";
-  const int mask = r->Mask;
-  const int id = DeviceId;
-  bool sent = false;
-  int refused = 0;
-  struct Model {
-    int bit;
-    int value;
-    int* member;
-    int save;
-  } const model[] = {{3, r->LFAdvancedSet.GetFirstChoice(), &Input.LineFilterAdvance, 0x8},
-                     {4, r->LFType.current, &Input.LineFilterType, 0x10},
-                     {8, r->FFAdvancedSet.GetFirstChoice(), &Input.FreqFilterAdvance, 0x100}};
-  for (const Model& m : model) {
-    if (!Has(mask, m.bit) || m.value == *m.member) continue;
-    if (m.value < 0 || m.value > 1) {
-      refused = models::RefuseParameter(kClassName, kSet, "Filter", QString::number(m.value));
-      continue;
-    }
-    *m.member = m.value;
-    sent = true;
-    if (const int failed = Input.Save(*this, id, 5, m.save)) return failed;
-  }
-  const int e = PanelElement(*this, element);
-  if (e == 0) return refused != 0 ? refused : sent ? 0 : -1;
-  CInputElement& el = Input.Element[static_cast<std::size_t>(e - 1)];
-  auto save = [&](int bits) {
-    sent = true;
-    return el.Save(*this, id, CInputElement::kFilters, bits, 0);
-  };
-  // A value filter: the selected entry's value, found in the element's own
-  // set; a value not in the set is sent as it is (the instrument takes
-  // free values and the read-back adds it to the set).
-  auto value = [&](const ValueFilter& f) -> int {
-    if (!Has(mask, f.bit)) return 0;
-    const ParamItem& item = r->*f.item;
-    if (item.current < 0 || item.current >= item.Count()) {
-      if (item.current == el.*f.index) return 0;
-      refused = models::RefuseParameter(kClassName, kSet, "Filter", QString::number(item.current));
-      return 0;
-    }
-    const double v = ValueOf(item, f.form);
-    const int position = PositionIn(el.*f.values, v);
-    if (position == el.*f.index && position >= 0) return 0;
-    el.*f.index = position;
-    el.*f.stored = f.form == Form::Level ? v : v * 1000.0;
-    if (f.form != Form::Level && v == 0.0) el.*f.index = 0;
-    return save(f.save);
-  };
-  if (const int failed = value(kLine)) return failed;
-  if (Has(mask, 2)) {
-    if (AutoUpdateMode) {
-      if (r->FreqFilter.current != el.SyncSourceFilter) {
-        if (r->FreqFilter.current < 0 || r->FreqFilter.current >= static_cast<int>(std::size(kAutoFilters))) {
-          refused = models::RefuseParameter(kClassName, kSet, "FreqFilter", QString::number(r->FreqFilter.current));
-        } else {
-          el.SyncSourceFilter = r->FreqFilter.current;
-          if (const int failed = save(0x4)) return failed;
-        }
-      }
-    } else if (const int failed = value(kFreq)) {
-      return failed;
-    }
-  }
-  if (Has(mask, 5) && r->LFAAFilter.current != el.AAFilter) {
-    el.AAFilter = r->LFAAFilter.current;
-    if (const int failed = save(0x20)) return failed;
-  }
-  for (const ValueFilter* f : {&kDlNorm, &kDlHarm, &kHighPass})
-    if (const int failed = value(*f)) return failed;
-  struct Switch {
-    int bit;
-    const ParamItem* item;
-    int* member;
-    int save;
-  } const switches[] = {{10, &r->FFRectifierVol, &el.VoltageSyncSource, 0x400},
-                        {11, &r->FFRectifierCur, &el.CurrentSyncSource, 0x800}};
-  for (const Switch& s : switches) {
-    if (!Has(mask, s.bit) || s.item->current == *s.member) continue;
-    if (s.item->current < 0 || s.item->current > 1) {
-      refused = models::RefuseParameter(kClassName, kSet, "Rectifier", QString::number(s.item->current));
-      continue;
-    }
-    *s.member = s.item->current;
-    if (const int failed = save(s.save)) return failed;
-  }
-  for (const ValueFilter* f : {&kLevelV, &kLevelI, &kHighPass2, &kLevelV2, &kLevelI2})
-    if (const int failed = value(*f)) return failed;
-
+  FC c{*this, *r, element};
+  const panel::Outcome out = panel::Walk(FilterPair(), c, panel::Mask(r->Mask));
   // The filters of a sum group's partners follow: read back.
-  const int group = GetSumGroupOfElement(e - 1);
+  const int e = PanelElement(*this, element);
+  const int group = out.failed || e == 0 ? -1 : GetSumGroupOfElement(e - 1);
+  const int id = DeviceId;
   for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other) {
     if (other == e || GetSumGroupOfElement(other - 1) != group) continue;
     CInputElement& p = Input.Element[static_cast<std::size_t>(other - 1)];
@@ -255,6 +258,5 @@ int CEqQX9600::SetFilterParam(FilterParam* r, int element, int, int) {
     p.QueryLevelVoltageFreq2(*this, id);
     p.QueryLevelCurrentFreq2(*this, id);
   }
-  if (refused != 0) return refused;
-  return sent ? 0 : -1;
+  return out.result;
 }

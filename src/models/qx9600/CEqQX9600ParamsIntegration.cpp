@@ -12,6 +12,7 @@
 using namespace qx9600::params;
 using models::SameDate;
 using models::SameTime;
+using panel::Take;
 
 namespace {
 
@@ -40,134 +41,183 @@ bool ThreeNumbers(const QString& reply, int out[3]) {
   return true;
 }
 
+// The pair's context: the argument is the element; the bits of the
+// reserved window's date and time that differ.
+struct IC {
+  CEqQX9600& eq;
+  IntegrationParam& r;
+  int arg;
+  int windowBits = 0;
+};
+using IntegrationRow = panel::Row<IC>;
+
+const fw::SYSTEMTIME kTimerLow = Clock(0, 0, 0, 0, 0, 0), kTimerHigh = Clock(0, 0, 0, kTimerHours, 59, 59);
+const fw::SYSTEMTIME kDateLow = Clock(2001, 1, 1, 0, 0, 0), kDateHigh = Clock(2099, 12, 31, 23, 59, 59);
+
+bool HasElement(const IC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
+// Without independent integration the timer and window are element 1's.
+bool HasTimer(const IC& c) { return c.eq.Integrate.Independent == 0 || HasElement(c); }
+int TimerElement(const IC& c) { return c.eq.Integrate.Independent != 0 ? c.arg : 1; }
+std::size_t TimerIndex(const IC& c) { return static_cast<std::size_t>(TimerElement(c) - 1); }
+
+int SaveIntegrate(IC& c, const IntegrationRow& row, std::uint64_t bits) {
+  return c.eq.Integrate.Save(c.eq, c.eq.DeviceId,
+                             row.part == 0  ? 0
+                             : row.part < 0 ? c.arg
+                                            : TimerElement(c),
+                             static_cast<int>(bits));
+}
+
+// A time: the record's first range entry; the fill gives it its kind and
+// limits.
+fw::SYSTEMTIME& TimerTime(IC& c) { return c.eq.Integrate.Timer[TimerIndex(c)]; }
+fw::SYSTEMTIME& DaTime(IC& c) { return c.eq.Aoutput.IrTime; }
+template <ParamItem IntegrationParam::*F, fw::SYSTEMTIME& (*Stored)(IC&)>
+panel::Change TakeTime(IC& c, const IntegrationRow&) {
+  const fw::SYSTEMTIME value = (c.r.*F).GetFirstRange();
+  fw::SYSTEMTIME& stored = Stored(c);
+  if (SameTime(value, stored)) return panel::Change::Same;
+  stored = value;
+  return panel::Change::Stored;
+}
+
+// Window end k (0 start, 1 end): its date (kind 8) and time (kind 9) are
+// two fields of one item; the Set sends the bits of what differs.
+template <int K>
+fw::SYSTEMTIME& Window(IC& c) {
+  return c.eq.Integrate.RTime[TimerIndex(c)][K];
+}
+template <int K>
+ParamItem& WindowItem(IC& c, int) {
+  return K == 0 ? c.r.ReserveStart : c.r.ReserveEnd;
+}
+template <int K>
+void AddWindow(std::vector<IntegrationRow>& rows) {
+  const int date = K == 0 ? panel::integration::ReserveStartDate : panel::integration::ReserveEndDate;
+  for (const int kind : {8, 9})
+    rows.push_back({.field = date + kind - 8,
+                    .take = Take::Own,
+                    .item = WindowItem<K>,
+                    .kind = kind,
+                    .way = panel::Way::GetOnly,
+                    .offered = HasTimer,
+                    .fill = [](IC& c, const IntegrationRow& row) {
+                      FillTime(row.item(c, 0), row.kind, Window<K>(c), kDateLow, kDateHigh);
+                    }});
+  rows.push_back(
+      {.field = date,
+       .take = Take::Own,
+       .part = 1,
+       .select = panel::MaskBit(date) | panel::MaskBit(date + 1),
+       .way = panel::Way::SetOnly,
+       .offered = HasTimer,
+       .own =
+           [](IC& c, const IntegrationRow& row) {
+             const fw::SYSTEMTIME value = WindowItem<K>(c, 0).GetFirstRange();
+             fw::SYSTEMTIME& stored = Window<K>(c);
+             const bool date = Has(c.r.Mask, row.field) && !SameDate(value, stored);
+             const bool time = Has(c.r.Mask, row.field + 1) && !SameTime(value, stored);
+             if (!date && !time) return panel::Change::Same;
+             stored = value;
+             c.windowBits = (date ? FieldBit(row.field) : 0) | (time ? FieldBit(row.field + 1) : 0);
+             return panel::Change::Stored;
+           },
+       .save = [](IC& c, const IntegrationRow& row,
+                  std::uint64_t) { return SaveIntegrate(c, row, static_cast<std::uint64_t>(c.windowBits)); }});
+}
+
+const panel::Pair<IC>& IntegrationPair() {
+  namespace f = panel::integration;
+  using R = IntegrationParam;
+  static const panel::Pair<IC> pair = [] {
+    panel::Pair<IC> p{
+        .className = kClassName, .setName = "SetIntegrationParam", .save = SaveIntegrate, .unchanged = -1};
+    auto& rows = p.rows;
+    // The model-wide switches and mode, saved with index 0.
+    IntegrationRow independent = SwitchRow<IC>(
+        f::Independent, panel::Of<&R::Independent, IC>, [](IC& c, int) -> int& { return c.eq.Integrate.Independent; },
+        "Integration");
+    IntegrationRow mode = {.field = f::Mode,
+                           .item = panel::Of<&R::Mode, IC>,
+                           .i = [](IC& c, int) -> int& { return c.eq.Integrate.AutoMode; },
+                           .list = panel::Texts<kModes, IC>,
+                           .name = "Integration"};
+    IntegrationRow autoCal = SwitchRow<IC>(
+        f::AutoCal, panel::Of<&R::AutoCal, IC>, [](IC& c, int) -> int& { return c.eq.Integrate.AutoCal; },
+        "Integration");
+    for (IntegrationRow* row : {&independent, &mode, &autoCal}) {
+      row->part = 0;
+      rows.push_back(*row);
+    }
+    // The D/A output's integration time, sent only with the D/A outputs.
+    rows.push_back(
+        {.field = f::DaTimer,
+         .take = Take::Own,
+         .item = panel::Of<&R::DaTimer, IC>,
+         .applies = [](const IC& c) { return c.eq.IsDAOutputEnable(); },
+         .fill =
+             [](IC& c, const IntegrationRow&) {
+               FillTime(c.r.DaTimer, 10, c.eq.Aoutput.IrTime, kTimerLow, kTimerHigh);
+               c.r.DaTimerLimits = {0, 0, 0, kTimerHours, 59, 59};
+             },
+         .own = TakeTime<&R::DaTimer, DaTime>,
+         .save = [](IC& c, const IntegrationRow&,
+                    std::uint64_t bits) { return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits)); }});
+    // The element's WP type and q mode.
+    rows.push_back({.field = f::WPType,
+                    .item = panel::Of<&R::WPType, IC>,
+                    .i = [](IC& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
+                    .list = panel::Texts<kWPTypes, IC>,
+                    .name = "Integration",
+                    .offered = HasElement});
+    rows.push_back({.field = f::QMode,
+                    .item = panel::Of<&R::QMode, IC>,
+                    .i = [](IC& c, int) -> int& { return c.eq.Integrate.QMode[static_cast<std::size_t>(c.arg - 1)]; },
+                    .list = panel::Texts<kQModes, IC>,
+                    .name = "Integration",
+                    .offered = HasElement});
+    // The timer and the reserved window.
+    rows.push_back({.field = f::Timer,
+                    .take = Take::Own,
+                    .item = panel::Of<&R::Timer, IC>,
+                    .part = 1,
+                    .offered = HasTimer,
+                    .fill =
+                        [](IC& c, const IntegrationRow&) {
+                          FillTime(c.r.Timer, 10, TimerTime(c), kTimerLow, kTimerHigh);
+                          c.r.TimerLimits = {0, 0, 0, kTimerHours, 59, 59};
+                        },
+                    .own = TakeTime<&R::Timer, TimerTime>});
+    AddWindow<0>(rows);
+    AddWindow<1>(rows);
+    return p;
+  }();
+  return pair;
+}
+
 }  // namespace
 
 int CEqQX9600::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  const int mask = r->Mask;
-  int available = ~(1 << 1);
-  if (!IsDAOutputEnable()) available &= ~(1 << 11);
+  namespace f = panel::integration;
+  int available = ~FieldBit(f::Independent);
+  if (!IsDAOutputEnable()) available &= ~FieldBit(f::DaTimer);
   r->Available = available;
   r->IndependentOn = Integrate.Independent != 0 ? 1 : 0;
   r->State = Rate.AutoRateFlag != 0 ? 1 : 0;
-  const fw::SYSTEMTIME timerLow = Clock(0, 0, 0, 0, 0, 0), timerHigh = Clock(0, 0, 0, kTimerHours, 59, 59);
-  if (Has(mask, 1)) panel::FillInt(r->Independent, 1, Integrate.Independent, 0, 1);
-  if (Has(mask, 2)) FillTexts(r->Mode, kModes, Integrate.AutoMode);
-  if (Has(mask, 3)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
-  if (Has(mask, 11)) {
-    FillTime(r->DaTimer, 10, Aoutput.IrTime, timerLow, timerHigh);
-    r->DaTimerLimits = {0, 0, 0, kTimerHours, 59, 59};
-  }
-  if (Has(mask, 12)) {
+  IC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), IntegrationPair().rows);
+  if (Has(r->Mask, f::Clock)) {
     // The instrument's clock; a failed read leaves the record's value.
     QString date, time;
     int d[3], t[3];
-    if (Query(DeviceId, QStringLiteral(":SYST:DATE?"), date) == 0 && Query(DeviceId, QStringLiteral(":SYST:TIME?"), time) == 0 &&
-        ThreeNumbers(date, d) && ThreeNumbers(time, t))
+    if (Query(DeviceId, QStringLiteral(":SYST:DATE?"), date) == 0 &&
+        Query(DeviceId, QStringLiteral(":SYST:TIME?"), time) == 0 && ThreeNumbers(date, d) && ThreeNumbers(time, t))
       r->Clock = Clock(d[0], d[1], d[2], t[0], t[1], t[2]);
-  }
-  const bool hasElement = element >= 1 && element <= GetElementNum(false);
-  if (hasElement) {
-    const auto e = static_cast<std::size_t>(element - 1);
-    if (Has(mask, 9)) FillTexts(r->WPType, kWPTypes, Integrate.WPType[e]);
-    if (Has(mask, 10)) FillTexts(r->QMode, kQModes, Integrate.QMode[e]);
-  }
-  if (Integrate.Independent != 0 && !hasElement) return 0;
-  const auto t = static_cast<std::size_t>(Integrate.Independent != 0 ? element - 1 : 0);
-  if (Has(mask, 4)) {
-    FillTime(r->Timer, 10, Integrate.Timer[t], timerLow, timerHigh);
-    r->TimerLimits = {0, 0, 0, kTimerHours, 59, 59};
-  }
-  const fw::SYSTEMTIME low = Clock(2001, 1, 1, 0, 0, 0), high = Clock(2099, 12, 31, 23, 59, 59);
-  for (int k = 0; k < 2; ++k) {
-    ParamItem& item = k == 0 ? r->ReserveStart : r->ReserveEnd;
-    const int dateBit = k == 0 ? 5 : 7;
-    if (Has(mask, dateBit)) FillTime(item, 8, Integrate.RTime[t][static_cast<std::size_t>(k)], low, high);
-    if (Has(mask, dateBit + 1)) FillTime(item, 9, Integrate.RTime[t][static_cast<std::size_t>(k)], low, high);
   }
   return 0;
 }
 
 int CEqQX9600::SetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  constexpr const char* kSet = "SetIntegrationParam";
-  const int mask = r->Mask;
-  const int id = DeviceId;
-  bool sent = false;
-  int refused = 0;
-  auto save = [&](int index, int bits) {
-    sent = true;
-    return Integrate.Save(*this, id, index, bits);
-  };
-  auto refuse = [&](const char* field, int value) {
-    refused = models::RefuseParameter(kClassName, kSet, field, QString::number(value));
-  };
-  struct Switch {
-    int bit;
-    int value;
-    int* member;
-    int limit;
-    int save;
-  } const switches[] = {{1, r->Independent.Count() > 0 ? r->Independent.GetFirstChoice() : 0, &Integrate.Independent, 2, 0x2},
-                        {2, r->Mode.current, &Integrate.AutoMode, static_cast<int>(kModes.size()), 0x4},
-                        {3, r->AutoCal.Count() > 0 ? r->AutoCal.GetFirstChoice() : 0, &Integrate.AutoCal, 2, 0x8}};
-  for (const Switch& s : switches) {
-    if (!Has(mask, s.bit) || s.value == *s.member) continue;
-    if (s.value < 0 || s.value >= s.limit) {
-      refuse("Integration", s.value);
-      continue;
-    }
-    *s.member = s.value;
-    if (const int failed = save(0, s.save)) return failed;
-  }
-  if (Has(mask, 11) && IsDAOutputEnable()) {
-    const fw::SYSTEMTIME value = r->DaTimer.GetFirstRange();
-    if (!SameTime(value, Aoutput.IrTime)) {
-      Aoutput.IrTime = value;
-      sent = true;
-      if (const int failed = Aoutput.Save(*this, id, 0, 0x800)) return failed;
-    }
-  }
-  const bool hasElement = element >= 1 && element <= GetElementNum(false);
-  if (hasElement) {
-    const auto e = static_cast<std::size_t>(element - 1);
-    struct PerElement {
-      int bit;
-      int value;
-      int* member;
-      qsizetype limit;
-      int save;
-    } const fields[] = {{9, r->WPType.current, &Integrate.WPType[e], kWPTypes.size(), 0x200},
-                        {10, r->QMode.current, &Integrate.QMode[e], kQModes.size(), 0x400}};
-    for (const PerElement& f : fields) {
-      if (!Has(mask, f.bit) || f.value == *f.member) continue;
-      if (f.value < 0 || f.value >= f.limit) {
-        refuse("Integration", f.value);
-        continue;
-      }
-      *f.member = f.value;
-      if (const int failed = save(element, f.save)) return failed;
-    }
-  }
-  // Without independent integration the timer and window are element 1's.
-  if (Integrate.Independent != 0 && !hasElement) return refused != 0 ? refused : sent ? 0 : -1;
-  const int target = Integrate.Independent != 0 ? element : 1;
-  const auto t = static_cast<std::size_t>(target - 1);
-  if (Has(mask, 4)) {
-    const fw::SYSTEMTIME value = r->Timer.GetFirstRange();
-    if (!SameTime(value, Integrate.Timer[t])) {
-      Integrate.Timer[t] = value;
-      if (const int failed = save(target, 0x10)) return failed;
-    }
-  }
-  for (int k = 0; k < 2; ++k) {
-    const fw::SYSTEMTIME value = (k == 0 ? r->ReserveStart : r->ReserveEnd).GetFirstRange();
-    fw::SYSTEMTIME& stored = Integrate.RTime[t][static_cast<std::size_t>(k)];
-    const int dateBit = k == 0 ? 5 : 7;
-    const bool date = Has(mask, dateBit) && !SameDate(value, stored);
-    const bool time = Has(mask, dateBit + 1) && !SameTime(value, stored);
-    if (!date && !time) continue;
-    stored = value;
-    if (const int failed = save(target, (date ? 1 << dateBit : 0) | (time ? 1 << (dateBit + 1) : 0))) return failed;
-  }
-  if (refused != 0) return refused;
-  return sent ? 0 : -1;
+  IC c{*this, *r, element};
+  return panel::Set(IntegrationPair(), c, panel::Mask(r->Mask));
 }

@@ -112,4 +112,30 @@ QString ItemText(C& c, const panel::Row<C>& row) {
   return row.item(c, row.index).CurrentText();
 }
 
+// A switch shown as a value with limits (the row's kind, lower and upper)
+// whose first value is taken within them.
+template <class C>
+void FillSwitch(C& c, const panel::Row<C>& row) {
+  panel::FillInt(row.item(c, row.index), row.kind, row.i(c, row.index), static_cast<int>(row.lower),
+                 static_cast<int>(row.upper));
+}
+template <class C>
+QString SwitchText(C& c, const panel::Row<C>& row) {
+  return QString::number(row.item(c, row.index).GetFirstChoice());
+}
+template <class C>
+panel::Row<C> SwitchRow(int field, ParamItem& (*item)(C&, int), int& (*i)(C&, int), const char* name) {
+  return {.field = field,
+          .take = panel::Take::Own,
+          .item = item,
+          .i = i,
+          .kind = 1,
+          .lower = 0,
+          .upper = 1,
+          .name = name,
+          .fill = FillSwitch<C>,
+          .own = TakeSwitch<C>,
+          .shown = SwitchText<C>};
+}
+
 }  // namespace qx9600::params
