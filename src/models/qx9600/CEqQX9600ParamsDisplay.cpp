@@ -8,6 +8,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -20,7 +21,7 @@ const QStringList kWaveFormats = {"Single", "Dual", "Triad", "Quad", "Hexa"};
 const QStringList kTrendFormats = {"Single", "Dual", "Triad", "Quad"};
 const QStringList kBarFormats = {"Single", "Dual", "Triad"};
 const QStringList kVectorFormats = {"Single", "Dual"};
-const QStringList kTrendTdivs = {"3sec", "6sec",  "10sec", "30sec",  "1min",   "3min",   "6min",
+const QStringList kTrendTdivs = {"3sec",  "6sec",  "10sec", "30sec", "1min",  "3min",   "6min",
                                  "10min", "30min", "1hour", "3hour", "6hour", "12hour", "1day"};
 const QStringList kInterpolations = {"OFF", "Line"};
 const QStringList kGraticules = {"Grid", "Frame", "Crosshair"};
@@ -46,337 +47,435 @@ CDisplay::Page& PageOf(CEqQX9600& eq, int window) {
   return eq.Display.Pages[static_cast<std::size_t>(std::clamp(window, 0, 3))];
 }
 
-// A fixed list's new position: the record's current entry when it lies in
-// the list; -1 (refused) outside.
-int Position(const ParamItem& item, const QStringList& list) {
-  return item.current >= 0 && item.current < list.size() ? item.current : -1;
-}
+// ---- Page rows ------------------------------------------------------------------------
 
-// Applies one field of a per-part page: compare, store, save. `member` is
-// the stored position; `refused` notes a value without a place here.
-struct Apply {
+// The context of a per-part page pair: the argument is the part (1, 2) a
+// Set names; the parts the walk covers (a Get fills both). A row's index is
+// the part from 0.
+template <class R>
+struct PC {
   CEqQX9600& eq;
-  const char* setName;
-  int& refused;
-  int operator()(const ParamItem& item, int& member, const QStringList& list, int target, int mask, int window,
-                 int page) {
-    if (item.current == member) return 0;
-    const int position = Position(item, list);
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, setName, "Display", item.CurrentText());
-      return 0;
-    }
-    member = position;
-    return eq.Display.Save(eq, eq.DeviceId, target, mask, window, page);
-  }
+  R& r;
+  int arg;
+  std::pair<int, int> parts;
 };
+template <class R>
+using PageRow = panel::Row<PC<R>>;
 
-// The window of a part shown on the page the part shows now: a new window
-// is stored, and sent as a configuration change while the part shows that
-// page.
-int ApplyWindow(CEqQX9600& eq, const ParamItem& item, int& member, int part, int kind, int& refused,
-                const char* setName) {
-  if (item.Count() == 0 || item.current == member) return 0;
-  if (Position(item, kWindows) < 0) {
-    refused = models::RefuseParameter(kClassName, setName, "Window", item.CurrentText());
-    return 0;
-  }
-  member = item.current;
-  if (eq.Display.Mode[static_cast<std::size_t>(part - 1)] != kind) return 0;
-  return eq.Display.Save(eq, eq.DeviceId, 1, part == 1 ? 0x4 : 0x8, 0, 0);
+template <class R>
+std::pair<int, int> Parts(const PC<R>& c) {
+  return c.parts;
+}
+template <class R>
+CDisplay::Window& Window(PC<R>& c, int k) {
+  return WindowOf(c.eq, k + 1);
 }
 
-// The shared waveform switches on two pages (wave or trend) of a part.
-struct Shared {
-  ParamItem* interpolate;
-  ParamItem* graticule;
-  ParamItem* scale;
-  ParamItem* label;
-};
-void FillShared(CEqQX9600& eq, int mask, int firstBit, const Shared& part) {
-  if (Has(mask, firstBit)) FillTexts(*part.interpolate, kInterpolations, eq.Display.WaveInterpolate);
-  if (Has(mask, firstBit + 1)) FillTexts(*part.graticule, kGraticules, eq.Display.WaveGraticule);
-  if (Has(mask, firstBit + 2)) FillTexts(*part.scale, kOnOff, eq.Display.WaveSValue);
-  if (Has(mask, firstBit + 3)) FillTexts(*part.label, kOnOff, eq.Display.WaveLabel);
+// The record's field of part k.
+template <class R, ParamItem R::*First, ParamItem R::*Second>
+ParamItem& Of(PC<R>& c, int k) {
+  return k == 0 ? c.r.*First : c.r.*Second;
 }
-int ApplyShared(Apply& apply, int mask, int firstBit, const Shared& part, int target, int firstSave) {
-  CDisplay& d = apply.eq.Display;
-  struct Field {
-    ParamItem* item;
-    int* member;
-    const QStringList* list;
-  } const fields[] = {{part.interpolate, &d.WaveInterpolate, &kInterpolations},
-                      {part.graticule, &d.WaveGraticule, &kGraticules},
-                      {part.scale, &d.WaveSValue, &kOnOff},
-                      {part.label, &d.WaveLabel, &kOnOff}};
-  for (int k = 0; k < 4; ++k) {
-    if (!Has(mask, firstBit + k)) continue;
-    if (const int failed = apply(*fields[k].item, *fields[k].member, *fields[k].list, target, firstSave << k, 0, 0))
-      return failed;
-  }
+// The page a part's window shows, and a setting of it.
+template <int CDisplay::Window::*Group>
+CDisplay::Page& ShownPage(CEqQX9600& eq, int part) {
+  return PageOf(eq, WindowOf(eq, part).*Group);
+}
+template <class R, int CDisplay::Window::*Group, int CDisplay::Page::*M>
+int& OnPage(PC<R>& c, int k) {
+  return ShownPage<Group>(c.eq, k + 1).*M;
+}
+template <class R, int CDisplay::Window::*M>
+int& OnWindow(PC<R>& c, int k) {
+  return Window(c, k).*M;
+}
+template <class R, int CDisplay::*M>
+int& OnDisplay(PC<R>& c, int) {
+  return c.eq.Display.*M;
+}
+
+// Where a row's send goes: the display group's target, the field's bit,
+// and the window and page the target takes.
+enum class At { Display, Part, WavePage, TrendPage, BarPage, VectorPage };
+template <class R, int Target, At W>
+int SavePage(PC<R>& c, const PageRow<R>&, std::uint64_t bits) {
+  int window = 0, page = 0;
+  if constexpr (W == At::Part) window = c.arg;
+  if constexpr (W == At::WavePage) page = WindowOf(c.eq, c.arg).WaveGroup + 1;
+  if constexpr (W == At::TrendPage) page = WindowOf(c.eq, c.arg).TrendGroup + 1;
+  if constexpr (W == At::BarPage) page = WindowOf(c.eq, c.arg).BarGroup + 1;
+  if constexpr (W == At::VectorPage) page = WindowOf(c.eq, c.arg).VectorGroup + 1;
+  return c.eq.Display.Save(c.eq, c.eq.DeviceId, Target, static_cast<int>(bits), window, page);
+}
+
+// A setting chosen from fixed texts.
+template <class R>
+PageRow<R> Fixed(int field, ParamItem& (*item)(PC<R>&, int), int& (*member)(PC<R>&, int),
+                 QStringList (*list)(const PC<R>&), int (*save)(PC<R>&, const PageRow<R>&, std::uint64_t)) {
+  return {.field = field,
+          .item = item,
+          .i = member,
+          .list = list,
+          .name = "Display",
+          .shown = ItemText<PC<R>>,
+          .save = save,
+          .entries = Parts<R>};
+}
+
+// The part's window of the page kind: a new window is stored, and sent as
+// a configuration change while the part shows that page.
+template <class R, int CDisplay::Window::*Group, int Kind>
+PageRow<R> WindowRow(int field, ParamItem& (*item)(PC<R>&, int)) {
+  using C = PC<R>;
+  return {.field = field,
+          .take = Take::Own,
+          .item = item,
+          .i = OnWindow<R, Group>,
+          .list = panel::Texts<kWindows, C>,
+          .name = "Window",
+          .own =
+              [](C& c, const PageRow<R>& row) {
+                const ParamItem& chosen = row.item(c, row.index);
+                int& member = row.i(c, row.index);
+                if (chosen.Count() == 0 || chosen.current == member) return panel::Change::Same;
+                if (chosen.current < 0 || chosen.current >= kWindows.size()) return panel::Change::Refused;
+                member = chosen.current;
+                return panel::Change::Stored;
+              },
+          .shown = ItemText<C>,
+          .save =
+              [](C& c, const PageRow<R>&, std::uint64_t) {
+                if (c.eq.Display.Mode[static_cast<std::size_t>(c.arg - 1)] != Kind) return 0;
+                return c.eq.Display.Save(c.eq, c.eq.DeviceId, 1, c.arg == 1 ? 0x4 : 0x8, 0, 0);
+              },
+          .entries = Parts<R>};
+}
+
+// The waveform switches the wave and trend pages share, from `first`.
+template <class R, int Target>
+void AddShared(std::vector<PageRow<R>>& rows, int first) {
+  using C = PC<R>;
+  constexpr auto save = SavePage<R, Target, At::Display>;
+  rows.push_back(Fixed<R>(first, Of<R, &R::Interpolate1, &R::Interpolate2>, OnDisplay<R, &CDisplay::WaveInterpolate>,
+                          panel::Texts<kInterpolations, C>, save));
+  rows.push_back(Fixed<R>(first + 1, Of<R, &R::Graticule1, &R::Graticule2>, OnDisplay<R, &CDisplay::WaveGraticule>,
+                          panel::Texts<kGraticules, C>, save));
+  rows.push_back(Fixed<R>(first + 2, Of<R, &R::ScaleValue1, &R::ScaleValue2>, OnDisplay<R, &CDisplay::WaveSValue>,
+                          panel::Texts<kOnOff, C>, save));
+  rows.push_back(Fixed<R>(first + 3, Of<R, &R::WaveLabel1, &R::WaveLabel2>, OnDisplay<R, &CDisplay::WaveLabel>,
+                          panel::Texts<kOnOff, C>, save));
+}
+
+template <class R>
+panel::Pair<PC<R>> PagePair(const char* setName, std::vector<PageRow<R>> rows) {
+  return {.className = kClassName, .setName = setName, .rows = std::move(rows)};
+}
+
+// A page pair's Get (both parts) and Set (the part named; another
+// argument applies nothing).
+template <class R>
+int FillPage(CEqQX9600& eq, R& r, const panel::Pair<PC<R>>& pair) {
+  PC<R> c{eq, r, 0, {0, 1}};
+  panel::Get(c, panel::Mask(r.Mask), pair.rows);
   return 0;
+}
+template <class R>
+int ApplyPage(CEqQX9600& eq, R& r, int element, const panel::Pair<PC<R>>& pair) {
+  const int part = PartOf(element);
+  if (part == 0) return 0;
+  PC<R> c{eq, r, part, {part - 1, part - 1}};
+  return panel::Set(pair, c, panel::Mask(r.Mask));
+}
+
+// ---- Screen split ----------------------------------------------------------------------
+
+using DC = Ctx<DisplayParam>;
+
+// The items of a part: "Numeric" .. "Vector", "None" first for the second
+// part, which may be absent.
+template <bool Second>
+void FillMode(DC& c, const panel::Row<DC>&) {
+  ParamItem& texts = Second ? c.r.Mode2 : c.r.Mode1;
+  ParamItem& kinds = Second ? c.r.Mode2Kinds : c.r.Mode1Kinds;
+  const int stored = c.eq.Display.Mode[Second ? 1 : 0];
+  QStringList list = kItems;
+  if (Second) list.prepend(QStringLiteral("None"));
+  FillTexts(texts, list, Second ? stored : stored - 1);
+  kinds.kind = 2;
+  kinds.Clear();
+  for (int k = Second ? 0 : 1; k <= 5; ++k) kinds.AddInt(k);
+  kinds.current = texts.current;
+}
+
+// Both parts' items, sent together; the items by their texts.
+std::pair<int, int> ChosenModes(DC& c) {
+  namespace f = panel::display;
+  const int main =
+      Has(c.r.Mask, f::Mode1) ? static_cast<int>(kItems.indexOf(c.r.Mode1.CurrentText())) + 1 : c.eq.Display.Mode[0];
+  const QString second = c.r.Mode2.CurrentText();
+  if (!Has(c.r.Mask, f::Mode2)) return {main, c.eq.Display.Mode[1]};
+  return {main, second == QLatin1String("None") ? 0 : static_cast<int>(kItems.indexOf(second)) + 1};
+}
+panel::Change TakeModes(DC& c, const panel::Row<DC>&) {
+  const auto [main, second] = ChosenModes(c);
+  if (main < 1 || main > 5 || second < 0 || second > 5 ||
+      (Has(c.r.Mask, panel::display::Mode2) && second == 0 && c.r.Mode2.CurrentText() != QLatin1String("None")))
+    return panel::Change::Refused;
+  if (main == c.eq.Display.Mode[0] && second == c.eq.Display.Mode[1]) return panel::Change::Same;
+  c.eq.Display.Mode = {main, second};
+  return panel::Change::Stored;
+}
+
+const panel::Pair<DC>& DisplayPair() {
+  namespace f = panel::display;
+  static const panel::Pair<DC> pair{
+      .className = kClassName,
+      .setName = "SetDisplayParam",
+      .save =
+          [](DC& c, const panel::Row<DC>&, std::uint64_t) {
+            return c.eq.Display.Save(c.eq, c.eq.DeviceId, 1, FieldBit(f::Mode1) | FieldBit(f::Mode2), 0, 0);
+          },
+      .rows = {{.field = f::Mode1, .take = Take::Own, .way = panel::Way::GetOnly, .fill = FillMode<false>},
+               {.field = f::Mode2, .take = Take::Own, .way = panel::Way::GetOnly, .fill = FillMode<true>},
+               {.field = f::Mode1,
+                .take = Take::Own,
+                .select = panel::MaskBit(f::Mode1) | panel::MaskBit(f::Mode2),
+                .name = "Mode",
+                .way = panel::Way::SetOnly,
+                .own = TakeModes,
+                .shown = [](DC& c, const panel::Row<DC>&) {
+                  return c.r.Mode1.CurrentText() + "+" + c.r.Mode2.CurrentText();
+                }}}};
+  return pair;
+}
+
+// ---- Numeric --------------------------------------------------------------------------
+
+using NR = DisplayNumericParam;
+
+const panel::Pair<PC<NR>>& NumericPair() {
+  namespace f = panel::displaynumeric;
+  using C = PC<NR>;
+  static const auto pair = PagePair<NR>(
+      "SetDisplayNumericParam",
+      {Fixed<NR>(f::Format, Of<NR, &NR::Format1, &NR::Format2>, OnWindow<NR, &CDisplay::Window::MathNumericFormat>,
+                 panel::Texts<kNumericFormats, C>, SavePage<NR, 2, At::Part>),
+       // The page by its number among the format's pages.
+       {.field = f::Page,
+        .take = Take::Own,
+        .item = Of<NR, &NR::PageNo1, &NR::PageNo2>,
+        .i = OnWindow<NR, &CDisplay::Window::MathNumericPage>,
+        .name = "Page",
+        .fill =
+            [](C& c, const PageRow<NR>& row) {
+              const QStringList pages = NumericPages(c.eq, Window(c, row.index).MathNumericFormat);
+              FillTexts(row.item(c, row.index), pages,
+                        std::max(0, static_cast<int>(pages.indexOf(QString::number(row.i(c, row.index))))));
+            },
+        .own =
+            [](C& c, const PageRow<NR>& row) {
+              const QString text = row.item(c, row.index).CurrentText();
+              int& member = row.i(c, row.index);
+              if (text.isEmpty() || text.toInt() == member) return panel::Change::Same;
+              if (!NumericPages(c.eq, Window(c, row.index).MathNumericFormat).contains(text))
+                return panel::Change::Refused;
+              member = text.toInt();
+              return panel::Change::Stored;
+            },
+        .shown = ItemText<C>,
+        .save = SavePage<NR, 2, At::Part>,
+        .entries = Parts<NR>}});
+  return pair;
+}
+
+// ---- Wave -------------------------------------------------------------------------------
+
+using WR = DisplayWaveParam;
+
+const panel::Pair<PC<WR>>& WavePair() {
+  namespace f = panel::displaywave;
+  using C = PC<WR>;
+  static const auto pair = [] {
+    std::vector<PageRow<WR>> rows;
+    AddShared<WR, 3>(rows, f::Interpolate);
+    rows.push_back(Fixed<WR>(f::Format, Of<WR, &WR::Format1, &WR::Format2>,
+                             OnPage<WR, &CDisplay::Window::WaveGroup, &CDisplay::Page::WaveFormat>,
+                             panel::Texts<kWaveFormats, C>, SavePage<WR, 3, At::WavePage>));
+    // The time/div choices follow the update rate: taken by text.
+    rows.push_back({.field = f::TimeDiv,
+                    .take = Take::Own,
+                    .item = Of<WR, &WR::TimeDiv1, &WR::TimeDiv2>,
+                    .i = OnDisplay<WR, &CDisplay::WaveTdiv>,
+                    .list = [](const C& c) { return WaveTdivTexts(c.eq); },
+                    .name = "TimeDiv",
+                    .own = TakeByText<C>,
+                    .shown = ItemText<C>,
+                    .save = SavePage<WR, 3, At::Display>,
+                    .entries = Parts<WR>});
+    rows.push_back(
+        WindowRow<WR, &CDisplay::Window::WaveGroup, CDisplay::kWave>(f::Group, Of<WR, &WR::Group1, &WR::Group2>));
+    return PagePair<WR>("SetDisplayWaveParam", rows);
+  }();
+  return pair;
+}
+
+// ---- Trend ------------------------------------------------------------------------------
+
+using TR = DisplayTrendParam;
+
+const panel::Pair<PC<TR>>& TrendPair() {
+  namespace f = panel::displaytrend;
+  using C = PC<TR>;
+  static const auto pair = [] {
+    std::vector<PageRow<TR>> rows;
+    AddShared<TR, 4>(rows, f::Interpolate);
+    rows.push_back(Fixed<TR>(f::Format, Of<TR, &TR::Format1, &TR::Format2>,
+                             OnPage<TR, &CDisplay::Window::TrendGroup, &CDisplay::Page::TrendFormat>,
+                             panel::Texts<kTrendFormats, C>, SavePage<TR, 4, At::TrendPage>));
+    rows.push_back(Fixed<TR>(f::TimeDiv, Of<TR, &TR::TimeDiv1, &TR::TimeDiv2>, OnDisplay<TR, &CDisplay::TrendTdiv>,
+                             panel::Texts<kTrendTdivs, C>, SavePage<TR, 4, At::Display>));
+    rows.push_back(
+        WindowRow<TR, &CDisplay::Window::TrendGroup, CDisplay::kTrend>(f::Group, Of<TR, &TR::Group1, &TR::Group2>));
+    rows.push_back(Fixed<TR>(f::Numeric, Of<TR, &TR::Numeric1, &TR::Numeric2>,
+                             OnWindow<TR, &CDisplay::Window::TrendValue>, panel::Texts<kOnOff, C>,
+                             SavePage<TR, 4, At::Part>));
+    return PagePair<TR>("SetDisplayTrendParam", rows);
+  }();
+  return pair;
+}
+
+// ---- Bar -------------------------------------------------------------------------------
+
+using BR = DisplayBarParam;
+
+// Order k (0 start, 1 end) of the part's page, by its text; a stored order
+// the list lacks is shown at entry 0 and kept while that entry is left.
+template <int K>
+PageRow<BR> BarOrder(int field, ParamItem& (*item)(PC<BR>&, int)) {
+  using C = PC<BR>;
+  return {.field = field,
+          .take = Take::Own,
+          .item = item,
+          .i = [](C& c, int k) -> int& { return ShownPage<&CDisplay::Window::BarGroup>(c.eq, k + 1).BarOrder[K]; },
+          .list = [](const C&) { return K == 0 ? Numbers(0, 490) : Numbers(10, 500); },
+          .name = "Order",
+          .fill =
+              [](C& c, const PageRow<BR>& row) {
+                const QStringList list = row.list(c);
+                FillTexts(row.item(c, row.index), list,
+                          std::max(0, static_cast<int>(list.indexOf(QString::number(row.i(c, row.index))))));
+              },
+          .own =
+              [](C& c, const PageRow<BR>& row) {
+                const ParamItem& chosen = row.item(c, row.index);
+                const QStringList list = row.list(c);
+                const QString text = chosen.CurrentText();
+                int& member = row.i(c, row.index);
+                if (text.isEmpty() || text.toInt() == member) return panel::Change::Same;
+                if (!list.contains(QString::number(member)) && chosen.current == 0) return panel::Change::Same;
+                if (!list.contains(text)) return panel::Change::Refused;
+                member = text.toInt();
+                return panel::Change::Stored;
+              },
+          .shown = ItemText<C>,
+          .save = SavePage<BR, 5, At::BarPage>,
+          .entries = Parts<BR>};
+}
+
+const panel::Pair<PC<BR>>& BarPair() {
+  namespace f = panel::displaybar;
+  using C = PC<BR>;
+  static const auto pair = PagePair<BR>(
+      "SetDisplayBarParam",
+      {Fixed<BR>(f::Format, Of<BR, &BR::Format1, &BR::Format2>,
+                 OnPage<BR, &CDisplay::Window::BarGroup, &CDisplay::Page::BarFormat>, panel::Texts<kBarFormats, C>,
+                 SavePage<BR, 5, At::BarPage>),
+       BarOrder<0>(f::StartOrder, Of<BR, &BR::StartOrder1, &BR::StartOrder2>),
+       BarOrder<1>(f::EndOrder, Of<BR, &BR::EndOrder1, &BR::EndOrder2>),
+       WindowRow<BR, &CDisplay::Window::BarGroup, CDisplay::kBar>(f::Group, Of<BR, &BR::Group1, &BR::Group2>)});
+  return pair;
+}
+
+// ---- Vector ----------------------------------------------------------------------------
+
+using VR = DisplayVectorParam;
+
+const panel::Pair<PC<VR>>& VectorPair() {
+  namespace f = panel::displayvector;
+  using C = PC<VR>;
+  static const auto pair = PagePair<VR>(
+      "SetDisplayVectorParam",
+      {Fixed<VR>(f::Format, Of<VR, &VR::Format1, &VR::Format2>,
+                 OnPage<VR, &CDisplay::Window::VectorGroup, &CDisplay::Page::VectorFormat>,
+                 panel::Texts<kVectorFormats, C>, SavePage<VR, 6, At::VectorPage>),
+       Fixed<VR>(f::Numeric, Of<VR, &VR::Numeric1, &VR::Numeric2>,
+                 OnPage<VR, &CDisplay::Window::VectorGroup, &CDisplay::Page::VectorNumeric>, panel::Texts<kOnOff, C>,
+                 SavePage<VR, 6, At::VectorPage>),
+       WindowRow<VR, &CDisplay::Window::VectorGroup, CDisplay::kVector>(f::Group, Of<VR, &VR::Group1, &VR::Group2>)});
+  return pair;
 }
 
 }  // namespace
 
-// ---- Screen split ----------------------------------------------------------------------------
-
 int CEqQX9600::GetDisplayParam(DisplayParam* r, int, int, int) {
   r->PageBits = 0x1F;
-  auto fill = [](ParamItem& texts, ParamItem& kinds, bool none, int stored) {
-    QStringList list = kItems;
-    if (none) list.prepend(QStringLiteral("None"));
-    FillTexts(texts, list, none ? stored : stored - 1);
-    kinds.kind = 2;
-    kinds.Clear();
-    for (int k = none ? 0 : 1; k <= 5; ++k) kinds.AddInt(k);
-    kinds.current = texts.current;
-  };
-  if (Has(r->Mask, 2)) fill(r->Mode1, r->Mode1Kinds, false, Display.Mode[0]);
-  if (Has(r->Mask, 3)) fill(r->Mode2, r->Mode2Kinds, true, Display.Mode[1]);
+  DC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), DisplayPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetDisplayParam(DisplayParam* r, int, int, int) {
-  if (!Has(r->Mask, 2) && !Has(r->Mask, 3)) return 0;
-  // The items by their texts: "Numeric" .. "Vector", "None" for no second part.
-  const int main = Has(r->Mask, 2) ? static_cast<int>(kItems.indexOf(r->Mode1.CurrentText())) + 1 : Display.Mode[0];
-  const QString secondText = r->Mode2.CurrentText();
-  const int second = !Has(r->Mask, 3)                 ? Display.Mode[1]
-                     : secondText == QLatin1String("None") ? 0
-                                                        : static_cast<int>(kItems.indexOf(secondText)) + 1;
-  if (main < 1 || main > 5 || second < 0 || second > 5 || (Has(r->Mask, 3) && second == 0 && secondText != QLatin1String("None")))
-    return models::RefuseParameter(kClassName, "SetDisplayParam", "Mode", r->Mode1.CurrentText() + "+" + secondText);
-  if (main == Display.Mode[0] && second == Display.Mode[1]) return 0;
-  Display.Mode = {main, second};
-  return Display.Save(*this, DeviceId, 1, 12, 0, 0);
+  DC c{*this, *r};
+  return panel::Set(DisplayPair(), c, panel::Mask(r->Mask));
 }
 
-// ---- Numeric -------------------------------------------------------------------------------
-
 int CEqQX9600::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
-  for (int part = 1; part <= 2; ++part) {
-    const CDisplay::Window& w = WindowOf(*this, part);
-    if (Has(r->Mask, 1)) FillTexts(part == 1 ? r->Format1 : r->Format2, kNumericFormats, w.MathNumericFormat);
-    if (Has(r->Mask, 2)) {
-      const QStringList pages = NumericPages(*this, w.MathNumericFormat);
-      FillTexts(part == 1 ? r->PageNo1 : r->PageNo2, pages,
-                std::max(0, static_cast<int>(pages.indexOf(QString::number(w.MathNumericPage)))));
-    }
-  }
-  return 0;
+  return FillPage(*this, *r, NumericPair());
 }
 
 int CEqQX9600::SetDisplayNumericParam(DisplayNumericParam* r, int element, int, int) {
-  const int part = PartOf(element);
-  if (part == 0) return 0;
-  CDisplay::Window& w = WindowOf(*this, part);
-  int refused = 0;
-  Apply apply{*this, "SetDisplayNumericParam", refused};
-  if (Has(r->Mask, 1))
-    if (const int failed = apply(part == 1 ? r->Format1 : r->Format2, w.MathNumericFormat, kNumericFormats, 2, 2, part, 0))
-      return failed;
-  if (Has(r->Mask, 2)) {
-    const ParamItem& item = part == 1 ? r->PageNo1 : r->PageNo2;
-    const QString text = item.CurrentText();
-    if (!text.isEmpty() && text.toInt() != w.MathNumericPage) {
-      if (!NumericPages(*this, w.MathNumericFormat).contains(text)) {
-        refused = models::RefuseParameter(kClassName, "SetDisplayNumericParam", "Page", text);
-      } else {
-        w.MathNumericPage = text.toInt();
-        if (const int failed = Display.Save(*this, DeviceId, 2, 4, part, 0)) return failed;
-      }
-    }
-  }
-  return refused;
+  return ApplyPage(*this, *r, element, NumericPair());
 }
-
-// ---- Wave ----------------------------------------------------------------------------------
 
 int CEqQX9600::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
   r->Available = -1;
   r->TriggerLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  const QStringList tdivs = WaveTdivTexts(*this);
-  for (int part = 1; part <= 2; ++part) {
-    const CDisplay::Window& w = WindowOf(*this, part);
-    if (Has(r->Mask, 1)) FillTexts(part == 1 ? r->Format1 : r->Format2, kWaveFormats, PageOf(*this, w.WaveGroup).WaveFormat);
-    if (Has(r->Mask, 2)) FillTexts(part == 1 ? r->TimeDiv1 : r->TimeDiv2, tdivs, Display.WaveTdiv);
-    FillShared(*this, r->Mask, 7,
-               part == 1 ? Shared{&r->Interpolate1, &r->Graticule1, &r->ScaleValue1, &r->WaveLabel1}
-                         : Shared{&r->Interpolate2, &r->Graticule2, &r->ScaleValue2, &r->WaveLabel2});
-    if (Has(r->Mask, 11)) FillTexts(part == 1 ? r->Group1 : r->Group2, kWindows, w.WaveGroup);
-  }
-  return 0;
+  return FillPage(*this, *r, WavePair());
 }
 
 int CEqQX9600::SetDisplayWaveParam(DisplayWaveParam* r, int element, int, int) {
-  const int part = PartOf(element);
-  if (part == 0) return 0;
-  constexpr const char* kSet = "SetDisplayWaveParam";
-  CDisplay::Window& w = WindowOf(*this, part);
-  int refused = 0;
-  Apply apply{*this, kSet, refused};
-  const Shared shared = part == 1 ? Shared{&r->Interpolate1, &r->Graticule1, &r->ScaleValue1, &r->WaveLabel1}
-                                  : Shared{&r->Interpolate2, &r->Graticule2, &r->ScaleValue2, &r->WaveLabel2};
-  if (const int failed = ApplyShared(apply, r->Mask, 7, shared, 3, 0x80)) return failed;
-  if (Has(r->Mask, 1))
-    if (const int failed = apply(part == 1 ? r->Format1 : r->Format2, PageOf(*this, w.WaveGroup).WaveFormat,
-                                 kWaveFormats, 3, 2, 0, w.WaveGroup + 1))
-      return failed;
-  if (Has(r->Mask, 2)) {
-    // The time/div choices follow the update rate: taken by text.
-    const ParamItem& item = part == 1 ? r->TimeDiv1 : r->TimeDiv2;
-    const int position = models::FindChoiceByText(item, WaveTdivTexts(*this), Display.WaveTdiv);
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, kSet, "TimeDiv", item.CurrentText());
-    } else if (position != Display.WaveTdiv) {
-      Display.WaveTdiv = position;
-      if (const int failed = Display.Save(*this, DeviceId, 3, 4, 0, 0)) return failed;
-    }
-  }
-  if (Has(r->Mask, 11))
-    if (const int failed = ApplyWindow(*this, part == 1 ? r->Group1 : r->Group2, w.WaveGroup, part, CDisplay::kWave,
-                                       refused, kSet))
-      return failed;
-  return refused;
+  return ApplyPage(*this, *r, element, WavePair());
 }
-
-// ---- Trend ---------------------------------------------------------------------------------
 
 int CEqQX9600::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
   r->Available = -1;
-  for (int part = 1; part <= 2; ++part) {
-    const CDisplay::Window& w = WindowOf(*this, part);
-    if (Has(r->Mask, 1))
-      FillTexts(part == 1 ? r->Format1 : r->Format2, kTrendFormats, PageOf(*this, w.TrendGroup).TrendFormat);
-    if (Has(r->Mask, 2)) FillTexts(part == 1 ? r->TimeDiv1 : r->TimeDiv2, kTrendTdivs, Display.TrendTdiv);
-    FillShared(*this, r->Mask, 4,
-               part == 1 ? Shared{&r->Interpolate1, &r->Graticule1, &r->ScaleValue1, &r->WaveLabel1}
-                         : Shared{&r->Interpolate2, &r->Graticule2, &r->ScaleValue2, &r->WaveLabel2});
-    if (Has(r->Mask, 8)) FillTexts(part == 1 ? r->Group1 : r->Group2, kWindows, w.TrendGroup);
-    if (Has(r->Mask, 9)) FillTexts(part == 1 ? r->Numeric1 : r->Numeric2, kOnOff, w.TrendValue);
-  }
-  return 0;
+  return FillPage(*this, *r, TrendPair());
 }
 
 int CEqQX9600::SetDisplayTrendParam(DisplayTrendParam* r, int element, int, int) {
-  constexpr const char* kSet = "SetDisplayTrendParam";
   // Clearing the trend is an action: sent whenever asked for while a part
   // shows the trend.
-  if (Has(r->Mask, 3) && (Display.Mode[0] == CDisplay::kTrend || Display.Mode[1] == CDisplay::kTrend))
-    if (Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0) throw CQxException(QStringLiteral("SetTrendClear::Error"));
-  const int part = PartOf(element);
-  if (part == 0) return 0;
-  CDisplay::Window& w = WindowOf(*this, part);
-  int refused = 0;
-  Apply apply{*this, kSet, refused};
-  const Shared shared = part == 1 ? Shared{&r->Interpolate1, &r->Graticule1, &r->ScaleValue1, &r->WaveLabel1}
-                                  : Shared{&r->Interpolate2, &r->Graticule2, &r->ScaleValue2, &r->WaveLabel2};
-  if (const int failed = ApplyShared(apply, r->Mask, 4, shared, 4, 0x10)) return failed;
-  if (Has(r->Mask, 1))
-    if (const int failed = apply(part == 1 ? r->Format1 : r->Format2, PageOf(*this, w.TrendGroup).TrendFormat,
-                                 kTrendFormats, 4, 2, 0, w.TrendGroup + 1))
-      return failed;
-  if (Has(r->Mask, 2))
-    if (const int failed = apply(part == 1 ? r->TimeDiv1 : r->TimeDiv2, Display.TrendTdiv, kTrendTdivs, 4, 4, 0, 0))
-      return failed;
-  if (Has(r->Mask, 8))
-    if (const int failed = ApplyWindow(*this, part == 1 ? r->Group1 : r->Group2, w.TrendGroup, part, CDisplay::kTrend,
-                                       refused, kSet))
-      return failed;
-  if (Has(r->Mask, 9))
-    if (const int failed = apply(part == 1 ? r->Numeric1 : r->Numeric2, w.TrendValue, kOnOff, 4, 0x200, part, 0))
-      return failed;
-  return refused;
+  if (Has(r->Mask, panel::displaytrend::Clear) &&
+      (Display.Mode[0] == CDisplay::kTrend || Display.Mode[1] == CDisplay::kTrend))
+    if (Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
+      throw CQxException(QStringLiteral("SetTrendClear::Error"));
+  return ApplyPage(*this, *r, element, TrendPair());
 }
-
-// ---- Bar -----------------------------------------------------------------------------------
 
 int CEqQX9600::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
   r->Available = -1;
-  const QStringList starts = Numbers(0, 490), ends = Numbers(10, 500);
-  for (int part = 1; part <= 2; ++part) {
-    const CDisplay::Window& w = WindowOf(*this, part);
-    const CDisplay::Page& p = PageOf(*this, w.BarGroup);
-    if (Has(r->Mask, 1)) FillTexts(part == 1 ? r->Format1 : r->Format2, kBarFormats, p.BarFormat);
-    if (Has(r->Mask, 2))
-      FillTexts(part == 1 ? r->StartOrder1 : r->StartOrder2, starts,
-                std::max(0, static_cast<int>(starts.indexOf(QString::number(p.BarOrder[0])))));
-    if (Has(r->Mask, 3))
-      FillTexts(part == 1 ? r->EndOrder1 : r->EndOrder2, ends,
-                std::max(0, static_cast<int>(ends.indexOf(QString::number(p.BarOrder[1])))));
-    if (Has(r->Mask, 4)) FillTexts(part == 1 ? r->Group1 : r->Group2, kWindows, w.BarGroup);
-  }
-  return 0;
+  return FillPage(*this, *r, BarPair());
 }
 
 int CEqQX9600::SetDisplayBarParam(DisplayBarParam* r, int element, int, int) {
-  const int part = PartOf(element);
-  if (part == 0) return 0;
-  constexpr const char* kSet = "SetDisplayBarParam";
-  CDisplay::Window& w = WindowOf(*this, part);
-  CDisplay::Page& p = PageOf(*this, w.BarGroup);
-  int refused = 0;
-  Apply apply{*this, kSet, refused};
-  if (Has(r->Mask, 1))
-    if (const int failed = apply(part == 1 ? r->Format1 : r->Format2, p.BarFormat, kBarFormats, 5, 2, 0, w.BarGroup + 1))
-      return failed;
-  for (int k = 0; k < 2; ++k) {
-    if (!Has(r->Mask, 2 + k)) continue;
-    const ParamItem& item = k == 0 ? (part == 1 ? r->StartOrder1 : r->StartOrder2) : (part == 1 ? r->EndOrder1 : r->EndOrder2);
-    const QStringList list = k == 0 ? Numbers(0, 490) : Numbers(10, 500);
-    const QString text = item.CurrentText();
-    if (text.isEmpty() || text.toInt() == p.BarOrder[static_cast<std::size_t>(k)]) continue;
-    // A stored order the list lacks is shown at entry 0: kept while that
-    // entry is left.
-    if (!list.contains(QString::number(p.BarOrder[static_cast<std::size_t>(k)])) && item.current == 0) continue;
-    if (!list.contains(text)) {
-      refused = models::RefuseParameter(kClassName, kSet, "Order", text);
-      continue;
-    }
-    p.BarOrder[static_cast<std::size_t>(k)] = text.toInt();
-    if (const int failed = Display.Save(*this, DeviceId, 5, k == 0 ? 4 : 8, 0, w.BarGroup + 1)) return failed;
-  }
-  if (Has(r->Mask, 4))
-    if (const int failed =
-            ApplyWindow(*this, part == 1 ? r->Group1 : r->Group2, w.BarGroup, part, CDisplay::kBar, refused, kSet))
-      return failed;
-  return refused;
+  return ApplyPage(*this, *r, element, BarPair());
 }
-
-// ---- Vector --------------------------------------------------------------------------------
 
 int CEqQX9600::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
   r->Available = -1;
-  for (int part = 1; part <= 2; ++part) {
-    const CDisplay::Window& w = WindowOf(*this, part);
-    const CDisplay::Page& p = PageOf(*this, w.VectorGroup);
-    if (Has(r->Mask, 1)) FillTexts(part == 1 ? r->Format1 : r->Format2, kVectorFormats, p.VectorFormat);
-    if (Has(r->Mask, 2)) FillTexts(part == 1 ? r->Numeric1 : r->Numeric2, kOnOff, p.VectorNumeric);
-    if (Has(r->Mask, 3)) FillTexts(part == 1 ? r->Group1 : r->Group2, kWindows, w.VectorGroup);
-  }
-  return 0;
+  return FillPage(*this, *r, VectorPair());
 }
 
 int CEqQX9600::SetDisplayVectorParam(DisplayVectorParam* r, int element, int, int) {
-  const int part = PartOf(element);
-  if (part == 0) return 0;
-  constexpr const char* kSet = "SetDisplayVectorParam";
-  CDisplay::Window& w = WindowOf(*this, part);
-  CDisplay::Page& p = PageOf(*this, w.VectorGroup);
-  int refused = 0;
-  Apply apply{*this, kSet, refused};
-  if (Has(r->Mask, 1))
-    if (const int failed =
-            apply(part == 1 ? r->Format1 : r->Format2, p.VectorFormat, kVectorFormats, 6, 2, 0, w.VectorGroup + 1))
-      return failed;
-  if (Has(r->Mask, 2))
-    if (const int failed =
-            apply(part == 1 ? r->Numeric1 : r->Numeric2, p.VectorNumeric, kOnOff, 6, 4, 0, w.VectorGroup + 1))
-      return failed;
-  if (Has(r->Mask, 3))
-    if (const int failed = ApplyWindow(*this, part == 1 ? r->Group1 : r->Group2, w.VectorGroup, part,
-                                       CDisplay::kVector, refused, kSet))
-      return failed;
-  return refused;
+  return ApplyPage(*this, *r, element, VectorPair());
 }
