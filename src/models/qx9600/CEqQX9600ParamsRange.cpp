@@ -9,6 +9,7 @@
 #include "models/qx9600/RangeTables.h"
 
 using namespace qx9600::params;
+using panel::Take;
 
 namespace {
 
@@ -21,6 +22,7 @@ const double kRatioLow = static_cast<double>(0.0001f);
 constexpr double kRatioHigh = 99999.9999;
 constexpr int kModule4 = 531904, kModule5 = 531905, kModule6 = 531906;
 constexpr int kAutoRow = 0x80;
+constexpr int kLinkageSave = 0x400;  // the input group's Save bit of the range linkage (part 2)
 
 int ModuleBitOf(int code) {
   switch (code) {
@@ -80,87 +82,269 @@ bool VoltageRowUsable(int crestFactor, int row) {
   return (entry.groupFlags & crest) != 0 && (entry.groupFlags & kAutoRow) == 0;
 }
 
+// ---- Rows ----------------------------------------------------------------------------
+
+// The pair's context: the argument is the element; the context notes a
+// send of the element's ranges.
+struct RC {
+  CEqQX9600& eq;
+  RangeParam& r;
+  int arg;
+  bool elementSent = false;
+};
+using RangeRow = panel::Row<RC>;
+
+bool HasElement(const RC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
+CInputElement& Element(RC& c) { return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)]; }
+
+int SaveRanges(RC& c, const RangeRow&, std::uint64_t bits) {
+  c.elementSent = true;
+  return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kRanges, static_cast<int>(bits), 0);
+}
+
+// The element's current range: its label and unit, the table's rows as the
+// element shows them and their tokens where the row is usable now.
+void FillCurrentRange(RC& c) {
+  const int element = c.arg;
+  const CInputElement& e = Element(c);
+  RangeParam* r = &c.r;
+  r->CurrentRange = e.CurrentRange;
+  const RangeEntry& row = qx9600::CurrentRow(e.CurrentRange);
+  if (e.ExSensorDisplay == 1) {
+    c.eq.FormatCurrentRangeText(e.CurrentRange, element, false, &r->CurrentRangeLabel, &r->CurrentRangeUnit, 0);
+  } else {
+    r->CurrentRangeLabel = row.number;
+    r->CurrentRangeUnit = row.unitCode;
+  }
+  r->CurrentRangeList.kind = 2;
+  r->CurrentRangeList.Clear();
+  r->CurrentRangeTokens.kind = 2;
+  r->CurrentRangeTokens.Clear();
+  const std::vector<RangeEntry>& table = qx9600::CurrentRangeTable();
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const RangeEntry& entry = table[k];
+    QString text = entry.label;
+    if (e.ExSensorDisplay == 1 && (entry.groupFlags & 0x20) != 0 && (entry.groupFlags & kAutoRow) == 0)
+      c.eq.FormatCurrentRangeText(static_cast<int>(k), element, true, &text, nullptr, 0);
+    r->CurrentRangeList.AddText(text);
+    r->CurrentRangeTokens.AddText(CurrentRowUsable(e, c.eq.Input.CrestFactor, static_cast<int>(k)) ? entry.command
+                                                                                                   : QString());
+  }
+  r->CurrentRangeList.current = r->CurrentRangeTokens.current = e.CurrentRange;
+}
+
+// A value of the record as a refusal names it.
+template <int RangeParam::*F>
+QString Shown(RC& c, const RangeRow&) {
+  return QString::number(c.r.*F);
+}
+
+// An auto-range switch (0, 1).
+template <int RangeParam::*F, int CInputElement::*M>
+RangeRow AutoRange(int field) {
+  return {.field = field,
+          .take = Take::Own,
+          .name = "RangeAuto",
+          .offered = HasElement,
+          .fill = [](RC& c, const RangeRow&) { c.r.*F = Element(c).*M; },
+          .own =
+              [](RC& c, const RangeRow&) {
+                int& member = Element(c).*M;
+                const int value = c.r.*F;
+                if (value == member) return panel::Change::Same;
+                if (value < 0 || value > 1) return panel::Change::Refused;
+                member = value;
+                return panel::Change::Stored;
+              },
+          .shown = Shown<F>};
+}
+
+// A range row of the element's table. It is sent again while its auto
+// range is on (that fixes it), except when this very record turns the
+// auto range on: then the range is the instrument's to choose.
+template <bool Current>
+RangeRow Range(int field, int autoField) {
+  return {.field = field,
+          .take = Take::Own,
+          .part = autoField,
+          .name = Current ? "CurrentRange" : "VoltageRange",
+          .offered = HasElement,
+          .fill =
+              [](RC& c, const RangeRow&) {
+                const CInputElement& e = Element(c);
+                if constexpr (Current) {
+                  FillCurrentRange(c);
+                } else {
+                  c.r.VoltageRange = e.VoltageRange;
+                  c.r.VoltageRangeLabel = qx9600::VoltageRow(e.VoltageRange).number;
+                  c.r.VoltageRangeUnit = qx9600::VoltageRow(e.VoltageRange).unitCode;
+                }
+              },
+          .own =
+              [](RC& c, const RangeRow& row) {
+                CInputElement& e = Element(c);
+                const int value = Current ? c.r.CurrentRange : c.r.VoltageRange;
+                const int autoValue = Current ? c.r.CurrentAuto : c.r.VoltageAuto;
+                int& member = Current ? e.CurrentRange : e.VoltageRange;
+                const int autoMember = Current ? e.CurrentRangeAuto : e.VoltageRangeAuto;
+                if (Has(c.r.Mask, row.part) && autoValue == 1) return panel::Change::Same;
+                if (value == member && autoMember != 1) return panel::Change::Same;
+                const int crest = c.eq.Input.CrestFactor;
+                if (!(Current ? CurrentRowUsable(e, crest, value) : VoltageRowUsable(crest, value)))
+                  return panel::Change::Refused;
+                member = value;
+                return panel::Change::Stored;
+              },
+          .shown = Current ? Shown<&RangeParam::CurrentRange> : Shown<&RangeParam::VoltageRange>};
+}
+
+// A peak-over jump: its target row and the enabled ranges, sent together.
+template <int RangeParam::*F, QStringList RangeParam::*L, auto M, auto ML>
+RangeRow Jump(int field) {
+  return {.field = field,
+          .take = Take::Own,
+          .offered = HasElement,
+          .fill =
+              [](RC& c, const RangeRow&) {
+                c.r.*F = Element(c).*M;
+                c.r.*L = Element(c).*ML;
+              },
+          .own =
+              [](RC& c, const RangeRow&) {
+                CInputElement& e = Element(c);
+                if (c.r.*F == e.*M && c.r.*L == e.*ML) return panel::Change::Same;
+                e.*M = c.r.*F;
+                e.*ML = c.r.*L;
+                return panel::Change::Stored;
+              }};
+}
+
+// The preset list follows the module: taken by its text.
+ParamItem& PresetItem(RC& c, int) { return Element(c).IsCurrentSensorModule() ? c.r.ProbePreset : c.r.SensorPreset; }
+int& PresetMember(RC& c, int) {
+  return Element(c).IsCurrentSensorModule() ? Element(c).ProbPreset : Element(c).SensorPreset;
+}
+QStringList PresetTexts(const RC& c) {
+  return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)].IsCurrentSensorModule() ? kProbePresets
+                                                                                         : kShuntPresets;
+}
+
+const panel::Pair<RC>& RangePair() {
+  namespace f = panel::range;
+  using R = RangeParam;
+  using E = CInputElement;
+  static const panel::Pair<RC> pair = [] {
+    panel::Pair<RC> p{.className = kClassName, .setName = "SetRangeParam", .save = SaveRanges, .unchanged = -1};
+    auto& rows = p.rows;
+    // The model-wide crest factor and range linkage.
+    rows.push_back(
+        {.field = f::CrestFactor,
+         .take = Take::Own,
+         .fill = [](RC& c, const RangeRow&) { FillCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
+         .own = [](RC& c, const RangeRow&) { return TakeCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
+         .save = [](RC& c, const RangeRow&,
+                    std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave); }});
+    rows.push_back({.field = f::RangeLinkage,
+                    .take = Take::Own,
+                    .item = panel::Of<&R::RangeLinkage, RC>,
+                    .i = [](RC& c, int) -> int& { return c.eq.Input.RangeLinkage; },
+                    .list = panel::Texts<kOnOff, RC>,
+                    .name = "RangeLinkage",
+                    .fill =
+                        [](RC& c, const RangeRow& row) {
+                          FillTexts(c.r.RangeLinkage, kOnOff, row.i(c, 0));
+                          if (c.eq.GetElementNum(false) < 2) c.r.RangeLinkage.kind = 0;
+                        },
+                    .own =
+                        [](RC& c, const RangeRow& row) {
+                          const int value = c.r.RangeLinkage.current;
+                          qx9600::CInput& input = c.eq.Input;
+                          if (value == input.RangeLinkage) return panel::Change::Same;
+                          if (value < 0 || value >= row.list(c).size()) return panel::Change::Refused;
+                          input.PreviousRangeLinkage = input.RangeLinkage;
+                          input.RangeLinkage = value;
+                          return panel::Change::Stored;
+                        },
+                    .save = [](RC& c, const RangeRow&,
+                               std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 2, kLinkageSave); }});
+    // The element's fields.
+    rows.push_back(AutoRange<&R::CurrentAuto, &E::CurrentRangeAuto>(f::CurrentAuto));
+    rows.push_back(AutoRange<&R::VoltageAuto, &E::VoltageRangeAuto>(f::VoltageAuto));
+    // The terminal exists with the EX option only; without it the record's
+    // is cleared.
+    rows.push_back({.field = f::Terminal,
+                    .take = Take::Own,
+                    .name = "Terminal",
+                    .offered = HasElement,
+                    .fill = [](RC& c, const RangeRow&) { c.r.Terminal = Element(c).Terminal; },
+                    .own =
+                        [](RC& c, const RangeRow&) {
+                          if (!c.eq.IsOptionEX()) {
+                            c.r.Terminal = 0;
+                            return panel::Change::Same;
+                          }
+                          int& member = Element(c).Terminal;
+                          if (c.r.Terminal == member) return panel::Change::Same;
+                          if (c.r.Terminal < 0 || c.r.Terminal > 1) return panel::Change::Refused;
+                          member = c.r.Terminal;
+                          return panel::Change::Stored;
+                        },
+                    .shown = Shown<&R::Terminal>});
+    rows.push_back(Range<true>(f::CurrentRange, f::CurrentAuto));
+    rows.push_back(Range<false>(f::VoltageRange, f::VoltageAuto));
+    rows.push_back(Jump<&R::CurrentJump, &R::CurrentEnable, &E::CurrentJump, &E::CurrentEnable>(f::CurrentJump));
+    // A current sensor on its probe terminal has no jump.
+    rows.back().fill = [](RC& c, const RangeRow&) {
+      const CInputElement& e = Element(c);
+      c.r.CurrentJump = e.IsCurrentSensorModule() && e.Terminal == 1 ? -1 : e.CurrentJump;
+      c.r.CurrentEnable = e.CurrentEnable;
+    };
+    rows.push_back(Jump<&R::ExSensorJump, &R::ExSensorEnable, &E::ExSensorJump, &E::ExSensorEnable>(f::ExSensorJump));
+    rows.push_back(Jump<&R::VoltageJump, &R::VoltageEnable, &E::VoltageJump, &E::VoltageEnable>(f::VoltageJump));
+    rows.push_back({.field = f::CurrentSensorRatio,
+                    .take = Take::Real,
+                    .item = panel::Of<&R::CurrentSensorRatio, RC>,
+                    .d = [](RC& c, int) -> double& { return Element(c).CurrentSensorRatio; },
+                    .kind = 7,
+                    .lower = kRatioLow,
+                    .upper = kRatioHigh,
+                    .offered = HasElement,
+                    .fill =
+                        [](RC& c, const RangeRow& row) {
+                          const CInputElement& e = Element(c);
+                          panel::FillReal(c.r.CurrentSensorRatio, row.kind, e.CurrentSensorRatio, row.lower, row.upper);
+                          if (e.IsCurrentSensorModule()) FillTexts(c.r.ProbePreset, kProbePresets, e.ProbPreset);
+                        }});
+    rows.push_back({.field = f::Preset,
+                    .take = Take::Own,
+                    .item = PresetItem,
+                    .i = PresetMember,
+                    .list = PresetTexts,
+                    .name = "Preset",
+                    .offered = HasElement,
+                    .own = TakeByText<RC>,
+                    .shown = ItemText<RC>});
+    return p;
+  }();
+  return pair;
+}
+
 }  // namespace
 
 int CEqQX9600::GetRangeParam(RangeParam* r, int element, int, int) {
-  const int mask = r->Mask;
   r->SensorPreset.kind = 0;
   r->ProbePreset.kind = 0;
-  if (Has(mask, 15)) {
-    r->CrestFactor.kind = 2;
-    r->CrestFactor.Clear();
-    r->CrestFactor.AddInt(3);
-    r->CrestFactor.AddInt(6);
-    r->CrestFactor.current = Input.CrestFactor == 3 ? 0 : 1;
-    r->ExpandMode = Input.ExpandMode ? 1 : 0;
-  }
   r->ExpandModeAvailable = 1;
-  if (Has(mask, 16)) {
-    FillTexts(r->RangeLinkage, kOnOff, Input.RangeLinkage);
-    if (GetElementNum(false) < 2) r->RangeLinkage.kind = 0;
-  }
-  if (element < 1 || element > GetElementNum(false)) {
+  RC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), RangePair().rows);
+  if (!HasElement(c)) {
     r->ModuleCode[0] = 0;
     return 0;
   }
   const CInputElement& e = Input.Element[static_cast<std::size_t>(element - 1)];
-  r->ModuleCode[static_cast<std::size_t>(element)] =
-      e.Module == qx9600::kModule30A ? 50 : e.Module == qx9600::kModule5A ? 5 : e.Module;
-  if (Has(mask, 2)) r->CurrentAuto = e.CurrentRangeAuto;
-  if (Has(mask, 6)) r->VoltageAuto = e.VoltageRangeAuto;
-  if (Has(mask, 3)) r->Terminal = e.Terminal;
-  if (Has(mask, 4)) {
-    r->CurrentRange = e.CurrentRange;
-    const RangeEntry& row = qx9600::CurrentRow(e.CurrentRange);
-    if (e.ExSensorDisplay == 1) {
-      FormatCurrentRangeText(e.CurrentRange, element, false, &r->CurrentRangeLabel, &r->CurrentRangeUnit, 0);
-    } else {
-      r->CurrentRangeLabel = row.number;
-      r->CurrentRangeUnit = row.unitCode;
-    }
-    r->CurrentRangeList.kind = 2;
-    r->CurrentRangeList.Clear();
-    r->CurrentRangeTokens.kind = 2;
-    r->CurrentRangeTokens.Clear();
-    const std::vector<RangeEntry>& table = qx9600::CurrentRangeTable();
-    for (std::size_t k = 0; k < table.size(); ++k) {
-      const RangeEntry& entry = table[k];
-      QString text = entry.label;
-      if (e.ExSensorDisplay == 1 && (entry.groupFlags & 0x20) != 0 && (entry.groupFlags & kAutoRow) == 0)
-        FormatCurrentRangeText(static_cast<int>(k), element, true, &text, nullptr, 0);
-      r->CurrentRangeList.AddText(text);
-      r->CurrentRangeTokens.AddText(CurrentRowUsable(e, Input.CrestFactor, static_cast<int>(k)) ? entry.command
-                                                                                                   : QString());
-    }
-    r->CurrentRangeList.current = r->CurrentRangeTokens.current = e.CurrentRange;
-  }
-  if (Has(mask, 7)) {
-    r->VoltageRange = e.VoltageRange;
-    r->VoltageRangeLabel = qx9600::VoltageRow(e.VoltageRange).number;
-    r->VoltageRangeUnit = qx9600::VoltageRow(e.VoltageRange).unitCode;
-  }
-  if (Has(mask, 8)) {
-    r->CurrentJump = e.IsCurrentSensorModule() && e.Terminal == 1 ? -1 : e.CurrentJump;
-    r->CurrentEnable = e.CurrentEnable;
-  }
-  if (Has(mask, 9)) {
-    r->ExSensorJump = e.ExSensorJump;
-    r->ExSensorEnable = e.ExSensorEnable;
-  }
-  if (Has(mask, 10)) {
-    r->VoltageJump = e.VoltageJump;
-    r->VoltageEnable = e.VoltageEnable;
-  }
-  if (Has(mask, 13)) {
-    panel::FillReal(r->CurrentSensorRatio, 7, e.CurrentSensorRatio, kRatioLow, kRatioHigh);
-    if (e.IsCurrentSensorModule()) FillTexts(r->ProbePreset, kProbePresets, e.ProbPreset);
-  }
-  if (Has(mask, 14)) {
-    if (e.IsCurrentSensorModule())
-      FillTexts(r->ProbePreset, kProbePresets, e.ProbPreset);
-    else
-      FillTexts(r->SensorPreset, kShuntPresets, e.SensorPreset);
-  }
+  r->ModuleCode[static_cast<std::size_t>(element)] = e.Module == qx9600::kModule30A  ? 50
+                                                     : e.Module == qx9600::kModule5A ? 5
+                                                                                     : e.Module;
   r->CurrentModeList.Clear();
   r->VoltageModeList.Clear();
   r->CurrentMode = r->VoltageMode = 0;
@@ -168,140 +352,22 @@ int CEqQX9600::GetRangeParam(RangeParam* r, int element, int, int) {
 }
 
 int CEqQX9600::SetRangeParam(RangeParam* r, int element, int, int) {
-  constexpr const char* kSet = "SetRangeParam";
-  const int mask = r->Mask;
-  const int id = DeviceId;
-  bool sent = false;
-  int refused = 0;
-  if (Has(mask, 15)) {
-    const int crest = r->CrestFactor.current != 0 ? 6 : 3;
-    const bool expand = r->ExpandMode != 0;
-    if (crest != Input.CrestFactor || expand != Input.ExpandMode) {
-      Input.CrestFactor = crest;
-      Input.ExpandMode = expand;
-      sent = true;
-      if (const int failed = Input.Save(*this, id, 1, 0x2)) return failed;
-    }
-  }
-  if (Has(mask, 16) && r->RangeLinkage.current != Input.RangeLinkage) {
-    if (r->RangeLinkage.current < 0 || r->RangeLinkage.current > 1) {
-      refused = models::RefuseParameter(kClassName, kSet, "RangeLinkage", QString::number(r->RangeLinkage.current));
-    } else {
-      Input.PreviousRangeLinkage = Input.RangeLinkage;
-      Input.RangeLinkage = r->RangeLinkage.current;
-      sent = true;
-      if (const int failed = Input.Save(*this, id, 2, 0x400)) return failed;
-    }
-  }
-  const int e = PanelElement(*this, element);
-  if (e == 0) return refused != 0 ? refused : sent ? 0 : -1;
-  CInputElement& el = Input.Element[static_cast<std::size_t>(e - 1)];
-  bool elementSent = false;
-  auto send = [&](int saveMask) {
-    elementSent = sent = true;
-    return el.Save(*this, id, CInputElement::kRanges, saveMask, 0);
-  };
-  auto refuse = [&](const char* field, int value) {
-    refused = models::RefuseParameter(kClassName, kSet, field, QString::number(value));
-  };
-
-  struct Switch {
-    int bit;
-    int value;
-    int* member;
-    int save;
-  } const switches[] = {{2, r->CurrentAuto, &el.CurrentRangeAuto, 0x4}, {6, r->VoltageAuto, &el.VoltageRangeAuto, 0x40}};
-  for (const Switch& s : switches) {
-    if (!Has(mask, s.bit) || s.value == *s.member) continue;
-    if (s.value < 0 || s.value > 1) {
-      refuse("RangeAuto", s.value);
-      continue;
-    }
-    *s.member = s.value;
-    if (const int failed = send(s.save)) return failed;
-  }
-  if (Has(mask, 3)) {
-    if (!IsOptionEX()) {
-      r->Terminal = 0;
-    } else if (r->Terminal != el.Terminal) {
-      if (r->Terminal < 0 || r->Terminal > 1) {
-        refuse("Terminal", r->Terminal);
-      } else {
-        el.Terminal = r->Terminal;
-        if (const int failed = send(0x8)) return failed;
-      }
-    }
-  }
-  // A range is sent again while its auto range is on (that fixes it),
-  // except when this very record turns the auto range on: then the range
-  // is the instrument's to choose.
-  struct Range {
-    int bit, autoBit, value, autoValue;
-    int* member;
-    int* autoMember;
-    int save;
-    bool current;
-  } const ranges[] = {{4, 2, r->CurrentRange, r->CurrentAuto, &el.CurrentRange, &el.CurrentRangeAuto, 0x10, true},
-                      {7, 6, r->VoltageRange, r->VoltageAuto, &el.VoltageRange, &el.VoltageRangeAuto, 0x80, false}};
-  for (const Range& x : ranges) {
-    if (!Has(mask, x.bit)) continue;
-    if (Has(mask, x.autoBit) && x.autoValue == 1) continue;
-    if (x.value == *x.member && *x.autoMember != 1) continue;
-    const bool usable = x.current ? CurrentRowUsable(el, Input.CrestFactor, x.value) : VoltageRowUsable(Input.CrestFactor, x.value);
-    if (!usable) {
-      refuse(x.current ? "CurrentRange" : "VoltageRange", x.value);
-      continue;
-    }
-    *x.member = x.value;
-    if (const int failed = send(x.save)) return failed;
-  }
-  struct Jump {
-    int bit;
-    int value;
-    const QStringList* list;
-    int* member;
-    QStringList* listMember;
-    int save;
-  } const jumps[] = {{8, r->CurrentJump, &r->CurrentEnable, &el.CurrentJump, &el.CurrentEnable, 0x100},
-                     {9, r->ExSensorJump, &r->ExSensorEnable, &el.ExSensorJump, &el.ExSensorEnable, 0x200},
-                     {10, r->VoltageJump, &r->VoltageEnable, &el.VoltageJump, &el.VoltageEnable, 0x400}};
-  for (const Jump& j : jumps) {
-    if (!Has(mask, j.bit) || (j.value == *j.member && *j.list == *j.listMember)) continue;
-    *j.member = j.value;
-    *j.listMember = *j.list;
-    if (const int failed = send(j.save)) return failed;
-  }
-  if (Has(mask, 13) && FirstReal(r->CurrentSensorRatio) != el.CurrentSensorRatio) {
-    el.CurrentSensorRatio = FirstReal(r->CurrentSensorRatio);
-    if (const int failed = send(0x2000)) return failed;
-  }
-  if (Has(mask, 14)) {
-    // The preset list follows the module: taken by its text.
-    const bool probe = el.IsCurrentSensorModule();
-    const ParamItem& item = probe ? r->ProbePreset : r->SensorPreset;
-    int& stored = probe ? el.ProbPreset : el.SensorPreset;
-    const int position = models::FindChoiceByText(item, probe ? kProbePresets : kShuntPresets, stored);
-    if (position < 0) {
-      refused = models::RefuseParameter(kClassName, kSet, "Preset", item.CurrentText());
-    } else if (position != stored) {
-      stored = position;
-      if (const int failed = send(0x4000)) return failed;
-    }
-  }
-  if (elementSent) {
-    auto ownRanges = [&](CInputElement& x) {
-      x.QueryVoltageRange(*this, id);
-      x.QueryVoltageRangeAuto(*this, id);
-      x.QueryCurrentRange(*this, id);
-      x.QueryCurrentRangeAuto(*this, id);
-    };
-    ownRanges(el);
+  RC c{*this, *r, element};
+  const panel::Outcome out = panel::Walk(RangePair(), c, panel::Mask(r->Mask));
+  // The ranges the sends moved: the element's own, and with the range
+  // linkage its sum-group partners'.
+  if (!out.failed && c.elementSent) {
+    const int id = DeviceId;
+    CInputElement& e = Input.Element[static_cast<std::size_t>(element - 1)];
+    e.QueryVoltageRange(*this, id);
+    e.QueryVoltageRangeAuto(*this, id);
+    e.QueryCurrentRange(*this, id);
+    e.QueryCurrentRangeAuto(*this, id);
     if (Input.RangeLinkage == 1) {
-      const int group = GetSumGroupOfElement(e - 1);
+      const int group = GetSumGroupOfElement(element - 1);
       for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other)
-        if (other != e && GetSumGroupOfElement(other - 1) == group) RereadLinkedRanges(other);
+        if (other != element && GetSumGroupOfElement(other - 1) == group) RereadLinkedRanges(other);
     }
   }
-  if (refused != 0) return refused;
-  return sent ? 0 : -1;
+  return out.result;
 }
