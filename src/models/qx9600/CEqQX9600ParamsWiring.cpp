@@ -11,6 +11,7 @@
 #include "models/qx9600/ParamsCommon.h"
 
 using namespace qx9600::params;
+namespace f = panel::wiring;
 
 namespace {
 
@@ -97,10 +98,10 @@ GroupChoice ChoiceOf(const ParamItem& pattern, const ParamItem& element) {
 
 int CEqQX9600::GetWiringParam(WiringParam* r, int, int, int) {
   const int n = GetElementNum(false);
-  int available = ~((1 << 10) | (1 << 11));
-  if (n < 2) available &= ~((1 << 2) | (1 << 3));
-  if (n < 4) available &= ~((1 << 5) | (1 << 6));
-  if (n < 6) available &= ~((1 << 8) | (1 << 9));
+  int available = ~(FieldBit(f::ElementIndependent) | FieldBit(f::WiringCompensation));
+  if (n < 2) available &= ~(FieldBit(f::SigmaAPattern) | FieldBit(f::SigmaAElement));
+  if (n < 4) available &= ~(FieldBit(f::SigmaBPattern) | FieldBit(f::SigmaBElement));
+  if (n < 6) available &= ~(FieldBit(f::SigmaCPattern) | FieldBit(f::SigmaCElement));
   r->AvailableFields = available;
   r->ElementCount = n;
   if (WiringTable().isEmpty()) CreateWiringTable();
@@ -113,7 +114,7 @@ int CEqQX9600::GetWiringParam(WiringParam* r, int, int, int) {
   for (int k = 1; k <= n && k <= kMaxElements; ++k) elementTexts << QStringLiteral("Element%1").arg(k);
   std::array<QString, 3> labels;
   for (std::size_t g = 0; g < 3; ++g) {
-    const int bit = 2 + 3 * static_cast<int>(g);
+    const int bit = f::SigmaAPattern + 3 * static_cast<int>(g);
     const Group& group = groups[g];
     if (Has(r->Mask, bit)) FillTexts(*patterns[g], PatternTexts(n), 0);
     if (Has(r->Mask, bit + 1)) {
@@ -151,7 +152,8 @@ std::array<QString, 3> CEqQX9600::SigmaPatternsNow() {
 }
 
 int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
-  constexpr int kWiringBits[] = {2, 3, 5, 6, 8, 9};
+  constexpr int kWiringBits[] = {f::SigmaAPattern, f::SigmaAElement, f::SigmaBPattern,
+                                 f::SigmaBElement, f::SigmaCPattern, f::SigmaCElement};
   const int mask = r->Mask;
   bool any = false;
   for (const int bit : kWiringBits) any = any || Has(mask, bit);
@@ -161,8 +163,9 @@ int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
   const GroupChoice a = ChoiceOf(r->SigmaAPattern, r->SigmaAElement);
   const GroupChoice b = ChoiceOf(r->SigmaBPattern, r->SigmaBElement);
   const GroupChoice c = ChoiceOf(r->SigmaCPattern, r->SigmaCElement);
-  const bool aBits = Has(mask, 2) || Has(mask, 3), bBits = Has(mask, 5) || Has(mask, 6),
-             cBits = Has(mask, 8) || Has(mask, 9);
+  const bool aBits = Has(mask, f::SigmaAPattern) || Has(mask, f::SigmaAElement),
+             bBits = Has(mask, f::SigmaBPattern) || Has(mask, f::SigmaBElement),
+             cBits = Has(mask, f::SigmaCPattern) || Has(mask, f::SigmaCElement);
   QStringList tokens;
   int p = 0;
   auto module = [&](int element) { return Input.Element[static_cast<std::size_t>(element)].Module; };
@@ -175,10 +178,10 @@ int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
     // A group that the change of its neighbour made overlap is dropped.
     bool drop = false;
     if (g == 0)
-      drop = Has(mask, 6) && !Has(mask, 3) && a.pattern != 0 && b.pattern != 0 &&
+      drop = Has(mask, f::SigmaBElement) && !Has(mask, f::SigmaAElement) && a.pattern != 0 && b.pattern != 0 &&
              a.start + kPatterns[a.pattern].elements > b.element;
     if (g == 1)
-      drop = (Has(mask, 9) && !Has(mask, 6) && b.pattern != 0 && c.pattern != 0 &&
+      drop = (Has(mask, f::SigmaCElement) && !Has(mask, f::SigmaBElement) && b.pattern != 0 && c.pattern != 0 &&
               c.element < b.start + kPatterns[b.pattern].elements) ||
              (aBits && !bBits && a.pattern != 0 && b.pattern != 0 && b.start != -1 && b.start < p);
     if (g == 2) drop = bBits && !cBits && b.pattern != 0 && c.pattern != 0 && c.start != -1 && c.start < p;
@@ -215,7 +218,7 @@ int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
   for (const int bit : kWiringBits) {
     if (!Has(mask, bit) || index == Input.Wiring) continue;
     Input.Wiring = index;
-    if (const int failed = Input.Save(*this, DeviceId, 2, 1 << bit)) return failed;
+    if (const int failed = Input.Save(*this, DeviceId, 2, FieldBit(bit))) return failed;
   }
   return 0;
 }
