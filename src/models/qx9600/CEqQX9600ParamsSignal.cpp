@@ -332,13 +332,28 @@ panel::Change TakeRate(RC& c, const panel::Row<RC>&) {
   return panel::Change::Stored;
 }
 
+// An update setting chosen from fixed texts. A stored setting that has no
+// place in the list (-1) stays as it is while the record's entry lies
+// outside the list too.
+panel::Change TakeUpdateChoice(RC& c, const panel::Row<RC>& row) {
+  int position = row.item(c, 0).current;
+  int& member = row.i(c, 0);
+  if (position != member && (position < 0 || position >= row.list(c).size())) position = -1;
+  if (position == member) return panel::Change::Same;
+  if (position < 0) return panel::Change::Refused;
+  member = position;
+  return panel::Change::Stored;
+}
+
 template <ParamItem UpdateRateParam::*F, int qx9600::CUpdate::*M, const QStringList& L>
 panel::Row<RC> UpdateChoice(int field) {
   return {.field = field,
+          .take = Take::Own,
           .item = panel::Of<F, RC>,
           .i = [](RC& c, int) -> int& { return c.eq.Update.*M; },
           .list = panel::Texts<L, RC>,
           .name = "Update",
+          .own = TakeUpdateChoice,
           .shown = ItemText<RC>};
 }
 
