@@ -151,14 +151,15 @@ void CEAngleDetail::LoadControls() {
 }
 
 void CEAngleDetail::LoadValues(std::uint64_t select0, std::uint64_t select1) {
+  namespace f = panel::motoraux;
   const auto has = [](std::uint64_t select, int bit) { return (select >> bit) & 1u; };
-  if (has(select0, 3)) Measure1 = records_[0].EAngleState[0].current;
-  if (has(select0, 47)) Correction1 = TwoDecimals(records_[0].EAngleCorrection);
-  if (has(select0, 50)) Target1 = records_[0].EAngleEnterTarget.current;
-  if (has(select0, 51)) Trigger = records_[0].HarmTrigger.current;
-  if (has(select1, 6)) Measure3 = records_[1].EAngleState[1].current;
-  if (has(select1, 47)) Correction3 = TwoDecimals(records_[1].EAngleCorrection);
-  if (has(select1, 50)) Target3 = records_[1].EAngleEnterTarget.current;
+  if (has(select0, f::EAngleState1)) Measure1 = records_[0].EAngleState[0].current;
+  if (has(select0, f::EAngleCorrection)) Correction1 = TwoDecimals(records_[0].EAngleCorrection);
+  if (has(select0, f::EAngleEnterTarget)) Target1 = records_[0].EAngleEnterTarget.current;
+  if (has(select0, f::HarmTrigger)) Trigger = records_[0].HarmTrigger.current;
+  if (has(select1, f::EAngleState2)) Measure3 = records_[1].EAngleState[1].current;
+  if (has(select1, f::EAngleCorrection)) Correction3 = TwoDecimals(records_[1].EAngleCorrection);
+  if (has(select1, f::EAngleEnterTarget)) Target3 = records_[1].EAngleEnterTarget.current;
 }
 
 void CEAngleDetail::UpdateControlStates() {
@@ -265,11 +266,12 @@ void CEAngleDetail::OnCorrectionAction() {
   // holds what the instrument now has, so that OK sends no stale value back.
   MotorAuxParam entered;
   entered.Mask.fill(0);
-  entered.Mask[1 + index] = std::uint64_t{1} << 47;
+  constexpr std::uint64_t kCorrection = std::uint64_t{1} << panel::motoraux::EAngleCorrection;
+  entered.Mask[1 + index] = kCorrection;
   model->GetMotorAuxParam(&entered, static_cast<int>(index) + 1, 0, 0);
   records_[index].EAngleCorrection = entered.EAngleCorrection;
   host_.Record(static_cast<int>(index)).EAngleCorrection = entered.EAngleCorrection;
-  LoadValues(index == 0 ? std::uint64_t{1} << 47 : 0, index == 1 ? std::uint64_t{1} << 47 : 0);
+  LoadValues(index == 0 ? kCorrection : 0, index == 1 ? kCorrection : 0);
   UpdateData(false);
 }
 

@@ -85,7 +85,11 @@ bool MtrDetailPage::ReadRanges(const QString& logClass, MotorAuxParam& ranges) {
                 QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
-  ranges.Mask = {0, 0x30000C0, 0x30000C0, 0xC0, 0xC0, 0xC0, 0xC0};
+  namespace f = panel::motoraux;
+  constexpr std::uint64_t kMotor =
+      (1ull << f::SpeedAutoRange) | (1ull << f::SpeedRange) | (1ull << f::TorqueAutoRange) | (1ull << f::TorqueRange);
+  constexpr std::uint64_t kAux = (1ull << f::AuxAutoRange) | (1ull << f::AuxRange);
+  ranges.Mask = {0, kMotor, kMotor, kAux, kAux, kAux, kAux};
   model->GetMotorAuxParam(&ranges, unit_, 0, 0);
   return true;
 }

@@ -725,9 +725,12 @@ bool CSettingMotorAux::_CheckAutoRange() {
     for (int unit = 1; unit <= 2; ++unit) {
       MotorAuxParam r;
       r.Mask.fill(0);
-      const std::uint64_t motorBits = (1ull << 5) | (1ull << 6) | (1ull << 23) | (1ull << 24);
+      namespace f = panel::motoraux;
+      const std::uint64_t motorBits = (1ull << f::SpeedSenseType) | (1ull << f::SpeedAutoRange) |
+                                      (1ull << f::TorqueSenseType) | (1ull << f::TorqueAutoRange);
       r.Mask[1] = r.Mask[2] = motorBits;
-      for (int k = 3; k < 7; ++k) r.Mask[static_cast<size_t>(k)] = (1ull << 5) | (1ull << 6);
+      for (int k = 3; k < 7; ++k)
+        r.Mask[static_cast<size_t>(k)] = (1ull << f::AuxSenseType) | (1ull << f::AuxAutoRange);
       panelkit::EquipmentAt(index)->GetMotorAuxParam(&r, unit, 0, 0);
       bool motor = false, aux = false;
       for (size_t m = 0; m < 2; ++m)
@@ -774,8 +777,9 @@ void CSettingMotorAux::_UpdateAutoRange() {
   };
   for (int unit = 1; unit <= 2; ++unit) {
     MotorAuxParam& record = params_[static_cast<size_t>(unit - 1)];
-    record.Mask[1] = record.Mask[2] = (1ull << 6) | (1ull << 24);
-    record.Mask[3] = record.Mask[4] = 1ull << 6;
+    record.Mask[1] = record.Mask[2] =
+        (1ull << panel::motoraux::SpeedAutoRange) | (1ull << panel::motoraux::TorqueAutoRange);
+    record.Mask[3] = record.Mask[4] = 1ull << panel::motoraux::AuxAutoRange;
     record.Mask[5] = record.Mask[6] = 0;
     model->GetMotorAuxParam(&record, unit, 0, 0);
     for (const Input& in : inputs) {
