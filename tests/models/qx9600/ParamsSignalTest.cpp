@@ -76,6 +76,22 @@ TEST_F(SignalPairTest, UpdateRateListsAutoOnlyInAutomaticUpdate) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// A setting stored without a place in its list (a reply the list lacks)
+// stays while the record's entry lies outside the list too; otherwise such
+// an entry is refused.
+TEST_F(SignalPairTest, AnUpdateSettingWithoutAPlaceStaysWhileTheRecordHasNoneEither) {
+  eq.Update.WaveTriggerMode = -1;
+  UpdateRateParam r = Read(&CEqQX9600::GetUpdateRateParam, 1);
+  r.Mask = FieldBit(panel::updaterate::TriggerMode);
+  r.TriggerMode.current = 5;
+  EXPECT_EQ(eq.SetUpdateRateParam(&r, 1, 0, 0), 0);
+  EXPECT_EQ(eq.Update.WaveTriggerMode, -1);
+  eq.Update.WaveTriggerMode = 0;
+  EXPECT_EQ(eq.SetUpdateRateParam(&r, 1, 0, 0), 1);
+  EXPECT_EQ(eq.Update.WaveTriggerMode, 0);
+  EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(SignalPairTest, PresetsFollowTheModuleAndElementZeroSendsNothing) {
   eq.Input.Element[1].Module = qx9600::kModuleCS;
   const ScalingParam sensor = Read(&CEqQX9600::GetScalingParam, 2);
