@@ -92,7 +92,7 @@ DeltaRow Delta(int field) {
           .name = "Delta",
           .fill = FillDelta<G>,
           .own = TakeDelta<G>,
-          .shown = ItemText<DC>};
+          .shown = panel::ShownText<DC>};
 }
 
 // Every send carries the record's whole mask.

@@ -117,7 +117,7 @@ PageRow<R> Fixed(int field, ParamItem& (*item)(PC<R>&, int), int& (*member)(PC<R
           .i = member,
           .list = list,
           .name = "Display",
-          .shown = ItemText<PC<R>>,
+          .shown = panel::ShownText<PC<R>>,
           .save = save,
           .entries = Parts<R>};
 }
@@ -142,7 +142,7 @@ PageRow<R> WindowRow(int field, ParamItem& (*item)(PC<R>&, int)) {
                 member = chosen.current;
                 return panel::Change::Stored;
               },
-          .shown = ItemText<C>,
+          .shown = panel::ShownText<C>,
           .save =
               [](C& c, const PageRow<R>&, std::uint64_t) {
                 if (c.eq.Display.Mode[static_cast<std::size_t>(c.arg - 1)] != Kind) return 0;
@@ -282,7 +282,7 @@ const panel::Pair<PC<NR>>& NumericPair() {
               member = text.toInt();
               return panel::Change::Stored;
             },
-        .shown = ItemText<C>,
+        .shown = panel::ShownText<C>,
         .save = SavePage<NR, 2, At::Part>,
         .entries = Parts<NR>}});
   return pair;
@@ -309,7 +309,7 @@ const panel::Pair<PC<WR>>& WavePair() {
                     .list = [](const C& c) { return WaveTdivTexts(c.eq); },
                     .name = "TimeDiv",
                     .own = TakeByText<C>,
-                    .shown = ItemText<C>,
+                    .shown = panel::ShownText<C>,
                     .save = SavePage<WR, 3, At::Display>,
                     .entries = Parts<WR>});
     rows.push_back(
@@ -377,7 +377,7 @@ PageRow<BR> BarOrder(int field, ParamItem& (*item)(PC<BR>&, int)) {
                 member = text.toInt();
                 return panel::Change::Stored;
               },
-          .shown = ItemText<C>,
+          .shown = panel::ShownText<C>,
           .save = SavePage<BR, 5, At::BarPage>,
           .entries = Parts<BR>};
 }
@@ -419,15 +419,10 @@ const panel::Pair<PC<VR>>& VectorPair() {
 
 int CEqQX9600::GetDisplayParam(DisplayParam* r, int, int, int) {
   r->PageBits = 0x1F;
-  DC c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), DisplayPair().rows);
-  return 0;
+  return panel::Fill(*this, *r, DisplayPair());
 }
 
-int CEqQX9600::SetDisplayParam(DisplayParam* r, int, int, int) {
-  DC c{*this, *r};
-  return panel::Set(DisplayPair(), c, panel::Mask(r->Mask));
-}
+int CEqQX9600::SetDisplayParam(DisplayParam* r, int, int, int) { return panel::Apply(*this, *r, DisplayPair()); }
 
 int CEqQX9600::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   return FillPage(*this, *r, NumericPair());

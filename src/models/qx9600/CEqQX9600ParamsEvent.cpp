@@ -296,7 +296,7 @@ const panel::Pair<EC>& EventRows() {
                     .name = "ConditionItemElement",
                     .fill = FillOfItem<true>,
                     .own = TakeOfItem<true>,
-                    .shown = ItemText<EC>,
+                    .shown = panel::ShownText<EC>,
                     .word = 1,
                     .entries = Expressions});
     rows.push_back({.field = f::ItemOrder,
@@ -307,7 +307,7 @@ const panel::Pair<EC>& EventRows() {
                     .name = "ConditionItemOrder",
                     .fill = FillOfItem<false>,
                     .own = TakeOfItem<false>,
-                    .shown = ItemText<EC>,
+                    .shown = panel::ShownText<EC>,
                     .word = 1,
                     .entries = Expressions});
     AddTest<0>(rows);

@@ -228,9 +228,7 @@ const panel::Pair<FC>& FilterPair() {
 int CEqQX9600::GetFilterParam(FilterParam* r, int element, int, int) {
   r->TypedInputMask = -1;
   r->FreqFilterListOnly = Rate.AutoRateFlag != 0 ? 1 : 0;
-  FC c{*this, *r, element};
-  panel::Get(c, panel::Mask(r->Mask), FilterPair().rows);
-  return 0;
+  return panel::Fill(*this, *r, FilterPair(), element);
 }
 
 int CEqQX9600::SetFilterParam(FilterParam* r, int element, int, int) {

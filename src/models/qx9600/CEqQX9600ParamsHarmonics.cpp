@@ -91,7 +91,7 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
                                      .list = [](const C& c) { return PllSources(c.eq.GetElementNum(false)); },
                                      .name = "PllSource",
                                      .own = TakeByText<C>,
-                                     .shown = ItemText<C>},
+                                     .shown = panel::ShownText<C>},
                                     {.take = Take::Own,
                                      .item = GroupItem<R, &HS::MinOrder>,
                                      .i = GroupMember<&H::Order00, &H::Order10, C>,
@@ -99,7 +99,7 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
                                      .name = "Order",
                                      .fill = FillOrder<C>,
                                      .own = TakeOrder<C>,
-                                     .shown = ItemText<C>},
+                                     .shown = panel::ShownText<C>},
                                     {.take = Take::Own,
                                      .item = GroupItem<R, &HS::MaxOrder>,
                                      .i = GroupMember<&H::Order01, &H::Order11, C>,
@@ -107,12 +107,12 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
                                      .name = "Order",
                                      .fill = FillOrder<C>,
                                      .own = TakeOrder<C>,
-                                     .shown = ItemText<C>},
+                                     .shown = panel::ShownText<C>},
                                     {.item = GroupItem<R, &HS::ThdFormula>,
                                      .i = GroupMember<&H::Thd0, &H::Thd1, C>,
                                      .list = panel::Texts<kThd, C>,
                                      .name = "Harmonics",
-                                     .shown = ItemText<C>}};
+                                     .shown = panel::ShownText<C>}};
   for (int s = 0; s < 4; ++s) {
     panel::Row<C> row = settings[s];
     row.field = field(s, g), row.index = g, row.fills = fills(s), row.bits = panel::MaskBit(bit(s, g));
@@ -128,7 +128,7 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
                       .fills = fills(4),
                       .bits = panel::MaskBit(bit(4, g)),
                       .name = "Harmonics",
-                      .shown = ItemText<C>});
+                      .shown = panel::ShownText<C>});
   }
 }
 

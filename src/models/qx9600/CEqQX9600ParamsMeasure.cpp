@@ -117,7 +117,7 @@ const panel::Pair<WC>& WaveRows() {
                                               .list = [](const WC& c) { return WaveTdivTexts(c.eq); },
                                               .name = "TimeDiv",
                                               .own = TakeTimeDiv,
-                                              .shown = ItemText<WC>}}};
+                                              .shown = panel::ShownText<WC>}}};
   return pair;
 }
 
@@ -175,27 +175,17 @@ const panel::Pair<UC>& UDefRows() {
 
 int CEqQX9600::GetMeasureParam(MeasureParam* r, int, int, int) {
   r->Available = ~FieldBit(panel::measure::Sampling);
-  MC c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), MeasureRows().rows);
-  return 0;
+  return panel::Fill(*this, *r, MeasureRows());
 }
 
-int CEqQX9600::SetMeasureParam(MeasureParam* r, int, int, int) {
-  MC c{*this, *r};
-  return panel::Set(MeasureRows(), c, panel::Mask(r->Mask));
-}
+int CEqQX9600::SetMeasureParam(MeasureParam* r, int, int, int) { return panel::Apply(*this, *r, MeasureRows()); }
 
 int CEqQX9600::GetWaveParam(WaveParam* r, int, int, int) {
   r->TriggerLocked = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  WC c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), WaveRows().rows);
-  return 0;
+  return panel::Fill(*this, *r, WaveRows());
 }
 
-int CEqQX9600::SetWaveParam(WaveParam* r, int, int, int) {
-  WC c{*this, *r};
-  return panel::Set(WaveRows(), c, panel::Mask(r->Mask));
-}
+int CEqQX9600::SetWaveParam(WaveParam* r, int, int, int) { return panel::Apply(*this, *r, WaveRows()); }
 
 int CEqQX9600::GetUDefParam(UDefParam* r, int, int, int) {
   r->Available = 30;

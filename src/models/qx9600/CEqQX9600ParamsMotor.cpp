@@ -122,7 +122,7 @@ MotorRow TextRow(int field, QString& (*text)(MA&, int), QString& (*s)(MA&, int))
 void AddMotors(std::vector<MotorRow>& rows, MotorRow row) {
   row.offered = UnitPresent;
   row.name = "Motor";
-  row.shown = ItemText<MA>;
+  row.shown = panel::ShownText<MA>;
   for (int m = 0; m < 2; ++m) {
     row.index = m;
     row.word = 1 + m;
@@ -473,7 +473,7 @@ const panel::Pair<MA>& MotorAuxRows() {
                             c.r.HarmGroupOfElement[e] = c.eq.Harmonics.Config[e];
                         },
                     .own = TakeTrigger,
-                    .shown = ItemText<MA>,
+                    .shown = panel::ShownText<MA>,
                     .word = 1,
                     .save =
                         [](MA& c, const MotorRow&, std::uint64_t bits) {

@@ -323,7 +323,7 @@ const panel::Pair<RC>& RangePair() {
                     .name = "Preset",
                     .offered = HasElement,
                     .own = TakeByText<RC>,
-                    .shown = ItemText<RC>});
+                    .shown = panel::ShownText<RC>});
     return p;
   }();
   return pair;

@@ -150,7 +150,7 @@ const panel::Pair<SC>& SyncSrcPair() {
                       .list = [](const SC& c) { return SyncSourceTexts(c.eq); },
                       .name = "SyncSource",
                       .own = TakeByText<SC>,
-                      .shown = ItemText<SC>,
+                      .shown = panel::ShownText<SC>,
                       .save =
                           [](SC& c, const panel::Row<SC>&, std::uint64_t bits) {
                             c.sourceSent = true;
@@ -249,7 +249,7 @@ const panel::Pair<ScC>& ScalingPair() {
                                                .list = PresetTexts,
                                                .name = "CtPreset",
                                                .own = TakeByText<ScC>,
-                                               .shown = ItemText<ScC>,
+                                               .shown = panel::ShownText<ScC>,
                                                .save = [](ScC& c, const panel::Row<ScC>& row, std::uint64_t bits) {
                                                  c.sensorPresetSent = OnSensorModule(Element(c));
                                                  return SaveScaling(c, row, bits);
@@ -300,7 +300,13 @@ const panel::Pair<AC>& AveragingPair() {
                     },
                 .own =
                     [](AC& c, const panel::Row<AC>& row) {
-                      return TakeBounded(c, row, row.item(c, 0).current + FirstCount(c.eq));
+                      // The count is the position after the type's first count.
+                      const int count = row.item(c, 0).current + FirstCount(c.eq);
+                      int& member = row.i(c, 0);
+                      if (count == member) return panel::Change::Same;
+                      if (count < row.lower || count > row.upper) return panel::Change::Refused;
+                      member = count;
+                      return panel::Change::Stored;
                     },
                 .shown =
                     [](AC& c, const panel::Row<AC>& row) {
@@ -354,7 +360,7 @@ panel::Row<RC> UpdateChoice(int field) {
           .list = panel::Texts<L, RC>,
           .name = "Update",
           .own = TakeUpdateChoice,
-          .shown = ItemText<RC>};
+          .shown = panel::ShownText<RC>};
 }
 
 const panel::Pair<RC>& UpdateRatePair() {
@@ -457,9 +463,7 @@ const panel::Pair<RC>& UpdateRatePair() {
 int CEqQX9600::GetUtilityParam(UtilityParam* r, int, int, int) {
   r->Available = ~FieldBit(panel::utility::Math);
   r->CF6AEnabled = 1;
-  UC c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), UtilityPair().rows);
-  return 0;
+  return panel::Fill(*this, *r, UtilityPair());
 }
 
 int CEqQX9600::SetUtilityParam(UtilityParam* r, int, int, int) {
@@ -517,15 +521,10 @@ int CEqQX9600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 int CEqQX9600::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = 0;  // this model always measures the three items
   r->ItemCount = 3;
-  FC c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), FrequencyPair().rows);
-  return 0;
+  return panel::Fill(*this, *r, FrequencyPair());
 }
 
-int CEqQX9600::SetFrequencyParam(FrequencyParam* r, int, int, int) {
-  FC c{*this, *r};
-  return panel::Set(FrequencyPair(), c, panel::Mask(r->Mask));
-}
+int CEqQX9600::SetFrequencyParam(FrequencyParam* r, int, int, int) { return panel::Apply(*this, *r, FrequencyPair()); }
 
 // ---- Scaling ----------------------------------------------------------------------------------
 
@@ -575,16 +574,9 @@ void CEqQX9600::RereadLinkedRanges(int element) {
 
 // ---- Averaging --------------------------------------------------------------------------------
 
-int CEqQX9600::GetAveragingParam(AveragingParam* r, int, int, int) {
-  AC c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), AveragingPair().rows);
-  return 0;
-}
+int CEqQX9600::GetAveragingParam(AveragingParam* r, int, int, int) { return panel::Fill(*this, *r, AveragingPair()); }
 
-int CEqQX9600::SetAveragingParam(AveragingParam* r, int, int, int) {
-  AC c{*this, *r};
-  return panel::Set(AveragingPair(), c, panel::Mask(r->Mask));
-}
+int CEqQX9600::SetAveragingParam(AveragingParam* r, int, int, int) { return panel::Apply(*this, *r, AveragingPair()); }
 
 // ---- Update rate ------------------------------------------------------------------------------
 
@@ -599,6 +591,5 @@ int CEqQX9600::GetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
 }
 
 int CEqQX9600::SetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  RC c{*this, *r, element};
-  return panel::Set(UpdateRatePair(), c, panel::Mask(r->Mask));
+  return panel::Apply(*this, *r, UpdateRatePair(), element);
 }

@@ -91,52 +91,19 @@ panel::Change TakeByText(C& c, const panel::Row<C>& row) {
   return panel::Change::Stored;
 }
 
-// An entry of a fixed list taken as it is: `value` is the record's entry
-// (its position or its first value); one outside [lower, upper] is refused.
-template <class C>
-panel::Change TakeBounded(C& c, const panel::Row<C>& row, int value) {
-  int& member = row.i(c, row.index);
-  if (value == member) return panel::Change::Same;
-  if (value < row.lower || value > row.upper) return panel::Change::Refused;
-  member = value;
-  return panel::Change::Stored;
-}
-// A switch whose record holds its state as the first value.
-template <class C>
-panel::Change TakeSwitch(C& c, const panel::Row<C>& row) {
-  return TakeBounded(c, row, row.item(c, row.index).GetFirstChoice());
-}
-
-// A refusal names the selected text.
-template <class C>
-QString ItemText(C& c, const panel::Row<C>& row) {
-  return row.item(c, row.index).CurrentText();
-}
-
-// A switch shown as a value with limits (the row's kind, lower and upper)
-// whose first value is taken within them.
-template <class C>
-void FillSwitch(C& c, const panel::Row<C>& row) {
-  panel::FillInt(row.item(c, row.index), row.kind, row.i(c, row.index), static_cast<int>(row.lower),
-                 static_cast<int>(row.upper));
-}
-template <class C>
-QString SwitchText(C& c, const panel::Row<C>& row) {
-  return QString::number(row.item(c, row.index).GetFirstChoice());
-}
+// A switch (0 or 1) whose record holds its state as the first value; a
+// state outside them is refused.
 template <class C>
 panel::Row<C> SwitchRow(int field, ParamItem& (*item)(C&, int), int& (*i)(C&, int), const char* name) {
   return {.field = field,
-          .take = panel::Take::Own,
+          .take = panel::Take::Int,
           .item = item,
           .i = i,
           .kind = 1,
           .lower = 0,
           .upper = 1,
           .name = name,
-          .fill = FillSwitch<C>,
-          .own = TakeSwitch<C>,
-          .shown = SwitchText<C>};
+          .bounded = true};
 }
 
 }  // namespace qx9600::params
