@@ -22,7 +22,7 @@ const double kRatioLow = static_cast<double>(0.0001f);
 constexpr double kRatioHigh = 99999.9999;
 constexpr int kModule4 = 531904, kModule5 = 531905, kModule6 = 531906;
 constexpr int kAutoRow = 0x80;
-constexpr int kLinkageSave = 0x400;  // the input group's Save bit of the range linkage (part 2)
+constexpr int kLinkageSave = 0x400;  // the input group's Save bit of the range linkage
 
 int ModuleBitOf(int code) {
   switch (code) {

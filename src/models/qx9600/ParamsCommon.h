@@ -68,7 +68,7 @@ double LeadingNumber(const QString& text);
 // The crest factor (3 or 6: a record's choice 0 or 1) and its 6A form,
 // which the input group sends as one setting: filled into a record's item
 // and flag; taken from them (Stored when either differs).
-constexpr int kCrestFactorSave = 0x2;  // the input group's Save bit of the crest factor (part 1)
+constexpr int kCrestFactorSave = 0x2;  // the input group's Save bit of the crest factor
 void FillCrestFactor(ParamItem& item, std::uint8_t& expand, const qx9600::CInput& input);
 panel::Change TakeCrestFactor(const ParamItem& item, std::uint8_t expand, qx9600::CInput& input);
 
