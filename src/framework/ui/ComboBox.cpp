@@ -100,7 +100,7 @@ QWidget* ComboBox::CreateWidget(QWidget* parent, DWORD style) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
   combo->setFixedHeight(kComboClosedHeight);
-  combo->setMaxVisibleItems(30);
+  combo->setMaxVisibleItems(kMinVisibleItems);
   if (combo->isEditable()) {
     combo->setCompleter(nullptr);
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] {
@@ -209,7 +209,10 @@ RECT ComboBox::AdjustMoveRect(const RECT& rect) {
   droppedHeight_ = qMax(0, Height(rect) - kComboClosedHeight);
   if (auto* combo = comboOf(GetWidget())) {
     const int itemHeight = qMax(1, combo->fontMetrics().height() + 2);
-    combo->setMaxVisibleItems(qMax(1, droppedHeight_ / itemHeight));
+    // As the system's own drop-down lists do, a list shows at least 30
+    // choices when it has them, however short its template made it: a list
+    // one row high would hide every choice but the selected one.
+    combo->setMaxVisibleItems(qMax(kMinVisibleItems, droppedHeight_ / itemHeight));
   }
   return RECT{rect.left, rect.top, rect.right, rect.top + kComboClosedHeight};
 }

@@ -22,6 +22,8 @@ constexpr int kDialogBaseUnitY = 13;
 // DPI) and of the selection field of a closed drop-down combo box.
 constexpr int kDialogFontPixelHeight = 11;
 constexpr int kComboClosedHeight = 21;
+// The fewest choices a dropped list shows when it has them.
+constexpr int kMinVisibleItems = 30;
 
 // a * b / c rounded half away from zero, 32-bit intermediate safe.
 int MulDiv(int a, int b, int c);

@@ -2,6 +2,7 @@
 // progress bars, check boxes, and pictures by id.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPainter>
 
 #include "UiTestSupport.h"
@@ -47,7 +48,8 @@ const fw::DlgTemplate kControls{
      {54, fw::CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_SETBUDDYINT | fw::UDS_ALIGNRIGHT, nullptr, 110, 0, 10, 12},
      {55, fw::CtlKind::Progress, 0, nullptr, 70, 20, 100, 10},
      {56, fw::CtlKind::CheckBox, fw::BS_CHECKBOX, "manual", 70, 40, 60, 10},
-     {57, fw::CtlKind::CheckBox, 0, "auto", 70, 52, 60, 10}}};
+     {57, fw::CtlKind::CheckBox, 0, "auto", 70, 52, 60, 10},
+     {58, fw::CtlKind::ComboBox, fw::CBS_DROPDOWN, nullptr, 130, 0, 56, 30}}};
 
 class ControlsDialog : public fw::Dialog {
  public:
@@ -112,6 +114,19 @@ TEST(UiControls, CombosSortFindAndKeepNoSelectionUntilOneIsMade) {
   EXPECT_EQ(combo->DeleteString(0), 3);
   QString text;
   EXPECT_EQ(combo->GetLBText(7, text), fw::CB_ERR);
+}
+
+TEST(UiControls, ADroppedListShowsItsChoicesHoweverShortItsTemplate) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  // A template height of 30 units leaves room for about one row below the
+  // closed field; the list still shows every one of its twelve choices.
+  auto* combo = static_cast<fw::ComboBox*>(dlg.GetDlgItem(58));
+  for (int i = 0; i < 12; ++i) combo->AddString(QString::number(i));
+  auto* widget = qobject_cast<QComboBox*>(combo->GetWidget());
+  ASSERT_NE(widget, nullptr);
+  EXPECT_GE(widget->maxVisibleItems(), 12);
 }
 
 TEST(UiControls, SpinArrowsAskTheParentThenStepTheBuddy) {
