@@ -333,7 +333,9 @@ TEST_F(MeasureThreadTest, APrimeReadLatchesTheViewItemsAndTheElementStates) {
 // A late update is a warning in the log, except right after a range change,
 // when the instrument's next updates run long as a matter of course.
 TEST_F(MeasureThreadTest, ALateUpdateIsAWarningUnlessItFollowsARangeChange) {
-  config->Settings.MeasureWarningRange = 100;
+  // A range wide enough that an update served at once is never late, even
+  // on a busy machine.
+  config->Settings.MeasureWarningRange = 1000;
   config->Settings.MeasureWarningMessageMask = 1;
   ThreadFake* a = AddFake(0, modelkind::QX7300);
   a->QueueUpdates(2);
@@ -345,7 +347,7 @@ TEST_F(MeasureThreadTest, ALateUpdateIsAWarningUnlessItFollowsARangeChange) {
   const auto late = [&](int numeric) {
     QElapsedTimer t;
     t.start();
-    testwait::Until([&] { return t.elapsed() > 450; }, std::chrono::seconds(5));
+    testwait::Until([&] { return t.elapsed() > 1500; }, std::chrono::seconds(5));
     a->QueueUpdates(1);
     ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= numeric; }));
   };
