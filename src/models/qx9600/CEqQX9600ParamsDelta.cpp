@@ -83,34 +83,24 @@ panel::Change TakeDelta(DC& c, const DeltaRow& row) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 template <int G>
 DeltaRow Delta(int field) {
-  return {.field = field,
-          .take = Take::Own,
-          .item = DeltaItem<G>,
-          .i = DeltaMember<G>,
-          .name = "Delta",
-          .fill = FillDelta<G>,
-          .own = TakeDelta<G>,
-          .shown = panel::ShownText<DC>};
+  return {.field = field, .take = Take::Own, .item = DeltaItem<G>, .i = DeltaMember<G>, .name = "Delta",
+          .fill = FillDelta<G>, .own = TakeDelta<G>, .shown = panel::ShownText<DC>};
 }
 
 // Every send carries the record's whole mask.
 const panel::Pair<DC>& DeltaPair() {
   namespace f = panel::delta;
   static const panel::Pair<DC> pair{
-      .className = kClassName,
-      .setName = "SetDeltaParam",
+      .className = kClassName, .setName = "SetDeltaParam",
       .save = [](DC& c, const DeltaRow&,
                  std::uint64_t) { return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 1, 0, c.r.Mask); },
-      .rows = {Delta<0>(f::DeltaTypeA),
-               Delta<1>(f::DeltaTypeB),
-               Delta<2>(f::DeltaTypeC),
-               {.field = f::DeltaMode,
-                .item = panel::Of<&DeltaParam::DeltaMode, DC>,
+      .rows = {Delta<0>(f::DeltaTypeA), Delta<1>(f::DeltaTypeB), Delta<2>(f::DeltaTypeC),
+               {.field = f::DeltaMode, .item = panel::Of<&DeltaParam::DeltaMode, DC>,
                 .i = [](DC& c, int) -> int& { return c.eq.MeasureCalc.DeltaMode; },
-                .list = panel::Texts<kMeasureModes, DC>,
-                .name = "DeltaMode"}}};
+                .list = panel::Texts<kMeasureModes, DC>, .name = "DeltaMode"}}};
   return pair;
 }
 
@@ -131,8 +121,7 @@ using EfficiencyRow = panel::Row<EC>;
 // formula's number.
 template <int K, int J>
 EfficiencyRow Eta() {
-  return {.field = 3 * (K + 1) + J,
-          .take = Take::Listed,
+  return {.field = 3 * (K + 1) + J, .take = Take::Listed,
           .item = [](EC& c, int) -> ParamItem& {
             ParamItem* items[4][2] = {{&c.r.Eta1Numerator, &c.r.Eta1Denominator},
                                       {&c.r.Eta2Numerator, &c.r.Eta2Denominator},
@@ -141,34 +130,28 @@ EfficiencyRow Eta() {
             return *items[K][J];
           },
           .i = [](EC& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[K][J]; },
-          .list = [](const EC& c) { return c.eta; },
-          .part = K + 1,
-          .name = "Efficiency"};
+          .list = [](const EC& c) { return c.eta; }, .part = K + 1, .name = "Efficiency"};
 }
 template <int U, int J>
 EfficiencyRow Udef() {
-  return {.field = (U == 0 ? panel::efficiency::Udef1Item : panel::efficiency::Udef2Item) + J,
-          .take = Take::Listed,
+  return {.field = (U == 0 ? panel::efficiency::Udef1Item : panel::efficiency::Udef2Item) + J, .take = Take::Listed,
           .item = [](EC& c, int) -> ParamItem& { return (U == 0 ? c.r.Udef1Items : c.r.Udef2Items)[J]; },
           .i = [](EC& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[U][J]; },
-          .list = [](const EC& c) { return c.udef; },
-          .part = U + 1,
-          .name = "Efficiency"};
+          .list = [](const EC& c) { return c.udef; }, .part = U + 1, .name = "Efficiency"};
 }
 
 const panel::Pair<EC>& EfficiencyPair() {
   static const panel::Pair<EC> pair{
-      .className = kClassName,
-      .setName = "SetEfficiencyParam",
-      .save =
-          [](EC& c, const EfficiencyRow& row, std::uint64_t bits) {
-            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, static_cast<int>(bits));
-          },
+      .className = kClassName, .setName = "SetEfficiencyParam",
+      .save = [](EC& c, const EfficiencyRow& row, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, static_cast<int>(bits));
+      },
       .rows = {Eta<0, 0>(), Eta<0, 1>(), Eta<1, 0>(), Eta<1, 1>(), Eta<2, 0>(), Eta<2, 1>(), Eta<3, 0>(), Eta<3, 1>(),
                Udef<0, 0>(), Udef<0, 1>(), Udef<0, 2>(), Udef<0, 3>(), Udef<1, 0>(), Udef<1, 1>(), Udef<1, 2>(),
                Udef<1, 3>()}};
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -108,18 +108,13 @@ int SavePage(PC<R>& c, const PageRow<R>&, std::uint64_t bits) {
   return c.eq.Display.Save(c.eq, c.eq.DeviceId, Target, static_cast<int>(bits), window, page);
 }
 
+// clang-format off
 // A setting chosen from fixed texts.
 template <class R>
 PageRow<R> Fixed(int field, ParamItem& (*item)(PC<R>&, int), int& (*member)(PC<R>&, int),
                  QStringList (*list)(const PC<R>&), int (*save)(PC<R>&, const PageRow<R>&, std::uint64_t)) {
-  return {.field = field,
-          .item = item,
-          .i = member,
-          .list = list,
-          .name = "Display",
-          .shown = panel::ShownText<PC<R>>,
-          .save = save,
-          .entries = Parts<R>};
+  return {.field = field, .item = item, .i = member, .list = list, .name = "Display", .shown = panel::ShownText<PC<R>>,
+          .save = save, .entries = Parts<R>};
 }
 
 // The part's window of the page kind: a new window is stored, and sent as
@@ -127,29 +122,24 @@ PageRow<R> Fixed(int field, ParamItem& (*item)(PC<R>&, int), int& (*member)(PC<R
 template <class R, int CDisplay::Window::*Group, int Kind>
 PageRow<R> WindowRow(int field, ParamItem& (*item)(PC<R>&, int)) {
   using C = PC<R>;
-  return {.field = field,
-          .take = Take::Own,
-          .item = item,
-          .i = OnWindow<R, Group>,
-          .list = panel::Texts<kWindows, C>,
+  return {.field = field, .take = Take::Own, .item = item, .i = OnWindow<R, Group>, .list = panel::Texts<kWindows, C>,
           .name = "Window",
-          .own =
-              [](C& c, const PageRow<R>& row) {
-                const ParamItem& chosen = row.item(c, row.index);
-                int& member = row.i(c, row.index);
-                if (chosen.Count() == 0 || chosen.current == member) return panel::Change::Same;
-                if (chosen.current < 0 || chosen.current >= kWindows.size()) return panel::Change::Refused;
-                member = chosen.current;
-                return panel::Change::Stored;
-              },
+          .own = [](C& c, const PageRow<R>& row) {
+            const ParamItem& chosen = row.item(c, row.index);
+            int& member = row.i(c, row.index);
+            if (chosen.Count() == 0 || chosen.current == member) return panel::Change::Same;
+            if (chosen.current < 0 || chosen.current >= kWindows.size()) return panel::Change::Refused;
+            member = chosen.current;
+            return panel::Change::Stored;
+          },
           .shown = panel::ShownText<C>,
-          .save =
-              [](C& c, const PageRow<R>&, std::uint64_t) {
-                if (c.eq.Display.Mode[static_cast<std::size_t>(c.arg - 1)] != Kind) return 0;
-                return c.eq.Display.Save(c.eq, c.eq.DeviceId, 1, c.arg == 1 ? 0x4 : 0x8, 0, 0);
-              },
+          .save = [](C& c, const PageRow<R>&, std::uint64_t) {
+            if (c.eq.Display.Mode[static_cast<std::size_t>(c.arg - 1)] != Kind) return 0;
+            return c.eq.Display.Save(c.eq, c.eq.DeviceId, 1, c.arg == 1 ? 0x4 : 0x8, 0, 0);
+          },
           .entries = Parts<R>};
 }
+// clang-format on
 
 // The waveform switches the wave and trend pages share, from `first`.
 template <class R, int Target>
@@ -226,23 +216,18 @@ panel::Change TakeModes(DC& c, const panel::Row<DC>&) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 const panel::Pair<DC>& DisplayPair() {
   namespace f = panel::display;
   static const panel::Pair<DC> pair{
-      .className = kClassName,
-      .setName = "SetDisplayParam",
-      .save =
-          [](DC& c, const panel::Row<DC>&, std::uint64_t) {
-            return c.eq.Display.Save(c.eq, c.eq.DeviceId, 1, FieldBit(f::Mode1) | FieldBit(f::Mode2), 0, 0);
-          },
+      .className = kClassName, .setName = "SetDisplayParam",
+      .save = [](DC& c, const panel::Row<DC>&, std::uint64_t) {
+        return c.eq.Display.Save(c.eq, c.eq.DeviceId, 1, FieldBit(f::Mode1) | FieldBit(f::Mode2), 0, 0);
+      },
       .rows = {{.field = f::Mode1, .take = Take::Own, .way = panel::Way::GetOnly, .fill = FillMode<false>},
                {.field = f::Mode2, .take = Take::Own, .way = panel::Way::GetOnly, .fill = FillMode<true>},
-               {.field = f::Mode1,
-                .take = Take::Own,
-                .select = panel::MaskBit(f::Mode1) | panel::MaskBit(f::Mode2),
-                .name = "Mode",
-                .way = panel::Way::SetOnly,
-                .own = TakeModes,
+               {.field = f::Mode1, .take = Take::Own, .select = panel::MaskBit(f::Mode1) | panel::MaskBit(f::Mode2),
+                .name = "Mode", .way = panel::Way::SetOnly, .own = TakeModes,
                 .shown = [](DC& c, const panel::Row<DC>&) {
                   return c.r.Mode1.CurrentText() + "+" + c.r.Mode2.CurrentText();
                 }}}};
@@ -261,30 +246,23 @@ const panel::Pair<PC<NR>>& NumericPair() {
       {Fixed<NR>(f::Format, Of<NR, &NR::Format1, &NR::Format2>, OnWindow<NR, &CDisplay::Window::MathNumericFormat>,
                  panel::Texts<kNumericFormats, C>, SavePage<NR, 2, At::Part>),
        // The page by its number among the format's pages.
-       {.field = f::Page,
-        .take = Take::Own,
-        .item = Of<NR, &NR::PageNo1, &NR::PageNo2>,
-        .i = OnWindow<NR, &CDisplay::Window::MathNumericPage>,
-        .name = "Page",
-        .fill =
-            [](C& c, const PageRow<NR>& row) {
-              const QStringList pages = NumericPages(c.eq, Window(c, row.index).MathNumericFormat);
-              FillTexts(row.item(c, row.index), pages,
-                        std::max(0, static_cast<int>(pages.indexOf(QString::number(row.i(c, row.index))))));
-            },
-        .own =
-            [](C& c, const PageRow<NR>& row) {
-              const QString text = row.item(c, row.index).CurrentText();
-              int& member = row.i(c, row.index);
-              if (text.isEmpty() || text.toInt() == member) return panel::Change::Same;
-              if (!NumericPages(c.eq, Window(c, row.index).MathNumericFormat).contains(text))
-                return panel::Change::Refused;
-              member = text.toInt();
-              return panel::Change::Stored;
-            },
-        .shown = panel::ShownText<C>,
-        .save = SavePage<NR, 2, At::Part>,
-        .entries = Parts<NR>}});
+       {.field = f::Page, .take = Take::Own, .item = Of<NR, &NR::PageNo1, &NR::PageNo2>,
+        .i = OnWindow<NR, &CDisplay::Window::MathNumericPage>, .name = "Page",
+        .fill = [](C& c, const PageRow<NR>& row) {
+          const QStringList pages = NumericPages(c.eq, Window(c, row.index).MathNumericFormat);
+          FillTexts(row.item(c, row.index), pages,
+                    std::max(0, static_cast<int>(pages.indexOf(QString::number(row.i(c, row.index))))));
+        },
+        .own = [](C& c, const PageRow<NR>& row) {
+          const QString text = row.item(c, row.index).CurrentText();
+          int& member = row.i(c, row.index);
+          if (text.isEmpty() || text.toInt() == member) return panel::Change::Same;
+          if (!NumericPages(c.eq, Window(c, row.index).MathNumericFormat).contains(text))
+            return panel::Change::Refused;
+          member = text.toInt();
+          return panel::Change::Stored;
+        },
+        .shown = panel::ShownText<C>, .save = SavePage<NR, 2, At::Part>, .entries = Parts<NR>}});
   return pair;
 }
 
@@ -302,22 +280,17 @@ const panel::Pair<PC<WR>>& WavePair() {
                              OnPage<WR, &CDisplay::Window::WaveGroup, &CDisplay::Page::WaveFormat>,
                              panel::Texts<kWaveFormats, C>, SavePage<WR, 3, At::WavePage>));
     // The time/div choices follow the update rate: taken by text.
-    rows.push_back({.field = f::TimeDiv,
-                    .take = Take::Own,
-                    .item = Of<WR, &WR::TimeDiv1, &WR::TimeDiv2>,
-                    .i = OnDisplay<WR, &CDisplay::WaveTdiv>,
-                    .list = [](const C& c) { return WaveTdivTexts(c.eq); },
-                    .name = "TimeDiv",
-                    .own = TakeByText<C>,
-                    .shown = panel::ShownText<C>,
-                    .save = SavePage<WR, 3, At::Display>,
-                    .entries = Parts<WR>});
+    rows.push_back({.field = f::TimeDiv, .take = Take::Own, .item = Of<WR, &WR::TimeDiv1, &WR::TimeDiv2>,
+                    .i = OnDisplay<WR, &CDisplay::WaveTdiv>, .list = [](const C& c) { return WaveTdivTexts(c.eq); },
+                    .name = "TimeDiv", .own = TakeByText<C>, .shown = panel::ShownText<C>,
+                    .save = SavePage<WR, 3, At::Display>, .entries = Parts<WR>});
     rows.push_back(
         WindowRow<WR, &CDisplay::Window::WaveGroup, CDisplay::kWave>(f::Group, Of<WR, &WR::Group1, &WR::Group2>));
     return PagePair<WR>("SetDisplayWaveParam", rows);
   }();
   return pair;
 }
+// clang-format on
 
 // ---- Trend ------------------------------------------------------------------------------
 
@@ -348,39 +321,34 @@ const panel::Pair<PC<TR>>& TrendPair() {
 
 using BR = DisplayBarParam;
 
+// clang-format off
 // Order k (0 start, 1 end) of the part's page, by its text; a stored order
 // the list lacks is shown at entry 0 and kept while that entry is left.
 template <int K>
 PageRow<BR> BarOrder(int field, ParamItem& (*item)(PC<BR>&, int)) {
   using C = PC<BR>;
-  return {.field = field,
-          .take = Take::Own,
-          .item = item,
+  return {.field = field, .take = Take::Own, .item = item,
           .i = [](C& c, int k) -> int& { return ShownPage<&CDisplay::Window::BarGroup>(c.eq, k + 1).BarOrder[K]; },
-          .list = [](const C&) { return K == 0 ? Numbers(0, 490) : Numbers(10, 500); },
-          .name = "Order",
-          .fill =
-              [](C& c, const PageRow<BR>& row) {
-                const QStringList list = row.list(c);
-                FillTexts(row.item(c, row.index), list,
-                          std::max(0, static_cast<int>(list.indexOf(QString::number(row.i(c, row.index))))));
-              },
-          .own =
-              [](C& c, const PageRow<BR>& row) {
-                const ParamItem& chosen = row.item(c, row.index);
-                const QStringList list = row.list(c);
-                const QString text = chosen.CurrentText();
-                int& member = row.i(c, row.index);
-                if (text.isEmpty() || text.toInt() == member) return panel::Change::Same;
-                if (!list.contains(QString::number(member)) && chosen.current == 0) return panel::Change::Same;
-                if (!list.contains(text)) return panel::Change::Refused;
-                member = text.toInt();
-                return panel::Change::Stored;
-              },
-          .shown = panel::ShownText<C>,
-          .save = SavePage<BR, 5, At::BarPage>,
-          .entries = Parts<BR>};
+          .list = [](const C&) { return K == 0 ? Numbers(0, 490) : Numbers(10, 500); }, .name = "Order",
+          .fill = [](C& c, const PageRow<BR>& row) {
+            const QStringList list = row.list(c);
+            FillTexts(row.item(c, row.index), list,
+                      std::max(0, static_cast<int>(list.indexOf(QString::number(row.i(c, row.index))))));
+          },
+          .own = [](C& c, const PageRow<BR>& row) {
+            const ParamItem& chosen = row.item(c, row.index);
+            const QStringList list = row.list(c);
+            const QString text = chosen.CurrentText();
+            int& member = row.i(c, row.index);
+            if (text.isEmpty() || text.toInt() == member) return panel::Change::Same;
+            if (!list.contains(QString::number(member)) && chosen.current == 0) return panel::Change::Same;
+            if (!list.contains(text)) return panel::Change::Refused;
+            member = text.toInt();
+            return panel::Change::Stored;
+          },
+          .shown = panel::ShownText<C>, .save = SavePage<BR, 5, At::BarPage>, .entries = Parts<BR>};
 }
+// clang-format on
 
 const panel::Pair<PC<BR>>& BarPair() {
   namespace f = panel::displaybar;

@@ -82,15 +82,13 @@ EventEntry& Entry(EC& c, int e) { return c.r.Events[static_cast<std::size_t>(e)]
 EventExpression& Expression(EC& c, int e) { return c.r.Expressions[static_cast<std::size_t>(e)]; }
 EventCombination& Combination(EC& c, int e) { return c.r.Combinations[static_cast<std::size_t>(e)]; }
 
+// clang-format off
 template <QString EventEntry::*F, auto M>
 EventRow EventText(int field, panel::Way way = panel::Way::Both) {
-  return {.field = field,
-          .take = Take::Text,
-          .text = [](EC& c, int e) -> QString& { return Entry(c, e).*F; },
-          .s = [](EC& c, int e) -> QString& { return Stored(c, e).*M; },
-          .way = way,
-          .entries = Named};
+  return {.field = field, .take = Take::Text, .text = [](EC& c, int e) -> QString& { return Entry(c, e).*F; },
+          .s = [](EC& c, int e) -> QString& { return Stored(c, e).*M; }, .way = way, .entries = Named};
 }
+// clang-format on
 
 // The item the record shows for event e, found by its label in this
 // instrument's own items (a record may come from an instrument with other
@@ -178,6 +176,7 @@ panel::Change TakeTerm(EC& c, const EventRow& row) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 // Range test k (0, 1): its comparison and its limit.
 template <int K>
 void AddTest(std::vector<EventRow>& rows) {
@@ -188,21 +187,14 @@ void AddTest(std::vector<EventRow>& rows) {
                     return K == 0 ? Expression(c, e).ConditionOperand1 : Expression(c, e).ConditionOperand2;
                   },
                   .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionOperand[k]; },
-                  .list = panel::Texts<kOperands, EC>,
-                  .name = K == 0 ? "ConditionOperand1" : "ConditionOperand2",
-                  .word = 1,
-                  .entries = Expressions});
-  rows.push_back({.field = K == 0 ? f::Limit1 : f::Limit2,
-                  .take = Take::Real,
+                  .list = panel::Texts<kOperands, EC>, .name = K == 0 ? "ConditionOperand1" : "ConditionOperand2",
+                  .word = 1, .entries = Expressions});
+  rows.push_back({.field = K == 0 ? f::Limit1 : f::Limit2, .take = Take::Real,
                   .item = [](EC& c, int e) -> ParamItem& {
                     return K == 0 ? Expression(c, e).ConditionLimit1 : Expression(c, e).ConditionLimit2;
                   },
-                  .d = [](EC& c, int e) -> double& { return Stored(c, e).ConditionLimit[k]; },
-                  .kind = 11,
-                  .lower = -kLimit,
-                  .upper = kLimit,
-                  .word = 1,
-                  .entries = Expressions});
+                  .d = [](EC& c, int e) -> double& { return Stored(c, e).ConditionLimit[k]; }, .kind = 11,
+                  .lower = -kLimit, .upper = kLimit, .word = 1, .entries = Expressions});
 }
 
 template <int K>
@@ -211,24 +203,15 @@ void AddCombination(std::vector<EventRow>& rows) {
   std::uint64_t terms = 0, joins = 0;
   for (int k = 0; k < kTerms; ++k) terms |= panel::MaskBit(f::Term(k));
   for (int k = 0; k < kJoins; ++k) joins |= panel::MaskBit(f::Join(k));
-  rows.push_back({.field = f::Term(K),
-                  .take = Take::Own,
+  rows.push_back({.field = f::Term(K), .take = Take::Own,
                   .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionEvent[K]; },
-                  .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionEvent[K]; },
-                  .fills = terms,
-                  .name = "ConditionEvent",
-                  .fill = FillTerm,
-                  .own = TakeTerm,
-                  .word = 1,
-                  .entries = Expressions});
+                  .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionEvent[K]; }, .fills = terms,
+                  .name = "ConditionEvent", .fill = FillTerm, .own = TakeTerm, .word = 1, .entries = Expressions});
   if constexpr (K < kJoins)
     rows.push_back({.field = f::Join(K),
                     .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionLogic[K]; },
                     .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionLogic[K]; },
-                    .list = panel::Texts<kLogic, EC>,
-                    .fills = joins,
-                    .name = "ConditionLogic",
-                    .word = 1,
+                    .list = panel::Texts<kLogic, EC>, .fills = joins, .name = "ConditionLogic", .word = 1,
                     .entries = Expressions});
 }
 template <std::size_t... K>
@@ -247,16 +230,14 @@ const panel::Pair<EC>& EventRows() {
           return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 7, c.arg, static_cast<int>(bits));
         }};
     auto& rows = p.rows;
-    rows.push_back({.field = f::State,
-                    .take = Take::Own,
+    rows.push_back({.field = f::State, .take = Take::Own,
                     .fill = [](EC& c, const EventRow& row) { Entry(c, row.index).State = Stored(c, row.index).State; },
-                    .own =
-                        [](EC& c, const EventRow& row) {
-                          int& member = Stored(c, row.index).State;
-                          if (member == Entry(c, row.index).State) return panel::Change::Same;
-                          member = Entry(c, row.index).State;
-                          return panel::Change::Stored;
-                        },
+                    .own = [](EC& c, const EventRow& row) {
+                      int& member = Stored(c, row.index).State;
+                      if (member == Entry(c, row.index).State) return panel::Change::Same;
+                      member = Entry(c, row.index).State;
+                      return panel::Change::Stored;
+                    },
                     .entries = Named});
     rows.push_back(EventText<&EventEntry::Name, &M::Name>(f::Name));
     rows.push_back(EventText<&EventEntry::Tlabel, &M::Tlabel>(f::Tlabel));
@@ -268,65 +249,43 @@ const panel::Pair<EC>& EventRows() {
     rows.push_back({.field = f::ConditionType,
                     .item = [](EC& c, int e) -> ParamItem& { return Entry(c, e).ConditionType; },
                     .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionType; },
-                    .list = panel::Texts<kTypes, EC>,
-                    .name = "ConditionType",
-                    .fill =
-                        [](EC& c, const EventRow& row) {
-                          ParamItem& item = row.item(c, row.index);
-                          if (c.arg >= 1 && c.arg <= kEvents)
-                            item.current = row.i(c, row.index);
-                          else
-                            FillTexts(item, row.index == 0 ? kTypes : QStringList{}, row.i(c, row.index));
-                        },
+                    .list = panel::Texts<kTypes, EC>, .name = "ConditionType",
+                    .fill = [](EC& c, const EventRow& row) {
+                      ParamItem& item = row.item(c, row.index);
+                      if (c.arg >= 1 && c.arg <= kEvents)
+                        item.current = row.i(c, row.index);
+                      else
+                        FillTexts(item, row.index == 0 ? kTypes : QStringList{}, row.i(c, row.index));
+                    },
                     .entries = Named});
 
-    rows.push_back({.field = f::ItemFunction,
-                    .take = Take::Own,
-                    .name = "ConditionItemFunction",
-                    .fill = FillItem,
-                    .own = TakeItem,
-                    .shown = ShownItem,
-                    .word = 1,
-                    .entries = Expressions});
-    rows.push_back({.field = f::ItemElement,
-                    .take = Take::Own,
+    rows.push_back({.field = f::ItemFunction, .take = Take::Own, .name = "ConditionItemFunction", .fill = FillItem,
+                    .own = TakeItem, .shown = ShownItem, .word = 1, .entries = Expressions});
+    rows.push_back({.field = f::ItemElement, .take = Take::Own,
                     .item = [](EC& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemElement; },
                     .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionItem.element; },
-                    .list = [](const EC& c) { return c.elements; },
-                    .name = "ConditionItemElement",
-                    .fill = FillOfItem<true>,
-                    .own = TakeOfItem<true>,
-                    .shown = panel::ShownText<EC>,
-                    .word = 1,
+                    .list = [](const EC& c) { return c.elements; }, .name = "ConditionItemElement",
+                    .fill = FillOfItem<true>, .own = TakeOfItem<true>, .shown = panel::ShownText<EC>, .word = 1,
                     .entries = Expressions});
-    rows.push_back({.field = f::ItemOrder,
-                    .take = Take::Own,
+    rows.push_back({.field = f::ItemOrder, .take = Take::Own,
                     .item = [](EC& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemOrder; },
                     .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionItem.order; },
-                    .list = [](const EC& c) { return c.orders; },
-                    .name = "ConditionItemOrder",
-                    .fill = FillOfItem<false>,
-                    .own = TakeOfItem<false>,
-                    .shown = panel::ShownText<EC>,
-                    .word = 1,
+                    .list = [](const EC& c) { return c.orders; }, .name = "ConditionItemOrder",
+                    .fill = FillOfItem<false>, .own = TakeOfItem<false>, .shown = panel::ShownText<EC>, .word = 1,
                     .entries = Expressions});
     AddTest<0>(rows);
     AddTest<1>(rows);
-    rows.push_back({.field = f::Inverse,
-                    .take = Take::Int,
+    rows.push_back({.field = f::Inverse, .take = Take::Int,
                     .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionInverse; },
-                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionInverse; },
-                    .kind = 1,
-                    .lower = 0,
-                    .upper = 1,
-                    .word = 1,
-                    .entries = Expressions});
+                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionInverse; }, .kind = 1, .lower = 0,
+                    .upper = 1, .word = 1, .entries = Expressions});
     // Terms and joins, interleaved: term 1, join 1, term 2 ... term 7.
     AddCombinations(rows, std::make_index_sequence<kTerms>{});
     return p;
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

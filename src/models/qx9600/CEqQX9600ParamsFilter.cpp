@@ -88,6 +88,7 @@ int SaveElement(FC& c, const FilterRow&, std::uint64_t bits) {
   return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kFilters, static_cast<int>(bits), 0);
 }
 
+// clang-format off
 // One value filter of the element: its record field and free-value triple,
 // the element's set of values, its stored index and value (hertz, or
 // percent for levels). The selected entry's value is found in the
@@ -96,31 +97,25 @@ int SaveElement(FC& c, const FilterRow&, std::uint64_t bits) {
 template <Form F, ParamItem FilterParam::*Item, ParamItem FilterParam::*Limits, std::set<double> CInputElement::*Values,
           int CInputElement::*Index, double CInputElement::*Stored>
 FilterRow ValueFilter(int field) {
-  return {.field = field,
-          .take = Take::Own,
-          .item = panel::Of<Item, FC>,
-          .i = [](FC& c, int) -> int& { return Element(c).*Index; },
-          .name = "Filter",
-          .offered = HasElement,
-          .fill =
-              [](FC& c, const FilterRow&) {
-                CInputElement& e = Element(c);
-                FillValues(c.r.*Item, c.r.*Limits, F, e.*Values, e.*Index);
-              },
-          .own =
-              [](FC& c, const FilterRow&) {
-                const ParamItem& item = c.r.*Item;
-                CInputElement& e = Element(c);
-                if (item.current < 0 || item.current >= item.Count())
-                  return item.current == e.*Index ? panel::Change::Same : panel::Change::Refused;
-                const double v = ValueOf(item, F);
-                const int position = PositionIn(e.*Values, v);
-                if (position == e.*Index && position >= 0) return panel::Change::Same;
-                e.*Index = position;
-                e.*Stored = F == Form::Level ? v : v * 1000.0;
-                if (F != Form::Level && v == 0.0) e.*Index = 0;
-                return panel::Change::Stored;
-              },
+  return {.field = field, .take = Take::Own, .item = panel::Of<Item, FC>,
+          .i = [](FC& c, int) -> int& { return Element(c).*Index; }, .name = "Filter", .offered = HasElement,
+          .fill = [](FC& c, const FilterRow&) {
+            CInputElement& e = Element(c);
+            FillValues(c.r.*Item, c.r.*Limits, F, e.*Values, e.*Index);
+          },
+          .own = [](FC& c, const FilterRow&) {
+            const ParamItem& item = c.r.*Item;
+            CInputElement& e = Element(c);
+            if (item.current < 0 || item.current >= item.Count())
+              return item.current == e.*Index ? panel::Change::Same : panel::Change::Refused;
+            const double v = ValueOf(item, F);
+            const int position = PositionIn(e.*Values, v);
+            if (position == e.*Index && position >= 0) return panel::Change::Same;
+            e.*Index = position;
+            e.*Stored = F == Form::Level ? v : v * 1000.0;
+            if (F != Form::Level && v == 0.0) e.*Index = 0;
+            return panel::Change::Stored;
+          },
           .save = SaveElement};
 }
 
@@ -135,8 +130,7 @@ const panel::Pair<FC>& FilterPair() {
   using E = CInputElement;
   static const panel::Pair<FC> pair = [] {
     panel::Pair<FC> p{
-        .className = kClassName,
-        .setName = "SetFilterParam",
+        .className = kClassName, .setName = "SetFilterParam",
         .save = [](FC& c, const FilterRow&,
                    std::uint64_t bits) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 5, static_cast<int>(bits)); },
         .unchanged = -1};
@@ -144,11 +138,9 @@ const panel::Pair<FC>& FilterPair() {
     rows.push_back(SwitchRow<FC>(
         f::LFAdvancedSet, panel::Of<&R::LFAdvancedSet, FC>,
         [](FC& c, int) -> int& { return c.eq.Input.LineFilterAdvance; }, "Filter"));
-    rows.push_back({.field = f::LFType,
-                    .item = panel::Of<&R::LFType, FC>,
+    rows.push_back({.field = f::LFType, .item = panel::Of<&R::LFType, FC>,
                     .i = [](FC& c, int) -> int& { return c.eq.Input.LineFilterType; },
-                    .list = panel::Texts<kFilterTypes, FC>,
-                    .name = "Filter"});
+                    .list = panel::Texts<kFilterTypes, FC>, .name = "Filter"});
     rows.push_back(SwitchRow<FC>(
         f::FFAdvancedSet, panel::Of<&R::FFAdvancedSet, FC>,
         [](FC& c, int) -> int& { return c.eq.Input.FreqFilterAdvance; }, "Filter"));
@@ -156,17 +148,14 @@ const panel::Pair<FC>& FilterPair() {
     rows.push_back(ValueFilter<Form::Line, &R::LineFilter, &R::LineFilterLimits, &E::LineFilterList, &E::LineFilter,
                                &E::LineFilterValue>(f::LineFilter));
     rows.push_back(
-        {.field = f::FreqFilter,
-         .item = panel::Of<&R::FreqFilter, FC>,
+        {.field = f::FreqFilter, .item = panel::Of<&R::FreqFilter, FC>,
          .i = [](FC& c, int) -> int& { return Element(c).SyncSourceFilter; },
-         .list =
-             [](const FC&) {
-               QStringList texts;
-               for (const auto& entry : kAutoFilters) texts << QString::fromUtf8(entry.first);
-               return texts;
-             },
-         .name = "FreqFilter",
-         .offered = Automatic,
+         .list = [](const FC&) {
+           QStringList texts;
+           for (const auto& entry : kAutoFilters) texts << QString::fromUtf8(entry.first);
+           return texts;
+         },
+         .name = "FreqFilter", .offered = Automatic,
          .fill = [](FC& c, const FilterRow&) { FillAutoFilters(c.r.FreqFilter, Element(c).SyncSourceFilter); },
          .save = SaveElement});
     FilterRow frequency = ValueFilter<Form::Frequency, &R::FreqFilter, &R::FreqFilterLimits, &E::FreqFilterList,
@@ -174,19 +163,15 @@ const panel::Pair<FC>& FilterPair() {
     frequency.offered = ByValue;
     rows.push_back(frequency);
     // The anti-aliasing filter is taken as it is.
-    rows.push_back({.field = f::LFAAFilter,
-                    .take = Take::Own,
-                    .item = panel::Of<&R::LFAAFilter, FC>,
-                    .i = [](FC& c, int) -> int& { return Element(c).AAFilter; },
-                    .list = panel::Texts<kOnOff, FC>,
+    rows.push_back({.field = f::LFAAFilter, .take = Take::Own, .item = panel::Of<&R::LFAAFilter, FC>,
+                    .i = [](FC& c, int) -> int& { return Element(c).AAFilter; }, .list = panel::Texts<kOnOff, FC>,
                     .offered = HasElement,
-                    .own =
-                        [](FC& c, const FilterRow& row) {
-                          const int value = row.item(c, 0).current;
-                          if (value == row.i(c, 0)) return panel::Change::Same;
-                          row.i(c, 0) = value;
-                          return panel::Change::Stored;
-                        },
+                    .own = [](FC& c, const FilterRow& row) {
+                      const int value = row.item(c, 0).current;
+                      if (value == row.i(c, 0)) return panel::Change::Same;
+                      row.i(c, 0) = value;
+                      return panel::Change::Stored;
+                    },
                     .save = SaveElement});
     rows.push_back(ValueFilter<Form::Frequency, &R::LFDLFNormal, &R::LFDLFNormalLimits, &E::DLFilterNormList,
                                &E::DLFilterNormIndex, &E::DLFilterNorm>(f::LFDLFNormal));
@@ -194,20 +179,12 @@ const panel::Pair<FC>& FilterPair() {
                                &E::DLFilterHarmIndex, &E::DLFilterHarm>(f::LFDLFHarmonics));
     rows.push_back(ValueFilter<Form::HighPass, &R::FFHPFilter, &R::FFHPFilterLimits, &E::HPFilterList,
                                &E::HPFilterIndex, &E::HPFilter>(f::FFHPFilter));
-    rows.push_back({.field = f::FFRectifierVol,
-                    .item = panel::Of<&R::FFRectifierVol, FC>,
+    rows.push_back({.field = f::FFRectifierVol, .item = panel::Of<&R::FFRectifierVol, FC>,
                     .i = [](FC& c, int) -> int& { return Element(c).VoltageSyncSource; },
-                    .list = panel::Texts<kOnOff, FC>,
-                    .name = "Rectifier",
-                    .offered = HasElement,
-                    .save = SaveElement});
-    rows.push_back({.field = f::FFRectifierCur,
-                    .item = panel::Of<&R::FFRectifierCur, FC>,
+                    .list = panel::Texts<kOnOff, FC>, .name = "Rectifier", .offered = HasElement, .save = SaveElement});
+    rows.push_back({.field = f::FFRectifierCur, .item = panel::Of<&R::FFRectifierCur, FC>,
                     .i = [](FC& c, int) -> int& { return Element(c).CurrentSyncSource; },
-                    .list = panel::Texts<kOnOff, FC>,
-                    .name = "Rectifier",
-                    .offered = HasElement,
-                    .save = SaveElement});
+                    .list = panel::Texts<kOnOff, FC>, .name = "Rectifier", .offered = HasElement, .save = SaveElement});
     rows.push_back(ValueFilter<Form::Level, &R::FFLevelVol, &R::FFLevelVolLimits, &E::LevelVoltageList,
                                &E::LevelVoltage, &E::VoltageSyncSourceLevel>(f::FFLevelVol));
     rows.push_back(ValueFilter<Form::Level, &R::FFLevelCur, &R::FFLevelCurLimits, &E::LevelCurrentList,
@@ -222,6 +199,7 @@ const panel::Pair<FC>& FilterPair() {
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -78,6 +78,7 @@ panel::Change TakeOrder(C& c, const panel::Row<C>& row) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 // Group g's five settings: each row's field and the group's Save bit of
 // the setting, for the fields and bits `at` gives.
 template <class R>
@@ -85,34 +86,20 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
               int (*bit)(int setting, int g), std::uint64_t (*fills)(int setting), bool fft) {
   using C = HC<R>;
   using HS = std::conditional_t<std::is_same_v<R, HarmonicsParam>, HarmonicsParam, HarmGroupSettings>;
-  const panel::Row<C> settings[] = {{.take = Take::Own,
-                                     .item = GroupItem<R, &HS::PllSource>,
+  const panel::Row<C> settings[] = {{.take = Take::Own, .item = GroupItem<R, &HS::PllSource>,
                                      .i = GroupMember<&H::PllSource0, &H::PllSource1, C>,
                                      .list = [](const C& c) { return PllSources(c.eq.GetElementNum(false)); },
-                                     .name = "PllSource",
-                                     .own = TakeByText<C>,
+                                     .name = "PllSource", .own = TakeByText<C>, .shown = panel::ShownText<C>},
+                                    {.take = Take::Own, .item = GroupItem<R, &HS::MinOrder>,
+                                     .i = GroupMember<&H::Order00, &H::Order10, C>, .list = panel::Texts<kMinOrders, C>,
+                                     .name = "Order", .fill = FillOrder<C>, .own = TakeOrder<C>,
                                      .shown = panel::ShownText<C>},
-                                    {.take = Take::Own,
-                                     .item = GroupItem<R, &HS::MinOrder>,
-                                     .i = GroupMember<&H::Order00, &H::Order10, C>,
-                                     .list = panel::Texts<kMinOrders, C>,
-                                     .name = "Order",
-                                     .fill = FillOrder<C>,
-                                     .own = TakeOrder<C>,
-                                     .shown = panel::ShownText<C>},
-                                    {.take = Take::Own,
-                                     .item = GroupItem<R, &HS::MaxOrder>,
+                                    {.take = Take::Own, .item = GroupItem<R, &HS::MaxOrder>,
                                      .i = GroupMember<&H::Order01, &H::Order11, C>,
-                                     .list = [](const C&) { return NumberTexts(1, 500); },
-                                     .name = "Order",
-                                     .fill = FillOrder<C>,
-                                     .own = TakeOrder<C>,
-                                     .shown = panel::ShownText<C>},
-                                    {.item = GroupItem<R, &HS::ThdFormula>,
-                                     .i = GroupMember<&H::Thd0, &H::Thd1, C>,
-                                     .list = panel::Texts<kThd, C>,
-                                     .name = "Harmonics",
-                                     .shown = panel::ShownText<C>}};
+                                     .list = [](const C&) { return NumberTexts(1, 500); }, .name = "Order",
+                                     .fill = FillOrder<C>, .own = TakeOrder<C>, .shown = panel::ShownText<C>},
+                                    {.item = GroupItem<R, &HS::ThdFormula>, .i = GroupMember<&H::Thd0, &H::Thd1, C>,
+                                     .list = panel::Texts<kThd, C>, .name = "Harmonics", .shown = panel::ShownText<C>}};
   for (int s = 0; s < 4; ++s) {
     panel::Row<C> row = settings[s];
     row.field = field(s, g), row.index = g, row.fills = fills(s), row.bits = panel::MaskBit(bit(s, g));
@@ -120,22 +107,16 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
   }
   if constexpr (std::is_same_v<R, HarmGroupParam>) {
     if (fft)
-      rows.push_back({.field = field(4, g),
-                      .item = GroupItem<R, &HS::FftPoints>,
-                      .i = GroupMember<&H::FftPoints0, &H::FftPoints1, C>,
-                      .list = panel::Texts<kFftPoints, C>,
-                      .index = g,
-                      .fills = fills(4),
-                      .bits = panel::MaskBit(bit(4, g)),
-                      .name = "Harmonics",
+      rows.push_back({.field = field(4, g), .item = GroupItem<R, &HS::FftPoints>,
+                      .i = GroupMember<&H::FftPoints0, &H::FftPoints1, C>, .list = panel::Texts<kFftPoints, C>,
+                      .index = g, .fills = fills(4), .bits = panel::MaskBit(bit(4, g)), .name = "Harmonics",
                       .shown = panel::ShownText<C>});
   }
 }
 
 template <class R>
 panel::Pair<HC<R>> GroupPair() {
-  return {.className = kClassName,
-          .setName = "SetHarmonicsParam",
+  return {.className = kClassName, .setName = "SetHarmonicsParam",
           .save = [](HC<R>& c, const panel::Row<HC<R>>& row, std::uint64_t bits) {
             return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, row.index + 1, static_cast<int>(bits));
           }};
@@ -165,37 +146,33 @@ bool HasElement(const GC& c) {
 template <int E>
 panel::Row<GC> Assignment() {
   namespace f = panel::harmgroup;
-  return {.field = f::ElementGroup1 + E - 1,
-          .item = [](GC& c, int) -> ParamItem& { return c.r.ElementGroup[E - 1]; },
+  return {.field = f::ElementGroup1 + E - 1, .item = [](GC& c, int) -> ParamItem& { return c.r.ElementGroup[E - 1]; },
           .i = [](GC& c, int) -> int& { return c.eq.Harmonics.Config[E - 1]; },
-          .list =
-              [](const GC&) {
-                return QStringList{QStringLiteral("1"), QStringLiteral("2")};
-              },
+          .list = [](const GC&) {
+            return QStringList{QStringLiteral("1"), QStringLiteral("2")};
+          },
           .part = E,
           .fills = panel::MaskBit(f::ElementGroup1 + CEqQX9600::kMaxElements) - panel::MaskBit(f::ElementGroup1),
-          .name = "Group",
-          .offered = HasElement<E>,
-          .fill =
-              [](GC& c, const panel::Row<GC>& row) {
-                ParamItem& item = row.item(c, 0);
-                item.kind = 2;
-                item.Clear();
-                item.AddInt(1);
-                item.AddInt(2);
-                item.current = row.i(c, 0);
-              },
-          .save =
-              [](GC& c, const panel::Row<GC>& row, std::uint64_t bits) {
-                c.moved = true;
-                return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, row.part, static_cast<int>(bits));
-              },
+          .name = "Group", .offered = HasElement<E>,
+          .fill = [](GC& c, const panel::Row<GC>& row) {
+            ParamItem& item = row.item(c, 0);
+            item.kind = 2;
+            item.Clear();
+            item.AddInt(1);
+            item.AddInt(2);
+            item.current = row.i(c, 0);
+          },
+          .save = [](GC& c, const panel::Row<GC>& row, std::uint64_t bits) {
+            c.moved = true;
+            return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, row.part, static_cast<int>(bits));
+          },
           .setName = "SetHarmGroupParam"};
 }
 template <std::size_t... E>
 void AddAssignments(std::vector<panel::Row<GC>>& rows, std::index_sequence<E...>) {
   (rows.push_back(Assignment<static_cast<int>(E) + 1>()), ...);
 }
+// clang-format on
 
 const panel::Pair<GC>& HarmGroupPair() {
   static const auto pair = [] {
@@ -274,15 +251,12 @@ QString FunctionName(const DC& c, int function) {
              : QString();
 }
 
+// clang-format off
 // A choice of channel k: the new value, the stored value's own when the
 // record could not place it, -1 when refused.
 template <class Value>
 DaChannelRow Choice(int field, int& (*member)(DC&, int), Value value) {
-  return {.field = field,
-          .take = Take::Own,
-          .i = member,
-          .name = "Channel",
-          .own = value,
+  return {.field = field, .take = Take::Own, .i = member, .name = "Channel", .own = value,
           .shown = [](DC&, const DaChannelRow& row) { return QString::number(row.index + 1); },
           .entries = [](const DC& c) { return c.channels; }};
 }
@@ -296,8 +270,7 @@ panel::Change Store(int& member, int value) {
 const panel::Pair<DC>& DaPair() {
   namespace f = panel::daoutput;
   static const panel::Pair<DC> pair = [] {
-    panel::Pair<DC> p{.className = kClassName,
-                      .setName = "SetDAOutputParam",
+    panel::Pair<DC> p{.className = kClassName, .setName = "SetDAOutputParam",
                       .save = [](DC& c, const DaChannelRow&, std::uint64_t bits) {
                         return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
                       }};
@@ -352,20 +325,18 @@ const panel::Pair<DC>& DaPair() {
       FillTexts(In(c, row.index).RangeMode, row.index == 0 ? kDaModes : QStringList{}, row.i(c, row.index));
     };
     for (const bool max : {true, false})
-      rows.push_back({.field = max ? f::Max : f::Min,
-                      .take = Take::Real,
+      rows.push_back({.field = max ? f::Max : f::Min, .take = Take::Real,
                       .item = max ? [](DC& c, int k) -> ParamItem& { return In(c, k).Max; }
                                   : [](DC& c, int k) -> ParamItem& { return In(c, k).Min; },
                       .d = max    ? [](DC& c, int k) -> double& { return Out(c, k).RateMax; }
                                   : [](DC& c, int k) -> double& { return Out(c, k).RateMin; },
-                      .kind = 11,
-                      .lower = -kRateBound,
-                      .upper = kRateBound,
+                      .kind = 11, .lower = -kRateBound, .upper = kRateBound,
                       .entries = [](const DC& c) { return c.channels; }});
     return p;
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

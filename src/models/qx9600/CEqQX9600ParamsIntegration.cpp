@@ -81,6 +81,7 @@ panel::Change TakeTime(IC& c, const IntegrationRow&) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 // Window end k (0 start, 1 end): its date (kind 8) and time (kind 9) are
 // two fields of one item; the Set sends the bits of what differs.
 template <int K>
@@ -95,33 +96,24 @@ template <int K>
 void AddWindow(std::vector<IntegrationRow>& rows) {
   const int date = K == 0 ? panel::integration::ReserveStartDate : panel::integration::ReserveEndDate;
   for (const int kind : {8, 9})
-    rows.push_back({.field = date + kind - 8,
-                    .take = Take::Own,
-                    .item = WindowItem<K>,
-                    .kind = kind,
-                    .way = panel::Way::GetOnly,
-                    .offered = HasTimer,
+    rows.push_back({.field = date + kind - 8, .take = Take::Own, .item = WindowItem<K>, .kind = kind,
+                    .way = panel::Way::GetOnly, .offered = HasTimer,
                     .fill = [](IC& c, const IntegrationRow& row) {
                       FillTime(row.item(c, 0), row.kind, Window<K>(c), kDateLow, kDateHigh);
                     }});
   rows.push_back(
-      {.field = date,
-       .take = Take::Own,
-       .part = 1,
-       .select = panel::MaskBit(date) | panel::MaskBit(date + 1),
-       .way = panel::Way::SetOnly,
-       .offered = HasTimer,
-       .own =
-           [](IC& c, const IntegrationRow& row) {
-             const fw::SYSTEMTIME value = WindowItem<K>(c, 0).GetFirstRange();
-             fw::SYSTEMTIME& stored = Window<K>(c);
-             const bool date = Has(c.r.Mask, row.field) && !SameDate(value, stored);
-             const bool time = Has(c.r.Mask, row.field + 1) && !SameTime(value, stored);
-             if (!date && !time) return panel::Change::Same;
-             stored = value;
-             c.windowBits = (date ? FieldBit(row.field) : 0) | (time ? FieldBit(row.field + 1) : 0);
-             return panel::Change::Stored;
-           },
+      {.field = date, .take = Take::Own, .part = 1, .select = panel::MaskBit(date) | panel::MaskBit(date + 1),
+       .way = panel::Way::SetOnly, .offered = HasTimer,
+       .own = [](IC& c, const IntegrationRow& row) {
+         const fw::SYSTEMTIME value = WindowItem<K>(c, 0).GetFirstRange();
+         fw::SYSTEMTIME& stored = Window<K>(c);
+         const bool date = Has(c.r.Mask, row.field) && !SameDate(value, stored);
+         const bool time = Has(c.r.Mask, row.field + 1) && !SameTime(value, stored);
+         if (!date && !time) return panel::Change::Same;
+         stored = value;
+         c.windowBits = (date ? FieldBit(row.field) : 0) | (time ? FieldBit(row.field + 1) : 0);
+         return panel::Change::Stored;
+       },
        .save = [](IC& c, const IntegrationRow& row,
                   std::uint64_t) { return SaveIntegrate(c, row, static_cast<std::uint64_t>(c.windowBits)); }});
 }
@@ -137,11 +129,9 @@ const panel::Pair<IC>& IntegrationPair() {
     IntegrationRow independent = SwitchRow<IC>(
         f::Independent, panel::Of<&R::Independent, IC>, [](IC& c, int) -> int& { return c.eq.Integrate.Independent; },
         "Integration");
-    IntegrationRow mode = {.field = f::Mode,
-                           .item = panel::Of<&R::Mode, IC>,
+    IntegrationRow mode = {.field = f::Mode, .item = panel::Of<&R::Mode, IC>,
                            .i = [](IC& c, int) -> int& { return c.eq.Integrate.AutoMode; },
-                           .list = panel::Texts<kModes, IC>,
-                           .name = "Integration"};
+                           .list = panel::Texts<kModes, IC>, .name = "Integration"};
     IntegrationRow autoCal = SwitchRow<IC>(
         f::AutoCal, panel::Of<&R::AutoCal, IC>, [](IC& c, int) -> int& { return c.eq.Integrate.AutoCal; },
         "Integration");
@@ -151,42 +141,29 @@ const panel::Pair<IC>& IntegrationPair() {
     }
     // The D/A output's integration time, sent only with the D/A outputs.
     rows.push_back(
-        {.field = f::DaTimer,
-         .take = Take::Own,
-         .item = panel::Of<&R::DaTimer, IC>,
+        {.field = f::DaTimer, .take = Take::Own, .item = panel::Of<&R::DaTimer, IC>,
          .applies = [](const IC& c) { return c.eq.IsDAOutputEnable(); },
-         .fill =
-             [](IC& c, const IntegrationRow&) {
-               FillTime(c.r.DaTimer, 10, c.eq.Aoutput.IrTime, kTimerLow, kTimerHigh);
-               c.r.DaTimerLimits = {0, 0, 0, kTimerHours, 59, 59};
-             },
+         .fill = [](IC& c, const IntegrationRow&) {
+           FillTime(c.r.DaTimer, 10, c.eq.Aoutput.IrTime, kTimerLow, kTimerHigh);
+           c.r.DaTimerLimits = {0, 0, 0, kTimerHours, 59, 59};
+         },
          .own = TakeTime<&R::DaTimer, DaTime>,
          .save = [](IC& c, const IntegrationRow&,
                     std::uint64_t bits) { return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits)); }});
     // The element's WP type and q mode.
-    rows.push_back({.field = f::WPType,
-                    .item = panel::Of<&R::WPType, IC>,
+    rows.push_back({.field = f::WPType, .item = panel::Of<&R::WPType, IC>,
                     .i = [](IC& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
-                    .list = panel::Texts<kWPTypes, IC>,
-                    .name = "Integration",
-                    .offered = HasElement});
-    rows.push_back({.field = f::QMode,
-                    .item = panel::Of<&R::QMode, IC>,
+                    .list = panel::Texts<kWPTypes, IC>, .name = "Integration", .offered = HasElement});
+    rows.push_back({.field = f::QMode, .item = panel::Of<&R::QMode, IC>,
                     .i = [](IC& c, int) -> int& { return c.eq.Integrate.QMode[static_cast<std::size_t>(c.arg - 1)]; },
-                    .list = panel::Texts<kQModes, IC>,
-                    .name = "Integration",
-                    .offered = HasElement});
+                    .list = panel::Texts<kQModes, IC>, .name = "Integration", .offered = HasElement});
     // The timer and the reserved window.
-    rows.push_back({.field = f::Timer,
-                    .take = Take::Own,
-                    .item = panel::Of<&R::Timer, IC>,
-                    .part = 1,
+    rows.push_back({.field = f::Timer, .take = Take::Own, .item = panel::Of<&R::Timer, IC>, .part = 1,
                     .offered = HasTimer,
-                    .fill =
-                        [](IC& c, const IntegrationRow&) {
-                          FillTime(c.r.Timer, 10, TimerTime(c), kTimerLow, kTimerHigh);
-                          c.r.TimerLimits = {0, 0, 0, kTimerHours, 59, 59};
-                        },
+                    .fill = [](IC& c, const IntegrationRow&) {
+                      FillTime(c.r.Timer, 10, TimerTime(c), kTimerLow, kTimerHigh);
+                      c.r.TimerLimits = {0, 0, 0, kTimerHours, 59, 59};
+                    },
                     .own = TakeTime<&R::Timer, TimerTime>});
     AddWindow<0>(rows);
     AddWindow<1>(rows);
@@ -194,6 +171,7 @@ const panel::Pair<IC>& IntegrationPair() {
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -28,59 +28,36 @@ auto& Calc(C& c, int) {
 
 using MC = Ctx<MeasureParam>;
 
+// clang-format off
 const panel::Pair<MC>& MeasureRows() {
   using R = MeasureParam;
   using M = qx9600::CMeasureCalc;
   namespace f = panel::measure;
-  static const panel::Pair<MC> pair{.className = kClassName,
-                                    .setName = "SetMeasureParam",
-                                    .save =
-                                        [](MC& c, const panel::Row<MC>&, std::uint64_t bits) {
-                                          return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0,
-                                                                       static_cast<int>(bits));
-                                        },
+  static const panel::Pair<MC> pair{.className = kClassName, .setName = "SetMeasureParam",
+                                    .save = [](MC& c, const panel::Row<MC>&, std::uint64_t bits) {
+                                      return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0,
+                                                                   static_cast<int>(bits));
+                                    },
                                     .rows = {
-                                        {.field = f::SFormula,
-                                         .item = panel::Of<&R::SFormula, MC>,
-                                         .i = Calc<&M::SFormula, MC>,
-                                         .list = panel::Texts<kSFormulas, MC>,
+                                        {.field = f::SFormula, .item = panel::Of<&R::SFormula, MC>,
+                                         .i = Calc<&M::SFormula, MC>, .list = panel::Texts<kSFormulas, MC>,
                                          .name = "Measure"},
-                                        {.field = f::SQFormula,
-                                         .item = panel::Of<&R::SQFormula, MC>,
-                                         .i = Calc<&M::SQFormula, MC>,
-                                         .list = panel::Texts<kSQFormulas, MC>,
+                                        {.field = f::SQFormula, .item = panel::Of<&R::SQFormula, MC>,
+                                         .i = Calc<&M::SQFormula, MC>, .list = panel::Texts<kSQFormulas, MC>,
                                          .name = "Measure"},
-                                        {.field = f::Phase,
-                                         .item = panel::Of<&R::Phase, MC>,
-                                         .i = Calc<&M::Phase, MC>,
-                                         .list = panel::Texts<kPhases, MC>,
+                                        {.field = f::Phase, .item = panel::Of<&R::Phase, MC>, .i = Calc<&M::Phase, MC>,
+                                         .list = panel::Texts<kPhases, MC>, .name = "Measure"},
+                                        {.field = f::PcFormula, .item = panel::Of<&R::PcFormula, MC>,
+                                         .i = Calc<&M::PcIec, MC>, .list = panel::Texts<kPcFormulas, MC>,
                                          .name = "Measure"},
-                                        {.field = f::PcFormula,
-                                         .item = panel::Of<&R::PcFormula, MC>,
-                                         .i = Calc<&M::PcIec, MC>,
-                                         .list = panel::Texts<kPcFormulas, MC>,
-                                         .name = "Measure"},
-                                        {.field = f::PcP1,
-                                         .take = Take::Real,
-                                         .item = panel::Of<&R::P1, MC>,
+                                        {.field = f::PcP1, .take = Take::Real, .item = panel::Of<&R::P1, MC>,
                                          .d = [](MC& c, int) -> double& { return c.eq.MeasureCalc.PcParam[0]; },
-                                         .kind = 7,
-                                         .lower = 0.0001,
-                                         .upper = 9.9999},
-                                        {.field = f::PcP2,
-                                         .take = Take::Real,
-                                         .item = panel::Of<&R::P2, MC>,
+                                         .kind = 7, .lower = 0.0001, .upper = 9.9999},
+                                        {.field = f::PcP2, .take = Take::Real, .item = panel::Of<&R::P2, MC>,
                                          .d = [](MC& c, int) -> double& { return c.eq.MeasureCalc.PcParam[1]; },
-                                         .kind = 7,
-                                         .lower = 0.0001,
-                                         .upper = 9.9999},
-                                        {.field = f::MaxHold,
-                                         .take = Take::Int,
-                                         .item = panel::Of<&R::MaxHold, MC>,
-                                         .i = Calc<&M::MaxHold, MC>,
-                                         .kind = 1,
-                                         .lower = 0,
-                                         .upper = 1},
+                                         .kind = 7, .lower = 0.0001, .upper = 9.9999},
+                                        {.field = f::MaxHold, .take = Take::Int, .item = panel::Of<&R::MaxHold, MC>,
+                                         .i = Calc<&M::MaxHold, MC>, .kind = 1, .lower = 0, .upper = 1},
                                     }};
   return pair;
 }
@@ -103,21 +80,16 @@ panel::Change TakeTimeDiv(WC& c, const panel::Row<WC>& row) {
 }
 
 const panel::Pair<WC>& WaveRows() {
-  static const panel::Pair<WC> pair{.className = kClassName,
-                                    .setName = "SetWaveParam",
-                                    .save =
-                                        [](WC& c, const panel::Row<WC>&, std::uint64_t bits) {
-                                          return c.eq.Display.Save(c.eq, c.eq.DeviceId, 7, static_cast<int>(bits), 0,
-                                                                   0);
-                                        },
-                                    .rows = {{.field = panel::wave::TimeDiv,
-                                              .take = Take::Own,
+  static const panel::Pair<WC> pair{.className = kClassName, .setName = "SetWaveParam",
+                                    .save = [](WC& c, const panel::Row<WC>&, std::uint64_t bits) {
+                                      return c.eq.Display.Save(c.eq, c.eq.DeviceId, 7, static_cast<int>(bits), 0,
+                                                               0);
+                                    },
+                                    .rows = {{.field = panel::wave::TimeDiv, .take = Take::Own,
                                               .item = panel::Of<&WaveParam::TimeDiv, WC>,
                                               .i = [](WC& c, int) -> int& { return c.eq.Display.WaveTdiv; },
                                               .list = [](const WC& c) { return WaveTdivTexts(c.eq); },
-                                              .name = "TimeDiv",
-                                              .own = TakeTimeDiv,
-                                              .shown = panel::ShownText<WC>}}};
+                                              .name = "TimeDiv", .own = TakeTimeDiv, .shown = panel::ShownText<WC>}}};
   return pair;
 }
 
@@ -133,12 +105,10 @@ std::pair<int, int> NamedFunctions(const UC& c) {
 
 template <QString UDefItem::*F, auto M>
 panel::Row<UC> FunctionText(int field) {
-  return {.field = field,
-          .take = Take::Text,
+  return {.field = field, .take = Take::Text,
           .text = [](UC& c, int k) -> QString& { return c.r.Items[static_cast<std::size_t>(k)].*F; },
           .s = [](UC& c, int k) -> QString& { return c.eq.MeasureCalc.Functions[static_cast<std::size_t>(k)].*M; },
-          .way = panel::Way::SetOnly,
-          .entries = NamedFunctions};
+          .way = panel::Way::SetOnly, .entries = NamedFunctions};
 }
 
 // State, name, unit, expression: one save per field for every changed
@@ -147,29 +117,25 @@ const panel::Pair<UC>& UDefRows() {
   using Function = std::remove_cvref_t<decltype(qx9600::CMeasureCalc::Functions[0])>;
   namespace f = panel::udef;
   static const panel::Pair<UC> pair{
-      .className = kClassName,
-      .setName = "SetUDefParam",
-      .save =
-          [](UC& c, const panel::Row<UC>&, std::uint64_t bits) {
-            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 4, c.arg, static_cast<int>(bits));
-          },
-      .rows = {{.field = f::State,
-                .take = Take::Own,
-                .way = panel::Way::SetOnly,
-                .own =
-                    [](UC& c, const panel::Row<UC>& row) {
-                      const int state = c.r.Items[static_cast<std::size_t>(row.index)].State;
-                      int& stored = c.eq.MeasureCalc.Functions[static_cast<std::size_t>(row.index)].FunctionState;
-                      if (state == stored) return panel::Change::Same;
-                      stored = state;
-                      return panel::Change::Stored;
-                    },
+      .className = kClassName, .setName = "SetUDefParam",
+      .save = [](UC& c, const panel::Row<UC>&, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 4, c.arg, static_cast<int>(bits));
+      },
+      .rows = {{.field = f::State, .take = Take::Own, .way = panel::Way::SetOnly,
+                .own = [](UC& c, const panel::Row<UC>& row) {
+                  const int state = c.r.Items[static_cast<std::size_t>(row.index)].State;
+                  int& stored = c.eq.MeasureCalc.Functions[static_cast<std::size_t>(row.index)].FunctionState;
+                  if (state == stored) return panel::Change::Same;
+                  stored = state;
+                  return panel::Change::Stored;
+                },
                 .entries = NamedFunctions},
                FunctionText<&UDefItem::Name, &Function::FunctionName>(f::Name),
                FunctionText<&UDefItem::Unit, &Function::FunctionUnit>(f::Unit),
                FunctionText<&UDefItem::Expression, &Function::FunctionExpression>(f::Expression)}};
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -162,6 +162,7 @@ void AddLinear(std::vector<MotorRow>& rows) {
   rows.insert(rows.end(), {both[0], both[2], both[1], both[3]});
 }
 
+// clang-format off
 // The pulse range of a motor's speed or torque: the Get fills both values,
 // the Set takes them together and sends both.
 template <bool Torque>
@@ -194,12 +195,10 @@ void AddPulseFills(std::vector<MotorRow>& rows) {
 template <bool Torque>
 MotorRow PulsePair() {
   const int upper = Torque ? f::TorquePulseRangeUpper : f::SpeedPulseRangeUpper;
-  return {.field = upper,
-          .take = Take::Own,
-          .select = panel::MaskBit(upper) | panel::MaskBit(upper + 1),
-          .way = Way::SetOnly,
-          .own = TakePulseRange<Torque>};
+  return {.field = upper, .take = Take::Own, .select = panel::MaskBit(upper) | panel::MaskBit(upper + 1),
+          .way = Way::SetOnly, .own = TakePulseRange<Torque>};
 }
+// clang-format on
 
 // ---- Auxiliary rows --------------------------------------------------------------
 
@@ -235,6 +234,7 @@ panel::Change TakeAuxPulseRange(MA& c, const MotorRow& row) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 // Channel k's fields in the order of the Set, the pulse range pair last.
 // Auto range, range and line filter belong to channels 0 and 1 only;
 // channels 2 and 3 count pulses only and show a fixed "Pulse" that is no
@@ -255,9 +255,7 @@ void AddChannel(std::vector<MotorRow>& rows, int k) {
     channel.push_back(ListRow(f::AuxLineFilter, AuxRecordOf<&MotorAuxParam::AuxLineFilter>,
                               Channel<&AuxChannel::FilterLine>, Fixed<kLineFilters>));
   } else {
-    channel.push_back({.field = f::AuxSenseType,
-                       .item = AuxRecordOf<&MotorAuxParam::AuxSenseType>,
-                       .way = Way::GetOnly,
+    channel.push_back({.field = f::AuxSenseType, .item = AuxRecordOf<&MotorAuxParam::AuxSenseType>, .way = Way::GetOnly,
                        .fill = [](MA& c, const MotorRow& row) {
                          ParamItem& item = row.item(c, row.index);
                          FillTexts(item, kSenseTypes, 1);
@@ -287,11 +285,9 @@ void AddChannel(std::vector<MotorRow>& rows, int k) {
     row.way = Way::GetOnly;
     channel.push_back(row);
   }
-  channel.push_back({.field = f::AuxPulseRangeUpper,
-                     .take = Take::Own,
+  channel.push_back({.field = f::AuxPulseRangeUpper, .take = Take::Own,
                      .select = panel::MaskBit(f::AuxPulseRangeUpper) | panel::MaskBit(f::AuxPulseRangeLower),
-                     .way = Way::SetOnly,
-                     .own = TakeAuxPulseRange});
+                     .way = Way::SetOnly, .own = TakeAuxPulseRange});
   for (MotorRow& row : channel) {
     row.index = k;
     row.word = 3 + k;
@@ -326,9 +322,7 @@ const panel::Pair<MA>& MotorAuxRows() {
           {.field = u == 0 ? f::MtrConfig1 : f::MtrConfig2,
            .item = [](MA& c, int k) -> ParamItem& { return c.r.MtrConfig[static_cast<std::size_t>(k)]; },
            .i = [](MA& c, int k) -> int& { return c.eq.Input.MtrConfig[static_cast<std::size_t>(k)]; },
-           .list = Fixed<kMtrConfigs>,
-           .index = u,
-           .name = "MtrConfig",
+           .list = Fixed<kMtrConfigs>, .index = u, .name = "MtrConfig",
            .applies = u == 0 ? UnitCarried<1> : UnitCarried<2>,
            .save = [](MA& c, const MotorRow&,
                       std::uint64_t bits) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 4, static_cast<int>(bits)); }});
@@ -337,14 +331,11 @@ const panel::Pair<MA>& MotorAuxRows() {
           {.field = u == 0 ? f::EAngleState1 : f::EAngleState2,
            .item = [](MA& c, int k) -> ParamItem& { return c.r.EAngleState[static_cast<std::size_t>(k)]; },
            .i = [](MA& c, int k) -> int& { return c.eq.Motor.Motors[static_cast<std::size_t>(2 * k)].EangleState; },
-           .list = Fixed<kOnOff>,
-           .index = u,
-           .name = "EAngleState",
+           .list = Fixed<kOnOff>, .index = u, .name = "EAngleState",
            .applies = u == 0 ? UnitCarried<1> : UnitCarried<2>,
-           .save =
-               [](MA& c, const MotorRow& row, std::uint64_t bits) {
-                 return c.eq.Motor.Save(c.eq, c.eq.DeviceId, 2 * row.index + 1, 0, bits, 0);
-               }});
+           .save = [](MA& c, const MotorRow& row, std::uint64_t bits) {
+             return c.eq.Motor.Save(c.eq, c.eq.DeviceId, 2 * row.index + 1, 0, bits, 0);
+           }});
 
     using S = MotorSettings;
     using R = MotorAuxParam;
@@ -381,13 +372,8 @@ const panel::Pair<MA>& MotorAuxRows() {
     AddMotors(rows, ListRow(f::Pole, Detail<&MotorSensorDetail::Pole, 0>, Mot<&S::Pole>, PoleList, Take::Fixed, 1));
     AddMotors(rows, ListRow(f::SyncSpeedSource, Detail<&MotorSensorDetail::SyncSpeedSource, 0>, Mot<&S::SyncSpeed>,
                             SourceList, Take::Listed));
-    AddMotors(rows, {.field = f::PulseCount,
-                     .take = Take::Int,
-                     .item = Detail<&MotorSensorDetail::PulseCount, 0>,
-                     .i = Mot<&S::SpeedPulse>,
-                     .kind = 6,
-                     .lower = 1,
-                     .upper = 9999});
+    AddMotors(rows, {.field = f::PulseCount, .take = Take::Int, .item = Detail<&MotorSensorDetail::PulseCount, 0>,
+                     .i = Mot<&S::SpeedPulse>, .kind = 6, .lower = 1, .upper = 9999});
     AddLinear<0>(rows), AddLinear<1>(rows), AddLinear<2>(rows);
     AddLinear<3>(rows), AddLinear<4>(rows), AddLinear<5>(rows);
     AddPulseFills<false>(rows);
@@ -402,22 +388,14 @@ const panel::Pair<MA>& MotorAuxRows() {
     }
     AddMotors(rows, RealRow(f::RatedUpper, Detail<&MotorSensorDetail::RatedUpper, 1>, Mot<&S::TorqueRateUpper>, 7,
                             -10000.0, 10000.0));
-    AddMotors(rows, {.field = f::RatedFreqUpper,
-                     .take = Take::Int,
-                     .item = Detail<&MotorSensorDetail::RatedFreqUpper, 1>,
-                     .d = Mot<&S::TorqueRateFreqUpper>,
-                     .kind = 6,
-                     .lower = 1,
-                     .upper = 100000000});
+    AddMotors(rows, {.field = f::RatedFreqUpper, .take = Take::Int,
+                     .item = Detail<&MotorSensorDetail::RatedFreqUpper, 1>, .d = Mot<&S::TorqueRateFreqUpper>,
+                     .kind = 6, .lower = 1, .upper = 100000000});
     AddMotors(rows, RealRow(f::RatedLower, Detail<&MotorSensorDetail::RatedLower, 1>, Mot<&S::TorqueRateLower>, 7,
                             -10000.0, 10000.0));
-    AddMotors(rows, {.field = f::RatedFreqLower,
-                     .take = Take::Int,
-                     .item = Detail<&MotorSensorDetail::RatedFreqLower, 1>,
-                     .d = Mot<&S::TorqueRateFreqLower>,
-                     .kind = 6,
-                     .lower = 1,
-                     .upper = 100000000});
+    AddMotors(rows, {.field = f::RatedFreqLower, .take = Take::Int,
+                     .item = Detail<&MotorSensorDetail::RatedFreqLower, 1>, .d = Mot<&S::TorqueRateFreqLower>,
+                     .kind = 6, .lower = 1, .upper = 100000000});
 
     // Auxiliary channels, each completely before the next.
     for (int k = 0; k < 4; ++k) AddChannel(rows, k);
@@ -426,27 +404,19 @@ const panel::Pair<MA>& MotorAuxRows() {
     // motor's word. The actions are sent whenever asked for; each reads the
     // new correction back, and a failure reaches the caller as an exception.
     std::vector<MotorRow> angle = {
-        {.field = f::EAngleEnterTarget,
-         .take = Take::Listed,
+        {.field = f::EAngleEnterTarget, .take = Take::Listed,
          .item = [](MA& c, int) -> ParamItem& { return c.r.EAngleEnterTarget; },
-         .i = [](MA& c, int m) -> int& { return AngleMotor(c, m).EangleCorrAentTarget; },
-         .list = SourceList,
+         .i = [](MA& c, int m) -> int& { return AngleMotor(c, m).EangleCorrAentTarget; }, .list = SourceList,
          .name = "EAngleEnterTarget"},
-        {.field = f::EAngleCorrection,
-         .take = Take::Real,
+        {.field = f::EAngleCorrection, .take = Take::Real,
          .item = [](MA& c, int) -> ParamItem& { return c.r.EAngleCorrection; },
-         .d = [](MA& c, int m) -> double& { return AngleMotor(c, m).EangleCorrValue; },
-         .kind = 7,
-         .lower = -180.0,
+         .d = [](MA& c, int m) -> double& { return AngleMotor(c, m).EangleCorrValue; }, .kind = 7, .lower = -180.0,
          .upper = 180.0},
-        {.field = f::EAngleCorrectionClear,
-         .take = Take::Own,
-         .way = Way::SetOnly,
-         .own =
-             [](MA& c, const MotorRow&) {
-               c.eq.Motor.SetEangleCorrClear(c.eq, c.eq.DeviceId, FirstMotor(c));
-               return panel::Change::Same;
-             }},
+        {.field = f::EAngleCorrectionClear, .take = Take::Own, .way = Way::SetOnly,
+         .own = [](MA& c, const MotorRow&) {
+           c.eq.Motor.SetEangleCorrClear(c.eq, c.eq.DeviceId, FirstMotor(c));
+           return panel::Change::Same;
+         }},
         {.field = f::EAngleAutoEnterExecute, .take = Take::Own, .way = Way::SetOnly, .own = [](MA& c, const MotorRow&) {
            c.eq.Motor.SetEangleCorrAenterExecute(c.eq, c.eq.DeviceId, FirstMotor(c));
            return panel::Change::Same;
@@ -458,34 +428,29 @@ const panel::Pair<MA>& MotorAuxRows() {
         rows.push_back(row);
       }
     }
-    rows.push_back({.field = f::HarmTrigger,
-                    .take = Take::Own,
+    rows.push_back({.field = f::HarmTrigger, .take = Take::Own,
                     .item = [](MA& c, int) -> ParamItem& { return c.r.HarmTrigger; },
                     .i = [](MA& c, int m) -> int& { return AngleMotor(c, m).HarmonicsTrigger; },
-                    .list = [](const MA& c) { return TriggerTexts(c.eq.Motor); },
-                    .name = "HarmTrigger",
+                    .list = [](const MA& c) { return TriggerTexts(c.eq.Motor); }, .name = "HarmTrigger",
                     .offered = UnitPresent,
-                    .fill =
-                        [](MA& c, const MotorRow& row) {
-                          FillTexts(c.r.HarmTrigger, row.list(c), row.i(c, 0));
-                          c.r.HarmTrigger.kind = 4;
-                          for (std::size_t e = 0; e < c.r.HarmGroupOfElement.size(); ++e)
-                            c.r.HarmGroupOfElement[e] = c.eq.Harmonics.Config[e];
-                        },
-                    .own = TakeTrigger,
-                    .shown = panel::ShownText<MA>,
-                    .word = 1,
-                    .save =
-                        [](MA& c, const MotorRow&, std::uint64_t bits) {
-                          for (const int motor : {1, 3})
-                            if (const int failed = c.eq.Motor.Save(c.eq, c.eq.DeviceId, motor, 0, 0, bits))
-                              return failed;
-                          return 0;
-                        }});
+                    .fill = [](MA& c, const MotorRow& row) {
+                      FillTexts(c.r.HarmTrigger, row.list(c), row.i(c, 0));
+                      c.r.HarmTrigger.kind = 4;
+                      for (std::size_t e = 0; e < c.r.HarmGroupOfElement.size(); ++e)
+                        c.r.HarmGroupOfElement[e] = c.eq.Harmonics.Config[e];
+                    },
+                    .own = TakeTrigger, .shown = panel::ShownText<MA>, .word = 1,
+                    .save = [](MA& c, const MotorRow&, std::uint64_t bits) {
+                      for (const int motor : {1, 3})
+                        if (const int failed = c.eq.Motor.Save(c.eq, c.eq.DeviceId, motor, 0, 0, bits))
+                          return failed;
+                      return 0;
+                    }});
     return p;
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

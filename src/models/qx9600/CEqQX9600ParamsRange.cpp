@@ -139,23 +139,20 @@ QString Shown(RC& c, const RangeRow&) {
   return QString::number(c.r.*F);
 }
 
+// clang-format off
 // An auto-range switch (0, 1).
 template <int RangeParam::*F, int CInputElement::*M>
 RangeRow AutoRange(int field) {
-  return {.field = field,
-          .take = Take::Own,
-          .name = "RangeAuto",
-          .offered = HasElement,
+  return {.field = field, .take = Take::Own, .name = "RangeAuto", .offered = HasElement,
           .fill = [](RC& c, const RangeRow&) { c.r.*F = Element(c).*M; },
-          .own =
-              [](RC& c, const RangeRow&) {
-                int& member = Element(c).*M;
-                const int value = c.r.*F;
-                if (value == member) return panel::Change::Same;
-                if (value < 0 || value > 1) return panel::Change::Refused;
-                member = value;
-                return panel::Change::Stored;
-              },
+          .own = [](RC& c, const RangeRow&) {
+            int& member = Element(c).*M;
+            const int value = c.r.*F;
+            if (value == member) return panel::Change::Same;
+            if (value < 0 || value > 1) return panel::Change::Refused;
+            member = value;
+            return panel::Change::Stored;
+          },
           .shown = Shown<F>};
 }
 
@@ -164,59 +161,50 @@ RangeRow AutoRange(int field) {
 // auto range on: then the range is the instrument's to choose.
 template <bool Current>
 RangeRow Range(int field, int autoField) {
-  return {.field = field,
-          .take = Take::Own,
-          .part = autoField,
-          .name = Current ? "CurrentRange" : "VoltageRange",
+  return {.field = field, .take = Take::Own, .part = autoField, .name = Current ? "CurrentRange" : "VoltageRange",
           .offered = HasElement,
-          .fill =
-              [](RC& c, const RangeRow&) {
-                const CInputElement& e = Element(c);
-                if constexpr (Current) {
-                  FillCurrentRange(c);
-                } else {
-                  c.r.VoltageRange = e.VoltageRange;
-                  c.r.VoltageRangeLabel = qx9600::VoltageRow(e.VoltageRange).number;
-                  c.r.VoltageRangeUnit = qx9600::VoltageRow(e.VoltageRange).unitCode;
-                }
-              },
-          .own =
-              [](RC& c, const RangeRow& row) {
-                CInputElement& e = Element(c);
-                const int value = Current ? c.r.CurrentRange : c.r.VoltageRange;
-                const int autoValue = Current ? c.r.CurrentAuto : c.r.VoltageAuto;
-                int& member = Current ? e.CurrentRange : e.VoltageRange;
-                const int autoMember = Current ? e.CurrentRangeAuto : e.VoltageRangeAuto;
-                if (Has(c.r.Mask, row.part) && autoValue == 1) return panel::Change::Same;
-                if (value == member && autoMember != 1) return panel::Change::Same;
-                const int crest = c.eq.Input.CrestFactor;
-                if (!(Current ? CurrentRowUsable(e, crest, value) : VoltageRowUsable(crest, value)))
-                  return panel::Change::Refused;
-                member = value;
-                return panel::Change::Stored;
-              },
+          .fill = [](RC& c, const RangeRow&) {
+            const CInputElement& e = Element(c);
+            if constexpr (Current) {
+              FillCurrentRange(c);
+            } else {
+              c.r.VoltageRange = e.VoltageRange;
+              c.r.VoltageRangeLabel = qx9600::VoltageRow(e.VoltageRange).number;
+              c.r.VoltageRangeUnit = qx9600::VoltageRow(e.VoltageRange).unitCode;
+            }
+          },
+          .own = [](RC& c, const RangeRow& row) {
+            CInputElement& e = Element(c);
+            const int value = Current ? c.r.CurrentRange : c.r.VoltageRange;
+            const int autoValue = Current ? c.r.CurrentAuto : c.r.VoltageAuto;
+            int& member = Current ? e.CurrentRange : e.VoltageRange;
+            const int autoMember = Current ? e.CurrentRangeAuto : e.VoltageRangeAuto;
+            if (Has(c.r.Mask, row.part) && autoValue == 1) return panel::Change::Same;
+            if (value == member && autoMember != 1) return panel::Change::Same;
+            const int crest = c.eq.Input.CrestFactor;
+            if (!(Current ? CurrentRowUsable(e, crest, value) : VoltageRowUsable(crest, value)))
+              return panel::Change::Refused;
+            member = value;
+            return panel::Change::Stored;
+          },
           .shown = Current ? Shown<&RangeParam::CurrentRange> : Shown<&RangeParam::VoltageRange>};
 }
 
 // A peak-over jump: its target row and the enabled ranges, sent together.
 template <int RangeParam::*F, QStringList RangeParam::*L, auto M, auto ML>
 RangeRow Jump(int field) {
-  return {.field = field,
-          .take = Take::Own,
-          .offered = HasElement,
-          .fill =
-              [](RC& c, const RangeRow&) {
-                c.r.*F = Element(c).*M;
-                c.r.*L = Element(c).*ML;
-              },
-          .own =
-              [](RC& c, const RangeRow&) {
-                CInputElement& e = Element(c);
-                if (c.r.*F == e.*M && c.r.*L == e.*ML) return panel::Change::Same;
-                e.*M = c.r.*F;
-                e.*ML = c.r.*L;
-                return panel::Change::Stored;
-              }};
+  return {.field = field, .take = Take::Own, .offered = HasElement,
+          .fill = [](RC& c, const RangeRow&) {
+            c.r.*F = Element(c).*M;
+            c.r.*L = Element(c).*ML;
+          },
+          .own = [](RC& c, const RangeRow&) {
+            CInputElement& e = Element(c);
+            if (c.r.*F == e.*M && c.r.*L == e.*ML) return panel::Change::Same;
+            e.*M = c.r.*F;
+            e.*ML = c.r.*L;
+            return panel::Change::Stored;
+          }};
 }
 
 // The preset list follows the module: taken by its text.
@@ -238,33 +226,27 @@ const panel::Pair<RC>& RangePair() {
     auto& rows = p.rows;
     // The model-wide crest factor and range linkage.
     rows.push_back(
-        {.field = f::CrestFactor,
-         .take = Take::Own,
+        {.field = f::CrestFactor, .take = Take::Own,
          .fill = [](RC& c, const RangeRow&) { FillCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
          .own = [](RC& c, const RangeRow&) { return TakeCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
          .save = [](RC& c, const RangeRow&,
                     std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave); }});
-    rows.push_back({.field = f::RangeLinkage,
-                    .take = Take::Own,
-                    .item = panel::Of<&R::RangeLinkage, RC>,
-                    .i = [](RC& c, int) -> int& { return c.eq.Input.RangeLinkage; },
-                    .list = panel::Texts<kOnOff, RC>,
+    rows.push_back({.field = f::RangeLinkage, .take = Take::Own, .item = panel::Of<&R::RangeLinkage, RC>,
+                    .i = [](RC& c, int) -> int& { return c.eq.Input.RangeLinkage; }, .list = panel::Texts<kOnOff, RC>,
                     .name = "RangeLinkage",
-                    .fill =
-                        [](RC& c, const RangeRow& row) {
-                          FillTexts(c.r.RangeLinkage, kOnOff, row.i(c, 0));
-                          if (c.eq.GetElementNum(false) < 2) c.r.RangeLinkage.kind = 0;
-                        },
-                    .own =
-                        [](RC& c, const RangeRow& row) {
-                          const int value = c.r.RangeLinkage.current;
-                          qx9600::CInput& input = c.eq.Input;
-                          if (value == input.RangeLinkage) return panel::Change::Same;
-                          if (value < 0 || value >= row.list(c).size()) return panel::Change::Refused;
-                          input.PreviousRangeLinkage = input.RangeLinkage;
-                          input.RangeLinkage = value;
-                          return panel::Change::Stored;
-                        },
+                    .fill = [](RC& c, const RangeRow& row) {
+                      FillTexts(c.r.RangeLinkage, kOnOff, row.i(c, 0));
+                      if (c.eq.GetElementNum(false) < 2) c.r.RangeLinkage.kind = 0;
+                    },
+                    .own = [](RC& c, const RangeRow& row) {
+                      const int value = c.r.RangeLinkage.current;
+                      qx9600::CInput& input = c.eq.Input;
+                      if (value == input.RangeLinkage) return panel::Change::Same;
+                      if (value < 0 || value >= row.list(c).size()) return panel::Change::Refused;
+                      input.PreviousRangeLinkage = input.RangeLinkage;
+                      input.RangeLinkage = value;
+                      return panel::Change::Stored;
+                    },
                     .save = [](RC& c, const RangeRow&,
                                std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 2, kLinkageSave); }});
     // The element's fields.
@@ -272,23 +254,19 @@ const panel::Pair<RC>& RangePair() {
     rows.push_back(AutoRange<&R::VoltageAuto, &E::VoltageRangeAuto>(f::VoltageAuto));
     // The terminal exists with the EX option only; without it the record's
     // is cleared.
-    rows.push_back({.field = f::Terminal,
-                    .take = Take::Own,
-                    .name = "Terminal",
-                    .offered = HasElement,
+    rows.push_back({.field = f::Terminal, .take = Take::Own, .name = "Terminal", .offered = HasElement,
                     .fill = [](RC& c, const RangeRow&) { c.r.Terminal = Element(c).Terminal; },
-                    .own =
-                        [](RC& c, const RangeRow&) {
-                          if (!c.eq.IsOptionEX()) {
-                            c.r.Terminal = 0;
-                            return panel::Change::Same;
-                          }
-                          int& member = Element(c).Terminal;
-                          if (c.r.Terminal == member) return panel::Change::Same;
-                          if (c.r.Terminal < 0 || c.r.Terminal > 1) return panel::Change::Refused;
-                          member = c.r.Terminal;
-                          return panel::Change::Stored;
-                        },
+                    .own = [](RC& c, const RangeRow&) {
+                      if (!c.eq.IsOptionEX()) {
+                        c.r.Terminal = 0;
+                        return panel::Change::Same;
+                      }
+                      int& member = Element(c).Terminal;
+                      if (c.r.Terminal == member) return panel::Change::Same;
+                      if (c.r.Terminal < 0 || c.r.Terminal > 1) return panel::Change::Refused;
+                      member = c.r.Terminal;
+                      return panel::Change::Stored;
+                    },
                     .shown = Shown<&R::Terminal>});
     rows.push_back(Range<true>(f::CurrentRange, f::CurrentAuto));
     rows.push_back(Range<false>(f::VoltageRange, f::VoltageAuto));
@@ -301,33 +279,21 @@ const panel::Pair<RC>& RangePair() {
     };
     rows.push_back(Jump<&R::ExSensorJump, &R::ExSensorEnable, &E::ExSensorJump, &E::ExSensorEnable>(f::ExSensorJump));
     rows.push_back(Jump<&R::VoltageJump, &R::VoltageEnable, &E::VoltageJump, &E::VoltageEnable>(f::VoltageJump));
-    rows.push_back({.field = f::CurrentSensorRatio,
-                    .take = Take::Real,
-                    .item = panel::Of<&R::CurrentSensorRatio, RC>,
-                    .d = [](RC& c, int) -> double& { return Element(c).CurrentSensorRatio; },
-                    .kind = 7,
-                    .lower = kRatioLow,
-                    .upper = kRatioHigh,
-                    .offered = HasElement,
-                    .fill =
-                        [](RC& c, const RangeRow& row) {
-                          const CInputElement& e = Element(c);
-                          panel::FillReal(c.r.CurrentSensorRatio, row.kind, e.CurrentSensorRatio, row.lower, row.upper);
-                          if (e.IsCurrentSensorModule()) FillTexts(c.r.ProbePreset, kProbePresets, e.ProbPreset);
-                        }});
-    rows.push_back({.field = f::Preset,
-                    .take = Take::Own,
-                    .item = PresetItem,
-                    .i = PresetMember,
-                    .list = PresetTexts,
-                    .name = "Preset",
-                    .offered = HasElement,
-                    .own = TakeByText<RC>,
-                    .shown = panel::ShownText<RC>});
+    rows.push_back({.field = f::CurrentSensorRatio, .take = Take::Real, .item = panel::Of<&R::CurrentSensorRatio, RC>,
+                    .d = [](RC& c, int) -> double& { return Element(c).CurrentSensorRatio; }, .kind = 7,
+                    .lower = kRatioLow, .upper = kRatioHigh, .offered = HasElement,
+                    .fill = [](RC& c, const RangeRow& row) {
+                      const CInputElement& e = Element(c);
+                      panel::FillReal(c.r.CurrentSensorRatio, row.kind, e.CurrentSensorRatio, row.lower, row.upper);
+                      if (e.IsCurrentSensorModule()) FillTexts(c.r.ProbePreset, kProbePresets, e.ProbPreset);
+                    }});
+    rows.push_back({.field = f::Preset, .take = Take::Own, .item = PresetItem, .i = PresetMember, .list = PresetTexts,
+                    .name = "Preset", .offered = HasElement, .own = TakeByText<RC>, .shown = panel::ShownText<RC>});
     return p;
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

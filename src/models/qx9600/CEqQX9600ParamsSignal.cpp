@@ -67,32 +67,24 @@ int SaveRectifier(C& c, const panel::Row<C>&, std::uint64_t bits) {
   return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kRectifiers, static_cast<int>(bits), 0);
 }
 
+// clang-format off
 // The element's sync rectifiers and levels, which the sync-source and
 // update-rate records share (fields 5, 8, 11 and 6, 9, 12), sent with the
 // element's rectifier part.
 template <class C, class R, ParamItem R::*Switch, ParamItem R::*Level, int CInputElement::*On,
           double CInputElement::*Value>
 void AddRectifier(std::vector<panel::Row<C>>& rows, int field) {
-  rows.push_back({.field = field,
-                  .item = panel::Of<Switch, C>,
-                  .i = [](C& c, int) -> int& { return Element(c).*On; },
-                  .list = panel::Texts<kOnOff, C>,
-                  .name = "Rectifier",
-                  .save = SaveRectifier<C>});
+  rows.push_back({.field = field, .item = panel::Of<Switch, C>, .i = [](C& c, int) -> int& { return Element(c).*On; },
+                  .list = panel::Texts<kOnOff, C>, .name = "Rectifier", .save = SaveRectifier<C>});
   // A level is shown as its size while its rectifier is on.
-  rows.push_back({.field = field + 1,
-                  .take = Take::Real,
-                  .item = panel::Of<Level, C>,
-                  .d = [](C& c, int) -> double& { return Element(c).*Value; },
-                  .kind = 7,
-                  .lower = -100.0,
+  rows.push_back({.field = field + 1, .take = Take::Real, .item = panel::Of<Level, C>,
+                  .d = [](C& c, int) -> double& { return Element(c).*Value; }, .kind = 7, .lower = -100.0,
                   .upper = 100.0,
-                  .fill =
-                      [](C& c, const panel::Row<C>& row) {
-                        const CInputElement& e = Element(c);
-                        const double level = e.*On == 1 ? std::fabs(e.*Value) : e.*Value;
-                        panel::FillReal(row.item(c, 0), row.kind, level, row.lower, row.upper);
-                      },
+                  .fill = [](C& c, const panel::Row<C>& row) {
+                    const CInputElement& e = Element(c);
+                    const double level = e.*On == 1 ? std::fabs(e.*Value) : e.*Value;
+                    panel::FillReal(row.item(c, 0), row.kind, level, row.lower, row.upper);
+                  },
                   .save = SaveRectifier<C>});
 }
 // The three rectifiers in turn, then the three levels.
@@ -118,12 +110,10 @@ using UC = Ctx<UtilityParam>;
 
 const panel::Pair<UC>& UtilityPair() {
   static const panel::Pair<UC> pair{
-      .className = kClassName,
-      .setName = "SetUtilityParam",
+      .className = kClassName, .setName = "SetUtilityParam",
       .save = [](UC& c, const panel::Row<UC>&,
                  std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave); },
-      .rows = {{.field = panel::utility::CrestFactor,
-                .take = Take::Own,
+      .rows = {{.field = panel::utility::CrestFactor, .take = Take::Own,
                 .fill = [](UC& c, const panel::Row<UC>&) { FillCrestFactor(c.r.CrestFactor, c.r.CF6A, c.eq.Input); },
                 .own = [](UC& c,
                           const panel::Row<UC>&) { return TakeCrestFactor(c.r.CrestFactor, c.r.CF6A, c.eq.Input); }}}};
@@ -143,20 +133,16 @@ struct SC {
 const panel::Pair<SC>& SyncSrcPair() {
   static const panel::Pair<SC> pair = [] {
     panel::Pair<SC> p{.className = kClassName, .setName = "SetSyncSrcParam", .unchanged = -1};
-    p.rows.push_back({.field = panel::syncsrc::SyncSource,
-                      .take = Take::Own,
+    p.rows.push_back({.field = panel::syncsrc::SyncSource, .take = Take::Own,
                       .item = panel::Of<&SyncSrcParam::SyncSource, SC>,
                       .i = [](SC& c, int) -> int& { return Element(c).Synchronize; },
-                      .list = [](const SC& c) { return SyncSourceTexts(c.eq); },
-                      .name = "SyncSource",
-                      .own = TakeByText<SC>,
-                      .shown = panel::ShownText<SC>,
-                      .save =
-                          [](SC& c, const panel::Row<SC>&, std::uint64_t bits) {
-                            c.sourceSent = true;
-                            return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kSynchronize,
-                                                   static_cast<int>(bits), 0);
-                          }});
+                      .list = [](const SC& c) { return SyncSourceTexts(c.eq); }, .name = "SyncSource",
+                      .own = TakeByText<SC>, .shown = panel::ShownText<SC>,
+                      .save = [](SC& c, const panel::Row<SC>&, std::uint64_t bits) {
+                        c.sourceSent = true;
+                        return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kSynchronize,
+                                               static_cast<int>(bits), 0);
+                      }});
     AddRectifiers(p.rows);
     return p;
   }();
@@ -169,25 +155,20 @@ using FC = Ctx<FrequencyParam>;
 
 template <ParamItem FrequencyParam::*F, int K>
 panel::Row<FC> FrequencyRow(int field) {
-  return {.field = field,
-          .take = Take::Listed,
-          .item = panel::Of<F, FC>,
+  return {.field = field, .take = Take::Listed, .item = panel::Of<F, FC>,
           .i = [](FC& c, int) -> int& { return c.eq.MeasureCalc.Frequency[K]; },
-          .list = [](const FC& c) { return ElementSources(c.eq.GetElementNum(false)); },
-          .name = "Frequency"};
+          .list = [](const FC& c) { return ElementSources(c.eq.GetElementNum(false)); }, .name = "Frequency"};
 }
 
 // Every send carries the three items.
 const panel::Pair<FC>& FrequencyPair() {
   namespace f = panel::frequency;
   static const panel::Pair<FC> pair{
-      .className = kClassName,
-      .setName = "SetFrequencyParam",
-      .save =
-          [](FC& c, const panel::Row<FC>&, std::uint64_t) {
-            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0,
-                                         FieldBit(f::Frequency1) | FieldBit(f::Frequency2) | FieldBit(f::Frequency3));
-          },
+      .className = kClassName, .setName = "SetFrequencyParam",
+      .save = [](FC& c, const panel::Row<FC>&, std::uint64_t) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 3, 0,
+                                     FieldBit(f::Frequency1) | FieldBit(f::Frequency2) | FieldBit(f::Frequency3));
+      },
       .rows = {FrequencyRow<&FrequencyParam::Frequency1, 0>(f::Frequency1),
                FrequencyRow<&FrequencyParam::Frequency2, 1>(f::Frequency2),
                FrequencyRow<&FrequencyParam::Frequency3, 2>(f::Frequency3)}};
@@ -209,12 +190,8 @@ int SaveScaling(ScC& c, const panel::Row<ScC>&, std::uint64_t bits) {
 
 template <ParamItem ScalingParam::*F, double CInputElement::*M>
 panel::Row<ScC> Ratio(int field) {
-  return {.field = field,
-          .take = Take::Real,
-          .item = panel::Of<F, ScC>,
-          .d = [](ScC& c, int) -> double& { return Element(c).*M; },
-          .kind = 7,
-          .lower = kScaleLow,
+  return {.field = field, .take = Take::Real, .item = panel::Of<F, ScC>,
+          .d = [](ScC& c, int) -> double& { return Element(c).*M; }, .kind = 7, .lower = kScaleLow,
           .upper = kScaleHigh};
 }
 
@@ -228,27 +205,18 @@ QStringList PresetTexts(const ScC& c) {
 const panel::Pair<ScC>& ScalingPair() {
   namespace f = panel::scaling;
   using R = ScalingParam;
-  static const panel::Pair<ScC> pair{.className = kClassName,
-                                     .setName = "SetScalingParam",
-                                     .save = SaveScaling,
+  static const panel::Pair<ScC> pair{.className = kClassName, .setName = "SetScalingParam", .save = SaveScaling,
                                      .unchanged = -1,
-                                     .rows = {{.field = f::ScalingOn,
-                                               .take = Take::Int,
+                                     .rows = {{.field = f::ScalingOn, .take = Take::Int,
                                                .item = panel::Of<&R::ScalingOn, ScC>,
-                                               .i = [](ScC& c, int) -> int& { return Element(c).Scaling; },
-                                               .kind = 1,
-                                               .lower = 0,
-                                               .upper = 1},
+                                               .i = [](ScC& c, int) -> int& { return Element(c).Scaling; }, .kind = 1,
+                                               .lower = 0, .upper = 1},
                                               Ratio<&R::VTRatio, &CInputElement::PtRatio>(f::VTRatio),
                                               Ratio<&R::CTRatio, &CInputElement::CtRatio>(f::CTRatio),
                                               Ratio<&R::ScalingFactor, &CInputElement::ScalingFactor>(f::ScalingFactor),
-                                              {.field = f::CTPreset,
-                                               .take = Take::Own,
-                                               .item = panel::Of<&R::CTPreset, ScC>,
-                                               .i = Preset,
-                                               .list = PresetTexts,
-                                               .name = "CtPreset",
-                                               .own = TakeByText<ScC>,
+                                              {.field = f::CTPreset, .take = Take::Own,
+                                               .item = panel::Of<&R::CTPreset, ScC>, .i = Preset, .list = PresetTexts,
+                                               .name = "CtPreset", .own = TakeByText<ScC>,
                                                .shown = panel::ShownText<ScC>,
                                                .save = [](ScC& c, const panel::Row<ScC>& row, std::uint64_t bits) {
                                                  c.sensorPresetSent = OnSensorModule(Element(c));
@@ -268,52 +236,37 @@ const panel::Pair<AC>& AveragingPair() {
   namespace f = panel::averaging;
   using R = AveragingParam;
   static const panel::Pair<AC> pair{
-      .className = kClassName,
-      .setName = "SetAveragingParam",
-      .save =
-          [](AC& c, const panel::Row<AC>&, std::uint64_t bits) {
-            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 6, 0, static_cast<int>(bits));
-          },
-      .rows = {{.field = f::State,
-                .take = Take::Int,
-                .item = panel::Of<&R::AveragingState, AC>,
-                .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveState; },
-                .kind = 1,
-                .lower = 0,
-                .upper = 1},
-               {.field = f::Type,
-                .item = panel::Of<&R::AveragingType, AC>,
+      .className = kClassName, .setName = "SetAveragingParam",
+      .save = [](AC& c, const panel::Row<AC>&, std::uint64_t bits) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 6, 0, static_cast<int>(bits));
+      },
+      .rows = {{.field = f::State, .take = Take::Int, .item = panel::Of<&R::AveragingState, AC>,
+                .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveState; }, .kind = 1, .lower = 0, .upper = 1},
+               {.field = f::Type, .item = panel::Of<&R::AveragingType, AC>,
                 .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveType; },
-                .list = panel::Texts<kAveragingTypes, AC>,
-                .name = "AveragingType"},
-               {.field = f::Count,
-                .take = Take::Own,
-                .item = panel::Of<&R::AveragingCount, AC>,
-                .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveCount; },
-                .lower = 2,
-                .upper = 64,
+                .list = panel::Texts<kAveragingTypes, AC>, .name = "AveragingType"},
+               {.field = f::Count, .take = Take::Own, .item = panel::Of<&R::AveragingCount, AC>,
+                .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveCount; }, .lower = 2, .upper = 64,
                 .name = "AveragingCount",
-                .fill =
-                    [](AC& c, const panel::Row<AC>& row) {
-                      const int first = FirstCount(c.eq);
-                      FillTexts(row.item(c, 0), NumberTexts(first, 64), std::max(0, row.i(c, 0) - first));
-                    },
-                .own =
-                    [](AC& c, const panel::Row<AC>& row) {
-                      // The count is the position after the type's first count.
-                      const int count = row.item(c, 0).current + FirstCount(c.eq);
-                      int& member = row.i(c, 0);
-                      if (count == member) return panel::Change::Same;
-                      if (count < row.lower || count > row.upper) return panel::Change::Refused;
-                      member = count;
-                      return panel::Change::Stored;
-                    },
-                .shown =
-                    [](AC& c, const panel::Row<AC>& row) {
-                      return QString::number(row.item(c, 0).current + FirstCount(c.eq));
-                    }}}};
+                .fill = [](AC& c, const panel::Row<AC>& row) {
+                  const int first = FirstCount(c.eq);
+                  FillTexts(row.item(c, 0), NumberTexts(first, 64), std::max(0, row.i(c, 0) - first));
+                },
+                .own = [](AC& c, const panel::Row<AC>& row) {
+                  // The count is the position after the type's first count.
+                  const int count = row.item(c, 0).current + FirstCount(c.eq);
+                  int& member = row.i(c, 0);
+                  if (count == member) return panel::Change::Same;
+                  if (count < row.lower || count > row.upper) return panel::Change::Refused;
+                  member = count;
+                  return panel::Change::Stored;
+                },
+                .shown = [](AC& c, const panel::Row<AC>& row) {
+                  return QString::number(row.item(c, 0).current + FirstCount(c.eq));
+                }}}};
   return pair;
 }
+// clang-format on
 
 // ---- Update rate --------------------------------------------------------------------------
 
@@ -351,16 +304,12 @@ panel::Change TakeUpdateChoice(RC& c, const panel::Row<RC>& row) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 template <ParamItem UpdateRateParam::*F, int qx9600::CUpdate::*M, const QStringList& L>
 panel::Row<RC> UpdateChoice(int field) {
-  return {.field = field,
-          .take = Take::Own,
-          .item = panel::Of<F, RC>,
-          .i = [](RC& c, int) -> int& { return c.eq.Update.*M; },
-          .list = panel::Texts<L, RC>,
-          .name = "Update",
-          .own = TakeUpdateChoice,
-          .shown = panel::ShownText<RC>};
+  return {.field = field, .take = Take::Own, .item = panel::Of<F, RC>,
+          .i = [](RC& c, int) -> int& { return c.eq.Update.*M; }, .list = panel::Texts<L, RC>, .name = "Update",
+          .own = TakeUpdateChoice, .shown = panel::ShownText<RC>};
 }
 
 const panel::Pair<RC>& UpdateRatePair() {
@@ -368,8 +317,7 @@ const panel::Pair<RC>& UpdateRatePair() {
   using R = UpdateRateParam;
   using U = qx9600::CUpdate;
   static const panel::Pair<RC> pair = [] {
-    panel::Pair<RC> p{.className = kClassName,
-                      .setName = "SetUpdateRateParam",
+    panel::Pair<RC> p{.className = kClassName, .setName = "SetUpdateRateParam",
                       .save = [](RC& c, const panel::Row<RC>&, std::uint64_t bits) {
                         return c.eq.Update.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
                       }};
@@ -377,76 +325,57 @@ const panel::Pair<RC>& UpdateRatePair() {
       return c.eq.Rate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
     };
     auto& rows = p.rows;
-    rows.push_back({.field = f::UpdateRate,
-                    .take = Take::Own,
-                    .item = panel::Of<&R::UpdateRate, RC>,
+    rows.push_back({.field = f::UpdateRate, .take = Take::Own, .item = panel::Of<&R::UpdateRate, RC>,
                     .name = "UpdateRate",
-                    .fill =
-                        [](RC& c, const panel::Row<RC>& row) {
-                          QStringList rates = kRates;
-                          if (c.eq.Update.UpdateMode == 2 || c.eq.AutoUpdateMode) rates << QStringLiteral("Auto");
-                          FillTexts(row.item(c, 0), rates,
-                                    c.eq.Rate.AutoRateFlag != 0 ? qx9600::CRate::kAutoRate : c.eq.Rate.UpdateRate);
-                        },
-                    .own = TakeRate,
-                    .save = saveRate});
-    rows.push_back({.field = f::Timeout,
-                    .item = panel::Of<&R::Timeout, RC>,
+                    .fill = [](RC& c, const panel::Row<RC>& row) {
+                      QStringList rates = kRates;
+                      if (c.eq.Update.UpdateMode == 2 || c.eq.AutoUpdateMode) rates << QStringLiteral("Auto");
+                      FillTexts(row.item(c, 0), rates,
+                                c.eq.Rate.AutoRateFlag != 0 ? qx9600::CRate::kAutoRate : c.eq.Rate.UpdateRate);
+                    },
+                    .own = TakeRate, .save = saveRate});
+    rows.push_back({.field = f::Timeout, .item = panel::Of<&R::Timeout, RC>,
                     .i = [](RC& c, int) -> int& { return c.eq.Rate.UpdateRateTimeout; },
-                    .list = panel::Texts<kTimeouts, RC>,
-                    .name = "Timeout",
-                    .save = saveRate});
+                    .list = panel::Texts<kTimeouts, RC>, .name = "Timeout", .save = saveRate});
     rows.push_back(UpdateChoice<&R::UpdateMode, &U::UpdateMode, kUpdateModes>(f::UpdateMode));
     rows.push_back(UpdateChoice<&R::MeasureMethod, &U::UpdateMethod, kUpdateMethods>(f::MeasureMethod));
     rows.push_back(UpdateChoice<&R::Response, &U::UpdateResponse, kResponses>(f::Response));
     rows.push_back(UpdateChoice<&R::TriggerMode, &U::WaveTriggerMode, kTriggerModes>(f::TriggerMode));
     // The trigger sources follow the element count.
-    rows.push_back({.field = f::TriggerSource,
-                    .take = Take::Listed,
-                    .item = panel::Of<&R::TriggerSource, RC>,
+    rows.push_back({.field = f::TriggerSource, .take = Take::Listed, .item = panel::Of<&R::TriggerSource, RC>,
                     .i = [](RC& c, int) -> int& { return c.eq.Update.WaveTriggerSource; },
-                    .list = [](const RC& c) { return TriggerSources(c.eq.GetElementNum(false)); },
-                    .name = "Update"});
+                    .list = [](const RC& c) { return TriggerSources(c.eq.GetElementNum(false)); }, .name = "Update"});
     rows.push_back(UpdateChoice<&R::TriggerSlope, &U::WaveTriggerSlope, kSlopes>(f::TriggerSlope));
-    rows.push_back({.field = f::TriggerLevel,
-                    .take = Take::Real,
-                    .item = panel::Of<&R::TriggerLevel, RC>,
-                    .d = [](RC& c, int) -> double& { return c.eq.Update.WaveTriggerLavel; },
-                    .kind = 7,
-                    .lower = -100.0,
+    rows.push_back({.field = f::TriggerLevel, .take = Take::Real, .item = panel::Of<&R::TriggerLevel, RC>,
+                    .d = [](RC& c, int) -> double& { return c.eq.Update.WaveTriggerLavel; }, .kind = 7, .lower = -100.0,
                     .upper = 100.0});
     // The element's fields, when the argument names one.
     std::vector<panel::Row<RC>> element;
     AddRectifiers(element);
     // In automatic update the element's filter save sends the sync-source
     // filter; otherwise the field shows no choices.
-    element.push_back({.field = f::FreqFilter,
-                       .item = panel::Of<&R::FreqFilter, RC>,
+    element.push_back({.field = f::FreqFilter, .item = panel::Of<&R::FreqFilter, RC>,
                        .i = [](RC& c, int) -> int& { return Element(c).SyncSourceFilter; },
-                       .list =
-                           [](const RC&) {
-                             QStringList texts;
-                             for (const auto& entry : kAutoFilters) texts << QString::fromUtf8(entry.first);
-                             return texts;
-                           },
-                       .name = "FreqFilter",
-                       .applies = [](const RC& c) { return c.eq.AutoUpdateMode; },
-                       .fill =
-                           [](RC& c, const panel::Row<RC>& row) {
-                             ParamItem& item = row.item(c, 0);
-                             if (c.eq.AutoUpdateMode) {
-                               FillAutoFilters(item, row.i(c, 0));
-                             } else {
-                               item.kind = 2;
-                               item.Clear();
-                               item.current = row.i(c, 0);
-                             }
-                           },
-                       .save =
-                           [](RC& c, const panel::Row<RC>&, std::uint64_t) {
-                             return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kFilters,
-                                                    FieldBit(panel::filter::FreqFilter), 0);
-                           }});
+                       .list = [](const RC&) {
+                         QStringList texts;
+                         for (const auto& entry : kAutoFilters) texts << QString::fromUtf8(entry.first);
+                         return texts;
+                       },
+                       .name = "FreqFilter", .applies = [](const RC& c) { return c.eq.AutoUpdateMode; },
+                       .fill = [](RC& c, const panel::Row<RC>& row) {
+                         ParamItem& item = row.item(c, 0);
+                         if (c.eq.AutoUpdateMode) {
+                           FillAutoFilters(item, row.i(c, 0));
+                         } else {
+                           item.kind = 2;
+                           item.Clear();
+                           item.current = row.i(c, 0);
+                         }
+                       },
+                       .save = [](RC& c, const panel::Row<RC>&, std::uint64_t) {
+                         return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kFilters,
+                                                FieldBit(panel::filter::FreqFilter), 0);
+                       }});
     for (panel::Row<RC>& row : element) {
       row.offered = HasElement;
       rows.push_back(row);
@@ -455,6 +384,7 @@ const panel::Pair<RC>& UpdateRatePair() {
   }();
   return pair;
 }
+// clang-format on
 
 }  // namespace
 

@@ -91,19 +91,14 @@ panel::Change TakeByText(C& c, const panel::Row<C>& row) {
   return panel::Change::Stored;
 }
 
+// clang-format off
 // A switch (0 or 1) whose record holds its state as the first value; a
 // state outside them is refused.
 template <class C>
 panel::Row<C> SwitchRow(int field, ParamItem& (*item)(C&, int), int& (*i)(C&, int), const char* name) {
-  return {.field = field,
-          .take = panel::Take::Int,
-          .item = item,
-          .i = i,
-          .kind = 1,
-          .lower = 0,
-          .upper = 1,
-          .name = name,
-          .bounded = true};
+  return {.field = field, .take = panel::Take::Int, .item = item, .i = i, .kind = 1, .lower = 0, .upper = 1,
+          .name = name, .bounded = true};
 }
+// clang-format on
 
 }  // namespace qx9600::params
