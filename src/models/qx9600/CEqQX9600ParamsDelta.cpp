@@ -95,8 +95,9 @@ const panel::Pair<DC>& DeltaPair() {
   namespace f = panel::delta;
   static const panel::Pair<DC> pair{
       .className = kClassName, .setName = "SetDeltaParam",
-      .save = [](DC& c, const DeltaRow&,
-                 std::uint64_t) { return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 1, 0, c.r.Mask); },
+      .save = [](DC& c, const DeltaRow&, std::uint64_t) {
+        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 1, 0, c.r.Mask);
+      },
       .rows = {Delta<0>(f::DeltaTypeA), Delta<1>(f::DeltaTypeB), Delta<2>(f::DeltaTypeC),
                {.field = f::DeltaMode, .item = panel::Of<&DeltaParam::DeltaMode, DC>,
                 .i = [](DC& c, int) -> int& { return c.eq.MeasureCalc.DeltaMode; },

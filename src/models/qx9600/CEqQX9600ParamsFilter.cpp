@@ -131,8 +131,9 @@ const panel::Pair<FC>& FilterPair() {
   static const panel::Pair<FC> pair = [] {
     panel::Pair<FC> p{
         .className = kClassName, .setName = "SetFilterParam",
-        .save = [](FC& c, const FilterRow&,
-                   std::uint64_t bits) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 5, static_cast<int>(bits)); },
+        .save = [](FC& c, const FilterRow&, std::uint64_t bits) {
+          return c.eq.Input.Save(c.eq, c.eq.DeviceId, 5, static_cast<int>(bits));
+        },
         .unchanged = -1};
     auto& rows = p.rows;
     rows.push_back(SwitchRow<FC>(

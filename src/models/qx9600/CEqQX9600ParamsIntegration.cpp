@@ -114,8 +114,9 @@ void AddWindow(std::vector<IntegrationRow>& rows) {
          c.windowBits = (date ? FieldBit(row.field) : 0) | (time ? FieldBit(row.field + 1) : 0);
          return panel::Change::Stored;
        },
-       .save = [](IC& c, const IntegrationRow& row,
-                  std::uint64_t) { return SaveIntegrate(c, row, static_cast<std::uint64_t>(c.windowBits)); }});
+       .save = [](IC& c, const IntegrationRow& row, std::uint64_t) {
+         return SaveIntegrate(c, row, static_cast<std::uint64_t>(c.windowBits));
+       }});
 }
 
 const panel::Pair<IC>& IntegrationPair() {
@@ -148,8 +149,9 @@ const panel::Pair<IC>& IntegrationPair() {
            c.r.DaTimerLimits = {0, 0, 0, kTimerHours, 59, 59};
          },
          .own = TakeTime<&R::DaTimer, DaTime>,
-         .save = [](IC& c, const IntegrationRow&,
-                    std::uint64_t bits) { return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits)); }});
+         .save = [](IC& c, const IntegrationRow&, std::uint64_t bits) {
+           return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
+         }});
     // The element's WP type and q mode.
     rows.push_back({.field = f::WPType, .item = panel::Of<&R::WPType, IC>,
                     .i = [](IC& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },

@@ -35,8 +35,7 @@ const panel::Pair<MC>& MeasureRows() {
   namespace f = panel::measure;
   static const panel::Pair<MC> pair{.className = kClassName, .setName = "SetMeasureParam",
                                     .save = [](MC& c, const panel::Row<MC>&, std::uint64_t bits) {
-                                      return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0,
-                                                                   static_cast<int>(bits));
+                                      return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 5, 0, static_cast<int>(bits));
                                     },
                                     .rows = {
                                         {.field = f::SFormula, .item = panel::Of<&R::SFormula, MC>,
@@ -82,8 +81,7 @@ panel::Change TakeTimeDiv(WC& c, const panel::Row<WC>& row) {
 const panel::Pair<WC>& WaveRows() {
   static const panel::Pair<WC> pair{.className = kClassName, .setName = "SetWaveParam",
                                     .save = [](WC& c, const panel::Row<WC>&, std::uint64_t bits) {
-                                      return c.eq.Display.Save(c.eq, c.eq.DeviceId, 7, static_cast<int>(bits), 0,
-                                                               0);
+                                      return c.eq.Display.Save(c.eq, c.eq.DeviceId, 7, static_cast<int>(bits), 0, 0);
                                     },
                                     .rows = {{.field = panel::wave::TimeDiv, .take = Take::Own,
                                               .item = panel::Of<&WaveParam::TimeDiv, WC>,

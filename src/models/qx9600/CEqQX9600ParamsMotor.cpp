@@ -324,8 +324,9 @@ const panel::Pair<MA>& MotorAuxRows() {
            .i = [](MA& c, int k) -> int& { return c.eq.Input.MtrConfig[static_cast<std::size_t>(k)]; },
            .list = Fixed<kMtrConfigs>, .index = u, .name = "MtrConfig",
            .applies = u == 0 ? UnitCarried<1> : UnitCarried<2>,
-           .save = [](MA& c, const MotorRow&,
-                      std::uint64_t bits) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 4, static_cast<int>(bits)); }});
+           .save = [](MA& c, const MotorRow&, std::uint64_t bits) {
+             return c.eq.Input.Save(c.eq, c.eq.DeviceId, 4, static_cast<int>(bits));
+           }});
     for (const int u : {0, 1})
       rows.push_back(
           {.field = u == 0 ? f::EAngleState1 : f::EAngleState2,

@@ -229,8 +229,9 @@ const panel::Pair<RC>& RangePair() {
         {.field = f::CrestFactor, .take = Take::Own,
          .fill = [](RC& c, const RangeRow&) { FillCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
          .own = [](RC& c, const RangeRow&) { return TakeCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
-         .save = [](RC& c, const RangeRow&,
-                    std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave); }});
+         .save = [](RC& c, const RangeRow&, std::uint64_t) {
+           return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave);
+         }});
     rows.push_back({.field = f::RangeLinkage, .take = Take::Own, .item = panel::Of<&R::RangeLinkage, RC>,
                     .i = [](RC& c, int) -> int& { return c.eq.Input.RangeLinkage; }, .list = panel::Texts<kOnOff, RC>,
                     .name = "RangeLinkage",
@@ -247,8 +248,9 @@ const panel::Pair<RC>& RangePair() {
                       input.RangeLinkage = value;
                       return panel::Change::Stored;
                     },
-                    .save = [](RC& c, const RangeRow&,
-                               std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 2, kLinkageSave); }});
+                    .save = [](RC& c, const RangeRow&, std::uint64_t) {
+                      return c.eq.Input.Save(c.eq, c.eq.DeviceId, 2, kLinkageSave);
+                    }});
     // The element's fields.
     rows.push_back(AutoRange<&R::CurrentAuto, &E::CurrentRangeAuto>(f::CurrentAuto));
     rows.push_back(AutoRange<&R::VoltageAuto, &E::VoltageRangeAuto>(f::VoltageAuto));

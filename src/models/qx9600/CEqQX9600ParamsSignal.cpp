@@ -111,12 +111,14 @@ using UC = Ctx<UtilityParam>;
 const panel::Pair<UC>& UtilityPair() {
   static const panel::Pair<UC> pair{
       .className = kClassName, .setName = "SetUtilityParam",
-      .save = [](UC& c, const panel::Row<UC>&,
-                 std::uint64_t) { return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave); },
+      .save = [](UC& c, const panel::Row<UC>&, std::uint64_t) {
+        return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave);
+      },
       .rows = {{.field = panel::utility::CrestFactor, .take = Take::Own,
                 .fill = [](UC& c, const panel::Row<UC>&) { FillCrestFactor(c.r.CrestFactor, c.r.CF6A, c.eq.Input); },
-                .own = [](UC& c,
-                          const panel::Row<UC>&) { return TakeCrestFactor(c.r.CrestFactor, c.r.CF6A, c.eq.Input); }}}};
+                .own = [](UC& c, const panel::Row<UC>&) {
+                  return TakeCrestFactor(c.r.CrestFactor, c.r.CF6A, c.eq.Input);
+                }}}};
   return pair;
 }
 
