@@ -34,9 +34,15 @@ constexpr int kMaxElements = 7;
 
 // Tree masks: the two filters, the frequency filter alone, everything the
 // detail dialog edits, every row.
-constexpr int kMaskFilters = 6;
-constexpr int kMaskFreqFilter = 4;
-constexpr int kMaskDetail = 0x3BFFE;
+namespace f = panel::filter;
+constexpr int kMaskFilters = FieldBit(f::LineFilter) | FieldBit(f::FreqFilter);
+constexpr int kMaskFreqFilter = FieldBit(f::FreqFilter);
+constexpr int kMaskDetail = FieldBit(f::LineFilter) | FieldBit(f::FreqFilter) | FieldBit(f::LFAdvancedSet) |
+                            FieldBit(f::LFType) | FieldBit(f::LFAAFilter) | FieldBit(f::LFDLFNormal) |
+                            FieldBit(f::LFDLFHarmonics) | FieldBit(f::FFAdvancedSet) | FieldBit(f::FFHPFilter) |
+                            FieldBit(f::FFRectifierVol) | FieldBit(f::FFRectifierCur) | FieldBit(f::FFLevelVol) |
+                            FieldBit(f::FFLevelCur) | FieldBit(f::FF2HPFilter) | FieldBit(f::FF2LevelVol) |
+                            FieldBit(f::FF2LevelCur);
 constexpr int kMaskAll = -1;
 
 const fw::DlgTemplate kFilter404{

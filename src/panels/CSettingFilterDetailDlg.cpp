@@ -89,20 +89,20 @@ int DropSlot(int id) {
 const std::array<D::ListRow, 14>& D::Lists() {
   // In the order of the first fill.
   static const std::array<ListRow, 14> lists = {{
-      {kLineType, 4, ListRow::Drop},
-      {kLineFilter, 1, ListRow::KiloHertz},
-      {kAntiAlias, 5, ListRow::Drop},
-      {kDlfNormal, 6, ListRow::KiloHertz},
-      {kDlfHarmonics, 7, ListRow::KiloHertz},
-      {kHighPass, 9, ListRow::HighPass},
-      {kRectifierVol, 10, ListRow::Drop},
-      {kRectifierCur, 11, ListRow::Drop},
-      {kFreqFilter, 2, ListRow::KiloHertz},
-      {kLevelVol, 12, ListRow::Level},
-      {kLevelCur, 13, ListRow::Level},
-      {kHighPass2, 15, ListRow::HighPass},
-      {kLevel2Vol, 16, ListRow::Percent},
-      {kLevel2Cur, 17, ListRow::Percent},
+      {kLineType, panel::filter::LFType, ListRow::Drop},
+      {kLineFilter, panel::filter::LineFilter, ListRow::KiloHertz},
+      {kAntiAlias, panel::filter::LFAAFilter, ListRow::Drop},
+      {kDlfNormal, panel::filter::LFDLFNormal, ListRow::KiloHertz},
+      {kDlfHarmonics, panel::filter::LFDLFHarmonics, ListRow::KiloHertz},
+      {kHighPass, panel::filter::FFHPFilter, ListRow::HighPass},
+      {kRectifierVol, panel::filter::FFRectifierVol, ListRow::Drop},
+      {kRectifierCur, panel::filter::FFRectifierCur, ListRow::Drop},
+      {kFreqFilter, panel::filter::FreqFilter, ListRow::KiloHertz},
+      {kLevelVol, panel::filter::FFLevelVol, ListRow::Level},
+      {kLevelCur, panel::filter::FFLevelCur, ListRow::Level},
+      {kHighPass2, panel::filter::FF2HPFilter, ListRow::HighPass},
+      {kLevel2Vol, panel::filter::FF2LevelVol, ListRow::Percent},
+      {kLevel2Cur, panel::filter::FF2LevelCur, ListRow::Percent},
   }};
   return lists;
 }

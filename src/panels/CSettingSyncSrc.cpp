@@ -22,6 +22,7 @@ using Path = ParameterTree::Path;
 
 const QString kClassName = QStringLiteral("CSettingSyncSrc");
 constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+namespace f = panel::syncsrc;
 using synclevel::kRows;
 using synclevel::LevelOf;
 
@@ -56,13 +57,13 @@ const std::vector<PanelCaptionRow> kCaptions = {
 
 ParamItem* ItemOf(SyncSrcParam& r, int field) {
   switch (field) {
-    case 1: return &r.SyncSource;
-    case 5: return &r.VoltageRectifier;
-    case 6: return &r.VoltageLevel;
-    case 8: return &r.CurrentRectifier;
-    case 9: return &r.CurrentLevel;
-    case 11: return &r.SensorRectifier;
-    case 12: return &r.SensorLevel;
+    case f::SyncSource: return &r.SyncSource;
+    case f::VoltageRectifier: return &r.VoltageRectifier;
+    case f::VoltageLevel: return &r.VoltageLevel;
+    case f::CurrentRectifier: return &r.CurrentRectifier;
+    case f::CurrentLevel: return &r.CurrentLevel;
+    case f::SensorRectifier: return &r.SensorRectifier;
+    case f::SensorLevel: return &r.SensorLevel;
     default: return nullptr;
   }
 }
@@ -91,7 +92,7 @@ const panelkit::RowTable<SyncSrcParam>& CSettingSyncSrc::Rows() {
     };
     // The detail rows are in the tree of a QX7300E or QX7300R target.
     t.shown = [](const panelkit::Instrument& target, const SyncSrcParam&, int itemId) {
-      return itemId == 1 || modelkind::IsQX7300ER(target.kind);
+      return itemId == f::SyncSource || modelkind::IsQX7300ER(target.kind);
     };
     t.grey = [](const panelkit::Instrument& i, const SyncSrcParam& r, int itemId) { return Grey(itemId, i, r); };
     return t;
@@ -158,13 +159,13 @@ bool CSettingSyncSrc::Grey(int itemId, const panelkit::Instrument& instrument, c
   const int kind = instrument.kind;
   const bool ex = OptionEX(instrument);
   switch (itemId) {
-    case 1: return modelkind::IsQX410EFamily(kind) && r.DetailFlag != 0;
-    case 5:
-    case 6: return r.DetailFlag == 0;
-    case 8:
-    case 9: return r.DetailFlag == 0 || (ex && r.SensorFlag != 0);
-    case 11:
-    case 12: return r.DetailFlag == 0 || !ex || r.SensorFlag == 0;
+    case f::SyncSource: return modelkind::IsQX410EFamily(kind) && r.DetailFlag != 0;
+    case f::VoltageRectifier:
+    case f::VoltageLevel: return r.DetailFlag == 0;
+    case f::CurrentRectifier:
+    case f::CurrentLevel: return r.DetailFlag == 0 || (ex && r.SensorFlag != 0);
+    case f::SensorRectifier:
+    case f::SensorLevel: return r.DetailFlag == 0 || !ex || r.SensorFlag == 0;
     default: return false;
   }
 }
@@ -173,14 +174,14 @@ bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int 
   out.clear();
   const ParamItem* item = ItemOf(const_cast<SyncSrcParam&>(r), itemId);
   if (!item) return false;  // headings have no value
-  if (itemId == 1) {
+  if (itemId == f::SyncSource) {
     // The QX410 family has one source per instrument, in the common column.
     const bool common = CEquipment::IsKindQX410Family(kind);
     if ((element == 0) == common) out = item->CurrentText();
     return true;
   }
   if (element == 0 || item->kind == 0) return true;
-  if (itemId == 6 || itemId == 9 || itemId == 12) {
+  if (itemId == f::VoltageLevel || itemId == f::CurrentLevel || itemId == f::SensorLevel) {
     if (const RealChoice* c = item->RealAt(item->current)) out = QString::asprintf("%.1f", c->value);
   } else {
     out = item->CurrentText();
@@ -203,7 +204,7 @@ int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, i
     ParamItem* item = ItemOf(*record, field);
     QString text;
     if (!item || !panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
-    if (field == 6 || field == 9 || field == 12) {
+    if (field == f::VoltageLevel || field == f::CurrentLevel || field == f::SensorLevel) {
       pending_.Clear();
       const QString normal = QString::asprintf("%.1f", fw::atof(text));
       if (CheckInputValue(*record, field, normal, QString()) != panelkit::kCheckValid) {
@@ -214,7 +215,7 @@ int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, i
     } else {
       item->current = panelkit::TreeTextChoice(*item, text);
     }
-    treeMask = 1 << field;
+    treeMask = FieldBit(field);
     UpdateData(false);
   }
   // An element answering -1 had nothing to send: it is passed over, and the
@@ -265,14 +266,14 @@ void CSettingSyncSrc::UpdateControlValues() {
 }
 
 void CSettingSyncSrc::FillControls(int mask) {
-  if (mask & (1 << 1)) panelkit::FillCombo(sourceList_, record_.SyncSource);
+  if (mask & FieldBit(f::SyncSource)) panelkit::FillCombo(sourceList_, record_.SyncSource);
   for (int i = 0; i < 3; ++i) {
-    if (mask & (1 << kRows[i].rectField)) {
+    if (mask & FieldBit(kRows[i].rectField)) {
       const ParamItem& item = *ItemOf(record_, kRows[i].rectField);
       panelkit::FillCombo(rectLists_[i], item);
       RectifierIndex[i] = item.current;
     }
-    if (mask & (1 << kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
+    if (mask & FieldBit(kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
   }
   ShowControls();
 }
@@ -324,12 +325,12 @@ void CSettingSyncSrc::ReloadUpdateRate(int field, int highlight) {
 void CSettingSyncSrc::OnSelChangeSource() {
   panelkit::TakeListChoice(*this, record_.SyncSource, SourceIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, 1, false, true);
+  const int result = SetData(&record_, t.equipment, t.element, f::SyncSource, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
-  LoadData(&record_, t.equipment, t.element, 1, 1 << 1, true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, 1, 0, result == 0});
-  ReloadUpdateRate(14, 1);
-  FillControls(1 << 1);
+  LoadData(&record_, t.equipment, t.element, f::SyncSource, FieldBit(f::SyncSource), true);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, f::SyncSource, 0, result == 0});
+  ReloadUpdateRate(panel::updaterate::SyncSrc, 1);
+  FillControls(FieldBit(f::SyncSource));
   UpdateTreeValues(true);
   UpdateData(false);
 }
@@ -343,11 +344,11 @@ void CSettingSyncSrc::OnSelChangeRectifier(fw::UINT id) {
   const panelkit::Target t = panelkit::CurrentTarget();
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
-  LoadData(&record_, t.equipment, t.element, field, (1 << field) | (1 << kRows[i].levelField), true);
+  LoadData(&record_, t.equipment, t.element, field, FieldBit(field) | FieldBit(kRows[i].levelField), true);
   panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, result == 0});
   ReloadUpdateRate(field, 1);
   UpdateControlValues();
-  FillControls(1 << kRows[i].levelField);  // the level's limits and text follow the rectifier
+  FillControls(FieldBit(kRows[i].levelField));  // the level's limits and text follow the rectifier
   UpdateData(false);
 }
 
@@ -365,7 +366,7 @@ void CSettingSyncSrc::OnKillFocusLevel(fw::UINT id) {
   const panelkit::Target t = panelkit::CurrentTarget();
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
-  LoadData(&record_, t.equipment, t.element, field, 1 << field, true);
+  LoadData(&record_, t.equipment, t.element, field, FieldBit(field), true);
   panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, result == 0});
   ReloadUpdateRate(field, 1);
   LevelText[i] = LevelOf(*item);
@@ -380,7 +381,7 @@ void CSettingSyncSrc::ApplyTreeEdit(int equipment, int element, int, int itemId)
   LoadData(&scratch, equipment, element, 0, 0, false);
   const int result = SetData(&scratch, equipment, element, itemId, true, false);
   if (!panelkit::SetResultGoesOn(result)) return;
-  ReloadUpdateRate(14, 0);
+  ReloadUpdateRate(panel::updaterate::SyncSrc, 0);
   UpdateControlValues();
   FillControls(-1);
   UpdateData(false);
@@ -401,7 +402,7 @@ int CSettingSyncSrc::ReloadPanel(int field, int highlight) {
   UpdateTreeValues(highlight != 0);
   const panelkit::Target t = panelkit::CurrentTarget();
   LoadData(&record_, t.equipment, t.element, 0, -1, highlight != 0);
-  FillControls(field >= 0 && field < 31 ? (1 << field) : -1);
+  FillControls(field >= 0 && field < 31 ? FieldBit(field) : -1);
   LayoutControls(record_.DetailFlag ? 1 : 2);
   UpdateControlValues();
   UpdateData(false);

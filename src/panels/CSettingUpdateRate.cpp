@@ -24,6 +24,7 @@ using P = CSettingUpdateRate;
 
 const QString kClassName = QStringLiteral("CSettingUpdateRate");
 constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+namespace f = panel::updaterate;
 constexpr int kTriggerHeading = 19;
 
 // The synchronization-source block of template 403, from separator 1749 down;
@@ -96,32 +97,32 @@ const std::vector<PanelCaptionRow> kCaptions = {
 
 // The lists and their fields, in the order of the panel's list members.
 constexpr panelkit::ListChoice kLists[10] = {
-    {P::kRateList, 1},    {P::kTimeoutList, 2},  {P::kVoltageRect, 5}, {P::kCurrentRect, 8}, {P::kSensorRect, 11},
-    {P::kFilterList, 13}, {P::kSyncSrcList, 14}, {P::kModeList, 16},   {P::kMethodList, 17}, {P::kResponseList, 18}};
+    {P::kRateList, f::UpdateRate},    {P::kTimeoutList, f::Timeout},  {P::kVoltageRect, f::VoltageRectifier}, {P::kCurrentRect, f::CurrentRectifier}, {P::kSensorRect, f::SensorRectifier},
+    {P::kFilterList, f::FreqFilter}, {P::kSyncSrcList, f::SyncSrc}, {P::kModeList, f::UpdateMode},   {P::kMethodList, f::MeasureMethod}, {P::kResponseList, f::Response}};
 
 using synclevel::kRows;
 using synclevel::LevelOf;
 
 ParamItem* ItemOf(UpdateRateParam& r, int field) {
   switch (field) {
-    case 1: return &r.UpdateRate;
-    case 2: return &r.Timeout;
-    case 5: return &r.VoltageRectifier;
-    case 6: return &r.VoltageLevel;
-    case 8: return &r.CurrentRectifier;
-    case 9: return &r.CurrentLevel;
-    case 11: return &r.SensorRectifier;
-    case 12: return &r.SensorLevel;
-    case 13: return &r.FreqFilter;
-    case 14: return &r.SyncSrc;
-    case 15: return &r.SignalSelect;
-    case 16: return &r.UpdateMode;
-    case 17: return &r.MeasureMethod;
-    case 18: return &r.Response;
-    case 20: return &r.TriggerMode;
-    case 21: return &r.TriggerSource;
-    case 22: return &r.TriggerSlope;
-    case 23: return &r.TriggerLevel;
+    case f::UpdateRate: return &r.UpdateRate;
+    case f::Timeout: return &r.Timeout;
+    case f::VoltageRectifier: return &r.VoltageRectifier;
+    case f::VoltageLevel: return &r.VoltageLevel;
+    case f::CurrentRectifier: return &r.CurrentRectifier;
+    case f::CurrentLevel: return &r.CurrentLevel;
+    case f::SensorRectifier: return &r.SensorRectifier;
+    case f::SensorLevel: return &r.SensorLevel;
+    case f::FreqFilter: return &r.FreqFilter;
+    case f::SyncSrc: return &r.SyncSrc;
+    case f::SignalSelect: return &r.SignalSelect;
+    case f::UpdateMode: return &r.UpdateMode;
+    case f::MeasureMethod: return &r.MeasureMethod;
+    case f::Response: return &r.Response;
+    case f::TriggerMode: return &r.TriggerMode;
+    case f::TriggerSource: return &r.TriggerSource;
+    case f::TriggerSlope: return &r.TriggerSlope;
+    case f::TriggerLevel: return &r.TriggerLevel;
     default: return nullptr;
   }
 }
@@ -131,16 +132,18 @@ bool IsAutoRecord(const UpdateRateParam& r) { return r.UpdateRate.CurrentText() 
 using modelkind::IsQX410EFamily;
 using modelkind::IsQX7300ER;
 using modelkind::IsQX9600;
-bool IsQX9600Only(int item) { return (item >= 16 && item <= 18) || (item >= 19 && item <= 23); }
+bool IsQX9600Only(int item) {
+  return (item >= f::UpdateMode && item <= f::Response) || (item >= kTriggerHeading && item <= f::TriggerLevel);
+}
 // The tree bits of the QX9600's own rows.
-constexpr unsigned kQX9600RowsMask = 0xFFu << 16;
+constexpr unsigned kQX9600RowsMask = FieldBit(f::TriggerLevel + 1) - FieldBit(f::UpdateMode);
 
 // Whether the tree has a row for the model kind.
 bool RowExists(int item, int kind) {
   if (IsQX9600Only(item)) return IsQX9600(kind);
-  if (item == 2) return IsQX410EFamily(kind) || IsQX7300ER(kind);
-  if (item == 14) return IsQX410EFamily(kind);
-  return item == 1;
+  if (item == f::Timeout) return IsQX410EFamily(kind) || IsQX7300ER(kind);
+  if (item == f::SyncSrc) return IsQX410EFamily(kind);
+  return item == f::UpdateRate;
 }
 
 // The cell text of a row; false for the heading and unknown ids. The values
@@ -151,15 +154,15 @@ bool ItemText(int item, const UpdateRateParam& r, int element, QString& out) {
   const ParamItem* p = ItemOf(r, item);
   if (!p) return false;
   if (element != 0 || p->kind == 0) return true;
-  out = item == 23 ? LevelOf(*p) : p->CurrentText();
+  out = item == f::TriggerLevel ? LevelOf(*p) : p->CurrentText();
   return true;
 }
 
 bool Greyed(int item, const UpdateRateParam& r) {
-  if ((item == 2 || item == 14) && !IsAutoRecord(r)) return true;
-  if (item == 18 && r.MeasureMethod.current != 1) return true;
-  if (item >= 20 && item <= 23 && r.UpdateMode.current != 1) return true;
-  if ((item == 22 || item == 23) && r.TriggerSource.CurrentText() == QStringLiteral("Ext Clk")) return true;
+  if ((item == f::Timeout || item == f::SyncSrc) && !IsAutoRecord(r)) return true;
+  if (item == f::Response && r.MeasureMethod.current != 1) return true;
+  if (item >= f::TriggerMode && item <= f::TriggerLevel && r.UpdateMode.current != 1) return true;
+  if ((item == f::TriggerSlope || item == f::TriggerLevel) && r.TriggerSource.CurrentText() == QStringLiteral("Ext Clk")) return true;
   return false;
 }
 
@@ -174,17 +177,17 @@ const panelkit::RowTable<UpdateRateParam>& Rows() {
     panelkit::RowTable<UpdateRateParam> t;
     t.settingKey = kSettingUpdateRate;
     t.className = kClassName;
-    t.rows = {R{16, 95},
-              R{1, 83},
-              R{2, 84},
-              R{14, 92},
-              R{17, 96},
-              R{18, 97},
+    t.rows = {R{f::UpdateMode, 95},
+              R{f::UpdateRate, 83},
+              R{f::Timeout, 84},
+              R{f::SyncSrc, 92},
+              R{f::MeasureMethod, 96},
+              R{f::Response, 97},
               panelkit::Heading<UpdateRateParam>(kTriggerHeading, 152),
-              R{20, 153, kTriggerHeading},
-              R{21, 154, kTriggerHeading},
-              R{22, 155, kTriggerHeading},
-              R{23, 156, kTriggerHeading}};
+              R{f::TriggerMode, 153, kTriggerHeading},
+              R{f::TriggerSource, 154, kTriggerHeading},
+              R{f::TriggerSlope, 155, kTriggerHeading},
+              R{f::TriggerLevel, 156, kTriggerHeading}};
     t.get = [](CEquipment& m, UpdateRateParam& r, int element) { return m.GetUpdateRateParam(&r, element, 0, 0); };
     t.set = [](CEquipment& m, UpdateRateParam& r, int element) { return m.SetUpdateRateParam(&r, element, 0, 0); };
     t.fieldText = [](int item, const UpdateRateParam& r, int element, QString& out) {
@@ -222,7 +225,7 @@ bool CSettingUpdateRate::IsQX9600Layout() const {
 void CSettingUpdateRate::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   for (int i = 0; i < 10; ++i) {
-    if (kLists[i].field >= 16 && !IsQX9600Layout()) continue;
+    if (kLists[i].field >= f::UpdateMode && !IsQX9600Layout()) continue;
     fw::DDX_Control(pDX, kLists[i].control, lists_[i]);
     fw::DDX_CBIndex(pDX, kLists[i].control, Index[kLists[i].field]);
   }
@@ -289,23 +292,26 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
     ParamItem* item = ItemOf(*record, field);
     QString text;
     if (!item || !panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
-    if (field == 23) {
+    if (field == f::TriggerLevel) {
       pending_.Clear();
       const QString normal = QString::asprintf("%.1f", fw::atof(text));
-      if (CheckInputValue(*record, 23, normal, QString()) != panelkit::kCheckValid) {
-        panelkit::RefuseCell(Rows(), 23, equipment, element, LevelOf(*item), pending_);
+      if (CheckInputValue(*record, f::TriggerLevel, normal, QString()) != panelkit::kCheckValid) {
+        panelkit::RefuseCell(Rows(), f::TriggerLevel, equipment, element, LevelOf(*item), pending_);
         return panelkit::kEntryRefused;
       }
       item->SetRealValue(fw::atof(normal));
-      treeMask = 1 << 23;
+      treeMask = FieldBit(f::TriggerLevel);
     } else {
       item->current = panelkit::TreeTextChoice(*item, text);
       switch (field) {
-        case 1: treeMask = 1 << 1; break;
-        case 2: treeMask = 1 << 2; break;
-        case 14: treeMask = 1 << 14; break;
-        case 16: treeMask = (1 << 16) | (1 << 1); break;
-        case 20: treeMask = (1 << 20) | (1 << 21) | (1 << 22) | (1 << 23); break;
+        case f::UpdateRate: treeMask = FieldBit(f::UpdateRate); break;
+        case f::Timeout: treeMask = FieldBit(f::Timeout); break;
+        case f::SyncSrc: treeMask = FieldBit(f::SyncSrc); break;
+        case f::UpdateMode: treeMask = FieldBit(f::UpdateMode) | FieldBit(f::UpdateRate); break;
+        case f::TriggerMode:
+          treeMask = FieldBit(f::TriggerMode) | FieldBit(f::TriggerSource) | FieldBit(f::TriggerSlope) |
+                     FieldBit(f::TriggerLevel);
+          break;
         default: break;
       }
     }
@@ -354,9 +360,9 @@ int CSettingUpdateRate::CheckInputValue(const UpdateRateParam& record, int field
 void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
   for (int i = 0; i < 10; ++i) {
     const int field = kLists[i].field;
-    if (!(fieldBits & (1 << field)) || !lists_[i].GetSafeHwnd()) continue;
+    if (!(fieldBits & FieldBit(field)) || !lists_[i].GetSafeHwnd()) continue;
     const ParamItem& item = *ItemOf(record_, field);
-    if (field == 13) {
+    if (field == f::FreqFilter) {
       // Each filter choice shows its unit directly after it: "100Hz", "1.6kHz".
       ParamItem shown = item;
       for (int c = 0; c < item.Count(); ++c)
@@ -369,7 +375,7 @@ void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
     Index[field] = item.current;
   }
   for (int i = 0; i < 3; ++i)
-    if (fieldBits & (1 << kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
+    if (fieldBits & FieldBit(kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
   ShowControls();
 }
 
@@ -487,33 +493,33 @@ void CSettingUpdateRate::OnSelChange(fw::UINT id) {
   ParamItem* item = ItemOf(record_, field);
   if (!panelkit::TakeListChoice(*this, *item, Index[field], true)) return;
   std::unique_ptr<fw::WaitCursor> wait;
-  if (field == 1 || field == 17) wait = std::make_unique<fw::WaitCursor>();
+  if (field == f::UpdateRate || field == f::MeasureMethod) wait = std::make_unique<fw::WaitCursor>();
   const panelkit::Target t = panelkit::CurrentTarget();
   if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
-  const bool rectifier = field == 5 || field == 8 || field == 11;
-  LoadData(&record_, t.equipment, t.element, field, rectifier ? (3 << field) : (1 << field), true);
+  const bool rectifier = field == f::VoltageRectifier || field == f::CurrentRectifier || field == f::SensorRectifier;
+  LoadData(&record_, t.equipment, t.element, field, rectifier ? FieldBit(field) | FieldBit(field + 1) : FieldBit(field), true);
   if (rectifier) {
     panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false});
     panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true});
     panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
     UpdateControlValues();
-    FillComboBoxes(1 << (field + 1));
-  } else if (field == 13) {
-    panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, 13, 0, false});
-    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, 2, 0, true});
+    FillComboBoxes(FieldBit(field + 1));
+  } else if (field == f::FreqFilter) {
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, f::FreqFilter, 0, false});
+    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, panel::filter::FreqFilter, 0, true});
     panelkit::ReloadPlacedPanels(kSettingFilter, 0, 1);
   } else {
     panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, true});
   }
-  if (field == 1) {
+  if (field == f::UpdateRate) {
     ReloadDependents(false);
     UpdateData(false);
     FillComboBoxes(-1);
     LayoutControls(IsAuto() ? 1 : 2);
     return;
   }
-  if (field == 16) FillComboBoxes(1 << 16);
-  if (field == 17) ShowControls();
+  if (field == f::UpdateMode) FillComboBoxes(FieldBit(f::UpdateMode));
+  if (field == f::MeasureMethod) ShowControls();
   UpdateData(false);
 }
 
@@ -527,7 +533,7 @@ void CSettingUpdateRate::OnKillFocusLevel(fw::UINT id) {
       item->SetRealValue(fw::atof(LevelText[i]));
       const panelkit::Target t = panelkit::CurrentTarget();
       if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
-      LoadData(&record_, t.equipment, t.element, field, 1 << field, true);
+      LoadData(&record_, t.equipment, t.element, field, FieldBit(field), true);
       panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false});
       panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true});
       panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
@@ -545,10 +551,10 @@ void CSettingUpdateRate::OnClickedTriggerSettings() {
   CTriggerSettingsDlg dialog(this);
   if (dialog.DoModal() == fw::IDCANCEL) return;
   const int equipment = panelkit::CurrentTarget().equipment;
-  for (int field : {20, 21, 22, 23}) {
+  for (int field : {f::TriggerMode, f::TriggerSource, f::TriggerSlope, f::TriggerLevel}) {
     *ItemOf(record_, field) = *ItemOf(dialog.Param, field);
     if (SetData(&record_, equipment, 0, field, false, true) != 0) break;
-    LoadData(&record_, equipment, 0, field, 1 << field, true);
+    LoadData(&record_, equipment, 0, field, FieldBit(field), true);
     panelkit::SyncSettingDialog(this, kSettingUpdateRate, equipment, field, true);
   }
   UpdateData(false);
@@ -578,16 +584,16 @@ int CSettingUpdateRate::GetControlEditMode(int equipment, int element, int, int 
   const ParamItem* item = ItemOf(r, itemId);
   bool editable = false;
   switch (itemId) {
-    case 1:
-    case 16:
-    case 17: editable = true; break;
-    case 2:
-    case 14: editable = IsAutoRecord(r); break;
-    case 18: editable = HasChoices(r.MeasureMethod, 1); break;
-    case 20:
-    case 21:
-    case 22: editable = HasChoices(r.UpdateMode, 1); break;
-    case 23: editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk"); break;
+    case f::UpdateRate:
+    case f::UpdateMode:
+    case f::MeasureMethod: editable = true; break;
+    case f::Timeout:
+    case f::SyncSrc: editable = IsAutoRecord(r); break;
+    case f::Response: editable = HasChoices(r.MeasureMethod, 1); break;
+    case f::TriggerMode:
+    case f::TriggerSource:
+    case f::TriggerSlope: editable = HasChoices(r.UpdateMode, 1); break;
+    case f::TriggerLevel: editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk"); break;
     default: break;
   }
   if (!editable || !item) return 0;
@@ -598,7 +604,7 @@ int CSettingUpdateRate::ReloadPanel(int field, int highlight) {
   RefreshTreeValues(highlight != 0);
   const panelkit::Target t = panelkit::CurrentTarget();
   LoadData(&record_, t.equipment, t.element, 0, -1, highlight != 0);
-  FillComboBoxes(field > 0 && field < 31 ? (1 << field) : 0);
+  FillComboBoxes(field > 0 && field < 31 ? FieldBit(field) : 0);
   UpdateControlValues();
   UpdateData(false);
   return 0;

@@ -48,9 +48,17 @@ struct Row {
   int rectField, levelField;
   int rectList, levelEdit, spin;
 };
-inline constexpr Row kRows[3] = {{5, 6, kVoltageRect, kVoltageLevel, kVoltageSpin},
-                                 {8, 9, kCurrentRect, kCurrentLevel, kCurrentSpin},
-                                 {11, 12, kSensorRect, kSensorLevel, kSensorSpin}};
+inline constexpr Row kRows[3] = {
+    {panel::syncsrc::VoltageRectifier, panel::syncsrc::VoltageLevel, kVoltageRect, kVoltageLevel, kVoltageSpin},
+    {panel::syncsrc::CurrentRectifier, panel::syncsrc::CurrentLevel, kCurrentRect, kCurrentLevel, kCurrentSpin},
+    {panel::syncsrc::SensorRectifier, panel::syncsrc::SensorLevel, kSensorRect, kSensorLevel, kSensorSpin}};
+static_assert(int{panel::syncsrc::VoltageRectifier} == panel::updaterate::VoltageRectifier &&
+                  int{panel::syncsrc::VoltageLevel} == panel::updaterate::VoltageLevel &&
+                  int{panel::syncsrc::CurrentRectifier} == panel::updaterate::CurrentRectifier &&
+                  int{panel::syncsrc::CurrentLevel} == panel::updaterate::CurrentLevel &&
+                  int{panel::syncsrc::SensorRectifier} == panel::updaterate::SensorRectifier &&
+                  int{panel::syncsrc::SensorLevel} == panel::updaterate::SensorLevel,
+              "both panels' records number these fields alike");
 
 // The three rows' template items (label, rectifier list, level edit, spin,
 // "%" unit each), moved down by dy dialog units from where the update-rate
