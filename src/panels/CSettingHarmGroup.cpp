@@ -42,9 +42,14 @@ const std::vector<PanelCaptionRow> kCaptions = {
     {P::kSelectLabel, 3, 208},
 };
 
-// The tree masks of the wiring's and the update rate's reloads.
-constexpr std::uint32_t kElementRowsMask = 0xFC;
-constexpr std::uint32_t kLockRowsMask = 0x550FC;
+namespace h = panel::harmgroup;
+constexpr int kLastElementGroup = h::ElementGroup1 + 6;  // element 7
+
+// The tree masks of the wiring's reload (the rows of elements 1 to 6) and of
+// the update rate's (those and group 2's settings but its FFT points).
+constexpr std::uint32_t kElementRowsMask = FieldBit(h::ElementGroup1 + 6) - FieldBit(h::ElementGroup1);
+constexpr std::uint32_t kLockRowsMask = kElementRowsMask | FieldBit(h::PllSource2) | FieldBit(h::MinOrder2) |
+                                        FieldBit(h::MaxOrder2) | FieldBit(h::ThdFormula2);
 
 using modelkind::IsQX7300ER;
 using modelkind::IsQX7300EROrQX9600;
@@ -64,8 +69,10 @@ ParamItem* GroupItem(HarmGroupParam& r, int row, int group) {
   }
 }
 ParamItem* FieldItem(HarmGroupParam& r, int field) {
-  if (field >= 2 && field <= 8) return &r.ElementGroup[static_cast<size_t>(field - 2)];
-  if (field >= 11 && field <= 20) return GroupItem(r, (field - 11) / 2, field % 2 == 1 ? 1 : 2);
+  if (field >= h::ElementGroup1 && field <= kLastElementGroup)
+    return &r.ElementGroup[static_cast<size_t>(field - h::ElementGroup1)];
+  if (field >= h::PllSource1 && field <= h::FftPoints2)
+    return GroupItem(r, (field - h::PllSource1) / 2, field % 2 == h::PllSource1 % 2 ? 1 : 2);
   return nullptr;
 }
 
@@ -73,17 +80,18 @@ ParamItem* FieldItem(HarmGroupParam& r, int field) {
 // every model. (An element row is there where the instrument has its
 // element.)
 bool HasRow(int field, int kind) {
-  if (field == 19) return IsQX7300EROrQX9600(kind);
-  if (field == 20) return IsQX9600(kind);
+  if (field == h::FftPoints1) return IsQX7300EROrQX9600(kind);
+  if (field == h::FftPoints2) return IsQX9600(kind);
   return true;
 }
 
 // A cell that cannot be edited now: the element rows and group 2 while the
 // group is locked; the FFT points of a QX7300E or QX7300R while it is not.
 bool IsGrey(int field, int kind, int lock) {
-  if (lock != 0 && ((field >= 2 && field <= 8) || field == 12 || field == 14 || field == 16 || field == 18))
+  if (lock != 0 && ((field >= h::ElementGroup1 && field <= kLastElementGroup) || field == h::PllSource2 ||
+                    field == h::MinOrder2 || field == h::MaxOrder2 || field == h::ThdFormula2))
     return true;
-  return (field == 19 || field == 20) && IsQX7300ER(kind) && lock == 0;
+  return (field == h::FftPoints1 || field == h::FftPoints2) && IsQX7300ER(kind) && lock == 0;
 }
 
 int ElementCount(CEquipment* model) { return model ? model->GetElementNum(false) : 0; }
@@ -100,10 +108,11 @@ const panelkit::RowTable<HarmGroupParam>& Rows() {
     t.settingKey = kSettingHarmGroup;
     t.className = kClassName;
     t.rows = {Heading<HarmGroupParam>(1, 207)};
-    for (const R& row : panelkit::ElementRows(R{2, 209, 1}, 7)) t.rows.push_back(row);
-    t.rows.insert(t.rows.end(), {Heading<HarmGroupParam>(9, 216), R{11, 218, 9}, R{13, 219, 9}, R{15, 220, 9},
-                                 R{17, 221, 9}, R{19, 222, 9}, Heading<HarmGroupParam>(10, 217), R{12, 218, 10},
-                                 R{14, 219, 10}, R{16, 220, 10}, R{18, 221, 10}, R{20, 222, 10}});
+    for (const R& row : panelkit::ElementRows(R{h::ElementGroup1, 209, 1}, 7)) t.rows.push_back(row);
+    t.rows.insert(t.rows.end(), {Heading<HarmGroupParam>(9, 216), R{h::PllSource1, 218, 9}, R{h::MinOrder1, 219, 9},
+                                 R{h::MaxOrder1, 220, 9}, R{h::ThdFormula1, 221, 9}, R{h::FftPoints1, 222, 9},
+                                 Heading<HarmGroupParam>(10, 217), R{h::PllSource2, 218, 10}, R{h::MinOrder2, 219, 10},
+                                 R{h::MaxOrder2, 220, 10}, R{h::ThdFormula2, 221, 10}, R{h::FftPoints2, 222, 10}});
     t.get = [](CEquipment& m, HarmGroupParam& r) { return m.GetHarmGroupParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, HarmGroupParam& r, int index) { return m.SetHarmGroupParam(&r, index, 0, 0); };
     t.fieldText = [](const panelkit::Instrument& i, int field, const HarmGroupParam& r, int element, QString& out) {
@@ -185,20 +194,20 @@ void CSettingHarmGroup::StartLoadData(int mode) {
 bool CSettingHarmGroup::GetItemValueText(int kind, int field, const HarmGroupParam& record, int element, QString& out) {
   out.clear();
   auto& r = const_cast<HarmGroupParam&>(record);
-  if (field >= 2 && field <= 8) {
+  if (field >= h::ElementGroup1 && field <= kLastElementGroup) {
     const ParamItem& item = *FieldItem(r, field);
     // An index outside the choices reads as no text.
     if (element == 0)
       if (const IntChoice* choice = item.IntAt(item.current)) out = QString::number(choice->value);
     return true;
   }
-  if (field >= 11 && field <= 18) {
+  if (field >= h::PllSource1 && field <= h::ThdFormula2) {
     const ParamItem& item = *FieldItem(r, field);
     if (element == 0 && item.kind != 0) out = item.CurrentText();
     return true;
   }
-  if (field == 19 || field == 20) {
-    const bool shown = field == 19 ? IsQX7300EROrQX9600(kind) : IsQX9600(kind);
+  if (field == h::FftPoints1 || field == h::FftPoints2) {
+    const bool shown = field == h::FftPoints1 ? IsQX7300EROrQX9600(kind) : IsQX9600(kind);
     const ParamItem& item = *FieldItem(r, field);
     if (shown && element == 0 && item.kind != 0) out = item.CurrentText();
     return true;
@@ -218,12 +227,12 @@ int CSettingHarmGroup::SetData(HarmGroupParam* record, int equipment, int index,
     QString text;
     // A heading has no item: nothing to write.
     if (!item || !panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
-    if (field <= 8) {
+    if (field <= kLastElementGroup) {
       item->current = text == QStringLiteral("1") ? 0 : 1;
-      index = field - 1;
+      index = field - h::ElementGroup1 + 1;
     } else {
       item->current = panelkit::TreeTextChoice(*item, text);
-      index = field % 2 == 1 ? 1 : 2;
+      index = field % 2 == h::PllSource1 % 2 ? 1 : 2;
     }
   }
   const int result = panelkit::WriteRecord(Rows(), *record, panelkit::TargetsOf(equipment, index, fromTree), field);
@@ -383,9 +392,10 @@ void CSettingHarmGroup::ChooseGroup(int row, int groupIndex) {
   ParamItem& item = record_.ElementGroup[static_cast<size_t>(row)];
   item.current = groupIndex;
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, row + 1, row + 2, false, true) != 0) return;
-  LoadData(&record_, target, row + 2, 1u << (row + 2), true);
-  panelkit::SyncSettingDialog(this, kSettingHarmGroup, target, row + 2, true);
+  const int field = h::ElementGroup1 + row;
+  if (SetData(&record_, target, row + 1, field, false, true) != 0) return;
+  LoadData(&record_, target, field, FieldBit(field), true);
+  panelkit::SyncSettingDialog(this, kSettingHarmGroup, target, field, true);
   UpdateListValues();
   UpdateGroupListStates();
 }
@@ -443,10 +453,10 @@ void CSettingHarmGroup::OnGroupCommit(int row, int group) {
     }
   if (found >= 0 && found == item->current) return;
   if (found >= 0) item->current = found;
-  const int field = 10 + 2 * row + group;
+  const int field = h::PllSource1 + 2 * row + group - 1;
   const int target = panelkit::CurrentTarget().equipment;
   if (SetData(&record_, target, group, field, false, true) != 0) return;
-  LoadData(&record_, target, field, 1u << field, true);
+  LoadData(&record_, target, field, FieldBit(field), true);
   panelkit::SyncSettingDialog(this, kSettingHarmGroup, target, field, true);
   if (row == 4) UpdateListValues();
 }
@@ -470,7 +480,7 @@ int CSettingHarmGroup::GetControlEditMode(int equipment, int, int, int itemId, C
   const bool locked = scratch.GroupLock != 0;
   ParamItem* item = FieldItem(scratch, itemId);
   if (!item) return 0;
-  if (itemId <= 8) {
+  if (itemId <= kLastElementGroup) {
     if (locked) return 0;
     mode->kind = item->kind;
     for (int i = 0; i < item->Count(); ++i)
@@ -480,8 +490,8 @@ int CSettingHarmGroup::GetControlEditMode(int equipment, int, int, int itemId, C
       }
     return mode->kind;
   }
-  if (locked && itemId % 2 == 0 && itemId <= 18) return 0;
-  if (itemId == 19 && IsQX7300ER(kind) && !locked) return 0;
+  if (locked && itemId % 2 == h::PllSource2 % 2 && itemId <= h::ThdFormula2) return 0;
+  if (itemId == h::FftPoints1 && IsQX7300ER(kind) && !locked) return 0;
   mode->kind = item->kind;
   for (int i = 0; i < item->Count(); ++i) mode->choices << item->GetChoiceText(i);
   return mode->kind;

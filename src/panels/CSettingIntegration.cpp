@@ -22,6 +22,7 @@ using fw::CtlKind;
 using P = CSettingIntegration;
 
 const QString kClassName = QStringLiteral("CSettingIntegration");
+namespace f = panel::integration;
 constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::UINT kTimeStyle = fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
 const QString kTimerMask = QStringLiteral("DDDDD DD DD");
@@ -80,13 +81,15 @@ constexpr int kPickers[4] = {P::kStartDate, P::kStartTime, P::kEndDate, P::kEndT
 
 bool Has(const IntegrationParam& r, int field) { return (r.Available >> field) & 1; }
 // Rows that show only where the instrument reports them.
-bool FollowsAvailability(int item) { return item == 1 || item == 3 || (item >= 5 && item <= 11); }
+bool FollowsAvailability(int item) {
+  return item == f::Independent || item == f::AutoCal || (item >= f::ReserveStartDate && item <= f::DaTimer);
+}
 bool Locked(const IntegrationParam& r) { return r.State != 0; }
 bool Reservable(const IntegrationParam& r) { return (r.Mode.current == 2 || r.Mode.current == 3) && !Locked(r); }
 
 bool Grey(int item, const IntegrationParam& r) {
-  if (item >= 5 && item <= 8) return !Reservable(r);
-  return (item == 2 || item == 3 || item == 9) && Locked(r);
+  if (item >= f::ReserveStartDate && item <= f::ReserveEndTime) return !Reservable(r);
+  return (item == f::Mode || item == f::AutoCal || item == f::WPType) && Locked(r);
 }
 
 fw::SYSTEMTIME EntryTime(const ParamItem& item, int entry) {
@@ -107,9 +110,9 @@ void SplitDigits(const QString& digits, int parts[3]) {
   for (int i = 0; i < 3; ++i) parts[i] = digits.mid(starts[i], lengths[i]).trimmed().toInt();
 }
 
-ParamItem* TimeItem(IntegrationParam& r, int item) { return item == 11 ? &r.DaTimer : &r.Timer; }
+ParamItem* TimeItem(IntegrationParam& r, int item) { return item == f::DaTimer ? &r.DaTimer : &r.Timer; }
 const std::array<int, 6>& TimeLimits(const IntegrationParam& r, int item) {
-  return item == 11 ? r.DaTimerLimits : r.TimerLimits;
+  return item == f::DaTimer ? r.DaTimerLimits : r.TimerLimits;
 }
 
 // Parses and clamps typed digits into the time item's value, held between
@@ -156,7 +159,7 @@ bool ParseReservation(ParamItem& item, const QString& text, bool date) {
   return true;
 }
 
-ParamItem& ReserveItem(IntegrationParam& r, int field) { return field <= 6 ? r.ReserveStart : r.ReserveEnd; }
+ParamItem& ReserveItem(IntegrationParam& r, int field) { return field <= f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd; }
 
 // The tree rows 1 to 11, one per field. The record is each element's: the
 // timer and reservation stand per element while the instrument integrates
@@ -167,8 +170,8 @@ const panelkit::RowTable<IntegrationParam>& Rows() {
     panelkit::RowTable<IntegrationParam> t;
     t.settingKey = kSettingIntegration;
     t.className = kClassName;
-    t.rows = {R{1, 439}, R{2, 440}, R{3, 441}, R{4, 442},  R{5, 446}, R{6, 447},
-              R{7, 449}, R{8, 450}, R{9, 451}, R{10, 452}, R{11, 453}};
+    t.rows = {R{f::Independent, 439}, R{f::Mode, 440}, R{f::AutoCal, 441}, R{f::Timer, 442},  R{f::ReserveStartDate, 446}, R{f::ReserveStartTime, 447},
+              R{f::ReserveEndDate, 449}, R{f::ReserveEndTime, 450}, R{f::WPType, 451}, R{f::QMode, 452}, R{f::DaTimer, 453}};
     t.columns = panelkit::ColumnRecords::kElement;
     // The branch is built from the first seven elements of an instrument.
     t.maxElementColumns = 7;
@@ -185,7 +188,7 @@ const panelkit::RowTable<IntegrationParam>& Rows() {
     // Each instrument's own record decides whether it has the
     // independent-control row and the rows of the options (9 to 11).
     t.offered = [](const panelkit::Instrument&, const IntegrationParam& r, int item) {
-      return (item != 1 && item < 9) || Has(r, item);
+      return (item != f::Independent && item < f::WPType) || Has(r, item);
     };
     t.grey = [](const panelkit::Instrument&, const IntegrationParam& r, int item) { return Grey(item, r); };
     return t;
@@ -205,7 +208,7 @@ QString CSettingIntegration::TimerText(const ParamItem& item) { return DurationT
 
 bool CSettingIntegration::GetItemValueText(int kind, int item, const IntegrationParam& r, int element, QString& out) {
   out.clear();
-  if (item < 1 || item > 11) return false;
+  if (item < f::Independent || item > f::DaTimer) return false;
   auto onOff = [](const ParamItem& p) {
     const IntChoice* c = p.IntAt(p.current);
     return c && c->value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
@@ -214,42 +217,42 @@ bool CSettingIntegration::GetItemValueText(int kind, int item, const Integration
   // instrument integrates each element on its own, else in the common one.
   const bool timeColumn = r.IndependentOn == 1 ? element != 0 : element == 0;
   switch (item) {
-    case 1:
-      if (element == 0 && r.Independent.kind != 0 && Has(r, 1)) out = onOff(r.Independent);
+    case f::Independent:
+      if (element == 0 && r.Independent.kind != 0 && Has(r, f::Independent)) out = onOff(r.Independent);
       break;
-    case 2:
+    case f::Mode:
       if (element == 0) out = r.Mode.CurrentText();
       break;
-    case 3:
+    case f::AutoCal:
       if (element == 0 && r.AutoCal.kind != 0) out = onOff(r.AutoCal);
       break;
-    case 4:
+    case f::Timer:
       if (timeColumn) out = TimerText(r.Timer);
       break;
-    case 5:
-    case 7:
+    case f::ReserveStartDate:
+    case f::ReserveEndDate:
       if (timeColumn) {
-        const fw::SYSTEMTIME t = EntryTime(item == 5 ? r.ReserveStart : r.ReserveEnd, 0);
+        const fw::SYSTEMTIME t = EntryTime(item == f::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 0);
         out = QString::asprintf("%d/%02d/%02d", t.wYear, t.wMonth, t.wDay);
       }
       break;
-    case 6:
-    case 8:
+    case f::ReserveStartTime:
+    case f::ReserveEndTime:
       if (timeColumn) {
-        const fw::SYSTEMTIME t = EntryTime(item == 6 ? r.ReserveStart : r.ReserveEnd, 0);
+        const fw::SYSTEMTIME t = EntryTime(item == f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 0);
         out = QString::asprintf("%d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
       }
       break;
-    case 9:
-    case 10: {
-      const ParamItem& p = item == 9 ? r.WPType : r.QMode;
+    case f::WPType:
+    case f::QMode: {
+      const ParamItem& p = item == f::WPType ? r.WPType : r.QMode;
       const bool perElement = modelkind::IsQX7300OrQX9600(kind);
       const bool shown = perElement ? element != 0 : (modelkind::IsQX600(kind) && element == 0);
       if (shown && Has(r, item) && p.Count() > 0) out = p.CurrentText();
       break;
     }
-    case 11:
-      if (element == 0 && Has(r, 11)) out = TimerText(r.DaTimer);
+    case f::DaTimer:
+      if (element == 0 && Has(r, f::DaTimer)) out = TimerText(r.DaTimer);
       break;
     default: break;
   }
@@ -338,21 +341,22 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
     QString text;
     if (!panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
     switch (field) {
-      case 1:
+      case f::Independent:
         panelkit::SetOnOffValue(record->Independent, panelkit::TreeTextIsOn(text) ? 1 : 0);
         record->IndependentOn = panelkit::OnOffValue(record->Independent) == 1 ? 1 : 0;
-        treeMask = 0x2;
+        treeMask = FieldBit(f::Independent);
         break;
-      case 2:
+      case f::Mode:
         record->Mode.current = record->Mode.FindText(text);
-        treeMask = 0x1E4;
+        treeMask = FieldBit(f::Mode) | FieldBit(f::ReserveStartDate) | FieldBit(f::ReserveStartTime) |
+                   FieldBit(f::ReserveEndDate) | FieldBit(f::ReserveEndTime);
         break;
-      case 3:
+      case f::AutoCal:
         panelkit::SetOnOffValue(record->AutoCal, panelkit::TreeTextIsOn(text) ? 1 : 0);
-        treeMask = 0x8;
+        treeMask = FieldBit(f::AutoCal);
         break;
-      case 4:
-      case 11: {
+      case f::Timer:
+      case f::DaTimer: {
         QString digits = text;
         digits.remove(QLatin1Char(':'));
         pending_.Clear();
@@ -362,26 +366,26 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
           return panelkit::kEntryRefused;
         }
         ParseTimeDigits(*record, field, digits);
-        treeMask = 1 << field;
+        treeMask = FieldBit(field);
         break;
       }
-      case 5:
-      case 6:
-      case 7:
-      case 8:
-        if (!ParseReservation(ReserveItem(*record, field), text, field == 5 || field == 7)) {
+      case f::ReserveStartDate:
+      case f::ReserveStartTime:
+      case f::ReserveEndDate:
+      case f::ReserveEndTime:
+        if (!ParseReservation(ReserveItem(*record, field), text, field == f::ReserveStartDate || field == f::ReserveEndDate)) {
           // The cell goes back to the value the instrument holds.
           QString held;
           GetItemValueText(0, field, *record, element, held);
           GetParameterTreeView()->SetItemValue(kSettingIntegration, -1, field, equipment, element, held);
           return panelkit::kEntryRefused;
         }
-        treeMask = 1 << field;
+        treeMask = FieldBit(field);
         break;
       default:
-        (field == 9 ? record->WPType : record->QMode).current =
-            (field == 9 ? record->WPType : record->QMode).FindText(text);
-        treeMask = 1 << field;
+        (field == f::WPType ? record->WPType : record->QMode).current =
+            (field == f::WPType ? record->WPType : record->QMode).FindText(text);
+        treeMask = FieldBit(field);
         break;
     }
     UpdateData(false);
@@ -392,9 +396,9 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
       panelkit::WriteRecordSent(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
   if (!panelkit::SetResultGoesOn(result)) return result;
   UpdateData(true);
-  if (fromTree && (field == 1 || field == 2)) {
+  if (fromTree && (field == f::Independent || field == f::Mode)) {
     LoadData(&record_, equipment, 0, 0, treeMask, highlight);
-    RefreshTimeRows(record, equipment, field == 1, false);
+    RefreshTimeRows(record, equipment, field == f::Independent, false);
   } else {
     const panelkit::Target t = panelkit::CurrentTarget();
     LoadData(&record_, t.equipment, t.element, 0, treeMask, highlight);
@@ -411,22 +415,22 @@ void CSettingIntegration::RefreshTimeRows(IntegrationParam* record, int equipmen
   ParameterTree* tree = GetParameterTreeView();
   if (clearFirst) {
     tree->SetRedraw(false);
-    for (int item = 4; item <= 8; ++item)
+    for (int item = f::Timer; item <= f::ReserveEndTime; ++item)
       for (int el = 0; el <= elements; ++el)
         tree->UpdateItemValue(kSettingIntegration, -1, item, equipment, el, QString(), &kItemStylePlain, false);
     tree->SetRedraw(true);
   }
   if (record->IndependentOn == 1) {
     for (int el = 0; el <= elements; ++el)
-      for (int item = 4; item <= 8; ++item) {
+      for (int item = f::Timer; item <= f::ReserveEndTime; ++item) {
         if (el == 0)
           panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
         else
-          LoadData(record, equipment, el, item, 1 << item, highlight);
+          LoadData(record, equipment, el, item, FieldBit(item), highlight);
       }
   } else {
-    for (int item = 4; item <= 8; ++item) {
-      LoadData(record, equipment, 0, item, 1 << item, highlight);
+    for (int item = f::Timer; item <= f::ReserveEndTime; ++item) {
+      LoadData(record, equipment, 0, item, FieldBit(item), highlight);
       panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
     }
   }
@@ -510,24 +514,24 @@ void CSettingIntegration::RefreshControls(int fieldMask) {
     panelkit::FillCombo(list, item);
     index = ListIndex(item);
   };
-  if (fieldMask & (1 << 2)) fill(modeList_, record_.Mode, ModeIndex);
-  if (fieldMask & (1 << 9)) fill(powerList_, record_.WPType, PowerIndex);
-  if (fieldMask & (1 << 10)) fill(currentList_, record_.QMode, CurrentIndex);
+  if (fieldMask & FieldBit(f::Mode)) fill(modeList_, record_.Mode, ModeIndex);
+  if (fieldMask & FieldBit(f::WPType)) fill(powerList_, record_.WPType, PowerIndex);
+  if (fieldMask & FieldBit(f::QMode)) fill(currentList_, record_.QMode, CurrentIndex);
   if (GetSafeHwnd()) {
-    if ((fieldMask & (1 << 4)) && record_.Timer.Count() > 0) {
+    if ((fieldMask & FieldBit(f::Timer)) && record_.Timer.Count() > 0) {
       TimerValue = TimerText(record_.Timer);
       timerEdit_.EnableMask(kTimerMask, kTimerTemplate, QLatin1Char(' '), kDigits);
       timerEdit_.SetWindowText(TimerValue);
     }
-    if ((fieldMask & (1 << 11)) && record_.DaTimer.Count() > 0) {
+    if ((fieldMask & FieldBit(f::DaTimer)) && record_.DaTimer.Count() > 0) {
       RatedTimeValue = TimerText(record_.DaTimer);
       ratedEdit_.EnableMask(kTimerMask, kTimerTemplate, QLatin1Char(' '), kDigits);
       ratedEdit_.SetWindowText(RatedTimeValue);
     }
     for (int i = 0; i < 4; ++i) {
-      const int field = 5 + i;
+      const int field = f::ReserveStartDate + i;
       const ParamItem& item = i < 2 ? record_.ReserveStart : record_.ReserveEnd;
-      if (!(fieldMask & (1 << field)) || item.Count() == 0) continue;
+      if (!(fieldMask & FieldBit(field)) || item.Count() == 0) continue;
       fw::SYSTEMTIME range[2] = {EntryTime(item, 1), EntryTime(item, 2)};
       if (item.Count() > 2) pickers_[i].SetRange(fw::GDTR_MIN | fw::GDTR_MAX, range);
       pickers_[i].SetTime(EntryTime(item, 0));
@@ -615,8 +619,8 @@ void CSettingIntegration::OnSelChangeMode() {
   if (!panelkit::TakeListChoice(*this, record_.Mode, ModeIndex, true)) return;
   UpdateControlStates();
   const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, 2, false, true) != 0) return;
-  AfterWrite(2, 0x4, true, true);
+  if (SetData(&record_, t.equipment, t.element, f::Mode, false, true) != 0) return;
+  AfterWrite(f::Mode, FieldBit(f::Mode), true, true);
   RefreshTimeRows(&record_, t.equipment, false, true);
   UpdateData(false);
 }
@@ -626,8 +630,8 @@ void CSettingIntegration::OnClickedAutoCal() {
   if (AutoCalIndex == panelkit::OnOffValue(record_.AutoCal)) return;
   panelkit::SetOnOffValue(record_.AutoCal, AutoCalIndex);
   const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, 3, false, true) != 0) return;
-  AfterWrite(3, 0x8, true, true);
+  if (SetData(&record_, t.equipment, t.element, f::AutoCal, false, true) != 0) return;
+  AfterWrite(f::AutoCal, FieldBit(f::AutoCal), true, true);
   UpdateData(false);
 }
 
@@ -637,8 +641,8 @@ void CSettingIntegration::OnClickedIndependent() {
   panelkit::SetOnOffValue(record_.Independent, IndependentIndex);
   record_.IndependentOn = IndependentIndex == 1 ? 1 : 0;
   const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, 1, false, true) != 0) return;
-  AfterWrite(1, 0x2, true, true);
+  if (SetData(&record_, t.equipment, t.element, f::Independent, false, true) != 0) return;
+  AfterWrite(f::Independent, FieldBit(f::Independent), true, true);
   RefreshTimeRows(&record_, t.equipment, true, true);
   UpdateData(false);
 }
@@ -646,25 +650,25 @@ void CSettingIntegration::OnClickedIndependent() {
 void CSettingIntegration::OnSelChangePowerType() {
   panelkit::TakeListChoice(*this, record_.WPType, PowerIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, 9, false, true);
+  const int result = SetData(&record_, t.equipment, t.element, f::WPType, false, true);
   if (result > 0) return;
-  AfterWrite(9, 0x200, true, result == 0);
+  AfterWrite(f::WPType, FieldBit(f::WPType), true, result == 0);
   UpdateData(false);
 }
 
 void CSettingIntegration::OnSelChangeCurrentType() {
   panelkit::TakeListChoice(*this, record_.QMode, CurrentIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, 10, false, true);
+  const int result = SetData(&record_, t.equipment, t.element, f::QMode, false, true);
   if (result > 0) return;
-  AfterWrite(10, 0x400, true, result == 0);
+  AfterWrite(f::QMode, FieldBit(f::QMode), true, result == 0);
   UpdateData(false);
 }
 
 void CSettingIntegration::OnKillFocusTime(fw::UINT id) {
-  const int field = static_cast<int>(id) == kRatedEdit ? 11 : 4;
-  QString& text = field == 4 ? TimerValue : RatedTimeValue;
-  fw::MaskedEdit& edit = field == 4 ? timerEdit_ : ratedEdit_;
+  const int field = static_cast<int>(id) == kRatedEdit ? f::DaTimer : f::Timer;
+  QString& text = field == f::Timer ? TimerValue : RatedTimeValue;
+  fw::MaskedEdit& edit = field == f::Timer ? timerEdit_ : ratedEdit_;
   const QString old = text;
   UpdateData(true);
   pending_.Clear();
@@ -678,7 +682,7 @@ void CSettingIntegration::OnKillFocusTime(fw::UINT id) {
       const panelkit::Target t = panelkit::CurrentTarget();
       const int result = SetData(&record_, t.equipment, t.element, field, false, true);
       if (result > 0) return;
-      AfterWrite(field, 1 << field, true, result == 0);
+      AfterWrite(field, FieldBit(field), true, result == 0);
       text = TimerText(*item);
       UpdateData(false);
       break;
@@ -704,11 +708,11 @@ int CSettingIntegration::PickerChanged(int id) {
   if (i == 4) return 0;
   fw::SYSTEMTIME picked;
   if (!pickers_[i].GetTime(picked)) return 1;  // no valid time: nothing is written
-  const int field = 5 + i;
+  const int field = f::ReserveStartDate + i;
   ParamItem& item = ReserveItem(record_, field);
   TimeChoice* entry = item.TimeAt(0);
   if (!entry) return 0;
-  const bool date = field == 5 || field == 7;
+  const bool date = field == f::ReserveStartDate || field == f::ReserveEndDate;
   fw::SYSTEMTIME& stored = entry->value;
   if (date ? (picked.wYear == stored.wYear && picked.wMonth == stored.wMonth && picked.wDay == stored.wDay)
            : (picked.wHour == stored.wHour && picked.wMinute == stored.wMinute && picked.wSecond == stored.wSecond))
@@ -726,7 +730,7 @@ int CSettingIntegration::PickerChanged(int id) {
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (result > 0) return 1;
   // The end date's cell reloads without the highlight.
-  AfterWrite(field, 1 << field, field != 7, true);
+  AfterWrite(field, FieldBit(field), field != f::ReserveEndDate, true);
   pickers_[i].SetTime(EntryTime(ReserveItem(record_, field), 0));
   UpdateData(false);
   return 0;
@@ -743,7 +747,7 @@ void CSettingIntegration::OnClickedCurrentTime() {
   CEquipment* model = panelkit::EquipmentAt(t.equipment);
   if (!model) return;
   IntegrationParam clock;
-  clock.Mask = 1 << 12;
+  clock.Mask = FieldBit(f::Clock);
   clock.Clock = fw::SYSTEMTIME{};
   model->GetIntegrationParam(&clock, t.element, 0, 0);
   const fw::SYSTEMTIME& c = clock.Clock;
@@ -790,17 +794,17 @@ int CSettingIntegration::GetControlEditMode(int equipment, int element, int, int
     return kind;
   };
   switch (itemId) {
-    case 1: return describe(r.Independent);
-    case 3: return describe(r.AutoCal);
-    case 2: return r.State == 0 ? describe(r.Mode) : 0;
-    case 9: return r.State == 0 ? describe(r.WPType) : 0;
-    case 10: return describe(r.QMode);
-    case 4: return timeCell(r.Timer, r.Timer.kind);
-    case 5:
-    case 7: return reservable ? timeCell(itemId == 5 ? r.ReserveStart : r.ReserveEnd, 8) : 0;
-    case 6:
-    case 8: return reservable ? timeCell(itemId == 6 ? r.ReserveStart : r.ReserveEnd, 9) : 0;
-    case 11: return Available(11) ? timeCell(r.DaTimer, r.DaTimer.kind) : 0;
+    case f::Independent: return describe(r.Independent);
+    case f::AutoCal: return describe(r.AutoCal);
+    case f::Mode: return r.State == 0 ? describe(r.Mode) : 0;
+    case f::WPType: return r.State == 0 ? describe(r.WPType) : 0;
+    case f::QMode: return describe(r.QMode);
+    case f::Timer: return timeCell(r.Timer, r.Timer.kind);
+    case f::ReserveStartDate:
+    case f::ReserveEndDate: return reservable ? timeCell(itemId == f::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 8) : 0;
+    case f::ReserveStartTime:
+    case f::ReserveEndTime: return reservable ? timeCell(itemId == f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 9) : 0;
+    case f::DaTimer: return Available(f::DaTimer) ? timeCell(r.DaTimer, r.DaTimer.kind) : 0;
     default: return 0;
   }
 }
@@ -808,8 +812,9 @@ int CSettingIntegration::GetControlEditMode(int equipment, int element, int, int
 int CSettingIntegration::ReloadPanel(int, int highlight) {
   RefreshTreeValues(highlight != 0);
   const panelkit::Target t = panelkit::CurrentTarget();
-  LoadData(&record_, t.equipment, t.element, 0, 0x20C, highlight != 0);
-  RefreshControls(0x20C);
+  const int shown = FieldBit(f::Mode) | FieldBit(f::AutoCal) | FieldBit(f::WPType);
+  LoadData(&record_, t.equipment, t.element, 0, shown, highlight != 0);
+  RefreshControls(shown);
   UpdateControlValues();
   UpdateData(false);
   return 0;

@@ -24,7 +24,7 @@ class CSettingIntegration : public CSettingBase {
   static constexpr int kTemplateId = 1572;
   static constexpr int kTitleKey = 438;
   // Every field but the instrument clock.
-  static constexpr int kAllFields = static_cast<int>(0xFFFFEFFF);
+  static constexpr int kAllFields = ~FieldBit(panel::integration::Clock);
 
   explicit CSettingIntegration(fw::Wnd* parent = nullptr);
   QString GetClassName() const override { return QStringLiteral("CSettingIntegration"); }

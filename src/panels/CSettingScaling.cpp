@@ -27,10 +27,12 @@ using P = CSettingScaling;
 
 const QString kClassName = QStringLiteral("CSettingScaling");
 
+namespace f = panel::scaling;
+
 // Tree masks: bit n is row n.
-constexpr int kMaskScaling = 1 << 1;
-constexpr int kMaskPresetAndDependents =
-    (1 << 1) | (1 << 3) | (1 << 5);  // a preset can switch scaling and the CT ratio
+constexpr int kMaskScaling = FieldBit(f::ScalingOn);
+constexpr int kMaskPresetAndDependents = FieldBit(f::ScalingOn) | FieldBit(f::CTRatio) |
+                                         FieldBit(f::CTPreset);  // a preset can switch scaling and the CT ratio
 // The module type of an element with the current-sensor input module.
 constexpr int kModuleCurrentSensor = 2;
 
@@ -105,7 +107,8 @@ void CSettingScaling::BuildRows() {
   panelkit::RowTable<ScalingParam>& t = rows_;
   t.settingKey = kSettingScaling;
   t.className = kClassName;
-  t.rows = {R{1, 129}, R{2, 130}, R{5, 133}, R{3, 131}, R{4, 132}};
+  t.rows = {R{f::ScalingOn, 129}, R{f::VTRatio, 130}, R{f::CTPreset, 133}, R{f::CTRatio, 131},
+            R{f::ScalingFactor, 132}};
   t.columns = panelkit::ColumnRecords::kElement;
   t.get = [](CEquipment& m, ScalingParam& r, int element) { return m.GetScalingParam(&r, element, 0, 0); };
   t.set = [](CEquipment& m, ScalingParam& r, int element) { return m.SetScalingParam(&r, element, 0, 0); };
@@ -114,13 +117,13 @@ void CSettingScaling::BuildRows() {
   };
   t.item = [](const ScalingParam& r, int itemId) -> const ParamItem* {
     switch (itemId) {
-      case 1: return &r.ScalingOn;
-      case 5: return &r.CTPreset;
+      case f::ScalingOn: return &r.ScalingOn;
+      case f::CTPreset: return &r.CTPreset;
       default: return RatioItem(const_cast<ScalingParam&>(r), itemId);
     }
   };
   t.shown = [](const panelkit::Instrument& target, const ScalingParam&, int itemId) {
-    return itemId != 5 || IsQX9600(target.kind);
+    return itemId != f::CTPreset || IsQX9600(target.kind);
   };
 }
 
@@ -177,18 +180,18 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
                                        QString& out) const {
   out.clear();
   switch (itemId) {
-    case 1:
+    case f::ScalingOn:
       // Per element on the QX9600, in the common column elsewhere.
       if (IsQX9600(modelKind) ? element == 0 : element >= 1) return true;
       out = panelkit::OnOffText(record.ScalingOn);
       return true;
-    case 2:
-    case 3:
-    case 4:
+    case f::VTRatio:
+    case f::CTRatio:
+    case f::ScalingFactor:
       if (element == 0) return true;
-      out = Format((itemId == 2 ? record.VTRatio : itemId == 3 ? record.CTRatio : record.ScalingFactor).GetRealValue());
+      out = Format((itemId == f::VTRatio ? record.VTRatio : itemId == f::CTRatio ? record.CTRatio : record.ScalingFactor).GetRealValue());
       return true;
-    case 5:
+    case f::CTPreset:
       if (element == 0) return true;
       if (!IsQX9600(modelKind) || record.CTPreset.kind == 0 || !record.CTPreset.TextAt(record.CTPreset.current))
         out = QStringLiteral("---");
@@ -201,27 +204,27 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
 
 ParamItem* CSettingScaling::RatioItem(ScalingParam& record, int field) {
   switch (field) {
-    case 2: return &record.VTRatio;
-    case 3: return &record.CTRatio;
-    case 4: return &record.ScalingFactor;
+    case f::VTRatio: return &record.VTRatio;
+    case f::CTRatio: return &record.CTRatio;
+    case f::ScalingFactor: return &record.ScalingFactor;
     default: return nullptr;
   }
 }
 
 QString* CSettingScaling::RatioText(int field) {
   switch (field) {
-    case 2: return &VTText;
-    case 3: return &CTText;
-    case 4: return &FactorText;
+    case f::VTRatio: return &VTText;
+    case f::CTRatio: return &CTText;
+    case f::ScalingFactor: return &FactorText;
     default: return nullptr;
   }
 }
 
 CFloatEdit* CSettingScaling::RatioEdit(int field) {
   switch (field) {
-    case 2: return &vtEdit_;
-    case 3: return &ctEdit_;
-    case 4: return &factorEdit_;
+    case f::VTRatio: return &vtEdit_;
+    case f::CTRatio: return &ctEdit_;
+    case f::ScalingFactor: return &factorEdit_;
     default: return nullptr;
   }
 }
@@ -256,13 +259,13 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
     QString text;
     if (!panelkit::ReadCell(rows_, field, equipment, element, &text)) return panelkit::kEntryRefused;
     switch (field) {
-      case 1:
+      case f::ScalingOn:
         if (record->ScalingOn.Count() > 0) panelkit::SetOnOffValue(record->ScalingOn, panelkit::TreeTextIsOn(text));
         treeMask = kMaskScaling;
         break;
-      case 2:
-      case 3:
-      case 4: {
+      case f::VTRatio:
+      case f::CTRatio:
+      case f::ScalingFactor: {
         pending_.Clear();
         ParamItem* item = RatioItem(*record, field);
         text = Format(fw::atof(text));
@@ -275,10 +278,10 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
           return panelkit::kEntryRefused;
         }
         item->SetRealValue(fw::atof(text));
-        treeMask = 1 << field;
+        treeMask = FieldBit(field);
         break;
       }
-      case 5:
+      case f::CTPreset:
         record->CTPreset.current = panelkit::TreeTextChoice(record->CTPreset, text);
         treeMask = kMaskPresetAndDependents;
         break;
@@ -309,15 +312,15 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
     }
     for (int k : elements) {
       int r = 0;
-      if ((record->Mask & (1 << 5)) && !(e == equipment && k == element)) {
+      if ((record->Mask & FieldBit(f::CTPreset)) && !(e == equipment && k == element)) {
         // The record's preset list is its own element's: every other element
         // takes the preset of the same name from its own list, and one whose
         // list lacks it is left alone.
         ScalingParam other;
-        other.Mask = 1 << 5;
+        other.Mask = FieldBit(f::CTPreset);
         model->GetScalingParam(&other, k, 0, 0);
         if (!FindSameChoice(record->CTPreset, other.CTPreset)) continue;
-        other.Mask = 1 << 5;
+        other.Mask = FieldBit(f::CTPreset);
         r = model->SetScalingParam(&other, k, 0, 0);
       } else {
         r = model->SetScalingParam(record, k, 0, 0);
@@ -365,7 +368,7 @@ void CSettingScaling::LoadControlValues() {
 }
 
 void CSettingScaling::FillPresetCombo(int fieldBits) {
-  if (fieldBits & (1 << 5)) panelkit::FillCombo(presetCombo_, record_.CTPreset);
+  if (fieldBits & FieldBit(f::CTPreset)) panelkit::FillCombo(presetCombo_, record_.CTPreset);
   ShowPresetControls();
 }
 
@@ -430,11 +433,11 @@ void CSettingScaling::OnKillFocusRatio(int field) {
   const panelkit::Target target = panelkit::CurrentTarget();
   const int w = SetData(&record_, target.equipment, target.element, field, false, true);
   if (Failed(w)) return;  // the edit keeps the typed text
-  LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
+  LoadData(&record_, target.equipment, target.element, field, FieldBit(field), true);
   panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, field, 0, w == 0});
   *text = Format(item->GetRealValue());
   UpdateData(false);
-  if (field == 3) ReloadRangeCurrent(1);
+  if (field == f::CTRatio) ReloadRangeCurrent(1);
 }
 
 void CSettingScaling::OnClickedScaling() {
@@ -442,10 +445,10 @@ void CSettingScaling::OnClickedScaling() {
   if (record_.ScalingOn.Count() > 0) panelkit::SetOnOffValue(record_.ScalingOn, ScalingIndex);
   ShowPresetControls();
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int r = SetData(&record_, target.equipment, target.element, 1, false, true);
+  const int r = SetData(&record_, target.equipment, target.element, f::ScalingOn, false, true);
   if (Failed(r)) return;
-  LoadData(&record_, target.equipment, target.element, 1, kMaskScaling, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, 1, 0, r == 0});
+  LoadData(&record_, target.equipment, target.element, f::ScalingOn, kMaskScaling, true);
+  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, f::ScalingOn, 0, r == 0});
   UpdateData(false);
   ReloadRangeCurrent(1);
 }
@@ -453,14 +456,14 @@ void CSettingScaling::OnClickedScaling() {
 void CSettingScaling::OnSelChangeCTPreset() {
   panelkit::TakeListChoice(*this, record_.CTPreset, PresetIndex, false);
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int r = SetData(&record_, target.equipment, target.element, 5, false, true);
+  const int r = SetData(&record_, target.equipment, target.element, f::CTPreset, false, true);
   if (Failed(r)) return;
   if (GetTargetModuleType() == kModuleCurrentSensor)
     ReloadRangeSensor(1);
   else
     ReloadRangeCurrent(1);
-  LoadData(&record_, target.equipment, target.element, 5, kMaskPresetAndDependents, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, 5, 0, r == 0});
+  LoadData(&record_, target.equipment, target.element, f::CTPreset, kMaskPresetAndDependents, true);
+  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, f::CTPreset, 0, r == 0});
   LoadControlValues();
   UpdateData(false);
 }
@@ -490,7 +493,7 @@ void CSettingScaling::ApplyTreeEdit(int equipment, int element, int, int itemId)
   if (Failed(r)) return;
   // A refused value leaves the mask of the whole read, so this runs then too.
   if (scratch.Mask & kMaskPresetAndDependents) ReloadRangeCurrent(0);
-  if (itemId == 5 && GetElementModuleType(equipment, element) == kModuleCurrentSensor) ReloadRangeSensor(0);
+  if (itemId == f::CTPreset && GetElementModuleType(equipment, element) == kModuleCurrentSensor) ReloadRangeSensor(0);
   LoadControlValues();
   FillPresetCombo(-1);
   UpdateData(false);

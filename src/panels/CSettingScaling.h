@@ -98,9 +98,9 @@ class CSettingScaling : public CSettingBase {
 
  private:
   void OnClickedScaling();
-  void OnKillFocusVTRatio() { OnKillFocusRatio(2); }
-  void OnKillFocusCTRatio() { OnKillFocusRatio(3); }
-  void OnKillFocusScalingFactor() { OnKillFocusRatio(4); }
+  void OnKillFocusVTRatio() { OnKillFocusRatio(panel::scaling::VTRatio); }
+  void OnKillFocusCTRatio() { OnKillFocusRatio(panel::scaling::CTRatio); }
+  void OnKillFocusScalingFactor() { OnKillFocusRatio(panel::scaling::ScalingFactor); }
   void OnKillFocusRatio(int field);
   void OnSelChangeCTPreset();
   void CompactLayout();
