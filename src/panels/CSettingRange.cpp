@@ -325,9 +325,9 @@ void CSettingRange::Sync(int field, int element, bool updateTree) {
 }
 
 void CSettingRange::ReloadDependentPanels() {
-  panelkit::ReloadPlacedPanels(kSettingSyncSrc, 1, 1);
-  panelkit::ReloadPlacedPanels(kSettingUpdateRate, 15, 1);
-  panelkit::ReloadPlacedPanels(kSettingScaling, 1, 1);
+  panelkit::ReloadPlacedPanels(kSettingSyncSrc, panel::syncsrc::SyncSource, 1);
+  panelkit::ReloadPlacedPanels(kSettingUpdateRate, panel::updaterate::SignalSelect, 1);
+  panelkit::ReloadPlacedPanels(kSettingScaling, panel::scaling::ScalingOn, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,9 +337,9 @@ void CSettingRange::ReloadDependentPanels() {
 void CSettingRange::OnVoltageAuto() {
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (SetData(record_, target.equipment, target.element, 6, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, 6, true);
-  Sync(6, target.element, true);
+  if (SetData(record_, target.equipment, target.element, rf::VoltageAuto, false, true) != 0) return;
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageAuto, true);
+  Sync(rf::VoltageAuto, target.element, true);
   UpdateData(false);
   _CheckAutoRange();
 }
@@ -348,9 +348,9 @@ void CSettingRange::OnCurrentAuto() {
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
   const int element = CurrentElementIndex + 1;
-  if (SetData(record_, target.equipment, element, 2, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, element, 2, true);
-  Sync(2, element, true);
+  if (SetData(record_, target.equipment, element, rf::CurrentAuto, false, true) != 0) return;
+  LoadFieldWithDependents(record_, target.equipment, element, rf::CurrentAuto, true);
+  Sync(rf::CurrentAuto, element, true);
   UpdateData(false);
   _CheckAutoRange();
 }
@@ -358,11 +358,11 @@ void CSettingRange::OnCurrentAuto() {
 void CSettingRange::OnExtSensor() {
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (SetData(record_, target.equipment, target.element, 3, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, 3, true);
-  Sync(3, target.element, true);
-  Sync(13, target.element, true);
-  Sync(4, CurrentElementIndex + 1, true);
+  if (SetData(record_, target.equipment, target.element, rf::Terminal, false, true) != 0) return;
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::Terminal, true);
+  Sync(rf::Terminal, target.element, true);
+  Sync(rf::CurrentSensorRatio, target.element, true);
+  Sync(rf::CurrentRange, CurrentElementIndex + 1, true);
   ChangeCurrentRange(8, record_.CurrentRange);
   UpdateSensorControls();
   _InitCurrentType();
@@ -374,10 +374,10 @@ void CSettingRange::OnVoltageModeChange() {
   UpdateData(true);
   record_.VoltageMode = VoltageModeIndex;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, 12, false, true);
+  const int result = SetData(record_, target.equipment, target.element, rf::VoltageMode, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, 12, true);
-  Sync(12, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageMode, true);
+  Sync(rf::VoltageMode, target.element, result == 0);
   UpdateData(false);
 }
 
@@ -385,10 +385,10 @@ void CSettingRange::OnCurrentModeChange() {
   UpdateData(true);
   record_.CurrentMode = CurrentModeIndex;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, 11, false, true);
+  const int result = SetData(record_, target.equipment, target.element, rf::CurrentMode, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, 11, true);
-  Sync(11, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentMode, true);
+  Sync(rf::CurrentMode, target.element, result == 0);
   UpdateData(false);
 }
 
@@ -398,16 +398,16 @@ void CSettingRange::OnPresetChange() {
   const RangeInstrumentView eq = ReadInstrument(target.equipment);
   const bool sensor = eq.hasSensorElement && IsCurrentSensorElement(eq, target.element - 1);
   (sensor ? record_.ProbePreset : record_.SensorPreset).current = PresetIndex;
-  const int result = SetData(record_, target.equipment, target.element, 14, false, true);
+  const int result = SetData(record_, target.equipment, target.element, rf::Preset, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, 14, true);
-  for (int f : {14, 3, 4}) Sync(f, target.element, result == 0);
-  if (sensor) LoadFieldWithDependents(record_, target.equipment, target.element, 13, true);
-  Sync(13, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::Preset, true);
+  for (int f : {rf::Preset, rf::Terminal, rf::CurrentRange}) Sync(f, target.element, result == 0);
+  if (sensor) LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentSensorRatio, true);
+  Sync(rf::CurrentSensorRatio, target.element, result == 0);
   ShowControlValues();
   UpdateSensorControls();
   UpdateData(false);
-  if (eq.model && eq.model->GetModuleType(target.element - 1) == 2) panelkit::ReloadPlacedPanels(kSettingScaling, 3, 1);
+  if (eq.model && eq.model->GetModuleType(target.element - 1) == 2) panelkit::ReloadPlacedPanels(kSettingScaling, panel::scaling::CTRatio, 1);
 }
 
 void CSettingRange::OnElementTypeChange() {
@@ -436,7 +436,7 @@ void CSettingRange::OnRatioKillFocus() {
   pending_.Clear();
   const QString typed =
       RatioText.trimmed().isEmpty() ? QString() : FormatSignificant(ratioDigits_, panelkit::TreeTextNumber(RatioText));
-  const int answer = CheckSensorRatioInput(13, typed, previous);
+  const int answer = CheckSensorRatioInput(rf::CurrentSensorRatio, typed, previous);
   if (answer == panelkit::kCheckRefused) {
     pending_.Set();
     ShowRatioText();
@@ -450,12 +450,12 @@ void CSettingRange::OnRatioKillFocus() {
       panelkit::TreeTextNumber(FormatSignificant(ratioDigits_, TargetRatioToStored(panelkit::TreeTextNumber(typed))));
   record_.CurrentSensorRatio.SetRealValue(stored);
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, 13, false, true);
+  const int result = SetData(record_, target.equipment, target.element, rf::CurrentSensorRatio, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, 13, true);
-  Sync(13, target.element, result == 0);
-  LoadFieldWithDependents(record_, target.equipment, target.element, 14, true);
-  Sync(14, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentSensorRatio, true);
+  Sync(rf::CurrentSensorRatio, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::Preset, true);
+  Sync(rf::Preset, target.element, result == 0);
   ShowControlValues();
   UpdateSensorControls();
   ShowRatioText();

@@ -22,6 +22,8 @@
 
 namespace rangepanel {
 
+namespace rf = panel::range;
+
 inline const QString kClass = QStringLiteral("CSettingRange");
 inline const QChar kTicked(0x11);
 inline const QChar kUnticked(0x12);

@@ -123,12 +123,12 @@ void CSettingRange::_UpdateAutoRange() {
   WriteAppLog(QString(), kClass, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
   const int target = panelkit::CurrentTarget().equipment;
   if (record_.VoltageAuto == 1) {
-    LoadData(record_, target, CurrentElementIndex + 1, 7, 0, highlight_);
-    panelkit::SyncSettingDialog(this, kSettingRange, target, 7, false);
+    LoadData(record_, target, CurrentElementIndex + 1, rf::VoltageRange, 0, highlight_);
+    panelkit::SyncSettingDialog(this, kSettingRange, target, rf::VoltageRange, false);
   }
   if (record_.CurrentAuto == 1) {
-    LoadData(record_, target, CurrentElementIndex + 1, 4, 0, highlight_);
-    panelkit::SyncSettingDialog(this, kSettingRange, target, 4, false);
+    LoadData(record_, target, CurrentElementIndex + 1, rf::CurrentRange, 0, highlight_);
+    panelkit::SyncSettingDialog(this, kSettingRange, target, rf::CurrentRange, false);
   }
   const int flags = _CheckAutoRange();
   if (flags != 0) {
@@ -195,12 +195,12 @@ void CSettingRange::ChangeVoltageRange(int code, int index) {
   _CheckAutoRange();
   record_.VoltageRange = index;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, 7, false, true);
+  const int result = SetData(record_, target.equipment, target.element, rf::VoltageRange, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, 7, true);
-  LoadFieldWithDependents(record_, target.equipment, target.element, 6, true);
-  Sync(7, target.element, result == 0);
-  Sync(6, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageRange, true);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageAuto, true);
+  Sync(rf::VoltageRange, target.element, result == 0);
+  Sync(rf::VoltageAuto, target.element, result == 0);
   UpdateData(false);
 }
 
@@ -217,16 +217,16 @@ void CSettingRange::ChangeCurrentRange(int code, int index) {
   const int element = CurrentElementIndex + 1;
   int result;
   if (code == 8) {
-    result = SetData(record_, target.equipment, element, 3, false, true);
+    result = SetData(record_, target.equipment, element, rf::Terminal, false, true);
   } else {
-    result = SetData(record_, target.equipment, element, 4, false, true);
+    result = SetData(record_, target.equipment, element, rf::CurrentRange, false, true);
     _CheckAutoRange();
   }
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, element, 4, true);
-  LoadFieldWithDependents(record_, target.equipment, element, 2, true);
-  Sync(4, element, result == 0);
-  Sync(2, element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, element, rf::CurrentRange, true);
+  LoadFieldWithDependents(record_, target.equipment, element, rf::CurrentAuto, true);
+  Sync(rf::CurrentRange, element, result == 0);
+  Sync(rf::CurrentAuto, element, result == 0);
   UpdateData(false);
 }
 

@@ -131,38 +131,38 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
   const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
   const int moduleType = element >= 1 && eq.model ? eq.model->GetModuleType(element - 1) : -1;
   switch (item) {
-    case 2:
+    case rf::CurrentAuto:
       if (value) text = OnOff(r.CurrentAuto);
       return true;
-    case 3:
+    case rf::Terminal:
       if (value) text = OnOff(r.Terminal);
       return true;
-    case 6:
+    case rf::VoltageAuto:
       if (value) text = OnOff(r.VoltageAuto);
       return true;
-    case 4: {
+    case rf::CurrentRange: {
       if (!value) return true;
       auto it = r.CurrentRows.find(element);
       if (it != r.CurrentRows.end()) text = LabelOf(it->second, r.CurrentRange);
       return true;
     }
-    case 7:
+    case rf::VoltageRange:
       if (value) text = LabelOf(r.VoltageRows, r.VoltageRange);
       return true;
-    case 11:
-    case 12:
+    case rf::CurrentMode:
+    case rf::VoltageMode:
       if (!HasModes(eq.kind)) return false;
-      if (value) text = ModeText(eq.kind, item == 11 ? r.CurrentMode : r.VoltageMode);
+      if (value) text = ModeText(eq.kind, item == rf::CurrentMode ? r.CurrentMode : r.VoltageMode);
       return true;
-    case 13:
-    case 14: {
+    case rf::CurrentSensorRatio:
+    case rf::Preset: {
       if (element == 0) return true;
       if (forBuild && !eq.hasSensorElement &&
           !(modelkind::IsQX7300EROrQX9600(eq.kind) && !(IsQX9600(eq.kind) && moduleType == 2))) {
         text = kNone;
         return true;
       }
-      if (item == 13) {
+      if (item == rf::CurrentSensorRatio) {
         double ratio = r.CurrentSensorRatio.GetRealValue();
         if (moduleType == 2) ratio *= 1000.0;
         text = FormatSignificant(10, ratio);
@@ -177,10 +177,10 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
       }
       return true;
     }
-    case 15:
+    case rf::CrestFactor:
       if (IsQX9600(eq.kind) && element == 0) text = CrestText(r);
       return true;
-    case 16:
+    case rf::RangeLinkage:
       if (IsQX9600(eq.kind) && element == 0) text = r.RangeLinkage.CurrentText();
       return true;
     default: break;
@@ -256,8 +256,8 @@ ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeEle
                                   : (highlight ? kItemStyleChanged : kItemStylePlain);
   const ItemStyle grey{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)};
   const RangeParam& r = view.record;
-  if ((item == 3 && !eq.optionEX) || (item == 13 && (!eq.optionEX || r.Terminal == 0)) || item == 14 ||
-      (item == 16 && eq.elementCount < 2))
+  if ((item == rf::Terminal && !eq.optionEX) || (item == rf::CurrentSensorRatio && (!eq.optionEX || r.Terminal == 0)) ||
+      item == rf::Preset || (item == rf::RangeLinkage && eq.elementCount < 2))
     style = grey;
   if (item >= 60 && item <= 69 && IsQX9600(eq.kind) && element >= 1 && eq.model &&
       eq.model->GetSensorIndex(element - 1) == kSensorModuleCode && r.Terminal != 0)
@@ -295,11 +295,11 @@ int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int 
   const int kind = KindOf(equipment);
   switch (field) {
     case 0: record.Mask = -1; break;
-    case 2:
-    case 4: record.Mask = (1 << 2) | (1 << 4); break;
-    case 6:
-    case 7: record.Mask = (1 << 6) | (1 << 7); break;
-    case 13: record.Mask = (1 << 13) | (1 << 4); break;
+    case rf::CurrentAuto:
+    case rf::CurrentRange: record.Mask = FieldBit(rf::CurrentAuto) | FieldBit(rf::CurrentRange); break;
+    case rf::VoltageAuto:
+    case rf::VoltageRange: record.Mask = FieldBit(rf::VoltageAuto) | FieldBit(rf::VoltageRange); break;
+    case rf::CurrentSensorRatio: record.Mask = FieldBit(rf::CurrentSensorRatio) | FieldBit(rf::CurrentRange); break;
     default: record.Mask = panelkit::FieldMask32(field); break;
   }
   GetRangeData(record, *model, kind, element);
@@ -326,7 +326,11 @@ int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int 
     view.record = record;
     ParameterTree* tree = GetParameterTreeView();
     tree->SetRedraw(false);
-    const int partner = field == 2 ? 4 : field == 4 ? 2 : field == 6 ? 7 : field == 7 ? 6 : 0;
+    const int partner = field == rf::CurrentAuto      ? rf::CurrentRange
+                        : field == rf::CurrentRange  ? rf::CurrentAuto
+                        : field == rf::VoltageAuto   ? rf::VoltageRange
+                        : field == rf::VoltageRange  ? rf::VoltageAuto
+                                                     : 0;
     for (int item : {field, partner})
       if (item != 0 && RowExists(item)) WriteCell(eq, view, item, element, highlight);
     tree->SetRedraw(true);
@@ -492,7 +496,7 @@ void CSettingRange::SyncLoadData(int equipment, int element, int field, int targ
   LoadData(record_, equipment, CurrentElementIndex + 1, field, 0, false);
   UpdateSensorControls();
   FillCombos();
-  if (field == 0 || field == 13 || field == 14) ShowControlValues();
+  if (field == 0 || field == rf::CurrentSensorRatio || field == rf::Preset) ShowControlValues();
   UpdateData(false);
 }
 
@@ -510,7 +514,7 @@ void CSettingRange::SyncReLoadData(int equipment, int element, std::vector<int>,
 }
 
 int CSettingRange::ReloadPanel(int field, int highlight) {
-  if (field == 3)
+  if (field == rf::Terminal)
     ReloadSensorSettings(highlight);
   else
     ReloadCurrentRange(highlight);
@@ -530,11 +534,11 @@ void CSettingRange::ReloadSensorSettings(int highlight) {
 }
 
 void CSettingRange::ReloadCurrentRange(int highlight) {
-  const RefreshSet items = rangetree::RefreshSetOf(4);
+  const RefreshSet items = rangetree::RefreshSetOf(rf::CurrentRange);
   LoadAllElementData(highlight != 0, &items);
   const panelkit::Target target = panelkit::CurrentTarget();
-  LoadFieldWithDependents(record_, target.equipment, target.element, 4, highlight != 0);
-  panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, 4, false);
+  LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentRange, highlight != 0);
+  panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, rf::CurrentRange, false);
   UpdateData(false);
 }
 
@@ -607,20 +611,20 @@ void CSettingRange::ApplyTreeEdit(int equipment, int element, int, int itemId) {
   LoadData(record, equipment, element, 0, 1, false);
   const int result = SetData(record, equipment, element, itemId, true, false);
   if (!panelkit::SetResultGoesOn(result)) return;
-  if (record.Mask & (1 << 15)) {
+  if (record.Mask & FieldBit(rf::CrestFactor)) {
     // A new crest factor changes every range list: every range panel
     // reloads.
     panelkit::ForEachPlacedPanel(kSettingRange,
                                  [&](CSettingBase& p) { p.SyncReLoadData(equipment, element, {kSettingRange}, 1, 0); });
   }
-  if (itemId == 3 || itemId == 14) {
+  if (itemId == rf::Terminal || itemId == rf::Preset) {
     const RangeInstrumentView eq = ReadInstrument(equipment);
     if (eq.hasSensorElement && eq.model->GetModuleType(element - 1) == 2)
-      panelkit::ReloadPlacedPanels(kSettingScaling, 3, 0);
+      panelkit::ReloadPlacedPanels(kSettingScaling, panel::scaling::CTRatio, 0);
   }
   ShowControlValues();
-  panelkit::ReloadPlacedPanels(kSettingSyncSrc, 1, 1);
-  panelkit::ReloadPlacedPanels(kSettingUpdateRate, 15, 1);
+  panelkit::ReloadPlacedPanels(kSettingSyncSrc, panel::syncsrc::SyncSource, 1);
+  panelkit::ReloadPlacedPanels(kSettingUpdateRate, panel::updaterate::SignalSelect, 1);
   UpdateData(false);
   if (_CheckAutoRange() == 0) highlight_ = true;
 }
@@ -656,18 +660,18 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     return kEditSwitch;
   };
   switch (itemId) {
-    case 2:
-    case 6: return onOff();
-    case 3: return optionEX ? onOff() : 0;
-    case 4: {
+    case rf::CurrentAuto:
+    case rf::VoltageAuto: return onOff();
+    case rf::Terminal: return optionEX ? onOff() : 0;
+    case rf::CurrentRange: {
       auto it = r.CurrentRows.find(element);
       const std::vector<RangeEntry> rows = it == r.CurrentRows.end() ? std::vector<RangeEntry>{} : it->second;
       return list(labels(rows, r.Terminal == 1 ? view.externalMask : view.directMask, false));
     }
-    case 7: return list(labels(view.voltageRows, view.voltageMask, false));
-    case 11:
-    case 12: return list(ModeNames(kind));
-    case 13: {
+    case rf::VoltageRange: return list(labels(view.voltageRows, view.voltageMask, false));
+    case rf::CurrentMode:
+    case rf::VoltageMode: return list(ModeNames(kind));
+    case rf::CurrentSensorRatio: {
       const ParamItem& ratio = r.CurrentSensorRatio;
       if (element == 0 || !optionEX || r.Terminal != 1 || !panelkit::HasRealLimits(ratio)) return 0;
       double value = 0, lower = 0, upper = 0;
@@ -677,7 +681,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
                           RatioToDisplay(equipment, element, upper)};
       return mode->kind;
     }
-    case 15: {
+    case rf::CrestFactor: {
       mode->kind = r.CrestFactor.kind;
       for (int i = 0; i < r.CrestFactor.Count(); ++i) {
         const IntChoice* c = r.CrestFactor.IntAt(i);
@@ -691,7 +695,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
       }
       return mode->kind;
     }
-    case 16:
+    case rf::RangeLinkage:
       mode->kind = r.RangeLinkage.kind;
       for (int i = 0; i < r.RangeLinkage.Count(); ++i) mode->choices << r.RangeLinkage.GetChoiceText(i);
       return mode->kind;

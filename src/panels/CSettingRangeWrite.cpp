@@ -38,12 +38,12 @@ RangeParam ReadFields(CEquipment& model, int element, int mask) {
 std::vector<RangeEntry> CopyRows(CEquipment& model, int kind, int element, int list) {
   std::vector<RangeEntry> rows;
   std::vector<int> indexes;
-  if (list == 10) {
+  if (list == rf::VoltageJump) {
     model.GetVoltageRangeList(rows, indexes);
   } else if (ElementListInCopy(kind)) {
-    model.GetElementCurrentRangeList(element - 1, rows, indexes, list == 9);
+    model.GetElementCurrentRangeList(element - 1, rows, indexes, list == rf::ExSensorJump);
   } else {
-    model.GetCurrentRangeList(rows, indexes, list == 9);
+    model.GetCurrentRangeList(rows, indexes, list == rf::ExSensorJump);
   }
   return rows;
 }
@@ -62,10 +62,10 @@ std::vector<RangeEntry> EnabledRows(const std::vector<RangeEntry>& rows, const Q
 }
 
 int* JumpOf(RangeParam& r, int field) {
-  return field == 10 ? &r.VoltageJump : field == 9 ? &r.ExSensorJump : &r.CurrentJump;
+  return field == rf::VoltageJump ? &r.VoltageJump : field == rf::ExSensorJump ? &r.ExSensorJump : &r.CurrentJump;
 }
 QStringList* EnableOf(RangeParam& r, int field) {
-  return field == 10 ? &r.VoltageEnable : field == 9 ? &r.ExSensorEnable : &r.CurrentEnable;
+  return field == rf::VoltageJump ? &r.VoltageEnable : field == rf::ExSensorJump ? &r.ExSensorEnable : &r.CurrentEnable;
 }
 
 // Combines the answers of one element's writes: a failure wins, then a
@@ -83,8 +83,8 @@ int CSettingRange::CopyConfig(int field, int srcEq, int srcEl, int dstEq, int ds
   CEquipment* dst = panelkit::EquipmentAt(dstEq);
   if (!src || !dst) return -1;
   const int srcKind = KindOf(srcEq), dstKind = KindOf(dstEq);
-  RangeParam s = ReadFields(*src, srcEl, 1 << field);
-  RangeParam d = ReadFields(*dst, dstEl, 1 << field);
+  RangeParam s = ReadFields(*src, srcEl, FieldBit(field));
+  RangeParam d = ReadFields(*dst, dstEl, FieldBit(field));
   const std::vector<RangeEntry> srcRows = CopyRows(*src, srcKind, srcEl, field);
   const std::vector<RangeEntry> dstRows = CopyRows(*dst, dstKind, dstEl, field);
   QStringList& out = *EnableOf(d, field);
@@ -98,7 +98,7 @@ int CSettingRange::CopyConfig(int field, int srcEq, int srcEl, int dstEq, int ds
   int dstJump = -1;
   if (jump != -1 && !FindChoiceByValue(srcRows, jump, dstRows, &dstJump)) return -1;
   *JumpOf(d, field) = dstJump;
-  d.Mask = 1 << field;
+  d.Mask = FieldBit(field);
   return dst->SetRangeParam(&d, dstEl, 0, 0);
 }
 
@@ -108,20 +108,22 @@ int CSettingRange::CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, 
   CEquipment* dst = panelkit::EquipmentAt(dstEq);
   if (!src || !dst) return -1;
   const int srcKind = KindOf(srcEq), dstKind = KindOf(dstEq);
-  RangeParam s = ReadFields(*src, srcEl, (1 << 3) | (1 << 4));
-  RangeParam d = ReadFields(*dst, dstEl, (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9));
+  RangeParam s = ReadFields(*src, srcEl, FieldBit(rf::Terminal) | FieldBit(rf::CurrentRange));
+  RangeParam d = ReadFields(*dst, dstEl,
+                            FieldBit(rf::Terminal) | FieldBit(rf::CurrentRange) | FieldBit(rf::CurrentJump) |
+                                FieldBit(rf::ExSensorJump));
   if (s.Terminal != d.Terminal) {
     refused = true;
     return -1;
   }
-  const int list = d.Terminal ? 9 : 8;
-  const std::vector<RangeEntry> srcRows = CopyRows(*src, srcKind, srcEl, s.Terminal ? 9 : 8);
+  const int list = d.Terminal ? rf::ExSensorJump : rf::CurrentJump;
+  const std::vector<RangeEntry> srcRows = CopyRows(*src, srcKind, srcEl, s.Terminal ? rf::ExSensorJump : rf::CurrentJump);
   const std::vector<RangeEntry> candidates =
       EnabledRows(CopyRows(*dst, dstKind, dstEl, list), d.Terminal ? d.ExSensorEnable : d.CurrentEnable, dstKind);
   int row = -1;
   if (!FindChoiceByValue(srcRows, s.CurrentRange, candidates, &row)) return -1;
   d.CurrentRange = row;
-  d.Mask = 1 << 4;
+  d.Mask = FieldBit(rf::CurrentRange);
   return dst->SetRangeParam(&d, dstEl, 0, 0);
 }
 
@@ -129,15 +131,15 @@ int CSettingRange::CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl) 
   CEquipment* src = panelkit::EquipmentAt(srcEq);
   CEquipment* dst = panelkit::EquipmentAt(dstEq);
   if (!src || !dst) return -1;
-  RangeParam s = ReadFields(*src, srcEl, 1 << 7);
-  RangeParam d = ReadFields(*dst, dstEl, (1 << 7) | (1 << 10));
-  const std::vector<RangeEntry> srcRows = CopyRows(*src, KindOf(srcEq), srcEl, 10);
+  RangeParam s = ReadFields(*src, srcEl, FieldBit(rf::VoltageRange));
+  RangeParam d = ReadFields(*dst, dstEl, FieldBit(rf::VoltageRange) | FieldBit(rf::VoltageJump));
+  const std::vector<RangeEntry> srcRows = CopyRows(*src, KindOf(srcEq), srcEl, rf::VoltageJump);
   const std::vector<RangeEntry> candidates =
-      EnabledRows(CopyRows(*dst, KindOf(dstEq), dstEl, 10), d.VoltageEnable, KindOf(dstEq));
+      EnabledRows(CopyRows(*dst, KindOf(dstEq), dstEl, rf::VoltageJump), d.VoltageEnable, KindOf(dstEq));
   int row = -1;
   if (!FindChoiceByValue(srcRows, s.VoltageRange, candidates, &row)) return -1;
   d.VoltageRange = row;
-  d.Mask = 1 << 7;
+  d.Mask = FieldBit(rf::VoltageRange);
   return dst->SetRangeParam(&d, dstEl, 0, 0);
 }
 
@@ -174,7 +176,8 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
     const int dstKind = KindOf(dstEq);
     const int last = single ? element : fromTree ? first : dst->GetElementNum(false);
     record.Mask = panelkit::FieldMask32(field);
-    if (n == 0 && (field == 4 || field == 8 || field == 13 || field == 14)) {
+    if (n == 0 && (field == rf::CurrentRange || field == rf::CurrentJump || field == rf::CurrentSensorRatio ||
+                   field == rf::Preset)) {
       srcIndex = fromTree ? first - 1 : CurrentElementIndex;
       QStringList names;
       src->GetCurrentRangeText(names);
@@ -188,45 +191,45 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
       // copy steps of the element before left.
       record.Mask = remembered;
       const QString dstType = el - 1 < dstNames.size() ? dstNames[el - 1] : QString();
-      if (field == 8 && !dstType.isEmpty() && dstType != srcType) continue;
+      if (field == rf::CurrentJump && !dstType.isEmpty() && dstType != srcType) continue;
       int result = -1;
       if (dstEq == srcEq && el == srcIndex + 1) {
         result = dst->SetRangeParam(&record, el, 0, 0);
       } else {
         const bool firstOnly = IsQX410Family(dstKind) && el != first;
-        for (int f : {10, 8, 9}) {
-          if (!(record.Mask & (1 << f))) continue;
+        for (int f : {rf::VoltageJump, rf::CurrentJump, rf::ExSensorJump}) {
+          if (!(record.Mask & FieldBit(f))) continue;
           if (!firstOnly) {
-            const int from = f == 8 ? srcIndex + 1 : first;
+            const int from = f == rf::CurrentJump ? srcIndex + 1 : first;
             result = Combine(result, CopyConfig(f, srcEq, from, dstEq, el));
           }
-          record.Mask &= ~(1 << f);
+          record.Mask &= ~FieldBit(f);
         }
         if (!panelkit::SetResultGoesOn(result)) return result;
-        if (record.Mask & (1 << 4)) {
+        if (record.Mask & FieldBit(rf::CurrentRange)) {
           bool refused = false;
           result = Combine(result, CopyCurrentRange(srcEq, srcIndex + 1, dstEq, el, refused));
-          record.Mask &= ~(1 << 4);
+          record.Mask &= ~FieldBit(rf::CurrentRange);
           if (refused) continue;
         }
-        if (record.Mask & (1 << 7)) {
+        if (record.Mask & FieldBit(rf::VoltageRange)) {
           result = Combine(result, CopyVoltageRange(srcEq, first, dstEq, el));
-          record.Mask &= ~(1 << 7);
+          record.Mask &= ~FieldBit(rf::VoltageRange);
         }
         if (!panelkit::SetResultGoesOn(result)) return result;
-        if (record.Mask & (1 << 14)) {
+        if (record.Mask & FieldBit(rf::Preset)) {
           if (IsQX9600(KindOf(srcEq)) && srcEq == 0 && dstEq != srcEq) {
-            record.Mask &= ~(1 << 14);
+            record.Mask &= ~FieldBit(rf::Preset);
           } else {
             const bool srcSensor = src->GetModuleType(srcIndex) == 2;
             const bool dstSensor = dst->GetModuleType(el - 1) == 2;
             if (srcSensor == dstSensor) {
               const int saved = record.Mask;
-              record.Mask = 1 << 14;
+              record.Mask = FieldBit(rf::Preset);
               result = Combine(result, dst->SetRangeParam(&record, el, 0, 0));
               record.Mask = saved;
             }
-            record.Mask &= ~(1 << 14);
+            record.Mask &= ~FieldBit(rf::Preset);
           }
         }
         if (record.Mask != 0 && panelkit::SetResultGoesOn(result))
@@ -266,7 +269,7 @@ double CSettingRange::TargetRatioToStored(double value) const {
 }
 
 int CSettingRange::CheckSensorRatioInput(int itemId, const QString& text, const QString& previous) {
-  if (itemId != 13) return panelkit::kCheckValid;
+  if (itemId != rf::CurrentSensorRatio) return panelkit::kCheckValid;
   if (text == previous) return panelkit::kCheckUnchanged;
   const ParamItem& item = record_.CurrentSensorRatio;
   // A ratio without both limits gets no range check (the kit's rule for
@@ -291,39 +294,39 @@ int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int elemen
   const Block block = rangetree::BlockOf(item);
   RangeElementView& v = lists_;
   switch (item) {
-    case 2:
+    case rf::CurrentAuto:
       record.CurrentAuto = text == QLatin1String("ON");
       mark({2, 4});
       return 0;
-    case 3:
+    case rf::Terminal:
       record.Terminal = text == QLatin1String("ON");
       mark({3, 4, 13});
       for (int t = 60; t <= 69; ++t) mark({t});
       return 0;
-    case 6:
+    case rf::VoltageAuto:
       record.VoltageAuto = text == QLatin1String("ON");
       mark({6, 7});
       return 0;
-    case 4: {
+    case rf::CurrentRange: {
       const int row = RowByLabel(record.CurrentRows[element], text);
       if (row != -1) record.CurrentRange = row;
       mark({4, 2});
       return 0;
     }
-    case 7: {
+    case rf::VoltageRange: {
       const int row = RowByLabel(record.VoltageRows, text);
       if (row != -1) record.VoltageRange = row;
       mark({7, 6});
       return 0;
     }
-    case 11:
-    case 12: {
+    case rf::CurrentMode:
+    case rf::VoltageMode: {
       const int index = static_cast<int>(ModeNames(kind).indexOf(text));
-      if (index >= 0) (item == 11 ? record.CurrentMode : record.VoltageMode) = index;
+      if (index >= 0) (item == rf::CurrentMode ? record.CurrentMode : record.VoltageMode) = index;
       mark({11, 12});
       return 0;
     }
-    case 13: {
+    case rf::CurrentSensorRatio: {
       // The typed ratio is checked against that cell's own element: its
       // limits and, for a current-sensor module, the thousandfold display.
       const QString typed = FormatSignificant(10, panelkit::TreeTextNumber(text));
@@ -342,14 +345,14 @@ int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int elemen
       } else {
         pending_.Set();
         GetParameterTreeView()->SetItemValue(
-            kSettingRange, 1, 13, equipment, element,
+            kSettingRange, 1, rf::CurrentSensorRatio, equipment, element,
             FormatSignificant(10, RatioToDisplay(equipment, element, ratio.GetRealValue())));
         cancel = true;
       }
       mark({13, 4, 14});
       return 0;
     }
-    case 14: {
+    case rf::Preset: {
       const RangeInstrumentView eqv = ReadInstrument(equipment);
       if (eqv.hasSensorElement && element >= 1 && IsCurrentSensorElement(eqv, element - 1))
         record.ProbePreset.current = record.ProbePreset.FindText(text);
@@ -357,11 +360,11 @@ int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int elemen
       record.SensorPreset.current = record.SensorPreset.FindText(text);
       mark({14, 13, 3, 4});
       return 0;
-    case 15:
+    case rf::CrestFactor:
       SetCrest(record, text);
       marks = rangetree::AllItems();
       return 0;
-    case 16:
+    case rf::RangeLinkage:
       record.RangeLinkage.current = record.RangeLinkage.FindText(text);
       marks = rangetree::AllItems();
       return 0;

@@ -80,7 +80,7 @@ bool Failed(int result) { return !panelkit::SetResultGoesOn(result) && result !=
 // its current-sensor settings (a preset of an element with one).
 void ReloadRangeCurrent(int highlight) { panelkit::ReloadPlacedPanels(kSettingRange, 1, highlight); }
 
-void ReloadRangeSensor(int highlight) { panelkit::ReloadPlacedPanels(kSettingRange, 3, highlight); }
+void ReloadRangeSensor(int highlight) { panelkit::ReloadPlacedPanels(kSettingRange, panel::range::Terminal, highlight); }
 
 }  // namespace
 

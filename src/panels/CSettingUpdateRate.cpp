@@ -479,7 +479,7 @@ void CSettingUpdateRate::ReloadDependents(bool fromTree) {
   }
   panelkit::ForEachPlacedEntry<FrequencyFilterReload>(
       kSettingFilter, [highlight](FrequencyFilterReload& p) { p.ReloadFrequencyFilter(0, highlight); });
-  panelkit::ReloadPlacedPanels(kSettingSyncSrc, 1, highlight);
+  panelkit::ReloadPlacedPanels(kSettingSyncSrc, panel::syncsrc::SyncSource, highlight);
   panelkit::ReloadPlacedPanels(kSettingMeasure, 0, highlight);
   panelkit::ReloadPlacedPanels(kSettingIntegration, 0, highlight);
   panelkit::ForEachPlacedEntry<UpdateRateReload>(
