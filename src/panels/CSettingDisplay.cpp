@@ -527,7 +527,7 @@ void CSettingDisplay::ApplyTreeEdit(int equipment, int, int, int itemId) {
   DisplayRecords scratch;
   LoadData(DisplayRecordRefs::Of(scratch), equipment, 0, 0, 0, false);
   if (SetData(DisplayRecordRefs::Of(scratch), equipment, itemId, true, false) != 0) return;
-  if (itemId == 9 || itemId == 43) panelkit::ReloadPlacedPanels(kSettingWave, 1, 0);
+  if (itemId == 9 || itemId == 43) panelkit::ReloadPlacedPanels(kSettingWave, panel::wave::TimeDiv, 0);
   // The wave panel's fields of the bit the write left in the mask: the
   // trigger mode, source, slope and level.
   const unsigned mask = static_cast<unsigned>(scratch.display.Mask);

@@ -62,6 +62,8 @@ const std::vector<PanelCaptionRow> kCaptions = {
     {P::kOrderLabel, 3, 192},              {P::kResolutionLabel, 3, 193},
 };
 
+namespace f = panel::display400;
+
 // The tree rows: item (= field), label (group 3; 0: the item's letter),
 // parent.
 struct Row {
@@ -83,30 +85,37 @@ struct ComboField {
   int id;
   int field;
 };
-constexpr ComboField kCombos[9] = {{P::kFunctionA, 3}, {P::kElementA, 4},  {P::kOrderA, 5},
-                                   {P::kFunctionB, 7}, {P::kElementB, 8},  {P::kFunctionC, 10},
-                                   {P::kElementC, 11}, {P::kFunctionD, 13}, {P::kElementD, 14}};
+constexpr ComboField kCombos[9] = {{P::kFunctionA, f::FunctionA}, {P::kElementA, f::ElementA},  {P::kOrderA, f::OrderA},
+                                   {P::kFunctionB, f::FunctionB}, {P::kElementB, f::ElementB},  {P::kFunctionC, f::FunctionC},
+                                   {P::kElementC, f::ElementC}, {P::kFunctionD, f::FunctionD}, {P::kElementD, f::ElementD}};
 
 // The tree rows a change of a field rewrites: the row and those whose
 // applicability or value follows it.
 unsigned MaskOf(int field) {
   switch (field) {
-    case 1: return 0x6DBA;
-    case 3: return 0x38;
-    case 4: return 0x10;
-    case 5: return 0x20;
-    case 7: return 0x180;
-    case 8: return 0x100;
-    case 10: return 0xC00;
-    case 11: return 0x800;
-    case 13: return 0x6000;
-    case 14: return 0x4000;
-    case 15: return 0x8000;
+    case f::DisplayMode:
+      return FieldBit(f::DisplayMode) | FieldBit(f::FunctionA) | FieldBit(f::ElementA) | FieldBit(f::OrderA) | FieldBit(f::FunctionB) | FieldBit(f::ElementB) | FieldBit(f::FunctionC) | FieldBit(f::ElementC) | FieldBit(f::FunctionD) | FieldBit(f::ElementD);
+    case f::FunctionA:
+      return FieldBit(f::FunctionA) | FieldBit(f::ElementA) | FieldBit(f::OrderA);
+    case f::ElementA: return FieldBit(f::ElementA);
+    case f::OrderA: return FieldBit(f::OrderA);
+    case f::FunctionB:
+      return FieldBit(f::FunctionB) | FieldBit(f::ElementB);
+    case f::ElementB: return FieldBit(f::ElementB);
+    case f::FunctionC:
+      return FieldBit(f::FunctionC) | FieldBit(f::ElementC);
+    case f::ElementC: return FieldBit(f::ElementC);
+    case f::FunctionD:
+      return FieldBit(f::FunctionD) | FieldBit(f::ElementD);
+    case f::ElementD: return FieldBit(f::ElementD);
+    case f::Resolution: return FieldBit(f::Resolution);
     default: return 0;
   }
 }
 
-bool IsFunctionField(int f) { return f == 3 || f == 7 || f == 10 || f == 13; }
+bool IsFunctionField(int field) {
+  return field == f::FunctionA || field == f::FunctionB || field == f::FunctionC || field == f::FunctionD;
+}
 bool HasValue(int row) { return row >= 1 && row <= 15 && row != 2 && row != 6 && row != 9 && row != 12; }
 
 int TargetEquipment() { return panelkit::CurrentTarget().equipment; }
@@ -131,27 +140,27 @@ CSettingBase::NotifyCallback CSettingDisplay400::GetNotifyCallback() { return &p
 
 void CSettingDisplay400::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
-  fw::DDX_Radio(pDX, kNormalRadio, Values[1]);
+  fw::DDX_Radio(pDX, kNormalRadio, Values[f::DisplayMode]);
   for (size_t i = 0; i < 9; ++i) {
     fw::DDX_Control(pDX, kCombos[i].id, combos_[i]);
     fw::DDX_CBIndex(pDX, kCombos[i].id, Values[static_cast<size_t>(kCombos[i].field)]);
   }
-  fw::DDX_Radio(pDX, kHighRadio, Values[15]);
+  fw::DDX_Radio(pDX, kHighRadio, Values[f::Resolution]);
 }
 
 ParamItem* CSettingDisplay400::Field(Display400Param& r, int field) {
   switch (field) {
-    case 1: return &r.DisplayMode;
-    case 3: return &r.FunctionA;
-    case 4: return &r.ElementA;
-    case 5: return &r.OrderA;
-    case 7: return &r.FunctionB;
-    case 8: return &r.ElementB;
-    case 10: return &r.FunctionC;
-    case 11: return &r.ElementC;
-    case 13: return &r.FunctionD;
-    case 14: return &r.ElementD;
-    case 15: return &r.Resolution;
+    case f::DisplayMode: return &r.DisplayMode;
+    case f::FunctionA: return &r.FunctionA;
+    case f::ElementA: return &r.ElementA;
+    case f::OrderA: return &r.OrderA;
+    case f::FunctionB: return &r.FunctionB;
+    case f::ElementB: return &r.ElementB;
+    case f::FunctionC: return &r.FunctionC;
+    case f::ElementC: return &r.ElementC;
+    case f::FunctionD: return &r.FunctionD;
+    case f::ElementD: return &r.ElementD;
+    case f::Resolution: return &r.Resolution;
     default: return nullptr;
   }
 }
@@ -163,11 +172,11 @@ const ParamItem* CSettingDisplay400::Field(const Display400Param& r, int field) 
 bool CSettingDisplay400::Applies(const Display400Param& r, int row) {
   int function = 0, byte = 0;
   switch (row) {
-    case 4: function = 3; break;
-    case 5: function = 3; byte = 1; break;
-    case 8: function = 7; break;
-    case 11: function = 10; break;
-    case 14: function = 13; break;
+    case f::ElementA: function = f::FunctionA; break;
+    case f::OrderA: function = f::FunctionA; byte = 1; break;
+    case f::ElementB: function = f::FunctionB; break;
+    case f::ElementC: function = f::FunctionC; break;
+    case f::ElementD: function = f::FunctionD; break;
     default: return true;
   }
   const ParamItem* item = Field(r, function);
@@ -189,9 +198,9 @@ bool CSettingDisplay400::GetItemValueText(int row, int element, const Display400
   if (element != 0) return true;
   const ParamItem* item = Field(r, row);
   if (!item || item->current < 0 || item->current >= item->Count()) return true;
-  if (row == 1) {
+  if (row == f::DisplayMode) {
     *text = GetModeText(r);
-  } else if (row == 15) {
+  } else if (row == f::Resolution) {
     *text = item->current == 0 ? QStringLiteral("High") : item->current == 1 ? QStringLiteral("Low") : QString();
   } else {
     *text = item->CurrentText();
@@ -257,11 +266,11 @@ int CSettingDisplay400::SetData(Display400Param* r, int equipment, int field, bo
     ParamItem* item = Field(*r, field);
     if (!row || !item || !GetParameterTreeView()->GetItemValue(kKey, row->parent, field, equipment, 0, &text))
       return panelkit::kEntryRefused;  // not a cell of this panel: nothing to write
-    if (field == 1) {
+    if (field == f::DisplayMode) {
       // A mode text of another language leaves the mode as it was read.
       if (text == GetLangText(3, 188)) item->current = 0;
       else if (text == GetLangText(3, 189)) item->current = 1;
-    } else if (field == 15) {
+    } else if (field == f::Resolution) {
       if (text == QLatin1String("High")) item->current = 0;
       else if (text == QLatin1String("Low")) item->current = 1;
     } else {
@@ -338,13 +347,17 @@ void CSettingDisplay400::UpdateControlStates() {
   CEquipment* model = panelkit::EquipmentAt(TargetEquipment());
   if (!model || !GetSafeHwnd()) return;
   if (fw::Wnd* radio = GetDlgItem(kHarmonicsRadio)) radio->EnableWindow(model->IsHarmonicsEnable());
-  const std::pair<int, int> dependants[] = {{kElementA, 4}, {kOrderA, 5}, {kElementB, 8}, {kElementC, 11}, {kElementD, 14}};
+  const std::pair<int, int> dependants[] = {{kElementA, f::ElementA},
+                                               {kOrderA, f::OrderA},
+                                               {kElementB, f::ElementB},
+                                               {kElementC, f::ElementC},
+                                               {kElementD, f::ElementD}};
   for (const auto& [id, row] : dependants)
     if (fw::Wnd* combo = GetDlgItem(id)) combo->EnableWindow(Applies(record_, row));
 }
 
 void CSettingDisplay400::LoadControlValues() {
-  for (int field = 1; field <= 15; ++field)
+  for (int field = f::DisplayMode; field <= f::Resolution; ++field)
     if (const ParamItem* item = Field(record_, field)) Values[static_cast<size_t>(field)] = item->current;
 }
 
@@ -353,8 +366,8 @@ void CSettingDisplay400::OnSelChange(fw::UINT id) {
     if (c.id == static_cast<int>(id)) ApplyControl(c.field);
 }
 
-void CSettingDisplay400::OnClickedDisplayMode() { ApplyControl(1); }
-void CSettingDisplay400::OnClickedResolution() { ApplyControl(15); }
+void CSettingDisplay400::OnClickedDisplayMode() { ApplyControl(f::DisplayMode); }
+void CSettingDisplay400::OnClickedResolution() { ApplyControl(f::Resolution); }
 
 void CSettingDisplay400::ApplyControl(int field) {
   UpdateData(true);
@@ -370,7 +383,7 @@ void CSettingDisplay400::ApplyControl(int field) {
   panelkit::SyncSettingDialog(this, kKey, target, field, true);
   LoadControlValues();
   // The modes have their own function lists.
-  if (field == 1) FillCombos();
+  if (field == f::DisplayMode) FillCombos();
   UpdateData(false);
 }
 
@@ -397,9 +410,9 @@ int CSettingDisplay400::GetControlEditMode(int equipment, int, int, int itemId, 
   // order apply.
   if (!Applies(scratch, itemId)) return 0;
   mode->kind = item->kind;
-  if (itemId == 1 || itemId == 15) {
-    const QString names[2] = {itemId == 1 ? GetLangText(3, 188) : QStringLiteral("High"),
-                              itemId == 1 ? GetLangText(3, 189) : QStringLiteral("Low")};
+  if (itemId == f::DisplayMode || itemId == f::Resolution) {
+    const QString names[2] = {itemId == f::DisplayMode ? GetLangText(3, 188) : QStringLiteral("High"),
+                              itemId == f::DisplayMode ? GetLangText(3, 189) : QStringLiteral("Low")};
     for (int i = 0; i < item->Count(); ++i) {
       mode->choices << (i < 2 ? names[i] : QString());
       const IntChoice* c = item->IntAt(i);

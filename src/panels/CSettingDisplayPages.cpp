@@ -22,6 +22,11 @@
 namespace {
 
 using fw::CtlKind;
+namespace dn = panel::displaynumeric;
+namespace dw = panel::displaywave;
+namespace dt = panel::displaytrend;
+namespace db = panel::displaybar;
+namespace dv = panel::displayvector;
 
 constexpr fw::DWORD kList = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 // The Group lists are created unsorted: a list position is the model's
@@ -202,7 +207,7 @@ void CSettingDisplayPage::FillControls(int fieldMask) {
   const int area = HostArea();
   const std::vector<DisplayPageRow>& rows = Rows();
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (fieldMask != -1 && !(fieldMask & (1 << rows[i].field))) continue;
+    if (fieldMask != -1 && !(fieldMask & FieldBit(rows[i].field))) continue;
     auto* list = dynamic_cast<fw::ComboBox*>(GetDlgItem(rows[i].controlId));
     const ParamItem* item = ItemOf(rows[i].field, area);
     if (!list || !item) continue;
@@ -282,7 +287,7 @@ void CSettingDisplayPage::ShowRow(int labelId, int listId, bool show) {
 // ---- Numeric ----
 
 const std::vector<DisplayPageRow>& CSettingDisplayNumeric::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, 1}, {1650, 2}};
+  static const std::vector<DisplayPageRow> rows = {{1489, dn::Format}, {1650, dn::Page}};
   return rows;
 }
 
@@ -293,8 +298,8 @@ const std::vector<PanelCaptionRow>& CSettingDisplayNumeric::Captions() const {
 
 ParamItem* CSettingDisplayNumeric::Item(DisplayNumericParam& r, int field, int area) {
   switch (field) {
-    case 1: return Copy(area, r.Format1, r.Format2);
-    case 2: return Copy(area, r.PageNo1, r.PageNo2);
+    case dn::Format: return Copy(area, r.Format1, r.Format2);
+    case dn::Page: return Copy(area, r.PageNo1, r.PageNo2);
     default: return nullptr;
   }
 }
@@ -308,24 +313,24 @@ int CSettingDisplayNumeric::SetData(DisplayNumericParam* r, int equipment, int a
 }
 
 void CSettingDisplayNumeric::AfterFill() {
-  const ParamItem* page = Item(record, 2, HostArea());
+  const ParamItem* page = Item(record, dn::Page, HostArea());
   if (fw::Wnd* list = GetDlgItem(kPageNoList)) list->EnableWindow(page && page->Count() > 0);
 }
 
 void CSettingDisplayNumeric::SelectionsAfterWrite(int field, int equipment) {
   // A new format has its own pages: both areas' Page No lists are read
   // again and the list refilled.
-  if (field != 1) return;
-  LoadData(&record, equipment, 0, 2);
-  FillControls(FieldBit(panel::displaynumeric::Page));
+  if (field != dn::Format) return;
+  LoadData(&record, equipment, 0, dn::Page);
+  FillControls(FieldBit(dn::Page));
   UpdateSelections();
 }
 
 // ---- Wave ----
 
 const std::vector<DisplayPageRow>& CSettingDisplayWave::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, 1}, {1652, 2}, {1164, 3},  {1657, 4},  {1656, 5},
-                                                   {1165, 7}, {1274, 8}, {1668, 9}, {1669, 10}, {1532, 11}};
+  static const std::vector<DisplayPageRow> rows = {{1489, dw::Format}, {1652, dw::TimeDiv}, {1164, dw::TriggerMode},  {1657, dw::TriggerSource},  {1656, dw::TriggerSlope},
+                                                   {1165, dw::Interpolate}, {1274, dw::Graticule}, {1668, dw::ScaleValue}, {1669, dw::TraceLabel}, {1532, dw::Group}};
   return rows;
 }
 
@@ -338,17 +343,17 @@ const std::vector<PanelCaptionRow>& CSettingDisplayWave::Captions() const {
 
 ParamItem* CSettingDisplayWave::Item(DisplayWaveParam& r, int field, int area) {
   switch (field) {
-    case 1: return Copy(area, r.Format1, r.Format2);
-    case 2: return Copy(area, r.TimeDiv1, r.TimeDiv2);
-    case 3: return &r.TriggerMode;
-    case 4: return &r.TriggerSource;
-    case 5: return &r.TriggerSlope;
-    case 6: return &r.TriggerLevel;
-    case 7: return Copy(area, r.Interpolate1, r.Interpolate2);
-    case 8: return Copy(area, r.Graticule1, r.Graticule2);
-    case 9: return Copy(area, r.ScaleValue1, r.ScaleValue2);
-    case 10: return Copy(area, r.WaveLabel1, r.WaveLabel2);
-    case 11: return Copy(area, r.Group1, r.Group2);
+    case dw::Format: return Copy(area, r.Format1, r.Format2);
+    case dw::TimeDiv: return Copy(area, r.TimeDiv1, r.TimeDiv2);
+    case dw::TriggerMode: return &r.TriggerMode;
+    case dw::TriggerSource: return &r.TriggerSource;
+    case dw::TriggerSlope: return &r.TriggerSlope;
+    case dw::TriggerLevel: return &r.TriggerLevel;
+    case dw::Interpolate: return Copy(area, r.Interpolate1, r.Interpolate2);
+    case dw::Graticule: return Copy(area, r.Graticule1, r.Graticule2);
+    case dw::ScaleValue: return Copy(area, r.ScaleValue1, r.ScaleValue2);
+    case dw::TraceLabel: return Copy(area, r.WaveLabel1, r.WaveLabel2);
+    case dw::Group: return Copy(area, r.Group1, r.Group2);
     default: return nullptr;
   }
 }
@@ -418,7 +423,7 @@ void CSettingDisplayWave::ReloadPage(int mode) {
 }
 
 void CSettingDisplayWave::UpdateControlStates() {
-  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displaywave::Group)) != 0);
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(dw::Group)) != 0);
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
   if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment))) {
@@ -444,7 +449,7 @@ void CSettingDisplayWave::ArrangeControls() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
   const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
-  int shift = CloseGroupGap(record.Available & FieldBit(panel::displaywave::Group),
+  int shift = CloseGroupGap(record.Available & FieldBit(dw::Group),
                             {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
   if (!qx9600)
     ShiftControls({kTriggerBox, kModeLabel, kModeList, kSourceLabel, kSourceList, kSlopeLabel, kSlopeList, kLevelLabel,
@@ -465,11 +470,11 @@ void CSettingDisplayWave::ArrangeControls() {
 }
 
 void CSettingDisplayWave::ReloadDependants(int field, int equipment, int area) {
-  if (field == 11) LoadData(&record, equipment, area, 1);
+  if (field == dw::Group) LoadData(&record, equipment, area, dw::Format);
 }
 
 unsigned CSettingDisplayWave::SiblingMessage(int field, int* wParam) const {
-  if (field < 7 || field > 10) return 0;
+  if (field < dw::Interpolate || field > dw::TraceLabel) return 0;
   *wParam = field - 3;  // the trend page's field of the same setting
   return fw::WM_RELOAD_TREND_PAGE;
 }
@@ -500,13 +505,13 @@ void CSettingDisplayWave::OnKillFocusLevel() {
   if (answer == panelkit::kCheckValid) {
     record.TriggerLevel.SetRealValue(fw::atof(newText));
     const panelkit::Target target = panelkit::CurrentTarget();
-    if (SetData(&record, target.equipment, target.element, 6, 0, false) != 0) return;
+    if (SetData(&record, target.equipment, target.element, dw::TriggerLevel, 0, false) != 0) return;
     LoadData(&record, target.equipment, target.element, 6);
     SyncDisplayPanels(target.equipment, 13, true);
     LevelText = FormatTriggerLevel(record);
     CSettingDisplay::RefreshTreeValues(DisplayParam{}, true);
     UpdateData(false);
-    panelkit::ReloadPlacedPanels(kSettingWave, 5, 1);
+    panelkit::ReloadPlacedPanels(kSettingWave, panel::wave::TriggerLevel, 1);
     return;
   }
   LevelText = QString::asprintf("%.1f", record.TriggerLevel.GetRealValue());
@@ -524,8 +529,8 @@ CSettingDisplayTrend::CSettingDisplayTrend(fw::Wnd* parent) : CSettingDisplayPag
 }
 
 const std::vector<DisplayPageRow>& CSettingDisplayTrend::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, 1}, {1652, 2}, {1165, 4}, {1274, 5},
-                                                   {1668, 6}, {1669, 7}, {1532, 8}, {1664, 9}};
+  static const std::vector<DisplayPageRow> rows = {{1489, dt::Format}, {1652, dt::TimeDiv}, {1165, dt::Interpolate}, {1274, dt::Graticule},
+                                                   {1668, dt::ScaleValue}, {1669, dt::TraceLabel}, {1532, dt::Group}, {1664, dt::Numeric}};
   return rows;
 }
 
@@ -538,14 +543,14 @@ const std::vector<PanelCaptionRow>& CSettingDisplayTrend::Captions() const {
 
 ParamItem* CSettingDisplayTrend::Item(DisplayTrendParam& r, int field, int area) {
   switch (field) {
-    case 1: return Copy(area, r.Format1, r.Format2);
-    case 2: return Copy(area, r.TimeDiv1, r.TimeDiv2);
-    case 4: return Copy(area, r.Interpolate1, r.Interpolate2);
-    case 5: return Copy(area, r.Graticule1, r.Graticule2);
-    case 6: return Copy(area, r.ScaleValue1, r.ScaleValue2);
-    case 7: return Copy(area, r.WaveLabel1, r.WaveLabel2);
-    case 8: return Copy(area, r.Group1, r.Group2);
-    case 9: return Copy(area, r.Numeric1, r.Numeric2);
+    case dt::Format: return Copy(area, r.Format1, r.Format2);
+    case dt::TimeDiv: return Copy(area, r.TimeDiv1, r.TimeDiv2);
+    case dt::Interpolate: return Copy(area, r.Interpolate1, r.Interpolate2);
+    case dt::Graticule: return Copy(area, r.Graticule1, r.Graticule2);
+    case dt::ScaleValue: return Copy(area, r.ScaleValue1, r.ScaleValue2);
+    case dt::TraceLabel: return Copy(area, r.WaveLabel1, r.WaveLabel2);
+    case dt::Group: return Copy(area, r.Group1, r.Group2);
+    case dt::Numeric: return Copy(area, r.Numeric1, r.Numeric2);
     default: return nullptr;
   }
 }
@@ -559,22 +564,22 @@ int CSettingDisplayTrend::SetData(DisplayTrendParam* r, int equipment, int area,
 }
 
 void CSettingDisplayTrend::AfterFill() {
-  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displaytrend::Group)) != 0);
-  ShowRow(kNumericLabel, kNumericList, (record.Available & FieldBit(panel::displaytrend::Numeric)) != 0);
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(dt::Group)) != 0);
+  ShowRow(kNumericLabel, kNumericList, (record.Available & FieldBit(dt::Numeric)) != 0);
 }
 
 void CSettingDisplayTrend::ArrangeControls() {
-  int shift = CloseGroupGap(record.Available & FieldBit(panel::displaytrend::Group), {1648, 1489});
-  if (!(record.Available & FieldBit(panel::displaytrend::Numeric))) shift -= HeightPlus5(kNumericList);
+  int shift = CloseGroupGap(record.Available & FieldBit(dt::Group), {1648, 1489});
+  if (!(record.Available & FieldBit(dt::Numeric))) shift -= HeightPlus5(kNumericList);
   ShiftControls({1651, 1652, 1658, 1123, 1588, 1589, 1165, 1461, 1274, 1660, 1668, 1662, 1669}, shift);
 }
 
 void CSettingDisplayTrend::ReloadDependants(int field, int equipment, int area) {
-  if (field == 8) LoadData(&record, equipment, area, 1);
+  if (field == dt::Group) LoadData(&record, equipment, area, dt::Format);
 }
 
 unsigned CSettingDisplayTrend::SiblingMessage(int field, int* wParam) const {
-  if (field < 4 || field > 7) return 0;
+  if (field < dt::Interpolate || field > dt::TraceLabel) return 0;
   *wParam = field + 3;  // the wave page's field of the same setting
   return fw::WM_RELOAD_WAVE_PAGE;
 }
@@ -583,13 +588,13 @@ void CSettingDisplayTrend::OnClearTrend() {
   // An action: the model sends its clear command for field 3 alone; nothing
   // on screen changes.
   const panelkit::Target target = panelkit::CurrentTarget();
-  SetData(&record, target.equipment, target.element, 3, 0, false);
+  SetData(&record, target.equipment, target.element, dt::Clear, 0, false);
 }
 
 // ---- Bar ----
 
 const std::vector<DisplayPageRow>& CSettingDisplayBar::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, 1}, {1660, 2}, {1662, 3}, {1532, 4}};
+  static const std::vector<DisplayPageRow> rows = {{1489, db::Format}, {1660, db::StartOrder}, {1662, db::EndOrder}, {1532, db::Group}};
   return rows;
 }
 
@@ -600,10 +605,10 @@ const std::vector<PanelCaptionRow>& CSettingDisplayBar::Captions() const {
 
 ParamItem* CSettingDisplayBar::Item(DisplayBarParam& r, int field, int area) {
   switch (field) {
-    case 1: return Copy(area, r.Format1, r.Format2);
-    case 2: return Copy(area, r.StartOrder1, r.StartOrder2);
-    case 3: return Copy(area, r.EndOrder1, r.EndOrder2);
-    case 4: return Copy(area, r.Group1, r.Group2);
+    case db::Format: return Copy(area, r.Format1, r.Format2);
+    case db::StartOrder: return Copy(area, r.StartOrder1, r.StartOrder2);
+    case db::EndOrder: return Copy(area, r.EndOrder1, r.EndOrder2);
+    case db::Group: return Copy(area, r.Group1, r.Group2);
     default: return nullptr;
   }
 }
@@ -617,25 +622,25 @@ int CSettingDisplayBar::SetData(DisplayBarParam* r, int equipment, int area, int
 }
 
 void CSettingDisplayBar::AfterFill() {
-  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displaybar::Group)) != 0);
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(db::Group)) != 0);
 }
 
 void CSettingDisplayBar::ArrangeControls() {
-  CloseGroupGap(record.Available & FieldBit(panel::displaybar::Group), {1648, 1489, 1659, 1660, 1661, 1662});
+  CloseGroupGap(record.Available & FieldBit(db::Group), {1648, 1489, 1659, 1660, 1661, 1662});
 }
 
 void CSettingDisplayBar::ReloadDependants(int field, int equipment, int area) {
   // The orders bound each other; a new group has its own format and orders.
-  if (field == 2) LoadData(&record, equipment, area, 3);
-  if (field == 3) LoadData(&record, equipment, area, 2);
-  if (field == 4)
-    for (int f : {1, 2, 3}) LoadData(&record, equipment, area, f);
+  if (field == db::StartOrder) LoadData(&record, equipment, area, db::EndOrder);
+  if (field == db::EndOrder) LoadData(&record, equipment, area, db::StartOrder);
+  if (field == db::Group)
+    for (int f : {db::Format, db::StartOrder, db::EndOrder}) LoadData(&record, equipment, area, f);
 }
 
 // ---- Vector ----
 
 const std::vector<DisplayPageRow>& CSettingDisplayVector::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, 1}, {1662, 2}, {1532, 3}};
+  static const std::vector<DisplayPageRow> rows = {{1489, dv::Format}, {1662, dv::Numeric}, {1532, dv::Group}};
   return rows;
 }
 
@@ -646,9 +651,9 @@ const std::vector<PanelCaptionRow>& CSettingDisplayVector::Captions() const {
 
 ParamItem* CSettingDisplayVector::Item(DisplayVectorParam& r, int field, int area) {
   switch (field) {
-    case 1: return Copy(area, r.Format1, r.Format2);
-    case 2: return Copy(area, r.Numeric1, r.Numeric2);
-    case 3: return Copy(area, r.Group1, r.Group2);
+    case dv::Format: return Copy(area, r.Format1, r.Format2);
+    case dv::Numeric: return Copy(area, r.Numeric1, r.Numeric2);
+    case dv::Group: return Copy(area, r.Group1, r.Group2);
     default: return nullptr;
   }
 }
@@ -664,21 +669,21 @@ int CSettingDisplayVector::SetData(DisplayVectorParam* r, int equipment, int are
 void CSettingDisplayVector::AfterFill() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(panel::displayvector::Group)) != 0);
-  ShowRow(kFormatLabel, kFormatList, (record.Available & FieldBit(panel::displayvector::Format)) != 0);
+  ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(dv::Group)) != 0);
+  ShowRow(kFormatLabel, kFormatList, (record.Available & FieldBit(dv::Format)) != 0);
   if (fw::Wnd* list = GetDlgItem(kFormatList))
     list->EnableWindow(!modelkind::IsQX9600(panelkit::ModelKindAt(equipment)));
 }
 
 void CSettingDisplayVector::ArrangeControls() {
-  int shift = CloseGroupGap(record.Available & FieldBit(panel::displayvector::Group), {1648, 1489});
-  if (!(record.Available & FieldBit(panel::displayvector::Format))) shift -= HeightPlus5(kFormatList);
+  int shift = CloseGroupGap(record.Available & FieldBit(dv::Group), {1648, 1489});
+  if (!(record.Available & FieldBit(dv::Format))) shift -= HeightPlus5(kFormatList);
   ShiftControls({1661, 1662}, shift);
 }
 
 void CSettingDisplayVector::ReloadDependants(int field, int equipment, int area) {
-  if (field == 3)
-    for (int f : {1, 2}) LoadData(&record, equipment, area, f);
+  if (field == dv::Group)
+    for (int f : {dv::Format, dv::Numeric}) LoadData(&record, equipment, area, f);
 }
 
 void RegisterDisplayPageTemplates() {

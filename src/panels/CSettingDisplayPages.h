@@ -202,7 +202,10 @@ class CSettingDisplayWave : public CSettingDisplayPageOf<CSettingDisplayWave, Di
   void BeforeWrite() override { UpdateControlStates(); }
   void ReloadDependants(int field, int equipment, int area) override;
   unsigned SiblingMessage(int field, int* wParam) const override;
-  int WavePanelField(int field) const override { return field >= 2 && field <= 5 ? field - 1 : 0; }
+  int WavePanelField(int field) const override {
+    namespace dw = panel::displaywave;
+    return field >= dw::TimeDiv && field <= dw::TriggerSlope ? field - dw::TimeDiv + panel::wave::TimeDiv : 0;
+  }
 
  private:
   void OnKillFocusLevel();

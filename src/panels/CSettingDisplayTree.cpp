@@ -229,8 +229,8 @@ bool ValueText(int item, DisplayRecordRefs records, int element, QString* out) {
 
 bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, const DisplayVectorParam& vector,
              bool qx9600, bool hideTrigger) {
-  const bool bar = (pages.PageBits & (1 << 3)) != 0;
-  const bool vec = (pages.PageBits & (1 << 4)) != 0;
+  const bool bar = (pages.PageBits & (1 << kPageBar)) != 0;
+  const bool vec = (pages.PageBits & (1 << kPageVector)) != 0;
   if (item == 3) return rule1.Mode2.Count() > 0;
   if (In(item, 19, 23) || In(item, 53, 57)) return bar;
   if (item == 34 || item == 37 || item == 68 || item == 71) return vec;
