@@ -25,6 +25,7 @@ using panelkit::Row;
 using P = CSettingAux;
 
 const QString kClassName = QStringLiteral("CSettingAux");
+namespace ax = panel::aux;
 constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
 // Names and units hold at most this many characters.
@@ -83,11 +84,14 @@ const std::vector<PanelCaptionRow> kCaptions = {
 
 // The drop-down lists: control, field.
 constexpr panelkit::ListChoice kCombos[5] = {
-    {P::kAutoRange1, 7}, {P::kAutoRange2, 8}, {P::kRange1, 9}, {P::kRange2, 10}, {P::kLineFilter, 11}};
+    {P::kAutoRange1, ax::AutoRange1}, {P::kAutoRange2, ax::AutoRange2}, {P::kRange1, ax::Range1},
+    {P::kRange2, ax::Range2},         {P::kLineFilter, ax::LineFilter}};
 
-bool IsTextField(int f) { return f == 1 || f == 2 || f == 5 || f == 6; }
-bool IsScalingField(int f) { return f == 3 || f == 4; }
-bool IsListField(int f) { return f >= 7 && f <= 11; }
+bool IsTextField(int field) {
+  return field == ax::Name1 || field == ax::Name2 || field == ax::Unit1 || field == ax::Unit2;
+}
+bool IsScalingField(int field) { return field == ax::Scaling1 || field == ax::Scaling2; }
+bool IsListField(int field) { return field >= ax::AutoRange1 && field <= ax::LineFilter; }
 bool IsPointField(int f) { return f >= kFirstPointField && f < kFirstPointField + 2 * kPointRows; }
 
 ParamItem& PointItem(AuxParam& r, int channel, int row) {
@@ -98,14 +102,14 @@ ParamItem& PointItem(AuxParam& r, int channel, int row) {
 // The item behind a list, scaling or scaling-point field; null for the
 // texts and the labels.
 ParamItem* ItemOf(AuxParam& r, int f) {
-  if (IsScalingField(f)) return &r.Scaling[f - 3];
-  if (f == 7 || f == 8) return &r.AutoRange[f - 7];
-  if (f == 9 || f == 10) return &r.Range[f - 9];
-  if (f == 11) return &r.LineFilter;
+  if (IsScalingField(f)) return &r.Scaling[f - ax::Scaling1];
+  if (f == ax::AutoRange1 || f == ax::AutoRange2) return &r.AutoRange[f - ax::AutoRange1];
+  if (f == ax::Range1 || f == ax::Range2) return &r.Range[f - ax::Range1];
+  if (f == ax::LineFilter) return &r.LineFilter;
   if (IsPointField(f)) return &PointItem(r, (f - kFirstPointField) / kPointRows, (f - kFirstPointField) % kPointRows);
   return nullptr;
 }
-QString& TextOf(AuxParam& r, int f) { return f <= 2 ? r.Name[f - 1] : r.Unit[f - 5]; }
+QString& TextOf(AuxParam& r, int f) { return f <= ax::Name2 ? r.Name[f - ax::Name1] : r.Unit[f - ax::Unit1]; }
 
 // Auto range is on for a channel when its choice is 1 ("ON").
 bool AutoRangeOn(const AuxParam& r, int channel) { return r.AutoRange[channel].current == 1; }
@@ -125,11 +129,12 @@ const panelkit::RowTable<AuxParam>& CSettingAux::Rows() {
     panelkit::RowTable<AuxParam> t;
     t.settingKey = kSettingAux;
     t.className = kClassName;
-    t.rows = {R{11, 394, -1}, R{12, 395, -1}, R{1, 397, 12}, R{3, 398, 12},
-              R{5, 399, 12},  R{7, 400, 12},  R{9, 401, 12}};
+    t.rows = {R{ax::LineFilter, 394, -1}, R{12, 395, -1},          R{ax::Name1, 397, 12}, R{ax::Scaling1, 398, 12},
+              R{ax::Unit1, 399, 12},       R{ax::AutoRange1, 400, 12}, R{ax::Range1, 401, 12}};
     for (int i = 0; i < kPointRows; ++i) t.rows.push_back(R{kFirstPointField + i, 404 + i, 12});
     t.rows.insert(t.rows.end(),
-                  {R{13, 396, -1}, R{2, 397, 13}, R{4, 398, 13}, R{6, 399, 13}, R{8, 400, 13}, R{10, 401, 13}});
+                  {R{13, 396, -1}, R{ax::Name2, 397, 13}, R{ax::Scaling2, 398, 13}, R{ax::Unit2, 399, 13},
+                   R{ax::AutoRange2, 400, 13}, R{ax::Range2, 401, 13}});
     for (int i = 0; i < kPointRows; ++i) t.rows.push_back(R{kFirstPointField + kPointRows + i, 404 + i, 13});
     t.get = [](CEquipment& m, AuxParam& r) { return m.GetAuxParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, AuxParam& r) { return m.SetAuxParam(&r, 0, 0, 0); };
@@ -240,11 +245,11 @@ int CSettingAux::LoadData(AuxParam* record, int equipment, int field, bool updat
   if (!model) return -1;
   record->Mask = panelkit::FieldMask32(field);
   // An auto-range change also moves that channel's range.
-  if (field == 7) record->Mask |= 1 << 9;
-  if (field == 8) record->Mask |= 1 << 10;
+  if (field == ax::AutoRange1) record->Mask |= FieldBit(ax::Range1);
+  if (field == ax::AutoRange2) record->Mask |= FieldBit(ax::Range2);
   model->GetAuxParam(record, 0, 0, 0);
-  if (field == 7) RangeIndex[0] = record->Range[0].current;
-  if (field == 8) RangeIndex[1] = record->Range[1].current;
+  if (field == ax::AutoRange1) RangeIndex[0] = record->Range[0].current;
+  if (field == ax::AutoRange2) RangeIndex[1] = record->Range[1].current;
   if (updateTree) panelkit::RefreshCells(Rows(), *record, equipment, ~std::uint64_t{0}, highlight);
   return 0;
 }
@@ -329,7 +334,7 @@ void CSettingAux::reloadFromInstruments() {
     r.Mask = -1;
     panelkit::EquipmentAt(index)->GetAuxParam(&r, 0, 0, 0);
     for (const Row<AuxParam>& row : Rows().rows) {
-      if (row.itemId != 7 && row.itemId != 8 && !IsPointField(row.itemId)) continue;
+      if (row.itemId != ax::AutoRange1 && row.itemId != ax::AutoRange2 && !IsPointField(row.itemId)) continue;
       QString text;
       if (GetFieldText(row.itemId, &r, 0, text) && !text.isEmpty())
         tree->UpdateItemValue(kSettingAux, row.parentId, row.itemId, index, 0, text, nullptr, true);
@@ -495,24 +500,26 @@ void CSettingAux::OnSelChangeCombo() {
   if (SetData(&record_, target, 0, field, false, true) != 0) return;
   LoadData(&record_, target, field, true, true);
   panelkit::SyncSettingDialog(this, kSettingAux, target, field, true);
-  if (field == 11) ReloadMeasurePanels(true);
+  if (field == ax::LineFilter) ReloadMeasurePanels(true);
   UpdateControlValues();
   FillChoiceControls(false);
   UpdateData(false);
-  if (field == 7 || field == 8) _CheckAutoRange();
+  if (field == ax::AutoRange1 || field == ax::AutoRange2) _CheckAutoRange();
 }
 
-void CSettingAux::OnKillFocusName() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kName1 ? 1 : 2); }
-void CSettingAux::OnKillFocusUnit() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kUnit1 ? 5 : 6); }
+void CSettingAux::OnKillFocusName() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kName1 ? ax::Name1 : ax::Name2); }
+void CSettingAux::OnKillFocusUnit() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kUnit1 ? ax::Unit1 : ax::Unit2); }
 void CSettingAux::OnKillFocusScaling() {
-  OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kScaling1 ? 3 : 4);
+  OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kScaling1 ? ax::Scaling1 : ax::Scaling2);
 }
 
 void CSettingAux::OnKillFocusEdit(int field) {
-  QString* member = field <= 2 ? &NameText[field - 1] : field <= 4 ? &ScalingText[field - 3] : &UnitText[field - 5];
-  fw::Edit* edit = field <= 2   ? static_cast<fw::Edit*>(&nameEdits_[field - 1])
-                   : field <= 4 ? static_cast<fw::Edit*>(&scalingEdits_[field - 3])
-                                : static_cast<fw::Edit*>(&unitEdits_[field - 5]);
+  QString* member = field <= ax::Name2       ? &NameText[field - ax::Name1]
+                    : field <= ax::Scaling2 ? &ScalingText[field - ax::Scaling1]
+                                            : &UnitText[field - ax::Unit1];
+  fw::Edit* edit = field <= ax::Name2      ? static_cast<fw::Edit*>(&nameEdits_[field - ax::Name1])
+                   : field <= ax::Scaling2 ? static_cast<fw::Edit*>(&scalingEdits_[field - ax::Scaling1])
+                                           : static_cast<fw::Edit*>(&unitEdits_[field - ax::Unit1]);
   const QString previous = *member;
   UpdateData(true);
   pending_.Clear();
@@ -551,7 +558,7 @@ void CSettingAux::ApplyTreeEdit(int equipment, int, int, int itemId) {
   AuxParam scratch;
   LoadData(&scratch, equipment, 0, false, false);
   if (SetData(&scratch, equipment, 0, itemId, true, false) != 0) return;
-  if (itemId == 11) ReloadMeasurePanels(false);
+  if (itemId == ax::LineFilter) ReloadMeasurePanels(false);
   UpdateControlValues();
   FillChoiceControls(false);
   UpdateData(false);
