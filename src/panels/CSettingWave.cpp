@@ -450,14 +450,14 @@ void CSettingWave::OnKillFocusLevel() {
   const QString oldText = LevelText;
   UpdateData(true);
   pending_.Clear();
-  const int result = CheckLevel(5, LevelText, oldText);
+  const int result = CheckLevel(panel::wave::TriggerLevel, LevelText, oldText);
   const QString stored = LevelFormat(record_.TriggerLevel.GetRealValue());
   if (result == panelkit::kCheckValid) {
     record_.TriggerLevel.SetRealValue(panelkit::TreeTextNumber(LevelText));
     const int target = panelkit::CurrentTarget().equipment;
-    if (SetData(&record_, target, 5, false, true) != 0) return;
-    LoadData(&record_, target, 5, 1 << 5, true);
-    panelkit::SyncSettingDialog(this, kSettingWave, target, 5, true);
+    if (SetData(&record_, target, panel::wave::TriggerLevel, false, true) != 0) return;
+    LoadData(&record_, target, panel::wave::TriggerLevel, FieldBit(panel::wave::TriggerLevel), true);
+    panelkit::SyncSettingDialog(this, kSettingWave, target, panel::wave::TriggerLevel, true);
     LevelText = LevelFormat(record_.TriggerLevel.GetRealValue());
     UpdateData(false);
     ReloadDisplayPanels(1);

@@ -218,11 +218,12 @@ void CSettingWiring::StartLoadData(int mode) {
 bool CSettingWiring::GetItemValueText(int itemId, const WiringParam& record, int element, QString& out) {
   out.clear();
   switch (itemId) {
-    case 2: case 3: case 5: case 6: case 8: case 9: case 10:
+    case w::SigmaAPattern: case w::SigmaAElement: case w::SigmaBPattern: case w::SigmaBElement:
+    case w::SigmaCPattern: case w::SigmaCElement: case w::ElementIndependent:
       // The instrument's own settings: its common column only.
       if (element == 0) out = CurrentChoiceText(*ItemOfField(record, itemId));
       return true;
-    case 11:
+    case w::WiringCompensation:
       if (element >= 1) out = CurrentChoiceText(record.WiringCompensation);
       return true;
     default:
@@ -266,10 +267,16 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
     GetParameterTreeView()->GetItemValue(kSettingWiring, row->parentId, field, equipment, element, &text);
     item->current = panelkit::TreeTextChoice(*item, text);
     switch (field) {
-      case 2: case 3: treeMask = 0xC; break;
-      case 5: case 6: treeMask = 0x60; break;
-      case 8: case 9: treeMask = 0x300; break;
-      case 10: treeMask = kMaskIndependent; break;
+      case w::SigmaAPattern: case w::SigmaAElement:
+        treeMask = FieldBit(w::SigmaAPattern) | FieldBit(w::SigmaAElement);
+        break;
+      case w::SigmaBPattern: case w::SigmaBElement:
+        treeMask = FieldBit(w::SigmaBPattern) | FieldBit(w::SigmaBElement);
+        break;
+      case w::SigmaCPattern: case w::SigmaCElement:
+        treeMask = FieldBit(w::SigmaCPattern) | FieldBit(w::SigmaCElement);
+        break;
+      case w::ElementIndependent: treeMask = kMaskIndependent; break;
       default: treeMask = kMaskCompensation; break;
     }
     UpdateData(false);
@@ -474,8 +481,8 @@ void CSettingWiring::OnSelChangeCombo() {
   LoadControlValues();
   FillControls();
   UpdateData(false);
-  if (!panelkit::SetResultGoesOn(r) || field == 11) return;
-  const bool pattern = field != 10;
+  if (!panelkit::SetResultGoesOn(r) || field == w::WiringCompensation) return;
+  const bool pattern = field != w::ElementIndependent;
   LoadData(&record_, target.equipment, target.element, 0, pattern ? kMaskGroups : kMaskIndependent, true);
   ReloadDependents(pattern, target.equipment, target.element, 1);
 }
