@@ -111,7 +111,7 @@ void FillList(fw::ComboBox& combo, const ParamItem& item) {
   combo.SetRedraw(true);
 }
 
-ParamItem& FilterItem(FilterParam& r, int field) { return field == 1 ? r.LineFilter : r.FreqFilter; }
+ParamItem& FilterItem(FilterParam& r, int field) { return field == f::LineFilter ? r.LineFilter : r.FreqFilter; }
 
 // The filter rows in tree order; the record is each element's. The full
 // table holds the QX9600's advanced settings too; the branch of another
@@ -285,7 +285,7 @@ int CSettingFilter::CheckInputValue(int field, const QString& text) {
 
 int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, const QString& text) {
   const int kind = DecidingKind();
-  if (kind < 0 || (field != 12 && field != 13)) return 1;
+  if (kind < 0 || (field != f::FFLevelVol && field != f::FFLevelCur)) return 1;
   const auto rule = filtercheck::PanelRule(kind, record, field);
   return rule ? filtercheck::Check(*rule, text, nullptr) : 1;
 }
@@ -294,45 +294,45 @@ int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, c
 
 bool CSettingFilter::GetFieldValueText(int modelKind, int field, const FilterParam& r, int element, QString& out) {
   out.clear();
-  if (field < 1 || field > 17) return false;
+  if (field < f::LineFilter || field > f::FF2LevelCur) return false;
   const bool qx9600 = modelkind::IsQX9600(modelKind);
   const bool common = element == 0;
   const bool filterColumn = CEquipment::IsKindQX410Family(modelKind) ? common : !common;
   switch (field) {
-    case 1:
+    case f::LineFilter:
       if (filterColumn) out = CurrentDisplayText(r.LineFilter);
       break;
-    case 2:
+    case f::FreqFilter:
       if (filterColumn) out = CurrentDisplayText(r.FreqFilter);
       break;
-    case 3:
-    case 8:
-      if (qx9600 && common) out = SwitchText(field == 3 ? r.LFAdvancedSet : r.FFAdvancedSet);
+    case f::LFAdvancedSet:
+    case f::FFAdvancedSet:
+      if (qx9600 && common) out = SwitchText(field == f::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet);
       break;
-    case 4:
+    case f::LFType:
       if (qx9600 && common) out = PlainText(r.LFType);
       break;
     case 14: break;
     default: {
       if (!qx9600 || common) break;
       switch (field) {
-        case 5: out = PlainText(r.LFAAFilter); break;
-        case 6: out = CurrentDisplayText(r.LFDLFNormal); break;
-        case 7: out = CurrentDisplayText(r.LFDLFHarmonics); break;
-        case 9:
+        case f::LFAAFilter: out = PlainText(r.LFAAFilter); break;
+        case f::LFDLFNormal: out = CurrentDisplayText(r.LFDLFNormal); break;
+        case f::LFDLFHarmonics: out = CurrentDisplayText(r.LFDLFHarmonics); break;
+        case f::FFHPFilter:
           // While the frequency filter's advanced settings are off the
           // instrument works with its 0.1 choice.
           out = FirstValue(r.FFAdvancedSet) != 0
                     ? CurrentDisplayText(r.FFHPFilter)
                     : TextWithLabel(r.FFHPFilter, r.FFHPFilter.FindText(QStringLiteral("0.1")));
           break;
-        case 10: out = PlainText(r.FFRectifierVol); break;
-        case 11: out = PlainText(r.FFRectifierCur); break;
-        case 12: out = CurrentDisplayText(r.FFLevelVol); break;
-        case 13: out = CurrentDisplayText(r.FFLevelCur); break;
-        case 15: out = CurrentDisplayText(r.FF2HPFilter); break;
-        case 16: out = CurrentDisplayText(r.FF2LevelVol); break;
-        case 17: out = CurrentDisplayText(r.FF2LevelCur); break;
+        case f::FFRectifierVol: out = PlainText(r.FFRectifierVol); break;
+        case f::FFRectifierCur: out = PlainText(r.FFRectifierCur); break;
+        case f::FFLevelVol: out = CurrentDisplayText(r.FFLevelVol); break;
+        case f::FFLevelCur: out = CurrentDisplayText(r.FFLevelCur); break;
+        case f::FF2HPFilter: out = CurrentDisplayText(r.FF2HPFilter); break;
+        case f::FF2LevelVol: out = CurrentDisplayText(r.FF2LevelVol); break;
+        case f::FF2LevelCur: out = CurrentDisplayText(r.FF2LevelCur); break;
         default: break;
       }
     }
@@ -344,16 +344,16 @@ bool CSettingFilter::IsGreyCell(const FilterParam& r, int field) {
   const bool lineAdvancedOff = FirstValue(r.LFAdvancedSet) == 0;
   const bool freqAdvancedOff = FirstValue(r.FFAdvancedSet) == 0;
   switch (field) {
-    case 5:
-    case 6:
-    case 7: return lineAdvancedOff;
-    case 9:
-    case 10:
-    case 11: return freqAdvancedOff;
-    case 12: return (r.FFHPFilter.current != 0 && r.FFRectifierVol.current != 1) || freqAdvancedOff;
-    case 13: return (r.FFHPFilter.current != 0 && r.FFRectifierCur.current != 1) || freqAdvancedOff;
-    case 16:
-    case 17: return r.FF2HPFilter.current != 0;
+    case f::LFAAFilter:
+    case f::LFDLFNormal:
+    case f::LFDLFHarmonics: return lineAdvancedOff;
+    case f::FFHPFilter:
+    case f::FFRectifierVol:
+    case f::FFRectifierCur: return freqAdvancedOff;
+    case f::FFLevelVol: return (r.FFHPFilter.current != 0 && r.FFRectifierVol.current != 1) || freqAdvancedOff;
+    case f::FFLevelCur: return (r.FFHPFilter.current != 0 && r.FFRectifierCur.current != 1) || freqAdvancedOff;
+    case f::FF2LevelVol:
+    case f::FF2LevelCur: return r.FF2HPFilter.current != 0;
     default: return false;
   }
 }
@@ -401,37 +401,37 @@ int CSettingFilter::GetControlEditMode(int equipment, int element, int, int item
   enum { kDisplay, kPlain, kValues } form = kDisplay;
   bool skipNegative = false;
   switch (itemId) {
-    case 1: item = &r.LineFilter; break;
-    case 2: item = &r.FreqFilter; break;
-    case 3: item = &r.LFAdvancedSet, form = kValues; break;
-    case 8: item = &r.FFAdvancedSet, form = kValues; break;
-    case 4: item = &r.LFType, form = kPlain; break;
-    case 5:
+    case f::LineFilter: item = &r.LineFilter; break;
+    case f::FreqFilter: item = &r.FreqFilter; break;
+    case f::LFAdvancedSet: item = &r.LFAdvancedSet, form = kValues; break;
+    case f::FFAdvancedSet: item = &r.FFAdvancedSet, form = kValues; break;
+    case f::LFType: item = &r.LFType, form = kPlain; break;
+    case f::LFAAFilter:
       if (!lineAdvancedOff) item = &r.LFAAFilter, form = kPlain;
       break;
-    case 6:
-    case 7:
-      if (!lineAdvancedOff) item = itemId == 6 ? &r.LFDLFNormal : &r.LFDLFHarmonics;
+    case f::LFDLFNormal:
+    case f::LFDLFHarmonics:
+      if (!lineAdvancedOff) item = itemId == f::LFDLFNormal ? &r.LFDLFNormal : &r.LFDLFHarmonics;
       break;
-    case 9:
+    case f::FFHPFilter:
       if (!freqAdvancedOff) item = &r.FFHPFilter;
       break;
-    case 10:
-    case 11:
-      if (!freqAdvancedOff) item = itemId == 10 ? &r.FFRectifierVol : &r.FFRectifierCur, form = kPlain;
+    case f::FFRectifierVol:
+    case f::FFRectifierCur:
+      if (!freqAdvancedOff) item = itemId == f::FFRectifierVol ? &r.FFRectifierVol : &r.FFRectifierCur, form = kPlain;
       break;
-    case 12:
-    case 13: {
-      const ParamItem& rectifier = itemId == 12 ? r.FFRectifierVol : r.FFRectifierCur;
+    case f::FFLevelVol:
+    case f::FFLevelCur: {
+      const ParamItem& rectifier = itemId == f::FFLevelVol ? r.FFRectifierVol : r.FFRectifierCur;
       if (freqAdvancedOff || (r.FFHPFilter.current != 0 && rectifier.current == 0)) break;
-      item = itemId == 12 ? &r.FFLevelVol : &r.FFLevelCur;
+      item = itemId == f::FFLevelVol ? &r.FFLevelVol : &r.FFLevelCur;
       skipNegative = rectifier.current == 1;
       break;
     }
-    case 15: item = &r.FF2HPFilter; break;
-    case 16:
-    case 17:
-      if (r.FF2HPFilter.current == 0) item = itemId == 16 ? &r.FF2LevelVol : &r.FF2LevelCur;
+    case f::FF2HPFilter: item = &r.FF2HPFilter; break;
+    case f::FF2LevelVol:
+    case f::FF2LevelCur:
+      if (r.FF2HPFilter.current == 0) item = itemId == f::FF2LevelVol ? &r.FF2LevelVol : &r.FF2LevelCur;
       break;
     default: break;
   }
@@ -459,61 +459,61 @@ bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int ele
     return false;
   };
   switch (field) {
-    case 1:
-    case 2: {
+    case f::LineFilter:
+    case f::FreqFilter: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
       ParamItem& item = FilterItem(r, field);
-      CComboBoxEdit& combo = field == 1 ? LineCombo : FreqCombo;
+      CComboBoxEdit& combo = field == f::LineFilter ? LineCombo : FreqCombo;
       if (!SelectByText(item, text, false) && combo.GetSafeHwnd()) combo.AddString(text);
       *treeMask = kMaskFilters;
       return true;
     }
-    case 3:
-    case 8: {
-      ParamItem& item = field == 3 ? r.LFAdvancedSet : r.FFAdvancedSet;
+    case f::LFAdvancedSet:
+    case f::FFAdvancedSet: {
+      ParamItem& item = field == f::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet;
       panelkit::SetOnOffValue(item, text == QLatin1String("ON") ? 1 : 0);
       *treeMask = 1 << field;
       return true;
     }
-    case 4:
+    case f::LFType:
       r.LFType.current = r.LFType.FindText(text);
       *treeMask = 1 << field;
       return true;
-    case 5:
-    case 10:
-    case 11: {
+    case f::LFAAFilter:
+    case f::FFRectifierVol:
+    case f::FFRectifierCur: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
-      ParamItem& item = field == 5 ? r.LFAAFilter : field == 10 ? r.FFRectifierVol : r.FFRectifierCur;
+      ParamItem& item = field == f::LFAAFilter ? r.LFAAFilter : field == f::FFRectifierVol ? r.FFRectifierVol : r.FFRectifierCur;
       item.current = item.FindText(text);
       *treeMask = 1 << field;
       return true;
     }
-    case 6:
-    case 7:
-    case 9:
-    case 15: {
+    case f::LFDLFNormal:
+    case f::LFDLFHarmonics:
+    case f::FFHPFilter:
+    case f::FF2HPFilter: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
-      ParamItem& item = field == 6   ? r.LFDLFNormal
-                        : field == 7 ? r.LFDLFHarmonics
-                        : field == 9 ? r.FFHPFilter
+      ParamItem& item = field == f::LFDLFNormal   ? r.LFDLFNormal
+                        : field == f::LFDLFHarmonics ? r.LFDLFHarmonics
+                        : field == f::FFHPFilter ? r.FFHPFilter
                                      : r.FF2HPFilter;
       SelectByText(item, text, false);
       *treeMask = 1 << field;
       return true;
     }
-    case 12:
-    case 13:
-    case 16:
-    case 17: {
+    case f::FFLevelVol:
+    case f::FFLevelCur:
+    case f::FF2LevelVol:
+    case f::FF2LevelCur: {
       EditPending.Clear();
-      const int verdict = field <= 13 ? CheckLevelInputValue(r, field, text) : CheckInputValue(field, text);
+      const int verdict = field <= f::FFLevelCur ? CheckLevelInputValue(r, field, text) : CheckInputValue(field, text);
       if (!checked(verdict)) return false;
-      ParamItem& item = field == 12   ? r.FFLevelVol
-                        : field == 13 ? r.FFLevelCur
-                        : field == 16 ? r.FF2LevelVol
+      ParamItem& item = field == f::FFLevelVol   ? r.FFLevelVol
+                        : field == f::FFLevelCur ? r.FFLevelCur
+                        : field == f::FF2LevelVol ? r.FF2LevelVol
                                       : r.FF2LevelCur;
       SelectByText(item, text, true);
       *treeMask = 1 << field;
@@ -538,7 +538,7 @@ void CSettingFilter::ApplyTreeEdit(int equipment, int element, int, int itemId) 
   const int r = SetData(&scratch, equipment, element, itemId, true, false, true);
   if (!panelkit::SetResultGoesOn(r)) return;
   ReloadUpdateRate();
-  if (itemId == 1) ReloadMeasure(0);
+  if (itemId == f::LineFilter) ReloadMeasure(0);
   LoadControlValues();
   RefreshControls(-1);
   UpdateData(false);
@@ -585,13 +585,13 @@ void CSettingFilter::UpdateCaptions() {
 // ---- Handlers ----
 
 void CSettingFilter::ApplyListChoice(int field) {
-  panelkit::TakeListChoice(*this, FilterItem(Param, field), field == 1 ? LineIndex : FreqIndex, false);
+  panelkit::TakeListChoice(*this, FilterItem(Param, field), field == f::LineFilter ? LineIndex : FreqIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
   if (r > 0) return;
-  LoadData(&Param, t.equipment, t.element, field, field == 1 ? kMaskFilters : kMaskFreqFilter, true);
+  LoadData(&Param, t.equipment, t.element, field, field == f::LineFilter ? kMaskFilters : kMaskFreqFilter, true);
   panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
-  if (field == 1)
+  if (field == f::LineFilter)
     ReloadMeasure(1);
   else
     ReloadUpdateRate();
@@ -615,7 +615,7 @@ void CSettingFilter::OnKillFocusFreqFilter() {
 void CSettingFilter::CommitTypedText(int field) {
   UpdateData(true);
   EditPending.Clear();
-  const QString typed = field == 1 ? LineText : FreqText;
+  const QString typed = field == f::LineFilter ? LineText : FreqText;
   ParamItem& item = FilterItem(Param, field);
   if (CheckInputValue(field, typed) == 1) {
     if (typed == QLatin1String("OFF")) {
@@ -634,7 +634,7 @@ void CSettingFilter::CommitTypedText(int field) {
     panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   } else {
     EditPending.Set();
-    (field == 1 ? LineCombo : FreqCombo).SetFocus();
+    (field == f::LineFilter ? LineCombo : FreqCombo).SetFocus();
   }
   LoadControlValues();
   RefreshControls(-1);

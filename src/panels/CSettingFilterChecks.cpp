@@ -110,7 +110,7 @@ int Check(const Rule& rule, const QString& text, fw::Wnd* owner) {
 std::optional<Rule> PanelRule(int modelKind, const FilterParam& r, int field) {
   const bool qx9600 = modelkind::IsQX9600(modelKind);
   switch (field) {
-    case 1:
+    case panel::filter::LineFilter:
       if (qx9600) return LineWithOneMegahertz(r.LineFilterLimits);
       if (modelkind::IsQX7300Family(modelKind)) {
         Rule rule = KiloHertz(r.LineFilterLimits);
@@ -120,38 +120,38 @@ std::optional<Rule> PanelRule(int modelKind, const FilterParam& r, int field) {
         return rule;
       }
       return std::nullopt;
-    case 2:
+    case panel::filter::FreqFilter:
       if (qx9600 && r.FreqFilterListOnly == 0) return KiloHertz(r.FreqFilterLimits);
       return std::nullopt;
-    case 6: return KiloHertz(r.LFDLFNormalLimits);
-    case 7: return KiloHertz(r.LFDLFHarmonicsLimits);
-    case 9: return HighPass(r.FFHPFilterLimits);
-    case 12: return Level(r.FFLevelVolLimits, r.FFRectifierVol.current == 1);
-    case 13: return Level(r.FFLevelCurLimits, r.FFRectifierCur.current == 1);
-    case 15: return HighPass(r.FF2HPFilterLimits);
-    case 16: return FreeLevel(r.FF2LevelVolLimits);
-    case 17: return FreeLevel(r.FF2LevelCurLimits);
+    case panel::filter::LFDLFNormal: return KiloHertz(r.LFDLFNormalLimits);
+    case panel::filter::LFDLFHarmonics: return KiloHertz(r.LFDLFHarmonicsLimits);
+    case panel::filter::FFHPFilter: return HighPass(r.FFHPFilterLimits);
+    case panel::filter::FFLevelVol: return Level(r.FFLevelVolLimits, r.FFRectifierVol.current == 1);
+    case panel::filter::FFLevelCur: return Level(r.FFLevelCurLimits, r.FFRectifierCur.current == 1);
+    case panel::filter::FF2HPFilter: return HighPass(r.FF2HPFilterLimits);
+    case panel::filter::FF2LevelVol: return FreeLevel(r.FF2LevelVolLimits);
+    case panel::filter::FF2LevelCur: return FreeLevel(r.FF2LevelCurLimits);
     default: return std::nullopt;
   }
 }
 
 std::optional<Rule> DetailRule(const FilterParam& r, int field) {
   switch (field) {
-    case 1: return LineWithOneMegahertz(r.LineFilterLimits);
-    case 2: return KiloHertz(r.FreqFilterLimits);
-    case 6: return KiloHertz(r.LFDLFNormalLimits);
-    case 7: return KiloHertz(r.LFDLFHarmonicsLimits);
-    case 9: return HighPass(r.FFHPFilterLimits);
-    case 15: return HighPass(r.FF2HPFilterLimits);
-    case 12:
-    case 13: {
-      Rule rule = field == 12 ? Level(r.FFLevelVolLimits, r.FFRectifierVol.current == 1)
+    case panel::filter::LineFilter: return LineWithOneMegahertz(r.LineFilterLimits);
+    case panel::filter::FreqFilter: return KiloHertz(r.FreqFilterLimits);
+    case panel::filter::LFDLFNormal: return KiloHertz(r.LFDLFNormalLimits);
+    case panel::filter::LFDLFHarmonics: return KiloHertz(r.LFDLFHarmonicsLimits);
+    case panel::filter::FFHPFilter: return HighPass(r.FFHPFilterLimits);
+    case panel::filter::FF2HPFilter: return HighPass(r.FF2HPFilterLimits);
+    case panel::filter::FFLevelVol:
+    case panel::filter::FFLevelCur: {
+      Rule rule = field == panel::filter::FFLevelVol ? Level(r.FFLevelVolLimits, r.FFRectifierVol.current == 1)
                               : Level(r.FFLevelCurLimits, r.FFRectifierCur.current == 1);
       rule.minusOnlyFirst = true;
       return rule;
     }
-    case 16: return FreeLevel(r.FF2LevelVolLimits);
-    case 17: return FreeLevel(r.FF2LevelCurLimits);
+    case panel::filter::FF2LevelVol: return FreeLevel(r.FF2LevelVolLimits);
+    case panel::filter::FF2LevelCur: return FreeLevel(r.FF2LevelCurLimits);
     default: return std::nullopt;
   }
 }

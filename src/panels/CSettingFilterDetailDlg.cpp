@@ -138,21 +138,21 @@ FilterParam& CSettingFilterDetailDlg::Record() { return owner_->Record(); }
 ParamItem& CSettingFilterDetailDlg::Item(int field) {
   FilterParam& r = Record();
   switch (field) {
-    case 1: return r.LineFilter;
-    case 2: return r.FreqFilter;
-    case 3: return r.LFAdvancedSet;
-    case 4: return r.LFType;
-    case 5: return r.LFAAFilter;
-    case 6: return r.LFDLFNormal;
-    case 7: return r.LFDLFHarmonics;
-    case 8: return r.FFAdvancedSet;
-    case 9: return r.FFHPFilter;
-    case 10: return r.FFRectifierVol;
-    case 11: return r.FFRectifierCur;
-    case 12: return r.FFLevelVol;
-    case 13: return r.FFLevelCur;
-    case 15: return r.FF2HPFilter;
-    case 16: return r.FF2LevelVol;
+    case panel::filter::LineFilter: return r.LineFilter;
+    case panel::filter::FreqFilter: return r.FreqFilter;
+    case panel::filter::LFAdvancedSet: return r.LFAdvancedSet;
+    case panel::filter::LFType: return r.LFType;
+    case panel::filter::LFAAFilter: return r.LFAAFilter;
+    case panel::filter::LFDLFNormal: return r.LFDLFNormal;
+    case panel::filter::LFDLFHarmonics: return r.LFDLFHarmonics;
+    case panel::filter::FFAdvancedSet: return r.FFAdvancedSet;
+    case panel::filter::FFHPFilter: return r.FFHPFilter;
+    case panel::filter::FFRectifierVol: return r.FFRectifierVol;
+    case panel::filter::FFRectifierCur: return r.FFRectifierCur;
+    case panel::filter::FFLevelVol: return r.FFLevelVol;
+    case panel::filter::FFLevelCur: return r.FFLevelCur;
+    case panel::filter::FF2HPFilter: return r.FF2HPFilter;
+    case panel::filter::FF2LevelVol: return r.FF2LevelVol;
     default: return r.FF2LevelCur;
   }
 }
@@ -231,7 +231,7 @@ void CSettingFilterDetailDlg::FillList(const ListRow& row, bool initial) {
 }
 
 void CSettingFilterDetailDlg::FillLevelList(int levelField, const QString& currentText) {
-  fw::ComboBox& combo = Combo(levelField == 12 ? kLevelVol : kLevelCur);
+  fw::ComboBox& combo = Combo(levelField == panel::filter::FFLevelVol ? kLevelVol : kLevelCur);
   const ParamItem& item = Item(levelField);
   combo.SetRedraw(false);
   combo.ResetContent();
@@ -396,7 +396,7 @@ void CSettingFilterDetailDlg::OnSwitch(fw::UINT uid) {
   if (checkBox) {
     owner_->LoadData(&Record(), t.equipment, t.element, 0, 0, true);
   } else {
-    const int level = field == 10 ? 12 : 13;
+    const int level = field == panel::filter::FFRectifierVol ? panel::filter::FFLevelVol : panel::filter::FFLevelCur;
     owner_->LoadData(&Record(), t.equipment, t.element, level, 0, true);
     FillLevelList(level, Item(level).GetChoiceText(Item(level).current));
   }
