@@ -83,9 +83,11 @@ const std::vector<PanelCaptionRow> kCaptions = {
 };
 
 // The drop-down lists: control, field.
-constexpr panelkit::ListChoice kCombos[5] = {
-    {P::kAutoRange1, ax::AutoRange1}, {P::kAutoRange2, ax::AutoRange2}, {P::kRange1, ax::Range1},
-    {P::kRange2, ax::Range2},         {P::kLineFilter, ax::LineFilter}};
+constexpr panelkit::ListChoice kCombos[5] = {{P::kAutoRange1, ax::AutoRange1},
+                                             {P::kAutoRange2, ax::AutoRange2},
+                                             {P::kRange1, ax::Range1},
+                                             {P::kRange2, ax::Range2},
+                                             {P::kLineFilter, ax::LineFilter}};
 
 bool IsTextField(int field) {
   return field == ax::Name1 || field == ax::Name2 || field == ax::Unit1 || field == ax::Unit2;
@@ -129,12 +131,12 @@ const panelkit::RowTable<AuxParam>& CSettingAux::Rows() {
     panelkit::RowTable<AuxParam> t;
     t.settingKey = kSettingAux;
     t.className = kClassName;
-    t.rows = {R{ax::LineFilter, 394, -1}, R{12, 395, -1},          R{ax::Name1, 397, 12}, R{ax::Scaling1, 398, 12},
-              R{ax::Unit1, 399, 12},       R{ax::AutoRange1, 400, 12}, R{ax::Range1, 401, 12}};
+    t.rows = {R{ax::LineFilter, 394, -1}, R{12, 395, -1},        R{ax::Name1, 397, 12},
+              R{ax::Scaling1, 398, 12},   R{ax::Unit1, 399, 12}, R{ax::AutoRange1, 400, 12},
+              R{ax::Range1, 401, 12}};
     for (int i = 0; i < kPointRows; ++i) t.rows.push_back(R{kFirstPointField + i, 404 + i, 12});
-    t.rows.insert(t.rows.end(),
-                  {R{13, 396, -1}, R{ax::Name2, 397, 13}, R{ax::Scaling2, 398, 13}, R{ax::Unit2, 399, 13},
-                   R{ax::AutoRange2, 400, 13}, R{ax::Range2, 401, 13}});
+    t.rows.insert(t.rows.end(), {R{13, 396, -1}, R{ax::Name2, 397, 13}, R{ax::Scaling2, 398, 13}, R{ax::Unit2, 399, 13},
+                                 R{ax::AutoRange2, 400, 13}, R{ax::Range2, 401, 13}});
     for (int i = 0; i < kPointRows; ++i) t.rows.push_back(R{kFirstPointField + kPointRows + i, 404 + i, 13});
     t.get = [](CEquipment& m, AuxParam& r) { return m.GetAuxParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, AuxParam& r) { return m.SetAuxParam(&r, 0, 0, 0); };
@@ -507,14 +509,18 @@ void CSettingAux::OnSelChangeCombo() {
   if (field == ax::AutoRange1 || field == ax::AutoRange2) _CheckAutoRange();
 }
 
-void CSettingAux::OnKillFocusName() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kName1 ? ax::Name1 : ax::Name2); }
-void CSettingAux::OnKillFocusUnit() { OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kUnit1 ? ax::Unit1 : ax::Unit2); }
+void CSettingAux::OnKillFocusName() {
+  OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kName1 ? ax::Name1 : ax::Name2);
+}
+void CSettingAux::OnKillFocusUnit() {
+  OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kUnit1 ? ax::Unit1 : ax::Unit2);
+}
 void CSettingAux::OnKillFocusScaling() {
   OnKillFocusEdit(static_cast<int>(fw::GetCurrentSenderId()) == kScaling1 ? ax::Scaling1 : ax::Scaling2);
 }
 
 void CSettingAux::OnKillFocusEdit(int field) {
-  QString* member = field <= ax::Name2       ? &NameText[field - ax::Name1]
+  QString* member = field <= ax::Name2      ? &NameText[field - ax::Name1]
                     : field <= ax::Scaling2 ? &ScalingText[field - ax::Scaling1]
                                             : &UnitText[field - ax::Unit1];
   fw::Edit* edit = field <= ax::Name2      ? static_cast<fw::Edit*>(&nameEdits_[field - ax::Name1])

@@ -85,28 +85,27 @@ struct ComboField {
   int id;
   int field;
 };
-constexpr ComboField kCombos[9] = {{P::kFunctionA, f::FunctionA}, {P::kElementA, f::ElementA},  {P::kOrderA, f::OrderA},
-                                   {P::kFunctionB, f::FunctionB}, {P::kElementB, f::ElementB},  {P::kFunctionC, f::FunctionC},
-                                   {P::kElementC, f::ElementC}, {P::kFunctionD, f::FunctionD}, {P::kElementD, f::ElementD}};
+constexpr ComboField kCombos[9] = {
+    {P::kFunctionA, f::FunctionA}, {P::kElementA, f::ElementA},   {P::kOrderA, f::OrderA},
+    {P::kFunctionB, f::FunctionB}, {P::kElementB, f::ElementB},   {P::kFunctionC, f::FunctionC},
+    {P::kElementC, f::ElementC},   {P::kFunctionD, f::FunctionD}, {P::kElementD, f::ElementD}};
 
 // The tree rows a change of a field rewrites: the row and those whose
 // applicability or value follows it.
 unsigned MaskOf(int field) {
   switch (field) {
     case f::DisplayMode:
-      return FieldBit(f::DisplayMode) | FieldBit(f::FunctionA) | FieldBit(f::ElementA) | FieldBit(f::OrderA) | FieldBit(f::FunctionB) | FieldBit(f::ElementB) | FieldBit(f::FunctionC) | FieldBit(f::ElementC) | FieldBit(f::FunctionD) | FieldBit(f::ElementD);
-    case f::FunctionA:
-      return FieldBit(f::FunctionA) | FieldBit(f::ElementA) | FieldBit(f::OrderA);
+      return FieldBit(f::DisplayMode) | FieldBit(f::FunctionA) | FieldBit(f::ElementA) | FieldBit(f::OrderA) |
+             FieldBit(f::FunctionB) | FieldBit(f::ElementB) | FieldBit(f::FunctionC) | FieldBit(f::ElementC) |
+             FieldBit(f::FunctionD) | FieldBit(f::ElementD);
+    case f::FunctionA: return FieldBit(f::FunctionA) | FieldBit(f::ElementA) | FieldBit(f::OrderA);
     case f::ElementA: return FieldBit(f::ElementA);
     case f::OrderA: return FieldBit(f::OrderA);
-    case f::FunctionB:
-      return FieldBit(f::FunctionB) | FieldBit(f::ElementB);
+    case f::FunctionB: return FieldBit(f::FunctionB) | FieldBit(f::ElementB);
     case f::ElementB: return FieldBit(f::ElementB);
-    case f::FunctionC:
-      return FieldBit(f::FunctionC) | FieldBit(f::ElementC);
+    case f::FunctionC: return FieldBit(f::FunctionC) | FieldBit(f::ElementC);
     case f::ElementC: return FieldBit(f::ElementC);
-    case f::FunctionD:
-      return FieldBit(f::FunctionD) | FieldBit(f::ElementD);
+    case f::FunctionD: return FieldBit(f::FunctionD) | FieldBit(f::ElementD);
     case f::ElementD: return FieldBit(f::ElementD);
     case f::Resolution: return FieldBit(f::Resolution);
     default: return 0;
@@ -173,7 +172,10 @@ bool CSettingDisplay400::Applies(const Display400Param& r, int row) {
   int function = 0, byte = 0;
   switch (row) {
     case f::ElementA: function = f::FunctionA; break;
-    case f::OrderA: function = f::FunctionA; byte = 1; break;
+    case f::OrderA:
+      function = f::FunctionA;
+      byte = 1;
+      break;
     case f::ElementB: function = f::FunctionB; break;
     case f::ElementC: function = f::FunctionC; break;
     case f::ElementD: function = f::FunctionD; break;
@@ -348,10 +350,10 @@ void CSettingDisplay400::UpdateControlStates() {
   if (!model || !GetSafeHwnd()) return;
   if (fw::Wnd* radio = GetDlgItem(kHarmonicsRadio)) radio->EnableWindow(model->IsHarmonicsEnable());
   const std::pair<int, int> dependants[] = {{kElementA, f::ElementA},
-                                               {kOrderA, f::OrderA},
-                                               {kElementB, f::ElementB},
-                                               {kElementC, f::ElementC},
-                                               {kElementD, f::ElementD}};
+                                            {kOrderA, f::OrderA},
+                                            {kElementB, f::ElementB},
+                                            {kElementC, f::ElementC},
+                                            {kElementD, f::ElementD}};
   for (const auto& [id, row] : dependants)
     if (fw::Wnd* combo = GetDlgItem(id)) combo->EnableWindow(Applies(record_, row));
 }

@@ -329,8 +329,10 @@ void CSettingDisplayNumeric::SelectionsAfterWrite(int field, int equipment) {
 // ---- Wave ----
 
 const std::vector<DisplayPageRow>& CSettingDisplayWave::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, dw::Format}, {1652, dw::TimeDiv}, {1164, dw::TriggerMode},  {1657, dw::TriggerSource},  {1656, dw::TriggerSlope},
-                                                   {1165, dw::Interpolate}, {1274, dw::Graticule}, {1668, dw::ScaleValue}, {1669, dw::TraceLabel}, {1532, dw::Group}};
+  static const std::vector<DisplayPageRow> rows = {
+      {1489, dw::Format},       {1652, dw::TimeDiv},     {1164, dw::TriggerMode}, {1657, dw::TriggerSource},
+      {1656, dw::TriggerSlope}, {1165, dw::Interpolate}, {1274, dw::Graticule},   {1668, dw::ScaleValue},
+      {1669, dw::TraceLabel},   {1532, dw::Group}};
   return rows;
 }
 
@@ -449,8 +451,8 @@ void CSettingDisplayWave::ArrangeControls() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
   const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
-  int shift = CloseGroupGap(record.Available & FieldBit(dw::Group),
-                            {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
+  int shift =
+      CloseGroupGap(record.Available & FieldBit(dw::Group), {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
   if (!qx9600)
     ShiftControls({kTriggerBox, kModeLabel, kModeList, kSourceLabel, kSourceList, kSlopeLabel, kSlopeList, kLevelLabel,
                    kLevelEdit, kLevelSpin, kPercentLabel},
@@ -529,8 +531,9 @@ CSettingDisplayTrend::CSettingDisplayTrend(fw::Wnd* parent) : CSettingDisplayPag
 }
 
 const std::vector<DisplayPageRow>& CSettingDisplayTrend::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, dt::Format}, {1652, dt::TimeDiv}, {1165, dt::Interpolate}, {1274, dt::Graticule},
-                                                   {1668, dt::ScaleValue}, {1669, dt::TraceLabel}, {1532, dt::Group}, {1664, dt::Numeric}};
+  static const std::vector<DisplayPageRow> rows = {
+      {1489, dt::Format},     {1652, dt::TimeDiv},    {1165, dt::Interpolate}, {1274, dt::Graticule},
+      {1668, dt::ScaleValue}, {1669, dt::TraceLabel}, {1532, dt::Group},       {1664, dt::Numeric}};
   return rows;
 }
 
@@ -594,7 +597,8 @@ void CSettingDisplayTrend::OnClearTrend() {
 // ---- Bar ----
 
 const std::vector<DisplayPageRow>& CSettingDisplayBar::Rows() const {
-  static const std::vector<DisplayPageRow> rows = {{1489, db::Format}, {1660, db::StartOrder}, {1662, db::EndOrder}, {1532, db::Group}};
+  static const std::vector<DisplayPageRow> rows = {
+      {1489, db::Format}, {1660, db::StartOrder}, {1662, db::EndOrder}, {1532, db::Group}};
   return rows;
 }
 

@@ -37,12 +37,11 @@ constexpr int kMaxElements = 7;
 namespace f = panel::filter;
 constexpr int kMaskFilters = FieldBit(f::LineFilter) | FieldBit(f::FreqFilter);
 constexpr int kMaskFreqFilter = FieldBit(f::FreqFilter);
-constexpr int kMaskDetail = FieldBit(f::LineFilter) | FieldBit(f::FreqFilter) | FieldBit(f::LFAdvancedSet) |
-                            FieldBit(f::LFType) | FieldBit(f::LFAAFilter) | FieldBit(f::LFDLFNormal) |
-                            FieldBit(f::LFDLFHarmonics) | FieldBit(f::FFAdvancedSet) | FieldBit(f::FFHPFilter) |
-                            FieldBit(f::FFRectifierVol) | FieldBit(f::FFRectifierCur) | FieldBit(f::FFLevelVol) |
-                            FieldBit(f::FFLevelCur) | FieldBit(f::FF2HPFilter) | FieldBit(f::FF2LevelVol) |
-                            FieldBit(f::FF2LevelCur);
+constexpr int kMaskDetail =
+    FieldBit(f::LineFilter) | FieldBit(f::FreqFilter) | FieldBit(f::LFAdvancedSet) | FieldBit(f::LFType) |
+    FieldBit(f::LFAAFilter) | FieldBit(f::LFDLFNormal) | FieldBit(f::LFDLFHarmonics) | FieldBit(f::FFAdvancedSet) |
+    FieldBit(f::FFHPFilter) | FieldBit(f::FFRectifierVol) | FieldBit(f::FFRectifierCur) | FieldBit(f::FFLevelVol) |
+    FieldBit(f::FFLevelCur) | FieldBit(f::FF2HPFilter) | FieldBit(f::FF2LevelVol) | FieldBit(f::FF2LevelCur);
 constexpr int kMaskAll = -1;
 
 const fw::DlgTemplate kFilter404{
@@ -485,7 +484,9 @@ bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int ele
     case f::FFRectifierCur: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
-      ParamItem& item = field == f::LFAAFilter ? r.LFAAFilter : field == f::FFRectifierVol ? r.FFRectifierVol : r.FFRectifierCur;
+      ParamItem& item = field == f::LFAAFilter       ? r.LFAAFilter
+                        : field == f::FFRectifierVol ? r.FFRectifierVol
+                                                     : r.FFRectifierCur;
       item.current = item.FindText(text);
       *treeMask = 1 << field;
       return true;
@@ -496,10 +497,10 @@ bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int ele
     case f::FF2HPFilter: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
-      ParamItem& item = field == f::LFDLFNormal   ? r.LFDLFNormal
+      ParamItem& item = field == f::LFDLFNormal      ? r.LFDLFNormal
                         : field == f::LFDLFHarmonics ? r.LFDLFHarmonics
-                        : field == f::FFHPFilter ? r.FFHPFilter
-                                     : r.FF2HPFilter;
+                        : field == f::FFHPFilter     ? r.FFHPFilter
+                                                     : r.FF2HPFilter;
       SelectByText(item, text, false);
       *treeMask = 1 << field;
       return true;
@@ -511,10 +512,10 @@ bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int ele
       EditPending.Clear();
       const int verdict = field <= f::FFLevelCur ? CheckLevelInputValue(r, field, text) : CheckInputValue(field, text);
       if (!checked(verdict)) return false;
-      ParamItem& item = field == f::FFLevelVol   ? r.FFLevelVol
-                        : field == f::FFLevelCur ? r.FFLevelCur
+      ParamItem& item = field == f::FFLevelVol    ? r.FFLevelVol
+                        : field == f::FFLevelCur  ? r.FFLevelCur
                         : field == f::FF2LevelVol ? r.FF2LevelVol
-                                      : r.FF2LevelCur;
+                                                  : r.FF2LevelCur;
       SelectByText(item, text, true);
       *treeMask = 1 << field;
       return true;

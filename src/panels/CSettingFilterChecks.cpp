@@ -146,7 +146,7 @@ std::optional<Rule> DetailRule(const FilterParam& r, int field) {
     case panel::filter::FFLevelVol:
     case panel::filter::FFLevelCur: {
       Rule rule = field == panel::filter::FFLevelVol ? Level(r.FFLevelVolLimits, r.FFRectifierVol.current == 1)
-                              : Level(r.FFLevelCurLimits, r.FFRectifierCur.current == 1);
+                                                     : Level(r.FFLevelCurLimits, r.FFRectifierCur.current == 1);
       rule.minusOnlyFirst = true;
       return rule;
     }

@@ -159,7 +159,9 @@ bool ParseReservation(ParamItem& item, const QString& text, bool date) {
   return true;
 }
 
-ParamItem& ReserveItem(IntegrationParam& r, int field) { return field <= f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd; }
+ParamItem& ReserveItem(IntegrationParam& r, int field) {
+  return field <= f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd;
+}
 
 // The tree rows 1 to 11, one per field. The record is each element's: the
 // timer and reservation stand per element while the instrument integrates
@@ -170,8 +172,12 @@ const panelkit::RowTable<IntegrationParam>& Rows() {
     panelkit::RowTable<IntegrationParam> t;
     t.settingKey = kSettingIntegration;
     t.className = kClassName;
-    t.rows = {R{f::Independent, 439}, R{f::Mode, 440}, R{f::AutoCal, 441}, R{f::Timer, 442},  R{f::ReserveStartDate, 446}, R{f::ReserveStartTime, 447},
-              R{f::ReserveEndDate, 449}, R{f::ReserveEndTime, 450}, R{f::WPType, 451}, R{f::QMode, 452}, R{f::DaTimer, 453}};
+    t.rows = {R{f::Independent, 439},      R{f::Mode, 440},
+              R{f::AutoCal, 441},          R{f::Timer, 442},
+              R{f::ReserveStartDate, 446}, R{f::ReserveStartTime, 447},
+              R{f::ReserveEndDate, 449},   R{f::ReserveEndTime, 450},
+              R{f::WPType, 451},           R{f::QMode, 452},
+              R{f::DaTimer, 453}};
     t.columns = panelkit::ColumnRecords::kElement;
     // The branch is built from the first seven elements of an instrument.
     t.maxElementColumns = 7;
@@ -373,7 +379,8 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
       case f::ReserveStartTime:
       case f::ReserveEndDate:
       case f::ReserveEndTime:
-        if (!ParseReservation(ReserveItem(*record, field), text, field == f::ReserveStartDate || field == f::ReserveEndDate)) {
+        if (!ParseReservation(ReserveItem(*record, field), text,
+                              field == f::ReserveStartDate || field == f::ReserveEndDate)) {
           // The cell goes back to the value the instrument holds.
           QString held;
           GetItemValueText(0, field, *record, element, held);
@@ -801,9 +808,11 @@ int CSettingIntegration::GetControlEditMode(int equipment, int element, int, int
     case f::QMode: return describe(r.QMode);
     case f::Timer: return timeCell(r.Timer, r.Timer.kind);
     case f::ReserveStartDate:
-    case f::ReserveEndDate: return reservable ? timeCell(itemId == f::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 8) : 0;
+    case f::ReserveEndDate:
+      return reservable ? timeCell(itemId == f::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 8) : 0;
     case f::ReserveStartTime:
-    case f::ReserveEndTime: return reservable ? timeCell(itemId == f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 9) : 0;
+    case f::ReserveEndTime:
+      return reservable ? timeCell(itemId == f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 9) : 0;
     case f::DaTimer: return Available(f::DaTimer) ? timeCell(r.DaTimer, r.DaTimer.kind) : 0;
     default: return 0;
   }

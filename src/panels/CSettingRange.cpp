@@ -407,7 +407,8 @@ void CSettingRange::OnPresetChange() {
   ShowControlValues();
   UpdateSensorControls();
   UpdateData(false);
-  if (eq.model && eq.model->GetModuleType(target.element - 1) == 2) panelkit::ReloadPlacedPanels(kSettingScaling, panel::scaling::CTRatio, 1);
+  if (eq.model && eq.model->GetModuleType(target.element - 1) == 2)
+    panelkit::ReloadPlacedPanels(kSettingScaling, panel::scaling::CTRatio, 1);
 }
 
 void CSettingRange::OnElementTypeChange() {

@@ -326,11 +326,11 @@ int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int 
     view.record = record;
     ParameterTree* tree = GetParameterTreeView();
     tree->SetRedraw(false);
-    const int partner = field == rf::CurrentAuto      ? rf::CurrentRange
-                        : field == rf::CurrentRange  ? rf::CurrentAuto
-                        : field == rf::VoltageAuto   ? rf::VoltageRange
-                        : field == rf::VoltageRange  ? rf::VoltageAuto
-                                                     : 0;
+    const int partner = field == rf::CurrentAuto    ? rf::CurrentRange
+                        : field == rf::CurrentRange ? rf::CurrentAuto
+                        : field == rf::VoltageAuto  ? rf::VoltageRange
+                        : field == rf::VoltageRange ? rf::VoltageAuto
+                                                    : 0;
     for (int item : {field, partner})
       if (item != 0 && RowExists(item)) WriteCell(eq, view, item, element, highlight);
     tree->SetRedraw(true);

@@ -109,15 +109,16 @@ int CSettingRange::CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, 
   if (!src || !dst) return -1;
   const int srcKind = KindOf(srcEq), dstKind = KindOf(dstEq);
   RangeParam s = ReadFields(*src, srcEl, FieldBit(rf::Terminal) | FieldBit(rf::CurrentRange));
-  RangeParam d = ReadFields(*dst, dstEl,
-                            FieldBit(rf::Terminal) | FieldBit(rf::CurrentRange) | FieldBit(rf::CurrentJump) |
-                                FieldBit(rf::ExSensorJump));
+  RangeParam d = ReadFields(
+      *dst, dstEl,
+      FieldBit(rf::Terminal) | FieldBit(rf::CurrentRange) | FieldBit(rf::CurrentJump) | FieldBit(rf::ExSensorJump));
   if (s.Terminal != d.Terminal) {
     refused = true;
     return -1;
   }
   const int list = d.Terminal ? rf::ExSensorJump : rf::CurrentJump;
-  const std::vector<RangeEntry> srcRows = CopyRows(*src, srcKind, srcEl, s.Terminal ? rf::ExSensorJump : rf::CurrentJump);
+  const std::vector<RangeEntry> srcRows =
+      CopyRows(*src, srcKind, srcEl, s.Terminal ? rf::ExSensorJump : rf::CurrentJump);
   const std::vector<RangeEntry> candidates =
       EnabledRows(CopyRows(*dst, dstKind, dstEl, list), d.Terminal ? d.ExSensorEnable : d.CurrentEnable, dstKind);
   int row = -1;

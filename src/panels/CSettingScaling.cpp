@@ -80,7 +80,9 @@ bool Failed(int result) { return !panelkit::SetResultGoesOn(result) && result !=
 // its current-sensor settings (a preset of an element with one).
 void ReloadRangeCurrent(int highlight) { panelkit::ReloadPlacedPanels(kSettingRange, 1, highlight); }
 
-void ReloadRangeSensor(int highlight) { panelkit::ReloadPlacedPanels(kSettingRange, panel::range::Terminal, highlight); }
+void ReloadRangeSensor(int highlight) {
+  panelkit::ReloadPlacedPanels(kSettingRange, panel::range::Terminal, highlight);
+}
 
 }  // namespace
 
@@ -189,7 +191,10 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
     case f::CTRatio:
     case f::ScalingFactor:
       if (element == 0) return true;
-      out = Format((itemId == f::VTRatio ? record.VTRatio : itemId == f::CTRatio ? record.CTRatio : record.ScalingFactor).GetRealValue());
+      out = Format((itemId == f::VTRatio   ? record.VTRatio
+                    : itemId == f::CTRatio ? record.CTRatio
+                                           : record.ScalingFactor)
+                       .GetRealValue());
       return true;
     case f::CTPreset:
       if (element == 0) return true;

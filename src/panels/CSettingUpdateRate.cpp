@@ -97,8 +97,11 @@ const std::vector<PanelCaptionRow> kCaptions = {
 
 // The lists and their fields, in the order of the panel's list members.
 constexpr panelkit::ListChoice kLists[10] = {
-    {P::kRateList, f::UpdateRate},    {P::kTimeoutList, f::Timeout},  {P::kVoltageRect, f::VoltageRectifier}, {P::kCurrentRect, f::CurrentRectifier}, {P::kSensorRect, f::SensorRectifier},
-    {P::kFilterList, f::FreqFilter}, {P::kSyncSrcList, f::SyncSrc}, {P::kModeList, f::UpdateMode},   {P::kMethodList, f::MeasureMethod}, {P::kResponseList, f::Response}};
+    {P::kRateList, f::UpdateRate},          {P::kTimeoutList, f::Timeout},
+    {P::kVoltageRect, f::VoltageRectifier}, {P::kCurrentRect, f::CurrentRectifier},
+    {P::kSensorRect, f::SensorRectifier},   {P::kFilterList, f::FreqFilter},
+    {P::kSyncSrcList, f::SyncSrc},          {P::kModeList, f::UpdateMode},
+    {P::kMethodList, f::MeasureMethod},     {P::kResponseList, f::Response}};
 
 using synclevel::kRows;
 using synclevel::LevelOf;
@@ -162,7 +165,9 @@ bool Greyed(int item, const UpdateRateParam& r) {
   if ((item == f::Timeout || item == f::SyncSrc) && !IsAutoRecord(r)) return true;
   if (item == f::Response && r.MeasureMethod.current != 1) return true;
   if (item >= f::TriggerMode && item <= f::TriggerLevel && r.UpdateMode.current != 1) return true;
-  if ((item == f::TriggerSlope || item == f::TriggerLevel) && r.TriggerSource.CurrentText() == QStringLiteral("Ext Clk")) return true;
+  if ((item == f::TriggerSlope || item == f::TriggerLevel) &&
+      r.TriggerSource.CurrentText() == QStringLiteral("Ext Clk"))
+    return true;
   return false;
 }
 
@@ -497,7 +502,8 @@ void CSettingUpdateRate::OnSelChange(fw::UINT id) {
   const panelkit::Target t = panelkit::CurrentTarget();
   if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
   const bool rectifier = field == f::VoltageRectifier || field == f::CurrentRectifier || field == f::SensorRectifier;
-  LoadData(&record_, t.equipment, t.element, field, rectifier ? FieldBit(field) | FieldBit(field + 1) : FieldBit(field), true);
+  LoadData(&record_, t.equipment, t.element, field, rectifier ? FieldBit(field) | FieldBit(field + 1) : FieldBit(field),
+           true);
   if (rectifier) {
     panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false});
     panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true});
@@ -593,7 +599,9 @@ int CSettingUpdateRate::GetControlEditMode(int equipment, int element, int, int 
     case f::TriggerMode:
     case f::TriggerSource:
     case f::TriggerSlope: editable = HasChoices(r.UpdateMode, 1); break;
-    case f::TriggerLevel: editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk"); break;
+    case f::TriggerLevel:
+      editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk");
+      break;
     default: break;
   }
   if (!editable || !item) return 0;

@@ -218,8 +218,13 @@ void CSettingWiring::StartLoadData(int mode) {
 bool CSettingWiring::GetItemValueText(int itemId, const WiringParam& record, int element, QString& out) {
   out.clear();
   switch (itemId) {
-    case w::SigmaAPattern: case w::SigmaAElement: case w::SigmaBPattern: case w::SigmaBElement:
-    case w::SigmaCPattern: case w::SigmaCElement: case w::ElementIndependent:
+    case w::SigmaAPattern:
+    case w::SigmaAElement:
+    case w::SigmaBPattern:
+    case w::SigmaBElement:
+    case w::SigmaCPattern:
+    case w::SigmaCElement:
+    case w::ElementIndependent:
       // The instrument's own settings: its common column only.
       if (element == 0) out = CurrentChoiceText(*ItemOfField(record, itemId));
       return true;
@@ -267,15 +272,12 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
     GetParameterTreeView()->GetItemValue(kSettingWiring, row->parentId, field, equipment, element, &text);
     item->current = panelkit::TreeTextChoice(*item, text);
     switch (field) {
-      case w::SigmaAPattern: case w::SigmaAElement:
-        treeMask = FieldBit(w::SigmaAPattern) | FieldBit(w::SigmaAElement);
-        break;
-      case w::SigmaBPattern: case w::SigmaBElement:
-        treeMask = FieldBit(w::SigmaBPattern) | FieldBit(w::SigmaBElement);
-        break;
-      case w::SigmaCPattern: case w::SigmaCElement:
-        treeMask = FieldBit(w::SigmaCPattern) | FieldBit(w::SigmaCElement);
-        break;
+      case w::SigmaAPattern:
+      case w::SigmaAElement: treeMask = FieldBit(w::SigmaAPattern) | FieldBit(w::SigmaAElement); break;
+      case w::SigmaBPattern:
+      case w::SigmaBElement: treeMask = FieldBit(w::SigmaBPattern) | FieldBit(w::SigmaBElement); break;
+      case w::SigmaCPattern:
+      case w::SigmaCElement: treeMask = FieldBit(w::SigmaCPattern) | FieldBit(w::SigmaCElement); break;
       case w::ElementIndependent: treeMask = kMaskIndependent; break;
       default: treeMask = kMaskCompensation; break;
     }
