@@ -47,7 +47,7 @@ class CMeasureThread : public MeasureThreadControl {
   bool WaitForEnd(fw::DWORD ms) override;
 
   bool IsStopRequested() const { return stop_.load(); }
-  void SetReconnectPending(bool on) { reconnectPending_ = on; }
+  void SetReconnectPending(bool on) override { reconnectPending_ = on; }
   bool IsReconnectPending() const override { return reconnectPending_.load(); }
   // Re-establishes the connections after a failure during a run: every
   // instrument is disconnected and reconnected in index order once a second

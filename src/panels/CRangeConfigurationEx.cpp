@@ -88,8 +88,8 @@ int KindOf(int index) {
 
 }  // namespace
 
-CRangeConfigurationEx::CRangeConfigurationEx(int modeFlags, int arg, CSettingRange* owner)
-    : fw::Dialog(kTemplateId, owner), modeFlags_(modeFlags), arg_(arg), owner_(owner) {
+CRangeConfigurationEx::CRangeConfigurationEx(int modeFlags, int /*arg*/, CSettingRange* owner)
+    : fw::Dialog(kTemplateId, owner), modeFlags_(modeFlags) {
   MapCommand(fw::IDOK, fw::BN_CLICKED, &D::OnOk);
   MapCommand(kVoltageJump, fw::CBN_SELCHANGE, &D::OnVoltageJump);
   MapCommand(kDirectJump, fw::CBN_SELCHANGE, &D::OnDirectJump);

@@ -83,10 +83,8 @@ class CRangeConfigurationEx : public fw::Dialog {
   RangeParam record_;
   int kind_ = 0;
   int modeFlags_ = 0;
-  int arg_ = 0;
   std::vector<RangeEntry> voltageRows_, directRows_, externalRows_;
   int voltageMask_ = 0, directMask_ = 0, externalMask_ = 0;
-  CSettingRange* owner_ = nullptr;
   CListCtrlEx voltageList_, directList_, externalList_;
   fw::ComboBox voltageJump_, directJump_, externalJump_, crestCombo_, linkCombo_;
   int voltageJumpIndex_ = 0, directJumpIndex_ = 0, externalJumpIndex_ = 0, crestIndex_ = 0, linkIndex_ = 0;

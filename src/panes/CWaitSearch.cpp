@@ -54,7 +54,7 @@ void CWaitSearch::SetInterfaceSearch(InterfaceSearch search) {
 }
 
 CWaitSearch::CWaitSearch(fw::Wnd* parent, const QString& text, bool showAbort, bool byMask)
-    : fw::Dialog(kWaitSearch394, parent), parent_(parent), text_(text), showAbort_(showAbort), byMask_(byMask) {
+    : fw::Dialog(kWaitSearch394, parent), text_(text), showAbort_(showAbort), byMask_(byMask) {
   MapCommand(1754, fw::BN_CLICKED, &CWaitSearch::OnAbort);
 }
 

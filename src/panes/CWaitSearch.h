@@ -74,7 +74,6 @@ class CWaitSearch : public fw::Dialog {
   // Ends the dialog once nothing runs any more.
   void finish();
 
-  fw::Wnd* parent_;
   QString text_;
   bool showAbort_;
   bool byMask_;

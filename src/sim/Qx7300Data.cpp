@@ -20,10 +20,7 @@ namespace {
 
 // The counter word runs from 0 to 0xFFFF and then starts again at 0.
 constexpr qint64 kCounterWrap = 0x10000;
-constexpr int kListValues = 2 + Signals::kMaxOrder;  // total, DC, orders
 constexpr int kHighSpeedSamples = 30;
-constexpr int kElementWords = 17;
-constexpr int kHighSpeedWords = 5;
 
 // Request bits of the prime block.
 constexpr qint64 kElementBit = 0x1;     // to 0x20, elements 1 to 6

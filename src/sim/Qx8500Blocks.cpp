@@ -24,7 +24,6 @@ using qx7300::Signals;
 
 constexpr int kElements = 4;
 constexpr int kListValues = 102;  // Total, DC, orders 1 to 100
-constexpr int kGroupWords = 19;
 constexpr int kNormalItems = 255;
 constexpr int kListItems = 64;
 

@@ -311,7 +311,7 @@ TEST(NumericDetailPage, EmptiedNumberEditsAreRefilledOnLeaving) {
       page.SetDlgItemText(id, QString());
       page.GetDlgItem(id)->SetFocus();
       page.GetDlgItem(P::kSavePath)->SetFocus();
-      EXPECT_TRUE(uitest::pumpUntil([&] { return !Text(page, id).isEmpty(); }, 2000));
+      EXPECT_TRUE(uitest::pumpUntil([&, id = id] { return !Text(page, id).isEmpty(); }, 2000));
       EXPECT_EQ(Text(page, id), expected);
       page.SetDlgItemText(id, QStringLiteral("7"));
       Notify(page, id, fw::EN_KILLFOCUS);

@@ -24,8 +24,6 @@ const groups::Token kRangeTokens[] = {{"50.0E-03", "50mV"},   {"100.0E-03", "100
                                       {"500.0E-03", "500mV"}, {"1.00E+00", "1V"},     {"2.00E+00", "2V"},
                                       {"5.00E+00", "5V"},     {"10.00E+00", "10V"},   {"20.00E+00", "20V"}};
 const groups::Token kLineFilterTokens[] = {{"OFF", "OFF"}, {"100.0E+00", "100Hz"}, {"1.0E+03", "1kHz"}};
-constexpr int kRangeCount = R::kRangeCount;
-constexpr int kLineFilterCount = R::kLineFilterCount;
 
 bool HasAux(const CEquipment& eq) { return eq.IsAuxEnable(); }
 

@@ -20,8 +20,6 @@ constexpr const char* kClass = R::kClassName;
 const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"},  {"I3"},   {"U4"},   {"I4"},
                                       {"U5"}, {"I5"}, {"U6"}, {"I6"}, {"SPE"}, {"TORQ"}, {"AUX1"}, {"AUX2"}};
 const groups::Token kPathTokens[] = {{"MAX"}, {"MIN"}, {"MID"}};
-constexpr int kTraceCount = R::kTraceCount;
-constexpr int kPathCount = R::kPathCount;
 
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 

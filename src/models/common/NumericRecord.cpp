@@ -19,7 +19,6 @@ using Item = NumericRecord::Item;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = NR::kClassName;
 using numeric::IsNone;
 using numeric::ItemText;
 using numeric::kHspeedKind;

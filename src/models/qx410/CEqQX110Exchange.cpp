@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kClass = CEqQX110::kClass;
-
 // The groups in the order Load runs them; the first that fails ends it.
 const groups::LoadStep<CEqQX110> kLoadSteps[] = {
     {"Setup Load", [](CEqQX110& eq, int id) { return eq.Setup.Load(eq, id); }},

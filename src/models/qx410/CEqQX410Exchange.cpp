@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX410";
 constexpr const char* kTimeouts[] = {"1", "5", "10", "20"};
 
 double RateSeconds(bool eEdition, int row) {

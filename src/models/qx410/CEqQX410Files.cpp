@@ -16,8 +16,6 @@ using E = CEqQX410;
 using frame::Gated;
 using frame::Section;
 
-constexpr const char* kClass = "CEqQX410";
-
 // The QX410 family's integration knows no ready state: "RES", "STAR",
 // "STOP", ...
 constexpr frame::IntegratorStates kStates{.started = qx410::CIntegrate::kStarted,

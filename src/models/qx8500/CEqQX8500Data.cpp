@@ -30,7 +30,6 @@ constexpr const char* kClass = "CEqQX8500";
 constexpr int kListValues = 102;  // Total, DC and orders 1 to 100 per list item
 constexpr int kElements = CEqQX8500::kMaxElements;
 constexpr int kLastWavePoint = 1001;
-constexpr int kKindQX8500 = CEqQX8500::kKindQX8500;
 
 const groups::Token kFormatTokens[] = {{"ASC"}, {"FLO"}};
 const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},    {"I3"},

@@ -22,7 +22,6 @@ constexpr const char* kMainChannels[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4
 constexpr const char* kAuxChannels[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4", "U5", "I5", "U6",
                                         "I6", "U7", "I7", "AUX1", "AUX2", "AUX3", "AUX4", "AUX5", "AUX6",
                                         "AUX7", "AUX8"};
-constexpr int kFirstMotorChannel = 14;
 
 // The update-rate codes, one per rate entry.
 constexpr int kRateCodes[] = {0, 5, 10, 11, 12, 13, 14, 15, 16};

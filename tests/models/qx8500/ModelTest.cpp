@@ -320,7 +320,9 @@ TEST(Qx8500Model, FunctionListFollowsOptionsAndUnits) {
   eq.Measure.DeltaModeSigma = {3, 1};  // A ST_DT, B DIFF
   auto [all, list] = tokens(1);
   EXPECT_EQ(all.size(), 91);
-  const auto unitOf = [&](const char* token) { return list[std::size_t(all.indexOf(token))].unit; };
+  const auto unitOf = [&all = all, &list = list](const char* token) {
+    return list[std::size_t(all.indexOf(token))].unit;
+  };
   EXPECT_EQ(unitOf("F5"), "Hz");
   EXPECT_EQ(unitOf("SYNC"), "rpm");
   EXPECT_EQ(unitOf("DELTA1"), "V");
