@@ -3,6 +3,13 @@
 # Designated initializers leave the members they skip at their defaults on
 # purpose (the setting-group tables name only what a row needs).
 set(PE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# Clang's -Wall warns of two things GCC's does not, both on purpose here:
+# the window classes hide the base window's Create and SetText (a dialog is
+# made from its template; a banner's caption is not its window text), and
+# the panels' row tables leave out the inner braces of their aggregates.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND PE_WARNINGS -Wno-overloaded-virtual -Wno-missing-braces)
+endif()
 if(PE_WERROR)
   list(APPEND PE_WARNINGS -Werror)
 endif()
@@ -18,13 +25,25 @@ set(PE_PCH_HEADERS
   <vector> <string> <memory> <functional> <atomic> <mutex> <map>)
 set(PE_PCH_UI_HEADERS <QWidget> <QPainter>)
 
+# Clang writes the times of the header's input files into it and refuses a
+# header whose inputs look newer; without them a header taken from the
+# compile cache into another build folder is used as is. (Clang keeps the
+# template instantiations in the header as well, -fpch-instantiate-templates,
+# which CMake adds for it.)
+set(PE_PCH_FLAGS "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(PE_PCH_FLAGS "SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 function(pe_make_pch_holders)
   file(WRITE "${CMAKE_BINARY_DIR}/pe_pch.cpp" "// precompiled header holder\n")
   add_library(pe_pch_core STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
   target_link_libraries(pe_pch_core PUBLIC Qt6::Core)
+  target_compile_options(pe_pch_core PRIVATE ${PE_PCH_FLAGS})
   target_precompile_headers(pe_pch_core PRIVATE ${PE_PCH_HEADERS})
   add_library(pe_pch_ui STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
   target_link_libraries(pe_pch_ui PUBLIC Qt6::Widgets)
+  target_compile_options(pe_pch_ui PRIVATE ${PE_PCH_FLAGS})
   target_precompile_headers(pe_pch_ui PRIVATE ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
 endfunction()
 
@@ -38,7 +57,7 @@ set(PE_TEST_OPT -O0)
 function(pe_make_test_pch_holder)
   add_library(pe_pch_test STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
   target_link_libraries(pe_pch_test PUBLIC Qt6::Widgets GTest::gtest)
-  target_compile_options(pe_pch_test PRIVATE ${PE_TEST_OPT})
+  target_compile_options(pe_pch_test PRIVATE ${PE_TEST_OPT} ${PE_PCH_FLAGS})
   target_precompile_headers(pe_pch_test PRIVATE
     ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS} <gtest/gtest.h> <QFile> <QDir>)
 endfunction()
