@@ -394,8 +394,9 @@ int main(int argc, char** argv) {
     if (int(u.stored.size()) != instruments) continue;
     Clock::time_point last = u.tick;
     for (const auto& [equipment, at] : u.stored) last = std::max(last, at);
-    const bool overlaps = std::any_of(floorSamples.begin(), floorSamples.end(),
-                                      [&](const auto& b) { return b.first <= last && b.second >= u.tick; });
+    const bool overlaps = std::any_of(floorSamples.begin(), floorSamples.end(), [&, first = u.tick](const auto& b) {
+      return b.first <= last && b.second >= first;
+    });
     if (overlaps) {
       ++besideFloor;
       continue;

@@ -32,8 +32,6 @@ constexpr fw::UINT kMainToolBarId = 0xE800;
 // data thread's queue.
 constexpr fw::UINT kFirstQueuedReport = fw::WM_MEASURE_NUMERIC;
 constexpr fw::UINT kLastQueuedReport = 4036;
-// The NULL toggle of the measure toolbar.
-constexpr fw::UINT kCmdNullToggle = 32875;
 
 // The power events of the desktop, as the frame logs and answers them.
 struct PowerEvent {

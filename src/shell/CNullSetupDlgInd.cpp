@@ -23,9 +23,8 @@ const QStringList& NullTargetTexts() {
   return texts;
 }
 
-// The record's fields: state, target mode, the inputs' targets and their
+// The record's fields: target mode, the inputs' targets and their
 // conditions (NULL in effect).
-constexpr int kMaskState = 0x400;
 constexpr int kMaskTargetMode = 0x800;
 constexpr int kMaskMotor1 = 0x1000;
 constexpr int kMaskMotor2 = 0x2000;

@@ -231,7 +231,7 @@ TEST(FilterDetailDialog, LevelListsFollowTheHighPassAndTheRectifiers) {
 TEST(FilterDetailDialog, TheTemplatesControlsFitInBothForms) {
   for (auto [advanced, name] : {std::pair{0, "dialog-filter-detail-simple"}, std::pair{1, "dialog-filter-detail-advanced"}}) {
     DetailWorld w(Qx9600(advanced, advanced));
-    w.Run([&](D& d) {
+    w.Run([&, name = name](D& d) {
       EXPECT_EQ(d.GetWindowText(), QStringLiteral("3/126"));
       QStringList problems;
       for (const QString& problem : dlglayout::Problems(d))
