@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include "Pty.h"
+#include "brimlink/brimlink.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 #include "support/UsbTmcTree.h"
-#include "brimlink/brimlink.h"
+
+namespace local_devices_test {
 
 namespace {
 
@@ -166,3 +168,5 @@ TEST_F(LocalDevices, GpibAndUsbByIdAreUnavailableAndTheLogSaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace local_devices_test

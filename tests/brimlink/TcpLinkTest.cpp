@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "ScriptedServer.h"
-#include "support/WaitUntil.h"
 #include "brimlink/brimlink.h"
+#include "support/WaitUntil.h"
+
+namespace tcp_link_test {
 
 namespace {
 
@@ -38,11 +40,13 @@ int Open(const ScriptedServer& s, int timeoutUnits = 10) {
 
 TEST(TcpLink, QueryRoundTripKeepsTheTerminatorInTheCount) {
   testsrv::LineLog log;
-  ScriptedServer s(LineSession([](const std::string& cmd) -> std::optional<std::string> {
-    if (cmd == "*IDN?") return "MAKER,QX7303,91K000001,F1.01";
-    if (cmd == "ONE?") return "1";
-    return std::nullopt;
-  }, &log));
+  ScriptedServer s(LineSession(
+      [](const std::string& cmd) -> std::optional<std::string> {
+        if (cmd == "*IDN?") return "MAKER,QX7303,91K000001,F1.01";
+        if (cmd == "ONE?") return "1";
+        return std::nullopt;
+      },
+      &log));
   ASSERT_TRUE(s.ok());
   const int id = Open(s);
   ASSERT_EQ(BLK_OK, BlkSend(id, "*IDN?"));
@@ -63,10 +67,12 @@ TEST(TcpLink, QueryRoundTripKeepsTheTerminatorInTheCount) {
 // without a reply, in step with the traffic around them.
 TEST(TcpLink, RemoteAndLocalTravelAsProgramMessages) {
   testsrv::LineLog log;
-  ScriptedServer s(LineSession([](const std::string& cmd) -> std::optional<std::string> {
-    if (cmd == "ONE?") return "1";
-    return std::nullopt;
-  }, &log));
+  ScriptedServer s(LineSession(
+      [](const std::string& cmd) -> std::optional<std::string> {
+        if (cmd == "ONE?") return "1";
+        return std::nullopt;
+      },
+      &log));
   ASSERT_TRUE(s.ok());
   const int id = Open(s);
   ASSERT_EQ(BLK_OK, BlkSetRen(id, 1));
@@ -214,20 +220,11 @@ TEST(TcpLink, OutOfStepInputNeverAnswersTheNextQuery) {
     int rc = BLK_OK;
     int length = 0;
     switch (k.action) {
-      case Action::Receive:
-        Receive(id, 8192, &rc);
-        break;
-      case Action::ReceiveCut:
-        Receive(id, 8, &rc);
-        break;
-      case Action::BlockHeader:
-        rc = BlkReceiveBlockHeader(id, &length);
-        break;
-      case Action::DeviceClear:
-        rc = BlkDeviceClear(id);
-        break;
-      case Action::None:
-        break;
+      case Action::Receive: Receive(id, 8192, &rc); break;
+      case Action::ReceiveCut: Receive(id, 8, &rc); break;
+      case Action::BlockHeader: rc = BlkReceiveBlockHeader(id, &length); break;
+      case Action::DeviceClear: rc = BlkDeviceClear(id); break;
+      case Action::None: break;
     }
     EXPECT_EQ(k.expect, rc) << k.name;
     clientDone.store(true);
@@ -343,3 +340,5 @@ TEST(TcpLink, OpenFailuresAreReported) {
 }
 
 }  // namespace
+
+}  // namespace tcp_link_test
