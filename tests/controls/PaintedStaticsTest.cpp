@@ -13,6 +13,8 @@
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
 
+namespace painted_statics_test {
+
 using namespace uitest;
 
 namespace {
@@ -213,3 +215,5 @@ TEST(CStaticMeasure, WithoutAMeasureInstrumentShowsOnlyTheFill) {
   host.ShowWindow(fw::SW_SHOW);
   EXPECT_EQ(grabbed(badge), fill);
 }
+
+}  // namespace painted_statics_test

@@ -16,6 +16,8 @@
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
 
+namespace setting_tab_test {
+
 using namespace uitest;
 
 namespace {
@@ -114,8 +116,8 @@ struct Strip {
     QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                   Qt::NoButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
     QCoreApplication::sendEvent(w, &up);
   }
   bool shown(int tab) { return tabs.Page(tab)->GetWidget()->isVisible(); }
@@ -260,7 +262,8 @@ TEST(CMFCTabCtrlEx, TheColumnTabOpensTheColumnMenuOnce) {
   strip.press(2);
   fw::SetPopupMenuHook(nullptr);
   EXPECT_EQ(menus, 1);
-  EXPECT_EQ(seen, (std::vector<std::pair<fw::UINT, bool>>{{32881, false}, {32883, true}, {32888, false}, {32886, false}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<fw::UINT, bool>>{{32881, false}, {32883, true}, {32888, false}, {32886, false}}));
   EXPECT_EQ(marked, std::vector<fw::UINT>{CMFCTabCtrlEx::CmdSet});
   EXPECT_EQ(strip.tabs.PoppedPage(), 2);
   strip.press(2);  // resets without a menu
@@ -282,3 +285,5 @@ TEST(CMFCTabCtrlEx, NoTabIsWiderThan56Pixels) {
   // The tabs area beside the tabs in the strip's own green.
   EXPECT_EQ(shot.pixelColor(380, 5), fw::ToQColor(CMFCTabCtrlEx::kTabsAreaColor));
 }
+
+}  // namespace setting_tab_test

@@ -23,6 +23,8 @@
 #include "instrument/EquipmentEntry.h"
 #include "support/FakeEquipment.h"
 
+namespace tree_ctrl_ex_test {
+
 using namespace uitest;
 
 namespace {
@@ -772,3 +774,5 @@ TEST(CTreeViewEx, ACutLabelWidensItsColumnWithinTheRoomOfTheView) {
     EXPECT_EQ(f.config.TreeColumnWidths.empty() ? 140 : f.config.TreeColumnWidths[0], expected);
   }
 }
+
+}  // namespace tree_ctrl_ex_test
