@@ -1,12 +1,11 @@
-#include "base/AppLog.h"
-#include "core/CConfigData.h"
-#include "base/SystemSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
 
 #include "ConfigTestSupport.h"
+#include "base/AppLog.h"
+#include "base/SystemSettings.h"
+#include "core/CConfigData.h"
 
 using namespace configtest;
 
@@ -54,6 +53,7 @@ const KeyCase kDefaults[] = {
     {"PingCommandTimeout", 150, 150, FIELD(DebugSetting.PingCommandTimeout)},
     {"DisplayRates", 100, 100, FIELD(DisplayRates[5].load())},
 };
+#undef FIELD
 
 void readStore(CConfigData& cfg, const QStringList& lines) {
   initStore(cfg);
@@ -190,7 +190,7 @@ TEST(ConfigSystemSettings, WaveAcquisitionDefaultsAndFileValues) {
   EXPECT_EQ(t[WaveDataQX8500][WaveDataUSB][0], 260);
   EXPECT_EQ(t[WaveDataQX7300][WaveDataRS232][10], 1300);
   EXPECT_EQ(t[WaveDataQX600][WaveDataUSB][7], 140);
-  EXPECT_EQ(t[WaveDataQX600][WaveDataUSB][8], 1);  // the QX600 lists have eight entries
+  EXPECT_EQ(t[WaveDataQX600][WaveDataUSB][8], 1);    // the QX600 lists have eight entries
   EXPECT_EQ(t[WaveDataQX420][WaveDataGPIB][9], 74);  // as the QX410's
   EXPECT_EQ(t[WaveDataQX420][WaveDataGPIB][10], 1);
   EXPECT_EQ(t[WaveDataQX9600][WaveDataLAN][1], 8);

@@ -9,6 +9,8 @@
 #include "framework/Profile.h"
 #include "framework/TextFile.h"
 
+namespace lang_file_test {
+
 namespace {
 
 QString folder() { return testenv::makeDir(QStringLiteral("lang")); }
@@ -298,3 +300,5 @@ TEST(LanguageFile, TheManualPagesRecordedInADefaultFileOutliveItsRewrite) {
   EXPECT_FALSE(WriteManualPages(path(QStringLiteral("absent.lang")), {{QStringLiteral("ManualUsersConnectPage"), 3}}));
   EXPECT_FALSE(QFile::exists(path(QStringLiteral("absent.lang"))));
 }
+
+}  // namespace lang_file_test

@@ -1,14 +1,14 @@
-#include "core/LanguageList.h"
-
-#include "core/LangFile.h"
-#include "framework/Profile.h"
-#include "framework/TextFile.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include "../support/TestEnv.h"
+#include "core/LangFile.h"
+#include "core/LanguageList.h"
+#include "framework/Profile.h"
+#include "framework/TextFile.h"
+
+namespace language_list_test {
 
 namespace {
 
@@ -21,8 +21,8 @@ void writeLang(const QString& name, const QString& system) {
 }
 
 void setLanguageFile(const QString& file, const QString& selected) {
-  ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("LanguageFile"), file,
-                                            settingsFile()));
+  ASSERT_TRUE(
+      fw::WritePrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("LanguageFile"), file, settingsFile()));
   ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("LanguageSelected"), selected,
                                             settingsFile()));
 }
@@ -154,7 +154,8 @@ TEST(LanguageList, AddedFilesAreNamedByTheirKind) {
 
 TEST(LanguageList, FindComparesWholePathsWithoutRegardToCase) {
   LanguageList list;
-  list[0] = LanguageEntry{1, 29000, QStringLiteral("English"), QStringLiteral("EN"), QStringLiteral("/opt/L/English.lang")};
+  list[0] =
+      LanguageEntry{1, 29000, QStringLiteral("English"), QStringLiteral("EN"), QStringLiteral("/opt/L/English.lang")};
   EXPECT_EQ(FindLanguageIndex(list, QStringLiteral("/OPT/l/english.LANG")), 0);
   EXPECT_EQ(FindLanguageIndex(list, QStringLiteral("/tmp/English.lang")), -1);
   EXPECT_EQ(FindLanguageIndex(LanguageList{}, QStringLiteral("/opt/L/English.lang")), -1);
@@ -190,11 +191,14 @@ TEST(LanguageList, MenuCommandsSelectListedPositionsOnly) {
   EXPECT_EQ(selection.SelectedLanguage, 2);
 
   ASSERT_TRUE(SaveLanguageSelection(settingsFile(), list, selection));
-  EXPECT_EQ(fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("LanguageSelected"), {}, settingsFile()),
-            QStringLiteral("German"));
+  EXPECT_EQ(
+      fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("LanguageSelected"), {}, settingsFile()),
+      QStringLiteral("German"));
   LanguageSelection reread;
   LoadLanguageList(folder(), settingsFile(), true, list, reread);
   EXPECT_EQ(reread.SelectedLanguage, 2);
 }
 
 }  // namespace
+
+}  // namespace language_list_test

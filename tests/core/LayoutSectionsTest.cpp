@@ -1,6 +1,3 @@
-#include "core/CConfigData.h"
-#include "framework/Archive.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +8,10 @@
 #include <sys/resource.h>
 
 #include "ConfigTestSupport.h"
+#include "core/CConfigData.h"
+#include "framework/Archive.h"
+
+namespace layout_sections_test {
 
 using namespace configtest;
 
@@ -100,8 +101,8 @@ TEST_F(LayoutSections, AFileWithoutSplittersOrCutShortStillCopiesWhatItHolds) {
 }
 
 TEST_F(LayoutSections, AMissingStateEndsTheLayoutFileThere) {
-  const QString file = writeIni("partial.cfg", {"[VIEWLAYOUT1]", "State=0", "[VIEWLAYOUT2]", "State=1", "[VIEWLAYOUT4]",
-                                                "State=3"});
+  const QString file =
+      writeIni("partial.cfg", {"[VIEWLAYOUT1]", "State=0", "[VIEWLAYOUT2]", "State=1", "[VIEWLAYOUT4]", "State=3"});
   EXPECT_FALSE(cfg.ReadViewLayout(file, 0));
   EXPECT_EQ(readLayoutFile(cfg.MeasureLayoutPath), std::vector<std::int32_t>({0, 1}));
   EXPECT_FALSE(cfg.ReadViewLayout(path("missing.cfg"), 1));
@@ -156,3 +157,5 @@ TEST_F(LayoutSections, TheAnalyzeSideHasItsOwnSectionsAndFile) {
 }
 
 }  // namespace
+
+}  // namespace layout_sections_test

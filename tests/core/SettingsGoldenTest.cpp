@@ -6,11 +6,6 @@
 // After a deliberate change of a file's format, PE_UPDATE_GOLDEN=1 writes the
 // golden files from the code instead of comparing.
 
-#include "support/FakeApp.h"
-#include "support/TestFiles.h"
-#include "core/CConfigData.h"
-#include "framework/Archive.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -18,12 +13,20 @@
 #include <array>
 
 #include "ConfigTestSupport.h"
+#include "core/CConfigData.h"
+#include "framework/Archive.h"
+#include "support/FakeApp.h"
+#include "support/TestFiles.h"
+
+namespace settings_golden_test {
 
 using namespace configtest;
 
 namespace {
 
-QString goldenPath(const char* name) { return testenv::fixturesDir() + QStringLiteral("/golden/") + QString::fromLatin1(name); }
+QString goldenPath(const char* name) {
+  return testenv::fixturesDir() + QStringLiteral("/golden/") + QString::fromLatin1(name);
+}
 
 // The file `produced` against the golden file `name`; the first differing
 // line is shown.
@@ -40,8 +43,8 @@ void expectGolden(const QString& produced, const char* name) {
   for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
     const QByteArray x = i < a.size() ? a[i] : QByteArray("<end>"), y = i < b.size() ? b[i] : QByteArray("<end>");
     if (x != y) {
-      ADD_FAILURE() << name << " differs at line " << i + 1 << ": written \"" << x.trimmed().toStdString() << "\", golden \""
-                    << y.trimmed().toStdString() << "\"";
+      ADD_FAILURE() << name << " differs at line " << i + 1 << ": written \"" << x.trimmed().toStdString()
+                    << "\", golden \"" << y.trimmed().toStdString() << "\"";
       return;
     }
   }
@@ -354,7 +357,9 @@ void scriptTransfer(FakeEquipment& m) {
       }
   });
   answer(+[](MemoryGroup& r, int) { r.Panel = 7; });
-  answer(+[](HarmonicsGroup& r, int) { r.Element = 2, r.Order = 50, r.PllSource = 3, r.PllElement = 1, r.ThdFormula = 1; });
+  answer(+[](HarmonicsGroup& r, int) {
+    r.Element = 2, r.Order = 50, r.PllSource = 3, r.PllElement = 1, r.ThdFormula = 1;
+  });
   answer(+[](DAOutputGroup& r, int) {
     if (r.Mask & kRatedTime) r.RatedHour = 1, r.RatedMinute = 30, r.RatedSecond = 15;
     if (r.Mask & kOutputValues) r.Function = In::output(r.Channel, 0), r.Element = In::output(r.Channel, 1);
@@ -432,10 +437,12 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
   EXPECT_EQ(cfg.Settings.CalcConstVal[1], "0.5");
 
   using V = std::vector<double>;
-  EXPECT_EQ(sent<SetupGroup>(target, [](const SetupGroup& r) {
-              return V{double(r.Element), double(r.MeasureMode), double(r.Wiring), double(r.UpdateRate),
-                       double(r.SyncSrc), double(r.MathChoice), double(r.MaxHold), double(r.NullState)};
-            }),
+  EXPECT_EQ(sent<SetupGroup>(target,
+                             [](const SetupGroup& r) {
+                               return V{double(r.Element),    double(r.MeasureMode), double(r.Wiring),
+                                        double(r.UpdateRate), double(r.SyncSrc),     double(r.MathChoice),
+                                        double(r.MaxHold),    double(r.NullState)};
+                             }),
             QStringList({"11f: 1,2,3,5,1,4,1,0"}));
   EXPECT_EQ(sent<AveragingGroup>(target,
                                  [](const AveragingGroup& r) {
@@ -467,14 +474,14 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
   display << "6001: 1,0,0,0,2,1";
   EXPECT_EQ(sent<DisplayGroup>(target,
                                [](const DisplayGroup& r) {
-                                 return V{double(r.HarmonicMode), double(r.Function), double(r.Element),
+                                 return V{double(r.HarmonicMode), double(r.Function),    double(r.Element),
                                           double(r.Order),        double(r.DisplayMode), double(r.Resolution)};
                                }),
             display);
   EXPECT_EQ(target.Log().filter("SetDisplay"),
-            QStringList({"SetDisplay mask=0x1 element=-1", "SetDisplay mask=0xe element=1", "SetDisplay mask=0x30 element=1",
-                         "SetDisplay mask=0x180 element=1", "SetDisplay mask=0xc00 element=1",
-                         "SetDisplay mask=0x6001 element=-1"}))
+            QStringList({"SetDisplay mask=0x1 element=-1", "SetDisplay mask=0xe element=1",
+                         "SetDisplay mask=0x30 element=1", "SetDisplay mask=0x180 element=1",
+                         "SetDisplay mask=0xc00 element=1", "SetDisplay mask=0x6001 element=-1"}))
       << "the page of each display record";
   EXPECT_TRUE(target.Sent<MemoryGroup>().empty()) << "the memory file is not sent";
   EXPECT_EQ(sent<HarmonicsGroup>(target,
@@ -496,7 +503,7 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
             QStringList({"1: 6"}));
   EXPECT_EQ(sent<RangeGroup>(target,
                              [](const RangeGroup& r) {
-                               return V{double(r.ElementNumber), double(r.VoltageRange), double(r.VoltageAuto),
+                               return V{double(r.ElementNumber), double(r.VoltageRange),  double(r.VoltageAuto),
                                         double(r.CurrentRange),  double(r.CurrentSensor), double(r.CurrentAuto)};
                              }),
             QStringList({"d: 1,4,0,7,1,0", "12: 1,0,1,0,0,0"}));
@@ -513,7 +520,8 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
                                             double(r.TimerMinute), double(r.TimerSecond)};
                                  }),
             QStringList({"3: -1,2,10,20,30"}));
-  EXPECT_EQ(sent<WaveGroup>(target, [](const WaveGroup& r) { return V{double(r.TimeDivIndex)}; }), QStringList({"1: 9"}));
+  EXPECT_EQ(sent<WaveGroup>(target, [](const WaveGroup& r) { return V{double(r.TimeDivIndex)}; }),
+            QStringList({"1: 9"}));
   QStringList numeric;
   for (int list = 0; list < 2; ++list) {
     const int count = In::numericCount(list);
@@ -526,12 +534,15 @@ TEST_F(SettingsGolden, EquipmentTransferFile) {
                      .arg(In::numeric(list, p, 2));
     numeric << QStringLiteral("%1: 0,%2,0,0,0").arg(list == 0 ? kNumericCount : kListCount, 0, 16).arg(count);
   }
-  EXPECT_EQ(sent<NumericGroup>(target,
-                               [](const NumericGroup& r) {
-                                 return V{double(r.ItemIndex), double(r.ItemCount), double(r.Function),
-                                          double(r.Element),   double(r.Order)};
-                               }),
-            numeric);
+  EXPECT_EQ(
+      sent<NumericGroup>(
+          target,
+          [](const NumericGroup& r) {
+            return V{double(r.ItemIndex), double(r.ItemCount), double(r.Function), double(r.Element), double(r.Order)};
+          }),
+      numeric);
 }
 
 }  // namespace
+
+}  // namespace settings_golden_test
