@@ -16,6 +16,8 @@
 #include "panes/ConnectPaneSupport.h"
 #include "support/SimProcess.h"
 
+namespace connect_pane_test {
+
 using namespace panetest;
 
 namespace {
@@ -102,10 +104,10 @@ TEST(QX9600ConnectPane, EachModelConnectsLoadsAndTakesBackItsSettingsFile) {
     ASSERT_TRUE(pane.Online());
     EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
     EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-") + QString::fromLatin1(c.model).toLower()));
-    EXPECT_EQ(progress->Loads(), (QStringList{"Display Load", "Aoutput Load", "Aux Load", "Communication Load",
-                                              "Cursor Load", "Harmonics Load", "Input Load", "Integrate Load",
-                                              "Measure Load", "Motor Load", "Update Load", "Rate Load",
-                                              "System Load", "Wave Load"}));
+    EXPECT_EQ(progress->Loads(),
+              (QStringList{"Display Load", "Aoutput Load", "Aux Load", "Communication Load", "Cursor Load",
+                           "Harmonics Load", "Input Load", "Integrate Load", "Measure Load", "Motor Load",
+                           "Update Load", "Rate Load", "System Load", "Wave Load"}));
 
     EquipmentEntry entry;
     ASSERT_TRUE(f.cfg.GetEquipmentEntry(0, entry));
@@ -137,3 +139,5 @@ TEST(QX9600ConnectPane, EachModelConnectsLoadsAndTakesBackItsSettingsFile) {
     AppServices::Get().SetProgressSink(nullptr);
   }
 }
+
+}  // namespace connect_pane_test

@@ -20,6 +20,8 @@
 #include "support/FakeParameterTree.h"
 #include "support/SimProcess.h"
 
+namespace motor_panels_through_pane_test {
+
 using namespace panetest;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(MotorPanelsThroughPane, TheQX9607MotorAuxPanelSetsAModeAndATreeValue) {
   EXPECT_EQ(w.tree.Cell(kSettingMotorAux, path, 3, 0, 0), QStringLiteral("2.0000"));
   EXPECT_EQ(w.Ask(":SIMulator:UNKNown?"), QStringLiteral("0"));
 }
+
+}  // namespace motor_panels_through_pane_test

@@ -11,6 +11,8 @@
 #include "panes/CWaitSearch.h"
 #include "support/SimProcess.h"
 
+namespace connect_pane_condition_test {
+
 using namespace panetest;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(ConnectPaneCondition, LastExecutionFindsAMovedInstrumentBySerialOrRefusesWi
   EXPECT_TRUE(pane.IsWindowEnabled());
   EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
 }
+
+}  // namespace connect_pane_condition_test

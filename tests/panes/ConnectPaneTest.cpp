@@ -14,6 +14,8 @@
 #include "panes/CConnectWaitDlg.h"
 #include "support/SimProcess.h"
 
+namespace connect_pane_test {
+
 using namespace panetest;
 
 namespace {
@@ -288,3 +290,5 @@ TEST(ConnectPane, ALateReplyThatComesTakesTheNoticeDownAgain) {
   ASSERT_TRUE(f.WaitIdle());
   EXPECT_FALSE(pane.Online());
 }
+
+}  // namespace connect_pane_test
