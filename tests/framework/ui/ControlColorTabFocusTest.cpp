@@ -7,6 +7,8 @@
 #include "UiTestSupport.h"
 #include "framework/ui/TabCtrl.h"
 
+namespace control_color_tab_focus_test {
+
 using namespace uitest;
 
 namespace {
@@ -142,3 +144,5 @@ TEST(UiTab, TheFocusTabIsTheSelectionAndMovingItSelectsAsTheUserWould) {
 }
 
 }  // namespace
+
+}  // namespace control_color_tab_focus_test

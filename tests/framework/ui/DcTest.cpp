@@ -6,6 +6,8 @@
 #include "UiTestSupport.h"
 #include "framework/ui/DC.h"
 
+namespace dc_test {
+
 namespace {
 
 constexpr fw::COLORREF kWhite = fw::RGB(255, 255, 255);
@@ -208,13 +210,16 @@ TEST(UiDc, AnEllipseHoldsThePixelsWhoseCentresLieOnOrInsideIt) {
       {{1, 2, 8, 7},
        {"..........", "..........", "..#####...", ".#######..", ".#######..", ".#######..", "..#####...",
         ".........."}},
-      {{0, 0, 10, 4}, {"..######..", "##########", "##########", "..######..", "..........", "..........",
-                        "..........", ".........."}},
+      {{0, 0, 10, 4},
+       {"..######..", "##########", "##########", "..######..", "..........", "..........", "..........",
+        ".........."}},
       // Given right to left and bottom to top: the same set.
-      {{10, 4, 0, 0}, {"..######..", "##########", "##########", "..######..", "..........", "..........",
-                        "..........", ".........."}},
-      {{3, 1, 4, 4}, {"..........", "...#......", "...#......", "...#......", "..........", "..........",
-                       "..........", ".........."}},
+      {{10, 4, 0, 0},
+       {"..######..", "##########", "##########", "..######..", "..........", "..........", "..........",
+        ".........."}},
+      {{3, 1, 4, 4},
+       {"..........", "...#......", "...#......", "...#......", "..........", "..........", "..........",
+        ".........."}},
       {{3, 1, 3, 4}, std::vector<std::string>(8, "..........")},
   };
   for (const Case& c : cases) {
@@ -231,8 +236,8 @@ TEST(UiDc, AnEllipseHoldsThePixelsWhoseCentresLieOnOrInsideIt) {
   EXPECT_EQ(circle.boundingRect(), QRect(cx - r, cy - r, 2 * r, 2 * r));
   for (int x : {cx - r, cx + r - 1}) {
     EXPECT_EQ(circle.intersected(QRect(x, 0, 1, 1000)).boundingRect(), QRect(x, cy - 11, 1, 22)) << x;
-    EXPECT_EQ(circle.intersected(QRect(0, x - cx + cy, 1000, 1)).boundingRect(),
-              QRect(cx - 11, x - cx + cy, 22, 1)) << x;
+    EXPECT_EQ(circle.intersected(QRect(0, x - cx + cy, 1000, 1)).boundingRect(), QRect(cx - 11, x - cx + cy, 22, 1))
+        << x;
   }
   for (int y = cy - r; y < cy + r; ++y)
     for (int x = cx - r; x < cx + r; ++x)
@@ -332,3 +337,5 @@ TEST(UiDc, APaintDcShowsItsPictureInTheWindow) {
   EXPECT_NE(shot.pixel(20, 9) & 0xFFFFFF, 0x008000u);
   EXPECT_NE(shot.pixel(5, 5) & 0xFFFFFF, 0x008000u);
 }
+
+}  // namespace dc_test

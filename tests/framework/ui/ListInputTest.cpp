@@ -18,6 +18,8 @@
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/MaskedEdit.h"
 
+namespace list_input_test {
+
 using namespace uitest;
 
 namespace {
@@ -54,8 +56,8 @@ class Host : public fw::Wnd {
 QWidget* viewportOf(fw::ListCtrl& list) { return static_cast<QAbstractScrollArea*>(list.GetWidget())->viewport(); }
 
 void clickAt(QWidget* w, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QCoreApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
@@ -159,7 +161,8 @@ TEST(ListCtrlAdditions, SubItemHitTestFlagsAndPaging) {
     int x;
     int column;
     fw::UINT flags;
-  } cases[] = {{row.left + 5, 0, fw::LVHT_ONITEMSTATEICON}, {row.left + 60, 0, fw::LVHT_ONITEMLABEL},
+  } cases[] = {{row.left + 5, 0, fw::LVHT_ONITEMSTATEICON},
+               {row.left + 60, 0, fw::LVHT_ONITEMLABEL},
                {row.left + 150, 1, fw::LVHT_ONITEMLABEL}};
   for (const Case& c : cases) {
     fw::LVHITTESTINFO info;
@@ -198,8 +201,8 @@ TEST(ListCtrlAdditions, RowsFollowANewFont) {
 TEST(DateTimeCtrl, ShowsDatesWithCenturyAndTimesAndKeepsTheRange) {
   Host host;
   fw::DateTimeCtrl date, time;
-  ASSERT_TRUE(date.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::DTS_SHORTDATECENTURYFORMAT, fw::RECT{0, 0, 120, 22},
-                          &host, 7));
+  ASSERT_TRUE(
+      date.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::DTS_SHORTDATECENTURYFORMAT, fw::RECT{0, 0, 120, 22}, &host, 7));
   ASSERT_TRUE(time.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::DTS_TIMEFORMAT, fw::RECT{0, 30, 120, 52}, &host, 8));
   fw::SYSTEMTIME t;
   t.wYear = 2024;
@@ -275,7 +278,8 @@ class SwatchCombo : public fw::ComboBox {
   void DrawItem(fw::DRAWITEMSTRUCT* item) override {
     drawn.push_back(static_cast<int>(item->itemID));
     states.push_back(item->itemState);
-    item->pDC->FillSolidRect(item->rcItem, static_cast<int>(item->itemID) == 1 ? fw::RGB(0, 0, 255) : fw::RGB(0, 200, 0));
+    item->pDC->FillSolidRect(item->rcItem,
+                             static_cast<int>(item->itemID) == 1 ? fw::RGB(0, 0, 255) : fw::RGB(0, 200, 0));
   }
   void MeasureItem(fw::MEASUREITEMSTRUCT* item) override {
     measured.push_back(static_cast<int>(item->itemID));
@@ -372,14 +376,22 @@ TEST(KeyTranslation, KeypadOperatorsAndPunctuationKeysHaveTheirOwnCodes) {
     fw::UINT vk;
   };
   const Case cases[] = {
-      {Qt::Key_Asterisk, "*", true, fw::VK_MULTIPLY},  {Qt::Key_Plus, "+", true, fw::VK_ADD},
-      {Qt::Key_Minus, "-", true, fw::VK_SUBTRACT},     {Qt::Key_Period, ".", true, fw::VK_DECIMAL},
-      {Qt::Key_Comma, ",", true, fw::VK_DECIMAL},      {Qt::Key_Slash, "/", true, fw::VK_DIVIDE},
-      {Qt::Key_7, "7", true, '7'},                     {Qt::Key_Equal, "=", false, fw::VK_OEM_PLUS},
-      {Qt::Key_Plus, "+", false, fw::VK_OEM_PLUS},     {Qt::Key_Comma, ",", false, fw::VK_OEM_COMMA},
-      {Qt::Key_Minus, "-", false, fw::VK_OEM_MINUS},   {Qt::Key_Underscore, "_", false, fw::VK_OEM_MINUS},
-      {Qt::Key_Period, ".", false, fw::VK_OEM_PERIOD}, {Qt::Key_Slash, "/", false, fw::VK_OEM_2},
-      {Qt::Key_Backslash, "\\", false, fw::VK_OEM_5},  {Qt::Key_Asterisk, "*", false, 0},
+      {Qt::Key_Asterisk, "*", true, fw::VK_MULTIPLY},
+      {Qt::Key_Plus, "+", true, fw::VK_ADD},
+      {Qt::Key_Minus, "-", true, fw::VK_SUBTRACT},
+      {Qt::Key_Period, ".", true, fw::VK_DECIMAL},
+      {Qt::Key_Comma, ",", true, fw::VK_DECIMAL},
+      {Qt::Key_Slash, "/", true, fw::VK_DIVIDE},
+      {Qt::Key_7, "7", true, '7'},
+      {Qt::Key_Equal, "=", false, fw::VK_OEM_PLUS},
+      {Qt::Key_Plus, "+", false, fw::VK_OEM_PLUS},
+      {Qt::Key_Comma, ",", false, fw::VK_OEM_COMMA},
+      {Qt::Key_Minus, "-", false, fw::VK_OEM_MINUS},
+      {Qt::Key_Underscore, "_", false, fw::VK_OEM_MINUS},
+      {Qt::Key_Period, ".", false, fw::VK_OEM_PERIOD},
+      {Qt::Key_Slash, "/", false, fw::VK_OEM_2},
+      {Qt::Key_Backslash, "\\", false, fw::VK_OEM_5},
+      {Qt::Key_Asterisk, "*", false, 0},
   };
   for (const Case& c : cases) {
     KeyRecorder w;
@@ -389,3 +401,5 @@ TEST(KeyTranslation, KeypadOperatorsAndPunctuationKeysHaveTheirOwnCodes) {
     EXPECT_EQ(w.keys, std::vector<fw::UINT>({c.vk}));
   }
 }
+
+}  // namespace list_input_test

@@ -2,22 +2,24 @@
 // user does reaches the parent as notifications, what code does does not.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <tuple>
-
 #include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
 
+#include <algorithm>
+#include <tuple>
+
 #include "UiTestSupport.h"
-#include "support/DialogLayout.h"
-#include "support/ScreenPicture.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/IPAddressCtrl.h"
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/TabCtrl.h"
+#include "support/DialogLayout.h"
+#include "support/ScreenPicture.h"
+
+namespace list_tab_ip_test {
 
 using namespace uitest;
 
@@ -228,7 +230,7 @@ TEST(UiList, HitTestsFindRowCellAndPart) {
       {QPoint(50, y), 1, 0, fw::LVHT_ONITEMLABEL},
       {QPoint(150, y), 1, 1, fw::LVHT_ONITEMLABEL},
       {QPoint(250, y), 1, 2, fw::LVHT_ONITEMLABEL},
-      {QPoint(350, y), -1, 0, fw::LVHT_NOWHERE},  // right of the last column
+      {QPoint(350, y), -1, 0, fw::LVHT_NOWHERE},                            // right of the last column
       {QPoint(50, r1.top + 10 * fw::Height(r1)), -1, 0, fw::LVHT_NOWHERE},  // below the rows
   };
   for (const Case& c : cases) {
@@ -495,7 +497,7 @@ TEST(UiIpAddress, TypedFieldsAdvanceClampAndNotify) {
   EXPECT_EQ(ip.GetFieldText(1), QStringLiteral("0"));
   EXPECT_EQ(ip.GetFieldText(2), QStringLiteral("5"));
   EXPECT_EQ(ip.GetFieldText(3), QStringLiteral("200"));  // 250 clamped to the field's range
-  EXPECT_FALSE(host.commands.empty());                     // EN_CHANGE while typing
+  EXPECT_FALSE(host.commands.empty());                   // EN_CHANGE while typing
   bool clampedNote = false;
   for (const auto& n : host.take(fw::IPN_FIELDCHANGED))
     if (n.item == 3 && n.sub == 200) clampedNote = true;
@@ -589,3 +591,5 @@ TEST(UiList, OnTheScrollBarBoundaryPostedLayoutWorkEndsWithSteadyBars) {
     }
   }
 }
+
+}  // namespace list_tab_ip_test

@@ -3,6 +3,8 @@
 
 #include "UiTestSupport.h"
 
+namespace modal_dialog_test {
+
 using namespace uitest;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(UiModalDialog, WithoutAScriptOrADisplayADialogIsCancelledAfterItsInitialisa
   EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
   EXPECT_EQ(dlg.initialised, 2);
 }
+
+}  // namespace modal_dialog_test

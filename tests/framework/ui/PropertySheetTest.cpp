@@ -9,6 +9,8 @@
 #include "framework/ui/PropertySheet.h"
 #include "framework/ui/TabCtrl.h"
 
+namespace property_sheet_test {
+
 using namespace uitest;
 
 namespace {
@@ -226,3 +228,5 @@ TEST(UiPropertySheet, HeadlessWithoutAScriptIsCancelledAndNoPagesIsAnError) {
   fw::PropertySheet empty(QStringLiteral("Empty"));
   EXPECT_EQ(empty.DoModal(), -1);
 }
+
+}  // namespace property_sheet_test
