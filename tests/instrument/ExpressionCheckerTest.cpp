@@ -7,11 +7,13 @@
 #include "instrument/CEqRG2600.h"
 #include "instrument/ExpressionChecker.h"
 
+namespace expression_checker_test {
+
 namespace {
 
-constexpr std::uint32_t kElements = 0x7F;       // elements 1 to 7
-constexpr std::uint32_t kSigmas = 0xE000;       // sigma A to C
-constexpr std::uint32_t kOrders = 0x3E00000;    // total, 0, 1, 2, 3 and up
+constexpr std::uint32_t kElements = 0x7F;     // elements 1 to 7
+constexpr std::uint32_t kSigmas = 0xE000;     // sigma A to C
+constexpr std::uint32_t kOrders = 0x3E00000;  // total, 0, 1, 2, 3 and up
 constexpr std::uint32_t kMath = 0x100000;
 constexpr std::uint32_t kMemory = 0x8000000;
 
@@ -85,8 +87,8 @@ TEST(ExpressionChecker, ValidAndInvalidExpressions) {
       {"Q()*2", 0},
       {"UK(E1,OR3)+UK(E2,ORT)", 0},
       {"UK(E1,OR0)", 0},
-      {"URMS(E7)", 0},      // the first sigma group on a six-element model
-      {"URMS(E10)", 9},     // read as E1 followed by a number
+      {"URMS(E7)", 0},   // the first sigma group on a six-element model
+      {"URMS(E10)", 9},  // read as E1 followed by a number
       {"TIMEOF(T)", 0},
       {"ETA(E1*E2)", 0},
       {"ETA(E3)", 0},
@@ -100,18 +102,18 @@ TEST(ExpressionChecker, ValidAndInvalidExpressions) {
       {"URMS(E1))", 9},
       {"()", 9},
       {"1,2", 9},
-      {"E1*2", 9},           // an element alone needs the element-operand flag
+      {"E1*2", 9},  // an element alone needs the element-operand flag
       {"E1*2", 0, true},
       {"URMS(SA)", 0, true},  // sigma letters on the QX9600
-      {"K1*2", 9},           // constants need their flag
+      {"K1*2", 9},            // constants need their flag
       {"K1*2", 0, true},
       {"URMS(1)", 9},
       {"UK(E1,OR3", 9},
-      {"U1K(E1,OR3)", 9},    // an order its mask does not allow
-      {"ETA(E2*E3)", 9},     // not a neighbouring pair of one unit
-      {"1+ETA(E1)", 9},      // only as the whole expression
+      {"U1K(E1,OR3)", 9},  // an order its mask does not allow
+      {"ETA(E2*E3)", 9},   // not a neighbouring pair of one unit
+      {"1+ETA(E1)", 9},    // only as the whole expression
       {"ETA(E1)+1", 9},
-      {"PWHH(E1,1,2)+1", 9}, // a pulse-width function only at the very end
+      {"PWHH(E1,1,2)+1", 9},  // a pulse-width function only at the very end
       {"1+PWHH(E1,1,2)", 9},
       {"FILT1(E1)+FILT2(E1)+HLBT(E1)", 9},
       {"SQRT(1,2)", 9},
@@ -150,7 +152,7 @@ TEST(ExpressionChecker, IndexAndLengthLimits) {
   EXPECT_EQ(-1, c.CheckExpression(0, nullptr));
   const std::string sixty = "URMS(E1)" + std::string(52, ' ');
   EXPECT_EQ(0, c.CheckExpression(0, sixty.c_str()));  // blanks count for the length...
-  EXPECT_EQ("URMS(E1)", c.Text(0));                  // ...and are dropped from the text
+  EXPECT_EQ("URMS(E1)", c.Text(0));                   // ...and are dropped from the text
   EXPECT_EQ(-1, c.CheckExpression(1, (sixty + " ").c_str()));
 
   c.SlotCount = 8;
@@ -228,3 +230,5 @@ TEST(ExpressionChecker, TheBaseModelAcceptsEveryExpression) {
 }
 
 }  // namespace
+
+}  // namespace expression_checker_test

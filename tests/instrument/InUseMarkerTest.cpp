@@ -12,6 +12,8 @@
 #include "InstrumentTestSupport.h"
 #include "support/SimProcess.h"
 
+namespace in_use_marker_test {
+
 namespace {
 
 // An application settings file whose [DEBUG] UsedQXPath names a folder of
@@ -64,8 +66,9 @@ TEST_F(InUseMarkers, ConnectionLeavesItsMarkerAndItsDisconnectRemovesOnlyIt) {
     return cs;
   };
   const QString host = Host();
-  const QString nameA = CEquipment::InUseMarkerName(QStringLiteral("127.21.%1.%2").arg((first >> 8) & 255).arg(first & 255),
-                                                    QStringLiteral("NET0001"), QStringLiteral("QX7300E"), host);
+  const QString nameA =
+      CEquipment::InUseMarkerName(QStringLiteral("127.21.%1.%2").arg((first >> 8) & 255).arg(first & 255),
+                                  QStringLiteral("NET0001"), QStringLiteral("QX7300E"), host);
   CEquipment a, b;
   ASSERT_EQ(0, a.EqConnect(network(0), false));
   ASSERT_EQ(0, b.EqConnect(network(1), false));
@@ -146,3 +149,5 @@ TEST_F(InUseMarkers, WithoutAFolderNothingHappensAndAMissingFolderKeepsTheTable)
 }
 
 }  // namespace
+
+}  // namespace in_use_marker_test
