@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "RecordFile.h"
@@ -35,6 +35,8 @@
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 #include "support/WaitUntil.h"
+
+namespace recording_sim_test {
 
 namespace {
 
@@ -237,3 +239,5 @@ TEST_F(RecordingSim, ARecordedRunIsReplayedAsRecorded) {
   // A replayed wave set is a recorded one, trace for trace.
   EXPECT_TRUE(std::any_of(waveSets.begin(), waveSets.end(), isRecorded));
 }
+
+}  // namespace recording_sim_test

@@ -21,6 +21,8 @@
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
+namespace recording_test {
+
 namespace {
 
 constexpr int kNumeric = static_cast<int>(fw::WM_MEASURE_NUMERIC);
@@ -75,9 +77,7 @@ class RecordingTest : public MeasureTestWorld {
     MeasureRecorder::SetDeviceOpener(nullptr);
     MeasureTestWorld::TearDown();
   }
-  QStringList DataFiles() const {
-    return QDir(config->DataFolder).entryList(QDir::Files, QDir::Name);
-  }
+  QStringList DataFiles() const { return QDir(config->DataFolder).entryList(QDir::Files, QDir::Name); }
   void Numeric(std::vector<float> values) {
     Measure(0).AddNumericData(Words(std::move(values)));
     Measure(0).ConvertMeasureData(kNumeric, false);
@@ -260,3 +260,5 @@ TEST_F(RecordingTest, AFailedWriteOrOpenSwitchesRecordingOffAndMeasuringGoesOn) 
     MeasureRecorder::SetDeviceOpener(nullptr);
   }
 }
+
+}  // namespace recording_test
