@@ -27,6 +27,8 @@
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
+namespace against_sim_test {
+
 namespace {
 
 class AgainstSim : public ::testing::Test {
@@ -309,3 +311,5 @@ TEST_F(AgainstSim, AFileReachesASecondInstrumentOnlyPastTheIntegrationGuard) {
 }
 
 }  // namespace
+
+}  // namespace against_sim_test

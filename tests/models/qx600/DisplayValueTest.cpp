@@ -12,6 +12,8 @@
 #include "models/common/MeasuredRecord.h"
 #include "models/qx600/CEqQX600.h"
 
+namespace display_value_test {
+
 namespace {
 
 namespace L = models::layout;
@@ -62,10 +64,10 @@ TEST_F(DisplayValueTest, BeforeAnyRecordTheValueIsNoneAndTheTextStays) {
 
 TEST_F(DisplayValueTest, FundamentalsAndPhasesComeFromTheirLayoutWords) {
   newest.assign(kWords, 0.0f);
-  newest[2] = 300.0f;            // element 1 on 300 V
-  newest[kCurrent + 2] = 5.0f;   // and 5 A
-  newest[kItems + 9 + 1 + 6] = 2.5f;   // I(k) of element 2
-  newest[kPhases + 2] = -30.0f;  // Ui-Ii
+  newest[2] = 300.0f;                 // element 1 on 300 V
+  newest[kCurrent + 2] = 5.0f;        // and 5 A
+  newest[kItems + 9 + 1 + 6] = 2.5f;  // I(k) of element 2
+  newest[kPhases + 2] = -30.0f;       // Ui-Ii
   const struct {
     int item, element, order;
     float value;
@@ -96,3 +98,5 @@ TEST(Qx600Names, BarQuantitiesAreTheNineFunctionsWithTheirUnits) {
 }
 
 }  // namespace
+
+}  // namespace display_value_test
