@@ -8,6 +8,8 @@
 #include "models/common/SetupBlock.h"
 #include "support/TestEnv.h"
 
+namespace caux_test {
+
 namespace {
 
 using grouptest::Commands;
@@ -415,3 +417,5 @@ TEST_F(AuxTest, ARangeOrFilterOutsideItsListIsLeftInTheBlockAndTheGroup) {
 }
 
 }  // namespace
+
+}  // namespace caux_test

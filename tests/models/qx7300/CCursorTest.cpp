@@ -12,6 +12,8 @@
 #include "models/common/SetupBlock.h"
 #include "support/TestEnv.h"
 
+namespace ccursor_test {
+
 namespace {
 
 using grouptest::Commands;
@@ -290,3 +292,5 @@ TEST_F(CursorTest, APathOrTraceOutsideItsListIsLeftInTheBlockAndIsNoneInTheGroup
 }
 
 }  // namespace
+
+}  // namespace ccursor_test

@@ -2,6 +2,8 @@
 #include "PanelPairsFixture.h"
 #include "support/TestLog.h"
 
+namespace params_display_test {
+
 namespace {
 
 using grouptest::Commands;
@@ -182,3 +184,5 @@ TEST_F(DisplayPairsTest, BarOrdersAreSentAsTheirNumbers) {
 }
 
 }  // namespace
+
+}  // namespace params_display_test

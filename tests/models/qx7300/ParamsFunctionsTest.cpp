@@ -4,6 +4,8 @@
 #include "models/qx7300/FunctionLists.h"
 #include "support/TestLog.h"
 
+namespace params_functions_test {
+
 namespace {
 
 using grouptest::Commands;
@@ -151,3 +153,5 @@ TEST_F(FunctionsTest, EventSetComparesTheRangeAndRefusesWhatTheListLacks) {
 }
 
 }  // namespace
+
+}  // namespace params_functions_test

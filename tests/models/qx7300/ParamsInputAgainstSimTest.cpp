@@ -12,6 +12,8 @@
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
 
+namespace params_input_against_sim_test {
+
 namespace {
 
 constexpr int Bit(int field) { return 1 << field; }
@@ -156,3 +158,5 @@ TEST_F(ParamsAgainstSim, HarmonicsSetsComeBackAfterALoad) {
 }
 
 }  // namespace
+
+}  // namespace params_input_against_sim_test

@@ -3,6 +3,8 @@
 #include "PanelPairsFixture.h"
 #include "support/TestLog.h"
 
+namespace params_integration_test {
+
 namespace {
 
 using grouptest::Commands;
@@ -96,7 +98,8 @@ TEST_F(ComputationTest, IntegrationSetAppliesElementOneUnlessIndependent) {
   r.Mask = Bit(4) | Bit(6);
   EXPECT_EQ(eq.SetIntegrationParam(&r, 3, 0, 0), 0);
   // (the group sends a real-time pair as start and end)
-  EXPECT_EQ(Sets(), (Commands{":INTEG:TIM1 1,30,0", ":INTEG:RTIM1:STAR 2024,5,1,9,15,0", ":INTEG:RTIM1:END 0,0,0,0,0,0"}));
+  EXPECT_EQ(Sets(),
+            (Commands{":INTEG:TIM1 1,30,0", ":INTEG:RTIM1:STAR 2024,5,1,9,15,0", ":INTEG:RTIM1:END 0,0,0,0,0,0"}));
 
   // The D/A rated time is skipped without the D/A output.
   inst.ClearLog();
@@ -254,3 +257,5 @@ TEST_F(ComputationTest, FrequencyItemsFollowTheElementCount) {
 }
 
 }  // namespace
+
+}  // namespace params_integration_test

@@ -6,6 +6,8 @@
 #include "models/qx7300/FunctionLists.h"
 #include "support/TestLog.h"
 
+namespace params_motor_test {
+
 namespace {
 
 using grouptest::Commands;
@@ -28,8 +30,8 @@ TEST_F(PanelTest, MotorListsFollowElementsAndOptions) {
   struct Case {
     int elements;
     bool motor;
-    int rangeEntries;   // field 11
-    QString lastSync;   // field 14
+    int rangeEntries;  // field 11
+    QString lastSync;  // field 14
     int syncCount;
   };
   const Case cases[] = {{1, true, 5, "None", 4}, {4, true, 5, "None", 10}, {6, false, 9, "None", 14}};
@@ -103,9 +105,7 @@ TEST_F(PanelTest, MotorBlockArgumentChoosesTheLinearScaling) {
     int block;
     Commands sets;
   };
-  const Case cases[] = {{1, {":MOT:SPE:LSC:AVAL 2.000000e+00"}},
-                        {2, {":MOT:TORQ:LSC:AVAL 3.000000e+00"}},
-                        {0, {}}};
+  const Case cases[] = {{1, {":MOT:SPE:LSC:AVAL 2.000000e+00"}}, {2, {":MOT:TORQ:LSC:AVAL 3.000000e+00"}}, {0, {}}};
   for (const Case& c : cases) {
     inst.ClearLog();
     eq.Motor.SpeedLscaleAvalue = eq.Motor.TorqueLscaleAvalue = 0.0;
@@ -168,8 +168,8 @@ TEST_F(PanelTest, MotorCorrectionActionsSendAndReadBack) {
   r.Mask = Bit64(20) | Bit64(21);
   inst.Reply(":MOT:EANG:CORR:VAL?", "12.50");
   EXPECT_EQ(eq.SetMotorParam(&r, 0, 0, 0), 0);
-  EXPECT_EQ(Sent(), (Commands{":MOT:EANG:CORR:CLE", ":MOT:EANG:CORR:VAL?", ":MOT:EANG:CORR:AENT:EXEC",
-                              ":MOT:EANG:CORR:VAL?"}));
+  EXPECT_EQ(Sent(),
+            (Commands{":MOT:EANG:CORR:CLE", ":MOT:EANG:CORR:VAL?", ":MOT:EANG:CORR:AENT:EXEC", ":MOT:EANG:CORR:VAL?"}));
   EXPECT_DOUBLE_EQ(eq.Motor.EangleCorrValue, 12.5);
 
   // Without the motor option nothing is sent; changed values are kept.
@@ -215,8 +215,8 @@ TEST_F(PanelTest, DAOutputListsFollowOptionsAndElements) {
     bool delta;
     QStringList elementTail;
   };
-  const Case cases[] = {{1, true, {"Element1"}}, {4, true, {"Element4", "SigmaA", "SigmaB"}},
-                        {6, false, {"SigmaA", "SigmaB", "SigmaC"}}};
+  const Case cases[] = {
+      {1, true, {"Element1"}}, {4, true, {"Element4", "SigmaA", "SigmaB"}}, {6, false, {"SigmaA", "SigmaB", "SigmaC"}}};
   int withDelta = 0, withoutDelta = 0;
   for (const Case& c : cases) {
     eq.ElementCount = c.elements;
@@ -301,3 +301,5 @@ TEST_F(PanelTest, DAOutputFunctionIsTakenByTextFromAnotherInstrument) {
 }
 
 }  // namespace
+
+}  // namespace params_motor_test

@@ -11,6 +11,8 @@
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
 
+namespace params_output_against_sim_test {
+
 namespace {
 
 constexpr int Bit(int n) { return 1 << n; }
@@ -20,8 +22,8 @@ class PairsAgainstSim : public ::testing::Test {
  protected:
   void SetUp() override {
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    sim_.start({QStringLiteral("/EQ:QX7304E"), QStringLiteral("/STRICT"),
-                QStringLiteral("/OPT:G6,DT,DA,AUX,MTR"), QStringLiteral("/PORT:0")});
+    sim_.start({QStringLiteral("/EQ:QX7304E"), QStringLiteral("/STRICT"), QStringLiteral("/OPT:G6,DT,DA,AUX,MTR"),
+                QStringLiteral("/PORT:0")});
     ASSERT_TRUE(sim_.ready()) << sim_.errors().toStdString();
     Connect(eq);
   }
@@ -174,3 +176,5 @@ TEST_F(PairsAgainstSim, MotorSettingsAndCorrectionActionsReadBack) {
 }
 
 }  // namespace
+
+}  // namespace params_output_against_sim_test

@@ -9,6 +9,8 @@
 #include "GroupFixture.h"
 #include "instrument/SettingRecords.h"
 
+namespace params_wiring_test {
+
 namespace {
 
 using grouptest::Commands;
@@ -95,8 +97,14 @@ TEST_F(ParamsWiringTest, GetOffersTheSigmaUnitsTheElementCountAllows) {
       {1, "P1W2", Bits({2, 3, 5, 6, 8, 9, 10, 11}), {"---"}, {}, {"---"}, 0, 0},
       {2, "P3W3", Bits({5, 6, 8, 9, 11}), {"---", "1P3W", "3P3W"}, {"3P3W", "", ""}, {"Element1", "Element2"}, 2, 0},
       {4, "P1W2,P3W4", Bits({8, 9, 11}), all, {"3P4W", "", ""}, {"Element1", "Element2", "Element3", "Element4"}, 3, 1},
-      {6, "P1W3,P1W2,V3A3", Bits({11}), all, {"1P3W", "3V3A", ""},
-       {"Element1", "Element2", "Element3", "Element4", "Element5", "Element6"}, 1, 0},
+      {6,
+       "P1W3,P1W2,V3A3",
+       Bits({11}),
+       all,
+       {"1P3W", "3V3A", ""},
+       {"Element1", "Element2", "Element3", "Element4", "Element5", "Element6"},
+       1,
+       0},
   };
   for (const Case& c : cases) {
     Wire(c.n, QString::fromLatin1(c.wiring));
@@ -160,19 +168,36 @@ TEST_F(ParamsWiringTest, MakeWiringIndexBuildsTheRequestedWiring) {
   const std::array<int, 6> same = {50, 50, 50, 50, 50, 50};
   const Case cases[] = {
       {"B on Element3, A absent", 4, "P1W2,P1W2,P1W2,P1W2", same, Bits({5, 6}), {{1, 1, 2}}, "P1W2,P1W2,P1W3", 0},
-      {"--- places one element", 4, "P1W3,P1W3", same, Bits({2, 3}), {{0, 0, 1}, {1, 0, -1}},
-       "P1W2,P1W2,P1W2,P1W2", 0},
-      {"chosen first element over two modules", 4, "P1W2,P1W2,P1W2,P1W2", {50, kMixed, kMixed, 50}, Bits({2, 3}),
-       {{0, 1, 0}}, "", -863},
-      {"--- slides to the matching pair", 4, "P1W2,P1W2,P1W2,P1W2", {50, kMixed, kMixed, 50}, Bits({2, 3}),
-       {{0, 1, -1}}, "P1W2,P1W3,P1W2", 0},
+      {"--- places one element", 4, "P1W3,P1W3", same, Bits({2, 3}), {{0, 0, 1}, {1, 0, -1}}, "P1W2,P1W2,P1W2,P1W2", 0},
+      {"chosen first element over two modules",
+       4,
+       "P1W2,P1W2,P1W2,P1W2",
+       {50, kMixed, kMixed, 50},
+       Bits({2, 3}),
+       {{0, 1, 0}},
+       "",
+       -863},
+      {"--- slides to the matching pair",
+       4,
+       "P1W2,P1W2,P1W2,P1W2",
+       {50, kMixed, kMixed, 50},
+       Bits({2, 3}),
+       {{0, 1, -1}},
+       "P1W2,P1W3,P1W2",
+       0},
       {"slide runs out of elements", 3, "P1W2,P1W2,P1W2", {50, kMixed, 50}, Bits({2, 3}), {{0, 1, -1}}, "", -863},
       {"3P4W from element 5 of 6", 6, "P1W2,P1W2,P1W2,P1W2,P1W2,P1W2", same, Bits({2, 3}), {{0, 3, 4}}, "", -864},
       {"the present wiring", 4, "P1W3,P1W3", same, Bits({2, 3}), {}, "", -8640},
       {"A grows over B: B left out", 6, "P1W3,P1W3,P1W3", same, Bits({2, 3}), {{0, 3, 0}}, "P3W4,P1W2,P1W3", 0},
-      {"B moved into A: A left out", 6, "P1W3,P1W3,P1W3", same, Bits({5, 6}), {{1, 1, 1}},
-       "P1W2,P1W3,P1W2,P1W3", 0},
-      {"a record of six elements on four", 4, "P1W3,P1W3", same, -1, {{2, 1, 4}, {0, 3, 0}, {1, 0, -1}}, "P3W4,P1W2", 0},
+      {"B moved into A: A left out", 6, "P1W3,P1W3,P1W3", same, Bits({5, 6}), {{1, 1, 1}}, "P1W2,P1W3,P1W2,P1W3", 0},
+      {"a record of six elements on four",
+       4,
+       "P1W3,P1W3",
+       same,
+       -1,
+       {{2, 1, 4}, {0, 3, 0}, {1, 0, -1}},
+       "P3W4,P1W2",
+       0},
   };
   for (const Case& c : cases) {
     Wire(c.n, QString::fromLatin1(c.present), c.modules);
@@ -261,3 +286,5 @@ TEST_F(ParamsWiringTest, SetStopsAtAFailedWiringAndRefusesAForeignIndependentVal
 }
 
 }  // namespace
+
+}  // namespace params_wiring_test
