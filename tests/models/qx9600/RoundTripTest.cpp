@@ -12,6 +12,8 @@
 #include "GroupFixture.h"
 #include "base/CIniFileMap.h"
 
+namespace round_trip_test {
+
 namespace {
 
 using qx9600test::Commands;
@@ -24,24 +26,34 @@ struct Section {
 };
 
 // The writer goes through a map of the file, written out once.
-#define SECTION(word, group)                                                        \
-  Section {                                                                          \
-    word,                                                                            \
-        [](CEqQX9600& m, const QString& f, const QString& s) {                       \
-          QFile(f).open(QIODevice::WriteOnly);                                       \
-          CIniFileMap map;                                                           \
-          m.group.EquipmentToFile(m, f, s, &map);                                    \
-        },                                                                           \
+#define SECTION(word, group)                                                                       \
+  Section {                                                                                        \
+    word,                                                                                          \
+        [](CEqQX9600& m, const QString& f, const QString& s) {                                     \
+          QFile(f).open(QIODevice::WriteOnly);                                                     \
+          CIniFileMap map;                                                                         \
+          m.group.EquipmentToFile(m, f, s, &map);                                                  \
+        },                                                                                         \
         [](CEqQX9600& m, const QString& f, const QString& s) { m.group.FileToEquipment(m, f, s); } \
   }
 
 const Section kSections[] = {
-    SECTION("EQAOUTPUT", Aoutput),   SECTION("EQAUX", Aux),         SECTION("EQCOMMUNICATE", Communicate),
-    SECTION("EQCURSOR", Cursor),     SECTION("EQDISPLAY", Display), SECTION("EQHARMONICS", Harmonics),
-    SECTION("EQINPUT", Input),       SECTION("EQINTEGRATE", Integrate), SECTION("EQMEASURE", MeasureCalc),
-    SECTION("EQMOTOR", Motor),       SECTION("EQNUMERIC", Numeric), SECTION("EQRATE", Rate),
-    SECTION("EQUPDATE", Update),     SECTION("EQWAVE", Wave),
+    SECTION("EQAOUTPUT", Aoutput),
+    SECTION("EQAUX", Aux),
+    SECTION("EQCOMMUNICATE", Communicate),
+    SECTION("EQCURSOR", Cursor),
+    SECTION("EQDISPLAY", Display),
+    SECTION("EQHARMONICS", Harmonics),
+    SECTION("EQINPUT", Input),
+    SECTION("EQINTEGRATE", Integrate),
+    SECTION("EQMEASURE", MeasureCalc),
+    SECTION("EQMOTOR", Motor),
+    SECTION("EQNUMERIC", Numeric),
+    SECTION("EQRATE", Rate),
+    SECTION("EQUPDATE", Update),
+    SECTION("EQWAVE", Wave),
 };
+#undef SECTION
 
 // Every option, seven elements on the three module kinds.
 void Describe(CEqQX9600& eq) {
@@ -160,12 +172,13 @@ TEST_F(RoundTripTest, EverySectionGivesItsWholeGroupBack) {
   }
   const CEqQX9600::CInput& p = fresh.Input;
   const CEqQX9600::CInput& q = eq.Input;
-  EXPECT_EQ(std::tie(p.CrestFactor, p.ExpandMode, p.Independent, p.Null, p.WiringElement, p.Wiring, p.NullTargetMode,
-                     p.NullTargetSpeed, p.NullTargetTorque, p.NullTargetAux, p.NullTargetVoltage, p.NullTargetCurrent,
-                     p.PeakOver, p.MtrConfig, p.LineFilterAdvance, p.LineFilterType, p.FreqFilterAdvance, p.RangeLinkage),
-            std::tie(q.CrestFactor, q.ExpandMode, q.Independent, q.Null, q.WiringElement, q.Wiring, q.NullTargetMode,
-                     q.NullTargetSpeed, q.NullTargetTorque, q.NullTargetAux, q.NullTargetVoltage, q.NullTargetCurrent,
-                     q.PeakOver, q.MtrConfig, q.LineFilterAdvance, q.LineFilterType, q.FreqFilterAdvance, q.RangeLinkage));
+  EXPECT_EQ(
+      std::tie(p.CrestFactor, p.ExpandMode, p.Independent, p.Null, p.WiringElement, p.Wiring, p.NullTargetMode,
+               p.NullTargetSpeed, p.NullTargetTorque, p.NullTargetAux, p.NullTargetVoltage, p.NullTargetCurrent,
+               p.PeakOver, p.MtrConfig, p.LineFilterAdvance, p.LineFilterType, p.FreqFilterAdvance, p.RangeLinkage),
+      std::tie(q.CrestFactor, q.ExpandMode, q.Independent, q.Null, q.WiringElement, q.Wiring, q.NullTargetMode,
+               q.NullTargetSpeed, q.NullTargetTorque, q.NullTargetAux, q.NullTargetVoltage, q.NullTargetCurrent,
+               q.PeakOver, q.MtrConfig, q.LineFilterAdvance, q.LineFilterType, q.FreqFilterAdvance, q.RangeLinkage));
 }
 
 // Groups of different areas failing one after the other in one reading of
@@ -191,8 +204,12 @@ TEST_F(RoundTripTest, AFailedPoleSendEndsTheMotorSaveWithItsText) {
   const std::uint64_t bits = (1ULL << 42) | (1ULL << 10) | (1ULL << 11) | (1ULL << 12);
   EXPECT_EQ(eq.Motor.Save(eq, id, 1, 0, 0, bits), 1);
   EXPECT_EQ(Sent(), (Commands{":MOT1:PM:SCAL 1.0000", ":MOT1:PM:SCAL?"}));
-  EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX9600::CMotor::Save]\t(Error      )\tException\tSetPole::SendData Error")), 1);
+  EXPECT_EQ(
+      testlog::Count(QStringLiteral("[CEqQX9600::CMotor::Save]\t(Error      )\tException\tSetPole::SendData Error")),
+      1);
   EXPECT_EQ(Reports(), 1);
 }
 
 }  // namespace
+
+}  // namespace round_trip_test

@@ -19,6 +19,8 @@
 #include "support/TestEnv.h"
 #include "support/WaitUntil.h"
 
+namespace whole_model_against_sim_test {
+
 namespace {
 
 using E = CEqQX9600;
@@ -77,18 +79,21 @@ struct Section {
   std::function<void(E&, const QString& file, const QString& section, CIniFileMap* map)> toFile;
   std::function<void(E&, const QString& file, const QString& section)> fromFile;
 };
-#define SECTION(word, group)                                                                                     \
-  Section {                                                                                                       \
+#define SECTION(word, group)                                                                                         \
+  Section {                                                                                                          \
     word, [](E& m, const QString& f, const QString& s, CIniFileMap* map) { m.group.EquipmentToFile(m, f, s, map); }, \
-        [](E& m, const QString& f, const QString& s) { m.group.FileToEquipment(m, f, s); }                       \
+        [](E& m, const QString& f, const QString& s) { m.group.FileToEquipment(m, f, s); }                           \
   }
 const Section kSections[] = {
-    SECTION("EQINPUT", Input),          SECTION("EQMOTOR", Motor),       SECTION("EQRATE", Rate),
-    SECTION("EQUPDATE", Update),        SECTION("EQAOUTPUT", Aoutput),   SECTION("EQCOMMUNICATE", Communicate),
-    SECTION("EQCURSOR", Cursor),        SECTION("EQDISPLAY", Display),   SECTION("EQHARMONICS", Harmonics),
-    SECTION("EQINTEGRATE", Integrate),  SECTION("EQMEASURE", MeasureCalc), SECTION("EQNUMERIC", Numeric),
-    SECTION("EQWAVE", Wave),            SECTION("EQAUX", Aux),
+    SECTION("EQINPUT", Input),         SECTION("EQMOTOR", Motor),
+    SECTION("EQRATE", Rate),           SECTION("EQUPDATE", Update),
+    SECTION("EQAOUTPUT", Aoutput),     SECTION("EQCOMMUNICATE", Communicate),
+    SECTION("EQCURSOR", Cursor),       SECTION("EQDISPLAY", Display),
+    SECTION("EQHARMONICS", Harmonics), SECTION("EQINTEGRATE", Integrate),
+    SECTION("EQMEASURE", MeasureCalc), SECTION("EQNUMERIC", Numeric),
+    SECTION("EQWAVE", Wave),           SECTION("EQAUX", Aux),
 };
+#undef SECTION
 
 // Every section of a model object into a new file, written once.
 void WriteAll(E& eq, const QString& file) {
@@ -258,3 +263,5 @@ TEST_F(WholeModelAgainstSim, TheSettingsFileCarriesEveryGroupToAFreshObject) {
 }
 
 }  // namespace
+
+}  // namespace whole_model_against_sim_test
