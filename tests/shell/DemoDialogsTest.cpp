@@ -27,6 +27,8 @@
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 
+namespace demo_dialogs_test {
+
 namespace {
 
 // The demo folder of the test's configuration, demo titles in the
@@ -364,3 +366,5 @@ TEST(DemoEditDialog, OkWritesTheAddedRemovesTheDeletedAndKeepsTheRest) {
   ASSERT_TRUE(demopackage::ReadDemoHeader(w.folder + QStringLiteral("new.demo"), added));
   EXPECT_EQ(added.DataFile, data);
 }
+
+}  // namespace demo_dialogs_test

@@ -11,6 +11,8 @@
 #include "framework/ui/UiTestSupport.h"
 #include "shell/CReconnectMeasureDlgEx.h"
 
+namespace reconnect_dialog_test {
+
 namespace {
 
 fw::RECT WindowRect(const fw::Wnd& w) {
@@ -143,3 +145,5 @@ TEST(ReconnectDialog, OkClosesItAndOpeningItAgainGivesAFreshReconnectingForm) {
   uitest::deliverPosted();
   EXPECT_EQ(closedCount, 1);
 }
+
+}  // namespace reconnect_dialog_test
