@@ -9,6 +9,8 @@
 #include "panels/CSettingAux.h"
 #include "AuxDeltaPanelWorld.h"
 
+namespace aux_panel_test {
+
 namespace {
 
 using namespace auxtest;
@@ -415,3 +417,5 @@ TEST(AuxPanel, AfterATreeEditWhileAutoRangeRunsMovedRangesShowPlainUntilTheNextL
 }
 
 }  // namespace
+
+}  // namespace aux_panel_test

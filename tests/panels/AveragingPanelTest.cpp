@@ -20,6 +20,8 @@
 #include "support/TestLog.h"
 #include "PanelKitTestWorld.h"
 
+namespace averaging_panel_test {
+
 namespace {
 
 using namespace panelkittest;
@@ -323,3 +325,5 @@ TEST(AveragingPanel, RegistersItsFactoryAndATemplateWhoseControlsFit) {
 }
 
 }  // namespace
+
+}  // namespace averaging_panel_test

@@ -19,6 +19,8 @@
 #include "PanelKitTestWorld.h"
 #include "SettingHostFixture.h"
 
+namespace batch_copy_test {
+
 namespace {
 
 using hosttest::Journal;
@@ -338,3 +340,5 @@ TEST_F(BatchCopy, ClosingDuringACopyStopsTheWorkerWithinTheBoundAndASourceWithou
 }
 
 }  // namespace
+
+}  // namespace batch_copy_test

@@ -9,6 +9,8 @@
 #include "panels/CDetailParameterMain.h"
 #include "HarmonicsPanelTestWorld.h"
 
+namespace calculator_test {
+
 namespace {
 
 using namespace harmtest;
@@ -239,3 +241,5 @@ TEST(Calculator, TheBottomRowMovesUpToTheMarkerAndTheDialogEndsBelowIt) {
 }
 
 }  // namespace
+
+}  // namespace calculator_test

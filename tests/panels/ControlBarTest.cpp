@@ -8,6 +8,8 @@
 #include "controls/CSettingBanner.h"
 #include "panels/CSettingControlBar.h"
 
+namespace control_bar_test {
+
 using namespace hosttest;
 
 TEST_F(SettingHostWorld, TheBarHoldsTheHostAt305PixelsAndItsEdgeAndNeverResizes) {
@@ -64,3 +66,5 @@ TEST(SettingBanner, SetTextShowsItsOwnCaptionOverTheWindowText) {
   EXPECT_EQ(banner.ShownCaption(), windowText);
   parent.DestroyWindow();
 }
+
+}  // namespace control_bar_test

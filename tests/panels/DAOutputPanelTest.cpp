@@ -21,6 +21,8 @@
 #include "support/FakeParameterTree.h"
 #include "PanelKitTestWorld.h"
 
+namespace da_output_panel_test {
+
 namespace {
 
 using namespace panelkittest;
@@ -412,3 +414,5 @@ TEST(DAOutputPanel, RegistersItsFactoryAndATemplateWhoseControlsFit) {
 }
 
 }  // namespace
+
+}  // namespace da_output_panel_test

@@ -4,6 +4,8 @@
 #include "panels/CSettingEfficiency.h"
 #include "AuxDeltaPanelWorld.h"
 
+namespace delta_efficiency_panel_test {
+
 namespace {
 
 using namespace auxtest;
@@ -319,3 +321,5 @@ TEST(DeltaPanel, TheWiringDrawingIsSplitForTheTwoElementModelsOnly) {
 }
 
 }  // namespace
+
+}  // namespace delta_efficiency_panel_test

@@ -19,6 +19,8 @@
 #include "support/FakeEquipment.h"
 #include "support/TreeTestSupport.h"
 
+namespace detail_list_test {
+
 namespace {
 
 using Tree = CDetailListTreeCtrl;
@@ -266,3 +268,5 @@ TEST(ColumnChoice, MasksTurnIntoChoicesAndBack) {
 }
 
 }  // namespace
+
+}  // namespace detail_list_test

@@ -4,10 +4,13 @@
 
 #include "framework/ui/Button.h"
 #include "framework/ui/Static.h"
+#include "panels/CSettingDisplay400.h"
 #include "panels/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/TestLog.h"
 #include "DisplayTestWorld.h"
+
+namespace display_panel_test {
 
 namespace {
 
@@ -307,8 +310,6 @@ TEST(DisplayPanel, RegistersItsFactoryAndATemplateWhoseControlsFit) {
 
 // ---- The QX410 family's display panel ----
 
-#include "panels/CSettingDisplay400.h"
-
 namespace {
 
 using D = CSettingDisplay400;
@@ -533,3 +534,5 @@ TEST_F(DisplayOnHost, OnBothPagesACopyFollowsAModeChoiceMadeInTheOtherAndTheUpda
 }
 
 }  // namespace
+
+}  // namespace display_panel_test

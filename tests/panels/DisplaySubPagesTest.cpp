@@ -6,6 +6,8 @@
 #include "support/DialogLayout.h"
 #include "DisplayTestWorld.h"
 
+namespace display_sub_pages_test {
+
 namespace {
 
 using namespace displaytest;
@@ -280,3 +282,5 @@ TEST(DisplaySubPages, OnTheQX9600TheWavePageHidesTheTriggerAndMovesTheDisplaySet
 }
 
 }  // namespace
+
+}  // namespace display_sub_pages_test

@@ -3,6 +3,8 @@
 #include "panels/CSettingDisplayTree.h"
 #include "DisplayTestWorld.h"
 
+namespace display_tree_test {
+
 namespace {
 
 using namespace displaytest;
@@ -294,3 +296,5 @@ TEST(DisplayTree, AQX9600sSecondAreaRowIsWrittenAsAreaTwoAndItsMaskBitReloadsThe
 }
 
 }  // namespace
+
+}  // namespace display_tree_test

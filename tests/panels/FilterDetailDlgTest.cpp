@@ -11,6 +11,8 @@
 #include "panels/CSettingFilterDetailDlg.h"
 #include "support/DialogLayout.h"
 
+namespace filter_detail_dlg_test {
+
 namespace {
 
 using namespace filtertest;
@@ -249,3 +251,5 @@ TEST(FilterDetailDialog, TheTemplatesControlsFitInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace filter_detail_dlg_test

@@ -15,6 +15,8 @@
 #include "support/TestLog.h"
 #include "SettingHostFixture.h"
 
+namespace filter_panel_test {
+
 namespace {
 
 using namespace filtertest;
@@ -516,3 +518,5 @@ TEST_F(FilterOnHost, AChoiceOnOnePageIsWrittenOnceAndTheOtherPagesCopyFollows) {
 }
 
 }  // namespace
+
+}  // namespace filter_panel_test

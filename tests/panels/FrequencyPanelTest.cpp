@@ -3,6 +3,8 @@
 #include "panels/CSettingFrequency.h"
 #include "AuxDeltaPanelWorld.h"
 
+namespace frequency_panel_test {
+
 namespace {
 
 using namespace auxtest;
@@ -106,3 +108,5 @@ TEST(FrequencyPanel, AnIndexOutsideTheChoicesShowsAnEmptyCellAndNoInstrumentLogs
 }
 
 }  // namespace
+
+}  // namespace frequency_panel_test

@@ -8,6 +8,8 @@
 #include "panels/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"
 
+namespace harm_group_panel_test {
+
 namespace {
 
 using namespace harmtest;
@@ -324,3 +326,5 @@ TEST(HarmGroupPanel, BothPagesCopiesAreReachedByKeyForTheUpdateRatesReloadAndThe
 }
 
 }  // namespace
+
+}  // namespace harm_group_panel_test

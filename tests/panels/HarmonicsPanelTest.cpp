@@ -4,6 +4,8 @@
 #include "panels/SettingDialogTable.h"
 #include "HarmonicsPanelTestWorld.h"
 
+namespace harmonics_panel_test {
+
 namespace {
 
 using namespace harmtest;
@@ -166,3 +168,5 @@ TEST(HarmonicsPanel, TheEditDescriptionListsTheRowsChoicesAndAnUnknownItemIsNotE
 }
 
 }  // namespace
+
+}  // namespace harmonics_panel_test

@@ -8,6 +8,8 @@
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 
+namespace integration_panel_test {
+
 namespace {
 
 using namespace ratetest;
@@ -284,3 +286,5 @@ TEST(IntegrationPanel, ATreeReservationPartThatDoesNotFitIsRefusedAndTheCellGoes
 }
 
 }  // namespace
+
+}  // namespace integration_panel_test

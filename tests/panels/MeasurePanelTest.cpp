@@ -9,6 +9,8 @@
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 
+namespace measure_panel_test {
+
 namespace {
 
 using namespace ratetest;
@@ -153,3 +155,5 @@ TEST(MeasurePanel, AReloadFromAnotherPanelRefreshesTheSamplingFrequency) {
 }
 
 }  // namespace
+
+}  // namespace measure_panel_test

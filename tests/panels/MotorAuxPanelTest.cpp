@@ -4,6 +4,8 @@
 
 #include "MotorAuxPanelWorld.h"
 
+namespace motor_aux_panel_test {
+
 namespace {
 
 using namespace motorauxtest;
@@ -377,3 +379,5 @@ TEST(MotorAuxPanel, WithoutAnOpenDetailDialogTheViewMessageDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace motor_aux_panel_test

@@ -6,6 +6,8 @@
 #include "panels/MotorParamText.h"
 #include "AuxDeltaPanelWorld.h"
 
+namespace motor_panel_test {
+
 namespace {
 
 using namespace auxtest;
@@ -471,3 +473,5 @@ TEST(MotorPanel, TheWorkerReportsToTheSettingPagesCopyWhicheverCopyAsks) {
 }
 
 }  // namespace
+
+}  // namespace motor_panel_test

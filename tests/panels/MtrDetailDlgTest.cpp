@@ -12,6 +12,8 @@
 #include "support/DialogLayout.h"
 #include "MotorAuxPanelWorld.h"
 
+namespace mtr_detail_dlg_test {
+
 namespace {
 
 using namespace motorauxtest;
@@ -364,3 +366,5 @@ TEST(MtrDetailDialog, ExecuteEntersTheCorrectionAtOnceAndCancelPutsTheEarlierOne
 }
 
 }  // namespace
+
+}  // namespace mtr_detail_dlg_test

@@ -18,6 +18,8 @@
 #include "support/FakeEquipment.h"
 #include "support/FakeParameterTree.h"
 
+namespace panel_kit_element_test {
+
 // The element dimension of the row tables: records per element column,
 // rows per input element, what the model and the target decide, and the
 // lists bound to fields.
@@ -276,3 +278,5 @@ TEST(PanelKitLists, AListsChoiceIsFoundByItsControlAndTakenOnlyWhenItChanges) {
 }
 
 }  // namespace
+
+}  // namespace panel_kit_element_test

@@ -25,6 +25,8 @@
 #include "support/TestLog.h"
 #include "PanelKitTestWorld.h"
 
+namespace panel_kit_test {
+
 namespace {
 
 using namespace panelkit;
@@ -633,3 +635,5 @@ TEST(PanelKitControls, MovedControlsKeepTheirWidthAndADropDownListItsDroppedHeig
 }
 
 }  // namespace
+
+}  // namespace panel_kit_test

@@ -33,6 +33,8 @@
 #include "RangePanelTestModel.h"
 #include "SettingHostFixture.h"
 
+namespace panel_links_integration_test {
+
 namespace {
 
 using namespace panelkittest;
@@ -512,3 +514,5 @@ TEST_F(PanelLinks, AWaveChoiceReloadsTheDisplaysWavePageAndADisplayWaveChoiceThe
 }
 
 }  // namespace
+
+}  // namespace panel_links_integration_test

@@ -2,6 +2,8 @@
 
 #include "panels/ParameterTree.h"
 
+namespace parameter_tree_stand_in_test {
+
 namespace {
 
 // A panel that loads before the setting mode's tree exists must find no
@@ -23,3 +25,5 @@ TEST(ParameterTreeStandIn, FindsNothingUntilATreeRegisters) {
 }
 
 }  // namespace
+
+}  // namespace parameter_tree_stand_in_test

@@ -22,6 +22,8 @@
 #include "support/FakeEquipment.h"
 #include "support/ScreenPicture.h"
 
+namespace parameter_tree_view_test {
+
 namespace {
 
 const QChar kSep = kTreeCellSeparator;
@@ -553,3 +555,5 @@ TEST_F(TreeView, ScreenshotOfAFadingCell) {
 }
 
 }  // namespace
+
+}  // namespace parameter_tree_view_test

@@ -21,6 +21,8 @@
 #include "support/FakeParameterTree.h"
 #include "RangePanelTestModel.h"
 
+namespace range_config_test {
+
 namespace {
 
 using namespace rangetest;
@@ -207,3 +209,5 @@ TEST(RangeConfig, AnUntickedRangeIsWrittenOutAndSkippedByTheNextStep) {
 }
 
 }  // namespace
+
+}  // namespace range_config_test

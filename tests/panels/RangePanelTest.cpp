@@ -24,6 +24,8 @@
 #include "RangePanelTestModel.h"
 #include "SettingHostFixture.h"
 
+namespace range_panel_test {
+
 namespace {
 
 using namespace rangetest;
@@ -754,3 +756,5 @@ TEST(RangePanel, TemplateFitsAndPicturesAreSaved) {
 }
 
 }  // namespace
+
+}  // namespace range_panel_test

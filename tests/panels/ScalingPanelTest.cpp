@@ -15,6 +15,8 @@
 #include "support/DialogLayout.h"
 #include "WiringScalingTestWorld.h"
 
+namespace scaling_panel_test {
+
 namespace {
 
 using P = CSettingScaling;
@@ -348,3 +350,5 @@ TEST(ScalingPanel, RegistersItsFactoryAndTemplate) {
 }
 
 }  // namespace
+
+}  // namespace scaling_panel_test

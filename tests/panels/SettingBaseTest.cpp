@@ -5,6 +5,8 @@
 #include "SettingHostFixture.h"
 #include "base/LangText.h"
 
+namespace setting_base_test {
+
 using namespace hosttest;
 
 namespace {
@@ -129,3 +131,5 @@ TEST_F(SettingBase, FinishLoadWithNothingPendingChangesNothingButTheBusyFlag) {
   uitest::deliverPosted();
   EXPECT_EQ(Journal().filter(QStringLiteral("Reload 1")).size(), 2) << "range and motor/AUX";
 }
+
+}  // namespace setting_base_test

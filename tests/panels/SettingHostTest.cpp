@@ -7,6 +7,8 @@
 #include "SettingHostFixture.h"
 #include "panels/PanelEntries.h"
 
+namespace setting_host_test {
+
 using namespace hosttest;
 
 namespace {
@@ -352,3 +354,5 @@ TEST_F(SettingHostWorld, EquipmentCountsSkipGapsAndTheAllButtonIsTheAllTarget) {
   EXPECT_EQ(host->TargetEquipment(), 1);
   EXPECT_EQ(host->TargetElement(), 2);
 }
+
+}  // namespace setting_host_test

@@ -15,6 +15,8 @@
 #include "panels/SettingInfo.h"
 #include "support/TestEnv.h"
 
+namespace setting_pages_test {
+
 using namespace hosttest;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(SettingPages, TheWheelOverTheTreeScrollsTheTree) {
   view->DestroyWindow();
   frame.DestroyWindow();
 }
+
+}  // namespace setting_pages_test

@@ -10,6 +10,8 @@
 #include "framework/ui/Images.h"
 #include "views/CTriggerSettingsDlg.h"
 
+namespace setting_target_test {
+
 using namespace selectortest;
 
 namespace {
@@ -299,3 +301,5 @@ TEST(SettingTarget, Screenshots) {
     EXPECT_TRUE(savePage(s.tabs, 0, "setting-target-two-instruments.png"));
   }
 }
+
+}  // namespace setting_target_test

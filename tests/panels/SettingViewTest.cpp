@@ -6,6 +6,8 @@
 
 #include "SettingTargetTestHost.h"
 
+namespace setting_view_test {
+
 using namespace selectortest;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(SettingView, Screenshot) {
   s.connect({2});
   EXPECT_TRUE(savePage(s.tabs, 1, "setting-view.png"));
 }
+
+}  // namespace setting_view_test

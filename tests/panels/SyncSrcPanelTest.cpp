@@ -9,6 +9,8 @@
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 
+namespace sync_src_panel_test {
+
 namespace {
 
 using namespace ratetest;
@@ -195,3 +197,5 @@ TEST(SyncSrcPanel, ATreeEditWritesOnlyItsCellsElementAndARefusedLevelGetsItsText
 }
 
 }  // namespace
+
+}  // namespace sync_src_panel_test

@@ -11,6 +11,8 @@
 #include "panels/SettingKey.h"
 #include "support/DialogLayout.h"
 
+namespace udef_panel_test {
+
 namespace {
 
 using namespace harmtest;
@@ -295,3 +297,5 @@ TEST(UDefPanel, MixedModelsGetRowsForTheLargestAndEveryInstrumentKeepsItsOwnCell
 }
 
 }  // namespace
+
+}  // namespace udef_panel_test

@@ -11,6 +11,8 @@
 #include "views/CTriggerSettingsDlg.h"
 #include "UpdateRatePanelWorld.h"
 
+namespace update_rate_panel_test {
+
 namespace {
 
 using namespace ratetest;
@@ -382,3 +384,5 @@ TEST(UpdateRatePanel, TheOtherPagesCopiesReloadTheTargetElementThatWasWritten) {
 }
 
 }  // namespace
+
+}  // namespace update_rate_panel_test

@@ -8,6 +8,8 @@
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 
+namespace utility_panel_test {
+
 namespace {
 
 using namespace ratetest;
@@ -155,3 +157,5 @@ TEST(UtilityPanel, ATreeEditOfTheCrestFactorReadsAnyOtherTextAsThree) {
 }
 
 }  // namespace
+
+}  // namespace utility_panel_test

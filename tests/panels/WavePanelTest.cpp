@@ -5,6 +5,8 @@
 #include "panels/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"
 
+namespace wave_panel_test {
+
 namespace {
 
 using namespace harmtest;
@@ -224,3 +226,5 @@ TEST(WavePanel, ALaterModeSwitchRefreshesTheTimeDivCellsOfEveryColumnAtOnceAndAg
 }
 
 }  // namespace
+
+}  // namespace wave_panel_test

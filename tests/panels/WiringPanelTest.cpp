@@ -14,6 +14,8 @@
 #include "SettingHostFixture.h"
 #include "WiringScalingTestWorld.h"
 
+namespace wiring_panel_test {
+
 namespace {
 
 using P = CSettingWiring;
@@ -301,3 +303,5 @@ TEST_F(WiringInTheHost, TheTargetPageTheRangePanelsAndTheEditCounterAnswerTheWir
 }
 
 }  // namespace
+
+}  // namespace wiring_panel_test
