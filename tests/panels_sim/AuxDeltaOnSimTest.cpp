@@ -25,6 +25,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace aux_delta_on_sim_test {
+
 namespace {
 
 using WorkerApp = panelsim::AutoRangeWorkerApp;
@@ -258,3 +260,5 @@ TEST_F(AuxDeltaOnSim, AuxAutoRangeFollowsTheInstrumentsRangeAndOffOnEveryInstrum
 }
 
 }  // namespace
+
+}  // namespace aux_delta_on_sim_test

@@ -18,6 +18,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace averaging_on_sim_test {
+
 namespace {
 
 using P = CSettingAveraging;
@@ -238,3 +240,5 @@ TEST_F(AveragingOnSim, ReconnectingWithTheLoadedFilesConditionRestoresFavourites
 }
 
 }  // namespace
+
+}  // namespace averaging_on_sim_test

@@ -17,6 +17,8 @@
 #include "panels/SettingHostFixture.h"
 #include "support/FakeApp.h"
 
+namespace batch_copy_on_sim_test {
+
 namespace {
 
 using D = CDialogBatchCopy;
@@ -200,3 +202,5 @@ TEST_F(BatchCopyOnSim, ClosingWhileCopyingReturnsWithinTheBound) {
 }
 
 }  // namespace
+
+}  // namespace batch_copy_on_sim_test

@@ -20,6 +20,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace da_output_on_sim_test {
+
 namespace {
 
 using P = CSettingDAOutput;
@@ -171,3 +173,5 @@ TEST_F(DAOutputOnSim, ATreeEditInTheThirdsColumnReachesOnlyItAndALoadReadsItBack
 }
 
 }  // namespace
+
+}  // namespace da_output_on_sim_test

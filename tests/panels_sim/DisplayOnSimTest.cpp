@@ -18,6 +18,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace display_on_sim_test {
+
 namespace {
 
 using P = CSettingDisplay;
@@ -201,3 +203,5 @@ TEST_F(DisplayOnSim, ATreeEditInTheSecondInstrumentsColumnReachesOnlyIt) {
 }
 
 }  // namespace
+
+}  // namespace display_on_sim_test

@@ -19,6 +19,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace filter_on_sim_test {
+
 namespace {
 
 using P = CSettingFilter;
@@ -188,3 +190,5 @@ TEST_F(FilterOnSim, AQX9600sFilterBoxesAndTreeShowWhatTheInstrumentHolds) {
 }
 
 }  // namespace
+
+}  // namespace filter_on_sim_test

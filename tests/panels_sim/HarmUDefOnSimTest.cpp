@@ -20,6 +20,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace harm_udef_on_sim_test {
+
 namespace {
 
 // A QX7306E with G6, EX, MTR and D/A (instrument 0) and a QX7304 with G5
@@ -156,3 +158,5 @@ TEST_F(HarmUDefOnSim, UserFunctionsRefuseABadNameWriteOneExpressionAndTheHeaderS
 }
 
 }  // namespace
+
+}  // namespace harm_udef_on_sim_test

@@ -4,6 +4,8 @@
 #include "panels/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
+namespace integration_on_sim_test {
+
 namespace {
 
 using I = CSettingIntegration;
@@ -43,3 +45,5 @@ TEST_F(IntegrationOnSim, CurrentTimeReservesTheNextWholeMinuteOfTheInstrumentsCl
 }
 
 }  // namespace
+
+}  // namespace integration_on_sim_test

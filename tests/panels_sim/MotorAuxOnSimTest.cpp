@@ -36,6 +36,8 @@
 #include "support/DialogLayout.h"
 #include "support/FakeParameterTree.h"
 
+namespace motor_aux_on_sim_test {
+
 namespace {
 
 using P = CSettingMotorAux;
@@ -295,3 +297,5 @@ TEST_F(MotorAuxOnSim, AuxAutoRangeRegistersThePanelAsUserTwoAndFollowsTheInstrum
 }
 
 }  // namespace
+
+}  // namespace motor_aux_on_sim_test

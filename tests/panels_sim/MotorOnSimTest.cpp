@@ -26,6 +26,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace motor_on_sim_test {
+
 namespace {
 
 using P = CSettingMotor;
@@ -211,3 +213,5 @@ TEST_F(MotorOnSim, AnInstrumentWithoutTheMotorOptionOffersNoMotorPanel) {
 }
 
 }  // namespace
+
+}  // namespace motor_on_sim_test

@@ -23,6 +23,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace range_on_sim_test {
+
 namespace {
 
 using P = CSettingRange;
@@ -212,3 +214,5 @@ TEST_F(RangeOnSim, AutoRangeRegistersUserZeroAndTheInstrumentsMoveShowsHighlight
 }
 
 }  // namespace
+
+}  // namespace range_on_sim_test

@@ -24,6 +24,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
+namespace range_tree_families_on_sim_test {
+
 namespace {
 
 using P = CSettingRange;
@@ -140,3 +142,5 @@ INSTANTIATE_TEST_SUITE_P(Families, RangeTreeFamilies, ::testing::ValuesIn(kFamil
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace range_tree_families_on_sim_test

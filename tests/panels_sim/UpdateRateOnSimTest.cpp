@@ -5,6 +5,8 @@
 #include "panels/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
+namespace update_rate_on_sim_test {
+
 namespace {
 
 using P = CSettingUpdateRate;
@@ -50,3 +52,5 @@ TEST_F(UpdateRateOnSim, AutoLocksTheIntegrationModeAndOpensTheSyncDetailsUntilAF
 }
 
 }  // namespace
+
+}  // namespace update_rate_on_sim_test

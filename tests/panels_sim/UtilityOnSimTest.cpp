@@ -9,6 +9,8 @@
 #include "panels/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
+namespace utility_on_sim_test {
+
 namespace {
 
 using U = CSettingUtility;
@@ -103,3 +105,5 @@ TEST_F(UtilityOnSim, AFailedInitializeStillEndsTheWaitAndTheAllButtonResetsBothI
 }
 
 }  // namespace
+
+}  // namespace utility_on_sim_test

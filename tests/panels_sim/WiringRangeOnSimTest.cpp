@@ -19,6 +19,8 @@
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"
 
+namespace wiring_range_on_sim_test {
+
 namespace {
 
 // A QX7306E with the external-sensor option and the modules 50, 50, 50, 5,
@@ -138,3 +140,5 @@ TEST_F(WiringRangeOnSim, AfterAThreePhaseFourWireGroupARangeStepOnElementOneShow
 }
 
 }  // namespace
+
+}  // namespace wiring_range_on_sim_test

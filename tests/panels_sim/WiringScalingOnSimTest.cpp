@@ -19,6 +19,8 @@
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"
 
+namespace wiring_scaling_on_sim_test {
+
 namespace {
 
 // A QX7306E with the external-sensor option and the modules 50, 50, 50, 5,
@@ -160,3 +162,5 @@ TEST_F(WiringScalingOnSim, AZeroVTRatioIsRefusedWithItsLimitsAndAValidOneIsSentT
 }
 
 }  // namespace
+
+}  // namespace wiring_scaling_on_sim_test
