@@ -25,6 +25,8 @@
 #include "views/CAssistantMeasureBar.h"
 #include "views/CBarSetupDlg.h"
 
+namespace bar_setup_dlg_test {
+
 namespace {
 
 // Four elements and two sigma groups; orders "Total", "DC", 1 .. 500; start
@@ -402,3 +404,5 @@ TEST_F(BarSetupDialog, LaysOutInsideItsFrame) {
     return fw::IDCANCEL;
   });
 }
+
+}  // namespace bar_setup_dlg_test

@@ -24,6 +24,8 @@
 #include "views/BarViewCompute.h"
 #include "views/CAssistantMeasureBar.h"
 
+namespace bar_view_test {
+
 namespace {
 
 constexpr int kOrders = 6;      // Total, DC, orders 1 to 4
@@ -442,3 +444,5 @@ TEST_F(BarView, AMeasurementStartMarksEveryViewForRedraw) {
     m.StopMeasure(2);
   }
 }
+
+}  // namespace bar_view_test

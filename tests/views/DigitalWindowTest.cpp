@@ -11,6 +11,8 @@
 #include "framework/ui/Wnd.h"
 #include "views/CDigitalWindow.h"
 
+namespace digital_window_test {
+
 namespace {
 
 constexpr fw::COLORREF kRed = fw::RGB(255, 0, 0);
@@ -141,3 +143,5 @@ TEST(CDigitalWindow, StretchedToTwiceItsCanvasItIsSmoothed) {
     if (!original.count(c)) ++blended;
   EXPECT_GT(blended, 0);
 }
+
+}  // namespace digital_window_test

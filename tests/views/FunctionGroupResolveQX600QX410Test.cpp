@@ -3,6 +3,8 @@
 #include "models/common/ModelRegistry.h"
 #include "views/NumericItemSelection.h"
 
+namespace function_group_resolve_qx600_qx410_test {
+
 using namespace numitems;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(FunctionGroupResolveQX600QX410, FunctionNumbersAndFlags) {
 }
 
 }  // namespace
+
+}  // namespace function_group_resolve_qx600_qx410_test

@@ -6,6 +6,8 @@
 #include "models/common/ModelRegistry.h"
 #include "views/NumericItemSelection.h"
 
+namespace function_group_resolve_qx9600_qx8500_test {
+
 using numitems::FunctionGroupRow;
 using numitems::FunctionGroupTable;
 
@@ -84,3 +86,5 @@ TEST(FunctionGroupResolveQX9600QX8500, FunctionNumbersAndFlags) {
     EXPECT_EQ(row->orderFlags != 0, c.order);
   }
 }
+
+}  // namespace function_group_resolve_qx9600_qx8500_test

@@ -15,6 +15,8 @@
 #include "base/AppState.h"
 #include "instrument/QuantityRow.h"
 
+namespace graph_bar_test {
+
 using namespace graphtest;
 
 namespace {
@@ -308,3 +310,5 @@ TEST(GraphBar, RangeLookUpsRunOutsideTheBarLock) {
   EXPECT_GT(lookUps.load(), 0);
   EXPECT_EQ(underBarLock.load(), 0);
 }
+
+}  // namespace graph_bar_test

@@ -9,6 +9,8 @@
 #include "GraphGolden.h"
 #include "GraphViewsFixture.h"
 
+namespace graph_trend_test {
+
 using namespace graphtest;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(TrendGraph, NothingIsDrawnWithoutTheWindowsInstrument) {
   s.w.scaleTextOn = 1;
   EXPECT_EQ(golden::Compare(Grab(s.w), golden::Picture(kW, kH), QStringLiteral("trend-no-instrument")), 0);
 }
+
+}  // namespace graph_trend_test

@@ -17,6 +17,8 @@
 #include "GraphInk.h"
 #include "GraphViewsFixture.h"
 
+namespace graph_vector_test {
+
 using namespace graphtest;
 
 namespace {
@@ -302,3 +304,5 @@ TEST(GraphVector, EveryPaintedListWasSetWhole) {
   EXPECT_GT(paints, 10);
   EXPECT_EQ(torn, 0);
 }
+
+}  // namespace graph_vector_test

@@ -10,6 +10,8 @@
 #include "GraphViewsFixture.h"
 #include "measurement/ValueText.h"
 
+namespace graph_wave_test {
+
 using namespace graphtest;
 
 namespace {
@@ -233,3 +235,5 @@ TEST(WaveGraph, ChannelsDrawWithoutTheInstrumentButTextsDoNot) {
   ref.Polyline({{0, 61}, {299, 61}}, 0x00FF00, false);
   EXPECT_EQ(golden::Compare(Grab(s.w), ref, QStringLiteral("wave-no-instrument")), 0);
 }
+
+}  // namespace graph_wave_test

@@ -11,6 +11,8 @@
 #include "GraphViewsFixture.h"
 #include "support/TestLog.h"
 
+namespace graph_window_test {
+
 using namespace graphtest;
 
 TEST(CGraphWindow, KindBitsPickTheKindAndItsStartValues) {
@@ -320,3 +322,5 @@ TEST(CGraphWindow, BarAndVectorWindowsHaveNoGridWhateverTheirGridKind) {
     reg.Add(0, &model);
   }
 }
+
+}  // namespace graph_window_test

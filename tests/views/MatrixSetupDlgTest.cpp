@@ -24,6 +24,8 @@
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CNumericMatrixSetupDlg.h"
 
+namespace matrix_setup_dlg_test {
+
 namespace {
 
 using Dlg = CNumericMatrixSetupDlg;
@@ -365,3 +367,5 @@ TEST_F(MatrixSetupDialog, LaysOutInsideItsFrame) {
     return fw::IDCANCEL;
   });
 }
+
+}  // namespace matrix_setup_dlg_test

@@ -21,6 +21,8 @@
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/MatrixCells.h"
 
+namespace matrix_view_test {
+
 namespace {
 
 const QString kDashes = QStringLiteral("---------");
@@ -356,3 +358,5 @@ TEST_F(MatrixView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
   }
   reg.Add(0, &model);
 }
+
+}  // namespace matrix_view_test

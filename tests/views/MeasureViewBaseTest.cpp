@@ -18,6 +18,8 @@
 #include "support/WaitUntil.h"
 #include "views/CMeasureViewBase.h"
 
+namespace measure_view_base_test {
+
 namespace {
 
 const fw::DlgTemplate kProbeForm{62001, fw::WS_CHILD, 120, 80, nullptr, {}};
@@ -194,3 +196,5 @@ TEST_F(MeasureViewBase, AThreadThatIgnoresItsFlagIsLoggedAndKept) {
 }
 
 }  // namespace
+
+}  // namespace measure_view_base_test

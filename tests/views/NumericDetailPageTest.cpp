@@ -26,6 +26,8 @@
 #include "support/TestEnv.h"
 #include "views/CNumericDetailPage.h"
 
+namespace numeric_detail_page_test {
+
 namespace {
 
 using P = CNumericDetailPage;
@@ -602,3 +604,5 @@ TEST(NumericDetailPage, LayoutLimitAndPicture) {
     EXPECT_TRUE(dlglayout::SavePicture(p, QStringLiteral("dialog-221")));
   });
 }
+
+}  // namespace numeric_detail_page_test

@@ -10,6 +10,8 @@
 #include "support/TestEnv.h"
 #include "views/NumericItemSelection.h"
 
+namespace numeric_item_selection_test {
+
 using namespace numitems;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(NumericItemSelection, RecordValuesOutOfBounds) {
   unknown.Load(record);
   EXPECT_TRUE(unknown.CreateItems().empty());
 }
+
+}  // namespace numeric_item_selection_test

@@ -24,6 +24,8 @@
 #include "views/BarViewCompute.h"
 #include "views/CNumericListSetupDlg.h"
 
+namespace numeric_list_setup_dlg_test {
+
 namespace {
 
 using Dlg = CNumericListSetupDlg;
@@ -439,3 +441,5 @@ TEST_F(NumericListSetup, WithoutTheInstrumentTheDialogOpensEmptyAndLogsEachSkipp
   EXPECT_TRUE(log.contains(QStringLiteral("\tGetEquipmentParam")));
   EXPECT_EQ(Record(false).FuncFunction[2], before.FuncFunction[2]) << "nothing stored";
 }
+
+}  // namespace numeric_list_setup_dlg_test

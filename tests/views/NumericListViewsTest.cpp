@@ -31,6 +31,8 @@
 #include "views/CNumericListSetupDlg.h"
 #include "views/NumericListRows.h"
 
+namespace numeric_list_views_test {
+
 namespace {
 
 constexpr int kListBase = 400;
@@ -478,3 +480,5 @@ TEST_F(NumericListViews, TheOrderCaptionFollowsTheLanguage) {
   item->SendMessage(fw::WM_LANGUAGE_CHANGED);
   EXPECT_EQ(item->List().GetColumnTitle(0), QStringLiteral("Order"));
 }
+
+}  // namespace numeric_list_views_test

@@ -35,6 +35,8 @@
 #include "views/CNumericSetupSheet.h"
 #include "views/NumericItemSelection.h"
 
+namespace numeric_setup_sheet_test {
+
 using namespace uitest;
 
 namespace {
@@ -537,3 +539,5 @@ TEST(NumericSetupSheet, OrdersOutsideTheOrderListShowEmptyCells) {
     v.OpenSetupSheet(1);
   }
 }
+
+}  // namespace numeric_setup_sheet_test

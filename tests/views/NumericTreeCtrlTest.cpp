@@ -13,6 +13,8 @@
 #include "support/TreeTestSupport.h"
 #include "views/CNumericTreeCtrl.h"
 
+namespace numeric_tree_ctrl_test {
+
 using namespace uitest;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(CNumericTreeEdit, NumberIsRangeTestedAlsoWhenTheFocusLeaves) {
     EXPECT_EQ(f.page.changes, c.stays ? std::vector<int>{} : std::vector<int>{2});
   }
 }
+
+}  // namespace numeric_tree_ctrl_test

@@ -34,6 +34,8 @@
 #include "views/NumericCsv.h"
 #include "views/NumericItemSelection.h"
 
+namespace numeric_view_test {
+
 namespace {
 
 constexpr int kFamily = 1;
@@ -1051,3 +1053,5 @@ TEST(NumericView, IntervalAndStopTimerBounds) {
     }
   }
 }
+
+}  // namespace numeric_view_test

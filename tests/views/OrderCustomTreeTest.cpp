@@ -17,6 +17,8 @@
 #include "support/TreeTestSupport.h"
 #include "views/COrderCustomTreeCtrl.h"
 
+namespace order_custom_tree_test {
+
 using namespace uitest;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(COrderCustomTreeCtrl, ATopLevelTickIsSentAndReachesEveryDescendant) {
   EXPECT_EQ(image, 2);
   EXPECT_EQ(Tree::ValueOf(f.tree.GetItemData(f.tens)), 0x7) << "both cell bits and the all bit";
 }
+
+}  // namespace order_custom_tree_test

@@ -27,6 +27,8 @@
 #include "views/CAssistantMeasureTrend.h"
 #include "views/TrendFunctionRuleTable.h"
 
+namespace second_model_test {
+
 namespace {
 
 constexpr int kKind = 40;   // a model kind no driver registers
@@ -217,3 +219,5 @@ TEST_F(SecondModelTest, ItsFunctionsAndValuesReachTheTrendView) {
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].AsFloat(), 7.5f);
 }
+
+}  // namespace second_model_test

@@ -26,6 +26,8 @@
 #include "views/TraceColorTable.h"
 #include "views/TrendFunctionRuleTable.h"
 
+namespace trend_setup_dlg_test {
+
 using namespace graphtest;
 
 namespace {
@@ -506,3 +508,5 @@ TEST_F(TrendViewSetup, CancelAloneChangesNothingAndOkKeepsTheNewRecord) {
   EXPECT_EQ(Record().Changed, 0) << "the view took the change in";
   EXPECT_EQ(TraceColor(0, 0), TraceColorTable::kColors[4]);
 }
+
+}  // namespace trend_setup_dlg_test

@@ -20,6 +20,8 @@
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureTrend.h"
 
+namespace trend_view_test {
+
 using namespace graphtest;
 
 namespace {
@@ -458,3 +460,5 @@ TEST_F(TrendView, AViewWhoseInstrumentWentLogsAndKeepsItsPoints) {
   EXPECT_EQ(testlog::Count(QStringLiteral("[CAssistantMeasureTrend::updateGraphAll]")), 1);
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Error\tGetEquipmentParam")));
 }
+
+}  // namespace trend_view_test

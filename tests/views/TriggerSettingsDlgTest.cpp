@@ -16,6 +16,8 @@
 #include "support/TestLog.h"
 #include "views/CTriggerSettingsDlg.h"
 
+namespace trigger_settings_dlg_test {
+
 using graphtest::Registry;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(TriggerSettings, LayoutAndPicture) {
     EXPECT_TRUE(dlglayout::SavePicture(d, QStringLiteral("dialog-%1").arg(CTriggerSettingsDlg::kTemplateId)));
   });
 }
+
+}  // namespace trigger_settings_dlg_test

@@ -14,6 +14,8 @@
 #include "views/VectorGeometry.h"
 #include "views/VectorTexts.h"
 
+namespace vector_geometry_test {
+
 namespace {
 
 // R 100, crest factor 3, ranges 100: 300 units on the radius, so a value of
@@ -362,3 +364,5 @@ TEST(VectorTexts, ValueTextsAndRecords) {
 }
 
 }  // namespace
+
+}  // namespace vector_geometry_test

@@ -23,6 +23,8 @@
 #include "views/CAssistantMeasureVector.h"
 #include "views/CVectorSetupDlg.h"
 
+namespace vector_setup_dlg_test {
+
 namespace {
 
 // Four elements and two wiring units.
@@ -338,3 +340,5 @@ TEST(VectorSetupDialog, ViewRestoresOnCancelAfterApplyAndKeepsOnPlainCancel) {
     EXPECT_EQ(w.Shown(1), c.trace2After == 1) << c.name;
   }
 }
+
+}  // namespace vector_setup_dlg_test

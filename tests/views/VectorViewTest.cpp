@@ -20,6 +20,8 @@
 #include "support/FakeApp.h"
 #include "views/CAssistantMeasureVector.h"
 
+namespace vector_view_test {
+
 namespace {
 
 constexpr int kNumeric = static_cast<int>(fw::WM_MEASURE_NUMERIC);
@@ -478,3 +480,5 @@ TEST_F(VectorView, AnalyzeVariant) {
 }
 
 }  // namespace
+
+}  // namespace vector_view_test

@@ -29,6 +29,8 @@
 #include "views/CAssistantMeasureWave.h"
 #include "views/CWaveSetupDlg.h"
 
+namespace wave_setup_dlg_test {
+
 namespace {
 
 class WaveModel : public FakeEquipment {
@@ -521,3 +523,5 @@ TEST(WaveSetupDialog, ViewRestoresOnCancelAfterApplyAndKeepsOnPlainCancel) {
     MeasureViewSlots::Get().Clear();
   }
 }
+
+}  // namespace wave_setup_dlg_test

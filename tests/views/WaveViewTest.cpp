@@ -30,6 +30,8 @@
 #include "views/CAssistantMeasureWave.h"
 #include "views/WaveCsv.h"
 
+namespace wave_view_test {
+
 namespace {
 
 // A model with elements, motor and auxiliary options and channel names.
@@ -544,3 +546,5 @@ TEST(WaveCsv, SavedThroughTheDialogOverAnOldFileAndAFailedSaveIsReported) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("wave.csv")});
 }
+
+}  // namespace wave_view_test
