@@ -7,18 +7,16 @@
 #include <bit>
 #include <cmath>
 
+#include "SimBlockWords.h"
 #include "SimHarness.h"
 
 using simtest::Client;
 using simtest::kNoError;
 using simtest::lastError;
 using simtest::LoggedIn;
+using simtest::WordAt;
 
 namespace {
-
-float WordAt(const QByteArray& block, int word) {
-  return std::bit_cast<float>(qFromBigEndian<quint32>(block.constData() + 4 * word));
-}
 
 // A measured value, not the "no data" word.
 bool Measured(float v) { return std::isfinite(v) && std::fabs(v) < 9.9e37f; }

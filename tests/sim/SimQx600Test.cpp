@@ -5,20 +5,19 @@
 
 #include <bit>
 
+#include "SimBlockWords.h"
 #include "SimHarness.h"
 
 using simtest::Client;
 using simtest::expectExchanges;
 using simtest::lastError;
 using simtest::LoggedIn;
+using simtest::WordAt;
 
 namespace {
 
 const QStringList kFull = {"/OPT:G5,DT,EX1", "/STRICT"};
 
-float WordAt(const QByteArray& block, int word) {
-  return std::bit_cast<float>(qFromBigEndian<quint32>(block.constData() + 4 * word));
-}
 qint32 IntAt(const QByteArray& block, int word) { return qFromBigEndian<qint32>(block.constData() + 4 * word); }
 
 void ExpectRefused(Client& c, const QByteArray& set, const QByteArray& query, const QByteArray& unchanged) {

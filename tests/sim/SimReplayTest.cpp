@@ -11,11 +11,13 @@
 #include <bit>
 #include <set>
 
+#include "SimBlockWords.h"
 #include "SimHarness.h"
 #include "sim/Replay.h"
 #include "support/TestEnv.h"
 
 using simtest::Client;
+using simtest::Words;
 using testsim::SimProcess;
 
 namespace {
@@ -57,14 +59,6 @@ QString Write(const QString& name, const QByteArray& fdt, const QByteArray& ini)
 }
 
 const QByteArray kIni = "[EQVERSION1]\r\nEqModel=QX7304\r\nEqType=7\r\nFirmware=F2.41\r\nOption=G6,DT,FQ,DA\r\n";
-
-std::vector<quint32> Words(const QByteArray& block, bool lsbf = false) {
-  std::vector<quint32> out;
-  for (qsizetype i = 0; i + 4 <= block.size(); i += 4)
-    out.push_back(lsbf ? qFromLittleEndian<quint32>(block.constData() + i)
-                       : qFromBigEndian<quint32>(block.constData() + i));
-  return out;
-}
 
 void Advance(Client& c) { c.send(":SIM:CLOC:ADV 600"); }
 

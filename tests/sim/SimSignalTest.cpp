@@ -11,22 +11,19 @@
 #include <cmath>
 #include <vector>
 
+#include "SimBlockWords.h"
 #include "SimHarness.h"
 
 namespace {
 
 using simtest::LoggedIn;
+using simtest::Words;
 
 constexpr quint32 kInfinity = 0x7F800000;
 constexpr quint32 kOverRange = 0x7E94F56A;  // 9.9E+37
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeriod = 0.02;  // seconds: the signal's 50 Hz
 
-std::vector<quint32> Words(const QByteArray& block) {
-  std::vector<quint32> out;
-  for (qsizetype i = 0; i + 4 <= block.size(); i += 4) out.push_back(qFromBigEndian<quint32>(block.constData() + i));
-  return out;
-}
 float F(quint32 w) { return std::bit_cast<float>(w); }
 
 struct Profile {
