@@ -4,6 +4,8 @@
 
 #include "SimHarness.h"
 
+namespace sim_fault_test {
+
 using simtest::Client;
 using testsim::SimProcess;
 
@@ -200,3 +202,5 @@ TEST(SimFaults, MalformedAwayAndLoginDropSpecsAreRefused) {
   }
   EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
 }
+
+}  // namespace sim_fault_test

@@ -7,6 +7,8 @@
 
 #include "SimHarness.h"
 
+namespace sim_header_fault_test {
+
 using simtest::Client;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(SimHeaderFaults, MalformedHeaderFaultsAreRefused) {
   c.send(":SIM:FAUL NONE");
   EXPECT_EQ(c.query(":SIM:FAUL?"), "NONE");
 }
+
+}  // namespace sim_header_fault_test

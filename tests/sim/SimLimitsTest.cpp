@@ -21,6 +21,8 @@
 #include "sim/Instrument.h"
 #include "sim/Session.h"
 
+namespace sim_limits_test {
+
 using simtest::Client;
 
 namespace {
@@ -323,3 +325,5 @@ TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
   EXPECT_EQ(c.query(":BIG:B" + QByteArray::number(fit) + "?"), "0");
   EXPECT_EQ(c.query(":BIG:B0?", 30000).size(), blockSize);
 }
+
+}  // namespace sim_limits_test

@@ -6,6 +6,8 @@
 
 #include "SimHarness.h"
 
+namespace sim_qx7300_blocks_test {
+
 using simtest::Client;
 using simtest::kNoError;
 using simtest::lastError;
@@ -317,3 +319,5 @@ TEST(SimQx7300Blocks, UnnamedBytesWrongLengthsResetAndTheKinds) {
   EXPECT_EQ(lastError(r.client), "-113,\"Undefined header\"");
   EXPECT_EQ(r.client.query(":SIM:UNKN?").left(2), "3,");
 }
+
+}  // namespace sim_qx7300_blocks_test

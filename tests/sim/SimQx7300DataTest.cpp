@@ -7,6 +7,8 @@
 
 #include "SimHarness.h"
 
+namespace sim_qx7300_data_test {
+
 using simtest::Client;
 using simtest::kNoError;
 using simtest::lastError;
@@ -381,3 +383,5 @@ TEST(SimQx7300Data, ValuesArePhysicallyConsistent) {
   EXPECT_GT(v[extra + 7], v[extra + 8]);
   EXPECT_EQ(lastError(c), kNoError);
 }
+
+}  // namespace sim_qx7300_data_test

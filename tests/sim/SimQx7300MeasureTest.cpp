@@ -4,6 +4,8 @@
 
 #include "SimHarness.h"
 
+namespace sim_qx7300_measure_test {
+
 using simtest::Client;
 using simtest::Exchange;
 using simtest::expectExchanges;
@@ -298,3 +300,5 @@ TEST(SimQx7300Measure, ClockAnswersDateAndTimeAndErrorClearEmptiesTheQueue) {
   c.send(":SYST:ECL");
   EXPECT_EQ(lastError(c), kNoError);
 }
+
+}  // namespace sim_qx7300_measure_test

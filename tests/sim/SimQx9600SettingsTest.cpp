@@ -2,6 +2,8 @@
 
 #include "SimHarness.h"
 
+namespace sim_qx9600_settings_test {
+
 using simtest::Client;
 using simtest::Exchange;
 using simtest::expectExchanges;
@@ -297,3 +299,5 @@ TEST(SimFixedReply, AQueryAnswersTheFixedReplyAsOftenAsAsked) {
     EXPECT_EQ(lastError(c), "-224,\"Illegal parameter value\"") << bad;
   }
 }
+
+}  // namespace sim_qx9600_settings_test

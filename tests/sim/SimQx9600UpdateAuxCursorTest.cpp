@@ -4,6 +4,8 @@
 
 #include "SimHarness.h"
 
+namespace sim_qx9600_update_aux_cursor_test {
+
 using simtest::Client;
 using simtest::expectExchanges;
 using simtest::kNoError;
@@ -55,3 +57,5 @@ TEST(SimQx9600UpdateAuxCursor, SetsAnswerInTheInstrumentsReplyForms) {
       {":CURS:TREN:TRAC2 16", ":CURS:TREN:TRAC2?", "16"},
   });
 }
+
+}  // namespace sim_qx9600_update_aux_cursor_test
