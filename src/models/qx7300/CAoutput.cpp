@@ -10,9 +10,7 @@ namespace qx7300 {
 
 namespace {
 
-using R = records::AoutputRecord;
-
-constexpr int kDaItemList = R::kItemList;
+constexpr int kDaItemList = records::AoutputRecord::kItemList;
 
 constexpr std::size_t kIrTimeOffset = 0x9074;
 

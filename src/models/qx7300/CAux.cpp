@@ -13,11 +13,11 @@ namespace qx7300 {
 
 namespace {
 
-using R = records::AuxRecord;
+using records::AuxRecord;
 
-constexpr const char* kClass = R::kClassName;
-constexpr int kRangeCount = R::kRangeCount;
-constexpr int kLineFilterCount = R::kLineFilterCount;
+constexpr const char* kAuxClass = AuxRecord::kClassName;
+constexpr int kAuxRangeCount = AuxRecord::kRangeCount;
+constexpr int kAuxLineFilterCount = AuxRecord::kLineFilterCount;
 
 bool HasAux(const CEquipment& eq) { return eq.IsAuxEnable(); }
 
@@ -38,10 +38,10 @@ struct DoubledQuotes {
 
 // AUX1's keys, then AUX2's, each key word followed by the entry (from 0).
 template <class IO>
-void IniFields(IO& io, R& r) {
+void AuxIniFields(IO& io, AuxRecord& r) {
   static const char* const kCalculateKeys[4] = {"Calculate0", "Calculate1", "Calculate2", "Calculate3"};
-  for (int k = 0; k < R::kInputCount; ++k) {
-    R::Entry& e = r.Entries[static_cast<std::size_t>(k)];
+  for (int k = 0; k < AuxRecord::kInputCount; ++k) {
+    AuxRecord::Entry& e = r.Entries[static_cast<std::size_t>(k)];
     io.template Value<DoubledQuotes>({"Name", k}, e.Name, "");
     io.template Value<DoubledQuotes>({"Unit", k}, e.Unit, "");
     io.Real({"Scaling", k}, e.Scaling, "0.0", "%f");
@@ -62,13 +62,13 @@ int ScalingWord(double scaling) { return models::TruncInt(scaling * 10000.0); }
 // the position). A position with no place in the list is neither written
 // nor read: the other side keeps its value and a warning names it.
 template <class IO>
-void Position(IO& io, const char* method, std::size_t offset, int& field, int count, bool reversed, const char* key,
-              int k) {
-  const auto convert = [reversed](int v) { return reversed ? kRangeCount - v : v; };
+void AuxPosition(IO& io, const char* method, std::size_t offset, int& field, int count, bool reversed, const char* key,
+                 int k) {
+  const auto convert = [reversed](int v) { return reversed ? kAuxRangeCount - v : v; };
   int value = field;
   if constexpr (IO::kReading) value = convert(io.Word16(offset));
   if (value < 0 || value >= count) {
-    groups::LogSkipped(kClass, method,
+    groups::LogSkipped(kAuxClass, method,
                        groups::ValueError(QString::fromLatin1(method) + QStringLiteral("::Parameter Error"),
                                           QString::fromLatin1(key) + QString::number(k), QString::number(value)));
     return;
@@ -81,10 +81,10 @@ void Position(IO& io, const char* method, std::size_t offset, int& field, int co
 }
 
 template <class IO>
-void BlockFields(IO& io, R& r) {
+void AuxBlockFields(IO& io, AuxRecord& r) {
   const char* method = IO::kReading ? "LoadSetup" : "SaveSetup";
-  for (int k = 0; k < R::kInputCount; ++k) {
-    R::Entry& e = r.Entries[static_cast<std::size_t>(k)];
+  for (int k = 0; k < AuxRecord::kInputCount; ++k) {
+    AuxRecord::Entry& e = r.Entries[static_cast<std::size_t>(k)];
     const auto at = static_cast<std::size_t>(k);
     // Name and unit: 9 bytes of text and the zero.
     io.Text(0x0C80 + 10 * at, 10, e.Name);
@@ -97,11 +97,11 @@ void BlockFields(IO& io, R& r) {
       io.I32(0x0C78 + 4 * at, ScalingWord(e.Scaling));
     }
     io.I16(0x0C70 + 2 * at, e.Auto);
-    Position(io, method, 0x0C74 + 2 * at, e.Range, kRangeCount, true, "Range", k);
+    AuxPosition(io, method, 0x0C74 + 2 * at, e.Range, kAuxRangeCount, true, "Range", k);
     io.F64(0x0C10 + 48 * at, e.Avalue);
     io.F64(0x0C18 + 48 * at, e.Bvalue);
     for (std::size_t p = 0; p < e.Calculate.size(); ++p) io.F64(0x0C20 + 48 * at + 8 * p, e.Calculate[p]);
-    Position(io, method, 0x0CA8 + 2 * at, e.FilterLine, kLineFilterCount, false, "FilterLine", k);
+    AuxPosition(io, method, 0x0CA8 + 2 * at, e.FilterLine, kAuxLineFilterCount, false, "FilterLine", k);
   }
 }
 
@@ -109,24 +109,24 @@ void BlockFields(IO& io, R& r) {
 
 int CAux::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
-  BlockFields(io, *this);
+  AuxBlockFields(io, *this);
   return 0;
 }
 
 int CAux::LoadSetup(CEquipment&, int, std::span<const std::uint8_t> block) {
   groups::BlockReader io(block);
-  BlockFields(io, *this);
+  AuxBlockFields(io, *this);
   return 0;
 }
 
 void CAux::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CAux", HasAux(eq), "Not -AUX", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { AuxIniFields(io, *this); });
 }
 
 void CAux::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CAux", HasAux(eq), "Not -AUX", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { AuxIniFields(io, *this); });
 }
 
 }  // namespace qx7300

@@ -12,11 +12,11 @@ namespace qx7300 {
 
 namespace {
 
-using R = records::CursorRecord;
+using records::CursorRecord;
 
-constexpr const char* kClass = R::kClassName;
-constexpr int kTraceCount = R::kTraceCount;
-constexpr int kPathCount = R::kPathCount;
+constexpr const char* kCursorClass = CursorRecord::kClassName;
+constexpr int kTraceCount = CursorRecord::kTraceCount;
+constexpr int kPathCount = CursorRecord::kPathCount;
 
 // Positions are whole numbers in the block, truncated toward zero.
 template <class IO>
@@ -39,7 +39,7 @@ void ListWord(IO& io, std::size_t offset, int& field, int count, const char* key
   int value = field;
   if constexpr (IO::kReading) value = io.Word16(offset);
   if (value < 0 || value >= count) {
-    groups::LogSkipped(kClass, method,
+    groups::LogSkipped(kCursorClass, method,
                        groups::ValueError(QString::fromLatin1(method) + QStringLiteral("::Parameter Error"),
                                           QString::fromLatin1(key), QString::number(value)));
     return;
@@ -52,8 +52,8 @@ void ListWord(IO& io, std::size_t offset, int& field, int count, const char* key
 }
 
 template <class IO>
-void BlockFields(IO& io, R& r) {
-  R::Entry& wave = r.Entries[R::kWave];
+void CursorBlockFields(IO& io, CursorRecord& r) {
+  CursorRecord::Entry& wave = r.Entries[CursorRecord::kWave];
   io.I16(0x6960, wave.State);
   ListWord(io, 0x6962, wave.Path, kPathCount, "Path0");
   ListWord(io, 0x6964, wave.Trace1, kTraceCount, "Trace10");
@@ -62,14 +62,14 @@ void BlockFields(IO& io, R& r) {
   PositionWord(io, 0x697C, wave.Position1);
   PositionWord(io, 0x6980, wave.Position2);
 
-  R::Entry& bar = r.Entries[R::kBar];
+  CursorRecord::Entry& bar = r.Entries[CursorRecord::kBar];
   io.I16(0x6988, bar.State);
   PositionWord(io, 0x698C, bar.Position1);
   PositionWord(io, 0x6990, bar.Position2);
   io.I16(0x6994, bar.Link);
 
   // Trend traces are item numbers from 1, kept from 0 in the block.
-  R::Entry& trend = r.Entries[R::kTrend];
+  CursorRecord::Entry& trend = r.Entries[CursorRecord::kTrend];
   io.I16(0x6998, trend.State);
   io.I16(0x699A, trend.Path);
   if constexpr (IO::kReading) {
@@ -88,28 +88,28 @@ void BlockFields(IO& io, R& r) {
 
 int CCursor::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
-  BlockFields(io, *this);
+  CursorBlockFields(io, *this);
   return 0;
 }
 
 int CCursor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   groups::BlockReader io(block);
-  BlockFields(io, *this);
+  CursorBlockFields(io, *this);
   // A waveform path or a trace with no place in its list is none (0), and
   // the load says so through its flag. Trend traces are item numbers from
   // 1; the trend path is no position in a list.
   struct Bound {
     std::size_t offset;
-    int R::Entry::*field;
+    int CursorRecord::Entry::*field;
     int entry;
     int first;
     int count;
   };
-  const Bound bounds[] = {{0x6962, &R::Entry::Path, R::kWave, 0, kPathCount},
-                          {0x6964, &R::Entry::Trace1, R::kWave, 0, kTraceCount},
-                          {0x6966, &R::Entry::Trace2, R::kWave, 0, kTraceCount},
-                          {0x699C, &R::Entry::Trace1, R::kTrend, 1, kTraceCount},
-                          {0x699E, &R::Entry::Trace2, R::kTrend, 1, kTraceCount}};
+  const Bound bounds[] = {{0x6962, &CursorRecord::Entry::Path, CursorRecord::kWave, 0, kPathCount},
+                          {0x6964, &CursorRecord::Entry::Trace1, CursorRecord::kWave, 0, kTraceCount},
+                          {0x6966, &CursorRecord::Entry::Trace2, CursorRecord::kWave, 0, kTraceCount},
+                          {0x699C, &CursorRecord::Entry::Trace1, CursorRecord::kTrend, 1, kTraceCount},
+                          {0x699E, &CursorRecord::Entry::Trace2, CursorRecord::kTrend, 1, kTraceCount}};
   for (const Bound& b : bounds) {
     const int value = io.Word16(b.offset) + b.first;
     if (value >= b.first && value < b.first + b.count) continue;

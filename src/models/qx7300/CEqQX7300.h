@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -74,20 +75,22 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   using CWave = qx7300::CWave;
 
   static constexpr int kSystemSetupSize = 48640;
+  // The name the model's own log lines and errors carry.
+  static constexpr const char* kClassName = "CEqQX7300";
 
   CEqQX7300();
   ~CEqQX7300() override;
 
   // ---- Fields -------------------------------------------------------------
-  int ElementCount = 6;          // 1 to 6, set at identification
+  int ElementCount = 6;  // 1 to 6, set at identification
   int MaxHarmonicOrder = 500;
-  unsigned char OptionG5 = 0, OptionG6 = 0, OptionG7 = 0, OptionB5 = 0, OptionDT = 0, OptionFQ = 0,
-                OptionDA = 0, OptionV1 = 0, OptionC2 = 0, OptionCC = 0, OptionEX = 0, OptionEC = 0,
-                OptionAUX = 0, OptionHS = 0, OptionMTR = 0, OptionPD = 0;
-  unsigned char FlagAD = 0;             // firmware suffix "AD"
-  unsigned char FlagEM = 0;             // compatibility (emulation) command mode
-  unsigned char LoadFlag = 0;           // Load met a setup value it could not map
-  unsigned char UpdateRateAuto = 0;     // the setup block reports the automatic update rate
+  unsigned char OptionG5 = 0, OptionG6 = 0, OptionG7 = 0, OptionB5 = 0, OptionDT = 0, OptionFQ = 0, OptionDA = 0,
+                OptionV1 = 0, OptionC2 = 0, OptionCC = 0, OptionEX = 0, OptionEC = 0, OptionAUX = 0, OptionHS = 0,
+                OptionMTR = 0, OptionPD = 0;
+  unsigned char FlagAD = 0;          // firmware suffix "AD"
+  unsigned char FlagEM = 0;          // compatibility (emulation) command mode
+  unsigned char LoadFlag = 0;        // Load met a setup value it could not map
+  unsigned char UpdateRateAuto = 0;  // the setup block reports the automatic update rate
   unsigned char NumericItemExtendFlag = 0;
   CAoutput Aoutput;
   CAux Aux;
@@ -102,10 +105,10 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   CMotor Motor;
   CNumeric Numeric;
   CRate Rate;
-  CSystem System;                       // the instrument clock as last read
+  CSystem System;  // the instrument clock as last read
   CWave Wave;
-  QStringList WiringTable;              // wiring texts valid for the element count
-  std::array<QString, 3> DeltaTexts;    // kept by the delta panel descriptor
+  QStringList WiringTable;            // wiring texts valid for the element count
+  std::array<QString, 3> DeltaTexts;  // kept by the delta panel descriptor
   std::vector<std::uint8_t> SystemSetup = std::vector<std::uint8_t>(kSystemSetupSize);
   // The registry index is CEquipment::RegistryIndex (set by the registry).
 
@@ -299,8 +302,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   void GetVoltageRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes) const override;
   void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& entries, std::vector<int>& indexes,
                                   bool sensor) const override;
-  void GetCurrentRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes,
-                           bool sensor) const override;
+  void GetCurrentRangeList(std::vector<RangeEntry>& entries, std::vector<int>& indexes, bool sensor) const override;
   void GetSensorRangeText(int row, int element, int flag, QString* text, int* unit) const;
   void BuildRangeMask(RangeMask& mask, int element) const;
   // The first element of object `index` (an element, or a sigma unit after
@@ -329,11 +331,9 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   // flag (nonzero) adds the range rows "Urange" and "Irange" to selector 0x20.
   void GetFunctionList(std::vector<FunctionListItem>& out, int selector, int flag) const override;
   void GetFunctionName(QStringList& names, QStringList& units) const override;  // alias GetHarmonicItemNames
-  void GetQuantityList(std::vector<QuantityRow>& out) const override;  // alias GetHarmonicItemNameList
+  void GetQuantityList(std::vector<QuantityRow>& out) const override;           // alias GetHarmonicItemNameList
   void GetElementSigmaNameList(QStringList& out, bool withSigma) const override;
-  void GetSigmaNameList(QStringList& out, bool withSigma) const override {
-    GetElementSigmaNameList(out, withSigma);
-  }
+  void GetSigmaNameList(QStringList& out, bool withSigma) const override { GetElementSigmaNameList(out, withSigma); }
   void GetWiringSigmaName(QStringList& out, bool withSigma) override;
   int GetElementIndex(int index) const override { return index < 0 ? 0 : index; }
   int GetElementIndexByCount(int index) const override { return index < 0 ? 0 : index; }

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
 constexpr int kListValues = 502;  // total, DC and orders 1 to 500 per list item
 constexpr int kHspeedValues = 30;
 constexpr int kHspeedItemMax = 30;
@@ -40,7 +39,7 @@ const char* const kAuxRanges[] = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-
 const char* const kStateTexts[] = {"RES", "READ", "STAR", "STOP", "TIM", "ERR"};
 
 int Guard(const char* method, const std::function<void()>& body) {
-  return groups::Guard(kClass, method, groups::Post::No, body);
+  return groups::Guard(CEqQX7300::kClassName, method, groups::Post::No, body);
 }
 
 using groups::Ask;
@@ -242,8 +241,8 @@ void TakeStates(CEqQX7300& eq, const std::vector<float>& block, const PrimePosit
     const int code = std::bit_cast<std::int32_t>(word);
     if (use.log) {
       const QString text = code >= 0 && code < 6 ? QString::fromLatin1(kStateTexts[code]) : QString();
-      WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("GetPrimeRangeStatus"), text, QString(),
-                  LogDebug);
+      WriteAppLog(QString(), QString::fromLatin1(CEqQX7300::kClassName), QStringLiteral("GetPrimeRangeStatus"), text,
+                  QString(), LogDebug);
     }
     const int state = records::StateOfBlockCode(code);
     eq.Integrate.State[static_cast<std::size_t>(e)] = state;
@@ -364,8 +363,8 @@ int CEqQX7300::QueryNumListVal(std::vector<float>* out, int listItem, int count)
     if (out == nullptr) throw CQxException(QStringLiteral("QueryNumListVal Error"));
     Numeric.ListNumber = count;
     records::numeric::SetListNumber(*this, DeviceId, Numeric);
-    const QString command = count == 1 ? groups::FormatCommand(":NUM:LIST:VAL? %d", {listItem + 1})
-                                       : QStringLiteral(":NUM:LIST:VAL?");
+    const QString command =
+        count == 1 ? groups::FormatCommand(":NUM:LIST:VAL? %d", {listItem + 1}) : QStringLiteral(":NUM:LIST:VAL?");
     ReadFloats(*this, command, *out, kListValues * std::max(count, 0), "QueryNumListVal Error");
   });
 }
@@ -437,8 +436,8 @@ bool CEqQX7300::GetPrimeStatus(int equipmentIndex, std::vector<float>* block, Ra
   return true;
 }
 
-bool CEqQX7300::GetHspeedStatus(int equipmentIndex, std::vector<float>* block, int* status1, int* status2,
-                                int* status3, int* status4, int* status5) {
+bool CEqQX7300::GetHspeedStatus(int equipmentIndex, std::vector<float>* block, int* status1, int* status2, int* status3,
+                                int* status4, int* status5) {
   const models::DataLayout layout = models::DataLayoutOf(equipmentIndex);
   const long long p = LayoutPosition(layout, models::layout::kHighSpeed, 0);
   if (block == nullptr || p < 0) return true;

@@ -27,8 +27,6 @@ namespace {
 namespace frame = models::settingsfile;
 using frame::SectionName;
 
-constexpr const char* kClass = "CEqQX7300";
-
 int Elements(const CEqQX7300& eq) { return std::clamp(eq.GetElementNum(false), 0, 6); }
 
 // ---- The group sections ------------------------------------------------------
@@ -120,7 +118,7 @@ const std::vector<GroupSection>& Sections() {
 // one is logged (and reported once) and the others still go out.
 void SendAfterBlock(CEqQX7300& eq, int id) {
   auto step = [&](const std::function<void()>& body) {
-    groups::Guard(kClass, "FileToEquipment", groups::Post::Yes, body);
+    groups::Guard(CEqQX7300::kClassName, "FileToEquipment", groups::Post::Yes, body);
   };
   step([&] { eq.MeasureCalc.SetDeltaSigmaMode(eq, id); });
   step([&] { eq.Input.SetNull(eq, id); });
@@ -170,23 +168,24 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
                        },
                        true});
     }
-    return frame::SendSections(kClass, file, interactive, sends);
+    return frame::SendSections(CEqQX7300::kClassName, file, interactive, sends);
   };
   // The QX7300 names itself for a missing registry entry, as for every
   // other step of its transfer.
   return frame::ReadIntoEquipment(
-      *this, kClass, index, fileIndex, file, interactive,
-      [this] { return frame::IntegrationAllowsLoad(*this, kClass); }, readAndSend, kClass);
+      *this, CEqQX7300::kClassName, index, fileIndex, file, interactive,
+      [this] { return frame::IntegrationAllowsLoad(*this, CEqQX7300::kClassName); }, readAndSend,
+      CEqQX7300::kClassName);
 }
 
 bool CEqQX7300::EquipmentToFile(int index, const QString& file) {
-  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+  return frame::WriteFromEquipment(*this, CEqQX7300::kClassName, index, file, [&](CIniFileMap& map, int n) {
     for (const GroupSection& s : Sections()) s.write(*this, file, SectionName(s.prefix, n), &map);
   });
 }
 
 void CEqQX7300::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
-  frame::WriteIdentification(*this, kClass, map, index, file);
+  frame::WriteIdentification(*this, CEqQX7300::kClassName, map, index, file);
 }
 
 // ---- Options, user functions, items --------------------------------------------------

@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
 constexpr int kNoKind = 19;
-constexpr int kEventStatusEnable = 32899;      // 0x8083: bits 0, 1, 7 and 15
-constexpr int kHighSpeedDisplayMode = 17;      // "HSP" of the display-mode list
-constexpr int kCaptureRunning = 2;             // "STAR" of the capture states
+constexpr int kEventStatusEnable = 32899;  // 0x8083: bits 0, 1, 7 and 15
+constexpr int kHighSpeedDisplayMode = 17;  // "HSP" of the display-mode list
+constexpr int kCaptureRunning = 2;         // "STAR" of the capture states
 
 // The transition filters set before measurement, in the order of
 // CEquipment::StatusFilter.
@@ -42,9 +41,9 @@ int CEqQX7300::IdentifiedKind() {
 void CEqQX7300::ReadOptions(int kind) {
   const auto has = [this](const char* option) { return OptionText.contains(QLatin1String(option)); };
   // A reconnected object keeps nothing of the instrument it served before.
-  for (unsigned char* flag : {&OptionG5, &OptionG6, &OptionG7, &OptionB5, &OptionDT, &OptionFQ, &OptionDA,
-                              &OptionV1, &OptionC2, &OptionCC, &OptionEX, &OptionEC, &OptionAUX, &OptionHS,
-                              &OptionMTR, &OptionPD, &FlagAD, &FlagEM})
+  for (unsigned char* flag :
+       {&OptionG5, &OptionG6, &OptionG7, &OptionB5, &OptionDT, &OptionFQ, &OptionDA, &OptionV1, &OptionC2, &OptionCC,
+        &OptionEX, &OptionEC, &OptionAUX, &OptionHS, &OptionMTR, &OptionPD, &FlagAD, &FlagEM})
     *flag = 0;
   const bool edition = IsKindQX7300ER(kind);
   if (has("G5")) OptionG5 = 1;
@@ -58,9 +57,9 @@ void CEqQX7300::ReadOptions(int kind) {
   }
   if (!IsWiringPanelEnable()) OptionDT = 0;
   OptionFQ = edition || has("FQ") ? 1 : 0;
-  const std::pair<const char*, unsigned char*> named[] = {{"DA", &OptionDA},   {"V1", &OptionV1}, {"C2", &OptionC2},
-                                                           {"CC", &OptionCC},   {"MTR", &OptionMTR}, {"EX", &OptionEX},
-                                                           {"EC", &OptionEC},   {"AUX", &OptionAUX}};
+  const std::pair<const char*, unsigned char*> named[] = {{"DA", &OptionDA}, {"V1", &OptionV1},   {"C2", &OptionC2},
+                                                          {"CC", &OptionCC}, {"MTR", &OptionMTR}, {"EX", &OptionEX},
+                                                          {"EC", &OptionEC}, {"AUX", &OptionAUX}};
   for (const auto& [option, flag] : named)
     if (has(option)) *flag = 1;
   OptionHS = edition || has("HS") ? 1 : 0;
@@ -146,7 +145,7 @@ void CEqQX7300::LeaveHighSpeedDisplay() {
 
 int CEqQX7300::Initialize(int flag) {
   if (const int result = CEquipment::Initialize(flag)) return result;
-  return groups::Guard(kClass, "Initialize", groups::Post::Yes, [this] {
+  return groups::Guard(CEqQX7300::kClassName, "Initialize", groups::Post::Yes, [this] {
     const int kind = IdentifiedKind();
     NumericItemExtendFlag = MinimumFirmwareVersion(kind) <= FirmwareVersion(Firmware) ? 1 : 0;
     ReadOptions(kind);

@@ -11,14 +11,12 @@
 
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/GroupOps.h"
-#include "models/qx7300/CEqQX7300.h"
 #include "models/common/IntegrationStatus.h"
+#include "models/qx7300/CEqQX7300.h"
 
 namespace {
 
 using records::IntegrateRecord;
-
-constexpr const char* kClass = "CEqQX7300";
 
 enum IntegrateBits : unsigned {
   kMode = 0x1,
@@ -198,7 +196,7 @@ void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& e
 int CEqQX7300::GetIntegrate(IntegrateGroup* record) {
   if (record == nullptr) return 1;
   IntegrateGroup& r = *record;
-  return groups::Guard(kClass, "GetIntegrate", groups::Post::No, [&] {
+  return groups::Guard(CEqQX7300::kClassName, "GetIntegrate", groups::Post::No, [&] {
     if (Has(r, kMode)) r.Mode = Integrate.Mode;
     if (Has(r, kRatedTime)) {
       r.DARatedHour = Aoutput.IrTime.wHour;
@@ -216,7 +214,7 @@ int CEqQX7300::SetIntegrate(IntegrateGroup* record) {
   if (record == nullptr) return 1;
   IntegrateGroup& r = *record;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetIntegrate", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX7300::kClassName, "SetIntegrate", groups::Post::No, [&] {
     namespace integ = records::integrate;
     if (Has(r, kMode)) {
       Integrate.Mode = r.Mode;
@@ -235,7 +233,7 @@ int CEqQX7300::SetIntegrate(IntegrateGroup* record) {
 
 bool CEqQX7300::UpdateIntegStatus(int element) {
   if (element == 0) return true;
-  const int caught = groups::Guard(kClass, "UpdateIntegStatus", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX7300::kClassName, "UpdateIntegStatus", groups::Post::No, [&] {
     std::vector<int> elements{element};
     if (element == -1) {
       elements = {1};

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
 using Item = models::ItemCode;
 
 // One row of the default numeric preset. Element flags: bit 0 single
@@ -168,7 +167,8 @@ constexpr int kCategoryRowLimit = 31;  // a category never holds more rows than 
 constexpr int kImages = 4;             // one numeric image per registry index
 
 void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
+    bar->StepWithText(QString::fromLatin1(text));
 }
 
 void ProgressDone() {
@@ -201,8 +201,8 @@ std::vector<Item> BoundedListItems(const char* method) {
   std::vector<Item> items = MeasureListItems();
   const std::size_t slotCount = qx7300::CNumeric::kListItems;
   if (items.size() > slotCount) {
-    WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("List Items Dropped"),
-                QString::number(items.size() - slotCount), LogWarning);
+    WriteAppLog(QString(), QString::fromLatin1(CEqQX7300::kClassName), QString::fromLatin1(method),
+                QStringLiteral("List Items Dropped"), QString::number(items.size() - slotCount), LogWarning);
     items.resize(slotCount);
   }
   return items;
@@ -244,12 +244,12 @@ namespace {
 struct PresetWalk {
   CEqQX7300& eq;
   NumericViewSetting& view;
-  int elements = 0;       // N
-  int elementSlots = 0;   // N elements, then N / 2 sigma groups
+  int elements = 0;      // N
+  int elementSlots = 0;  // N elements, then N / 2 sigma groups
   int orderSlots = 0;
-  int wanted = 0;         // P
-  int instruments = 0;    // registry entries
-  int next = 0;           // the next item index
+  int wanted = 0;       // P
+  int instruments = 0;  // registry entries
+  int next = 0;         // the next item index
   std::array<std::vector<std::uint16_t>, kImages> images;
   std::array<bool, kImages> used{};
 
@@ -367,7 +367,7 @@ int CEqQX7300::InitializeSetting(int preset) {
   }
   CreateWiringTable();
   int result = 0;
-  const int failed = groups::Guard(kClass, "InitializeSetting", groups::Post::Yes, [&] {
+  const int failed = groups::Guard(CEqQX7300::kClassName, "InitializeSetting", groups::Post::Yes, [&] {
     Numeric.NormalNumber = GetNumNormItemLimit();
     records::numeric::SetNumericNumber(*this, DeviceId, Numeric);
     CConfigData* cfg = Config();
@@ -402,7 +402,7 @@ int CEqQX7300::InitializeSetting(int preset) {
 
 int CEqQX7300::ResetTrendParam(int trace, int function, int element, int order) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetTrendParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(CEqQX7300::kClassName, "ResetTrendParam", groups::Post::No, [&] {
     const int n = TrendItemFirst + trace;
     Numeric.NormalItems.at(std::size_t(n - 1)) = Item{function, GetElementIndexByCount(element), order};
     result = Numeric.SetNumericItem(*this, DeviceId, n);
@@ -412,14 +412,14 @@ int CEqQX7300::ResetTrendParam(int trace, int function, int element, int order) 
 
 int CEqQX7300::TrendToNumeric(int qxid) {
   const int first = GetNumNormItemNum();
-  return models::TrendToNumeric(*this, kClass, qxid, kTrendItems, [&](int t, int function, const TrendViewSetting&) {
-    return SetTrendItem(*this, first + t, t, function);
-  });
+  return models::TrendToNumeric(
+      *this, CEqQX7300::kClassName, qxid, kTrendItems,
+      [&](int t, int function, const TrendViewSetting&) { return SetTrendItem(*this, first + t, t, function); });
 }
 
 int CEqQX7300::ResetNumericListParam(int index, int function, int element) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(CEqQX7300::kClassName, "ResetNumericListParam", groups::Post::No, [&] {
     Numeric.ListItems.at(std::size_t(index)) = Item{function, element, -1};
     result = Numeric.SetListItem(*this, DeviceId, index + 1);
   });
@@ -428,7 +428,7 @@ int CEqQX7300::ResetNumericListParam(int index, int function, int element) {
 
 int CEqQX7300::SetNumericListParam() {
   int result = 0;
-  const int failed = groups::Guard(kClass, "SetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(CEqQX7300::kClassName, "SetNumericListParam", groups::Post::No, [&] {
     const std::vector<Item> items = BoundedListItems("SetNumericListParam");
     result = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {

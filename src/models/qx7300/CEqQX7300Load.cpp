@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
 using Block = std::span<const std::uint8_t>;
 
 // The update-rate fields of the setup block.
@@ -33,8 +32,8 @@ int PositionOf(const int (&codes)[N], int code) {
 }
 
 void LogLoad(const char* description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Load"), QString::fromLatin1(description), details,
-              level);
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX7300::kClassName), QStringLiteral("Load"),
+              QString::fromLatin1(description), details, level);
 }
 
 // One group of the whole-instrument load: its progress text, its load by
@@ -96,7 +95,7 @@ std::array<groups::LoadStep<E>, kGroups> Steps(bool fromSetup) {
 // The other groups read the update-rate group's AUTO state: it goes first.
 int RunSteps(E& eq, bool fromSetup) {
   const auto steps = Steps(fromSetup);
-  return groups::RunLoadSteps<E>(kClass, eq, eq.DeviceId, steps, groups::LoadOrder{.first = kRateStep});
+  return groups::RunLoadSteps<E>(CEqQX7300::kClassName, eq, eq.DeviceId, steps, groups::LoadOrder{.first = kRateStep});
 }
 
 }  // namespace
@@ -132,7 +131,7 @@ int CEqQX7300::LoadFromSetup() {
 
 int CEqQX7300::Load() {
   int result = 0;
-  const int failed = groups::Guard(kClass, "Load", groups::Post::No, [&] {
+  const int failed = groups::Guard(CEqQX7300::kClassName, "Load", groups::Post::No, [&] {
     LoadFlag = 0;
     if (!IsNotKindQX7300R()) {
       // This edition has no setup block.
@@ -148,8 +147,8 @@ int CEqQX7300::Load() {
 }
 
 int CEqQX7300::Save() {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
-              LogDebug);
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX7300::kClassName), QStringLiteral("Save"), QStringLiteral("Start"),
+              QString(), LogDebug);
   BlkSetTimeout(DeviceId, 10);
   return 0;
 }

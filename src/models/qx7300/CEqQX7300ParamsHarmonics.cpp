@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
 constexpr int kHighestOrder = 500;
 
 // The harmonics group's Save bits of group 1; group 2's are one bit higher.
@@ -61,7 +60,7 @@ using HarmRow = panel::Row<Context<R>>;
 
 template <class R>
 panel::Pair<Context<R>> HarmonicsPair(const char* setName) {
-  return {.className = kClass,
+  return {.className = CEqQX7300::kClassName,
           .setName = setName,
           .save = [](Context<R>& c, const HarmRow<R>& row, std::uint64_t bits) {
             return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, row.index + 1, static_cast<int>(bits));
@@ -100,26 +99,50 @@ void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint
   using panel::Take;
   auto bits = [g](int bit) { return static_cast<std::uint64_t>(bit) << g; };
   auto selectAll = [&](int field) { return fills == 0 ? 0 : fills << (field - pll); };
-  rows.push_back({.field = pll, .take = Take::Placed, .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).pll; },
+  rows.push_back({.field = pll,
+                  .take = Take::Placed,
+                  .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).pll; },
                   .i = [](C& c, int k) -> int& { return c.eq.Harmonics.PllSource[static_cast<std::size_t>(k)]; },
-                  .list = [](const C& c) { return PllTexts(c.eq.GetElementNum(false)); }, .index = g,
-                  .fills = selectAll(pll), .bits = bits(kPllBit), .name = "PllSource"});
-  rows.push_back({.field = pll + step, .take = Take::Own,
+                  .list = [](const C& c) { return PllTexts(c.eq.GetElementNum(false)); },
+                  .index = g,
+                  .fills = selectAll(pll),
+                  .bits = bits(kPllBit),
+                  .name = "PllSource"});
+  rows.push_back({.field = pll + step,
+                  .take = Take::Own,
                   .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).minOrder; },
                   .i = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMin[static_cast<std::size_t>(k)]; },
-                  .list = [](const C&) { return OrderTexts(0, 1); }, .index = g, .fills = selectAll(pll + step),
-                  .bits = bits(kMinOrderBit), .name = "MinOrder", .fill = FillOrderRow<C>, .own = TakeOrder<C>,
+                  .list = [](const C&) { return OrderTexts(0, 1); },
+                  .index = g,
+                  .fills = selectAll(pll + step),
+                  .bits = bits(kMinOrderBit),
+                  .name = "MinOrder",
+                  .fill = FillOrderRow<C>,
+                  .own = TakeOrder<C>,
                   .shown = OrderText<C>});
-  rows.push_back({.field = pll + 2 * step, .take = Take::Own,
+  rows.push_back({.field = pll + 2 * step,
+                  .take = Take::Own,
                   .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).maxOrder; },
                   .i = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMax[static_cast<std::size_t>(k)]; },
-                  .list = [](const C&) { return OrderTexts(1, kHighestOrder); }, .index = g,
-                  .fills = selectAll(pll + 2 * step), .bits = bits(kMaxOrderBit), .name = "MaxOrder",
-                  .fill = FillOrderRow<C>, .own = TakeOrder<C>, .shown = OrderText<C>});
-  rows.push_back({.field = pll + 3 * step, .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).thd; },
+                  .list = [](const C&) { return OrderTexts(1, kHighestOrder); },
+                  .index = g,
+                  .fills = selectAll(pll + 2 * step),
+                  .bits = bits(kMaxOrderBit),
+                  .name = "MaxOrder",
+                  .fill = FillOrderRow<C>,
+                  .own = TakeOrder<C>,
+                  .shown = OrderText<C>});
+  rows.push_back({.field = pll + 3 * step,
+                  .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).thd; },
                   .i = [](C& c, int k) -> int& { return c.eq.Harmonics.Thd[static_cast<std::size_t>(k)]; },
-                  .list = [](const C&) { return QStringList{QStringLiteral("1/Total"), QStringLiteral("1/Fundamental")}; },
-                  .index = g, .fills = selectAll(pll + 3 * step), .bits = bits(kThdBit), .name = "ThdFormula"});
+                  .list =
+                      [](const C&) {
+                        return QStringList{QStringLiteral("1/Total"), QStringLiteral("1/Fundamental")};
+                      },
+                  .index = g,
+                  .fills = selectAll(pll + 3 * step),
+                  .bits = bits(kThdBit),
+                  .name = "ThdFormula"});
 }
 
 const panel::Pair<Context<HarmonicsParam>>& HarmonicsRows() {
@@ -141,9 +164,11 @@ constexpr std::uint64_t kAssignmentFields = 0xFC;  // fields 2 to 7
 bool IsER(const GroupContext& c) { return c.eq.IsKindQX7300ER(c.eq.GetEquipmentKind()); }
 // Element E + 1 exists on the instrument.
 template <int E>
-bool HasElement(const GroupContext& c) { return E < c.eq.GetElementNum(false); }
+bool HasElement(const GroupContext& c) {
+  return E < c.eq.GetElementNum(false);
+}
 constexpr bool (*kElementOffered[6])(const GroupContext&) = {HasElement<0>, HasElement<1>, HasElement<2>,
-                                                              HasElement<3>, HasElement<4>, HasElement<5>};
+                                                             HasElement<3>, HasElement<4>, HasElement<5>};
 
 const panel::Pair<GroupContext>& HarmGroupRows() {
   using C = GroupContext;
@@ -153,25 +178,37 @@ const panel::Pair<GroupContext>& HarmGroupRows() {
       p.rows.push_back({.field = e + 2,
                         .item = [](C& c, int k) -> ParamItem& { return c.r.ElementGroup[static_cast<std::size_t>(k)]; },
                         .i = [](C& c, int k) -> int& { return c.eq.Harmonics.Config[static_cast<std::size_t>(k)]; },
-                        .list = [](const C&) { return QStringList{QStringLiteral("1"), QStringLiteral("2")}; },
-                        .index = e, .fills = kAssignmentFields, .name = "ElementGroup",
+                        .list =
+                            [](const C&) {
+                              return QStringList{QStringLiteral("1"), QStringLiteral("2")};
+                            },
+                        .index = e,
+                        .fills = kAssignmentFields,
+                        .name = "ElementGroup",
                         .offered = kElementOffered[e],
-                        .fill = [](C& c, const GroupRow& row) {
-                          ParamItem& item = row.item(c, row.index);
-                          item.kind = 2;
-                          item.Clear();
-                          item.AddInt(1);
-                          item.AddInt(2);
-                          item.current = row.i(c, row.index);
-                        }});
+                        .fill =
+                            [](C& c, const GroupRow& row) {
+                              ParamItem& item = row.item(c, row.index);
+                              item.kind = 2;
+                              item.Clear();
+                              item.AddInt(1);
+                              item.AddInt(2);
+                              item.current = row.i(c, row.index);
+                            }});
     for (int g = 0; g < 2; ++g) AddGroup(p.rows, g, 11 + g, 2, std::uint64_t{3} << 11);
     for (int g = 0; g < 2; ++g)
       p.rows.push_back(
           {.field = 19 + g,
            .item = [](C& c, int k) -> ParamItem& { return c.r.Group[static_cast<std::size_t>(k)].FftPoints; },
            .i = [](C& c, int k) -> int& { return c.eq.Harmonics.FftPoints[static_cast<std::size_t>(k)]; },
-           .list = [](const C&) { return QStringList{QStringLiteral("8192"), QStringLiteral("1024")}; }, .index = g,
-           .fills = std::uint64_t{3} << 19, .bits = static_cast<std::uint64_t>(kFftBit) << g, .name = "FftPoints",
+           .list =
+               [](const C&) {
+                 return QStringList{QStringLiteral("8192"), QStringLiteral("1024")};
+               },
+           .index = g,
+           .fills = std::uint64_t{3} << 19,
+           .bits = static_cast<std::uint64_t>(kFftBit) << g,
+           .name = "FftPoints",
            .offered = IsER});
     return p;
   }();

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
 constexpr double kRatioMin = static_cast<double>(0.0001f);
 constexpr double kRatioMax = 99999.9999;
 
@@ -107,7 +106,7 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
   // go, and the pair answers 1.
   int refused = 0;
   auto refuse = [&](const char* field, int value) {
-    refused = models::RefuseParameter(kClass, "SetRangeParam", field, QString::number(value));
+    refused = models::RefuseParameter(CEqQX7300::kClassName, "SetRangeParam", field, QString::number(value));
   };
 
   if (Has(mask, 2) && r->CurrentAuto != el.CurrentRangeAuto) {

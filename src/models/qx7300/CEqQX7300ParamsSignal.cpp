@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
-
 // The input element group's Save parts and the computation group's.
 constexpr int kPartFilters = 1;
 constexpr int kPartSync = 4;
@@ -34,9 +32,9 @@ using records::params::Has;
 using records::params::PanelElement;
 
 QStringList RateTexts(bool withAuto) {
-  QStringList texts = {QStringLiteral("50ms"), QStringLiteral("100ms"), QStringLiteral("200ms"),
-                       QStringLiteral("500ms"), QStringLiteral("1s"),   QStringLiteral("2s"),
-                       QStringLiteral("5s"),   QStringLiteral("10s"),  QStringLiteral("20s")};
+  QStringList texts = {QStringLiteral("50ms"),  QStringLiteral("100ms"), QStringLiteral("200ms"),
+                       QStringLiteral("500ms"), QStringLiteral("1s"),    QStringLiteral("2s"),
+                       QStringLiteral("5s"),    QStringLiteral("10s"),   QStringLiteral("20s")};
   if (withAuto) texts << QStringLiteral("Auto");
   return texts;
 }
@@ -58,9 +56,8 @@ struct Labelled {
   const char* label;
 };
 constexpr Labelled kFreqFilters[] = {{"OFF", ""}, {"100", "Hz"}, {"1", "kHz"}};
-constexpr Labelled kSyncFilters[] = {{"OFF", ""},    {"100", "Hz"},  {"200", "Hz"},  {"400", "Hz"},
-                                     {"800", "Hz"},  {"1.6", "kHz"}, {"3.2", "kHz"}, {"6.4", "kHz"},
-                                     {"12.8", "kHz"}, {"25.6", "kHz"}};
+constexpr Labelled kSyncFilters[] = {{"OFF", ""},    {"100", "Hz"},  {"200", "Hz"},  {"400", "Hz"},   {"800", "Hz"},
+                                     {"1.6", "kHz"}, {"3.2", "kHz"}, {"6.4", "kHz"}, {"12.8", "kHz"}, {"25.6", "kHz"}};
 
 template <std::size_t N>
 void FillLabelled(ParamItem& item, const Labelled (&choices)[N], int current) {
@@ -80,7 +77,6 @@ QStringList LabelledTexts(const Labelled (&choices)[N]) {
   return texts;
 }
 
-
 // A line-filter choice's cut-off in kHz ("OFF" is 0).
 double CutOffOf(const QString& text) {
   bool ok = false;
@@ -98,11 +94,17 @@ template <class R>
 using ElementRow = panel::Row<ElementContext<R>>;
 
 template <class C>
-qx7300::CInputElement& El(C& c) { return c.eq.Input.Elements[static_cast<std::size_t>(c.arg - 1)]; }
+qx7300::CInputElement& El(C& c) {
+  return c.eq.Input.Elements[static_cast<std::size_t>(c.arg - 1)];
+}
 template <class C>
-bool HasElement(const C& c) { return c.arg != 0; }
+bool HasElement(const C& c) {
+  return c.arg != 0;
+}
 template <auto F, class C>
-auto& Own(C& c, int) { return El(c).*F; }
+auto& Own(C& c, int) {
+  return El(c).*F;
+}
 
 // The element group's Save of a row: the row's part (the Save's section).
 template <class C>
@@ -111,7 +113,9 @@ int SaveElement(C& c, const panel::Row<C>& row, std::uint64_t bits) {
 }
 
 template <class C>
-QStringList OnOff(const C&) { return {QStringLiteral("OFF"), QStringLiteral("ON")}; }
+QStringList OnOff(const C&) {
+  return {QStringLiteral("OFF"), QStringLiteral("ON")};
+}
 
 // The synchronization-source rectifiers and levels of one element, shared
 // by the update-rate and the synchronization-source records (fields 5, 8,
@@ -148,21 +152,32 @@ template <class R>
 void AddSyncDetails(std::vector<ElementRow<R>>& rows, int part) {
   using C = ElementContext<R>;
   for (int k = 0; k < 3; ++k)
-    rows.push_back({.field = kSyncDetails[k].switchField, .item = Rectifier<R>,
-                    .i = [](C& c, int at) -> int& { return El(c).*kSyncDetails[at].rectifier; }, .list = OnOff<C>,
-                    .index = k, .part = part, .name = "Rectifier", .offered = HasElement<C>});
+    rows.push_back({.field = kSyncDetails[k].switchField,
+                    .item = Rectifier<R>,
+                    .i = [](C& c, int at) -> int& { return El(c).*kSyncDetails[at].rectifier; },
+                    .list = OnOff<C>,
+                    .index = k,
+                    .part = part,
+                    .name = "Rectifier",
+                    .offered = HasElement<C>});
   for (int k = 0; k < 3; ++k)
-    rows.push_back({.field = kSyncDetails[k].levelField, .take = panel::Take::Own, .item = LevelItem<R>,
-                    .index = k, .part = part, .offered = HasElement<C>,
-                    .fill = [](C& c, const ElementRow<R>& row) {
-                      FillReal(row.item(c, row.index), ShownLevel(c, row.index), -100.0, 100.0);
-                    },
-                    .own = [](C& c, const ElementRow<R>& row) {
-                      const double value = row.item(c, row.index).GetRealValue();
-                      if (value == ShownLevel(c, row.index)) return panel::Change::Same;
-                      El(c).*kSyncDetails[row.index].level = value;
-                      return panel::Change::Stored;
-                    }});
+    rows.push_back({.field = kSyncDetails[k].levelField,
+                    .take = panel::Take::Own,
+                    .item = LevelItem<R>,
+                    .index = k,
+                    .part = part,
+                    .offered = HasElement<C>,
+                    .fill =
+                        [](C& c, const ElementRow<R>& row) {
+                          FillReal(row.item(c, row.index), ShownLevel(c, row.index), -100.0, 100.0);
+                        },
+                    .own =
+                        [](C& c, const ElementRow<R>& row) {
+                          const double value = row.item(c, row.index).GetRealValue();
+                          if (value == ShownLevel(c, row.index)) return panel::Change::Same;
+                          El(c).*kSyncDetails[row.index].level = value;
+                          return panel::Change::Stored;
+                        }});
 }
 
 // The synchronization filter (the update rate is automatic): a labelled
@@ -170,10 +185,15 @@ void AddSyncDetails(std::vector<ElementRow<R>>& rows, int part) {
 template <class R>
 ElementRow<R> SyncFilterRow(int field, int part, bool (*offered)(const ElementContext<R>&)) {
   using C = ElementContext<R>;
-  return {.field = field, .item = panel::Of<&R::FreqFilter, C>, .i = Own<&qx7300::CInputElement::SyncSourceFilter, C>,
-          .list = [](const C&) { return LabelledTexts(kSyncFilters); },
-          .part = part, .name = "FreqFilter", .offered = offered,
-          .fill = [](C& c, const ElementRow<R>&) { FillLabelled(c.r.FreqFilter, kSyncFilters, El(c).SyncSourceFilter); }};
+  return {
+      .field = field,
+      .item = panel::Of<&R::FreqFilter, C>,
+      .i = Own<&qx7300::CInputElement::SyncSourceFilter, C>,
+      .list = [](const C&) { return LabelledTexts(kSyncFilters); },
+      .part = part,
+      .name = "FreqFilter",
+      .offered = offered,
+      .fill = [](C& c, const ElementRow<R>&) { FillLabelled(c.r.FreqFilter, kSyncFilters, El(c).SyncSourceFilter); }};
 }
 
 }  // namespace
@@ -230,23 +250,35 @@ bool AutoRate(const CEqQX7300& eq) { return eq.UpdateRateAuto != 0; }
 const panel::Pair<FilterContext>& FilterRows() {
   using C = FilterContext;
   static const panel::Pair<C> pair{
-      .className = kClass,
+      .className = CEqQX7300::kClassName,
       .setName = "SetFilterParam",
       .save = SaveElement<C>,
       .unchanged = -1,
-      .rows = {{.field = 1, .take = panel::Take::Own, .item = panel::Of<&FilterParam::LineFilter, C>,
-                .part = kPartFilters, .name = "LineFilter", .offered = HasElement<C>, .fill = FillLineFilter,
-                .own = TakeLineFilter, .shown = [](C& c, const FilterRow&) { return c.r.LineFilter.CurrentText(); }},
-               {.field = 2, .item = panel::Of<&FilterParam::FreqFilter, C>,
-                .i = [](C& c, int) -> int& { return AutoRate(c.eq) ? El(c).SyncSourceFilter : El(c).FreqFilter; },
-                .list = [](const C& c) { return AutoRate(c.eq) ? LabelledTexts(kSyncFilters) : LabelledTexts(kFreqFilters); },
-                .part = kPartFilters, .name = "FreqFilter", .offered = HasElement<C>,
-                .fill = [](C& c, const FilterRow&) {
-                  if (AutoRate(c.eq))
-                    FillLabelled(c.r.FreqFilter, kSyncFilters, El(c).SyncSourceFilter);
-                  else
-                    FillLabelled(c.r.FreqFilter, kFreqFilters, El(c).FreqFilter);
-                }}}};
+      .rows = {
+          {.field = 1,
+           .take = panel::Take::Own,
+           .item = panel::Of<&FilterParam::LineFilter, C>,
+           .part = kPartFilters,
+           .name = "LineFilter",
+           .offered = HasElement<C>,
+           .fill = FillLineFilter,
+           .own = TakeLineFilter,
+           .shown = [](C& c, const FilterRow&) { return c.r.LineFilter.CurrentText(); }},
+          {.field = 2,
+           .item = panel::Of<&FilterParam::FreqFilter, C>,
+           .i = [](C& c, int) -> int& { return AutoRate(c.eq) ? El(c).SyncSourceFilter : El(c).FreqFilter; },
+           .list =
+               [](const C& c) { return AutoRate(c.eq) ? LabelledTexts(kSyncFilters) : LabelledTexts(kFreqFilters); },
+           .part = kPartFilters,
+           .name = "FreqFilter",
+           .offered = HasElement<C>,
+           .fill =
+               [](C& c, const FilterRow&) {
+                 if (AutoRate(c.eq))
+                   FillLabelled(c.r.FreqFilter, kSyncFilters, El(c).SyncSourceFilter);
+                 else
+                   FillLabelled(c.r.FreqFilter, kFreqFilters, El(c).FreqFilter);
+               }}}};
   return pair;
 }
 }  // namespace
@@ -279,35 +311,50 @@ const panel::Pair<AveragingContext>& AveragingRows() {
   namespace a = panel::averaging;
   using records::AveragingRecord;
   static const panel::Pair<C> pair{
-      .className = kClass,
+      .className = CEqQX7300::kClassName,
       .setName = "SetAveragingParam",
-      .save = [](C& c, const AveragingRow&, std::uint64_t bits) {
-        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, kPartAveraging, 0, static_cast<int>(bits));
-      },
-      .rows = {{.field = a::State, .take = panel::Take::Int, .item = panel::Of<&AveragingParam::AveragingState, C>,
-                .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.AveState; }, .kind = 1, .lower = 0, .upper = 1},
-               {.field = a::Type, .item = panel::Of<&AveragingParam::AveragingType, C>,
+      .save =
+          [](C& c, const AveragingRow&, std::uint64_t bits) {
+            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, kPartAveraging, 0, static_cast<int>(bits));
+          },
+      .rows = {{.field = a::State,
+                .take = panel::Take::Int,
+                .item = panel::Of<&AveragingParam::AveragingState, C>,
+                .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.AveState; },
+                .kind = 1,
+                .lower = 0,
+                .upper = 1},
+               {.field = a::Type,
+                .item = panel::Of<&AveragingParam::AveragingType, C>,
                 .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.AveType; },
-                .list = [](const C&) { return QStringList{QStringLiteral("Exponent"), QStringLiteral("Linear")}; },
+                .list =
+                    [](const C&) {
+                      return QStringList{QStringLiteral("Exponent"), QStringLiteral("Linear")};
+                    },
                 .name = "AveragingType"},
-               {.field = a::Count, .take = panel::Take::Own, .item = panel::Of<&AveragingParam::AveragingCount, C>,
+               {.field = a::Count,
+                .take = panel::Take::Own,
+                .item = panel::Of<&AveragingParam::AveragingCount, C>,
                 .name = "AveragingCount",
-                .fill = [](C& c, const AveragingRow&) {
-                  const int first = LowestCount(c.eq);
-                  QStringList counts;
-                  for (int n = first; n <= 64; ++n) counts << QString::number(n);
-                  FillTexts(c.r.AveragingCount, counts, std::max(0, c.eq.MeasureCalc.AveCount - first));
-                },
-                .own = [](C& c, const AveragingRow&) {
-                  const int count = c.r.AveragingCount.current + LowestCount(c.eq);
-                  if (count == c.eq.MeasureCalc.AveCount) return panel::Change::Same;
-                  if (c.r.AveragingCount.current < 0 || count > 64) return panel::Change::Refused;
-                  c.eq.MeasureCalc.AveCount = count;
-                  return panel::Change::Stored;
-                },
-                .shown = [](C& c, const AveragingRow&) {
-                  return QString::number(c.r.AveragingCount.current + LowestCount(c.eq));
-                }}}};
+                .fill =
+                    [](C& c, const AveragingRow&) {
+                      const int first = LowestCount(c.eq);
+                      QStringList counts;
+                      for (int n = first; n <= 64; ++n) counts << QString::number(n);
+                      FillTexts(c.r.AveragingCount, counts, std::max(0, c.eq.MeasureCalc.AveCount - first));
+                    },
+                .own =
+                    [](C& c, const AveragingRow&) {
+                      const int count = c.r.AveragingCount.current + LowestCount(c.eq);
+                      if (count == c.eq.MeasureCalc.AveCount) return panel::Change::Same;
+                      if (c.r.AveragingCount.current < 0 || count > 64) return panel::Change::Refused;
+                      c.eq.MeasureCalc.AveCount = count;
+                      return panel::Change::Stored;
+                    },
+                .shown =
+                    [](C& c, const AveragingRow&) {
+                      return QString::number(c.r.AveragingCount.current + LowestCount(c.eq));
+                    }}}};
   return pair;
 }
 }  // namespace
@@ -338,31 +385,40 @@ int PresentRate(const CEqQX7300& eq) { return eq.Rate.UpdateRateAutoOnOff != 0 ?
 const panel::Pair<RateContext>& UpdateRateRows() {
   using C = RateContext;
   static const panel::Pair<C> pair = [] {
-    panel::Pair<C> p{.className = kClass,
+    panel::Pair<C> p{.className = CEqQX7300::kClassName,
                      .setName = "SetUpdateRateParam",
                      .save = [](C& c, const RateRow& row, std::uint64_t bits) {
                        if (row.part == kRateGroup) return c.eq.Rate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
                        return SaveElement(c, row, bits);
                      }};
-    p.rows.push_back({.field = 1, .take = panel::Take::Own, .item = panel::Of<&UpdateRateParam::UpdateRate, C>,
-                      .part = kRateGroup, .bits = qx7300::CRate::kRateBit, .name = "UpdateRate",
-                      .fill = [](C& c, const RateRow&) { FillTexts(c.r.UpdateRate, OwnRates(c.eq), PresentRate(c.eq)); },
-                      .own = [](C& c, const RateRow&) {
-                        const int value = models::FindChoiceByText(c.r.UpdateRate, OwnRates(c.eq));
-                        if (value < 0) return panel::Change::Refused;
-                        if (value == PresentRate(c.eq)) return panel::Change::Same;
-                        c.eq.Rate.UpdateRate = value;
-                        c.eq.Rate.UpdateRateAutoOnOff = value == kAutoRateIndex ? kAutoWord : 0;
-                        return panel::Change::Stored;
-                      },
-                      .shown = [](C& c, const RateRow&) { return c.r.UpdateRate.CurrentText(); }});
-    p.rows.push_back({.field = 2, .item = panel::Of<&UpdateRateParam::Timeout, C>,
+    p.rows.push_back(
+        {.field = 1,
+         .take = panel::Take::Own,
+         .item = panel::Of<&UpdateRateParam::UpdateRate, C>,
+         .part = kRateGroup,
+         .bits = qx7300::CRate::kRateBit,
+         .name = "UpdateRate",
+         .fill = [](C& c, const RateRow&) { FillTexts(c.r.UpdateRate, OwnRates(c.eq), PresentRate(c.eq)); },
+         .own =
+             [](C& c, const RateRow&) {
+               const int value = models::FindChoiceByText(c.r.UpdateRate, OwnRates(c.eq));
+               if (value < 0) return panel::Change::Refused;
+               if (value == PresentRate(c.eq)) return panel::Change::Same;
+               c.eq.Rate.UpdateRate = value;
+               c.eq.Rate.UpdateRateAutoOnOff = value == kAutoRateIndex ? kAutoWord : 0;
+               return panel::Change::Stored;
+             },
+         .shown = [](C& c, const RateRow&) { return c.r.UpdateRate.CurrentText(); }});
+    p.rows.push_back({.field = 2,
+                      .item = panel::Of<&UpdateRateParam::Timeout, C>,
                       .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRateTimeout; },
-                      .list = [](const C&) { return TimeoutTexts(); }, .part = kRateGroup, .bits = qx7300::CRate::kTimeoutBit,
+                      .list = [](const C&) { return TimeoutTexts(); },
+                      .part = kRateGroup,
+                      .bits = qx7300::CRate::kTimeoutBit,
                       .name = "Timeout"});
     AddSyncDetails(p.rows, kPartRateSettings);
-    p.rows.push_back(SyncFilterRow<UpdateRateParam>(13, kPartRateSettings,
-                                                    [](const C& c) { return c.arg != 0 && AutoRate(c.eq); }));
+    p.rows.push_back(
+        SyncFilterRow<UpdateRateParam>(13, kPartRateSettings, [](const C& c) { return c.arg != 0 && AutoRate(c.eq); }));
     return p;
   }();
   return pair;
@@ -394,11 +450,16 @@ using SyncContext = ElementContext<SyncSrcParam>;
 const panel::Pair<SyncContext>& SyncSrcRows() {
   using C = SyncContext;
   static const panel::Pair<C> pair = [] {
-    panel::Pair<C> p{.className = kClass, .setName = "SetSyncSrcParam", .save = SaveElement<C>, .unchanged = -1};
-    p.rows.push_back({.field = 1, .take = panel::Take::Placed, .item = panel::Of<&SyncSrcParam::SyncSource, C>,
+    panel::Pair<C> p{
+        .className = CEqQX7300::kClassName, .setName = "SetSyncSrcParam", .save = SaveElement<C>, .unchanged = -1};
+    p.rows.push_back({.field = 1,
+                      .take = panel::Take::Placed,
+                      .item = panel::Of<&SyncSrcParam::SyncSource, C>,
                       .i = Own<&qx7300::CInputElement::Synchronize, C>,
-                      .list = [](const C& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); }, .part = kPartSync,
-                      .name = "SyncSource", .offered = HasElement<C>});
+                      .list = [](const C& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); },
+                      .part = kPartSync,
+                      .name = "SyncSource",
+                      .offered = HasElement<C>});
     AddSyncDetails(p.rows, kPartSync);
     return p;
   }();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX7300";
 constexpr const char* kNone = "---";
 constexpr int kMaxUnits = 6;
 
@@ -221,7 +220,8 @@ int CEqQX7300::SetWiringParam(WiringParam* r, int, int, int) {
   if (Has(mask, 10) && r->ElementIndependent.current != Input.Independent) {
     const int value = r->ElementIndependent.current;
     if (value != 0 && value != 1)
-      return models::RefuseParameter(kClass, "SetWiringParam", "ElementIndependent", QString::number(value));
+      return models::RefuseParameter(CEqQX7300::kClassName, "SetWiringParam", "ElementIndependent",
+                                     QString::number(value));
     Input.PreviousIndependent = Input.Independent;
     Input.Independent = value;
     if (const int result = Input.Save(*this, id, FieldBit(10))) return result;

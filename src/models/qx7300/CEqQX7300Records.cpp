@@ -22,8 +22,6 @@ namespace {
 
 using Element = qx7300::CInputElement;
 
-constexpr const char* kClass = "CEqQX7300";
-
 // The update rates in seconds (index 9 is AUTO, which counts as the fastest),
 // the AUTO time-outs, and the values of the motor and AUX range texts.
 constexpr std::array<double, 9> kRateSeconds = {0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0};
@@ -39,8 +37,8 @@ float ValueAt(const std::array<float, N>& table, int index) {
 }
 
 void LogStep(const char* method, const char* description) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QString::fromLatin1(description),
-              QString(), LogDebug);
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX7300::kClassName), QString::fromLatin1(method),
+              QString::fromLatin1(description), QString(), LogDebug);
 }
 
 // An element number of a record that names no element is element 1.
@@ -65,7 +63,7 @@ int RunSteps(int mask, const std::vector<Step>& steps) {
 // without an exception is passed on.
 int Guarded(const char* method, groups::Post post, const std::function<int()>& body) {
   int result = 0;
-  const int caught = groups::Guard(kClass, method, post, [&] { result = body(); });
+  const int caught = groups::Guard(CEqQX7300::kClassName, method, post, [&] { result = body(); });
   return caught != 0 ? caught : result;
 }
 
@@ -109,7 +107,8 @@ void QueryNullConditions(CEqQX7300& eq, int id, int element) {
 // else the element's own.
 void CopyElementWords(std::array<int, 7>& out, const std::array<int, 6>& in, int element) {
   for (int e = 1; e <= 6; ++e)
-    if (element == kAllElements || e == element) out[static_cast<std::size_t>(e - 1)] = in[static_cast<std::size_t>(e - 1)];
+    if (element == kAllElements || e == element)
+      out[static_cast<std::size_t>(e - 1)] = in[static_cast<std::size_t>(e - 1)];
 }
 
 }  // namespace
@@ -162,8 +161,8 @@ int SendMotorNullTarget(CEqQX7300& eq, int id, int value, const char* command, c
 
 // A NULL target of voltage or current: with -1 element 1's word goes to
 // every element, which are then read back one by one.
-int SendElementTargets(CEqQX7300& eq, int id, std::array<int, 6>& kept, const std::array<int, 7>& words,
-                       int element, int (qx7300::CInput::*set)(CEquipment&, int, int),
+int SendElementTargets(CEqQX7300& eq, int id, std::array<int, 6>& kept, const std::array<int, 7>& words, int element,
+                       int (qx7300::CInput::*set)(CEquipment&, int, int),
                        int (qx7300::CInput::*query)(CEquipment&, int, int)) {
   qx7300::CInput& in = eq.Input;
   if (element != kAllElements) {
@@ -299,8 +298,16 @@ int CEqQX7300::SetFilter(FilterGroup* r) {
   const int id = DeviceId;
   Element& el = Input.Elements[static_cast<std::size_t>(DirectElement(r->Element) - 1)];
   const std::vector<Step> steps = {
-      {0x1, [&] { el.LineFilter = r->LineFilter; return el.SetLineFilter(*this, id); }},
-      {0x2, [&] { el.FreqFilter = r->FreqFilter; return el.SetFreqFilter(*this, id); }},
+      {0x1,
+       [&] {
+         el.LineFilter = r->LineFilter;
+         return el.SetLineFilter(*this, id);
+       }},
+      {0x2,
+       [&] {
+         el.FreqFilter = r->FreqFilter;
+         return el.SetFreqFilter(*this, id);
+       }},
   };
   return Guarded("SetFilter", groups::Post::No, [&] { return RunSteps(r->Mask, steps); });
 }
@@ -333,7 +340,10 @@ int CEqQX7300::GetScaling(ScalingGroup* r) {
 int CEqQX7300::SetScaling(ScalingGroup* r) {
   const int id = DeviceId;
   Element& el = Input.Elements[static_cast<std::size_t>(DirectElement(r->Element) - 1)];
-  std::vector<Step> steps = {{0x1, [&] { el.Scaling = r->Scaling; return el.SetScaling(*this, id); }}};
+  std::vector<Step> steps = {{0x1, [&] {
+                                el.Scaling = r->Scaling;
+                                return el.SetScaling(*this, id);
+                              }}};
   for (const RatioField& f : kRatios)
     steps.push_back({f.bit, [&, f] {
                        el.*f.field = r->RatioValue;
@@ -399,8 +409,14 @@ int CEqQX7300::SetRange(RangeGroup* r) {
     return 0;
   }
   const int m = r->FieldMask;
-  auto setVoltage = [&](int row) { el.VoltageRange = row; return el.SetVoltageRange(*this, id); };
-  auto setCurrent = [&](int row) { el.CurrentRange = row; return el.SetCurrentRange(*this, id); };
+  auto setVoltage = [&](int row) {
+    el.VoltageRange = row;
+    return el.SetVoltageRange(*this, id);
+  };
+  auto setCurrent = [&](int row) {
+    el.CurrentRange = row;
+    return el.SetCurrentRange(*this, id);
+  };
   return Guarded("SetRange", groups::Post::No, [&] {
     int result = 0;
     if (m & 0x2) {
@@ -476,7 +492,8 @@ models::ItemCode ItemAt(const std::array<models::ItemCode, N>& items, int count,
 // The slot of a set, refused before anything is sent when it has no place.
 template <std::size_t N>
 models::ItemCode& ItemSlot(std::array<models::ItemCode, N>& items, int index, const char* name) {
-  if (index < 0 || index >= static_cast<int>(N)) groups::ThrowValue(name, QStringLiteral("index"), QString::number(index));
+  if (index < 0 || index >= static_cast<int>(N))
+    groups::ThrowValue(name, QStringLiteral("index"), QString::number(index));
   return items[static_cast<std::size_t>(index)];
 }
 
