@@ -15,7 +15,6 @@ namespace {
 
 using records::AuxRecord;
 
-constexpr const char* kAuxClass = AuxRecord::kClassName;
 constexpr int kAuxRangeCount = AuxRecord::kRangeCount;
 constexpr int kAuxLineFilterCount = AuxRecord::kLineFilterCount;
 
@@ -68,7 +67,7 @@ void AuxPosition(IO& io, const char* method, std::size_t offset, int& field, int
   int value = field;
   if constexpr (IO::kReading) value = convert(io.Word16(offset));
   if (value < 0 || value >= count) {
-    groups::LogSkipped(kAuxClass, method,
+    groups::LogSkipped(AuxRecord::kClassName, method,
                        groups::ValueError(QString::fromLatin1(method) + QStringLiteral("::Parameter Error"),
                                           QString::fromLatin1(key) + QString::number(k), QString::number(value)));
     return;

@@ -14,7 +14,6 @@ namespace {
 
 using records::CursorRecord;
 
-constexpr const char* kCursorClass = CursorRecord::kClassName;
 constexpr int kTraceCount = CursorRecord::kTraceCount;
 constexpr int kPathCount = CursorRecord::kPathCount;
 
@@ -39,7 +38,7 @@ void ListWord(IO& io, std::size_t offset, int& field, int count, const char* key
   int value = field;
   if constexpr (IO::kReading) value = io.Word16(offset);
   if (value < 0 || value >= count) {
-    groups::LogSkipped(kCursorClass, method,
+    groups::LogSkipped(CursorRecord::kClassName, method,
                        groups::ValueError(QString::fromLatin1(method) + QStringLiteral("::Parameter Error"),
                                           QString::fromLatin1(key), QString::number(value)));
     return;

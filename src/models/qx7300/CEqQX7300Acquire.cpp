@@ -83,7 +83,7 @@ int QueryHspeed(CEqQX7300& eq, std::vector<float>* out, int item, const char* me
 // ---- Prime block -------------------------------------------------------
 
 // A value of the block; `ok` false (and 0) for a position outside it.
-float ValueAt(const std::vector<float>& block, long long at, bool* ok) {
+float PrimeValueAt(const std::vector<float>& block, long long at, bool* ok) {
   if (at < 0 || at >= static_cast<long long>(block.size())) {
     *ok = false;
     return 0.0f;
@@ -164,8 +164,8 @@ PrimePositions LayoutPrimePositions(const CEqQX7300& eq, const models::DataLayou
 void TakeVoltage(CEqQX7300& eq, const std::vector<float>& block, long long at, int e, RangeGroup* record,
                  PrimeUse use) {
   bool ok = true;
-  const float flag = ValueAt(block, at, &ok);
-  const float value = ValueAt(block, at + 2, &ok);
+  const float flag = PrimeValueAt(block, at, &ok);
+  const float value = PrimeValueAt(block, at + 2, &ok);
   if (!ok) return;
   const int index = eq.GetVoltageRangeByValue(std::fabs(value));
   const RangeEntry& row = qx7300::VoltageRow(index);
@@ -184,9 +184,9 @@ void TakeVoltage(CEqQX7300& eq, const std::vector<float>& block, long long at, i
 void TakeCurrent(CEqQX7300& eq, const std::vector<float>& block, long long at, int e, RangeGroup* record,
                  PrimeUse use) {
   bool ok = true;
-  const float flag = ValueAt(block, at, &ok);
-  const float sensor = ValueAt(block, at + 1, &ok);
-  const float value = ValueAt(block, at + 2, &ok);
+  const float flag = PrimeValueAt(block, at, &ok);
+  const float sensor = PrimeValueAt(block, at + 1, &ok);
+  const float value = PrimeValueAt(block, at + 2, &ok);
   if (!ok) return;
   qx7300::CInputElement& element = eq.Input.Elements[static_cast<std::size_t>(e)];
   if (use.always) element.Terminal = models::BlockInt(sensor);
@@ -216,7 +216,7 @@ void TakeMotorAux(CEqQX7300& eq, const std::vector<float>& block, const PrimePos
   const std::array<int*, 2> motorRange = {&eq.Motor.SpeedRange, &eq.Motor.TorqueRange};
   for (std::size_t i = 0; i < 2; ++i) {
     bool ok = p.motor[i] >= 0;
-    const float value = ValueAt(block, p.motor[i], &ok);
+    const float value = PrimeValueAt(block, p.motor[i], &ok);
     if (!ok) continue;
     const int index = RangePosition(kMotorRanges, value);
     if (motor) (i == 0 ? motor->SpeedRange : motor->TorqueRange) = index;
@@ -224,7 +224,7 @@ void TakeMotorAux(CEqQX7300& eq, const std::vector<float>& block, const PrimePos
   }
   for (std::size_t i = 0; i < 2; ++i) {
     bool ok = p.aux[i] >= 0;
-    const float value = ValueAt(block, p.aux[i], &ok);
+    const float value = PrimeValueAt(block, p.aux[i], &ok);
     if (!ok) continue;
     const int index = RangePosition(kAuxRanges, value);
     if (aux) (i == 0 ? aux->Range1 : aux->Range2) = index;
@@ -236,7 +236,7 @@ void TakeMotorAux(CEqQX7300& eq, const std::vector<float>& block, const PrimePos
 void TakeStates(CEqQX7300& eq, const std::vector<float>& block, const PrimePositions& p, PrimeUse use) {
   for (int e = 0; e < kElements; ++e) {
     bool ok = true;
-    const float word = ValueAt(block, p.states[static_cast<std::size_t>(e)], &ok);
+    const float word = PrimeValueAt(block, p.states[static_cast<std::size_t>(e)], &ok);
     if (!ok) continue;
     const int code = std::bit_cast<std::int32_t>(word);
     if (use.log) {
@@ -445,7 +445,7 @@ bool CEqQX7300::GetHspeedStatus(int equipmentIndex, std::vector<float>* block, i
   const std::array<int*, 5> outputs = {status1, status2, status3, status5, status4};
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     bool ok = true;
-    const float word = ValueAt(*block, p + static_cast<long long>(i), &ok);
+    const float word = PrimeValueAt(*block, p + static_cast<long long>(i), &ok);
     if (ok && outputs[i]) *outputs[i] = std::bit_cast<std::int32_t>(word);
   }
   return true;

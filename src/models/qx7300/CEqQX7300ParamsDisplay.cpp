@@ -18,9 +18,6 @@ using qx7300::CDisplay;
 
 namespace {
 
-constexpr int Bit(int n) { return 1 << n; }
-bool Selected(int mask, int field) { return (mask & Bit(field)) != 0; }
-
 // ---- Display mode ----------------------------------------------------------
 
 struct Page {
@@ -136,9 +133,8 @@ const QStringList kTriggerModes = {"Auto", "Normal", "OFF"};
 const QStringList kTriggerSlopes = {"Rise", "Fall", "Both"};
 const QStringList kInterpolations = {"OFF", "Line"};
 const QStringList kGraticules = {"Grid", "Frame", "Crosshair"};
-const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kTrendFormats = {"Single", "Dual", "Triad", "Quad"};
-const QStringList kTrendTdivs = {"3sec", "6sec", "10sec", "30sec", "1min",  "3min",   "6min",
+const QStringList kTrendTdivs = {"3sec",  "6sec",  "10sec", "30sec", "1min",  "3min",   "6min",
                                  "10min", "30min", "1hour", "3hour", "6hour", "12hour", "24hour"};
 const QStringList kBarFormats = {"Single", "Dual", "Triad"};
 const QStringList kVectorFormats = {"Single", "Dual"};
@@ -173,35 +169,52 @@ template <class R, int Part>
 panel::Pair<DisplayContext<R>> DisplayPair(const char* setName, std::vector<DisplayRow<R>> rows) {
   return {.className = "CEqQX7300",
           .setName = setName,
-          .save = [](DisplayContext<R>& c, const DisplayRow<R>&, std::uint64_t bits) {
-            return c.eq.Display.Save(c.eq, c.eq.DeviceId, c.eq.Hspeed, Part, static_cast<int>(bits));
-          },
+          .save =
+              [](DisplayContext<R>& c, const DisplayRow<R>&, std::uint64_t bits) {
+                return c.eq.Display.Save(c.eq, c.eq.DeviceId, c.eq.Hspeed, Part, static_cast<int>(bits));
+              },
           .rows = std::move(rows)};
 }
 
 template <auto F, class C>
-auto& Disp(C& c, int) { return c.eq.Display.*F; }
+auto& Disp(C& c, int) {
+  return c.eq.Display.*F;
+}
 
 // A list of fixed texts.
 template <class R, ParamItem R::*F, int CDisplay::*M, const QStringList& L>
 DisplayRow<R> Fixed(int field) {
-  return {.field = field, .item = panel::Of<F, DisplayContext<R>>, .i = Disp<M, DisplayContext<R>>,
+  return {.field = field,
+          .item = panel::Of<F, DisplayContext<R>>,
+          .i = Disp<M, DisplayContext<R>>,
           .list = panel::Texts<L, DisplayContext<R>>};
 }
 // A list that follows the instrument (the update rate, the elements).
 template <class R, ParamItem R::*F, int CDisplay::*M>
 DisplayRow<R> Listed(int field, QStringList (*list)(const DisplayContext<R>&)) {
-  return {.field = field, .take = panel::Take::Listed, .item = panel::Of<F, DisplayContext<R>>,
-          .i = Disp<M, DisplayContext<R>>, .list = list};
+  return {.field = field,
+          .take = panel::Take::Listed,
+          .item = panel::Of<F, DisplayContext<R>>,
+          .i = Disp<M, DisplayContext<R>>,
+          .list = list};
 }
 template <class C>
-QStringList TimeBases(const C& c) { return TimeBaseTexts(c.eq); }
+QStringList TimeBases(const C& c) {
+  return TimeBaseTexts(c.eq);
+}
 template <class C>
-QStringList Triggers(const C& c) { return TriggerSources(c.eq); }
+QStringList Triggers(const C& c) {
+  return TriggerSources(c.eq);
+}
 template <class R, ParamItem R::*F>
 DisplayRow<R> TriggerLevel(int field) {
-  return {.field = field, .take = panel::Take::Real, .item = panel::Of<F, DisplayContext<R>>,
-          .d = Disp<&CDisplay::WaveTriggerLevel, DisplayContext<R>>, .kind = 7, .lower = -100.0, .upper = 100.0};
+  return {.field = field,
+          .take = panel::Take::Real,
+          .item = panel::Of<F, DisplayContext<R>>,
+          .d = Disp<&CDisplay::WaveTriggerLevel, DisplayContext<R>>,
+          .kind = 7,
+          .lower = -100.0,
+          .upper = 100.0};
 }
 
 // The waveform page and the wave panel share the time base and trigger;
@@ -226,8 +239,9 @@ const panel::Pair<DisplayContext<DisplayWaveParam>>& DisplayWaveRows() {
   using R = DisplayWaveParam;
   namespace w = panel::displaywave;
   static const auto pair = [] {
-    std::vector<DisplayRow<R>> rows = {Fixed<R, &R::Format1, &CDisplay::WaveFormat, kWaveFormats>(w::Format),
-                                       Listed<R, &R::TimeDiv1, &CDisplay::WaveTdiv>(w::TimeDiv, TimeBases<DisplayContext<R>>)};
+    std::vector<DisplayRow<R>> rows = {
+        Fixed<R, &R::Format1, &CDisplay::WaveFormat, kWaveFormats>(w::Format),
+        Listed<R, &R::TimeDiv1, &CDisplay::WaveTdiv>(w::TimeDiv, TimeBases<DisplayContext<R>>)};
     AddTrigger(rows, w::TriggerMode);
     AddTraceLook(rows, w::Interpolate);
     return DisplayPair<R, records::display::kWavePart>("SetDisplayWaveParam", std::move(rows));
@@ -238,7 +252,8 @@ const panel::Pair<DisplayContext<DisplayWaveParam>>& DisplayWaveRows() {
 const panel::Pair<DisplayContext<WaveParam>>& WaveRows() {
   using R = WaveParam;
   static const auto pair = [] {
-    std::vector<DisplayRow<R>> rows = {Listed<R, &R::TimeDiv, &CDisplay::WaveTdiv>(panel::wave::TimeDiv, TimeBases<DisplayContext<R>>)};
+    std::vector<DisplayRow<R>> rows = {
+        Listed<R, &R::TimeDiv, &CDisplay::WaveTdiv>(panel::wave::TimeDiv, TimeBases<DisplayContext<R>>)};
     AddTrigger(rows, panel::wave::TriggerMode);
     return DisplayPair<R, records::display::kWaveMeasurePart>("SetWaveParam", std::move(rows));
   }();
@@ -360,7 +375,8 @@ int CEqQX7300::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
     const auto at = std::find(formats.begin(), formats.end(), Display.NumericFormat);
     FillTexts(r->Format1, FormatTexts(formats), at == formats.end() ? 0 : static_cast<int>(at - formats.begin()));
   }
-  if (Selected(r->Mask, 2)) FillTexts(r->PageNo1, Numbers(1, PageCount(*this, Display.NumericFormat)), Display.NumericPage - 1);
+  if (Selected(r->Mask, 2))
+    FillTexts(r->PageNo1, Numbers(1, PageCount(*this, Display.NumericFormat)), Display.NumericPage - 1);
   return 0;
 }
 

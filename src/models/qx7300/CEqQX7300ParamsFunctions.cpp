@@ -14,9 +14,6 @@ using models::FindChoiceByText;
 
 namespace {
 
-constexpr int Bit(int n) { return 1 << n; }
-bool Selected(int mask, int field) { return (mask & Bit(field)) != 0; }
-
 constexpr int kFunctions = 20;
 constexpr int kEvents = 8;
 
@@ -71,8 +68,8 @@ int CEqQX7300::GetUDefParam(UDefParam* r, int, int, int) {
   r->Items.clear();
   for (int i = 0; i < kFunctions; ++i) {
     const records::UserFunction& f = MeasureCalc.Functions[static_cast<std::size_t>(i)];
-    r->Items.push_back(UDefItem{f.FunctionState, QString::number(i + 1), f.FunctionName, f.FunctionUnit,
-                                f.FunctionExpression});
+    r->Items.push_back(
+        UDefItem{f.FunctionState, QString::number(i + 1), f.FunctionName, f.FunctionUnit, f.FunctionExpression});
   }
   return 0;
 }
@@ -139,7 +136,9 @@ int CEqQX7300::EventFunctionCodeAt(int position) {
   {
     std::lock_guard<std::mutex> guard(wiringLock_);
     const auto& codes = MeasureCalc.EventFunctionCodes;
-    if (!codes.empty()) return position >= 0 && position < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(position)] : -1;
+    if (!codes.empty())
+      return position >= 0 && position < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(position)]
+                                                                        : -1;
   }
   const std::vector<int> codes = RebuildEventFunctionCodes();
   return position >= 0 && position < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(position)] : -1;
@@ -179,7 +178,8 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
     codes = RebuildEventFunctionCodes();
     r->ItemRows.clear();
     for (const qx7300::FunctionRow* row : rows)
-      r->ItemRows.push_back(EventItemRow{row->name, static_cast<std::uint8_t>((row->flags & qx7300::kTakesElement) != 0),
+      r->ItemRows.push_back(EventItemRow{row->name,
+                                         static_cast<std::uint8_t>((row->flags & qx7300::kTakesElement) != 0),
                                          static_cast<std::uint8_t>((row->flags & qx7300::kTakesOrder) != 0)});
   } else {
     for (const qx7300::FunctionRow* row : rows) codes.push_back(row->itemNumber);
@@ -194,14 +194,17 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
     EventCombination& comb = r->Combinations[static_cast<std::size_t>(e - 1)];
     const auto at = std::find(codes.begin(), codes.end(), ev.ConditionItem.function);
     const int position = at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
-    const qx7300::FunctionRow* row = position < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(position)] : nullptr;
+    const qx7300::FunctionRow* row =
+        position < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(position)] : nullptr;
     const bool takesElement = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
     const bool takesOrder = row != nullptr && (row->flags & qx7300::kTakesOrder) != 0;
     if (Selected(word2, 1)) FillTexts(x.ConditionItemFunction, functionTexts, position);
     if (Selected(word2, 2))
-      FillTexts(x.ConditionItemElement, ElementChoices(takesElement, n), takesElement ? std::max(0, ev.ConditionItem.element) : 0);
+      FillTexts(x.ConditionItemElement, ElementChoices(takesElement, n),
+                takesElement ? std::max(0, ev.ConditionItem.element) : 0);
     if (Selected(word2, 3))
-      FillTexts(x.ConditionItemOrder, OrderChoices(takesOrder, maxOrder), takesOrder ? std::max(0, ev.ConditionItem.order) : 0);
+      FillTexts(x.ConditionItemOrder, OrderChoices(takesOrder, maxOrder),
+                takesOrder ? std::max(0, ev.ConditionItem.order) : 0);
     if (Selected(word2, 4)) FillTexts(x.ConditionOperand1, kLimitConditions, ev.ConditionOperand[0]);
     if (Selected(word2, 6)) FillTexts(x.ConditionOperand2, kLimitConditions, ev.ConditionOperand[1]);
     if (Selected(word2, 5)) FillReal(x.ConditionLimit1, 7, ev.ConditionLimit[0], -kLimitBound, kLimitBound);
@@ -304,8 +307,8 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
   if (const int failed = field(Selected(word2, 2), Bit(2), [&](int e) {
         const qx7300::FunctionRow* row = rowOfCode(ev(e).ConditionItem.function);
         const bool takes = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
-        const int position =
-            FindChoiceByText(expr(e).ConditionItemElement, ElementChoices(takes, n), takes ? ev(e).ConditionItem.element : 0);
+        const int position = FindChoiceByText(expr(e).ConditionItemElement, ElementChoices(takes, n),
+                                              takes ? ev(e).ConditionItem.element : 0);
         if (takes && position == std::max(0, ev(e).ConditionItem.element)) return 0;
         if (position < 0) return -1;
         return takes ? store(ev(e).ConditionItem.element, position) : 0;

@@ -164,11 +164,11 @@ constexpr std::uint64_t kAssignmentFields = 0xFC;  // fields 2 to 7
 bool IsER(const GroupContext& c) { return c.eq.IsKindQX7300ER(c.eq.GetEquipmentKind()); }
 // Element E + 1 exists on the instrument.
 template <int E>
-bool HasElement(const GroupContext& c) {
+bool ElementExists(const GroupContext& c) {
   return E < c.eq.GetElementNum(false);
 }
-constexpr bool (*kElementOffered[6])(const GroupContext&) = {HasElement<0>, HasElement<1>, HasElement<2>,
-                                                             HasElement<3>, HasElement<4>, HasElement<5>};
+constexpr bool (*kElementOffered[6])(const GroupContext&) = {ElementExists<0>, ElementExists<1>, ElementExists<2>,
+                                                             ElementExists<3>, ElementExists<4>, ElementExists<5>};
 
 const panel::Pair<GroupContext>& HarmGroupRows() {
   using C = GroupContext;

@@ -22,10 +22,6 @@ using models::SameTime;
 
 namespace {
 
-constexpr int Bit(int n) { return 1 << n; }
-bool Selected(int mask, int field) { return (mask & Bit(field)) != 0; }
-bool InRange(int current, int count) { return current >= 0 && current < count; }
-
 const QStringList kIntegModes = {"Normal", "Continuous", "R-Normal", "R-Continuous"};
 const QStringList kWPTypes = {"Charge", "Sold"};
 const QStringList kQModes = {"RMS", "MEAN", "DC", "RMEAN", "AC"};
@@ -105,7 +101,9 @@ int SaveInteg(IntegContext& c, const IntegRow& row, std::uint64_t bits) {
 }
 
 template <const QStringList& L>
-QStringList IntegList(const IntegContext& c) { return panel::Texts<L>(c); }
+QStringList IntegList(const IntegContext& c) {
+  return panel::Texts<L>(c);
+}
 
 // The reservation fields 5 to 8: start date, start time, end date, end
 // time (index 0 to 3) of the present slot.
@@ -116,18 +114,25 @@ fw::SYSTEMTIME& Reserved(IntegContext& c, int k) {
 }
 void AddReservation(std::vector<IntegRow>& rows) {
   for (int k = 0; k < 4; ++k)
-    rows.push_back({.field = 5 + k, .take = panel::Take::Own, .item = ReserveItem, .index = k, .part = kSlotIndex,
+    rows.push_back({.field = 5 + k,
+                    .take = panel::Take::Own,
+                    .item = ReserveItem,
+                    .index = k,
+                    .part = kSlotIndex,
                     .offered = HasSlot,
-                    .fill = [](IntegContext& c, const IntegRow& row) {
-                      FillMoment(row.item(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
-                    },
-                    .own = [](IntegContext& c, const IntegRow& row) {
-                      const fw::SYSTEMTIME v = row.item(c, row.index).GetFirstRange();
-                      fw::SYSTEMTIME& stored = Reserved(c, row.index);
-                      if (row.index % 2 == 0 ? SameDate(v, stored) : SameTime(v, stored)) return panel::Change::Same;
-                      stored = v;
-                      return panel::Change::Stored;
-                    }});
+                    .fill =
+                        [](IntegContext& c, const IntegRow& row) {
+                          FillMoment(row.item(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
+                        },
+                    .own =
+                        [](IntegContext& c, const IntegRow& row) {
+                          const fw::SYSTEMTIME v = row.item(c, row.index).GetFirstRange();
+                          fw::SYSTEMTIME& stored = Reserved(c, row.index);
+                          if (row.index % 2 == 0 ? SameDate(v, stored) : SameTime(v, stored))
+                            return panel::Change::Same;
+                          stored = v;
+                          return panel::Change::Stored;
+                        }});
 }
 
 records::IntegrateRecord::Timer& SlotTimer(IntegContext& c) {
@@ -140,52 +145,81 @@ const panel::Pair<IntegContext>& IntegrationRows() {
   using panel::Take;
   static const auto pair = [] {
     panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetIntegrationParam", .save = SaveInteg, .unchanged = -1};
-    p.rows = {
-        {.field = 1, .take = Take::Int, .item = Of<&IntegrationParam::Independent, C>,
-         .i = [](C& c, int) -> int& { return c.eq.Integrate.Independent; }, .kind = 1, .lower = 0, .upper = 1},
-        {.field = 2, .item = Of<&IntegrationParam::Mode, C>, .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
-         .list = IntegList<kIntegModes>},
-        {.field = 3, .take = Take::Int, .item = Of<&IntegrationParam::AutoCal, C>,
-         .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; }, .kind = 1, .lower = 0, .upper = 1},
-        // The rated time of the D/A output: filled always, sent only with
-        // the D/A option.
-        {.field = 11, .take = Take::Own, .item = Of<&IntegrationParam::DaTimer, C>, .part = kOutputGroup,
-         .applies = [](const C& c) { return c.eq.IsDAOutputEnable(); },
-         .fill = [](C& c, const IntegRow&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
-         .own = [](C& c, const IntegRow&) {
-           const fw::SYSTEMTIME v = c.r.DaTimer.GetFirstRange();
-           if (SameTime(v, c.eq.Aoutput.IrTime)) return panel::Change::Same;
-           c.eq.Aoutput.IrTime = v;
-           return panel::Change::Stored;
-         }},
-        // The instrument's clock is read when asked for; a failed read
-        // leaves the record's clock as it was.
-        {.field = 12, .way = panel::Way::GetOnly,
-         .fill = [](C& c, const IntegRow&) {
-           try {
-             c.eq.System.QuerySystemTime(c.eq, c.eq.DeviceId);
-             c.r.Clock = c.eq.System.SystemTime;
-           } catch (const CQxException&) {
-           }
-         }},
-        {.field = 9, .item = Of<&IntegrationParam::WPType, C>,
-         .i = [](C& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
-         .list = IntegList<kWPTypes>, .part = kElementIndex, .offered = HasElementArg},
-        {.field = 10, .item = Of<&IntegrationParam::QMode, C>,
-         .i = [](C& c, int) -> int& { return c.eq.Integrate.QMode[static_cast<std::size_t>(c.arg - 1)]; },
-         .list = IntegList<kQModes>, .part = kElementIndex, .offered = HasElementArg},
-        {.field = 4, .take = Take::Own, .item = Of<&IntegrationParam::Timer, C>, .part = kSlotIndex, .offered = HasSlot,
-         .fill = [](C& c, const IntegRow&) {
-           const auto& t = SlotTimer(c);
-           FillDuration(c.r.Timer, c.r.TimerLimits, Duration(t.Hour, t.Minute, t.Second));
-         },
-         .own = [](C& c, const IntegRow&) {
-           const fw::SYSTEMTIME v = c.r.Timer.GetFirstRange();
-           auto& t = SlotTimer(c);
-           if (SameTime(v, Duration(t.Hour, t.Minute, t.Second))) return panel::Change::Same;
-           t = {v.wHour, v.wMinute, v.wSecond};
-           return panel::Change::Stored;
-         }}};
+    p.rows = {{.field = 1,
+               .take = Take::Int,
+               .item = Of<&IntegrationParam::Independent, C>,
+               .i = [](C& c, int) -> int& { return c.eq.Integrate.Independent; },
+               .kind = 1,
+               .lower = 0,
+               .upper = 1},
+              {.field = 2,
+               .item = Of<&IntegrationParam::Mode, C>,
+               .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
+               .list = IntegList<kIntegModes>},
+              {.field = 3,
+               .take = Take::Int,
+               .item = Of<&IntegrationParam::AutoCal, C>,
+               .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; },
+               .kind = 1,
+               .lower = 0,
+               .upper = 1},
+              // The rated time of the D/A output: filled always, sent only with
+              // the D/A option.
+              {.field = 11,
+               .take = Take::Own,
+               .item = Of<&IntegrationParam::DaTimer, C>,
+               .part = kOutputGroup,
+               .applies = [](const C& c) { return c.eq.IsDAOutputEnable(); },
+               .fill = [](C& c, const IntegRow&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
+               .own =
+                   [](C& c, const IntegRow&) {
+                     const fw::SYSTEMTIME v = c.r.DaTimer.GetFirstRange();
+                     if (SameTime(v, c.eq.Aoutput.IrTime)) return panel::Change::Same;
+                     c.eq.Aoutput.IrTime = v;
+                     return panel::Change::Stored;
+                   }},
+              // The instrument's clock is read when asked for; a failed read
+              // leaves the record's clock as it was.
+              {.field = 12,
+               .way = panel::Way::GetOnly,
+               .fill =
+                   [](C& c, const IntegRow&) {
+                     try {
+                       c.eq.System.QuerySystemTime(c.eq, c.eq.DeviceId);
+                       c.r.Clock = c.eq.System.SystemTime;
+                     } catch (const CQxException&) {
+                     }
+                   }},
+              {.field = 9,
+               .item = Of<&IntegrationParam::WPType, C>,
+               .i = [](C& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
+               .list = IntegList<kWPTypes>,
+               .part = kElementIndex,
+               .offered = HasElementArg},
+              {.field = 10,
+               .item = Of<&IntegrationParam::QMode, C>,
+               .i = [](C& c, int) -> int& { return c.eq.Integrate.QMode[static_cast<std::size_t>(c.arg - 1)]; },
+               .list = IntegList<kQModes>,
+               .part = kElementIndex,
+               .offered = HasElementArg},
+              {.field = 4,
+               .take = Take::Own,
+               .item = Of<&IntegrationParam::Timer, C>,
+               .part = kSlotIndex,
+               .offered = HasSlot,
+               .fill =
+                   [](C& c, const IntegRow&) {
+                     const auto& t = SlotTimer(c);
+                     FillDuration(c.r.Timer, c.r.TimerLimits, Duration(t.Hour, t.Minute, t.Second));
+                   },
+               .own =
+                   [](C& c, const IntegRow&) {
+                     const fw::SYSTEMTIME v = c.r.Timer.GetFirstRange();
+                     auto& t = SlotTimer(c);
+                     if (SameTime(v, Duration(t.Hour, t.Minute, t.Second))) return panel::Change::Same;
+                     t = {v.wHour, v.wMinute, v.wSecond};
+                     return panel::Change::Stored;
+                   }}};
     AddReservation(p.rows);
     return p;
   }();
@@ -223,41 +257,67 @@ using MeasureRow = panel::Row<MeasureContext>;
 namespace mf = panel::measure;
 
 template <auto F>
-auto& Calc(MeasureContext& c, int) { return c.eq.MeasureCalc.*F; }
+auto& Calc(MeasureContext& c, int) {
+  return c.eq.MeasureCalc.*F;
+}
 template <const QStringList& L>
-QStringList MeasureList(const MeasureContext& c) { return panel::Texts<L>(c); }
+QStringList MeasureList(const MeasureContext& c) {
+  return panel::Texts<L>(c);
+}
 
 const panel::Pair<MeasureContext>& MeasureRows() {
   using panel::Of;
   using panel::Take;
   using C = MeasureContext;
   using qx7300::CMeasureCalc;
-  static const panel::Pair<C> pair{
-      .className = "CEqQX7300",
-      .setName = "SetMeasureParam",
-      .save = SaveCalc<5, C>,
-      .rows = {
-          {.field = mf::SFormula, .item = Of<&MeasureParam::SFormula, C>, .i = Calc<&CMeasureCalc::SFormula>,
-           .list = MeasureList<kSFormulas>},
-          // The third formula needs harmonics: taken by its text.
-          {.field = mf::SQFormula, .take = Take::Listed, .item = Of<&MeasureParam::SQFormula, C>,
-           .i = Calc<&CMeasureCalc::SQFormula>,
-           .list = [](const C& c) { return SQFormulas(c.eq.IsHarmonicsEnable()); }},
-          {.field = mf::Phase, .item = Of<&MeasureParam::Phase, C>, .i = Calc<&CMeasureCalc::Phase>,
-           .list = MeasureList<kPhases>},
-          {.field = mf::PcFormula, .item = Of<&MeasureParam::PcFormula, C>, .i = Calc<&CMeasureCalc::PcIec>,
-           .list = MeasureList<kPcIecs>},
-          {.field = mf::PcP1, .take = Take::Real, .item = Of<&MeasureParam::P1, C>,
-           .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[0]; }, .kind = 7, .lower = 0.0001,
-           .upper = 9.9999},
-          {.field = mf::PcP2, .take = Take::Real, .item = Of<&MeasureParam::P2, C>,
-           .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[1]; }, .kind = 7, .lower = 0.0001,
-           .upper = 9.9999},
-          {.field = mf::Sampling, .item = Of<&MeasureParam::SamplingFrequency, C>, .i = Calc<&CMeasureCalc::Sampling>,
-           .list = MeasureList<kSamplings>},
-          {.field = mf::MaxHold, .take = Take::Int, .item = Of<&MeasureParam::MaxHold, C>,
-           .i = Calc<&CMeasureCalc::MaxHold>, .kind = 1, .lower = 0, .upper = 1},
-      }};
+  static const panel::Pair<C> pair{.className = "CEqQX7300",
+                                   .setName = "SetMeasureParam",
+                                   .save = SaveCalc<5, C>,
+                                   .rows = {
+                                       {.field = mf::SFormula,
+                                        .item = Of<&MeasureParam::SFormula, C>,
+                                        .i = Calc<&CMeasureCalc::SFormula>,
+                                        .list = MeasureList<kSFormulas>},
+                                       // The third formula needs harmonics: taken by its text.
+                                       {.field = mf::SQFormula,
+                                        .take = Take::Listed,
+                                        .item = Of<&MeasureParam::SQFormula, C>,
+                                        .i = Calc<&CMeasureCalc::SQFormula>,
+                                        .list = [](const C& c) { return SQFormulas(c.eq.IsHarmonicsEnable()); }},
+                                       {.field = mf::Phase,
+                                        .item = Of<&MeasureParam::Phase, C>,
+                                        .i = Calc<&CMeasureCalc::Phase>,
+                                        .list = MeasureList<kPhases>},
+                                       {.field = mf::PcFormula,
+                                        .item = Of<&MeasureParam::PcFormula, C>,
+                                        .i = Calc<&CMeasureCalc::PcIec>,
+                                        .list = MeasureList<kPcIecs>},
+                                       {.field = mf::PcP1,
+                                        .take = Take::Real,
+                                        .item = Of<&MeasureParam::P1, C>,
+                                        .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[0]; },
+                                        .kind = 7,
+                                        .lower = 0.0001,
+                                        .upper = 9.9999},
+                                       {.field = mf::PcP2,
+                                        .take = Take::Real,
+                                        .item = Of<&MeasureParam::P2, C>,
+                                        .d = [](C& c, int) -> double& { return c.eq.MeasureCalc.PcParam[1]; },
+                                        .kind = 7,
+                                        .lower = 0.0001,
+                                        .upper = 9.9999},
+                                       {.field = mf::Sampling,
+                                        .item = Of<&MeasureParam::SamplingFrequency, C>,
+                                        .i = Calc<&CMeasureCalc::Sampling>,
+                                        .list = MeasureList<kSamplings>},
+                                       {.field = mf::MaxHold,
+                                        .take = Take::Int,
+                                        .item = Of<&MeasureParam::MaxHold, C>,
+                                        .i = Calc<&CMeasureCalc::MaxHold>,
+                                        .kind = 1,
+                                        .lower = 0,
+                                        .upper = 1},
+                                   }};
   return pair;
 }
 }  // namespace
@@ -351,10 +411,10 @@ struct EfficiencyField {
   bool term;
   int slot;
 };
-const EfficiencyField kEfficiencyFields[] = {
-    {3, 1, false, 0},  {4, 1, false, 1},  {6, 2, false, 0},  {7, 2, false, 1},  {9, 3, false, 0},  {10, 3, false, 1},
-    {12, 4, false, 0}, {13, 4, false, 1}, {15, 1, true, 0},  {16, 1, true, 1},  {17, 1, true, 2},  {18, 1, true, 3},
-    {20, 2, true, 0},  {21, 2, true, 1},  {22, 2, true, 2},  {23, 2, true, 3}};
+const EfficiencyField kEfficiencyFields[] = {{3, 1, false, 0}, {4, 1, false, 1},  {6, 2, false, 0},  {7, 2, false, 1},
+                                             {9, 3, false, 0}, {10, 3, false, 1}, {12, 4, false, 0}, {13, 4, false, 1},
+                                             {15, 1, true, 0}, {16, 1, true, 1},  {17, 1, true, 2},  {18, 1, true, 3},
+                                             {20, 2, true, 0}, {21, 2, true, 1},  {22, 2, true, 2},  {23, 2, true, 3}};
 
 ParamItem& EfficiencyItemOf(EfficiencyParam& r, const EfficiencyField& f) {
   if (f.term) return (f.formula == 1 ? r.Udef1Items : r.Udef2Items)[static_cast<std::size_t>(f.slot)];
@@ -382,12 +442,14 @@ const panel::Pair<EfficiencyContext>& EfficiencyRows() {
     for (std::size_t k = 0; k < std::size(kEfficiencyFields); ++k) {
       const EfficiencyField& f = kEfficiencyFields[k];
       p.rows.push_back(
-          {.field = f.field, .take = panel::Take::Listed,
+          {.field = f.field,
+           .take = panel::Take::Listed,
            .item = [](C& c, int at) -> ParamItem& { return EfficiencyItemOf(c.r, kEfficiencyFields[at]); },
            .i = [](C& c, int at) -> int& { return EfficiencyStored(c.eq.MeasureCalc, kEfficiencyFields[at]); },
            .list = f.term ? [](const C& c) { return Texts(c.eq.MeasureCalc.UdefItemList); }
                           : [](const C& c) { return Texts(c.eq.MeasureCalc.EfficiencyItemList); },
-           .index = static_cast<int>(k), .part = f.formula});
+           .index = static_cast<int>(k),
+           .part = f.formula});
     }
     return p;
   }();
@@ -425,14 +487,16 @@ const panel::Pair<FrequencyContext>& FrequencyRows() {
   static const panel::Pair<C> pair = [] {
     panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetFrequencyParam", .save = SaveCalc<3, C>};
     for (int k = 0; k < 3; ++k)
-      p.rows.push_back({.field = panel::frequency::Frequency1 + k, .take = panel::Take::Listed,
-                        .item = [](C& c, int at) -> ParamItem& {
-                          ParamItem* items[3] = {&c.r.Frequency1, &c.r.Frequency2, &c.r.Frequency3};
-                          return *items[at];
-                        },
-                        .i = [](C& c, int at) -> int& { return c.eq.MeasureCalc.Frequency[static_cast<std::size_t>(at)]; },
-                        .list = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); },
-                        .index = k});
+      p.rows.push_back(
+          {.field = panel::frequency::Frequency1 + k,
+           .take = panel::Take::Listed,
+           .item = [](C& c, int at) -> ParamItem& {
+             ParamItem* items[3] = {&c.r.Frequency1, &c.r.Frequency2, &c.r.Frequency3};
+             return *items[at];
+           },
+           .i = [](C& c, int at) -> int& { return c.eq.MeasureCalc.Frequency[static_cast<std::size_t>(at)]; },
+           .list = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); },
+           .index = k});
     return p;
   }();
   return pair;

@@ -17,11 +17,7 @@ using models::FindChoiceByText;
 
 namespace {
 
-constexpr int Bit(int n) { return 1 << n; }
-bool InRange(int current, qsizetype count) { return current >= 0 && current < count; }
-
 const QStringList kSenseTypes = {"Analog", "Pulse"};
-const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kMotorRanges = {"1V", "2V", "5V", "10V", "20V"};
 const QStringList kAuxRanges = {"50mV", "100mV", "200mV", "500mV", "1V", "2V", "5V", "10V", "20V"};
 const QStringList kLineFilters = {"OFF", "100Hz", "1kHz"};
@@ -29,7 +25,9 @@ const QStringList kRateModes = {"Fixed", "Manual"};
 constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;
 constexpr double kRateBound = 9999000000000.0;
 
-QStringList MotorSyncSources(int elements) { return ElementSources(elements) << QStringLiteral("Ext Clk") << QStringLiteral("None"); }
+QStringList MotorSyncSources(int elements) {
+  return ElementSources(elements) << QStringLiteral("Ext Clk") << QStringLiteral("None");
+}
 
 QStringList Poles() {
   QStringList out;
@@ -42,19 +40,17 @@ struct Linear {
   ParamItem MotorPulseItems::*item;
   double low, high;
 };
-const Linear kLinear[] = {{&MotorPulseItems::LinearScaleA, 0.001, 1000000.0},
-                          {&MotorPulseItems::LinearScaleB, -1000000.0, 1000000.0},
-                          {&MotorPulseItems::LinearScaleP1X, -1.0e12, 1.0e12},
-                          {&MotorPulseItems::LinearScaleP1Y, -1.0e12, 1.0e12},
-                          {&MotorPulseItems::LinearScaleP2X, -1.0e12, 1.0e12},
-                          {&MotorPulseItems::LinearScaleP2Y, -1.0e12, 1.0e12}};
+const Linear kLinear[] = {
+    {&MotorPulseItems::LinearScaleA, 0.001, 1000000.0},  {&MotorPulseItems::LinearScaleB, -1000000.0, 1000000.0},
+    {&MotorPulseItems::LinearScaleP1X, -1.0e12, 1.0e12}, {&MotorPulseItems::LinearScaleP1Y, -1.0e12, 1.0e12},
+    {&MotorPulseItems::LinearScaleP2X, -1.0e12, 1.0e12}, {&MotorPulseItems::LinearScaleP2Y, -1.0e12, 1.0e12}};
 
 std::array<double*, 6> LinearMembers(qx7300::CMotor& m, bool speed) {
   if (speed)
-    return {&m.SpeedLscaleAvalue, &m.SpeedLscaleBvalue, &m.SpeedLscaleCalculate[0], &m.SpeedLscaleCalculate[1],
-            &m.SpeedLscaleCalculate[2], &m.SpeedLscaleCalculate[3]};
-  return {&m.TorqueLscaleAvalue, &m.TorqueLscaleBvalue, &m.TorqueLscaleCalculate[0], &m.TorqueLscaleCalculate[1],
-          &m.TorqueLscaleCalculate[2], &m.TorqueLscaleCalculate[3]};
+    return {&m.SpeedLscaleAvalue,       &m.SpeedLscaleBvalue,       &m.SpeedLscaleCalculate[0],
+            &m.SpeedLscaleCalculate[1], &m.SpeedLscaleCalculate[2], &m.SpeedLscaleCalculate[3]};
+  return {&m.TorqueLscaleAvalue,       &m.TorqueLscaleBvalue,       &m.TorqueLscaleCalculate[0],
+          &m.TorqueLscaleCalculate[1], &m.TorqueLscaleCalculate[2], &m.TorqueLscaleCalculate[3]};
 }
 
 // ---- Motor rows ----------------------------------------------------------------------
@@ -69,15 +65,25 @@ namespace f = panel::motor;
 constexpr int kSpeedBlock = 0, kTorqueBlock = 1;  // PulseItems entries
 
 template <ParamItem MotorParam::*F>
-ParamItem& Item(M& c, int) { return c.r.*F; }
+ParamItem& Item(M& c, int) {
+  return c.r.*F;
+}
 template <QString MotorParam::*F>
-QString& Text(M& c, int) { return c.r.*F; }
+QString& Text(M& c, int) {
+  return c.r.*F;
+}
 template <ParamItem MotorPulseItems::*F, int B>
-ParamItem& Pulse(M& c, int) { return c.r.PulseItems[B].*F; }
+ParamItem& Pulse(M& c, int) {
+  return c.r.PulseItems[B].*F;
+}
 template <auto F>
-auto& Member(M& c, int) { return c.eq.Motor.*F; }
+auto& Member(M& c, int) {
+  return c.eq.Motor.*F;
+}
 template <const QStringList& L>
-QStringList List(const M& c) { return panel::Texts<L>(c); }
+QStringList List(const M& c) {
+  return panel::Texts<L>(c);
+}
 
 bool HasMotor(const M& c) { return c.eq.IsMotorEnable(); }
 bool LacksMotor(const M& c) { return !c.eq.IsMotorEnable(); }
@@ -86,7 +92,9 @@ QStringList SourceList(const M& c) { return ElementSources(c.eq.GetElementNum(fa
 QStringList PoleList(const M&) { return Poles(); }
 // Without the motor option the analog inputs are the AUX inputs.
 template <int K>
-int& AuxRange(M& c, int) { return c.eq.Aux.Entries[K].Range; }
+int& AuxRange(M& c, int) {
+  return c.eq.Aux.Entries[K].Range;
+}
 
 // The six linear-scaling items of a block: entry 6 * block + j.
 double& LinearMember(M& c, int k) { return *LinearMembers(c.eq.Motor, k < 6)[static_cast<std::size_t>(k % 6)]; }
@@ -95,8 +103,14 @@ bool SpeedBlockNamed(const M& c) { return c.arg == qx7300::CMotor::kSpeed; }
 bool TorqueBlockNamed(const M& c) { return c.arg == qx7300::CMotor::kTorque; }
 void AddLinear(std::vector<MotorRow>& rows, int block) {
   for (int j = 0; j < 6; ++j)
-    rows.push_back({.field = f::LinearA + j, .take = Take::Real, .item = LinearItem, .d = LinearMember, .kind = 11,
-                    .lower = kLinear[j].low, .upper = kLinear[j].high, .index = 6 * block + j,
+    rows.push_back({.field = f::LinearA + j,
+                    .take = Take::Real,
+                    .item = LinearItem,
+                    .d = LinearMember,
+                    .kind = 11,
+                    .lower = kLinear[j].low,
+                    .upper = kLinear[j].high,
+                    .index = 6 * block + j,
                     .applies = block == kSpeedBlock ? SpeedBlockNamed : TorqueBlockNamed});
 }
 
@@ -116,102 +130,218 @@ panel::Change TakePulseRange(M& c, const MotorRow& row) {
 void AddPulseRange(std::vector<MotorRow>& rows, int block) {
   const double low = block == kSpeedBlock ? 0.0 : -10000.0, high = block == kSpeedBlock ? kScaleHigh : 10000.0;
   const bool speed = block == kSpeedBlock;
-  rows.push_back({.field = f::PulseRangeUpper, .take = Take::Real,
+  rows.push_back({.field = f::PulseRangeUpper,
+                  .take = Take::Real,
                   .item = speed ? Pulse<&MotorPulseItems::RangeUpper, 0> : Pulse<&MotorPulseItems::RangeUpper, 1>,
-                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[0]; }, .kind = 7, .lower = low,
-                  .upper = high, .index = block, .way = Way::GetOnly});
-  rows.push_back({.field = f::PulseRangeLower, .take = Take::Real,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[0]; },
+                  .kind = 7,
+                  .lower = low,
+                  .upper = high,
+                  .index = block,
+                  .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeLower,
+                  .take = Take::Real,
                   .item = speed ? Pulse<&MotorPulseItems::RangeLower, 0> : Pulse<&MotorPulseItems::RangeLower, 1>,
-                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[1]; }, .kind = 7, .lower = low,
-                  .upper = high, .index = block, .way = Way::GetOnly});
-  rows.push_back({.field = f::PulseRangeUpper, .take = Take::Own, .index = block,
+                  .d = [](M& c, int b) -> double& { return PulseRange(c, b)[1]; },
+                  .kind = 7,
+                  .lower = low,
+                  .upper = high,
+                  .index = block,
+                  .way = Way::GetOnly});
+  rows.push_back({.field = f::PulseRangeUpper,
+                  .take = Take::Own,
+                  .index = block,
                   .select = panel::MaskBit(f::PulseRangeUpper) | panel::MaskBit(f::PulseRangeLower),
-                  .way = Way::SetOnly, .own = TakePulseRange});
+                  .way = Way::SetOnly,
+                  .own = TakePulseRange});
 }
 
 // The rows in the order the Set applies them. Every row but the electrical
 // angle's is saved with the block argument as the group's channel.
 const panel::Pair<M>& MotorRows() {
   static const panel::Pair<M> pair = [] {
-    panel::Pair<M> p{.className = "CEqQX7300", .setName = "SetMotorParam",
+    panel::Pair<M> p{.className = "CEqQX7300",
+                     .setName = "SetMotorParam",
                      .save = [](M& c, const MotorRow& row, std::uint64_t bits) {
                        return c.eq.Motor.Save(c.eq, c.eq.DeviceId, row.part < 0 ? c.arg : row.part, bits);
                      }};
     auto& rows = p.rows;
     using qx7300::CMotor;
-    rows.push_back({.field = f::SpeedScaling, .take = Take::Real, .item = Item<&MotorParam::SpeedScaling>,
-                    .d = Member<&CMotor::SpeedScaling>, .kind = 7, .lower = kScaleLow, .upper = kScaleHigh});
-    rows.push_back({.field = f::SpeedUnit, .take = Take::Text, .text = Text<&MotorParam::SpeedUnit>,
+    rows.push_back({.field = f::SpeedScaling,
+                    .take = Take::Real,
+                    .item = Item<&MotorParam::SpeedScaling>,
+                    .d = Member<&CMotor::SpeedScaling>,
+                    .kind = 7,
+                    .lower = kScaleLow,
+                    .upper = kScaleHigh});
+    rows.push_back({.field = f::SpeedUnit,
+                    .take = Take::Text,
+                    .text = Text<&MotorParam::SpeedUnit>,
                     .s = Member<&CMotor::SpeedUnit>});
-    rows.push_back({.field = f::TorqueScaling, .take = Take::Real, .item = Item<&MotorParam::TorqueScaling>,
-                    .d = Member<&CMotor::TorqueScaling>, .kind = 7, .lower = kScaleLow, .upper = kScaleHigh});
-    rows.push_back({.field = f::TorqueUnit, .take = Take::Text, .text = Text<&MotorParam::TorqueUnit>,
+    rows.push_back({.field = f::TorqueScaling,
+                    .take = Take::Real,
+                    .item = Item<&MotorParam::TorqueScaling>,
+                    .d = Member<&CMotor::TorqueScaling>,
+                    .kind = 7,
+                    .lower = kScaleLow,
+                    .upper = kScaleHigh});
+    rows.push_back({.field = f::TorqueUnit,
+                    .take = Take::Text,
+                    .text = Text<&MotorParam::TorqueUnit>,
                     .s = Member<&CMotor::TorqueUnit>});
-    rows.push_back({.field = f::PmScaling, .take = Take::Real, .item = Item<&MotorParam::PMScaling>,
-                    .d = Member<&CMotor::PmScaling>, .kind = 7, .lower = kScaleLow, .upper = kScaleHigh});
-    rows.push_back({.field = f::PmUnit, .take = Take::Text, .text = Text<&MotorParam::PMUnit>,
-                    .s = Member<&CMotor::PmUnit>});
-    rows.push_back({.field = f::SenseTypeSpeed, .item = Item<&MotorParam::SenseTypeSpeed>,
-                    .i = Member<&CMotor::SpeedType>, .list = List<kSenseTypes>});
-    rows.push_back({.field = f::SenseTypeTorque, .item = Item<&MotorParam::SenseTypeTorque>,
-                    .i = Member<&CMotor::TorqueType>, .list = List<kSenseTypes>});
-    rows.push_back({.field = f::AutoRangeSpeed, .item = Item<&MotorParam::AnalogAutoRangeSpeed>,
-                    .i = Member<&CMotor::SpeedAuto>, .list = List<kOnOff>});
-    rows.push_back({.field = f::AutoRangeTorque, .item = Item<&MotorParam::AnalogAutoRangeTorque>,
-                    .i = Member<&CMotor::TorqueAuto>, .list = List<kOnOff>});
+    rows.push_back({.field = f::PmScaling,
+                    .take = Take::Real,
+                    .item = Item<&MotorParam::PMScaling>,
+                    .d = Member<&CMotor::PmScaling>,
+                    .kind = 7,
+                    .lower = kScaleLow,
+                    .upper = kScaleHigh});
+    rows.push_back(
+        {.field = f::PmUnit, .take = Take::Text, .text = Text<&MotorParam::PMUnit>, .s = Member<&CMotor::PmUnit>});
+    rows.push_back({.field = f::SenseTypeSpeed,
+                    .item = Item<&MotorParam::SenseTypeSpeed>,
+                    .i = Member<&CMotor::SpeedType>,
+                    .list = List<kSenseTypes>});
+    rows.push_back({.field = f::SenseTypeTorque,
+                    .item = Item<&MotorParam::SenseTypeTorque>,
+                    .i = Member<&CMotor::TorqueType>,
+                    .list = List<kSenseTypes>});
+    rows.push_back({.field = f::AutoRangeSpeed,
+                    .item = Item<&MotorParam::AnalogAutoRangeSpeed>,
+                    .i = Member<&CMotor::SpeedAuto>,
+                    .list = List<kOnOff>});
+    rows.push_back({.field = f::AutoRangeTorque,
+                    .item = Item<&MotorParam::AnalogAutoRangeTorque>,
+                    .i = Member<&CMotor::TorqueAuto>,
+                    .list = List<kOnOff>});
     // The motor ranges are taken by their text; without the option the
     // lists and values are the AUX inputs', and the member is only stored
     // (the group sends nothing).
-    rows.push_back({.field = f::RangeSpeed, .take = Take::Listed, .item = Item<&MotorParam::AnalogRangeSpeed>,
-                    .i = Member<&CMotor::SpeedRange>, .list = List<kMotorRanges>, .offered = HasMotor});
-    rows.push_back({.field = f::RangeTorque, .take = Take::Listed, .item = Item<&MotorParam::AnalogRangeTorque>,
-                    .i = Member<&CMotor::TorqueRange>, .list = List<kMotorRanges>, .offered = HasMotor});
-    rows.push_back({.field = f::RangeSpeed, .item = Item<&MotorParam::AnalogRangeSpeed>, .i = Member<&CMotor::SpeedRange>,
-                    .list = List<kAuxRanges>, .way = Way::SetOnly, .offered = LacksMotor});
-    rows.push_back({.field = f::RangeTorque, .item = Item<&MotorParam::AnalogRangeTorque>,
-                    .i = Member<&CMotor::TorqueRange>, .list = List<kAuxRanges>, .way = Way::SetOnly,
+    rows.push_back({.field = f::RangeSpeed,
+                    .take = Take::Listed,
+                    .item = Item<&MotorParam::AnalogRangeSpeed>,
+                    .i = Member<&CMotor::SpeedRange>,
+                    .list = List<kMotorRanges>,
+                    .offered = HasMotor});
+    rows.push_back({.field = f::RangeTorque,
+                    .take = Take::Listed,
+                    .item = Item<&MotorParam::AnalogRangeTorque>,
+                    .i = Member<&CMotor::TorqueRange>,
+                    .list = List<kMotorRanges>,
+                    .offered = HasMotor});
+    rows.push_back({.field = f::RangeSpeed,
+                    .item = Item<&MotorParam::AnalogRangeSpeed>,
+                    .i = Member<&CMotor::SpeedRange>,
+                    .list = List<kAuxRanges>,
+                    .way = Way::SetOnly,
                     .offered = LacksMotor});
-    rows.push_back({.field = f::RangeSpeed, .item = Item<&MotorParam::AnalogRangeSpeed>, .i = AuxRange<0>,
-                    .list = List<kAuxRanges>, .way = Way::GetOnly, .offered = LacksMotor});
-    rows.push_back({.field = f::RangeTorque, .item = Item<&MotorParam::AnalogRangeTorque>, .i = AuxRange<1>,
-                    .list = List<kAuxRanges>, .way = Way::GetOnly, .offered = LacksMotor});
-    rows.push_back({.field = f::LineFilter, .item = Item<&MotorParam::LineFilter>, .i = Member<&CMotor::LineFilter>,
-                    .list = List<kLineFilters>, .fill = [](M& c, const MotorRow&) {
+    rows.push_back({.field = f::RangeTorque,
+                    .item = Item<&MotorParam::AnalogRangeTorque>,
+                    .i = Member<&CMotor::TorqueRange>,
+                    .list = List<kAuxRanges>,
+                    .way = Way::SetOnly,
+                    .offered = LacksMotor});
+    rows.push_back({.field = f::RangeSpeed,
+                    .item = Item<&MotorParam::AnalogRangeSpeed>,
+                    .i = AuxRange<0>,
+                    .list = List<kAuxRanges>,
+                    .way = Way::GetOnly,
+                    .offered = LacksMotor});
+    rows.push_back({.field = f::RangeTorque,
+                    .item = Item<&MotorParam::AnalogRangeTorque>,
+                    .i = AuxRange<1>,
+                    .list = List<kAuxRanges>,
+                    .way = Way::GetOnly,
+                    .offered = LacksMotor});
+    rows.push_back({.field = f::LineFilter,
+                    .item = Item<&MotorParam::LineFilter>,
+                    .i = Member<&CMotor::LineFilter>,
+                    .list = List<kLineFilters>,
+                    .fill = [](M& c, const MotorRow&) {
                       FillTexts(c.r.LineFilter, kLineFilters,
                                 c.eq.IsMotorEnable() ? c.eq.Motor.LineFilter : c.eq.Aux.Entries[0].FilterLine);
                     }});
-    rows.push_back({.field = f::SyncSource, .take = Take::Listed, .item = Item<&MotorParam::SyncSource>,
-                    .i = Member<&CMotor::Synchronize>, .list = SyncList});
+    rows.push_back({.field = f::SyncSource,
+                    .take = Take::Listed,
+                    .item = Item<&MotorParam::SyncSource>,
+                    .i = Member<&CMotor::Synchronize>,
+                    .list = SyncList});
 
     // Speed block.
     AddLinear(rows, kSpeedBlock);
-    rows.push_back({.field = f::Pole, .item = Pulse<&MotorPulseItems::Pole, 0>, .i = Member<&CMotor::Pole>,
-                    .list = PoleList, .offset = 1});
-    rows.push_back({.field = f::SyncSpeedSource, .take = Take::Listed, .item = Pulse<&MotorPulseItems::SyncSpeedSource, 0>,
-                    .i = Member<&CMotor::SyncSpeed>, .list = SourceList});
-    rows.push_back({.field = f::PulseNumber, .take = Take::Int, .item = Pulse<&MotorPulseItems::PulseNumber, 0>,
-                    .i = Member<&CMotor::SpeedPulse>, .kind = 6, .lower = 1, .upper = 9999});
+    rows.push_back({.field = f::Pole,
+                    .item = Pulse<&MotorPulseItems::Pole, 0>,
+                    .i = Member<&CMotor::Pole>,
+                    .list = PoleList,
+                    .offset = 1});
+    rows.push_back({.field = f::SyncSpeedSource,
+                    .take = Take::Listed,
+                    .item = Pulse<&MotorPulseItems::SyncSpeedSource, 0>,
+                    .i = Member<&CMotor::SyncSpeed>,
+                    .list = SourceList});
+    rows.push_back({.field = f::PulseNumber,
+                    .take = Take::Int,
+                    .item = Pulse<&MotorPulseItems::PulseNumber, 0>,
+                    .i = Member<&CMotor::SpeedPulse>,
+                    .kind = 6,
+                    .lower = 1,
+                    .upper = 9999});
     AddPulseRange(rows, kSpeedBlock);
 
     // Torque block.
     AddLinear(rows, kTorqueBlock);
-    rows.push_back({.field = f::RatedUpper, .take = Take::Real, .item = Pulse<&MotorPulseItems::RatedUpper, 1>,
-                    .d = Member<&CMotor::TorqueRateUpper>, .kind = 7, .lower = -10000.0, .upper = 10000.0});
-    rows.push_back({.field = f::RatedFreqUpper, .take = Take::Int, .item = Pulse<&MotorPulseItems::RatedFreqUpper, 1>,
-                    .d = Member<&CMotor::TorqueRateFreqUpper>, .kind = 6, .lower = 1, .upper = 100000000});
-    rows.push_back({.field = f::RatedLower, .take = Take::Real, .item = Pulse<&MotorPulseItems::RatedLower, 1>,
-                    .d = Member<&CMotor::TorqueRateLower>, .kind = 7, .lower = -10000.0, .upper = 10000.0});
-    rows.push_back({.field = f::RatedFreqLower, .take = Take::Int, .item = Pulse<&MotorPulseItems::RatedFreqLower, 1>,
-                    .d = Member<&CMotor::TorqueRateFreqLower>, .kind = 6, .lower = 1, .upper = 100000000});
+    rows.push_back({.field = f::RatedUpper,
+                    .take = Take::Real,
+                    .item = Pulse<&MotorPulseItems::RatedUpper, 1>,
+                    .d = Member<&CMotor::TorqueRateUpper>,
+                    .kind = 7,
+                    .lower = -10000.0,
+                    .upper = 10000.0});
+    rows.push_back({.field = f::RatedFreqUpper,
+                    .take = Take::Int,
+                    .item = Pulse<&MotorPulseItems::RatedFreqUpper, 1>,
+                    .d = Member<&CMotor::TorqueRateFreqUpper>,
+                    .kind = 6,
+                    .lower = 1,
+                    .upper = 100000000});
+    rows.push_back({.field = f::RatedLower,
+                    .take = Take::Real,
+                    .item = Pulse<&MotorPulseItems::RatedLower, 1>,
+                    .d = Member<&CMotor::TorqueRateLower>,
+                    .kind = 7,
+                    .lower = -10000.0,
+                    .upper = 10000.0});
+    rows.push_back({.field = f::RatedFreqLower,
+                    .take = Take::Int,
+                    .item = Pulse<&MotorPulseItems::RatedFreqLower, 1>,
+                    .d = Member<&CMotor::TorqueRateFreqLower>,
+                    .kind = 6,
+                    .lower = 1,
+                    .upper = 100000000});
     AddPulseRange(rows, kTorqueBlock);
 
     // Electrical angle: channel 0.
-    rows.push_back({.field = f::EAngleState, .take = Take::Int, .item = Item<&MotorParam::EAngleState>,
-                    .i = Member<&CMotor::EangleState>, .kind = 1, .lower = 0, .upper = 1, .part = CMotor::kBoth});
-    rows.push_back({.field = f::EAngleAutoEnterTarget, .take = Take::Listed, .item = Item<&MotorParam::EAngleAutoEnterTarget>,
-                    .i = Member<&CMotor::EangleCorrAentTarget>, .list = SourceList, .part = CMotor::kBoth});
-    rows.push_back({.field = f::EAngleCorrection, .take = Take::Real, .item = Item<&MotorParam::EAngleCorrectionValue>,
-                    .d = Member<&CMotor::EangleCorrValue>, .kind = 7, .lower = -180.0, .upper = 180.0,
+    rows.push_back({.field = f::EAngleState,
+                    .take = Take::Int,
+                    .item = Item<&MotorParam::EAngleState>,
+                    .i = Member<&CMotor::EangleState>,
+                    .kind = 1,
+                    .lower = 0,
+                    .upper = 1,
+                    .part = CMotor::kBoth});
+    rows.push_back({.field = f::EAngleAutoEnterTarget,
+                    .take = Take::Listed,
+                    .item = Item<&MotorParam::EAngleAutoEnterTarget>,
+                    .i = Member<&CMotor::EangleCorrAentTarget>,
+                    .list = SourceList,
+                    .part = CMotor::kBoth});
+    rows.push_back({.field = f::EAngleCorrection,
+                    .take = Take::Real,
+                    .item = Item<&MotorParam::EAngleCorrectionValue>,
+                    .d = Member<&CMotor::EangleCorrValue>,
+                    .kind = 7,
+                    .lower = -180.0,
+                    .upper = 180.0,
                     .part = CMotor::kBoth});
     return p;
   }();
@@ -277,7 +407,9 @@ namespace x = panel::aux;
 
 records::AuxRecord::Entry& Entry(A& c, int k) { return c.eq.Aux.Entries[static_cast<std::size_t>(k)]; }
 template <const QStringList& L>
-QStringList AuxList(const A& c) { return panel::Texts<L>(c); }
+QStringList AuxList(const A& c) {
+  return panel::Texts<L>(c);
+}
 
 // The linear-scaling items of a channel: entry 6 * channel + j.
 ParamItem& AuxLinearItem(A& c, int k) {
@@ -295,40 +427,59 @@ double& AuxLinearMember(A& c, int k) {
 // of AUX2; the line filter for both; the linear scaling of the named channel.
 const panel::Pair<A>& AuxRows() {
   static const panel::Pair<A> pair = [] {
-    panel::Pair<A> p{.className = "CEqQX7300", .setName = "SetAuxParam",
-                     .save = [](A& c, const AuxRow&, std::uint64_t bits) {
-                       return c.eq.Aux.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
-                     }};
+    panel::Pair<A> p{
+        .className = "CEqQX7300", .setName = "SetAuxParam", .save = [](A& c, const AuxRow&, std::uint64_t bits) {
+          return c.eq.Aux.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
+        }};
     for (int k = 0; k < 2; ++k)
-      p.rows.push_back({.field = x::Name1 + k, .take = Take::Text,
+      p.rows.push_back({.field = x::Name1 + k,
+                        .take = Take::Text,
                         .text = [](A& c, int i) -> QString& { return c.r.Name[static_cast<std::size_t>(i)]; },
-                        .s = [](A& c, int i) -> QString& { return Entry(c, i).Name; }, .index = k});
+                        .s = [](A& c, int i) -> QString& { return Entry(c, i).Name; },
+                        .index = k});
     for (int k = 0; k < 2; ++k)
-      p.rows.push_back({.field = x::Scaling1 + k, .take = Take::Real,
+      p.rows.push_back({.field = x::Scaling1 + k,
+                        .take = Take::Real,
                         .item = [](A& c, int i) -> ParamItem& { return c.r.Scaling[static_cast<std::size_t>(i)]; },
-                        .d = [](A& c, int i) -> double& { return Entry(c, i).Scaling; }, .kind = 7,
-                        .lower = kScaleLow, .upper = kScaleHigh, .index = k});
+                        .d = [](A& c, int i) -> double& { return Entry(c, i).Scaling; },
+                        .kind = 7,
+                        .lower = kScaleLow,
+                        .upper = kScaleHigh,
+                        .index = k});
     for (int k = 0; k < 2; ++k)
-      p.rows.push_back({.field = x::Unit1 + k, .take = Take::Text,
+      p.rows.push_back({.field = x::Unit1 + k,
+                        .take = Take::Text,
                         .text = [](A& c, int i) -> QString& { return c.r.Unit[static_cast<std::size_t>(i)]; },
-                        .s = [](A& c, int i) -> QString& { return Entry(c, i).Unit; }, .index = k});
+                        .s = [](A& c, int i) -> QString& { return Entry(c, i).Unit; },
+                        .index = k});
     for (int k = 0; k < 2; ++k)
       p.rows.push_back({.field = x::AutoRange1 + k,
                         .item = [](A& c, int i) -> ParamItem& { return c.r.AutoRange[static_cast<std::size_t>(i)]; },
-                        .i = [](A& c, int i) -> int& { return Entry(c, i).Auto; }, .list = AuxList<kOnOff>, .index = k});
+                        .i = [](A& c, int i) -> int& { return Entry(c, i).Auto; },
+                        .list = AuxList<kOnOff>,
+                        .index = k});
     for (int k = 0; k < 2; ++k)
       p.rows.push_back({.field = x::Range1 + k,
                         .item = [](A& c, int i) -> ParamItem& { return c.r.Range[static_cast<std::size_t>(i)]; },
-                        .i = [](A& c, int i) -> int& { return Entry(c, i).Range; }, .list = AuxList<kAuxRanges>,
+                        .i = [](A& c, int i) -> int& { return Entry(c, i).Range; },
+                        .list = AuxList<kAuxRanges>,
                         .index = k});
-    p.rows.push_back({.field = x::LineFilter, .item = [](A& c, int) -> ParamItem& { return c.r.LineFilter; },
-                      .i = [](A& c, int) -> int& { return Entry(c, 0).FilterLine; }, .list = AuxList<kLineFilters>});
+    p.rows.push_back({.field = x::LineFilter,
+                      .item = [](A& c, int) -> ParamItem& { return c.r.LineFilter; },
+                      .i = [](A& c, int) -> int& { return Entry(c, 0).FilterLine; },
+                      .list = AuxList<kLineFilters>});
     for (int k = 0; k < 2; ++k)
       for (int j = 0; j < 6; ++j)
-        p.rows.push_back({.field = x::LinearA + j, .take = Take::Real, .item = AuxLinearItem, .d = AuxLinearMember,
-                          .kind = 11, .lower = kLinear[j].low, .upper = kLinear[j].high, .index = 6 * k + j,
-                          .applies = k == 0 ? [](const A& c) { return c.arg == 1; }
-                                            : [](const A& c) { return c.arg == 2; }});
+        p.rows.push_back(
+            {.field = x::LinearA + j,
+             .take = Take::Real,
+             .item = AuxLinearItem,
+             .d = AuxLinearMember,
+             .kind = 11,
+             .lower = kLinear[j].low,
+             .upper = kLinear[j].high,
+             .index = 6 * k + j,
+             .applies = k == 0 ? [](const A& c) { return c.arg == 1; } : [](const A& c) { return c.arg == 2; }});
     return p;
   }();
   return pair;
@@ -417,7 +568,7 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
       case 3: return in.Order.current == stored || InRange(in.Order.current, orders) ? in.Order.current : -1;
       default:
         return in.RangeMode.current == stored || InRange(in.RangeMode.current, kRateModes.size()) ? in.RangeMode.current
-                                                                                                 : -1;
+                                                                                                  : -1;
     }
   };
   // A value with no place here is skipped (logged): the channel keeps its

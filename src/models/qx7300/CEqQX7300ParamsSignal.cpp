@@ -98,7 +98,7 @@ qx7300::CInputElement& El(C& c) {
   return c.eq.Input.Elements[static_cast<std::size_t>(c.arg - 1)];
 }
 template <class C>
-bool HasElement(const C& c) {
+bool NamesElement(const C& c) {
   return c.arg != 0;
 }
 template <auto F, class C>
@@ -159,14 +159,14 @@ void AddSyncDetails(std::vector<ElementRow<R>>& rows, int part) {
                     .index = k,
                     .part = part,
                     .name = "Rectifier",
-                    .offered = HasElement<C>});
+                    .offered = NamesElement<C>});
   for (int k = 0; k < 3; ++k)
     rows.push_back({.field = kSyncDetails[k].levelField,
                     .take = panel::Take::Own,
                     .item = LevelItem<R>,
                     .index = k,
                     .part = part,
-                    .offered = HasElement<C>,
+                    .offered = NamesElement<C>,
                     .fill =
                         [](C& c, const ElementRow<R>& row) {
                           FillReal(row.item(c, row.index), ShownLevel(c, row.index), -100.0, 100.0);
@@ -260,7 +260,7 @@ const panel::Pair<FilterContext>& FilterRows() {
            .item = panel::Of<&FilterParam::LineFilter, C>,
            .part = kPartFilters,
            .name = "LineFilter",
-           .offered = HasElement<C>,
+           .offered = NamesElement<C>,
            .fill = FillLineFilter,
            .own = TakeLineFilter,
            .shown = [](C& c, const FilterRow&) { return c.r.LineFilter.CurrentText(); }},
@@ -271,7 +271,7 @@ const panel::Pair<FilterContext>& FilterRows() {
                [](const C& c) { return AutoRate(c.eq) ? LabelledTexts(kSyncFilters) : LabelledTexts(kFreqFilters); },
            .part = kPartFilters,
            .name = "FreqFilter",
-           .offered = HasElement<C>,
+           .offered = NamesElement<C>,
            .fill =
                [](C& c, const FilterRow&) {
                  if (AutoRate(c.eq))
@@ -459,7 +459,7 @@ const panel::Pair<SyncContext>& SyncSrcRows() {
                       .list = [](const C& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); },
                       .part = kPartSync,
                       .name = "SyncSource",
-                      .offered = HasElement<C>});
+                      .offered = NamesElement<C>});
     AddSyncDetails(p.rows, kPartSync);
     return p;
   }();

@@ -40,7 +40,6 @@ using R = CHarmonics;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = CHarmonics::kClassName;
 constexpr std::size_t kAutoWord = 0x0E54;
 constexpr std::size_t kPllOffset = 0x69E4;
 constexpr std::size_t kConfigOffset = 0x69F0;
@@ -157,25 +156,24 @@ const Setting<R> kPll{.queryName = "QueryPllSource",
                       .parse = ParsePll,
                       .command = PllCommand};
 
-const Setting<R> kThd{
-    .queryName = "QueryThd",
-    .setName = "SetThd",
-    .query = ":HARM%1d:THD?",
-    .set = ":HARM%1d:THD %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.Thd[static_cast<std::size_t>(k)]; },
-                                      kThdTokens, "Thd")},
-    .index = kGroups,
-    .gate = HasHarmonics,
-    .parse = ParseThd};
+const Setting<R> kThd{.queryName = "QueryThd",
+                      .setName = "SetThd",
+                      .query = ":HARM%1d:THD?",
+                      .set = ":HARM%1d:THD %s",
+                      .fields = {groups::ChoiceField<R>(
+                          [](R& r, int k) -> int& { return r.Thd[static_cast<std::size_t>(k)]; }, kThdTokens, "Thd")},
+                      .index = kGroups,
+                      .gate = HasHarmonics,
+                      .parse = ParseThd};
 
 // Only group 1's FFT points reach the instrument.
-const Setting<R> kFft{.queryName = "QueryFftPoints",
-                      .setName = "SetFftPoints",
-                      .query = ":HARM1:POIN?",
-                      .set = ":HARM1:POIN %s",
-                      .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FftPoints[0]; }, kFftTokens,
-                                                        "FftPoints")},
-                      .gate = HasFft};
+const Setting<R> kFft{
+    .queryName = "QueryFftPoints",
+    .setName = "SetFftPoints",
+    .query = ":HARM1:POIN?",
+    .set = ":HARM1:POIN %s",
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FftPoints[0]; }, kFftTokens, "FftPoints")},
+    .gate = HasFft};
 
 // The settings-file keys: the saved copies, groups numbered from 0.
 template <class IO>
@@ -196,7 +194,7 @@ void IniFields(IO& io, R& r) {
 // A saved choice the block has no code for stays out of the block.
 bool Fits(const char* field, int value, int count) {
   if (value >= 0 && value < count) return true;
-  groups::LogSkipped(kClass, "SaveSetup",
+  groups::LogSkipped(CHarmonics::kClassName, "SaveSetup",
                      groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QString::fromLatin1(field),
                                         QString::number(value)));
   return false;
@@ -222,9 +220,7 @@ int CHarmonics::SetOrder(CEquipment& eq, int id, int group) { return groups::Set
 int CHarmonics::QueryPllSource(CEquipment& eq, int id, int group) {
   return groups::Query(Ctx(eq, id), *this, kPll, group);
 }
-int CHarmonics::SetPllSource(CEquipment& eq, int id, int group) {
-  return groups::Set(Ctx(eq, id), *this, kPll, group);
-}
+int CHarmonics::SetPllSource(CEquipment& eq, int id, int group) { return groups::Set(Ctx(eq, id), *this, kPll, group); }
 int CHarmonics::QueryThd(CEquipment& eq, int id, int group) { return groups::Query(Ctx(eq, id), *this, kThd, group); }
 int CHarmonics::SetThd(CEquipment& eq, int id, int group) { return groups::Set(Ctx(eq, id), *this, kThd, group); }
 int CHarmonics::QueryFftPoints(CEquipment& eq, int id, int) { return groups::Query(Ctx(eq, id), *this, kFft); }
@@ -232,7 +228,7 @@ int CHarmonics::SetFftPoints(CEquipment& eq, int id, int) { return groups::Set(C
 
 int CHarmonics::Load(CEquipment& eq, int id, int) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CHarmonics::kClassName, "Load", groups::Post::Yes, [&] {
     const int n = Elements(eq);
     const int harmonicGroups = HasDual(eq) ? 2 : 1;
     groups::Query(c, *this, kConfig, 1);
@@ -251,26 +247,26 @@ int CHarmonics::Load(CEquipment& eq, int id, int) {
 int CHarmonics::Save(CEquipment& eq, int id, int group, int mask) {
   const Ctx c(eq, id);
   const auto bits = static_cast<unsigned>(mask);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CHarmonics::kClassName, "Save", groups::Post::Yes, [&] {
     const int n = Elements(eq);
     // The element bits name their element whatever the group index.
     for (int e = 1; e <= 6; ++e) {
-      if ((bits & (0x4u << (e - 1))) != 0 && n >= e) groups::Set(c, *this, kConfig, e, kClass);
+      if ((bits & (0x4u << (e - 1))) != 0 && n >= e) groups::Set(c, *this, kConfig, e, CHarmonics::kClassName);
     }
     // Group 0 is both groups, also where only one exists.
     auto perGroup = [&](unsigned selected, const Setting<R>& setting) {
       if ((bits & selected) == 0) return;
       if (group != 0) {
-        groups::Set(c, *this, setting, group, kClass);
+        groups::Set(c, *this, setting, group, CHarmonics::kClassName);
         return;
       }
-      groups::Set(c, *this, setting, 1, kClass);
-      groups::Set(c, *this, setting, 2, kClass);
+      groups::Set(c, *this, setting, 1, CHarmonics::kClassName);
+      groups::Set(c, *this, setting, 2, CHarmonics::kClassName);
     };
     perGroup(0x1E000, kOrder);
     perGroup(0x1800, kPll);
     perGroup(0x60000, kThd);
-    if ((bits & 0x180000) != 0) groups::Set(c, *this, kFft, 0, kClass);
+    if ((bits & 0x180000) != 0) groups::Set(c, *this, kFft, 0, CHarmonics::kClassName);
   });
 }
 
@@ -300,7 +296,7 @@ int CHarmonics::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> blo
 }
 
 int CHarmonics::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+  return groups::Guard(CHarmonics::kClassName, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
     const int n = Elements(eq);
     for (std::size_t k = 0; k < 6; ++k) {

@@ -17,14 +17,11 @@ namespace qx7300 {
 
 namespace {
 
-using R = CHspeed;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = CHspeed::kClassName;
-
 const groups::Token kColumnNumberTokens[] = {{"4"}, {"6"}};
-const groups::Token kColumnItemTokens[] = {{"NONE"}, {"1"}, {"2"}, {"3"}, {"4"},
+const groups::Token kColumnItemTokens[] = {{"NONE"}, {"1"}, {"2"},     {"3"},     {"4"},
                                            {"5"},    {"6"}, {"SIGMA"}, {"SIGMB"}, {"SIGMC"}};
 const groups::Token kMeasureTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}};
 const groups::Token kAutoNamingTokens[] = {{"OFF"}, {"NUMB"}, {"DATE"}};
@@ -41,7 +38,7 @@ bool HasHs(const CEquipment& eq) { return eq.IsHighSpeedEnable(); }
 bool HasHsAux(const CEquipment& eq) { return eq.IsHighSpeedEnable() && eq.IsAuxEnable(); }
 bool HasHsMotor(const CEquipment& eq) { return eq.IsHighSpeedEnable() && eq.IsMotorEnable(); }
 
-int Elements(const CEquipment& eq) { return eq.GetElementNum(false); }
+int HsElementCount(const CEquipment& eq) { return eq.GetElementNum(false); }
 std::size_t At(int k) { return static_cast<std::size_t>(k); }
 
 // The record items an instrument of n elements has: its elements (items 1
@@ -56,12 +53,12 @@ std::vector<int> RecordItems(int n) {
 
 // ---- Replies of their own ----------------------------------------------
 
-int ParseCount(const Ctx&, R& r, int, const QString& reply) {
+int ParseCount(const Ctx&, CHspeed& r, int, const QString& reply) {
   r.Count = reply == QLatin1String("INF") ? 0 : groups::ReplyInt(reply);
   return 0;
 }
 
-int ParseFilterHs(const Ctx&, R& r, int, const QString& reply) {
+int ParseFilterHs(const Ctx&, CHspeed& r, int, const QString& reply) {
   r.HsFilter = reply == QLatin1String("OFF") ? 0.0 : groups::ReplyReal(reply);
   return 0;
 }
@@ -75,12 +72,12 @@ QString Unquoted(const QString& reply) {
   return text.remove(QLatin1Char('"'));
 }
 
-int ParseFileName(const Ctx&, R& r, int, const QString& reply) {
+int ParseFileName(const Ctx&, CHspeed& r, int, const QString& reply) {
   r.RecordFileName = Unquoted(reply);
   return 0;
 }
 
-int ParseFilePath(const Ctx&, R& r, int, const QString& reply) {
+int ParseFilePath(const Ctx&, CHspeed& r, int, const QString& reply) {
   r.RecordFilePath = Unquoted(reply);
   return 0;
 }
@@ -95,7 +92,7 @@ int Match(QStringView reply, groups::Tokens tokens) {
 // Under the AUTO rate the instrument runs without trigger: the reply is
 // taken as "OFF" and the user's mode stays in the saved copies. The
 // waveform display shows the same trigger.
-int ParseTriggerMode(const Ctx& c, R& r, int, const QString& reply) {
+int ParseTriggerMode(const Ctx& c, CHspeed& r, int, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
   const int position = Match(autoRate ? QStringLiteral("OFF") : reply, kTriggerModeTokens);
   r.TriggerMode = position < 0 ? 0 : position;
@@ -108,24 +105,25 @@ int ParseTriggerMode(const Ctx& c, R& r, int, const QString& reply) {
   return 0;
 }
 
-int ParseTriggerSource(const Ctx& c, R& r, int, const QString& reply) {
-  const int position = SourcePosition(Elements(c.eq), reply);
+int ParseTriggerSource(const Ctx& c, CHspeed& r, int, const QString& reply) {
+  const int position = SourcePosition(HsElementCount(c.eq), reply);
   r.TriggerSource = position < 0 ? 0 : position;
   return 0;
 }
 
 // ---- Commands of their own ---------------------------------------------
 
-QString CountCommand(const Ctx&, R& r, int) {
+QString CountCommand(const Ctx&, CHspeed& r, int) {
   return r.Count == 0 ? QStringLiteral(":HSP:COUN INF") : groups::FormatCommand(":HSP:COUN %d", {r.Count});
 }
 
-QString FilterHsCommand(const Ctx&, R& r, int) {
-  return r.HsFilter == 0.0 ? QStringLiteral(":HSP:FILT:HS OFF") : groups::FormatCommand(":HSP:FILT:HS %e", {r.HsFilter});
+QString FilterHsCommand(const Ctx&, CHspeed& r, int) {
+  return r.HsFilter == 0.0 ? QStringLiteral(":HSP:FILT:HS OFF")
+                           : groups::FormatCommand(":HSP:FILT:HS %e", {r.HsFilter});
 }
 
-QString TriggerSourceCommand(const Ctx& c, R& r, int) {
-  const QString token = SourceToken(Elements(c.eq), r.TriggerSource);
+QString TriggerSourceCommand(const Ctx& c, CHspeed& r, int) {
+  const QString token = SourceToken(HsElementCount(c.eq), r.TriggerSource);
   if (token.isEmpty())
     groups::ThrowValue("SetTriggerSource", QStringLiteral("TriggerSource"), QString::number(r.TriggerSource));
   return groups::FormatCommand(":HSP:TRIG:SOUR %s", {token});
@@ -133,17 +131,17 @@ QString TriggerSourceCommand(const Ctx& c, R& r, int) {
 
 // The sampling clock follows the line filter: the computation group reads
 // it back.
-void AfterLineFilter(const Ctx& c, R&, int) {
+void AfterHsLineFilter(const Ctx& c, CHspeed&, int) {
   if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->MeasureCalc.QuerySampling(c.eq, c.id);
 }
 
 // ---- The settings ------------------------------------------------------
 
 template <class T>
-using Member = T& (*)(R&, int);
+using Member = T& (*)(CHspeed&, int);
 
-Setting<R> Plain(const char* queryName, const char* setName, const char* query, const char* set,
-                 groups::Field<R> field) {
+Setting<CHspeed> Plain(const char* queryName, const char* setName, const char* query, const char* set,
+                       groups::Field<CHspeed> field) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
@@ -153,204 +151,209 @@ Setting<R> Plain(const char* queryName, const char* setName, const char* query, 
           .setError = "::Error"};
 }
 
-const Setting<R> kCaptured = Plain("QueryCaptured", nullptr, ":HSP:CAPT?", nullptr,
-                                   groups::IntField<R>([](R& r, int) -> int& { return r.Captured; }));
+const Setting<CHspeed> kCaptured = Plain("QueryCaptured", nullptr, ":HSP:CAPT?", nullptr,
+                                         groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Captured; }));
 
-const Setting<R> kCount{.queryName = "QueryCount",
-                        .setName = "SetCount",
-                        .query = ":HSP:COUN?",
-                        .gate = HasHs,
-                        .setError = "::Error",
-                        .parse = ParseCount,
-                        .command = CountCommand};
+const Setting<CHspeed> kCount{.queryName = "QueryCount",
+                              .setName = "SetCount",
+                              .query = ":HSP:COUN?",
+                              .gate = HasHs,
+                              .setError = "::Error",
+                              .parse = ParseCount,
+                              .command = CountCommand};
 
-const Setting<R> kColumnNumber =
+const Setting<CHspeed> kColumnNumber =
     Plain("QueryDisplayColumnNumber", "SetDisplayColumnNumber", ":HSP:DISP:COL:NUM?", ":HSP:DISP:COL:NUM %s",
-          groups::ChoiceField<R>([](R& r, int) -> int& { return r.ColumnNumber; }, kColumnNumberTokens,
-                                 "ColumnNumber"));
+          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.ColumnNumber; }, kColumnNumberTokens,
+                                       "ColumnNumber"));
 
-const Setting<R> kColumnItem{
+const Setting<CHspeed> kColumnItem{
     .queryName = "QueryDisplayItem",
     .setName = "SetDisplayItem",
     .query = ":HSP:DISP:COL:ITEM%1d?",
     .set = ":HSP:DISP:COL:ITEM%1d %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.ColumnItem[At(k)]; }, kColumnItemTokens,
-                                      "ColumnItem")},
+    .fields = {groups::ChoiceField<CHspeed>([](CHspeed& r, int k) -> int& { return r.ColumnItem[At(k)]; },
+                                            kColumnItemTokens, "ColumnItem")},
     .index = {.max = 6, .all = false},
     .gate = HasHs,
     .setError = "::Error"};
 
-const Setting<R> kPage = Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
-                               groups::IntField<R>([](R& r, int) -> int& { return r.Page; }));
+const Setting<CHspeed> kPage = Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
+                                     groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }));
 
-const Setting<R> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
-                                  groups::IntField<R>([](R& r, int) -> int& { return r.ExtSync; }));
+const Setting<CHspeed> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
+                                        groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.ExtSync; }));
 
-const Setting<R> kFilterHs{.queryName = "QueryFilterHs",
-                           .setName = "SetFilterHs",
-                           .query = ":HSP:FILT:HS?",
-                           .gate = HasHs,
-                           .setError = "::Error",
-                           .parse = ParseFilterHs,
-                           .command = FilterHsCommand};
+const Setting<CHspeed> kFilterHs{.queryName = "QueryFilterHs",
+                                 .setName = "SetFilterHs",
+                                 .query = ":HSP:FILT:HS?",
+                                 .gate = HasHs,
+                                 .setError = "::Error",
+                                 .parse = ParseFilterHs,
+                                 .command = FilterHsCommand};
 
-const Setting<R> kLineFilter{
+const Setting<CHspeed> kHsLineFilter{
     .queryName = "QueryLineFilter",
     .setName = "SetLineFilter",
     .query = ":HSP:FILT:LINE:ELEM%1d?",
     .set = ":HSP:FILT:LINE:ELEM%1d %e",
-    .fields = {groups::RealField<R>([](R& r, int k) -> double& { return r.LineFilter[At(k)]; })},
+    .fields = {groups::RealField<CHspeed>([](CHspeed& r, int k) -> double& { return r.LineFilter[At(k)]; })},
     .index = {.max = 6, .all = false, .element = true},
     .gate = HasHs,
-    .after = AfterLineFilter};
+    .after = AfterHsLineFilter};
 
-const Setting<R> kMaxCount = Plain("QueryMaxCount", nullptr, ":HSP:MAXC?", nullptr,
-                                   groups::IntField<R>([](R& r, int) -> int& { return r.MaxCount; }));
+const Setting<CHspeed> kMaxCount = Plain("QueryMaxCount", nullptr, ":HSP:MAXC?", nullptr,
+                                         groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.MaxCount; }));
 
 // The measurement mode is two commands (voltage, current) under one name.
-Setting<R> Measure(const char* query, const char* set, Member<int> at, const char* name) {
+Setting<CHspeed> Measure(const char* query, const char* set, Member<int> at, const char* name) {
   return {.queryName = "QueryMeasure",
           .setName = "SetMeasure",
           .query = query,
           .set = set,
-          .fields = {groups::ChoiceField<R>(at, kMeasureTokens, name)},
+          .fields = {groups::ChoiceField<CHspeed>(at, kMeasureTokens, name)},
           .index = {.max = 6, .all = false, .element = true},
           .gate = HasHs,
           .setError = "::Error"};
 }
-const Setting<R> kMeasureU = Measure(":HSP:MEAS:U%d?", ":HSP:MEAS:U%d %s",
-                                     [](R& r, int k) -> int& { return r.MeasureU[At(k)]; }, "MeasureU");
-const Setting<R> kMeasureI = Measure(":HSP:MEAS:I%d?", ":HSP:MEAS:I%d %s",
-                                     [](R& r, int k) -> int& { return r.MeasureI[At(k)]; }, "MeasureI");
+const Setting<CHspeed> kMeasureU = Measure(
+    ":HSP:MEAS:U%d?", ":HSP:MEAS:U%d %s", [](CHspeed& r, int k) -> int& { return r.MeasureU[At(k)]; }, "MeasureU");
+const Setting<CHspeed> kMeasureI = Measure(
+    ":HSP:MEAS:I%d?", ":HSP:MEAS:I%d %s", [](CHspeed& r, int k) -> int& { return r.MeasureI[At(k)]; }, "MeasureI");
 
-const Setting<R> kPeakOver = Plain("QueryPeakOver", nullptr, ":HSP:POV?", nullptr,
-                                   groups::IntField<R>([](R& r, int) -> int& { return r.PeakOver; }));
+const Setting<CHspeed> kHsPeakOver =
+    Plain("QueryPeakOver", nullptr, ":HSP:POV?", nullptr,
+          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.PeakOver; }));
 
-const Setting<R> kAutoNaming =
+const Setting<CHspeed> kAutoNaming =
     Plain("QueryRecordAutoNaming", "SetRecordAutoNaming", ":HSP:REC:FILE:ANAM?", ":HSP:REC:FILE:ANAM %s",
-          groups::ChoiceField<R>([](R& r, int) -> int& { return r.RecordAutoNaming; }, kAutoNamingTokens,
-                                 "RecordAutoNaming"));
+          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordAutoNaming; }, kAutoNamingTokens,
+                                       "RecordAutoNaming"));
 
-const Setting<R> kConvertAuto =
+const Setting<CHspeed> kConvertAuto =
     Plain("QueryRecordConvertAuto", "SetRecordConvertAuto", ":HSP:REC:FILE:CONV:AUTO?", ":HSP:REC:FILE:CONV:AUTO %d",
-          groups::IntField<R>([](R& r, int) -> int& { return r.RecordConvertAuto; }));
+          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordConvertAuto; }));
 
-const Setting<R> kFileFree = Plain("QueryRecordFileFree", nullptr, ":HSP:REC:FILE:FREE?", nullptr,
-                                   groups::IntField<R>([](R& r, int) -> int& { return r.RecordFileFree; }));
+const Setting<CHspeed> kFileFree =
+    Plain("QueryRecordFileFree", nullptr, ":HSP:REC:FILE:FREE?", nullptr,
+          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordFileFree; }));
 
 // The name goes out quoted (inner quotes doubled); a control character is
 // refused before anything is sent.
-const Setting<R> kFileName{
-    .queryName = "QueryRecordFileName",
-    .setName = "SetRecordFileName",
-    .query = ":HSP:REC:FILE:NAME?",
-    .set = ":HSP:REC:FILE:NAME %s",
-    .fields = {groups::TextField<R>([](R& r, int) -> QString& { return r.RecordFileName; }, "RecordFileName")},
-    .gate = HasHs,
-    .setError = "::Error",
-    .parse = ParseFileName};
+const Setting<CHspeed> kFileName{.queryName = "QueryRecordFileName",
+                                 .setName = "SetRecordFileName",
+                                 .query = ":HSP:REC:FILE:NAME?",
+                                 .set = ":HSP:REC:FILE:NAME %s",
+                                 .fields = {groups::TextField<CHspeed>(
+                                     [](CHspeed& r, int) -> QString& { return r.RecordFileName; }, "RecordFileName")},
+                                 .gate = HasHs,
+                                 .setError = "::Error",
+                                 .parse = ParseFileName};
 
-const Setting<R> kFilePath{.queryName = "QueryRecordFilePath",
-                           .query = ":HSP:REC:FILE:PATH?",
-                           .gate = HasHs,
-                           .parse = ParseFilePath};
+const Setting<CHspeed> kFilePath{
+    .queryName = "QueryRecordFilePath", .query = ":HSP:REC:FILE:PATH?", .gate = HasHs, .parse = ParseFilePath};
 
-const Setting<R> kFileStatus =
+const Setting<CHspeed> kFileStatus =
     Plain("QueryRecordFileStatus", nullptr, ":HSP:REC:FILE:STAT?", nullptr,
-          groups::ChoiceField<R>([](R& r, int) -> int& { return r.RecordFileStatus; }, kFileStatusTokens));
+          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordFileStatus; }, kFileStatusTokens));
 
-const Setting<R> kItemAux{.queryName = "QueryRecordItemAux",
-                          .setName = "SetRecordItemAux",
-                          .query = ":HSP:REC:ITEM:AUX%d?",
-                          .set = ":HSP:REC:ITEM:AUX%d %d",
-                          .fields = {groups::IntField<R>([](R& r, int k) -> int& { return r.RecordItemAux[At(k)]; })},
-                          .index = {.max = 2, .all = false},
-                          .gate = HasHsAux,
-                          .setError = "::Error"};
+const Setting<CHspeed> kItemAux{
+    .queryName = "QueryRecordItemAux",
+    .setName = "SetRecordItemAux",
+    .query = ":HSP:REC:ITEM:AUX%d?",
+    .set = ":HSP:REC:ITEM:AUX%d %d",
+    .fields = {groups::IntField<CHspeed>([](CHspeed& r, int k) -> int& { return r.RecordItemAux[At(k)]; })},
+    .index = {.max = 2, .all = false},
+    .gate = HasHsAux,
+    .setError = "::Error"};
 
-Setting<R> Item(const char* queryName, const char* setName, const char* query, const char* set, Member<int> at,
-                groups::Tokens names, bool (*gate)(const CEquipment&)) {
+Setting<CHspeed> RecordItemSetting(const char* queryName, const char* setName, const char* query, const char* set,
+                                   Member<int> at, groups::Tokens names, bool (*gate)(const CEquipment&)) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::IntField<R>(at)},
+          .fields = {groups::IntField<CHspeed>(at)},
           .index = {.max = static_cast<int>(names.size()), .all = false, .names = names},
           .gate = gate,
           .setError = "::Error"};
 }
-const Setting<R> kItemVoltage =
-    Item("QueryRecordItemVoltage", "SetRecordItemVoltage", ":HSP:REC:ITEM:U%s?", ":HSP:REC:ITEM:U%s %d",
-         [](R& r, int k) -> int& { return r.RecordItemVoltage[At(k)]; }, kItemNames, HasHs);
-const Setting<R> kItemCurrent =
-    Item("QueryRecordItemCurrent", "SetRecordItemCurrent", ":HSP:REC:ITEM:I%s?", ":HSP:REC:ITEM:I%s %d",
-         [](R& r, int k) -> int& { return r.RecordItemCurrent[At(k)]; }, kItemNames, HasHs);
-const Setting<R> kItemPower =
-    Item("QueryRecordItemPower", "SetRecordItemPower", ":HSP:REC:ITEM:P%s?", ":HSP:REC:ITEM:P%s %d",
-         [](R& r, int k) -> int& { return r.RecordItemPower[At(k)]; }, kItemNames, HasHs);
-const Setting<R> kItemMotor =
-    Item("QueryRecordItemMotor", "SetRecordItemMotor", ":HSP:REC:ITEM:%s?", ":HSP:REC:ITEM:%s %d",
-         [](R& r, int k) -> int& { return r.RecordItemMotor[At(k)]; }, kMotorNames, HasHsMotor);
+const Setting<CHspeed> kItemVoltage = RecordItemSetting(
+    "QueryRecordItemVoltage", "SetRecordItemVoltage", ":HSP:REC:ITEM:U%s?", ":HSP:REC:ITEM:U%s %d",
+    [](CHspeed& r, int k) -> int& { return r.RecordItemVoltage[At(k)]; }, kItemNames, HasHs);
+const Setting<CHspeed> kItemCurrent = RecordItemSetting(
+    "QueryRecordItemCurrent", "SetRecordItemCurrent", ":HSP:REC:ITEM:I%s?", ":HSP:REC:ITEM:I%s %d",
+    [](CHspeed& r, int k) -> int& { return r.RecordItemCurrent[At(k)]; }, kItemNames, HasHs);
+const Setting<CHspeed> kItemPower = RecordItemSetting(
+    "QueryRecordItemPower", "SetRecordItemPower", ":HSP:REC:ITEM:P%s?", ":HSP:REC:ITEM:P%s %d",
+    [](CHspeed& r, int k) -> int& { return r.RecordItemPower[At(k)]; }, kItemNames, HasHs);
+const Setting<CHspeed> kItemMotor = RecordItemSetting(
+    "QueryRecordItemMotor", "SetRecordItemMotor", ":HSP:REC:ITEM:%s?", ":HSP:REC:ITEM:%s %d",
+    [](CHspeed& r, int k) -> int& { return r.RecordItemMotor[At(k)]; }, kMotorNames, HasHsMotor);
 
-const Setting<R> kRecordStatus = Plain("QueryRecordStatus", "SetRecordStatus", ":HSP:REC:STAT?", ":HSP:REC:STAT %d",
-                                       groups::IntField<R>([](R& r, int) -> int& { return r.RecordStatus; }));
+const Setting<CHspeed> kRecordStatus =
+    Plain("QueryRecordStatus", "SetRecordStatus", ":HSP:REC:STAT?", ":HSP:REC:STAT %d",
+          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordStatus; }));
 
-const Setting<R> kStatus = Plain("QueryStatus", nullptr, ":HSP:STAT?", nullptr,
-                                 groups::ChoiceField<R>([](R& r, int) -> int& { return r.Status; }, kStatusTokens));
+const Setting<CHspeed> kStatus =
+    Plain("QueryStatus", nullptr, ":HSP:STAT?", nullptr,
+          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.Status; }, kStatusTokens));
 
-const Setting<R> kTriggerLevel =
+const Setting<CHspeed> kTriggerLevel =
     Plain("QueryTriggerLevel", "SetTriggerLevel", ":HSP:TRIG:LEV?", ":HSP:TRIG:LEV %.1f",
-          groups::RealField<R>([](R& r, int) -> double& { return r.TriggerLevel; }));
+          groups::RealField<CHspeed>([](CHspeed& r, int) -> double& { return r.TriggerLevel; }));
 
-const Setting<R> kTriggerMode{
+const Setting<CHspeed> kTriggerMode{
     .queryName = "QueryTriggerMode",
     .setName = "SetTriggerMode",
     .query = ":HSP:TRIG:MODE?",
     .set = ":HSP:TRIG:MODE %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.TriggerMode; }, kTriggerModeTokens,
-                                      "TriggerMode")},
+    .fields = {groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.TriggerMode; }, kTriggerModeTokens,
+                                            "TriggerMode")},
     .gate = HasHs,
     .setError = "::Error",
     .parse = ParseTriggerMode};
 
-const Setting<R> kTriggerSlope =
-    Plain("QueryTriggerSlope", "SetTriggerSlope", ":HSP:TRIG:SLOP?", ":HSP:TRIG:SLOP %s",
-          groups::ChoiceField<R>([](R& r, int) -> int& { return r.TriggerSlope; }, kSlopeTokens, "TriggerSlope"));
+const Setting<CHspeed> kTriggerSlope = Plain(
+    "QueryTriggerSlope", "SetTriggerSlope", ":HSP:TRIG:SLOP?", ":HSP:TRIG:SLOP %s",
+    groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.TriggerSlope; }, kSlopeTokens, "TriggerSlope"));
 
-const Setting<R> kTriggerSource{.queryName = "QueryTriggerSource",
-                                .setName = "SetTriggerSource",
-                                .query = ":HSP:TRIG:SOUR?",
-                                .set = ":HSP:TRIG:SOUR %s",
-                                .gate = HasHs,
-                                .setError = "::Error",
-                                .parse = ParseTriggerSource,
-                                .command = TriggerSourceCommand};
+const Setting<CHspeed> kTriggerSource{.queryName = "QueryTriggerSource",
+                                      .setName = "SetTriggerSource",
+                                      .query = ":HSP:TRIG:SOUR?",
+                                      .set = ":HSP:TRIG:SOUR %s",
+                                      .gate = HasHs,
+                                      .setError = "::Error",
+                                      .parse = ParseTriggerSource,
+                                      .command = TriggerSourceCommand};
 
 // A set the instrument refuses while the capture is off sends nothing then.
 enum class Gate { None, Status };
 
-int Send(const Ctx& c, R& r, const Setting<R>& s, int index, Gate gate, const char* skipFor = nullptr) {
+int SendHsSetting(const Ctx& c, CHspeed& r, const Setting<CHspeed>& s, int index, Gate gate,
+                  const char* skipFor = nullptr) {
   if (!s.gate(c.eq)) return 0;
   if (gate == Gate::Status && r.Status == CHspeed::kStatusOff) return 0;
   return groups::Set(c, r, s, index, skipFor);
 }
 
-int QueryMeasureOf(const Ctx& c, R& r, int element) {
+int QueryMeasureOf(const Ctx& c, CHspeed& r, int element) {
   groups::Query(c, r, kMeasureU, element);
   return groups::Query(c, r, kMeasureI, element);
 }
 
 // Both commands are formed before either is sent, so a mode without a
 // token sends neither; then both are read back.
-int SendMeasure(const Ctx& c, R& r, int element, const char* skipFor = nullptr) {
+int SendMeasure(const Ctx& c, CHspeed& r, int element, const char* skipFor = nullptr) {
   if (!HasHs(c.eq) || r.Status == CHspeed::kStatusOff) return 0;
   if (static_cast<unsigned>(element) - 1u >= 6u) groups::Throw("SetMeasure", "::Element Num Error");
   std::vector<QString> commands;
   try {
-    for (const Setting<R>* s : {&kMeasureU, &kMeasureI}) {
+    for (const Setting<CHspeed>* s : {&kMeasureU, &kMeasureI}) {
       const int mode = s->fields.front().i(r, element - 1);
       const char* token = groups::TokenAt(kMeasureTokens, mode);
-      if (token == nullptr) groups::ThrowValue("SetMeasure", QString::fromLatin1(s->fields.front().name), QString::number(mode));
+      if (token == nullptr)
+        groups::ThrowValue("SetMeasure", QString::fromLatin1(s->fields.front().name), QString::number(mode));
       commands.push_back(groups::FormatCommand(s->set, {element, token}));
     }
   } catch (const groups::ValueError& e) {
@@ -367,7 +370,7 @@ int SendMeasure(const Ctx& c, R& r, int element, const char* skipFor = nullptr) 
 // ---- Settings file -----------------------------------------------------
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void HsIniFields(IO& io, CHspeed& r) {
   io.Int("Captured", r.Captured, 0);
   io.Int("Count", r.Count, 0);
   io.Int("ColumnNumber", r.ColumnNumber, 0);
@@ -433,13 +436,13 @@ constexpr std::size_t kLineFilterAt = 0xB970;
 // A choice the block has no code for stays out of the block.
 bool Fits(const char* field, int value, int count) {
   if (value >= 0 && value < count) return true;
-  groups::LogSkipped(kClass, "SaveSetup",
+  groups::LogSkipped(CHspeed::kClassName, "SaveSetup",
                      groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QString::fromLatin1(field),
                                         QString::number(value)));
   return false;
 }
 
-void CopyTrigger(const R& r, CDisplay& display) {
+void CopyTrigger(const CHspeed& r, CDisplay& display) {
   display.WaveTriggerMode = r.TriggerMode;
   display.WaveTriggerSource = r.TriggerSource;
   display.WaveTriggerSlope = r.TriggerSlope;
@@ -452,129 +455,121 @@ void CopyTrigger(const R& r, CDisplay& display) {
 
 int CHspeed::QueryCaptured(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kCaptured); }
 int CHspeed::QueryCount(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kCount); }
-int CHspeed::SetCount(CEquipment& eq, int id) { return Send(Ctx(eq, id), *this, kCount, 0, Gate::Status); }
+int CHspeed::SetCount(CEquipment& eq, int id) { return SendHsSetting(Ctx(eq, id), *this, kCount, 0, Gate::Status); }
 int CHspeed::QueryDisplayColumnNumber(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), *this, kColumnNumber);
 }
 int CHspeed::SetDisplayColumnNumber(CEquipment& eq, int id) {
-  return Send(Ctx(eq, id), *this, kColumnNumber, 0, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kColumnNumber, 0, Gate::None);
 }
 int CHspeed::QueryDisplayItem(CEquipment& eq, int id, int column) {
   return groups::Query(Ctx(eq, id), *this, kColumnItem, column);
 }
 int CHspeed::SetDisplayItem(CEquipment& eq, int id, int column) {
-  return Send(Ctx(eq, id), *this, kColumnItem, column, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kColumnItem, column, Gate::None);
 }
 int CHspeed::QueryDisplayPage(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPage); }
-int CHspeed::SetDisplayPage(CEquipment& eq, int id) { return Send(Ctx(eq, id), *this, kPage, 0, Gate::None); }
+int CHspeed::SetDisplayPage(CEquipment& eq, int id) { return SendHsSetting(Ctx(eq, id), *this, kPage, 0, Gate::None); }
 int CHspeed::QueryExtSync(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kExtSync); }
-int CHspeed::SetExtSync(CEquipment& eq, int id) { return Send(Ctx(eq, id), *this, kExtSync, 0, Gate::Status); }
+int CHspeed::SetExtSync(CEquipment& eq, int id) { return SendHsSetting(Ctx(eq, id), *this, kExtSync, 0, Gate::Status); }
 int CHspeed::QueryFilterHs(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kFilterHs); }
-int CHspeed::SetFilterHs(CEquipment& eq, int id) { return Send(Ctx(eq, id), *this, kFilterHs, 0, Gate::Status); }
+int CHspeed::SetFilterHs(CEquipment& eq, int id) {
+  return SendHsSetting(Ctx(eq, id), *this, kFilterHs, 0, Gate::Status);
+}
 int CHspeed::QueryLineFilter(CEquipment& eq, int id, int element) {
-  return groups::Query(Ctx(eq, id), *this, kLineFilter, element);
+  return groups::Query(Ctx(eq, id), *this, kHsLineFilter, element);
 }
 int CHspeed::SetLineFilter(CEquipment& eq, int id, int element) {
-  return Send(Ctx(eq, id), *this, kLineFilter, element, Gate::Status);
+  return SendHsSetting(Ctx(eq, id), *this, kHsLineFilter, element, Gate::Status);
 }
 int CHspeed::QueryMaxCount(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMaxCount); }
-int CHspeed::QueryMeasure(CEquipment& eq, int id, int element) {
-  return QueryMeasureOf(Ctx(eq, id), *this, element);
-}
+int CHspeed::QueryMeasure(CEquipment& eq, int id, int element) { return QueryMeasureOf(Ctx(eq, id), *this, element); }
 int CHspeed::SetMeasure(CEquipment& eq, int id, int element) { return SendMeasure(Ctx(eq, id), *this, element); }
-int CHspeed::QueryPeakOver(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPeakOver); }
-int CHspeed::QueryRecordAutoNaming(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kAutoNaming);
-}
+int CHspeed::QueryPeakOver(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kHsPeakOver); }
+int CHspeed::QueryRecordAutoNaming(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAutoNaming); }
 int CHspeed::SetRecordAutoNaming(CEquipment& eq, int id) {
-  return Send(Ctx(eq, id), *this, kAutoNaming, 0, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kAutoNaming, 0, Gate::None);
 }
-int CHspeed::QueryRecordConvertAuto(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kConvertAuto);
-}
+int CHspeed::QueryRecordConvertAuto(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kConvertAuto); }
 int CHspeed::SetRecordConvertAuto(CEquipment& eq, int id) {
-  return Send(Ctx(eq, id), *this, kConvertAuto, 0, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kConvertAuto, 0, Gate::None);
 }
 int CHspeed::QueryRecordFileFree(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kFileFree); }
 int CHspeed::QueryRecordFileName(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kFileName); }
-int CHspeed::SetRecordFileName(CEquipment& eq, int id) { return Send(Ctx(eq, id), *this, kFileName, 0, Gate::None); }
-int CHspeed::QueryRecordFilePath(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kFilePath); }
-int CHspeed::QueryRecordFileStatus(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kFileStatus);
+int CHspeed::SetRecordFileName(CEquipment& eq, int id) {
+  return SendHsSetting(Ctx(eq, id), *this, kFileName, 0, Gate::None);
 }
+int CHspeed::QueryRecordFilePath(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kFilePath); }
+int CHspeed::QueryRecordFileStatus(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kFileStatus); }
 int CHspeed::QueryRecordItemAux(CEquipment& eq, int id, int item) {
   return groups::Query(Ctx(eq, id), *this, kItemAux, item);
 }
 int CHspeed::SetRecordItemAux(CEquipment& eq, int id, int item) {
-  return Send(Ctx(eq, id), *this, kItemAux, item, Gate::Status);
+  return SendHsSetting(Ctx(eq, id), *this, kItemAux, item, Gate::Status);
 }
 int CHspeed::QueryRecordItemVoltage(CEquipment& eq, int id, int item) {
   return groups::Query(Ctx(eq, id), *this, kItemVoltage, item);
 }
 int CHspeed::SetRecordItemVoltage(CEquipment& eq, int id, int item) {
-  return Send(Ctx(eq, id), *this, kItemVoltage, item, Gate::Status);
+  return SendHsSetting(Ctx(eq, id), *this, kItemVoltage, item, Gate::Status);
 }
 int CHspeed::QueryRecordItemCurrent(CEquipment& eq, int id, int item) {
   return groups::Query(Ctx(eq, id), *this, kItemCurrent, item);
 }
 int CHspeed::SetRecordItemCurrent(CEquipment& eq, int id, int item) {
-  return Send(Ctx(eq, id), *this, kItemCurrent, item, Gate::Status);
+  return SendHsSetting(Ctx(eq, id), *this, kItemCurrent, item, Gate::Status);
 }
 int CHspeed::QueryRecordItemPower(CEquipment& eq, int id, int item) {
   return groups::Query(Ctx(eq, id), *this, kItemPower, item);
 }
 int CHspeed::SetRecordItemPower(CEquipment& eq, int id, int item) {
-  return Send(Ctx(eq, id), *this, kItemPower, item, Gate::Status);
+  return SendHsSetting(Ctx(eq, id), *this, kItemPower, item, Gate::Status);
 }
 int CHspeed::QueryRecordItemMotor(CEquipment& eq, int id, int item) {
   return groups::Query(Ctx(eq, id), *this, kItemMotor, item);
 }
 int CHspeed::SetRecordItemMotor(CEquipment& eq, int id, int item) {
-  return Send(Ctx(eq, id), *this, kItemMotor, item, Gate::Status);
+  return SendHsSetting(Ctx(eq, id), *this, kItemMotor, item, Gate::Status);
 }
 int CHspeed::QueryRecordStatus(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kRecordStatus); }
 int CHspeed::SetRecordStatus(CEquipment& eq, int id) {
-  return Send(Ctx(eq, id), *this, kRecordStatus, 0, Gate::Status);
+  return SendHsSetting(Ctx(eq, id), *this, kRecordStatus, 0, Gate::Status);
 }
 int CHspeed::QueryStatus(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kStatus); }
-int CHspeed::QueryTriggerLevel(CEquipment& eq, int id, int) {
-  return groups::Query(Ctx(eq, id), *this, kTriggerLevel);
-}
+int CHspeed::QueryTriggerLevel(CEquipment& eq, int id, int) { return groups::Query(Ctx(eq, id), *this, kTriggerLevel); }
 int CHspeed::SetTriggerLevel(CEquipment& eq, int id, int) {
-  return Send(Ctx(eq, id), *this, kTriggerLevel, 0, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kTriggerLevel, 0, Gate::None);
 }
 int CHspeed::QueryTriggerMode(CEquipment& eq, int id, int) { return groups::Query(Ctx(eq, id), *this, kTriggerMode); }
 int CHspeed::SetTriggerMode(CEquipment& eq, int id, int) {
-  return Send(Ctx(eq, id), *this, kTriggerMode, 0, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kTriggerMode, 0, Gate::None);
 }
-int CHspeed::QueryTriggerSlope(CEquipment& eq, int id, int) {
-  return groups::Query(Ctx(eq, id), *this, kTriggerSlope);
-}
+int CHspeed::QueryTriggerSlope(CEquipment& eq, int id, int) { return groups::Query(Ctx(eq, id), *this, kTriggerSlope); }
 int CHspeed::SetTriggerSlope(CEquipment& eq, int id, int) {
-  return Send(Ctx(eq, id), *this, kTriggerSlope, 0, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kTriggerSlope, 0, Gate::None);
 }
 int CHspeed::QueryTriggerSource(CEquipment& eq, int id, int) {
   return groups::Query(Ctx(eq, id), *this, kTriggerSource);
 }
 int CHspeed::SetTriggerSource(CEquipment& eq, int id, int) {
-  return Send(Ctx(eq, id), *this, kTriggerSource, 0, Gate::None);
+  return SendHsSetting(Ctx(eq, id), *this, kTriggerSource, 0, Gate::None);
 }
 
 // ---- Load and Save -----------------------------------------------------
 
 int CHspeed::Load(CEquipment& eq, int id, int, int) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
-    const int n = Elements(eq);
-    for (const Setting<R>* s : {&kCaptured, &kCount, &kColumnNumber}) groups::Query(c, *this, *s);
+  return groups::Guard(CHspeed::kClassName, "Load", groups::Post::Yes, [&] {
+    const int n = HsElementCount(eq);
+    for (const Setting<CHspeed>* s : {&kCaptured, &kCount, &kColumnNumber}) groups::Query(c, *this, *s);
     for (int column = 1; column <= 6; ++column) groups::Query(c, *this, kColumnItem, column);
-    for (const Setting<R>* s : {&kPage, &kExtSync, &kFilterHs}) groups::Query(c, *this, *s);
+    for (const Setting<CHspeed>* s : {&kPage, &kExtSync, &kFilterHs}) groups::Query(c, *this, *s);
     for (int e = 1; e <= n; ++e) {
-      groups::Query(c, *this, kLineFilter, e);
+      groups::Query(c, *this, kHsLineFilter, e);
       QueryMeasureOf(c, *this, e);
     }
-    for (const Setting<R>* s :
-         {&kMaxCount, &kPeakOver, &kAutoNaming, &kConvertAuto, &kFileFree, &kFileName, &kFilePath, &kFileStatus})
+    for (const Setting<CHspeed>* s :
+         {&kMaxCount, &kHsPeakOver, &kAutoNaming, &kConvertAuto, &kFileFree, &kFileName, &kFilePath, &kFileStatus})
       groups::Query(c, *this, *s);
     for (int item = 1; item <= 2; ++item) groups::Query(c, *this, kItemAux, item);
     // The sum-group items too, as Save sends them.
@@ -584,7 +579,7 @@ int CHspeed::Load(CEquipment& eq, int id, int, int) {
       groups::Query(c, *this, kItemPower, item);
     }
     for (int item = 1; item <= 3; ++item) groups::Query(c, *this, kItemMotor, item);
-    for (const Setting<R>* s :
+    for (const Setting<CHspeed>* s :
          {&kRecordStatus, &kStatus, &kTriggerLevel, &kTriggerMode, &kTriggerSlope, &kTriggerSource})
       groups::Query(c, *this, *s);
   });
@@ -592,9 +587,11 @@ int CHspeed::Load(CEquipment& eq, int id, int, int) {
 
 int CHspeed::Save(CEquipment& eq, int id, CDisplay&, int) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
-    const int n = Elements(eq);
-    auto send = [&](const Setting<R>& s, Gate gate, int index = 0) { Send(c, *this, s, index, gate, kClass); };
+  return groups::Guard(CHspeed::kClassName, "Save", groups::Post::Yes, [&] {
+    const int n = HsElementCount(eq);
+    auto send = [&](const Setting<CHspeed>& s, Gate gate, int index = 0) {
+      SendHsSetting(c, *this, s, index, gate, CHspeed::kClassName);
+    };
     send(kCount, Gate::Status);
     send(kColumnNumber, Gate::None);
     for (int column = 1; column <= n; ++column) send(kColumnItem, Gate::None, column);
@@ -602,8 +599,8 @@ int CHspeed::Save(CEquipment& eq, int id, CDisplay&, int) {
     send(kExtSync, Gate::Status);
     send(kFilterHs, Gate::Status);
     for (int e = 1; e <= n; ++e) {
-      send(kLineFilter, Gate::Status, e);
-      SendMeasure(c, *this, e, kClass);
+      send(kHsLineFilter, Gate::Status, e);
+      SendMeasure(c, *this, e, CHspeed::kClassName);
     }
     send(kAutoNaming, Gate::None);
     send(kConvertAuto, Gate::None);
@@ -629,7 +626,7 @@ int CHspeed::LoadSetup(CEquipment& eq, int id, CDisplay& display, std::span<cons
   if (!HasHs(eq)) return 0;
   const Ctx c(eq, id);
   const groups::BlockReader io(block);
-  const int n = Elements(eq);
+  const int n = HsElementCount(eq);
   groups::Query(c, *this, kCaptured);
   io.I32(kCountAt, Count);
   io.I16(kColumnNumberAt, ColumnNumber);
@@ -647,7 +644,7 @@ int CHspeed::LoadSetup(CEquipment& eq, int id, CDisplay& display, std::span<cons
   io.U16(kAutoNamingAt, RecordAutoNaming);
   io.I16(kConvertAutoAt, RecordConvertAuto);
   io.Text(kFileNameAt, kFileNameSize, RecordFileName);
-  for (const Setting<R>* s : {&kFileFree, &kFilePath, &kFileStatus}) groups::Query(c, *this, *s);
+  for (const Setting<CHspeed>* s : {&kFileFree, &kFilePath, &kFileStatus}) groups::Query(c, *this, *s);
   for (std::size_t k = 0; k < 2; ++k) io.I16(kItemAuxAt[k], RecordItemAux[k]);
   for (std::size_t k = 0; k < 9; ++k) {
     io.I16(kItemVoltageAt + 2 * k, RecordItemVoltage[k]);
@@ -668,9 +665,9 @@ int CHspeed::LoadSetup(CEquipment& eq, int id, CDisplay& display, std::span<cons
 }
 
 int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::uint8_t> block) {
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CHspeed::kClassName, "Save", groups::Post::Yes, [&] {
     groups::BlockWriter io(block);
-    const int n = Elements(eq);
+    const int n = HsElementCount(eq);
     io.I32(kCountAt, Count);
     if (Fits("ColumnNumber", ColumnNumber, 2)) io.I16(kColumnNumberAt, ColumnNumber);
     for (std::size_t k = 0; k < At(n); ++k) {
@@ -697,8 +694,7 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
     io.I16(kRecordStatusAt, RecordStatus);
     // The user's mode, not the one the AUTO rate imposes.
     if (Fits("TriggerMode", SavedTriggerMode, 3)) io.I16(kTriggerModeAt, SavedTriggerMode);
-    if (Fits("TriggerSource", TriggerSource, 2 * n + 1))
-      io.I16(kTriggerSourceAt, SourceToBlockCode(n, TriggerSource));
+    if (Fits("TriggerSource", TriggerSource, 2 * n + 1)) io.I16(kTriggerSourceAt, SourceToBlockCode(n, TriggerSource));
     if (Fits("TriggerSlope", TriggerSlope, 3)) io.I16(kTriggerSlopeAt, TriggerSlope);
     io.I32(kTriggerLevelAt, models::TruncInt(TriggerLevel * 10.0));
     CopyTrigger(*this, display);
@@ -708,12 +704,13 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
 // ---- Settings file -----------------------------------------------------
 
 void CHspeed::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CHspeed", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CHspeed", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { HsIniFields(io, *this); });
 }
 
 void CHspeed::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CHspeed", true, "", file, section, [&](inifields::FieldReader& io) {
-    IniFields(io, *this);
+    HsIniFields(io, *this);
     TriggerMode = IsRateAuto(eq) ? kTriggerOff : SavedTriggerMode;
   });
 }

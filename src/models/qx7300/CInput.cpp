@@ -11,11 +11,8 @@ namespace qx7300 {
 
 namespace {
 
-using R = CInput;
 using groups::Ctx;
 using groups::Setting;
-
-constexpr const char* kClass = CInput::kClassName;
 
 const groups::Token kTargetModeTokens[] = {{"ALL"}, {"SEL"}};
 const groups::Token kTargetTokens[] = {{"ON"}, {"HOLD"}, {"OFF"}};
@@ -31,9 +28,9 @@ bool HasAUX(const CEquipment& eq) {
   return model != nullptr && model->OptionAUX != 0;
 }
 
-const groups::Index<R> kAuxIndex{.max = 2, .all = false};
-const groups::Index<R> kElementIndex{.maxOf = [](const CEquipment& eq, const R&) { return ElementCount(eq); },
-                                     .all = false};
+const groups::Index<CInput> kAuxIndex{.max = 2, .all = false};
+const groups::Index<CInput> kElementIndex{.maxOf = [](const CEquipment& eq, const CInput&) { return ElementCount(eq); },
+                                          .all = false};
 
 // ---- Element re-reads after a set -------------------------------------------
 
@@ -50,12 +47,12 @@ void RangeReload(CEquipment& eq, int id, CInputElement& e) {
   e.QueryExSensorJump(eq, id);
 }
 
-void ReloadRanges(CEquipment& eq, int id, R& r) {
+void ReloadRanges(CEquipment& eq, int id, CInput& r) {
   const int n = std::min(ElementCount(eq), 6);
   for (int e = 0; e < n; ++e) RangeReload(eq, id, r.Elements[static_cast<std::size_t>(e)]);
 }
 
-void ReloadElements(CEquipment& eq, int id, R& r) {
+void ReloadElements(CEquipment& eq, int id, CInput& r) {
   const int n = std::min(ElementCount(eq), 6);
   for (int e = 0; e < n; ++e) {
     CInputElement& entry = r.Elements[static_cast<std::size_t>(e)];
@@ -69,42 +66,43 @@ void ReloadElements(CEquipment& eq, int id, R& r) {
 
 // ---- The table ------------------------------------------------------------
 
-const Setting<R> kCrestFactor{.queryName = "QueryCrestFactor",
-                              .setName = "SetCrestFactor",
-                              .query = ":INP:CFAC?",
-                              .parse =
-                                  [](const Ctx&, R& r, int, const QString& reply) {
-                                    const bool expanded = reply == QLatin1String("A6");
-                                    r.CrestFactor = expanded ? 6 : groups::ReplyInt(reply);
-                                    r.ExpandMode = expanded ? 1 : 0;
-                                    return 0;
-                                  },
-                              .command =
-                                  [](const Ctx&, R& r, int) {
-                                    // The instrument's crest factors are 3 and 6 only.
-                                    if (r.CrestFactor != 3 && r.CrestFactor != 6)
-                                      groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"),
-                                                         QString::number(r.CrestFactor));
-                                    if (r.CrestFactor == 6 && r.ExpandMode == 1) return QStringLiteral(":INP:CFAC A6");
-                                    return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
-                                  },
-                              .after = [](const Ctx& c, R& r, int) { ReloadRanges(c.eq, c.id, r); }};
+const Setting<CInput> kCrestFactor{.queryName = "QueryCrestFactor",
+                                   .setName = "SetCrestFactor",
+                                   .query = ":INP:CFAC?",
+                                   .parse =
+                                       [](const Ctx&, CInput& r, int, const QString& reply) {
+                                         const bool expanded = reply == QLatin1String("A6");
+                                         r.CrestFactor = expanded ? 6 : groups::ReplyInt(reply);
+                                         r.ExpandMode = expanded ? 1 : 0;
+                                         return 0;
+                                       },
+                                   .command =
+                                       [](const Ctx&, CInput& r, int) {
+                                         // The instrument's crest factors are 3 and 6 only.
+                                         if (r.CrestFactor != 3 && r.CrestFactor != 6)
+                                           groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"),
+                                                              QString::number(r.CrestFactor));
+                                         if (r.CrestFactor == 6 && r.ExpandMode == 1)
+                                           return QStringLiteral(":INP:CFAC A6");
+                                         return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
+                                       },
+                                   .after = [](const Ctx& c, CInput& r, int) { ReloadRanges(c.eq, c.id, r); }};
 
-const Setting<R> kIndependent{
+const Setting<CInput> kIndependent{
     .queryName = "QueryIndependent",
     .setName = "SetIndependent",
     .query = ":INP:IND?",
     .set = ":INP:IND %d",
-    .fields = {groups::Limited(groups::IntField<R>([](R& r, int) -> int& { return r.Independent; }, "Independent"), 0,
-                               1)},
+    .fields = {groups::Limited(
+        groups::IntField<CInput>([](CInput& r, int) -> int& { return r.Independent; }, "Independent"), 0, 1)},
     .gate = SeveralElements,
-    .after = [](const Ctx& c, R& r, int) {
+    .after = [](const Ctx& c, CInput& r, int) {
       if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);
     }};
 
 // The wiring reply: the table position of the whole text, then the units'
 // codes over the elements in turn.
-int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
+int ParseWiring(const Ctx& c, CInput& r, int, const QString& reply) {
   c.eq.CreateWiringTable();
   r.Wiring = 0;
   if (const auto* model = dynamic_cast<const CEqQX7300*>(&c.eq)) {
@@ -124,108 +122,114 @@ int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
     for (int k = 0; k < kWiringKinds; ++k)
       if (token.compare(WiringToken(k), Qt::CaseInsensitive) == 0) code = k;
     if (code < 0) return 1;
-    for (int k = 0; k < WiringElements(code) && element < r.WiringElement.size(); ++k) r.WiringElement[element++] = code;
+    for (int k = 0; k < WiringElements(code) && element < r.WiringElement.size(); ++k)
+      r.WiringElement[element++] = code;
   }
   while (element < r.WiringElement.size()) r.WiringElement[element++] = 0;
   return 0;
 }
 
-const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?", .parse = ParseWiring};
+const Setting<CInput> kWiring{
+    .queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?", .parse = ParseWiring};
 
-const Setting<R> kNullTargetMode{
+const Setting<CInput> kNullTargetMode{
     .queryName = "QueryNullTargetMode",
     .setName = "SetNullTargetMode",
     .query = ":INP:NULL:TARG:MODE?",
     .set = ":INP:NULL:TARG:MODE %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NullTargetMode; }, kTargetModeTokens,
-                                      "NullTargetMode")}};
+    .fields = {groups::ChoiceField<CInput>([](CInput& r, int) -> int& { return r.NullTargetMode; }, kTargetModeTokens,
+                                           "NullTargetMode")}};
 
-const Setting<R> kNullTargetSpeed{
+const Setting<CInput> kNullTargetSpeed{
     .queryName = "QueryNullTargetSpeed",
     .query = ":INP:NULL:TARG:SPE?",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NullTargetSpeed; }, kTargetTokens)},
+    .fields = {groups::ChoiceField<CInput>([](CInput& r, int) -> int& { return r.NullTargetSpeed; }, kTargetTokens)},
     .gate = HasMTR};
 
-const Setting<R> kNullTargetTorque{
+const Setting<CInput> kNullTargetTorque{
     .queryName = "QueryNullTargetTorque",
     .query = ":INP:NULL:TARG:TORQ?",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NullTargetTorque; }, kTargetTokens)},
+    .fields = {groups::ChoiceField<CInput>([](CInput& r, int) -> int& { return r.NullTargetTorque; }, kTargetTokens)},
     .gate = HasMTR};
 
-const Setting<R> kNullTargetAux{
+const Setting<CInput> kNullTargetAux{
     .queryName = "QueryNullTargetAux",
     .setName = "SetNullTargetAux",
     .query = ":INP:NULL:TARG:AUX%d?",
     .set = ":INP:NULL:TARG:AUX%d %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.NullTargetAux[static_cast<std::size_t>(k)]; },
-                                      kTargetTokens, "NullTargetAux")},
+    .fields = {groups::ChoiceField<CInput>(
+        [](CInput& r, int k) -> int& { return r.NullTargetAux[static_cast<std::size_t>(k)]; }, kTargetTokens,
+        "NullTargetAux")},
     .index = kAuxIndex,
     .gate = HasAUX};
 
-const Setting<R> kNullTargetVoltage{
+const Setting<CInput> kNullTargetVoltage{
     .queryName = "QueryNullTargetVoltage",
     .setName = "SetNullTargetVoltage",
     .query = ":INP:NULL:TARG:U%d?",
     .set = ":INP:NULL:TARG:U%d %s",
-    .fields = {groups::ChoiceField<R>(
-        [](R& r, int k) -> int& { return r.NullTargetVoltage[static_cast<std::size_t>(k)]; }, kTargetTokens,
+    .fields = {groups::ChoiceField<CInput>(
+        [](CInput& r, int k) -> int& { return r.NullTargetVoltage[static_cast<std::size_t>(k)]; }, kTargetTokens,
         "NullTargetVoltage")},
     .index = kElementIndex};
 
-const Setting<R> kNullTargetCurrent{
+const Setting<CInput> kNullTargetCurrent{
     .queryName = "QueryNullTargetCurrent",
     .setName = "SetNullTargetCurrent",
     .query = ":INP:NULL:TARG:I%d?",
     .set = ":INP:NULL:TARG:I%d %s",
-    .fields = {groups::ChoiceField<R>(
-        [](R& r, int k) -> int& { return r.NullTargetCurrent[static_cast<std::size_t>(k)]; }, kTargetTokens,
+    .fields = {groups::ChoiceField<CInput>(
+        [](CInput& r, int k) -> int& { return r.NullTargetCurrent[static_cast<std::size_t>(k)]; }, kTargetTokens,
         "NullTargetCurrent")},
     .index = kElementIndex};
 
-const Setting<R> kNullConditionSpeed{
+const Setting<CInput> kNullConditionSpeed{
     .queryName = "QueryNullConditionSpeed",
     .query = ":INP:NULL:COND:SPE?",
-    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NullConditionSpeed; })},
+    .fields = {groups::IntField<CInput>([](CInput& r, int) -> int& { return r.NullConditionSpeed; })},
     .gate = HasMTR};
 
-const Setting<R> kNullConditionTorque{
+const Setting<CInput> kNullConditionTorque{
     .queryName = "QueryNullConditionTorque",
     .query = ":INP:NULL:COND:TORQ?",
-    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NullConditionTorque; })},
+    .fields = {groups::IntField<CInput>([](CInput& r, int) -> int& { return r.NullConditionTorque; })},
     .gate = HasMTR};
 
-const Setting<R> kNullConditionAux{
-    .queryName = "QueryNullConditionAux",
-    .query = ":INP:NULL:COND:AUX%d?",
-    .fields = {groups::IntField<R>([](R& r, int k) -> int& { return r.NullConditionAux[static_cast<std::size_t>(k)]; })},
-    .index = kAuxIndex,
-    .gate = HasAUX};
+const Setting<CInput> kNullConditionAux{.queryName = "QueryNullConditionAux",
+                                        .query = ":INP:NULL:COND:AUX%d?",
+                                        .fields = {groups::IntField<CInput>([](CInput& r, int k) -> int& {
+                                          return r.NullConditionAux[static_cast<std::size_t>(k)];
+                                        })},
+                                        .index = kAuxIndex,
+                                        .gate = HasAUX};
 
-const Setting<R> kNullConditionVoltage{
-    .queryName = "QueryNullConditionVoltage",
-    .query = ":INP:NULL:COND:U%d?",
-    .fields = {groups::IntField<R>(
-        [](R& r, int k) -> int& { return r.NullConditionVoltage[static_cast<std::size_t>(k)]; })},
-    .index = kElementIndex};
+const Setting<CInput> kNullConditionVoltage{.queryName = "QueryNullConditionVoltage",
+                                            .query = ":INP:NULL:COND:U%d?",
+                                            .fields = {groups::IntField<CInput>([](CInput& r, int k) -> int& {
+                                              return r.NullConditionVoltage[static_cast<std::size_t>(k)];
+                                            })},
+                                            .index = kElementIndex};
 
-const Setting<R> kNullConditionCurrent{
-    .queryName = "QueryNullConditionCurrent",
-    .query = ":INP:NULL:COND:I%d?",
-    .fields = {groups::IntField<R>(
-        [](R& r, int k) -> int& { return r.NullConditionCurrent[static_cast<std::size_t>(k)]; })},
-    .index = kElementIndex};
+const Setting<CInput> kNullConditionCurrent{.queryName = "QueryNullConditionCurrent",
+                                            .query = ":INP:NULL:COND:I%d?",
+                                            .fields = {groups::IntField<CInput>([](CInput& r, int k) -> int& {
+                                              return r.NullConditionCurrent[static_cast<std::size_t>(k)];
+                                            })},
+                                            .index = kElementIndex};
 
-const Setting<R> kPeakOver{.queryName = "QueryPeakOver",
-                           .query = ":INP:POV?",
-                           .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.PeakOver; })}};
+const Setting<CInput> kInputPeakOver{
+    .queryName = "QueryPeakOver",
+    .query = ":INP:POV?",
+    .fields = {groups::IntField<CInput>([](CInput& r, int) -> int& { return r.PeakOver; })}};
 
 // Index 0 of a NULL target set: element 1's target for every element, not
 // read back.
-int SetAllTargets(const Ctx& c, R& r, const Setting<R>& s, const char* tmpl, int element) {
+int SetAllTargets(const Ctx& c, CInput& r, const Setting<CInput>& s, const char* tmpl, int element) {
   if (element != 0) return groups::Set(c, r, s, element);
   const int target = s.fields.front().i(r, 0);
   const char* token = groups::TokenAt(kTargetTokens, target);
-  if (token == nullptr) groups::ThrowValue(s.setName, QString::fromLatin1(s.fields.front().name), QString::number(target));
+  if (token == nullptr)
+    groups::ThrowValue(s.setName, QString::fromLatin1(s.fields.front().name), QString::number(target));
   groups::Send(c.eq, c.id, groups::FormatCommand(tmpl, {token}),
                QString::fromLatin1(s.setName) + QString::fromLatin1(s.setError));
   return 0;
@@ -233,7 +237,7 @@ int SetAllTargets(const Ctx& c, R& r, const Setting<R>& s, const char* tmpl, int
 
 // The wiring set; `skipFor`: (Save) a position outside the wiring table is
 // skipped with a warning instead of throwing.
-int SetWiringOf(const Ctx& c, R& r, const char* skipFor) {
+int SetWiringOf(const Ctx& c, CInput& r, const char* skipFor) {
   auto& model = dynamic_cast<CEqQX7300&>(c.eq);
   const QString text = model.PresentWiring();
   if (text.isEmpty()) {
@@ -253,7 +257,7 @@ int SetWiringOf(const Ctx& c, R& r, const char* skipFor) {
 // ---- Settings-file keys -----------------------------------------------------
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void InputIniFields(IO& io, CInput& r) {
   int expand = r.ExpandMode;
   io.Int("CrestFactor", r.CrestFactor, 3);
   io.Int("ExpandMode", expand, 0);
@@ -266,10 +270,8 @@ void IniFields(IO& io, R& r) {
   io.Int("NullTargetSpeed", r.NullTargetSpeed, 0);
   io.Int("NullTargetTorque", r.NullTargetTorque, 0);
   for (int k = 0; k < 2; ++k) io.Int({"NullTargetAux", k + 1}, r.NullTargetAux[static_cast<std::size_t>(k)], 0);
-  for (int e = 0; e < 6; ++e)
-    io.Int({"NullTargetVoltage", e + 1}, r.NullTargetVoltage[static_cast<std::size_t>(e)], 0);
-  for (int e = 0; e < 6; ++e)
-    io.Int({"NullTargetCurrent", e + 1}, r.NullTargetCurrent[static_cast<std::size_t>(e)], 0);
+  for (int e = 0; e < 6; ++e) io.Int({"NullTargetVoltage", e + 1}, r.NullTargetVoltage[static_cast<std::size_t>(e)], 0);
+  for (int e = 0; e < 6; ++e) io.Int({"NullTargetCurrent", e + 1}, r.NullTargetCurrent[static_cast<std::size_t>(e)], 0);
   io.Int("PeakOver", r.PeakOver, 0);
 }
 
@@ -277,12 +279,12 @@ void IniFields(IO& io, R& r) {
 
 constexpr std::size_t kCrestWord = 0;
 constexpr std::size_t kExpandWord = 2;
-constexpr std::size_t kWiringCodeWords = 4;   // + 2e: wiring code + 1
-constexpr std::size_t kUnitBitWords = 16;     // + 2e: 1 << unit
+constexpr std::size_t kWiringCodeWords = 4;  // + 2e: wiring code + 1
+constexpr std::size_t kUnitBitWords = 16;    // + 2e: 1 << unit
 constexpr std::size_t kUnitMarkWord = 28;
 constexpr std::size_t kIndependentWord = 30;
-constexpr std::size_t kSigmaWords = 40;       // + 2e: sigma unit number from 1, 0 none
-constexpr std::size_t kSigmaCodeWords = 64;   // + 2k: sigma unit k's code
+constexpr std::size_t kSigmaWords = 40;      // + 2e: sigma unit number from 1, 0 none
+constexpr std::size_t kSigmaCodeWords = 64;  // + 2k: sigma unit k's code
 constexpr std::size_t kNullWord = 39424;
 constexpr std::size_t kNullModeWord = 39426;
 constexpr std::size_t kNullVoltageWords = 39428;
@@ -332,7 +334,9 @@ int CInput::SetWiring(CEquipment& eq, int id) { return SetWiringOf(Ctx(eq, id), 
 int CInput::QueryNullTargetMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNullTargetMode); }
 int CInput::SetNullTargetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kNullTargetMode); }
 int CInput::QueryNullTargetSpeed(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNullTargetSpeed); }
-int CInput::QueryNullTargetTorque(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNullTargetTorque); }
+int CInput::QueryNullTargetTorque(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kNullTargetTorque);
+}
 int CInput::QueryNullTargetAux(CEquipment& eq, int id, int index) {
   return groups::Query(Ctx(eq, id), *this, kNullTargetAux, index);
 }
@@ -366,10 +370,10 @@ int CInput::QueryNullConditionVoltage(CEquipment& eq, int id, int element) {
 int CInput::QueryNullConditionCurrent(CEquipment& eq, int id, int element) {
   return groups::Query(Ctx(eq, id), *this, kNullConditionCurrent, element);
 }
-int CInput::QueryPeakOver(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPeakOver); }
+int CInput::QueryPeakOver(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kInputPeakOver); }
 
 int CInput::Load(CEquipment& eq, int id) {
-  const int result = groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  const int result = groups::Guard(CInput::kClassName, "Load", groups::Post::Yes, [&] {
     QueryCrestFactor(eq, id);
     QueryIndependent(eq, id);
     QueryNull(eq, id, true);
@@ -396,15 +400,15 @@ int CInput::Load(CEquipment& eq, int id) {
 int CInput::Save(CEquipment& eq, int id, int mask) {
   const auto bits = static_cast<unsigned>(mask);
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
-    if ((bits & 0x2) != 0) groups::Set(c, *this, kCrestFactor, 0, kClass);
-    if ((bits & 0x400) != 0) groups::Set(c, *this, kIndependent, 0, kClass);
-    if ((bits & 0x36c) != 0) SetWiringOf(c, *this, kClass);
+  return groups::Guard(CInput::kClassName, "Save", groups::Post::Yes, [&] {
+    if ((bits & 0x2) != 0) groups::Set(c, *this, kCrestFactor, 0, CInput::kClassName);
+    if ((bits & 0x400) != 0) groups::Set(c, *this, kIndependent, 0, CInput::kClassName);
+    if ((bits & 0x36c) != 0) SetWiringOf(c, *this, CInput::kClassName);
   });
 }
 
 int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+  return groups::Guard(CInput::kClassName, "Save", groups::Post::No, [&] {
     for (CInputElement& e : Elements) e.SaveSetup(eq, block);
     groups::BlockWriter io(block);
     const int n = ElementCount(eq);
@@ -422,7 +426,7 @@ int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       if (c >= 0 && c < kWiringKinds) {
         io.I16(Word(kWiringCodeWords, e), c + 1);
       } else {
-        groups::LogSkipped(kClass, "SaveSetup",
+        groups::LogSkipped(CInput::kClassName, "SaveSetup",
                            groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
                                               QStringLiteral("WiringElement%1").arg(e + 1), QString::number(c)));
       }
@@ -529,12 +533,12 @@ int CInput::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> bloc
 void CInput::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CInput", true, "", file, section, map, [&](inifields::FieldWriter& io) {
     for (CInputElement& e : Elements) e.EquipmentToFile(file, section, map);
-    IniFields(io, *this);
+    InputIniFields(io, *this);
   });
 }
 
 void CInput::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  groups::FromFile("CInput", true, "", file, section, [&](inifields::FieldReader& io) { IniFields(io, *this); });
+  groups::FromFile("CInput", true, "", file, section, [&](inifields::FieldReader& io) { InputIniFields(io, *this); });
 }
 
 }  // namespace qx7300

@@ -17,21 +17,23 @@ namespace qx7300 {
 
 namespace {
 
-using R = CInputElement;
 using J = records::InputJumpRecord;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = CInputElement::kClassName;
-
 const groups::Token kTerminalTokens[] = {{"DIR"}, {"SENS"}};
 const groups::Token kDisplayTokens[] = {{"DIR"}, {"MEAS"}};
 const groups::Token kFreqFilterTokens[] = {{"OFF"}, {"100.0E+00"}, {"1.0E+03"}};
-const groups::Token kFreqFilterATokens[] = {{"OFF", "OFF"},           {"100.0E+00", "100Hz"},
-                                            {"200.0E+00", "200Hz"},   {"400.0E+00", "400Hz"},
-                                            {"800.0E+00", "800Hz"},   {"1.6000E+03", "1.6kHz"},
-                                            {"3.2000E+03", "3.2kHz"}, {"6.4000E+03", "6.4kHz"},
-                                            {"12.8000E+03", "12.8kHz"}, {"25.6000E+03", "25.6kHz"}};
+const groups::Token kFreqFilterATokens[] = {{"OFF", "OFF"},
+                                            {"100.0E+00", "100Hz"},
+                                            {"200.0E+00", "200Hz"},
+                                            {"400.0E+00", "400Hz"},
+                                            {"800.0E+00", "800Hz"},
+                                            {"1.6000E+03", "1.6kHz"},
+                                            {"3.2000E+03", "3.2kHz"},
+                                            {"6.4000E+03", "6.4kHz"},
+                                            {"12.8000E+03", "12.8kHz"},
+                                            {"25.6000E+03", "25.6kHz"}};
 // The frequencies of the AUTO-rate filter positions as the setup block holds them.
 constexpr int kFreqFilterAHertz[] = {0, 100, 200, 400, 800, 1600, 3200, 6400, 12800, 25600};
 
@@ -71,18 +73,19 @@ int ParseExactOnOff(int& field, const QString& reply) {
   return 0;
 }
 
-int ParseVoltageRange(const Ctx& c, R& r, int, const QString& reply) {
+int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   r.VoltageRange = c.eq.GetVoltageRangeByName(reply);
   r.VoltageRangeValue = static_cast<double>(VoltageRow(r.VoltageRange).value);
   return 0;
 }
 
-QString VoltageRangeCommand(const Ctx&, R& r, int element) {
-  if (!VoltageRowValid(r.VoltageRange)) groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
+QString VoltageRangeCommand(const Ctx&, CInputElement& r, int element) {
+  if (!VoltageRowValid(r.VoltageRange))
+    groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
   return groups::FormatCommand(":INP:VOLT:RANG:ELEM%1d %s", {element, VoltageRow(r.VoltageRange).command});
 }
 
-int ParseCurrentRange(const Ctx& c, R& r, int, const QString& reply) {
+int ParseCurrentRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const qsizetype comma = reply.indexOf(QLatin1Char(','));
   const QString text = comma >= 0 ? reply.mid(comma + 1) : reply;
   bool external = false;
@@ -91,20 +94,21 @@ int ParseCurrentRange(const Ctx& c, R& r, int, const QString& reply) {
   return 0;
 }
 
-QString CurrentRangeCommand(const Ctx&, R& r, int element) {
-  if (!CurrentRowValid(r.CurrentRange)) groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
+QString CurrentRangeCommand(const Ctx&, CInputElement& r, int element) {
+  if (!CurrentRowValid(r.CurrentRange))
+    groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
   return groups::FormatCommand(r.Terminal == 0 ? ":INP:CURR:RANG:ELEM%1d %s" : ":INP:CURR:RANG:ELEM%1d EXT,%s",
                                {element, CurrentRow(r.CurrentRange).command});
 }
 
-QString TerminalCommand(const Ctx&, R& r, int element) {
+QString TerminalCommand(const Ctx&, CInputElement& r, int element) {
   const char* token = groups::TokenAt(kTerminalTokens, r.Terminal);
   if (token == nullptr) ThrowIndex("SetTerminal::Parameter Error", "Terminal", r.Terminal);
   return groups::FormatCommand(":INP:CURR:TERM:ELEM%1d %s", {element, token});
 }
 
 // The settings that follow the terminal, read back after it changed.
-void AfterTerminal(const Ctx& c, R& r, int) {
+void AfterTerminal(const Ctx& c, CInputElement& r, int) {
   r.GetCurrentType(c.eq);
   r.QueryCurrentRange(c.eq, c.id);
   r.QueryCurrentRangeAuto(c.eq, c.id);
@@ -114,14 +118,14 @@ void AfterTerminal(const Ctx& c, R& r, int) {
   r.QueryExSensorJump(c.eq, c.id);
 }
 
-template <QStringList R::*List>
-int ParseEnable(const Ctx&, R& r, int, const QString& reply) {
+template <QStringList CInputElement::*List>
+int ParseEnable(const Ctx&, CInputElement& r, int, const QString& reply) {
   r.*List = records::EnableListFromText(reply);
   return 0;
 }
 
-template <QStringList R::*List>
-QString EnableCommand(const char* tmpl, R& r, int element) {
+template <QStringList CInputElement::*List>
+QString EnableCommand(const char* tmpl, CInputElement& r, int element) {
   return groups::FormatCommand(tmpl, {element, records::EnableListText(r.*List)});
 }
 
@@ -131,7 +135,7 @@ QString JumpCommand(const char* tmpl, const char* indexError, const char* field,
   return groups::FormatCommand(tmpl, {element, voltage ? VoltageRow(row).command : CurrentRow(row).command});
 }
 
-int ParseLineFilter(const Ctx&, R& r, int, const QString& reply) {
+int ParseLineFilter(const Ctx&, CInputElement& r, int, const QString& reply) {
   if (reply == QLatin1String("OFF")) {
     r.LineFilter = 0;
     r.LineFilterValue = 0.0;
@@ -144,7 +148,7 @@ int ParseLineFilter(const Ctx&, R& r, int, const QString& reply) {
   return 0;
 }
 
-QString LineFilterCommand(const Ctx&, R& r, int element) {
+QString LineFilterCommand(const Ctx&, CInputElement& r, int element) {
   if (r.LineFilter == 0) return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d OFF", {element});
   // A cut-off is a positive frequency.
   groups::CheckReal("SetLineFilter", "LineFilterValue", r.LineFilterValue, std::numeric_limits<double>::min(),
@@ -152,11 +156,11 @@ QString LineFilterCommand(const Ctx&, R& r, int element) {
   return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d %e", {element, r.LineFilterValue});
 }
 
-void AfterLineFilter(const Ctx& c, R&, int) {
+void AfterElementLineFilter(const Ctx& c, CInputElement&, int) {
   if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->MeasureCalc.QuerySampling(c.eq, c.id);
 }
 
-int ParseSynchronize(const Ctx& c, R& r, int, const QString& reply) {
+int ParseSynchronize(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const int n = c.eq.GetElementNum(false);
   r.Synchronize = 0;
   for (int k = 0; k < 15; ++k) {
@@ -169,55 +173,63 @@ int ParseSynchronize(const Ctx& c, R& r, int, const QString& reply) {
   return 0;
 }
 
-QString SynchronizeCommand(const Ctx& c, R& r, int element) {
+QString SynchronizeCommand(const Ctx& c, CInputElement& r, int element) {
   const QString token = SyncToken(c.eq.GetElementNum(false), r.Synchronize);
-  if (token.isEmpty()) groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(r.Synchronize));
+  if (token.isEmpty())
+    groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(r.Synchronize));
   return groups::FormatCommand(":INP:SYNC:ELEM%1d %s", {element, token});
 }
 
 // ---- The table ------------------------------------------------------------
 
-const Setting<R> kModule{.queryName = "QueryModule",
-                         .query = ":INP:MODU? %d",
-                         .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Module; })},
-                         .index = kElement<R>};
+const Setting<CInputElement> kModule{
+    .queryName = "QueryModule",
+    .query = ":INP:MODU? %d",
+    .fields = {groups::IntField<CInputElement>([](CInputElement& r, int) -> int& { return r.Module; })},
+    .index = kElement<CInputElement>};
 
-const Setting<R> kTerminal{
+const Setting<CInputElement> kTerminal{
     .queryName = "QueryTerminal",
     .setName = ":INP:CURR:TERM",  // the send failure reads ":INP:CURR:TERM Error"
     .query = ":INP:CURR:TERM:ELEM%d?",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Terminal; }, kTerminalTokens, "Terminal")},
-    .index = kElement<R>,
+    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.Terminal; },
+                                                  kTerminalTokens, "Terminal")},
+    .index = kElement<CInputElement>,
     .setError = " Error",
     .command = TerminalCommand,
     .after = AfterTerminal};
 
-const Setting<R> kVoltageRange{.queryName = "QueryVoltageRange",
-                               .setName = "SetVoltageRange",
-                               .query = ":INP:VOLT:RANG:ELEM%1d?",
-                               .index = kElement<R>,
-                               .parse = ParseVoltageRange,
-                               .command = VoltageRangeCommand,
-                               .after = [](const Ctx& c, R& r, int) { r.QueryVoltageRangeAuto(c.eq, c.id); }};
+const Setting<CInputElement> kVoltageRange{
+    .queryName = "QueryVoltageRange",
+    .setName = "SetVoltageRange",
+    .query = ":INP:VOLT:RANG:ELEM%1d?",
+    .index = kElement<CInputElement>,
+    .parse = ParseVoltageRange,
+    .command = VoltageRangeCommand,
+    .after = [](const Ctx& c, CInputElement& r, int) { r.QueryVoltageRangeAuto(c.eq, c.id); }};
 
-const Setting<R> kVoltageRangeAuto{
+const Setting<CInputElement> kVoltageRangeAuto{
     .queryName = "QueryVoltageRangeAuto",
     .setName = "SetVoltageRangeAuto",
     .query = ":INP:VOLT:AUTO:ELEM%1d?",
     .set = ":INP:VOLT:AUTO:ELEM%1d %s",
-    .fields = {groups::OnOffField<R>([](R& r, int) -> int& { return r.VoltageRangeAuto; })},
-    .index = kElement<R>,
-    .parse = [](const Ctx&, R& r, int, const QString& reply) { return ParseExactOnOff(r.VoltageRangeAuto, reply); }};
+    .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.VoltageRangeAuto; })},
+    .index = kElement<CInputElement>,
+    .parse = [](const Ctx&, CInputElement& r, int, const QString& reply) {
+      return ParseExactOnOff(r.VoltageRangeAuto, reply);
+    }};
 
-const Setting<R> kVoltageEnable{
-    .queryName = "QueryVoltageEnable",
-    .setName = "SetVoltageEnable",
-    .query = ":INP:VOLT:CONF:ELEM%1d?",
-    .index = kElement<R>,
-    .setError = " Error",
-    .queryError = " Error",
-    .parse = ParseEnable<&R::VoltageEnable>,
-    .command = [](const Ctx&, R& r, int e) { return EnableCommand<&R::VoltageEnable>(":INP:VOLT:CONF:ELEM%1d %s", r, e); }};
+const Setting<CInputElement> kVoltageEnable{.queryName = "QueryVoltageEnable",
+                                            .setName = "SetVoltageEnable",
+                                            .query = ":INP:VOLT:CONF:ELEM%1d?",
+                                            .index = kElement<CInputElement>,
+                                            .setError = " Error",
+                                            .queryError = " Error",
+                                            .parse = ParseEnable<&CInputElement::VoltageEnable>,
+                                            .command = [](const Ctx&, CInputElement& r, int e) {
+                                              return EnableCommand<&CInputElement::VoltageEnable>(
+                                                  ":INP:VOLT:CONF:ELEM%1d %s", r, e);
+                                            }};
 
 // A shared jump row with this model's set command (its range tables).
 Setting<J> WithCommand(Setting<J> row, QString (*command)(const Ctx&, J&, int)) {
@@ -231,32 +243,37 @@ const Setting<J> kVoltageJump = WithCommand(
                          e);
     });
 
-const Setting<R> kCurrentRange{.queryName = "QueryCurrentRange",
-                               .setName = "SetCurrentRange",
-                               .query = ":INP:CURR:RANG:ELEM%1d?",
-                               .index = kElement<R>,
-                               .parse = ParseCurrentRange,
-                               .command = CurrentRangeCommand,
-                               .after = [](const Ctx& c, R& r, int) { r.QueryCurrentRangeAuto(c.eq, c.id); }};
+const Setting<CInputElement> kCurrentRange{
+    .queryName = "QueryCurrentRange",
+    .setName = "SetCurrentRange",
+    .query = ":INP:CURR:RANG:ELEM%1d?",
+    .index = kElement<CInputElement>,
+    .parse = ParseCurrentRange,
+    .command = CurrentRangeCommand,
+    .after = [](const Ctx& c, CInputElement& r, int) { r.QueryCurrentRangeAuto(c.eq, c.id); }};
 
-const Setting<R> kCurrentRangeAuto{
+const Setting<CInputElement> kCurrentRangeAuto{
     .queryName = "QueryCurrentRangeAuto",
     .setName = "SetCurrentRangeAuto",
     .query = ":INP:CURR:AUTO:ELEM%1d?",
     .set = ":INP:CURR:AUTO:ELEM%1d %s",
-    .fields = {groups::OnOffField<R>([](R& r, int) -> int& { return r.CurrentRangeAuto; })},
-    .index = kElement<R>,
-    .parse = [](const Ctx&, R& r, int, const QString& reply) { return ParseExactOnOff(r.CurrentRangeAuto, reply); }};
+    .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.CurrentRangeAuto; })},
+    .index = kElement<CInputElement>,
+    .parse = [](const Ctx&, CInputElement& r, int, const QString& reply) {
+      return ParseExactOnOff(r.CurrentRangeAuto, reply);
+    }};
 
-const Setting<R> kCurrentEnable{
-    .queryName = "QueryCurrentEnable",
-    .setName = "SetCurrentEnable",
-    .query = ":INP:CURR:CONF:ELEM%1d?",
-    .index = kElement<R>,
-    .setError = " Error",
-    .queryError = " Error",
-    .parse = ParseEnable<&R::CurrentEnable>,
-    .command = [](const Ctx&, R& r, int e) { return EnableCommand<&R::CurrentEnable>(":INP:CURR:CONF:ELEM%1d %s", r, e); }};
+const Setting<CInputElement> kCurrentEnable{.queryName = "QueryCurrentEnable",
+                                            .setName = "SetCurrentEnable",
+                                            .query = ":INP:CURR:CONF:ELEM%1d?",
+                                            .index = kElement<CInputElement>,
+                                            .setError = " Error",
+                                            .queryError = " Error",
+                                            .parse = ParseEnable<&CInputElement::CurrentEnable>,
+                                            .command = [](const Ctx&, CInputElement& r, int e) {
+                                              return EnableCommand<&CInputElement::CurrentEnable>(
+                                                  ":INP:CURR:CONF:ELEM%1d %s", r, e);
+                                            }};
 
 const Setting<J> kCurrentJump = WithCommand(
     records::inputelement::JumpSetting(records::inputelement::kCurrentJumpRow), [](const Ctx&, J& r, int e) {
@@ -264,18 +281,18 @@ const Setting<J> kCurrentJump = WithCommand(
                          e);
     });
 
-const Setting<R> kExSensorEnable{
-    .queryName = "QueryExSensorEnable",
-    .setName = "SetExSensorEnable",
-    .query = ":INP:CURR:EXTS:CONF:ELEM%1d?",
-    .index = kElement<R>,
-    .gate = HasEX,
-    .setError = " Error",
-    .queryError = " Error",
-    .parse = ParseEnable<&R::ExSensorEnable>,
-    .command = [](const Ctx&, R& r, int e) {
-      return EnableCommand<&R::ExSensorEnable>(":INP:CURR:EXTS:CONF:ELEM%1d %s", r, e);
-    }};
+const Setting<CInputElement> kExSensorEnable{.queryName = "QueryExSensorEnable",
+                                             .setName = "SetExSensorEnable",
+                                             .query = ":INP:CURR:EXTS:CONF:ELEM%1d?",
+                                             .index = kElement<CInputElement>,
+                                             .gate = HasEX,
+                                             .setError = " Error",
+                                             .queryError = " Error",
+                                             .parse = ParseEnable<&CInputElement::ExSensorEnable>,
+                                             .command = [](const Ctx&, CInputElement& r, int e) {
+                                               return EnableCommand<&CInputElement::ExSensorEnable>(
+                                                   ":INP:CURR:EXTS:CONF:ELEM%1d %s", r, e);
+                                             }};
 
 const Setting<J> kExSensorJump = WithCommand(
     records::inputelement::JumpSetting(records::inputelement::kExSensorJumpRow), [](const Ctx&, J& r, int e) {
@@ -283,123 +300,132 @@ const Setting<J> kExSensorJump = WithCommand(
                          false, e);
     });
 
-const Setting<R> kCurrentSensorRatio{
+const Setting<CInputElement> kCurrentSensorRatio{
     .queryName = "QueryCurrentSensorRatio",
     .setName = "SetScaling",  // its send failure reads "SetScaling::SendData Error"
     .query = ":INP:CURR:SRAT:ELEM%1d?",
     .set = ":INP:CURR:SRAT:ELEM%1d %.4f",
-    .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.CurrentSensorRatio; })},
-    .index = kElement<R>,
+    .fields = {groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.CurrentSensorRatio; })},
+    .index = kElement<CInputElement>,
     .gate = HasEX};
 
-const Setting<R> kExSensorDisplay{
+const Setting<CInputElement> kExSensorDisplay{
     .queryName = "QueryExSensorDisplay",
     .query = ":INP:CURR:EXTS:DISP?",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.ExSensorDisplay; }, kDisplayTokens)},
+    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.ExSensorDisplay; },
+                                                  kDisplayTokens)},
     .gate = HasEX};
 
-const Setting<R> kLineFilter{.queryName = "QueryLineFilter",
-                             .setName = "SetLineFilter",
-                             .query = ":INP:FILT:LINE:ELEM%1d?",
-                             .index = kElement<R>,
-                             .parse = ParseLineFilter,
-                             .command = LineFilterCommand,
-                             .after = AfterLineFilter};
+const Setting<CInputElement> kElementLineFilter{.queryName = "QueryLineFilter",
+                                                .setName = "SetLineFilter",
+                                                .query = ":INP:FILT:LINE:ELEM%1d?",
+                                                .index = kElement<CInputElement>,
+                                                .parse = ParseLineFilter,
+                                                .command = LineFilterCommand,
+                                                .after = AfterElementLineFilter};
 
-const Setting<R> kFreqFilter{
+const Setting<CInputElement> kFreqFilter{
     .queryName = "QueryFreqFilter",
     .setName = "SetFreqFilter",
     .query = ":INP:FILT:FREQ:ELEM%1d?",
     .set = ":INP:FILT:FREQ:ELEM%1d %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FreqFilter; }, kFreqFilterTokens, "FreqFilter")},
-    .index = kElement<R>};
+    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.FreqFilter; },
+                                                  kFreqFilterTokens, "FreqFilter")},
+    .index = kElement<CInputElement>};
 
-const Setting<R> kFreqFilterA{.queryName = "QueryFreqFilterA",
-                              .setName = "SetFreqFilterA",
-                              .query = ":INP:FILT:FAUT:ELEM%1d?",
-                              .set = ":INP:FILT:FAUT:ELEM%1d %s",
-                              .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.SyncSourceFilter; },
-                                                                kFreqFilterATokens, "SyncSourceFilter")},
-                              .index = kElement<R>,
-                              .gate = IsER};
+const Setting<CInputElement> kFreqFilterA{
+    .queryName = "QueryFreqFilterA",
+    .setName = "SetFreqFilterA",
+    .query = ":INP:FILT:FAUT:ELEM%1d?",
+    .set = ":INP:FILT:FAUT:ELEM%1d %s",
+    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.SyncSourceFilter; },
+                                                  kFreqFilterATokens, "SyncSourceFilter")},
+    .index = kElement<CInputElement>,
+    .gate = IsER};
 
-const Setting<R> kScaling{.queryName = "QueryScaling",
-                          .setName = "SetScaling",
-                          .query = ":INP:SCAL:STAT:ELEM%1d?",
-                          .set = ":INP:SCAL:STAT:ELEM%1d %d",
-                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Scaling; })},
-                          .index = kElement<R>};
+const Setting<CInputElement> kScaling{
+    .queryName = "QueryScaling",
+    .setName = "SetScaling",
+    .query = ":INP:SCAL:STAT:ELEM%1d?",
+    .set = ":INP:SCAL:STAT:ELEM%1d %d",
+    .fields = {groups::IntField<CInputElement>([](CInputElement& r, int) -> int& { return r.Scaling; })},
+    .index = kElement<CInputElement>};
 
-template <double R::*Field>
-Setting<R> Ratio(const char* queryName, const char* setName, const char* query, const char* set) {
+template <double CInputElement::*Field>
+Setting<CInputElement> Ratio(const char* queryName, const char* setName, const char* query, const char* set) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.*Field; })},
-          .index = kElement<R>};
+          .fields = {groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; })},
+          .index = kElement<CInputElement>};
 }
 
-const Setting<R> kPtRatio =
-    Ratio<&R::PtRatio>("QueryPtRatio", "SetPtRatio", ":INP:SCAL:PT:ELEM%1d?", ":INP:SCAL:PT:ELEM%1d %.4f");
-const Setting<R> kCtRatio =
-    Ratio<&R::CtRatio>("QueryCtRatio", "SetCtRatio", ":INP:SCAL:CT:ELEM%1d?", ":INP:SCAL:CT:ELEM%1d %.4f");
-const Setting<R> kScalingFactor = Ratio<&R::ScalingFactor>("QueryScalingFactor", "SetScalingFactor",
-                                                           ":INP:SCAL:SFAC:ELEM%1d?", ":INP:SCAL:SFAC:ELEM%1d %.4f");
+const Setting<CInputElement> kPtRatio =
+    Ratio<&CInputElement::PtRatio>("QueryPtRatio", "SetPtRatio", ":INP:SCAL:PT:ELEM%1d?", ":INP:SCAL:PT:ELEM%1d %.4f");
+const Setting<CInputElement> kCtRatio =
+    Ratio<&CInputElement::CtRatio>("QueryCtRatio", "SetCtRatio", ":INP:SCAL:CT:ELEM%1d?", ":INP:SCAL:CT:ELEM%1d %.4f");
+const Setting<CInputElement> kScalingFactor = Ratio<&CInputElement::ScalingFactor>(
+    "QueryScalingFactor", "SetScalingFactor", ":INP:SCAL:SFAC:ELEM%1d?", ":INP:SCAL:SFAC:ELEM%1d %.4f");
 
-const Setting<R> kSynchronize{.queryName = "QuerySynchronize",
-                              .setName = "SetSynchronize",
-                              .query = ":INP:SYNC:ELEM%1d?",
-                              .index = kElement<R>,
-                              .parse = ParseSynchronize,
-                              .command = SynchronizeCommand};
+const Setting<CInputElement> kElementSynchronize{.queryName = "QuerySynchronize",
+                                                 .setName = "SetSynchronize",
+                                                 .query = ":INP:SYNC:ELEM%1d?",
+                                                 .index = kElement<CInputElement>,
+                                                 .parse = ParseSynchronize,
+                                                 .command = SynchronizeCommand};
 
 // The rectifiers: the set reads the rectifier, then the level of its kind back.
-template <int R::*Field>
-Setting<R> Rectifier(const char* queryName, const char* setName, const char* query, const char* set,
-                     void (*after)(const Ctx&, R&, int), bool (*gate)(const CEquipment&)) {
-  return {.queryName = queryName,
-          .setName = setName,
-          .query = query,
-          .set = set,
-          .fields = {groups::OnOffField<R>([](R& r, int) -> int& { return r.*Field; })},
-          .index = kElement<R>,
-          .gate = gate,
-          .parse = [](const Ctx&, R& r, int, const QString& reply) { return ParseExactOnOff(r.*Field, reply); },
-          .after = after};
+template <int CInputElement::*Field>
+Setting<CInputElement> Rectifier(const char* queryName, const char* setName, const char* query, const char* set,
+                                 void (*after)(const Ctx&, CInputElement&, int), bool (*gate)(const CEquipment&)) {
+  return {
+      .queryName = queryName,
+      .setName = setName,
+      .query = query,
+      .set = set,
+      .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.*Field; })},
+      .index = kElement<CInputElement>,
+      .gate = gate,
+      .parse = [](const Ctx&, CInputElement& r, int, const QString& reply) { return ParseExactOnOff(r.*Field, reply); },
+      .after = after};
 }
 
-const Setting<R> kRectifierVoltage = Rectifier<&R::VoltageSyncSource>(
+const Setting<CInputElement> kRectifierVoltage = Rectifier<&CInputElement::VoltageSyncSource>(
     "QuerySyncRectifierVoltage", "SetSyncRectifierVoltage", ":INP:SYNC:RECT:VOLT:ELEM%1d?",
-    ":INP:SYNC:RECT:VOLT:ELEM%1d %s", [](const Ctx& c, R& r, int) { r.QuerySyncLevelVoltage(c.eq, c.id); }, IsER);
-const Setting<R> kRectifierCurrent = Rectifier<&R::CurrentSyncSource>(
+    ":INP:SYNC:RECT:VOLT:ELEM%1d %s", [](const Ctx& c, CInputElement& r, int) { r.QuerySyncLevelVoltage(c.eq, c.id); },
+    IsER);
+const Setting<CInputElement> kRectifierCurrent = Rectifier<&CInputElement::CurrentSyncSource>(
     "QuerySyncRectifierCurrent", "SetSyncRectifierCurrent", ":INP:SYNC:RECT:CURR:ELEM%1d?",
-    ":INP:SYNC:RECT:CURR:ELEM%1d %s", [](const Ctx& c, R& r, int) { r.QuerySyncLevelCurrent(c.eq, c.id); }, IsER);
+    ":INP:SYNC:RECT:CURR:ELEM%1d %s", [](const Ctx& c, CInputElement& r, int) { r.QuerySyncLevelCurrent(c.eq, c.id); },
+    IsER);
 // The external sensor's gates come before and after the element check (ExSensorGate).
-const Setting<R> kRectifierExtSensor = Rectifier<&R::SensorSyncSource>(
+const Setting<CInputElement> kRectifierExtSensor = Rectifier<&CInputElement::SensorSyncSource>(
     "QuerySyncRectifierExtSensor", "SetSyncRectifierExtSensor", ":INP:SYNC:RECT:EXTS:ELEM%1d?",
-    ":INP:SYNC:RECT:EXTS:ELEM%1d %s", [](const Ctx& c, R& r, int) { r.QuerySyncLevelExtSensor(c.eq, c.id); },
-    nullptr);
+    ":INP:SYNC:RECT:EXTS:ELEM%1d %s",
+    [](const Ctx& c, CInputElement& r, int) { r.QuerySyncLevelExtSensor(c.eq, c.id); }, nullptr);
 
-template <double R::*Field>
-Setting<R> Level(const char* queryName, const char* setName, const char* query, const char* set,
-                 bool (*gate)(const CEquipment&)) {
+template <double CInputElement::*Field>
+Setting<CInputElement> Level(const char* queryName, const char* setName, const char* query, const char* set,
+                             bool (*gate)(const CEquipment&)) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.*Field; })},
-          .index = kElement<R>,
+          .fields = {groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; })},
+          .index = kElement<CInputElement>,
           .gate = gate};
 }
 
-const Setting<R> kLevelVoltage = Level<&R::SyncLevelVoltage>(
-    "QuerySyncLevelVoltage", "SetSyncLevelVoltage", ":INP:SYNC:LEV:VOLT:ELEM%1d?", ":INP:SYNC:LEV:VOLT:ELEM%1d %.1f", IsER);
-const Setting<R> kLevelCurrent = Level<&R::SyncLevelCurrent>(
-    "QuerySyncLevelCurrent", "SetSyncLevelCurrent", ":INP:SYNC:LEV:CURR:ELEM%1d?", ":INP:SYNC:LEV:CURR:ELEM%1d %.1f", IsER);
-const Setting<R> kLevelExtSensor =
-    Level<&R::SyncLevelExtSensor>("QuerySyncLevelExtSensor", "SetSyncLevelExtSensor", ":INP:SYNC:LEV:EXTS:ELEM%1d?",
-                                  ":INP:SYNC:LEV:EXTS:ELEM%1d %.1f", nullptr);
+const Setting<CInputElement> kLevelVoltage =
+    Level<&CInputElement::SyncLevelVoltage>("QuerySyncLevelVoltage", "SetSyncLevelVoltage",
+                                            ":INP:SYNC:LEV:VOLT:ELEM%1d?", ":INP:SYNC:LEV:VOLT:ELEM%1d %.1f", IsER);
+const Setting<CInputElement> kLevelCurrent =
+    Level<&CInputElement::SyncLevelCurrent>("QuerySyncLevelCurrent", "SetSyncLevelCurrent",
+                                            ":INP:SYNC:LEV:CURR:ELEM%1d?", ":INP:SYNC:LEV:CURR:ELEM%1d %.1f", IsER);
+const Setting<CInputElement> kLevelExtSensor = Level<&CInputElement::SyncLevelExtSensor>(
+    "QuerySyncLevelExtSensor", "SetSyncLevelExtSensor", ":INP:SYNC:LEV:EXTS:ELEM%1d?",
+    ":INP:SYNC:LEV:EXTS:ELEM%1d %.1f", nullptr);
 
 // The external sensor's synchronization settings: the kind gate, then the
 // element check, then the EX option. False: nothing is to be sent.
@@ -411,7 +437,8 @@ bool ExSensorGate(const CEquipment& eq, const char* name, int element) {
 
 // A level set: sends the level in effect, reads it back, and files the value
 // sent.
-int SetLevel(const Ctx& c, R& r, const Setting<R>& s, double R::*level, double R::*filed) {
+int SetLevel(const Ctx& c, CInputElement& r, const Setting<CInputElement>& s, double CInputElement::*level,
+             double CInputElement::*filed) {
   if (s.gate != nullptr ? !s.gate(c.eq) : !ExSensorGate(c.eq, s.setName, r.Element)) return 0;
   const double sent = r.*level;
   groups::Set(c, r, s, r.Element);
@@ -419,15 +446,18 @@ int SetLevel(const Ctx& c, R& r, const Setting<R>& s, double R::*level, double R
   return 0;
 }
 
-int SetLevelOf(const Ctx& c, R& r, int kind) {
+int SetLevelOf(const Ctx& c, CInputElement& r, int kind) {
   switch (kind) {
-    case 0: return SetLevel(c, r, kLevelVoltage, &R::SyncLevelVoltage, &R::VoltageSyncSourceLevel);
-    case 1: return SetLevel(c, r, kLevelCurrent, &R::SyncLevelCurrent, &R::CurrentSyncSourceLevel);
-    default: return SetLevel(c, r, kLevelExtSensor, &R::SyncLevelExtSensor, &R::SensorSyncSourceLevel);
+    case 0:
+      return SetLevel(c, r, kLevelVoltage, &CInputElement::SyncLevelVoltage, &CInputElement::VoltageSyncSourceLevel);
+    case 1:
+      return SetLevel(c, r, kLevelCurrent, &CInputElement::SyncLevelCurrent, &CInputElement::CurrentSyncSourceLevel);
+    default:
+      return SetLevel(c, r, kLevelExtSensor, &CInputElement::SyncLevelExtSensor, &CInputElement::SensorSyncSourceLevel);
   }
 }
 
-int SetRectifierExtSensor(const Ctx& c, R& r) {
+int SetRectifierExtSensor(const Ctx& c, CInputElement& r) {
   if (!ExSensorGate(c.eq, kRectifierExtSensor.setName, r.Element)) return 0;
   return groups::Set(c, r, kRectifierExtSensor, r.Element);
 }
@@ -441,7 +471,7 @@ struct EnableForm {
 
 // The element's keys: each name followed by the element number.
 template <class IO>
-void IniFields(IO& io, R& r) {
+void ElementIniFields(IO& io, CInputElement& r) {
   const int n = r.Element;
   if constexpr (!IO::kReading) io.Int({"Element", n}, r.Element, 0);
   io.Int({"Terminal", n}, r.Terminal, 0);
@@ -509,7 +539,8 @@ Lists ListsOf(const CEquipment& eq, int element) {
   return l;
 }
 
-void WriteFlags(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list, const QStringList& enabled) {
+void WriteFlags(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list,
+                const QStringList& enabled) {
   const int count = std::min(static_cast<int>(list.size()), kFlagWords);
   for (int k = 0; k < kFlagWords; ++k) {
     const bool on = k < count && (enabled.isEmpty() || enabled.contains(list[static_cast<std::size_t>(k)].command));
@@ -563,8 +594,8 @@ PE_SET(SetCurrentEnable, kCurrentEnable)
 PE_QUERY(QueryExSensorEnable, kExSensorEnable)
 PE_SET(SetExSensorEnable, kExSensorEnable)
 PE_QUERY(QueryCurrentSensorRatio, kCurrentSensorRatio)
-PE_QUERY(QueryLineFilter, kLineFilter)
-PE_SET(SetLineFilter, kLineFilter)
+PE_QUERY(QueryLineFilter, kElementLineFilter)
+PE_SET(SetLineFilter, kElementLineFilter)
 PE_QUERY(QueryFreqFilter, kFreqFilter)
 PE_SET(SetFreqFilter, kFreqFilter)
 PE_QUERY(QueryFreqFilterA, kFreqFilterA)
@@ -574,8 +605,8 @@ PE_SET(SetScaling, kScaling)
 PE_QUERY(QueryPtRatio, kPtRatio)
 PE_QUERY(QueryCtRatio, kCtRatio)
 PE_QUERY(QueryScalingFactor, kScalingFactor)
-PE_QUERY(QuerySynchronize, kSynchronize)
-PE_SET(SetSynchronize, kSynchronize)
+PE_QUERY(QuerySynchronize, kElementSynchronize)
+PE_SET(SetSynchronize, kElementSynchronize)
 PE_QUERY(QuerySyncRectifierVoltage, kRectifierVoltage)
 PE_SET(SetSyncRectifierVoltage, kRectifierVoltage)
 PE_QUERY(QuerySyncRectifierCurrent, kRectifierCurrent)
@@ -600,9 +631,15 @@ int CInputElement::SetExSensorJump(CEquipment& eq, int id) {
 int CInputElement::SetCurrentSensorRatio(CEquipment& eq, int id, int) {
   return groups::Set(Ctx(eq, id), *this, kCurrentSensorRatio, Element);
 }
-int CInputElement::QueryExSensorDisplay(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kExSensorDisplay); }
-int CInputElement::SetPtRatio(CEquipment& eq, int id, int) { return groups::Set(Ctx(eq, id), *this, kPtRatio, Element); }
-int CInputElement::SetCtRatio(CEquipment& eq, int id, int) { return groups::Set(Ctx(eq, id), *this, kCtRatio, Element); }
+int CInputElement::QueryExSensorDisplay(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kExSensorDisplay);
+}
+int CInputElement::SetPtRatio(CEquipment& eq, int id, int) {
+  return groups::Set(Ctx(eq, id), *this, kPtRatio, Element);
+}
+int CInputElement::SetCtRatio(CEquipment& eq, int id, int) {
+  return groups::Set(Ctx(eq, id), *this, kCtRatio, Element);
+}
 int CInputElement::SetScalingFactor(CEquipment& eq, int id, int) {
   return groups::Set(Ctx(eq, id), *this, kScalingFactor, Element);
 }
@@ -610,7 +647,9 @@ int CInputElement::QuerySyncRectifierExtSensor(CEquipment& eq, int id) {
   if (!ExSensorGate(eq, kRectifierExtSensor.queryName, Element)) return 0;
   return groups::Query(Ctx(eq, id), *this, kRectifierExtSensor, Element);
 }
-int CInputElement::SetSyncRectifierExtSensor(CEquipment& eq, int id) { return SetRectifierExtSensor(Ctx(eq, id), *this); }
+int CInputElement::SetSyncRectifierExtSensor(CEquipment& eq, int id) {
+  return SetRectifierExtSensor(Ctx(eq, id), *this);
+}
 int CInputElement::QuerySyncLevelExtSensor(CEquipment& eq, int id) {
   if (!ExSensorGate(eq, kLevelExtSensor.queryName, Element)) return 0;
   return groups::Query(Ctx(eq, id), *this, kLevelExtSensor, Element);
@@ -627,7 +666,7 @@ int CInputElement::GetCurrentType(const CEquipment& eq, int) const {
 }
 
 int CInputElement::Load(CEquipment& eq, int id, int) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CInputElement::kClassName, "Load", groups::Post::Yes, [&] {
     QueryModule(eq, id);
     QueryTerminal(eq, id);
     QueryCurrentRangeAuto(eq, id);
@@ -668,8 +707,10 @@ int CInputElement::Save(CEquipment& eq, int id, int part, unsigned mask) {
   auto on = [&](unsigned bits) { return (mask & bits) != 0; };
   // A value with no place in the instrument's lists (it came from a file or
   // another instrument) is skipped with a warning; the rest goes on.
-  auto set = [&](const auto& s) { groups::Set(c, *this, s, Element, kClass); };
-  auto setJump = [&](const Setting<J>& s) { groups::Set(c, static_cast<J&>(*this), s, Element, kClass); };
+  auto set = [&](const auto& s) { groups::Set(c, *this, s, Element, CInputElement::kClassName); };
+  auto setJump = [&](const Setting<J>& s) {
+    groups::Set(c, static_cast<J&>(*this), s, Element, CInputElement::kClassName);
+  };
   auto synchronization = [&] {
     if (on(0x20)) SetSyncRectifierVoltage(eq, id);
     if (on(0x100)) SetSyncRectifierCurrent(eq, id);
@@ -678,9 +719,9 @@ int CInputElement::Save(CEquipment& eq, int id, int part, unsigned mask) {
     if (on(0x200)) SetSyncLevelCurrent(eq, id);
     if (on(0x1000)) SetSyncLevelExtSensor(eq, id);
   };
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CInputElement::kClassName, "Save", groups::Post::Yes, [&] {
     if (runs(1)) {
-      if (on(0x2)) set(kLineFilter);
+      if (on(0x2)) set(kElementLineFilter);
       if (on(0x4)) set(autoRate ? kFreqFilterA : kFreqFilter);
     }
     if (runs(2)) {
@@ -723,7 +764,7 @@ int CInputElement::Save(CEquipment& eq, int id, int part, unsigned mask) {
       if (on(0x10)) set(kScalingFactor);
     }
     if (runs(4)) {
-      if (on(0x2)) set(kSynchronize);
+      if (on(0x2)) set(kElementSynchronize);
       synchronization();
     }
     if (runs(5)) {
@@ -737,18 +778,18 @@ void CInputElement::EquipmentToFile(const QString& file, const QString& section,
   if (map != nullptr) {
     inifields::FieldWriter io(*map, file);
     io.Section(section);
-    IniFields(io, *this);
+    ElementIniFields(io, *this);
   } else {
     inifields::FieldWriter io(file);
     io.Section(section);
-    IniFields(io, *this);
+    ElementIniFields(io, *this);
   }
 }
 
 void CInputElement::FileToEquipment(const QString& file, const QString& section) {
   inifields::FieldReader io(file, {.text = 8192});
   io.Section(section);
-  IniFields(io, *this);
+  ElementIniFields(io, *this);
   LineFilterChoices = records::StandardLineFilterChoices();
   LineFilterChoices.insert(LineFilterValue / 1000.0);
   // The level sets send the levels in effect: the filed levels become them,
@@ -795,9 +836,9 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   if (SyncSourceFilter >= 0 && SyncSourceFilter < static_cast<int>(std::size(kFreqFilterAHertz))) {
     io.I32(e + 220, kFreqFilterAHertz[SyncSourceFilter]);
   } else {
-    groups::LogSkipped(kClass, "SaveSetup",
-                       groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QStringLiteral("SyncSourceFilter"),
-                                          QString::number(SyncSourceFilter)));
+    groups::LogSkipped(CInputElement::kClassName, "SaveSetup",
+                       groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                          QStringLiteral("SyncSourceFilter"), QString::number(SyncSourceFilter)));
   }
   io.I32(e + 224, models::TruncInt(VoltageSyncSourceLevel * 10.0));
   io.I32(e + 228, models::TruncInt(CurrentSyncSourceLevel * 10.0));

@@ -17,8 +17,6 @@ using M = CMeasureCalc;
 using Rec = records::MeasureCalcRecord;
 namespace shared = records::measurecalc;
 
-constexpr const char* kClass = CMeasureCalc::kClassName;
-
 const groups::Token kPcTokens[] = {{"1976", "IEC76-1(1976)"}, {"1993", "IEC76-1(1993)"}};
 const groups::Token kSamplingTokens[] = {
     {"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
@@ -256,7 +254,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
   Rec& calc = *this;
   records::EventsRecord& events = *this;
   records::FunctionsRecord& functions = *this;
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CMeasureCalc::kClassName, "Load", groups::Post::Yes, [&] {
     groups::Query(c, ave, kAveState);
     groups::Query(c, ave, kAveType);
     groups::Query(c, ave, kAveCount);
@@ -307,8 +305,10 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
   const auto any = [bits](unsigned selected) { return (bits & selected) != 0; };
   constexpr auto bit = [](int n) { return 1u << n; };
   // A value with no place on this instrument is skipped with a warning.
-  const auto set = [&]<class R>(R& r, const Setting<R>& row, int i = 0) { groups::Set(c, r, row, i, kClass); };
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  const auto set = [&]<class R>(R& r, const Setting<R>& row, int i = 0) {
+    groups::Set(c, r, row, i, CMeasureCalc::kClassName);
+  };
+  return groups::Guard(CMeasureCalc::kClassName, "Save", groups::Post::Yes, [&] {
     switch (part) {
       case 0: {
         set(calc, kDeltaMode);

@@ -15,8 +15,6 @@ namespace qx7300 {
 
 namespace {
 
-constexpr const char* kClass = CMeasureCalc::kClassName;
-
 // The block names an efficiency item by its position in the six-element
 // lists, which are the same on every instrument; the record by its position
 // in the instrument's own list.
@@ -87,7 +85,7 @@ void TakeListPosition(const std::vector<CMeasureCalc::EfficiencyItem>& list, con
       }
     }
   }
-  groups::LogSkipped(kClass, "LoadSetup",
+  groups::LogSkipped(CMeasureCalc::kClassName, "LoadSetup",
                      groups::ValueError(QStringLiteral("LoadSetup::Parameter Error"), key, QString::number(code)));
   eq.SetLoadFlag(1);
 }
@@ -103,14 +101,14 @@ int BlockCode(const std::vector<CMeasureCalc::EfficiencyItem>& list, const char*
     }
   }
   groups::LogSkipped(
-      kClass, "Save",
+      CMeasureCalc::kClassName, "Save",
       groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), field, QString::number(position)));
   return -1;
 }
 
 // The block fields both directions copy as they are.
 template <class IO>
-void BlockFields(IO& io, CMeasureCalc& r) {
+void MeasureCalcBlockFields(IO& io, CMeasureCalc& r) {
   io.I16(kAveStateAt, r.AveState);
   io.I16(kAveTypeAt, r.AveType);
   // Each averaging type has a count of its own; the other one stays.
@@ -151,7 +149,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
   EfficiencyItemList = BuildEfficiencyItemList(eq.GetElementNum(false), eq.IsMotorEnable());
   UdefItemList = BuildUdefItemList(eq.GetElementNum(false), eq.IsMotorEnable());
   const groups::BlockReader io(block);
-  BlockFields(io, *this);
+  MeasureCalcBlockFields(io, *this);
   for (std::size_t k = 0; k < 3; ++k) DeltaModeSigma[k] = SwapDeltaCode(io.Word16(kDeltaSigmaAt + 2 * k));
 
   for (std::size_t k = 0; k < 4; ++k) {
@@ -193,9 +191,9 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
 }
 
 int CMeasureCalc::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+  return groups::Guard(CMeasureCalc::kClassName, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
-    BlockFields(io, *this);
+    MeasureCalcBlockFields(io, *this);
     for (std::size_t k = 0; k < 3; ++k) io.I16(kDeltaSigmaAt + 2 * k, SwapDeltaCode(DeltaModeSigma[k]));
 
     for (std::size_t k = 0; k < 4; ++k) {

@@ -17,12 +17,10 @@ namespace qx7300 {
 
 namespace {
 
-using R = CMotor;
 using groups::Ctx;
 using groups::Setting;
 using groups::Tokens;
 
-constexpr const char* kClass = CMotor::kClassName;
 constexpr int kMaxElements = 6;
 
 const groups::Token kLineFilterTokens[] = {{"OFF", "OFF"}, {"100.0E+00", "100Hz"}, {"1.0E+03", "1kHz"}};
@@ -35,9 +33,11 @@ const groups::Token kTypeTokens[] = {{"ANAL", "Analog"}, {"PULS", "Pulse"}};
 const groups::Token kInputTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"},
                                       {"U4"}, {"I4"}, {"U5"}, {"I5"}, {"U6"}, {"I6"}};
 
-int Elements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 0, kMaxElements); }
+int MotorElementCount(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 0, kMaxElements); }
 
-Tokens InputTokens(const CEquipment& eq) { return Tokens(kInputTokens).first(2 * static_cast<std::size_t>(Elements(eq))); }
+Tokens InputTokens(const CEquipment& eq) {
+  return Tokens(kInputTokens).first(2 * static_cast<std::size_t>(MotorElementCount(eq)));
+}
 
 // The synchronization sources of each element count: its inputs, then
 // "EXT" and "NONE".
@@ -51,7 +51,7 @@ Tokens SyncTokens(const CEquipment& eq) {
     }
     return all;
   }();
-  return lists[static_cast<std::size_t>(Elements(eq))];
+  return lists[static_cast<std::size_t>(MotorElementCount(eq))];
 }
 
 bool HasMotor(const CEquipment& eq) { return eq.IsMotorEnable(); }
@@ -71,287 +71,301 @@ QString ListedCommand(const char* tmpl, const char* setName, const char* name, i
 }
 
 // Field accessors.
-template <int R::*F>
-int& IntAt(R& r, int) { return r.*F; }
-template <double R::*F>
-double& RealAt(R& r, int) { return r.*F; }
-template <QString R::*F>
-QString& TextAt(R& r, int) { return r.*F; }
-template <std::size_t N, std::array<double, N> R::*F, std::size_t K>
-double& EntryAt(R& r, int) { return (r.*F)[K]; }
-
-template <int R::*F>
-groups::Field<R> Int(const char* name) { return groups::IntField<R>(&IntAt<F>, name); }
-template <double R::*F>
-groups::Field<R> Real(const char* name) { return groups::RealField<R>(&RealAt<F>, name); }
-template <QString R::*F>
-groups::Field<R> Text(const char* name) { return groups::TextField<R>(&TextAt<F>, name); }
-template <int R::*F>
-groups::Field<R> Choice(Tokens tokens, const char* name, bool numeric = false) {
-  return groups::ChoiceField<R>(&IntAt<F>, tokens, name, numeric);
+template <int CMotor::*F>
+int& IntAt(CMotor& r, int) {
+  return r.*F;
+}
+template <double CMotor::*F>
+double& RealAt(CMotor& r, int) {
+  return r.*F;
+}
+template <QString CMotor::*F>
+QString& TextAt(CMotor& r, int) {
+  return r.*F;
+}
+template <std::size_t N, std::array<double, N> CMotor::*F, std::size_t K>
+double& EntryAt(CMotor& r, int) {
+  return (r.*F)[K];
 }
 
-void RereadSampling(const Ctx& c, R&, int) {
+template <int CMotor::*F>
+groups::Field<CMotor> Int(const char* name) {
+  return groups::IntField<CMotor>(&IntAt<F>, name);
+}
+template <double CMotor::*F>
+groups::Field<CMotor> Real(const char* name) {
+  return groups::RealField<CMotor>(&RealAt<F>, name);
+}
+template <QString CMotor::*F>
+groups::Field<CMotor> Text(const char* name) {
+  return groups::TextField<CMotor>(&TextAt<F>, name);
+}
+template <int CMotor::*F>
+groups::Field<CMotor> Choice(Tokens tokens, const char* name, bool numeric = false) {
+  return groups::ChoiceField<CMotor>(&IntAt<F>, tokens, name, numeric);
+}
+
+void RereadSampling(const Ctx& c, CMotor&, int) {
   auto& model = dynamic_cast<CEqQX7300&>(c.eq);
   if (model.Rereads.sampling) model.Rereads.sampling(model, c.id, 0);
 }
 
 // ---- The commands -------------------------------------------------------
 
-const Setting<R> kEangleTarget{
+const Setting<CMotor> kEangleTarget{
     .queryName = "QueryEangleCorrAenterTarget",
     .setName = "SetEangleCorrAenterTarget",
     .query = ":MOT:EANG:CORR:AENT:TARG?",
     .set = ":MOT:EANG:CORR:AENT:TARG %s",
     .gate = HasMotorHarmonics,
     .setError = "::Error",
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      return ParseListed(r.EangleCorrAentTarget, InputTokens(c.eq), reply);
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      return ListedCommand(":MOT:EANG:CORR:AENT:TARG %s", "SetEangleCorrAenterTarget", "EangleCorrAentTarget",
-                           r.EangleCorrAentTarget, InputTokens(c.eq));
-    }};
-const Setting<R> kEangleValue{.queryName = "QueryEangleCorrValue",
-                              .setName = "SetEangleCorrValue",
-                              .query = ":MOT:EANG:CORR:VAL?",
-                              .set = ":MOT:EANG:CORR:VAL %.2f",
-                              .fields = {Real<&R::EangleCorrValue>("EangleCorrValue")},
-                              .gate = HasMotorHarmonics};
-const Setting<R> kEangleState{.queryName = "QueryEangleState",
-                              .setName = "SetEangleState",
-                              .query = ":MOT:EANG:STAT?",
-                              .set = ":MOT:EANG:STAT %d",
-                              .fields = {Int<&R::EangleState>("EangleState")},
-                              .gate = HasMotorHarmonics};
-const Setting<R> kLineFilter{.queryName = "QueryLineFilter",
-                             .setName = "SetLineFilter",
-                             .query = ":MOT:FILT:LINE?",
-                             .set = ":MOT:FILT:LINE %s",
-                             .fields = {Choice<&R::LineFilter>(kLineFilterTokens, "LineFilter")},
-                             .gate = HasMotor,
-                             .after = RereadSampling};
-const Setting<R> kPmScaling{.queryName = "QueryPmScaling",
-                            .setName = "SetPmScaling",
-                            .query = ":MOT:PM:SCAL?",
-                            .set = ":MOT:PM:SCAL %.4lf",
-                            .fields = {Real<&R::PmScaling>("PmScaling")},
+    .parse = [](const Ctx& c, CMotor& r, int,
+                const QString& reply) { return ParseListed(r.EangleCorrAentTarget, InputTokens(c.eq), reply); },
+    .command =
+        [](const Ctx& c, CMotor& r, int) {
+          return ListedCommand(":MOT:EANG:CORR:AENT:TARG %s", "SetEangleCorrAenterTarget", "EangleCorrAentTarget",
+                               r.EangleCorrAentTarget, InputTokens(c.eq));
+        }};
+const Setting<CMotor> kEangleValue{.queryName = "QueryEangleCorrValue",
+                                   .setName = "SetEangleCorrValue",
+                                   .query = ":MOT:EANG:CORR:VAL?",
+                                   .set = ":MOT:EANG:CORR:VAL %.2f",
+                                   .fields = {Real<&CMotor::EangleCorrValue>("EangleCorrValue")},
+                                   .gate = HasMotorHarmonics};
+const Setting<CMotor> kEangleState{.queryName = "QueryEangleState",
+                                   .setName = "SetEangleState",
+                                   .query = ":MOT:EANG:STAT?",
+                                   .set = ":MOT:EANG:STAT %d",
+                                   .fields = {Int<&CMotor::EangleState>("EangleState")},
+                                   .gate = HasMotorHarmonics};
+const Setting<CMotor> kMotorLineFilter{.queryName = "QueryLineFilter",
+                                       .setName = "SetLineFilter",
+                                       .query = ":MOT:FILT:LINE?",
+                                       .set = ":MOT:FILT:LINE %s",
+                                       .fields = {Choice<&CMotor::LineFilter>(kLineFilterTokens, "LineFilter")},
+                                       .gate = HasMotor,
+                                       .after = RereadSampling};
+const Setting<CMotor> kPmScaling{.queryName = "QueryPmScaling",
+                                 .setName = "SetPmScaling",
+                                 .query = ":MOT:PM:SCAL?",
+                                 .set = ":MOT:PM:SCAL %.4lf",
+                                 .fields = {Real<&CMotor::PmScaling>("PmScaling")},
+                                 .gate = HasMotor};
+const Setting<CMotor> kPmUnit{.queryName = "QueryPmUnit",
+                              .setName = "SetPmUnit",
+                              .query = ":MOT:PM:UNIT?",
+                              .set = ":MOT:PM:UNIT %s",
+                              .fields = {Text<&CMotor::PmUnit>("PmUnit")},
+                              .gate = HasMotor};
+const Setting<CMotor> kPole{.queryName = "QueryPole",
+                            .setName = "SetPole",
+                            .query = ":MOT:POLE?",
+                            .set = ":MOT:POLE %d",
+                            .fields = {Int<&CMotor::Pole>("Pole")},
                             .gate = HasMotor};
-const Setting<R> kPmUnit{.queryName = "QueryPmUnit",
-                         .setName = "SetPmUnit",
-                         .query = ":MOT:PM:UNIT?",
-                         .set = ":MOT:PM:UNIT %s",
-                         .fields = {Text<&R::PmUnit>("PmUnit")},
-                         .gate = HasMotor};
-const Setting<R> kPole{.queryName = "QueryPole",
-                       .setName = "SetPole",
-                       .query = ":MOT:POLE?",
-                       .set = ":MOT:POLE %d",
-                       .fields = {Int<&R::Pole>("Pole")},
-                       .gate = HasMotor};
 
-const Setting<R> kSpeedAuto{.queryName = "QuerySpeedAuto",
-                            .setName = "SetSpeedAuto",
-                            .query = ":MOT:SPE:AUTO?",
-                            .set = ":MOT:SPE:AUTO %d",
-                            .fields = {Int<&R::SpeedAuto>("SpeedAuto")},
-                            .gate = HasMotor};
-const Setting<R> kSpeedLscaleA{.queryName = "QuerySpeedLscaleAvalue",
-                               .setName = "SetSpeedLscaleAvalue",
-                               .query = ":MOT:SPE:LSC:AVAL?",
-                               .set = ":MOT:SPE:LSC:AVAL %e",
-                               .fields = {Real<&R::SpeedLscaleAvalue>("SpeedLscaleAvalue")},
-                               .gate = HasMotor};
-const Setting<R> kSpeedLscaleB{.queryName = "QuerySpeedLscaleBvalue",
-                               .setName = "SetSpeedLscaleBvalue",
-                               .query = ":MOT:SPE:LSC:BVAL?",
-                               .set = ":MOT:SPE:LSC:BVAL %e",
-                               .fields = {Real<&R::SpeedLscaleBvalue>("SpeedLscaleBvalue")},
-                               .gate = HasMotor};
+const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
+                                 .setName = "SetSpeedAuto",
+                                 .query = ":MOT:SPE:AUTO?",
+                                 .set = ":MOT:SPE:AUTO %d",
+                                 .fields = {Int<&CMotor::SpeedAuto>("SpeedAuto")},
+                                 .gate = HasMotor};
+const Setting<CMotor> kSpeedLscaleA{.queryName = "QuerySpeedLscaleAvalue",
+                                    .setName = "SetSpeedLscaleAvalue",
+                                    .query = ":MOT:SPE:LSC:AVAL?",
+                                    .set = ":MOT:SPE:LSC:AVAL %e",
+                                    .fields = {Real<&CMotor::SpeedLscaleAvalue>("SpeedLscaleAvalue")},
+                                    .gate = HasMotor};
+const Setting<CMotor> kSpeedLscaleB{.queryName = "QuerySpeedLscaleBvalue",
+                                    .setName = "SetSpeedLscaleBvalue",
+                                    .query = ":MOT:SPE:LSC:BVAL?",
+                                    .set = ":MOT:SPE:LSC:BVAL %e",
+                                    .fields = {Real<&CMotor::SpeedLscaleBvalue>("SpeedLscaleBvalue")},
+                                    .gate = HasMotor};
 
 // The calibration points P1X, P1Y, P2X, P2Y of the linear scalings.
-template <std::array<double, 4> R::*F, std::size_t K>
-Setting<R> CalcPoint(const char* queryName, const char* setName, const char* query, const char* set) {
+template <std::array<double, 4> CMotor::*F, std::size_t K>
+Setting<CMotor> CalcPoint(const char* queryName, const char* setName, const char* query, const char* set) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::RealField<R>(&EntryAt<4, F, K>, "LscaleCalculate")},
+          .fields = {groups::RealField<CMotor>(&EntryAt<4, F, K>, "LscaleCalculate")},
           .gate = HasMotor,
           .setError = "::Error"};
 }
-const Setting<R> kSpeedCalc[4] = {
-    CalcPoint<&R::SpeedLscaleCalculate, 0>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
-                                          ":MOT:SPE:LSC:CALC:P1X?", ":MOT:SPE:LSC:CALC:P1X %e"),
-    CalcPoint<&R::SpeedLscaleCalculate, 1>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
-                                          ":MOT:SPE:LSC:CALC:P1Y?", ":MOT:SPE:LSC:CALC:P1Y %e"),
-    CalcPoint<&R::SpeedLscaleCalculate, 2>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
-                                          ":MOT:SPE:LSC:CALC:P2X?", ":MOT:SPE:LSC:CALC:P2X %e"),
-    CalcPoint<&R::SpeedLscaleCalculate, 3>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
-                                          ":MOT:SPE:LSC:CALC:P2Y?", ":MOT:SPE:LSC:CALC:P2Y %e")};
-const Setting<R> kTorqueCalc[4] = {
-    CalcPoint<&R::TorqueLscaleCalculate, 0>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
-                                           ":MOT:TORQ:LSC:CALC:P1X?", ":MOT:TORQ:LSC:CALC:P1X %e"),
-    CalcPoint<&R::TorqueLscaleCalculate, 1>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
-                                           ":MOT:TORQ:LSC:CALC:P1Y?", ":MOT:TORQ:LSC:CALC:P1Y %e"),
-    CalcPoint<&R::TorqueLscaleCalculate, 2>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
-                                           ":MOT:TORQ:LSC:CALC:P2X?", ":MOT:TORQ:LSC:CALC:P2X %e"),
-    CalcPoint<&R::TorqueLscaleCalculate, 3>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
-                                           ":MOT:TORQ:LSC:CALC:P2Y?", ":MOT:TORQ:LSC:CALC:P2Y %e")};
+const Setting<CMotor> kSpeedCalc[4] = {
+    CalcPoint<&CMotor::SpeedLscaleCalculate, 0>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                                ":MOT:SPE:LSC:CALC:P1X?", ":MOT:SPE:LSC:CALC:P1X %e"),
+    CalcPoint<&CMotor::SpeedLscaleCalculate, 1>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                                ":MOT:SPE:LSC:CALC:P1Y?", ":MOT:SPE:LSC:CALC:P1Y %e"),
+    CalcPoint<&CMotor::SpeedLscaleCalculate, 2>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                                ":MOT:SPE:LSC:CALC:P2X?", ":MOT:SPE:LSC:CALC:P2X %e"),
+    CalcPoint<&CMotor::SpeedLscaleCalculate, 3>("QuerySpeedLscaleCalculate", "SetSpeedLscaleCalculate",
+                                                ":MOT:SPE:LSC:CALC:P2Y?", ":MOT:SPE:LSC:CALC:P2Y %e")};
+const Setting<CMotor> kTorqueCalc[4] = {
+    CalcPoint<&CMotor::TorqueLscaleCalculate, 0>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                                 ":MOT:TORQ:LSC:CALC:P1X?", ":MOT:TORQ:LSC:CALC:P1X %e"),
+    CalcPoint<&CMotor::TorqueLscaleCalculate, 1>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                                 ":MOT:TORQ:LSC:CALC:P1Y?", ":MOT:TORQ:LSC:CALC:P1Y %e"),
+    CalcPoint<&CMotor::TorqueLscaleCalculate, 2>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                                 ":MOT:TORQ:LSC:CALC:P2X?", ":MOT:TORQ:LSC:CALC:P2X %e"),
+    CalcPoint<&CMotor::TorqueLscaleCalculate, 3>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
+                                                 ":MOT:TORQ:LSC:CALC:P2Y?", ":MOT:TORQ:LSC:CALC:P2Y %e")};
 
-const Setting<R> kSpeedPulseRange{
+const Setting<CMotor> kSpeedPulseRange{
     .queryName = "QuerySpeedPulseRange",
     .setName = "SetSpeedPulseRange",
     .query = ":MOT:SPE:PRAN?",
     .set = ":MOT:SPE:PRAN %.4f,%.4f",
-    .fields = {groups::RealField<R>(&EntryAt<2, &R::SpeedPulseRange, 0>, "SpeedPulseRange"),
-               groups::RealField<R>(&EntryAt<2, &R::SpeedPulseRange, 1>, "SpeedPulseRange")},
+    .fields = {groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
+               groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange")},
     .form = groups::Form::List,
     .gate = HasMotor};
-const Setting<R> kSpeedPulse{.queryName = "QuerySpeedPulse",
-                             .setName = "SetSpeedPulse",
-                             .query = ":MOT:SPE:PULS?",
-                             .set = ":MOT:SPE:PULS %d",
-                             .fields = {Int<&R::SpeedPulse>("SpeedPulse")},
-                             .gate = HasMotor};
-const Setting<R> kSpeedRange{.queryName = "QuerySpeedRange",
-                             .setName = "SetSpeedRange",
-                             .query = ":MOT:SPE:RANG?",
-                             .set = ":MOT:SPE:RANG %s",
-                             .fields = {Choice<&R::SpeedRange>(kRangeTokens, "SpeedRange", true)},
-                             .gate = HasMotor};
-const Setting<R> kSpeedScaling{.queryName = "QuerySpeedScaling",
-                               .setName = "SetSpeedScaling",
-                               .query = ":MOT:SPE:SCAL?",
-                               .set = ":MOT:SPE:SCAL %.4f",
-                               .fields = {Real<&R::SpeedScaling>("SpeedScaling")},
-                               .gate = HasMotor};
-const Setting<R> kSpeedType{.queryName = "QuerySpeedType",
-                            .setName = "SetSpeedType",
-                            .query = ":MOT:SPE:TYPE?",
-                            .set = ":MOT:SPE:TYPE %s",
-                            .fields = {Choice<&R::SpeedType>(kTypeTokens, "SpeedType")},
-                            .gate = HasMotor};
-const Setting<R> kSpeedUnit{.queryName = "QuerySpeedUnit",
-                            .setName = "SetSpeedUnit",
-                            .query = ":MOT:SPE:UNIT?",
-                            .set = ":MOT:SPE:UNIT %s",
-                            .fields = {Text<&R::SpeedUnit>("SpeedUnit")},
-                            .gate = HasMotor};
+const Setting<CMotor> kSpeedPulse{.queryName = "QuerySpeedPulse",
+                                  .setName = "SetSpeedPulse",
+                                  .query = ":MOT:SPE:PULS?",
+                                  .set = ":MOT:SPE:PULS %d",
+                                  .fields = {Int<&CMotor::SpeedPulse>("SpeedPulse")},
+                                  .gate = HasMotor};
+const Setting<CMotor> kSpeedRange{.queryName = "QuerySpeedRange",
+                                  .setName = "SetSpeedRange",
+                                  .query = ":MOT:SPE:RANG?",
+                                  .set = ":MOT:SPE:RANG %s",
+                                  .fields = {Choice<&CMotor::SpeedRange>(kRangeTokens, "SpeedRange", true)},
+                                  .gate = HasMotor};
+const Setting<CMotor> kSpeedScaling{.queryName = "QuerySpeedScaling",
+                                    .setName = "SetSpeedScaling",
+                                    .query = ":MOT:SPE:SCAL?",
+                                    .set = ":MOT:SPE:SCAL %.4f",
+                                    .fields = {Real<&CMotor::SpeedScaling>("SpeedScaling")},
+                                    .gate = HasMotor};
+const Setting<CMotor> kSpeedType{.queryName = "QuerySpeedType",
+                                 .setName = "SetSpeedType",
+                                 .query = ":MOT:SPE:TYPE?",
+                                 .set = ":MOT:SPE:TYPE %s",
+                                 .fields = {Choice<&CMotor::SpeedType>(kTypeTokens, "SpeedType")},
+                                 .gate = HasMotor};
+const Setting<CMotor> kSpeedUnit{.queryName = "QuerySpeedUnit",
+                                 .setName = "SetSpeedUnit",
+                                 .query = ":MOT:SPE:UNIT?",
+                                 .set = ":MOT:SPE:UNIT %s",
+                                 .fields = {Text<&CMotor::SpeedUnit>("SpeedUnit")},
+                                 .gate = HasMotor};
 // A failed send of the sync speed reports the speed type's text.
-const Setting<R> kSyncSpeed{
+const Setting<CMotor> kSyncSpeed{
     .queryName = "QuerySyncSpeed",
     .setName = "SetSpeedType",
     .query = ":MOT:SSP?",
     .set = ":MOT:SSP %s",
     .gate = HasMotor,
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      return ParseListed(r.SyncSpeed, InputTokens(c.eq), reply);
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      return ListedCommand(":MOT:SSP %s", "SetSyncSpeed", "SyncSpeed", r.SyncSpeed, InputTokens(c.eq));
-    }};
-const Setting<R> kSynchronize{
+    .parse = [](const Ctx& c, CMotor& r, int,
+                const QString& reply) { return ParseListed(r.SyncSpeed, InputTokens(c.eq), reply); },
+    .command =
+        [](const Ctx& c, CMotor& r, int) {
+          return ListedCommand(":MOT:SSP %s", "SetSyncSpeed", "SyncSpeed", r.SyncSpeed, InputTokens(c.eq));
+        }};
+const Setting<CMotor> kMotorSynchronize{
     .queryName = "QuerySynchronize",
     .setName = "SetSynchronize",
     .query = ":MOT:SYNC?",
     .set = ":MOT:SYNC %s",
     .gate = HasMotor,
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      return ParseListed(r.Synchronize, SyncTokens(c.eq), reply);
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      return ListedCommand(":MOT:SYNC %s", "SetSynchronize", "Synchronize", r.Synchronize, SyncTokens(c.eq));
-    }};
+    .parse = [](const Ctx& c, CMotor& r, int,
+                const QString& reply) { return ParseListed(r.Synchronize, SyncTokens(c.eq), reply); },
+    .command =
+        [](const Ctx& c, CMotor& r, int) {
+          return ListedCommand(":MOT:SYNC %s", "SetSynchronize", "Synchronize", r.Synchronize, SyncTokens(c.eq));
+        }};
 
-const Setting<R> kTorqueAuto{.queryName = "QueryTorqueAuto",
-                             .setName = "SetTorqueAuto",
-                             .query = ":MOT:TORQ:AUTO?",
-                             .set = ":MOT:TORQ:AUTO %d",
-                             .fields = {Int<&R::TorqueAuto>("TorqueAuto")},
-                             .gate = HasMotor};
+const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
+                                  .setName = "SetTorqueAuto",
+                                  .query = ":MOT:TORQ:AUTO?",
+                                  .set = ":MOT:TORQ:AUTO %d",
+                                  .fields = {Int<&CMotor::TorqueAuto>("TorqueAuto")},
+                                  .gate = HasMotor};
 // A failed send of the torque A value reports the speed A value's text.
-const Setting<R> kTorqueLscaleA{.queryName = "QueryTorqueLscaleAvalue",
-                                .setName = "SetSpeedLscaleAvalue",
-                                .query = ":MOT:TORQ:LSC:AVAL?",
-                                .set = ":MOT:TORQ:LSC:AVAL %e",
-                                .fields = {Real<&R::TorqueLscaleAvalue>("TorqueLscaleAvalue")},
-                                .gate = HasMotor};
-const Setting<R> kTorqueLscaleB{.queryName = "QueryTorqueLscaleBvalue",
-                                .setName = "SetTorqueLscaleBvalue",
-                                .query = ":MOT:TORQ:LSC:BVAL?",
-                                .set = ":MOT:TORQ:LSC:BVAL %e",
-                                .fields = {Real<&R::TorqueLscaleBvalue>("TorqueLscaleBvalue")},
-                                .gate = HasMotor};
-const Setting<R> kTorquePulseRange{
+const Setting<CMotor> kTorqueLscaleA{.queryName = "QueryTorqueLscaleAvalue",
+                                     .setName = "SetSpeedLscaleAvalue",
+                                     .query = ":MOT:TORQ:LSC:AVAL?",
+                                     .set = ":MOT:TORQ:LSC:AVAL %e",
+                                     .fields = {Real<&CMotor::TorqueLscaleAvalue>("TorqueLscaleAvalue")},
+                                     .gate = HasMotor};
+const Setting<CMotor> kTorqueLscaleB{.queryName = "QueryTorqueLscaleBvalue",
+                                     .setName = "SetTorqueLscaleBvalue",
+                                     .query = ":MOT:TORQ:LSC:BVAL?",
+                                     .set = ":MOT:TORQ:LSC:BVAL %e",
+                                     .fields = {Real<&CMotor::TorqueLscaleBvalue>("TorqueLscaleBvalue")},
+                                     .gate = HasMotor};
+const Setting<CMotor> kTorquePulseRange{
     .queryName = "QueryTorquePulseRange",
     .setName = "SetTorquePulseRange",
     .query = ":MOT:TORQ:PRAN?",
     .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-    .fields = {groups::RealField<R>(&EntryAt<2, &R::TorquePulseRange, 0>, "TorquePulseRange"),
-               groups::RealField<R>(&EntryAt<2, &R::TorquePulseRange, 1>, "TorquePulseRange")},
+    .fields = {groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
+               groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange")},
     .form = groups::Form::List,
     .gate = HasMotor};
-const Setting<R> kTorqueRange{.queryName = "QueryTorqueRange",
-                              .setName = "SetTorqueRange",
-                              .query = ":MOT:TORQ:RANG?",
-                              .set = ":MOT:TORQ:RANG %s",
-                              .fields = {Choice<&R::TorqueRange>(kRangeTokens, "TorqueRange", true)},
-                              .gate = HasMotor};
+const Setting<CMotor> kTorqueRange{.queryName = "QueryTorqueRange",
+                                   .setName = "SetTorqueRange",
+                                   .query = ":MOT:TORQ:RANG?",
+                                   .set = ":MOT:TORQ:RANG %s",
+                                   .fields = {Choice<&CMotor::TorqueRange>(kRangeTokens, "TorqueRange", true)},
+                                   .gate = HasMotor};
 // The torque-rate limits: two commands each way, one operation. The sends
 // are read back together after both.
-const Setting<R> kRateUpper{
-    .queryName = "QueryTorqueRate",
-    .setName = "SetTorqueRate",
-    .query = ":MOT:TORQ:RATE:UPP?",
-    .fields = {Real<&R::TorqueRateUpper>("TorqueRateUpper"), Real<&R::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
-    .form = groups::Form::List,
-    .gate = HasMotor};
-const Setting<R> kRateLower{
-    .queryName = "QueryTorqueRate",
-    .setName = "SetTorqueRate",
-    .query = ":MOT:TORQ:RATE:LOW?",
-    .fields = {Real<&R::TorqueRateLower>("TorqueRateLower"), Real<&R::TorqueRateFreqLower>("TorqueRateFreqLower")},
-    .form = groups::Form::List,
-    .gate = HasMotor};
-const Setting<R> kRateUpperSend{
-    .setName = "SetTorqueRate",
-    .set = ":MOT:TORQ:RATE:UPP %.4lf,%.4lf",
-    .fields = {Real<&R::TorqueRateUpper>("TorqueRateUpper"), Real<&R::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
-    .gate = HasMotor};
-const Setting<R> kRateLowerSend{
-    .setName = "SetTorqueRate",
-    .set = ":MOT:TORQ:RATE:LOW %.4lf,%.4lf",
-    .fields = {Real<&R::TorqueRateLower>("TorqueRateLower"), Real<&R::TorqueRateFreqLower>("TorqueRateFreqLower")},
-    .gate = HasMotor};
-const Setting<R> kTorqueScaling{.queryName = "QueryTorqueScaling",
-                                .setName = "SetTorqueScaling",
-                                .query = ":MOT:TORQ:SCAL?",
-                                .set = ":MOT:TORQ:SCAL %.4lf",
-                                .fields = {Real<&R::TorqueScaling>("TorqueScaling")},
-                                .gate = HasMotor};
-const Setting<R> kTorqueType{.queryName = "QueryTorqueType",
-                             .setName = "SetTorqueType",
-                             .query = ":MOT:TORQ:TYPE?",
-                             .set = ":MOT:TORQ:TYPE %s",
-                             .fields = {Choice<&R::TorqueType>(kTypeTokens, "TorqueType")},
-                             .gate = HasMotor};
-const Setting<R> kTorqueUnit{.queryName = "QueryTorqueUnit",
-                             .setName = "SetTorqueUnit",
-                             .query = ":MOT:TORQ:UNIT?",
-                             .set = ":MOT:TORQ:UNIT %s",
-                             .fields = {Text<&R::TorqueUnit>("TorqueUnit")},
-                             .gate = HasMotor};
+const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
+                                 .setName = "SetTorqueRate",
+                                 .query = ":MOT:TORQ:RATE:UPP?",
+                                 .fields = {Real<&CMotor::TorqueRateUpper>("TorqueRateUpper"),
+                                            Real<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
+                                 .form = groups::Form::List,
+                                 .gate = HasMotor};
+const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
+                                 .setName = "SetTorqueRate",
+                                 .query = ":MOT:TORQ:RATE:LOW?",
+                                 .fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
+                                            Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")},
+                                 .form = groups::Form::List,
+                                 .gate = HasMotor};
+const Setting<CMotor> kRateUpperSend{.setName = "SetTorqueRate",
+                                     .set = ":MOT:TORQ:RATE:UPP %.4lf,%.4lf",
+                                     .fields = {Real<&CMotor::TorqueRateUpper>("TorqueRateUpper"),
+                                                Real<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
+                                     .gate = HasMotor};
+const Setting<CMotor> kRateLowerSend{.setName = "SetTorqueRate",
+                                     .set = ":MOT:TORQ:RATE:LOW %.4lf,%.4lf",
+                                     .fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
+                                                Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")},
+                                     .gate = HasMotor};
+const Setting<CMotor> kTorqueScaling{.queryName = "QueryTorqueScaling",
+                                     .setName = "SetTorqueScaling",
+                                     .query = ":MOT:TORQ:SCAL?",
+                                     .set = ":MOT:TORQ:SCAL %.4lf",
+                                     .fields = {Real<&CMotor::TorqueScaling>("TorqueScaling")},
+                                     .gate = HasMotor};
+const Setting<CMotor> kTorqueType{.queryName = "QueryTorqueType",
+                                  .setName = "SetTorqueType",
+                                  .query = ":MOT:TORQ:TYPE?",
+                                  .set = ":MOT:TORQ:TYPE %s",
+                                  .fields = {Choice<&CMotor::TorqueType>(kTypeTokens, "TorqueType")},
+                                  .gate = HasMotor};
+const Setting<CMotor> kTorqueUnit{.queryName = "QueryTorqueUnit",
+                                  .setName = "SetTorqueUnit",
+                                  .query = ":MOT:TORQ:UNIT?",
+                                  .set = ":MOT:TORQ:UNIT %s",
+                                  .fields = {Text<&CMotor::TorqueUnit>("TorqueUnit")},
+                                  .gate = HasMotor};
 
 // A calibration point: 1 to 4, and for the query 0 for all four in turn.
-int QueryPoint(const Ctx& c, R& r, const Setting<R> (&points)[4], int point) {
+int QueryPoint(const Ctx& c, CMotor& r, const Setting<CMotor> (&points)[4], int point) {
   if (!HasMotor(c.eq)) return 0;
   if (point < 0 || point > 4) groups::Throw(points[0].queryName, "::Parameter Error");
   if (point != 0) return groups::Query(c, r, points[point - 1]);
-  for (const Setting<R>& s : points) groups::Query(c, r, s);
+  for (const Setting<CMotor>& s : points) groups::Query(c, r, s);
   return 0;
 }
-int SetPoint(const Ctx& c, R& r, const Setting<R> (&points)[4], int point) {
+int SetPoint(const Ctx& c, CMotor& r, const Setting<CMotor> (&points)[4], int point) {
   if (!HasMotor(c.eq)) return 0;
   if (point < 1 || point > 4) groups::Throw(points[0].setName, "::Parameter Error");
   return groups::Set(c, r, points[point - 1]);
@@ -367,14 +381,14 @@ enum class Input { Any, Speed, Torque };
 struct Step {
   std::uint64_t bits;
   Input input;
-  const Setting<R>* setting;  // null: the torque-rate pair
+  const Setting<CMotor>* setting;  // null: the torque-rate pair
 };
 
 const Step kSaveSteps[] = {
     {Bit(22), Input::Any, &kEangleTarget},
     {Bit(19), Input::Any, &kEangleValue},
     {Bit(18), Input::Any, &kEangleState},
-    {Bit(13), Input::Any, &kLineFilter},
+    {Bit(13), Input::Any, &kMotorLineFilter},
     {Bit(5), Input::Any, &kPmScaling},
     {Bit(6), Input::Any, &kPmUnit},
     {Bit(23), Input::Any, &kPole},
@@ -392,7 +406,7 @@ const Step kSaveSteps[] = {
     {Bit(7), Input::Any, &kSpeedType},
     {Bit(2), Input::Any, &kSpeedUnit},
     {Bit(24), Input::Any, &kSyncSpeed},
-    {Bit(14), Input::Any, &kSynchronize},
+    {Bit(14), Input::Any, &kMotorSynchronize},
     {Bit(25), Input::Torque, &kTorqueLscaleA},
     {Bit(26), Input::Torque, &kTorqueLscaleB},
     {Bit(27), Input::Torque, &kTorqueCalc[0]},
@@ -440,7 +454,7 @@ int Scaled(double value, double factor) {
 // The fields that go into the image as they are (ranges, scaled values and
 // the synchronization source are converted by hand).
 template <class IO>
-void PlainBlockFields(IO& io, R& r) {
+void PlainBlockFields(IO& io, CMotor& r) {
   io.I16(2752, r.SpeedAuto);
   io.I16(2754, r.TorqueAuto);
   io.I16(2760, r.LineFilter);
@@ -465,22 +479,22 @@ void PlainBlockFields(IO& io, R& r) {
 // Image integers and their record values: value = integer / divisor.
 struct ScaledField {
   std::size_t offset;
-  double R::*real;
+  double CMotor::*real;
   std::size_t entry;  // of the pulse ranges; the others use `real`
-  std::array<double, 2> R::*pair;
+  std::array<double, 2> CMotor::*pair;
   double divisor;
 };
 
 const ScaledField kScaledFields[] = {
-    {2872, nullptr, 1, &R::SpeedPulseRange, 10000.0}, {2876, nullptr, 0, &R::SpeedPulseRange, 10000.0},
-    {2880, nullptr, 1, &R::TorquePulseRange, 10000.0}, {2884, nullptr, 0, &R::TorquePulseRange, 10000.0},
-    {2888, &R::SpeedScaling, 0, nullptr, 10000.0},      {2892, &R::TorqueScaling, 0, nullptr, 10000.0},
-    {2896, &R::PmScaling, 0, nullptr, 10000.0},         {2948, &R::TorqueRateUpper, 0, nullptr, 10000.0},
-    {2952, &R::TorqueRateLower, 0, nullptr, 10000.0},   {2956, &R::TorqueRateFreqUpper, 0, nullptr, 1.0},
-    {2960, &R::TorqueRateFreqLower, 0, nullptr, 1.0},   {2976, &R::EangleCorrValue, 0, nullptr, 100.0},
+    {2872, nullptr, 1, &CMotor::SpeedPulseRange, 10000.0},  {2876, nullptr, 0, &CMotor::SpeedPulseRange, 10000.0},
+    {2880, nullptr, 1, &CMotor::TorquePulseRange, 10000.0}, {2884, nullptr, 0, &CMotor::TorquePulseRange, 10000.0},
+    {2888, &CMotor::SpeedScaling, 0, nullptr, 10000.0},     {2892, &CMotor::TorqueScaling, 0, nullptr, 10000.0},
+    {2896, &CMotor::PmScaling, 0, nullptr, 10000.0},        {2948, &CMotor::TorqueRateUpper, 0, nullptr, 10000.0},
+    {2952, &CMotor::TorqueRateLower, 0, nullptr, 10000.0},  {2956, &CMotor::TorqueRateFreqUpper, 0, nullptr, 1.0},
+    {2960, &CMotor::TorqueRateFreqLower, 0, nullptr, 1.0},  {2976, &CMotor::EangleCorrValue, 0, nullptr, 100.0},
 };
 
-double& ScaledValue(R& r, const ScaledField& f) { return f.real ? r.*f.real : (r.*f.pair)[f.entry]; }
+double& ScaledValue(CMotor& r, const ScaledField& f) { return f.real ? r.*f.real : (r.*f.pair)[f.entry]; }
 
 // Settings-file units: inner double quotes doubled.
 struct UnitForm {
@@ -496,13 +510,14 @@ struct UnitForm {
 };
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void MotorIniFields(IO& io, CMotor& r) {
   io.Int("LineFilter", r.LineFilter, 0);
   io.Real("PmScaling", r.PmScaling, "1.0", "%f");
   io.template Value<UnitForm>("PmUnit", r.PmUnit, "");
   io.Int("Pole", r.Pole, 1);
   io.Int("SpeedAuto", r.SpeedAuto, 0);
-  for (int k = 0; k < 2; ++k) io.Real({"SpeedPulseRange", k}, r.SpeedPulseRange[static_cast<std::size_t>(k)], "0.0", "%f");
+  for (int k = 0; k < 2; ++k)
+    io.Real({"SpeedPulseRange", k}, r.SpeedPulseRange[static_cast<std::size_t>(k)], "0.0", "%f");
   io.Int("SpeedPulse", r.SpeedPulse, 0);
   io.Int("SpeedRange", r.SpeedRange, 0);
   io.Real("SpeedScaling", r.SpeedScaling, "1.0", "%f");
@@ -549,7 +564,7 @@ PE_MOTOR_QUERY(QueryEangleCorrValue, kEangleValue)
 PE_MOTOR_SET(SetEangleCorrValue, kEangleValue)
 PE_MOTOR_QUERY(QueryEangleState, kEangleState)
 PE_MOTOR_SET(SetEangleState, kEangleState)
-PE_MOTOR_QUERY(QueryLineFilter, kLineFilter)
+PE_MOTOR_QUERY(QueryLineFilter, kMotorLineFilter)
 PE_MOTOR_QUERY(QueryPmScaling, kPmScaling)
 PE_MOTOR_QUERY(QueryPmUnit, kPmUnit)
 PE_MOTOR_SET(SetPmUnit, kPmUnit)
@@ -566,7 +581,7 @@ PE_MOTOR_QUERY(QuerySpeedType, kSpeedType)
 PE_MOTOR_QUERY(QuerySpeedUnit, kSpeedUnit)
 PE_MOTOR_SET(SetSpeedUnit, kSpeedUnit)
 PE_MOTOR_QUERY(QuerySyncSpeed, kSyncSpeed)
-PE_MOTOR_QUERY(QuerySynchronize, kSynchronize)
+PE_MOTOR_QUERY(QuerySynchronize, kMotorSynchronize)
 PE_MOTOR_QUERY(QueryTorqueAuto, kTorqueAuto)
 PE_MOTOR_QUERY(QueryTorqueLscaleAvalue, kTorqueLscaleA)
 PE_MOTOR_QUERY(QueryTorqueLscaleBvalue, kTorqueLscaleB)
@@ -611,31 +626,31 @@ int CMotor::SetTorqueRate(CEquipment& eq, int id) {
 int CMotor::Load(CEquipment& eq, int id) {
   if (!HasMotor(eq)) return 0;
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
-    for (const Setting<R>* s : {&kEangleTarget, &kEangleValue, &kEangleState, &kLineFilter, &kPmScaling, &kPmUnit,
-                                &kPole, &kSpeedAuto, &kSpeedLscaleA, &kSpeedLscaleB})
+  return groups::Guard(CMotor::kClassName, "Load", groups::Post::Yes, [&] {
+    for (const Setting<CMotor>* s : {&kEangleTarget, &kEangleValue, &kEangleState, &kMotorLineFilter, &kPmScaling,
+                                     &kPmUnit, &kPole, &kSpeedAuto, &kSpeedLscaleA, &kSpeedLscaleB})
       groups::Query(c, *this, *s);
     QueryPoint(c, *this, kSpeedCalc, 0);
-    for (const Setting<R>* s : {&kSpeedPulseRange, &kSpeedPulse, &kSpeedRange, &kSpeedScaling, &kSpeedType,
-                                &kSpeedUnit, &kSyncSpeed, &kSynchronize, &kTorqueAuto, &kTorqueLscaleA,
-                                &kTorqueLscaleB})
+    for (const Setting<CMotor>* s :
+         {&kSpeedPulseRange, &kSpeedPulse, &kSpeedRange, &kSpeedScaling, &kSpeedType, &kSpeedUnit, &kSyncSpeed,
+          &kMotorSynchronize, &kTorqueAuto, &kTorqueLscaleA, &kTorqueLscaleB})
       groups::Query(c, *this, *s);
     QueryPoint(c, *this, kTorqueCalc, 0);
     groups::Query(c, *this, kTorquePulseRange);
     groups::Query(c, *this, kTorqueRange);
     QueryTorqueRate(eq, id);
-    for (const Setting<R>* s : {&kTorqueScaling, &kTorqueType, &kTorqueUnit}) groups::Query(c, *this, *s);
+    for (const Setting<CMotor>* s : {&kTorqueScaling, &kTorqueType, &kTorqueUnit}) groups::Query(c, *this, *s);
   });
 }
 
 int CMotor::Save(CEquipment& eq, int id, int channel, std::uint64_t mask) {
   if (!HasMotor(eq)) return 0;
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CMotor::kClassName, "Save", groups::Post::Yes, [&] {
     for (const Step& step : kSaveSteps) {
       if ((mask & step.bits) == 0 || !InputSelected(step.input, channel, mask)) continue;
       if (step.setting != nullptr)
-        groups::Set(c, *this, *step.setting, 0, kClass);
+        groups::Set(c, *this, *step.setting, 0, CMotor::kClassName);
       else
         SetTorqueRate(eq, id);
     }
@@ -643,7 +658,7 @@ int CMotor::Save(CEquipment& eq, int id, int channel, std::uint64_t mask) {
 }
 
 int CMotor::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+  return groups::Guard(CMotor::kClassName, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
     PlainBlockFields(io, *this);
     for (const ScaledField& f : kScaledFields) io.I32(f.offset, Scaled(ScaledValue(*this, f), f.divisor));
@@ -654,7 +669,7 @@ int CMotor::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       if (groups::TokenAt(kRangeTokens, position) != nullptr)
         io.I16(offset, 5 - position);
       else
-        groups::LogSkipped(kClass, "SaveSetup",
+        groups::LogSkipped(CMotor::kClassName, "SaveSetup",
                            groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QLatin1String(name),
                                               QString::number(position)));
     }
@@ -679,12 +694,12 @@ int CMotor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) 
 
 void CMotor::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CMotor", HasMotor(eq), "Not -MV", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { MotorIniFields(io, *this); });
 }
 
 void CMotor::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CMotor", HasMotor(eq), "Not -MV", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { MotorIniFields(io, *this); });
 }
 
 }  // namespace qx7300

@@ -24,8 +24,6 @@ using records::numeric::kListKind;
 using records::numeric::kNormalKind;
 using records::numeric::ParseItem;
 
-constexpr const char* kClass = NR::kClassName;
-
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
 int ParseListItem(const Ctx& c, CNumeric& r, int entry, const QString& reply) {
@@ -72,7 +70,7 @@ std::size_t NormalItemOffset(int n) {
 // The block fields of the shared record and the list items, both ways:
 // items as function + 1 (0 none) and element; the order is not kept.
 template <class IO>
-void BlockFields(IO& io, CNumeric& r) {
+void NumericBlockFields(IO& io, CNumeric& r) {
   auto item = [&io](std::size_t at, Item& it) {
     int function = it.function + 1;
     io.I16(at, function);
@@ -112,7 +110,8 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, bool keepHarmo
     if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) {
       item = Item{0, 0, 0};
       if (mayReplace) {
-        Send(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d %s", {n, ItemText(c, "SetNumericItem", item, kNormalKind, true)}),
+        Send(eq, id,
+             groups::FormatCommand(":NUM:NORM:ITEM%d %s", {n, ItemText(c, "SetNumericItem", item, kNormalKind, true)}),
              "SetNumericItem::Error");
         one(n, false, false);
       }
@@ -154,12 +153,16 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
   return QueryNumericItem(eq, id, index, false);
 }
 
-int CNumeric::QueryListItem(CEquipment& eq, int id, int index) { return groups::Query(Ctx(eq, id), *this, kListItem, index); }
-int CNumeric::SetListItem(CEquipment& eq, int id, int index) { return groups::Set(Ctx(eq, id), *this, kListItem, index); }
+int CNumeric::QueryListItem(CEquipment& eq, int id, int index) {
+  return groups::Query(Ctx(eq, id), *this, kListItem, index);
+}
+int CNumeric::SetListItem(CEquipment& eq, int id, int index) {
+  return groups::Set(Ctx(eq, id), *this, kListItem, index);
+}
 
 int CNumeric::Load(CEquipment& eq, int id) {
   NR& r = *this;
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(NR::kClassName, "Load", groups::Post::Yes, [&] {
     records::numeric::QueryFormat(eq, id, r);
     records::numeric::QueryHspeedItem(eq, id, r, 0);
     records::numeric::QueryHspeedNumber(eq, id, r);
@@ -174,23 +177,23 @@ int CNumeric::Load(CEquipment& eq, int id) {
 int CNumeric::Save(CEquipment& eq, int id, int) {
   const Ctx c(eq, id);
   NR& r = *this;
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
+  return groups::Guard(NR::kClassName, "Save", groups::Post::No, [&] {
     records::numeric::SaveRecord(eq, id, r);
-    for (int n = 1; n <= kListItems; ++n) groups::Set(c, *this, kListItem, n, kClass);
+    for (int n = 1; n <= kListItems; ++n) groups::Set(c, *this, kListItem, n, NR::kClassName);
     records::numeric::SetNumericNumber(eq, id, r);
   });
 }
 
 int CNumeric::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
-  BlockFields(io, *this);
+  NumericBlockFields(io, *this);
   return 0;
 }
 
 int CNumeric::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   const auto& model = dynamic_cast<const CEqQX7300&>(eq);
   groups::BlockReader io(block);
-  BlockFields(io, *this);
+  NumericBlockFields(io, *this);
   for (int n = 1; n <= eq.GetNumNormItemLimit(); ++n) {
     const std::size_t at = NormalItemOffset(n);
     const int code = io.Word16(at);

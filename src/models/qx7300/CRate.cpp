@@ -3,25 +3,23 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
-#include "models/qx7300/CEqQX7300.h"
 #include "models/common/SetupBlockOffsets.h"
+#include "models/qx7300/CEqQX7300.h"
 
 namespace qx7300 {
 
 namespace {
 
-using R = records::RateRecord;
 using groups::Ctx;
 using groups::Setting;
+using records::RateRecord;
 
-constexpr const char* kClass = R::kClassName;
 constexpr int kAutoIndex = 9;
 constexpr int kAutoOn = 256;
 
-const groups::Token kRateTokens[] = {{"50.0E-03", "50ms"},  {"100.0E-03", "100ms"}, {"200.0E-03", "200ms"},
-                                     {"500.0E-03", "500ms"}, {"1.00E+00", "1s"},     {"2.00E+00", "2s"},
-                                     {"5.00E+00", "5s"},     {"10.00E+00", "10s"},   {"20.00E+00", "20s"},
-                                     {"AUTO", "Auto"}};
+const groups::Token kRateTokens[] = {
+    {"50.0E-03", "50ms"}, {"100.0E-03", "100ms"}, {"200.0E-03", "200ms"}, {"500.0E-03", "500ms"}, {"1.00E+00", "1s"},
+    {"2.00E+00", "2s"},   {"5.00E+00", "5s"},     {"10.00E+00", "10s"},   {"20.00E+00", "20s"},   {"AUTO", "Auto"}};
 // The setup block's code of each rate.
 constexpr int kRateCodes[] = {9, 10, 11, 13, 14, 15, 18, 20, 21, -1};
 
@@ -31,13 +29,11 @@ constexpr int kTimeoutCodes[] = {20, 100, 200, 400};  // seconds x 20
 bool HasAuto(const CEquipment& eq) { return eq.IsKindQX7300ER(eq.GetEquipmentKind()); }
 
 // The rates this kind takes: "AUTO" only on the QX7300E and QX7300R.
-groups::Tokens RateTokens(const CEquipment& eq) {
-  return groups::Tokens(kRateTokens).first(HasAuto(eq) ? 10 : 9);
-}
+groups::Tokens RateTokens(const CEquipment& eq) { return groups::Tokens(kRateTokens).first(HasAuto(eq) ? 10 : 9); }
 
 CEqQX7300& Model(CEquipment& eq) { return dynamic_cast<CEqQX7300&>(eq); }
 
-int ParseRate(const Ctx& c, R& r, int, const QString& reply) {
+int ParseRate(const Ctx& c, RateRecord& r, int, const QString& reply) {
   CEqQX7300& model = Model(c.eq);
   r.UpdateRate = 0;
   model.UpdateRateAuto = 0;
@@ -56,13 +52,14 @@ int ParseRate(const Ctx& c, R& r, int, const QString& reply) {
   return 0;
 }
 
-QString RateCommand(const Ctx& c, R& r, int) {
+QString RateCommand(const Ctx& c, RateRecord& r, int) {
   const char* token = groups::TokenAt(RateTokens(c.eq), r.UpdateRate);
-  if (token == nullptr) groups::ThrowValue("SetUpdateRate", QStringLiteral("UpdateRate"), QString::number(r.UpdateRate));
+  if (token == nullptr)
+    groups::ThrowValue("SetUpdateRate", QStringLiteral("UpdateRate"), QString::number(r.UpdateRate));
   return groups::FormatCommand(":RATE %s", {token});
 }
 
-QString TimeoutCommand(const Ctx&, R& r, int) {
+QString TimeoutCommand(const Ctx&, RateRecord& r, int) {
   const char* token = groups::TokenAt(kTimeoutTokens, r.UpdateRateTimeout);
   if (token == nullptr)
     throw groups::ValueError(QStringLiteral(":RATE:AUTO:TIM Parameter Error"), QStringLiteral("UpdateRateTimeout"),
@@ -70,21 +67,21 @@ QString TimeoutCommand(const Ctx&, R& r, int) {
   return groups::FormatCommand(":RATE:AUTO:TIM %s", {token});
 }
 
-const Setting<R> kRate{.queryName = "QueryUpdateRate",
-                       .setName = "SetUpdateRate",
-                       .query = ":RATE?",
-                       .set = ":RATE %s",
-                       .parse = ParseRate,
-                       .command = RateCommand};
+const Setting<RateRecord> kRate{.queryName = "QueryUpdateRate",
+                                .setName = "SetUpdateRate",
+                                .query = ":RATE?",
+                                .set = ":RATE %s",
+                                .parse = ParseRate,
+                                .command = RateCommand};
 
 // The time-out's error texts name its command.
-const Setting<R> kTimeout{
+const Setting<RateRecord> kTimeout{
     .queryName = ":RATE:AUTO:TIM?",
     .setName = ":RATE:AUTO:TIM",
     .query = ":RATE:AUTO:TIM?",
     .set = ":RATE:AUTO:TIM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.UpdateRateTimeout; }, kTimeoutTokens,
-                                      "UpdateRateTimeout")},
+    .fields = {groups::ChoiceField<RateRecord>([](RateRecord& r, int) -> int& { return r.UpdateRateTimeout; },
+                                               kTimeoutTokens, "UpdateRateTimeout")},
     .gate = HasAuto,
     .setError = " Error",
     .queryError = " Error",
@@ -99,22 +96,22 @@ int PositionOf(const int (&codes)[N], int code) {
 }
 
 void LogSkippedField(const char* method, const char* field, int value) {
-  groups::LogSkipped(kClass, method,
+  groups::LogSkipped(RateRecord::kClassName, method,
                      groups::ValueError(QStringLiteral("%1::Parameter Error").arg(QLatin1String(method)),
                                         QLatin1String(field), QString::number(value)));
 }
 
 }  // namespace
 
-int CRate::QueryUpdateRate(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kRate); }
+int CRate::QueryUpdateRate(CEquipment& eq, int id) { return groups::Query<RateRecord>(Ctx(eq, id), *this, kRate); }
 
-int CRate::QueryAutoTimeout(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kTimeout); }
+int CRate::QueryAutoTimeout(CEquipment& eq, int id) { return groups::Query<RateRecord>(Ctx(eq, id), *this, kTimeout); }
 
 int CRate::SetUpdateRate(CEquipment& eq, int id) {
   const Ctx c(eq, id);
   CEqQX7300& model = Model(eq);
   try {
-    groups::Set<R>(c, *this, kRate);
+    groups::Set<RateRecord>(c, *this, kRate);
   } catch (const groups::ValueError&) {
     // Nothing was sent: the record learns the instrument's rate again.
     QueryUpdateRate(eq, id);
@@ -136,24 +133,24 @@ int CRate::SetUpdateRate(CEquipment& eq, int id) {
 }
 
 int CRate::Load(CEquipment& eq, int id) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(RateRecord::kClassName, "Load", groups::Post::Yes, [&] {
     QueryUpdateRate(eq, id);
     QueryAutoTimeout(eq, id);
   });
 }
 
 int CRate::Save(CEquipment& eq, int id, int mask) {
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(RateRecord::kClassName, "Save", groups::Post::Yes, [&] {
     if ((mask & kRateBit) != 0) {
       try {
         SetUpdateRate(eq, id);
       } catch (const groups::ValueError& e) {
         // A rate from a settings file or another instrument that this one
         // does not have: it keeps its own, the save goes on.
-        groups::LogSkipped(kClass, "Save", e);
+        groups::LogSkipped(RateRecord::kClassName, "Save", e);
       }
     }
-    if ((mask & kTimeoutBit) != 0) groups::Set<R>(Ctx(eq, id), *this, kTimeout, 0, kClass);
+    if ((mask & kTimeoutBit) != 0) groups::Set<RateRecord>(Ctx(eq, id), *this, kTimeout, 0, RateRecord::kClassName);
   });
 }
 

@@ -8,11 +8,11 @@ namespace qx7300 {
 
 namespace {
 
-using R = records::WaveRecord;
+using records::WaveRecord;
 
 // The setup-block fields, both ways.
 template <class IO>
-void BlockFields(IO& io, R& r) {
+void WaveBlockFields(IO& io, WaveRecord& r) {
   io.I16(43172, r.Trace);
   io.I16(43174, r.Format);
   io.I32(43180, r.Start);
@@ -23,13 +23,13 @@ void BlockFields(IO& io, R& r) {
 
 int CWave::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
-  BlockFields(io, *this);
+  WaveBlockFields(io, *this);
   return 0;
 }
 
 int CWave::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block) {
   groups::BlockReader io(block);
-  BlockFields(io, *this);
+  WaveBlockFields(io, *this);
   Length = End - Start + 1;
   records::wave::QuerySampleRate(eq, id, *this);
   return 0;

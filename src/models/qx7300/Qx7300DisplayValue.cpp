@@ -29,7 +29,7 @@ long long LayoutWord(const models::DataLayout& layout, int word) {
 }
 
 // The record's value at `at`; none (false) outside the record.
-bool ValueAt(const std::vector<float>& values, long long at, float* value) {
+bool RecordValueAt(const std::vector<float>& values, long long at, float* value) {
   if (at < 0 || at >= static_cast<long long>(values.size())) return false;
   *value = values[static_cast<std::size_t>(at)];
   return true;
@@ -38,7 +38,7 @@ bool ValueAt(const std::vector<float>& values, long long at, float* value) {
 // A range word of the record: 0 where the record has none.
 float RangeWord(const std::vector<float>& values, long long at) {
   float v = 0.0f;
-  return ValueAt(values, at, &v) ? v : 0.0f;
+  return RecordValueAt(values, at, &v) ? v : 0.0f;
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ double CEqQX7300::GetDisplayValue(int itemCode, int element, int unit, int first
   std::vector<float> record;
   if (!models::MeasuredRecordOf(index, analyze, recordIndex, record)) return noValue;
   float value = 0.0f;
-  if (!ValueAt(record, position, &value)) return noValue;
+  if (!RecordValueAt(record, position, &value)) return noValue;
 
   // The ranges of the unit's first element, from the same record.
   ScaledRangeArgs args;
